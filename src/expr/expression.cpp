@@ -1,0 +1,94 @@
+// Compiled expressions: compile, evaluate, Type() and code blocks from text.
+#include "expr/expression.h"
+
+#include "expr/nodes.h"
+#include "expr/parser.h"
+
+namespace expr {
+
+Expression::~Expression() = default;
+
+std::shared_ptr<Expression> Expression::compile(std::string_view text, CompileError* error) {
+  detail::ParseResult parsed = detail::parseText(text);
+  if (!parsed.root) {
+    if (error) *error = CompileError{parsed.error, parsed.position};
+    return nullptr;
+  }
+  std::shared_ptr<Expression> e(new Expression());
+  e->source_ = std::string(text);
+  e->root_ = std::move(parsed.root);
+  return e;
+}
+
+const base::Value& Expression::eval(Host& host) {
+  if (depth_ > 0) {
+    // Evaluated again from inside itself: run a fresh copy so the outer run's slots stay intact.
+    auto fresh = compile(source_);
+    result_ = fresh->eval(host);
+    return result_;
+  }
+  struct Depth {
+    int& d;
+    explicit Depth(int& x) : d(x) { ++d; }
+    ~Depth() { --d; }
+  } depth(depth_);
+  ActiveHostGuard guard(host);
+  detail::EvalContext ctx{&host, {}};
+  root_->eval(ctx, result_);
+  return result_;
+}
+
+bool Expression::tryEval(Host& host, base::Value& out, base::RuntimeError* fault) {
+  try {
+    const base::Value& v = eval(host);
+    if (v.isText())
+      out.setText(v.text());
+    else
+      out = v;
+    return true;
+  } catch (const base::RuntimeError& e) {
+    if (fault) *fault = e;
+    return false;
+  }
+}
+
+base::Value evaluate(std::string_view text, Host& host) {
+  CompileError error;
+  auto e = Expression::compile(text, &error);
+  if (!e)
+    throw base::RuntimeError(base::EG_SYNTAX, "BASE", 1449, "Syntax error", std::string(text));
+  return e->eval(host);
+}
+
+base::BlockPtr compileBlock(std::string_view text, CompileError* error) {
+  auto e = Expression::compile(text, error);
+  if (!e) return nullptr;
+  base::Value v;
+  if (!e->tryEval(nullHost(), v) || !v.isBlock()) {
+    if (error) *error = CompileError{"Not a code block", 1};
+    return nullptr;
+  }
+  return v.block();
+}
+
+std::string typeOf(std::string_view text, Host& host) {
+  detail::ParseResult parsed = detail::parseText(text);
+  if (!parsed.root) return "UE";
+  if (parsed.root->hasSideEffects()) return "UI";
+  try {
+    ActiveHostGuard guard(host);
+    detail::EvalContext ctx{&host, {}};
+    base::Value v;
+    parsed.root->eval(ctx, v);
+    FieldRef ref;
+    if (parsed.root->fieldOf(host, ref)) {
+      const char t = host.fieldType(ref);
+      if (t == 'M') return "M";
+    }
+    return std::string(1, v.typeLetter());
+  } catch (const base::RuntimeError& e) {
+    return e.genCode == base::EG_NOVAR || e.genCode == base::EG_NOALIAS ? "U" : "UI";
+  }
+}
+
+}  // namespace expr

@@ -1,0 +1,70 @@
+// The table expression language: index keys, FOR conditions, filters, stored expressions, report
+// columns, menu actions and hooks, compiled once and evaluated many times against the current record.
+//
+// Expressions come from data files, so evaluation reaches only registered routines and the host's
+// names: there is no way from an expression to the shell or the file system.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+#include "base/value.h"
+#include "expr/host.h"
+
+namespace expr {
+
+namespace detail {
+class Node;
+}
+
+struct CompileError {
+  std::string message;  // "Unexpected ')'", "Unterminated string" ...
+  int position = 0;     // 1-based column in the source text
+};
+
+class Expression {
+ public:
+  // Compiles text; nullptr with the error filled in when it is not a valid expression.
+  [[nodiscard]] static std::shared_ptr<Expression> compile(std::string_view text, CompileError* error = nullptr);
+
+  ~Expression();
+  Expression(const Expression&) = delete;
+  Expression& operator=(const Expression&) = delete;
+
+  // The text it was compiled from (error reports print it).
+  const std::string& source() const { return source_; }
+
+  // Evaluates against host. A fault (unknown name or function, mismatched operands) is the
+  // run-time error that describes it. The answer stays valid until the next evaluation.
+  const base::Value& eval(Host& host);
+  const base::Value& eval() { return eval(defaultHost()); }
+
+  // Evaluates and answers false on a fault instead, for callers that decide themselves (a report
+  // column that fails shows nothing; the program goes on).
+  [[nodiscard]] bool tryEval(Host& host, base::Value& out, base::RuntimeError* fault = nullptr);
+
+ private:
+  Expression() = default;
+  std::string source_;
+  std::unique_ptr<detail::Node> root_;
+  base::Value result_;
+  int depth_ = 0;  // evaluations in progress; a nested one runs on a fresh compile
+};
+
+// Compiles and evaluates text once (macro use). A syntax error is the run-time error EG_SYNTAX.
+base::Value evaluate(std::string_view text, Host& host = defaultHost());
+
+// A code block from its text: "{|| ... }" or "{| a, b | ... }". nullptr when it does not compile
+// or is not a block.
+base::BlockPtr compileBlock(std::string_view text, CompileError* error = nullptr);
+
+// xBase Type(): "U" for an unknown name, "UE" for a syntax error, "UI" when evaluation fails, a
+// routine is unknown or would have side effects, else the type letter ("M" for a memo field).
+std::string typeOf(std::string_view text, Host& host = defaultHost());
+
+// Registers the standard library (Upper, SubStr, Str, DToS, IIf ...) in the function registry.
+void registerExprFunctions();
+
+}  // namespace expr

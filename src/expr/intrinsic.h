@@ -1,0 +1,30 @@
+// Routines of the standard library that write their result in place (private to expr/).
+//
+// They are registered in the function registry like any routine, wrapped in IntrinsicCall; a compiled
+// call that finds an IntrinsicCall under its name calls the routine directly into the node's result
+// slot, so hot key expressions do not allocate. A program that registers its own routine under the
+// same name replaces it, and compiled calls follow the replacement.
+#pragma once
+
+#include <span>
+
+#include "base/registry.h"
+#include "base/value.h"
+
+namespace expr {
+
+using IntrinsicFn = void (*)(std::span<base::Value> args, base::Value& out);
+
+struct IntrinsicCall {
+  IntrinsicFn fn = nullptr;
+  bool pure = true;  // no side effects: Type() may evaluate it
+  base::Value operator()(base::Args args) const {
+    base::Value out;
+    fn(args, out);
+    return out;
+  }
+};
+
+void registerIntrinsic(const char* name, IntrinsicFn fn, bool pure = true);
+
+}  // namespace expr

@@ -1,0 +1,32 @@
+// Tokens of the table expression language (private to expr/).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace expr::detail {
+
+enum class TokenKind {
+  End,
+  Number,      // 12, 1.5, .5
+  String,      // "..." '...' [...]
+  Date,        // 0d20100701
+  Logical,     // .T. .F. .Y. .N.
+  Nil,         // NIL
+  Name,        // identifiers
+  Op,          // operators and punctuation: + - * / % ** ^ = == != <> # < > <= >= $ := ( ) { } [ ] , | -> & : .AND. .OR. .NOT. !
+};
+
+struct Token {
+  TokenKind kind = TokenKind::End;
+  std::string text;  // operator spelled in upper case (".AND."), name as written, string contents
+  double number = 0;
+  bool logical = false;
+  int position = 0;  // 1-based column of the token's first character
+};
+
+// Splits text into tokens. On a lexical error answers false with the message and position.
+bool tokenize(std::string_view text, std::vector<Token>& tokens, std::string& error, int& errorPosition);
+
+}  // namespace expr::detail

@@ -1,0 +1,366 @@
+// The standard library of the expression language: the routines that index keys, filters and
+// report columns use, registered by name in the function registry.
+//
+// Each routine checks its arguments as the xBase runtime does: a wrong type is an argument error
+// naming the routine; a missing optional argument takes the routine's default.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "base/collate.h"
+#include "base/date.h"
+#include "base/error.h"
+#include "base/number.h"
+#include "base/text.h"
+#include "base/transform.h"
+#include "expr/expression.h"
+#include "expr/host.h"
+#include "expr/intrinsic.h"
+
+namespace expr {
+
+using base::Value;
+using Args = std::span<Value>;
+
+void registerIntrinsic(const char* name, IntrinsicFn fn, bool pure) {
+  base::registerFunction(name, IntrinsicCall{fn, pure});
+}
+
+namespace {
+
+const Value& arg(Args a, std::size_t i) {
+  static const Value nil;
+  return i < a.size() ? a[i] : nil;
+}
+
+[[noreturn]] void argError(const char* fn, Args a) {
+  base::throwArgumentError(0, fn, std::vector<Value>(a.begin(), a.end()));
+}
+
+const std::string& textArg(Args a, std::size_t i, const char* fn) {
+  const Value& v = arg(a, i);
+  if (!v.isText()) argError(fn, a);
+  return v.text();
+}
+
+double numberArg(Args a, std::size_t i, const char* fn) {
+  const Value& v = arg(a, i);
+  if (!v.isNumber()) argError(fn, a);
+  return v.number();
+}
+
+// An optional number: the default when nil, an argument error for another type.
+double optNumber(Args a, std::size_t i, double fallback, const char* fn) {
+  const Value& v = arg(a, i);
+  if (v.isNil()) return fallback;
+  if (!v.isNumber()) argError(fn, a);
+  return v.number();
+}
+
+base::Date dateArg(Args a, std::size_t i, const char* fn) {
+  const Value& v = arg(a, i);
+  if (!v.isDate()) argError(fn, a);
+  return v.date();
+}
+
+std::ptrdiff_t toCount(double n) { return static_cast<std::ptrdiff_t>(std::trunc(n)); }
+
+// ---------------------------------------------------------------------------------------------
+// Texts
+// ---------------------------------------------------------------------------------------------
+
+void fnUpper(Args a, Value& out) {
+  const std::string& s = textArg(a, 0, "UPPER");
+  std::string& buf = out.textBuffer();
+  buf.resize(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) buf[i] = base::upperChar(s[i]);
+}
+
+void fnLower(Args a, Value& out) {
+  const std::string& s = textArg(a, 0, "LOWER");
+  std::string& buf = out.textBuffer();
+  buf.resize(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) buf[i] = base::lowerChar(s[i]);
+}
+
+void fnTrim(Args a, Value& out) {
+  const std::string& s = textArg(a, 0, "TRIM");
+  std::size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') --n;
+  out.textBuffer().assign(s, 0, n);
+}
+void fnLTrim(Args a, Value& out) { out.setText(base::lTrim(textArg(a, 0, "LTRIM"))); }
+void fnAllTrim(Args a, Value& out) { out.setText(base::allTrim(textArg(a, 0, "ALLTRIM"))); }
+
+// PadL/PadR/PadC accept any value and pad its text form, as the xBase routines do with numbers
+// and dates.
+std::string padSource(Args a, const char* fn) {
+  const Value& v = arg(a, 0);
+  if (v.isText()) return v.text();
+  if (v.isNumber()) return base::allTrim(base::str(v.number()));
+  if (v.isDate()) return base::dToC(v.date());
+  if (v.isLogical()) return v.logical() ? "T" : "F";
+  if (v.isNil()) return {};
+  argError(fn, a);
+}
+char padFill(Args a) {
+  const Value& f = arg(a, 2);
+  return f.isText() && !f.text().empty() ? f.text()[0] : ' ';
+}
+void fnPadR(Args a, Value& out) {
+  out.setText(base::padR(padSource(a, "PADR"), toCount(numberArg(a, 1, "PADR")), padFill(a)));
+}
+void fnPadL(Args a, Value& out) {
+  out.setText(base::padL(padSource(a, "PADL"), toCount(numberArg(a, 1, "PADL")), padFill(a)));
+}
+void fnPadC(Args a, Value& out) {
+  out.setText(base::padC(padSource(a, "PADC"), toCount(numberArg(a, 1, "PADC")), padFill(a)));
+}
+
+void fnLeft(Args a, Value& out) { out.setText(base::left(textArg(a, 0, "LEFT"), toCount(numberArg(a, 1, "LEFT")))); }
+void fnRight(Args a, Value& out) {
+  out.setText(base::right(textArg(a, 0, "RIGHT"), toCount(numberArg(a, 1, "RIGHT"))));
+}
+void fnSubStr(Args a, Value& out) {
+  const std::string& s = textArg(a, 0, "SUBSTR");
+  const auto start = toCount(numberArg(a, 1, "SUBSTR"));
+  if (arg(a, 2).isNil())
+    out.setText(base::subStr(s, start));
+  else
+    out.setText(base::subStr(s, start, toCount(numberArg(a, 2, "SUBSTR"))));
+}
+
+void fnLen(Args a, Value& out) {
+  const Value& v = arg(a, 0);
+  if (v.isText())
+    out = static_cast<double>(v.text().size());
+  else if (v.isArray())
+    out = static_cast<double>(v.array()->size());
+  else
+    argError("LEN", a);
+}
+
+void fnAt(Args a, Value& out) {
+  out = static_cast<double>(base::at(textArg(a, 0, "AT"), textArg(a, 1, "AT")));
+}
+void fnRAt(Args a, Value& out) {
+  out = static_cast<double>(base::rAt(textArg(a, 0, "RAT"), textArg(a, 1, "RAT")));
+}
+void fnStrTran(Args a, Value& out) {
+  const std::string& s = textArg(a, 0, "STRTRAN");
+  const std::string& search = textArg(a, 1, "STRTRAN");
+  const std::string replace = arg(a, 2).isNil() ? std::string() : textArg(a, 2, "STRTRAN");
+  out.setText(base::strTran(s, search, replace, toCount(optNumber(a, 3, 1, "STRTRAN")),
+                            toCount(optNumber(a, 4, -1, "STRTRAN"))));
+}
+void fnStuff(Args a, Value& out) {
+  out.setText(base::stuff(textArg(a, 0, "STUFF"), toCount(numberArg(a, 1, "STUFF")),
+                          toCount(numberArg(a, 2, "STUFF")), textArg(a, 3, "STUFF")));
+}
+void fnReplicate(Args a, Value& out) {
+  out.setText(base::replicate(textArg(a, 0, "REPLICATE"), toCount(numberArg(a, 1, "REPLICATE"))));
+}
+void fnSpace(Args a, Value& out) { out.textBuffer().assign(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, toCount(numberArg(a, 0, "SPACE")))), ' '); }
+
+void fnChr(Args a, Value& out) {
+  const double n = numberArg(a, 0, "CHR");
+  const long code = static_cast<long>(std::trunc(n)) % 256;
+  out.textBuffer().assign(1, static_cast<char>(code < 0 ? code + 256 : code));
+}
+void fnAsc(Args a, Value& out) {
+  const std::string& s = textArg(a, 0, "ASC");
+  out = s.empty() ? 0.0 : static_cast<double>(static_cast<unsigned char>(s[0]));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numbers
+// ---------------------------------------------------------------------------------------------
+
+void fnStr(Args a, Value& out) {
+  const double n = numberArg(a, 0, "STR");
+  const int width = static_cast<int>(optNumber(a, 1, -1, "STR"));
+  const int decimals = static_cast<int>(optNumber(a, 2, -1, "STR"));
+  out.setText(base::str(n, width, arg(a, 1).isNil() ? -1 : (decimals < 0 ? 0 : decimals)));
+}
+void fnStrZero(Args a, Value& out) {
+  const double n = numberArg(a, 0, "STRZERO");
+  const int width = static_cast<int>(optNumber(a, 1, -1, "STRZERO"));
+  const int decimals = static_cast<int>(optNumber(a, 2, -1, "STRZERO"));
+  out.setText(base::strZero(n, width, arg(a, 1).isNil() ? -1 : (decimals < 0 ? 0 : decimals)));
+}
+void fnVal(Args a, Value& out) { out = base::val(textArg(a, 0, "VAL")); }
+void fnTransform(Args a, Value& out) {
+  const Value& pic = arg(a, 1);
+  out.setText(base::transform(arg(a, 0), pic.isText() ? std::string_view(pic.text()) : std::string_view()));
+}
+void fnRound(Args a, Value& out) {
+  out = base::roundHalfAway(numberArg(a, 0, "ROUND"), static_cast<int>(numberArg(a, 1, "ROUND")));
+}
+void fnInt(Args a, Value& out) { out = std::trunc(numberArg(a, 0, "INT")); }
+void fnAbs(Args a, Value& out) { out = std::fabs(numberArg(a, 0, "ABS")); }
+void fnMod(Args a, Value& out) {
+  const double x = numberArg(a, 0, "MOD"), y = numberArg(a, 1, "MOD");
+  if (y == 0) {
+    out = 0.0;
+    return;
+  }
+  // The result takes the sign of the divisor: Mod(-1, 3) is 2.
+  double r = std::fmod(x, y);
+  if (r != 0 && ((r < 0) != (y < 0))) r += y;
+  out = r;
+}
+void minMax(Args a, Value& out, bool wantMax, const char* fn) {
+  const Value& x = arg(a, 0);
+  const Value& y = arg(a, 1);
+  if (x.isNumber() && y.isNumber())
+    out = wantMax ? std::max(x.number(), y.number()) : std::min(x.number(), y.number());
+  else if (x.isDate() && y.isDate())
+    out = (x.date() < y.date()) == wantMax ? y.date() : x.date();
+  else
+    argError(fn, a);
+}
+void fnMax(Args a, Value& out) { minMax(a, out, true, "MAX"); }
+void fnMin(Args a, Value& out) { minMax(a, out, false, "MIN"); }
+
+// ---------------------------------------------------------------------------------------------
+// Descend: the descending convention of index keys
+// ---------------------------------------------------------------------------------------------
+
+// Character keys are ordered by collation weight, so a descending text maps each byte to a byte
+// whose weight is the mirror of its own: the byte of lowest weight becomes one of highest weight.
+// Bytes of equal weight (A and Á) descend to the same byte, which keeps the mirrored order exact.
+// Numbers descend to their negation and dates to the number 5231808 minus their day number, as the
+// xBase runtime does, so a descending key of mixed parts still sorts part by part.
+struct DescendTable {
+  unsigned char map[256];
+  DescendTable() {
+    // Rank the distinct weights, then pick one representative byte per rank.
+    std::uint16_t weights[256];
+    for (int c = 0; c < 256; ++c) weights[c] = base::collateWeight(static_cast<unsigned char>(c));
+    std::uint16_t distinct[256];
+    int count = 0;
+    for (int c = 0; c < 256; ++c) {
+      bool seen = false;
+      for (int k = 0; k < count && !seen; ++k) seen = distinct[k] == weights[c];
+      if (!seen) distinct[count++] = weights[c];
+    }
+    std::sort(distinct, distinct + count);
+    unsigned char representative[256];
+    for (int k = 0; k < count; ++k)
+      for (int c = 255; c >= 0; --c)
+        if (weights[c] == distinct[k]) representative[k] = static_cast<unsigned char>(c);
+    for (int c = 0; c < 256; ++c) {
+      const int rank = static_cast<int>(std::lower_bound(distinct, distinct + count, weights[c]) - distinct);
+      map[c] = representative[count - 1 - rank];
+    }
+  }
+};
+
+void fnDescend(Args a, Value& out) {
+  const Value& v = arg(a, 0);
+  if (v.isText()) {
+    static const DescendTable table;
+    const std::string& s = v.text();
+    std::string& buf = out.textBuffer();
+    buf.resize(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) buf[i] = static_cast<char>(table.map[static_cast<unsigned char>(s[i])]);
+  } else if (v.isNumber()) {
+    out = v.number() == 0 ? 0.0 : -v.number();
+  } else if (v.isDate()) {
+    out = 5231808.0 - v.date().julian;
+  } else if (v.isLogical()) {
+    out = !v.logical();
+  } else {
+    out = Value();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dates and times
+// ---------------------------------------------------------------------------------------------
+
+void fnDToS(Args a, Value& out) { out.setText(base::dToS(dateArg(a, 0, "DTOS"))); }
+void fnDToC(Args a, Value& out) { out.setText(base::dToC(dateArg(a, 0, "DTOC"))); }
+void fnCToD(Args a, Value& out) { out = base::cToD(textArg(a, 0, "CTOD")); }
+void fnSToD(Args a, Value& out) {
+  const Value& v = arg(a, 0);
+  out = v.isText() ? base::sToD(v.text()) : base::Date{};
+}
+void fnDate(Args, Value& out) { out = base::today(); }
+void fnTime(Args, Value& out) {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+  out.setText(buf);
+}
+void fnYear(Args a, Value& out) { out = base::yearOf(dateArg(a, 0, "YEAR")); }
+void fnMonth(Args a, Value& out) { out = base::monthOf(dateArg(a, 0, "MONTH")); }
+void fnDay(Args a, Value& out) { out = base::dayOf(dateArg(a, 0, "DAY")); }
+void fnDoW(Args a, Value& out) { out = base::dow(dateArg(a, 0, "DOW")); }
+void fnCDoW(Args a, Value& out) { out.setText(base::cDoW(dateArg(a, 0, "CDOW"))); }
+void fnCMonth(Args a, Value& out) { out.setText(base::cMonth(dateArg(a, 0, "CMONTH"))); }
+
+// ---------------------------------------------------------------------------------------------
+// Values, types and record state
+// ---------------------------------------------------------------------------------------------
+
+void fnEmpty(Args a, Value& out) { out = base::isEmpty(arg(a, 0)); }
+void fnValType(Args a, Value& out) { out.textBuffer().assign(1, arg(a, 0).typeLetter()); }
+void fnType(Args a, Value& out) { out.setText(typeOf(textArg(a, 0, "TYPE"), activeHost())); }
+void fnIIf(Args a, Value& out) {
+  // Reached only when called by name (a block or a macro built the call); the compiled form
+  // evaluates just the chosen branch.
+  const Value& c = arg(a, 0);
+  if (!c.isLogical()) argError("IIF", a);
+  out = c.logical() ? arg(a, 1) : arg(a, 2);
+}
+void fnEval(Args a, Value& out) {
+  const Value& b = arg(a, 0);
+  if (!b.isBlock()) argError("EVAL", a);
+  std::vector<Value> rest(a.begin() + 1, a.end());
+  out = b.block()->eval(rest);
+}
+
+void fnDeleted(Args, Value& out) { out = activeHost().deleted(); }
+void fnRecNo(Args, Value& out) { out = activeHost().recNo(); }
+void fnRecCount(Args, Value& out) { out = activeHost().recCount(); }
+void fnEof(Args, Value& out) { out = activeHost().eof(); }
+void fnBof(Args, Value& out) { out = activeHost().bof(); }
+void fnFound(Args, Value& out) { out = activeHost().found(); }
+
+}  // namespace
+
+void registerExprFunctions() {
+  struct Entry {
+    const char* name;
+    IntrinsicFn fn;
+    bool pure;
+  };
+  static const Entry kEntries[] = {
+      {"UPPER", fnUpper, true},       {"LOWER", fnLower, true},         {"TRIM", fnTrim, true},
+      {"RTRIM", fnTrim, true},        {"LTRIM", fnLTrim, true},         {"ALLTRIM", fnAllTrim, true},
+      {"PADR", fnPadR, true},         {"PADL", fnPadL, true},           {"PADC", fnPadC, true},
+      {"LEFT", fnLeft, true},         {"RIGHT", fnRight, true},         {"SUBSTR", fnSubStr, true},
+      {"LEN", fnLen, true},           {"AT", fnAt, true},               {"RAT", fnRAt, true},
+      {"STRTRAN", fnStrTran, true},   {"STUFF", fnStuff, true},         {"REPLICATE", fnReplicate, true},
+      {"SPACE", fnSpace, true},       {"CHR", fnChr, true},             {"ASC", fnAsc, true},
+      {"STR", fnStr, true},           {"STRZERO", fnStrZero, true},     {"VAL", fnVal, true},
+      {"TRANSFORM", fnTransform, true}, {"ROUND", fnRound, true},       {"INT", fnInt, true},
+      {"ABS", fnAbs, true},           {"MOD", fnMod, true},             {"MAX", fnMax, true},
+      {"MIN", fnMin, true},           {"DESCEND", fnDescend, true},     {"DTOS", fnDToS, true},
+      {"DTOC", fnDToC, true},         {"CTOD", fnCToD, true},           {"STOD", fnSToD, true},
+      {"DATE", fnDate, true},         {"TIME", fnTime, true},           {"YEAR", fnYear, true},
+      {"MONTH", fnMonth, true},       {"DAY", fnDay, true},             {"DOW", fnDoW, true},
+      {"CDOW", fnCDoW, true},         {"CMONTH", fnCMonth, true},       {"EMPTY", fnEmpty, true},
+      {"VALTYPE", fnValType, true},   {"TYPE", fnType, true},           {"IIF", fnIIf, true},
+      {"IF", fnIIf, true},            {"EVAL", fnEval, false},          {"DELETED", fnDeleted, true},
+      {"RECNO", fnRecNo, true},       {"RECCOUNT", fnRecCount, true},   {"LASTREC", fnRecCount, true},
+      {"EOF", fnEof, true},           {"BOF", fnBof, true},             {"FOUND", fnFound, true},
+  };
+  for (const Entry& e : kEntries) registerIntrinsic(e.name, e.fn, e.pure);
+}
+
+}  // namespace expr

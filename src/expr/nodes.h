@@ -1,0 +1,67 @@
+// The compiled tree of an expression (private to expr/).
+//
+// Every node evaluates into a slot the caller owns; a node keeps the slots of its operands, so a
+// compiled expression evaluated again reuses every text buffer and allocates nothing once warm.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/registry.h"
+#include "base/value.h"
+#include "expr/host.h"
+#include "expr/intrinsic.h"
+
+namespace expr::detail {
+
+struct EvalContext {
+  Host* host = nullptr;
+  std::span<base::Value> locals;  // parameters of the code block being evaluated
+};
+
+class Node {
+ public:
+  explicit Node(int position) : position_(position) {}
+  virtual ~Node() = default;
+  virtual void eval(EvalContext& ctx, base::Value& out) = 0;
+  // Whether evaluating may change something (assignments, routines not known to be pure).
+  virtual bool hasSideEffects() const { return false; }
+  // The field a bare field reference resolves to, for Type()'s memo letter.
+  virtual bool fieldOf(Host&, FieldRef&) { return false; }
+  int position() const { return position_; }
+
+ private:
+  int position_;
+};
+
+using NodePtr = std::unique_ptr<Node>;
+
+// The body of a code block, shared by the block values made from it.
+struct BlockBody {
+  std::string source;
+  std::vector<std::string> params;  // upper case
+  std::vector<NodePtr> body;
+  int depth = 0;  // evaluations in progress, to detect re-entry
+};
+
+NodePtr makeLiteral(int pos, base::Value v);
+NodePtr makeArrayLiteral(int pos, std::vector<NodePtr> items);
+NodePtr makeName(int pos, std::string alias, std::string name);
+NodePtr makeLocal(int pos, int index);
+NodePtr makeAliasExpr(int pos, std::string alias, NodePtr inner);
+NodePtr makeUnary(int pos, std::string op, NodePtr operand);
+NodePtr makeBinary(int pos, std::string op, NodePtr left, NodePtr right);
+NodePtr makeCall(int pos, std::string name, std::vector<NodePtr> args);
+NodePtr makeIIf(int pos, NodePtr cond, NodePtr whenTrue, NodePtr whenFalse);
+NodePtr makeIndex(int pos, NodePtr array, NodePtr index);
+NodePtr makeAssign(int pos, NodePtr target, NodePtr value);
+NodePtr makeMacro(int pos, NodePtr text);
+NodePtr makeBlock(int pos, std::shared_ptr<BlockBody> body);
+NodePtr makeSequence(int pos, std::vector<NodePtr> items);
+
+// Evaluates a block body with its arguments (used by block values).
+base::Value evalBlockBody(const std::shared_ptr<BlockBody>& body, std::span<base::Value> args);
+
+}  // namespace expr::detail
