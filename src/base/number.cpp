@@ -1,0 +1,371 @@
+// Round, Str, Val, StrZero and the numeric field store, all rounding on the shortest decimal text.
+//
+// Sections:
+//   1. DecimalDigits: the shortest decimal form of a double and its rounding (no heap).
+//   2. Round.
+//   3. Str and StrZero.
+//   4. Val.
+//   5. The numeric field store.
+#include "base/number.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "base/settings.h"
+
+namespace base {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// 1. DecimalDigits
+// ---------------------------------------------------------------------------------------------
+
+// Exact powers of ten as doubles (10^22 is the last one a double holds exactly).
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactPow10 = 22;
+constexpr std::uint64_t kMaxExactInteger = std::uint64_t{1} << 53;
+
+// A decimal number 0.d1d2...dn x 10^pointPos with its sign. The shortest round-trip form of a double
+// has at most 17 significant digits; rounding can add one (9.99 -> 10.0).
+struct DecimalDigits {
+  bool negative = false;
+  int count = 0;     // significant digits in `digits`; 0 means the value zero
+  int pointPos = 0;  // how many of the digits stand before the decimal point (may be <= 0 or > count)
+  char digits[24];   // '0'..'9', no trailing zeros
+};
+
+// The shortest decimal text that reads back as x (x finite).
+void toDecimal(double x, DecimalDigits& d) {
+  d.negative = std::signbit(x);
+  d.count = 0;
+  d.pointPos = 0;
+  if (x == 0) return;
+  char buf[40];
+  // Scientific form without a precision is the shortest round trip: "d.ddde+XX" or "de-XX".
+  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
+  const char* p = buf;
+  const char* end = res.ptr;
+  while (p < end && *p != 'e') {
+    if (*p != '.') d.digits[d.count++] = *p;
+    ++p;
+  }
+  int exponent = 0;
+  if (p < end) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
+  while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
+  d.pointPos = exponent + 1;
+}
+
+// Rounds d half away from zero to `decimals` places after the point (negative: before it).
+// Answers false when nothing had to be cut.
+bool roundDecimal(DecimalDigits& d, int decimals) {
+  const int keep = d.pointPos + decimals;
+  if (keep >= d.count) return false;
+  if (keep < 0) {
+    d.count = 0;
+    return true;
+  }
+  const bool up = d.digits[keep] >= '5';
+  d.count = keep;
+  if (up) {
+    int i = keep - 1;
+    while (i >= 0 && d.digits[i] == '9') --i;
+    if (i < 0) {
+      // All nines (or nothing kept): 0.999 -> 1.00, one more integer position.
+      d.digits[0] = '1';
+      d.count = 1;
+      d.pointPos += 1;
+      return true;
+    }
+    d.digits[i] += 1;
+    d.count = i + 1;
+  }
+  while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
+  return true;
+}
+
+// The double nearest to the decimal d.
+double toDouble(const DecimalDigits& d) {
+  if (d.count == 0) return 0.0;
+  const int scale = d.pointPos - d.count;
+  if (d.count <= 17) {
+    std::uint64_t m = 0;
+    for (int i = 0; i < d.count; ++i) m = m * 10 + static_cast<unsigned>(d.digits[i] - '0');
+    // An exact integer times or divided by an exact power of ten is one correctly rounded operation.
+    if (m <= kMaxExactInteger) {
+      const double dm = static_cast<double>(m);
+      double r;
+      if (scale >= 0 && scale <= kMaxExactPow10) {
+        r = dm * kPow10[scale];
+        return d.negative ? -r : r;
+      }
+      if (scale < 0 && -scale <= kMaxExactPow10) {
+        r = dm / kPow10[-scale];
+        return d.negative ? -r : r;
+      }
+    }
+  }
+  char buf[48];
+  std::memcpy(buf, d.digits, static_cast<std::size_t>(d.count));
+  char* p = buf + d.count;
+  *p++ = 'e';
+  p = std::to_chars(p, buf + sizeof buf, scale).ptr;
+  double r = 0;
+  std::from_chars(buf, p, r);
+  return d.negative ? -r : r;
+}
+
+// The fast path of rounding: |x| x 10^decimals rounded half away, when the product alone decides it.
+// The shortest decimal text X of x lies within half an ulp of x (2^-53 |x|), and the product adds one
+// more rounding, so X x 10^decimals is within 2^-52 of s = |x| x 10^decimals relative to s. Unless s is
+// that close to a half, s and X round to the same integer; near a half the digits must decide.
+// Answers false when the slow path is needed (negative or many decimals, large values, near a half).
+bool roundScaled(double x, int decimals, std::uint64_t& scaled) {
+  if (decimals < 0 || decimals > kMaxExactPow10) return false;
+  const double s = std::fabs(x) * kPow10[decimals];
+  if (!(s < 4e15)) return false;  // floor() and the integer are exact below 2^52
+  const double whole = std::floor(s);
+  const double fraction = s - whole;
+  if (std::fabs(fraction - 0.5) <= s * 1e-14) return false;
+  scaled = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  return true;
+}
+
+// The decimal scaled / 10^decimals, for the text forms.
+void fromScaled(bool negative, std::uint64_t scaled, int decimals, DecimalDigits& d) {
+  d.negative = negative;
+  d.count = 0;
+  d.pointPos = 0;
+  if (scaled == 0) return;
+  char buf[24];
+  int n = 0;
+  while (scaled > 0) {
+    buf[n++] = static_cast<char>('0' + scaled % 10);
+    scaled /= 10;
+  }
+  d.pointPos = n - decimals;
+  for (int i = 0; i < n; ++i) d.digits[i] = buf[n - 1 - i];
+  d.count = n;
+  while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
+}
+
+// Keeps a decimals argument within what any double can need, so pointPos + decimals cannot overflow.
+int saneDecimals(int decimals) { return decimals < -400 ? -400 : (decimals > 400 ? 400 : decimals); }
+
+// Length of the fixed text of d with `decimals` decimals: [-]digits[.decimals]; "-" only when d is
+// not zero, at least one integer digit.
+int fixedLength(const DecimalDigits& d, int decimals) {
+  const bool minus = d.negative && d.count > 0;
+  const int intLen = d.pointPos > 0 ? d.pointPos : 1;
+  return (minus ? 1 : 0) + intLen + (decimals > 0 ? decimals + 1 : 0);
+}
+
+// Writes the fixed text of d (rounded to `decimals` already) into out[0 .. fixedLength).
+void writeFixed(const DecimalDigits& d, int decimals, char* out) {
+  auto digitAt = [&d](int i) { return i >= 0 && i < d.count ? d.digits[i] : '0'; };
+  if (d.negative && d.count > 0) *out++ = '-';
+  if (d.pointPos > 0) {
+    for (int i = 0; i < d.pointPos; ++i) *out++ = digitAt(i);
+  } else {
+    *out++ = '0';
+  }
+  if (decimals > 0) {
+    *out++ = '.';
+    for (int i = 0; i < decimals; ++i) *out++ = digitAt(d.pointPos + i);
+  }
+}
+
+// The text of a rounded decimal right-aligned in `width`, or asterisks when it does not fit.
+std::string alignFixed(const DecimalDigits& d, int width, int decimals) {
+  const int len = fixedLength(d, decimals);
+  if (len > width) return std::string(static_cast<std::size_t>(width), '*');
+  std::string s(static_cast<std::size_t>(width), ' ');
+  writeFixed(d, decimals, s.data() + (width - len));
+  return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// 2. Round
+// ---------------------------------------------------------------------------------------------
+
+double roundHalfAway(double x, int decimals) {
+  if (!std::isfinite(x)) return x;
+  std::uint64_t scaled;
+  if (roundScaled(x, decimals, scaled)) {
+    // An exact integer over an exact power of ten: the double nearest to the rounded decimal.
+    const double r = static_cast<double>(scaled) / kPow10[decimals];
+    return r == 0 ? 0.0 : (x < 0 ? -r : r);
+  }
+  DecimalDigits d;
+  toDecimal(x, d);
+  if (!roundDecimal(d, saneDecimals(decimals))) return x == 0 ? 0.0 : x;
+  return toDouble(d);
+}
+
+// ---------------------------------------------------------------------------------------------
+// 3. Str and StrZero
+// ---------------------------------------------------------------------------------------------
+
+std::string str(double n, int width, int decimals) {
+  const bool widthGiven = width >= 1;
+  if (!widthGiven) {
+    if (decimals < 0) {
+      const Settings& s = settings();
+      const bool integral = std::isfinite(n) && n == std::trunc(n);
+      decimals = (s.fixed || !integral) ? s.decimals : 0;
+    }
+    if (decimals < 0) decimals = 0;
+    // The xBase runtime gives a computed number ten integer positions, twenty for large ones.
+    width = (n > 9999999999.0 || n < -999999999.0) ? 20 : 10;
+    if (decimals > 0) width += decimals + 1;
+  } else if (decimals < 0 || width == 1) {
+    decimals = 0;
+  }
+  if (!std::isfinite(n) || (decimals > 0 && width <= decimals + 1))
+    return std::string(static_cast<std::size_t>(width), '*');
+  DecimalDigits d;
+  std::uint64_t scaled;
+  if (roundScaled(n, decimals, scaled)) {
+    fromScaled(std::signbit(n), scaled, decimals, d);
+  } else {
+    toDecimal(n, d);
+    roundDecimal(d, saneDecimals(decimals));
+  }
+  return alignFixed(d, width, decimals);
+}
+
+std::string strZero(double n, int width, int decimals) {
+  std::string s = str(n, width, decimals);
+  std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos || s[first] == '*') return s;
+  if (s[first] == '-') {
+    s[0] = '-';
+    for (std::size_t i = 1; i <= first; ++i) s[i] = '0';
+  } else {
+    for (std::size_t i = 0; i < first; ++i) s[i] = '0';
+  }
+  return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 4. Val
+// ---------------------------------------------------------------------------------------------
+
+double val(std::string_view text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < n && (text[i] == '-' || text[i] == '+')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  const std::size_t start = i;
+  bool point = false;
+  bool anyDigit = false;
+  for (; i < n; ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      anyDigit = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!anyDigit) return 0.0;
+  double r = 0;
+  // The fixed form never reads an exponent, and is correctly rounded.
+  std::from_chars(text.data() + start, text.data() + i, r, std::chars_format::fixed);
+  return negative && r != 0 ? -r : r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 5. The numeric field store
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+struct FieldShape {
+  int width;
+  int decimals;
+  int intDigits;  // positions before the point
+};
+
+// dBase keeps at least one integer digit and the point before the decimals.
+FieldShape shapeOf(int width, int decimals) {
+  if (width < 1) width = 1;
+  if (decimals < 0) decimals = 0;
+  if (decimals > 0 && width < decimals + 2) decimals = width >= 3 ? width - 2 : 0;
+  return {width, decimals, width - (decimals > 0 ? decimals + 1 : 0)};
+}
+
+// The largest (negative: the smallest) value the field's text holds: nines in every position, one
+// of them given to the '-' for negatives. A single integer position leaves no room for "-0.x".
+double fieldLimit(const FieldShape& f, bool negative) {
+  const int intDigits = negative ? f.intDigits - 1 : f.intDigits;
+  if (intDigits < 1) return 0.0;
+  const int nines = intDigits + f.decimals;
+  double limit;
+  if (nines <= 15) {
+    limit = (kPow10[nines] - 1) / kPow10[f.decimals];
+  } else {
+    DecimalDigits d;
+    d.negative = false;
+    d.count = nines < 17 ? nines : 17;  // a double holds no more; the nearest double is the limit
+    d.pointPos = intDigits;
+    std::memset(d.digits, '9', static_cast<std::size_t>(d.count));
+    limit = toDouble(d);
+  }
+  return negative ? -limit : limit;
+}
+
+}  // namespace
+
+double clampToField(double value, int width, int decimals) {
+  if (std::isnan(value)) return 0.0;
+  const FieldShape f = shapeOf(width, decimals);
+  const double maxValue = fieldLimit(f, false);
+  const double minValue = fieldLimit(f, true);
+  if (value >= maxValue) return maxValue;
+  if (value <= minValue) return minValue;
+  const double r = roundHalfAway(value, f.decimals);
+  if (r > maxValue) return maxValue;
+  if (r < minValue) return minValue;
+  return r == 0 ? 0.0 : r;
+}
+
+std::string fieldText(double value, int width, int decimals) {
+  const FieldShape f = shapeOf(width, decimals);
+  if (std::isnan(value)) value = 0.0;
+  DecimalDigits d;
+  if (std::isfinite(value)) {
+    toDecimal(value, d);
+    roundDecimal(d, f.decimals);
+    if (fixedLength(d, f.decimals) <= f.width) return alignFixed(d, f.width, f.decimals);
+  }
+  // Out of range: the limit of the field's side, written as its text of nines.
+  const bool negative = std::signbit(value);
+  const int intDigits = negative ? f.intDigits - 1 : f.intDigits;
+  if (intDigits < 1) {
+    // No room for a negative number: the field holds zero.
+    const DecimalDigits zero{};
+    return alignFixed(zero, f.width, f.decimals);
+  }
+  std::string s(static_cast<std::size_t>(f.width), ' ');
+  std::size_t pos = 0;
+  if (negative) s[pos++] = '-';
+  for (int i = 0; i < intDigits; ++i) s[pos++] = '9';
+  if (f.decimals > 0) {
+    s[pos++] = '.';
+    for (int i = 0; i < f.decimals; ++i) s[pos++] = '9';
+  }
+  return s;
+}
+
+}  // namespace base

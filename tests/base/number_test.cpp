@@ -1,0 +1,240 @@
+// Round, Str, Val, StrZero and the numeric field store: tables of the cases that tell decimal rounding
+// from binary rounding, and of the edges of widths, signs and defaults.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "base/number.h"
+#include "base/settings.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+class NumberTest : public ::testing::Test {
+ protected:
+  void SetUp() override { base::resetSettings(); }
+  void TearDown() override { base::resetSettings(); }
+};
+
+TEST_F(NumberTest, RoundIsHalfAwayOnTheDecimalText) {
+  struct Row {
+    double x;
+    int decimals;
+    double expected;
+  } rows[] = {
+      {2.675, 2, 2.68},       // binary 2.67499999...
+      {1.005, 2, 1.01},       // binary 1.00499999...
+      {0.285, 2, 0.29},       // binary 0.28499999...
+      {4.35, 1, 4.4},         // binary 4.34999999...
+      {8.995, 2, 9.0},        // carry through the nines
+      {9.995, 2, 10.0},       // carry into a new integer digit
+      {0.95, 1, 1.0},
+      {1.0049999, 2, 1.0},    // below the half stays down
+      {-2.5, 0, -3.0},
+      {2.5, 0, 3.0},
+      {-1.005, 2, -1.01},
+      {0.5, 0, 1.0},
+      {0.49999999999999994, 0, 0.0},  // floor(x + 0.5) gives 1 here
+      {0.1 + 0.2, 2, 0.3},
+      {1234567.891, 2, 1234567.89},
+      {0.0005, 3, 0.001},
+      {123.456, 5, 123.456},  // nothing to cut: unchanged
+      {1250, -2, 1300},
+      {1249, -2, 1200},
+      {-1250, -2, -1300},
+      {555, -3, 1000},
+      {449, -3, 0},
+      {99.5, -1, 100},
+      {1e300, 2, 1e300},
+      {5e-324, 2, 0},
+      {0.0, 2, 0.0},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(base::roundHalfAway(r.x, r.decimals), r.expected) << r.x << " at " << r.decimals;
+  }
+}
+
+// k / 1000 is the double nearest to the decimal k/1000, so every half cent must round away from zero,
+// whatever binary value lies under it.
+TEST_F(NumberTest, EveryHalfCentRoundsAway) {
+  for (std::int64_t k = 5; k < 2000000; k += 10) {
+    const double x = static_cast<double>(k) / 1000;
+    const double expected = static_cast<double>((k + 5) / 10) / 100;
+    ASSERT_EQ(base::roundHalfAway(x, 2), expected) << k << "/1000";
+    ASSERT_EQ(base::roundHalfAway(-x, 2), -expected) << "-" << k << "/1000";
+  }
+}
+
+TEST_F(NumberTest, RoundNeverGivesNegativeZeroAndKeepsNonFinite) {
+  EXPECT_FALSE(std::signbit(base::roundHalfAway(-0.004, 2)));
+  EXPECT_FALSE(std::signbit(base::roundHalfAway(-0.0, 2)));
+  EXPECT_FALSE(std::signbit(base::roundHalfAway(-0.4, 0)));
+  EXPECT_TRUE(std::isnan(base::roundHalfAway(kNaN, 2)));
+  EXPECT_EQ(base::roundHalfAway(-kInf, 2), -kInf);
+}
+
+TEST_F(NumberTest, Str) {
+  struct Row {
+    double n;
+    int width;
+    int decimals;
+    const char* expected;
+  } rows[] = {
+      {42, -1, -1, "        42"},              // integral: no decimals, width 10
+      {3.5, -1, -1, "         3.50"},          // SET DECIMALS after ten integer positions
+      {-3.5, -1, -1, "        -3.50"},
+      {12345678901.0, -1, -1, "         12345678901"},  // large numbers get twenty positions
+      {-1e9, -1, -1, "         -1000000000"},
+      {2.675, -1, 3, "         2.675"},        // decimals given, width omitted
+      {3.7, 5, -1, "    4"},                   // width given: no decimals
+      {0.5, 5, 0, "    1"},
+      {-0.5, 5, 0, "   -1"},
+      {-0.4, 5, 0, "    0"},                   // never "-0"
+      {-0.004, 6, 2, "  0.00"},
+      {2.675, 6, 2, "  2.68"},
+      {1.005, 5, 2, " 1.01"},
+      {0, 10, 2, "      0.00"},
+      {0.001, 4, 2, "0.00"},
+      {-123, 4, 0, "-123"},
+      {-1234, 4, 0, "****"},                   // the sign does not fit
+      {123456, 5, 0, "*****"},
+      {99.996, 5, 2, "*****"},                 // rounds up out of the width
+      {1.5, 1, 2, "2"},                        // width 1 ignores the decimals
+      {0.25, 3, 2, "***"},                     // no room for "0."
+      {1e300, 10, 0, "**********"},
+      {kNaN, 6, 0, "******"},
+      {kInf, 4, 0, "****"},
+      {1234567.891, 12, 2, "  1234567.89"},
+      {0.1, 8, 5, " 0.10000"},                 // decimals beyond the shortest text are zeros
+      {12345678901234567.0, 20, 0, "   12345678901234568"},  // beyond 2^53: the shortest text
+      {-98765.4321e10, 20, 3, "-987654321000000.000"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(base::str(r.n, r.width, r.decimals), r.expected)
+        << r.n << " width " << r.width << " decimals " << r.decimals;
+  }
+}
+
+TEST_F(NumberTest, StrDefaultsFollowDecimalsAndFixed) {
+  base::settings().decimals = 3;
+  EXPECT_EQ(base::str(1.23456), "         1.235");
+  EXPECT_EQ(base::str(5), "         5");
+  base::settings().fixed = true;
+  EXPECT_EQ(base::str(5), "         5.000");
+}
+
+TEST_F(NumberTest, StrZero) {
+  struct Row {
+    double n;
+    int width;
+    int decimals;
+    const char* expected;
+  } rows[] = {
+      {12, 5, 0, "00012"},
+      {-12, 5, 0, "-0012"},
+      {3.14159, 8, 2, "00003.14"},
+      {-0.5, 6, 2, "-00.50"},
+      {0, 3, 0, "000"},
+      {-5, 2, 0, "-5"},
+      {123456, 5, 0, "*****"},
+      {7, -1, -1, "0000000007"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(base::strZero(r.n, r.width, r.decimals), r.expected) << r.n;
+}
+
+TEST_F(NumberTest, Val) {
+  struct Row {
+    const char* text;
+    double expected;
+  } rows[] = {
+      {"", 0},         {"  12.50", 12.5},  {"-3.25", -3.25}, {"+7", 7},      {"12,5", 12},
+      {"1E3", 1},      {"abc", 0},         {".5", 0.5},      {"-.25", -0.25}, {"5.", 5},
+      {"1.2.3", 1.2},  {"\t42x", 42},      {"- 5", 0},       {"00012", 12},   {"   ", 0},
+      {"0.1", 0.1},    {"123456789012.34", 123456789012.34},
+  };
+  for (const auto& r : rows) EXPECT_EQ(base::val(r.text), r.expected) << '"' << r.text << '"';
+  EXPECT_FALSE(std::signbit(base::val("-0")));
+}
+
+TEST_F(NumberTest, ClampToField) {
+  struct Row {
+    double value;
+    int width;
+    int decimals;
+    double expected;
+  } rows[] = {
+      {12.345, 5, 2, 12.35},
+      {2.675, 6, 2, 2.68},
+      {123.456, 5, 2, 99.99},   // N5,2 holds -9.99 .. 99.99
+      {-123, 5, 2, -9.99},
+      {99.996, 5, 2, 99.99},    // would round to 100.00
+      {-9.995, 5, 2, -9.99},    // would round to -10.00
+      {-9.994, 5, 2, -9.99},
+      {1000, 3, 0, 999},        // N3,0 holds -99 .. 999
+      {-100, 3, 0, -99},
+      {-0.5, 4, 2, 0},          // no room for "-0.50"
+      {-5, 1, 0, 0},
+      {5, 3, 2, 5},             // N3,2 is kept as N3,1
+      {12, 3, 2, 9.9},
+      {kNaN, 5, 2, 0},
+      {kInf, 5, 2, 99.99},
+      {-kInf, 5, 2, -9.99},
+      {123456789.125, 12, 2, 123456789.13},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(base::clampToField(r.value, r.width, r.decimals), r.expected)
+        << r.value << " in N" << r.width << "," << r.decimals;
+  }
+}
+
+TEST_F(NumberTest, FieldText) {
+  struct Row {
+    double value;
+    int width;
+    int decimals;
+    const char* expected;
+  } rows[] = {
+      {123.456, 5, 2, "99.99"},
+      {-123, 5, 2, "-9.99"},
+      {2.675, 7, 2, "   2.68"},
+      {-0.001, 5, 2, " 0.00"},
+      {0, 3, 0, "  0"},
+      {-100, 3, 0, "-99"},
+      {1234.5, 8, 0, "    1235"},
+      {-2.5, 4, 0, "  -3"},
+      {1e300, 10, 2, "9999999.99"},
+      {-1e300, 10, 2, "-999999.99"},
+      {-0.5, 4, 2, "0.00"},
+      {kNaN, 4, 0, "   0"},
+      {5, 3, 2, "5.0"},
+      {99.996, 5, 2, "99.99"},
+      {123456789012.345, 20, 4, "   123456789012.3450"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(base::fieldText(r.value, r.width, r.decimals), r.expected)
+        << r.value << " in N" << r.width << "," << r.decimals;
+  }
+}
+
+// Whatever the value, the stored text has exactly the field's width and is never asterisks, and it
+// reads back as the clamped value.
+TEST_F(NumberTest, FieldTextAlwaysFitsAndMatchesTheClamp) {
+  const double values[] = {0,     0.004, -0.004, 0.5,    -0.5,     1.005,   -1.005, 9.995, -9.995,
+                           99.99, 100,   -10,    123.45, -123.45, 1e6,     -1e6,   1e15,  -1e15};
+  const int shapes[][2] = {{1, 0}, {3, 0}, {4, 1}, {5, 2}, {6, 2}, {8, 3}, {10, 2}, {12, 4}};
+  for (const auto& shape : shapes) {
+    for (double v : values) {
+      const std::string text = base::fieldText(v, shape[0], shape[1]);
+      ASSERT_EQ(text.size(), static_cast<std::size_t>(shape[0])) << v;
+      EXPECT_EQ(text.find('*'), std::string::npos) << v << " -> " << text;
+      EXPECT_EQ(base::val(text), base::clampToField(v, shape[0], shape[1]))
+          << v << " in N" << shape[0] << "," << shape[1] << " -> '" << text << "'";
+    }
+  }
+}
+
+}  // namespace
