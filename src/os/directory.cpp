@@ -1,0 +1,122 @@
+// Directory(): wildcard listing of a folder.
+#include "os/directory.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "os/ansi_p.h"
+#include "os/calendar_p.h"
+#include "os/error.h"
+#include "os/error_p.h"
+#include "os/io_p.h"
+#include "os/path.h"
+#include "os/path_p.h"
+
+namespace os {
+namespace {
+
+// Matches one part (base name, extension or a whole name) with '*' and the DOS '?'.
+bool matchPart(std::string_view pattern, std::string_view name) {
+  while (!pattern.empty()) {
+    const char p = pattern.front();
+    if (p == '*') {
+      pattern.remove_prefix(1);
+      for (std::size_t skip = 0; skip <= name.size(); ++skip) {
+        if (matchPart(pattern, name.substr(skip))) return true;
+      }
+      return false;
+    }
+    if (p == '?') {
+      pattern.remove_prefix(1);
+      if (!name.empty()) name.remove_prefix(1);  // at the end of the name it matches nothing
+      continue;
+    }
+    if (name.empty() || detail::foldAnsi(static_cast<unsigned char>(p)) !=
+                            detail::foldAnsi(static_cast<unsigned char>(name.front()))) {
+      return false;
+    }
+    pattern.remove_prefix(1);
+    name.remove_prefix(1);
+  }
+  return name.empty();
+}
+
+bool wantsLetter(std::string_view attributes, char letter) {
+  return std::any_of(attributes.begin(), attributes.end(),
+                     [&](char c) { return detail::foldAnsi(static_cast<unsigned char>(c)) == letter; });
+}
+
+}  // namespace
+
+bool matchesWildcard(std::string_view pattern, std::string_view name) {
+  if (pattern == "*" || pattern == "*.*") return true;
+  const std::size_t dot = pattern.rfind('.');
+  if (dot != std::string_view::npos) {
+    const std::size_t nameDot = name.rfind('.');
+    const std::string_view base = nameDot == std::string_view::npos ? name : name.substr(0, nameDot);
+    const std::string_view extension =
+        nameDot == std::string_view::npos ? std::string_view{} : name.substr(nameDot + 1);
+    if (matchPart(pattern.substr(0, dot), base) && matchPart(pattern.substr(dot + 1), extension)) {
+      return true;
+    }
+  }
+  // A '*' may also run over dots ("EMP*" matches "EMPRESA.DBF", "A.B*" matches "A.B.C").
+  return matchPart(pattern, name);
+}
+
+std::vector<DirectoryEntry> directory(std::string_view winPattern, std::string_view attributes) {
+  detail::WinPathParts parts = detail::splitWinPath(winPattern);
+  if (parts.name.empty()) parts.name = "*.*";
+  const std::string folder = hostPath(parts.folder.empty() ? std::string_view(".") : parts.folder);
+  if (folder.empty()) return {};
+
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) {
+    // A missing folder is "path not found", as FindFirstFile answers it.
+    if (errno == ENOENT) {
+      detail::fail(ERROR_PATH_NOT_FOUND, errno, "opendir", folder);
+    } else {
+      detail::failErrno(errno, "opendir", folder);
+    }
+    return {};
+  }
+  const bool withFolders = wantsLetter(attributes, 'D');
+  const bool withHidden = wantsLetter(attributes, 'H');
+  std::vector<DirectoryEntry> entries;
+  while (const dirent* found = ::readdir(dir)) {
+    const std::string hostName = found->d_name;
+    if (hostName == "." || hostName == "..") continue;
+    const bool hidden = hostName[0] == '.';
+    if (hidden && !withHidden) continue;
+    std::string name = detail::utf8ToAnsi(hostName);
+    if (!matchesWildcard(parts.name, name)) continue;
+    struct stat st {};
+    const std::string full = detail::joinPath(folder, hostName);
+    if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0) continue;
+    const bool isFolder = S_ISDIR(st.st_mode);
+    if (isFolder && !withFolders) continue;
+
+    DirectoryEntry entry;
+    entry.name = std::move(name);
+    entry.size = isFolder ? 0 : static_cast<std::int64_t>(st.st_size);
+    const detail::LocalStamp stamp = detail::localStamp(st.st_mtime);
+    entry.date = stamp.date;
+    entry.time = stamp.time;
+    if ((st.st_mode & S_IWUSR) == 0) entry.attributes += 'R';
+    if (hidden) entry.attributes += 'H';
+    entry.attributes += isFolder ? 'D' : 'A';
+    entries.push_back(std::move(entry));
+  }
+  ::closedir(dir);
+  std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
+    const std::string foldedA = detail::foldedAnsi(a.name);
+    const std::string foldedB = detail::foldedAnsi(b.name);
+    return foldedA != foldedB ? foldedA < foldedB : a.name < b.name;
+  });
+  detail::succeed();
+  return entries;
+}
+
+}  // namespace os

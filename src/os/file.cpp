@@ -1,0 +1,448 @@
+// Files and folders by Windows path texts (contract in file.h).
+//
+// Sections: queries · copy · rename and erase · folders · removeTree · attributes
+#include "os/file.h"
+
+#include <cerrno>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "os/ansi_p.h"
+#include "os/calendar_p.h"
+#include "os/error.h"
+#include "os/error_p.h"
+#include "os/file_p.h"
+#include "os/io_p.h"
+#include "os/path.h"
+#include "os/path_p.h"
+#include "os/share_p.h"
+#include "os/syscall.h"
+
+namespace os {
+namespace {
+
+std::optional<std::string> resolve(std::string_view winPath) {
+  std::string host = hostPath(winPath);
+  if (host.empty()) return std::nullopt;
+  return host;
+}
+
+bool statOrFail(const std::string& host, struct stat& st) {
+  if (::stat(host.c_str(), &st) == 0) return true;
+  return detail::failErrno(errno, "stat", host);
+}
+
+// Closes a descriptor through the syscall table when the scope ends, unless released.
+class DescriptorGuard {
+ public:
+  explicit DescriptorGuard(int fd) : fd_(fd) {}
+  ~DescriptorGuard() {
+    if (fd_ >= 0) syscalls().close(fd_);
+  }
+  DescriptorGuard(const DescriptorGuard&) = delete;
+  DescriptorGuard& operator=(const DescriptorGuard&) = delete;
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// True when the process's current folder is hostFolder or lies inside it.
+bool holdsCurrentFolder(const std::string& hostFolder) {
+  char current[PATH_MAX];
+  char folder[PATH_MAX];
+  if (::getcwd(current, sizeof current) == nullptr || ::realpath(hostFolder.c_str(), folder) == nullptr) {
+    return false;
+  }
+  const std::string cwd = current;
+  const std::string target = folder;
+  return cwd == target || (cwd.size() > target.size() && cwd.compare(0, target.size(), target) == 0 &&
+                           cwd[target.size()] == '/');
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Queries
+// ---------------------------------------------------------------------------------------------------
+
+bool fileExists(std::string_view winPath) {
+  const auto host = resolve(winPath);
+  struct stat st {};
+  if (!host || !statOrFail(*host, st)) return false;
+  if (S_ISDIR(st.st_mode)) return detail::fail(ERROR_FILE_NOT_FOUND, EISDIR, "stat", *host);
+  detail::succeed();
+  return true;
+}
+
+bool folderExists(std::string_view winPath) {
+  const auto host = resolve(winPath);
+  struct stat st {};
+  if (!host || !statOrFail(*host, st)) return false;
+  if (!S_ISDIR(st.st_mode)) return detail::fail(ERROR_PATH_NOT_FOUND, ENOTDIR, "stat", *host);
+  detail::succeed();
+  return true;
+}
+
+std::optional<std::int64_t> fileSize(std::string_view winPath) {
+  const auto host = resolve(winPath);
+  struct stat st {};
+  if (!host || !statOrFail(*host, st)) return std::nullopt;
+  if (S_ISDIR(st.st_mode)) {
+    detail::fail(ERROR_ACCESS_DENIED, EISDIR, "stat", *host);
+    return std::nullopt;
+  }
+  detail::succeed();
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+std::optional<FileTime> fileTime(std::string_view winPath) {
+  const auto host = resolve(winPath);
+  struct stat st {};
+  if (!host || !statOrFail(*host, st)) return std::nullopt;
+  const detail::LocalStamp stamp = detail::localStamp(st.st_mtime);
+  detail::succeed();
+  return FileTime{stamp.date, stamp.time, static_cast<std::int64_t>(st.st_mtime)};
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Copy
+// ---------------------------------------------------------------------------------------------------
+
+namespace detail {
+
+bool copyHostFile(const std::string& from, const std::string& to, bool overwrite, bool checkSource) {
+  const Syscalls& sys = syscalls();
+  const int source = sys.open(from.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  if (source < 0) return failErrno(errno, "open", from);
+  DescriptorGuard sourceGuard(source);
+  struct stat sourceStat {};
+  if (::fstat(source, &sourceStat) != 0) return failErrno(errno, "fstat", from);
+  if (S_ISDIR(sourceStat.st_mode)) return fail(ERROR_ACCESS_DENIED, EISDIR, "open", from);
+  if (checkSource && isHeldExclusively(source)) {
+    return fail(ERROR_SHARING_VIOLATION, 0, "probe", from, "the file is open exclusively");
+  }
+
+  struct stat targetStat {};
+  const bool targetExists = ::lstat(to.c_str(), &targetStat) == 0;
+  if (targetExists && !overwrite) return fail(ERROR_FILE_EXISTS, EEXIST, "copy", to);
+  if (targetExists && S_ISDIR(targetStat.st_mode)) return fail(ERROR_ACCESS_DENIED, EISDIR, "copy", to);
+
+  std::string temp;
+  const int out = createTempBeside(to, temp);
+  if (out < 0) return false;
+  DescriptorGuard outGuard(out);
+  struct TempRemover {
+    std::string* path;
+    ~TempRemover() {
+      if (path != nullptr) removeQuietly(*path);
+    }
+  } tempRemover{&temp};
+
+  std::vector<char> buffer(256 * 1024);
+  for (off_t offset = 0;;) {
+    const ssize_t n = sys.pread(source, buffer.data(), buffer.size(), offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failErrno(errno, "pread", from);
+    }
+    if (n == 0) break;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = sys.pwrite(out, buffer.data() + done, static_cast<std::size_t>(n - done),
+                                   offset + done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return failErrno(w < 0 ? errno : ENOSPC, "pwrite", temp);
+      done += w;
+    }
+    offset += n;
+  }
+  const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
+  if (::fchmod(out, sourceStat.st_mode & 07777) != 0) return failErrno(errno, "fchmod", temp);
+  if (::futimens(out, times) != 0) return failErrno(errno, "futimens", temp);
+  if (sys.fsync(out) != 0) return failErrno(errno, "fsync", temp);
+  if (sys.close(outGuard.release()) != 0) return failErrno(errno, "close", temp);
+
+  PresenceProbe probe;
+  if (targetExists && !probe.acquire(to)) return false;
+  if (overwrite) {
+    if (sys.rename(temp.c_str(), to.c_str()) != 0) return failErrno(errno, "rename", to);
+  } else if (::link(temp.c_str(), to.c_str()) != 0) {
+    // link() refuses an existing target atomically; file systems without hard links fall back to a
+    // check and a rename.
+    const int err = errno;
+    if (err == EEXIST) return fail(ERROR_FILE_EXISTS, EEXIST, "link", to);
+    if (err != EPERM && err != ENOTSUP && err != EMLINK && err != ENOSYS) return failErrno(err, "link", to);
+    if (::lstat(to.c_str(), &targetStat) == 0) return fail(ERROR_FILE_EXISTS, EEXIST, "copy", to);
+    if (sys.rename(temp.c_str(), to.c_str()) != 0) return failErrno(errno, "rename", to);
+  } else {
+    removeQuietly(temp);
+  }
+  tempRemover.path = nullptr;
+  syncFolder(parentFolder(to));
+  succeed();
+  return true;
+}
+
+}  // namespace detail
+
+bool copyFile(std::string_view from, std::string_view to, bool overwrite) {
+  const auto fromHost = resolve(from);
+  if (!fromHost) return false;
+  const auto toHost = resolve(to);
+  if (!toHost) return false;
+  return detail::copyHostFile(*fromHost, *toHost, overwrite);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Rename and erase
+// ---------------------------------------------------------------------------------------------------
+
+bool renameFile(std::string_view from, std::string_view to) {
+  const auto fromHost = resolve(from);
+  if (!fromHost) return false;
+  auto toHost = resolve(to);
+  if (!toHost) return false;
+
+  struct stat fromStat {};
+  if (::lstat(fromHost->c_str(), &fromStat) != 0) return detail::failErrno(errno, "lstat", *fromHost);
+  struct stat toStat {};
+  if (::lstat(toHost->c_str(), &toStat) == 0) {
+    if (!detail::sameFile(fromStat, toStat)) {
+      return detail::fail(ERROR_ALREADY_EXISTS, EEXIST, "rename", *toHost);
+    }
+    // The target matched the file itself case-insensitively: a change of case of its name.
+    std::string name = detail::splitWinPath(to).name;
+    while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+    *toHost = detail::joinPath(detail::parentFolder(*toHost), detail::ansiToUtf8(name));
+    if (*toHost == *fromHost) {
+      detail::succeed();
+      return true;
+    }
+  }
+
+  detail::PresenceProbe probe;
+  if (S_ISREG(fromStat.st_mode) && !probe.acquire(*fromHost)) return false;
+  if (syscalls().rename(fromHost->c_str(), toHost->c_str()) != 0) {
+    const int err = errno;
+    if (err != EXDEV) return detail::failErrno(err, "rename", *toHost);
+    if (!S_ISREG(fromStat.st_mode)) return detail::fail(ERROR_NOT_SAME_DEVICE, err, "rename", *toHost);
+    if (!detail::copyHostFile(*fromHost, *toHost, false, false)) return false;
+    if (syscalls().unlink(fromHost->c_str()) != 0) return detail::failErrno(errno, "unlink", *fromHost);
+  }
+  detail::syncFolder(detail::parentFolder(*toHost));
+  if (detail::parentFolder(*toHost) != detail::parentFolder(*fromHost)) {
+    detail::syncFolder(detail::parentFolder(*fromHost));
+  }
+  detail::succeed();
+  return true;
+}
+
+bool eraseFile(std::string_view winPath) {
+  const auto host = resolve(winPath);
+  if (!host) return false;
+  struct stat st {};
+  if (::lstat(host->c_str(), &st) != 0) return detail::failErrno(errno, "lstat", *host);
+  if (S_ISDIR(st.st_mode)) return detail::fail(ERROR_ACCESS_DENIED, EISDIR, "unlink", *host);
+  if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
+    return detail::fail(ERROR_ACCESS_DENIED, 0, "unlink", *host, "the file is read-only");
+  }
+  detail::PresenceProbe probe;
+  if (S_ISREG(st.st_mode) && !probe.acquire(*host)) return false;
+  if (syscalls().unlink(host->c_str()) != 0) return detail::failErrno(errno, "unlink", *host);
+  detail::succeed();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Folders
+// ---------------------------------------------------------------------------------------------------
+
+bool makeFolder(std::string_view winPath) {
+  const auto host = resolve(winPath);
+  if (!host) return false;
+  if (::mkdir(host->c_str(), 0777) != 0) {
+    const int err = errno;
+    if (err == EEXIST) return detail::fail(ERROR_ALREADY_EXISTS, err, "mkdir", *host);
+    return detail::failErrno(err, "mkdir", *host);
+  }
+  detail::succeed();
+  return true;
+}
+
+bool makeFolders(std::string_view winPath) {
+  const auto host = resolve(winPath);
+  if (!host) return false;
+  for (std::size_t i = 1; i <= host->size(); ++i) {
+    if (i < host->size() && (*host)[i] != '/') continue;
+    const std::string partial = host->substr(0, i);
+    if (detail::isFolder(partial)) continue;
+    if (::mkdir(partial.c_str(), 0777) != 0 && !(errno == EEXIST && detail::isFolder(partial))) {
+      return detail::failErrno(errno, "mkdir", partial);
+    }
+  }
+  detail::succeed();
+  return true;
+}
+
+bool removeFolder(std::string_view winPath) {
+  const auto host = resolve(winPath);
+  if (!host) return false;
+  struct stat st {};
+  if (::lstat(host->c_str(), &st) != 0) return detail::failErrno(errno, "lstat", *host);
+  if (!S_ISDIR(st.st_mode)) return detail::fail(ERROR_DIRECTORY, ENOTDIR, "rmdir", *host);
+  if (holdsCurrentFolder(*host)) {
+    return detail::fail(ERROR_SHARING_VIOLATION, EBUSY, "rmdir", *host, "the current folder");
+  }
+  if (::rmdir(host->c_str()) != 0) {
+    const int err = errno;
+    if (err == ENOTEMPTY || err == EEXIST) return detail::fail(ERROR_DIR_NOT_EMPTY, err, "rmdir", *host);
+    return detail::failErrno(err, "rmdir", *host);
+  }
+  detail::succeed();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// removeTree
+// ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+// The first failure met while removing a tree; the walk goes on past it.
+struct TreeOutcome {
+  int code = 0;
+  int err = 0;
+  std::string call;
+  std::string path;
+
+  void note(int failureCode, int failureErrno, std::string_view failedCall, const std::string& where) {
+    if (code != 0) return;
+    code = failureCode;
+    err = failureErrno;
+    call = std::string(failedCall);
+    path = where;
+  }
+};
+
+// Removes everything inside the folder open as folderFd (which stays open).
+void removeEntries(int folderFd, const std::string& folderPath, dev_t device, TreeOutcome& outcome) {
+  const int listFd = ::dup(folderFd);
+  DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+  if (dir == nullptr) {
+    if (listFd >= 0) ::close(listFd);
+    outcome.note(errorCodeFromErrno(errno), errno, "opendir", folderPath);
+    return;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+
+  for (const std::string& name : names) {
+    const std::string path = detail::joinPath(folderPath, name);
+    struct stat st {};
+    if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      outcome.note(errorCodeFromErrno(errno), errno, "fstatat", path);
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      if (st.st_dev != device) {
+        outcome.note(ERROR_ACCESS_DENIED, EXDEV, "removeTree", path);  // a mount point: not ours
+        continue;
+      }
+      const int child = ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (child < 0) {
+        outcome.note(errorCodeFromErrno(errno), errno, "openat", path);
+        continue;
+      }
+      removeEntries(child, path, device, outcome);
+      ::close(child);
+      if (::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR) != 0) {
+        outcome.note(errorCodeFromErrno(errno), errno, "rmdir", path);
+      }
+      continue;
+    }
+    detail::PresenceProbe probe;
+    if (S_ISREG(st.st_mode) && !probe.acquireAt(folderFd, name.c_str(), path)) {
+      outcome.note(ERROR_SHARING_VIOLATION, 0, "probe", path);
+      continue;
+    }
+    if (::unlinkat(folderFd, name.c_str(), 0) != 0) {
+      outcome.note(errorCodeFromErrno(errno), errno, "unlink", path);
+    }
+  }
+}
+
+}  // namespace
+
+bool removeTree(std::string_view winPath) {
+  const auto host = resolve(winPath);
+  if (!host) return false;
+  if (detail::isProtectedFolder(*host)) {
+    return detail::fail(ERROR_ACCESS_DENIED, 0, "removeTree", *host, "a root or home folder is never removed");
+  }
+  struct stat st {};
+  if (::lstat(host->c_str(), &st) != 0) return detail::failErrno(errno, "lstat", *host);
+  if (!S_ISDIR(st.st_mode)) return detail::fail(ERROR_DIRECTORY, ENOTDIR, "removeTree", *host);
+  if (holdsCurrentFolder(*host)) {
+    return detail::fail(ERROR_SHARING_VIOLATION, EBUSY, "removeTree", *host, "holds the current folder");
+  }
+  const int folderFd = ::open(host->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folderFd < 0) return detail::failErrno(errno, "open", *host);
+  TreeOutcome outcome;
+  removeEntries(folderFd, *host, st.st_dev, outcome);
+  ::close(folderFd);
+  if (outcome.code != 0) return detail::fail(outcome.code, outcome.err, outcome.call, outcome.path);
+  if (::rmdir(host->c_str()) != 0) return detail::failErrno(errno, "rmdir", *host);
+  detail::succeed();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Attributes
+// ---------------------------------------------------------------------------------------------------
+
+std::optional<std::uint32_t> fileAttributes(std::string_view winPath) {
+  const auto host = resolve(winPath);
+  struct stat st {};
+  if (!host || !statOrFail(*host, st)) return std::nullopt;
+  std::uint32_t attributes = S_ISDIR(st.st_mode) ? kAttributeDirectory : kAttributeArchive;
+  if ((st.st_mode & S_IWUSR) == 0) attributes |= kAttributeReadOnly;
+  if (detail::lastComponent(*host).starts_with('.')) attributes |= kAttributeHidden;
+  detail::succeed();
+  return attributes;
+}
+
+std::string attributeLetters(std::uint32_t attributes) {
+  std::string letters;
+  if (attributes & kAttributeReadOnly) letters += 'R';
+  if (attributes & kAttributeHidden) letters += 'H';
+  if (attributes & kAttributeSystem) letters += 'S';
+  if (attributes & kAttributeArchive) letters += 'A';
+  if (attributes & kAttributeDirectory) letters += 'D';
+  return letters;
+}
+
+bool setReadOnly(std::string_view winPath, bool readOnly) {
+  const auto host = resolve(winPath);
+  struct stat st {};
+  if (!host || !statOrFail(*host, st)) return false;
+  mode_t mode = st.st_mode & 07777;
+  if (readOnly) {
+    mode &= ~static_cast<mode_t>(0222);
+  } else {
+    mode |= S_IWUSR | (0222 & ~detail::processUmask());
+  }
+  if (::chmod(host->c_str(), mode) != 0) return detail::failErrno(errno, "chmod", *host);
+  detail::succeed();
+  return true;
+}
+
+}  // namespace os

@@ -1,0 +1,75 @@
+// Files and folders by their Windows path texts: existence, size, time, copy, rename, erase,
+// folders, attributes.
+//
+// Every routine maps its paths with hostPath() (path.h), answers success as a bool or an optional
+// and leaves the Windows-style code of a failure in lastError() (error.h), 0 after a success.
+// Routines that erase, rename or replace a file refuse with 32 while a program of ours holds the
+// file open through OpenFile (share.h), as Windows refused while another program had it open.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/date.h"
+
+namespace os {
+
+// True for a file (anything but a folder) at the path; false for folders and missing paths.
+[[nodiscard]] bool fileExists(std::string_view winPath);
+[[nodiscard]] bool folderExists(std::string_view winPath);
+
+[[nodiscard]] std::optional<std::int64_t> fileSize(std::string_view winPath);
+
+struct FileTime {
+  base::Date date;              // modification day, local time
+  std::string time;             // modification time "hh:mm:ss", local time
+  std::int64_t unixSeconds = 0; // modification time, seconds since 1970-01-01 UTC
+};
+[[nodiscard]] std::optional<FileTime> fileTime(std::string_view winPath);
+
+// CopyFile: the copy keeps the source's modification time and permissions. It is written to a
+// temporary in the target's folder and renamed over the target, so a failure never leaves a half
+// copied target. Fails with 80 when the target exists and overwrite is false, with 32 when the
+// source is open exclusively or the target is open at all through OpenFile.
+[[nodiscard]] bool copyFile(std::string_view from, std::string_view to, bool overwrite);
+
+// MoveFile: renames a file or a folder; fails with 183 when the target exists (a change of case
+// only, "emp.dbf" → "EMP.DBF", is a rename of the file itself), with 32 while the file is open
+// through OpenFile. Across file systems a file is copied and then erased (a folder fails with 17).
+// A folder is renamed even while files inside it are open, which Windows refused.
+[[nodiscard]] bool renameFile(std::string_view from, std::string_view to);
+
+// DeleteFile: fails with 2/3 when missing, 5 for a folder or a read-only file, 32 while open.
+[[nodiscard]] bool eraseFile(std::string_view winPath);
+
+// CreateDirectory: fails with 183 when it exists, 3 when its parent is missing.
+[[nodiscard]] bool makeFolder(std::string_view winPath);
+// Creates the folder and every missing folder above it; an existing folder is a success.
+[[nodiscard]] bool makeFolders(std::string_view winPath);
+// RemoveDirectory: fails with 145 when not empty, 267 for a file, 32 for the current folder.
+[[nodiscard]] bool removeFolder(std::string_view winPath);
+// Removes a folder with everything in it, never through a shell and never following a symbolic
+// link out of the tree (a link is removed, not what it names), never crossing into another file
+// system. Refuses (5) the empty path, "/", the user's home folder and every drive root of the drive
+// table, and (32) the current folder. Files held open through OpenFile are left in place and the
+// routine answers false with 32 after removing everything else.
+[[nodiscard]] bool removeTree(std::string_view winPath);
+
+// File attributes as Windows numbered them.
+enum FileAttribute : std::uint32_t {
+  kAttributeReadOnly = 0x01,   // no write permission for the owner
+  kAttributeHidden = 0x02,     // host name starts with '.'
+  kAttributeSystem = 0x04,     // never set here
+  kAttributeDirectory = 0x10,
+  kAttributeArchive = 0x20,    // every file (the host keeps no archive flag)
+};
+[[nodiscard]] std::optional<std::uint32_t> fileAttributes(std::string_view winPath);
+// Letters of Directory() for attributes, in the order R H S A D.
+std::string attributeLetters(std::uint32_t attributes);
+// Sets (removes every write permission) or clears (gives back the owner's, and the group's and
+// others' the umask allows) the read-only attribute.
+[[nodiscard]] bool setReadOnly(std::string_view winPath, bool readOnly);
+
+}  // namespace os

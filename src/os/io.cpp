@@ -1,0 +1,114 @@
+// Helpers on host paths and descriptors shared by the modules of os/.
+#include "os/io_p.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <unistd.h>
+
+#include "os/error.h"
+#include "os/error_p.h"
+#include "os/syscall.h"
+
+namespace os::detail {
+
+std::string parentFolder(const std::string& hostPath) {
+  const auto slash = hostPath.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return hostPath.substr(0, slash);
+}
+
+std::string lastComponent(const std::string& hostPath) {
+  const auto slash = hostPath.find_last_of('/');
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+std::string joinPath(const std::string& folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  if (folder.back() == '/') return folder + std::string(name);
+  return folder + "/" + std::string(name);
+}
+
+bool isFolder(const std::string& hostPath) {
+  struct stat st {};
+  return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+mode_t processUmask() {
+  static const mode_t mask = [] {
+    // /proc/self/status has "Umask:\t0022" since Linux 4.7; older kernels need the set-and-restore.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    }
+    const mode_t old = ::umask(022);
+    ::umask(old);
+    return old;
+  }();
+  return mask;
+}
+
+void syncFolder(const std::string& hostFolder) {
+  const int fd = ::open(hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)syscalls().fsync(fd);
+  ::close(fd);
+}
+
+int createTempBeside(const std::string& targetHost, std::string& tempHost) {
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  const std::string folder = parentFolder(targetHost);
+  const std::string name = lastComponent(targetHost);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[17];
+    std::snprintf(suffix, sizeof suffix, "%06llx",
+                  static_cast<unsigned long long>(random() & 0xFFFFFF));
+    tempHost = joinPath(folder, ".~" + name + "." + suffix);
+    const int fd = syscalls().open(tempHost.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) {
+      failErrno(errno, "open", tempHost);
+      return -1;
+    }
+  }
+  fail(ERROR_FILE_EXISTS, EEXIST, "open", tempHost);
+  return -1;
+}
+
+std::optional<std::string> readHostFile(const std::string& hostPath) {
+  const int fd = syscalls().open(hostPath.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  if (fd < 0) {
+    failErrno(errno, "open", hostPath);
+    return std::nullopt;
+  }
+  std::string content;
+  char buffer[65536];
+  for (off_t offset = 0;;) {
+    const ssize_t n = syscalls().pread(fd, buffer, sizeof buffer, offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      failErrno(errno, "pread", hostPath);
+      syscalls().close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    content.append(buffer, static_cast<std::size_t>(n));
+    offset += n;
+  }
+  syscalls().close(fd);
+  return content;
+}
+
+void removeQuietly(const std::string& hostPath) {
+  if (!hostPath.empty()) ::unlink(hostPath.c_str());
+}
+
+}  // namespace os::detail

@@ -1,0 +1,300 @@
+// Windows path texts to host paths and back: the drive table, case-insensitive matching of
+// components, the current folder (rules in path.h).
+#include "os/path.h"
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "os/ansi_p.h"
+#include "os/error.h"
+#include "os/error_p.h"
+#include "os/io_p.h"
+#include "os/path_p.h"
+
+namespace os {
+namespace {
+
+// ---------------------------------------------------------------------------------------------------
+// The drive table
+// ---------------------------------------------------------------------------------------------------
+
+struct Drive {
+  std::optional<std::string> folder;  // host folder, no trailing '/' (except "/"); nullopt = unmapped
+  bool configured = false;            // set by setDrive rather than by default
+};
+
+std::array<Drive, 26> defaultDrives() {
+  std::array<Drive, 26> drives{};
+  for (std::size_t i = 2; i < drives.size(); ++i) drives[i].folder = "/";
+  return drives;
+}
+
+std::array<Drive, 26> gDrives = defaultDrives();
+
+int driveIndex(char letter) {
+  if (letter >= 'a' && letter <= 'z') return letter - 'a';
+  if (letter >= 'A' && letter <= 'Z') return letter - 'A';
+  return -1;
+}
+
+std::string withoutTrailingSlash(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+// True when host is folder or lies below it.
+bool isUnder(const std::string& host, const std::string& folder) {
+  if (folder == "/") return !host.empty() && host[0] == '/';
+  return host == folder || (host.size() > folder.size() && host.compare(0, folder.size(), folder) == 0 &&
+                            host[folder.size()] == '/');
+}
+
+// The configured drive whose folder holds host most closely; -1 when none.
+int configuredDriveOf(const std::string& host) {
+  int best = -1;
+  std::size_t bestLength = 0;
+  for (std::size_t i = 0; i < gDrives.size(); ++i) {
+    const Drive& drive = gDrives[i];
+    if (!drive.configured || !drive.folder || !isUnder(host, *drive.folder)) continue;
+    if (best < 0 || drive.folder->size() > bestLength) {
+      best = static_cast<int>(i);
+      bestLength = drive.folder->size();
+    }
+  }
+  return best;
+}
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string_view trimTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::optional<std::string> currentHostFolder() {
+  char buffer[PATH_MAX];
+  if (::getcwd(buffer, sizeof buffer) == nullptr) return std::nullopt;
+  return std::string(buffer);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Matching one component against a folder's entries
+// ---------------------------------------------------------------------------------------------------
+
+// The host name of the entry of folder that the 1252 name stands for (rule 5), or nullopt.
+std::optional<std::string> matchEntry(const std::string& folder, std::string_view ansiName) {
+  std::string exact = detail::ansiToUtf8(ansiName);
+  struct stat st {};
+  if (::lstat(detail::joinPath(folder, exact).c_str(), &st) == 0) return exact;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  const std::string wanted = detail::foldedAnsi(ansiName);
+  std::optional<std::string> best;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (detail::foldedAnsi(detail::utf8ToAnsi(name)) != wanted) continue;
+    if (!best || name < *best) best = std::string(name);
+  }
+  ::closedir(dir);
+  return best;
+}
+
+// Resolves components (1252) one by one from a host folder that exists (rules 5 and 6).
+std::string resolveComponents(std::string result, const std::string& floor,
+                              const std::vector<std::string_view>& components) {
+  bool scanning = detail::isFolder(result);  // the folder reached exists, so its entries can be matched
+  for (std::string_view component : components) {
+    if (component == ".") continue;
+    if (component == "..") {
+      if (result.size() > floor.size()) {
+        result = detail::parentFolder(result);
+        scanning = detail::isFolder(result);
+      }
+      continue;
+    }
+    std::optional<std::string> match;
+    if (scanning) match = matchEntry(result, component);
+    if (match) {
+      result = detail::joinPath(result, *match);
+      scanning = detail::isFolder(result);
+    } else {
+      result = detail::joinPath(result, detail::ansiToUtf8(component));
+      scanning = false;
+    }
+  }
+  return result;
+}
+
+bool unresolvable(std::string_view winPath) {
+  return detail::fail(ERROR_PATH_NOT_FOUND, 0, "hostPath", std::string(winPath));
+}
+
+}  // namespace
+
+void setDrive(char letter, std::string hostFolder) {
+  const int index = driveIndex(letter);
+  if (index < 0) return;
+  if (hostFolder.empty()) {
+    gDrives[index] = Drive{};
+    return;
+  }
+  gDrives[index] = Drive{withoutTrailingSlash(std::move(hostFolder)), true};
+}
+
+void clearDrives() { gDrives = defaultDrives(); }
+
+std::optional<std::string> driveFolder(char letter) {
+  const int index = driveIndex(letter);
+  if (index < 0) return std::nullopt;
+  return gDrives[index].folder;
+}
+
+std::string hostPath(std::string_view winPath) {
+  std::string_view text = trimTrailingBlanks(winPath);
+  if (text.empty()) {
+    unresolvable(winPath);
+    return {};
+  }
+
+  // Where the path starts (rules 3 and 4) and how far ".." may climb.
+  std::string start;
+  std::string floor;
+  if (text.size() >= 2 && driveIndex(text[0]) >= 0 && text[1] == ':') {
+    const std::optional<std::string> folder = driveFolder(text[0]);
+    if (!folder) {
+      unresolvable(winPath);
+      return {};
+    }
+    start = floor = *folder;
+    text.remove_prefix(2);
+  } else if (text.size() >= 2 && isSeparator(text[0]) && isSeparator(text[1])) {
+    unresolvable(winPath);
+    return {};
+  } else if (isSeparator(text[0])) {
+    start = floor = "/";
+  } else {
+    const std::optional<std::string> current = currentHostFolder();
+    if (!current) {
+      detail::fail(ERROR_PATH_NOT_FOUND, errno, "getcwd", std::string(winPath));
+      return {};
+    }
+    start = *current;
+    const int drive = configuredDriveOf(start);
+    floor = drive >= 0 ? *gDrives[drive].folder : "/";
+  }
+
+  std::vector<std::string_view> components;
+  for (std::size_t i = 0; i < text.size();) {
+    if (isSeparator(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && !isSeparator(text[end])) ++end;
+    components.push_back(text.substr(i, end - i));
+    i = end;
+  }
+  // Rule 2: Windows drops the trailing blanks and dots of the last component.
+  if (!components.empty() && !isSeparator(text.back())) {
+    std::string_view& last = components.back();
+    if (last != "." && last != "..") {
+      while (!last.empty() && (last.back() == ' ' || last.back() == '.')) last.remove_suffix(1);
+      if (last.empty()) components.pop_back();
+    }
+  }
+  return resolveComponents(std::move(start), floor, components);
+}
+
+std::string systemPath(std::string_view hostPath) {
+  std::string host(hostPath);
+  std::string ansi;
+  const auto toWindows = [](std::string_view utf8) {
+    std::string text = detail::utf8ToAnsi(utf8);
+    for (char& c : text) {
+      if (c == '/') c = '\\';
+    }
+    return text;
+  };
+  if (host.empty() || host[0] != '/') return toWindows(host);
+  host = withoutTrailingSlash(host);
+
+  std::string rest;
+  int drive = configuredDriveOf(host);
+  if (drive >= 0) {
+    const std::string& folder = *gDrives[drive].folder;
+    rest = folder == "/" ? host : host.substr(folder.size());
+  } else {
+    for (std::size_t i = 2; i < gDrives.size() && drive < 0; ++i) {
+      if (!gDrives[i].configured && gDrives[i].folder == "/") drive = static_cast<int>(i);
+    }
+    rest = host;
+  }
+  if (rest.empty() || rest == "/") rest = "\\";
+  std::string text = toWindows(rest);
+  if (drive < 0) return text;
+  return std::string(1, static_cast<char>('A' + drive)) + ":" + text;
+}
+
+std::string currentDirectory() {
+  const std::optional<std::string> current = currentHostFolder();
+  if (!current) {
+    detail::fail(ERROR_PATH_NOT_FOUND, errno, "getcwd", {});
+    return {};
+  }
+  detail::succeed();
+  return systemPath(*current);
+}
+
+bool setCurrentDirectory(std::string_view winPath) {
+  const std::string host = hostPath(winPath);
+  if (host.empty()) return false;
+  if (::chdir(host.c_str()) != 0) return detail::failErrno(errno, "chdir", host);
+  detail::succeed();
+  return true;
+}
+
+std::string shortPath(std::string_view winPath) { return std::string(winPath); }
+
+namespace detail {
+
+WinPathParts splitWinPath(std::string_view winPath) {
+  const std::string_view text = trimTrailingBlanks(winPath);
+  std::size_t cut = text.find_last_of("\\/");
+  if (cut == std::string_view::npos) {
+    cut = text.size() >= 2 && driveIndex(text[0]) >= 0 && text[1] == ':' ? 1 : std::string_view::npos;
+  }
+  if (cut == std::string_view::npos) return {{}, std::string(text)};
+  return {std::string(text.substr(0, cut + 1)), std::string(text.substr(cut + 1))};
+}
+
+bool isProtectedFolder(const std::string& hostPath) {
+  const auto canonical = [](const std::string& path) {
+    char buffer[PATH_MAX];
+    if (::realpath(path.c_str(), buffer) == nullptr) return withoutTrailingSlash(path);
+    return std::string(buffer);
+  };
+  const std::string target = canonical(hostPath);
+  if (target.empty() || target == "/") return true;
+  for (const Drive& drive : gDrives) {
+    if (drive.folder && canonical(*drive.folder) == target) return true;
+  }
+  std::string home;
+  if (const char* env = std::getenv("HOME"); env != nullptr && *env != '\0') home = env;
+  if (home.empty()) {
+    if (const passwd* user = ::getpwuid(::geteuid()); user != nullptr && user->pw_dir != nullptr) {
+      home = user->pw_dir;
+    }
+  }
+  return !home.empty() && canonical(home) == target;
+}
+
+}  // namespace detail
+}  // namespace os

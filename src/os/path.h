@@ -1,0 +1,56 @@
+// Windows path texts of the system mapped to host paths, and back.
+//
+// The system builds paths as Windows texts in Windows-1252 ("..\DBF01\", ".\EMP\", "A:\",
+// "C:\QZ\EXE\Empresa.dbf"), stores them in tables and compares them as text. Every file routine of
+// os/ maps such a text to a host path (UTF-8) with hostPath(), by these rules:
+//   (1) '\' and '/' both separate components; repeated separators count as one.
+//   (2) Trailing blanks of the text are dropped (paths come from fixed-width fields), and so are the
+//       trailing blanks and dots of the last component, as Windows drops them ("EMPRESA." = "EMPRESA").
+//   (3) A drive letter maps through the drive table. A: and B: map only when configured with
+//       setDrive(); an unmapped drive makes the path unresolvable, which the file routines answer as
+//       3 (path not found). Every other letter (C: .. Z:) maps to the host root "/" unless configured,
+//       so "C:\QZ\EXE" is "/QZ/EXE" matched as in (5). "C:name" (no separator after the colon) counts
+//       from the drive's root: there is no current folder per drive.
+//   (4) A path that starts with one separator counts from the host root "/"; a host path such as
+//       "/tmp/x" therefore passes through unchanged when it is ASCII. A path that starts with two
+//       separators (a UNC name "\\server\share") is not resolvable. Any other path counts from the
+//       process's current folder.
+//   (5) Each component that exists is matched against its folder's entries: the exact name first,
+//       then the Windows-1252 case fold (á = Á, ñ = Ñ), the smallest such name when there are several.
+//       Components that do not exist are kept as written, so new names are created as written.
+//   (6) "." is dropped and ".." goes up one component, never above the root of the drive the path is
+//       on (for a relative path, the configured drive whose folder holds the current folder, or "/").
+// The host path answered has no trailing separator (except "/" itself).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace os {
+
+// Maps a drive letter (either case) to a host folder; an empty folder removes the mapping.
+void setDrive(char letter, std::string hostFolder);
+// Back to the default table: A: and B: unmapped, C: .. Z: the host root.
+void clearDrives();
+// The host folder a drive maps to; nullopt when unmapped.
+std::optional<std::string> driveFolder(char letter);
+
+// The host path of a Windows path text (rules above); an empty text when it cannot be resolved (empty
+// text, unmapped drive, UNC name, no current folder), with lastError() 3.
+std::string hostPath(std::string_view winPath);
+
+// The Windows text (Windows-1252, '\') of a host path: below the folder of a configured drive as
+// that drive ("X:\..."), otherwise on the first drive that maps to the host root ("C:\tmp\x").
+// A relative host path keeps being relative ("DBF01\EMPRESA.DBF").
+std::string systemPath(std::string_view hostPath);
+
+// The process's current folder as a Windows text ("C:\QZ\EXE"), as GetCurrentDirectory gives it.
+std::string currentDirectory();
+// Changes the process's current folder; false (error left) when the folder cannot be entered.
+[[nodiscard]] bool setCurrentDirectory(std::string_view winPath);
+
+// GetShortPathName: long names work everywhere here, so a path is its own short form.
+std::string shortPath(std::string_view winPath);
+
+}  // namespace os

@@ -1,0 +1,21 @@
+// Private to os/: pieces of Windows path texts shared by the modules of this folder.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace os::detail {
+
+// A Windows path text split before its last component: "C:\QZ\*.DBF" → {"C:\QZ\", "*.DBF"};
+// "*.DBF" → {"", "*.DBF"}; "C:\QZ\" → {"C:\QZ\", ""}; "A:X" → {"A:", "X"}. Trailing blanks dropped.
+struct WinPathParts {
+  std::string folder;  // up to and including the last separator (or the drive); may be empty
+  std::string name;    // the last component as written
+};
+WinPathParts splitWinPath(std::string_view winPath);
+
+// True when the host path is "/", the root of a drive in the table, or the user's home folder: the
+// folders removeTree never removes.
+bool isProtectedFolder(const std::string& hostPath);
+
+}  // namespace os::detail

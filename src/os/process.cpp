@@ -1,0 +1,199 @@
+// Starting programs with posix_spawn and waiting for them.
+#include "os/process.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <map>
+#include <mutex>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "os/ansi_p.h"
+#include "os/clock.h"
+#include "os/error.h"
+#include "os/error_p.h"
+#include "os/io_p.h"
+#include "os/outside_names.h"
+#include "os/path.h"
+#include "os/path_p.h"
+
+extern char** environ;
+
+namespace os {
+namespace {
+
+std::function<void()>& pendingEventsHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+// Exit codes of children collected by isProcessRunning before anyone waited for them.
+std::mutex gReapedMutex;
+std::map<int, int> gReaped;
+
+int exitCodeOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 255;
+}
+
+bool isExecutableFile(const std::string& host) {
+  struct stat st {};
+  return ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(host.c_str(), X_OK) == 0;
+}
+
+// The program named name in folder: the exact name, else the smallest executable matching it
+// case-insensitively.
+std::optional<std::string> programIn(const std::string& folder, const std::string& name) {
+  if (name.empty()) return std::nullopt;
+  const std::string exact = detail::joinPath(folder, name);
+  if (isExecutableFile(exact)) return exact;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  const std::string wanted = detail::utf8ToAnsi(name);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string candidate = entry->d_name;
+    if (!detail::equalsFolded(detail::utf8ToAnsi(candidate), wanted)) continue;
+    if (!isExecutableFile(detail::joinPath(folder, candidate))) continue;
+    if (!best || candidate < *best) best = candidate;
+  }
+  ::closedir(dir);
+  if (!best) return std::nullopt;
+  return detail::joinPath(folder, *best);
+}
+
+// The collected exit code of a child, or nullopt while it runs; -1 when pid is not our child.
+std::optional<int> collect(int pid) {
+  {
+    std::lock_guard lock(gReapedMutex);
+    if (auto found = gReaped.find(pid); found != gReaped.end()) return found->second;
+  }
+  int status = 0;
+  pid_t result;
+  do {
+    result = ::waitpid(pid, &status, WNOHANG);
+  } while (result < 0 && errno == EINTR);
+  if (result == pid) {
+    std::lock_guard lock(gReapedMutex);
+    gReaped[pid] = exitCodeOf(status);
+    return gReaped[pid];
+  }
+  if (result == 0) return std::nullopt;
+  // Not our child: running while it can be signalled.
+  if (::kill(pid, 0) == 0 || errno == EPERM) return std::nullopt;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> findProgram(std::string_view windowsName) {
+  const detail::WinPathParts parts = detail::splitWinPath(windowsName);
+  std::string folder;
+  if (parts.folder.empty()) {
+    folder = runningProgramFolder();
+  } else {
+    folder = hostPath(parts.folder);
+    if (folder.empty()) return std::nullopt;
+  }
+  return programIn(folder, programFileName(parts.name));
+}
+
+std::optional<ProgramRun> startProgram(std::string_view program, const std::vector<std::string>& args,
+                                       bool wait, std::string_view workingDir) {
+  // Which file runs.
+  std::string executable;
+  bool searchPath = false;
+  const bool hasFolder = program.find_first_of("\\/") != std::string_view::npos ||
+                         (program.size() >= 2 && program[1] == ':');
+  if (hasFolder) {
+    executable = hostPath(program);
+    if (executable.empty()) return std::nullopt;
+    if (!isExecutableFile(executable)) {
+      if (auto found = findProgram(program)) executable = *found;
+    }
+  } else if (auto found = findProgram(program)) {
+    executable = *found;
+  } else if (programFileName(program) != detail::ansiToUtf8(program)) {
+    // A Windows program name ("x.exe") stands for a program of ours: no PATH search for it.
+    const std::string wanted = detail::joinPath(runningProgramFolder(), programFileName(program));
+    detail::fail(ERROR_FILE_NOT_FOUND, ENOENT, "findProgram", wanted);
+    return std::nullopt;
+  } else {
+    executable = detail::ansiToUtf8(program);
+    searchPath = true;
+  }
+
+  std::string folder;
+  if (!workingDir.empty()) {
+    folder = hostPath(workingDir);
+    if (folder.empty()) return std::nullopt;
+    if (!detail::isFolder(folder)) {
+      detail::fail(ERROR_PATH_NOT_FOUND, ENOENT, "chdir", folder);
+      return std::nullopt;
+    }
+  }
+
+  std::vector<char*> argv;
+  argv.push_back(executable.data());
+  std::vector<std::string> copies(args);
+  for (std::string& arg : copies) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  if (!folder.empty()) ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  pid_t pid = 0;
+  const int err = searchPath
+                      ? ::posix_spawnp(&pid, executable.c_str(), &actions, nullptr, argv.data(), environ)
+                      : ::posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  if (err != 0) {
+    detail::fail(err == ENOENT ? ERROR_FILE_NOT_FOUND : errorCodeFromErrno(err), err, "posix_spawn",
+                 executable);
+    return std::nullopt;
+  }
+
+  ProgramRun run;
+  run.pid = pid;
+  if (wait) run.exitCode = waitForProcess(pid, -1);
+  detail::succeed();
+  return run;
+}
+
+int currentProcessId() { return static_cast<int>(::getpid()); }
+
+bool isProcessRunning(int pid) {
+  if (pid <= 0) return false;
+  return !collect(pid).has_value();
+}
+
+std::optional<int> waitForProcess(int pid, std::int64_t timeoutMs) {
+  const std::int64_t start = ticks();
+  std::int64_t interval = 1;
+  for (;;) {
+    if (std::optional<int> code = collect(pid)) {
+      std::lock_guard lock(gReapedMutex);
+      gReaped.erase(pid);  // read once: the id may be given to another process later
+      return code;
+    }
+    if (timeoutMs >= 0 && ticks() - start >= timeoutMs) return std::nullopt;
+    runPendingEvents();
+    std::int64_t pause = interval;
+    if (timeoutMs >= 0) pause = std::min(pause, std::max<std::int64_t>(1, timeoutMs - (ticks() - start)));
+    sleepMs(pause);
+    interval = std::min<std::int64_t>(interval * 2, 50);
+  }
+}
+
+void setPendingEventsHook(std::function<void()> hook) { pendingEventsHook() = std::move(hook); }
+
+void runPendingEvents() {
+  if (const std::function<void()>& hook = pendingEventsHook()) hook();
+}
+
+}  // namespace os

@@ -1,0 +1,54 @@
+// Starting other programs and waiting for them, with the window kit's pending events kept running.
+//
+// Programs are started with argument vectors, never through a shell: a path or a password is one
+// argument whatever characters it holds. Arguments are passed as the bytes they are (the system's
+// Windows-1252 text; the programs started are ours and read it as such). Exit code -1 of a program is
+// 255 here; a program ended by a signal answers 128 + the signal's number, as shells report it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace os {
+
+struct ProgramRun {
+  int pid = 0;                    // process id of the program started
+  std::optional<int> exitCode;    // its exit code, when the start waited for it
+};
+
+// Starts a program: a name without a folder ("upgrade2012.exe") is found by findProgram(); only a
+// name without ".exe" that is not there is looked for on the PATH ("xdg-open"). A name with a folder
+// is mapped by hostPath (and tried without ".exe" when it is not there).
+// workingDir (a Windows path, empty = ours) is the program's current folder. With wait the call
+// returns once the program ended, running pending events meanwhile (waitForProcess). nullopt (error
+// left: 2 program not found, 5 not executable, 3 working folder missing) when it could not start.
+[[nodiscard]] std::optional<ProgramRun> startProgram(std::string_view program,
+                                                     const std::vector<std::string>& args, bool wait,
+                                                     std::string_view workingDir = {});
+
+// The host path of an outside program beside ours (rule in outside_names.h), or nullopt.
+[[nodiscard]] std::optional<std::string> findProgram(std::string_view windowsName);
+
+int currentProcessId();
+
+// True while the process exists. A child of ours that ended is collected here, and its exit code
+// kept for waitForProcess. (A program started without waiting stays in the process table as a zombie
+// until one of these two collects it.)
+bool isProcessRunning(int pid);
+
+// Waits up to timeoutMs (negative: without limit) for a process to end, polling, and running pending
+// events between polls; the clock of clock.h measures the time and sleeps, so a test clock makes
+// this instant. Answers the exit code, -1 for a process that is not our child (its code is not ours
+// to read), or nullopt when the time ran out.
+[[nodiscard]] std::optional<int> waitForProcess(int pid, std::int64_t timeoutMs);
+
+// The hook that lets pending events of the window kit run (the GUI layer installs one; none by
+// default). runPendingEvents() calls it, if any.
+void setPendingEventsHook(std::function<void()> hook);
+void runPendingEvents();
+
+}  // namespace os

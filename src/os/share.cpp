@@ -1,0 +1,355 @@
+// OpenFile and the presence probe: the share modes of Windows over open-file-description locks
+// (protocol in share.h).
+//
+// Sections: opening · data · range locks · the presence probe
+#include "os/share.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "os/error.h"
+#include "os/error_p.h"
+#include "os/io_p.h"
+#include "os/path.h"
+#include "os/share_p.h"
+#include "os/syscall.h"
+
+namespace os {
+namespace {
+
+// F_OFD_SETLK(W) on [offset, offset + length); answers 0 or -1 with errno.
+int setLock(int fd, short type, std::int64_t offset, std::int64_t length, bool wait) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = offset;
+  lock.l_len = length;
+  lock.l_pid = 0;  // must be 0 for OFD locks
+  int result;
+  do {
+    result = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
+  } while (result != 0 && wait && errno == EINTR);
+  return result;
+}
+
+// True when another description holds a lock that would conflict with a lock of this type.
+bool conflictExists(int fd, short type, std::int64_t offset, std::int64_t length) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = offset;
+  lock.l_len = length;
+  lock.l_pid = 0;
+  if (::fcntl(fd, F_OFD_GETLK, &lock) != 0) return false;
+  return lock.l_type != F_UNLCK;
+}
+
+bool isLockConflict(int err) { return err == EAGAIN || err == EACCES; }
+
+// errno values that mean "this file is not writable to us" rather than "it is not there".
+bool isNotWritable(int err) { return err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Opening
+// ---------------------------------------------------------------------------------------------------
+
+std::optional<OpenFile> OpenFile::open(std::string_view winPath, AccessMode access, ShareMode share,
+                                       CreateKind create) {
+  const std::string host = os::hostPath(winPath);
+  if (host.empty()) return std::nullopt;
+  return openHost(host, access, share, create);
+}
+
+std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMode access,
+                                           ShareMode share, CreateKind create) {
+  if (hostPath.empty()) {
+    detail::fail(ERROR_PATH_NOT_FOUND, 0, "open", hostPath);
+    return std::nullopt;
+  }
+  const bool creating = create != CreateKind::OpenExisting;
+  const bool readOnly = access == AccessMode::ReadOnly;
+  int flags = O_CLOEXEC | ((readOnly && !creating) ? O_RDONLY : O_RDWR);
+  if (creating) flags |= O_CREAT;
+  if (create == CreateKind::CreateNew) flags |= O_EXCL;
+
+  // A few attempts: each one that finds the path renamed or erased under it opens again.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    OpenFile file;
+    file.hostPath_ = hostPath;
+    file.readOnly_ = readOnly;
+    file.exclusive_ = share == ShareMode::Exclusive;
+    file.dataWritable_ = (flags & O_RDWR) != 0;
+    file.fd_ = syscalls().open(hostPath.c_str(), flags, 0666);
+    if (file.fd_ < 0) {
+      detail::failErrno(errno, "open", hostPath);
+      return std::nullopt;
+    }
+    struct stat opened {};
+    if (::fstat(file.fd_, &opened) != 0) {
+      detail::failErrno(errno, "fstat", hostPath);
+      return std::nullopt;
+    }
+    if (S_ISDIR(opened.st_mode)) {
+      detail::fail(ERROR_ACCESS_DENIED, EISDIR, "open", hostPath);
+      return std::nullopt;
+    }
+    if (!file.takePresence()) return std::nullopt;
+
+    struct stat now {};
+    if (::stat(hostPath.c_str(), &now) != 0 || !detail::sameFile(now, opened)) continue;
+
+    if (create == CreateKind::CreateAlways && syscalls().ftruncate(file.fd_, 0) != 0) {
+      detail::failErrno(errno, "ftruncate", hostPath);
+      return std::nullopt;
+    }
+    detail::succeed();
+    return file;
+  }
+  detail::fail(ERROR_SHARING_VIOLATION, 0, "open", hostPath, "the file keeps being replaced");
+  return std::nullopt;
+}
+
+bool OpenFile::takePresence() {
+  if (!exclusive_) {
+    if (setLock(fd_, F_RDLCK, kPresenceOffset, 1, false) == 0) return true;
+    const int err = errno;
+    return detail::fail(isLockConflict(err) ? ERROR_SHARING_VIOLATION : errorCodeFromErrno(err), err,
+                        "fcntl(F_OFD_SETLK)", hostPath_);
+  }
+  const int lockFd = lockDescriptorFor(true);
+  if (lockFd < 0) {
+    // Not writable to us: nobody can take the write lock, so check and take a read lock.
+    if (conflictExists(fd_, F_WRLCK, kPresenceOffset, 1)) {
+      return detail::fail(ERROR_SHARING_VIOLATION, 0, "fcntl(F_OFD_GETLK)", hostPath_);
+    }
+    if (setLock(fd_, F_RDLCK, kPresenceOffset, 1, false) == 0) return true;
+  } else if (setLock(lockFd, F_WRLCK, kPresenceOffset, 1, false) == 0) {
+    return true;
+  }
+  const int err = errno;
+  return detail::fail(isLockConflict(err) ? ERROR_SHARING_VIOLATION : errorCodeFromErrno(err), err,
+                      "fcntl(F_OFD_SETLK)", hostPath_);
+}
+
+// The description locks go through: the data descriptor when it is writable; for a read-only open
+// a read-write description opened once, or, when the file is not writable to us, the data
+// descriptor for shared locks and none (-1) for exclusive ones.
+int OpenFile::lockDescriptorFor(bool exclusive) {
+  if (dataWritable_) return fd_;
+  if (!writeLockTried_) {
+    writeLockTried_ = true;
+    writeLockFd_ = ::open(hostPath_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    struct stat data {}, lockFile {};
+    if (writeLockFd_ >= 0 && (::fstat(fd_, &data) != 0 || ::fstat(writeLockFd_, &lockFile) != 0 ||
+                              !detail::sameFile(data, lockFile))) {
+      ::close(writeLockFd_);
+      writeLockFd_ = -1;
+    }
+  }
+  if (writeLockFd_ >= 0) return writeLockFd_;
+  return exclusive ? -1 : fd_;
+}
+
+OpenFile::OpenFile(OpenFile&& other) noexcept { *this = std::move(other); }
+
+OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
+  if (this != &other) {
+    release();
+    hostPath_ = std::move(other.hostPath_);
+    fd_ = std::exchange(other.fd_, -1);
+    writeLockFd_ = std::exchange(other.writeLockFd_, -1);
+    writeLockTried_ = other.writeLockTried_;
+    dataWritable_ = other.dataWritable_;
+    readOnly_ = other.readOnly_;
+    exclusive_ = other.exclusive_;
+  }
+  return *this;
+}
+
+OpenFile::~OpenFile() { release(); }
+
+void OpenFile::release() {
+  if (writeLockFd_ >= 0) ::close(std::exchange(writeLockFd_, -1));
+  if (fd_ >= 0) syscalls().close(std::exchange(fd_, -1));
+}
+
+bool OpenFile::close() {
+  if (writeLockFd_ >= 0) ::close(std::exchange(writeLockFd_, -1));
+  if (fd_ < 0) return true;
+  if (syscalls().close(std::exchange(fd_, -1)) != 0) return detail::failErrno(errno, "close", hostPath_);
+  detail::succeed();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Data
+// ---------------------------------------------------------------------------------------------------
+
+std::optional<std::size_t> OpenFile::readAt(std::int64_t offset, char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = syscalls().pread(fd_, data + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      detail::failErrno(errno, "pread", hostPath_);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  detail::succeed();
+  return done;
+}
+
+bool OpenFile::writeAt(std::int64_t offset, std::string_view data) {
+  if (readOnly_) return detail::fail(ERROR_ACCESS_DENIED, EBADF, "pwrite", hostPath_);
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = syscalls().pwrite(fd_, data.data() + done, data.size() - done,
+                                        static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return detail::failErrno(errno, "pwrite", hostPath_);
+    }
+    if (n == 0) return detail::failErrno(ENOSPC, "pwrite", hostPath_);
+    done += static_cast<std::size_t>(n);
+  }
+  detail::succeed();
+  return true;
+}
+
+std::optional<std::int64_t> OpenFile::size() const {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) {
+    detail::failErrno(errno, "fstat", hostPath_);
+    return std::nullopt;
+  }
+  detail::succeed();
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+bool OpenFile::truncate(std::int64_t size) {
+  if (readOnly_) return detail::fail(ERROR_ACCESS_DENIED, EBADF, "ftruncate", hostPath_);
+  if (syscalls().ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+    return detail::failErrno(errno, "ftruncate", hostPath_);
+  }
+  detail::succeed();
+  return true;
+}
+
+bool OpenFile::sync() {
+  if (syscalls().fsync(fd_) != 0) return detail::failErrno(errno, "fsync", hostPath_);
+  detail::succeed();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Range locks
+// ---------------------------------------------------------------------------------------------------
+
+bool OpenFile::lockRange(std::int64_t offset, std::int64_t length, bool exclusive, bool wait) {
+  if (offset < 0 || length <= 0 || length > kPresenceOffset - offset) {
+    return detail::fail(ERROR_INVALID_PARAMETER, EINVAL, "lockRange", hostPath_);
+  }
+  const int lockFd = lockDescriptorFor(exclusive);
+  if (lockFd < 0) return detail::fail(ERROR_ACCESS_DENIED, EBADF, "lockRange", hostPath_);
+  if (setLock(lockFd, exclusive ? F_WRLCK : F_RDLCK, offset, length, wait) != 0) {
+    const int err = errno;
+    return detail::fail(isLockConflict(err) ? ERROR_LOCK_VIOLATION : errorCodeFromErrno(err), err,
+                        wait ? "fcntl(F_OFD_SETLKW)" : "fcntl(F_OFD_SETLK)", hostPath_);
+  }
+  detail::succeed();
+  return true;
+}
+
+bool OpenFile::unlockRange(std::int64_t offset, std::int64_t length) {
+  if (offset < 0 || length <= 0 || length > kPresenceOffset - offset) {
+    return detail::fail(ERROR_INVALID_PARAMETER, EINVAL, "unlockRange", hostPath_);
+  }
+  const int lockFd = lockDescriptorFor(false);
+  if (setLock(lockFd, F_UNLCK, offset, length, false) != 0) {
+    return detail::failErrno(errno, "fcntl(F_OFD_SETLK)", hostPath_);
+  }
+  detail::succeed();
+  return true;
+}
+
+bool OpenFile::hasMoved() const {
+  struct stat opened {}, now {};
+  if (::fstat(fd_, &opened) != 0) return true;
+  return ::stat(hostPath_.c_str(), &now) != 0 || !detail::sameFile(opened, now);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The presence probe
+// ---------------------------------------------------------------------------------------------------
+
+namespace detail {
+
+PresenceProbe::PresenceProbe(PresenceProbe&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+PresenceProbe& PresenceProbe::operator=(PresenceProbe&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+PresenceProbe::~PresenceProbe() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+namespace {
+
+// Takes the probe lock on a descriptor opened read-write, or checks with F_OFD_GETLK on one opened
+// read-only; answers false (error 32 left) while an OpenFile holds the file.
+bool probeDescriptor(int fd, bool writable, const std::string& hostPath) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  if (writable) {
+    if (setLock(fd, F_WRLCK, kPresenceOffset, 1, false) == 0) return true;
+    if (!isLockConflict(errno)) return true;
+  } else if (!conflictExists(fd, F_WRLCK, kPresenceOffset, 1)) {
+    return true;
+  }
+  return fail(ERROR_SHARING_VIOLATION, 0, "probe", hostPath, "the file is open in another program");
+}
+
+}  // namespace
+
+bool PresenceProbe::acquire(const std::string& hostPath) {
+  constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  bool writable = true;
+  fd_ = ::open(hostPath.c_str(), O_RDWR | kFlags);
+  if (fd_ < 0 && isNotWritable(errno)) {
+    writable = false;
+    fd_ = ::open(hostPath.c_str(), O_RDONLY | kFlags);
+  }
+  if (fd_ < 0) return true;
+  return probeDescriptor(fd_, writable, hostPath);
+}
+
+bool PresenceProbe::acquireAt(int dirFd, const char* name, const std::string& hostPathForReport) {
+  constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  bool writable = true;
+  fd_ = ::openat(dirFd, name, O_RDWR | kFlags);
+  if (fd_ < 0 && isNotWritable(errno)) {
+    writable = false;
+    fd_ = ::openat(dirFd, name, O_RDONLY | kFlags);
+  }
+  if (fd_ < 0) return true;
+  return probeDescriptor(fd_, writable, hostPathForReport);
+}
+
+bool isHeldExclusively(int fd) { return conflictExists(fd, F_RDLCK, kPresenceOffset, 1); }
+
+}  // namespace detail
+}  // namespace os

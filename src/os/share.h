@@ -1,0 +1,123 @@
+// Files opened as Windows opened them: shared or exclusive, never erased or renamed while open.
+//
+// The system relies on two things Windows did and Linux does not: an exclusive open fails while
+// another program has the file open, and a file another program holds open cannot be erased or
+// renamed. OpenFile gives both back between the programs of ours, with a lock on a presence byte:
+//
+//   byte kPresenceOffset   shared open     read lock, held while the OpenFile lives
+//                          exclusive open  write lock, held while the OpenFile lives
+//   eraseFile, renameFile, copyFile's target, SaveFile::commit, removeTree
+//                          take a write lock on a fresh descriptor first and refuse while it is
+//                          refused, holding it through the unlink or rename
+//
+// An exclusive open while anyone has the file open, or any open while someone has it exclusively,
+// fails with 32 (sharing violation), the code CreateFile gave for share-mode conflicts. The layer
+// above maps it as it maps 5.
+//
+// The presence byte is the last byte but one a lock can name (2^63 - 2): far beyond any data (no
+// file system holds a file that big) and beyond every record- and file-lock offset of the DBF lock
+// schemes (around 2^31 for the 32-bit ones, below 2^63 - 2^32 for 64-bit ones). lockRange therefore
+// refuses a range that reaches it, and a range of length 0 ("to the end of the file").
+//
+// Traps of the platform worked around here:
+//   - Classic POSIX record locks (F_SETLK) belong to the process and are all dropped when ANY
+//     descriptor of the file is closed, so an unrelated open-and-close of the table would silently
+//     drop every lock. We use open-file-description locks (F_OFD_SETLK): they belong to the open
+//     description, conflict between two descriptions even in one process (a second OpenFile of the
+//     same file in this process is refused like another program), and go only when the OpenFile
+//     closes its descriptor.
+//   - A write lock needs a descriptor open for writing. A read-only OpenFile therefore takes its
+//     exclusive presence lock and all its range locks through a second read-write description of
+//     the same file (all ranges on one description, so a shared lock can be raised to exclusive).
+//     When the file is not writable to us at all, an exclusive read-only open checks with
+//     F_OFD_GETLK that nobody holds the file and takes a read lock. That is best
+//     effort: it keeps out erase, rename and later exclusive opens, but not later shared opens
+//     (nobody can change such a file anyway). An exclusive range lock on it answers false with 5.
+//   - On Linux a file can be unlinked or renamed between our open() and our lock. After taking the
+//     presence lock the open checks that the path still names the file it opened, and opens again
+//     when not. hasMoved() checks the same later.
+//   - Descriptors are close-on-exec, so a program we start never inherits our locks; a child made by
+//     fork() without exec shares them until it closes the descriptors.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace os {
+
+enum class AccessMode { ReadOnly, ReadWrite };
+enum class ShareMode { Shared, Exclusive };
+// What opening does about a file that exists or not (CreateFile's dispositions).
+enum class CreateKind {
+  OpenExisting,  // fails with 2 when missing
+  CreateNew,     // fails with 80 when it exists
+  CreateAlways,  // creates or empties it (emptied only once the presence lock is held)
+  OpenAlways,    // opens or creates it
+};
+
+inline constexpr std::int64_t kPresenceOffset = 0x7FFF'FFFF'FFFF'FFFE;
+
+class OpenFile {
+ public:
+  // Opens a Windows path (mapped by hostPath) or a host path. Fails (nullopt, error left) with the
+  // codes of error.h: 2/3 missing, 5 access denied or a folder, 32 share conflict, 80 exists.
+  // A creating kind opens the file read-write even when access is ReadOnly; writes still refuse.
+  [[nodiscard]] static std::optional<OpenFile> open(std::string_view winPath, AccessMode access,
+                                                    ShareMode share,
+                                                    CreateKind create = CreateKind::OpenExisting);
+  [[nodiscard]] static std::optional<OpenFile> openHost(const std::string& hostPath, AccessMode access,
+                                                        ShareMode share,
+                                                        CreateKind create = CreateKind::OpenExisting);
+
+  OpenFile(OpenFile&& other) noexcept;
+  OpenFile& operator=(OpenFile&& other) noexcept;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile();
+
+  // Reads up to size bytes at offset; answers the count read (short only at the end of the file).
+  [[nodiscard]] std::optional<std::size_t> readAt(std::int64_t offset, char* data, std::size_t size);
+  // Writes all of data at offset.
+  [[nodiscard]] bool writeAt(std::int64_t offset, std::string_view data);
+  [[nodiscard]] std::optional<std::int64_t> size() const;
+  [[nodiscard]] bool truncate(std::int64_t size);
+  [[nodiscard]] bool sync();
+
+  // Record and file locks of the table engine: [offset, offset + length), length > 0, below
+  // kPresenceOffset. Shared (read) or exclusive (write) lock; a conflict answers false with 33 at
+  // once, or waits when wait is set (waiting on a lock this process holds through another OpenFile
+  // never ends: OFD locks know no deadlock detection).
+  [[nodiscard]] bool lockRange(std::int64_t offset, std::int64_t length, bool exclusive,
+                               bool wait = false);
+  [[nodiscard]] bool unlockRange(std::int64_t offset, std::int64_t length);
+
+  // True when the path no longer names the file this object has open (erased or replaced by a
+  // program that does not go through OpenFile).
+  bool hasMoved() const;
+
+  // Closes now; false when the close reported an error (data may not have reached the disk).
+  [[nodiscard]] bool close();
+
+  const std::string& hostPath() const { return hostPath_; }
+  bool isReadOnly() const { return readOnly_; }
+  bool isExclusive() const { return exclusive_; }
+  int descriptor() const { return fd_; }
+
+ private:
+  OpenFile() = default;
+  bool takePresence();
+  int lockDescriptorFor(bool exclusive);
+  void release();
+
+  std::string hostPath_;         // host path the file was opened by
+  int fd_ = -1;                  // the data descriptor
+  int writeLockFd_ = -1;         // read-write description of a read-only open, for its locks; -1 none
+  bool writeLockTried_ = false;  // writeLockFd_ was attempted (the outcome stays for the object's life)
+  bool dataWritable_ = false;    // fd_ is open read-write (locks go through it)
+  bool readOnly_ = false;        // writes refused
+  bool exclusive_ = false;       // the presence byte is held with a write lock
+};
+
+}  // namespace os

@@ -1,0 +1,112 @@
+// The syscall table and the planned failures of tests.
+#include "os/syscall.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace os {
+namespace {
+
+int systemOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+
+const Syscalls kSystem = {systemOpen, ::close,     ::pread,  ::pwrite,
+                          ::fsync,    ::ftruncate, ::rename, ::unlink};
+
+struct FailurePlan {
+  int calls = 0;      // calls of this kind since the plan was made
+  int firstFail = 0;  // 1-based number of the first call that fails; 0 = none planned
+  int lastFail = 0;   // number of the last call that fails
+  int err = 0;        // errno the failing calls leave
+};
+
+constexpr std::size_t kKinds = 8;
+std::array<FailurePlan, kKinds> gPlans;
+Syscalls gTable = kSystem;
+
+// Counts the call and answers true when it is one the plan makes fail (errno already set).
+bool planFails(SyscallKind kind) {
+  FailurePlan& plan = gPlans[static_cast<std::size_t>(kind)];
+  const int number = ++plan.calls;
+  if (plan.firstFail == 0 || number < plan.firstFail || number > plan.lastFail) return false;
+  errno = plan.err;
+  return true;
+}
+
+int countedOpen(const char* path, int flags, mode_t mode) {
+  return planFails(SyscallKind::Open) ? -1 : kSystem.open(path, flags, mode);
+}
+int countedClose(int fd) {
+  if (planFails(SyscallKind::Close)) {
+    ::close(fd);  // a failed close still releases the descriptor on Linux
+    errno = gPlans[static_cast<std::size_t>(SyscallKind::Close)].err;
+    return -1;
+  }
+  return kSystem.close(fd);
+}
+ssize_t countedPread(int fd, void* buffer, size_t size, off_t offset) {
+  return planFails(SyscallKind::Pread) ? -1 : kSystem.pread(fd, buffer, size, offset);
+}
+ssize_t countedPwrite(int fd, const void* buffer, size_t size, off_t offset) {
+  return planFails(SyscallKind::Pwrite) ? -1 : kSystem.pwrite(fd, buffer, size, offset);
+}
+int countedFsync(int fd) { return planFails(SyscallKind::Fsync) ? -1 : kSystem.fsync(fd); }
+int countedFtruncate(int fd, off_t length) {
+  return planFails(SyscallKind::Ftruncate) ? -1 : kSystem.ftruncate(fd, length);
+}
+int countedRename(const char* from, const char* to) {
+  return planFails(SyscallKind::Rename) ? -1 : kSystem.rename(from, to);
+}
+int countedUnlink(const char* path) {
+  return planFails(SyscallKind::Unlink) ? -1 : kSystem.unlink(path);
+}
+
+const Syscalls kCounted = {countedOpen,      countedClose,  countedPread,  countedPwrite,
+                           countedFsync,     countedFtruncate, countedRename, countedUnlink};
+
+// Every entry goes through the counting wrappers from now on, so syscallCount works for all kinds;
+// entries a test replaced by hand stay replaced.
+void installCounting() {
+  const auto swapIfSystem = [](auto& entry, auto system, auto counted) {
+    if (entry == system) entry = counted;
+  };
+  swapIfSystem(gTable.open, kSystem.open, kCounted.open);
+  swapIfSystem(gTable.close, kSystem.close, kCounted.close);
+  swapIfSystem(gTable.pread, kSystem.pread, kCounted.pread);
+  swapIfSystem(gTable.pwrite, kSystem.pwrite, kCounted.pwrite);
+  swapIfSystem(gTable.fsync, kSystem.fsync, kCounted.fsync);
+  swapIfSystem(gTable.ftruncate, kSystem.ftruncate, kCounted.ftruncate);
+  swapIfSystem(gTable.rename, kSystem.rename, kCounted.rename);
+  swapIfSystem(gTable.unlink, kSystem.unlink, kCounted.unlink);
+}
+
+}  // namespace
+
+Syscalls& syscalls() { return gTable; }
+
+const Syscalls& defaultSyscalls() { return kSystem; }
+
+void resetSyscalls() {
+  gTable = kSystem;
+  gPlans = {};
+}
+
+void countSyscalls() {
+  installCounting();
+  for (FailurePlan& plan : gPlans) plan.calls = 0;
+}
+
+void failNthCall(SyscallKind kind, int nth, int errnoValue, int count) {
+  installCounting();
+  FailurePlan& plan = gPlans[static_cast<std::size_t>(kind)];
+  plan.calls = 0;
+  plan.firstFail = nth;
+  plan.lastFail = nth + count - 1;
+  plan.err = errnoValue;
+}
+
+int syscallCount(SyscallKind kind) { return gPlans[static_cast<std::size_t>(kind)].calls; }
+
+}  // namespace os

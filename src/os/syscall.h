@@ -1,0 +1,44 @@
+// The table of system calls the file routines of os/ go through, so a test can make one of them fail.
+//
+// As SQLite's aSyscall: OpenFile, SaveFile, copyFile, renameFile, eraseFile and the INI writer call
+// open/close/pread/pwrite/fsync/ftruncate/rename/unlink through syscalls(), never directly. A test
+// replaces an entry (or calls failNthCall) to provoke a fault in a small fixture and then checks the
+// guarantee that should hold afterwards; resetSyscalls() puts the system's calls back.
+#pragma once
+
+#include <sys/types.h>
+
+namespace os {
+
+struct Syscalls {
+  int (*open)(const char* path, int flags, mode_t mode);
+  int (*close)(int fd);
+  ssize_t (*pread)(int fd, void* buffer, size_t size, off_t offset);
+  ssize_t (*pwrite)(int fd, const void* buffer, size_t size, off_t offset);
+  int (*fsync)(int fd);
+  int (*ftruncate)(int fd, off_t length);
+  int (*rename)(const char* from, const char* to);
+  int (*unlink)(const char* path);
+};
+
+// The table in use (changeable).
+Syscalls& syscalls();
+// The system's own calls.
+const Syscalls& defaultSyscalls();
+// Back to the system's own calls; forgets every planned failure.
+void resetSyscalls();
+
+enum class SyscallKind { Open, Close, Pread, Pwrite, Fsync, Ftruncate, Rename, Unlink };
+
+// Makes calls of one kind fail with errnoValue: the nth call of that kind from now (1 = the next
+// one) and the count-1 calls after it; the others go through to the system. Plans for other kinds
+// stay as they are.
+void failNthCall(SyscallKind kind, int nth, int errnoValue, int count = 1);
+
+// Starts counting calls without failing any (failNthCall counts as well).
+void countSyscalls();
+// How many calls of a kind went through the table since counting (re)started for it (tests use it
+// to find which call to fail); 0 when nothing counts.
+int syscallCount(SyscallKind kind);
+
+}  // namespace os

@@ -1,0 +1,54 @@
+// The test program started again as a child by the process tests: a static initialiser looks at the
+// command line before GoogleTest's main runs and, for one of these flags, does its small job and exits.
+//   --os-child-echo FILE ARGS...   writes the current folder and each argument to FILE, each ended by
+//                                  a NUL byte, and exits 0
+//   --os-child-exit N              exits with code N (-1 becomes 255)
+//   --os-child-sleep               waits until killed
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> commandLine() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> args;
+  std::string current;
+  for (char c : raw) {
+    if (c == '\0') {
+      args.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  return args;
+}
+
+int runChildMode() {
+  const std::vector<std::string> args = commandLine();
+  if (args.size() < 2) return 0;
+  const std::string& mode = args[1];
+  if (mode == "--os-child-echo" && args.size() >= 3) {
+    std::ofstream out(args[2], std::ios::binary);
+    char folder[4096] = {};
+    if (::getcwd(folder, sizeof folder) == nullptr) folder[0] = '\0';
+    out << folder << '\0';
+    for (std::size_t i = 3; i < args.size(); ++i) out << args[i] << '\0';
+    out.close();
+    ::_exit(0);
+  }
+  if (mode == "--os-child-exit" && args.size() >= 3) ::_exit(std::atoi(args[2].c_str()));
+  if (mode == "--os-child-sleep") {
+    for (;;) ::pause();
+  }
+  return 0;
+}
+
+[[maybe_unused]] const int kChildMode = runChildMode();
+
+}  // namespace

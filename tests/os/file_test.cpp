@@ -1,0 +1,328 @@
+// Tests of the file routines: queries, copy, rename, erase, folders, removeTree and its refusals,
+// attributes, and the errno → Windows code table.
+#include "os/file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "os/error.h"
+#include "os/path.h"
+#include "os/share.h"
+#include "os/syscall.h"
+#include "os_test_support.h"
+
+namespace os {
+namespace {
+
+using testing::hostEntries;
+using testing::hostExists;
+using testing::makeHostFolder;
+using testing::readHostFile;
+using testing::writeHostFile;
+
+class FileTest : public testing::OsTest {
+ protected:
+  void SetUp() override {
+    OsTest::SetUp();
+    makeHostFolder(temp / "Dbf01");
+    writeHostFile(temp / "Dbf01/EMPRESA.DBF", "empresa");
+    ASSERT_EQ(::chdir(temp.path().c_str()), 0);
+  }
+};
+
+TEST(ErrorCodeFromErrno, MapsEachErrnoToItsWindowsCode) {
+  const std::pair<int, int> rows[] = {
+      {0, ERROR_SUCCESS},
+      {ENOENT, ERROR_FILE_NOT_FOUND},
+      {ENOTDIR, ERROR_PATH_NOT_FOUND},
+      {EMFILE, ERROR_TOO_MANY_OPEN_FILES},
+      {ENFILE, ERROR_TOO_MANY_OPEN_FILES},
+      {EACCES, ERROR_ACCESS_DENIED},
+      {EPERM, ERROR_ACCESS_DENIED},
+      {EROFS, ERROR_ACCESS_DENIED},
+      {EISDIR, ERROR_ACCESS_DENIED},
+      {EBUSY, ERROR_SHARING_VIOLATION},
+      {EAGAIN, ERROR_LOCK_VIOLATION},
+      {EEXIST, ERROR_FILE_EXISTS},
+      {ENOSPC, ERROR_DISK_FULL},
+      {EDQUOT, ERROR_DISK_FULL},
+      {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},
+      {EXDEV, ERROR_NOT_SAME_DEVICE},
+      {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+      {EIO, ERROR_IO_DEVICE},
+      {EPIPE, ERROR_GEN_FAILURE},
+  };
+  for (const auto& [err, code] : rows) EXPECT_EQ(errorCodeFromErrno(err), code) << "errno " << err;
+}
+
+TEST_F(FileTest, QueriesAnswerExistenceSizeAndTime) {
+  EXPECT_TRUE(fileExists("dbf01\\empresa.dbf"));
+  EXPECT_EQ(lastError(), 0);
+  EXPECT_FALSE(fileExists("DBF01"));
+  EXPECT_TRUE(folderExists("DBF01"));
+  EXPECT_FALSE(folderExists("DBF01\\EMPRESA.DBF"));
+
+  EXPECT_FALSE(fileExists("DBF01\\NADA.DBF"));
+  EXPECT_EQ(lastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(fileExists("NADA\\NADA.DBF"));
+  EXPECT_EQ(lastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_FALSE(fileExists("A:\\EMPRESA.DBF"));
+  EXPECT_EQ(lastError(), ERROR_PATH_NOT_FOUND);
+
+  EXPECT_EQ(fileSize("DBF01\\EMPRESA.DBF"), 7);
+  EXPECT_FALSE(fileSize("DBF01\\NADA.DBF"));
+
+  const struct timespec times[2] = {{1'700'000'000, 0}, {1'700'000'000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (temp / "Dbf01/EMPRESA.DBF").c_str(), times, 0), 0);
+  const std::optional<FileTime> stamp = fileTime("DBF01\\EMPRESA.DBF");
+  ASSERT_TRUE(stamp);
+  EXPECT_EQ(stamp->unixSeconds, 1'700'000'000);
+  EXPECT_EQ(stamp->time.size(), 8u);
+  EXPECT_FALSE(stamp->date.isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// copyFile
+// ---------------------------------------------------------------------------------------------------
+
+TEST_F(FileTest, CopyKeepsContentTimeAndPermissions) {
+  const struct timespec times[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (temp / "Dbf01/EMPRESA.DBF").c_str(), times, 0), 0);
+  ASSERT_EQ(::chmod((temp / "Dbf01/EMPRESA.DBF").c_str(), 0640), 0);
+
+  ASSERT_TRUE(copyFile("DBF01\\EMPRESA.DBF", "DBF01\\Copia.dbf", false));
+  EXPECT_EQ(readHostFile(temp / "Dbf01/Copia.dbf"), "empresa");
+  struct stat st {};
+  ASSERT_EQ(::stat((temp / "Dbf01/Copia.dbf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, 1'600'000'000);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(hostEntries(temp / "Dbf01"), (std::vector<std::string>{"Copia.dbf", "EMPRESA.DBF"}));
+}
+
+TEST_F(FileTest, CopyRefusesAnExistingTargetUnlessOverwriting) {
+  writeHostFile(temp / "Dbf01/OTRA.DBF", "otra");
+  EXPECT_FALSE(copyFile("DBF01\\EMPRESA.DBF", "DBF01\\otra.dbf", false));
+  EXPECT_EQ(lastError(), ERROR_FILE_EXISTS);
+  EXPECT_EQ(readHostFile(temp / "Dbf01/OTRA.DBF"), "otra");
+
+  ASSERT_TRUE(copyFile("DBF01\\EMPRESA.DBF", "DBF01\\otra.dbf", true));
+  EXPECT_EQ(readHostFile(temp / "Dbf01/OTRA.DBF"), "empresa") << "the existing name is kept";
+  EXPECT_EQ(hostEntries(temp / "Dbf01"), (std::vector<std::string>{"EMPRESA.DBF", "OTRA.DBF"}));
+}
+
+TEST_F(FileTest, FailedCopyLeavesTargetUntouchedAndNoTemporary) {
+  writeHostFile(temp / "Dbf01/OTRA.DBF", "otra");
+  struct Row {
+    SyscallKind kind;
+    int err;
+    int code;
+  };
+  const Row rows[] = {
+      {SyscallKind::Pwrite, ENOSPC, ERROR_DISK_FULL},
+      {SyscallKind::Fsync, EIO, ERROR_IO_DEVICE},
+      {SyscallKind::Rename, EACCES, ERROR_ACCESS_DENIED},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.kind));
+    failNthCall(row.kind, 1, row.err);
+    EXPECT_FALSE(copyFile("DBF01\\EMPRESA.DBF", "DBF01\\OTRA.DBF", true));
+    EXPECT_EQ(lastError(), row.code);
+    resetSyscalls();
+    EXPECT_EQ(readHostFile(temp / "Dbf01/OTRA.DBF"), "otra");
+    EXPECT_EQ(hostEntries(temp / "Dbf01"), (std::vector<std::string>{"EMPRESA.DBF", "OTRA.DBF"}));
+  }
+}
+
+TEST_F(FileTest, CopyReportsMissingSourceAndMissingTargetFolder) {
+  EXPECT_FALSE(copyFile("DBF01\\NADA.DBF", "DBF01\\X.DBF", true));
+  EXPECT_EQ(lastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(copyFile("DBF01\\EMPRESA.DBF", "NADA\\X.DBF", true));
+  EXPECT_EQ(lastError(), ERROR_PATH_NOT_FOUND);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// renameFile and eraseFile
+// ---------------------------------------------------------------------------------------------------
+
+TEST_F(FileTest, RenameMovesAndRefusesAnExistingTarget) {
+  ASSERT_TRUE(renameFile("DBF01\\EMPRESA.DBF", "Empresa.old"));
+  EXPECT_TRUE(hostExists(temp / "Empresa.old"));
+  EXPECT_FALSE(hostExists(temp / "Dbf01/EMPRESA.DBF"));
+
+  writeHostFile(temp / "OTRA.DBF", "otra");
+  EXPECT_FALSE(renameFile("EMPRESA.OLD", "otra.dbf"));
+  EXPECT_EQ(lastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(readHostFile(temp / "OTRA.DBF"), "otra");
+
+  EXPECT_FALSE(renameFile("NADA.DBF", "X.DBF"));
+  EXPECT_EQ(lastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(FileTest, RenameChangingOnlyTheCaseRenamesTheFileItself) {
+  ASSERT_TRUE(renameFile("DBF01\\EMPRESA.DBF", "DBF01\\Empresa.dbf"));
+  EXPECT_EQ(hostEntries(temp / "Dbf01"), (std::vector<std::string>{"Empresa.dbf"}));
+  ASSERT_TRUE(renameFile("DBF01", "dbf02"));
+  EXPECT_TRUE(hostExists(temp / "dbf02/Empresa.dbf"));
+}
+
+TEST_F(FileTest, RenameAcrossFileSystemsCopiesAndErases) {
+  struct stat before {};
+  ASSERT_EQ(::stat((temp / "Dbf01/EMPRESA.DBF").c_str(), &before), 0);
+  syscalls().rename = [](const char*, const char*) {
+    errno = EXDEV;
+    return -1;
+  };
+  ASSERT_TRUE(renameFile("DBF01\\EMPRESA.DBF", "MOVIDA.DBF"));
+  resetSyscalls();
+  EXPECT_EQ(readHostFile(temp / "MOVIDA.DBF"), "empresa");
+  EXPECT_FALSE(hostExists(temp / "Dbf01/EMPRESA.DBF"));
+  struct stat after {};
+  ASSERT_EQ(::stat((temp / "MOVIDA.DBF").c_str(), &after), 0);
+  EXPECT_EQ(after.st_mtime, before.st_mtime);
+}
+
+TEST_F(FileTest, EraseRefusesFoldersReadOnlyFilesAndMissingPaths) {
+  EXPECT_FALSE(eraseFile("DBF01"));
+  EXPECT_EQ(lastError(), ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(eraseFile("DBF01\\NADA.DBF"));
+  EXPECT_EQ(lastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(eraseFile("NADA\\NADA.DBF"));
+  EXPECT_EQ(lastError(), ERROR_PATH_NOT_FOUND);
+
+  ASSERT_TRUE(setReadOnly("DBF01\\EMPRESA.DBF", true));
+  EXPECT_FALSE(eraseFile("DBF01\\EMPRESA.DBF"));
+  EXPECT_EQ(lastError(), ERROR_ACCESS_DENIED);
+  ASSERT_TRUE(setReadOnly("DBF01\\EMPRESA.DBF", false));
+  EXPECT_TRUE(eraseFile("dbf01\\empresa.dbf"));
+  EXPECT_EQ(lastError(), 0);
+  EXPECT_FALSE(hostExists(temp / "Dbf01/EMPRESA.DBF"));
+}
+
+TEST_F(FileTest, EraseReportsTheFailedUnlink) {
+  failNthCall(SyscallKind::Unlink, 1, EACCES);
+  EXPECT_FALSE(eraseFile("DBF01\\EMPRESA.DBF"));
+  EXPECT_EQ(lastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(lastSystemError().sysErrno, EACCES);
+  EXPECT_EQ(lastSystemError().call, "unlink");
+  EXPECT_EQ(lastSystemError().path, temp / "Dbf01/EMPRESA.DBF");
+  EXPECT_NE(lastSystemError().message().find("unlink("), std::string::npos);
+  EXPECT_TRUE(hostExists(temp / "Dbf01/EMPRESA.DBF"));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Folders
+// ---------------------------------------------------------------------------------------------------
+
+TEST_F(FileTest, MakeAndRemoveFolders) {
+  ASSERT_TRUE(makeFolder("Nueva"));
+  EXPECT_FALSE(makeFolder("NUEVA"));
+  EXPECT_EQ(lastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_FALSE(makeFolder("Falta\\Sub"));
+  EXPECT_EQ(lastError(), ERROR_PATH_NOT_FOUND);
+
+  ASSERT_TRUE(makeFolders("nueva\\Sub\\Otra"));
+  EXPECT_TRUE(hostExists(temp / "Nueva/Sub/Otra"));
+  EXPECT_TRUE(makeFolders("NUEVA\\SUB")) << "an existing folder is a success";
+  EXPECT_FALSE(makeFolders("DBF01\\EMPRESA.DBF\\X"));
+
+  EXPECT_FALSE(removeFolder("NUEVA\\SUB"));
+  EXPECT_EQ(lastError(), ERROR_DIR_NOT_EMPTY);
+  EXPECT_FALSE(removeFolder("DBF01\\EMPRESA.DBF"));
+  EXPECT_EQ(lastError(), ERROR_DIRECTORY);
+  ASSERT_TRUE(removeFolder("NUEVA\\SUB\\OTRA"));
+  EXPECT_FALSE(hostExists(temp / "Nueva/Sub/Otra"));
+
+  ASSERT_TRUE(setCurrentDirectory("NUEVA\\SUB"));
+  EXPECT_FALSE(removeFolder("."));
+  EXPECT_EQ(lastError(), ERROR_SHARING_VIOLATION);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// removeTree
+// ---------------------------------------------------------------------------------------------------
+
+TEST_F(FileTest, RemoveTreeRemovesEverythingButFollowsNoLinkOut) {
+  makeHostFolder(temp / "Outside");
+  writeHostFile(temp / "Outside/KEEP.TXT", "keep");
+  makeHostFolder(temp / "Tree");
+  makeHostFolder(temp / "Tree/A");
+  makeHostFolder(temp / "Tree/A/B");
+  writeHostFile(temp / "Tree/A/B/X.DBF", "x");
+  writeHostFile(temp / "Tree/Y.DBF", "y");
+  ASSERT_EQ(::chmod((temp / "Tree/Y.DBF").c_str(), 0444), 0);
+  ASSERT_EQ(::symlink((temp / "Outside").c_str(), (temp / "Tree/A/link").c_str()), 0);
+
+  ASSERT_TRUE(removeTree("TREE"));
+  EXPECT_FALSE(hostExists(temp / "Tree"));
+  EXPECT_EQ(readHostFile(temp / "Outside/KEEP.TXT"), "keep");
+}
+
+TEST_F(FileTest, RemoveTreeRefusesRootsHomeAndTheCurrentFolder) {
+  setDrive('A', temp / "Dbf01");
+  const char* home = std::getenv("HOME");
+  struct Row {
+    std::string path;
+    int code;
+  };
+  const Row rows[] = {
+      {"", ERROR_PATH_NOT_FOUND},
+      {"/", ERROR_ACCESS_DENIED},
+      {"C:\\", ERROR_ACCESS_DENIED},
+      {"A:\\", ERROR_ACCESS_DENIED},
+      {"A:\\..", ERROR_ACCESS_DENIED},
+      {home != nullptr ? home : "/", ERROR_ACCESS_DENIED},
+      {".", ERROR_SHARING_VIOLATION},
+      {temp.path(), ERROR_SHARING_VIOLATION},
+      {"DBF01\\EMPRESA.DBF", ERROR_DIRECTORY},
+      {"NADA", ERROR_FILE_NOT_FOUND},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    EXPECT_FALSE(removeTree(row.path));
+    EXPECT_EQ(lastError(), row.code);
+  }
+  EXPECT_TRUE(hostExists(temp / "Dbf01/EMPRESA.DBF"));
+}
+
+TEST_F(FileTest, RemoveTreeLeavesFilesHeldOpenAndSaysSo) {
+  makeHostFolder(temp / "Tree");
+  writeHostFile(temp / "Tree/HELD.DBF", "held");
+  writeHostFile(temp / "Tree/FREE.DBF", "free");
+  {
+    std::optional<OpenFile> held =
+        OpenFile::open("TREE\\HELD.DBF", AccessMode::ReadWrite, ShareMode::Shared);
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(removeTree("TREE"));
+    EXPECT_EQ(lastError(), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(hostEntries(temp / "Tree"), (std::vector<std::string>{"HELD.DBF"}));
+  }
+  EXPECT_TRUE(removeTree("TREE"));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Attributes
+// ---------------------------------------------------------------------------------------------------
+
+TEST_F(FileTest, AttributesAndReadOnly) {
+  writeHostFile(temp / ".oculto", "");
+  EXPECT_EQ(fileAttributes("DBF01\\EMPRESA.DBF"), kAttributeArchive);
+  EXPECT_EQ(fileAttributes("DBF01"), kAttributeDirectory);
+  EXPECT_EQ(fileAttributes(".OCULTO"), kAttributeArchive | kAttributeHidden);
+  EXPECT_FALSE(fileAttributes("NADA"));
+
+  ASSERT_TRUE(setReadOnly("DBF01\\EMPRESA.DBF", true));
+  EXPECT_EQ(fileAttributes("DBF01\\EMPRESA.DBF"), kAttributeArchive | kAttributeReadOnly);
+  ASSERT_TRUE(setReadOnly("DBF01\\EMPRESA.DBF", false));
+  EXPECT_EQ(fileAttributes("DBF01\\EMPRESA.DBF"), kAttributeArchive);
+
+  EXPECT_EQ(attributeLetters(kAttributeReadOnly | kAttributeHidden | kAttributeArchive), "RHA");
+  EXPECT_EQ(attributeLetters(kAttributeDirectory), "D");
+}
+
+}  // namespace
+}  // namespace os

@@ -1,0 +1,137 @@
+// Tests of Windows path texts mapped to host paths and back: case-insensitive components, drives,
+// blanks, "..", the current folder.
+#include "os/path.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "os/error.h"
+#include "os_test_support.h"
+
+namespace os {
+namespace {
+
+using testing::makeHostFolder;
+using testing::writeHostFile;
+
+class PathTest : public testing::OsTest {
+ protected:
+  void SetUp() override {
+    OsTest::SetUp();
+    makeHostFolder(temp / "Dbf01");
+    writeHostFile(temp / "Dbf01/EMPRESA.DBF", "x");
+    makeHostFolder(temp / "Emp");
+    makeHostFolder(temp / "Both");
+    writeHostFile(temp / "Both/a.dbf", "lower");
+    writeHostFile(temp / "Both/A.DBF", "upper");
+    makeHostFolder(temp / "A\xC3\xB1o");                  // "Año" in UTF-8 on disk
+    writeHostFile(temp / "A\xC3\xB1o/CAMI\xC3\x93N.DBF", "x");  // "CAMIÓN.DBF"
+    ASSERT_EQ(::chdir(temp.path().c_str()), 0);
+  }
+};
+
+struct PathRow {
+  const char* id;
+  const char* current;   // current folder below temp ("" = temp itself)
+  const char* winPath;   // Windows-1252 text
+  const char* expected;  // host path below temp, UTF-8
+};
+
+TEST_F(PathTest, ResolvesComponentsCaseInsensitively) {
+  const PathRow rows[] = {
+      {"up and across", "Emp", "..\\DBF01\\Empresa.dbf", "Dbf01/EMPRESA.DBF"},
+      {"relative", "", "DBF01\\empresa.DBF", "Dbf01/EMPRESA.DBF"},
+      {"slashes", "", "dbf01/EMPRESA.DBF", "Dbf01/EMPRESA.DBF"},
+      {"dot folder", "", ".\\DBF01\\", "Dbf01"},
+      {"new file as written", "", "DBF01\\Nuevo.Dbf", "Dbf01/Nuevo.Dbf"},
+      {"new folders as written", "", "NUEVA\\Sub\\X.dbf", "NUEVA/Sub/X.dbf"},
+      {"trailing blanks", "", "DBF01\\EMPRESA.DBF     ", "Dbf01/EMPRESA.DBF"},
+      {"trailing dot of last name", "", "DBF01\\EMPRESA.DBF.", "Dbf01/EMPRESA.DBF"},
+      {"dots inside", "", "Dbf01\\..\\DBF01\\.\\EMPRESA.DBF", "Dbf01/EMPRESA.DBF"},
+      {"repeated separators", "", "DBF01\\\\EMPRESA.DBF", "Dbf01/EMPRESA.DBF"},
+      {"exact lower preferred", "", "Both\\a.dbf", "Both/a.dbf"},
+      {"exact upper preferred", "", "Both\\A.DBF", "Both/A.DBF"},
+      {"no exact: smallest match", "", "Both\\A.dbf", "Both/A.DBF"},
+      {"accented letters fold", "", "AÑO\\camión.dbf", "A\xC3\xB1o/CAMI\xC3\x93N.DBF"},
+      {"accented new name in UTF-8", "", "AÑO\\Pequeño.dbf", "A\xC3\xB1o/Peque\xC3\xB1o.dbf"},
+  };
+  for (const PathRow& row : rows) {
+    SCOPED_TRACE(row.id);
+    ASSERT_EQ(::chdir((temp / row.current).c_str()), 0);
+    EXPECT_EQ(hostPath(row.winPath), temp / row.expected);
+  }
+}
+
+TEST_F(PathTest, DriveTableMapsLettersAndRefusesUnmappedOnes) {
+  EXPECT_EQ(hostPath("A:\\EMPRESA.DBF"), "");
+  EXPECT_EQ(lastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(hostPath("b:\\"), "");
+
+  setDrive('a', temp / "Dbf01");
+  EXPECT_EQ(hostPath("A:\\empresa.dbf"), temp / "Dbf01/EMPRESA.DBF");
+  EXPECT_EQ(hostPath("a:EMPRESA.DBF"), temp / "Dbf01/EMPRESA.DBF");
+  EXPECT_EQ(hostPath("A:\\"), temp / "Dbf01");
+  EXPECT_EQ(hostPath("A:\\..\\..\\EMPRESA.DBF"), temp / "Dbf01/EMPRESA.DBF") << "'..' stops at the drive root";
+
+  // C: .. Z: map to the host root unless configured.
+  EXPECT_EQ(hostPath("C:" + temp.path() + "\\dbf01\\empresa.dbf"), temp / "Dbf01/EMPRESA.DBF");
+  EXPECT_EQ(hostPath("C:\\"), "/");
+  setDrive('C', temp / "Emp");
+  EXPECT_EQ(hostPath("C:\\X.TXT"), temp / "Emp/X.TXT");
+
+  clearDrives();
+  EXPECT_EQ(hostPath("A:\\EMPRESA.DBF"), "");
+}
+
+TEST_F(PathTest, DotsOfARelativePathStopAtTheDriveHoldingTheCurrentFolder) {
+  setDrive('F', temp / "Dbf01");
+  ASSERT_EQ(::chdir((temp / "Dbf01").c_str()), 0);
+  EXPECT_EQ(hostPath("..\\..\\EMPRESA.DBF"), temp / "Dbf01/EMPRESA.DBF");
+}
+
+TEST_F(PathTest, UnresolvableTexts) {
+  for (const char* text : {"", "    ", "\\\\server\\share\\X.DBF", "//server/share"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(hostPath(text), "");
+    EXPECT_EQ(lastError(), ERROR_PATH_NOT_FOUND);
+  }
+}
+
+TEST_F(PathTest, HostPathsPassThrough) {
+  EXPECT_EQ(hostPath(temp / "Dbf01/EMPRESA.DBF"), temp / "Dbf01/EMPRESA.DBF");
+  EXPECT_EQ(hostPath("/"), "/");
+}
+
+TEST_F(PathTest, SystemPathGivesWindowsTexts) {
+  EXPECT_EQ(systemPath("/"), "C:\\");
+  EXPECT_EQ(systemPath("Dbf01/EMPRESA.DBF"), "Dbf01\\EMPRESA.DBF");
+  std::string expected = "C:" + temp.path() + "\\A\xF1o";  // ñ is 0xF1 in Windows-1252
+  for (char& c : expected) {
+    if (c == '/') c = '\\';
+  }
+  EXPECT_EQ(systemPath(temp / "A\xC3\xB1o"), expected);
+
+  setDrive('A', temp / "Dbf01");
+  EXPECT_EQ(systemPath(temp / "Dbf01/EMPRESA.DBF"), "A:\\EMPRESA.DBF");
+  EXPECT_EQ(systemPath(temp / "Dbf01"), "A:\\");
+  EXPECT_EQ(systemPath(temp / "Dbf01/"), "A:\\");
+  setDrive('C', temp.path());
+  EXPECT_EQ(systemPath(temp / "Emp"), "C:\\Emp");
+  EXPECT_EQ(systemPath("/usr"), "D:\\usr") << "the first drive still mapping to the root";
+}
+
+TEST_F(PathTest, CurrentDirectoryFollowsSetCurrentDirectory) {
+  ASSERT_TRUE(setCurrentDirectory("DBF01"));
+  EXPECT_EQ(currentDirectory(), systemPath(temp / "Dbf01"));
+  ASSERT_TRUE(setCurrentDirectory("..\\AÑO"));
+  EXPECT_EQ(currentDirectory(), systemPath(temp / "A\xC3\xB1o"));
+  EXPECT_FALSE(setCurrentDirectory("..\\Missing"));
+  EXPECT_EQ(lastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(setCurrentDirectory("A:\\"));
+  EXPECT_EQ(lastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(shortPath("C:\\Archivos de programa\\QZ"), "C:\\Archivos de programa\\QZ");
+}
+
+}  // namespace
+}  // namespace os

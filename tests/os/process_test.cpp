@@ -1,0 +1,148 @@
+// Tests of starting programs: argument vectors kept whole, exit codes, working folders, finding the
+// outside programs, and waiting with the test clock (no real waiting).
+#include "os/process.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "os/clock.h"
+#include "os/error.h"
+#include "os/outside_names.h"
+#include "os_test_support.h"
+
+namespace os {
+namespace {
+
+using testing::readHostFile;
+using testing::selfPath;
+
+// The current folder and the arguments an echo child wrote, split at its NUL bytes.
+std::vector<std::string> echoed(const std::string& file) {
+  std::vector<std::string> parts;
+  std::string current;
+  for (char c : readHostFile(file)) {
+    if (c == '\0') {
+      parts.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  return parts;
+}
+
+class ProcessTest : public testing::OsTest {};
+
+TEST_F(ProcessTest, ArgumentsArriveWholeWhateverTheyHold) {
+  const std::string out = temp / "echo.out";
+  const std::vector<std::string> args = {"--os-child-echo", out,   "two words", "\"quoted\"", "it's",
+                                         "",                "a;b|c && d", "$HOME *", "Año \xF1"};
+  const std::optional<ProgramRun> run = startProgram(selfPath(), args, true);
+  ASSERT_TRUE(run);
+  EXPECT_GT(run->pid, 0);
+  EXPECT_EQ(run->exitCode, 0);
+  const std::vector<std::string> parts = echoed(out);
+  ASSERT_EQ(parts.size(), args.size() - 1);
+  for (std::size_t i = 2; i < args.size(); ++i) EXPECT_EQ(parts[i - 1], args[i]);
+}
+
+TEST_F(ProcessTest, TheWorkingFolderIsTheProgramsCurrentFolder) {
+  testing::makeHostFolder(temp / "Trabajo");
+  ASSERT_EQ(::chdir(temp.path().c_str()), 0);
+  const std::string out = temp / "echo.out";
+  const std::optional<ProgramRun> run = startProgram(selfPath(), {"--os-child-echo", out}, true, "TRABAJO");
+  ASSERT_TRUE(run);
+  EXPECT_EQ(echoed(out).at(0), temp / "Trabajo");
+
+  EXPECT_FALSE(startProgram(selfPath(), {}, true, "Falta"));
+  EXPECT_EQ(lastError(), ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(ProcessTest, ExitCodes) {
+  struct Row {
+    std::string program;
+    std::vector<std::string> args;
+    int code;
+  };
+  const Row rows[] = {
+      {"/bin/true", {}, 0},
+      {"/bin/false", {}, 1},
+      {selfPath(), {"--os-child-exit", "3"}, 3},
+      {selfPath(), {"--os-child-exit", "-1"}, 255},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.program);
+    const std::optional<ProgramRun> run = startProgram(row.program, row.args, true);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->exitCode, row.code);
+    EXPECT_FALSE(isProcessRunning(run->pid));
+  }
+}
+
+TEST_F(ProcessTest, AMissingProgramDoesNotStart) {
+  EXPECT_FALSE(startProgram(temp / "nada.exe", {}, true));
+  EXPECT_EQ(lastError(), ERROR_FILE_NOT_FOUND);
+  setProgramFolder(temp.path());
+  EXPECT_FALSE(startProgram("true.exe", {}, false)) << "a Windows program name is never looked for on the PATH";
+  EXPECT_EQ(lastError(), ERROR_FILE_NOT_FOUND);
+  const std::optional<ProgramRun> run = startProgram("true", {}, true);
+  ASSERT_TRUE(run) << "other names are";
+  EXPECT_EQ(run->exitCode, 0);
+}
+
+TEST_F(ProcessTest, OutsideProgramsAreFoundBesideOursByTheirWindowsNames) {
+  ASSERT_EQ(::symlink("/bin/true", (temp / "Upgrade2012").c_str()), 0);
+  testing::writeHostFile(temp / "notes", "not executable");
+  ::chmod((temp / "notes").c_str(), 0644);
+  setProgramFolder(temp.path());
+
+  EXPECT_EQ(programFileName("upgrade2012.exe"), "upgrade2012");
+  EXPECT_EQ(programFileName("C:\\QZ\\EXE\\VaultCopy.EXE"), "VaultCopy");
+  EXPECT_EQ(programFileName("tool"), "tool");
+  EXPECT_EQ(findProgram("upgrade2012.exe"), temp / "Upgrade2012");
+  EXPECT_EQ(findProgram(temp.path() + "\\UPGRADE2012.EXE"), temp / "Upgrade2012");
+  EXPECT_FALSE(findProgram("notes.exe")) << "only executable files";
+  EXPECT_FALSE(findProgram("upgrade2011.exe"));
+
+  const std::optional<ProgramRun> run = startProgram("Upgrade2012.exe", {"-x"}, true);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->exitCode, 0);
+}
+
+TEST_F(ProcessTest, WaitingUsesTheClockAndRunsPendingEvents) {
+  const std::optional<ProgramRun> run = startProgram(selfPath(), {"--os-child-sleep"}, false);
+  ASSERT_TRUE(run);
+  EXPECT_FALSE(run->exitCode);
+  EXPECT_TRUE(isProcessRunning(run->pid));
+
+  ManualClock clock;
+  int events = 0;
+  setPendingEventsHook([&] { ++events; });
+  const std::int64_t start = clock.ticks();
+  EXPECT_FALSE(waitForProcess(run->pid, 5000));
+  EXPECT_GE(clock.ticks() - start, 5000);
+  EXPECT_LE(clock.ticks() - start, 5050);
+  EXPECT_GT(events, 0);
+  EXPECT_EQ(events, clock.sleeps());
+
+  ASSERT_EQ(::kill(run->pid, SIGKILL), 0);
+  EXPECT_EQ(waitForProcess(run->pid, -1), 128 + SIGKILL);
+  EXPECT_FALSE(isProcessRunning(run->pid));
+}
+
+TEST_F(ProcessTest, OurOwnProcess) {
+  EXPECT_EQ(currentProcessId(), static_cast<int>(::getpid()));
+  EXPECT_TRUE(isProcessRunning(currentProcessId()));
+  EXPECT_FALSE(isProcessRunning(0));
+  int calls = 0;
+  runPendingEvents();  // no hook: nothing happens
+  setPendingEventsHook([&] { ++calls; });
+  runPendingEvents();
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+}  // namespace os
