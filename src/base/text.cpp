@@ -69,6 +69,16 @@ bool isLowerChar(char c) { return kCase.flags[byteOf(c)] & kLower; }
 bool isAlphaChar(char c) { return kCase.flags[byteOf(c)] & (kUpper | kLower); }
 bool isDigitChar(char c) { return kCase.flags[byteOf(c)] & kDigit; }
 
+void upperInto(std::string_view s, std::string& out) {
+  out.resize(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) out[i] = static_cast<char>(kCase.toUpper[byteOf(s[i])]);
+}
+
+void lowerInto(std::string_view s, std::string& out) {
+  out.resize(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) out[i] = static_cast<char>(kCase.toLower[byteOf(s[i])]);
+}
+
 std::string upper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = upperChar(c);

@@ -32,6 +32,9 @@ bool isDigitChar(char c);  // '0'..'9' only (IsDigit)
 
 std::string upper(std::string_view s);  // Upper(): letters to upper case, other bytes unchanged
 std::string lower(std::string_view s);  // Lower()
+// The same into a buffer the caller reuses (index keys: no allocation once the buffer is warm).
+void upperInto(std::string_view s, std::string& out);
+void lowerInto(std::string_view s, std::string& out);
 
 // ---------------------------------------------------------------------------------------------
 // Blanks

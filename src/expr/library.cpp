@@ -71,17 +71,11 @@ std::ptrdiff_t toCount(double n) { return static_cast<std::ptrdiff_t>(std::trunc
 // ---------------------------------------------------------------------------------------------
 
 void fnUpper(Args a, Value& out) {
-  const std::string& s = textArg(a, 0, "UPPER");
-  std::string& buf = out.textBuffer();
-  buf.resize(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) buf[i] = base::upperChar(s[i]);
+  base::upperInto(textArg(a, 0, "UPPER"), out.textBuffer());
 }
 
 void fnLower(Args a, Value& out) {
-  const std::string& s = textArg(a, 0, "LOWER");
-  std::string& buf = out.textBuffer();
-  buf.resize(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) buf[i] = base::lowerChar(s[i]);
+  base::lowerInto(textArg(a, 0, "LOWER"), out.textBuffer());
 }
 
 void fnTrim(Args a, Value& out) {
