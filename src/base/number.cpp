@@ -134,24 +134,6 @@ bool roundScaled(double x, int decimals, std::uint64_t& scaled) {
   return true;
 }
 
-// The decimal scaled / 10^decimals, for the text forms.
-void fromScaled(bool negative, std::uint64_t scaled, int decimals, DecimalDigits& d) {
-  d.negative = negative;
-  d.count = 0;
-  d.pointPos = 0;
-  if (scaled == 0) return;
-  char buf[24];
-  int n = 0;
-  while (scaled > 0) {
-    buf[n++] = static_cast<char>('0' + scaled % 10);
-    scaled /= 10;
-  }
-  d.pointPos = n - decimals;
-  for (int i = 0; i < n; ++i) d.digits[i] = buf[n - 1 - i];
-  d.count = n;
-  while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
-}
-
 // Keeps a decimals argument within what any double can need, so pointPos + decimals cannot overflow.
 int saneDecimals(int decimals) { return decimals < -400 ? -400 : (decimals > 400 ? 400 : decimals); }
 
@@ -211,7 +193,7 @@ double roundHalfAway(double x, int decimals) {
 // 3. Str and StrZero
 // ---------------------------------------------------------------------------------------------
 
-std::string str(double n, int width, int decimals) {
+void strInto(double n, int width, int decimals, std::string& out) {
   const bool widthGiven = width >= 1;
   if (!widthGiven) {
     if (decimals < 0) {
@@ -226,17 +208,52 @@ std::string str(double n, int width, int decimals) {
   } else if (decimals < 0 || width == 1) {
     decimals = 0;
   }
-  if (!std::isfinite(n) || (decimals > 0 && width <= decimals + 1))
-    return std::string(static_cast<std::size_t>(width), '*');
-  DecimalDigits d;
+  const std::size_t w = static_cast<std::size_t>(width);
+  if (!std::isfinite(n) || (decimals > 0 && width <= decimals + 1)) {
+    out.assign(w, '*');
+    return;
+  }
   std::uint64_t scaled;
   if (roundScaled(n, decimals, scaled)) {
-    fromScaled(std::signbit(n), scaled, decimals, d);
-  } else {
-    toDecimal(n, d);
-    roundDecimal(d, saneDecimals(decimals));
+    // Fast path: the rounded integer written right to left, the point inserted on the way.
+    char buf[48];
+    int pos = sizeof buf;
+    const bool minus = std::signbit(n) && scaled != 0;
+    int digits = 0;
+    // Whole-number part of an integer amount: two digits per division while no point intervenes.
+    if (decimals == 0) {
+      while (scaled >= 100) {
+        const unsigned pair = static_cast<unsigned>(scaled % 100);
+        scaled /= 100;
+        buf[--pos] = static_cast<char>('0' + pair % 10);
+        buf[--pos] = static_cast<char>('0' + pair / 10);
+      }
+    }
+    do {
+      buf[--pos] = static_cast<char>('0' + scaled % 10);
+      scaled /= 10;
+      if (++digits == decimals) buf[--pos] = '.';
+    } while (scaled > 0 || digits <= decimals);
+    if (minus) buf[--pos] = '-';
+    const std::size_t len = sizeof buf - static_cast<std::size_t>(pos);
+    if (len > w) {
+      out.assign(w, '*');
+      return;
+    }
+    out.assign(w - len, ' ');
+    out.append(buf + pos, len);
+    return;
   }
-  return alignFixed(d, width, decimals);
+  DecimalDigits d;
+  toDecimal(n, d);
+  roundDecimal(d, saneDecimals(decimals));
+  out = alignFixed(d, width, decimals);
+}
+
+std::string str(double n, int width, int decimals) {
+  std::string out;
+  strInto(n, width, decimals, out);
+  return out;
 }
 
 std::string strZero(double n, int width, int decimals) {

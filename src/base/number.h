@@ -28,6 +28,8 @@ double roundHalfAway(double x, int decimals);
 // A number whose text (with its '-') does not fit prints `width` asterisks. "-0" is never printed: a
 // negative number that rounds to zero prints as zero (str(-0.4, 5, 0) = "    0").
 std::string str(double n, int width = -1, int decimals = -1);
+// The same into a buffer the caller reuses (index keys: no allocation once the buffer is warm).
+void strInto(double n, int width, int decimals, std::string& out);
 
 // StrZero(n, width, decimals): Str with the leading blanks as zeros and the minus sign in front
 // (strZero(-12, 5) = "-0012"). Overflow stays asterisks.

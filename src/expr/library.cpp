@@ -29,10 +29,9 @@ void registerIntrinsic(const char* name, IntrinsicFn fn, bool pure) {
 
 namespace {
 
-const Value& arg(Args a, std::size_t i) {
-  static const Value nil;
-  return i < a.size() ? a[i] : nil;
-}
+const Value kNil;
+
+inline const Value& arg(Args a, std::size_t i) { return i < a.size() ? a[i] : kNil; }
 
 [[noreturn]] void argError(const char* fn, Args a) {
   base::throwArgumentError(0, fn, std::vector<Value>(a.begin(), a.end()));
@@ -175,7 +174,7 @@ void fnStr(Args a, Value& out) {
   const double n = numberArg(a, 0, "STR");
   const int width = static_cast<int>(optNumber(a, 1, -1, "STR"));
   const int decimals = static_cast<int>(optNumber(a, 2, -1, "STR"));
-  out.setText(base::str(n, width, arg(a, 1).isNil() ? -1 : (decimals < 0 ? 0 : decimals)));
+  base::strInto(n, width, arg(a, 1).isNil() ? -1 : (decimals < 0 ? 0 : decimals), out.textBuffer());
 }
 void fnStrZero(Args a, Value& out) {
   const double n = numberArg(a, 0, "STRZERO");

@@ -54,6 +54,7 @@ class Literal final : public Node {
     else
       out = value_;
   }
+  bool isConstant() const override { return true; }
 
  private:
   Value value_;
@@ -360,11 +361,15 @@ class Call final : public Node {
 
   void eval(EvalContext& ctx, Value& out) override {
     bind();
-    for (std::size_t i = 0; i < args_.size(); ++i) args_[i]->eval(ctx, argv_[i]);
     if (intrinsic_) {
+      // Library routines never write into their arguments, so literal arguments are filled once.
+      for (std::size_t i = 0; i < args_.size(); ++i)
+        if (!constantsFilled_ || !args_[i]->isConstant()) args_[i]->eval(ctx, argv_[i]);
+      constantsFilled_ = true;
       intrinsic_(argv_, out);
       return;
     }
+    for (std::size_t i = 0; i < args_.size(); ++i) args_[i]->eval(ctx, argv_[i]);
     if (!function_)
       throw base::RuntimeError(base::EG_NOFUNC, "BASE", 1001, "Undefined function", name_);
     ActiveHostGuard guard(*ctx.host);
@@ -389,6 +394,7 @@ class Call final : public Node {
     const unsigned long gen = base::registryGeneration();
     if (gen == generation_) return;
     generation_ = gen;
+    constantsFilled_ = false;
     function_ = base::findFunction(name_);
     intrinsic_ = nullptr;
     pure_ = false;
@@ -407,6 +413,7 @@ class Call final : public Node {
   const base::Function* function_ = nullptr;
   IntrinsicFn intrinsic_ = nullptr;
   bool pure_ = false;
+  bool constantsFilled_ = false;  // literal arguments already stand in argv_
 };
 
 class IIf final : public Node {

@@ -26,6 +26,8 @@ class Node {
   explicit Node(int position) : position_(position) {}
   virtual ~Node() = default;
   virtual void eval(EvalContext& ctx, base::Value& out) = 0;
+  // Whether the node always answers the same value (a literal), so callers may evaluate it once.
+  virtual bool isConstant() const { return false; }
   // Whether evaluating may change something (assignments, routines not known to be pure).
   virtual bool hasSideEffects() const { return false; }
   // The field a bare field reference resolves to, for Type()'s memo letter.
