@@ -1,0 +1,154 @@
+// How fast the table engine reads and writes: a million records of 200 bytes appended, scanned with
+// field reads (the shape of a report run or a conversion), and visited at random (look-ups by record).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/date.h"
+#include "base/value.h"
+#include "dbf/areahost.h"
+#include "dbf/table.h"
+#include "dbf/tablefiles.h"
+#include "dbf/workarea.h"
+#include "expr/expression.h"
+#include "os/file.h"
+
+namespace {
+
+constexpr std::uint32_t kRecords = 1'000'000;
+
+// 1 + 10 + 50 + 60 + 12 + 10 + 8 + 1 + 48 = 200 bytes a record.
+const std::vector<dbf::FieldSpec> kFields = {
+    {"CCODIGO", 'C', 10, 0},   {"CNOMBRE", 'C', 50, 0},  {"CDIRECCION", 'C', 60, 0}, {"NIMPORTE", 'N', 12, 2},
+    {"NCANTIDAD", 'N', 10, 0}, {"DFECHA", 'D', 8, 0},    {"LBAJA", 'L', 1, 0},       {"CNOTAS", 'C', 48, 0},
+};
+
+// A temporary folder for the benchmark's tables, removed at exit.
+// The path lives on the heap and is never destroyed: the exit handler that removes the folder runs
+// after the destructors of function statics.
+const std::string& folder() {
+  static const std::string* path = [] {
+    auto* made = new std::string("/tmp/dbfbench.XXXXXX");
+    if (::mkdtemp(made->data()) == nullptr) std::abort();
+    std::atexit([] { (void)os::removeTree(folder()); });
+    return made;
+  }();
+  return *path;
+}
+
+std::string tablePath() { return folder() + "/clientes.dbf"; }
+
+// Appends kRecords records with every field set, exclusively, and closes the table.
+bool fillTable(const std::string& path) {
+  if (!dbf::createTable(path, kFields)) return false;
+  std::unique_ptr<dbf::Table> t = dbf::Table::open(path, dbf::OpenOptions{true, false});
+  if (!t) return false;
+  base::Value code, name, amount(0.0), count(0.0), day(base::makeDate(2011, 3, 1)), flag(false);
+  const base::Value address("Calle Mayor 1, 28001 Madrid");
+  std::string text;
+  for (std::uint32_t i = 1; i <= kRecords; ++i) {
+    if (!t->appendBlank()) return false;
+    text = std::to_string(i);
+    code.setText(text);
+    name.setText("Cliente " + text);
+    amount = base::Value(i * 1.25);
+    count = base::Value(static_cast<double>(i % 1000));
+    flag = base::Value(i % 10 == 0);
+    if (!t->setFieldValue(0, code) || !t->setFieldValue(1, name) || !t->setFieldValue(2, address) ||
+        !t->setFieldValue(3, amount) || !t->setFieldValue(4, count) || !t->setFieldValue(5, day) ||
+        !t->setFieldValue(6, flag)) {
+      return false;
+    }
+  }
+  return t->close();
+}
+
+void ensureTable() {
+  static const bool made = fillTable(tablePath());
+  if (!made) std::abort();
+}
+
+void BM_AppendMillion(benchmark::State& state) {
+  for (auto _ : state) {
+    const std::string path = folder() + "/append.dbf";
+    if (!fillTable(path)) state.SkipWithError("append failed");
+    state.PauseTiming();
+    (void)dbf::eraseTable(path);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_AppendMillion)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A full scan in natural order through a work area (navigation and SET DELETED checks included),
+// reading two fields of every record.
+void scan(benchmark::State& state, bool exclusive) {
+  ensureTable();
+  dbf::resetEngine();
+  if (!dbf::useTable(tablePath(), dbf::UseOptions{"CLI", exclusive})) {
+    state.SkipWithError("open failed");
+    return;
+  }
+  dbf::WorkArea& area = *dbf::currentArea();
+  base::Value name, amount;
+  for (auto _ : state) {
+    double total = 0;
+    std::uint32_t n = 0;
+    for (bool more = area.goTop(); more; more = area.skip(1)) {
+      (void)area.fieldGet(2, name);
+      (void)area.fieldGet(4, amount);
+      total += amount.number();
+      ++n;
+    }
+    if (n != kRecords) state.SkipWithError("scan missed records");
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+  dbf::resetEngine();
+}
+void BM_ScanMillionExclusive(benchmark::State& state) { scan(state, true); }
+void BM_ScanMillionShared(benchmark::State& state) { scan(state, false); }
+BENCHMARK(BM_ScanMillionExclusive)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanMillionShared)->Unit(benchmark::kMillisecond);
+
+// The same scan evaluating a filter-like expression through the work-area host per record.
+void BM_ScanMillionWithExpression(benchmark::State& state) {
+  ensureTable();
+  dbf::resetEngine();
+  if (!dbf::useTable(tablePath(), dbf::UseOptions{"CLI", true})) {
+    state.SkipWithError("open failed");
+    return;
+  }
+  dbf::WorkArea& area = *dbf::currentArea();
+  auto condition = expr::Expression::compile("nImporte > 1000 .AND. !lBaja");
+  for (auto _ : state) {
+    std::uint32_t hits = 0;
+    for (bool more = area.goTop(); more; more = area.skip(1)) hits += condition->eval().logical();
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+  dbf::resetEngine();
+}
+BENCHMARK(BM_ScanMillionWithExpression)->Unit(benchmark::kMillisecond);
+
+// Random record numbers, one field read each.
+void BM_RandomGoto(benchmark::State& state) {
+  ensureTable();
+  std::unique_ptr<dbf::Table> t = dbf::Table::open(tablePath(), dbf::OpenOptions{state.range(0) != 0, false});
+  std::mt19937 random(42);
+  std::uniform_int_distribution<std::uint32_t> pick(1, kRecords);
+  base::Value v;
+  for (auto _ : state) {
+    if (!t->go(pick(random))) state.SkipWithError("goto failed");
+    t->fieldValue(1, v);
+    benchmark::DoNotOptimize(v);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RandomGoto)->Arg(1)->Arg(0)->ArgName("exclusive");
+
+}  // namespace

@@ -1,0 +1,259 @@
+// The FPT memo file (contract in memo.h).
+#include "dbf/memo.h"
+
+#include <algorithm>
+
+#include "dbf/byteorder_p.h"
+#include "dbf/tablelock.h"
+
+namespace dbf {
+
+using detail::readBe16;
+using detail::readBe32;
+using detail::writeBe16;
+using detail::writeBe32;
+
+// =============================================================================================
+// The memo file header (block 0 .. 511), big-endian:
+//
+//   OFFSET  SIZE  MEANING
+//   0       4     next free block: where the next appended memo starts
+//   4       2     unused
+//   6       2     block size in bytes (64 unless the table was made with another SET BLOCKSIZE)
+//   8       504   unused, zeros
+//
+// A memo, at file offset block x block size:
+//
+//   OFFSET  SIZE  MEANING
+//   0       4     type: 0 binary (picture), 1 text, 2 object
+//   4       4     length of the data in bytes
+//   8       n     the data; the rest of its last block is unused
+//
+// Worked examples (rows of the memo tests):
+//   00 00 00 08 | 00 00 | 00 40                 next free block 8, blocks of 64 bytes: an empty file
+//   at 512: 00 00 00 01 | 00 00 00 05 | "Hola!" block 8: the text "Hola!", one block (8 + 5 <= 64)
+//   a text of 120 bytes takes (8 + 120) / 64 = 2 blocks; the next free block moves from 8 to 10
+// =============================================================================================
+
+std::uint32_t firstMemoBlock(std::uint32_t blockSize) {
+  return blockSize == 0 ? 0 : (kMemoHeaderSize + blockSize - 1) / blockSize;
+}
+
+std::string encodeMemoHeader(std::uint32_t nextFreeBlock, std::uint32_t blockSize) {
+  std::string out(kMemoHeaderSize, '\0');
+  writeBe32(out.data(), nextFreeBlock);
+  writeBe16(out.data() + 6, static_cast<std::uint16_t>(blockSize));
+  return out;
+}
+
+namespace {
+
+std::uint64_t blocksFor(std::uint64_t dataLength, std::uint32_t blockSize) {
+  return (kMemoBlockHeaderSize + dataLength + blockSize - 1) / blockSize;
+}
+
+}  // namespace
+
+std::unique_ptr<MemoFile> MemoFile::open(std::string_view winPath, bool exclusive, bool readOnly,
+                                         std::string* damage) {
+  std::optional<os::OpenFile> file =
+      os::OpenFile::open(winPath, readOnly ? os::AccessMode::ReadOnly : os::AccessMode::ReadWrite,
+                         exclusive ? os::ShareMode::Exclusive : os::ShareMode::Shared);
+  if (!file) return nullptr;
+  std::unique_ptr<MemoFile> memo(new MemoFile());
+  memo->path_ = std::string(winPath);
+  memo->exclusive_ = exclusive;
+  memo->readOnly_ = readOnly;
+  memo->file_ = std::make_unique<os::OpenFile>(std::move(*file));
+  // Memo reads are scattered: smaller pages than the table's.
+  memo->cache_ = std::make_unique<PageCache>(memo->file_.get(), 16 * 1024, 64);
+
+  char head[8];
+  std::size_t got = 0;
+  if (!memo->cache_->read(0, head, sizeof head, &got)) return nullptr;
+  if (got < sizeof head) {
+    if (damage) *damage = "the memo file holds " + std::to_string(memo->cache_->size()) + " bytes, its header needs 512";
+    return nullptr;
+  }
+  memo->blockSize_ = readBe16(head + 6);
+  if (memo->blockSize_ == 0) {
+    memo->problems_.push_back("memo block size 0 in the memo header; taken as 64");
+    memo->blockSize_ = kDefaultMemoBlockSize;
+  }
+  memo->nextFree_ = readBe32(head);
+  const std::uint32_t first = firstMemoBlock(memo->blockSize_);
+  const std::uint64_t endBlock =
+      (static_cast<std::uint64_t>(memo->cache_->size()) + memo->blockSize_ - 1) / memo->blockSize_;
+  if (memo->nextFree_ < first) {
+    memo->problems_.push_back("next free memo block " + std::to_string(memo->nextFree_) +
+                              " lies inside the memo header; new memos go after the end of the file");
+    memo->nextFree_ = static_cast<std::uint32_t>(std::max<std::uint64_t>(endBlock, first));
+    memo->headerDirty_ = !readOnly && exclusive;
+  } else if (memo->nextFree_ < endBlock) {
+    memo->problems_.push_back("next free memo block " + std::to_string(memo->nextFree_) +
+                              " lies inside the memo file of " + std::to_string(endBlock) +
+                              " blocks; new memos go after the end of the file");
+    memo->nextFree_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(endBlock, 0xFFFFFFFFu));
+    memo->headerDirty_ = !readOnly && exclusive;
+  }
+  return memo;
+}
+
+MemoFile::~MemoFile() {
+  if (file_) (void)close();
+}
+
+bool MemoFile::failWith(std::string message) {
+  lastFailure_ = path_ + ": " + std::move(message);
+  return false;
+}
+
+bool MemoFile::read(std::uint32_t block, std::string& out, MemoKind* kind, std::string* problem) {
+  out.clear();
+  if (kind) *kind = MemoKind::Text;
+  if (block == 0) return true;
+  auto report = [&](std::string text) {
+    if (problem) *problem = std::move(text);
+  };
+  if (block < firstMemoBlock(blockSize_)) {
+    report("memo pointer " + std::to_string(block) + " points into the memo header");
+    return true;
+  }
+  const std::int64_t offset = static_cast<std::int64_t>(block) * blockSize_;
+  if (offset + kMemoBlockHeaderSize > cache_->size() && !exclusive_) {
+    if (!cache_->refreshSize()) return failWith("cannot read the memo file size");
+  }
+  char head[kMemoBlockHeaderSize];
+  std::size_t got = 0;
+  if (!cache_->read(offset, head, sizeof head, &got)) return failWith("cannot read memo block " + std::to_string(block));
+  if (got < sizeof head) {
+    report("memo pointer " + std::to_string(block) + " is beyond the end of the memo file (" +
+           std::to_string(cache_->size() / blockSize_) + " blocks)");
+    return true;
+  }
+  if (kind) *kind = static_cast<MemoKind>(readBe32(head));
+  std::uint64_t length = readBe32(head + 4);
+  const std::uint64_t available = static_cast<std::uint64_t>(cache_->size() - offset - kMemoBlockHeaderSize);
+  if (length > available) {
+    report("memo at block " + std::to_string(block) + " claims " + std::to_string(length) +
+           " bytes, the memo file holds " + std::to_string(available) + " after it");
+    length = available;
+  }
+  out.resize(static_cast<std::size_t>(length));
+  if (!cache_->read(offset + kMemoBlockHeaderSize, out.data(), out.size(), &got)) {
+    out.clear();
+    return failWith("cannot read memo block " + std::to_string(block));
+  }
+  out.resize(got);
+  return true;
+}
+
+bool MemoFile::readNextFreeFromFile(std::uint32_t* next) {
+  char head[4];
+  const std::optional<std::size_t> got = file_->readAt(0, head, sizeof head);
+  if (!got || *got < sizeof head) return failWith("cannot read the memo header");
+  *next = std::max(readBe32(head), firstMemoBlock(blockSize_));
+  return true;
+}
+
+bool MemoFile::writeHeader() {
+  char head[4];
+  writeBe32(head, nextFree_);
+  if (!cache_->write(0, std::string_view(head, 4))) return failWith("cannot write the memo header");
+  headerDirty_ = false;
+  return true;
+}
+
+bool MemoFile::write(std::uint32_t oldBlock, std::string_view data, MemoKind kind, std::uint32_t* newBlock) {
+  *newBlock = 0;
+  if (readOnly_) return failWith("the memo file is open read-only");
+  if (data.empty()) return true;
+  if (data.size() > 0x7FFFFFF0u) return failWith("a memo of " + std::to_string(data.size()) + " bytes is too long");
+
+  std::string block(kMemoBlockHeaderSize, '\0');
+  writeBe32(block.data(), static_cast<std::uint32_t>(kind));
+  writeBe32(block.data() + 4, static_cast<std::uint32_t>(data.size()));
+  block.append(data);
+  const std::uint64_t need = blocksFor(data.size(), blockSize_);
+
+  // In place: the old memo's blocks hold the new data.
+  if (oldBlock >= firstMemoBlock(blockSize_)) {
+    const std::int64_t offset = static_cast<std::int64_t>(oldBlock) * blockSize_;
+    char head[kMemoBlockHeaderSize];
+    std::size_t got = 0;
+    if (cache_->read(offset, head, sizeof head, &got) && got == sizeof head) {
+      const std::uint64_t oldLength = readBe32(head + 4);
+      // The old blocks are ours only when they all lie below the next free block: a damaged length
+      // that runs past it would overwrite memos of other records.
+      const bool sane = static_cast<std::uint64_t>(oldBlock) + blocksFor(oldLength, blockSize_) <= nextFree_;
+      if (sane && need <= blocksFor(oldLength, blockSize_)) {
+        if (!cache_->write(offset, block)) return failWith("cannot write memo block " + std::to_string(oldBlock));
+        *newBlock = oldBlock;
+        return true;
+      }
+    }
+  }
+
+  // Appended at the next free block, under the memo header lock when others share the file.
+  if (!exclusive_) {
+    if (!file_->lockRange(kLockBase, 1, true)) return failWith("the memo file is locked by another user");
+    if (!readNextFreeFromFile(&nextFree_)) {
+      (void)file_->unlockRange(kLockBase, 1);
+      return false;
+    }
+  }
+  const std::uint64_t start = nextFree_;
+  if (start + need > 0xFFFFFFFFull || (start + need) * blockSize_ > 0x7FFFFFFFull * 2) {
+    if (!exclusive_) (void)file_->unlockRange(kLockBase, 1);
+    return failWith("the memo file is full");
+  }
+  block.resize(static_cast<std::size_t>(need * blockSize_), '\0');
+  bool ok = cache_->write(static_cast<std::int64_t>(start * blockSize_), block);
+  nextFree_ = static_cast<std::uint32_t>(start + need);
+  ok = ok && writeHeader();
+  if (!exclusive_) {
+    // Others must see the block and the moved header before they can allocate again.
+    ok = ok && cache_->flush();
+    (void)file_->unlockRange(kLockBase, 1);
+  } else {
+    headerDirty_ = true;
+  }
+  if (!ok) return failWith("cannot append a memo at block " + std::to_string(start));
+  *newBlock = static_cast<std::uint32_t>(start);
+  return true;
+}
+
+bool MemoFile::flush() {
+  if (readOnly_) return true;
+  if (headerDirty_ && !writeHeader()) return false;
+  if (!cache_->flush()) return failWith("cannot write the memo file");
+  return true;
+}
+
+bool MemoFile::dropClean() {
+  if (!flush()) return false;
+  return cache_->dropClean();
+}
+
+bool MemoFile::zap() {
+  if (readOnly_) return failWith("the memo file is open read-only");
+  nextFree_ = firstMemoBlock(blockSize_);
+  if (!cache_->truncate(kMemoHeaderSize)) return failWith("cannot empty the memo file");
+  if (!writeHeader() || !cache_->flush()) return failWith("cannot write the memo header");
+  return true;
+}
+
+bool MemoFile::sync() {
+  if (!flush()) return false;
+  return readOnly_ || file_->sync() || failWith("cannot sync the memo file");
+}
+
+bool MemoFile::close() {
+  if (!file_) return true;
+  const bool flushed = flush();
+  const bool closed = file_->close();
+  file_.reset();
+  return flushed && closed;
+}
+
+}  // namespace dbf

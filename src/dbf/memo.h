@@ -1,0 +1,92 @@
+// The FPT memo file beside a table: memo texts and binary memos in numbered blocks.
+//
+// The format is FoxPro's ("Memo File Structure (.fpt)"): a 512-byte header, then blocks of a fixed
+// size counted from the start of the file. A memo occupies whole consecutive blocks, starting with an
+// 8-byte block header. Numbers are big-endian in this file (little-endian in the .dbf).
+//
+// A memo rewritten with data that fits the blocks it occupies is written in place; otherwise it goes
+// to the next free block, which then moves on. Blocks of replaced memos stay unused until the memo
+// file is rebuilt. In a shared table the append takes the memo header lock (tablelock.h), re-reads the
+// next free block from the file and writes the new value before the lock is released.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbf/pagecache.h"
+#include "os/share.h"
+
+namespace dbf {
+
+inline constexpr std::uint32_t kMemoHeaderSize = 512;
+inline constexpr std::uint32_t kDefaultMemoBlockSize = 64;  // what the legacy engine creates
+inline constexpr int kMemoBlockHeaderSize = 8;
+
+// Block type word of a memo (offset 0 of its first block).
+enum class MemoKind : std::uint32_t {
+  Binary = 0,  // picture / binary data
+  Text = 1,
+  Object = 2,  // OLE object (general field)
+};
+
+// The 512 header bytes of a new memo file with the given block size.
+std::string encodeMemoHeader(std::uint32_t nextFreeBlock, std::uint32_t blockSize);
+// The first block past the header for a block size: 512 / size rounded up (8 for 64-byte blocks).
+std::uint32_t firstMemoBlock(std::uint32_t blockSize);
+
+class MemoFile {
+ public:
+  // Opens the memo file of a table; nullptr with the os error left when it cannot be opened, or with
+  // *damage set (os error untouched) when its header cannot be used.
+  [[nodiscard]] static std::unique_ptr<MemoFile> open(std::string_view winPath, bool exclusive, bool readOnly,
+                                                      std::string* damage);
+  ~MemoFile();
+  MemoFile(const MemoFile&) = delete;
+  MemoFile& operator=(const MemoFile&) = delete;
+
+  std::uint32_t blockSize() const { return blockSize_; }
+  std::uint32_t nextFreeBlock() const { return nextFree_; }
+  // Problems found in the header when it was opened (a block size of 0 ...).
+  const std::vector<std::string>& problems() const { return problems_; }
+
+  // Reads the memo starting at block (0 = no memo: empty text). A block outside the file, or a length
+  // running past its end, reads what is there and sets *problem (the data is never invented).
+  [[nodiscard]] bool read(std::uint32_t block, std::string& out, MemoKind* kind, std::string* problem);
+  // Writes a memo whose field held oldBlock (0 = none), in place when it fits the old blocks, else
+  // at the next free block; *newBlock is where it now starts (0 for empty data: no block is used).
+  [[nodiscard]] bool write(std::uint32_t oldBlock, std::string_view data, MemoKind kind, std::uint32_t* newBlock);
+
+  // Writes pending blocks and the header to the file.
+  [[nodiscard]] bool flush();
+  // Flushes and forgets cached blocks (after a lock on a shared table).
+  [[nodiscard]] bool dropClean();
+  // Empties the memo file: the header alone, next free block back to the first.
+  [[nodiscard]] bool zap();
+  [[nodiscard]] bool sync();
+  [[nodiscard]] bool close();
+
+  const std::string& lastFailure() const { return lastFailure_; }
+
+ private:
+  MemoFile() = default;
+  bool readNextFreeFromFile(std::uint32_t* next);
+  bool writeHeader();
+  bool failWith(std::string message);
+
+  std::unique_ptr<os::OpenFile> file_;
+  std::unique_ptr<PageCache> cache_;
+  std::string path_;                  // Windows path as given
+  bool exclusive_ = false;
+  bool readOnly_ = false;
+  std::uint32_t blockSize_ = kDefaultMemoBlockSize;  // bytes per block, from the header
+  std::uint32_t nextFree_ = 0;        // next free block as we last knew it
+  bool headerDirty_ = false;          // nextFree_ not yet written (exclusive opens write it on flush)
+  std::vector<std::string> problems_;
+  std::string lastFailure_;
+};
+
+}  // namespace dbf

@@ -1,0 +1,175 @@
+// Navigation of a work area: top, bottom, skip and goto over the area's order, showing only visible
+// records, with BOF and EOF as xBase keeps them. The one place record movement is decided: an index
+// order changes what RecordOrder answers, nothing here.
+//
+// Rules (as the xBase runtime had them):
+//   (1) goTop / goBottom land on the first / last visible record; with none, EOF and BOF are both
+//       true and the table stands on its phantom record (RecCount() + 1).
+//   (2) skip(n > 0) past the last visible record gives EOF on the phantom record; at EOF it stays.
+//   (3) skip(n < 0) before the first visible record gives BOF on the first visible record; from EOF it
+//       starts at the last visible record (that is the first step).
+//   (4) goTo(n) ignores visibility; a record that does not exist gives EOF and BOF on the phantom.
+//   (5) Every movement clears FOUND(). A shared table reads its record count again on goTop and
+//       goBottom (changes of others become visible there) and when a skip reaches the last record.
+#include <algorithm>
+
+#include "base/settings.h"
+#include "dbf/recordorder.h"
+#include "dbf/table.h"
+#include "dbf/workarea.h"
+#include "expr/expression.h"
+
+namespace dbf {
+
+// ---------------------------------------------------------------------------------------------
+// Natural order
+// ---------------------------------------------------------------------------------------------
+
+std::uint32_t NaturalOrder::first(Table& table) { return table.recordCount() >= 1 ? 1 : 0; }
+
+std::uint32_t NaturalOrder::last(Table& table) { return table.recordCount(); }
+
+std::uint32_t NaturalOrder::next(Table& table, std::uint32_t recno) {
+  if (recno >= table.recordCount() && !table.isExclusive()) (void)table.refreshRecordCount();
+  return recno < table.recordCount() ? recno + 1 : 0;
+}
+
+std::uint32_t NaturalOrder::previous(Table& table, std::uint32_t recno) {
+  if (recno <= 1) return 0;
+  return std::min(recno - 1, table.recordCount());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Visibility
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Makes an area current while its filter runs, and puts the previous one back even when the
+// filter raises a run-time error.
+class AreaSwitch {
+ public:
+  explicit AreaSwitch(int area) : previous_(currentAreaNumber()) {
+    if (previous_ != area) switched_ = selectArea(area);
+  }
+  ~AreaSwitch() {
+    if (switched_) (void)selectArea(previous_);
+  }
+  AreaSwitch(const AreaSwitch&) = delete;
+  AreaSwitch& operator=(const AreaSwitch&) = delete;
+
+ private:
+  int previous_;
+  bool switched_ = false;
+};
+
+}  // namespace
+
+bool WorkArea::isVisible() {
+  if (table_->isPhantom()) return false;
+  if (base::settings().deleted && table_->isDeleted()) return false;
+  if (!filter_) return true;
+  AreaSwitch area(number_);
+  const base::Value& v = filter_->eval();
+  return !v.isLogical() || v.logical();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Movement
+// ---------------------------------------------------------------------------------------------
+
+bool WorkArea::settleOnVisible(std::uint32_t start, bool forward) {
+  std::uint32_t r = start;
+  while (r != 0) {
+    if (!table_->go(r)) return false;
+    if (isVisible()) return true;
+    r = forward ? order_->next(*table_, r) : order_->previous(*table_, r);
+  }
+  return false;
+}
+
+void WorkArea::atEnd() {
+  (void)table_->go(table_->recordCount() + 1);  // the phantom record
+  eof_ = true;
+}
+
+bool WorkArea::goTop() {
+  found_ = false;
+  (void)table_->refresh();
+  if (settleOnVisible(order_->first(*table_), true)) {
+    bof_ = eof_ = false;
+    return true;
+  }
+  atEnd();
+  bof_ = true;
+  return false;
+}
+
+bool WorkArea::goBottom() {
+  found_ = false;
+  (void)table_->refresh();
+  if (settleOnVisible(order_->last(*table_), false)) {
+    bof_ = eof_ = false;
+    return true;
+  }
+  atEnd();
+  bof_ = true;
+  return false;
+}
+
+bool WorkArea::goTo(std::uint32_t recno) {
+  found_ = false;
+  if (table_->go(recno)) {
+    bof_ = eof_ = false;
+    return true;
+  }
+  eof_ = bof_ = true;
+  return false;
+}
+
+bool WorkArea::skip(long n) {
+  found_ = false;
+  if (n == 0) {
+    if (!table_->isPhantom()) (void)table_->go(table_->recNo());  // re-read the record (SKIP 0)
+    return !eof_;
+  }
+  if (n > 0) {
+    if (eof_ || table_->isPhantom()) {
+      eof_ = true;
+      return false;
+    }
+    bof_ = false;
+    for (long i = 0; i < n; ++i) {
+      if (!settleOnVisible(order_->next(*table_, table_->recNo()), true)) {
+        atEnd();
+        return false;
+      }
+    }
+    return true;
+  }
+
+  long steps = -n;
+  if (eof_ || table_->isPhantom()) {
+    if (!settleOnVisible(order_->last(*table_), false)) {
+      atEnd();
+      bof_ = true;
+      return false;
+    }
+    eof_ = false;
+    --steps;
+  }
+  bof_ = false;
+  for (long i = 0; i < steps; ++i) {
+    if (!settleOnVisible(order_->previous(*table_, table_->recNo()), false)) {
+      // Before the first visible record: stand on it with BOF set.
+      if (!settleOnVisible(order_->first(*table_), true)) {
+        atEnd();
+      }
+      bof_ = true;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace dbf

@@ -1,0 +1,89 @@
+// A buffered page cache over one open file: reads and writes of records and memo blocks go through
+// it, so a scan reads the file in large pages and an append of many records writes them in a few
+// large writes.
+//
+// Contract:
+//   (1) A page holds the file's bytes as last read plus our own writes; bytes never read nor written
+//       past the end of the file read as zeros (what the file holds after a write beyond its end).
+//   (2) Writes stay in the cache until flush(); only the byte ranges written are written back, so
+//       records of other workstations that share a page are never overwritten with stale bytes.
+//   (3) dropClean() forgets every cached page (after flushing): the next read sees the file as other
+//       workstations left it. The owner calls it after taking a lock on a shared file.
+//   (4) The cache remembers its first failure (as SaveFile does): flush() answers false while any
+//       write is still pending after a failed write, and for good once written bytes were lost (a
+//       page evicted after its write failed).
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "os/error.h"
+#include "os/share.h"
+
+namespace dbf {
+
+class PageCache {
+ public:
+  static constexpr std::size_t kDefaultPageSize = 64 * 1024;
+  static constexpr std::size_t kDefaultMaxPages = 128;
+
+  explicit PageCache(os::OpenFile* file, std::size_t pageSize = kDefaultPageSize,
+                     std::size_t maxPages = kDefaultMaxPages);
+  PageCache(const PageCache&) = delete;
+  PageCache& operator=(const PageCache&) = delete;
+
+  // The file the cache serves (after a pack swapped it); drops every page.
+  void attach(os::OpenFile* file);
+
+  // The size of the file as we see it: its size on disk when last asked, extended by our writes.
+  std::int64_t size() const { return size_; }
+  // Asks the file for its size again (another workstation may have appended).
+  [[nodiscard]] bool refreshSize();
+
+  // Reads up to `size` bytes at `offset` into out; *got is the count read (short at the end).
+  [[nodiscard]] bool read(std::int64_t offset, char* out, std::size_t size, std::size_t* got);
+  // Writes data at offset (into the cache; the file sees it on flush).
+  [[nodiscard]] bool write(std::int64_t offset, std::string_view data);
+  // Writes every pending range, in file order.
+  [[nodiscard]] bool flush();
+  // Flushes, then forgets every page.
+  [[nodiscard]] bool dropClean();
+  // Flushes, then cuts (or extends) the file to size.
+  [[nodiscard]] bool truncate(std::int64_t size);
+
+  bool hasPendingWrites() const;
+  // The first failure seen, for the error report.
+  const std::optional<os::SystemError>& firstFailure() const { return firstFailure_; }
+
+ private:
+  struct Page {
+    std::int64_t number = 0;                                 // page index: file offset / page size
+    std::unique_ptr<char[]> data;                            // page size bytes
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> dirty;  // written ranges [from, to), sorted, disjoint
+  };
+  using PageList = std::list<Page>;
+
+  Page* page(std::int64_t number, bool forWrite, bool wholePage);
+  bool flushPage(Page& page);
+  std::unique_ptr<char[]> evictOne();
+  void erase(PageList::iterator it);
+  bool fail();
+
+  os::OpenFile* file_;
+  std::size_t pageSize_;
+  std::size_t maxPages_;
+  std::int64_t size_ = 0;     // file size as we see it (bytes)
+  PageList lru_;              // cached pages, most recently used first
+  std::unordered_map<std::int64_t, PageList::iterator> pages_;  // page number -> its place in lru_
+  Page* last_ = nullptr;      // the page used last, at the front of lru_ (sequential access skips the look-up)
+  bool lost_ = false;         // written bytes were dropped after a failed write: flush fails for good
+  std::optional<os::SystemError> firstFailure_;
+};
+
+}  // namespace dbf

@@ -1,0 +1,661 @@
+// One open table (contracts in table.h).
+//
+// Sections: (1) opening and closing, (2) the current record, (3) appending, (4) locks,
+// (5) flushing, zap and pack.
+#include "dbf/table.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "base/date.h"
+#include "base/text.h"
+#include "dbf/byteorder_p.h"
+#include "dbf/openerror.h"
+#include "dbf/openerror_p.h"
+#include "dbf/tablefiles.h"
+#include "os/error.h"
+#include "os/save_file.h"
+
+namespace dbf {
+
+namespace {
+
+constexpr std::size_t kMaxProblems = 200;  // a badly damaged file must not grow the list forever
+
+std::string fileNameOf(std::string_view path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
+// =============================================================================================
+// (1) Opening and closing
+// =============================================================================================
+
+std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
+  std::optional<os::OpenFile> file = os::OpenFile::open(
+      path, options.readOnly ? os::AccessMode::ReadOnly : os::AccessMode::ReadWrite,
+      options.exclusive ? os::ShareMode::Exclusive : os::ShareMode::Shared);
+  if (!file) {
+    detail::setOpenErrorFromOs(path, "open");
+    return nullptr;
+  }
+  std::unique_ptr<Table> table(new Table());
+  table->path_ = std::string(path);
+  table->name_ = fileNameOf(path);
+  table->options_ = options;
+  table->file_ = std::make_unique<os::OpenFile>(std::move(*file));
+
+  const std::optional<std::int64_t> size = table->file_->size();
+  if (!size) {
+    detail::setOpenErrorFromOs(path, "size");
+    return nullptr;
+  }
+  // The header is at most 65535 bytes (its length is a 16-bit number).
+  std::string head(static_cast<std::size_t>(std::min<std::int64_t>(*size, 65535 + 1)), '\0');
+  const std::optional<std::size_t> got = table->file_->readAt(0, head.data(), head.size());
+  if (!got) {
+    detail::setOpenErrorFromOs(path, "read header");
+    return nullptr;
+  }
+  head.resize(*got);
+  std::string fatal;
+  std::optional<TableLayout> layout = readTableLayout(head, *size, &fatal);
+  if (!layout) {
+    detail::setOpenError(OpenFailureKind::Damaged, path, fatal);
+    return nullptr;
+  }
+  table->header_ = layout->header;
+  table->header_.recordCount = layout->usableRecords;
+  table->fields_ = std::move(layout->fields);
+  for (std::string& p : layout->problems) table->addProblem(std::move(p));
+  for (const Field& f : table->fields_) table->upperNames_.push_back(base::upper(f.name));
+
+  // The end-of-file byte, when the file has one more byte than its records.
+  const std::int64_t expected =
+      table->header_.headerLength + static_cast<std::int64_t>(layout->header.recordCount) * table->header_.recordLength;
+  if (*size == expected + 1) {
+    char end = 0;
+    if (table->file_->readAt(expected, &end, 1).value_or(0) == 1 && end != kEndOfFile) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(end));
+      table->addProblem(std::string("the byte after the last record is ") + hex + ", not the end-of-file byte 0x1A");
+    }
+  }
+
+  table->cache_ = std::make_unique<PageCache>(table->file_.get());
+  table->locks_ = TableLocks(table->file_.get(), options.exclusive);
+  table->blankRecord_.assign(table->header_.recordLength, ' ');
+  for (const Field& f : table->fields_) blankField(f, table->blankRecord_.data() + f.offset);
+
+  if (table->hasMemoFields()) {
+    table->memoPath_ = companionPath(path, "fpt");
+    std::string damage;
+    table->memo_ = MemoFile::open(table->memoPath_, options.exclusive, options.readOnly, &damage);
+    if (!table->memo_) {
+      const int code = os::lastError();
+      if (damage.empty() && (code == os::ERROR_SHARING_VIOLATION || code == os::ERROR_TOO_MANY_OPEN_FILES)) {
+        // The memo file is held exclusively elsewhere: the table is not ours to open either.
+        detail::setOpenErrorFromOs(table->memoPath_, "open memo");
+        return nullptr;
+      }
+      table->addProblem(damage.empty()
+                            ? "memo file " + fileNameOf(table->memoPath_) + " cannot be opened (" +
+                                  os::lastSystemError().message() + "); memo fields read empty"
+                            : damage + "; memo fields read empty");
+    } else {
+      for (const std::string& p : table->memo_->problems()) table->addProblem(p);
+    }
+  }
+
+  table->record_ = table->blankRecord_;
+  if (!table->go(1)) table->positionPhantom();
+  table->failure_ = {};
+  clearOpenError();
+  return table;
+}
+
+Table::~Table() {
+  if (file_) (void)close();
+}
+
+bool Table::close() {
+  if (!file_) return true;
+  if (!cache_) {  // an open that gave up half way: nothing was written
+    file_.reset();
+    return true;
+  }
+  bool ok = flush();
+  ok = locks_.unlockAll() && ok;
+  if (memo_) {
+    ok = memo_->close() && ok;
+    memo_.reset();
+  }
+  ok = file_->close() && ok;
+  cache_.reset();
+  file_.reset();
+  locks_.attach(nullptr);
+  return ok;
+}
+
+void Table::addProblem(std::string text) {
+  if (problems_.size() >= kMaxProblems) return;
+  std::string line = name_ + ": " + text;
+  if (std::find(problems_.begin(), problems_.end(), line) == problems_.end()) problems_.push_back(std::move(line));
+}
+
+bool Table::fail(FailureKind kind, std::string message) {
+  failure_ = {kind, name_ + ": " + std::move(message)};
+  return false;
+}
+
+bool Table::failIo(std::string what) {
+  std::string detail;
+  if (cache_ && cache_->firstFailure()) {
+    detail = cache_->firstFailure()->message();
+  } else if (memo_ && !memo_->lastFailure().empty()) {
+    detail = memo_->lastFailure();
+  } else {
+    detail = os::lastSystemError().message();
+  }
+  return fail(FailureKind::Io, what + ": " + detail);
+}
+
+int Table::fieldIndex(std::string_view name) const {
+  const std::string wanted = base::upper(base::allTrim(name));
+  for (std::size_t i = 0; i < upperNames_.size(); ++i) {
+    if (upperNames_[i] == wanted) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::vector<FieldSpec> Table::structure() const {
+  std::vector<FieldSpec> specs;
+  specs.reserve(fields_.size());
+  for (const Field& f : fields_) specs.push_back({f.name, f.type, f.length, f.decimals});
+  return specs;
+}
+
+bool Table::hasMemoFields() const {
+  return std::any_of(fields_.begin(), fields_.end(), [](const Field& f) { return f.isMemo(); });
+}
+
+// =============================================================================================
+// (2) The current record
+// =============================================================================================
+
+bool Table::refreshRecordCount() {
+  if (!file_) return fail(FailureKind::Closed, "the table is closed");
+  if (options_.exclusive) return true;  // nobody else changes the count
+  char count[4];
+  const std::optional<std::size_t> got = file_->readAt(4, count, sizeof count);
+  if (!got || *got != sizeof count) return failIo("cannot read the record count");
+  if (!cache_->refreshSize()) return failIo("cannot read the file size");
+  TableHeader stored = header_;
+  stored.recordCount = detail::readLe32(count);
+  header_.recordCount = usableRecordCount(stored, cache_->size(), nullptr);
+  return true;
+}
+
+bool Table::refresh() {
+  if (!file_) return fail(FailureKind::Closed, "the table is closed");
+  if (options_.exclusive) return true;
+  if (!storeRecord()) return false;
+  if (!cache_->dropClean()) return failIo("cannot write pending changes");
+  if (memo_ && !memo_->dropClean()) return failIo("cannot write pending memo changes");
+  return refreshRecordCount();
+}
+
+void Table::positionPhantom() {
+  recno_ = header_.recordCount + 1;
+  phantom_ = true;
+  record_ = blankRecord_;
+  dirty_ = false;
+}
+
+bool Table::readRecord(std::uint32_t recno) {
+  std::size_t got = 0;
+  if (!cache_->read(recordOffset(recno), record_.data(), record_.size(), &got)) {
+    return failIo("cannot read record " + std::to_string(recno));
+  }
+  if (got < record_.size()) {
+    // The last record was cut short by the end of the file: what is there, then blanks.
+    std::memset(record_.data() + got, ' ', record_.size() - got);
+    addProblem("record " + std::to_string(recno) + " is cut short by the end of the file");
+  }
+  recno_ = recno;
+  phantom_ = false;
+  dirty_ = false;
+  return true;
+}
+
+bool Table::go(std::uint32_t recno) {
+  if (!file_) return fail(FailureKind::Closed, "the table is closed");
+  if (!storeRecord()) return false;
+  if (recno >= 1 && recno > header_.recordCount && !options_.exclusive) {
+    if (!refreshRecordCount()) return false;  // another workstation may have appended it
+  }
+  if (recno < 1 || recno > header_.recordCount) {
+    positionPhantom();
+    return false;
+  }
+  if (!readRecord(recno)) {
+    positionPhantom();
+    return false;
+  }
+  return true;
+}
+
+std::string_view Table::fieldBytes(int index) const {
+  const Field& f = field(index);
+  return std::string_view(record_).substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.length));
+}
+
+void Table::fieldValue(int index, base::Value& out) {
+  const Field& f = field(index);
+  const char* bytes = record_.data() + f.offset;
+  if (!f.isMemo()) {
+    decodeField(f, bytes, out);
+    return;
+  }
+  bool valid = true;
+  const std::uint32_t block = decodeMemoBlock(f, bytes, &valid);
+  if (!valid) {
+    addProblem("record " + std::to_string(recno_) + ", field " + f.name + ": memo pointer \"" +
+               std::string(bytes, static_cast<std::size_t>(f.length)) + "\" is not a block number");
+    out.setText({});
+    return;
+  }
+  if (block == 0 || !memo_) {
+    out.setText({});
+    return;
+  }
+  std::string problem;
+  if (!memo_->read(block, memoScratch_, nullptr, &problem)) memoScratch_.clear();
+  if (!problem.empty()) addProblem("record " + std::to_string(recno_) + ", field " + f.name + ": " + problem);
+  out.setText(memoScratch_);
+}
+
+bool Table::checkWritable() {
+  if (!file_) return fail(FailureKind::Closed, "the table is closed");
+  if (options_.readOnly) return fail(FailureKind::ReadOnly, "the table is open read-only");
+  if (phantom_) return fail(FailureKind::NoRecord, "no current record (end of file)");
+  if (!locks_.covers(recno_)) return fail(FailureKind::NotLocked, "record " + std::to_string(recno_) + " is not locked");
+  return true;
+}
+
+void Table::markChanged() {
+  if (!dirty_) {
+    original_ = record_;
+    dirty_ = true;
+  }
+}
+
+bool Table::setFieldValue(int index, const base::Value& value) {
+  if (index < 0 || index >= fieldCount()) return fail(FailureKind::NoRecord, "no field " + std::to_string(index + 1));
+  const Field& f = field(index);
+  if (f.isMemo()) {
+    if (!value.isText()) return fail(FailureKind::DataType, "field " + f.name + " takes text");
+    return setMemo(index, value.text(), f.type == 'M' ? MemoKind::Text : MemoKind::Binary);
+  }
+  if (!checkWritable()) return false;
+  // Encoded aside first: a value of the wrong type leaves the record untouched and unchanged.
+  char scratch[512];
+  std::string large;
+  char* out = scratch;
+  if (f.length > static_cast<int>(sizeof scratch)) {
+    large.resize(static_cast<std::size_t>(f.length));
+    out = large.data();
+  }
+  std::memcpy(out, record_.data() + f.offset, static_cast<std::size_t>(f.length));
+  if (!encodeField(f, value, out)) {
+    return fail(FailureKind::DataType, "field " + f.name + " (" + std::string(1, f.type) + ") cannot hold a value of type " +
+                                           std::string(1, value.typeLetter()));
+  }
+  markChanged();
+  std::memcpy(record_.data() + f.offset, out, static_cast<std::size_t>(f.length));
+  return true;
+}
+
+bool Table::setMemo(int index, std::string_view data, MemoKind kind) {
+  if (index < 0 || index >= fieldCount() || !field(index).isMemo()) {
+    return fail(FailureKind::DataType, "field " + std::to_string(index + 1) + " is not a memo field");
+  }
+  if (!checkWritable()) return false;
+  if (!memo_) return fail(FailureKind::NoMemoFile, "memo file " + fileNameOf(memoPath_) + " is not open");
+  const Field& f = field(index);
+  bool valid = true;
+  std::uint32_t oldBlock = decodeMemoBlock(f, record_.data() + f.offset, &valid);
+  if (!valid) oldBlock = 0;
+  std::uint32_t newBlock = 0;
+  if (!memo_->write(oldBlock, data, kind, &newBlock)) {
+    return fail(memo_->lastFailure().find("locked") != std::string::npos ? FailureKind::LockConflict : FailureKind::Io,
+                memo_->lastFailure());
+  }
+  if (newBlock != oldBlock || !valid) {
+    markChanged();
+    encodeMemoBlock(f, newBlock, record_.data() + f.offset);
+  }
+  return true;
+}
+
+bool Table::setDeleted(bool deleted) {
+  if (!checkWritable()) return false;
+  const char flag = deleted ? kRecordDeleted : kRecordActive;
+  if (record_[0] != flag) {
+    markChanged();
+    record_[0] = flag;
+  }
+  return true;
+}
+
+void Table::touchUpdateDate() {
+  if (dateTouched_) return;  // once per flush: stores of a million records ask the clock once
+  dateTouched_ = true;
+  const base::Date today = base::today();
+  if (header_.lastUpdate != today) {
+    header_.lastUpdate = today;
+    headerDirty_ = true;
+  }
+}
+
+bool Table::storeRecord() {
+  if (!dirty_) return true;
+  if (phantom_ || !file_) {
+    dirty_ = false;
+    return true;
+  }
+  // The one place a record's bytes change: original_ holds the old image, record_ the new one.
+  // index maintenance goes here
+  if (!cache_->write(recordOffset(recno_), record_)) return failIo("cannot write record " + std::to_string(recno_));
+  dirty_ = false;
+  touchUpdateDate();
+  return true;
+}
+
+// =============================================================================================
+// (3) Appending
+//
+// Shared table, in this order (a failure at any step leaves the count as it was, so no record):
+//   1. take the header lock;                      4. write the blank record and the end byte, flush;
+//   2. drop cached pages, read the count again;   5. write the new count and date, flush;
+//   3. lock the new record's byte;                6. release the header lock.
+// An exclusive table writes the record into the cache and the count on flush.
+// =============================================================================================
+
+bool Table::writeAppendedRecord(std::uint32_t recno) {
+  std::string bytes = blankRecord_;
+  bytes.push_back(kEndOfFile);
+  return cache_->write(recordOffset(recno), bytes);
+}
+
+bool Table::appendBlank(bool keepLocks) {
+  if (!file_) return fail(FailureKind::Closed, "the table is closed");
+  if (options_.readOnly) return fail(FailureKind::ReadOnly, "the table is open read-only");
+  if (!storeRecord()) return false;
+  touchUpdateDate();
+
+  if (options_.exclusive) {
+    const std::uint32_t recno = header_.recordCount + 1;
+    if (recno > kMaxLockableRecord) return fail(FailureKind::Limit, "the table holds the most records it can");
+    if (!writeAppendedRecord(recno)) return failIo("cannot append record " + std::to_string(recno));
+    header_.recordCount = recno;
+    headerDirty_ = true;
+    recordAppended(recno);
+    return true;
+  }
+
+  if (!cache_->flush()) return failIo("cannot write pending changes");
+  if (!locks_.lockHeader()) return fail(FailureKind::LockConflict, "another user is appending (header lock held)");
+  auto giveUp = [&](FailureKind kind, std::string message) {
+    (void)locks_.unlockHeader();
+    return fail(kind, std::move(message));
+  };
+  if (!cache_->dropClean() || !refreshRecordCount()) return giveUp(FailureKind::Io, "cannot read the record count");
+  const std::uint32_t recno = header_.recordCount + 1;
+  if (recno > kMaxLockableRecord) return giveUp(FailureKind::Limit, "the table holds the most records it can");
+  if (!locks_.lockRecord(recno, keepLocks)) {
+    return giveUp(FailureKind::LockConflict, "record " + std::to_string(recno) + " cannot be locked for the append");
+  }
+  if (!writeAppendedRecord(recno) || !cache_->flush()) {
+    (void)locks_.unlockRecord(recno);
+    return giveUp(FailureKind::Io, "cannot append record " + std::to_string(recno));
+  }
+  TableHeader stored = header_;
+  stored.recordCount = recno;
+  const std::string fixed = encodeFixedHeader(stored);
+  if (!cache_->write(1, std::string_view(fixed).substr(1, 7)) || !cache_->flush()) {
+    (void)locks_.unlockRecord(recno);
+    return giveUp(FailureKind::Io, "cannot write the record count");
+  }
+  header_.recordCount = recno;
+  headerDirty_ = false;
+  (void)locks_.unlockHeader();
+  recordAppended(recno);
+  return true;
+}
+
+void Table::recordAppended(std::uint32_t recno) {
+  // The one place a record is appended: recno holds the blank record.
+  // index maintenance goes here
+  recno_ = recno;
+  phantom_ = false;
+  record_ = blankRecord_;
+  dirty_ = false;
+}
+
+// =============================================================================================
+// (4) Locks (layout and transitions in tablelock.h)
+// =============================================================================================
+
+bool Table::afterLock() {
+  // Contract (4): what other workstations wrote before our lock is read again.
+  if (options_.exclusive) return true;
+  if (!cache_->dropClean()) return failIo("cannot write pending changes");
+  if (memo_ && !memo_->dropClean()) return failIo("cannot write pending memo changes");
+  if (!refreshRecordCount()) return false;
+  if (!phantom_ && recno_ <= header_.recordCount) return readRecord(recno_);
+  positionPhantom();
+  return true;
+}
+
+bool Table::lockRecord(std::uint32_t recno, bool keepOthers) {
+  if (!file_) return fail(FailureKind::Closed, "the table is closed");
+  if (!flush()) return false;
+  if (!locks_.lockRecord(recno, keepOthers)) {
+    return fail(FailureKind::LockConflict, "record " + std::to_string(recno) + " is locked by another user");
+  }
+  return afterLock();
+}
+
+bool Table::lockFile() {
+  if (!file_) return fail(FailureKind::Closed, "the table is closed");
+  if (!flush()) return false;
+  if (!locks_.lockFile()) return fail(FailureKind::LockConflict, "the table is locked by another user");
+  return afterLock();
+}
+
+bool Table::unlockRecord(std::uint32_t recno) {
+  if (!file_) return fail(FailureKind::Closed, "the table is closed");
+  const bool flushed = flush();
+  const bool released = locks_.unlockRecord(recno);
+  return flushed && (released || failIo("cannot release the lock of record " + std::to_string(recno)));
+}
+
+bool Table::unlock() {
+  if (!file_) return fail(FailureKind::Closed, "the table is closed");
+  const bool flushed = flush();
+  const bool released = locks_.unlockAll();
+  return flushed && (released || failIo("cannot release the locks"));
+}
+
+// =============================================================================================
+// (5) Flushing, zap and pack
+// =============================================================================================
+
+bool Table::writeHeaderFields() {
+  if (!headerDirty_ || options_.readOnly) return true;
+  const std::string fixed = encodeFixedHeader(header_);
+  // A shared table writes only the date: the count belongs to whoever holds the header lock.
+  const std::string_view part = options_.exclusive ? std::string_view(fixed).substr(0, 12)
+                                                   : std::string_view(fixed).substr(1, 3);
+  if (!cache_->write(options_.exclusive ? 0 : 1, part)) return false;
+  headerDirty_ = false;
+  return true;
+}
+
+bool Table::flush() {
+  if (!file_) return fail(FailureKind::Closed, "the table is closed");
+  if (!storeRecord()) return false;
+  dateTouched_ = false;
+  // Memo blocks first: a record never points at a memo that is not yet in the file.
+  if (memo_ && !memo_->flush()) return failIo("cannot write the memo file");
+  if (!writeHeaderFields() || !cache_->flush()) return failIo("cannot write the table");
+  return true;
+}
+
+bool Table::commit() {
+  if (!flush()) return false;
+  if (memo_ && !memo_->sync()) return failIo("cannot sync the memo file");
+  if (!options_.readOnly && !file_->sync()) return failIo("cannot sync the table");
+  return true;
+}
+
+bool Table::setProductionIndex(bool on) {
+  if (!file_) return fail(FailureKind::Closed, "the table is closed");
+  if (options_.readOnly) return fail(FailureKind::ReadOnly, "the table is open read-only");
+  if (!options_.exclusive && !locks_.isFileLocked()) {
+    return fail(FailureKind::NeedsExclusive, "the index flag changes only with the table exclusive or locked");
+  }
+  const std::uint8_t flags = on ? (header_.flags | kFlagProductionIndex) : (header_.flags & ~kFlagProductionIndex);
+  if (flags == header_.flags) return true;
+  header_.flags = flags;
+  const char byte = static_cast<char>(flags);
+  if (!cache_->write(28, std::string_view(&byte, 1)) || !cache_->flush()) return failIo("cannot write the table flags");
+  return true;
+}
+
+void Table::tableRewritten() {
+  // The one place zap and pack end: every record number may have changed.
+  // index maintenance goes here
+  positionPhantom();
+  if (header_.recordCount > 0) (void)readRecord(1);
+}
+
+bool Table::zap() {
+  if (!file_) return fail(FailureKind::Closed, "the table is closed");
+  if (options_.readOnly) return fail(FailureKind::ReadOnly, "the table is open read-only");
+  if (!options_.exclusive) return fail(FailureKind::NeedsExclusive, "zap needs the table open exclusively");
+  dirty_ = false;  // the current record goes with the others
+  // The count is written (and synced) before the file is cut: a crash in between leaves a table
+  // whose header counts 0 records, with old bytes after them that nothing reads.
+  header_.recordCount = 0;
+  touchUpdateDate();
+  headerDirty_ = true;
+  if (!writeHeaderFields() || !cache_->flush() || !file_->sync()) return failIo("cannot write the header");
+  if (!cache_->truncate(header_.headerLength)) return failIo("cannot cut the table");
+  const char end = kEndOfFile;
+  if (!cache_->write(header_.headerLength, std::string_view(&end, 1)) || !cache_->flush()) {
+    return failIo("cannot write the end-of-file byte");
+  }
+  if (memo_ && !memo_->zap()) return failIo("cannot empty the memo file");
+  tableRewritten();
+  return true;
+}
+
+bool Table::reopenAfterSwap() {
+  std::optional<os::OpenFile> file = os::OpenFile::open(path_, os::AccessMode::ReadWrite, os::ShareMode::Exclusive);
+  if (!file) {
+    detail::setOpenErrorFromOs(path_, "reopen after pack");
+    if (memo_) (void)memo_->close();
+    memo_.reset();
+    cache_.reset();
+    file_.reset();
+    locks_.attach(nullptr);
+    return fail(FailureKind::Closed, "the packed table could not be opened again: " + os::lastSystemError().message());
+  }
+  *file_ = std::move(*file);
+  cache_->attach(file_.get());
+  locks_.attach(file_.get());
+  return true;
+}
+
+bool Table::pack() {
+  if (!file_) return fail(FailureKind::Closed, "the table is closed");
+  if (options_.readOnly) return fail(FailureKind::ReadOnly, "the table is open read-only");
+  if (!options_.exclusive) return fail(FailureKind::NeedsExclusive, "pack needs the table open exclusively");
+  if (!flush()) return false;
+
+  std::string headerBlock(header_.headerLength, '\0');
+  std::size_t got = 0;
+  if (!cache_->read(0, headerBlock.data(), headerBlock.size(), &got) || got != headerBlock.size()) {
+    return failIo("cannot read the header");
+  }
+  std::optional<os::SaveFile> out = os::SaveFile::open(path_);
+  if (!out) return failIo("cannot create the packed table beside the original");
+
+  // Two passes over the records in runs of up to 1 MB: the first counts what is kept (the header,
+  // written first, needs the count), the second writes the kept records.
+  const std::size_t recordLength = header_.recordLength;
+  const std::uint32_t count = header_.recordCount;
+  const std::size_t perRun = std::max<std::size_t>(1, (1u << 20) / recordLength);
+  std::string run;
+  auto forEachRun = [&](auto&& visit) {
+    for (std::uint64_t first = 1; first <= count; first += perRun) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(perRun, count - first + 1));
+      run.resize(n * recordLength);
+      if (!cache_->read(recordOffset(static_cast<std::uint32_t>(first)), run.data(), run.size(), &got)) return false;
+      if (got < run.size()) std::memset(run.data() + got, ' ', run.size() - got);
+      if (!visit(n)) return false;
+    }
+    return true;
+  };
+  std::uint32_t kept = 0;
+  if (!forEachRun([&](std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) kept += run[i * recordLength] != kRecordDeleted;
+        return true;
+      })) {
+    out->discard();
+    return failIo("cannot read the records");
+  }
+  TableHeader packed = header_;
+  packed.recordCount = kept;
+  packed.lastUpdate = base::today();
+  const std::string fixed = encodeFixedHeader(packed);
+  std::memcpy(headerBlock.data(), fixed.data(), 12);
+  std::string chunk;
+  const bool written = out->write(headerBlock) && forEachRun([&](std::size_t n) {
+    chunk.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+      const char* rec = run.data() + i * recordLength;
+      if (rec[0] != kRecordDeleted) chunk.append(rec, recordLength);
+    }
+    return out->write(chunk);
+  }) && out->write(std::string_view(&kEndOfFile, 1));
+  if (!written) {
+    out->discard();
+    return failIo("cannot write the packed table");
+  }
+
+  // The swap: our own exclusive open would make SaveFile refuse, so the file is closed for the rename
+  // and opened again at once. The presence probe of the rename keeps others out while it runs.
+  if (!file_->close()) {
+    out->discard();
+    return failIo("cannot close the table for the swap");
+  }
+  if (!out->commit()) {
+    const std::string why = os::lastSystemError().message();
+    if (!reopenAfterSwap()) return false;
+    return fail(FailureKind::Io, "the packed table could not replace the original (left as it was): " + why);
+  }
+  if (!reopenAfterSwap()) return false;
+  header_.recordCount = kept;
+  header_.lastUpdate = packed.lastUpdate;
+  headerDirty_ = false;
+  tableRewritten();
+  return true;
+}
+
+}  // namespace dbf

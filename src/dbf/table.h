@@ -1,0 +1,200 @@
+// One open DBF table with its memo file: the header and fields, the current record, record
+// reads and writes through the page cache, appends, locks, commit, zap and pack.
+//
+// Module contracts:
+//   (1) Opening never throws: Table::open answers nullptr and leaves the reason in lastOpenError().
+//       A damaged table whose records can be mapped opens; what is wrong is in problems().
+//   (2) The current record is read into a record buffer. Field writes change the buffer; the record
+//       reaches the page cache when the table moves to another record, appends, locks, unlocks,
+//       commits or closes (storeRecord: the one place a record's bytes change, with the old image).
+//   (3) In a shared table a record is written only while this table holds its lock or the file lock;
+//       the append of a new record takes that record's lock. An exclusive table needs no locks.
+//   (4) After any lock is taken, cached pages are dropped and the record count and current record
+//       are read again, so the changes of other workstations are seen. The page cache is flushed on
+//       commit, unlock and close; commit also syncs the files to disk.
+//   (5) Operations that fail answer false and leave lastFailure(); the table stays usable unless the
+//       failure says it was closed (a pack that could not reopen its file).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/value.h"
+#include "dbf/dbfheader.h"
+#include "dbf/fieldcodec.h"
+#include "dbf/memo.h"
+#include "dbf/pagecache.h"
+#include "dbf/tablelock.h"
+#include "os/share.h"
+
+namespace dbf {
+
+struct OpenOptions {
+  bool exclusive = false;  // no other holder; no locks needed; zap and pack allowed
+  bool readOnly = false;   // every write is refused
+};
+
+enum class FailureKind {
+  None,
+  LockConflict,    // another holder has the record, the file or the header (os error 33)
+  NotLocked,       // a write to a record of a shared table this table has not locked
+  ReadOnly,        // the table was opened read-only
+  NeedsExclusive,  // zap and pack need an exclusive open
+  DataType,        // the value's type does not suit the field
+  NoRecord,        // no current record (end of file) or no such field
+  NoMemoFile,      // a memo write on a table whose memo file could not be opened
+  Io,              // a read or write of the file failed (os error kept in the message)
+  Limit,           // the table or memo file is full
+  Closed,          // the table is no longer open
+};
+
+struct Failure {
+  FailureKind kind = FailureKind::None;
+  std::string message;  // "Clientes.dbf: record 12 is not locked"
+};
+
+class Table {
+ public:
+  // Opens the file at a Windows path (with its extension); nullptr with lastOpenError() on failure.
+  [[nodiscard]] static std::unique_ptr<Table> open(std::string_view path, OpenOptions options = {});
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  // Flushes, releases the locks and closes the files; false when a pending write failed.
+  [[nodiscard]] bool close();
+  bool isOpen() const { return file_ != nullptr; }
+
+  // ---- identity and structure -------------------------------------------------------------------
+  const std::string& path() const { return path_; }        // as given to open
+  const std::string& memoPath() const { return memoPath_; }  // empty when the table has no memo fields
+  bool isExclusive() const { return options_.exclusive; }
+  bool isReadOnly() const { return options_.readOnly; }
+  const TableHeader& header() const { return header_; }
+  const std::vector<Field>& fields() const { return fields_; }
+  int fieldCount() const { return static_cast<int>(fields_.size()); }
+  const Field& field(int index) const { return fields_[static_cast<std::size_t>(index)]; }
+  // 0-based position of a field by name (case-insensitive, blanks around ignored); -1 when none.
+  int fieldIndex(std::string_view name) const;
+  std::vector<FieldSpec> structure() const;
+  bool hasMemoFields() const;
+  bool hasMemoFile() const { return memo_ != nullptr; }
+  bool hasProductionIndex() const { return (header_.flags & kFlagProductionIndex) != 0; }
+  // Sets or clears the production-index flag (byte 28); needs the table exclusive or file-locked.
+  [[nodiscard]] bool setProductionIndex(bool on);
+
+  // Damage found while opening or reading, each naming the file ("Clientes.dbf: ...").
+  const std::vector<std::string>& problems() const { return problems_; }
+
+  // ---- records ----------------------------------------------------------------------------------
+  // The record count as last read (LastRec()); in a shared table refreshRecordCount() asks the file.
+  std::uint32_t recordCount() const { return header_.recordCount; }
+  [[nodiscard]] bool refreshRecordCount();
+  // Drops cached pages and reads the count again (a shared table; an exclusive one keeps its cache).
+  [[nodiscard]] bool refresh();
+
+  std::uint32_t recNo() const { return recno_; }
+  // True when positioned past the last record (the blank record of EOF()).
+  bool isPhantom() const { return phantom_; }
+  // Makes record recno current; false (positioned on the phantom record, recCount + 1) when it does not
+  // exist. A shared table asks the file for its count before giving up.
+  [[nodiscard]] bool go(std::uint32_t recno);
+  bool isDeleted() const { return record_[0] == kRecordDeleted; }
+
+  // The value of field index of the current record; memo fields read their text.
+  void fieldValue(int index, base::Value& out);
+  // The raw bytes of a field of the current record.
+  std::string_view fieldBytes(int index) const;
+  // The record buffer (deleted flag first), and the image read from the file before the current
+  // record's first change (the same as recordBytes() while unchanged).
+  std::string_view recordBytes() const { return record_; }
+  std::string_view originalRecordBytes() const { return dirty_ ? std::string_view(original_) : std::string_view(record_); }
+  bool isRecordChanged() const { return dirty_; }
+
+  // Field writes into the current record (contract (3) applies).
+  [[nodiscard]] bool setFieldValue(int index, const base::Value& value);
+  [[nodiscard]] bool setMemo(int index, std::string_view data, MemoKind kind = MemoKind::Text);
+  [[nodiscard]] bool setDeleted(bool deleted);
+  // Writes the current record's change into the page cache.
+  [[nodiscard]] bool storeRecord();
+
+  // Appends a blank record and makes it current. Shared tables serialise appends through the header
+  // lock and lock the new record (releasing the others unless keepLocks). A failure leaves no record.
+  [[nodiscard]] bool appendBlank(bool keepLocks = false);
+
+  // ---- locks (tablelock.h) ----------------------------------------------------------------------
+  [[nodiscard]] bool lockRecord(std::uint32_t recno, bool keepOthers = false);
+  [[nodiscard]] bool lockFile();
+  [[nodiscard]] bool unlockRecord(std::uint32_t recno);
+  [[nodiscard]] bool unlock();
+  bool isRecordLocked(std::uint32_t recno) const { return locks_.isRecordLocked(recno); }
+  bool isFileLocked() const { return locks_.isFileLocked(); }
+  // True when this table may write record recno now.
+  bool canWrite(std::uint32_t recno) const { return !options_.readOnly && locks_.covers(recno); }
+  const std::vector<std::uint32_t>& lockedRecords() const { return locks_.lockedRecords(); }
+
+  // ---- whole table ------------------------------------------------------------------------------
+  // Writes every pending change and syncs the files to disk.
+  [[nodiscard]] bool commit();
+  // Writes every pending change (no sync).
+  [[nodiscard]] bool flush();
+  // Removes every record (exclusive only); the memo file is emptied too.
+  [[nodiscard]] bool zap();
+  // Removes the deleted records (exclusive only): the packed table is written beside the original and
+  // renamed over it, so a crash leaves either the old or the new table whole. The memo file is left as
+  // it is (blocks of removed records stay unused).
+  [[nodiscard]] bool pack();
+
+  const Failure& lastFailure() const { return failure_; }
+
+ private:
+  Table() = default;
+  bool fail(FailureKind kind, std::string message);
+  bool failIo(std::string what);
+  bool checkWritable();
+  void markChanged();
+  void touchUpdateDate();
+  void addProblem(std::string text);
+  std::int64_t recordOffset(std::uint32_t recno) const {
+    return header_.headerLength + static_cast<std::int64_t>(recno - 1) * header_.recordLength;
+  }
+  bool readRecord(std::uint32_t recno);
+  void positionPhantom();
+  bool writeHeaderFields();
+  bool afterLock();
+  bool writeAppendedRecord(std::uint32_t recno);
+  void recordAppended(std::uint32_t recno);
+  void tableRewritten();
+  bool reopenAfterSwap();
+
+  std::string path_;       // Windows path as given
+  std::string name_;       // file name, for messages
+  std::string memoPath_;   // Windows path of the memo file, empty without memo fields
+  OpenOptions options_;
+  std::unique_ptr<os::OpenFile> file_;
+  std::unique_ptr<PageCache> cache_;
+  std::unique_ptr<MemoFile> memo_;
+  TableLocks locks_{nullptr, false};
+
+  TableHeader header_;              // recordCount = usable records
+  std::vector<Field> fields_;
+  std::vector<std::string> upperNames_;  // field names upper-cased, for look-ups
+  std::string blankRecord_;         // a new record's bytes
+  std::vector<std::string> problems_;
+
+  std::uint32_t recno_ = 1;         // current record number (recordCount + 1 on the phantom record)
+  bool phantom_ = true;             // positioned past the last record
+  std::string record_;              // current record buffer
+  std::string original_;            // its bytes before the first change (valid while dirty_)
+  bool dirty_ = false;              // the buffer differs from what the cache holds
+  bool headerDirty_ = false;        // exclusive: count or date to write; shared: the date only
+  bool dateTouched_ = false;        // the date of last update was checked since the last flush
+  std::string memoScratch_;         // memo text of the last memo read
+  Failure failure_;
+};
+
+}  // namespace dbf

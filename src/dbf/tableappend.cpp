@@ -1,0 +1,122 @@
+// APPEND FROM by name and the copy by position (rules in tableappend.h).
+#include "dbf/tableappend.h"
+
+#include <vector>
+
+#include "base/number.h"
+#include "base/settings.h"
+#include "base/text.h"
+#include "dbf/table.h"
+
+namespace dbf {
+
+namespace {
+
+enum class ValueKindOfField { Text, Number, Date, Logical };
+
+ValueKindOfField kindOf(const Field& f) {
+  switch (f.codec) {
+    case FieldCodecKind::Numeric:
+    case FieldCodecKind::Integer:
+    case FieldCodecKind::Double:
+    case FieldCodecKind::Currency:
+      return ValueKindOfField::Number;
+    case FieldCodecKind::Date:
+    case FieldCodecKind::DateTime:
+      return ValueKindOfField::Date;
+    case FieldCodecKind::Logical:
+      return ValueKindOfField::Logical;
+    default:
+      return ValueKindOfField::Text;  // C, memo, raw
+  }
+}
+
+bool sameType(char a, char b) {
+  auto norm = [](char t) { return t == 'F' ? 'N' : t; };
+  return norm(a) == norm(b);
+}
+
+bool shouldSkip(Table& source, const AppendOptions& options) {
+  const bool skipDeleted = options.skipDeleted < 0 ? base::settings().deleted : options.skipDeleted != 0;
+  if (skipDeleted && source.isDeleted()) return true;
+  return options.condition && !options.condition(source);
+}
+
+// Appends every wanted source record, filling each with fill(target, source); stops at the first
+// failure, which the result reports with the target's message.
+template <typename Fill>
+AppendResult appendEach(Table& target, Table& source, const AppendOptions& options, Fill fill) {
+  AppendResult result;
+  (void)source.refreshRecordCount();
+  const std::uint32_t count = source.recordCount();
+  auto failed = [&](const Table& t) {
+    result.ok = false;
+    result.message = t.lastFailure().message;
+    return result;
+  };
+  for (std::uint32_t r = 1; r <= count; ++r) {
+    if (!source.go(r)) return failed(source);
+    if (shouldSkip(source, options)) continue;
+    if (!target.appendBlank() || !fill(target, source)) {
+      (void)target.unlock();
+      return failed(target);
+    }
+    if (source.isDeleted() && !target.setDeleted(true)) return failed(target);
+    ++result.appended;
+    if (options.progress && !options.progress(result.appended)) break;
+  }
+  if (!target.unlock()) return failed(target);
+  return result;
+}
+
+}  // namespace
+
+std::string codeFromNumber(double number) {
+  return base::padL(base::allTrim(base::str(number, 2)), 4, '0');
+}
+
+AppendResult appendFromByName(Table& target, Table& source, const AppendOptions& options) {
+  // Target field i takes source field map[i], or nothing (-1).
+  std::vector<int> map(static_cast<std::size_t>(target.fieldCount()), -1);
+  for (int i = 0; i < target.fieldCount(); ++i) {
+    const int s = source.fieldIndex(target.field(i).name);
+    if (s >= 0 && kindOf(source.field(s)) == kindOf(target.field(i))) map[static_cast<std::size_t>(i)] = s;
+  }
+  base::Value value;
+  return appendEach(target, source, options, [&](Table& t, Table& s) {
+    for (int i = 0; i < t.fieldCount(); ++i) {
+      const int from = map[static_cast<std::size_t>(i)];
+      if (from < 0) continue;
+      s.fieldValue(from, value);
+      if (!t.setFieldValue(i, value)) return false;
+    }
+    return true;
+  });
+}
+
+bool copyRecordByPosition(Table& target, Table& source, bool shiftAfterFirst) {
+  base::Value value;
+  for (int i = 0; i < target.fieldCount(); ++i) {
+    const int s = (shiftAfterFirst && i >= 1) ? i + 1 : i;
+    if (s >= source.fieldCount()) continue;
+    const Field& tf = target.field(i);
+    const Field& sf = source.field(s);
+    if (sameType(tf.type, sf.type)) {
+      source.fieldValue(s, value);
+      if (!target.setFieldValue(i, value)) return false;
+    } else if (tf.name.size() > 1 && sf.name.size() > 1 &&
+               base::upper(tf.name.substr(1)) == base::upper(sf.name.substr(1)) &&
+               kindOf(sf) == ValueKindOfField::Number && kindOf(tf) == ValueKindOfField::Text) {
+      source.fieldValue(s, value);
+      if (!target.setFieldValue(i, base::Value(codeFromNumber(value.number())))) return false;
+    }
+  }
+  return true;
+}
+
+AppendResult appendFromByPosition(Table& target, Table& source, bool shiftAfterFirst, const AppendOptions& options) {
+  return appendEach(target, source, options,
+                    [&](Table& t, Table& s) { return copyRecordByPosition(t, s, shiftAfterFirst); });
+}
+
+}  // namespace dbf

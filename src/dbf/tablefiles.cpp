@@ -1,0 +1,216 @@
+// Creating tables and moving them with their companion files (contract in tablefiles.h).
+#include "dbf/tablefiles.h"
+
+#include "base/text.h"
+#include "dbf/memo.h"
+#include "dbf/openerror.h"
+#include "dbf/openerror_p.h"
+#include "dbf/table.h"
+#include "os/error.h"
+#include "os/file.h"
+#include "os/save_file.h"
+#include "os/share.h"
+
+namespace dbf {
+
+namespace {
+
+// Position of the extension's dot in the last component, npos when it has none.
+std::size_t extensionDot(std::string_view path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return std::string_view::npos;
+  return dot;
+}
+
+bool isUpperAscii(std::string_view s) {
+  bool letters = false;
+  for (char c : s) {
+    if (c >= 'a' && c <= 'z') return false;
+    if (c >= 'A' && c <= 'Z') letters = true;
+  }
+  return letters;
+}
+
+}  // namespace
+
+std::string tableFilePath(std::string_view path) {
+  const std::string trimmed = base::rTrim(path);
+  if (extensionDot(trimmed) != std::string::npos) return trimmed;
+  return trimmed + ".dbf";
+}
+
+std::string companionPath(std::string_view tablePath, std::string_view ext) {
+  const std::string path = tableFilePath(tablePath);
+  const std::size_t dot = extensionDot(path);
+  const std::string_view tableExt = std::string_view(path).substr(dot + 1);
+  return path.substr(0, dot + 1) + (isUpperAscii(tableExt) ? base::upper(ext) : base::lower(ext));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creating
+// ---------------------------------------------------------------------------------------------
+
+bool createTable(std::string_view path, std::span<const FieldSpec> specs, const CreateOptions& options) {
+  const std::string dbfPath = tableFilePath(path);
+  const std::string problem = checkStructure(specs);
+  if (!problem.empty()) {
+    detail::setOpenError(OpenFailureKind::BadStructure, dbfPath, problem);
+    return false;
+  }
+  const bool vfp = options.format == TableFormat::VisualFoxPro ||
+                   (options.format == TableFormat::Automatic && needsVisualFoxPro(specs));
+  if (options.format == TableFormat::FoxPro2 && needsVisualFoxPro(specs)) {
+    detail::setOpenError(OpenFailureKind::BadStructure, dbfPath, "types I, B, Y and T need a Visual FoxPro table");
+    return false;
+  }
+  const std::vector<Field> fields = layoutFields(specs, vfp);
+  bool hasMemo = false;
+  for (const Field& f : fields) hasMemo = hasMemo || f.isMemo();
+
+  TableHeader header;
+  header.version = vfp ? kVersionVisualFoxPro : (hasMemo ? kVersionFoxPro2Memo : kVersionDbase3);
+  header.lastUpdate = base::today();
+  header.flags = (vfp && hasMemo) ? kFlagHasMemo : 0;
+  header.codePage = options.codePage;
+  std::string bytes = encodeTableHeader(header, fields);
+  bytes.push_back(kEndOfFile);
+
+  if (!os::writeFileAtomically(dbfPath, bytes)) {
+    detail::setOpenErrorFromOs(dbfPath, "create");
+    return false;
+  }
+  if (hasMemo) {
+    const std::uint32_t blockSize = options.memoBlockSize == 0 ? kDefaultMemoBlockSize : options.memoBlockSize;
+    const std::string memoPath = companionPath(dbfPath, "fpt");
+    if (!os::writeFileAtomically(memoPath, encodeMemoHeader(firstMemoBlock(blockSize), blockSize))) {
+      detail::setOpenErrorFromOs(memoPath, "create memo");
+      return false;
+    }
+  }
+  clearOpenError();
+  return true;
+}
+
+std::optional<std::vector<FieldSpec>> structureFromValue(const base::Value& structure, std::string* error) {
+  auto refuse = [&](std::string why) -> std::optional<std::vector<FieldSpec>> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  if (!structure.isArray()) return refuse("the structure is not an array");
+  std::vector<FieldSpec> specs;
+  const base::Array& rows = *structure.array();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const base::Value& row = rows[i];
+    const std::string label = "element " + std::to_string(i + 1);
+    if (!row.isArray() || row.array()->size() < 2) return refuse(label + " is not {name, type, length, decimals}");
+    const base::Array& cells = *row.array();
+    if (!cells[0].isText() || !cells[1].isText() || cells[1].text().empty()) {
+      return refuse(label + ": name and type are texts");
+    }
+    FieldSpec spec;
+    spec.name = base::allTrim(cells[0].text());
+    spec.type = base::upperChar(base::allTrim(cells[1].text()).empty() ? ' ' : base::allTrim(cells[1].text())[0]);
+    spec.length = cells.size() > 2 ? static_cast<int>(cells[2].numberOr(0)) : 0;
+    spec.decimals = cells.size() > 3 ? static_cast<int>(cells[3].numberOr(0)) : 0;
+    specs.push_back(std::move(spec));
+  }
+  return specs;
+}
+
+base::Value structureToValue(std::span<const FieldSpec> fields) {
+  base::Array rows;
+  rows.reserve(fields.size());
+  for (const FieldSpec& f : fields) {
+    rows.push_back(base::Value::makeArray({base::Value(f.name), base::Value(std::string(1, f.type)),
+                                           base::Value(f.length), base::Value(f.decimals)}));
+  }
+  return base::Value::makeArray(std::move(rows));
+}
+
+bool createTable(std::string_view path, const base::Value& structure, const CreateOptions& options) {
+  std::string error;
+  const std::optional<std::vector<FieldSpec>> specs = structureFromValue(structure, &error);
+  if (!specs) {
+    detail::setOpenError(OpenFailureKind::BadStructure, tableFilePath(path), error);
+    return false;
+  }
+  return createTable(path, *specs, options);
+}
+
+bool copyStructure(const Table& from, std::string_view path) {
+  CreateOptions options;
+  const std::uint8_t v = from.header().version;
+  const bool vfp = v == kVersionVisualFoxPro || v == kVersionVfpAutoinc || v == kVersionVfpVarchar;
+  options.format = vfp ? TableFormat::VisualFoxPro : TableFormat::Automatic;
+  options.codePage = from.header().codePage;
+  const std::vector<FieldSpec> specs = from.structure();
+  return createTable(path, specs, options);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moving, erasing, copying
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+const char* const kCompanions[] = {"fpt", "cdx"};
+
+}  // namespace
+
+bool renameTable(std::string_view from, std::string_view to) {
+  const std::string fromDbf = tableFilePath(from);
+  const std::string toDbf = tableFilePath(to);
+  if (!os::renameFile(fromDbf, toDbf)) return false;
+  std::vector<std::pair<std::string, std::string>> done = {{fromDbf, toDbf}};
+  for (const char* ext : kCompanions) {
+    const std::string a = companionPath(fromDbf, ext);
+    const std::string b = companionPath(toDbf, ext);
+    if (!os::fileExists(a)) continue;
+    if (!os::renameFile(a, b)) {
+      // Put back what moved, so the table is never split between two names.
+      for (auto it = done.rbegin(); it != done.rend(); ++it) (void)os::renameFile(it->second, it->first);
+      return false;
+    }
+    done.emplace_back(a, b);
+  }
+  os::clearLastError();
+  return true;
+}
+
+bool eraseTable(std::string_view path) {
+  const std::string dbf = tableFilePath(path);
+  if (!os::eraseFile(dbf)) return false;
+  bool ok = true;
+  for (const char* ext : kCompanions) {
+    const std::string companion = companionPath(dbf, ext);
+    if (os::fileExists(companion)) ok = os::eraseFile(companion) && ok;
+  }
+  return ok;
+}
+
+bool copyTable(std::string_view from, std::string_view to) {
+  const std::string fromDbf = tableFilePath(from);
+  const std::string toDbf = tableFilePath(to);
+  if (!os::copyFile(fromDbf, toDbf, true)) return false;
+  for (const char* ext : kCompanions) {
+    const std::string a = companionPath(fromDbf, ext);
+    if (os::fileExists(a) && !os::copyFile(a, companionPath(toDbf, ext), true)) return false;
+  }
+  return true;
+}
+
+bool clearProductionIndexFlag(std::string_view path) {
+  std::optional<os::OpenFile> file =
+      os::OpenFile::open(tableFilePath(path), os::AccessMode::ReadWrite, os::ShareMode::Exclusive);
+  if (!file) return false;
+  char flags = 0;
+  const std::optional<std::size_t> got = file->readAt(28, &flags, 1);
+  if (!got) return false;
+  if (*got != 1 || (flags & kFlagProductionIndex) == 0) return file->close();
+  flags = static_cast<char>(flags & ~kFlagProductionIndex);
+  const bool written = file->writeAt(28, std::string_view(&flags, 1));
+  return file->close() && written;
+}
+
+}  // namespace dbf

@@ -1,0 +1,95 @@
+// Record, file and header locks of a shared table: the byte ranges they take and the state one open
+// table holds.
+//
+// Every lock is an exclusive open-file-description lock (os::OpenFile::lockRange, F_OFD_SETLK) on a
+// byte of the .dbf beyond any data, in the region FoxPro used for its locks:
+//
+//   lock              offset                   length        held
+//   ----------------  -----------------------  ------------  -------------------------------------
+//   header / append   0x7FFFFFFE               1             inside an append, while it reads the
+//                                                            record count and writes the new one
+//   record n          0x7FFFFFFE - n           1             RLock (or an append) until unlock
+//   file              0x40000001               0x3FFFFFFD    FLock until unlock: every record byte
+//   memo header       0x7FFFFFFE of the .fpt   1             while a memo is appended (memo.h)
+//
+// Why there: a table of 2 GB cannot reach these offsets, so a lock never hides data from a reader
+// that ignores locks. The file lock covers the byte of every record number 1 .. 0x3FFFFFFD, so it
+// conflicts with any record lock of another holder and the other way round, with one range test.
+// An append locks the byte of its new record while it holds the header lock, so a file lock of
+// another holder blocks appends too. The header byte is outside the file range: a holder of the file
+// lock still appends (it takes the header byte, its own file range covers the new record).
+//
+// OFD locks belong to the open description: two work areas of one process on the same table are as
+// separate as two workstations, and closing an unrelated descriptor drops nothing (classic POSIX
+// locks would drop every lock of the process). Nothing waits: a lock held elsewhere answers false at
+// once, and the caller (the framework's LNETRECLOCK and FILLOCK) retries.
+//
+// States and transitions of one open table (asserted in tablelock.cpp):
+//
+//   state            lockRecord(n)                 lockFile()               unlock()
+//   ---------------  ----------------------------  -----------------------  ------------
+//   None             -> Records {n}                -> File                  None
+//   Records S        -> Records S+{n} (keepOthers)  -> File (S released       None
+//                       or {n} (S released first)      first; on failure None)
+//   File             File (n is covered)           File                     None
+//
+// The header lock is taken and released inside one append, in any state, never held across calls.
+// An exclusive open takes no lock at all: every request answers true (the presence lock of
+// os::OpenFile already keeps every other holder out).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "os/share.h"
+
+namespace dbf {
+
+inline constexpr std::int64_t kLockBase = 0x7FFFFFFE;           // header lock; record n at base - n
+inline constexpr std::int64_t kFileLockLength = 0x3FFFFFFD;     // record numbers a lock byte exists for
+inline constexpr std::int64_t kFileLockOffset = kLockBase - kFileLockLength;  // 0x40000001
+inline constexpr std::uint32_t kMaxLockableRecord = static_cast<std::uint32_t>(kFileLockLength);
+
+inline std::int64_t recordLockOffset(std::uint32_t recno) { return kLockBase - static_cast<std::int64_t>(recno); }
+
+enum class LockStateKind { None, Records, File };
+
+class TableLocks {
+ public:
+  // file may be null for a table that is not open; exclusive opens take no locks.
+  TableLocks(os::OpenFile* file, bool exclusive) : file_(file), exclusive_(exclusive) {}
+
+  void attach(os::OpenFile* file) { file_ = file; }
+
+  // RLock: false at once when another holder has the record or the file (os error 33 left).
+  [[nodiscard]] bool lockRecord(std::uint32_t recno, bool keepOthers);
+  // Releases one record lock (a no-op under the file lock or for a record not locked).
+  [[nodiscard]] bool unlockRecord(std::uint32_t recno);
+  // FLock: releases the record locks, then takes the file range.
+  [[nodiscard]] bool lockFile();
+  // Releases every lock of this table.
+  [[nodiscard]] bool unlockAll();
+
+  [[nodiscard]] bool lockHeader();
+  [[nodiscard]] bool unlockHeader();
+
+  LockStateKind state() const;
+  // True when this table may write record n: exclusive, file lock, or a lock on n.
+  bool covers(std::uint32_t recno) const;
+  bool isFileLocked() const { return fileLocked_; }
+  bool isRecordLocked(std::uint32_t recno) const;
+  const std::vector<std::uint32_t>& lockedRecords() const { return records_; }
+  bool isExclusive() const { return exclusive_; }
+  bool holdsHeader() const { return headerLocked_; }
+
+ private:
+  bool releaseRecords();
+
+  os::OpenFile* file_;
+  bool exclusive_;
+  bool fileLocked_ = false;            // the file range is held
+  bool headerLocked_ = false;          // the header byte is held (inside an append only)
+  std::vector<std::uint32_t> records_; // record numbers locked, in locking order
+};
+
+}  // namespace dbf

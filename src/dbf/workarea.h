@@ -1,0 +1,153 @@
+// Work areas: numbered slots that each hold an open table under an alias, the current area, and the
+// per-area record pointer, filter and order.
+//
+// Process-wide state (the areas and the current area) lives in workarea.cpp, with resetWorkAreas()
+// for tests. Field positions in the routines named after xBase functions (FieldPos, FieldName,
+// FieldGet ...) are 1-based as in xBase; Table's own routines are 0-based.
+//
+// Opens go through useTable, which never throws: false with lastOpenError() (openerror.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/value.h"
+#include "dbf/recordorder.h"
+#include "dbf/table.h"
+
+namespace expr {
+class Expression;
+}
+
+namespace dbf {
+
+inline constexpr int kMaxAreas = 65534;
+
+class WorkArea {
+ public:
+  WorkArea(int number, std::string alias, std::unique_ptr<Table> table);
+  ~WorkArea();
+  WorkArea(const WorkArea&) = delete;
+  WorkArea& operator=(const WorkArea&) = delete;
+
+  int number() const { return number_; }
+  const std::string& alias() const { return alias_; }  // upper case
+  Table& table() { return *table_; }
+  const Table& table() const { return *table_; }
+
+  // ---- navigation (navigation.cpp): in the area's order, over the visible records -------------
+  // Visible: not deleted while SET DELETED is on, and the filter (when set) is .T.
+  bool goTop();
+  bool goBottom();
+  // Skips n visible records (negative: backwards). Past the end: EOF, on the phantom record. Before the
+  // beginning: BOF, on the first visible record.
+  bool skip(long n = 1);
+  // Goes to record recno whatever its visibility; a record that does not exist gives EOF (and BOF).
+  bool goTo(std::uint32_t recno);
+  bool bof() const { return bof_; }
+  bool eof() const { return eof_; }
+  bool found() const { return found_; }
+  void setFound(bool found) { found_ = found; }  // seeks of the index orders set it
+  bool isVisible();
+
+  std::uint32_t recNo() const { return table_->recNo(); }
+  // RecCount() / LastRec(): a shared table asks the file, so appends of others are counted.
+  std::uint32_t lastRec();
+  bool deleted() const { return table_->isDeleted(); }
+
+  // ---- order and filter ------------------------------------------------------------------------
+  RecordOrder& order() { return *order_; }
+  // Replaces the order (nullptr = natural order); the record pointer stays.
+  void setOrder(std::unique_ptr<RecordOrder> order);
+  const std::shared_ptr<expr::Expression>& filter() const { return filter_; }
+  // SET FILTER TO: navigation shows only records for which the expression is .T. (evaluated with
+  // this area current). nullptr clears it.
+  void setFilter(std::shared_ptr<expr::Expression> filter);
+
+  // ---- fields ----------------------------------------------------------------------------------
+  // DbStruct(): {{name, type, length, decimals}, ...}
+  base::Value structure() const;
+  int fieldCount() const { return table_->fieldCount(); }     // FCount()
+  int fieldPos(std::string_view name) const;                   // FieldPos(): 1-based, 0 when none
+  std::string fieldName(int pos) const;                        // FieldName(): "" when out of range
+  char fieldType(int pos) const;                               // 'U' when out of range
+  int fieldLen(int pos) const;
+  int fieldDec(int pos) const;
+  // FieldGet(): false (out nil) for a position out of range.
+  bool fieldGet(int pos, base::Value& out);
+  base::Value fieldGet(int pos);
+  bool fieldGet(std::string_view name, base::Value& out);
+  // FieldPut() / REPLACE: false with the table's lastFailure() when the write is refused.
+  [[nodiscard]] bool fieldPut(int pos, const base::Value& value);
+  [[nodiscard]] bool fieldPut(std::string_view name, const base::Value& value);
+
+  // ---- writing and locks ------------------------------------------------------------------------
+  [[nodiscard]] bool append(bool keepLocks = false);  // APPEND BLANK (locks the new record when shared)
+  [[nodiscard]] bool deleteRecord();                   // DELETE
+  [[nodiscard]] bool recall();                         // RECALL
+  [[nodiscard]] bool commit();                         // COMMIT
+  [[nodiscard]] bool zap();                            // ZAP (exclusive)
+  [[nodiscard]] bool pack();                           // PACK (exclusive)
+  // RLock(): the current record (recno 0) or the given one; keepOthers adds to the locks held.
+  [[nodiscard]] bool rLock(std::uint32_t recno = 0, bool keepOthers = false);
+  [[nodiscard]] bool fLock();
+  [[nodiscard]] bool unlock();
+
+ private:
+  bool settleOnVisible(std::uint32_t start, bool forward);
+  void atEnd();
+
+  int number_;
+  std::string alias_;
+  std::unique_ptr<Table> table_;
+  std::unique_ptr<RecordOrder> order_;
+  std::shared_ptr<expr::Expression> filter_;
+  bool bof_ = false;    // BOF(): a skip went before the first visible record
+  bool eof_ = false;    // EOF(): positioned past the last visible record
+  bool found_ = false;  // FOUND(): the last seek found its key
+};
+
+// ---------------------------------------------------------------------------------------------
+// The work areas of the process
+// ---------------------------------------------------------------------------------------------
+
+struct UseOptions {
+  std::string alias;       // empty: the file name without folder and extension
+  bool exclusive = false;  // shared unless asked
+  bool readOnly = false;
+  bool newArea = true;     // open in the first free area (USE ... NEW); false: in the current one
+};
+
+// USE: opens a table (".dbf" added when the path has no extension), selects its area and goes to
+// the top. False with lastOpenError() when it cannot be opened or the alias is in use elsewhere;
+// then the current area is unchanged. With newArea false the table open in the current area is
+// closed first, whether the new one opens or not, as USE did.
+[[nodiscard]] bool useTable(std::string_view path, const UseOptions& options = {});
+
+int currentAreaNumber();                      // Select()
+int areaNumberOf(std::string_view alias);     // Select(alias): 0 when no area has it
+int freeAreaNumber();                         // the lowest area without a table
+// SELECT n: 0 selects the lowest free area. False for a number out of 0..kMaxAreas.
+[[nodiscard]] bool selectArea(int number);
+// SELECT alias: false when no area has it (the current area is unchanged).
+[[nodiscard]] bool selectAlias(std::string_view alias);
+
+WorkArea* currentArea();                      // nullptr when the current area is empty
+WorkArea* areaAt(int number);
+WorkArea* areaOf(std::string_view alias);
+
+// CLOSE: the area's table is closed (changes flushed, locks released); false when a write failed.
+bool closeArea(int number);
+bool closeCurrentArea();
+bool closeAllAreas();
+
+// Changes whenever an area opens, closes or the current area changes (the expression host's
+// generation: names resolved before it changed are resolved again).
+std::uint64_t workAreaGeneration();
+
+// Closes every area and selects area 1 (tests start from here).
+void resetWorkAreas();
+
+}  // namespace dbf

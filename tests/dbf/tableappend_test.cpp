@@ -1,0 +1,139 @@
+// APPEND FROM by field name and the conversion's copy by position.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "base/date.h"
+#include "base/settings.h"
+#include "dbf/table.h"
+#include "dbf/tableappend.h"
+#include "fixtures/tables.h"
+
+namespace {
+
+using dbf::OpenOptions;
+using dbf::Table;
+
+base::Value read(Table& t, std::string_view name) {
+  base::Value v;
+  t.fieldValue(t.fieldIndex(name), v);
+  return v;
+}
+
+class TableAppendTest : public testing::Test {
+ protected:
+  void SetUp() override { base::resetSettings(); }
+  fixtures::TempFolder folder;
+};
+
+TEST_F(TableAppendTest, ByNameCutsWidensAndLeavesMismatchesBlank) {
+  const std::string from = folder.file("origen.dbf");
+  const std::string to = folder.file("destino.dbf");
+  ASSERT_TRUE(fixtures::makeTable(from,
+                                  {{"cNombre", 'C', 10, 0}, {"cCodigo", 'C', 4, 0}, {"nImporte", 'N', 10, 3},
+                                   {"dFecha", 'D', 8, 0}, {"cSobra", 'C', 3, 0}, {"mNotas", 'M', 10, 0}, {"lBaja", 'L', 1, 0}},
+                                  {{base::Value("Bernardino"), base::Value("0012"), base::Value(123.4567),
+                                    base::Value(base::makeDate(2011, 3, 1)), base::Value("xyz"), base::Value("nota larga"),
+                                    base::Value(true)},
+                                   {base::Value("Ana"), base::Value("0001"), base::Value(-5), base::Value(base::Date{}),
+                                    base::Value(""), base::Value(""), base::Value(false), base::Value(true)}}));
+  // Narrower name, wider code, numeric of fewer decimals, a date field now text, memo into text,
+  // a logical now numeric, and a field the origin lacks.
+  ASSERT_TRUE(fixtures::makeTable(to, {{"CNOMBRE", 'C', 6, 0}, {"CCODIGO", 'C', 8, 0}, {"NIMPORTE", 'N', 8, 2},
+                                       {"DFECHA", 'C', 8, 0}, {"MNOTAS", 'C', 4, 0}, {"LBAJA", 'N', 1, 0},
+                                       {"CNUEVO", 'C', 2, 0}}));
+  auto source = Table::open(from, OpenOptions{false, true});
+  auto target = Table::open(to, OpenOptions{true, false});
+  ASSERT_TRUE(source && target);
+  const dbf::AppendResult result = dbf::appendFromByName(*target, *source);
+  ASSERT_TRUE(result.ok) << result.message;
+  EXPECT_EQ(result.appended, 2u);
+  ASSERT_EQ(target->recordCount(), 2u);
+
+  ASSERT_TRUE(target->go(1));
+  EXPECT_EQ(read(*target, "CNOMBRE").text(), "Bernar");
+  EXPECT_EQ(read(*target, "CCODIGO").text(), "0012    ");
+  EXPECT_EQ(read(*target, "NIMPORTE").number(), 123.46);
+  EXPECT_EQ(read(*target, "DFECHA").text(), "        ");  // a date does not go into text
+  EXPECT_EQ(read(*target, "MNOTAS").text(), "nota");      // memo text cut to the width
+  EXPECT_EQ(target->fieldBytes(target->fieldIndex("LBAJA")), " ");
+  EXPECT_EQ(read(*target, "CNUEVO").text(), "  ");
+  EXPECT_FALSE(target->isDeleted());
+
+  ASSERT_TRUE(target->go(2));
+  EXPECT_TRUE(target->isDeleted());  // the deleted mark travels
+  EXPECT_EQ(read(*target, "NIMPORTE").number(), -5);
+}
+
+TEST_F(TableAppendTest, SetDeletedAndConditionChooseTheRecords) {
+  const std::string from = folder.file("o.dbf");
+  const std::string to = folder.file("d.dbf");
+  ASSERT_TRUE(fixtures::makeTable(from, {{"N", 'N', 3, 0}},
+                                  {{base::Value(1)}, {base::Value(2), base::Value(true)}, {base::Value(3)}, {base::Value(4)}}));
+  ASSERT_TRUE(fixtures::makeTable(to, {{"N", 'N', 3, 0}}));
+  auto source = Table::open(from);
+  auto target = Table::open(to);  // shared: each appended record is locked, then released
+  base::settings().deleted = true;
+  dbf::AppendOptions options;
+  options.condition = [](Table& s) {
+    base::Value v;
+    s.fieldValue(0, v);
+    return v.number() != 3;
+  };
+  std::uint32_t progressCalls = 0;
+  options.progress = [&](std::uint32_t) { return ++progressCalls < 100; };
+  const dbf::AppendResult result = dbf::appendFromByName(*target, *source, options);
+  ASSERT_TRUE(result.ok) << result.message;
+  EXPECT_EQ(result.appended, 2u);  // 1 and 4
+  EXPECT_EQ(progressCalls, 2u);
+  EXPECT_TRUE(target->lockedRecords().empty());
+  ASSERT_TRUE(target->go(2));
+  EXPECT_EQ(read(*target, "N").number(), 4);
+}
+
+TEST_F(TableAppendTest, CodeFromNumberRule) {
+  const struct {
+    double n;
+    const char* text;
+  } rows[] = {{7, "0007"}, {12, "0012"}, {0, "0000"}, {123, "00**"}, {-1, "00-1"}, {7.6, "0008"}};
+  for (const auto& row : rows) EXPECT_EQ(dbf::codeFromNumber(row.n), row.text) << row.n;
+}
+
+TEST_F(TableAppendTest, ByPositionFollowsTheCopyRule) {
+  const std::string from = folder.file("pos_o.dbf");
+  const std::string to = folder.file("pos_d.dbf");
+  // Origin: code as a number, name, an amount, a date as text.
+  ASSERT_TRUE(fixtures::makeTable(from, {{"nCodigo", 'N', 2, 0}, {"cNombre", 'C', 12, 0}, {"nImporte", 'N', 9, 2},
+                                         {"cFecha", 'C', 8, 0}},
+                                  {{base::Value(5), base::Value("Ana"), base::Value(1.5), base::Value("20110301")}}));
+  ASSERT_TRUE(fixtures::makeTable(to, {{"cCodigo", 'C', 4, 0}, {"cNombre", 'C', 3, 0}, {"nTotal", 'N', 6, 1},
+                                       {"dFecha", 'D', 8, 0}, {"cExtra", 'C', 2, 0}}));
+  auto source = Table::open(from);
+  auto target = Table::open(to, OpenOptions{true, false});
+  const dbf::AppendResult result = dbf::appendFromByPosition(*target, *source);
+  ASSERT_TRUE(result.ok) << result.message;
+  ASSERT_TRUE(target->go(1));
+  EXPECT_EQ(read(*target, "cCodigo").text(), "0005");  // rule (3)
+  EXPECT_EQ(read(*target, "cNombre").text(), "Ana");   // rule (2), cut
+  EXPECT_EQ(read(*target, "nTotal").number(), 1.5);    // same type, another name: by position
+  EXPECT_TRUE(read(*target, "dFecha").date().isEmpty());  // rule (4): types differ, names differ
+  EXPECT_EQ(read(*target, "cExtra").text(), "  ");     // the source has no fifth field
+}
+
+TEST_F(TableAppendTest, ByPositionShiftsPastTheExtraField) {
+  const std::string from = folder.file("tpv.dbf");
+  const std::string to = folder.file("nuevo.dbf");
+  ASSERT_TRUE(fixtures::makeTable(from, {{"cSerie", 'C', 1, 0}, {"cCaja", 'C', 2, 0}, {"nNumero", 'N', 6, 0}},
+                                  {{base::Value("A"), base::Value("01"), base::Value(42)}}));
+  ASSERT_TRUE(fixtures::makeTable(to, {{"cSerie", 'C', 1, 0}, {"nNumero", 'N', 6, 0}}));
+  auto source = Table::open(from);
+  auto target = Table::open(to, OpenOptions{true, false});
+  ASSERT_TRUE(source->go(1));
+  ASSERT_TRUE(target->appendBlank());
+  ASSERT_TRUE(dbf::copyRecordByPosition(*target, *source, true));
+  EXPECT_EQ(read(*target, "cSerie").text(), "A");
+  EXPECT_EQ(read(*target, "nNumero").number(), 42);
+}
+
+}  // namespace
