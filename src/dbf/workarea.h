@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/value.h"
 #include "dbf/recordorder.h"
@@ -65,6 +66,40 @@ class WorkArea {
   // SET FILTER TO: navigation shows only records for which the expression is .T. (evaluated with
   // this area current). nullptr clears it.
   void setFilter(std::shared_ptr<expr::Expression> filter);
+
+  // ---- index orders: the tags of the table's structural compound index (.cdx) --------------------
+  // Orders are numbered 1.. in the tags' creation order; 0 is the natural order. Creating, deleting
+  // and rebuilding tags need the table exclusively or a file lock, as the legacy engine did.
+  struct OrderInfo {
+    std::string name;     // tag name, upper case
+    std::string key;      // key expression text
+    std::string forExpr;  // FOR condition text, empty when none
+    bool unique = false;
+    bool descending = false;
+  };
+  int orderCount() const;                         // tags of the open index; 0 without one
+  std::vector<OrderInfo> orders() const;          // in order number
+  int orderNumber() const;                        // current order, 0 = natural
+  int orderNumberOf(std::string_view tag) const;  // 0 when no such tag (any case)
+  bool setOrderNumber(int n);                     // false (order unchanged) when out of range
+  bool setOrderName(std::string_view tag);
+  // SEEK in the current order: a text key shorter than the tag's key matches by prefix; soft seek
+  // stops on the next greater key (EOF when none); last seeks the last of equal keys. Sets found().
+  bool seek(const base::Value& key, bool softSeek, bool last = false);
+  bool seek(const base::Value& key);  // soft seek as SET SOFTSEEK says
+  // INDEX ON key TAG name [FOR cond] [UNIQUE] [DESCENDING]: creates the tag over every record, or
+  // replaces a tag of that name, and makes it the current order. False with lastFailure() set.
+  [[nodiscard]] bool createTag(std::string_view name, std::string_view keyExpr,
+                               std::string_view forExpr = {}, bool unique = false,
+                               bool descending = false);
+  [[nodiscard]] bool deleteTag(std::string_view name);
+  [[nodiscard]] bool deleteAllTags();  // erases the index file and clears the production flag
+  [[nodiscard]] bool reindex();        // rebuilds every tag (into a temporary file, then swapped)
+  double keyNo();                      // OrdKeyNo(): position of the current record in the order
+  double keyCount();                   // OrdKeyCount(): keys of the order (visible ones)
+  // Scopes of the current order: records whose key is below top or above bottom are not visible.
+  void setScope(const base::Value& top, const base::Value& bottom);
+  void clearScope();
 
   // ---- fields ----------------------------------------------------------------------------------
   // DbStruct(): {{name, type, length, decimals}, ...}

@@ -1,0 +1,174 @@
+// TComboBox and TListBox over the combo-box and list-box controls.
+#include "controls/tcombobox.h"
+
+#include "base/text.h"
+#include "controls/tdialog.h"
+#include "gui/control_widgets.h"
+
+namespace controls {
+
+// ---- TListControl ----
+
+int TListControl::nAt() const {
+  auto* c = controlWidget();
+  return c ? c->selection() : 0;
+}
+
+std::string TListControl::GetText() const {
+  int at = nAt();
+  return at >= 1 && at <= static_cast<int>(aItems.size()) ? aItems[static_cast<size_t>(at - 1)] : std::string();
+}
+
+void TListControl::Select(int nItem) {
+  choose(nItem);
+  changed(nItem);
+}
+
+void TListControl::Set(std::string_view cItem) {
+  for (size_t i = 0; i < aItems.size(); ++i)
+    if (aItems[i] == cItem) {
+      Select(static_cast<int>(i) + 1);
+      return;
+    }
+}
+
+void TListControl::SetItems(std::vector<std::string> items) {
+  aItems = std::move(items);
+  showItems();
+  Refresh();
+}
+
+void TListControl::Add(std::string_view cItem) {
+  aItems.emplace_back(cItem);
+  showItems();
+  Refresh();
+}
+
+void TListControl::Del(int nItem) {
+  if (nItem < 1 || nItem > static_cast<int>(aItems.size())) return;
+  aItems.erase(aItems.begin() + (nItem - 1));
+  showItems();
+  Refresh();
+}
+
+void TListControl::Reset() { SetItems({}); }
+
+void TListControl::Refresh(bool) {
+  base::Value v = bSetGet.get();
+  int at = 0;
+  if (v.isNumber()) {
+    at = static_cast<int>(v.number());
+  } else if (v.isText()) {
+    // Fields come padded with blanks: "Dos     " names the item "Dos".
+    const std::string wanted = base::trim(v.text());
+    for (size_t i = 0; i < aItems.size(); ++i)
+      if (base::trim(aItems[i]) == wanted) {
+        at = static_cast<int>(i) + 1;
+        break;
+      }
+  }
+  choose(at);
+}
+
+void TListControl::changed(int nItem) {
+  base::Value v = bSetGet.get();
+  if (v.isNumber()) bSetGet.set(base::Value(nItem));
+  else if (nItem >= 1 && nItem <= static_cast<int>(aItems.size())) bSetGet.set(base::Value(aItems[static_cast<size_t>(nItem - 1)]));
+  if (bChange) bChange();
+  if (TDialog* d = dialog()) d->AEvalWhen();
+}
+
+void TListControl::wireList() {
+  showItems();
+  Refresh();
+}
+
+// ---- TComboBox ----
+
+std::shared_ptr<TComboBox> TComboBox::New(int nRow, int nCol, SetGet bSetGet, std::vector<std::string> aItems,
+                                          int nWidth, int nHeight, TWindow& oWnd, Action bChange, bool lPixels) {
+  auto c = std::make_shared<TComboBox>();
+  c->bSetGet = std::move(bSetGet);
+  c->aItems = std::move(aItems);
+  c->bChange = std::move(bChange);
+  auto* box = new gui::ComboBoxWidget(oWnd.widget(), -1, 0);
+  box->setGeometry(colToPixels(nCol, lPixels), rowToPixels(nRow, lPixels), nWidth, box->sizeHint().height());
+  (void)nHeight;  // the height of the dropped list; the box itself is one line tall
+  c->placeNew(oWnd, box);
+  box->onChange = [raw = c.get()](int n) { raw->changed(n); };
+  c->wireList();
+  oWnd.AddControl(c);
+  return c;
+}
+
+std::shared_ptr<TComboBox> TComboBox::ReDefine(int nId, SetGet bSetGet, std::vector<std::string> aItems, TWindow& oDlg,
+                                               Action bChange, Condition bValid, Condition bWhen) {
+  auto c = std::make_shared<TComboBox>();
+  c->bindResource(oDlg, nId, {gui::ControlKind::ComboBox}, "COMBOBOX");
+  c->bSetGet = std::move(bSetGet);
+  c->aItems = aItems.empty() ? c->controlWidget()->items() : std::move(aItems);
+  c->bChange = std::move(bChange);
+  c->bValid = std::move(bValid);
+  c->bWhen = std::move(bWhen);
+  static_cast<gui::ComboBoxWidget*>(c->controlWidget())->onChange = [raw = c.get()](int n) { raw->changed(n); };
+  c->wireList();
+  oDlg.AddControl(c);
+  return c;
+}
+
+void TComboBox::showItems() {
+  if (auto* box = dynamic_cast<gui::ComboBoxWidget*>(controlWidget())) box->setItems(aItems);
+}
+
+void TComboBox::choose(int nItem) {
+  if (auto* box = dynamic_cast<gui::ComboBoxWidget*>(controlWidget())) box->setCurrentIndex(nItem - 1);
+}
+
+// ---- TListBox ----
+
+std::shared_ptr<TListBox> TListBox::New(int nRow, int nCol, SetGet bSetGet, std::vector<std::string> aItems, int nWidth,
+                                        int nHeight, TWindow& oWnd, Action bChange, bool lPixels) {
+  auto l = std::make_shared<TListBox>();
+  l->bSetGet = std::move(bSetGet);
+  l->aItems = std::move(aItems);
+  l->bChange = std::move(bChange);
+  auto* list = new gui::ListBoxWidget(oWnd.widget(), -1, 0);
+  list->setGeometry(colToPixels(nCol, lPixels), rowToPixels(nRow, lPixels), nWidth, nHeight);
+  l->placeNew(oWnd, list);
+  list->onChange = [raw = l.get()](int n) { raw->changed(n); };
+  list->onDoubleClick = [raw = l.get()] {
+    if (raw->bLDblClicked) raw->bLDblClicked();
+  };
+  l->wireList();
+  oWnd.AddControl(l);
+  return l;
+}
+
+std::shared_ptr<TListBox> TListBox::ReDefine(int nId, SetGet bSetGet, std::vector<std::string> aItems, TWindow& oDlg,
+                                             Action bChange, Condition bValid, Condition bWhen) {
+  auto l = std::make_shared<TListBox>();
+  l->bindResource(oDlg, nId, {gui::ControlKind::ListBox}, "LISTBOX");
+  l->bSetGet = std::move(bSetGet);
+  l->aItems = aItems.empty() ? l->controlWidget()->items() : std::move(aItems);
+  l->bChange = std::move(bChange);
+  l->bValid = std::move(bValid);
+  l->bWhen = std::move(bWhen);
+  auto* list = static_cast<gui::ListBoxWidget*>(l->controlWidget());
+  list->onChange = [raw = l.get()](int n) { raw->changed(n); };
+  list->onDoubleClick = [raw = l.get()] {
+    if (raw->bLDblClicked) raw->bLDblClicked();
+  };
+  l->wireList();
+  oDlg.AddControl(l);
+  return l;
+}
+
+void TListBox::showItems() {
+  if (auto* list = dynamic_cast<gui::ListBoxWidget*>(controlWidget())) list->setItems(aItems);
+}
+
+void TListBox::choose(int nItem) {
+  if (auto* list = dynamic_cast<gui::ListBoxWidget*>(controlWidget())) list->setCurrentRow(nItem - 1);
+}
+
+}  // namespace controls

@@ -1,0 +1,203 @@
+// TGet: the edit buffer wired to an edit control.
+#include "controls/tget.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+
+#include "base/settings.h"
+#include "controls/tdialog.h"
+#include "controls/tfont.h"
+#include "gui/control_widgets.h"
+#include "gui/dialog_window.h"
+#include "gui/qt_text.h"
+
+namespace controls {
+
+namespace {
+
+std::string tipoTeclado(const base::Value& v) {
+  if (v.isNumber()) return "N";
+  if (v.isText()) return "C";
+  if (v.isDate()) return "D";
+  return "";
+}
+
+gui::EditWidget* editOf(const TGet& g) { return dynamic_cast<gui::EditWidget*>(g.widget()); }
+
+}  // namespace
+
+std::shared_ptr<TGet> TGet::New(int nRow, int nCol, SetGet bSetGet, TWindow& oWnd, int nWidth, int nHeight,
+                                std::string_view cPicture, Condition bValid, bool lPixels) {
+  auto g = std::make_shared<TGet>();
+  g->bSetGet = std::move(bSetGet);
+  g->cPicture = std::string(cPicture);
+  g->bValid = std::move(bValid);
+  auto* edit = new gui::EditWidget(oWnd.widget(), -1, 0);
+  gui::DialogWindow* dw = oWnd.dialogWindow();
+  const gui::Font& f = dw ? dw->dialogFont() : gui::Font();
+  GetEditor probe(g->VarGet(), g->cPicture);
+  int width = nWidth > 0 ? nWidth : f.metrics().aveCharWidth * static_cast<int>(probe.buffer().size() + 2) + 8;
+  int height = nHeight > 0 ? nHeight : f.height() + 8;
+  edit->setGeometry(colToPixels(nCol, lPixels), rowToPixels(nRow, lPixels), width, height);
+  g->placeNew(oWnd, edit);
+  g->wire();
+  oWnd.AddControl(g);
+  return g;
+}
+
+std::shared_ptr<TGet> TGet::ReDefine(int nId, SetGet bSetGet, TWindow& oDlg, std::string_view cPicture,
+                                     Condition bValid, Condition bWhen) {
+  auto g = std::make_shared<TGet>();
+  g->bindResource(oDlg, nId, {gui::ControlKind::Edit}, "GET");
+  g->bSetGet = std::move(bSetGet);
+  g->cPicture = std::string(cPicture);
+  g->bValid = std::move(bValid);
+  g->bWhen = std::move(bWhen);
+  g->wire();
+  oDlg.AddControl(g);
+  return g;
+}
+
+void TGet::wire() {
+  gui::EditWidget* edit = editOf(*this);
+  editor_ = GetEditor(VarGet(), cPicture);
+  nTipoTeclado = tipoTeclado(VarGet());
+  lReadOnly = lReadOnly || (edit->controlStyle() & gui::CS_READONLY);
+  edit->onKey = [this](QKeyEvent* e) { return keyPress(e); };
+  edit->onType = [this](std::string_view text) { typeAll(text); };
+  edit->onFocusIn = [this] {
+    gotFocus();
+    focusIn();
+  };
+  edit->onFocusOut = [this] { focusOut(); };
+  edit->onClickAt = [this](int pos) {
+    editor_.setPos(pos);
+    show();
+  };
+  show();
+}
+
+void TGet::Initiate() {
+  TControl::Initiate();
+  gui::EditWidget* edit = editOf(*this);
+  if (!edit) return;
+  edit->setReadOnly(lReadOnly);
+  edit->setEchoMode(lPassword ? QLineEdit::Password : QLineEdit::Normal);
+  edit->setFrame(!lNoBorder);
+  Refresh();
+}
+
+void TGet::show() {
+  gui::EditWidget* edit = editOf(*this);
+  if (!edit) return;
+  edit->setText(editor_.buffer());
+  edit->setCursorPosition(editor_.pos());
+}
+
+void TGet::Refresh(bool) {
+  editor_.setValue(VarGet());
+  nTipoTeclado = tipoTeclado(VarGet());
+  show();
+}
+
+void TGet::SetValue(const base::Value& value) {
+  VarPut(value);
+  Refresh();
+}
+
+std::string TGet::cText() const { return editor_.buffer(); }
+
+void TGet::Assign() {
+  if (editor_.changed() && editor_.isValidText()) VarPut(editor_.value());
+}
+
+bool TGet::lValid() {
+  Assign();
+  if (!editor_.isValidText()) return false;
+  return bValid ? bValid() : true;
+}
+
+void TGet::afterEdit(TypeResult last) {
+  show();
+  Assign();
+  if (bChange) bChange();
+  if (last == TypeResult::Filled && !base::settings().confirm) {
+    if (QWidget* w = widget()) {
+      QWidget* next = w->nextInFocusChain();
+      while (next && next != w &&
+             !((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(w->window())))
+        next = next->nextInFocusChain();
+      if (next && next != w) next->setFocus(Qt::TabFocusReason);
+    }
+  }
+}
+
+bool TGet::keyPress(QKeyEvent* e) {
+  if (lReadOnly) return false;
+  gui::EditWidget* edit = editOf(*this);
+  const bool ctrl = e->modifiers() & Qt::ControlModifier;
+  switch (e->key()) {
+    case Qt::Key_Left: editor_.left(); show(); return true;
+    case Qt::Key_Right: editor_.right(); show(); return true;
+    case Qt::Key_Home: editor_.home(); show(); return true;
+    case Qt::Key_End: editor_.end(); show(); return true;
+    case Qt::Key_Backspace: editor_.backspace(); afterEdit(TypeResult::Accepted); return true;
+    case Qt::Key_Delete: editor_.deleteChar(); afterEdit(TypeResult::Accepted); return true;
+    case Qt::Key_Insert: editor_.setInsertMode(!editor_.insertMode()); return true;
+    case Qt::Key_Y:
+      if (ctrl) {
+        editor_.deleteAll();
+        afterEdit(TypeResult::Accepted);
+        return true;
+      }
+      break;
+    case Qt::Key_V:
+      if (ctrl) {
+        std::string text = gui::fromQString(QApplication::clipboard()->text());
+        TypeResult last = TypeResult::Accepted;
+        for (char c : text) last = editor_.typeChar(c);
+        afterEdit(last);
+        return true;
+      }
+      break;
+    default: break;
+  }
+  if (ctrl) return false;  // copy and the other shortcuts of the edit
+  std::string typed = gui::fromQString(e->text());
+  if (typed.size() != 1 || static_cast<unsigned char>(typed[0]) < ' ') return false;
+  if (edit && edit->hasSelectedText() && edit->selectedText().size() == edit->QLineEdit::text().size()) editor_.deleteAll();
+  TypeResult r = editor_.typeChar(typed[0]);
+  if (r == TypeResult::Rejected) return true;
+  afterEdit(r);
+  return true;
+}
+
+void TGet::typeAll(std::string_view text) {
+  if (editor_.type() == 'N') {
+    editor_.setValue(VarGet());
+    VarPut(base::Value(numberFromTypedText(text)));
+    editor_.setValue(VarGet());
+    show();
+    if (bChange) bChange();
+    return;
+  }
+  editor_.deleteAll();
+  for (char c : text) editor_.typeChar(c);
+  show();
+  Assign();
+  if (bChange) bChange();
+}
+
+void TGet::focusIn() {
+  editor_.setValue(VarGet());
+  show();
+}
+
+void TGet::focusOut() {
+  Assign();
+  if (editor_.isValidText()) editor_.setValue(VarGet());
+  show();
+}
+
+}  // namespace controls

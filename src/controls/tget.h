@@ -1,0 +1,68 @@
+// TGet: a one-line edit of a variable through a picture (get_editor.h), with valid, when and
+// change clauses.
+//
+// The variable is read when the field takes the focus and written after every accepted key (so
+// bChange sees the new value) and when the field loses the focus; lValid() writes first, then
+// refuses a date that does not exist, then asks bValid. A person's typed text (the modal seam)
+// replaces the whole field: a text or a date is typed key by key through the picture, a number is
+// read as a person writes it (numberFromTypedText). With the buffer full and SET CONFIRM off the
+// focus moves on to the next control, as the kit did.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "controls/get_editor.h"
+#include "controls/tcontrol.h"
+
+class QKeyEvent;
+
+namespace controls {
+
+class TGet : public TControl {
+ public:
+  std::string className() const override { return "TGET"; }
+
+  SetGet bSetGet;
+  std::string cPicture;
+  bool lReadOnly = false;
+  bool lPassword = false;
+  bool lNoBorder = false;
+  std::string nTipoTeclado;  // kind of value edited: "N", "C", "D" or ""
+
+  // @ nRow, nCol GET VAR OF oWnd [SIZE] [PICTURE] [VALID] [PIXEL]
+  static std::shared_ptr<TGet> New(int nRow, int nCol, SetGet bSetGet, TWindow& oWnd, int nWidth = 0, int nHeight = 0,
+                                   std::string_view cPicture = {}, Condition bValid = {}, bool lPixels = false);
+  // REDEFINE GET VAR ID nId OF oDlg [PICTURE] [VALID] [WHEN]
+  static std::shared_ptr<TGet> ReDefine(int nId, SetGet bSetGet, TWindow& oDlg, std::string_view cPicture = {},
+                                        Condition bValid = {}, Condition bWhen = {});
+
+  base::Value VarGet() const { return bSetGet.get(); }
+  void VarPut(const base::Value& v) { bSetGet.set(v); }
+  // Writes what the field holds into the variable (when it reads as a value).
+  void Assign();
+  // Reads the variable again and shows it.
+  void Refresh(bool lErase = true) override;
+  // Stores a value in the variable and shows it.
+  void SetValue(const base::Value& value);
+  // What the field shows.
+  std::string cText() const;
+  bool lValid() override;
+  void Initiate() override;
+
+  GetEditor& editor() { return editor_; }
+
+ private:
+  void wire();
+  void show();
+  bool keyPress(QKeyEvent* e);
+  void typeAll(std::string_view text);
+  void afterEdit(TypeResult last);
+  void focusIn();
+  void focusOut();
+
+  GetEditor editor_;
+};
+
+}  // namespace controls

@@ -1,0 +1,71 @@
+// TSay over the label control.
+#include "controls/tsay.h"
+
+#include "base/transform.h"
+#include "controls/tfont.h"
+#include "gui/control_widgets.h"
+#include "gui/dialog_window.h"
+
+namespace controls {
+
+std::shared_ptr<TSay> TSay::New(int nRow, int nCol, TextSource bText, TWindow& oWnd, std::string_view cPicture,
+                                std::shared_ptr<TFont> oFont, bool lCentered, bool lRight, bool lBorder, bool lPixels,
+                                gui::Color nClrText, gui::Color nClrBack, int nWidth, int nHeight) {
+  auto s = std::make_shared<TSay>();
+  s->bText = std::move(bText);
+  s->cPicture = std::string(cPicture);
+  s->oFont = std::move(oFont);
+  s->nClrText = nClrText;
+  s->nClrPane = nClrBack;
+  unsigned style = gui::CS_NOPREFIX;
+  if (lCentered) style |= gui::CS_CENTER;
+  else if (lRight) style |= gui::CS_RIGHT;
+  if (lBorder) style |= gui::CS_BORDER;
+  auto* label = new gui::LabelWidget(oWnd.widget(), -1, style);
+  std::string text = s->format(s->bText.eval());
+  int top = rowToPixels(nRow, lPixels), left = colToPixels(nCol, lPixels);
+  const gui::Font& f = s->oFont ? s->oFont->font() : (oWnd.dialogWindow() ? oWnd.dialogWindow()->dialogFont() : gui::Font());
+  int width = nWidth > 0 ? nWidth : f.textWidth(text) + 2;
+  int height = nHeight > 0 ? nHeight : f.height();
+  label->setGeometry(left, top, width, height);
+  s->placeNew(oWnd, label);
+  label->setText(text);
+  s->applyLook();
+  oWnd.AddControl(s);
+  return s;
+}
+
+std::shared_ptr<TSay> TSay::ReDefine(int nId, TextSource bText, TWindow& oDlg, std::string_view cPicture,
+                                     gui::Color nClrText, gui::Color nClrBack, bool lUpdate, std::shared_ptr<TFont> oFont) {
+  auto s = std::make_shared<TSay>();
+  s->bindResource(oDlg, nId, {gui::ControlKind::Label, gui::ControlKind::GroupBox}, "SAY");
+  s->bText = bText.isGiven() ? std::move(bText) : TextSource(s->cCaption);
+  s->cPicture = std::string(cPicture);
+  s->nClrText = nClrText;
+  s->nClrPane = nClrBack;
+  s->lUpdate = lUpdate;
+  s->oFont = std::move(oFont);
+  s->Refresh();
+  oDlg.AddControl(s);
+  return s;
+}
+
+std::shared_ptr<TSay> TSay::ReDefine(int nId, TWindow& oDlg) { return ReDefine(nId, TextSource(), oDlg); }
+
+std::string TSay::format(const base::Value& value) const {
+  if (!cPicture.empty() && !value.isNil() && !value.isArray() && !value.isBlock() && !value.isObject())
+    return base::transform(value, cPicture);
+  return textOfValue(value);
+}
+
+void TSay::SetText(std::string_view cText) { SetValue(base::Value(cText)); }
+
+void TSay::SetValue(const base::Value& value) {
+  std::string text = format(value);
+  cCaption = text;
+  if (auto* c = controlWidget()) c->setText(text);
+}
+
+void TSay::Refresh(bool) { SetValue(bText.eval()); }
+
+}  // namespace controls

@@ -1,0 +1,236 @@
+// TWindow: data, look and the window procedure.
+#include "controls/twindow.h"
+
+#include <QPalette>
+
+#include "controls/tbrush.h"
+#include "controls/tcontrol.h"
+#include "controls/tfont.h"
+#include "gui/application.h"
+#include "gui/control_widgets.h"
+#include "gui/device_context.h"
+#include "gui/dialog_window.h"
+#include "gui/qt_text.h"
+#include "gui/system_metrics.h"
+
+namespace controls {
+
+TWindow::~TWindow() {
+  if (!widget_) return;
+  if (ownsWidget_) {
+    delete widget_.data();
+  } else if (auto* window = dynamic_cast<gui::Window*>(widget_.data())) {
+    window->setHandler(nullptr);  // the window may outlive this object
+  }
+}
+
+std::shared_ptr<TWindow> TWindow::New(int nTop, int nLeft, int nBottom, int nRight, std::string_view cTitle,
+                                      TWindow* oWnd, bool lPixels) {
+  auto w = std::make_shared<TWindow>();
+  if (!lPixels) {
+    nTop *= kCharCellHeight;
+    nBottom *= kCharCellHeight;
+    nLeft *= kCharCellWidth;
+    nRight *= kCharCellWidth;
+  }
+  w->oWnd = oWnd;
+  w->cCaption = std::string(cTitle);
+  auto* window = new gui::DialogWindow(oWnd ? oWnd->widget() : nullptr);
+  window->setTitle(cTitle);
+  window->setGeometry(nLeft, nTop, std::max(0, nRight - nLeft - 2 * gui::kDialogFrame),
+                      std::max(0, nBottom - nTop - gui::kCaptionHeight - 2 * gui::kDialogFrame));
+  w->attach(window, true);
+  return w;
+}
+
+void TWindow::attach(QWidget* widget, bool owned) {
+  widget_ = widget;
+  ownsWidget_ = owned;
+  if (auto* window = dynamic_cast<gui::Window*>(widget)) {
+    TWindow* self = this;
+    window->setHandler([self](const gui::Message& m) { return self->HandleEvent(m.id, m.wParam, m.lParam); });
+  }
+}
+
+gui::DialogWindow* TWindow::dialogWindow() const { return dynamic_cast<gui::DialogWindow*>(widget_.data()); }
+
+int TWindow::hWnd() const {
+  auto* window = dynamic_cast<gui::Window*>(widget_.data());
+  return window ? window->handle() : 0;
+}
+
+int TWindow::Activate(bool lCentered, bool) {
+  if (!widget_) return 0;
+  applyLook();
+  ended_ = false;
+  if (bInit) bInit();
+  if (auto* dw = dialogWindow()) {
+    dw->restart();
+    dw->onStart = bStart;
+  }
+  if (lCentered && widget_->isWindow()) {
+    QWidget* owner = oWnd ? oWnd->widget() : nullptr;
+    QRect area = owner ? owner->frameGeometry() : QRect(0, 0, gui::getSystemMetrics(gui::SM_CXSCREEN),
+                                                        gui::getSystemMetrics(gui::SM_CYSCREEN));
+    widget_->move(area.center() - QPoint(widget_->width() / 2, widget_->height() / 2));
+  }
+  widget_->show();
+  gui::runPendingEvents();
+  return 0;
+}
+
+bool TWindow::End(int nResult) {
+  if (ended_) return true;
+  if (!lValid()) return false;
+  ended_ = true;
+  if (auto* dw = dialogWindow()) dw->end(nResult);
+  else if (widget_) widget_->hide();
+  return true;
+}
+
+void TWindow::Refresh(bool) {
+  if (widget_) widget_->update();
+}
+
+void TWindow::Show() {
+  if (widget_) widget_->show();
+}
+
+void TWindow::Hide() {
+  if (widget_) widget_->hide();
+}
+
+void TWindow::Enable() {
+  if (widget_) widget_->setEnabled(true);
+}
+
+void TWindow::Disable() {
+  if (widget_) widget_->setEnabled(false);
+}
+
+void TWindow::SetText(std::string_view cText) {
+  cCaption = std::string(cText);
+  if (!widget_) return;
+  if (auto* c = dynamic_cast<gui::ControlWidget*>(widget_.data())) c->setText(cText);
+  else widget_->setWindowTitle(gui::toQString(cText));
+}
+
+std::string TWindow::GetText() const {
+  if (!widget_) return cCaption;
+  if (auto* c = dynamic_cast<gui::ControlWidget*>(widget_.data())) return c->text();
+  return gui::fromQString(widget_->windowTitle());
+}
+
+void TWindow::SetFocus() {
+  if (widget_) widget_->setFocus(Qt::OtherFocusReason);
+}
+
+void TWindow::SetColor(gui::Color text, gui::Color pane) {
+  nClrText = text;
+  nClrPane = pane;
+  applyLook();
+}
+
+void TWindow::SetFont(std::shared_ptr<TFont> font) {
+  oFont = std::move(font);
+  applyLook();
+}
+
+void TWindow::applyLook() {
+  if (!widget_) return;
+  if (oFont) {
+    const gui::Font& f = oFont->font();
+    if (auto* dw = dialogWindow()) dw->setDialogFont(f);
+    else if (auto* c = dynamic_cast<gui::ControlWidget*>(widget_.data())) c->setControlFont(f);
+    else widget_->setFont(f.qfont());
+  }
+  if (auto* painted = dynamic_cast<gui::PaintedControl*>(widget_.data())) {
+    painted->setColors(nClrText, nClrPane);
+    return;
+  }
+  if (auto* window = dynamic_cast<gui::Window*>(widget_.data())) {
+    if (oBrush) window->setBackground(oBrush->brush());
+    else if (nClrPane != gui::kNoColor) window->setBackground(gui::Brush::solid(nClrPane));
+  }
+  const bool paintsItself = dynamic_cast<gui::Window*>(widget_.data()) != nullptr;
+  if (nClrText == gui::kNoColor && (nClrPane == gui::kNoColor || paintsItself)) return;
+  QPalette p = widget_->palette();
+  auto set = [&p](QPalette::ColorRole role, gui::Color c) {
+    p.setColor(QPalette::Active, role, gui::toQColor(c));
+    p.setColor(QPalette::Inactive, role, gui::toQColor(c));
+  };
+  if (nClrText != gui::kNoColor)
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) set(role, nClrText);
+  if (nClrPane != gui::kNoColor && !paintsItself)
+    for (auto role : {QPalette::Base, QPalette::Window, QPalette::Button}) set(role, nClrPane);
+  widget_->setPalette(p);
+}
+
+void TWindow::Move(int nTopPx, int nLeftPx, int nWidthPx, int nHeightPx) {
+  if (!widget_) return;
+  int w = nWidthPx < 0 ? widget_->width() : nWidthPx;
+  int h = nHeightPx < 0 ? widget_->height() : nHeightPx;
+  widget_->setGeometry(nLeftPx, nTopPx, w, h);
+}
+
+int TWindow::nTop() const { return widget_ ? widget_->y() : 0; }
+int TWindow::nLeft() const { return widget_ ? widget_->x() : 0; }
+int TWindow::nWidth() const { return widget_ ? widget_->width() : 0; }
+int TWindow::nHeight() const { return widget_ ? widget_->height() : 0; }
+bool TWindow::IsVisible() const { return widget_ && !widget_->isHidden(); }
+bool TWindow::IsEnabled() const { return widget_ && widget_->isEnabled(); }
+
+bool TWindow::lValid() { return bValid ? bValid() : true; }
+
+std::optional<gui::LResult> TWindow::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
+  switch (nMsg) {
+    case gui::WM_PAINT:
+      if (bPainted) {
+        if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) bPainted(*dc);
+        return 0;
+      }
+      return std::nullopt;
+    case gui::WM_CLOSE:
+      End(gui::IDCANCEL);
+      return 0;
+    case gui::WM_LBUTTONDOWN:
+      if (!bLClicked) return std::nullopt;
+      bLClicked(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam), static_cast<unsigned>(nWParam));
+      return 0;
+    case gui::WM_RBUTTONDOWN:
+      if (!bRClicked) return std::nullopt;
+      bRClicked(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam), static_cast<unsigned>(nWParam));
+      return 0;
+    case gui::WM_LBUTTONDBLCLK:
+      if (!bLDblClick) return std::nullopt;
+      bLDblClick(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam), static_cast<unsigned>(nWParam));
+      return 0;
+    case gui::WM_KEYDOWN:
+      if (!bKeyDown) return std::nullopt;
+      bKeyDown(static_cast<int>(nWParam), 0);
+      return 0;
+    case gui::WM_SIZE:
+      if (bResized) bResized(gui::loWord(nLParam), gui::hiWord(nLParam));
+      return std::nullopt;
+    case gui::WM_SETFOCUS:
+      if (bGotFocus) bGotFocus();
+      return std::nullopt;
+    case gui::WM_KILLFOCUS:
+      if (bLostFocus) bLostFocus();
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::shared_ptr<TControl> TWindow::control(int nId) const {
+  for (const auto& c : aControls)
+    if (c->nId == nId) return c;
+  return nullptr;
+}
+
+void TWindow::AddControl(std::shared_ptr<TControl> oControl) {
+  if (oControl) aControls.push_back(std::move(oControl));
+}
+
+}  // namespace controls

@@ -1,0 +1,123 @@
+// TWindow, the kit's base window class, from which every window, dialog and control derives: its
+// data (caption, colours, font, owner, controls, clauses) and its methods (Activate, End, Refresh,
+// Show, Hide, Enable, Disable, SetText, SetColor, SetFont, Move, HandleEvent).
+//
+// Objects are made by the class's New (or ReDefine for a control of a resource dialog) and shared
+// (std::shared_ptr): a window keeps its controls alive in aControls; a control points to its owner
+// (oWnd), which outlives it. The window on screen (hWnd) is made at once, hidden until Activate.
+// Coordinates given without PIXEL count character cells of kCharCellWidth x kCharCellHeight pixels.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/value.h"
+#include "controls/clauses.h"
+#include "gui/color.h"
+#include "gui/messages.h"
+
+namespace gui {
+class DeviceContext;
+class DialogWindow;
+class Window;
+}  // namespace gui
+
+namespace controls {
+
+class TBrush;
+class TControl;
+class TFont;
+
+inline constexpr int kCharCellWidth = 8;
+inline constexpr int kCharCellHeight = 16;
+
+class TWindow : public base::Object, public std::enable_shared_from_this<TWindow> {
+ public:
+  TWindow() = default;
+  ~TWindow() override;
+  TWindow(const TWindow&) = delete;
+  TWindow& operator=(const TWindow&) = delete;
+  std::string className() const override { return "TWINDOW"; }
+
+  // ---- Data ----
+  std::string cCaption;
+  gui::Color nClrText = gui::kNoColor;  // kNoColor: the class's default
+  gui::Color nClrPane = gui::kNoColor;
+  std::shared_ptr<TFont> oFont;
+  std::shared_ptr<TBrush> oBrush;
+  TWindow* oWnd = nullptr;  // the owner
+  std::vector<std::shared_ptr<TControl>> aControls;
+  std::string cToolTip;
+  std::string cMsg;
+
+  // ---- Clauses ----
+  Action bInit;                                          // after the window is built, before it shows
+  Action bStart;                                         // once, at the first display
+  Condition bValid;                                      // may the window end?
+  std::function<void(gui::DeviceContext&)> bPainted;     // after the window paints itself
+  std::function<void(int nRow, int nCol, unsigned nFlags)> bLClicked;
+  std::function<void(int nRow, int nCol, unsigned nFlags)> bRClicked;
+  std::function<void(int nRow, int nCol, unsigned nFlags)> bLDblClick;
+  std::function<void(int nKey, unsigned nFlags)> bKeyDown;
+  std::function<void(int nWidth, int nHeight)> bResized;
+  Action bGotFocus;
+  Action bLostFocus;
+
+  // A top-level window (not a dialog): the rectangle in pixels, or in character cells.
+  static std::shared_ptr<TWindow> New(int nTop, int nLeft, int nBottom, int nRight, std::string_view cTitle,
+                                      TWindow* oWnd = nullptr, bool lPixels = true);
+
+  // ---- Methods ----
+  // Shows the window. A dialog runs modally unless lNoWait (TDialog).
+  virtual int Activate(bool lCentered = false, bool lNoWait = false);
+  // Ends the window when bValid allows it; answers whether it ended.
+  virtual bool End(int nResult = gui::IDCANCEL);
+  virtual void Refresh(bool lErase = true);
+  virtual void Show();
+  virtual void Hide();
+  virtual void Enable();
+  virtual void Disable();
+  virtual void SetText(std::string_view cText);
+  virtual std::string GetText() const;
+  virtual void SetFocus();
+  virtual void SetColor(gui::Color nClrText, gui::Color nClrPane);
+  virtual void SetFont(std::shared_ptr<TFont> oFont);
+  void Move(int nTop, int nLeft, int nWidth = -1, int nHeight = -1);
+  int nTop() const;
+  int nLeft() const;
+  int nWidth() const;
+  int nHeight() const;
+  bool IsVisible() const;
+  bool IsEnabled() const;
+  bool lValid();
+  // The window procedure: answered messages return their result, others the default processing.
+  virtual std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam);
+
+  // The control with that number among aControls; nullptr when none.
+  std::shared_ptr<TControl> control(int nId) const;
+  void AddControl(std::shared_ptr<TControl> oControl);
+  // The handle of the window (hWnd); 0 when it has no window of its own.
+  int hWnd() const;
+  QWidget* widget() const { return widget_.data(); }
+  gui::DialogWindow* dialogWindow() const;
+  bool isEnded() const { return ended_; }
+
+ protected:
+  // Takes a window on screen: owned ones are deleted with the object; gui windows get the handler.
+  void attach(QWidget* widget, bool owned);
+  // Applies the colours, brush and font of the data to the widget.
+  virtual void applyLook();
+
+  QPointer<QWidget> widget_;
+  bool ownsWidget_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace controls

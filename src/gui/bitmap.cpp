@@ -1,0 +1,92 @@
+// Bitmaps over QImage; files through FreeImage, named by Windows paths mapped by os/.
+#include "gui/bitmap.h"
+
+#include <FreeImage.h>
+
+#include <map>
+#include <string>
+
+#include "base/text.h"
+#include "os/path.h"
+
+namespace gui {
+
+Bitmap::Bitmap(int width, int height, Color fill)
+    : image_(std::max(0, width), std::max(0, height), QImage::Format_ARGB32_Premultiplied) {
+  image_.fill(toQColor(fill));
+}
+
+Bitmap::Bitmap(QImage image) : image_(std::move(image)) {}
+
+Color Bitmap::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
+  return fromQColor(image_.pixelColor(x, y));
+}
+
+Bitmap Bitmap::withColorKey(Color key) const {
+  QImage copy = image_.convertToFormat(QImage::Format_ARGB32);
+  const QRgb keyRgb = qRgb(redOf(key), greenOf(key), blueOf(key));
+  for (int y = 0; y < copy.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(copy.scanLine(y));
+    for (int x = 0; x < copy.width(); ++x)
+      if ((line[x] & 0x00FFFFFF) == (keyRgb & 0x00FFFFFF)) line[x] = 0;
+  }
+  return Bitmap(std::move(copy));
+}
+
+std::optional<Bitmap> loadBitmapFile(std::string_view winPath) {
+  std::string host = os::hostPath(winPath);
+  if (host.empty()) return std::nullopt;
+  FREE_IMAGE_FORMAT format = FreeImage_GetFileType(host.c_str(), 0);
+  if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(host.c_str());
+  if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return std::nullopt;
+  FIBITMAP* dib = FreeImage_Load(format, host.c_str(), 0);
+  if (!dib) return std::nullopt;
+  FIBITMAP* dib32 = FreeImage_ConvertTo32Bits(dib);
+  FreeImage_Unload(dib);
+  if (!dib32) return std::nullopt;
+  const int w = static_cast<int>(FreeImage_GetWidth(dib32));
+  const int h = static_cast<int>(FreeImage_GetHeight(dib32));
+  QImage image(w, h, QImage::Format_ARGB32);
+  // FreeImage keeps rows bottom-up, pixels as B, G, R, A bytes: QImage's ARGB32 on a little-endian host.
+  for (int y = 0; y < h; ++y) {
+    const BYTE* src = FreeImage_GetScanLine(dib32, h - 1 - y);
+    auto* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const BYTE* px = src + 4 * x;
+      dst[x] = qRgba(px[FI_RGBA_RED], px[FI_RGBA_GREEN], px[FI_RGBA_BLUE], px[FI_RGBA_ALPHA]);
+    }
+  }
+  FreeImage_Unload(dib32);
+  return Bitmap(std::move(image));
+}
+
+bool saveBitmapFile(const Bitmap& bitmap, std::string_view winPath) {
+  if (bitmap.isNull()) return false;
+  std::string host = os::hostPath(winPath);
+  if (host.empty()) return false;
+  std::string lowerName = base::lower(host);
+  const char* format = lowerName.ends_with(".bmp") ? "BMP" : "PNG";
+  return bitmap.image().save(QString::fromUtf8(host.c_str()), format);
+}
+
+namespace {
+std::map<std::string, Bitmap>& resourceBitmaps() {
+  static std::map<std::string, Bitmap> table;
+  return table;
+}
+}  // namespace
+
+void registerResourceBitmap(std::string_view name, Bitmap bitmap) {
+  resourceBitmaps()[base::upper(name)] = std::move(bitmap);
+}
+
+std::optional<Bitmap> findResourceBitmap(std::string_view name) {
+  auto it = resourceBitmaps().find(base::upper(name));
+  if (it == resourceBitmaps().end()) return std::nullopt;
+  return it->second;
+}
+
+void clearResourceBitmaps() { resourceBitmaps().clear(); }
+
+}  // namespace gui

@@ -1,0 +1,50 @@
+// Bitmaps: pixel images in memory, read from files through FreeImage.
+#pragma once
+
+#include <QImage>
+
+#include <optional>
+#include <string_view>
+
+#include "gui/color.h"
+
+namespace gui {
+
+class Bitmap {
+ public:
+  Bitmap() = default;
+  // A new bitmap of w x h pixels filled with one colour (CreateCompatibleBitmap gives black).
+  Bitmap(int width, int height, Color fill = 0);
+  explicit Bitmap(QImage image);
+
+  bool isNull() const { return image_.isNull(); }
+  int width() const { return image_.width(); }
+  int height() const { return image_.height(); }
+  Color pixel(int x, int y) const;  // 0 outside the bitmap
+  bool hasAlpha() const { return image_.hasAlphaChannel(); }
+
+  QImage& image() { return image_; }
+  const QImage& image() const { return image_; }
+
+  // A copy in which every pixel of the colour key is transparent (the 3-D transparent bitmaps of
+  // the kit take the colour of their top-left pixel as the key).
+  Bitmap withColorKey(Color key) const;
+
+ private:
+  QImage image_;
+};
+
+// Reads an image file named by a Windows path (os/ maps it) through FreeImage: BMP, PNG, JPEG, GIF,
+// ICO, TIFF ... whatever FreeImage recognises by content or, failing that, by extension. nullopt when
+// the file is missing or unreadable.
+[[nodiscard]] std::optional<Bitmap> loadBitmapFile(std::string_view winPath);
+
+// Writes a bitmap as PNG (or BMP when the name ends in ".bmp") to a Windows path. False on failure.
+[[nodiscard]] bool saveBitmapFile(const Bitmap& bitmap, std::string_view winPath);
+
+// Bitmaps that programs name as resources ("BMPNOACT"): registered once by name, found in any case.
+void registerResourceBitmap(std::string_view name, Bitmap bitmap);
+std::optional<Bitmap> findResourceBitmap(std::string_view name);
+void clearResourceBitmaps();
+
+}  // namespace gui

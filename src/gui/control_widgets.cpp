@@ -1,0 +1,585 @@
+// The dialog controls over Qt widgets and painted windows.
+#include "gui/control_widgets.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <cmath>
+
+#include "base/text.h"
+#include "gui/device_context.h"
+#include "gui/dialog_window.h"
+#include "gui/qt_text.h"
+#include "gui/system_metrics.h"
+
+namespace gui {
+
+namespace {
+
+// CR LF (and lone CR) to the LF of Qt's text editors, and back.
+QString toEditorText(std::string_view text) {
+  std::string s;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      s.push_back('\n');
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      s.push_back(text[i]);
+    }
+  }
+  return toQString(s);
+}
+
+std::string fromEditorText(const QString& text) {
+  std::string s = fromQString(text);
+  std::string out;
+  for (char c : s) {
+    if (c == '\n') out += "\r\n";
+    else out.push_back(c);
+  }
+  return out;
+}
+
+std::vector<std::string> splitItems(std::string_view text) {
+  if (text.empty()) return {};
+  return base::splitText(text, "|");
+}
+
+Color orSys(Color c, int sysIndex) { return c == kNoColor ? getSysColor(sysIndex) : c; }
+
+}  // namespace
+
+// ===========================================================================================
+// ControlWidget
+// ===========================================================================================
+
+ControlWidget::~ControlWidget() {
+  if (owner) owner->forgetControl(this);
+}
+
+void ControlWidget::setControlFont(const Font& font) {
+  font_ = font;
+  widget()->setFont(font.qfont());
+  widget()->update();
+}
+
+bool ControlWidget::typeText(std::string_view) { return false; }
+bool ControlWidget::press() { return false; }
+bool ControlWidget::select(int) { return false; }
+
+bool ControlWidget::requestFocus() {
+  if (onFocusRequest && !onFocusRequest()) return false;
+  if (widget()->focusPolicy() != Qt::NoFocus) widget()->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+// ===========================================================================================
+// Painted controls
+// ===========================================================================================
+
+PaintedControl::PaintedControl(QWidget* parent, ControlKind kind, int id, unsigned style)
+    : Window(parent), ControlWidget(kind, id, style) {
+  setBackground(Brush::hollow());
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void PaintedControl::setText(std::string_view text) {
+  text_ = std::string(text);
+  update();
+}
+
+void PaintedControl::setColors(Color text, Color pane) {
+  textColor_ = text;
+  paneColor_ = pane;
+  setBackground(pane == kNoColor ? Brush::hollow() : Brush::solid(pane));
+  update();
+}
+
+LabelWidget::LabelWidget(QWidget* parent, int id, unsigned style)
+    : PaintedControl(parent, ControlKind::Label, id, style) {}
+
+unsigned LabelWidget::drawTextFlags() const {
+  unsigned flags = DT_EXPANDTABS;
+  if (controlStyle() & CS_VCENTER) flags |= DT_SINGLELINE | DT_VCENTER;
+  else if (!(controlStyle() & CS_NOWRAP)) flags |= DT_WORDBREAK;
+  if (controlStyle() & CS_CENTER) flags |= DT_CENTER;
+  else if (controlStyle() & CS_RIGHT) flags |= DT_RIGHT;
+  if (controlStyle() & CS_NOPREFIX) flags |= DT_NOPREFIX;
+  return flags;
+}
+
+void LabelWidget::paintContents(DeviceContext& dc) {
+  Rect r{0, 0, height(), width()};
+  if (controlStyle() & CS_FRAME) dc.drawEdge(r, EDGE_ETCHED);
+  if (controlStyle() & CS_SUNKEN) {
+    dc.drawEdge(r, BDR_SUNKENOUTER);
+    r = Rect{r.top + 1, r.left + 1, r.bottom - 1, r.right - 1};
+  }
+  if (controlStyle() & CS_BORDER) {
+    dc.frameRect(r, Brush::solid(0));
+    r = Rect{r.top + 1, r.left + 1, r.bottom - 1, r.right - 1};
+  }
+  if (text_.empty()) return;
+  dc.selectFont(controlFont());
+  dc.setBkMode(BkMode::Transparent);
+  dc.setTextColor(isControlEnabled() ? orSys(textColor_, COLOR_WINDOWTEXT) : getSysColor(COLOR_GRAYTEXT));
+  dc.drawText(text_, r, drawTextFlags());
+}
+
+GroupBoxWidget::GroupBoxWidget(QWidget* parent, int id, unsigned style)
+    : PaintedControl(parent, ControlKind::GroupBox, id, style) {}
+
+void GroupBoxWidget::paintContents(DeviceContext& dc) {
+  const int textHeight = controlFont().height();
+  dc.drawEdge(Rect{textHeight / 2, 0, height(), width()}, EDGE_ETCHED);
+  if (text_.empty()) return;
+  dc.selectFont(controlFont());
+  Rect r{0, 8, textHeight, width() - 8};
+  Rect measure = r;
+  dc.drawText(text_, measure, DT_SINGLELINE | DT_CALCRECT);
+  Color pane = paneColor_;
+  if (pane == kNoColor) {
+    auto* parentWindow = dynamic_cast<Window*>(parentWidget());
+    pane = parentWindow && !parentWindow->background().isHollow() ? parentWindow->background().color()
+                                                                    : getSysColor(COLOR_BTNFACE);
+  }
+  dc.fillSolidRect(Rect{0, 6, textHeight, std::min(width() - 2, measure.right + 2)}, pane);
+  dc.setBkMode(BkMode::Transparent);
+  dc.setTextColor(isControlEnabled() ? orSys(textColor_, COLOR_WINDOWTEXT) : getSysColor(COLOR_GRAYTEXT));
+  dc.drawText(text_, r, DT_SINGLELINE);
+}
+
+MeterWidget::MeterWidget(QWidget* parent, int id, unsigned style)
+    : PaintedControl(parent, ControlKind::Meter, id, style) {}
+
+void MeterWidget::setProgress(double value, double total) {
+  value_ = value;
+  total_ = total;
+  update();
+}
+
+void MeterWidget::setBarColors(Color bar, Color barText) {
+  barColor_ = bar;
+  barTextColor_ = barText;
+  update();
+}
+
+void MeterWidget::paintContents(DeviceContext& dc) {
+  Rect r{0, 0, height(), width()};
+  dc.drawEdge(r, BDR_SUNKENOUTER);
+  Rect inner{1, 1, height() - 1, width() - 1};
+  if (inner.isEmpty()) return;
+  double fraction = total_ > 0 ? std::clamp(value_ / total_, 0.0, 1.0) : 0.0;
+  int barRight = inner.left + static_cast<int>(inner.width() * fraction);
+  Rect bar{inner.top, inner.left, inner.bottom, barRight};
+  Rect rest{inner.top, barRight, inner.bottom, inner.right};
+  dc.fillSolidRect(bar, orSys(barColor_, COLOR_HIGHLIGHT));
+  dc.fillSolidRect(rest, orSys(paneColor_, COLOR_WINDOW));
+  if (text_.empty()) return;
+  dc.selectFont(controlFont());
+  dc.setBkMode(BkMode::Transparent);
+  const unsigned flags = DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX;
+  for (int part = 0; part < 2; ++part) {
+    const Rect& clip = part == 0 ? bar : rest;
+    if (clip.isEmpty()) continue;
+    dc.save();
+    dc.intersectClipRect(clip);
+    dc.setTextColor(part == 0 ? orSys(barTextColor_, COLOR_HIGHLIGHTTEXT) : orSys(textColor_, COLOR_WINDOWTEXT));
+    Rect t = inner;
+    dc.drawText(text_, t, flags);
+    dc.restore();
+  }
+}
+
+BitmapWidget::BitmapWidget(QWidget* parent, int id, unsigned style)
+    : PaintedControl(parent, ControlKind::Bitmap, id, style) {
+  stretch_ = style & CS_STRETCH;
+  transparent_ = style & CS_TRANSPARENT;
+}
+
+void BitmapWidget::setBitmap(const Bitmap& bitmap) {
+  bitmap_ = bitmap;
+  update();
+}
+
+void BitmapWidget::setStretch(bool on) {
+  stretch_ = on;
+  update();
+}
+
+void BitmapWidget::setTransparent(bool on) {
+  transparent_ = on;
+  update();
+}
+
+void BitmapWidget::paintContents(DeviceContext& dc) {
+  Rect all{0, 0, height(), width()};
+  if (!bitmap_.isNull()) {
+    const Bitmap shown = transparent_ ? bitmap_.withColorKey(bitmap_.pixel(0, 0)) : bitmap_;
+    if (stretch_) dc.stretchBitmap(shown, all);
+    else dc.drawBitmap(shown, 0, 0);
+  }
+  if (controlStyle() & CS_BORDER) dc.frameRect(all, Brush::solid(0));
+}
+
+bool BitmapWidget::press() {
+  if (!acceptsPerson() || !onClick) return false;
+  onClick();
+  return true;
+}
+
+CustomControl::CustomControl(QWidget* parent, ControlKind kind, int id, unsigned style)
+    : PaintedControl(parent, kind, id, style) {
+  setFocusPolicy(style & CS_NOTAB ? Qt::ClickFocus : Qt::StrongFocus);
+}
+
+// ===========================================================================================
+// Qt's widgets
+// ===========================================================================================
+
+EditWidget::EditWidget(QWidget* parent, int id, unsigned style)
+    : QLineEdit(parent), ControlWidget(ControlKind::Edit, id, style) {
+  setReadOnly(style & CS_READONLY);
+  if (style & CS_PASSWORD) setEchoMode(QLineEdit::Password);
+  if (style & CS_CENTER) setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  else if (style & CS_RIGHT) setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QObject::connect(this, &QLineEdit::textEdited, [this](const QString&) {
+    if (this->controlStyle() & CS_UPPER) {
+      int pos = cursorPosition();
+      QLineEdit::setText(toQString(base::upper(fromQString(QLineEdit::text()))));
+      setCursorPosition(pos);
+    }
+    if (onEdited) onEdited();
+  });
+}
+
+std::string EditWidget::text() const { return fromQString(QLineEdit::text()); }
+
+void EditWidget::setText(std::string_view text) { QLineEdit::setText(toQString(text)); }
+
+bool EditWidget::typeText(std::string_view text) {
+  if (!acceptsPerson() || isReadOnly() || !requestFocus()) return false;
+  if (onType) {
+    onType(text);
+  } else {
+    QLineEdit::setText(toQString(controlStyle() & CS_UPPER ? base::upper(text) : std::string(text)));
+    if (onEdited) onEdited();
+  }
+  return true;
+}
+
+void EditWidget::keyPressEvent(QKeyEvent* e) {
+  if (onKey && onKey(e)) return;
+  QLineEdit::keyPressEvent(e);
+}
+
+void EditWidget::focusInEvent(QFocusEvent* e) {
+  QLineEdit::focusInEvent(e);
+  if (onFocusIn) onFocusIn();
+}
+
+void EditWidget::focusOutEvent(QFocusEvent* e) {
+  QLineEdit::focusOutEvent(e);
+  if (onFocusOut) onFocusOut();
+}
+
+void EditWidget::mouseReleaseEvent(QMouseEvent* e) {
+  QLineEdit::mouseReleaseEvent(e);
+  if (onClickAt) onClickAt(cursorPosition());
+}
+
+MultiEditWidget::MultiEditWidget(QWidget* parent, int id, unsigned style)
+    : QPlainTextEdit(parent), ControlWidget(ControlKind::MultiEdit, id, style) {
+  setReadOnly(style & CS_READONLY);
+  setLineWrapMode(style & CS_HSCROLL ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+  setVerticalScrollBarPolicy(style & CS_VSCROLL ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+  setTabChangesFocus(true);
+  QObject::connect(this, &QPlainTextEdit::textChanged, [this] {
+    if (!settingText_ && onEdited) onEdited();
+  });
+}
+
+std::string MultiEditWidget::text() const { return fromEditorText(toPlainText()); }
+
+void MultiEditWidget::setText(std::string_view text) {
+  settingText_ = true;
+  setPlainText(toEditorText(text));
+  settingText_ = false;
+}
+
+bool MultiEditWidget::typeText(std::string_view text) {
+  if (!acceptsPerson() || isReadOnly() || !requestFocus()) return false;
+  setPlainText(toEditorText(text));  // textChanged tells onEdited
+  return true;
+}
+
+void MultiEditWidget::focusInEvent(QFocusEvent* e) {
+  QPlainTextEdit::focusInEvent(e);
+  if (onFocusIn) onFocusIn();
+}
+
+void MultiEditWidget::focusOutEvent(QFocusEvent* e) {
+  QPlainTextEdit::focusOutEvent(e);
+  if (onFocusOut) onFocusOut();
+}
+
+ButtonWidget::ButtonWidget(QWidget* parent, int id, unsigned style)
+    : QPushButton(parent), ControlWidget(ControlKind::Button, id, style) {
+  if (style & CS_DEFAULT) {
+    setDefault(true);
+    setAutoDefault(true);
+  }
+  QObject::connect(this, &QPushButton::clicked, [this] {
+    if (onClick) onClick();
+  });
+}
+
+std::string ButtonWidget::text() const { return fromQString(QPushButton::text()); }
+void ButtonWidget::setText(std::string_view text) { QPushButton::setText(toQString(text)); }
+
+bool ButtonWidget::press() {
+  if (!acceptsPerson() || !requestFocus()) return false;
+  click();
+  return true;
+}
+
+CheckBoxWidget::CheckBoxWidget(QWidget* parent, int id, unsigned style)
+    : QCheckBox(parent), ControlWidget(ControlKind::CheckBox, id, style) {
+  QObject::connect(this, &QCheckBox::clicked, [this] {
+    if (onClick) onClick();
+  });
+}
+
+std::string CheckBoxWidget::text() const { return fromQString(QCheckBox::text()); }
+void CheckBoxWidget::setText(std::string_view text) { QCheckBox::setText(toQString(text)); }
+
+bool CheckBoxWidget::press() {
+  if (!acceptsPerson() || !requestFocus()) return false;
+  click();
+  return true;
+}
+
+RadioWidget::RadioWidget(QWidget* parent, int id, unsigned style)
+    : QRadioButton(parent), ControlWidget(ControlKind::Radio, id, style) {
+  setAutoExclusive(false);
+  QObject::connect(this, &QRadioButton::clicked, [this] {
+    setChecked(true);  // a click on a checked radio button keeps it checked
+    if (owner) owner->checkRadio(this);
+    if (onClick) onClick();
+  });
+}
+
+std::string RadioWidget::text() const { return fromQString(QRadioButton::text()); }
+void RadioWidget::setText(std::string_view text) { QRadioButton::setText(toQString(text)); }
+
+bool RadioWidget::press() {
+  if (!acceptsPerson() || !requestFocus()) return false;
+  click();
+  return true;
+}
+
+ComboBoxWidget::ComboBoxWidget(QWidget* parent, int id, unsigned style)
+    : QComboBox(parent), ControlWidget(ControlKind::ComboBox, id, style) {
+  setEditable(style & CS_DROPDOWN);
+  QObject::connect(this, &QComboBox::activated, [this](int index) {
+    if (onChange) onChange(index + 1);
+  });
+}
+
+std::string ComboBoxWidget::text() const { return fromQString(currentText()); }
+
+void ComboBoxWidget::setText(std::string_view text) {
+  int at = findText(toQString(text), Qt::MatchExactly);
+  if (at >= 0) setCurrentIndex(at);
+  else if (isEditable()) setEditText(toQString(text));
+}
+
+void ComboBoxWidget::setItems(const std::vector<std::string>& items) {
+  clear();
+  for (const std::string& item : items) addItem(toQString(item));
+  if (controlStyle() & CS_SORT) model()->sort(0);
+}
+
+bool ComboBoxWidget::typeText(std::string_view text) {
+  if (!acceptsPerson() || !requestFocus()) return false;
+  int at = findText(toQString(text), Qt::MatchExactly);
+  if (at >= 0) {
+    setCurrentIndex(at);
+    if (onChange) onChange(at + 1);
+    return true;
+  }
+  if (!isEditable()) return false;
+  setEditText(toQString(text));
+  if (onChange) onChange(0);
+  return true;
+}
+
+bool ComboBoxWidget::select(int index) {
+  if (!acceptsPerson() || index < 1 || index > count() || !requestFocus()) return false;
+  setCurrentIndex(index - 1);
+  if (onChange) onChange(index);
+  return true;
+}
+
+std::vector<std::string> ComboBoxWidget::items() const {
+  std::vector<std::string> out;
+  for (int i = 0; i < count(); ++i) out.push_back(fromQString(itemText(i)));
+  return out;
+}
+
+ListBoxWidget::ListBoxWidget(QWidget* parent, int id, unsigned style)
+    : QListWidget(parent), ControlWidget(ControlKind::ListBox, id, style) {
+  setSortingEnabled(style & CS_SORT);
+  QObject::connect(this, &QListWidget::itemClicked, [this](QListWidgetItem* item) {
+    if (onChange) onChange(row(item) + 1);
+  });
+  QObject::connect(this, &QListWidget::itemDoubleClicked, [this](QListWidgetItem*) {
+    if (onDoubleClick) onDoubleClick();
+  });
+}
+
+std::string ListBoxWidget::text() const {
+  QListWidgetItem* item = currentItem();
+  return item ? fromQString(item->text()) : std::string();
+}
+
+void ListBoxWidget::setText(std::string_view text) {
+  auto found = findItems(toQString(text), Qt::MatchExactly);
+  if (!found.isEmpty()) setCurrentItem(found.first());
+}
+
+void ListBoxWidget::setItems(const std::vector<std::string>& items) {
+  clear();
+  for (const std::string& item : items) addItem(toQString(item));
+}
+
+bool ListBoxWidget::select(int index) {
+  if (!acceptsPerson() || index < 1 || index > count() || !requestFocus()) return false;
+  setCurrentRow(index - 1);
+  if (onChange) onChange(index);
+  return true;
+}
+
+std::vector<std::string> ListBoxWidget::items() const {
+  std::vector<std::string> out;
+  for (int i = 0; i < count(); ++i) out.push_back(fromQString(item(i)->text()));
+  return out;
+}
+
+FolderWidget::FolderWidget(QWidget* parent, int id, unsigned style)
+    : QWidget(parent), ControlWidget(ControlKind::Folder, id, style), tabs_(new QTabBar(this)) {
+  tabs_->setDrawBase(false);
+  tabs_->setExpanding(false);
+  QObject::connect(tabs_, &QTabBar::currentChanged, [this](int index) {
+    showPage(index);
+    if (onChange) onChange(index + 1);
+  });
+}
+
+std::string FolderWidget::text() const { return fromQString(tabs_->tabText(tabs_->currentIndex())); }
+
+void FolderWidget::addPage(std::string_view prompt, DialogWindow* page) {
+  page->setParent(this);
+  pages_.push_back(page);
+  tabs_->addTab(toQString(prompt));
+  page->setGeometry(pageArea());
+  showPage(tabs_->currentIndex());
+}
+
+DialogWindow* FolderWidget::page(int index) const {
+  return index >= 1 && index <= pageCount() ? pages_[static_cast<size_t>(index - 1)] : nullptr;
+}
+
+bool FolderWidget::select(int index) {
+  if (!acceptsPerson() || index < 1 || index > pageCount()) return false;
+  tabs_->setCurrentIndex(index - 1);
+  return true;
+}
+
+void FolderWidget::setCurrentPage(int index) {
+  if (index >= 1 && index <= pageCount()) tabs_->setCurrentIndex(index - 1);
+}
+
+std::vector<std::string> FolderWidget::items() const {
+  std::vector<std::string> out;
+  for (int i = 0; i < tabs_->count(); ++i) out.push_back(fromQString(tabs_->tabText(i)));
+  return out;
+}
+
+QRect FolderWidget::pageArea() const {
+  int top = tabs_->sizeHint().height();
+  return QRect(2, top + 2, std::max(0, width() - 4), std::max(0, height() - top - 4));
+}
+
+void FolderWidget::showPage(int index) {
+  for (size_t i = 0; i < pages_.size(); ++i) pages_[i]->setVisible(static_cast<int>(i) == index);
+}
+
+void FolderWidget::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  tabs_->setGeometry(0, 0, width(), tabs_->sizeHint().height());
+  for (DialogWindow* p : pages_) p->setGeometry(pageArea());
+}
+
+void FolderWidget::paintEvent(QPaintEvent*) {
+  DeviceContext dc(this);
+  int top = tabs_->sizeHint().height();
+  dc.drawEdge(Rect{top, 0, height(), width()}, EDGE_RAISED);
+}
+
+// ===========================================================================================
+// Controls from template entries
+// ===========================================================================================
+
+ControlWidget* createControlWidget(const ControlTemplate& entry, QWidget* parent, const Rect& px) {
+  ControlWidget* c = nullptr;
+  const unsigned s = entry.style;
+  switch (entry.kind) {
+    case ControlKind::Label: c = new LabelWidget(parent, entry.id, s); break;
+    case ControlKind::Edit: c = new EditWidget(parent, entry.id, s); break;
+    case ControlKind::MultiEdit: c = new MultiEditWidget(parent, entry.id, s); break;
+    case ControlKind::Button: c = new ButtonWidget(parent, entry.id, s); break;
+    case ControlKind::CheckBox: c = new CheckBoxWidget(parent, entry.id, s); break;
+    case ControlKind::Radio: c = new RadioWidget(parent, entry.id, s); break;
+    case ControlKind::GroupBox: c = new GroupBoxWidget(parent, entry.id, s); break;
+    case ControlKind::ComboBox: {
+      auto* combo = new ComboBoxWidget(parent, entry.id, s);
+      combo->setItems(splitItems(entry.text));
+      c = combo;
+      break;
+    }
+    case ControlKind::ListBox: {
+      auto* list = new ListBoxWidget(parent, entry.id, s);
+      list->setItems(splitItems(entry.text));
+      c = list;
+      break;
+    }
+    case ControlKind::Meter: c = new MeterWidget(parent, entry.id, s); break;
+    case ControlKind::Bitmap: {
+      auto* bmp = new BitmapWidget(parent, entry.id, s);
+      if (auto found = findResourceBitmap(entry.text)) bmp->setBitmap(*found);
+      c = bmp;
+      break;
+    }
+    case ControlKind::Folder: c = new FolderWidget(parent, entry.id, s); break;
+    case ControlKind::Browse:
+    case ControlKind::Custom: c = new CustomControl(parent, entry.kind, entry.id, s); break;
+  }
+  QWidget* w = c->widget();
+  w->setGeometry(toQRect(px));
+  if (auto* combo = dynamic_cast<ComboBoxWidget*>(c)) {
+    // As in Windows, the template's height holds the dropped list: the box itself is one line tall.
+    int boxHeight = combo->sizeHint().height();
+    combo->setGeometry(px.left, px.top, px.width(), boxHeight);
+    int itemHeight = std::max(1, combo->fontMetrics().height() + 2);
+    combo->setMaxVisibleItems(std::max(1, (px.height() - boxHeight) / itemHeight));
+  }
+  if (entry.kind != ControlKind::ComboBox && entry.kind != ControlKind::ListBox && entry.kind != ControlKind::Bitmap)
+    c->setText(entry.text);
+  if (s & CS_DISABLED) w->setEnabled(false);
+  if (s & CS_NOTAB && w->focusPolicy() != Qt::NoFocus) w->setFocusPolicy(Qt::ClickFocus);
+  w->setVisible(!(s & CS_HIDDEN));
+  return c;
+}
+
+}  // namespace gui

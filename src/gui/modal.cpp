@@ -1,0 +1,170 @@
+// The modal seam: handler, event loop, or a logged default answer.
+#include "gui/modal.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "base/codepage.h"
+#include "gui/application.h"
+#include "gui/control_widgets.h"
+#include "gui/dialog_window.h"
+
+namespace gui {
+
+namespace {
+
+ModalHandler& handlerSlot() {
+  static ModalHandler handler;
+  return handler;
+}
+
+int g_depth = 0;
+
+void centre(DialogWindow& w) {
+  QWidget* owner = w.parentWidget() ? w.parentWidget()->window() : nullptr;
+  QRect area;
+  if (owner && owner->isVisible()) area = owner->frameGeometry();
+  else if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+  if (area.isValid()) w.move(area.center() - QPoint(w.width() / 2, w.height() / 2));
+}
+
+void logUnanswered(const ModalRun& run, int result) {
+  std::string line = "[modal] " + run.title();
+  if (!run.text().empty()) line += ": " + run.text();
+  else if (!run.resourceName().empty()) line += " (" + run.resourceName() + ")";
+  for (char& c : line)
+    if (c == '\r' || c == '\n') c = ' ';
+  std::fprintf(stderr, "%s -> %d\n", base::ansiToUtf8(line).c_str(), result);
+}
+
+}  // namespace
+
+std::string ModalRun::title() const { return window_.title(); }
+std::string ModalRun::resourceName() const { return window_.resourceName(); }
+
+std::vector<std::string> ModalRun::buttons() const {
+  std::vector<std::string> out;
+  for (ControlWidget* b : window_.buttons()) out.push_back(b->text());
+  return out;
+}
+
+std::vector<int> ModalRun::controlIds() const {
+  std::vector<int> ids;
+  auto collect = [&ids](const DialogWindow& w, auto& self) -> void {
+    for (ControlWidget* c : w.controls()) {
+      ids.push_back(c->id());
+      if (auto* folder = dynamic_cast<FolderWidget*>(c))
+        for (int i = 1; i <= folder->pageCount(); ++i) self(*folder->page(i), self);
+    }
+  };
+  collect(window_, collect);
+  return ids;
+}
+
+ControlWidget* ModalRun::control(int id) const { return window_.control(id); }
+
+std::string ModalRun::controlText(int id) const {
+  ControlWidget* c = control(id);
+  return c ? c->text() : std::string();
+}
+
+bool ModalRun::typeText(int id, std::string_view text) {
+  ControlWidget* c = control(id);
+  return isOpen() && c && c->typeText(text);
+}
+
+bool ModalRun::pressButton(int number) {
+  std::vector<ControlWidget*> b = window_.buttons();
+  if (!isOpen() || number < 1 || number > static_cast<int>(b.size())) return false;
+  return b[static_cast<size_t>(number - 1)]->press();
+}
+
+bool ModalRun::press(int id) {
+  ControlWidget* c = control(id);
+  return isOpen() && c && c->press();
+}
+
+bool ModalRun::select(int id, int index) {
+  ControlWidget* c = control(id);
+  return isOpen() && c && c->select(index);
+}
+
+bool ModalRun::check(int id, bool on) {
+  ControlWidget* c = control(id);
+  if (!isOpen() || !c || (c->kind() != ControlKind::CheckBox && c->kind() != ControlKind::Radio)) return false;
+  if (c->isChecked() == on) return true;
+  return c->press() && c->isChecked() == on;
+}
+
+void ModalRun::close() {
+  if (isOpen()) window_.send(WM_CLOSE);
+}
+
+void ModalRun::timeOut() {
+  if (isOpen() && info_.timeoutSeconds > 0 && info_.onTimeout) info_.onTimeout();
+}
+
+bool ModalRun::isOpen() const { return !window_.isEnded(); }
+int ModalRun::result() const { return window_.result(); }
+
+ModalHandler setModalHandler(ModalHandler handler) {
+  ModalHandler previous = std::move(handlerSlot());
+  handlerSlot() = std::move(handler);
+  return previous;
+}
+
+bool hasModalHandler() { return static_cast<bool>(handlerSlot()); }
+
+int modalDepth() { return g_depth; }
+
+int runModal(DialogWindow& window, const ModalInfo& info) {
+  ensureApplication();
+  window.restart();
+  ModalRun run(window, info);
+  ++g_depth;
+  centre(window);
+  window.show();
+  if (hasDisplay()) window.raise();
+  window.activateWindow();
+  runPendingEvents();  // the start callback runs here
+
+  if (!window.isEnded()) {
+    if (ModalHandler handler = handlerSlot()) {
+      handler(run);
+      if (!window.isEnded()) window.send(WM_CLOSE);
+      if (!window.isEnded()) window.end(0);
+    } else if (hasDisplay()) {
+      QEventLoop loop;
+      QPointer<QEventLoop> loopPtr(&loop);
+      auto previousOnEnd = window.onEnd;
+      window.onEnd = [&, previousOnEnd](int result) {
+        if (previousOnEnd) previousOnEnd(result);
+        if (loopPtr) loopPtr->quit();
+      };
+      QTimer countdown;
+      if (info.timeoutSeconds > 0 && info.onTimeout) {
+        countdown.setSingleShot(true);
+        QObject::connect(&countdown, &QTimer::timeout, [&run] { run.timeOut(); });
+        countdown.start(info.timeoutSeconds * 1000);
+      }
+      if (!window.isEnded()) loop.exec();
+      window.onEnd = previousOnEnd;
+    } else {
+      if (info.timeoutSeconds > 0 && info.onTimeout) info.onTimeout();
+      else if (info.defaultButton > 0) run.pressButton(info.defaultButton);
+      if (!window.isEnded()) window.send(WM_CLOSE);
+      if (!window.isEnded()) window.end(0);
+      logUnanswered(run, window.result());
+    }
+  }
+  window.hide();
+  --g_depth;
+  return window.result();
+}
+
+}  // namespace gui

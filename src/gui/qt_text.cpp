@@ -1,0 +1,30 @@
+// Windows-1252 to and from QString through the code-page table of base/.
+#include "gui/qt_text.h"
+
+#include "base/codepage.h"
+
+namespace gui {
+
+QString toQString(std::string_view cp1252) {
+  QString out;
+  out.reserve(static_cast<qsizetype>(cp1252.size()));
+  for (unsigned char c : cp1252) out.append(QChar(static_cast<char16_t>(base::ansiCharToUnicode(c))));
+  return out;
+}
+
+std::string fromQString(const QString& text) {
+  std::string out;
+  out.reserve(static_cast<size_t>(text.size()));
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t cp = text.at(i).unicode();
+    if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+      cp = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+      ++i;
+    }
+    int b = base::unicodeToAnsiChar(cp);
+    out.push_back(b < 0 ? '?' : static_cast<char>(b));
+  }
+  return out;
+}
+
+}  // namespace gui
