@@ -1,0 +1,318 @@
+// The compound index engine: a .cdx file of tags, each an ordered set of (key, record number)
+// pairs, in the FoxPro compact compound format (the layout is documented in cdx_format.cpp).
+//
+// The engine knows keys and record numbers only, never tables: the caller evaluates key expressions
+// and FOR conditions (makeKey of key.h turns a value into key bytes) and tells the engine which
+// records have which keys. Tags are named by their order (1 = the first tag created) in the hot
+// routines, as xBase names orders; orderOf() finds the order of a name.
+//
+// Contracts of this module:
+//   - Every routine that can fail answers a CdxResult; nothing throws. A damaged index answers an
+//     error of kind Damaged whose message names the file, the tag and the page ("CLIENTES.CDX: tag
+//     CODIGO, page 12: 40 keys in a leaf of at most 37"); the caller rebuilds the index then.
+//   - Changes are written through at the end of each changing routine, unless an update is open
+//     (beginUpdate ... endUpdate), which writes them once at its end. Each write of changes bumps
+//     the change counters (file and tag).
+//   - Sharing: the table's lock protocol decides who may write and when anyone may read. The engine
+//     caches pages; after taking a lock the caller calls refresh(), which compares the change
+//     counter of the file with the one it knows and drops what it cached when another program
+//     changed the index. invalidate() drops everything unconditionally. A change of a shared index
+//     (the first of an update group) catches up the same way by itself before it writes, so a
+//     writer never builds on a stale free list or end of file.
+//   - A KeyStream may throw base::RuntimeError (a key expression that fails): createTag reads the
+//     whole stream before it touches the file, so the index is left as it was.
+//   - Descending tags reverse every traversal: first is the greatest key, next goes down.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "dbf/key.h"
+#include "os/share.h"
+
+namespace dbf {
+
+// ---------------------------------------------------------------------------------------------
+// Results
+// ---------------------------------------------------------------------------------------------
+
+enum class CdxErrorKind {
+  Io,               // a read or write of the file failed (osCode holds the Windows-style code)
+  Damaged,          // the file is not a valid index; rebuild it
+  NoSuchTag,        // no tag of that name or order
+  InvalidArgument,  // a tag specification or a key the engine cannot take
+  ReadOnly,         // a change asked of an index opened read-only
+  UnknownKeyType,   // a tag of another engine's file: read its directory and rebuild it
+  Closed,           // the index was closed (or its tag deleted) under a cursor
+};
+
+struct CdxError {
+  CdxErrorKind kind = CdxErrorKind::Io;
+  std::string message;  // one line naming the file (and tag and page when known)
+  int osCode = 0;       // Windows-style code of an I/O failure, 0 otherwise
+};
+
+template <class T>
+class [[nodiscard]] CdxResult {
+ public:
+  CdxResult(T value) : v_(std::in_place_index<0>, std::move(value)) {}
+  CdxResult(CdxError error) : v_(std::in_place_index<1>, std::move(error)) {}
+  bool ok() const { return v_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+  T& value() { return std::get<0>(v_); }
+  const T& value() const { return std::get<0>(v_); }
+  T& operator*() { return value(); }
+  const T& operator*() const { return value(); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+  const CdxError& error() const { return std::get<1>(v_); }
+
+ private:
+  std::variant<T, CdxError> v_;
+};
+
+template <>
+class [[nodiscard]] CdxResult<void> {
+ public:
+  CdxResult() = default;
+  CdxResult(CdxError error) : error_(std::move(error)) {}
+  bool ok() const { return !error_; }
+  explicit operator bool() const { return ok(); }
+  const CdxError& error() const { return *error_; }
+
+ private:
+  std::optional<CdxError> error_;
+};
+
+using CdxStatus = CdxResult<void>;
+
+// ---------------------------------------------------------------------------------------------
+// Tags
+// ---------------------------------------------------------------------------------------------
+
+struct TagSpec {
+  std::string name;     // 1..10 characters (letters, digits, '_'); stored in upper case
+  std::string keyExpr;  // key expression text, stored as given
+  std::string forExpr;  // FOR condition text; empty for none. Stored, never evaluated here
+  KeyType keyType = KeyType::Character;
+  int keyLength = 0;    // character keys 1..240; 0 takes 8 for N and D, 1 for L
+  bool unique = false;  // only the first record of each key value is kept
+  bool descending = false;
+};
+
+struct TagInfo : TagSpec {
+  int order = 0;  // 1-based position in creation order
+};
+
+// The (key, record number) pairs a tag is built from, in any order. A character key shorter than
+// the tag's length is padded with blanks; other keys must have their type's length.
+class KeyStream {
+ public:
+  virtual ~KeyStream() = default;
+  // The next pair; false at the end.
+  virtual bool next(std::string& key, std::uint32_t& recno) = 0;
+  // How many pairs to expect, 0 when unknown (only to size buffers).
+  virtual std::size_t sizeHint() const { return 0; }
+};
+
+// A stream over pairs held in memory.
+class VectorKeyStream final : public KeyStream {
+ public:
+  explicit VectorKeyStream(std::vector<std::pair<std::string, std::uint32_t>> entries)
+      : entries_(std::move(entries)) {}
+  bool next(std::string& key, std::uint32_t& recno) override;
+  std::size_t sizeHint() const override { return entries_.size(); }
+
+ private:
+  std::vector<std::pair<std::string, std::uint32_t>> entries_;
+  std::size_t at_ = 0;
+};
+
+// One tag of a whole-file build: its specification and its pairs.
+struct TagBuild {
+  TagSpec spec;
+  KeyStream* keys = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Cursors
+// ---------------------------------------------------------------------------------------------
+
+enum class CursorState {
+  Positioned,  // on a key
+  Bof,         // before the first key (a prev past the first, or an empty tag)
+  Eof,         // after the last key (a next past the last, a seek that found nothing)
+  Damaged,     // the index is damaged, closed or the tag was deleted: error() tells
+};
+
+struct SeekOptions {
+  bool soft = false;  // not found: stay on the next key in the tag's order instead of Eof
+  bool last = false;  // found: the last of the equal keys instead of the first
+};
+
+struct SeekResult {
+  CursorState state = CursorState::Eof;
+  bool found = false;
+};
+
+namespace cdx {
+class IndexCore;
+class TagTree;
+}  // namespace cdx
+
+class CdxCursor {
+ public:
+  CdxCursor(CdxCursor&&) noexcept;
+  CdxCursor& operator=(CdxCursor&&) noexcept;
+  CdxCursor(const CdxCursor&);
+  CdxCursor& operator=(const CdxCursor&);
+  ~CdxCursor();
+
+  CursorState first();
+  CursorState last();
+  // From Bof, next goes to the first key; from Eof, prev goes to the last.
+  CursorState next();
+  CursorState prev();
+
+  // Seek. A key of the tag's length matches equal keys (collateCompare for character tags); a
+  // shorter character key matches the keys whose first bytes have the same collation weights
+  // ("ALV" finds "ÁLVAREZ"). Not found: Eof, or with soft the next key in the tag's order.
+  SeekResult seek(std::string_view key, SeekOptions options = {});
+  // Positions on exactly this pair; Eof when the tag does not hold it.
+  CursorState gotoEntry(std::string_view key, std::uint32_t recno);
+  // Positions on the n-th key in the tag's order (1-based); Eof past the last.
+  CursorState gotoKeyNo(std::uint64_t n);
+
+  CursorState state() const { return state_; }
+  bool isPositioned() const { return state_ == CursorState::Positioned; }
+  // The current key (the tag's length) and record number; empty and 0 when not positioned.
+  std::string_view key() const { return key_; }
+  std::uint32_t recno() const { return recno_; }
+
+  // Position of the current key in the tag's order (1-based; 0 when not positioned) and number of
+  // keys: for scroll bars. The first call after a change walks the leaves once.
+  CdxResult<std::uint64_t> keyNo();
+  CdxResult<std::uint64_t> keyCount();
+
+  // The error behind a Damaged state.
+  const CdxError& error() const { return error_; }
+
+ private:
+  friend class CdxIndex;
+  struct Level {
+    std::uint32_t page;
+    int index;
+  };
+  CdxCursor(std::shared_ptr<cdx::IndexCore> core, std::shared_ptr<cdx::TagTree> tree);
+  CursorState fail(CdxError error);
+  template <class F>
+  CursorState guard(F&& body);
+  CursorState settle(bool positioned, CursorState otherwise);
+  bool resync();
+  bool usable();
+
+  std::shared_ptr<cdx::IndexCore> core_;
+  std::shared_ptr<cdx::TagTree> tree_;
+  std::vector<Level> path_;        // root to leaf: child index in interior nodes, key index in the leaf
+  std::uint64_t pathVersion_ = 0;  // tree version the path was taken at
+  std::string key_;
+  std::uint32_t recno_ = 0;
+  CursorState state_ = CursorState::Eof;
+  CdxError error_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The index
+// ---------------------------------------------------------------------------------------------
+
+class CdxIndex {
+ public:
+  // Creates (or empties) an index file without tags, opened exclusively for reading and writing.
+  static CdxResult<CdxIndex> create(std::string_view winPath);
+  // Opens an existing index file.
+  static CdxResult<CdxIndex> open(std::string_view winPath, os::ShareMode share,
+                                  os::AccessMode access = os::AccessMode::ReadWrite);
+  // An index in memory (an image being built, a fixture).
+  static CdxResult<CdxIndex> createInMemory();
+  static CdxResult<CdxIndex> openImage(std::string image, bool readOnly = false);
+
+  // Foreign indexes: reads only the tag directory (names, key and FOR texts, flags, order) of a file
+  // written by another engine, never its trees, whose order we cannot verify. Key types are Unknown
+  // unless the file is ours.
+  static CdxResult<std::vector<TagInfo>> readTagDirectory(std::string_view winPath);
+  static CdxResult<std::vector<TagInfo>> readTagDirectoryImage(std::string_view image);
+
+  // Writes a whole new index file with these tags, in this order, into a temporary file of the same
+  // folder, and renames it over winPath. A failure leaves the old file as it was. The file must not
+  // be open through OpenFile (close the index first, or use rebuild()).
+  static CdxStatus buildFile(std::string_view winPath, std::vector<TagBuild>& builds);
+
+  CdxIndex(CdxIndex&&) noexcept;
+  CdxIndex& operator=(CdxIndex&&) noexcept;
+  ~CdxIndex();
+
+  bool isOpen() const;
+  // The file name for messages ("CLIENTES.CDX"), "(memory)" for an image.
+  std::string fileName() const;
+
+  // Tags in creation order (order n = element n-1).
+  std::vector<TagInfo> tags() const;
+  int tagCount() const;
+  // The order of a tag by name (case-insensitive), 0 when there is none.
+  int orderOf(std::string_view name) const;
+  std::optional<TagInfo> tagByName(std::string_view name) const;
+
+  // Builds a tag from all its pairs at once (sorted in memory, written level by level). A tag of
+  // the same name is replaced and keeps its order.
+  CdxStatus createTag(const TagSpec& spec, KeyStream& keys);
+  CdxStatus deleteTag(std::string_view name);
+
+  // Maintenance of one key. insertKey answers false when the pair is there already, or when the tag
+  // is unique and holds the key for another record; deleteKey answers false when the pair is not
+  // there.
+  CdxResult<bool> insertKey(int order, std::string_view key, std::uint32_t recno);
+  CdxResult<bool> deleteKey(int order, std::string_view key, std::uint32_t recno);
+
+  CdxResult<CdxCursor> cursor(int order);
+
+  // Groups changes: they are written once, by the endUpdate that closes the outermost group.
+  void beginUpdate();
+  CdxStatus endUpdate();
+  // Writes pending changes now.
+  CdxStatus flush();
+
+  // After taking a lock: true when another program changed the index since we last looked (cached
+  // pages dropped, tags re-read).
+  CdxResult<bool> refresh();
+  // Drops every cached page and re-reads the tags.
+  CdxStatus invalidate();
+
+  // Walks every tag and the free-page list and verifies structure and order.
+  CdxStatus check();
+
+  // Rebuilds the whole file with these tags (as buildFile) on an index opened exclusively, then
+  // reopens it. A failed rebuild leaves the old index open and unchanged.
+  CdxStatus rebuild(std::vector<TagBuild>& builds);
+
+  // The file's change counter as last read or written.
+  std::uint32_t changeCounter() const;
+  // The bytes of an index in memory (empty for a file).
+  std::string image() const;
+
+  // Writes pending changes and closes the file.
+  CdxStatus close();
+
+ private:
+  explicit CdxIndex(std::shared_ptr<cdx::IndexCore> core);
+  // Makes an empty index in core's store, or loads the one there.
+  static CdxResult<CdxIndex> start(std::shared_ptr<cdx::IndexCore> core, bool empty);
+  std::shared_ptr<cdx::IndexCore> core_;
+};
+
+}  // namespace dbf

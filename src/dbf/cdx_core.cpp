@@ -1,0 +1,414 @@
+// The state of an open index file: compound header, tag list, page allocation and the free-page
+// list, writing of changes with their change counters, and re-reading after another program's
+// changes.
+//
+// Sections: opening and loading; pages and the free list; tags; changes and sharing.
+//
+// Writing changes (flush), in this order: the dirty nodes of every tree and the pages freed since
+// the last write (each holding the offset of the next free page), then the header of each tag that
+// changed with its counter bumped, then the compound header with the file's counter bumped, the
+// head of the free list and the directory's root. A reader that takes the lock afterwards compares
+// the file's counter with the one it knows (refresh) and re-reads what changed.
+#include <algorithm>
+#include <cstring>
+
+#include "dbf/cdx_tree_p.h"
+
+namespace dbf::cdx {
+
+namespace {
+
+// Decoded nodes an index keeps before it forgets clean leaves: a tag of a million 49-byte keys
+// (about 34000 nodes, 70 MB decoded) stays whole; smaller tables never reach it.
+constexpr std::size_t kCacheLimit = 65536;
+
+std::uint32_t normalizedFree(std::uint32_t head) { return head == 0 ? kNoPage : head; }
+
+std::string trimName(std::string_view key) {
+  std::size_t n = key.size();
+  while (n > 0 && (key[n - 1] == ' ' || key[n - 1] == '\0')) --n;
+  return std::string(key.substr(0, n));
+}
+
+std::string upperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+}  // namespace
+
+std::string directoryKey(std::string_view upperName) {
+  std::string key(upperName.substr(0, kTagNameLength));
+  key.resize(kTagNameLength, ' ');
+  return key;
+}
+
+// =============================================================================================
+// Opening and loading
+// =============================================================================================
+
+IndexCore::IndexCore(std::unique_ptr<PageStore> store, std::string fileName, std::string winPath,
+                     os::ShareMode share, os::AccessMode access)
+    : store_(std::move(store)),
+      fileName_(std::move(fileName)),
+      winPath_(std::move(winPath)),
+      share_(share),
+      access_(access) {}
+
+void IndexCore::initializeEmpty() {
+  compound_ = TagHeader{};
+  compound_.keyLength = kTagNameLength;
+  compound_.options = kOptionCompact | kOptionCompound | kOptionStructure;
+  compound_.keyType = KeyType::Character;
+  compound_.ownMark = true;
+  fileEnd_ = kHeaderSize;
+  freeHead_ = kNoPage;
+  pendingFree_.clear();
+  tags_.clear();
+  directory_ = std::make_shared<TagTree>(*this, "", 0, compound_, true);
+  directory_->build(nullptr, nullptr, 0);
+  compoundChanged_ = true;
+  flush();
+}
+
+void IndexCore::load() {
+  const auto size = store_->size();
+  if (!size) ioFault("size");
+  if (*size > 0xFFFFFFFFULL) damagedHeader("file larger than 4 GB");
+  fileEnd_ = static_cast<std::uint32_t>(*size / kPageSize * kPageSize);
+  if (fileEnd_ < kHeaderSize + kPageSize)
+    damagedHeader("file of " + std::to_string(*size) + " bytes is too short for a compound index");
+  readCompound(compound_);
+  freeHead_ = normalizedFree(compound_.freeList);
+  directory_ = std::make_shared<TagTree>(*this, "", 0, compound_, true);
+  reloadTags(true);
+}
+
+void IndexCore::readCompound(TagHeader& out) {
+  char buffer[kHeaderSize];
+  readBytes(0, buffer, kHeaderSize, "compound header");
+  std::string why;
+  if (!readTagHeader(buffer, out, why)) damagedHeader(why);
+  if ((out.options & kOptionCompound) == 0)
+    damagedHeader("not a compound index (options " + std::to_string(out.options) + ")");
+  if (out.keyLength != kTagNameLength)
+    damagedHeader("tag names of " + std::to_string(out.keyLength) + " bytes");
+  if (!isNodeOffset(out.root, fileEnd_)) damagedHeader("directory root outside the file");
+  const std::uint32_t head = normalizedFree(out.freeList);
+  if (head != kNoPage && !isNodeOffset(head, fileEnd_)) damagedHeader("free-page list head outside the file");
+}
+
+std::vector<std::pair<std::string, std::uint32_t>> IndexCore::readDirectoryEntries() {
+  std::vector<std::pair<std::string, std::uint32_t>> entries;
+  const std::size_t bound = static_cast<std::size_t>(fileEnd_ / kHeaderSize);  // a header takes two pages
+  Path path;
+  if (!directory_->first(path)) return entries;
+  do {
+    const Node& leaf = directory_->leafOf(path);
+    const int i = path.back().index;
+    entries.emplace_back(trimName(leaf.key(i)), leaf.recnos[i]);
+    if (entries.size() > bound) directory_->damaged(path.back().page, "more tags than the file can hold");
+  } while (directory_->next(path));
+  return entries;
+}
+
+void IndexCore::reloadTags(bool dropAll) {
+  TagHeader directoryHeader = compound_;
+  directory_->resetHeader(directoryHeader, true);
+  auto entries = readDirectoryEntries();
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  std::vector<std::shared_ptr<TagTree>> fresh;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const auto& [name, offset] = entries[i];
+    const std::string what = "tag " + name + ", page " + std::to_string(offset / kPageSize);
+    if (offset % kPageSize != 0 || offset < kHeaderSize ||
+        static_cast<std::uint64_t>(offset) + kHeaderSize > fileEnd_)
+      damagedHeader(what + ": header offset outside the file");
+    if (i > 0 && entries[i - 1].second == offset) damagedHeader(what + ": two tags share one header");
+    if (name.empty()) damagedHeader(what + ": tag without a name");
+    char buffer[kHeaderSize];
+    readBytes(offset, buffer, kHeaderSize, what);
+    TagHeader header;
+    std::string why;
+    if (!readTagHeader(buffer, header, why)) damagedHeader(what + ": " + why);
+    std::shared_ptr<TagTree> tree;
+    for (const auto& old : tags_)
+      if (old->headerOffset() == offset && old->name() == name && old->alive()) tree = old;
+    if (tree)
+      tree->resetHeader(header, dropAll);
+    else
+      tree = std::make_shared<TagTree>(*this, name, offset, header, false);
+    fresh.push_back(tree);
+  }
+  for (const auto& old : tags_)
+    if (std::find(fresh.begin(), fresh.end(), old) == fresh.end()) old->kill();
+  tags_ = std::move(fresh);
+}
+
+// =============================================================================================
+// Pages and the free list
+//
+// Free page (512 bytes), one link of the list whose head is at offset 4 of the compound header:
+//   OFFSET SIZE MEANING
+//      0     4  offset of the next free page; -1 at the end (0 too, as other engines write it)
+//      4   508  0
+// Pages freed by a change are linked in memory (pendingFree_) and written by the next flush. Tag
+// headers are never taken from the list (convention 1 of cdx_format_p.h); their pages go onto it
+// when the tag is deleted, for later nodes.
+// =============================================================================================
+
+void IndexCore::ioFault(const std::string& what) const {
+  throw Fault{
+      CdxError{CdxErrorKind::Io, fileName_ + ": " + what + ": " + store_->failure(), store_->failureCode()}};
+}
+
+void IndexCore::damagedHeader(const std::string& what) const {
+  throw Fault{CdxError{CdxErrorKind::Damaged, fileName_ + ": " + what, 0}};
+}
+
+void IndexCore::readBytes(std::uint32_t offset, char* out, std::size_t size, const std::string& what) {
+  if (static_cast<std::uint64_t>(offset) + size > fileEnd_)
+    damagedHeader(what + ": past the end of the file");
+  const auto n = store_->read(offset, out, size);
+  if (!n) ioFault("read " + what);
+  if (*n < size) damagedHeader(what + ": past the end of the file");
+}
+
+std::uint32_t IndexCore::allocatePage() {
+  if (freeHead_ != kNoPage) {
+    const std::uint32_t page = freeHead_;
+    std::uint32_t next;
+    if (auto it = pendingFree_.find(page); it != pendingFree_.end()) {
+      next = it->second;
+      pendingFree_.erase(it);
+    } else {
+      if (!isNodeOffset(page, fileEnd_)) damagedHeader("free-page list: page outside the file");
+      char buffer[4];
+      readBytes(page, buffer, 4, "free page " + std::to_string(page / kPageSize));
+      next = normalizedFree(getLe32(buffer));
+    }
+    if (next != kNoPage && (!isNodeOffset(next, fileEnd_) || next == page))
+      damagedHeader("free-page list: page " + std::to_string(page / kPageSize) + " points outside the file");
+    freeHead_ = next;
+    compoundChanged_ = true;
+    return page;
+  }
+  if (fileEnd_ > 0xFFFFFFFFU - kPageSize)
+    throw Fault{CdxError{CdxErrorKind::InvalidArgument, fileName_ + ": index file full (4 GB)", 0}};
+  const std::uint32_t page = fileEnd_;
+  fileEnd_ += kPageSize;
+  return page;
+}
+
+std::uint32_t IndexCore::allocateHeader() {
+  if (fileEnd_ > 0xFFFFFFFFU - kHeaderSize)
+    throw Fault{CdxError{CdxErrorKind::InvalidArgument, fileName_ + ": index file full (4 GB)", 0}};
+  const std::uint32_t offset = fileEnd_;
+  fileEnd_ += kHeaderSize;
+  return offset;
+}
+
+void IndexCore::releasePage(std::uint32_t page) {
+  pendingFree_[page] = freeHead_;
+  freeHead_ = page;
+  compoundChanged_ = true;
+}
+
+// Writes the images in runs of consecutive pages: one write per run, straight from the batch when
+// the run lies in it in order (a bulk build), else gathered first.
+void IndexCore::writePages(const PageBatch& pages) {
+  const std::size_t n = pages.size();
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return pages.offset(a) < pages.offset(b); });
+  std::string gathered;
+  for (std::size_t k = 0; k < n;) {
+    std::size_t end = k + 1;
+    bool inPlace = true;
+    while (end < n && pages.offset(order[end]) == pages.offset(order[end - 1]) + kPageSize) {
+      inPlace = inPlace && order[end] == order[end - 1] + 1;
+      ++end;
+    }
+    const std::uint32_t start = pages.offset(order[k]);
+    std::string_view run;
+    if (inPlace) {
+      run = std::string_view(pages.image(order[k]), (end - k) * kPageSize);
+    } else {
+      gathered.clear();
+      for (std::size_t j = k; j < end; ++j) gathered.append(pages.image(order[j]), kPageSize);
+      run = gathered;
+    }
+    if (!store_->write(start, run)) ioFault("write at offset " + std::to_string(start));
+    k = end;
+  }
+}
+
+// =============================================================================================
+// Tags
+// =============================================================================================
+
+std::shared_ptr<TagTree> IndexCore::tagByOrder(int order) const {
+  if (order < 1 || order > static_cast<int>(tags_.size())) return nullptr;
+  return tags_[order - 1];
+}
+
+std::shared_ptr<TagTree> IndexCore::tagByName(std::string_view name) const {
+  const std::string upper = upperAscii(name);
+  for (const auto& tag : tags_)
+    if (tag->name() == upper) return tag;
+  return nullptr;
+}
+
+void IndexCore::createTag(const TagSpec& spec, KeyBuffer& keys, RecnoBuffer& recnos) {
+  const std::string name = upperAscii(spec.name);
+  TagHeader header;
+  header.keyLength = spec.keyLength;
+  header.options = kOptionCompact | kOptionCompound | (spec.unique ? kOptionUnique : 0) |
+                   (spec.forExpr.empty() ? 0 : kOptionFor);
+  header.ownMark = true;
+  header.keyType = spec.keyType;
+  header.descending = spec.descending;
+  header.keyExpr = spec.keyExpr;
+  header.forExpr = spec.forExpr;
+  sortPairs(spec.keyType == KeyType::Character, spec.keyLength, keys, recnos, spec.unique);
+
+  std::shared_ptr<TagTree> tree = tagByName(name);
+  if (tree) {
+    tree->releaseAll();  // the old pages go to the free list; the header page stays (convention 1)
+    header.counter = tree->header().counter;
+    tree->setHeader(header);
+  } else {
+    const std::uint32_t offset = allocateHeader();
+    tree = std::make_shared<TagTree>(*this, name, offset, header, false);
+    tree->setHeader(header);
+    directory_->insert(directoryKey(name), offset);
+    tags_.push_back(tree);
+  }
+  tree->build(keys.data(), recnos.data(), recnos.size());
+}
+
+void IndexCore::deleteTag(const std::string& upperName) {
+  std::shared_ptr<TagTree> tree = tagByName(upperName);
+  if (!tree) return;
+  tree->releaseAll();
+  if (!directory_->remove(directoryKey(tree->name()), tree->headerOffset()))
+    directory_->damaged(kNoPage, "no entry for tag " + tree->name());
+  releasePage(tree->headerOffset());
+  releasePage(tree->headerOffset() + kPageSize);
+  tags_.erase(std::find(tags_.begin(), tags_.end(), tree));
+  tree->kill();
+}
+
+// =============================================================================================
+// Changes and sharing
+// =============================================================================================
+
+bool IndexCore::hasPendingChanges() const {
+  if (compoundChanged_ || !pendingFree_.empty() || directory_->changed() || directory_->hasDirtyNodes())
+    return true;
+  for (const auto& tag : tags_)
+    if (tag->changed() || tag->headerChanged() || tag->hasDirtyNodes()) return true;
+  return false;
+}
+
+void IndexCore::flush() {
+  if (!open_ || !hasPendingChanges()) return;
+  if (store_->isReadOnly())
+    throw Fault{CdxError{CdxErrorKind::ReadOnly, fileName_ + ": opened read-only", 5}};
+  PageBatch pages;
+  directory_->collectDirty(pages);
+  for (const auto& tag : tags_) tag->collectDirty(pages);
+  for (const auto& [page, next] : pendingFree_) putLe32(pages.add(page), next);
+  writePages(pages);
+  pendingFree_.clear();
+  for (const auto& tag : tags_) {
+    if (!tag->changed() && !tag->headerChanged()) continue;
+    tag->bumpCounter();
+    std::string image(kHeaderSize, '\0');
+    writeTagHeader(tag->header(), image.data());
+    if (!store_->write(tag->headerOffset(), image)) ioFault("write header of tag " + tag->name());
+    tag->markHeaderWritten();
+    tag->clearChanged();
+  }
+  ++compound_.counter;
+  compound_.root = directory_->header().root;
+  compound_.freeList = freeHead_;
+  std::string image(kHeaderSize, '\0');
+  writeTagHeader(compound_, image.data());
+  if (!store_->write(0, image)) ioFault("write compound header");
+  compoundChanged_ = false;
+  directory_->markHeaderWritten();
+  directory_->clearChanged();
+}
+
+// A program that changes a shared index holds the table's lock and should have called refresh()
+// when it took it; catching up here as well costs one read and makes a forgotten refresh harmless
+// (pages allocated at an end of the file another program has moved, a free list it has used).
+// Inside an update group only its first change does it: the lock is held throughout.
+void IndexCore::prepareChange() {
+  if (isShared() && !hasPendingChanges()) (void)refresh(false);
+}
+
+void IndexCore::afterChange() {
+  if (!inUpdate()) flush();
+}
+
+void IndexCore::discardChanges() {
+  pendingFree_.clear();
+  compoundChanged_ = false;
+  directory_->dropCache();
+  for (const auto& tag : tags_) tag->dropCache();
+  try {
+    const auto size = store_->size();
+    if (size)
+      fileEnd_ =
+          static_cast<std::uint32_t>(std::min<std::uint64_t>(*size, 0xFFFFFFFFULL) / kPageSize * kPageSize);
+    readCompound(compound_);
+    freeHead_ = normalizedFree(compound_.freeList);
+    reloadTags(true);
+  } catch (const Fault&) {
+    // The file itself is damaged; the next routine that reads it reports how.
+  }
+}
+
+bool IndexCore::refresh(bool force) {
+  flush();
+  const auto size = store_->size();
+  if (!size) ioFault("size");
+  fileEnd_ =
+      static_cast<std::uint32_t>(std::min<std::uint64_t>(*size, 0xFFFFFFFFULL) / kPageSize * kPageSize);
+  TagHeader header;
+  readCompound(header);
+  const bool same = header.counter == compound_.counter && normalizedFree(header.freeList) == freeHead_ &&
+                    header.root == compound_.root;
+  if (same && !force) return false;
+  compound_ = header;
+  freeHead_ = normalizedFree(header.freeList);
+  reloadTags(force);
+  return !same;
+}
+
+void IndexCore::trimCaches() {
+  std::size_t total = directory_->cachedNodes();
+  for (const auto& tag : tags_) total += tag->cachedNodes();
+  if (total <= trimAt_) return;
+  directory_->trimCache();
+  for (const auto& tag : tags_) tag->trimCache();
+  total = directory_->cachedNodes();
+  for (const auto& tag : tags_) total += tag->cachedNodes();
+  // What stays (dirty nodes of an open update, interior nodes) is not looked at again before the
+  // cache has grown by half the limit: trimming stays cheap however long an update runs.
+  trimAt_ = std::max(kCacheLimit, total + kCacheLimit / 2);
+}
+
+void IndexCore::close() {
+  if (!open_) return;
+  open_ = false;
+  directory_->kill();
+  for (const auto& tag : tags_) tag->kill();
+}
+
+}  // namespace dbf::cdx

@@ -1,0 +1,268 @@
+// Cursors over a tag: first, last, next, prev, seeks, key numbers, in the tag's order (descending
+// tags walk their ascending tree backwards).
+//
+// A cursor keeps its path from the root and the (key, record) it stands on. When the tree changed
+// since the path was taken (an insertion, a deletion, a refresh after another program's change),
+// the cursor finds its pair again by value before it moves; when the pair is gone it stands on the
+// pair that followed it, which is where a next step lands anyway.
+#include "dbf/cdx.h"
+#include "dbf/cdx_tree_p.h"
+
+namespace dbf {
+
+using cdx::Fault;
+using cdx::Path;
+using cdx::Probe;
+
+CdxCursor::CdxCursor(std::shared_ptr<cdx::IndexCore> core, std::shared_ptr<cdx::TagTree> tree)
+    : core_(std::move(core)), tree_(std::move(tree)) {}
+CdxCursor::CdxCursor(CdxCursor&&) noexcept = default;
+CdxCursor& CdxCursor::operator=(CdxCursor&&) noexcept = default;
+CdxCursor::CdxCursor(const CdxCursor&) = default;
+CdxCursor& CdxCursor::operator=(const CdxCursor&) = default;
+CdxCursor::~CdxCursor() = default;
+
+CursorState CdxCursor::fail(CdxError error) {
+  error_ = std::move(error);
+  state_ = CursorState::Damaged;
+  path_.clear();
+  key_.clear();
+  recno_ = 0;
+  return state_;
+}
+
+bool CdxCursor::usable() {
+  if (!core_ || !core_->isOpen() || !tree_ || !tree_->alive()) {
+    fail(CdxError{CdxErrorKind::Closed, "index closed or tag deleted", 0});
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The cursor's path is stored as plain levels; these move it to and from the tree's form.
+template <class Levels>
+Path treePath(const Levels& levels) {
+  Path path;
+  for (const auto& l : levels) path.push_back({l.page, l.index});
+  return path;
+}
+
+template <class Levels>
+void storePath(const Path& path, Levels& levels) {
+  levels.clear();
+  for (const auto& l : path) levels.push_back({l.page, l.index});
+}
+
+}  // namespace
+
+CursorState CdxCursor::settle(bool positioned, CursorState otherwise) {
+  if (positioned) {
+    const Path path = treePath(path_);
+    const cdx::Node& leaf = tree_->leafOf(path);
+    const int i = path.back().index;
+    key_.assign(leaf.key(i));
+    recno_ = leaf.recnos[i];
+    pathVersion_ = tree_->version();
+    state_ = CursorState::Positioned;
+  } else {
+    path_.clear();
+    key_.clear();
+    recno_ = 0;
+    state_ = otherwise;
+  }
+  return state_;
+}
+
+// Finds the current pair again after a change of the tree. True when the pair itself is there;
+// false with path_ on the following pair, or empty when nothing follows.
+bool CdxCursor::resync() {
+  if (pathVersion_ == tree_->version() && !path_.empty()) return true;
+  Path path;
+  const Probe probe{key_, false, false, true, recno_};
+  const bool any = tree_->seek(probe, path);
+  storePath(path, path_);
+  pathVersion_ = tree_->version();
+  if (!any) return false;
+  const cdx::Node& leaf = tree_->leafOf(path);
+  const int i = path.back().index;
+  return leaf.recnos[i] == recno_ && tree_->compare(leaf.key(i), key_) == 0;
+}
+
+// Runs a move, turning a fault into the Damaged state.
+template <class F>
+CursorState CdxCursor::guard(F&& body) {
+  if (!usable()) return state_;
+  if (tree_->keyType() == KeyType::Unknown)
+    return fail(CdxError{
+        CdxErrorKind::UnknownKeyType,
+        core_->fileName() + ": tag " + tree_->name() + ": written by another engine; rebuild it", 0});
+  try {
+    core_->trimCaches();
+    return body();
+  } catch (const Fault& fault) {
+    return fail(fault.error);
+  }
+}
+
+CursorState CdxCursor::first() {
+  return guard([&]() -> CursorState {
+    Path path;
+    const bool ok = tree_->descending() ? tree_->last(path) : tree_->first(path);
+    storePath(path, path_);
+    return settle(ok, CursorState::Eof);
+  });
+}
+
+CursorState CdxCursor::last() {
+  return guard([&]() -> CursorState {
+    Path path;
+    const bool ok = tree_->descending() ? tree_->first(path) : tree_->last(path);
+    storePath(path, path_);
+    return settle(ok, CursorState::Eof);
+  });
+}
+
+CursorState CdxCursor::next() {
+  if (state_ == CursorState::Bof) return first();
+  if (state_ != CursorState::Positioned) return state_;
+  return guard([&]() -> CursorState {
+    const bool exact = resync();
+    Path path = treePath(path_);
+    bool ok;
+    if (!tree_->descending())
+      ok = exact ? tree_->next(path) : !path.empty();
+    else
+      ok = path.empty() ? tree_->last(path) : tree_->prev(path);
+    storePath(path, path_);
+    return settle(ok, CursorState::Eof);
+  });
+}
+
+CursorState CdxCursor::prev() {
+  if (state_ == CursorState::Eof) return last();
+  if (state_ != CursorState::Positioned) return state_;
+  return guard([&]() -> CursorState {
+    const bool exact = resync();
+    Path path = treePath(path_);
+    bool ok;
+    if (!tree_->descending())
+      ok = path.empty() ? tree_->last(path) : tree_->prev(path);
+    else
+      ok = exact ? tree_->next(path) : !path.empty();
+    storePath(path, path_);
+    return settle(ok, CursorState::Bof);
+  });
+}
+
+SeekResult CdxCursor::seek(std::string_view key, SeekOptions options) {
+  bool found = false;
+  const CursorState state = guard([&]() -> CursorState {
+    const std::size_t length = static_cast<std::size_t>(tree_->keyLength());
+    if (key.size() > length) key = key.substr(0, length);
+    const bool partial = key.size() < length;
+    const Probe lower{key, partial};
+    const Probe upper{key, partial, true};
+    Path at;
+    const bool any = tree_->seek(lower, at);
+    found = any && tree_->matches(tree_->leafOf(at).key(at.back().index), lower);
+    const bool descending = tree_->descending();
+    Path pos;
+    bool ok = false;
+    if (found) {
+      if (descending != options.last) {  // the tree's last pair of the run of equal keys
+        ok = tree_->seek(upper, pos) ? tree_->prev(pos) : tree_->last(pos);
+      } else {
+        pos = at;
+        ok = true;
+      }
+    } else if (options.soft) {
+      if (!descending) {
+        pos = at;
+        ok = any;
+      } else if (any) {
+        pos = at;
+        ok = tree_->prev(pos);
+      } else {
+        ok = tree_->last(pos);
+      }
+    }
+    storePath(pos, path_);
+    return settle(ok, CursorState::Eof);
+  });
+  return SeekResult{state, found && state == CursorState::Positioned};
+}
+
+CursorState CdxCursor::gotoEntry(std::string_view key, std::uint32_t recno) {
+  return guard([&]() -> CursorState {
+    std::string padded(key.substr(0, static_cast<std::size_t>(tree_->keyLength())));
+    padded.resize(static_cast<std::size_t>(tree_->keyLength()), tree_->pad());
+    Path path;
+    const Probe probe{padded, false, false, true, recno};
+    bool ok = tree_->seek(probe, path);
+    if (ok) {
+      const cdx::Node& leaf = tree_->leafOf(path);
+      const int i = path.back().index;
+      ok = leaf.recnos[i] == recno && tree_->compare(leaf.key(i), padded) == 0;
+    }
+    storePath(path, path_);
+    return settle(ok, CursorState::Eof);
+  });
+}
+
+CursorState CdxCursor::gotoKeyNo(std::uint64_t n) {
+  return guard([&]() -> CursorState {
+    const auto& index = tree_->leafIndex();
+    if (n == 0 || n > index.total) return settle(false, CursorState::Eof);
+    const std::uint64_t ascending = tree_->descending() ? index.total - n + 1 : n;
+    std::size_t lo = 0;
+    std::size_t hi = index.pages.size();
+    while (hi - lo > 1) {  // the last leaf with fewer keys before it than the position
+      const std::size_t mid = (lo + hi) / 2;
+      if (index.before[mid] < ascending)
+        lo = mid;
+      else
+        hi = mid;
+    }
+    const cdx::Node& leaf = tree_->node(index.pages[lo]);
+    const int i = static_cast<int>(ascending - index.before[lo] - 1);
+    const std::string key(leaf.key(i));
+    const std::uint32_t recno = leaf.recnos[i];
+    Path path;
+    const Probe probe{key, false, false, true, recno};
+    const bool ok = tree_->seek(probe, path);
+    storePath(path, path_);
+    return settle(ok, CursorState::Eof);
+  });
+}
+
+CdxResult<std::uint64_t> CdxCursor::keyNo() {
+  if (state_ != CursorState::Positioned) return std::uint64_t{0};
+  std::uint64_t result = 0;
+  const CursorState state = guard([&]() -> CursorState {
+    resync();
+    if (path_.empty()) return state_;
+    const auto& index = tree_->leafIndex();
+    const auto it = index.at.find(path_.back().page);
+    if (it == index.at.end()) return state_;
+    const std::uint64_t ascending =
+        index.before[it->second] + static_cast<std::uint64_t>(path_.back().index) + 1;
+    result = tree_->descending() ? index.total - ascending + 1 : ascending;
+    return state_;
+  });
+  if (state == CursorState::Damaged) return error_;
+  return result;
+}
+
+CdxResult<std::uint64_t> CdxCursor::keyCount() {
+  std::uint64_t result = 0;
+  const CursorState state = guard([&]() -> CursorState {
+    result = tree_->leafIndex().total;
+    return state_;
+  });
+  if (state == CursorState::Damaged) return error_;
+  return result;
+}
+
+}  // namespace dbf

@@ -1,0 +1,440 @@
+// Codecs of the compound index structures: tag headers, leaf (exterior) nodes, interior nodes.
+//
+// Sections: tag header; leaf node; interior node; node decoding and encoding.
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "base/collate.h"
+#include "dbf/cdx_format_p.h"
+
+namespace dbf::cdx {
+
+int compareCollated(std::string_view a, std::string_view b) { return base::collateCompare(a, b); }
+int compareBytes(std::string_view a, std::string_view b) { return compareKeys(KeyType::Numeric, a, b); }
+
+// =============================================================================================
+// Tag header (1024 bytes; the compound header at offset 0 has the same layout)
+//
+//   OFFSET SIZE MEANING
+//      0     4  offset of the root node of the tree
+//      4     4  compound header: offset of the first free page (-1 none); tag headers: -1
+//      8     4  change counter, BIG-endian (compound: any change of the file; tag: of that tag)
+//     12     2  key length (10 for the tag directory)
+//     14     1  options: 0x01 unique, 0x08 FOR clause, 0x20 compact, 0x40 compound,
+//                0x80 structure (the directory's own header: 0xE0)
+//     15     1  signature, 1
+//     16     8  0 (used by other engines)
+//     24     4  "ZSX1": written by this engine (0 in other engines' files)
+//     28     1  key type letter 'C' 'N' 'D' 'L' (this engine only)
+//     29     1  collation of character keys: 1 = ESWIN (this engine only)
+//     30   472  0
+//    502     2  0 ascending, 1 descending
+//    504     2  position in the pool of the FOR expression (key expression length + 1)
+//    506     2  length of the FOR expression with its terminating NUL
+//    508     2  position in the pool of the key expression (0)
+//    510     2  length of the key expression with its terminating NUL
+//    512   512  expression pool: key expression, NUL, FOR expression, NUL
+//
+// Worked example, the header of tag NOMBRE, key "Upper(cNombre)" (14 bytes), length 40 (0x28),
+// FOR ".NOT. DELETED()" (15 bytes), root at 0xA00, written once (counter 1):
+//   @0   00 0A 00 00  FF FF FF FF  00 00 00 01  28 00  68  01      options 0x68 = 0x40|0x20|0x08
+//   @24  5A 53 58 31 43 01                                         "ZSX1", 'C', ESWIN
+//   @502 00 00  0F 00  10 00  00 00  0F 00
+//   @512 "Upper(cNombre)" 00 ".NOT. DELETED()" 00
+// and the compound header of the same file: the directory at 0x400, no free page, counter 2,
+// names of 10 bytes, options 0xE0:
+//   @0   00 04 00 00  FF FF FF FF  00 00 00 02  0A 00  E0  01
+// =============================================================================================
+
+bool expressionsFit(std::string_view keyExpr, std::string_view forExpr) {
+  return keyExpr.size() + 1 + forExpr.size() + 1 <= kExpressionPool;
+}
+
+void writeTagHeader(const TagHeader& h, char out[kHeaderSize]) {
+  assert(expressionsFit(h.keyExpr, h.forExpr));
+  std::memset(out, 0, kHeaderSize);
+  putLe32(out + 0, h.root);
+  putLe32(out + 4, h.freeList);
+  putBe32(out + 8, h.counter);
+  putLe16(out + 12, static_cast<std::uint32_t>(h.keyLength));
+  out[14] = static_cast<char>(h.options);
+  out[15] = static_cast<char>(h.signature);
+  std::memcpy(out + 24, kOwnMark, 4);
+  out[28] = static_cast<char>(h.keyType);
+  out[29] = static_cast<char>(kCollationEswin);
+  putLe16(out + 502, h.descending ? 1 : 0);
+  const auto keyLen = static_cast<std::uint32_t>(h.keyExpr.size());
+  const auto forLen = static_cast<std::uint32_t>(h.forExpr.size());
+  putLe16(out + 504, keyLen + 1);
+  putLe16(out + 506, forLen + 1);
+  putLe16(out + 508, 0);
+  putLe16(out + 510, keyLen + 1);
+  std::memcpy(out + 512, h.keyExpr.data(), keyLen);
+  std::memcpy(out + 512 + keyLen + 1, h.forExpr.data(), forLen);
+}
+
+namespace {
+
+// A text of the pool: from pos, at most len bytes, up to the first NUL.
+std::string poolText(const char* pool, std::uint32_t pos, std::uint32_t len) {
+  std::string_view text(pool + pos, len);
+  const std::size_t nul = text.find('\0');
+  return std::string(nul == std::string_view::npos ? text : text.substr(0, nul));
+}
+
+}  // namespace
+
+bool readTagHeader(const char in[kHeaderSize], TagHeader& h, std::string& why) {
+  h.root = getLe32(in + 0);
+  h.freeList = getLe32(in + 4);
+  h.counter = getBe32(in + 8);
+  h.keyLength = getLe16(in + 12);
+  h.options = static_cast<std::uint8_t>(in[14]);
+  h.signature = static_cast<std::uint8_t>(in[15]);
+  h.ownMark = std::memcmp(in + 24, kOwnMark, 4) == 0;
+  h.keyType = KeyType::Unknown;
+  if (h.ownMark) {
+    const char t = in[28];
+    if (t == 'C' || t == 'N' || t == 'D' || t == 'L') h.keyType = static_cast<KeyType>(t);
+  }
+  h.descending = getLe16(in + 502) != 0;
+  if (h.keyLength < 1 || h.keyLength > kMaxKeyLength) {
+    why = "key length " + std::to_string(h.keyLength) + " out of range 1.." + std::to_string(kMaxKeyLength);
+    return false;
+  }
+  if ((h.options & kOptionCompact) == 0) {
+    why = "index options " + std::to_string(h.options) + " without the compact bit (32)";
+    return false;
+  }
+  if (h.ownMark && fixedKeyLength(h.keyType) != 0 && fixedKeyLength(h.keyType) != h.keyLength) {
+    why = std::string("key length ") + std::to_string(h.keyLength) + " for a " +
+          static_cast<char>(h.keyType) + " tag";
+    return false;
+  }
+  const std::uint32_t forPos = getLe16(in + 504);
+  const std::uint32_t forLen = getLe16(in + 506);
+  const std::uint32_t keyPos = getLe16(in + 508);
+  const std::uint32_t keyLen = getLe16(in + 510);
+  if (keyPos + keyLen > kExpressionPool || forPos + forLen > kExpressionPool) {
+    why = "expression lengths past the expression pool";
+    return false;
+  }
+  h.keyExpr = poolText(in + 512, keyPos, keyLen);
+  h.forExpr = (h.options & kOptionFor) || forLen > 1 ? poolText(in + 512, forPos, forLen) : "";
+  return true;
+}
+
+// =============================================================================================
+// Leaf (exterior) node, 512 bytes
+//
+//   OFFSET SIZE MEANING
+//      0     2  attributes: 2 leaf, 3 leaf that is the root
+//      2     2  number of keys
+//      4     4  offset of the left sibling, -1 none
+//      8     4  offset of the right sibling, -1 none
+//     12     2  free bytes of the key area (488 - entries - stored key bytes)
+//     14     4  record number mask
+//     18     1  duplicate count mask
+//     19     1  trailing count mask
+//     20     1  bits of the record number (R)
+//     21     1  bits of the duplicate count (D)
+//     22     1  bits of the trailing count (T)
+//     23     1  bytes of one entry (E)
+//     24   488  entries from the front, stored key bytes from the back
+//
+// Entry i, at 24 + i*E, is an E-byte little-endian number: bits 0..R-1 the record number, the next
+// D bits the duplicate count (leading bytes taken from the previous key), the next T bits the
+// trailing count (pad bytes left off the end). Key i stores keyLength - dup - trail bytes, placed
+// right before those of key i-1, key 0's ending at the end of the page.
+//
+// Worked example, key length 10 (D = T = 4, E = 3, R = 16), "ALFA" record 1 then "ALMA" record 2:
+//   @0  02 00  02 00  FF FF FF FF  FF FF FF FF  DC 01  FF FF 00 00  0F  0F  10 04 04 03
+//   @24 01 00 60      record 1, dup 0, trail 6  (0x600001)
+//   @27 02 00 62      record 2, dup 2, trail 6  (0x620002)
+//   @506 "MA"  @508 "ALFA"                      free = 488 - 6 - 2 - 4 = 476 (0x01DC)
+//
+// Interior node, 512 bytes
+//
+//   OFFSET SIZE MEANING
+//      0     2  attributes: 0 interior, 1 interior that is the root
+//      2     2  number of keys
+//      4     4  offset of the left sibling, -1 none
+//      8     4  offset of the right sibling, -1 none
+//     12   500  entries of keyLength + 8 bytes: the key (full length, padded), its record number
+//               (4 bytes BIG-endian), the child's offset (4 bytes BIG-endian)
+//
+// Entry i holds the greatest key of child i's subtree (invariant 2 of cdx_tree_p.h).
+// Worked example, key length 10, one entry "ALMA" record 2 child 0x600:
+//   @0 01 00  01 00  FF FF FF FF  FF FF FF FF  @12 "ALMA      " 00 00 00 02 00 00 06 00
+// =============================================================================================
+
+int countBits(int keyLength) {
+  int bits = 0;
+  for (int n = keyLength; n; n >>= 1) ++bits;
+  return bits;
+}
+
+int leafEntryBytes(int keyLength, std::uint32_t maxRecno) {
+  const int bits = countBits(keyLength);
+  int bytes = 3;
+  while (bytes * 8 - 2 * bits < 32 && (static_cast<std::uint64_t>(maxRecno) >> (bytes * 8 - 2 * bits)) != 0)
+    ++bytes;
+  return bytes;
+}
+
+int trailCount(std::string_view key, char pad) {
+  int n = static_cast<int>(key.size());
+  int t = 0;
+  while (t < n && key[n - 1 - t] == pad) ++t;
+  return t;
+}
+
+int dupCount(std::string_view previous, int previousTrail, std::string_view key, int trail) {
+  const int limit = static_cast<int>(key.size()) - std::max(previousTrail, trail);
+  int d = 0;
+  while (d < limit && previous[d] == key[d]) ++d;
+  return d;
+}
+
+int storedKeyBytes(const Node& leaf, int i, char pad) {
+  const std::string_view key = leaf.key(i);
+  const int trail = trailCount(key, pad);
+  if (i == 0) return leaf.keyLength - trail;
+  const std::string_view previous = leaf.key(i - 1);
+  return leaf.keyLength - trail - dupCount(previous, trailCount(previous, pad), key, trail);
+}
+
+void computeDataBytes(Node& leaf, char pad) {
+  int total = 0;
+  int previousTrail = 0;
+  for (int i = 0; i < leaf.count(); ++i) {
+    const std::string_view key = leaf.key(i);
+    const int trail = trailCount(key, pad);
+    const int dup = i == 0 ? 0 : dupCount(leaf.key(i - 1), previousTrail, key, trail);
+    total += leaf.keyLength - trail - dup;
+    previousTrail = trail;
+  }
+  leaf.dataBytes = total;
+}
+
+std::uint32_t maxRecno(const Node& node) {
+  std::uint32_t m = 0;
+  for (std::uint32_t r : node.recnos) m = std::max(m, r);
+  return m;
+}
+
+int leafBytesUsed(const Node& leaf) {
+  return leaf.count() * leafEntryBytes(leaf.keyLength, maxRecno(leaf)) + leaf.dataBytes;
+}
+
+// =============================================================================================
+// Node decoding and encoding
+// =============================================================================================
+
+namespace {
+
+bool validLink(std::uint32_t offset, std::uint32_t limit) {
+  return offset == kNoPage || isNodeOffset(offset, limit);
+}
+
+std::string hex(std::uint32_t v) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string s;
+  do {
+    s.insert(s.begin(), digits[v & 0xF]);
+    v >>= 4;
+  } while (v);
+  return "0x" + s;
+}
+
+bool decodeLeaf(const char* page, Node& out, char pad, std::string& why) {
+  const int keyLength = out.keyLength;
+  const int count = getLe16(page + 2);
+  const std::uint32_t recnoMask = getLe32(page + 14);
+  const int dupMask = static_cast<unsigned char>(page[18]);
+  const int trailMask = static_cast<unsigned char>(page[19]);
+  const int recnoBits = static_cast<unsigned char>(page[20]);
+  const int dupBits = static_cast<unsigned char>(page[21]);
+  const int trailBits = static_cast<unsigned char>(page[22]);
+  const int entryBytes = static_cast<unsigned char>(page[23]);
+  if (entryBytes < 1 || entryBytes > 8 || recnoBits > 32 || dupBits > 8 || trailBits > 8 ||
+      recnoBits + dupBits + trailBits > entryBytes * 8) {
+    why = "leaf entry layout out of range (" + std::to_string(entryBytes) + " bytes, bits " +
+          std::to_string(recnoBits) + "/" + std::to_string(dupBits) + "/" + std::to_string(trailBits) + ")";
+    return false;
+  }
+  const std::uint64_t expectRecnoMask = recnoBits == 32 ? 0xFFFFFFFFULL : (1ULL << recnoBits) - 1;
+  if (recnoMask != expectRecnoMask || dupMask != (1 << dupBits) - 1 || trailMask != (1 << trailBits) - 1) {
+    why = "leaf masks do not match their bit counts";
+    return false;
+  }
+  if (count * entryBytes > kLeafArea) {
+    why = std::to_string(count) + " keys in a leaf of at most " + std::to_string(kLeafArea / entryBytes);
+    return false;
+  }
+  out.keys.assign(static_cast<std::size_t>(count) * keyLength, pad);
+  out.recnos.resize(count);
+  const char* area = page + 24;
+  int keyEnd = kLeafArea;  // stored key bytes go backwards from here
+  const int entriesEnd = count * entryBytes;
+  for (int i = 0; i < count; ++i) {
+    std::uint64_t v = 0;
+    for (int b = entryBytes - 1; b >= 0; --b)
+      v = (v << 8) | static_cast<unsigned char>(area[i * entryBytes + b]);
+    const auto recno = static_cast<std::uint32_t>(v & recnoMask);
+    int dup = static_cast<int>((v >> recnoBits) & static_cast<std::uint64_t>(dupMask));
+    const int trail = static_cast<int>((v >> (recnoBits + dupBits)) & static_cast<std::uint64_t>(trailMask));
+    if (i == 0) dup = 0;  // the first key of a leaf has nothing to share
+    if (dup + trail > keyLength) {
+      why = "key " + std::to_string(i) + ": duplicate " + std::to_string(dup) + " + trailing " +
+            std::to_string(trail) + " bytes in a key of " + std::to_string(keyLength);
+      return false;
+    }
+    const int stored = keyLength - dup - trail;
+    if (keyEnd - stored < entriesEnd) {
+      why = "key " + std::to_string(i) + " overlaps the entries of the leaf";
+      return false;
+    }
+    keyEnd -= stored;
+    char* dst = out.keys.data() + static_cast<std::size_t>(i) * keyLength;
+    if (dup) std::memcpy(dst, dst - keyLength, dup);
+    std::memcpy(dst + dup, area + keyEnd, stored);
+    if (recno == 0) {
+      why = "key " + std::to_string(i) + " has record number 0";
+      return false;
+    }
+    out.recnos[i] = recno;
+  }
+  out.declaredFree = getLe16(page + 12);
+  out.actualFree = keyEnd - entriesEnd;
+  return true;
+}
+
+bool decodeInterior(const char* page, Node& out, std::uint32_t limit, std::string& why) {
+  const int keyLength = out.keyLength;
+  const int count = getLe16(page + 2);
+  const int maxKeys = maxInteriorKeys(keyLength);
+  if (count > maxKeys) {
+    why = std::to_string(count) + " keys in an interior node of " + std::to_string(maxKeys);
+    return false;
+  }
+  if (count == 0) {
+    why = "interior node without keys";
+    return false;
+  }
+  out.keys.resize(static_cast<std::size_t>(count) * keyLength);
+  out.recnos.resize(count);
+  out.children.resize(count);
+  const int entry = keyLength + 8;
+  for (int i = 0; i < count; ++i) {
+    const char* p = page + 12 + i * entry;
+    std::memcpy(out.keys.data() + static_cast<std::size_t>(i) * keyLength, p, keyLength);
+    out.recnos[i] = getBe32(p + keyLength);
+    const std::uint32_t child = getBe32(p + keyLength + 4);
+    if (!isNodeOffset(child, limit) || child == out.page) {
+      why = "child pointer " + hex(child) + " of key " + std::to_string(i) + " is not a page of the file";
+      return false;
+    }
+    out.children[i] = child;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool decodeNode(const char page[kPageSize], std::uint32_t pageOffset, int keyLength, char pad,
+                KeyCompare compare, std::uint32_t pageLimit, Node& out, std::string& why) {
+  out = Node{};
+  out.page = pageOffset;
+  out.keyLength = keyLength;
+  const std::uint16_t attr = getLe16(page);
+  if (attr > 3) {
+    why = "node attributes " + hex(attr);
+    return false;
+  }
+  out.leaf = (attr & kAttrLeaf) != 0;
+  out.root = (attr & kAttrRoot) != 0;
+  out.left = getLe32(page + 4);
+  out.right = getLe32(page + 8);
+  if (!validLink(out.left, pageLimit) || !validLink(out.right, pageLimit) || out.left == pageOffset ||
+      out.right == pageOffset) {
+    why = "sibling pointers " + hex(out.left) + "/" + hex(out.right) + " are not pages of the file";
+    return false;
+  }
+  if (!(out.leaf ? decodeLeaf(page, out, pad, why) : decodeInterior(page, out, pageLimit, why))) return false;
+  for (int i = 1; compare && i < out.count(); ++i) {
+    const int c = compare(out.key(i - 1), out.key(i));
+    if (c > 0 || (c == 0 && out.recnos[i - 1] >= out.recnos[i])) {
+      why = "keys " + std::to_string(i - 1) + " and " + std::to_string(i) + " out of order";
+      return false;
+    }
+  }
+  if (out.leaf) computeDataBytes(out, pad);
+  return true;
+}
+
+void encodeLeafPage(const char* keys, const std::uint32_t* recnos, int count, int keyLength, char pad,
+                    bool root, std::uint32_t left, std::uint32_t right, char out[kPageSize]) {
+  std::memset(out, 0, kPageSize);
+  putLe16(out, kAttrLeaf | (root ? kAttrRoot : 0));
+  putLe16(out + 2, static_cast<std::uint32_t>(count));
+  putLe32(out + 4, left);
+  putLe32(out + 8, right);
+  std::uint32_t top = 0;
+  for (int i = 0; i < count; ++i) top = std::max(top, recnos[i]);
+  const int bits = countBits(keyLength);
+  const int entryBytes = leafEntryBytes(keyLength, top);
+  const int recnoBits = entryBytes * 8 - 2 * bits;
+  const std::uint64_t recnoMask = recnoBits >= 32 ? 0xFFFFFFFFULL : (1ULL << recnoBits) - 1;
+  putLe32(out + 14, static_cast<std::uint32_t>(recnoMask));
+  out[18] = static_cast<char>((1 << bits) - 1);
+  out[19] = static_cast<char>((1 << bits) - 1);
+  out[20] = static_cast<char>(recnoBits);
+  out[21] = static_cast<char>(bits);
+  out[22] = static_cast<char>(bits);
+  out[23] = static_cast<char>(entryBytes);
+  char* area = out + 24;
+  int keyEnd = kLeafArea;
+  int previousTrail = 0;
+  const std::size_t length = static_cast<std::size_t>(keyLength);
+  for (int i = 0; i < count; ++i) {
+    const std::string_view key(keys + i * length, length);
+    const int trail = trailCount(key, pad);
+    const int dup =
+        i == 0 ? 0 : dupCount(std::string_view(keys + (i - 1) * length, length), previousTrail, key, trail);
+    const int stored = keyLength - dup - trail;
+    keyEnd -= stored;
+    assert(keyEnd >= (i + 1) * entryBytes);
+    std::memcpy(area + keyEnd, key.data() + dup, stored);
+    const std::uint64_t v = recnos[i] | static_cast<std::uint64_t>(dup) << recnoBits |
+                            static_cast<std::uint64_t>(trail) << (recnoBits + bits);
+    for (int b = 0; b < entryBytes; ++b) area[i * entryBytes + b] = static_cast<char>((v >> (8 * b)) & 0xFF);
+    previousTrail = trail;
+  }
+  putLe16(out + 12, static_cast<std::uint32_t>(keyEnd - count * entryBytes));
+}
+
+void encodeNode(const Node& node, char pad, char out[kPageSize]) {
+  if (node.leaf) {
+    encodeLeafPage(node.keys.data(), node.recnos.data(), node.count(), node.keyLength, pad, node.root,
+                   node.left, node.right, out);
+    return;
+  }
+  assert(node.count() <= maxInteriorKeys(node.keyLength));
+  std::memset(out, 0, kPageSize);
+  putLe16(out, node.root ? kAttrRoot : 0);
+  putLe16(out + 2, static_cast<std::uint32_t>(node.count()));
+  putLe32(out + 4, node.left);
+  putLe32(out + 8, node.right);
+  const int keyLength = node.keyLength;
+  const int entry = keyLength + 8;
+  for (int i = 0; i < node.count(); ++i) {
+    char* p = out + 12 + i * entry;
+    std::memcpy(p, node.keys.data() + static_cast<std::size_t>(i) * keyLength, keyLength);
+    putBe32(p + keyLength, node.recnos[i]);
+    putBe32(p + keyLength + 4, node.children[i]);
+  }
+}
+
+}  // namespace dbf::cdx

@@ -1,0 +1,212 @@
+// Private to the index engine: the on-disk structures of a compound index file (.cdx) and their
+// codecs. Nothing here touches a file; the page store and the trees call these on 512-byte buffers.
+//
+// The file follows the FoxPro compact compound index format ("Compound Index File Structure
+// (.cdx)" and "Compact Index File Structure (.idx)" of the Visual FoxPro documentation), byte for
+// byte, so that other readers of that format walk our files:
+//
+//   - The file is a sequence of 512-byte pages. Every pointer in it is a byte offset of a page.
+//   - Offset 0 holds the compound header (two pages): a tag header whose tree is the tag directory,
+//     a tree of tag names (10 bytes, blank padded, upper case) whose "record numbers" are the
+//     offsets of the tags' own headers. The directory is ordered by the bytes of the names.
+//   - Each tag has a tag header (two pages) and a B-tree of interior and leaf nodes.
+//   - Multi-byte numbers are little-endian, except the record numbers and child pointers of interior
+//     entries and the change counter at offset 8 of a header, which are big-endian.
+//
+// Conventions of this engine inside that format (other engines ignore them):
+//   (1) Creation order: a tag header is always placed at the end of the file, never on a free page,
+//       so the order of the tags (order n = the n-th tag created) is the order of their header
+//       offsets. Re-creating a tag keeps its header page, so it keeps its order. Readers that list
+//       tags by header offset (as the Clipper-compatible engines do) see the same order.
+//   (2) Descending tags store their keys in ascending order like any other tag; the descending flag
+//       of the header makes every traversal run backwards.
+//   (3) One free-page list per file, its head in the compound header; tag headers hold -1 there.
+//   (4) The key type and the collation are recorded in reserved bytes of every header written here
+//       (offsets 24..29), since the format itself keeps only the key expression.
+//   (5) Leaf entries use the bit widths of the node header: 3 bytes at least, and more while the
+//       greatest record number of the node does not fit; duplicate and trailing counts take the bits
+//       of the key length each. A key shares at most keyLength - max(its trailing count, the previous
+//       key's trailing count) leading bytes with the previous key.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbf/cdx_memory_p.h"
+#include "dbf/key.h"
+
+namespace dbf::cdx {
+
+inline constexpr std::uint32_t kPageSize = 512;
+inline constexpr std::uint32_t kHeaderSize = 1024;  // a header takes two pages
+inline constexpr std::uint32_t kNoPage = 0xFFFFFFFF;
+inline constexpr int kLeafArea = 488;      // bytes of a leaf after its 24-byte header
+inline constexpr int kInteriorArea = 500;  // bytes of an interior node after its 12-byte header
+inline constexpr int kTagNameLength = 10;  // key length of the tag directory
+inline constexpr int kExpressionPool = 512;
+
+// Index options (offset 14 of a header).
+inline constexpr std::uint8_t kOptionUnique = 0x01;
+inline constexpr std::uint8_t kOptionFor = 0x08;
+inline constexpr std::uint8_t kOptionCompact = 0x20;
+inline constexpr std::uint8_t kOptionCompound = 0x40;
+inline constexpr std::uint8_t kOptionStructure = 0x80;
+
+// Node attributes (offset 0 of a node).
+inline constexpr std::uint16_t kAttrRoot = 0x01;
+inline constexpr std::uint16_t kAttrLeaf = 0x02;
+
+inline constexpr char kOwnMark[4] = {'Z', 'S', 'X', '1'};
+inline constexpr std::uint8_t kCollationEswin = 1;
+
+// ---------------------------------------------------------------------------------------------
+// Byte order helpers
+// ---------------------------------------------------------------------------------------------
+
+inline std::uint16_t getLe16(const char* p) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8);
+}
+inline std::uint32_t getLe32(const char* p) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(p[3])) << 24;
+}
+inline std::uint32_t getBe32(const char* p) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(p[3])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) << 24;
+}
+inline void putLe16(char* p, std::uint32_t v) {
+  p[0] = static_cast<char>(v & 0xFF);
+  p[1] = static_cast<char>((v >> 8) & 0xFF);
+}
+inline void putLe32(char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i, v >>= 8) p[i] = static_cast<char>(v & 0xFF);
+}
+inline void putBe32(char* p, std::uint32_t v) {
+  for (int i = 3; i >= 0; --i, v >>= 8) p[i] = static_cast<char>(v & 0xFF);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tag header
+// ---------------------------------------------------------------------------------------------
+
+struct TagHeader {
+  std::uint32_t root = kNoPage;      // offset of the root node
+  std::uint32_t freeList = kNoPage;  // compound header: first free page; tag headers: -1
+  std::uint32_t counter = 0;         // change counter (big-endian on disk)
+  int keyLength = 0;                 // bytes of every key
+  std::uint8_t options = 0;          // kOption* bits
+  std::uint8_t signature = 1;        // always 1 in FoxPro files
+  bool ownMark = false;              // written by this engine (convention 4)
+  KeyType keyType = KeyType::Unknown;
+  bool descending = false;
+  std::string keyExpr;  // key expression text
+  std::string forExpr;  // FOR condition text; empty = none
+};
+
+// Writes the 1024 bytes of a header. The expressions must fit the pool (expressionsFit).
+void writeTagHeader(const TagHeader& header, char out[kHeaderSize]);
+// Reads a header; false with the reason when it cannot be one (key length out of range, pool
+// lengths past the pool, no compact bit).
+[[nodiscard]] bool readTagHeader(const char in[kHeaderSize], TagHeader& out, std::string& why);
+bool expressionsFit(std::string_view keyExpr, std::string_view forExpr);
+
+// ---------------------------------------------------------------------------------------------
+// Nodes
+// ---------------------------------------------------------------------------------------------
+
+// A node decoded: keys expanded to their full length (padded), record numbers, child offsets.
+struct Node {
+  std::uint32_t page = kNoPage;   // offset of the node in the file
+  bool leaf = true;               // leaf (exterior) or interior node
+  bool root = false;              // root bit of the attributes
+  std::uint32_t left = kNoPage;   // left sibling on the same level
+  std::uint32_t right = kNoPage;  // right sibling on the same level
+  int keyLength = 0;
+  std::string keys;                     // count() keys of keyLength bytes, one after the other
+  std::vector<std::uint32_t> recnos;    // record number of each key
+  std::vector<std::uint32_t> children;  // interior nodes: child offset of each key
+  int dataBytes = 0;                    // leaves: key bytes the leaf stores after compression (convention 5)
+  int declaredFree = -1;                // leaves read from a page: the free-space field
+  int actualFree = -1;                  // leaves read from a page: the free space its entries leave
+  bool dirty = false;                   // changed since it was read or written
+
+  int count() const { return static_cast<int>(recnos.size()); }
+  std::string_view key(int i) const {
+    return std::string_view(keys).substr(static_cast<std::size_t>(i) * keyLength, keyLength);
+  }
+  std::string_view lastKey() const { return key(count() - 1); }
+};
+
+// Entries an interior node holds for a key length.
+inline int maxInteriorKeys(int keyLength) { return kInteriorArea / (keyLength + 8); }
+// Bits of the duplicate and of the trailing count: the bits of the key length.
+int countBits(int keyLength);
+// Bytes of one leaf entry for a node whose greatest record number is maxRecno.
+int leafEntryBytes(int keyLength, std::uint32_t maxRecno);
+// Trailing pad bytes of a key.
+int trailCount(std::string_view key, char pad);
+// Leading bytes a key shares with the previous one in the same leaf (convention 5).
+int dupCount(std::string_view previous, int previousTrail, std::string_view key, int trail);
+// Key bytes a leaf stores for the key at i (0 for the first key of the leaf: no duplicates).
+int storedKeyBytes(const Node& leaf, int i, char pad);
+// Recomputes leaf.dataBytes.
+void computeDataBytes(Node& leaf, char pad);
+// Bytes a leaf takes in its 488-byte area: entries plus stored key bytes.
+int leafBytesUsed(const Node& leaf);
+std::uint32_t maxRecno(const Node& node);
+
+// Decodes a page. pageLimit is the end of the file: pointers at or past it are damage. False with
+// the reason (without file, tag or page: the caller names them) when the page is not a valid node.
+// The keys of a valid node are in strictly increasing (key, record) order under compare (not
+// checked when compare is null).
+using KeyCompare = int (*)(std::string_view, std::string_view);
+[[nodiscard]] bool decodeNode(const char page[kPageSize], std::uint32_t pageOffset, int keyLength, char pad,
+                              KeyCompare compare, std::uint32_t pageLimit, Node& out, std::string& why);
+// Encodes a node; a leaf must fit (leafBytesUsed <= kLeafArea), an interior node must hold at most
+// maxInteriorKeys entries.
+void encodeNode(const Node& node, char pad, char out[kPageSize]);
+// Encodes a leaf from count keys of keyLength bytes (one after the other) and their records.
+void encodeLeafPage(const char* keys, const std::uint32_t* recnos, int count, int keyLength, char pad,
+                    bool root, std::uint32_t left, std::uint32_t right, char out[kPageSize]);
+
+// Page images waiting to be written: their offsets, and one buffer holding 512 bytes for each.
+class PageBatch {
+ public:
+  // A zeroed image for the page at offset; the pointer holds until the next add.
+  char* add(std::uint32_t offset) {
+    offsets_.push_back(offset);
+    images_.resize(images_.size() + kPageSize, '\0');
+    return images_.data() + images_.size() - kPageSize;
+  }
+  void reserve(std::size_t pages) {
+    offsets_.reserve(pages);
+    images_.reserve(pages * kPageSize);
+  }
+  std::size_t size() const { return offsets_.size(); }
+  bool empty() const { return offsets_.empty(); }
+  std::uint32_t offset(std::size_t i) const { return offsets_[i]; }
+  const char* image(std::size_t i) const { return images_.data() + i * kPageSize; }
+
+ private:
+  std::vector<std::uint32_t> offsets_;
+  KeyBuffer images_;  // large for a bulk build: huge pages
+};
+
+// Comparisons used by the trees: collation for character keys, bytes for the rest and for the tag
+// directory.
+int compareCollated(std::string_view a, std::string_view b);
+int compareBytes(std::string_view a, std::string_view b);
+
+// A page offset that can hold a node: a multiple of 512 past the compound header, before limit.
+inline bool isNodeOffset(std::uint32_t offset, std::uint32_t limit) {
+  return offset != kNoPage && offset % kPageSize == 0 && offset >= kHeaderSize &&
+         static_cast<std::uint64_t>(offset) + kPageSize <= limit;
+}
+
+}  // namespace dbf::cdx

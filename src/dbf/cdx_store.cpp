@@ -1,0 +1,42 @@
+// Page stores of the index engine: an os::OpenFile, or bytes in memory.
+#include <cstring>
+
+#include "dbf/cdx_store_p.h"
+#include "os/error.h"
+
+namespace dbf::cdx {
+
+std::optional<std::size_t> FileStore::read(std::uint64_t offset, char* data, std::size_t size) {
+  return file_.readAt(static_cast<std::int64_t>(offset), data, size);
+}
+
+bool FileStore::write(std::uint64_t offset, std::string_view data) {
+  return file_.writeAt(static_cast<std::int64_t>(offset), data);
+}
+
+std::optional<std::uint64_t> FileStore::size() {
+  const auto n = file_.size();
+  if (!n) return std::nullopt;
+  return static_cast<std::uint64_t>(*n);
+}
+
+bool FileStore::sync() { return file_.sync(); }
+bool FileStore::close() { return file_.close(); }
+std::string FileStore::failure() const { return os::lastSystemError().message(); }
+int FileStore::failureCode() const { return os::lastError(); }
+
+std::optional<std::size_t> MemoryStore::read(std::uint64_t offset, char* data, std::size_t size) {
+  if (offset >= bytes_.size()) return std::size_t{0};
+  const std::size_t n = std::min<std::uint64_t>(size, bytes_.size() - offset);
+  std::memcpy(data, bytes_.data() + offset, n);
+  return n;
+}
+
+bool MemoryStore::write(std::uint64_t offset, std::string_view data) {
+  if (readOnly_) return false;
+  if (offset + data.size() > bytes_.size()) bytes_.resize(offset + data.size(), '\0');
+  std::memcpy(bytes_.data() + offset, data.data(), data.size());
+  return true;
+}
+
+}  // namespace dbf::cdx

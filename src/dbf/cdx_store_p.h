@@ -1,0 +1,71 @@
+// Private to the index engine: where the pages of an index live. A file opened through
+// os::OpenFile (shared or exclusive, as the table's protocol asks), or a byte string in memory (the
+// image a rebuild writes before it replaces the file, and the fixtures of the tests).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "os/share.h"
+
+namespace dbf::cdx {
+
+class PageStore {
+ public:
+  virtual ~PageStore() = default;
+  // Reads up to size bytes; answers the count read (short only at the end), nullopt on failure.
+  [[nodiscard]] virtual std::optional<std::size_t> read(std::uint64_t offset, char* data,
+                                                        std::size_t size) = 0;
+  [[nodiscard]] virtual bool write(std::uint64_t offset, std::string_view data) = 0;
+  [[nodiscard]] virtual std::optional<std::uint64_t> size() = 0;
+  [[nodiscard]] virtual bool sync() = 0;
+  [[nodiscard]] virtual bool close() = 0;
+  virtual bool isReadOnly() const = 0;
+  // The host path of a file, empty for memory.
+  virtual std::string hostPath() const = 0;
+  // What the last failure was, for messages: "pwrite(/data/EMP.CDX): No space left on device
+  // [errno 28, code 112]", and its Windows-style code.
+  virtual std::string failure() const = 0;
+  virtual int failureCode() const = 0;
+};
+
+class FileStore final : public PageStore {
+ public:
+  explicit FileStore(os::OpenFile file) : file_(std::move(file)) {}
+  std::optional<std::size_t> read(std::uint64_t offset, char* data, std::size_t size) override;
+  bool write(std::uint64_t offset, std::string_view data) override;
+  std::optional<std::uint64_t> size() override;
+  bool sync() override;
+  bool close() override;
+  bool isReadOnly() const override { return file_.isReadOnly(); }
+  std::string hostPath() const override { return file_.hostPath(); }
+  std::string failure() const override;
+  int failureCode() const override;
+
+ private:
+  os::OpenFile file_;
+};
+
+class MemoryStore final : public PageStore {
+ public:
+  explicit MemoryStore(std::string bytes = {}, bool readOnly = false)
+      : bytes_(std::move(bytes)), readOnly_(readOnly) {}
+  std::optional<std::size_t> read(std::uint64_t offset, char* data, std::size_t size) override;
+  bool write(std::uint64_t offset, std::string_view data) override;
+  std::optional<std::uint64_t> size() override { return bytes_.size(); }
+  bool sync() override { return true; }
+  bool close() override { return true; }
+  bool isReadOnly() const override { return readOnly_; }
+  std::string hostPath() const override { return {}; }
+  std::string failure() const override { return "write refused: read-only image"; }
+  int failureCode() const override { return 5; }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+  bool readOnly_;
+};
+
+}  // namespace dbf::cdx

@@ -1,0 +1,648 @@
+// The B-tree of one tag: node cache, searches, steps along the leaves, insertion with splits and
+// deletion with merges. The invariants (n) are those of cdx_tree_p.h.
+//
+// Sections: construction and cache; comparisons and searches; stepping; insertion; deletion;
+// whole-tree release.
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "base/collate.h"
+#include "dbf/cdx_tree_p.h"
+
+namespace dbf::cdx {
+
+// =============================================================================================
+// Construction and cache
+// =============================================================================================
+
+Node& NodeTable::put(std::unique_ptr<Node> node) {
+  const std::size_t i = node->page / kPageSize;
+  const std::size_t c = i >> kChunkBits;
+  if (c >= chunks_.size()) chunks_.resize(c + 1);
+  if (!chunks_[c]) chunks_[c] = std::make_unique<Chunk>();
+  auto& slot = (*chunks_[c])[i & kChunkMask];
+  if (!slot) ++count_;
+  slot = std::move(node);
+  return *slot;
+}
+
+void NodeTable::erase(std::uint32_t page) {
+  const std::size_t i = page / kPageSize;
+  const std::size_t c = i >> kChunkBits;
+  if (c >= chunks_.size() || !chunks_[c]) return;
+  auto& slot = (*chunks_[c])[i & kChunkMask];
+  if (slot) {
+    slot.reset();
+    --count_;
+  }
+}
+
+TagTree::TagTree(IndexCore& core, std::string name, std::uint32_t headerOffset, TagHeader header,
+                 bool directory)
+    : core_(core),
+      name_(std::move(name)),
+      headerOffset_(headerOffset),
+      header_(std::move(header)),
+      directory_(directory),
+      collated_(!directory && header_.keyType == KeyType::Character),
+      pad_(directory || header_.keyType == KeyType::Character || header_.keyType == KeyType::Unknown ? ' '
+                                                                                                     : '\0'),
+      compare_(collated_ ? compareCollated : compareBytes) {}
+
+void TagTree::setHeader(const TagHeader& header) {
+  header_ = header;
+  collated_ = !directory_ && header_.keyType == KeyType::Character;
+  pad_ =
+      directory_ || header_.keyType == KeyType::Character || header_.keyType == KeyType::Unknown ? ' ' : '\0';
+  compare_ = collated_ ? compareCollated : compareBytes;
+  headerChanged_ = true;
+  changed_ = true;
+}
+
+void TagTree::resetHeader(const TagHeader& header, bool drop) {
+  const std::uint32_t counter = header_.counter;
+  const std::uint32_t root = header_.root;
+  setHeader(header);
+  headerChanged_ = false;
+  changed_ = false;
+  if (drop || counter != header.counter || root != header.root) dropCache();
+}
+
+void TagTree::damaged(std::uint32_t page, const std::string& why) const {
+  std::string where = directory_ ? std::string("tag directory") : "tag " + name_;
+  if (page != kNoPage) where += ", page " + std::to_string(page / kPageSize);
+  throw Fault{CdxError{CdxErrorKind::Damaged, core_.fileName() + ": " + where + ": " + why, 0}};
+}
+
+Node& TagTree::node(std::uint32_t page) {
+  if (Node* cached = cache_.find(page)) return *cached;
+  if (!isNodeOffset(page, core_.pageLimit())) damaged(page, "pointer to a page outside the file");
+  char buffer[kPageSize];
+  core_.readBytes(page, buffer, kPageSize, "page " + std::to_string(page / kPageSize));
+  auto n = std::make_unique<Node>();
+  std::string why;
+  // The directory's order is checked by check() only: a foreign directory sorted another way must
+  // still list its tags.
+  const KeyCompare order = directory_ ? nullptr : compare_;
+  if (!decodeNode(buffer, page, header_.keyLength, pad_, order, core_.pageLimit(), *n, why))
+    damaged(page, why);
+  return cache_.put(std::move(n));
+}
+
+Node& TagTree::newNode(bool leaf) {
+  const std::uint32_t page = core_.allocatePage();
+  auto n = std::make_unique<Node>();
+  n->page = page;
+  n->leaf = leaf;
+  n->keyLength = header_.keyLength;
+  Node& ref = cache_.put(std::move(n));
+  markDirty(ref);
+  return ref;
+}
+
+void TagTree::freeNode(Node& n) {
+  const std::uint32_t page = n.page;
+  core_.releasePage(page);
+  cache_.erase(page);  // n is gone
+}
+
+void TagTree::touch() {
+  ++version_;
+  changed_ = true;
+}
+
+void TagTree::dropCache() {
+  cache_.clear();
+  dirtyPages_.clear();
+  ++version_;
+  height_ = -1;
+}
+
+void TagTree::trimCache() {
+  cache_.eraseIf([](const Node& n) { return !n.dirty && n.leaf; });
+}
+
+void TagTree::markDirty(Node& n) {
+  if (n.dirty) return;
+  n.dirty = true;
+  dirtyPages_.push_back(n.page);
+}
+
+void TagTree::collectDirty(PageBatch& pages) {
+  for (std::uint32_t page : dirtyPages_) {
+    Node* n = cache_.find(page);
+    if (!n || !n->dirty) continue;  // freed since, or listed twice
+    encodeNode(*n, pad_, pages.add(page));
+    n->dirty = false;
+  }
+  dirtyPages_.clear();
+}
+
+// =============================================================================================
+// Comparisons and searches
+// =============================================================================================
+
+int TagTree::compareTo(std::string_view key, std::uint32_t recno, const Probe& probe) const {
+  int c;
+  if (probe.partial) {
+    const std::string_view prefix = key.substr(0, probe.key.size());
+    c = collated_ ? base::collateCompareWeights(prefix, probe.key) : compareBytes(prefix, probe.key);
+  } else {
+    c = compare_(key, probe.key);
+  }
+  if (c == 0 && probe.withRecno) c = recno < probe.recno ? -1 : (recno > probe.recno ? 1 : 0);
+  return c;
+}
+
+bool TagTree::matches(std::string_view key, const Probe& probe) const {
+  Probe keyOnly = probe;
+  keyOnly.withRecno = false;
+  return compareTo(key, 0, keyOnly) == 0;
+}
+
+int TagTree::firstNotBelow(const Node& n, const Probe& probe) const {
+  int lo = 0;
+  int hi = n.count();
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    const int c = compareTo(n.key(mid), n.recnos[mid], probe);
+    const bool below = probe.upper ? c <= 0 : c < 0;
+    if (below)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+void TagTree::checkLevel(const Node& n, int depth) {
+  if (depth >= kMaxDepth)
+    damaged(n.page, "tree deeper than " + std::to_string(kMaxDepth) + " levels (a cycle)");
+  if (height_ < 0) {
+    if (n.leaf) height_ = depth + 1;
+    return;
+  }
+  if (n.leaf != (depth == height_ - 1))  // (1)
+    damaged(n.page, n.leaf ? "leaf above the leaf level" : "interior node at the leaf level");
+}
+
+bool TagTree::seek(const Probe& probe, Path& path) {
+  path.clear();
+  std::uint32_t page = header_.root;
+  for (int depth = 0;; ++depth) {
+    Node& n = node(page);
+    checkLevel(n, depth);
+    const int i = firstNotBelow(n, probe);
+    if (i == n.count()) {
+      if (!n.leaf) {
+        path.clear();
+        return false;
+      }
+      if (depth > 0) damaged(page, "its parent's key is above every key of the page");  // (2)
+      path.clear();
+      return false;
+    }
+    path.push_back({page, i});
+    if (n.leaf) return true;
+    page = n.children[i];
+  }
+}
+
+bool TagTree::descendLeftmost(Path& path, std::uint32_t page) {
+  for (;;) {
+    Node& n = node(page);
+    checkLevel(n, static_cast<int>(path.size()));
+    if (n.count() == 0) {
+      if (!path.empty()) damaged(page, "empty leaf below the root");  // (5)
+      return false;
+    }
+    path.push_back({page, 0});
+    if (n.leaf) return true;
+    page = n.children[0];
+  }
+}
+
+bool TagTree::descendRightmost(Path& path, std::uint32_t page) {
+  for (;;) {
+    Node& n = node(page);
+    checkLevel(n, static_cast<int>(path.size()));
+    if (n.count() == 0) {
+      if (!path.empty()) damaged(page, "empty leaf below the root");  // (5)
+      return false;
+    }
+    path.push_back({page, n.count() - 1});
+    if (n.leaf) return true;
+    page = n.children[n.count() - 1];
+  }
+}
+
+bool TagTree::first(Path& path) {
+  path.clear();
+  if (!descendLeftmost(path, header_.root)) {
+    path.clear();
+    return false;
+  }
+  return true;
+}
+
+bool TagTree::last(Path& path) {
+  path.clear();
+  if (!descendRightmost(path, header_.root)) {
+    path.clear();
+    return false;
+  }
+  return true;
+}
+
+// =============================================================================================
+// Stepping along the leaves (through the path, not the sibling pointers: a step never leaves the
+// tree it came down, whatever the pointers of a damaged page say)
+// =============================================================================================
+
+bool TagTree::next(Path& path) {
+  if (path.empty()) return false;
+  if (path.back().index + 1 < node(path.back().page).count()) {
+    ++path.back().index;
+    return true;
+  }
+  for (int level = static_cast<int>(path.size()) - 2; level >= 0; --level) {
+    Node& n = node(path[level].page);
+    if (path[level].index + 1 < n.count()) {
+      Path moved = path;
+      moved.resize(static_cast<std::size_t>(level) + 1);
+      ++moved.back().index;
+      if (!descendLeftmost(moved, n.children[moved.back().index])) return false;
+      path = moved;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TagTree::prev(Path& path) {
+  if (path.empty()) return false;
+  if (path.back().index > 0) {
+    --path.back().index;
+    return true;
+  }
+  for (int level = static_cast<int>(path.size()) - 2; level >= 0; --level) {
+    if (path[level].index > 0) {
+      Node& n = node(path[level].page);
+      Path moved = path;
+      moved.resize(static_cast<std::size_t>(level) + 1);
+      --moved.back().index;
+      if (!descendRightmost(moved, n.children[moved.back().index])) return false;
+      path = moved;
+      return true;
+    }
+  }
+  return false;
+}
+
+const TagTree::LeafIndex& TagTree::leafIndex() {
+  if (leafIndex_.version == version_) return leafIndex_;
+  LeafIndex index;
+  Path path;
+  const std::size_t pageBound = core_.pageLimit() / kPageSize;
+  if (first(path)) {
+    for (;;) {
+      const std::uint32_t page = path.back().page;
+      const Node& leaf = node(page);
+      if (!index.at.emplace(page, index.pages.size()).second || index.pages.size() > pageBound)
+        damaged(page, "leaf reached twice in one walk");  // (7)
+      index.pages.push_back(page);
+      index.before.push_back(index.total);
+      index.total += static_cast<std::uint64_t>(leaf.count());
+      path.back().index = leaf.count() - 1;
+      if (!next(path)) break;
+    }
+  }
+  index.version = version_;
+  leafIndex_ = std::move(index);
+  return leafIndex_;
+}
+
+// =============================================================================================
+// Insertion
+// =============================================================================================
+
+void TagTree::leafInsert(Node& leaf, int i, std::string_view key, std::uint32_t recno) {
+  const int before = i < leaf.count() ? storedKeyBytes(leaf, i, pad_) : 0;
+  leaf.keys.insert(static_cast<std::size_t>(i) * leaf.keyLength, key.data(), key.size());
+  leaf.recnos.insert(leaf.recnos.begin() + i, recno);
+  int after = storedKeyBytes(leaf, i, pad_);
+  if (i + 1 < leaf.count()) after += storedKeyBytes(leaf, i + 1, pad_);
+  leaf.dataBytes += after - before;
+  markDirty(leaf);
+}
+
+void TagTree::leafErase(Node& leaf, int i) {
+  int before = storedKeyBytes(leaf, i, pad_);
+  if (i + 1 < leaf.count()) before += storedKeyBytes(leaf, i + 1, pad_);
+  leaf.keys.erase(static_cast<std::size_t>(i) * leaf.keyLength, leaf.keyLength);
+  leaf.recnos.erase(leaf.recnos.begin() + i);
+  const int after = i < leaf.count() ? storedKeyBytes(leaf, i, pad_) : 0;
+  leaf.dataBytes += after - before;
+  markDirty(leaf);
+}
+
+void TagTree::setEntry(Node& parent, int i, const Node& child, bool& changed) {
+  changed = false;
+  const std::string_view last = child.lastKey();
+  char* slot = parent.keys.data() + static_cast<std::size_t>(i) * parent.keyLength;
+  if (std::memcmp(slot, last.data(), last.size()) != 0 || parent.recnos[i] != child.recnos.back() ||
+      parent.children[i] != child.page) {
+    std::memcpy(slot, last.data(), last.size());
+    parent.recnos[i] = child.recnos.back();
+    parent.children[i] = child.page;
+    markDirty(parent);
+    changed = true;
+  }
+}
+
+void TagTree::insertEntry(Node& parent, int i, const Node& child) {
+  const std::string_view last = child.lastKey();
+  parent.keys.insert(static_cast<std::size_t>(i) * parent.keyLength, last.data(), last.size());
+  parent.recnos.insert(parent.recnos.begin() + i, child.recnos.back());
+  parent.children.insert(parent.children.begin() + i, child.page);
+  markDirty(parent);
+}
+
+void TagTree::eraseEntry(Node& parent, int i) {
+  parent.keys.erase(static_cast<std::size_t>(i) * parent.keyLength, parent.keyLength);
+  parent.recnos.erase(parent.recnos.begin() + i);
+  parent.children.erase(parent.children.begin() + i);
+  markDirty(parent);
+}
+
+bool TagTree::overflows(const Node& n) const {
+  return n.leaf ? leafBytesUsed(n) > kLeafArea : n.count() > maxInteriorKeys(n.keyLength);
+}
+
+// Splits an overfull node: n keeps the left part, a new right sibling takes the rest. A leaf is cut
+// where the larger of the two halves is smallest, counting the compression each half gets.
+std::uint32_t TagTree::split(Node& n) {
+  const int count = n.count();
+  int cut = count / 2;
+  if (n.leaf) {
+    const int keyLength = n.keyLength;
+    std::vector<int> stored(count), alone(count);
+    std::vector<std::uint32_t> prefixMax(count + 1, 0), suffixMax(count + 1, 0);
+    for (int i = 0; i < count; ++i) {
+      stored[i] = storedKeyBytes(n, i, pad_);
+      alone[i] = keyLength - trailCount(n.key(i), pad_);
+      prefixMax[i + 1] = std::max(prefixMax[i], n.recnos[i]);
+    }
+    for (int i = count - 1; i >= 0; --i) suffixMax[i] = std::max(suffixMax[i + 1], n.recnos[i]);
+    std::vector<int> prefixStored(count + 1, 0);
+    for (int i = 0; i < count; ++i) prefixStored[i + 1] = prefixStored[i] + stored[i];
+    int best = -1;
+    int bestSize = 0;
+    for (int s = 1; s < count; ++s) {
+      const int left = prefixStored[s] + s * leafEntryBytes(keyLength, prefixMax[s]);
+      const int right = alone[s] + (prefixStored[count] - prefixStored[s + 1]) +
+                        (count - s) * leafEntryBytes(keyLength, suffixMax[s]);
+      if (left > kLeafArea || right > kLeafArea) continue;
+      const int size = std::max(left, right);
+      if (best < 0 || size < bestSize) {
+        best = s;
+        bestSize = size;
+      }
+    }
+    if (best < 0) damaged(n.page, "leaf cannot be split");  // cannot happen: two keys always fit
+    cut = best;
+  }
+  Node& right = newNode(n.leaf);
+  const std::size_t keyBytes = static_cast<std::size_t>(cut) * n.keyLength;
+  right.keys.assign(n.keys, keyBytes);
+  right.recnos.assign(n.recnos.begin() + cut, n.recnos.end());
+  n.keys.resize(keyBytes);
+  n.recnos.resize(cut);
+  if (!n.leaf) {
+    right.children.assign(n.children.begin() + cut, n.children.end());
+    n.children.resize(cut);
+  } else {
+    computeDataBytes(n, pad_);
+    computeDataBytes(right, pad_);
+  }
+  // (4) the new node goes right after n on its level
+  right.left = n.page;
+  right.right = n.right;
+  if (n.right != kNoPage) {
+    Node& after = node(n.right);
+    after.left = right.page;
+    markDirty(after);
+  }
+  n.right = right.page;
+  markDirty(n);
+  return right.page;
+}
+
+void TagTree::growRoot(Node& left, Node& right) {
+  Node& root = newNode(false);
+  root.root = true;
+  left.root = false;
+  right.root = false;
+  markDirty(left);
+  markDirty(right);
+  insertEntry(root, 0, left);
+  insertEntry(root, 1, right);
+  header_.root = root.page;
+  headerChanged_ = true;
+  if (height_ > 0) ++height_;
+}
+
+bool TagTree::insert(std::string_view key, std::uint32_t recno) {
+  if (unique()) {  // (6)
+    Path found;
+    Probe probe{key};
+    if (seek(probe, found) && compare_(node(found.back().page).key(found.back().index), key) == 0)
+      return false;
+  }
+  const Probe probe{key, false, false, true, recno};
+  Path path;
+  std::uint32_t page = header_.root;
+  for (int depth = 0;; ++depth) {
+    Node& n = node(page);
+    checkLevel(n, depth);
+    int i = firstNotBelow(n, probe);
+    if (n.leaf) {
+      if (i < n.count() && n.recnos[i] == recno && compare_(n.key(i), key) == 0) return false;
+      path.push_back({page, i});
+      break;
+    }
+    if (i == n.count()) i = n.count() - 1;  // above every key: into the last child
+    path.push_back({page, i});
+    page = n.children[i];
+  }
+  leafInsert(node(path.back().page), path.back().index, key, recno);
+  touch();
+  for (int level = static_cast<int>(path.size()) - 1; level >= 0; --level) {
+    Node& n = node(path[level].page);
+    std::uint32_t rightPage = kNoPage;
+    if (overflows(n)) rightPage = split(n);
+    if (level == 0) {
+      if (rightPage != kNoPage) growRoot(n, node(rightPage));
+      break;
+    }
+    Node& parent = node(path[level - 1].page);
+    const int at = path[level - 1].index;
+    bool changed = false;
+    setEntry(parent, at, n, changed);  // (2)
+    if (rightPage != kNoPage)
+      insertEntry(parent, at + 1, node(rightPage));
+    else if (!changed)
+      break;
+  }
+  return true;
+}
+
+// =============================================================================================
+// Deletion
+// =============================================================================================
+
+void TagTree::unlink(Node& n) {
+  if (n.left != kNoPage) {
+    Node& l = node(n.left);
+    l.right = n.right;
+    markDirty(l);
+  }
+  if (n.right != kNoPage) {
+    Node& r = node(n.right);
+    r.left = n.left;
+    markDirty(r);
+  }
+}
+
+bool TagTree::canMerge(const Node& a, const Node& b) const {
+  if (a.right != b.page || b.left != a.page)
+    damaged(b.page, "sibling pointers disagree with the parent");  // (4)
+  if (!a.leaf) return a.count() + b.count() <= maxInteriorKeys(a.keyLength);
+  const int firstAlone = a.keyLength - trailCount(b.key(0), pad_);
+  const std::string_view last = a.lastKey();
+  const int lastTrail = trailCount(last, pad_);
+  const int firstTrail = trailCount(b.key(0), pad_);
+  const int joined = a.keyLength - firstTrail - dupCount(last, lastTrail, b.key(0), firstTrail);
+  const int data = a.dataBytes + b.dataBytes - firstAlone + joined;
+  const int entries =
+      (a.count() + b.count()) * leafEntryBytes(a.keyLength, std::max(maxRecno(a), maxRecno(b)));
+  return data + entries <= kLeafArea;
+}
+
+void TagTree::mergeInto(Node& a, Node& b) {
+  a.keys += b.keys;
+  a.recnos.insert(a.recnos.end(), b.recnos.begin(), b.recnos.end());
+  a.children.insert(a.children.end(), b.children.begin(), b.children.end());
+  if (a.leaf) computeDataBytes(a, pad_);
+  markDirty(a);
+}
+
+void TagTree::shrinkRoot() {
+  for (int guard = 0; guard < kMaxDepth; ++guard) {
+    Node& root = node(header_.root);
+    if (root.leaf) return;
+    if (root.count() == 0) {  // (5) everything went: the root becomes an empty leaf
+      root.leaf = true;
+      root.keys.clear();
+      root.recnos.clear();
+      root.children.clear();
+      root.dataBytes = 0;
+      markDirty(root);
+      height_ = 1;
+      return;
+    }
+    if (root.count() > 1) return;
+    const std::uint32_t child = root.children[0];
+    freeNode(root);
+    Node& c = node(child);
+    c.root = true;
+    c.left = c.right = kNoPage;
+    markDirty(c);
+    header_.root = child;
+    headerChanged_ = true;
+    if (height_ > 0) --height_;
+  }
+}
+
+bool TagTree::remove(std::string_view key, std::uint32_t recno) {
+  const Probe probe{key, false, false, true, recno};
+  Path path;
+  if (!seek(probe, path)) return false;
+  {
+    Node& leaf = node(path.back().page);
+    const int i = path.back().index;
+    if (leaf.recnos[i] != recno || compare_(leaf.key(i), key) != 0) return false;
+    leafErase(leaf, i);
+  }
+  touch();
+  for (int level = static_cast<int>(path.size()) - 1; level >= 1; --level) {
+    Node& n = node(path[level].page);
+    Node& parent = node(path[level - 1].page);
+    const int at = path[level - 1].index;
+    bool changed = false;
+    if (n.count() == 0) {
+      unlink(n);
+      freeNode(n);
+      eraseEntry(parent, at);
+      continue;
+    }
+    const bool underfull =
+        n.leaf ? leafBytesUsed(n) * 2 < kLeafArea : n.count() * 2 < maxInteriorKeys(n.keyLength);
+    if (underfull && at > 0) {
+      Node& left = node(parent.children[at - 1]);
+      if (canMerge(left, n)) {
+        mergeInto(left, n);
+        unlink(n);
+        freeNode(n);
+        eraseEntry(parent, at);
+        setEntry(parent, at - 1, left, changed);
+        continue;
+      }
+    }
+    if (underfull && at + 1 < parent.count()) {
+      Node& right = node(parent.children[at + 1]);
+      if (canMerge(n, right)) {
+        mergeInto(n, right);
+        unlink(right);
+        freeNode(right);
+        eraseEntry(parent, at + 1);
+      }
+    }
+    setEntry(parent, at, n, changed);  // (2)
+  }
+  shrinkRoot();
+  return true;
+}
+
+// =============================================================================================
+// Whole-tree release
+// =============================================================================================
+
+void TagTree::releaseAll() {
+  std::vector<std::uint32_t> pages;
+  std::unordered_set<std::uint32_t> seen;
+  const std::size_t bound = core_.pageLimit() / kPageSize;
+  try {
+    std::vector<std::pair<std::uint32_t, int>> stack{{header_.root, 0}};
+    while (!stack.empty() && pages.size() <= bound) {
+      const auto [page, depth] = stack.back();
+      stack.pop_back();
+      if (depth >= kMaxDepth || !seen.insert(page).second) continue;
+      const Node& n = node(page);
+      pages.push_back(page);
+      if (!n.leaf)
+        for (std::uint32_t child : n.children) stack.emplace_back(child, depth + 1);
+    }
+  } catch (const Fault&) {
+    // A damaged tree gives back the pages reached so far; the rest stay lost until a rebuild.
+  }
+  cache_.clear();
+  dirtyPages_.clear();
+  for (std::uint32_t page : pages) core_.releasePage(page);
+  ++version_;
+  height_ = -1;
+  changed_ = true;
+}
+
+}  // namespace dbf::cdx

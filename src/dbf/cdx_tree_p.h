@@ -1,0 +1,324 @@
+// Private to the index engine: the B-tree of one tag (TagTree) and the state of an open index file
+// (IndexCore): page cache, free-page list, change counters, tag list.
+//
+// Invariants of a tag's tree (check() verifies them; the numbers are cited in the code):
+//   (1) Every leaf is at the same depth; the root has the root bit, no other node has it.
+//   (2) Interior entry i holds the greatest (key, record) of child i's subtree, so a search descends
+//       into the first child whose entry is not below what it looks for.
+//   (3) The (key, record) pairs of the leaves, read left to right, are strictly increasing: keys in
+//       the tag's order (collation for character keys, bytes otherwise), records breaking ties.
+//   (4) The nodes of one level are chained by their sibling pointers in that order, -1 at the ends.
+//   (5) Interior nodes are never empty; only a root that is a leaf may hold no key.
+//   (6) A unique tag holds each key once.
+//   (7) A page belongs to one tree, to the free list, or to a header; never to two of them.
+//
+// Faults: a damaged page or a failed read or write throws Fault inside the engine; every public
+// routine of cdx.h catches it and answers it as a CdxResult error. After a fault during a change,
+// the unwritten changes are dropped (IndexCore::discardChanges) and the cached pages re-read.
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "dbf/cdx.h"
+#include "dbf/cdx_format_p.h"
+#include "dbf/cdx_memory_p.h"
+#include "dbf/cdx_store_p.h"
+
+namespace dbf::cdx {
+
+struct Fault {
+  CdxError error;
+};
+
+inline constexpr int kMaxDepth = 64;  // deeper than any real tree: a walk past it is a cycle
+
+// What a search looks for: the first entry that is not below the probe (lower bound), or the first
+// that is above it (upper). partial compares only the probe's length of leading bytes, by collation
+// weights for character keys. withRecno adds the record number to the comparison.
+struct Probe {
+  std::string_view key;
+  bool partial = false;
+  bool upper = false;
+  bool withRecno = false;
+  std::uint32_t recno = 0;
+};
+
+struct PathLevel {
+  std::uint32_t page;
+  int index;  // child index in an interior node, key index in the leaf
+};
+
+// The nodes from the root to a leaf. Fixed room for kMaxDepth levels: searches run millions of
+// times and must not allocate; every descent stops at kMaxDepth (checkLevel) before it would grow
+// past it.
+class Path {
+ public:
+  void push_back(PathLevel level) {
+    assert(size_ < kMaxDepth);
+    levels_[static_cast<std::size_t>(size_++)] = level;
+  }
+  void clear() { size_ = 0; }
+  void resize(std::size_t size) { size_ = static_cast<int>(size); }
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return static_cast<std::size_t>(size_); }
+  PathLevel& back() { return levels_[static_cast<std::size_t>(size_ - 1)]; }
+  const PathLevel& back() const { return levels_[static_cast<std::size_t>(size_ - 1)]; }
+  PathLevel& operator[](std::size_t i) { return levels_[i]; }
+  const PathLevel& operator[](std::size_t i) const { return levels_[i]; }
+  const PathLevel* begin() const { return levels_.data(); }
+  const PathLevel* end() const { return levels_.data() + size_; }
+
+ private:
+  std::array<PathLevel, kMaxDepth> levels_;
+  int size_ = 0;
+};
+
+class IndexCore;
+
+// The decoded nodes of one tree, by page number: chunks of 1024 slots made on demand, so a lookup
+// is two indexed loads (a hash table of pointers cost a third of a seek's time in cache misses).
+class NodeTable {
+ public:
+  Node* find(std::uint32_t page) const {
+    const std::size_t i = page / kPageSize;
+    const std::size_t c = i >> kChunkBits;
+    if (c >= chunks_.size() || !chunks_[c]) return nullptr;
+    return (*chunks_[c])[i & kChunkMask].get();
+  }
+  Node& put(std::unique_ptr<Node> node);
+  void erase(std::uint32_t page);
+  void clear() {
+    chunks_.clear();
+    count_ = 0;
+  }
+  std::size_t size() const { return count_; }
+  // Forgets the nodes for which drop answers true.
+  template <class Drop>
+  void eraseIf(Drop&& drop) {
+    for (auto& chunk : chunks_) {
+      if (!chunk) continue;
+      for (auto& slot : *chunk)
+        if (slot && drop(*slot)) {
+          slot.reset();
+          --count_;
+        }
+    }
+  }
+
+ private:
+  static constexpr int kChunkBits = 10;
+  static constexpr std::size_t kChunkMask = (std::size_t{1} << kChunkBits) - 1;
+  using Chunk = std::array<std::unique_ptr<Node>, std::size_t{1} << kChunkBits>;
+  std::vector<std::unique_ptr<Chunk>> chunks_;
+  std::size_t count_ = 0;
+};
+
+class TagTree {
+ public:
+  TagTree(IndexCore& core, std::string name, std::uint32_t headerOffset, TagHeader header, bool directory);
+
+  const std::string& name() const { return name_; }
+  bool isDirectory() const { return directory_; }
+  bool collated() const { return collated_; }
+  char pad() const { return pad_; }
+  int keyLength() const { return header_.keyLength; }
+  KeyType keyType() const { return directory_ ? KeyType::Character : header_.keyType; }
+  bool descending() const { return header_.descending; }
+  bool unique() const { return (header_.options & kOptionUnique) != 0; }
+  std::uint32_t headerOffset() const { return headerOffset_; }
+  const TagHeader& header() const { return header_; }
+  std::uint64_t version() const { return version_; }
+  bool alive() const { return alive_; }
+  void kill() { alive_ = false; }
+
+  // The header as read from the file (refresh): drops the cache when the tag changed.
+  void resetHeader(const TagHeader& header, bool dropCache);
+  void setHeader(const TagHeader& header);
+  bool headerChanged() const { return headerChanged_; }
+  void markHeaderWritten() { headerChanged_ = false; }
+  void bumpCounter() { ++header_.counter; }
+
+  int compare(std::string_view a, std::string_view b) const { return compare_(a, b); }
+  int compareTo(std::string_view key, std::uint32_t recno, const Probe& probe) const;
+  bool matches(std::string_view key, const Probe& probe) const;  // key part only
+
+  // The node at a page (read, decoded and cached on first use). Throws Fault.
+  Node& node(std::uint32_t page);
+  [[noreturn]] void damaged(std::uint32_t page, const std::string& why) const;
+
+  // Searches; each answers false when there is no such entry (path left empty).
+  bool seek(const Probe& probe, Path& path);
+  bool first(Path& path);
+  bool last(Path& path);
+  // Steps along the leaves; false at the end (path unchanged).
+  bool next(Path& path);
+  bool prev(Path& path);
+  const Node& leafOf(const Path& path) { return node(path.back().page); }
+
+  // Maintenance (invariants kept). insert answers false for a pair already there or a key a unique
+  // tag holds; remove answers false for a pair not there.
+  bool insert(std::string_view key, std::uint32_t recno);
+  bool remove(std::string_view key, std::uint32_t recno);
+
+  // A new tree from sorted pairs (bulk build); the old pages must have been released.
+  void build(const char* keys, const std::uint32_t* recnos, std::size_t count);
+  // Releases every page of the tree; a damaged tree gives back what could be reached.
+  void releaseAll();
+
+  // Cache control. dropCache forgets every node (dirty ones included) and bumps the version.
+  void dropCache();
+  void trimCache();  // forgets clean nodes
+  std::size_t cachedNodes() const { return cache_.size(); }
+  // Encodes the dirty nodes into page images and marks them clean.
+  void collectDirty(PageBatch& pages);
+  bool hasDirtyNodes() const { return !dirtyPages_.empty(); }
+  bool changed() const { return changed_; }
+  void clearChanged() { changed_ = false; }
+
+  // Positions of leaves for key numbers: built once per version with one walk of the leaves.
+  struct LeafIndex {
+    std::uint64_t version = ~0ULL;
+    std::vector<std::uint32_t> pages;
+    std::vector<std::uint64_t> before;  // keys in the leaves before leaf i
+    std::unordered_map<std::uint32_t, std::size_t> at;
+    std::uint64_t total = 0;
+  };
+  const LeafIndex& leafIndex();
+
+  // Depth of the leaves (root = depth 0), -1 until a walk finds it.
+  int height() const { return height_; }
+
+ private:
+  friend class TreeChecker;
+  int firstNotBelow(const Node& n, const Probe& probe) const;
+  void checkLevel(const Node& n, int depth);
+  Node& newNode(bool leaf);
+  void markDirty(Node& n);
+  void freeNode(Node& n);
+  void touch();
+  void leafInsert(Node& leaf, int i, std::string_view key, std::uint32_t recno);
+  void leafErase(Node& leaf, int i);
+  void setEntry(Node& parent, int i, const Node& child, bool& changed);
+  void insertEntry(Node& parent, int i, const Node& child);
+  void eraseEntry(Node& parent, int i);
+  bool overflows(const Node& n) const;
+  std::uint32_t split(Node& n);
+  void growRoot(Node& left, Node& right);
+  void shrinkRoot();
+  bool canMerge(const Node& a, const Node& b) const;
+  void mergeInto(Node& a, Node& b);
+  void unlink(Node& n);
+  bool descendLeftmost(Path& path, std::uint32_t page);
+  bool descendRightmost(Path& path, std::uint32_t page);
+
+  IndexCore& core_;
+  std::string name_;
+  std::uint32_t headerOffset_;
+  TagHeader header_;
+  bool directory_;
+  bool collated_;
+  char pad_;
+  KeyCompare compare_;
+  NodeTable cache_;
+  std::vector<std::uint32_t> dirtyPages_;  // pages marked dirty since the last write
+  std::uint64_t version_ = 1;
+  int height_ = -1;
+  bool alive_ = true;
+  bool changed_ = false;        // changed since the last write of changes
+  bool headerChanged_ = false;  // header to be written
+  LeafIndex leafIndex_;
+};
+
+// Sorts pairs in (key, record) order, keys in collation order when collated; unique keeps the
+// first record of each key. Exact duplicate pairs are kept once. keys holds count keys of
+// keyLength bytes; both vectors are reordered (and shortened) in place.
+void sortPairs(bool collated, int keyLength, KeyBuffer& keys, RecnoBuffer& recnos, bool unique);
+
+class IndexCore {
+ public:
+  IndexCore(std::unique_ptr<PageStore> store, std::string fileName, std::string winPath, os::ShareMode share,
+            os::AccessMode access);
+
+  // File state
+  bool isOpen() const { return open_; }
+  bool isReadOnly() const { return store_->isReadOnly(); }
+  bool isShared() const { return share_ == os::ShareMode::Shared; }
+  const std::string& fileName() const { return fileName_; }
+  const std::string& winPath() const { return winPath_; }
+  os::ShareMode share() const { return share_; }
+  os::AccessMode access() const { return access_; }
+  PageStore& store() { return *store_; }
+  std::uint32_t pageLimit() const { return fileEnd_; }
+  std::uint32_t counter() const { return compound_.counter; }
+  std::uint32_t freeHead() const { return freeHead_; }
+
+  // A new empty index (compound header and empty directory), or the tags of an existing one.
+  void initializeEmpty();
+  void load();
+
+  // Pages
+  void readBytes(std::uint32_t offset, char* out, std::size_t size, const std::string& what);
+  std::uint32_t allocatePage();
+  std::uint32_t allocateHeader();  // two pages at the end of the file (creation order, convention 1)
+  void releasePage(std::uint32_t page);
+  void writePages(const PageBatch& pages);
+  [[noreturn]] void ioFault(const std::string& what) const;
+  [[noreturn]] void damagedHeader(const std::string& what) const;
+
+  // Tags
+  TagTree& directory() { return *directory_; }
+  const std::vector<std::shared_ptr<TagTree>>& tags() const { return tags_; }
+  std::shared_ptr<TagTree> tagByOrder(int order) const;
+  std::shared_ptr<TagTree> tagByName(std::string_view name) const;  // case-insensitive
+  void createTag(const TagSpec& spec, KeyBuffer& keys, RecnoBuffer& recnos);
+  void deleteTag(const std::string& upperName);
+
+  // Changes
+  void beginUpdate() { ++updateDepth_; }
+  bool endUpdate() { return updateDepth_ > 0 && --updateDepth_ == 0; }
+  bool inUpdate() const { return updateDepth_ > 0; }
+  void flush();              // writes every pending change; throws Fault
+  void prepareChange();      // shared: catches up with other programs before a change
+  void afterChange();        // flushes unless an update is open
+  void discardChanges();     // after a fault: forget what was not written, re-read
+  bool refresh(bool force);  // re-reads the header; true when the file changed
+  void trimCaches();
+  void close();
+
+ private:
+  void readCompound(TagHeader& out);
+  void reloadTags(bool dropAll);
+  std::vector<std::pair<std::string, std::uint32_t>> readDirectoryEntries();
+  bool hasPendingChanges() const;
+
+  std::unique_ptr<PageStore> store_;
+  std::string fileName_;
+  std::string winPath_;
+  os::ShareMode share_;
+  os::AccessMode access_;
+  bool open_ = true;
+  TagHeader compound_;                          // the header at offset 0
+  std::shared_ptr<TagTree> directory_;          // its tree: tag names -> header offsets
+  std::vector<std::shared_ptr<TagTree>> tags_;  // creation order
+  std::uint32_t fileEnd_ = 0;                   // end of the file including pages not yet written
+  std::uint32_t freeHead_ = kNoPage;
+  std::unordered_map<std::uint32_t, std::uint32_t> pendingFree_;  // freed, not yet written: next
+  bool compoundChanged_ = false;
+  int updateDepth_ = 0;
+  std::size_t trimAt_ = 65536;  // cached nodes that make trimCaches look for clean leaves
+};
+
+// Walks the whole file and throws a Fault at the first broken invariant (cdx_check.cpp).
+void checkIndex(IndexCore& core);
+
+// Tag names as the directory keeps them: upper case, padded with blanks to 10 bytes.
+std::string directoryKey(std::string_view upperName);
+
+}  // namespace dbf::cdx

@@ -1,0 +1,410 @@
+// Tests of the compound index file format: the worked examples of cdx_format.cpp byte for byte, a
+// table of corruptions of a valid small file and how each is detected, the directory-only reading
+// of another engine's file, and a walk of our file by an independent reader (Perl's XBase::Index,
+// skipped when it is not installed).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "dbf/cdx.h"
+#include "dbf/cdx_format_p.h"
+#include "os/process.h"
+
+namespace dbf {
+namespace {
+
+using namespace cdx;
+using Pairs = std::vector<std::pair<std::string, std::uint32_t>>;
+
+std::string bytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s.push_back(static_cast<char>(v));
+  return s;
+}
+
+CdxIndex indexWith(const TagSpec& spec, Pairs pairs) {
+  auto index = CdxIndex::createInMemory();
+  EXPECT_TRUE(index.ok());
+  VectorKeyStream stream(std::move(pairs));
+  const auto done = index->createTag(spec, stream);
+  EXPECT_TRUE(done.ok()) << done.error().message;
+  return std::move(*index);
+}
+
+TagSpec nombre(int length) {
+  return TagSpec{"NOMBRE", "Upper(cNombre)", ".NOT. DELETED()", KeyType::Character, length};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Worked examples
+// ---------------------------------------------------------------------------------------------
+
+TEST(CdxFormatTest, LeafWorkedExampleEncodesAndDecodes) {
+  Node leaf;
+  leaf.page = 0x600;
+  leaf.leaf = true;
+  leaf.keyLength = 10;
+  leaf.keys = std::string("ALFA      ALMA      ");
+  leaf.recnos = {1, 2};
+  computeDataBytes(leaf, ' ');
+  EXPECT_EQ(leaf.dataBytes, 6);
+  char page[kPageSize];
+  encodeNode(leaf, ' ', page);
+  EXPECT_EQ(std::string(page, 24),
+            bytes({0x02, 0x00, 0x02, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                   0xDC, 0x01, 0xFF, 0xFF, 0x00, 0x00, 0x0F, 0x0F, 0x10, 0x04, 0x04, 0x03}));
+  EXPECT_EQ(std::string(page + 24, 6), bytes({0x01, 0x00, 0x60, 0x02, 0x00, 0x62}));
+  EXPECT_EQ(std::string(page + 506, 6), "MAALFA");
+  EXPECT_EQ(std::string(page + 30, 476), std::string(476, '\0'));
+  Node back;
+  std::string why;
+  ASSERT_TRUE(decodeNode(page, 0x600, 10, ' ', compareCollated, 0x10000, back, why)) << why;
+  EXPECT_EQ(back.keys, leaf.keys);
+  EXPECT_EQ(back.recnos, leaf.recnos);
+  EXPECT_EQ(back.declaredFree, 476);
+  EXPECT_EQ(back.actualFree, 476);
+}
+
+TEST(CdxFormatTest, InteriorWorkedExampleEncodesAndDecodes) {
+  Node n;
+  n.page = 0x800;
+  n.leaf = false;
+  n.root = true;
+  n.keyLength = 10;
+  n.keys = "ALMA      ";
+  n.recnos = {2};
+  n.children = {0x600};
+  char page[kPageSize];
+  encodeNode(n, ' ', page);
+  EXPECT_EQ(std::string(page, 12),
+            bytes({0x01, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(std::string(page + 12, 18), "ALMA      " + bytes({0, 0, 0, 2, 0, 0, 6, 0}));
+  Node back;
+  std::string why;
+  ASSERT_TRUE(decodeNode(page, 0x800, 10, ' ', compareCollated, 0x10000, back, why)) << why;
+  EXPECT_FALSE(back.leaf);
+  EXPECT_TRUE(back.root);
+  EXPECT_EQ(back.children, std::vector<std::uint32_t>{0x600});
+}
+
+struct EntryBytesRow {
+  int keyLength;
+  std::uint32_t maxRecno;
+  int bytes;
+};
+
+TEST(CdxFormatTest, LeafEntriesGrowWithTheGreatestRecord) {
+  const EntryBytesRow rows[] = {
+      {10, 1, 3},           {10, 0xFFFF, 3},  {10, 0x10000, 4}, {10, 0xFFFFFF, 4}, {10, 0x1000000, 5},
+      {49, 0xFFF, 3},       {49, 0x1000, 4},  {49, 1000000, 4}, {240, 255, 3},     {240, 256, 4},
+      {240, 0xFFFFFFFF, 6}, {1, 0x3FFFFF, 3}, {1, 0x400000, 4},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.keyLength) + "/" + std::to_string(row.maxRecno));
+    EXPECT_EQ(leafEntryBytes(row.keyLength, row.maxRecno), row.bytes);
+  }
+  // A leaf whose records need 5 bytes round-trips.
+  Node leaf;
+  leaf.keyLength = 10;
+  leaf.keys = "A         B         ";
+  leaf.recnos = {7, 0x7000000};
+  computeDataBytes(leaf, ' ');
+  char page[kPageSize];
+  encodeNode(leaf, ' ', page);
+  EXPECT_EQ(page[23], 5);
+  Node back;
+  std::string why;
+  ASSERT_TRUE(decodeNode(page, 0x600, 10, ' ', compareCollated, 0x10000, back, why)) << why;
+  EXPECT_EQ(back.recnos, leaf.recnos);
+}
+
+TEST(CdxFormatTest, HeadersOfANewFileMatchTheWorkedExamples) {
+  CdxIndex index = indexWith(nombre(40), {{"ALFA", 1}});
+  const std::string image = index.image();
+  ASSERT_EQ(image.size(), 3072u);  // compound header, directory leaf, tag header, one leaf
+  // Compound header: directory at 0x400, no free page, two changes written, names of 10 bytes.
+  EXPECT_EQ(image.substr(0, 16), bytes({0x00, 0x04, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00,
+                                        0x02, 0x0A, 0x00, 0xE0, 0x01}));
+  // Directory leaf: "NOMBRE" at header offset 0x600, trailing 4 blanks left off.
+  EXPECT_EQ(image.substr(1024, 24),
+            bytes({0x03, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                   0xDF, 0x01, 0xFF, 0xFF, 0x00, 0x00, 0x0F, 0x0F, 0x10, 0x04, 0x04, 0x03}));
+  EXPECT_EQ(image.substr(1048, 3), bytes({0x00, 0x06, 0x40}));
+  EXPECT_EQ(image.substr(1024 + 506, 6), "NOMBRE");
+  // Tag header (the worked example of cdx_format.cpp).
+  const std::string header = image.substr(1536, 1024);
+  EXPECT_EQ(header.substr(0, 16), bytes({0x00, 0x0A, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00,
+                                         0x01, 0x28, 0x00, 0x68, 0x01}));
+  EXPECT_EQ(header.substr(24, 6), "ZSX1C" + bytes({1}));
+  EXPECT_EQ(header.substr(502, 10), bytes({0x00, 0x00, 0x0F, 0x00, 0x10, 0x00, 0x00, 0x00, 0x0F, 0x00}));
+  EXPECT_EQ(header.substr(512, 31), std::string("Upper(cNombre)") + '\0' + ".NOT. DELETED()" + '\0');
+  TagHeader read;
+  std::string why;
+  ASSERT_TRUE(readTagHeader(header.data(), read, why)) << why;
+  EXPECT_EQ(read.keyExpr, "Upper(cNombre)");
+  EXPECT_EQ(read.forExpr, ".NOT. DELETED()");
+  EXPECT_EQ(read.keyType, KeyType::Character);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Corruptions of a valid small file
+// ---------------------------------------------------------------------------------------------
+
+// Where a corruption goes: a structure of the fixture, found from the file itself.
+enum class Base { Compound, Directory, TagHeader, Root, FirstLeaf };
+
+struct Corruption {
+  const char* id;
+  Base base;
+  std::size_t delta;
+  std::string newBytes;
+  bool atOpen;           // detected when the file is opened (else by check and the cursors)
+  const char* expected;  // part of the message
+};
+
+// 600 keys of 10 bytes: three leaves under an interior root.
+std::string fixture() {
+  Pairs pairs;
+  for (int i = 1; i <= 600; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "KEY%04d", i);
+    pairs.emplace_back(key, static_cast<std::uint32_t>(i));
+  }
+  return indexWith(TagSpec{"NOMBRE", "cNombre", "", KeyType::Character, 10}, pairs).image();
+}
+
+std::size_t offsetOf(const std::string& image, Base base) {
+  const std::uint32_t root = getLe32(image.data() + 1536);
+  switch (base) {
+    case Base::Compound:
+      return 0;
+    case Base::Directory:
+      return 1024;
+    case Base::TagHeader:
+      return 1536;
+    case Base::Root:
+      return root;
+    case Base::FirstLeaf:
+      return getBe32(image.data() + root + 12 + 10 + 4);
+  }
+  return 0;
+}
+
+TEST(CdxFormatTest, CorruptionsAreDetectedWithoutCrashing) {
+  const std::string valid = fixture();
+  {
+    auto index = CdxIndex::openImage(valid);
+    ASSERT_TRUE(index.ok());
+    ASSERT_TRUE(index->check().ok());
+    ASSERT_EQ(getLe16(valid.data() + offsetOf(valid, Base::Root)), kAttrRoot);  // an interior root
+  }
+  const Corruption rows[] = {
+      {"tag names of 5 bytes", Base::Compound, 12, bytes({5}), true, "tag names of 5 bytes"},
+      {"directory root past the end", Base::Compound, 0, bytes({0, 0, 0x10, 0}), true,
+       "directory root outside"},
+      {"free list head past the end", Base::Compound, 4, bytes({0, 0, 0x10, 0}), true, "free-page list head"},
+      {"not a compound index", Base::Compound, 14, bytes({0x20}), true, "not a compound index"},
+      {"directory leaf with 255 keys", Base::Directory, 2, bytes({0xFF}), true,
+       "255 keys in a leaf of at most 162"},
+      {"tag header offset unaligned", Base::Directory, 24, bytes({0x01}), true,
+       "header offset outside the file"},
+      {"tag key length 0", Base::TagHeader, 12, bytes({0, 0}), true, "key length 0 out of range"},
+      {"tag options without the compact bit", Base::TagHeader, 14, bytes({0x40}), true,
+       "without the compact bit"},
+      {"tag expressions past the pool", Base::TagHeader, 510, bytes({0xFF, 0x7F}), true,
+       "past the expression pool"},
+      {"tag root past the end", Base::TagHeader, 0, bytes({0, 0, 0x10, 0}), false, "page outside the file"},
+      {"root without the root bit", Base::Root, 0, bytes({0}), false, "root without the root bit"},
+      {"interior node with 64 keys", Base::Root, 2, bytes({64}), false, "64 keys in an interior node of 27"},
+      {"interior node without keys", Base::Root, 2, bytes({0}), false, "interior node without keys"},
+      {"child past the end", Base::Root, 12 + 10 + 4, bytes({0, 0x10, 0, 0}), false,
+       "is not a page of the file"},
+      {"child pointing at its parent", Base::Root, 12 + 18 + 10 + 4, std::string(), false,
+       "is not a page of the file"},
+      {"two entries for one child", Base::Root, 12 + 18 + 10 + 4, std::string(), false, "two parents"},
+      {"interior key not its child's last", Base::Root, 12, bytes({'A'}), false,
+       "differs from its parent's entry"},
+      {"leaf attributes 7", Base::FirstLeaf, 0, bytes({7}), false, "node attributes 0x7"},
+      {"leaf masks disagree with bits", Base::FirstLeaf, 18, bytes({0x1F}), false, "masks do not match"},
+      {"leaf free space wrong", Base::FirstLeaf, 12, bytes({0, 0}), false, "free space 0, the keys leave"},
+      {"leaf right pointer cut", Base::FirstLeaf, 8, bytes({0xFF, 0xFF, 0xFF, 0xFF}), false,
+       "sibling pointers"},
+      {"leaf key counts too large", Base::FirstLeaf, 24 + 3 + 2, bytes({0xFF}), false,
+       "duplicate 15 + trailing 15"},
+      {"leaf keys out of order", Base::FirstLeaf, 511, bytes({'9'}), false, "out of order"},
+      {"leaf record number 0", Base::FirstLeaf, 24, bytes({0, 0}), false, "record number 0"},
+  };
+  for (const Corruption& row : rows) {
+    SCOPED_TRACE(row.id);
+    std::string image = valid;
+    const std::size_t at = offsetOf(valid, row.base) + row.delta;
+    std::string newBytes = row.newBytes;
+    if (newBytes.empty()) {  // child pointers: aim the second entry at the root itself, or at the first child
+      const std::uint32_t root = static_cast<std::uint32_t>(offsetOf(valid, Base::Root));
+      const std::uint32_t target = std::string(row.id) == "child pointing at its parent"
+                                       ? root
+                                       : static_cast<std::uint32_t>(offsetOf(valid, Base::FirstLeaf));
+      newBytes.resize(4);
+      putBe32(newBytes.data(), target);
+    }
+    image.replace(at, newBytes.size(), newBytes);
+    auto index = CdxIndex::openImage(image);
+    if (row.atOpen) {
+      ASSERT_FALSE(index.ok());
+      EXPECT_EQ(index.error().kind, CdxErrorKind::Damaged);
+      EXPECT_NE(index.error().message.find(row.expected), std::string::npos) << index.error().message;
+      EXPECT_EQ(index.error().message.rfind("(memory): ", 0), 0u) << index.error().message;
+      continue;
+    }
+    ASSERT_TRUE(index.ok()) << index.error().message;
+    const auto checked = index->check();
+    ASSERT_FALSE(checked.ok());
+    EXPECT_EQ(checked.error().kind, CdxErrorKind::Damaged);
+    EXPECT_NE(checked.error().message.find(row.expected), std::string::npos) << checked.error().message;
+    EXPECT_NE(checked.error().message.find("(memory): tag NOMBRE, page "), std::string::npos)
+        << checked.error().message;
+    // Walks, seeks and changes end (damaged or not) and never run away.
+    auto cursor = index->cursor(1);
+    ASSERT_TRUE(cursor.ok());
+    int steps = 0;
+    for (auto s = cursor->first(); s == CursorState::Positioned && steps < 10000; s = cursor->next()) ++steps;
+    EXPECT_LT(steps, 10000);
+    for (auto s = cursor->last(); s == CursorState::Positioned && steps < 20000; s = cursor->prev()) ++steps;
+    EXPECT_LT(steps, 20000);
+    (void)cursor->seek("KEY0300");
+    (void)cursor->keyCount();
+    (void)index->insertKey(1, "KEY0300A", 9999);
+    (void)index->deleteKey(1, "KEY0300", 300);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Foreign indexes
+// ---------------------------------------------------------------------------------------------
+
+// A file as another engine would write it: no marks of ours, and a tag whose tree is in byte order
+// ("B" before "a"), which our collation puts the other way round.
+std::string foreignFile() {
+  auto index = CdxIndex::createInMemory();
+  TagSpec byBytes{"NOMBRE", "Upper(cNombre)", ".NOT. DELETED()", KeyType::Numeric, 8, true, false};
+  VectorKeyStream keys({{"B       ", 1}, {"a       ", 2}});
+  EXPECT_TRUE(index->createTag(byBytes, keys).ok());
+  TagSpec second{"FECHA", "DToS(dFecha)", "", KeyType::Character, 8, false, true};
+  VectorKeyStream none({});
+  EXPECT_TRUE(index->createTag(second, none).ok());
+  std::string image = index->image();
+  for (std::size_t header : {std::size_t{0}, std::size_t{1536}, std::size_t{3072}}) {
+    EXPECT_EQ(image.substr(header + 24, 4), "ZSX1");
+    image.replace(header + 24, 6, std::string(6, '\0'));
+  }
+  return image;
+}
+
+TEST(CdxFormatTest, ForeignIndexesAreReadOnlyForTheirDirectory) {
+  const std::string image = foreignFile();
+  const auto tags = CdxIndex::readTagDirectoryImage(image);
+  ASSERT_TRUE(tags.ok()) << tags.error().message;
+  ASSERT_EQ(tags->size(), 2u);
+  EXPECT_EQ((*tags)[0].name, "NOMBRE");
+  EXPECT_EQ((*tags)[0].order, 1);
+  EXPECT_EQ((*tags)[0].keyExpr, "Upper(cNombre)");
+  EXPECT_EQ((*tags)[0].forExpr, ".NOT. DELETED()");
+  EXPECT_TRUE((*tags)[0].unique);
+  EXPECT_EQ((*tags)[0].keyType, KeyType::Unknown);
+  EXPECT_EQ((*tags)[1].name, "FECHA");
+  EXPECT_TRUE((*tags)[1].descending);
+  EXPECT_EQ((*tags)[1].keyLength, 8);
+
+  // Opened as an index, its trees are refused rather than walked under the wrong order.
+  auto index = CdxIndex::openImage(image);
+  ASSERT_TRUE(index.ok());
+  EXPECT_EQ(index->cursor(1).error().kind, CdxErrorKind::UnknownKeyType);
+  EXPECT_EQ(index->insertKey(1, "C", 3).error().kind, CdxErrorKind::UnknownKeyType);
+  EXPECT_EQ(index->check().error().kind, CdxErrorKind::UnknownKeyType);
+
+  // Claimed as a character tag of ours, the byte order shows as damage.
+  std::string claimed = image;
+  claimed.replace(1536 + 24, 6, "ZSX1C" + bytes({1}));
+  claimed.replace(3072 + 24, 6, "ZSX1C" + bytes({1}));
+  claimed.replace(24, 6, "ZSX1C" + bytes({1}));
+  auto mine = CdxIndex::openImage(claimed);
+  ASSERT_TRUE(mine.ok()) << mine.error().message;
+  const auto checked = mine->check();
+  ASSERT_FALSE(checked.ok());
+  EXPECT_NE(checked.error().message.find("out of order"), std::string::npos) << checked.error().message;
+}
+
+// ---------------------------------------------------------------------------------------------
+// An independent reader walks our file
+// ---------------------------------------------------------------------------------------------
+
+class TempFolder {
+ public:
+  TempFolder() {
+    char pattern[] = "/tmp/cdx_format_XXXXXX";
+    path_ = ::mkdtemp(pattern);
+  }
+  ~TempFolder() { std::filesystem::remove_all(path_); }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+bool runPerl(const std::vector<std::string>& args) {
+  const auto run = os::startProgram("perl", args, true);
+  return run && run->exitCode && *run->exitCode == 0;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(CdxFormatTest, PerlXBaseIndexWalksOurTagsInKeyOrder) {
+  if (!runPerl({"-MXBase::Index", "-e", "1"}))
+    GTEST_SKIP() << "perl with XBase::Index (libdbd-xbase-perl) not installed";
+  TempFolder temp;
+  const std::string path = temp / "CLIENTES.CDX";
+  Pairs names;
+  const char* words[] = {"PÉREZ", "NÚÑEZ", "NUNEZ", "ÁLVAREZ", "ALONSO", "ÑANDÚ", "OLIVA", "GARCÍA"};
+  for (std::uint32_t i = 1; i <= 4000; ++i)
+    names.emplace_back(std::string(words[i % 8]) + " " + std::to_string(i * 7 % 1000), i);
+  Pairs numbers;
+  const double values[] = {3000, -1, 0, 1.5, -3000.25, 2};
+  for (std::uint32_t i = 0; i < 6; ++i) numbers.emplace_back(encodeNumberKey(values[i]), i + 1);
+  std::string expectNames;
+  {
+    auto index = CdxIndex::create(path);
+    ASSERT_TRUE(index.ok());
+    VectorKeyStream a(names);
+    ASSERT_TRUE(index->createTag(TagSpec{"NOMBRE", "Upper(cNombre)", "", KeyType::Character, 30}, a).ok());
+    VectorKeyStream b(numbers);
+    ASSERT_TRUE(index->createTag(TagSpec{"IMPORTE", "nImporte", "", KeyType::Numeric, 8}, b).ok());
+    auto cursor = index->cursor(1);
+    for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next()) {
+      std::string key(cursor->key());
+      while (!key.empty() && key.back() == ' ') key.pop_back();
+      expectNames += key + "\t" + std::to_string(cursor->recno()) + "\n";
+    }
+    ASSERT_TRUE(index->close().ok());
+  }
+  const std::string script =
+      "use XBase::Index; my ($f, $t, $k, $o) = @ARGV;"
+      "my $i = XBase::Index->new($f, tag => $t, type => $k) or die XBase::Index->errstr;"
+      "open(my $out, '>:raw', $o) or die; $i->prepare_select;"
+      "while (my ($key, $val) = $i->fetch) { print $out \"$key\\t$val\\n\"; } close $out;";
+  ASSERT_TRUE(runPerl({"-e", script, path, "NOMBRE", "C", temp / "names.txt"}));
+  EXPECT_EQ(readFile(temp / "names.txt"), expectNames);
+  ASSERT_TRUE(runPerl({"-e", script, path, "IMPORTE", "N", temp / "numbers.txt"}));
+  EXPECT_EQ(readFile(temp / "numbers.txt"), "-3000.25\t5\n-1\t2\n0\t3\n1.5\t4\n2\t6\n3000\t1\n");
+}
+
+}  // namespace
+}  // namespace dbf
