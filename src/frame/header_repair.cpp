@@ -1,0 +1,78 @@
+// Byte-level repair of a table's header and end (contract and layout in header_repair.h).
+#include "frame/header_repair.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "os/file.h"
+#include "os/share.h"
+
+namespace frame {
+
+namespace {
+
+constexpr int kHeaderSize = 32;
+constexpr int kDescriptorSize = 32;
+constexpr char kTerminator = 0x0D;
+constexpr char kEndOfFile = 0x1A;
+
+std::uint32_t readLe(const std::string& bytes, std::size_t offset, int size) {
+  std::uint32_t v = 0;
+  for (int i = size - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[offset + static_cast<std::size_t>(i)]);
+  return v;
+}
+
+}  // namespace
+
+base::Value TableRepair::toArray() const {
+  return base::Value::makeArray({base::Value(rewritten), base::Value(static_cast<double>(records)),
+                                 base::Value(static_cast<double>(recordLength)),
+                                 base::Value(static_cast<double>(expectedSize)),
+                                 base::Value(static_cast<double>(fileSize))});
+}
+
+TableRepair REWRITETABLEINFO(std::string_view cFile) {
+  TableRepair r;
+  if (!os::fileExists(cFile)) return r;
+  std::optional<os::OpenFile> file = os::OpenFile::open(cFile, os::AccessMode::ReadWrite, os::ShareMode::Exclusive);
+  if (!file) return r;
+  const std::optional<std::int64_t> size = file->size();
+  if (!size) return r;
+  r.fileSize = *size;
+
+  std::string header(kHeaderSize, '\0');
+  const std::optional<std::size_t> got = file->readAt(0, header.data(), header.size());
+  if (!got || *got < static_cast<std::size_t>(kHeaderSize)) {
+    (void)file->close();
+    return r;
+  }
+  r.records = readLe(header, 4, 4);
+  const std::int64_t headerLength = readLe(header, 8, 2);
+  r.recordLength = readLe(header, 10, 2);
+  r.expectedSize = headerLength + r.records * r.recordLength;
+
+  // The descriptors lie before the first record; a sane header length bounds the walk.
+  const std::int64_t walkEnd = headerLength > kHeaderSize ? std::min(headerLength, r.fileSize) : r.fileSize;
+  for (std::int64_t offset = kHeaderSize; offset + kDescriptorSize <= walkEnd; offset += kDescriptorSize) {
+    std::string d(kDescriptorSize, '\0');
+    const std::optional<std::size_t> n = file->readAt(offset, d.data(), d.size());
+    if (!n || *n == 0 || d[0] == kTerminator) break;
+    if (*n < static_cast<std::size_t>(kDescriptorSize)) break;
+    d[18] = d[19] = '\0';
+    for (int i = 24; i < kDescriptorSize; ++i) d[static_cast<std::size_t>(i)] = '\0';
+    if (!file->writeAt(offset, d)) {
+      r.rewritten = false;
+      break;
+    }
+    r.rewritten = true;
+  }
+
+  if (r.fileSize != r.expectedSize && r.expectedSize >= 0) {
+    if (file->truncate(r.expectedSize)) (void)file->writeAt(r.expectedSize, std::string(1, kEndOfFile));
+  }
+  (void)file->close();
+  return r;
+}
+
+}  // namespace frame

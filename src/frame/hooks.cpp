@@ -1,0 +1,80 @@
+// The application hooks and the framework's default answers (contract in hooks.h).
+#include "frame/hooks.h"
+
+#include "base/text.h"
+#include "os/file.h"
+
+namespace frame {
+
+namespace {
+
+base::Value g_printer;  // what IMPRESORA was given last
+
+void registerDefault(std::string_view name, base::Function fn) {
+  if (!base::isFunction(name)) base::registerFunction(name, std::move(fn));
+}
+
+}  // namespace
+
+base::Value callHook(std::string_view name, base::Args args) {
+  std::optional<base::Value> v = base::tryCallFunction(name, args);
+  return v ? *v : base::Value();
+}
+
+void registerHookDefaults() {
+  registerDefault("OWND", [](base::Args) { return base::Value(); });
+  registerDefault("INDEXEXT", [](base::Args) { return base::Value(".cdx"); });
+  registerDefault("__PRODUCT", [](base::Args) { return base::Value(""); });
+  registerDefault("__NPRODUCT", [](base::Args) { return base::Value(0); });
+  registerDefault("APPMAINEXENAME", [](base::Args) { return base::Value(""); });
+  registerDefault("LLOOK07", [](base::Args) { return base::Value(false); });
+  registerDefault("WL_AWLIST", [](base::Args) { return base::Value::makeArray(); });
+  registerDefault("LSWLOGO", [](base::Args) { return base::Value(); });
+  registerDefault("QZ_ACONFIG", [](base::Args) { return base::Value(); });
+  registerDefault("AINDEXCHAIN", [](base::Args) { return base::Value(); });
+  registerDefault("_INIDEBUG", [](base::Args) { return base::Value(false); });
+  registerDefault("DBSETDRIVER", [](base::Args) { return base::Value("DBFCDX"); });
+  registerDefault("IMPRESORA", [](base::Args a) {
+    if (!a.empty() && !a[0].isNil()) g_printer = a[0];
+    return g_printer;
+  });
+  registerDefault("CARGARBOTONERA", [](base::Args) { return base::Value(); });
+  registerDefault("GETDLGNAMES", [](base::Args) { return base::Value::makeArray(); });
+  for (const char* name : {"TENGOACCESOALISTADO", "TENGOACCESOACATEGORIALISTADO",
+                           "TENGOACCESOASUBCATEGORIALISTADO", "TENGOACCESOAINFORME",
+                           "TENGOACCESOACATEGORIAINFORME", "TENGOACCESOASUBCATEGORIAINFORME",
+                           "TENGOACCESOAGRAFICO", "TENGOACCESOACATEGORIAGRAFICO"}) {
+    registerDefault(name, [](base::Args) { return base::Value(true); });
+  }
+  registerDefault("MOVEFILE", [](base::Args a) {
+    if (a.size() < 2 || !a[0].isText() || !a[1].isText()) return base::Value(false);
+    return base::Value(os::renameFile(a[0].text(), a[1].text()));
+  });
+}
+
+std::string INDEXEXT() {
+  const base::Value v = callHook("INDEXEXT");
+  return v.isText() && !base::isBlank(v.text()) ? base::allTrim(v.text()) : std::string(".cdx");
+}
+
+std::vector<std::string> AINDEXCHAIN() {
+  std::vector<std::string> out;
+  const base::Value v = callHook("AINDEXCHAIN");
+  if (!v.isArray()) return out;
+  for (const base::Value& e : *v.array())
+    if (e.isText()) out.push_back(e.text());
+  return out;
+}
+
+std::string APPMAINEXENAME() { return callHook("APPMAINEXENAME").textOr(""); }
+
+bool INIDEBUG_() { return callHook("_INIDEBUG").logicalOr(false); }
+
+std::string DBSETDRIVER() {
+  const base::Value v = callHook("DBSETDRIVER");
+  return v.isText() && !base::isBlank(v.text()) ? base::upper(base::allTrim(v.text())) : std::string("DBFCDX");
+}
+
+void resetHookState() { g_printer = base::Value(); }
+
+}  // namespace frame

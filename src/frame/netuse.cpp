@@ -1,0 +1,102 @@
+// LNETUSE and the messages of a failed open (contract in netuse.h).
+#include "frame/netuse.h"
+
+#include "base/text.h"
+#include "dbf/workarea.h"
+#include "frame/errorcode.h"
+#include "frame/hooks.h"
+#include "frame/msgbox.h"
+#include "frame/table_routines.h"
+#include "os/file.h"
+#include "os/path.h"
+
+namespace frame {
+
+namespace {
+
+// "CLIENTES" -> "Clientes".
+std::string capitalised(std::string_view name) {
+  std::string s = base::lower(name);
+  if (!s.empty()) s[0] = base::upperChar(s[0]);
+  return s;
+}
+
+// The folder an open message names: the path's own, else the current folder.
+std::string messageFolder(std::string_view path) {
+  std::string folder = folderOf(path);
+  if (folder.empty()) {
+    folder = os::currentDirectory();
+    if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  }
+  return folder;
+}
+
+void showOpenFailure(int code, std::string_view cFile) {
+  const std::string name = capitalised(fileNameOf(withoutExtension(cFile)));
+  const std::string folder = messageFolder(cFile);
+  switch (code) {
+    case 2:
+      MsgStop("No se ha encontrado el fichero que se intentaba abrir :" + name + ".dbf." + "\n\r" +
+                  "Compruebe que este fichero exista en el directorio :" + "\n\r" + folder,
+              "Atención");
+      break;
+    case 3:
+      MsgStop("El directorio :" + folder + " no existe o no es accesible." + "\n\r" +
+                  "Compruebe los directorios de la aplicación",
+              "Atención");
+      break;
+    case 4: MsgStop(kTooManyFilesText, "Atención"); break;
+    case 5:
+    case 32:
+      MsgAlert("Es necesario tener acceso exclusivo al fichero " + name + ".dbf. Revise los procesos abiertos",
+               "Acceso denegado");
+      break;
+    default: SEGUNDOS(1); break;
+  }
+}
+
+}  // namespace
+
+std::string folderOf(std::string_view path) {
+  const std::size_t cut = path.find_last_of("\\/:");
+  return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut + 1));
+}
+
+std::string fileNameOf(std::string_view path) {
+  const std::size_t cut = path.find_last_of("\\/:");
+  return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
+}
+
+std::string withoutExtension(std::string_view path) {
+  const std::string folder = folderOf(path);
+  const std::string name = fileNameOf(path);
+  const std::size_t dot = name.rfind('.');
+  return folder + (dot == std::string::npos || dot == 0 ? name : name.substr(0, dot));
+}
+
+std::string indexFileOf(std::string_view tablePath) {
+  return withoutExtension(base::trim(tablePath)) + INDEXEXT();
+}
+
+bool LNETUSE(std::string_view cFile, bool lExclusive, double nSeconds, std::string_view cAlias, bool lNewArea,
+             int nOrder) {
+  if (nSeconds < 0) return false;
+  dbf::UseOptions options;
+  options.alias = std::string(cAlias);
+  options.exclusive = lExclusive;
+  options.newArea = lNewArea;
+  if (dbf::useTable(cFile, options)) {
+    if (os::fileExists(indexFileOf(cFile))) {
+      if (dbf::WorkArea* area = dbf::currentArea()) (void)area->setOrderNumber(nOrder);
+    }
+    return true;
+  }
+  // Only the handler's decision stores a code; an engine refusal (a damaged header, an alias in use)
+  // leaves none, which the switch treats as "any other code".
+  const int code = noteOpenFailure() == ErrorDecisionKind::Absorbed ? NERRORCODE() : 0;
+  showOpenFailure(code, cFile);
+  NERRORCODE(0);
+  return false;
+}
+
+}  // namespace frame

@@ -1,0 +1,49 @@
+// LNETUSE: the one routine through which the framework opens a table, and the messages of a failed
+// open by its open-error code.
+//
+// Every open is made once: a failure leaves the open-error code (NERRORCODE, errorcode.h), shows the
+// message of that code, clears the code and answers .F.; the caller decides what to do next.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace frame {
+
+// Opens cFile (a path without extension) under cAlias (default: the file name) in a new work area
+// (lNewArea) or in the current one, shared unless lExclusive. On success, when the table's index file
+// exists (folder and name of cFile, extension INDEXEXT()), order nOrder is selected. A negative
+// nSeconds tries nothing and answers .F.; any other value opens once (callers that want to wait for a
+// table loop themselves).
+// On failure, by open-error code:
+//   2       MsgStop "Atención": "No se ha encontrado el fichero que se intentaba abrir :" + Name + ".dbf."
+//           + "\n\r" + "Compruebe que este fichero exista en el directorio :" + "\n\r" + folder
+//   3       MsgStop "Atención": "El directorio :" + folder + " no existe o no es accesible." + "\n\r" +
+//           "Compruebe los directorios de la aplicación"
+//   4       MsgStop "Atención": the too-many-files text (kTooManyFilesText)
+//   5, 32   MsgAlert "Acceso denegado": "Es necesario tener acceso exclusivo al fichero " + Name +
+//           ".dbf. Revise los procesos abiertos"
+//   other   no message; a busy wait of one second (SEGUNDOS(1))
+// Name is the file name without folder and extension, its first letter in capitals and the rest in
+// small letters; folder is the file's folder with its final separator (the current folder when the
+// path names none). Then NERRORCODE(0) and .F.
+[[nodiscard]] bool LNETUSE(std::string_view cFile, bool lExclusive = false, double nSeconds = 1,
+                           std::string_view cAlias = {}, bool lNewArea = true, int nOrder = 1);
+
+// The message of too many open files, shared by the openers and the view layer.
+inline constexpr const char* kTooManyFilesText =
+    "Ha superado el máximo número de ficheros abiertos.\n\rDebe cerrar algún proceso activo\n\r o "
+    "reconfigurar el parámetro FILES del CONFIG.SYS";
+
+// ---- Path pieces the openers' messages and index look-ups use ----------------------------------
+
+// The folder of a path with its final separator ("..\DBF01\" of "..\DBF01\Clientes"); "" when none.
+std::string folderOf(std::string_view path);
+// The file name without folder ("Clientes.dbf" of "..\DBF01\Clientes.dbf").
+std::string fileNameOf(std::string_view path);
+// The path without the extension of its file name.
+std::string withoutExtension(std::string_view path);
+// The index file of a table: its folder and name with INDEXEXT().
+std::string indexFileOf(std::string_view tablePath);
+
+}  // namespace frame

@@ -1,0 +1,356 @@
+// Registration of the frame's routines by name, and the reset for tests (contract in registration.h).
+//
+// Each wrapper reads its arguments as data passes them (missing ones are nil and take the routine's
+// default) and answers a Value. Accessors store an argument that is not nil.
+#include "frame/registration.h"
+
+#include <functional>
+
+#include "base/registry.h"
+#include "base/text.h"
+#include "controls/tcontrol.h"
+#include "frame/cipher.h"
+#include "frame/company.h"
+#include "frame/debug.h"
+#include "frame/delrecord.h"
+#include "frame/errorcode.h"
+#include "frame/folders.h"
+#include "frame/header_repair.h"
+#include "frame/hooks.h"
+#include "frame/integrity.h"
+#include "frame/locks.h"
+#include "frame/msgbox.h"
+#include "frame/netuse.h"
+#include "frame/productinfo.h"
+#include "frame/record_copy.h"
+#include "frame/startup.h"
+#include "frame/startup_settings.h"
+#include "frame/system_routines.h"
+#include "frame/table_routines.h"
+#include "frame/timestamp.h"
+#include "frame/timestamp_fields.h"
+#include "frame/users_state.h"
+#include "frame/views.h"
+
+namespace frame {
+
+namespace {
+
+using base::Args;
+using base::Value;
+
+const Value& arg(Args a, std::size_t i) {
+  static const Value nil;
+  return i < a.size() ? a[i] : nil;
+}
+bool given(Args a, std::size_t i) { return i < a.size() && !a[i].isNil(); }
+std::string text(Args a, std::size_t i, std::string_view fallback = {}) { return arg(a, i).textOr(fallback); }
+double number(Args a, std::size_t i, double fallback) { return arg(a, i).numberOr(fallback); }
+bool logical(Args a, std::size_t i, bool fallback) { return arg(a, i).logicalOr(fallback); }
+
+void reg(std::string_view name, base::Function fn) { base::registerFunction(name, std::move(fn)); }
+
+// A text accessor: stores a text argument, answers the slot.
+void textAccessor(std::string_view name, std::function<std::string()> get,
+                  std::function<std::string(std::string_view)> set) {
+  reg(name, [get, set](Args a) { return Value(given(a, 0) && a[0].isText() ? set(a[0].text()) : get()); });
+}
+void logicalAccessor(std::string_view name, std::function<bool()> get, std::function<bool(bool)> set) {
+  reg(name, [get, set](Args a) { return Value(given(a, 0) && a[0].isLogical() ? set(a[0].logical()) : get()); });
+}
+Value optionalLogical(const std::optional<bool>& v) { return v ? Value(*v) : Value(); }
+
+Value textArray(const std::vector<std::string>& items) {
+  base::Array out;
+  for (const std::string& s : items) out.emplace_back(s);
+  return Value::makeArray(std::move(out));
+}
+std::vector<std::string> textsOf(const Value& v) {
+  std::vector<std::string> out;
+  if (v.isArray())
+    for (const Value& e : *v.array())
+      if (e.isText()) out.push_back(e.text());
+  return out;
+}
+// Fills the caller's array (shared, as xBase arrays are) with the texts.
+void fillArray(const Value& target, const std::vector<std::string>& items) {
+  if (!target.isArray()) return;
+  base::Array& out = *target.array();
+  out.clear();
+  for (const std::string& s : items) out.emplace_back(s);
+}
+
+void registerStartup() {
+  reg("ARRANQUE", [](Args a) { return Value(ARRANQUE(text(a, 0), logical(a, 1, true))); });
+  reg("UPDATEPRINTINGOPTIONS", [](Args) {
+    UPDATEPRINTINGOPTIONS();
+    return Value();
+  });
+  reg("LACTUALIZADO", [](Args) { return Value(LACTUALIZADO()); });
+  reg("LMSGACTUALIZACION", [](Args) { return Value(LMSGACTUALIZACION()); });
+  reg("MARCARMENSAJE", [](Args) {
+    MARCARMENSAJE();
+    return Value();
+  });
+  textAccessor("CPATHSTART", [] { return CPATHSTART(); }, [](std::string_view v) { return CPATHSTART(v); });
+  logicalAccessor("LNETWORK", [] { return LNETWORK(); }, [](bool v) { return LNETWORK(v); });
+  reg("CTITLE", [](Args a) {
+    if (given(a, 0) && a[0].isText()) return Value(CTITLE(a[0].text()));
+    const std::optional<std::string> t = CTITLE();
+    return t ? Value(*t) : Value();
+  });
+  reg("AMENUMODE", [](Args a) {
+    return given(a, 0) ? AMENUMODE(static_cast<int>(number(a, 0, 0)), arg(a, 1)) : AMENUMODE();
+  });
+  reg("OHAND", [](Args) { return OHAND() ? Value(base::ObjectPtr(OHAND())) : Value(); });
+  textAccessor("CPATHEXE", [] { return CPATHEXE(); }, [](std::string_view v) { return CPATHEXE(v); });
+  textAccessor("CPATHINFORME", [] { return CPATHINFORME(); }, [](std::string_view v) { return CPATHINFORME(v); });
+  textAccessor("CPATHDBFDELEGACION", [] { return CPATHDBFDELEGACION(); },
+               [](std::string_view v) { return CPATHDBFDELEGACION(v); });
+  reg("LDEST_PANTALLA", [](Args) { return optionalLogical(LDEST_PANTALLA()); });
+  reg("LDEST_IMPRESORA", [](Args) { return optionalLogical(LDEST_IMPRESORA()); });
+  reg("LDEST_FICHERO", [](Args) { return optionalLogical(LDEST_FICHERO()); });
+  reg("LDEST_HTML", [](Args) { return optionalLogical(LDEST_HTML()); });
+  reg("LDEST_EXCEL", [](Args) { return optionalLogical(LDEST_EXCEL()); });
+  reg("DSETDATE", [](Args a) { return Value(given(a, 0) && a[0].isDate() ? DSETDATE(a[0].date()) : DSETDATE()); });
+  reg("CEMPCODIGO", [](Args a) { return Value(given(a, 0) ? CEMPCODIGO(text(a, 0)) : CEMPCODIGO()); });
+  reg("EMPRESET", [](Args a) {
+    return Value(given(a, 0) ? EMPRESET(text(a, 0)) : EMPRESET());
+  });
+  reg("NERRORCODE", [](Args a) {
+    if (given(a, 0)) return Value(NERRORCODE(static_cast<int>(number(a, 0, 0))));
+    const std::optional<int> code = storedErrorCode();
+    return code ? Value(*code) : Value();
+  });
+  logicalAccessor("QZ_LPRIMERO", [] { return QZ_LPRIMERO(); }, [](bool v) { return QZ_LPRIMERO(v); });
+  logicalAccessor("NETERR", [] { return NETERR(); }, [](bool v) { return NETERR(v); });
+  reg("_OPRODUCTINFO", [](Args a) {
+    if (!a.empty()) OPRODUCTINFO_(a[0].isObject() ? std::dynamic_pointer_cast<ProductInfo>(a[0].object()) : nullptr);
+    return OPRODUCTINFO_() ? Value(base::ObjectPtr(OPRODUCTINFO_())) : Value();
+  });
+  reg("GETLRELEASEINFO", [](Args) { return Value(GETLRELEASEINFO()); });
+  reg("CENCRIPTA", [](Args a) { return Value(CENCRIPTA(text(a, 0))); });
+  reg("CDESENCRIPTA", [](Args a) { return Value(CDESENCRIPTA(text(a, 0))); });
+  reg("RANDOM255", [](Args) { return Value(RANDOM255()); });
+  reg("CFONTNAME", [](Args) { return Value(CFONTNAME()); });
+  reg("NFONTHSIZE", [](Args) { return Value(NFONTHSIZE()); });
+  reg("NFONTVSIZE", [](Args) { return Value(NFONTVSIZE()); });
+  reg("OCURSORHAND", [](Args a) {
+    const bool remove = logical(a, 1, false);
+    auto controlOf = [](const Value& v) {
+      return v.isObject() ? std::dynamic_pointer_cast<controls::TControl>(v.object()) : nullptr;
+    };
+    if (arg(a, 0).isArray()) {
+      for (const Value& v : *arg(a, 0).array()) OCURSORHAND(controlOf(v), remove);
+    } else {
+      OCURSORHAND(controlOf(arg(a, 0)), remove);
+    }
+    return Value(true);
+  });
+  reg("GETCURRENTDIRECTORY", [](Args a) {
+    // GetCurrentDirectoryA (nLen, @cBuffer): the buffer receives the folder; the length is answered.
+    const std::string folder = GETCURRENTDIRECTORY();
+    if (a.size() > 1) a[1] = Value(folder);
+    return Value(static_cast<double>(folder.size()));
+  });
+  reg("SETCURRENTDIRECTORY", [](Args a) { return Value(SETCURRENTDIRECTORY(text(a, 0))); });
+  reg("GETPATHSHORT", [](Args a) { return Value(GETPATHSHORT(text(a, 0))); });
+  // Debug routines.
+  reg("_LDEBUG", [](Args a) {
+    return Value(given(a, 0) && a[0].isLogical() ? LDEBUG_(a[0].logical()) : LDEBUG_());
+  });
+  reg("MSGDEBUG", [](Args a) {
+    MSGDEBUG(arg(a, 0), arg(a, 1));
+    return Value();
+  });
+  for (const char* name : {"_MSGDEBUG", "_MD"}) {
+    reg(name, [](Args a) {
+      MSGDEBUG_(arg(a, 0), arg(a, 1), text(a, 2), static_cast<int>(number(a, 3, 0)), static_cast<int>(number(a, 4, 0)));
+      return Value();
+    });
+  }
+  reg("VERARRAY", [](Args a) {
+    VERARRAY(arg(a, 0));
+    return Value();
+  });
+  reg("_DBGYESNO", [](Args a) { return Value(DBGYESNO_(arg(a, 0))); });
+  // Current user.
+  reg("CCODUSUARIO", [](Args a) {
+    if (given(a, 0) && a[0].isText()) return Value(CCODUSUARIO(a[0].text()));
+    return isUserSet() ? Value(CCODUSUARIO()) : Value();
+  });
+  reg("CCODUSER", [](Args a) {
+    if (given(a, 0) && a[0].isText()) return Value(CCODUSER(a[0].text()));
+    return isUserSet() ? Value(CCODUSER()) : Value();
+  });
+  reg("CUSUARIO", [](Args) { return isUserSet() ? Value(CUSUARIO()) : Value(); });
+}
+
+void registerTableAccess() {
+  reg("LNETUSE", [](Args a) {
+    return Value(LNETUSE(text(a, 0), logical(a, 1, false), number(a, 2, 1), text(a, 3), logical(a, 6, true),
+                         static_cast<int>(number(a, 7, 1))));
+  });
+  reg("LNETRECLOCK", [](Args a) { return Value(LNETRECLOCK(number(a, 0, 1))); });
+  reg("FILLOCK", [](Args a) { return Value(FILLOCK(number(a, 0, 1))); });
+  reg("LNETRECADD", [](Args a) { return Value(LNETRECADD(number(a, 0, 1))); });
+  reg("LNETQSTLOCK", [](Args a) { return Value(LNETQSTLOCK(textsOf(arg(a, 0)))); });
+  reg("LDELRECORD", [](Args a) { return Value(LDELRECORD(nullptr, logical(a, 1, true))); });
+  reg("ACAMPOSLEE", [](Args) { return ACAMPOSLEE(); });
+  reg("ACAMPOSGRABA", [](Args a) { return Value(ACAMPOSGRABA(arg(a, 0), logical(a, 1, true))); });
+  reg("ACAMPOSBLANK", [](Args) { return ACAMPOSBLANK(); });
+  reg("AGETFIELD", [](Args a) { return AGETFIELD(arg(a, 0), static_cast<int>(number(a, 1, 1)), text(a, 2)); });
+  reg("ASETSTATUS", [](Args a) {
+    const std::optional<TableStatus> s = ASETSTATUS(text(a, 0));
+    return s ? Value::makeArray({Value(static_cast<double>(s->recno)), Value(s->order)}) : Value::makeArray();
+  });
+  reg("GETSTATUS", [](Args a) {
+    const Value& pair = arg(a, 1);
+    if (!pair.isArray() || pair.array()->size() < 2) return Value(false);
+    const TableStatus s{static_cast<std::uint32_t>((*pair.array())[0].numberOr(0)),
+                        static_cast<int>((*pair.array())[1].numberOr(0))};
+    return Value(GETSTATUS(text(a, 0), s));
+  });
+  reg("UGETCAMPO", [](Args a) {
+    return arg(a, 0).isNumber() ? UGETCAMPO(static_cast<int>(a[0].number())) : UGETCAMPO(text(a, 0));
+  });
+  reg("UPUTCAMPO", [](Args a) {
+    return Value(arg(a, 0).isNumber() ? UPUTCAMPO(static_cast<int>(a[0].number()), arg(a, 1))
+                                      : UPUTCAMPO(text(a, 0), arg(a, 1)));
+  });
+  reg("GRABATIMESTAMP", [](Args) {
+    GRABATIMESTAMP();
+    return Value();
+  });
+  reg("CTIMESTAMP", [](Args a) {
+    if (!given(a, 0) && !given(a, 1)) return Value(CTIMESTAMP());
+    const base::Date d = given(a, 0) && a[0].isDate() ? a[0].date() : DSETDATE();
+    return Value(CTIMESTAMP(d, given(a, 1) ? text(a, 1) : CTIMEFROMTIMESTAMP(CTIMESTAMP())));
+  });
+  reg("DDATEFROMTIMESTAMP", [](Args a) { return Value(DDATEFROMTIMESTAMP(text(a, 0))); });
+  reg("CTIMEFROMTIMESTAMP", [](Args a) { return Value(CTIMEFROMTIMESTAMP(text(a, 0))); });
+  reg("STOT", [](Args a) { return Value(STOT(number(a, 0, 0))); });
+  reg("CDBFILENAME", [](Args) { return Value(CDBFILENAME()); });
+  reg("CTEMPFILE", [](Args a) { return Value(CTEMPFILE(text(a, 0), text(a, 1))); });
+  reg("SEGUNDOS", [](Args a) {
+    SEGUNDOS(number(a, 0, 0));
+    return Value();
+  });
+  reg("LIB_INDEXDATA", [](Args a) { return Value(LIB_INDEXDATA(text(a, 0), text(a, 2), logical(a, 3, false))); });
+  reg("CHECKMDX", [](Args a) { return Value(CHECKMDX(text(a, 0))); });
+  reg("DELVENDBF", [](Args a) {
+    DELVENDBF(text(a, 0));
+    return Value();
+  });
+  reg("DELIMPRDBF", [](Args a) {
+    DELIMPRDBF(text(a, 0));
+    return Value();
+  });
+  reg("XDBSETDRIVER", [](Args) { return Value(XDBSETDRIVER()); });
+  reg("SDEINDEX", [](Args) {
+    SDEINDEX();
+    return Value();
+  });
+  reg("CHECKINTEGRITYDATA", [](Args a) { return Value(CHECKINTEGRITYDATA(text(a, 0), logical(a, 1, false))); });
+  reg("ADDUSRTIMESTAMPFIELDS", [](Args a) { return Value(ADDUSRTIMESTAMPFIELDS(text(a, 0))); });
+  reg("ALASTUPDTABLES", [](Args) { return textArray(ALASTUPDTABLES()); });
+  reg("REWRITETABLEINFO", [](Args a) { return REWRITETABLEINFO(text(a, 0)).toArray(); });
+  reg("__DUMMY_DBFREPAIR", [](Args) { return Value(); });
+}
+
+void registerViews() {
+  reg("VIEWBEGIN", [](Args a) { return Value(VIEWBEGIN(logical(a, 0, false))); });
+  // The alias argument by reference cannot outlive the call here: data reads the aliases from the
+  // array NOPENVIEW fills.
+  reg("VIEWADD", [](Args a) {
+    return Value(VIEWADD(text(a, 0), nullptr, textsOf(arg(a, 2)), text(a, 3), logical(a, 4, false),
+                         logical(a, 5, false), text(a, 6), logical(a, 7, false), text(a, 8)));
+  });
+  reg("VIEWADDTEMP", [](Args a) {
+    return Value(VIEWADDTEMP(text(a, 0), nullptr, text(a, 2), logical(a, 3, false), textsOf(arg(a, 4)), text(a, 5),
+                             text(a, 6)));
+  });
+  reg("NOPENVIEW", [](Args a) {
+    std::vector<std::string> aliases;
+    const int id = NOPENVIEW(arg(a, 0).isArray() ? &aliases : nullptr, static_cast<int>(number(a, 1, 0)));
+    fillArray(arg(a, 0), aliases);
+    return Value(id);
+  });
+  reg("LVIEWEND", [](Args a) {
+    std::vector<std::string> aliases;
+    const bool ok = LVIEWEND(&aliases, static_cast<int>(number(a, 1, 0)));
+    fillArray(arg(a, 0), aliases);
+    return Value(ok);
+  });
+  reg("RESTOREVIEW", [](Args a) {
+    std::vector<std::vector<std::string>> out;
+    const bool ok = RESTOREVIEW(static_cast<int>(number(a, 0, 0)), arg(a, 1).isArray() ? &out : nullptr);
+    if (arg(a, 1).isArray()) {
+      base::Array& target = *a[1].array();
+      for (std::size_t i = 0; i < out.size(); ++i) {
+        if (i < target.size())
+          target[i] = textArray(out[i]);
+        else
+          target.push_back(textArray(out[i]));
+      }
+    }
+    return Value(ok);
+  });
+  reg("NENTORNO", [](Args) { return Value(NENTORNO()); });
+  reg("CHANGEALIAS", [](Args a) {
+    std::string name = text(a, 0);
+    const int counter = CHANGEALIAS(name);
+    if (!a.empty()) a[0] = Value(name);
+    return Value(counter);
+  });
+  reg("TMPERASE", [](Args a) { return Value(TMPERASE(text(a, 0))); });
+  reg("CALLINDEX", [](Args a) { return textArray(CALLINDEX(text(a, 0))); });
+  textAccessor("CPATHDBF", [] { return CPATHDBF(); }, [](std::string_view v) { return CPATHDBF(v); });
+  textAccessor("CPATHTMP", [] { return CPATHTMP(); }, [](std::string_view v) { return CPATHTMP(v); });
+  textAccessor("CDBFCONTA", [] { return CDBFCONTA(); }, [](std::string_view v) { return CDBFCONTA(v); });
+  textAccessor("CDBFCONTA2", [] { return CDBFCONTA2(); }, [](std::string_view v) { return CDBFCONTA2(v); });
+  textAccessor("CCODEMP", [] { return CCODEMP(); }, [](std::string_view v) { return CCODEMP(v); });
+  textAccessor("CCODEMP2", [] { return CCODEMP2(); }, [](std::string_view v) { return CCODEMP2(v); });
+  logicalAccessor("LNEWCONTA", [] { return LNEWCONTA(); }, [](bool v) { return LNEWCONTA(v); });
+  logicalAccessor("LDREMTAL", [] { return LDREMTAL(); }, [](bool v) { return LDREMTAL(v); });
+  reg("NHANDLERS", [](Args a) {
+    return Value(given(a, 0) ? NHANDLERS(static_cast<int>(number(a, 0, 0))) : NHANDLERS());
+  });
+  reg("_N_FILES", [](Args) { return Value(N_FILES_()); });
+  reg("NCHGFILES", [](Args a) { return Value(NCHGFILES(static_cast<int>(number(a, 0, 0)))); });
+  reg("_A_ENTORNO", [](Args) {
+    base::Array rows;
+    for (const OpenedTable& t : A_ENTORNO_())
+      rows.push_back(Value::makeArray({Value(t.view), Value(t.alias), Value(t.path), Value(t.handles), Value(t.counter)}));
+    return Value::makeArray(std::move(rows));
+  });
+  reg("SETALIAS", [](Args a) {
+    SETALIAS(controls::textOfValue(arg(a, 0)));
+    return Value();
+  });
+}
+
+}  // namespace
+
+void registerFrameFunctions() {
+  registerHookDefaults();
+  registerFrameMsgBoxFunctions();
+  registerStartup();
+  registerTableAccess();
+  registerViews();
+}
+
+void resetForTests() {
+  resetHookState();
+  resetErrorCodeState();
+  resetUsersState();
+  resetStartupSettings();
+  resetProductInfo();
+  resetDebugState();
+  resetCompanyState();
+  resetFolders();
+  resetViews();
+  resetTimestampState();
+}
+
+}  // namespace frame

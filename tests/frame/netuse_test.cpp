@@ -1,0 +1,163 @@
+// LNETUSE: one attempt, the order of a table with an index, and the message of every open-error code
+// through the message-box seam, exactly as the user reads it.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "dbf/table.h"
+#include "dbf/workarea.h"
+#include "frame/errorcode.h"
+#include "frame/netuse.h"
+#include "frame_test_support.h"
+#include "os/clock.h"
+#include "os/syscall.h"
+
+namespace {
+
+using base::Value;
+using frame::testing::FrameTest;
+using frame::testing::shown;
+
+class NetUseTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    ASSERT_TRUE(fixtures::makeTable(path("CLIENTES.dbf"), {{"CCODIGO", 'C', 4, 0}, {"CNOMBRE", 'C', 20, 0}},
+                                    {{Value("0001"), Value("Ana")}, {Value("0002"), Value("Blas")}}));
+  }
+  // Opens the table as another program would hold it.
+  std::unique_ptr<dbf::Table> holdTable(bool exclusive) {
+    return dbf::Table::open(path("CLIENTES.dbf"), dbf::OpenOptions{exclusive, false});
+  }
+};
+
+TEST_F(NetUseTest, OpensSharedInANewAreaUnderTheFileName) {
+  ASSERT_TRUE(frame::LNETUSE(path("CLIENTES")));
+  dbf::WorkArea* area = dbf::currentArea();
+  ASSERT_TRUE(area);
+  EXPECT_EQ(area->alias(), "CLIENTES");
+  EXPECT_FALSE(area->table().isExclusive());
+  ASSERT_TRUE(frame::LNETUSE(path("CLIENTES"), false, 1, "Otro"));
+  EXPECT_EQ(dbf::currentArea()->alias(), "OTRO");
+  EXPECT_NE(dbf::currentAreaNumber(), area->number());
+  // In the current area: the table there is replaced.
+  dbf::closeArea(area->number());
+  ASSERT_TRUE(frame::LNETUSE(path("CLIENTES"), true, 1, "Tercero", {}, false));
+  EXPECT_EQ(dbf::areaOf("OTRO"), nullptr);
+  EXPECT_TRUE(dbf::currentArea()->table().isExclusive());
+}
+
+TEST_F(NetUseTest, SelectsTheOrderWhenTheTableHasItsIndex) {
+  ASSERT_TRUE(frame::LNETUSE(path("CLIENTES"), true));
+  dbf::WorkArea* area = dbf::currentArea();
+  if (!area->createTag("CODIGO", "CCODIGO") || !area->createTag("NOMBRE", "CNOMBRE") || area->orderCount() == 0)
+    GTEST_SKIP() << "index orders of the engine are not wired in yet";
+  dbf::closeCurrentArea();
+  ASSERT_TRUE(frame::LNETUSE(path("CLIENTES"), false, 1, {}, true, 2));
+  EXPECT_EQ(dbf::currentArea()->orderNumber(), 2);
+}
+
+TEST_F(NetUseTest, ANegativeWaitTriesNothing) {
+  auto h = acceptAll();
+  EXPECT_FALSE(frame::LNETUSE(path("NADA"), false, -1));
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(NetUseTest, AMissingTableIsReportedOnceAfterOneAttemptWhateverTheWait) {
+  for (double seconds : {1.0, 0.0, 5.0}) {
+    seen.clear();
+    auto h = acceptAll();
+    EXPECT_FALSE(frame::LNETUSE(path("articulo"), false, seconds));
+    ASSERT_EQ(seen.size(), 1u) << seconds;
+    EXPECT_EQ(seen[0].kind, gui::ModalKind::MessageBox);
+    EXPECT_EQ(seen[0].title, "Atención");
+    EXPECT_EQ(seen[0].text, shown("No se ha encontrado el fichero que se intentaba abrir :Articulo.dbf.\n\r"
+                                  "Compruebe que este fichero exista en el directorio :\n\r" +
+                                  dir()));
+    EXPECT_EQ(frame::NERRORCODE(), 0);
+    EXPECT_TRUE(frame::NETERR());
+  }
+}
+
+TEST_F(NetUseTest, AMissingFolderNamesTheFolder) {
+  auto h = acceptAll();
+  EXPECT_FALSE(frame::LNETUSE(path("DBF99/Clientes")));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, "Atención");
+  EXPECT_EQ(seen[0].text, shown("El directorio :" + dir() + "DBF99/ no existe o no es accesible.\n\r"
+                                "Compruebe los directorios de la aplicación"));
+}
+
+TEST_F(NetUseTest, TooManyOpenFiles) {
+  auto h = acceptAll();
+  os::failNthCall(os::SyscallKind::Open, 1, EMFILE, 4);
+  EXPECT_FALSE(frame::LNETUSE(path("CLIENTES")));
+  os::resetSyscalls();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, "Atención");
+  EXPECT_EQ(seen[0].text, shown("Ha superado el máximo número de ficheros abiertos.\n\rDebe cerrar algún proceso "
+                                "activo\n\r o reconfigurar el parámetro FILES del CONFIG.SYS"));
+}
+
+TEST_F(NetUseTest, AccessDeniedAndSharingViolationAskForExclusiveAccess) {
+  const std::string expected =
+      shown("Es necesario tener acceso exclusivo al fichero Clientes.dbf. Revise los procesos abiertos");
+  {
+    // Access denied (5): the system refuses the file.
+    auto h = acceptAll();
+    os::failNthCall(os::SyscallKind::Open, 1, EACCES, 4);
+    EXPECT_FALSE(frame::LNETUSE(path("CLIENTES")));
+    os::resetSyscalls();
+  }
+  {
+    // Sharing violation (32): another holder has it exclusively.
+    auto other = holdTable(true);
+    ASSERT_TRUE(other);
+    auto h = acceptAll();
+    EXPECT_FALSE(frame::LNETUSE(path("CLIENTES")));
+  }
+  {
+    // Sharing violation: an exclusive open while another holder shares it.
+    auto other = holdTable(false);
+    auto h = acceptAll();
+    EXPECT_FALSE(frame::LNETUSE(path("CLIENTES"), true));
+  }
+  ASSERT_EQ(seen.size(), 3u);
+  for (const auto& s : seen) {
+    EXPECT_EQ(s.title, "Acceso denegado");
+    EXPECT_EQ(s.text, expected);
+  }
+  EXPECT_EQ(frame::NERRORCODE(), 0);
+}
+
+TEST_F(NetUseTest, AnotherFailureWaitsOneSecondWithoutAMessage) {
+  fixtures::writeBytes(path("ROTA.dbf"), "not a table at all");
+  os::ManualClock clock;
+  const auto before = clock.ticks();
+  auto h = acceptAll();
+  EXPECT_FALSE(frame::LNETUSE(path("ROTA")));
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(clock.ticks() - before, 1000);
+  EXPECT_EQ(frame::NERRORCODE(), 0);
+}
+
+TEST_F(NetUseTest, AnAliasInUseIsAnotherFailure) {
+  ASSERT_TRUE(frame::LNETUSE(path("CLIENTES"), false, 1, "C1"));
+  os::ManualClock clock;
+  auto h = acceptAll();
+  EXPECT_FALSE(frame::LNETUSE(path("CLIENTES"), false, 1, "C1"));
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST(OpenPaths, PiecesOfWindowsAndHostPaths) {
+  EXPECT_EQ(frame::folderOf("..\\DBF01\\Clientes"), "..\\DBF01\\");
+  EXPECT_EQ(frame::folderOf("C:Clientes"), "C:");
+  EXPECT_EQ(frame::folderOf("Clientes"), "");
+  EXPECT_EQ(frame::fileNameOf("/tmp/x/Clientes.dbf"), "Clientes.dbf");
+  EXPECT_EQ(frame::withoutExtension("..\\DBF01\\Clientes.dbf"), "..\\DBF01\\Clientes");
+  EXPECT_EQ(frame::withoutExtension("..\\DBF.01\\Clientes"), "..\\DBF.01\\Clientes");
+  EXPECT_EQ(frame::indexFileOf("..\\DBF01\\Clientes.dbf"), "..\\DBF01\\Clientes.cdx");
+}
+
+}  // namespace
