@@ -1,5 +1,5 @@
-// The order a work area visits its records in: the natural order of record numbers for now; an index
-// tag of the compound index plugs in here as another RecordOrder.
+// The order a work area visits its records in: the natural order of record numbers, or an index tag
+// of the table's compound index (IndexOrder, indexorder.h).
 //
 // An order answers record numbers only; navigation (navigation.cpp) decides what is visible (SET
 // DELETED, the filter) and keeps BOF/EOF. 0 means "no such record".

@@ -14,6 +14,7 @@
 #include "dbf/openerror.h"
 #include "dbf/openerror_p.h"
 #include "dbf/tablefiles.h"
+#include "dbf/tableindex.h"
 #include "os/error.h"
 #include "os/save_file.h"
 
@@ -34,6 +35,8 @@ std::string fileNameOf(std::string_view path) {
 // (1) Opening and closing
 // =============================================================================================
 
+Table::Table() = default;
+
 std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   std::optional<os::OpenFile> file = os::OpenFile::open(
       path, options.readOnly ? os::AccessMode::ReadOnly : os::AccessMode::ReadWrite,
@@ -46,6 +49,7 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   table->path_ = std::string(path);
   table->name_ = fileNameOf(path);
   table->options_ = options;
+  table->index_ = std::make_unique<TableIndex>(*table);
   table->file_ = std::make_unique<os::OpenFile>(std::move(*file));
 
   const std::optional<std::int64_t> size = table->file_->size();
@@ -111,6 +115,7 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   }
 
   table->record_ = table->blankRecord_;
+  table->openIndex();
   if (!table->go(1)) table->positionPhantom();
   table->failure_ = {};
   clearOpenError();
@@ -128,6 +133,7 @@ bool Table::close() {
     return true;
   }
   bool ok = flush();
+  if (index_ && !index_->close()) ok = indexFailure(index_->lastError()) && ok;
   ok = locks_.unlockAll() && ok;
   if (memo_) {
     ok = memo_->close() && ok;
@@ -205,7 +211,9 @@ bool Table::refresh() {
   if (!storeRecord()) return false;
   if (!cache_->dropClean()) return failIo("cannot write pending changes");
   if (memo_ && !memo_->dropClean()) return failIo("cannot write pending memo changes");
-  return refreshRecordCount();
+  if (!refreshRecordCount()) return false;
+  refreshIndex();
+  return true;
 }
 
 void Table::positionPhantom() {
@@ -231,6 +239,18 @@ bool Table::readRecord(std::uint32_t recno) {
   return true;
 }
 
+bool Table::readRecordBytes(std::uint32_t recno, std::string& out) {
+  if (!file_) return fail(FailureKind::Closed, "the table is closed");
+  if (recno < 1 || recno > header_.recordCount) return fail(FailureKind::NoRecord, "no record " + std::to_string(recno));
+  out.resize(header_.recordLength);
+  std::size_t got = 0;
+  if (!cache_->read(recordOffset(recno), out.data(), out.size(), &got)) {
+    return failIo("cannot read record " + std::to_string(recno));
+  }
+  if (got < out.size()) std::memset(out.data() + got, ' ', out.size() - got);
+  return true;
+}
+
 bool Table::go(std::uint32_t recno) {
   if (!file_) return fail(FailureKind::Closed, "the table is closed");
   if (!storeRecord()) return false;
@@ -253,9 +273,9 @@ std::string_view Table::fieldBytes(int index) const {
   return std::string_view(record_).substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.length));
 }
 
-void Table::fieldValue(int index, base::Value& out) {
+void Table::fieldValueIn(std::string_view image, int index, base::Value& out) {
   const Field& f = field(index);
-  const char* bytes = record_.data() + f.offset;
+  const char* bytes = image.data() + f.offset;
   if (!f.isMemo()) {
     decodeField(f, bytes, out);
     return;
@@ -362,13 +382,17 @@ void Table::touchUpdateDate() {
 }
 
 bool Table::storeRecord() {
-  if (!dirty_) return true;
+  if (!dirty_ && !appendPending_) return true;
   if (phantom_ || !file_) {
     dirty_ = false;
+    appendPending_ = false;
     return true;
   }
   // The one place a record's bytes change: original_ holds the old image, record_ the new one.
-  // index maintenance goes here
+  // The keys change first: a record whose keys could not be written stays unstored (and dirty).
+  if (!updateIndex()) return false;
+  appendPending_ = false;
+  if (!dirty_) return true;
   if (!cache_->write(recordOffset(recno_), record_)) return failIo("cannot write record " + std::to_string(recno_));
   dirty_ = false;
   touchUpdateDate();
@@ -438,12 +462,14 @@ bool Table::appendBlank(bool keepLocks) {
 }
 
 void Table::recordAppended(std::uint32_t recno) {
-  // The one place a record is appended: recno holds the blank record.
-  // index maintenance goes here
+  // The one place a record is appended: recno holds the blank record. Its keys are added when the
+  // record is stored or left (storeRecord), so that an append filled in at once changes each tag
+  // once, with the record's final keys, instead of adding blank keys and moving them.
   recno_ = recno;
   phantom_ = false;
   record_ = blankRecord_;
   dirty_ = false;
+  appendPending_ = true;
 }
 
 // =============================================================================================
@@ -456,6 +482,7 @@ bool Table::afterLock() {
   if (!cache_->dropClean()) return failIo("cannot write pending changes");
   if (memo_ && !memo_->dropClean()) return failIo("cannot write pending memo changes");
   if (!refreshRecordCount()) return false;
+  refreshIndex();
   if (!phantom_ && recno_ <= header_.recordCount) return readRecord(recno_);
   positionPhantom();
   return true;
@@ -513,7 +540,7 @@ bool Table::flush() {
   // Memo blocks first: a record never points at a memo that is not yet in the file.
   if (memo_ && !memo_->flush()) return failIo("cannot write the memo file");
   if (!writeHeaderFields() || !cache_->flush()) return failIo("cannot write the table");
-  return true;
+  return flushIndex();
 }
 
 bool Table::commit() {
@@ -538,8 +565,11 @@ bool Table::setProductionIndex(bool on) {
 }
 
 void Table::tableRewritten() {
-  // The one place zap and pack end: every record number may have changed.
-  // index maintenance goes here
+  // The one place zap and pack end: every record number may have changed, so every tag is built
+  // again from the records (none after a zap). A failed build leaves the table without orders,
+  // with the reason in problems(): the records themselves are already rewritten.
+  appendPending_ = false;
+  (void)index_->rebuildAll();
   positionPhantom();
   if (header_.recordCount > 0) (void)readRecord(1);
 }
@@ -549,6 +579,7 @@ bool Table::zap() {
   if (options_.readOnly) return fail(FailureKind::ReadOnly, "the table is open read-only");
   if (!options_.exclusive) return fail(FailureKind::NeedsExclusive, "zap needs the table open exclusively");
   dirty_ = false;  // the current record goes with the others
+  appendPending_ = false;
   // The count is written (and synced) before the file is cut: a crash in between leaves a table
   // whose header counts 0 records, with old bytes after them that nothing reads.
   header_.recordCount = 0;

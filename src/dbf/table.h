@@ -14,6 +14,11 @@
 //       commit, unlock and close; commit also syncs the files to disk.
 //   (5) Operations that fail answer false and leave lastFailure(); the table stays usable unless the
 //       failure says it was closed (a pack that could not reopen its file).
+//   (6) The structural compound index (.cdx of the same name, tableindex.h) opens with the table in
+//       the same share mode and follows every change of a record: storeRecord changes the keys
+//       whose value or FOR outcome changed, an append adds the new record's keys when the record is
+//       stored or left, zap empties every tag and pack rebuilds them. A damaged index never stops
+//       the table from opening: the table opens without orders and problems() says why.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +38,16 @@
 
 namespace dbf {
 
+class TableIndex;
+
 struct OpenOptions {
   bool exclusive = false;  // no other holder; no locks needed; zap and pack allowed
   bool readOnly = false;   // every write is refused
+  // The .cdx was written by another engine (an origin installation): only its tag directory is
+  // read, and its tags are built in memory by our own evaluator for the life of the open, so seeks
+  // follow our collation whatever wrote the file. The file itself is never written, and changes
+  // other programs make to the table meanwhile are not in these orders (meant for reading origins).
+  bool foreignIndex = false;
 };
 
 enum class FailureKind {
@@ -50,6 +62,7 @@ enum class FailureKind {
   Io,              // a read or write of the file failed (os error kept in the message)
   Limit,           // the table or memo file is full
   Closed,          // the table is no longer open
+  Index,           // a tag could not be created, found or kept up to date (the reason in the message)
 };
 
 struct Failure {
@@ -89,6 +102,8 @@ class Table {
 
   // Damage found while opening or reading, each naming the file ("Clientes.dbf: ...").
   const std::vector<std::string>& problems() const { return problems_; }
+  // Adds one (the table's name is put in front; a repeated text is kept once).
+  void addProblem(std::string text);
 
   // ---- records ----------------------------------------------------------------------------------
   // The record count as last read (LastRec()); in a shared table refreshRecordCount() asks the file.
@@ -106,7 +121,9 @@ class Table {
   bool isDeleted() const { return record_[0] == kRecordDeleted; }
 
   // The value of field index of the current record; memo fields read their text.
-  void fieldValue(int index, base::Value& out);
+  void fieldValue(int index, base::Value& out) { fieldValueIn(record_, index, out); }
+  // The same from any record image of this table (an old image, a record read by readRecordBytes).
+  void fieldValueIn(std::string_view image, int index, base::Value& out);
   // The raw bytes of a field of the current record.
   std::string_view fieldBytes(int index) const;
   // The record buffer (deleted flag first), and the image read from the file before the current
@@ -114,6 +131,11 @@ class Table {
   std::string_view recordBytes() const { return record_; }
   std::string_view originalRecordBytes() const { return dirty_ ? std::string_view(original_) : std::string_view(record_); }
   bool isRecordChanged() const { return dirty_; }
+  // A new record's bytes (every field blank).
+  std::string_view blankRecordBytes() const { return blankRecord_; }
+  // The stored bytes of record recno, read without moving the current record (its unstored change
+  // is not in them). False with lastFailure() when it cannot be read or does not exist.
+  [[nodiscard]] bool readRecordBytes(std::uint32_t recno, std::string& out);
 
   // Field writes into the current record (contract (3) applies).
   [[nodiscard]] bool setFieldValue(int index, const base::Value& value);
@@ -149,16 +171,31 @@ class Table {
   // it is (blocks of removed records stay unused).
   [[nodiscard]] bool pack();
 
+  // ---- the structural index (tableindex.h, tabletags.cpp) ----------------------------------------
+  // Tag changes need the table exclusive or file-locked; each answers false with lastFailure().
+  TableIndex& index() { return *index_; }
+  const TableIndex& index() const { return *index_; }
+  // INDEX ON: creates the tag over every record (the .cdx is created when missing and the
+  // production flag set), or replaces the tag of that name, which keeps its order.
+  [[nodiscard]] bool createTag(std::string_view name, std::string_view keyExpr, std::string_view forExpr = {},
+                               bool unique = false, bool descending = false);
+  [[nodiscard]] bool deleteTag(std::string_view name);
+  // Erases the .cdx and clears the production flag (exclusive); under a file lock every tag is
+  // deleted and the empty file stays, since other holders have it open.
+  [[nodiscard]] bool deleteAllTags();
+  // Rebuilds every tag: exclusive, into a temporary file renamed over the index (a failure leaves
+  // the old index as it was); under a file lock, tag by tag in place.
+  [[nodiscard]] bool reindex();
+
   const Failure& lastFailure() const { return failure_; }
 
  private:
-  Table() = default;
+  Table();
   bool fail(FailureKind kind, std::string message);
   bool failIo(std::string what);
   bool checkWritable();
   void markChanged();
   void touchUpdateDate();
-  void addProblem(std::string text);
   std::int64_t recordOffset(std::uint32_t recno) const {
     return header_.headerLength + static_cast<std::int64_t>(recno - 1) * header_.recordLength;
   }
@@ -170,6 +207,13 @@ class Table {
   void recordAppended(std::uint32_t recno);
   void tableRewritten();
   bool reopenAfterSwap();
+  // Index hooks (tabletags.cpp).
+  void openIndex();
+  bool updateIndex();
+  bool flushIndex();
+  void refreshIndex();
+  bool checkTagChange();
+  bool indexFailure(std::string message);
 
   std::string path_;       // Windows path as given
   std::string name_;       // file name, for messages
@@ -194,6 +238,8 @@ class Table {
   bool headerDirty_ = false;        // exclusive: count or date to write; shared: the date only
   bool dateTouched_ = false;        // the date of last update was checked since the last flush
   std::string memoScratch_;         // memo text of the last memo read
+  std::unique_ptr<TableIndex> index_;  // the structural index (never null; without tags when none)
+  bool appendPending_ = false;      // the current record was appended and its keys are not yet added
   Failure failure_;
 };
 

@@ -90,4 +90,18 @@ bool TableLocks::unlockHeader() {
   return file_->unlockRange(kLockBase, 1);
 }
 
+bool TableLocks::lockIndex(bool exclusive) {
+  if (exclusive_) return true;
+  assert(!indexLocked_);
+  if (!file_->lockRange(kIndexLockOffset, 1, exclusive, true)) return false;
+  indexLocked_ = true;
+  return true;
+}
+
+bool TableLocks::unlockIndex() {
+  if (exclusive_ || !indexLocked_) return true;
+  indexLocked_ = false;
+  return file_->unlockRange(kIndexLockOffset, 1);
+}
+
 }  // namespace dbf

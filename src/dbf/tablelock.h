@@ -11,6 +11,9 @@
 //   record n          0x7FFFFFFE - n           1             RLock (or an append) until unlock
 //   file              0x40000001               0x3FFFFFFD    FLock until unlock: every record byte
 //   memo header       0x7FFFFFFE of the .fpt   1             while a memo is appended (memo.h)
+//   index             0x7FFFFFFF               1             exclusive while the .cdx is written, shared
+//                                                            while its header is read again (refresh);
+//                                                            taken and released inside one call
 //
 // Why there: a table of 2 GB cannot reach these offsets, so a lock never hides data from a reader
 // that ignores locks. The file lock covers the byte of every record number 1 .. 0x3FFFFFFD, so it
@@ -34,6 +37,11 @@
 //   File             File (n is covered)           File                     None
 //
 // The header lock is taken and released inside one append, in any state, never held across calls.
+// The index lock is the one lock that waits: it is held only while index pages are written or the
+// index header is read again, so the wait is short, and it serialises the writers of the one .cdx,
+// which record locks of different records would not (two users changing records 3 and 7 both
+// change pages of the same tags). It sits outside the file range and apart from the header byte, so
+// neither a file lock nor an append in progress blocks it.
 // An exclusive open takes no lock at all: every request answers true (the presence lock of
 // os::OpenFile already keeps every other holder out).
 #pragma once
@@ -49,6 +57,7 @@ inline constexpr std::int64_t kLockBase = 0x7FFFFFFE;           // header lock; 
 inline constexpr std::int64_t kFileLockLength = 0x3FFFFFFD;     // record numbers a lock byte exists for
 inline constexpr std::int64_t kFileLockOffset = kLockBase - kFileLockLength;  // 0x40000001
 inline constexpr std::uint32_t kMaxLockableRecord = static_cast<std::uint32_t>(kFileLockLength);
+inline constexpr std::int64_t kIndexLockOffset = 0x7FFFFFFF;    // after the header byte
 
 inline std::int64_t recordLockOffset(std::uint32_t recno) { return kLockBase - static_cast<std::int64_t>(recno); }
 
@@ -73,6 +82,10 @@ class TableLocks {
   [[nodiscard]] bool lockHeader();
   [[nodiscard]] bool unlockHeader();
 
+  // The index lock (waits; exclusive to write the index, shared to read its header again).
+  [[nodiscard]] bool lockIndex(bool exclusive);
+  [[nodiscard]] bool unlockIndex();
+
   LockStateKind state() const;
   // True when this table may write record n: exclusive, file lock, or a lock on n.
   bool covers(std::uint32_t recno) const;
@@ -89,6 +102,7 @@ class TableLocks {
   bool exclusive_;
   bool fileLocked_ = false;            // the file range is held
   bool headerLocked_ = false;          // the header byte is held (inside an append only)
+  bool indexLocked_ = false;           // the index byte is held (inside one index change only)
   std::vector<std::uint32_t> records_; // record numbers locked, in locking order
 };
 

@@ -225,7 +225,7 @@ bool useTable(std::string_view path, const UseOptions& options) {
                          "alias " + alias + " is in use in area " + std::to_string(other->number()));
     return false;
   }
-  std::unique_ptr<Table> table = Table::open(file, OpenOptions{options.exclusive, options.readOnly});
+  std::unique_ptr<Table> table = Table::open(file, OpenOptions{options.exclusive, options.readOnly, options.foreignIndex});
   if (!table) return false;
   if (static_cast<int>(w.areas.size()) <= number) w.areas.resize(static_cast<std::size_t>(number) + 1);
   w.areas[static_cast<std::size_t>(number)] = std::make_unique<WorkArea>(number, alias, std::move(table));

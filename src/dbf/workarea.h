@@ -24,6 +24,8 @@ class Expression;
 
 namespace dbf {
 
+class IndexOrder;
+
 inline constexpr int kMaxAreas = 65534;
 
 class WorkArea {
@@ -85,6 +87,8 @@ class WorkArea {
   bool setOrderName(std::string_view tag);
   // SEEK in the current order: a text key shorter than the tag's key matches by prefix; soft seek
   // stops on the next greater key (EOF when none); last seeks the last of equal keys. Sets found().
+  // Matches that are not visible (SET DELETED, the filter) are passed over. In the natural order it
+  // answers false and the record pointer stays.
   bool seek(const base::Value& key, bool softSeek, bool last = false);
   bool seek(const base::Value& key);  // soft seek as SET SOFTSEEK says
   // INDEX ON key TAG name [FOR cond] [UNIQUE] [DESCENDING]: creates the tag over every record, or
@@ -98,6 +102,8 @@ class WorkArea {
   double keyNo();                      // OrdKeyNo(): position of the current record in the order
   double keyCount();                   // OrdKeyCount(): keys of the order (visible ones)
   // Scopes of the current order: records whose key is below top or above bottom are not visible.
+  // Bounds are in key order whatever the tag's direction; a nil bound (or one of another type than
+  // the key) is open; a text shorter than the key bounds by prefix. Choosing an order drops them.
   void setScope(const base::Value& top, const base::Value& bottom);
   void clearScope();
 
@@ -133,6 +139,10 @@ class WorkArea {
  private:
   bool settleOnVisible(std::uint32_t start, bool forward);
   void atEnd();
+  // Index orders (workarea_orders.cpp).
+  IndexOrder* indexOrder() const;
+  bool hidesKeys(const IndexOrder* order) const;
+  std::uint64_t countVisible(bool upToCurrent);
 
   int number_;
   std::string alias_;
@@ -153,6 +163,7 @@ struct UseOptions {
   bool exclusive = false;  // shared unless asked
   bool readOnly = false;
   bool newArea = true;     // open in the first free area (USE ... NEW); false: in the current one
+  bool foreignIndex = false;  // the .cdx is another engine's: its tags are built in memory (OpenOptions)
 };
 
 // USE: opens a table (".dbf" added when the path has no extension), selects its area and goes to

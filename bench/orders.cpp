@@ -1,0 +1,216 @@
+// Index orders of the table engine at full size: one million appends keeping three tags, a tag
+// built over one million records of a real table (Upper(cNombre) + Str(nNum, 9)), and one million
+// random seeks through a work area.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/date.h"
+#include "base/value.h"
+#include "dbf/areahost.h"
+#include "dbf/table.h"
+#include "dbf/tableindex.h"
+#include "dbf/tablefiles.h"
+#include "dbf/workarea.h"
+#include "expr/expression.h"
+#include "os/file.h"
+
+namespace {
+
+constexpr std::uint32_t kRecords = 1'000'000;
+
+const std::vector<dbf::FieldSpec> kFields = {
+    {"CCODIGO", 'C', 10, 0}, {"CNOMBRE", 'C', 40, 0}, {"NNUM", 'N', 9, 0},
+    {"DFECHA", 'D', 8, 0},   {"NIMPORTE", 'N', 12, 2}, {"CNOTAS", 'C', 60, 0},
+};
+
+// The run's folder, removed at exit (the path outlives the function statics).
+const std::string& folder() {
+  static const std::string* path = [] {
+    auto* made = new std::string("/tmp/ordbench.XXXXXX");
+    if (::mkdtemp(made->data()) == nullptr) std::abort();
+    std::atexit([] { (void)os::removeTree(folder()); });
+    return made;
+  }();
+  return *path;
+}
+
+void startEngine() {
+  static const bool started = [] {
+    expr::registerExprFunctions();
+    dbf::startEngine();
+    return true;
+  }();
+  (void)started;
+}
+
+// Spanish names with accents, in mixed case: "García Núñez, María".
+class Names {
+ public:
+  explicit Names(unsigned seed) : rng_(seed) {}
+  std::string next() {
+    static const char* surnames[] = {
+        "García",  "Fernández", "González", "Rodríguez", "López",     "Martínez", "Sánchez",   "Pérez",
+        "Gómez",   "Martín",    "Jiménez",  "Ruiz",      "Hernández", "Díaz",     "Moreno",    "Muñoz",
+        "Álvarez", "Romero",    "Alonso",   "Gutiérrez", "Navarro",   "Torres",   "Domínguez", "Vázquez",
+        "Ramos",   "Gil",       "Ramírez",  "Serrano",   "Blanco",    "Molina",   "Morales",   "Suárez",
+        "Ortega",  "Delgado",   "Castro",   "Ortiz",     "Rubio",     "Marín",    "Sanz",      "Núñez"};
+    static const char* names[] = {"Antonio", "María", "José",  "Carmen", "Manuel", "Ana",   "Francisco", "Laura",
+                                  "David",   "Pilar", "Juan",  "Isabel", "Javier", "Lucía", "Daniel",    "Elena",
+                                  "Carlos",  "Rosa",  "Jesús", "Paula",  "Ángel",  "Sofía", "Miguel",    "Nuria"};
+    return std::string(surnames[rng_() % 40]) + " " + surnames[rng_() % 40] + ", " + names[rng_() % 24];
+  }
+  std::uint32_t number() { return static_cast<std::uint32_t>(rng_() % 1'000'000'000u); }
+  std::mt19937& rng() { return rng_; }
+
+ private:
+  std::mt19937 rng_;
+};
+
+// Appends kRecords records with every field set, to a table opened exclusively.
+bool fill(dbf::Table& t, unsigned seed) {
+  Names names(seed);
+  base::Value code, name, number(0.0), date(base::makeDate(2011, 3, 1)), amount(0.0);
+  const base::Value notes("Cliente de prueba");
+  for (std::uint32_t i = 1; i <= kRecords; ++i) {
+    if (!t.appendBlank()) return false;
+    code.setText(std::to_string(i));
+    name.setText(names.next());
+    number = base::Value(static_cast<double>(names.number()));
+    date = base::Value(base::Date{static_cast<std::int32_t>(2451545 + names.rng()() % 7300)});
+    amount = base::Value(i * 1.25);
+    if (!t.setFieldValue(0, code) || !t.setFieldValue(1, name) || !t.setFieldValue(2, number) ||
+        !t.setFieldValue(3, date) || !t.setFieldValue(4, amount) || !t.setFieldValue(5, notes))
+      return false;
+  }
+  return true;
+}
+
+// The table the build and the seeks read: one million records, no index, made once.
+const std::string& realTable() {
+  static const std::string path = [] {
+    startEngine();
+    const std::string p = folder() + "/clientes.dbf";
+    if (!dbf::createTable(p, kFields)) std::abort();
+    std::unique_ptr<dbf::Table> t = dbf::Table::open(p, dbf::OpenOptions{true, false});
+    if (!t || !fill(*t, 1) || !t->close()) std::abort();
+    return p;
+  }();
+  return path;
+}
+
+void BM_Append1MWith3Tags(benchmark::State& state) {
+  startEngine();
+  const std::string path = folder() + "/altas.dbf";
+  for (auto _ : state) {
+    state.PauseTiming();
+    (void)dbf::eraseTable(path);
+    if (!dbf::createTable(path, kFields)) return state.SkipWithError("create failed");
+    std::unique_ptr<dbf::Table> t = dbf::Table::open(path, dbf::OpenOptions{true, false});
+    if (!t || !t->createTag("NOMBRE", "Upper(cNombre) + Str(nNum, 9)", ".NOT. DELETED()") ||
+        !t->createTag("NUM", "nNum") || !t->createTag("FECHA", "dFecha"))
+      return state.SkipWithError("tags failed");
+    state.ResumeTiming();
+    if (!fill(*t, 2)) return state.SkipWithError(t->lastFailure().message.c_str());
+    if (!t->close()) return state.SkipWithError(t->lastFailure().message.c_str());
+    state.PauseTiming();
+    {
+      std::unique_ptr<dbf::Table> check = dbf::Table::open(path, dbf::OpenOptions{true, false});
+      const dbf::CdxStatus checked = check->index().cdx().check();
+      if (!checked) return state.SkipWithError(checked.error().message.c_str());
+    }
+    state.ResumeTiming();
+  }
+  state.counters["records_per_s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Append1MWith3Tags)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same appends to a shared table: each record's keys are written under the index lock before
+// it is unlocked (fewer records: each append also flushes the table, as a shared append must).
+void BM_SharedAppendsWith3Tags(benchmark::State& state) {
+  startEngine();
+  const std::uint32_t count = static_cast<std::uint32_t>(state.range(0));
+  const std::string path = folder() + "/compartida.dbf";
+  for (auto _ : state) {
+    state.PauseTiming();
+    (void)dbf::eraseTable(path);
+    if (!dbf::createTable(path, kFields)) return state.SkipWithError("create failed");
+    {
+      std::unique_ptr<dbf::Table> t = dbf::Table::open(path, dbf::OpenOptions{true, false});
+      if (!t || !t->createTag("NOMBRE", "Upper(cNombre) + Str(nNum, 9)", ".NOT. DELETED()") ||
+          !t->createTag("NUM", "nNum") || !t->createTag("FECHA", "dFecha") || !t->close())
+        return state.SkipWithError("tags failed");
+    }
+    std::unique_ptr<dbf::Table> t = dbf::Table::open(path, dbf::OpenOptions{false, false});
+    Names names(3);
+    base::Value name, number(0.0);
+    state.ResumeTiming();
+    for (std::uint32_t i = 1; i <= count; ++i) {
+      name.setText(names.next());
+      number = base::Value(static_cast<double>(names.number()));
+      if (!t->appendBlank() || !t->setFieldValue(1, name) || !t->setFieldValue(2, number) || !t->unlock())
+        return state.SkipWithError(t->lastFailure().message.c_str());
+    }
+  }
+  state.counters["records_per_s"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SharedAppendsWith3Tags)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_TagBuildOn1MRecords(benchmark::State& state) {
+  const std::string& path = realTable();
+  std::unique_ptr<dbf::Table> t = dbf::Table::open(path, dbf::OpenOptions{true, false});
+  if (!t) return state.SkipWithError("open failed");
+  for (auto _ : state) {
+    if (!t->createTag("NOMBRE", "Upper(cNombre) + Str(nNum, 9)"))
+      return state.SkipWithError(t->lastFailure().message.c_str());
+  }
+  if (!t->close()) return state.SkipWithError("close failed");
+  state.counters["records_per_s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_TagBuildOn1MRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Random seeks of keys that exist (the whole 49-byte key, and its first 12 bytes as a prefix),
+// through SEEK of a work area: the key evaluated into bytes, the cursor's seek, the record read
+// and its visibility checked. Range 0: exclusive; 1: shared (each seek reads the index header
+// again, as another workstation may have changed the index).
+void BM_RandomSeeks1M(benchmark::State& state) {
+  const std::string& path = realTable();
+  const bool shared = state.range(0) == 1;
+  dbf::resetWorkAreas();
+  {
+    std::unique_ptr<dbf::Table> t = dbf::Table::open(path, dbf::OpenOptions{true, false});
+    if (!t || (t->index().orderOf("NOMBRE") == 0 && !t->createTag("NOMBRE", "Upper(cNombre) + Str(nNum, 9)")) ||
+        !t->close())
+      return state.SkipWithError("tag failed");
+  }
+  if (!dbf::useTable(path, dbf::UseOptions{"CLIENTES", !shared})) return state.SkipWithError("use failed");
+  dbf::WorkArea& area = *dbf::currentArea();
+  if (!area.setOrderName("NOMBRE")) return state.SkipWithError("no order");
+  // The keys to look for, read from the records themselves.
+  std::vector<base::Value> keys;
+  {
+    auto key = expr::Expression::compile("Upper(cNombre) + Str(nNum, 9)");
+    std::mt19937 rng(5);
+    for (std::uint32_t i = 0; i < kRecords; ++i) {
+      if (!area.goTo(1 + rng() % kRecords)) return state.SkipWithError("goto failed");
+      std::string text = key->eval().text();
+      if (i % 2) text.resize(12);
+      keys.emplace_back(std::move(text));
+    }
+  }
+  std::uint64_t found = 0;
+  for (auto _ : state) {
+    for (const base::Value& k : keys) found += area.seek(k, false) ? 1 : 0;
+  }
+  if (found != static_cast<std::uint64_t>(kRecords) * state.iterations()) state.SkipWithError("a seek missed");
+  state.counters["seeks_per_s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+  dbf::resetWorkAreas();
+}
+BENCHMARK(BM_RandomSeeks1M)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace

@@ -1,0 +1,264 @@
+// The order of one index tag (contract in indexorder.h).
+#include "dbf/indexorder.h"
+
+#include "base/collate.h"
+#include "base/error.h"
+#include "base/text.h"
+#include "dbf/table.h"
+#include "dbf/tableindex.h"
+
+namespace dbf {
+
+IndexOrder::IndexOrder(TableIndex& index, std::string tagName)
+    : index_(index), tag_(base::upper(base::allTrim(tagName))) {}
+
+int IndexOrder::orderNumber() const { return index_.orderOf(tag_); }
+
+const TagKeys* IndexOrder::keys() const {
+  const int order = orderNumber();
+  return order == 0 ? nullptr : &index_.tag(order);
+}
+
+// Rule 5: the tag is found again by name whenever the index's tags may have changed.
+bool IndexOrder::bind() {
+  if (generation_ == index_.generation()) return order_ != 0 && cursor_.has_value();
+  cursor_.reset();
+  generation_ = index_.generation();
+  order_ = index_.isOpen() ? index_.orderOf(tag_) : 0;
+  if (order_ == 0) return false;
+  info_ = index_.tag(order_).info();
+  CdxResult<CdxCursor> made = index_.cdx().cursor(order_);
+  if (!made) {
+    index_.reportDamage(made.error().message);
+    order_ = 0;
+    return false;
+  }
+  cursor_.emplace(std::move(*made));
+  return true;
+}
+
+// Runs a cursor operation; false when the tag is gone or went while it ran (the caller then takes
+// the natural order). A cursor closed under us is taken again; a damaged page of a shared index is
+// read again once (rule 6) before the index is closed as damaged.
+template <class Operation>
+bool IndexOrder::attempt(Operation operation) {
+  for (int round = 0; round < 3; ++round) {
+    trouble_.reset();
+    if (!bind()) return false;
+    operation(*cursor_);
+    if (!trouble_) return generation_ == index_.generation();
+    if (trouble_->kind == CdxErrorKind::Closed || (round == 0 && index_.isShared() && index_.reread())) {
+      generation_ = 0;  // take the cursor again
+      continue;
+    }
+    break;
+  }
+  if (trouble_) index_.reportDamage(trouble_->message);
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys and scopes
+// ---------------------------------------------------------------------------------------------
+
+bool IndexOrder::probeOf(const base::Value& value, std::string& out) const {
+  if (!const_cast<IndexOrder*>(this)->bind()) return false;
+  if (info_.keyType == KeyType::Character) {
+    if (!value.isText()) return false;
+    out.assign(std::string_view(value.text()).substr(0, static_cast<std::size_t>(info_.keyLength)));
+    return true;
+  }
+  return makeKey(value, info_.keyType, info_.keyLength, out);
+}
+
+int IndexOrder::compareBound(std::string_view key, const std::string& bound) const {
+  if (info_.keyType == KeyType::Character && bound.size() < key.size())
+    return base::collateCompareWeights(key.substr(0, bound.size()), bound);
+  return compareKeys(info_.keyType, key, bound);
+}
+
+bool IndexOrder::inScope(std::string_view key) const {
+  return (!top_ || compareBound(key, *top_) >= 0) && (!bottom_ || compareBound(key, *bottom_) <= 0);
+}
+
+// Before the first key of the scope in the order's direction.
+bool IndexOrder::beforeScope(std::string_view key) const {
+  if (descending()) return bottom_ && compareBound(key, *bottom_) > 0;
+  return top_ && compareBound(key, *top_) < 0;
+}
+
+bool IndexOrder::descending() const { return info_.descending; }
+
+void IndexOrder::setScope(std::optional<std::string> top, std::optional<std::string> bottom) {
+  top_ = std::move(top);
+  bottom_ = std::move(bottom);
+}
+
+bool IndexOrder::standsOnMatch(std::string_view probe) const {
+  if (!cursor_ || !cursor_->isPositioned()) return false;
+  const std::string_view key = cursor_->key();
+  if (info_.keyType == KeyType::Character && probe.size() < key.size())
+    return base::collateCompareWeights(key.substr(0, probe.size()), probe) == 0;
+  return compareKeys(info_.keyType, key, probe) == 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Positioning
+// ---------------------------------------------------------------------------------------------
+
+// Rule 2: the cursor on the record's own pair (Exact), or on the pair that follows where the record
+// would stand (Following; Eof when nothing follows).
+IndexOrder::SyncKind IndexOrder::syncTo(Table& table, std::uint32_t recno, CdxCursor& c) {
+  std::string_view image;
+  if (!table.isPhantom() && table.recNo() == recno) {
+    image = table.recordBytes();
+  } else {
+    if (!table.readRecordBytes(recno, image_)) return SyncKind::Failed;
+    image = image_;
+  }
+  bool hasKey = false;
+  try {
+    hasKey = index_.keyOf(order_, image, recno, key_);
+    if (!hasKey) index_.keyIgnoringCondition(order_, image, recno, key_);
+  } catch (const base::RuntimeError&) {
+    return SyncKind::Failed;
+  }
+  if (hasKey) {
+    if (c.isPositioned() && c.recno() == recno && c.key() == key_) return SyncKind::Exact;
+    const CursorState state = c.gotoEntry(key_, recno);
+    if (state == CursorState::Positioned) return SyncKind::Exact;
+    if (state == CursorState::Damaged) {
+      damaged(c);
+      return SyncKind::Failed;
+    }
+  }
+  const SeekResult at = c.seek(key_, SeekOptions{true, false});
+  if (at.state == CursorState::Damaged) {
+    damaged(c);
+    return SyncKind::Failed;
+  }
+  return SyncKind::Following;
+}
+
+// The record the cursor stands on, when it is inside the scope.
+std::uint32_t IndexOrder::answer(CdxCursor& c, CursorState state) {
+  if (state == CursorState::Damaged) damaged(c);
+  if (state != CursorState::Positioned || !inScope(c.key())) return 0;
+  return c.recno();
+}
+
+CursorState IndexOrder::toStart(CdxCursor& c) {
+  const std::optional<std::string>& bound = descending() ? bottom_ : top_;
+  if (!bound) return c.first();
+  return c.seek(*bound, SeekOptions{true, false}).state;
+}
+
+CursorState IndexOrder::toEnd(CdxCursor& c) {
+  const std::optional<std::string>& bound = descending() ? top_ : bottom_;
+  if (!bound) return c.last();
+  const SeekResult at = c.seek(*bound, SeekOptions{true, true});
+  if (at.found) return at.state;
+  if (at.state == CursorState::Positioned) return c.prev();  // on the first key past the bound
+  if (at.state == CursorState::Eof) return c.last();        // nothing past the bound
+  return at.state;
+}
+
+// Each move stores the current record's change first (rule 3) and falls back on the natural order
+// while the tag is gone (rule 5).
+std::uint32_t IndexOrder::first(Table& table) {
+  (void)table.storeRecord();
+  std::uint32_t r = 0;
+  if (attempt([&](CdxCursor& c) { r = answer(c, toStart(c)); })) return r;
+  return natural_.first(table);
+}
+
+std::uint32_t IndexOrder::last(Table& table) {
+  (void)table.storeRecord();
+  std::uint32_t r = 0;
+  if (attempt([&](CdxCursor& c) { r = answer(c, toEnd(c)); })) return r;
+  return natural_.last(table);
+}
+
+std::uint32_t IndexOrder::next(Table& table, std::uint32_t recno) {
+  (void)table.storeRecord();
+  std::uint32_t r = 0;
+  const bool ran = attempt([&](CdxCursor& c) {
+    const SyncKind sync = syncTo(table, recno, c);
+    r = sync == SyncKind::Failed ? 0 : answer(c, sync == SyncKind::Exact ? c.next() : c.state());
+  });
+  return ran ? r : natural_.next(table, recno);
+}
+
+std::uint32_t IndexOrder::previous(Table& table, std::uint32_t recno) {
+  (void)table.storeRecord();
+  std::uint32_t r = 0;
+  const bool ran = attempt([&](CdxCursor& c) {
+    r = syncTo(table, recno, c) == SyncKind::Failed ? 0 : answer(c, c.prev());
+  });
+  return ran ? r : natural_.previous(table, recno);
+}
+
+IndexOrder::Hit IndexOrder::seek(Table& table, std::string_view probe, bool soft, bool last) {
+  (void)table.storeRecord();
+  Hit hit;
+  const bool ran = attempt([&](CdxCursor& c) {
+    hit = {};
+    const SeekResult at = c.seek(probe, SeekOptions{soft, last});
+    if (at.state == CursorState::Damaged) return damaged(c);
+    if (at.state != CursorState::Positioned) return;
+    if (inScope(c.key())) {
+      hit = {c.recno(), at.found};
+    } else if (soft && beforeScope(c.key())) {  // short of the scope: a soft seek stops on its first key
+      hit = {answer(c, toStart(c)), false};
+    }
+  });
+  return ran ? hit : Hit{};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Key positions
+// ---------------------------------------------------------------------------------------------
+
+std::uint64_t IndexOrder::keyNo(Table& table, std::uint32_t recno) {
+  (void)table.storeRecord();
+  std::uint64_t n = 0;
+  const bool ran = attempt([&](CdxCursor& c) {
+    n = 0;
+    if (syncTo(table, recno, c) != SyncKind::Exact || !inScope(c.key())) return;
+    const CdxResult<std::uint64_t> at = c.keyNo();
+    if (!at) return damaged(c);
+    if (!hasScope()) {
+      n = *at;
+      return;
+    }
+    CdxCursor start = c;
+    if (toStart(start) != CursorState::Positioned) return;
+    const CdxResult<std::uint64_t> from = start.keyNo();
+    if (from && *at >= *from) n = *at - *from + 1;
+  });
+  return ran ? n : 0;
+}
+
+std::uint64_t IndexOrder::keyCount(Table& table) {
+  (void)table.storeRecord();
+  std::uint64_t n = 0;
+  const bool ran = attempt([&](CdxCursor& c) {
+    n = 0;
+    if (!hasScope()) {
+      const CdxResult<std::uint64_t> count = c.keyCount();
+      if (!count) return damaged(c);
+      n = *count;
+      return;
+    }
+    CdxCursor start = c;
+    CdxCursor end = c;
+    if (toStart(start) != CursorState::Positioned || toEnd(end) != CursorState::Positioned) return;
+    if (!inScope(start.key()) || !inScope(end.key())) return;
+    const CdxResult<std::uint64_t> from = start.keyNo();
+    const CdxResult<std::uint64_t> to = end.keyNo();
+    if (from && to && *to >= *from) n = *to - *from + 1;
+  });
+  return ran ? n : 0;
+}
+
+}  // namespace dbf

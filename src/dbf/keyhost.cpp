@@ -1,0 +1,45 @@
+// The expression host of index keys (contract in keyhost.h).
+#include "dbf/keyhost.h"
+
+#include "base/text.h"
+#include "dbf/table.h"
+
+namespace dbf {
+
+namespace {
+
+std::string aliasOfPath(std::string_view path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot != std::string_view::npos) name = name.substr(0, dot);
+  return base::upper(name);
+}
+
+}  // namespace
+
+RecordKeyHost::RecordKeyHost(Table& table) : table_(table), ownAlias_(aliasOfPath(table.path())) {}
+
+expr::FieldRef RecordKeyHost::findField(std::string_view alias, std::string_view name) {
+  if (!alias.empty() && base::upper(alias) != ownAlias_) return {};
+  const int index = table_.fieldIndex(name);
+  return index < 0 ? expr::FieldRef{} : expr::FieldRef{0, index};
+}
+
+void RecordKeyHost::readField(expr::FieldRef ref, base::Value& out) {
+  if (ref.index < 0 || ref.index >= table_.fieldCount() || image_.empty()) {
+    out = base::Value();
+    return;
+  }
+  table_.fieldValueIn(image_, ref.index, out);
+}
+
+char RecordKeyHost::fieldType(expr::FieldRef ref) {
+  return ref.index >= 0 && ref.index < table_.fieldCount() ? table_.field(ref.index).type : 'U';
+}
+
+bool RecordKeyHost::deleted() { return !image_.empty() && image_[0] == kRecordDeleted; }
+
+double RecordKeyHost::recCount() { return table_.recordCount(); }
+
+}  // namespace dbf

@@ -1,0 +1,497 @@
+// The structural index of one open table (contract in tableindex.h).
+//
+// Sections: (1) opening and closing, (2) tags, (3) upkeep of keys, (4) sharing, (5) tag changes and
+// whole builds.
+#include "dbf/tableindex.h"
+
+#include <memory>
+
+#include "base/error.h"
+#include "base/text.h"
+#include "dbf/table.h"
+#include "dbf/tablefiles.h"
+#include "os/error.h"
+#include "os/file.h"
+
+namespace dbf {
+
+namespace {
+
+bool sameTags(const std::vector<TagInfo>& a, const std::vector<TagInfo>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const TagInfo& x = a[i];
+    const TagInfo& y = b[i];
+    if (x.name != y.name || x.keyExpr != y.keyExpr || x.forExpr != y.forExpr || x.keyType != y.keyType ||
+        x.keyLength != y.keyLength || x.unique != y.unique || x.descending != y.descending || x.order != y.order)
+      return false;
+  }
+  return true;
+}
+
+std::string fileNameOf(std::string_view path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
+// =============================================================================================
+// (1) Opening and closing
+// =============================================================================================
+
+TableIndex::TableIndex(Table& table) : table_(table), host_(table) {}
+
+TableIndex::~TableIndex() {
+  if (cdx_) (void)close();
+}
+
+bool TableIndex::hasFile() const { return !path_.empty() && os::fileExists(path_); }
+
+bool TableIndex::isShared() const { return !foreign_ && !table_.isExclusive(); }
+
+void TableIndex::open(bool foreign) {
+  foreign_ = foreign;
+  path_ = companionPath(table_.path(), "cdx");
+  if (!hasFile()) return;
+  if (foreign_)
+    (void)openForeign();
+  else
+    (void)openFile();
+}
+
+bool TableIndex::openFile() {
+  const os::ShareMode share = table_.isExclusive() ? os::ShareMode::Exclusive : os::ShareMode::Shared;
+  const os::AccessMode access = table_.isReadOnly() ? os::AccessMode::ReadOnly : os::AccessMode::ReadWrite;
+  auto opened = CdxIndex::open(path_, share, access);
+  if (!opened) {
+    reportDamage(opened.error().message);
+    return false;
+  }
+  cdx_.emplace(std::move(*opened));
+  damaged_ = false;
+  if (!adopt()) return false;
+  beginGroup();
+  return true;
+}
+
+// Contract 5: the directory is all we read of another engine's file.
+bool TableIndex::openForeign() {
+  auto directory = CdxIndex::readTagDirectory(path_);
+  if (!directory) {
+    reportDamage(directory.error().message);
+    return false;
+  }
+  auto memory = CdxIndex::createInMemory();
+  if (!memory) {
+    reportDamage(memory.error().message);
+    return false;
+  }
+  cdx_.emplace(std::move(*memory));
+  damaged_ = false;
+  known_ = *directory;
+  if (!buildAll(known_, BuildKind::InPlace)) {
+    reportDamage(fileNameOf(path_) + ": " + lastError_);
+    return false;
+  }
+  if (!adopt()) return false;
+  beginGroup();
+  return true;
+}
+
+bool TableIndex::close() {
+  if (!cdx_) return true;
+  grouped_ = false;
+  const CdxStatus closed = cdx_->close();
+  cdx_.reset();
+  tags_.clear();
+  ++generation_;
+  if (!closed) return fail(closed.error().message);
+  return true;
+}
+
+void TableIndex::beginGroup() {
+  if (!cdx_ || grouped_ || isShared() || (table_.isReadOnly() && !foreign_)) return;
+  cdx_->beginUpdate();
+  grouped_ = true;
+}
+
+bool TableIndex::endGroup() {
+  if (!grouped_) return true;
+  grouped_ = false;
+  const CdxStatus ended = cdx_->endUpdate();
+  return ended || fail(ended.error().message);
+}
+
+void TableIndex::reportDamage(std::string reason) {
+  lastError_ = std::move(reason) + "; the table goes on without its index orders until the index is rebuilt";
+  table_.addProblem(lastError_);
+  if (cdx_) {
+    grouped_ = false;
+    (void)cdx_->close();
+    cdx_.reset();
+  }
+  tags_.clear();
+  damaged_ = true;
+  ++generation_;
+}
+
+bool TableIndex::fail(std::string message) {
+  lastError_ = std::move(message);
+  return false;
+}
+
+// =============================================================================================
+// (2) Tags
+// =============================================================================================
+
+// Takes the tag list of the open index and compiles every tag's keys.
+bool TableIndex::adopt() {
+  known_ = cdx_->tags();
+  std::vector<TagKeys> fresh;
+  fresh.reserve(known_.size());
+  for (const TagInfo& info : known_) {
+    if (info.keyType == KeyType::Unknown) {
+      reportDamage(cdx_->fileName() + ": tag " + info.name +
+                   " was written by another engine (open the table in the foreign-index mode, or reindex it)");
+      return false;
+    }
+    std::string why;
+    std::optional<TagKeys> keys = TagKeys::compile(info, &why);
+    if (!keys) {
+      reportDamage(cdx_->fileName() + ": " + why);
+      return false;
+    }
+    fresh.push_back(std::move(*keys));
+  }
+  tags_ = std::move(fresh);
+  oldKeys_.resize(tags_.size());
+  newKeys_.resize(tags_.size());
+  hadKey_.resize(tags_.size());
+  hasKey_.resize(tags_.size());
+  ++generation_;
+  return true;
+}
+
+int TableIndex::orderOf(std::string_view name) const {
+  const std::string wanted = base::upper(base::allTrim(name));
+  if (wanted.empty()) return 0;
+  for (std::size_t i = 0; i < tags_.size(); ++i)
+    if (base::upper(tags_[i].info().name) == wanted) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+bool TableIndex::keyOf(int order, std::string_view image, std::uint32_t recno, std::string& key) {
+  host_.setRecord(image, recno);
+  return tag(order).keyOf(host_, key);
+}
+
+void TableIndex::keyIgnoringCondition(int order, std::string_view image, std::uint32_t recno, std::string& key) {
+  host_.setRecord(image, recno);
+  tag(order).keyIgnoringCondition(host_, key);
+}
+
+// =============================================================================================
+// (3) Upkeep of keys
+// =============================================================================================
+
+bool TableIndex::recordChanged(std::uint32_t recno, std::string_view oldImage, std::string_view newImage) {
+  return changeKeys(recno, oldImage, newImage);
+}
+
+bool TableIndex::recordAdded(std::uint32_t recno, std::string_view image) {
+  return changeKeys(recno, std::nullopt, image);
+}
+
+bool TableIndex::changeKeys(std::uint32_t recno, std::optional<std::string_view> oldImage, std::string_view newImage) {
+  if (!cdx_ || tags_.empty()) return true;
+  const std::size_t n = tags_.size();
+  // Every key first: a failing expression leaves the index as it was.
+  try {
+    for (std::size_t i = 0; i < n; ++i) {
+      host_.setRecord(newImage, recno);
+      hasKey_[i] = tags_[i].keyOf(host_, newKeys_[i]);
+      hadKey_[i] = false;
+      if (oldImage) {
+        host_.setRecord(*oldImage, recno);
+        hadKey_[i] = tags_[i].keyOf(host_, oldKeys_[i]);
+      }
+    }
+  } catch (const base::RuntimeError& e) {
+    return fail(cdx_->fileName() + ": record " + std::to_string(recno) + ": " + e.what());
+  }
+  auto unchanged = [&](std::size_t i) {
+    return hadKey_[i] == hasKey_[i] && (!hadKey_[i] || oldKeys_[i] == newKeys_[i]);
+  };
+  bool any = false;
+  for (std::size_t i = 0; i < n && !any; ++i) any = !unchanged(i);
+  if (!any) return true;
+
+  if (!grouped_) cdx_->beginUpdate();
+  CdxStatus status;
+  for (std::size_t i = 0; i < n && status.ok(); ++i) {
+    if (unchanged(i)) continue;
+    const int order = static_cast<int>(i) + 1;
+    // false answers (a pair already gone, a unique key held by another record) are not faults.
+    if (hadKey_[i]) {
+      if (auto removed = cdx_->deleteKey(order, oldKeys_[i], recno); !removed) status = removed.error();
+    }
+    if (hasKey_[i] && status.ok()) {
+      if (auto added = cdx_->insertKey(order, newKeys_[i], recno); !added) status = added.error();
+    }
+  }
+  if (!grouped_) {
+    const CdxStatus ended = cdx_->endUpdate();
+    if (status.ok() && !ended.ok()) status = ended.error();
+  }
+  if (status.ok()) return true;
+  // Contract 4: inside a long group the failure dropped earlier records' changes too.
+  const CdxError error = status.error();
+  if (grouped_ || error.kind == CdxErrorKind::Damaged) reportDamage(error.message);
+  return fail(error.message);
+}
+
+bool TableIndex::flush() {
+  if (!cdx_ || !grouped_) return true;
+  const CdxStatus written = cdx_->flush();
+  if (written) return true;
+  reportDamage(written.error().message);
+  return false;
+}
+
+// =============================================================================================
+// (4) Sharing
+// =============================================================================================
+
+void TableIndex::refresh() {
+  if (!isShared()) return;
+  if (!cdx_) {
+    if (!damaged_ && hasFile()) (void)openFile();  // created by another program since we looked
+    return;
+  }
+  const CdxResult<bool> changed = cdx_->refresh();
+  if (!changed) {
+    reportDamage(changed.error().message);
+    return;
+  }
+  if (*changed && !sameTags(cdx_->tags(), known_)) (void)adopt();
+}
+
+void TableIndex::refreshLocked() {
+  if (!isShared() || (!cdx_ && (damaged_ || !hasFile()))) return;
+  if (!locks_ || !locks_->lockIndex(false)) return;
+  refresh();
+  (void)locks_->unlockIndex();
+}
+
+bool TableIndex::reread() {
+  if (!isShared() || !cdx_ || !locks_ || !locks_->lockIndex(false)) return false;
+  const CdxStatus read = cdx_->invalidate();
+  if (read) {
+    if (!sameTags(cdx_->tags(), known_))
+      (void)adopt();
+    else
+      ++generation_;  // cursors are taken again over the pages read now
+  }
+  (void)locks_->unlockIndex();
+  return read.ok() && cdx_.has_value();
+}
+
+// =============================================================================================
+// (5) Tag changes and whole builds
+// =============================================================================================
+
+// Builds the tags of specs from the records: one by one into the open index (a shared file, an
+// index in memory), as a whole new image swapped for the open index (CdxIndex::rebuild), or as a
+// new file at path_ while nothing has it open (CdxIndex::buildFile).
+bool TableIndex::buildAll(std::vector<TagInfo> specs, BuildKind kind) {
+  std::vector<TagKeys> keys;
+  keys.reserve(specs.size());
+  for (TagInfo& spec : specs) {
+    if (auto why = settleKeyType(table_, spec)) return fail("tag " + spec.name + ": " + *why);
+    std::string why;
+    std::optional<TagKeys> compiled = TagKeys::compile(spec, &why);
+    if (!compiled) return fail(why);
+    keys.push_back(std::move(*compiled));
+  }
+  std::vector<std::unique_ptr<TableKeyStream>> streams;
+  for (TagKeys& k : keys) streams.push_back(std::make_unique<TableKeyStream>(table_, k));
+  try {
+    if (kind == BuildKind::InPlace) {
+      for (std::size_t i = 0; i < keys.size(); ++i) {
+        const CdxStatus made = cdx_->createTag(keys[i].info(), *streams[i]);
+        if (!made) return fail(made.error().message);
+      }
+      return true;
+    }
+    std::vector<TagBuild> builds;
+    for (std::size_t i = 0; i < keys.size(); ++i) builds.push_back(TagBuild{keys[i].info(), streams[i].get()});
+    const CdxStatus made = kind == BuildKind::Swap ? cdx_->rebuild(builds) : CdxIndex::buildFile(path_, builds);
+    if (!made) return fail(made.error().message);
+    return true;
+  } catch (const base::RuntimeError& e) {
+    return fail(fileNameOf(path_) + ": " + e.what());
+  }
+}
+
+bool TableIndex::rebuildAll() {
+  if (!cdx_ || tags_.empty()) return true;
+  if (!endGroup()) {
+    reportDamage(lastError_);
+    return false;
+  }
+  const bool built = buildAll(known_, BuildKind::Swap);
+  if (!built || !cdx_->isOpen()) {
+    reportDamage(lastError_);
+    return false;
+  }
+  if (!adopt()) return false;
+  beginGroup();
+  return true;
+}
+
+bool TableIndex::createFile() {
+  if (foreign_) {
+    auto memory = CdxIndex::createInMemory();
+    if (!memory) return fail(memory.error().message);
+    cdx_.emplace(std::move(*memory));
+  } else {
+    auto made = CdxIndex::create(path_);
+    if (!made) return fail(made.error().message);
+    if (table_.isExclusive()) {
+      cdx_.emplace(std::move(*made));
+    } else {
+      // Created exclusively; the table's other holders must be able to open it with us.
+      if (const CdxStatus closed = made->close(); !closed) return fail(closed.error().message);
+      damaged_ = false;
+      return openFile();
+    }
+  }
+  damaged_ = false;
+  if (!adopt()) return false;
+  beginGroup();
+  return true;
+}
+
+// The file on disk is damaged and closed: a new one with the tags seen last, written beside it and
+// renamed over it.
+bool TableIndex::rebuildDamaged() {
+  if (known_.empty())
+    return fail(fileNameOf(path_) + ": the tags of the damaged index cannot be read; create them again");
+  if (!buildAll(known_, BuildKind::NewFile)) return false;
+  damaged_ = false;
+  return openFile() || fail(lastError_);
+}
+
+bool TableIndex::createTag(std::string_view name, std::string_view keyExpr, std::string_view forExpr, bool unique,
+                           bool descending) {
+  TagInfo spec;
+  spec.name = base::upper(base::allTrim(name));
+  spec.keyExpr = std::string(keyExpr);
+  spec.forExpr = std::string(base::allTrim(forExpr));
+  spec.keyType = KeyType::Unknown;
+  spec.keyLength = 0;
+  spec.unique = unique;
+  spec.descending = descending;
+  if (auto why = settleKeyType(table_, spec)) return fail("tag " + spec.name + ": " + *why);
+  std::string why;
+  std::optional<TagKeys> keys = TagKeys::compile(spec, &why);
+  if (!keys) return fail(why);
+  // The FOR condition must answer a logical before anything is written.
+  if (keys->hasCondition()) {
+    RecordKeyHost probe(table_);
+    probe.setRecord(table_.blankRecordBytes(), table_.recordCount() + 1);
+    try {
+      (void)keys->included(probe);
+    } catch (const base::RuntimeError& e) {
+      return fail(e.what());
+    }
+  }
+
+  if (!cdx_ && !foreign_ && !damaged_ && hasFile()) (void)openFile();
+  if (!cdx_) {
+    // A damaged file is built again with the tags it had, when they are known; else replaced.
+    const bool ready = damaged_ && !known_.empty() && hasFile() && !foreign_ ? rebuildDamaged() : createFile();
+    if (!ready) return false;
+  }
+  TableKeyStream stream(table_, *keys);
+  try {
+    const CdxStatus made = cdx_->createTag(spec, stream);
+    if (!made) return fail(made.error().message);
+  } catch (const base::RuntimeError& e) {
+    return fail(cdx_->fileName() + ": " + e.what());
+  }
+  if (grouped_) {
+    if (const CdxStatus written = cdx_->flush(); !written) {
+      reportDamage(written.error().message);
+      return fail(lastError_);
+    }
+  }
+  return adopt();
+}
+
+bool TableIndex::deleteTag(std::string_view name) {
+  if (!cdx_ || orderOf(name) == 0) return fail(fileNameOf(path_) + ": no tag " + std::string(base::allTrim(name)));
+  const CdxStatus removed = cdx_->deleteTag(base::allTrim(name));
+  if (!removed) return fail(removed.error().message);
+  if (grouped_) {
+    if (const CdxStatus written = cdx_->flush(); !written) {
+      reportDamage(written.error().message);
+      return fail(lastError_);
+    }
+  }
+  if (!adopt()) return false;
+  // As INDEX ON's opposite did: the file goes with its last tag, when nobody else has it open.
+  if (tags_.empty() && table_.isExclusive() && !foreign_) return deleteAll();
+  return true;
+}
+
+bool TableIndex::deleteAll() {
+  if (foreign_ || table_.isExclusive()) {
+    if (cdx_) {
+      grouped_ = false;
+      (void)cdx_->close();  // its pages go with the file
+      cdx_.reset();
+    }
+    tags_.clear();
+    known_.clear();
+    damaged_ = false;
+    ++generation_;
+    if (!foreign_ && hasFile() && !os::eraseFile(path_))
+      return fail(fileNameOf(path_) + ": cannot erase: " + os::lastSystemError().message());
+    return true;
+  }
+  if (!cdx_) {
+    if (damaged_ && hasFile())
+      return fail(fileNameOf(path_) + ": the damaged index is open elsewhere; erase it with the table exclusive");
+    return true;
+  }
+  for (int order = tagCount(); order >= 1; --order) {
+    const CdxStatus removed = cdx_->deleteTag(tag(order).info().name);
+    if (!removed) return fail(removed.error().message);
+  }
+  return adopt();
+}
+
+bool TableIndex::reindex() {
+  if (!cdx_) {
+    if (foreign_ || !damaged_) return true;  // no index: nothing to rebuild
+    return rebuildDamaged();
+  }
+  if (tags_.empty()) return true;
+  if (!isShared()) {
+    if (!endGroup()) return false;
+    const bool built = buildAll(known_, BuildKind::Swap);
+    if (!cdx_->isOpen()) {
+      reportDamage(lastError_);
+      return false;
+    }
+    const std::string why = lastError_;
+    if (!adopt()) return false;
+    beginGroup();
+    return built || fail(why);
+  }
+  return buildAll(known_, BuildKind::InPlace) && adopt();
+}
+
+}  // namespace dbf

@@ -1,0 +1,142 @@
+// The structural compound index of one open table (its .cdx of the same name): the tags with their
+// compiled keys, the upkeep of the keys as records change, whole-tag builds from the records, and
+// what sharing the file with other programs asks of it.
+//
+// Contracts:
+//   (1) Order n is the n-th tag of the file in creation order; tags are found by name in any case.
+//       A record's key in a tag follows tagkeys.h (FOR conditions, deleted records).
+//   (2) The owner (Table, tabletags.cpp) decides when: it calls recordChanged / recordAdded before a
+//       record's bytes are stored, rebuildAll after zap and pack, and the tag routines only with the
+//       table exclusive or file-locked. It also holds the index lock of a shared table around every
+//       routine that writes and around refresh() (tablelock.h), because record locks of different
+//       records do not keep two writers of the one index file apart.
+//   (3) Writing: a table opened exclusively (or an index in memory) keeps one update group open
+//       between flushes, so a run of appends writes each changed page once, at flush(). A shared
+//       index writes each record's changes as one group before the index lock is released.
+//   (4) Damage: an index that cannot be opened, is found damaged, or could not be kept up to date
+//       (a failure inside an open update group loses the group's earlier changes) is closed; the
+//       table goes on without orders, the reason is added to the table's problems(), and the tag
+//       definitions seen last are kept so that reindex() can build the file again.
+//   (5) Foreign mode: the file's tag directory is read (CdxIndex::readTagDirectory) and every tag
+//       built in memory by our evaluator; the file on disk is never written again by this open.
+//   (6) generation() changes whenever the tags, their order numbers or the file behind them may have
+//       changed: cursors taken before must be taken again.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbf/cdx.h"
+#include "dbf/keyhost.h"
+#include "dbf/tablelock.h"
+#include "dbf/tagkeys.h"
+
+namespace dbf {
+
+class Table;
+
+class TableIndex {
+ public:
+  explicit TableIndex(Table& table);
+  ~TableIndex();
+  TableIndex(const TableIndex&) = delete;
+  TableIndex& operator=(const TableIndex&) = delete;
+
+  // ---- opening and closing ----------------------------------------------------------------------
+  // Opens the index when its file exists, in the table's share mode and access (or in memory from its
+  // directory when foreign). Problems go to the table's problems().
+  void open(bool foreign);
+  // Ends the update group and closes the file; false (lastError()) when pending changes were lost.
+  [[nodiscard]] bool close();
+  const std::string& path() const { return path_; }  // Windows path of the .cdx
+  bool hasFile() const;                              // the .cdx exists on disk
+  bool isOpen() const { return cdx_.has_value(); }
+  bool isForeign() const { return foreign_; }
+  bool isDamaged() const { return damaged_; }
+  // True when the index file is shared with other programs (locks and refreshes apply).
+  bool isShared() const;
+
+  // ---- tags ---------------------------------------------------------------------------------------
+  int tagCount() const { return static_cast<int>(tags_.size()); }
+  TagKeys& tag(int order) { return tags_[static_cast<std::size_t>(order - 1)]; }
+  const TagKeys& tag(int order) const { return tags_[static_cast<std::size_t>(order - 1)]; }
+  int orderOf(std::string_view name) const;  // 0 when no tag has the name
+  std::uint64_t generation() const { return generation_; }
+  CdxIndex& cdx() { return *cdx_; }
+
+  // The key of a record image in tag `order` (contract of TagKeys::keyOf; throws on a failing key).
+  bool keyOf(int order, std::string_view image, std::uint32_t recno, std::string& key);
+  void keyIgnoringCondition(int order, std::string_view image, std::uint32_t recno, std::string& key);
+
+  // ---- upkeep (contract 2) ---------------------------------------------------------------------
+  // The keys of a record whose bytes change from oldImage to newImage: each tag whose key or FOR
+  // outcome changed loses the old pair and gains the new one.
+  [[nodiscard]] bool recordChanged(std::uint32_t recno, std::string_view oldImage, std::string_view newImage);
+  // The keys of a new record.
+  [[nodiscard]] bool recordAdded(std::uint32_t recno, std::string_view image);
+  // Builds every tag again from the records (after zap and pack; exclusive).
+  [[nodiscard]] bool rebuildAll();
+  // Shared: catches up with other programs' changes (tags created or deleted elsewhere, a .cdx
+  // created elsewhere). refresh() expects the index lock held; refreshLocked() takes the shared
+  // index lock around it (after a table lock, at goTop, goBottom and seek).
+  void refresh();
+  void refreshLocked();
+  // Shared: drops every cached page and reads the index again under the shared index lock (a
+  // reader that met a page being rewritten); false when it cannot.
+  [[nodiscard]] bool reread();
+  // The table's locks, for the index lock of refreshLocked and reread.
+  void attachLocks(TableLocks* locks) { locks_ = locks; }
+  // Writes the pending changes of the update group.
+  [[nodiscard]] bool flush();
+  // Closes the index as damaged (contract 4) with the reason.
+  void reportDamage(std::string reason);
+
+  // ---- tag changes (the owner has checked exclusivity and holds the index lock) ------------------
+  [[nodiscard]] bool createTag(std::string_view name, std::string_view keyExpr, std::string_view forExpr,
+                               bool unique, bool descending);
+  [[nodiscard]] bool deleteTag(std::string_view name);
+  // Exclusive: closes and erases the file. Shared: deletes every tag, the empty file stays.
+  [[nodiscard]] bool deleteAll();
+  [[nodiscard]] bool reindex();
+
+  const std::string& lastError() const { return lastError_; }
+
+ private:
+  enum class BuildKind {
+    InPlace,  // tag by tag into the open index
+    Swap,     // a new image swapped for the open index (CdxIndex::rebuild)
+    NewFile,  // a new file written at path_ while nothing has it open (CdxIndex::buildFile)
+  };
+  bool fail(std::string message);
+  bool adopt();
+  void beginGroup();
+  bool endGroup();
+  bool openFile();
+  bool openForeign();
+  bool createFile();
+  bool buildAll(std::vector<TagInfo> specs, BuildKind kind);
+  bool rebuildDamaged();
+  bool changeKeys(std::uint32_t recno, std::optional<std::string_view> oldImage, std::string_view newImage);
+
+  Table& table_;
+  std::string path_;                 // Windows path of the .cdx
+  std::optional<CdxIndex> cdx_;      // the open index; nullopt without one (none, damaged, erased)
+  std::vector<TagKeys> tags_;        // compiled keys of the open index, element n-1 = order n
+  std::vector<TagInfo> known_;       // the tag definitions seen last (kept through damage)
+  RecordKeyHost host_;               // evaluates keys of record images of the table
+  TableLocks* locks_ = nullptr;      // the table's locks (the index lock)
+  bool foreign_ = false;             // contract 5
+  bool grouped_ = false;             // an update group stays open between flushes (contract 3)
+  bool damaged_ = false;             // closed for damage (contract 4)
+  std::uint64_t generation_ = 1;     // contract 6
+  std::string lastError_;
+  std::vector<std::string> oldKeys_;  // per tag: scratch keys of recordChanged
+  std::vector<std::string> newKeys_;
+  std::vector<char> hadKey_;
+  std::vector<char> hasKey_;
+};
+
+}  // namespace dbf

@@ -1,0 +1,127 @@
+// The keys of one tag and the stream of a table's pairs (contract in tagkeys.h).
+#include "dbf/tagkeys.h"
+
+#include <algorithm>
+
+#include "base/error.h"
+#include "base/text.h"
+#include "dbf/table.h"
+#include "expr/expression.h"
+
+namespace dbf {
+
+namespace {
+
+// Rule 2: ".NOT. DELETED()" in any case, with any blanks, or "!DELETED()".
+bool isNotDeleted(std::string_view text) {
+  std::string squeezed;
+  for (char c : text)
+    if (c != ' ' && c != '\t') squeezed.push_back(c);
+  squeezed = base::upper(squeezed);
+  return squeezed == ".NOT.DELETED()" || squeezed == "!DELETED()";
+}
+
+[[noreturn]] void keyFault(const TagInfo& info, std::string description, const std::string& expression) {
+  base::RuntimeError e(base::EG_DATATYPE, "DBFCDX", 1020, "tag " + info.name + ": " + std::move(description),
+                       expression);
+  throw e;
+}
+
+}  // namespace
+
+std::optional<TagKeys> TagKeys::compile(const TagInfo& info, std::string* why) {
+  TagKeys keys;
+  keys.info_ = info;
+  expr::CompileError error;
+  keys.key_ = expr::Expression::compile(info.keyExpr, &error);
+  if (!keys.key_) {
+    if (why) *why = "tag " + info.name + ": key expression \"" + info.keyExpr + "\": " + error.message;
+    return std::nullopt;
+  }
+  if (!base::allTrim(info.forExpr).empty()) {
+    if (isNotDeleted(info.forExpr)) {
+      keys.notDeleted_ = true;
+    } else {
+      keys.condition_ = expr::Expression::compile(info.forExpr, &error);
+      if (!keys.condition_) {
+        if (why) *why = "tag " + info.name + ": FOR condition \"" + info.forExpr + "\": " + error.message;
+        return std::nullopt;
+      }
+    }
+  }
+  return keys;
+}
+
+bool TagKeys::included(RecordKeyHost& host) {
+  if (notDeleted_) return !host.deleted();
+  if (!condition_) return true;
+  const base::Value& v = condition_->eval(host);
+  if (!v.isLogical()) keyFault(info_, "the FOR condition gives a value of type " + std::string(1, v.typeLetter()), info_.forExpr);
+  return v.logical();
+}
+
+void TagKeys::keyIgnoringCondition(RecordKeyHost& host, std::string& out) {
+  const base::Value& v = key_->eval(host);
+  std::string why;
+  if (!makeKey(v, info_.keyType, info_.keyLength, out, &why)) keyFault(info_, why, info_.keyExpr);
+}
+
+bool TagKeys::keyOf(RecordKeyHost& host, std::string& out) {
+  if (!included(host)) return false;
+  keyIgnoringCondition(host, out);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::optional<std::string> settleKeyType(Table& table, TagSpec& spec) {
+  expr::CompileError error;
+  const auto key = expr::Expression::compile(spec.keyExpr, &error);
+  if (!key) return "key expression \"" + spec.keyExpr + "\": " + error.message;
+  if (spec.keyType != KeyType::Unknown && spec.keyLength > 0) return std::nullopt;
+  RecordKeyHost host(table);
+  base::Value value;
+  base::RuntimeError fault;
+  host.setRecord(table.blankRecordBytes(), table.recordCount() + 1);
+  if (!key->tryEval(host, value, &fault)) return "key expression \"" + spec.keyExpr + "\": " + fault.what();
+  if (value.isText() && value.text().empty() && !table.isPhantom()) {
+    host.setRecord(table.recordBytes(), table.recNo());
+    if (!key->tryEval(host, value, &fault)) return "key expression \"" + spec.keyExpr + "\": " + fault.what();
+  }
+  const KeyType type = keyTypeOf(value);
+  if (type == KeyType::Unknown)
+    return "key expression \"" + spec.keyExpr + "\" gives a value of type " + std::string(1, value.typeLetter()) +
+           ", which cannot be a key";
+  if (spec.keyType == KeyType::Unknown && type == KeyType::Character && spec.keyLength >= 1 &&
+      spec.keyLength <= kMaxKeyLength) {
+    spec.keyType = type;  // another engine's character tag keeps the length it was written with
+    return std::nullopt;
+  }
+  spec.keyType = type;
+  spec.keyLength = naturalKeyLength(value);
+  if (spec.keyLength == 0) return "key expression \"" + spec.keyExpr + "\" gives an empty text";
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TableKeyStream::TableKeyStream(Table& table, TagKeys& keys)
+    : table_(table), keys_(keys), host_(table), count_(table.recordCount()) {}
+
+bool TableKeyStream::next(std::string& key, std::uint32_t& recno) {
+  while (next_ <= count_) {
+    const std::uint32_t r = next_++;
+    if (!table_.readRecordBytes(r, image_)) {
+      base::RuntimeError e(base::EG_READ, "DBFCDX", 1010, "Read error", table_.lastFailure().message);
+      throw e;
+    }
+    host_.setRecord(image_, r);
+    if (keys_.keyOf(host_, key)) {
+      recno = r;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace dbf

@@ -1,0 +1,82 @@
+// The keys of one tag: its key and FOR expressions compiled once and evaluated against record images
+// of the table (through RecordKeyHost), turned into key bytes by key.h; and the stream of
+// (key, record number) pairs of every record of a table, from which a tag is built in one pass.
+//
+// Rules:
+//   (1) A record has a key in the tag when the tag has no FOR condition or the condition is .T. for
+//       it; deleted records are no exception (only a FOR such as ".NOT. DELETED()" leaves them out).
+//   (2) The FOR condition ".NOT. DELETED()" (any case and spacing, or "!DELETED()") is recognised
+//       and answered from the deleted flag itself: the framework puts it on every tag it builds.
+//   (3) A key or FOR expression that fails on a record (an unknown routine, a value of the wrong
+//       type for the tag) is the run-time error that describes it; keyOf throws it, and so does the
+//       stream, which is what CdxIndex::createTag expects of a stream that cannot go on.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dbf/cdx.h"
+#include "dbf/keyhost.h"
+
+namespace expr {
+class Expression;
+}
+
+namespace dbf {
+
+class Table;
+
+class TagKeys {
+ public:
+  // Compiles the expressions of a tag; nullopt with *why when one does not compile.
+  static std::optional<TagKeys> compile(const TagInfo& info, std::string* why);
+
+  const TagInfo& info() const { return info_; }
+  // The FOR condition is ".NOT. DELETED()" (rule 2).
+  bool excludesDeleted() const { return notDeleted_; }
+  bool hasCondition() const { return notDeleted_ || condition_ != nullptr; }
+
+  // The key of the record host stands on, into out; false (out untouched) when the FOR condition
+  // leaves the record out. Throws base::RuntimeError on a failing expression (rule 3).
+  bool keyOf(RecordKeyHost& host, std::string& out);
+  // The key whatever the FOR condition says (where a record without a key would stand).
+  void keyIgnoringCondition(RecordKeyHost& host, std::string& out);
+  // The FOR outcome alone.
+  bool included(RecordKeyHost& host);
+
+ private:
+  TagKeys() = default;
+
+  TagInfo info_;
+  std::shared_ptr<expr::Expression> key_;
+  std::shared_ptr<expr::Expression> condition_;  // nullptr without a FOR or for rule 2
+  bool notDeleted_ = false;
+};
+
+// The type and length a new tag takes from the value of its key expression: evaluated on the blank
+// record, or on the current record when that gives an empty text (a key such as Trim(cNombre)).
+// Settles spec.keyType and spec.keyLength; nullopt, or the reason it cannot be a key. A tag whose
+// type is already known keeps it (a character tag keeps its length).
+std::optional<std::string> settleKeyType(Table& table, TagSpec& spec);
+
+// The pairs of every record 1..RecCount() of a table for one tag, read without moving the current
+// record. A record that cannot be read is a run-time error (EG_READ), as a failing key is.
+class TableKeyStream final : public KeyStream {
+ public:
+  TableKeyStream(Table& table, TagKeys& keys);
+  bool next(std::string& key, std::uint32_t& recno) override;
+  std::size_t sizeHint() const override { return count_; }
+
+ private:
+  Table& table_;
+  TagKeys& keys_;
+  RecordKeyHost host_;
+  std::uint32_t count_;
+  std::uint32_t next_ = 1;
+  std::string image_;
+};
+
+}  // namespace dbf

@@ -1,0 +1,484 @@
+// Index orders of a work area within one process: orders by number and name, the key order of each
+// key type (accents and Ñ by the collation), FOR conditions with SET DELETED, unique and descending
+// tags, seeks, scopes, key positions, and the keys following appends, replaces, deletes, recalls,
+// zap and pack.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/date.h"
+#include "base/settings.h"
+#include "dbf/areahost.h"
+#include "dbf/key.h"
+#include "dbf/openerror.h"
+#include "dbf/tableindex.h"
+#include "dbf/workarea.h"
+#include "expr/expression.h"
+#include "fixtures/tables.h"
+
+namespace {
+
+using base::Value;
+using Recnos = std::vector<std::uint32_t>;
+
+Value day(int y, int m, int d) { return Value(base::makeDate(y, m, d)); }
+
+// Six clients; record 4 is deleted.
+//   #  cCodigo  cNombre    nSaldo  dAlta       lActivo
+//   1  0001     Zapata       10    2011-03-01  .T.
+//   2  0002     Ñoño         -5    2010-01-15  .F.
+//   3  0003     Nuñez         0    (empty)     .T.
+//   4  0004     Álvarez   250.5    2011-03-01  .F.   deleted
+//   5  0005     alba          7    2009-12-31  .T.
+//   6  0006     Ortega     -100    2012-06-30  .F.
+class OrderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    base::resetSettings();
+    expr::registerExprFunctions();
+    dbf::resetEngine();
+    ASSERT_TRUE(fixtures::makeTable(
+        path(), {{"cCodigo", 'C', 4, 0}, {"cNombre", 'C', 12, 0}, {"nSaldo", 'N', 8, 2}, {"dAlta", 'D', 8, 0}, {"lActivo", 'L', 1, 0}},
+        {{Value("0001"), Value("Zapata"), Value(10), day(2011, 3, 1), Value(true)},
+         {Value("0002"), Value("Ñoño"), Value(-5), day(2010, 1, 15), Value(false)},
+         {Value("0003"), Value("Nuñez"), Value(0), Value(), Value(true)},
+         {Value("0004"), Value("Álvarez"), Value(250.5), day(2011, 3, 1), Value(false), Value(true)},
+         {Value("0005"), Value("alba"), Value(7), day(2009, 12, 31), Value(true)},
+         {Value("0006"), Value("Ortega"), Value(-100), day(2012, 6, 30), Value(false)}}));
+  }
+  void TearDown() override { dbf::resetEngine(); }
+
+  std::string path() const { return folder.file("Clientes.dbf"); }
+  dbf::WorkArea& use(bool exclusive = true) {
+    EXPECT_TRUE(dbf::useTable(path(), dbf::UseOptions{"", exclusive})) << dbf::lastOpenError().message;
+    return *dbf::currentArea();
+  }
+
+  fixtures::TempFolder folder;
+};
+
+Recnos walk(dbf::WorkArea& a) {
+  Recnos r;
+  for (bool on = a.goTop(); on && !a.eof(); on = a.skip()) r.push_back(a.recNo());
+  return r;
+}
+
+Recnos walkBack(dbf::WorkArea& a) {
+  Recnos r;
+  if (!a.goBottom()) return r;
+  do r.push_back(a.recNo());
+  while (a.skip(-1));
+  std::reverse(r.begin(), r.end());
+  return r;
+}
+
+// The order a tag should give, worked out from the records themselves: the records its FOR keeps,
+// by key and then record number, all reversed for a descending tag.
+Recnos modelOrder(dbf::WorkArea& a, const std::string& keyExpr, const std::string& forExpr, bool descending) {
+  auto key = expr::Expression::compile(keyExpr);
+  auto condition = forExpr.empty() ? nullptr : expr::Expression::compile(forExpr);
+  struct Entry {
+    std::string key;
+    std::uint32_t recno;
+  };
+  std::vector<Entry> entries;
+  dbf::KeyType type = dbf::KeyType::Character;
+  for (std::uint32_t r = 1; r <= a.lastRec(); ++r) {
+    EXPECT_TRUE(a.goTo(r));
+    if (condition && !condition->eval().logical()) continue;
+    const Value& v = key->eval();
+    type = dbf::keyTypeOf(v);
+    std::string bytes;
+    EXPECT_TRUE(dbf::makeKey(v, type, dbf::naturalKeyLength(v), bytes));
+    entries.push_back({bytes, r});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) {
+    return dbf::compareKeys(type, x.key, y.key) < 0;
+  });
+  Recnos out;
+  for (const Entry& e : entries) out.push_back(e.recno);
+  if (descending) std::reverse(out.begin(), out.end());
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(OrderTest, OrdersAreNumberedInCreationOrderAndFoundByNameInAnyCase) {
+  dbf::WorkArea& a = use();
+  EXPECT_EQ(a.orderCount(), 0);
+  EXPECT_FALSE(a.setOrderNumber(1));
+  ASSERT_TRUE(a.createTag("Codigo", "cCodigo"));
+  ASSERT_TRUE(a.createTag("nombre", "Upper(cNombre)", ".NOT. DELETED()"));
+  ASSERT_TRUE(a.createTag("Saldo", "nSaldo", {}, false, true));
+  EXPECT_EQ(a.orderCount(), 3);
+  EXPECT_EQ(a.orderNumber(), 3);  // the tag just created is the order
+  EXPECT_EQ(a.recNo(), 4u);       // at its top: the greatest balance first
+  const auto orders = a.orders();
+  ASSERT_EQ(orders.size(), 3u);
+  EXPECT_EQ(orders[1].name, "NOMBRE");
+  EXPECT_EQ(orders[1].key, "Upper(cNombre)");
+  EXPECT_EQ(orders[1].forExpr, ".NOT. DELETED()");
+  EXPECT_TRUE(orders[2].descending);
+  EXPECT_EQ(a.orderNumberOf("NoMbRe"), 2);
+  EXPECT_EQ(a.orderNumberOf("nada"), 0);
+
+  ASSERT_TRUE(a.setOrderName("codigo"));
+  EXPECT_EQ(a.orderNumber(), 1);
+  EXPECT_FALSE(a.setOrderNumber(4));
+  EXPECT_FALSE(a.setOrderName("nada"));
+  EXPECT_EQ(a.orderNumber(), 1);  // unchanged by the refusals
+  ASSERT_TRUE(a.setOrderNumber(0));
+  EXPECT_EQ(a.orderNumber(), 0);
+  EXPECT_EQ(walk(a), (Recnos{1, 2, 3, 4, 5, 6}));
+
+  // The tags and the production flag are there for the next open.
+  ASSERT_TRUE(dbf::closeAllAreas());
+  EXPECT_EQ(fixtures::readBytes(path())[28] & dbf::kFlagProductionIndex, dbf::kFlagProductionIndex);
+  dbf::WorkArea& again = use(false);
+  EXPECT_EQ(again.orderCount(), 3);
+  EXPECT_EQ(again.orderNumber(), 0);  // USE leaves the natural order
+  ASSERT_TRUE(again.setOrderNumber(2));
+  EXPECT_EQ(walk(again), (Recnos{5, 3, 2, 6, 1}));
+}
+
+struct OrderCase {
+  const char* id;
+  const char* key;
+  const char* forExpr;
+  bool unique;
+  bool descending;
+  bool setDeleted;
+  Recnos expected;
+};
+
+class KeyOrderTest : public OrderTest, public testing::WithParamInterface<OrderCase> {};
+
+TEST_P(KeyOrderTest, WalksForwardAndBackInKeyOrder) {
+  const OrderCase& c = GetParam();
+  dbf::WorkArea& a = use();
+  ASSERT_TRUE(a.createTag("T", c.key, c.forExpr, c.unique, c.descending)) << a.table().lastFailure().message;
+  base::settings().deleted = c.setDeleted;
+  EXPECT_EQ(walk(a), c.expected);
+  EXPECT_EQ(walkBack(a), c.expected);
+  if (!c.unique) {
+    base::settings().deleted = false;
+    Recnos model = modelOrder(a, c.key, c.forExpr, c.descending);
+    base::settings().deleted = c.setDeleted;
+    if (c.setDeleted) std::erase(model, 4u);
+    EXPECT_EQ(model, c.expected) << "the case's expectation disagrees with the model";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyOrderTest,
+    testing::Values(
+        // Accented letters weigh as their base letter; Ñ is a letter between N and O.
+        OrderCase{"UpperName", "Upper(cNombre)", "", false, false, false, {5, 4, 3, 2, 6, 1}},
+        // Case decides only between equal letters: Á (an upper A) before a.
+        OrderCase{"Name", "cNombre", "", false, false, false, {4, 5, 3, 2, 6, 1}},
+        OrderCase{"NameDescending", "Upper(cNombre)", "", false, true, false, {1, 6, 2, 3, 4, 5}},
+        OrderCase{"NegativesFirst", "nSaldo", "", false, false, false, {6, 2, 3, 5, 1, 4}},
+        OrderCase{"EmptyDateFirstEqualDatesByRecord", "dAlta", "", false, false, false, {3, 5, 2, 1, 4, 6}},
+        OrderCase{"DescendingReversesEqualKeysToo", "dAlta", "", false, true, false, {6, 4, 1, 2, 5, 3}},
+        OrderCase{"LogicalFalseFirst", "lActivo", "", false, false, false, {2, 4, 6, 1, 3, 5}},
+        OrderCase{"UniqueKeepsTheFirstRecordOfAKey", "lActivo", "", true, false, false, {2, 1}},
+        OrderCase{"TextExpression", "cCodigo + DToS(dAlta)", "", false, true, false, {6, 5, 4, 3, 2, 1}},
+        // Deleted records: in a tag without FOR, hidden by SET DELETED; a ".NOT. DELETED()" tag
+        // leaves them out whatever SET DELETED says.
+        OrderCase{"DeletedShownWithoutSetDeleted", "nSaldo", "", false, false, false, {6, 2, 3, 5, 1, 4}},
+        OrderCase{"DeletedHiddenBySetDeleted", "nSaldo", "", false, false, true, {6, 2, 3, 5, 1}},
+        OrderCase{"NotDeletedTag", "Upper(cNombre)", ".NOT. DELETED()", false, false, false, {5, 3, 2, 6, 1}},
+        OrderCase{"NotDeletedTagAnySpelling", "Upper(cNombre)", "!deleted( )", false, false, false, {5, 3, 2, 6, 1}},
+        OrderCase{"ForCondition", "Upper(cNombre)", "nSaldo > 0", false, false, false, {5, 4, 1}}),
+    [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.id); });
+
+// ---------------------------------------------------------------------------------------------
+
+struct SeekCase {
+  const char* id;
+  const char* tag;
+  Value key;
+  bool soft;
+  bool last;
+  bool setDeleted;
+  bool found;
+  std::uint32_t recno;  // 0: EOF
+};
+
+class SeekTest : public OrderTest, public testing::WithParamInterface<SeekCase> {};
+
+TEST_P(SeekTest, LandsWhereTheKeySays) {
+  const SeekCase& c = GetParam();
+  dbf::WorkArea& a = use();
+  ASSERT_TRUE(a.createTag("NOMBRE", "Upper(cNombre)"));
+  ASSERT_TRUE(a.createTag("SALDO", "nSaldo"));
+  ASSERT_TRUE(a.createTag("ALTA", "dAlta"));
+  ASSERT_TRUE(a.createTag("ACTIVO", "lActivo"));
+  ASSERT_TRUE(a.createTag("VIVOS", "Upper(cNombre)", ".NOT. DELETED()"));
+  ASSERT_TRUE(a.setOrderName(c.tag));
+  base::settings().deleted = c.setDeleted;
+  EXPECT_EQ(a.seek(c.key, c.soft, c.last), c.found);
+  EXPECT_EQ(a.found(), c.found);
+  EXPECT_EQ(a.eof(), c.recno == 0);
+  EXPECT_EQ(a.recNo(), c.recno == 0 ? 7u : c.recno);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeks, SeekTest,
+    testing::Values(
+        SeekCase{"ShorterTextMatchesAPrefix", "NOMBRE", Value("ALBA"), false, false, false, true, 5},
+        SeekCase{"PrefixMatchesAccentedKeys", "NOMBRE", Value("ALV"), false, false, false, true, 4},
+        SeekCase{"AccentedPrefixToo", "NOMBRE", Value("ÁLV"), false, false, false, true, 4},
+        SeekCase{"NDoesNotMatchEnye", "NOMBRE", Value("N"), false, false, false, true, 3},
+        SeekCase{"EnyeMatchesEnye", "NOMBRE", Value("Ñ"), false, false, false, true, 2},
+        SeekCase{"WholeKey", "NOMBRE", Value("ORTEGA      "), false, false, false, true, 6},
+        SeekCase{"KeyLongerThanTheTagIsCut", "NOMBRE", Value("ORTEGA        XYZ"), false, false, false, true, 6},
+        SeekCase{"NotFoundGivesEof", "NOMBRE", Value("P"), false, false, false, false, 0},
+        SeekCase{"SoftStopsOnTheNextKey", "NOMBRE", Value("P"), true, false, false, false, 1},
+        SeekCase{"SoftPastTheLastKeyGivesEof", "NOMBRE", Value("ZZ"), true, false, false, false, 0},
+        SeekCase{"DeletedMatchHiddenIsNotFound", "NOMBRE", Value("ALV"), false, false, true, false, 0},
+        SeekCase{"DeletedMatchHiddenSoftGoesOn", "NOMBRE", Value("ALV"), true, false, true, false, 3},
+        SeekCase{"NotDeletedTagHasNoKeyForIt", "VIVOS", Value("ALV"), true, false, false, false, 3},
+        SeekCase{"Number", "SALDO", Value(-5), false, false, false, true, 2},
+        SeekCase{"NumberSoft", "SALDO", Value(8), true, false, false, false, 1},
+        SeekCase{"NumberNotFound", "SALDO", Value(8), false, false, false, false, 0},
+        SeekCase{"FirstOfEqualDates", "ALTA", day(2011, 3, 1), false, false, false, true, 1},
+        SeekCase{"LastOfEqualDates", "ALTA", day(2011, 3, 1), false, true, false, true, 4},
+        SeekCase{"LastVisibleOfEqualDates", "ALTA", day(2011, 3, 1), false, true, true, true, 1},
+        SeekCase{"EmptyDate", "ALTA", Value(base::Date{}), false, false, false, true, 3},
+        SeekCase{"Logical", "ACTIVO", Value(true), false, false, false, true, 1},
+        SeekCase{"LastLogical", "ACTIVO", Value(true), false, true, false, true, 5},
+        SeekCase{"WrongTypeFindsNothing", "NOMBRE", Value(5), true, false, false, false, 0}),
+    [](const testing::TestParamInfo<SeekCase>& info) { return std::string(info.param.id); });
+
+TEST_F(OrderTest, SeekWithoutAnIndexOrderFindsNothingAndStays) {
+  dbf::WorkArea& a = use();
+  ASSERT_TRUE(a.goTo(3));
+  EXPECT_FALSE(a.seek(Value("ALBA"), false));
+  EXPECT_FALSE(a.found());
+  EXPECT_EQ(a.recNo(), 3u);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(OrderTest, ScopesBoundTheOrderAndItsKeyPositions) {
+  dbf::WorkArea& a = use();
+  ASSERT_TRUE(a.createTag("NOMBRE", "Upper(cNombre)"));
+  EXPECT_EQ(a.keyCount(), 6);
+  ASSERT_TRUE(a.goTo(3));
+  EXPECT_EQ(a.keyNo(), 3);  // ALBA ÁLVAREZ NUÑEZ
+
+  a.setScope(Value("ALV"), Value("Ñ"));  // prefixes: Á... to Ñ...
+  EXPECT_EQ(walk(a), (Recnos{4, 3, 2}));
+  EXPECT_EQ(walkBack(a), (Recnos{4, 3, 2}));
+  EXPECT_EQ(a.keyCount(), 3);
+  ASSERT_TRUE(a.goTo(2));
+  EXPECT_EQ(a.keyNo(), 3);
+  EXPECT_TRUE(a.seek(Value("NU"), false));
+  EXPECT_FALSE(a.seek(Value("ZAPATA"), false));  // outside the scope
+  EXPECT_TRUE(a.eof());
+  EXPECT_FALSE(a.seek(Value("A"), true));  // short of the scope: a soft seek stops on its first key
+  EXPECT_EQ(a.recNo(), 4u);
+
+  a.setScope(Value(), Value("N"));  // only a bottom
+  EXPECT_EQ(walk(a), (Recnos{5, 4, 3}));
+  base::settings().deleted = true;  // the tag keeps deleted records: counted by walking
+  EXPECT_EQ(a.keyCount(), 2);
+  ASSERT_TRUE(a.goTo(3));
+  EXPECT_EQ(a.keyNo(), 2);
+  EXPECT_EQ(a.recNo(), 3u);  // counting leaves the record where it was
+  base::settings().deleted = false;
+
+  ASSERT_TRUE(a.createTag("DESC", "Upper(cNombre)", {}, false, true));
+  a.setScope(Value("N"), Value("O"));  // in key order whatever the direction
+  EXPECT_EQ(walk(a), (Recnos{6, 2, 3}));
+  EXPECT_EQ(a.keyCount(), 3);
+  a.clearScope();
+  EXPECT_EQ(a.keyCount(), 6);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(OrderTest, RecreatingATagReplacesItAndKeepsItsNumber) {
+  dbf::WorkArea& a = use();
+  ASSERT_TRUE(a.createTag("NOMBRE", "Upper(cNombre)"));
+  ASSERT_TRUE(a.createTag("SALDO", "nSaldo"));
+  ASSERT_TRUE(a.createTag("nombre", "cCodigo", {}, false, true));
+  EXPECT_EQ(a.orderCount(), 2);
+  EXPECT_EQ(a.orderNumberOf("NOMBRE"), 1);
+  EXPECT_EQ(a.orderNumber(), 1);
+  EXPECT_EQ(a.orders()[0].key, "cCodigo");
+  EXPECT_EQ(walk(a), (Recnos{6, 5, 4, 3, 2, 1}));
+  ASSERT_TRUE(a.setOrderNumber(2));
+  EXPECT_EQ(walk(a), (Recnos{6, 2, 3, 5, 1, 4}));
+}
+
+TEST_F(OrderTest, TagsThatCannotBeMadeAreRefused) {
+  dbf::WorkArea& a = use();
+  EXPECT_FALSE(a.createTag("MAL", "cNombre +"));             // does not compile
+  EXPECT_FALSE(a.createTag("MAL", "NoSuchField"));           // no such name
+  EXPECT_FALSE(a.createTag("MAL", "{1, 2}"));                // an array is not a key
+  EXPECT_FALSE(a.createTag("MAL", "cNombre", "nSaldo"));     // a FOR that is not logical
+  EXPECT_FALSE(a.createTag("1MAL", "cNombre"));              // not a tag name
+  EXPECT_EQ(a.table().lastFailure().kind, dbf::FailureKind::Index);
+  EXPECT_EQ(a.orderCount(), 0);
+  ASSERT_TRUE(dbf::closeAllAreas());
+  dbf::WorkArea& shared = use(false);
+  EXPECT_FALSE(shared.createTag("NOMBRE", "cNombre"));  // shared without a file lock
+  EXPECT_EQ(shared.table().lastFailure().kind, dbf::FailureKind::NeedsExclusive);
+  ASSERT_TRUE(shared.fLock());
+  EXPECT_TRUE(shared.createTag("NOMBRE", "cNombre"));
+  EXPECT_EQ(walk(shared), (Recnos{4, 5, 3, 2, 6, 1}));
+}
+
+TEST_F(OrderTest, DeletingTagsLeavesTheOthersAndTheLastOneTakesTheFile) {
+  dbf::WorkArea& a = use();
+  ASSERT_TRUE(a.createTag("NOMBRE", "Upper(cNombre)"));
+  ASSERT_TRUE(a.createTag("SALDO", "nSaldo"));
+  ASSERT_TRUE(a.deleteTag("nombre"));
+  EXPECT_EQ(a.orderCount(), 1);
+  EXPECT_EQ(a.orderNumber(), 1);  // SALDO, now the first order
+  EXPECT_FALSE(a.deleteTag("NOMBRE"));
+  ASSERT_TRUE(a.deleteTag("SALDO"));
+  EXPECT_EQ(a.orderNumber(), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder.file("Clientes.cdx")));
+  EXPECT_FALSE(a.table().hasProductionIndex());
+  ASSERT_TRUE(a.createTag("NOMBRE", "Upper(cNombre)"));
+  ASSERT_TRUE(a.deleteAllTags());
+  EXPECT_EQ(a.orderCount(), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder.file("Clientes.cdx")));
+  EXPECT_EQ(fixtures::readBytes(path())[28] & dbf::kFlagProductionIndex, 0);
+  EXPECT_TRUE(a.deleteAllTags());  // nothing to delete is no failure
+}
+
+// ---------------------------------------------------------------------------------------------
+// Upkeep within one process
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(OrderTest, DeleteAndRecallMoveKeysOfNotDeletedTags) {
+  dbf::WorkArea& a = use();
+  ASSERT_TRUE(a.createTag("VIVOS", "Upper(cNombre)", ".NOT. DELETED()"));
+  EXPECT_EQ(a.keyCount(), 5);
+  ASSERT_TRUE(a.goTo(1));
+  ASSERT_TRUE(a.deleteRecord());
+  EXPECT_EQ(a.keyCount(), 4);
+  EXPECT_EQ(walk(a), (Recnos{5, 3, 2, 6}));
+  ASSERT_TRUE(a.goTo(4));
+  ASSERT_TRUE(a.recall());
+  EXPECT_EQ(walk(a), (Recnos{5, 4, 3, 2, 6}));
+}
+
+TEST_F(OrderTest, ASkipStartsFromWhereTheChangedRecordNowStands) {
+  dbf::WorkArea& a = use();
+  ASSERT_TRUE(a.createTag("NOMBRE", "Upper(cNombre)"));
+  ASSERT_TRUE(a.seek(Value("ALBA")));
+  ASSERT_TRUE(a.fieldPut("cNombre", Value("Pérez")));  // now between ORTEGA and ZAPATA
+  ASSERT_TRUE(a.skip());
+  EXPECT_EQ(a.recNo(), 1u);
+  ASSERT_TRUE(a.skip(-2));
+  EXPECT_EQ(a.recNo(), 6u);
+
+  // An append is placed by the keys it is given before it is left.
+  ASSERT_TRUE(a.append());
+  ASSERT_TRUE(a.fieldPut("cNombre", Value("Martín")));
+  ASSERT_TRUE(a.skip());
+  EXPECT_EQ(a.recNo(), 3u);  // NUÑEZ follows MARTÍN
+  EXPECT_EQ(walk(a), (Recnos{4, 7, 3, 2, 6, 5, 1}));
+}
+
+// Random appends, replaces, deletes and recalls; after each batch every order agrees with the model
+// and the index file passes its check.
+class UpkeepTest : public OrderTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(UpkeepTest, EveryOrderAgreesWithTheRecordsAfterRandomChanges) {
+  const bool exclusive = GetParam();
+  dbf::WorkArea& a = use(exclusive);
+  if (!exclusive) {
+    ASSERT_TRUE(a.fLock());
+  }
+  ASSERT_TRUE(a.createTag("VIVOS", "Upper(cNombre)", ".NOT. DELETED()"));
+  ASSERT_TRUE(a.createTag("SALDO", "nSaldo"));
+  ASSERT_TRUE(a.createTag("ALTA", "DToS(dAlta) + cCodigo", {}, false, true));
+  ASSERT_TRUE(a.unlock());
+  const struct {
+    const char* key;
+    const char* forExpr;
+    bool descending;
+  } tags[] = {{"Upper(cNombre)", ".NOT. DELETED()", false}, {"nSaldo", "", false}, {"DToS(dAlta) + cCodigo", "", true}};
+  static const char* names[] = {"Ana", "ángel", "Óscar", "Ñuño", "nuria", "Bea", "BEA", "Íñigo", "Zoe", "luis"};
+  std::mt19937 rng(7);
+  for (int batch = 0; batch < 8; ++batch) {
+    for (int step = 0; step < 40; ++step) {
+      const unsigned op = rng() % 4;
+      if (op == 0 || a.lastRec() == 0) {
+        ASSERT_TRUE(a.append()) << a.table().lastFailure().message;
+      } else {
+        ASSERT_TRUE(a.goTo(1 + rng() % a.lastRec()));
+        ASSERT_TRUE(a.rLock());
+      }
+      switch (op) {
+        case 0:
+        case 1:
+          ASSERT_TRUE(a.fieldPut("cNombre", Value(names[rng() % 10])));
+          ASSERT_TRUE(a.fieldPut("nSaldo", Value(static_cast<double>(rng() % 50) - 25)));
+          if (rng() % 2) {
+            ASSERT_TRUE(a.fieldPut("dAlta", Value(base::makeDate(2010, 1 + rng() % 12, 1 + rng() % 28))));
+          }
+          break;
+        case 2:
+          ASSERT_TRUE(a.deleteRecord());
+          break;
+        default:
+          ASSERT_TRUE(a.recall());
+          break;
+      }
+      if (rng() % 3 == 0) {
+        ASSERT_TRUE(a.unlock());
+      }
+    }
+    ASSERT_TRUE(a.unlock());
+    for (int order = 1; order <= 3; ++order) {
+      ASSERT_TRUE(a.setOrderNumber(order));
+      const Recnos got = walk(a);
+      ASSERT_TRUE(a.setOrderNumber(0));
+      EXPECT_EQ(got, modelOrder(a, tags[order - 1].key, tags[order - 1].forExpr, tags[order - 1].descending))
+          << "order " << order << " after batch " << batch;
+    }
+    const dbf::CdxStatus checked = a.table().index().cdx().check();
+    EXPECT_TRUE(checked.ok()) << checked.error().message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, UpkeepTest, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Exclusive" : "Shared"; });
+
+TEST_F(OrderTest, ZapEmptiesEveryTagAndPackBuildsThemAgain) {
+  dbf::WorkArea& a = use();
+  ASSERT_TRUE(a.createTag("NOMBRE", "Upper(cNombre)"));
+  ASSERT_TRUE(a.createTag("SALDO", "nSaldo", ".NOT. DELETED()"));
+  ASSERT_TRUE(a.goTo(2));
+  ASSERT_TRUE(a.deleteRecord());
+  ASSERT_TRUE(a.pack());  // 1 3 5 6 become 1 2 3 4 (4 was deleted already)
+  EXPECT_EQ(a.lastRec(), 4u);
+  ASSERT_TRUE(a.setOrderNumber(1));
+  EXPECT_EQ(walk(a), (Recnos{3, 2, 4, 1}));
+  ASSERT_TRUE(a.setOrderNumber(2));
+  EXPECT_EQ(walk(a), (Recnos{4, 2, 3, 1}));
+  EXPECT_TRUE(a.table().index().cdx().check().ok());
+
+  ASSERT_TRUE(a.zap());
+  EXPECT_EQ(a.orderCount(), 2);
+  EXPECT_EQ(a.keyCount(), 0);
+  EXPECT_TRUE(a.eof());
+  ASSERT_TRUE(a.append());
+  ASSERT_TRUE(a.fieldPut("nSaldo", Value(3)));
+  EXPECT_EQ(walk(a), (Recnos{1}));
+  EXPECT_EQ(a.keyCount(), 1);
+  EXPECT_TRUE(a.seek(Value(3)));
+}
+
+}  // namespace
