@@ -133,11 +133,11 @@ void BM_Insert1MWith3Tags(benchmark::State& state) {
     state.PauseTiming();
     auto index = dbf::CdxIndex::create(path);
     if (!index) return fail(state, index.error());
-    for (const dbf::TagSpec& spec :
+    for (const dbf::TagSpec& tagSpec :
          {nameTag(), dbf::TagSpec{"GRUPO", "nGrupo * 3000 + nOrden", "", dbf::KeyType::Numeric, 8},
           dbf::TagSpec{"FECHA", "dFecha", "", dbf::KeyType::Date, 8}}) {
       dbf::VectorKeyStream none({});
-      if (auto made = index->createTag(spec, none); !made) return fail(state, made.error());
+      if (auto made = index->createTag(tagSpec, none); !made) return fail(state, made.error());
     }
     state.ResumeTiming();
     if (!groupPerRecord) index->beginUpdate();

@@ -136,7 +136,7 @@ class VectorKeyStream final : public KeyStream {
 
 // One tag of a whole-file build: its specification and its pairs.
 struct TagBuild {
-  TagSpec spec;
+  TagSpec tagSpec;
   KeyStream* keys = nullptr;
 };
 
@@ -270,7 +270,7 @@ class CdxIndex {
 
   // Builds a tag from all its pairs at once (sorted in memory, written level by level). A tag of
   // the same name is replaced and keeps its order.
-  CdxStatus createTag(const TagSpec& spec, KeyStream& keys);
+  CdxStatus createTag(const TagSpec& tagSpec, KeyStream& keys);
   CdxStatus deleteTag(std::string_view name);
 
   // Maintenance of one key. insertKey answers false when the pair is there already, or when the tag

@@ -262,18 +262,18 @@ std::shared_ptr<TagTree> IndexCore::tagByName(std::string_view name) const {
   return nullptr;
 }
 
-void IndexCore::createTag(const TagSpec& spec, KeyBuffer& keys, RecnoBuffer& recnos) {
-  const std::string name = upperAscii(spec.name);
+void IndexCore::createTag(const TagSpec& tagSpec, KeyBuffer& keys, RecnoBuffer& recnos) {
+  const std::string name = upperAscii(tagSpec.name);
   TagHeader header;
-  header.keyLength = spec.keyLength;
-  header.options = kOptionCompact | kOptionCompound | (spec.unique ? kOptionUnique : 0) |
-                   (spec.forExpr.empty() ? 0 : kOptionFor);
+  header.keyLength = tagSpec.keyLength;
+  header.options = kOptionCompact | kOptionCompound | (tagSpec.unique ? kOptionUnique : 0) |
+                   (tagSpec.forExpr.empty() ? 0 : kOptionFor);
   header.ownMark = true;
-  header.keyType = spec.keyType;
-  header.descending = spec.descending;
-  header.keyExpr = spec.keyExpr;
-  header.forExpr = spec.forExpr;
-  sortPairs(spec.keyType == KeyType::Character, spec.keyLength, keys, recnos, spec.unique);
+  header.keyType = tagSpec.keyType;
+  header.descending = tagSpec.descending;
+  header.keyExpr = tagSpec.keyExpr;
+  header.forExpr = tagSpec.forExpr;
+  sortPairs(tagSpec.keyType == KeyType::Character, tagSpec.keyLength, keys, recnos, tagSpec.unique);
 
   std::shared_ptr<TagTree> tree = tagByName(name);
   if (tree) {

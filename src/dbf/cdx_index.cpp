@@ -74,51 +74,51 @@ bool validTagName(std::string_view name) {
   return true;
 }
 
-// The spec with its key length settled, or the reason it cannot be a tag.
-std::optional<std::string> settleSpec(TagSpec& spec) {
-  if (!validTagName(spec.name))
-    return "tag name \"" + spec.name + "\": 1 to 10 letters, digits or _, starting with a letter";
-  switch (spec.keyType) {
+// The tag description with its key length settled, or the reason it cannot be a tag.
+std::optional<std::string> settleSpec(TagSpec& tagSpec) {
+  if (!validTagName(tagSpec.name))
+    return "tag name \"" + tagSpec.name + "\": 1 to 10 letters, digits or _, starting with a letter";
+  switch (tagSpec.keyType) {
     case KeyType::Character:
-      if (spec.keyLength < 1 || spec.keyLength > kMaxKeyLength)
-        return "tag " + spec.name + ": key length " + std::to_string(spec.keyLength) + " out of range 1.." +
+      if (tagSpec.keyLength < 1 || tagSpec.keyLength > kMaxKeyLength)
+        return "tag " + tagSpec.name + ": key length " + std::to_string(tagSpec.keyLength) + " out of range 1.." +
                std::to_string(kMaxKeyLength);
       break;
     case KeyType::Numeric:
     case KeyType::Date:
     case KeyType::Logical:
-      if (spec.keyLength == 0) spec.keyLength = fixedKeyLength(spec.keyType);
-      if (spec.keyLength != fixedKeyLength(spec.keyType))
-        return "tag " + spec.name + ": key length " + std::to_string(spec.keyLength) + " for a " +
-               static_cast<char>(spec.keyType) + " key";
+      if (tagSpec.keyLength == 0) tagSpec.keyLength = fixedKeyLength(tagSpec.keyType);
+      if (tagSpec.keyLength != fixedKeyLength(tagSpec.keyType))
+        return "tag " + tagSpec.name + ": key length " + std::to_string(tagSpec.keyLength) + " for a " +
+               static_cast<char>(tagSpec.keyType) + " key";
       break;
     case KeyType::Unknown:
-      return "tag " + spec.name + ": unknown key type";
+      return "tag " + tagSpec.name + ": unknown key type";
   }
-  if (!cdx::expressionsFit(spec.keyExpr, spec.forExpr))
-    return "tag " + spec.name + ": key and FOR expressions longer than " +
+  if (!cdx::expressionsFit(tagSpec.keyExpr, tagSpec.forExpr))
+    return "tag " + tagSpec.name + ": key and FOR expressions longer than " +
            std::to_string(cdx::kExpressionPool - 2) + " bytes";
   return std::nullopt;
 }
 
 // Reads every pair of a stream into one buffer of keys of the tag's length.
-std::optional<std::string> readPairs(const TagSpec& spec, KeyStream& stream, cdx::KeyBuffer& keys,
+std::optional<std::string> readPairs(const TagSpec& tagSpec, KeyStream& stream, cdx::KeyBuffer& keys,
                                      cdx::RecnoBuffer& recnos) {
-  const std::size_t length = static_cast<std::size_t>(spec.keyLength);
+  const std::size_t length = static_cast<std::size_t>(tagSpec.keyLength);
   keys.reserve(stream.sizeHint() * length);
   recnos.reserve(stream.sizeHint());
   std::string key;
   std::uint32_t recno = 0;
   while (stream.next(key, recno)) {
-    if (recno == 0) return "tag " + spec.name + ": record number 0";
-    if (spec.keyType == KeyType::Character) {
+    if (recno == 0) return "tag " + tagSpec.name + ": record number 0";
+    if (tagSpec.keyType == KeyType::Character) {
       const std::size_t n = key.size() < length ? key.size() : length;
       keys.append(key.data(), n);
       keys.append(length - n, ' ');
     } else {
       if (key.size() != length)
-        return "tag " + spec.name + ": key of " + std::to_string(key.size()) + " bytes for a " +
-               static_cast<char>(spec.keyType) + " key of " + std::to_string(length);
+        return "tag " + tagSpec.name + ": key of " + std::to_string(key.size()) + " bytes for a " +
+               static_cast<char>(tagSpec.keyType) + " key of " + std::to_string(length);
       keys.append(key.data(), key.size());
     }
     recnos.push_back(recno);
@@ -260,19 +260,19 @@ std::optional<TagInfo> CdxIndex::tagByName(std::string_view name) const {
 
 CdxStatus CdxIndex::createTag(const TagSpec& given, KeyStream& keys) {
   if (!isOpen()) return closedError();
-  TagSpec spec = given;
-  if (auto why = settleSpec(spec))
+  TagSpec tagSpec = given;
+  if (auto why = settleSpec(tagSpec))
     return CdxError{CdxErrorKind::InvalidArgument, fileName() + ": " + *why, 0};
   cdx::KeyBuffer buffer;
   cdx::RecnoBuffer recnos;
   try {
-    if (auto why = readPairs(spec, keys, buffer, recnos))
+    if (auto why = readPairs(tagSpec, keys, buffer, recnos))
       return CdxError{CdxErrorKind::InvalidArgument, fileName() + ": " + *why, 0};
   } catch (const std::bad_alloc&) {
-    return CdxError{CdxErrorKind::Io, fileName() + ": not enough memory for the keys of tag " + spec.name, 8};
+    return CdxError{CdxErrorKind::Io, fileName() + ": not enough memory for the keys of tag " + tagSpec.name, 8};
   }
   return run<void>(core_, true, [&] {
-    core_->createTag(spec, buffer, recnos);
+    core_->createTag(tagSpec, buffer, recnos);
     core_->afterChange();
   });
 }
@@ -428,8 +428,8 @@ CdxResult<std::string> buildImage(std::vector<TagBuild>& builds) {
   if (!index) return index.error();
   for (TagBuild& build : builds) {
     if (!build.keys)
-      return CdxError{CdxErrorKind::InvalidArgument, "tag " + build.spec.name + ": no keys", 0};
-    if (auto done = index->createTag(build.spec, *build.keys); !done) return done.error();
+      return CdxError{CdxErrorKind::InvalidArgument, "tag " + build.tagSpec.name + ": no keys", 0};
+    if (auto done = index->createTag(build.tagSpec, *build.keys); !done) return done.error();
   }
   return index->image();
 }

@@ -277,7 +277,7 @@ class IndexCore {
   const std::vector<std::shared_ptr<TagTree>>& tags() const { return tags_; }
   std::shared_ptr<TagTree> tagByOrder(int order) const;
   std::shared_ptr<TagTree> tagByName(std::string_view name) const;  // case-insensitive
-  void createTag(const TagSpec& spec, KeyBuffer& keys, RecnoBuffer& recnos);
+  void createTag(const TagSpec& tagSpec, KeyBuffer& keys, RecnoBuffer& recnos);
   void deleteTag(const std::string& upperName);
 
   // Changes

@@ -108,12 +108,12 @@ std::optional<std::vector<FieldSpec>> structureFromValue(const base::Value& stru
     if (!cells[0].isText() || !cells[1].isText() || cells[1].text().empty()) {
       return refuse(label + ": name and type are texts");
     }
-    FieldSpec spec;
-    spec.name = base::allTrim(cells[0].text());
-    spec.type = base::upperChar(base::allTrim(cells[1].text()).empty() ? ' ' : base::allTrim(cells[1].text())[0]);
-    spec.length = cells.size() > 2 ? static_cast<int>(cells[2].numberOr(0)) : 0;
-    spec.decimals = cells.size() > 3 ? static_cast<int>(cells[3].numberOr(0)) : 0;
-    specs.push_back(std::move(spec));
+    FieldSpec field;
+    field.name = base::allTrim(cells[0].text());
+    field.type = base::upperChar(base::allTrim(cells[1].text()).empty() ? ' ' : base::allTrim(cells[1].text())[0]);
+    field.length = cells.size() > 2 ? static_cast<int>(cells[2].numberOr(0)) : 0;
+    field.decimals = cells.size() > 3 ? static_cast<int>(cells[3].numberOr(0)) : 0;
+    specs.push_back(std::move(field));
   }
   return specs;
 }

@@ -307,10 +307,10 @@ bool TableIndex::reread() {
 bool TableIndex::buildAll(std::vector<TagInfo> specs, BuildKind kind) {
   std::vector<TagKeys> keys;
   keys.reserve(specs.size());
-  for (TagInfo& spec : specs) {
-    if (auto why = settleKeyType(table_, spec)) return fail("tag " + spec.name + ": " + *why);
+  for (TagInfo& tagSpec : specs) {
+    if (auto why = settleKeyType(table_, tagSpec)) return fail("tag " + tagSpec.name + ": " + *why);
     std::string why;
-    std::optional<TagKeys> compiled = TagKeys::compile(spec, &why);
+    std::optional<TagKeys> compiled = TagKeys::compile(tagSpec, &why);
     if (!compiled) return fail(why);
     keys.push_back(std::move(*compiled));
   }
@@ -385,17 +385,17 @@ bool TableIndex::rebuildDamaged() {
 
 bool TableIndex::createTag(std::string_view name, std::string_view keyExpr, std::string_view forExpr, bool unique,
                            bool descending) {
-  TagInfo spec;
-  spec.name = base::upper(base::allTrim(name));
-  spec.keyExpr = std::string(keyExpr);
-  spec.forExpr = std::string(base::allTrim(forExpr));
-  spec.keyType = KeyType::Unknown;
-  spec.keyLength = 0;
-  spec.unique = unique;
-  spec.descending = descending;
-  if (auto why = settleKeyType(table_, spec)) return fail("tag " + spec.name + ": " + *why);
+  TagInfo tagSpec;
+  tagSpec.name = base::upper(base::allTrim(name));
+  tagSpec.keyExpr = std::string(keyExpr);
+  tagSpec.forExpr = std::string(base::allTrim(forExpr));
+  tagSpec.keyType = KeyType::Unknown;
+  tagSpec.keyLength = 0;
+  tagSpec.unique = unique;
+  tagSpec.descending = descending;
+  if (auto why = settleKeyType(table_, tagSpec)) return fail("tag " + tagSpec.name + ": " + *why);
   std::string why;
-  std::optional<TagKeys> keys = TagKeys::compile(spec, &why);
+  std::optional<TagKeys> keys = TagKeys::compile(tagSpec, &why);
   if (!keys) return fail(why);
   // The FOR condition must answer a logical before anything is written.
   if (keys->hasCondition()) {
@@ -416,7 +416,7 @@ bool TableIndex::createTag(std::string_view name, std::string_view keyExpr, std:
   }
   TableKeyStream stream(table_, *keys);
   try {
-    const CdxStatus made = cdx_->createTag(spec, stream);
+    const CdxStatus made = cdx_->createTag(tagSpec, stream);
     if (!made) return fail(made.error().message);
   } catch (const base::RuntimeError& e) {
     return fail(cdx_->fileName() + ": " + e.what());

@@ -74,32 +74,32 @@ bool TagKeys::keyOf(RecordKeyHost& host, std::string& out) {
 
 // ---------------------------------------------------------------------------------------------
 
-std::optional<std::string> settleKeyType(Table& table, TagSpec& spec) {
+std::optional<std::string> settleKeyType(Table& table, TagSpec& tagSpec) {
   expr::CompileError error;
-  const auto key = expr::Expression::compile(spec.keyExpr, &error);
-  if (!key) return "key expression \"" + spec.keyExpr + "\": " + error.message;
-  if (spec.keyType != KeyType::Unknown && spec.keyLength > 0) return std::nullopt;
+  const auto key = expr::Expression::compile(tagSpec.keyExpr, &error);
+  if (!key) return "key expression \"" + tagSpec.keyExpr + "\": " + error.message;
+  if (tagSpec.keyType != KeyType::Unknown && tagSpec.keyLength > 0) return std::nullopt;
   RecordKeyHost host(table);
   base::Value value;
   base::RuntimeError fault;
   host.setRecord(table.blankRecordBytes(), table.recordCount() + 1);
-  if (!key->tryEval(host, value, &fault)) return "key expression \"" + spec.keyExpr + "\": " + fault.what();
+  if (!key->tryEval(host, value, &fault)) return "key expression \"" + tagSpec.keyExpr + "\": " + fault.what();
   if (value.isText() && value.text().empty() && !table.isPhantom()) {
     host.setRecord(table.recordBytes(), table.recNo());
-    if (!key->tryEval(host, value, &fault)) return "key expression \"" + spec.keyExpr + "\": " + fault.what();
+    if (!key->tryEval(host, value, &fault)) return "key expression \"" + tagSpec.keyExpr + "\": " + fault.what();
   }
   const KeyType type = keyTypeOf(value);
   if (type == KeyType::Unknown)
-    return "key expression \"" + spec.keyExpr + "\" gives a value of type " + std::string(1, value.typeLetter()) +
+    return "key expression \"" + tagSpec.keyExpr + "\" gives a value of type " + std::string(1, value.typeLetter()) +
            ", which cannot be a key";
-  if (spec.keyType == KeyType::Unknown && type == KeyType::Character && spec.keyLength >= 1 &&
-      spec.keyLength <= kMaxKeyLength) {
-    spec.keyType = type;  // another engine's character tag keeps the length it was written with
+  if (tagSpec.keyType == KeyType::Unknown && type == KeyType::Character && tagSpec.keyLength >= 1 &&
+      tagSpec.keyLength <= kMaxKeyLength) {
+    tagSpec.keyType = type;  // another engine's character tag keeps the length it was written with
     return std::nullopt;
   }
-  spec.keyType = type;
-  spec.keyLength = naturalKeyLength(value);
-  if (spec.keyLength == 0) return "key expression \"" + spec.keyExpr + "\" gives an empty text";
+  tagSpec.keyType = type;
+  tagSpec.keyLength = naturalKeyLength(value);
+  if (tagSpec.keyLength == 0) return "key expression \"" + tagSpec.keyExpr + "\" gives an empty text";
   return std::nullopt;
 }
 

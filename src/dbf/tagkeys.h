@@ -58,9 +58,9 @@ class TagKeys {
 
 // The type and length a new tag takes from the value of its key expression: evaluated on the blank
 // record, or on the current record when that gives an empty text (a key such as Trim(cNombre)).
-// Settles spec.keyType and spec.keyLength; nullopt, or the reason it cannot be a key. A tag whose
+// Settles tagSpec.keyType and tagSpec.keyLength; nullopt, or the reason it cannot be a key. A tag whose
 // type is already known keeps it (a character tag keeps its length).
-std::optional<std::string> settleKeyType(Table& table, TagSpec& spec);
+std::optional<std::string> settleKeyType(Table& table, TagSpec& tagSpec);
 
 // The pairs of every record 1..RecCount() of a table for one tag, read without moving the current
 // record. A record that cannot be read is a run-time error (EG_READ), as a failing key is.

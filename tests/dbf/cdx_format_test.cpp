@@ -26,11 +26,11 @@ std::string bytes(std::initializer_list<int> values) {
   return s;
 }
 
-CdxIndex indexWith(const TagSpec& spec, Pairs pairs) {
+CdxIndex indexWith(const TagSpec& tagSpec, Pairs pairs) {
   auto index = CdxIndex::createInMemory();
   EXPECT_TRUE(index.ok());
   VectorKeyStream stream(std::move(pairs));
-  const auto done = index->createTag(spec, stream);
+  const auto done = index->createTag(tagSpec, stream);
   EXPECT_TRUE(done.ok()) << done.error().message;
   return std::move(*index);
 }

@@ -34,14 +34,14 @@ class TempFolder {
 };
 
 TagSpec charTag(const char* name, int length, bool unique = false, bool descending = false) {
-  TagSpec spec;
-  spec.name = name;
-  spec.keyExpr = std::string("Upper(") + name + ")";
-  spec.keyType = KeyType::Character;
-  spec.keyLength = length;
-  spec.unique = unique;
-  spec.descending = descending;
-  return spec;
+  TagSpec tagSpec;
+  tagSpec.name = name;
+  tagSpec.keyExpr = std::string("Upper(") + name + ")";
+  tagSpec.keyType = KeyType::Character;
+  tagSpec.keyLength = length;
+  tagSpec.unique = unique;
+  tagSpec.descending = descending;
+  return tagSpec;
 }
 
 CdxIndex memoryIndex() {
@@ -50,9 +50,9 @@ CdxIndex memoryIndex() {
   return std::move(*index);
 }
 
-void addTag(CdxIndex& index, const TagSpec& spec, Pairs pairs) {
+void addTag(CdxIndex& index, const TagSpec& tagSpec, Pairs pairs) {
   VectorKeyStream stream(std::move(pairs));
-  const auto done = index.createTag(spec, stream);
+  const auto done = index.createTag(tagSpec, stream);
   ASSERT_TRUE(done.ok()) << done.error().message;
 }
 
@@ -150,7 +150,7 @@ TEST(CdxTest, InvalidSpecificationsAndKeysAreRefused) {
   CdxIndex index = memoryIndex();
   struct Row {
     const char* id;
-    TagSpec spec;
+    TagSpec tagSpec;
   };
   const Row rows[] = {
       {"empty name", TagSpec{"", "x", "", KeyType::Character, 5}},
@@ -166,7 +166,7 @@ TEST(CdxTest, InvalidSpecificationsAndKeysAreRefused) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.id);
     VectorKeyStream none({});
-    const auto done = index.createTag(row.spec, none);
+    const auto done = index.createTag(row.tagSpec, none);
     ASSERT_FALSE(done.ok());
     EXPECT_EQ(done.error().kind, CdxErrorKind::InvalidArgument);
   }
@@ -293,11 +293,11 @@ TEST(CdxTest, DescendingTagsReverseTraversalAndSeeks) {
 
 TEST(CdxTest, NumericTagsOrderNegativesFirst) {
   CdxIndex index = memoryIndex();
-  TagSpec spec{"N", "nGrupo * 3000 + nOrden", "", KeyType::Numeric, 8};
+  TagSpec tagSpec{"N", "nGrupo * 3000 + nOrden", "", KeyType::Numeric, 8};
   Pairs pairs;
   const double values[] = {3000, -1, 0, 1.5, -3000.25, 1e10, 2};
   for (std::uint32_t i = 0; i < 7; ++i) pairs.emplace_back(encodeNumberKey(values[i]), i + 1);
-  addTag(index, spec, pairs);
+  addTag(index, tagSpec, pairs);
   std::vector<double> seen;
   for (const auto& [key, recno] : walk(index, 1)) seen.push_back(decodeNumberKey(key));
   EXPECT_EQ(seen, (std::vector<double>{-3000.25, -1, 0, 1.5, 2, 3000, 1e10}));
@@ -359,9 +359,9 @@ TEST(CdxTest, InsertsAndDeletesKeepTheOrderOfAModel) {
   for (const ModelRow& row : rows) {
     SCOPED_TRACE(row.id);
     CdxIndex index = memoryIndex();
-    TagSpec spec{"T", "k", "", row.type, row.length, row.unique, row.descending};
+    TagSpec tagSpec{"T", "k", "", row.type, row.length, row.unique, row.descending};
     VectorKeyStream none({});
-    ASSERT_TRUE(index.createTag(spec, none).ok());
+    ASSERT_TRUE(index.createTag(tagSpec, none).ok());
     std::mt19937 rng(42);
     std::map<std::string, std::set<std::uint32_t>> model;  // bytes, then records
     std::vector<std::pair<std::string, std::uint32_t>> present;

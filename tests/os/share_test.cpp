@@ -40,9 +40,9 @@ class Holder {
 
 class InProcessHolder : public Holder {
  public:
-  InProcessHolder(const std::string& path, const HoldSpec& spec) {
-    file_ = OpenFile::openHost(path, spec.access, spec.share);
-    if (file_ && spec.lockOffset >= 0 && !file_->lockRange(spec.lockOffset, 1, true)) file_.reset();
+  InProcessHolder(const std::string& path, const HoldSpec& hold) {
+    file_ = OpenFile::openHost(path, hold.access, hold.share);
+    if (file_ && hold.lockOffset >= 0 && !file_->lockRange(hold.lockOffset, 1, true)) file_.reset();
   }
   bool isHolding() const override { return file_.has_value(); }
 
@@ -53,7 +53,7 @@ class InProcessHolder : public Holder {
 // A forked child that opens the file, reports 'R' (or 'F' on failure) and holds it until told to go.
 class ChildHolder : public Holder {
  public:
-  ChildHolder(const std::string& path, const HoldSpec& spec) {
+  ChildHolder(const std::string& path, const HoldSpec& hold) {
     int ready[2];
     int release[2];
     if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
@@ -61,9 +61,9 @@ class ChildHolder : public Holder {
     if (pid_ == 0) {
       ::close(ready[0]);
       ::close(release[1]);
-      std::optional<OpenFile> file = OpenFile::openHost(path, spec.access, spec.share);
+      std::optional<OpenFile> file = OpenFile::openHost(path, hold.access, hold.share);
       bool ok = file.has_value();
-      if (ok && spec.lockOffset >= 0) ok = file->lockRange(spec.lockOffset, 1, true);
+      if (ok && hold.lockOffset >= 0) ok = file->lockRange(hold.lockOffset, 1, true);
       const char answer = ok ? 'R' : 'F';
       if (::write(ready[1], &answer, 1) != 1) ::_exit(2);
       char go = 0;
@@ -103,12 +103,12 @@ class ShareContentionTest : public testing::OsTest, public ::testing::WithParamI
     writeHostFile(path, "empresa");
   }
 
-  std::unique_ptr<Holder> hold(const HoldSpec& spec) {
+  std::unique_ptr<Holder> hold(const HoldSpec& hold) {
     std::unique_ptr<Holder> holder;
     if (GetParam() == Contender::OtherProcess) {
-      holder = std::make_unique<ChildHolder>(path, spec);
+      holder = std::make_unique<ChildHolder>(path, hold);
     } else {
-      holder = std::make_unique<InProcessHolder>(path, spec);
+      holder = std::make_unique<InProcessHolder>(path, hold);
     }
     EXPECT_TRUE(holder->isHolding());
     return holder;
