@@ -46,7 +46,7 @@ enum class CdxErrorKind {
   Io,               // a read or write of the file failed (osCode holds the Windows-style code)
   Damaged,          // the file is not a valid index; rebuild it
   NoSuchTag,        // no tag of that name or order
-  InvalidArgument,  // a tag specification or a key the engine cannot take
+  InvalidArgument,  // a tag description or a key the engine cannot take
   ReadOnly,         // a change asked of an index opened read-only
   UnknownKeyType,   // a tag of another engine's file: read its directory and rebuild it
   Closed,           // the index was closed (or its tag deleted) under a cursor
@@ -134,7 +134,7 @@ class VectorKeyStream final : public KeyStream {
   std::size_t at_ = 0;
 };
 
-// One tag of a whole-file build: its specification and its pairs.
+// One tag of a whole-file build: its description and its pairs.
 struct TagBuild {
   TagSpec tagSpec;
   KeyStream* keys = nullptr;
