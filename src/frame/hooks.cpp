@@ -1,6 +1,7 @@
 // The application hooks and the framework's default answers (contract in hooks.h).
 #include "frame/hooks.h"
 
+#include "base/number.h"
 #include "base/text.h"
 #include "os/file.h"
 
@@ -50,6 +51,24 @@ void registerHookDefaults() {
     if (a.size() < 2 || !a[0].isText() || !a[1].isText()) return base::Value(false);
     return base::Value(os::renameFile(a[0].text(), a[1].text()));
   });
+  registerDefault("TI_COMPARE", [](base::Args a) {
+    const base::Value nil;
+    return base::Value(TI_COMPARE(a.size() > 0 ? a[0] : nil, a.size() > 1 ? a[1] : nil));
+  });
+}
+
+bool TI_COMPARE(const base::Value& x1, const base::Value& x2) {
+  if (x1.isText()) {
+    const std::string other = x2.isText() ? x2.text() : x2.isNumber() ? base::str(x2.number()) : std::string();
+    if (!x2.isText() && !x2.isNumber()) return false;
+    return base::upper(base::allTrim(x1.text())) == base::upper(base::allTrim(other));
+  }
+  if (x1.isNumber()) {
+    if (x2.isNumber()) return x1.number() == x2.number();
+    return x2.isText() && x1.number() == base::val(x2.text());
+  }
+  if (x1.kind() != x2.kind()) return false;
+  return base::exactlyEquals(x1, x2);
 }
 
 std::string INDEXEXT() {
@@ -63,6 +82,19 @@ std::vector<std::string> AINDEXCHAIN() {
   if (!v.isArray()) return out;
   for (const base::Value& e : *v.array())
     if (e.isText()) out.push_back(e.text());
+  return out;
+}
+
+std::vector<ConfigFieldDef> QZ_ACONFIG() {
+  std::vector<ConfigFieldDef> out;
+  const base::Value v = callHook("QZ_ACONFIG");
+  if (!v.isArray()) return out;
+  for (const base::Value& e : *v.array()) {
+    if (!e.isArray() || e.array()->size() < 4) continue;
+    const base::Array& f = *e.array();
+    if (!f[0].isText() || !f[1].isText() || !f[2].isNumber() || !f[3].isNumber()) continue;
+    out.push_back({f[0].text(), f[1].text(), static_cast<int>(f[2].number()), static_cast<int>(f[3].number())});
+  }
   return out;
 }
 

@@ -28,7 +28,18 @@ base::Value callHook(std::string_view name, base::Args args = {});
 //   CARGARBOTONERA nil                   GETDLGNAMES {}
 //   TENGOACCESOA... (every listing, report and chart hook) .T.
 //   MOVEFILE (cFrom, cTo): renames the file through os/
+//   TI_COMPARE (x1, x2): the key comparison (TI_COMPARE below)
 void registerHookDefaults();
+
+// The hooks of the full products that none of the three programs supplies; the paths that call them
+// never run here, so nothing registers them and callHook answers nil for them.
+inline constexpr const char* kFullProductHooks[] = {"LEERFICHEROINI", "UVALORARRAYINI", "LTERMINAL",
+                                                    "CCONTACTOUBL",   "LGETPRNDEFEFCTO", "LUBICUIDAD"};
+
+// Key comparison of report and dictionary codes: when x1 is a text, x2 is turned into text (Str when
+// it is a number) and both are compared trimmed and upper-cased, exactly; when x1 is a number, x2 is
+// turned into a number (Val when it is a text); other types are compared as they are.
+bool TI_COMPARE(const base::Value& x1, const base::Value& x2);
 
 // ---- Typed readers of the hooks the frame itself asks -------------------------------------------
 
@@ -36,6 +47,15 @@ void registerHookDefaults();
 std::string INDEXEXT();
 // AINDEXCHAIN(): the catalogue texts; empty when the program has none.
 std::vector<std::string> AINDEXCHAIN();
+// QZ_ACONFIG(): the fields the users' configuration table carries after its key field. An answer that
+// is not an array means none; an element that is not {name, type, length, decimals} is skipped.
+struct ConfigFieldDef {
+  std::string name;
+  std::string type;   // "C", "N", "L", "D", "M"
+  int length = 0;
+  int decimals = 0;
+};
+std::vector<ConfigFieldDef> QZ_ACONFIG();
 // APPMAINEXENAME(): the file name of the product's main program.
 std::string APPMAINEXENAME();
 // _INIDEBUG(): the debug mode at start.

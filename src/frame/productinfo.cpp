@@ -3,8 +3,11 @@
 
 #include <errno.h>
 
+#include <map>
+
 #include "base/text.h"
 #include "frame/hooks.h"
+#include "frame/texstruct.h"
 #include "os/outside_names.h"
 #include "os/path.h"
 #include "os/process.h"
@@ -19,13 +22,12 @@ std::shared_ptr<ProductInfo> g_info;
 const char kReleaseMarker[] = "_RELEASE_01_RELEASE_";
 [[maybe_unused]] const char kNumeMarker[] = "_INT_NUME_INT_";
 
+// Which members a layout carries is read from its declaration, kept once per layout name.
 bool layoutHas(std::string_view layout, std::string_view member) {
-  const std::string m = base::upper(member);
-  const bool alfa = layout == kProdInfoAlfa, nume = layout == kProdInfoNume, y2012 = layout == kProdInfo2012;
-  if (m == "NPRODUCTO") return nume || y2012;
-  if (m == "NTIPOPRODUCTO" || m == "NLINEAPRODUCTO" || m == "NANNO" || m == "NRELEASE") return alfa || nume;
-  return m == "NEXECMODE" || m == "NPROCESSID" || m == "CPRODUCTUNIQUEID" || m == "CFULLEXEPATH" ||
-         m == "CMAINEXEPATH";
+  static std::map<std::string, TExStructPtr, std::less<>> layouts;
+  auto it = layouts.find(layout);
+  if (it == layouts.end()) it = layouts.emplace(std::string(layout), declareProductInfoLayout(layout)).first;
+  return it->second && it->second->hasMember(member);
 }
 
 // The running program file as a Windows text: its folder from os/, its name as the program was

@@ -14,7 +14,8 @@
 
 namespace frame {
 
-// The layouts the framework declares, by their record names.
+// The layouts the framework declares, by their record names (declareProductInfoLayout in
+// texstruct.h declares their members; hasMember and member follow those declarations).
 inline constexpr const char* kProdInfoAlfa = "stProdInfoAlfa";
 inline constexpr const char* kProdInfoNume = "stProdInfoNume";
 inline constexpr const char* kProdInfo2012 = "stProdInfo2012";

@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "controls/tcontrol.h"
 #include "frame/cipher.h"
+#include "frame/company_settings.h"
 #include "frame/company.h"
 #include "frame/debug.h"
 #include "frame/delrecord.h"
@@ -22,11 +23,13 @@
 #include "frame/msgbox.h"
 #include "frame/netuse.h"
 #include "frame/productinfo.h"
+#include "frame/program_hooks.h"
 #include "frame/record_copy.h"
 #include "frame/startup.h"
 #include "frame/startup_settings.h"
 #include "frame/system_routines.h"
 #include "frame/table_routines.h"
+#include "frame/texstruct.h"
 #include "frame/timestamp.h"
 #include "frame/timestamp_fields.h"
 #include "frame/users_state.h"
@@ -334,20 +337,25 @@ void registerViews() {
 
 void registerFrameFunctions() {
   registerHookDefaults();
+  registerStructFunctions();
   registerFrameMsgBoxFunctions();
   registerStartup();
   registerTableAccess();
   registerViews();
+  registerCompanySettings();
 }
 
 void resetForTests() {
   resetHookState();
+  resetStructState();
+  resetVaultcopyHooks();
   resetErrorCodeState();
   resetUsersState();
   resetStartupSettings();
   resetProductInfo();
   resetDebugState();
   resetCompanyState();
+  resetCompanySettings();
   resetFolders();
   resetViews();
   resetTimestampState();

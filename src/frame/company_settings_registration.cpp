@@ -1,0 +1,144 @@
+// Registration by name of the company settings, the masks and the currency routines, so data can
+// call CSERIE(), CMASCANT() or NCAMBIOEURO() as it calls any routine.
+#include <optional>
+
+#include "base/registry.h"
+#include "frame/company_settings.h"
+#include "frame/currency.h"
+#include "frame/flags.h"
+#include "frame/masks.h"
+
+namespace frame {
+
+namespace {
+
+using base::Args;
+using base::Value;
+
+const Value& arg(Args a, std::size_t i) {
+  static const Value nil;
+  return i < a.size() ? a[i] : nil;
+}
+bool given(Args a, std::size_t i) { return i < a.size() && !a[i].isNil(); }
+std::string text(Args a, std::size_t i) { return arg(a, i).textOr(""); }
+double number(Args a, std::size_t i, double fallback = 0) { return arg(a, i).numberOr(fallback); }
+bool logical(Args a, std::size_t i, bool fallback = false) { return arg(a, i).logicalOr(fallback); }
+std::optional<int> count(Args a, std::size_t i) {
+  return given(a, i) ? std::optional<int>(static_cast<int>(a[i].numberOr(0))) : std::nullopt;
+}
+std::optional<bool> optionalLogical(Args a, std::size_t i) {
+  return given(a, i) ? std::optional<bool>(a[i].logicalOr(false)) : std::nullopt;
+}
+Value valueOf(const std::optional<bool>& v) { return v ? Value(*v) : Value(); }
+
+template <typename T>
+Value arrayOf(const std::vector<T>& items) {
+  base::Array out;
+  for (const auto& item : items) out.emplace_back(static_cast<T>(item));
+  return Value::makeArray(std::move(out));
+}
+
+void reg(std::string_view name, base::Function fn) { base::registerFunction(name, std::move(fn)); }
+
+void registerAccessors() {
+  for (const SettingDef& def : settingDefinitions()) {
+    const std::string name(def.name);
+    reg(name, [name](Args a) { return setting(name, arg(a, 0)); });
+  }
+  reg("CRUTACONTA", [](Args a) { return Value(given(a, 0) ? CRUTACONTA(text(a, 0)) : CRUTACONTA()); });
+  reg("CPATHCONTA", [](Args) { return Value(CPATHCONTA()); });
+  reg("CDRIVERDREMTAL", [](Args a) { return Value(given(a, 0) ? CDRIVERDREMTAL(text(a, 0)) : CDRIVERDREMTAL()); });
+  reg("CINDEXDREMTAL", [](Args a) { return Value(given(a, 0) ? CINDEXDREMTAL(text(a, 0)) : CINDEXDREMTAL()); });
+  reg("CDNICIF", [](Args a) { return Value(given(a, 0) ? CDNICIF(text(a, 0)) : CDNICIF()); });
+  reg("NDESGLOSE", [](Args a) { return Value(given(a, 0) ? NDESGLOSE(number(a, 0)) : NDESGLOSE()); });
+  reg("NTIPOIRPF", [](Args a) {
+    return Value(given(a, 1) ? NTIPOIRPF(text(a, 0), number(a, 1)) : NTIPOIRPF(text(a, 0)));
+  });
+  reg("LMPAGO", [](Args a) {
+    return valueOf(given(a, 0) ? LMPAGO(text(a, 1), logical(a, 0)) : LMPAGO(text(a, 1)));
+  });
+  reg("LORGANIZA", [](Args a) { return Value(given(a, 0) ? LORGANIZA(logical(a, 0)) : LORGANIZA()); });
+  reg("LUPGRADE2011", [](Args a) { return Value(given(a, 0) ? LUPGRADE2011(logical(a, 0)) : LUPGRADE2011()); });
+  reg("CPICSUBC", [](Args) { return Value(CPICSUBC()); });
+  reg("QZNOMCONTA", [](Args) { return Value(QZNOMCONTA()); });
+  reg("ASTCLAVES", [](Args) { return ASTCLAVES(); });
+  reg("NNIVEL", [](Args a) { return given(a, 0) ? setting("NNIVEL", a[0]).numberOr(0) : NNIVEL(); });
+  reg("LPUNTOVERDE", [](Args) { return LPUNTOVERDE(); });
+  reg("ASTTICKE37", [](Args) { return ASTTICKE37(); });
+  reg("ASTTICKE38", [](Args) { return ASTTICKE38(); });
+  reg("LCLAVES", [](Args) { return Value(LCLAVES()); });
+  reg("COPIAFT", [](Args) { return Value(COPIAFT()); });
+}
+
+void registerMasks() {
+  reg("MAKEMASK", [](Args a) { return Value(MAKEMASK(text(a, 0), static_cast<int>(number(a, 1, 1)), logical(a, 2))); });
+  reg("CMASCANT", [](Args a) { return Value(CMASCANT(count(a, 0), count(a, 1))); });
+  reg("CMASCOMP", [](Args a) { return Value(CMASCOMP(count(a, 0), count(a, 1))); });
+  reg("CMASPREC", [](Args a) { return Value(CMASPREC(text(a, 0), count(a, 1), count(a, 2))); });
+  reg("CMASRES", [](Args a) { return Value(CMASRES(text(a, 0), count(a, 1), count(a, 2), logical(a, 3))); });
+  reg("CMASPORC", [](Args a) { return Value(CMASPORC(logical(a, 0), count(a, 1))); });
+  reg("CMASCANTT", [](Args a) { return Value(CMASCANTT(count(a, 0), count(a, 1))); });
+  reg("CMASPRECT", [](Args a) { return Value(CMASPRECT(text(a, 0), count(a, 1), count(a, 2), count(a, 3))); });
+  reg("CMASREST", [](Args a) { return Value(CMASREST(text(a, 0), count(a, 1), count(a, 2), logical(a, 3))); });
+  // These two read a currency code rather than store a value, so they replace the table's accessors.
+  reg("NDECPRECT", [](Args a) { return Value(NDECPRECT(text(a, 0))); });
+  reg("NDECREST", [](Args a) { return Value(NDECREST(text(a, 0))); });
+  reg("NDECPREC", [](Args a) { return Value(NDECPREC(text(a, 0))); });
+  reg("NDECRES", [](Args a) { return Value(NDECRES(text(a, 0))); });
+  reg("CMASIVA", [](Args) { return Value(CMASIVA()); });
+  reg("CMASCAMBIO", [](Args a) { return Value(CMASCAMBIO(logical(a, 0))); });
+  reg("CMASPV", [](Args a) { return Value(CMASPV(text(a, 0))); });
+  reg("NDECPV", [](Args a) { return Value(NDECPV(text(a, 0))); });
+  reg("CMASPROM", [](Args) { return Value(CMASPROM()); });
+  reg("NDECPROM", [](Args) { return Value(NDECPROM()); });
+  reg("CMASEURO", [](Args a) { return Value(CMASEURO(text(a, 0), optionalLogical(a, 1))); });
+}
+
+void registerCurrencies() {
+  reg("MASCARAS", [](Args a) { return Value(MASCARAS(text(a, 0))); });
+  reg("ADIVISAS", [](Args) { return arrayOf(ADIVISAS()); });
+  reg("AVALEUROS", [](Args) { return arrayOf(AVALEUROS()); });
+  reg("ATASACONV", [](Args) { return arrayOf(ATASACONV()); });
+  reg("ALZONAEURO", [](Args) { return arrayOf(ALZONAEURO()); });
+  reg("AVALDIV", [](Args) { return arrayOf(AVALDIV()); });
+  reg("LEMPEURO", [](Args) { return Value(LEMPEURO()); });
+  reg("NROUNDEURO", [](Args a) { return Value(NROUNDEURO(number(a, 0))); });
+  reg("NCAMBIOEURO", [](Args a) {
+    return Value(NCAMBIOEURO(number(a, 0), given(a, 1) ? text(a, 1) : "PTS", logical(a, 2)));
+  });
+  reg("NTRANEURO", [](Args a) {
+    return Value(NTRANEURO(logical(a, 0), number(a, 1), given(a, 2) ? text(a, 2) : "PTS", optionalLogical(a, 3)));
+  });
+  reg("NCHANGEDIVPTS", [](Args a) {
+    return Value(NCHANGEDIVPTS(number(a, 0), text(a, 1), number(a, 2), logical(a, 3), number(a, 4)));
+  });
+  reg("NDIVIMP", [](Args a) {
+    return Value(NDIVIMP(number(a, 0), static_cast<int>(number(a, 1)), text(a, 2), number(a, 3)));
+  });
+  reg("NVALDIVPTS", [](Args a) { return Value(NVALDIVPTS(number(a, 0), logical(a, 1))); });
+  reg("NVALDIV", [](Args a) { return Value(NVALDIV(text(a, 0))); });
+  reg("NVALDIVVARS", [](Args a) { return Value(NVALDIVVARS(number(a, 0), number(a, 1), text(a, 2))); });
+  reg("PTS2EUROS", [](Args a) {
+    const PesetaRate p = PTS2EUROS(text(a, 0));
+    return Value::makeArray({Value(p.pesetasPerEuro), Value(p.euroMask)});
+  });
+  reg("LCHECKCAMBIOEU", [](Args a) {
+    return Value(LCHECKCAMBIOEU(number(a, 0), number(a, 1), text(a, 2), text(a, 3), static_cast<int>(number(a, 4))));
+  });
+  reg("CBA2NBA", [](Args a) { return Value(CBA2NBA(text(a, 0))); });
+  reg("CARGADIVEMP", [](Args) { return Value(CARGADIVEMP()); });
+  reg("ADIVEMP", [](Args a) {
+    const CompanyCurrency c = ADIVEMP(text(a, 0));
+    return Value::makeArray({c.currency, c.dual, c.doubleConversion});
+  });
+}
+
+}  // namespace
+
+void registerCompanySettings() {
+  registerAccessors();
+  registerMasks();
+  registerCurrencies();
+}
+
+}  // namespace frame
