@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "base/registry.h"
+#include "frame/args_p.h"
 #include "frame/company_settings.h"
 #include "frame/currency.h"
 #include "frame/flags.h"
@@ -15,14 +16,11 @@ namespace {
 using base::Args;
 using base::Value;
 
-const Value& arg(Args a, std::size_t i) {
-  static const Value nil;
-  return i < a.size() ? a[i] : nil;
-}
-bool given(Args a, std::size_t i) { return i < a.size() && !a[i].isNil(); }
-std::string text(Args a, std::size_t i) { return arg(a, i).textOr(""); }
-double number(Args a, std::size_t i, double fallback = 0) { return arg(a, i).numberOr(fallback); }
-bool logical(Args a, std::size_t i, bool fallback = false) { return arg(a, i).logicalOr(fallback); }
+using args::arg;
+using args::given;
+using args::logical;
+using args::number;
+using args::text;
 std::optional<int> count(Args a, std::size_t i) {
   return given(a, i) ? std::optional<int>(static_cast<int>(a[i].numberOr(0))) : std::nullopt;
 }

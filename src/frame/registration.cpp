@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "base/registry.h"
+#include "frame/args_p.h"
 #include "base/text.h"
 #include "controls/tcontrol.h"
 #include "frame/cipher.h"
@@ -42,14 +43,11 @@ namespace {
 using base::Args;
 using base::Value;
 
-const Value& arg(Args a, std::size_t i) {
-  static const Value nil;
-  return i < a.size() ? a[i] : nil;
-}
-bool given(Args a, std::size_t i) { return i < a.size() && !a[i].isNil(); }
-std::string text(Args a, std::size_t i, std::string_view fallback = {}) { return arg(a, i).textOr(fallback); }
-double number(Args a, std::size_t i, double fallback) { return arg(a, i).numberOr(fallback); }
-bool logical(Args a, std::size_t i, bool fallback) { return arg(a, i).logicalOr(fallback); }
+using args::arg;
+using args::given;
+using args::logical;
+using args::number;
+using args::text;
 
 void reg(std::string_view name, base::Function fn) { base::registerFunction(name, std::move(fn)); }
 
