@@ -9,9 +9,12 @@
 #include "base/number.h"
 #include "base/text.h"
 #include "dbf/workarea.h"
+#include "frame/claves_p.h"
 #include "frame/currency.h"
+#include "frame/flags.h"
 #include "frame/folders.h"
 #include "frame/masks.h"
+#include "frame/personalizacion.h"
 #include "frame/views.h"
 
 namespace frame {
@@ -61,6 +64,8 @@ constexpr std::array kSettings{
     // Set by the products, never by LCLAVES.
     set("CNOMEMPRESA"), set("CCODEMPRESA"), set("LBASCULA"), set("LCAJON"), set("LTICKETS"), set("LVISOR"),
     set("NNIVEL"), set("ASTEMPRESA"), set("ASTTICKETS"),
+    // Filled by LEERPARAMINI from PARAM.INI.
+    set("APARAMS"),
     newer("CPATHINTERNET"), newer("CLOGOEMPRESA"), newer("LLOGOTRANSP"), newer("LLOGOADJUST"),
 };
 // clang-format on
@@ -99,6 +104,7 @@ void clearCache() {
     if (def.loaded) slots().erase(std::string(def.name));
   for (std::string_view name : kRuleSlots) slots().erase(std::string(name));
   astClaves() = Value();
+  setPersonalizacion(nullptr);
   CCODEMP("");
   CCODEMP2("");
   resetMasks();
@@ -106,7 +112,7 @@ void clearCache() {
 
 int countOf(const Value& v) { return static_cast<int>(v.numberOr(0)); }
 
-void loadFrom(dbf::WorkArea& area) {
+void loadFrom(dbf::WorkArea& area, const std::string& alias) {
   auto field = [&area](std::string_view name) {
     Value v;
     (void)area.fieldGet(name, v);
@@ -138,6 +144,7 @@ void loadFrom(dbf::WorkArea& area) {
   (void)CDRIVERDREMTAL(field("CDRIVERC").textOr(""));
   (void)CINDEXDREMTAL(field("CINDEXC").textOr(""));
   exchange("NPROPERTY", Value(field("NPROPERTY").numberOr(0) - 1));
+  setPersonalizacion(CPersonalizacion::New(alias));
   base::Array record;
   for (int i = 1; i <= area.fieldCount(); ++i) record.push_back(area.fieldGet(i));
   astClaves() = Value::makeArray(std::move(record));
@@ -171,7 +178,7 @@ std::string settingText(std::string_view name, std::string_view fallback) { retu
 double settingNumber(std::string_view name, double fallback) { return slot(name).numberOr(fallback); }
 bool settingLogical(std::string_view name, bool fallback) { return slot(name).logicalOr(fallback); }
 
-bool LCLAVES() {
+bool withCompanyClaves(const std::function<void(dbf::WorkArea&, const std::string&)>& use) {
   const int selected = dbf::currentAreaNumber();
   std::string alias;
   VIEWBEGIN(true);
@@ -179,16 +186,16 @@ bool LCLAVES() {
   VIEWADD("Claves", &alias, {}, {}, false, false, folder.empty() ? std::string_view(".\\") : folder);
   const int view = NOPENVIEW();
   dbf::WorkArea* area = view > 0 ? dbf::areaOf(alias) : nullptr;
-  if (!area) {
-    if (view > 0) RESTOREVIEW(view);
-    clearCache();
-    (void)dbf::selectArea(selected);
-    return false;
-  }
-  loadFrom(*area);
-  RESTOREVIEW(view);
+  if (area) use(*area, alias);
+  if (view > 0) RESTOREVIEW(view);
   (void)dbf::selectArea(selected);
-  return true;
+  return area != nullptr;
+}
+
+bool LCLAVES() {
+  const bool loaded = withCompanyClaves([](dbf::WorkArea& area, const std::string& alias) { loadFrom(area, alias); });
+  if (!loaded) clearCache();
+  return loaded;
 }
 
 bool COPIAFT() {
@@ -277,6 +284,11 @@ Value elementOf(std::string_view name, std::size_t position) {
 }
 }  // namespace
 
+Value ASTEMPRESA() { return slot("ASTEMPRESA"); }
+Value ASTEMPRESA(const Value& record) { return setting("ASTEMPRESA", record); }
+Value ASTTICKETS() { return slot("ASTTICKETS"); }
+Value ASTTICKETS(const Value& record) { return setting("ASTTICKETS", record); }
+
 double NNIVEL() { return slot("NNIVEL").numberOr(0); }
 Value LPUNTOVERDE() { return elementOf("ASTEMPRESA", 39); }
 Value ASTTICKE37() { return elementOf("ASTTICKETS", 37); }
@@ -285,8 +297,10 @@ Value ASTTICKE38() { return elementOf("ASTTICKETS", 38); }
 void resetCompanySettings() {
   slots().clear();
   astClaves() = Value();
+  setPersonalizacion(nullptr);
   resetMasks();
   resetCurrencies();
+  resetFlags();
 }
 
 }  // namespace frame

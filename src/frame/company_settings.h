@@ -11,8 +11,9 @@
 // The accessors with a rule of their own (CRUTACONTA, CPATHCONTA, CDRIVERDREMTAL, CINDEXDREMTAL, CDNICIF,
 // NDESGLOSE, NTIPOIRPF, LMPAGO, LORGANIZA, LUPGRADE2011) are functions below and keep their slots here too.
 //
-// A failed LCLAVES empties the whole cache (no value of the company loaded before survives, CCODEMP
-// and CCODEMP2 included) and answers false; Claves is opened through a silent view, so another table
+// LCLAVES also builds the company's e-invoicing settings (CPersonalizacion, personalizacion.h).
+// A failed LCLAVES empties the whole cache (no value of the company loaded before survives, CCODEMP,
+// CCODEMP2 and the e-invoicing settings included) and answers false; Claves is opened through a silent view, so another table
 // already open under the alias "Claves" does not stop the load.
 #pragma once
 
@@ -89,6 +90,14 @@ std::string QZNOMCONTA();
 
 // The whole Claves record as LCLAVES read it ({} before a load or after a failed one), field by field.
 base::Value ASTCLAVES();
+
+// The record copies the products store (ACAMPOSLEE of the record): the current company's Empresa
+// record (49 values) and its point-of-sale settings (43 values). Old value answered; a nil argument
+// only reads. LCLAVES neither loads nor empties them.
+base::Value ASTEMPRESA();
+base::Value ASTEMPRESA(const base::Value& record);
+base::Value ASTTICKETS();
+base::Value ASTTICKETS(const base::Value& record);
 
 // The current user's level (0 until set) and elements of the record copies of the company (Empresa,
 // element 39) and of the point-of-sale settings (elements 37 and 38); nil when not held.

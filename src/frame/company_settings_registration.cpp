@@ -4,10 +4,13 @@
 
 #include "base/registry.h"
 #include "frame/args_p.h"
+#include "frame/company_files.h"
 #include "frame/company_settings.h"
 #include "frame/currency.h"
 #include "frame/flags.h"
 #include "frame/masks.h"
+#include "frame/personalizacion.h"
+#include "gui/bitmap.h"
 
 namespace frame {
 
@@ -35,6 +38,14 @@ Value arrayOf(const std::vector<T>& items) {
   for (const auto& item : items) out.emplace_back(static_cast<T>(item));
   return Value::makeArray(std::move(out));
 }
+
+// A flag bitmap as data holds it (the elements of ABBANDERAS called by name).
+class BitmapHandle : public base::Object {
+ public:
+  explicit BitmapHandle(gui::Bitmap b) : bitmap(std::move(b)) {}
+  std::string className() const override { return "BITMAP"; }
+  gui::Bitmap bitmap;  // null when the program carries no such resource
+};
 
 void reg(std::string_view name, base::Function fn) { base::registerFunction(name, std::move(fn)); }
 
@@ -131,12 +142,36 @@ void registerCurrencies() {
   });
 }
 
+void registerOthers() {
+  reg("CARGABANDERAS", [](Args) { return Value(CARGABANDERAS()); });
+  reg("ABBANDERAS", [](Args) {
+    base::Array out;
+    for (const gui::Bitmap& b : ABBANDERAS()) out.emplace_back(base::ObjectPtr(std::make_shared<BitmapHandle>(b)));
+    return Value::makeArray(std::move(out));
+  });
+  reg("ANBANDERAS", [](Args) { return arrayOf(ANBANDERAS()); });
+  reg("ARBANDERAS", [](Args) { return arrayOf(ARBANDERAS()); });
+  reg("LEERPARAMINI", [](Args) {
+    LEERPARAMINI();
+    return Value();
+  });
+  reg("LCALCULOCOSTEPROMEDIOVISIBLE", [](Args) { return Value(LCALCULOCOSTEPROMEDIOVISIBLE()); });
+  reg("CRUTAAEB", [](Args a) { return Value(given(a, 0) ? CRUTAAEB(text(a, 0)) : CRUTAAEB()); });
+  reg("CFILE2RELPATHCONRUTAREL", [](Args a) { return Value(CFILE2RELPATHCONRUTAREL(text(a, 0), arg(a, 1), text(a, 2))); });
+  reg("OPERSONALIZACION", [](Args) {
+    const CPersonalizacionPtr settings = OPERSONALIZACION();
+    return settings ? Value(base::ObjectPtr(settings)) : Value();
+  });
+  reg("CPERSONALIZACION", [](Args a) { return Value(base::ObjectPtr(CPersonalizacion::New(text(a, 0)))); });
+}
+
 }  // namespace
 
 void registerCompanySettings() {
   registerAccessors();
   registerMasks();
   registerCurrencies();
+  registerOthers();
 }
 
 }  // namespace frame

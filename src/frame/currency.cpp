@@ -158,24 +158,34 @@ double NVALDIVPTS(double nValue, bool lInverse) {
   return r(nValue * kPesetasPerEuro, 10);
 }
 
+namespace {
+// What a currency is worth in a euro company: 1 / its rate for a euro-zone currency (1 when the rate is
+// 0; rounded to 20 decimals, which keeps every digit a double holds), else its euro value (0 means 1).
+double euroCompanyValue(bool euroZone, double rate, double euroValue) {
+  if (euroZone) return rate == 0 ? 1 : r(1 / rate, 20);
+  return euroValue == 0 ? 1 : euroValue;
+}
+}  // namespace
+
 double NVALDIV(std::string_view cAlias) {
   dbf::WorkArea* area = dbf::areaOf(cAlias);
   if (!area) return LEMPEURO() ? 1 : kPesetasPerEuro;
   if (LEMPEURO()) {
-    if (fieldOf(*area, "LZONAEURO").logicalOr(false)) {
-      const double rate = fieldOf(*area, "NTASACONV").numberOr(0);
-      return rate == 0 ? 1 : r(1 / rate, 20);
-    }
-    const double value = area->fieldPos("NVALEURO99") != 0 ? fieldOf(*area, "NVALEURO99").numberOr(0)
-                                                            : fieldOf(*area, "NVALEURO").numberOr(0);
-    return value == 0 ? 1 : value;
+    const double euroValue = area->fieldPos("NVALEURO99") != 0 ? fieldOf(*area, "NVALEURO99").numberOr(0)
+                                                               : fieldOf(*area, "NVALEURO").numberOr(0);
+    return euroCompanyValue(fieldOf(*area, "LZONAEURO").logicalOr(false), fieldOf(*area, "NTASACONV").numberOr(0),
+                            euroValue);
   }
   const double value = fieldOf(*area, "NVALDIV").numberOr(0);
   return value == 0 ? kPesetasPerEuro : value;
 }
 
-double NVALDIVVARS(double nPesetaValue, double nEuroValue, std::string_view /*cDiv*/) {
-  if (LEMPEURO()) return nEuroValue == 0 ? 1 : nEuroValue;
+double NVALDIVVARS(double nPesetaValue, double nEuroValue, std::string_view cDiv) {
+  if (LEMPEURO()) {
+    // The code says whether the currency is of the euro zone and gives its rate, from the cache.
+    const CurrencyRow* row = cachedCurrency(cDiv);
+    return euroCompanyValue(row && row->euroZone, row ? row->rate : 0, nEuroValue);
+  }
   return nPesetaValue == 0 ? kPesetasPerEuro : nPesetaValue;
 }
 
@@ -205,9 +215,9 @@ bool CARGADIVEMP() {
     (void)dbf::selectArea(selected);
     return false;
   }
-  // The company code is the field CCODIGO, or the first field of a table without it.
-  const int codePos = empresa->fieldPos("CCODIGO") != 0 ? empresa->fieldPos("CCODIGO") : 1;
-  for (empresa->goTop(); !empresa->eof(); empresa->skip()) {
+  // The company code is CodEmp; a table without it names no company.
+  const int codePos = empresa->fieldPos("CODEMP");
+  for (empresa->goTop(); codePos != 0 && !empresa->eof(); empresa->skip()) {
     const std::string code = empresa->fieldGet(codePos).textOr("");
     std::string claves;
     VIEWBEGIN(true);

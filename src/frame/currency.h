@@ -48,6 +48,8 @@ double NCHANGEDIVPTS(double nAmount, std::string_view cDiv = {}, double nValue =
 double NDIVIMP(double nAmount, int nMode, std::string_view cDiv = {}, double nValue = 0);
 double NVALDIVPTS(double nValue, bool lInverse = false);
 double NVALDIV(std::string_view cAlias);
+// NVALDIV's choice from given values: in a euro company the cached euro-zone flag and rate of cDiv decide
+// between 1 / rate and nEuroValue (a code not in the cache counts as outside the euro zone).
 double NVALDIVVARS(double nPesetaValue, double nEuroValue, std::string_view cDiv);
 struct PesetaRate {
   double pesetasPerEuro = kPesetasPerEuro;
@@ -61,8 +63,9 @@ struct CompanyCurrency {
   std::string company;
   base::Value currency, dual, doubleConversion;
 };
-// CARGADIVEMP(): reads every company of CPATHSTART() Empresa and its Claves; false when Empresa does
-// not open. Companies whose Claves does not open are skipped.
+// CARGADIVEMP(): reads every company of CPATHSTART() Empresa (its code is the field CodEmp) and its
+// Claves in "..\DBF" + code (blanks as "0"); false when Empresa does not open. Companies whose Claves
+// does not open are skipped.
 bool CARGADIVEMP();
 // ADIVEMP(): the triple of a company (trimmed code), three unset values for one not in the list.
 CompanyCurrency ADIVEMP(std::string_view cCompany);

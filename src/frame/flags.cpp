@@ -1,7 +1,12 @@
-// The flag names and their resource numbers (contract in flags.h).
+// The flag names, their resource numbers and the flag lists of Bandera (contract in flags.h).
 #include "frame/flags.h"
 
 #include <array>
+
+#include "base/text.h"
+#include "dbf/workarea.h"
+#include "frame/views.h"
+#include "gui/bitmap.h"
 
 namespace frame {
 
@@ -23,6 +28,22 @@ constexpr std::array<std::string_view, 83> kFlagNames{
     "BAN_UZB",  "BAN_YUG",
 };
 
+struct FlagLists {
+  bool loaded = false;
+  std::vector<gui::Bitmap> bitmaps;
+  std::vector<std::string> countries;
+  std::vector<int> resources;
+};
+FlagLists& flagLists() {
+  static FlagLists lists;
+  return lists;
+}
+
+const FlagLists& loadedFlags() {
+  if (!flagLists().loaded) (void)CARGABANDERAS();
+  return flagLists();
+}
+
 }  // namespace
 
 int CBA2NBA(std::string_view cName) {
@@ -30,5 +51,38 @@ int CBA2NBA(std::string_view cName) {
     if (kFlagNames[i] == cName) return kFirstFlagResource + static_cast<int>(i);
   return 0;
 }
+
+bool CARGABANDERAS() {
+  flagLists() = FlagLists{};
+  const int selected = dbf::currentAreaNumber();
+  std::string alias;
+  VIEWBEGIN(true);
+  VIEWADD("Bandera", &alias, {}, {}, false, false, "..\\DBF\\");
+  const int view = NOPENVIEW();
+  dbf::WorkArea* area = view > 0 ? dbf::areaOf(alias) : nullptr;
+  if (area) {
+    (void)area->setOrderNumber(1);
+    FlagLists& lists = flagLists();
+    for (area->goTop(); !area->eof(); area->skip()) {
+      base::Value name, country;
+      (void)area->fieldGet("NOMBRE", name);
+      (void)area->fieldGet("CPAIS", country);
+      const int resource = CBA2NBA(base::allTrim(name.textOr("")));
+      lists.bitmaps.push_back(gui::findResourceBitmap(std::to_string(resource)).value_or(gui::Bitmap()));
+      lists.countries.push_back(country.textOr(""));
+      lists.resources.push_back(resource);
+    }
+    lists.loaded = true;
+  }
+  if (view > 0) RESTOREVIEW(view);
+  (void)dbf::selectArea(selected);
+  return area != nullptr;
+}
+
+const std::vector<gui::Bitmap>& ABBANDERAS() { return loadedFlags().bitmaps; }
+const std::vector<std::string>& ANBANDERAS() { return loadedFlags().countries; }
+const std::vector<int>& ARBANDERAS() { return loadedFlags().resources; }
+
+void resetFlags() { flagLists() = FlagLists{}; }
 
 }  // namespace frame

@@ -31,8 +31,9 @@ base::Value callHook(std::string_view name, base::Args args = {});
 //   TI_COMPARE (x1, x2): the key comparison (TI_COMPARE below)
 void registerHookDefaults();
 
-// The hooks of the full products that none of the three programs supplies; the paths that call them
-// never run here, so nothing registers them and callHook answers nil for them.
+// The hooks of the full products that none of the three programs supplies. Nothing registers them, so
+// callHook answers nil, which their callers read as "no" (LTERMINAL), "none" (CCONTACTOUBL) and "no
+// parameters" (LEERFICHEROINI, UVALORARRAYINI).
 inline constexpr const char* kFullProductHooks[] = {"LEERFICHEROINI", "UVALORARRAYINI", "LTERMINAL",
                                                     "CCONTACTOUBL",   "LGETPRNDEFEFCTO", "LUBICUIDAD"};
 

@@ -126,7 +126,7 @@ void registerStartup() {
   logicalAccessor("QZ_LPRIMERO", [] { return QZ_LPRIMERO(); }, [](bool v) { return QZ_LPRIMERO(v); });
   logicalAccessor("NETERR", [] { return NETERR(); }, [](bool v) { return NETERR(v); });
   reg("_OPRODUCTINFO", [](Args a) {
-    if (!a.empty()) OPRODUCTINFO_(a[0].isObject() ? std::dynamic_pointer_cast<ProductInfo>(a[0].object()) : nullptr);
+    if (!a.empty()) OPRODUCTINFO_(a[0].isObject() ? std::dynamic_pointer_cast<TExStruct>(a[0].object()) : nullptr);
     return OPRODUCTINFO_() ? Value(base::ObjectPtr(OPRODUCTINFO_())) : Value();
   });
   reg("GETLRELEASEINFO", [](Args) { return Value(GETLRELEASEINFO()); });

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "base/registry.h"
+#include "base/text.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
 #include "frame/company_settings.h"
@@ -13,6 +14,8 @@
 #include "frame/startup_settings.h"
 #include "frame/folders.h"
 #include "frame/masks.h"
+#include "frame/personalizacion.h"
+#include "frame/record_copy.h"
 #include "frame_test_support.h"
 #include <filesystem>
 
@@ -241,8 +244,10 @@ TEST_F(CompanySettingsTest, CompanyCurrenciesOfEveryCompany) {
       {"CCODDIVEMP", 'C', 3, 0}, {"LDUALEMP", 'L', 1, 0}, {"LDOBLECONV", 'L', 1, 0}};
   ASSERT_TRUE(fixtures::makeTable(path("DBF00001/Claves.dbf"), fields, {{Value("EUR"), Value(true), Value(false)}}));
   ASSERT_TRUE(fixtures::makeTable(path("DBF00002/Claves.dbf"), fields, {{Value("PTS"), Value(false), Value(true)}}));
-  ASSERT_TRUE(fixtures::makeTable(path("Empresa.dbf"), {{"CCODIGO", 'C', 5, 0}},
-                                  {{Value("00001")}, {Value("000 2")}, {Value("00003")}}));
+  // The code is CodEmp, wherever the table has it; the name comes first here on purpose.
+  ASSERT_TRUE(fixtures::makeTable(path("Empresa.dbf"), {{"CNOMBRE", 'C', 10, 0}, {"CODEMP", 'C', 5, 0}},
+                                  {{Value("Uno"), Value("00001")}, {Value("Dos"), Value("000 2")},
+                                   {Value("Tres"), Value("00003")}}));
   frame::CPATHSTART(dir());
   ASSERT_EQ(::chdir((dir() + "EXE").c_str()), 0);
 
@@ -258,6 +263,190 @@ TEST_F(CompanySettingsTest, CompanyCurrenciesOfEveryCompany) {
   EXPECT_TRUE(third.currency.isNil());
   EXPECT_TRUE(third.dual.isNil());
   EXPECT_TRUE(third.doubleConversion.isNil());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CompanySettingsTest, CompanyCurrenciesNeedTheCompanyCodeField) {
+  // A company table without CodEmp names no company: nothing is read from a folder of another field.
+  ASSERT_TRUE(fixtures::makeTable(path("Empresa.dbf"), {{"CCODIGO", 'C', 5, 0}}, {{Value("00001")}}));
+  frame::CPATHSTART(dir());
+  ASSERT_TRUE(frame::CARGADIVEMP());
+  EXPECT_TRUE(frame::ADIVEMP("00001").currency.isNil());
+  // No company table at all.
+  frame::CPATHSTART(dir() + "NONE/");
+  EXPECT_FALSE(frame::CARGADIVEMP());
+}
+
+// The record copies the products store: the company's Empresa record and the point-of-sale settings.
+TEST_F(CompanySettingsTest, RecordCopiesOfTheCompanyAndThePointOfSale) {
+  std::vector<dbf::FieldSpec> fields;
+  fixtures::Row row;
+  for (int i = 1; i <= 49; ++i) {
+    fields.push_back({"F" + std::to_string(i), i == 39 ? 'L' : 'C', i == 39 ? 1 : 4, 0});
+    row.push_back(i == 39 ? Value(true) : Value("V" + std::to_string(i)));
+  }
+  ASSERT_TRUE(fixtures::makeTable(path("Empresa.dbf"), fields, {row}));
+  dbf::UseOptions options;
+  options.alias = "FEmpresa";
+  ASSERT_TRUE(dbf::useTable(path("Empresa.dbf"), options));
+  EXPECT_TRUE(frame::ASTEMPRESA(frame::ACAMPOSLEE()).isNil());  // old value answered
+  ASSERT_TRUE(frame::ASTEMPRESA().isArray());
+  EXPECT_EQ(frame::ASTEMPRESA().array()->size(), 49u);
+  EXPECT_TRUE(frame::LPUNTOVERDE().logicalOr(false));
+  EXPECT_TRUE(base::callFunction("LPUNTOVERDE").logicalOr(false));
+
+  base::Array tickets(43);
+  tickets[36] = Value("T37");
+  tickets[37] = Value(38);
+  EXPECT_TRUE(frame::ASTTICKETS(Value::makeArray(std::move(tickets))).isNil());
+  EXPECT_EQ(frame::ASTTICKE37().textOr(""), "T37");
+  EXPECT_EQ(frame::ASTTICKE38().numberOr(0), 38);
+  // A load of Claves does not touch them, a failed one neither.
+  ASSERT_TRUE(load("A"));
+  EXPECT_FALSE(load("NONE"));
+  EXPECT_EQ(frame::ASTEMPRESA().array()->size(), 49u);
+  EXPECT_EQ(frame::ASTTICKE37().textOr(""), "T37");
+}
+
+// ---- The e-invoicing settings ---------------------------------------------------------------------
+
+const std::vector<dbf::FieldSpec> kEInvoiceFields{
+    {"CSERIE", 'C', 2, 0},     {"NPORTAL", 'N', 2, 0},    {"NTIPOIDPOR", 'N', 1, 0}, {"CUSERPORT", 'C', 10, 0},
+    {"CCONTRPORT", 'C', 10, 0}, {"NFORMATENV", 'N', 1, 0}, {"NFORMATFIR", 'N', 1, 0}, {"CFORMATFIR", 'C', 8, 0},
+};
+
+// A contact as the full products' class builds it: it remembers the user of the portal it was built from.
+class Contact : public base::Object {
+ public:
+  explicit Contact(std::string user) : user(std::move(user)) {}
+  std::string className() const override { return "CCONTACTOUBL"; }
+  std::string user;
+};
+
+class PersonalizacionTest : public CompanySettingsTest {
+ protected:
+  void SetUp() override {
+    CompanySettingsTest::SetUp();
+    ASSERT_TRUE(std::filesystem::create_directory(dir() + "E1"));
+    ASSERT_TRUE(std::filesystem::create_directory(dir() + "E2"));
+    ASSERT_TRUE(fixtures::makeTable(path("E1/Claves.dbf"), kEInvoiceFields,
+                                    {{Value("S1"), Value(3), Value(1), Value("usuario1"), Value("contrato1"), Value(2),
+                                      Value(4), Value("XADES")}}));
+    ASSERT_TRUE(fixtures::makeTable(path("E2/Claves.dbf"), kEInvoiceFields,
+                                    {{Value("S2"), Value(5), Value(2), Value("usuario2"), Value("contrato2"), Value(1),
+                                      Value(1), Value("PADES")}}));
+  }
+  // The hook CCONTACTOUBL of a full product: a contact from the record under the alias it is given.
+  void supplyContactHook() {
+    base::registerFunction("CCONTACTOUBL", [this](base::Args a) {
+      ++contactsBuilt;
+      dbf::WorkArea* area = a.empty() ? nullptr : dbf::areaOf(a[0].textOr(""));
+      Value user;
+      if (area) (void)area->fieldGet("CUSERPORT", user);
+      return Value(base::ObjectPtr(std::make_shared<Contact>(base::allTrim(user.textOr("")))));
+    });
+  }
+  static std::string contactUser(const frame::CPersonalizacion& p) {
+    auto* c = p.oContactoUBL.isObject() ? dynamic_cast<Contact*>(p.oContactoUBL.object().get()) : nullptr;
+    return c ? c->user : std::string("(none)");
+  }
+  int contactsBuilt = 0;
+};
+
+TEST_F(PersonalizacionTest, EachLoadBuildsTheSettingsOfItsCompany) {
+  struct Case {
+    const char* company;
+    double portal, idKind, mailFormat, signFormat;
+    const char* user;
+    const char* contract;
+    const char* signName;
+  };
+  const std::vector<Case> cases{
+      {"E1", 3, 1, 2, 4, "usuario1  ", "contrato1 ", "XADES   "},
+      {"E2", 5, 2, 1, 1, "usuario2  ", "contrato2 ", "PADES   "},
+      {"E1", 3, 1, 2, 4, "usuario1  ", "contrato1 ", "XADES   "},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(load(c.company));
+    const frame::CPersonalizacionPtr p = frame::OPERSONALIZACION();
+    ASSERT_NE(p, nullptr) << c.company;
+    EXPECT_EQ(p->nPortal, c.portal) << c.company;
+    EXPECT_EQ(p->nTipoIdentificacionPortal, c.idKind) << c.company;
+    EXPECT_EQ(p->nFormatoExportacionEnvioEmail, c.mailFormat) << c.company;
+    EXPECT_EQ(p->nFormatoExportacionFirmaDigital, c.signFormat) << c.company;
+    EXPECT_EQ(p->cUserPort, c.user) << c.company;
+    EXPECT_EQ(p->cContratoPort, c.contract) << c.company;
+    EXPECT_EQ(p->cFormatoExportacionFirmaDigital, c.signName) << c.company;
+    EXPECT_TRUE(p->oContactoUBL.isNil()) << c.company;  // no program here supplies the contact class
+  }
+}
+
+TEST_F(PersonalizacionTest, AFailedLoadLeavesNoSettingsOfThePreviousCompany) {
+  ASSERT_TRUE(load("E1"));
+  ASSERT_NE(frame::OPERSONALIZACION(), nullptr);
+  EXPECT_FALSE(load("NONE"));
+  // Asked now, it reads the folder that failed: nothing, rather than the first company's portal.
+  EXPECT_EQ(frame::OPERSONALIZACION(), nullptr);
+  EXPECT_TRUE(base::callFunction("OPERSONALIZACION").isNil());
+  frame::CPATHDBF(dir() + "E2/");
+  const frame::CPersonalizacionPtr p = frame::OPERSONALIZACION();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->nPortal, 5);
+}
+
+TEST_F(PersonalizacionTest, BuiltOnceFromTheCurrentCompanyWhenNoLoadRan) {
+  frame::CPATHDBF(dir() + "E1/");
+  const int selected = dbf::currentAreaNumber();
+  const frame::CPersonalizacionPtr first = frame::OPERSONALIZACION();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->nPortal, 3);
+  EXPECT_EQ(dbf::currentAreaNumber(), selected);
+  EXPECT_EQ(dbf::areaOf("Claves1"), nullptr);  // closed again
+  frame::CPATHDBF(dir() + "E2/");
+  EXPECT_EQ(frame::OPERSONALIZACION(), first);  // once: a change of folder alone does not rebuild it
+  const Value byName = base::callFunction("OPERSONALIZACION");
+  ASSERT_TRUE(byName.isObject());
+  EXPECT_EQ(byName.object()->className(), "CPERSONALIZACION");
+}
+
+TEST_F(PersonalizacionTest, TheContactIsBuiltOnlyWhereTheProgramRunsTheProducts) {
+  supplyContactHook();
+  struct Case {
+    const char* what;
+    bool upgrade2011, organising, terminal;
+    const char* user;
+  };
+  const std::vector<Case> cases{
+      {"a product's own run", false, false, false, "usuario1"},
+      {"inside the 2011 update", true, false, false, "(none)"},
+      {"organising the files", false, true, false, "(none)"},
+      {"as a terminal", false, false, true, "(none)"},
+  };
+  for (const Case& c : cases) {
+    (void)frame::LUPGRADE2011(c.upgrade2011);
+    (void)frame::LORGANIZA(c.organising);
+    const bool terminal = c.terminal;
+    base::registerFunction("LTERMINAL", [terminal](base::Args) { return Value(terminal); });
+    ASSERT_TRUE(load("E1"));
+    EXPECT_EQ(contactUser(*frame::OPERSONALIZACION()), c.user) << c.what;
+  }
+  // Set again from another record, the contact is built anew from it.
+  (void)frame::LUPGRADE2011(false);
+  (void)frame::LORGANIZA(false);
+  base::registerFunction("LTERMINAL", [](base::Args) { return Value(false); });
+  ASSERT_TRUE(load("E1"));
+  const frame::CPersonalizacionPtr p = frame::OPERSONALIZACION();
+  const int before = contactsBuilt;
+  dbf::UseOptions options;
+  options.alias = "Otra";
+  ASSERT_TRUE(dbf::useTable(path("E2/Claves.dbf"), options));
+  p->SetValores("Otra");
+  EXPECT_EQ(contactsBuilt, before + 1);
+  EXPECT_EQ(contactUser(*p), "usuario2");
+  EXPECT_EQ(p->nPortal, 5);
 }
 
 }  // namespace

@@ -217,6 +217,63 @@ TEST_F(CurrencyTest, ValueOfTheCurrentCurrencyRecord) {
   EXPECT_DOUBLE_EQ(frame::NVALDIV("Div"), 1);
 }
 
+// A euro company values a euro-zone currency at 1 / its rate, rounded to 20 decimals: every digit a
+// double holds survives (no rounding to 6 or 10 decimals creeps in).
+TEST_F(CurrencyTest, EuroZoneValueKeepsEveryDigit) {
+  ASSERT_TRUE(fixtures::makeTable(path("Zona.dbf"),
+                                  {{"CCODDIV", 'C', 3, 0}, {"NTASACONV", 'N', 14, 8}, {"LZONAEURO", 'L', 1, 0},
+                                   {"NVALEURO", 'N', 12, 6}},
+                                  {{Value("DEM"), Value(1.95583), Value(true), Value(0)},
+                                   {Value("ITL"), Value(1936.27), Value(true), Value(0)},
+                                   {Value("TRI"), Value(3), Value(true), Value(0)},
+                                   {Value("CER"), Value(0), Value(true), Value(0)},
+                                   {Value("GBP"), Value(0), Value(false), Value(1.15)},
+                                   {Value("NUL"), Value(0), Value(false), Value(0)}}));
+  dbf::UseOptions options;
+  options.alias = "Zona";
+  ASSERT_TRUE(dbf::useTable(path("Zona.dbf"), options));
+  dbf::WorkArea* area = dbf::areaOf("Zona");
+  companyIn("EUR");
+  struct Case {
+    const char* code;
+    double expected;
+  };
+  // The table has no NVALEURO99: the value outside the euro zone is NVALEURO.
+  const std::vector<Case> cases{{"DEM", 1 / 1.95583}, {"ITL", 1 / 1936.27}, {"TRI", 1.0 / 3},
+                                {"CER", 1},           {"GBP", 1.15},        {"NUL", 1}};
+  area->goTop();
+  for (const Case& c : cases) {
+    EXPECT_EQ(frame::NVALDIV("Zona"), c.expected) << c.code;  // exactly, not near
+    area->skip();
+  }
+}
+
+// The same choice from given values; the code says, through the cache, whether the euro-zone rule applies.
+TEST_F(CurrencyTest, ValueFromGivenFigures) {
+  struct Case {
+    const char* company;
+    double pesetaValue, euroValue;
+    const char* code;
+    double expected;
+  };
+  const std::vector<Case> cases{
+      {"EUR", 130, 0.8, "USD", 0.8},            // outside the euro zone: the euro value
+      {"EUR", 130, 0, "USD", 1},                // 0 becomes 1
+      {"EUR", 85, 0.5, "DEM", 1 / 1.95583},     // euro zone: 1 / the cached rate
+      {"EUR", 85, 0.5, "XXX", 1},               // euro zone with a zero rate
+      {"EUR", 85, 0.7, "ZZZ", 0.7},             // not in the cache: outside the euro zone
+      {"PTS", 130, 0.8, "USD", 130},            // a peseta company: the peseta value
+      {"PTS", 0, 0.8, "DEM", 166.386},          // 0 becomes the pesetas of a euro
+  };
+  for (const Case& c : cases) {
+    companyIn(c.company);
+    EXPECT_EQ(frame::NVALDIVVARS(c.pesetaValue, c.euroValue, c.code), c.expected) << c.company << " " << c.code;
+  }
+  std::vector<Value> args{Value(85), Value(0.5), Value("DEM")};
+  companyIn("EUR");
+  EXPECT_DOUBLE_EQ(base::callFunction("NVALDIVVARS", args).number(), 1 / 1.95583);
+}
+
 TEST_F(CurrencyTest, CheckOfAGivenExchange) {
   EXPECT_TRUE(frame::LCHECKCAMBIOEU(100, 80.004, "EUR", "USD", 2));
   EXPECT_FALSE(frame::LCHECKCAMBIOEU(100, 80.02, "EUR", "USD", 2));

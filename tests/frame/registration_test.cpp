@@ -63,6 +63,16 @@ TEST_F(FrameTest, EveryRoutineDataNamesIsRegistered) {
     EXPECT_TRUE(base::isFunction(name)) << name;
 }
 
+TEST_F(FrameTest, EveryRoutineOfTheCompanySettingsIsRegistered) {
+  for (const char* name :
+       {"LCLAVES", "COPIAFT", "ASTCLAVES", "ASTEMPRESA", "ASTTICKETS", "APARAMS", "NNIVEL", "LPUNTOVERDE",
+        "ASTTICKE37", "ASTTICKE38", "CARGADIVEMP", "ADIVEMP", "NVALDIV", "NVALDIVVARS", "CARGABANDERAS",
+        "ANBANDERAS", "ABBANDERAS", "ARBANDERAS", "CBA2NBA", "CRUTAAEB", "LEERPARAMINI",
+        "LCALCULOCOSTEPROMEDIOVISIBLE", "CFILE2RELPATHCONRUTAREL", "OPERSONALIZACION", "CPERSONALIZACION",
+        "QZNOMCONTA"})
+    EXPECT_TRUE(base::isFunction(name)) << name;
+}
+
 TEST_F(FrameTest, AccessorsByNameStoreAndAnswer) {
   std::vector<Value> set{Value("..\\DBF01\\")};
   EXPECT_EQ(base::callFunction("CPATHDBF", set).text(), "..\\DBF01\\");

@@ -366,12 +366,26 @@ TEST_F(StartupTest, TheProductRecordIsAbsentUntilAFullProductFillsIt) {
   EXPECT_EQ(frame::OPRODUCTINFO_(), nullptr);
   EXPECT_TRUE(base::callFunction("_OPRODUCTINFO").isNil());
   base::registerFunction("APPMAINEXENAME", [](base::Args) { return Value("Olvarin.exe"); });
+  EXPECT_TRUE(frame::productInfoMember("nProcessID").isNil());
   auto info = frame::INITPRODINFO(frame::kProdInfoNume, std::string(32, 'A'));
   ASSERT_EQ(frame::OPRODUCTINFO_(), info);
-  EXPECT_EQ(info->nProcessID, static_cast<double>(::getpid()));
-  EXPECT_EQ(info->cMainExePath, os::systemPath(path("EXE")) + "\\Olvarin.exe");
-  EXPECT_TRUE(info->member("nProducto").isNumber());
-  EXPECT_TRUE(frame::INITPRODINFO(frame::kProdInfoAlfa, "")->member("nProducto").isNil());
+  // The record is the typed record itself: its members are read as messages.
+  EXPECT_EQ(info->get("nProcessID").number(), static_cast<double>(::getpid()));
+  EXPECT_EQ(info->get("cMainExePath").text(), os::systemPath(path("EXE")) + "\\Olvarin.exe");
+  EXPECT_EQ(info->get("cProductUniqueID").text(), std::string(32, 'A'));
+  EXPECT_TRUE(frame::productInfoMember("nProducto").isNumber());
+  // A member the layout does not carry: nil for a reader with a fallback, an error as a message.
+  ASSERT_NE(frame::INITPRODINFO(frame::kProdInfoAlfa, ""), nullptr);
+  EXPECT_TRUE(frame::productInfoMember("nProducto").isNil());
+  EXPECT_THROW(frame::OPRODUCTINFO_()->get("nProducto"), base::RuntimeError);
+  // A short product id is padded to its 32 characters; a layout of no product stores nothing.
+  EXPECT_EQ(frame::productInfoMember("cProductUniqueID").text(), std::string(32, ' '));
+  EXPECT_EQ(frame::INITPRODINFO("stOther", ""), nullptr);
+  EXPECT_TRUE(frame::productInfoMember("nRelease").isNumber());
+  // Data stores and reads the record by name.
+  std::vector<Value> none{Value()};
+  EXPECT_TRUE(base::callFunction("_OPRODUCTINFO", none).isNil());
+  EXPECT_EQ(frame::OPRODUCTINFO_(), nullptr);
   EXPECT_EQ(frame::GETLRELEASEINFO().substr(9, 2), "01");
 }
 

@@ -195,7 +195,6 @@ TEST_F(TExStructTest, TheProductLayoutsCarryTheirMembers) {
     for (const char* m : {"nExecMode", "nProcessID", "cProductUniqueID", "cFullExePath", "cMainExePath"})
       EXPECT_TRUE(s->hasMember(m)) << r.layout << " " << m;
     EXPECT_EQ(s->get("cProductUniqueID").text(), std::string(32, ' '));
-    EXPECT_EQ(frame::ProductInfo(r.layout).hasMember("nRelease"), r.release);
   }
   EXPECT_EQ(frame::declareProductInfoLayout("stOther"), nullptr);
 }
