@@ -28,3 +28,27 @@ function(zs_layer_test layer)
   add_test(NAME ${layer}_tests COMMAND ${layer}_tests)
   set_tests_properties(${layer}_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# Programs and the outside stand-ins they load by file name live side by side in bin/.
+set(ZS_BIN_DIR ${PROJECT_BINARY_DIR}/bin)
+
+# A stand-in for one of the maker's outside libraries: a shared library named after the Windows file
+# (see os/outside_names.h), built into bin/. Stand-ins that show dialogs link no layer of ours: they
+# resolve gui/, os/ and base/ from the program that loads them (zs_outside_host), so their dialogs go
+# through that program's one modal seam.
+function(zs_outside_library name)
+  cmake_parse_arguments(O "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} SHARED ${O_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${ZS_BIN_DIR} CXX_VISIBILITY_PRESET hidden)
+  target_link_libraries(${name} PRIVATE Qt6::Core ${O_DEPS})
+endfunction()
+
+# A program (or test executable) that loads outside stand-ins: it carries the whole of base/, os/ and
+# gui/ and exports their symbols, so a stand-in loaded with dlopen finds them in the program.
+function(zs_outside_host target)
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive" $<TARGET_FILE:gui> $<TARGET_FILE:os>
+                      $<TARGET_FILE:base> "LINKER:--no-whole-archive")
+  add_dependencies(${target} gui os base)
+endfunction()

@@ -372,8 +372,8 @@ std::string checkStructure(std::span<const FieldSpec> specs) {
     int width = s.length;
     switch (t) {
       case 'C':
-        if (s.length < 1 || s.length > 254) {
-          return label + ": character width " + std::to_string(s.length) + " is outside 1..254";
+        if (s.length < 1 || s.length > 255) {
+          return label + ": character width " + std::to_string(s.length) + " is outside 1..255";
         }
         break;
       case 'N': case 'F':

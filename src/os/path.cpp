@@ -297,4 +297,15 @@ bool isProtectedFolder(const std::string& hostPath) {
 }
 
 }  // namespace detail
+bool samePlace(std::string_view winPathA, std::string_view winPathB) {
+  const std::string a = hostPath(winPathA);
+  const std::string b = hostPath(winPathB);
+  if (a.empty() || b.empty()) return false;
+  struct stat sa {}, sb {};
+  if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) {
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  }
+  return a == b;
+}
+
 }  // namespace os

@@ -50,6 +50,10 @@ std::string currentDirectory();
 // Changes the process's current folder; false (error left) when the folder cannot be entered.
 [[nodiscard]] bool setCurrentDirectory(std::string_view winPath);
 
+// Whether two path texts name the same place on disk: both exist and are the same file or folder
+// (symbolic links followed, so "C:\OLD" and a link to it agree); when either does not exist, whether
+// their host paths are equal. An unresolvable path is the same place as nothing.
+bool samePlace(std::string_view winPathA, std::string_view winPathB);
 // GetShortPathName: long names work everywhere here, so a path is its own short form.
 std::string shortPath(std::string_view winPath);
 

@@ -133,5 +133,26 @@ TEST_F(PathTest, CurrentDirectoryFollowsSetCurrentDirectory) {
   EXPECT_EQ(shortPath("C:\\Archivos de programa\\QZ"), "C:\\Archivos de programa\\QZ");
 }
 
+TEST_F(PathTest, SamePlaceFollowsCaseLinksAndDots) {
+  ASSERT_EQ(::symlink((temp / "Dbf01").c_str(), (temp / "Link").c_str()), 0);
+  struct Row {
+    const char* a;
+    const char* b;
+    bool same;
+  } rows[] = {
+      {"DBF01", "dbf01", true},
+      {"DBF01", "Link", true},
+      {"Emp\\..\\Dbf01", "DBF01\\", true},
+      {"DBF01", "Emp", false},
+      {"Nuevo", "NUEVO", false},  // neither exists: compared as written
+      {"Nuevo", "Nuevo", true},
+      {"", "", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.a) + " vs " + row.b);
+    EXPECT_EQ(samePlace(row.a, row.b), row.same);
+  }
+}
+
 }  // namespace
 }  // namespace os

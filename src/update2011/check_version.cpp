@@ -1,0 +1,193 @@
+// Classifying the origin installation and rebuilding the destination's company table.
+#include "update2011/check_version.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/codepage.h"
+#include "base/text.h"
+#include "dbf/tableappend.h"
+#include "dbf/workarea.h"
+#include "frame/company_settings.h"
+#include "frame/msgbox.h"
+#include "frame/netuse.h"
+#include "os/directory.h"
+#include "os/file.h"
+#include "os/process.h"
+#include "update2011/run_state.h"
+
+namespace update2011 {
+namespace {
+
+using base::Value;
+
+// Program files that mark an installation of the invoicing line: in the root, and in EXE\.
+constexpr const char* kRootPrograms[] = {"OLVAR0.EXE", "OLVARINW.EXE", "MARROWEN.EXE"};
+constexpr const char* kWindowsPrograms[] = {"OLVARIN.EXE", "OLVARINW.EXE", "MARROWEN.EXE", "Forlan.exe",
+                                            "Quelbo.exe",  "OLVARINC.EXE", "OLVARINB.EXE"};
+constexpr const char* kMenuTables[] = {"MENUWIN.DBF",  "MENUWINP.DBF", "MENUWINE.DBF", "MENUWINB.DBF",
+                                       "MENUTPVP.DBF", "MENUTPVE.DBF", "MENU.DBF"};
+
+std::string in(std::string_view root, std::string_view relative) {
+  return std::string(root) + "\\" + std::string(relative);
+}
+
+template <std::size_t N>
+bool anyExists(std::string_view folder, const char* const (&names)[N]) {
+  return std::any_of(std::begin(names), std::end(names),
+                     [&](const char* name) { return os::fileExists(in(folder, name)); });
+}
+
+bool refuse(const char* text) {
+  frame::MsgStop(Value(text), Value("Atención"));
+  return false;
+}
+
+// The files of a folder (no subfolders), as Windows texts of their full paths.
+std::vector<std::string> filesOf(std::string_view folder, std::string_view pattern) {
+  std::vector<std::string> files;
+  for (const os::DirectoryEntry& entry : os::directory(in(folder, pattern))) files.push_back(in(folder, entry.name));
+  return files;
+}
+
+// The bank-link files of the origin's BCO and then BCH folders into the destination's BCO; a name
+// in both ends as the BCH copy.
+void copyBankLinkFiles(std::string_view origin, std::string_view destination) {
+  const std::string target = in(destination, "BCO");
+  for (const char* folder : {"BCO", "BCH"}) {
+    const std::vector<os::DirectoryEntry> entries = os::directory(in(in(origin, folder), "*.*"));
+    if (entries.empty()) continue;
+    if (!os::folderExists(target)) (void)os::makeFolders(target);
+    for (const os::DirectoryEntry& entry : entries) {
+      (void)os::copyFile(in(in(origin, folder), entry.name), in(target, entry.name), true);
+    }
+  }
+}
+
+}  // namespace
+
+int dosGeneration(const MemVariables& variables) {
+  const auto it = variables.find("VERGES");
+  if (it == variables.end() || !it->second.isText()) return 0;
+  const std::string release = base::allTrim(it->second.text());
+  if (release == "4.1") return kGenerationDos41;
+  if (release == "5.1") return kGenerationDos51;
+  if (release.starts_with("6.")) return kGenerationDos6;
+  return 0;
+}
+
+OriginClass classifyOrigin(std::string_view origin) {
+  OriginClass result;
+  const std::string exe = in(origin, "EXE");
+  const bool windows = anyExists(exe, kWindowsPrograms);
+  if (!windows && !anyExists(origin, kRootPrograms)) {
+    result.refusal = OriginRefusal::NoProgram;
+    return result;
+  }
+  if (windows) {
+    result.generation = anyExists(in(origin, "DBF"), kMenuTables) ? kGenerationWindowsMenu : kGenerationWindows;
+    result.tpv = os::fileExists(in(exe, "MARROWEN.EXE")) && os::fileExists(in(origin, "DBF\\TCLAVES.DBF"));
+    return result;
+  }
+  MemFileResult saved = readMemFile(in(origin, "Ver_Ges.Mem"));
+  const int generation = saved.variables ? dosGeneration(*saved.variables) : 0;
+  if (generation == 0) {
+    result.refusal = OriginRefusal::DosRelease;
+    return result;
+  }
+  result.generation = generation;
+  result.variables = std::move(*saved.variables);
+  return result;
+}
+
+bool DBF2ANSI(std::string_view alias, const std::vector<std::string>* codes) {
+  dbf::WorkArea* area = dbf::areaOf(alias);
+  if (area == nullptr) return false;
+  const bool byType = base::upper(alias) == "WCABDOC";
+  const int codeField = area->fieldPos(byType ? "cTipo" : "cCodigo");
+  std::vector<int> textFields;
+  for (int pos = 1; pos <= area->fieldCount(); ++pos) {
+    const char type = area->fieldType(pos);
+    if (type == 'C' || type == 'M') textFields.push_back(pos);
+  }
+  dbf::Table& table = area->table();
+  Value value;
+  bool ok = true;
+  for (std::uint32_t recno = 1; recno <= table.recordCount(); ++recno) {
+    if (!area->goTo(recno)) continue;
+    if (codes != nullptr) {
+      if (codeField == 0 || !area->fieldGet(codeField, value) || !value.isText()) continue;
+      const std::string code = byType ? value.text() : value.text().substr(0, 2);
+      if (std::find(codes->begin(), codes->end(), code) == codes->end()) continue;
+    }
+    for (int pos : textFields) {
+      if (!area->fieldGet(pos, value) || !value.isText()) continue;
+      const std::string converted = base::oemToAnsi(value.text());
+      if (converted != value.text() && !area->fieldPut(pos, Value(converted))) ok = false;
+      os::runPendingEvents();
+    }
+  }
+  return area->commit() && ok;
+}
+
+bool LCHECKVER() {
+  RunState& run = runState();
+  const std::string& origin = run.originFolder;
+  const std::string& destination = run.destinationFolder;
+  const std::vector<std::string> oldIndexes = filesOf(in(destination, "DBF"), "*.cdx");
+
+  run.originGeneration = kGenerationUnknown;
+  OriginClass found = classifyOrigin(origin);
+  if (found.refusal == OriginRefusal::NoProgram) return refuse(kNoOriginProgramText);
+  if (found.refusal == OriginRefusal::DosRelease) return refuse(kDosReleaseRefusedText);
+  run.originGeneration = found.generation;
+  run.originTpv = found.tpv;
+  run.originVariables = std::move(found.variables);
+
+  // The origin's companies are opened before anything of the destination is touched, so a busy or
+  // missing origin table leaves the destination as it was.
+  const bool fromTable = run.originGeneration == kGenerationWindowsMenu;
+  if (fromTable && !frame::LNETUSE(in(origin, "DBF\\Empresa"), false, 2, "EmpresaOri")) return false;
+  const int originArea = fromTable ? dbf::currentAreaNumber() : 0;
+  auto closeOrigin = [&] {
+    if (originArea != 0) dbf::closeArea(originArea);
+  };
+
+  frame::LUPGRADE2011(true);
+  for (const std::string& index : oldIndexes) (void)os::eraseFile(index);
+
+  if (!frame::LNETUSE(in(destination, "DBF\\Empresa"), true, 2, "Empresa")) {
+    closeOrigin();
+    return false;
+  }
+  dbf::WorkArea& empresa = *dbf::currentArea();
+  const bool rebuilt = empresa.createTag("CodEmp", "CodEmp") && empresa.createTag("cNombre", "Upper( cNombre )") &&
+                       empresa.createTag("cNif", "cNif") && empresa.setOrderNumber(1) && empresa.zap();
+  bool filled = rebuilt;
+  if (rebuilt && fromTable) {
+    dbf::AppendOptions options;
+    options.progress = [](std::uint32_t) {
+      os::runPendingEvents();
+      return true;
+    };
+    const dbf::AppendResult appended = dbf::appendFromByName(empresa.table(), dbf::areaAt(originArea)->table(), options);
+    filled = appended.ok;
+    if (filled && !os::fileExists(in(origin, "DBF\\Config.dbf"))) filled = DBF2ANSI("Empresa");
+  } else if (rebuilt) {
+    filled = empresa.append() && empresa.fieldPut("CodEmp", Value(kSingleCompanyCode)) &&
+             empresa.fieldPut("cNombre", Value(kSingleCompanyName)) && empresa.commit();
+  }
+  closeOrigin();
+  (void)dbf::selectAlias("Empresa");
+  if (!filled) {
+    frame::MsgStop(Value("No se ha podido reconstruir la tabla de empresas del destino.\n\rProceso cancelado"),
+                   Value("Atención"));
+    dbf::closeArea(empresa.number());
+    return false;
+  }
+  copyBankLinkFiles(origin, destination);
+  empresa.goTop();
+  return true;
+}
+
+}  // namespace update2011

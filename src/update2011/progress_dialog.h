@@ -1,0 +1,45 @@
+// DLGINS: the progress dialog of the data update. It shows the origin and the destination, the
+// companies of the destination's Empresa with a mark on those converted, a meter of companies and a
+// meter of the steps of the current company. Its start callback (at the first display) runs the
+// conversion, which closes the dialog when it is done.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "controls/tdialog.h"
+#include "controls/tmeter.h"
+#include "controls/twbrowse.h"
+
+namespace update2011 {
+
+inline constexpr const char* kCompaniesMeterText = "ACTUALIZANDO EMPRESAS";
+
+struct ProgressDialog {
+  std::shared_ptr<controls::TDialog> oDlg;
+  std::shared_ptr<controls::TWBrowse> oBrw;          // 110: the companies
+  std::shared_ptr<controls::TMeter> oMeterCompanies;  // 120
+  std::shared_ptr<controls::TMeter> oMeterSteps;      // 130
+};
+
+// "Proceso de actualización " + the trimmed VERSION of the destination's version table (the first of
+// VersionP, VerTpvP, VersionE, VerTpvE, VersionB, Version that exists in its DBF folder; empty when it
+// cannot be read); "Proceso de actualización 2011" when none exists.
+std::string progressTitle(std::string_view destination);
+
+// The steps meter's text for the current Empresa record: CodEmp + " - " + Upper(AllTrim(cNombre)).
+std::string companyStepText();
+
+// Builds DLGINS over the open Empresa (order 1) and the run state, shows it modally and, at its first
+// display, calls start with it. Answers the dialog's result. While it runs, progressDialog() answers
+// it (the program's main window for the hooks).
+int runProgressDialog(const std::function<void(ProgressDialog&)>& start);
+ProgressDialog* progressDialog();
+
+// Marks every company up to `code` as converted in the browse: the browse's first column compares
+// each CodEmp with the run's current company code.
+void setCurrentCompany(std::string_view code);
+
+}  // namespace update2011

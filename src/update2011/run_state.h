@@ -1,0 +1,49 @@
+// What the data update keeps for the whole run: the two installations, the switches of the command
+// line, how old the origin is, the company being converted and the settings carried from the
+// origin's configuration into the master files. resetRunState() starts a run (and a test) afresh.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/value.h"
+#include "update2011/memfile.h"
+
+namespace update2011 {
+
+// How old the origin installation is, from its program and version files.
+enum OriginGeneration : int {
+  kGenerationUnknown = 0,
+  kGenerationDos41 = 4,
+  kGenerationDos51 = 5,
+  kGenerationDos6 = 6,
+  kGenerationWindows = 7,      // a Windows release without a menu table
+  kGenerationWindowsMenu = 9,  // a Windows release with a menu table
+};
+
+struct RunState {
+  std::string originFolder;        // the origin's root (program folder cut off)
+  std::string destinationFolder;   // the destination's root
+  std::string originTyped;         // both as given, for the progress dialog
+  std::string destinationTyped;
+  bool deleteSwitch = false;       // "/D": old company folders are deleted, not renamed
+  int originGeneration = kGenerationUnknown;
+  bool originTpv = false;          // the origin is a point-of-sale installation
+  MemVariables originVariables;   // the saved variables of a DOS origin's Ver_Ges.Mem
+  std::string currentCompany = " ";  // the company being converted
+  double companiesMeter = 0;
+  double stepsMeter = 0;
+  // Read from the origin's settings while converting: input-price mode, stock control, sizes,
+  // series, (text), VAT-inclusive prices, price decimals, (logical), VAT of carriage.
+  std::vector<base::Value> carried;
+};
+
+RunState& runState();
+void resetRunState();
+// The carried settings back to their starting values.
+void resetCarriedSettings();
+
+// LORIGENTPV(): the origin is a point-of-sale installation.
+bool LORIGENTPV();
+
+}  // namespace update2011

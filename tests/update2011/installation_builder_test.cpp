@@ -1,0 +1,66 @@
+// The installation builder the update's tests stand on: the same description gives the same files,
+// and an origin of a year carries the release probes of that year and of no later one.
+#include "fixtures/installation.h"
+
+#include <gtest/gtest.h>
+
+#include "dbf/table.h"
+#include "fixtures/tables.h"
+#include "os/file.h"
+
+namespace fixtures {
+namespace {
+
+bool hasField(const std::string& table, const char* field) {
+  std::unique_ptr<dbf::Table> open = dbf::Table::open(table, dbf::OpenOptions{false, true});
+  return open && open->fieldIndex(field) >= 0;
+}
+
+TEST(InstallationBuilder, TheSameSeedWritesTheSameData) {
+  TempFolder temp;
+  OriginSpec spec;
+  spec.volume.clients = 50;
+  spec.volume.documents = 20;
+  ASSERT_TRUE(buildOrigin(temp.file("A"), spec));
+  ASSERT_TRUE(buildOrigin(temp.file("B"), spec));
+  spec.volume.seed = 2;
+  ASSERT_TRUE(buildOrigin(temp.file("C"), spec));
+  // Record bytes only: the header carries the day the file was written.
+  auto records = [&](const char* root) {
+    const std::string bytes = readBytes(temp.file(root) + "/DBF01/FacCliL.dbf");
+    return bytes.substr(bytes.size() / 2);
+  };
+  EXPECT_EQ(records("A"), records("B"));
+  EXPECT_NE(records("A"), records("C"));
+}
+
+TEST(InstallationBuilder, OriginsCarryTheProbesOfTheirRelease) {
+  struct Row {
+    const char* version;
+    bool portales, nacIso, ivaDeduc, l340, totFac, pdf;
+  } rows[] = {
+      {"2005 R01", false, false, false, false, false, false},
+      {"2007 R02", true, false, false, false, false, true},
+      {"2009 R01", true, true, true, false, false, true},
+      {"2010 R01", true, true, true, true, false, true},
+      {"2011 R03", true, true, true, true, true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.version);
+    TempFolder temp;
+    OriginSpec spec;
+    spec.version = row.version;
+    ASSERT_TRUE(buildOrigin(temp.path(), spec));
+    const std::string dbf = temp.path() + "/DBF/";
+    EXPECT_EQ(os::fileExists(dbf + "Portales.Dbf"), row.portales);
+    EXPECT_EQ(os::fileExists(dbf + "NacIso.Dbf"), row.nacIso);
+    EXPECT_EQ(hasField(dbf + "FacProT.dbf", "NIVADEDUC"), row.ivaDeduc);
+    EXPECT_EQ(hasField(dbf + "TempDia.dbf", "L340"), row.l340);
+    EXPECT_EQ(hasField(dbf + "Claves.dbf", "LASIVA2010"), row.l340);
+    EXPECT_EQ(hasField(dbf + "FacCliT.dbf", "NTOTFAC"), row.totFac);
+    EXPECT_EQ(os::fileExists(temp.path() + "/EXE/zarnPdf.dll"), row.pdf);
+  }
+}
+
+}  // namespace
+}  // namespace fixtures

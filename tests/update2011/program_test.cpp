@@ -1,0 +1,144 @@
+// upgrade2011 from its command line: the disclaimer, the origin chosen in the origin-selection
+// component, the refusals, and a run through the progress dialog over builder-made installations.
+#include "update2011/program.h"
+
+#include "dbf/workarea.h"
+#include "frame/company_settings.h"
+#include "gui/common_dialogs.h"
+#include "gui/control_widgets.h"
+#include "gui/dialog_window.h"
+
+#include <QWidget>
+#include "os/file.h"
+#include "os/outside_names.h"
+#include "update2011/arguments.h"
+#include "update2011/check_version.h"
+#include "update2011/progress_dialog.h"
+#include "update_test_support.h"
+
+namespace update2011 {
+namespace {
+
+using frame::testing::shown;
+
+class ProgramTest : public testing::UpdateTest {
+ protected:
+  void buildBoth() {
+    fixtures::OriginSpec spec;
+    spec.companies = {{"01", "PRIMERA", ""}, {"02", "SEGUNDA", ""}};
+    ASSERT_TRUE(fixtures::buildOrigin(origin(), spec));
+    ASSERT_TRUE(fixtures::buildDestination(destination(), {}));
+  }
+};
+
+TEST_F(ProgramTest, DeclinedDisclaimerEndsBeforeAnythingIsAsked) {
+  auto handler = answerWith([](gui::ModalRun& run) { run.pressButton(2); });  // "&No"
+  EXPECT_EQ(upgrade2011Main({"", destination() + "\\EXE", "2"}), kExitDone);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, "Atención");
+  EXPECT_EQ(seen[0].text, shown(kDisclaimerText));
+  EXPECT_EQ(seen[0].buttons, (std::vector<std::string>{"&Sí", "&No"}));
+}
+
+TEST_F(ProgramTest, AMissingOriginComponentIsReportedAndTheRunCancelled) {
+  os::setLibraryFolder(path("sin componentes"));
+  auto handler = acceptAll();
+  EXPECT_EQ(upgrade2011Main({"\"\"", destination(), "2"}), kExitRefused);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1].text, "Error code: 126 loading Pellurin.dll");
+  EXPECT_EQ(seen[2].title, "Atención");
+  EXPECT_EQ(seen[2].text, shown(kOriginRequiredText));
+}
+
+TEST_F(ProgramTest, TheOriginComesFromTheFolderChooserOfTheComponent) {
+  buildBoth();
+  std::string chooserTitle;
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.kind() == gui::ModalKind::MessageBox) {
+      run.pressButton(1);  // the disclaimer: "&Sí"
+    } else if (run.controlIds().size() > 0 && run.control(gui::kPathEdit) != nullptr) {
+      chooserTitle = run.title();
+      run.typeText(gui::kPathEdit, origin() + "\\EXE");
+      run.press(gui::IDOK);
+    }
+  });
+  EXPECT_EQ(upgrade2011Main({"", destination() + "\\EXE", "2"}), kExitDone);
+  EXPECT_FALSE(chooserTitle.empty());
+  EXPECT_EQ(runState().originGeneration, 9);
+  EXPECT_TRUE(sameInstallation(runState().originFolder, origin()));
+}
+
+TEST_F(ProgramTest, AnOriginThatIsTheDestinationIsRefused) {
+  buildBoth();
+  const struct {
+    const char* id;
+    std::string origin, destination;
+  } rows[] = {
+      {"same text, other case", destination() + "\\EXE", destination() + "\\exe"},
+      {"program folder and root", destination() + "\\EXE", destination()},
+      {"root and program folder", destination(), destination() + "\\Exe\\"},
+      {"no destination", origin(), ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.id);
+    seen.clear();
+    auto handler = acceptAll();
+    EXPECT_EQ(upgrade2011Main({row.origin, row.destination, "2"}), kExitRefused);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, shown(kSameFolderText));
+    EXPECT_FALSE(frame::LUPGRADE2011());
+  }
+}
+
+TEST_F(ProgramTest, RunsThroughTheProgressDialogWithItsControls) {
+  buildBoth();
+  std::map<int, std::string> texts;
+  double companiesTotal = -1, stepsTotal = -1;
+  std::string stepsText, companiesText, firstMark;
+  setCompanyRun([&](ProgressDialog& dialog) {
+    gui::DialogWindow* window = dialog.oDlg->dialogWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->resourceName(), "DLGINS");
+    for (int id : {200, 210, 112, 101, 111, 100}) texts[id] = window->control(id)->text();
+    for (int id : {500, 501, 502, 503, 510}) EXPECT_TRUE(window->control(id)->widget()->isHidden()) << id;
+    companiesTotal = dialog.oMeterCompanies->nTotal;
+    stepsTotal = dialog.oMeterSteps->nTotal;
+    companiesText = dialog.oMeterCompanies->cText;
+    stepsText = dialog.oMeterSteps->cText;
+    dialog.oBrw->GoTop();
+    firstMark = dialog.oBrw->oSource->cellText(1);
+    setCurrentCompany("01");
+    EXPECT_EQ(dialog.oBrw->oSource->cellText(1), "BMPSIACT");
+  });
+  // The dialog does its work in its start callback and ends there: nothing is left to answer.
+  auto handler = acceptAll();
+  EXPECT_EQ(upgrade2011Main({origin(), destination() + "\\EXE", "2", "/D"}), kExitDone);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(texts[200], "Proceso de actualización 2011 R01");
+  EXPECT_EQ(texts[210], "Olvarin");
+  EXPECT_EQ(texts[112], "Origen de actualización:");
+  EXPECT_EQ(texts[101], origin());
+  EXPECT_EQ(texts[100], destination() + "\\EXE");
+  EXPECT_EQ(companiesTotal, 2);
+  EXPECT_EQ(stepsTotal, 100);
+  EXPECT_EQ(companiesText, kCompaniesMeterText);
+  EXPECT_EQ(stepsText, "01 - PRIMERA");
+  EXPECT_EQ(firstMark, "BMPNOACT");
+  EXPECT_TRUE(runState().deleteSwitch);
+  EXPECT_EQ(runState().destinationFolder, destination());
+  EXPECT_EQ(dbf::areaOf("Empresa"), nullptr);  // released at the end
+}
+
+TEST_F(ProgramTest, TitleFollowsTheDestinationsVersionTable) {
+  fixtures::DestinationSpec spec;
+  spec.version = "2011 R02";
+  spec.versionTable = "VersionE.Dbf";
+  ASSERT_TRUE(fixtures::buildDestination(path("A"), spec));
+  EXPECT_EQ(progressTitle(path("A")), "Proceso de actualización 2011 R02");
+  ASSERT_TRUE(fixtures::buildDestination(path("B"), {}));
+  ASSERT_TRUE(os::eraseFile(path("B") + "\\DBF\\Version.Dbf"));
+  EXPECT_EQ(progressTitle(path("B")), "Proceso de actualización 2011");
+}
+
+}  // namespace
+}  // namespace update2011

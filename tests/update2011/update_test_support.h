@@ -1,0 +1,39 @@
+// Helpers of the update's tests: the frame's clean-state fixture with the update's routines
+// registered and its run state reset, the stand-ins found in the build's bin folder, and an origin
+// and a destination written by the installation builder.
+#pragma once
+
+#include "fixtures/installation.h"
+#include "frame/frame_test_support.h"
+#include "os/library.h"
+#include "update2011/program.h"
+#include "update2011/run_state.h"
+
+namespace update2011::testing {
+
+class UpdateTest : public frame::testing::FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    update2011::registerUpdate2011Functions();
+    update2011::resetRunState();
+    update2011::setCompanyRun({});
+    os::setLibraryFolder(ZS_BIN_DIR);
+  }
+  void TearDown() override {
+    update2011::setCompanyRun({});
+    update2011::resetRunState();
+    FrameTest::TearDown();
+  }
+
+  std::string origin() const { return path("ORIGEN"); }
+  std::string destination() const { return path("DESTINO"); }
+
+  // Sets the run's two roots as the program does before LCHECKVER.
+  void useRoots() {
+    update2011::runState().originFolder = origin();
+    update2011::runState().destinationFolder = destination();
+  }
+};
+
+}  // namespace update2011::testing
