@@ -36,7 +36,7 @@ TEST(MemFile, ReadsBackEveryKindOfVariable) {
 }
 
 TEST(MemFile, EmptyFileAndEndMarkHoldNoVariables) {
-  for (const std::string bytes : {std::string(), std::string("\x1A"), std::string("\x1A" "garbage")}) {
+  for (const std::string& bytes : {std::string(), std::string("\x1A"), std::string("\x1A" "garbage")}) {
     const MemFileResult read = decodeMemFile(bytes);
     ASSERT_TRUE(read.variables);
     EXPECT_TRUE(read.variables->empty());

@@ -1,0 +1,74 @@
+// The office services' routines by name.
+#include "services/registration.h"
+
+#include "base/registry.h"
+#include "services/error_handler.h"
+#include "services/file_dialogs.h"
+#include "services/mail.h"
+#include "services/office_suite.h"
+
+namespace services {
+
+namespace {
+
+const base::Value& arg(base::Args a, std::size_t i) {
+  static const base::Value nil;
+  return i < a.size() ? a[i] : nil;
+}
+std::string text(base::Args a, std::size_t i, std::string_view fallback = {}) { return arg(a, i).textOr(fallback); }
+int number(base::Args a, std::size_t i, double fallback = 0) { return static_cast<int>(arg(a, i).numberOr(fallback)); }
+bool logical(base::Args a, std::size_t i) { return arg(a, i).logicalOr(false); }
+std::optional<std::string> optionalText(base::Args a, std::size_t i) {
+  return arg(a, i).isText() ? std::optional<std::string>(arg(a, i).text()) : std::nullopt;
+}
+base::Value orEmptyArray(const base::Value& v) { return v.isArray() ? v : base::Value::makeArray(); }
+
+}  // namespace
+
+void registerServicesFunctions() {
+  using base::Args;
+  using base::Value;
+  base::registerFunction("ERRORSYS", [](Args) { ERRORSYS(); return Value(); });
+  base::registerFunction("CGETINFO", [](Args a) { return Value(CGETINFO(arg(a, 0))); });
+  base::registerFunction("CREATEGUID", [](Args) { return Value(CREATEGUID()); });
+  base::registerFunction("EMAILVALIDO", [](Args a) { return Value(EMAILVALIDO(text(a, 0))); });
+  base::registerFunction("E", [](Args a) { return Value(E(text(a, 0))); });
+  base::registerFunction("D", [](Args a) { return Value(D(text(a, 0))); });
+  base::registerFunction("GETSECUREPATH", [](Args) { return Value(GETSECUREPATH()); });
+  base::registerFunction("MOSTRARULTIMOERROR", [](Args) { MOSTRARULTIMOERROR(); return Value(); });
+  base::registerFunction("LOGEND", [](Args) { LOGEND(); return Value(); });
+  base::registerFunction("CUENTAINFORMESERROR", [](Args) { return Value(CUENTAINFORMESERROR()); });
+  base::registerFunction("SHOWDATOSEMAIL", [](Args a) { return SHOWDATOSEMAIL(arg(a, 0), arg(a, 1), arg(a, 2)); });
+  base::registerFunction("NOTIFICACION", [](Args a) { NOTIFICACION(text(a, 0)); return Value(); });
+  base::registerFunction("GETTASKS2", [](Args) {
+    base::Array captions;
+    for (const std::string& c : GETTASKS2()) captions.push_back(Value(c));
+    return Value::makeArray(std::move(captions));
+  });
+
+  // ZARNSENDMAIL(cSubject, cBody, cMsgType, cDateTime, n, l, lFlag, aOriginator, aRecipients, aFiles,
+  // cConfig, lShowDialog)
+  base::registerFunction("ZARNSENDMAIL", [](Args a) {
+    return Value(ZARNSENDMAIL(text(a, 0), text(a, 1), logical(a, 6), orEmptyArray(arg(a, 8)), orEmptyArray(arg(a, 9)),
+                              optionalText(a, 10), logical(a, 11)));
+  });
+  base::registerFunction("ZARNMAILSENDMAIL", [](Args a) {
+    return Value(ZARNMAILSENDMAIL(text(a, 0), number(a, 1), number(a, 2), text(a, 3), text(a, 4), text(a, 5),
+                                  text(a, 6), text(a, 7), text(a, 8)));
+  });
+  base::registerFunction("CERRORCODE", [](Args a) { return Value(CERRORCODE(number(a, 0))); });
+  base::registerFunction("GETERRORMAPI", [](Args a) { return Value(GETERRORMAPI(number(a, 0))); });
+  base::registerFunction("MAPISENDMAIL", [](Args a) {
+    return Value(MAPISENDMAIL(text(a, 0), text(a, 1), orEmptyArray(arg(a, 8)), orEmptyArray(arg(a, 9)), logical(a, 5),
+                              logical(a, 6)));
+  });
+
+  base::registerFunction("CGETFILEEX", [](Args a) {
+    return Value(CGETFILEEX(text(a, 0, "*.*"), text(a, 1), number(a, 2, 1), text(a, 3), logical(a, 4), text(a, 5)));
+  });
+  base::registerFunction("CGETFOLDEREX", [](Args a) { return Value(CGETFOLDEREX(text(a, 0), text(a, 1))); });
+  base::registerFunction("SHOWSUITESELECTION", [](Args a) { return Value(SHOWSUITESELECTION(optionalText(a, 0))); });
+  base::registerFunction("GETSUITESELECTION", [](Args a) { return Value(GETSUITESELECTION(optionalText(a, 0))); });
+}
+
+}  // namespace services

@@ -1,0 +1,14 @@
+// The office services' routines that data and other layers call by name, registered once at the
+// program's start.
+#pragma once
+
+namespace services {
+
+// Registers ERRORSYS, the helpers that take plain values (CGETINFO, CREATEGUID,
+// EMAILVALIDO, E, D, GETSECUREPATH, MOSTRARULTIMOERROR, LOGEND, CUENTAINFORMESERROR, SHOWDATOSEMAIL,
+// NOTIFICACION), the mail calls (ZARNSENDMAIL, ZARNMAILSENDMAIL, CERRORCODE, GETERRORMAPI,
+// MAPISENDMAIL), the dialogs (CGETFILEEX, CGETFOLDEREX) and the office-suite calls
+// (SHOWSUITESELECTION, GETSUITESELECTION).
+void registerServicesFunctions();
+
+}  // namespace services

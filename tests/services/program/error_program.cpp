@@ -1,0 +1,37 @@
+// A small program that fails on purpose under the error handler, as a program's main function
+// would: "runtime" raises a run-time error inside a recorded routine, "terminate" lets an exception
+// escape where nothing catches it (std::terminate), "ok" ends normally with exit code 0.
+#include <string>
+
+#include "base/error.h"
+#include "services/call_stack.h"
+#include "services/error_handler.h"
+
+namespace {
+
+void CALCULA() {
+  ZS_ROUTINE("CALCULA");
+  base::throwArgumentError(1081, "+", {base::Value("A"), base::Value(5.0)});
+}
+
+void raiseCorruption() { throw base::RuntimeError(base::EG_CORRUPTION, "DBFCDX", 1012, "Corruption detected"); }
+
+// The error leaves a routine that promised not to throw: std::terminate, not the main function's
+// handler, receives it.
+void escapeWithoutHandler() noexcept {
+  ZS_ROUTINE("ESCAPA");
+  void (*volatile raise)() = &raiseCorruption;
+  raise();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "runtime";
+  return services::runGuarded([&] {
+    ZS_ROUTINE("MAIN");
+    if (mode == "runtime") CALCULA();
+    if (mode == "terminate") escapeWithoutHandler();
+    return 0;
+  });
+}
