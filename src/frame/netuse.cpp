@@ -78,13 +78,10 @@ std::string indexFileOf(std::string_view tablePath) {
   return withoutExtension(base::trim(tablePath)) + INDEXEXT();
 }
 
-bool LNETUSE(std::string_view cFile, bool lExclusive, double nSeconds, std::string_view cAlias, bool lNewArea,
-             int nOrder) {
+namespace {
+
+bool openTable(std::string_view cFile, const dbf::UseOptions& options, double nSeconds, int nOrder) {
   if (nSeconds < 0) return false;
-  dbf::UseOptions options;
-  options.alias = std::string(cAlias);
-  options.exclusive = lExclusive;
-  options.newArea = lNewArea;
   if (dbf::useTable(cFile, options)) {
     if (os::fileExists(indexFileOf(cFile))) {
       if (dbf::WorkArea* area = dbf::currentArea()) (void)area->setOrderNumber(nOrder);
@@ -97,6 +94,24 @@ bool LNETUSE(std::string_view cFile, bool lExclusive, double nSeconds, std::stri
   showOpenFailure(code, cFile);
   NERRORCODE(0);
   return false;
+}
+
+}  // namespace
+
+bool LNETUSE(std::string_view cFile, bool lExclusive, double nSeconds, std::string_view cAlias, bool lNewArea,
+             int nOrder) {
+  dbf::UseOptions options;
+  options.alias = std::string(cAlias);
+  options.exclusive = lExclusive;
+  options.newArea = lNewArea;
+  return openTable(cFile, options, nSeconds, nOrder);
+}
+
+bool openForReading(std::string_view cFile, std::string_view cAlias) {
+  dbf::UseOptions options;
+  options.alias = std::string(cAlias);
+  options.readOnly = true;
+  return openTable(cFile, options, 1, 1);
 }
 
 }  // namespace frame

@@ -30,6 +30,10 @@ namespace frame {
 [[nodiscard]] bool LNETUSE(std::string_view cFile, bool lExclusive = false, double nSeconds = 1,
                            std::string_view cAlias = {}, bool lNewArea = true, int nOrder = 1);
 
+// LNETUSE for reading only, shared, in a new work area: the tables of another installation, which an
+// update reads and must never change. The same messages on failure.
+[[nodiscard]] bool openForReading(std::string_view cFile, std::string_view cAlias = {});
+
 // The message of too many open files, shared by the openers and the view layer.
 inline constexpr const char* kTooManyFilesText =
     "Ha superado el máximo número de ficheros abiertos.\n\rDebe cerrar algún proceso activo\n\r o "

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/codepage.h"
 #include "base/text.h"
 #include "dbf/tableappend.h"
 #include "dbf/workarea.h"
@@ -14,6 +13,7 @@
 #include "os/directory.h"
 #include "os/file.h"
 #include "os/process.h"
+#include "update2011/codepage_conversion.h"
 #include "update2011/run_state.h"
 
 namespace update2011 {
@@ -100,36 +100,6 @@ OriginClass classifyOrigin(std::string_view origin) {
   return result;
 }
 
-bool DBF2ANSI(std::string_view alias, const std::vector<std::string>* codes) {
-  dbf::WorkArea* area = dbf::areaOf(alias);
-  if (area == nullptr) return false;
-  const bool byType = base::upper(alias) == "WCABDOC";
-  const int codeField = area->fieldPos(byType ? "cTipo" : "cCodigo");
-  std::vector<int> textFields;
-  for (int pos = 1; pos <= area->fieldCount(); ++pos) {
-    const char type = area->fieldType(pos);
-    if (type == 'C' || type == 'M') textFields.push_back(pos);
-  }
-  dbf::Table& table = area->table();
-  Value value;
-  bool ok = true;
-  for (std::uint32_t recno = 1; recno <= table.recordCount(); ++recno) {
-    if (!area->goTo(recno)) continue;
-    if (codes != nullptr) {
-      if (codeField == 0 || !area->fieldGet(codeField, value) || !value.isText()) continue;
-      const std::string code = byType ? value.text() : value.text().substr(0, 2);
-      if (std::find(codes->begin(), codes->end(), code) == codes->end()) continue;
-    }
-    for (int pos : textFields) {
-      if (!area->fieldGet(pos, value) || !value.isText()) continue;
-      const std::string converted = base::oemToAnsi(value.text());
-      if (converted != value.text() && !area->fieldPut(pos, Value(converted))) ok = false;
-      os::runPendingEvents();
-    }
-  }
-  return area->commit() && ok;
-}
-
 bool LCHECKVER() {
   RunState& run = runState();
   const std::string& origin = run.originFolder;
@@ -147,7 +117,7 @@ bool LCHECKVER() {
   // The origin's companies are opened before anything of the destination is touched, so a busy or
   // missing origin table leaves the destination as it was.
   const bool fromTable = run.originGeneration == kGenerationWindowsMenu;
-  if (fromTable && !frame::LNETUSE(in(origin, "DBF\\Empresa"), false, 2, "EmpresaOri")) return false;
+  if (fromTable && !frame::openForReading(in(origin, "DBF\\Empresa"), "EmpresaOri")) return false;
   const int originArea = fromTable ? dbf::currentAreaNumber() : 0;
   auto closeOrigin = [&] {
     if (originArea != 0) dbf::closeArea(originArea);

@@ -42,10 +42,4 @@ int dosGeneration(const MemVariables& variables);
 // opened ends with its open-error message and .F.
 bool LCHECKVER();
 
-// DBF2ANSI on an open alias: every character and memo field of every record (natural order) from the
-// OEM code page to the Windows one; with codes, only records whose code is among them (cTipo for
-// WCabDoc, the first two characters of cCodigo otherwise). False when the alias is not open or a
-// write fails.
-bool DBF2ANSI(std::string_view alias, const std::vector<std::string>* codes = nullptr);
-
 }  // namespace update2011

@@ -17,6 +17,7 @@
 #include "update2011/check_version.h"
 #include "update2011/progress_dialog.h"
 #include "update2011/run_state.h"
+#include "update2011/update_routines.h"
 
 namespace update2011 {
 namespace {
@@ -108,6 +109,7 @@ int upgrade2011Main(const std::vector<std::string>& args) {
 
 void registerUpdate2011Functions() {
   frame::registerUpgrade2011Hooks();
+  registerUpdateRoutines();
   base::registerFunction("LCHECKVER", [](base::Args) { return Value(LCHECKVER()); });
   base::registerFunction("LORIGENTPV", [](base::Args) { return Value(LORIGENTPV()); });
   base::registerFunction("GETPELLURIN", [](base::Args a) {

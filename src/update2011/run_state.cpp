@@ -23,6 +23,11 @@ void resetCarriedSettings() {
                      Value(false), Value(0.0),  Value(true),  Value(0.0)};
 }
 
+bool releaseFlag(std::string_view name) {
+  const auto it = state().releaseFlags.find(name);
+  return it != state().releaseFlags.end() && it->second;
+}
+
 bool LORIGENTPV() { return state().originTpv; }
 
 }  // namespace update2011

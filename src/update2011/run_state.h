@@ -3,7 +3,9 @@
 // origin's configuration into the master files. resetRunState() starts a run (and a test) afresh.
 #pragma once
 
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/value.h"
@@ -33,6 +35,12 @@ struct RunState {
   std::string currentCompany = " ";  // the company being converted
   double companiesMeter = 0;
   double stepsMeter = 0;
+  // What the origin's release already has, by flag name (LVER2010, LVERCONFIG ...): each fix of the
+  // conversion tied to a flag runs when the flag is .F.; a flag not set is .F.
+  std::map<std::string, bool, std::less<>> releaseFlags;
+  // The old employee codes of a point-of-sale origin, in their order (the agent of an employee is
+  // picked by position).
+  std::vector<std::string> oldEmployees;
   // Read from the origin's settings while converting: input-price mode, stock control, sizes,
   // series, (text), VAT-inclusive prices, price decimals, (logical), VAT of carriage.
   std::vector<base::Value> carried;
@@ -42,6 +50,9 @@ RunState& runState();
 void resetRunState();
 // The carried settings back to their starting values.
 void resetCarriedSettings();
+
+// The value of a release flag (.F. when not set).
+bool releaseFlag(std::string_view name);
 
 // LORIGENTPV(): the origin is a point-of-sale installation.
 bool LORIGENTPV();

@@ -1,6 +1,7 @@
 // LCHECKVER over installations written by the builder: the generation of each kind of origin, the
 // refusals, the destination's Empresa rebuilt with its tags and companies, and the bank-link files.
 #include "update2011/check_version.h"
+#include "update2011/codepage_conversion.h"
 
 #include "base/codepage.h"
 #include "base/text.h"

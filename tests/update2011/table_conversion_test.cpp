@@ -1,0 +1,168 @@
+// Converting one table: tags on the template, emptied and refilled from the origin by name, by
+// position or through a DOS field map, fixes by release flag, and the text of DOS tables.
+#include "update2011/table_conversion.h"
+
+#include "base/codepage.h"
+#include "base/number.h"
+#include "base/text.h"
+#include "os/file.h"
+#include "dbf/workarea.h"
+#include "update2011/codepage_conversion.h"
+#include "update_test_support.h"
+
+namespace update2011 {
+namespace {
+
+using base::Value;
+using fixtures::makeTable;
+
+TableConversion conversionOf(std::string table, std::vector<TagSpec> tags = {}) {
+  TableConversion conversion;
+  conversion.table = std::move(table);
+  conversion.tags = std::move(tags);
+  return conversion;
+}
+
+class TableConversionTest : public testing::UpdateTest {
+ protected:
+  void SetUp() override {
+    UpdateTest::SetUp();
+    ASSERT_TRUE(os::makeFolders(path("D")));
+    ASSERT_TRUE(os::makeFolders(path("O")));
+    folders = {path("D") + "/", path("O") + "/"};
+    runState().originGeneration = kGenerationWindowsMenu;
+    base::settings().deleted = true;  // as the start-up leaves it
+  }
+  // The rows of a destination table as texts of its fields, in natural order.
+  std::vector<std::vector<std::string>> rows(const std::string& table) {
+    std::vector<std::vector<std::string>> all;
+    EXPECT_TRUE(dbf::useTable(path("D/" + table), dbf::UseOptions{"LEIDA", true}));
+    dbf::WorkArea* area = dbf::areaOf("LEIDA");
+    if (area == nullptr) return all;
+    (void)area->setOrderNumber(0);
+    for (area->goTop(); !area->eof(); area->skip()) {
+      std::vector<std::string> row;
+      for (int i = 1; i <= area->fieldCount(); ++i) {
+        const Value v = area->fieldGet(i);
+        row.push_back(v.isText() ? base::allTrim(v.text()) : v.isNumber() ? base::allTrim(base::str(v.number(), 10, 0)) : v.isLogical() ? (v.logical() ? "T" : "F") : "?");
+      }
+      all.push_back(row);
+    }
+    dbf::closeArea(area->number());
+    return all;
+  }
+  ConversionFolders folders;
+};
+
+TEST_F(TableConversionTest, RefillsByNameWithExactlyTheListedTags) {
+  ASSERT_TRUE(makeTable(path("D/Clientes.dbf"), {{"cCodigo", 'C', 6}, {"cNombre", 'C', 20}, {"cNuevo", 'C', 4}},
+                        {{Value("PLANTI"), Value("de la plantilla")}}));
+  ASSERT_TRUE(makeTable(path("O/Clientes.dbf"), {{"cNombre", 'C', 30}, {"cCodigo", 'C', 6}, {"cViejo", 'C', 4}},
+                        {{Value("ZAPATOS"), Value("000002"), Value("x")}, {Value("ÁLAMOS"), Value("000001"), Value("y")},
+                         {Value("BORRADO"), Value("000003"), Value(), Value(true)}}));
+  TableConversion conversion = conversionOf("Clientes", {{"Codigo", "cCodigo"}, {"Nombre", "Upper(cNombre)"}});
+  auto handler = acceptAll();
+  EXPECT_TRUE(convertTable(conversion, folders));
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(runState().stepsMeter, 1);
+  const std::vector<std::vector<std::string>> expected = {{"000002", "ZAPATOS", ""}, {"000001", "ÁLAMOS", ""}};
+  EXPECT_EQ(rows("Clientes"), expected);  // the template's record and the deleted one are gone
+  base::settings().deleted = false;
+  EXPECT_EQ(rows("Clientes").size(), 2u);
+
+  ASSERT_TRUE(dbf::useTable(path("D/Clientes"), dbf::UseOptions{"C", true}));
+  dbf::WorkArea* area = dbf::areaOf("C");
+  const auto orders = area->orders();
+  ASSERT_EQ(orders.size(), 2u);
+  EXPECT_EQ(orders[0].name, "CODIGO");
+  EXPECT_EQ(orders[1].key, "Upper(cNombre)");
+  ASSERT_TRUE(area->setOrderNumber(1));
+  area->goTop();
+  EXPECT_EQ(area->fieldGet(1).text(), "000001");  // the tag followed the refill
+}
+
+TEST_F(TableConversionTest, RefillsByPositionWithTheCodeRuleAndThePointOfSaleShift) {
+  ASSERT_TRUE(makeTable(path("D/Familia.dbf"), {{"cCodigo", 'C', 4}, {"cNombre", 'C', 20}, {"nOrden", 'N', 3}}));
+  ASSERT_TRUE(makeTable(path("O/Familia.dbf"), {{"nCodigo", 'N', 3}, {"cTerminal", 'C', 2}, {"cNombre", 'C', 20}, {"nOrden", 'N', 3}},
+                        {{Value(5.0), Value("T1"), Value("BEBIDAS"), Value(7.0)}, {Value(123.0), Value("T1"), Value("OTRAS"), Value(8.0)}}));
+  runState().originTpv = true;
+  TableConversion conversion = conversionOf("Familia", {{"Codigo", "cCodigo"}});
+  conversion.refill = TableConversion::Refill::ByPosition;
+  conversion.pointOfSaleShift = true;
+  EXPECT_TRUE(convertTable(conversion, folders));
+  const std::vector<std::vector<std::string>> expected = {{"0005", "BEBIDAS", "7"}, {"00**", "OTRAS", "8"}};
+  EXPECT_EQ(rows("Familia"), expected);
+}
+
+TEST_F(TableConversionTest, DosTablesGoThroughTheirFieldMapWithDefaults) {
+  runState().originGeneration = kGenerationDos6;
+  ASSERT_TRUE(makeTable(path("D/Agentes.dbf"), {{"cCodigo", 'C', 3}, {"cNombre", 'C', 20}, {"nComision", 'N', 5, 2}, {"lActivo", 'L', 1}}));
+  ASSERT_TRUE(makeTable(path("O/AGENTES.DBF"), {{"CODAGE", 'N', 3}, {"NOMAGE", 'C', 20}},
+                        {{Value(4.0), Value("LÓPEZ")}, {Value(12.0), Value("RUIZ")}}));
+  TableConversion conversion = conversionOf("Agentes", {{"Codigo", "cCodigo"}});
+  conversion.dosTable = "AGENTES";
+  conversion.dosMap = {{"cCodigo", [](dbf::WorkArea& dos) { return Value(base::strZero(dos.fieldGet(1).number(), 3)); }},
+                       {"cNombre", [](dbf::WorkArea& dos) { return dos.fieldGet(2); }}};
+  conversion.dosDefaults = {{"nComision", Value(2.5)}, {"lActivo", Value(true)}};
+  EXPECT_TRUE(convertTable(conversion, folders));
+  const std::vector<std::vector<std::string>> expected = {{"004", "LÓPEZ", "3", "T"}, {"012", "RUIZ", "3", "T"}};
+  EXPECT_EQ(rows("Agentes"), expected);
+}
+
+TEST_F(TableConversionTest, TemplateRecordsStayWhenTheOriginHasNoSuchTable) {
+  for (bool withOrigin : {false, true}) {
+    SCOPED_TRACE(withOrigin);
+    ASSERT_TRUE(makeTable(path("D/Formas.dbf"), {{"cCodigo", 'C', 2}}, {{Value("PL")}}));
+    if (withOrigin) {
+      ASSERT_TRUE(makeTable(path("O/Formas.dbf"), {{"cCodigo", 'C', 2}}, {{Value("OR")}}));
+    }
+    TableConversion conversion = conversionOf("Formas", {{"Codigo", "cCodigo"}});
+    conversion.zapOnlyWithSource = true;
+    seen.clear();
+    auto handler = acceptAll();
+    EXPECT_TRUE(convertTable(conversion, folders));
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(rows("Formas"), std::vector<std::vector<std::string>>{{withOrigin ? "OR" : "PL"}});
+  }
+}
+
+TEST_F(TableConversionTest, MissingTablesAreReportedAndTheRunGoesOn) {
+  ASSERT_TRUE(makeTable(path("D/Bancos.dbf"), {{"cCodigo", 'C', 2}}, {{Value("PL")}}));
+  auto handler = acceptAll();
+  // No destination table: skipped with its message; no origin table: its message, the table empty.
+  EXPECT_FALSE(convertTable(conversionOf("Ausente"), folders));
+  EXPECT_FALSE(convertTable(conversionOf("Bancos"), folders));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[0].text.find("Ausente.dbf"), std::string::npos);
+  EXPECT_NE(seen[1].text.find("Bancos.dbf"), std::string::npos);
+  EXPECT_TRUE(rows("Bancos").empty());
+  EXPECT_EQ(runState().stepsMeter, 2);
+  EXPECT_EQ(dbf::areaOf("ORIGEN"), nullptr);
+}
+
+TEST_F(TableConversionTest, FixesRunForTheReleasesTheOriginLacks) {
+  ASSERT_TRUE(makeTable(path("D/Claves.dbf"), {{"cCodigo", 'C', 2}, {"nA", 'N', 2}, {"nB", 'N', 2}, {"nC", 'N', 2}}));
+  ASSERT_TRUE(makeTable(path("O/Claves.dbf"), {{"cCodigo", 'C', 2}}, {{Value("01")}}));
+  runState().releaseFlags = {{"LVER2009", true}, {"LVER2010", false}};
+  auto set = [](const char* field) {
+    return [field](dbf::WorkArea& t) { ASSERT_TRUE(t.fieldPut(field, Value(1.0))); };
+  };
+  TableConversion conversion = conversionOf("Claves");
+  conversion.fixes = {{"LVER2009", set("nA")}, {"LVER2010", set("nB")}, {"", set("nC")}};
+  EXPECT_TRUE(convertTable(conversion, folders));
+  EXPECT_EQ(rows("Claves"), (std::vector<std::vector<std::string>>{{"01", "0", "1", "1"}}));
+}
+
+TEST_F(TableConversionTest, FolderTextConversionLeavesTheTemplatesAlone) {
+  const std::string oem = base::ansiToOem("CAÑA");
+  ASSERT_TRUE(makeTable(path("D/wcabdoc.DBF"), {{"cTipo", 'C', 4}}, {{Value(oem)}}));
+  ASSERT_TRUE(makeTable(path("D/Clientes.dbf"), {{"cCodigo", 'C', 4}, {"mNotas", 'M', 10}}, {{Value(oem), Value(oem)}}));
+  EXPECT_TRUE(DIR2ANSI(path("D")));
+  EXPECT_EQ(rows("wcabdoc.DBF"), std::vector<std::vector<std::string>>{{oem}});
+  ASSERT_TRUE(dbf::useTable(path("D/Clientes"), dbf::UseOptions{"C", true}));
+  EXPECT_EQ(dbf::areaOf("C")->fieldGet(1).text(), "CAÑA");
+  EXPECT_EQ(dbf::areaOf("C")->fieldGet(2).text(), "CAÑA");
+}
+
+}  // namespace
+}  // namespace update2011

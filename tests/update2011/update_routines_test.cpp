@@ -1,0 +1,132 @@
+// The small routines of the conversion steps: account and IBAN check digits, euro values, tax
+// number kinds, code generators and look-ups, time sums and widths.
+#include "update2011/update_routines.h"
+
+#include "dbf/workarea.h"
+#include "update_test_support.h"
+
+namespace update2011 {
+namespace {
+
+using base::Value;
+
+TEST(BankAccounts, ControlDigitsAndIban) {
+  // The Spanish account of the IBAN standard's worked example.
+  EXPECT_EQ(CDIGITOCONTROL("2100", "0418", "0200051332"), "45");
+  EXPECT_EQ(CIBAN("2100", "0418", "0200051332"), "ES9121000418450200051332");
+  EXPECT_EQ(CDIGITOCONTROLIBAN("2100", "0418", "0200051332", "ES"), "91");
+  const struct {
+    const char *entity, *office, *account;
+    bool force;
+    const char* digits;
+  } rows[] = {
+      {"", "", "", false, "  "},
+      {"", "", "", true, "00"},
+      {"0049", "1500", "2710123456", false, "03"},  // worked out by hand with the weights
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.account);
+    EXPECT_EQ(CDIGITOCONTROL(row.entity, row.office, row.account, row.force), row.digits);
+  }
+  EXPECT_EQ(CIBAN("2100", "", "0200051332"), "");
+  EXPECT_EQ(CIBAN("", "0418", "0200051332"), "");
+}
+
+TEST(BankAccounts, LongRemaindersDigitByDigit) {
+  const struct {
+    const char* digits;
+    int n, remainder;
+  } rows[] = {{"", 97, 0}, {"96", 97, 96}, {"97", 97, 0}, {"3214282912345698765432161182", 97, 1}, {"123456789012345678901234567890", 7, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.digits);
+    EXPECT_EQ(SUPERMOD(row.digits, row.n), row.remainder);
+  }
+}
+
+TEST(UpdateRoutines, EuroValuesTaxNumbersTimesAndWidths) {
+  EXPECT_EQ(NVALEURO(166.386, "USD"), 1);
+  EXPECT_EQ(NVALEURO(1000, "PTS"), 0);
+  EXPECT_EQ(NVALEURO(5, "EUR"), 1);
+  EXPECT_EQ(NVALEURO(100, "GBP"), 0.601012);
+  EXPECT_EQ(NCLAVEIDEN("  fr123456789 "), 2);
+  EXPECT_EQ(NCLAVEIDEN("ES12345678Z"), 1);
+  EXPECT_EQ(NCLAVEIDEN("12345678Z"), 1);
+  EXPECT_EQ(CSUMASEGUNDOS("23:59:30", 45), "24:00:15");
+  EXPECT_EQ(CSUMASEGUNDOS("00:00:00", 0), "00:00:00");
+  EXPECT_EQ(CCLAVE("CLAVE UNO DOS", 7), "UNO");
+  EXPECT_EQ(CCLAVE("CLAVE", 1), "CLAVE");
+  EXPECT_EQ(CCLAVE("CLAVE", 9), "");
+  const int invoices[] = {9, 8, 9, 0};
+  const int tickets[] = {9, 9, 0, 0};
+  for (int kind = 0; kind < 4; ++kind) {
+    EXPECT_EQ(NLENNUMFACCLI(kind), invoices[kind]) << kind;
+    EXPECT_EQ(NLENNUMTICKETS(kind), tickets[kind]) << kind;
+  }
+}
+
+class LookupTest : public testing::UpdateTest {};
+
+TEST_F(LookupTest, AgentCodesSkipThoseTakenAndProvincesFallBackToMadrid) {
+  ASSERT_TRUE(fixtures::makeTable(path("Agentes.dbf"), {{"cCodigo", 'C', 3}},
+                                  {{Value("E01")}, {Value("E99")}, {Value("F01")}}));
+  ASSERT_TRUE(dbf::useTable(path("Agentes.dbf"), dbf::UseOptions{"Agentes", true}));
+  ASSERT_TRUE(dbf::currentArea()->createTag("Codigo", "cCodigo"));
+  char letter = 'E';
+  int number = 1;
+  EXPECT_EQ(CCODAGE(letter, number), "E02");
+  number = 99;
+  EXPECT_EQ(CCODAGE(letter, number), "F02");  // E99 and F01 are taken
+  EXPECT_EQ(letter, 'F');
+  EXPECT_EQ(number, 2);
+
+  ASSERT_TRUE(fixtures::makeTable(path("Provincias.dbf"), {{"cCodProv", 'C', 4}, {"cNomProv", 'C', 20}},
+                                  {{Value("0008"), Value("BARCELONA")}, {Value("0046"), Value("Valencia")}}));
+  ASSERT_TRUE(dbf::useTable(path("Provincias.dbf"), dbf::UseOptions{"Provincias"}));
+  ASSERT_TRUE(dbf::selectAlias("Agentes"));
+  EXPECT_EQ(CGETPROV(" valencia "), "0046");
+  EXPECT_EQ(CGETPROV("SORIA"), "0028");
+  EXPECT_EQ(dbf::currentArea()->alias(), "AGENTES");  // the caller's area is kept
+}
+
+TEST_F(LookupTest, PricesAreWorkedOutFromTheOtherKindWithTheArticlesVat) {
+  ASSERT_TRUE(fixtures::makeTable(path("Ivas.dbf"), {{"cTipoIva", 'C', 1}, {"nPorcIva", 'N', 5, 2}}, {{Value("1"), Value(21.0)}}));
+  ASSERT_TRUE(fixtures::makeTable(path("Articulo.dbf"), {{"cRef", 'C', 6}, {"cTipoIva", 'C', 1}}, {{Value("A1"), Value("1")}}));
+  ASSERT_TRUE(dbf::useTable(path("Ivas.dbf"), dbf::UseOptions{"Ivas", true}));
+  ASSERT_TRUE(dbf::currentArea()->createTag("Tipo", "cTipoIva"));
+  ASSERT_TRUE(dbf::useTable(path("Articulo.dbf"), dbf::UseOptions{"Articulo", true}));
+  runState().carried[0] = Value(2.0);  // the origin entered VAT-inclusive prices
+  EXPECT_EQ(NPRECIO(1, 0, 121), 100);
+  EXPECT_EQ(NPRECIO(2, 100, 999), 999);  // the kind the origin used is taken as it is
+  runState().carried[0] = Value(1.0);
+  EXPECT_EQ(NPRECIO(2, 100, 0), 121);
+}
+
+TEST_F(LookupTest, PropertyDescriptorOfAFamily) {
+  ASSERT_TRUE(fixtures::makeTable(path("Familias.dbf"), {{"cCodigo", 'C', 3}, {"cCodProp1", 'C', 3}, {"cCodProp2", 'C', 3}},
+                                  {{Value("F01"), Value("TAL"), Value("COL")}}));
+  ASSERT_TRUE(fixtures::makeTable(path("Propied.dbf"),
+                                  {{"cCodProp", 'C', 3}, {"cLitProp", 'C', 20}, {"lTabla", 'L', 1}, {"lDuplicado", 'L', 1}, {"lFecha", 'L', 1}},
+                                  {{Value("TAL"), Value("Talla"), Value(true), Value(false), Value(false)}}));
+  for (const char* table : {"Familias", "Propied"}) {
+    ASSERT_TRUE(dbf::useTable(path(std::string(table) + ".dbf"), dbf::UseOptions{table, true}));
+    ASSERT_TRUE(dbf::currentArea()->createTag("Codigo", table == std::string("Familias") ? "cCodigo" : "cCodProp"));
+  }
+  Value descriptor;
+  EXPECT_TRUE(APROPERTY(descriptor, "F01", "Familias", "Propied"));
+  const base::Array& d = *descriptor.array();
+  ASSERT_EQ(d.size(), 12u);
+  EXPECT_EQ(d[0].text(), "Talla");
+  EXPECT_TRUE(d[2].logical());
+  EXPECT_FALSE(d[3].logical());  // COL is not a property of the table
+  EXPECT_TRUE(d[4].logical());
+  EXPECT_FALSE(d[6].logical());
+  EXPECT_FALSE(d[7].logical());
+  EXPECT_EQ(d[8].text(), "TAL");
+  EXPECT_EQ(d[9].text(), "");
+  EXPECT_TRUE(APROPERTY(descriptor, "F99", "Familias", "Propied"));
+  EXPECT_EQ((*descriptor.array())[0].text(), "");
+  EXPECT_TRUE((*descriptor.array())[6].logical());
+}
+
+}  // namespace
+}  // namespace update2011
