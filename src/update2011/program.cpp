@@ -15,6 +15,7 @@
 #include "os/path.h"
 #include "update2011/arguments.h"
 #include "update2011/check_version.h"
+#include "update2011/company_run.h"
 #include "update2011/progress_dialog.h"
 #include "update2011/run_state.h"
 #include "update2011/update_routines.h"
@@ -99,6 +100,8 @@ int upgrade2011Main(const std::vector<std::string>& args) {
     runProgressDialog([](ProgressDialog& dialog) {
       if (companyRun()) {
         companyRun()(dialog);
+      } else {
+        START(dialog, runState().deleteSwitch);
       }
       dialog.oDlg->End(gui::IDOK);
     });

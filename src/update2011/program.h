@@ -31,7 +31,8 @@ inline constexpr const char* kOriginLibrary = "Pellurin.dll";
 // load error + " loading " + "Pellurin.dll", and "".
 std::string GETPELLURIN(int nProductLine);
 
-// The per-company run the progress dialog starts; by default it only closes the dialog.
+// What the progress dialog runs in place of the per-company run (START), for tests that look at the
+// dialog itself; empty: START.
 using CompanyRun = std::function<void(ProgressDialog&)>;
 void setCompanyRun(CompanyRun run);
 

@@ -1,0 +1,169 @@
+#include "update2011/company_folder.h"
+
+#include <algorithm>
+
+#include "base/registry.h"
+#include "base/text.h"
+#include "os/directory.h"
+#include "os/file.h"
+#include "update2011/progress_dialog.h"
+#include "update2011/run_state.h"
+#include "update2011/table_conversion.h"
+#include "update2011/update_routines.h"
+
+namespace update2011 {
+namespace {
+
+std::string in(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+  return path + std::string(name);
+}
+
+// Entries of the destination's root that are old company folders (or files named like them).
+std::vector<std::string> oldCompanyEntries(std::string_view destination) {
+  std::vector<std::string> names;
+  for (const os::DirectoryEntry& entry : os::directory(in(destination, "*.*"), "D")) {
+    const std::string name = base::upper(base::allTrim(entry.name));
+    if (name.starts_with("DBF") && name.size() > 4) names.push_back(entry.name);
+  }
+  return names;
+}
+
+std::vector<std::string> names(const std::vector<os::DirectoryEntry>& entries) {
+  std::vector<std::string> list;
+  for (const os::DirectoryEntry& entry : entries) {
+    if (entry.attributes.find('D') == std::string::npos) list.push_back(entry.name);
+  }
+  return list;
+}
+
+void setStepsTotal(double total) {
+  runState().stepsMeter = 0;
+  if (ProgressDialog* dialog = progressDialog(); dialog != nullptr && dialog->oMeterSteps) {
+    dialog->oMeterSteps->SetTotal(total);
+    dialog->oMeterSteps->Set(0);
+  }
+}
+
+void eraseMatching(std::string_view folder, std::string_view pattern) {
+  for (const std::string& name : names(os::directory(in(folder, pattern)))) (void)os::eraseFile(in(folder, name));
+}
+
+}  // namespace
+
+std::string companyFolderName(std::string_view code) {
+  std::string name = "DBF" + std::string(code);
+  std::replace(name.begin(), name.end(), ' ', '0');
+  return name;
+}
+
+const std::vector<std::string>& commonTables() {
+  static const std::vector<std::string> tables = [] {
+    std::vector<std::string> t = {
+        "USUARIOS.DBF", "EMPRESA.DBF",  "PROTECTO.DBF", "COLORES.DBF",  "PALETA.DBF",   "AGENDA.DBF",
+        "CALENDAR.DBF", "PLANNING.DBF", "PRINTERS.DBF", "VERSIONP.DBF", "VERSIONE.DBF", "BANDERA.DBF",
+        "BOTONES2.DBF", "PLANNWIN.DBF", "CMPCAB.DBF",   "BOTONES1.DBF", "WITEMDOC.DBF", "FMTAGE1.DBF",
+        "FMTAGE2.DBF",  "FMTAGE3.DBF",  "FONTS.DBF",    "MENUWINE.DBF", "MENUWINP.DBF", "CONCPLAN.DBF",
+        "COLORW.DBF",   "CONCPLAN.DBF", "NACIONES.DBF", "BANCOS.DBF",   "CAJAS.DBF",    "MODCAJAS.DBF",
+        "BASCULA.DBF",  "CAJON.DBF",    "TICKETS.DBF",  "VISOR.DBF",    "MTRBCO2.DBF",  "VERTPVE.DBF",
+        "VERTPVP.DBF",  "MENUTPVP.DBF", "MENUTPVE.DBF", "CONFIG.DBF",   "FAMDEF.DBF",   "PROPDEF.DBF",
+        "PROPDDEF.DBF", "SECTOR.DBF",   "TIENDA.DBF",   "GRPUSER.DBF",  "MTRALM.DBF",   "MTRATP.DBF",
+        "MTRBANCO.DBF", "MTRCOSTE.DBF", "MTREMPL.DBF"};
+    for (int i = 1; i <= 8; ++i) t.push_back("MTREST" + std::to_string(i) + ".DBF");
+    for (const char* name :
+         {"MTRORDP.DBF", "MTRGRAF.DBF", "MTRLIQ.DBF",   "MTRLST1.DBF", "MTROBRA.DBF",  "MTRPEDPR.DBF", "MTRPREC.DBF",
+          "MTRQUERY.DBF", "MTRRAT.DBF", "MTRRECIA.DBF", "MTRRENT.DBF", "MTRSTOCK.DBF", "MTRSTK.DBF",   "LISTADOS.DBF",
+          "MTRCA.DBF",   "MTRCF.DBF",   "MTRCP.DBF",    "MTRDF.DBF",   "MTREA.DBF",    "MTRLA.DBF",    "MTRLF.DBF",
+          "MTRLP.DBF",   "MTROF.DBF",   "MTROLF.DBF",   "MTROP.DBF",   "TERMINAL.DBF", "AVISOS.DBF",   "VERSIONB.DBF",
+          "MENUWINB.DBF", "MTRTRAZA.DBF", "NACISO.DBF", "MENU.DBF",    "VERSION.DBF"}) {
+      t.push_back(name);
+    }
+    return t;
+  }();
+  return tables;
+}
+
+bool BORRAREMPRESADESTINO(std::string_view destination, std::string_view name) {
+  const std::string path = in(destination, name);
+  return os::folderExists(path) ? os::removeTree(path) : os::eraseFile(path);
+}
+
+void BORRAREMPRESASDESTINO(std::string_view destination) {
+  for (const std::string& name : oldCompanyEntries(destination)) (void)BORRAREMPRESADESTINO(destination, name);
+}
+
+void RENOMBRADIRECTORIOSDESTINO(std::string_view destination) {
+  std::vector<std::string> listed;
+  for (const os::DirectoryEntry& entry : os::directory(in(destination, "*.*"), "D")) listed.push_back(base::upper(entry.name));
+  for (const std::string& name : oldCompanyEntries(destination)) {
+    std::string target = "_" + name;
+    while (std::find(listed.begin(), listed.end(), base::upper(target)) != listed.end()) target = "_" + target;
+    if (MOVEFILE(in(destination, name), in(destination, target)) != 0) listed.push_back(base::upper(target));
+  }
+}
+
+bool COPIAEMP(std::string_view code) {
+  const RunState& run = runState();
+  const std::string templates = run.destinationFolder + "\\DBF";
+  const std::string folderName = companyFolderName(code);
+  const std::string company = in(run.destinationFolder, folderName);
+  const bool dos = run.originGeneration >= kGenerationDos41 && run.originGeneration <= kGenerationDos6;
+  const std::string originCompany = run.originGeneration == kGenerationWindowsMenu ? in(run.originFolder, folderName)
+                                    : dos                                          ? run.originFolder
+                                                                                   : in(run.originFolder, "DBF");
+  const std::vector<std::string> tables = names(os::directory(in(templates, "*.dbf")));
+  const std::vector<std::string> bitmaps = names(os::directory(in(in(originCompany, "BMP"), "*.*")));
+  const std::vector<std::string> f64 = names(os::directory(in(in(originCompany, "F64"), "*.*")));
+
+  // An entry of that name is moved aside ("_", "__" ...) until the folder can be made.
+  std::string aside = folderName;
+  while (!os::makeFolder(company)) {
+    if (!os::folderExists(company) && !os::fileExists(company)) break;
+    aside = "_" + aside;
+    if (!os::folderExists(in(run.destinationFolder, aside)) && !os::fileExists(in(run.destinationFolder, aside))) {
+      if (MOVEFILE(company, in(run.destinationFolder, aside)) == 0) break;
+    }
+  }
+  (void)os::makeFolder(in(company, "BMP"));
+  (void)os::makeFolder(in(company, "F64"));
+  setStepsTotal(static_cast<double>(tables.size() + bitmaps.size() + f64.size() + 92 + 100));
+
+  bool ok = os::folderExists(company);
+  for (const std::string& table : tables) {
+    ok = COPIAFICH(in(templates, table), in(company, table)) && ok;
+    // A template with memo fields is of no use without its memo file.
+    const std::string memo = table.substr(0, table.size() - 3) + (table.back() == 'F' ? "FPT" : "fpt");
+    if (os::fileExists(in(templates, memo))) ok = COPIAFICH(in(templates, memo), in(company, memo)) && ok;
+    SETMTR();
+  }
+  for (const std::string& file : bitmaps) {
+    ok = COPIAFICH(in(in(originCompany, "BMP"), file), in(in(company, "BMP"), file)) && ok;
+    SETMTR();
+  }
+  for (const std::string& file : f64) {
+    ok = COPIAFICH(in(in(originCompany, "F64"), file), in(in(company, "F64"), file)) && ok;
+    SETMTR();
+  }
+  for (const std::string& table : commonTables()) {
+    for (const std::string& found : names(os::directory(in(company, table)))) {
+      (void)os::eraseFile(in(company, found));
+      const std::string memo = found.substr(0, found.size() - 3) + "fpt";
+      if (os::fileExists(in(company, memo))) (void)os::eraseFile(in(company, memo));
+    }
+  }
+  eraseMatching(company, "CNFBRW*.DBF");
+  eraseMatching(company, "CNFLBX*.DBF");
+  // The printer tables of the origin, rebuilt in the destination's common folder.
+  for (const std::string& printers : names(os::directory(in(in(run.originFolder, "Dbf"), "GESPRN*.DBF")))) {
+    base::Value args[] = {base::Value(in(in(run.originFolder, "Dbf"), printers)), base::Value(templates + "\\")};
+    (void)base::tryCallFunction("ACTUALIZAPRINTER", args);
+  }
+  for (const std::string& file : names(os::directory(in(in(run.originFolder, "Dbf"), "GESVEN*.*")))) {
+    (void)os::copyFile(in(in(run.originFolder, "Dbf"), file), in(templates, file), true);
+  }
+  eraseMatching(company, "MAPA*.DBF");
+  return ok;
+}
+
+}  // namespace update2011

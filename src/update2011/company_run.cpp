@@ -1,0 +1,277 @@
+// The per-company run of the data update (see company_run.h).
+#include "update2011/company_run.h"
+
+#include "base/registry.h"
+#include "base/text.h"
+#include "dbf/workarea.h"
+#include "frame/company_files.h"
+#include "frame/company_settings.h"
+#include "frame/currency.h"
+#include "frame/folders.h"
+#include "frame/msgbox.h"
+#include "frame/netuse.h"
+#include "frame/record_copy.h"
+#include "frame/startup_settings.h"
+#include "os/directory.h"
+#include "os/file.h"
+#include "os/ini.h"
+#include "os/outside_names.h"
+#include "os/path.h"
+#include "os/process.h"
+#include "os/save_file.h"
+#include "update2011/check_version.h"
+#include "update2011/codepage_conversion.h"
+#include "update2011/company_folder.h"
+#include "update2011/progress_dialog.h"
+#include "update2011/rectifying_links.h"
+#include "update2011/release_flags.h"
+#include "update2011/run_state.h"
+#include "update2011/table_conversion.h"
+
+namespace update2011 {
+namespace {
+
+using base::Value;
+
+std::string in(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+  return path + std::string(name);
+}
+
+bool isDos() {
+  const int g = runState().originGeneration;
+  return g >= kGenerationDos41 && g <= kGenerationDos6;
+}
+
+// A conversion step of a later part of the update, when the program carries it.
+void step(const char* name, std::initializer_list<std::string> args) {
+  std::vector<Value> values;
+  for (const std::string& a : args) values.emplace_back(a);
+  (void)base::tryCallFunction(name, values);
+}
+
+dbf::WorkArea* empresa() { return dbf::areaOf("Empresa"); }
+
+std::string fieldText(dbf::WorkArea& area, std::string_view field) {
+  Value v;
+  return area.fieldGet(field, v) && v.isText() ? v.text() : std::string();
+}
+
+void showCompany(ProgressDialog& dialog, const std::string& code, const std::string& stepText) {
+  setCurrentCompany(code);
+  RunState& run = runState();
+  run.companiesMeter += 1;
+  if (dialog.oMeterSteps) {
+    dialog.oMeterSteps->SetText(stepText);
+    dialog.oMeterSteps->Set(0);
+  }
+  if (dialog.oMeterCompanies) dialog.oMeterCompanies->Set(run.companiesMeter);
+  os::runPendingEvents();
+}
+
+// Logo and images: the logo keeps its original path and takes its copy in the company's documents.
+void logoAndImages() {
+  dbf::WorkArea* area = empresa();
+  if (area == nullptr || !dbf::selectArea(area->number())) return;
+  const std::string logo = fieldText(*area, "cImgLogo2");
+  std::string copied, original = logo;
+  if (base::upper(base::allTrim(logo)) == "LOGOFAC.BMP") {
+    copied = frame::CFILE2RELPATHCONRUTAREL(in(runState().destinationFolder + "\\EXE", "LOGOFAC.BMP"), Value("EM"));
+    original = ".\\LOGOFAC.BMP";
+  } else if (!base::allTrim(logo).empty()) {
+    copied = frame::CFILE2RELPATHCONRUTAREL(base::allTrim(logo), Value("EM"));
+  }
+  // Without a copy (no document folder, no file) the logo stays as it was rather than be lost.
+  if (copied.empty()) return;
+  (void)area->fieldPut("cImagenOri", Value(original));
+  (void)area->fieldPut("cImgLogo2", Value(copied));
+}
+
+void writeDefaults(const std::string& code, bool always) {
+  dbf::WorkArea* area = empresa();
+  if (area == nullptr) return;
+  const std::string folderCode = companyFolderName(code).substr(3);
+  bool ok = area->fieldPut("cUrl", Value("/DBF" + folderCode + "/WWW/EMPRESA.HTM?" + folderCode)) &&
+            area->fieldPut("cUrlFtp", Value(kFtpServer)) && area->fieldPut("cFtpDir", Value("vordal"));
+  if (base::allTrim(fieldText(*area, "cPlantilla")).empty()) ok = area->fieldPut("cPlantilla", Value("GENERAL")) && ok;
+  if (base::allTrim(fieldText(*area, "cCodGrup")).empty()) ok = area->fieldPut("cCodGrup", Value("0001")) && ok;
+  if (always || !releaseFlag("LVERGRPCOMP")) ok = area->fieldPut("cClave", Value(companyKey())) && ok;
+  if (always || !releaseFlag("LVERCONFTAC")) {
+    ok = area->fieldPut("nTactilArt", Value(1.0)) && area->fieldPut("nTactilFam", Value(1.0)) && ok;
+  }
+  (void)(area->commit() && ok);
+}
+
+// The masks and decimals of every currency of the origin company.
+void originCurrencies(const std::string& originCompany) {
+  if (!os::fileExists(in(originCompany, "Divisas.dbf"))) return;
+  if (!frame::openForReading(in(originCompany, "Divisas"), "DivisasOri")) return;
+  dbf::WorkArea* divisas = dbf::currentArea();
+  for (divisas->goTop(); !divisas->eof(); divisas->skip()) (void)frame::MASCARAS("DivisasOri");
+  dbf::closeArea(divisas->number());
+}
+
+void conversionSteps(const std::string& destinationCompany, const std::string& originCompany) {
+  const RunState& run = runState();
+  step("TABLAS", {destinationCompany, originCompany, run.destinationFolder, run.originFolder});
+  step("MAESTROS", {destinationCompany, originCompany});
+  step("PROCESOS", {destinationCompany, originCompany});
+  step("PROCESOS2", {destinationCompany, originCompany});
+}
+
+void companyLoop(ProgressDialog& dialog) {
+  RunState& run = runState();
+  dbf::WorkArea* area = empresa();
+  if (area == nullptr) return;
+  (void)area->setOrderNumber(1);
+  std::vector<std::uint32_t> records;
+  for (area->goTop(); !area->eof(); area->skip()) records.push_back(area->recNo());
+  for (std::uint32_t recno : records) {
+    area = empresa();
+    if (area == nullptr || !dbf::selectArea(area->number()) || !area->goTo(recno)) break;
+    const std::string code = fieldText(*area, "CodEmp");
+    showCompany(dialog, code, companyStepText());
+    const std::string destinationCompany = in(run.destinationFolder, companyFolderName(code)) + "\\";
+    const std::string originCompany = in(run.originFolder, companyFolderName(code)) + "\\";
+    (void)COPIAEMP(code);
+
+    (void)dbf::selectArea(area->number());
+    (void)frame::ASTEMPRESA(frame::ACAMPOSLEE());
+    // The company's folder as a full path: this program does not live in the installation's EXE.
+    (void)frame::CPATHDBF(destinationCompany);
+    step("CPATHGESTDOC", {destinationCompany + "Images\\"});
+    (void)frame::LCLAVES();
+    originCurrencies(originCompany);
+
+    conversionSteps(destinationCompany, originCompany);
+    if (!releaseFlag("LVER2012")) {
+      logoAndImages();
+      step("PROCESOSRUTAS", {destinationCompany, code});
+    }
+    if (!releaseFlag("LVER2011R03")) step("RECALCULARDOCUMENTOS", {destinationCompany});
+    if (!releaseFlag("LVERCONFIG")) (void)DIR2ANSI(destinationCompany);
+    area = empresa();
+    if (area == nullptr) break;
+    (void)dbf::selectArea(area->number());
+    (void)area->goTo(recno);
+    writeDefaults(code, false);
+    if (releaseFlag("LVER2001R01R02")) (void)PARCHE2005R01(destinationCompany);
+  }
+}
+
+void singleCompany(ProgressDialog& dialog) {
+  RunState& run = runState();
+  const std::string code = kSingleCompanyCode;
+  showCompany(dialog, code, code + " - " + kSingleCompanyName);
+  (void)COPIAEMP(code);
+  const std::string destinationCompany = run.destinationFolder + "\\DBF01\\";
+  const std::string originCompany = isDos() ? run.originFolder + "\\" : run.originFolder + "\\DBF\\";
+  conversionSteps(destinationCompany, originCompany);
+  dbf::WorkArea* area = empresa();
+  if (area == nullptr) return;
+  (void)dbf::selectArea(area->number());
+  area->goTop();
+  logoAndImages();
+  step("PROCESOSRUTAS", {destinationCompany, code});
+  (void)DIR2ANSI(destinationCompany);
+  area = empresa();
+  if (area == nullptr) return;
+  (void)dbf::selectArea(area->number());
+  area->goTop();
+  writeDefaults(code, true);
+}
+
+// The origin folder recorded in the destination's version table, and Correcto.txt.
+void endRecords() {
+  const RunState& run = runState();
+  static constexpr const char* kVersionTables[] = {"VersionP", "VerTpvP", "VersionE", "Version", "VerTpvE", "VersionB"};
+  const std::string dbf = run.destinationFolder + "\\DBF\\";
+  std::string table = dbf + "VersionB";
+  for (const char* name : kVersionTables) {
+    if (os::fileExists(dbf + name + ".Dbf")) {
+      table = dbf + name;
+      break;
+    }
+  }
+  if (frame::LNETUSE(table, true, 2, "Version")) {
+    dbf::WorkArea* version = dbf::currentArea();
+    std::string origin = run.originFolder;
+    if (origin.empty() || origin.back() != '\\') origin += '\\';
+    version->goTop();
+    if (!version->eof()) (void)version->fieldPut("CPATHACT", Value(origin));
+    (void)version->commit();
+    dbf::closeArea(version->number());
+  }
+  if (std::optional<os::SaveFile> done = os::SaveFile::open(run.destinationFolder + "\\Exe\\Correcto.txt")) {
+    (void)done->commit();
+  }
+}
+
+}  // namespace
+
+std::string companyKey() {
+  const std::string settings = os::runningProgramFolder() + "/upgrade2011.ini";
+  return os::iniRead(settings, "Empresa", "Clave", "Hq5Zx:Lp8ô");
+}
+
+void ACTUALIZADASHBOARD() {
+  const RunState& run = runState();
+  const std::string working = "\\EXE\\DashBoard\\UI\\WorkingArea\\";
+  if (!os::folderExists(run.originFolder + working)) return;
+  (void)os::makeFolders(run.destinationFolder + working);
+  for (const os::DirectoryEntry& entry : os::directory(run.originFolder + working + "*.xml")) {
+    const std::string name = base::upper(entry.name);
+    if ((name.starts_with("OLVARIN.WORKINGAREASHELL") || name.starts_with("MARROWEN.WORKINGAREASHELL")) &&
+        !name.ends_with("SHELL.XML")) {
+      (void)os::copyFile(run.originFolder + working + entry.name, run.destinationFolder + working + entry.name, true);
+    }
+  }
+  const std::string icons = "\\EXE\\DashBoard\\Iconos\\";
+  const std::vector<os::DirectoryEntry> tmp = os::directory(run.originFolder + icons + "*.tmp");
+  if (!tmp.empty()) (void)os::makeFolders(run.destinationFolder + icons);
+  for (const os::DirectoryEntry& entry : tmp) {
+    (void)os::copyFile(run.originFolder + icons + entry.name, run.destinationFolder + icons + entry.name, true);
+  }
+}
+
+bool ACTUA(ProgressDialog& dialog) {
+  RunState& run = runState();
+  if (dialog.oBrw) dialog.oBrw->Disable();
+  setReleaseFlags();
+  if (run.originGeneration == kGenerationWindowsMenu) {
+    (void)frame::CPATHSTART(run.destinationFolder + "\\DBF\\");
+    ACTUALIZADASHBOARD();
+    companyLoop(dialog);
+  } else {
+    singleCompany(dialog);
+  }
+  if (dbf::WorkArea* area = empresa(); area != nullptr && dialog.oMeterCompanies) {
+    dialog.oMeterCompanies->Set(area->lastRec());
+  }
+  os::runPendingEvents();
+  endRecords();
+  return true;
+}
+
+void START(ProgressDialog& dialog, bool deleteSwitch) {
+  const RunState& run = runState();
+  // Old company folders are deleted in place, never through a command line.
+  if (deleteSwitch) {
+    BORRAREMPRESASDESTINO(run.destinationFolder);
+  } else {
+    RENOMBRADIRECTORIOSDESTINO(run.destinationFolder);
+  }
+  (void)ACTUA(dialog);
+  step("ACTUALIZARINFORMES", {run.destinationFolder, run.originFolder});
+
+  const std::string programFolder = os::systemPath(os::runningProgramFolder());
+  if (os::findProgram("upgrade2012.exe")) {
+    if (dbf::WorkArea* area = empresa()) dbf::closeArea(area->number());
+    (void)os::startProgram("upgrade2012.exe", {programFolder, "/V"}, true);
+  } else {
+    frame::MsgInfo(Value(kCompletedText));
+  }
+}
+
+}  // namespace update2011
