@@ -13,6 +13,10 @@
 #include "frame/cipher.h"
 #include "frame/company_settings.h"
 #include "frame/company.h"
+#include "frame/config_paths.h"
+#include "frame/exit.h"
+#include "frame/suite_files.h"
+#include "frame/utilities.h"
 #include "frame/debug.h"
 #include "frame/delrecord.h"
 #include "frame/errorcode.h"
@@ -34,6 +38,7 @@
 #include "frame/timestamp.h"
 #include "frame/timestamp_fields.h"
 #include "frame/users_state.h"
+#include "frame/utility_registration.h"
 #include "frame/views.h"
 
 namespace frame {
@@ -341,6 +346,8 @@ void registerFrameFunctions() {
   registerTableAccess();
   registerViews();
   registerCompanySettings();
+  registerConfigPathFunctions();
+  registerUtilityFunctions();
 }
 
 void resetForTests() {
@@ -357,6 +364,9 @@ void resetForTests() {
   resetFolders();
   resetViews();
   resetTimestampState();
+  resetUtilityState();
+  resetSuiteFilesState();
+  resetExitState();
 }
 
 }  // namespace frame

@@ -109,6 +109,9 @@ TEST_F(BankLinkTest, TheFolderIsRememberedPerCompany) {
 }
 
 TEST_F(CompanyFilesTest, WithoutTheStoreTheBankLinkFolderIsEmpty) {
+  // A program that carries no store: its routines answer nothing.
+  base::registerFunction("SETCONFIGPATH", [](base::Args) { return Value(); });
+  base::registerFunction("CGETCONFIGPATH", [](base::Args) { return Value(); });
   EXPECT_EQ(frame::CRUTAAEB("C:\\AEB\\"), "");
   EXPECT_EQ(frame::CRUTAAEB(), "");
 }

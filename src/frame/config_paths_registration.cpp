@@ -1,0 +1,111 @@
+// Registration by name of the store, the suite files, the exit and the zip drive (contract in
+// config_paths.h).
+#include <optional>
+
+#include "base/registry.h"
+#include "frame/args_p.h"
+#include "frame/config_paths.h"
+#include "frame/exit.h"
+#include "frame/suite_files.h"
+#include "frame/zip_drive.h"
+
+namespace frame {
+
+namespace {
+
+using base::Args;
+using base::Value;
+
+using args::arg;
+using args::given;
+using args::logical;
+using args::number;
+using args::text;
+
+void reg(std::string_view name, base::Function fn) { base::registerFunction(name, std::move(fn)); }
+
+// A company or user argument: nullopt (the routine's default) unless a text is given.
+std::optional<std::string> optionalText(Args a, std::size_t i) {
+  return given(a, i) && a[i].isText() ? std::optional<std::string>(a[i].text()) : std::nullopt;
+}
+int mode(Args a, std::size_t i) { return static_cast<int>(number(a, i, kModeClaveUsuario)); }
+
+Value done() { return Value(); }
+
+void registerStore() {
+  reg("MODOBUSQUEDAPATH", [](Args) { return Value(base::ObjectPtr(MODOBUSQUEDAPATH())); });
+  reg("LCREATECONFIGPATH", [](Args) { return Value(LCREATECONFIGPATH()); });
+  reg("SETCONFIGPATH", [](Args a) {
+    SETCONFIGPATH(text(a, 0), text(a, 1), mode(a, 2), optionalText(a, 3), optionalText(a, 4));
+    return done();
+  });
+  reg("CGETCONFIGPATH",
+      [](Args a) { return Value(CGETCONFIGPATH(text(a, 0), mode(a, 1), optionalText(a, 2), optionalText(a, 3))); });
+  reg("DELCONFIGEMP", [](Args a) { return Value(DELCONFIGEMP(text(a, 0))); });
+  reg("DUPCONFIGEMP", [](Args a) { return Value(DUPCONFIGEMP(text(a, 0), text(a, 1))); });
+  reg("CREAINDICE2", [](Args a) {
+    return Value(CREAINDICE2(text(a, 0), text(a, 1), text(a, 2), logical(a, 3), logical(a, 4), logical(a, 5)));
+  });
+}
+
+void registerSuiteFiles() {
+  reg("ISINTHECLOUD", [](Args) { return Value(ISINTHECLOUD()); });
+  reg("CQZPGPATH", [](Args) { return Value(CQZPGPATH()); });
+  reg("CFILE2RELPATH", [](Args a) { return Value(CFILE2RELPATH(text(a, 0), arg(a, 1), arg(a, 2))); });
+  reg("MEMOREADEX", [](Args a) { return Value(MEMOREADEX(text(a, 0))); });
+  reg("GETFILESBQ", [](Args) { return Value(GETFILESBQ()); });
+  reg("SABIASQUE", [](Args) { return Value(SABIASQUE()); });
+}
+
+void registerExit() {
+  reg("LTERMINAR", [](Args a) { return Value(LTERMINAR(logical(a, 0, true))); });
+  reg("TERMINAR", [](Args) {
+    TERMINAR();
+    return done();
+  });
+  reg("CIERRE", [](Args) {
+    CIERRE();
+    return done();
+  });
+  reg("LOGOUT", [](Args) { return Value(LOGOUT()); });
+  reg("DLGCOPIAS", [](Args) {
+    DLGCOPIAS();
+    return done();
+  });
+  reg("LMOSTRARCOPIAS", [](Args) { return Value(LMOSTRARCOPIAS()); });
+  // Any argument is stored, nil included.
+  reg("MOSTRARDLGCOPIAS", [](Args a) { return Value(a.empty() ? MOSTRARDLGCOPIAS() : MOSTRARDLGCOPIAS(a[0])); });
+  reg("CHEQUEAFILES", [](Args a) {
+    CHEQUEAFILES(logical(a, 0));
+    return done();
+  });
+}
+
+void registerZipDrive() {
+  reg("_ZIPFILES", [](Args a) { return Value(ZIPFILES_(text(a, 0), text(a, 1), text(a, 2))); });
+  reg("_UNZIPFILES", [](Args a) { return Value(UNZIPFILES_(text(a, 0), text(a, 1), text(a, 2))); });
+  reg("CFILENOPATHEX", [](Args a) { return Value(CFILENOPATHEX(text(a, 0))); });
+  reg("CGETFOLDER", [](Args a) { return Value(CGETFOLDER(text(a, 0), given(a, 1) ? text(a, 1) : ".\\")); });
+  reg("SETCURFILETIME", [](Args a) {
+    if (given(a, 0)) SETCURFILETIME(text(a, 0));
+    return done();
+  });
+  reg("CHECKATTRIBUTES", [](Args a) {
+    CHECKATTRIBUTES(text(a, 0));
+    return done();
+  });
+}
+
+}  // namespace
+
+void registerConfigPathFunctions() {
+  resetSuiteFilesState();
+  resetExitState();
+  setZipRunner({});
+  registerStore();
+  registerSuiteFiles();
+  registerExit();
+  registerZipDrive();
+}
+
+}  // namespace frame

@@ -1,0 +1,170 @@
+// Registration by name of the utilities, document routines and ODBC routines (contract in
+// utility_registration.h).
+#include "frame/utility_registration.h"
+
+#include "base/registry.h"
+#include "controls/tget.h"
+#include "controls/tsay.h"
+#include "controls/twindow.h"
+#include "frame/args_p.h"
+#include "frame/document_routines.h"
+#include "frame/printer_notice.h"
+#include "frame/product_family.h"
+#include "frame/sql_odbc.h"
+#include "frame/system_calls.h"
+#include "frame/utilities.h"
+#include "frame/validators.h"
+
+namespace frame {
+
+namespace {
+
+using base::Args;
+using base::Value;
+
+using args::arg;
+using args::given;
+using args::logical;
+using args::number;
+using args::text;
+
+void reg(std::string_view name, base::Function fn) { base::registerFunction(name, std::move(fn)); }
+
+int integer(Args a, std::size_t i, double fallback) { return static_cast<int>(number(a, i, fallback)); }
+
+Value textArray(const std::vector<std::string>& items) {
+  base::Array out;
+  for (const std::string& s : items) out.emplace_back(s);
+  return Value::makeArray(std::move(out));
+}
+
+// A fixed list: entry n when a number is given, else a copy of the whole list.
+void registerList(std::string_view name, const std::vector<std::string>& (*list)()) {
+  reg(name, [list](Args a) { return given(a, 0) ? Value(listEntry(list(), number(a, 0, 0))) : textArray(list()); });
+}
+
+template <class T>
+T* objectArg(Args a, std::size_t i) {
+  return arg(a, i).isObject() ? dynamic_cast<T*>(arg(a, i).object().get()) : nullptr;
+}
+
+void registerWorkingDateAndTexts() {
+  reg("DGETDATE", [](Args a) { return DGETDATE(objectArg<controls::TWindow>(a, 0)); });
+  reg("CMES", [](Args a) { return Value(CMES(integer(a, 0, 0))); });
+  reg("DADDMONTHS", [](Args a) {
+    return Value(DADDMONTHS(arg(a, 0).dateOr(base::Date{}), integer(a, 1, 0)));
+  });
+  reg("TRADUCE", [](Args a) { return arg(a, 0).isText() ? Value(TRADUCE(a[0].text())) : arg(a, 0); });
+  reg("EVALTEXTOMENU", [](Args a) { return arg(a, 0).isText() ? Value(EVALTEXTOMENU(a[0].text())) : arg(a, 0); });
+  reg("GETTOKENS", [](Args a) {
+    base::Array rows;
+    if (arg(a, 0).isText())
+      for (const TextToken& t : GETTOKENS(a[0].text())) rows.push_back(Value::makeArray({Value(t.text), Value(t.marked)}));
+    return Value::makeArray(std::move(rows));
+  });
+  reg("ASTR2ARRAY", [](Args a) { return textArray(ASTR2ARRAY(text(a, 0), given(a, 1) ? text(a, 1) : ",")); });
+  reg("STRTOCB", [](Args a) { return Value(STRTOCB(text(a, 0))); });
+  reg("STRTRIM", [](Args a) { return Value(STRTRIM(number(a, 0, 0))); });
+  reg("DOBREAK", [](Args) -> Value { DOBREAK(); });
+  reg("FINDCHAR", [](Args a) { return Value(FINDCHAR(text(a, 0), text(a, 1), integer(a, 2, 1))); });
+  reg("LFN2SFNEX", [](Args a) { return Value(LFN2SFNEX(text(a, 0))); });
+}
+
+void registerValidatorsAndNumbers() {
+  reg("LNOTEXIST", [](Args a) { return Value(LNOTEXIST(arg(a, 0), text(a, 1), integer(a, 2, 1), arg(a, 3))); });
+  reg("LEXIST", [](Args a) {
+    return Value(LEXIST(arg(a, 0), text(a, 1), integer(a, 2, 1), arg(a, 3), integer(a, 4, 1),
+                        objectArg<controls::TSay>(a, 5), objectArg<controls::TGet>(a, 6)));
+  });
+  reg("LNOTEMPTY", [](Args a) { return Value(LNOTEMPTY(arg(a, 0), arg(a, 1))); });
+  reg("NRANDOM", [](Args a) { return Value(NRANDOM(integer(a, 0, 65535))); });
+  reg("NHEX", [](Args a) { return Value(NHEX(text(a, 0))); });
+  reg("DECTOHEX", [](Args a) { return Value(DECTOHEX(number(a, 0, 0))); });
+  reg("HEXVAL", [](Args a) { return Value(HEXVAL(integer(a, 0, 0))); });
+}
+
+void registerSystemCalls() {
+  reg("NSYSSIZE", [](Args a) { return Value(NSYSSIZE(integer(a, 0, 0))); });
+  reg("QZCOPYFILE", [](Args a) { return Value(QZCOPYFILE(text(a, 0), text(a, 1))); });
+  reg("GETLOCALEINFO", [](Args a) {
+    std::string buffer = text(a, 2);
+    GETLOCALEINFO(integer(a, 0, 0), integer(a, 1, 0), buffer, integer(a, 3, static_cast<double>(buffer.size())));
+    if (a.size() > 2) a[2] = Value(buffer);
+    return Value();
+  });
+  reg("QZCGETDIR", [](Args a) { return Value(QZCGETDIR(text(a, 0))); });
+  reg("SHELLEXE16", [](Args a) {
+    return Value(SHELLEXE16(text(a, 1), text(a, 2), text(a, 3), text(a, 4), integer(a, 5, 1)));
+  });
+  reg("FINDEXECUTABLE", [](Args a) {
+    std::string buffer;
+    const int result = FINDEXECUTABLE(text(a, 0), text(a, 1), buffer);
+    if (a.size() > 2) a[2] = Value(buffer);
+    return Value(result);
+  });
+  reg("INITPRNMSG", [](Args) { return Value(INITPRNMSG()); });
+}
+
+void registerProductFamily() {
+  reg("__CPRODUCTO", [](Args) { return Value(CPRODUCTO__()); });
+  reg("_LCONTA", [](Args) { return Value(LCONTA_()); });
+  reg("_LGESTION", [](Args) { return Value(LGESTION_()); });
+  reg("_LNOMIN", [](Args) { return Value(LNOMIN_()); });
+  reg("CVERSIONEX", [](Args) { return Value(CVERSIONEX()); });
+  reg("_AINFO", [](Args) {
+    const ProductTexts t = AINFO_();
+    return Value::makeArray({Value(t.name), Value(t.edition), Value(t.version)});
+  });
+  registerList("APRODUCTOS", &productNames);
+  registerList("AANNOS", &productYears);
+  registerList("ALINEASPRODUCTO", &productEditionLines);
+}
+
+void registerDocumentRoutines() {
+  reg("NLENNUMFACCLI", [](Args) { return Value(NLENNUMFACCLI()); });
+  reg("NLENNUMFACIMPRDOC", [](Args a) { return Value(NLENNUMFACIMPRDOC(text(a, 0))); });
+  reg("NLENNUMTICKETS", [](Args a) { return Value(NLENNUMTICKETS(integer(a, 0, 0))); });
+  reg("LANTICIPO", [](Args a) {
+    return Value(LANTICIPO(arg(a, 0), text(a, 1), logical(a, 2), logical(a, 3), logical(a, 4)));
+  });
+  reg("LMATRIZ", [](Args a) { return Value(LMATRIZ(text(a, 0), text(a, 1))); });
+  reg("DBUSCARRECIBOCONFECHAVENCIMIENTOMAYOR", [](Args a) {
+    return Value(DBUSCARRECIBOCONFECHAVENCIMIENTOMAYOR(text(a, 0), text(a, 1), number(a, 2, 0), logical(a, 3)));
+  });
+  reg("RECCOPY", [](Args a) { return Value(RECCOPY(text(a, 0))); });
+  reg("ASCANCOL", [](Args a) { return Value(ASCANCOL(arg(a, 0), arg(a, 1), integer(a, 2, 1))); });
+  reg("FILEVERCONT", [](Args) { return Value(FILEVERCONT()); });
+  reg("CPATHIMAGES", [](Args a) { return Value(CPATHIMAGES(arg(a, 0))); });
+  reg("CURDIRS", [](Args) { return Value(CURDIRS()); });
+  reg("BORRACORRUPTOS", [](Args a) {
+    return Value(BORRACORRUPTOS(text(a, 0), text(a, 1), text(a, 2), text(a, 3), text(a, 4)));
+  });
+  reg("LCHKRECCOUNTFILE", [](Args a) { return Value(LCHKRECCOUNTFILE(text(a, 0))); });
+}
+
+void registerOdbcRoutines() {
+  reg("GETSTRCONNECT", [](Args a) {
+    const CSqlOdbc* connection = objectArg<CSqlOdbc>(a, 0);
+    return Value(connection ? GETSTRCONNECT(*connection) : std::string());
+  });
+  reg("INSERTINTO", [](Args a) { return Value(INSERTINTO(text(a, 0), text(a, 1), text(a, 2), arg(a, 3), text(a, 4))); });
+  reg("EXECUTECOMMAND", [](Args a) { return Value(EXECUTECOMMAND(text(a, 0), text(a, 1))); });
+  reg("GETVALORDEFECTO", [](Args a) {
+    std::string value = text(a, 2);
+    if (GETVALORDEFECTO(arg(a, 0), text(a, 1), value) && a.size() > 2) a[2] = Value(value);
+    return Value();
+  });
+}
+
+}  // namespace
+
+void registerUtilityFunctions() {
+  registerWorkingDateAndTexts();
+  registerValidatorsAndNumbers();
+  registerSystemCalls();
+  registerProductFamily();
+  registerDocumentRoutines();
+  registerOdbcRoutines();
+}
+
+}  // namespace frame
