@@ -265,10 +265,11 @@ void START(ProgressDialog& dialog, bool deleteSwitch) {
   (void)ACTUA(dialog);
   step("ACTUALIZARINFORMES", {run.destinationFolder, run.originFolder});
 
-  const std::string programFolder = os::systemPath(os::runningProgramFolder());
+  // upgrade2012 stands beside this program and is given the destination's program folder (which is
+  // this program's own folder when it runs from the installation).
   if (os::findProgram("upgrade2012.exe")) {
     if (dbf::WorkArea* area = empresa()) dbf::closeArea(area->number());
-    (void)os::startProgram("upgrade2012.exe", {programFolder, "/V"}, true);
+    (void)os::startProgram("upgrade2012.exe", {run.destinationFolder + "\\EXE", "/V"}, true);
   } else {
     frame::MsgInfo(Value(kCompletedText));
   }

@@ -95,9 +95,13 @@ void setCurrentCompany(std::string_view code) {
 ProgressDialog* progressDialog() { return g_current; }
 
 int runProgressDialog(const std::function<void(ProgressDialog&)>& start) {
+  const RunState& run = runState();
+  return runProgressDialog({progressTitle(run.destinationFolder), run.originTyped, true, run.destinationTyped}, start);
+}
+
+int runProgressDialog(const ProgressTexts& texts, const std::function<void(ProgressDialog&)>& start) {
   base::registerFunction("UPD_MARCAEMPRESA", companyMark);
   registerMarks();
-  const RunState& run = runState();
 
   auto oFont = TFont::New("Arial", 5, -14, false, true);
   auto oFontTitle = TFont::New("Arial", 0, -20, false, true);
@@ -112,18 +116,20 @@ int runProgressDialog(const std::function<void(ProgressDialog&)>& start) {
   oDlg.SetColor(0, kWhite);
   oDlg.SetFont(oFont);
 
-  auto title = controls::TSay::ReDefine(200, progressTitle(run.destinationFolder), oDlg, {}, kTitleColour, kWhite);
+  auto title = controls::TSay::ReDefine(200, texts.title, oDlg, {}, kTitleColour, kWhite);
   title->SetFont(oFontTitle);
   auto product = controls::TSay::ReDefine(210, std::string("Olvarin"), oDlg, {}, controls::NCLRTEXTPRODUCT("FE"), kWhite);
   product->SetFont(oFontProduct);
+  std::shared_ptr<controls::TSay> originLabel;
   for (int id : {112, 111}) {
     auto label = controls::TSay::ReDefine(id, oDlg);
     label->SetColor(kLabelColour, kWhite);
     label->SetFont(oFontLabel);
+    if (id == 112) originLabel = label;
   }
-  auto origin = controls::TSay::ReDefine(101, run.originTyped, oDlg, {}, 0, kWhite);
+  auto origin = controls::TSay::ReDefine(101, texts.origin, oDlg, {}, 0, kWhite);
   origin->SetFont(oFontValue);
-  auto destination = controls::TSay::ReDefine(100, run.destinationTyped, oDlg, {}, 0, kWhite);
+  auto destination = controls::TSay::ReDefine(100, texts.destination, oDlg, {}, 0, kWhite);
   destination->SetFont(oFontValue);
 
   dbf::WorkArea* empresa = dbf::areaOf("Empresa");
@@ -146,6 +152,10 @@ int runProgressDialog(const std::function<void(ProgressDialog&)>& start) {
 
   oDlg.bInit = [&] {
     for (auto& button : buttons) button->Hide();
+    if (!texts.showOrigin) {
+      originLabel->Hide();
+      origin->Hide();
+    }
     dialog.oMeterCompanies->SetText(kCompaniesMeterText);
     dialog.oMeterCompanies->SetTotal(empresa != nullptr ? empresa->lastRec() : 0);
     dialog.oMeterCompanies->Set(0);

@@ -32,9 +32,19 @@ std::string progressTitle(std::string_view destination);
 // The steps meter's text for the current Empresa record: CodEmp + " - " + Upper(AllTrim(cNombre)).
 std::string companyStepText();
 
-// Builds DLGINS over the open Empresa (order 1) and the run state, shows it modally and, at its first
-// display, calls start with it. Answers the dialog's result. While it runs, progressDialog() answers
-// it (the program's main window for the hooks).
+// What the dialog shows above the companies.
+struct ProgressTexts {
+  std::string title;
+  std::string origin;          // the origin as given
+  bool showOrigin = true;      // upgrade2012 has no origin: its two labels are hidden
+  std::string destination;     // the destination as given
+};
+
+// Builds DLGINS over the open Empresa (order 1), shows it modally and, at its first display, calls
+// start with it. Answers the dialog's result. While it runs, progressDialog() answers it (the
+// program's main window for the hooks).
+int runProgressDialog(const ProgressTexts& texts, const std::function<void(ProgressDialog&)>& start);
+// The same with the texts of the 2011 update's run (its title, origin and destination).
 int runProgressDialog(const std::function<void(ProgressDialog&)>& start);
 ProgressDialog* progressDialog();
 

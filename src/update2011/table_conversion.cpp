@@ -64,9 +64,11 @@ bool refillFromDos(dbf::WorkArea& target, dbf::WorkArea& dos, const TableConvers
 
 }  // namespace
 
-bool INDEXDATA(std::string_view tag, std::string_view key, bool unique) {
+bool INDEXDATA(std::string_view tag, std::string_view key, bool unique, bool descending) {
   dbf::WorkArea* area = dbf::currentArea();
-  return area != nullptr && area->createTag(tag, key, {}, unique);
+  const bool created = area != nullptr && area->createTag(tag, key, {}, unique, descending);
+  LCAMBIAICO();
+  return created;
 }
 
 bool COPIAREG(std::string_view sourceAlias, bool pointOfSale) {

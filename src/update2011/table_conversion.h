@@ -63,9 +63,9 @@ struct ConversionFolders {
 // was shown and the table was skipped) or a step failed. The steps meter advances in every case.
 bool convertTable(const TableConversion& conversion, const ConversionFolders& folders);
 
-// INDEXDATA(cTag, cKey, lUnique): creates the tag over every record of the current work area's
-// table (opened exclusively), without a condition.
-bool INDEXDATA(std::string_view tag, std::string_view key, bool unique = false);
+// INDEXDATA(cTag, cKey, lUnique, lDescending): creates the tag over every record of the current work
+// area's table (opened exclusively), without a condition.
+bool INDEXDATA(std::string_view tag, std::string_view key, bool unique = false, bool descending = false);
 
 // COPIAREG(cAlias, lPointOfSale): the current record of the alias into the current record of the
 // current area, field by field by position: the same type copies the value; a field whose name

@@ -152,7 +152,7 @@ TEST_F(CompanyRunTest, Upgrade2012RunsOnTheDestinationWhenItStandsBesideTheProgr
   auto handler = acceptAll();
   EXPECT_EQ(upgrade2011Main({origin(), destination(), "2"}), kExitDone);
   for (const auto& run : seen) EXPECT_NE(run.text, kCompletedText);
-  EXPECT_EQ(fixtures::readBytes(record), os::systemPath(path("programa")) + "|/V|");
+  EXPECT_EQ(fixtures::readBytes(record), destination() + "\\EXE|/V|");
 }
 
 TEST_F(CompanyRunTest, RectifyingInvoiceLinksArePutRight) {

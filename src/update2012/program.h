@@ -1,0 +1,27 @@
+// The upgrade2012 program: every company of one installation updated in place to the 2012 release,
+// in a progress dialog.  upgrade2012 <installation program folder> [/V]
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace update2011 {
+struct ProgressDialog;
+}
+
+namespace update2012 {
+
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitRefused = 2;  // no installation given, or its company table cannot be opened
+
+inline constexpr const char* kNoFolderText =
+    "Es necesario indicar el directorio de programa de la instalación a actualizar.\n\rProceso cancelado";
+
+// ACTUA: every company of Empresa in order, updated when its folder exists, removed from Empresa
+// otherwise; with "/V" the recorded origin of the 2011 update is blanked meanwhile and put back.
+bool ACTUA(update2011::ProgressDialog& dialog, const std::string& root, bool vSwitch);
+
+int upgrade2012Main(const std::vector<std::string>& args);
+void registerUpdate2012Functions();
+
+}  // namespace update2012

@@ -1,0 +1,303 @@
+// The per-company updaters of the 2012 release (see updater.h).
+#include "update2012/updater.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+#include "controls/tmeter.h"
+#include "dbf/table.h"
+#include "dbf/tablefiles.h"
+#include "dbf/workarea.h"
+#include "frame/netuse.h"
+#include "frame/record_copy.h"
+#include "os/file.h"
+#include "update2011/company_folder.h"
+#include "update2011/table_conversion.h"
+#include "update2011/update_routines.h"
+
+namespace update2012 {
+namespace {
+
+using base::Value;
+using update2011::INDEXDATA;
+using update2011::LCAMBIAICO;
+
+std::size_t fieldCountOf(const std::string& path) {
+  std::unique_ptr<dbf::Table> table = dbf::Table::open(path, dbf::OpenOptions{false, true});
+  return table ? table->fields().size() : 0;
+}
+
+// A company table opened exclusively in a new area; 0 (after the open-error message) when it
+// cannot be, and then the step that needed it is passed over rather than run on another table.
+int open(const std::string& folder, std::string_view table, std::string_view alias = {}, int order = 1) {
+  return frame::LNETUSE(folder + std::string(table), true, 2, alias, true, order) ? dbf::currentAreaNumber() : 0;
+}
+
+struct Areas {
+  std::vector<int> numbers;
+  ~Areas() {
+    for (int n : numbers) dbf::closeArea(n);
+  }
+  bool add(int n) {
+    if (n == 0) return false;
+    numbers.push_back(n);
+    return true;
+  }
+};
+
+std::string text(dbf::WorkArea& area, std::string_view field) {
+  Value v;
+  return area.fieldGet(field, v) && v.isText() ? v.text() : std::string();
+}
+
+double number(dbf::WorkArea& area, std::string_view field) {
+  Value v;
+  return area.fieldGet(field, v) ? v.numberOr(0) : 0;
+}
+
+base::Date date(dbf::WorkArea& area, std::string_view field) {
+  Value v;
+  return area.fieldGet(field, v) ? v.dateOr({}) : base::Date{};
+}
+
+bool seek(dbf::WorkArea& area, const Value& key) {
+  (void)dbf::selectArea(area.number());
+  return area.seek(key, false);
+}
+
+// The VAT of the lines of one kind of purchase document, by the date of their document.
+void linesVat(const std::string& folder, const char* headers, const char* lines, const char* numberField,
+              const char* documentDate) {
+  Areas areas;
+  if (!areas.add(open(folder, "Articulo")) || !areas.add(open(folder, "Ivas")) ||
+      !areas.add(open(folder, headers, {}, 1)) || !areas.add(open(folder, "Claves")) ||
+      !areas.add(open(folder, lines, {}, 1))) {
+    return;
+  }
+  dbf::WorkArea& articles = *dbf::areaAt(areas.numbers[0]);
+  dbf::WorkArea& vat = *dbf::areaAt(areas.numbers[1]);
+  dbf::WorkArea& header = *dbf::areaAt(areas.numbers[2]);
+  dbf::WorkArea& line = *dbf::areaAt(areas.numbers[4]);
+  (void)dbf::selectArea(line.number());
+  for (line.goTop(); !line.eof(); (void)dbf::selectArea(line.number()), line.skip()) {
+    const std::string reference = text(line, "CREF");
+    if (base::allTrim(reference).empty()) continue;
+    if (!seek(articles, Value(reference)) || !seek(header, Value(number(line, numberField)))) continue;
+    if (!seek(vat, Value(text(articles, "CTIPOIVA")))) continue;
+    base::Date day = date(header, "DFECENT");
+    if (day.isEmpty()) day = date(header, documentDate);
+    (void)line.fieldPut("NIVASERV", Value(rateOfPeriod(number(vat, "NPORCIVA"), day)));
+    LCAMBIAICO();
+  }
+}
+
+}  // namespace
+
+double rateOfPeriod(double rate, base::Date day) {
+  const bool before = day < kNewRatesDay;
+  if (rate == 7 || rate == 8) return before ? 7 : 8;
+  if (rate == 16 || rate == 18) return before ? 16 : 18;
+  return rate;
+}
+
+CActualizaEmpresa::CActualizaEmpresa(std::vector<std::string> files, std::string_view code, std::string_view root,
+                                     Meters meters, bool insert, bool timing)
+    : cPathDbfXX(std::string(root) + "\\" + update2011::companyFolderName(code) + "\\"),
+      cPathDbf(std::string(root) + "\\DBF\\"),
+      cPathInf(std::string(root) + "\\INF\\"),
+      aFicheros(std::move(files)),
+      cCodEmp(code),
+      lMetodoInsert(insert),
+      lTomaTiempos(timing),
+      aoMtr(std::move(meters)) {}
+
+bool CActualizaEmpresa::HayQueActualizar(std::string_view cFile) const {
+  const std::string company = cPathDbfXX + std::string(cFile);
+  const std::string templ = cPathDbf + std::string(cFile);
+  if (!os::fileExists(company) || !os::fileExists(templ)) return false;
+  return fieldCountOf(templ) > fieldCountOf(company);
+}
+
+bool CActualizaEmpresa::CopiaFichero(std::string_view cFile) {
+  if (!HayQueActualizar(cFile)) return false;
+  const std::string company = cPathDbfXX + std::string(cFile);
+  const std::string kept = cPathDbfXX + cPrefijo + std::string(cFile);
+  // A copy left by an interrupted run holds the records: it is never overwritten.
+  if (!os::fileExists(kept)) {
+    if (!dbf::renameTable(company, kept)) return false;
+  } else if (!dbf::eraseTable(company)) {
+    return false;
+  }
+  if (!dbf::copyTable(cPathDbf + std::string(cFile), company)) {
+    // Without the new table the old one goes back where it was.
+    (void)dbf::eraseTable(company);
+    (void)dbf::renameTable(kept, company);
+    return false;
+  }
+  return true;
+}
+
+void CActualizaEmpresa::BorraFichero(std::string_view cFile) {
+  const std::string kept = cPathDbfXX + cPrefijo + std::string(cFile);
+  if (os::fileExists(kept)) (void)dbf::eraseTable(kept);
+  const std::string index = dbf::companionPath(kept, "cdx");
+  if (os::fileExists(index)) (void)os::eraseFile(index);
+}
+
+bool CActualizaEmpresa::Actualiza(std::string_view cFile) {
+  if (!CopiaFichero(cFile)) return false;
+  SetMtr(cFile);
+  if (ActualizaTabla(cFile)) {
+    BorraFichero(cFile);
+    return true;
+  }
+  // The refill failed: the company's table goes back to what it was, to be updated by a later run.
+  const std::string company = cPathDbfXX + std::string(cFile);
+  if (dbf::eraseTable(company)) (void)dbf::renameTable(cPathDbfXX + cPrefijo + std::string(cFile), company);
+  return false;
+}
+
+void CActualizaEmpresa::Actualizar() {
+  if (aoMtr.size() > 1 && aoMtr[1]) aoMtr[1]->SetTotal(static_cast<double>(aFicheros.size()));
+  for (const std::string& file : aFicheros) (void)Actualiza(file);
+  ProcesoGeneral();
+}
+
+void CActualizaEmpresa::SetMtr(std::string_view cFile, bool lNoStep) {
+  if (!lNoStep) ++nMtr;
+  if (aoMtr.size() > 1 && aoMtr[1]) {
+    controls::TMeter& meter = *aoMtr[1];
+    std::string shown = meter.cText;
+    const std::size_t at = shown.find("Actualizando");
+    shown = at != std::string::npos ? shown.substr(0, at) + "Actualizando (" + std::string(cFile) + ")"
+                                    : shown + " - Actualizando (" + std::string(cFile) + ")";
+    meter.SetText(shown);
+    if (!lNoStep) meter.Set(nMtr);
+  }
+  LCAMBIAICO();
+}
+
+bool CActualizaR02::ActualizaTabla(std::string_view cFile) {
+  if (base::upper(cFile) != "PEDPROT.DBF") return true;
+  Areas areas;
+  if (!areas.add(open(cPathDbfXX, "Proveedo")) || !areas.add(open(cPathDbfXX, "PedProT"))) return false;
+  dbf::WorkArea& suppliers = *dbf::areaAt(areas.numbers[0]);
+  dbf::WorkArea& orders = *dbf::areaAt(areas.numbers[1]);
+  (void)dbf::selectArea(orders.number());
+  if (!INDEXDATA("nPedPrT1", "nNumPed") || !INDEXDATA("cPedPrT2", "cCodPro + Str( nNumPed, 7 )") ||
+      !INDEXDATA("lPedPrT3", "lCalcula") || !orders.setOrderNumber(1)) {
+    return false;
+  }
+  if (!areas.add(open(cPathDbfXX, cPrefijo + "PedProT", "PedTAnt", 0))) return false;
+  dbf::WorkArea& old = *dbf::areaAt(areas.numbers[2]);
+  bool ok = true;
+  for (old.goTop(); !old.eof(); old.skip()) {
+    (void)dbf::selectArea(old.number());
+    const Value values = frame::ACAMPOSLEE();
+    (void)dbf::selectArea(orders.number());
+    if (!orders.append()) return false;
+    ok = frame::ACAMPOSGRABA(values) && ok;
+    if (seek(suppliers, Value(text(orders, "CCODPRO")))) {
+      const double rate = number(suppliers, "NIVAPORTES");
+      const base::Date ordered = date(orders, "DFECPED");
+      const double carriage = ordered < kNewRatesDay && rate == 8    ? 7
+                              : ordered < kNewRatesDay && rate == 18 ? 16
+                                                                     : rate;
+      ok = orders.fieldPut("NIVAPORTES", Value(carriage)) && ok;
+    }
+    (void)dbf::selectArea(old.number());
+    LCAMBIAICO();
+  }
+  return orders.commit() && ok;
+}
+
+void CActualizaR02::ProcesoGeneral() {
+  // 1. Two browse layouts of the purchase documents are dropped for every user.
+  {
+    Areas areas;
+    if (areas.add(open(cPathDbf, "Usuarios", "UsuariosR02", 0))) {
+      dbf::WorkArea& users = *dbf::areaAt(areas.numbers[0]);
+      std::vector<std::string> codes;
+      for (users.goTop(); !users.eof(); users.skip()) codes.push_back(base::allTrim(text(users, "cCodigo")));
+      for (const std::string& code : codes) {
+        const std::string layouts = "CnfLbx" + code;
+        if (!os::fileExists(cPathDbf + layouts + ".dbf")) continue;
+        Areas layout;
+        if (!layout.add(open(cPathDbf, layouts, "CnfLbxR02", 1))) continue;
+        dbf::WorkArea& area = *dbf::areaAt(layout.numbers[0]);
+        for (const char* key : {"Detalle de pedidos a proveedores 1", "Detalle de Albaranes de Proveedores 1"}) {
+          if (area.seek(Value(key), false)) (void)area.deleteRecord();
+        }
+      }
+    }
+  }
+  // 2. Barcodes of 13, 15 or 18 characters are of the second kind.
+  {
+    Areas areas;
+    if (areas.add(open(cPathDbfXX, "Articulo", {}, 0))) {
+      dbf::WorkArea& articles = *dbf::areaAt(areas.numbers[0]);
+      for (articles.goTop(); !articles.eof(); articles.skip()) {
+        const std::size_t length = base::allTrim(text(articles, "CCODEBAR")).size();
+        if (number(articles, "NTIPOCODE") == 1 && (length == 13 || length == 15 || length == 18)) {
+          (void)articles.fieldPut("NTIPOCODE", Value(2.0));
+        }
+        LCAMBIAICO();
+      }
+    }
+  }
+  // 3 and 4. The VAT of purchase lines in the rates of their document's period.
+  linesVat(cPathDbfXX, "PedProT", "PedProL", "NNUMPED", "DFECPED");
+  linesVat(cPathDbfXX, "AlbProT", "AlbProL", "NNUMALB", "DFECALB");
+  // 5. Suppliers without a VAT mode take the first.
+  {
+    Areas areas;
+    if (areas.add(open(cPathDbfXX, "Proveedo", {}, 0))) {
+      dbf::WorkArea& suppliers = *dbf::areaAt(areas.numbers[0]);
+      for (suppliers.goTop(); !suppliers.eof(); suppliers.skip()) {
+        if (number(suppliers, "NIVA") == 0) (void)suppliers.fieldPut("NIVA", Value(1.0));
+      }
+    }
+  }
+  // 6. The tags of the line tables and the stock history.
+  const std::string w = std::to_string(update2011::NLENNUMFACCLI());
+  const std::string t = std::to_string(update2011::NLENNUMTICKETS());
+  struct Tag {
+    std::string name, key;
+    bool descending;
+  };
+  const std::vector<std::pair<const char*, std::vector<Tag>>> tables = {
+      {"AlbProL",
+       {{"nAlbPrL1", "nNumAlb", false}, {"nAlbPrL2", "cRef", false}, {"nAlbPrL3", "cRef + DTos( dFecStock )", false},
+        {"nAlbPrL4", "cRef + DTos( dFecStock )", true}}},
+      {"AlbCliL",
+       {{"nAlbClL1", "nNumAlb", false}, {"nAlbClL2", "cRef + Str( nNumAlb, 7 )", false},
+        {"nAlbClL3", "cRef + DToS( dFecStock )", false}, {"nAlbClL4", "cRef + DToS( dFecStock )", true}}},
+      {"FacCliL",
+       {{"nFacClL1", "cSerie + Str( nNumFac, " + w + " )", false}, {"nFacClL2", "Upper( cRef )", false},
+        {"nFacClL3", "cSerie + Str( nNumFac, " + w + " ) + cCodAge", false},
+        {"nFacClL4", "cSerie + cRef + Str( nNumFac, " + w + " )", false},
+        {"nFacClL5", "cRef + DToS( dFecStock )", false}, {"nFacClL6", "cRef + DToS( dFecStock )", true}}},
+      {"FacProL",
+       {{"nFacPrL1", "cSerie + Str( nNumFac, 7 )", false}, {"nFacPrL2", "Upper( cRef )", false},
+        {"nFacPrL3", "cRef + DToS( dFecStock )", false}, {"nFacPrL4", "cRef + DToS( dFecStock )", true}}},
+      {"TicketL",
+       {{"nTickL1", "cSerie + Str( nNumTicket, " + t + " )", false},
+        {"nTickL2", "cSerie + Str( nNumTicket, " + t + " ) + cCodEmp", false}, {"nTickL3", "Upper( cRef )", false},
+        {"nTickL4", "cRef +DToS( dFecStock ) ", false}, {"nTickL5", "cRef + DToS( dFecStock  ) ", true}}},
+      {"HTicketL",
+       {{"nHTickL1", "cSerie + Str( nNumTicket, " + t + " )", false},
+        {"nHTickL2", "cSerie + Str( nNumTicket, " + t + " ) + cCodEmp", false}, {"nHTickL3", "Upper( cRef )", false},
+        {"nHTickL4", "cRef + DToS( dFecStock ) ", false}, {"nHTickL5", "cRef + DToS( dFecStock ) ", true}}},
+      {"HistMovi",
+       {{"cHistRef", "cProducto", false}, {"cProdAlm", "cProducto + cAlmacen + DToS( dFecha )", false},
+        {"cAlmProd", "cAlmacen + cProducto + DToS( dFecha )", false}, {"cProdFT", "cProducto + DToS( dFecha ) + cHora", false},
+        {"cProdTFD", "cProducto + DToS( dFecha ) + cHora", true}}},
+  };
+  for (const auto& [table, tags] : tables) {
+    Areas areas;
+    if (!areas.add(open(cPathDbfXX, table, {}, 0))) continue;
+    for (const Tag& tag : tags) (void)INDEXDATA(tag.name, tag.key, false, tag.descending);
+  }
+}
+
+}  // namespace update2012

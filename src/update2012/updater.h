@@ -1,0 +1,78 @@
+// The per-company updaters of the 2012 release. CActualizaEmpresa holds the mechanics every release
+// shares (which tables changed their structure, the template copied in, the old copy kept as "X" +
+// name until its records are back, the meters); each release is a subclass that refills its tables
+// (ActualizaTabla) and makes its general pass (ProcesoGeneral). CActualizaR02 is the 2012 release 02.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/date.h"
+
+namespace controls {
+class TMeter;
+}
+
+namespace update2012 {
+
+// The day the VAT rates changed (16 → 18, 7 → 8).
+inline const base::Date kNewRatesDay = base::makeDate(2010, 7, 1);
+
+// The rate of a document line or order dated `day`, from the rate of its VAT type: the rates of the
+// period the document belongs to (7 or 8 and 16 or 18 follow the date); any other rate unchanged.
+double rateOfPeriod(double rate, base::Date day);
+
+class CActualizaEmpresa {
+ public:
+  using Meters = std::vector<std::shared_ptr<controls::TMeter>>;  // {companies, steps}; may be empty
+
+  CActualizaEmpresa(std::vector<std::string> aFicheros, std::string_view cCodEmp, std::string_view cRoot,
+                    Meters aoMtr = {}, bool lMetodoInsert = true, bool lTomaTiempos = false);
+  virtual ~CActualizaEmpresa() = default;
+
+  // Whether the template of cFile has more fields than the company's copy (.F. without a copy or a
+  // template).
+  bool HayQueActualizar(std::string_view cFile) const;
+  // The company's cFile kept as "X" + cFile (unless a copy is left from an interrupted run) and the
+  // template copied in its place. .F. when nothing needs doing or the old copy could not be kept.
+  bool CopiaFichero(std::string_view cFile);
+  // Erases the kept copy and its index.
+  void BorraFichero(std::string_view cFile);
+  // Every file in turn, then the general pass.
+  void Actualizar();
+  // One file: kept, refilled, and the kept copy erased once its records are back. When the refill
+  // fails the company's table is put back as it was.
+  bool Actualiza(std::string_view cFile);
+  virtual bool ActualizaTabla(std::string_view cFile) = 0;
+  virtual void ProcesoGeneral() = 0;
+  void SetMtr(std::string_view cFile, bool lNoStep = false);
+  int GetMtr() const { return nMtr; }
+
+  const std::string cPathDbfXX;  // the company folder, with its final "\"
+  const std::string cPathDbf;    // the common folder
+  const std::string cPathInf;    // the report folder
+  const std::vector<std::string> aFicheros;
+  const std::string cPrefijo = "X";
+  const std::string cCodEmp;
+  const bool lMetodoInsert;
+  const bool lTomaTiempos;
+
+ protected:
+  int nMtr = 0;
+  Meters aoMtr;
+};
+
+class CActualizaR02 : public CActualizaEmpresa {
+ public:
+  using CActualizaEmpresa::CActualizaEmpresa;
+
+  // PedProT: refilled from the kept copy; the carriage VAT of each order from its supplier, in the
+  // rates of the order's period.
+  bool ActualizaTabla(std::string_view cFile) override;
+  // Browse layouts, barcode kinds, VAT of purchase lines, supplier VAT modes and the line tags.
+  void ProcesoGeneral() override;
+};
+
+}  // namespace update2012

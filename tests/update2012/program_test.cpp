@@ -1,0 +1,67 @@
+// upgrade2012 from its command line over a builder-made installation.
+#include "update2012/program.h"
+
+#include "base/text.h"
+#include "dbf/workarea.h"
+#include "fixtures/installation.h"
+#include "frame/frame_test_support.h"
+#include "os/file.h"
+#include "update2011/company_run.h"
+#include "update2011/run_state.h"
+
+namespace update2012 {
+namespace {
+
+using base::Value;
+
+class Upgrade2012Test : public frame::testing::FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    registerUpdate2012Functions();
+    root = path("INST");
+    fixtures::DestinationSpec spec;
+    spec.companies = {{"01", "CON CARPETA", ""}, {"02", "SIN CARPETA", ""}};
+    ASSERT_TRUE(fixtures::buildDestination(root, spec));
+    ASSERT_TRUE(os::makeFolders(root + "/DBF01"));
+    ASSERT_TRUE(dbf::useTable(root + "/DBF/Version", dbf::UseOptions{"V", true}));
+    ASSERT_TRUE(dbf::areaOf("V")->fieldPut("CPATHACT", Value("C:\\ANTIGUA\\")));
+    dbf::closeArea(dbf::areaOf("V")->number());
+  }
+  std::string recordedOrigin() {
+    EXPECT_TRUE(dbf::useTable(root + "/DBF/Version", dbf::UseOptions{"V", false, true}));
+    const std::string origin = base::allTrim(dbf::areaOf("V")->fieldGet(2).textOr(""));
+    dbf::closeArea(dbf::areaOf("V")->number());
+    return origin;
+  }
+  std::string root;
+};
+
+TEST_F(Upgrade2012Test, UpdatesTheCompaniesAndDropsThoseWithoutAFolder) {
+  for (const char* v : {"/V", ""}) {
+    SCOPED_TRACE(v);
+    seen.clear();
+    auto handler = acceptAll();
+    EXPECT_EQ(upgrade2012Main({root + "\\EXE", v}), kExitDone);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().text, update2011::kCompletedText);
+    EXPECT_EQ(recordedOrigin(), "C:\\ANTIGUA\\");
+    ASSERT_TRUE(dbf::useTable(root + "/DBF/Empresa", dbf::UseOptions{"E", false, true}));
+    dbf::WorkArea* e = dbf::areaOf("E");
+    ASSERT_TRUE(e->goTo(1));
+    EXPECT_FALSE(e->deleted());
+    ASSERT_TRUE(e->goTo(2));
+    EXPECT_TRUE(e->deleted());  // marked, not packed
+    dbf::closeArea(e->number());
+  }
+}
+
+TEST_F(Upgrade2012Test, WithoutAnInstallationNothingIsDone) {
+  auto handler = acceptAll();
+  EXPECT_EQ(upgrade2012Main({}), kExitRefused);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, frame::testing::shown(kNoFolderText));
+}
+
+}  // namespace
+}  // namespace update2012

@@ -1,0 +1,145 @@
+// The 2012 update of one company: PedProT rebuilt from the template and refilled with the carriage VAT
+// of the order's period, the general pass, and a refill that fails leaving the company as it was.
+#include "update2012/updater.h"
+
+#include "base/text.h"
+#include "dbf/workarea.h"
+#include "frame/frame_test_support.h"
+#include "os/file.h"
+#include "update2011/run_state.h"
+
+namespace update2012 {
+namespace {
+
+using base::makeDate;
+using base::Value;
+using fixtures::makeTable;
+
+const std::vector<dbf::FieldSpec> kOldOrders = {{"NNUMPED", 'N', 7}, {"CCODPRO", 'C', 6}, {"DFECPED", 'D', 8},
+                                                {"DFECENT", 'D', 8}, {"LCALCULA", 'L', 1}};
+std::vector<dbf::FieldSpec> newOrders() {
+  std::vector<dbf::FieldSpec> fields = kOldOrders;
+  fields.push_back({"NIVAPORTES", 'N', 5, 2});
+  return fields;
+}
+
+class UpdaterTest : public frame::testing::FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    base::settings().deleted = true;
+    update2011::resetRunState();
+    root = path("INST");
+    company = root + "/DBF01/";
+    ASSERT_TRUE(os::makeFolders(root + "/DBF"));
+    ASSERT_TRUE(os::makeFolders(company));
+    ASSERT_TRUE(makeTable(root + "/DBF/PedProT.dbf", newOrders()));
+    ASSERT_TRUE(makeTable(company + "Proveedo.dbf", {{"CCODPRO", 'C', 6}, {"NIVAPORTES", 'N', 5, 2}, {"NIVA", 'N', 1}},
+                          {{Value("P1"), Value(18.0), Value(0.0)}, {Value("P2"), Value(8.0), Value(2.0)}}));
+    index(company + "Proveedo", "Codigo", "CCODPRO");
+    ASSERT_TRUE(makeTable(company + "PedProT.dbf", kOldOrders,
+                          {{Value(1.0), Value("P1"), Value(makeDate(2010, 6, 30))},
+                           {Value(2.0), Value("P1"), Value(makeDate(2010, 7, 1))},
+                           {Value(3.0), Value("P2"), Value(makeDate(2010, 5, 5))},
+                           {Value(4.0), Value("P9"), Value(makeDate(2010, 5, 5))}}));
+  }
+  void index(const std::string& table, const char* tag, const char* key) {
+    ASSERT_TRUE(dbf::useTable(table, dbf::UseOptions{"IDX", true}));
+    ASSERT_TRUE(dbf::areaOf("IDX")->createTag(tag, key));
+    dbf::closeArea(dbf::areaOf("IDX")->number());
+  }
+  std::vector<double> column(const std::string& table, const char* field) {
+    std::vector<double> values;
+    EXPECT_TRUE(dbf::useTable(table, dbf::UseOptions{"COL", false, true}));
+    dbf::WorkArea* area = dbf::areaOf("COL");
+    if (area == nullptr) return values;
+    (void)area->setOrderNumber(0);
+    for (area->goTop(); !area->eof(); area->skip()) values.push_back(area->fieldGet(area->fieldPos(field)).numberOr(-1));
+    dbf::closeArea(area->number());
+    return values;
+  }
+  std::string root, company;
+};
+
+TEST(RatesOfPeriod, FollowTheDayTheRatesChanged) {
+  const struct {
+    double rate;
+    base::Date day;
+    double expected;
+  } rows[] = {
+      {18, makeDate(2010, 6, 30), 16}, {16, makeDate(2010, 6, 30), 16}, {8, makeDate(2010, 6, 1), 7},
+      {7, makeDate(2010, 7, 1), 8},    {16, makeDate(2010, 7, 1), 18},  {18, makeDate(2011, 1, 1), 18},
+      {4, makeDate(2009, 1, 1), 4},    {21, makeDate(2012, 9, 1), 21},  {8, base::Date{}, 7},
+  };
+  for (const auto& row : rows) EXPECT_EQ(rateOfPeriod(row.rate, row.day), row.expected) << row.rate;
+}
+
+TEST_F(UpdaterTest, OrdersAreRebuiltWithTheCarriageVatOfTheirPeriod) {
+  auto handler = acceptAll();
+  CActualizaR02 updater({"PedProT.dbf"}, "01", root);
+  EXPECT_TRUE(updater.HayQueActualizar("PedProT.dbf"));
+  EXPECT_TRUE(updater.Actualiza("PedProT.dbf"));
+  EXPECT_EQ(column(company + "PedProT", "NNUMPED"), (std::vector<double>{1, 2, 3, 4}));
+  // 30 June: 18 → 16; 1 July: 18; a supplier at 8 before July: 7; an unknown supplier: nothing.
+  EXPECT_EQ(column(company + "PedProT", "NIVAPORTES"), (std::vector<double>{16, 18, 7, 0}));
+  EXPECT_FALSE(os::fileExists(company + "XPedProT.dbf"));
+  ASSERT_TRUE(dbf::useTable(company + "PedProT", dbf::UseOptions{"P", true}));
+  EXPECT_EQ(dbf::areaOf("P")->orderCount(), 3);
+  dbf::closeArea(dbf::areaOf("P")->number());
+  // A second run finds nothing to rebuild.
+  EXPECT_FALSE(updater.HayQueActualizar("PedProT.dbf"));
+  EXPECT_FALSE(updater.Actualiza("PedProT.dbf"));
+}
+
+TEST_F(UpdaterTest, ACopyLeftByAnInterruptedRunIsTheOneRefilledFrom) {
+  ASSERT_TRUE(dbf::renameTable(company + "PedProT.dbf", company + "XPedProT.dbf"));
+  ASSERT_TRUE(makeTable(company + "PedProT.dbf", kOldOrders, {{Value(9.0), Value("P1")}}));  // half-done
+  CActualizaR02 updater({"PedProT.dbf"}, "01", root);
+  EXPECT_TRUE(updater.Actualiza("PedProT.dbf"));
+  EXPECT_EQ(column(company + "PedProT", "NNUMPED"), (std::vector<double>{1, 2, 3, 4}));
+}
+
+TEST_F(UpdaterTest, AFailedRefillPutsTheCompanysTableBack) {
+  ASSERT_TRUE(dbf::eraseTable(company + "Proveedo.dbf"));  // the refill needs the suppliers
+  auto handler = acceptAll();
+  CActualizaR02 updater({"PedProT.dbf"}, "01", root);
+  EXPECT_FALSE(updater.Actualiza("PedProT.dbf"));
+  EXPECT_EQ(column(company + "PedProT", "NNUMPED"), (std::vector<double>{1, 2, 3, 4}));
+  EXPECT_FALSE(os::fileExists(company + "XPedProT.dbf"));
+  EXPECT_TRUE(updater.HayQueActualizar("PedProT.dbf"));  // a later run will do it
+}
+
+TEST_F(UpdaterTest, GeneralPassFixesBarcodesLineVatSuppliersAndTags) {
+  ASSERT_TRUE(makeTable(company + "Articulo.dbf", {{"CREF", 'C', 6}, {"CCODEBAR", 'C', 20}, {"NTIPOCODE", 'N', 1}, {"CTIPOIVA", 'C', 1}},
+                        {{Value("A13"), Value("1234567890123"), Value(1.0), Value("2")},
+                         {Value("A14"), Value("12345678901234"), Value(1.0), Value("2")},
+                         {Value("A18"), Value("123456789012345678"), Value(3.0), Value("2")}}));
+  index(company + "Articulo", "Ref", "CREF");
+  ASSERT_TRUE(makeTable(company + "Ivas.dbf", {{"CTIPOIVA", 'C', 1}, {"NPORCIVA", 'N', 5, 2}}, {{Value("2"), Value(8.0)}}));
+  index(company + "Ivas", "Tipo", "CTIPOIVA");
+  ASSERT_TRUE(makeTable(company + "Claves.dbf", {{"cCodigo", 'C', 2}}, {{Value("01")}}));
+  ASSERT_TRUE(dbf::eraseTable(company + "PedProT.dbf"));
+  ASSERT_TRUE(makeTable(company + "PedProT.dbf", newOrders(),
+                        {{Value(1.0), Value("P1"), Value(makeDate(2010, 6, 1))},
+                         {Value(2.0), Value("P1"), Value(makeDate(2010, 6, 1)), Value(makeDate(2010, 7, 2))}}));
+  index(company + "PedProT", "Numero", "NNUMPED");
+  ASSERT_TRUE(makeTable(company + "PedProL.dbf", {{"NNUMPED", 'N', 7}, {"CREF", 'C', 6}, {"NIVASERV", 'N', 5, 2}},
+                        {{Value(1.0), Value("A13"), Value(0.0)}, {Value(2.0), Value("A13"), Value(0.0)},
+                         {Value(2.0), Value(""), Value(5.0)}}));
+  index(company + "PedProL", "Numero", "NNUMPED");
+  ASSERT_TRUE(makeTable(company + "FacCliL.dbf", {{"cSerie", 'C', 1}, {"nNumFac", 'N', 9}, {"cRef", 'C', 6}, {"cCodAge", 'C', 3}, {"dFecStock", 'D', 8}}));
+  auto handler = acceptAll();  // the tables this company lacks are passed over with their messages
+  CActualizaR02 updater({}, "01", root);
+  updater.ProcesoGeneral();
+  EXPECT_EQ(column(company + "Articulo", "NTIPOCODE"), (std::vector<double>{2, 1, 3}));
+  EXPECT_EQ(column(company + "PedProL", "NIVASERV"), (std::vector<double>{7, 8, 5}));
+  EXPECT_EQ(column(company + "Proveedo", "NIVA"), (std::vector<double>{1, 2}));
+  ASSERT_TRUE(dbf::useTable(company + "FacCliL", dbf::UseOptions{"F", true}));
+  const auto orders = dbf::areaOf("F")->orders();
+  ASSERT_EQ(orders.size(), 6u);
+  EXPECT_EQ(orders[0].key, "cSerie + Str( nNumFac, 9 )");
+  EXPECT_TRUE(orders[5].descending);
+}
+
+}  // namespace
+}  // namespace update2012
