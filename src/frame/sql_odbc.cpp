@@ -204,9 +204,9 @@ std::shared_ptr<CSqlOdbc> CSqlOdbc::User(std::string_view cDriver) {
   return c;
 }
 
-std::shared_ptr<CSqlOdbc> CSqlOdbc::SQLServer(std::string_view cServer, std::string_view cDataBase,
-                                              std::string_view cSession, std::string_view cPassword) {
-  auto c = unconnected(kSqlServer);
+std::shared_ptr<CSqlOdbc> CSqlOdbc::server(int nType, std::string_view cServer, std::string_view cDataBase,
+                                           std::string_view cSession, std::string_view cPassword) {
+  auto c = unconnected(nType);
   c->cServer = cServer;
   c->cDataBase = cDataBase;
   c->cSession = cSession;
@@ -215,15 +215,14 @@ std::shared_ptr<CSqlOdbc> CSqlOdbc::SQLServer(std::string_view cServer, std::str
   return c;
 }
 
+std::shared_ptr<CSqlOdbc> CSqlOdbc::SQLServer(std::string_view cServer, std::string_view cDataBase,
+                                              std::string_view cSession, std::string_view cPassword) {
+  return server(kSqlServer, cServer, cDataBase, cSession, cPassword);
+}
+
 std::shared_ptr<CSqlOdbc> CSqlOdbc::SQLInterbase(std::string_view cServer, std::string_view cDataBase,
                                                  std::string_view cSession, std::string_view cPassword) {
-  auto c = unconnected(kInterbase);
-  c->cServer = cServer;
-  c->cDataBase = cDataBase;
-  c->cSession = cSession;
-  c->cPassword = cPassword;
-  c->Connect();
-  return c;
+  return server(kInterbase, cServer, cDataBase, cSession, cPassword);
 }
 
 std::shared_ptr<CSqlOdbc> CSqlOdbc::ZarnODBC(std::string_view cDSN, std::string_view cSession,

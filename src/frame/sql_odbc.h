@@ -87,6 +87,9 @@ class CSqlOdbc : public TOdbc {
 
   // A connection object of a kind with its values, not connected (GETSTRCONNECT's tests build these).
   static std::shared_ptr<CSqlOdbc> unconnected(int nType, std::string_view cConnect = {});
+  // A connection to a database server of the given type, connected.
+  static std::shared_ptr<CSqlOdbc> server(int nType, std::string_view cServer, std::string_view cDataBase,
+                                          std::string_view cSession, std::string_view cPassword);
 
  protected:
   int nTypeDataBase = 0;
