@@ -1,0 +1,133 @@
+// Registration of the users layer's routines by name, and its reset (contract in registration.h).
+//
+// Each wrapper reads its arguments as data passes them: a missing or nil argument takes the routine's
+// default. Accessors store an argument that is not nil.
+#include "users/registration.h"
+
+#include "base/registry.h"
+#include "base/value.h"
+#include "controls/tget.h"
+#include "users/access_log.h"
+#include "users/actions.h"
+#include "users/cipher.h"
+#include "users/login.h"
+#include "users/login_state.h"
+#include "users/users_tables.h"
+
+namespace users {
+
+namespace {
+
+using base::Args;
+using base::Value;
+
+const Value& arg(Args a, std::size_t i) {
+  static const Value nil;
+  return i < a.size() ? a[i] : nil;
+}
+bool given(Args a, std::size_t i) { return i < a.size() && !a[i].isNil(); }
+std::string text(Args a, std::size_t i, std::string_view fallback = {}) { return arg(a, i).textOr(fallback); }
+bool logical(Args a, std::size_t i, bool fallback = false) { return arg(a, i).logicalOr(fallback); }
+int number(Args a, std::size_t i, int fallback = 0) {
+  return static_cast<int>(arg(a, i).numberOr(static_cast<double>(fallback)));
+}
+
+void reg(const char* name, base::Function fn) { base::registerFunction(name, std::move(fn)); }
+
+}  // namespace
+
+void registerUsersFunctions() {
+  // ---- Tables ----
+  reg("QZW_CREAUSUARIOS", [](Args a) {
+    QZW_CREAUSUARIOS(logical(a, 0), logical(a, 1));
+    return Value();
+  });
+  reg("UPDATEUSUARIOS", [](Args a) { return Value(UPDATEUSUARIOS(logical(a, 0))); });
+  reg("COMPRUEBAFICHEROUSUARIOS", [](Args) {
+    COMPRUEBAFICHEROUSUARIOS();
+    return Value();
+  });
+  reg("COPIAFINUSUARIOS", [](Args) {
+    COPIAFINUSUARIOS();
+    return Value();
+  });
+  reg("LPUEDEVERESCRITORIOZARN", [](Args a) { return Value(LPUEDEVERESCRITORIOZARN(text(a, 0))); });
+  reg("LPUEDEPERSONALIZARESCRITORIOZARN", [](Args a) { return Value(LPUEDEPERSONALIZARESCRITORIOZARN(text(a, 0))); });
+  reg("LPUEDEEXCLUSIVOCLIENTES", [](Args a) { return Value(LPUEDEEXCLUSIVOCLIENTES(text(a, 0))); });
+  reg("LPUEDEZARNRESPONDE", [](Args a) { return Value(LPUEDEZARNRESPONDE(text(a, 0))); });
+  reg("LPUEDEZARNSUGERENCIAS", [](Args a) { return Value(LPUEDEZARNSUGERENCIAS(text(a, 0))); });
+  reg("QZCURDRIVE", [](Args) { return Value(QZCURDRIVE()); });
+
+  // ---- Login state ----
+  reg("AQZVERSION", [](Args) { return AQZVERSION(); });
+  reg("QZ_AUSUARIO", [](Args a) { return QZ_AUSUARIO(logical(a, 0), number(a, 1), arg(a, 2), text(a, 3)); });
+  reg("LCONFIG", [](Args a) { return Value(given(a, 0) ? LCONFIG(logical(a, 0)) : LCONFIG()); });
+  reg("CFILEVER", [](Args) { return Value(CFILEVER()); });
+  reg("LHACERLOGOUT", [](Args) { return Value(LHACERLOGOUT()); });
+  reg("SETLHACERLOGOUT", [](Args a) {
+    SETLHACERLOGOUT(logical(a, 0, true));
+    return Value();
+  });
+  reg("LISTACTIL", [](Args a) { return Value(given(a, 0) ? LISTACTIL(logical(a, 0)) : LISTACTIL()); });
+
+  // ---- Login ----
+  reg("LIDENTIFICA", [](Args a) {
+    return Value(LIDENTIFICA(logical(a, 0, true), number(a, 1, 3), text(a, 2, "version.dbf"), logical(a, 4),
+                             logical(a, 5)));
+  });
+  reg("FORGOTMYPWD", [](Args a) { return Value(FORGOTMYPWD(text(a, 0), text(a, 1))); });
+  reg("DEFPASS", [](Args a) {
+    const auto owner = arg(a, 0).isObject() ? std::dynamic_pointer_cast<controls::TWindow>(arg(a, 0).object())
+                                            : std::shared_ptr<controls::TWindow>();
+    const auto answer = DEFPASS(owner.get(), logical(a, 1), number(a, 2, 1), logical(a, 3, true), text(a, 4), text(a, 5));
+    if (!answer) return Value::makeArray();
+    return Value::makeArray({Value(answer->password), Value(answer->confirmation), Value(answer->question),
+                             Value(answer->answer)});
+  });
+  reg("LPASSWORD", [](Args a) {
+    const auto get = arg(a, 0).isObject() ? std::dynamic_pointer_cast<controls::TGet>(arg(a, 0).object())
+                                          : std::shared_ptr<controls::TGet>();
+    return Value(LPASSWORD(get.get()));
+  });
+  reg("LISADMIN", [](Args a) { return Value(LISADMIN(text(a, 0))); });
+
+  // ---- Access log ----
+  reg("REGINCACCESO", [](Args a) {
+    std::optional<int> attempt;
+    if (given(a, 3)) attempt = number(a, 3);
+    (void)REGINCACCESO(text(a, 0), text(a, 1), text(a, 2), attempt);
+    return Value();
+  });
+  reg("ALASTLOGINUSER", [](Args) {
+    const LastLogin last = ALASTLOGINUSER();
+    return Value::makeArray({Value(last.code), Value(last.name)});
+  });
+  reg("LCHECKINCACCTABLES", [](Args) { return Value(LCHECKINCACCTABLES()); });
+  reg("ACTIVADAPUESTAENMARCHA", [](Args) { return Value(ACTIVADAPUESTAENMARCHA()); });
+  reg("DESACTIVAPUESTAENMARCHA", [](Args) {
+    DESACTIVAPUESTAENMARCHA();
+    return Value();
+  });
+
+  // ---- Cipher ----
+  reg("CENCRIPTA200", [](Args a) { return Value(CENCRIPTA200(text(a, 0))); });
+  reg("CDESENCRIPTA200", [](Args a) { return Value(CDESENCRIPTA200(text(a, 0))); });
+
+  // ---- Actions ----
+  registerActionFunctions();
+  reg("LANZAACTUALIZACION", [](Args) {
+    LANZAACTUALIZACION();
+    return Value();
+  });
+}
+
+void resetForTests() {
+  resetLoginState();
+  resetAccessLog();
+  resetUsersTables();
+  resetLogin();
+  resetActions();
+  setUsersKey("");
+}
+
+}  // namespace users

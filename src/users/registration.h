@@ -1,0 +1,19 @@
+// The users layer's routines that data can name, registered by name in base's function registry, and
+// the reset of the layer's process state for tests.
+#pragma once
+
+namespace users {
+
+// Registers by upper-case name: the tables (QZW_CREAUSUARIOS, UPDATEUSUARIOS,
+// COMPRUEBAFICHEROUSUARIOS, COPIAFINUSUARIOS, the LPUEDE... readers, QZCURDRIVE), the login state
+// (AQZVERSION, QZ_AUSUARIO, LCONFIG, CFILEVER, LHACERLOGOUT, SETLHACERLOGOUT, LISTACTIL), the login
+// (LIDENTIFICA, FORGOTMYPWD, DEFPASS, LPASSWORD, LISADMIN), the access log (REGINCACCESO,
+// ALASTLOGINUSER, LCHECKINCACCTABLES, ACTIVADAPUESTAENMARCHA, DESACTIVAPUESTAENMARCHA), the cipher
+// calls (CENCRIPTA200, CDESENCRIPTA200), the action catalogue's wrappers and LANZAACTUALIZACION.
+// LCHECKIN is not callable by name: it works on the login's own view and dialog.
+void registerUsersFunctions();
+
+// Back to a clean state of the layer (login state, access-log flag, installed seams).
+void resetForTests();
+
+}  // namespace users

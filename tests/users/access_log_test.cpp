@@ -1,0 +1,126 @@
+// The access log: the reason and flag of every event, the table made when missing, one first-access
+// marker per user and only for a successful access, the user's last company, and the last login of
+// this computer.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "fixtures/tables.h"
+#include "os/clock.h"
+#include "os/identity.h"
+#include "users/access_log.h"
+#include "users/users_tables.h"
+#include "users_test_support.h"
+
+namespace {
+
+using base::Value;
+using users::testing::UsersTest;
+
+class AccessLogTest : public UsersTest {
+ protected:
+  void SetUp() override {
+    UsersTest::SetUp();
+    // After the fixture's reset, which puts the system clock back.
+    clock.emplace(os::LocalDateTime{2011, 6, 15, 9, 30, 5, 0});
+    users::QZW_CREAUSUARIOS(true);
+    ASSERT_TRUE(dbf::useTable(path("Usuarios"), dbf::UseOptions{"", true}));
+    dbf::WorkArea* a = dbf::currentArea();
+    ASSERT_TRUE(a->append());
+    ASSERT_TRUE(a->fieldPut("cCodigo", Value("01")));
+    ASSERT_TRUE(a->fieldPut("cNombre", Value("Ana")));
+    ASSERT_TRUE(a->fieldPut("UltEmpresa", Value("003")));
+    (void)dbf::closeCurrentArea();
+  }
+  std::vector<std::string> motives() {
+    std::vector<std::string> out;
+    for (auto& row : rows("IncAcc.dbf")) out.push_back(base::trim(row["MOTIVO"].text()));
+    return out;
+  }
+  std::optional<os::ManualClock> clock;
+};
+
+TEST_F(AccessLogTest, ReasonsAndFlagsOfTheEvents) {
+  struct Case {
+    const char* key;
+    std::optional<int> attempt;
+    const char* motivo;
+    int flag;
+  };
+  const Case cases[] = {
+      {"ACCESO", std::nullopt, "Acceso correcto.", 1},
+      {"INTENTOS", 2, "Acc. incorrecto. Clave errónea, Intento nº 2", 2},
+      {"INTENTOS", std::nullopt, "Acc. incorrecto. Superado nº máximo de intentos.", 2},
+      {"CANCEL", std::nullopt, "Acceso cancelado por el usuario..", 3},
+      {"DISABLE", 0, "Acc. incorrecto. Usuario deshabilitado temporalmente", 2},
+      {"INCORRECTA", std::nullopt, "Acc. incorrecto. Respuesta incorrecta a pregunta de control", 2},
+      {"CADUCA", std::nullopt, "Acc. incorrecto. Contraseña caducada", 2},
+  };
+  for (const Case& c : cases) {
+    const auto reason = users::logReason(c.key, c.attempt);
+    ASSERT_TRUE(reason) << c.key;
+    EXPECT_EQ(reason->motivo, c.motivo) << c.key;
+    EXPECT_EQ(reason->flag, c.flag) << c.key;
+  }
+  EXPECT_FALSE(users::logReason("OTRA", std::nullopt));
+  EXPECT_FALSE(users::REGINCACCESO("01", "Ana", "OTRA"));
+}
+
+TEST_F(AccessLogTest, TheLogIsMadeWithItsTagsAndTheEventWritten) {
+  ASSERT_TRUE(users::REGINCACCESO("01", "Ana", "INTENTOS", 1));
+  EXPECT_EQ(tags("IncAcc.dbf"), (std::vector<std::string>{"INC_FECHA|DToS( FECHA )|.NOT. DELETED()",
+                                                          "INC_CODIGO|CODIGO|.NOT. DELETED()"}));
+  auto all = rows("IncAcc.dbf");
+  ASSERT_EQ(all.size(), 1u);
+  auto r = all[0];
+  EXPECT_EQ(r["CODIGO"].text(), "01");
+  EXPECT_EQ(base::trim(r["NOMBRE"].text()), "Ana");
+  EXPECT_EQ(base::trim(r["USERNAME"].text()), os::userName());
+  EXPECT_EQ(base::trim(r["MACHNAME"].text()), os::machineName());
+  EXPECT_EQ(r["HORA"].text(), "09:30:05");
+  EXPECT_EQ(r["FECHA"].date(), base::makeDate(2011, 6, 15));
+  EXPECT_EQ(r["FLAG"].number(), 2);
+  EXPECT_EQ(r["CCODEMP"].text(), "003");
+  EXPECT_EQ(dbf::areaOf("IncAcc1"), nullptr);  // the view is closed
+}
+
+TEST_F(AccessLogTest, TheFirstAccessMarkerIsWrittenOncePerUserAndOnlyOnSuccess) {
+  ASSERT_TRUE(users::REGINCACCESO("01", "Ana", "CANCEL"));
+  ASSERT_TRUE(users::REGINCACCESO("01", "Ana", "INTENTOS", 1));
+  EXPECT_FALSE(users::ACTIVADAPUESTAENMARCHA());
+  ASSERT_TRUE(users::REGINCACCESO("01", "Ana", "ACCESO"));
+  EXPECT_TRUE(users::ACTIVADAPUESTAENMARCHA());
+  users::DESACTIVAPUESTAENMARCHA();
+  ASSERT_TRUE(users::REGINCACCESO("01", "Ana", "ACCESO"));
+  EXPECT_FALSE(users::ACTIVADAPUESTAENMARCHA());
+  ASSERT_TRUE(users::REGINCACCESO("00", "Supervisor", "ACCESO"));
+  EXPECT_TRUE(users::ACTIVADAPUESTAENMARCHA());
+  EXPECT_EQ(motives(), (std::vector<std::string>{"Acceso cancelado por el usuario..",
+                                                 "Acc. incorrecto. Clave errónea, Intento nº 1", "PUESTAENMARCHA",
+                                                 "Acceso correcto.", "Acceso correcto.", "PUESTAENMARCHA",
+                                                 "Acceso correcto."}));
+  const auto all = rows("IncAcc.dbf");
+  EXPECT_EQ(all[2].at("FLAG").number(), 4);
+  EXPECT_EQ(all[5].at("CCODEMP").text(), "   ");  // the supervisor has no last company: one blank
+}
+
+TEST_F(AccessLogTest, TheLastLoginOfThisComputer) {
+  EXPECT_EQ(users::ALASTLOGINUSER().code, "00");
+  EXPECT_EQ(users::ALASTLOGINUSER().name, "Supervisor");
+  ASSERT_TRUE(users::REGINCACCESO("01", "Ana", "ACCESO"));
+  ASSERT_TRUE(users::REGINCACCESO("00", "Supervisor", "CANCEL"));
+  EXPECT_EQ(users::ALASTLOGINUSER().code, "01");
+  EXPECT_EQ(users::ALASTLOGINUSER().name, "Ana");
+  // A newer access from another computer does not count here.
+  ASSERT_TRUE(dbf::useTable(path("IncAcc"), dbf::UseOptions{"", true}));
+  dbf::WorkArea* a = dbf::currentArea();
+  ASSERT_TRUE(a->append());
+  ASSERT_TRUE(a->fieldPut("CODIGO", Value("02")));
+  ASSERT_TRUE(a->fieldPut("NOMBRE", Value("Luis")));
+  ASSERT_TRUE(a->fieldPut("MACHNAME", Value("OTRO-PUESTO")));
+  ASSERT_TRUE(a->fieldPut("FLAG", Value(1)));
+  (void)dbf::closeCurrentArea();
+  EXPECT_EQ(users::ALASTLOGINUSER().code, "01");
+}
+
+}  // namespace
