@@ -594,6 +594,20 @@ std::vector<std::string> GETTASKS2() {
 void LOGEND() { g_logEnd = true; }
 bool logEndFlag() { return g_logEnd; }
 
+std::string INFOVERSION() {
+  std::string out;
+  title(out, "Información sobre la versión.");
+  const std::optional<base::Value> pairs = base::tryCallFunction("AQZVERSION", {});
+  if (!pairs || !pairs->isArray()) return out;
+  for (const base::Value& pair : *pairs->array()) {
+    if (!pair.isArray() || pair.array()->size() < 2) continue;
+    const std::string name = base::lower((*pair.array())[0].textOr(""));
+    const std::string shown = name.empty() ? name : base::upper(name.substr(0, 1)) + name.substr(1);
+    line(out, " " + shown + ": " + controls::textOfValue((*pair.array())[1]));
+  }
+  return out;
+}
+
 std::string CUENTAINFORMESERROR() {
   const std::optional<base::Value> product = base::tryCallFunction("__PRODUCT", {});
   const std::string name = product && product->isText() ? base::upper(base::allTrim(product->text())) : std::string();

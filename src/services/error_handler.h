@@ -140,6 +140,10 @@ bool EMAILVALIDO(std::string_view cAddress);
 void NOTIFICACION(std::string_view cText);
 // GETTASKS2: the distinct captions of the program's top-level windows.
 std::vector<std::string> GETTASKS2();
+// INFOVERSION: the report section "Información sobre la versión." with one line per field of the
+// version table's first record (AQZVERSION of the users layer): " Field: value", the field's name
+// with its first letter in capitals. Only the title when no version is known.
+std::string INFOVERSION();
 // LOGEND: sets the module's flag (nothing reads it).
 void LOGEND();
 bool logEndFlag();

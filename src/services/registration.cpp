@@ -31,6 +31,7 @@ void registerServicesFunctions() {
   base::registerFunction("ERRORSYS", [](Args) { ERRORSYS(); return Value(); });
   base::registerFunction("CGETINFO", [](Args a) { return Value(CGETINFO(arg(a, 0))); });
   base::registerFunction("CREATEGUID", [](Args) { return Value(CREATEGUID()); });
+  base::registerFunction("INFOVERSION", [](Args) { return Value(INFOVERSION()); });
   base::registerFunction("EMAILVALIDO", [](Args a) { return Value(EMAILVALIDO(text(a, 0))); });
   base::registerFunction("E", [](Args a) { return Value(E(text(a, 0))); });
   base::registerFunction("D", [](Args a) { return Value(D(text(a, 0))); });

@@ -475,6 +475,17 @@ TEST_F(ErrorHandlerTest, GuidsAreTheStandardTextAndNew) {
   EXPECT_EQ(made.size(), 50u);
 }
 
+TEST_F(ErrorHandlerTest, VersionSectionListsTheVersionRecordFieldByField) {
+  EXPECT_EQ(services::INFOVERSION(), "\r\nInformación sobre la versión.\r\n" + std::string(29, '=') + "\r\n");
+  base::registerFunction("AQZVERSION", [](base::Args) {
+    using base::Value;
+    return Value::makeArray({Value::makeArray({Value("VERSION"), Value("2011 R03")}),
+                             Value::makeArray({Value("LMSGACT"), Value(true)})});
+  });
+  EXPECT_EQ(services::INFOVERSION(), "\r\nInformación sobre la versión.\r\n" + std::string(29, '=') +
+                               "\r\n Version: 2011 R03\r\n Lmsgact: .T.\r\n");
+}
+
 TEST_F(ErrorHandlerTest, MailAddressesNeedAnAtAndADotUnlessEmpty) {
   const struct {
     const char* address;
