@@ -1,0 +1,59 @@
+// Registration of the dictionary layer's routines by name, and its reset (contract in registration.h).
+//
+// Each wrapper reads its arguments as data passes them: a missing or nil argument takes the routine's
+// default.
+#include "dictionary/registration.h"
+
+#include "base/registry.h"
+#include "base/value.h"
+#include "dictionary/dictionary_tables.h"
+#include "dictionary/reindex.h"
+#include "dictionary/relations.h"
+#include "dictionary/tdictqz.h"
+
+namespace dictionary {
+
+namespace {
+
+using base::Args;
+using base::Value;
+
+const Value& arg(Args a, std::size_t i) {
+  static const Value nil;
+  return i < a.size() ? a[i] : nil;
+}
+std::string text(Args a, std::size_t i) { return arg(a, i).textOr({}); }
+bool logical(Args a, std::size_t i, bool fallback = false) { return arg(a, i).logicalOr(fallback); }
+
+// A tag list as data gives it: {{name, key}, ...}; other elements are skipped.
+std::vector<DictionaryTag> tagsOf(const Value& list) {
+  std::vector<DictionaryTag> tags;
+  if (!list.isArray()) return tags;
+  for (const Value& entry : *list.array()) {
+    if (!entry.isArray() || entry.array()->size() < 2) continue;
+    const base::Array& pair = *entry.array();
+    if (pair[0].isText() && pair[1].isText()) tags.push_back({pair[0].text(), pair[1].text()});
+  }
+  return tags;
+}
+
+}  // namespace
+
+void registerDictionaryFunctions() {
+  base::registerFunction("AFICHEROS", [](Args) { return AFICHEROS(); });
+  base::registerFunction("ASTRUFICHEROS", [](Args) { return ASTRUFICHEROS(); });
+  base::registerFunction("AINDEXFICHEROS", [](Args) { return AINDEXFICHEROS(); });
+  base::registerFunction("DICTREINDEX", [](Args a) {
+    (void)DICTREINDEX(text(a, 0), logical(a, 1));
+    return Value();
+  });
+  base::registerFunction("TI_INDEXDATA",
+                         [](Args a) { return Value(TI_INDEXDATA(text(a, 0), text(a, 1), tagsOf(arg(a, 2)))); });
+  base::registerFunction("TI_GUARDARELACION", [](Args a) {
+    return Value(TI_GUARDARELACION(text(a, 0), text(a, 1), arg(a, 2), logical(a, 3), logical(a, 4)));
+  });
+}
+
+void resetForTests() { resetDictionaryClassData(); }
+
+}  // namespace dictionary
