@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "dictionary/registration.h"
 #include "expr/expression.h"
 #include "frame/registration.h"
 #include "gui/application.h"
 #include "services/error_handler.h"
 #include "services/registration.h"
+#include "users/registration.h"
 #include "update2012/program.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
   expr::registerExprFunctions();
   frame::registerFrameFunctions();
   services::registerServicesFunctions();
+  dictionary::registerDictionaryFunctions();
+  users::registerUsersFunctions();
   update2012::registerUpdate2012Functions();
   std::vector<std::string> args;
   // The command line comes in the host's UTF-8; the system works in Windows-1252.
