@@ -18,6 +18,7 @@
 #include "update2011/company_run.h"
 #include "update2011/progress_dialog.h"
 #include "update2011/run_state.h"
+#include "update2011/totals.h"
 #include "update2011/update_routines.h"
 
 namespace update2011 {
@@ -113,6 +114,7 @@ int upgrade2011Main(const std::vector<std::string>& args) {
 void registerUpdate2011Functions() {
   frame::registerUpgrade2011Hooks();
   registerUpdateRoutines();
+  registerDocumentTotalsFunctions();
   base::registerFunction("LCHECKVER", [](base::Args) { return Value(LCHECKVER()); });
   base::registerFunction("LORIGENTPV", [](base::Args) { return Value(LORIGENTPV()); });
   base::registerFunction("GETPELLURIN", [](base::Args a) {
