@@ -372,8 +372,8 @@ std::string checkStructure(std::span<const FieldSpec> specs) {
     int width = s.length;
     switch (t) {
       case 'C':
-        if (s.length < 1 || s.length > 255) {
-          return label + ": character width " + std::to_string(s.length) + " is outside 1..255";
+        if (s.length < 1 || s.length > 65535) {
+          return label + ": character width " + std::to_string(s.length) + " is outside 1..65535";
         }
         break;
       case 'N': case 'F':
@@ -436,7 +436,8 @@ std::string encodeTableHeader(const TableHeader& header, std::span<const Field> 
     d[11] = f.type;
     writeLe32(d + 12, static_cast<std::uint32_t>(f.offset));
     d[16] = static_cast<char>(f.length & 0xFF);
-    d[17] = static_cast<char>(f.decimals);
+    // A character field wider than 255 keeps its high byte where the decimals go, as Clipper did.
+    d[17] = static_cast<char>(f.type == 'C' && f.length > 255 ? (f.length >> 8) : f.decimals);
     d[18] = static_cast<char>(f.flags);
     out.append(d, kDescriptorSize);
   }

@@ -88,6 +88,17 @@ TEST_F(TableTest, FoxPro2FieldsRoundTrip) {
   EXPECT_EQ(bytes.back(), '\x1A');
 }
 
+TEST_F(TableTest, CharacterFieldsWiderThan255RoundTrip) {
+  // Catalogues describe a backup in 350 characters; such a width keeps its high byte in the
+  // decimals byte, as Clipper wrote it.
+  const std::string text = std::string(300, 'x') + "fin";
+  expectRoundTrip(folder.file("ancho.dbf"), {{"DESCRIP", 'C', 350, 0}, {"NNUM", 'N', 3, 0}},
+                  {{"DESCRIP", base::Value(text + std::string(47, ' '))}, {"NNUM", base::Value(7.0)}});
+  const std::string bytes = fixtures::readBytes(folder.file("ancho.dbf"));
+  EXPECT_EQ(static_cast<unsigned char>(bytes[32 + 16]), 350 & 0xFF);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[32 + 17]), 350 >> 8);
+}
+
 TEST_F(TableTest, VisualFoxProFieldsRoundTrip) {
   const std::vector<FieldSpec> fields = {{"NENTERO", 'I', 4, 0}, {"NDOBLE", 'B', 8, 2}, {"NMONEDA", 'Y', 8, 0},
                                          {"TMOMENTO", 'T', 8, 0}, {"MNOTAS", 'M', 4, 0}, {"CCODIGO", 'C', 4, 0}};
