@@ -1,0 +1,177 @@
+// Items, names, patterns, the run list and log, and the catalogue structure (contract in
+// backup_run.h).
+#include "backup/backup_run.h"
+
+#include "backup/product.h"
+#include "base/date.h"
+#include "base/number.h"
+#include "base/text.h"
+#include "frame/hooks.h"
+
+namespace backup {
+
+namespace {
+
+std::string withoutBlanks(std::string_view code) {
+  std::string compact;
+  for (char c : code)
+    if (c != ' ') compact += c;
+  return compact;
+}
+
+}  // namespace
+
+std::vector<int> companyItemTypes(int product, bool copyImages, bool copyDocuments) {
+  switch (product) {
+    case kAccounting:
+      if (copyDocuments) return {kCompanyData, kFilingSignatures, kFilingProcesses, kImagesFolder, kAttachedFiles};
+      return {kCompanyData, kFilingSignatures, kFilingProcesses};
+    case kInvoicing:
+      if (copyImages) return {kCompanyData, kImages, kImagesFolder, kAttachedFiles, kElectronicInvoices};
+      return {kCompanyData, kElectronicInvoices};
+    default:
+      if (copyImages) return {kCompanyData, kImagesFolder, kAttachedFiles};
+      return {kCompanyData};
+  }
+}
+
+std::string archiveName(int product, std::string_view code, int type) {
+  const std::string letter(1, productLetter(product));
+  const std::string c = withoutBlanks(code);
+  if (c.empty()) {
+    switch (type) {
+      case kMasterFiles: return "QZ_" + letter + "RAIZ.DAT";
+      case kReportDefinitions: return "QZ_" + letter + "INF.DAT";
+      case kImages: return "QZ_" + letter + "_A.DAT";
+      default: break;
+    }
+  }
+  const std::string stem = "QZ_" + letter + "_" + c;
+  switch (type) {
+    case kFilingSignatures:
+    case kImages: return stem + "A.DAT";
+    case kFilingProcesses: return stem + "B.DAT";
+    case kImagesFolder: return stem + "C.DAT";
+    case kAttachedFiles: return stem + "D.DAT";
+    case kElectronicInvoices: return "QZ_" + letter + c + "64.DAT";
+    default: return stem + ".DAT";
+  }
+}
+
+std::string TC_ZIPNAME(std::string_view code, int type) { return archiveName(productNumber(), code, type); }
+
+std::vector<std::string> itemPatterns(int product, int type, std::string_view code, std::string_view dataFolder) {
+  const std::string index = "*" + frame::INDEXEXT();
+  if (code.empty() || base::allTrim(code).empty()) {
+    if (type == kMasterFiles) {
+      const std::string d(dataFolder);
+      return {d + "*.DBF", d + index, d + "*.TXT"};
+    }
+    if (type == kReportDefinitions) {
+      const std::string r = productReportFolder(product);
+      return {r + "\\*.DBF", r + "\\*.TXT", r + "\\" + index};
+    }
+    if (type == kImages) return {"..\\DBF\\BMP\\*.*"};
+  }
+  const std::string folder = companyFolder(product, code);
+  switch (type) {
+    case kCompanyData: {
+      std::vector<std::string> patterns = {folder + "\\*.DBF", folder + "\\" + index, folder + "\\*.TXT"};
+      if (product == kAccounting) patterns.push_back(folder + "\\*.RTF");
+      return patterns;
+    }
+    case kFilingSignatures: return {folder + "\\TELEMA\\FIRMA\\*.*"};
+    case kFilingProcesses: return {folder + "\\TELEMA\\PROCESO\\*.*"};
+    case kImages: return {folder + "\\BMP\\*.*"};
+    case kImagesFolder: return {folder + "\\IMAGES\\*.*"};
+    case kElectronicInvoices:
+      return {folder + "\\F64\\*.F64", folder + "\\F64\\*.DBF", folder + "\\F64\\*XADES*.XML"};
+    case kAttachedFiles: return {folder + "\\FILES\\*.*"};
+    default: return {};
+  }
+}
+
+BackupRun& backupRun() {
+  static BackupRun run;
+  return run;
+}
+
+void resetBackupRun() { backupRun() = BackupRun{}; }
+
+bool TC_ADDLOG(std::string_view line) {
+  backupRun().log += base::rTrim(line) + "\r\n";
+  return true;
+}
+
+bool logSaysCancelled() { return base::upper(backupRun().log).find("PROCESO CANCELADO") != std::string::npos; }
+
+const std::vector<dbf::FieldSpec>& catalogueHeadFields() {
+  static const std::vector<dbf::FieldSpec> fields = {
+      {"Discos", 'N', 3, 0},      {"DiscoSt", 'N', 3, 0},   {"DiscoEnd", 'N', 3, 0}, {"Autor", 'C', 150, 0},
+      {"Descrip", 'C', kCommentWidth, 0},   {"FechaCop", 'D', 8, 0},  {"HoraCop", 'C', 8, 0},  {"Bytes", 'N', 10, 0},
+      {"Completa", 'L', 1, 0},    {"Destino", 'C', 150, 0}, {"TipoDat", 'N', 1, 0},  {"TCVersion", 'C', 110, 0}};
+  return fields;
+}
+
+const std::vector<dbf::FieldSpec>& companyMarkFields() {
+  static const std::vector<dbf::FieldSpec> fields = {
+      {"lCopiar", 'L', 1, 0}, {"lCopIma", 'L', 1, 0}, {"lCopDoc", 'L', 1, 0}, {"lCopFil", 'L', 1, 0}};
+  return fields;
+}
+
+std::vector<dbf::FieldSpec> catalogueStructure(const std::vector<dbf::FieldSpec>& company,
+                                               const std::vector<dbf::FieldSpec>& version) {
+  std::vector<dbf::FieldSpec> fields = catalogueHeadFields();
+  auto taken = [&fields](const std::string& name) {
+    for (const dbf::FieldSpec& f : fields)
+      if (base::upper(f.name) == base::upper(name)) return true;
+    return false;
+  };
+  for (const dbf::FieldSpec& f : company) fields.push_back(f);
+  for (const dbf::FieldSpec& f : companyMarkFields()) fields.push_back(f);
+  for (const dbf::FieldSpec& f : version)
+    if (!taken(f.name)) fields.push_back(f);
+  return fields;
+}
+
+base::Value VersionRecord::value(int n) const {
+  return n >= 1 && n <= static_cast<int>(values.size()) ? values[static_cast<std::size_t>(n - 1)] : base::Value();
+}
+
+std::string VersionRecord::text(int n) const {
+  const base::Value v = value(n);
+  if (v.isDate()) return base::dToC(v.date());
+  if (v.isText()) return base::rTrim(v.text());
+  if (v.isNumber()) return base::allTrim(base::str(v.number()));
+  return "";
+}
+
+std::string versionMark(int product, const VersionRecord& version) {
+  const int width = version.fields.size() >= 3 ? version.fields[2].length : 0;
+  std::string versionText = base::lTrim(version.value(3).textOr(""));
+  if (width > 0) versionText = base::padR(versionText, width);
+  return productWord(product) + "&" + version.text(2) + "&" + versionText + "&" + releaseNumber() + "&" + "0" + "&";
+}
+
+std::string catalogueFileName(int product, const BackupRun& run) {
+  const std::string stem = std::string("QZ") + productLetter(product);
+  if (run.companies > 1 || run.items.empty()) return stem + ".CAT";
+  return stem + withoutBlanks(run.items.front().code) + ".CAT";
+}
+
+std::string catalogueWorkTable(std::string_view user) { return "Catal" + std::string(user); }
+std::string copyCompaniesWorkTable(std::string_view user) { return "TCEmpr" + std::string(user); }
+std::string restoreCompaniesWorkTable(std::string_view user) { return "TREmpr" + std::string(user); }
+std::string restoreItemsWorkTable(std::string_view user) { return "TRTele" + std::string(user); }
+
+std::string kilobytesText(std::int64_t bytes) {
+  std::string digits = std::to_string(bytes / 1024);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += '.';
+    grouped += digits[i];
+  }
+  return base::padL(grouped, 11);
+}
+
+}  // namespace backup

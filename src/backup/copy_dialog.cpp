@@ -1,0 +1,686 @@
+// The backup and restore dialog and the backup run (contract in copy_dialog.h).
+//
+// Map:
+//   1. access, other users, destination, selection
+//   2. the catalogue records of a run and its log
+//   3. the step dialog (step 1: archives, step 2: copy)
+//   4. COPIASEG: work tables, the dialog and its end
+#include "backup/copy_dialog.h"
+
+#include <array>
+
+#include "backup/archives.h"
+#include "backup/disk_copy.h"
+#include "backup/product.h"
+#include "base/date.h"
+#include "base/registry.h"
+#include "base/text.h"
+#include "base/value.h"
+#include "controls/tbutton.h"
+#include "controls/tcheckbox.h"
+#include "controls/tdialog.h"
+#include "controls/tfolder.h"
+#include "controls/tget.h"
+#include "controls/tmeter.h"
+#include "controls/tsay.h"
+#include "controls/table_source.h"
+#include "controls/twbrowse.h"
+#include "dbf/tablefiles.h"
+#include "dbf/workarea.h"
+#include "frame/config_paths.h"
+#include "frame/msgbox.h"
+#include "frame/netuse.h"
+#include "frame/startup_settings.h"
+#include "frame/users_state.h"
+#include "frame/views.h"
+#include "frame/zip_drive.h"
+#include "os/clock.h"
+#include "os/file.h"
+#include "os/outside_names.h"
+#include "os/path.h"
+
+namespace backup {
+
+namespace {
+
+using base::Value;
+
+Value atencion() { return Value("Atención"); }
+
+std::vector<HelpTopic>& topics() {
+  static std::vector<HelpTopic> t;
+  return t;
+}
+
+// The text of a field of the current record, right-trimmed ("" when missing).
+std::string fieldText(dbf::WorkArea& area, std::string_view name) {
+  const int pos = area.fieldPos(name);
+  return pos > 0 ? base::rTrim(area.fieldGet(pos).textOr("")) : std::string();
+}
+
+bool fieldLogical(dbf::WorkArea& area, std::string_view name) {
+  const int pos = area.fieldPos(name);
+  return pos > 0 && area.fieldGet(pos).logicalOr(false);
+}
+
+}  // namespace
+
+std::string noAccessText(std::string_view userName) {
+  return "Opción no accesible para el usuario " + std::string(userName) + "." + "\n\r" + "Consulte su mapa de accesos";
+}
+
+int MAKEHELPC() {
+  topics() = {{"999000110", "copiaseguridad", "Copias de seguridad"},
+              {"999000111", "copiaseguridadcopiar", "Copias de seguridad"},
+              {"999000112", "copiaseguridadrecuperar", "Copias de seguridad"}};
+  return 0;
+}
+
+const std::vector<HelpTopic>& helpTopics() { return topics(); }
+
+// ==== 1. Access, other users, destination, selection ====================================================
+
+std::string CACCESO() {
+  const std::string data = frame::CPATHSTART();
+  std::string map;
+  bool userFound = false;
+  if (!frame::LNETUSE(data + "Usuarios", false, 1, "USUACCESO")) return "0";
+  if (dbf::WorkArea* users = dbf::areaOf("USUACCESO")) {
+    const std::string code = base::allTrim(frame::CCODUSUARIO());
+    const int pos = users->fieldPos("CCODIGO");
+    for ((void)users->goTop(); pos > 0 && !users->eof(); (void)users->skip(1)) {
+      if (base::allTrim(users->fieldGet(pos).textOr("")) == code) {
+        map = base::allTrim(fieldText(*users, "ACCESOS1"));
+        userFound = true;
+        break;
+      }
+    }
+    dbf::closeArea(users->number());
+  }
+  if (!userFound) return "0";
+  map = base::padR(map, 255, '0');
+  std::uint32_t option = 0;
+  if (!frame::LNETUSE(data + "menu", false, 1, "MENUACCESO")) return "0";
+  if (dbf::WorkArea* menu = dbf::areaOf("MENUACCESO")) {
+    (void)menu->setOrderNumber(0);
+    for ((void)menu->goTop(); !menu->eof(); (void)menu->skip(1)) {
+      if (base::upper(base::allTrim(fieldText(*menu, "NAME"))) == "COPIASEG") {
+        option = menu->recNo();
+        break;
+      }
+    }
+    dbf::closeArea(menu->number());
+  }
+  if (option == 0 || option > map.size()) return "0";
+  return map.substr(option - 1, 1);
+}
+
+namespace {
+
+// Step 3 of the opening: nobody but the current user is logged in.
+bool othersConnected() {
+  if (!frame::LNETUSE(frame::CPATHSTART() + "Usuarios", true, 1, "USUACTIVOS")) return true;
+  bool others = false;
+  if (dbf::WorkArea* users = dbf::areaOf("USUACTIVOS")) {
+    const std::string code = base::allTrim(frame::CCODUSUARIO());
+    for ((void)users->goTop(); !users->eof(); (void)users->skip(1)) {
+      if (base::allTrim(fieldText(*users, "CCODIGO")) != code && fieldLogical(*users, "LACTIVO")) others = true;
+    }
+    dbf::closeArea(users->number());
+  }
+  return others;
+}
+
+}  // namespace
+
+std::string unattendedFolder(const VersionRecord& version) {
+  const std::string versionText = base::allTrim(version.text(3));
+  const std::string ninth = base::padL(base::allTrim(version.text(9)), 2, '0');
+  const std::string base = os::systemPath(os::runningProgramFolder()) + "\\Copia\\" + versionText + ninth + ".";
+  for (int n = 1;; ++n) {
+    const std::string folder = base + std::to_string(n);
+    if (!os::folderExists(folder) && !os::fileExists(folder)) return folder;
+  }
+}
+
+bool TC_CSELDESTINO(std::string& destination, controls::TSay* label, const VersionRecord* version) {
+  std::string chosen;
+  if (LCOMANDLINE()) {
+    chosen = CGETDIRECTORIO();
+    if (chosen.empty() && version != nullptr) chosen = unattendedFolder(*version);
+    if (!chosen.empty() && !os::folderExists(chosen)) {
+      // Made here, not through a batch file: the folder is one argument of ours, never shell text.
+      (void)os::makeFolders(chosen);
+      if (!os::folderExists(chosen)) {
+        (void)NERRORLEVEL(4);
+        return false;
+      }
+    }
+  } else {
+    std::string start = frame::CGETCONFIGPATH(kDestinationKey);
+    if (start.empty()) start = kComputerRoot;
+    chosen = frame::CGETFOLDER("Seleccione directorio", start);
+  }
+  chosen = base::allTrim(chosen);
+  bool ok = false;
+  if (!chosen.empty()) {
+    frame::SETCONFIGPATH(kDestinationKey, chosen);
+    if (chosen.back() != '\\') chosen += '\\';
+    destination = chosen;
+    ok = true;
+  } else if (destination.empty()) {
+    destination = "A:\\";
+  }
+  if (label != nullptr) label->SetText(destination);
+  return ok;
+}
+
+bool TC_LSELCOM(std::string_view alias, SelectionKind kind) {
+  dbf::WorkArea* area = dbf::areaOf(alias);
+  if (area == nullptr) return true;
+  auto put = [area](const char* field, bool on) { (void)area->fieldPut(field, Value(on)); };
+  auto lockAndWrite = [&](auto&& write) {
+    if (!area->rLock(area->recNo())) return;
+    write();
+    (void)area->unlock();
+  };
+  switch (kind) {
+    case SelectionKind::Toggle:
+      if (!area->eof()) lockAndWrite([&] { put("LCOPIAR", !fieldLogical(*area, "LCOPIAR")); });
+      break;
+    case SelectionKind::ToggleImages:
+      if (!area->eof()) lockAndWrite([&] { put("LCOPIMA", !fieldLogical(*area, "LCOPIMA")); });
+      break;
+    case SelectionKind::ToggleDocuments:
+      if (!area->eof()) {
+        lockAndWrite([&] {
+          const bool on = !fieldLogical(*area, "LCOPDOC");
+          put("LCOPDOC", on);
+          put("LCOPIMA", on);
+          put("LCOPFIL", on);
+        });
+      }
+      break;
+    case SelectionKind::All:
+    case SelectionKind::None: {
+      const std::uint32_t here = area->recNo();
+      const bool on = kind == SelectionKind::All;
+      for ((void)area->goTop(); !area->eof(); (void)area->skip(1)) {
+        lockAndWrite([&] {
+          put("LCOPIAR", on);
+          put("LCOPIMA", on);
+          put("LCOPDOC", on);
+        });
+      }
+      (void)area->goTo(here);
+      break;
+    }
+  }
+  return true;
+}
+
+// ==== 2. The catalogue records of a run and its log ====================================================
+
+namespace {
+
+void logHeader(const CopySession& session, const CopyRequest& request) {
+  const std::string name = productDisplayName(session.product);
+  TC_ADDLOG("Fecha y hora de la Copia " + base::dToC(frame::DSETDATE()) + " " + os::timeText());
+  TC_ADDLOG("Producto... : " + name);
+  TC_ADDLOG();
+  TC_ADDLOG("Información de versión");
+  TC_ADDLOG("...." + name);
+  TC_ADDLOG("...." + session.version.text(2));
+  TC_ADDLOG("...." + base::allTrim(session.version.text(3)));
+  TC_ADDLOG("....Release " + releaseNumber());
+  TC_ADDLOG();
+  TC_ADDLOG("Autor...... : " + base::rTrim(request.author));
+  TC_ADDLOG("Destino.... : " + request.destination);
+  TC_ADDLOG("Comentario. : " + base::rTrim(request.comment));
+  TC_ADDLOG();
+}
+
+// Appends one catalogue record: the run's fields, then the company's (or only the title), then the
+// version record's, every one by name.
+bool appendCatalogueRecord(const CopySession& session, const CopyRequest& request, int type, bool whole,
+                           dbf::WorkArea* company, const std::string& title, bool full) {
+  dbf::WorkArea* cat = dbf::areaOf(session.catalogueAlias);
+  if (cat == nullptr || !cat->append()) return false;
+  auto put = [cat](std::string_view field, const Value& v) { (void)cat->fieldPut(field, v); };
+  // Version fields first: a name the company table shares keeps the company's value.
+  for (std::size_t i = 0; i < session.version.fields.size() && i < session.version.values.size(); ++i)
+    put(session.version.fields[i].name, session.version.values[i]);
+  put("DISCOS", Value(1.0));
+  put("DISCOST", Value(1.0));
+  put("DISCOEND", Value(1.0));
+  put("AUTOR", Value(request.author));
+  put("DESCRIP", Value(request.comment));
+  put("FECHACOP", Value(frame::DSETDATE()));
+  put("HORACOP", Value(os::timeText()));
+  put("BYTES", Value(0.0));
+  put("COMPLETA", Value(whole));
+  put("DESTINO", Value(request.destination));
+  put("TIPODAT", Value(static_cast<double>(type)));
+  put("TCVERSION", Value(versionMark(session.product, session.version)));
+  if (company != nullptr) {
+    for (const dbf::FieldSpec& f : session.companyFields) put(f.name, company->fieldGet(company->fieldPos(f.name)));
+    for (const dbf::FieldSpec& f : companyMarkFields()) put(f.name, company->fieldGet(company->fieldPos(f.name)));
+    if (full) put("LCOPIAR", Value(true));
+  } else {
+    const int nameField = companyNameField(session.product);
+    if (nameField <= static_cast<int>(session.companyFields.size()))
+      put(session.companyFields[static_cast<std::size_t>(nameField - 1)].name, Value(title));
+    put("LCOPIAR", Value(true));
+  }
+  (void)cat->unlock();
+  return true;
+}
+
+// Steps 2 to 4 of the run: the kind of copy, one record per item, the whole-installation items.
+void writeCatalogue(CopySession& session, const CopyRequest& request, bool full) {
+  BackupRun& run = backupRun();
+  dbf::WorkArea* companies = dbf::areaOf(session.companiesAlias);
+  TC_ADDLOG("Tipo de copia..... : " + std::string(full ? "Completa" : "Parcial"));
+  TC_ADDLOG("Empresas/ejercicios a copiar. : ");
+  TC_ADDLOG(std::string(39, '-'));
+  if (companies != nullptr) {
+    const std::string codeField = session.companyFields.empty() ? std::string() : session.companyFields[0].name;
+    const int nameField = companyNameField(session.product);
+    const std::string nameFieldName = nameField <= static_cast<int>(session.companyFields.size())
+                                          ? session.companyFields[static_cast<std::size_t>(nameField - 1)].name
+                                          : std::string();
+    for ((void)companies->goTop(); !companies->eof(); (void)companies->skip(1)) {
+      if (!full && !fieldLogical(*companies, "LCOPIAR")) continue;
+      const std::string code = fieldText(*companies, codeField);
+      const std::string name = fieldText(*companies, nameFieldName);
+      bool first = true;
+      for (int type : companyItemTypes(session.product, fieldLogical(*companies, "LCOPIMA"),
+                                       fieldLogical(*companies, "LCOPDOC"))) {
+        if (!appendCatalogueRecord(session, request, type, false, companies, name, full)) continue;
+        run.items.push_back({"", 0, code, name, false, type, false});
+        if (first) {
+          TC_ADDLOG("   " + code + " - " + name);
+          ++run.companies;
+          first = false;
+        }
+      }
+    }
+  }
+  if (full) {
+    struct Whole {
+      int type;
+      const char* title;
+      const char* runTitle;
+      const char* logLine;
+    };
+    std::vector<Whole> whole = {{kMasterFiles, "Ficheros maestros", "Ficheros maestros", "   Ficheros maestros"},
+                                {kReportDefinitions, "Generador de informes", "Generador de informes",
+                                 "   Generador de Informes"}};
+    if (session.product == kInvoicing) whole.push_back({kImages, "Imágenes", "Imagenes", "   Imagenes"});
+    for (const Whole& w : whole) {
+      if (!appendCatalogueRecord(session, request, w.type, true, nullptr, w.title, true)) continue;
+      run.items.push_back({"", 0, "", w.runTitle, false, w.type, false});
+      TC_ADDLOG(w.logLine);
+    }
+  }
+}
+
+// ==== 3. The step dialog ==================================================================================
+
+struct StepControls {
+  std::vector<std::shared_ptr<controls::TSay>> labels;  // 90 to 95
+  std::shared_ptr<controls::TMeter> items, files;
+};
+
+StepDisplay displayOf(StepControls& c) {
+  StepDisplay d;
+  d.say = [&c](int id, std::optional<std::string> text) {
+    const int at = id - kStepLabelFirst;
+    if (at < 0 || at >= static_cast<int>(c.labels.size()) || !c.labels[static_cast<std::size_t>(at)]) return;
+    auto& label = c.labels[static_cast<std::size_t>(at)];
+    if (text) {
+      label->SetText(*text);
+      label->Show();
+    } else {
+      label->Hide();
+    }
+  };
+  d.meter = [&c](int id, double value, double total) {
+    auto& meter = id == kItemsMeter ? c.items : c.files;
+    if (!meter) return;
+    meter->SetTotal(total);
+    meter->Set(value);
+  };
+  return d;
+}
+
+// Runs the two steps; true when step 2 ran.
+bool runSteps(const std::string& catalogueTable, const std::string& destination) {
+  if (LCOMANDLINE()) {
+    if (!TC_COMPRIME()) {
+      (void)NERRORLEVEL(3);
+      return false;
+    }
+    (void)TC_COPYZIPS(catalogueTable, destination);
+    return true;
+  }
+  auto dlg = controls::TDialog::Resource(kStepDialog, nullptr, " Comprimiendo empresas...");
+  StepControls c;
+  for (int id = 90; id <= 95; ++id) c.labels.push_back(controls::TSay::ReDefine(id, std::string(), *dlg));
+  c.items = controls::TMeter::ReDefine(kItemsMeter, {}, 100, *dlg);
+  c.files = controls::TMeter::ReDefine(kFilesMeter, {}, 100, *dlg);
+  for (auto& meter : {c.items, c.files}) {
+    meter->nClrBar = 16711680;
+    meter->nClrBText = 65535;
+  }
+  const StepDisplay display = displayOf(c);
+  bool step2Ran = false;
+  bool firstDone = false;
+  std::shared_ptr<controls::TButton> accept, cancel;
+  controls::TDialog* raw = dlg.get();
+  accept = controls::TButton::ReDefine(kAccept, [&] {
+    if (!firstDone) {
+      accept->Disable();
+      cancel->Disable();
+      if (!TC_COMPRIME(display)) {
+        raw->End(gui::IDCANCEL);
+        return;
+      }
+      firstDone = true;
+      accept->Enable();
+      cancel->Enable();
+      if (c.files) c.files->Hide();
+      if (c.items) c.items->Set(0);
+      accept->SetText("&Finalizar");
+      accept->SetFocus();
+      return;
+    }
+    accept->Disable();
+    cancel->Disable();
+    (void)TC_COPYZIPS(catalogueTable, destination, display);
+    step2Ran = true;
+    raw->End(gui::IDOK);
+  }, *dlg, {}, {}, "&Aceptar");
+  cancel = controls::TButton::ReDefine(kCancel, [&] {
+    TC_BORRAFILES(1);
+    TC_ADDLOG();
+    TC_ADDLOG("Proceso Cancelado.");
+    TC_ADDLOG();
+    raw->End(gui::IDCANCEL);
+  }, *dlg, {}, {}, "&Cancelar");
+  dlg->bInit = [&] {
+    display.say(90, std::string("El proceso de copia consta de 2 pasos. ") +
+                        "Para realizar el primer paso necesitará disponer de espacio " +
+                        "libre en la unidad en la que está instalado el programa.    ");
+    display.say(91, std::string("El espacio necesario dependerá del número de empresas de las ") +
+                        "que desea realizar copia de seguridad. Al menos debe haber " +
+                        "100 Kb. disponibles por cada empresa. " + "Pulse el botón Aceptar para realizar el paso 1.");
+    display.say(92, std::string("Empresa :"));
+    display.say(94, std::string("Fichero :"));
+  };
+  (void)dlg->Activate(true);
+  return step2Ran;
+}
+
+}  // namespace
+
+bool TC_DOCOPIA(CopySession& session, const CopyRequest& request) {
+  logHeader(session, request);
+  bool full = request.full;
+  if (full) {
+    bool allSelected = true;
+    if (dbf::WorkArea* companies = dbf::areaOf(session.companiesAlias)) {
+      for ((void)companies->goTop(); !companies->eof(); (void)companies->skip(1))
+        allSelected = allSelected && fieldLogical(*companies, "LCOPIAR");
+    }
+    if (!allSelected && !LCOMANDLINE() && !frame::MsgYesNo(Value(kPartialQuestion), atencion())) full = false;
+  }
+  writeCatalogue(session, request, full);
+  (void)frame::RESTOREVIEW(session.view);
+  session.view = 0;
+
+  if (backupRun().items.empty()) {
+    if (LCOMANDLINE())
+      (void)NERRORLEVEL(2);
+    else
+      (void)frame::MsgStop(Value(kNothingSelectedText), atencion());
+    return false;
+  }
+  const std::string catalogueTable = session.dataFolder + catalogueWorkTable(session.user);
+  if (!runSteps(catalogueTable, request.destination)) TC_ADDLOG("Proceso Cancelado.");
+  return !logSaysCancelled();
+}
+
+// ==== 4. COPIASEG =========================================================================================
+
+namespace {
+
+std::string indexIfAny(const std::string& table) {
+  return os::fileExists(frame::indexFileOf(table)) ? frame::fileNameOf(table) : std::string();
+}
+
+// Step 4 of the opening: the structures of Empresa and Version and the version record.
+bool readInstallation(CopySession& session) {
+  (void)dbf::closeAllAreas();
+  const std::string empresa = session.dataFolder + "Empresa";
+  const std::string index = indexIfAny(empresa);
+  frame::VIEWBEGIN(true);
+  frame::VIEWADD("Empresa", nullptr, index.empty() ? std::vector<std::string>{} : std::vector<std::string>{index},
+                 "EXCLUSIVE", false, false, session.dataFolder);
+  frame::VIEWADD("Version", nullptr, {}, "EXCLUSIVE", false, false, session.dataFolder);
+  std::vector<std::string> aliases;
+  const int view = frame::NOPENVIEW(&aliases);
+  if (view == 0 || aliases.size() < 2) return false;
+  dbf::WorkArea* e = dbf::areaOf(aliases[0]);
+  dbf::WorkArea* v = dbf::areaOf(aliases[1]);
+  if (e != nullptr) session.companyFields = e->table().structure();
+  if (v != nullptr) {
+    session.version.fields = v->table().structure();
+    (void)v->setOrderNumber(0);
+    if (v->goTop() && !v->eof()) {
+      for (int i = 1; i <= v->fieldCount(); ++i) session.version.values.push_back(v->fieldGet(i));
+    }
+  }
+  (void)frame::RESTOREVIEW(view);
+  return e != nullptr && v != nullptr;
+}
+
+// Step 5: the work tables, opened with Empresa in one view, and the companies offered.
+bool openWorkTables(CopySession& session) {
+  const std::vector<dbf::FieldSpec> catalogue = catalogueStructure(session.companyFields, session.version.fields);
+  std::vector<dbf::FieldSpec> companies = session.companyFields;
+  for (const dbf::FieldSpec& f : companyMarkFields()) companies.push_back(f);
+  const std::string& d = session.dataFolder;
+  const std::string u = session.user;
+  if (!dbf::createTable(d + catalogueWorkTable(u), std::span<const dbf::FieldSpec>(catalogue)) ||
+      !dbf::createTable(d + copyCompaniesWorkTable(u), std::span<const dbf::FieldSpec>(companies)) ||
+      !dbf::createTable(d + restoreCompaniesWorkTable(u), std::span<const dbf::FieldSpec>(catalogue)) ||
+      !dbf::createTable(d + restoreItemsWorkTable(u), std::span<const dbf::FieldSpec>(catalogue)))
+    return false;
+  const std::string index = indexIfAny(d + "Empresa");
+  frame::VIEWBEGIN(true);
+  for (const std::string& name : {catalogueWorkTable(u), copyCompaniesWorkTable(u), restoreCompaniesWorkTable(u),
+                                  restoreItemsWorkTable(u)})
+    frame::VIEWADD(name, nullptr, {}, "EXCLUSIVE", false, false, d);
+  frame::VIEWADD("Empresa", nullptr, index.empty() ? std::vector<std::string>{} : std::vector<std::string>{index},
+                 "EXCLUSIVE", false, false, d);
+  std::vector<std::string> aliases;
+  session.view = frame::NOPENVIEW(&aliases);
+  if (session.view == 0 || aliases.size() < 5) return false;
+  session.catalogueAlias = aliases[0];
+  session.companiesAlias = aliases[1];
+  session.restoreCompaniesAlias = aliases[2];
+  session.restoreItemsAlias = aliases[3];
+  dbf::WorkArea* from = dbf::areaOf(aliases[4]);
+  dbf::WorkArea* to = dbf::areaOf(aliases[1]);
+  if (from == nullptr || to == nullptr) return false;
+  for ((void)from->goTop(); !from->eof(); (void)from->skip(1)) {
+    if (!to->append()) return false;
+    for (const dbf::FieldSpec& f : session.companyFields)
+      (void)to->fieldPut(f.name, from->fieldGet(from->fieldPos(f.name)));
+    (void)to->unlock();
+  }
+  (void)to->goTop();
+  return true;
+}
+
+void eraseWorkTables(const CopySession& session) {
+  if (session.view != 0) (void)frame::RESTOREVIEW(session.view);
+  for (const std::string& name : {catalogueWorkTable(session.user), copyCompaniesWorkTable(session.user),
+                                  restoreCompaniesWorkTable(session.user)}) {
+    const std::string path = session.dataFolder + name;
+    if (os::fileExists(dbf::tableFilePath(path))) (void)dbf::eraseTable(path);
+  }
+}
+
+bool g_dialogResult = false;
+CopySession* g_session = nullptr;
+
+// Makes a session the open one while it lives.
+struct SessionScope {
+  explicit SessionScope(CopySession& s) { g_session = &s; }
+  ~SessionScope() { g_session = nullptr; }
+  SessionScope(const SessionScope&) = delete;
+  SessionScope& operator=(const SessionScope&) = delete;
+};
+
+// The interactive dialog: the copy page, and the restore page handed to its module by name.
+void runMainDialog(CopySession& session, std::string_view title, std::string& destination) {
+  auto dlg = controls::TDialog::Resource(kMainDialog, nullptr, std::string(title) + productDisplayName(session.product));
+  auto folder = controls::TFolder::ReDefine(kFolder, {"&Copiar", "&Recuperar"}, {kCopyPage, kRestorePage}, *dlg);
+  controls::TDialog& page = *folder->aDialogs[0];
+
+  CopyRequest request;
+  request.author = base::padR("Usuario " + frame::CUSUARIO(), 150);
+  request.comment = std::string(kCommentWidth, ' ');
+  bool full = false;
+
+  dbf::WorkArea* companies = dbf::areaOf(session.companiesAlias);
+  const int nameField = companyNameField(session.product);
+  std::vector<std::string> columns = {"IIF(LCOPIAR,\"X\",\" \")", "IIF(LCOPIMA,\"X\",\" \")",
+                                      session.companyFields.empty() ? "\"\"" : session.companyFields[0].name,
+                                      nameField <= static_cast<int>(session.companyFields.size())
+                                          ? session.companyFields[static_cast<std::size_t>(nameField - 1)].name
+                                          : std::string("\"\"")};
+  auto source = std::make_shared<controls::TableSource>(companies ? companies->number() : 0, columns);
+  auto browse = controls::TWBrowse::ReDefine(kBrowse, source, {"Sel.", "Imágenes y Documentos", "Cód. Emp", "Nombre Emp"},
+                                             {25, 140, 75, 200}, page);
+  auto refresh = [&] {
+    source->refresh();
+    browse->Refresh();
+    browse->SetFocus();
+  };
+  auto select = [&](SelectionKind kind) {
+    if (companies != nullptr) {
+      (void)dbf::selectArea(companies->number());
+      if (browse->nAt() > 0) (void)source->goToRow(browse->nAt());
+    }
+    (void)TC_LSELCOM(session.companiesAlias, kind);
+    refresh();
+  };
+  browse->bLDblClick = [&](int, int, unsigned) { select(SelectionKind::Toggle); };
+
+  (void)controls::TGet::ReDefine(kAuthor, controls::SetGet(request.author), page);
+  (void)controls::TGet::ReDefine(kComment, controls::SetGet(request.comment), page);
+  auto label = controls::TSay::ReDefine(kDestinationLabel, std::string(), page);
+  std::vector<std::shared_ptr<controls::TButton>> selectionButtons;
+  selectionButtons.push_back(controls::TButton::ReDefine(kSelect, [&] { select(SelectionKind::Toggle); }, page));
+  selectionButtons.push_back(controls::TButton::ReDefine(kSelectAll, [&] { select(SelectionKind::All); }, page));
+  selectionButtons.push_back(controls::TButton::ReDefine(kSelectNone, [&] { select(SelectionKind::None); }, page));
+  auto images = controls::TButton::ReDefine(kCopyImages, [&] { select(SelectionKind::ToggleImages); }, page);
+  selectionButtons.push_back(images);
+  selectionButtons.push_back(
+      controls::TButton::ReDefine(kCopyImagesAndDocuments, [&] { select(SelectionKind::ToggleDocuments); }, page));
+  (void)controls::TCheckBox::ReDefine(kFullCopy, controls::SetGet(full), page, [&] {
+    if (full) select(SelectionKind::All);
+    for (auto& b : selectionButtons) full ? b->Disable() : b->Enable();
+  });
+  std::shared_ptr<controls::TButton> accept;
+  (void)controls::TButton::ReDefine(kDestinationButton, [&] {
+    (void)TC_CSELDESTINO(destination, label.get(), &session.version);
+    if (accept) destination.empty() ? accept->Disable() : accept->Enable();
+  }, page);
+  controls::TDialog* raw = dlg.get();
+  accept = controls::TButton::ReDefine(kAccept, [&] {
+    request.destination = destination;
+    request.full = full;
+    browse->Hide();
+    g_dialogResult = TC_DOCOPIA(session, request);
+    browse->Show();
+    raw->End(gui::IDOK);
+  }, page, [&] { return !destination.empty(); });
+  (void)controls::TButton::ReDefine(kCancel, [raw] { raw->End(gui::IDCANCEL); }, page);
+  (void)controls::TButton::ReDefine(kHelpButton, [] {}, page);
+
+  // The restore page belongs to the restore module, which binds its controls when it is present.
+  if (folder->aDialogs.size() > 1) {
+    std::array<Value, 2> args = {Value(base::ObjectPtr(folder->aDialogs[1])), Value(base::ObjectPtr(dlg))};
+    (void)base::tryCallFunction("TC_RECUPERAR", base::Args(args.data(), args.size()));
+  }
+  dlg->bInit = [&] { images->Hide(); };
+  (void)dlg->Activate(true);
+}
+
+}  // namespace
+
+void setDialogResult(bool ok) { g_dialogResult = ok; }
+
+CopySession* currentSession() { return g_session; }
+
+bool COPIASEG(int product, std::string_view title) {
+  resetBackupRun();
+  g_dialogResult = false;
+  CopySession session;
+  session.product = product;
+  session.dataFolder = frame::CPATHSTART();
+  session.user = frame::CCODUSER();
+  SessionScope scope(session);
+
+  if (!LCOMANDLINE()) {
+    if (CACCESO() != "2") {
+      (void)frame::MsgInfo(Value(noAccessText(frame::CUSUARIO())), atencion());
+      return false;
+    }
+    if (othersConnected()) {
+      (void)frame::MsgStop(Value(kOthersConnectedText), atencion());
+      return false;
+    }
+  }
+  if (!readInstallation(session)) return false;
+  if (!openWorkTables(session)) {
+    eraseWorkTables(session);
+    return false;
+  }
+  std::string destination;
+  if (LCOMANDLINE()) {
+    dbf::WorkArea* companies = dbf::areaOf(session.companiesAlias);
+    if (companies == nullptr || companies->lastRec() == 0) {
+      (void)NERRORLEVEL(2);
+      eraseWorkTables(session);
+      return false;
+    }
+    if (!TC_CSELDESTINO(destination, nullptr, &session.version)) {
+      eraseWorkTables(session);
+      return false;
+    }
+    CopyRequest request;
+    request.author = base::padR("Usuario " + frame::CUSUARIO(), 150);
+    request.comment = std::string(kCommentWidth, ' ');
+    request.destination = destination;
+    request.full = true;
+    (void)TC_LSELCOM(session.companiesAlias, SelectionKind::All);
+    g_dialogResult = TC_DOCOPIA(session, request);
+  } else {
+    runMainDialog(session, title, destination);
+  }
+  eraseWorkTables(session);
+  session.view = 0;
+  session.destination = destination;
+  if (!backupRun().log.empty()) {
+    std::array<Value, 2> args = {Value(destination), Value(g_dialogResult)};
+    (void)base::tryCallFunction("TC_WRITELOG", base::Args(args.data(), args.size()));
+  }
+  return g_dialogResult;
+}
+
+}  // namespace backup

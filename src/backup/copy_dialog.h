@@ -1,0 +1,118 @@
+// The backup and restore dialog COPIASEG and the backup run it starts: the access and other-users
+// checks, the per-user work tables, the copy page (selection, destination, author and comment), the
+// catalogue records of a run and the two-step dialog that makes the archives and copies them.
+//
+// An unattended run ("/SILENCE") shows none of the dialogs: it does what pressing "Aceptar" on a
+// full copy and then the step buttons would do, and answers the same.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backup/backup_run.h"
+
+namespace controls {
+class TSay;
+}
+
+namespace backup {
+
+// COPIASEG(product, title): the whole dialog; true when the run that ended it succeeded.
+bool COPIASEG(int product, std::string_view title);
+
+// CACCESO(): the current user's access level to the backup option ("0" when the users table cannot be
+// opened or the menu table has no record named "COPIASEG").
+std::string CACCESO();
+
+// TC_CSELDESTINO(destination, [label], [version]): chooses the destination (ended by "\"); true when
+// a folder was chosen. Without a choice the previous destination stays, or "A:\" when there was none.
+bool TC_CSELDESTINO(std::string& destination, controls::TSay* label = nullptr, const VersionRecord* version = nullptr);
+
+// The folder an unattended run without "/OUT=" copies to: the program folder + "\Copia\" + version
+// + the version record's ninth field (two digits) + "." + n, the first n whose folder does not exist.
+std::string unattendedFolder(const VersionRecord& version);
+
+// What the copy page hands to the run.
+struct CopyRequest {
+  std::string author;       // "Usuario " + user name, padded to 150
+  std::string comment;      // kCommentWidth characters
+  std::string destination;  // ended by "\"
+  bool full = false;        // "Copia completa" ticked
+};
+
+// The state of an open COPIASEG the run works on.
+struct CopySession {
+  int product = 1;
+  std::string dataFolder;                 // with its final separator
+  std::string user;                       // CCODUSER()
+  VersionRecord version;
+  std::vector<dbf::FieldSpec> companyFields;
+  int view = 0;                           // the view of the work tables and Empresa
+  std::string catalogueAlias;             // alias of Catal<user> in the view
+  std::string companiesAlias;             // alias of TCEmpr<user> in the view
+  std::string restoreCompaniesAlias;      // alias of TREmpr<user> in the view
+  std::string restoreItemsAlias;          // alias of TRTele<user> in the view
+  std::string destination;                // the copy's destination, for the run report
+};
+
+// The session of the COPIASEG that is open, nullptr outside one. The restore page, bound by the
+// routine "TC_RECUPERAR" (called by name with the page and the main dialog when it is registered),
+// works on its work tables and ends the dialog through setDialogResult and the dialog's End.
+CopySession* currentSession();
+
+// The result COPIASEG answers; the restore page sets it for the run it starts.
+void setDialogResult(bool ok);
+
+// TC_DOCOPIA: the backup run over the companies of the session; true unless the run log says
+// "PROCESO CANCELADO". Steps run through the step dialog when interactive.
+bool TC_DOCOPIA(CopySession& session, const CopyRequest& request);
+
+// TC_LSELCOM actions on the companies work table: toggle the current company's lCopiar ("Seleccionar"),
+// set or clear lCopiar, lCopIma, lCopDoc of every company ("Todas", "Ninguna"), toggle lCopIma
+// ("Copiar Imágenes"), toggle lCopDoc, lCopIma and lCopFil together ("Copiar Imágenes y Documentos").
+enum class SelectionKind { Toggle, All, None, ToggleImages, ToggleDocuments };
+bool TC_LSELCOM(std::string_view alias, SelectionKind kind);
+
+// The help topics the program registers (MAKEHELPC): topic, page, title.
+struct HelpTopic {
+  std::string topic;
+  std::string page;
+  std::string title;
+};
+int MAKEHELPC();
+const std::vector<HelpTopic>& helpTopics();
+
+// Dialogs and controls.
+inline constexpr const char* kMainDialog = "TC_FOLDERCOPIAS";
+inline constexpr const char* kCopyPage = "TC_COPIAR";
+inline constexpr const char* kRestorePage = "TC_RECUPERAR";
+inline constexpr const char* kStepDialog = "TC_ZIPMAIN";
+inline constexpr int kFolder = 100;
+inline constexpr int kBrowse = 200;
+inline constexpr int kAuthor = 100;
+inline constexpr int kComment = 101;
+inline constexpr int kDestinationLabel = 90;
+inline constexpr int kFullCopy = 201;
+inline constexpr int kDestinationButton = 413;
+inline constexpr int kSelect = 410;
+inline constexpr int kSelectAll = 411;
+inline constexpr int kSelectNone = 412;
+inline constexpr int kCopyImages = 420;
+inline constexpr int kCopyImagesAndDocuments = 421;
+inline constexpr int kAccept = 400;
+inline constexpr int kCancel = 401;
+inline constexpr int kHelpButton = 540;
+
+// Texts.
+inline constexpr const char* kDestinationKey = "copias.seguridad.seldestino";
+inline constexpr const char* kComputerRoot = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
+inline constexpr const char* kOthersConnectedText = "Opción cancelada.\n\rExisten otros usuarios conectados.";
+inline constexpr const char* kNothingSelectedText = "No ha seleccionado ninguna empresa para copiar.\n\rProceso cancelado";
+inline constexpr const char* kPartialQuestion =
+    "Ha marcado la opción de realizar copia completa\n\rpero no ha seleccionado todas las empresas.\n\rSi realiza "
+    "copia completa, se copiarán todas las empresas.\n\r¿ Desea realizar copia completa ?";
+std::string noAccessText(std::string_view userName);
+
+}  // namespace backup

@@ -1,0 +1,456 @@
+// Copying the archives and the catalogue to a floppy set or a folder (contract in disk_copy.h).
+//
+// Map:
+//   1. free space, control files, emptying a disk, plain copies
+//   2. block copies with read-back
+//   3. the floppy set
+//   4. the folder
+//   5. completing and copying the catalogue
+#include "backup/disk_copy.h"
+
+#include <sys/statvfs.h>
+
+#include <algorithm>
+
+#include "backup/backup_run.h"
+#include "backup/product.h"
+#include "base/text.h"
+#include "base/value.h"
+#include "dbf/tablefiles.h"
+#include "dbf/workarea.h"
+#include "frame/msgbox.h"
+#include "frame/netuse.h"
+#include "os/directory.h"
+#include "os/file.h"
+#include "os/path.h"
+#include "os/process.h"
+#include "os/share.h"
+
+namespace backup {
+
+namespace {
+
+FreeSpaceProbe& probe() {
+  static FreeSpaceProbe p;
+  return p;
+}
+
+bool g_failed = false;
+
+base::Value atencion() { return base::Value("Atención"); }
+
+}  // namespace
+
+// ==== 1. Free space, control files, emptying a disk, plain copies ====================================
+
+void setFreeSpaceProbe(FreeSpaceProbe p) { probe() = std::move(p); }
+
+std::int64_t freeSpace(std::string_view drive) {
+  if (probe()) return probe()(drive).value_or(0);
+  const std::string host = os::hostPath(std::string(drive) + "\\");
+  struct statvfs st {};
+  if (host.empty() || ::statvfs(host.c_str(), &st) != 0) return 0;
+  return static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
+}
+
+bool isFloppyDestination(std::string_view destination) {
+  // Only a drive letter names a floppy drive: a folder whose name happens to start with A or B is a
+  // folder like any other.
+  if (destination.size() < 2 || destination[1] != ':') return false;
+  const char letter = base::upperChar(destination[0]);
+  return letter == 'A' || letter == 'B';
+}
+
+int disksNeeded(std::int64_t total) { return static_cast<int>(total / kDiskCapacity) + 1; }
+
+bool TC_LCREACONTROL(std::string_view drive, int disk) {
+  const std::string file = std::string(drive) + "\\DISCO" + std::to_string(disk) + ".~~~";
+  std::optional<os::OpenFile> f =
+      os::OpenFile::open(file, os::AccessMode::ReadWrite, os::ShareMode::Exclusive, os::CreateKind::CreateAlways);
+  return f.has_value() && f->close();
+}
+
+void TC_BORRADISCO(std::string_view folder) {
+  std::string f(folder);
+  if (!f.empty() && f.back() != '\\' && f.back() != '/') f += '\\';
+  for (const os::DirectoryEntry& entry : os::directory(f + "*.*", "HSD")) {
+    const std::string path = f + entry.name;
+    if (entry.attributes.find('D') != std::string::npos) {
+      TC_BORRADISCO(path);
+      (void)os::removeFolder(path);
+      continue;
+    }
+    if (entry.attributes.find('R') != std::string::npos) (void)os::setReadOnly(path, false);
+    (void)os::eraseFile(path);
+  }
+}
+
+std::string DIRECTORYSHORTNAME(std::string_view folder) { return folder.empty() ? std::string() : os::shortPath(folder); }
+
+std::int64_t LZCOPYFILEEX(std::string_view from, std::string_view to) {
+  if (!os::copyFile(from, to, true)) return -1;
+  return os::fileSize(to).value_or(-1);
+}
+
+std::string floppyQuestion(int disks) {
+  return std::string("              Información importante                  \n\r\n\r") +
+         "Si el espacio disponible en el disco no es suficiente para albergar todos los ficheros de la copia de "
+         "seguridad el contenido del disco será eliminado. Necesitará al menos " +
+         std::to_string(disks) + " disquete(s) " + "\n\r\n\r" +
+         "            Opere con extrema precaución             " + "\n\r\n\r" +
+         "          ¿ Confirma el proceso de copia ?           ";
+}
+
+std::string folderQuestion(std::int64_t total) {
+  return "El programa está preparado para copiar los datos al directorio destino seleccionado. Necesitará " +
+         kilobytesText(total) + " Kb. disponibles en la unidad de destino" + "\n\r\n\r" + "¿ Confirma proceso ?";
+}
+
+// ==== 2. Block copies with read-back =================================================================
+
+namespace {
+
+enum class BlockResult { Done, CannotCreate, WriteError };
+
+// Copies up to `limit` bytes of `source` from `offset` into a new file `target`, block by block, each
+// block read back and compared. The blocks go to a temporary beside the target, which takes the
+// target's name only when every block was checked. `copied` receives the bytes copied.
+BlockResult copyBlocks(os::OpenFile& source, std::int64_t offset, std::int64_t sourceSize, std::int64_t room,
+                       const std::string& target, std::int64_t& copied) {
+  copied = 0;
+  const std::string temp = target + ".$$$";
+  std::optional<os::OpenFile> out =
+      os::OpenFile::open(temp, os::AccessMode::ReadWrite, os::ShareMode::Exclusive, os::CreateKind::CreateAlways);
+  if (!out) return BlockResult::CannotCreate;
+  std::string block(static_cast<std::size_t>(kBlockSize), '\0');
+  std::string back(static_cast<std::size_t>(kBlockSize), '\0');
+  BlockResult result = BlockResult::Done;
+  while (offset + copied < sourceSize && copied + kBlockSize < room) {
+    const std::int64_t want = std::min<std::int64_t>(kBlockSize, sourceSize - offset - copied);
+    const std::optional<std::size_t> read = source.readAt(offset + copied, block.data(), static_cast<std::size_t>(want));
+    if (!read || static_cast<std::int64_t>(*read) != want) {
+      result = BlockResult::WriteError;
+      break;
+    }
+    const std::string_view data(block.data(), static_cast<std::size_t>(want));
+    const std::optional<std::size_t> again =
+        out->writeAt(copied, data) ? out->readAt(copied, back.data(), static_cast<std::size_t>(want)) : std::nullopt;
+    if (!again || *again != static_cast<std::size_t>(want) || std::string_view(back.data(), *again) != data) {
+      result = BlockResult::WriteError;
+      break;
+    }
+    copied += want;
+    os::runPendingEvents();
+  }
+  const bool closed = out->sync() && out->close();
+  if (result == BlockResult::Done && !closed) result = BlockResult::WriteError;
+  if (result == BlockResult::Done && copied == 0) {
+    // No room for a block on this disk: no empty part is left to stand for the archive.
+    (void)os::eraseFile(temp);
+    return result;
+  }
+  if (result == BlockResult::Done) {
+    if (os::fileExists(target)) (void)os::eraseFile(target);
+    if (!os::renameFile(temp, target)) result = BlockResult::CannotCreate;
+  }
+  if (result != BlockResult::Done) {
+    (void)os::eraseFile(temp);
+    copied = 0;
+  }
+  return result;
+}
+
+// ==== 3. The floppy set ================================================================================
+
+struct DiskPlace {
+  int first = 0;  // disk of the first block, 0 while none was written
+  int last = 0;   // disk of the last block
+  bool reached = false;
+};
+
+// Asks for a disk until its control file can be created.
+void askForDisk(std::string_view drive, int disk) {
+  while (true) {
+    (void)frame::MsgInfo(base::Value("Introduzca el disco número " + std::to_string(disk)), atencion());
+    if (TC_LCREACONTROL(drive, disk)) return;
+    (void)frame::MsgStop(base::Value(kDiskProtectedText), atencion());
+  }
+}
+
+class FloppyCopy {
+ public:
+  FloppyCopy(std::string drive, std::int64_t reserve, const StepDisplay& display)
+      : drive_(std::move(drive)), reserve_(reserve), display_(display) {}
+
+  // Steps 1 to 3: the question, disk 1 and room on it. False when the user declined.
+  bool prepare(std::int64_t total, bool& diskRefused) {
+    const int disks = disksNeeded(total);
+    if (!frame::MsgYesNo(base::Value(floppyQuestion(disks)), atencion())) return false;
+    TC_SETSAY(display_, 92, std::string("Estado"));
+    TC_SETSAY(display_, 94, std::string("Fichero"));
+    while (true) {
+      (void)frame::MsgInfo(base::Value("Introduzca el disco nº 1"), atencion());
+      if (TC_LCREACONTROL(drive_, 1)) break;
+      if (!frame::MsgYesNo(base::Value(kDiskRefusedText), atencion())) {
+        diskRefused = true;
+        return true;
+      }
+    }
+    while (freeSpace(drive_) - reserve_ <= total + kDiskMargin) {
+      if (frame::MsgYesNo(base::Value(kNoRoomText), atencion())) {
+        TC_SETSAY(display_, 93, std::string("Vaciando disquete..."));
+        TC_BORRADISCO(drive_ + "\\");
+        prepared_ = 1;
+        if (disks > 1) break;
+      }
+    }
+    prepared_ = 1;
+    return true;
+  }
+
+  // Step 4 for one archive.
+  DiskPlace copy(const RunItem& item, const std::string& tempFolder, bool& failed) {
+    DiskPlace place;
+    if (display_.meter) display_.meter(kItemsMeter, 0, static_cast<double>(item.size));
+    TC_SETSAY(display_, 93, "Copiando disquete nº " + std::to_string(disk_));
+    TC_SETSAY(display_, 95, item.archive);
+    std::int64_t room = freeSpace(drive_) - reserve_;
+    std::optional<os::OpenFile> source =
+        os::OpenFile::open(tempFolder + "\\" + item.archive, os::AccessMode::ReadOnly, os::ShareMode::Exclusive);
+    if (!source) {
+      (void)frame::MsgStop(base::Value(kDiskCopyErrorText), atencion());
+      failed = true;
+      return place;
+    }
+    const std::string target = drive_ + "\\" + item.archive;
+    std::int64_t copied = 0;
+    if (item.size + kDiskMargin <= room) {
+      const BlockResult r = copyBlocks(*source, 0, item.size, item.size + kBlockSize + 1, target, copied);
+      if (r != BlockResult::Done) {
+        report(r);
+        failed = true;
+        return place;
+      }
+      place = {disk_, disk_, true};
+      if (display_.meter) display_.meter(kItemsMeter, static_cast<double>(item.size), static_cast<double>(item.size));
+      return place;
+    }
+    // In parts of the same name on consecutive disks.
+    std::int64_t offset = 0;
+    int parts = 0;
+    int refusals = 0;
+    while (offset < item.size) {
+      if (parts > 0) {
+        ++disk_;
+        TC_SETSAY(display_, 93, "Copiando disquete nº " + std::to_string(disk_));
+      }
+      const bool fresh = disk_ != prepared_;
+      if (fresh) {
+        askForDisk(drive_, disk_);
+        TC_SETSAY(display_, 93, std::string("Vaciando disquete..."));
+        TC_BORRADISCO(drive_ + "\\");
+        prepared_ = disk_;
+        room = freeSpace(drive_) - reserve_;
+      }
+      const BlockResult r = copyBlocks(*source, offset, item.size, room, target, copied);
+      if (r == BlockResult::WriteError) {
+        report(r);
+        failed = true;
+        return {};
+      }
+      if (r == BlockResult::CannotCreate) {
+        (void)frame::MsgStop(base::Value(kDiskCopyErrorText), atencion());
+        // The disk is asked for again; after three refusals of one disk the archive is given up.
+        if (++refusals >= 3) {
+          failed = true;
+          return {};
+        }
+        prepared_ = 0;
+        if (parts > 0) --disk_;
+        continue;
+      }
+      refusals = 0;
+      if (copied == 0 && fresh) {
+        // An emptied disk without room for one block would ask for disks for ever.
+        (void)frame::MsgStop(base::Value(kDiskCopyErrorText), atencion());
+        failed = true;
+        return {};
+      }
+      if (copied > 0 && place.first == 0) place.first = disk_;
+      offset += copied;
+      ++parts;
+      if (display_.meter) display_.meter(kItemsMeter, static_cast<double>(offset), static_cast<double>(item.size));
+    }
+    place.last = disk_;
+    place.reached = true;
+    disk_ = prepared_;
+    return place;
+  }
+
+  int disks() const { return disk_; }
+
+ private:
+  void report(BlockResult r) {
+    if (r == BlockResult::WriteError)
+      (void)frame::MsgAlert(base::Value(kDiskWriteErrorText), atencion());
+    else
+      (void)frame::MsgStop(base::Value(kDiskCopyErrorText), atencion());
+  }
+
+  std::string drive_;
+  std::int64_t reserve_;
+  const StepDisplay& display_;
+  int disk_ = 1;      // the disk in the drive
+  int prepared_ = 0;  // the last disk asked for and emptied
+};
+
+// Writes the disk fields of the item's catalogue record.
+void writeDiskFields(dbf::WorkArea& area, std::uint32_t recno, const DiskPlace& place) {
+  if (!area.goTo(recno) || !area.rLock(recno)) return;
+  (void)area.fieldPut("DISCOS", base::Value(static_cast<double>(place.last)));
+  (void)area.fieldPut("DISCOST", base::Value(static_cast<double>(place.first)));
+  (void)area.fieldPut("DISCOEND", base::Value(static_cast<double>(place.last)));
+  (void)area.unlock();
+}
+
+}  // namespace
+
+// ==== 4. The folder and the whole step =================================================================
+
+bool copyFailed() { return g_failed; }
+
+bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, const StepDisplay& display) {
+  BackupRun& run = backupRun();
+  g_failed = false;
+  const int product = productNumber();
+  const std::string temp = temporaryFolder(product);
+  const std::string workFile = dbf::tableFilePath(catalogueTable);
+  const std::int64_t reserve = 2 * os::fileSize(workFile).value_or(0) + 10'000;
+  const std::string target = DIRECTORYSHORTNAME(destination);
+
+  if (!frame::LNETUSE(catalogueTable, true, 1, "CATALOGO")) {
+    TC_BORRAFILES(1);
+    (void)frame::MsgStop(base::Value(kCopyErrorText), atencion());
+    g_failed = true;
+    return true;
+  }
+  dbf::WorkArea* area = dbf::areaOf("CATALOGO");
+  std::int64_t total = reserve;
+  for (const RunItem& item : run.items)
+    if (item.made) total += item.size;
+
+  const bool floppy = isFloppyDestination(destination);
+  const std::string drive = floppy ? std::string(1, base::upperChar(destination[0])) + ":" : std::string();
+  int disks = 1;
+  bool cancelled = false;
+  if (floppy) {
+    FloppyCopy copy(drive, reserve, display);
+    bool refused = false;
+    if (!copy.prepare(total, refused)) {
+      // Declined before anything reached a disk: nothing to complete.
+      TC_BORRAFILES(1);
+      if (area != nullptr) dbf::closeArea(area->number());
+      TC_ADDLOG("Proceso Cancelado.");
+      g_failed = true;
+      return true;
+    }
+    if (refused) {
+      g_failed = true;
+    } else {
+      for (std::size_t i = 0; i < run.items.size(); ++i) {
+        RunItem& item = run.items[i];
+        if (!item.made) continue;
+        bool failed = false;
+        const DiskPlace place = copy.copy(item, temp, failed);
+        g_failed = g_failed || failed;
+        item.reachedDestination = place.reached && !failed;
+        (void)os::eraseFile(temp + "\\" + item.archive);
+        if (item.reachedDestination) writeDiskFields(*area, static_cast<std::uint32_t>(i + 1), place);
+      }
+      disks = copy.disks();
+    }
+  } else {
+    const bool yes = LCOMANDLINE() || frame::MsgYesNo(base::Value(folderQuestion(total)), atencion());
+    if (!yes) {
+      cancelled = true;
+    } else {
+      TC_SETSAY(display, 93, std::string("Copiando empresas..."));
+      TC_SETSAY(display, 92);
+      TC_SETSAY(display, 94);
+      const double count = static_cast<double>(run.items.size());
+      double done = 0;
+      for (RunItem& item : run.items) {
+        if (item.made) {
+          TC_SETSAY(display, 95, item.archive);
+          const std::string copyPath = target + item.archive;
+          if (LZCOPYFILEEX(temp + "\\" + item.archive, copyPath) != item.size) {
+            g_failed = true;
+            (void)frame::MsgStop(base::Value(kFolderCopyErrorText), atencion());
+          } else {
+            item.reachedDestination = true;
+            run.mailFiles.push_back(copyPath);
+          }
+          (void)os::eraseFile(temp + "\\" + item.archive);
+        }
+        if (display.meter) display.meter(kItemsMeter, ++done, count);
+        os::runPendingEvents();
+      }
+    }
+  }
+  if (cancelled) {
+    TC_BORRAFILES(1);
+    g_failed = true;
+    TC_ADDLOG("Proceso Cancelado.");
+  }
+
+  // ==== 5. Completing and copying the catalogue =======================================================
+  bool anyReached = false;
+  for (std::size_t i = 0; area != nullptr && i < run.items.size(); ++i) {
+    const RunItem& item = run.items[i];
+    const auto recno = static_cast<std::uint32_t>(i + 1);
+    if (!area->goTo(recno) || !area->rLock(recno)) continue;
+    if (item.reachedDestination && item.size > 0) {
+      anyReached = true;
+      (void)area->fieldPut("BYTES", base::Value(static_cast<double>(item.size)));
+      if (floppy) (void)area->fieldPut("DISCOS", base::Value(static_cast<double>(disks)));
+    } else {
+      (void)area->deleteRecord();
+    }
+    (void)area->unlock();
+  }
+  if (area != nullptr) dbf::closeArea(area->number());
+
+  if (anyReached) {
+    if (floppy && disks > 1) {
+      std::string first;
+      for (const RunItem& item : run.items)
+        if (item.reachedDestination) {
+          first = item.archive;
+          break;
+        }
+      while (true) {
+        (void)frame::MsgInfo(base::Value("Introduzca el disco número 1"), atencion());
+        if (os::fileExists(drive + "\\" + first)) break;
+        (void)frame::MsgStop(base::Value(kWrongDiskText), atencion());
+      }
+    }
+    const std::string catalogue = (floppy ? drive + "\\" : target) + catalogueFileName(product, run);
+    const std::int64_t copied = LZCOPYFILEEX(workFile, catalogue);
+    run.mailFiles.push_back(catalogue);
+    if (copied != os::fileSize(workFile).value_or(-2)) g_failed = true;
+  } else {
+    g_failed = true;
+  }
+  (void)dbf::eraseTable(catalogueTable);
+
+  if (!g_failed) {
+    if (!LCOMANDLINE()) (void)frame::MsgInfo(base::Value(kSuccessText), atencion());
+  } else if (!LCOMANDLINE()) {
+    (void)frame::MsgStop(base::Value(kBackupFailedText), atencion());
+  } else {
+    (void)NERRORLEVEL(3);
+  }
+  return true;
+}
+
+}  // namespace backup

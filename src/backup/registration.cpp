@@ -1,0 +1,75 @@
+// Registration by name of the backup layer's routines (contract in registration.h).
+#include "backup/registration.h"
+
+#include "backup/archives.h"
+#include "backup/backup_run.h"
+#include "backup/copy_dialog.h"
+#include "backup/disk_copy.h"
+#include "backup/product.h"
+#include "backup/program.h"
+#include "base/registry.h"
+#include "base/value.h"
+
+namespace backup {
+
+namespace {
+
+using base::Args;
+using base::Value;
+
+std::string text(Args a, std::size_t i) { return i < a.size() ? a[i].textOr("") : std::string(); }
+double number(Args a, std::size_t i, double fallback = 0) { return i < a.size() ? a[i].numberOr(fallback) : fallback; }
+
+Value textArray(const std::vector<std::string>& items) {
+  base::Array array;
+  for (const std::string& item : items) array.push_back(Value(item));
+  return Value::makeArray(std::move(array));
+}
+
+void reg(const char* name, base::Function fn) { base::registerFunction(name, std::move(fn)); }
+
+}  // namespace
+
+void registerBackupFunctions() {
+  reg("LCOMANDLINE", [](Args) { return Value(LCOMANDLINE()); });
+  reg("CGETDIRECTORIO", [](Args) { return Value(CGETDIRECTORIO()); });
+  reg("NERRORLEVEL", [](Args a) {
+    return Value(static_cast<double>(!a.empty() && a[0].isNumber() ? NERRORLEVEL(static_cast<int>(a[0].number()))
+                                                                    : NERRORLEVEL()));
+  });
+  reg("LOGOUT", [](Args) { return Value(LOGOUT()); });
+  reg("SALIR", [](Args a) -> Value { SALIR(static_cast<int>(number(a, 0))); });
+  reg("MAKEHELPC", [](Args) { return Value(static_cast<double>(MAKEHELPC())); });
+  reg("ASPLIT", [](Args a) { return textArray(ASPLIT(text(a, 0), text(a, 1))); });
+  reg("CPRODUCTOENDIR", [](Args) { return Value(CPRODUCTOENDIR()); });
+  reg("CGETRELEASE", [](Args a) {
+    return Value(a.empty() || a[0].isNil() ? CGETRELEASE() : CGETRELEASE(text(a, 0)));
+  });
+  reg("ISRUNNING", [](Args a) { return Value(ISRUNNING(static_cast<int>(number(a, 0)))); });
+  reg("COPIASEG", [](Args a) { return Value(COPIASEG(static_cast<int>(number(a, 0, 1)), text(a, 1))); });
+  reg("CACCESO", [](Args) { return Value(CACCESO()); });
+  reg("TC_ZIPNAME", [](Args a) { return Value(TC_ZIPNAME(text(a, 0), static_cast<int>(number(a, 1)))); });
+  reg("TC_ADDLOG", [](Args a) { return Value(TC_ADDLOG(text(a, 0))); });
+  reg("TC_BORRAFILES", [](Args a) {
+    TC_BORRAFILES(static_cast<int>(number(a, 0, 1)));
+    return Value();
+  });
+  reg("SAVESNAMES", [](Args a) { return Value(SAVESNAMES(text(a, 0))); });
+  reg("TC_LCREACONTROL", [](Args a) { return Value(TC_LCREACONTROL(text(a, 0), static_cast<int>(number(a, 1)))); });
+  reg("TC_BORRADISCO", [](Args a) {
+    TC_BORRADISCO(text(a, 0));
+    return Value();
+  });
+  reg("DIRECTORYSHORTNAME", [](Args a) { return Value(DIRECTORYSHORTNAME(text(a, 0))); });
+  reg("LZCOPYFILEEX", [](Args a) { return Value(static_cast<double>(LZCOPYFILEEX(text(a, 0), text(a, 1)))); });
+}
+
+void resetForTests() {
+  resetProductState();
+  resetBackupRun();
+  resetProgramState();
+  setFreeSpaceProbe({});
+  setDialogResult(false);
+}
+
+}  // namespace backup

@@ -1,0 +1,138 @@
+// Step 1 of a backup: the archives the zip program makes, and the check that they hold every file.
+#include "backup/archives.h"
+
+#include "backup/backup_run.h"
+#include "backup_test_support.h"
+#include "dbf/tablefiles.h"
+#include "os/directory.h"
+
+namespace backup {
+namespace {
+
+using frame::testing::shown;
+using testing::BackupTest;
+
+class ArchivesTest : public BackupTest {
+ protected:
+  void SetUp() override {
+    BackupTest::SetUp();
+    startFrame();
+  }
+  void addItem(const std::string& code, int type, const std::string& name = "EMPRESA UNO") {
+    backupRun().items.push_back({"", 0, code, name, false, type, false});
+  }
+  // Unpacks an archive with the zip program into a new folder; its host path.
+  std::string unpack(const std::string& archive) {
+    const std::string out = folder.path() + "/OUT" + std::to_string(++unpacked_);
+    EXPECT_TRUE(os::makeFolders(out));
+    EXPECT_TRUE(os::startProgram(std::string(ZS_BIN_DIR) + "/Zarn.Zip", {"-U", "-F" + archive, out}, true));
+    return out;
+  }
+  int unpacked_ = 0;
+};
+
+TEST_F(ArchivesTest, EachItemBecomesAnArchiveWithItsFiles) {
+  addItem("01", kCompanyData);
+  addItem("01", kImages);
+  addItem("01", kElectronicInvoices);
+  addItem("", kMasterFiles, "Ficheros maestros");
+  auto handler = acceptAll();
+  ASSERT_TRUE(TC_COMPRIME());
+  EXPECT_TRUE(seen.empty());
+  const BackupRun& run = backupRun();
+  EXPECT_EQ(run.items[0].archive, "QZ_F_01.DAT");
+  EXPECT_EQ(run.items[1].archive, "QZ_F_01A.DAT");
+  EXPECT_EQ(run.items[2].archive, "QZ_F0164.DAT");
+  EXPECT_EQ(run.items[3].archive, "QZ_FRAIZ.DAT");
+  for (const RunItem& item : run.items) {
+    EXPECT_TRUE(item.made) << item.archive;
+    EXPECT_EQ(item.size, os::fileSize(".\\TMP\\" + item.archive).value_or(-1)) << item.archive;
+  }
+  const std::string company = unpack(exe + "/TMP/QZ_F_01.DAT");
+  EXPECT_EQ(fixtures::readBytes(company + "/NOTAS.TXT"), "notas de la empresa 01");
+  EXPECT_EQ(fixtures::readBytes(company + "/Clientes.dbf"), fixtures::readBytes(root + "/DBF01/Clientes.dbf"));
+  EXPECT_FALSE(os::fileExists(company + "/logo.bmp"));
+  const std::string images = unpack(exe + "/TMP/QZ_F_01A.DAT");
+  EXPECT_EQ(fixtures::readBytes(images + "/logo.bmp"), std::string(3000, 'b'));
+  // The electronic invoices carry their names table, which is not left behind.
+  const std::string invoices = unpack(exe + "/TMP/QZ_F0164.DAT");
+  EXPECT_TRUE(os::fileExists(invoices + "/FAC0001.F64"));
+  EXPECT_TRUE(os::fileExists(invoices + "/SNAMES.DBF"));
+  EXPECT_FALSE(os::fileExists(root + "/DBF01/F64/SNAMES.DBF"));
+  const std::string master = unpack(exe + "/TMP/QZ_FRAIZ.DAT");
+  EXPECT_TRUE(os::fileExists(master + "/Empresa.dbf"));
+  EXPECT_TRUE(os::fileExists(master + "/Usuarios.dbf"));
+  // The command lines of the last archive, and an empty zip log.
+  EXPECT_EQ(fixtures::readBytes(exe + "/newfiles.txt"),
+            "zarn.zip.exe -C -F.\\TMP\\QZ_FRAIZ.DAT ..\\DBF\\*.DBF\r\n"
+            "zarn.zip.exe -C -F.\\TMP\\QZ_FRAIZ.DAT ..\\DBF\\*.cdx\r\n"
+            "zarn.zip.exe -C -F.\\TMP\\QZ_FRAIZ.DAT ..\\DBF\\*.TXT\r\n");
+  EXPECT_EQ(fixtures::readBytes(exe + "/Zip.Log"), "");
+}
+
+TEST_F(ArchivesTest, AnItemWithoutFilesGetsNoArchive) {
+  addItem("02", kImagesFolder, "EMPRESA DOS");
+  auto handler = acceptAll();
+  ASSERT_TRUE(TC_COMPRIME());
+  EXPECT_FALSE(backupRun().items[0].made);
+  EXPECT_EQ(backupRun().items[0].archive, "");
+  EXPECT_FALSE(os::fileExists(".\\TMP\\QZ_F_02C.DAT"));
+}
+
+TEST_F(ArchivesTest, AZipProgramThatMissesAFileFailsTheStep) {
+  // A zip program that says nothing and leaves the text files out.
+  frame::setZipRunner([](std::string_view, const std::vector<std::string>& args) {
+    if (args.size() >= 3 && args[2].find("*.TXT") != std::string::npos) return;
+    (void)os::startProgram(std::string(ZS_BIN_DIR) + "/Zarn.Zip", args, true);
+  });
+  addItem("01", kImages);
+  addItem("01", kCompanyData);
+  auto handler = acceptAll();
+  EXPECT_FALSE(TC_COMPRIME());
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].text, shown(kZipErrorText));
+  EXPECT_EQ(seen[0].title, "Atención");
+  EXPECT_EQ(seen[1].text, shown(kStepOneFailedText));
+  EXPECT_TRUE(backupRun().zipFailed);
+  EXPECT_TRUE(backupRun().items[0].made);
+  EXPECT_FALSE(backupRun().items[1].made);
+  EXPECT_FALSE(os::fileExists(".\\TMP\\QZ_F_01.DAT"));  // never presented as complete
+  EXPECT_NE(fixtures::readBytes(exe + "/Zip.Log").find("NOTAS.TXT"), std::string::npos);
+}
+
+TEST_F(ArchivesTest, ALeftoverArchiveLendsNothing) {
+  ASSERT_TRUE(os::makeFolders(exe + "/TMP"));
+  ASSERT_TRUE(os::makeFolders(folder.path() + "/OLD"));
+  testing::writeFile(folder.path() + "/OLD/VIEJO.TXT", "viejo");
+  ASSERT_TRUE(os::startProgram(std::string(ZS_BIN_DIR) + "/Zarn.Zip",
+                               {"-C", "-F" + exe + "/TMP/QZ_F_01.DAT", folder.path() + "/OLD/*.TXT"}, true));
+  addItem("01", kCompanyData);
+  auto handler = acceptAll();
+  ASSERT_TRUE(TC_COMPRIME());
+  const std::string out = unpack(exe + "/TMP/QZ_F_01.DAT");
+  EXPECT_FALSE(os::fileExists(out + "/VIEJO.TXT"));
+  EXPECT_TRUE(os::fileExists(out + "/NOTAS.TXT"));
+}
+
+TEST_F(ArchivesTest, ErasesTheTemporaryArchives) {
+  addItem("01", kCompanyData);
+  auto handler = acceptAll();
+  ASSERT_TRUE(TC_COMPRIME());
+  ASSERT_TRUE(os::fileExists(".\\TMP\\QZ_F_01.DAT"));
+  TC_BORRAFILES(1);
+  EXPECT_FALSE(os::fileExists(".\\TMP\\QZ_F_01.DAT"));
+}
+
+TEST_F(ArchivesTest, NamesTableOfElectronicInvoices) {
+  EXPECT_EQ(SAVESNAMES("..\\DBF02\\"), "..\\DBF02\\snames.dbf");
+  EXPECT_FALSE(os::fileExists("..\\DBF02\\snames.dbf"));
+  EXPECT_EQ(SAVESNAMES("..\\DBF01\\F64\\"), "..\\DBF01\\F64\\snames.dbf");
+  ASSERT_TRUE(os::fileExists("..\\DBF01\\F64\\snames.dbf"));
+  ASSERT_TRUE(dbf::useTable("..\\DBF01\\F64\\snames", dbf::UseOptions{"S", false, true}));
+  EXPECT_EQ(dbf::areaOf("S")->fieldCount(), 2);
+  EXPECT_EQ(dbf::areaOf("S")->lastRec(), 0u);
+  dbf::closeArea(dbf::areaOf("S")->number());
+}
+
+}  // namespace
+}  // namespace backup

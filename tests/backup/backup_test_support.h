@@ -1,0 +1,122 @@
+// Helpers of the backup tests: a builder-made invoicing installation with two companies and files of
+// every kind, the frame started in its program folder, and the real zip program run from bin/.
+#pragma once
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "backup/product.h"
+#include "backup/registration.h"
+#include "base/date.h"
+#include "base/text.h"
+#include "base/value.h"
+#include "dbf/workarea.h"
+#include "fixtures/installation.h"
+#include "fixtures/tables.h"
+#include "gui/control_widgets.h"
+#include "gui/messages.h"
+#include "frame/config_paths.h"
+#include "frame/frame_test_support.h"
+#include "frame/program_hooks.h"
+#include "frame/startup.h"
+#include "frame/users_state.h"
+#include "frame/zip_drive.h"
+#include "os/file.h"
+#include "os/outside_names.h"
+#include "os/process.h"
+
+namespace backup::testing {
+
+// The version table of the installations here: the fields the backup reads by position and name.
+inline fixtures::TableSpec versionTable(const std::string& version = "2012 R01", const std::string& compatible = "A1") {
+  return {"Version.Dbf",
+          {{"PRODUCTO", 'C', 10, 0},
+           {"FECHAVER", 'D', 8, 0},
+           {"CVERSION", 'C', 20, 0},
+           {"VERSION", 'C', 20, 0},
+           {"FECHA", 'D', 8, 0},
+           {"CPATHACT", 'C', 100, 0},
+           {"LMSGACT", 'L', 1, 0},
+           {"COMPATIBLE", 'C', 10, 0},
+           {"REVISION", 'C', 2, 0}},
+          {{base::Value("OLVARIN"), base::Value(base::makeDate(2012, 3, 1)), base::Value(version),
+            base::Value(version), base::Value(base::makeDate(2012, 3, 1)), base::Value(), base::Value(true),
+            base::Value(compatible), base::Value("7")}}};
+}
+
+// The menu table: the backup option is its second record.
+inline fixtures::TableSpec menuTable() {
+  return {"menu.dbf",
+          {{"NAME", 'C', 20, 0}, {"PROMPT", 'C', 40, 0}},
+          {{base::Value("EMPRESAS"), base::Value("Empresas")}, {base::Value("COPIASEG"), base::Value("Copias")}}};
+}
+
+// A field of the current record by name.
+inline base::Value field(dbf::WorkArea& area, const char* name) { return area.fieldGet(area.fieldPos(name)); }
+
+inline void writeFile(const std::string& path, const std::string& bytes) { fixtures::writeBytes(path, bytes); }
+
+class BackupTest : public frame::testing::FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    backup::resetForTests();
+    frame::registerVaultcopyHooks();
+    registerBackupFunctions();
+    root = folder.path() + "/INST";
+    fixtures::DestinationSpec spec;
+    spec.companies = {{"01", "EMPRESA UNO", "B1"}, {"02", "EMPRESA DOS", "B2"}};
+    spec.extraTables = {versionTable(), menuTable()};
+    ASSERT_TRUE(fixtures::buildDestination(root, spec));
+    writeCompany("01", true);
+    writeCompany("02", false);
+    exe = root + "/EXE";
+    os::setProgramFolder(exe);
+    ASSERT_EQ(::chdir(exe.c_str()), 0);
+    useRealZip();
+  }
+  void TearDown() override {
+    frame::setZipRunner({});
+    backup::resetForTests();
+    FrameTest::TearDown();
+  }
+
+  // The zip program of bin/, started by its full path.
+  static void useRealZip() {
+    frame::setZipRunner([](std::string_view, const std::vector<std::string>& args) {
+      (void)os::startProgram(std::string(ZS_BIN_DIR) + "/Zarn.Zip", args, true);
+    });
+  }
+
+  // A company folder with tables and text; with extras also images, an electronic invoice and files.
+  void writeCompany(const std::string& code, bool extras) {
+    const std::string dir = root + "/DBF" + code;
+    ASSERT_TRUE(os::makeFolders(dir));
+    ASSERT_TRUE(fixtures::makeTable(dir + "/Clientes.dbf", {{"CCODCLI", 'C', 6, 0}, {"CNOMCLI", 'C', 30, 0}},
+                                    {{base::Value("000001"), base::Value("CLIENTE " + code)}}));
+    writeFile(dir + "/NOTAS.TXT", "notas de la empresa " + code);
+    if (!extras) return;
+    for (const char* sub : {"BMP", "IMAGES", "FILES", "F64"}) ASSERT_TRUE(os::makeFolders(dir + "/" + sub));
+    writeFile(dir + "/BMP/logo.bmp", std::string(3000, 'b'));
+    writeFile(dir + "/IMAGES/foto.jpg", "jpg");
+    writeFile(dir + "/FILES/contrato.pdf", "pdf");
+    writeFile(dir + "/F64/FAC0001.F64", "factura");
+  }
+
+  // The frame started as the program starts it, with the supervisor as the user.
+  void startFrame(bool unattended = true) {
+    setUnattended(unattended);
+    setProductNumber(detectProduct());
+    frame::ARRANQUE(chooseDataFolder(), false);
+    (void)frame::CCODUSUARIO("00");
+    (void)frame::CCODUSER("00");
+    frame::setCurrentUserName("Supervisor");
+  }
+
+  std::string root;
+  std::string exe;
+};
+
+}  // namespace backup::testing

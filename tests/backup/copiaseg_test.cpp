@@ -1,0 +1,341 @@
+// The backup and restore dialog: access, other users, the unattended run and the interactive copy.
+#include "backup/copy_dialog.h"
+
+#include "backup/archives.h"
+#include "backup/backup_run.h"
+#include "backup/disk_copy.h"
+#include "backup/program.h"
+#include "backup_test_support.h"
+#include "gui/common_dialogs.h"
+#include "frame/startup_settings.h"
+#include "os/path.h"
+
+namespace backup {
+namespace {
+
+using frame::testing::shown;
+using testing::BackupTest;
+using testing::field;
+
+class CopiasegTest : public BackupTest {
+ protected:
+  void setUserField(std::uint32_t recno, const char* field, const base::Value& value) {
+    ASSERT_TRUE(dbf::useTable(root + "/DBF/Usuarios", dbf::UseOptions{"U", true}));
+    dbf::WorkArea* u = dbf::areaOf("U");
+    while (u->lastRec() < recno) ASSERT_TRUE(u->append());
+    ASSERT_TRUE(u->goTo(recno));
+    ASSERT_TRUE(u->fieldPut(field, value));
+    dbf::closeArea(u->number());
+  }
+  struct Record {
+    int type;
+    std::string code;
+    std::string name;
+    bool full;
+    std::string mark;
+  };
+  std::vector<Record> catalogue(const std::string& path) {
+    std::vector<Record> out;
+    EXPECT_TRUE(dbf::useTable(path, dbf::UseOptions{"CAT", false, true}));
+    dbf::WorkArea* a = dbf::areaOf("CAT");
+    if (a == nullptr) return out;
+    for ((void)a->goTop(); !a->eof(); (void)a->skip(1)) {
+      out.push_back({static_cast<int>(field(*a, "TIPODAT").numberOr(-1)), base::rTrim(a->fieldGet(13).textOr("")),
+                     base::rTrim(a->fieldGet(14).textOr("")), field(*a, "COMPLETA").logicalOr(false),
+                     base::rTrim(field(*a, "TCVERSION").textOr(""))});
+    }
+    dbf::closeArea(a->number());
+    return out;
+  }
+};
+
+TEST_F(CopiasegTest, AUserWithoutAccessIsTurnedAway) {
+  startFrame(false);
+  setUserField(1, "ACCESOS1", base::Value("21"));
+  auto handler = acceptAll();
+  EXPECT_EQ(CACCESO(), "1");
+  EXPECT_FALSE(COPIASEG(kInvoicing, kDialogTitle));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, shown(noAccessText("Supervisor")));
+  EXPECT_EQ(seen[0].title, "Atención");
+  EXPECT_EQ(CACCESO(), "1");
+  (void)frame::CCODUSUARIO("99");
+  EXPECT_EQ(CACCESO(), "0");  // no such user
+}
+
+TEST_F(CopiasegTest, AnotherActiveUserStopsTheBackup) {
+  startFrame(false);
+  setUserField(2, "CCODIGO", base::Value("01"));
+  setUserField(2, "LACTIVO", base::Value(true));
+  auto handler = acceptAll();
+  EXPECT_EQ(CACCESO(), "2");
+  EXPECT_FALSE(COPIASEG(kInvoicing, kDialogTitle));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, shown(kOthersConnectedText));
+}
+
+TEST_F(CopiasegTest, AnUnattendedRunCopiesEverythingToTheNextFreeFolder) {
+  startFrame(true);
+  ASSERT_TRUE(os::makeFolders(exe + "/Copia/2012 R0107.1"));
+  auto handler = acceptAll();
+  EXPECT_TRUE(COPIASEG(kInvoicing, kDialogTitle));
+  const std::string dest = exe + "/Copia/2012 R0107.2";
+  ASSERT_TRUE(os::folderExists(dest));
+  const std::vector<Record> cat = catalogue(dest + "/QZF.CAT");
+  // Company 01 has images and documents only when marked: a full copy marks every company.
+  std::vector<int> types;
+  for (const Record& r : cat) types.push_back(r.type);
+  EXPECT_EQ(types, (std::vector<int>{0, 5, 6, 8, 7, 0, 1, 2}));
+  ASSERT_EQ(cat.size(), 8u);
+  EXPECT_EQ(cat[0].code, "01");
+  EXPECT_EQ(cat[0].name, "EMPRESA UNO");
+  EXPECT_FALSE(cat[0].full);
+  EXPECT_EQ(cat[5].code, "02");
+  EXPECT_EQ(cat[6].name, "Ficheros maestros");
+  EXPECT_TRUE(cat[6].full);
+  EXPECT_EQ(cat[7].name, "Generador de informes");
+  EXPECT_EQ(ASPLIT(cat[0].mark, "&")[0], "OLVARIN");
+  EXPECT_EQ(ASPLIT(cat[0].mark, "&")[2], "2012 R01");
+  for (const char* name : {"QZ_F_01.DAT", "QZ_F_01A.DAT", "QZ_F_01C.DAT", "QZ_F_01D.DAT", "QZ_F0164.DAT",
+                           "QZ_F_02.DAT", "QZ_FRAIZ.DAT", "QZ_FINF.DAT"})
+    EXPECT_TRUE(os::fileExists(dest + "/" + name)) << name;
+  // No whole-installation images item: the installation has no ..\DBF\BMP.
+  EXPECT_FALSE(os::fileExists(dest + "/QZ_F_A.DAT"));
+  // The work tables are gone, but the restore's items table stays until the next run.
+  EXPECT_FALSE(os::fileExists(root + "/DBF/Catal00.dbf"));
+  EXPECT_FALSE(os::fileExists(root + "/DBF/TCEmpr00.dbf"));
+  EXPECT_FALSE(os::fileExists(root + "/DBF/TREmpr00.dbf"));
+  EXPECT_TRUE(os::fileExists(root + "/DBF/TRTele00.dbf"));
+  const std::string& log = backupRun().log;
+  EXPECT_NE(log.find("Producto... : Olvarin\r\n"), std::string::npos);
+  EXPECT_NE(log.find("Tipo de copia..... : Completa\r\n"), std::string::npos);
+  EXPECT_NE(log.find("   01 - EMPRESA UNO\r\n   02 - EMPRESA DOS\r\n   Ficheros maestros\r\n   Generador de Informes\r\n"),
+            std::string::npos);
+  EXPECT_EQ(backupRun().companies, 2);
+  EXPECT_EQ(NERRORLEVEL(), 1);
+}
+
+TEST_F(CopiasegTest, AnUnattendedRunWithoutCompaniesSetsLevelTwo) {
+  ASSERT_TRUE(fixtures::makeTable(root + "/DBF/Empresa.dbf", {{"CodEmp", 'C', 2, 0}, {"cNombre", 'C', 40, 0}}));
+  startFrame(true);
+  setCommandLineFolder(folder.path() + "/DEST");
+  auto handler = acceptAll();
+  EXPECT_FALSE(COPIASEG(kInvoicing, kDialogTitle));
+  EXPECT_EQ(NERRORLEVEL(), 2);
+  EXPECT_FALSE(os::folderExists(folder.path() + "/DEST"));
+}
+
+TEST_F(CopiasegTest, AnInteractiveCopyOfTheWholeInstallation) {
+  startFrame(false);
+  const std::string dest = folder.path() + "/DESTINO";
+  ASSERT_TRUE(os::makeFolders(dest));
+  std::vector<std::string> stepLabels;
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == kMainDialog) {
+      EXPECT_EQ(run.title(), "Copias de seguridad Olvarin");
+      EXPECT_FALSE(run.control(kAccept)->isControlEnabled());
+      ASSERT_TRUE(run.press(kDestinationButton));
+      EXPECT_EQ(run.controlText(kDestinationLabel), os::systemPath(dest) + "\\");
+      EXPECT_TRUE(run.control(kAccept)->isControlEnabled());
+      ASSERT_TRUE(run.check(kFullCopy, true));
+      EXPECT_FALSE(run.control(kSelect)->isControlEnabled());
+      ASSERT_TRUE(run.press(kAccept));
+    } else if (run.title() == "Seleccione directorio") {
+      ASSERT_TRUE(run.typeText(gui::kPathEdit, dest));
+      ASSERT_TRUE(run.press(gui::IDOK));
+    } else if (run.resourceName() == kStepDialog) {
+      EXPECT_EQ(run.controlText(92), "Empresa :");
+      ASSERT_TRUE(run.press(kAccept));
+      stepLabels.push_back(run.controlText(kAccept));
+      ASSERT_TRUE(run.press(kAccept));
+    } else {
+      run.pressButton(1);
+    }
+  });
+  EXPECT_TRUE(COPIASEG(kInvoicing, kDialogTitle));
+  EXPECT_EQ(stepLabels, (std::vector<std::string>{"&Finalizar"}));
+  std::vector<std::string> boxes;
+  for (const auto& s : seen)
+    if (s.kind == gui::ModalKind::MessageBox) boxes.push_back(s.text);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1], kSuccessText);
+  EXPECT_EQ(catalogue(dest + "/QZF.CAT").size(), 8u);
+  EXPECT_EQ(frame::CGETCONFIGPATH(kDestinationKey), os::systemPath(dest));
+}
+
+TEST_F(CopiasegTest, CancellingTheStepsEndsTheRunAsCancelled) {
+  startFrame(false);
+  const std::string dest = folder.path() + "/DESTINO";
+  ASSERT_TRUE(os::makeFolders(dest));
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == kMainDialog) {
+      ASSERT_TRUE(run.press(kDestinationButton));
+      ASSERT_TRUE(run.press(kSelectAll));
+      ASSERT_TRUE(run.press(kAccept));
+    } else if (run.title() == "Seleccione directorio") {
+      ASSERT_TRUE(run.typeText(gui::kPathEdit, dest));
+      ASSERT_TRUE(run.press(gui::IDOK));
+    } else if (run.resourceName() == kStepDialog) {
+      ASSERT_TRUE(run.press(kAccept));
+      ASSERT_TRUE(run.press(kCancel));
+    } else {
+      run.pressButton(1);
+    }
+  });
+  EXPECT_FALSE(COPIASEG(kInvoicing, kDialogTitle));
+  EXPECT_NE(backupRun().log.find("Tipo de copia..... : Parcial"), std::string::npos);
+  EXPECT_NE(backupRun().log.find("\r\nProceso Cancelado.\r\n\r\nProceso Cancelado.\r\n"), std::string::npos);
+  EXPECT_FALSE(os::fileExists(dest + "/QZF.CAT"));
+  EXPECT_FALSE(os::fileExists(exe + "/TMP/QZ_F_01.DAT"));
+}
+
+}  // namespace
+}  // namespace backup
+
+namespace backup {
+namespace {
+
+using testing::BackupTest;
+using testing::field;
+
+// The companies work table of the open dialog: lCopiar of every company.
+std::vector<bool> selection() {
+  std::vector<bool> marks;
+  for (int n = 1; n < 256; ++n) {
+    dbf::WorkArea* a = dbf::areaAt(n);
+    if (a == nullptr || a->alias().rfind("TCEMPR", 0) != 0) continue;
+    const std::uint32_t here = a->recNo();
+    for ((void)a->goTop(); !a->eof(); (void)a->skip(1)) marks.push_back(field(*a, "LCOPIAR").logicalOr(false));
+    (void)a->goTo(here);
+  }
+  return marks;
+}
+
+TEST_F(BackupTest, TickingAndUntickingTheFullCopy) {
+  startFrame(false);
+  std::vector<std::vector<bool>> marks;
+  std::vector<bool> enabled;
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() != kMainDialog) return run.close();
+    ASSERT_TRUE(run.press(kSelectNone));
+    marks.push_back(selection());
+    ASSERT_TRUE(run.check(kFullCopy, true));
+    marks.push_back(selection());
+    enabled.push_back(run.control(kSelectAll)->isControlEnabled());
+    ASSERT_TRUE(run.check(kFullCopy, false));
+    marks.push_back(selection());
+    enabled.push_back(run.control(kSelectAll)->isControlEnabled());
+    ASSERT_TRUE(run.press(kCancel));
+  });
+  EXPECT_FALSE(COPIASEG(kInvoicing, kDialogTitle));
+  EXPECT_EQ(marks, (std::vector<std::vector<bool>>{{false, false}, {true, true}, {true, true}}));
+  EXPECT_EQ(enabled, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(backupRun().log.empty());  // nothing ran: nothing to report
+}
+
+TEST_F(BackupTest, TheLogoutClearsOnlyTheMarkOfADialogLogin) {
+  startFrame(false);
+  auto active = [&] {
+    EXPECT_TRUE(dbf::useTable(root + "/DBF/Usuarios", dbf::UseOptions{"U", false, true}));
+    const bool on = field(*dbf::areaOf("U"), "LACTIVO").logicalOr(false);
+    dbf::closeArea(dbf::areaOf("U")->number());
+    return on;
+  };
+  ASSERT_TRUE(dbf::useTable(root + "/DBF/Usuarios", dbf::UseOptions{"U", true}));
+  ASSERT_TRUE(dbf::areaOf("U")->fieldPut("LACTIVO", base::Value(true)));
+  dbf::closeArea(dbf::areaOf("U")->number());
+  EXPECT_TRUE(LOGOUT());
+  EXPECT_TRUE(active());  // an unattended run logged nobody in
+  setLoggedInByDialog(true);
+  EXPECT_TRUE(LOGOUT());
+  EXPECT_FALSE(active());
+}
+
+TEST_F(BackupTest, WithoutTheLoginAnInteractiveRunFails) {
+  // The users layer is not registered here: nobody can be let in.
+  auto handler = acceptAll();
+  EXPECT_EQ(vaultcopyMain({"res.txt"}), kExitFailed);
+  EXPECT_EQ(fixtures::readBytes(exe + "/res.txt"), "-1");
+  EXPECT_EQ(productNumber(), kInvoicing);
+  EXPECT_EQ(frame::CPATHSTART(), "..\\DBF\\");
+  EXPECT_EQ(helpTopics().size(), 3u);
+}
+
+}  // namespace
+}  // namespace backup
+
+namespace backup {
+namespace {
+
+using testing::BackupTest;
+
+TEST_F(BackupTest, AFullCopyWithACompanyLeftOutAsksAndNoMakesItPartial) {
+  startFrame(false);
+  const std::string dest = folder.path() + "/DESTINO";
+  ASSERT_TRUE(os::makeFolders(dest));
+  std::vector<std::string> questions;
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == kMainDialog) {
+      ASSERT_TRUE(run.press(kDestinationButton));
+      ASSERT_TRUE(run.check(kFullCopy, true));
+      ASSERT_TRUE(run.select(kBrowse, 2));
+      ASSERT_TRUE(run.press(kBrowse));  // a double click unselects the second company
+      ASSERT_TRUE(run.press(kAccept));
+    } else if (run.title() == "Seleccione directorio") {
+      ASSERT_TRUE(run.typeText(gui::kPathEdit, dest));
+      ASSERT_TRUE(run.press(gui::IDOK));
+    } else if (run.resourceName() == kStepDialog) {
+      ASSERT_TRUE(run.press(kAccept));
+      ASSERT_TRUE(run.press(kAccept));
+    } else if (run.text() == frame::testing::shown(kPartialQuestion)) {
+      questions.push_back(run.text());
+      run.pressButton(2);
+    } else {
+      run.pressButton(1);
+    }
+  });
+  EXPECT_TRUE(COPIASEG(kInvoicing, kDialogTitle));
+  EXPECT_EQ(questions.size(), 1u);
+  EXPECT_NE(backupRun().log.find("Tipo de copia..... : Parcial"), std::string::npos);
+  // Company 01 alone, and no whole-installation item: the catalogue takes its name.
+  EXPECT_TRUE(os::fileExists(dest + "/QZF01.CAT"));
+  EXPECT_TRUE(os::fileExists(dest + "/QZ_F_01.DAT"));
+  EXPECT_FALSE(os::fileExists(dest + "/QZ_F_02.DAT"));
+  EXPECT_FALSE(os::fileExists(dest + "/QZ_FRAIZ.DAT"));
+}
+
+}  // namespace
+}  // namespace backup
+
+namespace backup {
+namespace {
+
+using testing::BackupTest;
+
+TEST_F(BackupTest, ChoosingTheDestination) {
+  startFrame(true);
+  VersionRecord version;
+  // An unattended destination that cannot be made: level 4.
+  testing::writeFile(folder.path() + "/FICHERO", "x");
+  setCommandLineFolder(folder.path() + "/FICHERO/COPIA");
+  std::string destination;
+  EXPECT_FALSE(TC_CSELDESTINO(destination, nullptr, &version));
+  EXPECT_EQ(NERRORLEVEL(), 4);
+  // One that is made.
+  setCommandLineFolder(folder.path() + "/NUEVA/COPIA");
+  EXPECT_TRUE(TC_CSELDESTINO(destination, nullptr, &version));
+  EXPECT_EQ(destination, folder.path() + "/NUEVA/COPIA\\");
+  EXPECT_TRUE(os::folderExists(folder.path() + "/NUEVA/COPIA"));
+  // Interactive and cancelled: the first floppy drive, when nothing was chosen before.
+  setUnattended(false);
+  auto handler = answerWith([](gui::ModalRun& run) { run.close(); });
+  destination.clear();
+  EXPECT_FALSE(TC_CSELDESTINO(destination));
+  EXPECT_EQ(destination, "A:\\");
+  destination = "C:\\ANTES\\";
+  EXPECT_FALSE(TC_CSELDESTINO(destination));
+  EXPECT_EQ(destination, "C:\\ANTES\\");
+}
+
+}  // namespace
+}  // namespace backup

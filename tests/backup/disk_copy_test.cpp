@@ -1,0 +1,274 @@
+// Step 2 of a backup: the archives and the catalogue to a folder or to a set of floppy disks.
+#include "backup/disk_copy.h"
+
+#include <dirent.h>
+
+#include "backup/backup_run.h"
+#include "backup_test_support.h"
+#include "dbf/tablefiles.h"
+#include "os/path.h"
+#include "os/syscall.h"
+
+namespace backup {
+namespace {
+
+using frame::testing::shown;
+using testing::BackupTest;
+using testing::field;
+using testing::writeFile;
+
+constexpr std::int64_t kFloppy = 1'457'664;
+
+// Incompressible bytes, the same every time.
+std::string noise(std::size_t n) {
+  std::string s(n, '\0');
+  std::uint32_t x = 12345;
+  for (char& c : s) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 24);
+  }
+  return s;
+}
+
+std::int64_t bytesIn(const std::string& host) {
+  std::int64_t total = 0;
+  if (DIR* d = ::opendir(host.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") total += os::fileSize(host + "/" + name).value_or(0);
+    }
+    ::closedir(d);
+  }
+  return total;
+}
+
+class DiskCopyTest : public BackupTest {
+ protected:
+  void SetUp() override {
+    BackupTest::SetUp();
+    startFrame(false);
+  }
+  // A run of the given items, archives made, and its catalogue work table with one record per item.
+  void prepare(const std::vector<std::pair<std::string, int>>& items) {
+    for (const auto& [code, type] : items) backupRun().items.push_back({"", 0, code, "EMPRESA", false, type, false});
+    backupRun().companies = 1;
+    {
+      auto handler = acceptAll();
+      ASSERT_TRUE(TC_COMPRIME());
+    }
+    seen.clear();
+    const std::vector<dbf::FieldSpec> fields =
+        catalogueStructure({{"CodEmp", 'C', 2, 0}, {"cNombre", 'C', 40, 0}}, {{"VERSION", 'C', 20, 0}});
+    std::vector<fixtures::Row> rows;
+    for (const auto& [code, type] : items) {
+      fixtures::Row row(fields.size());
+      row[0] = row[1] = row[2] = base::Value(1.0);
+      row[10] = base::Value(static_cast<double>(type));
+      row[12] = base::Value(code);
+      rows.push_back(row);
+    }
+    ASSERT_TRUE(fixtures::makeTable(root + "/DBF/Catal00.dbf", fields, rows));
+  }
+  struct Record {
+    bool deleted;
+    int type;
+    double bytes, discos, first, last;
+  };
+  std::vector<Record> catalogue(const std::string& path) {
+    std::vector<Record> out;
+    EXPECT_TRUE(dbf::useTable(path, dbf::UseOptions{"CAT", false, true}));
+    dbf::WorkArea* a = dbf::areaOf("CAT");
+    if (a == nullptr) return out;
+    for (std::uint32_t r = 1; r <= a->lastRec(); ++r) {
+      (void)a->goTo(r);
+      out.push_back({a->deleted(), static_cast<int>(field(*a, "TIPODAT").numberOr(-1)),
+                     field(*a, "BYTES").numberOr(-1), field(*a, "DISCOS").numberOr(-1),
+                     field(*a, "DISCOST").numberOr(-1), field(*a, "DISCOEND").numberOr(-1)});
+    }
+    dbf::closeArea(a->number());
+    return out;
+  }
+};
+
+TEST(DiskCopy, DisksNeededAndFloppyDestinations) {
+  EXPECT_EQ(disksNeeded(1'399'999), 1);
+  EXPECT_EQ(disksNeeded(1'400'000), 2);
+  EXPECT_EQ(disksNeeded(2'800'000), 3);
+  struct Row {
+    const char* destination;
+    bool floppy;
+  } rows[] = {{"A:\\", true}, {"b:\\COPIA\\", true}, {"C:\\COPIA\\", false}, {"Archivos\\", false},
+              {"Backups", false}, {"", false}};
+  for (const Row& r : rows) EXPECT_EQ(isFloppyDestination(r.destination), r.floppy) << r.destination;
+}
+
+TEST_F(DiskCopyTest, ToAFolder) {
+  prepare({{"01", kCompanyData}, {"01", kImagesFolder}, {"01", kAttachedFiles}, {"02", kImagesFolder}});
+  const std::string dest = folder.path() + "/DESTINO";
+  ASSERT_TRUE(os::makeFolders(dest));
+  auto handler = acceptAll();
+  EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", dest + "/"));
+  EXPECT_FALSE(copyFailed());
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].title, "Atención");
+  EXPECT_EQ(seen[0].text.rfind(shown("El programa está preparado para copiar los datos al directorio destino "
+                                     "seleccionado. Necesitará "), 0), 0u);
+  EXPECT_EQ(seen[1].text, kSuccessText);
+  for (const char* name : {"QZ_F_01.DAT", "QZ_F_01C.DAT", "QZ_F_01D.DAT", "QZF01.CAT"})
+    EXPECT_TRUE(os::fileExists(dest + "/" + name)) << name;
+  EXPECT_FALSE(os::fileExists(dest + "/QZ_F_02C.DAT"));
+  EXPECT_FALSE(os::fileExists(exe + "/TMP/QZ_F_01.DAT"));       // temporary archives erased
+  EXPECT_FALSE(os::fileExists(root + "/DBF/Catal00.dbf"));      // and the work table
+  const std::vector<Record> cat = catalogue(dest + "/QZF01.CAT");
+  ASSERT_EQ(cat.size(), 4u);
+  EXPECT_FALSE(cat[0].deleted);
+  EXPECT_EQ(cat[0].bytes, static_cast<double>(os::fileSize(dest + "/QZ_F_01.DAT").value_or(0)));
+  EXPECT_TRUE(cat[3].deleted);  // the item without files
+  EXPECT_EQ(backupRun().mailFiles.size(), 4u);
+}
+
+TEST_F(DiskCopyTest, AFailedArchiveIsReportedAndLeftOutOfTheCatalogue) {
+  prepare({{"01", kCompanyData}, {"01", kImagesFolder}});
+  const std::string dest = folder.path() + "/DESTINO";
+  ASSERT_TRUE(os::makeFolders(dest));
+  // An older backup's archive of the same name is there already.
+  writeFile(dest + "/QZ_F_01.DAT", "copia antigua");
+  os::failNthCall(os::SyscallKind::Rename, 1, ENOSPC);
+  auto handler = acceptAll();
+  EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", dest + "\\"));
+  os::resetSyscalls();
+  EXPECT_TRUE(copyFailed());
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1].text, shown(kFolderCopyErrorText));
+  EXPECT_EQ(seen[2].text, shown(kBackupFailedText));
+  EXPECT_EQ(fixtures::readBytes(dest + "/QZ_F_01.DAT"), "copia antigua");
+  EXPECT_TRUE(os::fileExists(dest + "/QZ_F_01C.DAT"));  // the next archive was still copied
+  const std::vector<Record> cat = catalogue(dest + "/QZF01.CAT");
+  ASSERT_EQ(cat.size(), 2u);
+  EXPECT_TRUE(cat[0].deleted);  // never pointing at the old archive
+  EXPECT_FALSE(cat[1].deleted);
+}
+
+TEST_F(DiskCopyTest, DecliningTheFolderCopyWritesNoCatalogue) {
+  prepare({{"01", kCompanyData}});
+  const std::string dest = folder.path() + "/DESTINO";
+  ASSERT_TRUE(os::makeFolders(dest));
+  auto handler = answerWith([](gui::ModalRun& run) { run.pressButton(run.buttons().size() == 2 ? 2 : 1); });
+  EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", dest + "\\"));
+  EXPECT_TRUE(copyFailed());
+  EXPECT_FALSE(os::fileExists(dest + "/QZF01.CAT"));
+  EXPECT_FALSE(os::fileExists(exe + "/TMP/QZ_F_01.DAT"));
+  EXPECT_NE(backupRun().log.find("Proceso Cancelado."), std::string::npos);
+}
+
+TEST_F(DiskCopyTest, AnArchiveLargerThanADiskSpreadsOverTwo) {
+  writeFile(root + "/DBF01/BMP/logo.bmp", noise(2'000'000));
+  prepare({{"01", kCompanyData}, {"01", kImages}});
+  const std::string disks[] = {folder.path() + "/DISCO1", folder.path() + "/DISCO2"};
+  for (const std::string& d : disks) ASSERT_TRUE(os::makeFolders(d));
+  writeFile(disks[0] + "/ANTIGUO.TXT", "x");
+  writeFile(disks[1] + "/ANTIGUO.TXT", "x");
+  os::setDrive('A', disks[0]);
+  setFreeSpaceProbe([](std::string_view) { return kFloppy - bytesIn(*os::driveFolder('A')); });
+  const std::int64_t archiveSize = backupRun().items[1].size;
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.text() == "Introduzca el disco número 2") os::setDrive('A', disks[1]);
+    if (run.text() == "Introduzca el disco número 1" || run.text() == "Introduzca el disco nº 1")
+      os::setDrive('A', disks[0]);
+    run.pressButton(1);
+  });
+  EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", "A:\\"));
+  EXPECT_FALSE(copyFailed());
+  std::vector<std::string> texts;
+  for (const auto& s : seen) texts.push_back(s.text);
+  ASSERT_GE(texts.size(), 5u);
+  EXPECT_EQ(texts[0], shown(floppyQuestion(2)));
+  EXPECT_EQ(texts[1], "Introduzca el disco nº 1");
+  EXPECT_EQ(texts[2], shown(kNoRoomText));
+  EXPECT_EQ(texts[3], "Introduzca el disco número 2");
+  EXPECT_EQ(texts[4], "Introduzca el disco número 1");
+  EXPECT_EQ(texts.back(), kSuccessText);
+  // Each disk was emptied before use; the parts bear the archive's name.
+  EXPECT_FALSE(os::fileExists(disks[0] + "/ANTIGUO.TXT"));
+  EXPECT_FALSE(os::fileExists(disks[1] + "/ANTIGUO.TXT"));
+  const std::string part1 = fixtures::readBytes(disks[0] + "/QZ_F_01A.DAT");
+  const std::string part2 = fixtures::readBytes(disks[1] + "/QZ_F_01A.DAT");
+  EXPECT_EQ(static_cast<std::int64_t>(part1.size() + part2.size()), archiveSize);
+  EXPECT_TRUE(os::fileExists(disks[0] + "/QZ_F_01.DAT"));
+  EXPECT_TRUE(os::fileExists(disks[0] + "/QZF01.CAT"));
+  // The joined parts are the archive: it unpacks to the same picture.
+  writeFile(folder.path() + "/joined.zip", part1 + part2);
+  ASSERT_TRUE(os::makeFolders(folder.path() + "/OUT"));
+  ASSERT_TRUE(os::startProgram(std::string(ZS_BIN_DIR) + "/Zarn.Zip",
+                               {"-U", "-F" + folder.path() + "/joined.zip", folder.path() + "/OUT"}, true));
+  EXPECT_EQ(fixtures::readBytes(folder.path() + "/OUT/logo.bmp"), noise(2'000'000));
+  const std::vector<Record> cat = catalogue(disks[0] + "/QZF01.CAT");
+  ASSERT_EQ(cat.size(), 2u);
+  EXPECT_EQ(cat[0].first, 1);
+  EXPECT_EQ(cat[0].last, 1);
+  EXPECT_EQ(cat[1].first, 1);
+  EXPECT_EQ(cat[1].last, 2);
+  EXPECT_EQ(cat[0].discos, 2);
+  EXPECT_EQ(cat[1].bytes, static_cast<double>(archiveSize));
+  EXPECT_EQ(backupRun().mailFiles, (std::vector<std::string>{"A:\\QZF01.CAT"}));
+}
+
+TEST_F(DiskCopyTest, ARefusedFirstDiskWritesNothing) {
+  prepare({{"01", kCompanyData}});
+  os::setDrive('A', folder.path() + "/NO_EXISTE");
+  setFreeSpaceProbe([](std::string_view) { return kFloppy; });
+  auto handler = answerWith([](gui::ModalRun& run) {
+    // "Sí" to the first question, "No" to the retry of the refused disk.
+    run.pressButton(run.text() == shown(kDiskRefusedText) ? 2 : 1);
+  });
+  EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", "A:\\"));
+  EXPECT_TRUE(copyFailed());
+  EXPECT_EQ(seen.back().text, shown(kBackupFailedText));
+  EXPECT_FALSE(os::folderExists(folder.path() + "/NO_EXISTE"));
+}
+
+TEST_F(DiskCopyTest, DiskRoutines) {
+  const std::string disk = folder.path() + "/DISCO";
+  ASSERT_TRUE(os::makeFolders(disk + "/SUB/MAS"));
+  writeFile(disk + "/a.txt", "a");
+  writeFile(disk + "/.oculto", "h");
+  writeFile(disk + "/SUB/MAS/b.txt", "b");
+  ASSERT_TRUE(os::setReadOnly(disk + "/a.txt", true));
+  os::setDrive('B', disk);
+  EXPECT_TRUE(TC_LCREACONTROL("B:", 3));
+  EXPECT_TRUE(os::fileExists(disk + "/DISCO3.~~~"));
+  TC_BORRADISCO("B:\\");
+  EXPECT_EQ(bytesIn(disk), 0);
+  EXPECT_FALSE(os::folderExists(disk + "/SUB"));
+  EXPECT_FALSE(os::fileExists(disk + "/.oculto"));
+  EXPECT_FALSE(TC_LCREACONTROL("B:\\NO\\", 1));
+  writeFile(disk + "/x", "12345");
+  EXPECT_EQ(LZCOPYFILEEX(disk + "/x", disk + "/y"), 5);
+  EXPECT_EQ(LZCOPYFILEEX(disk + "/no", disk + "/z"), -1);
+  EXPECT_EQ(DIRECTORYSHORTNAME(""), "");
+}
+
+}  // namespace
+}  // namespace backup
+
+namespace backup {
+namespace {
+
+TEST_F(DiskCopyTest, AnUnattendedCopyWithErrorsAsksNothingAndSetsLevelThree) {
+  prepare({{"01", kCompanyData}});
+  setUnattended(true);
+  const std::string dest = folder.path() + "/DESTINO";
+  ASSERT_TRUE(os::makeFolders(dest));
+  os::failNthCall(os::SyscallKind::Rename, 1, ENOSPC);
+  auto handler = acceptAll();
+  EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", dest + "\\"));
+  os::resetSyscalls();
+  EXPECT_TRUE(copyFailed());
+  EXPECT_EQ(NERRORLEVEL(), 3);
+  ASSERT_EQ(seen.size(), 1u);  // only the archive's own error
+  EXPECT_EQ(seen[0].text, shown(kFolderCopyErrorText));
+  EXPECT_FALSE(os::fileExists(dest + "/QZF01.CAT"));  // nothing reached the folder: no catalogue
+}
+
+}  // namespace
+}  // namespace backup

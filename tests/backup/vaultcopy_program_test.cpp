@@ -1,0 +1,108 @@
+// The program vaultcopy from its command line, unattended, over a builder-made installation: the
+// catalogue it leaves and archives that unpack to the very bytes of the installation.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "backup/program.h"
+#include "backup_test_support.h"
+#include "base/text.h"
+
+namespace backup {
+namespace {
+
+using testing::BackupTest;
+using testing::field;
+
+class VaultcopyProgramTest : public BackupTest {
+ protected:
+  // Installs the program and the zip program in the installation's program folder, as the products
+  // deliver them, and runs it there; its exit code.
+  int run(const std::vector<std::string>& args) {
+    for (const char* program : {"vaultcopy", "Zarn.Zip"}) {
+      const std::string target = exe + "/" + program;
+      if (::access(target.c_str(), X_OK) != 0) {
+        fixtures::writeBytes(target, fixtures::readBytes(std::string(ZS_BIN_DIR) + "/" + program));
+        ::chmod(target.c_str(), 0755);
+      }
+    }
+    const std::optional<os::ProgramRun> r = os::startProgram(exe + "/vaultcopy", args, true, exe);
+    return r && r->exitCode ? *r->exitCode : -1000;
+  }
+};
+
+TEST_F(VaultcopyProgramTest, AnUnattendedBackupUnpacksToTheSameBytes) {
+  const std::string dest = folder.path() + "/COPIAS";
+  EXPECT_EQ(run({"resultado.txt", "/SILENCE", "/OUT=" + dest}), 1);
+  EXPECT_EQ(fixtures::readBytes(exe + "/resultado.txt"), "1");
+  ASSERT_TRUE(dbf::useTable(dest + "/QZF.CAT", dbf::UseOptions{"CAT", false, true}));
+  dbf::WorkArea* cat = dbf::areaOf("CAT");
+  struct Item {
+    int type;
+    std::string code;
+    double bytes;
+  };
+  std::vector<Item> items;
+  int deleted = 0;
+  for ((void)cat->goTop(); !cat->eof(); (void)cat->skip(1)) {
+    // Items whose patterns matched nothing keep no record that counts.
+    if (cat->deleted()) {
+      ++deleted;
+      continue;
+    }
+    items.push_back({static_cast<int>(field(*cat, "TIPODAT").numberOr(-1)), base::rTrim(cat->fieldGet(13).textOr("")),
+                     field(*cat, "BYTES").numberOr(-1)});
+  }
+  dbf::closeArea(cat->number());
+  ASSERT_EQ(items.size(), 8u);
+  EXPECT_EQ(deleted, 5);  // company 02's images, folders, files and invoices, and the installation's images
+
+  struct Expected {
+    const char* archive;
+    std::string folder;  // the installation folder its files come from
+    std::vector<std::string> files;
+  };
+  const std::vector<Expected> expected = {
+      {"QZ_F_01.DAT", root + "/DBF01", {"Clientes.dbf", "NOTAS.TXT"}},
+      {"QZ_F_01A.DAT", root + "/DBF01/BMP", {"logo.bmp"}},
+      {"QZ_F_01C.DAT", root + "/DBF01/IMAGES", {"foto.jpg"}},
+      {"QZ_F_01D.DAT", root + "/DBF01/FILES", {"contrato.pdf"}},
+      {"QZ_F0164.DAT", root + "/DBF01/F64", {"FAC0001.F64"}},
+      {"QZ_F_02.DAT", root + "/DBF02", {"Clientes.dbf", "NOTAS.TXT"}},
+      {"QZ_FRAIZ.DAT", root + "/DBF", {"Empresa.dbf", "Usuarios.dbf", "Version.Dbf", "menu.dbf"}},
+      {"QZ_FINF.DAT", root + "/INF", {"Informes.dbf"}},
+  };
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Expected& e = expected[i];
+    SCOPED_TRACE(e.archive);
+    const std::string archive = dest + "/" + e.archive;
+    ASSERT_TRUE(os::fileExists(archive));
+    EXPECT_EQ(items[i].bytes, static_cast<double>(os::fileSize(archive).value_or(0)));
+    const std::string out = folder.path() + "/OUT" + std::to_string(i);
+    ASSERT_TRUE(os::makeFolders(out));
+    ASSERT_TRUE(os::startProgram(std::string(ZS_BIN_DIR) + "/Zarn.Zip", {"-U", "-F" + archive, out}, true));
+    for (const std::string& file : e.files)
+      EXPECT_EQ(fixtures::readBytes(out + "/" + file), fixtures::readBytes(e.folder + "/" + file)) << file;
+  }
+  EXPECT_EQ(items[0].code, "01");
+  EXPECT_EQ(items[5].code, "02");
+  // Nothing of the run is left behind in the program or data folders.
+  EXPECT_FALSE(os::fileExists(exe + "/TMP/QZ_F_01.DAT"));
+  EXPECT_FALSE(os::fileExists(root + "/DBF/Catal00.dbf"));
+  EXPECT_FALSE(os::fileExists(root + "/DBF01/F64/snames.dbf"));
+}
+
+TEST_F(VaultcopyProgramTest, AStarterThatDoesNotEndStopsTheRun) {
+  // An id of 0 names no process that could be seen to end: the alert, and nothing is copied.
+  EXPECT_EQ(run({"/PROC=0", "/SILENCE"}), 0);
+  EXPECT_FALSE(os::folderExists(exe + "/Copia"));
+}
+
+TEST_F(VaultcopyProgramTest, AFailedLoginOrCopyAnswersMinusOne) {
+  // No company table can be opened: the run fails and says so in its result file.
+  ASSERT_TRUE(os::eraseFile(root + "/DBF/Empresa.dbf"));
+  EXPECT_EQ(run({"res.txt", "/SILENCE", "/OUT=" + folder.path() + "/C"}), 255);
+  EXPECT_EQ(fixtures::readBytes(exe + "/res.txt"), "-1");
+}
+
+}  // namespace
+}  // namespace backup
