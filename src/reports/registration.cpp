@@ -1,0 +1,107 @@
+// Registration of the report engine's routines by name, and its reset (contract in registration.h).
+//
+// Each wrapper reads its arguments as data passes them: a missing or nil argument takes the routine's
+// default.
+#include "reports/registration.h"
+
+#include "base/registry.h"
+#include "base/value.h"
+#include "reports/common.h"
+#include "reports/fonts.h"
+#include "reports/pickers.h"
+#include "reports/restore.h"
+#include "reports/wait_box.h"
+
+namespace reports {
+
+namespace {
+
+using base::Args;
+using base::Value;
+
+const Value& arg(Args a, std::size_t i) {
+  static const Value nil;
+  return i < a.size() ? a[i] : nil;
+}
+std::string text(Args a, std::size_t i, std::string_view fallback = {}) { return arg(a, i).textOr(fallback); }
+int number(Args a, std::size_t i, int fallback = 0) { return static_cast<int>(arg(a, i).numberOr(fallback)); }
+bool logical(Args a, std::size_t i, bool fallback = false) { return arg(a, i).logicalOr(fallback); }
+
+Value textList(const std::vector<std::string>& items) {
+  base::Array out;
+  for (const std::string& s : items) out.push_back(Value(s));
+  return Value::makeArray(std::move(out));
+}
+
+std::vector<std::string> textsOf(const Value& list) {
+  std::vector<std::string> out;
+  if (!list.isArray()) return out;
+  for (const Value& v : *list.array())
+    if (v.isText()) out.push_back(v.text());
+  return out;
+}
+
+std::vector<int> numbersOf(const Value& list) {
+  std::vector<int> out;
+  if (!list.isArray()) return out;
+  for (const Value& v : *list.array()) out.push_back(static_cast<int>(v.numberOr(0)));
+  return out;
+}
+
+}  // namespace
+
+void registerReportsFunctions() {
+  base::registerFunction("TI_AAJUSTES", [](Args) { return textList(TI_AAJUSTES()); });
+  base::registerFunction("TI_ACAJUSTES", [](Args) { return textList(TI_ACAJUSTES()); });
+  base::registerFunction("TI_UVALTIPO", [](Args a) { return TI_UVALTIPO(text(a, 0)); });
+  base::registerFunction("TI_NVALTON", [](Args a) { return Value(TI_NVALTON(arg(a, 0))); });
+  base::registerFunction("TI_LVALTOL", [](Args a) { return Value(TI_LVALTOL(arg(a, 0))); });
+  base::registerFunction("TI_LNOEXISTE", [](Args a) {
+    return Value(TI_LNOEXISTE(arg(a, 0), text(a, 1), number(a, 2, 1), text(a, 3), arg(a, 4), text(a, 5), text(a, 6)));
+  });
+  base::registerFunction("TI_FILLARRAY", [](Args a) {
+    return TI_FILLARRAY(text(a, 0), textsOf(arg(a, 1)), text(a, 2), arg(a, 3), number(a, 4, 1), text(a, 5),
+                        arg(a, 6).isNil() ? Value(true) : arg(a, 6));
+  });
+  base::registerFunction("TI_RECCOPY", [](Args a) { return Value(TI_RECCOPY(text(a, 0))); });
+  base::registerFunction("LVALIDCATEGORIA",
+                         [](Args a) { return Value(LVALIDCATEGORIA(text(a, 0), text(a, 1), text(a, 2))); });
+  base::registerFunction("LISANYPRINTER", [](Args) { return Value(LISANYPRINTER()); });
+
+  base::registerFunction("TI_SELECFONT",
+                         [](Args a) { return Value(TI_SELECFONT(text(a, 0), number(a, 1), nullptr, logical(a, 3))); });
+  base::registerFunction("TI_NSIZE", [](Args a) { return Value(TI_NSIZE(arg(a, 0).numberOr(0))); });
+  base::registerFunction("TI_NPOSFONT",
+                         [](Args a) { return Value(TI_NPOSFONT(number(a, 0), numbersOf(arg(a, 1)))); });
+
+  base::registerFunction("TI_OPENDLGWAIT", [](Args a) {
+    TI_OPENDLGWAIT(arg(a, 0).isText() ? text(a, 0) : std::string(kWaitBoxDefaultText), text(a, 1));
+    return Value();
+  });
+  base::registerFunction("TI_CLOSEDLGWAIT", [](Args) {
+    TI_CLOSEDLGWAIT();
+    return Value();
+  });
+
+  base::registerFunction("TI_UDBLFINBIN", [](Args a) {
+    return TI_UDBLFINBIN(nullptr, text(a, 1), text(a, 2), text(a, 3), text(a, 4), arg(a, 5));
+  });
+  base::registerFunction("UFIND", [](Args a) {
+    const std::optional<std::string> code = UFIND(text(a, 0));
+    return code ? Value(*code) : Value();
+  });
+  base::registerFunction("TI_RECUPERAINF", [](Args a) { return Value(TI_RECUPERAINF(text(a, 0))); });
+  base::registerFunction("TI_UFINDINFORME", [](Args a) {
+    const std::optional<std::string> code = TI_UFINDINFORME(text(a, 0), text(a, 1));
+    return code ? Value(*code) : Value();
+  });
+}
+
+void resetForTests() {
+  resetWaitBox();
+  (void)TI_LGRAFICOFROMDICT(true);
+  setFontChooser({});
+  setProfileDeviceSource({});
+}
+
+}  // namespace reports

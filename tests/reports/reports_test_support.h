@@ -1,0 +1,96 @@
+// Helpers of the report engine's tests: the frame's clean-state fixture with the dictionary's and the
+// engine's state reset, a report folder holding the dictionary tables, and rows added to them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/number.h"
+#include "base/text.h"
+#include "dbf/table.h"
+#include "dbf/tablefiles.h"
+#include "dbf/workarea.h"
+#include "dictionary/dictionary_tables.h"
+#include "dictionary/registration.h"
+#include "dictionary/reindex.h"
+#include "dictionary/tdictqz.h"
+#include "fixtures/tables.h"
+#include "frame/frame_test_support.h"
+#include "frame/views.h"
+#include "reports/registration.h"
+
+namespace reports::testing {
+
+class ReportsTest : public frame::testing::FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    dictionary::resetForTests();
+    reports::resetForTests();
+    dictionary::registerDictionaryFunctions();
+    reports::registerReportsFunctions();
+    frame::NHANDLERS(2000);
+  }
+  void TearDown() override {
+    reports::resetForTests();
+    dictionary::resetForTests();
+    FrameTest::TearDown();
+  }
+
+  // The dictionary tables with their indexes.
+  void makeDictionary() {
+    for (const dictionary::DictionaryTable& t : dictionary::dictionaryTables())
+      ASSERT_TRUE(dbf::createTable(path(t.name + ".dbf"), t.fields));
+    auto quiet = acceptAll();
+    ASSERT_TRUE(dictionary::DICTREINDEX(dir(), true));
+    seen.clear();
+  }
+  // Appends rows (values by field name) to a closed table of the folder.
+  void addRows(const std::string& table, const std::vector<std::vector<std::pair<std::string, base::Value>>>& rows) {
+    const int previous = dbf::currentAreaNumber();
+    dbf::UseOptions options;
+    options.exclusive = true;
+    ASSERT_TRUE(dbf::useTable(path(table + ".dbf"), options));
+    dbf::WorkArea* area = dbf::currentArea();
+    for (const auto& row : rows) {
+      ASSERT_TRUE(area->append());
+      for (const auto& [name, value] : row) ASSERT_TRUE(area->fieldPut(name, value)) << table << " " << name;
+    }
+    ASSERT_TRUE(dbf::closeArea(area->number()));
+    (void)dbf::selectArea(previous);
+  }
+  // Opens the dictionary set over the folder (no window) and answers the object.
+  std::shared_ptr<dictionary::TDictQZ> openSet() {
+    auto quiet = acceptAll();
+    auto dict = dictionary::TDictQZ::New(dir());
+    dictionary::dictionaryClassData().lShowWindow = false;
+    EXPECT_TRUE(dict->Activate());
+    seen.clear();
+    return dict;
+  }
+  static std::string alias(dictionary::SetTable t) { return dictionary::TDictQZ::alias(t); }
+
+  // The values of one field of a table's live records, in record order, as trimmed texts (numbers
+  // through Str(), logicals "T"/"F").
+  std::vector<std::string> column(const std::string& table, const std::string& field) {
+    std::vector<std::string> out;
+    auto t = dbf::Table::open(path(table + ".dbf"));
+    if (!t) return out;
+    const int index = t->fieldIndex(field);
+    for (std::uint32_t r = 1; r <= t->recordCount(); ++r) {
+      if (!t->go(r) || t->isDeleted()) continue;
+      base::Value v;
+      t->fieldValue(index, v);
+      out.push_back(v.isText()      ? base::allTrim(v.text())
+                    : v.isNumber()  ? base::allTrim(base::str(v.number()))
+                    : v.isLogical() ? std::string(v.logical() ? "T" : "F")
+                                    : std::string());
+    }
+    (void)t->close();
+    return out;
+  }
+};
+
+}  // namespace reports::testing
