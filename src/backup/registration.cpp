@@ -7,8 +7,12 @@
 #include "backup/disk_copy.h"
 #include "backup/product.h"
 #include "backup/program.h"
+#include "backup/restore.h"
+#include "backup/restore_page.h"
+#include "backup/run_report.h"
 #include "base/registry.h"
 #include "base/value.h"
+#include "controls/tdialog.h"
 
 namespace backup {
 
@@ -62,11 +66,34 @@ void registerBackupFunctions() {
   });
   reg("DIRECTORYSHORTNAME", [](Args a) { return Value(DIRECTORYSHORTNAME(text(a, 0))); });
   reg("LZCOPYFILEEX", [](Args a) { return Value(static_cast<double>(LZCOPYFILEEX(text(a, 0), text(a, 1)))); });
+  // The restore page and the run report, which the dialog hands over by name.
+  reg("TC_RECUPERAR", [](Args a) {
+    auto dialogOf = [a](std::size_t i) {
+      return i < a.size() && a[i].isObject() ? std::dynamic_pointer_cast<controls::TDialog>(a[i].object())
+                                             : std::shared_ptr<controls::TDialog>();
+    };
+    TC_RECUPERAR(dialogOf(0), dialogOf(1));
+    return Value();
+  });
+  reg("TC_WRITELOG", [](Args a) { return Value(TC_WRITELOG(text(a, 0), a.size() > 1 && a[1].logicalOr(false))); });
+  reg("ENVIARMAIL", [](Args a) {
+    ENVIARMAIL(text(a, 0), text(a, 1), text(a, 4));
+    return Value();
+  });
+  reg("GETDATOSENVIO", [](Args) { return Value(GETDATOSENVIO()); });
+  reg("CUENTAINFORMESERROR", [](Args) { return Value(CUENTAINFORMESERROR()); });
+  reg("ZIPGETERROR", [](Args a) { return Value(ZIPGETERROR(static_cast<int>(number(a, 0)))); });
+  reg("ISZIP", [](Args a) { return Value(ISZIP(text(a, 0))); });
+  reg("UNZIPFILE", [](Args a) { return Value(UNZIPFILE(text(a, 0), text(a, 1), text(a, 2))); });
+  reg("SHBROWSEFORFOLDER", [](Args a) {
+    return Value(a.empty() || a[0].isNil() ? SHBROWSEFORFOLDER() : SHBROWSEFORFOLDER(text(a, 0)));
+  });
 }
 
 void resetForTests() {
   resetProductState();
   resetBackupRun();
+  resetRestoreRun();
   resetProgramState();
   setFreeSpaceProbe({});
   setDialogResult(false);

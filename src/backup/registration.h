@@ -7,7 +7,8 @@ namespace backup {
 // Registers by upper-case name: the main module (LCOMANDLINE, CGETDIRECTORIO, NERRORLEVEL, LOGOUT,
 // SALIR, MAKEHELPC, ASPLIT, CPRODUCTOENDIR, CGETRELEASE, ISRUNNING), the dialog (COPIASEG, CACCESO,
 // TC_ZIPNAME, TC_ADDLOG, TC_BORRAFILES, SAVESNAMES) and the copy (TC_LCREACONTROL, TC_BORRADISCO,
-// DIRECTORYSHORTNAME, LZCOPYFILEEX). Call it after the frame's registration and the program's hooks:
+// DIRECTORYSHORTNAME, LZCOPYFILEEX), the restore page (TC_RECUPERAR) and the run report (TC_WRITELOG,
+// ENVIARMAIL, GETDATOSENVIO, CUENTAINFORMESERROR, ZIPGETERROR, ISZIP, UNZIPFILE, SHBROWSEFORFOLDER). Call it after the frame's registration and the program's hooks:
 // LOGOUT replaces the frame's.
 void registerBackupFunctions();
 

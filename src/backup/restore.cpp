@@ -1,0 +1,836 @@
+// The restore without windows: the catalogue, the restore list, the copies of step 1 and the checked
+// unpacking of step 2 (contract in restore.h).
+//
+// Map:
+//   1. restore list, folders, texts
+//   2. the catalogue: loading and checking
+//   3. step 1: the archives into the temporary folder
+//   4. archive entries
+//   5. step 2: units, private unpacking, moves with their way back, company records
+//   6. the run without windows
+#include "backup/restore.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <map>
+
+#include "backup/copy_dialog.h"
+#include "backup/disk_copy.h"
+#include "backup/product.h"
+#include "base/date.h"
+#include "base/text.h"
+#include "base/value.h"
+#include "dbf/tablefiles.h"
+#include "dbf/workarea.h"
+#include "frame/config_paths.h"
+#include "frame/msgbox.h"
+#include "frame/netuse.h"
+#include "frame/views.h"
+#include "frame/zip_drive.h"
+#include "os/clock.h"
+#include "os/file.h"
+#include "os/path.h"
+#include "os/process.h"
+#include "os/save_file.h"
+#include "os/share.h"
+#include "services/file_dialogs.h"
+
+namespace backup {
+
+namespace {
+
+using base::Value;
+
+Value atencion() { return Value("Atención"); }
+
+std::string fieldText(dbf::WorkArea& area, std::string_view name) {
+  const int pos = area.fieldPos(name);
+  return pos > 0 ? base::rTrim(area.fieldGet(pos).textOr("")) : std::string();
+}
+
+double fieldNumber(dbf::WorkArea& area, std::string_view name, double fallback = 0) {
+  const int pos = area.fieldPos(name);
+  return pos > 0 ? area.fieldGet(pos).numberOr(fallback) : fallback;
+}
+
+bool fieldLogical(dbf::WorkArea& area, std::string_view name) {
+  const int pos = area.fieldPos(name);
+  return pos > 0 && area.fieldGet(pos).logicalOr(false);
+}
+
+// The name of the company table's n-th field in the session (1-based), "" when there is none.
+std::string companyField(const CopySession& session, int n) {
+  return n >= 1 && n <= static_cast<int>(session.companyFields.size())
+             ? session.companyFields[static_cast<std::size_t>(n - 1)].name
+             : std::string();
+}
+
+std::string withFinalSeparator(std::string folder) {
+  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/' && folder.back() != ':') folder += '\\';
+  if (!folder.empty() && folder.back() == ':') folder += '\\';
+  return folder;
+}
+
+}  // namespace
+
+// ==== 1. Restore list, folders, texts =====================================================================
+
+RestoreRun& restoreRun() {
+  static RestoreRun run;
+  return run;
+}
+
+void resetRestoreRun() { restoreRun() = RestoreRun{}; }
+
+bool isRestored(const RestoreRun& run, const RestoreEntry& entry) { return run.full || entry.selected; }
+
+std::string extractionFolder(int product, const std::string& dataFolder, const RestoreEntry& entry) {
+  if (entry.code.empty()) {
+    if (entry.type == kMasterFiles) {
+      std::string d = dataFolder;
+      while (!d.empty() && (d.back() == '\\' || d.back() == '/')) d.pop_back();
+      return d;
+    }
+    if (entry.type == kReportDefinitions) return productReportFolder(product);
+    if (entry.type == kImages) return "..\\DBF\\BMP";
+  }
+  const std::string folder = companyFolder(product, entry.code);
+  switch (entry.type) {
+    case kFilingSignatures: return folder + "\\TELEMA\\FIRMA";
+    case kFilingProcesses: return folder + "\\TELEMA\\PROCESO";
+    case kImages: return folder + "\\BMP";
+    case kImagesFolder: return folder + "\\IMAGES";
+    case kElectronicInvoices: return folder + "\\F64";
+    case kAttachedFiles: return folder + "\\FILES";
+    default: return folder;
+  }
+}
+
+std::string olderCatalogueText(int product) {
+  return "Esta copia de seguridad está realizada con una versión anterior de " + productDisplayName(product) + ". " +
+         "No es posible recuperar esta copia de seguridad.";
+}
+
+std::string otherVersionText(int product, const VersionRecord& installation, const std::string& version,
+                             const std::string& versionDate, const std::string& release) {
+  return "La copia que desea recuperar está realizada con una versión de " + productDisplayName(product) +
+         " distinta " + "a la versión actual." + "\n\r" + "No es posible recuperar esta Copia de Seguridad." +
+         "\n\r\n\r" + "Versión actual .............: " + base::allTrim(installation.text(3)) + " de " +
+         installation.text(2) + "\n\r" + "Versión de la copia .....: " + base::allTrim(version) + " de " +
+         versionDate + "\n\r" + "Release actual ...........: " + releaseNumber() + "\n\r" +
+         "Release de la copia ...: " + release;
+}
+
+std::string fullRestoreQuestion() {
+  return std::string("Atención, información importante\n\r\n\r") + "La copia que va a recuperar es una copia " +
+         "de un programa completo. Si continúa, se eliminarán " + "todos los datos de su programa. Todas las empresas " +
+         "y todos sus datos serán eliminados y no podrá acceder a ellos.\n\r" + "¿ Desea recuperar esta copia completa ?";
+}
+
+std::string missingArchiveText(int disk) {
+  return "No se ha encontrado el fichero que se intentaba copiar.Asegúrese de que el disco nº " + std::to_string(disk) +
+         " está en la unidad, y " +
+         "pulse Sí para reintentar, o pulse No para cancelar la recuperación de esta empresa.";
+}
+
+std::string missingPartText(int disk) {
+  return std::string("No se ha encontrado el fichero que se intentaba copiar") + "Asegúrese de que el disco nº " +
+         std::to_string(disk) + " está en la unidad, y " +
+         "pulse 'SI' para reintentar, o pulse 'NO' para cancelar la recuperación de esta empresa";
+}
+
+std::string overwriteQuestion(std::string_view code) {
+  return "La empresa " + std::string(code) + " ya existe en el programa" + "\n\r" +
+         "¿ Desea sobreescribir sus datos con los contenidos en la copia de seguridad ?";
+}
+
+// ==== 2. The catalogue: loading and checking ===========================================================
+
+bool isSafeCompanyCode(std::string_view code) {
+  for (char c : code) {
+    const auto u = static_cast<unsigned char>(c);
+    const bool ascii = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+    // Letters of the Windows-1252 upper half (Ñ, Á ...) are names too; separators, dots, colons and
+    // control characters never are.
+    if (!ascii && c != ' ' && u < 0xC0) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The work tables of the restore page, emptied.
+void emptyRestoreTables(CopySession& session) {
+  for (const std::string& alias : {session.restoreCompaniesAlias, session.restoreItemsAlias}) {
+    dbf::WorkArea* area = dbf::areaOf(alias);
+    if (area == nullptr) continue;
+    (void)area->zap();
+    (void)area->goTop();
+  }
+}
+
+// One record of a loaded catalogue that can be restored safely: a known type, disks in order, a
+// size, a company code that names a folder (none for the whole-installation items).
+bool isSoundRecord(dbf::WorkArea& area, const std::string& codeField) {
+  const double type = fieldNumber(area, "TIPODAT", -1);
+  const double first = fieldNumber(area, "DISCOST", 0);
+  const double last = fieldNumber(area, "DISCOEND", 0);
+  const double bytes = fieldNumber(area, "BYTES", 0);
+  if (type < kCompanyData || type > kAttachedFiles || type != static_cast<int>(type)) return false;
+  if (first < 1 || last < first || bytes <= 0) return false;
+  const std::string code = base::allTrim(fieldText(area, codeField));
+  if (!isSafeCompanyCode(code)) return false;
+  const int t = static_cast<int>(type);
+  const bool whole = t == kMasterFiles || t == kReportDefinitions;
+  if (whole) return code.empty();
+  return !code.empty() || t == kImages;
+}
+
+struct Mark {
+  std::string word, date, version, release;
+};
+
+Mark splitMark(const std::string& mark) {
+  const std::vector<std::string> parts = ASPLIT(mark, "&");
+  Mark m;
+  if (!parts.empty()) m.word = parts[0];
+  if (parts.size() > 1) m.date = parts[1];
+  if (parts.size() > 2) m.version = parts[2];
+  if (parts.size() > 3) m.release = parts[3];
+  return m;
+}
+
+// Whether a record's version mark and compatibility mark are the installation's. The three texts
+// are compared whole: a catalogue of version "2012 R10" is not one of "2012 R1".
+bool matchesInstallation(int product, const VersionRecord& version, dbf::WorkArea& area) {
+  const Mark m = splitMark(fieldText(area, "TCVERSION"));
+  return base::upper(base::allTrim(m.word)) == base::upper(productWord(product)) &&
+         base::allTrim(m.version) == base::allTrim(version.text(3)) &&
+         base::upper(base::allTrim(fieldText(area, "COMPATIBLE"))) == base::upper(base::allTrim(version.text(8)));
+}
+
+}  // namespace
+
+bool loadCatalogue(CopySession& session, std::string_view file, std::string& origin) {
+  const int product = session.product;
+  const std::string chosen(file);
+  origin.clear();
+  emptyRestoreTables(session);
+  auto refuse = [&](const std::string& text, const char* title) {
+    if (!text.empty()) (void)frame::MsgStop(Value(text), Value(title));
+    emptyRestoreTables(session);
+    return false;
+  };
+  const std::size_t dot = chosen.find_last_of('.');
+  const std::size_t slash = chosen.find_last_of("\\/");
+  const std::string extension = dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                                    ? std::string()
+                                    : base::upper(chosen.substr(dot + 1));
+  if (extension != "CAT") return refuse(kUnknownCatalogueText, "Atención");
+
+  // The catalogue is read from a copy, so a floppy or a share can go away meanwhile.
+  const std::string copy = session.dataFolder + "QZDAT.DBF";
+  if (!os::copyFile(chosen, copy, true) ||
+      !dbf::useTable(session.dataFolder + "QZDAT", dbf::UseOptions{"QZDAT", true})) {
+    return refuse(kCatalogueReadText, "Atención");
+  }
+  dbf::WorkArea* source = dbf::areaOf("QZDAT");
+  dbf::WorkArea* companies = dbf::areaOf(session.restoreCompaniesAlias);
+  dbf::WorkArea* items = dbf::areaOf(session.restoreItemsAlias);
+  const bool hasMark = source != nullptr && source->fieldPos("TCVERSION") > 0;
+  bool copied = source != nullptr && companies != nullptr && items != nullptr && source->fieldPos("TIPODAT") > 0;
+  for (copied && source->goTop(); copied && !source->eof(); (void)source->skip(1)) {
+    if (source->deleted()) continue;
+    dbf::WorkArea* target = fieldNumber(*source, "TIPODAT", 0) > 2 ? items : companies;
+    if (!target->append()) {
+      copied = false;
+      break;
+    }
+    for (int i = 1; i <= target->fieldCount(); ++i) {
+      const int at = source->fieldPos(target->fieldName(i));
+      if (at > 0) (void)target->fieldPut(i, source->fieldGet(at));
+    }
+    (void)target->unlock();
+  }
+  if (source != nullptr) dbf::closeArea(source->number());
+  (void)dbf::eraseTable(session.dataFolder + "QZDAT");
+  if (!copied) return refuse(kCatalogueReadText, "Atención");
+  if (!hasMark) return refuse(olderCatalogueText(product), " Atención");
+
+  // Every record must be the installation's and restorable; the first one that is not decides the
+  // message.
+  const std::string codeField = companyField(session, 1);
+  for (dbf::WorkArea* area : {companies, items}) {
+    for ((void)area->goTop(); !area->eof(); (void)area->skip(1)) {
+      if (!matchesInstallation(product, session.version, *area)) {
+        const Mark m = splitMark(fieldText(*area, "TCVERSION"));
+        return refuse(otherVersionText(product, session.version, m.version, m.date, m.release), " Proceso cancelado");
+      }
+    }
+  }
+  bool sound = companies->lastRec() > 0;
+  for (dbf::WorkArea* area : {companies, items}) {
+    for ((void)area->goTop(); sound && !area->eof(); (void)area->skip(1)) sound = isSoundRecord(*area, codeField);
+  }
+  if (!sound) return refuse(kCatalogueReadText, "Atención");
+
+  (void)companies->goTop();
+  (void)items->goTop();
+  std::string folder = frame::folderOf(chosen);
+  origin = withFinalSeparator(folder.empty() ? std::string(".\\") : folder);
+  return true;
+}
+
+bool TC_CSELORIGEN(CopySession& session, std::string& origin, std::string* file) {
+  const char letter = productLetter(session.product);
+  const std::string filter = std::string("Catálogos de copia |") + "QZ" + letter + "*.CAT";
+  std::string start = frame::CGETCONFIGPATH(kCatalogueKey);
+  if (start.empty()) start = kComputerRoot;
+  const std::string chosen = services::CGETFILEEX(filter, kCatalogueTitle, 1, start);
+  if (chosen.empty() || !os::fileExists(chosen)) return false;
+  frame::SETCONFIGPATH(kCatalogueKey, frame::folderOf(chosen));
+  if (file != nullptr) *file = chosen;
+  return loadCatalogue(session, chosen, origin);
+}
+
+void buildRestoreList(CopySession& session, std::string_view origin) {
+  RestoreRun& run = restoreRun();
+  run = RestoreRun{};
+  run.origin = std::string(origin);
+  dbf::WorkArea* companies = dbf::areaOf(session.restoreCompaniesAlias);
+  dbf::WorkArea* items = dbf::areaOf(session.restoreItemsAlias);
+  if (companies == nullptr) return;
+  const std::string codeField = companyField(session, 1);
+  const std::string nameField = companyField(session, companyNameField(session.product));
+  auto entryOf = [&](dbf::WorkArea& a) {
+    RestoreEntry e;
+    e.code = base::allTrim(fieldText(a, codeField));
+    e.type = static_cast<int>(fieldNumber(a, "TIPODAT"));
+    e.archive = archiveName(session.product, e.code, e.type);
+    e.bytes = static_cast<std::int64_t>(fieldNumber(a, "BYTES"));
+    e.firstDisk = static_cast<int>(fieldNumber(a, "DISCOST", 1));
+    e.lastDisk = static_cast<int>(fieldNumber(a, "DISCOEND", 1));
+    e.selected = fieldLogical(a, "LCOPIAR");
+    e.destination = fieldText(a, "DESTINO");
+    e.name = fieldText(a, nameField);
+    return e;
+  };
+  std::vector<bool> taken;  // each item record joins the list once, after the first record of its code
+  if (items != nullptr) taken.assign(items->lastRec() + 1, false);
+  for ((void)companies->goTop(); !companies->eof(); (void)companies->skip(1)) {
+    const RestoreEntry entry = entryOf(*companies);
+    run.entries.push_back(entry);
+    if (entry.type == kMasterFiles && entry.selected) run.full = true;
+    if (items == nullptr || !entry.selected) continue;
+    for ((void)items->goTop(); !items->eof(); (void)items->skip(1)) {
+      const std::uint32_t recno = items->recNo();
+      if (recno < taken.size() && !taken[recno] && base::allTrim(fieldText(*items, codeField)) == entry.code) {
+        taken[recno] = true;
+        run.entries.push_back(entryOf(*items));
+      }
+    }
+  }
+}
+
+// ==== 3. Step 1: the archives into the temporary folder ================================================
+
+namespace {
+
+enum class BlockCopy { Done, ReadError, WriteError };
+
+// Appends the whole of `from` to `to` at `at`, in blocks, each written block read back and compared.
+BlockCopy appendChecked(os::OpenFile& from, os::OpenFile& to, std::int64_t at, std::int64_t& written) {
+  written = 0;
+  const std::int64_t size = from.size().value_or(-1);
+  if (size < 0) return BlockCopy::ReadError;
+  std::string block(static_cast<std::size_t>(kBlockSize), '\0');
+  std::string back(static_cast<std::size_t>(kBlockSize), '\0');
+  while (written < size) {
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(kBlockSize, size - written));
+    const std::optional<std::size_t> read = from.readAt(written, block.data(), want);
+    if (!read || *read != want) return BlockCopy::ReadError;
+    const std::string_view data(block.data(), want);
+    if (!to.writeAt(at + written, data)) return BlockCopy::WriteError;
+    const std::optional<std::size_t> again = to.readAt(at + written, back.data(), want);
+    if (!again || *again != want || std::string_view(back.data(), want) != data) return BlockCopy::WriteError;
+    written += static_cast<std::int64_t>(want);
+    os::runPendingEvents();
+  }
+  return BlockCopy::Done;
+}
+
+std::optional<os::OpenFile> createTarget(const std::string& path) {
+  return os::OpenFile::open(path, os::AccessMode::ReadWrite, os::ShareMode::Exclusive, os::CreateKind::CreateAlways);
+}
+
+std::optional<os::OpenFile> openSource(const std::string& path) {
+  return os::OpenFile::open(path, os::AccessMode::ReadOnly, os::ShareMode::Shared);
+}
+
+}  // namespace
+
+bool TC_RECZIPS(RestoreEntry& entry, const StepDisplay& display) {
+  RestoreRun& run = restoreRun();
+  const std::string temp = temporaryFolder(productNumber());
+  if (!os::folderExists(temp)) (void)os::makeFolders(temp);
+  const std::string source = run.origin + entry.archive;
+  const std::string target = temp + "\\" + entry.archive;
+  while (!os::fileExists(source)) {
+    if (!frame::MsgYesNo(Value(missingArchiveText(entry.firstDisk)), atencion())) return false;
+  }
+  if (entry.firstDisk == entry.lastDisk) {
+    if (os::fileSize(source).value_or(-1) != entry.bytes) {
+      (void)frame::MsgStop(Value(kSizeMismatchText), Value("Proceso cancelado"));
+      return false;
+    }
+    std::optional<os::OpenFile> from = openSource(source);
+    std::optional<os::OpenFile> to = from ? createTarget(target) : std::nullopt;
+    if (!from || !to) {
+      (void)frame::MsgStop(Value(kRestoreErrorText), atencion());
+      return false;
+    }
+    std::int64_t written = 0;
+    const BlockCopy r = appendChecked(*from, *to, 0, written);
+    const bool closed = to->sync() && to->close();
+    if (r != BlockCopy::Done || !closed) {
+      (void)frame::MsgAlert(Value(kDiskWriteErrorText), atencion());
+      (void)os::eraseFile(target);
+      return false;
+    }
+    if (display.meter) display.meter(kFilesMeter, 1, 1);
+    return true;
+  }
+
+  std::optional<os::OpenFile> to = createTarget(target);
+  if (!to) {
+    (void)frame::MsgStop(Value(kCreateErrorText), atencion());
+    return false;
+  }
+  std::int64_t at = 0;
+  bool broken = false;
+  for (int disk = entry.firstDisk; disk <= entry.lastDisk && !broken; ++disk) {
+    if (disk > entry.firstDisk) {
+      (void)frame::MsgInfo(Value("Introduzca el disco nº " + std::to_string(disk)), atencion());
+      run.currentDisk = disk;
+      bool present = os::fileExists(source);
+      while (!present && frame::MsgYesNo(Value(missingPartText(disk)), atencion())) present = os::fileExists(source);
+      if (!present) break;
+    }
+    std::optional<os::OpenFile> part = openSource(source);
+    if (!part) {
+      (void)frame::MsgStop(Value(kOpenPartErrorText), atencion());
+      break;
+    }
+    std::int64_t written = 0;
+    const BlockCopy r = appendChecked(*part, *to, at, written);
+    at += written;
+    if (r != BlockCopy::Done) {
+      (void)frame::MsgAlert(Value(kDiskWriteErrorText), atencion());
+      broken = true;
+    }
+    if (display.meter) display.meter(kFilesMeter, disk - entry.firstDisk + 1, entry.lastDisk - entry.firstDisk + 1);
+  }
+  const bool closed = to->sync() && to->close();
+  if (broken || !closed) {
+    (void)os::eraseFile(target);
+    return false;
+  }
+  if (os::fileSize(target).value_or(-1) != entry.bytes) {
+    (void)frame::MsgStop(Value(kSizeMismatchText), Value("Proceso cancelado"));
+    (void)os::eraseFile(target);
+    return false;
+  }
+  return true;
+}
+
+void TC_RECUPERAZIPS(const StepDisplay& display) {
+  RestoreRun& run = restoreRun();
+  if (display.meter) display.meter(kFilesMeter, 0, 1);
+  TC_SETSAY(display, 92, std::string("Proceso"));
+  TC_SETSAY(display, 93, std::string("Recuperando datos"));
+  TC_SETSAY(display, 94, std::string("Fichero"));
+  TC_SETSAY(display, 91, std::string("Realizando proceso. Espere unos minutos..."));
+  const double total = static_cast<double>(run.entries.size());
+  double done = 0;
+  for (RestoreEntry& entry : run.entries) {
+    if (display.meter) display.meter(kItemsMeter, done++, total);
+    if (!isRestored(run, entry)) continue;
+    if (entry.firstDisk != run.currentDisk) {
+      (void)frame::MsgInfo(Value("Introduzca el disco número " + std::to_string(entry.firstDisk)));
+      run.currentDisk = entry.firstDisk;
+    }
+    TC_SETSAY(display, 95, entry.archive);
+    entry.copied = TC_RECZIPS(entry, display);
+    if (entry.copied) run.currentDisk = entry.lastDisk;
+  }
+  for (int id = 92; id <= 95; ++id) TC_SETSAY(display, id);
+  TC_SETSAY(display, 90,
+            std::string("El proceso de copia de ficheros ha finalizado. ") +
+                "Ahora el programa recuperará los datos de las empresas.\n\r");
+  if (run.full) {
+    TC_SETSAY(display, 91,
+              std::string("La copia que se va a recuperar es de un programa completo. ") +
+                  "Si finaliza el proceso, todos los datos que hubiera en el " +
+                  "programa, serán reemplazados por los contenidos en la copia \n\r");
+  } else {
+    TC_SETSAY(display, 91,
+              std::string("Si alguna de las empresas que están en el catálogo de copias ") +
+                  "no existe en el fichero de empresas, será añadida automáticamente");
+  }
+  TC_SETSAY(display, 93, std::string("Pulse el botón Finalizar para continuar el proceso"));
+  if (display.meter) {
+    display.meter(kItemsMeter, 0, total);
+    display.meter(kFilesMeter, 0, total);
+  }
+}
+
+void eraseRestoreCopies() {
+  std::vector<std::string> names;
+  for (const RestoreEntry& entry : restoreRun().entries) names.push_back(entry.archive);
+  eraseTemporaryArchives(names);
+}
+
+// ==== 4. Archive entries ==================================================================================
+
+bool staysInsideFolder(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.front() == '\\' || name.find(':') != std::string_view::npos)
+    return false;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = name.find_first_of("\\/", start);
+    const std::string_view part = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (part == ".." || part == ".") return false;
+    if (end == std::string_view::npos) return true;
+    start = end + 1;
+  }
+}
+
+std::optional<std::vector<ArchiveEntry>> readArchiveEntries(std::string_view archive) {
+  const std::string host = os::hostPath(archive);
+  int error = 0;
+  zip_t* zip = host.empty() ? nullptr : zip_open(host.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  if (zip == nullptr) return std::nullopt;
+  std::vector<ArchiveEntry> entries;
+  bool ok = true;
+  const zip_int64_t count = zip_get_num_entries(zip, 0);
+  for (zip_int64_t i = 0; i < count && ok; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0 || st.name == nullptr ||
+        !(st.valid & ZIP_STAT_SIZE)) {
+      ok = false;
+      break;
+    }
+    ArchiveEntry e;
+    e.name = st.name;
+    e.size = static_cast<std::int64_t>(st.size);
+    e.folder = !e.name.empty() && (e.name.back() == '/' || e.name.back() == '\\');
+    entries.push_back(std::move(e));
+  }
+  zip_discard(zip);
+  if (!ok) return std::nullopt;
+  return entries;
+}
+
+// ==== 5. Step 2 ===========================================================================================
+
+namespace {
+
+// The Windows text of an entry name below a folder.
+std::string below(const std::string& folder, std::string_view name) {
+  std::string path = folder + "\\";
+  for (char c : name) path += c == '/' ? '\\' : c;
+  while (!path.empty() && path.back() == '\\') path.pop_back();
+  return path;
+}
+
+std::string parentOf(const std::string& path) {
+  const std::size_t at = path.find_last_of('\\');
+  return at == std::string::npos ? std::string() : path.substr(0, at);
+}
+
+// A private folder of this run inside `parent`: created here, so no other run has it.
+std::string makePrivateFolder(const std::string& parent) {
+  const std::string stem = parent + "\\~RST" + std::to_string(os::currentProcessId()) + "_";
+  for (int n = 1; n < 10000; ++n) {
+    const std::string folder = stem + std::to_string(n);
+    if (os::makeFolder(folder)) return folder;
+  }
+  return {};
+}
+
+// One entry of the list unpacked and checked in its private folder.
+struct Unpacked {
+  std::size_t entry = 0;                  // index in the restore list
+  std::string folder;                     // where it was unpacked
+  std::vector<ArchiveEntry> contents;     // what the archive holds
+};
+
+// A file moved into place, and where the file it replaced was put.
+struct Move {
+  std::string target;
+  std::string replaced;  // "" when nothing was there
+};
+
+void appendToNewFiles(const std::string& command) {
+  const base::Date day = base::today();
+  const std::string line = base::dToC(day) + " " + os::timeText() + ": " + command + "\t\r\n";
+  std::string contents;
+  if (std::optional<os::OpenFile> f = os::OpenFile::open(".\\newfiles.txt", os::AccessMode::ReadOnly,
+                                                         os::ShareMode::Shared)) {
+    const std::int64_t size = f->size().value_or(0);
+    contents.assign(static_cast<std::size_t>(size), '\0');
+    const std::optional<std::size_t> read = f->readAt(0, contents.data(), contents.size());
+    contents.resize(read.value_or(0));
+  }
+  (void)os::writeFileAtomically(".\\newfiles.txt", contents + line);
+}
+
+// Checks the archive's names, unpacks it with the zip program into a private folder and checks that
+// every entry came out whole.
+bool unpackChecked(const std::string& archive, const std::string& folder, std::vector<ArchiveEntry>& contents) {
+  const std::optional<std::vector<ArchiveEntry>> entries = readArchiveEntries(archive);
+  if (!entries || entries->empty()) return false;
+  for (const ArchiveEntry& e : *entries)
+    if (!staysInsideFolder(e.name)) return false;
+  if (!os::makeFolder(folder)) return false;
+  appendToNewFiles("Zarn.Zip.exe -U -F" + archive + " " + folder + "\\");
+  (void)frame::UNZIPFILES_(archive, folder + "\\");
+  for (const ArchiveEntry& e : *entries) {
+    if (e.folder) continue;
+    if (os::fileSize(below(folder, e.name)).value_or(-1) != e.size) return false;
+  }
+  contents = *entries;
+  return true;
+}
+
+// Puts every moved file back where it came from, in reverse order.
+void undoMoves(std::vector<Move>& moves) {
+  for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
+    if (os::fileExists(it->target)) (void)os::eraseFile(it->target);
+    if (!it->replaced.empty()) (void)os::renameFile(it->replaced, it->target);
+  }
+  moves.clear();
+}
+
+// Moves the unpacked files of a unit into their folders; the files they replace go to `aside`. On
+// any failure every move of the unit is undone.
+bool moveIntoPlace(const std::vector<Unpacked>& unit, const std::vector<std::string>& targets, const std::string& aside) {
+  std::vector<Move> moves;
+  int n = 0;
+  for (std::size_t u = 0; u < unit.size(); ++u) {
+    const std::string& target = targets[u];
+    if (!os::folderExists(target) && !os::makeFolders(target)) {
+      undoMoves(moves);
+      return false;
+    }
+    for (const ArchiveEntry& e : unit[u].contents) {
+      const std::string to = below(target, e.name);
+      if (e.folder) {
+        if (!os::makeFolders(to)) {
+          undoMoves(moves);
+          return false;
+        }
+        continue;
+      }
+      Move move{to, std::string()};
+      if (os::fileExists(to)) {
+        move.replaced = aside + "\\" + std::to_string(++n);
+        if (!os::renameFile(to, move.replaced)) {
+          undoMoves(moves);
+          return false;
+        }
+      } else if (!os::makeFolders(parentOf(to))) {
+        undoMoves(moves);
+        return false;
+      }
+      if (!os::renameFile(below(unit[u].folder, e.name), to)) {
+        if (!move.replaced.empty()) (void)os::renameFile(move.replaced, to);
+        undoMoves(moves);
+        return false;
+      }
+      moves.push_back(move);
+    }
+  }
+  return true;
+}
+
+// The company record with this code in the company table (any order), or 0.
+std::uint32_t findCompany(dbf::WorkArea& area, const std::string& codeField, std::string_view code) {
+  for ((void)area.goTop(); !area.eof(); (void)area.skip(1))
+    if (base::allTrim(fieldText(area, codeField)) == code) return area.recNo();
+  return 0;
+}
+
+}  // namespace
+
+bool TC_LCOPIAEMPRESA(std::string_view companyAlias, std::string_view restoreAlias, std::string_view code) {
+  dbf::WorkArea* company = dbf::areaOf(companyAlias);
+  dbf::WorkArea* restore = dbf::areaOf(restoreAlias);
+  if (company == nullptr || restore == nullptr) return true;
+  const std::string codeField = company->fieldName(1);
+  const std::uint32_t found = findCompany(*company, codeField, code);
+  if (found > 0) {
+    if (!company->goTo(found) || !company->rLock(found)) return true;
+  } else if (!company->append()) {
+    return true;
+  }
+  const std::uint32_t here = restore->recNo();
+  for ((void)restore->goTop(); !restore->eof(); (void)restore->skip(1)) {
+    if (base::allTrim(fieldText(*restore, codeField)) != code || fieldNumber(*restore, "TIPODAT", -1) != kCompanyData)
+      continue;
+    for (int i = 1; i <= company->fieldCount(); ++i) {
+      const int at = restore->fieldPos(company->fieldName(i));
+      if (at > 0) (void)company->fieldPut(i, restore->fieldGet(at));
+    }
+    break;
+  }
+  (void)company->unlock();
+  (void)restore->goTo(here);
+  return true;
+}
+
+bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
+  RestoreRun& run = restoreRun();
+  const int product = session.product;
+  TC_SETSAY(display, 92, std::string("Proceso :"));
+  TC_SETSAY(display, 93, std::string("Recuperando datos..."));
+  TC_SETSAY(display, 94, std::string("Empresa :"));
+  TC_SETSAY(display, 91, std::string("Realizando proceso, espere por favor..."));
+
+  int view = 0;
+  std::string companyAlias, restoreAlias;
+  if (!run.full) {
+    const std::string index = os::fileExists(frame::indexFileOf(session.dataFolder + "Empresa")) ? "Empresa" : "";
+    frame::VIEWBEGIN(true);
+    frame::VIEWADD("Empresa", nullptr, index.empty() ? std::vector<std::string>{} : std::vector<std::string>{index},
+                   "EXCLUSIVE", false, false, session.dataFolder);
+    frame::VIEWADD(restoreCompaniesWorkTable(session.user), nullptr, {}, "EXCLUSIVE", false, false, session.dataFolder);
+    std::vector<std::string> aliases;
+    view = frame::NOPENVIEW(&aliases);
+    if (view == 0 || aliases.size() < 2) {
+      (void)frame::MsgStop(Value(kExclusiveCompaniesText), atencion());
+      eraseRestoreCopies();
+      run.restoredAll = false;
+      return false;
+    }
+    companyAlias = aliases[0];
+    restoreAlias = aliases[1];
+  }
+
+  // Which entries go, and in which unit: everything in a full restore, else one per company (and one
+  // per whole-installation item). A company the user does not want overwritten loses its data item
+  // only, as asked.
+  std::map<std::string, std::vector<std::size_t>> units;
+  std::vector<std::string> unitOrder;
+  const std::string codeField = companyField(session, 1);
+  for (std::size_t i = 0; i < run.entries.size(); ++i) {
+    const RestoreEntry& entry = run.entries[i];
+    if (!isRestored(run, entry)) continue;
+    if (!run.full && entry.type == kCompanyData) {
+      dbf::WorkArea* company = dbf::areaOf(companyAlias);
+      if (company != nullptr && findCompany(*company, company->fieldName(1), entry.code) > 0 &&
+          !frame::MsgYesNo(Value(overwriteQuestion(entry.code)), atencion()))
+        continue;
+    }
+    const std::string key = run.full ? std::string("*") : entry.code.empty() ? "#" + std::to_string(i) : entry.code;
+    if (!units.count(key)) unitOrder.push_back(key);
+    units[key].push_back(i);
+  }
+
+  const std::string temp = temporaryFolder(product);
+  if (!os::folderExists(temp)) (void)os::makeFolders(temp);
+  const std::string work = makePrivateFolder(temp);
+  bool all = !work.empty();
+  const double total = static_cast<double>(run.entries.size());
+  double done = 0;
+  for (const std::string& key : unitOrder) {
+    if (work.empty()) break;
+    std::vector<Unpacked> unpacked;
+    std::vector<std::string> targets;
+    bool ok = true;
+    for (std::size_t i : units[key]) {
+      RestoreEntry& entry = run.entries[i];
+      TC_SETSAY(display, 95, entry.name);
+      if (display.meter) display.meter(kFilesMeter, ++done, total);
+      os::runPendingEvents();
+      Unpacked u;
+      u.entry = i;
+      u.folder = work + "\\" + std::to_string(i);
+      ok = ok && entry.copied && unpackChecked(temp + "\\" + entry.archive, u.folder, u.contents);
+      if (!ok) break;
+      targets.push_back(extractionFolder(product, session.dataFolder, entry));
+      unpacked.push_back(std::move(u));
+    }
+    const std::string aside = work + "\\" + "old" + std::to_string(&key - unitOrder.data());
+    ok = ok && os::makeFolder(aside) && moveIntoPlace(unpacked, targets, aside);
+    if (!ok) {
+      all = false;
+      // A full restore is one unit: nothing else is left to try.
+      continue;
+    }
+    if (!run.full) {
+      for (const Unpacked& u : unpacked) {
+        const RestoreEntry& entry = run.entries[u.entry];
+        if (entry.type == kCompanyData) (void)TC_LCOPIAEMPRESA(companyAlias, restoreAlias, entry.code);
+      }
+    }
+  }
+  if (view != 0) (void)frame::RESTOREVIEW(view);
+  if (!work.empty()) (void)os::removeTree(work);
+  run.restoredAll = all;
+  if (all)
+    (void)frame::MsgInfo(Value(kSuccessText), atencion());
+  else
+    (void)frame::MsgStop(Value(kRestoreErrorText), atencion());
+  return all;
+}
+
+void toggleRestoreSelection(std::string_view alias) {
+  dbf::WorkArea* a = dbf::areaOf(alias);
+  if (a == nullptr || a->eof()) return;
+  const std::uint32_t here = a->recNo();
+  auto put = [a](std::uint32_t recno, bool on) {
+    if (!a->goTo(recno) || !a->rLock(recno)) return;
+    (void)a->fieldPut("LCOPIAR", Value(on));
+    (void)a->unlock();
+  };
+  const bool on = !fieldLogical(*a, "LCOPIAR");
+  const bool master = fieldNumber(*a, "TIPODAT", -1) == kMasterFiles;
+  put(here, on);
+  std::vector<std::uint32_t> records;
+  for ((void)a->goTop(); !a->eof(); (void)a->skip(1)) records.push_back(a->recNo());
+  if (master && on) {
+    for (std::uint32_t r : records) put(r, true);
+  } else if (!master) {
+    bool before = true;
+    for (std::uint32_t r : records) {
+      (void)a->goTo(r);
+      if (fieldNumber(*a, "TIPODAT", -1) == kMasterFiles) {
+        put(r, before);
+        break;
+      }
+      before = before && fieldLogical(*a, "LCOPIAR");
+    }
+  }
+  (void)a->goTo(here);
+}
+
+// ==== 6. The run without windows ===========================================================================
+
+bool runRestore(CopySession& session, std::string_view origin) {
+  buildRestoreList(session, origin);
+  if (session.view != 0) {
+    (void)frame::RESTOREVIEW(session.view);
+    session.view = 0;
+  }
+  RestoreRun& run = restoreRun();
+  if (run.full && !frame::MsgYesNo(Value(fullRestoreQuestion()), atencion())) return false;
+  TC_RECUPERAZIPS();
+  const bool ok = TC_UNZIPEMPRESAS(session);
+  eraseRestoreCopies();
+  return ok;
+}
+
+}  // namespace backup
