@@ -12,6 +12,7 @@
 #include "backup/archives.h"
 #include "backup/disk_copy.h"
 #include "backup/product.h"
+#include "backup/step_dialog.h"
 #include "base/date.h"
 #include "base/registry.h"
 #include "base/text.h"
@@ -327,33 +328,6 @@ void writeCatalogue(CopySession& session, const CopyRequest& request, bool full)
 
 // ==== 3. The step dialog ==================================================================================
 
-struct StepControls {
-  std::vector<std::shared_ptr<controls::TSay>> labels;  // 90 to 95
-  std::shared_ptr<controls::TMeter> items, files;
-};
-
-StepDisplay displayOf(StepControls& c) {
-  StepDisplay d;
-  d.say = [&c](int id, std::optional<std::string> text) {
-    const int at = id - kStepLabelFirst;
-    if (at < 0 || at >= static_cast<int>(c.labels.size()) || !c.labels[static_cast<std::size_t>(at)]) return;
-    auto& label = c.labels[static_cast<std::size_t>(at)];
-    if (text) {
-      label->SetText(*text);
-      label->Show();
-    } else {
-      label->Hide();
-    }
-  };
-  d.meter = [&c](int id, double value, double total) {
-    auto& meter = id == kItemsMeter ? c.items : c.files;
-    if (!meter) return;
-    meter->SetTotal(total);
-    meter->Set(value);
-  };
-  return d;
-}
-
 // Runs the two steps; true when step 2 ran.
 bool runSteps(const std::string& catalogueTable, const std::string& destination) {
   if (LCOMANDLINE()) {
@@ -364,50 +338,45 @@ bool runSteps(const std::string& catalogueTable, const std::string& destination)
     (void)TC_COPYZIPS(catalogueTable, destination);
     return true;
   }
-  auto dlg = controls::TDialog::Resource(kStepDialog, nullptr, " Comprimiendo empresas...");
-  StepControls c;
-  for (int id = 90; id <= 95; ++id) c.labels.push_back(controls::TSay::ReDefine(id, std::string(), *dlg));
-  c.items = controls::TMeter::ReDefine(kItemsMeter, {}, 100, *dlg);
-  c.files = controls::TMeter::ReDefine(kFilesMeter, {}, 100, *dlg);
-  for (auto& meter : {c.items, c.files}) {
-    meter->nClrBar = 16711680;
-    meter->nClrBText = 65535;
-  }
-  const StepDisplay display = displayOf(c);
+  const std::unique_ptr<StepDialog> step = makeStepDialog(" Comprimiendo empresas...");
+  const StepDisplay& display = step->display;
   bool step2Ran = false;
   bool firstDone = false;
-  std::shared_ptr<controls::TButton> accept, cancel;
-  controls::TDialog* raw = dlg.get();
-  accept = controls::TButton::ReDefine(kAccept, [&] {
-    if (!firstDone) {
-      accept->Disable();
-      cancel->Disable();
-      if (!TC_COMPRIME(display)) {
+  controls::TDialog* raw = step->dlg.get();
+  StepDialog& s = *step;
+  bindButtons(
+      s,
+      [&] {
+        if (!firstDone) {
+          s.accept->Disable();
+          s.cancel->Disable();
+          if (!TC_COMPRIME(display)) {
+            raw->End(gui::IDCANCEL);
+            return;
+          }
+          firstDone = true;
+          s.accept->Enable();
+          s.cancel->Enable();
+          if (s.files) s.files->Hide();
+          if (s.items) s.items->Set(0);
+          s.accept->SetText("&Finalizar");
+          s.accept->SetFocus();
+          return;
+        }
+        s.accept->Disable();
+        s.cancel->Disable();
+        (void)TC_COPYZIPS(catalogueTable, destination, display);
+        step2Ran = true;
+        raw->End(gui::IDOK);
+      },
+      [&] {
+        TC_BORRAFILES(1);
+        TC_ADDLOG();
+        TC_ADDLOG("Proceso Cancelado.");
+        TC_ADDLOG();
         raw->End(gui::IDCANCEL);
-        return;
-      }
-      firstDone = true;
-      accept->Enable();
-      cancel->Enable();
-      if (c.files) c.files->Hide();
-      if (c.items) c.items->Set(0);
-      accept->SetText("&Finalizar");
-      accept->SetFocus();
-      return;
-    }
-    accept->Disable();
-    cancel->Disable();
-    (void)TC_COPYZIPS(catalogueTable, destination, display);
-    step2Ran = true;
-    raw->End(gui::IDOK);
-  }, *dlg, {}, {}, "&Aceptar");
-  cancel = controls::TButton::ReDefine(kCancel, [&] {
-    TC_BORRAFILES(1);
-    TC_ADDLOG();
-    TC_ADDLOG("Proceso Cancelado.");
-    TC_ADDLOG();
-    raw->End(gui::IDCANCEL);
-  }, *dlg, {}, {}, "&Cancelar");
+      });
+  auto& dlg = step->dlg;
   dlg->bInit = [&] {
     display.say(90, std::string("El proceso de copia consta de 2 pasos. ") +
                         "Para realizar el primer paso necesitará disponer de espacio " +

@@ -7,6 +7,7 @@
 #include "backup/product.h"
 #include "backup/restore.h"
 #include "backup/restore_page.h"
+#include "backup/step_dialog.h"
 #include "base/date.h"
 #include "base/text.h"
 #include "base/value.h"
@@ -42,70 +43,38 @@ std::string companyField(const CopySession& session, int n) {
 
 // ---- The step dialog ------------------------------------------------------------------------------
 
-struct StepControls {
-  std::vector<std::shared_ptr<controls::TSay>> labels;  // 90 to 95
-  std::shared_ptr<controls::TMeter> items, files;
-};
-
-StepDisplay displayOf(StepControls& c) {
-  StepDisplay d;
-  d.say = [&c](int id, std::optional<std::string> text) {
-    const int at = id - kStepLabelFirst;
-    if (at < 0 || at >= static_cast<int>(c.labels.size()) || !c.labels[static_cast<std::size_t>(at)]) return;
-    auto& label = c.labels[static_cast<std::size_t>(at)];
-    if (text) {
-      label->SetText(*text);
-      label->Show();
-    } else {
-      label->Hide();
-    }
-  };
-  d.meter = [&c](int id, double value, double total) {
-    auto& meter = id == kItemsMeter ? c.items : c.files;
-    if (!meter) return;
-    meter->SetTotal(total);
-    meter->Set(value);
-  };
-  return d;
-}
-
 // Runs the two steps in the step dialog; true when step 2 ran and restored everything.
 bool runRestoreSteps(CopySession& session, const std::string& space) {
-  auto dlg = controls::TDialog::Resource(kStepDialog, nullptr, " Recuperando datos...");
-  StepControls c;
-  for (int id = 90; id <= 95; ++id) c.labels.push_back(controls::TSay::ReDefine(id, std::string(), *dlg));
-  c.items = controls::TMeter::ReDefine(kItemsMeter, {}, 100, *dlg);
-  c.files = controls::TMeter::ReDefine(kFilesMeter, {}, 100, *dlg);
-  for (auto& meter : {c.items, c.files}) {
-    meter->nClrBar = 16711680;
-    meter->nClrBText = 65535;
-  }
-  const StepDisplay display = displayOf(c);
+  const std::unique_ptr<StepDialog> step = makeStepDialog(" Recuperando datos...");
+  const StepDisplay& display = step->display;
   bool restored = false;
   bool firstDone = false;
-  std::shared_ptr<controls::TButton> accept, cancel;
-  controls::TDialog* raw = dlg.get();
-  accept = controls::TButton::ReDefine(kAccept, [&] {
-    accept->Disable();
-    cancel->Disable();
-    if (!firstDone) {
-      if (c.files) c.files->Hide();
-      TC_RECUPERAZIPS(display);
-      firstDone = true;
-      accept->Enable();
-      cancel->Enable();
-      if (c.files) c.files->Show();
-      accept->SetText("&Finalizar");
-      accept->SetFocus();
-      return;
-    }
-    restored = TC_UNZIPEMPRESAS(session, display);
-    raw->End(gui::IDOK);
-  }, *dlg, {}, {}, "&Aceptar");
-  cancel = controls::TButton::ReDefine(kCancel, [&] {
-    eraseRestoreCopies();
-    raw->End(gui::IDCANCEL);
-  }, *dlg, {}, {}, "&Cancelar");
+  controls::TDialog* raw = step->dlg.get();
+  StepDialog& s = *step;
+  bindButtons(
+      s,
+      [&] {
+        s.accept->Disable();
+        s.cancel->Disable();
+        if (!firstDone) {
+          if (s.files) s.files->Hide();
+          TC_RECUPERAZIPS(display);
+          firstDone = true;
+          s.accept->Enable();
+          s.cancel->Enable();
+          if (s.files) s.files->Show();
+          s.accept->SetText("&Finalizar");
+          s.accept->SetFocus();
+          return;
+        }
+        restored = TC_UNZIPEMPRESAS(session, display);
+        raw->End(gui::IDOK);
+      },
+      [&] {
+        eraseRestoreCopies();
+        raw->End(gui::IDCANCEL);
+      });
+  auto& dlg = step->dlg;
   dlg->bInit = [&] {
     display.say(90, std::string("El proceso de recuperar consta de 2 pasos. ") +
                         "Para realizar el primer paso necesitará disponer de espacio " +
