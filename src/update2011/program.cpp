@@ -16,6 +16,9 @@
 #include "update2011/arguments.h"
 #include "update2011/check_version.h"
 #include "update2011/company_run.h"
+#include "update2011/configuration_step.h"
+#include "update2011/documents_step.h"
+#include "update2011/point_of_sale_step.h"
 #include "update2011/progress_dialog.h"
 #include "update2011/run_state.h"
 #include "update2011/totals.h"
@@ -114,6 +117,9 @@ int upgrade2011Main(const std::vector<std::string>& args) {
 void registerUpdate2011Functions() {
   frame::registerUpgrade2011Hooks();
   registerUpdateRoutines();
+  registerConfigurationSteps();
+  registerDocumentsStep();
+  registerPointOfSaleStep();
   registerDocumentTotalsFunctions();
   base::registerFunction("LCHECKVER", [](base::Args) { return Value(LCHECKVER()); });
   base::registerFunction("LORIGENTPV", [](base::Args) { return Value(LORIGENTPV()); });

@@ -41,6 +41,8 @@ struct RunState {
   // The old employee codes of a point-of-sale origin, in their order (the agent of an employee is
   // picked by position).
   std::vector<std::string> oldEmployees;
+  // The agent codes those employees became, in the same order.
+  std::vector<std::string> employeeAgents;
   // Read from the origin's settings while converting: input-price mode, stock control, sizes,
   // series, (text), VAT-inclusive prices, price decimals, (logical), VAT of carriage.
   std::vector<base::Value> carried;

@@ -45,16 +45,25 @@ bool refillByName(dbf::WorkArea& target, dbf::WorkArea& origin, const TableConve
   return dbf::appendFromByPosition(target.table(), origin.table(), shift, options).ok;
 }
 
-bool refillFromDos(dbf::WorkArea& target, dbf::WorkArea& dos, const TableConversion& conversion) {
+// Record by record: a DOS table through its map, a Windows table through its map, or a Windows
+// table copied by position and then completed through its map.
+bool refillRecordByRecord(dbf::WorkArea& target, dbf::WorkArea& origin, const TableConversion& conversion, bool fromDos) {
   bool ok = true;
-  for (dos.goTop(); !dos.eof(); dos.skip()) {
-    (void)dbf::selectArea(dos.number());
-    if (conversion.condition && !conversion.condition(dos)) continue;
+  const bool byPosition = !fromDos && conversion.refill == TableConversion::Refill::ByPosition;
+  const std::vector<DosField>& map = fromDos ? conversion.dosMap : conversion.originMap;
+  for (origin.goTop(); !origin.eof(); origin.skip()) {
+    (void)dbf::selectArea(origin.number());
+    if (conversion.condition && !conversion.condition(origin)) continue;
     if (!target.append()) return false;
-    for (const auto& [field, value] : conversion.dosDefaults) ok = target.fieldPut(field, value) && ok;
-    for (const DosField& mapped : conversion.dosMap) {
-      (void)dbf::selectArea(dos.number());
-      ok = target.fieldPut(mapped.field, mapped.value(dos)) && ok;
+    if (byPosition) {
+      ok = dbf::copyRecordByPosition(target.table(), origin.table(), conversion.pointOfSaleShift && LORIGENTPV()) && ok;
+    }
+    if (fromDos) {
+      for (const auto& [field, value] : conversion.dosDefaults) ok = target.fieldPut(field, value) && ok;
+    }
+    for (const DosField& mapped : map) {
+      (void)dbf::selectArea(origin.number());
+      ok = target.fieldPut(mapped.field, mapped.value(origin)) && ok;
     }
     LCAMBIAICO();
   }
@@ -94,10 +103,16 @@ bool LCAMBIAICO() {
 
 bool convertTable(const TableConversion& conversion, const ConversionFolders& folders) {
   struct MeterStep {
-    ~MeterStep() { SETMTR(); }
-  } meterStep;
+    bool counts;
+    ~MeterStep() {
+      if (counts) SETMTR();
+    }
+  } meterStep{conversion.meterStep};
   const int generation = runState().originGeneration;
   const bool dos = isDos(generation);
+  using Scope = TableConversion::OriginScope;
+  const bool inScope = conversion.scope == Scope::Every || (conversion.scope == Scope::Windows && !dos) ||
+                       (conversion.scope == Scope::Generation9 && generation == kGenerationWindowsMenu);
   const std::string sourceName = dos ? conversion.dosTable : (conversion.source.empty() ? conversion.table : conversion.source);
   const std::string sourcePath = folders.origin + sourceName;
   const bool hasSource = conversion.refill != TableConversion::Refill::None && !sourceName.empty() &&
@@ -113,7 +128,8 @@ bool convertTable(const TableConversion& conversion, const ConversionFolders& fo
     }
   }
   (void)target.setOrderNumber(conversion.tags.empty() ? 0 : 1);
-  if (!conversion.zapOnlyWithSource || hasSource) {
+  if (!inScope) return closeTarget();
+  if (!conversion.keepTemplate && (!conversion.zapOnlyWithSource || hasSource)) {
     if (!target.zap()) {
       closeTarget();
       return false;
@@ -131,7 +147,9 @@ bool convertTable(const TableConversion& conversion, const ConversionFolders& fo
       ok = false;
     } else {
       dbf::WorkArea& origin = *dbf::areaAt(originArea);
-      ok = dos ? refillFromDos(target, origin, conversion) : refillByName(target, origin, conversion);
+      const bool recordByRecord = dos || conversion.refill == TableConversion::Refill::ByMap ||
+                                  (conversion.refill == TableConversion::Refill::ByPosition && !conversion.originMap.empty());
+      ok = recordByRecord ? refillRecordByRecord(target, origin, conversion, dos) : refillByName(target, origin, conversion);
       dbf::closeArea(originArea);
     }
     (void)dbf::selectArea(target.number());

@@ -38,10 +38,17 @@ struct TableFix {
 struct TableConversion {
   std::string table;                 // file name without extension, in the destination folder
   std::vector<TagSpec> tags;         // created in this order; order 1 is the first
-  enum class Refill { ByName, ByPosition, None };
+  // ByMap: each origin record of a Windows origin appends a record filled through originMap.
+  enum class Refill { ByName, ByPosition, ByMap, None };
   Refill refill = Refill::ByName;
+  // Which origins refill the table; for the others it only takes its tags and keeps the
+  // template's records (no emptying, no refill, no fixes).
+  enum class OriginScope { Every, Windows, Generation9 };
+  OriginScope scope = OriginScope::Every;
+  bool meterStep = true;             // some tables do not count on the steps meter
   bool pointOfSaleShift = false;     // by position: the origin's point-of-sale table has an extra field
   bool zapOnlyWithSource = false;    // keep the template's records when the origin has no such table
+  bool keepTemplate = false;         // never emptied: the refill adds to the template's records
   std::string source;                // the origin table's name when it differs ("" = the same)
   // Only the origin records for which this answers .T. (called with the origin area current).
   std::function<bool(dbf::WorkArea& origin)> condition;
@@ -50,6 +57,9 @@ struct TableConversion {
   std::string dosTable;
   std::vector<DosField> dosMap;
   std::vector<std::pair<std::string, base::Value>> dosDefaults;
+  // Windows origins: the map of Refill::ByMap, or, with Refill::ByPosition, the fields taken from
+  // the origin record after each record's copy by position.
+  std::vector<DosField> originMap;
   std::vector<TableFix> fixes;
 };
 
@@ -60,7 +70,8 @@ struct ConversionFolders {
 };
 
 // Converts one table; false when its destination table could not be opened (the open-error message
-// was shown and the table was skipped) or a step failed. The steps meter advances in every case.
+// was shown and the table was skipped) or a step failed. The steps meter advances in every case
+// (unless the table does not count on it).
 bool convertTable(const TableConversion& conversion, const ConversionFolders& folders);
 
 // INDEXDATA(cTag, cKey, lUnique, lDescending): creates the tag over every record of the current work

@@ -224,9 +224,12 @@ bool STOCKS(double quantity, int warehouse) {
 bool LMOVIMENDOCUMENTOS(std::string_view reference, std::string_view folder) {
   AreaGuard guard;
   bool found = false;
+  // The folder may be the origin's, which is only ever read; a table it lacks names no article.
   for (const char* table : {"AlbProL", "FacProL", "CabProd"}) {
-    if (!frame::LNETUSE(std::string(folder) + table, true, 1, {}, true, 2)) continue;
+    const std::string path = std::string(folder) + table;
+    if (!os::fileExists(path + ".dbf") || !frame::openForReading(path)) continue;
     dbf::WorkArea* area = dbf::currentArea();
+    (void)area->setOrderNumber(2);
     found = found || area->seek(Value(std::string(reference)), false);
     dbf::closeArea(area->number());
   }

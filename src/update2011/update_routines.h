@@ -55,7 +55,8 @@ int NPOSEMP(std::string_view code);
 // STOCKS: a stock record (alias Stocks) for the current old article (alias ArtAnt) in warehouse
 // "AL" + n; nothing for a quantity of 0.
 bool STOCKS(double quantity, int warehouse);
-// LMOVIMENDOCUMENTOS: .T. when a line of AlbProL, FacProL or CabProd of the folder names the article.
+// LMOVIMENDOCUMENTOS: .T. when a line of AlbProL, FacProL or CabProd of the folder names the article
+// (each opened for reading, in its order 2).
 bool LMOVIMENDOCUMENTOS(std::string_view reference, std::string_view folder);
 // INITPROP / APROPERTY: the twelve-value descriptor of the two properties of a family of articles.
 base::Value INITPROP();

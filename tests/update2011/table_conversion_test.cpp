@@ -166,3 +166,60 @@ TEST_F(TableConversionTest, FolderTextConversionLeavesTheTemplatesAlone) {
 
 }  // namespace
 }  // namespace update2011
+
+namespace update2011 {
+namespace {
+
+struct ScopeCase {
+  const char* name;
+  int generation;
+  TableConversion::OriginScope scope;
+  std::vector<std::vector<std::string>> expected;
+};
+
+TEST_F(TableConversionTest, OriginsOutsideTheTablesScopeLeaveTheTemplateWithItsTags) {
+  using Scope = TableConversion::OriginScope;
+  const ScopeCase cases[] = {
+      {"generation 9 in a generation-9 table", kGenerationWindowsMenu, Scope::Generation9, {{"OR"}}},
+      {"generation 7 in a generation-9 table", kGenerationWindows, Scope::Generation9, {{"PL"}}},
+      {"DOS in a Windows table", kGenerationDos6, Scope::Windows, {{"PL"}}},
+  };
+  for (const ScopeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    runState().originGeneration = c.generation;
+    ASSERT_TRUE(makeTable(path("D/Zonas.dbf"), {{"cCodigo", 'C', 2}}, {{Value("PL")}}));
+    ASSERT_TRUE(makeTable(path("O/Zonas.dbf"), {{"cCodigo", 'C', 2}}, {{Value("OR")}}));
+    TableConversion conversion = conversionOf("Zonas", {{"Codigo", "cCodigo"}});
+    conversion.scope = c.scope;
+    conversion.meterStep = false;
+    conversion.dosTable = "Zonas";
+    EXPECT_TRUE(convertTable(conversion, folders));
+    EXPECT_EQ(rows("Zonas"), c.expected);
+    EXPECT_EQ(runState().stepsMeter, 0);
+    ASSERT_TRUE(dbf::useTable(path("D/Zonas"), dbf::UseOptions{"Z", true}));
+    EXPECT_EQ(dbf::areaOf("Z")->orderCount(), 1);
+    dbf::closeArea(dbf::areaOf("Z")->number());
+  }
+}
+
+TEST_F(TableConversionTest, WindowsOriginsGoThroughAFieldMapOrCompleteTheCopyByPosition) {
+  ASSERT_TRUE(makeTable(path("D/Agentes.dbf"), {{"cCodigo", 'C', 4}, {"cNombre", 'C', 20}, {"lNuevo", 'L', 1}},
+                        {{Value("PLAN"), Value("DE LA PLANTILLA")}}));
+  ASSERT_TRUE(makeTable(path("O/Agentes.dbf"), {{"nCodigo", 'N', 2}, {"cApodo", 'C', 20}}, {{Value(7), Value("PEPE")}}));
+  auto name = [](dbf::WorkArea& o) { return Value("SR. " + base::allTrim(o.fieldGet(2).text())); };
+  TableConversion byMap = conversionOf("Agentes");
+  byMap.refill = TableConversion::Refill::ByMap;
+  byMap.keepTemplate = true;
+  byMap.originMap = {{"cNombre", name}, {"lNuevo", [](dbf::WorkArea&) { return Value(true); }}};
+  EXPECT_TRUE(convertTable(byMap, folders));
+  EXPECT_EQ(rows("Agentes"), (std::vector<std::vector<std::string>>{{"PLAN", "DE LA PLANTILLA", "F"}, {"", "SR. PEPE", "T"}}));
+
+  TableConversion byPosition = conversionOf("Agentes");
+  byPosition.refill = TableConversion::Refill::ByPosition;
+  byPosition.originMap = {{"lNuevo", [](dbf::WorkArea&) { return Value(true); }}};
+  EXPECT_TRUE(convertTable(byPosition, folders));
+  EXPECT_EQ(rows("Agentes"), (std::vector<std::vector<std::string>>{{"0007", "PEPE", "T"}}));
+}
+
+}  // namespace
+}  // namespace update2011

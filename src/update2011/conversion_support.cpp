@@ -1,0 +1,116 @@
+// Field access, held tables and field-map pieces of the conversion steps (conversion_support_p.h).
+#include "update2011/conversion_support_p.h"
+
+#include "base/registry.h"
+#include "base/text.h"
+#include "dbf/tableappend.h"
+#include "dbf/workarea.h"
+#include "frame/netuse.h"
+#include "os/file.h"
+#include "update2011/run_state.h"
+
+namespace update2011::support {
+
+using base::Value;
+
+bool isDosOrigin() {
+  const int g = runState().originGeneration;
+  return g >= kGenerationDos41 && g <= kGenerationDos6;
+}
+
+bool isWindowsOrigin() {
+  const int g = runState().originGeneration;
+  return g == kGenerationWindows || g == kGenerationWindowsMenu;
+}
+
+bool isGeneration9() { return runState().originGeneration == kGenerationWindowsMenu; }
+
+Value field(dbf::WorkArea& area, std::string_view name) {
+  Value value;
+  return area.fieldGet(name, value) ? value : Value();
+}
+
+std::string text(dbf::WorkArea& area, std::string_view name) { return field(area, name).textOr(""); }
+double number(dbf::WorkArea& area, std::string_view name) { return field(area, name).numberOr(0); }
+bool logical(dbf::WorkArea& area, std::string_view name) { return field(area, name).logicalOr(false); }
+bool hasField(dbf::WorkArea& area, std::string_view name) { return area.fieldPos(name) > 0; }
+
+bool put(dbf::WorkArea& area, std::string_view name, const Value& value) {
+  if (value.isNil() || !hasField(area, name)) return true;
+  return area.fieldPut(name, value);
+}
+
+bool appendRecord(dbf::WorkArea& area, std::initializer_list<std::pair<std::string_view, Value>> fields) {
+  if (!area.append()) return false;
+  bool ok = true;
+  for (const auto& [name, value] : fields) ok = put(area, name, value) && ok;
+  return ok;
+}
+
+void forEachRecord(dbf::WorkArea& area, const std::function<void()>& each) {
+  for (area.goTop(); !area.eof(); area.skip()) {
+    each();
+    LCAMBIAICO();
+  }
+}
+
+bool seekKey(dbf::WorkArea& area, const Value& key) { return area.seek(key, false); }
+
+HeldTable HeldTable::origin(const std::string& path, std::string_view alias, bool quiet) {
+  if (quiet && !hasTable(frame::folderOf(path), frame::fileNameOf(path))) return HeldTable(0);
+  return HeldTable(frame::openForReading(path, alias) ? dbf::currentAreaNumber() : 0);
+}
+
+HeldTable HeldTable::destination(const std::string& path, std::string_view alias) {
+  return HeldTable(frame::LNETUSE(path, true, 2, alias) ? dbf::currentAreaNumber() : 0);
+}
+
+HeldTable::HeldTable(HeldTable&& other) noexcept : number_(other.number_) { other.number_ = 0; }
+
+HeldTable::~HeldTable() {
+  if (number_ != 0) {
+    if (dbf::WorkArea* area = dbf::areaAt(number_)) (void)area->commit();
+    dbf::closeArea(number_);
+  }
+}
+
+dbf::WorkArea& HeldTable::area() const { return *dbf::areaAt(number_); }
+
+int HeldTable::fieldCount() const { return number_ != 0 ? area().fieldCount() : 0; }
+
+bool hasTable(const std::string& folder, std::string_view name) {
+  std::string file = folder + std::string(name);
+  if (!base::upper(file).ends_with(".DBF")) file += ".dbf";
+  return os::fileExists(file);
+}
+
+DosField from(std::string fieldName, std::string originField) {
+  return {std::move(fieldName), [originField](dbf::WorkArea& origin) { return field(origin, originField); }};
+}
+
+DosField fixed(std::string fieldName, Value value) {
+  return {std::move(fieldName), [value](dbf::WorkArea&) { return value; }};
+}
+
+DosField atPositionOr(std::string fieldName, int position, Value fallback) {
+  const std::string wanted = base::upper(fieldName);
+  return {std::move(fieldName), [=](dbf::WorkArea& origin) {
+            return base::upper(origin.fieldName(position)) == wanted ? origin.fieldGet(position) : fallback;
+          }};
+}
+
+DosField codeOf(std::string fieldName, std::string originField) {
+  return {std::move(fieldName),
+          [originField](dbf::WorkArea& origin) { return Value(dbf::codeFromNumber(number(origin, originField))); }};
+}
+
+void callByName(std::string_view name, std::vector<Value> args) { (void)base::tryCallFunction(name, args); }
+
+TableConversion conversionOf(std::string table, std::vector<TagSpec> tags) {
+  TableConversion conversion;
+  conversion.table = std::move(table);
+  conversion.tags = std::move(tags);
+  return conversion;
+}
+
+}  // namespace update2011::support

@@ -1,0 +1,83 @@
+// Private to the conversion steps (configuration and master files): reading and writing fields of
+// open tables by name, origin tables held open for reading, and the field-map pieces the steps'
+// table descriptions are written with. Not part of the update's interface.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/value.h"
+#include "update2011/table_conversion.h"
+
+namespace dbf {
+class WorkArea;
+}
+
+namespace update2011::support {
+
+// ---- What the origin is ----------------------------------------------------------------------------
+bool isDosOrigin();
+bool isWindowsOrigin();   // generation 7 or 9
+bool isGeneration9();
+
+// ---- Fields of an open table by name -----------------------------------------------------------------
+// The value of a field; nil when the table has no such field.
+base::Value field(dbf::WorkArea& area, std::string_view name);
+std::string text(dbf::WorkArea& area, std::string_view name);    // "" when not a text
+double number(dbf::WorkArea& area, std::string_view name);       // 0 when not a number
+bool logical(dbf::WorkArea& area, std::string_view name);        // .F. when not a logical
+bool hasField(dbf::WorkArea& area, std::string_view name);
+// REPLACE: a write to a field the table lacks, or of a value an old origin's table lacks (nil),
+// does nothing; false only when the table refuses a write.
+bool put(dbf::WorkArea& area, std::string_view name, const base::Value& value);
+// APPEND BLANK and the fields given; false when the table refuses.
+bool appendRecord(dbf::WorkArea& area, std::initializer_list<std::pair<std::string_view, base::Value>> fields);
+// Every visible record in the current order, window messages let run between them.
+void forEachRecord(dbf::WorkArea& area, const std::function<void()>& each);
+// Seeks a key in the area's current order; the area stays where the seek left it.
+bool seekKey(dbf::WorkArea& area, const base::Value& key);
+
+// ---- Tables held open for a while ------------------------------------------------------------------
+// A table opened for the time of a block: the origin's for reading (never changed), the
+// destination's exclusively (2 seconds, one attempt). Not open: the open-error message was shown,
+// or, with quiet, the file is simply missing.
+class HeldTable {
+ public:
+  static HeldTable origin(const std::string& path, std::string_view alias, bool quiet = true);
+  static HeldTable destination(const std::string& path, std::string_view alias);
+  HeldTable(HeldTable&& other) noexcept;
+  HeldTable& operator=(HeldTable&&) = delete;
+  HeldTable(const HeldTable&) = delete;
+  ~HeldTable();
+  bool isOpen() const { return number_ != 0; }
+  dbf::WorkArea& area() const;
+  int fieldCount() const;  // 0 when not open
+
+ private:
+  explicit HeldTable(int number) : number_(number) {}
+  int number_ = 0;
+};
+
+// The file (name with or without ".dbf") exists in the folder.
+bool hasTable(const std::string& folder, std::string_view name);
+
+// ---- Pieces of field maps --------------------------------------------------------------------------
+// The origin's field of that name, as it is.
+DosField from(std::string field, std::string originField);
+// A constant.
+DosField fixed(std::string field, base::Value value);
+// The origin record's field at a position when it has that name there, else the default (old
+// structures added fields at the end, one release at a time).
+DosField atPositionOr(std::string field, int position, base::Value fallback);
+// A number of the origin stored as a code: two positions, padded left with "0" to four ("0007").
+DosField codeOf(std::string field, std::string originField);
+
+// A routine of another part of the program, by name, when the program carries it.
+void callByName(std::string_view name, std::vector<base::Value> args);
+
+// ---- Tags ------------------------------------------------------------------------------------------
+TableConversion conversionOf(std::string table, std::vector<TagSpec> tags);
+
+}  // namespace update2011::support

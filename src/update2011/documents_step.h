@@ -1,0 +1,16 @@
+// The third conversion step of a company (PROCESOS): the commercial documents and what hangs on
+// them, from the stock movement history to the supplier orders, delivery notes and invoices, with
+// the stock date of every line that moves stock.
+#pragma once
+
+#include <string>
+
+namespace update2011 {
+
+// PROCESOS(cDestinationCompany, cOriginCompany): folders with their final separator.
+void PROCESOS(const std::string& destinationCompany, const std::string& originCompany);
+
+// Registers PROCESOS, ACTDFECSTOCK and RELLENALINSTK by name.
+void registerDocumentsStep();
+
+}  // namespace update2011

@@ -1,0 +1,123 @@
+// Helpers of the conversion steps' tests: a destination and an origin written by the installation
+// builder, the destination company folder made from the templates, origin tables written by field
+// name, and the rows of a converted table read back as texts.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/number.h"
+#include "base/text.h"
+#include "dbf/workarea.h"
+#include "os/directory.h"
+#include "os/file.h"
+#include "update2011/configuration_step.h"
+#include "update2011/release_flags.h"
+#include "update_test_support.h"
+
+namespace update2011::testing {
+
+using Fields = std::map<std::string, base::Value>;
+
+class ConversionStepTest : public UpdateTest {
+ protected:
+  // Writes both installations, the destination company DBF01 from the templates, and sets the
+  // run's origin, generation and release flags as the program does before the companies.
+  void prepare(const fixtures::OriginSpec& spec, int generation) {
+    base::settings().deleted = true;
+    (void)os::removeTree(destination());
+    (void)os::removeTree(origin());
+    ASSERT_TRUE(fixtures::buildDestination(destination(), {}));
+    ASSERT_TRUE(fixtures::buildOrigin(origin(), spec));
+    ASSERT_TRUE(os::makeFolders(destination() + "/DBF01"));
+    for (const os::DirectoryEntry& e : os::directory(destination() + "/DBF/*.*")) {
+      ASSERT_TRUE(os::copyFile(destination() + "/DBF/" + e.name, destination() + "/DBF01/" + e.name, true));
+    }
+    RunState& run = runState();
+    run.originGeneration = generation;
+    run.originTpv = spec.kind == fixtures::OriginKind::PointOfSale;
+    useRoots();
+    setReleaseFlags();
+  }
+  static fixtures::OriginSpec windows9(const std::string& version) {
+    fixtures::OriginSpec spec = fixtures::originOf(fixtures::OriginKind::Windows9);
+    spec.version = version;
+    return spec;
+  }
+
+  std::string company() const { return destination() + "\\DBF01\\"; }
+  std::string common() const { return destination() + "\\DBF\\"; }
+  std::string originCompany() const {
+    const int g = runState().originGeneration;
+    if (g == kGenerationWindowsMenu) return origin() + "\\DBF01\\";
+    if (g == kGenerationWindows) return origin() + "\\DBF\\";
+    return origin() + "\\";
+  }
+
+  // A table of the builder's catalogue written into a folder with rows given by field name.
+  static void writeRows(const std::string& folder, const std::string& name, const std::vector<Fields>& rows,
+                        bool oem = false) {
+    fixtures::TableSpec table;
+    for (const fixtures::TableSpec& t : fixtures::tableCatalogue()) {
+      if (base::upper(t.name) == base::upper(name)) table = t;
+    }
+    ASSERT_FALSE(table.name.empty()) << name << " is not in the catalogue";
+    for (const Fields& row : rows) {
+      std::vector<base::Value> values(table.fields.size());
+      for (const auto& [field, value] : row) {
+        bool known = false;
+        for (std::size_t i = 0; i < table.fields.size(); ++i) {
+          if (base::upper(table.fields[i].name) == base::upper(field)) {
+            values[i] = value;
+            known = true;
+          }
+        }
+        ASSERT_TRUE(known) << name << " has no field " << field;
+      }
+      table.rows.push_back(values);
+    }
+    ASSERT_TRUE(fixtures::writeTable(folder, table, oem));
+  }
+
+  // The fields of every visible record of a table, in natural order, as trimmed texts (numbers
+  // without trailing decimals, logicals as T or F, dates as yyyymmdd).
+  static std::vector<std::map<std::string, std::string>> rows(const std::string& path, const std::vector<std::string>& fields) {
+    std::vector<std::map<std::string, std::string>> all;
+    EXPECT_TRUE(dbf::useTable(path, dbf::UseOptions{"LEIDA", false, true}));
+    dbf::WorkArea* area = dbf::areaOf("LEIDA");
+    if (area == nullptr) return all;
+    (void)area->setOrderNumber(0);
+    for (area->goTop(); !area->eof(); area->skip()) {
+      std::map<std::string, std::string> row;
+      for (const std::string& name : fields) row[name] = asText(*area, name);
+      all.push_back(row);
+    }
+    dbf::closeArea(area->number());
+    return all;
+  }
+  static std::string asText(dbf::WorkArea& area, const std::string& name) {
+    base::Value v;
+    if (!area.fieldGet(name, v)) return "(no field)";
+    if (v.isText()) return base::allTrim(v.text());
+    if (v.isLogical()) return v.logical() ? "T" : "F";
+    if (v.isNumber()) {
+      std::string s = base::allTrim(base::str(v.number(), 20, 6));
+      while (s.find('.') != std::string::npos && (s.back() == '0' || s.back() == '.')) s.pop_back();
+      return s;
+    }
+    return "?";
+  }
+  // The record of a table whose field has the value (trimmed), or an empty map.
+  static std::map<std::string, std::string> rowWhere(const std::string& path, const std::string& key, const std::string& value,
+                                                     const std::vector<std::string>& fields) {
+    std::vector<std::string> all = fields;
+    all.push_back(key);
+    for (const auto& row : rows(path, all)) {
+      if (row.at(key) == value) return row;
+    }
+    return {};
+  }
+};
+
+}  // namespace update2011::testing
