@@ -20,6 +20,7 @@
 #include "update2011/documents_step.h"
 #include "update2011/point_of_sale_step.h"
 #include "update2011/progress_dialog.h"
+#include "update2011/report_migration.h"
 #include "update2011/run_state.h"
 #include "update2011/totals.h"
 #include "update2011/update_routines.h"
@@ -121,6 +122,7 @@ void registerUpdate2011Functions() {
   registerDocumentsStep();
   registerPointOfSaleStep();
   registerDocumentTotalsFunctions();
+  registerMigrationFunctions();
   base::registerFunction("LCHECKVER", [](base::Args) { return Value(LCHECKVER()); });
   base::registerFunction("LORIGENTPV", [](base::Args) { return Value(LORIGENTPV()); });
   base::registerFunction("GETPELLURIN", [](base::Args a) {
