@@ -1,6 +1,8 @@
 // The third conversion step of a company (PROCESOS): the commercial documents and what hangs on
-// them, from the stock movement history to the supplier orders, delivery notes and invoices, with
-// the stock date of every line that moves stock.
+// them, from the stock movement history through supplier and client documents, receipts,
+// remittances, settlements, work reports and production orders to the rectification links, the
+// guarantees, the warehouse entry, the bar-code masks and the VAT breakdowns of documents, with the
+// stock date of every line that moves stock.
 #pragma once
 
 #include <string>
