@@ -100,26 +100,20 @@ std::string keyText(const Value& v) {
   return v.isNumber() ? base::allTrim(base::str(v.number())) : base::rTrim(v.textOr(""));
 }
 
-// The records of a converted table of the company, read once into a map by a key field, for the
+// The records of a converted table of the company, read once into a map by their key, for the
 // look-ups of the fixes (the table is closed again at once).
 using RecordValues = std::map<std::string, Value, std::less<>>;
+using KeyOf = std::function<std::string(dbf::WorkArea&)>;
+std::map<std::string, RecordValues, std::less<>> readByKey(const std::string& path, const KeyOf& keyOf,
+                                                           std::initializer_list<const char*> fields, bool origin);
+
+// The same keyed by one field.
 std::map<std::string, RecordValues, std::less<>> readByKey(const std::string& path, const char* keyField,
                                                            std::initializer_list<const char*> fields, bool origin) {
-  std::map<std::string, RecordValues, std::less<>> all;
-  HeldTable table = origin ? HeldTable::origin(path, "DocLookup") : HeldTable::destination(path, "DocLookup");
-  if (!table.isOpen()) return all;
-  dbf::WorkArea& t = table.area();
-  (void)t.setOrderNumber(0);
-  for (t.goTop(); !t.eof(); t.skip()) {
-    RecordValues values;
-    for (const char* name : fields) values[name] = field(t, name);
-    all.emplace(keyText(field(t, keyField)), std::move(values));
-  }
-  return all;
+  return readByKey(path, [keyField](dbf::WorkArea& t) { return keyText(field(t, keyField)); }, fields, origin);
 }
 
-// The same with a key made of several fields (series and number of invoices and receipts).
-using KeyOf = std::function<std::string(dbf::WorkArea&)>;
+// A key made of several fields (series and number of invoices and receipts).
 std::map<std::string, RecordValues, std::less<>> readByKey(const std::string& path, const KeyOf& keyOf,
                                                            std::initializer_list<const char*> fields, bool origin) {
   std::map<std::string, RecordValues, std::less<>> all;
