@@ -29,8 +29,8 @@ bool number(const std::string& text, int& out) {
   return true;
 }
 
-std::vector<fixtures::CompanySpec> companies(int count, const char* prefix) {
-  std::vector<fixtures::CompanySpec> list;
+std::vector<fixtures::CompanyPlan> companies(int count, const char* prefix) {
+  std::vector<fixtures::CompanyPlan> list;
   for (int i = 1; i <= count && i <= 99; ++i) {
     const std::string code = (i < 10 ? "0" : "") + std::to_string(i);
     list.push_back({code, std::string(prefix) + " " + code, "B" + std::string(8, char('0' + i % 10))});
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   const std::string root = argv[2];
   int companyCount = 1, seed = 1;
   std::string kind = "9";
-  fixtures::OriginSpec origin;
+  fixtures::OriginPlan origin;
   for (int i = 3; i < argc; ++i) {
     const std::string option = argv[i];
     if (i + 1 >= argc) return usage();
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   origin.volume.seed = static_cast<std::uint32_t>(seed);
   bool ok = false;
   if (what == "destination") {
-    fixtures::DestinationSpec destination;
+    fixtures::DestinationPlan destination;
     destination.companies = companies(companyCount, "EMPRESA DESTINO");
     ok = fixtures::buildDestination(root, destination);
   } else if (what == "origin") {

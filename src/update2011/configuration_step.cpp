@@ -411,7 +411,7 @@ void groups(const Folders& f, const OriginClaves& claves) {
 
 // A table every Windows origin refills by name ("Windows: empty and append"), or only when the
 // origin has it.
-void windowsTable(const Folders& f, std::string table, std::vector<TagSpec> tags, bool whenOriginHasIt) {
+void windowsTable(const Folders& f, std::string table, std::vector<IndexTag> tags, bool whenOriginHasIt) {
   TableConversion c = conversionOf(std::move(table), std::move(tags));
   c.scope = Scope::Windows;
   c.zapOnlyWithSource = whenOriginHasIt;
@@ -440,7 +440,7 @@ void companyConfiguration(const Folders& f, const OriginClaves& claves, const Do
 // 3. Common tables of the first company
 // =====================================================================================================
 
-TagSpec tag(const char* name, const char* key) { return {name, key, false}; }
+IndexTag tag(const char* name, const char* key) { return {name, key, false}; }
 
 void toWindowsText(TableConversion& c) {
   const std::string alias = c.table;
@@ -548,7 +548,7 @@ void cashRegisters(const Folders& f) {
 
 // Devices of the cash registers: generation 9 origins bring theirs; none counts on the meter. The
 // fix runs when the origin's table has the field (or lacks it, when fixWhenFieldMissing).
-void device(const Folders& f, const char* table, std::vector<TagSpec> tags, const char* probeField,
+void device(const Folders& f, const char* table, std::vector<IndexTag> tags, const char* probeField,
             bool fixWhenFieldMissing, const std::function<void(dbf::WorkArea&)>& fix) {
   TableConversion c = conversionOf(table, std::move(tags));
   c.scope = Scope::Generation9;
@@ -573,7 +573,7 @@ void commonTables(const Folders& f) {
   toWindowsText(agenda);
   convert(agenda, f.common, f.originCommon);
 
-  const std::vector<std::pair<const char*, std::vector<TagSpec>>> planning = {
+  const std::vector<std::pair<const char*, std::vector<IndexTag>>> planning = {
       {"FmtAge1", {tag("nCodFmt", "nCodFmt")}},
       {"FmtAge2", {tag("nCodFmt", "nCodFmt")}},
       {"FmtAge3", {tag("nCodFmt", "nCodFmt")}},
@@ -589,7 +589,7 @@ void commonTables(const Folders& f) {
   }
 
   // The delivered tables of flags, ISO nations and payment means keep their records.
-  const std::vector<std::pair<const char*, std::vector<TagSpec>>> delivered = {
+  const std::vector<std::pair<const char*, std::vector<IndexTag>>> delivered = {
       {"Bandera", {tag("Orden", "Orden")}},
       {"NacIso", {tag("cNacIso1", "cIso"), tag("cNacIso2", "cIso3"), tag("cNacIso3", "cNombre")}}};
   for (const auto& [table, tags] : delivered) {
@@ -703,7 +703,7 @@ bool lineOfMigratedType(dbf::WorkArea& line, const PrintFormats& formats) {
   return formats.migrated(base::left(text(line, "cCodigo"), 2));
 }
 
-void formatLines(const Folders& f, const char* table, std::vector<TagSpec> tags, const PrintFormats& formats, bool second) {
+void formatLines(const Folders& f, const char* table, std::vector<IndexTag> tags, const PrintFormats& formats, bool second) {
   TableConversion c = conversionOf(table, std::move(tags));
   c.scope = Scope::Windows;
   const bool hasIt = hasTable(f.originCompany, table);
@@ -1192,7 +1192,7 @@ void forEachLayout(const std::function<void(dbf::WorkArea& layout)>& each) {
 
 void keyboardLayouts(const Folders& f) {
   const std::string common = f.common;
-  auto layoutTable = [&](const char* table, std::vector<TagSpec> tags) {
+  auto layoutTable = [&](const char* table, std::vector<IndexTag> tags) {
     TableConversion c = conversionOf(table, std::move(tags));
     c.scope = Scope::Windows;
     c.zapOnlyWithSource = true;

@@ -106,7 +106,7 @@ DosField codeOf(std::string fieldName, std::string originField) {
 
 void callByName(std::string_view name, std::vector<Value> args) { (void)base::tryCallFunction(name, args); }
 
-TableConversion conversionOf(std::string table, std::vector<TagSpec> tags) {
+TableConversion conversionOf(std::string table, std::vector<IndexTag> tags) {
   TableConversion conversion;
   conversion.table = std::move(table);
   conversion.tags = std::move(tags);

@@ -78,6 +78,6 @@ DosField codeOf(std::string field, std::string originField);
 void callByName(std::string_view name, std::vector<base::Value> args);
 
 // ---- Tags ------------------------------------------------------------------------------------------
-TableConversion conversionOf(std::string table, std::vector<TagSpec> tags);
+TableConversion conversionOf(std::string table, std::vector<IndexTag> tags);
 
 }  // namespace update2011::support

@@ -55,8 +55,8 @@ struct Folders {
   std::string originCompany;  // the origin company folder (a DOS origin's root)
 };
 
-TagSpec tag(const char* name, const char* key) { return {name, key, false}; }
-TagSpec tag(const char* name, const std::string& key) { return {name, key, false}; }
+IndexTag tag(const char* name, const char* key) { return {name, key, false}; }
+IndexTag tag(const char* name, const std::string& key) { return {name, key, false}; }
 
 // The width of client invoice numbers in keys, as a text to write keys with.
 std::string clientWidth() { return std::to_string(NLENNUMFACCLI()); }
@@ -72,7 +72,7 @@ TableFix everyRecord(const char* flag, std::function<void(dbf::WorkArea&)> each)
 }
 
 // A table a Windows origin refills by name when it has it (emptied only then).
-TableConversion windowsWhenOriginHasIt(const char* table, std::vector<TagSpec> tags) {
+TableConversion windowsWhenOriginHasIt(const char* table, std::vector<IndexTag> tags) {
   TableConversion c = conversionOf(table, std::move(tags));
   c.scope = Scope::Windows;
   c.zapOnlyWithSource = true;
@@ -1234,7 +1234,7 @@ void workReportsAndProduction(const Folders& f) {
 
 // A table emptied for every origin and refilled by name from a Windows origin that has it, when its
 // release kept it (`kept`).
-TableConversion emptiedThenAppended(const char* table, std::vector<TagSpec> tags, const Folders& f, bool kept) {
+TableConversion emptiedThenAppended(const char* table, std::vector<IndexTag> tags, const Folders& f, bool kept) {
   TableConversion c = conversionOf(table, std::move(tags));
   if (!kept || !isWindowsOrigin() || !hasTable(f.originCompany, table)) c.refill = Refill::None;
   return c;

@@ -50,7 +50,7 @@ struct Folders {
   std::string originCompany;  // the origin company folder (a DOS origin's root)
 };
 
-TagSpec tag(const char* name, const char* key, bool unique = false) { return {name, key, unique}; }
+IndexTag tag(const char* name, const char* key, bool unique = false) { return {name, key, unique}; }
 
 bool convert(const TableConversion& conversion, const Folders& f) {
   return convertTable(conversion, {f.company, f.originCompany});
@@ -77,7 +77,7 @@ DosField province(std::string name, const char* dosField) {
 DosField computed(std::string name, std::function<Value(dbf::WorkArea&)> value) { return {std::move(name), std::move(value)}; }
 
 // A table that a Windows origin refills by name when it has it; the template stays otherwise.
-TableConversion whenOriginHasIt(const char* table, std::vector<TagSpec> tags, bool meterStep) {
+TableConversion whenOriginHasIt(const char* table, std::vector<IndexTag> tags, bool meterStep) {
   TableConversion c = conversionOf(table, std::move(tags));
   c.scope = Scope::Windows;
   c.zapOnlyWithSource = true;
@@ -231,9 +231,9 @@ void addressMail(const Folders& f, dbf::WorkArea& clients) {
 }
 
 void clients(const Folders& f) {
-  const std::vector<TagSpec> addressTags = {tag("cDirCli", "cCodCli  + cIdenDir"), tag("cNomCom", "cCodCli  + Upper( cNomCom )"),
+  const std::vector<IndexTag> addressTags = {tag("cDirCli", "cCodCli  + cIdenDir"), tag("cNomCom", "cCodCli  + Upper( cNomCom )"),
                                             tag("cCodEdi", "cCodEdi")};
-  const std::vector<TagSpec> clientTags = {tag("cCodCli", "cCodCli"), tag("cNomCli", "Upper( cNomCli )"),
+  const std::vector<IndexTag> clientTags = {tag("cCodCli", "cCodCli"), tag("cNomCli", "Upper( cNomCli )"),
                                            tag("cNifCli", "Upper( cDniCif )"), tag("cGrpCli", "cCodGrup"),
                                            tag("cSubCta", "cSubCta"), tag("cCodEdi", "cCodEdi")};
   TableConversion addresses = conversionOf("DirCli", addressTags);
@@ -676,8 +676,8 @@ void prices(const Folders& f) {
   }
   convert(suppliers, f);
 
-  for (const auto& [table, tags] : {std::pair{"CodBarC", std::vector<TagSpec>{tag("cCodigo", "cCodigo")}},
-                                    std::pair{"EtiqProp", std::vector<TagSpec>{tag("cEtiqPp1", "cRef + cProp1 + cProp2")}}}) {
+  for (const auto& [table, tags] : {std::pair{"CodBarC", std::vector<IndexTag>{tag("cCodigo", "cCodigo")}},
+                                    std::pair{"EtiqProp", std::vector<IndexTag>{tag("cEtiqPp1", "cRef + cProp1 + cProp2")}}}) {
     TableConversion c = whenOriginHasIt(table, tags, false);
     c.scope = Scope::Generation9;
     convert(c, f);
@@ -864,7 +864,7 @@ void otherMasters(const Folders& f) {
   convert(promotions, f);
 
   const bool withGroups = releaseFlag("LVERGRPCOMP");
-  const std::vector<std::tuple<const char*, std::vector<TagSpec>, bool>> routes = {
+  const std::vector<std::tuple<const char*, std::vector<IndexTag>, bool>> routes = {
       {"Llamadas", {tag("cLlamada1", "DToS( dFeCha ) + cHoraIni"), tag("cLlamada2", "Upper( cTipLlam ) + DToS( dFeCha ) + cHoraIni"),
                     tag("cLlamada3", "Str( nCliPro, 1 ) + Upper( cCodCP ) + DToS( dFeCha ) + cHoraIni")}, true},
       {"TipLlama", {tag("cTipLlam", "cTipLlam"), tag("cDescrip", "Upper( cDescrip )")}, true},

@@ -45,10 +45,10 @@ struct Folders {
   std::string originCompany;  // the origin company folder
 };
 
-TagSpec tag(const char* name, const char* key) { return {name, key, false}; }
+IndexTag tag(const char* name, const char* key) { return {name, key, false}; }
 
 // No table of this step counts on the steps meter by itself: the step advances it at fixed points.
-TableConversion table(const char* name, std::vector<TagSpec> tags, Scope scope) {
+TableConversion table(const char* name, std::vector<IndexTag> tags, Scope scope) {
   TableConversion c = conversionOf(name, std::move(tags));
   c.scope = scope;
   c.zapOnlyWithSource = true;
@@ -443,7 +443,7 @@ TableFix marking340() {
 }
 
 // A table refilled record by record by position from the origin's table of the same name.
-TableConversion byPosition(const char* name, std::vector<TagSpec> tags) {
+TableConversion byPosition(const char* name, std::vector<IndexTag> tags) {
   TableConversion c = table(name, std::move(tags), Scope::Windows);
   c.refill = Refill::ByPosition;
   c.originMap = {};  // the bulk copy by position keeps each record's fields where they stand

@@ -121,7 +121,7 @@ bool convertTable(const TableConversion& conversion, const ConversionFolders& fo
   if (!frame::LNETUSE(folders.destination + conversion.table, true, 2, conversion.table)) return false;
   dbf::WorkArea& target = *dbf::currentArea();
   auto closeTarget = [&] { return dbf::closeArea(target.number()); };
-  for (const TagSpec& tag : conversion.tags) {
+  for (const IndexTag& tag : conversion.tags) {
     if (!INDEXDATA(tag.name, tag.key, tag.unique)) {
       closeTarget();
       return false;

@@ -17,7 +17,7 @@ class WorkArea;
 
 namespace update2011 {
 
-struct TagSpec {
+struct IndexTag {
   std::string name;
   std::string key;     // key expression of the table language
   bool unique = false;
@@ -37,7 +37,7 @@ struct TableFix {
 
 struct TableConversion {
   std::string table;                 // file name without extension, in the destination folder
-  std::vector<TagSpec> tags;         // created in this order; order 1 is the first
+  std::vector<IndexTag> tags;         // created in this order; order 1 is the first
   // ByMap: each origin record of a Windows origin appends a record filled through originMap.
   enum class Refill { ByName, ByPosition, ByMap, None };
   Refill refill = Refill::ByName;

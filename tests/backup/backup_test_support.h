@@ -30,7 +30,7 @@
 namespace backup::testing {
 
 // The version table of the installations here: the fields the backup reads by position and name.
-inline fixtures::TableSpec versionTable(const std::string& version = "2012 R01", const std::string& compatible = "A1") {
+inline fixtures::TablePlan versionTable(const std::string& version = "2012 R01", const std::string& compatible = "A1") {
   return {"Version.Dbf",
           {{"PRODUCTO", 'C', 10, 0},
            {"FECHAVER", 'D', 8, 0},
@@ -47,7 +47,7 @@ inline fixtures::TableSpec versionTable(const std::string& version = "2012 R01",
 }
 
 // The menu table: the backup option is its second record.
-inline fixtures::TableSpec menuTable() {
+inline fixtures::TablePlan menuTable() {
   return {"menu.dbf",
           {{"NAME", 'C', 20, 0}, {"PROMPT", 'C', 40, 0}},
           {{base::Value("EMPRESAS"), base::Value("Empresas")}, {base::Value("COPIASEG"), base::Value("Copias")}}};
@@ -66,10 +66,10 @@ class BackupTest : public frame::testing::FrameTest {
     frame::registerVaultcopyHooks();
     registerBackupFunctions();
     root = folder.path() + "/INST";
-    fixtures::DestinationSpec spec;
-    spec.companies = {{"01", "EMPRESA UNO", "B1"}, {"02", "EMPRESA DOS", "B2"}};
-    spec.extraTables = {versionTable(), menuTable()};
-    ASSERT_TRUE(fixtures::buildDestination(root, spec));
+    fixtures::DestinationPlan plan;
+    plan.companies = {{"01", "EMPRESA UNO", "B1"}, {"02", "EMPRESA DOS", "B2"}};
+    plan.extraTables = {versionTable(), menuTable()};
+    ASSERT_TRUE(fixtures::buildDestination(root, plan));
     writeCompany("01", true);
     writeCompany("02", false);
     exe = root + "/EXE";

@@ -108,12 +108,12 @@ class RestoreTest : public BackupTest {
 
   // A second installation, made current: the data folder "..\DBF\" is now its own.
   void enterSecond(const std::string& name, const std::string& version = "2012 R01", const std::string& compatible = "A1",
-                   std::vector<fixtures::CompanySpec> companies = {{"09", "EMPRESA NUEVE", "B9"}}) {
+                   std::vector<fixtures::CompanyPlan> companies = {{"09", "EMPRESA NUEVE", "B9"}}) {
     second = folder.path() + "/" + name;
-    fixtures::DestinationSpec spec;
-    spec.companies = std::move(companies);
-    spec.extraTables = {testing::versionTable(version, compatible), testing::menuTable()};
-    ASSERT_TRUE(fixtures::buildDestination(second, spec));
+    fixtures::DestinationPlan plan;
+    plan.companies = std::move(companies);
+    plan.extraTables = {testing::versionTable(version, compatible), testing::menuTable()};
+    ASSERT_TRUE(fixtures::buildDestination(second, plan));
     os::setProgramFolder(second + "/EXE");
     ASSERT_EQ(::chdir((second + "/EXE").c_str()), 0);
     frame::SETCONFIGPATH(kCatalogueKey, os::systemPath(dest));

@@ -14,13 +14,13 @@ namespace update2011 {
 namespace {
 
 using fixtures::OriginKind;
-using fixtures::OriginSpec;
+using fixtures::OriginPlan;
 
 class CheckVersionTest : public testing::UpdateTest {
  protected:
-  void build(const OriginSpec& spec, const fixtures::DestinationSpec& destinationSpec = {}) {
-    ASSERT_TRUE(fixtures::buildOrigin(origin(), spec));
-    ASSERT_TRUE(fixtures::buildDestination(destination(), destinationSpec));
+  void build(const OriginPlan& plan, const fixtures::DestinationPlan& destinationPlan = {}) {
+    ASSERT_TRUE(fixtures::buildOrigin(origin(), plan));
+    ASSERT_TRUE(fixtures::buildDestination(destination(), destinationPlan));
     useRoots();
   }
   std::vector<std::pair<std::string, std::string>> companies() {
@@ -40,16 +40,16 @@ class CheckVersionTest : public testing::UpdateTest {
 TEST_F(CheckVersionTest, ClassifiesEachKindOfOrigin) {
   struct Row {
     const char* id;
-    OriginSpec spec;
+    OriginPlan plan;
     int generation;
     bool tpv;
   };
-  OriginSpec menuOnly;
+  OriginPlan menuOnly;
   menuOnly.menuTable = "MENU.DBF";
-  OriginSpec dosBlanks = fixtures::originOf(OriginKind::Dos6);
+  OriginPlan dosBlanks = fixtures::originOf(OriginKind::Dos6);
   dosBlanks.dosRelease = " 6.0 ";
   const Row rows[] = {
-      {"windows with MENUWIN", OriginSpec{}, 9, false},
+      {"windows with MENUWIN", OriginPlan{}, 9, false},
       {"windows with only MENU.DBF", menuOnly, 9, false},
       {"windows without a menu table", fixtures::originOf(OriginKind::Windows7), 7, false},
       {"point of sale", fixtures::originOf(OriginKind::PointOfSale), 9, true},
@@ -61,7 +61,7 @@ TEST_F(CheckVersionTest, ClassifiesEachKindOfOrigin) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.id);
     const std::string root = path("O" + std::to_string(++n));
-    ASSERT_TRUE(fixtures::buildOrigin(root, row.spec));
+    ASSERT_TRUE(fixtures::buildOrigin(root, row.plan));
     const OriginClass found = classifyOrigin(root);
     EXPECT_EQ(found.refusal, OriginRefusal::None);
     EXPECT_EQ(found.generation, row.generation);
@@ -70,13 +70,13 @@ TEST_F(CheckVersionTest, ClassifiesEachKindOfOrigin) {
 }
 
 TEST_F(CheckVersionTest, RefusesUnusableOriginsWithTheirMessagesAndTouchesNothing) {
-  OriginSpec noVerGes = fixtures::originOf(OriginKind::Dos6);
+  OriginPlan noVerGes = fixtures::originOf(OriginKind::Dos6);
   noVerGes.withVerGes = false;
-  OriginSpec release6 = fixtures::originOf(OriginKind::Dos6);
+  OriginPlan release6 = fixtures::originOf(OriginKind::Dos6);
   release6.dosRelease = "6";
   struct Row {
     const char* id;
-    OriginSpec spec;
+    OriginPlan plan;
     bool withProgram;
     const char* message;
   } rows[] = {
@@ -91,7 +91,7 @@ TEST_F(CheckVersionTest, RefusesUnusableOriginsWithTheirMessagesAndTouchesNothin
   for (const Row& row : rows) {
     SCOPED_TRACE(row.id);
     const std::string root = path("R" + std::to_string(++n));
-    ASSERT_TRUE(fixtures::buildOrigin(root, row.spec));
+    ASSERT_TRUE(fixtures::buildOrigin(root, row.plan));
     if (!row.withProgram) {
       ASSERT_TRUE(os::eraseFile(root + "\\EXE\\OLVARINW.EXE"));
     }
@@ -110,11 +110,11 @@ TEST_F(CheckVersionTest, RefusesUnusableOriginsWithTheirMessagesAndTouchesNothin
 }
 
 TEST_F(CheckVersionTest, RebuildsEmpresaWithTheOriginsCompaniesAndItsTags) {
-  OriginSpec spec;
-  spec.companies = {{"02", "SEGUNDA", "B2"}, {" 1", "PRIMERA", "B1"}};
-  fixtures::DestinationSpec destinationSpec;
-  destinationSpec.companies = {{"99", "DEMO DESTINO", ""}};
-  build(spec, destinationSpec);
+  OriginPlan plan;
+  plan.companies = {{"02", "SEGUNDA", "B2"}, {" 1", "PRIMERA", "B1"}};
+  fixtures::DestinationPlan destinationPlan;
+  destinationPlan.companies = {{"99", "DEMO DESTINO", ""}};
+  build(plan, destinationPlan);
   fixtures::writeBytes(destination() + "/DBF/Clientes.cdx", "stale index");
   auto handler = acceptAll();
   ASSERT_TRUE(LCHECKVER());
@@ -156,20 +156,20 @@ TEST_F(CheckVersionTest, OriginsWithoutACompanyTableGiveTheSingleCompany) {
 }
 
 TEST_F(CheckVersionTest, CompanyNamesOfAnOriginWithoutConfigAreConvertedFromOem) {
-  OriginSpec spec;
-  spec.withConfig = false;  // the builder then writes its text in the OEM code page
-  spec.companies = {{"01", "CAMIONES PEÑA Y NÚÑEZ", ""}};
-  build(spec);
+  OriginPlan plan;
+  plan.withConfig = false;  // the builder then writes its text in the OEM code page
+  plan.companies = {{"01", "CAMIONES PEÑA Y NÚÑEZ", ""}};
+  build(plan);
   ASSERT_TRUE(LCHECKVER());
   const std::vector<std::pair<std::string, std::string>> expected = {{"01", "CAMIONES PEÑA Y NÚÑEZ"}};
   EXPECT_EQ(companies(), expected);
 }
 
 TEST_F(CheckVersionTest, BankLinkFilesOfBothFoldersLandInBco) {
-  OriginSpec spec;
-  spec.bcoFiles = {{"NORMA19.TXT", "bco"}, {"COMUN.TXT", "de bco"}};
-  spec.bchFiles = {{"NORMA34.TXT", "bch"}, {"COMUN.TXT", "de bch"}};
-  build(spec);
+  OriginPlan plan;
+  plan.bcoFiles = {{"NORMA19.TXT", "bco"}, {"COMUN.TXT", "de bco"}};
+  plan.bchFiles = {{"NORMA34.TXT", "bch"}, {"COMUN.TXT", "de bch"}};
+  build(plan);
   ASSERT_TRUE(LCHECKVER());
   const std::string bco = destination() + "/BCO/";
   EXPECT_EQ(fixtures::readBytes(bco + "NORMA19.TXT"), "bco");

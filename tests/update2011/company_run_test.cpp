@@ -81,9 +81,9 @@ TEST_F(CompanyRunTest, OldCompanyFoldersAreMovedAsideOrDeleted) {
 }
 
 TEST_F(CompanyRunTest, ReleaseFlagsFollowTheOriginsVersionFilesAndFields) {
-  fixtures::OriginSpec spec;
-  spec.version = "2010 R01";
-  ASSERT_TRUE(fixtures::buildOrigin(origin(), spec));
+  fixtures::OriginPlan plan;
+  plan.version = "2010 R01";
+  ASSERT_TRUE(fixtures::buildOrigin(origin(), plan));
   useRoots();
   runState().originGeneration = kGenerationWindowsMenu;
   setReleaseFlags();
@@ -101,15 +101,15 @@ TEST_F(CompanyRunTest, ReleaseFlagsFollowTheOriginsVersionFilesAndFields) {
 }
 
 TEST_F(CompanyRunTest, ACompanyWithABlankInItsCodeIsConvertedIntoItsFolder) {
-  fixtures::OriginSpec spec;
-  spec.version = "2011 R01";
-  spec.companies = {{" 1", "PRIMERA", ""}};
-  ASSERT_TRUE(fixtures::buildOrigin(origin(), spec));
-  fixtures::DestinationSpec destinationSpec;
-  destinationSpec.extraTables = {{"Colores.dbf", {{"cCodigo", 'C', 2}}, {}},
+  fixtures::OriginPlan plan;
+  plan.version = "2011 R01";
+  plan.companies = {{" 1", "PRIMERA", ""}};
+  ASSERT_TRUE(fixtures::buildOrigin(origin(), plan));
+  fixtures::DestinationPlan destinationPlan;
+  destinationPlan.extraTables = {{"Colores.dbf", {{"cCodigo", 'C', 2}}, {}},
                                  {"CnfBrw00.dbf", {{"cCodigo", 'C', 2}}, {}},
                                  {"Notas.dbf", {{"cCodigo", 'C', 2}, {"mNota", 'M', 10}}, {}}};
-  ASSERT_TRUE(fixtures::buildDestination(destination(), destinationSpec));
+  ASSERT_TRUE(fixtures::buildDestination(destination(), destinationPlan));
   auto handler = acceptAll();
   EXPECT_EQ(upgrade2011Main({origin(), destination() + "\\EXE", "2"}), kExitDone);
   ASSERT_FALSE(seen.empty());

@@ -54,9 +54,9 @@ TEST_F(ConfigurationStepTest, CurrenciesByOriginAlwaysEndWithEuroAndPeseta) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    fixtures::OriginSpec spec = windows9("2010 R01");
-    spec.kind = c.kind;
-    prepare(spec, c.generation);
+    fixtures::OriginPlan plan = windows9("2010 R01");
+    plan.kind = c.kind;
+    prepare(plan, c.generation);
     if (c.generation == kGenerationDos6) {
       writeRows(originCompany(), "Moneda.dbf",
                 {{{"MO1", Value("USD")}, {"MO2", Value("DOLAR")}, {"MO3", Value(100)}, {"MO5", Value(10)}}}, true);

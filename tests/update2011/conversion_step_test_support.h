@@ -24,26 +24,26 @@ class ConversionStepTest : public UpdateTest {
  protected:
   // Writes both installations, the destination company DBF01 from the templates, and sets the
   // run's origin, generation and release flags as the program does before the companies.
-  void prepare(const fixtures::OriginSpec& spec, int generation) {
+  void prepare(const fixtures::OriginPlan& plan, int generation) {
     base::settings().deleted = true;
     (void)os::removeTree(destination());
     (void)os::removeTree(origin());
     ASSERT_TRUE(fixtures::buildDestination(destination(), {}));
-    ASSERT_TRUE(fixtures::buildOrigin(origin(), spec));
+    ASSERT_TRUE(fixtures::buildOrigin(origin(), plan));
     ASSERT_TRUE(os::makeFolders(destination() + "/DBF01"));
     for (const os::DirectoryEntry& e : os::directory(destination() + "/DBF/*.*")) {
       ASSERT_TRUE(os::copyFile(destination() + "/DBF/" + e.name, destination() + "/DBF01/" + e.name, true));
     }
     RunState& run = runState();
     run.originGeneration = generation;
-    run.originTpv = spec.kind == fixtures::OriginKind::PointOfSale;
+    run.originTpv = plan.kind == fixtures::OriginKind::PointOfSale;
     useRoots();
     setReleaseFlags();
   }
-  static fixtures::OriginSpec windows9(const std::string& version) {
-    fixtures::OriginSpec spec = fixtures::originOf(fixtures::OriginKind::Windows9);
-    spec.version = version;
-    return spec;
+  static fixtures::OriginPlan windows9(const std::string& version) {
+    fixtures::OriginPlan plan = fixtures::originOf(fixtures::OriginKind::Windows9);
+    plan.version = version;
+    return plan;
   }
 
   std::string company() const { return destination() + "\\DBF01\\"; }
@@ -58,8 +58,8 @@ class ConversionStepTest : public UpdateTest {
   // A table of the builder's catalogue written into a folder with rows given by field name.
   static void writeRows(const std::string& folder, const std::string& name, const std::vector<Fields>& rows,
                         bool oem = false) {
-    fixtures::TableSpec table;
-    for (const fixtures::TableSpec& t : fixtures::tableCatalogue()) {
+    fixtures::TablePlan table;
+    for (const fixtures::TablePlan& t : fixtures::tableCatalogue()) {
       if (base::upper(t.name) == base::upper(name)) table = t;
     }
     ASSERT_FALSE(table.name.empty()) << name << " is not in the catalogue";

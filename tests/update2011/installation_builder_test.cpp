@@ -18,13 +18,13 @@ bool hasField(const std::string& table, const char* field) {
 
 TEST(InstallationBuilder, TheSameSeedWritesTheSameData) {
   TempFolder temp;
-  OriginSpec spec;
-  spec.volume.clients = 50;
-  spec.volume.documents = 20;
-  ASSERT_TRUE(buildOrigin(temp.file("A"), spec));
-  ASSERT_TRUE(buildOrigin(temp.file("B"), spec));
-  spec.volume.seed = 2;
-  ASSERT_TRUE(buildOrigin(temp.file("C"), spec));
+  OriginPlan plan;
+  plan.volume.clients = 50;
+  plan.volume.documents = 20;
+  ASSERT_TRUE(buildOrigin(temp.file("A"), plan));
+  ASSERT_TRUE(buildOrigin(temp.file("B"), plan));
+  plan.volume.seed = 2;
+  ASSERT_TRUE(buildOrigin(temp.file("C"), plan));
   // Record bytes only: the header carries the day the file was written.
   auto records = [&](const char* root) {
     const std::string bytes = readBytes(temp.file(root) + "/DBF01/FacCliL.dbf");
@@ -48,9 +48,9 @@ TEST(InstallationBuilder, OriginsCarryTheProbesOfTheirRelease) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.version);
     TempFolder temp;
-    OriginSpec spec;
-    spec.version = row.version;
-    ASSERT_TRUE(buildOrigin(temp.path(), spec));
+    OriginPlan plan;
+    plan.version = row.version;
+    ASSERT_TRUE(buildOrigin(temp.path(), plan));
     const std::string dbf = temp.path() + "/DBF/";
     EXPECT_EQ(os::fileExists(dbf + "Portales.Dbf"), row.portales);
     EXPECT_EQ(os::fileExists(dbf + "NacIso.Dbf"), row.nacIso);

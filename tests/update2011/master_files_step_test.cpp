@@ -156,9 +156,9 @@ TEST_F(MasterFilesStepTest, BothStepsFindEveryTemplateOfTheDestination) {
                                          std::pair{fixtures::OriginKind::Windows7, int(kGenerationWindows)},
                                          std::pair{fixtures::OriginKind::Dos6, int(kGenerationDos6)}}) {
     SCOPED_TRACE(generation);
-    fixtures::OriginSpec spec = windows9("2009 R01");
-    spec.kind = kind;
-    prepare(spec, generation);
+    fixtures::OriginPlan plan = windows9("2009 R01");
+    plan.kind = kind;
+    prepare(plan, generation);
     seen.clear();
     auto handler = acceptAll();
     TABLAS(company(), originCompany(), destination(), origin());

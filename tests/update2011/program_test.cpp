@@ -24,9 +24,9 @@ using frame::testing::shown;
 class ProgramTest : public testing::UpdateTest {
  protected:
   void buildBoth() {
-    fixtures::OriginSpec spec;
-    spec.companies = {{"01", "PRIMERA", ""}, {"02", "SEGUNDA", ""}};
-    ASSERT_TRUE(fixtures::buildOrigin(origin(), spec));
+    fixtures::OriginPlan plan;
+    plan.companies = {{"01", "PRIMERA", ""}, {"02", "SEGUNDA", ""}};
+    ASSERT_TRUE(fixtures::buildOrigin(origin(), plan));
     ASSERT_TRUE(fixtures::buildDestination(destination(), {}));
   }
 };
@@ -130,10 +130,10 @@ TEST_F(ProgramTest, RunsThroughTheProgressDialogWithItsControls) {
 }
 
 TEST_F(ProgramTest, TitleFollowsTheDestinationsVersionTable) {
-  fixtures::DestinationSpec spec;
-  spec.version = "2011 R02";
-  spec.versionTable = "VersionE.Dbf";
-  ASSERT_TRUE(fixtures::buildDestination(path("A"), spec));
+  fixtures::DestinationPlan plan;
+  plan.version = "2011 R02";
+  plan.versionTable = "VersionE.Dbf";
+  ASSERT_TRUE(fixtures::buildDestination(path("A"), plan));
   EXPECT_EQ(progressTitle(path("A")), "Proceso de actualización 2011 R02");
   ASSERT_TRUE(fixtures::buildDestination(path("B"), {}));
   ASSERT_TRUE(os::eraseFile(path("B") + "\\DBF\\Version.Dbf"));

@@ -16,7 +16,7 @@ namespace {
 using base::Value;
 using fixtures::makeTable;
 
-TableConversion conversionOf(std::string table, std::vector<TagSpec> tags = {}) {
+TableConversion conversionOf(std::string table, std::vector<IndexTag> tags = {}) {
   TableConversion conversion;
   conversion.table = std::move(table);
   conversion.tags = std::move(tags);

@@ -20,9 +20,9 @@ class Upgrade2012Test : public frame::testing::FrameTest {
     FrameTest::SetUp();
     registerUpdate2012Functions();
     root = path("INST");
-    fixtures::DestinationSpec spec;
-    spec.companies = {{"01", "CON CARPETA", ""}, {"02", "SIN CARPETA", ""}};
-    ASSERT_TRUE(fixtures::buildDestination(root, spec));
+    fixtures::DestinationPlan plan;
+    plan.companies = {{"01", "CON CARPETA", ""}, {"02", "SIN CARPETA", ""}};
+    ASSERT_TRUE(fixtures::buildDestination(root, plan));
     ASSERT_TRUE(os::makeFolders(root + "/DBF01"));
     ASSERT_TRUE(dbf::useTable(root + "/DBF/Version", dbf::UseOptions{"V", true}));
     ASSERT_TRUE(dbf::areaOf("V")->fieldPut("CPATHACT", Value("C:\\ANTIGUA\\")));
