@@ -14,6 +14,7 @@
 #include "os/file.h"
 #include "os/process.h"
 #include "update2011/codepage_conversion.h"
+#include "update2011/company_folder.h"
 #include "update2011/run_state.h"
 
 namespace update2011 {
@@ -28,14 +29,10 @@ constexpr const char* kWindowsPrograms[] = {"OLVARIN.EXE", "OLVARINW.EXE", "MARR
 constexpr const char* kMenuTables[] = {"MENUWIN.DBF",  "MENUWINP.DBF", "MENUWINE.DBF", "MENUWINB.DBF",
                                        "MENUTPVP.DBF", "MENUTPVE.DBF", "MENU.DBF"};
 
-std::string in(std::string_view root, std::string_view relative) {
-  return std::string(root) + "\\" + std::string(relative);
-}
-
 template <std::size_t N>
 bool anyExists(std::string_view folder, const char* const (&names)[N]) {
   return std::any_of(std::begin(names), std::end(names),
-                     [&](const char* name) { return os::fileExists(in(folder, name)); });
+                     [&](const char* name) { return os::fileExists(inFolder(folder, name)); });
 }
 
 bool refuse(const char* text) {
@@ -46,20 +43,20 @@ bool refuse(const char* text) {
 // The files of a folder (no subfolders), as Windows texts of their full paths.
 std::vector<std::string> filesOf(std::string_view folder, std::string_view pattern) {
   std::vector<std::string> files;
-  for (const os::DirectoryEntry& entry : os::directory(in(folder, pattern))) files.push_back(in(folder, entry.name));
+  for (const os::DirectoryEntry& entry : os::directory(inFolder(folder, pattern))) files.push_back(inFolder(folder, entry.name));
   return files;
 }
 
 // The bank-link files of the origin's BCO and then BCH folders into the destination's BCO; a name
 // in both ends as the BCH copy.
 void copyBankLinkFiles(std::string_view origin, std::string_view destination) {
-  const std::string target = in(destination, "BCO");
+  const std::string target = inFolder(destination, "BCO");
   for (const char* folder : {"BCO", "BCH"}) {
-    const std::vector<os::DirectoryEntry> entries = os::directory(in(in(origin, folder), "*.*"));
+    const std::vector<os::DirectoryEntry> entries = os::directory(inFolder(inFolder(origin, folder), "*.*"));
     if (entries.empty()) continue;
     if (!os::folderExists(target)) (void)os::makeFolders(target);
     for (const os::DirectoryEntry& entry : entries) {
-      (void)os::copyFile(in(in(origin, folder), entry.name), in(target, entry.name), true);
+      (void)os::copyFile(inFolder(inFolder(origin, folder), entry.name), inFolder(target, entry.name), true);
     }
   }
 }
@@ -78,18 +75,18 @@ int dosGeneration(const MemVariables& variables) {
 
 OriginClass classifyOrigin(std::string_view origin) {
   OriginClass result;
-  const std::string exe = in(origin, "EXE");
+  const std::string exe = inFolder(origin, "EXE");
   const bool windows = anyExists(exe, kWindowsPrograms);
   if (!windows && !anyExists(origin, kRootPrograms)) {
     result.refusal = OriginRefusal::NoProgram;
     return result;
   }
   if (windows) {
-    result.generation = anyExists(in(origin, "DBF"), kMenuTables) ? kGenerationWindowsMenu : kGenerationWindows;
-    result.tpv = os::fileExists(in(exe, "MARROWEN.EXE")) && os::fileExists(in(origin, "DBF\\TCLAVES.DBF"));
+    result.generation = anyExists(inFolder(origin, "DBF"), kMenuTables) ? kGenerationWindowsMenu : kGenerationWindows;
+    result.tpv = os::fileExists(inFolder(exe, "MARROWEN.EXE")) && os::fileExists(inFolder(origin, "DBF\\TCLAVES.DBF"));
     return result;
   }
-  MemFileResult saved = readMemFile(in(origin, "Ver_Ges.Mem"));
+  MemFileResult saved = readMemFile(inFolder(origin, "Ver_Ges.Mem"));
   const int generation = saved.variables ? dosGeneration(*saved.variables) : 0;
   if (generation == 0) {
     result.refusal = OriginRefusal::DosRelease;
@@ -104,7 +101,7 @@ bool LCHECKVER() {
   RunState& run = runState();
   const std::string& origin = run.originFolder;
   const std::string& destination = run.destinationFolder;
-  const std::vector<std::string> oldIndexes = filesOf(in(destination, "DBF"), "*.cdx");
+  const std::vector<std::string> oldIndexes = filesOf(inFolder(destination, "DBF"), "*.cdx");
 
   run.originGeneration = kGenerationUnknown;
   OriginClass found = classifyOrigin(origin);
@@ -117,7 +114,7 @@ bool LCHECKVER() {
   // The origin's companies are opened before anything of the destination is touched, so a busy or
   // missing origin table leaves the destination as it was.
   const bool fromTable = run.originGeneration == kGenerationWindowsMenu;
-  if (fromTable && !frame::openForReading(in(origin, "DBF\\Empresa"), "EmpresaOri")) return false;
+  if (fromTable && !frame::openForReading(inFolder(origin, "DBF\\Empresa"), "EmpresaOri")) return false;
   const int originArea = fromTable ? dbf::currentAreaNumber() : 0;
   auto closeOrigin = [&] {
     if (originArea != 0) dbf::closeArea(originArea);
@@ -126,7 +123,7 @@ bool LCHECKVER() {
   frame::LUPGRADE2011(true);
   for (const std::string& index : oldIndexes) (void)os::eraseFile(index);
 
-  if (!frame::LNETUSE(in(destination, "DBF\\Empresa"), true, 2, "Empresa")) {
+  if (!frame::LNETUSE(inFolder(destination, "DBF\\Empresa"), true, 2, "Empresa")) {
     closeOrigin();
     return false;
   }
@@ -142,7 +139,7 @@ bool LCHECKVER() {
     };
     const dbf::AppendResult appended = dbf::appendFromByName(empresa.table(), dbf::areaAt(originArea)->table(), options);
     filled = appended.ok;
-    if (filled && !os::fileExists(in(origin, "DBF\\Config.dbf"))) filled = DBF2ANSI("Empresa");
+    if (filled && !os::fileExists(inFolder(origin, "DBF\\Config.dbf"))) filled = DBF2ANSI("Empresa");
   } else if (rebuilt) {
     filled = empresa.append() && empresa.fieldPut("CodEmp", Value(kSingleCompanyCode)) &&
              empresa.fieldPut("cNombre", Value(kSingleCompanyName)) && empresa.commit();

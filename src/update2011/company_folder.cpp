@@ -14,16 +14,10 @@
 namespace update2011 {
 namespace {
 
-std::string in(std::string_view folder, std::string_view name) {
-  std::string path(folder);
-  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
-  return path + std::string(name);
-}
-
 // Entries of the destination's root that are old company folders (or files named like them).
 std::vector<std::string> oldCompanyEntries(std::string_view destination) {
   std::vector<std::string> names;
-  for (const os::DirectoryEntry& entry : os::directory(in(destination, "*.*"), "D")) {
+  for (const os::DirectoryEntry& entry : os::directory(inFolder(destination, "*.*"), "D")) {
     const std::string name = base::upper(base::allTrim(entry.name));
     if (name.starts_with("DBF") && name.size() > 4) names.push_back(entry.name);
   }
@@ -47,10 +41,16 @@ void setStepsTotal(double total) {
 }
 
 void eraseMatching(std::string_view folder, std::string_view pattern) {
-  for (const std::string& name : names(os::directory(in(folder, pattern)))) (void)os::eraseFile(in(folder, name));
+  for (const std::string& name : names(os::directory(inFolder(folder, pattern)))) (void)os::eraseFile(inFolder(folder, name));
 }
 
 }  // namespace
+
+std::string inFolder(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+  return path + std::string(name);
+}
 
 std::string companyFolderName(std::string_view code) {
   std::string name = "DBF" + std::string(code);
@@ -85,7 +85,7 @@ const std::vector<std::string>& commonTables() {
 }
 
 bool BORRAREMPRESADESTINO(std::string_view destination, std::string_view name) {
-  const std::string path = in(destination, name);
+  const std::string path = inFolder(destination, name);
   return os::folderExists(path) ? os::removeTree(path) : os::eraseFile(path);
 }
 
@@ -95,11 +95,11 @@ void BORRAREMPRESASDESTINO(std::string_view destination) {
 
 void RENOMBRADIRECTORIOSDESTINO(std::string_view destination) {
   std::vector<std::string> listed;
-  for (const os::DirectoryEntry& entry : os::directory(in(destination, "*.*"), "D")) listed.push_back(base::upper(entry.name));
+  for (const os::DirectoryEntry& entry : os::directory(inFolder(destination, "*.*"), "D")) listed.push_back(base::upper(entry.name));
   for (const std::string& name : oldCompanyEntries(destination)) {
     std::string target = "_" + name;
     while (std::find(listed.begin(), listed.end(), base::upper(target)) != listed.end()) target = "_" + target;
-    if (MOVEFILE(in(destination, name), in(destination, target)) != 0) listed.push_back(base::upper(target));
+    if (MOVEFILE(inFolder(destination, name), inFolder(destination, target)) != 0) listed.push_back(base::upper(target));
   }
 }
 
@@ -107,60 +107,60 @@ bool COPIAEMP(std::string_view code) {
   const RunState& run = runState();
   const std::string templates = run.destinationFolder + "\\DBF";
   const std::string folderName = companyFolderName(code);
-  const std::string company = in(run.destinationFolder, folderName);
+  const std::string company = inFolder(run.destinationFolder, folderName);
   const bool dos = run.originGeneration >= kGenerationDos41 && run.originGeneration <= kGenerationDos6;
-  const std::string originCompany = run.originGeneration == kGenerationWindowsMenu ? in(run.originFolder, folderName)
+  const std::string originCompany = run.originGeneration == kGenerationWindowsMenu ? inFolder(run.originFolder, folderName)
                                     : dos                                          ? run.originFolder
-                                                                                   : in(run.originFolder, "DBF");
-  const std::vector<std::string> tables = names(os::directory(in(templates, "*.dbf")));
-  const std::vector<std::string> bitmaps = names(os::directory(in(in(originCompany, "BMP"), "*.*")));
-  const std::vector<std::string> f64 = names(os::directory(in(in(originCompany, "F64"), "*.*")));
+                                                                                   : inFolder(run.originFolder, "DBF");
+  const std::vector<std::string> tables = names(os::directory(inFolder(templates, "*.dbf")));
+  const std::vector<std::string> bitmaps = names(os::directory(inFolder(inFolder(originCompany, "BMP"), "*.*")));
+  const std::vector<std::string> f64 = names(os::directory(inFolder(inFolder(originCompany, "F64"), "*.*")));
 
   // An entry of that name is moved aside ("_", "__" ...) until the folder can be made.
   std::string aside = folderName;
   while (!os::makeFolder(company)) {
     if (!os::folderExists(company) && !os::fileExists(company)) break;
     aside = "_" + aside;
-    if (!os::folderExists(in(run.destinationFolder, aside)) && !os::fileExists(in(run.destinationFolder, aside))) {
-      if (MOVEFILE(company, in(run.destinationFolder, aside)) == 0) break;
+    if (!os::folderExists(inFolder(run.destinationFolder, aside)) && !os::fileExists(inFolder(run.destinationFolder, aside))) {
+      if (MOVEFILE(company, inFolder(run.destinationFolder, aside)) == 0) break;
     }
   }
-  (void)os::makeFolder(in(company, "BMP"));
-  (void)os::makeFolder(in(company, "F64"));
+  (void)os::makeFolder(inFolder(company, "BMP"));
+  (void)os::makeFolder(inFolder(company, "F64"));
   setStepsTotal(static_cast<double>(tables.size() + bitmaps.size() + f64.size() + 92 + 100));
 
   bool ok = os::folderExists(company);
   for (const std::string& table : tables) {
-    ok = COPIAFICH(in(templates, table), in(company, table)) && ok;
+    ok = COPIAFICH(inFolder(templates, table), inFolder(company, table)) && ok;
     // A template with memo fields is of no use without its memo file.
     const std::string memo = table.substr(0, table.size() - 3) + (table.back() == 'F' ? "FPT" : "fpt");
-    if (os::fileExists(in(templates, memo))) ok = COPIAFICH(in(templates, memo), in(company, memo)) && ok;
+    if (os::fileExists(inFolder(templates, memo))) ok = COPIAFICH(inFolder(templates, memo), inFolder(company, memo)) && ok;
     SETMTR();
   }
   for (const std::string& file : bitmaps) {
-    ok = COPIAFICH(in(in(originCompany, "BMP"), file), in(in(company, "BMP"), file)) && ok;
+    ok = COPIAFICH(inFolder(inFolder(originCompany, "BMP"), file), inFolder(inFolder(company, "BMP"), file)) && ok;
     SETMTR();
   }
   for (const std::string& file : f64) {
-    ok = COPIAFICH(in(in(originCompany, "F64"), file), in(in(company, "F64"), file)) && ok;
+    ok = COPIAFICH(inFolder(inFolder(originCompany, "F64"), file), inFolder(inFolder(company, "F64"), file)) && ok;
     SETMTR();
   }
   for (const std::string& table : commonTables()) {
-    for (const std::string& found : names(os::directory(in(company, table)))) {
-      (void)os::eraseFile(in(company, found));
+    for (const std::string& found : names(os::directory(inFolder(company, table)))) {
+      (void)os::eraseFile(inFolder(company, found));
       const std::string memo = found.substr(0, found.size() - 3) + "fpt";
-      if (os::fileExists(in(company, memo))) (void)os::eraseFile(in(company, memo));
+      if (os::fileExists(inFolder(company, memo))) (void)os::eraseFile(inFolder(company, memo));
     }
   }
   eraseMatching(company, "CNFBRW*.DBF");
   eraseMatching(company, "CNFLBX*.DBF");
   // The printer tables of the origin, rebuilt in the destination's common folder.
-  for (const std::string& printers : names(os::directory(in(in(run.originFolder, "Dbf"), "GESPRN*.DBF")))) {
-    base::Value args[] = {base::Value(in(in(run.originFolder, "Dbf"), printers)), base::Value(templates + "\\")};
+  for (const std::string& printers : names(os::directory(inFolder(inFolder(run.originFolder, "Dbf"), "GESPRN*.DBF")))) {
+    base::Value args[] = {base::Value(inFolder(inFolder(run.originFolder, "Dbf"), printers)), base::Value(templates + "\\")};
     (void)base::tryCallFunction("ACTUALIZAPRINTER", args);
   }
-  for (const std::string& file : names(os::directory(in(in(run.originFolder, "Dbf"), "GESVEN*.*")))) {
-    (void)os::copyFile(in(in(run.originFolder, "Dbf"), file), in(templates, file), true);
+  for (const std::string& file : names(os::directory(inFolder(inFolder(run.originFolder, "Dbf"), "GESVEN*.*")))) {
+    (void)os::copyFile(inFolder(inFolder(run.originFolder, "Dbf"), file), inFolder(templates, file), true);
   }
   eraseMatching(company, "MAPA*.DBF");
   return ok;

@@ -8,6 +8,9 @@
 
 namespace update2011 {
 
+// A name inside a folder, with a separator between them unless the folder ends with one.
+std::string inFolder(std::string_view folder, std::string_view name);
+
 // The folder of a company: "DBF" + the code with each blank written as "0" (" 1" lives in DBF01).
 std::string companyFolderName(std::string_view code);
 

@@ -33,12 +33,6 @@ namespace {
 
 using base::Value;
 
-std::string in(std::string_view folder, std::string_view name) {
-  std::string path(folder);
-  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
-  return path + std::string(name);
-}
-
 bool isDos() {
   const int g = runState().originGeneration;
   return g >= kGenerationDos41 && g <= kGenerationDos6;
@@ -77,7 +71,7 @@ void logoAndImages() {
   const std::string logo = fieldText(*area, "cImgLogo2");
   std::string copied, original = logo;
   if (base::upper(base::allTrim(logo)) == "LOGOFAC.BMP") {
-    copied = frame::CFILE2RELPATHCONRUTAREL(in(runState().destinationFolder + "\\EXE", "LOGOFAC.BMP"), Value("EM"));
+    copied = frame::CFILE2RELPATHCONRUTAREL(inFolder(runState().destinationFolder + "\\EXE", "LOGOFAC.BMP"), Value("EM"));
     original = ".\\LOGOFAC.BMP";
   } else if (!base::allTrim(logo).empty()) {
     copied = frame::CFILE2RELPATHCONRUTAREL(base::allTrim(logo), Value("EM"));
@@ -105,8 +99,8 @@ void writeDefaults(const std::string& code, bool always) {
 
 // The masks and decimals of every currency of the origin company.
 void originCurrencies(const std::string& originCompany) {
-  if (!os::fileExists(in(originCompany, "Divisas.dbf"))) return;
-  if (!frame::openForReading(in(originCompany, "Divisas"), "DivisasOri")) return;
+  if (!os::fileExists(inFolder(originCompany, "Divisas.dbf"))) return;
+  if (!frame::openForReading(inFolder(originCompany, "Divisas"), "DivisasOri")) return;
   dbf::WorkArea* divisas = dbf::currentArea();
   for (divisas->goTop(); !divisas->eof(); divisas->skip()) (void)frame::MASCARAS("DivisasOri");
   dbf::closeArea(divisas->number());
@@ -132,8 +126,8 @@ void companyLoop(ProgressDialog& dialog) {
     if (area == nullptr || !dbf::selectArea(area->number()) || !area->goTo(recno)) break;
     const std::string code = fieldText(*area, "CodEmp");
     showCompany(dialog, code, companyStepText());
-    const std::string destinationCompany = in(run.destinationFolder, companyFolderName(code)) + "\\";
-    const std::string originCompany = in(run.originFolder, companyFolderName(code)) + "\\";
+    const std::string destinationCompany = inFolder(run.destinationFolder, companyFolderName(code)) + "\\";
+    const std::string originCompany = inFolder(run.originFolder, companyFolderName(code)) + "\\";
     (void)COPIAEMP(code);
 
     (void)dbf::selectArea(area->number());
