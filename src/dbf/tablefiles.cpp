@@ -8,6 +8,7 @@
 #include "dbf/table.h"
 #include "os/error.h"
 #include "os/file.h"
+#include "os/path.h"
 #include "os/save_file.h"
 #include "os/share.h"
 
@@ -41,7 +42,16 @@ std::string tableFilePath(std::string_view path) {
 }
 
 std::string companionPath(std::string_view tablePath, std::string_view ext) {
-  const std::string path = tableFilePath(tablePath);
+  std::string path = tableFilePath(tablePath);
+  // The companion takes the table's name as it stands on disk, not as the caller typed it: a reader
+  // that tells case apart (a network share, another engine) looks for HistMovi.cdx beside
+  // HistMovi.dbf, never Histmovi.cdx.
+  if (const std::string host = os::hostPath(path); !host.empty() && os::fileExists(path)) {
+    const std::size_t hostCut = host.find_last_of('/');
+    const std::string onDisk = os::systemPath(host.substr(hostCut == std::string::npos ? 0 : hostCut + 1));
+    const std::size_t cut = path.find_last_of("\\/:");
+    path = path.substr(0, cut == std::string::npos ? 0 : cut + 1) + onDisk;
+  }
   const std::size_t dot = extensionDot(path);
   const std::string_view tableExt = std::string_view(path).substr(dot + 1);
   return path.substr(0, dot + 1) + (isUpperAscii(tableExt) ? base::upper(ext) : base::lower(ext));

@@ -111,6 +111,9 @@ bool openForReading(std::string_view cFile, std::string_view cAlias) {
   dbf::UseOptions options;
   options.alias = std::string(cAlias);
   options.readOnly = true;
+  // Another installation's indexes were written by another engine: their tag lists are read and
+  // the tags built in memory, so every seek into these tables finds what the records hold.
+  options.foreignIndex = true;
   return openTable(cFile, options, 1, 1);
 }
 

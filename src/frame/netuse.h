@@ -31,7 +31,9 @@ namespace frame {
                            std::string_view cAlias = {}, bool lNewArea = true, int nOrder = 1);
 
 // LNETUSE for reading only, shared, in a new work area: the tables of another installation, which an
-// update reads and must never change. The same messages on failure.
+// update reads and must never change. Their index files are taken as another engine's (the tags
+// listed in the file are built in memory and the file is never written). The same messages on
+// failure.
 [[nodiscard]] bool openForReading(std::string_view cFile, std::string_view cAlias = {});
 
 // The message of too many open files, shared by the openers and the view layer.

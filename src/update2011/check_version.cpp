@@ -2,9 +2,11 @@
 #include "update2011/check_version.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "base/text.h"
+#include "dbf/tablecheck.h"
 #include "dbf/tableappend.h"
 #include "dbf/workarea.h"
 #include "frame/company_settings.h"
@@ -15,6 +17,7 @@
 #include "os/process.h"
 #include "update2011/codepage_conversion.h"
 #include "update2011/company_folder.h"
+#include "update2011/origin_check.h"
 #include "update2011/run_state.h"
 
 namespace update2011 {
@@ -36,6 +39,13 @@ bool anyExists(std::string_view folder, const char* const (&names)[N]) {
 }
 
 bool refuse(const char* text) {
+  frame::MsgStop(Value(text), Value("Atención"));
+  return false;
+}
+
+// An origin that failed its checks: the run ends as failed, the destination untouched.
+bool rejectOrigin(const std::string& text) {
+  runState().originRejected = true;
   frame::MsgStop(Value(text), Value("Atención"));
   return false;
 }
@@ -111,14 +121,39 @@ bool LCHECKVER() {
   run.originTpv = found.tpv;
   run.originVariables = std::move(found.variables);
 
-  // The origin's companies are opened before anything of the destination is touched, so a busy or
-  // missing origin table leaves the destination as it was.
+  // The origin's companies are opened, and every origin table read whole, before anything of the
+  // destination is touched: a busy, missing or damaged origin table, or a company code that cannot
+  // name a folder, leaves the destination as it was.
   const bool fromTable = run.originGeneration == kGenerationWindowsMenu;
+  const std::string originEmpresa = inFolder(origin, "DBF\\Empresa.dbf");
+  if (fromTable && os::fileExists(originEmpresa)) {
+    if (std::optional<std::string> problem = dbf::damageOf(originEmpresa)) return rejectOrigin(originFaultText({originEmpresa, *problem}));
+  }
   if (fromTable && !frame::openForReading(inFolder(origin, "DBF\\Empresa"), "EmpresaOri")) return false;
   const int originArea = fromTable ? dbf::currentAreaNumber() : 0;
   auto closeOrigin = [&] {
     if (originArea != 0) dbf::closeArea(originArea);
   };
+  std::vector<std::string> codes;
+  if (fromTable) {
+    dbf::WorkArea& companies = *dbf::areaAt(originArea);
+    for (companies.goTop(); !companies.eof(); companies.skip()) {
+      Value code;
+      (void)companies.fieldGet("CodEmp", code);
+      codes.push_back(code.textOr(""));
+    }
+    companies.goTop();
+  }
+  for (const std::string& code : codes) {
+    if (!isValidCompanyCode(code)) {
+      closeOrigin();
+      return rejectOrigin(invalidCompanyCodeText(code));
+    }
+  }
+  if (std::optional<OriginFault> fault = damagedOriginTable(originTableFolders(origin, run.originGeneration, codes))) {
+    closeOrigin();
+    return rejectOrigin(originFaultText(*fault));
+  }
 
   frame::LUPGRADE2011(true);
   for (const std::string& index : oldIndexes) (void)os::eraseFile(index);

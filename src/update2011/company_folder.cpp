@@ -85,8 +85,10 @@ const std::vector<std::string>& commonTables() {
 }
 
 bool BORRAREMPRESADESTINO(std::string_view destination, std::string_view name) {
+  // Only folders go (the products remove them with RMDIR, which leaves files alone): a file of the
+  // root such as DBFNOTES.TXT is the customer's.
   const std::string path = inFolder(destination, name);
-  return os::folderExists(path) ? os::removeTree(path) : os::eraseFile(path);
+  return os::folderExists(path) && os::removeTree(path);
 }
 
 void BORRAREMPRESASDESTINO(std::string_view destination) {

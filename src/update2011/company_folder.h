@@ -23,7 +23,8 @@ const std::vector<std::string>& commonTables();
 // holds that name. DBF itself and four-character names such as DBF1 stay.
 void BORRAREMPRESASDESTINO(std::string_view destination);
 void RENOMBRADIRECTORIOSDESTINO(std::string_view destination);
-// BORRAREMPRESADESTINO: deletes one entry of the destination's root with everything in it.
+// BORRAREMPRESADESTINO: deletes one old company folder of the destination's root with everything in
+// it; an entry that is not a folder is left alone (false).
 bool BORRAREMPRESADESTINO(std::string_view destination, std::string_view name);
 
 // COPIAEMP(cCode): builds the company folder of the destination from its templates (each table with

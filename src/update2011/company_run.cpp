@@ -76,10 +76,10 @@ void logoAndImages() {
   } else if (!base::allTrim(logo).empty()) {
     copied = frame::CFILE2RELPATHCONRUTAREL(base::allTrim(logo), Value("EM"));
   }
-  // Without a copy (no document folder, no file) the logo stays as it was rather than be lost.
-  if (copied.empty()) return;
+  // The original path is kept whether or not the copy is made; without a copy (no document folder,
+  // no file) the logo keeps its own path rather than be lost.
   (void)area->fieldPut("cImagenOri", Value(original));
-  (void)area->fieldPut("cImgLogo2", Value(copied));
+  if (!copied.empty()) (void)area->fieldPut("cImgLogo2", Value(copied));
 }
 
 void writeDefaults(const std::string& code, bool always) {

@@ -1,6 +1,8 @@
 // upgrade2011 from its command line to the end of its progress dialog.
 #include "update2011/program.h"
 
+#include <exception>
+
 #include "base/number.h"
 #include "base/registry.h"
 #include "base/settings.h"
@@ -102,17 +104,26 @@ int upgrade2011Main(const std::vector<std::string>& args) {
   frame::ARRANQUE({}, false);
   const bool accepted = LCHECKVER();
   if (accepted) {
-    runProgressDialog([](ProgressDialog& dialog) {
-      if (companyRun()) {
-        companyRun()(dialog);
-      } else {
-        START(dialog, runState().deleteSwitch);
+    // A run-time error of the run leaves the dialog's window procedure here and reaches the error
+    // handler from the main function, after the dialog has closed.
+    std::exception_ptr failure;
+    runProgressDialog([&failure](ProgressDialog& dialog) {
+      try {
+        if (companyRun()) {
+          companyRun()(dialog);
+        } else {
+          START(dialog, runState().deleteSwitch);
+        }
+      } catch (...) {
+        failure = std::current_exception();
       }
       dialog.oDlg->End(gui::IDOK);
     });
+    if (failure) std::rethrow_exception(failure);
   }
   dbf::closeAllAreas();
-  return accepted ? kExitDone : kExitRefused;
+  if (accepted) return kExitDone;
+  return runState().originRejected ? kExitFailed : kExitRefused;
 }
 
 void registerUpdate2011Functions() {

@@ -14,6 +14,7 @@ struct ProgressDialog;
 
 // Exit codes of the program.
 inline constexpr int kExitDone = 0;      // the run ended, or the user declined the disclaimer
+inline constexpr int kExitFailed = 1;    // a damaged origin, or a run that could not convert a table
 inline constexpr int kExitRefused = 2;   // no origin, an unusable origin or destination: nothing done
 
 inline constexpr const char* kDisclaimerText =

@@ -31,6 +31,7 @@ struct RunState {
   bool deleteSwitch = false;       // "/D": old company folders are deleted, not renamed
   int originGeneration = kGenerationUnknown;
   bool originTpv = false;          // the origin is a point-of-sale installation
+  bool originRejected = false;     // the origin failed its checks (damaged table, bad company code)
   MemVariables originVariables;   // the saved variables of a DOS origin's Ver_Ges.Mem
   std::string currentCompany = " ";  // the company being converted
   double companiesMeter = 0;

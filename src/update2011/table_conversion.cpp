@@ -1,6 +1,10 @@
 // Converting one table (see table_conversion.h).
 #include "update2011/table_conversion.h"
 
+#include <optional>
+#include <utility>
+
+#include "base/error.h"
 #include "base/text.h"
 #include "dbf/tableappend.h"
 #include "dbf/tablefiles.h"
@@ -46,32 +50,67 @@ bool refillByName(dbf::WorkArea& target, dbf::WorkArea& origin, const TableConve
 }
 
 // Record by record: a DOS table through its map, a Windows table through its map, or a Windows
-// table copied by position and then completed through its map.
-bool refillRecordByRecord(dbf::WorkArea& target, dbf::WorkArea& origin, const TableConversion& conversion, bool fromDos) {
-  bool ok = true;
+// table copied by position and then completed through its map. What failed, naming the origin record
+// and the field, or nullopt.
+std::optional<std::string> refillRecordByRecord(dbf::WorkArea& target, dbf::WorkArea& origin,
+                                                const TableConversion& conversion, bool fromDos) {
   const bool byPosition = !fromDos && conversion.refill == TableConversion::Refill::ByPosition;
   const std::vector<DosField>& map = fromDos ? conversion.dosMap : conversion.originMap;
+  auto failed = [&](std::string_view what) {
+    (void)dbf::selectArea(target.number());
+    return "origin record " + std::to_string(origin.recNo()) + ", " + std::string(what) + ": " +
+           target.table().lastFailure().message;
+  };
   for (origin.goTop(); !origin.eof(); origin.skip()) {
     (void)dbf::selectArea(origin.number());
     if (conversion.condition && !conversion.condition(origin)) continue;
-    if (!target.append()) return false;
-    if (byPosition) {
-      ok = dbf::copyRecordByPosition(target.table(), origin.table(), conversion.pointOfSaleShift && LORIGENTPV()) && ok;
+    if (!target.append()) return failed("append");
+    if (byPosition &&
+        !dbf::copyRecordByPosition(target.table(), origin.table(), conversion.pointOfSaleShift && LORIGENTPV())) {
+      return failed("copy by position");
     }
     if (fromDos) {
-      for (const auto& [field, value] : conversion.dosDefaults) ok = target.fieldPut(field, value) && ok;
+      for (const auto& [field, value] : conversion.dosDefaults) {
+        if (target.fieldPos(field) != 0 && !target.fieldPut(field, value)) return failed("field " + field);
+      }
     }
     for (const DosField& mapped : map) {
       (void)dbf::selectArea(origin.number());
-      ok = target.fieldPut(mapped.field, mapped.value(origin)) && ok;
+      // As in the appends by name, a field one side lacks carries nothing (an older origin's table
+      // without the field gives nil); a value the field cannot hold is a failure.
+      const base::Value value = mapped.value(origin);
+      if (value.isNil() || target.fieldPos(mapped.field) == 0) continue;
+      if (!target.fieldPut(mapped.field, value)) return failed("field " + mapped.field);
     }
     LCAMBIAICO();
   }
   (void)dbf::selectArea(target.number());
-  return ok;
+  return std::nullopt;
 }
 
+// Closes a work area when the conversion leaves it, whether it ends or fails.
+class AreaCloser {
+ public:
+  explicit AreaCloser(int number) : number_(number) {}
+  AreaCloser(const AreaCloser&) = delete;
+  AreaCloser& operator=(const AreaCloser&) = delete;
+  ~AreaCloser() { (void)close(); }
+  bool close() {
+    const int number = std::exchange(number_, 0);
+    return number == 0 || dbf::closeArea(number);
+  }
+
+ private:
+  int number_;
+};
+
 }  // namespace
+
+void conversionFailed(int genCode, std::string description, std::string table, std::string detail) {
+  base::RuntimeError error(genCode, "DBFCDX", 0, std::move(description), frame::fileNameOf(table) + ": " + detail);
+  error.fileName = dbf::tableFilePath(table);
+  throw error;
+}
 
 bool INDEXDATA(std::string_view tag, std::string_view key, bool unique, bool descending) {
   dbf::WorkArea* area = dbf::currentArea();
@@ -117,40 +156,51 @@ bool convertTable(const TableConversion& conversion, const ConversionFolders& fo
   const std::string sourcePath = folders.origin + sourceName;
   const bool hasSource = conversion.refill != TableConversion::Refill::None && !sourceName.empty() &&
                          os::fileExists(dbf::tableFilePath(sourcePath));
+  const std::string targetPath = folders.destination + conversion.table;
 
-  if (!frame::LNETUSE(folders.destination + conversion.table, true, 2, conversion.table)) return false;
+  if (!frame::LNETUSE(targetPath, true, 2, conversion.table)) {
+    // Without its destination table the origin's records would be left behind: only a table the
+    // origin does not have either may be passed over.
+    if (hasSource && inScope) conversionFailed(base::EG_OPEN, "Open error", targetPath, "the table cannot be opened");
+    return false;
+  }
   dbf::WorkArea& target = *dbf::currentArea();
-  auto closeTarget = [&] { return dbf::closeArea(target.number()); };
+  AreaCloser closeTarget{target.number()};
   for (const IndexTag& tag : conversion.tags) {
     if (!INDEXDATA(tag.name, tag.key, tag.unique)) {
-      closeTarget();
-      return false;
+      conversionFailed(base::EG_CREATE, "Create error", targetPath,
+                       "tag " + tag.name + " (" + tag.key + "): " + target.table().lastFailure().message);
     }
   }
   (void)target.setOrderNumber(conversion.tags.empty() ? 0 : 1);
-  if (!inScope) return closeTarget();
+  if (!inScope) return closeTarget.close();
   if (!conversion.keepTemplate && (!conversion.zapOnlyWithSource || hasSource)) {
-    if (!target.zap()) {
-      closeTarget();
-      return false;
-    }
+    if (!target.zap()) conversionFailed(base::EG_WRITE, "Write error", targetPath, target.table().lastFailure().message);
   }
 
   bool ok = true;
   // A missing origin table shows its open-error message, as any failed open does, unless the table
-  // only takes records when the origin has it.
+  // only takes records when the origin has it; the destination table then stays empty, which is all
+  // the origin had. An origin table that is there but cannot be read stops the run.
   const bool trySource = conversion.refill != TableConversion::Refill::None && !sourceName.empty() &&
                          (hasSource || !conversion.zapOnlyWithSource);
   if (trySource) {
     const int originArea = openOrigin(sourcePath, "ORIGEN");
     if (originArea == 0) {
+      if (hasSource) conversionFailed(base::EG_OPEN, "Open error", sourcePath, "the origin table cannot be opened");
       ok = false;
     } else {
+      AreaCloser closeOrigin{originArea};
       dbf::WorkArea& origin = *dbf::areaAt(originArea);
       const bool recordByRecord = dos || conversion.refill == TableConversion::Refill::ByMap ||
                                   (conversion.refill == TableConversion::Refill::ByPosition && !conversion.originMap.empty());
-      ok = recordByRecord ? refillRecordByRecord(target, origin, conversion, dos) : refillByName(target, origin, conversion);
-      dbf::closeArea(originArea);
+      std::optional<std::string> failure;
+      if (recordByRecord) {
+        failure = refillRecordByRecord(target, origin, conversion, dos);
+      } else if (!refillByName(target, origin, conversion)) {
+        failure = target.table().lastFailure().message;
+      }
+      if (failure) conversionFailed(base::EG_WRITE, "Write error", targetPath, "refill from " + sourcePath + ": " + *failure);
     }
     (void)dbf::selectArea(target.number());
   }
@@ -161,8 +211,10 @@ bool convertTable(const TableConversion& conversion, const ConversionFolders& fo
       fix.apply(target);
     }
   }
-  ok = target.commit() && ok;
-  return closeTarget() && ok;
+  if (!target.commit() || !closeTarget.close()) {
+    conversionFailed(base::EG_WRITE, "Write error", targetPath, "the converted table cannot be written");
+  }
+  return ok;
 }
 
 }  // namespace update2011

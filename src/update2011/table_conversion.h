@@ -69,10 +69,19 @@ struct ConversionFolders {
   std::string origin;       // the origin company folder (or common folder, or a DOS origin's root)
 };
 
-// Converts one table; false when its destination table could not be opened (the open-error message
-// was shown and the table was skipped) or a step failed. The steps meter advances in every case
-// (unless the table does not count on it).
+// Converts one table. False when the destination table could not be opened while the origin has no
+// such table either (the open-error message was shown and the table was skipped), or when the origin
+// table is missing (its message was shown and the destination table stays empty). Every failure that
+// would leave the origin's records behind (a destination table that cannot be opened for an origin
+// table that exists, a tag that cannot be built, an origin table that cannot be read, a refill or a
+// write that fails) is a run-time error naming the table (conversionFailed): the run cannot go on
+// as if the table had been converted. The steps meter advances in every case (unless the table does
+// not count on it).
 bool convertTable(const TableConversion& conversion, const ConversionFolders& folders);
+
+// The run-time error of a table whose conversion failed: genCode and description as the runtime
+// names them, the table's path, and what failed ("tag lFacClT10 (...): ...").
+[[noreturn]] void conversionFailed(int genCode, std::string description, std::string table, std::string detail);
 
 // INDEXDATA(cTag, cKey, lUnique, lDescending): creates the tag over every record of the current work
 // area's table (opened exclusively), without a condition.

@@ -62,6 +62,7 @@ TEST_F(CompanyRunTest, OldCompanyFoldersAreMovedAsideOrDeleted) {
     const std::string root = temp.path();
     for (const char* folder : {"DBF", "DBF1", "DBF01", "DBF02", "_DBF02", "Dbf03"}) ASSERT_TRUE(os::makeFolders(root + "/" + folder));
     ASSERT_TRUE(os::SaveFile::open(root + "/DBF02/DATOS.DBF")->commit());
+    ASSERT_TRUE(os::SaveFile::open(root + "/DBFNOTES.TXT")->commit());
     if (deleteSwitch) {
       BORRAREMPRESASDESTINO(root);
     } else {
@@ -76,6 +77,9 @@ TEST_F(CompanyRunTest, OldCompanyFoldersAreMovedAsideOrDeleted) {
     EXPECT_EQ(left, expected);
     if (!deleteSwitch) {
       EXPECT_TRUE(os::fileExists(root + "/__DBF02/DATOS.DBF"));
+    } else {
+      // Only folders are deleted: a file of the root whose name starts with DBF is the customer's.
+      EXPECT_TRUE(os::fileExists(root + "/DBFNOTES.TXT"));
     }
   }
 }

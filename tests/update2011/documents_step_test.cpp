@@ -118,8 +118,10 @@ TEST_F(DocumentsStepTest, SupplierInvoiceFixesRunWhenTheOriginLacksTheirRelease)
                               {"nNumAlb", 'N', 9}, {"nTipoIva", 'N', 1}},
                              {{{"cSerie", Value("A")}, {"nNumFac", Value(1)}, {"cCodPro", Value("000001")},
                                {"dFecFac", Value(day(4))}, {"nNumAlb", Value(7)}, {"nTipoIva", Value(1)}}}));
-      ASSERT_TRUE(writeTable(d + "AlbProT.dbf", {{"nNumAlb", 'N', 9}, {"SuAlbaran", 'C', 10}},
-                             {{{"nNumAlb", Value(7)}, {"SuAlbaran", Value("ALB-7")}}}));
+      // The delivery note comes from the origin with the delivery-note step.
+      const std::vector<dbf::FieldSpec> notes{{"nNumAlb", 'N', 9}, {"cCodPro", 'C', 6}, {"SuAlbaran", 'C', 10}, {"lCalcula", 'L', 1}};
+      ASSERT_TRUE(writeTable(d + "AlbProT.dbf", notes, {}));
+      ASSERT_TRUE(writeTable(o + "AlbProT.dbf", notes, {{{"nNumAlb", Value(7)}, {"SuAlbaran", Value("ALB-7")}}}));
       ASSERT_TRUE(writeTable(d + "Proveedo.dbf", {{"cCodPro", 'C', 6}, {"cNomPro", 'C', 10}, {"nIvaPortes", 'N', 5, 2}, {"nClaveIden", 'N', 1}},
                              {{{"cCodPro", Value("000001")}, {"cNomPro", Value("ACME")}, {"nIvaPortes", Value(21)},
                                {"nClaveIden", Value(2)}}}));
@@ -183,6 +185,7 @@ TEST_F(DocumentsStepTest, CreditNoteLinesBeyondTheCorrectedInvoiceAreCredited) {
   ASSERT_TRUE(writeTable(o + "FacProL.dbf", fields, rows));
   ASSERT_TRUE(writeTable(o + "FacRecP.dbf", {{"cFacOrigen", 'C', 8}, {"cAbono", 'C', 8}, {"cFacRec", 'C', 8}},
                          {{{"cAbono", Value("A      1")}, {"cFacRec", Value("R      2")}}}));
+  ASSERT_TRUE(writeTable(d + "FacRecP.dbf", {{"cFacOrigen", 'C', 8}, {"cAbono", 'C', 8}, {"cFacRec", 'C', 8}}, {}));
   PROCESOS(d, o);
   EXPECT_EQ(testing::logicals(d + "FacProL", "lDeAbono"),
             (std::vector<bool>{false, false, false, false, false, false, true, true}));

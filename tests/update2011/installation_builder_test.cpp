@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dbf/table.h"
+#include "dbf/tableindex.h"
 #include "fixtures/tables.h"
 #include "os/file.h"
 
@@ -59,6 +60,35 @@ TEST(InstallationBuilder, OriginsCarryTheProbesOfTheirRelease) {
     EXPECT_EQ(hasField(dbf + "Claves.dbf", "LASIVA2010"), row.l340);
     EXPECT_EQ(hasField(dbf + "FacCliT.dbf", "NTOTFAC"), row.totFac);
     EXPECT_EQ(os::fileExists(temp.path() + "/EXE/zarnPdf.dll"), row.pdf);
+  }
+}
+
+}  // namespace
+}  // namespace fixtures
+
+namespace fixtures {
+namespace {
+
+// The origin's index files as the products' engine left them: named exactly as their table, without
+// any mark of ours, so our engine reads only their tag lists; our own form on request.
+TEST(InstallationBuilder, OriginIndexesCarryNoMarkOfOurs) {
+  for (const IndexForm form : {IndexForm::Foreign, IndexForm::Ours}) {
+    SCOPED_TRACE(form == IndexForm::Foreign ? "foreign" : "ours");
+    TempFolder temp;
+    OriginPlan plan;
+    plan.indexForm = form;
+    ASSERT_TRUE(buildOrigin(temp.path(), plan));
+    for (const char* file : {"/DBF01/Clientes.cdx", "/DBF01/FacProL.cdx", "/DBF01/Recibos.cdx", "/DBF/Empresa.cdx"}) {
+      const std::string bytes = readBytes(temp.path() + file);
+      ASSERT_FALSE(bytes.empty()) << file;
+      EXPECT_EQ(bytes.find("ZSX1") == std::string::npos, form == IndexForm::Foreign) << file;
+    }
+    dbf::OpenOptions options{false, true};
+    options.foreignIndex = form == IndexForm::Foreign;
+    std::unique_ptr<dbf::Table> lines = dbf::Table::open(temp.path() + "/DBF01/FacProL.dbf", options);
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->index().tagCount(), 2) << (lines->problems().empty() ? "" : lines->problems().front());
+    EXPECT_EQ(lines->index().orderOf("NFACPRL2"), 2);
   }
 }
 

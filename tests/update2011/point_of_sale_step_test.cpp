@@ -313,6 +313,15 @@ TEST_F(PointOfSaleStepTest, PointOfSaleTicketsAreRebuiltAsClosedTicketsWithTheir
                     N("nCant"), N("nPreUnit"), N("nDto"), N("nIva"), L("l3x2"), C("cCodEmp", 3), N("nComision"), N("nX", 2, 0),
                     N("nY", 2, 0), N("nPrecProm"), N("nDtoProm"), L("lLiquidada"), L("lRegalo"), D("dFecStock")});
   make("Agentes", {C("cCodAge", 3), N("nComCliCon")}, {{Value("E01"), Value(4.0)}, {Value("E02"), Value(6.0)}});
+  // The closings by cash register take the origin's closings too, and the comment tables take the
+  // names of the origin's ticket headers.
+  make("CierreCa", {C("cCodCaja", 3), D("DFecha"), N("nContador", 1, 0), L("lContab"), C("cCodEmp", 3), C("cSerie", 1),
+                    C("cUsuario", 2), C("cCodDiv", 3)});
+  make("TicketC", {C("cSerie", 1), N("nNumTicket", 9, 0), C("cComent", 60)});
+  make("TicketL", {C("cSerie", 1), N("nNumTicket", 9, 0), C("cCodBar", 13), C("cRef", 10), C("cProp1", 3), C("cDetalle", 20),
+                   N("nCant"), N("nPreUnit"), N("nDto"), N("nIva"), L("l3x2"), C("cCodEmp", 3), N("nComision"), N("nX", 2, 0),
+                   N("nY", 2, 0), N("nPrecProm"), N("nDtoProm"), L("lLiquidada"), L("lRegalo"), D("dFecStock")});
+  make("HTicketC", {C("cSerie", 1), N("nNumTicket", 9, 0), C("cComent", 60)});
 
   auto handler = acceptAll();
   PROCESOS2(company(), originCompany());

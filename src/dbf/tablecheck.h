@@ -1,0 +1,19 @@
+// A quick look at a table's files before anything relies on them: the header against the size of
+// the file, the field descriptors, and the header of the memo file. Meant for tables another program
+// wrote (an origin installation), where a damaged file must stop the work before it starts rather
+// than be read as if it were short or empty.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dbf {
+
+// What is damaged in the table at a Windows path (with or without ".dbf"), in one line that names
+// the file ("Clientes.dbf: the header counts 20 records, the file holds 9"); nullopt when the table
+// and its memo file can be read whole. A file that cannot be read at all (missing, held exclusively
+// elsewhere) answers its reason too. Nothing is written and no lock is taken.
+[[nodiscard]] std::optional<std::string> damageOf(std::string_view path);
+
+}  // namespace dbf
