@@ -3,6 +3,7 @@
 
 #include <unordered_map>
 
+#include "base/call_stack.h"
 #include "base/error.h"
 
 namespace base {
@@ -39,18 +40,26 @@ const Function* findFunction(std::string_view name) {
   return it == table().end() || !it->second ? nullptr : &it->second;
 }
 
+// Both calls by name record the routine on the call stack for the time it runs, so an error report
+// shows the sequence of routines that led to it (base/call_stack.h).
 std::optional<Value> tryCallFunction(std::string_view name, Args args) {
-  const Function* fn = findFunction(name);
-  if (!fn) return std::nullopt;
-  return (*fn)(args);
+  std::string key = upperName(name);
+  auto it = table().find(key);
+  if (it == table().end() || !it->second) return std::nullopt;
+  const Function& fn = it->second;
+  ScopedRoutine frame(std::move(key), 0);
+  return fn(args);
 }
 
 Value callFunction(std::string_view name, Args args) {
-  const Function* fn = findFunction(name);
-  if (!fn)
-    throw RuntimeError(EG_NOFUNC, "BASE", 1001, "Undefined function", upperName(name),
+  std::string key = upperName(name);
+  auto it = table().find(key);
+  if (it == table().end() || !it->second)
+    throw RuntimeError(EG_NOFUNC, "BASE", 1001, "Undefined function", key,
                        std::vector<Value>(args.begin(), args.end()));
-  return (*fn)(args);
+  const Function& fn = it->second;
+  ScopedRoutine frame(std::move(key), 0);
+  return fn(args);
 }
 
 void resetRegistry() {

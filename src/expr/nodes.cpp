@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "base/call_stack.h"
 #include "base/error.h"
 #include "base/settings.h"
 #include "expr/parser.h"
@@ -373,6 +374,8 @@ class Call final : public Node {
     if (!function_)
       throw base::RuntimeError(base::EG_NOFUNC, "BASE", 1001, "Undefined function", name_);
     ActiveHostGuard guard(*ctx.host);
+    // A routine of the system called from data: on the call stack while it runs (base/call_stack.h).
+    base::ScopedRoutine frame(name_, 0);
     out = (*function_)(argv_);
   }
 

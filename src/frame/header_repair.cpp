@@ -51,6 +51,7 @@ TableRepair REWRITETABLEINFO(std::string_view cFile) {
   const std::int64_t headerLength = readLe(header, 8, 2);
   r.recordLength = readLe(header, 10, 2);
   r.expectedSize = headerLength + r.records * r.recordLength;
+  r.recordsKept = r.records;
 
   // The descriptors lie before the first record; a sane header length bounds the walk.
   const std::int64_t walkEnd = headerLength > kHeaderSize ? std::min(headerLength, r.fileSize) : r.fileSize;
@@ -68,8 +69,36 @@ TableRepair REWRITETABLEINFO(std::string_view cFile) {
     r.rewritten = true;
   }
 
-  if (r.fileSize != r.expectedSize && r.expectedSize >= 0) {
-    if (file->truncate(r.expectedSize)) (void)file->writeAt(r.expectedSize, std::string(1, kEndOfFile));
+  // The size the file is given. A damaged header may announce far more records than the file holds
+  // (a million records on a file of three): extending the file to that would make a huge file of
+  // nothing, which the backup would then carry. The header is brought down to the records that are
+  // really there instead, a last partial record counted as one (its bytes are kept and the record
+  // completed), so the file never grows by more than one record. A header length past the end of the
+  // file or a record length of 0 tells nothing about where the records lie: the size is left alone.
+  std::int64_t target = r.expectedSize;
+  if (r.fileSize < r.expectedSize) {
+    if (headerLength < kHeaderSize + 1 || headerLength > r.fileSize || r.recordLength <= 0) target = r.fileSize;
+    else {
+      const std::int64_t data = r.fileSize - headerLength;
+      std::int64_t held = data / r.recordLength;
+      const std::int64_t partial = data % r.recordLength;
+      char last = 0;
+      if (partial == 1) (void)file->readAt(r.fileSize - 1, &last, 1);
+      if (partial > 1 || (partial == 1 && last != kEndOfFile)) ++held;  // a lone 0x1A is the end byte
+      if (held < r.records) {
+        std::string count(4, '\0');
+        for (int i = 0; i < 4; ++i) count[static_cast<std::size_t>(i)] = static_cast<char>((held >> (8 * i)) & 0xFF);
+        if (!file->writeAt(4, count)) {
+          (void)file->close();
+          return r;
+        }
+        r.recordsKept = held;
+      }
+      target = headerLength + held * r.recordLength;
+    }
+  }
+  if (r.fileSize != target && target >= 0) {
+    if (file->truncate(target)) (void)file->writeAt(target, std::string(1, kEndOfFile));
   }
   (void)file->close();
   return r;

@@ -16,7 +16,9 @@
 // The rest of each descriptor (name, type, length, decimals, offsets 20-23) is left as it is.
 // Worked example: header length 97, 3 records of 12 bytes -> expected size 97 + 3 x 12 = 133; a file
 // of 134 bytes (ending in 0x1A) is cut to 133 and gets 0x1A again (134 bytes); a file of 133 bytes is
-// left at 133 without an end byte; a file of 150 bytes is cut to 133 + the end byte.
+// left at 133 without an end byte; a file of 150 bytes is cut to 133 + the end byte; a file of 127
+// bytes (two records and 6 bytes of the third) keeps its header's 3 records and grows to 133 + the end
+// byte; a header that claims 1,000,000 records on that 133-byte file is set back to 3 records.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,8 @@ struct TableRepair {
   std::int64_t recordLength = 0;   // record length of the header (0 likewise)
   std::int64_t expectedSize = 0;   // header length + records x record length (0 likewise)
   std::int64_t fileSize = -1;      // the file's size before the repair; -1 when it did not open
+  std::int64_t recordsKept = 0;    // record count the header holds after the repair (fewer than
+                                   // `records` when the file held fewer records than announced)
 
   // {lRewritten, nRecords, nRecordLength, nExpectedSize, nFileSize}, as data reads it.
   base::Value toArray() const;
@@ -43,7 +47,10 @@ struct TableRepair {
 // each and writing it back; the walk ends at the terminator 0x0D, at the end of the file, at the
 // header length the file announces (so a missing terminator never lets it write into the records), or
 // at a failed write (which clears the flag). When the file's size differs from the expected size, the
-// file is cut or extended to it and one end-of-file byte 0x1A written there.
+// file is cut to it and one end-of-file byte 0x1A written there. A file shorter than announced is never
+// extended to a size its header merely claims: the header's record count is brought down to the
+// records the file really holds (a last partial record completed and counted), so the file grows by
+// less than one record; with a header length past the end of the file it keeps its size.
 TableRepair REWRITETABLEINFO(std::string_view cFile);
 
 }  // namespace frame

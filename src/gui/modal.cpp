@@ -13,6 +13,7 @@
 #include "gui/application.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
+#include "gui/system_icons.h"
 
 namespace gui {
 
@@ -39,7 +40,9 @@ void logUnanswered(const ModalRun& run, int result) {
   else if (!run.resourceName().empty()) line += " (" + run.resourceName() + ")";
   for (char& c : line)
     if (c == '\r' || c == '\n') c = ' ';
-  std::fprintf(stderr, "%s -> %d\n", base::ansiToUtf8(line).c_str(), result);
+  // A stop or warning box is marked, so a reader of an unattended run's log sees its errors at once.
+  const char* mark = run.icon() == IDI_HAND ? " [error]" : run.icon() == IDI_EXCLAMATION ? " [aviso]" : "";
+  std::fprintf(stderr, "%s -> %d%s\n", base::ansiToUtf8(line).c_str(), result, mark);
 }
 
 }  // namespace

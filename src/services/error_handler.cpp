@@ -64,6 +64,26 @@ std::string g_logFolder;                 // a test's folder for Error.log; "" = 
 std::function<bool()> g_shiftProbe;      // a test's Shift key; none = the keyboard's
 bool g_logEnd = false;
 
+// A whole number right-aligned in at least `width` positions. The report's layout gives each figure
+// its width; a larger figure widens its place rather than lose digits (a handle limit of 2000 is
+// never "200") or turn into asterisks.
+std::string reportNumber(std::int64_t n, int width) {
+  return base::padL(std::to_string(n), std::max<std::size_t>(static_cast<std::size_t>(width), std::to_string(n).size()));
+}
+
+// A size in the layout of the picture "9,999,999": thousands separated by commas, right-aligned in
+// nine positions, and wider when the figure needs it (a program file of 52 MB prints "52,345,678").
+std::string reportBytes(std::int64_t n) {
+  const std::string digits = std::to_string(n < 0 ? -n : n);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  if (n < 0) grouped.insert(grouped.begin(), '-');
+  return base::padL(grouped, std::max<std::size_t>(9, grouped.size()));
+}
+
 }  // namespace
 
 // =================================================================================================
@@ -97,7 +117,7 @@ std::string ERRORMESSAGE(const ErrorRecord& e) {
 std::string CGETINFO(const base::Value& value) {
   if (value.isText()) return "\"" + value.text() + "\"";
   if (value.isObject()) return "Clase: " + (value.object() ? value.object()->className() : std::string());
-  if (value.isArray()) return "Longitud: " + base::padL(std::to_string(value.array()->size()), 4);
+  if (value.isArray()) return "Longitud: " + reportNumber(static_cast<std::int64_t>(value.array()->size()), 4);
   return controls::textOfValue(value);
 }
 
@@ -144,7 +164,7 @@ void workAreasSection(std::string& out) {
     dbf::WorkArea* area = dbf::areaAt(n);
     if (area == nullptr || area->alias().empty()) continue;
     line(out, "");
-    line(out, base::padL(std::to_string(n), 3) + ": " + (n == current ? "=> " : " ") + base::padR(area->alias(), 15) +
+    line(out, reportNumber(n, 3) + ": " + (n == current ? "=> " : " ") + base::padR(area->alias(), 15) +
                   base::space(20) + "RddName: " + "DBFCDX");
     line(out, " ==============================");
     line(out, " RecNo RecCount BOF EOF");
@@ -208,16 +228,15 @@ std::string errorReportText(const ErrorRecord& e, const std::vector<CallFrame>& 
 
   title(out, "Aplicacion");
   line(out, " Ruta y Nombre: " + facts.programPath);
-  line(out, " Tamaño: " + base::transform(base::Value(static_cast<double>(facts.programSize)), "9,999,999") +
-                " bytes" + " Fecha : " + base::dToC(facts.programDate));
-  line(out, " Maximo nº manejadores de ficheros: ( SetHandleCount() )" + base::padL(std::to_string(facts.handleCount), 3));
+  line(out, " Tamaño: " + reportBytes(facts.programSize) + " bytes" + " Fecha : " + base::dToC(facts.programDate));
+  line(out, " Maximo nº manejadores de ficheros: ( SetHandleCount() )" + reportNumber(facts.handleCount, 3));
   line(out, " Error ocurrido el: " + base::dToC(today) + ", " + time);
   line(out, " Descripción del error: " + ERRORMESSAGE(e));
   if (e.args) {
     line(out, " Args:");
     for (size_t i = 0; i < e.args->size(); ++i) {
       const base::Value& a = (*e.args)[i];
-      line(out, " [" + base::padL(std::to_string(i + 1), 4) + "] = " + std::string(1, a.typeLetter()) + " " +
+      line(out, " [" + reportNumber(static_cast<std::int64_t>(i + 1), 4) + "] = " + std::string(1, a.typeLetter()) + " " +
                     controls::textOfValue(a));
     }
   }
@@ -239,7 +258,7 @@ std::string errorReportText(const ErrorRecord& e, const std::vector<CallFrame>& 
                 ", " + base::str(facts.versionBuild, 2) + "." + base::str(facts.versionPlatform, 2));
   line(out, " Total aplicaciones Windows activas: " + base::padL("0", 3));
   for (size_t i = 0; i < facts.windowCaptions.size(); ++i)
-    line(out, " " + base::padL(std::to_string(i + 1), 3) + " " + facts.windowCaptions[i]);
+    line(out, " " + reportNumber(static_cast<std::int64_t>(i + 1), 3) + " " + facts.windowCaptions[i]);
 
   // Only the routines' names: their parameters and locals are not recorded, so no value (a password
   // typed, a key) can reach the report through this section.
@@ -268,8 +287,8 @@ std::string errorReportText(const ErrorRecord& e, const std::vector<CallFrame>& 
   line(out, " 0 Variables estáticas: 0 bytes");
   line(out, "");
   line(out, " Consumo de Memorica Dinámica :");
-  line(out, " Valor Actual : " + base::padL(std::to_string(facts.memoryInUse), 10) + " bytes");
-  line(out, " Valor máximo : " + base::padL(std::to_string(facts.memoryPeak), 10) + " bytes");
+  line(out, " Valor Actual : " + reportNumber(facts.memoryInUse, 10) + " bytes");
+  line(out, " Valor máximo : " + reportNumber(facts.memoryPeak, 10) + " bytes");
   return out;
 }
 

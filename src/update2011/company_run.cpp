@@ -143,7 +143,7 @@ void companyLoop(ProgressDialog& dialog) {
       logoAndImages();
       step("PROCESOSRUTAS", {destinationCompany, code});
     }
-    if (!releaseFlag("LVER2011R03")) step("RECALCULARDOCUMENTOS", {destinationCompany});
+    if (!releaseFlag("LVER2011R03")) step("RECALCULARDOCUMENTOSUPGRADE2011", {destinationCompany});
     if (!releaseFlag("LVERCONFIG")) (void)DIR2ANSI(destinationCompany);
     area = empresa();
     if (area == nullptr) break;

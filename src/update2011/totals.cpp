@@ -15,7 +15,10 @@
 #include "os/process.h"
 #include "os/share.h"
 #include "update2011/document_fields_p.h"
+#include "update2011/recalculation_dialog.h"
 #include "update2011/rectifying_differences.h"
+#include "update2011/saved_totals.h"
+#include "update2011/single_recalculation.h"
 #include "update2011/valuation.h"
 
 namespace update2011 {
@@ -704,6 +707,9 @@ void registerDocumentTotalsFunctions() {
   base::registerFunction("GETPATHQZPG", [](base::Args) { return Value(GETPATHQZPG()); });
   base::registerFunction("GETPATHCONFIGMAIL", [](base::Args) { return Value(GETPATHCONFIGMAIL()); });
   base::registerFunction("GETPATHCONFIGSUITE", [](base::Args) { return Value(GETPATHCONFIGSUITE()); });
+  registerSavedTotalsFunctions();
+  registerSingleRecalculationFunctions();
+  registerRecalculationDialogFunctions();
 }
 
 }  // namespace update2011

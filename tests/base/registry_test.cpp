@@ -1,6 +1,7 @@
 // The function registry: names in any case, replacement by a later registration, unknown names.
 #include <gtest/gtest.h>
 
+#include "base/call_stack.h"
 #include "base/error.h"
 #include "base/registry.h"
 
@@ -8,8 +9,14 @@ namespace {
 
 class RegistryTest : public ::testing::Test {
  protected:
-  void SetUp() override { base::resetRegistry(); }
-  void TearDown() override { base::resetRegistry(); }
+  void SetUp() override {
+    base::resetRegistry();
+    base::resetCallStack();
+  }
+  void TearDown() override {
+    base::resetRegistry();
+    base::resetCallStack();
+  }
 };
 
 TEST_F(RegistryTest, NamesAreCaseInsensitive) {
@@ -46,6 +53,38 @@ TEST_F(RegistryTest, UnknownNameIsADefinedFailure) {
     EXPECT_EQ(e.genCode, base::EG_NOFUNC);
     EXPECT_EQ(e.operation, "NOEXISTE");
   }
+}
+
+// A routine called by name is on the call stack while it runs, so an error report can tell the
+// sequence of routines that led to an error; the stack as the error found it survives the unwinding.
+TEST_F(RegistryTest, RoutinesCalledByNameAreOnTheCallStack) {
+  std::vector<std::string> seenInside;
+  base::registerFunction("INTERIOR", [&](base::Args) {
+    for (const base::CallFrame& f : base::callStack()) seenInside.push_back(f.routine);
+    throw base::RuntimeError(base::EG_BOUND, "BASE", 1132, "Bound error");
+    return base::Value();
+  });
+  base::registerFunction("Exterior", [](base::Args) { return base::callFunction("interior"); });
+  {
+    ZS_ROUTINE("PRINCIPAL");
+    EXPECT_THROW(base::tryCallFunction("exterior", {}), base::RuntimeError);
+  }
+  EXPECT_EQ(seenInside, (std::vector<std::string>{"INTERIOR", "EXTERIOR", "PRINCIPAL"}));
+  const std::vector<base::CallFrame> unwound = base::callStack();
+  ASSERT_EQ(unwound.size(), 3u);
+  EXPECT_EQ(unwound[0].routine, "INTERIOR");
+  EXPECT_EQ(unwound[1].routine, "EXTERIOR");
+  EXPECT_EQ(unwound[2].routine, "PRINCIPAL");
+  EXPECT_EQ(unwound[0].line, 0);  // entered by name: no source line
+
+  // The next routine entered once the error was handled starts a fresh stack; a call that returns
+  // leaves nothing behind.
+  base::registerFunction("NADA", [](base::Args) { return base::Value(); });
+  (void)base::callFunction("NADA");
+  EXPECT_TRUE(base::callStack().empty());
+  // An unknown name records no frame.
+  EXPECT_FALSE(base::tryCallFunction("NOEXISTE", {}).has_value());
+  EXPECT_TRUE(base::callStack().empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the framework's own indexes and the per-user tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "base/registry.h"
@@ -98,20 +99,26 @@ class HeaderRepairTest : public FrameTest {
   std::string bytes;  // the healthy file: 97 + 24 + the end byte
 };
 
-TEST_F(HeaderRepairTest, TheFileTakesTheSizeTheHeaderAnnounces) {
+TEST_F(HeaderRepairTest, TheFileTakesTheSizeOfTheRecordsItHolds) {
   ASSERT_EQ(bytes.size(), 97u + 24u + 1u);
   struct Case {
     const char* name;
     std::string content;
     std::size_t sizeAfter;
     bool endByte;
+    std::int64_t recordsAfter;  // the header's record count after the repair
   };
   const std::string records = bytes.substr(0, 121);
   const Case cases[] = {
-      {"healthy, with its end byte", bytes, 122, true},
-      {"exact size without end byte", records, 121, false},
-      {"trailing garbage", records + "\x1A garbage after the records", 122, true},
-      {"shorter than announced", records.substr(0, 110), 122, true},
+      {"healthy, with its end byte", bytes, 122, true, 3},
+      {"exact size without end byte", records, 121, false, 3},
+      {"trailing garbage", records + "\x1A garbage after the records", 122, true, 3},
+      // Two records and 5 bytes of the third: the third is completed (less than one record added).
+      {"third record cut short", records.substr(0, 118), 122, true, 3},
+      // One record and 5 bytes of the second: the header is brought down to the two records there.
+      {"shorter than announced", records.substr(0, 110), 114, true, 2},
+      // Two whole records and the end byte: the end byte is not taken for a record.
+      {"a record missing", records.substr(0, 113) + "\x1A", 114, true, 2},
   };
   for (const Case& c : cases) {
     fixtures::writeBytes(path("T.dbf"), c.content);
@@ -121,13 +128,43 @@ TEST_F(HeaderRepairTest, TheFileTakesTheSizeTheHeaderAnnounces) {
     EXPECT_EQ(r.recordLength, 8) << c.name;
     EXPECT_EQ(r.expectedSize, 121) << c.name;
     EXPECT_EQ(r.fileSize, static_cast<std::int64_t>(c.content.size())) << c.name;
+    EXPECT_EQ(r.recordsKept, c.recordsAfter) << c.name;
     const std::string after = fixtures::readBytes(path("T.dbf"));
     EXPECT_EQ(after.size(), c.sizeAfter) << c.name;
     if (c.endByte) {
       EXPECT_EQ(after.back(), '\x1A') << c.name;
     }
-    EXPECT_EQ(after.substr(0, 110), records.substr(0, 110)) << c.name;
+    EXPECT_EQ(static_cast<unsigned char>(after[4]), c.recordsAfter) << c.name;
+    // The bytes kept: those of the records, up to the end byte the repair writes.
+    const std::size_t kept = std::min({c.content.size(), std::size_t{121}, c.sizeAfter - (c.endByte ? 1 : 0)});
+    EXPECT_EQ(after.substr(0, 4), records.substr(0, 4)) << c.name;
+    EXPECT_EQ(after.substr(5, kept - 5), records.substr(5, kept - 5)) << c.name;
   }
+}
+
+// A damaged header that claims a million records on a file of three: the file is not extended to
+// what the header claims (8 MB here, 68 GB for a long record), the header is set back to three.
+TEST_F(HeaderRepairTest, AHeaderClaimingAMillionRecordsIsSetBackToTheRecordsThere) {
+  std::string damaged = bytes;
+  const std::uint32_t million = 1000000;
+  for (int i = 0; i < 4; ++i) damaged[4 + i] = static_cast<char>((million >> (8 * i)) & 0xFF);
+  fixtures::writeBytes(path("T.dbf"), damaged);
+  const frame::TableRepair r = frame::REWRITETABLEINFO(path("T.dbf"));
+  EXPECT_EQ(r.records, 1000000);
+  EXPECT_EQ(r.recordsKept, 3);
+  const std::string after = fixtures::readBytes(path("T.dbf"));
+  EXPECT_EQ(after, bytes);
+  // The table opens again with its three records.
+  auto table = dbf::Table::open(path("T.dbf"), dbf::OpenOptions{false, false});
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->recordCount(), 3u);
+  // A header length past the end of the file tells nothing about the records: the size stays.
+  damaged = bytes;
+  damaged[8] = static_cast<char>(0xFF);
+  damaged[9] = static_cast<char>(0x7F);
+  fixtures::writeBytes(path("T.dbf"), damaged);
+  (void)frame::REWRITETABLEINFO(path("T.dbf"));
+  EXPECT_EQ(fixtures::readBytes(path("T.dbf")).size(), bytes.size());
 }
 
 TEST_F(HeaderRepairTest, ClearsOnlyTheReservedBytesOfEachDescriptor) {

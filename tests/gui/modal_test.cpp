@@ -5,6 +5,7 @@
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
 #include "gui/modal.h"
+#include "gui/system_icons.h"
 #include "gui/reset.h"
 
 namespace {
@@ -121,6 +122,30 @@ TEST_F(ModalTest, WithoutHandlerOffscreenTheDefaultAnswerComesAtOnce) {
   EXPECT_EQ(gui::runModal(*dialog, info), 1);
   std::string log = testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("[modal] Prueba: Hola"), std::string::npos);
+}
+
+// The log of an unattended run marks the stop and warning boxes, so its errors stand out.
+TEST_F(ModalTest, TheLogMarksStopAndWarningBoxes) {
+  const struct {
+    int icon;
+    const char* ending;
+  } cases[] = {
+      {gui::IDI_HAND, "-> 1 [error]\n"},
+      {gui::IDI_EXCLAMATION, "-> 1 [aviso]\n"},
+      {gui::IDI_ASTERISK, "-> 1\n"},
+      {0, "-> 1\n"},
+  };
+  for (const auto& c : cases) {
+    gui::ModalInfo info;
+    info.kind = gui::ModalKind::MessageBox;
+    info.text = "Hola";
+    info.icon = c.icon;
+    info.defaultButton = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(gui::runModal(*dialog, info), 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(log.ends_with(std::string("[modal] Prueba: Hola ") + c.ending)) << c.icon << ": " << log;
+  }
 }
 
 TEST_F(ModalTest, TheCountdownRunsOutThroughTheSeam) {

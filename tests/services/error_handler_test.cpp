@@ -225,9 +225,10 @@ TEST_F(ErrorHandlerTest, AFailingProgramWritesTheReportSectionBySectionAndEndsWi
   const auto& app = sections.at("Aplicacion");
   ASSERT_EQ(app.size(), 8u);
   EXPECT_EQ(app[0], " Ruta y Nombre: " + services::GETSECUREPATH() + "services_tests");
-  EXPECT_TRUE(std::regex_match(app[1], std::regex(R"( Tama\xF1o: [ 0-9,*]{9} bytes Fecha : \d\d-\d\d-\d\d)")))
+  EXPECT_TRUE(std::regex_match(app[1], std::regex(R"( Tama\xF1o: [ 0-9,]{8,}[0-9] bytes Fecha : \d\d-\d\d-\d\d)")))
       << app[1];
-  EXPECT_TRUE(app[2].starts_with(" Maximo nº manejadores de ficheros: ( SetHandleCount() )"));
+  EXPECT_TRUE(std::regex_match(app[2], std::regex(R"( Maximo n\xBA manejadores de ficheros: \( SetHandleCount\(\) \)[ \d]{2,}\d)")))
+      << app[2];
   EXPECT_EQ(app[3], " Error ocurrido el: 15-03-24, 10:20:30");
   EXPECT_EQ(app[4], " Descripción del error: Error BASE/1081 Argument error: +");
   EXPECT_EQ(app[5], " Args:");
@@ -311,6 +312,44 @@ TEST_F(ErrorHandlerTest, TheCallStackIsCutAtTheRuntimesLastLevel) {
   ASSERT_EQ(calls.size(), 72u);
   EXPECT_TRUE(calls.front().starts_with(" Llamado desde HONDO("));
   EXPECT_EQ(sections.at("Variables en uso").size(), 2u + 72u);
+}
+
+// The figures of the report are the real ones: a figure wider than its place in the layout widens
+// it instead of losing digits or turning into asterisks.
+TEST_F(ErrorHandlerTest, TheReportPrintsTheRealFigures) {
+  struct Case {
+    std::int64_t size;
+    int handles;
+    std::int64_t memory;
+    const char* sizeText;
+    const char* handleText;
+    const char* memoryText;
+  } cases[] = {
+      {0, 64, 0, "        0", " 64", "         0"},
+      {1234, 256, 123456, "    1,234", "256", "    123456"},
+      {9999999, 999, 9999999999, "9,999,999", "999", "9999999999"},
+      {52345678, 2000, 12345678901, "52,345,678", "2000", "12345678901"},
+      {1234567890, 1048576, 0, "1,234,567,890", "1048576", "         0"},
+  };
+  services::ErrorRecord e;
+  e.subSystem = base::Value("BASE");
+  e.subCode = base::Value(1.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sizeText);
+    services::ErrorReportFacts facts;
+    facts.programSize = c.size;
+    facts.programDate = base::makeDate(2024, 3, 15);
+    facts.handleCount = c.handles;
+    facts.memoryInUse = c.memory;
+    const auto sections = sectionsOf(services::errorReportText(e, {}, facts));
+    const auto& app = sections.at("Aplicacion");
+    ASSERT_GE(app.size(), 3u);
+    EXPECT_EQ(app[1], std::string(" Tamaño: ") + c.sizeText + " bytes Fecha : " + base::dToC(facts.programDate));
+    EXPECT_EQ(app[2], std::string(" Maximo nº manejadores de ficheros: ( SetHandleCount() )") + c.handleText);
+    const auto& memory = sections.at("Análisis de memoria");
+    ASSERT_GE(memory.size(), 8u);
+    EXPECT_EQ(memory[7], std::string(" Valor Actual : ") + c.memoryText + " bytes");
+  }
 }
 
 // ---- The error dialog -------------------------------------------------------------------------------
@@ -443,6 +482,36 @@ TEST_F(ErrorHandlerTest, TheProgramEndsWithExitCodeOneAndItsReport) {
   }
   if (state) ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
   else ::unsetenv("XDG_STATE_HOME");
+}
+
+// Routines called by name record themselves: a program whose error arises three calls deep (called
+// by the program, through the registry and from an expression) reports the three of them, innermost
+// first, in both call-stack sections, with nothing in the routines themselves recording a frame.
+TEST_F(ErrorHandlerTest, AProgramReportsTheRoutinesItCalledByName) {
+  const char* state = ::getenv("XDG_STATE_HOME");
+  const std::string saved = state ? state : "";
+  ::setenv("XDG_STATE_HOME", folder.path().c_str(), 1);
+  const std::string log = folder.path() + "/zarnsuite/Error.log";
+  (void)os::eraseFile(log);
+  const auto run = os::startProgram(std::string(ZS_BIN_DIR) + "/services_error_program", {"byname"}, true);
+  if (state) ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
+  else ::unsetenv("XDG_STATE_HOME");
+  ASSERT_TRUE(run && run->exitCode);
+  EXPECT_EQ(*run->exitCode, 1);
+  const auto sections = sectionsOf(fixtures::readBytes(log));
+  ASSERT_TRUE(sections.count("Secuencia de llamadas"));
+  const auto& calls = sections.at("Secuencia de llamadas");
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[0], " Llamado desde ACUMULA(0)");
+  EXPECT_EQ(calls[1], " Llamado desde RECORRE(0)");
+  EXPECT_EQ(calls[2], " Llamado desde PROCESA(0)");
+  EXPECT_TRUE(calls[3].starts_with(" Llamado desde MAIN("));  // the program's main step
+  const auto& variables = sections.at("Variables en uso");
+  ASSERT_EQ(variables.size(), 6u);
+  EXPECT_EQ(variables[2], " ACUMULA");
+  EXPECT_EQ(variables[3], " RECORRE");
+  EXPECT_EQ(variables[4], " PROCESA");
+  EXPECT_EQ(variables[5], " MAIN");
 }
 
 // ---- The module's small routines -------------------------------------------------------------------

@@ -1,9 +1,13 @@
 // A small program that fails on purpose under the error handler, as a program's main function
 // would: "runtime" raises a run-time error inside a recorded routine, "terminate" lets an exception
-// escape where nothing catches it (std::terminate), "ok" ends normally with exit code 0.
+// escape where nothing catches it (std::terminate), "byname" raises one three routine calls deep
+// where every routine was called by name (by the program, through the registry, and from an
+// expression), none of them recording itself, "ok" ends normally with exit code 0.
 #include <string>
 
 #include "base/error.h"
+#include "base/registry.h"
+#include "expr/expression.h"
 #include "services/call_stack.h"
 #include "services/error_handler.h"
 
@@ -24,6 +28,16 @@ void escapeWithoutHandler() noexcept {
   raise();
 }
 
+// The routines of "byname": nothing in them records a frame; the calls by name do.
+void registerByName() {
+  expr::registerExprFunctions();
+  base::registerFunction("ACUMULA", [](base::Args) -> base::Value {
+    base::throwArgumentError(1081, "+", {base::Value("A"), base::Value(5.0)});
+  });
+  base::registerFunction("RECORRE", [](base::Args) { return expr::evaluate("1 + Acumula()"); });
+  base::registerFunction("PROCESA", [](base::Args) { return base::callFunction("Recorre"); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,6 +46,10 @@ int main(int argc, char** argv) {
     ZS_ROUTINE("MAIN");
     if (mode == "runtime") CALCULA();
     if (mode == "terminate") escapeWithoutHandler();
+    if (mode == "byname") {
+      registerByName();
+      (void)base::tryCallFunction("PROCESA", {});
+    }
     return 0;
   });
 }

@@ -1,9 +1,10 @@
 // The recorder of the routines' call stack.
-#include "services/call_stack.h"
+#include "base/call_stack.h"
 
 #include <exception>
+#include <utility>
 
-namespace services {
+namespace base {
 
 namespace {
 
@@ -15,7 +16,7 @@ std::vector<CallFrame> innermostFirst() { return {g_frames.rbegin(), g_frames.re
 
 }  // namespace
 
-ScopedRoutine::ScopedRoutine(const char* routine, int line)
+ScopedRoutine::ScopedRoutine(std::string routine, int line)
     : depth_(g_frames.size()), uncaught_(std::uncaught_exceptions()) {
   // A routine entered with no error in flight means the last one was caught and the program went
   // on: its copy no longer tells where anything stands.
@@ -23,7 +24,7 @@ ScopedRoutine::ScopedRoutine(const char* routine, int line)
     g_haveUnwound = false;
     g_unwound.clear();
   }
-  g_frames.push_back({routine, line});
+  g_frames.push_back({std::move(routine), line});
 }
 
 ScopedRoutine::~ScopedRoutine() {
@@ -50,4 +51,4 @@ void resetCallStack() {
   clearUnwoundStack();
 }
 
-}  // namespace services
+}  // namespace base

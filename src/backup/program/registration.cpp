@@ -1,0 +1,26 @@
+// The registrations of vaultcopy (see registration.h).
+#include "backup/program/registration.h"
+
+#include "backup/registration.h"
+#include "dictionary/registration.h"
+#include "expr/expression.h"
+#include "frame/program_hooks.h"
+#include "frame/registration.h"
+#include "services/registration.h"
+#include "users/registration.h"
+
+namespace backup {
+
+void registerVaultcopyProgram() {
+  expr::registerExprFunctions();
+  frame::registerFrameFunctions();
+  services::registerServicesFunctions();
+  users::registerUsersFunctions();
+  // The framework's table routines and the listing headers reindex the dictionary by name.
+  dictionary::registerDictionaryFunctions();
+  // The program's answers replace the framework's routines of the same names, so they come last.
+  frame::registerVaultcopyHooks();
+  registerBackupFunctions();
+}
+
+}  // namespace backup

@@ -1,0 +1,25 @@
+// The registrations of upgrade2011 (see registration.h).
+#include "update2011/program/registration.h"
+
+#include "dictionary/registration.h"
+#include "expr/expression.h"
+#include "frame/registration.h"
+#include "reports/registration.h"
+#include "services/registration.h"
+#include "update2011/program.h"
+#include "users/registration.h"
+
+namespace update2011 {
+
+void registerUpgrade2011Program() {
+  expr::registerExprFunctions();
+  frame::registerFrameFunctions();
+  services::registerServicesFunctions();
+  dictionary::registerDictionaryFunctions();
+  users::registerUsersFunctions();
+  reports::registerReportsFunctions();
+  // The program's own layer, its answers to the framework's hooks included, comes last.
+  registerUpdate2011Functions();
+}
+
+}  // namespace update2011

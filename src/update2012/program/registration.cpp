@@ -1,0 +1,29 @@
+// The registrations of upgrade2012 (see registration.h).
+#include "update2012/program/registration.h"
+
+#include "dictionary/registration.h"
+#include "expr/expression.h"
+#include "frame/registration.h"
+#include "reports/registration.h"
+#include "services/registration.h"
+#include "update2011/totals.h"
+#include "update2012/program.h"
+#include "users/registration.h"
+
+namespace update2012 {
+
+void registerUpgrade2012Program() {
+  expr::registerExprFunctions();
+  frame::registerFrameFunctions();
+  services::registerServicesFunctions();
+  dictionary::registerDictionaryFunctions();
+  users::registerUsersFunctions();
+  reports::registerReportsFunctions();
+  // What the 2011 update's layer shares with this program: the document totals and their valuation.
+  // Its program answers (hooks, its main window) are upgrade2011's own and stay out.
+  update2011::registerDocumentTotalsFunctions();
+  // The program's own layer, its answers to the framework's hooks included, comes last.
+  registerUpdate2012Functions();
+}
+
+}  // namespace update2012

@@ -1,0 +1,243 @@
+// The waiting dialog "ESPERAR" of the bulk recalculation, the update's entry to it, the recalculation
+// of one document by number and the readers of saved header totals.
+#include "update2011/recalculation_dialog.h"
+
+#include "base/registry.h"
+#include "controls/tdialog.h"
+#include "controls/tmeter.h"
+#include "document_fixtures.h"
+#include "frame/folders.h"
+#include "os/file.h"
+#include "os/outside_names.h"
+#include "update2011/program.h"
+#include "update2011/saved_totals.h"
+#include "update2011/single_recalculation.h"
+
+namespace update2011 {
+namespace {
+
+using base::Value;
+using testing::Record;
+
+// The dialog as the bulk run drives it, with what its meter displayed after every step.
+class WatchedDialog : public RecalculationDialog {
+ public:
+  void setValue(double value) override {
+    RecalculationDialog::setValue(value);
+    shownTexts.push_back(meter().shownText());
+    visible.push_back(dialog().IsVisible());
+  }
+  std::vector<std::string> shownTexts;
+  std::vector<bool> visible;
+};
+
+class RecalculationDialogTest : public testing::DocumentTest {
+ protected:
+  // Every table of the nine walks, empty but for the records given to the supplier orders.
+  void makeEveryDocumentTable(const std::vector<Record>& supplierOrders = {}, const std::vector<Record>& orderLines = {}) {
+    makeCommonTables();
+    const struct {
+      const char* header;
+      const char* lines;
+      const char* breakdown;
+      const char* number;
+      const char* key;
+      int pendingTag;
+    } documents[] = {
+        {"PedProT", "PedProL", "", "nNumPed", "nNumPed", 3},
+        {"AlbProT", "AlbProL", "", "nNumAlb", "nNumAlb", 4},
+        {"FacProT", "FacProL", "FacProB", "nNumFac", "cSerie+Str(nNumFac,7)", 6},
+        {"PreCliT", "PreCliL", "PreCliB", "nNumPre", "nNumPre", 5},
+        {"PedCliT", "PedCliL", "PedCliB", "nNumPed", "nNumPed", 4},
+        {"AlbCliT", "AlbCliL", "AlbCliB", "nNumAlb", "nNumAlb", 4},
+        {"FacCliT", "FacCliL", "FacCliB", "nNumFac", "cSerie+Str(nNumFac,9)", 10},
+        {"TicketT", "TicketL", "TicketB", "nNumTicket", "cSerie+Str(nNumTicket,9)", 3},
+        {"HTicketT", "HTicketL", "HTicketB", "nNumTicket", "cSerie+Str(nNumTicket,9)", 7},
+    };
+    for (const auto& d : documents) {
+      const bool orders = std::string_view(d.header) == "PedProT";
+      make({d.header, testing::documentHeaderFields(d.number), testing::headerTags(d.key, d.pendingTag)},
+           orders ? supplierOrders : std::vector<Record>{});
+      make({d.lines, testing::documentLineFields(d.number), {d.key}}, orders ? orderLines : std::vector<Record>{});
+      if (*d.breakdown != '\0') make({d.breakdown, testing::breakdownFields(d.number), {d.key}});
+    }
+    make({"Recibos", {{"cSerie", 'C', 1, 0}, {"nNumFac", 'N', 9, 0}}, {"cSerie+Str(nNumFac,9)"}});
+    make({"Agrupar", {{"cSerie", 'C', 1, 0}}, {"cSerie"}});
+    const std::vector<dbf::FieldSpec> link{{"cFacRec", 'C', 10, 0}, {"cFacOrigen", 'C', 10, 0}, {"cAbono", 'C', 10, 0}};
+    for (const char* name : {"FacRecD", "FacRecDP"}) make({name, link, {"cFacOrigen", "cFacRec"}});
+    for (const char* name : {"FacRec", "FacRecP"}) make({name, link, {"cAbono", "cAbono", "cFacRec"}});
+  }
+
+  const std::vector<Record> twoOrders{{{"nNumPed", 1.0}, {"nPortes", 10.0}}, {{"nNumPed", 2.0}}};
+  const std::vector<Record> theirLines{{{"nNumPed", 1.0}, {"nCanPed", 1.0}, {"nPreDiv", 50.0}},
+                                       {{"nNumPed", 2.0}, {"nCanPed", 2.0}, {"nPreDiv", 15.0}}};
+};
+
+TEST_F(RecalculationDialogTest, TheWaitingDialogShowsTheMeterOfEachTableAsTheRunGoes) {
+  makeEveryDocumentTable(twoOrders, theirLines);
+  WatchedDialog dialog;
+  EXPECT_EQ(dialog.dialog().cResName, "ESPERAR");
+  EXPECT_FALSE(dialog.dialog().IsVisible());  // hidden until the run has something to show
+  EXPECT_EQ(currentRecalculationDialog(), &dialog);
+  RECALCULARDOCUMENTOS(dir(), dialog, true);
+
+  // The supplier orders: the meter counts the two documents of the table, then shows it done.
+  ASSERT_GE(dialog.shownTexts.size(), 4u);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NE(dialog.shownTexts[i].find("Pedidos de Proveedores"), std::string::npos) << dialog.shownTexts[i];
+  EXPECT_NE(dialog.shownTexts[0], dialog.shownTexts[1]);  // the display moves on with each document
+  EXPECT_NE(dialog.shownTexts[1], dialog.shownTexts[2]);
+  EXPECT_EQ(dialog.visible[1], true);                    // a full run shows the dialog
+  EXPECT_EQ(dialog.meter().nTotal, 0);                   // the last table, closed tickets, is empty
+  EXPECT_NE(dialog.meter().cText.find("Tickets Cerrados"), std::string::npos);
+  EXPECT_TRUE(dialog.dialog().IsVisible());
+  dialog.end();
+  EXPECT_FALSE(dialog.dialog().IsVisible());
+
+  open("PedProT");
+  EXPECT_DOUBLE_EQ(numberIn("PedProT", "nTotPed"), 60);
+}
+
+TEST_F(RecalculationDialogTest, TheUpdateRunsTheBulkRecalculationUnderItsDialogByName) {
+  makeEveryDocumentTable(twoOrders, theirLines);
+  registerDocumentTotalsFunctions();
+  Value folder(dir());
+  ASSERT_TRUE(base::tryCallFunction("RECALCULARDOCUMENTOSUPGRADE2011", base::Args(&folder, 1)).has_value());
+  EXPECT_EQ(currentRecalculationDialog(), nullptr);  // ended once the run is over
+  EXPECT_TRUE(seen.empty());                          // never modal: nothing waits on a person
+  open("PedProT");
+  EXPECT_DOUBLE_EQ(numberIn("PedProT", "nTotPed"), 60);
+  EXPECT_TRUE(area("PedProT").fieldGet(area("PedProT").fieldPos("lCalcula")).logicalOr(false));
+}
+
+// ---- One document by number ---------------------------------------------------------------------
+
+TEST_F(RecalculationDialogTest, OneDocumentIsRecalculatedByKindAndNumber) {
+  makeEveryDocumentTable(twoOrders, theirLines);
+  frame::CPATHDBF(dir());
+  // Kind 1, the supplier order number 2: only that document changes.
+  EXPECT_TRUE(RECALCULARDOCUMENTOPORNUMERO("1", "", 2));
+  open("PedProT");
+  EXPECT_DOUBLE_EQ(numberIn("PedProT", "nTotPed"), 0);  // number 1 untouched
+  (void)area("PedProT").skip();
+  EXPECT_DOUBLE_EQ(numberIn("PedProT", "nTotPed"), 30);
+  dbf::closeAllAreas();
+
+  struct Case {
+    const char* kind;
+    bool answer;
+  } cases[] = {{"0", false}, {"10", false}, {"X", false}, {"", false}, {"1", true}, {"9", true}};
+  for (const Case& c : cases) EXPECT_EQ(RECALCULARDOCUMENTOPORNUMERO(c.kind, "A", 5), c.answer) << c.kind;
+  // By name, with the series given and ignored.
+  registerDocumentTotalsFunctions();
+  Value args[] = {Value("1"), Value(""), Value(1.0)};
+  EXPECT_TRUE(base::callFunction("RECALCULARDOCUMENTOPORNUMERO", args).logicalOr(false));
+  open("PedProT");
+  EXPECT_DOUBLE_EQ(numberIn("PedProT", "nTotPed"), 60);
+}
+
+TEST_F(RecalculationDialogTest, ADocumentWhoseTablesDoNotOpenIsAFailure) {
+  frame::CPATHDBF(dir());
+  auto handler = acceptAll();
+  EXPECT_FALSE(RECALCULARPEDIDOPROVEEDORPORNUMERO(1));
+  EXPECT_FALSE(seen.empty());  // the view layer's open-error message
+}
+
+// ---- Readers of saved header totals ------------------------------------------------------------
+
+TEST_F(RecalculationDialogTest, TheReadersAnswerTheSavedTotals) {
+  make({"Cabecera", testing::documentHeaderFields("nNumPre"), {}},
+       {{{"nTotPre", 90.0}, {"nTotPed", 80.0}, {"nTotAlb", 70.0}, {"nTotBruto", 100.0}, {"nTotAnti", 5.0},
+         {"nPortes", 12.0}}});
+  open("Cabecera");
+  SavedHeaderFigures f;
+  EXPECT_DOUBLE_EQ(NTOTPRE("Cabecera", &f), 90);
+  EXPECT_DOUBLE_EQ(f.gross, 100);
+  EXPECT_DOUBLE_EQ(NTOTPED("Cabecera", &f), 80);
+  EXPECT_TRUE(f.hasAdvances);
+  EXPECT_DOUBLE_EQ(f.advances, 5);
+  EXPECT_DOUBLE_EQ(NTOTALB("Cabecera", &f), 70);
+  EXPECT_DOUBLE_EQ(NTOTPEDPRO("Cabecera"), 80);
+  EXPECT_DOUBLE_EQ(NTOTALBPRO("Cabecera"), 70);
+  EXPECT_DOUBLE_EQ(NTOTALBPRO("Cabecera", true), 58);
+
+  // By name, the out arguments are written back into the caller's values.
+  registerDocumentTotalsFunctions();
+  Value ped[] = {Value("Cabecera"), Value(), Value(), Value(false), Value(0.0), Value(0.0)};
+  EXPECT_DOUBLE_EQ(base::callFunction("NTOTPED", ped).number(), 80);
+  EXPECT_TRUE(ped[3].logicalOr(false));
+  EXPECT_DOUBLE_EQ(ped[4].number(), 100);
+  EXPECT_DOUBLE_EQ(ped[5].number(), 5);
+  Value alb[] = {Value("Cabecera"), Value(), Value(true)};
+  EXPECT_DOUBLE_EQ(base::callFunction("NTOTALBPRO", alb).number(), 58);
+  Value pre[] = {Value("Cabecera"), Value(), Value(0.0)};
+  EXPECT_DOUBLE_EQ(base::callFunction("NTOTPRE", pre).number(), 90);
+  EXPECT_DOUBLE_EQ(pre[2].number(), 100);
+}
+
+TEST_F(RecalculationDialogTest, TheSupplierInvoiceReaderFillsItsTotalsAndVatTableFromTheHeader) {
+  makeCommonTables();
+  auto fields = testing::documentHeaderFields("nNumFac");
+  for (const char* n : {"nBase1", "nBase2", "nBase3", "nBaseBrut1", "nBaseBrut2", "nBaseBrut3"})
+    fields.push_back(testing::amount(n));
+  for (const char* n : {"nIva1", "nIva2", "nIva3", "nRec1", "nRec2", "nRec3"}) fields.push_back(testing::rate(n));
+  make({"FacProT", fields, {}},
+       {{{"cSerie", "A"}, {"nNumFac", 1.0}, {"nTipoIva", 1.0}, {"nBase1", 100.0}, {"nIva1", 21.0},
+         {"nBaseBrut1", 100.0}, {"nTotFac", 121.0}}});
+  open("Ivas");
+  open("FacProT");
+  Totals totals;
+  VatTable vat(4);
+  EXPECT_DOUBLE_EQ(NTOTFACPRO(totals, "FacProT", "Ivas", vat), 121);
+  EXPECT_DOUBLE_EQ(totals.slot(1), 100);
+  EXPECT_DOUBLE_EQ(vat.row(1).col(1), 21);
+
+  registerDocumentTotalsFunctions();
+  Value args[] = {Value::makeArray({}), Value("FacProT"), Value(), Value("Ivas"), Value(), Value::makeArray({})};
+  EXPECT_DOUBLE_EQ(base::callFunction("NTOTFACPRO", args).number(), 121);
+  ASSERT_EQ(args[0].array()->size(), 8u);
+  EXPECT_DOUBLE_EQ((*args[0].array())[0].number(), 100);
+  ASSERT_EQ(args[5].array()->size(), 4u);
+  EXPECT_DOUBLE_EQ((*(*args[5].array())[0].array())[0].number(), 21);
+}
+
+// ---- The per-company run reaches the recalculation ------------------------------------------------
+
+class RecalculationInTheRunTest : public testing::UpdateTest {
+ protected:
+  void SetUp() override {
+    UpdateTest::SetUp();
+    // No upgrade2012 beside the program.
+    os::setProgramFolder(path("programa"));
+    ASSERT_TRUE(os::makeFolders(path("programa")));
+  }
+  // The company folders the run recalculated, for an origin of the release given.
+  std::vector<std::string> recalculatedFor(const char* release) {
+    fixtures::OriginPlan plan;
+    plan.version = release;
+    plan.companies = {{"01", "PRIMERA", ""}};
+    EXPECT_TRUE(fixtures::buildOrigin(origin(), plan));
+    EXPECT_TRUE(fixtures::buildDestination(destination(), {}));
+    std::vector<std::string> folders;
+    base::registerFunction("RECALCULARDOCUMENTOSUPGRADE2011", [&](base::Args a) {
+      folders.push_back(a.empty() ? std::string() : a[0].textOr(""));
+      return Value();
+    });
+    auto handler = acceptAll();
+    EXPECT_EQ(upgrade2011Main({origin(), destination() + "\\EXE", "2"}), kExitDone);
+    return folders;
+  }
+};
+
+TEST_F(RecalculationInTheRunTest, AnOriginBefore2011R03HasItsDocumentTotalsRecalculated) {
+  const std::vector<std::string> folders = recalculatedFor("2010 R01");
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_TRUE(folders[0].ends_with("DBF01\\")) << folders[0];
+}
+
+TEST_F(RecalculationInTheRunTest, AnOriginOf2011R03KeepsItsTotals) {
+  EXPECT_TRUE(recalculatedFor("2011 R03").empty());
+}
+
+}  // namespace
+}  // namespace update2011
