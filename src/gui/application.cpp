@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "gui/font.h"
+#include "gui/screen_colormap.h"
 #include "gui/system_metrics.h"
 #include "os/process.h"
 
@@ -72,6 +73,7 @@ void ensureApplication() {
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(style);
   QApplication::setPalette(classicPalette());
   QApplication::setFont(Font(LogFont{kDefaultGuiFontFace, kDefaultGuiFontHeight}).qfont());
+  installScreenColormapWatch();
   installPendingEventsHook();
 }
 

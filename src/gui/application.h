@@ -13,8 +13,9 @@ namespace gui {
 
 // Creates the QApplication once: sets QT_QPA_PLATFORM=offscreen when no display is named, loads the
 // Windows faces we carry (Wine's Tahoma and MS Sans Serif), sets the classic Windows style with the
-// palette of the system colour table (system_metrics.h), the default GUI font, and installs the
-// pending-events hook of os/ so that waiting loops below gui/ let windows run.
+// palette of the system colour table (system_metrics.h), the default GUI font, gives windows on an X
+// display the screen's colormap (screen_colormap.h), and installs the pending-events hook of os/ so
+// that waiting loops below gui/ let windows run.
 void ensureApplication();
 
 // Lets os/'s waiting loops (process waits, lock retries) run pending window messages; done by

@@ -6,6 +6,7 @@
 
 #include "gui/application.h"
 #include "gui/device_context.h"
+#include "gui/screen_colormap.h"
 #include "gui/window.h"
 
 namespace {
@@ -19,6 +20,17 @@ TEST(RegisteredMessages, NumbersFromC000SameNameSameNumberInAnyCase) {
   EXPECT_NE(a, b);
   EXPECT_EQ(gui::registerWindowMessage("zs_test_message_a"), a);
   EXPECT_EQ(gui::registerWindowMessage(""), 0u);
+}
+
+// The colormap of X11 is left alone on other platforms: a shown window off X11 is not touched (the
+// test on a real X server, tests/xdisplay, covers X11 itself).
+TEST(Window, ScreenColormapIsAnX11MatterOnly) {
+  gui::Window w;
+  w.resize(50, 20);
+  w.show();
+  gui::runPendingEvents();
+  EXPECT_FALSE(gui::useScreenColormap(w));
+  w.hide();
 }
 
 TEST(Window, SentMessagesReachTheHandlerAndUnansweredOnesGetTheDefault) {
