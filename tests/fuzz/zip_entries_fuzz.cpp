@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zip_uint64_t total = 0;
   for (zip_int64_t i = 0; i < count && count <= 64; ++i) {
     zip_stat_t st;
-    if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) total += st.size;
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+      total += st.size;
   }
   if (count <= 64 && total <= (16u << 20)) (void)zarnzip::unpackArchive(archive, folder, "clave");
   zip_discard(archive);

@@ -48,7 +48,8 @@ std::string refusal(zip_t* archive, zip_uint64_t index, const std::string& hostF
                     std::string_view name) {
   if (name.empty()) return "an entry without a name";
   if (isLinkEntry(archive, index)) return "entry " + std::string(name) + " is a symbolic link";
-  if (!entryHostPath(hostFolder, folder, name)) return "entry " + std::string(name) + " would land outside the folder";
+  if (!entryHostPath(hostFolder, folder, name))
+    return "entry " + std::string(name) + " does not land inside the folder";
   return {};
 }
 
@@ -197,7 +198,7 @@ int unpackArchive(zip_t* archive, const std::string& folderText, const std::stri
     // Checked again where it is written: the folders made for earlier entries change the mapping.
     const std::optional<std::string> target = entryHostPath(hostFolder, folder, name);
     if (!target) {
-      std::fprintf(stderr, "Zarn.Zip: entry %s would land outside the folder\n", name.c_str());
+      std::fprintf(stderr, "Zarn.Zip: entry %s does not land inside the folder\n", name.c_str());
       ok = false;
       continue;
     }
