@@ -23,18 +23,21 @@ ZipRunner& zipRunner() {
   return runner;
 }
 
-void runZip(const std::vector<std::string>& args) {
+void runZip(const std::vector<std::string>& args, std::string_view cPassword) {
   if (const ZipRunner& runner = zipRunner()) {
-    runner(kZipProgram, args);
+    runner(kZipProgram, args, cPassword);
     return;
   }
   // Hidden (a program of ours shows no window for this) and waited for; a missing program or a
-  // failed run is found by the caller, who looks for what the run should have left.
-  (void)os::startProgram(kZipProgram, args, true);
+  // failed run is found by the caller, who looks for what the run should have left. The password
+  // reaches the program on its standard input only.
+  std::optional<std::string_view> input;
+  if (!cPassword.empty()) input = cPassword;
+  (void)os::startProgram(kZipProgram, args, true, {}, input);
 }
 
 std::vector<std::string> withPassword(std::vector<std::string> args, std::string_view cPassword) {
-  if (!cPassword.empty()) args.push_back("-P" + std::string(cPassword));
+  if (!cPassword.empty()) args.emplace_back("-P");
   return args;
 }
 
@@ -92,12 +95,12 @@ std::vector<std::string> unzipArguments(std::string_view cZip, std::string_view 
 void setZipRunner(ZipRunner runner) { zipRunner() = std::move(runner); }
 
 int ZIPFILES_(std::string_view cZip, std::string_view cFiles, std::string_view cPassword) {
-  runZip(zipArguments(cZip, cFiles, cPassword));
+  runZip(zipArguments(cZip, cFiles, cPassword), cPassword);
   return 0;
 }
 
 int UNZIPFILES_(std::string_view cZip, std::string_view cDest, std::string_view cPassword) {
-  runZip(unzipArguments(cZip, cDest, cPassword));
+  runZip(unzipArguments(cZip, cDest, cPassword), cPassword);
   return 0;
 }
 

@@ -2,10 +2,12 @@
 // of the backup program (file times, read-only mark, the part of a path after its drive).
 //
 // The zip program "Zarn.Zip.exe" is found by name in the program folder. It takes its switches as
-// separate arguments, each path and the password one argument whatever characters they hold:
-//   pack    -C  -F<archive>  <files>   [-P<password>]     files: a name or a wildcard pattern
-//   unpack  -U  -F<archive>  <folder>  [-P<password>]
-// (the Windows command line wrote them as -C -F"archive" "files" -P"password"). Its result is not
+// separate arguments, each path one argument whatever characters it holds:
+//   pack    -C  -F<archive>  <files>   [-P]     files: a name or a wildcard pattern
+//   unpack  -U  -F<archive>  <folder>  [-P]
+// (the Windows command line wrote them as -C -F"archive" "files" -P"password"). -P asks for a
+// password-protected archive; the password itself goes to the program's standard input, never into
+// its arguments, which every user of the machine can read in the process list. Its result is not
 // read: the callers look for the archive or the unpacked files.
 #pragma once
 
@@ -13,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace frame {
@@ -20,14 +23,24 @@ namespace frame {
 inline constexpr std::string_view kZipProgram = "Zarn.Zip.exe";
 
 // The arguments of a pack (files trimmed) and of an unpack (folder as given); an empty password
-// adds nothing, any other is passed unchanged.
+// adds nothing, any other adds -P (the password goes on the standard input, unchanged).
 std::vector<std::string> zipArguments(std::string_view cZip, std::string_view cFiles, std::string_view cPassword);
 std::vector<std::string> unzipArguments(std::string_view cZip, std::string_view cDest, std::string_view cPassword);
 
-// How the zip program is run: by name, hidden, waiting for it to end. Tests put a recorder in its
-// place; an empty function puts the real run back.
-using ZipRunner = std::function<void(std::string_view program, const std::vector<std::string>& args)>;
+// How the zip program is run: by name, hidden, waiting for it to end, with input (the password,
+// empty when there is none) on its standard input. Tests put a recorder in its place; an empty
+// function puts the real run back. A runner that takes no input may be given too: it sees the
+// arguments only.
+using ZipRunner =
+    std::function<void(std::string_view program, const std::vector<std::string>& args, std::string_view input)>;
 void setZipRunner(ZipRunner runner);
+template <class F>
+  requires(std::is_invocable_v<F&, std::string_view, const std::vector<std::string>&> &&
+           !std::is_invocable_v<F&, std::string_view, const std::vector<std::string>&, std::string_view>)
+void setZipRunner(F runner) {
+  setZipRunner(ZipRunner([runner = std::move(runner)](std::string_view program, const std::vector<std::string>& args,
+                                                       std::string_view) mutable { runner(program, args); }));
+}
 
 // _ZIPFILES(cZip, cFiles, cPassword) -> 0: packs what cFiles names into the archive cZip.
 int ZIPFILES_(std::string_view cZip, std::string_view cFiles, std::string_view cPassword = {});

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,6 +90,27 @@ std::optional<int> collect(int pid) {
   return -1;
 }
 
+// An anonymous in-memory file holding bytes, read from its start; -1 (errno left) when it cannot be
+// made. Closed on exec: the child gets it only as the copy made onto its standard input.
+int inputFile(std::string_view bytes) {
+  const int fd = ::memfd_create("input", MFD_CLOEXEC);
+  if (fd < 0) return -1;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;
+    done += static_cast<std::size_t>(wrote);
+  }
+  if (done != bytes.size() || ::lseek(fd, 0, SEEK_SET) != 0) {
+    const int err = done != bytes.size() && errno == 0 ? EIO : errno;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 std::optional<std::string> findProgram(std::string_view windowsName) {
@@ -104,7 +126,8 @@ std::optional<std::string> findProgram(std::string_view windowsName) {
 }
 
 std::optional<ProgramRun> startProgram(std::string_view program, const std::vector<std::string>& args,
-                                       bool wait, std::string_view workingDir) {
+                                       bool wait, std::string_view workingDir,
+                                       std::optional<std::string_view> standardInput) {
   // Which file runs.
   std::string executable;
   bool searchPath = false;
@@ -144,14 +167,25 @@ std::optional<ProgramRun> startProgram(std::string_view program, const std::vect
   for (std::string& arg : copies) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
+  int input = -1;
+  if (standardInput) {
+    input = inputFile(*standardInput);
+    if (input < 0) {
+      detail::fail(errorCodeFromErrno(errno), errno, "memfd_create", executable);
+      return std::nullopt;
+    }
+  }
+
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
   if (!folder.empty()) ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  if (input >= 0) ::posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
   pid_t pid = 0;
   const int err = searchPath
                       ? ::posix_spawnp(&pid, executable.c_str(), &actions, nullptr, argv.data(), environ)
                       : ::posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), environ);
   ::posix_spawn_file_actions_destroy(&actions);
+  if (input >= 0) ::close(input);
   if (err != 0) {
     detail::fail(err == ENOENT ? ERROR_FILE_NOT_FOUND : errorCodeFromErrno(err), err, "posix_spawn",
                  executable);

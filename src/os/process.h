@@ -26,9 +26,13 @@ struct ProgramRun {
 // workingDir (a Windows path, empty = ours) is the program's current folder. With wait the call
 // returns once the program ended, running pending events meanwhile (waitForProcess). nullopt (error
 // left: 2 program not found, 5 not executable, 3 working folder missing) when it could not start.
+// standardInput, when given, is what the program reads on its standard input (then its end): the
+// bytes sit in an anonymous in-memory file that only the child inherits, so a secret handed over this
+// way appears neither in the process list nor on disk. Without it the child shares ours.
 [[nodiscard]] std::optional<ProgramRun> startProgram(std::string_view program,
                                                      const std::vector<std::string>& args, bool wait,
-                                                     std::string_view workingDir = {});
+                                                     std::string_view workingDir = {},
+                                                     std::optional<std::string_view> standardInput = std::nullopt);
 
 // The host path of an outside program beside ours (rule in outside_names.h), or nullopt.
 [[nodiscard]] std::optional<std::string> findProgram(std::string_view windowsName);

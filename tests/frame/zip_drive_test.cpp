@@ -28,9 +28,10 @@ class ZipDriveTest : public FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    frame::setZipRunner([this](std::string_view program, const Args& args) {
+    frame::setZipRunner([this](std::string_view program, const Args& args, std::string_view input) {
       programs.emplace_back(program);
       runs.push_back(args);
+      inputs.emplace_back(input);
     });
   }
   void TearDown() override {
@@ -39,6 +40,7 @@ class ZipDriveTest : public FrameTest {
   }
   std::vector<std::string> programs;
   std::vector<Args> runs;
+  std::vector<std::string> inputs;  // what each run got on its standard input
 };
 
 TEST_F(ZipDriveTest, PackAndUnpackArguments) {
@@ -53,12 +55,11 @@ TEST_F(ZipDriveTest, PackAndUnpackArguments) {
   const Case cases[] = {
       {"pack, no password", true, "C:\\COPIA\\EMP01.DAT", "  ..\\DBF01\\*.*  ", "",
        {"-C", "-FC:\\COPIA\\EMP01.DAT", "..\\DBF01\\*.*"}},
-      {"pack, password", true, "A.DAT", "X.DBF", "clave", {"-C", "-FA.DAT", "X.DBF", "-Pclave"}},
-      {"password with quotes and blanks", true, "A.DAT", "X.DBF", "a\" -U \"b ",
-       {"-C", "-FA.DAT", "X.DBF", "-Pa\" -U \"b "}},
+      {"pack, password", true, "A.DAT", "X.DBF", "clave", {"-C", "-FA.DAT", "X.DBF", "-P"}},
+      {"password with quotes and blanks", true, "A.DAT", "X.DBF", "a\" -U \"b ", {"-C", "-FA.DAT", "X.DBF", "-P"}},
       {"unpack, folder not trimmed", false, "C:\\COPIA\\EMP01.DAT", "..\\DBF01\\ ", "",
        {"-U", "-FC:\\COPIA\\EMP01.DAT", "..\\DBF01\\ "}},
-      {"unpack, password", false, "B.DAT", "C:\\TMP", "ñandú", {"-U", "-FB.DAT", "C:\\TMP", "-Pñandú"}},
+      {"unpack, password", false, "B.DAT", "C:\\TMP", "ñandú", {"-U", "-FB.DAT", "C:\\TMP", "-P"}},
       {"a file list that looks like a switch stays in its place", true, "A.DAT", "-U", "",
        {"-C", "-FA.DAT", "-U"}},
   };
@@ -69,6 +70,11 @@ TEST_F(ZipDriveTest, PackAndUnpackArguments) {
     EXPECT_EQ(answer, 0) << c.what;
     ASSERT_EQ(runs.size(), 1u) << c.what;
     EXPECT_EQ(runs[0], c.expected) << c.what;
+    // The password travels on the standard input, whole, and in no argument.
+    EXPECT_EQ(inputs.back(), c.password) << c.what;
+    if (*c.password != '\0') {
+      for (const std::string& arg : runs[0]) EXPECT_EQ(arg.find(c.password), std::string::npos) << c.what;
+    }
   }
   EXPECT_EQ(programs.front(), "Zarn.Zip.exe");
 }
@@ -80,7 +86,8 @@ TEST_F(ZipDriveTest, ByNameTheMissingPasswordIsEmpty) {
   EXPECT_EQ(base::callFunction("_UNZIPFILES", unpack).number(), 0);
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0], (Args{"-C", "-FA.DAT", "*.DBF"}));
-  EXPECT_EQ(runs[1], (Args{"-U", "-FA.DAT", "C:\\D", "-Ppw"}));
+  EXPECT_EQ(runs[1], (Args{"-U", "-FA.DAT", "C:\\D", "-P"}));
+  EXPECT_EQ(inputs[1], "pw");
 }
 
 TEST_F(ZipDriveTest, AMissingZipProgramIsNotReported) {

@@ -4,11 +4,8 @@
 // Input: two bytes giving the length n of the table part (little-endian), n bytes of .dbf, and the
 // rest as the .fpt. The reader is driven twice: on the bytes in memory (readTableLayout, decodeField)
 // and through Table::open on files holding them.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,22 +14,9 @@
 #include "dbf/dbfheader.h"
 #include "dbf/fieldcodec.h"
 #include "dbf/table.h"
+#include "fuzz_support.h"
 
 namespace {
-
-const std::string& workFolder() {
-  static const std::string folder = [] {
-    std::string pattern = "/tmp/dbffuzz.XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
-  return folder;
-}
-
-void writeFile(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 void readInMemory(std::string_view table) {
   std::string fatal;
@@ -85,9 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   readInMemory(table);
 
-  const std::string dbfPath = workFolder() + "/t.dbf";
-  writeFile(dbfPath, table);
-  writeFile(workFolder() + "/t.fpt", memo);
+  const std::string dbfPath = fuzz::workFolder() + "/t.dbf";
+  fuzz::writeFile(dbfPath, table);
+  fuzz::writeFile(fuzz::workFolder() + "/t.fpt", memo);
+  std::remove((fuzz::workFolder() + "/t.cdx").c_str());  // no index left over from an earlier input
   readThroughTheEngine(dbfPath);
   return 0;
 }

@@ -4,6 +4,7 @@
 //                                  a NUL byte, and exits 0
 //   --os-child-exit N              exits with code N (-1 becomes 255)
 //   --os-child-sleep               waits until killed
+//   --os-child-input FILE          copies its standard input to FILE and exits 0
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -39,6 +40,13 @@ int runChildMode() {
     if (::getcwd(folder, sizeof folder) == nullptr) folder[0] = '\0';
     out << folder << '\0';
     for (std::size_t i = 3; i < args.size(); ++i) out << args[i] << '\0';
+    out.close();
+    ::_exit(0);
+  }
+  if (mode == "--os-child-input" && args.size() >= 3) {
+    std::ofstream out(args[2], std::ios::binary);
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(STDIN_FILENO, buffer, sizeof buffer)) > 0;) out.write(buffer, got);
     out.close();
     ::_exit(0);
   }

@@ -49,6 +49,24 @@ TEST_F(ProcessTest, ArgumentsArriveWholeWhateverTheyHold) {
   for (std::size_t i = 2; i < args.size(); ++i) EXPECT_EQ(parts[i - 1], args[i]);
 }
 
+// A secret handed to a child goes to its standard input, whole (NUL bytes and more than a pipe holds
+// included), and into none of its arguments.
+TEST_F(ProcessTest, StandardInputCarriesBytesTheArgumentsDoNot) {
+  const std::string out = temp / "input.out";
+  constexpr char kSecret[] = "clave\0 con \"comillas\" y \xF1";
+  std::string secret(kSecret, sizeof kSecret - 1);
+  secret += std::string(200000, 'x');
+  const std::optional<ProgramRun> run =
+      startProgram(selfPath(), {"--os-child-input", out}, true, {}, std::string_view(secret));
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->exitCode, 0);
+  EXPECT_EQ(readHostFile(out), secret);
+
+  // An empty input is an input: the child reads its end at once.
+  ASSERT_TRUE(startProgram(selfPath(), {"--os-child-input", out}, true, {}, std::string_view()));
+  EXPECT_EQ(readHostFile(out), "");
+}
+
 TEST_F(ProcessTest, TheWorkingFolderIsTheProgramsCurrentFolder) {
   testing::makeHostFolder(temp / "Trabajo");
   ASSERT_EQ(::chdir(temp.path().c_str()), 0);

@@ -1,0 +1,40 @@
+// The work of the zip program: packing files into an archive and unpacking one into a folder, kept
+// apart from its command line so the unpacking can be driven on archives in memory.
+//
+// Paths are the system's Windows texts, mapped by os/. Entries are stored under their file names
+// only; with a password they are encrypted with AES-256. The archive is written to a temporary file
+// and renamed over the old one when complete (libzip's zip_close), so a failed run leaves the old
+// archive whole.
+//
+// Unpacking checks every entry before it writes anything: an entry must land strictly inside the
+// folder once its name is mapped the way every file routine maps it (both separators, "." and "..",
+// trailing blanks and dots dropped, case-insensitive matching of what exists), must not pass through
+// a symbolic link, and must not itself be a symbolic link. An archive with any such entry unpacks
+// nothing, so the folder is left as it was.
+#pragma once
+
+#include <zip.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zarnzip {
+
+// Packs every file that files names (a file or a wildcard pattern in its last component) into the
+// archive, replacing entries of the same name; an empty password packs without encryption.
+// 0 when everything was packed, 1 otherwise (the old archive is then left as it was).
+int packFiles(const std::string& archive, const std::string& files, const std::string& password);
+
+// Unpacks every entry of an open archive into the Windows folder (created when missing). The archive
+// stays open: the caller closes it. 0 when every entry was unpacked, 1 otherwise.
+int unpackArchive(zip_t* archive, const std::string& folder, const std::string& password);
+// The same for the archive at a Windows path.
+int unpackFile(const std::string& archive, const std::string& folder, const std::string& password);
+
+// The host path an entry named name unpacks to inside the Windows folder, when it lands strictly
+// inside the folder's host path hostFolder and passes through no symbolic link; nullopt otherwise.
+std::optional<std::string> entryHostPath(const std::string& hostFolder, const std::string& folder,
+                                         std::string_view name);
+
+}  // namespace zarnzip
