@@ -62,6 +62,8 @@ TEST_F(CompanyRunTest, OldCompanyFoldersAreMovedAsideOrDeleted) {
     const std::string root = temp.path();
     for (const char* folder : {"DBF", "DBF1", "DBF01", "DBF02", "_DBF02", "Dbf03"}) ASSERT_TRUE(os::makeFolders(root + "/" + folder));
     ASSERT_TRUE(os::SaveFile::open(root + "/DBF02/DATOS.DBF")->commit());
+    // Only folders are deleted: a file of the root whose name starts with DBF is the customer's (it is
+    // moved aside like the folders when they are).
     ASSERT_TRUE(os::SaveFile::open(root + "/DBFNOTES.TXT")->commit());
     if (deleteSwitch) {
       BORRAREMPRESASDESTINO(root);
@@ -72,14 +74,11 @@ TEST_F(CompanyRunTest, OldCompanyFoldersAreMovedAsideOrDeleted) {
     for (const os::DirectoryEntry& e : os::directory(root + "/*.*", "D")) left.push_back(e.name);
     std::sort(left.begin(), left.end());
     const std::vector<std::string> expected =
-        deleteSwitch ? std::vector<std::string>{"DBF", "DBF1", "_DBF02"}
-                     : std::vector<std::string>{"DBF", "DBF1", "_DBF01", "_DBF02", "_Dbf03", "__DBF02"};
+        deleteSwitch ? std::vector<std::string>{"DBF", "DBF1", "DBFNOTES.TXT", "_DBF02"}
+                     : std::vector<std::string>{"DBF", "DBF1", "_DBF01", "_DBF02", "_DBFNOTES.TXT", "_Dbf03", "__DBF02"};
     EXPECT_EQ(left, expected);
     if (!deleteSwitch) {
       EXPECT_TRUE(os::fileExists(root + "/__DBF02/DATOS.DBF"));
-    } else {
-      // Only folders are deleted: a file of the root whose name starts with DBF is the customer's.
-      EXPECT_TRUE(os::fileExists(root + "/DBFNOTES.TXT"));
     }
   }
 }
