@@ -117,10 +117,10 @@ std::string otherVersionText(int product, const VersionRecord& installation, con
                              const std::string& versionDate, const std::string& release) {
   return "La copia que desea recuperar está realizada con una versión de " + productDisplayName(product) +
          " distinta " + "a la versión actual." + "\n\r" + "No es posible recuperar esta Copia de Seguridad." +
-         "\n\r\n\r" + "Versión actual .............: " + base::allTrim(installation.text(kVersionTextField)) + " de " +
-         installation.text(kVersionDateField) + "\n\r" + "Versión de la copia .....: " + base::allTrim(version) + " de " +
-         versionDate + "\n\r" + "Release actual ...........: " + releaseNumber() + "\n\r" +
-         "Release de la copia ...: " + release;
+         "\n\r\n\r" + "Versión actual .............: " + base::allTrim(installation.text(kVersionTextField)) +
+         " de " + installation.text(kVersionDateField) + "\n\r" + "Versión de la copia .....: " +
+         base::allTrim(version) + " de " + versionDate + "\n\r" + "Release actual ...........: " + releaseNumber() +
+         "\n\r" + "Release de la copia ...: " + release;
 }
 
 std::string fullRestoreQuestion() {
@@ -629,7 +629,8 @@ std::string unpackChecked(const std::string& archive, const std::string& name, c
   (void)frame::UNZIPFILES_(archive, folder + "\\");
   for (const ArchiveEntry& e : *entries) {
     if (e.folder) continue;
-    if (os::fileSize(below(folder, e.name)).value_or(-1) != e.size) return name + ": " + kCannotUnpackText + " " + e.name;
+    if (os::fileSize(below(folder, e.name)).value_or(-1) != e.size)
+      return name + ": " + kCannotUnpackText + " " + e.name;
   }
   contents = *entries;
   return {};
