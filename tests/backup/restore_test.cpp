@@ -474,14 +474,9 @@ TEST_F(RestoreTest, EveryFileThePatternsCoverComesBackAfterDamage) {
   // Company 02's folder on disk is "Dbf02", with a "Files" folder: names in mixed case.
   fs::rename(root + "/DBF02", root + "/Dbf02");
   writeMemoTable(root + "/DBF01/Notas.dbf", "memo de la empresa uno", true);
-  ASSERT_TRUE(dbf::useTable(root + "/INF/Informes", dbf::UseOptions{"INFORMES", true}));
-  {
-    dbf::WorkArea* a = dbf::areaOf("INFORMES");
-    ASSERT_TRUE(a->append());
-    ASSERT_TRUE(a->fieldPut("CCODIGO", base::Value("000001")));
-    ASSERT_TRUE(a->fieldPut("MDEFINIC", base::Value(std::string(700, 'd') + " definición del informe")));
-    dbf::closeArea(a->number());
-  }
+  // Report definitions kept with a memo and an index.
+  ASSERT_TRUE(dbf::eraseTable(root + "/INF/Informes"));
+  writeMemoTable(root + "/INF/Informes.dbf", std::string(700, 'd') + " definición del informe", true);
   testing::writeFile(root + "/DBF/LEEME.TXT", "léame de la instalación");
   testing::writeFile(root + "/DBF01/F64/FAC0001_XADES.XML", "<firma/>");
   writeMemoTable(root + "/DBF01/F64/Registro.dbf", "registro de envíos", false);
@@ -491,7 +486,9 @@ TEST_F(RestoreTest, EveryFileThePatternsCoverComesBackAfterDamage) {
   testing::writeFile(root + "/Dbf02/Files/Acta.Pdf", "acta");
   const std::vector<Row> rows = {
       {"a table with memo and index", {"..\\DBF01\\Notas.dbf", "..\\DBF01\\Notas.fpt", "..\\DBF01\\Notas.cdx"}, Damage::Change},
-      {"the report definitions with their memo", {"..\\INF\\Informes.dbf", "..\\INF\\Informes.fpt"}, Damage::Erase},
+      {"the report definitions with their memo",
+       {"..\\INF\\Informes.dbf", "..\\INF\\Informes.fpt", "..\\INF\\Informes.cdx"},
+       Damage::Erase},
       {"text files", {"..\\DBF01\\NOTAS.TXT", "..\\DBF\\LEEME.TXT"}, Damage::Change},
       {"electronic invoices",
        {"..\\DBF01\\F64\\FAC0001.F64", "..\\DBF01\\F64\\FAC0001_XADES.XML", "..\\DBF01\\F64\\Registro.dbf",
