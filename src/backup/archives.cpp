@@ -153,6 +153,9 @@ bool TC_COMPRIME(const StepDisplay& display) {
   }
   if (display.meter) display.meter(kItemsMeter, total, total);
   if (run.zipFailed) {
+    // No step 2 follows a failed step 1: the archives it did make would only lie in the temporary
+    // folder, where a later run or a person could take them for a finished backup.
+    TC_BORRAFILES(1);
     (void)frame::MsgStop(base::Value(kStepOneFailedText), base::Value("Atención"));
     return false;
   }

@@ -36,8 +36,9 @@ void TC_SETSAY(const StepDisplay& display, int id, std::optional<std::string> te
 // message and sets the run's zip-failed flag.
 bool TC_MAKEZIPFILE(std::size_t item, const StepDisplay& display = {});
 
-// TC_COMPRIME(): step 1 over the whole run list. True when every archive was made; otherwise
-// "Se ha producido un error ..." has been shown and the answer is false.
+// TC_COMPRIME(): step 1 over the whole run list. True when every archive was made; otherwise the
+// archives it made are erased, "El proceso de copia de seguridad no ha finalizado ..." has been shown
+// and the answer is false.
 bool TC_COMPRIME(const StepDisplay& display = {});
 
 // SAVESNAMES(folder): writes SNAMES.DBF (LName C100, SName C12) in a folder that holds "*.f64" or

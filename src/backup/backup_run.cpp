@@ -62,21 +62,23 @@ std::string TC_ZIPNAME(std::string_view code, int type) { return archiveName(pro
 
 std::vector<std::string> itemPatterns(int product, int type, std::string_view code, std::string_view dataFolder) {
   const std::string index = "*" + frame::INDEXEXT();
+  const std::string memo = kMemoPattern;
   if (code.empty() || base::allTrim(code).empty()) {
     if (type == kMasterFiles) {
       const std::string d(dataFolder);
-      return {d + "*.DBF", d + index, d + "*.TXT"};
+      return {d + "*.DBF", d + memo, d + index, d + "*.TXT"};
     }
     if (type == kReportDefinitions) {
       const std::string r = productReportFolder(product);
-      return {r + "\\*.DBF", r + "\\*.TXT", r + "\\" + index};
+      return {r + "\\*.DBF", r + "\\" + memo, r + "\\*.TXT", r + "\\" + index};
     }
     if (type == kImages) return {"..\\DBF\\BMP\\*.*"};
   }
   const std::string folder = companyFolder(product, code);
   switch (type) {
     case kCompanyData: {
-      std::vector<std::string> patterns = {folder + "\\*.DBF", folder + "\\" + index, folder + "\\*.TXT"};
+      std::vector<std::string> patterns = {folder + "\\*.DBF", folder + "\\" + memo, folder + "\\" + index,
+                                           folder + "\\*.TXT"};
       if (product == kAccounting) patterns.push_back(folder + "\\*.RTF");
       return patterns;
     }
@@ -85,7 +87,8 @@ std::vector<std::string> itemPatterns(int product, int type, std::string_view co
     case kImages: return {folder + "\\BMP\\*.*"};
     case kImagesFolder: return {folder + "\\IMAGES\\*.*"};
     case kElectronicInvoices:
-      return {folder + "\\F64\\*.F64", folder + "\\F64\\*.DBF", folder + "\\F64\\*XADES*.XML"};
+      return {folder + "\\F64\\*.F64", folder + "\\F64\\*.DBF", folder + "\\F64\\" + memo,
+              folder + "\\F64\\*XADES*.XML"};
     case kAttachedFiles: return {folder + "\\FILES\\*.*"};
     default: return {};
   }
@@ -146,11 +149,19 @@ std::string VersionRecord::text(int n) const {
   return "";
 }
 
+bool hasVersionFields(const VersionRecord& version) {
+  const auto n = static_cast<std::size_t>(kCompatibleField);
+  return version.fields.size() >= n && version.values.size() >= n &&
+         version.fields[kVersionTextField - 1].type == 'C' && version.value(kVersionTextField).isText();
+}
+
 std::string versionMark(int product, const VersionRecord& version) {
-  const int width = version.fields.size() >= 3 ? version.fields[2].length : 0;
-  std::string versionText = base::lTrim(version.value(3).textOr(""));
+  const bool hasText = version.fields.size() >= static_cast<std::size_t>(kVersionTextField);
+  const int width = hasText ? version.fields[kVersionTextField - 1].length : 0;
+  std::string versionText = base::lTrim(version.value(kVersionTextField).textOr(""));
   if (width > 0) versionText = base::padR(versionText, width);
-  return productWord(product) + "&" + version.text(2) + "&" + versionText + "&" + releaseNumber() + "&" + "0" + "&";
+  return productWord(product) + "&" + version.text(kVersionDateField) + "&" + versionText + "&" + releaseNumber() +
+         "&" + "0" + "&";
 }
 
 std::string catalogueFileName(int product, const BackupRun& run) {

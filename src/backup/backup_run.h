@@ -39,6 +39,11 @@ std::string TC_ZIPNAME(std::string_view code, int type);
 // The product's version of TC_ZIPNAME (the run's product is productNumber()).
 std::string archiveName(int product, std::string_view code, int type);
 
+// The memo files of the table engine: every item that takes its tables ("*.DBF") takes their memos
+// too, or a restored table would point into memo blocks it never had (or lose its memos with a lost
+// folder).
+inline constexpr const char* kMemoPattern = "*.FPT";
+
 // The file patterns of an item, each a folder and a wildcard; dataFolder is the data folder with its
 // final separator. An empty code names the whole-installation items.
 std::vector<std::string> itemPatterns(int product, int type, std::string_view code, std::string_view dataFolder);
@@ -94,6 +99,18 @@ struct VersionRecord {
   std::string text(int n) const;
   base::Value value(int n) const;
 };
+
+// The version table's fields read by position (their names are the installation's): the version
+// date, the version text, the compatibility mark compared on restore, and the revision that names
+// the folders of unattended copies.
+inline constexpr int kVersionDateField = 2;
+inline constexpr int kVersionTextField = 3;
+inline constexpr int kCompatibleField = 8;
+inline constexpr int kRevisionField = 9;
+
+// The version record can prove which version the installation is: it has a record, a character
+// version text and a compatibility mark at their positions.
+bool hasVersionFields(const VersionRecord& version);
 
 // The version mark TCVersion: product word, version date, version text (leading blanks removed,
 // padded to its field's width), release number, and a fifth token (0 here), each followed by "&".

@@ -135,8 +135,8 @@ bool othersConnected() {
 }  // namespace
 
 std::string unattendedFolder(const VersionRecord& version) {
-  const std::string versionText = base::allTrim(version.text(3));
-  const std::string ninth = base::padL(base::allTrim(version.text(9)), 2, '0');
+  const std::string versionText = base::allTrim(version.text(kVersionTextField));
+  const std::string ninth = base::padL(base::allTrim(version.text(kRevisionField)), 2, '0');
   const std::string base = os::systemPath(os::runningProgramFolder()) + "\\Copia\\" + versionText + ninth + ".";
   for (int n = 1;; ++n) {
     const std::string folder = base + std::to_string(n);
@@ -231,8 +231,8 @@ void logHeader(const CopySession& session, const CopyRequest& request) {
   TC_ADDLOG();
   TC_ADDLOG("Información de versión");
   TC_ADDLOG("...." + name);
-  TC_ADDLOG("...." + session.version.text(2));
-  TC_ADDLOG("...." + base::allTrim(session.version.text(3)));
+  TC_ADDLOG("...." + session.version.text(kVersionDateField));
+  TC_ADDLOG("...." + base::allTrim(session.version.text(kVersionTextField)));
   TC_ADDLOG("....Release " + releaseNumber());
   TC_ADDLOG();
   TC_ADDLOG("Autor...... : " + base::rTrim(request.author));
@@ -433,7 +433,9 @@ bool readInstallation(CopySession& session) {
   (void)dbf::closeAllAreas();
   const std::string empresa = session.dataFolder + "Empresa";
   const std::string index = indexIfAny(empresa);
-  frame::VIEWBEGIN(true);
+  // A table held by another program ends the dialog before it opens: an interactive run says why
+  // (the opener's open-error message) instead of ending without a word.
+  frame::VIEWBEGIN(LCOMANDLINE());
   frame::VIEWADD("Empresa", nullptr, index.empty() ? std::vector<std::string>{} : std::vector<std::string>{index},
                  "EXCLUSIVE", false, false, session.dataFolder);
   frame::VIEWADD("Version", nullptr, {}, "EXCLUSIVE", false, false, session.dataFolder);
@@ -467,7 +469,7 @@ bool openWorkTables(CopySession& session) {
       !dbf::createTable(d + restoreItemsWorkTable(u), std::span<const dbf::FieldSpec>(catalogue)))
     return false;
   const std::string index = indexIfAny(d + "Empresa");
-  frame::VIEWBEGIN(true);
+  frame::VIEWBEGIN(LCOMANDLINE());
   for (const std::string& name : {catalogueWorkTable(u), copyCompaniesWorkTable(u), restoreCompaniesWorkTable(u),
                                   restoreItemsWorkTable(u)})
     frame::VIEWADD(name, nullptr, {}, "EXCLUSIVE", false, false, d);

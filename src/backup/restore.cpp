@@ -30,6 +30,7 @@
 #include "frame/zip_drive.h"
 #include "os/clock.h"
 #include "os/file.h"
+#include "os/library.h"
 #include "os/path.h"
 #include "os/process.h"
 #include "os/save_file.h"
@@ -116,10 +117,10 @@ std::string otherVersionText(int product, const VersionRecord& installation, con
                              const std::string& versionDate, const std::string& release) {
   return "La copia que desea recuperar está realizada con una versión de " + productDisplayName(product) +
          " distinta " + "a la versión actual." + "\n\r" + "No es posible recuperar esta Copia de Seguridad." +
-         "\n\r\n\r" + "Versión actual .............: " + base::allTrim(installation.text(3)) + " de " +
-         installation.text(2) + "\n\r" + "Versión de la copia .....: " + base::allTrim(version) + " de " +
-         versionDate + "\n\r" + "Release actual ...........: " + releaseNumber() + "\n\r" +
-         "Release de la copia ...: " + release;
+         "\n\r\n\r" + "Versión actual .............: " + base::allTrim(installation.text(kVersionTextField)) +
+         " de " + installation.text(kVersionDateField) + "\n\r" + "Versión de la copia .....: " +
+         base::allTrim(version) + " de " + versionDate + "\n\r" + "Release actual ...........: " + releaseNumber() +
+         "\n\r" + "Release de la copia ...: " + release;
 }
 
 std::string fullRestoreQuestion() {
@@ -138,6 +139,12 @@ std::string missingPartText(int disk) {
   return std::string("No se ha encontrado el fichero que se intentaba copiar") + "Asegúrese de que el disco nº " +
          std::to_string(disk) + " está en la unidad, y " +
          "pulse 'SI' para reintentar, o pulse 'NO' para cancelar la recuperación de esta empresa";
+}
+
+std::string restoreErrorText(const std::vector<std::string>& failures) {
+  std::string text = kRestoreErrorText;
+  for (const std::string& line : failures) text += "\n\r" + line;
+  return text;
 }
 
 std::string overwriteQuestion(std::string_view code) {
@@ -202,12 +209,21 @@ Mark splitMark(const std::string& mark) {
 }
 
 // Whether a record's version mark and compatibility mark are the installation's. The three texts
-// are compared whole: a catalogue of version "2012 R10" is not one of "2012 R1".
+// are compared whole: a catalogue of version "2012 R10" is not one of "2012 R1". The check fails
+// closed: a version table without the fields it reads (a version text third, the compatibility mark
+// eighth, as the backup writes them), without a record, or whose version reads blank proves nothing,
+// and neither does a catalogue without its compatibility field or with a blank version; blanks
+// compared with blanks would let a backup of any version roll the installation back.
 bool matchesInstallation(int product, const VersionRecord& version, dbf::WorkArea& area) {
+  if (!hasVersionFields(version) || area.fieldPos(version.fields[kCompatibleField - 1].name) <= 0) return false;
   const Mark m = splitMark(fieldText(area, "TCVERSION"));
-  return base::upper(base::allTrim(m.word)) == base::upper(productWord(product)) &&
-         base::allTrim(m.version) == base::allTrim(version.text(3)) &&
-         base::upper(base::allTrim(fieldText(area, "COMPATIBLE"))) == base::upper(base::allTrim(version.text(8)));
+  const std::string installed = base::allTrim(version.text(kVersionTextField));
+  const std::string copied = base::allTrim(m.version);
+  if (installed.empty() || copied.empty() || productWord(product).empty()) return false;
+  const std::string compatibleField = version.fields[kCompatibleField - 1].name;
+  return base::upper(base::allTrim(m.word)) == base::upper(productWord(product)) && copied == installed &&
+         base::upper(base::allTrim(fieldText(area, compatibleField))) ==
+             base::upper(base::allTrim(version.text(kCompatibleField)));
 }
 
 }  // namespace
@@ -282,11 +298,23 @@ bool loadCatalogue(CopySession& session, std::string_view file, std::string& ori
   return true;
 }
 
+std::string fileDialogMissingText() {
+  return std::string("No se encuentra el componente de selección de ficheros (") + kFileDialogComponent +
+         ") junto al programa." + "\n\r" + "No es posible localizar el catálogo de copia.";
+}
+
 bool TC_CSELORIGEN(CopySession& session, std::string& origin, std::string* file) {
   const char letter = productLetter(session.product);
   const std::string filter = std::string("Catálogos de copia |") + "QZ" + letter + "*.CAT";
   std::string start = frame::CGETCONFIGPATH(kCatalogueKey);
   if (start.empty()) start = kComputerRoot;
+  // Without a start folder that exists the open-file dialog is the maker's component's; when that
+  // is not beside the program the dialog answers as if cancelled, so the user is told instead of
+  // seeing nothing happen.
+  if (!os::folderExists(base::allTrim(start)) && !os::Library::load(kFileDialogComponent)) {
+    (void)frame::MsgStop(Value(fileDialogMissingText()), atencion());
+    return false;
+  }
   const std::string chosen = services::CGETFILEEX(filter, kCatalogueTitle, 1, start);
   if (chosen.empty() || !os::fileExists(chosen)) return false;
   frame::SETCONFIGPATH(kCatalogueKey, frame::folderOf(chosen));
@@ -588,21 +616,24 @@ void appendToNewFiles(const std::string& command) {
 }
 
 // Checks the archive's names, unpacks it with the zip program into a private folder and checks that
-// every entry came out whole.
-bool unpackChecked(const std::string& archive, const std::string& folder, std::vector<ArchiveEntry>& contents) {
+// every entry came out whole. "" when it did; otherwise what stopped it, naming the archive (and the
+// entry) for the error message.
+std::string unpackChecked(const std::string& archive, const std::string& name, const std::string& folder,
+                          std::vector<ArchiveEntry>& contents) {
   const std::optional<std::vector<ArchiveEntry>> entries = readArchiveEntries(archive);
-  if (!entries || entries->empty()) return false;
+  if (!entries || entries->empty()) return name + ": " + kNotAnArchiveText;
   for (const ArchiveEntry& e : *entries)
-    if (!staysInsideFolder(e.name)) return false;
-  if (!os::makeFolder(folder)) return false;
+    if (!staysInsideFolder(e.name)) return name + ": " + kEntryOutsideText + " (" + e.name + ")";
+  if (!os::makeFolder(folder)) return name + ": " + kCannotUnpackText;
   appendToNewFiles("Zarn.Zip.exe -U -F" + archive + " " + folder + "\\");
   (void)frame::UNZIPFILES_(archive, folder + "\\");
   for (const ArchiveEntry& e : *entries) {
     if (e.folder) continue;
-    if (os::fileSize(below(folder, e.name)).value_or(-1) != e.size) return false;
+    if (os::fileSize(below(folder, e.name)).value_or(-1) != e.size)
+      return name + ": " + kCannotUnpackText + " " + e.name;
   }
   contents = *entries;
-  return true;
+  return {};
 }
 
 // Puts every moved file back where it came from, in reverse order.
@@ -615,45 +646,40 @@ void undoMoves(std::vector<Move>& moves) {
 }
 
 // Moves the unpacked files of a unit into their folders; the files they replace go to `aside`. On
-// any failure every move of the unit is undone.
-bool moveIntoPlace(const std::vector<Unpacked>& unit, const std::vector<std::string>& targets, const std::string& aside) {
+// any failure every move of the unit is undone and the answer names the file (or folder) that could
+// not be put in place; "" when every file is in place.
+std::string moveIntoPlace(const std::vector<Unpacked>& unit, const std::vector<std::string>& targets,
+                          const std::string& aside) {
   std::vector<Move> moves;
   int n = 0;
+  auto fail = [&moves](const std::string& path) {
+    undoMoves(moves);
+    return kCannotReplaceText + std::string(" ") + path;
+  };
   for (std::size_t u = 0; u < unit.size(); ++u) {
     const std::string& target = targets[u];
-    if (!os::folderExists(target) && !os::makeFolders(target)) {
-      undoMoves(moves);
-      return false;
-    }
+    if (!os::folderExists(target) && !os::makeFolders(target)) return fail(target);
     for (const ArchiveEntry& e : unit[u].contents) {
       const std::string to = below(target, e.name);
       if (e.folder) {
-        if (!os::makeFolders(to)) {
-          undoMoves(moves);
-          return false;
-        }
+        if (!os::makeFolders(to)) return fail(to);
         continue;
       }
       Move move{to, std::string()};
       if (os::fileExists(to)) {
         move.replaced = aside + "\\" + std::to_string(++n);
-        if (!os::renameFile(to, move.replaced)) {
-          undoMoves(moves);
-          return false;
-        }
+        if (!os::renameFile(to, move.replaced)) return fail(to);
       } else if (!os::makeFolders(parentOf(to))) {
-        undoMoves(moves);
-        return false;
+        return fail(to);
       }
       if (!os::renameFile(below(unit[u].folder, e.name), to)) {
         if (!move.replaced.empty()) (void)os::renameFile(move.replaced, to);
-        undoMoves(moves);
-        return false;
+        return fail(to);
       }
       moves.push_back(move);
     }
   }
-  return true;
+  return {};
 }
 
 // The company record with this code in the company table (any order), or 0.
@@ -728,7 +754,9 @@ bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
   for (std::size_t i = 0; i < run.entries.size(); ++i) {
     const RestoreEntry& entry = run.entries[i];
     if (!isRestored(run, entry)) continue;
-    if (!run.full && entry.type == kCompanyData) {
+    // Only a company whose archive arrived is worth the question: the unit of one that did not is
+    // not restored at all.
+    if (!run.full && entry.type == kCompanyData && entry.copied) {
       dbf::WorkArea* company = dbf::areaOf(companyAlias);
       if (company != nullptr && findCompany(*company, company->fieldName(1), entry.code) > 0 &&
           !frame::MsgYesNo(Value(overwriteQuestion(entry.code)), atencion()))
@@ -743,13 +771,16 @@ bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
   if (!os::folderExists(temp)) (void)os::makeFolders(temp);
   const std::string work = makePrivateFolder(temp);
   bool all = !work.empty();
+  // What stopped each unit that was not restored, one line each, for the error message.
+  std::vector<std::string> failures;
+  if (work.empty() && !unitOrder.empty()) failures.push_back(kCannotUnpackText + std::string(" ") + temp);
   const double total = static_cast<double>(run.entries.size());
   double done = 0;
   for (const std::string& key : unitOrder) {
     if (work.empty()) break;
     std::vector<Unpacked> unpacked;
     std::vector<std::string> targets;
-    bool ok = true;
+    std::string failure;
     for (std::size_t i : units[key]) {
       RestoreEntry& entry = run.entries[i];
       TC_SETSAY(display, 95, entry.name);
@@ -758,15 +789,18 @@ bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
       Unpacked u;
       u.entry = i;
       u.folder = work + "\\" + std::to_string(i);
-      ok = ok && entry.copied && unpackChecked(temp + "\\" + entry.archive, u.folder, u.contents);
-      if (!ok) break;
+      failure = entry.copied ? unpackChecked(temp + "\\" + entry.archive, entry.archive, u.folder, u.contents)
+                             : entry.archive + ": " + kNotCopiedText;
+      if (!failure.empty()) break;
       targets.push_back(extractionFolder(product, session.dataFolder, entry));
       unpacked.push_back(std::move(u));
     }
     const std::string aside = work + "\\" + "old" + std::to_string(&key - unitOrder.data());
-    ok = ok && os::makeFolder(aside) && moveIntoPlace(unpacked, targets, aside);
-    if (!ok) {
+    if (failure.empty() && !os::makeFolder(aside)) failure = kCannotUnpackText + std::string(" ") + aside;
+    if (failure.empty()) failure = moveIntoPlace(unpacked, targets, aside);
+    if (!failure.empty()) {
       all = false;
+      failures.push_back(failure);
       // A full restore is one unit: nothing else is left to try.
       continue;
     }
@@ -783,7 +817,7 @@ bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
   if (all)
     (void)frame::MsgInfo(Value(kSuccessText), atencion());
   else
-    (void)frame::MsgStop(Value(kRestoreErrorText), atencion());
+    (void)frame::MsgStop(Value(restoreErrorText(failures)), atencion());
   return all;
 }
 
@@ -819,6 +853,14 @@ void toggleRestoreSelection(std::string_view alias) {
 
 // ==== 6. The run without windows ===========================================================================
 
+bool anythingToRestore() {
+  const RestoreRun& run = restoreRun();
+  for (const RestoreEntry& entry : run.entries)
+    if (isRestored(run, entry)) return true;
+  (void)frame::MsgStop(Value(kNothingToRestoreText), atencion());
+  return false;
+}
+
 bool runRestore(CopySession& session, std::string_view origin) {
   buildRestoreList(session, origin);
   if (session.view != 0) {
@@ -826,6 +868,7 @@ bool runRestore(CopySession& session, std::string_view origin) {
     session.view = 0;
   }
   RestoreRun& run = restoreRun();
+  if (!anythingToRestore()) return false;
   if (run.full && !frame::MsgYesNo(Value(fullRestoreQuestion()), atencion())) return false;
   TC_RECUPERAZIPS();
   const bool ok = TC_UNZIPEMPRESAS(session);

@@ -13,10 +13,12 @@
 //       they replace kept aside, and put back when any move of the unit fails.
 //   (4) A unit whose archive was not copied, checked or unpacked is not restored at all; a company
 //       record is written only for a company whose data were moved into place.
-//   (5) The run answers success only when every unit was restored; otherwise it says so.
+//   (5) The run answers success only when every unit was restored; otherwise it says so, naming for
+//       each unit the archive or the file that stopped it. A run with nothing selected says that.
 // The catalogue itself is outside input: its records must name known item types, disks in order,
 // a size and company codes that cannot lead out of the installation, and every record must carry
-// the installation's product, version and compatibility mark.
+// the installation's product, version and compatibility mark; an installation whose version table
+// cannot tell its version (fields missing, no record, a blank version) accepts no catalogue.
 #pragma once
 
 #include <cstdint>
@@ -77,7 +79,8 @@ bool isSafeCompanyCode(std::string_view code);
 bool loadCatalogue(CopySession& session, std::string_view file, std::string& origin);
 
 // TC_CSELORIGEN(origin): the open-file dialog, then loadCatalogue. False when nothing was chosen or
-// the catalogue was refused; `file` (when given) receives the file chosen.
+// the catalogue was refused; `file` (when given) receives the file chosen. When the dialog would be
+// the file-dialog component's and that is missing, says so (fileDialogMissingText) and answers false.
 bool TC_CSELORIGEN(CopySession& session, std::string& origin, std::string* file = nullptr);
 
 // ---- The run ----------------------------------------------------------------------------------------
@@ -104,12 +107,17 @@ bool TC_LCOPIAEMPRESA(std::string_view companyAlias, std::string_view restoreAli
 // The temporary copies of the restore list (TC_BORRAFILES(2)).
 void eraseRestoreCopies();
 
+// After buildRestoreList: true when some entry takes part in the run; otherwise says that nothing
+// was selected (kNothingToRestoreText) and answers false.
+bool anythingToRestore();
+
 // TC_DORECUPERA without windows: the list, the full-restore question, step 1 and step 2. False when
-// the full-restore warning was declined or anything was not restored.
+// nothing was selected, the full-restore warning was declined or anything was not restored.
 bool runRestore(CopySession& session, std::string_view origin);
 
-// TC_DORECUPERA: the run through the step dialog (unattended runs never restore). False when the
-// full-restore warning was declined, the steps were cancelled, or anything was not restored.
+// TC_DORECUPERA: the run through the step dialog (unattended runs never restore). False when nothing
+// was selected, the full-restore warning was declined, the steps were cancelled, or anything was not
+// restored.
 bool TC_DORECUPERA(CopySession& session, std::string_view origin);
 
 // ---- Entry names of archives ----------------------------------------------------------------------
@@ -156,6 +164,21 @@ std::string fullRestoreQuestion();
 std::string missingArchiveText(int disk);
 std::string missingPartText(int disk);
 std::string overwriteQuestion(std::string_view code);
+// The error of step 2: kRestoreErrorText, then one line per unit that was not restored, naming the
+// archive or the file that stopped it ("QZ_F_01.DAT: no se ha podido copiar desde el origen").
+std::string restoreErrorText(const std::vector<std::string>& failures);
+// The pieces of those lines.
+inline constexpr const char* kNotCopiedText = "no se ha podido copiar desde el origen";
+inline constexpr const char* kNotAnArchiveText = "no es un fichero comprimido válido";
+inline constexpr const char* kEntryOutsideText = "contiene un fichero fuera de su carpeta";
+inline constexpr const char* kCannotUnpackText = "no se ha podido descomprimir";
+inline constexpr const char* kCannotReplaceText = "No se ha podido reemplazar el fichero";
+// A restore run with nothing selected.
+inline constexpr const char* kNothingToRestoreText =
+    "No ha seleccionado ninguna empresa para recuperar.\n\rProceso cancelado";
+// "Origen ..." when the file-dialog component it needs is not beside the program.
+inline constexpr const char* kFileDialogComponent = "Quendor.dll";
+std::string fileDialogMissingText();
 
 // Controls of the page and of the information dialog.
 inline constexpr int kOriginButton = 413;

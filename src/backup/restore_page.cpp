@@ -149,6 +149,7 @@ bool TC_DORECUPERA(CopySession& session, std::string_view origin) {
     session.view = 0;
   }
   RestoreRun& run = restoreRun();
+  if (!anythingToRestore()) return false;
   std::int64_t space = 0;
   for (const RestoreEntry& entry : run.entries)
     if (isRestored(run, entry)) space += entry.bytes;

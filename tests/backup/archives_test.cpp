@@ -65,6 +65,7 @@ TEST_F(ArchivesTest, EachItemBecomesAnArchiveWithItsFiles) {
   // The command lines of the last archive, and an empty zip log.
   EXPECT_EQ(fixtures::readBytes(exe + "/newfiles.txt"),
             "zarn.zip.exe -C -F.\\TMP\\QZ_FRAIZ.DAT ..\\DBF\\*.DBF\r\n"
+            "zarn.zip.exe -C -F.\\TMP\\QZ_FRAIZ.DAT ..\\DBF\\*.FPT\r\n"
             "zarn.zip.exe -C -F.\\TMP\\QZ_FRAIZ.DAT ..\\DBF\\*.cdx\r\n"
             "zarn.zip.exe -C -F.\\TMP\\QZ_FRAIZ.DAT ..\\DBF\\*.TXT\r\n");
   EXPECT_EQ(fixtures::readBytes(exe + "/Zip.Log"), "");
@@ -98,6 +99,8 @@ TEST_F(ArchivesTest, AZipProgramThatMissesAFileFailsTheStep) {
   EXPECT_FALSE(backupRun().items[1].made);
   EXPECT_FALSE(os::fileExists(".\\TMP\\QZ_F_01.DAT"));  // never presented as complete
   EXPECT_NE(fixtures::readBytes(exe + "/Zip.Log").find("NOTAS.TXT"), std::string::npos);
+  // The archives the failed step did make are not left behind either.
+  EXPECT_FALSE(os::fileExists(".\\TMP\\QZ_F_01A.DAT"));
 }
 
 TEST_F(ArchivesTest, ALeftoverArchiveLendsNothing) {

@@ -50,21 +50,29 @@ TEST(Items, Patterns) {
   base::resetRegistry();
   frame::registerHookDefaults();
   const std::string idx = "*" + frame::INDEXEXT();
-  EXPECT_EQ(itemPatterns(kInvoicing, 0, "01", "..\\DBF\\"),
-            (std::vector<std::string>{"..\\DBF01\\*.DBF", "..\\DBF01\\" + idx, "..\\DBF01\\*.TXT"}));
-  EXPECT_EQ(itemPatterns(kAccounting, 0, "01", ".\\EMP\\"),
-            (std::vector<std::string>{".\\EMP01\\*.DBF", ".\\EMP01\\" + idx, ".\\EMP01\\*.TXT", ".\\EMP01\\*.RTF"}));
-  EXPECT_EQ(itemPatterns(kInvoicing, 1, "", "..\\DBF\\"),
-            (std::vector<std::string>{"..\\DBF\\*.DBF", "..\\DBF\\" + idx, "..\\DBF\\*.TXT"}));
-  EXPECT_EQ(itemPatterns(kAccounting, 2, "", ".\\EMP\\"),
-            (std::vector<std::string>{".\\INF\\*.DBF", ".\\INF\\*.TXT", ".\\INF\\" + idx}));
-  EXPECT_EQ(itemPatterns(kInvoicing, 5, "", "..\\DBF\\"), (std::vector<std::string>{"..\\DBF\\BMP\\*.*"}));
-  EXPECT_EQ(itemPatterns(kAccounting, 3, "01", ".\\EMP\\"), (std::vector<std::string>{".\\EMP01\\TELEMA\\FIRMA\\*.*"}));
-  EXPECT_EQ(itemPatterns(kAccounting, 4, "01", ".\\EMP\\"),
-            (std::vector<std::string>{".\\EMP01\\TELEMA\\PROCESO\\*.*"}));
-  EXPECT_EQ(itemPatterns(kInvoicing, 7, "01", "..\\DBF\\"),
-            (std::vector<std::string>{"..\\DBF01\\F64\\*.F64", "..\\DBF01\\F64\\*.DBF", "..\\DBF01\\F64\\*XADES*.XML"}));
-  EXPECT_EQ(itemPatterns(kPayroll, 8, "03", "..\\EMP\\"), (std::vector<std::string>{"..\\EMP03\\FILES\\*.*"}));
+  // Every item that takes the tables takes their memo files too.
+  const struct {
+    int product;
+    int type;
+    const char* code;
+    const char* dataFolder;
+    std::vector<std::string> patterns;
+  } rows[] = {
+      {kInvoicing, 0, "01", "..\\DBF\\", {"..\\DBF01\\*.DBF", "..\\DBF01\\*.FPT", "..\\DBF01\\" + idx, "..\\DBF01\\*.TXT"}},
+      {kAccounting, 0, "01", ".\\EMP\\",
+       {".\\EMP01\\*.DBF", ".\\EMP01\\*.FPT", ".\\EMP01\\" + idx, ".\\EMP01\\*.TXT", ".\\EMP01\\*.RTF"}},
+      {kInvoicing, 1, "", "..\\DBF\\", {"..\\DBF\\*.DBF", "..\\DBF\\*.FPT", "..\\DBF\\" + idx, "..\\DBF\\*.TXT"}},
+      {kAccounting, 2, "", ".\\EMP\\", {".\\INF\\*.DBF", ".\\INF\\*.FPT", ".\\INF\\*.TXT", ".\\INF\\" + idx}},
+      {kInvoicing, 2, "", "..\\DBF\\", {"..\\INF\\*.DBF", "..\\INF\\*.FPT", "..\\INF\\*.TXT", "..\\INF\\" + idx}},
+      {kInvoicing, 5, "", "..\\DBF\\", {"..\\DBF\\BMP\\*.*"}},
+      {kAccounting, 3, "01", ".\\EMP\\", {".\\EMP01\\TELEMA\\FIRMA\\*.*"}},
+      {kAccounting, 4, "01", ".\\EMP\\", {".\\EMP01\\TELEMA\\PROCESO\\*.*"}},
+      {kInvoicing, 7, "01", "..\\DBF\\",
+       {"..\\DBF01\\F64\\*.F64", "..\\DBF01\\F64\\*.DBF", "..\\DBF01\\F64\\*.FPT", "..\\DBF01\\F64\\*XADES*.XML"}},
+      {kPayroll, 8, "03", "..\\EMP\\", {"..\\EMP03\\FILES\\*.*"}},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(itemPatterns(r.product, r.type, r.code, r.dataFolder), r.patterns) << r.product << " " << r.type;
   base::resetRegistry();
 }
 

@@ -14,6 +14,7 @@
 #include "base/value.h"
 #include "dbf/workarea.h"
 #include "fixtures/installation.h"
+#include "fixtures/installation_common_tables.h"
 #include "fixtures/tables.h"
 #include "gui/control_widgets.h"
 #include "gui/messages.h"
@@ -29,28 +30,22 @@
 
 namespace backup::testing {
 
-// The version table of the installations here: the fields the backup reads by position and name.
+// The version table of the installations here: the builder's, at the version and compatibility
+// mark asked for (revision "7").
 inline fixtures::TablePlan versionTable(const std::string& version = "2012 R01", const std::string& compatible = "A1") {
-  return {"Version.Dbf",
-          {{"PRODUCTO", 'C', 10, 0},
-           {"FECHAVER", 'D', 8, 0},
-           {"CVERSION", 'C', 20, 0},
-           {"VERSION", 'C', 20, 0},
-           {"FECHA", 'D', 8, 0},
-           {"CPATHACT", 'C', 100, 0},
-           {"LMSGACT", 'L', 1, 0},
-           {"COMPATIBLE", 'C', 10, 0},
-           {"REVISION", 'C', 2, 0}},
-          {{base::Value("OLVARIN"), base::Value(base::makeDate(2012, 3, 1)), base::Value(version),
-            base::Value(version), base::Value(base::makeDate(2012, 3, 1)), base::Value(), base::Value(true),
-            base::Value(compatible), base::Value("7")}}};
+  fixtures::VersionRecordPlan record;
+  record.date = base::makeDate(2012, 3, 1);
+  record.version = version;
+  record.compatible = compatible;
+  record.revision = "7";
+  return fixtures::versionTablePlan("Version.Dbf", record);
 }
 
-// The menu table: the backup option is its second record.
-inline fixtures::TablePlan menuTable() {
-  return {"menu.dbf",
-          {{"NAME", 'C', 20, 0}, {"PROMPT", 'C', 40, 0}},
-          {{base::Value("EMPRESAS"), base::Value("Empresas")}, {base::Value("COPIASEG"), base::Value("Copias")}}};
+// An access map whose level for the backup option of the builder's menu is `level`.
+inline std::string accessMap(char level) {
+  std::string map(fixtures::kBackupMenuRecord, '2');
+  map[fixtures::kBackupMenuRecord - 1] = level;
+  return map;
 }
 
 // A field of the current record by name.
@@ -68,7 +63,7 @@ class BackupTest : public frame::testing::FrameTest {
     root = folder.path() + "/INST";
     fixtures::DestinationPlan plan;
     plan.companies = {{"01", "EMPRESA UNO", "B1"}, {"02", "EMPRESA DOS", "B2"}};
-    plan.extraTables = {versionTable(), menuTable()};
+    plan.extraTables = {versionTable()};
     ASSERT_TRUE(fixtures::buildDestination(root, plan));
     writeCompany("01", true);
     writeCompany("02", false);

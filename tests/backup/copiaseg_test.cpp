@@ -51,7 +51,7 @@ class CopiasegTest : public BackupTest {
 
 TEST_F(CopiasegTest, AUserWithoutAccessIsTurnedAway) {
   startFrame(false);
-  setUserField(1, "ACCESOS1", base::Value("21"));
+  setUserField(1, "ACCESOS1", base::Value(testing::accessMap('1')));
   auto handler = acceptAll();
   EXPECT_EQ(CACCESO(), "1");
   EXPECT_FALSE(COPIASEG(kInvoicing, kDialogTitle));

@@ -14,6 +14,8 @@
 #include "frame/startup_settings.h"
 #include "gui/common_dialogs.h"
 #include "gui/dialog_window.h"
+#include "dbf/table.h"
+#include "os/directory.h"
 #include "os/library.h"
 #include "os/path.h"
 
@@ -83,6 +85,21 @@ std::map<std::string, std::string> filesBelow(const std::string& folder) {
   return files;
 }
 
+// The tables and files of an installation's data and report folders, the per-user work tables of the
+// backup dialog and the remembered folders (which choosing a catalogue writes) aside: what a refused or
+// empty restore must leave exactly as it was.
+std::map<std::string, std::string> installationFiles(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (auto& [name, bytes] : filesBelow(root)) {
+    const std::string base = base::upper(fs::path(name).filename().string());
+    bool workTable = name.rfind("EXE/", 0) == 0;
+    for (const char* prefix : {"CATAL", "TCEMPR", "TREMPR", "TRTELE", "QZDAT", "CNFPATHS"})
+      workTable = workTable || base.rfind(prefix, 0) == 0;
+    if (!workTable) files[name] = std::move(bytes);
+  }
+  return files;
+}
+
 // The electronic-invoice archive carries the names table the copy wrote for it; the restore brings
 // it back beside the invoices.
 std::map<std::string, std::string> withoutNamesTable(std::map<std::string, std::string> files) {
@@ -109,10 +126,16 @@ class RestoreTest : public BackupTest {
   // A second installation, made current: the data folder "..\DBF\" is now its own.
   void enterSecond(const std::string& name, const std::string& version = "2012 R01", const std::string& compatible = "A1",
                    std::vector<fixtures::CompanyPlan> companies = {{"09", "EMPRESA NUEVE", "B9"}}) {
+    enterSecondWithVersion(name, testing::versionTable(version, compatible), std::move(companies));
+  }
+
+  // The same with the version table given.
+  void enterSecondWithVersion(const std::string& name, const fixtures::TablePlan& version,
+                              std::vector<fixtures::CompanyPlan> companies = {{"09", "EMPRESA NUEVE", "B9"}}) {
     second = folder.path() + "/" + name;
     fixtures::DestinationPlan plan;
     plan.companies = std::move(companies);
-    plan.extraTables = {testing::versionTable(version, compatible), testing::menuTable()};
+    plan.extraTables = {version};
     ASSERT_TRUE(fixtures::buildDestination(second, plan));
     os::setProgramFolder(second + "/EXE");
     ASSERT_EQ(::chdir((second + "/EXE").c_str()), 0);
@@ -307,13 +330,15 @@ TEST_F(RestoreTest, AHostileOrTruncatedArchiveRestoresNothingOfItsUnit) {
   struct Case {
     const char* id;
     std::string archive;  // new bytes of QZ_F_01.DAT
+    std::string stopped;  // the line of the error that names what stopped it
   };
   const std::string whole = fixtures::readBytes(dest + "/QZ_F_01.DAT");
+  const std::string outside = std::string("QZ_F_01.DAT: ") + kEntryOutsideText;
   const std::vector<Case> cases = {
-      {"entry with ..", storedZip({{"Clientes.dbf", "x"}, {"../../FUERA.TXT", "fuera"}})},
-      {"absolute entry", storedZip({{"/tmp/FUERA.TXT", "fuera"}})},
-      {"drive entry", storedZip({{"C:FUERA.TXT", "fuera"}})},
-      {"truncated archive", whole.substr(0, whole.size() / 2)},
+      {"entry with ..", storedZip({{"Clientes.dbf", "x"}, {"../../FUERA.TXT", "fuera"}}), outside + " (../../FUERA.TXT)"},
+      {"absolute entry", storedZip({{"/tmp/FUERA.TXT", "fuera"}}), outside + " (/tmp/FUERA.TXT)"},
+      {"drive entry", storedZip({{"C:FUERA.TXT", "fuera"}}), outside + " (C:FUERA.TXT)"},
+      {"truncated archive", whole.substr(0, whole.size() / 2), std::string("QZ_F_01.DAT: ") + kNotAnArchiveText},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -331,7 +356,7 @@ TEST_F(RestoreTest, AHostileOrTruncatedArchiveRestoresNothingOfItsUnit) {
     })) << c.id;
     const std::vector<std::string> texts = boxes();
     ASSERT_FALSE(texts.empty()) << c.id;
-    EXPECT_EQ(texts.back(), kRestoreErrorText) << c.id;
+    EXPECT_EQ(texts.back(), shown(restoreErrorText({c.stopped}))) << c.id;
     // Nothing of the company changed, not even its images, and nothing was written outside.
     EXPECT_EQ(filesBelow(second + "/DBF01"), (std::map<std::string, std::string>{{"NOTAS.TXT", "antes"}})) << c.id;
     EXPECT_FALSE(fs::exists(second + "/FUERA.TXT")) << c.id;
@@ -354,7 +379,7 @@ TEST_F(RestoreTest, AnArchiveOfAnotherSizeIsNotCopied) {
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0], kSizeMismatchText);
   EXPECT_EQ(seen[seen.size() - 2].title, "Proceso cancelado");
-  EXPECT_EQ(texts[1], kRestoreErrorText);
+  EXPECT_EQ(texts[1], shown(restoreErrorText({std::string("QZ_F_02.DAT: ") + kNotCopiedText})));
   EXPECT_FALSE(os::folderExists(second + "/DBF02"));
 }
 
@@ -390,6 +415,261 @@ TEST_F(RestoreTest, AnArchiveSpreadOverTwoDisksIsAskedForDiskByDisk) {
                                                "Introduzca el disco número 1"}));
   EXPECT_EQ(filesBelow(second + "/DBF02"), filesBelow(root + "/DBF02"));
   EXPECT_EQ(withoutNamesTable(filesBelow(second + "/DBF01")), filesBelow(root + "/DBF01"));
+}
+
+// ---- What a full restore brings back -------------------------------------------------------------------
+
+// The bytes of a file named by its Windows text (folders matched in any case, as the system opens
+// them); "<no está>" when there is no such file.
+std::string bytesOf(const std::string& winPath) {
+  return os::fileExists(winPath) ? fixtures::readBytes(os::hostPath(winPath)) : std::string("<no está>");
+}
+
+// Every file that the patterns of a full invoicing copy of companies 01 and 02 cover, by its Windows
+// text in capitals, the per-user work tables of the dialog aside.
+std::map<std::string, std::string> coveredFiles() {
+  std::vector<std::string> patterns;
+  for (const char* code : {"01", "02"}) {
+    for (int type : companyItemTypes(kInvoicing, true, true)) {
+      for (const std::string& p : itemPatterns(kInvoicing, type, code, "..\\DBF\\")) patterns.push_back(p);
+    }
+  }
+  for (int type : {kMasterFiles, kReportDefinitions, kImages})
+    for (const std::string& p : itemPatterns(kInvoicing, type, "", "..\\DBF\\")) patterns.push_back(p);
+  std::map<std::string, std::string> files;
+  for (const std::string& pattern : patterns) {
+    const std::string folderText = pattern.substr(0, pattern.find_last_of('\\') + 1);
+    for (const os::DirectoryEntry& e : os::directory(pattern)) {
+      const std::string name = base::upper(e.name);
+      // The electronic-invoice archive carries its names table, which comes back beside the invoices.
+      bool workTable = false;
+      for (const char* prefix : {"CATAL", "TCEMPR", "TREMPR", "TRTELE", "QZDAT", "SNAMES"})
+        workTable = workTable || name.rfind(prefix, 0) == 0;
+      if (!workTable) files[base::upper(folderText + e.name)] = bytesOf(folderText + e.name);
+    }
+  }
+  return files;
+}
+
+// A table with a memo field and, when asked, an index tag.
+void writeMemoTable(const std::string& path, const std::string& memo, bool indexed) {
+  ASSERT_TRUE(fixtures::makeTable(path, {{"CCODIGO", 'C', 6, 0}, {"MNOTAS", 'M', 10, 0}},
+                                  {{base::Value("000001"), base::Value(memo)}, {base::Value("000002"), base::Value(memo + " (2)")}}));
+  if (!indexed) return;
+  ASSERT_TRUE(dbf::useTable(path, dbf::UseOptions{"MEMOTAB", true}));
+  dbf::WorkArea* a = dbf::areaOf("MEMOTAB");
+  EXPECT_TRUE(a->createTag("CODIGO", "CCODIGO"));
+  dbf::closeArea(a->number());
+}
+
+TEST_F(RestoreTest, EveryFileThePatternsCoverComesBackAfterDamage) {
+  // The kinds of files a company and the installation hold; each is damaged after the backup in its
+  // own way, and a full restore through the page must bring back the bytes the backup saw.
+  enum class Damage { Change, Erase, LoseFolder };
+  struct Row {
+    const char* kind;
+    std::vector<std::string> files;  // Windows texts from the program folder
+    Damage damage;
+  };
+  // Company 02's folder on disk is "Dbf02", with a "Files" folder: names in mixed case.
+  fs::rename(root + "/DBF02", root + "/Dbf02");
+  writeMemoTable(root + "/DBF01/Notas.dbf", "memo de la empresa uno", true);
+  // Report definitions kept with a memo and an index.
+  ASSERT_TRUE(dbf::eraseTable(root + "/INF/Informes"));
+  writeMemoTable(root + "/INF/Informes.dbf", std::string(700, 'd') + " definición del informe", true);
+  testing::writeFile(root + "/DBF/LEEME.TXT", "léame de la instalación");
+  testing::writeFile(root + "/DBF01/F64/FAC0001_XADES.XML", "<firma/>");
+  writeMemoTable(root + "/DBF01/F64/Registro.dbf", "registro de envíos", false);
+  ASSERT_TRUE(os::makeFolders(root + "/DBF/BMP"));
+  testing::writeFile(root + "/DBF/BMP/fondo.bmp", std::string(2000, 'f'));
+  ASSERT_TRUE(os::makeFolders(root + "/Dbf02/Files"));
+  testing::writeFile(root + "/Dbf02/Files/Acta.Pdf", "acta");
+  const std::vector<Row> rows = {
+      {"a table with memo and index", {"..\\DBF01\\Notas.dbf", "..\\DBF01\\Notas.fpt", "..\\DBF01\\Notas.cdx"}, Damage::Change},
+      {"the report definitions with their memo",
+       {"..\\INF\\Informes.dbf", "..\\INF\\Informes.fpt", "..\\INF\\Informes.cdx"},
+       Damage::Erase},
+      {"text files", {"..\\DBF01\\NOTAS.TXT", "..\\DBF\\LEEME.TXT"}, Damage::Change},
+      {"electronic invoices",
+       {"..\\DBF01\\F64\\FAC0001.F64", "..\\DBF01\\F64\\FAC0001_XADES.XML", "..\\DBF01\\F64\\Registro.dbf",
+        "..\\DBF01\\F64\\Registro.fpt"},
+       Damage::Erase},
+      {"nested folders", {"..\\DBF\\BMP\\fondo.bmp", "..\\DBF01\\IMAGES\\foto.jpg", "..\\DBF01\\BMP\\logo.bmp"}, Damage::Change},
+      {"a company folder in mixed case, lost",
+       {"..\\Dbf02\\Clientes.dbf", "..\\Dbf02\\NOTAS.TXT", "..\\Dbf02\\Files\\Acta.Pdf"}, Damage::LoseFolder},
+  };
+
+  backUp();
+  const std::map<std::string, std::string> before = coveredFiles();
+  for (const Row& row : rows) {
+    for (const std::string& file : row.files) {
+      // Every file of a row is one the patterns cover, with the bytes it had.
+      const auto it = before.find(base::upper(file));
+      ASSERT_NE(it, before.end()) << row.kind << ": " << file;
+      EXPECT_NE(it->second, "<no está>") << row.kind << ": " << file;
+    }
+  }
+  for (const Row& row : rows) {
+    for (const std::string& file : row.files) {
+      if (row.damage == Damage::Change) testing::writeFile(os::hostPath(file), "dañado después de la copia");
+      if (row.damage == Damage::Erase) {
+        ASSERT_TRUE(os::eraseFile(file)) << file;
+      }
+    }
+    if (row.damage == Damage::LoseFolder) fs::remove_all(root + "/Dbf02");
+  }
+
+  // The same installation, restored through the page by its supervisor.
+  EXPECT_EQ(CACCESO(), "2");
+  frame::SETCONFIGPATH(kCatalogueKey, os::systemPath(dest));
+  EXPECT_TRUE(restoreThroughPage(catalogue));
+  const std::vector<std::string> texts = boxes();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], shown(fullRestoreQuestion()));
+  EXPECT_EQ(texts[1], kSuccessText);
+  for (const Row& row : rows) {
+    for (const std::string& file : row.files)
+      EXPECT_EQ(bytesOf(file), before.at(base::upper(file))) << row.kind << ": " << file;
+  }
+  EXPECT_EQ(coveredFiles(), before);
+  EXPECT_TRUE(filesBelow(exe + "/TMP").empty());
+}
+
+// ---- Catalogues the installation's version cannot accept ----------------------------------------------
+
+// The version table a destination of the old builder had: no version date second, no version text
+// third, no compatibility mark eighth.
+fixtures::TablePlan versionTableWithoutTheFields(const std::string& version) {
+  return {"Version.Dbf", {{"VERSION", 'C', 20, 0}, {"CPATHACT", 'C', 100, 0}, {"LMSGACT", 'L', 1, 0}}, {{base::Value(version)}}};
+}
+
+TEST_F(RestoreTest, AnInstallationWhoseVersionDiffersOrCannotBeReadRefusesTheCatalogue) {
+  backUp();  // a catalogue of version "2012 R01", mark "A1"
+  fixtures::TablePlan noRecord = testing::versionTable();
+  noRecord.rows.clear();
+  const struct {
+    const char* id;
+    fixtures::TablePlan version;
+  } cases[] = {
+      {"a later version", testing::versionTable("2012 R05")},
+      {"an earlier version", testing::versionTable("2011 R01")},
+      {"a version table without the fields the check reads", versionTableWithoutTheFields("2012 R01")},
+      {"a blank version", testing::versionTable("")},
+      {"a version table without its record", noRecord},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    enterSecondWithVersion("W" + std::to_string(++n), c.version);
+    const std::map<std::string, std::string> before = installationFiles(second);
+    seen.clear();
+    EXPECT_FALSE(restoreThroughPage(catalogue)) << c.id;
+    const std::vector<std::string> texts = boxes();
+    ASSERT_EQ(texts.size(), 1u) << c.id;
+    EXPECT_EQ(texts[0].rfind(shown("La copia que desea recuperar está realizada con una versión de Olvarin distinta"), 0), 0u)
+        << c.id << ": " << texts[0];
+    EXPECT_NE(texts[0].find("Versión de la copia .....: 2012 R01 de 01-03-12"), std::string::npos) << c.id;
+    EXPECT_EQ(seen.back().title, " Proceso cancelado") << c.id;
+    EXPECT_EQ(installationFiles(second), before) << c.id;
+  }
+}
+
+TEST_F(RestoreTest, ACatalogueOfAnInstallationWithoutVersionFieldsIsRefusedByAnother) {
+  // Both installations lack the fields: blanks compared with blanks prove nothing.
+  ASSERT_TRUE(fixtures::writeTable(root + "/DBF", versionTableWithoutTheFields("2011 R01")));
+  backUp();
+  enterSecondWithVersion("OLD", versionTableWithoutTheFields("2012 R05"));
+  const std::map<std::string, std::string> before = installationFiles(second);
+  EXPECT_FALSE(restoreThroughPage(catalogue));
+  const std::vector<std::string> texts = boxes();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].rfind(shown("La copia que desea recuperar está realizada con una versión de Olvarin distinta"), 0), 0u);
+  EXPECT_EQ(installationFiles(second), before);
+  EXPECT_FALSE(os::folderExists(second + "/DBF01"));
+}
+
+// ---- Smaller rules of the run ----------------------------------------------------------------------------
+
+TEST_F(RestoreTest, ARestoreWithNothingSelectedSaysSoAndChangesNothing) {
+  backUp();
+  enterSecond("INST2");
+  const std::map<std::string, std::string> before = installationFiles(second);
+  EXPECT_FALSE(restoreThroughPage(catalogue, [](gui::DialogWindow& page) { ASSERT_TRUE(page.control(kSelectNone)->press()); }));
+  ASSERT_EQ(boxes(), (std::vector<std::string>{shown(kNothingToRestoreText)}));
+  EXPECT_EQ(seen.back().title, "Atención");
+  EXPECT_EQ(installationFiles(second), before);
+}
+
+TEST_F(RestoreTest, TheOverwriteQuestionIsAskedOnlyForACompanyWhoseArchiveArrived) {
+  backUp();
+  ASSERT_TRUE(os::eraseFile(dest + "/QZ_F_01.DAT"));
+  enterSecond("INST2", "2012 R01", "A1", {{"01", "EMPRESA VIEJA", "B0"}});
+  ASSERT_TRUE(os::makeFolders(second + "/DBF01"));
+  testing::writeFile(second + "/DBF01/NOTAS.TXT", "notas que se quedan");
+  std::vector<std::string> questions;
+  EXPECT_FALSE(restoreThroughPage(
+      catalogue,
+      [](gui::DialogWindow& page) {
+        ASSERT_TRUE(page.control(kSelectNone)->press());
+        ASSERT_TRUE(page.control(kBrowse)->select(1));
+        ASSERT_TRUE(page.control(kSelect)->press());
+      },
+      [&](gui::ModalRun& run) {
+        if (run.text() == shown(overwriteQuestion("01"))) {
+          questions.push_back(run.text());
+          run.pressButton(1);
+          return true;
+        }
+        if (run.text() == shown(missingArchiveText(1))) {
+          run.pressButton(2);  // "No": give this company up
+          return true;
+        }
+        return false;
+      }));
+  EXPECT_TRUE(questions.empty());
+  // The error names the archive that stopped the company.
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_EQ(boxes().back(), shown(restoreErrorText({std::string("QZ_F_01.DAT: ") + kNotCopiedText})));
+  EXPECT_EQ(filesBelow(second + "/DBF01"), (std::map<std::string, std::string>{{"NOTAS.TXT", "notas que se quedan"}}));
+}
+
+TEST_F(RestoreTest, OriginSaysSoWhenTheFileDialogComponentIsMissing) {
+  backUp();
+  enterSecond("INST2");
+  frame::SETCONFIGPATH(kCatalogueKey, "");  // no folder remembered: the component's dialog is needed
+  const struct {
+    const char* id;
+    std::string libraries;  // where the components are looked for
+    bool present;
+  } cases[] = {{"missing", folder.path(), false}, {"beside the program", ZS_BIN_DIR, true}};
+  for (const auto& c : cases) {
+    os::setLibraryFolder(c.libraries);
+    seen.clear();
+    const bool restored = restoreThroughPage(catalogue);
+    if (c.present) {
+      // The component's own dialog chose the catalogue, and the restore ran.
+      EXPECT_TRUE(restored) << c.id;
+      EXPECT_EQ(boxes().back(), kSuccessText) << c.id;
+    } else {
+      EXPECT_FALSE(restored) << c.id;
+      ASSERT_EQ(boxes(), (std::vector<std::string>{shown(fileDialogMissingText())})) << c.id;
+      EXPECT_EQ(seen.back().title, "Atención") << c.id;
+      EXPECT_EQ(base::rTrim(pageLabels[94]), "") << c.id;
+    }
+  }
+  os::setLibraryFolder("");
+}
+
+TEST_F(BackupTest, ACompanyTableHeldByAnotherProgramIsSaidBeforeTheDialogEnds) {
+  startFrame(false);
+  // Another holder of Empresa: an exclusive open through another descriptor.
+  std::unique_ptr<dbf::Table> holder = dbf::Table::open(root + "/DBF/Empresa.dbf", dbf::OpenOptions{true, false});
+  ASSERT_NE(holder, nullptr);
+  auto handler = acceptAll();
+  EXPECT_FALSE(COPIASEG(kInvoicing, kDialogTitle));
+  ASSERT_EQ(seen.size(), 1u);
+  // The open-error message of the view that opens the company and version tables.
+  EXPECT_EQ(seen[0].text, shown("Error en la apertura de ficheros.\n\rRevise los procesos abiertos"));
+  EXPECT_EQ(seen[0].title, "Acceso denegado");
 }
 
 // ---- The run report --------------------------------------------------------------------------------------

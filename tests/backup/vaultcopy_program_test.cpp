@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "backup/program.h"
 #include "backup_test_support.h"
 #include "base/text.h"
@@ -13,15 +15,30 @@ namespace {
 using testing::BackupTest;
 using testing::field;
 
+// The files the build says vaultcopy needs beside it (bin/vaultcopy.files), one per line.
+std::vector<std::string> filesBesideTheProgram() {
+  std::vector<std::string> names;
+  const std::string list = fixtures::readBytes(std::string(ZS_BIN_DIR) + "/vaultcopy.files");
+  std::size_t start = 0;
+  while (start < list.size()) {
+    const std::size_t end = list.find('\n', start);
+    const std::string line = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty()) names.push_back(line);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return names;
+}
+
 class VaultcopyProgramTest : public BackupTest {
  protected:
-  // Installs the program and the zip program in the installation's program folder, as the products
-  // deliver them, and runs it there; its exit code.
+  // Installs the program and the files it needs beside it in the installation's program folder, as
+  // the build lists them, and runs it there; its exit code.
   int run(const std::vector<std::string>& args) {
-    for (const char* program : {"vaultcopy", "Zarn.Zip"}) {
-      const std::string target = exe + "/" + program;
-      if (::access(target.c_str(), X_OK) != 0) {
-        fixtures::writeBytes(target, fixtures::readBytes(std::string(ZS_BIN_DIR) + "/" + program));
+    for (const std::string& name : filesBesideTheProgram()) {
+      const std::string target = exe + "/" + name;
+      if (::access(target.c_str(), F_OK) != 0) {
+        fixtures::writeBytes(target, fixtures::readBytes(std::string(ZS_BIN_DIR) + "/" + name));
         ::chmod(target.c_str(), 0755);
       }
     }
@@ -29,6 +46,17 @@ class VaultcopyProgramTest : public BackupTest {
     return r && r->exitCode ? *r->exitCode : -1000;
   }
 };
+
+TEST(VaultcopyFilesTest, TheBuildListsEveryComponentTheProgramLoadsOrRuns) {
+  const std::vector<std::string> names = filesBesideTheProgram();
+  // The zip program, the file dialogs of "Origen ...", the mail of the run report, and the program.
+  for (const std::string& needed : {std::string("vaultcopy"), os::programFileName("Zarn.Zip.exe"),
+                                    os::libraryFileName("Quendor.dll"), os::libraryFileName("Pelvasto.dll")}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), needed), names.end()) << needed;
+  }
+  for (const std::string& name : names)
+    EXPECT_EQ(::access((std::string(ZS_BIN_DIR) + "/" + name).c_str(), F_OK), 0) << name << " is not in bin/";
+}
 
 TEST_F(VaultcopyProgramTest, AnUnattendedBackupUnpacksToTheSameBytes) {
   const std::string dest = folder.path() + "/COPIAS";
@@ -68,7 +96,7 @@ TEST_F(VaultcopyProgramTest, AnUnattendedBackupUnpacksToTheSameBytes) {
       {"QZ_F_01D.DAT", root + "/DBF01/FILES", {"contrato.pdf"}},
       {"QZ_F0164.DAT", root + "/DBF01/F64", {"FAC0001.F64"}},
       {"QZ_F_02.DAT", root + "/DBF02", {"Clientes.dbf", "NOTAS.TXT"}},
-      {"QZ_FRAIZ.DAT", root + "/DBF", {"Empresa.dbf", "Usuarios.dbf", "Version.Dbf", "menu.dbf"}},
+      {"QZ_FRAIZ.DAT", root + "/DBF", {"Empresa.dbf", "Usuarios.dbf", "Version.Dbf", "Menu.dbf"}},
       {"QZ_FINF.DAT", root + "/INF", {"Informes.dbf"}},
   };
   for (std::size_t i = 0; i < expected.size(); ++i) {

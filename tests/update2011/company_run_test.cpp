@@ -49,7 +49,8 @@ class CompanyRunTest : public testing::UpdateTest {
   }
   std::string readVersionOrigin() {
     if (!dbf::useTable(destination() + "/DBF/Version", dbf::UseOptions{"V", false, true})) return "(no Version)";
-    const std::string origin = base::trim(dbf::areaOf("V")->fieldGet(2).textOr(""));
+    dbf::WorkArea* v = dbf::areaOf("V");
+    const std::string origin = base::trim(v->fieldGet(v->fieldPos("CPATHACT")).textOr(""));
     dbf::closeArea(dbf::areaOf("V")->number());
     return origin;
   }

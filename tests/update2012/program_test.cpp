@@ -30,7 +30,8 @@ class Upgrade2012Test : public frame::testing::FrameTest {
   }
   std::string recordedOrigin() {
     EXPECT_TRUE(dbf::useTable(root + "/DBF/Version", dbf::UseOptions{"V", false, true}));
-    const std::string origin = base::allTrim(dbf::areaOf("V")->fieldGet(2).textOr(""));
+    dbf::WorkArea* v = dbf::areaOf("V");
+    const std::string origin = base::allTrim(v->fieldGet(v->fieldPos("CPATHACT")).textOr(""));
     dbf::closeArea(dbf::areaOf("V")->number());
     return origin;
   }
