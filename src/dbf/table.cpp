@@ -13,6 +13,7 @@
 #include "dbf/byteorder_p.h"
 #include "dbf/openerror.h"
 #include "dbf/openerror_p.h"
+#include "dbf/pendingmark.h"
 #include "dbf/tablefiles.h"
 #include "dbf/tableindex.h"
 #include "os/error.h"
@@ -143,6 +144,7 @@ bool Table::close() {
   cache_.reset();
   file_.reset();
   locks_.attach(nullptr);
+  if (ok) clearPending();  // contract (7): both files are written
   return ok;
 }
 
@@ -248,6 +250,17 @@ bool Table::readRecordBytes(std::uint32_t recno, std::string& out) {
     return failIo("cannot read record " + std::to_string(recno));
   }
   if (got < out.size()) std::memset(out.data() + got, ' ', out.size() - got);
+  return true;
+}
+
+bool Table::rereadRecordBytes(std::uint32_t recno, std::string& out) {
+  if (!file_) return fail(FailureKind::Closed, "the table is closed");
+  if (recno < 1 || recno > header_.recordCount) return fail(FailureKind::NoRecord, "no record " + std::to_string(recno));
+  if (!options_.exclusive && !cache_->forget(recordOffset(recno), header_.recordLength)) {
+    return failIo("cannot write pending changes");
+  }
+  if (!readRecordBytes(recno, out)) return false;
+  if (!phantom_ && recno_ == recno && !dirty_ && !appendPending_) record_ = out;
   return true;
 }
 
@@ -390,7 +403,7 @@ bool Table::storeRecord() {
   }
   // The one place a record's bytes change: original_ holds the old image, record_ the new one.
   // The keys change first: a record whose keys could not be written stays unstored (and dirty).
-  if (!updateIndex()) return false;
+  if (!markPending(MarkFor::Records) || !updateIndex()) return false;
   appendPending_ = false;
   if (!dirty_) return true;
   if (!cache_->write(recordOffset(recno_), record_)) return failIo("cannot write record " + std::to_string(recno_));
@@ -424,6 +437,7 @@ bool Table::appendBlank(bool keepLocks) {
   if (options_.exclusive) {
     const std::uint32_t recno = header_.recordCount + 1;
     if (recno > kMaxLockableRecord) return fail(FailureKind::Limit, "the table holds the most records it can");
+    if (!markPending(MarkFor::Records)) return false;
     if (!writeAppendedRecord(recno)) return failIo("cannot append record " + std::to_string(recno));
     header_.recordCount = recno;
     headerDirty_ = true;
@@ -547,6 +561,7 @@ bool Table::commit() {
   if (!flush()) return false;
   if (memo_ && !memo_->sync()) return failIo("cannot sync the memo file");
   if (!options_.readOnly && !file_->sync()) return failIo("cannot sync the table");
+  if (options_.exclusive) clearPending();  // contract (7): table and index are written
   return true;
 }
 
@@ -578,6 +593,7 @@ bool Table::zap() {
   if (!file_) return fail(FailureKind::Closed, "the table is closed");
   if (options_.readOnly) return fail(FailureKind::ReadOnly, "the table is open read-only");
   if (!options_.exclusive) return fail(FailureKind::NeedsExclusive, "zap needs the table open exclusively");
+  if (!markPending(MarkFor::Records)) return false;
   dirty_ = false;  // the current record goes with the others
   appendPending_ = false;
   // The count is written (and synced) before the file is cut: a crash in between leaves a table
@@ -618,6 +634,9 @@ bool Table::pack() {
   if (options_.readOnly) return fail(FailureKind::ReadOnly, "the table is open read-only");
   if (!options_.exclusive) return fail(FailureKind::NeedsExclusive, "pack needs the table open exclusively");
   if (!flush()) return false;
+  // Contract (7): a crash from here on leaves the mark, so the next open removes the packed copy
+  // left beside the table, or builds the index again over the packed records.
+  if (!markPending(MarkFor::Rewrite)) return false;
 
   std::string headerBlock(header_.headerLength, '\0');
   std::size_t got = 0;

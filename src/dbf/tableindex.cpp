@@ -494,4 +494,24 @@ bool TableIndex::reindex() {
   return buildAll(known_, BuildKind::InPlace) && adopt();
 }
 
+bool TableIndex::recover(const std::vector<TagInfo>& marked) {
+  if (foreign_) return true;
+  if (cdx_) return reindex();
+  if (known_.empty()) known_ = marked;
+  if (known_.empty()) {
+    // Neither the file nor the mark names a tag: the change was the index's first tag.
+    damaged_ = false;
+    ++generation_;
+    if (hasFile() && !os::eraseFile(path_))
+      return fail(fileNameOf(path_) + ": cannot erase: " + os::lastSystemError().message());
+    return true;
+  }
+  if (!hasFile()) {
+    if (!buildAll(known_, BuildKind::NewFile)) return false;
+    damaged_ = false;
+    return openFile() || fail(lastError_);
+  }
+  return rebuildDamaged();
+}
+
 }  // namespace dbf

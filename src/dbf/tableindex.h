@@ -101,6 +101,11 @@ class TableIndex {
   // Exclusive: closes and erases the file. Shared: deletes every tag, the empty file stays.
   [[nodiscard]] bool deleteAll();
   [[nodiscard]] bool reindex();
+  // After a crash (contract (7) of table.h): builds the index again from the records, with the tags
+  // of the file when it can be read, else with those of the mark; the file goes when neither has any.
+  [[nodiscard]] bool recover(const std::vector<TagInfo>& marked);
+  // The tag definitions seen last (contract 4).
+  const std::vector<TagInfo>& knownTags() const { return known_; }
 
   const std::string& lastError() const { return lastError_; }
 
