@@ -128,39 +128,33 @@ IndexOrder::SyncKind IndexOrder::syncTo(Table& table, std::uint32_t recno, CdxCu
     hasKey = index_.keyOf(order_, bytes, recno, key_);
     if (!hasKey) index_.keyIgnoringCondition(order_, bytes, recno, key_);
   };
-  const auto findPair = [&]() {
-    if (c.isPositioned() && c.recno() == recno && c.key() == key_) return CursorState::Positioned;
-    return c.gotoEntry(key_, recno);
-  };
-  const bool wasOnRecord = c.isPositioned() && c.recno() == recno;
-  std::optional<CdxCursor> before;
   try {
     keyFor(image);
-    if (hasKey) {
-      if (wasOnRecord && c.key() == key_) return SyncKind::Exact;
-      if (wasOnRecord) before.emplace(c);
-      const CursorState state = findPair();
-      if (state == CursorState::Positioned) return SyncKind::Exact;
-      if (state == CursorState::Damaged) {
-        damaged(c);
-        return SyncKind::Failed;
-      }
-    } else if (wasOnRecord) {
-      before.emplace(c);
-    }
-    if (before) {  // rule 7
+    if (c.isPositioned() && c.recno() == recno) {
+      if (hasKey && c.key() == key_) return SyncKind::Exact;
+      // Rule 7: the index has the record under another key than the bytes we hold.
       if (!table.rereadRecordBytes(recno, image_)) return SyncKind::Failed;
       keyFor(image_);
+      if (hasKey && c.key() == key_) return SyncKind::Exact;
       if (hasKey) {
+        const CdxCursor before = c;
         const CursorState state = c.gotoEntry(key_, recno);
         if (state == CursorState::Positioned) return SyncKind::Exact;
         if (state == CursorState::Damaged) {
           damaged(c);
           return SyncKind::Failed;
         }
+        c = before;
       }
-      c = *before;
-      return SyncKind::Exact;
+      return SyncKind::Exact;  // on from where the index has the record
+    }
+    if (hasKey) {
+      const CursorState state = c.gotoEntry(key_, recno);
+      if (state == CursorState::Positioned) return SyncKind::Exact;
+      if (state == CursorState::Damaged) {
+        damaged(c);
+        return SyncKind::Failed;
+      }
     }
   } catch (const base::RuntimeError&) {
     return SyncKind::Failed;
