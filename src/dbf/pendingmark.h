@@ -14,6 +14,12 @@
 //   (4) Text lines, the first "ZS-PENDING 1 <kind>", then one line per tag with its fields joined by
 //       the unit separator 0x1F: name, key type letter, key length, unique, descending, key and FOR
 //       expressions. A mark that cannot be read is taken as an Index mark without tags.
+//   (5) The record mark ("Clientes.pnr") is the same for one record of a shared table: written under
+//       the exclusive index lock before the record's keys change, erased once keys and record bytes
+//       are both written, still under that lock, so another holder never sees a live one. It holds
+//       the record number and its images before and after the change (hexadecimal text lines; "-"
+//       for an append's missing old image): the repair takes the pairs of both images away and puts
+//       back the pair of the record as the file holds it.
 #pragma once
 
 #include <optional>
@@ -41,6 +47,18 @@ bool hasPendingMark(std::string_view tablePath);
 std::optional<PendingMark> readPendingMark(std::string_view tablePath);
 // Erases the mark (none is a success).
 [[nodiscard]] bool erasePendingMark(std::string_view tablePath);
+struct RecordMark {
+  std::uint32_t recno = 0;                // 0: a mark that cannot be read
+  std::optional<std::string> oldImage;    // none for an append
+  std::string newImage;
+};
+
+std::string recordMarkPath(std::string_view tablePath);
+bool hasRecordMark(std::string_view tablePath);
+[[nodiscard]] bool writeRecordMark(std::string_view tablePath, const RecordMark& mark);
+std::optional<RecordMark> readRecordMark(std::string_view tablePath);
+[[nodiscard]] bool eraseRecordMark(std::string_view tablePath);
+
 // Removes the temporaries an interrupted rewrite of the table or its index left (rule 2).
 void removeLeftTemporaries(std::string_view tablePath);
 

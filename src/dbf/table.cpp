@@ -441,7 +441,7 @@ bool Table::appendBlank(bool keepLocks) {
     if (!writeAppendedRecord(recno)) return failIo("cannot append record " + std::to_string(recno));
     header_.recordCount = recno;
     headerDirty_ = true;
-    recordAppended(recno);
+    recordAppended(recno, true);
     return true;
   }
 
@@ -457,25 +457,49 @@ bool Table::appendBlank(bool keepLocks) {
   if (!locks_.lockRecord(recno, keepLocks)) {
     return giveUp(FailureKind::LockConflict, "record " + std::to_string(recno) + " cannot be locked for the append");
   }
-  if (!writeAppendedRecord(recno) || !cache_->flush()) {
-    (void)locks_.unlockRecord(recno);
-    return giveUp(FailureKind::Io, "cannot append record " + std::to_string(recno));
+  // With tags, the blank record's keys are added under the index lock with the record itself,
+  // inside a record mark (pendingmark.h): a crash leaves no record without its keys.
+  const bool keyed = index_->isOpen() && index_->tagCount() > 0;
+  if (keyed) {
+    if (!locks_.lockIndex(true)) {
+      (void)locks_.unlockRecord(recno);
+      return giveUp(FailureKind::Index, "cannot lock the index: " + os::lastSystemError().message());
+    }
+    index_->refresh();
+    RecordMark mark;
+    mark.recno = recno;
+    mark.newImage = blankRecord_;
+    if (!writeRecordMark(path_, mark)) {
+      (void)locks_.unlockIndex();
+      (void)locks_.unlockRecord(recno);
+      return giveUp(FailureKind::Io, "cannot write the record mark: " + os::lastSystemError().message());
+    }
   }
+  auto stop = [&](FailureKind kind, std::string message) {
+    if (keyed) (void)locks_.unlockIndex();  // the mark stays: the next open settles the record
+    (void)locks_.unlockRecord(recno);
+    return giveUp(kind, std::move(message));
+  };
+  if (!writeAppendedRecord(recno) || !cache_->flush()) return stop(FailureKind::Io, "cannot append record " + std::to_string(recno));
   TableHeader stored = header_;
   stored.recordCount = recno;
   const std::string fixed = encodeFixedHeader(stored);
   if (!cache_->write(1, std::string_view(fixed).substr(1, 7)) || !cache_->flush()) {
-    (void)locks_.unlockRecord(recno);
-    return giveUp(FailureKind::Io, "cannot write the record count");
+    return stop(FailureKind::Io, "cannot write the record count");
   }
   header_.recordCount = recno;
   headerDirty_ = false;
+  if (keyed) {
+    if (!index_->recordAdded(recno, blankRecord_)) return stop(FailureKind::Index, index_->lastError());
+    (void)eraseRecordMark(path_);
+    (void)locks_.unlockIndex();
+  }
   (void)locks_.unlockHeader();
-  recordAppended(recno);
+  recordAppended(recno, !keyed);
   return true;
 }
 
-void Table::recordAppended(std::uint32_t recno) {
+void Table::recordAppended(std::uint32_t recno, bool keysPending) {
   // The one place a record is appended: recno holds the blank record. Its keys are added when the
   // record is stored or left (storeRecord), so that an append filled in at once changes each tag
   // once, with the record's final keys, instead of adding blank keys and moving them.
@@ -483,7 +507,7 @@ void Table::recordAppended(std::uint32_t recno) {
   phantom_ = false;
   record_ = blankRecord_;
   dirty_ = false;
-  appendPending_ = true;
+  appendPending_ = keysPending;
 }
 
 // =============================================================================================

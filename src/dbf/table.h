@@ -26,8 +26,10 @@
 //       file lock: when it ends). An open that finds the mark (not read-only; shared: under the
 //       file lock) removes the temporaries left, builds the index again from the records, says so
 //       in problems() and erases the mark. A read-only open leaves every file as it is and opens
-//       without orders. Shared record changes write the index first, then the record, each under
-//       its lock, and are not marked.
+//       without orders. A shared record change whose keys change writes a record mark, the keys and
+//       the record's bytes under the exclusive index lock, and erases the mark before the lock goes;
+//       a shared append adds the blank record's keys the same way with the record. An open that finds
+//       a record mark puts that record's keys in step (under the index lock).
 #pragma once
 
 #include <cstdint>
@@ -216,7 +218,7 @@ class Table {
   bool writeHeaderFields();
   bool afterLock();
   bool writeAppendedRecord(std::uint32_t recno);
-  void recordAppended(std::uint32_t recno);
+  void recordAppended(std::uint32_t recno, bool keysPending);
   void tableRewritten();
   bool reopenAfterSwap();
   // Index hooks (tabletags.cpp).
@@ -232,6 +234,7 @@ class Table {
   [[nodiscard]] bool markPending(MarkFor what);
   void clearPending();
   void settlePending();
+  void settleRecordMark();
 
   std::string path_;       // Windows path as given
   std::string name_;       // file name, for messages

@@ -30,6 +30,7 @@ std::string fileNameOf(std::string_view path) {
 void Table::openIndex() {
   index_->attachLocks(&locks_);
   index_->open(options_.foreignIndex);
+  if (hasRecordMark(path_)) settleRecordMark();
   if (hasPendingMark(path_)) settlePending();
   if (index_->hasFile() || !hasProductionIndex()) return;
   addProblem("its production index " + fileNameOf(index_->path()) + " is missing; the table opens without it" +
@@ -120,6 +121,47 @@ void Table::settlePending() {
   if (locking) (void)locks_.unlockAll();
 }
 
+// A shared change of one record was cut short between its keys and its bytes (pendingmark.h,
+// rule 5): under the exclusive index lock the record loses the pairs of both images and gets the
+// pair of its bytes as the file holds them.
+void Table::settleRecordMark() {
+  const std::string markName = fileNameOf(recordMarkPath(path_));
+  if (options_.foreignIndex) return;
+  if (options_.readOnly) {
+    if (index_->isOpen())
+      index_->reportDamage("an interrupted change of a record left " + markName +
+                           ": the index may not agree with the records; open the table for writing to repair it");
+    return;
+  }
+  const bool shared = index_->isShared();
+  if (shared && !locks_.lockIndex(true)) return;
+  if (shared) index_->refresh();
+  if (std::optional<RecordMark> mark = readRecordMark(path_)) {
+    bool settled = false;
+    std::string what;
+    if (mark->recno == 0) {
+      settled = index_->recover(index_->knownTags());
+      what = "the index was built again from the records";
+    } else {
+      std::vector<std::string_view> images{mark->newImage};
+      if (mark->oldImage) images.push_back(*mark->oldImage);
+      std::string current;
+      const bool exists = mark->recno <= header_.recordCount && readRecordBytes(mark->recno, current);
+      settled = index_->repairRecord(mark->recno, images,
+                                     exists ? std::optional<std::string_view>(current) : std::nullopt);
+      what = "the keys of record " + std::to_string(mark->recno) + " were put in step with it";
+    }
+    if (settled) {
+      (void)eraseRecordMark(path_);
+      addProblem("an interrupted change of a record left " + markName + "; " + what);
+    } else {
+      index_->reportDamage("an interrupted change of a record left " + markName +
+                           " and the index could not be put in step: " + index_->lastError());
+    }
+  }
+  if (shared) (void)locks_.unlockIndex();
+}
+
 bool Table::finishTagChange(bool ok) {
   // A shared table's tag change is whole now: its mark goes (an exclusive one keeps it to commit).
   if (options_.exclusive || !pendingMarked_) return ok;
@@ -139,10 +181,43 @@ bool Table::updateIndex() {
     if (!locks_.lockIndex(true)) return indexFailure("cannot lock the index: " + os::lastSystemError().message());
     index_->refresh();
   }
-  const bool ok = appendPending_ ? index_->recordAdded(recno_, record_)
-                                 : index_->recordChanged(recno_, original_, record_);
+  // A shared change of keys is marked (pendingmark.h, rule 5): the record mark is written before
+  // the keys, and the record's bytes are written with them, under the same index lock, before the
+  // mark goes. A crash in between leaves the mark for the next open to repair the record's keys.
+  bool marked = false;
+  bool markFailed = false;
+  TableIndex::BeforeWrite mark;
+  if (locking && !options_.readOnly) {
+    mark = [&] {
+      RecordMark record;
+      record.recno = recno_;
+      if (!appendPending_) record.oldImage = original_;
+      record.newImage = record_;
+      marked = writeRecordMark(path_, record);
+      markFailed = !marked;
+      if (markFailed)
+        (void)fail(FailureKind::Io, "cannot write " + fileNameOf(recordMarkPath(path_)) + ": " +
+                                        os::lastSystemError().message());
+      return marked;
+    };
+  }
+  bool ok = appendPending_ ? index_->recordAdded(recno_, record_, mark)
+                           : index_->recordChanged(recno_, original_, record_, mark);
+  if (!ok && !markFailed) (void)indexFailure(index_->lastError());
+  if (ok && marked) {
+    if (dirty_) {
+      if (!cache_->write(recordOffset(recno_), record_) || !cache_->flush()) {
+        ok = failIo("cannot write record " + std::to_string(recno_));
+      } else {
+        dirty_ = false;
+        touchUpdateDate();
+      }
+    }
+  }
+  // A change that failed after its mark keeps it: the next open puts the record's keys in step.
+  if (ok && marked) (void)eraseRecordMark(path_);
   if (locking) (void)locks_.unlockIndex();
-  return ok || indexFailure(index_->lastError());
+  return ok;
 }
 
 bool Table::flushIndex() {

@@ -32,6 +32,7 @@ namespace {
 using base::Value;
 
 constexpr int kRecords = 12;
+constexpr std::uint32_t kReplaced[] = {1, 2, 3, 5};  // live records a shared change renames, in order
 
 std::string nameOf(int i) { return "NOMBRE" + std::to_string(i); }
 
@@ -112,6 +113,44 @@ std::vector<Scenario> scenarios() {
          for (const std::string& n : originalLive()) {
            const int i = std::stoi(n.substr(6));
            if (i > 6) names.insert(n);
+         }
+         return names;
+       }},
+      {"SharedAppend", false,
+       [](dbf::Table& t, const Progress& progress) {
+         for (int i = 1; i <= 4; ++i) {
+           if (!t.appendBlank() || !setName(t, "NUEVO" + std::to_string(i), 100 + i) || !t.unlock()) return false;
+           progress.committed();
+         }
+         return t.close();
+       },
+       [](int commits) {
+         std::set<std::string> names = originalLive();
+         for (int i = 1; i <= commits; ++i) names.insert("NUEVO" + std::to_string(i));
+         return names;
+       }},
+      {"SharedReplace", false,
+       [](dbf::Table& t, const Progress& progress) {
+         for (std::uint32_t r : kReplaced) {
+           if (!t.go(r) || !t.lockRecord(r) || !t.setFieldValue(0, Value("A" + nameOf(static_cast<int>(r)))) ||
+               !t.setFieldValue(1, Value(500 + static_cast<int>(r))) || !t.unlock())
+             return false;
+           progress.committed();
+         }
+         return t.close();
+       },
+       [](int commits) {
+         std::set<std::string> names;
+         for (int i = 1; i <= kRecords; ++i) {
+           if (i % 4 == 0) continue;
+           int position = 0;
+           for (std::uint32_t r : kReplaced) {
+             ++position;
+             if (static_cast<int>(r) == i) break;
+           }
+           const bool replaced = i <= 5;
+           if (!replaced) names.insert(nameOf(i));
+           else if (position <= commits) names.insert("A" + nameOf(i));
          }
          return names;
        }},
