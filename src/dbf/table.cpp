@@ -419,6 +419,8 @@ bool Table::storeRecord() {
 //   1. take the header lock;                      4. write the blank record and the end byte, flush;
 //   2. drop cached pages, read the count again;   5. write the new count and date, flush;
 //   3. lock the new record's byte;                6. release the header lock.
+// With tags, between 3 and 4 the index lock is taken and the record mark written (pendingmark.h);
+// after 5 the blank record's keys are added, the mark erased and the index lock released.
 // An exclusive table writes the record into the cache and the count on flush.
 // =============================================================================================
 

@@ -17,7 +17,8 @@
 //   (6) The structural compound index (.cdx of the same name, tableindex.h) opens with the table in
 //       the same share mode and follows every change of a record: storeRecord changes the keys
 //       whose value or FOR outcome changed, an append adds the new record's keys when the record is
-//       stored or left, zap empties every tag and pack rebuilds them. A damaged index never stops
+//       stored or left (a shared append with tags adds the blank record's keys with the record, and
+//       the store changes them), zap empties every tag and pack rebuilds them. A damaged index never stops
 //       the table from opening: the table opens without orders and problems() says why.
 //   (7) Crashes (pendingmark.h): before the first change that can leave the table and its index
 //       disagreeing on disk (a record stored or appended in an exclusive table with tags, zap, pack,

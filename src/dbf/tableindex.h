@@ -6,8 +6,10 @@
 //   (1) Order n is the n-th tag of the file in creation order; tags are found by name in any case.
 //       A record's key in a tag follows tagkeys.h (FOR conditions, deleted records).
 //   (2) The owner (Table, tabletags.cpp) decides when: it calls recordChanged / recordAdded before a
-//       record's bytes are stored, rebuildAll after zap and pack, and the tag routines only with the
-//       table exclusive or file-locked. It also holds the index lock of a shared table around every
+//       record's bytes are stored (a shared owner writes the bytes before it releases the index
+//       lock, inside the record mark of pendingmark.h), rebuildAll after zap and pack, recover and
+//       repairRecord when an open finds the mark of a change a crash cut short, and the tag routines
+//       only with the table exclusive or file-locked. It also holds the index lock of a shared table around every
 //       routine that writes and around refresh() (tablelock.h), because record locks of different
 //       records do not keep two writers of the one index file apart.
 //   (3) Writing: a table opened exclusively (or an index in memory) keeps one update group open
