@@ -95,7 +95,13 @@ void Table::settlePending() {
   if (!mark) return;
   if (options_.foreignIndex) return;  // orders built in memory from the records; a normal open settles it
   if (options_.readOnly) {
-    if (mark->kind == PendingKind::Index && (index_->isOpen() || index_->hasFile()))
+    // Under another holder's file lock the mark may be that holder's tag change in progress.
+    bool stale = options_.exclusive;
+    if (!stale && locks_.lockFile()) {
+      stale = hasPendingMark(path_);
+      (void)locks_.unlockAll();
+    }
+    if (stale && mark->kind == PendingKind::Index && (index_->isOpen() || index_->hasFile()))
       index_->reportDamage("an interrupted change left " + markName +
                            ": the index may not agree with the records; open the table for writing to rebuild it");
     return;
@@ -128,7 +134,14 @@ void Table::settleRecordMark() {
   const std::string markName = fileNameOf(recordMarkPath(path_));
   if (options_.foreignIndex) return;
   if (options_.readOnly) {
-    if (index_->isOpen())
+    // A live mark is another holder's change in progress: it is gone once its index lock is.
+    bool stale = true;
+    if (index_->isShared()) {
+      if (!locks_.lockIndex(false)) return;
+      stale = hasRecordMark(path_);
+      (void)locks_.unlockIndex();
+    }
+    if (stale && index_->isOpen())
       index_->reportDamage("an interrupted change of a record left " + markName +
                            ": the index may not agree with the records; open the table for writing to repair it");
     return;

@@ -295,3 +295,60 @@ INSTANTIATE_TEST_SUITE_P(Changes, CrashTest, testing::ValuesIn(scenarios()),
                          [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.id); });
 
 }  // namespace
+
+namespace {
+
+// A mark a crash left: a read-only open changes no file and goes without orders; the next open for
+// writing builds the index again and erases it. The same for a record mark.
+class LeftMarkTest : public CrashTest {};
+
+TEST_F(LeftMarkTest, AReadOnlyOpenChangesNothingAndTheNextOpenSettlesIt) {
+  for (bool recordMark : {false, true}) {
+    fixtures::TempFolder folder;
+    const std::string path = folder.file("Crash.dbf");
+    fixtures::writeBytes(path, dbf_);
+    fixtures::writeBytes(folder.file("Crash.cdx"), cdx_);
+    if (recordMark) {
+      // Record 2 renamed while its keys were being written.
+      dbf::RecordMark mark;
+      mark.recno = 2;
+      auto t = dbf::Table::open(path, {true, true});
+      ASSERT_TRUE(t);
+      std::string image;
+      ASSERT_TRUE(t->readRecordBytes(2, image));
+      mark.oldImage = image;
+      image.replace(1, 7, "ZZZZZZZ");
+      mark.newImage = image;
+      ASSERT_TRUE(t->close());
+      ASSERT_TRUE(dbf::writeRecordMark(path, mark));
+    } else {
+      ASSERT_TRUE(dbf::writePendingMark(path, dbf::PendingMark{}));
+    }
+    const std::string markPath = recordMark ? dbf::recordMarkPath(path) : dbf::pendingMarkPath(path);
+    const std::string markBytes = fixtures::readBytes(markPath);
+
+    for (bool exclusive : {false, true}) {
+      auto t = dbf::Table::open(path, {exclusive, true});
+      ASSERT_TRUE(t);
+      EXPECT_FALSE(t->index().isOpen());
+      ASSERT_FALSE(t->problems().empty());
+      EXPECT_NE(t->problems().front().find(recordMark ? "Crash.pnr" : "Crash.pnd"), std::string::npos)
+          << t->problems().front();
+      ASSERT_TRUE(t->close());
+      EXPECT_EQ(fixtures::readBytes(path), dbf_);
+      EXPECT_EQ(fixtures::readBytes(folder.file("Crash.cdx")), cdx_);
+      EXPECT_EQ(fixtures::readBytes(markPath), markBytes);
+    }
+
+    auto t = dbf::Table::open(path);
+    ASSERT_TRUE(t) << dbf::lastOpenError().message;
+    ASSERT_FALSE(t->problems().empty());
+    EXPECT_NE(t->problems().back().find("interrupted change"), std::string::npos) << t->problems().back();
+    checkAgreement(*t, recordMark ? "record mark" : "index mark");
+    EXPECT_FALSE(dbf::hasPendingMark(path));
+    EXPECT_FALSE(dbf::hasRecordMark(path));
+    ASSERT_TRUE(t->close());
+  }
+}
+
+}  // namespace
