@@ -107,7 +107,11 @@ void Table::settlePending() {
     return;
   }
   const bool locking = !options_.exclusive;
-  if (locking && !locks_.lockFile()) return;
+  if (locking && !locks_.lockFile()) {
+    addProblem("an interrupted change may have left the index out of step with the records (" + markName +
+               "); another user holds locks, so an open that can lock the table will build it again");
+    return;
+  }
   mark = readPendingMark(path_);  // another holder may have settled it before our lock
   if (mark) {
     removeLeftTemporaries(path_);
