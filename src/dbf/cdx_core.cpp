@@ -4,10 +4,12 @@
 //
 // Sections: opening and loading; pages and the free list; tags; changes and sharing.
 //
-// Writing changes (flush), in this order: the dirty nodes of every tree and the pages freed since
-// the last write (each holding the offset of the next free page), then the header of each tag that
-// changed with its counter bumped, then the compound header with the file's counter bumped, the
-// head of the free list and the directory's root. A reader that takes the lock afterwards compares
+// Writing changes (flush), in this order: the dirty nodes of every tag's tree, then the header of
+// each tag that changed with its counter bumped, then the directory's nodes, then the pages freed
+// since the last write (each holding the offset of the next free page), then the compound header
+// with the file's counter bumped, the head of the free list and the directory's root. So a crash
+// between two writes never leaves the directory naming a tag whose header is not written, nor a
+// header overwritten while the directory still names it. A reader that takes the lock afterwards compares
 // the file's counter with the one it knows (refresh) and re-reads what changed.
 #include <algorithm>
 #include <cstring>
@@ -319,11 +321,8 @@ void IndexCore::flush() {
   if (store_->isReadOnly())
     throw Fault{CdxError{CdxErrorKind::ReadOnly, fileName_ + ": opened read-only", 5}};
   PageBatch pages;
-  directory_->collectDirty(pages);
   for (const auto& tag : tags_) tag->collectDirty(pages);
-  for (const auto& [page, next] : pendingFree_) putLe32(pages.add(page), next);
   writePages(pages);
-  pendingFree_.clear();
   for (const auto& tag : tags_) {
     if (!tag->changed() && !tag->headerChanged()) continue;
     tag->bumpCounter();
@@ -333,6 +332,15 @@ void IndexCore::flush() {
     tag->markHeaderWritten();
     tag->clearChanged();
   }
+  // The directory only now: it never names a tag whose header is not written yet. Freed pages
+  // (a deleted tag's header among them) are overwritten once the directory no longer names them.
+  PageBatch directory;
+  directory_->collectDirty(directory);
+  writePages(directory);
+  PageBatch freed;
+  for (const auto& [page, next] : pendingFree_) putLe32(freed.add(page), next);
+  writePages(freed);
+  pendingFree_.clear();
   ++compound_.counter;
   compound_.root = directory_->header().root;
   compound_.freeList = freeHead_;

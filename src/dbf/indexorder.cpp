@@ -108,6 +108,13 @@ bool IndexOrder::standsOnMatch(std::string_view probe) const {
 
 // Rule 2: the cursor on the record's own pair (Exact), or on the pair that follows where the record
 // would stand (Following; Eof when nothing follows).
+//
+// Rule 7: when the cursor already stands on this record number but the index has it under another
+// key, the record we hold may be older than the index (a page cached before another program
+// changed the record): the record is read again from the file. When the two still disagree (a
+// change in flight elsewhere, or damage), the move goes on from where the index has the record:
+// seeking the stale key instead would go back to an earlier key and reach the record again, and a
+// walk would never end.
 IndexOrder::SyncKind IndexOrder::syncTo(Table& table, std::uint32_t recno, CdxCursor& c) {
   std::string_view image;
   if (!table.isPhantom() && table.recNo() == recno) {
@@ -117,20 +124,40 @@ IndexOrder::SyncKind IndexOrder::syncTo(Table& table, std::uint32_t recno, CdxCu
     image = image_;
   }
   bool hasKey = false;
+  const auto keyFor = [&](std::string_view bytes) {
+    hasKey = index_.keyOf(order_, bytes, recno, key_);
+    if (!hasKey) index_.keyIgnoringCondition(order_, bytes, recno, key_);
+  };
   try {
-    hasKey = index_.keyOf(order_, image, recno, key_);
-    if (!hasKey) index_.keyIgnoringCondition(order_, image, recno, key_);
+    keyFor(image);
+    if (c.isPositioned() && c.recno() == recno) {
+      if (hasKey && c.key() == key_) return SyncKind::Exact;
+      // Rule 7: the index has the record under another key than the bytes we hold.
+      if (!table.rereadRecordBytes(recno, image_)) return SyncKind::Failed;
+      keyFor(image_);
+      if (hasKey && c.key() == key_) return SyncKind::Exact;
+      if (hasKey) {
+        const CdxCursor before = c;
+        const CursorState state = c.gotoEntry(key_, recno);
+        if (state == CursorState::Positioned) return SyncKind::Exact;
+        if (state == CursorState::Damaged) {
+          damaged(c);
+          return SyncKind::Failed;
+        }
+        c = before;
+      }
+      return SyncKind::Exact;  // on from where the index has the record
+    }
+    if (hasKey) {
+      const CursorState state = c.gotoEntry(key_, recno);
+      if (state == CursorState::Positioned) return SyncKind::Exact;
+      if (state == CursorState::Damaged) {
+        damaged(c);
+        return SyncKind::Failed;
+      }
+    }
   } catch (const base::RuntimeError&) {
     return SyncKind::Failed;
-  }
-  if (hasKey) {
-    if (c.isPositioned() && c.recno() == recno && c.key() == key_) return SyncKind::Exact;
-    const CursorState state = c.gotoEntry(key_, recno);
-    if (state == CursorState::Positioned) return SyncKind::Exact;
-    if (state == CursorState::Damaged) {
-      damaged(c);
-      return SyncKind::Failed;
-    }
   }
   const SeekResult at = c.seek(key_, SeekOptions{true, false});
   if (at.state == CursorState::Damaged) {
@@ -185,6 +212,8 @@ std::uint32_t IndexOrder::next(Table& table, std::uint32_t recno) {
   const bool ran = attempt([&](CdxCursor& c) {
     const SyncKind sync = syncTo(table, recno, c);
     r = sync == SyncKind::Failed ? 0 : answer(c, sync == SyncKind::Exact ? c.next() : c.state());
+    // Rule 7: a step that comes back to the record it started from moves on once more.
+    if (r == recno) r = answer(c, c.next());
   });
   return ran ? r : natural_.next(table, recno);
 }
@@ -194,6 +223,7 @@ std::uint32_t IndexOrder::previous(Table& table, std::uint32_t recno) {
   std::uint32_t r = 0;
   const bool ran = attempt([&](CdxCursor& c) {
     r = syncTo(table, recno, c) == SyncKind::Failed ? 0 : answer(c, c.prev());
+    if (r == recno) r = answer(c, c.prev());
   });
   return ran ? r : natural_.previous(table, recno);
 }

@@ -16,6 +16,10 @@
 //   (6) A reader of a shared index takes no lock while it moves, so it may read a page another
 //       program is rewriting. A damaged page met in a shared index is therefore read again once,
 //       with every cached page dropped under the index lock, before the index is declared damaged.
+//   (7) Every step moves: a record whose key in the tag is not the one the index has it under (a
+//       record page cached before another program changed it, or damage) is read again from the
+//       file, and when they still disagree the step goes on from where the index has the record; a
+//       step that would answer the record it started from moves once more.
 #pragma once
 
 #include <cstdint>

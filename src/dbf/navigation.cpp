@@ -11,6 +11,7 @@
 //   (4) goTo(n) ignores visibility; a record that does not exist gives EOF and BOF on the phantom.
 //   (5) Every movement clears FOUND(). A shared table reads its record count again on goTop and
 //       goBottom (changes of others become visible there) and when a skip reaches the last record.
+//   (6) Every walk ends: one step visits at most as many records as the table holds.
 #include <algorithm>
 
 #include "base/settings.h"
@@ -80,7 +81,16 @@ bool WorkArea::isVisible() {
 
 bool WorkArea::settleOnVisible(std::uint32_t start, bool forward) {
   std::uint32_t r = start;
+  // Rule 6: a sound order reaches each record once, so more steps than records means it goes round
+  // (a damaged index or table): the walk ends there instead of running forever.
+  std::uint64_t steps = 0;
   while (r != 0) {
+    if (++steps > static_cast<std::uint64_t>(table_->recordCount()) + 1) {
+      const std::string name = order_->name();
+      table_->addProblem((name.empty() ? std::string("the record order") : "the order " + name) +
+                         " goes round; the walk stops at record " + std::to_string(r));
+      return false;
+    }
     if (!table_->go(r)) return false;
     if (isVisible()) return true;
     r = forward ? order_->next(*table_, r) : order_->previous(*table_, r);

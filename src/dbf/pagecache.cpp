@@ -200,6 +200,17 @@ bool PageCache::dropClean() {
   return ok;
 }
 
+bool PageCache::forget(std::int64_t offset, std::size_t size) {
+  const bool ok = flush();
+  if (size == 0) return ok;
+  const std::int64_t page = static_cast<std::int64_t>(pageSize_);
+  for (std::int64_t n = offset / page; n <= (offset + static_cast<std::int64_t>(size) - 1) / page; ++n) {
+    auto it = pages_.find(n);
+    if (it != pages_.end() && it->second->dirty.empty()) erase(it->second);
+  }
+  return ok;
+}
+
 bool PageCache::truncate(std::int64_t size) {
   if (!flush()) return false;
   if (!file_->truncate(size)) return fail();

@@ -54,6 +54,9 @@ class PageCache {
   [[nodiscard]] bool flush();
   // Flushes, then forgets every page.
   [[nodiscard]] bool dropClean();
+  // Flushes, then forgets the pages holding [offset, offset + size): the next read of those bytes
+  // sees the file as other workstations left it.
+  [[nodiscard]] bool forget(std::int64_t offset, std::size_t size);
   // Flushes, then cuts (or extends) the file to size.
   [[nodiscard]] bool truncate(std::int64_t size);
 

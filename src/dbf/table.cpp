@@ -13,6 +13,7 @@
 #include "dbf/byteorder_p.h"
 #include "dbf/openerror.h"
 #include "dbf/openerror_p.h"
+#include "dbf/pendingmark.h"
 #include "dbf/tablefiles.h"
 #include "dbf/tableindex.h"
 #include "os/error.h"
@@ -143,6 +144,7 @@ bool Table::close() {
   cache_.reset();
   file_.reset();
   locks_.attach(nullptr);
+  if (ok) clearPending();  // contract (7): both files are written
   return ok;
 }
 
@@ -248,6 +250,17 @@ bool Table::readRecordBytes(std::uint32_t recno, std::string& out) {
     return failIo("cannot read record " + std::to_string(recno));
   }
   if (got < out.size()) std::memset(out.data() + got, ' ', out.size() - got);
+  return true;
+}
+
+bool Table::rereadRecordBytes(std::uint32_t recno, std::string& out) {
+  if (!file_) return fail(FailureKind::Closed, "the table is closed");
+  if (recno < 1 || recno > header_.recordCount) return fail(FailureKind::NoRecord, "no record " + std::to_string(recno));
+  if (!options_.exclusive && !cache_->forget(recordOffset(recno), header_.recordLength)) {
+    return failIo("cannot write pending changes");
+  }
+  if (!readRecordBytes(recno, out)) return false;
+  if (!phantom_ && recno_ == recno && !dirty_ && !appendPending_) record_ = out;
   return true;
 }
 
@@ -390,7 +403,7 @@ bool Table::storeRecord() {
   }
   // The one place a record's bytes change: original_ holds the old image, record_ the new one.
   // The keys change first: a record whose keys could not be written stays unstored (and dirty).
-  if (!updateIndex()) return false;
+  if (!markPending(MarkFor::Records) || !updateIndex()) return false;
   appendPending_ = false;
   if (!dirty_) return true;
   if (!cache_->write(recordOffset(recno_), record_)) return failIo("cannot write record " + std::to_string(recno_));
@@ -406,6 +419,8 @@ bool Table::storeRecord() {
 //   1. take the header lock;                      4. write the blank record and the end byte, flush;
 //   2. drop cached pages, read the count again;   5. write the new count and date, flush;
 //   3. lock the new record's byte;                6. release the header lock.
+// With tags, between 3 and 4 the index lock is taken and the record mark written (pendingmark.h);
+// after 5 the blank record's keys are added, the mark erased and the index lock released.
 // An exclusive table writes the record into the cache and the count on flush.
 // =============================================================================================
 
@@ -424,10 +439,11 @@ bool Table::appendBlank(bool keepLocks) {
   if (options_.exclusive) {
     const std::uint32_t recno = header_.recordCount + 1;
     if (recno > kMaxLockableRecord) return fail(FailureKind::Limit, "the table holds the most records it can");
+    if (!markPending(MarkFor::Records)) return false;
     if (!writeAppendedRecord(recno)) return failIo("cannot append record " + std::to_string(recno));
     header_.recordCount = recno;
     headerDirty_ = true;
-    recordAppended(recno);
+    recordAppended(recno, true);
     return true;
   }
 
@@ -443,25 +459,49 @@ bool Table::appendBlank(bool keepLocks) {
   if (!locks_.lockRecord(recno, keepLocks)) {
     return giveUp(FailureKind::LockConflict, "record " + std::to_string(recno) + " cannot be locked for the append");
   }
-  if (!writeAppendedRecord(recno) || !cache_->flush()) {
-    (void)locks_.unlockRecord(recno);
-    return giveUp(FailureKind::Io, "cannot append record " + std::to_string(recno));
+  // With tags, the blank record's keys are added under the index lock with the record itself,
+  // inside a record mark (pendingmark.h): a crash leaves no record without its keys.
+  const bool keyed = index_->isOpen() && index_->tagCount() > 0;
+  if (keyed) {
+    if (!locks_.lockIndex(true)) {
+      (void)locks_.unlockRecord(recno);
+      return giveUp(FailureKind::Index, "cannot lock the index: " + os::lastSystemError().message());
+    }
+    index_->refresh();
+    RecordMark mark;
+    mark.recno = recno;
+    mark.newImage = blankRecord_;
+    if (!writeRecordMark(path_, mark)) {
+      (void)locks_.unlockIndex();
+      (void)locks_.unlockRecord(recno);
+      return giveUp(FailureKind::Io, "cannot write the record mark: " + os::lastSystemError().message());
+    }
   }
+  auto stop = [&](FailureKind kind, std::string message) {
+    if (keyed) (void)locks_.unlockIndex();  // the mark stays: the next open settles the record
+    (void)locks_.unlockRecord(recno);
+    return giveUp(kind, std::move(message));
+  };
+  if (!writeAppendedRecord(recno) || !cache_->flush()) return stop(FailureKind::Io, "cannot append record " + std::to_string(recno));
   TableHeader stored = header_;
   stored.recordCount = recno;
   const std::string fixed = encodeFixedHeader(stored);
   if (!cache_->write(1, std::string_view(fixed).substr(1, 7)) || !cache_->flush()) {
-    (void)locks_.unlockRecord(recno);
-    return giveUp(FailureKind::Io, "cannot write the record count");
+    return stop(FailureKind::Io, "cannot write the record count");
   }
   header_.recordCount = recno;
   headerDirty_ = false;
+  if (keyed) {
+    if (!index_->recordAdded(recno, blankRecord_)) return stop(FailureKind::Index, index_->lastError());
+    (void)eraseRecordMark(path_);
+    (void)locks_.unlockIndex();
+  }
   (void)locks_.unlockHeader();
-  recordAppended(recno);
+  recordAppended(recno, !keyed);
   return true;
 }
 
-void Table::recordAppended(std::uint32_t recno) {
+void Table::recordAppended(std::uint32_t recno, bool keysPending) {
   // The one place a record is appended: recno holds the blank record. Its keys are added when the
   // record is stored or left (storeRecord), so that an append filled in at once changes each tag
   // once, with the record's final keys, instead of adding blank keys and moving them.
@@ -469,7 +509,7 @@ void Table::recordAppended(std::uint32_t recno) {
   phantom_ = false;
   record_ = blankRecord_;
   dirty_ = false;
-  appendPending_ = true;
+  appendPending_ = keysPending;
 }
 
 // =============================================================================================
@@ -547,6 +587,7 @@ bool Table::commit() {
   if (!flush()) return false;
   if (memo_ && !memo_->sync()) return failIo("cannot sync the memo file");
   if (!options_.readOnly && !file_->sync()) return failIo("cannot sync the table");
+  if (options_.exclusive) clearPending();  // contract (7): table and index are written
   return true;
 }
 
@@ -578,6 +619,7 @@ bool Table::zap() {
   if (!file_) return fail(FailureKind::Closed, "the table is closed");
   if (options_.readOnly) return fail(FailureKind::ReadOnly, "the table is open read-only");
   if (!options_.exclusive) return fail(FailureKind::NeedsExclusive, "zap needs the table open exclusively");
+  if (!markPending(MarkFor::Records)) return false;
   dirty_ = false;  // the current record goes with the others
   appendPending_ = false;
   // The count is written (and synced) before the file is cut: a crash in between leaves a table
@@ -618,6 +660,9 @@ bool Table::pack() {
   if (options_.readOnly) return fail(FailureKind::ReadOnly, "the table is open read-only");
   if (!options_.exclusive) return fail(FailureKind::NeedsExclusive, "pack needs the table open exclusively");
   if (!flush()) return false;
+  // Contract (7): a crash from here on leaves the mark, so the next open removes the packed copy
+  // left beside the table, or builds the index again over the packed records.
+  if (!markPending(MarkFor::Rewrite)) return false;
 
   std::string headerBlock(header_.headerLength, '\0');
   std::size_t got = 0;

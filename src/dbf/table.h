@@ -17,8 +17,20 @@
 //   (6) The structural compound index (.cdx of the same name, tableindex.h) opens with the table in
 //       the same share mode and follows every change of a record: storeRecord changes the keys
 //       whose value or FOR outcome changed, an append adds the new record's keys when the record is
-//       stored or left, zap empties every tag and pack rebuilds them. A damaged index never stops
+//       stored or left (a shared append with tags adds the blank record's keys with the record, and
+//       the store changes them), zap empties every tag and pack rebuilds them. A damaged index never stops
 //       the table from opening: the table opens without orders and problems() says why.
+//   (7) Crashes (pendingmark.h): before the first change that can leave the table and its index
+//       disagreeing on disk (a record stored or appended in an exclusive table with tags, zap, pack,
+//       a tag change) the mark of an unfinished change is written beside the table; it goes once
+//       both files are written (an exclusive table: at commit and close; a tag change under the
+//       file lock: when it ends). An open that finds the mark (not read-only; shared: under the
+//       file lock) removes the temporaries left, builds the index again from the records, says so
+//       in problems() and erases the mark. A read-only open leaves every file as it is and opens
+//       without orders. A shared record change whose keys change writes a record mark, the keys and
+//       the record's bytes under the exclusive index lock, and erases the mark before the lock goes;
+//       a shared append adds the blank record's keys the same way with the record. An open that finds
+//       a record mark puts that record's keys in step (under the index lock).
 #pragma once
 
 #include <cstdint>
@@ -136,6 +148,9 @@ class Table {
   // The stored bytes of record recno, read without moving the current record (its unstored change
   // is not in them). False with lastFailure() when it cannot be read or does not exist.
   [[nodiscard]] bool readRecordBytes(std::uint32_t recno, std::string& out);
+  // The same read from the file itself, past the cached page another workstation may have changed
+  // since (a shared table); the current record, when it is recno and unchanged, takes the bytes too.
+  [[nodiscard]] bool rereadRecordBytes(std::uint32_t recno, std::string& out);
 
   // Field writes into the current record (contract (3) applies).
   [[nodiscard]] bool setFieldValue(int index, const base::Value& value);
@@ -204,7 +219,7 @@ class Table {
   bool writeHeaderFields();
   bool afterLock();
   bool writeAppendedRecord(std::uint32_t recno);
-  void recordAppended(std::uint32_t recno);
+  void recordAppended(std::uint32_t recno, bool keysPending);
   void tableRewritten();
   bool reopenAfterSwap();
   // Index hooks (tabletags.cpp).
@@ -214,6 +229,13 @@ class Table {
   void refreshIndex();
   bool checkTagChange();
   bool indexFailure(std::string message);
+  bool finishTagChange(bool ok);
+  // Contract (7).
+  enum class MarkFor { Records, Tags, Rewrite };
+  [[nodiscard]] bool markPending(MarkFor what);
+  void clearPending();
+  void settlePending();
+  void settleRecordMark();
 
   std::string path_;       // Windows path as given
   std::string name_;       // file name, for messages
@@ -240,6 +262,7 @@ class Table {
   std::string memoScratch_;         // memo text of the last memo read
   std::unique_ptr<TableIndex> index_;  // the structural index (never null; without tags when none)
   bool appendPending_ = false;      // the current record was appended and its keys are not yet added
+  bool pendingMarked_ = false;      // this open wrote the mark of an unfinished change (contract 7)
   Failure failure_;
 };
 

@@ -164,7 +164,10 @@ bool copyStructure(const Table& from, std::string_view path) {
 
 namespace {
 
-const char* const kCompanions[] = {"fpt", "cdx"};
+// The marks of an unfinished change (pendingmark.h) go with the table: a copy or a renamed table is
+// settled by its next open as the original would have been, and an erased table leaves none behind
+// for a new table of the same name.
+const char* const kCompanions[] = {"fpt", "cdx", "pnd", "pnr"};
 
 }  // namespace
 

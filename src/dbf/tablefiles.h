@@ -1,5 +1,6 @@
 // Tables as files: creating one from a structure, copying a structure, and renaming, erasing or
-// copying a table together with its memo (.fpt) and production index (.cdx).
+// copying a table together with its memo (.fpt), production index (.cdx) and the marks of an
+// unfinished change (.pnd, .pnr; pendingmark.h).
 //
 // Paths are the system's Windows texts, mapped by os/. A table path without an extension names the
 // ".dbf" file. Companion files take the table's name with their own extension, written in the case of

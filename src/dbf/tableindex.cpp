@@ -195,15 +195,19 @@ void TableIndex::keyIgnoringCondition(int order, std::string_view image, std::ui
 // (3) Upkeep of keys
 // =============================================================================================
 
-bool TableIndex::recordChanged(std::uint32_t recno, std::string_view oldImage, std::string_view newImage) {
-  return changeKeys(recno, oldImage, newImage);
+bool TableIndex::recordChanged(std::uint32_t recno, std::string_view oldImage, std::string_view newImage,
+                               const BeforeWrite& beforeWrite, bool* wrote) {
+  return changeKeys(recno, oldImage, newImage, beforeWrite, wrote);
 }
 
-bool TableIndex::recordAdded(std::uint32_t recno, std::string_view image) {
-  return changeKeys(recno, std::nullopt, image);
+bool TableIndex::recordAdded(std::uint32_t recno, std::string_view image, const BeforeWrite& beforeWrite,
+                             bool* wrote) {
+  return changeKeys(recno, std::nullopt, image, beforeWrite, wrote);
 }
 
-bool TableIndex::changeKeys(std::uint32_t recno, std::optional<std::string_view> oldImage, std::string_view newImage) {
+bool TableIndex::changeKeys(std::uint32_t recno, std::optional<std::string_view> oldImage, std::string_view newImage,
+                            const BeforeWrite& beforeWrite, bool* wrote) {
+  if (wrote) *wrote = false;
   if (!cdx_ || tags_.empty()) return true;
   const std::size_t n = tags_.size();
   // Every key first: a failing expression leaves the index as it was.
@@ -226,6 +230,8 @@ bool TableIndex::changeKeys(std::uint32_t recno, std::optional<std::string_view>
   bool any = false;
   for (std::size_t i = 0; i < n && !any; ++i) any = !unchanged(i);
   if (!any) return true;
+  if (beforeWrite && !beforeWrite()) return false;
+  if (wrote) *wrote = true;
 
   if (!grouped_) cdx_->beginUpdate();
   CdxStatus status;
@@ -492,6 +498,60 @@ bool TableIndex::reindex() {
     return built || fail(why);
   }
   return buildAll(known_, BuildKind::InPlace) && adopt();
+}
+
+bool TableIndex::recover(const std::vector<TagInfo>& marked) {
+  if (foreign_) return true;
+  if (cdx_) return reindex();
+  if (known_.empty()) known_ = marked;
+  if (known_.empty()) {
+    // Neither the file nor the mark names a tag: the change was the index's first tag.
+    damaged_ = false;
+    ++generation_;
+    if (hasFile() && !os::eraseFile(path_))
+      return fail(fileNameOf(path_) + ": cannot erase: " + os::lastSystemError().message());
+    return true;
+  }
+  if (!hasFile()) {
+    if (!buildAll(known_, BuildKind::NewFile)) return false;
+    damaged_ = false;
+    return openFile() || fail(lastError_);
+  }
+  return rebuildDamaged();
+}
+
+bool TableIndex::repairRecord(std::uint32_t recno, const std::vector<std::string_view>& images,
+                              std::optional<std::string_view> current) {
+  if (!cdx_ || tags_.empty()) return true;
+  if (!grouped_) cdx_->beginUpdate();
+  CdxStatus status;
+  std::string key;
+  try {
+    for (int order = 1; order <= tagCount() && status.ok(); ++order) {
+      for (std::string_view image : images) {
+        host_.setRecord(image, recno);
+        if (!tags_[static_cast<std::size_t>(order - 1)].keyOf(host_, key)) continue;
+        if (auto removed = cdx_->deleteKey(order, key, recno); !removed) status = removed.error();
+      }
+      if (current && status.ok()) {
+        host_.setRecord(*current, recno);
+        if (tags_[static_cast<std::size_t>(order - 1)].keyOf(host_, key)) {
+          if (auto added = cdx_->insertKey(order, key, recno); !added) status = added.error();
+        }
+      }
+    }
+  } catch (const base::RuntimeError& e) {
+    if (!grouped_) (void)cdx_->endUpdate();
+    return fail(cdx_->fileName() + ": record " + std::to_string(recno) + ": " + e.what());
+  }
+  if (!grouped_) {
+    const CdxStatus ended = cdx_->endUpdate();
+    if (status.ok() && !ended.ok()) status = ended.error();
+  } else if (status.ok()) {
+    const CdxStatus written = cdx_->flush();
+    if (!written.ok()) status = written.error();
+  }
+  return status.ok() || fail(status.error().message);
 }
 
 }  // namespace dbf

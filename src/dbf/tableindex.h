@@ -6,8 +6,10 @@
 //   (1) Order n is the n-th tag of the file in creation order; tags are found by name in any case.
 //       A record's key in a tag follows tagkeys.h (FOR conditions, deleted records).
 //   (2) The owner (Table, tabletags.cpp) decides when: it calls recordChanged / recordAdded before a
-//       record's bytes are stored, rebuildAll after zap and pack, and the tag routines only with the
-//       table exclusive or file-locked. It also holds the index lock of a shared table around every
+//       record's bytes are stored (a shared owner writes the bytes before it releases the index
+//       lock, inside the record mark of pendingmark.h), rebuildAll after zap and pack, recover and
+//       repairRecord when an open finds the mark of a change a crash cut short, and the tag routines
+//       only with the table exclusive or file-locked. It also holds the index lock of a shared table around every
 //       routine that writes and around refresh() (tablelock.h), because record locks of different
 //       records do not keep two writers of the one index file apart.
 //   (3) Writing: a table opened exclusively (or an index in memory) keeps one update group open
@@ -24,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,9 +77,15 @@ class TableIndex {
   // ---- upkeep (contract 2) ---------------------------------------------------------------------
   // The keys of a record whose bytes change from oldImage to newImage: each tag whose key or FOR
   // outcome changed loses the old pair and gains the new one.
-  [[nodiscard]] bool recordChanged(std::uint32_t recno, std::string_view oldImage, std::string_view newImage);
+  // beforeWrite, when given, runs once the keys are known to change and before the file is
+  // written (the record mark of a shared change); false from it stops the change. *wrote tells
+  // whether any key changed.
+  using BeforeWrite = std::function<bool()>;
+  [[nodiscard]] bool recordChanged(std::uint32_t recno, std::string_view oldImage, std::string_view newImage,
+                                   const BeforeWrite& beforeWrite = {}, bool* wrote = nullptr);
   // The keys of a new record.
-  [[nodiscard]] bool recordAdded(std::uint32_t recno, std::string_view image);
+  [[nodiscard]] bool recordAdded(std::uint32_t recno, std::string_view image, const BeforeWrite& beforeWrite = {},
+                                 bool* wrote = nullptr);
   // Builds every tag again from the records (after zap and pack; exclusive).
   [[nodiscard]] bool rebuildAll();
   // Shared: catches up with other programs' changes (tags created or deleted elsewhere, a .cdx
@@ -101,6 +110,16 @@ class TableIndex {
   // Exclusive: closes and erases the file. Shared: deletes every tag, the empty file stays.
   [[nodiscard]] bool deleteAll();
   [[nodiscard]] bool reindex();
+  // After a crash (contract (7) of table.h): builds the index again from the records, with the tags
+  // of the file when it can be read, else with those of the mark; the file goes when neither has any.
+  [[nodiscard]] bool recover(const std::vector<TagInfo>& marked);
+  // After a crash inside one record's change (the record mark of pendingmark.h): every tag loses
+  // the record's pairs of the images given and gains the pair of current (none: the record is not
+  // in the file).
+  [[nodiscard]] bool repairRecord(std::uint32_t recno, const std::vector<std::string_view>& images,
+                                  std::optional<std::string_view> current);
+  // The tag definitions seen last (contract 4).
+  const std::vector<TagInfo>& knownTags() const { return known_; }
 
   const std::string& lastError() const { return lastError_; }
 
@@ -119,7 +138,8 @@ class TableIndex {
   bool createFile();
   bool buildAll(std::vector<TagInfo> specs, BuildKind kind);
   bool rebuildDamaged();
-  bool changeKeys(std::uint32_t recno, std::optional<std::string_view> oldImage, std::string_view newImage);
+  bool changeKeys(std::uint32_t recno, std::optional<std::string_view> oldImage, std::string_view newImage,
+                  const BeforeWrite& beforeWrite, bool* wrote);
 
   Table& table_;
   std::string path_;                 // Windows path of the .cdx

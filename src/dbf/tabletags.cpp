@@ -7,6 +7,7 @@
 // holders wrote; taking any table lock, and the refresh of goTop, goBottom and seek, read the
 // index header again under the shared index lock. A table opened exclusively, and an index held in
 // memory (foreign mode), take no locks.
+#include "dbf/pendingmark.h"
 #include "dbf/table.h"
 #include "dbf/tableindex.h"
 #include "os/error.h"
@@ -29,6 +30,8 @@ std::string fileNameOf(std::string_view path) {
 void Table::openIndex() {
   index_->attachLocks(&locks_);
   index_->open(options_.foreignIndex);
+  if (hasRecordMark(path_)) settleRecordMark();
+  if (hasPendingMark(path_)) settlePending();
   if (index_->hasFile() || !hasProductionIndex()) return;
   addProblem("its production index " + fileNameOf(index_->path()) + " is missing; the table opens without it" +
              (options_.readOnly || options_.foreignIndex ? "" : " and its production flag is cleared"));
@@ -41,6 +44,151 @@ void Table::openIndex() {
 
 bool Table::indexFailure(std::string message) { return fail(FailureKind::Index, std::move(message)); }
 
+// Runs a tag operation under the index lock of a shared table.
+template <class Operation>
+static bool underIndexLock(TableLocks& locks, TableIndex& index, Operation operation) {
+  const bool locking = index.isShared();
+  if (locking && !locks.lockIndex(true)) return false;
+  if (locking) index.refresh();
+  const bool ok = operation();
+  if (locking) (void)locks.unlockIndex();
+  return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The mark of an unfinished change (contract (7) of table.h, pendingmark.h)
+// ---------------------------------------------------------------------------------------------
+
+bool Table::markPending(MarkFor what) {
+  if (pendingMarked_ || options_.readOnly || !file_) return true;
+  // Shared record changes are not marked: other holders keep changing the files meanwhile.
+  if (!options_.exclusive && !(what == MarkFor::Tags && locks_.isFileLocked())) return true;
+  const bool indexed = !options_.foreignIndex && (index_->tagCount() > 0 || index_->isDamaged());
+  PendingMark mark;
+  if (what == MarkFor::Records) {
+    if (!indexed) return true;
+  } else if (what == MarkFor::Tags) {
+    if (options_.foreignIndex) return true;  // the tags live in memory
+  } else if (!indexed) {
+    mark.kind = PendingKind::Files;
+  }
+  if (mark.kind == PendingKind::Index) mark.tags = index_->knownTags();
+  if (!writePendingMark(path_, mark)) {
+    return fail(what == MarkFor::Tags ? FailureKind::Index : FailureKind::Io, "cannot write " + fileNameOf(pendingMarkPath(path_)) +
+                                     ", the mark of the change beside the table: " + os::lastSystemError().message());
+  }
+  pendingMarked_ = true;
+  return true;
+}
+
+void Table::clearPending() {
+  if (pendingMarked_ && erasePendingMark(path_)) pendingMarked_ = false;
+}
+
+// An earlier change was cut short (a crash) and left its mark: the temporaries it left go, and the
+// index, which may not agree with the records, is built again from them. A read-only open changes
+// nothing and goes without orders; a shared open does it under the file lock, or leaves it to a
+// later open while another holder is at work.
+void Table::settlePending() {
+  const std::string markName = fileNameOf(pendingMarkPath(path_));
+  std::optional<PendingMark> mark = readPendingMark(path_);
+  if (!mark) return;
+  if (options_.foreignIndex) return;  // orders built in memory from the records; a normal open settles it
+  if (options_.readOnly) {
+    // Under another holder's file lock the mark may be that holder's tag change in progress.
+    bool stale = options_.exclusive;
+    if (!stale && locks_.lockFile()) {
+      stale = hasPendingMark(path_);
+      (void)locks_.unlockAll();
+    }
+    if (stale && mark->kind == PendingKind::Index && (index_->isOpen() || index_->hasFile()))
+      index_->reportDamage("an interrupted change left " + markName +
+                           ": the index may not agree with the records; open the table for writing to rebuild it");
+    return;
+  }
+  const bool locking = !options_.exclusive;
+  if (locking && !locks_.lockFile()) {
+    addProblem("an interrupted change may have left the index out of step with the records (" + markName +
+               "); another user holds locks, so an open that can lock the table will build it again");
+    return;
+  }
+  mark = readPendingMark(path_);  // another holder may have settled it before our lock
+  if (mark) {
+    removeLeftTemporaries(path_);
+    bool settled = true;
+    if (mark->kind == PendingKind::Index) {
+      settled = underIndexLock(locks_, *index_, [&] { return index_->recover(mark->tags); });
+      if (settled) {
+        addProblem("an interrupted change left the index out of step with the records (" + markName +
+                   "); it was built again from the records");
+      } else {
+        index_->reportDamage("an interrupted change left the index out of step with the records (" + markName +
+                             ") and it could not be built again: " + index_->lastError());
+      }
+    }
+    if (settled) (void)erasePendingMark(path_);
+  }
+  if (locking) (void)locks_.unlockAll();
+}
+
+// A shared change of one record was cut short between its keys and its bytes (pendingmark.h,
+// rule 5): under the exclusive index lock the record loses the pairs of both images and gets the
+// pair of its bytes as the file holds them.
+void Table::settleRecordMark() {
+  const std::string markName = fileNameOf(recordMarkPath(path_));
+  if (options_.foreignIndex) return;
+  if (options_.readOnly) {
+    // A live mark is another holder's change in progress: it is gone once its index lock is.
+    bool stale = true;
+    if (index_->isShared()) {
+      if (!locks_.lockIndex(false)) return;
+      stale = hasRecordMark(path_);
+      (void)locks_.unlockIndex();
+    }
+    if (stale && index_->isOpen())
+      index_->reportDamage("an interrupted change of a record left " + markName +
+                           ": the index may not agree with the records; open the table for writing to repair it");
+    return;
+  }
+  const bool shared = index_->isShared();
+  if (shared && !locks_.lockIndex(true)) return;
+  if (shared) index_->refresh();
+  if (std::optional<RecordMark> mark = readRecordMark(path_)) {
+    bool settled = false;
+    std::string what;
+    if (mark->recno == 0) {
+      settled = index_->recover(index_->knownTags());
+      what = "the index was built again from the records";
+    } else {
+      std::vector<std::string_view> images{mark->newImage};
+      if (mark->oldImage) images.push_back(*mark->oldImage);
+      std::string current;
+      const bool exists = mark->recno <= header_.recordCount && readRecordBytes(mark->recno, current);
+      settled = index_->repairRecord(mark->recno, images,
+                                     exists ? std::optional<std::string_view>(current) : std::nullopt);
+      what = "the keys of record " + std::to_string(mark->recno) + " were put in step with it";
+    }
+    if (settled) {
+      (void)eraseRecordMark(path_);
+      addProblem("an interrupted change of a record left " + markName + "; " + what);
+    } else {
+      index_->reportDamage("an interrupted change of a record left " + markName +
+                           " and the index could not be put in step: " + index_->lastError());
+    }
+  }
+  if (shared) (void)locks_.unlockIndex();
+}
+
+bool Table::finishTagChange(bool ok) {
+  // A shared table's tag change is whole now: its mark goes (an exclusive one keeps it to commit).
+  if (options_.exclusive || !pendingMarked_) return ok;
+  const Failure kept = failure_;
+  const bool flushed = flush();
+  if (flushed) clearPending();
+  if (!ok) failure_ = kept;
+  return ok && flushed;
+}
+
 // Called by storeRecord with the record's old image in original_ (unless it was just appended) and
 // the new one in record_.
 bool Table::updateIndex() {
@@ -50,10 +198,43 @@ bool Table::updateIndex() {
     if (!locks_.lockIndex(true)) return indexFailure("cannot lock the index: " + os::lastSystemError().message());
     index_->refresh();
   }
-  const bool ok = appendPending_ ? index_->recordAdded(recno_, record_)
-                                 : index_->recordChanged(recno_, original_, record_);
+  // A shared change of keys is marked (pendingmark.h, rule 5): the record mark is written before
+  // the keys, and the record's bytes are written with them, under the same index lock, before the
+  // mark goes. A crash in between leaves the mark for the next open to repair the record's keys.
+  bool marked = false;
+  bool markFailed = false;
+  TableIndex::BeforeWrite mark;
+  if (locking && !options_.readOnly) {
+    mark = [&] {
+      RecordMark record;
+      record.recno = recno_;
+      if (!appendPending_) record.oldImage = original_;
+      record.newImage = record_;
+      marked = writeRecordMark(path_, record);
+      markFailed = !marked;
+      if (markFailed)
+        (void)fail(FailureKind::Io, "cannot write " + fileNameOf(recordMarkPath(path_)) + ": " +
+                                        os::lastSystemError().message());
+      return marked;
+    };
+  }
+  bool ok = appendPending_ ? index_->recordAdded(recno_, record_, mark)
+                           : index_->recordChanged(recno_, original_, record_, mark);
+  if (!ok && !markFailed) (void)indexFailure(index_->lastError());
+  if (ok && marked) {
+    if (dirty_) {
+      if (!cache_->write(recordOffset(recno_), record_) || !cache_->flush()) {
+        ok = failIo("cannot write record " + std::to_string(recno_));
+      } else {
+        dirty_ = false;
+        touchUpdateDate();
+      }
+    }
+  }
+  // A change that failed after its mark keeps it: the next open puts the record's keys in step.
+  if (ok && marked) (void)eraseRecordMark(path_);
   if (locking) (void)locks_.unlockIndex();
-  return ok || indexFailure(index_->lastError());
+  return ok;
 }
 
 bool Table::flushIndex() {
@@ -69,49 +250,40 @@ bool Table::checkTagChange() {
   if (!options_.exclusive && !locks_.isFileLocked()) {
     return fail(FailureKind::NeedsExclusive, "index tags change only with the table exclusive or locked");
   }
-  return storeRecord();
-}
-
-// Runs a tag operation under the index lock of a shared table.
-template <class Operation>
-static bool underIndexLock(TableLocks& locks, TableIndex& index, Operation operation) {
-  const bool locking = index.isShared();
-  if (locking && !locks.lockIndex(true)) return false;
-  if (locking) index.refresh();
-  const bool ok = operation();
-  if (locking) (void)locks.unlockIndex();
-  return ok;
+  return storeRecord() && markPending(MarkFor::Tags);
 }
 
 bool Table::createTag(std::string_view name, std::string_view keyExpr, std::string_view forExpr, bool unique,
                       bool descending) {
   if (!checkTagChange()) return false;
   if (!underIndexLock(locks_, *index_, [&] { return index_->createTag(name, keyExpr, forExpr, unique, descending); }))
-    return indexFailure(index_->lastError());
-  if (!index_->isForeign() && !hasProductionIndex()) return setProductionIndex(true);
-  return true;
+    return finishTagChange(indexFailure(index_->lastError()));
+  if (!index_->isForeign() && !hasProductionIndex()) return finishTagChange(setProductionIndex(true));
+  return finishTagChange(true);
 }
 
 bool Table::deleteTag(std::string_view name) {
   if (!checkTagChange()) return false;
   if (!underIndexLock(locks_, *index_, [&] { return index_->deleteTag(name); }))
-    return indexFailure(index_->lastError());
-  if (!index_->isForeign() && !index_->hasFile() && hasProductionIndex()) return setProductionIndex(false);
-  return true;
+    return finishTagChange(indexFailure(index_->lastError()));
+  if (!index_->isForeign() && !index_->hasFile() && hasProductionIndex()) return finishTagChange(setProductionIndex(false));
+  return finishTagChange(true);
 }
 
 bool Table::deleteAllTags() {
   if (!checkTagChange()) return false;
-  if (!underIndexLock(locks_, *index_, [&] { return index_->deleteAll(); })) return indexFailure(index_->lastError());
-  if (!index_->isForeign() && !index_->hasFile() && hasProductionIndex()) return setProductionIndex(false);
-  return true;
+  if (!underIndexLock(locks_, *index_, [&] { return index_->deleteAll(); }))
+    return finishTagChange(indexFailure(index_->lastError()));
+  if (!index_->isForeign() && !index_->hasFile() && hasProductionIndex()) return finishTagChange(setProductionIndex(false));
+  return finishTagChange(true);
 }
 
 bool Table::reindex() {
   if (!checkTagChange()) return false;
-  if (!underIndexLock(locks_, *index_, [&] { return index_->reindex(); })) return indexFailure(index_->lastError());
-  if (!index_->isForeign() && index_->tagCount() > 0 && !hasProductionIndex()) return setProductionIndex(true);
-  return true;
+  if (!underIndexLock(locks_, *index_, [&] { return index_->reindex(); }))
+    return finishTagChange(indexFailure(index_->lastError()));
+  if (!index_->isForeign() && index_->tagCount() > 0 && !hasProductionIndex()) return finishTagChange(setProductionIndex(true));
+  return finishTagChange(true);
 }
 
 }  // namespace dbf

@@ -97,6 +97,11 @@ std::optional<std::string> settleKeyType(Table& table, TagSpec& tagSpec) {
     tagSpec.keyType = type;  // another engine's character tag keeps the length it was written with
     return std::nullopt;
   }
+  // The compact index format holds keys of at most kMaxKeyLength bytes: a longer key would be cut
+  // and seeks on its tail would find the wrong records, so such a tag is refused.
+  if (type == KeyType::Character && value.text().size() > static_cast<std::size_t>(kMaxKeyLength))
+    return "key expression \"" + tagSpec.keyExpr + "\" gives a key of " + std::to_string(value.text().size()) +
+           " bytes; an index key holds at most " + std::to_string(kMaxKeyLength);
   tagSpec.keyType = type;
   tagSpec.keyLength = naturalKeyLength(value);
   if (tagSpec.keyLength == 0) return "key expression \"" + tagSpec.keyExpr + "\" gives an empty text";

@@ -1,6 +1,7 @@
 // Work areas and the process's set of them (contract in workarea.h); navigation is in navigation.cpp.
 #include "dbf/workarea.h"
 
+#include <unistd.h>
 #include <vector>
 
 #include "base/text.h"
@@ -8,6 +9,7 @@
 #include "dbf/openerror_p.h"
 #include "dbf/tablefiles.h"
 #include "expr/expression.h"
+#include "os/error.h"
 
 namespace dbf {
 
@@ -205,7 +207,31 @@ void resetWorkAreas() {
   ++w.generation;
 }
 
+namespace {
+
+// At the end of the process (a return from main, or std::exit from the error handler) the objects of
+// the main thread, the last error of os/ among them, are destroyed before any static object, the
+// work areas included; closing a table reports through that error. So the areas are closed by an
+// object of the main thread made after the error object: destroyed in reverse order, it runs first,
+// while everything a close uses is still there. Other threads never close the process's areas.
+struct AreasCloser {
+  AreasCloser() = default;
+  AreasCloser(const AreasCloser&) = delete;
+  AreasCloser& operator=(const AreasCloser&) = delete;
+  ~AreasCloser() { (void)closeAllAreas(); }
+};
+
+void closeAreasAtExit() {
+  if (::gettid() != ::getpid()) return;
+  (void)os::lastSystemError();  // made now if it was not yet, so it outlives the closer
+  thread_local AreasCloser closer;
+  (void)&closer;
+}
+
+}  // namespace
+
 bool useTable(std::string_view path, const UseOptions& options) {
+  closeAreasAtExit();
   Workspace& w = workspace();
   const std::string file = tableFilePath(path);
   const std::string alias = options.alias.empty() ? aliasOfFile(file) : base::upper(base::allTrim(options.alias));

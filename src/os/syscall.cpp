@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,8 +27,15 @@ constexpr std::size_t kKinds = 8;
 std::array<FailurePlan, kKinds> gPlans;
 Syscalls gTable = kSystem;
 
+int gChangeCalls = 0;  // calls that change a file since counting started
+int gKillAt = 0;       // the change call that kills the process; 0 = none
+
 // Counts the call and answers true when it is one the plan makes fail (errno already set).
 bool planFails(SyscallKind kind) {
+  if (kind == SyscallKind::Pwrite || kind == SyscallKind::Ftruncate || kind == SyscallKind::Rename ||
+      kind == SyscallKind::Unlink) {
+    if (++gChangeCalls == gKillAt) ::kill(::getpid(), SIGKILL);
+  }
   FailurePlan& plan = gPlans[static_cast<std::size_t>(kind)];
   const int number = ++plan.calls;
   if (plan.firstFail == 0 || number < plan.firstFail || number > plan.lastFail) return false;
@@ -91,12 +99,23 @@ const Syscalls& defaultSyscalls() { return kSystem; }
 void resetSyscalls() {
   gTable = kSystem;
   gPlans = {};
+  gChangeCalls = 0;
+  gKillAt = 0;
 }
 
 void countSyscalls() {
   installCounting();
   for (FailurePlan& plan : gPlans) plan.calls = 0;
+  gChangeCalls = 0;
 }
+
+void killAtNthChange(int nth) {
+  installCounting();
+  gChangeCalls = 0;
+  gKillAt = nth;
+}
+
+int changeCallCount() { return gChangeCalls; }
 
 void failNthCall(SyscallKind kind, int nth, int errnoValue, int count) {
   installCounting();

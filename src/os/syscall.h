@@ -35,6 +35,13 @@ enum class SyscallKind { Open, Close, Pread, Pwrite, Fsync, Ftruncate, Rename, U
 // stay as they are.
 void failNthCall(SyscallKind kind, int nth, int errnoValue, int count = 1);
 
+// Crash tests: the nth call from now that changes a file (pwrite, ftruncate, rename or unlink,
+// counted together) kills the process with SIGKILL before it happens, as a power cut or a killed
+// program would stop it; 0 plans none. changeCallCount() tells how many such calls went through
+// since the plan (or countSyscalls) started, so a test can find every point to kill at.
+void killAtNthChange(int nth);
+int changeCallCount();
+
 // Starts counting calls without failing any (failNthCall counts as well).
 void countSyscalls();
 // How many calls of a kind went through the table since counting (re)started for it (tests use it

@@ -1,0 +1,354 @@
+// Crashes at every write: a child process runs one change of a small indexed table and is killed
+// (SIGKILL, through the syscall table of os/) at its nth call that changes a file, for every n until
+// the change runs to its end. After each kill the table is opened again and must agree with its
+// index (the index's own check, a walk of every tag, every key found by a seek), hold every record
+// committed before the kill, and have left no mark nor temporary file beside it.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "base/settings.h"
+#include "base/text.h"
+#include "dbf/areahost.h"
+#include "dbf/cdx.h"
+#include "dbf/openerror.h"
+#include "dbf/pendingmark.h"
+#include "dbf/table.h"
+#include "dbf/tableindex.h"
+#include "expr/expression.h"
+#include "fixtures/tables.h"
+#include "os/syscall.h"
+
+namespace {
+
+using base::Value;
+
+constexpr int kRecords = 12;
+constexpr std::uint32_t kReplaced[] = {1, 2, 3, 5};  // live records a shared change renames, in order
+
+std::string nameOf(int i) { return "NOMBRE" + std::to_string(i); }
+
+// What a change reports to the parent through its pipe: one byte per commit that returned.
+class Progress {
+ public:
+  explicit Progress(int fd) : fd_(fd) {}
+  void committed() const {
+    const char c = 'c';
+    if (::write(fd_, &c, 1) != 1) ::_exit(3);
+  }
+
+ private:
+  int fd_;
+};
+
+struct Scenario {
+  const char* id;
+  bool exclusive;
+  // The change, run in the child; false when it fails (the child exits 2).
+  std::function<bool(dbf::Table&, const Progress&)> change;
+  // Names that must be in the table once `commits` commits returned.
+  std::function<std::set<std::string>(int commits)> committed;
+};
+
+std::set<std::string> originalLive() {
+  std::set<std::string> names;
+  for (int i = 1; i <= kRecords; ++i)
+    if (i % 4 != 0) names.insert(nameOf(i));
+  return names;
+}
+
+bool setName(dbf::Table& t, const std::string& name, int number) {
+  return t.setFieldValue(0, Value(name)) && t.setFieldValue(1, Value(number)) && t.storeRecord();
+}
+
+std::vector<Scenario> scenarios() {
+  return {
+      {"Pack", true, [](dbf::Table& t, const Progress&) { return t.pack() && t.close(); },
+       [](int) { return originalLive(); }},
+      {"Zap", true, [](dbf::Table& t, const Progress&) { return t.zap() && t.close(); },
+       [](int) { return std::set<std::string>{}; }},
+      {"TagBuild", true,
+       [](dbf::Table& t, const Progress&) { return t.createTag("CIUDAD", "Str(nNum, 5) + cNombre") && t.close(); },
+       [](int) { return originalLive(); }},
+      {"TagBuildLocked", false,
+       [](dbf::Table& t, const Progress&) {
+         return t.lockFile() && t.createTag("CIUDAD", "Str(nNum, 5) + cNombre") && t.unlock() && t.close();
+       },
+       [](int) { return originalLive(); }},
+      {"Reindex", true, [](dbf::Table& t, const Progress&) { return t.reindex() && t.close(); },
+       [](int) { return originalLive(); }},
+      {"AppendAndClose", true,
+       [](dbf::Table& t, const Progress& progress) {
+         for (int i = 1; i <= 6; ++i) {
+           if (!t.appendBlank() || !setName(t, "NUEVO" + std::to_string(i), 100 + i)) return false;
+           if (i == 3) {
+             if (!t.commit()) return false;
+             progress.committed();
+           }
+         }
+         return t.close();
+       },
+       [](int commits) {
+         std::set<std::string> names = originalLive();
+         for (int i = 1; i <= (commits >= 1 ? 3 : 0); ++i) names.insert("NUEVO" + std::to_string(i));
+         return names;
+       }},
+      {"ReplaceAndClose", true,
+       [](dbf::Table& t, const Progress&) {
+         for (std::uint32_t r = 1; r <= 6; ++r) {
+           if (!t.go(r) || !t.setFieldValue(0, Value("A" + nameOf(static_cast<int>(r))))) return false;
+         }
+         return t.close();
+       },
+       [](int) {
+         std::set<std::string> names;
+         for (const std::string& n : originalLive()) {
+           const int i = std::stoi(n.substr(6));
+           if (i > 6) names.insert(n);
+         }
+         return names;
+       }},
+      {"SharedAppend", false,
+       [](dbf::Table& t, const Progress& progress) {
+         for (int i = 1; i <= 4; ++i) {
+           if (!t.appendBlank() || !setName(t, "NUEVO" + std::to_string(i), 100 + i) || !t.unlock()) return false;
+           progress.committed();
+         }
+         return t.close();
+       },
+       [](int commits) {
+         std::set<std::string> names = originalLive();
+         for (int i = 1; i <= commits; ++i) names.insert("NUEVO" + std::to_string(i));
+         return names;
+       }},
+      {"SharedReplace", false,
+       [](dbf::Table& t, const Progress& progress) {
+         for (std::uint32_t r : kReplaced) {
+           if (!t.go(r) || !t.lockRecord(r) || !t.setFieldValue(0, Value("A" + nameOf(static_cast<int>(r)))) ||
+               !t.setFieldValue(1, Value(500 + static_cast<int>(r))) || !t.unlock())
+             return false;
+           progress.committed();
+         }
+         return t.close();
+       },
+       [](int commits) {
+         std::set<std::string> names;
+         for (int i = 1; i <= kRecords; ++i) {
+           if (i % 4 == 0) continue;
+           int position = 0;
+           for (std::uint32_t r : kReplaced) {
+             ++position;
+             if (static_cast<int>(r) == i) break;
+           }
+           const bool replaced = i <= 5;
+           if (!replaced) names.insert(nameOf(i));
+           else if (position <= commits) names.insert("A" + nameOf(i));
+         }
+         return names;
+       }},
+  };
+}
+
+class CrashTest : public testing::TestWithParam<Scenario> {
+ protected:
+  void SetUp() override {
+    base::resetSettings();
+    expr::registerExprFunctions();
+    dbf::resetEngine();
+    os::resetSyscalls();
+    // The pristine table: a third of the records deleted, three tags (one with a FOR condition).
+    fixtures::TempFolder made;
+    const std::string path = made.file("Crash.dbf");
+    std::vector<fixtures::Row> rows;
+    for (int i = 1; i <= kRecords; ++i) {
+      fixtures::Row row{Value(nameOf(i)), Value(kRecords - i)};
+      if (i % 4 == 0) row.push_back(Value(true));
+      rows.push_back(row);
+    }
+    ASSERT_TRUE(fixtures::makeTable(path, {{"cNombre", 'C', 10, 0}, {"nNum", 'N', 5, 0}}, rows));
+    {
+      auto t = dbf::Table::open(path, {true});
+      ASSERT_TRUE(t);
+      ASSERT_TRUE(t->createTag("NOMBRE", "Upper(cNombre)"));
+      ASSERT_TRUE(t->createTag("NUM", "nNum", {}, false, true));
+      ASSERT_TRUE(t->createTag("VIVOS", "cNombre", ".NOT. DELETED()"));
+      ASSERT_TRUE(t->close());
+    }
+    dbf_ = fixtures::readBytes(path);
+    cdx_ = fixtures::readBytes(made.file("Crash.cdx"));
+  }
+  void TearDown() override {
+    os::resetSyscalls();
+    dbf::resetEngine();
+  }
+
+  // Runs the change in a child killed at its nth change of a file; answers whether it was killed
+  // and how many commits it reported.
+  std::pair<bool, int> runChild(const fixtures::TempFolder& folder, int nth) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(fds[0]);
+      auto t = dbf::Table::open(folder.file("Crash.dbf"), {GetParam().exclusive});
+      if (!t) ::_exit(2);
+      os::killAtNthChange(nth);
+      const bool done = GetParam().change(*t, Progress(fds[1]));
+      ::_exit(done ? 0 : 2);
+    }
+    ::close(fds[1]);
+    int commits = 0;
+    char c;
+    while (::read(fds[0], &c, 1) == 1) ++commits;
+    ::close(fds[0]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFSIGNALED(status)) {
+      EXPECT_EQ(WTERMSIG(status), SIGKILL);
+      return {true, commits};
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the change failed without a crash";
+    return {false, commits};
+  }
+
+  // The table agrees with its index; answers the names of its live records.
+  std::set<std::string> checkAgreement(dbf::Table& t, const std::string& where) {
+    std::set<std::string> live;
+    dbf::TableIndex& index = t.index();
+    EXPECT_TRUE(index.isOpen()) << where;
+    if (!index.isOpen()) return live;
+    EXPECT_GE(index.tagCount(), 3) << where;
+    const dbf::CdxStatus checked = index.cdx().check();
+    EXPECT_TRUE(checked.ok()) << where << ": " << (checked.ok() ? "" : checked.error().message);
+    std::string image;
+    std::string key;
+    base::Value value;
+    for (std::uint32_t r = 1; r <= t.recordCount(); ++r) {
+      EXPECT_TRUE(t.readRecordBytes(r, image));
+      if (image[0] == '*') continue;
+      t.fieldValueIn(image, 0, value);
+      live.insert(std::string(base::allTrim(value.text())));
+    }
+    for (int order = 1; order <= index.tagCount(); ++order) {
+      std::set<std::pair<std::string, std::uint32_t>> expected;
+      for (std::uint32_t r = 1; r <= t.recordCount(); ++r) {
+        EXPECT_TRUE(t.readRecordBytes(r, image));
+        if (index.keyOf(order, image, r, key)) expected.insert({key, r});
+      }
+      auto cursor = index.cdx().cursor(order);
+      EXPECT_TRUE(cursor.ok()) << where;
+      if (!cursor.ok()) continue;
+      std::set<std::pair<std::string, std::uint32_t>> walked;
+      std::size_t steps = 0;
+      for (auto state = cursor->first(); state == dbf::CursorState::Positioned && steps <= t.recordCount() + 1;
+           state = cursor->next(), ++steps)
+        walked.insert({std::string(cursor->key()), cursor->recno()});
+      EXPECT_EQ(steps, expected.size()) << where << ", tag " << index.tag(order).info().name;
+      EXPECT_EQ(walked, expected) << where << ", tag " << index.tag(order).info().name;
+      for (const auto& [k, r] : expected) {
+        EXPECT_TRUE(cursor->seek(k).found) << where << ": seek of record " << r;
+        EXPECT_EQ(cursor->gotoEntry(k, r), dbf::CursorState::Positioned) << where << ": record " << r;
+      }
+    }
+    return live;
+  }
+
+  std::string dbf_;
+  std::string cdx_;
+};
+
+TEST_P(CrashTest, EveryKillPointReopensWithTableAndIndexInAgreement) {
+  int points = 0;
+  for (int nth = 1; nth <= 600; ++nth) {
+    fixtures::TempFolder folder;
+    const std::string path = folder.file("Crash.dbf");
+    fixtures::writeBytes(path, dbf_);
+    fixtures::writeBytes(folder.file("Crash.cdx"), cdx_);
+    const auto [killed, commits] = runChild(folder, nth);
+    const std::string where = std::string(GetParam().id) + ", killed at change " + std::to_string(nth);
+
+    auto t = dbf::Table::open(path, {true});
+    ASSERT_TRUE(t) << where << ": " << dbf::lastOpenError().message;
+    const std::set<std::string> live = checkAgreement(*t, where);
+    for (const std::string& name : GetParam().committed(killed ? commits : 1))
+      EXPECT_TRUE(live.count(name)) << where << ": record " << name << " lost";
+    ASSERT_TRUE(t->close());
+    EXPECT_FALSE(dbf::hasPendingMark(path)) << where;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      EXPECT_NE(entry.path().filename().string().rfind(".~", 0), 0u) << where << ": " << entry.path();
+    if (::testing::Test::HasFailure()) return;
+    if (!killed) break;
+    ++points;
+  }
+  EXPECT_GT(points, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, CrashTest, testing::ValuesIn(scenarios()),
+                         [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.id); });
+
+}  // namespace
+
+namespace {
+
+// A mark a crash left: a read-only open changes no file and goes without orders; the next open for
+// writing builds the index again and erases it. The same for a record mark.
+class LeftMarkTest : public CrashTest {};
+
+TEST_F(LeftMarkTest, AReadOnlyOpenChangesNothingAndTheNextOpenSettlesIt) {
+  for (bool recordMark : {false, true}) {
+    fixtures::TempFolder folder;
+    const std::string path = folder.file("Crash.dbf");
+    fixtures::writeBytes(path, dbf_);
+    fixtures::writeBytes(folder.file("Crash.cdx"), cdx_);
+    if (recordMark) {
+      // Record 2 renamed while its keys were being written.
+      dbf::RecordMark mark;
+      mark.recno = 2;
+      auto t = dbf::Table::open(path, {true, true});
+      ASSERT_TRUE(t);
+      std::string image;
+      ASSERT_TRUE(t->readRecordBytes(2, image));
+      mark.oldImage = image;
+      image.replace(1, 7, "ZZZZZZZ");
+      mark.newImage = image;
+      ASSERT_TRUE(t->close());
+      ASSERT_TRUE(dbf::writeRecordMark(path, mark));
+    } else {
+      ASSERT_TRUE(dbf::writePendingMark(path, dbf::PendingMark{}));
+    }
+    const std::string markPath = recordMark ? dbf::recordMarkPath(path) : dbf::pendingMarkPath(path);
+    const std::string markBytes = fixtures::readBytes(markPath);
+
+    for (bool exclusive : {false, true}) {
+      auto t = dbf::Table::open(path, {exclusive, true});
+      ASSERT_TRUE(t);
+      EXPECT_FALSE(t->index().isOpen());
+      ASSERT_FALSE(t->problems().empty());
+      EXPECT_NE(t->problems().front().find(recordMark ? "Crash.pnr" : "Crash.pnd"), std::string::npos)
+          << t->problems().front();
+      ASSERT_TRUE(t->close());
+      EXPECT_EQ(fixtures::readBytes(path), dbf_);
+      EXPECT_EQ(fixtures::readBytes(folder.file("Crash.cdx")), cdx_);
+      EXPECT_EQ(fixtures::readBytes(markPath), markBytes);
+    }
+
+    auto t = dbf::Table::open(path);
+    ASSERT_TRUE(t) << dbf::lastOpenError().message;
+    ASSERT_FALSE(t->problems().empty());
+    EXPECT_NE(t->problems().back().find("interrupted change"), std::string::npos) << t->problems().back();
+    checkAgreement(*t, recordMark ? "record mark" : "index mark");
+    EXPECT_FALSE(dbf::hasPendingMark(path));
+    EXPECT_FALSE(dbf::hasRecordMark(path));
+    ASSERT_TRUE(t->close());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// Walks that must end, keys that must fit, and the end of the process with tables open: a walk in
+// index order while another holder changes a key under its record lock, walks over tables whose
+// header a fault damaged, a tag whose key the format cannot hold, and std::exit with work areas open.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "base/settings.h"
+#include "dbf/areahost.h"
+#include "dbf/openerror.h"
+#include "dbf/table.h"
+#include "dbf/tableindex.h"
+#include "dbf/workarea.h"
+#include "expr/expression.h"
+#include "fixtures/tables.h"
+
+namespace {
+
+using base::Value;
+
+class WalkTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    base::resetSettings();
+    expr::registerExprFunctions();
+    dbf::resetEngine();
+  }
+  void TearDown() override { dbf::resetEngine(); }
+
+  std::string path() const { return folder.file("Clientes.dbf"); }
+
+  // count records named "NOMBRE0001" ... with a tag on Upper(cNombre).
+  void makeNamed(int count) {
+    std::vector<fixtures::Row> rows;
+    for (int i = 1; i <= count; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "NOMBRE%04d", i);
+      rows.push_back({Value(name), Value(i)});
+    }
+    ASSERT_TRUE(fixtures::makeTable(path(), {{"cNombre", 'C', 20, 0}, {"nNum", 'N', 6, 0}}, rows));
+    auto t = dbf::Table::open(path(), {true});
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->createTag("NOMBRE", "Upper(cNombre)"));
+    ASSERT_TRUE(t->close());
+  }
+
+  // Skips from where the area stands to EOF; the number of steps, stopping at limit.
+  static long stepsToEof(dbf::WorkArea& a, long limit) {
+    long steps = 0;
+    while (!a.eof() && steps <= limit) {
+      (void)a.skip();
+      ++steps;
+    }
+    return steps;
+  }
+
+  fixtures::TempFolder folder;
+};
+
+// The reader holds the table's page from before the change and reads the leaf after it: the record
+// stands under its new key in the index and under its old one in the page the reader has.
+TEST_F(WalkTest, AWalkEndsWhileAnotherHolderMovesAKeyAhead) {
+  constexpr int kCount = 5000;
+  makeNamed(kCount);
+  ASSERT_TRUE(dbf::useTable(path(), {"LECTOR"}));
+  dbf::WorkArea* reader = dbf::currentArea();
+  ASSERT_TRUE(reader->setOrderName("NOMBRE"));
+  ASSERT_TRUE(reader->goTop());
+  for (int i = 1; i < 2500; ++i) ASSERT_TRUE(reader->skip());
+
+  auto writer = dbf::Table::open(path());
+  ASSERT_TRUE(writer);
+  for (std::uint32_t recno : {10u, 4990u}) {
+    ASSERT_TRUE(writer->go(recno));
+    ASSERT_TRUE(writer->lockRecord(recno));
+    ASSERT_TRUE(writer->setFieldValue(0, Value("ZZZ RENOMBRADO " + std::to_string(recno))));
+    ASSERT_TRUE(writer->unlock());
+  }
+
+  long steps = 0;
+  while (!reader->eof() && steps <= kCount) {
+    (void)reader->skip();
+    ++steps;
+  }
+  EXPECT_TRUE(reader->eof());
+  EXPECT_LE(steps, kCount - 2500 + 2);
+  ASSERT_TRUE(writer->close());
+}
+
+TEST_F(WalkTest, AWalkEndsWhenAKeyGoesBackUnderTheReader) {
+  constexpr int kCount = 600;
+  makeNamed(kCount);
+  ASSERT_TRUE(dbf::useTable(path(), {"LECTOR"}));
+  dbf::WorkArea* reader = dbf::currentArea();
+  ASSERT_TRUE(reader->setOrderName("NOMBRE"));
+  ASSERT_TRUE(reader->goTop());
+  for (int i = 1; i < 300; ++i) ASSERT_TRUE(reader->skip());
+  const std::uint32_t at = reader->recNo();
+
+  // The record the reader stands on moves to the front, and one ahead of it too.
+  auto writer = dbf::Table::open(path());
+  ASSERT_TRUE(writer);
+  for (std::uint32_t recno : {at, at + 5}) {
+    ASSERT_TRUE(writer->go(recno));
+    ASSERT_TRUE(writer->lockRecord(recno));
+    ASSERT_TRUE(writer->setFieldValue(0, Value("AAA " + std::to_string(recno))));
+    ASSERT_TRUE(writer->unlock());
+  }
+  const long steps = stepsToEof(*reader, kCount);
+  EXPECT_TRUE(reader->eof());
+  EXPECT_LE(steps, kCount);
+  ASSERT_TRUE(writer->close());
+}
+
+struct Damage {
+  const char* id;
+  std::int64_t offset;
+  unsigned char low;
+  unsigned char high;
+};
+
+class DamagedHeaderTest : public WalkTest, public testing::WithParamInterface<Damage> {};
+
+// Either the open refuses the table with its reason, or every walk, natural or in index order,
+// reaches EOF within the records it has.
+TEST_P(DamagedHeaderTest, OpensWithAReasonOrWalksToTheEnd) {
+  // Large enough that a header length of 0xFFFF still leaves records (misaligned) to read.
+  constexpr int kCount = 3000;
+  makeNamed(kCount);
+  fixtures::patchByte(path(), GetParam().offset, GetParam().low);
+  fixtures::patchByte(path(), GetParam().offset + 1, GetParam().high);
+  for (bool exclusive : {false, true}) {
+    if (!dbf::useTable(path(), {"", exclusive})) {
+      EXPECT_FALSE(dbf::lastOpenError().message.empty());
+      continue;
+    }
+    dbf::WorkArea* a = dbf::currentArea();
+    const long records = static_cast<long>(a->lastRec());
+    for (const char* order : {"", "NOMBRE"}) {
+      (void)a->setOrderName(order);
+      (void)a->goTop();
+      EXPECT_LE(stepsToEof(*a, records + 2), records + 1) << order;
+      EXPECT_TRUE(a->eof()) << order;
+      (void)a->goBottom();
+      long back = 0;
+      while (!a->bof() && back <= records + 2) {
+        (void)a->skip(-1);
+        ++back;
+      }
+      EXPECT_LE(back, records + 1) << order;
+    }
+    (void)dbf::closeAllAreas();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, DamagedHeaderTest,
+                         testing::Values(Damage{"HeaderLength", 8, 0xFF, 0xFF},
+                                         Damage{"RecordLength", 10, 0xFF, 0xFF},
+                                         // the width of the first field (nNum follows at 32 + 32 + 16)
+                                         Damage{"FieldWidthZero", 32 + 16, 0, 0}),
+                         [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.id); });
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(WalkTest, AKeyLongerThanTheFormatHoldsIsRefused) {
+  ASSERT_TRUE(fixtures::makeTable(path(), {{"cLargo", 'C', 250, 0}, {"cCorto", 'C', 10, 0}},
+                                  {{Value(std::string(250, 'x')), Value("a")}}));
+  auto t = dbf::Table::open(path(), {true});
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->createTag("CORTO", "cCorto"));
+  for (const char* expression : {"cLargo", "cCorto + Replicate('y', 235)"}) {
+    EXPECT_FALSE(t->createTag("LARGO", expression)) << expression;
+    EXPECT_EQ(t->lastFailure().kind, dbf::FailureKind::Index);
+    EXPECT_NE(t->lastFailure().message.find("at most 240"), std::string::npos) << t->lastFailure().message;
+    EXPECT_EQ(t->index().tagCount(), 1);
+  }
+  // 240 bytes exactly still fit.
+  EXPECT_TRUE(t->createTag("LARGO", "Left(cLargo, 240)")) << t->lastFailure().message;
+  EXPECT_EQ(t->index().tagCount(), 2);
+  ASSERT_TRUE(t->close());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// A program that ends through std::exit (as the error handler does) with tables open: the areas are
+// closed while what their close uses is still there, so the pending record and its keys are written
+// (under AddressSanitizer this is also the run that must report nothing).
+TEST_F(WalkTest, ExitWithTablesOpenClosesThem) {
+  makeNamed(20);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (!dbf::useTable(path(), {"", true})) std::_Exit(2);
+    dbf::WorkArea* a = dbf::currentArea();
+    if (!a->append() || !a->fieldPut("cNombre", Value("ULTIMO"))) std::_Exit(3);
+    std::exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  auto t = dbf::Table::open(path(), {true});
+  ASSERT_TRUE(t);
+  EXPECT_TRUE(t->problems().empty()) << t->problems().front();
+  EXPECT_EQ(t->recordCount(), 21u);
+  ASSERT_TRUE(t->go(21));
+  Value name;
+  t->fieldValue(0, name);
+  EXPECT_EQ(name.text().substr(0, 6), "ULTIMO");
+  EXPECT_TRUE(t->index().cdx().check().ok());
+  ASSERT_TRUE(t->close());
+}
+
+}  // namespace
