@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 
 #include "base/collate.h"
@@ -65,6 +66,14 @@ base::Date dateArg(Args a, std::size_t i, const char* fn) {
 
 std::ptrdiff_t toCount(double n) { return static_cast<std::ptrdiff_t>(std::trunc(n)); }
 
+// Str of a number in either form: the integer form prints every digit.
+void strOf(const Value& n, int width, int decimals, std::string& out) {
+  if (n.isInteger())
+    base::strIntegerInto(n.integer(), width, decimals, out);
+  else
+    base::strInto(n.number(), width, decimals, out);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Texts
 // ---------------------------------------------------------------------------------------------
@@ -91,7 +100,11 @@ void fnAllTrim(Args a, Value& out) { out.setText(base::allTrim(textArg(a, 0, "AL
 std::string padSource(Args a, const char* fn) {
   const Value& v = arg(a, 0);
   if (v.isText()) return v.text();
-  if (v.isNumber()) return base::allTrim(base::str(v.number()));
+  if (v.isNumber()) {
+    std::string s;
+    strOf(v, -1, -1, s);
+    return base::allTrim(s);
+  }
   if (v.isDate()) return base::dToC(v.date());
   if (v.isLogical()) return v.logical() ? "T" : "F";
   if (v.isNil()) return {};
@@ -171,27 +184,54 @@ void fnAsc(Args a, Value& out) {
 // ---------------------------------------------------------------------------------------------
 
 void fnStr(Args a, Value& out) {
-  const double n = numberArg(a, 0, "STR");
+  numberArg(a, 0, "STR");
   const int width = static_cast<int>(optNumber(a, 1, -1, "STR"));
   const int decimals = static_cast<int>(optNumber(a, 2, -1, "STR"));
-  base::strInto(n, width, arg(a, 1).isNil() ? -1 : (decimals < 0 ? 0 : decimals), out.textBuffer());
+  strOf(arg(a, 0), width, arg(a, 1).isNil() ? -1 : (decimals < 0 ? 0 : decimals), out.textBuffer());
 }
 void fnStrZero(Args a, Value& out) {
-  const double n = numberArg(a, 0, "STRZERO");
+  numberArg(a, 0, "STRZERO");
   const int width = static_cast<int>(optNumber(a, 1, -1, "STRZERO"));
   const int decimals = static_cast<int>(optNumber(a, 2, -1, "STRZERO"));
-  out.setText(base::strZero(n, width, arg(a, 1).isNil() ? -1 : (decimals < 0 ? 0 : decimals)));
+  std::string s;
+  strOf(arg(a, 0), width, arg(a, 1).isNil() ? -1 : (decimals < 0 ? 0 : decimals), s);
+  out.setText(base::zeroFilled(std::move(s)));
 }
-void fnVal(Args a, Value& out) { out = base::val(textArg(a, 0, "VAL")); }
+void fnVal(Args a, Value& out) {
+  const base::ReadNumber n = base::valNumber(textArg(a, 0, "VAL"));
+  if (n.isInteger)
+    out = Value::makeInteger(n.integer);
+  else
+    out = n.value;
+}
 void fnTransform(Args a, Value& out) {
   const Value& pic = arg(a, 1);
   out.setText(base::transform(arg(a, 0), pic.isText() ? std::string_view(pic.text()) : std::string_view()));
 }
+// An integer stays an integer through Round to decimals, Int and Abs, as the runtime keeps it.
 void fnRound(Args a, Value& out) {
-  out = base::roundHalfAway(numberArg(a, 0, "ROUND"), static_cast<int>(numberArg(a, 1, "ROUND")));
+  const double x = numberArg(a, 0, "ROUND");
+  const int decimals = static_cast<int>(numberArg(a, 1, "ROUND"));
+  if (arg(a, 0).isInteger() && decimals >= 0)
+    out = arg(a, 0);
+  else
+    out = base::roundHalfAway(x, decimals);
 }
-void fnInt(Args a, Value& out) { out = std::trunc(numberArg(a, 0, "INT")); }
-void fnAbs(Args a, Value& out) { out = std::fabs(numberArg(a, 0, "ABS")); }
+void fnInt(Args a, Value& out) {
+  const double x = numberArg(a, 0, "INT");
+  if (arg(a, 0).isInteger())
+    out = arg(a, 0);
+  else
+    out = std::trunc(x);
+}
+void fnAbs(Args a, Value& out) {
+  const double x = numberArg(a, 0, "ABS");
+  const Value& n = arg(a, 0);
+  if (n.isInteger() && n.integer() != INT64_MIN)
+    out = Value::makeInteger(n.integer() < 0 ? -n.integer() : n.integer());
+  else
+    out = std::fabs(x);
+}
 void fnMod(Args a, Value& out) {
   const double x = numberArg(a, 0, "MOD"), y = numberArg(a, 1, "MOD");
   if (y == 0) {
@@ -207,7 +247,7 @@ void minMax(Args a, Value& out, bool wantMax, const char* fn) {
   const Value& x = arg(a, 0);
   const Value& y = arg(a, 1);
   if (x.isNumber() && y.isNumber())
-    out = wantMax ? std::max(x.number(), y.number()) : std::min(x.number(), y.number());
+    out = (base::compare(x, y) < 0) == wantMax ? y : x;
   else if (x.isDate() && y.isDate())
     out = (x.date() < y.date()) == wantMax ? y.date() : x.date();
   else

@@ -2,6 +2,7 @@
 #include "expr/nodes.h"
 
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 #include "base/call_stack.h"
@@ -205,11 +206,16 @@ class Unary final : public Node {
       out = !slot_.logical();
     } else if (op_ == "-") {
       if (!slot_.isNumber()) operandError("NEG", slot_, Value());
+      std::int64_t negated;
+      if (slot_.isInteger() && !__builtin_sub_overflow(std::int64_t{0}, slot_.integer(), &negated)) {
+        out = Value::makeInteger(negated);
+        return;
+      }
       const double n = slot_.number();
       out = n == 0 ? 0.0 : -n;
     } else {  // unary plus
       if (!slot_.isNumber()) operandError("+", slot_, Value());
-      out = slot_.number();
+      out = slot_;
     }
   }
   bool hasSideEffects() const override { return operand_->hasSideEffects(); }
@@ -255,7 +261,11 @@ class Binary final : public Node {
     switch (kind_) {
       case BinaryKind::Add: add(out); return;
       case BinaryKind::Sub: subtract(out); return;
-      case BinaryKind::Mul: out = numbers() ? a_.number() * b_.number() : fail(); return;
+      case BinaryKind::Mul:
+        if (!numbers()) fail();
+        if (integers() && integerResult(__builtin_mul_overflow(a_.integer(), b_.integer(), &integer_), out)) return;
+        out = a_.number() * b_.number();
+        return;
       case BinaryKind::Div:
         // A division by zero yields 0: the system's error handler absorbs it the same way.
         if (!numbers()) fail();
@@ -263,6 +273,11 @@ class Binary final : public Node {
         return;
       case BinaryKind::Mod:
         if (!numbers()) fail();
+        if (integers() && b_.integer() != 0) {
+          // The sign of the dividend, as fmod; x % -1 is 0 (INT64_MIN % -1 would trap).
+          out = Value::makeInteger(b_.integer() == -1 ? 0 : a_.integer() % b_.integer());
+          return;
+        }
         out = b_.number() == 0 ? 0.0 : std::fmod(a_.number(), b_.number());
         return;
       case BinaryKind::Pow: out = numbers() ? std::pow(a_.number(), b_.number()) : fail(); return;
@@ -283,6 +298,14 @@ class Binary final : public Node {
 
  private:
   bool numbers() const { return a_.isNumber() && b_.isNumber(); }
+  // Integer arithmetic stays an integer while it fits 64 bits, as in the xBase runtime; on overflow
+  // the operation is done again in doubles.
+  bool integers() const { return a_.isInteger() && b_.isInteger(); }
+  bool integerResult(bool overflowed, Value& out) const {
+    if (overflowed) return false;
+    out = Value::makeInteger(integer_);
+    return true;
+  }
   [[noreturn]] double fail() const { operandError(op_, a_, b_); }
 
   void add(Value& out) {
@@ -291,6 +314,7 @@ class Binary final : public Node {
       buf.assign(a_.text());
       buf.append(b_.text());
     } else if (numbers()) {
+      if (integers() && integerResult(__builtin_add_overflow(a_.integer(), b_.integer(), &integer_), out)) return;
       out = a_.number() + b_.number();
     } else if (a_.isDate() && b_.isNumber()) {
       out = shiftDate(a_.date(), b_.number());
@@ -312,6 +336,7 @@ class Binary final : public Node {
       buf.append(b_.text());
       buf.append(l.size() - kept, ' ');
     } else if (numbers()) {
+      if (integers() && integerResult(__builtin_sub_overflow(a_.integer(), b_.integer(), &integer_), out)) return;
       out = a_.number() - b_.number();
     } else if (a_.isDate() && b_.isDate()) {
       out = static_cast<double>(a_.date().julian - b_.date().julian);
@@ -326,6 +351,7 @@ class Binary final : public Node {
   BinaryKind kind_;
   NodePtr left_, right_;
   Value a_, b_;
+  std::int64_t integer_ = 0;  // result of the integer operation being tried
 };
 
 class Logical final : public Node {

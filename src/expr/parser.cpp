@@ -216,7 +216,10 @@ class Parser {
     const Token& t = peek();
     const int pos = t.position;
     switch (t.kind) {
-      case TokenKind::Number: return makeLiteral(pos, base::Value(next().number));
+      case TokenKind::Number: {
+        const Token& n = next();
+        return makeLiteral(pos, n.isInteger ? base::Value::makeInteger(n.integer) : base::Value(n.number));
+      }
       case TokenKind::String: return makeLiteral(pos, base::Value(next().text));
       case TokenKind::Logical: return makeLiteral(pos, base::Value(next().logical));
       case TokenKind::Nil: next(); return makeLiteral(pos, base::Value());
