@@ -77,6 +77,7 @@ std::string typeOf(std::string_view text, Host& host) {
   detail::ParseResult parsed = detail::parseText(text);
   if (!parsed.root) return "UE";
   if (parsed.root->hasSideEffects()) return "UI";
+  const bool insideAnEvaluation = detail::evaluationRunning();
   try {
     // Type() of a text that calls Type() of itself nests here.
     detail::EvalDepthGuard nested(parsed.root->height(), "TYPE");
@@ -91,9 +92,10 @@ std::string typeOf(std::string_view text, Host& host) {
     }
     return std::string(1, v.typeLetter());
   } catch (const base::RuntimeError& e) {
-    // Too deep a nesting is no answer about this text: it ends the evaluation that asked, or a text
-    // asking Type() of itself twice per level would run for ever.
-    if (e.genCode == base::EG_COMPLEXITY) throw;
+    // Too deep a nesting inside an expression ends the evaluation that called Type(): answered
+    // there, a text asking Type() of itself twice per level would run for ever. Asked from outside
+    // any evaluation, it is an answer like the others.
+    if (e.genCode == base::EG_COMPLEXITY && insideAnEvaluation) throw;
     return e.genCode == base::EG_NOVAR || e.genCode == base::EG_NOALIAS ? "U" : "UI";
   }
 }

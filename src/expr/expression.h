@@ -81,7 +81,8 @@ base::BlockPtr compileBlock(std::string_view text, CompileError* error = nullptr
 
 // xBase Type(): "U" for an unknown name, "UE" for a syntax error, "UI" when evaluation fails, a
 // routine is unknown or would have side effects, else the type letter ("M" for a memo field).
-// Evaluation nested past kMaxEvalDepth is not an answer but the run-time error itself.
+// Called from inside an expression (the Type() routine), evaluation nested past kMaxEvalDepth is
+// not an answer but the run-time error itself; called from outside any, it answers "UI".
 std::string typeOf(std::string_view text, Host& host = defaultHost());
 
 // Registers the standard library (Upper, SubStr, Str, DToS, IIf ...) in the function registry.

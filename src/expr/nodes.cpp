@@ -664,6 +664,8 @@ EvalDepthGuard::EvalDepthGuard(int height, std::string_view what) : cost_(height
 
 EvalDepthGuard::~EvalDepthGuard() { g_evalDepth -= cost_; }
 
+bool evaluationRunning() { return g_evalDepth > 0; }
+
 Value evalBlockBody(const std::shared_ptr<BlockBody>& body, std::span<Value> args) {
   // A block that evaluates itself nests one evaluation per round: the guard ends the recursion.
   EvalDepthGuard guard(heightOf(body->body), body->source);

@@ -85,6 +85,9 @@ class EvalDepthGuard {
   int cost_;
 };
 
+// Whether an evaluation is running now (a routine called from an expression asks).
+bool evaluationRunning();
+
 // Memory that runs out inside an evaluation leaves as the run-time error, like every other fault.
 template <typename F>
 decltype(auto) withMemoryFaults(F&& f) {

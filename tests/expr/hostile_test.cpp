@@ -151,8 +151,11 @@ TEST(HostileLimitsTest, ExpressionsWithinTheLimitsStillWork) {
   // Blocks nest as deep as a real program needs them.
   host.setVariable("bCount", Value());
   EXPECT_EQ(eval("bCount := {|n| IIf(n > 0, 1 + Eval(bCount, n - 1), 0) }, Eval(bCount, 50)").number(), 50);
-  // Type() of a text that fails within the limits answers "UI".
+  // Type() of a text that fails within the limits answers "UI"; so does a text too deep to
+  // evaluate when no expression asked.
   EXPECT_EQ(eval("Type('Space(2^40)')").text(), "UI");
+  EXPECT_EQ(expr::typeOf("Type(cType)", host), "UI");
+  EXPECT_EQ(expr::typeOf("&cVar", host), "UI");
   auto tooLong = expr::Expression::compile("Space(2^40)");
   EXPECT_FALSE(tooLong->tryEval(host, out, &fault));
   EXPECT_EQ(fault.genCode, base::EG_STROVERFLOW);
