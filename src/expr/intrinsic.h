@@ -11,6 +11,7 @@
 
 #include "base/registry.h"
 #include "base/value.h"
+#include "expr/expression.h"
 
 namespace expr {
 
@@ -33,6 +34,9 @@ inline constexpr int kSubStringOverflow = 1209;
 
 // Throws EG_STROVERFLOW "String overflow" naming `operation` when a text of `length` bytes would
 // pass kMaxTextLength (expression.h); routines check before they allocate.
-void checkTextLength(std::size_t length, const char* operation);
+[[noreturn]] void throwStringOverflow(const char* operation);
+inline void checkTextLength(std::size_t length, const char* operation) {
+  if (length > kMaxTextLength) throwStringOverflow(operation);
+}
 
 }  // namespace expr

@@ -28,9 +28,8 @@ void registerIntrinsic(const char* name, IntrinsicFn fn, bool pure) {
   base::registerFunction(name, IntrinsicCall{fn, pure});
 }
 
-void checkTextLength(std::size_t length, const char* operation) {
-  if (length > kMaxTextLength)
-    throw base::RuntimeError(base::EG_STROVERFLOW, "BASE", kSubStringOverflow, "String overflow", operation);
+void throwStringOverflow(const char* operation) {
+  throw base::RuntimeError(base::EG_STROVERFLOW, "BASE", kSubStringOverflow, "String overflow", operation);
 }
 
 namespace {

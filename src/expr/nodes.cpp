@@ -312,10 +312,12 @@ class Binary final : public Node {
 
   void add(Value& out) {
     if (a_.isText() && b_.isText()) {
-      checkTextLength(a_.text().size() + b_.text().size(), "+");
+      const std::string& l = a_.text();
+      const std::string& r = b_.text();
+      checkTextLength(l.size() + r.size(), "+");
       std::string& buf = out.textBuffer();
-      buf.assign(a_.text());
-      buf.append(b_.text());
+      buf.assign(l);
+      buf.append(r);
     } else if (numbers()) {
       if (integers() && integerResult(__builtin_add_overflow(a_.integer(), b_.integer(), &integer_), out)) return;
       out = a_.number() + b_.number();
@@ -648,23 +650,9 @@ bool isAssignable(const Node* n) { return dynamic_cast<const Local*>(n) || dynam
 // Depth of nested evaluations
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
-// Tree levels of the evaluations running now, each with the frames of the routine that started it.
-int g_evalDepth = 0;
-constexpr int kEvalOverhead = 8;
-
-}  // namespace
-
-EvalDepthGuard::EvalDepthGuard(int height, std::string_view what) : cost_(height + kEvalOverhead) {
-  if (g_evalDepth + cost_ > kMaxEvalDepth)
-    throw base::RuntimeError(base::EG_COMPLEXITY, "BASE", 0, "Expression too complex", std::string(what));
-  g_evalDepth += cost_;
+void throwTooComplex(std::string_view what) {
+  throw base::RuntimeError(base::EG_COMPLEXITY, "BASE", 0, "Expression too complex", std::string(what));
 }
-
-EvalDepthGuard::~EvalDepthGuard() { g_evalDepth -= cost_; }
-
-bool evaluationRunning() { return g_evalDepth > 0; }
 
 Value evalBlockBody(const std::shared_ptr<BlockBody>& body, std::span<Value> args) {
   // A block that evaluates itself nests one evaluation per round: the guard ends the recursion.

@@ -15,6 +15,7 @@
 #include "base/error.h"
 #include "base/registry.h"
 #include "base/value.h"
+#include "expr/expression.h"
 #include "expr/host.h"
 #include "expr/intrinsic.h"
 
@@ -74,19 +75,27 @@ NodePtr makeSequence(int pos, std::vector<NodePtr> items);
 // One evaluation nested inside the ones running (a macro, a block, Type(), an expression evaluated
 // from inside itself): counts the depth of its tree against kMaxEvalDepth for as long as it lives,
 // and throws EG_COMPLEXITY instead of passing it. `what` names the evaluation in the error.
+// Inline: every evaluation of an index key passes here.
+inline int g_evalDepth = 0;  // tree levels of the evaluations running now, with their overheads
+[[noreturn]] void throwTooComplex(std::string_view what);
+
 class EvalDepthGuard {
  public:
-  EvalDepthGuard(int height, std::string_view what);
-  ~EvalDepthGuard();
+  EvalDepthGuard(int height, std::string_view what) : cost_(height + kOverhead) {
+    if (g_evalDepth + cost_ > kMaxEvalDepth) throwTooComplex(what);
+    g_evalDepth += cost_;
+  }
+  ~EvalDepthGuard() { g_evalDepth -= cost_; }
   EvalDepthGuard(const EvalDepthGuard&) = delete;
   EvalDepthGuard& operator=(const EvalDepthGuard&) = delete;
 
  private:
+  static constexpr int kOverhead = 8;  // the frames of the routine that started the evaluation
   int cost_;
 };
 
 // Whether an evaluation is running now (a routine called from an expression asks).
-bool evaluationRunning();
+inline bool evaluationRunning() { return g_evalDepth > 0; }
 
 // Memory that runs out inside an evaluation leaves as the run-time error, like every other fault.
 template <typename F>
