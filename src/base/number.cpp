@@ -4,7 +4,7 @@
 //   1. DecimalDigits: the shortest decimal form of a double and its rounding (no heap).
 //   2. Round.
 //   3. Str and StrZero.
-//   4. Val.
+//   4. Reading numbers: Val and the literals of the expression language.
 //   5. The numeric field store.
 #include "base/number.h"
 
@@ -137,6 +137,28 @@ bool roundScaled(double x, int decimals, std::uint64_t& scaled) {
 // Keeps a decimals argument within what any double can need, so pointPos + decimals cannot overflow.
 int saneDecimals(int decimals) { return decimals < -400 ? -400 : (decimals > 400 ? 400 : decimals); }
 
+// Where Str and the field store round d shown with `decimals` decimals: at the last decimal, or at the
+// last of the kStrDigits significant digits when that comes first.
+int shownDecimals(const DecimalDigits& d, int decimals) {
+  const int sane = saneDecimals(decimals);
+  const int lastSignificant = kStrDigits - d.pointPos;
+  return sane < lastSignificant ? sane : lastSignificant;
+}
+
+// The digits of m written right to left so that they end just before `end`; answers the first one.
+char* writeDigits(std::uint64_t m, char* end) {
+  do {
+    *--end = static_cast<char>('0' + m % 10);
+    m /= 10;
+  } while (m > 0);
+  return end;
+}
+
+// The magnitude of an integer, INT64_MIN included.
+std::uint64_t magnitude(std::int64_t n) {
+  return n < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+}
+
 // Length of the fixed text of d with `decimals` decimals: [-]digits[.decimals]; "-" only when d is
 // not zero, at least one integer digit.
 int fixedLength(const DecimalDigits& d, int decimals) {
@@ -244,9 +266,11 @@ void strInto(double n, int width, int decimals, std::string& out) {
     out.append(buf + pos, len);
     return;
   }
+  // The fast path above shows at most 16 digits (the scaled value is below 4e15); here the digits past
+  // the sixteenth significant one print as zeros.
   DecimalDigits d;
   toDecimal(n, d);
-  roundDecimal(d, saneDecimals(decimals));
+  roundDecimal(d, shownDecimals(d, decimals));
   out = alignFixed(d, width, decimals);
 }
 
@@ -256,8 +280,39 @@ std::string str(double n, int width, int decimals) {
   return out;
 }
 
-std::string strZero(double n, int width, int decimals) {
-  std::string s = str(n, width, decimals);
+void strIntegerInto(std::int64_t n, int width, int decimals, std::string& out) {
+  if (width < 1) {
+    if (decimals < 0) {
+      const Settings& s = settings();
+      decimals = s.fixed ? s.decimals : 0;
+    }
+    if (decimals < 0) decimals = 0;
+    width = (n > 9999999999 || n < -999999999) ? 20 : 10;
+    if (decimals > 0) width += decimals + 1;
+  } else if (decimals < 0 || width == 1) {
+    decimals = 0;
+  }
+  const std::size_t w = static_cast<std::size_t>(width);
+  char buf[24];
+  char* first = writeDigits(magnitude(n), buf + sizeof buf);
+  if (n < 0) *--first = '-';
+  const std::size_t len = static_cast<std::size_t>(buf + sizeof buf - first);
+  const std::size_t fraction = decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0;
+  if (len + fraction > w) {
+    out.assign(w, '*');
+    return;
+  }
+  out.assign(w - len - fraction, ' ');
+  out.append(first, len);
+  if (fraction > 0) {
+    out += '.';
+    out.append(fraction - 1, '0');
+  }
+}
+
+std::string strZero(double n, int width, int decimals) { return zeroFilled(str(n, width, decimals)); }
+
+std::string zeroFilled(std::string s) {
   std::size_t first = s.find_first_not_of(' ');
   if (first == std::string::npos || s[first] == '*') return s;
   if (s[first] == '-') {
@@ -270,37 +325,68 @@ std::string strZero(double n, int width, int decimals) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// 4. Val
+// 4. Reading numbers
 // ---------------------------------------------------------------------------------------------
 
-double val(std::string_view text) {
+// The xBase runtime does not round the decimal text correctly: it gathers every digit into a 64-bit
+// mantissa, turns that into a double and divides once. Index keys the products compute that way must
+// match ours byte for byte, so we read the same way ("9999999999.999999" is 10000000000, not the
+// nearest double 9999999999.999998).
+ReadNumber readNumber(std::string_view text, std::size_t* used) {
+  constexpr std::uint64_t kMaxMantissa = static_cast<std::uint64_t>(INT64_MAX);
+  ReadNumber r;
   std::size_t i = 0;
   const std::size_t n = text.size();
-  while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
   if (i < n && (text[i] == '-' || text[i] == '+')) {
     negative = text[i] == '-';
     ++i;
   }
-  const std::size_t start = i;
-  bool point = false;
-  bool anyDigit = false;
+  std::uint64_t mantissa = 0;
+  double wide = 0;  // the mantissa once it no longer fits 64 bits
+  bool overflowed = false, point = false, anyDigit = false;
+  int decimals = 0;
   for (; i < n; ++i) {
     const char c = text[i];
     if (c >= '0' && c <= '9') {
+      const unsigned digit = static_cast<unsigned>(c - '0');
       anyDigit = true;
+      if (overflowed) {
+        wide = wide * 10.0 + digit;
+      } else if (mantissa <= (kMaxMantissa - digit) / 10) {
+        mantissa = mantissa * 10 + digit;
+      } else {
+        wide = static_cast<double>(mantissa) * 10.0 + digit;
+        overflowed = true;
+      }
+      if (point && decimals < 100000) ++decimals;
     } else if (c == '.' && !point) {
       point = true;
     } else {
       break;
     }
   }
-  if (!anyDigit) return 0.0;
-  double r = 0;
-  // The fixed form never reads an exponent, and is correctly rounded.
-  std::from_chars(text.data() + start, text.data() + i, r, std::chars_format::fixed);
-  return negative && r != 0 ? -r : r;
+  if (used) *used = anyDigit ? i : 0;
+  if (!anyDigit) return r;
+  if (!point && !overflowed) {
+    r.isInteger = true;
+    r.integer = negative ? -static_cast<std::int64_t>(mantissa) : static_cast<std::int64_t>(mantissa);
+    r.value = static_cast<double>(r.integer);
+    return r;
+  }
+  double v = overflowed ? wide : static_cast<double>(mantissa);
+  if (decimals > 0) v /= decimals <= kMaxExactPow10 ? kPow10[decimals] : std::pow(10.0, decimals);
+  r.value = negative && v != 0 ? -v : v;
+  return r;
 }
+
+ReadNumber valNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  return readNumber(text.substr(i));
+}
+
+double val(std::string_view text) { return valNumber(text).value; }
 
 // ---------------------------------------------------------------------------------------------
 // 5. The numeric field store
@@ -342,6 +428,25 @@ double fieldLimit(const FieldShape& f, bool negative) {
   return negative ? -limit : limit;
 }
 
+// Out of range: the limit of the field's side, written as its text of nines.
+std::string limitText(const FieldShape& f, bool negative) {
+  const int intDigits = negative ? f.intDigits - 1 : f.intDigits;
+  if (intDigits < 1) {
+    // No room for a negative number: the field holds zero.
+    const DecimalDigits zero{};
+    return alignFixed(zero, f.width, f.decimals);
+  }
+  std::string s(static_cast<std::size_t>(f.width), ' ');
+  std::size_t pos = 0;
+  if (negative) s[pos++] = '-';
+  for (int i = 0; i < intDigits; ++i) s[pos++] = '9';
+  if (f.decimals > 0) {
+    s[pos++] = '.';
+    for (int i = 0; i < f.decimals; ++i) s[pos++] = '9';
+  }
+  return s;
+}
+
 }  // namespace
 
 double clampToField(double value, int width, int decimals) {
@@ -363,24 +468,26 @@ std::string fieldText(double value, int width, int decimals) {
   DecimalDigits d;
   if (std::isfinite(value)) {
     toDecimal(value, d);
-    roundDecimal(d, f.decimals);
+    roundDecimal(d, shownDecimals(d, f.decimals));
     if (fixedLength(d, f.decimals) <= f.width) return alignFixed(d, f.width, f.decimals);
   }
-  // Out of range: the limit of the field's side, written as its text of nines.
-  const bool negative = std::signbit(value);
-  const int intDigits = negative ? f.intDigits - 1 : f.intDigits;
-  if (intDigits < 1) {
-    // No room for a negative number: the field holds zero.
-    const DecimalDigits zero{};
-    return alignFixed(zero, f.width, f.decimals);
-  }
-  std::string s(static_cast<std::size_t>(f.width), ' ');
-  std::size_t pos = 0;
-  if (negative) s[pos++] = '-';
-  for (int i = 0; i < intDigits; ++i) s[pos++] = '9';
-  if (f.decimals > 0) {
-    s[pos++] = '.';
-    for (int i = 0; i < f.decimals; ++i) s[pos++] = '9';
+  return limitText(f, std::signbit(value));
+}
+
+std::string fieldTextOfInteger(std::int64_t value, int width, int decimals) {
+  const FieldShape f = shapeOf(width, decimals);
+  char buf[24];
+  char* first = writeDigits(magnitude(value), buf + sizeof buf);
+  if (value < 0) *--first = '-';
+  const std::size_t len = static_cast<std::size_t>(buf + sizeof buf - first);
+  const std::size_t fraction = f.decimals > 0 ? static_cast<std::size_t>(f.decimals) + 1 : 0;
+  const std::size_t w = static_cast<std::size_t>(f.width);
+  if (len + fraction > w) return limitText(f, value < 0);
+  std::string s(w - len - fraction, ' ');
+  s.append(first, len);
+  if (fraction > 0) {
+    s += '.';
+    s.append(fraction - 1, '0');
   }
   return s;
 }

@@ -4,12 +4,36 @@
 // turned into its shortest round-trip decimal text (2.675 is "2.675", although its binary value is
 // 2.67499999...), and that text is rounded. So 2.675 rounds to 2.68 and 1.005 to 1.01 at two decimals,
 // as the amounts typed into the tables expect; floor(x + 0.5) on the binary value would give 2.67.
+//
+// Numbers are read as the xBase runtime reads them (the digits into a 64-bit integer mantissa, then one
+// division by the power of ten), and Str() and the field store show at most kStrDigits significant
+// digits. A number the runtime keeps as an integer (value.h) prints exactly.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace base {
+
+// Significant digits Str() and the numeric field store show; every digit past them prints as 0.
+constexpr int kStrDigits = 16;
+
+// A number as the runtime reads it from text: its integer form when the text has no decimal point and
+// its digits fit 64 bits, else a double.
+struct ReadNumber {
+  double value = 0;          // the number as a double, always set
+  std::int64_t integer = 0;  // the integer form, when isInteger
+  bool isInteger = false;
+};
+
+// Reads an optional sign, digits and one decimal point from the start of text and stops at the first
+// other character; `used` (when given) receives how many characters were read, 0 when no digit.
+// The digits (the point ignored) accumulate into a 64-bit integer mantissa; only when they overflow it
+// does reading go on in double arithmetic. A mantissa with decimals is then converted to a double and
+// divided by 10 to the number of decimals: "9999999999.999999" is the double nearest to
+// 9999999999999999, which is 10000000000000000, over 10^6, exactly 10000000000.
+ReadNumber readNumber(std::string_view text, std::size_t* used = nullptr);
 
 // Round(x, decimals): half away from zero on the shortest decimal form of x. Negative decimals round
 // to tens, hundreds ... (roundHalfAway(1250, -2) = 1300). NaN and infinities come back unchanged; a
@@ -27,17 +51,25 @@ double roundHalfAway(double x, int decimals);
 //     for one integer digit and the point (width <= decimals + 1) gives asterisks.
 // A number whose text (with its '-') does not fit prints `width` asterisks. "-0" is never printed: a
 // negative number that rounds to zero prints as zero (str(-0.4, 5, 0) = "    0").
+// At most kStrDigits significant digits are shown, rounded half away at the last one shown; the
+// positions past them print as 0 (str(0.1 + 0.2, 20, 18) = "0.300000000000000000").
 std::string str(double n, int width = -1, int decimals = -1);
 // The same into a buffer the caller reuses (index keys: no allocation once the buffer is warm).
 void strInto(double n, int width, int decimals, std::string& out);
+// Str of a number in its integer form: every digit exact (str of 123456789012345678 in 20 positions
+// is "  123456789012345678"); decimals are zeros.
+void strIntegerInto(std::int64_t n, int width, int decimals, std::string& out);
 
 // StrZero(n, width, decimals): Str with the leading blanks as zeros and the minus sign in front
 // (strZero(-12, 5) = "-0012"). Overflow stays asterisks.
 std::string strZero(double n, int width = -1, int decimals = -1);
+// The same over a text Str made (the integer form's StrZero).
+std::string zeroFilled(std::string strText);
 
-// Val(text): leading blanks and tabs, an optional sign, digits and one decimal point; it stops at the
-// first other character ("12,5" is 12, "1E3" is 1, "" and "abc" are 0).
+// Val(text): leading blanks and tabs, then readNumber ("12,5" is 12, "1E3" is 1, "" and "abc" are 0).
 double val(std::string_view text);
+// Val keeping the integer form of an integral text.
+ReadNumber valNumber(std::string_view text);
 
 // The clamping store of a numeric field of `width` positions (the '-' and the '.' included) and
 // `decimals` decimals: the value rounded half away to the decimals and limited to what the field's
@@ -48,6 +80,8 @@ double clampToField(double value, int width, int decimals);
 
 // The ASCII text a DBF numeric field stores for `value`: clamped as above, then right-aligned in
 // exactly `width` characters with exactly `decimals` decimals ("   -9.99", "  0.50"). Never asterisks.
+// Like Str, at most kStrDigits significant digits; the integer form is written exactly.
 std::string fieldText(double value, int width, int decimals);
+std::string fieldTextOfInteger(std::int64_t value, int width, int decimals);
 
 }  // namespace base

@@ -5,6 +5,8 @@
 //   2. Texts.  3. Numbers.  4. Dates.  5. Logicals.  6. Transform: the functions applied to any result.
 #include "base/transform.h"
 
+#include <cstdint>
+
 #include "base/date.h"
 #include "base/error.h"
 #include "base/number.h"
@@ -167,7 +169,18 @@ std::string mergeNumber(const std::string& digits, std::string_view templ, bool 
   return out;
 }
 
-std::string transformNumber(double value, Picture p) {
+// Str of a number in either of its forms (value.h): the integer form prints every digit.
+std::string strOf(const Value& n, bool negate, int width, int decimals) {
+  if (n.isInteger() && n.integer() != INT64_MIN) {
+    std::string s;
+    strIntegerInto(negate ? -n.integer() : n.integer(), width, decimals, s);
+    return s;
+  }
+  return str(negate ? -n.number() : n.number(), width, decimals);
+}
+
+std::string transformNumber(const Value& number, Picture p) {
+  const double value = number.number();
   const std::string_view templ = p.templ;
   // The template's digit positions: before the first '.', and after it (the decimals).
   int width = 0, decimals = 0;
@@ -185,11 +198,10 @@ std::string transformNumber(double value, Picture p) {
   if (fractionOnly) ++width;
 
   const bool negative = value < 0;
-  double shown = value;
-  if (negative && (p.flags & (kDebit | kParens | kParensTight))) shown = -value;  // the sign goes elsewhere
+  const bool negate = negative && (p.flags & (kDebit | kParens | kParensTight));  // the sign goes elsewhere
   if (value != 0) p.flags &= ~kBlankZero;
 
-  std::string digits = width > 0 ? str(shown, width, decimals) : str(shown);
+  std::string digits = width > 0 ? strOf(number, negate, width, decimals) : strOf(number, negate, -1, -1);
   if (fractionOnly) {
     if (digits[0] == '0')
       digits.erase(0, 1);
@@ -339,7 +351,7 @@ std::string transform(const Value& v, std::string_view picture) {
   std::string out;
   switch (v.kind()) {
     case ValueKind::Text: out = transformText(v.text(), p); break;
-    case ValueKind::Number: out = transformNumber(v.number(), p); break;
+    case ValueKind::Number: out = transformNumber(v, p); break;
     case ValueKind::Date: out = transformDate(v.date(), p); break;
     case ValueKind::Logical: out = transformLogical(v.logical(), p); break;
     default: throwArgumentError(1122, "TRANSFORM", {v, Value(std::string(picture))});

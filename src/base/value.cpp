@@ -37,9 +37,22 @@ int threeWay(const T& a, const T& b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// Two numbers in their integer forms compare as integers (beyond 2^53 doubles would call different
+// integers equal); any other pair as doubles.
+int compareNumbers(const Value& a, const Value& b) {
+  if (a.isInteger() && b.isInteger()) return threeWay(a.integer(), b.integer());
+  return threeWay(a.number(), b.number());
+}
+
 }  // namespace
 
 Value Value::makeArray(Array items) { return Value(std::make_shared<Array>(std::move(items))); }
+
+Value Value::makeInteger(std::int64_t number) {
+  Value v;
+  v.v_ = number;
+  return v;
+}
 
 char Value::typeLetter() const {
   switch (kind()) {
@@ -68,8 +81,13 @@ std::string& Value::textBuffer() {
   return std::get<std::string>(v_);
 }
 double Value::number() const {
-  if (!isNumber()) wrongType("number");
-  return std::get<double>(v_);
+  if (const double* d = std::get_if<double>(&v_)) return *d;
+  if (const std::int64_t* i = std::get_if<std::int64_t>(&v_)) return static_cast<double>(*i);
+  wrongType("number");
+}
+std::int64_t Value::integer() const {
+  if (!isInteger()) wrongType("integer");
+  return std::get<std::int64_t>(v_);
 }
 Date Value::date() const {
   if (!isDate()) wrongType("date");
@@ -95,7 +113,7 @@ const ObjectPtr& Value::object() const {
 std::string Value::textOr(std::string_view fallback) const {
   return isText() ? std::get<std::string>(v_) : std::string(fallback);
 }
-double Value::numberOr(double fallback) const { return isNumber() ? std::get<double>(v_) : fallback; }
+double Value::numberOr(double fallback) const { return isNumber() ? number() : fallback; }
 bool Value::logicalOr(bool fallback) const { return isLogical() ? std::get<bool>(v_) : fallback; }
 Date Value::dateOr(Date fallback) const { return isDate() ? std::get<Date>(v_) : fallback; }
 
@@ -136,7 +154,7 @@ bool equals(const Value& left, const Value& right) {
   if (left.kind() != right.kind()) throwArgumentError(kSubEqual, "=", {left, right});
   switch (left.kind()) {
     case ValueKind::Text: return compareText(left.text(), right.text(), settings().exact) == 0;
-    case ValueKind::Number: return left.number() == right.number();
+    case ValueKind::Number: return compareNumbers(left, right) == 0;
     case ValueKind::Date: return left.date() == right.date();
     case ValueKind::Logical: return left.logical() == right.logical();
     default: throwArgumentError(kSubEqual, "=", {left, right});
@@ -148,7 +166,7 @@ bool exactlyEquals(const Value& left, const Value& right) {
   if (left.kind() != right.kind()) throwArgumentError(kSubExactEqual, "==", {left, right});
   switch (left.kind()) {
     case ValueKind::Text: return left.text() == right.text();
-    case ValueKind::Number: return left.number() == right.number();
+    case ValueKind::Number: return compareNumbers(left, right) == 0;
     case ValueKind::Date: return left.date() == right.date();
     case ValueKind::Logical: return left.logical() == right.logical();
     case ValueKind::Array: return left.array() == right.array();
@@ -162,7 +180,7 @@ int compare(const Value& left, const Value& right, std::string_view op) {
   if (left.kind() == right.kind()) {
     switch (left.kind()) {
       case ValueKind::Text: return compareText(left.text(), right.text(), settings().exact);
-      case ValueKind::Number: return threeWay(left.number(), right.number());
+      case ValueKind::Number: return compareNumbers(left, right);
       case ValueKind::Date: return threeWay(left.date().julian, right.date().julian);
       case ValueKind::Logical: return threeWay(left.logical(), right.logical());
       default: break;

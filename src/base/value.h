@@ -3,8 +3,14 @@
 // Typed C++ is the rule; Value is used where the system is dynamic: expressions, records read into
 // arrays, functions called by name, hooks. Arrays, blocks and objects are shared by reference, as
 // xBase shares them: copying a Value that holds an array copies the reference, not the elements.
+//
+// A number is a double, or a 64-bit integer where the xBase runtime keeps one (an integral literal, the
+// integral text Val() reads, integer arithmetic that stays within 64 bits): both are of kind Number and
+// number() answers either as a double; isInteger() tells the integer form, which Str() prints exactly
+// (123456789012345678 has no double of its own).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -59,14 +65,20 @@ class Value {
 
   // A new array of the given elements (a new reference).
   static Value makeArray(Array items = {});
+  // A number in its integer form.
+  static Value makeInteger(std::int64_t number);
 
-  ValueKind kind() const { return static_cast<ValueKind>(v_.index()); }
+  ValueKind kind() const {
+    const std::size_t i = v_.index();
+    return i == kIntegerIndex ? ValueKind::Number : static_cast<ValueKind>(i);
+  }
   // The xBase type letter: "C", "N", "D", "L", "A", "B", "O", "U" (nil).
   char typeLetter() const;
 
   bool isNil() const { return kind() == ValueKind::Nil; }
   bool isText() const { return kind() == ValueKind::Text; }
   bool isNumber() const { return kind() == ValueKind::Number; }
+  bool isInteger() const { return v_.index() == kIntegerIndex; }
   bool isDate() const { return kind() == ValueKind::Date; }
   bool isLogical() const { return kind() == ValueKind::Logical; }
   bool isArray() const { return kind() == ValueKind::Array; }
@@ -77,6 +89,7 @@ class Value {
   const std::string& text() const;
   std::string& text();
   double number() const;
+  std::int64_t integer() const;  // the integer form (isInteger()); another value is an argument error
   Date date() const;
   bool logical() const;
   const ArrayPtr& array() const;
@@ -95,7 +108,9 @@ class Value {
   Date dateOr(Date fallback) const;
 
  private:
-  std::variant<std::monostate, std::string, double, Date, bool, ArrayPtr, BlockPtr, ObjectPtr> v_;
+  // The alternatives in ValueKind order; the integer form of a number comes last.
+  std::variant<std::monostate, std::string, double, Date, bool, ArrayPtr, BlockPtr, ObjectPtr, std::int64_t> v_;
+  static constexpr std::size_t kIntegerIndex = 8;
 };
 
 // Empty(): nil, blank text, zero, empty date, .F., an array without elements.

@@ -128,7 +128,10 @@ bool encodeField(const Field& field, const base::Value& value, char* bytes) {
       return true;
     case FieldCodecKind::Numeric: {
       if (!value.isNumber()) return false;
-      const std::string text = base::fieldText(value.number(), field.length, field.decimals);
+      // A number in its integer form is written digit for digit (no double holds 123456789012345678).
+      const std::string text = value.isInteger()
+                                   ? base::fieldTextOfInteger(value.integer(), field.length, field.decimals)
+                                   : base::fieldText(value.number(), field.length, field.decimals);
       copyPadded(text, bytes, field.length);
       return true;
     }

@@ -23,6 +23,7 @@ std::shared_ptr<Expression> Expression::compile(std::string_view text, CompileEr
 const base::Value& Expression::eval(Host& host) {
   if (depth_ > 0) {
     // Evaluated again from inside itself: run a fresh copy so the outer run's slots stay intact.
+    detail::EvalDepthGuard nested(root_->height(), source_);
     auto fresh = compile(source_);
     result_ = fresh->eval(host);
     return result_;
@@ -32,9 +33,10 @@ const base::Value& Expression::eval(Host& host) {
     explicit Depth(int& x) : d(x) { ++d; }
     ~Depth() { --d; }
   } depth(depth_);
+  detail::EvalDepthGuard nested(root_->height(), source_);
   ActiveHostGuard guard(host);
   detail::EvalContext ctx{&host, {}};
-  root_->eval(ctx, result_);
+  detail::withMemoryFaults([&] { root_->eval(ctx, result_); });
   return result_;
 }
 
@@ -75,11 +77,14 @@ std::string typeOf(std::string_view text, Host& host) {
   detail::ParseResult parsed = detail::parseText(text);
   if (!parsed.root) return "UE";
   if (parsed.root->hasSideEffects()) return "UI";
+  const bool insideAnEvaluation = detail::evaluationRunning();
   try {
+    // Type() of a text that calls Type() of itself nests here.
+    detail::EvalDepthGuard nested(parsed.root->height(), "TYPE");
     ActiveHostGuard guard(host);
     detail::EvalContext ctx{&host, {}};
     base::Value v;
-    parsed.root->eval(ctx, v);
+    detail::withMemoryFaults([&] { parsed.root->eval(ctx, v); });
     FieldRef ref;
     if (parsed.root->fieldOf(host, ref)) {
       const char t = host.fieldType(ref);
@@ -87,6 +92,10 @@ std::string typeOf(std::string_view text, Host& host) {
     }
     return std::string(1, v.typeLetter());
   } catch (const base::RuntimeError& e) {
+    // Too deep a nesting inside an expression ends the evaluation that called Type(): answered
+    // there, a text asking Type() of itself twice per level would run for ever. Asked from outside
+    // any evaluation, it is an answer like the others.
+    if (e.genCode == base::EG_COMPLEXITY && insideAnEvaluation) throw;
     return e.genCode == base::EG_NOVAR || e.genCode == base::EG_NOALIAS ? "U" : "UI";
   }
 }

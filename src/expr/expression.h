@@ -3,8 +3,22 @@
 //
 // Expressions come from data files, so evaluation reaches only registered routines and the host's
 // names: there is no way from an expression to the shell or the file system.
+//
+// For the same reason no text may exhaust the stack or the memory. Each limit below ends in the
+// run-time error named beside it (tryEval answers it as a fault), never in a crash or another C++
+// exception:
+//   kMaxNesting     parentheses, calls, arrays, blocks, unary operators and assignments nested in one
+//                   text: a compile error "Expression too complex" (in a macro, the syntax error).
+//   kMaxTreeDepth   operands chained in one compiled tree ("a + b + c ..."): the same compile error.
+//   kMaxEvalDepth   evaluations nested inside each other (macros, code blocks, Type(), an expression
+//                   evaluated from inside itself), each counted by the depth of its tree:
+//                   EG_COMPLEXITY "Expression too complex". A macro that expands to itself ends here.
+//   kMaxTextLength  the longest text an operator or a routine may produce, 64 MiB (far beyond any
+//                   field or memo the system keeps): EG_STROVERFLOW "String overflow".
+// Memory that still runs out is EG_MEM "Not enough memory".
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +28,11 @@
 #include "expr/host.h"
 
 namespace expr {
+
+inline constexpr int kMaxNesting = 256;
+inline constexpr int kMaxTreeDepth = 1000;
+inline constexpr int kMaxEvalDepth = 4000;
+inline constexpr std::size_t kMaxTextLength = std::size_t{64} * 1024 * 1024;
 
 namespace detail {
 class Node;
@@ -62,6 +81,8 @@ base::BlockPtr compileBlock(std::string_view text, CompileError* error = nullptr
 
 // xBase Type(): "U" for an unknown name, "UE" for a syntax error, "UI" when evaluation fails, a
 // routine is unknown or would have side effects, else the type letter ("M" for a memo field).
+// Called from inside an expression (the Type() routine), evaluation nested past kMaxEvalDepth is
+// not an answer but the run-time error itself; called from outside any, it answers "UI".
 std::string typeOf(std::string_view text, Host& host = defaultHost());
 
 // Registers the standard library (Upper, SubStr, Str, DToS, IIf ...) in the function registry.

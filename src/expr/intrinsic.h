@@ -6,10 +6,12 @@
 // same name replaces it, and compiled calls follow the replacement.
 #pragma once
 
+#include <cstddef>
 #include <span>
 
 #include "base/registry.h"
 #include "base/value.h"
+#include "expr/expression.h"
 
 namespace expr {
 
@@ -26,5 +28,15 @@ struct IntrinsicCall {
 };
 
 void registerIntrinsic(const char* name, IntrinsicFn fn, bool pure = true);
+
+// Subsystem code of the string overflow (operators and routines alike).
+inline constexpr int kSubStringOverflow = 1209;
+
+// Throws EG_STROVERFLOW "String overflow" naming `operation` when a text of `length` bytes would
+// pass kMaxTextLength (expression.h); routines check before they allocate.
+[[noreturn]] void throwStringOverflow(const char* operation);
+inline void checkTextLength(std::size_t length, const char* operation) {
+  if (length > kMaxTextLength) throwStringOverflow(operation);
+}
 
 }  // namespace expr

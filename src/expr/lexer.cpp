@@ -1,7 +1,7 @@
 // The lexer: numbers, strings, logical literals, names and operators, whitespace anywhere.
 #include "expr/lexer.h"
 
-#include <cstdlib>
+#include "base/number.h"
 
 namespace expr::detail {
 
@@ -89,7 +89,11 @@ bool tokenize(std::string_view s, std::vector<Token>& tokens, std::string& error
       }
       t.kind = TokenKind::Number;
       t.text = std::string(s.substr(start, i - start));
-      t.number = std::strtod(t.text.c_str(), nullptr);
+      // Read as the xBase runtime reads it, so keys computed by the products match ours.
+      const base::ReadNumber read = base::readNumber(t.text);
+      t.number = read.value;
+      t.integer = read.integer;
+      t.isInteger = read.isInteger;
       tokens.push_back(std::move(t));
       continue;
     }

@@ -1,6 +1,7 @@
 // Tokens of the table expression language (private to expr/).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,8 @@ struct Token {
   TokenKind kind = TokenKind::End;
   std::string text;  // operator spelled in upper case (".AND."), name as written, string contents
   double number = 0;
+  std::int64_t integer = 0;  // an integral number literal within 64 bits keeps its integer form
+  bool isInteger = false;
   bool logical = false;
   int position = 0;  // 1-based column of the token's first character
 };

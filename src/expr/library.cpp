@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 
 #include "base/collate.h"
@@ -25,6 +26,10 @@ using Args = std::span<Value>;
 
 void registerIntrinsic(const char* name, IntrinsicFn fn, bool pure) {
   base::registerFunction(name, IntrinsicCall{fn, pure});
+}
+
+void throwStringOverflow(const char* operation) {
+  throw base::RuntimeError(base::EG_STROVERFLOW, "BASE", kSubStringOverflow, "String overflow", operation);
 }
 
 namespace {
@@ -63,7 +68,29 @@ base::Date dateArg(Args a, std::size_t i, const char* fn) {
   return v.date();
 }
 
-std::ptrdiff_t toCount(double n) { return static_cast<std::ptrdiff_t>(std::trunc(n)); }
+// A count or position argument as an integer. Converting a double beyond the integer's range is
+// undefined, so values are saturated far beyond any text first (NaN counts as 0).
+std::ptrdiff_t toCount(double n) {
+  constexpr double kFar = 1e15;
+  if (!(n == n)) return 0;
+  return static_cast<std::ptrdiff_t>(std::trunc(std::clamp(n, -kFar, kFar)));
+}
+int toInt(double n) { return static_cast<int>(std::clamp<std::ptrdiff_t>(toCount(n), -1000000000, 1000000000)); }
+
+// The width a routine pads or formats to: at most kMaxTextLength.
+std::ptrdiff_t widthOf(double n, const char* fn) {
+  const std::ptrdiff_t w = toCount(n);
+  if (w > 0) checkTextLength(static_cast<std::size_t>(w), fn);
+  return w;
+}
+
+// Str of a number in either form: the integer form prints every digit.
+void strOf(const Value& n, int width, int decimals, std::string& out) {
+  if (n.isInteger())
+    base::strIntegerInto(n.integer(), width, decimals, out);
+  else
+    base::strInto(n.number(), width, decimals, out);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Texts
@@ -91,7 +118,11 @@ void fnAllTrim(Args a, Value& out) { out.setText(base::allTrim(textArg(a, 0, "AL
 std::string padSource(Args a, const char* fn) {
   const Value& v = arg(a, 0);
   if (v.isText()) return v.text();
-  if (v.isNumber()) return base::allTrim(base::str(v.number()));
+  if (v.isNumber()) {
+    std::string s;
+    strOf(v, -1, -1, s);
+    return base::allTrim(s);
+  }
   if (v.isDate()) return base::dToC(v.date());
   if (v.isLogical()) return v.logical() ? "T" : "F";
   if (v.isNil()) return {};
@@ -102,13 +133,13 @@ char padFill(Args a) {
   return f.isText() && !f.text().empty() ? f.text()[0] : ' ';
 }
 void fnPadR(Args a, Value& out) {
-  out.setText(base::padR(padSource(a, "PADR"), toCount(numberArg(a, 1, "PADR")), padFill(a)));
+  out.setText(base::padR(padSource(a, "PADR"), widthOf(numberArg(a, 1, "PADR"), "PADR"), padFill(a)));
 }
 void fnPadL(Args a, Value& out) {
-  out.setText(base::padL(padSource(a, "PADL"), toCount(numberArg(a, 1, "PADL")), padFill(a)));
+  out.setText(base::padL(padSource(a, "PADL"), widthOf(numberArg(a, 1, "PADL"), "PADL"), padFill(a)));
 }
 void fnPadC(Args a, Value& out) {
-  out.setText(base::padC(padSource(a, "PADC"), toCount(numberArg(a, 1, "PADC")), padFill(a)));
+  out.setText(base::padC(padSource(a, "PADC"), widthOf(numberArg(a, 1, "PADC"), "PADC"), padFill(a)));
 }
 
 void fnLeft(Args a, Value& out) { out.setText(base::left(textArg(a, 0, "LEFT"), toCount(numberArg(a, 1, "LEFT")))); }
@@ -144,21 +175,37 @@ void fnStrTran(Args a, Value& out) {
   const std::string& s = textArg(a, 0, "STRTRAN");
   const std::string& search = textArg(a, 1, "STRTRAN");
   const std::string replace = arg(a, 2).isNil() ? std::string() : textArg(a, 2, "STRTRAN");
+  if (replace.size() > search.size() && !search.empty()) {
+    // The text grows by every occurrence: count them before building a text too long to hold.
+    std::size_t found = 0;
+    for (std::size_t p = s.find(search); p != std::string::npos; p = s.find(search, p + search.size())) ++found;
+    if (found > (kMaxTextLength - std::min(kMaxTextLength, s.size())) / (replace.size() - search.size()))
+      checkTextLength(kMaxTextLength + 1, "STRTRAN");
+  }
   out.setText(base::strTran(s, search, replace, toCount(optNumber(a, 3, 1, "STRTRAN")),
                             toCount(optNumber(a, 4, -1, "STRTRAN"))));
 }
 void fnStuff(Args a, Value& out) {
+  checkTextLength(textArg(a, 0, "STUFF").size() + textArg(a, 3, "STUFF").size(), "STUFF");
   out.setText(base::stuff(textArg(a, 0, "STUFF"), toCount(numberArg(a, 1, "STUFF")),
                           toCount(numberArg(a, 2, "STUFF")), textArg(a, 3, "STUFF")));
 }
 void fnReplicate(Args a, Value& out) {
-  out.setText(base::replicate(textArg(a, 0, "REPLICATE"), toCount(numberArg(a, 1, "REPLICATE"))));
+  const std::string& s = textArg(a, 0, "REPLICATE");
+  const std::ptrdiff_t times = toCount(numberArg(a, 1, "REPLICATE"));
+  if (times > 0 && !s.empty()) {
+    // Compared by division: the product itself could overflow.
+    if (static_cast<std::size_t>(times) > kMaxTextLength / s.size()) checkTextLength(kMaxTextLength + 1, "REPLICATE");
+  }
+  out.setText(base::replicate(s, times));
 }
-void fnSpace(Args a, Value& out) { out.textBuffer().assign(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, toCount(numberArg(a, 0, "SPACE")))), ' '); }
+void fnSpace(Args a, Value& out) {
+  out.textBuffer().assign(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, widthOf(numberArg(a, 0, "SPACE"), "SPACE"))), ' ');
+}
 
 void fnChr(Args a, Value& out) {
   const double n = numberArg(a, 0, "CHR");
-  const long code = static_cast<long>(std::trunc(n)) % 256;
+  const long code = static_cast<long>(toCount(n) % 256);
   out.textBuffer().assign(1, static_cast<char>(code < 0 ? code + 256 : code));
 }
 void fnAsc(Args a, Value& out) {
@@ -170,28 +217,62 @@ void fnAsc(Args a, Value& out) {
 // Numbers
 // ---------------------------------------------------------------------------------------------
 
+// Str's width and decimals: the width at most kMaxTextLength, both saturated into an int.
+int strWidth(Args a, const char* fn) {
+  const std::ptrdiff_t w = widthOf(optNumber(a, 1, -1, fn), fn);
+  return w < 1 ? -1 : static_cast<int>(w);
+}
+int strDecimals(Args a, const char* fn) { return toInt(optNumber(a, 2, -1, fn)); }
+
 void fnStr(Args a, Value& out) {
-  const double n = numberArg(a, 0, "STR");
-  const int width = static_cast<int>(optNumber(a, 1, -1, "STR"));
-  const int decimals = static_cast<int>(optNumber(a, 2, -1, "STR"));
-  base::strInto(n, width, arg(a, 1).isNil() ? -1 : (decimals < 0 ? 0 : decimals), out.textBuffer());
+  numberArg(a, 0, "STR");
+  const int width = strWidth(a, "STR");
+  const int decimals = strDecimals(a, "STR");
+  strOf(arg(a, 0), width, arg(a, 1).isNil() ? -1 : (decimals < 0 ? 0 : decimals), out.textBuffer());
 }
 void fnStrZero(Args a, Value& out) {
-  const double n = numberArg(a, 0, "STRZERO");
-  const int width = static_cast<int>(optNumber(a, 1, -1, "STRZERO"));
-  const int decimals = static_cast<int>(optNumber(a, 2, -1, "STRZERO"));
-  out.setText(base::strZero(n, width, arg(a, 1).isNil() ? -1 : (decimals < 0 ? 0 : decimals)));
+  numberArg(a, 0, "STRZERO");
+  const int width = strWidth(a, "STRZERO");
+  const int decimals = strDecimals(a, "STRZERO");
+  std::string s;
+  strOf(arg(a, 0), width, arg(a, 1).isNil() ? -1 : (decimals < 0 ? 0 : decimals), s);
+  out.setText(base::zeroFilled(std::move(s)));
 }
-void fnVal(Args a, Value& out) { out = base::val(textArg(a, 0, "VAL")); }
+void fnVal(Args a, Value& out) {
+  const base::ReadNumber n = base::valNumber(textArg(a, 0, "VAL"));
+  if (n.isInteger)
+    out = Value::makeInteger(n.integer);
+  else
+    out = n.value;
+}
 void fnTransform(Args a, Value& out) {
   const Value& pic = arg(a, 1);
   out.setText(base::transform(arg(a, 0), pic.isText() ? std::string_view(pic.text()) : std::string_view()));
 }
+// An integer stays an integer through Round to decimals, Int and Abs, as the runtime keeps it.
 void fnRound(Args a, Value& out) {
-  out = base::roundHalfAway(numberArg(a, 0, "ROUND"), static_cast<int>(numberArg(a, 1, "ROUND")));
+  const double x = numberArg(a, 0, "ROUND");
+  const int decimals = toInt(numberArg(a, 1, "ROUND"));
+  if (arg(a, 0).isInteger() && decimals >= 0)
+    out = arg(a, 0);
+  else
+    out = base::roundHalfAway(x, decimals);
 }
-void fnInt(Args a, Value& out) { out = std::trunc(numberArg(a, 0, "INT")); }
-void fnAbs(Args a, Value& out) { out = std::fabs(numberArg(a, 0, "ABS")); }
+void fnInt(Args a, Value& out) {
+  const double x = numberArg(a, 0, "INT");
+  if (arg(a, 0).isInteger())
+    out = arg(a, 0);
+  else
+    out = std::trunc(x);
+}
+void fnAbs(Args a, Value& out) {
+  const double x = numberArg(a, 0, "ABS");
+  const Value& n = arg(a, 0);
+  if (n.isInteger() && n.integer() != INT64_MIN)
+    out = Value::makeInteger(n.integer() < 0 ? -n.integer() : n.integer());
+  else
+    out = std::fabs(x);
+}
 void fnMod(Args a, Value& out) {
   const double x = numberArg(a, 0, "MOD"), y = numberArg(a, 1, "MOD");
   if (y == 0) {
@@ -207,7 +288,7 @@ void minMax(Args a, Value& out, bool wantMax, const char* fn) {
   const Value& x = arg(a, 0);
   const Value& y = arg(a, 1);
   if (x.isNumber() && y.isNumber())
-    out = wantMax ? std::max(x.number(), y.number()) : std::min(x.number(), y.number());
+    out = (base::compare(x, y) < 0) == wantMax ? y : x;
   else if (x.isDate() && y.isDate())
     out = (x.date() < y.date()) == wantMax ? y.date() : x.date();
   else

@@ -1,12 +1,15 @@
 // Evaluation of the compiled tree: literals, names, operators, calls, blocks and macros.
 #include "expr/nodes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 #include "base/call_stack.h"
 #include "base/error.h"
 #include "base/settings.h"
+#include "expr/expression.h"
 #include "expr/parser.h"
 
 namespace expr::detail {
@@ -205,11 +208,16 @@ class Unary final : public Node {
       out = !slot_.logical();
     } else if (op_ == "-") {
       if (!slot_.isNumber()) operandError("NEG", slot_, Value());
+      std::int64_t negated;
+      if (slot_.isInteger() && !__builtin_sub_overflow(std::int64_t{0}, slot_.integer(), &negated)) {
+        out = Value::makeInteger(negated);
+        return;
+      }
       const double n = slot_.number();
       out = n == 0 ? 0.0 : -n;
     } else {  // unary plus
       if (!slot_.isNumber()) operandError("+", slot_, Value());
-      out = slot_.number();
+      out = slot_;
     }
   }
   bool hasSideEffects() const override { return operand_->hasSideEffects(); }
@@ -255,7 +263,11 @@ class Binary final : public Node {
     switch (kind_) {
       case BinaryKind::Add: add(out); return;
       case BinaryKind::Sub: subtract(out); return;
-      case BinaryKind::Mul: out = numbers() ? a_.number() * b_.number() : fail(); return;
+      case BinaryKind::Mul:
+        if (!numbers()) fail();
+        if (integers() && integerResult(__builtin_mul_overflow(a_.integer(), b_.integer(), &integer_), out)) return;
+        out = a_.number() * b_.number();
+        return;
       case BinaryKind::Div:
         // A division by zero yields 0: the system's error handler absorbs it the same way.
         if (!numbers()) fail();
@@ -263,6 +275,11 @@ class Binary final : public Node {
         return;
       case BinaryKind::Mod:
         if (!numbers()) fail();
+        if (integers() && b_.integer() != 0) {
+          // The sign of the dividend, as fmod; x % -1 is 0 (INT64_MIN % -1 would trap).
+          out = Value::makeInteger(b_.integer() == -1 ? 0 : a_.integer() % b_.integer());
+          return;
+        }
         out = b_.number() == 0 ? 0.0 : std::fmod(a_.number(), b_.number());
         return;
       case BinaryKind::Pow: out = numbers() ? std::pow(a_.number(), b_.number()) : fail(); return;
@@ -283,14 +300,26 @@ class Binary final : public Node {
 
  private:
   bool numbers() const { return a_.isNumber() && b_.isNumber(); }
+  // Integer arithmetic stays an integer while it fits 64 bits, as in the xBase runtime; on overflow
+  // the operation is done again in doubles.
+  bool integers() const { return a_.isInteger() && b_.isInteger(); }
+  bool integerResult(bool overflowed, Value& out) const {
+    if (overflowed) return false;
+    out = Value::makeInteger(integer_);
+    return true;
+  }
   [[noreturn]] double fail() const { operandError(op_, a_, b_); }
 
   void add(Value& out) {
     if (a_.isText() && b_.isText()) {
+      const std::string& l = a_.text();
+      const std::string& r = b_.text();
+      checkTextLength(l.size() + r.size(), "+");
       std::string& buf = out.textBuffer();
-      buf.assign(a_.text());
-      buf.append(b_.text());
+      buf.assign(l);
+      buf.append(r);
     } else if (numbers()) {
+      if (integers() && integerResult(__builtin_add_overflow(a_.integer(), b_.integer(), &integer_), out)) return;
       out = a_.number() + b_.number();
     } else if (a_.isDate() && b_.isNumber()) {
       out = shiftDate(a_.date(), b_.number());
@@ -305,6 +334,7 @@ class Binary final : public Node {
     if (a_.isText() && b_.isText()) {
       // Text minus moves the trailing blanks of the left operand to the end of the result.
       const std::string& l = a_.text();
+      checkTextLength(l.size() + b_.text().size(), "-");
       std::size_t kept = l.size();
       while (kept > 0 && l[kept - 1] == ' ') --kept;
       std::string& buf = out.textBuffer();
@@ -312,6 +342,7 @@ class Binary final : public Node {
       buf.append(b_.text());
       buf.append(l.size() - kept, ' ');
     } else if (numbers()) {
+      if (integers() && integerResult(__builtin_sub_overflow(a_.integer(), b_.integer(), &integer_), out)) return;
       out = a_.number() - b_.number();
     } else if (a_.isDate() && b_.isDate()) {
       out = static_cast<double>(a_.date().julian - b_.date().julian);
@@ -326,6 +357,7 @@ class Binary final : public Node {
   BinaryKind kind_;
   NodePtr left_, right_;
   Value a_, b_;
+  std::int64_t integer_ = 0;  // result of the integer operation being tried
 };
 
 class Logical final : public Node {
@@ -451,7 +483,7 @@ class Index final : public Node {
     if (!a_.isArray() || !i_.isNumber()) base::throwArgumentError(1068, "array access", {a_, i_});
     const auto& items = *a_.array();
     const double n = i_.number();
-    if (n < 1 || n > static_cast<double>(items.size()))
+    if (!(n >= 1 && n < static_cast<double>(items.size()) + 1))  // NaN is out of bounds too
       throw base::RuntimeError(base::EG_BOUND, "BASE", 1132, "Bound error", "array access", {a_, i_});
     out = items[static_cast<std::size_t>(n) - 1];
   }
@@ -493,6 +525,8 @@ class Macro final : public Node {
         throw base::RuntimeError(base::EG_SYNTAX, "BASE", 1449, "Syntax error", "&", {slot_});
       it = cache_.emplace(slot_.text(), std::move(parsed.root)).first;
     }
+    // A macro may expand to itself ("&cVar" with cVar = "&cVar"): the depth guard ends that.
+    EvalDepthGuard depth(it->second->height(), "&");
     EvalContext inner{ctx.host, {}};
     it->second->eval(inner, out);
   }
@@ -508,7 +542,9 @@ class Macro final : public Node {
 class ExprBlock final : public base::Block {
  public:
   explicit ExprBlock(std::shared_ptr<BlockBody> body) : body_(std::move(body)) {}
-  Value eval(std::span<Value> args) override { return evalBlockBody(body_, args); }
+  Value eval(std::span<Value> args) override {
+    return withMemoryFaults([&] { return evalBlockBody(body_, args); });
+  }
   std::string source() const override { return body_->source; }
 
  private:
@@ -542,27 +578,85 @@ class Sequence final : public Node {
 
 }  // namespace
 
+// Each node stands one level above its tallest operand (expression.h, kMaxTreeDepth).
+namespace {
+
+int heightOf(const NodePtr& n) { return n ? n->height() : 0; }
+int heightOf(const std::vector<NodePtr>& nodes) {
+  int h = 0;
+  for (const auto& n : nodes) h = std::max(h, heightOf(n));
+  return h;
+}
+NodePtr above(NodePtr node, int operandHeight) {
+  node->setHeight(operandHeight + 1);
+  return node;
+}
+
+}  // namespace
+
 NodePtr makeLiteral(int pos, Value v) { return std::make_unique<Literal>(pos, std::move(v)); }
-NodePtr makeArrayLiteral(int pos, std::vector<NodePtr> items) { return std::make_unique<ArrayLiteral>(pos, std::move(items)); }
+NodePtr makeArrayLiteral(int pos, std::vector<NodePtr> items) {
+  const int h = heightOf(items);
+  return above(std::make_unique<ArrayLiteral>(pos, std::move(items)), h);
+}
 NodePtr makeName(int pos, std::string alias, std::string name) { return std::make_unique<Name>(pos, std::move(alias), std::move(name)); }
 NodePtr makeLocal(int pos, int index) { return std::make_unique<Local>(pos, index); }
-NodePtr makeAliasExpr(int pos, std::string alias, NodePtr inner) { return std::make_unique<AliasExpr>(pos, std::move(alias), std::move(inner)); }
-NodePtr makeUnary(int pos, std::string op, NodePtr operand) { return std::make_unique<Unary>(pos, std::move(op), std::move(operand)); }
-NodePtr makeBinary(int pos, std::string op, NodePtr left, NodePtr right) {
-  if (op == ".AND." || op == ".OR.") return std::make_unique<Logical>(pos, op == ".AND.", std::move(left), std::move(right));
-  return std::make_unique<Binary>(pos, std::move(op), std::move(left), std::move(right));
+NodePtr makeAliasExpr(int pos, std::string alias, NodePtr inner) {
+  const int h = heightOf(inner);
+  return above(std::make_unique<AliasExpr>(pos, std::move(alias), std::move(inner)), h);
 }
-NodePtr makeCall(int pos, std::string name, std::vector<NodePtr> args) { return std::make_unique<Call>(pos, std::move(name), std::move(args)); }
-NodePtr makeIIf(int pos, NodePtr c, NodePtr t, NodePtr f) { return std::make_unique<IIf>(pos, std::move(c), std::move(t), std::move(f)); }
-NodePtr makeIndex(int pos, NodePtr array, NodePtr index) { return std::make_unique<Index>(pos, std::move(array), std::move(index)); }
-NodePtr makeAssign(int pos, NodePtr target, NodePtr value) { return std::make_unique<Assign>(pos, std::move(target), std::move(value)); }
-NodePtr makeMacro(int pos, NodePtr text) { return std::make_unique<Macro>(pos, std::move(text)); }
-NodePtr makeBlock(int pos, std::shared_ptr<BlockBody> body) { return std::make_unique<BlockLiteral>(pos, std::move(body)); }
-NodePtr makeSequence(int pos, std::vector<NodePtr> items) { return std::make_unique<Sequence>(pos, std::move(items)); }
+NodePtr makeUnary(int pos, std::string op, NodePtr operand) {
+  const int h = heightOf(operand);
+  return above(std::make_unique<Unary>(pos, std::move(op), std::move(operand)), h);
+}
+NodePtr makeBinary(int pos, std::string op, NodePtr left, NodePtr right) {
+  const int h = std::max(heightOf(left), heightOf(right));
+  if (op == ".AND." || op == ".OR.") return above(std::make_unique<Logical>(pos, op == ".AND.", std::move(left), std::move(right)), h);
+  return above(std::make_unique<Binary>(pos, std::move(op), std::move(left), std::move(right)), h);
+}
+NodePtr makeCall(int pos, std::string name, std::vector<NodePtr> args) {
+  const int h = heightOf(args);
+  return above(std::make_unique<Call>(pos, std::move(name), std::move(args)), h);
+}
+NodePtr makeIIf(int pos, NodePtr c, NodePtr t, NodePtr f) {
+  const int h = std::max({heightOf(c), heightOf(t), heightOf(f)});
+  return above(std::make_unique<IIf>(pos, std::move(c), std::move(t), std::move(f)), h);
+}
+NodePtr makeIndex(int pos, NodePtr array, NodePtr index) {
+  const int h = std::max(heightOf(array), heightOf(index));
+  return above(std::make_unique<Index>(pos, std::move(array), std::move(index)), h);
+}
+NodePtr makeAssign(int pos, NodePtr target, NodePtr value) {
+  const int h = std::max(heightOf(target), heightOf(value));
+  return above(std::make_unique<Assign>(pos, std::move(target), std::move(value)), h);
+}
+NodePtr makeMacro(int pos, NodePtr text) {
+  const int h = heightOf(text);
+  return above(std::make_unique<Macro>(pos, std::move(text)), h);
+}
+NodePtr makeBlock(int pos, std::shared_ptr<BlockBody> body) {
+  // The body runs in an evaluation of its own; its depth still counts here, for the tree's destruction.
+  const int h = heightOf(body->body);
+  return above(std::make_unique<BlockLiteral>(pos, std::move(body)), h);
+}
+NodePtr makeSequence(int pos, std::vector<NodePtr> items) {
+  const int h = heightOf(items);
+  return above(std::make_unique<Sequence>(pos, std::move(items)), h);
+}
 
 bool isAssignable(const Node* n) { return dynamic_cast<const Local*>(n) || dynamic_cast<const Name*>(n); }
 
+// ---------------------------------------------------------------------------------------------
+// Depth of nested evaluations
+// ---------------------------------------------------------------------------------------------
+
+void throwTooComplex(std::string_view what) {
+  throw base::RuntimeError(base::EG_COMPLEXITY, "BASE", 0, "Expression too complex", std::string(what));
+}
+
 Value evalBlockBody(const std::shared_ptr<BlockBody>& body, std::span<Value> args) {
+  // A block that evaluates itself nests one evaluation per round: the guard ends the recursion.
+  EvalDepthGuard guard(heightOf(body->body), body->source);
   // A block that runs inside itself (a routine evaluating the same block again) gets a fresh copy
   // of its tree, so the inner run cannot overwrite the outer run's operand slots.
   if (body->depth > 0) {

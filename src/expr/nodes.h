@@ -5,12 +5,17 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <span>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "base/registry.h"
 #include "base/value.h"
+#include "expr/expression.h"
 #include "expr/host.h"
 #include "expr/intrinsic.h"
 
@@ -33,9 +38,13 @@ class Node {
   // The field a bare field reference resolves to, for Type()'s memo letter.
   virtual bool fieldOf(Host&, FieldRef&) { return false; }
   int position() const { return position_; }
+  // Levels of the tree from this node down (a leaf is 1); evaluating recurses this deep.
+  int height() const { return height_; }
+  void setHeight(int height) { height_ = height; }
 
  private:
   int position_;
+  int height_ = 1;
 };
 
 using NodePtr = std::unique_ptr<Node>;
@@ -62,6 +71,43 @@ NodePtr makeAssign(int pos, NodePtr target, NodePtr value);
 NodePtr makeMacro(int pos, NodePtr text);
 NodePtr makeBlock(int pos, std::shared_ptr<BlockBody> body);
 NodePtr makeSequence(int pos, std::vector<NodePtr> items);
+
+// One evaluation nested inside the ones running (a macro, a block, Type(), an expression evaluated
+// from inside itself): counts the depth of its tree against kMaxEvalDepth for as long as it lives,
+// and throws EG_COMPLEXITY instead of passing it. `what` names the evaluation in the error.
+// Inline: every evaluation of an index key passes here.
+inline int g_evalDepth = 0;  // tree levels of the evaluations running now, with their overheads
+[[noreturn]] void throwTooComplex(std::string_view what);
+
+class EvalDepthGuard {
+ public:
+  EvalDepthGuard(int height, std::string_view what) : cost_(height + kOverhead) {
+    if (g_evalDepth + cost_ > kMaxEvalDepth) throwTooComplex(what);
+    g_evalDepth += cost_;
+  }
+  ~EvalDepthGuard() { g_evalDepth -= cost_; }
+  EvalDepthGuard(const EvalDepthGuard&) = delete;
+  EvalDepthGuard& operator=(const EvalDepthGuard&) = delete;
+
+ private:
+  static constexpr int kOverhead = 8;  // the frames of the routine that started the evaluation
+  int cost_;
+};
+
+// Whether an evaluation is running now (a routine called from an expression asks).
+inline bool evaluationRunning() { return g_evalDepth > 0; }
+
+// Memory that runs out inside an evaluation leaves as the run-time error, like every other fault.
+template <typename F>
+decltype(auto) withMemoryFaults(F&& f) {
+  try {
+    return f();
+  } catch (const std::bad_alloc&) {
+    throw base::RuntimeError(base::EG_MEM, "BASE", 0, "Not enough memory");
+  } catch (const std::length_error&) {
+    throw base::RuntimeError(base::EG_STROVERFLOW, "BASE", kSubStringOverflow, "String overflow");
+  }
+}
 
 // Evaluates a block body with its arguments (used by block values).
 base::Value evalBlockBody(const std::shared_ptr<BlockBody>& body, std::span<base::Value> args);

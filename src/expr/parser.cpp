@@ -5,6 +5,7 @@
 #include "expr/parser.h"
 
 #include "base/date.h"
+#include "expr/expression.h"
 #include "expr/lexer.h"
 
 namespace expr::detail {
@@ -47,7 +48,7 @@ class Parser {
         items.push_back(expression());
       }
       if (peek().kind != TokenKind::End) error("Unexpected '" + describe(peek()) + "'");
-      result.root = items.size() == 1 ? std::move(items[0]) : makeSequence(pos, std::move(items));
+      result.root = items.size() == 1 ? std::move(items[0]) : checked(makeSequence(pos, std::move(items)));
     } catch (const SyntaxError& e) {
       result.root.reset();
       result.error = e.message;
@@ -82,15 +83,37 @@ class Parser {
   static std::string describe(const Token& t) { return t.kind == TokenKind::End ? "end of text" : t.text; }
   [[noreturn]] void error(std::string message) const { throw SyntaxError{std::move(message), peek().position}; }
 
-  NodePtr expression() { return assignment(); }
+  // Nesting and tree depth are limited (expression.h): a text from a data file must not exhaust the
+  // stack of the parser, of the evaluation or of the tree's destruction.
+  static constexpr const char* kTooComplex = "Expression too complex";
+  struct Nest {
+    int& n;
+    Nest(int& nesting, const Parser& p) : n(nesting) {
+      if (++n > kMaxNesting) {
+        --n;
+        p.error(kTooComplex);
+      }
+    }
+    ~Nest() { --n; }
+  };
+  NodePtr checked(NodePtr node) const {
+    if (node->height() > kMaxTreeDepth) error(kTooComplex);
+    return node;
+  }
+
+  NodePtr expression() {
+    Nest nest(nesting_, *this);
+    return assignment();
+  }
 
   NodePtr assignment() {
     NodePtr left = orExpr();
     if (isOp(":=")) {
       const int pos = next().position;
       if (!isAssignable(left.get())) throw SyntaxError{"Invalid assignment target", pos};
+      Nest nest(nesting_, *this);
       NodePtr value = assignment();
-      return makeAssign(pos, std::move(left), std::move(value));
+      return checked(makeAssign(pos, std::move(left), std::move(value)));
     }
     return left;
   }
@@ -99,7 +122,7 @@ class Parser {
     NodePtr left = andExpr();
     while (isOp(".OR.")) {
       const int pos = next().position;
-      left = makeBinary(pos, ".OR.", std::move(left), andExpr());
+      left = checked(makeBinary(pos, ".OR.", std::move(left), andExpr()));
     }
     return left;
   }
@@ -108,7 +131,7 @@ class Parser {
     NodePtr left = notExpr();
     while (isOp(".AND.")) {
       const int pos = next().position;
-      left = makeBinary(pos, ".AND.", std::move(left), notExpr());
+      left = checked(makeBinary(pos, ".AND.", std::move(left), notExpr()));
     }
     return left;
   }
@@ -116,7 +139,8 @@ class Parser {
   NodePtr notExpr() {
     if (isOp(".NOT.") || isOp("!")) {
       const int pos = next().position;
-      return makeUnary(pos, ".NOT.", notExpr());
+      Nest nest(nesting_, *this);
+      return checked(makeUnary(pos, ".NOT.", notExpr()));
     }
     return relational();
   }
@@ -132,7 +156,7 @@ class Parser {
         break;
       const int pos = t.position;
       std::string o = next().text;
-      left = makeBinary(pos, o, std::move(left), additive());
+      left = checked(makeBinary(pos, o, std::move(left), additive()));
     }
     return left;
   }
@@ -141,7 +165,7 @@ class Parser {
     NodePtr left = multiplicative();
     while (isOp("+") || isOp("-")) {
       const Token& t = next();
-      left = makeBinary(t.position, t.text, std::move(left), multiplicative());
+      left = checked(makeBinary(t.position, t.text, std::move(left), multiplicative()));
     }
     return left;
   }
@@ -150,7 +174,7 @@ class Parser {
     NodePtr left = power();
     while (isOp("*") || isOp("/") || isOp("%")) {
       const Token& t = next();
-      left = makeBinary(t.position, t.text, std::move(left), power());
+      left = checked(makeBinary(t.position, t.text, std::move(left), power()));
     }
     return left;
   }
@@ -159,7 +183,7 @@ class Parser {
     NodePtr left = unary();
     while (isOp("**") || isOp("^")) {
       const int pos = next().position;
-      left = makeBinary(pos, "**", std::move(left), unary());
+      left = checked(makeBinary(pos, "**", std::move(left), unary()));
     }
     return left;
   }
@@ -168,13 +192,16 @@ class Parser {
     if (isOp("-") || isOp("+")) {
       const Token& t = next();
       std::string op = t.text;
-      return makeUnary(t.position, op, unary());
+      const int pos = t.position;
+      Nest nest(nesting_, *this);
+      return checked(makeUnary(pos, op, unary()));
     }
     // "!" binds tighter than relational in some dialects; here it is the same as .NOT. but may appear
     // in operand position ("IIf( ! lPagado, ...)" parses at notExpr; "a + !b" lands here).
     if (isOp("!") || isOp(".NOT.")) {
       const int pos = next().position;
-      return makeUnary(pos, ".NOT.", unary());
+      Nest nest(nesting_, *this);
+      return checked(makeUnary(pos, ".NOT.", unary()));
     }
     return postfix();
   }
@@ -185,7 +212,7 @@ class Parser {
       const int pos = next().position;
       NodePtr index = expression();
       expect("]");
-      node = makeIndex(pos, std::move(node), std::move(index));
+      node = checked(makeIndex(pos, std::move(node), std::move(index)));
     }
     return node;
   }
@@ -216,7 +243,10 @@ class Parser {
     const Token& t = peek();
     const int pos = t.position;
     switch (t.kind) {
-      case TokenKind::Number: return makeLiteral(pos, base::Value(next().number));
+      case TokenKind::Number: {
+        const Token& n = next();
+        return makeLiteral(pos, n.isInteger ? base::Value::makeInteger(n.integer) : base::Value(n.number));
+      }
       case TokenKind::String: return makeLiteral(pos, base::Value(next().text));
       case TokenKind::Logical: return makeLiteral(pos, base::Value(next().logical));
       case TokenKind::Nil: next(); return makeLiteral(pos, base::Value());
@@ -241,7 +271,7 @@ class Parser {
           next();
           items.push_back(expression());
         }
-        inner = makeSequence(pos, std::move(items));
+        inner = checked(makeSequence(pos, std::move(items)));
       }
       expect(")");
       return inner;
@@ -253,7 +283,7 @@ class Parser {
         next();
         NodePtr inner = expression();
         expect(")");
-        return makeMacro(pos, std::move(inner));
+        return checked(makeMacro(pos, std::move(inner)));
       }
       if (peek().kind != TokenKind::Name) error("Expected a name after '&'");
       const Token& n = next();
@@ -272,9 +302,9 @@ class Parser {
       if (upper == "IIF" || upper == "IF") {
         if (args.size() < 2 || args.size() > 3) throw SyntaxError{"IIF needs 2 or 3 arguments", pos};
         NodePtr f = args.size() == 3 ? std::move(args[2]) : nullptr;
-        return makeIIf(pos, std::move(args[0]), std::move(args[1]), std::move(f));
+        return checked(makeIIf(pos, std::move(args[0]), std::move(args[1]), std::move(f)));
       }
-      return makeCall(pos, std::move(name), std::move(args));
+      return checked(makeCall(pos, std::move(name), std::move(args)));
     }
     if (isOp("->")) {
       next();
@@ -288,10 +318,10 @@ class Parser {
             next();
             items.push_back(expression());
           }
-          inner = makeSequence(pos, std::move(items));
+          inner = checked(makeSequence(pos, std::move(items)));
         }
         expect(")");
-        return makeAliasExpr(pos, std::move(name), std::move(inner));
+        return checked(makeAliasExpr(pos, std::move(name), std::move(inner)));
       }
       if (peek().kind != TokenKind::Name) error("Expected a field name after '->'");
       std::string field = next().text;
@@ -342,7 +372,7 @@ class Parser {
       expect("}");
       body->source = sourceText_.substr(static_cast<std::size_t>(pos - 1),
                                         static_cast<std::size_t>(close.position - pos + 1));
-      return makeBlock(pos, std::move(body));
+      return checked(makeBlock(pos, std::move(body)));
     }
     std::vector<NodePtr> items;
     if (!isOp("}")) {
@@ -356,7 +386,7 @@ class Parser {
       }
     }
     expect("}");
-    return makeArrayLiteral(pos, std::move(items));
+    return checked(makeArrayLiteral(pos, std::move(items)));
   }
 
  public:
@@ -366,6 +396,7 @@ class Parser {
   std::vector<Token> tokens_;
   std::vector<std::string> params_;
   std::size_t pos_ = 0;
+  int nesting_ = 0;  // expressions and unary operators open now
 };
 
 }  // namespace

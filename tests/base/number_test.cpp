@@ -110,7 +110,15 @@ TEST_F(NumberTest, Str) {
       {kInf, 4, 0, "****"},
       {1234567.891, 12, 2, "  1234567.89"},
       {0.1, 8, 5, " 0.10000"},                 // decimals beyond the shortest text are zeros
-      {12345678901234567.0, 20, 0, "   12345678901234568"},  // beyond 2^53: the shortest text
+      {12345678901234567.0, 20, 0, "   12345678901234570"},  // 16 significant digits, then zeros
+      {0.1 + 0.2, 20, 18, "0.300000000000000000"},             // 0.30000000000000004 cut at 16 digits
+      {1.0 / 3, 25, 20, "   0.33333333333333330000"},
+      {1.0000000000000007, 20, 17, " 1.00000000000000100"},      // rounded half away at the 16th digit
+      {9999999999999998.0, 20, 0, "    9999999999999998"},  // exactly 16 digits: all shown
+      {98765432109876544.0, 20, 0, "   98765432109876540"},     // the 17th digit prints as 0
+      {1e10, 17, 6, "*****************"},                      // 10000000000.000000 is 18 long
+      {9999999995.0, 17, 6, "9999999995.000000"},
+      {1.2345678901234567e-5, 25, 22, " 0.0000123456789012345700"},  // significant digits, not decimals
       {-98765.4321e10, 20, 3, "-987654321000000.000"},
   };
   for (const auto& r : rows) {
@@ -144,6 +152,86 @@ TEST_F(NumberTest, StrZero) {
       {7, -1, -1, "0000000007"},
   };
   for (const auto& r : rows) EXPECT_EQ(base::strZero(r.n, r.width, r.decimals), r.expected) << r.n;
+  EXPECT_EQ(base::zeroFilled("  -42"), "-0042");
+}
+
+// The integer form prints every digit, whatever its size; decimals are zeros.
+TEST_F(NumberTest, StrOfTheIntegerForm) {
+  struct Row {
+    std::int64_t n;
+    int width;
+    int decimals;
+    const char* expected;
+  } rows[] = {
+      {123456789012345678, 20, -1, "  123456789012345678"},
+      {42, -1, -1, "        42"},
+      {12345678901, -1, -1, "         12345678901"},  // large numbers get twenty positions
+      {-1000000000, -1, -1, "         -1000000000"},
+      {INT64_MAX, -1, -1, " 9223372036854775807"},
+      {INT64_MIN, 20, 0, "-9223372036854775808"},
+      {INT64_MIN, 19, 0, "*******************"},
+      {-123, 4, 0, "-123"},
+      {-1234, 4, 0, "****"},
+      {7, 6, 2, "  7.00"},
+      {7, 4, 3, "****"},  // no room for "7."
+      {5, 1, 2, "5"},      // width 1 ignores the decimals
+      {0, 3, 0, "  0"},
+  };
+  for (const auto& r : rows) {
+    std::string out;
+    base::strIntegerInto(r.n, r.width, r.decimals, out);
+    EXPECT_EQ(out, r.expected) << r.n << " width " << r.width << " decimals " << r.decimals;
+  }
+  base::settings().fixed = true;
+  base::settings().decimals = 3;
+  std::string out;
+  base::strIntegerInto(5, -1, -1, out);
+  EXPECT_EQ(out, "         5.000");
+}
+
+// Numbers are read as the xBase runtime reads them: every digit into a 64-bit integer mantissa, then
+// one conversion to double and one division by the power of ten.
+TEST_F(NumberTest, ReadNumberFollowsTheRuntime) {
+  struct Row {
+    const char* text;
+    bool isInteger;
+    std::int64_t integer;
+    double value;
+    std::size_t used;
+  } rows[] = {
+      {"9999999999.999999", false, 0, 10000000000.0, 17},  // 9999999999999999 has no double: 1e16 / 1e6
+      {"123456789012345678", true, 123456789012345678, 123456789012345678.0, 18},
+      {"9223372036854775807", true, INT64_MAX, 9223372036854775807.0, 19},
+      {"9223372036854775808", false, 0, 9223372036854775808.0, 19},  // overflows: read on in doubles
+      {"99999999999999999999", false, 0, 1e20, 20},
+      {"-42", true, -42, -42, 3},
+      {"+7", true, 7, 7, 2},
+      {"12.", false, 0, 12, 3},  // a point makes it a double
+      {".5", false, 0, 0.5, 2},
+      {"0.1", false, 0, 0.1, 3},
+      {"2.675", false, 0, 2.675, 5},
+      {"12,5", true, 12, 12, 2},
+      {"1.2.3", false, 0, 1.2, 3},
+      {"abc", false, 0, 0, 0},
+      {"-", false, 0, 0, 0},
+      {".", false, 0, 0, 0},
+  };
+  for (const auto& r : rows) {
+    std::size_t used = 99;
+    const base::ReadNumber n = base::readNumber(r.text, &used);
+    EXPECT_EQ(n.isInteger, r.isInteger) << r.text;
+    if (r.isInteger) {
+      EXPECT_EQ(n.integer, r.integer) << r.text;
+    }
+    EXPECT_EQ(n.value, r.value) << r.text;
+    EXPECT_EQ(used, r.used) << r.text;
+  }
+  // The mantissa, not the decimal text, is what gets rounded: correct rounding of the text would
+  // give 9999999999.999998.
+  EXPECT_EQ(base::val("  9999999999.999999"), 10000000000.0);
+  EXPECT_EQ(base::str(base::val("9999999999.999999"), 17, 6), "*****************");
+  EXPECT_TRUE(base::valNumber("  123456789012345678").isInteger);
+  EXPECT_FALSE(base::valNumber("1.0").isInteger);
 }
 
 TEST_F(NumberTest, Val) {
@@ -213,9 +301,33 @@ TEST_F(NumberTest, FieldText) {
       {5, 3, 2, "5.0"},
       {99.996, 5, 2, "99.99"},
       {123456789012.345, 20, 4, "   123456789012.3450"},
+      {0.1 + 0.2, 20, 18, "0.300000000000000000"},  // 16 significant digits, as Str
+      {12345678901234567.0, 20, 0, "   12345678901234570"},
   };
   for (const auto& r : rows) {
     EXPECT_EQ(base::fieldText(r.value, r.width, r.decimals), r.expected)
+        << r.value << " in N" << r.width << "," << r.decimals;
+  }
+}
+
+TEST_F(NumberTest, FieldTextOfTheIntegerForm) {
+  struct Row {
+    std::int64_t value;
+    int width;
+    int decimals;
+    const char* expected;
+  } rows[] = {
+      {123456789012345678, 20, 0, "  123456789012345678"},
+      {123456789012345678, 20, 2, "99999999999999999.99"},  // does not fit: the field's limit
+      {-1234, 8, 2, "-1234.00"},
+      {-1234, 7, 2, "-999.99"},
+      {-5, 4, 2, "0.00"},  // no room for a sign
+      {1000, 3, 0, "999"},
+      {INT64_MIN, 20, 0, "-9223372036854775808"},
+      {5, 3, 2, "5.0"},  // N3,2 is kept as N3,1
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(base::fieldTextOfInteger(r.value, r.width, r.decimals), r.expected)
         << r.value << " in N" << r.width << "," << r.decimals;
   }
 }

@@ -30,6 +30,27 @@ TEST_F(ValueTest, TypeLetters) {
   for (const auto& r : rows) EXPECT_EQ(r.value.typeLetter(), r.letter);
 }
 
+TEST_F(ValueTest, TheIntegerFormIsANumber) {
+  const Value big = Value::makeInteger(123456789012345678);
+  EXPECT_TRUE(big.isNumber());
+  EXPECT_TRUE(big.isInteger());
+  EXPECT_EQ(big.kind(), base::ValueKind::Number);
+  EXPECT_EQ(big.typeLetter(), 'N');
+  EXPECT_EQ(big.integer(), 123456789012345678);
+  EXPECT_EQ(big.number(), 123456789012345678.0);
+  EXPECT_FALSE(Value(1.5).isInteger());
+  EXPECT_THROW((void)Value(1.5).integer(), base::RuntimeError);
+  EXPECT_TRUE(base::isEmpty(Value::makeInteger(0)));
+  EXPECT_EQ(Value::makeInteger(7).numberOr(1), 7);
+  // Two integers compare exactly (as doubles these two would be equal); mixed forms as doubles.
+  const Value next = Value::makeInteger(123456789012345679);
+  EXPECT_FALSE(base::equals(big, next));
+  EXPECT_LT(base::compare(big, next), 0);
+  EXPECT_TRUE(base::exactlyEquals(Value::makeInteger(2), Value(2.0)));
+  EXPECT_TRUE(base::equals(Value(2.0), Value::makeInteger(2)));
+  EXPECT_GT(base::compare(Value(2.5), Value::makeInteger(2)), 0);
+}
+
 TEST_F(ValueTest, EmptyFollowsXBase) {
   EXPECT_TRUE(base::isEmpty(Value()));
   EXPECT_TRUE(base::isEmpty(Value("  \t\r\n")));

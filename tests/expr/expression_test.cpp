@@ -335,9 +335,9 @@ TEST_F(ExpressionTest, RepresentativeIndexKeys) {
       {"cSerie + Str( nNumFac, 9 ) + cContador", Value("A     123401")},
       {"DToS( dFecCierre ) + Str( nContador, 1 ) + cSerie + Str( nNumTicket,  9 )",
        Value("201007013A       77")},
-      // 9999999999.999999 is not a double: the nearest one is ...99998093, so the key shows ...498.
+      // 9999999999.999999 reads as the runtime reads it, exactly 10000000000, so the key shows ...500000.
       {"IIf( lBmpTactil, \"1\", \"0\" ) + cCodFam + Str( 9999999999.999999 - nCant_Tac, 17, 6 ) + cRef",
-       Value("1FAM19999999997.499998ref-01")},
+       Value("1FAM19999999997.500000ref-01")},
       {"If( lContab, \"1\", \"0\") + cSerie + Str( nNumFac, 9 )", Value("0A     1234")},
       {"IIf( ! lPagado, \"0\", \"1\" ) + cSerie + Str( nNumTicket,  9 )", Value("1A       77")},
       {"nGrupo * 3000 + nOrden", Value(6015)},
@@ -354,6 +354,57 @@ TEST_F(ExpressionTest, RepresentativeIndexKeys) {
   EXPECT_EQ(eval("cProducto + Descend(DToS( dFecha ) + cHora )").text().size(), 3u + 13u);
   host.isDeleted = true;
   EXPECT_FALSE(eval(".NOT. DELETED()").logical());
+}
+
+// Numbers as the xBase runtime reads, holds and shows them; the expected texts are what the runtime
+// prints for the same expressions, so seek keys the products compute match the keys we write.
+TEST_F(ExpressionTest, NumbersPrintAsTheRuntimePrintsThem) {
+  struct Row {
+    const char* text;
+    const char* runtime;
+  } rows[] = {
+      {"Str(9999999999.999999, 17, 6)", "*****************"},
+      {"Str(9999999999.999999 - 5, 17, 6)", "9999999995.000000"},
+      {"Str(Val(\"9999999999.999999\"), 17, 6)", "*****************"},
+      {"Str(123456789012345678, 20)", "  123456789012345678"},
+      {"Str(0.1 + 0.2, 20, 18)", "0.300000000000000000"},
+      {"Str(1/3, 25, 20)", "   0.33333333333333330000"},
+      {"Str(2.675, 10, 2)", "      2.68"},
+      {"Str(1.005, 10, 2)", "      1.01"},
+      // Integer arithmetic stays exact within 64 bits; past it the runtime goes on in doubles.
+      {"Str(123456789012345678 + 1, 20)", "  123456789012345679"},
+      {"Str(123456789012345678 - 123456789012345677, 3)", "  1"},
+      {"Str(-123456789012345678, 20)", " -123456789012345678"},
+      {"Str(3037000499 * 3037000499, 20)", " 9223372030926249001"},
+      {"Str(3037000500 * 3037000500, 20)", " 9223372037000250000"},  // overflows: a double
+      {"Str(9223372036854775807 + 1, 20)", " 9223372036854776000"},
+      {"Str(Val(\"123456789012345678\"), 20)", "  123456789012345678"},
+      {"StrZero(123456789012345678, 20)", "00123456789012345678"},
+      {"Transform(123456789012345678, \"999999999999999999\")", "123456789012345678"},
+      {"Transform(-123456789012345678, \"@( 9999999999999999999\")", "(123456789012345678)"},
+      {"PadL(123456789012345678, 19)", " 123456789012345678"},
+      {"Str(Int(123456789012345678), 20)", "  123456789012345678"},
+      {"Str(Abs(-123456789012345678), 20)", "  123456789012345678"},
+      {"Str(Max(123456789012345678, 1), 20)", "  123456789012345678"},
+      {"Str(Round(123456789012345678, 2), 20)", "  123456789012345678"},
+      {"Str(123456789012345678 % 1000, 4)", " 678"},
+      {"Str(10 / 4, 5, 2)", " 2.50"},
+  };
+  for (const auto& r : rows) {
+    const Value got = eval(r.text);
+    ASSERT_TRUE(got.isText()) << r.text << " gave " << show(got);
+    EXPECT_EQ(got.text(), r.runtime) << r.text;
+  }
+  // Integral literals keep the integer form; a point makes a double. Both compare as numbers.
+  EXPECT_TRUE(eval("123456789012345678").isInteger());
+  EXPECT_FALSE(eval("12.0").isInteger());
+  EXPECT_TRUE(eval("123456789012345678 = 123456789012345678").logical());
+  EXPECT_FALSE(eval("123456789012345678 = 123456789012345679").logical());
+  EXPECT_TRUE(eval("2 = 2.0").logical());
+  EXPECT_TRUE(eval("123456789012345678 < 123456789012345679").logical());
+  // A macro compiles its text with the same rule.
+  host.setVariable("cNum", Value("9999999999.999999"));
+  EXPECT_EQ(eval("Str(&cNum, 17, 6)").text(), "*****************");
 }
 
 TEST_F(ExpressionTest, DescendReversesTheOrderOfKeys) {
