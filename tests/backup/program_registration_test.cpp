@@ -14,26 +14,11 @@ TEST_F(ProgramRegistrationTest, EveryNameVaultcopyCallsIsRegistered) {
   base::resetRegistry();
   registerVaultcopyProgram();
   fixtures::expectProgramNames(
-      {
-          // The framework; the dictionary's reindex among them.
-          "AINDEXCHAIN", "APPMAINEXENAME", "CCODEMPRESA", "CFILE2RELPATH", "CGETCONFIGPATH", "DBSETDRIVER",
-          "DICTREINDEX", "IMPRESORA", "INDEXEXT", "LANZAACTUALIZACION", "LHACERLOGOUT", "LISTACTIL",
-          "NFONTHSIZE", "OWND", "QZW_CREAUSUARIOS", "QZ_ACONFIG", "SETCONFIGPATH", "_INIDEBUG", "__PRODUCT",
-          // Office services.
-          "AQZVERSION",
+      fixtures::withFrameworkCalls({
           // Backup and restore.
           "LIDENTIFICA", "SETLHACERLOGOUT", "TC_RECUPERAR", "TC_WRITELOG", "UPDATEUSUARIOS",
-      },
-      {
-          // The shell and its appearance store (windows, tabs, browse layouts).
-          "CERRARTODASWND", "OTABSWNDS", "NTXCONFBRW",
-          // The listing engine's printer table and the planning calendar with its agenda.
-          "NTXIMPRDBF", "CREAPLANNWIN", "NTXAGENDA",
-          // Answers the full products give to the framework and these programs do not carry yet.
-          "CACCESOMENU", "CCONTACTOUBL", "CORVALIS_GLOBAL_LOGOUT", "CPATHGESTDOC", "FLAGFILE", "INDEXDATA",
-          "LEERFICHEROINI", "LTERMINAL", "NTXMAPAS", "QZFLAGC", "QZ_MSGDATE", "SYSTIME", "TXT_ARTICUL",
-          "UVALORARRAYINI",
-      });
+      }),
+      fixtures::withFrameworkNotBuiltYet({}));
 }
 
 }  // namespace

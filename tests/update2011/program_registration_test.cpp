@@ -14,13 +14,7 @@ TEST_F(ProgramRegistrationTest, EveryNameUpgrade2011CallsIsRegistered) {
   base::resetRegistry();
   registerUpgrade2011Program();
   fixtures::expectProgramNames(
-      {
-          // The framework.
-          "AINDEXCHAIN", "APPMAINEXENAME", "CCODEMPRESA", "CFILE2RELPATH", "CGETCONFIGPATH", "DBSETDRIVER",
-          "DICTREINDEX", "IMPRESORA", "INDEXEXT", "LANZAACTUALIZACION", "LHACERLOGOUT", "LISTACTIL",
-          "NFONTHSIZE", "OWND", "QZW_CREAUSUARIOS", "QZ_ACONFIG", "SETCONFIGPATH", "_INIDEBUG", "__PRODUCT",
-          // Office services.
-          "AQZVERSION",
+      fixtures::withFrameworkCalls({
           // The update's steps and routines.
           "TABLAS", "MAESTROS", "PROCESOS", "PROCESOS2", "PROCESOSRUTAS", "RECALCULARDOCUMENTOSUPGRADE2011",
           "ACTUALIZARINFORMES", "ACTUALIZAPRINTER", "ACTUALIZARCOLUMNA", "ACTUALIZARPOSICIONES", "RECUPERAINF",
@@ -28,19 +22,11 @@ TEST_F(ProgramRegistrationTest, EveryNameUpgrade2011CallsIsRegistered) {
           // The document totals offered to the products.
           "RECALCULARDOCUMENTOS", "RECALCULARDOCUMENTOPORNUMERO", "NTOTPRE", "NTOTPED", "NTOTALB", "NTOTPEDPRO",
           "NTOTALBPRO", "NTOTFACPRO",
-      },
-      {
-          // The shell and its appearance store (windows, tabs, browse layouts).
-          "CERRARTODASWND", "OTABSWNDS", "NTXCONFBRW",
-          // The listing engine's printer table and the planning calendar with its agenda.
-          "NTXIMPRDBF", "CREAPLANNWIN", "NTXAGENDA",
-          // Answers the full products give to the framework and these programs do not carry yet.
-          "CACCESOMENU", "CCONTACTOUBL", "CORVALIS_GLOBAL_LOGOUT", "CPATHGESTDOC", "FLAGFILE", "INDEXDATA",
-          "LEERFICHEROINI", "LTERMINAL", "NTXMAPAS", "QZFLAGC", "QZ_MSGDATE", "SYSTIME", "TXT_ARTICUL",
-          "UVALORARRAYINI",
+      }),
+      fixtures::withFrameworkNotBuiltYet({
           // The report engine's access maps, font chooser and column designer.
           "CACCESOINFORME", "CHOOSEFONTH", "TI_CNFCOLUMN",
-      });
+      }));
 }
 
 }  // namespace

@@ -14,28 +14,14 @@ TEST_F(ProgramRegistrationTest, EveryNameUpgrade2012CallsIsRegistered) {
   base::resetRegistry();
   registerUpgrade2012Program();
   fixtures::expectProgramNames(
-      {
-          // The framework.
-          "AINDEXCHAIN", "APPMAINEXENAME", "CCODEMPRESA", "CFILE2RELPATH", "CGETCONFIGPATH", "DBSETDRIVER",
-          "DICTREINDEX", "IMPRESORA", "INDEXEXT", "LANZAACTUALIZACION", "LHACERLOGOUT", "LISTACTIL",
-          "NFONTHSIZE", "OWND", "QZW_CREAUSUARIOS", "QZ_ACONFIG", "SETCONFIGPATH", "_INIDEBUG", "__PRODUCT",
-          // Office services.
-          "AQZVERSION",
+      fixtures::withFrameworkCalls({
           // The document totals the 2011 update's layer shares.
           "RECALCULARDOCUMENTOS", "RECALCULARDOCUMENTOPORNUMERO",
-      },
-      {
-          // The shell and its appearance store (windows, tabs, browse layouts).
-          "CERRARTODASWND", "OTABSWNDS", "NTXCONFBRW",
-          // The listing engine's printer table and the planning calendar with its agenda.
-          "NTXIMPRDBF", "CREAPLANNWIN", "NTXAGENDA",
-          // Answers the full products give to the framework and these programs do not carry yet.
-          "CACCESOMENU", "CCONTACTOUBL", "CORVALIS_GLOBAL_LOGOUT", "CPATHGESTDOC", "FLAGFILE", "INDEXDATA",
-          "LEERFICHEROINI", "LTERMINAL", "NTXMAPAS", "QZFLAGC", "QZ_MSGDATE", "SYSTIME", "TXT_ARTICUL",
-          "UVALORARRAYINI",
+      }),
+      fixtures::withFrameworkNotBuiltYet({
           // The report engine's access maps, font chooser and column designer.
           "CACCESOINFORME", "CHOOSEFONTH", "TI_CNFCOLUMN",
-      });
+      }));
 }
 
 }  // namespace
