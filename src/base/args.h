@@ -1,0 +1,22 @@
+// Reading the arguments of routines called by name: a missing or nil optional argument gives the
+// routine's default. Every layer that registers routines reads its arguments with these.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/registry.h"
+#include "base/value.h"
+
+namespace base::args {
+
+inline const Value& arg(Args a, std::size_t i) {
+  static const Value nil;
+  return i < a.size() ? a[i] : nil;
+}
+inline bool given(Args a, std::size_t i) { return i < a.size() && !a[i].isNil(); }
+inline std::string text(Args a, std::size_t i, std::string_view fallback = {}) { return arg(a, i).textOr(fallback); }
+inline double number(Args a, std::size_t i, double fallback = 0) { return arg(a, i).numberOr(fallback); }
+inline bool logical(Args a, std::size_t i, bool fallback = false) { return arg(a, i).logicalOr(fallback); }
+
+}  // namespace base::args

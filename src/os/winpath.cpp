@@ -1,0 +1,56 @@
+#include "os/winpath.h"
+
+namespace os {
+
+namespace {
+
+std::size_t lastSeparator(std::string_view path) { return path.find_last_of("\\/"); }
+
+// Position of the extension's dot in the last component, npos when it has none.
+std::size_t extensionDot(std::string_view path) {
+  const std::size_t slash = lastSeparator(path);
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return std::string_view::npos;
+  return dot;
+}
+
+}  // namespace
+
+bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string fileNameOf(std::string_view path) {
+  const std::size_t slash = lastSeparator(path);
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string folderOf(std::string_view path) {
+  const std::size_t slash = lastSeparator(path);
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string extensionOf(std::string_view path) {
+  const std::size_t dot = extensionDot(path);
+  return dot == std::string_view::npos ? std::string() : std::string(path.substr(dot + 1));
+}
+
+std::string withoutExtension(std::string_view path) {
+  const std::size_t dot = extensionDot(path);
+  return std::string(dot == std::string_view::npos ? path : path.substr(0, dot));
+}
+
+std::string withFinalSeparator(std::string_view folder) {
+  std::string text(folder);
+  if (!text.empty() && !isPathSeparator(text.back())) text += '\\';
+  return text;
+}
+
+std::string withoutFinalSeparators(std::string_view folder) {
+  while (!folder.empty() && isPathSeparator(folder.back())) folder.remove_suffix(1);
+  return std::string(folder);
+}
+
+std::string joinPath(std::string_view folder, std::string_view name) {
+  return withFinalSeparator(folder) + std::string(name);
+}
+
+}  // namespace os
