@@ -18,9 +18,11 @@ function(zs_layer name)
   endif()
 endfunction()
 
-# One test executable per layer: every .cpp of tests/<layer>/, run by CTest.
+# One test executable per layer: every .cpp of tests/<layer>/, run by CTest. A slow executable is run
+# as SHARDS CTest entries, each running its share of the tests (GoogleTest's sharding), so that CTest
+# spreads it over the machine's cores; each test keeps running in one process with its own fixtures.
 function(zs_layer_test layer)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS" "DEPS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
   if(NOT _sources)
     return()
@@ -28,8 +30,19 @@ function(zs_layer_test layer)
   add_executable(${layer}_tests ${_sources})
   target_link_libraries(${layer}_tests PRIVATE ${layer} ${T_DEPS} GTest::gmock GTest::gtest_main)
   target_include_directories(${layer}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  add_test(NAME ${layer}_tests COMMAND ${layer}_tests)
-  set_tests_properties(${layer}_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(NOT T_SHARDS OR T_SHARDS LESS 2)
+    add_test(NAME ${layer}_tests COMMAND ${layer}_tests)
+    set_tests_properties(${layer}_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    return()
+  endif()
+  math(EXPR _last "${T_SHARDS} - 1")
+  foreach(_shard RANGE ${_last})
+    add_test(NAME ${layer}_tests_${_shard} COMMAND ${layer}_tests)
+    # The shards start first: on a fresh build CTest has no timings to order the tests by.
+    set_tests_properties(${layer}_tests_${_shard} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${_shard}"
+      COST 100)
+  endforeach()
 endfunction()
 
 # Programs and the outside stand-ins they load by file name live side by side in bin/.

@@ -300,15 +300,15 @@ TEST_F(WholeUpdateTest, LinesOfASingleSeriesOriginTakeTheSeriesOfTheirInvoice) {
   EXPECT_EQ(base::allTrim(companies[0].at("cImgLogo2").text()), "C:\\NOESTA\\LOGO.BMP");
 }
 
-TEST_F(WholeUpdateTest, EveryOriginKindRunsToTheEnd) {
-  using fixtures::OriginKind;
-  for (OriginKind kind : {OriginKind::Windows9, OriginKind::Windows7, OriginKind::PointOfSale, OriginKind::Dos41,
-                          OriginKind::Dos51, OriginKind::Dos6}) {
-    SCOPED_TRACE(static_cast<int>(kind));
-    restart();
-    update(fixtures::originOf(kind));
-  }
-}
+// One run per kind of origin, each a test of its own so that the kinds run side by side.
+class EveryOriginKindTest : public WholeUpdateTest, public ::testing::WithParamInterface<fixtures::OriginKind> {};
+
+TEST_P(EveryOriginKindTest, RunsToTheEnd) { update(fixtures::originOf(GetParam())); }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryOriginKindTest,
+                         ::testing::Values(fixtures::OriginKind::Windows9, fixtures::OriginKind::Windows7,
+                                           fixtures::OriginKind::PointOfSale, fixtures::OriginKind::Dos41,
+                                           fixtures::OriginKind::Dos51, fixtures::OriginKind::Dos6));
 
 }  // namespace
 }  // namespace update2011
