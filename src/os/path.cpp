@@ -107,9 +107,33 @@ std::optional<std::string> matchEntry(const std::string& folder, std::string_vie
   return best;
 }
 
+// The common case in few system calls: without "." and "..", a path that exists as written is its own
+// answer (every component then matches exactly), and in a folder that exists as written only the last
+// component needs matching. nullopt sends the path to the walk component by component, which gives
+// the same answers in every case.
+std::optional<std::string> resolveDirectly(const std::string& start, const std::vector<std::string_view>& components) {
+  if (components.empty()) return std::nullopt;
+  std::string folder = start;
+  for (std::size_t i = 0; i + 1 < components.size(); ++i) {
+    if (components[i] == "." || components[i] == "..") return std::nullopt;
+    folder = detail::joinPath(folder, detail::ansiToUtf8(components[i]));
+  }
+  const std::string_view last = components.back();
+  if (last == "." || last == "..") return std::nullopt;
+  const std::string exact = detail::joinPath(folder, detail::ansiToUtf8(last));
+  struct stat st {};
+  if (::lstat(exact.c_str(), &st) == 0) return exact;
+  if (!detail::isFolder(folder)) return std::nullopt;
+  const std::optional<std::string> match = matchEntry(folder, last);
+  return match ? detail::joinPath(folder, *match) : exact;
+}
+
 // Resolves components (1252) one by one from a host folder that exists (rules 5 and 6).
 std::string resolveComponents(std::string result, const std::string& floor,
                               const std::vector<std::string_view>& components) {
+  if (detail::isFolder(result)) {
+    if (std::optional<std::string> direct = resolveDirectly(result, components)) return *direct;
+  }
   bool scanning = detail::isFolder(result);  // the folder reached exists, so its entries can be matched
   for (std::string_view component : components) {
     if (component == ".") continue;
