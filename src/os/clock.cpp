@@ -7,6 +7,7 @@
 
 #include "base/date.h"
 #include "os/calendar_p.h"
+#include "os/clock_p.h"
 
 namespace os {
 namespace {
@@ -15,6 +16,11 @@ namespace {
 ClockFunctions& clockInUse() {
   static ClockFunctions clock = systemClock();
   return clock;
+}
+
+bool& systemClockFlag() {
+  static bool inUse = true;
+  return inUse;
 }
 
 LocalDateTime fromTm(const std::tm& parts, int millisecond) {
@@ -29,6 +35,10 @@ base::Date todayOfClockInUse() {
 }
 
 }  // namespace
+
+namespace detail {
+bool systemClockInUse() { return systemClockFlag(); }
+}  // namespace detail
 
 ClockFunctions systemClock() {
   ClockFunctions clock;
@@ -50,11 +60,13 @@ ClockFunctions systemClock() {
 
 void setClock(ClockFunctions clock) {
   clockInUse() = std::move(clock);
+  systemClockFlag() = false;
   base::setTodayProvider(&todayOfClockInUse);
 }
 
 void resetClock() {
   clockInUse() = systemClock();
+  systemClockFlag() = true;
   base::setTodayProvider(nullptr);
 }
 

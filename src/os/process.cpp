@@ -8,13 +8,16 @@
 #include <mutex>
 #include <signal.h>
 #include <spawn.h>
+#include <poll.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "os/ansi_p.h"
 #include "os/clock.h"
+#include "os/clock_p.h"
 #include "os/error.h"
 #include "os/error_p.h"
 #include "os/io_p.h"
@@ -206,6 +209,32 @@ bool isProcessRunning(int pid) {
   return !collect(pid).has_value();
 }
 
+namespace {
+
+// Waits up to ms for the child to end, waking the moment it does: on the system's clocks the wait
+// blocks on a descriptor of the process, so the end of a child is noticed at once rather than at the
+// next poll. Otherwise (a test clock, or a system without process descriptors) it sleeps through
+// the clock.
+void pauseForChild(int pid, std::int64_t ms) {
+#ifdef SYS_pidfd_open
+  if (detail::systemClockInUse()) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd >= 0) {
+      pollfd ready{fd, POLLIN, 0};
+      int result;
+      do {
+        result = ::poll(&ready, 1, static_cast<int>(ms));
+      } while (result < 0 && errno == EINTR);
+      ::close(fd);
+      return;
+    }
+  }
+#endif
+  sleepMs(ms);
+}
+
+}  // namespace
+
 std::optional<int> waitForProcess(int pid, std::int64_t timeoutMs) {
   const std::int64_t start = ticks();
   std::int64_t interval = 1;
@@ -219,7 +248,7 @@ std::optional<int> waitForProcess(int pid, std::int64_t timeoutMs) {
     runPendingEvents();
     std::int64_t pause = interval;
     if (timeoutMs >= 0) pause = std::min(pause, std::max<std::int64_t>(1, timeoutMs - (ticks() - start)));
-    sleepMs(pause);
+    pauseForChild(pid, pause);
     interval = std::min<std::int64_t>(interval * 2, 50);
   }
 }

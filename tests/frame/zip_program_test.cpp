@@ -213,3 +213,30 @@ TEST_F(ZipProgramTest, SoundEntriesLandWhereTheirNamesSay) {
 }
 
 }  // namespace
+
+namespace {
+
+// Packing deflates at level 6, the usual default: the local header of the entry says deflate (method
+// 8) with the flags of normal compression (bits 1 and 2 clear; libzip's own default, the best
+// compression, sets bit 1). Archives at other levels, such as those writeArchive makes, unpack as ever.
+TEST_F(ZipProgramTest, PackingDeflatesAtTheUsualLevel) {
+  os::setProgramFolder(os::runningProgramFolder() + "/../bin");
+  ASSERT_TRUE(os::makeFolder(path("DATOS")));
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "Cliente " + std::to_string(i % 37) + " de la empresa\r\n";
+  fixtures::writeBytes(path("DATOS/Clientes.txt"), text);
+  ASSERT_EQ(frame::ZIPFILES_(path("A.ZIP"), path("DATOS/*.*"), ""), 0);
+  const std::string archive = fixtures::readBytes(path("A.ZIP"));
+  ASSERT_GE(archive.size(), 30u);
+  ASSERT_EQ(archive.compare(0, 4, "PK\x03\x04"), 0);
+  const auto word = [&](std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(archive[at])) |
+           static_cast<unsigned>(static_cast<unsigned char>(archive[at + 1])) << 8;
+  };
+  EXPECT_EQ(word(8), 8u) << "deflate";
+  EXPECT_EQ(word(6) & 0x6u, 0u) << "flags " << word(6);
+  EXPECT_LT(archive.size(), text.size() / 4);
+  EXPECT_EQ(readEntry(path("A.ZIP"), "Clientes.txt", nullptr), text);
+}
+
+}  // namespace

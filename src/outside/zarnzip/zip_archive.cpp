@@ -118,6 +118,9 @@ int packFiles(const std::string& archivePath, const std::string& files, const st
       ok = false;
       continue;
     }
+    // Level 6, the usual default of zip programs: libzip's own default costs as much time as the
+    // best compression for a file hardly smaller. Archives of any level are read the same.
+    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6) != 0) ok = false;
     if (!password.empty() &&
         zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, password.c_str()) != 0)
       ok = false;
