@@ -164,7 +164,7 @@ bool copyHostFile(const std::string& from, const std::string& to, bool overwrite
   const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
   if (::fchmod(out, sourceStat.st_mode & 07777) != 0) return failErrno(errno, "fchmod", temp);
   if (::futimens(out, times) != 0) return failErrno(errno, "futimens", temp);
-  if (sys.fsync(out) != 0) return failErrno(errno, "fsync", temp);
+  if (!deferFileSync(to) && sys.fsync(out) != 0) return failErrno(errno, "fsync", temp);
   if (sys.close(outGuard.release()) != 0) return failErrno(errno, "close", temp);
 
   PresenceProbe probe;
@@ -234,6 +234,8 @@ bool renameFile(std::string_view from, std::string_view to) {
     if (!detail::copyHostFile(*fromHost, *toHost, false, false)) return false;
     if (syscalls().unlink(fromHost->c_str()) != 0) return detail::failErrno(errno, "unlink", *fromHost);
   }
+  // Inside a batch the file's data is synced under its new name.
+  if (S_ISREG(fromStat.st_mode)) (void)detail::deferFileSync(*toHost);
   detail::syncFolder(detail::parentFolder(*toHost));
   if (detail::parentFolder(*toHost) != detail::parentFolder(*fromHost)) {
     detail::syncFolder(detail::parentFolder(*fromHost));

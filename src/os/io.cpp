@@ -57,6 +57,10 @@ mode_t processUmask() {
 }
 
 void syncFolder(const std::string& hostFolder) {
+  if (!deferFolderSync(hostFolder)) syncFolderNow(hostFolder);
+}
+
+void syncFolderNow(const std::string& hostFolder) {
   const int fd = ::open(hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   (void)syscalls().fsync(fd);

@@ -23,7 +23,14 @@ mode_t processUmask();
 
 // fsync of a folder after a rename in it. Failures are ignored: some file systems refuse fsync on
 // folders, and by then the rename has happened (SQLite's unixSync reasons the same way).
+// Inside a SyncBatch the sync is noted for the batch's flush instead; syncFolderNow always syncs.
 void syncFolder(const std::string& hostFolder);
+void syncFolderNow(const std::string& hostFolder);
+
+// Inside a SyncBatch: notes that the file (or folder) is to be synced at the batch's flush and
+// answers true, and the caller makes no sync of its own; outside one answers false.
+bool deferFileSync(const std::string& hostPath);
+bool deferFolderSync(const std::string& hostFolder);
 
 // Creates a new private file ".~<name>.<random>" beside target, through the syscall table, and
 // answers its descriptor (O_RDWR, O_CLOEXEC) and path; leaves the error and answers -1 on failure.

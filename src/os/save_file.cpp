@@ -93,7 +93,7 @@ bool SaveFile::commit() {
   const bool targetExists = ::stat(target_.c_str(), &targetStat) == 0;
   const mode_t mode = targetExists ? (targetStat.st_mode & 07777) : (0666 & ~detail::processUmask());
   if (::fchmod(fd_, mode) != 0) return failWith(errno, "fchmod", temp_);
-  if (syscalls().fsync(fd_) != 0) return failWith(errno, "fsync", temp_);
+  if (!detail::deferFileSync(target_) && syscalls().fsync(fd_) != 0) return failWith(errno, "fsync", temp_);
   if (syscalls().close(std::exchange(fd_, -1)) != 0) return failWith(errno, "close", temp_);
 
   detail::PresenceProbe probe;

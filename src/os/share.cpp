@@ -243,7 +243,7 @@ bool OpenFile::truncate(std::int64_t size) {
 }
 
 bool OpenFile::sync() {
-  if (syscalls().fsync(fd_) != 0) return detail::failErrno(errno, "fsync", hostPath_);
+  if (!detail::deferFileSync(hostPath_) && syscalls().fsync(fd_) != 0) return detail::failErrno(errno, "fsync", hostPath_);
   detail::succeed();
   return true;
 }

@@ -1,0 +1,33 @@
+// A run of many writes that becomes durable together, before the mark that says it succeeded.
+//
+// Each file routine of os/ syncs what it writes before answering (a copy, a committed save, a table's
+// commit) and the folder it renamed in. A long batch of writes, such as an update of a whole
+// installation or a restore, pays for thousands of such syncs although only its end matters: until
+// its success mark is written the batch counts as not done and is run again. While a SyncBatch lives,
+// those syncs are noted instead of made, and flush() makes each of them once: every file written,
+// then every folder changed. A batch flushes before it writes its success mark; leaving one without
+// a flush still makes the syncs it noted, so nothing ends up less durable than the batch's end.
+//
+// Crash safety within the batch does not change: a killed process leaves what it wrote in the
+// system's cache. What a batch gives up is the order on disk after a power cut in its middle, which
+// the batch's own success mark covers.
+#pragma once
+
+namespace os {
+
+class SyncBatch {
+ public:
+  // Starts noting syncs; a batch started inside another joins it.
+  SyncBatch();
+  // Makes the syncs still noted when the outermost batch ends.
+  ~SyncBatch();
+  SyncBatch(const SyncBatch&) = delete;
+  SyncBatch& operator=(const SyncBatch&) = delete;
+
+  // Syncs every file written and every folder changed since the batch began (or since the last
+  // flush), each once. False (error left, naming the first file that failed) when a file could not be
+  // synced; the others are synced all the same.
+  [[nodiscard]] bool flush();
+};
+
+}  // namespace os

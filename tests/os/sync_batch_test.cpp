@@ -1,0 +1,90 @@
+// Tests of SyncBatch: inside a batch the file routines make no sync of their own, and the batch's
+// flush syncs each file written and each folder changed once, under the names they ended with.
+#include "os/sync_batch.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "os/error.h"
+#include "os/file.h"
+#include "os/save_file.h"
+#include "os/share.h"
+#include "os/syscall.h"
+#include "os_test_support.h"
+
+namespace os {
+namespace {
+
+using testing::readHostFile;
+using testing::writeHostFile;
+
+class SyncBatchTest : public testing::OsTest {
+ protected:
+  void SetUp() override {
+    OsTest::SetUp();
+    testing::makeHostFolder(temp / "A");
+    testing::makeHostFolder(temp / "B");
+    writeHostFile(temp / "origen.dbf", "datos");
+    countSyscalls();
+  }
+  int syncs() const { return syscallCount(SyscallKind::Fsync); }
+
+  // Three copies into two folders, a saved file, a rename and a table's commit.
+  void writeTheBatch() {
+    ASSERT_TRUE(copyFile(temp / "origen.dbf", temp / "A/uno.dbf", true));
+    ASSERT_TRUE(copyFile(temp / "origen.dbf", temp / "A/dos.dbf", true));
+    ASSERT_TRUE(copyFile(temp / "origen.dbf", temp / "B/tres.dbf", true));
+    std::optional<SaveFile> saved = SaveFile::open(temp / "B/nota.txt");
+    ASSERT_TRUE(saved && saved->write("nota") && saved->commit());
+    ASSERT_TRUE(renameFile(temp / "A/dos.dbf", temp / "B/dos.dbf"));
+    std::optional<OpenFile> table = OpenFile::open(temp / "A/uno.dbf", AccessMode::ReadWrite, ShareMode::Shared);
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(table->sync());
+  }
+};
+
+TEST_F(SyncBatchTest, OutsideABatchEveryRoutineSyncsAtOnce) {
+  writeTheBatch();
+  EXPECT_GE(syncs(), 10);
+}
+
+TEST_F(SyncBatchTest, ABatchSyncsEachFileAndFolderOnceAtItsFlush) {
+  SyncBatch batch;
+  writeTheBatch();
+  EXPECT_EQ(syncs(), 0);
+  ASSERT_TRUE(batch.flush());
+  // uno, tres, nota and dos under its new name (its old name is gone and skipped); folders A and B.
+  EXPECT_EQ(syncs(), 6);
+  EXPECT_EQ(readHostFile(temp / "B/dos.dbf"), "datos");
+  EXPECT_EQ(readHostFile(temp / "B/nota.txt"), "nota");
+  ASSERT_TRUE(batch.flush());
+  EXPECT_EQ(syncs(), 6) << "a second flush has nothing left to sync";
+}
+
+TEST_F(SyncBatchTest, AnInnerBatchJoinsTheOuterAndTheEndOfTheOuterSyncsWhatIsLeft) {
+  {
+    SyncBatch outer;
+    {
+      SyncBatch inner;
+      ASSERT_TRUE(copyFile(temp / "origen.dbf", temp / "A/uno.dbf", true));
+    }
+    EXPECT_EQ(syncs(), 0) << "the inner batch's end leaves the syncs to the outer";
+  }
+  EXPECT_EQ(syncs(), 2) << "the file and its folder";
+  ASSERT_TRUE(copyFile(temp / "origen.dbf", temp / "A/dos.dbf", true));
+  EXPECT_EQ(syncs(), 4) << "after the batch, routines sync at once again";
+}
+
+TEST_F(SyncBatchTest, AFileThatCannotBeSyncedFailsTheFlushAndTheOthersAreSyncedStill) {
+  SyncBatch batch;
+  ASSERT_TRUE(copyFile(temp / "origen.dbf", temp / "A/uno.dbf", true));
+  ASSERT_TRUE(copyFile(temp / "origen.dbf", temp / "A/dos.dbf", true));
+  failNthCall(SyscallKind::Fsync, 1, EIO);
+  EXPECT_FALSE(batch.flush());
+  EXPECT_NE(lastError(), 0);
+  EXPECT_EQ(syncs(), 3) << "both files were tried, the first failing, and the folder synced";
+}
+
+}  // namespace
+}  // namespace os
