@@ -214,3 +214,34 @@ void BM_RandomSeeks1M(benchmark::State& state) {
 BENCHMARK(BM_RandomSeeks1M)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
+
+// A walk of the whole table through a work area, in the order of the NOMBRE tag against the natural
+// order of the same table in the same run (range 0: natural, 1: tag order; range 1 of the second
+// argument: shared). A walk in key order visits the records scattered over the file.
+void BM_WalkOf1M(benchmark::State& state) {
+  const std::string& path = realTable();
+  const bool inTagOrder = state.range(0) == 1;
+  const bool shared = state.range(1) == 1;
+  dbf::resetWorkAreas();
+  {
+    std::unique_ptr<dbf::Table> t = dbf::Table::open(path, dbf::OpenOptions{true, false});
+    if (!t || (t->index().orderOf("NOMBRE") == 0 && !t->createTag("NOMBRE", "Upper(cNombre) + Str(nNum, 9)")) ||
+        !t->close())
+      return state.SkipWithError("tag failed");
+  }
+  if (!dbf::useTable(path, dbf::UseOptions{"CLIENTES", !shared})) return state.SkipWithError("use failed");
+  dbf::WorkArea& area = *dbf::currentArea();
+  if (inTagOrder && !area.setOrderName("NOMBRE")) return state.SkipWithError("no order");
+  std::uint64_t visited = 0;
+  for (auto _ : state) {
+    if (!area.goTop()) return state.SkipWithError("top failed");
+    while (!area.eof()) {
+      ++visited;
+      (void)area.skip(1);  // false at the end, where eof() stops the walk
+    }
+  }
+  if (visited != static_cast<std::uint64_t>(kRecords) * state.iterations()) state.SkipWithError("records missed");
+  state.counters["records_per_s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+  dbf::resetWorkAreas();
+}
+BENCHMARK(BM_WalkOf1M)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"tag", "shared"})->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -6,8 +6,22 @@
 
 namespace dbf {
 
-PageCache::PageCache(os::OpenFile* file, std::size_t pageSize, std::size_t maxPages)
-    : file_(file), pageSize_(pageSize), maxPages_(std::max<std::size_t>(maxPages, 2)) {
+namespace {
+
+std::size_t chooseBlockSize(std::size_t pageSize, std::size_t blockSize) {
+  if (blockSize == 0 || blockSize >= pageSize) return pageSize;
+  blockSize = std::max(blockSize, (pageSize + 63) / 64);
+  return pageSize % blockSize == 0 ? blockSize : pageSize;
+}
+
+}  // namespace
+
+PageCache::PageCache(os::OpenFile* file, std::size_t pageSize, std::size_t maxPages, std::size_t blockSize)
+    : file_(file),
+      pageSize_(pageSize),
+      maxPages_(std::max<std::size_t>(maxPages, 2)),
+      blockSize_(chooseBlockSize(pageSize, blockSize)),
+      blocks_(pageSize_ / blockSize_) {
   if (file_) {
     if (auto s = file_->size()) size_ = *s;
   }
@@ -18,6 +32,7 @@ void PageCache::attach(os::OpenFile* file) {
   pages_.clear();
   lru_.clear();
   last_ = nullptr;
+  readEnd_ = -1;
   size_ = 0;
   if (file_) {
     if (auto s = file_->size()) size_ = *s;
@@ -60,7 +75,7 @@ void PageCache::erase(PageList::iterator it) {
   lru_.erase(it);
 }
 
-PageCache::Page* PageCache::page(std::int64_t number, bool forWrite, bool wholePage) {
+PageCache::Page* PageCache::page(std::int64_t number) {
   if (last_ && last_->number == number) return last_;  // last_ is at the front already
   auto it = pages_.find(number);
   if (it != pages_.end()) {
@@ -72,41 +87,84 @@ PageCache::Page* PageCache::page(std::int64_t number, bool forWrite, bool wholeP
   if (pages_.size() >= maxPages_) buffer = evictOne();
   if (!buffer) buffer.reset(new char[pageSize_]);
 
-  const std::int64_t start = number * static_cast<std::int64_t>(pageSize_);
-  // A page wholly past the end of the file, or wholly overwritten, needs no read (contract (1)).
-  if (!(forWrite && wholePage) && start < size_) {
-    const std::optional<std::size_t> got = file_->readAt(start, buffer.get(), pageSize_);
-    if (!got) {
-      fail();
-      return nullptr;
-    }
-    std::memset(buffer.get() + *got, 0, pageSize_ - *got);
-  } else {
-    std::memset(buffer.get(), 0, pageSize_);
+  // Nothing is read yet (contract (5)); a page wholly past the end of the file is zeros (contract (1)).
+  Page fresh{number, std::move(buffer), {}, 0};
+  if (number * static_cast<std::int64_t>(pageSize_) >= size_) {
+    std::memset(fresh.data.get(), 0, pageSize_);
+    fresh.valid = blocks_ == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << blocks_) - 1;
   }
-  lru_.push_front(Page{number, std::move(buffer), {}});
+  lru_.push_front(std::move(fresh));
   pages_.emplace(number, lru_.begin());
   last_ = &lru_.front();
   return last_;
+}
+
+bool PageCache::fill(Page& p, std::size_t first, std::size_t last) {
+  const auto isValid = [&p](std::size_t b) { return (p.valid >> b & 1) != 0; };
+  while (first <= last && isValid(first)) ++first;
+  while (last > first && isValid(last)) --last;
+  if (first > last) return true;
+
+  const std::size_t from = first * blockSize_;
+  const std::size_t length = (last + 1 - first) * blockSize_;
+  const std::int64_t start = p.number * static_cast<std::int64_t>(pageSize_) + static_cast<std::int64_t>(from);
+  bool untouched = p.dirty.empty();  // nothing of ours to keep in the span: read straight into the page
+  for (std::size_t b = first; b <= last && untouched; ++b) untouched = !isValid(b);
+  if (untouched) {
+    std::size_t got = 0;
+    if (start < size_) {
+      const std::optional<std::size_t> read = file_->readAt(start, p.data.get() + from, length);
+      if (!read) return fail();
+      got = *read;
+    }
+    std::memset(p.data.get() + from + got, 0, length - got);
+  } else {
+    if (scratch_.size() < length) scratch_.resize(pageSize_);
+    std::size_t got = 0;
+    if (start < size_) {
+      const std::optional<std::size_t> read = file_->readAt(start, scratch_.data(), length);
+      if (!read) return fail();
+      got = *read;
+    }
+    std::memset(scratch_.data() + got, 0, length - got);
+    // The file's bytes go only where the page holds none yet: outside valid blocks and outside our writes.
+    for (std::size_t b = first; b <= last; ++b) {
+      if (isValid(b)) continue;
+      std::size_t at = b * blockSize_;
+      const std::size_t end = at + blockSize_;
+      for (const auto& [dirtyFrom, dirtyTo] : p.dirty) {
+        if (dirtyTo <= at) continue;
+        if (dirtyFrom >= end) break;
+        if (dirtyFrom > at) std::memcpy(p.data.get() + at, scratch_.data() + (at - from), dirtyFrom - at);
+        at = std::max<std::size_t>(at, dirtyTo);
+      }
+      if (at < end) std::memcpy(p.data.get() + at, scratch_.data() + (at - from), end - at);
+    }
+  }
+  for (std::size_t b = first; b <= last; ++b) p.valid |= std::uint64_t{1} << b;
+  return true;
 }
 
 bool PageCache::read(std::int64_t offset, char* out, std::size_t size, std::size_t* got) {
   *got = 0;
   if (offset < 0 || offset >= size_) return true;
   std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(size), size_ - offset));
+  const bool scan = offset == readEnd_;
   const std::int64_t pageSize = static_cast<std::int64_t>(pageSize_);
   while (want > 0) {
     const std::int64_t number = offset / pageSize;
     const std::size_t within = static_cast<std::size_t>(offset - number * pageSize);
     const std::size_t n = std::min(want, pageSize_ - within);
-    Page* p = page(number, false, false);
+    Page* p = page(number);
     if (!p) return false;
+    if (!fill(*p, within / blockSize_, scan ? blocks_ - 1 : (within + n - 1) / blockSize_)) return false;
     std::memcpy(out, p->data.get() + within, n);
     out += n;
     offset += static_cast<std::int64_t>(n);
     want -= n;
     *got += n;
   }
+  readEnd_ = offset;
   return true;
 }
 
@@ -146,10 +204,14 @@ bool PageCache::write(std::int64_t offset, std::string_view data) {
     const std::int64_t number = offset / pageSize;
     const std::size_t within = static_cast<std::size_t>(offset - number * pageSize);
     const std::size_t n = std::min(left, pageSize_ - within);
-    Page* p = page(number, true, within == 0 && n == pageSize_);
+    Page* p = page(number);
     if (!p) return false;
     std::memcpy(p->data.get() + within, in, n);
     addRange(p->dirty, static_cast<std::uint32_t>(within), static_cast<std::uint32_t>(within + n));
+    // Blocks the write covers whole hold what the file will hold: no read needs to fill them.
+    for (std::size_t b = (within + blockSize_ - 1) / blockSize_; (b + 1) * blockSize_ <= within + n; ++b) {
+      p->valid |= std::uint64_t{1} << b;
+    }
     in += n;
     offset += static_cast<std::int64_t>(n);
     left -= n;
@@ -196,6 +258,7 @@ bool PageCache::dropClean() {
     it = next;
   }
   last_ = nullptr;
+  readEnd_ = -1;
   if (!refreshSize()) return false;
   return ok;
 }
@@ -217,6 +280,7 @@ bool PageCache::truncate(std::int64_t size) {
   pages_.clear();
   lru_.clear();
   last_ = nullptr;
+  readEnd_ = -1;
   size_ = size;
   return true;
 }

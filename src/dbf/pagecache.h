@@ -9,6 +9,9 @@
 //       records of other workstations that share a page are never overwritten with stale bytes.
 //   (3) dropClean() forgets every cached page (after flushing): the next read sees the file as other
 //       workstations left it. The owner calls it after taking a lock on a shared file.
+//   (5) A read that goes on where the previous one ended (a scan) fills the rest of its page in one
+//       read; any other read fills only the blocks it needs (a walk in key order, a seek), so scattered
+//       access does not read a whole page for each record. A write reads nothing.
 //   (4) The cache remembers its first failure (as SaveFile does): flush() answers false while any
 //       write is still pending after a failed write, and for good once written bytes were lost (a
 //       page evicted after its write failed).
@@ -32,9 +35,12 @@ class PageCache {
  public:
   static constexpr std::size_t kDefaultPageSize = 64 * 1024;
   static constexpr std::size_t kDefaultMaxPages = 128;
+  static constexpr std::size_t kDefaultBlockSize = 4 * 1024;
 
+  // blockSize is the unit of scattered reads; a page holds at most 64 blocks, so a smaller block size
+  // is raised to pageSize / 64, and one that does not divide the page becomes the page itself.
   explicit PageCache(os::OpenFile* file, std::size_t pageSize = kDefaultPageSize,
-                     std::size_t maxPages = kDefaultMaxPages);
+                     std::size_t maxPages = kDefaultMaxPages, std::size_t blockSize = kDefaultBlockSize);
   PageCache(const PageCache&) = delete;
   PageCache& operator=(const PageCache&) = delete;
 
@@ -69,10 +75,13 @@ class PageCache {
     std::int64_t number = 0;                                 // page index: file offset / page size
     std::unique_ptr<char[]> data;                            // page size bytes
     std::vector<std::pair<std::uint32_t, std::uint32_t>> dirty;  // written ranges [from, to), sorted, disjoint
+    std::uint64_t valid = 0;  // blocks holding the file's bytes (bit b = block b); dirty bytes are ours anyway
   };
   using PageList = std::list<Page>;
 
-  Page* page(std::int64_t number, bool forWrite, bool wholePage);
+  Page* page(std::int64_t number);
+  // Makes blocks [first, last] of the page hold the file's bytes (ours where we wrote), in one read.
+  bool fill(Page& page, std::size_t first, std::size_t last);
   bool flushPage(Page& page);
   std::unique_ptr<char[]> evictOne();
   void erase(PageList::iterator it);
@@ -81,6 +90,10 @@ class PageCache {
   os::OpenFile* file_;
   std::size_t pageSize_;
   std::size_t maxPages_;
+  std::size_t blockSize_;
+  std::size_t blocks_;            // blocks in a page
+  std::int64_t readEnd_ = -1;     // where the last read ended: a read starting there is a scan
+  std::vector<char> scratch_;     // file bytes read for a page that holds some of ours already
   std::int64_t size_ = 0;     // file size as we see it (bytes)
   PageList lru_;              // cached pages, most recently used first
   std::unordered_map<std::int64_t, PageList::iterator> pages_;  // page number -> its place in lru_

@@ -1,0 +1,112 @@
+// The page cache against a plain model of the file: whatever mix of scans, scattered reads, writes,
+// flushes and drops, a read answers the bytes last written (or the file's, where nothing was
+// written), and after a flush the file holds exactly those bytes.
+#include "dbf/pagecache.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "fixtures/tables.h"
+#include "os/share.h"
+
+namespace dbf {
+namespace {
+
+class PageCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = folder.path() + "/FILE.DAT";
+    file = os::OpenFile::open(path, os::AccessMode::ReadWrite, os::ShareMode::Shared, os::CreateKind::CreateAlways);
+    ASSERT_TRUE(file);
+  }
+  std::string onDisk() const { return fixtures::readBytes(path); }
+
+  fixtures::TempFolder folder;
+  std::string path;
+  std::optional<os::OpenFile> file;
+};
+
+std::string pattern(std::mt19937& random, std::size_t size) {
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>('a' + random() % 26);
+  return bytes;
+}
+
+TEST_F(PageCacheTest, ReadsAndTheFileFollowAModelWhateverTheMixOfAccesses) {
+  struct Shape {
+    std::size_t page, pages, block;
+  };
+  for (const Shape shape : {Shape{256, 4, 16}, Shape{256, 2, 256}, Shape{64 * 1024, 8, 4096}, Shape{1000, 3, 64}}) {
+    SCOPED_TRACE(shape.page);
+    std::mt19937 random(static_cast<unsigned>(shape.page + shape.block));
+    std::string model = pattern(random, shape.page * 6 + 37);
+    ASSERT_TRUE(file->truncate(0));
+    ASSERT_TRUE(file->writeAt(0, model));
+    PageCache cache(&*file, shape.page, shape.pages, shape.block);
+    const std::size_t span = shape.page * 8;
+    std::int64_t next = 0;  // where a scan goes on
+    for (int step = 0; step < 3000; ++step) {
+      const unsigned op = random() % 100;
+      if (op < 30) {  // a scan: reads where the last read ended
+        std::string out(1 + random() % 100, '\0');
+        std::size_t got = 0;
+        ASSERT_TRUE(cache.read(next, out.data(), out.size(), &got));
+        const std::string want = next < static_cast<std::int64_t>(model.size()) ? model.substr(next, out.size()) : "";
+        ASSERT_EQ(out.substr(0, got), want) << "step " << step;
+        next += static_cast<std::int64_t>(got);
+        if (got == 0) next = 0;
+      } else if (op < 60) {  // a scattered read
+        const std::int64_t at = random() % span;
+        std::string out(1 + random() % 300, '\0');
+        std::size_t got = 0;
+        ASSERT_TRUE(cache.read(at, out.data(), out.size(), &got));
+        const std::string want = at < static_cast<std::int64_t>(model.size()) ? model.substr(at, out.size()) : "";
+        ASSERT_EQ(out.substr(0, got), want) << "step " << step << " at " << at;
+      } else if (op < 90) {  // a write, some past the end (the gap reads as zeros)
+        const std::size_t at = random() % span;
+        const std::string data = pattern(random, 1 + random() % 200);
+        ASSERT_TRUE(cache.write(static_cast<std::int64_t>(at), data));
+        if (model.size() < at + data.size()) model.resize(at + data.size(), '\0');
+        model.replace(at, data.size(), data);
+        ASSERT_EQ(cache.size(), static_cast<std::int64_t>(model.size()));
+      } else if (op < 94) {
+        ASSERT_TRUE(cache.flush());
+        ASSERT_EQ(onDisk(), model) << "step " << step;
+      } else if (op < 97) {
+        ASSERT_TRUE(cache.dropClean());
+        ASSERT_EQ(onDisk(), model) << "step " << step;
+      } else if (op < 99) {
+        ASSERT_TRUE(cache.forget(random() % span, random() % 500));
+      } else {
+        const std::size_t size = random() % span;
+        ASSERT_TRUE(cache.truncate(static_cast<std::int64_t>(size)));
+        model.resize(size, '\0');
+      }
+    }
+    ASSERT_TRUE(cache.flush());
+    EXPECT_EQ(onDisk(), model);
+  }
+}
+
+// Another writer changes bytes the cache read before; after dropClean the cache reads them anew, and
+// bytes of ours still pending in the same blocks stay ours.
+TEST_F(PageCacheTest, AfterADropTheOtherWritersBytesShowAndOursStay) {
+  const std::string start(8192, 'x');
+  ASSERT_TRUE(file->writeAt(0, start));
+  PageCache cache(&*file, 4096, 4, 512);
+  std::string out(100, '\0');
+  std::size_t got = 0;
+  ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
+  ASSERT_TRUE(file->writeAt(1000, std::string(100, 'o')));  // the other writer
+  ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
+  EXPECT_EQ(out, std::string(100, 'x')) << "until a drop, the cache keeps what it read";
+  ASSERT_TRUE(cache.dropClean());
+  ASSERT_TRUE(cache.write(1050, "MINE"));
+  ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
+  EXPECT_EQ(out, std::string(50, 'o') + "MINE" + std::string(46, 'o'));
+}
+
+}  // namespace
+}  // namespace dbf
