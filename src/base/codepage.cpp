@@ -4,6 +4,8 @@
 // them at compile time - OEM conversions - UTF-8 conversions.
 #include "base/codepage.h"
 
+#include "base/text.h"
+
 #include <array>
 #include <cstdint>
 
@@ -163,6 +165,20 @@ int unicodeToAnsiChar(char32_t codePoint) { return fromUnicode1252(codePoint); }
 std::string oemToAnsi(std::string_view oem) { return mapBytes(oem, kOemToAnsi); }
 
 std::string ansiToOem(std::string_view ansi) { return mapBytes(ansi, kAnsiToOem); }
+
+std::string oemUpper(std::string_view oem) {
+  std::string out(oem);
+  const std::string ansi = oemToAnsi(oem);
+  const std::string capitals = upper(ansi);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto capital = static_cast<unsigned char>(capitals[i]);
+    if (capitals[i] == ansi[i]) continue;
+    // Only a capital that 850 holds (and that comes back as itself) replaces the letter.
+    const unsigned char back = kAnsiToOem[capital];
+    if (kOemToAnsi[back] == capital) out[i] = static_cast<char>(back);
+  }
+  return out;
+}
 
 // ---------------------------------------------------------------------------------------------
 // UTF-8 conversions

@@ -20,6 +20,10 @@ std::string oemToAnsi(std::string_view oem);
 // › œ ž Ÿ and the five unassigned bytes) becomes '?'.
 std::string ansiToOem(std::string_view ansi);
 
+// Upper(), for text still held in OEM code page 850 (DOS data not yet turned into Windows-1252):
+// each letter becomes its capital in 850 ("ñ" 0xA4 gives "Ñ" 0xA5); every other byte stays.
+std::string oemUpper(std::string_view oem);
+
 // Windows-1252 to UTF-8, by the Windows-1252 table (0x80 €, 0x8A Š, ...). The five bytes that
 // Windows-1252 leaves unassigned (0x81 0x8D 0x8F 0x90 0x9D) become the control characters
 // U+0081 ... of the same number, so every byte survives a round trip through UTF-8.

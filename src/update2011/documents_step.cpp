@@ -25,6 +25,7 @@
 #include <optional>
 #include <set>
 
+#include "base/codepage.h"
 #include "base/date.h"
 #include "base/number.h"
 #include "base/registry.h"
@@ -92,7 +93,7 @@ DosField dosCode(std::string name, const char* dosField) {
 
 // An old reference in capitals.
 DosField upperRef(std::string name, const char* dosField) {
-  return computed(std::move(name), [dosField](dbf::WorkArea& o) { return Value(base::upper(text(o, dosField))); });
+  return computed(std::move(name), [dosField](dbf::WorkArea& o) { return Value(base::oemUpper(text(o, dosField))); });
 }
 
 // A key field as the maps below keep it: a text without its trailing blanks, a number as digits.
@@ -388,7 +389,7 @@ DosField articleDescription(const Folders& f, const char* refField) {
   auto articles = std::make_shared<std::map<std::string, RecordValues, std::less<>>>(
       readByKey(f.company + "Articulo", "cRef", {"cDetalle"}, false));
   return computed("cDetalle", [articles, refField](dbf::WorkArea& o) {
-    return lookUp(*articles, Value(base::upper(text(o, refField))), "cDetalle").value_or(Value(""));
+    return lookUp(*articles, Value(base::oemUpper(text(o, refField))), "cDetalle").value_or(Value(""));
   });
 }
 
@@ -677,7 +678,7 @@ DosField dosAgent(const char* dosField) {
 DosField dosLineRef(const char* dosField) {
   return computed("cRef", [dosField](dbf::WorkArea& o) {
     const std::string ref = text(o, dosField);
-    return Value(ref.starts_with("&&") ? base::space(18) : base::upper(ref));
+    return Value(ref.starts_with("&&") ? base::space(18) : base::oemUpper(ref));
   });
 }
 
@@ -689,7 +690,7 @@ DosField articleVat(const Folders& f, const char* refField) {
   auto rates = std::make_shared<std::map<std::string, RecordValues, std::less<>>>(
       readByKey(f.company + "Ivas", "cTipoIva", {"nPorcIva"}, false));
   return computed("nIva", [articles, rates, refField](dbf::WorkArea& o) {
-    const std::optional<Value> kind = lookUp(*articles, Value(base::upper(text(o, refField))), "cTipoIva");
+    const std::optional<Value> kind = lookUp(*articles, Value(base::oemUpper(text(o, refField))), "cTipoIva");
     const std::optional<Value> rate = kind ? lookUp(*rates, *kind, "nPorcIva") : std::nullopt;
     return rate ? *rate : Value(15);
   });
@@ -962,7 +963,7 @@ void clientInvoiceLines(const Folders& f) {
                          [reference](dbf::WorkArea& o) {
                            const std::string old = text(o, "FCL2");
                            if (reference(o)) return Value(kDeliveryNoteWord + base::subStr(old, 12, 9));
-                           return Value(old.starts_with("&&") ? base::space(18) : base::upper(old));
+                           return Value(old.starts_with("&&") ? base::space(18) : base::oemUpper(old));
                          }),
                 computed("cDetalle",
                          [reference](dbf::WorkArea& o) {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 
+#include "base/codepage.h"
 #include "base/number.h"
 #include "base/registry.h"
 #include "base/text.h"
@@ -561,7 +562,7 @@ void articles(const Folders& f, const OriginClaves& claves, const std::string& s
   const int generation = runState().originGeneration;
   if (isDosOrigin()) {
     c.dosTable = "Articulo";
-    auto upperOf = [](const char* name) { return [=](dbf::WorkArea& o) { return Value(base::upper(text(o, name))); }; };
+    auto upperOf = [](const char* name) { return [=](dbf::WorkArea& o) { return Value(base::oemUpper(text(o, name))); }; };
     c.dosMap = {computed("cRef", upperOf("AR5")), from("cDetalle", "AR6"), from("cCodFam", "AR23"), from("cFormato", "AR9"),
                 from("nPzoRep", "AR8"), from("nCosteProm", "AR12"), from("nCosteDiv", "AR10"), from("cCodDiv", "AR11"),
                 from("nStockMin", "AR14"), from("nStockMax", "AR15"), from("nPendSer", "AR26"), from("nPendRec", "AR27"),
@@ -754,7 +755,7 @@ void production(const Folders& f) {
   TableConversion products = conversionOf("Producto", {tag("cProd1", "cCodArt")});
   products.meterStep = false;
   if (isDosOrigin()) {
-    auto upperOf = [](const char* name) { return [=](dbf::WorkArea& o) { return Value(base::upper(text(o, name))); }; };
+    auto upperOf = [](const char* name) { return [=](dbf::WorkArea& o) { return Value(base::oemUpper(text(o, name))); }; };
     components.dosTable = "Tabla_Co";
     components.dosMap = {computed("cCodArt", upperOf("TC1")), computed("cMatPrim", upperOf("TC2")), from("nCantidad", "TC3")};
   } else {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/codepage.h"
 #include "base/number.h"
 #include "base/registry.h"
 #include "base/text.h"
@@ -215,10 +216,12 @@ bool STOCKS(double quantity, int warehouse) {
   dbf::WorkArea* stocks = dbf::areaOf("Stocks");
   dbf::WorkArea* article = dbf::areaOf("ArtAnt");
   if (stocks == nullptr || article == nullptr) return false;
+  // The reference in capitals, as the article itself takes it: a stock under the old lower-case
+  // reference would belong to no article.
   Value reference;
   (void)article->fieldGet("AR5", reference);
   return stocks->append() && stocks->fieldPut("cCodAlm", Value("AL" + std::to_string(warehouse))) &&
-         stocks->fieldPut("cRef", reference) && stocks->fieldPut("nStock", Value(quantity));
+         stocks->fieldPut("cRef", Value(base::oemUpper(reference.textOr("")))) && stocks->fieldPut("nStock", Value(quantity));
 }
 
 bool LMOVIMENDOCUMENTOS(std::string_view reference, std::string_view folder) {

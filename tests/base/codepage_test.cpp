@@ -53,6 +53,17 @@ TEST(CodepageOem, AnsiToOemKeepsWhat850HoldsAndMarksTheRest) {
   EXPECT_EQ(ansiToOem("ƒ"), "\x9F");
 }
 
+// Capitals of text still in 850: letters by the 850 table, everything else (digits, signs, drawing
+// characters, letters without a capital in 850 such as ÿ) unchanged.
+TEST(CodepageOem, UpperOf850Text) {
+  EXPECT_EQ(oemUpper("ca\xA4-2 pi\xA2n \x87" "a"), "CA\xA5-2 PI\xE0N \x80" "A");  // cañ-2 pión ça
+  EXPECT_EQ(oemUpper("\xC4\xB3 12 \xA7"), "\xC4\xB3 12 \xA7");                  // ─│ 12 º
+  EXPECT_EQ(oemUpper("\x98"), "\x98");                                           // ÿ: 850 has no Ÿ
+  const std::string every = allBytes();
+  EXPECT_EQ(oemToAnsi(oemUpper(every)).size(), every.size());
+  EXPECT_EQ(oemUpper(oemUpper(every)), oemUpper(every));
+}
+
 TEST(CodepageOem, EveryCharacterOf1252ThatExistsIn850RoundTrips) {
   // All of ASCII and Latin-1 (0xA0..0xFF) and ƒ exist in both code pages.
   for (int i = 0; i < 256; ++i) {

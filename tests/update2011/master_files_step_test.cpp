@@ -212,8 +212,9 @@ TEST_F(MasterFilesStepTest, DosArticlesTakeTheirVatKindAndAStockRecordPerWarehou
                    {"cRefProv", "TOR-1"}, {"nEtiquetas", "1"}},
                   {{"cRef", "CLA-2"}, {"cDetalle", "CLAVO"}, {"cTipoIva", "S"}, {"nPVP", "0.2"}, {"nPreMayor", "0.2"},
                    {"cRefProv", "CLA-2"}, {"nEtiquetas", "1"}}}));
+  // The stock records carry the article's reference as the article has it, in capitals.
   EXPECT_EQ(rows(company() + "Stocks", {"cCodAlm", "cRef", "nStock"}),
-            (Rows{{{"cCodAlm", "AL1"}, {"cRef", "tor-1"}, {"nStock", "3"}}, {{"cCodAlm", "AL3"}, {"cRef", "tor-1"}, {"nStock", "5"}}}));
+            (Rows{{{"cCodAlm", "AL1"}, {"cRef", "TOR-1"}, {"nStock", "3"}}, {{"cCodAlm", "AL3"}, {"cRef", "TOR-1"}, {"nStock", "5"}}}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "base/error.h"
+#include "base/number.h"
 #include "base/text.h"
 #include "dbf/workarea.h"
 #include "frame/netuse.h"
@@ -19,6 +20,7 @@
 #include "update2011/company_run.h"
 #include "update2011/origin_check.h"
 #include "update2011/program.h"
+#include "fixtures/installation_dos_tables.h"
 #include "update_test_support.h"
 
 namespace update2011 {
@@ -309,6 +311,126 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EveryOriginKindTest,
                          ::testing::Values(fixtures::OriginKind::Windows9, fixtures::OriginKind::Windows7,
                                            fixtures::OriginKind::PointOfSale, fixtures::OriginKind::Dos41,
                                            fixtures::OriginKind::Dos51, fixtures::OriginKind::Dos6));
+
+}  // namespace
+}  // namespace update2011
+
+namespace update2011 {
+namespace {
+
+// A DOS origin: every client, article, stock and client invoice comes across by the DOS field maps,
+// its text turned from the DOS code page, and the records the origin deleted stay behind.
+TEST_F(WholeUpdateTest, ADosOriginArrivesFieldByField) {
+  update(fixtures::originOf(fixtures::OriginKind::Dos6));
+  const auto code = [](int n) { return base::padL(std::to_string(n), 6, '0'); };
+  const auto trimmed = [](const Value& v) { return base::allTrim(v.textOr("?")); };
+
+  const Rows clients = readRows(to("Clientes"), {"cCodCli", "cNomCli", "cDirCli", "cPobCli", "cPtlCli", "cDniCif", "cCodPago",
+                                                  "nDto", "cCodAge", "nIva", "lReq", "cSubCta"});
+  const Rows addresses = readRows(to("DirCli"), {"cCodCli", "cIdenDir", "cNomCom", "cDirCli"});
+  std::size_t seenClients = 0;
+  for (const fixtures::dos::Client& c : fixtures::dos::clients()) {
+    if (c.deleted) continue;
+    SCOPED_TRACE(c.code);
+    ASSERT_LT(seenClients, clients.size());
+    const auto& row = clients[seenClients];
+    EXPECT_EQ(trimmed(row.at("cCodCli")), code(c.code));
+    EXPECT_EQ(trimmed(row.at("cNomCli")), c.name);
+    EXPECT_EQ(trimmed(row.at("cDirCli")), c.address);
+    EXPECT_EQ(trimmed(row.at("cPobCli")), c.town);
+    EXPECT_EQ(trimmed(row.at("cPtlCli")), c.postCode);
+    EXPECT_EQ(trimmed(row.at("cDniCif")), c.nif);
+    EXPECT_EQ(trimmed(row.at("cCodPago")), c.payment);
+    EXPECT_EQ(row.at("nDto").numberOr(-1), c.discount);
+    EXPECT_EQ(row.at("cCodAge").textOr("?"), c.agent ? base::str(c.agent, 3) : std::string(3, ' '));
+    EXPECT_EQ(row.at("nIva").numberOr(-1), base::upper(c.vatFree) == "N" ? 3 : 1);
+    EXPECT_EQ(row.at("lReq").logicalOr(false), c.surcharge == "S");
+    EXPECT_EQ(trimmed(row.at("cSubCta")), std::to_string(c.account) + code(c.code).substr(2));
+    ASSERT_LT(seenClients, addresses.size());
+    EXPECT_EQ(trimmed(addresses[seenClients].at("cCodCli")), code(c.code));
+    EXPECT_EQ(trimmed(addresses[seenClients].at("cIdenDir")), "0");
+    EXPECT_EQ(trimmed(addresses[seenClients].at("cNomCom")), c.tradeName);
+    EXPECT_EQ(trimmed(addresses[seenClients].at("cDirCli")), c.tradeAddress);
+    ++seenClients;
+  }
+  EXPECT_EQ(clients.size(), seenClients) << "the deleted client stays behind";
+
+  const Rows articles = readRows(to("Articulo"), {"cRef", "cDetalle", "nPVP", "cTipoIva", "cRefProv"});
+  const Rows stocks = readRows(to("Stocks"), {"cCodAlm", "cRef", "nStock"});
+  std::size_t seenArticles = 0, seenStocks = 0;
+  for (const fixtures::dos::Article& a : fixtures::dos::articles()) {
+    if (a.deleted) continue;
+    SCOPED_TRACE(a.reference);
+    ASSERT_LT(seenArticles, articles.size());
+    const auto& row = articles[seenArticles++];
+    EXPECT_EQ(trimmed(row.at("cRef")), base::upper(a.reference));
+    EXPECT_EQ(trimmed(row.at("cRefProv")), base::upper(a.reference));
+    EXPECT_EQ(trimmed(row.at("cDetalle")), a.detail);
+    EXPECT_EQ(row.at("nPVP").numberOr(-1), a.price);
+    EXPECT_EQ(trimmed(row.at("cTipoIva")), a.vatKind == 2 ? "R" : a.vatKind == 1 ? "G" : "S");
+    // A stock record per warehouse holding any, under the article's own reference.
+    for (int w = 0; w < 6; ++w) {
+      if (a.stock[w] == 0) continue;
+      ASSERT_LT(seenStocks, stocks.size());
+      const auto& stock = stocks[seenStocks++];
+      EXPECT_EQ(trimmed(stock.at("cCodAlm")), "AL" + std::to_string(w + 1));
+      EXPECT_EQ(trimmed(stock.at("cRef")), base::upper(a.reference));
+      EXPECT_EQ(stock.at("nStock").numberOr(-1), a.stock[w]);
+    }
+  }
+  EXPECT_EQ(articles.size(), seenArticles) << "the deleted article stays behind";
+  EXPECT_EQ(stocks.size(), seenStocks) << "the deleted article's stock stays behind";
+
+  const Rows headers = readRows(to("FacCliT"), {"cSerie", "nNumFac", "dFecFac", "cCodCli", "nTipoFac", "nNumAlb", "nTipoIva", "lRecargo"});
+  const Rows lines =
+      readRows(to("FacCliL"), {"cSerie", "nNumFac", "cRef", "nCanEnt", "nPreUnit", "nDto", "nIva", "lControl", "nNumAlb"});
+  const Rows comments = readRows(to("FacCliC"), {"cSerie", "nNumFac", "cComent"});
+  std::size_t seenHeaders = 0, seenLines = 0, seenComments = 0;
+  for (const fixtures::dos::Invoice& invoice : fixtures::dos::invoices()) {
+    if (invoice.deleted) continue;
+    SCOPED_TRACE(invoice.number);
+    const fixtures::dos::Client& client = *std::find_if(fixtures::dos::clients().begin(), fixtures::dos::clients().end(),
+                                                        [&](const auto& c) { return c.code == invoice.client; });
+    ASSERT_LT(seenHeaders, headers.size());
+    const auto& header = headers[seenHeaders++];
+    EXPECT_EQ(trimmed(header.at("cSerie")), "A");
+    EXPECT_EQ(header.at("nNumFac").numberOr(-1), invoice.number);
+    EXPECT_EQ(header.at("dFecFac").dateOr({}), invoice.date);
+    EXPECT_EQ(trimmed(header.at("cCodCli")), code(invoice.client));
+    EXPECT_EQ(header.at("nTipoFac").numberOr(-1), invoice.kind == 4 ? 3 : invoice.kind == 3 ? 2 : 1);
+    EXPECT_EQ(header.at("nNumAlb").numberOr(-1), invoice.deliveryNote);
+    EXPECT_EQ(header.at("nTipoIva").numberOr(-1), base::upper(client.vatFree) == "N" ? 3 : 1);
+    EXPECT_EQ(header.at("lRecargo").logicalOr(false), client.surcharge == "S");
+    for (const fixtures::dos::InvoiceLine& line : invoice.lines) {
+      if (line.reference.empty()) {
+        ASSERT_LT(seenComments, comments.size());
+        const auto& comment = comments[seenComments++];
+        EXPECT_EQ(trimmed(comment.at("cSerie")), "A");
+        EXPECT_EQ(comment.at("nNumFac").numberOr(-1), invoice.number);
+        EXPECT_EQ(trimmed(comment.at("cComent")), line.detail);
+        continue;
+      }
+      ASSERT_LT(seenLines, lines.size());
+      const auto& row = lines[seenLines++];
+      EXPECT_EQ(row.at("nNumFac").numberOr(-1), invoice.number);
+      if (line.reference.starts_with("ALBARAN")) {
+        EXPECT_EQ(trimmed(row.at("cRef")), "Albarán Nº " + line.reference.substr(11, 9));
+        EXPECT_TRUE(row.at("lControl").logicalOr(false));
+        EXPECT_EQ(row.at("nNumAlb").numberOr(-1), invoice.deliveryNote);
+        continue;
+      }
+      EXPECT_EQ(trimmed(row.at("cRef")), base::upper(line.reference));
+      EXPECT_EQ(row.at("nCanEnt").numberOr(-1), invoice.kind == 2 ? -line.units : line.units);
+      EXPECT_EQ(row.at("nPreUnit").numberOr(-1), line.price);
+      EXPECT_EQ(row.at("nDto").numberOr(-1), line.discount);
+      EXPECT_EQ(row.at("nIva").numberOr(-1), line.vat);
+      EXPECT_FALSE(row.at("lControl").logicalOr(true));
+    }
+  }
+  EXPECT_EQ(headers.size(), seenHeaders) << "the deleted invoice stays behind";
+  EXPECT_EQ(lines.size(), seenLines);
+  EXPECT_EQ(comments.size(), seenComments);
+}
 
 }  // namespace
 }  // namespace update2011
