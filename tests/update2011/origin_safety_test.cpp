@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 
+#include "base/codepage.h"
 #include "base/error.h"
 #include "base/number.h"
 #include "base/text.h"
@@ -243,6 +244,43 @@ TEST_F(WholeUpdateTest, ClientsAndInvoiceHeadersArriveFieldByField) {
             << name << ": " << textOf(headers[i].at(name)) << " / " << textOf(originHeaders[i].at(name));
       }
     }
+  }
+}
+
+TEST_F(WholeUpdateTest, ClientsAndArticlesOfGeneration7AndPointOfSaleOriginsArriveFieldByField) {
+  for (const fixtures::OriginKind kind : {fixtures::OriginKind::Windows7, fixtures::OriginKind::PointOfSale}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    restart();
+    fixtures::OriginPlan plan = fixtures::originOf(kind);
+    plan.volume.documents = 3;
+    update(plan);
+    const std::string originFolder = origin() + (kind == fixtures::OriginKind::Windows7 ? "\\DBF\\" : "\\DBF01\\");
+    // Generation 7 wrote its text in the DOS code page, which the update turns into the Windows one.
+    const auto originRows = [&](const char* table, std::initializer_list<const char*> fields) {
+      Rows rows = readRows(originFolder + table, fields);
+      if (kind != fixtures::OriginKind::Windows7) return rows;
+      for (auto& row : rows) {
+        for (auto& [name, value] : row) {
+          if (value.isText()) value = Value(base::oemToAnsi(value.text()));
+        }
+      }
+      return rows;
+    };
+    const auto sameRows = [&](const char* table, std::initializer_list<const char*> fields, std::size_t count) {
+      SCOPED_TRACE(table);
+      const Rows expected = originRows(table, fields);
+      const Rows arrived = readRows(to(table), fields);
+      ASSERT_EQ(arrived.size(), count);
+      ASSERT_EQ(expected.size(), arrived.size());
+      for (std::size_t i = 0; i < arrived.size(); ++i) {
+        for (const char* name : fields) {
+          EXPECT_TRUE(base::exactlyEquals(arrived[i].at(name), expected[i].at(name)))
+              << name << ": " << textOf(arrived[i].at(name)) << " / " << textOf(expected[i].at(name));
+        }
+      }
+    };
+    sameRows("Clientes", {"cCodCli", "cNomCli", "cDniCif", "cDirCli", "cPobCli"}, static_cast<std::size_t>(plan.volume.clients));
+    sameRows("Articulo", {"cRef", "cDetalle"}, static_cast<std::size_t>(plan.volume.articles));
   }
 }
 
