@@ -468,6 +468,27 @@ TEST_F(WholeUpdateTest, ADosOriginArrivesFieldByField) {
   EXPECT_EQ(headers.size(), seenHeaders) << "the deleted invoice stays behind";
   EXPECT_EQ(lines.size(), seenLines);
   EXPECT_EQ(comments.size(), seenComments);
+
+  // Receipts: the counter from what follows the dash (" 1" without one); paid, claimed or pending.
+  const Rows receipts =
+      readRows(to("Recibos"), {"cSerie", "nNumFac", "cContador", "cCodCli", "dFecExped", "dFecVcto", "nImporte", "nEstado"});
+  std::size_t seenReceipts = 0;
+  for (const fixtures::dos::Receipt& r : fixtures::dos::receipts()) {
+    if (r.deleted) continue;
+    SCOPED_TRACE(r.number);
+    ASSERT_LT(seenReceipts, receipts.size());
+    const auto& row = receipts[seenReceipts++];
+    const std::size_t dash = r.number.find('-');
+    EXPECT_EQ(trimmed(row.at("cSerie")), "A");
+    EXPECT_EQ(row.at("nNumFac").numberOr(-1), r.invoice);
+    EXPECT_EQ(row.at("cContador").textOr("?"), dash == std::string::npos ? " 1" : " " + r.number.substr(dash + 1, 1));
+    EXPECT_EQ(trimmed(row.at("cCodCli")), code(r.client));
+    EXPECT_EQ(row.at("dFecExped").dateOr({}), r.issued);
+    EXPECT_EQ(row.at("dFecVcto").dateOr({}), r.due);
+    EXPECT_EQ(row.at("nImporte").numberOr(-1), r.amount);
+    EXPECT_EQ(row.at("nEstado").numberOr(-1), r.paid == "P" ? 2 : r.defaulted == "S" ? 3 : 1);
+  }
+  EXPECT_EQ(receipts.size(), seenReceipts) << "the deleted receipt stays behind";
 }
 
 }  // namespace
