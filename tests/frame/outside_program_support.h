@@ -3,10 +3,15 @@
 // started program really run for a moment at each sleep.
 #pragma once
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
+#include <fstream>
+#include <set>
 #include <string>
 
 #include "fixtures/tables.h"
@@ -51,6 +56,31 @@ inline bool waitForFile(const std::string& hostPath) {
     ::usleep(1000);
   }
   return false;
+}
+
+// The processes this test process has started and not yet collected (running or ended), read from
+// the kernel's list of children of each of our threads.
+inline std::set<int> childProcesses() {
+  std::set<int> pids;
+  DIR* tasks = ::opendir("/proc/self/task");
+  if (!tasks) return pids;
+  while (const dirent* task = ::readdir(tasks)) {
+    if (task->d_name[0] == '.') continue;
+    std::ifstream list(std::string("/proc/self/task/") + task->d_name + "/children");
+    for (int pid = 0; list >> pid;) pids.insert(pid);
+  }
+  ::closedir(tasks);
+  return pids;
+}
+
+// Ends the children started since `before` was taken and collects them, so a stand-in that would go
+// on running (and keep the test runner's output pipe open) does not outlive its test.
+inline void endChildrenStartedSince(const std::set<int>& before) {
+  for (const int pid : childProcesses()) {
+    if (before.count(pid)) continue;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
 }
 
 }  // namespace frame::testing

@@ -25,6 +25,12 @@ class SuiteFolderTest : public FrameTest {
     ASSERT_TRUE(os::makeFolder(path("EXE")));
     ASSERT_TRUE(os::makeFolder(path("Suite")));
     os::setProgramFolder(path("EXE"));
+    childrenBefore_ = frame::testing::childProcesses();
+  }
+  // A retriever left running by a test is ended here, not left holding the runner's output.
+  void TearDown() override {
+    frame::testing::endChildrenStartedSince(childrenBefore_);
+    FrameTest::TearDown();
   }
   // A retriever that counts its runs and writes `answer` (nothing when empty) beside itself.
   void retrieverAnswering(const std::string& answer) {
@@ -36,6 +42,9 @@ class SuiteFolderTest : public FrameTest {
   // The Windows text of the suite folder, as the retriever writes it with a program inside.
   std::string suiteProgram() { return os::systemPath(path("Suite")) + "\\qzpg.exe"; }
   std::string suiteFolderUpper() { return base::upper(os::systemPath(path("Suite"))) + "\\"; }
+
+ private:
+  std::set<int> childrenBefore_;
 };
 
 TEST_F(SuiteFolderTest, WithoutTheRetrieverThereIsNoSuiteFolderAndNoWait) {
