@@ -10,6 +10,7 @@
 #include "backup/restore.h"
 #include "backup/restore_page.h"
 #include "backup/run_report.h"
+#include "base/args.h"
 #include "base/registry.h"
 #include "base/value.h"
 #include "controls/tdialog.h"
@@ -21,8 +22,9 @@ namespace {
 using base::Args;
 using base::Value;
 
-std::string text(Args a, std::size_t i) { return i < a.size() ? a[i].textOr("") : std::string(); }
-double number(Args a, std::size_t i, double fallback = 0) { return i < a.size() ? a[i].numberOr(fallback) : fallback; }
+using base::args::arg;
+using base::args::number;
+using base::args::text;
 
 Value textArray(const std::vector<std::string>& items) {
   base::Array array;
@@ -69,13 +71,13 @@ void registerBackupFunctions() {
   // The restore page and the run report, which the dialog hands over by name.
   reg("TC_RECUPERAR", [](Args a) {
     auto dialogOf = [a](std::size_t i) {
-      return i < a.size() && a[i].isObject() ? std::dynamic_pointer_cast<controls::TDialog>(a[i].object())
-                                             : std::shared_ptr<controls::TDialog>();
+      return arg(a, i).isObject() ? std::dynamic_pointer_cast<controls::TDialog>(arg(a, i).object())
+                                  : std::shared_ptr<controls::TDialog>();
     };
     TC_RECUPERAR(dialogOf(0), dialogOf(1));
     return Value();
   });
-  reg("TC_WRITELOG", [](Args a) { return Value(TC_WRITELOG(text(a, 0), a.size() > 1 && a[1].logicalOr(false))); });
+  reg("TC_WRITELOG", [](Args a) { return Value(TC_WRITELOG(text(a, 0), base::args::logical(a, 1))); });
   reg("ENVIARMAIL", [](Args a) {
     ENVIARMAIL(text(a, 0), text(a, 1), text(a, 4));
     return Value();

@@ -4,6 +4,7 @@
 // default.
 #include "dictionary/registration.h"
 
+#include "base/args.h"
 #include "base/registry.h"
 #include "base/value.h"
 #include "dictionary/dictionary_tables.h"
@@ -18,12 +19,9 @@ namespace {
 using base::Args;
 using base::Value;
 
-const Value& arg(Args a, std::size_t i) {
-  static const Value nil;
-  return i < a.size() ? a[i] : nil;
-}
-std::string text(Args a, std::size_t i) { return arg(a, i).textOr({}); }
-bool logical(Args a, std::size_t i, bool fallback = false) { return arg(a, i).logicalOr(fallback); }
+using base::args::arg;
+using base::args::logical;
+using base::args::text;
 
 // A tag list as data gives it: {{name, key}, ...}; other elements are skipped.
 std::vector<DictionaryTag> tagsOf(const Value& list) {

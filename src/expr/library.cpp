@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "base/args.h"
 #include "base/collate.h"
 #include "base/date.h"
 #include "base/error.h"
@@ -34,9 +35,7 @@ void throwStringOverflow(const char* operation) {
 
 namespace {
 
-const Value kNil;
-
-inline const Value& arg(Args a, std::size_t i) { return i < a.size() ? a[i] : kNil; }
+using base::args::arg;
 
 [[noreturn]] void argError(const char* fn, Args a) {
   base::throwArgumentError(0, fn, std::vector<Value>(a.begin(), a.end()));

@@ -3,27 +3,21 @@
 #include <optional>
 
 #include "base/registry.h"
-#include "frame/args_p.h"
 #include "frame/company_files.h"
 #include "frame/company_settings.h"
 #include "frame/currency.h"
 #include "frame/flags.h"
 #include "frame/masks.h"
 #include "frame/personalizacion.h"
+#include "frame/registration_p.h"
 #include "gui/bitmap.h"
 
 namespace frame {
 
 namespace {
 
-using base::Args;
-using base::Value;
+using namespace registering;
 
-using args::arg;
-using args::given;
-using args::logical;
-using args::number;
-using args::text;
 std::optional<int> count(Args a, std::size_t i) {
   return given(a, i) ? std::optional<int>(static_cast<int>(a[i].numberOr(0))) : std::nullopt;
 }
@@ -46,8 +40,6 @@ class BitmapHandle : public base::Object {
   std::string className() const override { return "BITMAP"; }
   gui::Bitmap bitmap;  // null when the program carries no such resource
 };
-
-void reg(std::string_view name, base::Function fn) { base::registerFunction(name, std::move(fn)); }
 
 void registerAccessors() {
   for (const SettingDef& def : settingDefinitions()) {

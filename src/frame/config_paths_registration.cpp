@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "base/registry.h"
-#include "frame/args_p.h"
 #include "frame/config_paths.h"
 #include "frame/exit.h"
+#include "frame/registration_p.h"
 #include "frame/suite_files.h"
 #include "frame/zip_drive.h"
 
@@ -13,16 +13,7 @@ namespace frame {
 
 namespace {
 
-using base::Args;
-using base::Value;
-
-using args::arg;
-using args::given;
-using args::logical;
-using args::number;
-using args::text;
-
-void reg(std::string_view name, base::Function fn) { base::registerFunction(name, std::move(fn)); }
+using namespace registering;
 
 // A company or user argument: nullopt (the routine's default) unless a text is given.
 std::optional<std::string> optionalText(Args a, std::size_t i) {

@@ -1,6 +1,7 @@
 // The application hooks and the framework's default answers (contract in hooks.h).
 #include "frame/hooks.h"
 
+#include "base/args.h"
 #include "base/number.h"
 #include "base/text.h"
 #include "os/file.h"
@@ -52,8 +53,7 @@ void registerHookDefaults() {
     return base::Value(os::renameFile(a[0].text(), a[1].text()));
   });
   registerDefault("TI_COMPARE", [](base::Args a) {
-    const base::Value nil;
-    return base::Value(TI_COMPARE(a.size() > 0 ? a[0] : nil, a.size() > 1 ? a[1] : nil));
+    return base::Value(TI_COMPARE(base::args::arg(a, 0), base::args::arg(a, 1)));
   });
 }
 

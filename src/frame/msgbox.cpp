@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/args.h"
 #include "base/registry.h"
 #include "base/text.h"
 #include "controls/clauses.h"
@@ -229,17 +230,17 @@ bool MSGNOYES(const base::Value& xText, const base::Value& cTitle) {
 }
 
 void registerFrameMsgBoxFunctions() {
-  auto arg = [](base::Args a, size_t i) { return i < a.size() ? a[i] : base::Value(); };
-  base::registerFunction("_ALERT", [arg](base::Args a) {
+  using base::args::arg;
+  base::registerFunction("_ALERT", [](base::Args a) {
     return base::Value(ALERT_(arg(a, 0), arg(a, 1), arg(a, 2), arg(a, 3)));
   });
-  base::registerFunction("MSGINFO", [arg](base::Args a) { return MsgInfo(arg(a, 0), arg(a, 1)); });
-  base::registerFunction("MSGSTOP", [arg](base::Args a) { return base::Value(MsgStop(arg(a, 0), arg(a, 1))); });
-  base::registerFunction("MSGALERT", [arg](base::Args a) { return base::Value(MsgAlert(arg(a, 0), arg(a, 1))); });
-  base::registerFunction("MSGYESNO", [arg](base::Args a) { return base::Value(MsgYesNo(arg(a, 0), arg(a, 1))); });
+  base::registerFunction("MSGINFO", [](base::Args a) { return MsgInfo(arg(a, 0), arg(a, 1)); });
+  base::registerFunction("MSGSTOP", [](base::Args a) { return base::Value(MsgStop(arg(a, 0), arg(a, 1))); });
+  base::registerFunction("MSGALERT", [](base::Args a) { return base::Value(MsgAlert(arg(a, 0), arg(a, 1))); });
+  base::registerFunction("MSGYESNO", [](base::Args a) { return base::Value(MsgYesNo(arg(a, 0), arg(a, 1))); });
   base::registerFunction("MSGRETRYCANCEL",
-                         [arg](base::Args a) { return base::Value(MSGRETRYCANCEL(arg(a, 0), arg(a, 1))); });
-  base::registerFunction("MSGNOYES", [arg](base::Args a) { return base::Value(MSGNOYES(arg(a, 0), arg(a, 1))); });
+                         [](base::Args a) { return base::Value(MSGRETRYCANCEL(arg(a, 0), arg(a, 1))); });
+  base::registerFunction("MSGNOYES", [](base::Args a) { return base::Value(MSGNOYES(arg(a, 0), arg(a, 1))); });
 }
 
 }  // namespace frame

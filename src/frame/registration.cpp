@@ -7,19 +7,16 @@
 #include <functional>
 
 #include "base/registry.h"
-#include "frame/args_p.h"
 #include "base/text.h"
 #include "controls/tcontrol.h"
 #include "frame/cipher.h"
-#include "frame/company_settings.h"
 #include "frame/company.h"
+#include "frame/company_settings.h"
 #include "frame/config_paths.h"
-#include "frame/exit.h"
-#include "frame/suite_files.h"
-#include "frame/utilities.h"
 #include "frame/debug.h"
 #include "frame/delrecord.h"
 #include "frame/errorcode.h"
+#include "frame/exit.h"
 #include "frame/folders.h"
 #include "frame/header_repair.h"
 #include "frame/hooks.h"
@@ -30,14 +27,17 @@
 #include "frame/productinfo.h"
 #include "frame/program_hooks.h"
 #include "frame/record_copy.h"
+#include "frame/registration_p.h"
 #include "frame/startup.h"
 #include "frame/startup_settings.h"
+#include "frame/suite_files.h"
 #include "frame/system_routines.h"
 #include "frame/table_routines.h"
 #include "frame/texstruct.h"
 #include "frame/timestamp.h"
 #include "frame/timestamp_fields.h"
 #include "frame/users_state.h"
+#include "frame/utilities.h"
 #include "frame/utility_registration.h"
 #include "frame/views.h"
 
@@ -45,16 +45,7 @@ namespace frame {
 
 namespace {
 
-using base::Args;
-using base::Value;
-
-using args::arg;
-using args::given;
-using args::logical;
-using args::number;
-using args::text;
-
-void reg(std::string_view name, base::Function fn) { base::registerFunction(name, std::move(fn)); }
+using namespace registering;
 
 // A text accessor: stores a text argument, answers the slot.
 void textAccessor(std::string_view name, std::function<std::string()> get,

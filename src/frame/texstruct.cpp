@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "base/args.h"
 #include "base/error.h"
 #include "base/text.h"
 #include "controls/clauses.h"
@@ -187,12 +188,12 @@ TExStructPtr declareProductInfoLayout(std::string_view layout) {
 // ---- Calls by name -----------------------------------------------------------------------------
 
 void registerStructFunctions() {
-  auto arg = [](base::Args a, std::size_t i) { return i < a.size() ? a[i] : base::Value(); };
+  using base::args::arg;
   base::registerFunction("TEXSTRUCT", [](base::Args) { return base::Value(base::ObjectPtr(std::make_shared<TExStruct>())); });
-  base::registerFunction("STRUCBEGIN", [arg](base::Args a) {
+  base::registerFunction("STRUCBEGIN", [](base::Args a) {
     return base::Value(base::ObjectPtr(STRUCBEGIN(arg(a, 0).textOr(""))));
   });
-  base::registerFunction("STRUCMEMBER", [arg](base::Args a) {
+  base::registerFunction("STRUCMEMBER", [](base::Args a) {
     STRUCMEMBER(arg(a, 0), arg(a, 1).textOr(""), arg(a, 2), static_cast<int>(arg(a, 3).numberOr(0)));
     return base::Value();
   });

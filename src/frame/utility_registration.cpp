@@ -6,10 +6,10 @@
 #include "controls/tget.h"
 #include "controls/tsay.h"
 #include "controls/twindow.h"
-#include "frame/args_p.h"
 #include "frame/document_routines.h"
 #include "frame/printer_notice.h"
 #include "frame/product_family.h"
+#include "frame/registration_p.h"
 #include "frame/sql_odbc.h"
 #include "frame/system_calls.h"
 #include "frame/utilities.h"
@@ -19,16 +19,7 @@ namespace frame {
 
 namespace {
 
-using base::Args;
-using base::Value;
-
-using args::arg;
-using args::given;
-using args::logical;
-using args::number;
-using args::text;
-
-void reg(std::string_view name, base::Function fn) { base::registerFunction(name, std::move(fn)); }
+using namespace registering;
 
 int integer(Args a, std::size_t i, double fallback) { return static_cast<int>(number(a, i, fallback)); }
 

@@ -4,6 +4,7 @@
 // default.
 #include "reports/registration.h"
 
+#include "base/args.h"
 #include "base/registry.h"
 #include "base/value.h"
 #include "reports/common.h"
@@ -19,13 +20,11 @@ namespace {
 using base::Args;
 using base::Value;
 
-const Value& arg(Args a, std::size_t i) {
-  static const Value nil;
-  return i < a.size() ? a[i] : nil;
-}
-std::string text(Args a, std::size_t i, std::string_view fallback = {}) { return arg(a, i).textOr(fallback); }
-int number(Args a, std::size_t i, int fallback = 0) { return static_cast<int>(arg(a, i).numberOr(fallback)); }
-bool logical(Args a, std::size_t i, bool fallback = false) { return arg(a, i).logicalOr(fallback); }
+using base::args::arg;
+using base::args::logical;
+using base::args::text;
+// The report routines take whole numbers (sizes, counts, options).
+int number(Args a, std::size_t i, int fallback = 0) { return static_cast<int>(base::args::number(a, i, fallback)); }
 
 Value textList(const std::vector<std::string>& items) {
   base::Array out;

@@ -1,6 +1,7 @@
 // The office services' routines by name.
 #include "services/registration.h"
 
+#include "base/args.h"
 #include "base/registry.h"
 #include "services/error_handler.h"
 #include "services/file_dialogs.h"
@@ -11,13 +12,11 @@ namespace services {
 
 namespace {
 
-const base::Value& arg(base::Args a, std::size_t i) {
-  static const base::Value nil;
-  return i < a.size() ? a[i] : nil;
-}
-std::string text(base::Args a, std::size_t i, std::string_view fallback = {}) { return arg(a, i).textOr(fallback); }
-int number(base::Args a, std::size_t i, double fallback = 0) { return static_cast<int>(arg(a, i).numberOr(fallback)); }
-bool logical(base::Args a, std::size_t i) { return arg(a, i).logicalOr(false); }
+using base::args::arg;
+using base::args::logical;
+using base::args::text;
+// The services' routines take whole numbers (counts, options, ports).
+int number(base::Args a, std::size_t i, double fallback = 0) { return static_cast<int>(base::args::number(a, i, fallback)); }
 std::optional<std::string> optionalText(base::Args a, std::size_t i) {
   return arg(a, i).isText() ? std::optional<std::string>(arg(a, i).text()) : std::nullopt;
 }

@@ -4,6 +4,7 @@
 // default. Accessors store an argument that is not nil.
 #include "users/registration.h"
 
+#include "base/args.h"
 #include "base/registry.h"
 #include "base/value.h"
 #include "controls/tget.h"
@@ -21,15 +22,13 @@ namespace {
 using base::Args;
 using base::Value;
 
-const Value& arg(Args a, std::size_t i) {
-  static const Value nil;
-  return i < a.size() ? a[i] : nil;
-}
-bool given(Args a, std::size_t i) { return i < a.size() && !a[i].isNil(); }
-std::string text(Args a, std::size_t i, std::string_view fallback = {}) { return arg(a, i).textOr(fallback); }
-bool logical(Args a, std::size_t i, bool fallback = false) { return arg(a, i).logicalOr(fallback); }
+using base::args::arg;
+using base::args::given;
+using base::args::logical;
+using base::args::text;
+// The users' routines take whole numbers (levels, attempts, counts).
 int number(Args a, std::size_t i, int fallback = 0) {
-  return static_cast<int>(arg(a, i).numberOr(static_cast<double>(fallback)));
+  return static_cast<int>(base::args::number(a, i, static_cast<double>(fallback)));
 }
 
 void reg(const char* name, base::Function fn) { base::registerFunction(name, std::move(fn)); }
