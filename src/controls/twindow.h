@@ -8,9 +8,6 @@
 // Coordinates given without PIXEL count character cells of kCharCellWidth x kCharCellHeight pixels.
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +19,7 @@
 #include "controls/clauses.h"
 #include "gui/color.h"
 #include "gui/messages.h"
+#include "gui/widget_handle.h"
 
 namespace gui {
 class DeviceContext;
@@ -115,7 +113,7 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   // Applies the colours, brush and font of the data to the widget.
   virtual void applyLook();
 
-  QPointer<QWidget> widget_;
+  gui::WidgetHandle widget_;  // null once the window is destroyed
   bool ownsWidget_ = false;
   bool ended_ = false;
 };

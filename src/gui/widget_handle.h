@@ -1,0 +1,32 @@
+// A guarded handle on a window of the screen, for the layers above gui/: it turns null by itself when
+// the window is destroyed (with its parent, or by the window kit), so no one holds a dangling window,
+// and those layers name the window type without including the window kit's headers.
+#pragma once
+
+#include <memory>
+
+// The window kit's widget type, named here so the layers above gui/ need not include its headers.
+class QWidget;
+
+namespace gui {
+
+class WidgetHandle {
+ public:
+  WidgetHandle();
+  explicit WidgetHandle(QWidget* widget);
+  ~WidgetHandle();
+  WidgetHandle(const WidgetHandle& other);
+  WidgetHandle& operator=(const WidgetHandle& other);
+  WidgetHandle& operator=(QWidget* widget);
+
+  // The window; nullptr when none was given or it has been destroyed since.
+  QWidget* data() const;
+  QWidget* operator->() const { return data(); }
+  explicit operator bool() const { return data() != nullptr; }
+
+ private:
+  struct Guard;
+  std::unique_ptr<Guard> guard_;
+};
+
+}  // namespace gui
