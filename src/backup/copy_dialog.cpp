@@ -39,6 +39,7 @@
 #include "os/file.h"
 #include "os/outside_names.h"
 #include "os/path.h"
+#include "os/winpath.h"
 
 namespace backup {
 
@@ -166,8 +167,7 @@ bool TC_CSELDESTINO(std::string& destination, controls::TSay* label, const Versi
   bool ok = false;
   if (!chosen.empty()) {
     frame::SETCONFIGPATH(kDestinationKey, chosen);
-    if (chosen.back() != '\\') chosen += '\\';
-    destination = chosen;
+    destination = os::withFinalSeparator(chosen);
     ok = true;
   } else if (destination.empty()) {
     destination = "A:\\";

@@ -25,6 +25,7 @@
 #include "os/path.h"
 #include "os/process.h"
 #include "os/share.h"
+#include "os/winpath.h"
 
 namespace backup {
 
@@ -71,8 +72,7 @@ bool TC_LCREACONTROL(std::string_view drive, int disk) {
 }
 
 void TC_BORRADISCO(std::string_view folder) {
-  std::string f(folder);
-  if (!f.empty() && f.back() != '\\' && f.back() != '/') f += '\\';
+  const std::string f = os::withFinalSeparator(folder);
   for (const os::DirectoryEntry& entry : os::directory(f + "*.*", "HSD")) {
     const std::string path = f + entry.name;
     if (entry.attributes.find('D') != std::string::npos) {

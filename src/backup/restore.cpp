@@ -35,6 +35,7 @@
 #include "os/process.h"
 #include "os/save_file.h"
 #include "os/share.h"
+#include "os/winpath.h"
 #include "services/file_dialogs.h"
 
 namespace backup {
@@ -67,12 +68,6 @@ std::string companyField(const CopySession& session, int n) {
              : std::string();
 }
 
-std::string withFinalSeparator(std::string folder) {
-  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/' && folder.back() != ':') folder += '\\';
-  if (!folder.empty() && folder.back() == ':') folder += '\\';
-  return folder;
-}
-
 }  // namespace
 
 // ==== 1. Restore list, folders, texts =====================================================================
@@ -89,9 +84,7 @@ bool isRestored(const RestoreRun& run, const RestoreEntry& entry) { return run.f
 std::string extractionFolder(int product, const std::string& dataFolder, const RestoreEntry& entry) {
   if (entry.code.empty()) {
     if (entry.type == kMasterFiles) {
-      std::string d = dataFolder;
-      while (!d.empty() && (d.back() == '\\' || d.back() == '/')) d.pop_back();
-      return d;
+      return os::withoutFinalSeparators(dataFolder);
     }
     if (entry.type == kReportDefinitions) return productReportFolder(product);
     if (entry.type == kImages) return "..\\DBF\\BMP";
@@ -238,12 +231,7 @@ bool loadCatalogue(CopySession& session, std::string_view file, std::string& ori
     emptyRestoreTables(session);
     return false;
   };
-  const std::size_t dot = chosen.find_last_of('.');
-  const std::size_t slash = chosen.find_last_of("\\/");
-  const std::string extension = dot == std::string::npos || (slash != std::string::npos && dot < slash)
-                                    ? std::string()
-                                    : base::upper(chosen.substr(dot + 1));
-  if (extension != "CAT") return refuse(kUnknownCatalogueText, "Atención");
+  if (base::upper(os::extensionOf(chosen)) != "CAT") return refuse(kUnknownCatalogueText, "Atención");
 
   // The catalogue is read from a copy, so a floppy or a share can go away meanwhile.
   const std::string copy = session.dataFolder + "QZDAT.DBF";
@@ -294,7 +282,7 @@ bool loadCatalogue(CopySession& session, std::string_view file, std::string& ori
   (void)companies->goTop();
   (void)items->goTop();
   std::string folder = frame::folderOf(chosen);
-  origin = withFinalSeparator(folder.empty() ? std::string(".\\") : folder);
+  origin = os::withFinalSeparator(folder.empty() ? std::string(".\\") : folder);
   return true;
 }
 
@@ -553,7 +541,7 @@ std::optional<std::vector<ArchiveEntry>> readArchiveEntries(std::string_view arc
     ArchiveEntry e;
     e.name = st.name;
     e.size = static_cast<std::int64_t>(st.size);
-    e.folder = !e.name.empty() && (e.name.back() == '/' || e.name.back() == '\\');
+    e.folder = !e.name.empty() && os::isPathSeparator(e.name.back());
     entries.push_back(std::move(e));
   }
   zip_discard(zip);
@@ -569,14 +557,10 @@ namespace {
 std::string below(const std::string& folder, std::string_view name) {
   std::string path = folder + "\\";
   for (char c : name) path += c == '/' ? '\\' : c;
-  while (!path.empty() && path.back() == '\\') path.pop_back();
-  return path;
+  return os::withoutFinalSeparators(path);
 }
 
-std::string parentOf(const std::string& path) {
-  const std::size_t at = path.find_last_of('\\');
-  return at == std::string::npos ? std::string() : path.substr(0, at);
-}
+std::string parentOf(const std::string& path) { return os::withoutFinalSeparators(os::folderOf(path)); }
 
 // A private folder of this run inside `parent`: created here, so no other run has it.
 std::string makePrivateFolder(const std::string& parent) {

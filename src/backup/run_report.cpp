@@ -20,6 +20,7 @@
 #include "os/path.h"
 #include "os/save_file.h"
 #include "os/share.h"
+#include "os/winpath.h"
 #include "services/mail.h"
 
 namespace backup {
@@ -163,15 +164,14 @@ std::vector<ZipListEntry> TC_AGETZIPFILES(std::string_view archive, std::string&
     error = "Fichero comprimido erróneo";
     return list;
   }
-  std::string prefix = os::currentDirectory();
-  if (!prefix.empty() && prefix.back() != '\\') prefix += '\\';
+  const std::string prefix = os::withFinalSeparator(os::currentDirectory());
   const zip_int64_t count = zip_get_num_entries(zip, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0 || st.name == nullptr) continue;
     std::string name = st.name;
-    if (!name.empty() && (name.back() == '/' || name.back() == '\\')) continue;
+    if (!name.empty() && os::isPathSeparator(name.back())) continue;
     if (base::upper(name).rfind(base::upper(prefix), 0) == 0) name = name.substr(prefix.size());
     ZipListEntry e;
     e.name = name;
@@ -194,15 +194,9 @@ std::vector<ZipListEntry> TC_AGETZIPFILES(std::string_view archive, std::string&
 }
 
 bool UNZIPFILE(std::string_view archive, std::string_view folder, std::string_view item) {
-  std::string name(item);
-  for (char& c : name)
-    if (c == '\\') c = '/';
-  const std::size_t slash = name.find_last_of('/');
-  if (slash != std::string::npos) name = name.substr(slash + 1);
+  const std::string name = os::fileNameOf(item);
   if (!staysInsideFolder(name)) return false;
-  std::string target(folder);
-  if (!target.empty() && target.back() != '\\' && target.back() != '/') target += '\\';
-  target += name;
+  const std::string target = os::joinPath(folder, name);
   if (os::fileExists(target) && (os::fileAttributes(target).value_or(0) & os::kAttributeReadOnly) != 0)
     (void)os::setReadOnly(target, false);
   const std::string host = os::hostPath(archive);

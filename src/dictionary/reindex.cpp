@@ -13,6 +13,7 @@
 #include "frame/wait_cursor.h"
 #include "gui/application.h"
 #include "os/file.h"
+#include "os/winpath.h"
 
 namespace dictionary {
 
@@ -53,9 +54,7 @@ struct ReindexDialog {
 }  // namespace
 
 std::string dictionaryFolder(std::string_view cFolder) {
-  std::string folder = base::allTrim(cFolder);
-  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
-  return folder;
+  return os::withFinalSeparator(base::allTrim(cFolder));
 }
 
 std::string dictionaryIndexFile(std::string_view folder, std::string_view table) {

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "frame/company_settings.h"
 #include "frame/hooks.h"
+#include "os/winpath.h"
 
 namespace frame {
 
@@ -15,11 +16,6 @@ namespace {
 base::Value callByName(std::string_view name, std::span<base::Value> args) {
   std::optional<base::Value> v = base::tryCallFunction(name, args);
   return v ? *v : base::Value();
-}
-
-std::string withFinalSeparator(std::string folder) {
-  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
-  return folder;
 }
 
 }  // namespace
@@ -51,7 +47,7 @@ std::string CRUTAAEB(std::string_view cPath) {
 
 std::string CFILE2RELPATHCONRUTAREL(std::string_view cFile, const base::Value& cPrefix, std::string_view cFolder) {
   const std::string folder =
-      withFinalSeparator(cFolder.empty() ? callByName("CPATHGESTDOC", {}).textOr("") : std::string(cFolder));
+      os::withFinalSeparator(cFolder.empty() ? callByName("CPATHGESTDOC", {}).textOr("") : std::string(cFolder));
   if (folder.empty()) return {};
   base::Value args[3] = {base::Value(cFile), cPrefix, base::Value(folder)};
   const std::string name = callByName("CFILE2RELPATH", args).textOr("");

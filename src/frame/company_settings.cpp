@@ -16,6 +16,7 @@
 #include "frame/masks.h"
 #include "frame/personalizacion.h"
 #include "frame/views.h"
+#include "os/winpath.h"
 
 namespace frame {
 
@@ -210,8 +211,9 @@ std::string CRUTACONTA(std::string_view path) { return trimmedTextOf(exchange("C
 std::string CPATHCONTA() {
   std::string path = CRUTACONTA();
   if (!LNEWCONTA()) return path;
-  // A path kept without its final separator would glue "EMP" onto the folder's last name.
-  if (!path.empty() && path.back() != '\\' && path.back() != '/' && path.back() != ':') path += '\\';
+  // A path kept without its final separator would glue "EMP" onto the folder's last name. A bare
+  // drive ("C:") names that drive's current folder, so "EMP" follows it as it is.
+  if (!path.empty() && path.back() != ':') path = os::withFinalSeparator(path);
   return path + "EMP\\";
 }
 

@@ -9,6 +9,7 @@
 #include "frame/system_routines.h"
 #include "gui/color.h"
 #include "os/directory.h"
+#include "os/winpath.h"
 
 namespace frame {
 
@@ -34,8 +35,7 @@ bool userAccepts() {
 bool CHECKINTEGRITYDATA(std::string_view cFolder, bool lNoAsk) {
   if (!lNoAsk && !userAccepts()) return false;
   // An empty folder is the current one, never the root of the drive.
-  std::string folder = cFolder.empty() ? std::string(".") : std::string(cFolder);
-  if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  const std::string folder = os::withFinalSeparator(cFolder.empty() ? std::string_view(".") : cFolder);
   for (const os::DirectoryEntry& entry : os::directory(folder + "*.dbf"))
     if (entry.size != 0) (void)REWRITETABLEINFO(folder + entry.name);
   return true;

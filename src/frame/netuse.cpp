@@ -9,6 +9,7 @@
 #include "frame/table_routines.h"
 #include "os/file.h"
 #include "os/path.h"
+#include "os/winpath.h"
 
 namespace frame {
 
@@ -23,12 +24,8 @@ std::string capitalised(std::string_view name) {
 
 // The folder an open message names: the path's own, else the current folder.
 std::string messageFolder(std::string_view path) {
-  std::string folder = folderOf(path);
-  if (folder.empty()) {
-    folder = os::currentDirectory();
-    if (!folder.empty() && folder.back() != '\\') folder += '\\';
-  }
-  return folder;
+  const std::string folder = folderOf(path);
+  return folder.empty() ? os::withFinalSeparator(os::currentDirectory()) : folder;
 }
 
 void showOpenFailure(int code, std::string_view cFile) {
@@ -57,21 +54,25 @@ void showOpenFailure(int code, std::string_view cFile) {
 
 }  // namespace
 
+// Table names differ from os/'s plain split in two ways: a drive-relative name ("C:Clientes") has the
+// drive as its folder, and a name that is all extension (".dbf") keeps it.
+namespace {
+bool isDriveRelative(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' && os::folderOf(path).empty();
+}
+}  // namespace
+
 std::string folderOf(std::string_view path) {
-  const std::size_t cut = path.find_last_of("\\/:");
-  return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut + 1));
+  return isDriveRelative(path) ? std::string(path.substr(0, 2)) : os::folderOf(path);
 }
 
 std::string fileNameOf(std::string_view path) {
-  const std::size_t cut = path.find_last_of("\\/:");
-  return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
+  return isDriveRelative(path) ? std::string(path.substr(2)) : os::fileNameOf(path);
 }
 
 std::string withoutExtension(std::string_view path) {
-  const std::string folder = folderOf(path);
   const std::string name = fileNameOf(path);
-  const std::size_t dot = name.rfind('.');
-  return folder + (dot == std::string::npos || dot == 0 ? name : name.substr(0, dot));
+  return folderOf(path) + (name.rfind('.') == 0 ? name : os::withoutExtension(name));
 }
 
 std::string indexFileOf(std::string_view tablePath) {

@@ -8,6 +8,7 @@
 #include "os/outside_names.h"
 #include "os/path.h"
 #include "os/process.h"
+#include "os/winpath.h"
 
 namespace frame {
 
@@ -36,9 +37,8 @@ base::Value productInfoMember(std::string_view name) {
 
 void SETEXEPATHS(TExStruct& info) {
   const std::string fullPath = runningProgramPath();
-  const std::size_t cut = fullPath.find_last_of("\\/");
-  const std::string folder = cut == std::string::npos ? std::string() : fullPath.substr(0, cut);
-  const std::string file = cut == std::string::npos ? fullPath : fullPath.substr(cut + 1);
+  const std::string folder = os::withoutFinalSeparators(os::folderOf(fullPath));
+  const std::string file = os::fileNameOf(fullPath);
   const std::string mainName = base::allTrim(APPMAINEXENAME());
   info.set("cFullExePath", base::Value(fullPath));
   info.set("cMainExePath",

@@ -17,6 +17,7 @@
 #include "os/file.h"
 #include "os/outside_names.h"
 #include "os/path.h"
+#include "os/winpath.h"
 
 namespace frame {
 
@@ -91,8 +92,7 @@ std::string defaultStartPath(std::string_view currentFolder) {
   std::string_view rest = folder;
   if (rest.size() >= 2 && rest[1] == ':') rest.remove_prefix(2);
   if (rest.empty() || rest == "\\" || rest == "/") return ".\\";
-  if (folder.back() != '\\') folder += '\\';
-  return folder;
+  return os::withFinalSeparator(folder);
 }
 
 bool ARRANQUE(std::string_view cPathStart, bool lAccesos) {

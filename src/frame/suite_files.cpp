@@ -14,6 +14,7 @@
 #include "os/path.h"
 #include "os/process.h"
 #include "os/share.h"
+#include "os/winpath.h"
 
 namespace frame {
 
@@ -23,19 +24,6 @@ namespace {
 int g_cloud = -1;
 
 constexpr std::int64_t kPollMs = 100;
-
-std::string withFinalSeparator(std::string folder) {
-  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
-  return folder;
-}
-
-// The extension of a file name after its last point ("" when none); the folders play no part.
-std::string extensionOf(std::string_view file) {
-  const std::size_t slash = file.find_last_of("\\/:");
-  const std::string_view name = slash == std::string_view::npos ? file : file.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
-}
 
 }  // namespace
 
@@ -50,14 +38,15 @@ bool ISINTHECLOUD() {
 
 std::string suiteFolderOf(std::string_view answer) {
   const std::string path = base::upper(answer);
+  // The retriever may answer a drive-relative program ("C:QZPG.EXE"): its drive is the folder then.
   const std::size_t slash = path.find_last_of("\\/:");
   if (slash == std::string::npos) return {};
-  return withFinalSeparator(path.substr(0, slash + 1));
+  return os::withFinalSeparator(path.substr(0, slash + 1));
 }
 
 std::string CQZPGPATH() {
   const std::int64_t start = os::ticks();
-  const std::string programFolder = withFinalSeparator(os::systemPath(os::runningProgramFolder()));
+  const std::string programFolder = os::withFinalSeparator(os::systemPath(os::runningProgramFolder()));
   const std::optional<std::string> retriever = os::findProgram(kPathRetriever);
   if (!retriever) return {};
   const std::string answer = programFolder + std::string(kPathRetrieverAnswer);
@@ -88,8 +77,8 @@ std::string CFILE2RELPATH(std::string_view cFile, const base::Value& cPrefix, co
     folder = v->textOr("");
   }
   if (base::allTrim(folder).empty()) return {};
-  folder = withFinalSeparator(folder);
-  const std::string extension = extensionOf(cFile);
+  folder = os::withFinalSeparator(folder);
+  const std::string extension = os::extensionOf(cFile);
   for (std::int64_t n = 0;; ++n) {
     const std::string name = numberedFileName(prefix, n, extension);
     if (os::fileExists(folder + name)) continue;

@@ -16,6 +16,7 @@
 #include "os/file.h"
 #include "os/path.h"
 #include "os/process.h"
+#include "os/winpath.h"
 
 namespace frame {
 
@@ -127,7 +128,7 @@ int FINDEXECUTABLE(std::string_view cFile, std::string_view cFolder, std::string
   std::string file = base::allTrim(cFile);
   const std::string folder = base::allTrim(cFolder);
   if (file.find_first_of("\\/:") == std::string::npos && !folder.empty())
-    file = folder + (folder.back() == '\\' || folder.back() == '/' ? "" : "\\") + file;
+    file = os::joinPath(folder, file);
   if (!os::fileExists(file)) return kFileNotFound;
   if (isProgramName(file)) {
     cBuffer = file;

@@ -14,6 +14,7 @@
 #include "frame/wait_cursor.h"
 #include "os/clock.h"
 #include "os/file.h"
+#include "os/winpath.h"
 
 namespace frame {
 
@@ -60,8 +61,7 @@ std::string CDBFILENAME() {
 }
 
 std::string CTEMPFILE(std::string_view cFolder, std::string_view cExt) {
-  std::string folder(cFolder);
-  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  const std::string folder = os::withFinalSeparator(cFolder);
   for (;;) {
     const std::string name = folder + "__" + sixDigitTime() + "." + std::string(cExt);
     if (!os::fileExists(name)) return name;

@@ -22,6 +22,7 @@
 #include "gui/color.h"
 #include "os/clock.h"
 #include "os/path.h"
+#include "os/winpath.h"
 
 namespace frame {
 
@@ -225,9 +226,9 @@ int FINDCHAR(std::string_view cText, std::string_view cSub, int n) {
 
 std::string LFN2SFNEX(std::string_view cPath) {
   if (cPath.empty()) return {};
-  const std::size_t last = cPath.rfind('\\');
-  if (last == std::string_view::npos) return std::string(cPath);
-  return os::shortPath(cPath.substr(0, last + 1)) + std::string(cPath.substr(last + 1));
+  const std::string folder = os::folderOf(cPath);
+  if (folder.empty()) return std::string(cPath);
+  return os::shortPath(folder) + os::fileNameOf(cPath);
 }
 
 void resetUtilityState() { g_randomSeed.reset(); }

@@ -19,6 +19,7 @@
 #include "frame/users_state.h"
 #include "frame/wait_cursor.h"
 #include "os/file.h"
+#include "os/winpath.h"
 
 namespace frame {
 
@@ -221,8 +222,7 @@ bool VIEWADDTEMP(std::string_view cFile, std::string* cAlias, std::string_view c
   e.keys = aKeys;
   e.driver = base::allTrim(cDriver);
   if (!cPath.empty()) {
-    e.folder = std::string(cPath);
-    if (e.folder.back() != '\\' && e.folder.back() != '/') e.folder += '\\';
+    e.folder = os::withFinalSeparator(cPath);
   } else if (LDREMTAL()) {
     e.folder = "EMP" + CCODEMP() + "\\";
   } else {

@@ -14,6 +14,7 @@
 #include "os/directory.h"
 #include "os/file.h"
 #include "os/path.h"
+#include "os/winpath.h"
 
 namespace gui {
 
@@ -21,10 +22,8 @@ namespace {
 
 enum class ChooserKind { Folder, Open, Save };
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
 bool isAbsolute(std::string_view path) {
-  if (!path.empty() && isSeparator(path[0])) return true;
+  if (!path.empty() && os::isPathSeparator(path[0])) return true;
   return path.size() >= 2 && path[1] == ':' && base::isAlphaChar(path[0]);
 }
 
@@ -32,10 +31,10 @@ bool hasWildcard(std::string_view text) { return text.find_first_of("*?") != std
 
 // "C:\tmp\x" -> "C:\tmp"; a drive root or "\" stays itself.
 std::string parentOf(const std::string& folder) {
-  const size_t cut = folder.find_last_of("\\/");
-  if (cut == std::string::npos) return folder;
-  if (cut == 0 || (cut == 2 && folder[1] == ':')) return folder.substr(0, cut + 1);
-  return folder.substr(0, cut);
+  const std::string parent = os::folderOf(folder);
+  if (parent.empty()) return folder;
+  if (parent.size() == 1 || (parent.size() == 3 && parent[1] == ':')) return parent;
+  return os::withoutFinalSeparators(parent);
 }
 
 std::string homeFolder() {
@@ -131,9 +130,7 @@ class Chooser {
     folderLabel_->setText(folder_);
     entries_.clear();
     if (parentOf(folder_) != folder_) entries_.push_back("..");
-    std::string pattern = folder_;
-    if (!pattern.empty() && !isSeparator(pattern.back())) pattern += '\\';
-    pattern += "*";
+    const std::string pattern = os::joinPath(folder_, "*");
     const std::vector<os::DirectoryEntry> found = os::directory(pattern, "D");
     for (const os::DirectoryEntry& e : found)
       if (e.attributes.find('D') != std::string::npos) entries_.push_back(e.name + "\\");
@@ -154,7 +151,7 @@ class Chooser {
   void entryChosen(int row) {
     if (row < 1 || row > static_cast<int>(entries_.size())) return;
     std::string entry = entries_[row - 1];
-    if (entry != ".." && isSeparator(entry.back())) entry.pop_back();
+    if (entry != ".." && os::isPathSeparator(entry.back())) entry.pop_back();
     edit_->setText(entry);
   }
 
@@ -240,9 +237,7 @@ std::string resolveTypedPath(std::string_view folder, std::string_view typed) {
   if (isAbsolute(typed)) {
     path = std::string(typed);
   } else {
-    path = std::string(folder);
-    if (!path.empty() && !isSeparator(path.back())) path += '\\';
-    path += typed;
+    path = os::joinPath(folder, typed);
   }
   const std::string host = os::hostPath(path);
   if (host.empty()) return {};

@@ -48,6 +48,7 @@
 #include "os/path.h"
 #include "os/save_file.h"
 #include "os/share.h"
+#include "os/winpath.h"
 #include "services/mail.h"
 #include "services/tsayref.h"
 
@@ -305,8 +306,7 @@ std::string errorLogPath() {
   // mail attachment name the same file.
   const std::string host = os::hostPath(folder);
   if (!host.empty()) folder = os::systemPath(host);
-  if (!folder.empty() && folder.back() != '\\') folder += '\\';
-  return folder + "Error.log";
+  return os::withFinalSeparator(folder) + "Error.log";
 }
 
 void setErrorLogFolder(std::string winFolder) { g_logFolder = std::move(winFolder); }
@@ -316,7 +316,7 @@ namespace {
 // Writes the report in one piece; a failure is skipped (the dialog follows all the same).
 void writeErrorLog(const std::string& text) {
   const std::string path = errorLogPath();
-  (void)os::makeFolders(path.substr(0, path.find_last_of("\\/")));
+  (void)os::makeFolders(os::withoutFinalSeparators(os::folderOf(path)));
   (void)os::writeFileAtomically(path, text);
 }
 
@@ -587,9 +587,7 @@ int runGuarded(const std::function<int()>& mainBody) {
 // =================================================================================================
 
 std::string GETSECUREPATH() {
-  std::string folder = os::systemPath(os::runningProgramFolder());
-  if (folder.empty() || folder.back() != '\\') folder += '\\';
-  return folder;
+  return os::withFinalSeparator(os::systemPath(os::runningProgramFolder()));
 }
 
 bool EMAILVALIDO(std::string_view cAddress) {

@@ -34,6 +34,7 @@
 #include "os/ini.h"
 #include "os/path.h"
 #include "os/share.h"
+#include "os/winpath.h"
 
 namespace {
 
@@ -266,8 +267,7 @@ std::optional<int> readAttachments(const std::string& list, std::vector<Attachme
     std::string data(static_cast<size_t>(*size), '\0');
     const std::optional<std::size_t> got = f->readAt(0, data.data(), data.size());
     if (!got || *got != data.size()) return kAttachmentOpenFailure;
-    const size_t cut = file.find_last_of("\\/");
-    out.push_back({base::ansiToUtf8(cut == std::string::npos ? file : file.substr(cut + 1)), std::move(data)});
+    out.push_back({base::ansiToUtf8(os::fileNameOf(file)), std::move(data)});
   }
   return std::nullopt;
 }

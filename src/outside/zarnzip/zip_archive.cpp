@@ -13,6 +13,7 @@
 #include "os/path.h"
 #include "os/save_file.h"
 #include "os/share.h"
+#include "os/winpath.h"
 
 namespace zarnzip {
 namespace {
@@ -28,12 +29,7 @@ std::optional<std::string> readWhole(const std::string& winPath) {
   return data;
 }
 
-std::string folderOf(std::string_view path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
-}
-
-bool isFolderEntry(std::string_view name) { return name.back() == '/' || name.back() == '\\'; }
+bool isFolderEntry(std::string_view name) { return os::isPathSeparator(name.back()); }
 
 // An entry stored as a symbolic link (its Unix mode in the high half of the external attributes).
 bool isLinkEntry(zip_t* archive, zip_uint64_t index) {
@@ -101,7 +97,7 @@ int packFiles(const std::string& archivePath, const std::string& files, const st
   }
   std::list<std::string> contents;  // kept until zip_close has written them
   bool ok = true;
-  const std::string folder = folderOf(files);
+  const std::string folder = os::folderOf(files);
   for (const os::DirectoryEntry& entry : entries) {
     std::optional<std::string> data = readWhole(folder + entry.name);
     if (!data) {
@@ -172,8 +168,7 @@ std::optional<std::string> entryHostPath(const std::string& hostFolder, const st
 
 int unpackArchive(zip_t* archive, const std::string& folderText, const std::string& password) {
   if (!password.empty()) (void)zip_set_default_password(archive, password.c_str());
-  std::string folder = folderText;
-  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  const std::string folder = os::withFinalSeparator(folderText);
   const std::string hostFolder = os::hostPath(folder);
   if (hostFolder.empty()) {
     std::fprintf(stderr, "Zarn.Zip: the folder %s cannot be reached\n", folderText.c_str());
@@ -209,7 +204,7 @@ int unpackArchive(zip_t* archive, const std::string& folderText, const std::stri
       ok = os::makeFolders(folder + name) && ok;
       continue;
     }
-    if (!os::makeFolders(folderOf(folder + name))) {
+    if (!os::makeFolders(os::folderOf(folder + name))) {
       ok = false;
       continue;
     }
