@@ -1,12 +1,10 @@
 // Font, hand cursor, current folder and short paths (contract in system_routines.h).
 #include "frame/system_routines.h"
 
-#include <QCursor>
-#include <QWidget>
-
 #include "base/text.h"
 #include "controls/tcontrol.h"
 #include "frame/startup_settings.h"
+#include "gui/cursors.h"
 #include "gui/system_metrics.h"
 #include "os/path.h"
 
@@ -20,12 +18,7 @@ bool OCURSORHAND(const std::shared_ptr<controls::TControl>& oControl, bool lRemo
   if (!oControl) return true;
   const std::string cls = oControl->className();
   if (cls != "TBTNBMP" && cls != "TBUTTON") return true;
-  QWidget* widget = oControl->widget();
-  if (!widget) return true;
-  if (lRemove || !OHAND())
-    widget->unsetCursor();
-  else
-    widget->setCursor(QCursor(Qt::PointingHandCursor));
+  gui::setHandCursor(oControl->widget(), !lRemove && OHAND());
   return true;
 }
 

@@ -1,20 +1,14 @@
 // The wait cursor as a scope (contract in wait_cursor.h).
 #include "frame/wait_cursor.h"
 
-#include <QCursor>
-#include <QGuiApplication>
+#include "gui/cursors.h"
 
 namespace frame {
 
-WaitCursor::WaitCursor() {
-  if (QGuiApplication::instance() != nullptr) {
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    shown_ = true;
-  }
-}
+WaitCursor::WaitCursor() : shown_(gui::showBusyCursor()) {}
 
 WaitCursor::~WaitCursor() {
-  if (shown_ && QGuiApplication::instance() != nullptr) QGuiApplication::restoreOverrideCursor();
+  if (shown_) gui::restoreBusyCursor();
 }
 
 }  // namespace frame

@@ -1,11 +1,9 @@
 // TSayRef over the kit's label.
 #include "services/tsayref.h"
 
-#include <QCursor>
-#include <QWidget>
-
 #include "controls/tfont.h"
 #include "gui/control_widgets.h"
+#include "gui/cursors.h"
 #include "gui/dialog_window.h"
 #include "gui/messages.h"
 #include "os/process.h"
@@ -124,7 +122,7 @@ void TSayRef::MouseMove(int nRow, int nCol, unsigned nFlags) {
 }
 
 void TSayRef::showHand() {
-  if (QWidget* w = widget()) w->setCursor(Qt::PointingHandCursor);
+  gui::setHandCursor(widget(), true);
 }
 
 }  // namespace services

@@ -1,0 +1,28 @@
+// Pointer shapes through the window kit (contract in cursors.h).
+#include "gui/cursors.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QWidget>
+
+namespace gui {
+
+bool showBusyCursor() {
+  if (QGuiApplication::instance() == nullptr) return false;
+  QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  return true;
+}
+
+void restoreBusyCursor() {
+  if (QGuiApplication::instance() != nullptr) QGuiApplication::restoreOverrideCursor();
+}
+
+void setHandCursor(QWidget* widget, bool hand) {
+  if (widget == nullptr) return;
+  if (hand)
+    widget->setCursor(QCursor(Qt::PointingHandCursor));
+  else
+    widget->unsetCursor();
+}
+
+}  // namespace gui
