@@ -15,8 +15,7 @@
 
 #include "controls/get_editor.h"
 #include "controls/tcontrol.h"
-
-class QKeyEvent;
+#include "gui/kit_types.h"
 
 namespace controls {
 

@@ -5,8 +5,7 @@
 
 #include <memory>
 
-// The window kit's widget type, named here so the layers above gui/ need not include its headers.
-class QWidget;
+#include "gui/kit_types.h"
 
 namespace gui {
 
