@@ -157,6 +157,34 @@ TEST(OpenPaths, PiecesOfWindowsAndHostPaths) {
   EXPECT_EQ(frame::fileNameOf("/tmp/x/Clientes.dbf"), "Clientes.dbf");
   EXPECT_EQ(frame::withoutExtension("..\\DBF01\\Clientes.dbf"), "..\\DBF01\\Clientes");
   EXPECT_EQ(frame::withoutExtension("..\\DBF.01\\Clientes"), "..\\DBF.01\\Clientes");
+}
+
+// Table names are split as os/ splits paths, with two rules of their own: a drive-relative name has
+// the drive as its folder, and a name that is all extension keeps it.
+TEST(OpenPaths, DriveRelativeNamesAndBareExtensions) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    const char* name;
+    const char* withoutExtension;
+  };
+  const Case cases[] = {
+      {"C:Clientes.dbf", "C:", "Clientes.dbf", "C:Clientes"},
+      {"C:\\QZ\\Clientes.dbf", "C:\\QZ\\", "Clientes.dbf", "C:\\QZ\\Clientes"},
+      {"..\\DBF01\\.dbf", "..\\DBF01\\", ".dbf", "..\\DBF01\\.dbf"},
+      {"C:.dbf", "C:", ".dbf", "C:.dbf"},
+      {"A:", "A:", "", "A:"},
+      {"Clientes.dbf", "", "Clientes.dbf", "Clientes"},
+      {"", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(frame::folderOf(c.path), c.folder) << c.path;
+    EXPECT_EQ(frame::fileNameOf(c.path), c.name) << c.path;
+    EXPECT_EQ(frame::withoutExtension(c.path), c.withoutExtension) << c.path;
+  }
+}
+
+TEST(OpenPaths, TheIndexFileOfATable) {
   EXPECT_EQ(frame::indexFileOf("..\\DBF01\\Clientes.dbf"), "..\\DBF01\\Clientes.cdx");
 }
 
