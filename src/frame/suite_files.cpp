@@ -6,6 +6,7 @@
 
 #include "base/registry.h"
 #include "base/text.h"
+#include "frame/netuse.h"
 #include "os/clock.h"
 #include "os/error.h"
 #include "os/file.h"
@@ -37,11 +38,8 @@ bool ISINTHECLOUD() {
 }
 
 std::string suiteFolderOf(std::string_view answer) {
-  const std::string path = base::upper(answer);
-  // The retriever may answer a drive-relative program ("C:QZPG.EXE"): its drive is the folder then.
-  const std::size_t slash = path.find_last_of("\\/:");
-  if (slash == std::string::npos) return {};
-  return os::withFinalSeparator(path.substr(0, slash + 1));
+  // The table-name split: a drive-relative program ("C:QZPG.EXE") has its drive as the folder.
+  return os::withFinalSeparator(folderOf(base::upper(answer)));
 }
 
 std::string CQZPGPATH() {

@@ -87,6 +87,7 @@ TEST_F(SuiteFolderTest, TheFolderPartOfTheAnswer) {
       {"c:\\Zarn\\Suite\\qzpg.exe", "C:\\ZARN\\SUITE\\"},
       {"c:\\Zarn\\Suite\\qzpg.exe\r\n", "C:\\ZARN\\SUITE\\"},
       {"C:\\Zarn\\", "C:\\ZARN\\"},
+      {"c:qzpg.exe", "C:\\"},
       {"qzpg.exe", ""},
       {"", ""},
   };
