@@ -1,12 +1,11 @@
 // The printer system's default printer, which stands for the "Device" entry of the Windows profile.
-#include <QPrinterInfo>
 #include <string>
 
-#include "gui/qt_text.h"
+#include "gui/session.h"
 
 namespace reports {
-// Kept apart from common.cpp so that only this file sees the printer system.
+// Kept apart from common.cpp: the printer system is asked through gui/ here only.
 std::string defaultPrinterName();
-std::string defaultPrinterName() { return gui::fromQString(QPrinterInfo::defaultPrinterName()); }
+std::string defaultPrinterName() { return gui::defaultPrinterName(); }
 
 }  // namespace reports

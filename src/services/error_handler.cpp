@@ -8,9 +8,6 @@
 //   5. The module's small routines
 #include "services/error_handler.h"
 
-#include <QApplication>
-#include <QGuiApplication>
-#include <QWidget>
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -42,6 +39,7 @@
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
 #include "gui/dialog_window.h"
+#include "gui/session.h"
 #include "gui/text_layout.h"
 #include "os/file.h"
 #include "os/outside_names.h"
@@ -128,14 +126,8 @@ std::string CGETINFO(const base::Value& value) {
 
 namespace {
 
-std::string programFileName() {
-  gui::ensureApplication();
-  const QString path = QCoreApplication::applicationFilePath();
-  return base::utf8ToAnsi(path.section('/', -1).toStdString());
-}
-
 // "Ruta y Nombre" and the rest: the program file as a Windows text.
-std::string programPath() { return GETSECUREPATH() + programFileName(); }
+std::string programPath() { return GETSECUREPATH() + gui::programFileName(); }
 
 // "6.1.0-18-amd64" -> 6, 1, 0.
 void kernelVersion(int& major, int& minor, int& build) {
@@ -353,12 +345,11 @@ void addLabel(controls::TDialog& dlg, const gui::Rect& r, std::string_view text,
 
 bool shiftIsDown() {
   if (g_shiftProbe) return g_shiftProbe();
-  gui::ensureApplication();
-  return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+  return gui::isShiftKeyDown();
 }
 
 std::string dialogTitle() {
-  std::string name = programFileName();
+  std::string name = gui::programFileName();
   return name.empty() ? name : name.substr(0, 1) + base::lower(name.substr(1));
 }
 
@@ -423,8 +414,6 @@ void MOSTRARULTIMOERROR() {
   auto dlg = controls::TDialog::New(254, 322, 681, 851, "Descripción del último error sucedido", {}, nullptr, true);
   const gui::Rect box = unitRect(*dlg, 12, 10, 245, 180);
   auto* edit = new gui::MultiEditWidget(dlg->widget(), 101, gui::CS_READONLY | gui::CS_HSCROLL | gui::CS_VSCROLL);
-  edit->setReadOnly(true);
-  edit->setLineWrapMode(QPlainTextEdit::NoWrap);
   edit->setGeometry(gui::toQRect(box));
   edit->setText(text);
   dlg->dialogWindow()->addControl(edit);
@@ -598,14 +587,7 @@ bool EMAILVALIDO(std::string_view cAddress) {
 }
 
 std::vector<std::string> GETTASKS2() {
-  std::vector<std::string> captions;
-  if (!QCoreApplication::instance()) return captions;
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (!w->isVisible() || w->windowTitle().isEmpty()) continue;
-    const std::string caption = base::utf8ToAnsi(w->windowTitle().toStdString());
-    if (std::find(captions.begin(), captions.end(), caption) == captions.end()) captions.push_back(caption);
-  }
-  return captions;
+  return gui::visibleWindowTitles();
 }
 
 void LOGEND() { g_logEnd = true; }
