@@ -2,14 +2,11 @@
 // another process (forked, driven through pipes) and in this process through a second open.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "base/settings.h"
+#include "dbf/contender.h"
 #include "dbf/openerror.h"
 #include "dbf/table.h"
 #include "fixtures/tables.h"
@@ -19,19 +16,10 @@ namespace {
 using dbf::OpenOptions;
 using dbf::Table;
 
-// What the other holder can be asked to do; every answer comes back at once.
-class Contender {
- public:
-  virtual ~Contender() = default;
-  virtual bool lockRecord(std::uint32_t recno) = 0;
-  virtual bool lockFile() = 0;
-  virtual bool unlock() = 0;
-  virtual bool append() = 0;
-  // Locks the record, writes text into its first field, unlocks.
-  virtual bool write(std::uint32_t recno, const std::string& text) = 0;
-};
+using dbftest::ContenderKind;
 
-// The same steps on a Table, shared by both kinds of contender.
+// The steps of the other holder: r lock record recno, f lock the file, u unlock, a append,
+// w lock record recno, write text into its first field and unlock.
 bool perform(Table& t, char op, std::uint32_t recno, const std::string& text) {
   switch (op) {
     case 'r': return t.lockRecord(recno);
@@ -44,92 +32,20 @@ bool perform(Table& t, char op, std::uint32_t recno, const std::string& text) {
   }
 }
 
-class SameProcess final : public Contender {
+// The other holder's steps by name; every answer comes back at once.
+class Other {
  public:
-  explicit SameProcess(const std::string& path) : table_(Table::open(path, OpenOptions{false, false})) {}
-  bool lockRecord(std::uint32_t recno) override { return perform(*table_, 'r', recno, {}); }
-  bool lockFile() override { return perform(*table_, 'f', 0, {}); }
-  bool unlock() override { return perform(*table_, 'u', 0, {}); }
-  bool append() override { return perform(*table_, 'a', 0, {}); }
-  bool write(std::uint32_t recno, const std::string& text) override { return perform(*table_, 'w', recno, text); }
+  Other(ContenderKind kind, const std::string& path) : contender_(dbftest::makeContender(kind, path, perform)) {}
+  bool ready() const { return contender_->ready(); }
+  bool lockRecord(std::uint32_t recno) { return contender_->run('r', recno, {}); }
+  bool lockFile() { return contender_->run('f', 0, {}); }
+  bool unlock() { return contender_->run('u', 0, {}); }
+  bool append() { return contender_->run('a', 0, {}); }
+  bool write(std::uint32_t recno, const std::string& text) { return contender_->run('w', recno, text); }
 
  private:
-  std::unique_ptr<Table> table_;
+  std::unique_ptr<dbftest::Contender> contender_;
 };
-
-// One command: operation, record number, text.
-struct Command {
-  char op;
-  std::uint32_t recno;
-  char text[16];
-};
-
-class OtherProcess final : public Contender {
- public:
-  explicit OtherProcess(const std::string& path) {
-    int down[2], up[2];
-    if (::pipe(down) != 0 || ::pipe(up) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(down[1]);
-      ::close(up[0]);
-      serve(path, down[0], up[1]);  // never returns
-    }
-    ::close(down[0]);
-    ::close(up[1]);
-    toChild_ = down[1];
-    fromChild_ = up[0];
-    char ready = 0;
-    ready_ = ::read(fromChild_, &ready, 1) == 1 && ready == '1';
-  }
-  ~OtherProcess() override {
-    if (pid_ > 0) {
-      send('q', 0, {});
-      ::close(toChild_);
-      ::close(fromChild_);
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-    }
-  }
-  bool ready() const { return ready_; }
-  bool lockRecord(std::uint32_t recno) override { return send('r', recno, {}); }
-  bool lockFile() override { return send('f', 0, {}); }
-  bool unlock() override { return send('u', 0, {}); }
-  bool append() override { return send('a', 0, {}); }
-  bool write(std::uint32_t recno, const std::string& text) override { return send('w', recno, text); }
-
- private:
-  [[noreturn]] static void serve(const std::string& path, int in, int out) {
-    std::unique_ptr<Table> table = Table::open(path, OpenOptions{false, false});
-    char ready = table ? '1' : '0';
-    if (::write(out, &ready, 1) != 1 || !table) ::_exit(1);
-    Command c{};
-    while (::read(in, &c, sizeof c) == static_cast<ssize_t>(sizeof c) && c.op != 'q') {
-      const char answer = perform(*table, c.op, c.recno, std::string(c.text)) ? '1' : '0';
-      if (::write(out, &answer, 1) != 1) break;
-    }
-    (void)table->close();
-    ::_exit(0);
-  }
-
-  bool send(char op, std::uint32_t recno, const std::string& text) {
-    Command c{};
-    c.op = op;
-    c.recno = recno;
-    std::strncpy(c.text, text.c_str(), sizeof c.text - 1);
-    if (::write(toChild_, &c, sizeof c) != static_cast<ssize_t>(sizeof c)) return false;
-    if (op == 'q') return true;
-    char answer = 0;
-    return ::read(fromChild_, &answer, 1) == 1 && answer == '1';
-  }
-
-  pid_t pid_ = -1;
-  int toChild_ = -1;
-  int fromChild_ = -1;
-  bool ready_ = false;
-};
-
-enum class ContenderKind { OtherProcess, SameProcess };
 
 class LockTest : public testing::TestWithParam<ContenderKind> {
  protected:
@@ -140,13 +56,8 @@ class LockTest : public testing::TestWithParam<ContenderKind> {
                                     {{base::Value("uno")}, {base::Value("dos")}, {base::Value("tres")}}));
     mine_ = Table::open(path_, OpenOptions{false, false});
     ASSERT_TRUE(mine_);
-    if (GetParam() == ContenderKind::OtherProcess) {
-      auto other = std::make_unique<OtherProcess>(path_);
-      ASSERT_TRUE(other->ready());
-      other_ = std::move(other);
-    } else {
-      other_ = std::make_unique<SameProcess>(path_);
-    }
+    other_ = std::make_unique<Other>(GetParam(), path_);
+    ASSERT_TRUE(other_->ready());
   }
   void TearDown() override {
     other_.reset();
@@ -163,7 +74,7 @@ class LockTest : public testing::TestWithParam<ContenderKind> {
   fixtures::TempFolder folder_;
   std::string path_;
   std::unique_ptr<Table> mine_;
-  std::unique_ptr<Contender> other_;
+  std::unique_ptr<Other> other_;
 };
 
 TEST_P(LockTest, RecordLockRefusedAtOnceThenGrantedAfterRelease) {

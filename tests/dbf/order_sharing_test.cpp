@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "base/settings.h"
 #include "base/text.h"
 #include "dbf/areahost.h"
+#include "dbf/contender.h"
 #include "dbf/openerror.h"
 #include "dbf/table.h"
 #include "dbf/tableindex.h"
@@ -50,89 +50,7 @@ bool perform(Table& t, char op, std::uint32_t recno, const std::string& text) {
   }
 }
 
-class Contender {
- public:
-  virtual ~Contender() = default;
-  virtual bool run(char op, std::uint32_t recno, const std::string& text) = 0;
-};
-
-class SameProcess final : public Contender {
- public:
-  explicit SameProcess(const std::string& path) : table_(Table::open(path, dbf::OpenOptions{false, false})) {}
-  bool run(char op, std::uint32_t recno, const std::string& text) override {
-    return table_ && perform(*table_, op, recno, text);
-  }
-
- private:
-  std::unique_ptr<Table> table_;
-};
-
-struct Command {
-  char op;
-  std::uint32_t recno;
-  char text[16];
-};
-
-class OtherProcess final : public Contender {
- public:
-  explicit OtherProcess(const std::string& path) {
-    int down[2], up[2];
-    if (::pipe(down) != 0 || ::pipe(up) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(down[1]);
-      ::close(up[0]);
-      serve(path, down[0], up[1]);
-    }
-    ::close(down[0]);
-    ::close(up[1]);
-    toChild_ = down[1];
-    fromChild_ = up[0];
-    char ready = 0;
-    ready_ = ::read(fromChild_, &ready, 1) == 1 && ready == '1';
-  }
-  ~OtherProcess() override {
-    if (pid_ <= 0) return;
-    Command quit{};
-    quit.op = 'q';
-    (void)!::write(toChild_, &quit, sizeof quit);
-    ::close(toChild_);
-    ::close(fromChild_);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
-  bool ready() const { return ready_; }
-  bool run(char op, std::uint32_t recno, const std::string& text) override {
-    Command c{};
-    c.op = op;
-    c.recno = recno;
-    std::strncpy(c.text, text.c_str(), sizeof c.text - 1);
-    if (::write(toChild_, &c, sizeof c) != static_cast<ssize_t>(sizeof c)) return false;
-    char answer = 0;
-    return ::read(fromChild_, &answer, 1) == 1 && answer == '1';
-  }
-
- private:
-  [[noreturn]] static void serve(const std::string& path, int in, int out) {
-    std::unique_ptr<Table> table = Table::open(path, dbf::OpenOptions{false, false});
-    const char ready = table && table->index().tagCount() > 0 ? '1' : '0';
-    if (::write(out, &ready, 1) != 1 || ready != '1') ::_exit(1);
-    Command c{};
-    while (::read(in, &c, sizeof c) == static_cast<ssize_t>(sizeof c) && c.op != 'q') {
-      const char answer = perform(*table, c.op, c.recno, std::string(c.text)) ? '1' : '0';
-      if (::write(out, &answer, 1) != 1) break;
-    }
-    (void)table->close();
-    ::_exit(0);
-  }
-
-  pid_t pid_ = -1;
-  int toChild_ = -1;
-  int fromChild_ = -1;
-  bool ready_ = false;
-};
-
-enum class ContenderKind { OtherProcess, SameProcess };
+using dbftest::ContenderKind;
 
 class OrderSharingTest : public testing::TestWithParam<ContenderKind> {
  protected:
@@ -155,13 +73,9 @@ class OrderSharingTest : public testing::TestWithParam<ContenderKind> {
     ASSERT_TRUE(dbf::useTable(path_, dbf::UseOptions{"SOCIOS", false})) << dbf::lastOpenError().message;
     area_ = dbf::currentArea();
     ASSERT_TRUE(area_->setOrderNumber(1));
-    if (GetParam() == ContenderKind::OtherProcess) {
-      auto other = std::make_unique<OtherProcess>(path_);
-      ASSERT_TRUE(other->ready());
-      other_ = std::move(other);
-    } else {
-      other_ = std::make_unique<SameProcess>(path_);
-    }
+    other_ = dbftest::makeContender(GetParam(), path_, perform,
+                                    [](Table& t) { return t.index().tagCount() > 0; });
+    ASSERT_TRUE(other_->ready());
   }
   void TearDown() override {
     other_.reset();
@@ -182,7 +96,7 @@ class OrderSharingTest : public testing::TestWithParam<ContenderKind> {
   fixtures::TempFolder folder_;
   std::string path_;
   dbf::WorkArea* area_ = nullptr;
-  std::unique_ptr<Contender> other_;
+  std::unique_ptr<dbftest::Contender> other_;
 };
 
 TEST_P(OrderSharingTest, ChangesOfTheOtherAreInTheOrderAfterOurLock) {
