@@ -61,7 +61,7 @@ dbf::TagSpec nameTag() {
                       49};
 }
 
-void fail(benchmark::State& state, const dbf::CdxError& error) { state.SkipWithError(error.message.c_str()); }
+void fail(benchmark::State& state, const dbf::Failure& error) { state.SkipWithError(error.message.c_str()); }
 
 // The index the seek benchmark reads: built once.
 const std::vector<std::pair<std::string, std::uint32_t>>& builtKeys() {

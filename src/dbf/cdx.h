@@ -33,6 +33,7 @@
 #include <variant>
 #include <vector>
 
+#include "dbf/failure.h"
 #include "dbf/key.h"
 #include "os/share.h"
 
@@ -42,27 +43,14 @@ namespace dbf {
 // Results
 // ---------------------------------------------------------------------------------------------
 
-enum class CdxErrorKind {
-  Io,               // a read or write of the file failed (osCode holds the Windows-style code)
-  Damaged,          // the file is not a valid index; rebuild it
-  NoSuchTag,        // no tag of that name or order
-  InvalidArgument,  // a tag description or a key the engine cannot take
-  ReadOnly,         // a change asked of an index opened read-only
-  UnknownKeyType,   // a tag of another engine's file: read its directory and rebuild it
-  Closed,           // the index was closed (or its tag deleted) under a cursor
-};
-
-struct CdxError {
-  CdxErrorKind kind = CdxErrorKind::Io;
-  std::string message;  // one line naming the file (and tag and page when known)
-  int osCode = 0;       // Windows-style code of an I/O failure, 0 otherwise
-};
-
+// A failure (failure.h) of the index answers one of Io (osCode holds the Windows-style code),
+// Damaged, NoSuchTag, InvalidArgument, ReadOnly, UnknownKeyType or Closed; its message names the
+// file (and tag and page when known).
 template <class T>
 class [[nodiscard]] CdxResult {
  public:
   CdxResult(T value) : v_(std::in_place_index<0>, std::move(value)) {}
-  CdxResult(CdxError error) : v_(std::in_place_index<1>, std::move(error)) {}
+  CdxResult(Failure error) : v_(std::in_place_index<1>, std::move(error)) {}
   bool ok() const { return v_.index() == 0; }
   explicit operator bool() const { return ok(); }
   T& value() { return std::get<0>(v_); }
@@ -71,23 +59,23 @@ class [[nodiscard]] CdxResult {
   const T& operator*() const { return value(); }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
-  const CdxError& error() const { return std::get<1>(v_); }
+  const Failure& error() const { return std::get<1>(v_); }
 
  private:
-  std::variant<T, CdxError> v_;
+  std::variant<T, Failure> v_;
 };
 
 template <>
 class [[nodiscard]] CdxResult<void> {
  public:
   CdxResult() = default;
-  CdxResult(CdxError error) : error_(std::move(error)) {}
+  CdxResult(Failure error) : error_(std::move(error)) {}
   bool ok() const { return !error_; }
   explicit operator bool() const { return ok(); }
-  const CdxError& error() const { return *error_; }
+  const Failure& error() const { return *error_; }
 
  private:
-  std::optional<CdxError> error_;
+  std::optional<Failure> error_;
 };
 
 using CdxStatus = CdxResult<void>;
@@ -201,7 +189,7 @@ class CdxCursor {
   CdxResult<std::uint64_t> keyCount();
 
   // The error behind a Damaged state.
-  const CdxError& error() const { return error_; }
+  const Failure& error() const { return error_; }
 
  private:
   friend class CdxIndex;
@@ -210,7 +198,7 @@ class CdxCursor {
     int index;
   };
   CdxCursor(std::shared_ptr<cdx::IndexCore> core, std::shared_ptr<cdx::TagTree> tree);
-  CursorState fail(CdxError error);
+  CursorState fail(Failure error);
   template <class F>
   CursorState guard(F&& body);
   CursorState settle(bool positioned, CursorState otherwise);
@@ -224,7 +212,7 @@ class CdxCursor {
   std::string key_;
   std::uint32_t recno_ = 0;
   CursorState state_ = CursorState::Eof;
-  CdxError error_;
+  Failure error_;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -105,7 +105,7 @@ void checkIndex(IndexCore& core) {
   for (const auto& tag : core.tags()) {
     if (tag->keyType() == KeyType::Unknown)
       throw Fault{
-          CdxError{CdxErrorKind::UnknownKeyType,
+          Failure{FailureKind::UnknownKeyType,
                    core.fileName() + ": tag " + tag->name() + ": written by another engine; rebuild it", 0}};
     claims.claim(tag->headerOffset(), "the header of tag " + tag->name(), nullptr);
     claims.claim(tag->headerOffset() + kPageSize, "the header of tag " + tag->name(), nullptr);

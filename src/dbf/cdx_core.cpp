@@ -163,11 +163,11 @@ void IndexCore::reloadTags(bool dropAll) {
 
 void IndexCore::ioFault(const std::string& what) const {
   throw Fault{
-      CdxError{CdxErrorKind::Io, fileName_ + ": " + what + ": " + store_->failure(), store_->failureCode()}};
+      Failure{FailureKind::Io, fileName_ + ": " + what + ": " + store_->failure(), store_->failureCode()}};
 }
 
 void IndexCore::damagedHeader(const std::string& what) const {
-  throw Fault{CdxError{CdxErrorKind::Damaged, fileName_ + ": " + what, 0}};
+  throw Fault{Failure{FailureKind::Damaged, fileName_ + ": " + what, 0}};
 }
 
 void IndexCore::readBytes(std::uint32_t offset, char* out, std::size_t size, const std::string& what) {
@@ -198,7 +198,7 @@ std::uint32_t IndexCore::allocatePage() {
     return page;
   }
   if (fileEnd_ > 0xFFFFFFFFU - kPageSize)
-    throw Fault{CdxError{CdxErrorKind::InvalidArgument, fileName_ + ": index file full (4 GB)", 0}};
+    throw Fault{Failure{FailureKind::InvalidArgument, fileName_ + ": index file full (4 GB)", 0}};
   const std::uint32_t page = fileEnd_;
   fileEnd_ += kPageSize;
   return page;
@@ -206,7 +206,7 @@ std::uint32_t IndexCore::allocatePage() {
 
 std::uint32_t IndexCore::allocateHeader() {
   if (fileEnd_ > 0xFFFFFFFFU - kHeaderSize)
-    throw Fault{CdxError{CdxErrorKind::InvalidArgument, fileName_ + ": index file full (4 GB)", 0}};
+    throw Fault{Failure{FailureKind::InvalidArgument, fileName_ + ": index file full (4 GB)", 0}};
   const std::uint32_t offset = fileEnd_;
   fileEnd_ += kHeaderSize;
   return offset;
@@ -319,7 +319,7 @@ bool IndexCore::hasPendingChanges() const {
 void IndexCore::flush() {
   if (!open_ || !hasPendingChanges()) return;
   if (store_->isReadOnly())
-    throw Fault{CdxError{CdxErrorKind::ReadOnly, fileName_ + ": opened read-only", 5}};
+    throw Fault{Failure{FailureKind::ReadOnly, fileName_ + ": opened read-only", 5}};
   PageBatch pages;
   for (const auto& tag : tags_) tag->collectDirty(pages);
   writePages(pages);

@@ -22,7 +22,7 @@ CdxCursor::CdxCursor(const CdxCursor&) = default;
 CdxCursor& CdxCursor::operator=(const CdxCursor&) = default;
 CdxCursor::~CdxCursor() = default;
 
-CursorState CdxCursor::fail(CdxError error) {
+CursorState CdxCursor::fail(Failure error) {
   error_ = std::move(error);
   state_ = CursorState::Damaged;
   path_.clear();
@@ -33,7 +33,7 @@ CursorState CdxCursor::fail(CdxError error) {
 
 bool CdxCursor::usable() {
   if (!core_ || !core_->isOpen() || !tree_ || !tree_->alive()) {
-    fail(CdxError{CdxErrorKind::Closed, "index closed or tag deleted", 0});
+    fail(Failure{FailureKind::Closed, "index closed or tag deleted", 0});
     return false;
   }
   return true;
@@ -95,8 +95,8 @@ template <class F>
 CursorState CdxCursor::guard(F&& body) {
   if (!usable()) return state_;
   if (tree_->keyType() == KeyType::Unknown)
-    return fail(CdxError{
-        CdxErrorKind::UnknownKeyType,
+    return fail(Failure{
+        FailureKind::UnknownKeyType,
         core_->fileName() + ": tag " + tree_->name() + ": written by another engine; rebuild it", 0});
   try {
     core_->trimCaches();

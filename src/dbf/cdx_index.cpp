@@ -10,6 +10,7 @@
 #include "dbf/cdx_tree_p.h"
 #include "os/error.h"
 #include "os/save_file.h"
+#include "os/winpath.h"
 
 namespace dbf {
 
@@ -31,14 +32,14 @@ bool VectorKeyStream::next(std::string& key, std::uint32_t& recno) {
 
 namespace {
 
-CdxError closedError() { return CdxError{CdxErrorKind::Closed, "index not open", 0}; }
+Failure closedError() { return Failure{FailureKind::Closed, "index not open", 0}; }
 
 // Runs body on an open index; changes says whether it may change the file.
 template <class T, class F>
 CdxResult<T> run(const std::shared_ptr<IndexCore>& core, bool changes, F&& body) {
   if (!core || !core->isOpen()) return closedError();
   if (changes && core->isReadOnly())
-    return CdxError{CdxErrorKind::ReadOnly, core->fileName() + ": opened read-only", 5};
+    return Failure{FailureKind::ReadOnly, core->fileName() + ": opened read-only", 5};
   try {
     core->trimCaches();
     if (changes) core->prepareChange();
@@ -53,14 +54,8 @@ CdxResult<T> run(const std::shared_ptr<IndexCore>& core, bool changes, F&& body)
     return fault.error;
   } catch (const std::bad_alloc&) {
     if (changes) core->discardChanges();
-    return CdxError{CdxErrorKind::Io, core->fileName() + ": not enough memory", 8};
+    return Failure{FailureKind::Io, core->fileName() + ": not enough memory", 8};
   }
-}
-
-// "C:\QZ\DBF01\Clientes.cdx" -> "Clientes.cdx"
-std::string baseName(std::string_view path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 bool validTagName(std::string_view name) {
@@ -167,8 +162,8 @@ CdxResult<CdxIndex> CdxIndex::start(std::shared_ptr<IndexCore> core, bool empty)
 
 namespace {
 
-CdxError openError(std::string_view winPath, const char* what) {
-  return CdxError{CdxErrorKind::Io, baseName(winPath) + ": " + what + ": " + os::lastSystemError().message(),
+Failure openError(std::string_view winPath, const char* what) {
+  return Failure{FailureKind::Io, os::fileNameOf(winPath) + ": " + what + ": " + os::lastSystemError().message(),
                   os::lastError()};
 }
 
@@ -179,7 +174,7 @@ CdxResult<CdxIndex> CdxIndex::create(std::string_view winPath) {
                                  os::CreateKind::CreateAlways);
   if (!file) return openError(winPath, "cannot create");
   auto core =
-      std::make_shared<IndexCore>(std::make_unique<cdx::FileStore>(std::move(*file)), baseName(winPath),
+      std::make_shared<IndexCore>(std::make_unique<cdx::FileStore>(std::move(*file)), os::fileNameOf(winPath),
                                   std::string(winPath), os::ShareMode::Exclusive, os::AccessMode::ReadWrite);
   return start(std::move(core), true);
 }
@@ -188,7 +183,7 @@ CdxResult<CdxIndex> CdxIndex::open(std::string_view winPath, os::ShareMode share
   auto file = os::OpenFile::open(winPath, access, share, os::CreateKind::OpenExisting);
   if (!file) return openError(winPath, "cannot open");
   auto core = std::make_shared<IndexCore>(std::make_unique<cdx::FileStore>(std::move(*file)),
-                                          baseName(winPath), std::string(winPath), share, access);
+                                          os::fileNameOf(winPath), std::string(winPath), share, access);
   return start(std::move(core), false);
 }
 
@@ -262,14 +257,14 @@ CdxStatus CdxIndex::createTag(const TagSpec& given, KeyStream& keys) {
   if (!isOpen()) return closedError();
   TagSpec tagSpec = given;
   if (auto why = settleSpec(tagSpec))
-    return CdxError{CdxErrorKind::InvalidArgument, fileName() + ": " + *why, 0};
+    return Failure{FailureKind::InvalidArgument, fileName() + ": " + *why, 0};
   cdx::KeyBuffer buffer;
   cdx::RecnoBuffer recnos;
   try {
     if (auto why = readPairs(tagSpec, keys, buffer, recnos))
-      return CdxError{CdxErrorKind::InvalidArgument, fileName() + ": " + *why, 0};
+      return Failure{FailureKind::InvalidArgument, fileName() + ": " + *why, 0};
   } catch (const std::bad_alloc&) {
-    return CdxError{CdxErrorKind::Io, fileName() + ": not enough memory for the keys of tag " + tagSpec.name, 8};
+    return Failure{FailureKind::Io, fileName() + ": not enough memory for the keys of tag " + tagSpec.name, 8};
   }
   return run<void>(core_, true, [&] {
     core_->createTag(tagSpec, buffer, recnos);
@@ -280,7 +275,7 @@ CdxStatus CdxIndex::createTag(const TagSpec& given, KeyStream& keys) {
 CdxStatus CdxIndex::deleteTag(std::string_view name) {
   if (!isOpen()) return closedError();
   const auto tree = core_->tagByName(name);
-  if (!tree) return CdxError{CdxErrorKind::NoSuchTag, fileName() + ": no tag " + std::string(name), 0};
+  if (!tree) return Failure{FailureKind::NoSuchTag, fileName() + ": no tag " + std::string(name), 0};
   return run<void>(core_, true, [&] {
     core_->deleteTag(tree->name());
     core_->afterChange();
@@ -298,9 +293,9 @@ CdxResult<std::shared_ptr<cdx::TagTree>> usableTag(const std::shared_ptr<IndexCo
   if (!core || !core->isOpen()) return closedError();
   auto tree = core->tagByOrder(order);
   if (!tree)
-    return CdxError{CdxErrorKind::NoSuchTag, core->fileName() + ": no order " + std::to_string(order), 0};
+    return Failure{FailureKind::NoSuchTag, core->fileName() + ": no order " + std::to_string(order), 0};
   if (tree->keyType() == KeyType::Unknown)
-    return CdxError{CdxErrorKind::UnknownKeyType,
+    return Failure{FailureKind::UnknownKeyType,
                     core->fileName() + ": tag " + tree->name() + ": written by another engine; rebuild it",
                     0};
   return tree;
@@ -328,14 +323,14 @@ CdxResult<bool> changeKey(const std::shared_ptr<IndexCore>& core, int order, std
                           std::uint32_t recno, Change change) {
   auto tree = usableTag(core, order);
   if (!tree) return tree.error();
-  if (recno == 0) return CdxError{CdxErrorKind::InvalidArgument, core->fileName() + ": record number 0", 0};
+  if (recno == 0) return Failure{FailureKind::InvalidArgument, core->fileName() + ": record number 0", 0};
   std::string fitted;
   std::string_view exact;
   if (auto why = fitKey(**tree, key, fitted, exact))
-    return CdxError{CdxErrorKind::InvalidArgument, core->fileName() + ": " + *why, 0};
+    return Failure{FailureKind::InvalidArgument, core->fileName() + ": " + *why, 0};
   return run<bool>(core, true, [&] {
     if (!(*tree)->alive())  // deleted by another program, as prepareChange found
-      throw Fault{CdxError{CdxErrorKind::NoSuchTag, core->fileName() + ": no order " + std::to_string(order), 0}};
+      throw Fault{Failure{FailureKind::NoSuchTag, core->fileName() + ": no order " + std::to_string(order), 0}};
     const bool done = change(**tree, exact, recno);
     if (done) core->afterChange();
     return done;
@@ -410,7 +405,7 @@ CdxStatus CdxIndex::close() {
   core_->close();
   if (!written) return written;
   if (!closed)
-    return CdxError{CdxErrorKind::Io, core_->fileName() + ": close: " + core_->store().failure(),
+    return Failure{FailureKind::Io, core_->fileName() + ": close: " + core_->store().failure(),
                     core_->store().failureCode()};
   return {};
 }
@@ -428,7 +423,7 @@ CdxResult<std::string> buildImage(std::vector<TagBuild>& builds) {
   if (!index) return index.error();
   for (TagBuild& build : builds) {
     if (!build.keys)
-      return CdxError{CdxErrorKind::InvalidArgument, "tag " + build.tagSpec.name + ": no keys", 0};
+      return Failure{FailureKind::InvalidArgument, "tag " + build.tagSpec.name + ": no keys", 0};
     if (auto done = index->createTag(build.tagSpec, *build.keys); !done) return done.error();
   }
   return index->image();
@@ -446,8 +441,8 @@ CdxStatus writeFileAtomically(std::string_view winPath, const std::string& image
 CdxStatus CdxIndex::buildFile(std::string_view winPath, std::vector<TagBuild>& builds) {
   auto image = buildImage(builds);
   if (!image) {
-    CdxError error = image.error();
-    error.message = baseName(winPath) + ": " + error.message;
+    Failure error = image.error();
+    error.message = os::fileNameOf(winPath) + ": " + error.message;
     return error;
   }
   return writeFileAtomically(winPath, *image);
@@ -455,13 +450,13 @@ CdxStatus CdxIndex::buildFile(std::string_view winPath, std::vector<TagBuild>& b
 
 CdxStatus CdxIndex::rebuild(std::vector<TagBuild>& builds) {
   if (!isOpen()) return closedError();
-  if (core_->isReadOnly()) return CdxError{CdxErrorKind::ReadOnly, fileName() + ": opened read-only", 5};
+  if (core_->isReadOnly()) return Failure{FailureKind::ReadOnly, fileName() + ": opened read-only", 5};
   if (core_->isShared())
-    return CdxError{CdxErrorKind::InvalidArgument,
+    return Failure{FailureKind::InvalidArgument,
                     fileName() + ": a rebuild needs the index opened exclusively", 0};
   auto image = buildImage(builds);
   if (!image) {
-    CdxError error = image.error();
+    Failure error = image.error();
     error.message = fileName() + ": " + error.message;
     return error;
   }

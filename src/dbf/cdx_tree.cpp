@@ -72,7 +72,7 @@ void TagTree::resetHeader(const TagHeader& header, bool drop) {
 void TagTree::damaged(std::uint32_t page, const std::string& why) const {
   std::string where = directory_ ? std::string("tag directory") : "tag " + name_;
   if (page != kNoPage) where += ", page " + std::to_string(page / kPageSize);
-  throw Fault{CdxError{CdxErrorKind::Damaged, core_.fileName() + ": " + where + ": " + why, 0}};
+  throw Fault{Failure{FailureKind::Damaged, core_.fileName() + ": " + where + ": " + why, 0}};
 }
 
 Node& TagTree::node(std::uint32_t page) {

@@ -34,7 +34,7 @@
 namespace dbf::cdx {
 
 struct Fault {
-  CdxError error;
+  Failure error;
 };
 
 inline constexpr int kMaxDepth = 64;  // deeper than any real tree: a walk past it is a cycle

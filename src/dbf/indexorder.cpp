@@ -47,7 +47,7 @@ bool IndexOrder::attempt(Operation operation) {
     if (!bind()) return false;
     operation(*cursor_);
     if (!trouble_) return generation_ == index_.generation();
-    if (trouble_->kind == CdxErrorKind::Closed || (round == 0 && index_.isShared() && index_.reread())) {
+    if (trouble_->kind == FailureKind::Closed || (round == 0 && index_.isShared() && index_.reread())) {
       generation_ = 0;  // take the cursor again
       continue;
     }

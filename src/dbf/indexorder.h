@@ -96,7 +96,7 @@ class IndexOrder final : public RecordOrder {
   int order_ = 0;                      // the tag's order number, 0 when it is gone
   TagInfo info_;                       // the tag's definition
   NaturalOrder natural_;               // rule 5
-  std::optional<CdxError> trouble_;    // what the last cursor operation met (rule 6)
+  std::optional<Failure> trouble_;    // what the last cursor operation met (rule 6)
   std::optional<std::string> top_;     // lowest key shown (rule 4)
   std::optional<std::string> bottom_;  // highest key shown
   std::string key_;                    // scratch: the current record's key

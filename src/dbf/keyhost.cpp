@@ -3,22 +3,12 @@
 
 #include "base/text.h"
 #include "dbf/table.h"
+#include "os/winpath.h"
 
 namespace dbf {
 
-namespace {
-
-std::string aliasOfPath(std::string_view path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.find_last_of('.');
-  if (dot != std::string_view::npos) name = name.substr(0, dot);
-  return base::upper(name);
-}
-
-}  // namespace
-
-RecordKeyHost::RecordKeyHost(Table& table) : table_(table), ownAlias_(aliasOfPath(table.path())) {}
+RecordKeyHost::RecordKeyHost(Table& table)
+    : table_(table), ownAlias_(base::upper(os::withoutExtension(os::fileNameOf(table.path())))) {}
 
 expr::FieldRef RecordKeyHost::findField(std::string_view alias, std::string_view name) {
   if (!alias.empty() && base::upper(alias) != ownAlias_) return {};

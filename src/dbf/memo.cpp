@@ -103,8 +103,8 @@ MemoFile::~MemoFile() {
   if (file_) (void)close();
 }
 
-bool MemoFile::failWith(std::string message) {
-  lastFailure_ = path_ + ": " + std::move(message);
+bool MemoFile::failWith(FailureKind kind, std::string message) {
+  lastFailure_ = Failure{kind, path_ + ": " + std::move(message)};
   return false;
 }
 
@@ -121,11 +121,11 @@ bool MemoFile::read(std::uint32_t block, std::string& out, MemoKind* kind, std::
   }
   const std::int64_t offset = static_cast<std::int64_t>(block) * blockSize_;
   if (offset + kMemoBlockHeaderSize > cache_->size() && !exclusive_) {
-    if (!cache_->refreshSize()) return failWith("cannot read the memo file size");
+    if (!cache_->refreshSize()) return failWith(FailureKind::Io, "cannot read the memo file size");
   }
   char head[kMemoBlockHeaderSize];
   std::size_t got = 0;
-  if (!cache_->read(offset, head, sizeof head, &got)) return failWith("cannot read memo block " + std::to_string(block));
+  if (!cache_->read(offset, head, sizeof head, &got)) return failWith(FailureKind::Io, "cannot read memo block " + std::to_string(block));
   if (got < sizeof head) {
     report("memo pointer " + std::to_string(block) + " is beyond the end of the memo file (" +
            std::to_string(cache_->size() / blockSize_) + " blocks)");
@@ -142,7 +142,7 @@ bool MemoFile::read(std::uint32_t block, std::string& out, MemoKind* kind, std::
   out.resize(static_cast<std::size_t>(length));
   if (!cache_->read(offset + kMemoBlockHeaderSize, out.data(), out.size(), &got)) {
     out.clear();
-    return failWith("cannot read memo block " + std::to_string(block));
+    return failWith(FailureKind::Io, "cannot read memo block " + std::to_string(block));
   }
   out.resize(got);
   return true;
@@ -151,7 +151,7 @@ bool MemoFile::read(std::uint32_t block, std::string& out, MemoKind* kind, std::
 bool MemoFile::readNextFreeFromFile(std::uint32_t* next) {
   char head[4];
   const std::optional<std::size_t> got = file_->readAt(0, head, sizeof head);
-  if (!got || *got < sizeof head) return failWith("cannot read the memo header");
+  if (!got || *got < sizeof head) return failWith(FailureKind::Io, "cannot read the memo header");
   *next = std::max(readBe32(head), firstMemoBlock(blockSize_));
   return true;
 }
@@ -159,16 +159,16 @@ bool MemoFile::readNextFreeFromFile(std::uint32_t* next) {
 bool MemoFile::writeHeader() {
   char head[4];
   writeBe32(head, nextFree_);
-  if (!cache_->write(0, std::string_view(head, 4))) return failWith("cannot write the memo header");
+  if (!cache_->write(0, std::string_view(head, 4))) return failWith(FailureKind::Io, "cannot write the memo header");
   headerDirty_ = false;
   return true;
 }
 
 bool MemoFile::write(std::uint32_t oldBlock, std::string_view data, MemoKind kind, std::uint32_t* newBlock) {
   *newBlock = 0;
-  if (readOnly_) return failWith("the memo file is open read-only");
+  if (readOnly_) return failWith(FailureKind::ReadOnly, "the memo file is open read-only");
   if (data.empty()) return true;
-  if (data.size() > 0x7FFFFFF0u) return failWith("a memo of " + std::to_string(data.size()) + " bytes is too long");
+  if (data.size() > 0x7FFFFFF0u) return failWith(FailureKind::Limit, "a memo of " + std::to_string(data.size()) + " bytes is too long");
 
   std::string block(kMemoBlockHeaderSize, '\0');
   writeBe32(block.data(), static_cast<std::uint32_t>(kind));
@@ -187,7 +187,7 @@ bool MemoFile::write(std::uint32_t oldBlock, std::string_view data, MemoKind kin
       // that runs past it would overwrite memos of other records.
       const bool sane = static_cast<std::uint64_t>(oldBlock) + blocksFor(oldLength, blockSize_) <= nextFree_;
       if (sane && need <= blocksFor(oldLength, blockSize_)) {
-        if (!cache_->write(offset, block)) return failWith("cannot write memo block " + std::to_string(oldBlock));
+        if (!cache_->write(offset, block)) return failWith(FailureKind::Io, "cannot write memo block " + std::to_string(oldBlock));
         *newBlock = oldBlock;
         return true;
       }
@@ -196,7 +196,7 @@ bool MemoFile::write(std::uint32_t oldBlock, std::string_view data, MemoKind kin
 
   // Appended at the next free block, under the memo header lock when others share the file.
   if (!exclusive_) {
-    if (!file_->lockRange(kLockBase, 1, true)) return failWith("the memo file is locked by another user");
+    if (!file_->lockRange(kLockBase, 1, true)) return failWith(FailureKind::LockConflict, "the memo file is locked by another user");
     if (!readNextFreeFromFile(&nextFree_)) {
       (void)file_->unlockRange(kLockBase, 1);
       return false;
@@ -205,7 +205,7 @@ bool MemoFile::write(std::uint32_t oldBlock, std::string_view data, MemoKind kin
   const std::uint64_t start = nextFree_;
   if (start + need > 0xFFFFFFFFull || (start + need) * blockSize_ > 0x7FFFFFFFull * 2) {
     if (!exclusive_) (void)file_->unlockRange(kLockBase, 1);
-    return failWith("the memo file is full");
+    return failWith(FailureKind::Limit, "the memo file is full");
   }
   block.resize(static_cast<std::size_t>(need * blockSize_), '\0');
   bool ok = cache_->write(static_cast<std::int64_t>(start * blockSize_), block);
@@ -218,7 +218,7 @@ bool MemoFile::write(std::uint32_t oldBlock, std::string_view data, MemoKind kin
   } else {
     headerDirty_ = true;
   }
-  if (!ok) return failWith("cannot append a memo at block " + std::to_string(start));
+  if (!ok) return failWith(FailureKind::Io, "cannot append a memo at block " + std::to_string(start));
   *newBlock = static_cast<std::uint32_t>(start);
   return true;
 }
@@ -226,7 +226,7 @@ bool MemoFile::write(std::uint32_t oldBlock, std::string_view data, MemoKind kin
 bool MemoFile::flush() {
   if (readOnly_) return true;
   if (headerDirty_ && !writeHeader()) return false;
-  if (!cache_->flush()) return failWith("cannot write the memo file");
+  if (!cache_->flush()) return failWith(FailureKind::Io, "cannot write the memo file");
   return true;
 }
 
@@ -236,16 +236,16 @@ bool MemoFile::dropClean() {
 }
 
 bool MemoFile::zap() {
-  if (readOnly_) return failWith("the memo file is open read-only");
+  if (readOnly_) return failWith(FailureKind::ReadOnly, "the memo file is open read-only");
   nextFree_ = firstMemoBlock(blockSize_);
-  if (!cache_->truncate(kMemoHeaderSize)) return failWith("cannot empty the memo file");
-  if (!writeHeader() || !cache_->flush()) return failWith("cannot write the memo header");
+  if (!cache_->truncate(kMemoHeaderSize)) return failWith(FailureKind::Io, "cannot empty the memo file");
+  if (!writeHeader() || !cache_->flush()) return failWith(FailureKind::Io, "cannot write the memo header");
   return true;
 }
 
 bool MemoFile::sync() {
   if (!flush()) return false;
-  return readOnly_ || file_->sync() || failWith("cannot sync the memo file");
+  return readOnly_ || file_->sync() || failWith(FailureKind::Io, "cannot sync the memo file");
 }
 
 bool MemoFile::close() {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dbf/failure.h"
 #include "dbf/pagecache.h"
 #include "os/share.h"
 
@@ -69,13 +70,15 @@ class MemoFile {
   [[nodiscard]] bool sync();
   [[nodiscard]] bool close();
 
-  const std::string& lastFailure() const { return lastFailure_; }
+  // Why the last failed routine failed (failure.h): Io, LockConflict (the memo header lock of an
+  // append is held elsewhere), ReadOnly or Limit (a memo too long, the file full).
+  const Failure& lastFailure() const { return lastFailure_; }
 
  private:
   MemoFile() = default;
   bool readNextFreeFromFile(std::uint32_t* next);
   bool writeHeader();
-  bool failWith(std::string message);
+  bool failWith(FailureKind kind, std::string message);
 
   std::unique_ptr<os::OpenFile> file_;
   std::unique_ptr<PageCache> cache_;
@@ -86,7 +89,7 @@ class MemoFile {
   std::uint32_t nextFree_ = 0;        // next free block as we last knew it
   bool headerDirty_ = false;          // nextFree_ not yet written (exclusive opens write it on flush)
   std::vector<std::string> problems_;
-  std::string lastFailure_;
+  Failure lastFailure_;
 };
 
 }  // namespace dbf

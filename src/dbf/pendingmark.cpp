@@ -4,6 +4,7 @@
 #include "dbf/tablefiles.h"
 #include "os/directory.h"
 #include "os/error.h"
+#include "os/winpath.h"
 #include "os/file.h"
 #include "os/share.h"
 
@@ -43,16 +44,6 @@ std::optional<TagInfo> tagOf(std::string_view line) {
   tag.keyExpr = f[5];
   tag.forExpr = f[6];
   return tag;
-}
-
-std::string folderOf(std::string_view path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
-}
-
-std::string nameOf(std::string_view path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 bool writeWhole(const std::string& path, std::string_view text) {
@@ -203,9 +194,9 @@ bool erasePendingMark(std::string_view tablePath) {
 
 void removeLeftTemporaries(std::string_view tablePath) {
   const std::string table = tableFilePath(tablePath);
-  const std::string folder = folderOf(table);
+  const std::string folder = os::folderOf(table);
   for (const std::string& file : {table, companionPath(table, "cdx")}) {
-    for (const os::DirectoryEntry& entry : os::directory(folder + ".~" + nameOf(file) + ".*", "H")) {
+    for (const os::DirectoryEntry& entry : os::directory(folder + ".~" + os::fileNameOf(file) + ".*", "H")) {
       (void)os::eraseFile(folder + entry.name);
     }
   }

@@ -17,6 +17,7 @@
 #include "dbf/tablefiles.h"
 #include "dbf/tableindex.h"
 #include "os/error.h"
+#include "os/winpath.h"
 #include "os/save_file.h"
 
 namespace dbf {
@@ -24,11 +25,6 @@ namespace dbf {
 namespace {
 
 constexpr std::size_t kMaxProblems = 200;  // a badly damaged file must not grow the list forever
-
-std::string fileNameOf(std::string_view path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
 
 }  // namespace
 
@@ -48,7 +44,7 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   }
   std::unique_ptr<Table> table(new Table());
   table->path_ = std::string(path);
-  table->name_ = fileNameOf(path);
+  table->name_ = os::fileNameOf(path);
   table->options_ = options;
   table->index_ = std::make_unique<TableIndex>(*table);
   table->file_ = std::make_unique<os::OpenFile>(std::move(*file));
@@ -107,7 +103,7 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
         return nullptr;
       }
       table->addProblem(damage.empty()
-                            ? "memo file " + fileNameOf(table->memoPath_) + " cannot be opened (" +
+                            ? "memo file " + os::fileNameOf(table->memoPath_) + " cannot be opened (" +
                                   os::lastSystemError().message() + "); memo fields read empty"
                             : damage + "; memo fields read empty");
     } else {
@@ -134,7 +130,7 @@ bool Table::close() {
     return true;
   }
   bool ok = flush();
-  if (index_ && !index_->close()) ok = indexFailure(index_->lastError()) && ok;
+  if (index_ && !index_->close()) ok = indexFailure(index_->lastFailure()) && ok;
   ok = locks_.unlockAll() && ok;
   if (memo_) {
     ok = memo_->close() && ok;
@@ -154,8 +150,11 @@ void Table::addProblem(std::string text) {
   if (std::find(problems_.begin(), problems_.end(), line) == problems_.end()) problems_.push_back(std::move(line));
 }
 
-bool Table::fail(FailureKind kind, std::string message) {
-  failure_ = {kind, name_ + ": " + std::move(message)};
+bool Table::fail(FailureKind kind, std::string message) { return fail(Failure{kind, std::move(message)}); }
+
+bool Table::fail(Failure failure) {
+  failure.message = name_ + ": " + failure.message;
+  failure_ = std::move(failure);
   return false;
 }
 
@@ -163,8 +162,8 @@ bool Table::failIo(std::string what) {
   std::string detail;
   if (cache_ && cache_->firstFailure()) {
     detail = cache_->firstFailure()->message();
-  } else if (memo_ && !memo_->lastFailure().empty()) {
-    detail = memo_->lastFailure();
+  } else if (memo_ && memo_->lastFailure().kind != FailureKind::None) {
+    detail = memo_->lastFailure().message;
   } else {
     detail = os::lastSystemError().message();
   }
@@ -357,15 +356,14 @@ bool Table::setMemo(int index, std::string_view data, MemoKind kind) {
     return fail(FailureKind::DataType, "field " + std::to_string(index + 1) + " is not a memo field");
   }
   if (!checkWritable()) return false;
-  if (!memo_) return fail(FailureKind::NoMemoFile, "memo file " + fileNameOf(memoPath_) + " is not open");
+  if (!memo_) return fail(FailureKind::NoMemoFile, "memo file " + os::fileNameOf(memoPath_) + " is not open");
   const Field& f = field(index);
   bool valid = true;
   std::uint32_t oldBlock = decodeMemoBlock(f, record_.data() + f.offset, &valid);
   if (!valid) oldBlock = 0;
   std::uint32_t newBlock = 0;
   if (!memo_->write(oldBlock, data, kind, &newBlock)) {
-    return fail(memo_->lastFailure().find("locked") != std::string::npos ? FailureKind::LockConflict : FailureKind::Io,
-                memo_->lastFailure());
+    return fail(memo_->lastFailure().kind, memo_->lastFailure().message);
   }
   if (newBlock != oldBlock || !valid) {
     markChanged();
@@ -449,15 +447,16 @@ bool Table::appendBlank(bool keepLocks) {
 
   if (!cache_->flush()) return failIo("cannot write pending changes");
   if (!locks_.lockHeader()) return fail(FailureKind::LockConflict, "another user is appending (header lock held)");
-  auto giveUp = [&](FailureKind kind, std::string message) {
+  // Each step that gives up releases what the steps before it took, then leaves its failure.
+  auto giveUp = [&](Failure failure) {
     (void)locks_.unlockHeader();
-    return fail(kind, std::move(message));
+    return fail(std::move(failure));
   };
-  if (!cache_->dropClean() || !refreshRecordCount()) return giveUp(FailureKind::Io, "cannot read the record count");
+  if (!cache_->dropClean() || !refreshRecordCount()) return giveUp({FailureKind::Io, "cannot read the record count"});
   const std::uint32_t recno = header_.recordCount + 1;
-  if (recno > kMaxLockableRecord) return giveUp(FailureKind::Limit, "the table holds the most records it can");
+  if (recno > kMaxLockableRecord) return giveUp({FailureKind::Limit, "the table holds the most records it can"});
   if (!locks_.lockRecord(recno, keepLocks)) {
-    return giveUp(FailureKind::LockConflict, "record " + std::to_string(recno) + " cannot be locked for the append");
+    return giveUp({FailureKind::LockConflict, "record " + std::to_string(recno) + " cannot be locked for the append"});
   }
   // With tags, the blank record's keys are added under the index lock with the record itself,
   // inside a record mark (pendingmark.h): a crash leaves no record without its keys.
@@ -465,7 +464,8 @@ bool Table::appendBlank(bool keepLocks) {
   if (keyed) {
     if (!locks_.lockIndex(true)) {
       (void)locks_.unlockRecord(recno);
-      return giveUp(FailureKind::Index, "cannot lock the index: " + os::lastSystemError().message());
+      return giveUp({FailureKind::Index, "cannot lock the index: " + os::lastSystemError().message(), os::lastError(),
+                     FailureKind::Io});
     }
     index_->refresh();
     RecordMark mark;
@@ -474,25 +474,28 @@ bool Table::appendBlank(bool keepLocks) {
     if (!writeRecordMark(path_, mark)) {
       (void)locks_.unlockIndex();
       (void)locks_.unlockRecord(recno);
-      return giveUp(FailureKind::Io, "cannot write the record mark: " + os::lastSystemError().message());
+      return giveUp({FailureKind::Io, "cannot write the record mark: " + os::lastSystemError().message(), os::lastError()});
     }
   }
-  auto stop = [&](FailureKind kind, std::string message) {
+  auto stop = [&](Failure failure) {
     if (keyed) (void)locks_.unlockIndex();  // the mark stays: the next open settles the record
     (void)locks_.unlockRecord(recno);
-    return giveUp(kind, std::move(message));
+    return giveUp(std::move(failure));
   };
-  if (!writeAppendedRecord(recno) || !cache_->flush()) return stop(FailureKind::Io, "cannot append record " + std::to_string(recno));
+  if (!writeAppendedRecord(recno) || !cache_->flush()) return stop({FailureKind::Io, "cannot append record " + std::to_string(recno)});
   TableHeader stored = header_;
   stored.recordCount = recno;
   const std::string fixed = encodeFixedHeader(stored);
   if (!cache_->write(1, std::string_view(fixed).substr(1, 7)) || !cache_->flush()) {
-    return stop(FailureKind::Io, "cannot write the record count");
+    return stop({FailureKind::Io, "cannot write the record count"});
   }
   header_.recordCount = recno;
   headerDirty_ = false;
   if (keyed) {
-    if (!index_->recordAdded(recno, blankRecord_)) return stop(FailureKind::Index, index_->lastError());
+    if (!index_->recordAdded(recno, blankRecord_)) {
+      const Failure& cause = index_->lastFailure();
+      return stop({FailureKind::Index, cause.message, cause.osCode, cause.kind});
+    }
     (void)eraseRecordMark(path_);
     (void)locks_.unlockIndex();
   }

@@ -12,8 +12,8 @@
 //   (4) After any lock is taken, cached pages are dropped and the record count and current record
 //       are read again, so the changes of other workstations are seen. The page cache is flushed on
 //       commit, unlock and close; commit also syncs the files to disk.
-//   (5) Operations that fail answer false and leave lastFailure(); the table stays usable unless the
-//       failure says it was closed (a pack that could not reopen its file).
+//   (5) Operations that fail answer false and leave lastFailure() (failure.h); the table stays usable
+//       unless the failure says it was closed (a pack that could not reopen its file).
 //   (6) The structural compound index (.cdx of the same name, tableindex.h) opens with the table in
 //       the same share mode and follows every change of a record: storeRecord changes the keys
 //       whose value or FOR outcome changed, an append adds the new record's keys when the record is
@@ -42,6 +42,7 @@
 
 #include "base/value.h"
 #include "dbf/dbfheader.h"
+#include "dbf/failure.h"
 #include "dbf/fieldcodec.h"
 #include "dbf/memo.h"
 #include "dbf/pagecache.h"
@@ -60,26 +61,6 @@ struct OpenOptions {
   // follow our collation whatever wrote the file. The file itself is never written, and changes
   // other programs make to the table meanwhile are not in these orders (meant for reading origins).
   bool foreignIndex = false;
-};
-
-enum class FailureKind {
-  None,
-  LockConflict,    // another holder has the record, the file or the header (os error 33)
-  NotLocked,       // a write to a record of a shared table this table has not locked
-  ReadOnly,        // the table was opened read-only
-  NeedsExclusive,  // zap and pack need an exclusive open
-  DataType,        // the value's type does not suit the field
-  NoRecord,        // no current record (end of file) or no such field
-  NoMemoFile,      // a memo write on a table whose memo file could not be opened
-  Io,              // a read or write of the file failed (os error kept in the message)
-  Limit,           // the table or memo file is full
-  Closed,          // the table is no longer open
-  Index,           // a tag could not be created, found or kept up to date (the reason in the message)
-};
-
-struct Failure {
-  FailureKind kind = FailureKind::None;
-  std::string message;  // "Clientes.dbf: record 12 is not locked"
 };
 
 class Table {
@@ -207,6 +188,8 @@ class Table {
  private:
   Table();
   bool fail(FailureKind kind, std::string message);
+  // The table's name goes in front of the message; the rest of the failure is kept.
+  bool fail(Failure failure);
   bool failIo(std::string what);
   bool checkWritable();
   void markChanged();
@@ -228,7 +211,9 @@ class Table {
   bool flushIndex();
   void refreshIndex();
   bool checkTagChange();
-  bool indexFailure(std::string message);
+  // A failure of the index (its own failure, kept as the cause of a failure of kind Index).
+  bool indexFailure(const Failure& cause);
+  bool indexLockFailure();
   bool finishTagChange(bool ok);
   // Contract (7).
   enum class MarkFor { Records, Tags, Rewrite };

@@ -13,6 +13,7 @@
 namespace dbf {
 namespace {
 
+// The name for messages: unlike os::fileNameOf, a drive-relative "A:CLIENTES.DBF" gives "CLIENTES.DBF".
 std::string fileNameOf(std::string_view path) {
   const std::size_t cut = path.find_last_of("\\/:");
   return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));

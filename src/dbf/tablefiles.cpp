@@ -11,18 +11,15 @@
 #include "os/path.h"
 #include "os/save_file.h"
 #include "os/share.h"
+#include "os/winpath.h"
 
 namespace dbf {
 
 namespace {
 
-// Position of the extension's dot in the last component, npos when it has none.
-std::size_t extensionDot(std::string_view path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return std::string_view::npos;
-  return dot;
-}
+// The last component has a dot, even one with nothing after it ("Clientes." names no extension
+// and is taken as written).
+bool hasExtensionDot(std::string_view path) { return os::withoutExtension(path).size() < path.size(); }
 
 bool isUpperAscii(std::string_view s) {
   bool letters = false;
@@ -37,7 +34,7 @@ bool isUpperAscii(std::string_view s) {
 
 std::string tableFilePath(std::string_view path) {
   const std::string trimmed = base::rTrim(path);
-  if (extensionDot(trimmed) != std::string::npos) return trimmed;
+  if (hasExtensionDot(trimmed)) return trimmed;
   return trimmed + ".dbf";
 }
 
@@ -47,14 +44,15 @@ std::string companionPath(std::string_view tablePath, std::string_view ext) {
   // that tells case apart (a network share, another engine) looks for HistMovi.cdx beside
   // HistMovi.dbf, never Histmovi.cdx.
   if (const std::string host = os::hostPath(path); !host.empty() && os::fileExists(path)) {
+    // The host path separates with '/' alone ('\\' may be part of a host file name); the Windows text
+    // keeps a drive-relative "A:" in front of the name too, so neither is a split of os/winpath.h.
     const std::size_t hostCut = host.find_last_of('/');
     const std::string onDisk = os::systemPath(host.substr(hostCut == std::string::npos ? 0 : hostCut + 1));
     const std::size_t cut = path.find_last_of("\\/:");
     path = path.substr(0, cut == std::string::npos ? 0 : cut + 1) + onDisk;
   }
-  const std::size_t dot = extensionDot(path);
-  const std::string_view tableExt = std::string_view(path).substr(dot + 1);
-  return path.substr(0, dot + 1) + (isUpperAscii(tableExt) ? base::upper(ext) : base::lower(ext));
+  return os::withoutExtension(path) + "." +
+         (isUpperAscii(os::extensionOf(path)) ? base::upper(ext) : base::lower(ext));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "dbf/tablefiles.h"
 #include "os/error.h"
 #include "os/file.h"
+#include "os/winpath.h"
 
 namespace dbf {
 
@@ -27,11 +28,6 @@ bool sameTags(const std::vector<TagInfo>& a, const std::vector<TagInfo>& b) {
       return false;
   }
   return true;
-}
-
-std::string fileNameOf(std::string_view path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 }  // namespace
@@ -65,7 +61,7 @@ bool TableIndex::openFile() {
   const os::AccessMode access = table_.isReadOnly() ? os::AccessMode::ReadOnly : os::AccessMode::ReadWrite;
   auto opened = CdxIndex::open(path_, share, access);
   if (!opened) {
-    reportDamage(opened.error().message);
+    reportDamage(opened.error());
     return false;
   }
   cdx_.emplace(std::move(*opened));
@@ -79,19 +75,19 @@ bool TableIndex::openFile() {
 bool TableIndex::openForeign() {
   auto directory = CdxIndex::readTagDirectory(path_);
   if (!directory) {
-    reportDamage(directory.error().message);
+    reportDamage(directory.error());
     return false;
   }
   auto memory = CdxIndex::createInMemory();
   if (!memory) {
-    reportDamage(memory.error().message);
+    reportDamage(memory.error());
     return false;
   }
   cdx_.emplace(std::move(*memory));
   damaged_ = false;
   known_ = *directory;
   if (!buildAll(known_, BuildKind::InPlace)) {
-    reportDamage(fileNameOf(path_) + ": " + lastError_);
+    reportDamage(Failure{failure_.kind, os::fileNameOf(path_) + ": " + failure_.message, failure_.osCode});
     return false;
   }
   if (!adopt()) return false;
@@ -106,7 +102,7 @@ bool TableIndex::close() {
   cdx_.reset();
   tags_.clear();
   ++generation_;
-  if (!closed) return fail(closed.error().message);
+  if (!closed) return fail(closed.error());
   return true;
 }
 
@@ -120,12 +116,15 @@ bool TableIndex::endGroup() {
   if (!grouped_) return true;
   grouped_ = false;
   const CdxStatus ended = cdx_->endUpdate();
-  return ended || fail(ended.error().message);
+  return ended || fail(ended.error());
 }
 
-void TableIndex::reportDamage(std::string reason) {
-  lastError_ = std::move(reason) + "; the table goes on without its index orders until the index is rebuilt";
-  table_.addProblem(lastError_);
+void TableIndex::reportDamage(std::string reason) { reportDamage(Failure{FailureKind::Damaged, std::move(reason)}); }
+
+void TableIndex::reportDamage(Failure cause) {
+  cause.message += "; the table goes on without its index orders until the index is rebuilt";
+  failure_ = std::move(cause);
+  table_.addProblem(failure_.message);
   if (cdx_) {
     grouped_ = false;
     (void)cdx_->close();
@@ -136,9 +135,18 @@ void TableIndex::reportDamage(std::string reason) {
   ++generation_;
 }
 
-bool TableIndex::fail(std::string message) {
-  lastError_ = std::move(message);
+bool TableIndex::fail(Failure failure) {
+  failure_ = std::move(failure);
   return false;
+}
+
+bool TableIndex::fail(FailureKind kind, std::string message, int osCode) {
+  return fail(Failure{kind, std::move(message), osCode});
+}
+
+bool TableIndex::failToErase() {
+  return fail(FailureKind::Io, os::fileNameOf(path_) + ": cannot erase: " + os::lastSystemError().message(),
+              os::lastError());
 }
 
 // =============================================================================================
@@ -152,14 +160,15 @@ bool TableIndex::adopt() {
   fresh.reserve(known_.size());
   for (const TagInfo& info : known_) {
     if (info.keyType == KeyType::Unknown) {
-      reportDamage(cdx_->fileName() + ": tag " + info.name +
-                   " was written by another engine (open the table in the foreign-index mode, or reindex it)");
+      reportDamage(Failure{FailureKind::UnknownKeyType,
+                           cdx_->fileName() + ": tag " + info.name +
+                               " was written by another engine (open the table in the foreign-index mode, or reindex it)"});
       return false;
     }
     std::string why;
     std::optional<TagKeys> keys = TagKeys::compile(info, &why);
     if (!keys) {
-      reportDamage(cdx_->fileName() + ": " + why);
+      reportDamage(Failure{FailureKind::InvalidArgument, cdx_->fileName() + ": " + why});
       return false;
     }
     fresh.push_back(std::move(*keys));
@@ -222,7 +231,7 @@ bool TableIndex::changeKeys(std::uint32_t recno, std::optional<std::string_view>
       }
     }
   } catch (const base::RuntimeError& e) {
-    return fail(cdx_->fileName() + ": record " + std::to_string(recno) + ": " + e.what());
+    return fail(FailureKind::InvalidArgument, cdx_->fileName() + ": record " + std::to_string(recno) + ": " + e.what());
   }
   auto unchanged = [&](std::size_t i) {
     return hadKey_[i] == hasKey_[i] && (!hadKey_[i] || oldKeys_[i] == newKeys_[i]);
@@ -252,16 +261,16 @@ bool TableIndex::changeKeys(std::uint32_t recno, std::optional<std::string_view>
   }
   if (status.ok()) return true;
   // Contract 4: inside a long group the failure dropped earlier records' changes too.
-  const CdxError error = status.error();
-  if (grouped_ || error.kind == CdxErrorKind::Damaged) reportDamage(error.message);
-  return fail(error.message);
+  const Failure error = status.error();
+  if (grouped_ || error.kind == FailureKind::Damaged) reportDamage(error);
+  return fail(error);
 }
 
 bool TableIndex::flush() {
   if (!cdx_ || !grouped_) return true;
   const CdxStatus written = cdx_->flush();
   if (written) return true;
-  reportDamage(written.error().message);
+  reportDamage(written.error());
   return false;
 }
 
@@ -277,7 +286,7 @@ void TableIndex::refresh() {
   }
   const CdxResult<bool> changed = cdx_->refresh();
   if (!changed) {
-    reportDamage(changed.error().message);
+    reportDamage(changed.error());
     return;
   }
   if (*changed && !sameTags(cdx_->tags(), known_)) (void)adopt();
@@ -314,10 +323,10 @@ bool TableIndex::buildAll(std::vector<TagInfo> specs, BuildKind kind) {
   std::vector<TagKeys> keys;
   keys.reserve(specs.size());
   for (TagInfo& tagSpec : specs) {
-    if (auto why = settleKeyType(table_, tagSpec)) return fail("tag " + tagSpec.name + ": " + *why);
+    if (auto why = settleKeyType(table_, tagSpec)) return fail(FailureKind::InvalidArgument, "tag " + tagSpec.name + ": " + *why);
     std::string why;
     std::optional<TagKeys> compiled = TagKeys::compile(tagSpec, &why);
-    if (!compiled) return fail(why);
+    if (!compiled) return fail(FailureKind::InvalidArgument, why);
     keys.push_back(std::move(*compiled));
   }
   std::vector<std::unique_ptr<TableKeyStream>> streams;
@@ -326,29 +335,29 @@ bool TableIndex::buildAll(std::vector<TagInfo> specs, BuildKind kind) {
     if (kind == BuildKind::InPlace) {
       for (std::size_t i = 0; i < keys.size(); ++i) {
         const CdxStatus made = cdx_->createTag(keys[i].info(), *streams[i]);
-        if (!made) return fail(made.error().message);
+        if (!made) return fail(made.error());
       }
       return true;
     }
     std::vector<TagBuild> builds;
     for (std::size_t i = 0; i < keys.size(); ++i) builds.push_back(TagBuild{keys[i].info(), streams[i].get()});
     const CdxStatus made = kind == BuildKind::Swap ? cdx_->rebuild(builds) : CdxIndex::buildFile(path_, builds);
-    if (!made) return fail(made.error().message);
+    if (!made) return fail(made.error());
     return true;
   } catch (const base::RuntimeError& e) {
-    return fail(fileNameOf(path_) + ": " + e.what());
+    return fail(FailureKind::InvalidArgument, os::fileNameOf(path_) + ": " + e.what());
   }
 }
 
 bool TableIndex::rebuildAll() {
   if (!cdx_ || tags_.empty()) return true;
   if (!endGroup()) {
-    reportDamage(lastError_);
+    reportDamage(failure_);
     return false;
   }
   const bool built = buildAll(known_, BuildKind::Swap);
   if (!built || !cdx_->isOpen()) {
-    reportDamage(lastError_);
+    reportDamage(failure_);
     return false;
   }
   if (!adopt()) return false;
@@ -359,16 +368,16 @@ bool TableIndex::rebuildAll() {
 bool TableIndex::createFile() {
   if (foreign_) {
     auto memory = CdxIndex::createInMemory();
-    if (!memory) return fail(memory.error().message);
+    if (!memory) return fail(memory.error());
     cdx_.emplace(std::move(*memory));
   } else {
     auto made = CdxIndex::create(path_);
-    if (!made) return fail(made.error().message);
+    if (!made) return fail(made.error());
     if (table_.isExclusive()) {
       cdx_.emplace(std::move(*made));
     } else {
       // Created exclusively; the table's other holders must be able to open it with us.
-      if (const CdxStatus closed = made->close(); !closed) return fail(closed.error().message);
+      if (const CdxStatus closed = made->close(); !closed) return fail(closed.error());
       damaged_ = false;
       return openFile();
     }
@@ -383,10 +392,11 @@ bool TableIndex::createFile() {
 // renamed over it.
 bool TableIndex::rebuildDamaged() {
   if (known_.empty())
-    return fail(fileNameOf(path_) + ": the tags of the damaged index cannot be read; create them again");
+    return fail(FailureKind::Damaged,
+                os::fileNameOf(path_) + ": the tags of the damaged index cannot be read; create them again");
   if (!buildAll(known_, BuildKind::NewFile)) return false;
   damaged_ = false;
-  return openFile() || fail(lastError_);
+  return openFile();
 }
 
 bool TableIndex::createTag(std::string_view name, std::string_view keyExpr, std::string_view forExpr, bool unique,
@@ -399,10 +409,10 @@ bool TableIndex::createTag(std::string_view name, std::string_view keyExpr, std:
   tagSpec.keyLength = 0;
   tagSpec.unique = unique;
   tagSpec.descending = descending;
-  if (auto why = settleKeyType(table_, tagSpec)) return fail("tag " + tagSpec.name + ": " + *why);
+  if (auto why = settleKeyType(table_, tagSpec)) return fail(FailureKind::InvalidArgument, "tag " + tagSpec.name + ": " + *why);
   std::string why;
   std::optional<TagKeys> keys = TagKeys::compile(tagSpec, &why);
-  if (!keys) return fail(why);
+  if (!keys) return fail(FailureKind::InvalidArgument, why);
   // The FOR condition must answer a logical before anything is written.
   if (keys->hasCondition()) {
     RecordKeyHost probe(table_);
@@ -410,7 +420,7 @@ bool TableIndex::createTag(std::string_view name, std::string_view keyExpr, std:
     try {
       (void)keys->included(probe);
     } catch (const base::RuntimeError& e) {
-      return fail(e.what());
+      return fail(FailureKind::InvalidArgument, e.what());
     }
   }
 
@@ -423,27 +433,28 @@ bool TableIndex::createTag(std::string_view name, std::string_view keyExpr, std:
   TableKeyStream stream(table_, *keys);
   try {
     const CdxStatus made = cdx_->createTag(tagSpec, stream);
-    if (!made) return fail(made.error().message);
+    if (!made) return fail(made.error());
   } catch (const base::RuntimeError& e) {
-    return fail(cdx_->fileName() + ": " + e.what());
+    return fail(FailureKind::InvalidArgument, cdx_->fileName() + ": " + e.what());
   }
   if (grouped_) {
     if (const CdxStatus written = cdx_->flush(); !written) {
-      reportDamage(written.error().message);
-      return fail(lastError_);
+      reportDamage(written.error());
+      return false;
     }
   }
   return adopt();
 }
 
 bool TableIndex::deleteTag(std::string_view name) {
-  if (!cdx_ || orderOf(name) == 0) return fail(fileNameOf(path_) + ": no tag " + std::string(base::allTrim(name)));
+  if (!cdx_ || orderOf(name) == 0)
+    return fail(FailureKind::NoSuchTag, os::fileNameOf(path_) + ": no tag " + std::string(base::allTrim(name)));
   const CdxStatus removed = cdx_->deleteTag(base::allTrim(name));
-  if (!removed) return fail(removed.error().message);
+  if (!removed) return fail(removed.error());
   if (grouped_) {
     if (const CdxStatus written = cdx_->flush(); !written) {
-      reportDamage(written.error().message);
-      return fail(lastError_);
+      reportDamage(written.error());
+      return false;
     }
   }
   if (!adopt()) return false;
@@ -463,18 +474,18 @@ bool TableIndex::deleteAll() {
     known_.clear();
     damaged_ = false;
     ++generation_;
-    if (!foreign_ && hasFile() && !os::eraseFile(path_))
-      return fail(fileNameOf(path_) + ": cannot erase: " + os::lastSystemError().message());
+    if (!foreign_ && hasFile() && !os::eraseFile(path_)) return failToErase();
     return true;
   }
   if (!cdx_) {
     if (damaged_ && hasFile())
-      return fail(fileNameOf(path_) + ": the damaged index is open elsewhere; erase it with the table exclusive");
+      return fail(FailureKind::NeedsExclusive,
+                  os::fileNameOf(path_) + ": the damaged index is open elsewhere; erase it with the table exclusive");
     return true;
   }
   for (int order = tagCount(); order >= 1; --order) {
     const CdxStatus removed = cdx_->deleteTag(tag(order).info().name);
-    if (!removed) return fail(removed.error().message);
+    if (!removed) return fail(removed.error());
   }
   return adopt();
 }
@@ -489,10 +500,10 @@ bool TableIndex::reindex() {
     if (!endGroup()) return false;
     const bool built = buildAll(known_, BuildKind::Swap);
     if (!cdx_->isOpen()) {
-      reportDamage(lastError_);
+      reportDamage(failure_);
       return false;
     }
-    const std::string why = lastError_;
+    const Failure why = failure_;
     if (!adopt()) return false;
     beginGroup();
     return built || fail(why);
@@ -508,14 +519,13 @@ bool TableIndex::recover(const std::vector<TagInfo>& marked) {
     // Neither the file nor the mark names a tag: the change was the index's first tag.
     damaged_ = false;
     ++generation_;
-    if (hasFile() && !os::eraseFile(path_))
-      return fail(fileNameOf(path_) + ": cannot erase: " + os::lastSystemError().message());
+    if (hasFile() && !os::eraseFile(path_)) return failToErase();
     return true;
   }
   if (!hasFile()) {
     if (!buildAll(known_, BuildKind::NewFile)) return false;
     damaged_ = false;
-    return openFile() || fail(lastError_);
+    return openFile();
   }
   return rebuildDamaged();
 }
@@ -542,7 +552,7 @@ bool TableIndex::repairRecord(std::uint32_t recno, const std::vector<std::string
     }
   } catch (const base::RuntimeError& e) {
     if (!grouped_) (void)cdx_->endUpdate();
-    return fail(cdx_->fileName() + ": record " + std::to_string(recno) + ": " + e.what());
+    return fail(FailureKind::InvalidArgument, cdx_->fileName() + ": record " + std::to_string(recno) + ": " + e.what());
   }
   if (!grouped_) {
     const CdxStatus ended = cdx_->endUpdate();
@@ -551,7 +561,7 @@ bool TableIndex::repairRecord(std::uint32_t recno, const std::vector<std::string
     const CdxStatus written = cdx_->flush();
     if (!written.ok()) status = written.error();
   }
-  return status.ok() || fail(status.error().message);
+  return status.ok() || fail(status.error());
 }
 
 }  // namespace dbf

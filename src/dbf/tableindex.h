@@ -52,7 +52,7 @@ class TableIndex {
   // Opens the index when its file exists, in the table's share mode and access (or in memory from its
   // directory when foreign). Problems go to the table's problems().
   void open(bool foreign);
-  // Ends the update group and closes the file; false (lastError()) when pending changes were lost.
+  // Ends the update group and closes the file; false (lastFailure()) when pending changes were lost.
   [[nodiscard]] bool close();
   const std::string& path() const { return path_; }  // Windows path of the .cdx
   bool hasFile() const;                              // the .cdx exists on disk
@@ -100,8 +100,10 @@ class TableIndex {
   void attachLocks(TableLocks* locks) { locks_ = locks; }
   // Writes the pending changes of the update group.
   [[nodiscard]] bool flush();
-  // Closes the index as damaged (contract 4) with the reason.
+  // Closes the index as damaged (contract 4) with the reason: lastFailure() is of kind Damaged, or
+  // keeps the kind of the failure that damaged it.
   void reportDamage(std::string reason);
+  void reportDamage(Failure cause);
 
   // ---- tag changes (the owner has checked exclusivity and holds the index lock) ------------------
   [[nodiscard]] bool createTag(std::string_view name, std::string_view keyExpr, std::string_view forExpr,
@@ -121,7 +123,9 @@ class TableIndex {
   // The tag definitions seen last (contract 4).
   const std::vector<TagInfo>& knownTags() const { return known_; }
 
-  const std::string& lastError() const { return lastError_; }
+  // Why the last routine that answered false failed (failure.h): the index engine's failure as it
+  // came, or InvalidArgument (a tag or key that cannot be), NoSuchTag, NeedsExclusive, Io.
+  const Failure& lastFailure() const { return failure_; }
 
  private:
   enum class BuildKind {
@@ -129,7 +133,9 @@ class TableIndex {
     Swap,     // a new image swapped for the open index (CdxIndex::rebuild)
     NewFile,  // a new file written at path_ while nothing has it open (CdxIndex::buildFile)
   };
-  bool fail(std::string message);
+  bool fail(Failure failure);
+  bool fail(FailureKind kind, std::string message, int osCode = 0);
+  bool failToErase();
   bool adopt();
   void beginGroup();
   bool endGroup();
@@ -152,7 +158,7 @@ class TableIndex {
   bool grouped_ = false;             // an update group stays open between flushes (contract 3)
   bool damaged_ = false;             // closed for damage (contract 4)
   std::uint64_t generation_ = 1;     // contract 6
-  std::string lastError_;
+  Failure failure_;                  // lastFailure()
   std::vector<std::string> oldKeys_;  // per tag: scratch keys of recordChanged
   std::vector<std::string> newKeys_;
   std::vector<char> hadKey_;

@@ -11,17 +11,9 @@
 #include "dbf/table.h"
 #include "dbf/tableindex.h"
 #include "os/error.h"
+#include "os/winpath.h"
 
 namespace dbf {
-
-namespace {
-
-std::string fileNameOf(std::string_view path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-}  // namespace
 
 // The production flag says a structural index goes with the table. When the file has gone, the
 // flag is cleared (CHECKMDX did it by hand) so that the table opens without it from now on. An
@@ -33,7 +25,7 @@ void Table::openIndex() {
   if (hasRecordMark(path_)) settleRecordMark();
   if (hasPendingMark(path_)) settlePending();
   if (index_->hasFile() || !hasProductionIndex()) return;
-  addProblem("its production index " + fileNameOf(index_->path()) + " is missing; the table opens without it" +
+  addProblem("its production index " + os::fileNameOf(index_->path()) + " is missing; the table opens without it" +
              (options_.readOnly || options_.foreignIndex ? "" : " and its production flag is cleared"));
   if (options_.readOnly || options_.foreignIndex) return;
   // One byte outside every record: written without a lock, as the flag's own routine does.
@@ -42,7 +34,13 @@ void Table::openIndex() {
   if (cache_->write(28, std::string_view(&byte, 1)) && cache_->flush()) header_.flags = flags;
 }
 
-bool Table::indexFailure(std::string message) { return fail(FailureKind::Index, std::move(message)); }
+bool Table::indexFailure(const Failure& cause) {
+  return fail(Failure{FailureKind::Index, cause.message, cause.osCode, cause.kind});
+}
+
+bool Table::indexLockFailure() {
+  return indexFailure(Failure{FailureKind::Io, "cannot lock the index: " + os::lastSystemError().message(), os::lastError()});
+}
 
 // Runs a tag operation under the index lock of a shared table.
 template <class Operation>
@@ -74,8 +72,11 @@ bool Table::markPending(MarkFor what) {
   }
   if (mark.kind == PendingKind::Index) mark.tags = index_->knownTags();
   if (!writePendingMark(path_, mark)) {
-    return fail(what == MarkFor::Tags ? FailureKind::Index : FailureKind::Io, "cannot write " + fileNameOf(pendingMarkPath(path_)) +
-                                     ", the mark of the change beside the table: " + os::lastSystemError().message());
+    const Failure written{FailureKind::Io,
+                          "cannot write " + os::fileNameOf(pendingMarkPath(path_)) +
+                              ", the mark of the change beside the table: " + os::lastSystemError().message(),
+                          os::lastError()};
+    return what == MarkFor::Tags ? indexFailure(written) : fail(written);
   }
   pendingMarked_ = true;
   return true;
@@ -90,7 +91,7 @@ void Table::clearPending() {
 // nothing and goes without orders; a shared open does it under the file lock, or leaves it to a
 // later open while another holder is at work.
 void Table::settlePending() {
-  const std::string markName = fileNameOf(pendingMarkPath(path_));
+  const std::string markName = os::fileNameOf(pendingMarkPath(path_));
   std::optional<PendingMark> mark = readPendingMark(path_);
   if (!mark) return;
   if (options_.foreignIndex) return;  // orders built in memory from the records; a normal open settles it
@@ -123,7 +124,7 @@ void Table::settlePending() {
                    "); it was built again from the records");
       } else {
         index_->reportDamage("an interrupted change left the index out of step with the records (" + markName +
-                             ") and it could not be built again: " + index_->lastError());
+                             ") and it could not be built again: " + index_->lastFailure().message);
       }
     }
     if (settled) (void)erasePendingMark(path_);
@@ -135,7 +136,7 @@ void Table::settlePending() {
 // rule 5): under the exclusive index lock the record loses the pairs of both images and gets the
 // pair of its bytes as the file holds them.
 void Table::settleRecordMark() {
-  const std::string markName = fileNameOf(recordMarkPath(path_));
+  const std::string markName = os::fileNameOf(recordMarkPath(path_));
   if (options_.foreignIndex) return;
   if (options_.readOnly) {
     // A live mark is another holder's change in progress: it is gone once its index lock is.
@@ -173,7 +174,7 @@ void Table::settleRecordMark() {
       addProblem("an interrupted change of a record left " + markName + "; " + what);
     } else {
       index_->reportDamage("an interrupted change of a record left " + markName +
-                           " and the index could not be put in step: " + index_->lastError());
+                           " and the index could not be put in step: " + index_->lastFailure().message);
     }
   }
   if (shared) (void)locks_.unlockIndex();
@@ -195,7 +196,7 @@ bool Table::updateIndex() {
   if (index_->tagCount() == 0 && !index_->isShared()) return true;
   const bool locking = index_->isShared() && (index_->isOpen() || index_->hasFile());
   if (locking) {
-    if (!locks_.lockIndex(true)) return indexFailure("cannot lock the index: " + os::lastSystemError().message());
+    if (!locks_.lockIndex(true)) return indexLockFailure();
     index_->refresh();
   }
   // A shared change of keys is marked (pendingmark.h, rule 5): the record mark is written before
@@ -213,14 +214,15 @@ bool Table::updateIndex() {
       marked = writeRecordMark(path_, record);
       markFailed = !marked;
       if (markFailed)
-        (void)fail(FailureKind::Io, "cannot write " + fileNameOf(recordMarkPath(path_)) + ": " +
-                                        os::lastSystemError().message());
+        (void)fail(Failure{FailureKind::Io,
+                           "cannot write " + os::fileNameOf(recordMarkPath(path_)) + ": " + os::lastSystemError().message(),
+                           os::lastError()});
       return marked;
     };
   }
   bool ok = appendPending_ ? index_->recordAdded(recno_, record_, mark)
                            : index_->recordChanged(recno_, original_, record_, mark);
-  if (!ok && !markFailed) (void)indexFailure(index_->lastError());
+  if (!ok && !markFailed) (void)indexFailure(index_->lastFailure());
   if (ok && marked) {
     if (dirty_) {
       if (!cache_->write(recordOffset(recno_), record_) || !cache_->flush()) {
@@ -239,7 +241,7 @@ bool Table::updateIndex() {
 
 bool Table::flushIndex() {
   if (!index_ || index_->flush()) return true;
-  return indexFailure(index_->lastError());
+  return indexFailure(index_->lastFailure());
 }
 
 void Table::refreshIndex() { index_->refreshLocked(); }
@@ -257,7 +259,7 @@ bool Table::createTag(std::string_view name, std::string_view keyExpr, std::stri
                       bool descending) {
   if (!checkTagChange()) return false;
   if (!underIndexLock(locks_, *index_, [&] { return index_->createTag(name, keyExpr, forExpr, unique, descending); }))
-    return finishTagChange(indexFailure(index_->lastError()));
+    return finishTagChange(indexFailure(index_->lastFailure()));
   if (!index_->isForeign() && !hasProductionIndex()) return finishTagChange(setProductionIndex(true));
   return finishTagChange(true);
 }
@@ -265,7 +267,7 @@ bool Table::createTag(std::string_view name, std::string_view keyExpr, std::stri
 bool Table::deleteTag(std::string_view name) {
   if (!checkTagChange()) return false;
   if (!underIndexLock(locks_, *index_, [&] { return index_->deleteTag(name); }))
-    return finishTagChange(indexFailure(index_->lastError()));
+    return finishTagChange(indexFailure(index_->lastFailure()));
   if (!index_->isForeign() && !index_->hasFile() && hasProductionIndex()) return finishTagChange(setProductionIndex(false));
   return finishTagChange(true);
 }
@@ -273,7 +275,7 @@ bool Table::deleteTag(std::string_view name) {
 bool Table::deleteAllTags() {
   if (!checkTagChange()) return false;
   if (!underIndexLock(locks_, *index_, [&] { return index_->deleteAll(); }))
-    return finishTagChange(indexFailure(index_->lastError()));
+    return finishTagChange(indexFailure(index_->lastFailure()));
   if (!index_->isForeign() && !index_->hasFile() && hasProductionIndex()) return finishTagChange(setProductionIndex(false));
   return finishTagChange(true);
 }
@@ -281,7 +283,7 @@ bool Table::deleteAllTags() {
 bool Table::reindex() {
   if (!checkTagChange()) return false;
   if (!underIndexLock(locks_, *index_, [&] { return index_->reindex(); }))
-    return finishTagChange(indexFailure(index_->lastError()));
+    return finishTagChange(indexFailure(index_->lastFailure()));
   if (!index_->isForeign() && index_->tagCount() > 0 && !hasProductionIndex()) return finishTagChange(setProductionIndex(true));
   return finishTagChange(true);
 }

@@ -10,6 +10,7 @@
 #include "dbf/tablefiles.h"
 #include "expr/expression.h"
 #include "os/error.h"
+#include "os/winpath.h"
 
 namespace dbf {
 
@@ -120,13 +121,7 @@ Workspace& workspace() {
   return w;
 }
 
-std::string aliasOfFile(std::string_view file) {
-  const std::size_t slash = file.find_last_of("\\/");
-  std::string_view name = slash == std::string_view::npos ? file : file.substr(slash + 1);
-  const std::size_t dot = name.find_last_of('.');
-  if (dot != std::string_view::npos) name = name.substr(0, dot);
-  return base::upper(name);
-}
+std::string aliasOfFile(std::string_view file) { return base::upper(os::withoutExtension(os::fileNameOf(file))); }
 
 }  // namespace
 

@@ -255,7 +255,7 @@ TEST(CdxFormatTest, CorruptionsAreDetectedWithoutCrashing) {
     auto index = CdxIndex::openImage(image);
     if (row.atOpen) {
       ASSERT_FALSE(index.ok());
-      EXPECT_EQ(index.error().kind, CdxErrorKind::Damaged);
+      EXPECT_EQ(index.error().kind, FailureKind::Damaged);
       EXPECT_NE(index.error().message.find(row.expected), std::string::npos) << index.error().message;
       EXPECT_EQ(index.error().message.rfind("(memory): ", 0), 0u) << index.error().message;
       continue;
@@ -263,7 +263,7 @@ TEST(CdxFormatTest, CorruptionsAreDetectedWithoutCrashing) {
     ASSERT_TRUE(index.ok()) << index.error().message;
     const auto checked = index->check();
     ASSERT_FALSE(checked.ok());
-    EXPECT_EQ(checked.error().kind, CdxErrorKind::Damaged);
+    EXPECT_EQ(checked.error().kind, FailureKind::Damaged);
     EXPECT_NE(checked.error().message.find(row.expected), std::string::npos) << checked.error().message;
     EXPECT_NE(checked.error().message.find("(memory): tag NOMBRE, page "), std::string::npos)
         << checked.error().message;
@@ -322,9 +322,9 @@ TEST(CdxFormatTest, ForeignIndexesAreReadOnlyForTheirDirectory) {
   // Opened as an index, its trees are refused rather than walked under the wrong order.
   auto index = CdxIndex::openImage(image);
   ASSERT_TRUE(index.ok());
-  EXPECT_EQ(index->cursor(1).error().kind, CdxErrorKind::UnknownKeyType);
-  EXPECT_EQ(index->insertKey(1, "C", 3).error().kind, CdxErrorKind::UnknownKeyType);
-  EXPECT_EQ(index->check().error().kind, CdxErrorKind::UnknownKeyType);
+  EXPECT_EQ(index->cursor(1).error().kind, FailureKind::UnknownKeyType);
+  EXPECT_EQ(index->insertKey(1, "C", 3).error().kind, FailureKind::UnknownKeyType);
+  EXPECT_EQ(index->check().error().kind, FailureKind::UnknownKeyType);
 
   // Claimed as a character tag of ours, the byte order shows as damage.
   std::string claimed = image;

@@ -168,16 +168,16 @@ TEST(CdxTest, InvalidSpecificationsAndKeysAreRefused) {
     VectorKeyStream none({});
     const auto done = index.createTag(row.tagSpec, none);
     ASSERT_FALSE(done.ok());
-    EXPECT_EQ(done.error().kind, CdxErrorKind::InvalidArgument);
+    EXPECT_EQ(done.error().kind, FailureKind::InvalidArgument);
   }
   TagSpec number{"N", "n", "", KeyType::Numeric, 8};
   VectorKeyStream shortKey({{"abc", 1}});
-  EXPECT_EQ(index.createTag(number, shortKey).error().kind, CdxErrorKind::InvalidArgument);
+  EXPECT_EQ(index.createTag(number, shortKey).error().kind, FailureKind::InvalidArgument);
   addTag(index, number, {});
-  EXPECT_EQ(index.insertKey(1, "abc", 1).error().kind, CdxErrorKind::InvalidArgument);
-  EXPECT_EQ(index.insertKey(1, encodeNumberKey(1), 0).error().kind, CdxErrorKind::InvalidArgument);
-  EXPECT_EQ(index.insertKey(2, encodeNumberKey(1), 1).error().kind, CdxErrorKind::NoSuchTag);
-  EXPECT_EQ(index.deleteTag("NADA").error().kind, CdxErrorKind::NoSuchTag);
+  EXPECT_EQ(index.insertKey(1, "abc", 1).error().kind, FailureKind::InvalidArgument);
+  EXPECT_EQ(index.insertKey(1, encodeNumberKey(1), 0).error().kind, FailureKind::InvalidArgument);
+  EXPECT_EQ(index.insertKey(2, encodeNumberKey(1), 1).error().kind, FailureKind::NoSuchTag);
+  EXPECT_EQ(index.deleteTag("NADA").error().kind, FailureKind::NoSuchTag);
   expectValid(index);
 }
 
@@ -621,14 +621,14 @@ TEST(CdxTest, FailedWritesAreReportedAndLeaveAUsableIndex) {
     const auto written = index->endUpdate();
     os::resetSyscalls();
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error().kind, CdxErrorKind::Io);
+    EXPECT_EQ(written.error().kind, FailureKind::Io);
     EXPECT_EQ(written.error().osCode, 112);
     EXPECT_NE(written.error().message.find("F.CDX"), std::string::npos) << written.error().message;
     // What the failed write left is either the old index or damage that check() names; the index
     // object goes on answering.
     const auto checked = index->check();
     if (!checked.ok()) {
-      EXPECT_EQ(checked.error().kind, CdxErrorKind::Damaged);
+      EXPECT_EQ(checked.error().kind, FailureKind::Damaged);
     }
     VectorKeyStream again(pairs);
     std::vector<TagBuild> builds = {{charTag("K", 20), &again}};
@@ -683,7 +683,7 @@ TEST(CdxTest, ReadOnlyIndexesRefuseChanges) {
   addTag(built, charTag("K", 4), {{"A", 1}});
   auto index = CdxIndex::openImage(built.image(), true);
   ASSERT_TRUE(index.ok());
-  EXPECT_EQ(index->insertKey(1, "B", 2).error().kind, CdxErrorKind::ReadOnly);
+  EXPECT_EQ(index->insertKey(1, "B", 2).error().kind, FailureKind::ReadOnly);
   EXPECT_EQ(walk(*index, 1), (Pairs{{"A", 1}}));
 }
 
