@@ -94,6 +94,14 @@ struct TagSpec {
   bool descending = false;
 };
 
+// Tag names, the one rule for the engine and every caller: a name is stored and looked up without
+// the blanks around it and with its ASCII letters in upper case ("  codigo " -> "CODIGO"), the form
+// of the tag directory's keys.
+std::string tagNameKey(std::string_view name);
+// Why a text cannot name a new tag (it takes 1 to 10 letters, digits or '_', not starting with a
+// digit), as "tag name \"1MAL\": ..."; nullopt when it can.
+std::optional<std::string> tagNameProblem(std::string_view name);
+
 struct TagInfo : TagSpec {
   int order = 0;  // 1-based position in creation order
 };

@@ -32,13 +32,6 @@ std::string trimName(std::string_view key) {
   return std::string(key.substr(0, n));
 }
 
-std::string upperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 }  // namespace
 
 std::string directoryKey(std::string_view upperName) {
@@ -258,14 +251,14 @@ std::shared_ptr<TagTree> IndexCore::tagByOrder(int order) const {
 }
 
 std::shared_ptr<TagTree> IndexCore::tagByName(std::string_view name) const {
-  const std::string upper = upperAscii(name);
+  const std::string upper = tagNameKey(name);
   for (const auto& tag : tags_)
     if (tag->name() == upper) return tag;
   return nullptr;
 }
 
 void IndexCore::createTag(const TagSpec& tagSpec, KeyBuffer& keys, RecnoBuffer& recnos) {
-  const std::string name = upperAscii(tagSpec.name);
+  const std::string name = tagNameKey(tagSpec.name);
   TagHeader header;
   header.keyLength = tagSpec.keyLength;
   header.options = kOptionCompact | kOptionCompound | (tagSpec.unique ? kOptionUnique : 0) |

@@ -58,21 +58,9 @@ CdxResult<T> run(const std::shared_ptr<IndexCore>& core, bool changes, F&& body)
   }
 }
 
-bool validTagName(std::string_view name) {
-  if (name.empty() || name.size() > static_cast<std::size_t>(cdx::kTagNameLength)) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-    const bool digit = c >= '0' && c <= '9';
-    if (!letter && !(digit && i > 0)) return false;
-  }
-  return true;
-}
-
 // The tag description with its key length settled, or the reason it cannot be a tag.
 std::optional<std::string> settleSpec(TagSpec& tagSpec) {
-  if (!validTagName(tagSpec.name))
-    return "tag name \"" + tagSpec.name + "\": 1 to 10 letters, digits or _, starting with a letter";
+  if (auto why = tagNameProblem(tagSpec.name)) return why;
   switch (tagSpec.keyType) {
     case KeyType::Character:
       if (tagSpec.keyLength < 1 || tagSpec.keyLength > kMaxKeyLength)
@@ -135,6 +123,29 @@ TagInfo infoOf(const cdx::TagTree& tree, int order) {
 }
 
 }  // namespace
+
+std::string tagNameKey(std::string_view name) {
+  std::size_t first = 0;
+  std::size_t last = name.size();
+  while (first < last && name[first] == ' ') ++first;
+  while (last > first && name[last - 1] == ' ') --last;
+  std::string key(name.substr(first, last - first));
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return key;
+}
+
+std::optional<std::string> tagNameProblem(std::string_view name) {
+  bool valid = !name.empty() && name.size() <= static_cast<std::size_t>(cdx::kTagNameLength);
+  for (std::size_t i = 0; valid && i < name.size(); ++i) {
+    const char c = name[i];
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    const bool digit = c >= '0' && c <= '9';
+    valid = letter || (digit && i > 0);
+  }
+  if (valid) return std::nullopt;
+  return "tag name \"" + std::string(name) + "\": 1 to 10 letters, digits or _, starting with a letter";
+}
 
 // =============================================================================================
 // Opening

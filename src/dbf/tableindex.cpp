@@ -183,10 +183,10 @@ bool TableIndex::adopt() {
 }
 
 int TableIndex::orderOf(std::string_view name) const {
-  const std::string wanted = base::upper(base::allTrim(name));
+  const std::string wanted = tagNameKey(name);
   if (wanted.empty()) return 0;
   for (std::size_t i = 0; i < tags_.size(); ++i)
-    if (base::upper(tags_[i].info().name) == wanted) return static_cast<int>(i) + 1;
+    if (tagNameKey(tags_[i].info().name) == wanted) return static_cast<int>(i) + 1;
   return 0;
 }
 
@@ -319,14 +319,12 @@ bool TableIndex::reread() {
 // Builds the tags of specs from the records: one by one into the open index (a shared file, an
 // index in memory), as a whole new image swapped for the open index (CdxIndex::rebuild), or as a
 // new file at path_ while nothing has it open (CdxIndex::buildFile).
-bool TableIndex::buildAll(std::vector<TagInfo> specs, BuildKind kind) {
+bool TableIndex::buildAll(const std::vector<TagInfo>& specs, BuildKind kind) {
   std::vector<TagKeys> keys;
   keys.reserve(specs.size());
-  for (TagInfo& tagSpec : specs) {
-    if (auto why = settleKeyType(table_, tagSpec)) return fail(FailureKind::InvalidArgument, "tag " + tagSpec.name + ": " + *why);
-    std::string why;
-    std::optional<TagKeys> compiled = TagKeys::compile(tagSpec, &why);
-    if (!compiled) return fail(FailureKind::InvalidArgument, why);
+  for (const TagInfo& tagSpec : specs) {
+    std::optional<TagKeys> compiled = compileKeys(tagSpec);
+    if (!compiled) return false;
     keys.push_back(std::move(*compiled));
   }
   std::vector<std::unique_ptr<TableKeyStream>> streams;
@@ -347,6 +345,22 @@ bool TableIndex::buildAll(std::vector<TagInfo> specs, BuildKind kind) {
   } catch (const base::RuntimeError& e) {
     return fail(FailureKind::InvalidArgument, os::fileNameOf(path_) + ": " + e.what());
   }
+}
+
+// The one place a tag's expressions are compiled for a build: once, then its key type settled from
+// the key's value when the description does not fix it.
+std::optional<TagKeys> TableIndex::compileKeys(const TagInfo& tagSpec) {
+  std::string why;
+  std::optional<TagKeys> keys = TagKeys::compile(tagSpec, &why);
+  if (!keys) {
+    (void)fail(FailureKind::InvalidArgument, why);
+    return std::nullopt;
+  }
+  if (auto problem = keys->settleKeyType(table_)) {
+    (void)fail(FailureKind::InvalidArgument, "tag " + tagSpec.name + ": " + *problem);
+    return std::nullopt;
+  }
+  return keys;
 }
 
 bool TableIndex::rebuildAll() {
@@ -402,17 +416,19 @@ bool TableIndex::rebuildDamaged() {
 bool TableIndex::createTag(std::string_view name, std::string_view keyExpr, std::string_view forExpr, bool unique,
                            bool descending) {
   TagInfo tagSpec;
-  tagSpec.name = base::upper(base::allTrim(name));
+  tagSpec.name = tagNameKey(name);
   tagSpec.keyExpr = std::string(keyExpr);
   tagSpec.forExpr = std::string(base::allTrim(forExpr));
   tagSpec.keyType = KeyType::Unknown;
   tagSpec.keyLength = 0;
   tagSpec.unique = unique;
   tagSpec.descending = descending;
-  if (auto why = settleKeyType(table_, tagSpec)) return fail(FailureKind::InvalidArgument, "tag " + tagSpec.name + ": " + *why);
-  std::string why;
-  std::optional<TagKeys> keys = TagKeys::compile(tagSpec, &why);
-  if (!keys) return fail(FailureKind::InvalidArgument, why);
+  // Everything about the tag is checked before any file is touched: a refused tag leaves no empty
+  // index file behind.
+  if (auto why = tagNameProblem(tagSpec.name))
+    return fail(FailureKind::InvalidArgument, os::fileNameOf(path_) + ": " + *why);
+  std::optional<TagKeys> keys = compileKeys(tagSpec);
+  if (!keys) return false;
   // The FOR condition must answer a logical before anything is written.
   if (keys->hasCondition()) {
     RecordKeyHost probe(table_);
@@ -432,7 +448,7 @@ bool TableIndex::createTag(std::string_view name, std::string_view keyExpr, std:
   }
   TableKeyStream stream(table_, *keys);
   try {
-    const CdxStatus made = cdx_->createTag(tagSpec, stream);
+    const CdxStatus made = cdx_->createTag(keys->info(), stream);
     if (!made) return fail(made.error());
   } catch (const base::RuntimeError& e) {
     return fail(FailureKind::InvalidArgument, cdx_->fileName() + ": " + e.what());
@@ -447,9 +463,10 @@ bool TableIndex::createTag(std::string_view name, std::string_view keyExpr, std:
 }
 
 bool TableIndex::deleteTag(std::string_view name) {
-  if (!cdx_ || orderOf(name) == 0)
+  const std::string key = tagNameKey(name);
+  if (!cdx_ || orderOf(key) == 0)
     return fail(FailureKind::NoSuchTag, os::fileNameOf(path_) + ": no tag " + std::string(base::allTrim(name)));
-  const CdxStatus removed = cdx_->deleteTag(base::allTrim(name));
+  const CdxStatus removed = cdx_->deleteTag(key);
   if (!removed) return fail(removed.error());
   if (grouped_) {
     if (const CdxStatus written = cdx_->flush(); !written) {

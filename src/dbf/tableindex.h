@@ -142,7 +142,8 @@ class TableIndex {
   bool openFile();
   bool openForeign();
   bool createFile();
-  bool buildAll(std::vector<TagInfo> specs, BuildKind kind);
+  bool buildAll(const std::vector<TagInfo>& specs, BuildKind kind);
+  std::optional<TagKeys> compileKeys(const TagInfo& tagSpec);
   bool rebuildDamaged();
   bool changeKeys(std::uint32_t recno, std::optional<std::string_view> oldImage, std::string_view newImage,
                   const BeforeWrite& beforeWrite, bool* wrote);

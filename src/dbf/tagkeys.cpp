@@ -74,10 +74,9 @@ bool TagKeys::keyOf(RecordKeyHost& host, std::string& out) {
 
 // ---------------------------------------------------------------------------------------------
 
-std::optional<std::string> settleKeyType(Table& table, TagSpec& tagSpec) {
-  expr::CompileError error;
-  const auto key = expr::Expression::compile(tagSpec.keyExpr, &error);
-  if (!key) return "key expression \"" + tagSpec.keyExpr + "\": " + error.message;
+std::optional<std::string> TagKeys::settleKeyType(Table& table) {
+  TagInfo& tagSpec = info_;
+  const std::shared_ptr<expr::Expression>& key = key_;
   if (tagSpec.keyType != KeyType::Unknown && tagSpec.keyLength > 0) return std::nullopt;
   RecordKeyHost host(table);
   base::Value value;

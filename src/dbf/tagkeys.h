@@ -47,6 +47,12 @@ class TagKeys {
   // The FOR outcome alone.
   bool included(RecordKeyHost& host);
 
+  // The type and length a new tag takes from the value of its compiled key: evaluated on the blank
+  // record, or on the current record when that gives an empty text (a key such as Trim(cNombre)).
+  // Settles info().keyType and info().keyLength; nullopt, or the reason it cannot be a key. A tag
+  // whose type is already known keeps it (a character tag keeps its length).
+  std::optional<std::string> settleKeyType(Table& table);
+
  private:
   TagKeys() = default;
 
@@ -55,12 +61,6 @@ class TagKeys {
   std::shared_ptr<expr::Expression> condition_;  // nullptr without a FOR or for rule 2
   bool notDeleted_ = false;
 };
-
-// The type and length a new tag takes from the value of its key expression: evaluated on the blank
-// record, or on the current record when that gives an empty text (a key such as Trim(cNombre)).
-// Settles tagSpec.keyType and tagSpec.keyLength; nullopt, or the reason it cannot be a key. A tag whose
-// type is already known keeps it (a character tag keeps its length).
-std::optional<std::string> settleKeyType(Table& table, TagSpec& tagSpec);
 
 // The pairs of every record 1..RecCount() of a table for one tag, read without moving the current
 // record. A record that cannot be read is a run-time error (EG_READ), as a failing key is.

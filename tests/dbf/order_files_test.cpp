@@ -216,6 +216,7 @@ TEST_P(ReindexFailureTest, LeavesTheOldIndexInUse) {
   EXPECT_FALSE(a->reindex());
   os::resetSyscalls();
   EXPECT_EQ(a->table().lastFailure().kind, dbf::FailureKind::Index);
+  EXPECT_EQ(a->table().lastFailure().cause, dbf::FailureKind::Io);  // the index's own kind comes with it
   EXPECT_EQ(fixtures::readBytes(cdx()), before);
   EXPECT_FALSE(a->table().index().isDamaged());
 

@@ -1,0 +1,113 @@
+// How failures reach the table's caller: the kind of a memo or index failure travels as a value
+// (an index failure of the table keeps the index's own kind as its cause), and a tag the engine
+// refuses leaves the table's files as they were.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "base/settings.h"
+#include "base/value.h"
+#include "dbf/areahost.h"
+#include "dbf/table.h"
+#include "dbf/tablelock.h"
+#include "expr/expression.h"
+#include "fixtures/tables.h"
+#include "os/file.h"
+#include "os/share.h"
+
+namespace {
+
+using base::Value;
+using dbf::FailureKind;
+using dbf::OpenOptions;
+using dbf::Table;
+
+class FailureTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    base::resetSettings();
+    expr::registerExprFunctions();
+    dbf::resetEngine();
+    ASSERT_TRUE(fixtures::makeTable(path(), {{"cNombre", 'C', 10, 0}, {"mNotas", 'M', 10, 0}},
+                                    {{Value("ANA"), Value("")}, {Value("EVA"), Value("")}}));
+  }
+  void TearDown() override { dbf::resetEngine(); }
+
+  std::string path() const { return folder_.file("Socios.dbf"); }
+  std::string cdx() const { return folder_.file("Socios.cdx"); }
+
+  fixtures::TempFolder folder_;
+};
+
+TEST_F(FailureTest, AMemoAppendWhileAnotherHolderHasTheMemoLockIsALockConflict) {
+  std::unique_ptr<Table> t = Table::open(path(), OpenOptions{false, false});
+  ASSERT_TRUE(t);
+  // The other holder is in the middle of its own memo append: it holds the memo header lock.
+  std::optional<os::OpenFile> other =
+      os::OpenFile::open(folder_.file("Socios.fpt"), os::AccessMode::ReadWrite, os::ShareMode::Shared);
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(other->lockRange(dbf::kLockBase, 1, true));
+
+  ASSERT_TRUE(t->lockRecord(1));
+  ASSERT_TRUE(t->go(1));
+  EXPECT_FALSE(t->setFieldValue(1, Value("una nota nueva")));
+  EXPECT_EQ(t->lastFailure().kind, FailureKind::LockConflict) << t->lastFailure().message;
+
+  ASSERT_TRUE(other->unlockRange(dbf::kLockBase, 1));
+  EXPECT_TRUE(t->setFieldValue(1, Value("una nota nueva"))) << t->lastFailure().message;
+  EXPECT_TRUE(t->close());
+}
+
+struct IndexFailureCase {
+  const char* id;
+  const char* tag;        // the tag to create, or to delete when keyExpr is null
+  const char* keyExpr;
+  const char* forExpr;
+  FailureKind cause;      // the index's own kind, kept as the cause of the table's failure
+};
+
+void PrintTo(const IndexFailureCase& c, std::ostream* out) { *out << c.id; }
+
+class IndexFailureTest : public FailureTest, public testing::WithParamInterface<IndexFailureCase> {};
+
+TEST_P(IndexFailureTest, TheTableSaysIndexAndKeepsTheIndexKind) {
+  const IndexFailureCase& c = GetParam();
+  std::unique_ptr<Table> t = Table::open(path(), OpenOptions{true, false});
+  ASSERT_TRUE(t);
+  const bool done = c.keyExpr ? t->createTag(c.tag, c.keyExpr, c.forExpr) : t->deleteTag(c.tag);
+  EXPECT_FALSE(done);
+  EXPECT_EQ(t->lastFailure().kind, FailureKind::Index);
+  EXPECT_EQ(t->lastFailure().cause, c.cause) << t->lastFailure().message;
+  EXPECT_EQ(t->lastFailure().message.rfind("Socios.dbf: ", 0), 0u) << t->lastFailure().message;
+  ASSERT_TRUE(t->close());
+  // Nothing was written for the refused tag: no index file, no production flag.
+  EXPECT_FALSE(os::fileExists(cdx()));
+  std::unique_ptr<Table> again = Table::open(path(), OpenOptions{true, false});
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->hasProductionIndex());
+  EXPECT_TRUE(again->problems().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IndexFailureTest,
+    testing::Values(IndexFailureCase{"NameStartsWithADigit", "1MAL", "cNombre", "", FailureKind::InvalidArgument},
+                    IndexFailureCase{"NameTooLong", "NOMBRELARGO", "cNombre", "", FailureKind::InvalidArgument},
+                    IndexFailureCase{"NameWithABlankInside", "MI TAG", "cNombre", "", FailureKind::InvalidArgument},
+                    IndexFailureCase{"KeyDoesNotCompile", "MAL", "cNombre +", "", FailureKind::InvalidArgument},
+                    IndexFailureCase{"KeyIsNoKey", "MAL", "{1, 2}", "", FailureKind::InvalidArgument},
+                    IndexFailureCase{"ConditionNotLogical", "MAL", "cNombre", "cNombre", FailureKind::InvalidArgument},
+                    IndexFailureCase{"NoSuchTagToDelete", "NADA", nullptr, nullptr, FailureKind::NoSuchTag}),
+    [](const testing::TestParamInfo<IndexFailureCase>& info) { return std::string(info.param.id); });
+
+TEST_F(FailureTest, ATagNameIsFoundWithBlanksAroundAndInAnyCase) {
+  std::unique_ptr<Table> t = Table::open(path(), OpenOptions{true, false});
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->createTag("  nombre ", "cNombre")) << t->lastFailure().message;
+  ASSERT_TRUE(t->deleteTag("Nombre  ")) << t->lastFailure().message;
+  EXPECT_FALSE(os::fileExists(cdx()));  // the file went with its last tag
+}
+
+}  // namespace
