@@ -5,6 +5,7 @@
 #include "dbf/table.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -217,11 +218,41 @@ bool Table::refresh() {
   return true;
 }
 
+// ---- Record state (the transitions are listed above RecordState in table.h) ----
+
+namespace {
+
+// Only asserts ask it: a release build keeps the behaviour of the state it is given.
+[[maybe_unused]] bool isAllowed(RecordState from, RecordState to) {
+  using S = RecordState;
+  switch (to) {
+    case S::Phantom:
+      return from == S::Phantom || from == S::Clean;
+    case S::Clean:
+      return from != S::AppendedChanged;  // read, or stored (an appended change stores its keys first)
+    case S::Changed:
+      return from == S::Clean || from == S::AppendedChanged;
+    case S::Appended:
+      return from == S::Phantom || from == S::Clean || from == S::AppendedChanged;
+    case S::AppendedChanged:
+      return from == S::Appended;
+  }
+  return false;
+}
+
+}  // namespace
+
+void Table::moveTo(RecordState next) {
+  assert(isAllowed(state_, next) && "an unstored change of the current record would be lost");
+  state_ = next;
+}
+
+void Table::dropRecordChange() { state_ = state_ == RecordState::Phantom ? RecordState::Phantom : RecordState::Clean; }
+
 void Table::positionPhantom() {
+  moveTo(RecordState::Phantom);
   recno_ = header_.recordCount + 1;
-  phantom_ = true;
   record_ = blankRecord_;
-  dirty_ = false;
 }
 
 bool Table::readRecord(std::uint32_t recno) {
@@ -234,9 +265,10 @@ bool Table::readRecord(std::uint32_t recno) {
     std::memset(record_.data() + got, ' ', record_.size() - got);
     addProblem("record " + std::to_string(recno) + " is cut short by the end of the file");
   }
+  // The unstored state of the record read before (there is none: callers stored it) is asserted.
+  assert((state_ == RecordState::Phantom || state_ == RecordState::Clean) && "reading over an unstored change");
+  moveTo(RecordState::Clean);
   recno_ = recno;
-  phantom_ = false;
-  dirty_ = false;
   return true;
 }
 
@@ -259,7 +291,7 @@ bool Table::rereadRecordBytes(std::uint32_t recno, std::string& out) {
     return failIo("cannot write pending changes");
   }
   if (!readRecordBytes(recno, out)) return false;
-  if (!phantom_ && recno_ == recno && !dirty_ && !appendPending_) record_ = out;
+  if (state_ == RecordState::Clean && recno_ == recno) record_ = out;
   return true;
 }
 
@@ -313,15 +345,27 @@ void Table::fieldValueIn(std::string_view image, int index, base::Value& out) {
 bool Table::checkWritable() {
   if (!file_) return fail(FailureKind::Closed, "the table is closed");
   if (options_.readOnly) return fail(FailureKind::ReadOnly, "the table is open read-only");
-  if (phantom_) return fail(FailureKind::NoRecord, "no current record (end of file)");
+  if (isPhantom()) return fail(FailureKind::NoRecord, "no current record (end of file)");
   if (!locks_.covers(recno_)) return fail(FailureKind::NotLocked, "record " + std::to_string(recno_) + " is not locked");
   return true;
 }
 
 void Table::markChanged() {
-  if (!dirty_) {
-    original_ = record_;
-    dirty_ = true;
+  switch (state_) {
+    case RecordState::Clean:
+      original_ = record_;
+      moveTo(RecordState::Changed);
+      break;
+    case RecordState::Appended:
+      original_ = record_;
+      moveTo(RecordState::AppendedChanged);
+      break;
+    case RecordState::Changed:
+    case RecordState::AppendedChanged:
+      break;
+    case RecordState::Phantom:
+      assert(false && "the phantom record is never changed (checkWritable refuses it)");
+      break;
   }
 }
 
@@ -393,19 +437,19 @@ void Table::touchUpdateDate() {
 }
 
 bool Table::storeRecord() {
-  if (!dirty_ && !appendPending_) return true;
-  if (phantom_ || !file_) {
-    dirty_ = false;
-    appendPending_ = false;
+  if (state_ == RecordState::Phantom || state_ == RecordState::Clean) return true;
+  if (!file_) {
+    dropRecordChange();
     return true;
   }
   // The one place a record's bytes change: original_ holds the old image, record_ the new one.
-  // The keys change first: a record whose keys could not be written stays unstored (and dirty).
+  // The keys change first: a record whose keys could not be written stays unstored (and changed).
   if (!markPending(MarkFor::Records) || !updateIndex()) return false;
-  appendPending_ = false;
-  if (!dirty_) return true;
+  if (state_ == RecordState::Appended) moveTo(RecordState::Clean);
+  if (state_ == RecordState::AppendedChanged) moveTo(RecordState::Changed);
+  if (state_ != RecordState::Changed) return true;
   if (!cache_->write(recordOffset(recno_), record_)) return failIo("cannot write record " + std::to_string(recno_));
-  dirty_ = false;
+  moveTo(RecordState::Clean);
   touchUpdateDate();
   return true;
 }
@@ -508,11 +552,10 @@ void Table::recordAppended(std::uint32_t recno, bool keysPending) {
   // The one place a record is appended: recno holds the blank record. Its keys are added when the
   // record is stored or left (storeRecord), so that an append filled in at once changes each tag
   // once, with the record's final keys, instead of adding blank keys and moving them.
+  assert((state_ == RecordState::Phantom || state_ == RecordState::Clean) && "appending over an unstored change");
+  moveTo(keysPending ? RecordState::Appended : RecordState::Clean);
   recno_ = recno;
-  phantom_ = false;
   record_ = blankRecord_;
-  dirty_ = false;
-  appendPending_ = keysPending;
 }
 
 // =============================================================================================
@@ -526,7 +569,7 @@ bool Table::afterLock() {
   if (memo_ && !memo_->dropClean()) return failIo("cannot write pending memo changes");
   if (!refreshRecordCount()) return false;
   refreshIndex();
-  if (!phantom_ && recno_ <= header_.recordCount) return readRecord(recno_);
+  if (!isPhantom() && recno_ <= header_.recordCount) return readRecord(recno_);
   positionPhantom();
   return true;
 }
@@ -612,7 +655,7 @@ void Table::tableRewritten() {
   // The one place zap and pack end: every record number may have changed, so every tag is built
   // again from the records (none after a zap). A failed build leaves the table without orders,
   // with the reason in problems(): the records themselves are already rewritten.
-  appendPending_ = false;
+  dropRecordChange();  // pack stored it before; zap dropped it
   (void)index_->rebuildAll();
   positionPhantom();
   if (header_.recordCount > 0) (void)readRecord(1);
@@ -623,8 +666,7 @@ bool Table::zap() {
   if (options_.readOnly) return fail(FailureKind::ReadOnly, "the table is open read-only");
   if (!options_.exclusive) return fail(FailureKind::NeedsExclusive, "zap needs the table open exclusively");
   if (!markPending(MarkFor::Records)) return false;
-  dirty_ = false;  // the current record goes with the others
-  appendPending_ = false;
+  dropRecordChange();  // the current record goes with the others
   // The count is written (and synced) before the file is cut: a crash in between leaves a table
   // whose header counts 0 records, with old bytes after them that nothing reads.
   header_.recordCount = 0;

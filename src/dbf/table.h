@@ -53,6 +53,33 @@ namespace dbf {
 
 class TableIndex;
 
+// The state of a table's current record (contract (2)): where the buffer stands against the page
+// cache and whether its keys are still to be added. Each transition is made by one function of
+// table.cpp, which asserts it (the ones not listed are impossible):
+//
+//   from              to                by
+//   Phantom, Clean    Clean             readRecord      (go, afterLock, tableRewritten)
+//   Phantom, Clean    Phantom           positionPhantom (go past the end, afterLock, tableRewritten)
+//   Phantom, Clean    Appended          recordAppended  (an append whose keys wait for the store)
+//   Phantom, Clean    Clean             recordAppended  (a shared append that added its keys)
+//   Clean             Changed           markChanged     (the first write to a field)
+//   Appended          AppendedChanged   markChanged
+//   Appended          Clean             storeRecord     (keys added, the bytes unchanged)
+//   AppendedChanged   Changed           storeRecord     (keys added, the bytes not yet written)
+//   Changed           Clean             storeRecord, updateIndex (the bytes written)
+//   AppendedChanged   Appended          updateIndex     (a shared change wrote the bytes with its keys)
+//   any change        Clean             dropRecordChange (zap; a store on a closed table)
+//
+// An unstored change never leaves the record by any other way: every move to another record, an
+// append, a lock or a flush stores it first, and a failed store keeps it (and the record) current.
+enum class RecordState {
+  Phantom,          // past the last record: the blank buffer of EOF(); never changed
+  Clean,            // on record recNo(): the buffer holds what the page cache holds
+  Changed,          // on record recNo(): the buffer was changed; original_ holds the bytes before
+  Appended,         // a record just appended, its bytes blank and stored, its keys not yet added
+  AppendedChanged,  // the same, changed since: keys and bytes are both still to be stored
+};
+
 struct OpenOptions {
   bool exclusive = false;  // no other holder; no locks needed; zap and pack allowed
   bool readOnly = false;   // every write is refused
@@ -107,7 +134,8 @@ class Table {
 
   std::uint32_t recNo() const { return recno_; }
   // True when positioned past the last record (the blank record of EOF()).
-  bool isPhantom() const { return phantom_; }
+  bool isPhantom() const { return state_ == RecordState::Phantom; }
+  RecordState recordState() const { return state_; }
   // Makes record recno current; false (positioned on the phantom record, recCount + 1) when it does not
   // exist. A shared table asks the file for its count before giving up.
   [[nodiscard]] bool go(std::uint32_t recno);
@@ -122,8 +150,10 @@ class Table {
   // The record buffer (deleted flag first), and the image read from the file before the current
   // record's first change (the same as recordBytes() while unchanged).
   std::string_view recordBytes() const { return record_; }
-  std::string_view originalRecordBytes() const { return dirty_ ? std::string_view(original_) : std::string_view(record_); }
-  bool isRecordChanged() const { return dirty_; }
+  std::string_view originalRecordBytes() const {
+    return isRecordChanged() ? std::string_view(original_) : std::string_view(record_);
+  }
+  bool isRecordChanged() const { return state_ == RecordState::Changed || state_ == RecordState::AppendedChanged; }
   // A new record's bytes (every field blank).
   std::string_view blankRecordBytes() const { return blankRecord_; }
   // The stored bytes of record recno, read without moving the current record (its unstored change
@@ -193,6 +223,11 @@ class Table {
   bool failIo(std::string what);
   bool checkWritable();
   void markChanged();
+  // The current record was appended and its keys are not yet in the index.
+  bool areKeysPending() const { return state_ == RecordState::Appended || state_ == RecordState::AppendedChanged; }
+  // Every change of state_ goes through here (the table above RecordState).
+  void moveTo(RecordState next);
+  void dropRecordChange();
   void touchUpdateDate();
   std::int64_t recordOffset(std::uint32_t recno) const {
     return header_.headerLength + static_cast<std::int64_t>(recno - 1) * header_.recordLength;
@@ -238,15 +273,15 @@ class Table {
   std::vector<std::string> problems_;
 
   std::uint32_t recno_ = 1;         // current record number (recordCount + 1 on the phantom record)
-  bool phantom_ = true;             // positioned past the last record
+  RecordState state_ = RecordState::Phantom;  // the current record's state (RecordState above)
   std::string record_;              // current record buffer
-  std::string original_;            // its bytes before the first change (valid while dirty_)
-  bool dirty_ = false;              // the buffer differs from what the cache holds
+  std::string original_;            // its bytes before the first change (valid while isRecordChanged())
+  // The header's own state, apart from the record's: set by touchUpdateDate (and the exclusive
+  // append, zap), cleared by writeHeaderFields and flush.
   bool headerDirty_ = false;        // exclusive: count or date to write; shared: the date only
   bool dateTouched_ = false;        // the date of last update was checked since the last flush
   std::string memoScratch_;         // memo text of the last memo read
   std::unique_ptr<TableIndex> index_;  // the structural index (never null; without tags when none)
-  bool appendPending_ = false;      // the current record was appended and its keys are not yet added
   bool pendingMarked_ = false;      // this open wrote the mark of an unfinished change (contract 7)
   Failure failure_;
 };

@@ -209,7 +209,7 @@ bool Table::updateIndex() {
     mark = [&] {
       RecordMark record;
       record.recno = recno_;
-      if (!appendPending_) record.oldImage = original_;
+      if (!areKeysPending()) record.oldImage = original_;
       record.newImage = record_;
       marked = writeRecordMark(path_, record);
       markFailed = !marked;
@@ -220,15 +220,15 @@ bool Table::updateIndex() {
       return marked;
     };
   }
-  bool ok = appendPending_ ? index_->recordAdded(recno_, record_, mark)
+  bool ok = areKeysPending() ? index_->recordAdded(recno_, record_, mark)
                            : index_->recordChanged(recno_, original_, record_, mark);
   if (!ok && !markFailed) (void)indexFailure(index_->lastFailure());
   if (ok && marked) {
-    if (dirty_) {
+    if (isRecordChanged()) {
       if (!cache_->write(recordOffset(recno_), record_) || !cache_->flush()) {
         ok = failIo("cannot write record " + std::to_string(recno_));
       } else {
-        dirty_ = false;
+        moveTo(state_ == RecordState::AppendedChanged ? RecordState::Appended : RecordState::Clean);
         touchUpdateDate();
       }
     }

@@ -419,6 +419,38 @@ TEST_F(TableTest, UnreadableTableIsRefusedWithItsReason) {
   EXPECT_EQ(dbf::lastOpenError().message, path + ": the file holds 11 bytes, a table header needs 32");
 }
 
+// The current record's state through the moves of its documented transitions (RecordState).
+TEST_F(TableTest, RecordStateFollowsItsTransitions) {
+  using S = dbf::RecordState;
+  const std::string path = folder.file("state.dbf");
+  ASSERT_TRUE(fixtures::makeTable(path, {{"C", 'C', 4, 0}}, {{base::Value("uno")}}));
+  auto t = Table::open(path, kExclusive);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->recordState(), S::Clean);  // the open goes to record 1
+  ASSERT_TRUE(t->setFieldValue(0, base::Value("dos")));
+  EXPECT_EQ(t->recordState(), S::Changed);
+  EXPECT_EQ(t->originalRecordBytes().substr(1), "uno ");
+  ASSERT_TRUE(t->storeRecord());
+  EXPECT_EQ(t->recordState(), S::Clean);
+  ASSERT_TRUE(t->appendBlank());
+  EXPECT_EQ(t->recordState(), S::Appended);
+  ASSERT_TRUE(t->setFieldValue(0, base::Value("tres")));
+  EXPECT_EQ(t->recordState(), S::AppendedChanged);
+  EXPECT_TRUE(t->isRecordChanged());
+  ASSERT_TRUE(t->go(1));  // stores record 2 on the way
+  EXPECT_EQ(t->recordState(), S::Clean);
+  EXPECT_FALSE(t->go(3));
+  EXPECT_EQ(t->recordState(), S::Phantom);
+  EXPECT_FALSE(t->setFieldValue(0, base::Value("x")));  // the phantom record is never changed
+  EXPECT_EQ(t->lastFailure().kind, dbf::FailureKind::NoRecord);
+  EXPECT_EQ(t->recordState(), S::Phantom);
+  ASSERT_TRUE(t->go(2));
+  EXPECT_EQ(read(*t, "C").text(), "tres");
+  ASSERT_TRUE(t->zap());
+  EXPECT_EQ(t->recordState(), S::Phantom);
+  EXPECT_TRUE(t->close());
+}
+
 TEST_F(TableTest, MissingMemoFileOpensWithAProblem) {
   const std::string path = folder.file("nomemo.dbf");
   ASSERT_TRUE(fixtures::makeTable(path, {{"M", 'M', 10, 0}}, {{base::Value("texto")}}));

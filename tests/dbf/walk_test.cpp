@@ -37,7 +37,7 @@ class WalkTest : public testing::Test {
   void makeNamed(int count) {
     std::vector<fixtures::Row> rows;
     for (int i = 1; i <= count; ++i) {
-      char name[16];
+      char name[24];  // room for any int, so the compiler sees no truncation
       std::snprintf(name, sizeof name, "NOMBRE%04d", i);
       rows.push_back({Value(name), Value(i)});
     }
