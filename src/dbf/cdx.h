@@ -98,9 +98,11 @@ struct TagSpec {
 // the blanks around it and with its ASCII letters in upper case ("  codigo " -> "CODIGO"), the form
 // of the tag directory's keys.
 std::string tagNameKey(std::string_view name);
-// Why a text cannot name a new tag (it takes 1 to 10 letters, digits or '_', not starting with a
-// digit), as "tag name \"1MAL\": ..."; nullopt when it can.
-std::optional<std::string> tagNameProblem(std::string_view name);
+// Why createTag would refuse a tag description, as createTag words it: a name that is not 1 to 10
+// letters, digits or '_' starting with a letter or '_' ("tag name \"1MAL\": ..."), a key type or
+// length it cannot hold, expressions longer than a tag header holds. nullopt when it takes it. A
+// caller checks a tag with it before it creates anything for the tag.
+std::optional<std::string> tagSpecProblem(const TagSpec& tagSpec);
 
 struct TagInfo : TagSpec {
   int order = 0;  // 1-based position in creation order

@@ -58,6 +58,20 @@ CdxResult<T> run(const std::shared_ptr<IndexCore>& core, bool changes, F&& body)
   }
 }
 
+// The one rule of tag names: why a text cannot name a new tag (it takes 1 to 10 letters, digits or
+// '_', not starting with a digit); nullopt when it can.
+std::optional<std::string> tagNameProblem(std::string_view name) {
+  bool valid = !name.empty() && name.size() <= static_cast<std::size_t>(cdx::kTagNameLength);
+  for (std::size_t i = 0; valid && i < name.size(); ++i) {
+    const char c = name[i];
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    const bool digit = c >= '0' && c <= '9';
+    valid = letter || (digit && i > 0);
+  }
+  if (valid) return std::nullopt;
+  return "tag name \"" + std::string(name) + "\": 1 to 10 letters, digits or _, starting with a letter";
+}
+
 // The tag description with its key length settled, or the reason it cannot be a tag.
 std::optional<std::string> settleSpec(TagSpec& tagSpec) {
   if (auto why = tagNameProblem(tagSpec.name)) return why;
@@ -135,17 +149,11 @@ std::string tagNameKey(std::string_view name) {
   return key;
 }
 
-std::optional<std::string> tagNameProblem(std::string_view name) {
-  bool valid = !name.empty() && name.size() <= static_cast<std::size_t>(cdx::kTagNameLength);
-  for (std::size_t i = 0; valid && i < name.size(); ++i) {
-    const char c = name[i];
-    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-    const bool digit = c >= '0' && c <= '9';
-    valid = letter || (digit && i > 0);
-  }
-  if (valid) return std::nullopt;
-  return "tag name \"" + std::string(name) + "\": 1 to 10 letters, digits or _, starting with a letter";
+std::optional<std::string> tagSpecProblem(const TagSpec& tagSpec) {
+  TagSpec settled = tagSpec;
+  return settleSpec(settled);
 }
+
 
 // =============================================================================================
 // Opening

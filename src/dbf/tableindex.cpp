@@ -423,12 +423,13 @@ bool TableIndex::createTag(std::string_view name, std::string_view keyExpr, std:
   tagSpec.keyLength = 0;
   tagSpec.unique = unique;
   tagSpec.descending = descending;
-  // Everything about the tag is checked before any file is touched: a refused tag leaves no empty
-  // index file behind.
-  if (auto why = tagNameProblem(tagSpec.name))
-    return fail(FailureKind::InvalidArgument, os::fileNameOf(path_) + ": " + *why);
+  // Everything about the tag is checked before any file is touched (its expressions, its key type,
+  // then its description as the index engine will take it): a refused tag leaves no empty index
+  // file behind.
   std::optional<TagKeys> keys = compileKeys(tagSpec);
   if (!keys) return false;
+  if (auto why = tagSpecProblem(keys->info()))
+    return fail(FailureKind::InvalidArgument, os::fileNameOf(path_) + ": " + *why);
   // The FOR condition must answer a logical before anything is written.
   if (keys->hasCondition()) {
     RecordKeyHost probe(table_);

@@ -69,6 +69,14 @@ struct IndexFailureCase {
   FailureKind cause;      // the index's own kind, kept as the cause of the table's failure
 };
 
+// A FOR condition longer than a tag header holds with its key (512 bytes for both).
+std::string longCondition() {
+  std::string text = ".T.";
+  for (int i = 0; i < 60; ++i) text += " .AND. .T.";
+  return text;
+}
+const std::string kLongCondition = longCondition();
+
 void PrintTo(const IndexFailureCase& c, std::ostream* out) { *out << c.id; }
 
 class IndexFailureTest : public FailureTest, public testing::WithParamInterface<IndexFailureCase> {};
@@ -99,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                     IndexFailureCase{"KeyDoesNotCompile", "MAL", "cNombre +", "", FailureKind::InvalidArgument},
                     IndexFailureCase{"KeyIsNoKey", "MAL", "{1, 2}", "", FailureKind::InvalidArgument},
                     IndexFailureCase{"ConditionNotLogical", "MAL", "cNombre", "cNombre", FailureKind::InvalidArgument},
+                    IndexFailureCase{"ExpressionsLongerThanAHeaderHolds", "LARGO", "cNombre", kLongCondition.c_str(),
+                                     FailureKind::InvalidArgument},
                     IndexFailureCase{"NoSuchTagToDelete", "NADA", nullptr, nullptr, FailureKind::NoSuchTag}),
     [](const testing::TestParamInfo<IndexFailureCase>& info) { return std::string(info.param.id); });
 
