@@ -5,6 +5,7 @@
 #include "backup/backup_run.h"
 #include "backup/copy_dialog.h"
 #include "backup/disk_copy.h"
+#include "backup/hooks.h"
 #include "backup/product.h"
 #include "backup/program.h"
 #include "backup/restore.h"
@@ -94,6 +95,7 @@ void registerBackupFunctions() {
 
 void resetForTests() {
   resetProductState();
+  resetVaultcopyHooks();
   resetBackupRun();
   resetRestoreRun();
   resetProgramState();

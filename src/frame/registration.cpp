@@ -25,7 +25,6 @@
 #include "frame/msgbox.h"
 #include "frame/netuse.h"
 #include "frame/productinfo.h"
-#include "frame/program_hooks.h"
 #include "frame/record_copy.h"
 #include "frame/registration_p.h"
 #include "frame/startup.h"
@@ -344,7 +343,6 @@ void registerFrameFunctions() {
 void resetForTests() {
   resetHookState();
   resetStructState();
-  resetVaultcopyHooks();
   resetErrorCodeState();
   resetUsersState();
   resetStartupSettings();

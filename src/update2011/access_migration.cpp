@@ -8,9 +8,12 @@
 #include "dbf/workarea.h"
 #include "frame/document_routines.h"
 #include "update2011/conversion_support_p.h"
-#include "update2011/run_state.h"
+#include "update/run_state.h"
 
 namespace update2011 {
+
+// The steps are written on the shared update layer.
+using namespace update;
 
 using base::Value;
 

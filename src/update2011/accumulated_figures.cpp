@@ -17,10 +17,13 @@
 #include "dbf/workarea.h"
 #include "frame/masks.h"
 #include "update2011/conversion_support_p.h"
-#include "update2011/run_state.h"
-#include "update2011/update_routines.h"
+#include "update/run_state.h"
+#include "update/update_routines.h"
 
 namespace update2011 {
+
+// The steps are written on the shared update layer.
+using namespace update;
 namespace {
 
 using base::Value;

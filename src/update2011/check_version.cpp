@@ -15,12 +15,16 @@
 #include "os/directory.h"
 #include "os/file.h"
 #include "os/process.h"
+#include "os/winpath.h"
 #include "update2011/codepage_conversion.h"
-#include "update2011/company_folder.h"
+#include "update/company_folder.h"
 #include "update2011/origin_check.h"
-#include "update2011/run_state.h"
+#include "update/run_state.h"
 
 namespace update2011 {
+
+// The steps are written on the shared update layer.
+using namespace update;
 namespace {
 
 using base::Value;
@@ -35,7 +39,7 @@ constexpr const char* kMenuTables[] = {"MENUWIN.DBF",  "MENUWINP.DBF", "MENUWINE
 template <std::size_t N>
 bool anyExists(std::string_view folder, const char* const (&names)[N]) {
   return std::any_of(std::begin(names), std::end(names),
-                     [&](const char* name) { return os::fileExists(inFolder(folder, name)); });
+                     [&](const char* name) { return os::fileExists(os::joinPath(folder, name)); });
 }
 
 bool refuse(const char* text) {
@@ -53,20 +57,20 @@ bool rejectOrigin(const std::string& text) {
 // The files of a folder (no subfolders), as Windows texts of their full paths.
 std::vector<std::string> filesOf(std::string_view folder, std::string_view pattern) {
   std::vector<std::string> files;
-  for (const os::DirectoryEntry& entry : os::directory(inFolder(folder, pattern))) files.push_back(inFolder(folder, entry.name));
+  for (const os::DirectoryEntry& entry : os::directory(os::joinPath(folder, pattern))) files.push_back(os::joinPath(folder, entry.name));
   return files;
 }
 
 // The bank-link files of the origin's BCO and then BCH folders into the destination's BCO; a name
 // in both ends as the BCH copy.
 void copyBankLinkFiles(std::string_view origin, std::string_view destination) {
-  const std::string target = inFolder(destination, "BCO");
+  const std::string target = os::joinPath(destination, "BCO");
   for (const char* folder : {"BCO", "BCH"}) {
-    const std::vector<os::DirectoryEntry> entries = os::directory(inFolder(inFolder(origin, folder), "*.*"));
+    const std::vector<os::DirectoryEntry> entries = os::directory(os::joinPath(os::joinPath(origin, folder), "*.*"));
     if (entries.empty()) continue;
     if (!os::folderExists(target)) (void)os::makeFolders(target);
     for (const os::DirectoryEntry& entry : entries) {
-      (void)os::copyFile(inFolder(inFolder(origin, folder), entry.name), inFolder(target, entry.name), true);
+      (void)os::copyFile(os::joinPath(os::joinPath(origin, folder), entry.name), os::joinPath(target, entry.name), true);
     }
   }
 }
@@ -85,18 +89,18 @@ int dosGeneration(const MemVariables& variables) {
 
 OriginClass classifyOrigin(std::string_view origin) {
   OriginClass result;
-  const std::string exe = inFolder(origin, "EXE");
+  const std::string exe = os::joinPath(origin, "EXE");
   const bool windows = anyExists(exe, kWindowsPrograms);
   if (!windows && !anyExists(origin, kRootPrograms)) {
     result.refusal = OriginRefusal::NoProgram;
     return result;
   }
   if (windows) {
-    result.generation = anyExists(inFolder(origin, "DBF"), kMenuTables) ? kGenerationWindowsMenu : kGenerationWindows;
-    result.tpv = os::fileExists(inFolder(exe, "MARROWEN.EXE")) && os::fileExists(inFolder(origin, "DBF\\TCLAVES.DBF"));
+    result.generation = anyExists(os::joinPath(origin, "DBF"), kMenuTables) ? kGenerationWindowsMenu : kGenerationWindows;
+    result.tpv = os::fileExists(os::joinPath(exe, "MARROWEN.EXE")) && os::fileExists(os::joinPath(origin, "DBF\\TCLAVES.DBF"));
     return result;
   }
-  MemFileResult saved = readMemFile(inFolder(origin, "Ver_Ges.Mem"));
+  MemFileResult saved = readMemFile(os::joinPath(origin, "Ver_Ges.Mem"));
   const int generation = saved.variables ? dosGeneration(*saved.variables) : 0;
   if (generation == 0) {
     result.refusal = OriginRefusal::DosRelease;
@@ -111,7 +115,7 @@ bool LCHECKVER() {
   RunState& run = runState();
   const std::string& origin = run.originFolder;
   const std::string& destination = run.destinationFolder;
-  const std::vector<std::string> oldIndexes = filesOf(inFolder(destination, "DBF"), "*.cdx");
+  const std::vector<std::string> oldIndexes = filesOf(os::joinPath(destination, "DBF"), "*.cdx");
 
   run.originGeneration = kGenerationUnknown;
   OriginClass found = classifyOrigin(origin);
@@ -119,17 +123,16 @@ bool LCHECKVER() {
   if (found.refusal == OriginRefusal::DosRelease) return refuse(kDosReleaseRefusedText);
   run.originGeneration = found.generation;
   run.originTpv = found.tpv;
-  run.originVariables = std::move(found.variables);
 
   // The origin's companies are opened, and every origin table read whole, before anything of the
   // destination is touched: a busy, missing or damaged origin table, or a company code that cannot
   // name a folder, leaves the destination as it was.
   const bool fromTable = run.originGeneration == kGenerationWindowsMenu;
-  const std::string originEmpresa = inFolder(origin, "DBF\\Empresa.dbf");
+  const std::string originEmpresa = os::joinPath(origin, "DBF\\Empresa.dbf");
   if (fromTable && os::fileExists(originEmpresa)) {
     if (std::optional<std::string> problem = dbf::damageOf(originEmpresa)) return rejectOrigin(originFaultText({originEmpresa, *problem}));
   }
-  if (fromTable && !frame::openForReading(inFolder(origin, "DBF\\Empresa"), "EmpresaOri")) return false;
+  if (fromTable && !frame::openForReading(os::joinPath(origin, "DBF\\Empresa"), "EmpresaOri")) return false;
   const int originArea = fromTable ? dbf::currentAreaNumber() : 0;
   auto closeOrigin = [&] {
     if (originArea != 0) dbf::closeArea(originArea);
@@ -158,7 +161,7 @@ bool LCHECKVER() {
   frame::LUPGRADE2011(true);
   for (const std::string& index : oldIndexes) (void)os::eraseFile(index);
 
-  if (!frame::LNETUSE(inFolder(destination, "DBF\\Empresa"), true, 2, "Empresa")) {
+  if (!frame::LNETUSE(os::joinPath(destination, "DBF\\Empresa"), true, 2, "Empresa")) {
     closeOrigin();
     return false;
   }
@@ -174,7 +177,7 @@ bool LCHECKVER() {
     };
     const dbf::AppendResult appended = dbf::appendFromByName(empresa.table(), dbf::areaAt(originArea)->table(), options);
     filled = appended.ok;
-    if (filled && !os::fileExists(inFolder(origin, "DBF\\Config.dbf"))) filled = DBF2ANSI("Empresa");
+    if (filled && !os::fileExists(os::joinPath(origin, "DBF\\Config.dbf"))) filled = DBF2ANSI("Empresa");
   } else if (rebuilt) {
     filled = empresa.append() && empresa.fieldPut("CodEmp", Value(kSingleCompanyCode)) &&
              empresa.fieldPut("cNombre", Value(kSingleCompanyName)) && empresa.commit();

@@ -9,6 +9,7 @@
 #include "frame/netuse.h"
 #include "os/directory.h"
 #include "os/process.h"
+#include "os/winpath.h"
 
 namespace update2011 {
 namespace {
@@ -60,8 +61,7 @@ bool DBF2ANSIFile(std::string_view file, const std::vector<std::string>* codes) 
 }
 
 bool DIR2ANSI(std::string_view folder) {
-  std::string prefix(folder);
-  if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix += '\\';
+  const std::string prefix = os::withFinalSeparator(folder);
   bool ok = true;
   for (const os::DirectoryEntry& entry : os::directory(prefix + "*.Dbf")) {
     const std::string name = base::upper(entry.name);

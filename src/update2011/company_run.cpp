@@ -19,16 +19,20 @@
 #include "os/path.h"
 #include "os/process.h"
 #include "os/save_file.h"
+#include "os/winpath.h"
 #include "update2011/check_version.h"
 #include "update2011/codepage_conversion.h"
-#include "update2011/company_folder.h"
-#include "update2011/progress_dialog.h"
+#include "update/company_folder.h"
+#include "update/progress_dialog.h"
 #include "update2011/rectifying_links.h"
 #include "update2011/release_flags.h"
-#include "update2011/run_state.h"
-#include "update2011/table_conversion.h"
+#include "update/run_state.h"
+#include "update/table_conversion.h"
 
 namespace update2011 {
+
+// The steps are written on the shared update layer.
+using namespace update;
 namespace {
 
 using base::Value;
@@ -52,18 +56,6 @@ std::string fieldText(dbf::WorkArea& area, std::string_view field) {
   return area.fieldGet(field, v) && v.isText() ? v.text() : std::string();
 }
 
-void showCompany(ProgressDialog& dialog, const std::string& code, const std::string& stepText) {
-  setCurrentCompany(code);
-  RunState& run = runState();
-  run.companiesMeter += 1;
-  if (dialog.oMeterSteps) {
-    dialog.oMeterSteps->SetText(stepText);
-    dialog.oMeterSteps->Set(0);
-  }
-  if (dialog.oMeterCompanies) dialog.oMeterCompanies->Set(run.companiesMeter);
-  os::runPendingEvents();
-}
-
 // Logo and images: the logo keeps its original path and takes its copy in the company's documents.
 void logoAndImages() {
   dbf::WorkArea* area = empresa();
@@ -71,7 +63,7 @@ void logoAndImages() {
   const std::string logo = fieldText(*area, "cImgLogo2");
   std::string copied, original = logo;
   if (base::upper(base::allTrim(logo)) == "LOGOFAC.BMP") {
-    copied = frame::CFILE2RELPATHCONRUTAREL(inFolder(runState().destinationFolder + "\\EXE", "LOGOFAC.BMP"), Value("EM"));
+    copied = frame::CFILE2RELPATHCONRUTAREL(os::joinPath(runState().destinationFolder + "\\EXE", "LOGOFAC.BMP"), Value("EM"));
     original = ".\\LOGOFAC.BMP";
   } else if (!base::allTrim(logo).empty()) {
     copied = frame::CFILE2RELPATHCONRUTAREL(base::allTrim(logo), Value("EM"));
@@ -99,8 +91,8 @@ void writeDefaults(const std::string& code, bool always) {
 
 // The masks and decimals of every currency of the origin company.
 void originCurrencies(const std::string& originCompany) {
-  if (!os::fileExists(inFolder(originCompany, "Divisas.dbf"))) return;
-  if (!frame::openForReading(inFolder(originCompany, "Divisas"), "DivisasOri")) return;
+  if (!os::fileExists(os::joinPath(originCompany, "Divisas.dbf"))) return;
+  if (!frame::openForReading(os::joinPath(originCompany, "Divisas"), "DivisasOri")) return;
   dbf::WorkArea* divisas = dbf::currentArea();
   for (divisas->goTop(); !divisas->eof(); divisas->skip()) (void)frame::MASCARAS("DivisasOri");
   dbf::closeArea(divisas->number());
@@ -114,20 +106,13 @@ void conversionSteps(const std::string& destinationCompany, const std::string& o
   step("PROCESOS2", {destinationCompany, originCompany});
 }
 
-void companyLoop(ProgressDialog& dialog) {
-  RunState& run = runState();
-  dbf::WorkArea* area = empresa();
-  if (area == nullptr) return;
-  (void)area->setOrderNumber(1);
-  std::vector<std::uint32_t> records;
-  for (area->goTop(); !area->eof(); area->skip()) records.push_back(area->recNo());
-  for (std::uint32_t recno : records) {
-    area = empresa();
-    if (area == nullptr || !dbf::selectArea(area->number()) || !area->goTo(recno)) break;
-    const std::string code = fieldText(*area, "CodEmp");
-    showCompany(dialog, code, companyStepText());
-    const std::string destinationCompany = inFolder(run.destinationFolder, companyFolderName(code)) + "\\";
-    const std::string originCompany = inFolder(run.originFolder, companyFolderName(code)) + "\\";
+void companyLoop() {
+  const RunState& run = runState();
+  update::forEachCompany([&run](std::uint32_t recno, const std::string& code) {
+    dbf::WorkArea* area = empresa();
+    update::showCompany(code, update::companyStepText());
+    const std::string destinationCompany = os::withFinalSeparator(os::joinPath(run.destinationFolder, companyFolderName(code)));
+    const std::string originCompany = os::withFinalSeparator(os::joinPath(run.originFolder, companyFolderName(code)));
     (void)COPIAEMP(code);
 
     (void)dbf::selectArea(area->number());
@@ -146,18 +131,19 @@ void companyLoop(ProgressDialog& dialog) {
     if (!releaseFlag("LVER2011R03")) step("RECALCULARDOCUMENTOSUPGRADE2011", {destinationCompany});
     if (!releaseFlag("LVERCONFIG")) (void)DIR2ANSI(destinationCompany);
     area = empresa();
-    if (area == nullptr) break;
+    if (area == nullptr) return false;
     (void)dbf::selectArea(area->number());
     (void)area->goTo(recno);
     writeDefaults(code, false);
     if (releaseFlag("LVER2001R01R02")) (void)PARCHE2005R01(destinationCompany);
-  }
+    return true;
+  });
 }
 
-void singleCompany(ProgressDialog& dialog) {
-  RunState& run = runState();
+void singleCompany() {
+  const RunState& run = runState();
   const std::string code = kSingleCompanyCode;
-  showCompany(dialog, code, code + " - " + kSingleCompanyName);
+  update::showCompany(code, code + " - " + kSingleCompanyName);
   (void)COPIAEMP(code);
   const std::string destinationCompany = run.destinationFolder + "\\DBF01\\";
   const std::string originCompany = isDos() ? run.originFolder + "\\" : run.originFolder + "\\DBF\\";
@@ -190,8 +176,7 @@ void endRecords() {
   }
   if (frame::LNETUSE(table, true, 2, "Version")) {
     dbf::WorkArea* version = dbf::currentArea();
-    std::string origin = run.originFolder;
-    if (origin.empty() || origin.back() != '\\') origin += '\\';
+    const std::string origin = os::withFinalSeparator(run.originFolder);
     version->goTop();
     if (!version->eof()) (void)version->fieldPut("CPATHACT", Value(origin));
     (void)version->commit();
@@ -236,13 +221,11 @@ bool ACTUA(ProgressDialog& dialog) {
   if (run.originGeneration == kGenerationWindowsMenu) {
     (void)frame::CPATHSTART(run.destinationFolder + "\\DBF\\");
     ACTUALIZADASHBOARD();
-    companyLoop(dialog);
+    companyLoop();
   } else {
-    singleCompany(dialog);
+    singleCompany();
   }
-  if (dbf::WorkArea* area = empresa(); area != nullptr && dialog.oMeterCompanies) {
-    dialog.oMeterCompanies->Set(area->lastRec());
-  }
+  if (dbf::WorkArea* area = empresa()) update::companiesProgress().setValue(area->lastRec());
   os::runPendingEvents();
   endRecords();
   return true;
@@ -265,7 +248,7 @@ void START(ProgressDialog& dialog, bool deleteSwitch) {
     if (dbf::WorkArea* area = empresa()) dbf::closeArea(area->number());
     (void)os::startProgram("upgrade2012.exe", {run.destinationFolder + "\\EXE", "/V"}, true);
   } else {
-    frame::MsgInfo(Value(kCompletedText));
+    frame::MsgInfo(Value(update::kCompletedText));
   }
 }
 

@@ -11,11 +11,15 @@
 #include <string>
 #include <string_view>
 
+#include "update/company_run.h"
+
+namespace update {
+struct ProgressDialog;
+}
+
 namespace update2011 {
 
-struct ProgressDialog;
-
-inline constexpr const char* kCompletedText = "Actualización Completada";
+using update::ProgressDialog;
 
 // START: the whole run, then the dialog is closed.
 void START(ProgressDialog& dialog, bool deleteSwitch);

@@ -24,22 +24,23 @@
 #include "frame/netuse.h"
 #include "frame/startup_settings.h"
 #include "os/file.h"
+#include "os/winpath.h"
 #include "services/error_handler.h"
 #include "update2011/codepage_conversion.h"
 #include "update2011/conversion_support_p.h"
 #include "update2011/master_files_step.h"
 #include "update2011/memfile.h"
-#include "update2011/run_state.h"
-#include "update2011/table_conversion.h"
-#include "update2011/update_routines.h"
+#include "update/run_state.h"
+#include "update/table_conversion.h"
+#include "update/update_routines.h"
 
 namespace update2011 {
+
+// The steps are written on the shared update layer.
+using namespace update;
 namespace {
 
-using base::Value;
 using namespace support;
-using Refill = TableConversion::Refill;
-using Scope = TableConversion::OriginScope;
 
 // =====================================================================================================
 // 1. State of the step and folders
@@ -55,20 +56,13 @@ StepState& state() {
   return s;
 }
 
-struct Folders {
-  std::string company;        // C: the destination company folder
-  std::string common;         // S: the destination common folder
+// The step's folders: the company's (C), the common (S) and the origin company's, and these.
+struct Folders : StepFolders {
   std::string reports;        // I: the destination INF folder
-  std::string originCompany;  // the origin company folder (a DOS origin's root)
   std::string originCommon;   // the origin common folder
   std::string originReports;  // the origin INF folder ("" when the origin root is not known)
   std::string originDbf;      // the origin's DBF folder
 };
-
-// The folder holding a company folder: its path less the code and the separator.
-std::string parentOf(const std::string& companyFolder) {
-  return companyFolder.size() > 3 ? companyFolder.substr(0, companyFolder.size() - 3) + "\\" : companyFolder;
-}
 
 Value workingDate() { return Value(frame::DSETDATE()); }
 
@@ -440,7 +434,6 @@ void companyConfiguration(const Folders& f, const OriginClaves& claves, const Do
 // 3. Common tables of the first company
 // =====================================================================================================
 
-IndexTag tag(const char* name, const char* key) { return {name, key, false}; }
 
 void toWindowsText(TableConversion& c) {
   const std::string alias = c.table;
@@ -542,7 +535,7 @@ void cashRegisters(const Folders& f) {
   c.fixes.push_back({"LVERINVEN", [](dbf::WorkArea& t) {
                        forEachRecord(t, [&] { (void)put(t, "cCodAlmRet", field(t, "cCodAlm")); });
                      }});
-  c.fixes.push_back({"", [](dbf::WorkArea&) { runState().carried[7] = Value(false); }});
+  c.fixes.push_back({"", [](dbf::WorkArea&) { runState().carried.registersTakeAgent = false; }});
   convert(c, f.common, f.originCommon);
 }
 
@@ -944,16 +937,16 @@ void pointOfSaleAndAccounts(dbf::WorkArea& t, const Folders& f) {
   if (p != nullptr) p->goTop();
   auto& carried = runState().carried;
   if (p != nullptr) {
-    carried[0] = Value(hasField(*p, "nInputPrec") ? number(*p, "nInputPrec") : 1.0);
-    carried[2] = Value(logical(*p, "lTallas"));
-    carried[3] = Value(logical(*p, "lSerieSt"));
-    carried[5] = Value(logical(*p, "lIvaInc"));
+    carried.inputPriceMode = hasField(*p, "nInputPrec") ? number(*p, "nInputPrec") : 1.0;
+    carried.sizes = logical(*p, "lTallas");
+    carried.series = logical(*p, "lSerieSt");
+    carried.vatInclusivePrices = logical(*p, "lIvaInc");
   }
   const bool sizes = p != nullptr && logical(*p, "lTallas");
   auto fromTpv = [&](const char* tpvField, const char* fallback) {
     return p != nullptr ? field(*p, tpvField) : field(t, fallback);
   };
-  (void)put(t, "lIvaIncl", Value(tpv && carried[0].numberOr(1) == 2));
+  (void)put(t, "lIvaIncl", Value(tpv && carried.inputPriceMode == 2));
   (void)put(t, "cSCtaRFin", Value("7691000     "));
   (void)put(t, "nNumTicA", Value(1));
   (void)put(t, "nNumTicC_A", p != nullptr ? field(*p, "nNumTicket") : Value(1));
@@ -1025,8 +1018,7 @@ void defaultsByFieldCount(dbf::WorkArea& t, const Folders& f, int n) {
 // that cannot be opened is left alone, without a message.
 void markJournal(const std::string& accountingFolder, const std::string& company) {
   if (base::allTrim(company).empty()) return;
-  std::string folder = base::allTrim(accountingFolder);
-  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  const std::string folder = os::withFinalSeparator(base::allTrim(accountingFolder));
   const std::string path = folder + "Emp" + base::allTrim(company) + "\\Diario";
   if (!hasTable(folder + "Emp" + base::allTrim(company) + "\\", "Diario")) return;
   if (!dbf::useTable(path, dbf::UseOptions{"DiarioCnt", true})) return;
@@ -1148,9 +1140,9 @@ void claves(const Folders& f, const OriginClaves& origin, const DosRates* rates)
                        if (t.eof()) return;
                        defaultsByFieldCount(t, f, n);
                        auto& carried = runState().carried;
-                       carried[1] = Value(logical(t, "lCtrlStock"));
-                       carried[6] = Value(number(t, "nDecPrecio"));
-                       carried[8] = Value(number(t, "nIvaPortes"));
+                       carried.stockControl = logical(t, "lCtrlStock");
+                       carried.priceDecimals = number(t, "nDecPrecio");
+                       carried.carriageVat = number(t, "nIvaPortes");
                        (void)put(t, "nDecRes", Value(0));
                        (void)put(t, "nDeResTic", Value(0));
                        releaseFixesOfSettings(t, f, origin);
@@ -1288,11 +1280,9 @@ const OriginSettings& originSettings() { return state().origin; }
 void TABLAS(const std::string& destinationCompany, const std::string& originCompany, const std::string& destinationRoot,
             const std::string& originRoot) {
   Folders f;
-  f.company = destinationCompany;
-  f.common = parentOf(destinationCompany);
+  static_cast<StepFolders&>(f) = stepFolders(destinationCompany, originCompany);
   f.reports = destinationRoot + "\\INF\\";
-  f.originCompany = originCompany;
-  f.originCommon = isGeneration9() ? parentOf(originCompany) : originCompany;
+  f.originCommon = isGeneration9() ? commonFolderOf(originCompany) : originCompany;
   f.originReports = originRoot.empty() ? std::string() : originRoot + "\\INF\\";
   f.originDbf = originRoot + "\\DBF\\";
 
@@ -1319,11 +1309,7 @@ void TABLAS(const std::string& destinationCompany, const std::string& originComp
 
 void registerConfigurationSteps() {
   state() = StepState{};
-  base::registerFunction("TABLAS", [](base::Args a) {
-    auto text = [&](std::size_t i) { return i < a.size() ? a[i].textOr("") : std::string(); };
-    TABLAS(text(0), text(1), text(2), text(3));
-    return Value();
-  });
+  registerStep("TABLAS", 4, [](const std::vector<std::string>& a) { TABLAS(a[0], a[1], a[2], a[3]); });
   registerMasterFilesStep();
 }
 

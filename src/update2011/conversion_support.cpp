@@ -1,17 +1,50 @@
-// Field access, held tables and field-map pieces of the conversion steps (conversion_support_p.h).
+// The steps' preamble, field access, held tables and field-map pieces of the conversion steps
+// (conversion_support_p.h).
 #include "update2011/conversion_support_p.h"
 
+#include "base/args.h"
 #include "base/registry.h"
 #include "base/text.h"
 #include "dbf/tableappend.h"
 #include "dbf/workarea.h"
 #include "frame/netuse.h"
 #include "os/file.h"
-#include "update2011/run_state.h"
+#include "os/winpath.h"
+#include "update/run_state.h"
 
 namespace update2011::support {
 
-using base::Value;
+// The steps are written on the shared update layer.
+using namespace update;
+
+std::string commonFolderOf(const std::string& companyFolder) {
+  return companyFolder.size() > 3 ? companyFolder.substr(0, companyFolder.size() - 3) + "\\" : companyFolder;
+}
+
+StepFolders stepFolders(const std::string& destinationCompany, const std::string& originCompany) {
+  return {destinationCompany, commonFolderOf(destinationCompany), originCompany};
+}
+
+IndexTag tag(std::string name, std::string key, bool unique) { return {std::move(name), std::move(key), unique}; }
+
+bool convert(const TableConversion& conversion, const StepFolders& f) {
+  return convertTable(conversion, {f.company, f.originCompany});
+}
+
+TableFix everyRecord(const char* flag, std::function<void(dbf::WorkArea&)> each) {
+  return {flag, [each](dbf::WorkArea& t) { forEachRecord(t, [&] { each(t); }); }};
+}
+
+DosField computed(std::string name, std::function<Value(dbf::WorkArea&)> value) { return {std::move(name), std::move(value)}; }
+
+void registerStep(const char* name, std::size_t arguments, std::function<void(const std::vector<std::string>&)> step) {
+  base::registerFunction(name, [arguments, step](base::Args a) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < arguments; ++i) texts.push_back(base::args::text(a, i));
+    step(texts);
+    return Value();
+  });
+}
 
 bool isDosOrigin() {
   const int g = runState().originGeneration;
@@ -57,7 +90,7 @@ void forEachRecord(dbf::WorkArea& area, const std::function<void()>& each) {
 bool seekKey(dbf::WorkArea& area, const Value& key) { return area.seek(key, false); }
 
 HeldTable HeldTable::origin(const std::string& path, std::string_view alias, bool quiet) {
-  if (quiet && !hasTable(frame::folderOf(path), frame::fileNameOf(path))) return HeldTable(0);
+  if (quiet && !hasTable(os::folderOf(path), os::fileNameOf(path))) return HeldTable(0);
   return HeldTable(frame::openForReading(path, alias) ? dbf::currentAreaNumber() : 0);
 }
 

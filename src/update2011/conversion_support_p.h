@@ -1,21 +1,55 @@
-// Private to the conversion steps (configuration and master files): reading and writing fields of
-// open tables by name, origin tables held open for reading, and the field-map pieces the steps'
-// table descriptions are written with. Not part of the update's interface.
+// Private to the conversion steps (TABLAS, MAESTROS, PROCESOS, PROCESOS2): the preamble they share
+// (their folders, tags, fixes and registration), reading and writing fields of open tables by name,
+// origin tables held open for reading, and the field-map pieces the steps' table descriptions are
+// written with. A step's file says `using namespace support;` and reads as its list of tables. Not
+// part of the update's interface.
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/value.h"
-#include "update2011/table_conversion.h"
+#include "update/table_conversion.h"
 
 namespace dbf {
 class WorkArea;
 }
 
 namespace update2011::support {
+
+using base::Value;
+using update::DosField;
+using update::IndexTag;
+using update::TableConversion;
+using update::TableFix;
+using Refill = TableConversion::Refill;
+using Scope = TableConversion::OriginScope;
+
+// ---- The steps' preamble ---------------------------------------------------------------------------
+// The folders of a company's step, each with its final separator.
+struct StepFolders {
+  std::string company;        // the destination company folder
+  std::string common;         // the destination common folder, which holds the company folder
+  std::string originCompany;  // the origin company folder (a DOS origin's root)
+};
+// The folder holding a company folder ("C:\APP\DBF01\" -> "C:\APP\DBF\"): the company code and its
+// separator cut off.
+std::string commonFolderOf(const std::string& companyFolder);
+StepFolders stepFolders(const std::string& destinationCompany, const std::string& originCompany);
+
+IndexTag tag(std::string name, std::string key, bool unique = false);
+// Converts a table of the company from the origin company's.
+bool convert(const TableConversion& conversion, const StepFolders& f);
+// A fix that runs on every record of the converted table, when the origin lacks the flag.
+TableFix everyRecord(const char* flag, std::function<void(dbf::WorkArea&)> each);
+// A field of a map whose value is worked out from the origin record.
+DosField computed(std::string name, std::function<Value(dbf::WorkArea&)> value);
+// Registers a step by name; it is called with its arguments as texts ("" for one missing or not a
+// text), as many as it takes.
+void registerStep(const char* name, std::size_t arguments, std::function<void(const std::vector<std::string>&)> step);
 
 // ---- What the origin is ----------------------------------------------------------------------------
 bool isDosOrigin();

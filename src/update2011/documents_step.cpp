@@ -34,43 +34,27 @@
 #include "frame/document_routines.h"
 #include "update2011/configuration_step.h"
 #include "update2011/conversion_support_p.h"
-#include "update2011/run_state.h"
+#include "update/run_state.h"
 #include "update2011/stock_dates.h"
-#include "update2011/table_conversion.h"
-#include "update2011/update_routines.h"
+#include "update/table_conversion.h"
+#include "update/update_routines.h"
 
 namespace update2011 {
+
+// The steps are written on the shared update layer.
+using namespace update;
 namespace {
 
-using base::Value;
 using namespace support;
-using Refill = TableConversion::Refill;
-using Scope = TableConversion::OriginScope;
 
 // =====================================================================================================
 // 1. Helpers
 // =====================================================================================================
 
-struct Folders {
-  std::string company;        // the destination company folder
-  std::string originCompany;  // the origin company folder (a DOS origin's root)
-};
-
-IndexTag tag(const char* name, const char* key) { return {name, key, false}; }
-IndexTag tag(const char* name, const std::string& key) { return {name, key, false}; }
+using Folders = StepFolders;
 
 // The width of client invoice numbers in keys, as a text to write keys with.
 std::string clientWidth() { return std::to_string(NLENNUMFACCLI()); }
-
-bool convert(const TableConversion& conversion, const Folders& f) {
-  return convertTable(conversion, {f.company, f.originCompany});
-}
-
-DosField computed(std::string name, std::function<Value(dbf::WorkArea&)> value) { return {std::move(name), std::move(value)}; }
-
-TableFix everyRecord(const char* flag, std::function<void(dbf::WorkArea&)> each) {
-  return {flag, [each](dbf::WorkArea& t) { forEachRecord(t, [&] { each(t); }); }};
-}
 
 // A table a Windows origin refills by name when it has it (emptied only then).
 TableConversion windowsWhenOriginHasIt(const char* table, std::vector<IndexTag> tags) {
@@ -243,7 +227,7 @@ TableFix euroFix(Carriage carriage, const Folders& f) {
             (void)dbf::selectArea(t.number());
             forEachRecord(t, [&] {
               (void)put(t, "nValEuro", Value(NVALEURO(number(t, "nValDiv"), text(t, "cCodDiv"))));
-              if (carriage == Carriage::Carried) (void)put(t, "nIvaPortes", runState().carried[8]);
+              if (carriage == Carriage::Carried) (void)put(t, "nIvaPortes", Value(runState().carried.carriageVat));
               if (carriage == Carriage::FromSupplier) {
                 (void)put(t, "nIvaPortes", lookUp(suppliers, field(t, "cCodPro"), "nIvaPortes").value_or(Value(0)));
               }
@@ -916,9 +900,9 @@ void clientInvoiceHeaders(const Folders& f) {
 
 // The price of an old line without VAT when the origin entered VAT-inclusive prices.
 double netPrice(double price, double vat) {
-  const std::vector<Value>& carried = runState().carried;
-  if (carried.size() < 7 || !carried[5].logicalOr(false)) return price;
-  return base::roundHalfAway(price / (1 + vat / 100), static_cast<int>(carried[6].numberOr(2)));
+  const update::CarriedSettings& carried = runState().carried;
+  if (!carried.vatInclusivePrices) return price;
+  return base::roundHalfAway(price / (1 + vat / 100), static_cast<int>(carried.priceDecimals));
 }
 
 // The delivery-note reference line of a DOS invoice: "Albarán Nº " in the old code page (turned into
@@ -1359,7 +1343,7 @@ void vatBreakdowns(const Folders& f) {
 // =====================================================================================================
 
 void PROCESOS(const std::string& destinationCompany, const std::string& originCompany) {
-  const Folders f{destinationCompany, originCompany};
+  const Folders f = stepFolders(destinationCompany, originCompany);
   history(f);
   supplierOrders(f);
   supplierDeliveryNotes(f);
@@ -1384,11 +1368,7 @@ void PROCESOS(const std::string& destinationCompany, const std::string& originCo
 }
 
 void registerDocumentsStep() {
-  base::registerFunction("PROCESOS", [](base::Args a) {
-    auto arg = [&](std::size_t i) { return i < a.size() ? a[i].textOr("") : std::string(); };
-    PROCESOS(arg(0), arg(1));
-    return Value();
-  });
+  registerStep("PROCESOS", 2, [](const std::vector<std::string>& a) { PROCESOS(a[0], a[1]); });
   registerStockDateRoutines();
 }
 

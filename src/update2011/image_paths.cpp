@@ -15,9 +15,12 @@
 #include "frame/views.h"
 #include "os/file.h"
 #include "update2011/conversion_support_p.h"
-#include "update2011/table_conversion.h"
+#include "update/table_conversion.h"
 
 namespace update2011 {
+
+// The steps are written on the shared update layer.
+using namespace update;
 namespace {
 
 using base::Value;

@@ -29,33 +29,23 @@
 #include "os/file.h"
 #include "update2011/configuration_step.h"
 #include "update2011/conversion_support_p.h"
-#include "update2011/run_state.h"
-#include "update2011/table_conversion.h"
-#include "update2011/update_routines.h"
+#include "update/run_state.h"
+#include "update/table_conversion.h"
+#include "update/update_routines.h"
 
 namespace update2011 {
+
+// The steps are written on the shared update layer.
+using namespace update;
 namespace {
 
-using base::Value;
 using namespace support;
-using Refill = TableConversion::Refill;
-using Scope = TableConversion::OriginScope;
 
 // =====================================================================================================
 // 1. Small helpers
 // =====================================================================================================
 
-struct Folders {
-  std::string company;        // the destination company folder
-  std::string common;         // the destination common folder
-  std::string originCompany;  // the origin company folder (a DOS origin's root)
-};
-
-IndexTag tag(const char* name, const char* key, bool unique = false) { return {name, key, unique}; }
-
-bool convert(const TableConversion& conversion, const Folders& f) {
-  return convertTable(conversion, {f.company, f.originCompany});
-}
+using Folders = StepFolders;
 
 // A text of a DOS table whatever its type there ("17" for 17 or "17").
 std::string dosText(dbf::WorkArea& o, const char* name) {
@@ -75,8 +65,6 @@ DosField province(std::string name, const char* dosField) {
   return {std::move(name), [dosField](dbf::WorkArea& o) { return Value(CGETPROV(text(o, dosField))); }};
 }
 
-DosField computed(std::string name, std::function<Value(dbf::WorkArea&)> value) { return {std::move(name), std::move(value)}; }
-
 // A table that a Windows origin refills by name when it has it; the template stays otherwise.
 TableConversion whenOriginHasIt(const char* table, std::vector<IndexTag> tags, bool meterStep) {
   TableConversion c = conversionOf(table, std::move(tags));
@@ -84,10 +72,6 @@ TableConversion whenOriginHasIt(const char* table, std::vector<IndexTag> tags, b
   c.zapOnlyWithSource = true;
   c.meterStep = meterStep;
   return c;
-}
-
-TableFix everyRecord(const char* flag, std::function<void(dbf::WorkArea&)> each) {
-  return {flag, [each](dbf::WorkArea& t) { forEachRecord(t, [&] { each(t); }); }};
 }
 
 // The settings of the origin company that the master files read.
@@ -152,7 +136,7 @@ void employeesAsAgents(const Folders& f, dbf::WorkArea& agents) {
     runState().employeeAgents.push_back(code);
   });
   (void)dbf::selectArea(current);
-  if (runState().carried[7].logicalOr(false) && !runState().employeeAgents.empty()) {
+  if (runState().carried.registersTakeAgent && !runState().employeeAgents.empty()) {
     firstRegisterEmployee(f, runState().employeeAgents.front());
   }
 }
@@ -179,7 +163,7 @@ void agents(const Folders& f) {
   }
   c.fixes.push_back(everyRecord("LVERCONFTAC", [](dbf::WorkArea& t) { (void)put(t, "cDes_Tac", field(t, "cApeAge")); }));
   c.fixes.push_back({"", [&f](dbf::WorkArea& t) {
-                       if (!runState().carried[7].logicalOr(false)) return;
+                       if (!runState().carried.registersTakeAgent) return;
                        t.goTop();
                        if (!t.eof()) firstRegisterEmployee(f, text(t, "cCodAge"));
                      }});
@@ -396,7 +380,7 @@ void articleFixes(dbf::WorkArea& t, const Folders& f, const OriginClaves& claves
   forEachRecord(t, [&] {
     if (!releaseFlag("LVERCONFIG")) {
       recomputePrices(t, false);
-      (void)put(t, "lCtrlStock", runState().carried[1]);
+      (void)put(t, "lCtrlStock", Value(runState().carried.stockControl));
       if (!withBarCodeTable && barCodes->isOpen() && !base::allTrim(text(t, "cCodeBar")).empty()) {
         (void)appendRecord(barCodes->area(), {{"cRef", field(t, "cRef")}, {"cDetalle", field(t, "cDetalle")},
                                               {"cCodeBar", field(t, "cCodeBar")}});
@@ -578,7 +562,7 @@ void articles(const Folders& f, const OriginClaves& claves, const std::string& s
     c.refill = Refill::ByPosition;
     c.pointOfSaleShift = true;
     const bool tpv = LORIGENTPV();
-    const bool series = runState().carried[3].logicalOr(false);
+    const bool series = runState().carried.series;
     if (generation == kGenerationWindows && tpv) {
       c.originMap = {from("nPVP", "nPSinIva"), from("nPreMayor", "nPMSinIva"), from("nPConIva", "nPVP"),
                      from("nPMConIva", "nPreMayor"),
@@ -989,10 +973,7 @@ void platforms(const Folders& f) {
 const std::vector<std::string>& employeeAgents() { return runState().employeeAgents; }
 
 void MAESTROS(const std::string& destinationCompany, const std::string& originCompany) {
-  Folders f;
-  f.company = destinationCompany;
-  f.common = destinationCompany.size() > 3 ? destinationCompany.substr(0, destinationCompany.size() - 3) + "\\" : destinationCompany;
-  f.originCompany = originCompany;
+  const Folders f = stepFolders(destinationCompany, originCompany);
   const std::string startTime = os::timeText();
   const OriginClaves claves = readOriginClaves(f);
 
@@ -1009,11 +990,7 @@ void MAESTROS(const std::string& destinationCompany, const std::string& originCo
 }
 
 void registerMasterFilesStep() {
-  base::registerFunction("MAESTROS", [](base::Args a) {
-    auto text = [&](std::size_t i) { return i < a.size() ? a[i].textOr("") : std::string(); };
-    MAESTROS(text(0), text(1));
-    return Value();
-  });
+  registerStep("MAESTROS", 2, [](const std::vector<std::string>& a) { MAESTROS(a[0], a[1]); });
 }
 
 }  // namespace update2011

@@ -6,10 +6,14 @@
 #include "dbf/tablecheck.h"
 #include "os/directory.h"
 #include "os/file.h"
-#include "update2011/company_folder.h"
-#include "update2011/run_state.h"
+#include "os/winpath.h"
+#include "update/company_folder.h"
+#include "update/run_state.h"
 
 namespace update2011 {
+
+// The steps are written on the shared update layer.
+using namespace update;
 
 bool isValidCompanyCode(std::string_view code) {
   if (code.size() != 2) return false;
@@ -23,10 +27,10 @@ std::vector<std::string> originTableFolders(std::string_view origin, int generat
   if (generation == kGenerationDos41 || generation == kGenerationDos51 || generation == kGenerationDos6) {
     return {std::string(origin)};
   }
-  std::vector<std::string> folders = {inFolder(origin, "DBF"), inFolder(origin, "INF")};
+  std::vector<std::string> folders = {os::joinPath(origin, "DBF"), os::joinPath(origin, "INF")};
   if (generation == kGenerationWindowsMenu) {
     for (const std::string& code : companyCodes) {
-      const std::string folder = inFolder(origin, companyFolderName(code));
+      const std::string folder = os::joinPath(origin, companyFolderName(code));
       if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
     }
   }
@@ -36,8 +40,8 @@ std::vector<std::string> originTableFolders(std::string_view origin, int generat
 std::optional<OriginFault> damagedOriginTable(const std::vector<std::string>& folders) {
   for (const std::string& folder : folders) {
     if (!os::folderExists(folder)) continue;
-    for (const os::DirectoryEntry& entry : os::directory(inFolder(folder, "*.dbf"))) {
-      const std::string file = inFolder(folder, entry.name);
+    for (const os::DirectoryEntry& entry : os::directory(os::joinPath(folder, "*.dbf"))) {
+      const std::string file = os::joinPath(folder, entry.name);
       if (std::optional<std::string> problem = dbf::damageOf(file)) return OriginFault{file, *problem};
     }
   }

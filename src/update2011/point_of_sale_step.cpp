@@ -24,28 +24,23 @@
 #include "update2011/conversion_support_p.h"
 #include "update2011/image_paths.h"
 #include "update2011/master_files_step.h"
-#include "update2011/run_state.h"
-#include "update2011/table_conversion.h"
-#include "update2011/update_routines.h"
+#include "update/run_state.h"
+#include "update/table_conversion.h"
+#include "update/update_routines.h"
 
 namespace update2011 {
+
+// The steps are written on the shared update layer.
+using namespace update;
 namespace {
 
-using base::Value;
 using namespace support;
-using Refill = TableConversion::Refill;
-using Scope = TableConversion::OriginScope;
 
 // =====================================================================================================
 // 1. Small helpers
 // =====================================================================================================
 
-struct Folders {
-  std::string company;        // the destination company folder
-  std::string originCompany;  // the origin company folder
-};
-
-IndexTag tag(const char* name, const char* key) { return {name, key, false}; }
+using Folders = StepFolders;
 
 // No table of this step counts on the steps meter by itself: the step advances it at fixed points.
 TableConversion table(const char* name, std::vector<IndexTag> tags, Scope scope) {
@@ -56,19 +51,9 @@ TableConversion table(const char* name, std::vector<IndexTag> tags, Scope scope)
   return c;
 }
 
-bool convert(const TableConversion& conversion, const Folders& f) {
-  return convertTable(conversion, {f.company, f.originCompany});
-}
-
-TableFix everyRecord(const char* flag, std::function<void(dbf::WorkArea&)> each) {
-  return {flag, [each](dbf::WorkArea& t) { forEachRecord(t, [&] { each(t); }); }};
-}
-
 TableFix pesetas() {
   return everyRecord("LVERCONFTAC", [](dbf::WorkArea& t) { (void)put(t, "cCodDiv", Value("PTS")); });
 }
-
-DosField computed(std::string name, std::function<Value(dbf::WorkArea&)> value) { return {std::move(name), std::move(value)}; }
 
 DosField agentOfEmployee(std::string name) {
   return computed(std::move(name), [](dbf::WorkArea& o) { return Value(employeeAgent(text(o, "cCodEmp"))); });
@@ -498,7 +483,7 @@ bool meets340Marking(dbf::WorkArea& entry) {
 }
 
 void PROCESOS2(const std::string& destinationCompany, const std::string& originCompany) {
-  const Folders f{destinationCompany, originCompany};
+  const Folders f = stepFolders(destinationCompany, originCompany);
   closings(f);
   closedCashMovements(f);
   SETMTR();
@@ -523,15 +508,8 @@ void PROCESOS2(const std::string& destinationCompany, const std::string& originC
 }
 
 void registerPointOfSaleStep() {
-  auto text = [](base::Args a, std::size_t i) { return i < a.size() ? a[i].textOr("") : std::string(); };
-  base::registerFunction("PROCESOS2", [text](base::Args a) {
-    PROCESOS2(text(a, 0), text(a, 1));
-    return Value();
-  });
-  base::registerFunction("PROCESOSRUTAS", [text](base::Args a) {
-    PROCESOSRUTAS(text(a, 0), text(a, 1));
-    return Value();
-  });
+  registerStep("PROCESOS2", 2, [](const std::vector<std::string>& a) { PROCESOS2(a[0], a[1]); });
+  registerStep("PROCESOSRUTAS", 2, [](const std::vector<std::string>& a) { PROCESOSRUTAS(a[0], a[1]); });
 }
 
 }  // namespace update2011

@@ -5,10 +5,14 @@
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
 #include "os/file.h"
+#include "os/winpath.h"
 #include "update2011/conversion_support_p.h"
-#include "update2011/run_state.h"
+#include "update/run_state.h"
 
 namespace update2011 {
+
+// The steps are written on the shared update layer.
+using namespace update;
 
 using base::Value;
 
@@ -44,8 +48,7 @@ const std::vector<dbf::FieldSpec>& printerTableStructure() {
 }
 
 bool ACTUALIZAPRINTER(const std::string& originFile, bool printerTable, const std::string& destinationFolder) {
-  const std::size_t cut = originFile.find_last_of("\\/");
-  const std::string target = destinationFolder + (cut == std::string::npos ? originFile : originFile.substr(cut + 1));
+  const std::string target = destinationFolder + os::fileNameOf(originFile);
   if (!printerTable) return os::copyFile(originFile, target, true);
   support::HeldTable origin = support::HeldTable::origin(originFile, "GesPrnOri", false);
   if (!origin.isOpen()) return false;

@@ -9,25 +9,28 @@
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
 #include "frame/msgbox.h"
-#include "frame/program_hooks.h"
 #include "frame/registration.h"
 #include "frame/startup.h"
 #include "os/error.h"
 #include "os/library.h"
 #include "os/path.h"
-#include "update2011/arguments.h"
+#include "update/arguments.h"
 #include "update2011/check_version.h"
 #include "update2011/company_run.h"
 #include "update2011/configuration_step.h"
 #include "update2011/documents_step.h"
+#include "update2011/hooks.h"
 #include "update2011/point_of_sale_step.h"
-#include "update2011/progress_dialog.h"
+#include "update/progress_dialog.h"
 #include "update2011/report_migration.h"
-#include "update2011/run_state.h"
-#include "update2011/totals.h"
-#include "update2011/update_routines.h"
+#include "update/run_state.h"
+#include "update/totals.h"
+#include "update/update_routines.h"
 
 namespace update2011 {
+
+// The steps are written on the shared update layer.
+using namespace update;
 namespace {
 
 using base::Value;
@@ -127,7 +130,7 @@ int upgrade2011Main(const std::vector<std::string>& args) {
 }
 
 void registerUpdate2011Functions() {
-  frame::registerUpgrade2011Hooks();
+  registerUpgrade2011Hooks();
   registerUpdateRoutines();
   registerConfigurationSteps();
   registerDocumentsStep();

@@ -8,9 +8,13 @@
 #include <string_view>
 #include <vector>
 
+namespace update {
+struct ProgressDialog;
+}
+
 namespace update2011 {
 
-struct ProgressDialog;
+using update::ProgressDialog;
 
 // Exit codes of the program.
 inline constexpr int kExitDone = 0;      // the run ended, or the user declined the disclaimer

@@ -7,9 +7,12 @@
 #include "base/text.h"
 #include "dbf/workarea.h"
 #include "frame/netuse.h"
-#include "update2011/update_routines.h"
+#include "update/update_routines.h"
 
 namespace update2011 {
+
+// The steps are written on the shared update layer.
+using namespace update;
 namespace {
 
 using base::Value;

@@ -4,9 +4,12 @@
 #include "dbf/workarea.h"
 #include "frame/netuse.h"
 #include "os/file.h"
-#include "update2011/run_state.h"
+#include "update/run_state.h"
 
 namespace update2011 {
+
+// The steps are written on the shared update layer.
+using namespace update;
 namespace {
 
 using base::Value;

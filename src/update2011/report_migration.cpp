@@ -10,6 +10,7 @@
 #include <array>
 #include <map>
 
+#include "base/args.h"
 #include "base/registry.h"
 #include "base/text.h"
 #include "dbf/workarea.h"
@@ -22,11 +23,14 @@
 #include "update2011/access_migration.h"
 #include "update2011/conversion_support_p.h"
 #include "update2011/printer_migration.h"
-#include "update2011/progress_dialog.h"
+#include "update/progress.h"
 #include "update2011/release_flags.h"
-#include "update2011/run_state.h"
+#include "update/run_state.h"
 
 namespace update2011 {
+
+// The steps are written on the shared update layer.
+using namespace update;
 
 using base::Value;
 using support::HeldTable;
@@ -367,10 +371,8 @@ std::vector<std::string> reportsToRestore(const std::string& originRoot) {
 }
 
 void ACTUALIZARINFORMES(const std::string& destinationRoot, const std::string& originRoot) {
-  if (ProgressDialog* dialog = progressDialog()) {
-    if (dialog->oMeterCompanies) dialog->oMeterCompanies->SetText("ACTUALIZANDO GENERADOR INFORMES");
-    if (dialog->oMeterSteps) dialog->oMeterSteps->SetText("");
-  }
+  update::companiesProgress().setText("ACTUALIZANDO GENERADOR INFORMES");
+  update::stepsProgress().setText("");
   os::runPendingEvents();
   const std::string folder = destinationRoot + "\\INF\\";
 
@@ -396,10 +398,8 @@ void ACTUALIZARINFORMES(const std::string& destinationRoot, const std::string& o
 
 namespace {
 
-const Value& arg(base::Args a, std::size_t i) {
-  static const Value nil;
-  return i < a.size() ? a[i] : nil;
-}
+using base::args::arg;
+using base::args::text;
 
 std::vector<Value> itemsOf(const Value& list) {
   if (!list.isArray()) return {};
@@ -447,7 +447,7 @@ void registerMigrationFunctions() {
     return Value(true);
   });
   base::registerFunction("ACTUALIZARINFORMES", [](base::Args a) {
-    ACTUALIZARINFORMES(arg(a, 0).textOr({}), arg(a, 1).textOr({}));
+    ACTUALIZARINFORMES(text(a, 0), text(a, 1));
     return Value();
   });
   registerAccessMigration();

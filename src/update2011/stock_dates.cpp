@@ -11,9 +11,12 @@
 #include "base/text.h"
 #include "dbf/workarea.h"
 #include "frame/record_copy.h"
-#include "update2011/table_conversion.h"
+#include "update/table_conversion.h"
 
 namespace update2011 {
+
+// The steps are written on the shared update layer.
+using namespace update;
 namespace {
 
 using base::Date;

@@ -8,24 +8,26 @@
 #include "dbf/workarea.h"
 #include "frame/msgbox.h"
 #include "frame/netuse.h"
-#include "frame/program_hooks.h"
 #include "frame/startup.h"
 #include "frame/startup_settings.h"
 #include "os/file.h"
 #include "os/process.h"
-#include "update2011/arguments.h"
-#include "update2011/company_folder.h"
-#include "update2011/company_run.h"
-#include "update2011/progress_dialog.h"
-#include "update2011/run_state.h"
-#include "update2011/update_routines.h"
+#include "os/winpath.h"
+#include "update/arguments.h"
+#include "update/company_folder.h"
+#include "update/company_run.h"
+#include "update/progress.h"
+#include "update/progress_dialog.h"
+#include "update/run_state.h"
+#include "update/update_routines.h"
+#include "update2012/hooks.h"
 #include "update2012/updater.h"
 
 namespace update2012 {
 namespace {
 
 using base::Value;
-using update2011::ProgressDialog;
+using update::ProgressDialog;
 
 std::string fieldText(dbf::WorkArea& area, std::string_view field) {
   Value v;
@@ -54,37 +56,22 @@ bool ACTUA(ProgressDialog& dialog, const std::string& root, bool vSwitch) {
   if (dialog.oBrw) dialog.oBrw->Disable();
   (void)frame::CPATHSTART(root + "\\DBF");
   const std::string recorded = vSwitch ? versionOrigin(root, nullptr) : std::string();
-  dbf::WorkArea* empresa = dbf::areaOf("Empresa");
-  if (empresa != nullptr) {
-    (void)empresa->setOrderNumber(1);
-    std::vector<std::uint32_t> records;
-    for (empresa->goTop(); !empresa->eof(); empresa->skip()) records.push_back(empresa->recNo());
-    double done = 0;
-    for (std::uint32_t recno : records) {
-      empresa = dbf::areaOf("Empresa");
-      if (empresa == nullptr || !dbf::selectArea(empresa->number()) || !empresa->goTo(recno)) break;
-      const std::string code = fieldText(*empresa, "CODEMP");
-      update2011::setCurrentCompany(code);
-      if (dialog.oMeterSteps) {
-        dialog.oMeterSteps->SetText(update2011::companyStepText());
-        dialog.oMeterSteps->Set(0);
-      }
-      if (dialog.oMeterCompanies) dialog.oMeterCompanies->Set(++done);
-      os::runPendingEvents();
-      const std::string folder = root + "\\" + update2011::companyFolderName(code) + "\\";
-      if (os::folderExists(folder) && !base::allTrim(code).empty()) {
-        CActualizaR02 updater({"PedProT.dbf"}, code, root, {dialog.oMeterCompanies, dialog.oMeterSteps});
-        updater.Actualizar();
-      } else if (dbf::WorkArea* area = dbf::areaOf("Empresa")) {
-        (void)dbf::selectArea(area->number());
-        (void)area->goTo(recno);
-        (void)area->deleteRecord();
-      }
+  update::forEachCompany([&](std::uint32_t recno, const std::string& code) {
+    update::showCompany(code, update::companyStepText());
+    const std::string folder = os::withFinalSeparator(os::joinPath(root, update::companyFolderName(code)));
+    if (os::folderExists(folder) && !base::allTrim(code).empty()) {
+      CActualizaR02 updater({"PedProT.dbf"}, code, root, {dialog.oMeterCompanies, dialog.oMeterSteps});
+      updater.Actualizar();
+    } else if (dbf::WorkArea* area = dbf::areaOf("Empresa")) {
+      (void)dbf::selectArea(area->number());
+      (void)area->goTo(recno);
+      (void)area->deleteRecord();
     }
-  }
+    return true;
+  });
   if (vSwitch) (void)versionOrigin(root, &recorded);
-  if (dbf::WorkArea* area = dbf::areaOf("Empresa"); area != nullptr && dialog.oMeterCompanies) {
-    dialog.oMeterCompanies->Set(dialog.oMeterCompanies->nTotal);
+  if (dbf::areaOf("Empresa") != nullptr && dialog.oMeterCompanies) {
+    update::companiesProgress().setValue(dialog.oMeterCompanies->nTotal);
   }
   return true;
 }
@@ -92,14 +79,14 @@ bool ACTUA(ProgressDialog& dialog, const std::string& root, bool vSwitch) {
 int upgrade2012Main(const std::vector<std::string>& args) {
   dbf::startEngine();
   base::settings().epoch = 1950;
-  update2011::resetRunState();
+  update::resetRunState();
   frame::ARRANQUE({}, false);
   if (args.empty() || base::allTrim(args[0]).empty()) {
     frame::MsgStop(Value(kNoFolderText), Value("Atención"));
     return kExitRefused;
   }
   // Only a final EXE folder is the program folder; any other folder is taken as the root itself.
-  const std::string root = update2011::installationRoot(args[0]);
+  const std::string root = update::installationRoot(args[0]);
   bool vSwitch = false;
   for (const std::string& a : args) vSwitch = vSwitch || a == "/V";
 
@@ -107,24 +94,24 @@ int upgrade2012Main(const std::vector<std::string>& args) {
   (void)dbf::currentArea()->setOrderNumber(1);
   dbf::currentArea()->goTop();
 
-  update2011::ProgressTexts texts;
-  texts.title = "Proceso de actualización " + update2011::PRODUCTVERSION(root, "\\DBF\\Version.Dbf");
+  update::ProgressTexts texts;
+  texts.title = "Proceso de actualización " + update::PRODUCTVERSION(root, "\\DBF\\Version.Dbf");
   texts.showOrigin = false;
   texts.destination = root;
-  update2011::runProgressDialog(texts, [&](ProgressDialog& dialog) {
+  update::runProgressDialog(texts, [&](ProgressDialog& dialog) {
     (void)ACTUA(dialog, root, vSwitch);
     dialog.oDlg->End(gui::IDOK);
   });
-  frame::MsgInfo(Value(update2011::kCompletedText));
+  frame::MsgInfo(Value(update::kCompletedText));
   dbf::closeAllAreas();
   return kExitDone;
 }
 
 void registerUpdate2012Functions() {
-  frame::registerUpgrade2012Hooks();
-  update2011::registerUpdateRoutines();
+  registerUpgrade2012Hooks();
+  update::registerUpdateRoutines();
   base::registerFunction("OWND", [](base::Args) {
-    ProgressDialog* dialog = update2011::progressDialog();
+    ProgressDialog* dialog = update::progressDialog();
     return dialog != nullptr && dialog->oDlg ? Value(base::ObjectPtr(dialog->oDlg)) : Value();
   });
 }

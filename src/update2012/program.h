@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace update2011 {
+namespace update {
 struct ProgressDialog;
 }
 
@@ -19,7 +19,7 @@ inline constexpr const char* kNoFolderText =
 
 // ACTUA: every company of Empresa in order, updated when its folder exists, removed from Empresa
 // otherwise; with "/V" the recorded origin of the 2011 update is blanked meanwhile and put back.
-bool ACTUA(update2011::ProgressDialog& dialog, const std::string& root, bool vSwitch);
+bool ACTUA(update::ProgressDialog& dialog, const std::string& root, bool vSwitch);
 
 int upgrade2012Main(const std::vector<std::string>& args);
 void registerUpdate2012Functions();

@@ -11,16 +11,16 @@
 #include "frame/netuse.h"
 #include "frame/record_copy.h"
 #include "os/file.h"
-#include "update2011/company_folder.h"
-#include "update2011/table_conversion.h"
-#include "update2011/update_routines.h"
+#include "update/company_folder.h"
+#include "update/table_conversion.h"
+#include "update/update_routines.h"
 
 namespace update2012 {
 namespace {
 
 using base::Value;
-using update2011::INDEXDATA;
-using update2011::LCAMBIAICO;
+using update::INDEXDATA;
+using update::LCAMBIAICO;
 
 std::size_t fieldCountOf(const std::string& path) {
   std::unique_ptr<dbf::Table> table = dbf::Table::open(path, dbf::OpenOptions{false, true});
@@ -102,7 +102,7 @@ double rateOfPeriod(double rate, base::Date day) {
 
 CActualizaEmpresa::CActualizaEmpresa(std::vector<std::string> files, std::string_view code, std::string_view root,
                                      Meters meters, bool insert, bool timing)
-    : cPathDbfXX(std::string(root) + "\\" + update2011::companyFolderName(code) + "\\"),
+    : cPathDbfXX(std::string(root) + "\\" + update::companyFolderName(code) + "\\"),
       cPathDbf(std::string(root) + "\\DBF\\"),
       cPathInf(std::string(root) + "\\INF\\"),
       aFicheros(std::move(files)),
@@ -259,8 +259,8 @@ void CActualizaR02::ProcesoGeneral() {
     }
   }
   // 6. The tags of the line tables and the stock history.
-  const std::string w = std::to_string(update2011::NLENNUMFACCLI());
-  const std::string t = std::to_string(update2011::NLENNUMTICKETS());
+  const std::string w = std::to_string(update::NLENNUMFACCLI());
+  const std::string t = std::to_string(update::NLENNUMTICKETS());
   struct Tag {
     std::string name, key;
     bool descending;

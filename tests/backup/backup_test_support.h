@@ -20,7 +20,7 @@
 #include "gui/messages.h"
 #include "frame/config_paths.h"
 #include "frame/frame_test_support.h"
-#include "frame/program_hooks.h"
+#include "backup/hooks.h"
 #include "frame/startup.h"
 #include "frame/users_state.h"
 #include "frame/zip_drive.h"
@@ -58,7 +58,7 @@ class BackupTest : public frame::testing::FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     backup::resetForTests();
-    frame::registerVaultcopyHooks();
+    backup::registerVaultcopyHooks();
     registerBackupFunctions();
     root = folder.path() + "/INST";
     fixtures::DestinationPlan plan;

@@ -186,7 +186,7 @@ TEST_F(FolderTest, RunStateAccessors) {
   EXPECT_EQ(NERRORLEVEL(), 3);
   EXPECT_FALSE(LCOMANDLINE());
   EXPECT_EQ(CGETDIRECTORIO(), "");
-  frame::registerVaultcopyHooks();
+  registerVaultcopyHooks();
   setProductNumber(kPayroll);
   EXPECT_EQ(frame::callHook("__PRODUCT").textOr(""), "NOM");
   EXPECT_EQ(productNumber(), kPayroll);

@@ -1,5 +1,5 @@
 // The command line of upgrade2011 and the installation roots made of its folders.
-#include "update2011/arguments.h"
+#include "update/arguments.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include "os/reset.h"
 
 namespace update2011 {
+
+using namespace update;
 namespace {
 
 TEST(Arguments, KeepPositionsAndFindTheDeleteSwitchAnywhere) {

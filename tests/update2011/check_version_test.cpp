@@ -11,6 +11,8 @@
 #include "update_test_support.h"
 
 namespace update2011 {
+
+using namespace update;
 namespace {
 
 using fixtures::OriginKind;

@@ -15,12 +15,14 @@
 #include "os/save_file.h"
 #include "os/outside_names.h"
 #include "update2011/check_version.h"
-#include "update2011/company_folder.h"
+#include "update/company_folder.h"
 #include "update2011/rectifying_links.h"
 #include "update2011/release_flags.h"
 #include "update_test_support.h"
 
 namespace update2011 {
+
+using namespace update;
 namespace {
 
 using base::Value;

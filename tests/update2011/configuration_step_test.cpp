@@ -6,9 +6,11 @@
 #include "os/save_file.h"
 #include "conversion_step_test_support.h"
 #include "update2011/memfile.h"
-#include "update2011/update_routines.h"
+#include "update/update_routines.h"
 
 namespace update2011 {
+
+using namespace update;
 namespace {
 
 using base::Value;
@@ -232,7 +234,7 @@ TEST_F(ConfigurationStepTest, DosSettingsComeFromTheOldSettingsTable) {
   runStep();
   EXPECT_EQ(rows(company() + "Claves", {"nPedCli", "lPagados", "cCtaCli", "nDecCant", "nIvaPortes", "lNumPed"}),
             (Rows{{{"nPedCli", "41"}, {"lPagados", "T"}, {"cCtaCli", "430"}, {"nDecCant", "2"}, {"nIvaPortes", "7"}, {"lNumPed", "T"}}}));
-  EXPECT_EQ(runState().carried[8].numberOr(-1), 7);
+  EXPECT_EQ(runState().carried.carriageVat, 7);
 }
 
 TEST_F(ConfigurationStepTest, CommonTablesAreConvertedForTheFirstCompanyOnly) {

@@ -10,11 +10,13 @@
 #include "fixtures/tables.h"
 #include "frame/company_settings.h"
 #include "frame/masks.h"
-#include "update2011/totals.h"
-#include "update2011/valuation.h"
+#include "update/totals.h"
+#include "update/valuation.h"
 #include "update_test_support.h"
 
 namespace update2011::testing {
+
+using namespace update;
 
 using Record = std::map<std::string, base::Value>;
 

@@ -6,10 +6,12 @@
 #include "base/number.h"
 #include "documents_fixtures.h"
 #include "os/file.h"
-#include "update2011/update_routines.h"
+#include "update/update_routines.h"
 #include "update_test_support.h"
 
 namespace update2011 {
+
+using namespace update;
 namespace {
 
 using base::Value;

@@ -4,9 +4,11 @@
 #include "update2011/master_files_step.h"
 
 #include "conversion_step_test_support.h"
-#include "update2011/update_routines.h"
+#include "update/update_routines.h"
 
 namespace update2011 {
+
+using namespace update;
 namespace {
 
 using base::Value;

@@ -18,6 +18,8 @@
 #include "users/users_tables.h"
 
 namespace update2011 {
+
+using namespace update;
 namespace {
 
 using base::Value;

@@ -17,7 +17,7 @@
 #include "os/file.h"
 #include "os/path.h"
 #include "services/error_handler.h"
-#include "update2011/company_folder.h"
+#include "update/company_folder.h"
 #include "update2011/company_run.h"
 #include "update2011/origin_check.h"
 #include "update2011/program.h"
@@ -25,6 +25,8 @@
 #include "update_test_support.h"
 
 namespace update2011 {
+
+using namespace update;
 namespace {
 
 using base::Value;

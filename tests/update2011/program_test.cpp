@@ -11,12 +11,14 @@
 #include <QWidget>
 #include "os/file.h"
 #include "os/outside_names.h"
-#include "update2011/arguments.h"
+#include "update/arguments.h"
 #include "update2011/check_version.h"
-#include "update2011/progress_dialog.h"
+#include "update/progress_dialog.h"
 #include "update_test_support.h"
 
 namespace update2011 {
+
+using namespace update;
 namespace {
 
 using frame::testing::shown;

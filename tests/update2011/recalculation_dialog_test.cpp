@@ -1,6 +1,6 @@
 // The waiting dialog "ESPERAR" of the bulk recalculation, the update's entry to it, the recalculation
 // of one document by number and the readers of saved header totals.
-#include "update2011/recalculation_dialog.h"
+#include "update/recalculation_dialog.h"
 
 #include "base/registry.h"
 #include "controls/tdialog.h"
@@ -10,10 +10,12 @@
 #include "os/file.h"
 #include "os/outside_names.h"
 #include "update2011/program.h"
-#include "update2011/saved_totals.h"
-#include "update2011/single_recalculation.h"
+#include "update/saved_totals.h"
+#include "update/single_recalculation.h"
 
 namespace update2011 {
+
+using namespace update;
 namespace {
 
 using base::Value;
@@ -108,6 +110,28 @@ TEST_F(RecalculationDialogTest, TheUpdateRunsTheBulkRecalculationUnderItsDialogB
   open("PedProT");
   EXPECT_DOUBLE_EQ(numberIn("PedProT", "nTotPed"), 60);
   EXPECT_TRUE(area("PedProT").fieldGet(area("PedProT").fieldPos("lCalcula")).logicalOr(false));
+}
+
+TEST_F(RecalculationDialogTest, TheBulkRecalculationByNameShowsItsProgressOnTheWaitingDialog) {
+  makeEveryDocumentTable(twoOrders, theirLines);
+  registerDocumentTotalsFunctions();
+  Value args[] = {Value(dir()), Value(), Value(true)};
+  {
+    // The dialog of a recalculation under way shows the run.
+    WatchedDialog dialog;
+    ASSERT_TRUE(base::tryCallFunction("RECALCULARDOCUMENTOS", args).has_value());
+    ASSERT_GE(dialog.shownTexts.size(), 3u);
+    EXPECT_NE(dialog.shownTexts[0].find("Pedidos de Proveedores"), std::string::npos) << dialog.shownTexts[0];
+    EXPECT_NE(dialog.shownTexts[0], dialog.shownTexts[1]);
+    EXPECT_TRUE(dialog.dialog().IsVisible());
+  }
+  EXPECT_EQ(currentRecalculationDialog(), nullptr);
+  // Without one, the run opens its own for its time, never modal, and ends it.
+  ASSERT_TRUE(base::tryCallFunction("RECALCULARDOCUMENTOS", args).has_value());
+  EXPECT_EQ(currentRecalculationDialog(), nullptr);
+  EXPECT_TRUE(seen.empty());
+  open("PedProT");
+  EXPECT_DOUBLE_EQ(numberIn("PedProT", "nTotPed"), 60);
 }
 
 // ---- One document by number ---------------------------------------------------------------------

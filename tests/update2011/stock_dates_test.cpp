@@ -7,6 +7,8 @@
 #include "update_test_support.h"
 
 namespace update2011 {
+
+using namespace update;
 namespace {
 
 using base::Date;

@@ -1,6 +1,6 @@
 // Converting one table: tags on the template, emptied and refilled from the origin by name, by
 // position or through a DOS field map, fixes by release flag, and the text of DOS tables.
-#include "update2011/table_conversion.h"
+#include "update/table_conversion.h"
 
 #include "base/codepage.h"
 #include "base/number.h"
@@ -11,6 +11,8 @@
 #include "update_test_support.h"
 
 namespace update2011 {
+
+using namespace update;
 namespace {
 
 using base::Value;

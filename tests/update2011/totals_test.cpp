@@ -1,12 +1,14 @@
 // Bulk recalculation of document totals and the difference figures of rectifying invoices: header
 // totals and breakdown rows rewritten, series "C" stored unsigned, rectifying invoices net of what
 // they rectify, pending-only walks.
-#include "update2011/totals.h"
+#include "update/totals.h"
 
 #include "document_fixtures.h"
-#include "update2011/rectifying_differences.h"
+#include "update/rectifying_differences.h"
 
 namespace update2011 {
+
+using namespace update;
 namespace {
 
 using base::Value;

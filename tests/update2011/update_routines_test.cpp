@@ -1,11 +1,13 @@
 // The small routines of the conversion steps: account and IBAN check digits, euro values, tax
 // number kinds, code generators and look-ups, time sums and widths.
-#include "update2011/update_routines.h"
+#include "update/update_routines.h"
 
 #include "dbf/workarea.h"
 #include "update_test_support.h"
 
 namespace update2011 {
+
+using namespace update;
 namespace {
 
 using base::Value;
@@ -94,10 +96,10 @@ TEST_F(LookupTest, PricesAreWorkedOutFromTheOtherKindWithTheArticlesVat) {
   ASSERT_TRUE(dbf::useTable(path("Ivas.dbf"), dbf::UseOptions{"Ivas", true}));
   ASSERT_TRUE(dbf::currentArea()->createTag("Tipo", "cTipoIva"));
   ASSERT_TRUE(dbf::useTable(path("Articulo.dbf"), dbf::UseOptions{"Articulo", true}));
-  runState().carried[0] = Value(2.0);  // the origin entered VAT-inclusive prices
+  runState().carried.inputPriceMode = 2;  // the origin entered VAT-inclusive prices
   EXPECT_EQ(NPRECIO(1, 0, 121), 100);
   EXPECT_EQ(NPRECIO(2, 100, 999), 999);  // the kind the origin used is taken as it is
-  runState().carried[0] = Value(1.0);
+  runState().carried.inputPriceMode = 1;
   EXPECT_EQ(NPRECIO(2, 100, 0), 121);
 }
 

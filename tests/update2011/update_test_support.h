@@ -7,22 +7,24 @@
 #include "frame/frame_test_support.h"
 #include "os/library.h"
 #include "update2011/program.h"
-#include "update2011/run_state.h"
+#include "update/run_state.h"
 
 namespace update2011::testing {
+
+using namespace update;
 
 class UpdateTest : public frame::testing::FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
     update2011::registerUpdate2011Functions();
-    update2011::resetRunState();
+    update::resetRunState();
     update2011::setCompanyRun({});
     os::setLibraryFolder(ZS_BIN_DIR);
   }
   void TearDown() override {
     update2011::setCompanyRun({});
-    update2011::resetRunState();
+    update::resetRunState();
     FrameTest::TearDown();
   }
 
@@ -31,8 +33,8 @@ class UpdateTest : public frame::testing::FrameTest {
 
   // Sets the run's two roots as the program does before LCHECKVER.
   void useRoots() {
-    update2011::runState().originFolder = origin();
-    update2011::runState().destinationFolder = destination();
+    update::runState().originFolder = origin();
+    update::runState().destinationFolder = destination();
   }
 };
 

@@ -1,10 +1,12 @@
 // Document valuation: line amounts, VAT rows with surcharge, discounts, carriage, withholding, the
 // series "C" sign, VAT-inclusive prices, tickets and supplier invoices.
-#include "update2011/valuation.h"
+#include "update/valuation.h"
 
 #include "document_fixtures.h"
 
 namespace update2011 {
+
+using namespace update;
 namespace {
 
 using base::Value;

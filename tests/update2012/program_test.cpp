@@ -6,8 +6,8 @@
 #include "fixtures/installation.h"
 #include "frame/frame_test_support.h"
 #include "os/file.h"
-#include "update2011/company_run.h"
-#include "update2011/run_state.h"
+#include "update/company_run.h"
+#include "update/run_state.h"
 
 namespace update2012 {
 namespace {
@@ -45,7 +45,7 @@ TEST_F(Upgrade2012Test, UpdatesTheCompaniesAndDropsThoseWithoutAFolder) {
     auto handler = acceptAll();
     EXPECT_EQ(upgrade2012Main({root + "\\EXE", v}), kExitDone);
     ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.back().text, update2011::kCompletedText);
+    EXPECT_EQ(seen.back().text, update::kCompletedText);
     EXPECT_EQ(recordedOrigin(), "C:\\ANTIGUA\\");
     ASSERT_TRUE(dbf::useTable(root + "/DBF/Empresa", dbf::UseOptions{"E", false, true}));
     dbf::WorkArea* e = dbf::areaOf("E");

@@ -6,7 +6,7 @@
 #include "dbf/workarea.h"
 #include "frame/frame_test_support.h"
 #include "os/file.h"
-#include "update2011/run_state.h"
+#include "update/run_state.h"
 
 namespace update2012 {
 namespace {
@@ -28,7 +28,7 @@ class UpdaterTest : public frame::testing::FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     base::settings().deleted = true;
-    update2011::resetRunState();
+    update::resetRunState();
     root = path("INST");
     company = root + "/DBF01/";
     ASSERT_TRUE(os::makeFolders(root + "/DBF"));

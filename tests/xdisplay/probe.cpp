@@ -46,7 +46,7 @@
 #include "gui/screenshot.h"
 #include "services/registration.h"
 #include "update2011/program.h"
-#include "update2011/progress_dialog.h"
+#include "update/progress_dialog.h"
 #include "users/registration.h"
 
 namespace {
@@ -71,8 +71,8 @@ void registerAll() {
 
 // The run: the progress dialog's step opens the missing table, the box shows, the step ends the dialog.
 void runWithMissingTable(const std::string& folder) {
-  update2011::ProgressTexts texts{"Proceso de actualización 2011", folder, true, folder};
-  update2011::runProgressDialog(texts, [&folder](update2011::ProgressDialog& dialog) {
+  update::ProgressTexts texts{"Proceso de actualización 2011", folder, true, folder};
+  update::runProgressDialog(texts, [&folder](update::ProgressDialog& dialog) {
     std::string table = folder;
     if (!table.empty() && table.back() != '/' && table.back() != '\\') table += '/';
     if (frame::LNETUSE(table + "Grp_vent")) std::fprintf(stderr, "probe: the table was not expected to open\n");

@@ -1,10 +1,10 @@
 // The registrations of vaultcopy (see registration.h).
 #include "backup/program/registration.h"
 
+#include "backup/hooks.h"
 #include "backup/registration.h"
 #include "dictionary/registration.h"
 #include "expr/expression.h"
-#include "frame/program_hooks.h"
 #include "frame/registration.h"
 #include "services/registration.h"
 #include "users/registration.h"
@@ -19,7 +19,7 @@ void registerVaultcopyProgram() {
   // The framework's table routines and the listing headers reindex the dictionary by name.
   dictionary::registerDictionaryFunctions();
   // The program's answers replace the framework's routines of the same names, so they come last.
-  frame::registerVaultcopyHooks();
+  registerVaultcopyHooks();
   registerBackupFunctions();
 }
 

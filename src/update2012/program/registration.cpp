@@ -6,7 +6,7 @@
 #include "frame/registration.h"
 #include "reports/registration.h"
 #include "services/registration.h"
-#include "update2011/totals.h"
+#include "update/totals.h"
 #include "update2012/program.h"
 #include "users/registration.h"
 
@@ -19,9 +19,8 @@ void registerUpgrade2012Program() {
   dictionary::registerDictionaryFunctions();
   users::registerUsersFunctions();
   reports::registerReportsFunctions();
-  // What the 2011 update's layer shares with this program: the document totals and their valuation.
-  // Its program answers (hooks, its main window) are upgrade2011's own and stay out.
-  update2011::registerDocumentTotalsFunctions();
+  // What the shared update layer gives this program: the document totals and their valuation.
+  update::registerDocumentTotalsFunctions();
   // The program's own layer, its answers to the framework's hooks included, comes last.
   registerUpdate2012Functions();
 }

@@ -1,0 +1,39 @@
+#include "update/arguments.h"
+
+#include "base/text.h"
+#include "os/path.h"
+#include "os/winpath.h"
+
+namespace update {
+Arguments parseArguments(const std::vector<std::string>& args) {
+  Arguments a;
+  if (args.size() > 0) a.origin = args[0];
+  if (args.size() > 1) a.destination = args[1];
+  if (args.size() > 2) a.productLine = args[2];
+  for (const std::string& arg : args) {
+    if (arg == "/D") a.deleteSwitch = true;
+  }
+  a.askOrigin = originCountsAsEmpty(a.origin);
+  a.indexOnly = a.origin == "VACIO";
+  return a;
+}
+
+bool originCountsAsEmpty(std::string_view origin) {
+  return origin.empty() || origin == "\"\"" || origin == "VACIO";
+}
+
+std::string installationRoot(std::string_view folder) {
+  const std::string trimmed = base::trim(folder);
+  const std::string bare = os::withoutFinalSeparators(trimmed);
+  const std::string parent = os::folderOf(bare);
+  if (!parent.empty() && base::upper(os::fileNameOf(bare)) == "EXE") return parent.substr(0, parent.size() - 1);
+  return trimmed;
+}
+
+bool sameInstallation(std::string_view rootA, std::string_view rootB) {
+  const std::string a = base::upper(os::withoutFinalSeparators(base::allTrim(rootA)));
+  const std::string b = base::upper(os::withoutFinalSeparators(base::allTrim(rootB)));
+  return a == b || os::samePlace(rootA, rootB);
+}
+
+}  // namespace update

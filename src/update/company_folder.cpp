@@ -1,0 +1,164 @@
+#include "update/company_folder.h"
+
+#include <algorithm>
+
+#include "base/registry.h"
+#include "base/text.h"
+#include "os/directory.h"
+#include "os/file.h"
+#include "os/winpath.h"
+#include "update/progress.h"
+#include "update/run_state.h"
+#include "update/table_conversion.h"
+#include "update/update_routines.h"
+
+namespace update {
+namespace {
+
+// Entries of the destination's root that are old company folders (or files named like them).
+std::vector<std::string> oldCompanyEntries(std::string_view destination) {
+  std::vector<std::string> names;
+  for (const os::DirectoryEntry& entry : os::directory(os::joinPath(destination, "*.*"), "D")) {
+    const std::string name = base::upper(base::allTrim(entry.name));
+    if (name.starts_with("DBF") && name.size() > 4) names.push_back(entry.name);
+  }
+  return names;
+}
+
+std::vector<std::string> names(const std::vector<os::DirectoryEntry>& entries) {
+  std::vector<std::string> list;
+  for (const os::DirectoryEntry& entry : entries) {
+    if (entry.attributes.find('D') == std::string::npos) list.push_back(entry.name);
+  }
+  return list;
+}
+
+void setStepsTotal(double total) {
+  runState().stepsMeter = 0;
+  stepsProgress().setTotal(total);
+  stepsProgress().setValue(0);
+}
+
+void eraseMatching(std::string_view folder, std::string_view pattern) {
+  for (const std::string& name : names(os::directory(os::joinPath(folder, pattern)))) (void)os::eraseFile(os::joinPath(folder, name));
+}
+
+}  // namespace
+
+std::string companyFolderName(std::string_view code) {
+  std::string name = "DBF" + std::string(code);
+  std::replace(name.begin(), name.end(), ' ', '0');
+  return name;
+}
+
+const std::vector<std::string>& commonTables() {
+  static const std::vector<std::string> tables = [] {
+    std::vector<std::string> t = {
+        "USUARIOS.DBF", "EMPRESA.DBF",  "PROTECTO.DBF", "COLORES.DBF",  "PALETA.DBF",   "AGENDA.DBF",
+        "CALENDAR.DBF", "PLANNING.DBF", "PRINTERS.DBF", "VERSIONP.DBF", "VERSIONE.DBF", "BANDERA.DBF",
+        "BOTONES2.DBF", "PLANNWIN.DBF", "CMPCAB.DBF",   "BOTONES1.DBF", "WITEMDOC.DBF", "FMTAGE1.DBF",
+        "FMTAGE2.DBF",  "FMTAGE3.DBF",  "FONTS.DBF",    "MENUWINE.DBF", "MENUWINP.DBF", "CONCPLAN.DBF",
+        "COLORW.DBF",   "CONCPLAN.DBF", "NACIONES.DBF", "BANCOS.DBF",   "CAJAS.DBF",    "MODCAJAS.DBF",
+        "BASCULA.DBF",  "CAJON.DBF",    "TICKETS.DBF",  "VISOR.DBF",    "MTRBCO2.DBF",  "VERTPVE.DBF",
+        "VERTPVP.DBF",  "MENUTPVP.DBF", "MENUTPVE.DBF", "CONFIG.DBF",   "FAMDEF.DBF",   "PROPDEF.DBF",
+        "PROPDDEF.DBF", "SECTOR.DBF",   "TIENDA.DBF",   "GRPUSER.DBF",  "MTRALM.DBF",   "MTRATP.DBF",
+        "MTRBANCO.DBF", "MTRCOSTE.DBF", "MTREMPL.DBF"};
+    for (int i = 1; i <= 8; ++i) t.push_back("MTREST" + std::to_string(i) + ".DBF");
+    for (const char* name :
+         {"MTRORDP.DBF", "MTRGRAF.DBF", "MTRLIQ.DBF",   "MTRLST1.DBF", "MTROBRA.DBF",  "MTRPEDPR.DBF", "MTRPREC.DBF",
+          "MTRQUERY.DBF", "MTRRAT.DBF", "MTRRECIA.DBF", "MTRRENT.DBF", "MTRSTOCK.DBF", "MTRSTK.DBF",   "LISTADOS.DBF",
+          "MTRCA.DBF",   "MTRCF.DBF",   "MTRCP.DBF",    "MTRDF.DBF",   "MTREA.DBF",    "MTRLA.DBF",    "MTRLF.DBF",
+          "MTRLP.DBF",   "MTROF.DBF",   "MTROLF.DBF",   "MTROP.DBF",   "TERMINAL.DBF", "AVISOS.DBF",   "VERSIONB.DBF",
+          "MENUWINB.DBF", "MTRTRAZA.DBF", "NACISO.DBF", "MENU.DBF",    "VERSION.DBF"}) {
+      t.push_back(name);
+    }
+    return t;
+  }();
+  return tables;
+}
+
+bool BORRAREMPRESADESTINO(std::string_view destination, std::string_view name) {
+  // Only folders go (the products remove them with RMDIR, which leaves files alone): a file of the
+  // root such as DBFNOTES.TXT is the customer's.
+  const std::string path = os::joinPath(destination, name);
+  return os::folderExists(path) && os::removeTree(path);
+}
+
+void BORRAREMPRESASDESTINO(std::string_view destination) {
+  for (const std::string& name : oldCompanyEntries(destination)) (void)BORRAREMPRESADESTINO(destination, name);
+}
+
+void RENOMBRADIRECTORIOSDESTINO(std::string_view destination) {
+  std::vector<std::string> listed;
+  for (const os::DirectoryEntry& entry : os::directory(os::joinPath(destination, "*.*"), "D")) listed.push_back(base::upper(entry.name));
+  for (const std::string& name : oldCompanyEntries(destination)) {
+    std::string target = "_" + name;
+    while (std::find(listed.begin(), listed.end(), base::upper(target)) != listed.end()) target = "_" + target;
+    if (MOVEFILE(os::joinPath(destination, name), os::joinPath(destination, target)) != 0) listed.push_back(base::upper(target));
+  }
+}
+
+bool COPIAEMP(std::string_view code) {
+  const RunState& run = runState();
+  const std::string templates = run.destinationFolder + "\\DBF";
+  const std::string folderName = companyFolderName(code);
+  const std::string company = os::joinPath(run.destinationFolder, folderName);
+  const bool dos = run.originGeneration >= kGenerationDos41 && run.originGeneration <= kGenerationDos6;
+  const std::string originCompany = run.originGeneration == kGenerationWindowsMenu ? os::joinPath(run.originFolder, folderName)
+                                    : dos                                          ? run.originFolder
+                                                                                   : os::joinPath(run.originFolder, "DBF");
+  const std::vector<std::string> tables = names(os::directory(os::joinPath(templates, "*.dbf")));
+  const std::vector<std::string> bitmaps = names(os::directory(os::joinPath(os::joinPath(originCompany, "BMP"), "*.*")));
+  const std::vector<std::string> f64 = names(os::directory(os::joinPath(os::joinPath(originCompany, "F64"), "*.*")));
+
+  // An entry of that name is moved aside ("_", "__" ...) until the folder can be made.
+  std::string aside = folderName;
+  while (!os::makeFolder(company)) {
+    if (!os::folderExists(company) && !os::fileExists(company)) break;
+    aside = "_" + aside;
+    if (!os::folderExists(os::joinPath(run.destinationFolder, aside)) && !os::fileExists(os::joinPath(run.destinationFolder, aside))) {
+      if (MOVEFILE(company, os::joinPath(run.destinationFolder, aside)) == 0) break;
+    }
+  }
+  (void)os::makeFolder(os::joinPath(company, "BMP"));
+  (void)os::makeFolder(os::joinPath(company, "F64"));
+  setStepsTotal(static_cast<double>(tables.size() + bitmaps.size() + f64.size() + 92 + 100));
+
+  bool ok = os::folderExists(company);
+  for (const std::string& table : tables) {
+    ok = COPIAFICH(os::joinPath(templates, table), os::joinPath(company, table)) && ok;
+    // A template with memo fields is of no use without its memo file.
+    const std::string memo = table.substr(0, table.size() - 3) + (table.back() == 'F' ? "FPT" : "fpt");
+    if (os::fileExists(os::joinPath(templates, memo))) ok = COPIAFICH(os::joinPath(templates, memo), os::joinPath(company, memo)) && ok;
+    SETMTR();
+  }
+  for (const std::string& file : bitmaps) {
+    ok = COPIAFICH(os::joinPath(os::joinPath(originCompany, "BMP"), file), os::joinPath(os::joinPath(company, "BMP"), file)) && ok;
+    SETMTR();
+  }
+  for (const std::string& file : f64) {
+    ok = COPIAFICH(os::joinPath(os::joinPath(originCompany, "F64"), file), os::joinPath(os::joinPath(company, "F64"), file)) && ok;
+    SETMTR();
+  }
+  for (const std::string& table : commonTables()) {
+    for (const std::string& found : names(os::directory(os::joinPath(company, table)))) {
+      (void)os::eraseFile(os::joinPath(company, found));
+      const std::string memo = found.substr(0, found.size() - 3) + "fpt";
+      if (os::fileExists(os::joinPath(company, memo))) (void)os::eraseFile(os::joinPath(company, memo));
+    }
+  }
+  eraseMatching(company, "CNFBRW*.DBF");
+  eraseMatching(company, "CNFLBX*.DBF");
+  // The printer tables of the origin, rebuilt in the destination's common folder.
+  for (const std::string& printers : names(os::directory(os::joinPath(os::joinPath(run.originFolder, "Dbf"), "GESPRN*.DBF")))) {
+    base::Value args[] = {base::Value(os::joinPath(os::joinPath(run.originFolder, "Dbf"), printers)), base::Value(templates + "\\")};
+    (void)base::tryCallFunction("ACTUALIZAPRINTER", args);
+  }
+  for (const std::string& file : names(os::directory(os::joinPath(os::joinPath(run.originFolder, "Dbf"), "GESVEN*.*")))) {
+    (void)os::copyFile(os::joinPath(os::joinPath(run.originFolder, "Dbf"), file), os::joinPath(templates, file), true);
+  }
+  eraseMatching(company, "MAPA*.DBF");
+  return ok;
+}
+
+}  // namespace update

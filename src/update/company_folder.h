@@ -1,0 +1,33 @@
+// The company folders of the destination: the old ones moved aside (or deleted with "/D") before the
+// run, and a new one built for each company from the destination's templates (COPIAEMP).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace update {
+
+// The folder of a company: "DBF" + the code with each blank written as "0" (" 1" lives in DBF01).
+std::string companyFolderName(std::string_view code);
+
+// The common tables that never belong in a company folder (erased after the templates are copied).
+const std::vector<std::string>& commonTables();
+
+// BORRAREMPRESASDESTINO / RENOMBRADIRECTORIOSDESTINO: every entry of the destination's root whose
+// name, trimmed and upper-cased, begins with "DBF" and is longer than four characters is deleted
+// with its contents (deleteSwitch) or moved to "_" + name, with further "_" in front while the root
+// holds that name. DBF itself and four-character names such as DBF1 stay.
+void BORRAREMPRESASDESTINO(std::string_view destination);
+void RENOMBRADIRECTORIOSDESTINO(std::string_view destination);
+// BORRAREMPRESADESTINO: deletes one old company folder of the destination's root with everything in
+// it; an entry that is not a folder is left alone (false).
+bool BORRAREMPRESADESTINO(std::string_view destination, std::string_view name);
+
+// COPIAEMP(cCode): builds the company folder of the destination from its templates (each table with
+// its memo file), with the origin company's BMP and F64 files; the common tables, browse layouts
+// and access maps are erased from it; the printer tables of the origin are brought over (through
+// ACTUALIZAPRINTER, when the program has it). The steps meter follows each file.
+bool COPIAEMP(std::string_view code);
+
+}  // namespace update

@@ -1,0 +1,55 @@
+// The per-company run both updates share (see company_run.h).
+#include "update/company_run.h"
+
+#include <vector>
+
+#include "base/text.h"
+#include "base/value.h"
+#include "dbf/workarea.h"
+#include "os/process.h"
+#include "update/progress.h"
+#include "update/run_state.h"
+
+namespace update {
+namespace {
+
+std::string fieldText(dbf::WorkArea& area, std::string_view field) {
+  base::Value v;
+  return area.fieldGet(field, v) && v.isText() ? v.text() : std::string();
+}
+
+}  // namespace
+
+std::string companyStepText() {
+  dbf::WorkArea* empresa = dbf::areaOf("Empresa");
+  if (empresa == nullptr) return {};
+  base::Value code, name;
+  (void)empresa->fieldGet("CodEmp", code);
+  (void)empresa->fieldGet("cNombre", name);
+  return code.textOr("") + " - " + base::upper(base::allTrim(name.textOr("")));
+}
+
+void showCompany(std::string_view code, std::string_view stepText) {
+  RunState& run = runState();
+  run.currentCompany = std::string(code);
+  run.companiesMeter += 1;
+  stepsProgress().setText(stepText);
+  stepsProgress().setValue(0);
+  companiesProgress().setValue(run.companiesMeter);
+  os::runPendingEvents();
+}
+
+void forEachCompany(const std::function<bool(std::uint32_t recno, const std::string& code)>& each) {
+  dbf::WorkArea* area = dbf::areaOf("Empresa");
+  if (area == nullptr) return;
+  (void)area->setOrderNumber(1);
+  std::vector<std::uint32_t> records;
+  for (area->goTop(); !area->eof(); area->skip()) records.push_back(area->recNo());
+  for (std::uint32_t recno : records) {
+    area = dbf::areaOf("Empresa");
+    if (area == nullptr || !dbf::selectArea(area->number()) || !area->goTo(recno)) break;
+    if (!each(recno, fieldText(*area, "CodEmp"))) break;
+  }
+}
+
+}  // namespace update

@@ -1,0 +1,82 @@
+// The waiting dialog of the bulk recalculation (see recalculation_dialog.h).
+#include "update/recalculation_dialog.h"
+
+#include <string>
+
+#include "base/registry.h"
+#include "controls/tbitmap.h"
+#include "controls/tdialog.h"
+#include "controls/tfont.h"
+#include "controls/tmeter.h"
+#include "controls/tsay.h"
+#include "frame/system_routines.h"
+#include "gui/system_metrics.h"
+#include "os/process.h"
+
+namespace update {
+
+namespace {
+
+RecalculationDialog* g_current = nullptr;
+
+// The system colours of the meter: the pane, its text, the bar and the text over the bar.
+constexpr int kPaneColour = 15;
+constexpr int kTextColour = 16;
+constexpr int kBarColour = 13;
+constexpr int kBarTextColour = 14;
+
+}  // namespace
+
+RecalculationDialog::RecalculationDialog() {
+  dialog_ = controls::TDialog::Resource("ESPERAR");
+  controls::TDialog& dlg = *dialog_;
+  dlg.SetFont(controls::TFont::New(frame::CFONTNAME(), frame::NFONTVSIZE(), frame::NFONTHSIZE()));
+  // The bitmap is not among the program's resources: the control stays empty.
+  (void)controls::TBitmap::ReDefine(600, "BMP_INFORMACION", {}, dlg);
+  (void)controls::TSay::ReDefine(110, std::string("Recalculando totales"), dlg);
+  (void)controls::TSay::ReDefine(130, std::string("de documentos"), dlg);
+  meter_ = controls::TMeter::ReDefine(150, {}, 100, dlg);
+  meter_->SetColor(gui::getSysColor(kTextColour), gui::getSysColor(kPaneColour));
+  meter_->nClrBar = gui::getSysColor(kBarColour);
+  meter_->nClrBText = gui::getSysColor(kBarTextColour);
+  (void)dlg.Activate(true, true);
+  dlg.Hide();
+  g_current = this;
+}
+
+RecalculationDialog::~RecalculationDialog() {
+  end();
+  if (g_current == this) g_current = nullptr;
+}
+
+void RecalculationDialog::setText(std::string_view text) { meter_->SetText(text); }
+void RecalculationDialog::setTotal(double total) { meter_->SetTotal(total); }
+void RecalculationDialog::setValue(double value) { meter_->Set(value); }
+void RecalculationDialog::show() {
+  if (!ended_) dialog_->Show();
+}
+
+void RecalculationDialog::end() {
+  if (ended_) return;
+  ended_ = true;
+  (void)dialog_->End();
+}
+
+RecalculationDialog* currentRecalculationDialog() { return g_current; }
+
+void RECALCULARDOCUMENTOSUPGRADE2011(std::string_view folder) {
+  RecalculationDialog dialog;
+  RECALCULARDOCUMENTOS(folder, dialog, true);
+  dialog.end();
+  os::runPendingEvents();
+}
+
+void registerRecalculationDialogFunctions() {
+  base::registerFunction("RECALCULARDOCUMENTOSUPGRADE2011", [](base::Args a) {
+    const std::string folder = !a.empty() && a[0].isText() ? a[0].text() : std::string();
+    if (!folder.empty()) RECALCULARDOCUMENTOSUPGRADE2011(folder);
+    return base::Value();
+  });
+}
+
+}  // namespace update

@@ -1,0 +1,722 @@
+// Bulk recalculation of document totals (see totals.h).
+//
+// Sections: header and breakdown writes; the updates of one document; the walks; the bulk run and
+// the communications-centre test; registration.
+#include "update/totals.h"
+
+#include <functional>
+#include <vector>
+
+#include "base/registry.h"
+#include "frame/document_routines.h"
+#include "frame/locks.h"
+#include "frame/netuse.h"
+#include "frame/suite_files.h"
+#include "os/process.h"
+#include "os/share.h"
+#include "update/document_fields_p.h"
+#include "update/recalculation_dialog.h"
+#include "update/rectifying_differences.h"
+#include "update/saved_totals.h"
+#include "update/single_recalculation.h"
+#include "update/valuation.h"
+
+namespace update {
+
+using base::Value;
+using namespace detail;
+
+namespace {
+
+constexpr int kSupplierWidth = 7;
+
+// ================================================================================================
+// Header and breakdown writes
+// ================================================================================================
+
+void put(const std::string& alias, std::string_view field, double value) { (void)GUARDARVALOR(alias, field, value); }
+
+// Values the document on which the header stands, in computing mode.
+DocumentValuation valueDocument(const DocumentTables& t, std::string_view kind) {
+  DocumentValuation v;
+  const bool ticket = kind == "13";
+  v.vat = VatTable(ticket ? 6 : 4);
+  v.header = t.header;
+  v.lines = t.lines;
+  v.articles = t.articles;
+  v.clients = t.party;
+  v.vatRates = t.vatRates;
+  v.receipts = t.receipts;
+  v.receiptGroups = t.receiptGroups;
+  v.kind = std::string(kind);
+  v.compute = true;
+  CALCULARDOCUMENTOVALORADO(v);
+  return v;
+}
+
+// Removes every breakdown row of the document.
+void deleteRows(dbf::WorkArea* rows, const Value& key, const std::function<bool()>& belongs) {
+  (void)rows->seek(key, false);
+  for (; belongs(); (void)rows->skip()) {
+    if (!rows->deleted()) (void)rows->deleteRecord();
+  }
+}
+
+// Appends one locked breakdown row and lets `fill` write it; a row whose append fails is left out.
+void appendRow(dbf::WorkArea* rows, const std::function<void()>& fill) {
+  KeepArea keep;
+  if (!dbf::selectArea(rows->number()) || !frame::LNETRECADD()) return;
+  fill();
+  (void)rows->unlock();
+}
+
+// The key of a document in its breakdown table and lines, and the test that a row still has it.
+struct BreakdownKey {
+  Value key;
+  std::function<bool()> belongs;
+};
+
+BreakdownKey invoiceKey(dbf::WorkArea* header, dbf::WorkArea* rows, int width, std::string_view numberField) {
+  const std::string series = txt(header, "cSerie");
+  const double number = num(header, numberField);
+  const std::string field(numberField);
+  return {Value(seriesKey(series, number, width)),
+          [=] { return !rows->eof() && txt(rows, "cSerie") == series && num(rows, field) == number; }};
+}
+
+BreakdownKey numberKey(dbf::WorkArea* header, dbf::WorkArea* rows, std::string_view numberField) {
+  const double number = num(header, numberField);
+  const std::string field(numberField);
+  return {Value(number), [=] { return !rows->eof() && num(rows, field) == number; }};
+}
+
+void markCalculated(dbf::WorkArea* header) { (void)header->fieldPut("lCalcula", Value(true)); }
+
+// ================================================================================================
+// Client invoices
+// ================================================================================================
+
+// The difference figures of a client invoice: those of the invoices it rectifies taken out of a copy
+// of its own, or, without the link tables, its own.
+struct ClientDifference {
+  SavedInvoice figures;
+  ClientScalars scalars;
+};
+
+ClientDifference clientDifference(const DocumentTables& t, const DocumentValuation& v) {
+  ClientDifference diff;
+  diff.figures.totals = v.totals;
+  diff.figures.vat = v.vat;
+  diff.figures.net = v.rowNet;
+  diff.figures.vatAmount = v.rowVat;
+  diff.figures.surcharge = v.rowSurcharge;
+  diff.scalars = ClientScalars{v.grossTotal, v.documentTotal, v.commissionBase, v.commission, v.specialBase};
+  if (!t.rectified.empty() && !t.creditNotes.empty()) {
+    const ClientInvoiceTables tables{t.header, t.lines, t.breakdown, t.vatRates, t.articles, t.rectified, t.creditNotes};
+    NTOTFACPORDIF_RECALCULAR(diff.figures, diff.scalars, tables, true, true, true, true, false);
+  }
+  return diff;
+}
+
+}  // namespace
+
+void ACTUALIZARTOTALESFACTURACLIENTES(const DocumentTables& t) {
+  dbf::WorkArea* header = areaNamed(t.header);
+  if (header == nullptr) return;
+  KeepStatus keep(t.header);
+  DocumentValuation v = valueDocument(t, " 5");
+  const double s = base::allTrim(txt(header, "cSerie")) == "C" ? -1 : 1;
+  const Totals& tot = v.totals;
+  put(t.header, "nTotBruto", v.grossTotal);
+  put(t.header, "nTotNeto", s * tot.slot(1));
+  put(t.header, "nTotFac", v.documentTotal);
+  put(t.header, "nTotalIva", s * tot.slot(2));
+  put(t.header, "nTotalRec", s * tot.slot(3));
+  put(t.header, "nSuplidos", s * tot.slot(4));
+  put(t.header, "nTotIrpf", s * tot.slot(5));
+  put(t.header, "nTotRecFin", s * tot.slot(6));
+  put(t.header, "nTotPV", s * tot.slot(7));
+  put(t.header, "nTotAnti", s * tot.slot(8));
+  put(t.header, "nBaseCom", v.commissionBase);
+  put(t.header, "nImpCom", v.commission);
+  put(t.header, "nBaseEsp", v.specialBase);
+
+  const ClientDifference diff = clientDifference(t, v);
+  const Totals& dt = diff.figures.totals;
+  put(t.header, "NTOTBRUTOD", diff.scalars.gross);
+  put(t.header, "NTOTNETOD", s * dt.slot(1));
+  put(t.header, "NTOTFACD", diff.scalars.total);
+  put(t.header, "NSUPLIDOSD", s * dt.slot(4));
+  put(t.header, "NBASECOMD", diff.scalars.commissionBase);
+  put(t.header, "NIMPCOMD", diff.scalars.commission);
+  put(t.header, "NBASEESPD", diff.scalars.specialBase);
+  put(t.header, "NTOTALIVAD", s * dt.slot(2));
+  put(t.header, "NTOTALRECD", s * dt.slot(3));
+  put(t.header, "NTOTIRPFD", s * dt.slot(5));
+  put(t.header, "NTOTRECFID", s * dt.slot(6));
+  put(t.header, "NTOTPVD", s * dt.slot(7));
+  put(t.header, "NTOTANTID", s * dt.slot(8));
+
+  if (dbf::WorkArea* rows = areaNamed(t.breakdown)) {
+    const int d = documentDecimals(header);
+    const bool surcharge = flag(header, "lRecargo");
+    const std::string series = txt(header, "cSerie");
+    const double number = num(header, "nNumFac");
+    const BreakdownKey key = invoiceKey(header, rows, frame::NLENNUMFACCLI(), "nNumFac");
+    deleteRows(rows, key.key, key.belongs);
+    for (int i = 1; i <= v.vat.size() && i <= 4; ++i) {
+      const VatRow& row = v.vat.row(i);
+      if (v.rowNet.at(i) == 0 && row.col(1) == 0) continue;
+      const VatRow& drow = diff.figures.vat.row(i);
+      appendRow(rows, [&] {
+        (void)rows->fieldPut("cSerie", Value(series));
+        put(t.breakdown, "nNumFac", number);
+        const double base = s * v.rowNet.at(i);
+        put(t.breakdown, "nBase", base);
+        put(t.breakdown, "nIva", row.col(1));
+        put(t.breakdown, "nImpIva", s * v.rowVat.at(i));
+        if (surcharge) {
+          put(t.breakdown, "nRec", row.col(3));
+          put(t.breakdown, "nImpRec", rnd(base * row.col(3) / 100, d));
+        }
+        put(t.breakdown, "nImpPV", row.col(4));
+        put(t.breakdown, "nAnticipo", row.col(5));
+        put(t.breakdown, "nBaseBruta", row.col(2) + row.col(4));
+        put(t.breakdown, "nBaseD", s * diff.figures.net.at(i));
+        put(t.breakdown, "nImpIvaD", s * diff.figures.vatAmount.at(i));
+        if (surcharge) put(t.breakdown, "nImpRecD", s * diff.figures.surcharge.at(i));
+        put(t.breakdown, "nImpPVD", drow.col(4));
+        put(t.breakdown, "nAnticipoD", drow.col(5));
+        put(t.breakdown, "nBaseBrutD", drow.col(2) + drow.col(4));
+      });
+    }
+  }
+  markCalculated(header);
+}
+
+// ================================================================================================
+// Supplier invoices
+// ================================================================================================
+
+namespace {
+
+// The gross bases of a supplier invoice whose header lacks them, from its lines and carriage. With
+// `force` the net bases and rates are rebuilt too. The header is left locked for the caller.
+void supplierGrossBases(const DocumentTables& t, dbf::WorkArea* header, bool force) {
+  const int d = documentDecimals(header);
+  const int mode = static_cast<int>(num(header, "nTipoIva"));
+  VatTable table(4);
+  if (dbf::WorkArea* lines = areaNamed(t.lines)) {
+    const BreakdownKey key = invoiceKey(header, lines, kSupplierWidth, "nNumFac");
+    (void)lines->seek(key.key, false);
+    for (; key.belongs(); (void)lines->skip()) {
+      if (flag(lines, "lSuplidos")) continue;
+      const double amount =
+          rnd(num(lines, "nCanEnt") * num(lines, "nPreUnit") * (1 - num(lines, "nDto") / 100) - num(lines, "nDtoLin"), d);
+      (void)ACTIVAS(num(lines, "nIva"), amount, table, t.vatRates, 0, 4, mode == 4 ? 0 : mode, true, false, 5, false,
+                    true);
+    }
+  }
+  {
+    KeepArea keep;
+    if (dbf::selectArea(header->number())) (void)frame::LNETRECLOCK();
+  }
+  const double carriage = num(header, "nPortes");
+  const double carriageRate = mode == 3 ? 0 : num(header, "nIvaPortes");
+  std::array<double, 3> carriageOf{};
+  if (carriage != 0) {
+    int r = 1;
+    while (r <= 3 && table.row(r).col(1) != carriageRate) ++r;
+    if (r > 3) {
+      r = 1;
+      while (r <= 3 && table.row(r).col(2) != 0) ++r;
+    }
+    if (r <= 3) carriageOf[static_cast<std::size_t>(r - 1)] = carriage;
+  }
+  for (int i = 1; i <= 3; ++i) {
+    const std::string n = std::to_string(i);
+    const double gross = table.row(i).col(2), withCarriage = carriageOf[static_cast<std::size_t>(i - 1)];
+    put(t.header, "nBaseBrut" + n, gross + withCarriage);
+    if (force) {
+      put(t.header, "nBase" + n,
+          rnd(gross * (1 - num(header, "nDtoEsp") / 100) * (1 - num(header, "nDpp") / 100), d) + withCarriage);
+      put(t.header, "nIva" + n,
+          table.row(i).col(1) + (withCarriage != 0 && gross == 0 ? num(header, "nIvaPortes") : 0));
+    }
+  }
+}
+
+}  // namespace
+
+void ACTUALIZARTOTALESFACTURAPROVEEDOR(const DocumentTables& t, bool force) {
+  dbf::WorkArea* header = areaNamed(t.header);
+  if (header == nullptr) return;
+  KeepStatus keep(t.header);
+  if (force || num(header, "nBaseBrut1") == 0) supplierGrossBases(t, header, force);
+  DocumentValuation v = valueDocument(t, "15");
+  const Totals& tot = v.totals;
+  put(t.header, "nTotBruto", v.grossTotal);
+  put(t.header, "nTotNeto", tot.slot(1));
+  put(t.header, "nTotFac", v.documentTotal);
+  put(t.header, "nTotalIva", tot.slot(2));
+  put(t.header, "nTotalRec", tot.slot(3));
+  put(t.header, "nTotIrpf", tot.slot(5));
+  put(t.header, "nTotRecFin", tot.slot(6));
+  put(t.header, "nBaseEsp", v.specialBase);
+
+  SavedInvoice diff;
+  diff.totals = v.totals;
+  diff.vat = v.vat;
+  diff.net = v.rowNet;
+  diff.vatAmount = v.rowVat;
+  diff.surcharge = v.rowSurcharge;
+  SupplierScalars scalars;
+  scalars.gross = v.grossTotal;
+  scalars.total = v.documentTotal;
+  scalars.specialBase = v.specialBase;
+  for (int i = 1; i <= 3; ++i) {
+    scalars.grossBases[static_cast<std::size_t>(i - 1)] = num(header, "nBaseBrut" + std::to_string(i));
+    scalars.netBases[static_cast<std::size_t>(i - 1)] = num(header, "nBase" + std::to_string(i));
+  }
+  if (!t.rectified.empty() && !t.creditNotes.empty()) {
+    const SupplierInvoiceTables tables{t.header, t.rectified, t.creditNotes, t.vatRates, t.breakdown};
+    NTOTFACPROPORDIF_RECALCULAR(diff, scalars, tables, true, true, false);
+  }
+  put(t.header, "NTOTBRUTOD", scalars.gross);
+  put(t.header, "NTOTNETOD", diff.totals.slot(1));
+  put(t.header, "NTOTFACD", scalars.total);
+  put(t.header, "NBASEESPD", scalars.specialBase);
+  put(t.header, "NTOTALIVAD", diff.totals.slot(2));
+  put(t.header, "NTOTALRECD", diff.totals.slot(3));
+  put(t.header, "NTOTIRPFD", diff.totals.slot(5));
+  put(t.header, "NTOTRECFID", diff.totals.slot(6));
+  for (int i = 1; i <= 3; ++i) {
+    const std::string n = std::to_string(i);
+    put(t.header, "NBASEBRU" + n + "D", scalars.grossBases[static_cast<std::size_t>(i - 1)]);
+    put(t.header, "NBASE" + n + "D", scalars.netBases[static_cast<std::size_t>(i - 1)]);
+  }
+
+  if (dbf::WorkArea* rows = areaNamed(t.breakdown)) {
+    const int d = documentDecimals(header);
+    const bool surcharge = flag(header, "lRecargo") && num(header, "nTipoIva") == 1;
+    const std::string series = txt(header, "cSerie");
+    const double number = num(header, "nNumFac");
+    const BreakdownKey key = invoiceKey(header, rows, kSupplierWidth, "nNumFac");
+    deleteRows(rows, key.key, key.belongs);
+    for (int i = 1; i <= 4; ++i) {
+      const VatRow& row = v.vat.row(i);
+      if (v.rowNet.at(i) == 0 && row.col(1) == 0) continue;
+      appendRow(rows, [&] {
+        (void)rows->fieldPut("cSerie", Value(series));
+        put(t.breakdown, "nNumFac", number);
+        put(t.breakdown, "nBase", v.rowNet.at(i));
+        put(t.breakdown, "nIva", row.col(1));
+        put(t.breakdown, "nImpIva", v.rowVat.at(i));
+        put(t.breakdown, "nRec", row.col(3));
+        if (surcharge) put(t.breakdown, "nImpRec", rnd(v.rowNet.at(i) * row.col(3) / 100, d));
+        put(t.breakdown, "nBaseBruta", row.col(2));
+        put(t.breakdown, "NBASED", diff.net.at(i));
+        put(t.breakdown, "NIMPIVAD", diff.vatAmount.at(i));
+        if (surcharge) put(t.breakdown, "NIMPRECD", diff.surcharge.at(i));
+        put(t.breakdown, "NBASEBRUTD", diff.vat.row(i).col(2));
+      });
+    }
+  }
+  markCalculated(header);
+  (void)header->unlock();
+}
+
+// ================================================================================================
+// Quotes, orders and delivery notes of clients; tickets; supplier orders and delivery notes
+// ================================================================================================
+
+namespace {
+
+void updateClientDocument(const DocumentTables& t, std::string_view kind, std::string_view totalField,
+                          bool advances) {
+  dbf::WorkArea* header = areaNamed(t.header);
+  if (header == nullptr) return;
+  KeepStatus keep(t.header);
+  DocumentValuation v = valueDocument(t, kind);
+  const std::string numberField = CCAMPOPRINCIPALPORTIPO(kind);
+  put(t.header, "nTotBruto", v.grossTotal);
+  put(t.header, "nTotNeto", v.netTotal);
+  put(t.header, totalField, v.goodsNetWithCarriage);
+  put(t.header, "nTotFac", v.runningTotal);
+  put(t.header, "nTotalIva", v.totals.slot(2));
+  put(t.header, "nTotalRec", v.totals.slot(3));
+  put(t.header, "nTotIrpf", v.totals.slot(5));
+  put(t.header, "nBaseEsp", v.specialBase);
+  if (advances) put(t.header, "nTotAnti", v.totals.slot(8));
+  if (dbf::WorkArea* rows = areaNamed(t.breakdown)) {
+    const int d = documentDecimals(header);
+    const double number = num(header, numberField);
+    const BreakdownKey key = numberKey(header, rows, numberField);
+    deleteRows(rows, key.key, key.belongs);
+    for (int i = 1; i <= 4; ++i) {
+      const VatRow& row = v.vat.row(i);
+      if (v.rowNet.at(i) == 0 && row.col(1) == 0) continue;
+      appendRow(rows, [&] {
+        put(t.breakdown, numberField, number);
+        put(t.breakdown, "nBase", v.rowNet.at(i));
+        put(t.breakdown, "nIva", row.col(1));
+        put(t.breakdown, "nImpIva", v.rowVat.at(i));
+        if (v.surchargeApplies) {
+          put(t.breakdown, "nRec", row.col(3));
+          put(t.breakdown, "nImpRec", num(rows, "nImpRec") + rnd(v.rowNet.at(i) * row.col(3) / 100, d));
+        }
+        put(t.breakdown, "nBaseBruta", row.col(2));
+      });
+    }
+  }
+  markCalculated(header);
+}
+
+void updateSupplierDocument(const DocumentTables& t, std::string_view kind, std::string_view totalField) {
+  dbf::WorkArea* header = areaNamed(t.header);
+  if (header == nullptr) return;
+  KeepStatus keep(t.header);
+  const DocumentValuation v = valueDocument(t, kind);
+  put(t.header, totalField, v.runningTotal);
+  markCalculated(header);
+}
+
+}  // namespace
+
+void ACTUALIZARTOTALESPRESUPUESTOCLIENTE(const DocumentTables& t) { updateClientDocument(t, "12", "nTotPre", false); }
+void ACTUALIZARTOTALESPEDIDOCLIENTE(const DocumentTables& t) { updateClientDocument(t, " 3", "nTotPed", true); }
+void ACTUALIZARTOTALESALBARANCLIENTES(const DocumentTables& t) { updateClientDocument(t, " 4", "nTotAlb", true); }
+void ACTUALIZARTOTALESPEDIDOPROVEEDOR(const DocumentTables& t) { updateSupplierDocument(t, " 1", "nTotPed"); }
+void ACTUALIZARTOTALESALBARANPROVEEDOR(const DocumentTables& t) { updateSupplierDocument(t, " 2", "nTotAlb"); }
+
+void ACTUALIZARTOTALESTICKET(const DocumentTables& t) {
+  dbf::WorkArea* header = areaNamed(t.header);
+  if (header == nullptr) return;
+  KeepStatus keep(t.header);
+  DocumentValuation v = valueDocument(t, "13");
+  put(t.header, "nTotBruto", v.grossTotal);
+  put(t.header, "nTotNeto", v.netTotal);
+  put(t.header, "nTotalIva", v.totals.slot(2));
+  put(t.header, "nBaseCom", v.commissionBase);
+  put(t.header, "nImpCom", v.commission);
+  put(t.header, "nBaseEsp", v.specialBase);
+  if (dbf::WorkArea* rows = areaNamed(t.breakdown)) {
+    const std::string series = txt(header, "cSerie");
+    const double number = num(header, "nNumTicket");
+    const BreakdownKey key = invoiceKey(header, rows, frame::NLENNUMTICKETS(), "nNumTicket");
+    deleteRows(rows, key.key, key.belongs);
+    for (int i = 1; i <= 6; ++i) {
+      const VatRow& row = v.vat.row(i);
+      if (v.ticketNet.at(i) == 0 && row.col(1) == 0) continue;
+      appendRow(rows, [&] {
+        (void)rows->fieldPut("cSerie", Value(series));
+        put(t.breakdown, "nNumTicket", number);
+        put(t.breakdown, "nBase", v.ticketNet.at(i));
+        put(t.breakdown, "nIva", row.col(1));
+        put(t.breakdown, "nImpIva", v.ticketVat.at(i));
+        put(t.breakdown, "nBaseBruta", row.col(2));
+      });
+    }
+  }
+  markCalculated(header);
+}
+
+// ================================================================================================
+// The walks
+// ================================================================================================
+
+namespace {
+
+enum class WalkKind { SupplierOrders, SupplierNotes, SupplierInvoices, Quotes, ClientOrders, ClientNotes, ClientInvoices, Tickets, ClosedTickets };
+
+struct WalkDefinition {
+  const char* meterText;
+  const char* header;
+  int pendingTag;  // the header's lCalcula tag
+  const char* lines;
+  const char* breakdown;  // "" for the supplier walks without one
+  const char* party;
+  bool invoices;   // receipts, groups and links too
+  bool supplier;
+};
+
+const WalkDefinition& definitionOf(WalkKind kind) {
+  static const WalkDefinition definitions[] = {
+      {"Pedidos de Proveedores", "PedProT", 3, "PedProL", "", "Proveedo", false, true},
+      {"Albaranes de Proveedores", "AlbProT", 4, "AlbProL", "", "Proveedo", false, true},
+      {"Facturas de Proveedores", "FacProT", 6, "FacProL", "FacProB", "Proveedo", true, true},
+      {"Presupuestos de Clientes", "PreCliT", 5, "PreCliL", "PreCliB", "Clientes", false, false},
+      {"Pedidos de Clientes", "PedCliT", 4, "PedCliL", "PedCliB", "Clientes", false, false},
+      {"Albaranes de Clientes", "AlbCliT", 4, "AlbCliL", "AlbCliB", "Clientes", false, false},
+      {"Facturas de Clientes", "FacCliT", 10, "FacCliL", "FacCliB", "Clientes", true, false},
+      {"Tickets Abiertos", "TicketT", 3, "TicketL", "TicketB", "Clientes", false, false},
+      {"Tickets Cerrados", "HTicketT", 7, "HTicketL", "HTicketB", "Clientes", false, false},
+  };
+  return definitions[static_cast<int>(kind)];
+}
+
+DocumentTables tablesOf(const WalkDefinition& w) {
+  DocumentTables t;
+  t.header = w.header;
+  t.lines = w.lines;
+  t.breakdown = w.breakdown;
+  t.vatRates = "Ivas";
+  t.articles = "Articulo";
+  t.party = w.party;
+  if (w.invoices) {
+    t.receipts = "Recibos";
+    t.receiptGroups = "Agrupar";
+    t.rectified = w.supplier ? "FacRecDP" : "FacRecD";
+    t.creditNotes = w.supplier ? "FacRecP" : "FacRec";
+  }
+  return t;
+}
+
+void updateOf(WalkKind kind, const DocumentTables& t) {
+  switch (kind) {
+    case WalkKind::SupplierOrders: ACTUALIZARTOTALESPEDIDOPROVEEDOR(t); break;
+    case WalkKind::SupplierNotes: ACTUALIZARTOTALESALBARANPROVEEDOR(t); break;
+    case WalkKind::SupplierInvoices: ACTUALIZARTOTALESFACTURAPROVEEDOR(t, false); break;
+    case WalkKind::Quotes: ACTUALIZARTOTALESPRESUPUESTOCLIENTE(t); break;
+    case WalkKind::ClientOrders: ACTUALIZARTOTALESPEDIDOCLIENTE(t); break;
+    case WalkKind::ClientNotes: ACTUALIZARTOTALESALBARANCLIENTES(t); break;
+    case WalkKind::ClientInvoices: ACTUALIZARTOTALESFACTURACLIENTES(t); break;
+    case WalkKind::Tickets:
+    case WalkKind::ClosedTickets: ACTUALIZARTOTALESTICKET(t); break;
+  }
+}
+
+// The breakdown key of the current header (the same key finds its lines).
+BreakdownKey documentKey(const WalkDefinition& w, dbf::WorkArea* header, dbf::WorkArea* rows) {
+  const std::string_view name = w.header;
+  if (name == "FacProT") return invoiceKey(header, rows, kSupplierWidth, "nNumFac");
+  if (name == "FacCliT") return invoiceKey(header, rows, frame::NLENNUMFACCLI(), "nNumFac");
+  if (name == "TicketT" || name == "HTicketT") return invoiceKey(header, rows, frame::NLENNUMTICKETS(), "nNumTicket");
+  if (name == "PreCliT") return numberKey(header, rows, "nNumPre");
+  if (name == "PedCliT") return numberKey(header, rows, "nNumPed");
+  return numberKey(header, rows, "nNumAlb");
+}
+
+// Opens the walk's tables exclusively, every one in order 1; closes them on destruction.
+class WalkTables {
+ public:
+  bool open(std::string_view folder, const WalkDefinition& w) {
+    std::vector<std::string> names{w.header, w.lines};
+    if (*w.breakdown != '\0') names.emplace_back(w.breakdown);
+    for (const char* other : {"Ivas", "Articulo"}) names.emplace_back(other);
+    names.emplace_back(w.party);
+    if (w.invoices) {
+      for (const char* other : {"Recibos", "Agrupar"}) names.emplace_back(other);
+      if (w.supplier) {
+        names.emplace_back("FacRecDP");
+        names.emplace_back("FacRecP");
+      } else {
+        names.emplace_back("FacRec");
+        names.emplace_back("FacRecD");
+      }
+    }
+    for (const std::string& name : names) {
+      if (!frame::LNETUSE(std::string(folder) + name, true, 1, name)) return false;
+      areas_.push_back(dbf::currentAreaNumber());
+      (void)dbf::currentArea()->setOrderNumber(1);
+    }
+    return true;
+  }
+  ~WalkTables() {
+    for (int number : areas_) (void)dbf::closeArea(number);
+  }
+
+ private:
+  std::vector<int> areas_;
+};
+
+bool runWalk(std::string_view folder, WalkKind kind, RecalculationMeter& meter, bool pendingOnly) {
+  const WalkDefinition& w = definitionOf(kind);
+  const DocumentTables t = tablesOf(w);
+  const DocumentTotalsFlags& flags = documentTotalsFlags();
+  WalkTables tables;
+  if (!tables.open(folder, w)) return false;
+  dbf::WorkArea* header = areaNamed(w.header);
+  dbf::WorkArea* rows = areaNamed(w.breakdown);
+  (void)header->setOrderNumber(pendingOnly ? w.pendingTag : 1);
+  const double total = header->lastRec();
+  double done = 0;
+  meter.setTotal(total);
+  meter.setValue(0);
+  os::runPendingEvents();
+
+  const int width = w.supplier ? kSupplierWidth : frame::NLENNUMFACCLI();
+  std::vector<std::string> rectifying;
+  (void)header->goTop();
+  if (pendingOnly && !header->eof() && !flag(header, "lCalcula")) meter.show();
+  while (!header->eof() && (!pendingOnly || !flag(header, "lCalcula"))) {
+    bool update = rows == nullptr || flags.full || !flag(header, "lCalcula");
+    if (!update && flags.missingRows) {
+      const BreakdownKey key = documentKey(w, header, rows);
+      update = !(rows->seek(key.key, false) && key.belongs());
+    }
+    if (update) {
+      updateOf(kind, t);
+      if (w.invoices && !flags.full && base::allTrim(txt(header, "cSerie")) == "R") {
+        rectifying.push_back(seriesKey(txt(header, "cSerie"), num(header, "nNumFac"), width));
+      }
+    }
+    meter.setValue(++done);
+    os::runPendingEvents();
+    if (pendingOnly) {
+      // A document that could not be marked calculated would be found first again for ever.
+      if (!flag(header, "lCalcula")) break;
+      (void)header->goTop();
+    } else {
+      (void)header->skip();
+    }
+  }
+  meter.setValue(total + 1);
+
+  if (w.invoices) {
+    // Rectifying invoices once more: their difference figures read the saved figures of the invoices
+    // they rectify, which are final only now.
+    meter.setText(w.supplier ? "Facturas Rectificativas de Proveedores" : "Facturas Rectificativas de Clientes");
+    done = 0;
+    meter.setValue(0);
+    os::runPendingEvents();
+    (void)header->setOrderNumber(1);
+    if (flags.full) {
+      (void)header->seek(Value("R"), false);
+      for (; !header->eof() && base::allTrim(txt(header, "cSerie")) == "R"; (void)header->skip()) {
+        updateOf(kind, t);
+        meter.setValue(++done);
+        os::runPendingEvents();
+      }
+    } else {
+      for (const std::string& key : rectifying) {
+        if (header->seek(Value(key), false)) updateOf(kind, t);
+        meter.setValue(++done);
+        os::runPendingEvents();
+      }
+      if (pendingOnly) (void)header->setOrderNumber(w.pendingTag);
+    }
+    meter.setValue(total + 1);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool RECALCULARPEDIDOSPROVEEDORES(std::string_view folder, RecalculationMeter& meter, bool pendingOnly) {
+  return runWalk(folder, WalkKind::SupplierOrders, meter, pendingOnly);
+}
+bool RECALCULARALBARANESPROVEEDORES(std::string_view folder, RecalculationMeter& meter, bool pendingOnly) {
+  return runWalk(folder, WalkKind::SupplierNotes, meter, pendingOnly);
+}
+bool RECALCULARFACTURASPROVEEDORES(std::string_view folder, RecalculationMeter& meter, bool pendingOnly) {
+  return runWalk(folder, WalkKind::SupplierInvoices, meter, pendingOnly);
+}
+bool RECALCULARPRESUPUESTOSCLIENTES(std::string_view folder, RecalculationMeter& meter, bool pendingOnly) {
+  return runWalk(folder, WalkKind::Quotes, meter, pendingOnly);
+}
+bool RECALCULARPEDIDOSCLIENTES(std::string_view folder, RecalculationMeter& meter, bool pendingOnly) {
+  return runWalk(folder, WalkKind::ClientOrders, meter, pendingOnly);
+}
+bool RECALCULARALBARANESCLIENTES(std::string_view folder, RecalculationMeter& meter, bool pendingOnly) {
+  return runWalk(folder, WalkKind::ClientNotes, meter, pendingOnly);
+}
+bool RECALCULARFACTURASCLIENTES(std::string_view folder, RecalculationMeter& meter, bool pendingOnly) {
+  return runWalk(folder, WalkKind::ClientInvoices, meter, pendingOnly);
+}
+bool RECALCULARTICKET(std::string_view folder, RecalculationMeter& meter, bool pendingOnly) {
+  return runWalk(folder, WalkKind::Tickets, meter, pendingOnly);
+}
+bool RECALCULARHTICKET(std::string_view folder, RecalculationMeter& meter, bool pendingOnly) {
+  return runWalk(folder, WalkKind::ClosedTickets, meter, pendingOnly);
+}
+
+// ================================================================================================
+// The bulk run and the communications-centre test
+// ================================================================================================
+
+std::string GETPATHQZPG() { return frame::CQZPGPATH(); }
+std::string GETPATHCONFIGMAIL() { return GETPATHQZPG() + "mailConf.ini"; }
+std::string GETPATHCONFIGSUITE() { return GETPATHQZPG() + "suiteConf.ini"; }
+
+bool ISCOMUNICACENTRALINSTALLED() {
+  const std::string folder = GETPATHQZPG();
+  if (folder.empty()) return false;
+  std::optional<os::OpenFile> file =
+      os::OpenFile::open(folder + "ICONOS_P.INI", os::AccessMode::ReadOnly, os::ShareMode::Shared);
+  if (!file) return false;
+  std::string text;
+  std::string piece(65535, '\0');
+  for (std::int64_t offset = 0;;) {
+    const std::optional<std::size_t> read = file->readAt(offset, piece.data(), piece.size());
+    if (!read || *read == 0) break;
+    text.append(piece.data(), *read);
+    offset += static_cast<std::int64_t>(*read);
+  }
+  (void)file->close();
+  return base::upper(text).find("QZCENTRO.EXE") != std::string::npos;
+}
+
+void RECALCULARDOCUMENTOS(std::string_view folder, RecalculationMeter& meter, bool full) {
+  DocumentTotalsFlags& flags = documentTotalsFlags();
+  flags.quiet = true;
+  flags.missingRows = ISCOMUNICACENTRALINSTALLED();
+  flags.full = full;
+  const bool withRowsPending = !flags.full && !flags.missingRows;
+  if (!withRowsPending) meter.show();
+  using Walk = bool (*)(std::string_view, RecalculationMeter&, bool);
+  static const struct {
+    Walk walk;
+    WalkKind kind;
+  } walks[] = {
+      {RECALCULARPEDIDOSPROVEEDORES, WalkKind::SupplierOrders},
+      {RECALCULARALBARANESPROVEEDORES, WalkKind::SupplierNotes},
+      {RECALCULARFACTURASPROVEEDORES, WalkKind::SupplierInvoices},
+      {RECALCULARPRESUPUESTOSCLIENTES, WalkKind::Quotes},
+      {RECALCULARPEDIDOSCLIENTES, WalkKind::ClientOrders},
+      {RECALCULARALBARANESCLIENTES, WalkKind::ClientNotes},
+      {RECALCULARFACTURASCLIENTES, WalkKind::ClientInvoices},
+      {RECALCULARTICKET, WalkKind::Tickets},
+      {RECALCULARHTICKET, WalkKind::ClosedTickets},
+  };
+  for (const auto& w : walks) {
+    const bool noBreakdown = w.kind == WalkKind::SupplierOrders || w.kind == WalkKind::SupplierNotes;
+    meter.setText(definitionOf(w.kind).meterText);
+    (void)w.walk(folder, meter, noBreakdown ? !flags.full : withRowsPending);
+  }
+  flags.quiet = false;
+  flags.full = true;
+}
+
+// ================================================================================================
+// Registration
+// ================================================================================================
+
+void registerDocumentTotalsFunctions() {
+  registerValuationFunctions();
+  // Called by name with the company folder, the bulk run shows on the waiting dialog: the one of the
+  // recalculation under way, else its own for the time of the run (hidden while a pending-only run
+  // finds nothing to show).
+  base::registerFunction("RECALCULARDOCUMENTOS", [](base::Args a) {
+    const std::string folder = !a.empty() && a[0].isText() ? a[0].text() : std::string();
+    const bool full = a.size() < 3 || !a[2].isLogical() || a[2].logical();
+    if (folder.empty()) return Value();
+    if (RecalculationDialog* open = currentRecalculationDialog()) {
+      RECALCULARDOCUMENTOS(folder, *open, full);
+    } else {
+      RecalculationDialog dialog;
+      RECALCULARDOCUMENTOS(folder, dialog, full);
+      dialog.end();
+    }
+    return Value();
+  });
+  base::registerFunction("ISCOMUNICACENTRALINSTALLED", [](base::Args) { return Value(ISCOMUNICACENTRALINSTALLED()); });
+  base::registerFunction("GETPATHQZPG", [](base::Args) { return Value(GETPATHQZPG()); });
+  base::registerFunction("GETPATHCONFIGMAIL", [](base::Args) { return Value(GETPATHCONFIGMAIL()); });
+  base::registerFunction("GETPATHCONFIGSUITE", [](base::Args) { return Value(GETPATHCONFIGSUITE()); });
+  registerSavedTotalsFunctions();
+  registerSingleRecalculationFunctions();
+  registerRecalculationDialogFunctions();
+}
+
+}  // namespace update

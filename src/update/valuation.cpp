@@ -1,0 +1,1018 @@
+// Document valuation (see valuation.h).
+//
+// Sections: module flags and small routines; rate rows; readers of saved totals; the valuation
+// (set-up, line walk, rows and totals, tickets, reading mode, end); registration.
+#include "update/valuation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "base/registry.h"
+#include "frame/company_settings.h"
+#include "frame/document_routines.h"
+#include "frame/locks.h"
+#include "frame/msgbox.h"
+#include "update/document_fields_p.h"
+
+namespace update {
+
+using base::Value;
+using namespace detail;
+
+namespace {
+
+constexpr const char* kFourthRateText = "No podemos utilizar más de tres tipos de I.V.A.\n\ren una misma factura";
+constexpr const char* kSeventhRateText = "No podemos utilizar más de\n\rseis Tipos de I.V.A. distintos";
+
+bool isOneOf(std::string_view kind, std::initializer_list<std::string_view> kinds) {
+  return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+bool feeCharged() { return base::isEmpty(frame::LPUNTOVERDE()) ? false : frame::LPUNTOVERDE().logicalOr(false); }
+
+bool isEmptyRow(const VatRow& row) { return row.col(1) == 0 && row.col(2) == 0; }
+
+}  // namespace
+
+// ================================================================================================
+// Module flags and small routines
+// ================================================================================================
+
+DocumentTotalsFlags& documentTotalsFlags() {
+  static DocumentTotalsFlags flags;
+  return flags;
+}
+
+void resetDocumentTotalsFlags() { documentTotalsFlags() = DocumentTotalsFlags{}; }
+
+int NMAYOR(double a, double b, double c) {
+  int largest = 1;
+  double best = std::fabs(a);
+  if (std::fabs(b) > best) {
+    largest = 2;
+    best = std::fabs(b);
+  }
+  if (std::fabs(c) > best) largest = 3;
+  return largest;
+}
+
+void INIIVAS(VatTable& table) {
+  for (VatRow& row : table.rows) row.c.fill(0);
+}
+
+double largestStorable(int width, int decimals, bool negative) {
+  const int w = negative ? width - 1 : width;
+  const int integers = w - (decimals > 0 ? decimals + 1 : 0);
+  double largest = integers > 0 ? std::pow(10.0, integers) - 1 : 0;
+  if (decimals > 0) {
+    const int shown = std::min(decimals, 2);
+    largest += 1 - std::pow(10.0, -shown);
+  }
+  return rnd(largest, std::min(decimals, 2));
+}
+
+bool GUARDARVALOR(std::string_view cAlias, std::string_view cField, double nValue) {
+  dbf::WorkArea* area = areaNamed(cAlias);
+  if (area == nullptr) return false;
+  const int pos = area->fieldPos(base::upper(base::allTrim(cField)));
+  if (pos == 0) return false;
+  const double largest = largestStorable(area->fieldLen(pos), area->fieldDec(pos), nValue < 0);
+  const double stored = std::fabs(nValue) > largest ? std::copysign(largest, nValue) : nValue;
+  return area->fieldPut(pos, Value(stored));
+}
+
+std::string CCAMPOPRINCIPALPORTIPO(std::string_view cKind) {
+  if (cKind == " 1" || cKind == " 3") return "nNumPed";
+  if (cKind == " 2" || cKind == " 4") return "nNumAlb";
+  if (cKind == " 5" || cKind == " 6" || cKind == "15" || cKind == "16") return "nNumFac";
+  if (cKind == " 7") return "nNumOrden";
+  if (cKind == "12") return "nNumPre";
+  if (cKind == "13" || cKind == "14") return "nNumTicket";
+  return {};
+}
+
+// ================================================================================================
+// Rate rows
+// ================================================================================================
+
+double surchargeRateOf(std::string_view vatRatesAlias, double rate) {
+  dbf::WorkArea* rates = areaNamed(vatRatesAlias);
+  if (rates == nullptr) return 0;
+  KeepStatus keep(vatRatesAlias);
+  for (rates->goTop(); !rates->eof(); rates->skip()) {
+    if (num(rates, "nPorcIva") == rate) return num(rates, "nPorcReq");
+  }
+  return 0;
+}
+
+bool ACTIVAS(double rate, double amount, VatTable& table, std::string_view vatRatesAlias, double fee, int feeColumn,
+             int vatMode, bool message, bool advanceLine, int advanceColumn, bool allowZeroRows, bool keepRate) {
+  if (table.size() < 4) table.rows.resize(4);
+  const bool charged = feeCharged();
+  bool placed = amount == 0 && (fee == 0 || !charged) && (rate == 0 || !allowZeroRows);
+  if (vatMode == 3 || vatMode == 4 || (vatMode == 2 && !keepRate)) rate = 0;
+  if (amount != 0 || (charged && fee != 0) || (rate != 0 && allowZeroRows)) {
+    auto add = [&](VatRow& row) {
+      row.col(2) += amount;
+      if (advanceLine) row.col(advanceColumn) += amount;
+      if (charged) row.col(feeColumn) += fee;
+    };
+    int taken = 0;
+    for (int r = 1; r <= 3 && taken == 0; ++r) {
+      if (table.row(r).col(1) == rate) {
+        add(table.row(r));
+        placed = true;
+        taken = -1;
+      }
+    }
+    for (int r = 1; r <= 3 && taken == 0; ++r) {
+      if (isEmptyRow(table.row(r))) {
+        VatRow& row = table.row(r);
+        row.col(1) = rate;
+        row.col(3) = surchargeRateOf(vatRatesAlias, rate);
+        add(row);
+        placed = true;
+        taken = r;
+      }
+    }
+    if (taken > 0) {
+      std::stable_sort(table.rows.begin(), table.rows.begin() + taken,
+                       [](const VatRow& a, const VatRow& b) { return a.col(1) < b.col(1); });
+    }
+  }
+  if (!placed && message && !documentTotalsFlags().quiet) frame::MsgStop(Value(kFourthRateText), Value("Atención"));
+  return placed;
+}
+
+bool LACTIVASCIE(double rate, double amount, VatTable& table, std::string_view /*vatRatesAlias*/, bool message,
+                 bool allowZeroRows) {
+  if (table.size() < 6) table.rows.resize(6);
+  bool placed = amount == 0 && (rate == 0 || !allowZeroRows);
+  if (amount != 0 || (rate != 0 && allowZeroRows)) {
+    for (int r = 1; r <= 6; ++r) {
+      VatRow& row = table.row(r);
+      if (isEmptyRow(row)) row.col(1) = rate;
+      if (row.col(1) == rate) {
+        row.col(2) += amount;
+        placed = true;
+        break;
+      }
+    }
+  }
+  if (!placed && message) frame::MsgStop(Value(kSeventhRateText), Value("Atención"));
+  return placed;
+}
+
+// ================================================================================================
+// Readers of saved totals
+// ================================================================================================
+
+namespace {
+
+// Where the saved rows of a document start, and whether a row still belongs to it: invoices and
+// tickets by series and number, the other client documents by number.
+struct RowsKey {
+  Value key;
+  std::string series;  // empty: by number only
+  std::string numberField;
+  double number = 0;
+
+  bool matches(dbf::WorkArea* rows) const {
+    if (rows->eof() || num(rows, numberField) != number) return false;
+    return series.empty() || txt(rows, "cSerie") == series;
+  }
+};
+
+RowsKey rowsKeyOf(dbf::WorkArea* header, std::string_view kind) {
+  RowsKey k;
+  k.numberField = CCAMPOPRINCIPALPORTIPO(kind);
+  k.number = num(header, k.numberField);
+  if (kind == " 5" || kind == "13" || kind == "15") {
+    k.series = txt(header, "cSerie");
+    const int width = kind == " 5" ? frame::NLENNUMFACIMPRDOC(kind) : kind == "13" ? frame::NLENNUMTICKETS() : 7;
+    k.key = Value(seriesKey(k.series, k.number, width));
+  } else {
+    k.key = Value(k.number);
+  }
+  return k;
+}
+
+double signOf(dbf::WorkArea* header, std::string_view kind) {
+  return kind == " 5" && base::allTrim(txt(header, "cSerie")) == "C" ? -1 : 1;
+}
+
+// A field or its difference counterpart.
+std::string pick(std::string_view plain, std::string_view difference, bool useDifference) {
+  return std::string(useDifference ? difference : plain);
+}
+
+}  // namespace
+
+double NTOTFAC(SavedInvoice& out, std::string_view headerAlias, std::string_view savedRowsAlias, bool message,
+               bool rowsTotal, std::string_view kind, bool difference) {
+  dbf::WorkArea* header = areaNamed(headerAlias);
+  if (header == nullptr) return 0;
+  const double s = signOf(header, kind);
+  const int d = documentDecimals(header);
+  out.net.extend(4);
+  out.vatAmount.extend(4);
+  out.surcharge.extend(4);
+  if (out.vat.size() < 4) out.vat.rows.resize(4);
+  INIIVAS(out.vat);
+  if (dbf::WorkArea* rows = areaNamed(savedRowsAlias)) {
+    const RowsKey key = rowsKeyOf(header, kind);
+    (void)rows->seek(key.key, false);
+    for (int i = 1; i <= 4 && key.matches(rows); ++i, (void)rows->skip()) {
+      if (i == 4 && message && !documentTotalsFlags().quiet) {
+        frame::MsgStop(Value(kFourthRateText), Value("Atención"));
+        break;
+      }
+      const double base = num(rows, pick("nBase", "nBaseD", difference));
+      const double vat = num(rows, pick("nImpIva", "nImpIvaD", difference));
+      const double surcharge = num(rows, pick("nImpRec", "nImpRecD", difference));
+      const double fee = num(rows, pick("nImpPV", "nImpPVD", difference));
+      const double advance = num(rows, pick("nAnticipo", "nAnticipoD", difference));
+      const double gross = num(rows, pick("nBaseBruta", "nBaseBrutD", difference));
+      const double rate = num(rows, "nIva"), surchargeRate = num(rows, "nRec");
+      VatRow& row = out.vat.row(i);
+      row.col(1) = rate;
+      row.col(2) = gross - fee;
+      row.col(3) = surchargeRate;
+      row.col(4) = fee;
+      row.col(5) = advance;
+      row.col(6) = base;
+      double net = base, rowVat = vat, rowSurcharge = surcharge;
+      if (!rowsTotal) {
+        row.col(2) -= advance;
+        row.col(6) -= advance;
+        net -= advance;
+        rowVat -= rnd(advance * rate / 100, d);
+        rowSurcharge -= rnd(advance * surchargeRate / 100, d);
+      }
+      out.net.at(i) = s * net;
+      out.vatAmount.at(i) = s * rowVat;
+      out.surcharge.at(i) = s * rowSurcharge;
+    }
+  }
+  out.commission = num(header, "nImpCom");
+  Totals& t = out.totals;
+  if (rowsTotal) {
+    t.slot(1) = std::accumulate(out.net.v.begin(), out.net.v.end(), 0.0);
+    t.slot(2) = std::accumulate(out.vatAmount.v.begin(), out.vatAmount.v.end(), 0.0);
+    t.slot(3) = std::accumulate(out.surcharge.v.begin(), out.surcharge.v.end(), 0.0);
+  } else {
+    t.slot(1) = s * num(header, pick("nTotNeto", "NTOTNETOD", difference));
+    t.slot(2) = s * num(header, pick("nTotalIva", "NTOTALIVAD", difference));
+    t.slot(3) = s * num(header, pick("nTotalRec", "NTOTALRECD", difference));
+  }
+  t.slot(4) = s * num(header, pick("nSuplidos", "NSUPLIDOSD", difference));
+  t.slot(5) = s * num(header, pick("nTotIrpf", "NTOTIRPFD", difference));
+  t.slot(6) = num(header, "nRecFinanc") != 0 ? s * num(header, pick("nTotRecFin", "NTOTRECFID", difference)) : 0;
+  t.slot(7) = s * num(header, pick("nTotPV", "NTOTPVD", difference));
+  // The header stores every figure without the series sign; read back, the advances take it like
+  // the other slots so that a series "C" invoice comes back negated as a whole.
+  t.slot(8) = s * num(header, pick("nTotAnti", "NTOTANTID", difference));
+  return num(header, pick("nTotFac", "nTotFacD", difference));
+}
+
+double NTOTTIC(SavedInvoice& out, std::string_view headerAlias, std::string_view savedRowsAlias) {
+  dbf::WorkArea* header = areaNamed(headerAlias);
+  if (header == nullptr) return 0;
+  if (out.vat.size() < 6) out.vat.rows.resize(6);
+  out.net.extend(6);
+  out.vatAmount.extend(6);
+  INIIVAS(out.vat);
+  if (dbf::WorkArea* rows = areaNamed(savedRowsAlias)) {
+    const RowsKey key = rowsKeyOf(header, "13");
+    (void)rows->seek(key.key, false);
+    for (int i = 1; key.matches(rows); ++i, (void)rows->skip()) {
+      if (i == 7) {
+        frame::MsgStop(Value(kSeventhRateText), Value("Atención"));
+        break;
+      }
+      VatRow& row = out.vat.row(i);
+      row.col(1) = num(rows, "nIva");
+      row.col(2) = num(rows, "nBaseBruta");
+      row.col(3) = num(rows, "nRec");
+      row.col(6) = num(rows, "nBase");
+      out.net.at(i) = num(rows, "nBase");
+      out.vatAmount.at(i) = num(rows, "nImpIva");
+    }
+  }
+  out.totals.slot(1) = num(header, "nTotNeto");
+  out.totals.slot(2) = num(header, "nTotalIva");
+  return num(header, "nTotal");
+}
+
+std::array<double, 2> NTOTFACPROTABLA(std::string_view headerAlias, std::string_view vatRatesAlias, Totals& totals,
+                                      VatTable& vat, RowFigures& net, RowFigures& vatAmount, RowFigures& surcharge,
+                                      bool difference, std::optional<bool> fromRows, std::string_view savedRowsAlias) {
+  dbf::WorkArea* header = areaNamed(headerAlias);
+  if (header == nullptr) return {0, 0};
+  const int d = documentDecimals(header);
+  net.extend(4);
+  vatAmount.extend(4);
+  surcharge.extend(4);
+  if (vat.size() < 4) vat.rows.resize(4);
+  std::fill(vatAmount.v.begin(), vatAmount.v.end(), 0.0);
+  std::fill(surcharge.v.begin(), surcharge.v.end(), 0.0);
+  totals.slot(2) = totals.slot(3) = 0;
+  if (!fromRows.value_or(difference)) {
+    INIIVAS(vat);
+    const bool vatCharged = num(header, "nTipoIva") == 1 && !flag(header, "lSujetoPa");
+    const bool withSurcharge = vatCharged && flag(header, "lRecargo");
+    for (int i = 1; i <= 3; ++i) {
+      const std::string n = std::to_string(i);
+      const double base = num(header, difference ? "NBASE" + n + "D" : "nBase" + n);
+      const double gross = num(header, difference ? "NBASEBRU" + n + "D" : "nBaseBrut" + n);
+      const double rate = num(header, "nIva" + n);
+      VatRow& row = vat.row(i);
+      row.col(1) = rate;
+      row.col(2) = gross;
+      row.col(4) = base;
+      net.at(i) = base;
+      if (vatCharged) vatAmount.at(i) = rnd(base * rate / 100, d);
+      if (withSurcharge && base != 0 && rate != 0) {
+        row.col(3) = surchargeRateOf(vatRatesAlias, rate);
+        surcharge.at(i) = rnd(base * row.col(3) / 100, d);
+      }
+    }
+  } else if (dbf::WorkArea* rows = areaNamed(savedRowsAlias)) {
+    INIIVAS(vat);
+    std::fill(net.v.begin(), net.v.end(), 0.0);
+    const RowsKey key = rowsKeyOf(header, "15");
+    (void)rows->seek(key.key, false);
+    for (int i = 1; i <= 4 && key.matches(rows); ++i, (void)rows->skip()) {
+      VatRow& row = vat.row(i);
+      row.col(1) = num(rows, "nIva");
+      row.col(2) = num(rows, pick("nBaseBruta", "NBASEBRUTD", difference));
+      row.col(3) = num(rows, "nRec");
+      row.col(6) = num(rows, pick("nBase", "NBASED", difference));
+      net.at(i) = row.col(6);
+      vatAmount.at(i) = num(rows, pick("nImpIva", "NIMPIVAD", difference));
+      surcharge.at(i) = num(rows, pick("nImpRec", "NIMPRECD", difference));
+    }
+  }
+  totals.slot(1) = net.at(1) + net.at(2) + net.at(3);
+  totals.slot(2) = vatAmount.at(1) + vatAmount.at(2) + vatAmount.at(3);
+  totals.slot(3) = surcharge.at(1) + surcharge.at(2) + surcharge.at(3);
+  const double whole = totals.slot(1) + totals.slot(2) + totals.slot(3);
+  totals.slot(5) = rnd((flag(header, "lIrpfAgr") ? whole : totals.slot(1)) * num(header, "nIrpf") / 100, d);
+  const double financed =
+      num(header, "nTRecFin") == 1 ? totals.slot(1) : whole + totals.slot(4) - totals.slot(5);
+  totals.slot(6) = rnd(financed * num(header, "nRecFinanc") / 100, d);
+  return {totals.slot(1), num(header, difference ? "nTotFacD" : "nTotFac")};
+}
+
+// ================================================================================================
+// One client-invoice line
+// ================================================================================================
+
+InvoiceLine NTOTFACLINEA(double& goods, double& feeAtLinePrices, double& advances, double& disbursements,
+                         VatTable& vat, std::string_view headerAlias, std::string_view linesAlias,
+                         std::string_view vatRatesAlias, std::string_view articlesAlias, double factor, bool noFee,
+                         bool message, bool valueAdvanceLines, bool allowZeroRows, int feeColumn, int advanceColumn) {
+  InvoiceLine out;
+  dbf::WorkArea* header = areaNamed(headerAlias);
+  dbf::WorkArea* line = areaNamed(linesAlias);
+  if (header == nullptr || line == nullptr) return out;
+  const int d = documentDecimals(header);
+  const double rate = num(line, "nIva");
+  const double v = flag(header, "lIvaIncl") ? 1 + rate / 100 : 1;
+  const double q = num(line, "nCanEnt"), p = num(line, "nPreUnit");
+  const double amount = q * p * (1 - num(line, "nDto") / 100) - num(line, "nDtoLin");
+  out.net = rnd(amount / v, d);
+  out.gross = rnd(q * p / v, d);
+  out.disbursement = flag(line, "lSuplidos");
+  out.advance = valueAdvanceLines && frame::LANTICIPO(fieldOf(line, "cRef"), articlesAlias);
+  if (out.disbursement) {
+    disbursements += out.net * factor;
+    return out;
+  }
+  const bool charged = feeCharged() && !noFee;
+  if (charged) out.fee = rnd(q * num(line, "nPrePV") / v, d);
+  (void)ACTIVAS(rate, out.net, vat, vatRatesAlias, out.fee, feeColumn, static_cast<int>(num(header, "nTipoIva")),
+                message, out.advance, advanceColumn, allowZeroRows);
+  goods += rnd(amount, d);
+  if (charged) feeAtLinePrices += rnd(q * num(line, "nPrePV"), d);
+  if (out.advance && !flag(header, "lAnticipo")) advances += rnd(amount, d);
+  return out;
+}
+
+// ================================================================================================
+// The valuation
+// ================================================================================================
+
+namespace {
+
+// What one walk needs of the document, read once.
+struct Document {
+  dbf::WorkArea* header = nullptr;
+  dbf::WorkArea* lines = nullptr;
+  std::string kind;
+  std::string numberField;
+  std::string series;
+  double number = 0;
+  double sign = 1;
+  int d = 2;            // decimals of the document's currency
+  double carriage = 0;  // nPortes
+  double dtoEsp = 0, dpp = 0;
+  bool vatIncluded = false;  // client invoice with VAT-inclusive prices
+};
+
+bool walksLines(std::string_view kind) {
+  return isOneOf(kind, {" 1", " 2", " 3", " 4", " 5", " 7", "12", "13", "15"});
+}
+bool bySeries(std::string_view kind) { return isOneOf(kind, {" 5", "13", "15"}); }
+
+// Seeks the document's first line.
+void seekFirstLine(const Document& doc) {
+  if (doc.kind == " 5") {
+    (void)doc.lines->seek(Value(seriesKey(doc.series, doc.number, frame::NLENNUMFACIMPRDOC(doc.kind))), false);
+  } else if (doc.kind == "13") {
+    (void)doc.lines->seek(Value(seriesKey(doc.series, doc.number, frame::NLENNUMTICKETS())), false);
+  } else if (doc.kind == "15") {
+    (void)doc.lines->seek(Value(seriesKey(doc.series, doc.number, 7)), false);
+  } else {
+    (void)doc.lines->seek(Value(doc.number), false);
+  }
+}
+
+bool lineBelongs(const Document& doc) {
+  if (doc.lines->eof() || num(doc.lines, doc.numberField) != doc.number) return false;
+  return !bySeries(doc.kind) || txt(doc.lines, "cSerie") == doc.series;
+}
+
+// Step 2 to 4 of the set-up: the running total and the document's parameters.
+void setUp(DocumentValuation& v, const Document& doc) {
+  const std::string& k = v.kind;
+  dbf::WorkArea* h = doc.header;
+  if (isOneOf(k, {" 1", " 2", " 3", " 4", "12"})) {
+    v.runningTotal = doc.carriage;
+  } else if (k == "13") {
+    v.runningTotal = num(h, "nTotal");
+  } else if (k == " 6" || k == "16") {
+    const std::string receiptAlias = v.receipts.empty() ? v.header : v.receipts;
+    dbf::WorkArea* receipt = areaNamed(receiptAlias);
+    v.runningTotal = frame::LMATRIZ(receiptAlias, v.receiptGroups) ? num(receipt, "nImpAgr") : num(receipt, "nImporte");
+  }
+  const bool clientKind = isOneOf(k, {" 3", " 4", " 5", "12"});
+  const std::string clientCode = txt(h, "cCodCli");
+  bool clientFound = false;
+  dbf::WorkArea* client = areaNamed(v.clients);
+  if (clientKind && client != nullptr && !base::allTrim(clientCode).empty()) {
+    clientFound = client->seek(Value(clientCode), false);
+  }
+  if (k == " 5" || k == "15") {
+    v.irpfRate = k == " 5" && base::allTrim(clientCode).empty() ? frame::NTIPOIRPF(frame::CSERIE()) : num(h, "nIrpf");
+    v.financialRate = num(h, "nRecFinanc");
+    v.surchargeApplies = flag(h, "lRecargo");
+    v.vatMode = static_cast<int>(num(h, "nTipoIva"));
+  } else if (clientKind) {
+    // A client code whose client is no longer in the table is treated as no client code: the
+    // blank record would give VAT mode 0 and drop every VAT amount of the document.
+    if (!clientFound) {
+      v.irpfRate = frame::NTIPOIRPF(frame::CSERIE());
+      v.surchargeApplies = frame::settingLogical("LRECARGO");
+      v.vatMode = static_cast<int>(frame::NTIPOIVA());
+    } else {
+      v.irpfRate = frame::NTIPOIRPF(k == " 4" ? txt(h, "cSerie") : txt(client, "cSerieFact"));
+      v.surchargeApplies = flag(client, "lReq");
+      v.vatMode = static_cast<int>(num(client, "nIva"));
+    }
+    v.financialRate = 0;
+  }
+}
+
+// Writes one line's amounts, waiting for its lock as long as it takes.
+void writeLine(const DocumentValuation& v, const Document& doc, double net, double gross, double fee) {
+  KeepArea keep;
+  if (!dbf::selectArea(doc.lines->number()) || !frame::LNETRECLOCK(0)) return;
+  (void)GUARDARVALOR(v.lines, "nTotLinea", net + fee);
+  (void)GUARDARVALOR(v.lines, "nTotBruto", gross + fee);
+  if (doc.kind == " 5") (void)GUARDARVALOR(v.lines, "nImpPV", fee);
+  if (doc.vatIncluded || doc.kind == "13") {
+    (void)GUARDARVALOR(v.lines, "nPreSinIva", rnd(num(doc.lines, "nPreUnit") / (1 + num(doc.lines, "nIva") / 100), doc.d));
+  }
+  (void)doc.lines->unlock();
+}
+
+// Computing mode: values every line and writes its amounts back.
+void walkComputing(DocumentValuation& v, const Document& doc, double& goods) {
+  const std::string& k = v.kind;
+  const int d = doc.d;
+  dbf::WorkArea* l = doc.lines;
+  const double headerDtoEsp = doc.dtoEsp;
+  const bool writes = isOneOf(k, {" 1", " 2", " 3", " 4", " 5", "12", "13", "15"});
+  const bool dtoEsp = frame::settingLogical("LDTOESP"), dtoPp = frame::settingLogical("LDTOPP");
+  for (; lineBelongs(doc); (void)l->skip()) {
+    if (k == " 7") {
+      v.grossTotal += rnd(num(l, "nMatPrima") * num(l, "nPrecio"), frame::NDECRES());
+      continue;
+    }
+    double q = 0, p = num(l, "nPreUnit");
+    if (k == " 1" || k == " 3" || k == "12") q = num(l, "nCanPed");
+    if (k == " 2" || k == " 4" || k == " 5" || k == "15") q = num(l, "nCanEnt");
+    if (k == " 1" || k == " 2") p = num(l, "nPreDiv");
+    if (k == "13") q = num(l, "nCant");
+    const double dto = num(l, "nDto"), dtoLin = num(l, "nDtoLin"), rate = num(l, "nIva");
+    const double amount = q * p * (1 - dto / 100) - dtoLin;
+    double n = rnd(amount, d), g = rnd(q * p, d), fee = 0;
+    const double sb = rnd(amount * (1 - headerDtoEsp / 100), d);
+    v.quantities[0] += q;
+    v.quantities[1] += num(l, "nUnidades");
+    v.lineDiscounts += rnd(q * p * dto / 100 + dtoLin, d);
+    if (k == " 1" || k == " 2") {
+      v.runningTotal += n;
+    } else if (k == "15") {
+      v.specialBase += sb;
+    } else if (k == " 3" || k == " 4" || k == "12") {
+      const bool advance = frame::LANTICIPO(fieldOf(l, "cRef"), v.articles);
+      (void)ACTIVAS(rate, n, v.vat, v.vatRates, 0, 4, v.vatMode, true, advance, 6, true);
+      v.specialBase += advance ? n : sb;
+      if (advance && k != "12") v.advances += n;
+    } else if (k == " 5") {
+      const InvoiceLine line = NTOTFACLINEA(goods, v.feeAtLinePrices, v.advances, v.disbursements, v.vat, v.header,
+                                            v.lines, v.vatRates, v.articles, 1, false, true, true, true, 5, 6);
+      const double div = doc.vatIncluded ? 1 + rate / 100 : 1;
+      n = line.net;
+      g = line.gross;
+      fee = line.fee;
+      v.fee += fee;
+      v.specialBase += line.advance ? rnd(rnd(amount, d) / div, d) : rnd(sb / div, d);
+      if (!line.advance && !line.disbursement) {
+        const double e = dtoEsp ? 1 - headerDtoEsp / 100 : 1;
+        const double pp = dtoPp ? 1 - doc.dpp / 100 : 1;
+        v.commissionBase += rnd(rnd(amount * e * pp, d) / div, d);
+      }
+      v.commission = rnd(v.commissionBase * num(doc.header, "nComision") / 100, d);
+    } else if (k == "13") {
+      const double div = 1 + rate / 100;
+      const double ticketDto = num(doc.header, "nDto");
+      n = rnd(amount / div, d);
+      g = rnd(q * p / div, d);
+      (void)LACTIVASCIE(rate, n, v.vat, v.vatRates, true, true);
+      v.specialBase += rnd(amount * (1 - ticketDto / 100) / div, d);
+      const double c = rnd(amount * (dtoEsp ? 1 - ticketDto / 100 : 1) / div, d);
+      v.commissionBase += c;
+      v.commission += rnd(c * num(l, "nComision") / 100, d);
+    }
+    if (writes) writeLine(v, doc, n, g, fee);
+  }
+}
+
+// Reading mode's walk: only the line discounts, the quantities, the fee sum of a VAT-inclusive
+// invoice and the gross total of a production order.
+void walkReading(DocumentValuation& v, const Document& doc) {
+  const std::string& k = v.kind;
+  dbf::WorkArea* l = doc.lines;
+  for (; lineBelongs(doc); (void)l->skip()) {
+    if (k == " 7") {
+      v.grossTotal += rnd(num(l, "nMatPrima") * num(l, "nPrecio"), frame::NDECRES());
+      continue;
+    }
+    double q = num(l, isOneOf(k, {" 1", " 3", "12"}) ? "nCanPed" : k == "13" ? "nCant" : "nCanEnt");
+    const double p = num(l, k == " 1" || k == " 2" ? "nPreDiv" : "nPreUnit");
+    v.quantities[0] += q;
+    v.quantities[1] += num(l, "nUnidades");
+    v.lineDiscounts += rnd(q * p * num(l, "nDto") / 100 + num(l, "nDtoLin"), doc.d);
+    if (doc.vatIncluded && feeCharged() && !flag(l, "lSuplidos")) v.feeAtLinePrices += rnd(q * num(l, "nPrePV"), doc.d);
+  }
+}
+
+// Rows and totals of invoices, orders, delivery notes and quotes after the walk. Answers whether
+// the carriage sits in row 4 at the end (it stayed there because rows 1 to 3 were all taken).
+bool rowsAndTotals(DocumentValuation& v, const Document& doc, double goods) {
+  const std::string& k = v.kind;
+  const int d = doc.d;
+  dbf::WorkArea* h = doc.header;
+  const bool supplier = k == "15";
+  v.specialDiscount = v.promptPaymentDiscount = v.grossTotal = v.netTotal = v.vatTotal = 0;
+  v.documentTotal = v.irpf = v.financialSurcharge = v.surchargeTotal = 0;
+  const bool reverseCharge = supplier && flag(h, "lSujetoPa");
+  const double carriageRate = num(h, "nIvaPortes");
+  double cr = 0;
+  if (supplier) {
+    Totals scratch;
+    INIIVAS(v.vat);
+    (void)NTOTFACPROTABLA(v.header, v.vatRates, scratch, v.vat, v.rowNet, v.rowVat, v.rowSurcharge, false, false);
+    v.carriagePlaced = true;
+    cr = v.vatMode == 3 || v.vatMode == 4 || doc.carriage == 0 ? 0 : carriageRate;
+  } else {
+    std::fill(v.rowVat.v.begin(), v.rowVat.v.end(), 0.0);
+    cr = v.vatMode == 2 || v.vatMode == 3 || v.vatMode == 4 || doc.carriage == 0 ? 0 : carriageRate;
+    if (doc.carriage == 0) v.carriagePlaced = true;
+  }
+  const double ca = doc.vatIncluded ? rnd(doc.carriage / (1 + cr / 100), d) : doc.carriage;
+  double vatAtGross = 0;
+  int used = 0;
+  bool carriageInRow4 = false;
+  for (int r = 1; r <= 4; ++r) {
+    if (r == 4 && (supplier || v.carriagePlaced)) break;
+    VatRow& row = v.vat.row(r);
+    const bool inUse = r == 4 || row.col(2) != 0 || row.col(5) != 0 || row.col(1) != 0;
+    if (r == 4) {
+      row.col(1) = cr;
+      row.col(4) = ca;
+      row.col(2) = ca;
+      v.carriageRows[3] = {carriageRate, ca};
+      v.carriagePlaced = true;
+      carriageInRow4 = true;
+      if (v.surchargeApplies) row.col(3) = surchargeRateOf(v.vatRates, cr);
+    } else if (inUse) {
+      ++used;
+      const double gross = row.col(2), fee = row.col(5), advance = row.col(6), rate = row.col(1);
+      if (!supplier) row.col(4) = rnd((gross - advance) * (1 - doc.dtoEsp / 100) * (1 - doc.dpp / 100), d) + fee + rnd(advance, d);
+      const double a = rnd((gross - advance) * doc.dtoEsp / 100, d);
+      v.specialDiscount += a;
+      v.promptPaymentDiscount += rnd((gross - advance - a) * doc.dpp / 100, d);
+      v.grossTotal += gross + fee - advance;
+      vatAtGross += rnd((gross + fee - advance) * rate / 100, d);
+      if (supplier && v.surchargeApplies) row.col(3) = surchargeRateOf(v.vatRates, rate);
+    } else if (supplier && v.surchargeApplies) {
+      row.col(3) = surchargeRateOf(v.vatRates, row.col(1));
+    }
+    if (r <= 3 && !supplier && !v.carriagePlaced && row.col(1) == cr) {
+      row.col(4) += ca;
+      row.col(2) += ca;
+      v.carriageRows[static_cast<std::size_t>(r - 1)] = {carriageRate, ca};
+      v.carriagePlaced = true;
+    }
+    v.netTotal += row.col(4);
+    if (v.vatMode == 1 && !reverseCharge) {
+      const double vat = rnd(row.col(4) * row.col(1) / 100, d);
+      v.vatTotal += vat;
+      if (!supplier) v.rowVat.at(r) += vat;
+      if (v.surchargeApplies) v.surchargeTotal += rnd(row.col(4) * row.col(3) / 100, d);
+    }
+  }
+
+  if (doc.vatIncluded) {
+    auto sumNets = [&] { return v.vat.row(1).col(4) + v.vat.row(2).col(4) + v.vat.row(3).col(4) + v.vat.row(4).col(4); };
+    auto delta = [&] {
+      double shown = 0;
+      for (int r = 1; r <= 4; ++r) shown += v.vat.row(r).col(4) + v.rowVat.at(r);
+      return rnd(rnd((goods - v.advances) * (1 - doc.dtoEsp / 100) * (1 - doc.dpp / 100), d) + v.feeAtLinePrices +
+                     doc.carriage + v.advances - shown,
+                 d);
+    };
+    auto gamma = [&] { return rnd(goods + v.feeAtLinePrices - v.grossTotal - vatAtGross, d); };
+    // The row that takes what is left: the largest net of rows 1 to 3, or row 4 when its net is greater.
+    auto largestRow = [&] {
+      int l = NMAYOR(v.vat.row(1).col(4), v.vat.row(2).col(4), v.vat.row(3).col(4));
+      if (v.vat.row(4).col(4) > v.vat.row(l).col(4)) l = 4;
+      return l;
+    };
+    auto setNet = [&](int r, double t) {
+      VatRow& row = v.vat.row(r);
+      const double net = rnd(t / (1 + row.col(1) / 100), d);
+      const double vat = rnd(t - net, d);
+      v.netTotal += net - row.col(4);
+      v.vatTotal += vat - v.rowVat.at(r);
+      const double change = net - row.col(4);
+      row.col(4) = net;
+      v.rowVat.at(r) = vat;
+      return change;
+    };
+    auto setGross = [&](int r, double t) {
+      VatRow& row = v.vat.row(r);
+      const double gross = rnd(t / (1 + row.col(1) / 100), d);
+      vatAtGross += rnd(t - gross, d) - rnd(row.col(2) * row.col(1) / 100, d);
+      v.grossTotal += gross - row.col(2);
+      row.col(2) = gross;
+    };
+    double delta0 = delta();
+    if (std::fabs(delta0) > 1) {
+      const double nets = sumNets();
+      // Nets adding up to 0 give no share to spread by; the difference then goes to one row below.
+      if (nets != 0) {
+        for (int r = 1; r <= 4; ++r) {
+          const double net = v.vat.row(r).col(4);
+          (void)setNet(r, net + net / nets * delta0 + v.rowVat.at(r));
+        }
+      }
+      delta0 = delta();
+    }
+    if (delta0 != 0) {
+      const int l = largestRow();
+      const double change = setNet(l, v.vat.row(l).col(4) + delta0 + v.rowVat.at(l));
+      v.vat.row(l).col(2) += change;
+      v.grossTotal += change;
+    }
+    double gamma0 = gamma();
+    if (std::fabs(gamma0) > 1) {
+      const double whole = v.grossTotal + vatAtGross;
+      if (whole != 0) {
+        for (int r = 1; r <= 4; ++r) {
+          const VatRow& row = v.vat.row(r);
+          setGross(r, row.col(2) + (row.col(2) + row.col(5)) / whole * gamma0 + rnd(row.col(2) * row.col(1) / 100, d));
+        }
+      }
+      gamma0 = gamma();
+    }
+    if (gamma0 != 0) {
+      const int l = largestRow();
+      const VatRow& row = v.vat.row(l);
+      setGross(l, row.col(2) + gamma0 + rnd(row.col(2) * row.col(1) / 100, d));
+    }
+  }
+
+  v.grossWithCarriage = v.grossTotal + ca;
+
+  if (v.vat.row(4).col(4) != 0 && used < 3) {
+    const int target = used + 1;
+    VatRow& moved = v.vat.row(target);
+    const VatRow& row4 = v.vat.row(4);
+    moved.col(1) = row4.col(1);
+    moved.col(2) = row4.col(2);
+    moved.col(3) = row4.col(3);
+    moved.col(4) = row4.col(4);
+    v.rowVat.at(target) = v.rowVat.at(4);
+    v.vat.row(4) = VatRow{};
+    v.rowVat.at(4) = 0;
+    carriageInRow4 = false;
+  }
+
+  // Rows 1 to 3 by ascending rate, the larger net first among equal rates, empty rows last; each
+  // row's VAT goes with it.
+  {
+    std::array<int, 3> order{1, 2, 3};
+    auto empty = [&](int r) { return v.vat.row(r).col(1) == 0 && v.vat.row(r).col(4) == 0; };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      if (empty(a) != empty(b)) return !empty(a);
+      if (empty(a)) return false;
+      const double ra = v.vat.row(a).col(1), rb = v.vat.row(b).col(1);
+      if (ra != rb) return ra < rb;
+      return std::fabs(v.vat.row(a).col(4)) > std::fabs(v.vat.row(b).col(4));
+    });
+    const std::array<VatRow, 3> rows{v.vat.row(1), v.vat.row(2), v.vat.row(3)};
+    const std::array<double, 3> vats{v.rowVat.at(1), v.rowVat.at(2), v.rowVat.at(3)};
+    for (int i = 0; i < 3; ++i) {
+      v.vat.row(i + 1) = rows[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)];
+      v.rowVat.at(i + 1) = vats[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)];
+    }
+  }
+
+  if (k == " 5" && v.vatMode == 2) v.vatTotal += rnd(v.netTotal * num(h, "nPorcIva") / 100, d);
+  const bool onWhole = supplier ? flag(h, "lIrpfAgr") : frame::settingLogical("LIRPFAGR");
+  const double base = onWhole ? v.netTotal + v.vatTotal + v.surchargeTotal : v.netTotal;
+  v.irpf = rnd(base * v.irpfRate / 100, d);
+  v.documentTotal = rnd(v.netTotal + v.vatTotal + v.surchargeTotal - v.irpf + v.disbursements, d);
+  if (v.financialRate != 0) {
+    v.financialSurcharge =
+        rnd((num(h, "nTRecFin") == 1 ? v.netTotal : v.documentTotal) * v.financialRate / 100, d);
+    v.documentTotal += v.financialSurcharge;
+  }
+  return carriageInRow4;
+}
+
+// The rows of a ticket after the walk: the ticket discount, then the ticket's own total decides
+// the last cent.
+void ticketRows(DocumentValuation& v, const Document& doc) {
+  const int d = doc.d;
+  const double ticketDto = num(doc.header, "nDto");
+  const double total = num(doc.header, "nTotal");
+  v.specialDiscount = v.grossTotal = v.netTotal = v.vatTotal = 0;
+  double vatAtGross = 0;
+  for (int r = 1; r <= 6; ++r) {
+    VatRow& row = v.vat.row(r);
+    const double gross = row.col(2), rate = row.col(1);
+    v.ticketNet.at(r) = rnd(gross * (1 - ticketDto / 100), d);
+    v.ticketVat.at(r) = rnd(v.ticketNet.at(r) * rate / 100, d);
+    row.col(4) = v.ticketNet.at(r);
+    v.netTotal += v.ticketNet.at(r);
+    v.vatTotal += v.ticketVat.at(r);
+    v.grossTotal += gross;
+    v.specialDiscount += rnd(gross * (1 + rate / 100) * ticketDto / 100, d);
+    vatAtGross += rnd(gross * rate / 100, d);
+  }
+  auto largestGross = [&] {
+    int l = 1;
+    for (int r = 2; r <= 6; ++r) {
+      if (std::fabs(v.vat.row(r).col(2)) > std::fabs(v.vat.row(l).col(2))) l = r;
+    }
+    return l;
+  };
+  double shown = 0;
+  for (int r = 1; r <= 6; ++r) shown += v.ticketNet.at(r) + v.ticketVat.at(r);
+  const double delta = rnd(total - shown, d);
+  if (delta != 0) {
+    const int l = largestGross();
+    VatRow& row = v.vat.row(l);
+    const double t = v.ticketNet.at(l) + delta + v.ticketVat.at(l);
+    const double net = rnd(t / (1 + row.col(1) / 100), d);
+    const double vat = rnd(t - net, d);
+    v.netTotal += net - v.ticketNet.at(l);
+    v.vatTotal += vat - v.ticketVat.at(l);
+    v.ticketNet.at(l) = net;
+    v.ticketVat.at(l) = vat;
+    row.col(4) = net;
+  }
+  // A ticket discount of 100 % leaves no total to work the gross back from: no gross check then.
+  if (ticketDto != 100) {
+    const double gamma = rnd(rnd(total / (1 - ticketDto / 100), d) - v.grossTotal - vatAtGross, d);
+    if (gamma != 0) {
+      const int l = largestGross();
+      VatRow& row = v.vat.row(l);
+      const double t = row.col(2) + gamma + rnd(row.col(2) * row.col(1) / 100, d);
+      const double gross = rnd(t / (1 + row.col(1) / 100), d);
+      v.grossTotal += gross - row.col(2);
+      row.col(2) = gross;
+    }
+  }
+}
+
+// Reading mode: the saved header fields and rows.
+void readSaved(DocumentValuation& v, const Document& doc) {
+  const std::string& k = v.kind;
+  dbf::WorkArea* h = doc.header;
+  if (!isOneOf(k, {" 1", " 2", " 7"})) {
+    v.vatTotal = num(h, "nTotalIva");
+    v.specialBase = num(h, "nBaseEsp");
+    if (k != "13") v.surchargeTotal = num(h, "nTotalRec");
+  }
+  if (k == " 5") {
+    v.commissionBase = num(h, "nBaseCom");
+    v.commission = num(h, "nImpCom");
+    v.disbursements = num(h, "nSuplidos");
+    v.fee = num(h, "nTotPV");
+  }
+  if (isOneOf(k, {" 3", " 4", " 5", "12", "15"})) {
+    v.documentTotal = num(h, "nTotFac");
+    v.netTotal = num(h, "nTotNeto");
+    v.grossTotal = num(h, "nTotBruto");
+    v.irpf = num(h, "nTotIrpf");
+    if (k == " 5" || k == "15") v.financialSurcharge = num(h, "nTotRecFin");
+    if (isOneOf(k, {" 3", " 4", " 5"})) v.advances = num(h, "nTotAnti");
+  }
+  if (k == "15") {
+    Totals scratch;
+    (void)NTOTFACPROTABLA(v.header, v.vatRates, scratch, v.vat, v.rowNet, v.rowVat, v.rowSurcharge, false, false,
+                          v.savedRows);
+    // The header's bases come in the working layout; the readers of the other kinds answer the
+    // saved one.
+    for (int r = 1; r <= 4; ++r) {
+      VatRow& row = v.vat.row(r);
+      row.col(6) = row.col(4);
+      row.col(4) = row.col(5) = 0;
+    }
+  } else if (k == "13") {
+    SavedInvoice saved;
+    (void)NTOTTIC(saved, v.header, v.savedRows);
+    v.vat = saved.vat;
+    for (int r = 1; r <= 6; ++r) {
+      v.ticketNet.at(r) = saved.net.at(r);
+      v.ticketVat.at(r) = saved.vatAmount.at(r);
+    }
+  } else if (isOneOf(k, {" 3", " 4", " 5", "12"})) {
+    SavedInvoice saved;
+    (void)NTOTFAC(saved, v.header, v.savedRows, true, true, k);
+    v.vat = saved.vat;
+    for (int r = 1; r <= 4; ++r) {
+      v.rowNet.at(r) = saved.net.at(r);
+      v.rowVat.at(r) = saved.vatAmount.at(r);
+      v.rowSurcharge.at(r) = saved.surcharge.at(r);
+    }
+  }
+}
+
+}  // namespace
+
+void CALCULARDOCUMENTOVALORADO(DocumentValuation& v) {
+  Document doc;
+  doc.header = areaNamed(v.header);
+  if (doc.header == nullptr) return;
+  const std::string& k = v.kind;
+  doc.kind = k;
+  doc.lines = areaNamed(v.lines);
+  doc.numberField = CCAMPOPRINCIPALPORTIPO(k);
+  doc.series = txt(doc.header, "cSerie");
+  doc.number = v.number.value_or(num(doc.header, doc.numberField));
+  doc.sign = signOf(doc.header, k);
+  doc.d = k == " 7" ? frame::NDECRES() : documentDecimals(doc.header);
+  doc.carriage = num(doc.header, "nPortes");
+  doc.dtoEsp = num(doc.header, "nDtoEsp");
+  doc.dpp = num(doc.header, "nDpp");
+  doc.vatIncluded = k == " 5" && flag(doc.header, "lIvaIncl");
+  const bool rowKind = isOneOf(k, {" 3", " 4", " 5", "12", "15"});
+  const bool ticket = k == "13";
+
+  v.rowVat.extend(4);
+  v.rowNet.extend(4);
+  v.rowSurcharge.extend(4);
+  v.ticketNet.extend(6);
+  v.ticketVat.extend(6);
+  if (v.vat.size() < (ticket ? 6 : 4)) v.vat.rows.resize(ticket ? 6 : 4);
+  setUp(v, doc);
+  if (rowKind || ticket) {
+    INIIVAS(v.vat);
+    v.carriageRows = {};
+  }
+  v.quantities = {0, 0};
+  v.grossTotal = 0;
+  const bool walk = doc.lines != nullptr && walksLines(k) && !doc.numberField.empty();
+  if (walk) seekFirstLine(doc);
+
+  bool carriageInRow4 = false;
+  if (v.compute) {
+    double goods = 0;
+    if (walk) walkComputing(v, doc, goods);
+    if (rowKind) carriageInRow4 = rowsAndTotals(v, doc, goods);
+    if (ticket) ticketRows(v, doc);
+    for (double& vat : v.rowVat.v) vat *= doc.sign;
+  } else {
+    v.specialDiscount = v.promptPaymentDiscount = v.grossTotal = v.netTotal = v.vatTotal = 0;
+    v.documentTotal = v.irpf = v.financialSurcharge = v.surchargeTotal = 0;
+    v.runningTotal = k == " 1" ? num(doc.header, "nTotPed") : k == " 2" ? num(doc.header, "nTotAlb") : 0;
+    INIIVAS(v.vat);
+    if (walk && v.readWalk) walkReading(v, doc);
+    readSaved(v, doc);
+  }
+
+  if (rowKind) {
+    // In the working layout the advance part is column 6; read back it is column 5.
+    const bool working = v.compute || k == "15";
+    const int advanceColumn = working && k != "15" ? 6 : 5;
+    double gross = 0, advances = 0;
+    for (int r = 1; r <= 3; ++r) {
+      gross += v.vat.row(r).col(2);
+      advances += k == "15" ? 0 : v.vat.row(r).col(advanceColumn);
+    }
+    // The carriage is inside the gross bases of rows 1 to 3 unless it stayed in row 4; taking it out
+    // of them there would leave the goods net short of the carriage.
+    const double carriageInRows = carriageInRow4 ? 0 : doc.carriage;
+    v.goodsNet = rnd((gross - advances - carriageInRows) * (1 - doc.dtoEsp / 100) * (1 - doc.dpp / 100), doc.d) + advances;
+    v.specialDiscountRows = rnd((gross - advances) * doc.dtoEsp / 100, doc.d);
+    v.otherDiscountRows = gross - v.goodsNet - v.specialDiscountRows;
+    v.goodsNetWithCarriage = v.goodsNet + doc.carriage;
+
+    if ((k == " 5" || k == "15") && !v.receiptGroups.empty()) {
+      v.receiptDates.fill(base::Date{});
+      v.receiptAmounts.fill(0);
+      v.receiptReferences.fill(std::string());
+      if (dbf::WorkArea* receipt = areaNamed(v.receipts)) {
+        const int width = frame::NLENNUMFACIMPRDOC(k);
+        std::size_t taken = 0;
+        for (; !receipt->eof() && taken < 5 && txt(receipt, "cSerie") == doc.series &&
+               num(receipt, "nNumFac") == doc.number;
+             (void)receipt->skip()) {
+          if (!base::allTrim(txt(receipt, "cMatriz")).empty()) continue;
+          v.receiptDates[taken] = fieldOf(receipt, "dFecVcto").dateOr(base::Date{});
+          v.receiptAmounts[taken] =
+              frame::LMATRIZ(v.receipts, v.receiptGroups) ? num(receipt, "nImpAgr") : num(receipt, "nImporte");
+          v.receiptReferences[taken] =
+              txt(receipt, "cSerie") + base::str(num(receipt, "nNumFac"), width) + "-" + txt(receipt, "cContador");
+          ++taken;
+        }
+      }
+    } else {
+      v.runningTotal = v.documentTotal;
+    }
+  }
+
+  if (rowKind || ticket) {
+    const double s = doc.sign;
+    Totals& t = v.totals;
+    t.slot(1) = s * v.netTotal;
+    t.slot(2) = s * v.vatTotal;
+    t.slot(3) = s * v.surchargeTotal;
+    t.slot(4) = s * v.disbursements;
+    t.slot(5) = s * v.irpf;
+    t.slot(6) = s * v.financialSurcharge;
+    t.slot(7) = s * v.fee;
+    t.slot(8) = s * v.advances;
+    if (v.compute) {
+      for (int r = 1; r <= 4; ++r) {
+        const VatRow& row = v.vat.row(r);
+        v.rowNet.at(r) = s * row.col(4);
+        v.rowSurcharge.at(r) = s * rnd(row.col(4) * row.col(3) / 100, doc.d);
+      }
+    }
+    if (rowKind && v.compute && !v.readWalk) {
+      for (VatRow& row : v.vat.rows) {
+        const double net = row.col(4), fee = row.col(5), advance = row.col(6);
+        row.col(4) = fee;
+        row.col(5) = advance;
+        row.col(6) = net;
+      }
+    }
+    if (v.readWalk) v.vatTotal += v.surchargeTotal;
+  }
+}
+
+// ================================================================================================
+// Registration
+// ================================================================================================
+
+void registerValuationFunctions() {
+  using base::Args;
+  auto number = [](Args a, std::size_t i) { return i < a.size() ? a[i].numberOr(0) : 0.0; };
+  auto text = [](Args a, std::size_t i) { return i < a.size() && a[i].isText() ? a[i].text() : std::string(); };
+  base::registerFunction("NMAYOR", [=](Args a) { return Value(NMAYOR(number(a, 0), number(a, 1), number(a, 2))); });
+  base::registerFunction("CCAMPOPRINCIPALPORTIPO", [=](Args a) { return Value(CCAMPOPRINCIPALPORTIPO(text(a, 0))); });
+  base::registerFunction("GUARDARVALOR",
+                         [=](Args a) { return Value(GUARDARVALOR(text(a, 0), text(a, 1), number(a, 2))); });
+}
+
+}  // namespace update

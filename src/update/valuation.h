@@ -1,0 +1,218 @@
+// Document valuation: every figure of one commercial document (line amounts, VAT breakdown by rate
+// with its equivalence surcharge, document discounts, carriage, recycling fee, disbursements,
+// advances, IRPF withholding, financial surcharge, commission and quantities), worked out from its
+// lines or read back from its saved totals, for every document kind.
+//
+// Contents:
+//   - the figures a valuation works on (VatTable, Totals, DocumentValuation) and the module flags
+//   - small routines: NMAYOR, INIIVAS, GUARDARVALOR, CCAMPOPRINCIPALPORTIPO
+//   - placing an amount into a rate row: ACTIVAS (four rows), LACTIVASCIE (the six rows of tickets)
+//   - readers of saved totals: NTOTFAC, NTOTTIC, NTOTFACPROTABLA
+//   - one client-invoice line (NTOTFACLINEA) and the whole valuation (CALCULARDOCUMENTOVALORADO)
+//
+// Every routine takes the aliases of tables that the caller has open and positioned; none opens or
+// closes a table. Amounts are rounded half away from zero to the total decimals of the document's
+// currency (NDECRES of the header's cCodDiv). Kinds are two-character codes blank-padded on the left
+// (" 5" client invoice, "13" ticket, "15" supplier invoice ...).
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/date.h"
+
+namespace update {
+
+// ---- The figures --------------------------------------------------------------------------------
+
+// One rate row of six columns. While a valuation works: 1 VAT rate %, 2 gross base, 3 surcharge
+// rate %, 4 net base, 5 recycling fee, 6 advance part. The saved layout (what NTOTFAC reads and the
+// valuation hands back for invoices, orders, delivery notes and quotes): 4 recycling fee, 5 advance
+// part, 6 net base. Columns are addressed 1-based through col() to keep that numbering readable.
+struct VatRow {
+  std::array<double, 6> c{};
+  double& col(int n) { return c[static_cast<std::size_t>(n - 1)]; }
+  double col(int n) const { return c[static_cast<std::size_t>(n - 1)]; }
+};
+
+// Four rows for every document but tickets, six for tickets.
+struct VatTable {
+  std::vector<VatRow> rows;
+  explicit VatTable(int count = 4) : rows(static_cast<std::size_t>(count)) {}
+  int size() const { return static_cast<int>(rows.size()); }
+  VatRow& row(int n) { return rows[static_cast<std::size_t>(n - 1)]; }
+  const VatRow& row(int n) const { return rows[static_cast<std::size_t>(n - 1)]; }
+};
+
+// The totals of a document: 1 net base, 2 VAT, 3 equivalence surcharge, 4 disbursements, 5 IRPF
+// withholding, 6 financial surcharge, 7 recycling fee, 8 advances; slot(n) is 1-based.
+struct Totals {
+  std::array<double, 8> s{};
+  double& slot(int n) { return s[static_cast<std::size_t>(n - 1)]; }
+  double slot(int n) const { return s[static_cast<std::size_t>(n - 1)]; }
+};
+
+// A per-row array (net, VAT or surcharge of each rate row), 1-based through at().
+struct RowFigures {
+  std::vector<double> v;
+  explicit RowFigures(int count = 4) : v(static_cast<std::size_t>(count), 0.0) {}
+  double& at(int n) { return v[static_cast<std::size_t>(n - 1)]; }
+  double at(int n) const { return v[static_cast<std::size_t>(n - 1)]; }
+  int size() const { return static_cast<int>(v.size()); }
+  // Shorter arrays that a caller passes are padded with zeros.
+  void extend(int count) {
+    if (size() < count) v.resize(static_cast<std::size_t>(count), 0.0);
+  }
+};
+
+// The module's state: the quiet flag keeps the message on a fourth VAT rate off the screen during a
+// bulk run; the other two belong to the bulk recalculation (totals.h).
+struct DocumentTotalsFlags {
+  bool quiet = false;        // a bulk run is under way
+  bool missingRows = false;  // documents without saved VAT rows are updated even when calculated
+  bool full = true;          // every document is updated, not only those not yet calculated
+};
+DocumentTotalsFlags& documentTotalsFlags();
+void resetDocumentTotalsFlags();
+
+// ---- Small routines -----------------------------------------------------------------------------
+
+// NMAYOR: 1, 2 or 3, the position of the largest absolute value; ties go to the earlier position.
+int NMAYOR(double a, double b, double c);
+// INIIVAS: every cell 0.
+void INIIVAS(VatTable& table);
+// GUARDARVALOR: stores a number into a numeric field of the current record of the alias, limited to
+// the largest value the field's text holds with the value's sign: (w - (d + 1 when d > 0)) nines,
+// then, when d > 0, a point and min(d, 2) nines, w losing one position to the sign of a negative
+// value. False when the alias or the field is not there, or the engine refuses the write.
+bool GUARDARVALOR(std::string_view cAlias, std::string_view cField, double nValue);
+// The largest magnitude GUARDARVALOR lets through for a field of that width and decimals.
+double largestStorable(int width, int decimals, bool negative);
+// CCAMPOPRINCIPALPORTIPO: the header's number field of a kind ("nNumPed", "nNumFac" ...); "" for an
+// unknown kind.
+std::string CCAMPOPRINCIPALPORTIPO(std::string_view cKind);
+
+// ---- Rate rows ------------------------------------------------------------------------------------
+
+// ACTIVAS: adds an amount to the row of its rate among rows 1 to 3 (a new rate takes the first empty
+// row, with the surcharge rate of the Ivas record of that rate, and rows 1 up to it are sorted by
+// rate). VAT modes 3 and 4, and 2 unless keepRate, count every rate as 0. True when placed (or when
+// there was nothing to place); when no row is left and the message flag is on, outside a bulk run,
+// MsgStop "No podemos utilizar más de tres tipos de I.V.A.\n\ren una misma factura".
+bool ACTIVAS(double rate, double amount, VatTable& table, std::string_view vatRatesAlias, double fee = 0,
+             int feeColumn = 4, int vatMode = 1, bool message = true, bool advanceLine = false, int advanceColumn = 5,
+             bool allowZeroRows = false, bool keepRate = false);
+// LACTIVASCIE: the same over the six rows of a ticket, without fee, advance, surcharge rate or
+// sorting; its message "No podemos utilizar más de\n\rseis Tipos de I.V.A. distintos" shows even
+// during a bulk run.
+bool LACTIVASCIE(double rate, double amount, VatTable& table, std::string_view vatRatesAlias, bool message = true,
+                 bool allowZeroRows = false);
+// The surcharge rate (nPorcReq) that goes with a VAT rate in the VAT-rates table; 0 when none.
+double surchargeRateOf(std::string_view vatRatesAlias, double rate);
+
+// ---- Readers of saved totals --------------------------------------------------------------------
+
+// NTOTFAC: the saved totals of a client invoice (its breakdown rows keyed by cSerie + the number in
+// the client-invoice width), or with `difference` its difference figures; answers nTotFac (nTotFacD).
+struct SavedInvoice {
+  Totals totals;
+  VatTable vat{4};
+  RowFigures net{4}, vatAmount{4}, surcharge{4};
+  double commission = 0;
+};
+double NTOTFAC(SavedInvoice& out, std::string_view headerAlias, std::string_view savedRowsAlias,
+               bool message = true, bool rowsTotal = true, std::string_view kind = " 5", bool difference = false);
+// NTOTTIC: the saved totals of a ticket (six rows); answers nTotal.
+double NTOTTIC(SavedInvoice& out, std::string_view headerAlias, std::string_view savedRowsAlias);
+// NTOTFACPROTABLA: a supplier invoice's VAT table and totals from its header bases, or from its
+// saved rows; answers {net base total, nTotFac (nTotFacD)}. Totals slots 4, 7 and 8 keep what the
+// caller put there.
+std::array<double, 2> NTOTFACPROTABLA(std::string_view headerAlias, std::string_view vatRatesAlias, Totals& totals,
+                                      VatTable& vat, RowFigures& net, RowFigures& vatAmount, RowFigures& surcharge,
+                                      bool difference = false, std::optional<bool> fromRows = {},
+                                      std::string_view savedRowsAlias = {});
+
+// ---- The valuation --------------------------------------------------------------------------------
+
+// The arguments of CALCULARDOCUMENTOVALORADO by role; the comment gives the position the system's
+// routine gives each one. Inputs the routine sets for some kinds say so.
+struct DocumentValuation {
+  Totals totals;                       // 1
+  VatTable vat{4};                     // 2 (six rows for tickets)
+  std::string header;                  // 3: positioned on the document
+  std::string lines;                   // 4
+  std::string savedRows;               // 5: reading mode
+  std::string articles;                // 6
+  std::string clients;                 // 7
+  std::string vatRates;                // 8
+  std::string receipts;                // 9: positioned on the invoice's first receipt
+  std::string receiptGroups;           // 10
+  std::string kind;                    // 11
+  double specialDiscount = 0;          // 12
+  double promptPaymentDiscount = 0;    // 13
+  double grossTotal = 0;               // 14
+  double netTotal = 0;                 // 15
+  double vatTotal = 0;                 // 16
+  double documentTotal = 0;            // 17
+  double irpf = 0;                     // 18
+  double financialSurcharge = 0;       // 19
+  double surchargeTotal = 0;           // 20
+  bool carriagePlaced = false;         // 21
+  bool surchargeApplies = false;       // 22 (set for kinds " 3", " 4", " 5", "12", "15")
+  double goodsNet = 0;                 // 23
+  double specialDiscountRows = 0;      // 24
+  double otherDiscountRows = 0;        // 25
+  std::array<double, 2> quantities{};  // 26: sum of quantities, sum of units
+  std::array<base::Date, 5> receiptDates{};       // 27
+  std::array<double, 5> receiptAmounts{};         // 28
+  std::array<std::string, 5> receiptReferences{};  // 29
+  double commission = 0;               // 30
+  double commissionBase = 0;           // 31
+  double lineDiscounts = 0;            // 32
+  double specialBase = 0;              // 33
+  double irpfRate = 0;                 // 34 (set likewise)
+  double financialRate = 0;            // 35 (set likewise)
+  int vatMode = 1;                     // 36 (set likewise)
+  double disbursements = 0;            // 37
+  double runningTotal = 0;             // 38
+  double feeAtLinePrices = 0;          // 39
+  std::optional<double> number;        // 40: the header's number field when not given
+  RowFigures ticketNet{6};             // 41
+  RowFigures rowVat{4};                // 42
+  RowFigures ticketVat{6};             // 43
+  RowFigures rowNet{4};                // 44
+  RowFigures rowSurcharge{4};          // 45
+  bool compute = false;                // 46: from the lines (.F.: read the saved totals)
+  bool readWalk = false;               // 47: reading mode walks the lines too
+  double goodsNetWithCarriage = 0;     // 48
+  double grossWithCarriage = 0;        // 49
+  std::array<std::array<double, 2>, 6> carriageRows{};  // 50: {nIvaPortes, carriage base} per row
+
+  double fee = 0;                      // recycling fee at net prices (totals slot 7)
+  double advances = 0;                 // advances (totals slot 8)
+};
+
+// CALCULARDOCUMENTOVALORADO: values the document on which the header alias stands. In computing mode
+// each line's nTotLinea and nTotBruto (and nImpPV, nPreSinIva where they apply) are written back.
+void CALCULARDOCUMENTOVALORADO(DocumentValuation& v);
+
+// NTOTFACLINEA: values one client-invoice line (the current record of the lines alias) into the VAT
+// table (fee in column feeColumn, advances in advanceColumn); answers the line's net, gross and fee.
+struct InvoiceLine {
+  double net = 0, gross = 0, fee = 0;
+  bool advance = false;       // an advance line of an invoice that is not itself an advance invoice
+  bool disbursement = false;  // lSuplidos
+};
+InvoiceLine NTOTFACLINEA(double& goods, double& feeAtLinePrices, double& advances, double& disbursements,
+                         VatTable& vat, std::string_view headerAlias, std::string_view linesAlias,
+                         std::string_view vatRatesAlias, std::string_view articlesAlias, double factor = 1,
+                         bool noFee = false, bool message = true, bool valueAdvanceLines = true,
+                         bool allowZeroRows = false, int feeColumn = 5, int advanceColumn = 6);
+
+// Registers the routines above that data can name.
+void registerValuationFunctions();
+
+}  // namespace update
