@@ -3,13 +3,17 @@
 // name, and the rows of a converted table read back as texts.
 #pragma once
 
+#include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/number.h"
 #include "base/text.h"
 #include "dbf/workarea.h"
+#include "fixtures/tables.h"
 #include "os/directory.h"
 #include "os/file.h"
 #include "update2011/configuration_step.h"
@@ -17,6 +21,8 @@
 #include "update_test_support.h"
 
 namespace update2011::testing {
+
+using namespace update;
 
 using Fields = std::map<std::string, base::Value>;
 
@@ -28,8 +34,15 @@ class ConversionStepTest : public UpdateTest {
     base::settings().deleted = true;
     (void)os::removeTree(destination());
     (void)os::removeTree(origin());
-    ASSERT_TRUE(fixtures::buildDestination(destination(), {}));
-    ASSERT_TRUE(fixtures::buildOrigin(origin(), plan));
+    ASSERT_TRUE(copyOfBuilt("destination", destination(), [](const std::string& root) {
+      return fixtures::buildDestination(root, {});
+    }));
+    const std::optional<std::string> key = keyOf(plan);
+    if (key) {
+      ASSERT_TRUE(copyOfBuilt(*key, origin(), [&plan](const std::string& root) { return fixtures::buildOrigin(root, plan); }));
+    } else {
+      ASSERT_TRUE(fixtures::buildOrigin(origin(), plan));
+    }
     ASSERT_TRUE(os::makeFolders(destination() + "/DBF01"));
     for (const os::DirectoryEntry& e : os::directory(destination() + "/DBF/*.*")) {
       ASSERT_TRUE(os::copyFile(destination() + "/DBF/" + e.name, destination() + "/DBF01/" + e.name, true));
@@ -40,6 +53,53 @@ class ConversionStepTest : public UpdateTest {
     useRoots();
     setReleaseFlags();
   }
+  // The installations the builder writes are built once per suite, each plan in a folder of its own,
+  // and every test that asks for one gets a fresh copy of the builder's bytes: the steps change only
+  // the copy, so each test still starts from what the builder wrote.
+  static void SetUpTestSuite() { builtInstallations() = std::make_unique<Built>(); }
+  static void TearDownTestSuite() { builtInstallations().reset(); }
+
+  struct Built {
+    fixtures::TempFolder folder;
+    std::map<std::string, std::string> roots;  // by plan key
+  };
+  static std::unique_ptr<Built>& builtInstallations() {
+    static std::unique_ptr<Built> built;
+    return built;
+  }
+  // A key for the plans the suites use: the kind, the release and the switches. Plans with files,
+  // tables or a volume of their own are built for their test alone (nullopt).
+  static std::optional<std::string> keyOf(const fixtures::OriginPlan& plan) {
+    const fixtures::Volume volume;
+    if (!plan.bcoFiles.empty() || !plan.bchFiles.empty() || !plan.extraTables.empty() ||
+        plan.volume.clients != volume.clients || plan.volume.articles != volume.articles ||
+        plan.volume.documents != volume.documents || plan.volume.linesPerDocument != volume.linesPerDocument ||
+        plan.volume.seed != volume.seed) {
+      return std::nullopt;
+    }
+    std::string key = "origin|" + std::to_string(static_cast<int>(plan.kind)) + "|" + plan.version + "|" +
+                      plan.versionTable + "|" + plan.menuTable + "|" + plan.dosRelease + "|" +
+                      std::to_string(plan.withVerGes) + std::to_string(plan.withConfig) +
+                      std::to_string(static_cast<int>(plan.indexForm)) + std::to_string(plan.singleSeries);
+    for (const fixtures::CompanyPlan& c : plan.companies) key += "|" + c.code + "," + c.name + "," + c.nif;
+    return key;
+  }
+  // Copies the installation built for the key into root, building it first when the suite has not.
+  template <typename Build>
+  static bool copyOfBuilt(const std::string& key, const std::string& root, Build build) {
+    std::unique_ptr<Built>& built = builtInstallations();
+    if (!built) return build(root);  // outside a suite of these fixtures
+    auto it = built->roots.find(key);
+    if (it == built->roots.end()) {
+      const std::string folder = built->folder.file("I" + std::to_string(built->roots.size()));
+      if (!build(folder)) return false;
+      it = built->roots.emplace(key, folder).first;
+    }
+    std::error_code error;
+    std::filesystem::copy(it->second, root, std::filesystem::copy_options::recursive, error);
+    return !error;
+  }
+
   static fixtures::OriginPlan windows9(const std::string& version) {
     fixtures::OriginPlan plan = fixtures::originOf(fixtures::OriginKind::Windows9);
     plan.version = version;
