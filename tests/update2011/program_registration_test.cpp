@@ -6,8 +6,6 @@
 #include "frame/frame_test_support.h"
 
 namespace update2011 {
-
-using namespace update;
 namespace {
 
 using ProgramRegistrationTest = frame::testing::FrameTest;
