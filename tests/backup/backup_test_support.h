@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/hooks.h"
 #include "backup/product.h"
 #include "backup/registration.h"
 #include "base/date.h"
@@ -20,7 +21,6 @@
 #include "gui/messages.h"
 #include "frame/config_paths.h"
 #include "frame/frame_test_support.h"
-#include "backup/hooks.h"
 #include "frame/startup.h"
 #include "frame/users_state.h"
 #include "frame/zip_drive.h"
