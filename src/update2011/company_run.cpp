@@ -1,6 +1,7 @@
 // The per-company run of the data update (see company_run.h).
 #include "update2011/company_run.h"
 
+#include "base/error.h"
 #include "base/registry.h"
 #include "base/text.h"
 #include "dbf/workarea.h"
@@ -13,12 +14,14 @@
 #include "frame/record_copy.h"
 #include "frame/startup_settings.h"
 #include "os/directory.h"
+#include "os/error.h"
 #include "os/file.h"
 #include "os/ini.h"
 #include "os/outside_names.h"
 #include "os/path.h"
 #include "os/process.h"
 #include "os/save_file.h"
+#include "os/sync_batch.h"
 #include "os/winpath.h"
 #include "update2011/check_version.h"
 #include "update2011/codepage_conversion.h"
@@ -216,6 +219,10 @@ void ACTUALIZADASHBOARD() {
 
 bool ACTUA(ProgressDialog& dialog) {
   RunState& run = runState();
+  // The whole conversion is one batch of writes: until Correcto.txt is written the destination
+  // counts as not updated and the run is made again, so its thousands of files are synced to disk
+  // once, before that mark, rather than each as it is written.
+  os::SyncBatch batch;
   if (dialog.oBrw) dialog.oBrw->Disable();
   setReleaseFlags();
   if (run.originGeneration == kGenerationWindowsMenu) {
@@ -227,6 +234,9 @@ bool ACTUA(ProgressDialog& dialog) {
   }
   if (dbf::WorkArea* area = empresa()) update::companiesProgress().setValue(area->lastRec());
   os::runPendingEvents();
+  if (!batch.flush()) {
+    update::conversionFailed(base::EG_WRITE, "Write error", run.destinationFolder, os::lastSystemError().message());
+  }
   endRecords();
   return true;
 }

@@ -3,10 +3,14 @@
 // destination changes; a table that cannot be converted ends the run as failed. Also the update of
 // whole builder-made installations, whose origin indexes are written in the products' own form, with
 // the values that come from seeks into those indexes.
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <cstdio>
+#include <unistd.h>
+#include <sys/stat.h>
 
 #include "base/codepage.h"
 #include "base/error.h"
@@ -16,6 +20,7 @@
 #include "frame/netuse.h"
 #include "os/file.h"
 #include "os/path.h"
+#include "os/syscall.h"
 #include "services/error_handler.h"
 #include "update/company_folder.h"
 #include "update2011/company_run.h"
@@ -193,6 +198,46 @@ TEST_F(OriginSafetyTest, ATagThatCannotBeBuiltEndsTheRunAsFailed) {
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("FacCliT.dbf"), std::string::npos) << log;
   EXPECT_NE(log.find("lFacClT10"), std::string::npos) << log;
+  EXPECT_EQ(allTexts().find(kCompletedText), std::string::npos) << allTexts();
+}
+
+// An fsync that fails (EIO) for the files of the destination's first company, as a disk that cannot
+// keep them would, and goes through for everything else.
+int fsyncFailingForTheCompany(int fd) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char target[4096];
+  const ssize_t size = ::readlink(link, target, sizeof target - 1);
+  struct stat st {};
+  if (size > 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      std::string_view(target, static_cast<std::size_t>(size)).find("/DESTINO/DBF01/") != std::string_view::npos) {
+    errno = EIO;
+    return -1;
+  }
+  return ::fsync(fd);
+}
+
+// The converted tables reach the disk in one batch before Correcto.txt: when the disk refuses to keep
+// them, the run ends as failed, says why in Error.log and leaves no Correcto.txt.
+TEST_F(OriginSafetyTest, ConvertedTablesTheDiskCannotKeepEndTheRunAsFailed) {
+  ASSERT_TRUE(fixtures::buildOrigin(origin(), {}));
+  ASSERT_TRUE(fixtures::buildDestination(destination(), {}));
+  const fs::path state = fs::path(os::hostPath(path("estado")));
+  fs::create_directories(state);
+  const char* saved = ::getenv("XDG_STATE_HOME");
+  const std::string savedState = saved ? saved : "";
+  ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+
+  os::syscalls().fsync = fsyncFailingForTheCompany;
+  auto handler = acceptAll();
+  EXPECT_EQ(services::runGuarded([&] { return run(); }), 1);
+  os::resetSyscalls();
+
+  if (saved) ::setenv("XDG_STATE_HOME", savedState.c_str(), 1); else ::unsetenv("XDG_STATE_HOME");
+  EXPECT_FALSE(converted());
+  std::ifstream in(state / "zarnsuite" / "Error.log", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("fsync"), std::string::npos) << log;
   EXPECT_EQ(allTexts().find(kCompletedText), std::string::npos) << allTexts();
 }
 
