@@ -294,7 +294,7 @@ TEST_F(WholeUpdateTest, ClientsAndInvoiceHeadersArriveFieldByField) {
   }
 }
 
-TEST_F(WholeUpdateTest, ClientsAndArticlesOfGeneration7AndPointOfSaleOriginsArriveFieldByField) {
+TEST_F(WholeUpdateTest, ClientsArticlesAndInvoicesOfGeneration7AndPointOfSaleOriginsArriveFieldByField) {
   for (const fixtures::OriginKind kind : {fixtures::OriginKind::Windows7, fixtures::OriginKind::PointOfSale}) {
     SCOPED_TRACE(static_cast<int>(kind));
     restart();
@@ -328,6 +328,7 @@ TEST_F(WholeUpdateTest, ClientsAndArticlesOfGeneration7AndPointOfSaleOriginsArri
     };
     sameRows("Clientes", {"cCodCli", "cNomCli", "cDniCif", "cDirCli", "cPobCli"}, static_cast<std::size_t>(plan.volume.clients));
     sameRows("Articulo", {"cRef", "cDetalle"}, static_cast<std::size_t>(plan.volume.articles));
+    sameRows("FacCliT", {"cSerie", "nNumFac", "dFecFac", "cCodCli", "cCodAlm", "cCodPago", "cSuPed"}, 3);
   }
 }
 
