@@ -12,11 +12,10 @@
 #include "frame/masks.h"
 #include "update/totals.h"
 #include "update/valuation.h"
-#include "update_test_support.h"
+#include "update_layer_test_support.h"
 
-namespace update2011::testing {
+namespace update::testing {
 
-using namespace update;
 
 using Record = std::map<std::string, base::Value>;
 
@@ -150,4 +149,4 @@ class DocumentTest : public UpdateTest {
   }
 };
 
-}  // namespace update2011::testing
+}  // namespace update::testing

@@ -6,9 +6,8 @@
 #include "document_fixtures.h"
 #include "update/rectifying_differences.h"
 
-namespace update2011 {
+namespace update {
 
-using namespace update;
 namespace {
 
 using base::Value;
@@ -188,4 +187,4 @@ TEST_F(TotalsTest, SupplierInvoiceWithoutGrossBasesTakesThemFromItsLinesAndCarri
 }
 
 }  // namespace
-}  // namespace update2011
+}  // namespace update

@@ -8,9 +8,8 @@
 #include "fixtures/tables.h"
 #include "os/reset.h"
 
-namespace update2011 {
+namespace update {
 
-using namespace update;
 namespace {
 
 TEST(Arguments, KeepPositionsAndFindTheDeleteSwitchAnywhere) {
@@ -86,4 +85,4 @@ TEST(Arguments, OneInstallationWhateverItsSpelling) {
 }
 
 }  // namespace
-}  // namespace update2011
+}  // namespace update

@@ -3,11 +3,10 @@
 #include "update/update_routines.h"
 
 #include "dbf/workarea.h"
-#include "update_test_support.h"
+#include "update_layer_test_support.h"
 
-namespace update2011 {
+namespace update {
 
-using namespace update;
 namespace {
 
 using base::Value;
@@ -131,4 +130,4 @@ TEST_F(LookupTest, PropertyDescriptorOfAFamily) {
 }
 
 }  // namespace
-}  // namespace update2011
+}  // namespace update

@@ -4,9 +4,8 @@
 
 #include "document_fixtures.h"
 
-namespace update2011 {
+namespace update {
 
-using namespace update;
 namespace {
 
 using base::Value;
@@ -265,4 +264,4 @@ TEST_F(ValuationTest, SupplierInvoiceRowsComeFromItsHeaderBasesWhateverItsLines)
 }
 
 }  // namespace
-}  // namespace update2011
+}  // namespace update

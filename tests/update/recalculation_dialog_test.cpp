@@ -9,13 +9,11 @@
 #include "frame/folders.h"
 #include "os/file.h"
 #include "os/outside_names.h"
-#include "update2011/program.h"
 #include "update/saved_totals.h"
 #include "update/single_recalculation.h"
 
-namespace update2011 {
+namespace update {
 
-using namespace update;
 namespace {
 
 using base::Value;
@@ -225,43 +223,5 @@ TEST_F(RecalculationDialogTest, TheSupplierInvoiceReaderFillsItsTotalsAndVatTabl
   EXPECT_DOUBLE_EQ((*(*args[5].array())[0].array())[0].number(), 21);
 }
 
-// ---- The per-company run reaches the recalculation ------------------------------------------------
-
-class RecalculationInTheRunTest : public testing::UpdateTest {
- protected:
-  void SetUp() override {
-    UpdateTest::SetUp();
-    // No upgrade2012 beside the program.
-    os::setProgramFolder(path("programa"));
-    ASSERT_TRUE(os::makeFolders(path("programa")));
-  }
-  // The company folders the run recalculated, for an origin of the release given.
-  std::vector<std::string> recalculatedFor(const char* release) {
-    fixtures::OriginPlan plan;
-    plan.version = release;
-    plan.companies = {{"01", "PRIMERA", ""}};
-    EXPECT_TRUE(fixtures::buildOrigin(origin(), plan));
-    EXPECT_TRUE(fixtures::buildDestination(destination(), {}));
-    std::vector<std::string> folders;
-    base::registerFunction("RECALCULARDOCUMENTOSUPGRADE2011", [&](base::Args a) {
-      folders.push_back(a.empty() ? std::string() : a[0].textOr(""));
-      return Value();
-    });
-    auto handler = acceptAll();
-    EXPECT_EQ(upgrade2011Main({origin(), destination() + "\\EXE", "2"}), kExitDone);
-    return folders;
-  }
-};
-
-TEST_F(RecalculationInTheRunTest, AnOriginBefore2011R03HasItsDocumentTotalsRecalculated) {
-  const std::vector<std::string> folders = recalculatedFor("2010 R01");
-  ASSERT_EQ(folders.size(), 1u);
-  EXPECT_TRUE(folders[0].ends_with("DBF01\\")) << folders[0];
-}
-
-TEST_F(RecalculationInTheRunTest, AnOriginOf2011R03KeepsItsTotals) {
-  EXPECT_TRUE(recalculatedFor("2011 R03").empty());
-}
-
 }  // namespace
-}  // namespace update2011
+}  // namespace update
