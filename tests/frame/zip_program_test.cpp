@@ -17,6 +17,8 @@
 #include "os/file.h"
 #include "os/outside_names.h"
 #include "os/process.h"
+#include "os/syscall.h"
+#include "outside/zarnzip/zip_archive.h"
 
 namespace {
 
@@ -237,6 +239,23 @@ TEST_F(ZipProgramTest, PackingDeflatesAtTheUsualLevel) {
   EXPECT_EQ(word(6) & 0x6u, 0u) << "flags " << word(6);
   EXPECT_LT(archive.size(), text.size() / 4);
   EXPECT_EQ(readEntry(path("A.ZIP"), "Clientes.txt", nullptr), text);
+}
+
+// Unpacking syncs each file it wrote once, with its folders, at the end, and says it failed when the
+// disk cannot keep them: the restore takes the exit code as the word that the files are there.
+TEST_F(ZipProgramTest, UnpackedFilesReachTheDiskOnceBeforeTheExitCode) {
+  writeArchive(path("A.ZIP"), {{"UNO.DBF", "uno"}, {"DOS.DBF", "dos"}, {"SUB/TRES.DBF", "tres"}});
+  ASSERT_TRUE(os::makeFolder(path("OUT")));
+  os::countSyscalls();
+  EXPECT_EQ(zarnzip::unpackFile(path("A.ZIP"), path("OUT"), ""), 0);
+  // Three files, and the two folders that hold them.
+  EXPECT_EQ(os::syscallCount(os::SyscallKind::Fsync), 5);
+  EXPECT_EQ(fixtures::readBytes(path("OUT/SUB/TRES.DBF")), "tres");
+
+  ASSERT_TRUE(os::makeFolder(path("OUT2")));
+  os::failNthCall(os::SyscallKind::Fsync, 1, EIO);
+  EXPECT_EQ(zarnzip::unpackFile(path("A.ZIP"), path("OUT2"), ""), 1);
+  os::resetSyscalls();
 }
 
 }  // namespace

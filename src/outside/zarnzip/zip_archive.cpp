@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "os/directory.h"
+#include "os/error.h"
 #include "os/file.h"
 #include "os/path.h"
 #include "os/save_file.h"
 #include "os/share.h"
+#include "os/sync_batch.h"
 #include "os/winpath.h"
 
 namespace zarnzip {
@@ -191,6 +193,8 @@ int unpackArchive(zip_t* archive, const std::string& folderText, const std::stri
     return 1;
   }
   bool ok = true;
+  // The unpacked files reach the disk together, once, before the exit code says they are there.
+  os::SyncBatch batch;
   for (zip_int64_t i = 0; i < count; ++i) {
     const std::string& name = names[static_cast<std::size_t>(i)];
     // Checked again where it is written: the folders made for earlier entries change the mapping.
@@ -209,6 +213,11 @@ int unpackArchive(zip_t* archive, const std::string& folderText, const std::stri
       continue;
     }
     ok = unpackEntry(archive, static_cast<zip_uint64_t>(i), name, *target) && ok;
+  }
+  if (!batch.flush()) {
+    std::fprintf(stderr, "Zarn.Zip: the unpacked files could not be written to disk: %s\n",
+                 os::lastSystemError().message().c_str());
+    ok = false;
   }
   return ok ? 0 : 1;
 }
