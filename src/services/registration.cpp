@@ -5,6 +5,8 @@
 #include "base/registry.h"
 #include "services/error_handler.h"
 #include "services/file_dialogs.h"
+#include "services/launcher_lists.h"
+#include "services/launcher_payloads.h"
 #include "services/mail.h"
 #include "services/office_suite.h"
 
@@ -62,6 +64,16 @@ void registerServicesFunctions() {
     return Value(MAPISENDMAIL(text(a, 0), text(a, 1), orEmptyArray(arg(a, 8)), orEmptyArray(arg(a, 9)), logical(a, 5),
                               logical(a, 6)));
   });
+
+  // The launcher link's texts and lists. ARRAY2STRING answers .F. for a list longer than its width.
+  base::registerFunction("QZCC_ESCAPE", [](Args a) { return Value(QZCC_ESCAPE(text(a, 0))); });
+  base::registerFunction("QZCC_UNESCAPE", [](Args a) { return Value(QZCC_UNESCAPE(text(a, 0))); });
+  base::registerFunction("ARRAY2STRING", [](Args a) {
+    const std::optional<std::string> joined = ARRAY2STRING(arg(a, 0), number(a, 1, 512), text(a, 2, ";"));
+    return joined ? Value(*joined) : Value(false);
+  });
+  base::registerFunction("STRING2ARRAY", [](Args a) { return STRING2ARRAY(text(a, 0), text(a, 1)); });
+  base::registerFunction("ASPLIT", [](Args a) { return ASPLIT(text(a, 0), text(a, 1)); });
 
   base::registerFunction("CGETFILEEX", [](Args a) {
     return Value(CGETFILEEX(text(a, 0, "*.*"), text(a, 1), number(a, 2, 1), text(a, 3), logical(a, 4), text(a, 5)));
