@@ -174,22 +174,36 @@ void BM_TagBuildOn1MRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_TagBuildOn1MRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The real table in a work area of its own (shared or exclusive), with its NOMBRE tag made once;
+// nullptr with the reason when it cannot be had.
+dbf::WorkArea* realTableInArea(bool shared, const char** why) {
+  const std::string& path = realTable();
+  dbf::resetWorkAreas();
+  {
+    std::unique_ptr<dbf::Table> t = dbf::Table::open(path, dbf::OpenOptions{true, false});
+    if (!t || (t->index().orderOf("NOMBRE") == 0 && !t->createTag("NOMBRE", "Upper(cNombre) + Str(nNum, 9)")) ||
+        !t->close()) {
+      *why = "tag failed";
+      return nullptr;
+    }
+  }
+  if (!dbf::useTable(path, dbf::UseOptions{"CLIENTES", !shared})) {
+    *why = "use failed";
+    return nullptr;
+  }
+  return dbf::currentArea();
+}
+
 // Random seeks of keys that exist (the whole 49-byte key, and its first 12 bytes as a prefix),
 // through SEEK of a work area: the key evaluated into bytes, the cursor's seek, the record read
 // and its visibility checked. Range 0: exclusive; 1: shared (each seek reads the index header
 // again, as another workstation may have changed the index).
 void BM_RandomSeeks1M(benchmark::State& state) {
-  const std::string& path = realTable();
   const bool shared = state.range(0) == 1;
-  dbf::resetWorkAreas();
-  {
-    std::unique_ptr<dbf::Table> t = dbf::Table::open(path, dbf::OpenOptions{true, false});
-    if (!t || (t->index().orderOf("NOMBRE") == 0 && !t->createTag("NOMBRE", "Upper(cNombre) + Str(nNum, 9)")) ||
-        !t->close())
-      return state.SkipWithError("tag failed");
-  }
-  if (!dbf::useTable(path, dbf::UseOptions{"CLIENTES", !shared})) return state.SkipWithError("use failed");
-  dbf::WorkArea& area = *dbf::currentArea();
+  const char* why = "";
+  dbf::WorkArea* opened = realTableInArea(shared, &why);
+  if (opened == nullptr) return state.SkipWithError(why);
+  dbf::WorkArea& area = *opened;
   if (!area.setOrderName("NOMBRE")) return state.SkipWithError("no order");
   // The keys to look for, read from the records themselves.
   std::vector<base::Value> keys;
@@ -219,18 +233,12 @@ BENCHMARK(BM_RandomSeeks1M)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iter
 // order of the same table in the same run (range 0: natural, 1: tag order; range 1 of the second
 // argument: shared). A walk in key order visits the records scattered over the file.
 void BM_WalkOf1M(benchmark::State& state) {
-  const std::string& path = realTable();
   const bool inTagOrder = state.range(0) == 1;
   const bool shared = state.range(1) == 1;
-  dbf::resetWorkAreas();
-  {
-    std::unique_ptr<dbf::Table> t = dbf::Table::open(path, dbf::OpenOptions{true, false});
-    if (!t || (t->index().orderOf("NOMBRE") == 0 && !t->createTag("NOMBRE", "Upper(cNombre) + Str(nNum, 9)")) ||
-        !t->close())
-      return state.SkipWithError("tag failed");
-  }
-  if (!dbf::useTable(path, dbf::UseOptions{"CLIENTES", !shared})) return state.SkipWithError("use failed");
-  dbf::WorkArea& area = *dbf::currentArea();
+  const char* why = "";
+  dbf::WorkArea* opened = realTableInArea(shared, &why);
+  if (opened == nullptr) return state.SkipWithError(why);
+  dbf::WorkArea& area = *opened;
   if (inTagOrder && !area.setOrderName("NOMBRE")) return state.SkipWithError("no order");
   std::uint64_t visited = 0;
   for (auto _ : state) {
