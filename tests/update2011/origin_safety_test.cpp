@@ -332,6 +332,22 @@ TEST_F(WholeUpdateTest, ClientsArticlesAndInvoicesOfGeneration7AndPointOfSaleOri
   }
 }
 
+// A point-of-sale origin's settings go into the template's first cash register.
+TEST_F(WholeUpdateTest, ThePointOfSaleSettingsCompleteTheFirstCashRegister) {
+  update(fixtures::originOf(fixtures::OriginKind::PointOfSale));
+  const Rows settings = readRows(origin() + "\\DBF\\TClaves",
+                                 {"lBarras", "cCodAlm", "cCodPago", "lActVisor", "lActPub", "cTxtVisF", "cTxtVisV", "lImpTicket"});
+  const Rows registers = readRows(destination() + "\\DBF\\Cajas", {"cCodCaja", "lCodBar", "cCodAlm", "cCodPago", "lActVisor",
+                                                                     "lActPub", "cTxtVisF", "cTxtVisV", "lImpTicket"});
+  ASSERT_EQ(settings.size(), 1u);
+  ASSERT_EQ(registers.size(), 1u);
+  EXPECT_EQ(base::allTrim(registers[0].at("cCodCaja").textOr("?")), "001");
+  EXPECT_TRUE(base::exactlyEquals(registers[0].at("lCodBar"), settings[0].at("lBarras")));
+  for (const char* name : {"cCodAlm", "cCodPago", "lActVisor", "lActPub", "cTxtVisF", "cTxtVisV", "lImpTicket"}) {
+    EXPECT_TRUE(base::exactlyEquals(registers[0].at(name), settings[0].at(name))) << name;
+  }
+}
+
 TEST_F(WholeUpdateTest, TheLatestReceiptDueDateComesFromTheOriginsReceipts) {
   fixtures::OriginPlan plan;
   plan.version = "2010 R01";
