@@ -533,6 +533,46 @@ TEST_F(WholeUpdateTest, ADosOriginArrivesFieldByField) {
   EXPECT_EQ(lines.size(), seenLines);
   EXPECT_EQ(comments.size(), seenComments);
 
+  // Client delivery notes, their lines and the comments kept among them.
+  const Rows notes = readRows(to("AlbCliT"), {"nNumAlb", "dFecAlb", "cCodCli", "lFacturado", "nNumPed", "nTipoAlb"});
+  const Rows noteLines = readRows(to("AlbCliL"), {"nNumAlb", "cRef", "cDetalle", "nPreUnit", "nCanEnt", "nDto", "nIva", "lControl"});
+  const Rows noteComments = readRows(to("AlbCliC"), {"nNumAlb", "cComent"});
+  std::size_t seenNotes = 0, seenNoteLines = 0, seenNoteComments = 0;
+  for (const fixtures::dos::DeliveryNote& note : fixtures::dos::deliveryNotes()) {
+    if (note.deleted) continue;
+    SCOPED_TRACE(note.number);
+    ASSERT_LT(seenNotes, notes.size());
+    const auto& header = notes[seenNotes++];
+    EXPECT_EQ(header.at("nNumAlb").numberOr(-1), note.number);
+    EXPECT_EQ(header.at("dFecAlb").dateOr({}), note.date);
+    EXPECT_EQ(trimmed(header.at("cCodCli")), code(note.client));
+    EXPECT_EQ(header.at("lFacturado").logicalOr(!note.invoiced), note.invoiced);
+    EXPECT_EQ(header.at("nNumPed").numberOr(-1), note.order);
+    EXPECT_EQ(header.at("nTipoAlb").numberOr(-1), note.order == 0 ? 1 : 2);
+    for (const fixtures::dos::InvoiceLine& line : note.lines) {
+      if (line.reference.empty()) {
+        ASSERT_LT(seenNoteComments, noteComments.size());
+        const auto& comment = noteComments[seenNoteComments++];
+        EXPECT_EQ(comment.at("nNumAlb").numberOr(-1), note.number);
+        EXPECT_EQ(trimmed(comment.at("cComent")), line.detail);
+        continue;
+      }
+      ASSERT_LT(seenNoteLines, noteLines.size());
+      const auto& row = noteLines[seenNoteLines++];
+      EXPECT_EQ(row.at("nNumAlb").numberOr(-1), note.number);
+      EXPECT_EQ(trimmed(row.at("cRef")), base::upper(line.reference));
+      EXPECT_EQ(trimmed(row.at("cDetalle")), line.detail);
+      EXPECT_EQ(row.at("nPreUnit").numberOr(-1), line.price);
+      EXPECT_EQ(row.at("nCanEnt").numberOr(-1), line.units);
+      EXPECT_EQ(row.at("nDto").numberOr(-1), line.discount);
+      EXPECT_EQ(row.at("nIva").numberOr(-1), line.vat);
+      EXPECT_FALSE(row.at("lControl").logicalOr(true));
+    }
+  }
+  EXPECT_EQ(notes.size(), seenNotes) << "the deleted delivery note stays behind";
+  EXPECT_EQ(noteLines.size(), seenNoteLines);
+  EXPECT_EQ(noteComments.size(), seenNoteComments);
+
   // Receipts: the counter from what follows the dash (" 1" without one); paid, claimed or pending.
   const Rows receipts =
       readRows(to("Recibos"), {"cSerie", "nNumFac", "cContador", "cCodCli", "dFecExped", "dFecVcto", "nImporte", "nEstado"});
