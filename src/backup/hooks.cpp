@@ -10,10 +10,12 @@
 //   __NPRODUCT -1          APPMAINEXENAME "vaultcopy.Exe"      every TENGOACCESOA... hook .T.
 //   LLOOK07 .T.            LLOOK10 .F.          _INIDEBUG .F.   LANZAACTUALIZACION .F.
 //   QZCURDRIVE             the drive letter of the current folder, upper case
+#include "backup/hooks.h"
+
 #include "base/registry.h"
 #include "base/text.h"
 #include "base/value.h"
-#include "backup/hooks.h"
+#include "frame/hooks.h"
 #include "frame/system_routines.h"
 
 namespace backup {
@@ -25,9 +27,6 @@ using base::Value;
 
 double g_product = 0;  // product number kept by __PRODUCT; 0 while none is stored
 
-void answer(const char* name, Value v) {
-  base::registerFunction(name, [v](Args) { return v; });
-}
 
 std::string productCode(double number) {
   if (number == 1) return "CON";
@@ -41,7 +40,7 @@ std::string productCode(double number) {
 void registerVaultcopyHooks() {
   for (const char* name : {"OWND", "LSWLOGO", "CCODEMPRESA", "CNOMEMPRESA", "QZ_USERCONFIG", "WL_AWLIST",
                            "CPATHIMAGES", "TACTIVEX", "SAVEBMPTOFILE", "SCRIPT", "CARGARBOTONERA", "IMPRESORA"})
-    answer(name, Value());
+    frame::answerHook(name, Value());
   // A new empty array on every call: callers may fill what they are given.
   for (const char* name : {"AINDEXCHAIN", "AGETMENU", "QZ_ACONFIG", "PTS2EUROS", "GETDLGNAMES"})
     base::registerFunction(name, [](Args) { return Value::makeArray(); });
@@ -49,17 +48,17 @@ void registerVaultcopyHooks() {
     if (!a.empty() && a[0].isNumber()) g_product = a[0].number();
     return Value(productCode(g_product));
   });
-  answer("__NPRODUCT", Value(-1));
-  answer("APPMAINEXENAME", Value("vaultcopy.Exe"));
+  frame::answerHook("__NPRODUCT", Value(-1));
+  frame::answerHook("APPMAINEXENAME", Value("vaultcopy.Exe"));
   for (const char* name : {"TENGOACCESOACATEGORIAGRAFICO", "TENGOACCESOACATEGORIAINFORME",
                            "TENGOACCESOACATEGORIALISTADO", "TENGOACCESOAGRAFICO", "TENGOACCESOAINFORME",
                            "TENGOACCESOALISTADO", "TENGOACCESOASUBCATEGORIAINFORME",
                            "TENGOACCESOASUBCATEGORIALISTADO"})
-    answer(name, Value(true));
-  answer("LLOOK07", Value(true));
-  answer("LLOOK10", Value(false));
-  answer("_INIDEBUG", Value(false));
-  answer("LANZAACTUALIZACION", Value(false));
+    frame::answerHook(name, Value(true));
+  frame::answerHook("LLOOK07", Value(true));
+  frame::answerHook("LLOOK10", Value(false));
+  frame::answerHook("_INIDEBUG", Value(false));
+  frame::answerHook("LANZAACTUALIZACION", Value(false));
   base::registerFunction("QZCURDRIVE", [](Args) {
     const std::string folder = frame::GETCURRENTDIRECTORY();
     return Value(folder.size() >= 2 && folder[1] == ':' ? base::upper(folder.substr(0, 1)) : std::string());

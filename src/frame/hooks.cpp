@@ -23,6 +23,10 @@ base::Value callHook(std::string_view name, base::Args args) {
   return v ? *v : base::Value();
 }
 
+void answerHook(const char* name, base::Value value) {
+  base::registerFunction(name, [value](base::Args) { return value; });
+}
+
 void registerHookDefaults() {
   registerDefault("OWND", [](base::Args) { return base::Value(); });
   registerDefault("INDEXEXT", [](base::Args) { return base::Value(".cdx"); });

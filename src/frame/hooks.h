@@ -17,6 +17,9 @@
 
 namespace frame {
 
+// Registers a program's fixed answer to a hook: the routine name always answers value.
+void answerHook(const char* name, base::Value value);
+
 // Calls a hook by name; nil when nothing is registered under it.
 base::Value callHook(std::string_view name, base::Args args = {});
 

@@ -1,5 +1,6 @@
 // The answers upgrade2012 gives to the application hooks, with its index catalogue (contract in
 // hooks.h).
+
 #include "base/registry.h"
 #include "base/value.h"
 #include "frame/hooks.h"
@@ -12,9 +13,6 @@ namespace {
 using base::Args;
 using base::Value;
 
-void answer(const char* name, Value v) {
-  base::registerFunction(name, [v](Args) { return v; });
-}
 
 Value fieldDefinition(const char* name, const char* type, int length, int decimals) {
   return Value::makeArray({Value(name), Value(type), Value(length), Value(decimals)});
@@ -193,18 +191,18 @@ const std::vector<std::string>& upgrade2012IndexCatalogue() {
 }
 
 void registerUpgrade2012Hooks() {
-  answer("OWND", Value());
-  answer("INDEXEXT", Value(".CDX"));
-  answer("__PRODUCT", Value("DREMTAL"));
-  answer("APPMAINEXENAME", Value("DREMTALW.EXE"));
-  answer("LLOOK07", Value(false));
-  answer("LSWLOGO", Value());
-  answer("WL_AWLIST", Value());
+  frame::answerHook("OWND", Value());
+  frame::answerHook("INDEXEXT", Value(".CDX"));
+  frame::answerHook("__PRODUCT", Value("DREMTAL"));
+  frame::answerHook("APPMAINEXENAME", Value("DREMTALW.EXE"));
+  frame::answerHook("LLOOK07", Value(false));
+  frame::answerHook("LSWLOGO", Value());
+  frame::answerHook("WL_AWLIST", Value());
   base::registerFunction("TI_COMPARE", [](Args a) {
     const Value nil;
     return Value(frame::TI_COMPARE(a.size() > 0 ? a[0] : nil, a.size() > 1 ? a[1] : nil));
   });
-  answer("_INIDEBUG", Value(false));
+  frame::answerHook("_INIDEBUG", Value(false));
   // A new array on every call: callers may change what they are given.
   base::registerFunction("QZ_ACONFIG", [](Args) {
     return Value::makeArray({fieldDefinition("lPriority", "L", 1, 0), fieldDefinition("RUTAAEB", "C", 70, 0),
