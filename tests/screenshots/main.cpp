@@ -1,32 +1,35 @@
-// Pictures of the window kit for a reviewer: message boxes and two dialogs shown offscreen through
-// the modal seam and saved as PNG files (framed as classic Windows windows).
+// Pictures of the system's windows for a reviewer: boxes, dialogs and windows shown offscreen
+// through the modal seam and saved as PNG files (framed as classic Windows windows). Each file of
+// this folder adds its own group of pictures (shots.h).
 //
-// Usage: gui_screenshots [folder]   (default: the build's screenshots folder)
+// Usage: gui_screenshots [folder] [group...]   (default: the build's screenshots folder, every group)
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "base/settings.h"
-#include "controls/tbutton.h"
-#include "controls/tcheckbox.h"
-#include "controls/tcombobox.h"
-#include "controls/tdialog.h"
-#include "controls/tfont.h"
-#include "controls/tget.h"
-#include "controls/tmeter.h"
-#include "controls/tsay.h"
-#include "controls/twbrowse.h"
-#include "frame/msgbox.h"
 #include "gui/application.h"
 #include "gui/dialog_window.h"
-#include "gui/modal.h"
 #include "gui/screenshot.h"
+#include "shots.h"
 
+namespace shots {
 namespace {
 
 std::filesystem::path g_folder;
 
-// Saves the box or dialog the seam hands over, then lets `answer` close it.
+std::map<std::string, void (*)()>& groups() {
+  static std::map<std::string, void (*)()> all;
+  return all;
+}
+
+}  // namespace
+
+const std::filesystem::path& folder() { return g_folder; }
+
+Registrar::Registrar(const char* name, void (*shoot)()) { groups()[name] = shoot; }
+
 gui::ModalHandler saveAs(const std::string& name, std::function<void(gui::ModalRun&)> answer) {
   return [name, answer](gui::ModalRun& run) {
     gui::runPendingEvents();
@@ -37,113 +40,30 @@ gui::ModalHandler saveAs(const std::string& name, std::function<void(gui::ModalR
   };
 }
 
+bool saveWindow(QWidget& window, const std::string& name, bool frame) {
+  gui::runPendingEvents();
+  std::string path = (g_folder / (name + ".png")).string();
+  if (!gui::saveWindowPicture(window, path, frame)) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return false;
+  }
+  std::printf("%s\n", path.c_str());
+  return true;
+}
+
 void pressFirst(gui::ModalRun& run) { run.pressButton(1); }
 
-void messageBoxes() {
-  {
-    gui::ScopedModalHandler h(saveAs("msginfo", pressFirst));
-    frame::MsgInfo("El proceso ha terminado correctamente.");
-  }
-  {
-    gui::ScopedModalHandler h(saveAs("msgstop", pressFirst));
-    frame::MsgStop("Imposible actualizar. Directorio origen incorrecto.\n\rProceso cancelado", "Atención");
-  }
-  {
-    gui::ScopedModalHandler h(saveAs("msgyesno", pressFirst));
-    frame::MsgYesNo(
-        " Zarn QZ no se responsabiliza de la posible pérdida de información que pudiera ocurrir por cualquier "
-        "causa durante el proceso,  por lo que le recomienda realizar copia de seguridad de sus datos antes de "
-        "proceder a actualizar su versión del programa.\n\r\n\r¿ Desea continuar con el proceso ?",
-        "Atención");
-  }
-  {
-    gui::ScopedModalHandler h(saveAs("msgalert", pressFirst));
-    frame::MsgAlert("El portapapeles no está disponible", "Atención");
-  }
-  {
-    gui::ScopedModalHandler h(saveAs("msgretrycancel", pressFirst));
-    frame::MSGRETRYCANCEL("El registro que se intenta procesar está bloqueado;¿ Desea reintentarlo ?",
-                          "Acceso denegado");
-  }
-}
-
-void progressDialog() {
-  using namespace controls;
-  auto dlg = TDialog::Resource("DLGINS");
-  dlg->nClrPane = gui::rgb(255, 255, 255);
-  auto title = TFont::New("Arial", 0, 20, false, true);
-  auto product = TFont::New("Arial", 0, 28);
-  auto label = TFont::New("Arial", 0, 12, false, true);
-  auto value = TFont::New("Arial", 0, 12);
-  auto meterFont = TFont::New("Arial", 5, 14);
-  dlg->oFont = TFont::New("Arial", 5, 14, false, true);
-  TSay::ReDefine(200, "Proceso de actualización 2011", *dlg, {}, gui::rgb(0, 132, 105), gui::kNoColor, false, title);
-  TSay::ReDefine(210, "Olvarin", *dlg, {}, gui::rgb(0, 64, 128), gui::kNoColor, false, product);
-  TSay::ReDefine(112, TextSource(), *dlg, {}, gui::rgb(126, 139, 122), gui::kNoColor, false, label);
-  TSay::ReDefine(101, "C:\\OLVARIN\\EXE", *dlg, {}, gui::kNoColor, gui::kNoColor, false, value);
-  TSay::ReDefine(111, TextSource(), *dlg, {}, gui::rgb(126, 139, 122), gui::kNoColor, false, label);
-  TSay::ReDefine(100, "C:\\OLVARIN2011\\EXE", *dlg, {}, gui::kNoColor, gui::kNoColor, false, value);
-  auto companies = std::make_shared<ArraySource>(std::vector<std::vector<std::string>>{
-      {"", "01", "EMPRESA DE DEMOSTRACIÓN, S.L."}, {"", "02", "COMERCIAL ANDALUZA, S.A."}, {"", "03", "TALLERES PÉREZ"}});
-  auto browse = TWBrowse::ReDefine(110, companies, {"#", "Cod.", "Nombre"}, {16, 30, 185}, *dlg);
-  browse->GoToRow(2);
-  auto companiesMeter = TMeter::ReDefine(120, {}, 3, *dlg);
-  auto stepsMeter = TMeter::ReDefine(130, {}, 100, *dlg);
-  for (auto* m : {companiesMeter.get(), stepsMeter.get()}) {
-    m->oFont = meterFont;
-    m->nClrPane = gui::rgb(192, 192, 192);
-    m->nClrText = gui::rgb(128, 128, 128);
-    m->nClrBar = gui::rgb(0, 0, 255);
-    m->nClrBText = gui::rgb(255, 255, 0);
-  }
-  companiesMeter->cText = "ACTUALIZANDO EMPRESAS";
-  companiesMeter->Set(1);
-  stepsMeter->cText = "02 - COMERCIAL ANDALUZA, S.A.";
-  stepsMeter->Set(40);
-  gui::ScopedModalHandler h(saveAs("dlgins", [](gui::ModalRun& run) { run.close(); }));
-  dlg->Activate(true);
-}
-
-void cardDialog() {
-  using namespace controls;
-  auto errors = gui::registerDialogTemplates(
-      "DIALOG FICHA 230 120\n"
-      "  TITLE \"Ficha de cliente\"\n"
-      "  GROUPBOX   -1   5   3 220  78 \"Datos\"\n"
-      "  LABEL     100  12  16  50  10 \"&Código:\"\n"
-      "  EDIT      101  65  14  40  12\n"
-      "  LABEL     102  12  32  50  10 \"&Nombre:\"\n"
-      "  EDIT      103  65  30 150  12\n"
-      "  LABEL     104  12  48  50  10 \"Forma de &pago:\"\n"
-      "  COMBOBOX  105  65  46  80  60\n"
-      "  CHECKBOX  106  12  63 100  10 \"Con &descuento\"\n"
-      "  DEFBUTTON   1 120 100  50  14 \"&Aceptar\"\n"
-      "  BUTTON      2 175 100  50  14 \"Cancelar\"\n"
-      "END\n",
-      "screenshots");
-  for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-  std::string code = "00042";
-  std::string name = "COMERCIAL ANDALUZA, S.A.           ";
-  std::string payment = "Recibo";
-  bool discount = true;
-  auto dlg = TDialog::Resource("FICHA");
-  TGet::ReDefine(101, code, *dlg, "99999");
-  TGet::ReDefine(103, name, *dlg, "@!");
-  TComboBox::ReDefine(105, payment, {"Contado", "Recibo", "Pagaré"}, *dlg);
-  TCheckBox::ReDefine(106, discount, *dlg);
-  gui::ScopedModalHandler h(saveAs("ficha", [](gui::ModalRun& run) { run.pressButton(2); }));
-  dlg->Activate(true);
-}
-
-}  // namespace
+}  // namespace shots
 
 int main(int argc, char** argv) {
-  g_folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(ZS_SCREENSHOT_DIR);
-  std::filesystem::create_directories(g_folder);
+  shots::g_folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(ZS_SCREENSHOT_DIR);
+  std::filesystem::create_directories(shots::g_folder);
   gui::ensureApplication();
   base::settings().dateFormat = "dd-mm-yy";
-  messageBoxes();
-  progressDialog();
-  cardDialog();
+  for (const auto& [name, shoot] : shots::groups()) {
+    bool wanted = argc <= 2;
+    for (int i = 2; i < argc; ++i) wanted = wanted || name == argv[i];
+    if (wanted) shoot();
+  }
   return 0;
 }
