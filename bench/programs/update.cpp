@@ -3,47 +3,19 @@
 // The update runs as the program itself, unattended, as a customer's run would.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "fixtures/installation.h"
+#include "installation_bench.h"
 #include "os/process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kCompanies = 20;
-
-const std::string& folder() {
-  static const std::string* path = [] {
-    auto* made = new std::string("/tmp/updbench.XXXXXX");
-    if (::mkdtemp(made->data()) == nullptr) std::abort();
-    std::atexit([] { fs::remove_all(folder()); });
-    return made;
-  }();
-  return *path;
-}
-
-// The origin, written once for the whole run.
-const std::string& origin() {
-  static const std::string path = [] {
-    const std::string root = folder() + "/ORIGEN";
-    fixtures::OriginPlan plan;
-    plan.companies.clear();
-    for (int i = 1; i <= kCompanies; ++i) {
-      const std::string code = (i < 10 ? "0" : "") + std::to_string(i);
-      plan.companies.push_back({code, "EMPRESA " + code, ""});
-    }
-    plan.volume.clients = 50;
-    plan.volume.articles = 50;
-    plan.volume.documents = 40;
-    if (!fixtures::buildOrigin(root, plan)) std::abort();
-    return root;
-  }();
-  return path;
-}
+using bench::folder;
+using bench::kCompanies;
+using bench::origin;
 
 void BM_CopyOfTheOrigin(benchmark::State& state) {
   const std::string& from = origin();
