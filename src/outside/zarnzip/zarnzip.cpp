@@ -11,6 +11,7 @@
 // child inherits. A -P with an empty standard input, or a password written after -P, is a wrong
 // command line. What packing and unpacking do is in zip_archive.h.
 // Exit code 0 when everything was done, 1 when anything failed, 2 for a wrong command line.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,6 +64,11 @@ std::optional<std::string> readStandardInput() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Each entry's compressor takes and frees the same large buffers. By default the C library gives
+  // them back to the system after every entry and faults fresh pages in for the next one, which cost
+  // more than the compression itself on archives of many small tables: keep freed memory for reuse.
+  (void)mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  (void)mallopt(M_TRIM_THRESHOLD, 256 << 20);
   const std::optional<Command> command = readCommand(argc, argv);
   if (!command) {
     std::fprintf(stderr, "usage: Zarn.Zip -C|-U -F<archive> <files|folder> [-P]   (password on standard input)\n");
