@@ -15,6 +15,7 @@
 #include "os/ansi_p.h"
 #include "os/error.h"
 #include "os/error_p.h"
+#include "os/folder_listings_p.h"
 #include "os/io_p.h"
 #include "os/path_p.h"
 
@@ -88,22 +89,35 @@ std::optional<std::string> currentHostFolder() {
 // Matching one component against a folder's entries
 // ---------------------------------------------------------------------------------------------------
 
-// The host name of the entry of folder that the 1252 name stands for (rule 5), or nullopt.
+// The host name of the entry of folder that the 1252 name stands for (rule 5), or nullopt. A name
+// that is not there as written is looked up in the folder's listing, read once and then kept right by
+// the folder's change notices (folder_listings_p.h).
 std::optional<std::string> matchEntry(const std::string& folder, std::string_view ansiName) {
   std::string exact = detail::ansiToUtf8(ansiName);
   struct stat st {};
   if (::lstat(detail::joinPath(folder, exact).c_str(), &st) == 0) return exact;
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return std::nullopt;
   const std::string wanted = detail::foldedAnsi(ansiName);
+  if (std::optional<std::string> listed = detail::listedMatch(folder, wanted)) {
+    if (listed->empty()) return std::nullopt;
+    return listed;
+  }
+  const bool watched = detail::watchFolder(folder);  // before reading, so no change in between is missed
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) {
+    if (watched) detail::dropListing(folder);
+    return std::nullopt;
+  }
+  std::vector<std::pair<std::string, std::string>> names;
   std::optional<std::string> best;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (detail::foldedAnsi(detail::utf8ToAnsi(name)) != wanted) continue;
-    if (!best || name < *best) best = std::string(name);
+    std::string folded = detail::foldedAnsi(detail::utf8ToAnsi(name));
+    if (folded == wanted && (!best || name < *best)) best = std::string(name);
+    if (watched) names.emplace_back(std::move(folded), std::string(name));
   }
   ::closedir(dir);
+  if (watched) detail::keepListing(folder, std::move(names));
   return best;
 }
 

@@ -3,6 +3,7 @@
 
 #include "os/clock.h"
 #include "os/error.h"
+#include "os/folder_listings_p.h"
 #include "os/library.h"
 #include "os/outside_names.h"
 #include "os/path.h"
@@ -21,6 +22,7 @@ void resetForTests() {
   setProgramFolder({});
   setRegistryFile({});
   clearLastError();
+  detail::forgetListings();
 }
 
 }  // namespace os

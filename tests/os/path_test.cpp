@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include "os/error.h"
 #include "os_test_support.h"
@@ -61,6 +64,68 @@ TEST_F(PathTest, ResolvesComponentsCaseInsensitively) {
     ASSERT_EQ(::chdir((temp / row.current).c_str()), 0);
     EXPECT_EQ(hostPath(row.winPath), temp / row.expected);
   }
+}
+
+// In another process: `change` runs in a child made by fork, which ends before this returns.
+void inAnotherProcess(const std::function<void()>& change) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    change();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+}
+
+// A name that is not in a folder as written is looked up in a listing of the folder kept from an
+// earlier look-up; whatever another process changed in the folder since must still be seen.
+TEST_F(PathTest, KeptFolderListingsSeeEveryChangeOfAnotherProcess) {
+  const std::string dbf = temp / "Dbf01";
+  EXPECT_EQ(hostPath("Dbf01\\empresa.dbf"), dbf + "/EMPRESA.DBF");  // the folder is listed and kept
+  EXPECT_EQ(hostPath("Dbf01\\Falta.cdx"), dbf + "/Falta.cdx");      // not there, from the listing
+
+  inAnotherProcess([&] { writeHostFile(temp / "Dbf01/FALTA.CDX", "x"); });
+  EXPECT_EQ(hostPath("Dbf01\\Falta.cdx"), dbf + "/FALTA.CDX") << "a file made since the listing";
+
+  inAnotherProcess([&] { ::unlink((dbf + "/EMPRESA.DBF").c_str()); });
+  EXPECT_EQ(hostPath("Dbf01\\empresa.dbf"), dbf + "/empresa.dbf") << "an erased file is no longer matched";
+
+  inAnotherProcess([&] { ::rename((dbf + "/FALTA.CDX").c_str(), (dbf + "/Otro.Cdx").c_str()); });
+  EXPECT_EQ(hostPath("Dbf01\\falta.cdx"), dbf + "/falta.cdx") << "the old name of a renamed file";
+  EXPECT_EQ(hostPath("Dbf01\\OTRO.CDX"), dbf + "/Otro.Cdx") << "its new name";
+
+  // A child that looks names up itself must not take the notices this process needs.
+  inAnotherProcess([&] {
+    (void)hostPath("Dbf01\\otro.cdx");
+    writeHostFile(temp / "Dbf01/DESPUES.DBF", "x");
+    (void)hostPath("Dbf01\\despues.dbf");
+  });
+  EXPECT_EQ(hostPath("Dbf01\\despues.dbf"), dbf + "/DESPUES.DBF") << "a file made by a child that looked names up";
+
+  // The folder moved aside and another made under its name: the path names the new folder.
+  inAnotherProcess([&] {
+    ::rename(dbf.c_str(), (temp / "Viejo").c_str());
+    makeHostFolder(temp / "Dbf01");
+    writeHostFile(temp / "Dbf01/Cambio.DBF", "x");
+  });
+  EXPECT_EQ(hostPath("Dbf01\\cambio.dbf"), dbf + "/Cambio.DBF");
+  EXPECT_EQ(hostPath("Dbf01\\OTRO.CDX"), dbf + "/OTRO.CDX") << "a name of the folder moved aside";
+
+  // A parent of a listed folder renamed and another made in its place: no notice reaches the listed
+  // folder, which now lies elsewhere.
+  makeHostFolder(temp / "Padre");
+  makeHostFolder(temp / "Padre/Hijo");
+  writeHostFile(temp / "Padre/Hijo/Otro.Cdx", "x");
+  EXPECT_EQ(hostPath("Padre\\Hijo\\otro.cdx"), temp / "Padre/Hijo/Otro.Cdx");
+  inAnotherProcess([&] {
+    ::rename((temp / "Padre").c_str(), (temp / "Antes").c_str());
+    makeHostFolder(temp / "Padre");
+    makeHostFolder(temp / "Padre/Hijo");
+    writeHostFile(temp / "Padre/Hijo/otro.CDX", "y");
+  });
+  EXPECT_EQ(hostPath("Padre\\Hijo\\OTRO.cdx"), temp / "Padre/Hijo/otro.CDX");
 }
 
 TEST_F(PathTest, DriveTableMapsLettersAndRefusesUnmappedOnes) {

@@ -1,0 +1,226 @@
+// Listings of folders kept right by inotify (rules in folder_listings_p.h).
+#include "os/folder_listings_p.h"
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+
+#include "os/ansi_p.h"
+
+namespace os::detail {
+namespace {
+
+// Listings kept at once; past it every listing is forgotten and the folders are read afresh.
+constexpr std::size_t kMostListings = 128;
+
+constexpr std::uint32_t kNotices = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                   IN_MOVE_SELF | IN_ONLYDIR;
+
+struct Listing {
+  int watch = -1;
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool reading = true;  // watched, names not kept yet: notices wait in `changes`
+  std::map<std::string, std::set<std::string>> byFolded;
+  std::vector<std::pair<bool, std::string>> changes;  // {added, host name} while reading
+};
+
+struct State {
+  std::mutex mutex;
+  int notices = -1;
+  pid_t owner = 0;
+  std::unordered_map<std::string, Listing> listings;  // by host folder
+  std::unordered_map<int, std::string> folderOfWatch;
+};
+
+State& state() {
+  static State* s = new State;  // never destroyed: programs may look up names while exiting
+  return *s;
+}
+
+// File systems whose change notices report the changes of every process: local ones. A network
+// folder changed from another machine gives no notice here, so its listings are never kept.
+bool noticesAreComplete(const std::string& hostFolder) {
+  struct statfs fs {};
+  if (::statfs(hostFolder.c_str(), &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53UL:      // ext2/3/4
+    case 0x58465342UL:  // xfs
+    case 0x9123683EUL:  // btrfs
+    case 0x01021994UL:  // tmpfs
+    case 0xF2F52010UL:  // f2fs
+    case 0x794C7630UL:  // overlay
+      return true;
+    default:
+      return false;
+  }
+}
+
+void apply(Listing& listing, bool added, const std::string& hostName) {
+  const std::string folded = foldedAnsi(utf8ToAnsi(hostName));
+  if (added) {
+    listing.byFolded[folded].insert(hostName);
+    return;
+  }
+  auto it = listing.byFolded.find(folded);
+  if (it == listing.byFolded.end()) return;
+  it->second.erase(hostName);
+  if (it->second.empty()) listing.byFolded.erase(it);
+}
+
+void dropLocked(State& s, const std::string& hostFolder, bool removeWatch) {
+  auto it = s.listings.find(hostFolder);
+  if (it == s.listings.end()) return;
+  if (removeWatch && it->second.watch >= 0) (void)::inotify_rm_watch(s.notices, it->second.watch);
+  s.folderOfWatch.erase(it->second.watch);
+  s.listings.erase(it);
+}
+
+void forgetLocked(State& s, bool closeNotices) {
+  if (s.notices >= 0) {
+    if (closeNotices) {
+      ::close(s.notices);
+      s.notices = -1;
+    } else {
+      for (const auto& [watch, folder] : s.folderOfWatch) (void)::inotify_rm_watch(s.notices, watch);
+    }
+  }
+  s.listings.clear();
+  s.folderOfWatch.clear();
+}
+
+// A child made by fork shares the parent's notice queue: reading from it would take notices the
+// parent needs, and removing watches would remove the parent's. The child drops its copy untouched.
+void leaveParentsQueue(State& s) {
+  if (s.notices >= 0 && s.owner != ::getpid()) {
+    ::close(s.notices);
+    s.notices = -1;
+    s.listings.clear();
+    s.folderOfWatch.clear();
+  }
+}
+
+// Applies every notice waiting in the queue.
+void drain(State& s) {
+  if (s.notices < 0) return;
+  alignas(inotify_event) char buffer[16384];
+  for (;;) {
+    const ssize_t got = ::read(s.notices, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      // EAGAIN: the queue is empty. Any other failure leaves the listings unverifiable.
+      if (got < 0 && errno != EAGAIN) forgetLocked(s, true);
+      return;
+    }
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      if (event->mask & IN_Q_OVERFLOW) {  // notices were lost: nothing kept can be trusted
+        forgetLocked(s, false);
+        continue;
+      }
+      auto folder = s.folderOfWatch.find(event->wd);
+      if (folder == s.folderOfWatch.end()) continue;
+      if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
+        dropLocked(s, std::string(folder->second), (event->mask & IN_IGNORED) == 0);
+        continue;
+      }
+      if (event->len == 0) continue;
+      const bool added = (event->mask & (IN_CREATE | IN_MOVED_TO)) != 0;
+      if (!added && (event->mask & (IN_DELETE | IN_MOVED_FROM)) == 0) continue;
+      auto listed = s.listings.find(folder->second);
+      if (listed == s.listings.end()) continue;
+      Listing& listing = listed->second;
+      const std::string name(event->name);  // NUL-padded to len
+      if (listing.reading) listing.changes.emplace_back(added, name);
+      else apply(listing, added, name);
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> listedMatch(const std::string& hostFolder, const std::string& folded) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  leaveParentsQueue(s);
+  if (s.notices < 0 || s.listings.empty()) return std::nullopt;
+  drain(s);
+  auto it = s.listings.find(hostFolder);
+  if (it == s.listings.end() || it->second.reading) return std::nullopt;
+  // The path may name another folder now (one of its parents renamed): the watch is on the folder,
+  // not on its path.
+  struct stat st {};
+  if (::stat(hostFolder.c_str(), &st) != 0 || st.st_dev != it->second.device || st.st_ino != it->second.inode) {
+    dropLocked(s, hostFolder, true);
+    return std::nullopt;
+  }
+  auto names = it->second.byFolded.find(folded);
+  if (names == it->second.byFolded.end()) return std::string();
+  return *names->second.begin();
+}
+
+bool watchFolder(const std::string& hostFolder) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  leaveParentsQueue(s);
+  if (s.notices < 0) {
+    s.notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (s.notices < 0) return false;
+    s.owner = ::getpid();
+  }
+  drain(s);
+  dropLocked(s, hostFolder, false);
+  if (s.listings.size() >= kMostListings) forgetLocked(s, false);
+  if (!noticesAreComplete(hostFolder)) return false;
+  struct stat st {};
+  if (::stat(hostFolder.c_str(), &st) != 0) return false;
+  const int watch = ::inotify_add_watch(s.notices, hostFolder.c_str(), kNotices);
+  if (watch < 0) return false;
+  // One folder reached by two paths shares one watch: keep the newer path only.
+  if (auto other = s.folderOfWatch.find(watch); other != s.folderOfWatch.end()) s.listings.erase(other->second);
+  s.folderOfWatch[watch] = hostFolder;
+  Listing& listing = s.listings[hostFolder];
+  listing = Listing{};
+  listing.watch = watch;
+  listing.device = st.st_dev;
+  listing.inode = st.st_ino;
+  return true;
+}
+
+void keepListing(const std::string& hostFolder, std::vector<std::pair<std::string, std::string>> names) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  leaveParentsQueue(s);
+  drain(s);
+  auto it = s.listings.find(hostFolder);
+  if (it == s.listings.end() || !it->second.reading) return;
+  Listing& listing = it->second;
+  for (auto& [folded, name] : names) listing.byFolded[folded].insert(std::move(name));
+  for (const auto& [added, name] : listing.changes) apply(listing, added, name);
+  listing.changes.clear();
+  listing.reading = false;
+}
+
+void dropListing(const std::string& hostFolder) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  leaveParentsQueue(s);
+  dropLocked(s, hostFolder, true);
+}
+
+void forgetListings() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  leaveParentsQueue(s);
+  forgetLocked(s, true);
+}
+
+}  // namespace os::detail

@@ -1,0 +1,28 @@
+// Private to os/: the names of folders already listed, so that looking up a name that is not there
+// as written (a probe for an index, a memo or a crash mark that does not exist) does not read the whole
+// folder again. A listing is kept right by the kernel's change notices on the folder, which report
+// every create, rename and erase in it, by this process or any other, before the change returns to
+// whoever made it; a listing is trusted only on local file systems, where those notices are complete.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace os::detail {
+
+// What a listing of hostFolder says of the folded name: the host name of its entry (the smallest when
+// several fold alike), "" when the folder has no such entry, nullopt when no listing is kept.
+std::optional<std::string> listedMatch(const std::string& hostFolder, const std::string& folded);
+
+// Keeps the host names just read from hostFolder (folded 1252 name → host name), when the folder can
+// be watched. The watch is set before the folder is read (see the caller), so a change made while it
+// was read is seen as a notice afterwards.
+bool watchFolder(const std::string& hostFolder);
+void keepListing(const std::string& hostFolder, std::vector<std::pair<std::string, std::string>> names);
+void dropListing(const std::string& hostFolder);
+
+// Forgets every listing and closes the watches (tests, and a fork's child that must not share them).
+void forgetListings();
+
+}  // namespace os::detail
