@@ -59,6 +59,7 @@ void TWBrowse::wire() {
     return rows;
   };
   control->onPress = [this] {
+    if (ToggleTreeItem()) return;
     if (bLDblClick) bLDblClick(0, 0, 0);
   };
 }
@@ -125,6 +126,37 @@ void TWBrowse::Refresh(bool) {
   else if (widget()) widget()->update();
 }
 
+void TWBrowse::SetTree(std::shared_ptr<TLinkList> tree) {
+  oTree = std::move(tree);
+  nLineStyle = 0;
+  SetSource(std::make_shared<TreeSource>(oTree));
+}
+
+std::shared_ptr<TTreeItem> TWBrowse::currentTreeItem() const {
+  auto* source = oTree ? dynamic_cast<TreeSource*>(oSource.get()) : nullptr;
+  return source ? source->currentItem() : nullptr;
+}
+
+bool TWBrowse::ToggleTreeItem() {
+  auto* source = oTree ? dynamic_cast<TreeSource*>(oSource.get()) : nullptr;
+  if (!source || !source->toggleCurrent()) return false;
+  Refresh();
+  return true;
+}
+
+// The first cell of a tree row: the indent of its level, then its picture; `text` is left where the
+// prompt goes.
+void TWBrowse::drawTreeCell(gui::DeviceContext& dc, gui::Rect& text, int rowHeight) {
+  auto item = currentTreeItem();
+  if (!item) return;
+  text.left += (std::max(item->nLevel, 1) - 1) * kTreeIndent;
+  if (TreePictureRef pic = item->picture())
+    if (auto image = pic->image()) {
+      dc.drawBitmap(*image, text.left, text.top + std::max(0, (rowHeight - image->height()) / 2));
+      text.left += image->width() + 3;
+    }
+}
+
 void TWBrowse::paint(gui::DeviceContext& dc) {
   const int width = nWidth(), height = nHeight();
   const gui::Color pane = orSys(nClrPane, gui::COLOR_WINDOW);
@@ -164,6 +196,7 @@ void TWBrowse::paint(gui::DeviceContext& dc) {
     dc.setTextColor(selected ? gui::getSysColor(gui::COLOR_HIGHLIGHTTEXT) : orSys(nClrText, gui::COLOR_WINDOWTEXT));
     for (size_t c = 0; c < widths.size(); ++c) {
       gui::Rect text{y, x + 3, y + rowHeight, x + widths[c] - 3};
+      if (c == 0 && oTree) drawTreeCell(dc, text, rowHeight);
       dc.drawText(oSource->cellText(static_cast<int>(c) + 1), text, cellFormat);
       x += widths[c];
       if (nLineStyle) dc.fillSolidRect(gui::Rect{y, x - 1, y + rowHeight, x}, gui::getSysColor(gui::COLOR_BTNFACE));
@@ -188,6 +221,9 @@ std::optional<gui::LResult> TWBrowse::HandleEvent(unsigned nMsg, gui::WParam nWP
         case gui::VK_NEXT: PageDown(); return 0;
         case gui::VK_HOME: GoTop(); return 0;
         case gui::VK_END: GoBottom(); return 0;
+        case gui::VK_RETURN:
+          if (ToggleTreeItem()) return 0;
+          return TControl::HandleEvent(nMsg, nWParam, nLParam);
         default: return TControl::HandleEvent(nMsg, nWParam, nLParam);
       }
     case gui::WM_LBUTTONDOWN: {
@@ -198,6 +234,9 @@ std::optional<gui::LResult> TWBrowse::HandleEvent(unsigned nMsg, gui::WParam nWP
       if (bLClicked) bLClicked(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam), static_cast<unsigned>(nWParam));
       return 0;
     }
+    case gui::WM_LBUTTONDBLCLK:
+      if (ToggleTreeItem()) return 0;
+      return TControl::HandleEvent(nMsg, nWParam, nLParam);
     case gui::WM_MOUSEWHEEL: {
       int delta = static_cast<std::int16_t>((nWParam >> 16) & 0xFFFF);
       if (delta > 0) GoUp();

@@ -8,6 +8,7 @@
 
 #include "controls/browse_source.h"
 #include "controls/tcontrol.h"
+#include "controls/tlinklist.h"
 #include "gui/font.h"
 
 namespace controls {
@@ -51,11 +52,23 @@ class TWBrowse : public TControl {
   // Widths of the columns in pixels.
   std::vector<int> columnWidths() const;
 
+  // Tree mode: one row per visible item of the list, indented by level after the item's open or
+  // closed picture; a double click or Enter opens or closes the current item. Grid lines are off.
+  void SetTree(std::shared_ptr<TLinkList> tree);
+  std::shared_ptr<TLinkList> oTree;  // the list shown in tree mode, none otherwise
+  // The item of the current row in tree mode; nullptr otherwise.
+  std::shared_ptr<TTreeItem> currentTreeItem() const;
+  // Opens or closes the current item in tree mode and repaints; false when nothing changed.
+  bool ToggleTreeItem();
+  // Pixels a tree row is indented by per level below the first.
+  static constexpr int kTreeIndent = 16;
+
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 
  private:
   void wire();
   void paint(gui::DeviceContext& dc);
+  void drawTreeCell(gui::DeviceContext& dc, gui::Rect& text, int rowHeight);
   const gui::Font& font() const;
   long topRow_ = 1;
 };

@@ -1,0 +1,46 @@
+// The browses' registry of cell bitmaps by name: a cell value that names a bitmap carries a
+// descriptor of the registry, and the painter reads the bitmap behind it when it draws the cell.
+// The registry lives for the process (resetBrowseBitmaps empties it for tests).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "gui/bitmap.h"
+
+namespace controls {
+
+// What kind of name an entry holds.
+enum class BitmapNameKind : int {
+  File = 10,        // a bitmap file (the name holds a ".")
+  ResourceId = 11,  // a numeric resource id
+  ResourceName = 12,
+};
+
+// A bitmap descriptor, the array {entry index, width, height, name, kind} of the system. Width and
+// height stay 0: the bitmap is measured when drawn.
+struct BitmapDescriptor {
+  int nIndex = 0;  // 1-based entry of the registry
+  int nWidth = 0;
+  int nHeight = 0;
+  std::string cName;
+  BitmapNameKind nKind = BitmapNameKind::ResourceName;
+
+  friend bool operator==(const BitmapDescriptor&, const BitmapDescriptor&) = default;
+};
+
+// The descriptor of a name, adding the name to the registry on first use.
+BitmapDescriptor XLOADBITMAP(std::string_view cName);
+// The entry index of a name (exact match of the text), 0 when the name is not registered.
+int LOADBMPBRW(std::string_view cName);
+// The count of registered names.
+int browseBitmapCount();
+
+// The bitmap a descriptor stands for: a file read through os/, or a resource bitmap. nullopt when it
+// cannot be read (the cell stays empty).
+std::optional<gui::Bitmap> browseBitmap(const BitmapDescriptor& descriptor);
+
+void resetBrowseBitmaps();
+
+}  // namespace controls
