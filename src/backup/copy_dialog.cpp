@@ -40,6 +40,7 @@
 #include "os/outside_names.h"
 #include "os/path.h"
 #include "os/winpath.h"
+#include "services/help.h"
 
 namespace backup {
 
@@ -48,11 +49,6 @@ namespace {
 using base::Value;
 
 Value atencion() { return Value("Atención"); }
-
-std::vector<HelpTopic>& topics() {
-  static std::vector<HelpTopic> t;
-  return t;
-}
 
 // The text of a field of the current record, right-trimmed ("" when missing).
 std::string fieldText(dbf::WorkArea& area, std::string_view name) {
@@ -72,13 +68,10 @@ std::string noAccessText(std::string_view userName) {
 }
 
 int MAKEHELPC() {
-  topics() = {{"999000110", "copiaseguridad", "Copias de seguridad"},
-              {"999000111", "copiaseguridadcopiar", "Copias de seguridad"},
-              {"999000112", "copiaseguridadrecuperar", "Copias de seguridad"}};
-  return 0;
+  return services::SETAHELPTOPICS({{"999000110", "copiaseguridad", "Copias de seguridad"},
+                                   {"999000111", "copiaseguridadcopiar", "Copias de seguridad"},
+                                   {"999000112", "copiaseguridadrecuperar", "Copias de seguridad"}});
 }
-
-const std::vector<HelpTopic>& helpTopics() { return topics(); }
 
 // ==== 1. Access, other users, destination, selection ====================================================
 

@@ -75,14 +75,9 @@ bool TC_DOCOPIA(CopySession& session, const CopyRequest& request);
 enum class SelectionKind { Toggle, All, None, ToggleImages, ToggleDocuments };
 bool TC_LSELCOM(std::string_view alias, SelectionKind kind);
 
-// The help topics the program registers (MAKEHELPC): topic, page, title.
-struct HelpTopic {
-  std::string topic;
-  std::string page;
-  std::string title;
-};
+// MAKEHELPC(): registers the program's help topics with the help service (topic, page, and the title
+// "Copias de seguridad" as their mark); answers 0.
 int MAKEHELPC();
-const std::vector<HelpTopic>& helpTopics();
 
 // Dialogs and controls.
 inline constexpr const char* kMainDialog = "TC_FOLDERCOPIAS";

@@ -23,6 +23,7 @@
 #include "os/file.h"
 #include "os/process.h"
 #include "os/save_file.h"
+#include "services/help.h"
 
 namespace backup {
 
@@ -143,6 +144,7 @@ int vaultcopyMain(const std::vector<std::string>& args) {
   frame::ARRANQUE(dataFolder, false);
   (void)base::tryCallFunction("UPDATEUSUARIOS", {});
   (void)frame::CPATHINFORME(reportFolderFor(dataFolder));
+  services::SETHELPFILE("COPIAS.CHM");
   (void)MAKEHELPC();
 
   bool ok = false;

@@ -81,6 +81,7 @@ void registerServicesFunctions() {
   base::registerFunction("CGETFOLDEREX", [](Args a) { return Value(CGETFOLDEREX(text(a, 0), text(a, 1))); });
   base::registerFunction("SHOWSUITESELECTION", [](Args a) { return Value(SHOWSUITESELECTION(optionalText(a, 0))); });
   base::registerFunction("GETSUITESELECTION", [](Args a) { return Value(GETSUITESELECTION(optionalText(a, 0))); });
+  registerHelpFunctions();
 }
 
 }  // namespace services

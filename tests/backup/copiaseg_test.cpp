@@ -1,4 +1,5 @@
 // The backup and restore dialog: access, other users, the unattended run and the interactive copy.
+#include "services/help.h"
 #include "backup/copy_dialog.h"
 
 #include "backup/archives.h"
@@ -258,7 +259,9 @@ TEST_F(BackupTest, WithoutTheLoginAnInteractiveRunFails) {
   EXPECT_EQ(fixtures::readBytes(exe + "/res.txt"), "-1");
   EXPECT_EQ(productNumber(), kInvoicing);
   EXPECT_EQ(frame::CPATHSTART(), "..\\DBF\\");
-  EXPECT_EQ(helpTopics().size(), 3u);
+  EXPECT_EQ(services::helpTopics().size(), 3u);
+  EXPECT_EQ(services::GETURLFROMTOPIC(base::Value(999000112.0)), "copiaseguridadrecuperar");
+  EXPECT_EQ(services::GETHELPFILE(), "COPIAS.CHM");
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+// The system clipboard for texts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace gui {
+
+// Puts a Windows-1252 text on the clipboard; false when there is no clipboard.
+bool setClipboardText(std::string_view text);
+// The clipboard's text in Windows-1252; "" when it holds none.
+std::string clipboardText();
+
+}  // namespace gui
