@@ -4,6 +4,7 @@
 // Sections: module state · the link · requests · spools · waiting dialog · forced close · reset.
 #include "services/launcher_link.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "base/text.h"
@@ -203,8 +204,11 @@ void CreateDlgWait(TQZExec32& spool, const ExecRequest& request) {
   LinkState& s = state();
   auto dlg = controls::TDialog::New(0, 0, 3, 30, "", {}, nullptr, false);
   dlg->dialogWindow()->setHasCaption(false);
-  controls::TSay::New(1, 1, controls::TextSource(base::Value(kWaitText)), *dlg, {}, {}, false, false, false, false,
-                      gui::kNoColor, gui::kNoColor, 0, 0);
+  // Three rows of thirty columns hold one line of text: it sits in their middle.
+  const int width = dlg->nWidth();
+  const int height = dlg->nHeight();
+  controls::TSay::New(std::max(0, (height - 16) / 2), 8, controls::TextSource(base::Value(kWaitText)), *dlg, {}, {},
+                      false, false, false, true, gui::kNoColor, gui::kNoColor, std::max(16, width - 16), 16);
   controls::TDialog* raw = dlg.get();
   bool released = false;
   const auto release = [raw, &released] {
@@ -253,7 +257,8 @@ void QZCC_CLOSEAPP() {
     closing = true;
     (void)raw->End(gui::IDOK);
   };
-  auto button = controls::TButton::New(30, 135, kCloseButton, *dlg, close, 60, 10, {}, false, true);
+  // 60 by 10 pixels would cut the countdown's caption ("Cerrando en 10 s."): wide and tall enough to read.
+  auto button = controls::TButton::New(30, 135, kCloseButton, *dlg, close, 100, 18, {}, false, true);
   dlg->bValid = [&closing] { return closing; };  // only the button or the countdown
   CloseCountdown countdown;
   std::shared_ptr<controls::TTimer> timer;
