@@ -173,6 +173,7 @@ bool LocalLinkServer::listen(const std::string& hostPath) {
         socket->deleteLater();
         if (onDisconnected) onDisconnected(id);
       });
+      if (onConnected) onConnected(id);
     }
   });
   d_->server = std::move(server);

@@ -60,6 +60,7 @@ class LocalLinkServer {
   // Connections accepted and still open.
   int connectionCount() const;
 
+  std::function<void(int connection)> onConnected;                  // a program of the user connected
   std::function<void(int connection, const os::Frame&)> onMessage;  // each frame received
   std::function<void(int connection)> onDisconnected;               // a program went away
   std::function<void(const std::string&)> onLog;                    // refusals and broken streams

@@ -55,6 +55,12 @@ std::optional<std::string> launcherSocketPath() {
   return *folder + "/zarn-launcher";
 }
 
+std::optional<std::string> dashboardSocketPath(int starterProcessId, int mdiClient) {
+  std::optional<std::string> folder = userRuntimeFolder();
+  if (!folder) return std::nullopt;
+  return *folder + "/zarn-dashboard-" + std::to_string(starterProcessId) + "-" + std::to_string(mdiClient);
+}
+
 std::string encodeFrame(std::uint32_t code, std::string_view payload) {
   std::string out;
   out.reserve(kFrameHeaderSize + payload.size());
@@ -92,6 +98,19 @@ std::optional<Frame> FrameReader::next() {
     buffer_.clear();
   }
   return frame;
+}
+
+std::string encodeNamedMessage(const NamedMessage& message) {
+  std::string payload = message.name;
+  payload.push_back('\0');
+  payload += message.text.substr(0, kAtomLimit);
+  return payload;
+}
+
+std::optional<NamedMessage> decodeNamedMessage(std::string_view payload) {
+  const std::size_t zero = payload.find('\0');
+  if (zero == std::string_view::npos || zero == 0) return std::nullopt;
+  return NamedMessage{std::string(payload.substr(0, zero)), std::string(payload.substr(zero + 1, kAtomLimit))};
 }
 
 std::optional<unsigned> peerUserId(int socketDescriptor) {

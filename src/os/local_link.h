@@ -32,6 +32,10 @@ namespace os {
 // The launcher link's socket of this user session: "zarn-launcher" in the runtime folder.
 [[nodiscard]] std::optional<std::string> launcherSocketPath();
 
+// The socket a dashboard program connects to: the one its starter (that process id) listens on for
+// that MDI client number: "zarn-dashboard-<pid>-<number>" in the runtime folder.
+[[nodiscard]] std::optional<std::string> dashboardSocketPath(int starterProcessId, int mdiClient);
+
 // ---- Frames -------------------------------------------------------------------------------------
 
 inline constexpr std::size_t kFrameHeaderSize = 8;
@@ -60,6 +64,23 @@ class FrameReader {
   std::string buffer_;   // bytes received and not yet taken as frames
   bool broken_ = false;  // a header announced an impossible size
 };
+
+// ---- Registered messages ------------------------------------------------------------------------
+
+// A registered window message with the text of its atom, as the dashboard link carries it: one frame
+// of code kNamedMessageCode whose payload is the name, a zero byte and the text (at most kAtomLimit
+// characters, what a global atom held; longer texts are cut there).
+inline constexpr std::uint32_t kNamedMessageCode = 1;
+inline constexpr std::size_t kAtomLimit = 255;
+
+struct NamedMessage {
+  std::string name;  // "LoadDashboardNotificationMessage", ...
+  std::string text;  // the atom's text; "" for messages without one
+  bool operator==(const NamedMessage&) const = default;
+};
+std::string encodeNamedMessage(const NamedMessage& message);
+// nullopt when the payload holds no name followed by a zero byte.
+std::optional<NamedMessage> decodeNamedMessage(std::string_view payload);
 
 // ---- Who is at the other end --------------------------------------------------------------------
 
