@@ -199,6 +199,36 @@ bool DashboardLink::SendGoToZarnSugerenciasNotification() {
   return sendService("ZarnSugerenciasNotificationMessage", "LPUEDEZARNSUGERENCIAS", "Zarn Sugerencias");
 }
 
-void resetDashboardLink() { storedName().clear(); }
+namespace {
+bool& look10() {
+  static bool on = true;
+  return on;
+}
+}  // namespace
+
+bool LLOOK10() { return look10(); }
+bool LLOOK10(bool on) { return look10() = on; }
+
+void resetDashboardLink() {
+  storedName().clear();
+  look10() = true;
+}
+
+void registerShellFunctions() {
+  using base::Args;
+  using base::Value;
+  base::registerFunction("DASHBOARDNAME", [](Args a) {
+    return Value(!a.empty() && a[0].isText() ? DASHBOARDNAME(a[0].text()) : DASHBOARDNAME());
+  });
+  base::registerFunction("CGETCODEPANEL", [](Args) { return Value(CGETCODEPANEL()); });
+  base::registerFunction("LLOOK10", [](Args a) {
+    return Value(!a.empty() && a[0].isLogical() ? LLOOK10(a[0].logical()) : LLOOK10());
+  });
+  base::registerFunction("UNLOCKDASHBOARD", [](Args) { return Value(0.0); });
+  base::registerFunction("LEXISTEFAVORITOS", [](Args) { return Value(true); });
+  base::registerFunction("OGETFAVORITOS", [](Args) { return Value(); });
+  base::registerFunction("LEXISTEPANEL", [](Args) { return Value(false); });
+  base::registerFunction("CONFIGDSH", [](Args) { return Value(0.0); });
+}
 
 }  // namespace shell

@@ -103,7 +103,15 @@ class DashboardLink {
   int processId_ = 0;   // the dashboard program started
 };
 
-// Back to the first state (no dashboard name).
+// LLOOK10: the 2010-look flag (initially true); with an argument it is set.
+bool LLOOK10();
+bool LLOOK10(bool on);
+
+// Back to the first state (no dashboard name, the 2010 look).
 void resetDashboardLink();
+
+// Registers DASHBOARDNAME, CGETCODEPANEL, LLOOK10 and the dashboard's fixed answers UNLOCKDASHBOARD
+// (0), LEXISTEFAVORITOS (.T.), OGETFAVORITOS (nil), LEXISTEPANEL (.F.) and CONFIGDSH (0).
+void registerShellFunctions();
 
 }  // namespace shell

@@ -175,6 +175,22 @@ TEST(DashboardMessageTest, AMessageTextIsCutWhereAnAtomEnded) {
   EXPECT_FALSE(os::decodeNamedMessage(std::string("\0text", 5)).has_value());
 }
 
+TEST_F(DashboardLinkTest, TheDashboardsRoutinesAreRegisteredByName) {
+  shell::registerShellFunctions();
+  std::vector<Value> panel{Value("Panel")}, off{Value(false)}, name{Value("x")};
+  EXPECT_EQ(base::callFunction("DASHBOARDNAME").text(), "DREMTAL");
+  EXPECT_EQ(base::callFunction("DASHBOARDNAME", panel).text(), "Panel");
+  EXPECT_EQ(base::callFunction("CGETCODEPANEL").text(), "-1");
+  EXPECT_TRUE(base::callFunction("LLOOK10").logical());
+  EXPECT_FALSE(base::callFunction("LLOOK10", off).logical());
+  EXPECT_FALSE(base::callFunction("LLOOK10").logical());
+  EXPECT_EQ(base::callFunction("UNLOCKDASHBOARD").number(), 0);
+  EXPECT_TRUE(base::callFunction("LEXISTEFAVORITOS").logical());
+  EXPECT_TRUE(base::callFunction("OGETFAVORITOS").isNil());
+  EXPECT_FALSE(base::callFunction("LEXISTEPANEL", name).logical());
+  EXPECT_EQ(base::callFunction("CONFIGDSH").number(), 0);
+}
+
 // ---- The program itself -----------------------------------------------------------------------------------
 
 std::vector<std::string> commandLineOf(int pid) {
