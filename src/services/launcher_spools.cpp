@@ -68,7 +68,14 @@ bool TQZExec32::RunInstance(std::optional<std::int32_t> nId) {
   if (!nId && !aInstances.empty()) nId = aInstances.back().nIdInstance;
   const ExecRequest* request = findById(aInstances, nId, [](const ExecRequest& r) { return r.nIdInstance; });
   if (request == nullptr) return false;
-  RunSingleInstance(*request);
+  if (request->lWaitRun && waiter_) {
+    // The waiter may add or drop requests while it waits: it gets a copy.
+    const ExecRequest waiting = *request;
+    const Waiter waiter = waiter_;
+    waiter(*this, waiting);
+  } else {
+    RunSingleInstance(*request);
+  }
   return true;
 }
 
@@ -78,7 +85,15 @@ LauncherMessage TQZExec32::requestMessage(const ExecRequest& request) {
 }
 
 void TQZExec32::RunSingleInstance(const ExecRequest& request) {
-  if (send_) send_(requestMessage(request));
+  if (!send_) return;
+  if (!pathMapper) {
+    send_(requestMessage(request));
+    return;
+  }
+  ExecRequest mapped = request;
+  mapped.cFullPath = pathMapper(base::allTrim(request.cFullPath));
+  mapped.cDirExec = pathMapper(base::allTrim(request.cDirExec));
+  send_(requestMessage(mapped));
 }
 
 void TQZExec32::ReadInfo(const LauncherMessage& message) {
@@ -93,6 +108,7 @@ void TQZExec32::HandleEvent(std::uint32_t, std::int32_t nId, std::int32_t nResul
   request->replied = true;
   // The callback may add or drop requests: call a copy.
   const LauncherCallback callback = request->bCallBack;
+  if (request->lWaitRun && onReleased) onReleased(nId);
   if (callback) callback(nId, nResult);
 }
 

@@ -1,7 +1,7 @@
 // The two request spools of the launcher link: programs to run (TQZExec32) and mails to send
 // (TQZSpoolMsg). They keep the pending requests, hand each one to its sender, and route the
-// launcher's replies to the requests' callbacks. The waiting dialogs are not here: a request that
-// waits is only marked until its reply arrives.
+// launcher's replies to the requests' callbacks. The waiting dialog is not here: a request that waits
+// is handed to the waiter the link installs (launcher_link.h), which is told when its reply arrives.
 //
 // Request ids are taken from the tick count, as the launcher expects, but are never repeated within a
 // spool: two requests made in the same millisecond get consecutive ids, so a reply reaches the
@@ -45,6 +45,14 @@ class TQZExec32 {
   // Where a request goes: the link to the launcher. Without one, requests are made but go nowhere.
   using Sender = std::function<void(const LauncherMessage&)>;
   explicit TQZExec32(Sender send = {}) : send_(std::move(send)) {}
+  // CreateDlgWait: what runs a request that waits for its program (it sends the request itself).
+  // Without one such a request is sent like any other.
+  using Waiter = std::function<void(TQZExec32&, const ExecRequest&)>;
+  void setWaiter(Waiter waiter) { waiter_ = std::move(waiter); }
+  // Turns the program's path and folder into what the launcher can use (unchanged without one).
+  std::function<std::string(std::string_view)> pathMapper;
+  // Told of each reply to a request that waits, before its callback runs (the waiting dialog closes).
+  std::function<void(std::int32_t)> onReleased;
 
   // A request of type 1003 with an empty function name; its id.
   std::int32_t NewExe32(std::string_view cFullPath = "", std::string_view cDirExec = ".\\", std::string_view cParams = "",
@@ -54,7 +62,8 @@ class TQZExec32 {
   std::int32_t NewGeneric(std::uint32_t nMsgType, std::string_view cFullPath, std::string_view cDirExec,
                           std::string_view cFuncName, std::string_view cParams, bool lWaitRun,
                           LauncherCallback bCallBack, bool lAutoExec, bool lShowProgress);
-  // Sends the request with this id (the last one made when nullopt); false when there is none.
+  // Sends the request with this id (the last one made when nullopt), through the waiter when it waits;
+  // false when there is none.
   bool RunInstance(std::optional<std::int32_t> nId = std::nullopt);
   // The request's message: its type and the run layout (trimmed path, escaped parameters, folder,
   // wait and progress flags).
@@ -62,7 +71,8 @@ class TQZExec32 {
   void RunSingleInstance(const ExecRequest& request);
   // A reply from the launcher: 1003 goes to HandleEvent; 1005 and 1006 are read and dropped.
   void ReadInfo(const LauncherMessage& message);
-  // For a known id: the request is marked replied and its callback gets (id, result). It stays listed.
+  // For a known id: the request is marked replied, a waiting one is released (onReleased), and its
+  // callback gets (id, result). It stays listed.
   void HandleEvent(std::uint32_t nCode, std::int32_t nId, std::int32_t nResult);
   ExecRequest* GetInstanceFromID(const base::Value& nId);
   bool DelInstance(const base::Value& nId);
@@ -73,6 +83,7 @@ class TQZExec32 {
  private:
   std::vector<ExecRequest> aInstances;  // the pending requests, oldest first
   Sender send_;
+  Waiter waiter_;
   std::int32_t lastId_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "base/registry.h"
 #include "services/error_handler.h"
 #include "services/file_dialogs.h"
+#include "services/launcher_link.h"
 #include "services/launcher_lists.h"
 #include "services/launcher_payloads.h"
 #include "services/mail.h"
@@ -74,6 +75,27 @@ void registerServicesFunctions() {
   });
   base::registerFunction("STRING2ARRAY", [](Args a) { return STRING2ARRAY(text(a, 0), text(a, 1)); });
   base::registerFunction("ASPLIT", [](Args a) { return ASPLIT(text(a, 0), text(a, 1)); });
+
+  // The launcher link's requests. A handle given as a number sets it; without one it is read.
+  base::registerFunction("QZCCHWND", [](Args a) {
+    return Value(static_cast<double>(arg(a, 0).isNumber() ? QZCCHWND(number(a, 0)) : QZCCHWND()));
+  });
+  base::registerFunction("APPHWND", [](Args a) {
+    return Value(static_cast<double>(arg(a, 0).isNumber() ? APPHWND(number(a, 0)) : APPHWND()));
+  });
+  base::registerFunction("QZCCWEBBROWSE", [](Args a) {
+    QZCCWEBBROWSE(text(a, 0, std::string(kMakerWebSite)), logical(a, 1));
+    return Value();
+  });
+  base::registerFunction("QZCCREGTYPE", [](Args a) { QZCCREGTYPE(text(a, 0)); return Value(); });
+  base::registerFunction("QZCC_SENDHWND", [](Args a) { return QZCC_SENDHWND(logical(a, 0)) ? Value() : Value(false); });
+  base::registerFunction("QZCC_APPCLOSED", [](Args) { QZCC_APPCLOSED(); return Value(); });
+  base::registerFunction("QZCC_CLOSEAPP", [](Args) { QZCC_CLOSEAPP(); return Value(); });
+  base::registerFunction("INITQZCC", [](Args) { INITQZCC(); return Value(); });
+  base::registerFunction("INITMAILSYSTEM", [](Args) { INITMAILSYSTEM(); return Value(); });
+  base::registerFunction("INITEXECSYSTEM", [](Args) { INITEXECSYSTEM(); return Value(); });
+  base::registerFunction("ENDMAILSYSTEM", [](Args) { ENDMAILSYSTEM(); return Value(); });
+  base::registerFunction("ENDEXECSYSTEM", [](Args) { ENDEXECSYSTEM(); return Value(); });
 
   base::registerFunction("CGETFILEEX", [](Args a) {
     return Value(CGETFILEEX(text(a, 0, "*.*"), text(a, 1), number(a, 2, 1), text(a, 3), logical(a, 4), text(a, 5)));

@@ -12,6 +12,7 @@
 #include "os/library.h"
 #include "services/error_handler.h"
 #include "services/file_dialogs.h"
+#include "services/launcher_link.h"
 #include "services/mail.h"
 #include "services/registration.h"
 #include "services/tsayref.h"
@@ -36,6 +37,7 @@ class ServicesTest : public frame::testing::FrameTest {
     services::resetConfigFileName();
     services::setLinkOpener(nullptr);
     services::setWindowsVersionForTests(0, 0);
+    services::resetLauncherLink();
   }
   // The libraries are looked for in a folder without any: every component is missing.
   void withoutComponents() { os::setLibraryFolder(folder.path()); }
