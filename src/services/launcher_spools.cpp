@@ -5,11 +5,19 @@
 
 #include "base/number.h"
 #include "base/text.h"
+#include "controls/tdialog.h"
+#include "controls/tsay.h"
+#include "gui/application.h"
 #include "os/clock.h"
 #include "services/launcher_lists.h"
 #include "services/mail.h"
 
 namespace services {
+
+namespace {
+// How long the "sending" pop-up stays after the mail component returned.
+constexpr std::int64_t kSendingPopupMs = 3000;
+}  // namespace
 
 namespace {
 
@@ -172,7 +180,16 @@ bool TQZSpoolMsg::SendMsg(std::optional<std::int32_t> nId) {
   if (mail == nullptr) return false;
   const std::optional<MailHandoff> handed = handoff(*mail);
   if (!handed) return false;
+  // A small pop-up says a mail is going, and stays a moment after the mail component returns.
+  std::shared_ptr<controls::TDialog> popup = controls::TDialog::New(0, 0, 3, 32, " ");
+  (void)controls::TSay::New(1, 2, "Enviando mensaje, espere....", *popup);
+  (void)popup->Activate(true, true);
   send_(*handed);
+  for (const std::int64_t start = os::ticks(); os::ticks() - start < kSendingPopupMs;) {
+    gui::runPendingEvents();
+    os::sleepMs(50);
+  }
+  (void)popup->End();
   return true;
 }
 

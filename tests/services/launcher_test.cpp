@@ -2,10 +2,16 @@
 // joined for the mail component, and the bookkeeping of the program and mail spools.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
+#include <algorithm>
+
 #include <utility>
 #include <vector>
 
 #include "base/registry.h"
+#include "gui/application.h"
+#include "gui/control_widgets.h"
 #include "os/clock.h"
 #include "services/launcher_lists.h"
 #include "services/launcher_payloads.h"
@@ -307,6 +313,35 @@ TEST(LauncherMailSpoolTest, SendHandsTheListsToTheMailComponent) {
   EXPECT_EQ(handed[0].subject, "Factura");
   EXPECT_EQ(handed[0].body, "Adjunta.");
   EXPECT_EQ(handed[0].attachments, "/tmp/f.pdf;/tmp/g.pdf");
+}
+
+// The texts of the controls of every visible top-level window.
+std::vector<std::string> shownTexts() {
+  std::vector<std::string> texts;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (!top->isVisible()) continue;
+    for (QWidget* child : top->findChildren<QWidget*>())
+      if (const auto* control = dynamic_cast<const gui::ControlWidget*>(child)) texts.push_back(control->text());
+  }
+  return texts;
+}
+
+TEST(LauncherMailSpoolTest, APopUpSaysAMailIsGoingAndStaysThreeSeconds) {
+  os::ManualClock clock;
+  gui::ensureApplication();
+  std::vector<std::string> whileSending;
+  services::TQZSpoolMsg spool([&](const services::MailHandoff&) {
+    whileSending = shownTexts();
+    return 0;
+  });
+  spool.NewMsg(texts({"a@x.es"}));
+  const std::int64_t before = clock.ticks();
+  EXPECT_TRUE(spool.SendMsg());
+  EXPECT_NE(std::find(whileSending.begin(), whileSending.end(), "Enviando mensaje, espere...."), whileSending.end());
+  EXPECT_GE(clock.ticks() - before, 3000);
+  gui::runPendingEvents();
+  const std::vector<std::string> after = shownTexts();
+  EXPECT_EQ(std::find(after.begin(), after.end(), "Enviando mensaje, espere...."), after.end()) << "the pop-up is gone";
 }
 
 TEST(LauncherMailSpoolTest, AMailWhoseRecipientsDoNotFitIsNotSent) {
