@@ -1,0 +1,175 @@
+// The data browse: its layouts, the access to its menu option, the rules of its record actions and
+// keys, and its search over a generated table.
+#include <gtest/gtest.h>
+
+#include "base/registry.h"
+#include "base/settings.h"
+#include "controls/table_source.h"
+#include "controls/twbrowse.h"
+#include "dbf/workarea.h"
+#include "dictionary/tbrwdataqz.h"
+#include "dictionary_test_support.h"
+#include "gui/modal.h"
+
+namespace {
+
+using base::Value;
+using dictionary::TBrwDataQZ;
+using dictionary::testing::DictionaryTest;
+
+TEST(DataLayouts, EveryLayoutHasOneTitleWidthAndContentPerColumn) {
+  const auto& layouts = dictionary::dataLayouts();
+  ASSERT_EQ(layouts.size(), 15u);
+  for (const auto& l : layouts) {
+    EXPECT_EQ(l.aHeaders.size(), l.aFields.size()) << l.cName;
+    EXPECT_EQ(l.aHeaders.size(), l.aColSizes.size()) << l.cName;
+    EXPECT_TRUE(l.alRight.empty() || l.alRight.size() == l.aHeaders.size()) << l.cName;
+  }
+}
+
+TEST(DataLayouts, ALayoutIsFoundByItsNameTrimmedInAnyCase) {
+  struct Case {
+    const char* name;
+    int position;
+  } cases[] = {{"Tablas", 1}, {"  informes ", 7}, {"CABECERAS", 12}, {"Subcategorias", 15}, {"Nada", 0}, {"", 0}};
+  for (const Case& c : cases) EXPECT_EQ(dictionary::TB_BrowseStructure(c.name), c.position) << c.name;
+}
+
+class DataBrowseTest : public DictionaryTest {
+ protected:
+  void SetUp() override {
+    DictionaryTest::SetUp();
+    const Value structure = Value::makeArray(
+        {Value::makeArray({Value("INFORME"), Value("C"), Value(10.0), Value(0.0)}),
+         Value::makeArray({Value("CATEGORIA"), Value("C"), Value(10.0), Value(0.0)}),
+         Value::makeArray({Value("TABLAMAST"), Value("C"), Value(10.0), Value(0.0)}),
+         Value::makeArray({Value("DESCRIPC"), Value("C"), Value(40.0), Value(0.0)})});
+    ASSERT_TRUE(dbf::createTable(dir() + "Listas.dbf", structure));
+    dbf::UseOptions options;
+    options.exclusive = true;
+    ASSERT_TRUE(dbf::useTable(dir() + "Listas.dbf", options));
+    dbf::WorkArea* area = dbf::currentArea();
+    const char* rows[][3] = {{"VENTAS", "CLI", "Ventas por cliente"},
+                             {"ALBARAN", "CLI", "Albaranes pendientes"},
+                             {"STOCK", "ART", "Existencias"},
+                             {"COMPRAS", "PRO", "Compras del mes"}};
+    for (const auto& r : rows) {
+      ASSERT_TRUE(area->append());
+      ASSERT_TRUE(area->fieldPut("INFORME", Value(r[0])));
+      ASSERT_TRUE(area->fieldPut("CATEGORIA", Value(r[1])));
+      ASSERT_TRUE(area->fieldPut("DESCRIPC", Value(r[2])));
+    }
+    ASSERT_TRUE(area->createTag("INFORME", "INFORME"));
+    ASSERT_TRUE(area->createTag("CATEGORIA", "CATEGORIA"));
+    (void)area->setOrderNumber(1);
+    (void)area->goTop();
+  }
+  // A browse whose actions count their runs.
+  std::shared_ptr<TBrwDataQZ> counted(std::string_view option = {}) {
+    auto b = TBrwDataQZ::New("Informes", "LISTAS", "Informes", false, 0, false, option);
+    b->bAdd = [this] { ++adds; };
+    b->bEdit = [this] { ++edits; };
+    b->bDel = [this] { ++dels; };
+    b->bSearch = [this] { ++searches; };
+    b->SettleAccess();
+    return b;
+  }
+  std::string current() {
+    Value v;
+    (void)dbf::areaOf("LISTAS")->fieldGet("INFORME", v);
+    return base::allTrim(v.text());
+  }
+  int adds = 0, edits = 0, dels = 0, searches = 0;
+};
+
+TEST_F(DataBrowseTest, AnOptionTheMenuBarDoesNotHoldGivesNoAccess) {
+  EXPECT_EQ(dictionary::menuOptionLevel("Informes"), "2");  // no menu manager: nothing restricted
+  base::registerFunction("NACCESOMENU", [](base::Args a) {
+    return Value(a.size() > 0 && a[0].isText() && a[0].text() == "Informes" ? 4.0 : 0.0);
+  });
+  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("1"); });
+  EXPECT_EQ(dictionary::menuOptionLevel("Informes"), "1");
+  EXPECT_EQ(dictionary::menuOptionLevel("Desconocida"), "0");
+}
+
+TEST_F(DataBrowseTest, ReadOnlyAccessRefusesAddModifyAndDelete) {
+  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("1"); });
+  auto b = counted("Informes");
+  EXPECT_EQ(b->cAcceso, "1");
+  for (int key : {int('A'), int('a'), int('+'), int('M'), int(gui::VK_RETURN), int('E'), int('-')}) EXPECT_TRUE(b->BrowseKeys(key));
+  EXPECT_EQ(adds + edits + dels, 0);
+  EXPECT_TRUE(b->BrowseKeys('L'));  // the search needs no more than read access
+  EXPECT_EQ(searches, 1);
+}
+
+TEST_F(DataBrowseTest, FullAccessRunsTheActionsOfTheKeys) {
+  auto b = counted();
+  EXPECT_EQ(b->cAcceso, "2");
+  for (int key : {'a', 'm', 'e', 'l'}) EXPECT_TRUE(b->BrowseKeys(key));
+  EXPECT_EQ(adds, 1);
+  EXPECT_EQ(edits, 1);
+  EXPECT_EQ(dels, 1);
+  EXPECT_EQ(searches, 1);
+  EXPECT_FALSE(b->BrowseKeys('Z'));
+  b->lAdd = false;
+  b->BrowseKeys('A');
+  EXPECT_EQ(adds, 1);
+}
+
+TEST_F(DataBrowseTest, ARowOfAnotherFilterValueIsNotModifiedDeletedOrSearched) {
+  auto b = counted();
+  b->cField = "CATEGORIA";
+  b->uValue1 = Value("cli");
+  dbf::WorkArea* area = dbf::areaOf("LISTAS");
+  ASSERT_TRUE(area->seek(Value("STOCK"), false));  // category ART
+  EXPECT_FALSE(b->EditRecord());
+  EXPECT_FALSE(b->DelRecord());
+  EXPECT_FALSE(b->SearchRecord());
+  EXPECT_EQ(edits + dels + searches, 0);
+  ASSERT_TRUE(area->seek(Value("VENTAS"), false));  // category CLI
+  EXPECT_TRUE(b->EditRecord());
+  EXPECT_EQ(edits, 1);
+}
+
+TEST_F(DataBrowseTest, AnUndefinedActionSaysSo) {
+  auto b = TBrwDataQZ::New("Informes", "LISTAS");
+  auto h = acceptAll();
+  EXPECT_TRUE(b->AddRecord());
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, "Acción no definida");
+}
+
+TEST_F(DataBrowseTest, TheWindowShowsTheTableInItsOrderAndTheSearchRestoresSoftSeek) {
+  auto b = TBrwDataQZ::New("Informes", "LISTAS", "Informes");
+  b->Activate();
+  ASSERT_NE(b->oBrw, nullptr);
+  EXPECT_TRUE(dictionary::dictionaryClassData().alOpen[6]);
+  ASSERT_EQ(b->oBrw->nLen(), 4);
+  EXPECT_EQ(b->oSource->cellText(1), "ALBARAN   ");  // the tag's order
+  EXPECT_EQ(b->aHeaders[3], "Descripción");
+
+  for (bool callerSoftSeek : {false, true}) {
+    base::settings().softseek = callerSoftSeek;
+    ASSERT_TRUE(dbf::areaOf("LISTAS")->goTop());
+    gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+      EXPECT_EQ(run.title(), " Localizar");
+      EXPECT_EQ(run.controlText(100), "Buscar por : INFORME");
+      EXPECT_TRUE(run.typeText(300, "S"));  // follows the typing
+      EXPECT_EQ(current(), "STOCK");
+      EXPECT_TRUE(run.typeText(300, "T"));  // no such key: the next one (soft seek)
+      EXPECT_EQ(current(), "VENTAS");
+      EXPECT_TRUE(run.check(200, false));
+      EXPECT_TRUE(run.typeText(300, "C"));  // no longer follows
+      EXPECT_EQ(current(), "VENTAS");
+      EXPECT_TRUE(run.press(400));           // seeks the whole text and closes
+    });
+    EXPECT_TRUE(b->SearchRecord());
+    EXPECT_EQ(current(), "COMPRAS");
+    EXPECT_EQ(b->oBrw->nAt(), 2);
+    EXPECT_EQ(base::settings().softseek, callerSoftSeek);
+  }
+  b->oWnd->End();
+  EXPECT_FALSE(dictionary::dictionaryClassData().alOpen[6]);
+}
+
+}  // namespace
