@@ -1,6 +1,8 @@
 // TBrwDataQZ: layouts, access, keys, record actions, search and the window built over them.
 #include "dictionary/tbrwdataqz.h"
 
+#include <algorithm>
+
 #include "base/registry.h"
 #include "base/settings.h"
 #include "base/text.h"
@@ -316,7 +318,11 @@ void TBrwDataQZ::buildWindow() {
   }
   x += 8;
   button("Salir", [this] { oWnd->End(); }, true);
+  // Wide enough for every button of the row.
+  const int width = std::max(640, x + 2);
+  w.Move(w.nTop(), w.nLeft(), width, 360);
   buildBrowse(w);
+  oBrw->Move(36, 0, width, 360 - 36);
   w.bValid = [this] {
     End();
     return true;
