@@ -12,6 +12,7 @@
 #include "controls/tdialog.h"
 #include "controls/tget.h"
 #include "controls/tsay.h"
+#include "controls/ttabs.h"
 #include "controls/twbrowse.h"
 #include "dbf/workarea.h"
 #include "frame/msgbox.h"
@@ -186,6 +187,30 @@ bool TBrwDataQZ::BrowseKeys(int nKey) {
 
 void TBrwDataQZ::afterAction() { Refresh(); }
 
+void TBrwDataQZ::LoadTabs(int nTag) {
+  dbf::WorkArea* area = dbf::areaOf(cAlias);
+  if (!area || !area->setOrderNumber(nTag)) return;
+  const std::uint32_t recno = area->recNo();
+  if (!oSource) return;
+  oSource->refresh();
+  for (long r = 1; r <= oSource->rowCount(); ++r) {
+    oSource->goToRow(r);
+    if (area->recNo() == recno) {
+      if (oBrw) oBrw->GoToRow(r);
+      break;
+    }
+  }
+  if (oBrw) oBrw->Refresh();
+}
+
+std::string TBrwDataQZ::DebugInfo() const {
+  dbf::WorkArea* area = dbf::areaOf(cAlias);
+  std::string key;
+  if (area && area->orderNumber() > 0) key = area->orders()[static_cast<size_t>(area->orderNumber()) - 1].key;
+  const long rows = oSource ? oSource->rowCount() : 0;
+  return "Alias : " + cAlias + "\r\nIndice : " + key + "\r\nRegistros : " + std::to_string(rows);
+}
+
 void TBrwDataQZ::Refresh() {
   if (oSource) oSource->refresh();
   BuildFilter();
@@ -311,6 +336,7 @@ void TBrwDataQZ::buildWindow() {
   if (lSearch) button("Localizar", [this] { SearchRecord(); }, true);
   if (lPrint) button("Imprimir", [] { frame::MsgInfo(base::Value(kNoPrintText)); }, true);
   if (lFont) button("Fuentes", [] { frame::MsgInfo(base::Value(kNoFontText)); }, true);
+  if (dictionaryClassData().lDebug) button("Alias", [this] { frame::MsgInfo(base::Value(DebugInfo())); }, true);
   if (!aExtraButtons.empty()) x += 8;
   for (const ExtraButton& extra : aExtraButtons) {
     auto action = extra.bAction ? extra.bAction : [] { frame::MsgInfo(base::Value(kUndefinedActionText)); };
@@ -320,9 +346,20 @@ void TBrwDataQZ::buildWindow() {
   button("Salir", [this] { oWnd->End(); }, true);
   // Wide enough for every button of the row.
   const int width = std::max(640, x + 2);
-  w.Move(w.nTop(), w.nLeft(), width, 360);
+  const int height = 360;
+  w.Move(w.nTop(), w.nLeft(), width, height);
   buildBrowse(w);
-  oBrw->Move(36, 0, width, 360 - 36);
+  // The tabs of the table's tags, unless a filter holds the browse to one tag.
+  std::vector<std::string> tags;
+  if (dbf::WorkArea* area = dbf::areaOf(cAlias); area && (cField.empty() || uValue1.isNil()))
+    for (const auto& order : area->orders()) tags.push_back(order.name);
+  constexpr int kTabsHeight = 24;
+  if (!tags.empty()) {
+    const int current = std::max(1, dbf::areaOf(cAlias)->orderNumber());
+    oTabs = controls::TTabs::New(height - kTabsHeight, 0, tags, [this](int n) { LoadTabs(n); }, w, current, width,
+                                 kTabsHeight, true);
+  }
+  oBrw->Move(36, 0, width, height - 36 - (tags.empty() ? 0 : kTabsHeight));
   w.bValid = [this] {
     End();
     return true;
@@ -357,6 +394,7 @@ void TBrwDataQZ::Show() {
 }
 
 void TBrwDataQZ::End() {
+  oTabs.reset();
   if (nOpenBrowse > 0) dictionaryClassData().alOpen[static_cast<size_t>(nOpenBrowse) - 1] = false;
   oBrw.reset();
   oSource.reset();

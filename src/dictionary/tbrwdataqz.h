@@ -17,6 +17,7 @@
 #include "dictionary/tdictqz.h"
 
 namespace controls {
+class TTabs;
 class TWBrowse;
 class TableSource;
 class TWindow;
@@ -72,6 +73,7 @@ class TBrwDataQZ : public TDictQZ {
   std::shared_ptr<controls::TWBrowse> oBrw;
   std::shared_ptr<controls::TableSource> oSource;
   int nOpenBrowse = 0;
+  std::shared_ptr<controls::TTabs> oTabs;  // one tab per tag, at the bottom of a window of its own
   std::vector<ExtraButton> aExtraButtons;
   std::string cField;
   base::Value uValue1;
@@ -120,6 +122,11 @@ class TBrwDataQZ : public TDictQZ {
   void Search();
   // The seek of the search: the text in the current order with soft seeking; the browse follows.
   bool SeekText(std::string_view cText);
+  // What the information button of debug mode shows: the alias, the key of the current order and
+  // the number of rows, one per line.
+  std::string DebugInfo() const;
+  // LoadTabs(): the order of tag n (1-based) for the browse, which stays on its record.
+  void LoadTabs(int nTag);
   // The filter's range applied to the area (the tag nOrdenFiltro and the value).
   void BuildFilter();
 

@@ -5,7 +5,9 @@
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/table_source.h"
+#include "controls/ttabs.h"
 #include "controls/twbrowse.h"
+#include "gui/control_widgets.h"
 #include "dbf/workarea.h"
 #include "dictionary/tbrwdataqz.h"
 #include "dictionary_test_support.h"
@@ -168,7 +170,19 @@ TEST_F(DataBrowseTest, TheWindowShowsTheTableInItsOrderAndTheSearchRestoresSoftS
     EXPECT_EQ(b->oBrw->nAt(), 2);
     EXPECT_EQ(base::settings().softseek, callerSoftSeek);
   }
-  b->oWnd->End();
+  // The tabs of the tags: the second orders the rows by category and the browse keeps its record.
+  ASSERT_NE(b->oTabs, nullptr);
+  auto* tabs = dynamic_cast<gui::ControlWidget*>(b->oTabs->widget());
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(tabs->items(), (std::vector<std::string>{"INFORME", "CATEGORIA"}));
+  EXPECT_TRUE(tabs->select(2));
+  EXPECT_EQ(dbf::areaOf("LISTAS")->orderNumber(), 2);
+  EXPECT_EQ(current(), "COMPRAS");
+  EXPECT_EQ(b->oBrw->nAt(), 4);  // ART, CLI, CLI, PRO
+  EXPECT_TRUE(tabs->select(1));
+  EXPECT_EQ(b->DebugInfo(), "Alias : LISTAS\r\nIndice : INFORME\r\nRegistros : 4");
+  EXPECT_TRUE(b->BrowseKeys('s'));  // closes the window
+  EXPECT_TRUE(b->oWnd->isEnded());
   EXPECT_FALSE(dictionary::dictionaryClassData().alOpen[6]);
 }
 
