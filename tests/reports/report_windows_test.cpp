@@ -66,6 +66,23 @@ TEST_F(ReportWindowsTest, TheTreeShowsWhatTheUserMayReachWithItsReportsUnderThei
                                              "Facturas emitidas"}));
 }
 
+TEST_F(ReportWindowsTest, ReadAccessToTheMenuOptionLeavesOnlyRunAndExit) {
+  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("1"); });
+  frame::CCODUSER("00");
+  auto answer = treeHandler([&](gui::ModalRun& run) {
+    for (int id : {reports::kTreeAdd, reports::kTreeModify, reports::kTreeDelete, reports::kTreeColumns,
+                   reports::kTreeDuplicate, reports::kTreeHeaders})
+      EXPECT_FALSE(run.control(id)->isControlEnabled()) << id;
+    for (int id : {reports::kTreeRun, reports::kTreeRestore, reports::kTreeExit})
+      EXPECT_TRUE(run.control(id)->isControlEnabled()) << id;
+    ASSERT_TRUE(run.select(reports::kTreeControl, 3));
+    EXPECT_TRUE(treeOf(run)->onKey('e'));  // taken, but refused: nothing is asked
+  });
+  EXPECT_TRUE(reports::INFORMES(dir()));
+  for (const auto& s : seen) EXPECT_EQ(s.resource, "20147");
+  EXPECT_EQ(column("Informes", "INFORME").size(), 3u);
+}
+
 TEST_F(ReportWindowsTest, TheTreeKeysRunTheActionsAndThePartsNotBuiltSaySo) {
   auto answer = treeHandler([&](gui::ModalRun& run) {
     gui::TreeViewWidget* tree = treeOf(run);
