@@ -5,7 +5,9 @@
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/table_source.h"
+#include "controls/tdialog.h"
 #include "controls/ttabs.h"
+#include "gui/dialog_template.h"
 #include "controls/twbrowse.h"
 #include "gui/control_widgets.h"
 #include "dbf/workarea.h"
@@ -184,6 +186,36 @@ TEST_F(DataBrowseTest, TheWindowShowsTheTableInItsOrderAndTheSearchRestoresSoftS
   EXPECT_TRUE(b->BrowseKeys('s'));  // closes the window
   EXPECT_TRUE(b->oWnd->isEnded());
   EXPECT_FALSE(dictionary::dictionaryClassData().alOpen[6]);
+}
+
+TEST_F(DataBrowseTest, InADialogTheButtonsAreTheDialogsOwnAndFollowTheAccess) {
+  ASSERT_TRUE(gui::registerDialogTemplates("DIALOG BRWDLG 300 200\n"
+                                           "  BROWSE    110   5   5 290 150\n"
+                                           "  BUTTON    500   5 170  40 14 \"Añadir\"\n"
+                                           "  BUTTON    501  50 170  40 14 \"Modificar\"\n"
+                                           "  BUTTON    502  95 170  40 14 \"Eliminar\"\n"
+                                           "  BUTTON    503 140 170  40 14 \"Localizar\"\n"
+                                           "  BUTTON    506 185 170  40 14 \"Extra\"\n"
+                                           "  BUTTON    510 250 170  40 14 \"Salir\"\n"
+                                           "END\n",
+                                           "test")
+                  .empty());
+  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("1"); });
+  auto b = counted("Informes");
+  b->nId = 110;
+  b->lDialog = true;
+  int extras = 0;
+  b->aExtraButtons = {{"BMP", "", "Extra", [&] { ++extras; }}};
+  auto dlg = controls::TDialog::Resource("BRWDLG");
+  b->Activate(dlg.get());
+  gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+    for (int id : {500, 501, 502, 506}) EXPECT_FALSE(run.control(id)->isControlEnabled()) << id;
+    EXPECT_TRUE(run.control(503)->isControlEnabled());
+    EXPECT_EQ(run.control(110)->items().size(), 4u);
+    EXPECT_TRUE(run.press(510));
+  });
+  dlg->Activate();
+  EXPECT_EQ(adds + edits + dels + extras, 0);
 }
 
 }  // namespace
