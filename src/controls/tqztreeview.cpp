@@ -125,6 +125,7 @@ void TQZTreeView::wire() {
     SelChanged();
     if (bChanged) bChanged();
   };
+  w->onKey = [this](int nKey) { return bKeyChar ? bKeyChar(nKey) : false; };
   w->onDoubleClick = [this](gui::TreeItemHandle) {
     if (bLDblClick) bLDblClick(0, 0, 0);
   };

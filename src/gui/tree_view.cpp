@@ -2,8 +2,10 @@
 #include "gui/tree_view.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPixmap>
 
+#include "gui/messages.h"
 #include "gui/qt_text.h"
 
 namespace gui {
@@ -161,6 +163,18 @@ void TreeViewWidget::updateIcon(QTreeWidgetItem* item, bool selected) {
     item->setIcon(0, QIcon(QPixmap::fromImage(images_[static_cast<size_t>(index)].image())));
   else
     item->setIcon(0, QIcon());
+}
+
+void TreeViewWidget::keyPressEvent(QKeyEvent* e) {
+  int key = 0;
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    key = VK_RETURN;
+  } else {
+    const std::string typed = fromQString(e->text());
+    if (typed.size() == 1 && static_cast<unsigned char>(typed[0]) >= 32) key = static_cast<unsigned char>(typed[0]);
+  }
+  if (key != 0 && onKey && onKey(key)) return;
+  QTreeWidget::keyPressEvent(e);
 }
 
 std::vector<QTreeWidgetItem*> TreeViewWidget::depthFirst() const {

@@ -60,6 +60,11 @@ class TreeViewWidget : public QTreeWidget, public ControlWidget {
 
   std::function<void(TreeItemHandle)> onSelChanged;
   std::function<void(TreeItemHandle)> onDoubleClick;
+  // A key pressed in the control: the character typed (or VK_RETURN for Enter); true consumes it.
+  std::function<bool(int)> onKey;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   QTreeWidgetItem* find(TreeItemHandle item) const;

@@ -10,6 +10,8 @@
 #include "reports/common.h"
 #include "reports/fonts.h"
 #include "reports/pickers.h"
+#include "reports/report_windows.h"
+#include "reports/tinforme.h"
 #include "reports/restore.h"
 #include "reports/wait_box.h"
 
@@ -94,9 +96,17 @@ void registerReportsFunctions() {
     const std::optional<std::string> code = TI_UFINDINFORME(text(a, 0), text(a, 1));
     return code ? Value(*code) : Value();
   });
+  // The entries of the applications' menus. INFORMES takes the tree flag as its sixth argument.
+  base::registerFunction("INFORMES", [](Args a) {
+    const bool tree = !base::args::given(a, 5) || !arg(a, 5).isLogical() || arg(a, 5).logical();
+    return Value(INFORMES(text(a, 0), text(a, 1), tree));
+  });
+  base::registerFunction("INFDIRECTO", [](Args a) { return Value(INFDIRECTO(text(a, 0), text(a, 1))); });
+  base::registerFunction("INFGRAFICOS", [](Args a) { return Value(INFGRAFICOS(text(a, 0))); });
 }
 
 void resetForTests() {
+  openReportList().reset();
   resetWaitBox();
   (void)TI_LGRAFICOFROMDICT(true);
   setFontChooser({});

@@ -202,6 +202,13 @@ std::string withAccessLevel(std::string_view cList, std::string_view cUser, char
   return list + user + cLevel;
 }
 
+bool accessListFull(std::string_view cList, std::string_view cUser) {
+  const std::string user = upperTrim(cUser);
+  for (std::size_t pos = 0; pos + 1 < cList.size(); pos += 3)
+    if (base::upper(std::string(cList.substr(pos, 2))) == user) return false;
+  return cList.size() + 3 > 2 * kAccessHalf;
+}
+
 std::pair<std::string, std::string> splitAccessList(std::string_view cList) {
   const std::string_view first = cList.substr(0, std::min(cList.size(), kAccessHalf));
   const std::string_view rest = cList.size() > kAccessHalf ? cList.substr(kAccessHalf) : std::string_view();
@@ -303,8 +310,15 @@ bool GuardaInforme(ReportDefinition& def, bool lEdit, const DefinitionWork& work
     base::Value a1, a2;
     (void)area->fieldGet("ACCESO1", a1);
     (void)area->fieldGet("ACCESO2", a2);
-    const auto halves =
-        splitAccessList(withAccessLevel(joinAccessList(a1.textOr({}), a2.textOr({})), frame::CCODUSER(), '2'));
+    const std::string list = joinAccessList(a1.textOr({}), a2.textOr({}));
+    if (accessListFull(list, frame::CCODUSER())) {
+      // No room for the creator's entry: the new row goes again rather than lose it.
+      (void)area->deleteRecord();
+      (void)area->unlock();
+      frame::MsgStop(base::Value(kAccessListFullText), base::Value("Atención"));
+      return false;
+    }
+    const auto halves = splitAccessList(withAccessLevel(list, frame::CCODUSER(), '2'));
     (void)put(area, "ACCESO1", base::Value(halves.first));
     (void)put(area, "ACCESO2", base::Value(halves.second));
   }
@@ -354,15 +368,65 @@ bool DelInforme() {
   }
   base::Value code;
   (void)area->fieldGet("INFORME", code);
-  bool deleted = false;
+  const std::string cCode = code.textOr({});
   {
+    // The question only: the rows are deleted below, all of them under their locks.
     const int previous = dbf::currentAreaNumber();
     (void)dbf::selectArea(area->number());
-    deleted = frame::LDELRECORD(nullptr, true);
+    const bool confirmed = frame::LDELRECORD(nullptr, false);
     (void)dbf::selectArea(previous);
+    if (!confirmed) return false;
   }
-  if (!deleted) return false;
-  (void)deleteReportDetails(code.textOr({}));
+
+  // The header's lock is held from the first detail row to the header itself, and every detail row
+  // is locked before any is deleted: a report is either whole or gone, never a header without its
+  // lines or lines without their header.
+  const std::uint32_t header = area->recNo();
+  if (!area->rLock(header, true)) {
+    frame::MsgStop(base::Value(kDeleteLockedText), base::Value("Atención"));
+    return false;
+  }
+  struct Locked {
+    dbf::WorkArea* area;
+    std::vector<std::uint32_t> recnos;
+  };
+  std::vector<Locked> details;
+  bool locked = true;
+  for (const DetailTable& table : detailTables({})) {
+    dbf::WorkArea* d = dbf::areaOf(table.alias);
+    if (d == nullptr) continue;
+    Locked entry{d, detailRecords(table, cCode)};
+    for (std::uint32_t r : entry.recnos) locked = locked && d->rLock(r, true);
+    details.push_back(std::move(entry));
+    if (!locked) break;
+  }
+  auto releaseAll = [&] {
+    for (const Locked& l : details) (void)l.area->unlock();
+    (void)area->unlock();
+  };
+  if (!locked) {
+    releaseAll();
+    frame::MsgStop(base::Value(kDeleteLockedText), base::Value("Atención"));
+    return false;
+  }
+  bool ok = true;
+  for (const Locked& l : details) {
+    const std::uint32_t keep = l.area->recNo();
+    for (std::uint32_t r : l.recnos) ok = l.area->goTo(r) && l.area->deleteRecord() && ok;
+    (void)l.area->commit();
+    (void)l.area->goTo(keep);
+  }
+  if (ok) {
+    ok = area->goTo(header) && area->deleteRecord();
+    (void)area->commit();
+  }
+  releaseAll();
+  if (!ok) {
+    frame::MsgStop(base::Value(kDeleteFailedText), base::Value("Atención"));
+    return false;
+  }
+  // The browse stays on a live row: the next one, or the last when it was the last.
+  if (!area->skip() || area->eof()) (void)area->goBottom();
   return true;
 }
 

@@ -30,6 +30,9 @@ char accessLevelIn(std::string_view cList, std::string_view cUser);
 // entry is appended when there is none. Setting it in place (rather than appending behind an older
 // entry, which the search from the left would still find first) is what makes the level hold.
 std::string withAccessLevel(std::string_view cList, std::string_view cUser, char cLevel);
+// Whether a list has no room for the user: the user holds no entry and another one would pass the
+// 400 characters of the two halves (133 entries fit). The list is then refused, never cut.
+bool accessListFull(std::string_view cList, std::string_view cUser);
 // The two halves a list is written as: its first 200 characters and the next 200 (what passes 400
 // is lost: 133 users fit).
 std::pair<std::string, std::string> splitAccessList(std::string_view cList);
@@ -47,6 +50,11 @@ inline constexpr const char* kFirstPageText = "Debe rellenar los campos de la pr
 inline constexpr const char* kBadSubcategoryText = "Subcategoria no válida";
 inline constexpr const char* kNoMasterText = "Debe seleccionar un informe maestro para relacionar.";
 inline constexpr const char* kNoCategoriesText = "No existen categorías.";
+inline constexpr const char* kAccessListFullText =
+    "La lista de accesos del informe está completa: no se puede añadir otro usuario.";
+inline constexpr const char* kDeleteLockedText =
+    "El informe o alguna de sus líneas está en uso por otro usuario. No se ha eliminado nada.";
+inline constexpr const char* kDeleteFailedText = "No se ha podido eliminar el informe por completo.";
 
 // ---- The values of a definition ----------------------------------------------------------------
 
@@ -101,7 +109,9 @@ std::string reportDocKey(std::string_view cCode);
 bool deleteReportDetails(std::string_view cCode, const std::vector<std::string>& aAliases = {});
 
 // DelInforme(): the current report, when the user has level "2" (else MsgStop kNoDeleteText
-// kDeniedTitle), deleted with confirmation (LDELRECORD) and then its detail rows. Whether it was.
+// kDeniedTitle), deleted with confirmation (LDELRECORD's question): the header row is locked, then
+// every detail row; only when all are held are the details deleted and then the header, so a
+// failure leaves the report whole (MsgStop kDeleteLockedText "Atención"). Whether it was deleted.
 bool DelInforme();
 
 // The copy of a report: the source row with the new code, category, description and title; MAESTRO

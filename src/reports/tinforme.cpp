@@ -63,7 +63,7 @@ std::shared_ptr<TInforme> TInforme::New(std::string_view cPath, bool lFromDict) 
   return object;
 }
 
-bool TInforme::OpenSet() { return lFromDict || Activate("I"); }
+bool TInforme::OpenSet() { return lFromDict || TDictQZ::Activate("I"); }
 
 void TInforme::End() {
   if (!lFromDict) TDictQZ::End();

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "dictionary/tdictqz.h"
+
+namespace dictionary {
+class TBrwDataQZ;
+}
 #include "reports/report_definitions.h"
 
 namespace reports {
@@ -72,6 +76,31 @@ inline constexpr const char* kLinesText = "Número de líneas que ocupará un re
 inline constexpr const char* kNoReportText = "Informe no existe";
 inline constexpr const char* kDuplicatedCodeText = "Nombre de informe duplicado";
 
+// Controls of the report tree dialog 20147.
+inline constexpr int kTreeControl = 100;
+inline constexpr int kTreeAdd = 410;
+inline constexpr int kTreeModify = 411;
+inline constexpr int kTreeDelete = 412;
+inline constexpr int kTreeColumns = 413;
+inline constexpr int kTreeRun = 414;
+inline constexpr int kTreeDuplicate = 415;
+inline constexpr int kTreeHeaders = 416;
+inline constexpr int kTreeRestore = 418;
+inline constexpr int kTreeExit = 400;
+
+inline constexpr const char* kBuildingTreeText = "Construyendo árbol, espere por favor...";
+// What the parts of the engine that this program does not have yet answer when asked for.
+inline constexpr const char* kNotAvailableTitle = "Atención";
+inline constexpr const char* kNoDesignerText = "El diseñador de columnas de informes todavía no está disponible.";
+inline constexpr const char* kNoRunText = "La ejecución de informes todavía no está disponible.";
+inline constexpr const char* kNoDirectRunText = "La ejecución de listados directos todavía no está disponible.";
+inline constexpr const char* kNoChartsText = "El árbol de gráficos todavía no está disponible.";
+inline constexpr const char* kNoHeadersText = "Los modelos de cabecera de informes todavía no están disponibles.";
+inline constexpr const char* kNoRestoreText = "La restauración de informes de fábrica todavía no está disponible.";
+inline constexpr const char* kNoCategoryEditText =
+    "El mantenimiento de categorías y subcategorías todavía no está disponible.";
+inline constexpr const char* kNoMenuAccessText = "No dispone de acceso a esta opción.";
+
 class TInforme : public dictionary::TDictQZ {
  public:
   std::string cMainInforme;  // code being run
@@ -118,6 +147,23 @@ class TInforme : public dictionary::TDictQZ {
   // belong to other parts of the engine and are not reached from here. nLevel "2" on the menu
   // option decides the editing actions. Answers whether the tree must be built again.
   bool DoInforme(TreeActionKind action, const std::vector<TreeNode>& aNodes, int nSelected, char cMenuLevel = '2');
+
+  // The list window (a data browse over Informes, layout "Informes"), while it is open.
+  std::shared_ptr<dictionary::TBrwDataQZ> oBrw;
+
+  // Activate(): the reports as a centred data browse window over Informes: add and modify open the
+  // definition dialog, delete runs DelInforme, extra buttons for the columns, the run and the
+  // duplicate; printing only when opened from the dictionary. Mode "D" answers false when the set
+  // does not open. The TDictQZ opens stay reachable with their own arguments.
+  using TDictQZ::Activate;
+  bool Activate(int nMenuItem, std::string_view cMode = "I");
+  // ActivateArbol(): the report tree dialog 20147 over the open set. The user's level on the menu
+  // option "Informes" ("2" in debug mode) enables the editing buttons. Closing is refused while a
+  // report runs. False when the set does not open.
+  bool ActivateArbol(int nMenuItem = 0);
+  // The action of the tree on a node; the parts not built yet say so. Answers whether the tree must
+  // be built again.
+  bool TreeAction(TreeActionKind action, const std::vector<TreeNode>& aNodes, int nSelected, char cMenuLevel);
 
   // NewKeyChar(): the action a key of the tree asks for.
   TreeActionKind NewKeyChar(int nKey) const { return treeKeyAction(nKey); }

@@ -2,6 +2,9 @@
 // content of the report tree.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+
 #include "base/registry.h"
 #include "frame/users_state.h"
 #include "frame/views.h"
@@ -265,6 +268,59 @@ TEST_F(DefinitionsTest, DeletingNeedsFullAccessAndTakesTheDetails) {
     EXPECT_EQ(rowsOf(table, "FAC"), 0u) << table;
     EXPECT_GE(rowsOf(table, "ALB"), 1u) << table;
   }
+}
+
+TEST_F(DefinitionsTest, ADetailRowInUseElsewhereLeavesTheReportWhole) {
+  std::map<std::string, std::size_t> before;
+  for (const char* table : {"Informes", "Columnas", "Condicio", "Inicial", "CnfColum", "Recol"})
+    before[table] = rowsOf(table, "FAC");
+  auto dict = openSet();
+  ASSERT_TRUE(seekInforme("FAC"));
+  // Another holder (another description of the file, as another program would be) locks the
+  // report's last detail row, in the last table the deletion reaches.
+  auto other = dbf::Table::open(path("Recol.dbf"), dbf::OpenOptions{false, false});
+  ASSERT_NE(other, nullptr);
+  std::uint32_t held = 0;
+  for (std::uint32_t r = 1; r <= other->recordCount(); ++r) {
+    Value v;
+    ASSERT_TRUE(other->go(r));
+    other->fieldValue(other->fieldIndex("INFORME"), v);
+    if (base::allTrim(v.text()) == "FAC") held = r;
+  }
+  ASSERT_NE(held, 0u);
+  ASSERT_TRUE(other->lockRecord(held));
+  {
+    auto answer = answerWith([](gui::ModalRun& run) {
+      if (run.control(552) != nullptr) run.press(552);
+      else run.pressButton(1);
+    });
+    EXPECT_FALSE(reports::DelInforme());
+  }
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].text, reports::kDeleteLockedText);
+  (void)other->close();
+  other.reset();
+  dict->End();
+  for (const auto& [table, count] : before) EXPECT_EQ(rowsOf(table, "FAC"), count) << table;
+}
+
+TEST(ReportAccess, AFullListIsRefusedNotCut) {
+  std::string full;
+  for (int i = 0; i < 133; ++i) {
+    char entry[4];
+    std::snprintf(entry, sizeof entry, "%02d1", i % 100);
+    full += entry;
+  }
+  struct Case {
+    std::string list;
+    const char* user;
+    bool isFull;
+  } cases[] = {{"", "05", false},
+               {full.substr(0, 396), "99", false},  // 132 entries: one more fits
+               {full, "A1", true},                  // 133 entries and no room for another
+               {full, "05", false}};                // the user's own entry is replaced in place
+  for (const Case& c : cases) EXPECT_EQ(reports::accessListFull(c.list, c.user), c.isFull) << c.list.size() << c.user;
+  EXPECT_EQ(reports::withAccessLevel(full, "05", '2').size(), full.size());
 }
 
 TEST_F(DefinitionsTest, DeletingCanBeDeclined) {

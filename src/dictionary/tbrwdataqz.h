@@ -1,0 +1,143 @@
+// TBrwDataQZ: the window that browses one open table of the dictionary, as a window of its own with
+// a row of buttons or inside a resource dialog: add, modify, delete, search, print and font
+// buttons, extra buttons of the caller, a filter on one field and the current user's access to a
+// menu option.
+//
+// The rules (access, keys, which record actions may run, the search) are callable without a
+// window; Activate only builds the window over them.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/value.h"
+#include "dictionary/tdictqz.h"
+
+namespace controls {
+class TTabs;
+class TWBrowse;
+class TableSource;
+class TWindow;
+}  // namespace controls
+
+namespace dictionary {
+
+// One column layout of the browse: titles, contents (expressions of the table language), widths in
+// pixels and right-aligned columns.
+struct DataLayout {
+  std::string cName;
+  std::vector<std::string> aHeaders;
+  std::vector<std::string> aFields;
+  std::vector<int> aColSizes;
+  std::vector<bool> alRight;
+};
+
+// The fifteen layouts, in their fixed order.
+const std::vector<DataLayout>& dataLayouts();
+// TB_BrowseStructure(): the position (1 to 15) of the layout named cTitle (trimmed, any case), 0 when
+// none.
+int TB_BrowseStructure(std::string_view cTitle);
+
+// The current user's level ("0", "1" or "2") on a menu option. An option the menu bar does not hold
+// has no access ("0"), here and in the menu bar alike; without a menu manager in the program every
+// option is open ("2").
+std::string menuOptionLevel(std::string_view cOption);
+
+inline constexpr const char* kUndefinedActionText = "Acción no definida";
+inline constexpr const char* kNoPrintText = "La impresión de esta ventana todavía no está disponible.";
+inline constexpr const char* kNoFontText = "La elección de fuente de esta ventana todavía no está disponible.";
+
+// The search dialog and its controls.
+inline constexpr int kSearchDialog = 20141;
+inline constexpr int kSearchTag = 100;
+inline constexpr int kSearchFollow = 200;
+inline constexpr int kSearchText = 300;
+inline constexpr int kSearchButton = 400;
+
+struct ExtraButton {
+  std::string cBitmap;   // bitmap resource name
+  std::string cToolTip;  // "" becomes "Tooltip"
+  std::string cPrompt;
+  std::function<void()> bAction;  // none: "Acción no definida"
+};
+
+class TBrwDataQZ : public TDictQZ {
+ public:
+  // cTitle (of TDictQZ) holds the layout name.
+  std::string cAlias;
+  std::string cCaption;
+  bool lCentered = false;
+  std::shared_ptr<controls::TWBrowse> oBrw;
+  std::shared_ptr<controls::TableSource> oSource;
+  int nOpenBrowse = 0;
+  std::shared_ptr<controls::TTabs> oTabs;  // one tab per tag, at the bottom of a window of its own
+  std::vector<ExtraButton> aExtraButtons;
+  std::string cField;
+  base::Value uValue1;
+  base::Value uValue2;
+  int nOrdenFiltro = 1;
+  std::vector<std::string> aHeaders;
+  std::vector<int> aColSizes;
+  std::vector<std::string> aFields;
+  std::string cOpcionMenu;
+  std::string cAcceso = "2";
+  bool lAdd = true, lEdit = true, lDel = true, lSearch = true, lPrint = true, lFont = true, lExit = true;
+  std::function<void()> bAdd, bEdit, bDel, bSearch;
+  int nId = 0;
+  bool lDialog = false;
+  bool lChild = false;
+
+  // New(): the layout name, the alias (default: the selected one), the caption (default: the layout
+  // name), centred, the browse's control id in a dialog (0: a window of its own), second-level
+  // child, menu option. The search action is the window's own Search.
+  static std::shared_ptr<TBrwDataQZ> New(std::string_view cTitle, std::string_view cAlias = {},
+                                         std::string_view cCaption = {}, bool lCentered = false, int nId = 0,
+                                         bool lChild = false, std::string_view cOpcionMenu = {});
+
+  // Activate(): builds the window (or binds the controls of oDlg when the browse lives in a
+  // dialog): buttons, browse, filter; then shows it. The access level is settled first.
+  void Activate(controls::TWindow* oDlg = nullptr);
+  void Show();
+  // End(): clears the layout's open flag and lets the browse go; the set stays open.
+  void End() override;
+  // Refresh(): the browse reads its rows again, the filter is set again, the browse takes the focus.
+  void Refresh();
+
+  // The access level: "2" without a menu option, else the user's level on it.
+  void SettleAccess();
+  // Whether the current row passes the filter value (always, without a filter).
+  bool RowInFilter() const;
+  // The record actions under their rules; each answers whether its action ran.
+  bool AddRecord();
+  bool EditRecord();
+  bool DelRecord();
+  bool SearchRecord();
+  // BrowseKeys(): the action of a key; whether the key was taken.
+  bool BrowseKeys(int nKey);
+  // Search(): the search dialog over the current order. Soft seeking is on while it runs and the
+  // caller's setting is restored afterwards.
+  void Search();
+  // The seek of the search: the text in the current order with soft seeking; the browse follows.
+  bool SeekText(std::string_view cText);
+  // What the information button of debug mode shows: the alias, the key of the current order and
+  // the number of rows, one per line.
+  std::string DebugInfo() const;
+  // LoadTabs(): the order of tag n (1-based) for the browse, which stays on its record.
+  void LoadTabs(int nTag);
+  // The filter's range applied to the area (the tag nOrdenFiltro and the value).
+  void BuildFilter();
+
+ protected:
+  TBrwDataQZ() = default;
+
+ private:
+  void buildWindow();
+  void bindDialog(controls::TWindow& oDlg);
+  void buildBrowse(controls::TWindow& owner);
+  void afterAction();
+};
+
+}  // namespace dictionary

@@ -1,0 +1,265 @@
+// The report tree and list windows of TInforme, and the entries that open them.
+//
+// Sections: helpers; the report tree (ActivateArbol, TreeAction); the list window (Activate); the
+// entries (INFORMES, INFDIRECTO, INFGRAFICOS).
+#include "reports/report_windows.h"
+
+#include "base/text.h"
+#include "controls/tbutton.h"
+#include "controls/tdialog.h"
+#include "controls/tqztreeview.h"
+#include "controls/twindow.h"
+#include "dbf/workarea.h"
+#include "dictionary/reindex.h"
+#include "dictionary/tbrwdataqz.h"
+#include "frame/msgbox.h"
+#include "frame/startup_settings.h"
+#include "frame/users_state.h"
+#include "gui/bitmap.h"
+#include "reports/common.h"
+#include "reports/pickers.h"
+#include "reports/tinforme.h"
+#include "reports/wait_box.h"
+
+namespace reports {
+
+// =============================================================================================
+// Helpers
+// =============================================================================================
+
+namespace {
+
+using dictionary::SetTable;
+using dictionary::TDictQZ;
+
+void notAvailable(const char* text) { frame::MsgInfo(base::Value(text), base::Value(kNotAvailableTitle)); }
+
+// A picture of the tree's image list: 16 x 13, white transparent; an empty one when the program has
+// no such bitmap.
+gui::Bitmap treePicture(const char* name) {
+  auto bitmap = gui::findResourceBitmap(name);
+  if (!bitmap) return gui::Bitmap(16, 13, 0xFFFFFF);
+  return bitmap->withColorKey(0xFFFFFF);
+}
+
+enum TreeImage { kClosedImage = 0, kOpenImage = 1, kReportImage = 2 };
+
+// The nodes as items of the tree: each item's cargo is its node's position in the list.
+void fillTree(controls::TQZTreeView& tree, const std::vector<TreeNode>& nodes) {
+  std::vector<std::shared_ptr<controls::TTVItemQZ>> items(nodes.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const TreeNode& n = nodes[i];
+    const int image = n.nLevel == 3 ? kReportImage : kClosedImage;
+    const int selected = n.nLevel == 3 ? kReportImage : kOpenImage;
+    std::shared_ptr<controls::TTVItemQZ> parent =
+        n.nParent >= 0 && static_cast<std::size_t>(n.nParent) < i ? items[static_cast<std::size_t>(n.nParent)] : nullptr;
+    items[i] = parent ? parent->Add(n.cText, image, image, selected) : tree.Add(n.cText, image, image, selected);
+    items[i]->Cargo = base::Value(static_cast<double>(i));
+  }
+}
+
+int selectedNode(const controls::TQZTreeView& tree) {
+  auto item = tree.GetSelected();
+  return item && item->Cargo.isNumber() ? static_cast<int>(item->Cargo.number()) : -1;
+}
+
+}  // namespace
+
+// =============================================================================================
+// The report tree
+// =============================================================================================
+
+bool TInforme::TreeAction(TreeActionKind action, const std::vector<TreeNode>& aNodes, int nSelected,
+                          char cMenuLevel) {
+  switch (action) {
+    case TreeActionKind::None:
+    case TreeActionKind::Close: return false;
+    case TreeActionKind::Headers:
+      if (cMenuLevel == '2') notAvailable(kNoHeadersText);
+      return false;
+    case TreeActionKind::Restore:
+      if (frame::CCODUSER() == "00") notAvailable(kNoRestoreText);
+      return false;
+    default: break;
+  }
+  if (nSelected < 0 || nSelected >= static_cast<int>(aNodes.size())) return false;
+  const TreeNode& node = aNodes[static_cast<std::size_t>(nSelected)];
+  if (!treeActionApplies(action, node.nLevel)) return false;
+  const bool editing = action != TreeActionKind::Run;
+  if (editing && cMenuLevel != '2') return false;
+  if (node.nLevel != 3) {
+    notAvailable(kNoCategoryEditText);
+    return false;
+  }
+  switch (action) {
+    case TreeActionKind::Columns: notAvailable(kNoDesignerText); return false;
+    case TreeActionKind::Run: notAvailable(kNoRunText); return false;
+    default: return DoInforme(action, aNodes, nSelected, cMenuLevel);
+  }
+}
+
+bool TInforme::ActivateArbol(int nMenuItem) {
+  nMnuOption = nMenuItem;
+  const char level = dictionary::dictionaryClassData().lDebug ? '2' : dictionary::menuOptionLevel("Informes")[0];
+  if (!OpenSet()) return false;
+  lTree = true;
+
+  auto dlg = controls::TDialog::Resource("20147", nullptr, "Informes");
+  controls::TDialog* d = dlg.get();
+  auto tree = controls::TQZTreeView::ReDefine(kTreeControl, *dlg);
+  tree->SetImageList({treePicture("TRI_CERRADO"), treePicture("TRI_ABIERTO"), treePicture("TRI_INFORME")});
+  oMainTree = dlg;
+
+  std::vector<TreeNode> nodes;
+  auto build = [&] {
+    tree->DeleteAll();
+    TI_OPENDLGWAIT(kBuildingTreeText);
+    nodes = buildReportTree(alias(SetTable::Informes), alias(SetTable::Categor), alias(SetTable::SubCat));
+    fillTree(*tree, nodes);
+    TI_CLOSEDLGWAIT();
+  };
+  auto act = [&, d](TreeActionKind action) {
+    if (action == TreeActionKind::Close) {
+      d->End(gui::IDCANCEL);
+      return;
+    }
+    if (TreeAction(action, nodes, selectedNode(*tree), level) || lReload) {
+      lReload = false;
+      build();
+    }
+    tree->SetFocus();
+  };
+  const bool full = level == '2';
+  auto button = [&](int id, TreeActionKind action, bool enabled) {
+    controls::TButton::ReDefine(id, [act, action] { act(action); }, *dlg, [enabled] { return enabled; });
+  };
+  button(kTreeAdd, TreeActionKind::Add, full);
+  button(kTreeModify, TreeActionKind::Modify, full);
+  button(kTreeDelete, TreeActionKind::Delete, full);
+  button(kTreeColumns, TreeActionKind::Columns, full);
+  button(kTreeRun, TreeActionKind::Run, true);
+  button(kTreeDuplicate, TreeActionKind::Duplicate, full);
+  button(kTreeHeaders, TreeActionKind::Headers, full);
+  button(kTreeRestore, TreeActionKind::Restore, frame::CCODUSER() == "00");
+  controls::TButton::ReDefine(kTreeExit, [d] { d->End(gui::IDCANCEL); }, *dlg);
+  tree->bKeyChar = [&](int nKey) {
+    const TreeActionKind action = NewKeyChar(nKey);
+    if (action == TreeActionKind::None) return false;
+    act(action);
+    return true;
+  };
+  tree->bLDblClick = [&](int, int, unsigned) { act(TreeActionKind::Run); };
+  dlg->bInit = build;
+  dlg->bValid = [this] { return !lRunning; };
+  dlg->Activate(true);
+
+  oMainTree.reset();
+  lTree = false;
+  End();
+  return true;
+}
+
+// =============================================================================================
+// The list window
+// =============================================================================================
+
+bool TInforme::Activate(int nMenuItem, std::string_view cMode) {
+  nMnuOption = nMenuItem;
+  if (cMode == "D") {
+    if (!TDictQZ::Activate("I")) return false;
+  } else if (!OpenSet()) {
+    return false;
+  }
+  const std::string informes = alias(SetTable::Informes);
+  oBrw = dictionary::TBrwDataQZ::New("Informes", informes, "Informes", true);
+  oBrw->lPrint = lFromDict;
+  // The window's actions reach this object, which outlives it (its owner keeps it, see INFORMES).
+  oBrw->bAdd = [this] { (void)MngInformes(false); };
+  oBrw->bEdit = [this] {
+    if (CanModify()) (void)MngInformes(true);
+  };
+  oBrw->bDel = [this] { (void)DelInforme(); };
+  oBrw->aExtraButtons = {
+      {"TI_COLUMNAS", "Columnas de este informe", "Columnas", [] { notAvailable(kNoDesignerText); }},
+      {"TI_RUNINFORME", "Ejecutar informe", "Ejecutar", [] { notAvailable(kNoRunText); }},
+      {"PBMPCOP1", "Duplicar informe", "Duplicar", [this] { (void)DuplicateInforme(); }},
+  };
+  oBrw->Activate();
+  if (oBrw->oWnd) {
+    // Closing the list ends the object: the set closes with it.
+    auto close = oBrw->oWnd->bValid;
+    oBrw->oWnd->bValid = [this, close] {
+      if (close && !close()) return false;
+      End();
+      return true;
+    };
+  }
+  return true;
+}
+
+std::shared_ptr<TInforme>& openReportList() {
+  static std::shared_ptr<TInforme> list;
+  return list;
+}
+
+// =============================================================================================
+// Entries
+// =============================================================================================
+
+namespace {
+
+std::string folderOr(std::string_view cPath) { return cPath.empty() ? frame::CPATHINFORME() : std::string(cPath); }
+
+bool menuAllows(std::string_view option) {
+  if (dictionary::menuOptionLevel(option) != "0") return true;
+  frame::MsgStop(base::Value(kNoMenuAccessText), base::Value(kDeniedTitle));
+  return false;
+}
+
+}  // namespace
+
+bool INFORMES(std::string_view cPath, std::string_view cInforme, bool lTree) {
+  const std::string folder = folderOr(cPath);
+  if (base::allTrim(cInforme).empty()) {
+    if (!menuAllows("Informes")) return false;
+    (void)dictionary::DICTREINDEX(folder, false);
+    auto informe = TInforme::New(folder);
+    if (lTree) return informe->ActivateArbol();
+    // The list is not modal: its object lives until the next list takes its place.
+    openReportList() = informe;
+    return informe->Activate(0);
+  }
+  auto informe = TInforme::New(folder);
+  if (!informe->OpenSet()) return false;
+  const std::optional<std::string> chosen =
+      TI_UFINDINFORME(TDictQZ::alias(SetTable::Informes), base::upper(base::allTrim(cInforme)));
+  if (chosen) notAvailable(kNoRunText);
+  informe->End();
+  return false;  // nothing was run
+}
+
+bool INFDIRECTO(std::string_view cPath, std::string_view cInforme) {
+  const std::string folder = folderOr(cPath);
+  (void)dictionary::DICTREINDEX(folder, false);
+  auto informe = TInforme::New(folder);
+  if (!informe->OpenSet()) return false;
+  bool exists = false;
+  if (dbf::WorkArea* area = dbf::areaOf(TDictQZ::alias(SetTable::Informes))) {
+    const std::uint32_t keep = area->recNo();
+    (void)area->setOrderNumber(1);
+    exists = area->seek(base::Value(base::upper(base::allTrim(cInforme))), false);
+    (void)area->goTo(keep);
+  }
+  if (exists) notAvailable(kNoDirectRunText);
+  informe->End();
+  return false;  // nothing was run
+}
+
+bool INFGRAFICOS(std::string_view cPath) {
+  if (!menuAllows("InfGraficos")) return false;
+  (void)dictionary::DICTREINDEX(folderOr(cPath), false);
+  notAvailable(kNoChartsText);
+  return false;
+}
+
+}  // namespace reports

@@ -1,0 +1,26 @@
+// The entries of the report engine that the applications' menus reach by name: the report tree or
+// list (INFORMES), a direct listing (INFDIRECTO) and the charts (INFGRAFICOS).
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+namespace reports {
+
+class TInforme;
+
+// INFORMES(): without a report code, the menu option "Informes" must be open to the user; the
+// dictionary's missing indexes are rebuilt, and the report tree (or, with lTree false, the list)
+// opens over the folder. With a code (a master code): one of the visible reports of that master is
+// chosen (TI_UFINDINFORME) and run. False when nothing could be shown.
+bool INFORMES(std::string_view cPath = {}, std::string_view cInforme = {}, bool lTree = true);
+// The object of the report list window opened last by INFORMES (it lives while its window does; the
+// next list takes its place). Tests reset it.
+std::shared_ptr<TInforme>& openReportList();
+
+// INFDIRECTO(): the report cInforme of the folder run as a direct listing.
+bool INFDIRECTO(std::string_view cPath = {}, std::string_view cInforme = {});
+// INFGRAFICOS(): the charts tree of the folder, when the menu option "InfGraficos" is open.
+bool INFGRAFICOS(std::string_view cPath = {});
+
+}  // namespace reports

@@ -1,0 +1,221 @@
+// The data browse: its layouts, the access to its menu option, the rules of its record actions and
+// keys, and its search over a generated table.
+#include <gtest/gtest.h>
+
+#include "base/registry.h"
+#include "base/settings.h"
+#include "controls/table_source.h"
+#include "controls/tdialog.h"
+#include "controls/ttabs.h"
+#include "gui/dialog_template.h"
+#include "controls/twbrowse.h"
+#include "gui/control_widgets.h"
+#include "dbf/workarea.h"
+#include "dictionary/tbrwdataqz.h"
+#include "dictionary_test_support.h"
+#include "gui/modal.h"
+
+namespace {
+
+using base::Value;
+using dictionary::TBrwDataQZ;
+using dictionary::testing::DictionaryTest;
+
+TEST(DataLayouts, EveryLayoutHasOneTitleWidthAndContentPerColumn) {
+  const auto& layouts = dictionary::dataLayouts();
+  ASSERT_EQ(layouts.size(), 15u);
+  for (const auto& l : layouts) {
+    EXPECT_EQ(l.aHeaders.size(), l.aFields.size()) << l.cName;
+    EXPECT_EQ(l.aHeaders.size(), l.aColSizes.size()) << l.cName;
+    EXPECT_TRUE(l.alRight.empty() || l.alRight.size() == l.aHeaders.size()) << l.cName;
+  }
+}
+
+TEST(DataLayouts, ALayoutIsFoundByItsNameTrimmedInAnyCase) {
+  struct Case {
+    const char* name;
+    int position;
+  } cases[] = {{"Tablas", 1}, {"  informes ", 7}, {"CABECERAS", 12}, {"Subcategorias", 15}, {"Nada", 0}, {"", 0}};
+  for (const Case& c : cases) EXPECT_EQ(dictionary::TB_BrowseStructure(c.name), c.position) << c.name;
+}
+
+class DataBrowseTest : public DictionaryTest {
+ protected:
+  void SetUp() override {
+    DictionaryTest::SetUp();
+    const Value structure = Value::makeArray(
+        {Value::makeArray({Value("INFORME"), Value("C"), Value(10.0), Value(0.0)}),
+         Value::makeArray({Value("CATEGORIA"), Value("C"), Value(10.0), Value(0.0)}),
+         Value::makeArray({Value("TABLAMAST"), Value("C"), Value(10.0), Value(0.0)}),
+         Value::makeArray({Value("DESCRIPC"), Value("C"), Value(40.0), Value(0.0)})});
+    ASSERT_TRUE(dbf::createTable(dir() + "Listas.dbf", structure));
+    dbf::UseOptions options;
+    options.exclusive = true;
+    ASSERT_TRUE(dbf::useTable(dir() + "Listas.dbf", options));
+    dbf::WorkArea* area = dbf::currentArea();
+    const char* rows[][3] = {{"VENTAS", "CLI", "Ventas por cliente"},
+                             {"ALBARAN", "CLI", "Albaranes pendientes"},
+                             {"STOCK", "ART", "Existencias"},
+                             {"COMPRAS", "PRO", "Compras del mes"}};
+    for (const auto& r : rows) {
+      ASSERT_TRUE(area->append());
+      ASSERT_TRUE(area->fieldPut("INFORME", Value(r[0])));
+      ASSERT_TRUE(area->fieldPut("CATEGORIA", Value(r[1])));
+      ASSERT_TRUE(area->fieldPut("DESCRIPC", Value(r[2])));
+    }
+    ASSERT_TRUE(area->createTag("INFORME", "INFORME"));
+    ASSERT_TRUE(area->createTag("CATEGORIA", "CATEGORIA"));
+    (void)area->setOrderNumber(1);
+    (void)area->goTop();
+  }
+  // A browse whose actions count their runs.
+  std::shared_ptr<TBrwDataQZ> counted(std::string_view option = {}) {
+    auto b = TBrwDataQZ::New("Informes", "LISTAS", "Informes", false, 0, false, option);
+    b->bAdd = [this] { ++adds; };
+    b->bEdit = [this] { ++edits; };
+    b->bDel = [this] { ++dels; };
+    b->bSearch = [this] { ++searches; };
+    b->SettleAccess();
+    return b;
+  }
+  std::string current() {
+    Value v;
+    (void)dbf::areaOf("LISTAS")->fieldGet("INFORME", v);
+    return base::allTrim(v.text());
+  }
+  int adds = 0, edits = 0, dels = 0, searches = 0;
+};
+
+TEST_F(DataBrowseTest, AnOptionTheMenuBarDoesNotHoldGivesNoAccess) {
+  EXPECT_EQ(dictionary::menuOptionLevel("Informes"), "2");  // no menu manager: nothing restricted
+  base::registerFunction("NACCESOMENU", [](base::Args a) {
+    return Value(a.size() > 0 && a[0].isText() && a[0].text() == "Informes" ? 4.0 : 0.0);
+  });
+  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("1"); });
+  EXPECT_EQ(dictionary::menuOptionLevel("Informes"), "1");
+  EXPECT_EQ(dictionary::menuOptionLevel("Desconocida"), "0");
+}
+
+TEST_F(DataBrowseTest, ReadOnlyAccessRefusesAddModifyAndDelete) {
+  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("1"); });
+  auto b = counted("Informes");
+  EXPECT_EQ(b->cAcceso, "1");
+  for (int key : {int('A'), int('a'), int('+'), int('M'), int(gui::VK_RETURN), int('E'), int('-')}) EXPECT_TRUE(b->BrowseKeys(key));
+  EXPECT_EQ(adds + edits + dels, 0);
+  EXPECT_TRUE(b->BrowseKeys('L'));  // the search needs no more than read access
+  EXPECT_EQ(searches, 1);
+}
+
+TEST_F(DataBrowseTest, FullAccessRunsTheActionsOfTheKeys) {
+  auto b = counted();
+  EXPECT_EQ(b->cAcceso, "2");
+  for (int key : {'a', 'm', 'e', 'l'}) EXPECT_TRUE(b->BrowseKeys(key));
+  EXPECT_EQ(adds, 1);
+  EXPECT_EQ(edits, 1);
+  EXPECT_EQ(dels, 1);
+  EXPECT_EQ(searches, 1);
+  EXPECT_FALSE(b->BrowseKeys('Z'));
+  b->lAdd = false;
+  b->BrowseKeys('A');
+  EXPECT_EQ(adds, 1);
+}
+
+TEST_F(DataBrowseTest, ARowOfAnotherFilterValueIsNotModifiedDeletedOrSearched) {
+  auto b = counted();
+  b->cField = "CATEGORIA";
+  b->uValue1 = Value("cli");
+  dbf::WorkArea* area = dbf::areaOf("LISTAS");
+  ASSERT_TRUE(area->seek(Value("STOCK"), false));  // category ART
+  EXPECT_FALSE(b->EditRecord());
+  EXPECT_FALSE(b->DelRecord());
+  EXPECT_FALSE(b->SearchRecord());
+  EXPECT_EQ(edits + dels + searches, 0);
+  ASSERT_TRUE(area->seek(Value("VENTAS"), false));  // category CLI
+  EXPECT_TRUE(b->EditRecord());
+  EXPECT_EQ(edits, 1);
+}
+
+TEST_F(DataBrowseTest, AnUndefinedActionSaysSo) {
+  auto b = TBrwDataQZ::New("Informes", "LISTAS");
+  auto h = acceptAll();
+  EXPECT_TRUE(b->AddRecord());
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, "Acción no definida");
+}
+
+TEST_F(DataBrowseTest, TheWindowShowsTheTableInItsOrderAndTheSearchRestoresSoftSeek) {
+  auto b = TBrwDataQZ::New("Informes", "LISTAS", "Informes");
+  b->Activate();
+  ASSERT_NE(b->oBrw, nullptr);
+  EXPECT_TRUE(dictionary::dictionaryClassData().alOpen[6]);
+  ASSERT_EQ(b->oBrw->nLen(), 4);
+  EXPECT_EQ(b->oSource->cellText(1), "ALBARAN   ");  // the tag's order
+  EXPECT_EQ(b->aHeaders[3], "Descripción");
+
+  for (bool callerSoftSeek : {false, true}) {
+    base::settings().softseek = callerSoftSeek;
+    ASSERT_TRUE(dbf::areaOf("LISTAS")->goTop());
+    gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+      EXPECT_EQ(run.title(), " Localizar");
+      EXPECT_EQ(run.controlText(100), "Buscar por : INFORME");
+      EXPECT_TRUE(run.typeText(300, "S"));  // follows the typing
+      EXPECT_EQ(current(), "STOCK");
+      EXPECT_TRUE(run.typeText(300, "T"));  // no such key: the next one (soft seek)
+      EXPECT_EQ(current(), "VENTAS");
+      EXPECT_TRUE(run.check(200, false));
+      EXPECT_TRUE(run.typeText(300, "C"));  // no longer follows
+      EXPECT_EQ(current(), "VENTAS");
+      EXPECT_TRUE(run.press(400));           // seeks the whole text and closes
+    });
+    EXPECT_TRUE(b->SearchRecord());
+    EXPECT_EQ(current(), "COMPRAS");
+    EXPECT_EQ(b->oBrw->nAt(), 2);
+    EXPECT_EQ(base::settings().softseek, callerSoftSeek);
+  }
+  // The tabs of the tags: the second orders the rows by category and the browse keeps its record.
+  ASSERT_NE(b->oTabs, nullptr);
+  auto* tabs = dynamic_cast<gui::ControlWidget*>(b->oTabs->widget());
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(tabs->items(), (std::vector<std::string>{"INFORME", "CATEGORIA"}));
+  EXPECT_TRUE(tabs->select(2));
+  EXPECT_EQ(dbf::areaOf("LISTAS")->orderNumber(), 2);
+  EXPECT_EQ(current(), "COMPRAS");
+  EXPECT_EQ(b->oBrw->nAt(), 4);  // ART, CLI, CLI, PRO
+  EXPECT_TRUE(tabs->select(1));
+  EXPECT_EQ(b->DebugInfo(), "Alias : LISTAS\r\nIndice : INFORME\r\nRegistros : 4");
+  EXPECT_TRUE(b->BrowseKeys('s'));  // closes the window
+  EXPECT_TRUE(b->oWnd->isEnded());
+  EXPECT_FALSE(dictionary::dictionaryClassData().alOpen[6]);
+}
+
+TEST_F(DataBrowseTest, InADialogTheButtonsAreTheDialogsOwnAndFollowTheAccess) {
+  ASSERT_TRUE(gui::registerDialogTemplates("DIALOG BRWDLG 300 200\n"
+                                           "  BROWSE    110   5   5 290 150\n"
+                                           "  BUTTON    500   5 170  40 14 \"Añadir\"\n"
+                                           "  BUTTON    501  50 170  40 14 \"Modificar\"\n"
+                                           "  BUTTON    502  95 170  40 14 \"Eliminar\"\n"
+                                           "  BUTTON    503 140 170  40 14 \"Localizar\"\n"
+                                           "  BUTTON    506 185 170  40 14 \"Extra\"\n"
+                                           "  BUTTON    510 250 170  40 14 \"Salir\"\n"
+                                           "END\n",
+                                           "test")
+                  .empty());
+  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("1"); });
+  auto b = counted("Informes");
+  b->nId = 110;
+  b->lDialog = true;
+  int extras = 0;
+  b->aExtraButtons = {{"BMP", "", "Extra", [&] { ++extras; }}};
+  auto dlg = controls::TDialog::Resource("BRWDLG");
+  b->Activate(dlg.get());
+  gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+    for (int id : {500, 501, 502, 506}) EXPECT_FALSE(run.control(id)->isControlEnabled()) << id;
+    EXPECT_TRUE(run.control(503)->isControlEnabled());
+    EXPECT_EQ(run.control(110)->items().size(), 4u);
+    EXPECT_TRUE(run.press(510));
+  });
+  dlg->Activate();
+  EXPECT_EQ(adds + edits + dels + extras, 0);
+}
+
+}  // namespace

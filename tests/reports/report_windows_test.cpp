@@ -1,0 +1,168 @@
+// The report tree and list windows and the entries that open them: the tree's content follows the
+// user's access, its actions, the parts not built yet saying so, and the list window's buttons.
+#include <gtest/gtest.h>
+
+#include "base/registry.h"
+#include "controls/twbrowse.h"
+#include "dictionary/tbrwdataqz.h"
+#include "frame/users_state.h"
+#include "gui/tree_view.h"
+#include "reports/report_windows.h"
+#include "reports/tinforme.h"
+#include "reports_test_support.h"
+
+namespace {
+
+using base::Value;
+using reports::testing::ReportsTest;
+
+using Fields = std::vector<std::pair<std::string, Value>>;
+
+class ReportWindowsTest : public ReportsTest {
+ protected:
+  void SetUp() override {
+    ReportsTest::SetUp();
+    makeDictionary();
+    addRows("Categor", {{{"CATEGORIA", Value("VENTA")}, {"DESCRIPC", Value("Ventas")}, {"INFDOC", Value("I")}},
+                        {{"CATEGORIA", Value("COMPR")}, {"DESCRIPC", Value("Compras")}, {"INFDOC", Value("I")}}});
+    addRows("SubCat", {{{"SUBCAT", Value("S0001")}, {"DESCRIPC", Value("Facturas")}, {"CATEGORIA", Value("COMPR")}}});
+    addRows("Informes", {report("FAC", "VENTA", "", "Facturas emitidas", "012"),
+                         report("ALB", "VENTA", "", "Albaranes", "011"),
+                         report("CF1", "COMPR", "S0001", "Facturas recibidas", "012")});
+    frame::CCODUSER("01");
+  }
+  static Fields report(const char* code, const char* cat, const char* sub, const char* desc, const char* access) {
+    return {{"INFORME", Value(code)},   {"CATEGORIA", Value(cat)}, {"SUBCAT", Value(sub)},
+            {"DESCRIPC", Value(desc)},  {"INFMASTER", Value(code)}, {"ACCESO1", Value(access)},
+            {"TABLAMAST", Value("CLIENTES")}};
+  }
+  static gui::TreeViewWidget* treeOf(gui::ModalRun& run) {
+    return dynamic_cast<gui::TreeViewWidget*>(run.control(reports::kTreeControl));
+  }
+  // Answers the tree dialog with `inTree` and every other box with its first button, keeping what
+  // was seen.
+  gui::ScopedModalHandler treeHandler(std::function<void(gui::ModalRun&)> inTree) {
+    return answerWith([inTree](gui::ModalRun& run) {
+      if (run.resourceName() == "20147") {
+        inTree(run);
+        run.pressButton(run.buttons().size());
+      } else {
+        run.pressButton(1);
+      }
+    });
+  }
+};
+
+TEST_F(ReportWindowsTest, TheTreeShowsWhatTheUserMayReachWithItsReportsUnderTheirNodes) {
+  base::registerFunction("TENGOACCESOAINFORME", [](base::Args a) { return Value(a[0].text() != "ALB"); });
+  std::vector<std::string> items;
+  auto answer = treeHandler([&](gui::ModalRun& run) {
+    ASSERT_NE(treeOf(run), nullptr);
+    items = treeOf(run)->items();
+    EXPECT_EQ(run.title(), "Informes");
+  });
+  EXPECT_TRUE(reports::INFORMES(dir()));
+  EXPECT_EQ(items, (std::vector<std::string>{"Compras", "Facturas", "Facturas recibidas", "Ventas",
+                                             "Facturas emitidas"}));
+}
+
+TEST_F(ReportWindowsTest, ReadAccessToTheMenuOptionLeavesOnlyRunAndExit) {
+  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("1"); });
+  frame::CCODUSER("00");
+  auto answer = treeHandler([&](gui::ModalRun& run) {
+    for (int id : {reports::kTreeAdd, reports::kTreeModify, reports::kTreeDelete, reports::kTreeColumns,
+                   reports::kTreeDuplicate, reports::kTreeHeaders})
+      EXPECT_FALSE(run.control(id)->isControlEnabled()) << id;
+    for (int id : {reports::kTreeRun, reports::kTreeRestore, reports::kTreeExit})
+      EXPECT_TRUE(run.control(id)->isControlEnabled()) << id;
+    ASSERT_TRUE(run.select(reports::kTreeControl, 3));
+    EXPECT_TRUE(treeOf(run)->onKey('e'));  // taken, but refused: nothing is asked
+  });
+  EXPECT_TRUE(reports::INFORMES(dir()));
+  for (const auto& s : seen) EXPECT_EQ(s.resource, "20147");
+  EXPECT_EQ(column("Informes", "INFORME").size(), 3u);
+}
+
+TEST_F(ReportWindowsTest, TheTreeKeysRunTheActionsAndThePartsNotBuiltSaySo) {
+  auto answer = treeHandler([&](gui::ModalRun& run) {
+    gui::TreeViewWidget* tree = treeOf(run);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(run.select(reports::kTreeControl, 3));  // "Facturas recibidas"
+    EXPECT_TRUE(tree->onKey('j'));
+    EXPECT_TRUE(tree->onKey('C'));
+    EXPECT_FALSE(tree->onKey('x'));
+    ASSERT_TRUE(run.select(reports::kTreeControl, 1));  // a category
+    EXPECT_TRUE(tree->onKey('m'));
+  });
+  EXPECT_TRUE(reports::INFORMES(dir()));
+  std::vector<std::string> texts;
+  for (const auto& s : seen)
+    if (s.resource != "20147") texts.push_back(s.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{reports::kNoRunText, reports::kNoDesignerText,
+                                             reports::kNoCategoryEditText}));
+}
+
+TEST_F(ReportWindowsTest, DeletingFromTheTreeRebuildsIt) {
+  std::vector<std::string> after;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == "20147") {
+      ASSERT_TRUE(run.select(reports::kTreeControl, 6));  // "Facturas emitidas" (level 2 for "01")
+      EXPECT_TRUE(treeOf(run)->onKey('e'));
+      after = treeOf(run)->items();
+      run.pressButton(run.buttons().size());
+    } else if (run.control(552) != nullptr) {
+      run.press(552);  // confirms the deletion
+    } else {
+      run.pressButton(1);
+    }
+  });
+  EXPECT_TRUE(reports::INFORMES(dir()));
+  EXPECT_EQ(after, (std::vector<std::string>{"Compras", "Facturas", "Facturas recibidas", "Ventas", "Albaranes"}));
+  EXPECT_TRUE(column("Informes", "INFORME") == (std::vector<std::string>{"ALB", "CF1"}));
+}
+
+TEST_F(ReportWindowsTest, AMenuOptionTheUserMayNotUseOpensNothing) {
+  base::registerFunction("NACCESOMENU", [](base::Args) { return Value(0.0); });
+  auto answer = acceptAll();
+  EXPECT_FALSE(reports::INFORMES(dir()));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, reports::kNoMenuAccessText);
+  seen.clear();
+  EXPECT_FALSE(reports::INFGRAFICOS(dir()));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, reports::kNoMenuAccessText);
+}
+
+TEST_F(ReportWindowsTest, EntriesWhoseTargetIsNotBuiltSaySoAndAnswerFalse) {
+  auto answer = acceptAll();
+  EXPECT_FALSE(reports::INFDIRECTO(dir(), "fac"));
+  EXPECT_FALSE(reports::INFGRAFICOS(dir()));
+  EXPECT_FALSE(reports::INFORMES(dir(), "CF1"));
+  std::vector<std::string> texts;
+  for (const auto& s : seen) texts.push_back(s.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{reports::kNoDirectRunText, reports::kNoChartsText, reports::kNoRunText}));
+  seen.clear();
+  EXPECT_FALSE(reports::INFDIRECTO(dir(), "NADA"));  // no such report: nothing to say
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(ReportWindowsTest, TheListWindowBrowsesTheReportsWithTheirButtons) {
+  auto answer = acceptAll();
+  EXPECT_TRUE(reports::INFORMES(dir(), {}, false));
+  auto informe = reports::openReportList();
+  ASSERT_NE(informe, nullptr);
+  ASSERT_NE(informe->oBrw, nullptr);
+  auto list = informe->oBrw;
+  EXPECT_EQ(list->oBrw->nLen(), 3);
+  EXPECT_EQ(list->aHeaders, (std::vector<std::string>{"Informe", "Categoría", "Tabla maestra", "Descripción"}));
+  ASSERT_EQ(list->aExtraButtons.size(), 3u);
+  EXPECT_EQ(list->aExtraButtons[0].cPrompt, "Columnas");
+  EXPECT_FALSE(list->lPrint);  // printing only from the dictionary
+  list->aExtraButtons[1].bAction();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, reports::kNoRunText);
+  list->oWnd->End();
+  EXPECT_FALSE(informe->lAbierto);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// Pictures of the data browse, the report tree and the report list, over a report folder made here.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "controls/twindow.h"
+#include "dbf/areahost.h"
+#include "dbf/tablefiles.h"
+#include "expr/expression.h"
+#include "frame/registration.h"
+#include "dbf/workarea.h"
+#include "dictionary/dictionary_tables.h"
+#include "dictionary/registration.h"
+#include "dictionary/reindex.h"
+#include "dictionary/tbrwdataqz.h"
+#include "dictionary/tdictqz.h"
+#include "frame/users_state.h"
+#include "frame/views.h"
+#include "reports/registration.h"
+#include "reports/report_windows.h"
+#include "reports/tinforme.h"
+
+#include "shots.h"
+
+namespace {
+
+using base::Value;
+using Fields = std::vector<std::pair<const char*, Value>>;
+
+void addRows(const std::string& folder, const std::string& table, const std::vector<Fields>& rows) {
+  dbf::UseOptions options;
+  options.exclusive = true;
+  if (!dbf::useTable(folder + table + ".dbf", options)) return;
+  dbf::WorkArea* area = dbf::currentArea();
+  for (const Fields& row : rows) {
+    if (!area->append()) break;
+    for (const auto& [name, value] : row) (void)area->fieldPut(name, value);
+  }
+  (void)dbf::closeArea(area->number());
+}
+
+// A report folder with a few categories, subcategories, reports and dictionary tables.
+std::string makeReportFolder() {
+  char pattern[] = "/tmp/reportshotsXXXXXX";
+  if (mkdtemp(pattern) == nullptr) return {};
+  const std::string folder = std::string(pattern) + "/";
+  for (const auto& t : dictionary::dictionaryTables()) (void)dbf::createTable(folder + t.name + ".dbf", t.fields);
+  (void)dictionary::DICTREINDEX(folder, true);
+  addRows(folder, "Tablas",
+          {{{"TABLA", Value("CLIENTES")}, {"RUTA", Value("DBF")}, {"FICHERO", Value("Clientes")},
+            {"DESCRIPC", Value("Fichero de clientes")}, {"VISIBLE", Value("S")}},
+           {{"TABLA", Value("ARTICULO")}, {"RUTA", Value("DBF")}, {"FICHERO", Value("Articulo")},
+            {"DESCRIPC", Value("Artículos y servicios")}, {"VISIBLE", Value("S")}},
+           {{"TABLA", Value("FACCLI")}, {"RUTA", Value("DBF")}, {"FICHERO", Value("FacCli")},
+            {"DESCRIPC", Value("Facturas emitidas")}, {"VISIBLE", Value("S")}},
+           {{"TABLA", Value("PROVEEDO")}, {"RUTA", Value("DBF")}, {"FICHERO", Value("Proveedo")},
+            {"DESCRIPC", Value("Fichero de proveedores")}, {"VISIBLE", Value("N")}}});
+  addRows(folder, "Categor",
+          {{{"CATEGORIA", Value("VENTA")}, {"DESCRIPC", Value("Ventas")}, {"INFDOC", Value("I")}},
+           {{"CATEGORIA", Value("COMPR")}, {"DESCRIPC", Value("Compras")}, {"INFDOC", Value("I")}},
+           {{"CATEGORIA", Value("ALMAC")}, {"DESCRIPC", Value("Almacén")}, {"INFDOC", Value("I")}}});
+  addRows(folder, "SubCat",
+          {{{"SUBCAT", Value("S0001")}, {"DESCRIPC", Value("Facturas")}, {"CATEGORIA", Value("VENTA")}},
+           {{"SUBCAT", Value("S0002")}, {"DESCRIPC", Value("Pedidos")}, {"CATEGORIA", Value("COMPR")}}});
+  auto report = [](const char* code, const char* cat, const char* sub, const char* desc, const char* table) {
+    return Fields{{"INFORME", Value(code)},  {"CATEGORIA", Value(cat)}, {"SUBCAT", Value(sub)},
+                  {"DESCRIPC", Value(desc)}, {"INFMASTER", Value(code)}, {"ACCESO1", Value("002")},
+                  {"TABLAMAST", Value(table)}};
+  };
+  addRows(folder, "Informes",
+          {report("VENCLI", "VENTA", "", "Ventas por cliente", "FACCLI"),
+           report("FACPEN", "VENTA", "S0001", "Facturas pendientes de cobro", "FACCLI"),
+           report("FACMES", "VENTA", "S0001", "Facturación mensual", "FACCLI"),
+           report("PEDPRO", "COMPR", "S0002", "Pedidos a proveedores", "PROVEEDO"),
+           report("STOCK", "ALMAC", "", "Existencias por almacén", "ARTICULO"),
+           report("ROTACI", "ALMAC", "", "Rotación de artículos", "ARTICULO")});
+  return folder;
+}
+
+}  // namespace
+
+ZS_SCREENSHOTS(reportWindows) {
+  expr::registerExprFunctions();
+  frame::registerFrameFunctions();
+  dbf::startEngine();
+  dictionary::registerDictionaryFunctions();
+  reports::registerReportsFunctions();
+  frame::NHANDLERS(2000);
+  frame::CCODUSER("00");
+  const std::string folder = makeReportFolder();
+  if (folder.empty()) return;
+
+  // The data browse over the dictionary's tables.
+  {
+    auto dict = dictionary::TDictQZ::New(folder);
+    dictionary::dictionaryClassData().lShowWindow = false;
+    if (dict->Activate()) {
+      auto browse = dictionary::TBrwDataQZ::New("Tablas", dictionary::TDictQZ::alias(dictionary::SetTable::Tablas),
+                                                "Tablas del diccionario");
+      browse->Activate();
+      if (browse->oWnd && browse->oWnd->widget()) shots::saveWindow(*browse->oWnd->widget(), "data_browse");
+      if (browse->oWnd) browse->oWnd->End();
+      dict->End();
+    }
+  }
+  // The report tree, opened on its first report.
+  {
+    gui::ModalHandler save = shots::saveAs("report_tree", [](gui::ModalRun& run) {
+      run.pressButton(static_cast<int>(run.buttons().size()));
+    });
+    gui::ScopedModalHandler h([save](gui::ModalRun& run) {
+      if (run.resourceName() == "20147") {
+        run.select(reports::kTreeControl, 2);
+        save(run);
+      } else {
+        run.pressButton(1);
+      }
+    });
+    (void)reports::INFORMES(folder);
+  }
+  // The report list.
+  {
+    if (reports::INFORMES(folder, {}, false)) {
+      auto informe = reports::openReportList();
+      if (informe && informe->oBrw && informe->oBrw->oWnd && informe->oBrw->oWnd->widget()) {
+        shots::saveWindow(*informe->oBrw->oWnd->widget(), "report_list");
+        informe->oBrw->oWnd->End();
+      }
+    }
+    reports::openReportList().reset();
+  }
+  std::filesystem::remove_all(folder);
+}
