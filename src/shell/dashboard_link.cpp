@@ -6,12 +6,15 @@
 #include "base/registry.h"
 #include "base/text.h"
 #include "base/value.h"
+#include "dbf/workarea.h"
 #include "frame/hooks.h"
 #include "frame/msgbox.h"
+#include "frame/netuse.h"
 #include "frame/productinfo.h"
 #include "frame/startup_settings.h"
 #include "frame/users_state.h"
 #include "gui/local_link.h"
+#include "os/file.h"
 #include "os/local_link.h"
 #include "os/process.h"
 
@@ -204,14 +207,39 @@ bool& look10() {
   static bool on = true;
   return on;
 }
+bool& loadingFlag() {
+  static bool loading = false;
+  return loading;
+}
 }  // namespace
 
 bool LLOOK10() { return look10(); }
 bool LLOOK10(bool on) { return look10() = on; }
 
+bool LLOADINGDSH() {
+  const std::string marks = frame::CPATHSTART() + "MARCADHB.DBF";
+  if (!os::fileExists(marks)) return loadingFlag();
+  loadingFlag() = false;
+  if (!frame::LNETUSE(marks, false, 3, "MARCADHB")) return loadingFlag();
+  if (dbf::WorkArea* area = dbf::areaOf("MARCADHB")) {
+    const int user = area->fieldPos("USUARIO");
+    const int loading = area->fieldPos("ENCARGA");
+    const std::string me = base::allTrim(frame::CCODUSER());
+    for ((void)area->goTop(); user > 0 && loading > 0 && !area->eof(); (void)area->skip(1)) {
+      if (base::allTrim(area->fieldGet(user).textOr("")) == me && area->fieldGet(loading).logicalOr(false)) {
+        loadingFlag() = true;
+        break;
+      }
+    }
+    (void)dbf::closeArea(area->number());
+  }
+  return loadingFlag();
+}
+
 void resetDashboardLink() {
   storedName().clear();
   look10() = true;
+  loadingFlag() = false;
 }
 
 void registerShellFunctions() {
@@ -224,6 +252,7 @@ void registerShellFunctions() {
   base::registerFunction("LLOOK10", [](Args a) {
     return Value(!a.empty() && a[0].isLogical() ? LLOOK10(a[0].logical()) : LLOOK10());
   });
+  base::registerFunction("LLOADINGDSH", [](Args) { return Value(LLOADINGDSH()); });
   base::registerFunction("UNLOCKDASHBOARD", [](Args) { return Value(0.0); });
   base::registerFunction("LEXISTEFAVORITOS", [](Args) { return Value(true); });
   base::registerFunction("OGETFAVORITOS", [](Args) { return Value(); });

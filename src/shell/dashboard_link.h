@@ -107,10 +107,15 @@ class DashboardLink {
 bool LLOOK10();
 bool LLOOK10(bool on);
 
-// Back to the first state (no dashboard name, the 2010 look).
+// LLOADINGDSH: whether the current user's dashboard is loading. When the loading marks MARCADHB.DBF
+// (fields USUARIO, ENCARGA; written by the dashboard side) stand in the start folder, the flag is
+// recomputed: true when a row of the current user has ENCARGA set. Answers the flag.
+bool LLOADINGDSH();
+
+// Back to the first state (no dashboard name, the 2010 look, not loading).
 void resetDashboardLink();
 
-// Registers DASHBOARDNAME, CGETCODEPANEL, LLOOK10 and the dashboard's fixed answers UNLOCKDASHBOARD
+// Registers DASHBOARDNAME, CGETCODEPANEL, LLOOK10, LLOADINGDSH and the dashboard's fixed answers UNLOCKDASHBOARD
 // (0), LEXISTEFAVORITOS (.T.), OGETFAVORITOS (nil), LEXISTEPANEL (.F.) and CONFIGDSH (0).
 void registerShellFunctions();
 

@@ -11,10 +11,13 @@
 #include "frame/hooks.h"
 #include "frame/productinfo.h"
 #include "frame/startup_settings.h"
+#include "fixtures/tables.h"
 #include "frame/users_state.h"
 #include "gui/application.h"
 #include "os/local_link.h"
 #include "os/outside_names.h"
+#include "os/path.h"
+#include "os/winpath.h"
 #include "os/process.h"
 #include "outside/torvique/dashboard_core.h"
 #include "shell/dashboard_link.h"
@@ -227,6 +230,37 @@ TEST_F(DashboardLinkTest, TheDashboardProgramStartsWithItsExactArgumentsAndEndsW
   }
   // Its starter's link is gone: the dashboard ends by itself.
   EXPECT_TRUE(pumpUntil([&] { return !os::isProcessRunning(pid); }));
+}
+
+}  // namespace
+
+namespace {
+
+class LoadingMarksTest : public frame::testing::FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    shell::resetDashboardLink();
+    frame::CPATHSTART(os::withFinalSeparator(os::systemPath(folder.path())));
+    frame::CCODUSER("ANA");
+    shell::registerShellFunctions();
+  }
+  void TearDown() override {
+    shell::resetDashboardLink();
+    FrameTest::TearDown();
+  }
+  void writeMarks(const std::vector<fixtures::Row>& rows) {
+    ASSERT_TRUE(fixtures::makeTable(path("MARCADHB.DBF"), {{"USUARIO", 'C', 3, 0}, {"ENCARGA", 'L', 1, 0}}, rows));
+  }
+};
+
+TEST_F(LoadingMarksTest, TheCurrentUsersMarkSaysWhetherHisDashboardIsLoading) {
+  EXPECT_FALSE(shell::LLOADINGDSH()) << "no marks: the flag as it was";
+  writeMarks({{Value("PEP"), Value(true)}, {Value("ANA"), Value(false)}});
+  EXPECT_FALSE(shell::LLOADINGDSH()) << "another user's dashboard loads, not hers";
+  writeMarks({{Value("PEP"), Value(false)}, {Value("ANA"), Value(true)}});
+  EXPECT_TRUE(shell::LLOADINGDSH());
+  EXPECT_EQ(base::callFunction("LLOADINGDSH").logicalOr(false), true) << "registered by name";
 }
 
 }  // namespace
