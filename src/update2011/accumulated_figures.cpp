@@ -383,7 +383,12 @@ bool recomputeClientRisk(const std::string& company) {
   dbf::WorkArea& claves = t["Claves"];
   (void)dbf::selectArea(claves.number());
   claves.goTop();
-  const int companyDecimals = static_cast<int>(number(claves, "nDecRes"));
+  // The risk is an amount of the company's currency, so it keeps that currency's decimals. The
+  // settings' own nDecRes is no guide: the configuration step sets it to 0 for every origin, and
+  // rounding to it would take the cents off every client's risk in a euro company (49.19 became 50).
+  const std::string companyCurrency = base::allTrim(text(claves, "cCodDivEmp"));
+  const int companyDecimals =
+      companyCurrency.empty() ? static_cast<int>(number(claves, "nDecRes")) : frame::NDECRES(companyCurrency);
   const bool groupedWithholding = logical(claves, "lIrpfAgr");
 
   std::map<std::string, Risk> clients;

@@ -8,6 +8,8 @@
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
 #include "frame/config_paths.h"
+#include "frame/currency.h"
+#include "frame/netuse.h"
 #include "frame/startup_settings.h"
 #include "os/file.h"
 #include "os/save_file.h"
@@ -225,6 +227,28 @@ TEST_F(ClientRiskTest, AnOriginWithFontsLeavesCreditNotesOut) {
   receipts({});
   ASSERT_TRUE(recomputeClientRisk(company()));
   EXPECT_DOUBLE_EQ(numbers("Clientes", "nRiesgoAlc")[0], 50);
+}
+
+// The settings' nDecRes is 0 after the configuration step for every origin; a euro company's risk
+// keeps its cents all the same (the euro's two decimals), and a receipt's cents are not rounded away.
+TEST_F(ClientRiskTest, AEuroCompanysRiskKeepsItsCents) {
+  runState().releaseFlags["LVERFONTS"] = true;
+  make("Claves", {C("cCodDivEmp", 3), N("nDecRes", 1, 0), L("lIrpfAgr")}, {{Value("EUR"), Value(0.0), Value(false)}});
+  // The euro, with two decimals for totals, in the currency cache as the run loads it.
+  make("DivOri", {C("cCodDiv", 3), N("nEntPrec", 2, 0), N("nDecPrec", 1, 0), N("nEntRes", 2, 0), N("nDecRes", 1, 0),
+                  L("lZonaEuro"), N("nTasaConv")},
+       {{Value("EUR"), Value(8.0), Value(2.0), Value(12.0), Value(2.0), Value(false), Value(0.0)}});
+  ASSERT_TRUE(frame::openForReading(company() + "DivOri", "DivOri"));
+  dbf::WorkArea* currencies = dbf::currentArea();
+  EXPECT_TRUE(frame::MASCARAS("DivOri"));
+  dbf::closeArea(currencies->number());
+  make("AlbCliT", {C("cSerie", 1), N("nNumAlb", 9, 0), C("cCodCli", 6), C("cCodDiv", 3), N("nValEuro", 16, 6), L("lFacturado")});
+  make("Recibos", {C("cSerie", 1), C("cCodCli", 6), C("cCodDiv", 3), N("nValEuro", 16, 6), N("nImporte"), N("nEstado", 1, 0)},
+       {{Value("A"), Value("000001"), Value("EUR"), Value(1.0), Value(22.54), Value(1.0)},
+        {Value("A"), Value("000001"), Value("EUR"), Value(1.0), Value(20.0), Value(3.0)}});
+  ASSERT_TRUE(recomputeClientRisk(company()));
+  EXPECT_DOUBLE_EQ(numbers("Clientes", "nRiesgoAlc")[0], 42.54);
+  EXPECT_DOUBLE_EQ(numbers("Clientes", "nMorosos")[0], 20);
 }
 
 // ---- The 340 marking rule -----------------------------------------------------------------------
