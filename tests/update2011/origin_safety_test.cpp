@@ -245,6 +245,11 @@ TEST_F(OriginSafetyTest, ConvertedTablesTheDiskCannotKeepEndTheRunAsFailed) {
 // Whole installations: the values that come from seeks into the origin's own indexes
 // ---------------------------------------------------------------------------------------------
 
+// What the document set of a generation-9 origin adds to the generated volume: clients and client
+// invoices that are not deleted (installation_windows_tables.cpp).
+constexpr std::size_t kDocumentSetClients = 2;
+constexpr std::size_t kDocumentSetInvoices = 3;
+
 class WholeUpdateTest : public OriginSafetyTest {
  protected:
   // Builds both installations and runs the update; every message shown is an error but the last.
@@ -275,7 +280,7 @@ TEST_F(WholeUpdateTest, ClientsAndInvoiceHeadersArriveFieldByField) {
     const auto clientFields = {"cCodCli", "cNomCli", "cDniCif", "cDirCli", "cPobCli"};
     const Rows originClients = readRows(from("Clientes"), clientFields);
     const Rows clients = readRows(to("Clientes"), clientFields);
-    ASSERT_EQ(clients.size(), static_cast<std::size_t>(plan.volume.clients));
+    ASSERT_EQ(clients.size(), static_cast<std::size_t>(plan.volume.clients) + kDocumentSetClients);
     ASSERT_EQ(originClients.size(), clients.size());
     for (std::size_t i = 0; i < clients.size(); ++i) {
       for (const char* name : clientFields) EXPECT_TRUE(base::exactlyEquals(clients[i].at(name), originClients[i].at(name))) << name;
@@ -283,7 +288,7 @@ TEST_F(WholeUpdateTest, ClientsAndInvoiceHeadersArriveFieldByField) {
     const auto headerFields = {"cSerie", "nNumFac", "dFecFac", "cCodCli", "cCodAlm", "cCodDiv", "cCodPago", "cSuPed", "nTipoFac"};
     const Rows originHeaders = readRows(from("FacCliT"), headerFields);
     const Rows headers = readRows(to("FacCliT"), headerFields);
-    ASSERT_EQ(headers.size(), 3u);
+    ASSERT_EQ(headers.size(), 3u + kDocumentSetInvoices);
     ASSERT_EQ(originHeaders.size(), headers.size());
     for (std::size_t i = 0; i < headers.size(); ++i) {
       for (const char* name : headerFields) {
@@ -353,20 +358,23 @@ TEST_F(WholeUpdateTest, TheLatestReceiptDueDateComesFromTheOriginsReceipts) {
   plan.version = "2010 R01";
   plan.volume.documents = 2;
   update(plan);
+  // The generated invoices of series "A" (the document set's are checked with the rest of it).
   std::map<double, base::Date> latest;
-  for (const auto& r : readRows(from("Recibos"), {"nNumFac", "dFecVcto"})) {
+  for (const auto& r : readRows(from("Recibos"), {"cSerie", "nNumFac", "dFecVcto"})) {
+    if (r.at("cSerie").text() != "A") continue;
     base::Date& d = latest[r.at("nNumFac").number()];
     if (r.at("dFecVcto").date() > d) d = r.at("dFecVcto").date();
   }
-  const Rows headers = readRows(to("FacCliT"), {"nNumFac", "dVtoUltRec"});
+  Rows headers = readRows(to("FacCliT"), {"cSerie", "nNumFac", "dVtoUltRec"});
+  std::erase_if(headers, [](const auto& h) { return h.at("cSerie").text() != "A"; });
   ASSERT_EQ(headers.size(), 2u);
   for (const auto& h : headers) {
     ASSERT_FALSE(latest[h.at("nNumFac").number()].isEmpty());
     EXPECT_EQ(h.at("dVtoUltRec").date(), latest[h.at("nNumFac").number()]);
   }
   const Rows supplier = readRows(to("FacProT"), {"nNumFac", "dVtoUltRec"});
-  ASSERT_EQ(supplier.size(), 1u);
-  EXPECT_FALSE(supplier[0].at("dVtoUltRec").date().isEmpty());
+  ASSERT_EQ(supplier.size(), 2u);
+  for (const auto& s : supplier) EXPECT_FALSE(s.at("dVtoUltRec").date().isEmpty()) << s.at("nNumFac").number();
 }
 
 TEST_F(WholeUpdateTest, StockIsValuedOnlyForArticlesThatNeverMovedInSupplierDocuments) {
@@ -394,7 +402,8 @@ TEST_F(WholeUpdateTest, LinesOfASingleSeriesOriginTakeTheSeriesOfTheirInvoice) {
                                                {"cImgLogo2", Value("C:\\NOESTA\\LOGO.BMP")}})};
   plan.extraTables.push_back(empresa);
   update(plan);
-  const Rows lines = readRows(to("FacProL"), {"cSerie", "nNumFac"});
+  Rows lines = readRows(to("FacProL"), {"cSerie", "nNumFac"});
+  std::erase_if(lines, [](const auto& l) { return l.at("nNumFac").number() != 1; });
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].at("cSerie").text(), "A");
   // The original path is kept whatever became of the copy, and the logo keeps its own path.
@@ -593,6 +602,383 @@ TEST_F(WholeUpdateTest, ADosOriginArrivesFieldByField) {
     EXPECT_EQ(row.at("nEstado").numberOr(-1), r.paid == "P" ? 2 : r.defaulted == "S" ? 3 : 1);
   }
   EXPECT_EQ(receipts.size(), seenReceipts) << "the deleted receipt stays behind";
+}
+
+}  // namespace
+}  // namespace update2011
+
+
+#include <cmath>
+
+#include "fixtures/installation_windows_tables.h"
+
+namespace update2011 {
+namespace {
+
+namespace win9 = fixtures::win9;
+
+// A key field as text: numbers without decimals, texts trimmed.
+std::string keyText(const Value& v) {
+  if (v.isNumber()) return std::to_string(std::llround(v.number()));
+  return base::allTrim(v.textOr("?"));
+}
+
+// The visible records of a table grouped by their key fields (joined by "/"), in natural order.
+std::map<std::string, Rows> grouped(const std::string& table, std::initializer_list<const char*> key,
+                                    std::initializer_list<const char*> fields) {
+  std::vector<const char*> all(key);
+  all.insert(all.end(), fields.begin(), fields.end());
+  std::map<std::string, Rows> groups;
+  if (!frame::openForReading(table, "LEIDA")) {
+    ADD_FAILURE() << "no se abre " << table;
+    return groups;
+  }
+  dbf::WorkArea& area = *dbf::currentArea();
+  (void)area.setOrderNumber(0);
+  for (area.goTop(); !area.eof(); area.skip()) {
+    std::map<std::string, Value> row;
+    for (const char* name : all) {
+      Value v;
+      EXPECT_TRUE(area.fieldGet(name, v)) << table << " " << name;
+      row[name] = v;
+    }
+    std::string k;
+    for (const char* name : key) k += (k.empty() ? "" : "/") + keyText(row[name]);
+    groups[k].push_back(std::move(row));
+  }
+  dbf::closeArea(area.number());
+  return groups;
+}
+
+std::string trimmed(const Value& v) { return base::allTrim(v.textOr("?")); }
+double numberOf(const Value& v) { return v.numberOr(-99999); }
+std::string numberKey(double n) { return std::to_string(std::llround(n)); }
+
+// Expects the lines of a document to be those given, field by field.
+void expectLines(const Rows& rows, const std::vector<win9::Line>& lines, const char* units, const char* price,
+                 bool withOrdered = false) {
+  ASSERT_EQ(rows.size(), lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i].reference);
+    EXPECT_EQ(trimmed(rows[i].at("cRef")), lines[i].reference);
+    EXPECT_EQ(trimmed(rows[i].at("cDetalle")), lines[i].detail);
+    EXPECT_EQ(numberOf(rows[i].at(units)), lines[i].units);
+    EXPECT_EQ(numberOf(rows[i].at(price)), lines[i].price);
+    if (rows[i].count("nDto")) {
+      EXPECT_EQ(numberOf(rows[i].at("nDto")), lines[i].discount);
+    }
+    if (rows[i].count("nIva")) {
+      EXPECT_EQ(numberOf(rows[i].at("nIva")), lines[i].vat);
+    }
+    if (rows[i].count("lRegalo")) {
+      EXPECT_EQ(rows[i].at("lRegalo").logicalOr(!lines[i].gift), lines[i].gift);
+    }
+    if (withOrdered) {
+      EXPECT_EQ(numberOf(rows[i].at("nCanPed")), lines[i].ordered);
+    }
+  }
+}
+
+// A generation-9 origin with every kind of document: each client, article, stock, document with its
+// lines and totals, receipt and ticket arrives with the origin's values; the records the origin
+// deleted stay behind; the figures the update derives (accumulated stock figures, client risk,
+// invoiced delivery notes) follow from those documents. An origin of 2011 R03 keeps its totals; an
+// older one has them recalculated, which must give the same amounts.
+TEST_F(WholeUpdateTest, AGeneration9OriginArrivesDocumentByDocument) {
+  for (const char* release : {"2011 R03", "2010 R01"}) {
+    SCOPED_TRACE(release);
+    restart();
+    fixtures::OriginPlan plan;
+    plan.version = release;
+    update(plan);
+    const bool recalculated = std::string(release) < "2011 R03";
+
+    // Clients (the deleted one left out) and their risk: the delivery note not invoiced (net 6.65)
+    // and the receipts not paid; the returned one is also unpaid.
+    const auto clients = grouped(to("Clientes"), {"cCodCli"}, {"cNomCli", "cDniCif", "cDirCli", "cPobCli", "cPtlCli",
+                                                                "cCodPago", "nDto", "nRiesgoAlc", "nMorosos"});
+    struct Risk {
+      const char* client;
+      double reached, unpaid;
+    };
+    const Risk risks[] = {{"000101", 6.65 + 20 + 22.54, 20}, {"000102", 59, 0}};
+    for (const win9::Client& c : win9::clients()) {
+      SCOPED_TRACE(c.code);
+      if (c.deleted) {
+        EXPECT_EQ(clients.count(c.code), 0u);
+        continue;
+      }
+      ASSERT_EQ(clients.count(c.code), 1u);
+      ASSERT_EQ(clients.at(c.code).size(), 1u);
+      const auto& row = clients.at(c.code)[0];
+      EXPECT_EQ(trimmed(row.at("cNomCli")), c.name);
+      EXPECT_EQ(trimmed(row.at("cDniCif")), c.nif);
+      EXPECT_EQ(trimmed(row.at("cDirCli")), c.address);
+      EXPECT_EQ(trimmed(row.at("cPobCli")), c.town);
+      EXPECT_EQ(trimmed(row.at("cPtlCli")), c.postCode);
+      EXPECT_EQ(trimmed(row.at("cCodPago")), c.payment);
+      EXPECT_EQ(numberOf(row.at("nDto")), c.discount);
+      for (const Risk& r : risks) {
+        if (c.code != r.client) continue;
+        EXPECT_NEAR(numberOf(row.at("nRiesgoAlc")), r.reached, 0.001);
+        EXPECT_NEAR(numberOf(row.at("nMorosos")), r.unpaid, 0.001);
+      }
+    }
+
+    // Articles, their stocks and kits, and the accumulated figures of the documents.
+    const auto articles = grouped(to("Articulo"), {"cRef"}, {"cDetalle", "nPVP", "nCosteProm", "cTipoIva", "lKit", "nPendRec",
+                                                             "nPendSer", "nEntAcu", "nSalAcu"});
+    const auto stocks = grouped(to("Stocks"), {"cRef", "cCodAlm"}, {"nStock"});
+    struct Figures {
+      const char* reference;
+      double pendingReceipt, pendingService, entries, exits;
+    };
+    // TOR-10: ordered from the supplier 500, 200 received; 30 pending for the client order and 20
+    // through its kit; 200 received on a delivery note; out: 20 delivered, 100 invoiced, 10 in the
+    // invoiced kit, 10 and 10 (kit) in closed tickets. CAÑ-2: 2 through the kit of the order; 10 on a
+    // supplier invoice; out: 4 delivered, 1 gift, 1 in the invoiced kit, 1 and 1 (kit) in tickets.
+    const Figures figures[] = {{"TOR-10", 300, 50, 200, 150}, {"CAÑ-2", 0, 2, 10, 8}, {"KIT-1", 0, 0, 0, 0}};
+    for (const win9::Article& a : win9::articles()) {
+      SCOPED_TRACE(a.reference);
+      for (int w = 0; w < 2; ++w) {
+        const std::string key = a.reference + "/" + (w == 0 ? "AL1" : "AL2");
+        if (a.deleted || a.stock[w] == 0) {
+          EXPECT_EQ(stocks.count(key), 0u) << key;
+          continue;
+        }
+        ASSERT_EQ(stocks.count(key), 1u) << key;
+        EXPECT_EQ(numberOf(stocks.at(key)[0].at("nStock")), a.stock[w]);
+      }
+      if (a.deleted) {
+        EXPECT_EQ(articles.count(a.reference), 0u);
+        continue;
+      }
+      ASSERT_EQ(articles.count(a.reference), 1u);
+      const auto& row = articles.at(a.reference)[0];
+      EXPECT_EQ(trimmed(row.at("cDetalle")), a.detail);
+      EXPECT_EQ(numberOf(row.at("nPVP")), a.price);
+      EXPECT_EQ(numberOf(row.at("nCosteProm")), a.cost);
+      EXPECT_EQ(trimmed(row.at("cTipoIva")), a.vatType);
+      EXPECT_EQ(row.at("lKit").logicalOr(!a.kit), a.kit);
+      for (const Figures& f : figures) {
+        if (a.reference != f.reference) continue;
+        EXPECT_EQ(numberOf(row.at("nPendRec")), f.pendingReceipt);
+        EXPECT_EQ(numberOf(row.at("nPendSer")), f.pendingService);
+        EXPECT_EQ(numberOf(row.at("nEntAcu")), f.entries);
+        EXPECT_EQ(numberOf(row.at("nSalAcu")), f.exits);
+      }
+    }
+    const auto kits = grouped(to("Kits"), {"cRef"}, {"cRefComp", "nCantidad"});
+    ASSERT_EQ(kits.count("KIT-1"), 1u);
+    ASSERT_EQ(kits.at("KIT-1").size(), win9::kitParts().size());
+    for (std::size_t i = 0; i < win9::kitParts().size(); ++i) {
+      EXPECT_EQ(trimmed(kits.at("KIT-1")[i].at("cRefComp")), win9::kitParts()[i].component);
+      EXPECT_EQ(numberOf(kits.at("KIT-1")[i].at("nCantidad")), win9::kitParts()[i].quantity);
+    }
+
+    // The client order.
+    {
+      const win9::ClientOrder& order = win9::clientOrder();
+      const win9::Amounts a = win9::amountsOf(order.lines, true);
+      const auto headers = grouped(to("PedCliT"), {"nNumPed"}, {"cCodCli", "dFecPed", "cEstado", "nTotNeto", "nTotPed", "nTotalIva", "nTotFac"});
+      const auto lines = grouped(to("PedCliL"), {"nNumPed"}, {"cRef", "cDetalle", "nCanPed", "nCanEnt", "nPreUnit", "nDto", "nIva"});
+      const std::string key = numberKey(order.number);
+      ASSERT_EQ(headers.count(key), 1u);
+      const auto& h = headers.at(key)[0];
+      EXPECT_EQ(trimmed(h.at("cCodCli")), order.client);
+      EXPECT_EQ(h.at("dFecPed").dateOr({}), order.date);
+      EXPECT_EQ(trimmed(h.at("cEstado")), order.state);
+      EXPECT_NEAR(numberOf(h.at("nTotNeto")), a.net, 0.001);
+      EXPECT_NEAR(numberOf(h.at("nTotPed")), a.net, 0.001);
+      EXPECT_NEAR(numberOf(h.at("nTotalIva")), a.vat, 0.001);
+      EXPECT_NEAR(numberOf(h.at("nTotFac")), a.total, 0.001);
+      ASSERT_EQ(lines.count(key), 1u);
+      expectLines(lines.at(key), order.lines, "nCanEnt", "nPreUnit", true);
+    }
+
+    // Client delivery notes: the one invoiced names its invoice; the comment arrives.
+    {
+      const auto headers = grouped(to("AlbCliT"), {"nNumAlb"}, {"cCodCli", "dFecAlb", "lFacturado", "nNumPed", "cFactura",
+                                                                "nTotNeto", "nTotAlb", "nTotalIva", "nTotFac"});
+      const auto lines = grouped(to("AlbCliL"), {"nNumAlb"}, {"cRef", "cDetalle", "nCanEnt", "nPreUnit", "nDto", "nIva", "dFecStock"});
+      const auto comments = grouped(to("AlbCliC"), {"nNumAlb"}, {"cComent"});
+      for (const win9::ClientDeliveryNote& note : win9::clientDeliveryNotes()) {
+        SCOPED_TRACE(note.number);
+        const std::string key = numberKey(note.number);
+        const win9::Amounts a = win9::amountsOf(note.lines);
+        ASSERT_EQ(headers.count(key), 1u);
+        const auto& h = headers.at(key)[0];
+        EXPECT_EQ(trimmed(h.at("cCodCli")), note.client);
+        EXPECT_EQ(h.at("dFecAlb").dateOr({}), note.date);
+        EXPECT_EQ(h.at("lFacturado").logicalOr(!note.invoiced), note.invoiced);
+        EXPECT_EQ(numberOf(h.at("nNumPed")), note.order);
+        EXPECT_EQ(h.at("cFactura").textOr("?"), note.invoiced ? "B" + base::str(11, 9) : std::string(10, ' '));
+        EXPECT_NEAR(numberOf(h.at("nTotNeto")), a.net, 0.001);
+        EXPECT_NEAR(numberOf(h.at("nTotAlb")), a.net, 0.001);
+        EXPECT_NEAR(numberOf(h.at("nTotalIva")), a.vat, 0.001);
+        EXPECT_NEAR(numberOf(h.at("nTotFac")), a.total, 0.001);
+        ASSERT_EQ(lines.count(key), 1u);
+        expectLines(lines.at(key), note.lines, "nCanEnt", "nPreUnit");
+        for (const auto& line : lines.at(key)) EXPECT_EQ(line.at("dFecStock").dateOr({}), note.date);
+        if (note.comment.empty()) {
+          EXPECT_EQ(comments.count(key), 0u);
+        } else {
+          ASSERT_EQ(comments.count(key), 1u);
+          EXPECT_EQ(trimmed(comments.at(key)[0].at("cComent")), note.comment);
+        }
+      }
+    }
+
+    // Client invoices: the invoice of a delivery note, the one with a gift line and a kit, the
+    // rectifying one with its link; the deleted one and its lines and comment stay behind.
+    {
+      const auto headers = grouped(to("FacCliT"), {"cSerie", "nNumFac"}, {"dFecFac", "cCodCli", "nTipoFac", "nNumAlb", "cNumFacRec",
+                                                                          "nTotNeto", "nTotalIva", "nTotFac", "dVtoUltRec"});
+      const auto lines = grouped(to("FacCliL"), {"cSerie", "nNumFac"}, {"cRef", "cDetalle", "nCanEnt", "nPreUnit", "nDto", "nIva", "lRegalo"});
+      const auto comments = grouped(to("FacCliC"), {"cSerie", "nNumFac"}, {"cComent"});
+      for (const win9::ClientInvoice& invoice : win9::clientInvoices()) {
+        const std::string key = invoice.series + "/" + numberKey(invoice.number);
+        SCOPED_TRACE(key);
+        if (invoice.deleted) {
+          EXPECT_EQ(headers.count(key), 0u);
+          EXPECT_EQ(lines.count(key), 0u);
+          EXPECT_EQ(comments.count(key), 0u);
+          continue;
+        }
+        const win9::Amounts a = win9::amountsOf(invoice.lines);
+        ASSERT_EQ(headers.count(key), 1u);
+        const auto& h = headers.at(key)[0];
+        EXPECT_EQ(h.at("dFecFac").dateOr({}), invoice.date);
+        EXPECT_EQ(trimmed(h.at("cCodCli")), invoice.client);
+        EXPECT_EQ(numberOf(h.at("nTipoFac")), invoice.kind);
+        EXPECT_EQ(numberOf(h.at("nNumAlb")), invoice.deliveryNote);
+        EXPECT_EQ(trimmed(h.at("cNumFacRec")), invoice.rectifies);
+        EXPECT_NEAR(numberOf(h.at("nTotNeto")), a.net, 0.001);
+        EXPECT_NEAR(numberOf(h.at("nTotalIva")), a.vat, 0.001);
+        EXPECT_NEAR(numberOf(h.at("nTotFac")), a.total, 0.001);
+        if (recalculated) {
+          // The latest due date of the invoice's receipts.
+          base::Date latest;
+          for (const win9::Receipt& r : win9::receipts()) {
+            if (r.series == invoice.series && r.invoice == invoice.number && r.due > latest) latest = r.due;
+          }
+          EXPECT_EQ(h.at("dVtoUltRec").dateOr({}), latest);
+        }
+        ASSERT_EQ(lines.count(key), 1u);
+        expectLines(lines.at(key), invoice.lines, "nCanEnt", "nPreUnit");
+        if (invoice.comment.empty()) {
+          EXPECT_EQ(comments.count(key), 0u);
+        } else {
+          ASSERT_EQ(comments.count(key), 1u);
+          EXPECT_EQ(trimmed(comments.at(key)[0].at("cComent")), invoice.comment);
+        }
+      }
+      const auto links = grouped(to("FacRecD"), {"cFacRec"}, {"cFacOrigen"});
+      ASSERT_EQ(links.count(base::allTrim(win9::kRectifyingKey)), 1u);
+      EXPECT_EQ(links.at(base::allTrim(win9::kRectifyingKey))[0].at("cFacOrigen").textOr("?"), win9::kRectifiedKey);
+    }
+
+    // Supplier order, delivery note and invoice with their lines.
+    {
+      const win9::SupplierDocument& po = win9::supplierOrder();
+      const auto orders = grouped(to("PedProT"), {"nNumPed"}, {"cCodPro", "dFecPed", "nTotPed"});
+      const auto orderLines = grouped(to("PedProL"), {"nNumPed"}, {"cRef", "cDetalle", "nCanPed", "nCanEnt", "nPreDiv"});
+      ASSERT_EQ(orders.count(numberKey(po.number)), 1u);
+      EXPECT_EQ(trimmed(orders.at(numberKey(po.number))[0].at("cCodPro")), po.supplier);
+      EXPECT_EQ(orders.at(numberKey(po.number))[0].at("dFecPed").dateOr({}), po.date);
+      ASSERT_EQ(orderLines.count(numberKey(po.number)), 1u);
+      expectLines(orderLines.at(numberKey(po.number)), po.lines, "nCanEnt", "nPreDiv", true);
+
+      const win9::SupplierDocument& pn = win9::supplierDeliveryNote();
+      const auto notes = grouped(to("AlbProT"), {"nNumAlb"}, {"cCodPro", "dFecAlb", "SuAlbaran", "nNumPed"});
+      const auto noteLines = grouped(to("AlbProL"), {"nNumAlb"}, {"cRef", "cDetalle", "nCanEnt", "nPreDiv"});
+      ASSERT_EQ(notes.count(numberKey(pn.number)), 1u);
+      const auto& n = notes.at(numberKey(pn.number))[0];
+      EXPECT_EQ(trimmed(n.at("cCodPro")), pn.supplier);
+      EXPECT_EQ(n.at("dFecAlb").dateOr({}), pn.date);
+      EXPECT_EQ(trimmed(n.at("SuAlbaran")), pn.supplierReference);
+      EXPECT_EQ(numberOf(n.at("nNumPed")), po.number);
+      ASSERT_EQ(noteLines.count(numberKey(pn.number)), 1u);
+      expectLines(noteLines.at(numberKey(pn.number)), pn.lines, "nCanEnt", "nPreDiv");
+
+      const win9::SupplierDocument& pi = win9::supplierInvoice();
+      const win9::Amounts a = win9::amountsOf(pi.lines);
+      const std::string key = pi.series + "/" + numberKey(pi.number);
+      const auto invoices = grouped(to("FacProT"), {"cSerie", "nNumFac"}, {"cCodPro", "dFecFac", "cSuFac", "nTotNeto", "nTotalIva", "nTotFac"});
+      const auto invoiceLines = grouped(to("FacProL"), {"cSerie", "nNumFac"}, {"cRef", "cDetalle", "nCanEnt", "nPreUnit", "nIva"});
+      ASSERT_EQ(invoices.count(key), 1u);
+      const auto& i = invoices.at(key)[0];
+      EXPECT_EQ(trimmed(i.at("cCodPro")), pi.supplier);
+      EXPECT_EQ(i.at("dFecFac").dateOr({}), pi.date);
+      EXPECT_EQ(trimmed(i.at("cSuFac")), pi.supplierReference);
+      EXPECT_NEAR(numberOf(i.at("nTotNeto")), a.net, 0.001);
+      EXPECT_NEAR(numberOf(i.at("nTotalIva")), a.vat, 0.001);
+      EXPECT_NEAR(numberOf(i.at("nTotFac")), a.total, 0.001);
+      ASSERT_EQ(invoiceLines.count(key), 1u);
+      expectLines(invoiceLines.at(key), pi.lines, "nCanEnt", "nPreUnit");
+    }
+
+    // Client receipts in each state; the deleted one stays behind.
+    {
+      const auto receipts = grouped(to("Recibos"), {"cSerie", "nNumFac", "cContador"},
+                                    {"cCodCli", "dFecExped", "dFecVcto", "nImporte", "nEstado", "nNumRem"});
+      for (const win9::Receipt& r : win9::receipts()) {
+        const std::string key = r.series + "/" + numberKey(r.invoice) + "/" + base::allTrim(r.counter);
+        SCOPED_TRACE(key);
+        if (r.deleted) {
+          EXPECT_EQ(receipts.count(key), 0u);
+          continue;
+        }
+        ASSERT_EQ(receipts.count(key), 1u);
+        const auto& row = receipts.at(key)[0];
+        EXPECT_EQ(trimmed(row.at("cCodCli")), r.client);
+        EXPECT_EQ(row.at("dFecExped").dateOr({}), r.issued);
+        EXPECT_EQ(row.at("dFecVcto").dateOr({}), r.due);
+        EXPECT_EQ(numberOf(row.at("nImporte")), r.amount);
+        EXPECT_EQ(numberOf(row.at("nEstado")), r.state);
+        EXPECT_EQ(numberOf(row.at("nNumRem")), r.remittance);
+      }
+    }
+
+    // Open and closed tickets with their lines, and the cash closing.
+    {
+      const auto open = grouped(to("TicketT"), {"cSerie", "nNumTicket"}, {"dFecha", "nEstado", "nEntrega", "lPagado"});
+      const auto closed = grouped(to("HTicketT"), {"cSerie", "nNumTicket"},
+                                  {"dFecha", "nEstado", "nEntrega", "lPagado", "dFecCierre", "nContador"});
+      const auto openLines = grouped(to("TicketL"), {"cSerie", "nNumTicket"}, {"cRef", "cDetalle", "nCant", "nPreUnit", "nDto", "nIva"});
+      const auto closedLines = grouped(to("HTicketL"), {"cSerie", "nNumTicket"}, {"cRef", "cDetalle", "nCant", "nPreUnit", "nDto", "nIva"});
+      for (const win9::Ticket& t : win9::tickets()) {
+        const std::string key = "A/" + numberKey(t.number);
+        SCOPED_TRACE(key);
+        const auto& headers = t.closed ? closed : open;
+        const auto& lines = t.closed ? closedLines : openLines;
+        if (t.deleted) {
+          EXPECT_EQ(headers.count(key), 0u);
+          EXPECT_EQ(lines.count(key), 0u);
+          continue;
+        }
+        ASSERT_EQ(headers.count(key), 1u);
+        const auto& h = headers.at(key)[0];
+        EXPECT_EQ(h.at("dFecha").dateOr({}), t.date);
+        EXPECT_EQ(numberOf(h.at("nEstado")), t.state);
+        EXPECT_EQ(numberOf(h.at("nEntrega")), t.handed);
+        EXPECT_EQ(h.at("lPagado").logicalOr(!t.closed), t.closed);
+        if (t.closed) {
+          EXPECT_EQ(h.at("dFecCierre").dateOr({}), win9::closing().date);
+          EXPECT_EQ(numberOf(h.at("nContador")), win9::closing().counter);
+        }
+        ASSERT_EQ(lines.count(key), 1u);
+        expectLines(lines.at(key), t.lines, "nCant", "nPreUnit");
+      }
+      const auto closings = grouped(to("Cierre"), {"nTickIni"}, {"DFecha", "nContador", "nTickFin"});
+      ASSERT_EQ(closings.size(), 1u);
+      ASSERT_EQ(closings.count(numberKey(win9::closing().first)), 1u);
+      const auto& c = closings.at(numberKey(win9::closing().first))[0];
+      EXPECT_EQ(c.at("DFecha").dateOr({}), win9::closing().date);
+      EXPECT_EQ(numberOf(c.at("nContador")), win9::closing().counter);
+      EXPECT_EQ(numberOf(c.at("nTickFin")), win9::closing().last);
+    }
+  }
 }
 
 }  // namespace
