@@ -7,6 +7,7 @@
 
 #include "backup/program.h"
 #include "backup_test_support.h"
+#include "base/date.h"
 #include "base/text.h"
 
 namespace backup {
@@ -117,6 +118,45 @@ TEST_F(VaultcopyProgramTest, AnUnattendedBackupUnpacksToTheSameBytes) {
   EXPECT_FALSE(os::fileExists(exe + "/TMP/QZ_F_01.DAT"));
   EXPECT_FALSE(os::fileExists(root + "/DBF/Catal00.dbf"));
   EXPECT_FALSE(os::fileExists(root + "/DBF01/F64/snames.dbf"));
+}
+
+// The catalogue's version mark and the default folder of an unattended run come from the
+// installation's version table: its product, its version date and text, and its revision.
+TEST_F(VaultcopyProgramTest, TheCatalogueCarriesTheVersionOfTheInstallation) {
+  EXPECT_EQ(run({"resultado.txt", "/SILENCE"}), 1);
+  // The installation's version record (PRODUCTO, the date, the version text, ..., the revision).
+  const std::vector<base::Value> version = testing::versionTable().rows.at(0);
+  const std::string versionText = version[2].text(), revision = version[8].text();
+  const std::string dest = exe + "/Copia/" + versionText + base::padL(revision, 2, '0') + ".1";
+  ASSERT_TRUE(os::folderExists(dest)) << dest;
+  ASSERT_TRUE(dbf::useTable(dest + "/QZF.CAT", dbf::UseOptions{"CAT", false, true}));
+  dbf::WorkArea* cat = dbf::areaOf("CAT");
+  (void)cat->goTop();
+  ASSERT_FALSE(cat->eof());
+  const std::string mark = field(*cat, "TCVersion").textOr("?");
+  const std::string product = base::allTrim(field(*cat, "PRODUCTO").textOr("?"));
+  const std::string catalogueVersion = base::allTrim(field(*cat, "VERSION").textOr("?"));
+  dbf::closeArea(cat->number());
+  // Product word & version date & version text in the width of its field & release & 0 &
+  std::vector<std::string> parts;
+  for (std::size_t start = 0, end; (end = mark.find('&', start)) != std::string::npos; start = end + 1) {
+    parts.push_back(mark.substr(start, end - start));
+  }
+  ASSERT_EQ(parts.size(), 5u) << mark;
+  EXPECT_FALSE(parts[0].empty()) << mark;
+  // The date as the program writes dates: day, month and year of two digits.
+  std::string digits;
+  for (char c : parts[1]) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  const base::Date date = version[1].date();
+  EXPECT_EQ(digits, base::padL(std::to_string(base::dayOf(date)), 2, '0') + base::padL(std::to_string(base::monthOf(date)), 2, '0') +
+                        base::padL(std::to_string(base::yearOf(date) % 100), 2, '0'))
+      << mark;
+  EXPECT_EQ(parts[2], base::padR(versionText, 20)) << mark;
+  EXPECT_EQ(parts[4], "0") << mark;
+  EXPECT_EQ(product, version[0].text());
+  EXPECT_EQ(catalogueVersion, versionText);
 }
 
 TEST_F(VaultcopyProgramTest, AStarterThatDoesNotEndStopsTheRun) {
