@@ -38,13 +38,16 @@ TEST(InstallationBuilder, TheSameSeedWritesTheSameData) {
 TEST(InstallationBuilder, OriginsCarryTheProbesOfTheirRelease) {
   struct Row {
     const char* version;
-    bool portales, nacIso, ivaDeduc, l340, totFac, pdf;
+    bool portales, nacIso, ivaDeduc, l340, totFac, pdf, traceability, goodsAbroad;
   } rows[] = {
-      {"2005 R01", false, false, false, false, false, false},
-      {"2007 R02", true, false, false, false, false, true},
-      {"2009 R01", true, true, true, false, false, true},
-      {"2010 R01", true, true, true, true, false, true},
-      {"2011 R03", true, true, true, true, true, true},
+      {"2005 R01", false, false, false, false, false, false, false, false},
+      {"2005 R02", false, false, false, false, false, false, false, false},
+      {"2005 R03", false, false, false, false, false, false, true, false},
+      {"2007 R02", true, false, false, false, false, true, true, false},
+      {"2009 R01", true, true, true, false, false, true, true, false},
+      {"2010 R01", true, true, true, true, false, true, true, false},
+      {"2011 R01", true, true, true, true, false, true, true, true},
+      {"2011 R03", true, true, true, true, true, true, true, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.version);
@@ -59,6 +62,8 @@ TEST(InstallationBuilder, OriginsCarryTheProbesOfTheirRelease) {
     EXPECT_EQ(hasField(dbf + "TempDia.dbf", "L340"), row.l340);
     EXPECT_EQ(hasField(dbf + "Claves.dbf", "LASIVA2010"), row.l340);
     EXPECT_EQ(hasField(dbf + "FacCliT.dbf", "NTOTFAC"), row.totFac);
+    EXPECT_EQ(hasField(dbf + "FacCliT.dbf", "LBIENESEXT"), row.goodsAbroad);
+    EXPECT_EQ(os::fileExists(dbf + "mtrtraza.dbf"), row.traceability);
     EXPECT_EQ(os::fileExists(temp.path() + "/EXE/zarnPdf.dll"), row.pdf);
   }
 }

@@ -983,3 +983,73 @@ TEST_F(WholeUpdateTest, AGeneration9OriginArrivesDocumentByDocument) {
 
 }  // namespace
 }  // namespace update2011
+
+namespace update2011 {
+namespace {
+
+// One whole run per release of the generation-9 line: the run recognises the release by its probe
+// files and fields, ends with only its completion message, and the document set arrives without the
+// records the origin deleted.
+struct ReleaseCase {
+  const char* version;
+  bool firstOf2005, portales, pdf, nacIso, ivaDeduc, l340, asIva, bienesExt, totals;
+};
+
+class EveryReleaseTest : public WholeUpdateTest, public ::testing::WithParamInterface<ReleaseCase> {};
+
+TEST_P(EveryReleaseTest, RunsToTheEndAndCarriesTheDocuments) {
+  const ReleaseCase& r = GetParam();
+  fixtures::OriginPlan plan;
+  plan.version = r.version;
+  update(plan);
+  const std::pair<const char*, bool> flags[] = {
+      {"LVER2005", true},           {"LVER2001R01R02", r.firstOf2005}, {"LVER2006PORTALES", r.portales},
+      {"LVER2007PDF", r.pdf},       {"LVER2009NACISO", r.nacIso},      {"LVER2009IVADEDUC", r.ivaDeduc},
+      {"LVER2010L340", r.l340},     {"LVER2010ASIVA", r.asIva},        {"LVER2011BIENESEXT", r.bienesExt},
+      {"LVER2011R03", r.totals}};
+  for (const auto& [flag, expected] : flags) EXPECT_EQ(releaseFlag(flag), expected) << flag;
+
+  const auto clients = grouped(to("Clientes"), {"cCodCli"}, {"cNomCli"});
+  for (const win9::Client& c : win9::clients()) {
+    ASSERT_EQ(clients.count(c.code), c.deleted ? 0u : 1u) << c.code;
+    if (!c.deleted) {
+      EXPECT_EQ(trimmed(clients.at(c.code)[0].at("cNomCli")), c.name);
+    }
+  }
+  const auto headers = grouped(to("FacCliT"), {"cSerie", "nNumFac"}, {"nTotFac"});
+  const auto lines = grouped(to("FacCliL"), {"cSerie", "nNumFac"}, {"cRef", "nCanEnt"});
+  for (const win9::ClientInvoice& invoice : win9::clientInvoices()) {
+    const std::string key = invoice.series + "/" + numberKey(invoice.number);
+    ASSERT_EQ(headers.count(key), invoice.deleted ? 0u : 1u) << key;
+    if (invoice.deleted) continue;
+    EXPECT_NEAR(numberOf(headers.at(key)[0].at("nTotFac")), win9::amountsOf(invoice.lines).total, 0.001) << key;
+    ASSERT_EQ(lines.count(key), 1u) << key;
+    EXPECT_EQ(lines.at(key).size(), invoice.lines.size()) << key;
+  }
+  const auto tickets = grouped(to("HTicketT"), {"cSerie", "nNumTicket"}, {"nEstado"});
+  for (const win9::Ticket& t : win9::tickets()) {
+    if (t.closed) {
+      EXPECT_EQ(tickets.count("A/" + numberKey(t.number)), t.deleted ? 0u : 1u) << t.number;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Releases, EveryReleaseTest,
+    ::testing::Values(ReleaseCase{"2005 R01", true, false, false, false, false, false, false, false, false},
+                      ReleaseCase{"2005 R03", false, false, false, false, false, false, false, false, false},
+                      ReleaseCase{"2006 R01", false, true, false, false, false, false, false, false, false},
+                      ReleaseCase{"2007 R01", false, true, true, false, false, false, false, false, false},
+                      ReleaseCase{"2008 R01", false, true, true, false, false, false, false, false, false},
+                      ReleaseCase{"2009 R01", false, true, true, true, true, false, false, false, false},
+                      ReleaseCase{"2010 R01", false, true, true, true, true, true, true, false, false},
+                      ReleaseCase{"2011 R01", false, true, true, true, true, true, true, true, false},
+                      ReleaseCase{"2011 R03", false, true, true, true, true, true, true, true, true}),
+    [](const ::testing::TestParamInfo<ReleaseCase>& info) {
+      std::string name = info.param.version;
+      std::erase(name, ' ');
+      return "Release" + name;
+    });
+
+}  // namespace
+}  // namespace update2011
