@@ -1009,6 +1009,14 @@ TEST_P(EveryReleaseTest, RunsToTheEndAndCarriesTheDocuments) {
       {"LVER2011R03", r.totals}};
   for (const auto& [flag, expected] : flags) EXPECT_EQ(releaseFlag(flag), expected) << flag;
 
+  // An origin older than 2006 had no contact in its settings: they take the company's.
+  const Rows settings = readRows(to("Claves"), {"cNomContac", "cTlfContac", "cFaxContac", "cEmailCont"});
+  ASSERT_EQ(settings.size(), 1u);
+  const char* names[] = {"cNomContac", "cTlfContac", "cFaxContac", "cEmailCont"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(trimmed(settings[0].at(names[i])), r.portales ? std::string() : std::string(fixtures::kOriginContact[i])) << names[i];
+  }
+
   const auto clients = grouped(to("Clientes"), {"cCodCli"}, {"cNomCli"});
   for (const win9::Client& c : win9::clients()) {
     ASSERT_EQ(clients.count(c.code), c.deleted ? 0u : 1u) << c.code;
