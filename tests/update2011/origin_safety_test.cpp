@@ -1061,3 +1061,72 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace update2011
+
+namespace update2011 {
+namespace {
+
+// A point-of-sale origin: every open ticket and every closed one becomes a closed ticket of series
+// "A" with its movement; a closed ticket takes what its cash closing says (posted, date and counter of
+// the movement); the lines of both arrive; the deleted ticket and its lines stay behind.
+TEST_F(WholeUpdateTest, APointOfSaleOriginsTicketsBecomeClosedTicketsWithTheirMovements) {
+  update(fixtures::originOf(fixtures::OriginKind::PointOfSale));
+  const win9::Closing& closing = win9::closing();
+  const auto headers = grouped(to("HTicketT"), {"cSerie", "nNumTicket"},
+                               {"dFecha", "nEstado", "cCodPago", "nTotal", "nEntrega", "lPagado", "lContab", "cTime", "cCodCaja",
+                                "cCodAlm", "cUsuario"});
+  const auto movements = grouped(to("MovimT"), {"cSerie", "nNumTicket"},
+                                 {"dFecha", "nTipo", "nImporte", "lCerrado", "dFecCierre", "nContador", "cCodCaja"});
+  const auto lines = grouped(to("HTicketL"), {"cSerie", "nNumTicket"}, {"cRef", "cDetalle", "nCant", "nPreUnit", "nDto", "nIva"});
+  const Rows settings = readRows(origin() + "\\DBF\\TClaves", {"cCodAlm"});
+  ASSERT_EQ(settings.size(), 1u);
+  for (const win9::Ticket& t : win9::tickets()) {
+    const std::string key = "A/" + numberKey(t.number);
+    SCOPED_TRACE(key);
+    if (t.deleted) {
+      EXPECT_EQ(headers.count(key), 0u);
+      EXPECT_EQ(movements.count(key), 0u);
+      EXPECT_EQ(lines.count(key), 0u);
+      continue;
+    }
+    ASSERT_EQ(headers.count(key), 1u);
+    const auto& h = headers.at(key)[0];
+    EXPECT_EQ(h.at("dFecha").dateOr({}), t.date);
+    EXPECT_EQ(numberOf(h.at("nEstado")), t.closed ? 5 : 4);
+    EXPECT_EQ(trimmed(h.at("cCodPago")), win9::kPointOfSalePayment);
+    EXPECT_NEAR(numberOf(h.at("nTotal")), win9::ticketTotal(t), 0.001);
+    EXPECT_EQ(numberOf(h.at("nEntrega")), t.handed);
+    EXPECT_TRUE(h.at("lPagado").logicalOr(false));
+    EXPECT_EQ(h.at("lContab").logicalOr(!t.closed), t.closed);  // the closing was posted
+    EXPECT_EQ(trimmed(h.at("cTime")), "00:00");
+    EXPECT_EQ(trimmed(h.at("cCodCaja")), "001");
+    EXPECT_EQ(h.at("cCodAlm").textOr("?"), settings[0].at("cCodAlm").textOr("!"));
+    EXPECT_EQ(trimmed(h.at("cUsuario")), "00");
+
+    ASSERT_EQ(movements.count(key), 1u);
+    const auto& m = movements.at(key)[0];
+    EXPECT_EQ(m.at("dFecha").dateOr({}), t.date);
+    EXPECT_EQ(numberOf(m.at("nTipo")), 1);
+    EXPECT_NEAR(numberOf(m.at("nImporte")), win9::ticketTotal(t), 0.001);
+    EXPECT_EQ(m.at("lCerrado").logicalOr(!t.closed), t.closed);
+    EXPECT_EQ(m.at("dFecCierre").dateOr({}), t.closed ? closing.date : base::Date());
+    EXPECT_EQ(numberOf(m.at("nContador")), t.closed ? closing.counter : 0);
+
+    ASSERT_EQ(lines.count(key), 1u);
+    expectLines(lines.at(key), t.lines, "nCant", "nPreUnit");
+  }
+  const Rows closings = readRows(to("Cierre"), {"DFecha", "nContador", "nTickIni", "nTickFin", "cSerie", "cUsuario"});
+  ASSERT_EQ(closings.size(), 1u);
+  EXPECT_EQ(closings[0].at("DFecha").dateOr({}), closing.date);
+  EXPECT_EQ(numberOf(closings[0].at("nContador")), closing.counter);
+  EXPECT_EQ(numberOf(closings[0].at("nTickIni")), closing.first);
+  EXPECT_EQ(numberOf(closings[0].at("nTickFin")), closing.last);
+  EXPECT_EQ(trimmed(closings[0].at("cSerie")), "A");
+  EXPECT_EQ(trimmed(closings[0].at("cUsuario")), "00");
+  const Rows registers = readRows(to("CierreCa"), {"cCodCaja", "DFecha", "nContador"});
+  ASSERT_EQ(registers.size(), 1u);
+  EXPECT_EQ(trimmed(registers[0].at("cCodCaja")), "001");
+  EXPECT_EQ(registers[0].at("DFecha").dateOr({}), closing.date);
+}
+
+}  // namespace
+}  // namespace update2011
