@@ -418,10 +418,19 @@ void TPrinter::drawArcShape(int kind, int top, int left, int bottom, int right, 
     if (span <= 0) span += 360;
     const int a = static_cast<int>(std::lround(start * 16));
     const int s = static_cast<int>(std::lround(span * 16));
+    // The context's selected pen outlines and its selected brush fills, as for its other shapes.
+    const gui::Pen pen = dc.selectPen(gui::Pen{});
+    dc.selectPen(pen);
+    const gui::Brush brush = dc.selectBrush(gui::Brush::hollow());
+    dc.selectBrush(brush);
     QPainter& p = dc.painter();
+    p.save();
+    p.setPen(pen.isNull() ? QPen(Qt::NoPen) : pen.qpen());
+    p.setBrush(kind == 0 ? QBrush() : brush.qbrush());
     if (kind == 0) p.drawArc(box, a, s);
     else if (kind == 1) p.drawChord(box, a, s);
     else p.drawPie(box, a, s);
+    p.restore();
   });
 }
 
