@@ -309,3 +309,30 @@ TEST_F(OutputTest, APageFileThatIsNotOursIsRefused) {
 
 }  // namespace
 }  // namespace output
+
+namespace output {
+namespace {
+
+TEST_F(OutputTest, LandscapeTurnsTheDeviceForTheJobAndEndRestoresIt) {
+  setVirtualPrinterDevice(smallDevice(30, 70));
+  std::unique_ptr<TPrinter> prn = TPrinter::New("Apaisado", false, true);
+  prn->SetLandscape();
+  EXPECT_EQ(prn->GetOrientation(), 2);
+  EXPECT_EQ(prn->nHorzRes(), 600);
+  EXPECT_EQ(prn->nVertRes(), 800);
+  EXPECT_TRUE(prn->lModified);
+  // The offsets turn with the page: one inch down is 100 pixels less the offset across the width.
+  EXPECT_EQ(prn->Inch2Pix(1, 1).x, 100 - 30);
+  EXPECT_EQ(prn->Inch2Pix(1, 1).y, 100 - 70);
+  prn->StartPage();
+  prn->EndPage();
+  EXPECT_EQ(dumpOf(prn->pageFiles()[0]).substr(0, 25), "page 600x800 dpi 100x100 ");
+  prn->End();
+  EXPECT_EQ(prn->GetOrientation(), 1);
+  EXPECT_EQ(prn->nHorzRes(), 800);
+  // A new job starts from the device as it is: portrait.
+  EXPECT_EQ(TPrinter::New()->GetOrientation(), 1);
+}
+
+}  // namespace
+}  // namespace output
