@@ -1,0 +1,613 @@
+#include "output/printer.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+
+#include "base/text.h"
+#include "frame/msgbox.h"
+#include "frame/users_state.h"
+#include "gui/application.h"
+#include "gui/qt_text.h"
+#include "gui/session.h"
+#include "gui/sound.h"
+#include "os/file.h"
+#include "os/path.h"
+#include "os/private_folder.h"
+#include "os/save_file.h"
+#include "os/winpath.h"
+#include "output/pdf.h"
+
+namespace output {
+
+namespace {
+
+std::optional<PrinterDevice> g_virtualDevice;
+bool g_noSystemPrinters = false;
+std::unique_ptr<TPrinter> g_current;
+// A current object that ended itself: kept until the next job starts, since its caller still holds it.
+std::unique_ptr<TPrinter> g_ended;
+std::function<void(TPrinter&)> g_previewHandler;
+
+// The flag file exists for as long as one call into the printer system lasts, whatever its outcome.
+class FlagGuard {
+ public:
+  FlagGuard() { (void)os::writeFileAtomically(flagFileName(), ""); }
+  ~FlagGuard() { QZFLAGC(); }
+  FlagGuard(const FlagGuard&) = delete;
+  FlagGuard& operator=(const FlagGuard&) = delete;
+};
+
+std::string defaultPrinter() {
+  if (g_noSystemPrinters) return {};
+  FlagGuard flag;
+  return gui::defaultPrinterName();
+}
+
+std::string firstField(std::string_view model) {
+  const size_t comma = model.find(',');
+  return base::allTrim(model.substr(0, comma));
+}
+
+std::string field(std::string_view model, int index) {
+  size_t start = 0;
+  for (int i = 0; i < index; ++i) {
+    const size_t comma = model.find(',', start);
+    if (comma == std::string_view::npos) return {};
+    start = comma + 1;
+  }
+  return std::string(model.substr(start, model.find(',', start) - start));
+}
+
+PrinterDevice swapped(PrinterDevice d) {
+  d.pixels.transpose();
+  d.physical.transpose();
+  std::swap(d.dpiX, d.dpiY);
+  std::swap(d.offsetX, d.offsetY);
+  d.landscape = !d.landscape;
+  return d;
+}
+
+PrinterDevice deviceOf(QPrinter& printer, std::string name) {
+  PrinterDevice d;
+  d.name = std::move(name);
+  const int dpi = printer.resolution();
+  const QPageLayout layout = printer.pageLayout();
+  const QRect paint = layout.paintRectPixels(dpi);
+  const QRect full = layout.fullRectPixels(dpi);
+  d.pixels = paint.size();
+  d.physical = full.size();
+  d.dpiX = d.dpiY = dpi;
+  d.offsetX = paint.left();
+  d.offsetY = paint.top();
+  d.landscape = layout.orientation() == QPageLayout::Landscape;
+  return d;
+}
+
+}  // namespace
+
+// ---- Devices and printers -------------------------------------------------------------------------
+
+PrinterDevice virtualPrinterDevice() {
+  if (g_virtualDevice) return *g_virtualDevice;
+  PrinterDevice d;
+  d.dpiX = d.dpiY = 600;
+  d.pixels = QSize(static_cast<int>(std::lround(210 / 25.4 * 600)), static_cast<int>(std::lround(297 / 25.4 * 600)));
+  d.physical = d.pixels;
+  return d;
+}
+
+void setVirtualPrinterDevice(std::optional<PrinterDevice> device) { g_virtualDevice = std::move(device); }
+
+std::vector<std::string> AGETPRINTERS() {
+  std::vector<std::string> names;
+  if (g_noSystemPrinters) return names;
+  FlagGuard flag;
+  for (const QString& name : QPrinterInfo::availablePrinterNames()) names.push_back(gui::fromQString(name));
+  return names;
+}
+
+void setNoSystemPrinters(bool none) { g_noSystemPrinters = none; }
+
+std::string printFolder() {
+  for (const char* name : {"TEMP", "TMP"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) {
+      std::string folder = os::withoutFinalSeparators(value);
+      if (!folder.empty() && os::folderExists(folder)) return folder;
+    }
+  }
+  return "/tmp";
+}
+
+std::string flagFileName() { return os::joinPath(printFolder(), "~Flag" + frame::CCODUSER() + ".flg"); }
+
+bool FLAGFILE() { return os::fileExists(flagFileName()); }
+
+void QZFLAGC() {
+  if (os::fileExists(flagFileName())) (void)os::eraseFile(flagFileName());
+}
+
+std::string CALCULANOMBREFILE(std::string_view base, std::string_view extension) {
+  const auto freeName = [](const std::string& name) { return !os::fileExists(name) || os::eraseFile(name); };
+  std::string name = std::string(base) + std::string(extension);
+  for (int n = 1; !freeName(name); ++n) name = std::string(base) + "_" + std::to_string(n) + std::string(extension);
+  return name;
+}
+
+std::string CURDIRS() {
+  gui::ensureApplication();
+  return gui::fromQString(QCoreApplication::applicationDirPath());
+}
+
+// ---- The job ---------------------------------------------------------------------------------------
+
+std::unique_ptr<TPrinter> TPrinter::New(std::string_view cDocument, bool /*lUser*/, bool lMeta, std::string_view cModel,
+                                        bool lPrvModal, bool lToPDF, std::string_view cFilePDF) {
+  std::unique_ptr<TPrinter> p(new TPrinter());
+  p->init(cDocument, lMeta, cModel, lPrvModal, lToPDF, cFilePDF);
+  return p;
+}
+
+void TPrinter::init(std::string_view document, bool meta, std::string_view model, bool prvModal, bool toPdf,
+                    std::string_view filePdf) {
+  gui::ensureApplication();
+  // A printer is taken by its name for this job only; the user's default printer stays as it is.
+  std::string name = firstField(model);
+  const std::vector<std::string> printers = AGETPRINTERS();
+  if (name.empty() || std::find(printers.begin(), printers.end(), name) == printers.end()) name = defaultPrinter();
+  if (!name.empty()) {
+    FlagGuard flag;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(gui::toQString(name));
+    if (!info.isNull()) {
+      printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+      device_ = deviceOf(*printer_, name);
+    }
+  }
+  if (!printer_) device_ = virtualPrinterDevice();
+  cModel = device_.isVirtual() ? std::string() : (model.empty() || firstField(model) != name ? name : std::string(model));
+  nOrient = GetOrientation();
+  cDocument = document;
+  nPage = 0;
+  nPad = 0;
+  lMeta = meta || toPdf;
+  lStarted = false;
+  lModified = false;
+  lPrvModal = prvModal;
+  lToPDF = toPdf;
+  if (toPdf) cFilePDF = filePdf;
+  // The job's own folder: two jobs, of this process or of another user, never meet there.
+  if (auto folder = os::makePrivateFolder(printFolder(), "zsprn")) cDir = *folder;
+  cCurDir = os::currentDirectory().substr(0, 255);
+}
+
+TPrinter::~TPrinter() { releaseJob(); }
+
+std::string TPrinter::nextPageFile(std::vector<std::string>& into) {
+  if (cDir.empty()) return {};
+  char stem[16];
+  std::snprintf(stem, sizeof stem, "tmp%04d", nPage % 10000);
+  std::string file = CALCULANOMBREFILE(os::joinPath(cDir, stem), ".emf");
+  into.push_back(file);
+  return file;
+}
+
+void TPrinter::openPage(std::string file) {
+  pageFile_ = std::move(file);
+  recorder_ = std::make_unique<PageRecorder>(device_.pixels, device_.dpiX, device_.dpiY, cDocument);
+  dc_ = std::make_unique<gui::DeviceContext>(recorder_.get());
+}
+
+bool TPrinter::closePage() {
+  if (!recorder_) return false;
+  dc_.reset();
+  bool written = true;
+  if (lMeta) written = writePageFile(pageFile_, recorder_->page()) && os::fileExists(pageFile_);
+  else sendToPrinter(recorder_->page());
+  recorder_.reset();
+  return written;
+}
+
+void TPrinter::StartPage() {
+  if (recorder_) closePage();  // a page left open is kept as it was drawn
+  ++nPage;
+  if (lMeta) {
+    const std::string file = nextPageFile(aMeta);
+    openPage(file);
+  } else {
+    openPage({});
+  }
+}
+
+void TPrinter::EndPage() {
+  if (!recorder_) return;
+  if (lMeta && pageFile_.empty()) {
+    dropPage();
+    frame::MsgAlert("The temporal metafile could not be created", "Printer object Error");
+    return;
+  }
+  const std::string name = pageFile_;
+  if (!closePage() && lMeta) {
+    frame::MsgAlert("Could not create temporary file: " + name + "\r\n\r\n" +
+                        "Please check your free space on your hard drive \r\n" +
+                        "and the amount of files handles available.",
+                    "Print preview error");
+  }
+}
+
+void TPrinter::dropPage() {
+  dc_.reset();
+  recorder_.reset();
+}
+
+void TPrinter::sendToPrinter(const PageData& page) {
+  if (!printer_) return;  // the virtual device has no paper
+  if (!printerPainter_) {
+    printer_->setDocName(gui::toQString(cDocument));
+    printer_->setCopyCount(nCopies_);
+    FlagGuard flag;
+    printerPainter_ = std::make_unique<QPainter>();
+    if (!printerPainter_->begin(printer_.get())) {
+      printerPainter_.reset();
+      return;
+    }
+    lStarted = true;
+  } else {
+    printer_->newPage();
+  }
+  playPage(*printerPainter_, page);
+}
+
+void TPrinter::erasePages(std::vector<std::string>& files) {
+  for (const std::string& file : files)
+    if (os::fileExists(file)) (void)os::eraseFile(file);
+  files.clear();
+}
+
+void TPrinter::releaseJob() {
+  dc_.reset();
+  recorder_.reset();
+  if (printerPainter_) {
+    printerPainter_->end();
+    printerPainter_.reset();
+  }
+  lStarted = false;
+  erasePages(aMeta);
+  if (!cDir.empty()) {
+    (void)os::removeFolder(cDir);
+    cDir.clear();
+  }
+}
+
+void TPrinter::End() {
+  releaseJob();
+  if (GetOrientation() != nOrient) device_ = swapped(device_);
+  oFont.reset();
+  if (g_current.get() == this) g_ended = std::move(g_current);
+  if (!cCurDir.empty()) (void)os::setCurrentDirectory(cCurDir);
+}
+
+void TPrinter::Rebuild() {
+  dc_.reset();
+  recorder_.reset();
+  if (printerPainter_) {
+    printerPainter_->end();
+    printerPainter_.reset();
+  }
+  lStarted = false;
+  lModified = true;
+}
+
+void TPrinter::Preview() {
+  if (lMeta && !aMeta.empty() && g_previewHandler) g_previewHandler(*this);
+  End();
+}
+
+void setPreviewHandler(std::function<void(TPrinter&)> handler) { g_previewHandler = std::move(handler); }
+
+// ---- Drawing ---------------------------------------------------------------------------------------
+
+void TPrinter::Say(int nRow, int nCol, std::string_view cText, const gui::Font* font, int nWidth,
+                   std::optional<gui::Color> nClrText, gui::BkMode nBkMode, int pad) {
+  if (!dc_) return;
+  if (!font && !oFont) SetFont();
+  const gui::Font& f = font ? *font : *oFont;
+  if (pad < 0) pad = nPad;
+  gui::DeviceContext& dc = *dc_;
+  dc.selectFont(f);
+  dc.setBkMode(nBkMode);
+  if (nClrText) dc.setTextColor(*nClrText);
+  int x = nCol;
+  if (pad == 1) x = nCol + nWidth - f.textWidth(cText);
+  else if (pad == 2) x = nCol + (nWidth - f.textWidth(cText)) / 2;
+  dc.textOut(x, nRow, cText);
+}
+
+void TPrinter::CmSay(double nRow, double nCol, std::string_view cText, const gui::Font* font, int nWidth,
+                     std::optional<gui::Color> nClrText, gui::BkMode nBkMode, int pad) {
+  const gui::Point at = Cmtr2Pix(nRow, nCol);
+  Say(at.x, at.y, cText, font, nWidth, nClrText, nBkMode, pad);
+}
+
+void TPrinter::InchSay(double nRow, double nCol, std::string_view cText, const gui::Font* font, int nWidth,
+                       std::optional<gui::Color> nClrText, gui::BkMode nBkMode, int pad) {
+  const gui::Point at = Inch2Pix(nRow, nCol);
+  Say(at.x, at.y, cText, font, nWidth, nClrText, nBkMode, pad);
+}
+
+bool TPrinter::SayBitmap(int nRow, int nCol, std::string_view xBitmap, int nWidth, int nHeight) {
+  if (!dc_) return false;
+  std::optional<gui::Bitmap> bitmap = gui::findResourceBitmap(xBitmap);
+  if (!bitmap && os::fileExists(xBitmap)) bitmap = gui::loadBitmapFile(xBitmap);
+  if (!bitmap || bitmap->isNull()) return false;
+  if (nWidth <= 0 && nHeight <= 0) dc_->drawBitmap(*bitmap, nCol, nRow);
+  else dc_->stretchBitmap(*bitmap, gui::Rect{nRow, nCol, nRow + nHeight, nCol + nWidth});
+  return true;
+}
+
+void TPrinter::SayImage(int nRow, int nCol, const gui::Bitmap& oImage, int nWidth, int nHeight) {
+  if (!dc_ || oImage.isNull()) return;
+  if (nWidth > 0 && nHeight == 0) nHeight = static_cast<int>(nWidth * (double(oImage.height()) / oImage.width()));
+  else if (nHeight > 0 && nWidth == 0) nWidth = static_cast<int>(nHeight * (double(oImage.width()) / oImage.height()));
+  if (nWidth <= 0 && nHeight <= 0) dc_->drawBitmap(oImage, nCol, nRow);
+  else dc_->stretchBitmap(oImage, gui::Rect{nRow, nCol, nRow + nHeight, nCol + nWidth});
+}
+
+void TPrinter::withPen(const gui::Pen* pen, const std::function<void(gui::DeviceContext&)>& draw) {
+  if (!dc_) return;
+  if (!pen) {
+    draw(*dc_);
+    return;
+  }
+  const gui::Pen old = dc_->selectPen(*pen);
+  draw(*dc_);
+  dc_->selectPen(old);
+}
+
+void TPrinter::Line(int nTop, int nLeft, int nBottom, int nRight, const gui::Pen* oPen) {
+  withPen(oPen, [&](gui::DeviceContext& dc) {
+    dc.moveTo(nLeft, nTop);
+    dc.lineTo(nRight, nBottom);
+  });
+}
+
+void TPrinter::Box(int nTop, int nLeft, int nBottom, int nRight, const gui::Pen* oPen) {
+  withPen(oPen, [&](gui::DeviceContext& dc) {
+    dc.moveTo(nLeft, nTop);
+    dc.lineTo(nRight, nTop);
+    dc.lineTo(nRight, nBottom);
+    dc.lineTo(nLeft, nBottom);
+    dc.lineTo(nLeft, nTop);
+  });
+}
+
+void TPrinter::RoundBox(int nLeft, int nTop, int nRight, int nBottom, int nWidth, int nHeight, const gui::Pen* oPen,
+                        std::optional<gui::Color> nFillColour) {
+  if (!dc_) return;
+  const gui::Pen pen = oPen ? *oPen : gui::Pen{gui::PenStyle::Solid, 1, 0};
+  const gui::Pen oldPen = dc_->selectPen(pen);
+  std::optional<gui::Brush> oldBrush;
+  if (nFillColour) oldBrush = dc_->selectBrush(gui::Brush::solid(*nFillColour));
+  dc_->roundRect(gui::Rect{nTop, nLeft, nBottom, nRight}, nWidth, nHeight);
+  if (oldBrush) dc_->selectBrush(*oldBrush);
+  dc_->selectPen(oldPen);
+}
+
+void TPrinter::Ellipse(int nTop, int nLeft, int nBottom, int nRight, const gui::Pen* oPen) {
+  withPen(oPen, [&](gui::DeviceContext& dc) { dc.ellipse(gui::Rect{nTop, nLeft, nBottom, nRight}); });
+}
+
+// Arc, chord and pie as GDI draws them: counter-clockwise from the angle of the first radial point to
+// that of the second, about the centre of the bounding rectangle.
+void TPrinter::drawArcShape(int kind, int top, int left, int bottom, int right, int x1, int y1, int x2, int y2,
+                            const gui::Pen* pen) {
+  withPen(pen, [&](gui::DeviceContext& dc) {
+    const QRectF box(left, top, right - left, bottom - top);
+    const QPointF c = box.center();
+    const auto angle = [&](int x, int y) { return std::atan2(c.y() - y, x - c.x()) * 180 / std::numbers::pi; };
+    const double start = angle(x1, y1);
+    double span = angle(x2, y2) - start;
+    if (span <= 0) span += 360;
+    const int a = static_cast<int>(std::lround(start * 16));
+    const int s = static_cast<int>(std::lround(span * 16));
+    // The context's selected pen outlines and its selected brush fills, as for its other shapes.
+    const gui::Pen pen = dc.selectPen(gui::Pen{});
+    dc.selectPen(pen);
+    const gui::Brush brush = dc.selectBrush(gui::Brush::hollow());
+    dc.selectBrush(brush);
+    QPainter& p = dc.painter();
+    p.save();
+    p.setPen(pen.isNull() ? QPen(Qt::NoPen) : pen.qpen());
+    p.setBrush(kind == 0 ? QBrush() : brush.qbrush());
+    if (kind == 0) p.drawArc(box, a, s);
+    else if (kind == 1) p.drawChord(box, a, s);
+    else p.drawPie(box, a, s);
+    p.restore();
+  });
+}
+
+void TPrinter::Arc(int nTop, int nLeft, int nBottom, int nRight, int x1, int y1, int x2, int y2, const gui::Pen* oPen) {
+  drawArcShape(0, nTop, nLeft, nBottom, nRight, x1, y1, x2, y2, oPen);
+}
+
+void TPrinter::Chord(int nTop, int nLeft, int nBottom, int nRight, int x1, int y1, int x2, int y2,
+                     const gui::Pen* oPen) {
+  drawArcShape(1, nTop, nLeft, nBottom, nRight, x1, y1, x2, y2, oPen);
+}
+
+void TPrinter::Pie(int nTop, int nLeft, int nBottom, int nRight, int y1, int x1, int y2, int x2, const gui::Pen* oPen) {
+  drawArcShape(2, nTop, nLeft, nBottom, nRight, x1, y1, x2, y2, oPen);
+}
+
+gui::Color TPrinter::GetPixel(int nRow, int nCol) const {
+  if (!recorder_) return gui::kNoColor;
+  // The page so far played on a one-pixel sheet of paper placed at that pixel.
+  QImage pixel(1, 1, QImage::Format_RGB32);
+  pixel.fill(Qt::white);
+  {
+    QPainter p(&pixel);
+    p.translate(-nCol, -nRow);
+    playPage(p, recorder_->page());
+  }
+  return gui::fromQColor(pixel.pixelColor(0, 0));
+}
+
+void TPrinter::SetPixel(int nRow, int nCol, gui::Color nColour) {
+  if (dc_) dc_->setPixel(nCol, nRow, nColour);
+}
+
+void TPrinter::FillRect(const gui::Rect& aRect, const gui::Brush& oBrush) {
+  if (dc_) dc_->fillRect(aRect, oBrush);
+}
+
+// ---- Measures ----------------------------------------------------------------------------------------
+
+gui::Point TPrinter::toRowCol(double row, double col, double perRow, double perCol) const {
+  const int r = static_cast<int>(std::lround(row * perRow)) - device_.offsetY;
+  const int c = static_cast<int>(std::lround(col * perCol)) - device_.offsetX;
+  return gui::Point{std::max(0, r), std::max(0, c)};
+}
+
+gui::Point TPrinter::Cmtr2Pix(double nRow, double nCol) const {
+  return toRowCol(nRow, nCol, device_.dpiY / 2.54, device_.dpiX / 2.54);
+}
+
+gui::Point TPrinter::Inch2Pix(double nRow, double nCol) const { return toRowCol(nRow, nCol, device_.dpiY, device_.dpiX); }
+
+std::pair<double, double> TPrinter::Pix2Mmtr(int nRow, int nCol) const {
+  return {(nRow + device_.offsetY) * 25.4 / device_.dpiY, (nCol + device_.offsetX) * 25.4 / device_.dpiX};
+}
+
+std::pair<double, double> TPrinter::Pix2Inch(int nRow, int nCol) const {
+  return {double(nRow + device_.offsetY) / device_.dpiY, double(nCol + device_.offsetX) / device_.dpiX};
+}
+
+gui::Rect TPrinter::CmRect2Pix(double nTop, double nLeft, double nBottom, double nRight) const {
+  const gui::Point a = Cmtr2Pix(nTop, nLeft);
+  const gui::Point b = Cmtr2Pix(nBottom, nRight);
+  return gui::Rect{a.x, a.y, b.x, b.y};
+}
+
+gui::Size TPrinter::SizeInch2Pix(double nHeight, double nWidth) const {
+  return {static_cast<int>(std::lround(nWidth * device_.dpiX)), static_cast<int>(std::lround(nHeight * device_.dpiY))};
+}
+
+int TPrinter::nVertSize() const { return static_cast<int>(std::lround(nVertRes() * 25.4 / device_.dpiY)); }
+int TPrinter::nHorzSize() const { return static_cast<int>(std::lround(nHorzRes() * 25.4 / device_.dpiX)); }
+
+// ---- Settings ----------------------------------------------------------------------------------------
+
+void TPrinter::SetLandscape() {
+  if (device_.landscape) return;
+  device_ = swapped(device_);
+  if (printer_) printer_->setPageOrientation(QPageLayout::Landscape);
+  Rebuild();
+}
+
+void TPrinter::SetPortrait() {
+  if (!device_.landscape) return;
+  device_ = swapped(device_);
+  if (printer_) printer_->setPageOrientation(QPageLayout::Portrait);
+  Rebuild();
+}
+
+std::string TPrinter::GetModel() const { return field(cModel, 0); }
+std::string TPrinter::GetDriver() const { return field(cModel, 1); }
+std::string TPrinter::GetPort() const { return field(cModel, 2); }
+
+void TPrinter::SetFont(std::optional<gui::Font> font) {
+  if (font) oFont = std::move(font);
+  else if (!oFont) oFont = gui::Font(gui::LogFont{"COURIER", -12});
+}
+
+int TPrinter::CharWidth() const { return oFont ? oFont->metrics().aveCharWidth : 0; }
+int TPrinter::CharHeight() const { return oFont ? oFont->height() : 0; }
+
+void TPrinter::CharSay(int nRow, int nCol, std::string_view cText) {
+  if (!oFont) SetFont();
+  Say(nRow * CharHeight(), nCol * CharWidth(), cText);
+}
+
+// ---- Print commands ------------------------------------------------------------------------------------
+
+TPrinter* _PRINTBEGIN(std::string_view cDocument, bool lUser, bool lPreview, const base::Value& xModel, bool lModal) {
+  g_ended.reset();
+  if (xModel.isNil()) {
+    g_current = TPrinter::New(cDocument, lUser, lPreview, {}, lModal);
+    return g_current.get();
+  }
+  const std::vector<std::string> printers = AGETPRINTERS();
+  std::string found;
+  if (xModel.isNumber()) {
+    const double n = xModel.number();
+    if (n >= 0 && n < double(printers.size())) found = printers[static_cast<size_t>(n)];
+  } else if (xModel.isText()) {
+    const std::string wanted = base::upper(xModel.text());
+    for (const std::string& name : printers)
+      if (base::upper(name).find(wanted) != std::string::npos) {
+        found = name;
+        break;
+      }
+  }
+  if (found.empty()) {
+    gui::messageBeep(gui::MB_OK);
+    g_current = TPrinter::New(cDocument, true, lPreview, {}, lModal);
+  } else {
+    g_current = TPrinter::New(cDocument, false, lPreview, found, lModal);
+  }
+  return g_current.get();
+}
+
+void _PAGEBEGIN() {
+  if (g_current) g_current->StartPage();
+}
+
+void _PAGEEND() {
+  if (g_current) g_current->EndPage();
+}
+
+void _PRINTEND() {
+  std::unique_ptr<TPrinter> job = std::move(g_current);
+  if (!job) return;
+  if (job->lToPDF) {
+    if (!job->pageFiles().empty()) {
+      std::string list;
+      for (const std::string& file : job->pageFiles()) list += (list.empty() ? "" : ";") + file;
+      (void)EMFTOPDF(list, job->cFilePDF);
+    }
+    job->End();
+  } else if (job->lMeta) {
+    job->Preview();
+  } else {
+    job->End();
+  }
+}
+
+TPrinter* _OPRINTER(std::unique_ptr<TPrinter> oPrinter, bool lClear) {
+  if (oPrinter) g_current = std::move(oPrinter);
+  if (lClear) g_current.reset();
+  return g_current.get();
+}
+
+TPrinter* _TOPDF(std::string_view cFile) {
+  g_current = TPrinter::New("FiveWin Report", false, true, {}, false, true, cFile);
+  return g_current.get();
+}
+
+void resetPrinterState() {
+  g_current.reset();
+  g_ended.reset();
+  g_previewHandler = nullptr;
+  g_virtualDevice.reset();
+  g_noSystemPrinters = false;
+}
+
+}  // namespace output

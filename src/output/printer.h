@@ -1,0 +1,245 @@
+// The printer object every printed output goes through, and the print commands over it.
+//
+// A job draws through a gui::DeviceContext (hDCOut) in the device pixels of its printer: coordinates are
+// row then column. Every page is drawn on a page recorder (page_file.h) and kept as a page file
+// "tmp0001.emf", "tmp0002.emf" ... in a folder private to the job (made with mkdtemp inside the
+// print folder: TEMP, else TMP, else /tmp), so two jobs never share or erase each other's pages. A
+// recording job (lMeta) keeps its pages for the preview or a PDF until End; any other job sends each
+// page to its printer when the page ends.
+//
+// A printer is chosen by name for the job only: the user's default printer is never changed. With no
+// printer at all a virtual A4 device of 600 dpi stands in, so recorded pages, PDF and text output work
+// on a machine without printers.
+//
+// A flag file ("~Flag" + user code + ".flg" in the print folder) exists while the job is inside a call
+// into the printer system, so that a start-up after a crash there can warn about the driver.
+#pragma once
+
+#include <QSize>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/value.h"
+#include "gui/bitmap.h"
+#include "gui/brush.h"
+#include "gui/color.h"
+#include "gui/device_context.h"
+#include "gui/font.h"
+#include "gui/geometry.h"
+#include "output/page_file.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+namespace output {
+
+// What a job knows of its printer.
+struct PrinterDevice {
+  std::string name;         // "" for the virtual device
+  QSize pixels;             // printable area in pixels (HORZRES, VERTRES)
+  QSize physical;           // whole sheet in pixels
+  int dpiX = 600, dpiY = 600;
+  int offsetX = 0, offsetY = 0;  // printable-area offsets in pixels
+  bool landscape = false;
+  bool isVirtual() const { return name.empty(); }
+};
+
+// The virtual device: A4 portrait at 600 dpi, the whole sheet printable.
+PrinterDevice virtualPrinterDevice();
+// Tests replace the virtual device (another size, offsets that differ per axis); nullopt restores it.
+void setVirtualPrinterDevice(std::optional<PrinterDevice> device);
+// The names of the system's printers (AGETPRINTERS).
+std::vector<std::string> AGETPRINTERS();
+// Tests replace the system's printers by none (an empty list) or give them back (nullopt).
+void setNoSystemPrinters(bool none);
+
+// The print folder: TEMP, else TMP, else "/tmp", without a trailing separator.
+std::string printFolder();
+
+// The flag file of the current user in the print folder.
+std::string flagFileName();
+// FLAGFILE(): the flag file exists. QZFLAGC(): erases it.
+bool FLAGFILE();
+void QZFLAGC();
+
+// CALCULANOMBREFILE(base, extension): base + extension when no such file exists or it can be erased,
+// else base + "_1", "_2" ... + extension, the first free one.
+std::string CALCULANOMBREFILE(std::string_view base, std::string_view extension);
+
+class TPrinter {
+ public:
+  // New(cDocument, lUser, lMeta, cModel, lPrvModal, lToPDF, cFilePDF). cModel "name,driver,port" picks
+  // a printer by its name for this job; an unknown name or none takes the default printer, and with no
+  // printer the virtual device. lUser asks nothing here: the default printer is taken.
+  static std::unique_ptr<TPrinter> New(std::string_view cDocument = "FiveWin Report", bool lUser = false,
+                                       bool lMeta = false, std::string_view cModel = {}, bool lPrvModal = false,
+                                       bool lToPDF = false, std::string_view cFilePDF = {});
+  virtual ~TPrinter();
+  TPrinter(const TPrinter&) = delete;
+  TPrinter& operator=(const TPrinter&) = delete;
+
+  // ---- The job ----
+  void SetCurDir(std::string_view folder) { cCurDir = folder; }
+  const std::string& GetCurDir() const { return cCurDir; }
+  virtual void StartPage();
+  virtual void EndPage();
+  virtual void End();
+  void Rebuild();
+  // With recorded pages, the preview (its handler) takes the job over; otherwise End.
+  void Preview();
+
+  // ---- Drawing (each does nothing outside a page) ----
+  void Say(int nRow, int nCol, std::string_view cText, const gui::Font* oFont = nullptr, int nWidth = 0,
+           std::optional<gui::Color> nClrText = std::nullopt, gui::BkMode nBkMode = gui::BkMode::Transparent,
+           int nPad = -1);
+  void CmSay(double nRow, double nCol, std::string_view cText, const gui::Font* oFont = nullptr, int nWidth = 0,
+             std::optional<gui::Color> nClrText = std::nullopt, gui::BkMode nBkMode = gui::BkMode::Transparent,
+             int nPad = -1);
+  void InchSay(double nRow, double nCol, std::string_view cText, const gui::Font* oFont = nullptr, int nWidth = 0,
+               std::optional<gui::Color> nClrText = std::nullopt, gui::BkMode nBkMode = gui::BkMode::Transparent,
+               int nPad = -1);
+  // xBitmap: a bitmap resource name or an image file; nothing is drawn when it cannot be loaded
+  // (answers false). Width and height 0 keep the bitmap's own size.
+  bool SayBitmap(int nRow, int nCol, std::string_view xBitmap, int nWidth = 0, int nHeight = 0);
+  // Exactly one of width and height 0 and the other positive: the missing one follows the image's
+  // aspect ratio. Both 0: the image's own size.
+  void SayImage(int nRow, int nCol, const gui::Bitmap& oImage, int nWidth = 0, int nHeight = 0);
+  void Line(int nTop, int nLeft, int nBottom, int nRight, const gui::Pen* oPen = nullptr);
+  void Box(int nTop, int nLeft, int nBottom, int nRight, const gui::Pen* oPen = nullptr);
+  void RoundBox(int nLeft, int nTop, int nRight, int nBottom, int nWidth, int nHeight, const gui::Pen* oPen = nullptr,
+                std::optional<gui::Color> nFillColour = std::nullopt);
+  void Arc(int nTop, int nLeft, int nBottom, int nRight, int x1, int y1, int x2, int y2, const gui::Pen* oPen = nullptr);
+  void Chord(int nTop, int nLeft, int nBottom, int nRight, int x1, int y1, int x2, int y2,
+             const gui::Pen* oPen = nullptr);
+  void Ellipse(int nTop, int nLeft, int nBottom, int nRight, const gui::Pen* oPen = nullptr);
+  // The radial points row first.
+  void Pie(int nTop, int nLeft, int nBottom, int nRight, int y1, int x1, int y2, int x2, const gui::Pen* oPen = nullptr);
+  // GetPixel reads the colour of a pixel of the page drawn so far (white where nothing was drawn);
+  // kNoColor outside a page. SetPixel sets a pixel, black unless a colour is given.
+  gui::Color GetPixel(int nRow, int nCol) const;
+  void SetPixel(int nRow, int nCol, gui::Color nColour = 0);
+  void FillRect(const gui::Rect& aRect, const gui::Brush& oBrush);
+
+  // ---- Measures (rows and columns in device pixels; conversions take the offsets off, never below 0) ----
+  // {row, column}
+  gui::Point Cmtr2Pix(double nRow, double nCol) const;
+  gui::Point Inch2Pix(double nRow, double nCol) const;
+  std::pair<double, double> Pix2Mmtr(int nRow, int nCol) const;
+  std::pair<double, double> Pix2Inch(int nRow, int nCol) const;
+  // {top, left, bottom, right} in centimetres to pixels.
+  gui::Rect CmRect2Pix(double nTop, double nLeft, double nBottom, double nRight) const;
+  // {width, height} in pixels, without offsets; a 0 stays 0.
+  gui::Size SizeInch2Pix(double nHeight, double nWidth) const;
+  int nVertRes() const { return device_.pixels.height(); }
+  int nHorzRes() const { return device_.pixels.width(); }
+  int nVertSize() const;  // millimetres
+  int nHorzSize() const;
+  int nLogPixelX() const { return device_.dpiX; }
+  int nLogPixelY() const { return device_.dpiY; }
+  int GetTextWidth(std::string_view cText, const gui::Font& oFont) const { return oFont.textWidth(cText); }
+  int GetTextHeight(std::string_view, const gui::Font& oFont) const { return oFont.height(); }
+  // {width, height} of the whole sheet in pixels.
+  gui::Size GetPhySize() const { return {device_.physical.width(), device_.physical.height()}; }
+
+  // ---- Settings ----
+  int GetOrientation() const { return device_.landscape ? 2 : 1; }
+  void SetLandscape();
+  void SetPortrait();
+  void SetCopies(int nCopies) { nCopies_ = nCopies < 1 ? 1 : nCopies; }
+  int copies() const { return nCopies_; }
+  std::string GetModel() const;
+  std::string GetDriver() const;
+  std::string GetPort() const;
+  // SetFont(): "COURIER" of height -12 when no font is set.
+  void SetFont(std::optional<gui::Font> oFont = std::nullopt);
+  const std::optional<gui::Font>& font() const { return oFont; }
+  // Character cells of the current font.
+  int CharWidth() const;
+  int CharHeight() const;
+  void CharSay(int nRow, int nCol, std::string_view cText);
+
+  // ---- State ----
+  // The drawing context of the page being drawn; nullptr outside a page.
+  gui::DeviceContext* hDCOut() { return dc_.get(); }
+  const PrinterDevice& device() const { return device_; }
+  // The job's page files in page order (aMeta) and their folder (cDir).
+  const std::vector<std::string>& pageFiles() const { return aMeta; }
+  const std::string& folder() const { return cDir; }
+
+  std::string cDocument;
+  std::string cModel;
+  int nPage = 0;
+  int nPad = 0;
+  bool lMeta = false;
+  bool lStarted = false;
+  bool lModified = false;
+  bool lPrvModal = false;
+  bool lFactura = false;
+  bool lToPDF = false;
+  std::string cFilePDF;
+
+ protected:
+  TPrinter() = default;
+  void init(std::string_view document, bool meta, std::string_view model, bool prvModal, bool toPdf,
+            std::string_view filePdf);
+  // The next page file of the job, added to `into`; "" when the job has no folder.
+  std::string nextPageFile(std::vector<std::string>& into);
+  // Opens a page recorder on `file`; closes it into its file at EndPage.
+  void openPage(std::string file);
+  // Writes the open page to its file; false when it could not be written.
+  bool closePage();
+  void erasePages(std::vector<std::string>& files);
+  bool pageOpen() const { return recorder_ != nullptr; }
+  const std::string& currentPageFile() const { return pageFile_; }
+  // Drops the page being drawn without keeping it.
+  void dropPage();
+  void releaseJob();
+
+  std::optional<gui::Font> oFont;
+  std::vector<std::string> aMeta;
+  std::string cDir;       // the job's private folder
+  std::string cCurDir;
+  int nOrient = 1;
+
+ private:
+  void sendToPrinter(const PageData& page);
+  gui::Point toRowCol(double row, double col, double perRow, double perCol) const;
+  void withPen(const gui::Pen* pen, const std::function<void(gui::DeviceContext&)>& draw);
+  void drawArcShape(int kind, int top, int left, int bottom, int right, int x1, int y1, int x2, int y2,
+                    const gui::Pen* pen);
+
+  PrinterDevice device_;
+  int nCopies_ = 1;
+  std::unique_ptr<PageRecorder> recorder_;
+  std::unique_ptr<gui::DeviceContext> dc_;
+  std::string pageFile_;
+  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QPainter> printerPainter_;
+};
+
+// What Preview hands a recording job to (the preview window); without one, Preview ends the job.
+void setPreviewHandler(std::function<void(TPrinter&)> handler);
+
+// ---- Print commands (the current print-command object is module state) ----
+// xModel: none, a number (index into AGETPRINTERS, from 0) or a text that a printer name contains.
+TPrinter* _PRINTBEGIN(std::string_view cDocument = "FiveWin Report", bool lUser = false, bool lPreview = false,
+                      const base::Value& xModel = {}, bool lModal = false);
+void _PAGEBEGIN();
+void _PAGEEND();
+void _PRINTEND();
+// Sets the current object when given (ownership passes to the module); clears it when lClear.
+TPrinter* _OPRINTER(std::unique_ptr<TPrinter> oPrinter = nullptr, bool lClear = false);
+TPrinter* _TOPDF(std::string_view cFile = {});
+
+// CURDIRS(): the program's folder without a trailing separator.
+std::string CURDIRS();
+
+// Back to a clean module state (tests).
+void resetPrinterState();
+
+}  // namespace output

@@ -1,0 +1,52 @@
+#include "output/registration.h"
+
+#include "base/registry.h"
+#include "output/pdf.h"
+#include "output/printer.h"
+
+namespace output {
+
+namespace {
+
+std::string textArg(base::Args a, size_t i) {
+  return i < a.size() && a[i].isText() ? a[i].text() : std::string();
+}
+
+}  // namespace
+
+void registerOutputFunctions() {
+  using base::Args;
+  using base::Value;
+  base::registerFunction("FLAGFILE", [](Args) { return Value(FLAGFILE()); });
+  base::registerFunction("QZFLAGC", [](Args) {
+    QZFLAGC();
+    return Value();
+  });
+  base::registerFunction("CURDIRS", [](Args) { return Value(CURDIRS()); });
+  base::registerFunction("CALCULANOMBREFILE",
+                         [](Args a) { return Value(CALCULANOMBREFILE(textArg(a, 0), textArg(a, 1))); });
+  base::registerFunction("AGETPRINTERS", [](Args) {
+    Value list = Value::makeArray();
+    for (const std::string& name : AGETPRINTERS()) list.array()->push_back(Value(name));
+    return list;
+  });
+  base::registerFunction("EMFTOPDF", [](Args a) { return Value(EMFTOPDF(textArg(a, 0), textArg(a, 1))); });
+  base::registerFunction("SPLITDEST", [](Args a) {
+    const std::string separator = textArg(a, 1);
+    return SPLITDEST(textArg(a, 0), separator.empty() ? ";" : separator);
+  });
+  base::registerFunction("_PAGEBEGIN", [](Args) {
+    _PAGEBEGIN();
+    return Value();
+  });
+  base::registerFunction("_PAGEEND", [](Args) {
+    _PAGEEND();
+    return Value();
+  });
+  base::registerFunction("_PRINTEND", [](Args) {
+    _PRINTEND();
+    return Value();
+  });
+}
+
+}  // namespace output
