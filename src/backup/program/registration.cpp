@@ -6,6 +6,7 @@
 #include "dictionary/registration.h"
 #include "expr/expression.h"
 #include "frame/registration.h"
+#include "output/registration.h"
 #include "services/registration.h"
 #include "users/registration.h"
 
@@ -15,6 +16,7 @@ void registerVaultcopyProgram() {
   expr::registerExprFunctions();
   frame::registerFrameFunctions();
   services::registerServicesFunctions();
+  output::registerOutputFunctions();
   users::registerUsersFunctions();
   // The framework's table routines and the listing headers reindex the dictionary by name.
   dictionary::registerDictionaryFunctions();

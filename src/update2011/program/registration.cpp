@@ -4,6 +4,7 @@
 #include "dictionary/registration.h"
 #include "expr/expression.h"
 #include "frame/registration.h"
+#include "output/registration.h"
 #include "reports/registration.h"
 #include "services/registration.h"
 #include "update2011/program.h"
@@ -15,6 +16,7 @@ void registerUpgrade2011Program() {
   expr::registerExprFunctions();
   frame::registerFrameFunctions();
   services::registerServicesFunctions();
+  output::registerOutputFunctions();
   dictionary::registerDictionaryFunctions();
   users::registerUsersFunctions();
   reports::registerReportsFunctions();

@@ -4,6 +4,7 @@
 #include "dictionary/registration.h"
 #include "expr/expression.h"
 #include "frame/registration.h"
+#include "output/registration.h"
 #include "reports/registration.h"
 #include "services/registration.h"
 #include "update/totals.h"
@@ -16,6 +17,7 @@ void registerUpgrade2012Program() {
   expr::registerExprFunctions();
   frame::registerFrameFunctions();
   services::registerServicesFunctions();
+  output::registerOutputFunctions();
   dictionary::registerDictionaryFunctions();
   users::registerUsersFunctions();
   reports::registerReportsFunctions();
