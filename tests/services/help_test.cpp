@@ -56,7 +56,10 @@ class HelpTest : public testing::ServicesTest {
   }
   // A desktop opener on the PATH that writes down what it was asked to open.
   void withOpener() {
-    fixtures::writeBytes(folder.file("bin/xdg-open"), "#!/bin/sh\nprintf '%s\\n' \"$@\" >> " + path("opened.log") + "\n");
+    // Written aside and renamed, so the log appears whole once it appears at all.
+    const std::string log = path("opened.log");
+    fixtures::writeBytes(folder.file("bin/xdg-open"),
+                         "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + log + ".$$ && /bin/mv " + log + ".$$ " + log + "\n");
     ::chmod(folder.file("bin/xdg-open").c_str(), 0755);
   }
   std::string opened() {
