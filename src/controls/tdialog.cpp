@@ -94,8 +94,10 @@ std::shared_ptr<TDialog> TDialog::Resource(std::string_view cResName, TWindow* o
 
 std::shared_ptr<TDialog> TDialog::Page(std::string_view cResName, TWindow& oFolder, QWidget* pageParent) {
   gui::ensureApplication();
-  const gui::DialogTemplate* t = gui::findDialogTemplate(cResName);
-  if (!t) throw base::RuntimeError(base::EG_CREATE, "GUI", 3, "Dialog resource not found", std::string(cResName));
+  // A page added in code (no resource) is an empty child dialog.
+  const gui::DialogTemplate* t = cResName.empty() ? nullptr : gui::findDialogTemplate(cResName);
+  if (!t && !cResName.empty())
+    throw base::RuntimeError(base::EG_CREATE, "GUI", 3, "Dialog resource not found", std::string(cResName));
   auto d = std::make_shared<TDialog>();
   d->oWnd = &oFolder;
   d->cResName = std::string(cResName);
@@ -105,7 +107,7 @@ std::shared_ptr<TDialog> TDialog::Page(std::string_view cResName, TWindow& oFold
   // Pages ask for white: white under themes, the system face colour without them.
   d->nClrText = oFolder.nClrText == gui::kNoColor ? 0 : oFolder.nClrText;
   d->nClrPane = dialogPaneColour(0xFFFFFF, d->lClassic, themesInUse(), true);
-  d->attach(gui::DialogWindow::fromTemplate(*t, pageParent, true), false);
+  d->attach(t ? gui::DialogWindow::fromTemplate(*t, pageParent, true) : new gui::DialogWindow(pageParent, true), false);
   d->wireStockButtons();
   return d;
 }
