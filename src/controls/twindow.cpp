@@ -272,6 +272,9 @@ std::optional<gui::LResult> TWindow::HandleEvent(unsigned nMsg, gui::WParam nWPa
       }
       return 0;
     }
+    case gui::WM_NOTIFY:
+      if (!bNotify) return std::nullopt;
+      return bNotify(static_cast<int>(nWParam), nLParam);
     case gui::WM_MBUTTONDOWN:
       // The object inspector, a developer's aid: only with Ctrl held.
       if (!(nWParam & gui::MK_CONTROL)) return std::nullopt;

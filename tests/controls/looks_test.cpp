@@ -8,6 +8,7 @@
 #include "controls/appearance.h"
 #include "controls/inspector.h"
 #include "controls/looks.h"
+#include "controls/registration.h"
 #include "controls/tdialog.h"
 #include "controls/tfolder.h"
 #include "controls/tsay.h"
@@ -338,6 +339,19 @@ TEST_F(LooksTest, TheLookMenuDoesNothingWhileAWindowIsBeingActivated) {
   EXPECT_TRUE(LBLACKLOOK());
   EXPECT_EQ(_SETLOOK(1), 0);
   EXPECT_FALSE(LBLACKLOOK());
+  setMainWindow(nullptr);
+}
+
+TEST_F(LooksTest, TheLookMenuAndFlagsAreCalledByName) {
+  registerControlsFunctions();
+  auto frame = TWindow::New(0, 0, 300, 400, "Principal");
+  setMainWindow(frame.get());
+  base::Value two(2);
+  EXPECT_EQ(base::callFunction("_SETLOOK", base::Args(&two, 1)).number(), 0);
+  EXPECT_TRUE(base::callFunction("LBLACKLOOK").logical());
+  EXPECT_TRUE(base::callFunction("LSPEED").logical());
+  EXPECT_FALSE(base::callFunction("LDIRECTMODE").logical());
+  EXPECT_EQ(base::callFunction("NRES").number(), 1);  // the 1024-pixel screen
   setMainWindow(nullptr);
 }
 
