@@ -139,6 +139,19 @@ TEST_P(FolderTest, AHiddenTabLeavesItsNeighboursAdjacentAndComesBackByName) {
   EXPECT_EQ(folder->aPrompts[1], "Documentos largos");
 }
 
+// Hiding a hidden tab again, or showing a shown one, must not lose its prompt.
+TEST_P(FolderTest, HidingTwiceKeepsThePromptToShowAgain) {
+  folder->HideTab(3);
+  folder->HideTab(3);
+  folder->ShowTab(1);
+  EXPECT_EQ(folder->aPrompts, (std::vector<std::string>{"General", "Documentos largos", ""}));
+  folder->ShowTab(3);
+  EXPECT_EQ(folder->aPrompts, (std::vector<std::string>{"General", "Documentos largos", "Otros"}));
+  folder->HideTab(0);
+  folder->HideTab(4);
+  EXPECT_EQ(folder->aPrompts.size(), 3u);
+}
+
 TEST_P(FolderTest, DeletingPages) {
   folder->SetOption(2);
   folder->DelItem();
