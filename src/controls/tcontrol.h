@@ -30,6 +30,8 @@ class TControl : public TWindow {
   Condition bWhen;
   Action bChange;
   bool lUpdate = false;  // refreshed by the dialog's Update()
+  bool lTransparente = false;  // drawn on nothing: the dialog's background shows through
+  bool lBackColor = false;     // a label that keeps a background colour of its own
 
   // The valid clause (a get first stores what was typed).
   virtual bool lValid();

@@ -2,9 +2,15 @@
 #include "controls/tdialog.h"
 
 #include "base/error.h"
+#include "base/registry.h"
+#include "base/text.h"
+#include "controls/looks.h"
+#include "controls/tfolder.h"
+#include "controls/themes.h"
 #include "controls/tbrush.h"
 #include "controls/tcontrol.h"
 #include "controls/tfont.h"
+#include "controls/tsay.h"
 #include "gui/application.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
@@ -12,15 +18,46 @@
 
 namespace controls {
 
+std::string substitutedResourceName(std::string_view name) {
+  if (name.empty()) return std::string(name);
+  const std::optional<base::Value> word = base::tryCallFunction("__PRODUCT", {});
+  const std::string product = word && word->isText() ? base::upper(base::allTrim(word->text())) : std::string();
+  if (product != "MARROWEN" && product != "OLVARIN" && product.rfind("VER_", 0) != 0) return std::string(name);
+  const std::optional<base::Value> pairs = base::tryCallFunction("GETDLGNAMES", {});
+  if (!pairs || !pairs->isArray()) return std::string(name);
+  const std::string asked = base::upper(name);
+  for (const base::Value& pair : *pairs->array()) {
+    if (!pair.isArray() || pair.array()->size() < 2) continue;
+    const base::Value& from = (*pair.array())[0];
+    const base::Value& to = (*pair.array())[1];
+    if (from.isText() && to.isText() && base::upper(from.text()) == asked) return to.text();
+  }
+  return std::string(name);
+}
+
+gui::Color dialogPaneColour(gui::Color given, bool classic, bool themed, bool ownerIsFolder) {
+  if (given != gui::kNoColor) return !themed && ownerIsFolder ? gui::getSysColor(gui::COLOR_BTNFACE) : given;
+  if (classic) return gui::kNoColor;
+  return themed && ownerIsFolder ? gui::Color{0xFFFFFF} : gui::getSysColor(gui::COLOR_BTNFACE);
+}
+
+namespace {
+bool themesInUse() { return C5_ISAPPTHEMED() && C5_ISTHEMEACTIVE(); }
+}  // namespace
+
 std::shared_ptr<TDialog> TDialog::New(int nTop, int nLeft, int nBottom, int nRight, std::string_view cCaption,
                                       std::string_view cResName, TWindow* oWnd, bool lPixels, gui::Color nClrText,
                                       gui::Color nClrBack, std::shared_ptr<TBrush> oBrush, std::shared_ptr<TFont> oFont) {
   gui::ensureApplication();
   auto d = std::make_shared<TDialog>();
   d->oWnd = oWnd;
-  d->cResName = std::string(cResName);
-  d->nClrText = nClrText;
-  d->nClrPane = nClrBack;
+  d->lClassic = LCLASSIC();
+  d->cOResName = std::string(cResName);
+  const std::string resolved = substitutedResourceName(cResName);
+  cResName = resolved;
+  d->cResName = resolved;
+  d->nClrPane = dialogPaneColour(nClrBack, d->lClassic, themesInUse(), dynamic_cast<TFolder*>(oWnd) != nullptr);
+  d->nClrText = nClrText == gui::kNoColor && d->nClrPane != gui::kNoColor ? 0 : nClrText;
   d->oBrush = std::move(oBrush);
   d->oFont = std::move(oFont);
   QWidget* parent = oWnd ? oWnd->widget() : nullptr;
@@ -57,13 +94,20 @@ std::shared_ptr<TDialog> TDialog::Resource(std::string_view cResName, TWindow* o
 
 std::shared_ptr<TDialog> TDialog::Page(std::string_view cResName, TWindow& oFolder, QWidget* pageParent) {
   gui::ensureApplication();
-  const gui::DialogTemplate* t = gui::findDialogTemplate(cResName);
-  if (!t) throw base::RuntimeError(base::EG_CREATE, "GUI", 3, "Dialog resource not found", std::string(cResName));
+  // A page added in code (no resource) is an empty child dialog.
+  const gui::DialogTemplate* t = cResName.empty() ? nullptr : gui::findDialogTemplate(cResName);
+  if (!t && !cResName.empty())
+    throw base::RuntimeError(base::EG_CREATE, "GUI", 3, "Dialog resource not found", std::string(cResName));
   auto d = std::make_shared<TDialog>();
   d->oWnd = &oFolder;
   d->cResName = std::string(cResName);
+  d->cOResName = d->cResName;
   d->lModal = false;
-  d->attach(gui::DialogWindow::fromTemplate(*t, pageParent, true), false);
+  d->lClassic = LCLASSIC();
+  // Pages ask for white: white under themes, the system face colour without them.
+  d->nClrText = oFolder.nClrText == gui::kNoColor ? 0 : oFolder.nClrText;
+  d->nClrPane = dialogPaneColour(0xFFFFFF, d->lClassic, themesInUse(), true);
+  d->attach(t ? gui::DialogWindow::fromTemplate(*t, pageParent, true) : new gui::DialogWindow(pageParent, true), false);
   d->wireStockButtons();
   return d;
 }
@@ -89,7 +133,38 @@ void TDialog::Initiate() {
       for (gui::ControlWidget* c : window->controls()) c->setControlFont(oFont->font());
   }
   for (const auto& c : aControls) c->Initiate();
+  applyLabelColours();
+  widen();
   AEvalWhen();
+}
+
+void TDialog::widen() {
+  gui::DialogWindow* window = dialogWindow();
+  if (!window || !lResize16 || cResName.empty() || widened_) return;
+  widened_ = true;
+  auto scaled = [](int v) { return static_cast<int>(v * kResize16); };
+  if (window->isWindow()) window->resize(scaled(window->width()), window->height());
+  for (QObject* child : window->children()) {
+    auto* w = qobject_cast<QWidget*>(child);
+    if (!w || w->isWindow()) continue;
+    w->setGeometry(scaled(w->x()), w->y(), scaled(w->width()), w->height());
+  }
+}
+
+void TDialog::applyLabelColours() {
+  gui::DialogWindow* window = dialogWindow();
+  if (!window) return;
+  const gui::Color dialogText = nClrText == gui::kNoColor ? gui::Color{0} : nClrText;
+  for (gui::ControlWidget* c : window->controls()) {
+    auto* label = dynamic_cast<gui::LabelWidget*>(c);
+    if (!label) continue;
+    std::shared_ptr<TControl> object = c->id() >= 0 && c->id() <= 65500 ? control(c->id()) : nullptr;
+    const gui::Color text = object && object->nClrText != gui::kNoColor ? object->nClrText : dialogText;
+    // A label keeps a background of its own only when it asks to (lBackColor); every other one is
+    // drawn on the dialog's background.
+    if (object && object->lBackColor && !object->lTransparente && object->nClrPane != gui::kNoColor) continue;
+    label->setColors(text, gui::kNoColor);
+  }
 }
 
 int TDialog::Activate(bool lCentered, bool lNoWait) {
@@ -159,7 +234,16 @@ bool TDialog::moveFocus(TControl& next, bool refocus) {
 }
 
 std::optional<gui::LResult> TDialog::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
-  if (nMsg == gui::WM_KEYDOWN && nWParam == gui::VK_ESCAPE && lValidEsc) return 0;
+  if (nMsg == gui::WM_KEYDOWN && nWParam == gui::VK_ESCAPE) {
+    if (lValidEsc) return 0;
+    // A dialog ends on Esc when it has no owner or its owner is a dialog or a frame window; one
+    // owned by a plain window passes the key to that window instead.
+    const std::string owner = oWnd ? oWnd->className() : std::string();
+    if (owner == "TWINDOW") {
+      (void)oWnd->HandleEvent(nMsg, nWParam, nLParam);
+      return 0;
+    }
+  }
   if (nMsg == gui::WM_CLOSE) {
     End(gui::IDCANCEL);
     return 0;

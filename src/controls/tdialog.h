@@ -20,11 +20,29 @@ namespace controls {
 
 class TControl;
 
+// The uniform widening of resource dialogs.
+inline constexpr double kResize16 = 1.164609;
+
+// The per-product replacement of a resource name: only for the products "MARROWEN" and "OLVARIN"
+// and those whose word begins with "VER_", the first pair {asked, replacement} of the GETDLGNAMES
+// hook whose asked name equals `name` ignoring case; otherwise `name` itself.
+std::string substitutedResourceName(std::string_view name);
+
+// The background a new dialog takes (kNoColor: the kit's default, the caller's brush):
+//   caller's colour given:  the system face colour inside a folder without themes, else the colour;
+//   no colour, not classic: white inside a folder with themes, else the system face colour;
+//   no colour, classic:     none.
+gui::Color dialogPaneColour(gui::Color given, bool classic, bool themed, bool ownerIsFolder);
+
 class TDialog : public TWindow {
  public:
   std::string className() const override { return "TDIALOG"; }
 
-  std::string cResName;  // the resource asked for; "" for a dialog built in code
+  std::string cResName;  // the resource the dialog is built from; "" for a dialog built in code
+  std::string cOResName; // the resource the caller asked for, before a per-product substitution
+  // Widen a resource dialog at initialisation (every left edge and width by kResize16); callers
+  // that lay out their own dialogs set it false before activation.
+  bool lResize16 = true;
   int nResult = 0;
   bool lModal = true;
   bool lValidEsc = false;
@@ -62,7 +80,12 @@ class TDialog : public TWindow {
 
  private:
   void wireStockButtons();
+  // Widens a resource dialog and its children once (lResize16).
+  void widen();
+  // Labels take the dialog's background (transparent), check boxes and radios its pane colour.
+  void applyLabelColours();
   TControl* current_ = nullptr;
+  bool widened_ = false;
 };
 
 }  // namespace controls

@@ -3,6 +3,9 @@
 
 #include <QPalette>
 
+#include "controls/appearance.h"
+#include "controls/inspector.h"
+#include "controls/looks.h"
 #include "controls/tbrush.h"
 #include "controls/tcontrol.h"
 #include "controls/tfont.h"
@@ -59,8 +62,30 @@ int TWindow::hWnd() const {
   return window ? window->handle() : 0;
 }
 
+namespace {
+LauncherRouter& launcherRouter() {
+  static LauncherRouter router;
+  return router;
+}
+std::function<void(bool)>& blackLookStore() {
+  static std::function<void(bool)> store;
+  return store;
+}
+// The activating flag is set for the whole of Activate, whichever way it leaves.
+struct ActivatingScope {
+  ActivatingScope() : was(isActivating()) { setActivating(true); }
+  ~ActivatingScope() { setActivating(was); }
+  bool was;
+};
+}  // namespace
+
+void setLauncherRouter(LauncherRouter router) { launcherRouter() = std::move(router); }
+void setBlackLookStore(std::function<void(bool)> store) { blackLookStore() = std::move(store); }
+
 int TWindow::Activate(bool lCentered, bool) {
   if (!widget_) return 0;
+  ActivatingScope activating;
+  if (bLog) bLog(*this);
   applyLook();
   ended_ = false;
   if (bInit) bInit();
@@ -182,6 +207,40 @@ bool TWindow::IsEnabled() const { return widget_ && widget_->isEnabled(); }
 
 bool TWindow::lValid() { return bValid ? bValid() : true; }
 
+// ---- The looks ----
+
+bool TWindow::SetBlackLook(bool lOn, bool lForce) {
+  if (LBLACKLOOK() == lOn && !lForce) return false;
+  setBlackLookFlag(lOn);
+  if (lOn) {
+    appearance().activateColor(kBlackLookColour);
+    menuBarLook = MenuBarLook{kBlackLookColour, kBlackLookColour, 0xFFFFFF, 32};
+  } else {
+    appearance().activateColor(kProductColourBase);
+    menuBarLook = MenuBarLook{0xFFFFFF, 0xFFFFFF, 0, 0};
+  }
+  Refresh();
+  if (blackLookStore()) blackLookStore()(lOn);
+  return lOn;
+}
+
+void TWindow::SetMenuBarInfo(gui::Color nColor, int nHeight) {
+  menuBarLook.barColour = nColor;
+  if (nHeight > 0) menuBarLook.height = nHeight;
+  Refresh();
+}
+
+std::vector<std::pair<std::string, base::Value>> TWindow::inspectData() const {
+  auto colour = [](gui::Color c) { return c == gui::kNoColor ? base::Value() : base::Value(static_cast<double>(c)); };
+  return {{"cCaption", base::Value(cCaption)},   {"nClrText", colour(nClrText)},
+          {"nClrPane", colour(nClrPane)},        {"cToolTip", base::Value(cToolTip)},
+          {"cMsg", base::Value(cMsg)},           {"cMsgInfo", base::Value(cMsgInfo)},
+          {"lClassic", base::Value(lClassic)},   {"lFondo", base::Value(lFondo)},
+          {"nTop", base::Value(nTop())},         {"nLeft", base::Value(nLeft())},
+          {"nWidth", base::Value(nWidth())},     {"nHeight", base::Value(nHeight())},
+          {"hWnd", base::Value(hWnd())},         {"nControls", base::Value(static_cast<int>(aControls.size()))}};
+}
+
 std::optional<gui::LResult> TWindow::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
   switch (nMsg) {
     case gui::WM_PAINT:
@@ -204,6 +263,22 @@ std::optional<gui::LResult> TWindow::HandleEvent(unsigned nMsg, gui::WParam nWPa
     case gui::WM_LBUTTONDBLCLK:
       if (!bLDblClick) return std::nullopt;
       bLDblClick(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam), static_cast<unsigned>(nWParam));
+      return 0;
+    case gui::WM_COPYDATA: {
+      const auto* cds = reinterpret_cast<const gui::CopyDataStruct*>(nLParam);
+      if (cds != nullptr && launcherRouter()) {
+        const std::string_view payload(static_cast<const char*>(cds->lpData), cds->lpData ? cds->cbData : 0);
+        launcherRouter()(cds->dwData, payload);
+      }
+      return 0;
+    }
+    case gui::WM_NOTIFY:
+      if (!bNotify) return std::nullopt;
+      return bNotify(static_cast<int>(nWParam), nLParam);
+    case gui::WM_MBUTTONDOWN:
+      // The object inspector, a developer's aid: only with Ctrl held.
+      if (!(nWParam & gui::MK_CONTROL)) return std::nullopt;
+      if (std::shared_ptr<TWindow> self = weak_from_this().lock()) OINSPECT(base::Value(base::ObjectPtr(self)));
       return 0;
     case gui::WM_KEYDOWN:
       if (!bKeyDown) return std::nullopt;

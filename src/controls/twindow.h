@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/value.h"
@@ -54,6 +55,35 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   std::vector<std::shared_ptr<TControl>> aControls;
   std::string cToolTip;
   std::string cMsg;
+
+  // ---- The system's additions to every window ----
+  std::string cToolTipEx;  // body of the rich tooltip; empty: the tooltip text is the body
+  std::string cBmpLeft;    // bitmap left of the tooltip body
+  std::string cBmpFoot;    // bitmap in the tooltip foot
+  std::string cFoot;       // foot text of the tooltip
+  std::function<void(TWindow&)> bToolTip;  // just before the tooltip is sized
+  // Receives every common-control notification when set; its answer is the notification's.
+  std::function<gui::LResult(int nIdCtrl, gui::LParam pNMHdr)> bNotify;
+  bool lFondo = false;      // the control draws its own background
+  bool lClassic = false;    // created in the classic look
+  std::string cBmpFondo;    // background bitmap name (never drawn: no background bitmap is loaded)
+  std::string cMsgInfo;     // information text
+  bool lBmpFondo = true;    // may show the shared dialog background bitmap
+  bool lLog = true;         // cleared by the framework's message boxes
+  bool lDashBoard = true;   // a main frame starts and adopts the dashboard program
+  bool lFullScreen = false; // a main frame in full-screen mode
+  // Evaluated with the window at the start of every Activate when set (class-wide; nothing sets it).
+  static inline std::function<void(TWindow&)> bLog;
+
+  // The menu bar as the look paints it: background, pane and text colours of the menu, bar height
+  // (0: the height the menu gives it).
+  struct MenuBarLook {
+    gui::Color barColour = 0xFFFFFF;
+    gui::Color paneColour = 0xFFFFFF;
+    gui::Color textColour = 0;
+    int height = 0;
+  };
+  MenuBarLook menuBarLook;
 
   // ---- Clauses ----
   Action bInit;                                          // after the window is built, before it shows
@@ -98,6 +128,17 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   // The window procedure: answered messages return their result, others the default processing.
   virtual std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam);
 
+  // The black (2010) look of the main window on or off. Nothing happens when it already is so,
+  // unless lForce. Switching on hands the black colour to the appearance's colour set and paints the
+  // menu bar black, 32 pixels high, with white text; switching off goes back to the product's colours
+  // and a white bar with black text. The flag is then stored for the user (setBlackLookStore).
+  // Answers the flag, or false when nothing had to change.
+  bool SetBlackLook(bool lOn = true, bool lForce = false);
+  // The menu bar in that colour (3487029 by default) and, when given, that height.
+  void SetMenuBarInfo(gui::Color nColor = 3487029, int nHeight = 0);
+  // Its data by name for the object inspector.
+  virtual std::vector<std::pair<std::string, base::Value>> inspectData() const;
+
   // The control with that number among aControls; nullptr when none.
   std::shared_ptr<TControl> control(int nId) const;
   void AddControl(std::shared_ptr<TControl> oControl);
@@ -117,5 +158,16 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   bool ownsWidget_ = false;
   bool ended_ = false;
 };
+
+// The launcher program's messages: WM_COPYDATA reaching any window or dialog hands its code and
+// payload to the router the launcher link installs (1001 mail replies, 1003, 1005 and 1006 run
+// replies, 1012 the forced close); the message is answered 0 whatever the router does. Without a
+// router nothing happens.
+using LauncherRouter = std::function<void(std::uintptr_t nCode, std::string_view cPayload)>;
+void setLauncherRouter(LauncherRouter router);
+
+// Where SetBlackLook keeps the user's choice (the users table's LOOK2010); without a store the
+// flag lives in memory only.
+void setBlackLookStore(std::function<void(bool)> store);
 
 }  // namespace controls

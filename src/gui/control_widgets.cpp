@@ -2,8 +2,10 @@
 #include "gui/control_widgets.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/text.h"
@@ -467,23 +469,34 @@ std::vector<std::string> ListBoxWidget::items() const {
 }
 
 FolderWidget::FolderWidget(QWidget* parent, int id, unsigned style)
-    : QWidget(parent), ControlWidget(ControlKind::Folder, id, style), tabs_(new QTabBar(this)) {
-  tabs_->setDrawBase(false);
-  tabs_->setExpanding(false);
-  QObject::connect(tabs_, &QTabBar::currentChanged, [this](int index) {
-    showPage(index);
-    if (onChange) onChange(index + 1);
-  });
+    : QWidget(parent), ControlWidget(ControlKind::Folder, id, style) {
+  setFocusPolicy(Qt::StrongFocus);
 }
 
-std::string FolderWidget::text() const { return fromQString(tabs_->tabText(tabs_->currentIndex())); }
+std::string FolderWidget::text() const { return pageCount() > 0 ? prompts_[static_cast<size_t>(current_)] : std::string(); }
 
 void FolderWidget::addPage(std::string_view prompt, DialogWindow* page) {
   page->setParent(this);
   pages_.push_back(page);
-  tabs_->addTab(toQString(prompt));
+  prompts_.emplace_back(prompt);
+  enabled_.push_back(true);
+  rects_.push_back(Rect{});
   page->setGeometry(pageArea());
-  showPage(tabs_->currentIndex());
+  showPage(current_);
+  update();
+}
+
+void FolderWidget::removePage(int index) {
+  if (index < 1 || index > pageCount()) return;
+  const size_t i = static_cast<size_t>(index - 1);
+  pages_[i]->hide();
+  pages_.erase(pages_.begin() + static_cast<std::ptrdiff_t>(i));
+  prompts_.erase(prompts_.begin() + static_cast<std::ptrdiff_t>(i));
+  enabled_.erase(enabled_.begin() + static_cast<std::ptrdiff_t>(i));
+  rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(i));
+  current_ = std::clamp(current_, 0, std::max(0, pageCount() - 1));
+  showPage(current_);
+  update();
 }
 
 DialogWindow* FolderWidget::page(int index) const {
@@ -492,23 +505,64 @@ DialogWindow* FolderWidget::page(int index) const {
 
 bool FolderWidget::select(int index) {
   if (!acceptsPerson() || index < 1 || index > pageCount()) return false;
-  tabs_->setCurrentIndex(index - 1);
-  return true;
+  if (!isTabEnabled(index) || prompt(index).empty()) return false;
+  if (onTabClicked) onTabClicked(index);
+  else setCurrentPage(index);
+  return selection() == index;
 }
 
 void FolderWidget::setCurrentPage(int index) {
-  if (index >= 1 && index <= pageCount()) tabs_->setCurrentIndex(index - 1);
+  if (index < 1 || index > pageCount() || index - 1 == current_) return;
+  current_ = index - 1;
+  showPage(current_);
+  update();
+  if (onChange) onChange(index);
 }
 
-std::vector<std::string> FolderWidget::items() const {
-  std::vector<std::string> out;
-  for (int i = 0; i < tabs_->count(); ++i) out.push_back(fromQString(tabs_->tabText(i)));
-  return out;
+const std::string& FolderWidget::prompt(int index) const {
+  static const std::string none;
+  return index >= 1 && index <= pageCount() ? prompts_[static_cast<size_t>(index - 1)] : none;
+}
+
+void FolderWidget::setPrompt(int index, std::string_view prompt) {
+  if (index < 1 || index > pageCount()) return;
+  prompts_[static_cast<size_t>(index - 1)] = std::string(prompt);
+  update();
+}
+
+bool FolderWidget::isTabEnabled(int index) const {
+  return index >= 1 && index <= pageCount() && enabled_[static_cast<size_t>(index - 1)];
+}
+
+void FolderWidget::setTabEnabled(int index, bool enabled) {
+  if (index < 1 || index > pageCount()) return;
+  enabled_[static_cast<size_t>(index - 1)] = enabled;
+  update();
+}
+
+void FolderWidget::setTabHeight(int height) {
+  tabHeight_ = std::max(0, height);
+  for (DialogWindow* p : pages_) p->setGeometry(pageArea());
+  update();
+}
+
+Rect FolderWidget::tabRect(int index) const {
+  return index >= 1 && index <= pageCount() ? rects_[static_cast<size_t>(index - 1)] : Rect{};
+}
+
+void FolderWidget::setTabRect(int index, const Rect& rect) {
+  if (index >= 1 && index <= pageCount()) rects_[static_cast<size_t>(index - 1)] = rect;
+}
+
+int FolderWidget::tabAt(int x, int y) const {
+  if (y > tabHeight_) return 0;
+  for (int i = 1; i <= pageCount(); ++i)
+    if (!prompt(i).empty() && tabRect(i).contains(x, y)) return i;
+  return 0;
 }
 
 QRect FolderWidget::pageArea() const {
-  int top = tabs_->sizeHint().height();
-  return QRect(2, top + 2, std::max(0, width() - 4), std::max(0, height() - top - 4));
+  return QRect(1, tabHeight_, std::max(0, width() - 3), std::max(0, height() - tabHeight_ - 2));
 }
 
 void FolderWidget::showPage(int index) {
@@ -517,14 +571,38 @@ void FolderWidget::showPage(int index) {
 
 void FolderWidget::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  tabs_->setGeometry(0, 0, width(), tabs_->sizeHint().height());
   for (DialogWindow* p : pages_) p->setGeometry(pageArea());
 }
 
 void FolderWidget::paintEvent(QPaintEvent*) {
   DeviceContext dc(this);
-  int top = tabs_->sizeHint().height();
-  dc.drawEdge(Rect{top, 0, height(), width()}, EDGE_RAISED);
+  if (painter) {
+    painter(dc);
+    return;
+  }
+  // Without a painter: plain tabs as wide as their prompts over a raised page frame.
+  dc.selectFont(controlFont());
+  dc.setBkMode(BkMode::Transparent);
+  int x = 0;
+  for (int i = 1; i <= pageCount(); ++i) {
+    if (prompt(i).empty()) {
+      setTabRect(i, Rect{});
+      continue;
+    }
+    Rect r{i - 1 == current_ ? 0 : 2, x, tabHeight_, x + dc.textExtent(prompt(i)).width + 13};
+    dc.drawEdge(r, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
+    Rect text = r;
+    dc.drawText(prompt(i), text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    setTabRect(i, r);
+    x = r.right;
+  }
+  dc.drawEdge(Rect{tabHeight_ - 1, 0, height(), width()}, EDGE_RAISED);
+}
+
+void FolderWidget::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+  const QPoint p = e->position().toPoint();
+  if (int tab = tabAt(p.x(), p.y())) select(tab);
 }
 
 // ===========================================================================================

@@ -289,7 +289,10 @@ class ListBoxWidget : public QListWidget, public ControlWidget {
   std::function<void()> onDoubleClick;
 };
 
-// Folder: a row of tabs over pages; each page is a dialog window of its own.
+// Folder: a strip of tabs over pages; each page is a dialog window of its own. The folder keeps
+// the prompts, which tabs may be chosen and where each tab was last drawn; who paints the strip
+// (`painter`) draws the tabs and tells their rectangles (setTabRect). A press in the strip chooses
+// the tab whose rectangle holds it; a tab with an empty prompt is not drawn and cannot be chosen.
 class FolderWidget : public QWidget, public ControlWidget {
  public:
   FolderWidget(QWidget* parent, int id, unsigned style);
@@ -298,25 +301,49 @@ class FolderWidget : public QWidget, public ControlWidget {
   void setText(std::string_view) override {}
   // Adds a tab with its page; the folder takes the page as its child and sizes it.
   void addPage(std::string_view prompt, DialogWindow* page);
+  // Takes the page out (its window is left to its owner) and its tab.
+  void removePage(int index);
   DialogWindow* page(int index) const;  // 1-based
   int pageCount() const { return static_cast<int>(pages_.size()); }
+  // A person's choice: only an enabled tab that is shown.
   bool select(int index) override;
-  // The program's choice of the current page (no person involved).
+  // The program's choice of the current page (no person involved, no checks).
   void setCurrentPage(int index);
-  int selection() const override { return tabs_->currentIndex() + 1; }
-  std::vector<std::string> items() const override;
+  int selection() const override { return current_ + 1; }
+  std::vector<std::string> items() const override { return prompts_; }
+
+  const std::string& prompt(int index) const;  // 1-based
+  void setPrompt(int index, std::string_view prompt);
+  bool isTabEnabled(int index) const;
+  void setTabEnabled(int index, bool enabled);
+  int tabHeight() const { return tabHeight_; }
+  void setTabHeight(int height);
+  // Where the painter drew tab `index` ({0, 0, 0, 0}: not drawn).
+  Rect tabRect(int index) const;
+  void setTabRect(int index, const Rect& rect);
+  // The tab whose rectangle holds the point, 0 for none.
+  int tabAt(int x, int y) const;
   // The rectangle of the page area in the folder's coordinates.
   QRect pageArea() const;
+
+  std::function<void(DeviceContext&)> painter;
+  // A person chose a tab (1-based); without a hook the page changes at once.
+  std::function<void(int)> onTabClicked;
   std::function<void(int)> onChange;
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
 
  private:
   void showPage(int index);
-  QTabBar* tabs_;
+  std::vector<std::string> prompts_;
+  std::vector<bool> enabled_;
+  std::vector<Rect> rects_;
   std::vector<DialogWindow*> pages_;
+  int current_ = 0;
+  int tabHeight_ = 22;
 };
 
 // A control for a template entry, placed at `pixels` inside `parent`.

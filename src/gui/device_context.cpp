@@ -115,7 +115,12 @@ void DeviceContext::bandedGradient(const Rect& rect, Color from, Color to, int s
   int start = vertical ? rect.top : rect.left;
   const int farEdge = vertical ? rect.bottom : rect.right;
   for (int i = 0; i < bands; ++i) {
-    int end = (i == bands - 1) ? farEdge : start + bandSize;
+    // With more steps than pixels the bands would be 0 long and the last one would paint the whole
+    // rectangle in the end colour; they are spread over the pixels instead, so the gradient stays
+    // a gradient.
+    int end = (i == bands - 1) ? farEdge
+              : bandSize > 0   ? start + bandSize
+                               : (vertical ? rect.top : rect.left) + (extent * (i + 1) + bands - 1) / bands;
     QColor c(r / 256, g / 256, b / 256);
     if (end > start) {
       if (vertical) fillPixels(QRect(rect.left, start, rect.width(), end - start), c);

@@ -82,7 +82,9 @@ class DeviceContext {
   // `from` to `to`; vertical = horizontal bands stepping downwards. Each channel grows by
   // (to - from) * 256 / steps per band, kept in 1/256 units (a count below 2 counts as 1 there and
   // in the band size); a band is (extent / steps) long and the last one ends at the far edge; no
-  // more bands than the rectangle is wide are drawn.
+  // more bands than the rectangle is wide are drawn. When there are more bands than pixels to step
+  // over, band i ends at extent * (i + 1) / bands rounded up, so pixel p shows the first band that
+  // reaches it: the first pixel the start colour, and each pixel a step further on.
   void bandedGradient(const Rect& rect, Color from, Color to, int steps, bool vertical);
   // GradientFill of two colours over a rectangle, one colour per row (vertical) or column.
   void gradientFill(const Rect& rect, Color from, Color to, bool vertical);

@@ -6,6 +6,7 @@
 #include "gui/dialog_template.h"
 #include "gui/modal.h"
 #include "gui/sound.h"
+#include "gui/visual_theme.h"
 
 namespace gui {
 
@@ -15,6 +16,7 @@ void resetForTests() {
   resetRegisteredDialogTemplates();
   clearResourceBitmaps();
   installPendingEventsHook();
+  setThemesAvailable(true);
 }
 
 }  // namespace gui

@@ -3,6 +3,7 @@
 
 #include "base/args.h"
 #include "base/registry.h"
+#include "controls/twindow.h"
 #include "services/error_handler.h"
 #include "services/file_dialogs.h"
 #include "services/launcher_link.h"
@@ -30,6 +31,10 @@ base::Value orEmptyArray(const base::Value& v) { return v.isArray() ? v : base::
 void registerServicesFunctions() {
   using base::Args;
   using base::Value;
+  // The launcher's WM_COPYDATA messages reach every window and dialog, which hands them over here.
+  controls::setLauncherRouter([](std::uintptr_t code, std::string_view payload) {
+    handleLauncherMessage(LauncherMessage{static_cast<std::uint32_t>(code), std::string(payload)});
+  });
   base::registerFunction("ERRORSYS", [](Args) { ERRORSYS(); return Value(); });
   base::registerFunction("CGETINFO", [](Args a) { return Value(CGETINFO(arg(a, 0))); });
   base::registerFunction("CREATEGUID", [](Args) { return Value(CREATEGUID()); });

@@ -1,6 +1,9 @@
 // The progress dialog DLGINS.
 #include "update/progress_dialog.h"
 
+#include <QIcon>
+#include <QPixmap>
+
 #include "base/registry.h"
 #include "base/text.h"
 #include "controls/product_colour.h"
@@ -14,6 +17,9 @@
 #include "gui/bitmap.h"
 #include "gui/system_metrics.h"
 #include "os/file.h"
+#include "gui/control_widgets.h"
+#include "gui/dialog_window.h"
+#include "update/pictures.h"
 #include "update/run_state.h"
 
 namespace update {
@@ -118,6 +124,7 @@ int runProgressDialog(const std::function<void(ProgressDialog&)>& start) {
 int runProgressDialog(const ProgressTexts& texts, const std::function<void(ProgressDialog&)>& start) {
   base::registerFunction("UPD_MARCAEMPRESA", companyMark);
   registerMarks();
+  registerPictures();
 
   auto oFont = TFont::New("Arial", 5, -14, false, true);
   auto oFontTitle = TFont::New("Arial", 0, -20, false, true);
@@ -129,6 +136,13 @@ int runProgressDialog(const ProgressTexts& texts, const std::function<void(Progr
   ProgressDialog dialog;
   dialog.oDlg = controls::TDialog::Resource("DLGINS");
   controls::TDialog& oDlg = *dialog.oDlg;
+  // The dialog is laid out for its picture: it is not widened.
+  oDlg.lResize16 = false;
+  if (auto* picture = dynamic_cast<gui::BitmapWidget*>(oDlg.dialogWindow()->control(kBackgroundPictureId))) {
+    picture->setStretch(true);
+    picture->lower();
+  }
+  if (auto icon = gui::findResourceBitmap(kWindowIcon)) oDlg.widget()->setWindowIcon(QIcon(QPixmap::fromImage(icon->image())));
   oDlg.SetColor(0, kWhite);
   oDlg.SetFont(oFont);
 

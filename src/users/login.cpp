@@ -441,6 +441,7 @@ bool runLoginDialog(dbf::WorkArea& usersArea, UserItem& lastUser, int& fails) {
   const frame::ProductTexts product = frame::AINFO_();
   const std::string edition = loginEditionLine(product.name, product.edition);
   auto dlg = controls::TDialog::Resource(LISTACTIL() ? kLoginDialogTouch : kLoginDialog, nullptr, kLoginTitle);
+  dlg->lResize16 = false;  // laid out by its own code: not widened
   controls::TSay::ReDefine(kLoginProduct,
                            controls::TextSource(edition.empty() ? product.name : product.name + "\r\n" + edition),
                            *dlg, {}, controls::NCLRTEXTPRODUCT(product.name));

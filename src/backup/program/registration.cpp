@@ -3,6 +3,7 @@
 
 #include "backup/hooks.h"
 #include "backup/registration.h"
+#include "controls/registration.h"
 #include "dictionary/registration.h"
 #include "expr/expression.h"
 #include "frame/registration.h"
@@ -15,6 +16,7 @@ namespace backup {
 void registerVaultcopyProgram() {
   expr::registerExprFunctions();
   frame::registerFrameFunctions();
+  controls::registerControlsFunctions();
   services::registerServicesFunctions();
   output::registerOutputFunctions();
   users::registerUsersFunctions();

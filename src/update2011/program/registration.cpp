@@ -1,6 +1,7 @@
 // The registrations of upgrade2011 (see registration.h).
 #include "update2011/program/registration.h"
 
+#include "controls/registration.h"
 #include "dictionary/registration.h"
 #include "expr/expression.h"
 #include "frame/registration.h"
@@ -15,6 +16,7 @@ namespace update2011 {
 void registerUpgrade2011Program() {
   expr::registerExprFunctions();
   frame::registerFrameFunctions();
+  controls::registerControlsFunctions();
   services::registerServicesFunctions();
   output::registerOutputFunctions();
   dictionary::registerDictionaryFunctions();

@@ -1,6 +1,7 @@
 // The registrations of upgrade2012 (see registration.h).
 #include "update2012/program/registration.h"
 
+#include "controls/registration.h"
 #include "dictionary/registration.h"
 #include "expr/expression.h"
 #include "frame/registration.h"
@@ -16,6 +17,7 @@ namespace update2012 {
 void registerUpgrade2012Program() {
   expr::registerExprFunctions();
   frame::registerFrameFunctions();
+  controls::registerControlsFunctions();
   services::registerServicesFunctions();
   output::registerOutputFunctions();
   dictionary::registerDictionaryFunctions();

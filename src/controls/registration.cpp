@@ -1,0 +1,28 @@
+// Registration of the window classes' named routines.
+#include "controls/registration.h"
+
+#include "base/registry.h"
+#include "controls/looks.h"
+
+namespace controls {
+
+namespace {
+std::optional<bool> logicalArg(base::Args a) {
+  if (a.empty() || !a[0].isLogical()) return std::nullopt;
+  return a[0].logical();
+}
+}  // namespace
+
+void registerControlsFunctions() {
+  using base::Args;
+  using base::Value;
+  base::registerFunction("_SETLOOK", [](Args a) {
+    return Value(_SETLOOK(a.empty() ? 0 : static_cast<int>(a[0].numberOr(0))));
+  });
+  base::registerFunction("LBLACKLOOK", [](Args) { return Value(LBLACKLOOK()); });
+  base::registerFunction("LSPEED", [](Args a) { return Value(LSPEED(logicalArg(a))); });
+  base::registerFunction("LDIRECTMODE", [](Args a) { return Value(LDIRECTMODE(logicalArg(a))); });
+  base::registerFunction("NRES", [](Args) { return Value(NRES()); });
+}
+
+}  // namespace controls
