@@ -10,6 +10,7 @@
 #include "users/menu_bar.h"
 #include "users/menu_manager.h"
 #include "users/registration.h"
+#include "users/users_window.h"
 
 namespace users {
 
@@ -81,6 +82,9 @@ void registerAdminFunctions() {
   reg("DOCADICNAME", [](Args a) { return Value(given(a, 0) ? DOCADICNAME(text(a, 0)) : DOCADICNAME()); });
   reg("SETACCESOMODULOSLIB", [](Args) { return Value(); });
 
+  // ---- Users window ----
+  reg("USUARIOS", [](Args a) { return Value(USUARIOS(text(a, 0, "Menu"))); });
+
   // ---- Listings and reports ----
   reg("CACCESOLISTADO", [](Args a) {
     return Value(CACCESOLISTADO(text(a, 0), text(a, 1), logical(a, 2), logical(a, 3), text(a, 4)));
@@ -89,6 +93,7 @@ void registerAdminFunctions() {
 }
 
 void resetAdminState() {
+  resetUsersWindow();
   resetMenuBar();
   resetMenuManager();
   resetListAccess();
