@@ -287,7 +287,8 @@ bool LINSMODUSER(const AdminTables& tables, UserDialogMode mode, controls::TWind
   // The password field never holds a stored password: a fixed mask stands for it, and only a text
   // typed over the mask is a new password.
   std::string code = v.code, name = base::padR(v.name, 25), group = base::padR(v.group, 3);
-  std::string password = v.hasPassword ? std::string(kPasswordMask) : std::string();
+  // The field is as wide as a password; the mask fills its start.
+  std::string password = padPassword(v.hasPassword ? std::string(kPasswordMask) : std::string());
   std::string typedOver = password;
   int state = v.enabled ? 1 : 2;
   bool flags[5];
@@ -371,7 +372,7 @@ bool LINSMODUSER(const AdminTables& tables, UserDialogMode mode, controls::TWind
     if (mode != UserDialogMode::Change) return;
     const std::optional<NewPassword> fresh = DEFPASS(raw, isSupervisorCode(v.code), 1, true, tables.users);
     if (!fresh) return;
-    password = base::trim(fresh->password);
+    password = padPassword(base::trim(fresh->password));
     typedOver.clear();  // a new password, whatever its text
     v.question = base::trim(fresh->question);
     v.answer = base::trim(fresh->answer);
@@ -383,7 +384,7 @@ bool LINSMODUSER(const AdminTables& tables, UserDialogMode mode, controls::TWind
     v.group = base::upper(base::allTrim(group));
     v.enabled = state == 1;
     for (int i = 0; i < 5; ++i) v.flags[i] = flags[i];
-    v.passwordEdited = password != typedOver || typedOver.empty();
+    v.passwordEdited = password != typedOver || base::isBlank(typedOver);
     v.password = base::trim(password);
     if (v.passwordEdited) v.hasPassword = !v.password.empty();
     if (v.passwordEdited && !v.password.empty()) {

@@ -3,6 +3,7 @@
 // groups and their members, and access-map changes kept inside the stored width.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,14 @@
 #include "fixtures/tables.h"
 #include "frame/startup_settings.h"
 #include "frame/users_state.h"
+#include "gui/control_widgets.h"
 #include "gui/modal.h"
 #include "os/file.h"
 #include "users/cipher.h"
 #include "users/list_access.h"
 #include "users/password_rules.h"
 #include "users/user_admin.h"
+#include "users/users_window.h"
 #include "users/users_tables.h"
 #include "users_test_support.h"
 
@@ -310,6 +313,111 @@ TEST_F(UserAdminTest, GroupsAndTheirMembers) {
   EXPECT_TRUE(newGroup);
   EXPECT_NE(std::find(answers.texts.begin(), answers.texts.end(), "El grupo Administradores no puede eliminarse"),
             answers.texts.end());
+}
+
+
+// ---- The user dialog ------------------------------------------------------------------------------
+
+struct DialogSeen {
+  std::string title;
+  std::string password;
+  std::string name;
+  bool policyEnabled = true;
+  bool saveEnabled = true;
+};
+
+class UserDialogTest : public UserAdminTest {
+ protected:
+  // Runs the dialog; `answer` fills it and the run's first view is kept.
+  bool runDialog(users::UserDialogMode mode, const std::string& actor, const std::string& target,
+                 std::function<void(gui::ModalRun&)> answer, DialogSeen* seen, std::vector<std::string>* boxes = nullptr) {
+    const users::AdminTables t = openTables();
+    frame::CCODUSER(actor);
+    if (!target.empty()) goToUser(target);
+    gui::ScopedModalHandler h([&](gui::ModalRun& run) {
+      if (run.resourceName() != users::kUserDialog) {
+        if (boxes) boxes->push_back(run.text());
+        if (run.buttons().size() > 1) (void)run.pressButton(2);
+        return;
+      }
+      if (seen) {
+        seen->title = run.title();
+        seen->password = base::trim(run.controlText(120));
+        seen->name = base::trim(run.controlText(110));
+        seen->policyEnabled = run.control(160)->isControlEnabled();
+        seen->saveEnabled = run.control(550)->isControlEnabled();
+      }
+      if (answer) answer(run);
+    });
+    const bool saved = users::LINSMODUSER(t, mode, nullptr);
+    closeTables();
+    return saved;
+  }
+  std::string passwordOf(const std::string& code) {
+    return base::trim(users::CDESENCRIPTA200(user(code)["CCLAVE"].textOr("")));
+  }
+};
+
+TEST_F(UserDialogTest, AStoredPasswordIsNeverShown) {
+  DialogSeen seen;
+  ASSERT_TRUE(runDialog(users::UserDialogMode::Change, "05", "07", [](gui::ModalRun& run) {
+    ASSERT_TRUE(run.typeText(110, "CLERK NUEVO"));
+    ASSERT_TRUE(run.press(550));
+  }, &seen));
+  EXPECT_EQ(seen.title, " Modificar usuario");
+  EXPECT_EQ(seen.password, users::kPasswordMask);
+  EXPECT_EQ(seen.name, "CLERK");
+  // Saved without touching the password: it is the one stored before.
+  EXPECT_EQ(passwordOf("07"), "clave0707");
+  EXPECT_EQ(base::trim(user("07")["CNOMBRE"].textOr("")), "CLERK NUEVO");
+}
+
+TEST_F(UserDialogTest, ViewingShowsTheMaskAndSavesNothing) {
+  DialogSeen seen;
+  EXPECT_FALSE(runDialog(users::UserDialogMode::View, "07", "09", {}, &seen));
+  EXPECT_EQ(seen.title, " Visualizar usuario");
+  EXPECT_EQ(seen.password, users::kPasswordMask);
+  EXPECT_FALSE(seen.saveEnabled);
+  EXPECT_FALSE(seen.policyEnabled);
+}
+
+TEST_F(UserDialogTest, APasswordTypedOverTheMaskIsTheNewOne) {
+  ASSERT_TRUE(runDialog(users::UserDialogMode::Change, "05", "07", [](gui::ModalRun& run) {
+    ASSERT_TRUE(run.typeText(120, "otraclave9"));
+    ASSERT_TRUE(run.press(550));
+  }, nullptr));
+  EXPECT_EQ(passwordOf("07"), "otraclave9");
+}
+
+TEST_F(UserDialogTest, AClerkChangesNoPolicy) {
+  DialogSeen seen;
+  (void)runDialog(users::UserDialogMode::Change, "07", "09", [](gui::ModalRun& run) { run.close(); }, &seen);
+  EXPECT_FALSE(seen.policyEnabled);
+  EXPECT_TRUE(seen.saveEnabled);
+}
+
+TEST_F(UserDialogTest, OnlyTheSupervisorOpensTheSupervisor) {
+  std::vector<std::string> boxes;
+  EXPECT_FALSE(runDialog(users::UserDialogMode::View, "05", "00", {}, nullptr, &boxes));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Sólo el usuario Supervisor puede modificar o visualizar sus datos.");
+}
+
+TEST_F(UserDialogTest, ANewUserGetsTheNextCodeAndNeedsAPassword) {
+  std::vector<std::string> boxes;
+  DialogSeen seen;
+  ASSERT_TRUE(runDialog(users::UserDialogMode::Add, "05", "", [](gui::ModalRun& run) {
+    EXPECT_EQ(run.controlText(100), "0A");
+    ASSERT_TRUE(run.typeText(110, "NUEVO"));
+    ASSERT_TRUE(run.press(550));  // no password yet: refused
+    ASSERT_TRUE(run.typeText(120, "clavenueva"));
+    ASSERT_TRUE(run.press(550));
+  }, &seen, &boxes));
+  EXPECT_EQ(seen.title, " Añadir usuario");
+  EXPECT_TRUE(seen.password.empty());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Es necesario definir una contraseña válida para el usuario");
+  EXPECT_EQ(passwordOf("0A"), "clavenueva");
 }
 
 }  // namespace
