@@ -13,6 +13,7 @@
 #include "base/registry.h"
 #include "base/text.h"
 #include "controls/twindow.h"
+#include "dbf/table.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"
 #include "frame/hooks.h"
@@ -467,6 +468,35 @@ void resetMenuBar() {
   g_currentOption = 0;
   g_docFile = "Documen.pdf";
   controls::resetMenus();
+}
+
+}  // namespace users
+
+namespace users {
+
+bool LPACKMENUALLOWED(std::string_view cTable) {
+  const std::string start = frame::CPATHSTART();
+  const std::string table = start + (base::isBlank(cTable) ? std::string("Menu") : base::allTrim(cTable));
+  if (!os::fileExists(table + ".dbf")) return true;
+  // Opened as it is on disk, deleted records included, to see whether a pack would move any.
+  bool holes = false;
+  {
+    auto menu = dbf::Table::open(table + ".dbf", dbf::OpenOptions{false, true});
+    if (!menu) return false;
+    for (std::uint32_t r = 1; r <= menu->recordCount() && !holes; ++r) holes = menu->go(r) && menu->isDeleted();
+  }
+  if (!holes) return true;
+  bool maps = false;
+  for (const char* holder : {"Usuarios", "GrpUser"}) {
+    if (!os::fileExists(start + holder + ".dbf")) continue;
+    auto t = dbf::Table::open(start + holder + ".dbf", dbf::OpenOptions{false, true});
+    maps = maps || !t || t->recordCount() > 0;
+  }
+  if (!maps) return true;
+  frame::MsgStop(base::Value("No se puede compactar la tabla de menús: los mapas de accesos de los usuarios guardan "
+                             "un carácter por registro y cada opción pasaría a tener el acceso de otra."),
+                 base::Value("Acceso denegado"));
+  return false;
 }
 
 }  // namespace users

@@ -91,3 +91,13 @@ void forgetUserMap();
 void resetMenuBar();
 
 }  // namespace users
+
+namespace users {
+
+// Whether the menu table cTable of the start folder may be packed. The access maps keep one
+// character per record number of the menu table, so a pack that drops deleted records would move
+// every later option's level onto another option: while any user or group has a map, a table with
+// deleted records is refused with a message. A table without deleted records packs to itself.
+bool LPACKMENUALLOWED(std::string_view cTable = "Menu");
+
+}  // namespace users

@@ -255,3 +255,25 @@ TEST(MenuManager, SplitsAndChecks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuBarTest, APackThatWouldMoveTheMapsIsRefused) {
+  std::vector<std::string> shown;
+  gui::ScopedModalHandler h([&](gui::ModalRun& run) { shown.push_back(run.text()); });
+  // No deleted record: a pack changes no record number.
+  EXPECT_TRUE(users::LPACKMENUALLOWED());
+  ASSERT_TRUE(dbf::eraseTable(path("Menu")));
+  std::vector<fixtures::Row> rows;
+  rows.push_back(record("SistemaSubmenu1", "&Sistema", 0, ""));
+  rows.push_back(record("Empresa", "&Empresas", 1, "Empresa()"));
+  rows.back().resize(rows.back().size() + 1, Value(true));  // deleted
+  rows.push_back(record("Usuarios", "&Usuarios", 1, "Usuarios()"));
+  rows.push_back(record("SistemaFin", "", 3, ""));
+  ASSERT_TRUE(fixtures::makeTable(path("Menu.dbf"), kMenuFields, rows));
+  EXPECT_FALSE(users::LPACKMENUALLOWED("Menu"));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("No se puede compactar la tabla de menús"), std::string::npos);
+}
+
+}  // namespace
