@@ -2,11 +2,11 @@
 // system: MENUBEGIN starts a menu, MENUADDITEM adds an item (or a separator) to the menu being
 // built, MENUEND finishes it and hangs it under the last item of the menu around it.
 //
-//   auto bar = MENUBEGIN();                           // the outermost menu: a menu bar
-//     MENUADDITEM({.cPrompt = "&Ficheros"});          // an item of the bar ...
-//     MENUBEGIN();                                    // ... that opens this drop-down
-//       MENUADDITEM({.cPrompt = "&Clientes", .bAction = ...});
-//       MENUADDITEM();                                // a separator
+//   auto bar = MENUBEGIN();              // the outermost menu: a menu bar
+//     MENUADDITEM(files);                // an item of the bar ("&Ficheros") ...
+//     MENUBEGIN();                       // ... that opens this drop-down
+//       MENUADDITEM(clients);            // "&Clientes" with its action
+//       MENUADDITEM();                   // a separator
 //     MENUEND();
 //   MENUEND();
 //

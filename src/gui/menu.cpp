@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "gui/application.h"
 #include "gui/qt_text.h"
 
 namespace gui {
@@ -43,6 +44,7 @@ class BarFitter : public QObject {
 }  // namespace
 
 Menu::Menu(bool popup) : popup_(popup) {
+  ensureApplication();
   if (popup_) menu_ = std::make_unique<QMenu>();
   else bar_ = new QMenuBar();
 }
