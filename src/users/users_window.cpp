@@ -178,8 +178,10 @@ std::shared_ptr<UsersWindow> UsersWindow::open(std::string_view cMenuTable) {
   button(kBtnDelete, [w] { w->remove(); }, true);
   button(kBtnZoom, [w] { w->zoom(); }, false);
   button(kBtnFree, [w] { w->free(); }, true);
-  button(kBtnFind, [] {}, false);
-  button(kBtnConfig, [] {}, true, !window->tables_.config.empty());
+  button(kBtnFind, [w] { UDBLUSER(w->tables_, w->browse_.get(), w->dlg_.get()); }, false);
+  button(kBtnConfig, [w] {
+    if (w->atUser()) (void)CONFIGUSER(w->tables_, w->dlg_.get());
+  }, true, !window->tables_.config.empty());
   button(kBtnLog, [] {}, true, full);
   button(kBtnMaps, [] {}, true);
   button(kBtnReports, [] {}, true);
@@ -487,6 +489,108 @@ bool LINSMODGRP(const AdminTables& tables, bool lAdd, controls::TWindow* owner) 
   controls::TButton::ReDefine(540, [] {}, *dlg);
   (void)dlg->Activate(true);
   return saved;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 5. Find, configuration and hidden controls
+// ---------------------------------------------------------------------------------------------
+
+void UDBLUSER(const AdminTables& tables, controls::TWBrowse* browse, controls::TWindow* owner) {
+  dbf::WorkArea* u = dbf::areaOf(tables.users);
+  if (u == nullptr) return;
+  const int order = u->orderNumber();
+  auto dlg = controls::TDialog::Resource(kFindDialog, owner);
+  int by = order == 2 ? 2 : 1;
+  std::string key(25, ' ');
+  auto label = controls::TSay::ReDefine(99, controls::TextSource(std::function<base::Value()>(
+                                                [&by] { return base::Value(by == 1 ? "Código" : "Nombre"); })),
+                                        *dlg);
+  auto get = controls::TGet::ReDefine(100, controls::SetGet(key), *dlg, {}, [&] {
+    const std::string wanted = base::upper(base::trim(key));
+    if (wanted.empty()) return true;
+    // Codes are two characters; names are looked for by their start, in capitals.
+    const std::uint32_t at = u->recNo();
+    const bool found = u->seek(base::Value(by == 1 ? wanted.substr(0, 2) : wanted), false) && u->found();
+    if (!found) {
+      (void)u->goTo(at);
+      return false;
+    }
+    if (browse) {
+      if (auto source = browse->oSource) {
+        for (long row = 1; row <= source->rowCount(); ++row) {
+          (void)source->goToRow(row);
+          if (u->recNo() == at) break;
+        }
+      }
+    }
+    return true;
+  });
+  (void)controls::TRadMenu::ReDefine(controls::SetGet(by), *dlg, {102, 103}, [&] {
+    (void)u->setOrderNumber(by);
+    label->Refresh();
+  });
+  controls::TButton::ReDefine(105, [raw = dlg.get()] { raw->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
+  (void)get;
+  (void)dlg->Activate(true);
+  const std::uint32_t at = u->recNo();
+  (void)u->setOrderNumber(order);
+  (void)u->goTo(at);
+  if (browse) {
+    if (auto source = std::dynamic_pointer_cast<UsersSource>(browse->oSource)) source->refresh();
+    browse->Refresh();
+  }
+}
+
+bool CONFIGUSER(const AdminTables& tables, controls::TWindow* owner) {
+  dbf::WorkArea* u = dbf::areaOf(tables.users);
+  dbf::WorkArea* config = tables.config.empty() ? nullptr : dbf::areaOf(tables.config);
+  if (u == nullptr || u->eof() || config == nullptr) return false;
+  const std::string code = fieldText(*u, "cCodigo");
+  const bool supervisorRow = isSupervisorCode(code);
+  if (supervisorRow && !isSupervisorCode(frame::CCODUSER())) {
+    frame::MsgStop(base::Value("Sólo el usuario Supervisor puede modificar o visualizar sus datos."), base::Value(" Atención"));
+    return false;
+  }
+  bool there = false;
+  for ((void)config->goTop(); !config->eof() && !there; ) {
+    if (base::upper(fieldText(*config, "cCodigo")) == base::upper(code)) there = true;
+    else (void)config->skip(1);
+  }
+  if (!there || config->fieldCount() < 9) return false;
+  const int previous = dbf::currentAreaNumber();
+  if (!dbf::selectArea(config->number()) || !frame::LNETRECLOCK()) {
+    (void)dbf::selectArea(previous);
+    return false;
+  }
+  bool check1 = supervisorRow || config->fieldGet(2).logicalOr(false);
+  bool check2 = supervisorRow || config->fieldGet(4).logicalOr(false);
+  int digit = static_cast<int>(config->fieldGet(9).numberOr(0));
+  if (digit == 0) digit = 9;
+  auto dlg = controls::TDialog::Resource(kConfigDialog, owner, "  Configuración de usuarios");
+  (void)controls::TCheckBox::ReDefine(100, controls::SetGet(check1), *dlg);
+  (void)controls::TCheckBox::ReDefine(101, controls::SetGet(check2), *dlg);
+  (void)controls::TGet::ReDefine(102, controls::SetGet(digit), *dlg, "9", [&digit] { return digit >= 1 && digit <= 9; },
+                                 [supervisorRow] { return !supervisorRow; });
+  bool saved = false;
+  controls::TButton::ReDefine(550, [&, raw = dlg.get()] {
+    saved = config->fieldPut(2, base::Value(check1)) && config->fieldPut(4, base::Value(check2)) &&
+            config->fieldPut(9, base::Value(digit));
+    saved = config->commit() && saved;
+    raw->End(550);
+  }, *dlg);
+  controls::TButton::ReDefine(551, [raw = dlg.get()] { raw->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
+  (void)dlg->Activate(true);
+  (void)config->unlock();
+  (void)dbf::selectArea(previous);
+  if (saved && base::upper(code) == base::upper(base::allTrim(frame::CCODUSER())))
+    (void)QZ_AUSUARIO(true, 0, {}, tables.config);
+  return saved;
+}
+
+void HIDECTRLS(controls::TWindow& oDlg, const std::vector<std::string>& aTexts) {
+  for (const auto& control : oDlg.aControls)
+    for (const std::string& text : aTexts)
+      if (control->GetText() == text) control->Hide();
 }
 
 void resetUsersWindow() {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "users/user_admin.h"
 
@@ -79,6 +80,20 @@ bool GRPUSER(const AdminTables& tables, bool lSelect = false, std::string* cGrou
              controls::TWindow* owner = nullptr);
 // LINSMODGRP (tables, lAdd): the group dialog over the group on which the groups alias stands.
 bool LINSMODGRP(const AdminTables& tables, bool lAdd, controls::TWindow* owner = nullptr);
+
+// UDBLUSER (tables, browse): finds a user by code or by name and moves the browse to him; a key
+// that finds nothing is refused.
+void UDBLUSER(const AdminTables& tables, controls::TWBrowse* browse = nullptr, controls::TWindow* owner = nullptr);
+inline constexpr const char* kFindDialog = "20076";
+
+// CONFIGUSER (tables): the configuration row of the user on whom the users alias stands: field 2
+// and field 4 as check boxes, field 9 a digit 1 to 9 (a stored 0 shows 9). For the supervisor the
+// digit is not editable and both checks are set. Saved rows of the logged-in user are read again.
+bool CONFIGUSER(const AdminTables& tables, controls::TWindow* owner = nullptr);
+inline constexpr const char* kConfigDialog = "Priority";
+
+// HIDECTRLS (dialog, -, aTexts): hides the dialog's controls whose text is one of aTexts.
+void HIDECTRLS(controls::TWindow& oDlg, const std::vector<std::string>& aTexts);
 
 void resetUsersWindow();
 
