@@ -22,6 +22,7 @@
 #include "controls/tsay.h"
 #include "controls/twbrowse.h"
 #include "dbf/workarea.h"
+#include "frame/locks.h"
 #include "frame/msgbox.h"
 #include "frame/startup_settings.h"
 #include "frame/users_state.h"
@@ -29,6 +30,7 @@
 #include "frame/views.h"
 #include "gui/device_context.h"
 #include "os/file.h"
+#include "users/access_editors.h"
 #include "users/login.h"
 #include "users/login_state.h"
 #include "users/menu_bar.h"
@@ -153,6 +155,7 @@ std::shared_ptr<UsersWindow> UsersWindow::open(std::string_view cMenuTable) {
   if (window->view_ == 0) return nullptr;
   if (dbf::WorkArea* u = dbf::areaOf(window->tables_.users)) (void)u->setOrderNumber(1);
 
+  window->menuTable_ = menu;
   window->level_ = CACCESOMENU("Usuarios")[0];
   if (isSupervisorCode(frame::CCODUSER())) window->level_ = '2';
   auto dlg = controls::TDialog::Resource(kUsersWindow);
@@ -183,9 +186,14 @@ std::shared_ptr<UsersWindow> UsersWindow::open(std::string_view cMenuTable) {
     if (w->atUser()) (void)CONFIGUSER(w->tables_, w->dlg_.get());
   }, true, !window->tables_.config.empty());
   button(kBtnLog, [] {}, true, full);
-  button(kBtnMaps, [] {}, true);
+  button(kBtnMaps, [w] {
+    if (w->atUser()) (void)MAPUSER(w->tables_, MapOwnerKind::User, w->menuTable_, w->dlg_.get());
+  }, true);
   button(kBtnReports, [] {}, true);
-  button(kBtnListings, [] {}, true);
+  button(kBtnListings, [w] {
+    if (w->atUser()) (void)USRLISTADOS(w->tables_, "Listados", "Lista&dos", w->dlg_.get());
+    if (w->browse_) w->browse_->SetFocus();
+  }, true);
   button(kBtnGroups, [w] { w->groups(); }, true);
   button(kBtnFont, [] {}, false);
   button(kBtnExit, [w] { w->close(); }, false);
@@ -438,7 +446,9 @@ bool GRPUSER(const AdminTables& tables, bool lSelect, std::string* cGroup, contr
   auto remove = controls::TButton::ReDefine(203, [&] {
     if (deleteGroup(tables)) refresh();
   }, *dlg);
-  auto map = controls::TButton::ReDefine(204, [] {}, *dlg);
+  auto map = controls::TButton::ReDefine(204, [&] {
+    if (!g->eof()) (void)MAPUSER(tables, MapOwnerKind::Group, "Menu", dlg.get());
+  }, *dlg);
   auto font = controls::TButton::ReDefine(205, [] {}, *dlg);
   auto exit = controls::TButton::ReDefine(206, [raw = dlg.get()] { raw->End(gui::IDCANCEL); }, *dlg);
   if (lSelect) {

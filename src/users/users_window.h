@@ -60,6 +60,7 @@ class UsersWindow {
   AdminTables tables_;
   int view_ = 0;
   char level_ = '2';
+  std::string menuTable_ = "Menu";
   std::shared_ptr<controls::TDialog> dlg_;
   std::shared_ptr<controls::TWBrowse> browse_;
 };

@@ -19,6 +19,7 @@
 #include "frame/users_state.h"
 #include "gui/menu.h"
 #include "gui/modal.h"
+#include "users/access_editors.h"
 #include "users/cipher.h"
 #include "users/menu_bar.h"
 #include "users/password_rules.h"
@@ -102,6 +103,26 @@ std::string makeInstallation() {
     }
     (void)dbf::closeCurrentArea();
   }
+  const std::vector<dbf::FieldSpec> listing = {{"CODIGO", 'C', 5, 0}, {"NIVEL1", 'C', 20, 0}, {"NIVEL2", 'C', 20, 0},
+                                               {"TITULO", 'C', 30, 0}, {"VISIBLE", 'C', 20, 0}, {"ACCESOS", 'C', 40, 0}};
+  if (dbf::createTable(folder + "Listados.dbf", listing) && dbf::useTable(folder + "Listados", dbf::UseOptions{"", true})) {
+    dbf::WorkArea* a = dbf::currentArea();
+    const char* rows[][5] = {{"L01", "Ventas", "Clientes", "Fichas de clientes", "0102"},
+                             {"L02", "Ventas", "Clientes", "Etiquetas de clientes", "01"},
+                             {"L03", "Ventas", "Facturas", "Libro de facturas", "02"},
+                             {"L04", "Compras", "Proveedores", "Fichas de proveedores", ""}};
+    for (const auto& r : rows) {
+      if (!a->append()) break;
+      (void)a->fieldPut("CODIGO", Value(r[0]));
+      (void)a->fieldPut("NIVEL1", Value(r[1]));
+      (void)a->fieldPut("NIVEL2", Value(r[2]));
+      (void)a->fieldPut("TITULO", Value(r[3]));
+      (void)a->fieldPut("ACCESOS", Value(r[4]));
+    }
+    (void)a->createTag("Niveles", "Nivel1 + Nivel2 + Codigo");
+    (void)a->createTag("Codigo", "Codigo");
+    (void)dbf::closeCurrentArea();
+  }
   return folder;
 }
 
@@ -142,6 +163,14 @@ ZS_SCREENSHOTS(usersAdmin) {
   {
     gui::ScopedModalHandler h(shots::saveAs("users_groups", [](gui::ModalRun& run) { run.close(); }));
     window->groups();
+  }
+  {
+    gui::ScopedModalHandler h(shots::saveAs("users_access_map", [](gui::ModalRun& run) { run.close(); }));
+    (void)users::MAPUSER(window->tables(), users::MapOwnerKind::User, "Menu", &window->dialog());
+  }
+  {
+    gui::ScopedModalHandler h(shots::saveAs("users_listings", [](gui::ModalRun& run) { run.close(); }));
+    (void)users::USRLISTADOS(window->tables(), "Listados", "Lista&dos", &window->dialog());
   }
   window->close();
   std::error_code ec;

@@ -17,6 +17,7 @@
 #include "users/cipher.h"
 #include "users/list_access.h"
 #include "users/password_rules.h"
+#include "users/access_editors.h"
 #include "users/user_admin.h"
 #include "users/users_window.h"
 #include "users/users_tables.h"
@@ -418,6 +419,112 @@ TEST_F(UserDialogTest, ANewUserGetsTheNextCodeAndNeedsAPassword) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Es necesario definir una contraseña válida para el usuario");
   EXPECT_EQ(passwordOf("0A"), "clavenueva");
+}
+
+}  // namespace
+
+// ---- The access editors -----------------------------------------------------------------------------
+
+namespace {
+
+class AccessEditorTest : public UserAdminTest {
+ protected:
+  void SetUp() override {
+    UserAdminTest::SetUp();
+    const std::vector<dbf::FieldSpec> fields = {
+        {"NAME", 'C', 30, 0}, {"ITEM", 'C', 40, 0}, {"TIPOMENU", 'N', 1, 0}, {"ACTION", 'C', 60, 0}};
+    ASSERT_TRUE(fixtures::makeTable(path("Menu.dbf"), fields,
+                                    {{Value("SistemaSubmenu1"), Value("&Sistema"), Value(0), Value("")},
+                                     {Value("Usuarios"), Value("&Usuarios"), Value(1), Value("Usuarios()")},
+                                     {Value("Empresa"), Value("&Empresas"), Value(1), Value("Empresa()")},
+                                     {Value("SistemaFin"), Value(""), Value(3), Value("")}}));
+  }
+};
+
+TEST_F(AccessEditorTest, OneOptionAndAllOptionsOfAUsersMap) {
+  const users::AdminTables t = openTables();
+  frame::CCODUSER("05");
+  goToUser("07");
+  std::string header;
+  gui::ScopedModalHandler h([&](gui::ModalRun& run) {
+    if (run.resourceName() != users::kMapDialog) return;
+    header = run.controlText(101);
+    ASSERT_TRUE(run.press(135));    // every option read only
+    ASSERT_TRUE(run.select(100, 3));  // "Empresas", record 3
+    ASSERT_TRUE(run.press(120));    // no access
+    ASSERT_TRUE(run.press(520));
+  });
+  EXPECT_TRUE(users::MAPUSER(t, users::MapOwnerKind::User));
+  closeTables();
+  EXPECT_EQ(header, "CLERK");
+  EXPECT_EQ(user("07")["ACCESOS1"].textOr(""), "110" + std::string(252, '1'));
+}
+
+TEST_F(AccessEditorTest, TheSupervisorAndTheAdministratorsAreNotConfigurable) {
+  const users::AdminTables t = openTables();
+  frame::CCODUSER("05");
+  std::vector<std::string> boxes;
+  gui::ScopedModalHandler h([&](gui::ModalRun& run) { boxes.push_back(run.text()); });
+  goToUser("00");
+  EXPECT_FALSE(users::MAPUSER(t, users::MapOwnerKind::User));
+  dbf::WorkArea* grp = dbf::areaOf("GRP");
+  ASSERT_TRUE(grp->goTop());
+  EXPECT_FALSE(users::MAPUSER(t, users::MapOwnerKind::Group));
+  EXPECT_EQ(boxes, (std::vector<std::string>{"El Supervisor no es configurable", "El grupo Administradores no es configurable"}));
+}
+
+TEST_F(AccessEditorTest, AGroupsMapReachesItsMembersWhenAsked) {
+  const users::AdminTables t = openTables();
+  frame::CCODUSER("05");
+  dbf::WorkArea* grp = dbf::areaOf("GRP");
+  for ((void)grp->goTop(); !grp->eof(); (void)grp->skip(1))
+    if (base::trim(grp->fieldGet(grp->fieldPos("CODIGO")).textOr("")) == "001") break;
+  std::vector<std::string> boxes;
+  gui::ScopedModalHandler h([&](gui::ModalRun& run) {
+    if (run.resourceName() == users::kMapDialog) {
+      ASSERT_TRUE(run.press(140));  // nothing on every option
+      ASSERT_TRUE(run.press(520));
+      return;
+    }
+    boxes.push_back(run.text());
+    (void)run.pressButton(1);  // yes
+  });
+  EXPECT_TRUE(users::MAPUSER(t, users::MapOwnerKind::Group));
+  closeTables();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Ha cambiado el mapa de accesos de un grupo de usuarios.\r\n¿ Desea reflejar estos cambios en el mapa "
+                      "de accesos de los usuarios pertenecientes a este grupo ?");
+  EXPECT_EQ(user("07")["ACCESOS1"].textOr(""), std::string(255, '0'));
+  EXPECT_EQ(user("07")["ACCESOS2"].textOr(""), std::string(255, '2'));  // the other product slots stay
+  EXPECT_EQ(user("05")["ACCESOS1"].textOr(""), std::string(255, '2'));  // not a member
+}
+
+TEST_F(AccessEditorTest, ListingRightsAreGrantedAndSaved) {
+  ASSERT_TRUE(fixtures::makeTable(path("Listados.dbf"),
+                                  {{"CODIGO", 'C', 5, 0}, {"NIVEL1", 'C', 20, 0}, {"NIVEL2", 'C', 20, 0},
+                                   {"TITULO", 'C', 30, 0}, {"VISIBLE", 'C', 20, 0}, {"ACCESOS", 'C', 20, 0}},
+                                  {{Value("L1"), Value("Ventas"), Value(""), Value("Clientes"), Value(""), Value("05")},
+                                   {Value("L2"), Value("Ventas"), Value(""), Value("Facturas"), Value(""), Value("0705")}}));
+  ASSERT_TRUE(dbf::useTable(path("Listados"), dbf::UseOptions{"", true}));
+  ASSERT_TRUE(dbf::currentArea()->createTag("Niveles", "Nivel1 + Nivel2 + Codigo"));
+  ASSERT_TRUE(dbf::currentArea()->createTag("Codigo", "Codigo"));
+  (void)dbf::closeCurrentArea();
+  const users::AdminTables t = openTables();
+  frame::CCODUSER("05");
+  goToUser("07");
+  gui::ScopedModalHandler h([&](gui::ModalRun& run) {
+    if (run.resourceName() != users::kListingsDialog) return;
+    ASSERT_TRUE(run.select(100, 2));  // "Clientes" under "Ventas"
+    ASSERT_TRUE(run.press(402));      // grant it
+    ASSERT_TRUE(run.select(100, 3));  // "Facturas"
+    ASSERT_TRUE(run.press(403));      // deny it
+    ASSERT_TRUE(run.press(510));
+  });
+  EXPECT_TRUE(users::USRLISTADOS(t));
+  closeTables();
+  auto listings = rows("Listados.dbf");
+  EXPECT_EQ(base::trim(listings[0]["ACCESOS"].textOr("")), "0507");
+  EXPECT_EQ(base::trim(listings[1]["ACCESOS"].textOr("")), "05");
 }
 
 }  // namespace
