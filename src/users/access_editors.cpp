@@ -56,6 +56,12 @@ std::shared_ptr<controls::TLinkList> buildTree(const std::vector<AccessNode>& no
   return root;
 }
 
+// The report tree's items carry the node's level before its code ("3R01").
+std::vector<AccessNode> withLevelInCode(std::vector<AccessNode> nodes) {
+  for (AccessNode& n : nodes) n.code = std::to_string(n.level) + n.code;
+  return nodes;
+}
+
 // Shows a new tree in the browse, on the same row.
 void showTree(controls::TWBrowse& browse, const std::vector<AccessNode>& nodes) {
   const long row = browse.nAt();
@@ -178,6 +184,73 @@ bool USRLISTADOS(const AdminTables& tables, std::string_view cTable, std::string
   }
   if (int n = dbf::areaNumberOf(alias)) (void)dbf::closeArea(n);
   (void)dbf::selectArea(previous);
+  return saved;
+}
+
+// ---- The report levels -----------------------------------------------------------------------------
+
+bool USRINFORMES(const AdminTables& tables, controls::TWindow* owner) {
+  const std::string user = fieldText(tables.users, "cCodigo");
+  if (isSupervisorCode(user)) {
+    frame::MsgStop(base::Value("El Supervisor no es configurable"), base::Value(" Acceso denegado"));
+    return false;
+  }
+  setEditedReportUser(user);
+  const int previous = dbf::currentAreaNumber();
+  const std::string folder = frame::CPATHINFORME();
+  std::vector<std::string> aliases = {"_UsrInf", "_UsrCat", "_UsrSub"};
+  const char* files[] = {"Informes", "Categor", "SubCat"};
+  bool open = true;
+  for (std::size_t i = 0; i < 3 && open; ++i) open = frame::LNETUSE(folder + files[i], true, 1, aliases[i]);
+  auto closeAll = [&] {
+    for (const std::string& a : aliases)
+      if (int n = dbf::areaNumberOf(a)) (void)dbf::closeArea(n);
+    (void)dbf::selectArea(previous);
+  };
+  if (!open) {
+    closeAll();
+    return true;
+  }
+  std::vector<ReportEntry> entries = reportWorkingList(aliases[0]);
+  auto nodes = [&] { return withLevelInCode(TI_OGETMENUTREE(aliases[0], aliases[1], aliases[2], entries)); };
+  bool saved = false;
+  if (nodes().empty()) {
+    frame::MsgStop(base::Value("No existen categorías."), base::Value(" Atención"));
+  } else {
+    registerPictures();
+    auto dlg = controls::TDialog::Resource(kReportsDialog, owner);
+    auto title = controls::TSay::ReDefine(101, std::string("Listados e informes"), *dlg, {}, gui::rgb(0, 0, 128));
+    title->SetFont(titleFont(16));
+    auto browse = controls::TWBrowse::ReDefine(100, nullptr, {"Arbol desglose de listados e informes"}, {400}, *dlg);
+    auto refresh = [&] { showTree(*browse, nodes()); };
+    refresh();
+    auto mark = [&](ReportMarkKind kind, char level) {
+      const std::string selected = selectedCode(*browse);
+      if (selected.size() < 2) return;
+      AccessNode node;
+      node.level = selected[0] - '0';
+      node.code = selected.substr(1);
+      (void)TI_SETACCESS(entries, node, kind, level);
+      refresh();
+    };
+    const std::pair<int, std::pair<ReportMarkKind, char>> buttons[] = {
+        {400, {ReportMarkKind::Every, '2'}},  {401, {ReportMarkKind::Every, '1'}},  {402, {ReportMarkKind::Every, '0'}},
+        {403, {ReportMarkKind::Group, '2'}},  {404, {ReportMarkKind::Group, '1'}},  {405, {ReportMarkKind::Group, '0'}},
+        {406, {ReportMarkKind::Report, '2'}}, {407, {ReportMarkKind::Report, '1'}}, {408, {ReportMarkKind::Report, '0'}}};
+    for (const auto& [id, what] : buttons) controls::TButton::ReDefine(id, [&mark, what] { mark(what.first, what.second); }, *dlg);
+    controls::TButton::ReDefine(710, [] {}, *dlg);
+    controls::TButton::ReDefine(510, [&, raw = dlg.get()] {
+      std::vector<ReportRight> levels;
+      for (const ReportEntry& e : entries) levels.push_back({e.code, e.level});
+      saved = TI_FILLACCESO(aliases[0], user, levels);
+      // A list that could not take the user keeps the dialog open: nothing was lost silently.
+      if (saved) raw->End(510);
+    }, *dlg);
+    controls::TButton::ReDefine(520, [raw = dlg.get()] { raw->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
+    controls::TButton::ReDefine(540, [] {}, *dlg);
+    (void)dlg->Activate(true);
+  }
+  closeAll();
   return saved;
 }
 

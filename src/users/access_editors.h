@@ -28,4 +28,10 @@ bool MAPUSER(const AdminTables& tables, MapOwnerKind mode, std::string_view cMen
 bool USRLISTADOS(const AdminTables& tables, std::string_view cTable = "Listados", std::string_view cTitle = "Listados",
                  controls::TWindow* owner = nullptr);
 
+inline constexpr const char* kReportsDialog = "20046";
+
+// USRINFORMES (tables): the report levels of the user on whom the users alias stands, over Informes,
+// Categor and SubCat of the report folder.
+bool USRINFORMES(const AdminTables& tables, controls::TWindow* owner = nullptr);
+
 }  // namespace users

@@ -190,6 +190,100 @@ std::vector<AccessNode> LS_OGETMENUTREE(const std::vector<ListingRow>& rows, con
   return nodes;
 }
 
+namespace {
+
+// Whether an admission hook lets a code through (a missing hook does).
+bool admits(const char* hook, const std::string& code) {
+  base::Value args[] = {base::Value(code)};
+  const base::Value answer = frame::callHook(hook, base::Args(args, 1));
+  return answer.isNil() || answer.logicalOr(true);
+}
+
+bool reportShows(const std::string& productos) {
+  return base::upper(base::allTrim(productos)) == ".F." || showsBy(productos);
+}
+
+struct Row {
+  std::string code, category, subcategory, description, productos;
+};
+
+std::vector<Row> rowsOf(std::string_view alias, int order, const char* codeField) {
+  std::vector<Row> out;
+  dbf::WorkArea* area = dbf::areaOf(alias);
+  if (area == nullptr) return out;
+  const int previous = dbf::currentAreaNumber();
+  (void)dbf::selectArea(area->number());
+  (void)area->setOrderNumber(order);
+  for ((void)area->goTop(); !area->eof(); (void)area->skip(1))
+    out.push_back({textField(*area, codeField), textField(*area, "CATEGORIA"), textField(*area, "SUBCAT"),
+                   textField(*area, "DESCRIPC"), textField(*area, "PRODUCTOS")});
+  (void)area->goTop();
+  (void)dbf::selectArea(previous);
+  return out;
+}
+
+}  // namespace
+
+std::vector<ReportEntry> reportWorkingList(std::string_view informes) {
+  std::vector<ReportEntry> out;
+  dbf::WorkArea* area = dbf::areaOf(informes);
+  if (area == nullptr) return out;
+  const int previous = dbf::currentAreaNumber();
+  (void)dbf::selectArea(area->number());
+  (void)area->setOrderNumber(5);
+  for ((void)area->goTop(); !area->eof(); (void)area->skip(1))
+    out.push_back({textField(*area, "INFORME"), CACCESOINFORME(informes, {}, true)[0], textField(*area, "CATEGORIA"),
+                   textField(*area, "SUBCAT")});
+  (void)area->goTop();
+  (void)dbf::selectArea(previous);
+  return out;
+}
+
+std::vector<AccessNode> TI_OGETMENUTREE(std::string_view informes, std::string_view categor, std::string_view subcat,
+                                        const std::vector<ReportEntry>& entries) {
+  std::vector<AccessNode> nodes;
+  // The categories of reports: kind "I" (InfDoc); the kind is read from each row.
+  std::vector<Row> categories;
+  if (dbf::WorkArea* area = dbf::areaOf(categor)) {
+    const int previous = dbf::currentAreaNumber();
+    (void)dbf::selectArea(area->number());
+    (void)area->setOrderNumber(3);
+    for ((void)area->goTop(); !area->eof(); (void)area->skip(1))
+      if (base::upper(textField(*area, "INFDOC")) == "I")
+        categories.push_back({textField(*area, "CATEGORIA"), textField(*area, "CATEGORIA"), "",
+                              textField(*area, "DESCRIPC"), textField(*area, "PRODUCTOS")});
+    (void)dbf::selectArea(previous);
+  }
+  const std::vector<Row> reports = rowsOf(informes, 5, "INFORME");
+  const std::vector<Row> subcategories = rowsOf(subcat, 2, "SUBCAT");
+  auto levelOf = [&](const std::string& code) {
+    for (const ReportEntry& e : entries)
+      if (keyOf(e.code) == keyOf(code)) return e.level;
+    return '0';
+  };
+  auto reportNode = [&](const Row& r, int depth) {
+    nodes.push_back({depth, r.description, r.code, levelBitmap(levelOf(r.code)), "", true, 0, 3});
+  };
+  for (const Row& cat : categories) {
+    if (!admits("TENGOACCESOACATEGORIAINFORME", cat.code) || !showsBy(cat.productos)) continue;
+    nodes.push_back({1, cat.description, cat.code, "TI_Cerrado", "TI_Abierto", false, 0, 1});
+    for (const Row& r : reports)
+      if (keyOf(r.category) == keyOf(cat.code) && base::isBlank(r.subcategory) &&
+          admits("TENGOACCESOAINFORME", r.code) && reportShows(r.productos))
+        reportNode(r, 2);
+    for (const Row& s : subcategories) {
+      if (keyOf(s.category) != keyOf(cat.code)) continue;
+      if (!admits("TENGOACCESOASUBCATEGORIAINFORME", s.code) || !showsBy(s.productos)) continue;
+      nodes.push_back({2, s.description, base::padR(base::allTrim(cat.code), 5) + base::allTrim(s.code), "TI_Cerrado",
+                       "TI_Abierto", false, 0, 2});
+      for (const Row& r : reports)
+        if (keyOf(r.category) == keyOf(cat.code) && keyOf(r.subcategory) == keyOf(s.code) && reportShows(r.productos))
+          reportNode(r, 3);
+    }
+  }
+  return nodes;
+}
+
 std::vector<std::string> TI_SETACCESS(std::vector<ReportEntry>& entries, const AccessNode& selected, ReportMarkKind kind,
                                       char level) {
   std::vector<std::string> changed;

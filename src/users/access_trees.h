@@ -63,6 +63,19 @@ std::vector<ListingRow> visibleListingRows(std::string_view cAlias);
 // `rights` ("2" BmpEnable, else BmpDisable).
 std::vector<AccessNode> LS_OGETMENUTREE(const std::vector<ListingRow>& rows, const std::vector<ListingRight>& rights);
 
+// ---- The report tree (TI_OGETMENUTREE) --------------------------------------------------------------
+
+struct ReportEntry;
+// AFILLACCESO for reports: {INFORME, level of the edited user, CATEGORIA, SUBCAT} of every row of the
+// open Informes table in its category order.
+std::vector<ReportEntry> reportWorkingList(std::string_view informes);
+// The categories of kind "I" the application admits whose PRODUCTOS is empty or true (level 1, code
+// the category), under each its reports without subcategory (level 3, code the report) and its
+// subcategories (level 2, code the category padded to 5 and the subcategory) with their reports.
+// Reports show when their PRODUCTOS is empty, ".F." or true. Empty when there is no category.
+std::vector<AccessNode> TI_OGETMENUTREE(std::string_view informes, std::string_view categor, std::string_view subcat,
+                                        const std::vector<ReportEntry>& entries);
+
 // ---- The report editor's marking (TI_SETACCESS) ----------------------------------------------------
 
 struct ReportEntry {

@@ -189,7 +189,10 @@ std::shared_ptr<UsersWindow> UsersWindow::open(std::string_view cMenuTable) {
   button(kBtnMaps, [w] {
     if (w->atUser()) (void)MAPUSER(w->tables_, MapOwnerKind::User, w->menuTable_, w->dlg_.get());
   }, true);
-  button(kBtnReports, [] {}, true);
+  button(kBtnReports, [w] {
+    if (w->atUser()) (void)USRINFORMES(w->tables_, w->dlg_.get());
+    if (w->browse_) w->browse_->SetFocus();
+  }, true);
   button(kBtnListings, [w] {
     if (w->atUser()) (void)USRLISTADOS(w->tables_, "Listados", "Lista&dos", w->dlg_.get());
     if (w->browse_) w->browse_->SetFocus();

@@ -18,6 +18,7 @@
 #include "users/list_access.h"
 #include "users/password_rules.h"
 #include "users/access_editors.h"
+#include "users/access_trees.h"
 #include "users/user_admin.h"
 #include "users/users_window.h"
 #include "users/users_tables.h"
@@ -525,6 +526,91 @@ TEST_F(AccessEditorTest, ListingRightsAreGrantedAndSaved) {
   auto listings = rows("Listados.dbf");
   EXPECT_EQ(base::trim(listings[0]["ACCESOS"].textOr("")), "0507");
   EXPECT_EQ(base::trim(listings[1]["ACCESOS"].textOr("")), "05");
+}
+
+}  // namespace
+
+namespace {
+
+class ReportEditorTest : public AccessEditorTest {
+ protected:
+  void SetUp() override {
+    AccessEditorTest::SetUp();
+    makeIndexed("Informes",
+                {{"INFORME", 'C', 10, 0}, {"CATEGORIA", 'C', 5, 0}, {"SUBCAT", 'C', 5, 0}, {"DESCRIPC", 'C', 30, 0},
+                 {"INFMASTER", 'C', 10, 0}, {"PRODUCTOS", 'C', 20, 0}, {"ACCESO1", 'C', 200, 0}, {"ACCESO2", 'C', 200, 0}},
+                {{Value("R1"), Value("VEN"), Value(""), Value("Ventas del mes"), Value(""), Value(""), Value("072"), Value("")},
+                 {Value("R2"), Value("VEN"), Value("CLI"), Value("Clientes"), Value(""), Value(".F."), Value(""), Value("")},
+                 {Value("R3"), Value("COM"), Value(""), Value("Compras"), Value(""), Value(""), Value("091"), Value("")}},
+                {{"Informe", "Upper( Informe )"}, {"Categoria", "Upper( Categoria )"}, {"Descrip", "Upper( Descripc )"},
+                 {"InfMaster", "Upper( InfMaster )"}, {"SubCat", "Upper( Categoria + SubCat + Descripc )"}});
+    makeIndexed("Categor",
+                {{"CATEGORIA", 'C', 5, 0}, {"DESCRIPC", 'C', 30, 0}, {"INFDOC", 'C', 1, 0}, {"PRODUCTOS", 'C', 20, 0}},
+                {{Value("VEN"), Value("Ventas"), Value("I"), Value("")},
+                 {Value("COM"), Value("Compras"), Value("I"), Value("")},
+                 {Value("DOC"), Value("Documentos"), Value("D"), Value("")}},
+                {{"Categoria", "Upper( Categoria )"}, {"Descrip", "Upper( Descripc )"}, {"InfDoc", "InfDoc + Upper( Categoria )"}});
+    makeIndexed("SubCat",
+                {{"CATEGORIA", 'C', 5, 0}, {"SUBCAT", 'C', 5, 0}, {"DESCRIPC", 'C', 30, 0}, {"PRODUCTOS", 'C', 20, 0}},
+                {{Value("VEN"), Value("CLI"), Value("Por clientes"), Value("")}},
+                {{"SubCat", "Upper( SubCat )"}, {"Categoria", "Upper( Categoria + SubCat )"}});
+  }
+  void makeIndexed(const std::string& name, const std::vector<dbf::FieldSpec>& fields, const std::vector<fixtures::Row>& rows,
+                   const std::vector<std::pair<std::string, std::string>>& tags) {
+    ASSERT_TRUE(fixtures::makeTable(path(name + ".dbf"), fields, rows));
+    ASSERT_TRUE(dbf::useTable(path(name), dbf::UseOptions{"", true}));
+    for (const auto& [tag, key] : tags) ASSERT_TRUE(dbf::currentArea()->createTag(tag, key));
+    (void)dbf::closeCurrentArea();
+  }
+};
+
+TEST_F(ReportEditorTest, TheTreeAndTheGroupButtons) {
+  const users::AdminTables t = openTables();
+  frame::CCODUSER("05");
+  goToUser("07");
+  gui::ScopedModalHandler h([&](gui::ModalRun& run) {
+    if (run.resourceName() != users::kReportsDialog) return;
+    // Compras, its report, Ventas, its report, its subcategory and the ".F." report listed there too.
+    ASSERT_TRUE(run.select(100, 4));  // "Ventas del mes", a report without subcategory
+    ASSERT_TRUE(run.press(405));      // its group: every report of Ventas, the subcategory's included
+    ASSERT_TRUE(run.select(100, 2));  // "Compras" report
+    ASSERT_TRUE(run.press(406));      // full access
+    ASSERT_TRUE(run.press(510));
+  });
+  EXPECT_TRUE(users::USRINFORMES(t));
+  closeTables();
+  auto reports = rows("Informes.dbf");
+  // Every report has an entry of the edited user now, denied ones included.
+  EXPECT_EQ(base::trim(reports[0]["ACCESO1"].textOr("")), "070");
+  EXPECT_EQ(base::trim(reports[1]["ACCESO1"].textOr("")), "070");
+  EXPECT_EQ(base::trim(reports[2]["ACCESO1"].textOr("")), "091072");
+}
+
+TEST_F(ReportEditorTest, TheTreeListsTheReportsOfEachCategory) {
+  for (const char* name : {"Informes", "Categor", "SubCat"}) ASSERT_TRUE(dbf::useTable(path(name), dbf::UseOptions{"", true}));
+  users::setEditedReportUser("07");
+  const auto entries = users::reportWorkingList("INFORMES");
+  const auto nodes = users::TI_OGETMENUTREE("INFORMES", "CATEGOR", "SUBCAT", entries);
+  for (const char* name : {"INFORMES", "CATEGOR", "SUBCAT"}) (void)dbf::closeArea(dbf::areaNumberOf(name));
+  std::vector<std::string> shown;
+  for (const auto& n : nodes) shown.push_back(std::to_string(n.depth) + " " + n.text + " " + n.code + " " + n.bitmap);
+  // Compras, then Ventas with its report and its subcategory; the ".F." report is listed here too.
+  EXPECT_EQ(shown, (std::vector<std::string>{"1 Compras COM TI_Cerrado", "2 Compras R3 BmpDisable", "1 Ventas VEN TI_Cerrado",
+                                             "2 Ventas del mes R1 BmpEnable", "2 Por clientes VEN  CLI TI_Cerrado",
+                                             "3 Clientes R2 BmpDisable"}));
+}
+
+TEST_F(ReportEditorTest, NoCategoriesNoDialog) {
+  ASSERT_TRUE(dbf::eraseTable(path("Categor")));
+  makeIndexed("Categor", {{"CATEGORIA", 'C', 5, 0}, {"DESCRIPC", 'C', 30, 0}, {"INFDOC", 'C', 1, 0}}, {},
+              {{"Categoria", "Upper( Categoria )"}, {"Descrip", "Upper( Descripc )"}, {"InfDoc", "InfDoc + Upper( Categoria )"}});
+  const users::AdminTables t = openTables();
+  frame::CCODUSER("05");
+  goToUser("07");
+  std::vector<std::string> boxes;
+  gui::ScopedModalHandler h([&](gui::ModalRun& run) { boxes.push_back(run.resourceName().empty() ? run.text() : run.resourceName()); });
+  EXPECT_FALSE(users::USRINFORMES(t));
+  EXPECT_EQ(boxes, (std::vector<std::string>{"No existen categorías."}));
 }
 
 }  // namespace
