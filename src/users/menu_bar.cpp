@@ -112,6 +112,7 @@ void storeFixed(const std::shared_ptr<controls::TMenuItem>& item, std::string_vi
   }
 }
 
+// Runs a routine of another layer by name, when the program carries it.
 void runNamed(std::string_view function) { (void)base::tryCallFunction(function, {}); }
 
 controls::MenuItemSpec fixedItem(const char* prompt, const char* msg, std::function<void(controls::TMenuItem&)> act = {}) {
@@ -146,17 +147,21 @@ void addHelpMenu() {
   GestorMenus& manager = GETGESTORMENU();
   storeFixed(controls::MENUADDITEM(fixedItem("A&yuda", "Para obtener ayuda, pulse F1")), "Ayuda");
   controls::MENUBEGIN();
-  storeFixed(controls::MENUADDITEM(fixedItem("Contenido...", "")), "");
-  storeFixed(controls::MENUADDITEM(fixedItem("Buscar...", "")), "");
+  storeFixed(controls::MENUADDITEM(fixedItem("Contenido...", "", [](controls::TMenuItem&) { runNamed("HELPINDEX"); })), "");
+  storeFixed(controls::MENUADDITEM(fixedItem("Buscar...", "", [](controls::TMenuItem&) { runNamed("HELPSEARCH"); })), "");
   (void)controls::MENUADDITEM();
-  storeFixed(controls::MENUADDITEM(fixedItem("Documentación adicional", "")), "");
+  storeFixed(controls::MENUADDITEM(fixedItem("Documentación adicional", "", [](controls::TMenuItem&) { runNamed("DOCADICIONAL"); })), "");
   const bool visit = manager.CheckAccesoAction("ExclusivoClientes.Visitar");
   const bool data = manager.CheckAccesoAction("ExclusivoClientes.DatosAcceso");
   if (visit || data) {
     storeFixed(controls::MENUADDITEM(fixedItem("Exclusivo Clientes", "")), "");
     controls::MENUBEGIN();
-    if (visit) storeFixed(controls::MENUADDITEM(fixedItem("Visitar", "")), "ExclusivoClientes.Visitar");
-    if (data) storeFixed(controls::MENUADDITEM(fixedItem("Datos de acceso...", "")), "ExclusivoClientes.DatosAcceso");
+    if (visit)
+      storeFixed(controls::MENUADDITEM(fixedItem("Visitar", "", [](controls::TMenuItem&) { runNamed("CURLVISITAR"); })),
+                 "ExclusivoClientes.Visitar");
+    if (data)
+      storeFixed(controls::MENUADDITEM(fixedItem("Datos de acceso...", "", [](controls::TMenuItem&) { runNamed("SHOWDATADIALOG"); })),
+                 "ExclusivoClientes.DatosAcceso");
     (void)controls::MENUEND();
   }
   storeFixed(controls::MENUADDITEM(fixedItem("Zarn Responde", "")), "");
@@ -164,7 +169,11 @@ void addHelpMenu() {
   (void)controls::MENUADDITEM();
   storeFixed(controls::MENUADDITEM(fixedItem("Aviso de copias de seguridad", "", [](controls::TMenuItem&) { runNamed("DLGCOPIAS"); })), "");
   (void)controls::MENUADDITEM();
-  storeFixed(controls::MENUADDITEM(fixedItem("Puesta en marcha", "")), "");
+  storeFixed(controls::MENUADDITEM(fixedItem("Puesta en marcha", "", [](controls::TMenuItem&) {
+                                   base::Value force[] = {base::Value(true)};
+                                   (void)base::tryCallFunction("PUESTAENMARCHA", base::Args(force, 1));
+                                 })),
+             "");
   (void)controls::MENUADDITEM();
   const std::optional<base::Value> updated = base::tryCallFunction("LACTUALIZADO", {});
   if (!updated || !updated->logicalOr(false))
