@@ -30,8 +30,8 @@ namespace {
 
 std::optional<double> g_randomSeed;  // NRANDOM's seed; unset until the first call
 
-// The level of the current user on a menu option. The menu manager answers it; without one every
-// option is open ("2"), as an option the bar does not hold is.
+// The level of the current user on a menu option. The menu bar answers it ("0" for an option it does
+// not hold); a program without the users layer leaves every option open ("2").
 std::string menuAccessLevel(std::string_view option) {
   base::Value args[] = {base::Value(option), base::Value(false)};
   const std::optional<base::Value> level = base::tryCallFunction("CACCESOMENU", args);

@@ -118,6 +118,8 @@ void registerUsersFunctions() {
     LANZAACTUALIZACION();
     return Value();
   });
+
+  registerAdminFunctions();
 }
 
 void resetForTests() {
@@ -126,6 +128,7 @@ void resetForTests() {
   resetUsersTables();
   resetLogin();
   resetActions();
+  resetAdminState();
   setUsersKey("");
 }
 

@@ -13,6 +13,14 @@ namespace users {
 // LCHECKIN is not callable by name: it works on the login's own view and dialog.
 void registerUsersFunctions();
 
+// Registers the menu bar's questions (CACCESOMENU, CACCESOOPTION, LCHKMENU, LFREEMENU,
+// CHECKACCESOACCION, NACCESOMENU, the CGETMNU... readers, the arrays, QZ_NACCESO, DOCADICNAME,
+// SETACCESOMODULOSLIB) and the rights on listings and reports (CACCESOLISTADO, CACCESOINFORME).
+// Called by registerUsersFunctions.
+void registerAdminFunctions();
+// The menu bar, the menu manager and the edited user of the report rights, back to nothing.
+void resetAdminState();
+
 // Back to a clean state of the layer (login state, access-log flag, installed seams).
 void resetForTests();
 

@@ -24,8 +24,8 @@ TEST_F(ProgramRegistrationTest, EveryNameUpgrade2011CallsIsRegistered) {
           "NTOTALBPRO", "NTOTFACPRO",
       }),
       fixtures::withFrameworkNotBuiltYet({
-          // The report engine's access maps, font chooser and column designer.
-          "CACCESOINFORME", "CHOOSEFONTH", "TI_CNFCOLUMN",
+          // The report engine's font chooser and column designer.
+          "CHOOSEFONTH", "TI_CNFCOLUMN",
       }));
 }
 

@@ -1,0 +1,162 @@
+// The kit's menus and the menu builders (contract in tmenu.h).
+#include "controls/tmenu.h"
+
+#include "controls/twindow.h"
+
+namespace controls {
+
+namespace {
+
+struct Building {
+  std::shared_ptr<TMenu> menu;
+  std::vector<std::shared_ptr<TMenuItem>> items;
+};
+
+std::vector<Building> g_stack;
+int g_lastId = 20000;
+
+}  // namespace
+
+// ---- TMenuItem ------------------------------------------------------------------------------------
+
+void TMenuItem::Enable() {
+  lActive = true;
+  if (owner_) owner_->setItemEnabled(position_, true);
+}
+
+void TMenuItem::Disable() {
+  lActive = false;
+  if (owner_) owner_->setItemEnabled(position_, false);
+}
+
+void TMenuItem::SetCheck(bool lOnOff) {
+  lChecked = lOnOff;
+  if (owner_) owner_->setItemChecked(position_, lOnOff);
+}
+
+void TMenuItem::SetPrompt(const std::string& prompt) {
+  cPrompt = prompt;
+  if (owner_) owner_->setItemPrompt(position_, prompt);
+}
+
+bool TMenuItem::Click() {
+  if (lSeparator || oSubMenu || !lActive) return false;
+  if (owner_) return owner_->trigger(position_);
+  if (bAction) bAction(*this);
+  return true;
+}
+
+// ---- TMenu ----------------------------------------------------------------------------------------
+
+std::shared_ptr<TMenu> TMenu::New(bool lPopup) {
+  auto menu = std::make_shared<TMenu>();
+  menu->lPopup = lPopup;
+  menu->nLevel = static_cast<int>(g_stack.size()) + 1;
+  // Only the outermost menu of a window is a bar; every menu inside it drops down.
+  menu->menu_ = std::make_unique<gui::Menu>(lPopup || menu->nLevel > 1);
+  return menu;
+}
+
+void TMenu::Add(std::shared_ptr<TMenuItem> oItem, bool lRoot) {
+  oItem->nLevel = lRoot ? 1 : 2;
+  // The menu bar shows text only.
+  if (lRoot && !oItem->cPrompt.empty()) oItem->cBitmap.clear();
+  TMenuItem* raw = oItem.get();
+  int position = 0;
+  if (oItem->oSubMenu) {
+    position = menu_->addSubmenu(oItem->cPrompt, oItem->cMsg, oItem->lActive, oItem->oSubMenu->menu());
+  } else if (oItem->cPrompt.empty()) {
+    oItem->lSeparator = true;
+    position = menu_->addSeparator();
+  } else {
+    position = menu_->addItem(oItem->cPrompt, oItem->cMsg, oItem->lActive, oItem->lChecked, [raw] {
+      if (raw->bAction) raw->bAction(*raw);
+    });
+  }
+  oItem->owner_ = menu_.get();
+  oItem->position_ = position;
+  aItems.push_back(std::move(oItem));
+}
+
+void TMenu::Activate(TWindow& oWnd) {
+  if (QWidget* w = oWnd.widget()) menu_->attachTo(*w);
+}
+
+std::shared_ptr<TMenuItem> TMenu::GetItem(int nId) const {
+  for (const auto& item : aItems) {
+    if (item->nId == nId) return item;
+    if (item->oSubMenu)
+      if (auto found = item->oSubMenu->GetItem(nId)) return found;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<TMenuItem> TMenu::FindPrompt(const std::string& cPrompt) const {
+  for (const auto& item : aItems) {
+    if (item->cPrompt == cPrompt) return item;
+    if (item->oSubMenu)
+      if (auto found = item->oSubMenu->FindPrompt(cPrompt)) return found;
+  }
+  return nullptr;
+}
+
+void TMenu::End() {
+  for (auto& item : aItems) {
+    if (item->oSubMenu) item->oSubMenu->End();
+    item->owner_ = nullptr;
+  }
+  aItems.clear();
+}
+
+// ---- Builders -------------------------------------------------------------------------------------
+
+std::shared_ptr<TMenu> MENUBEGIN(bool lPopup) {
+  auto menu = TMenu::New(lPopup);
+  g_stack.push_back({menu, {}});
+  return menu;
+}
+
+std::shared_ptr<TMenuItem> MENUADDITEM(const MenuItemSpec& spec) {
+  if (g_stack.empty()) return nullptr;
+  auto item = std::make_shared<TMenuItem>();
+  item->cPrompt = spec.cPrompt;
+  item->cMsg = spec.cMsg;
+  item->lChecked = spec.lChecked;
+  item->lActive = spec.lActive;
+  item->bAction = spec.bAction;
+  // The resource wins over the file when both are named.
+  item->cBitmap = !spec.cResName.empty() ? spec.cResName : spec.cBmpFile;
+  item->nKeyState = spec.nKeyState;
+  item->nVKey = spec.nVKey;
+  item->nHelpId = spec.nHelpId;
+  item->lSeparator = spec.cPrompt.empty();
+  item->nId = ++g_lastId;
+  g_stack.back().items.push_back(item);
+  return item;
+}
+
+std::shared_ptr<TMenu> MENUEND() {
+  if (g_stack.empty()) return nullptr;
+  Building done = std::move(g_stack.back());
+  g_stack.pop_back();
+  const bool root = g_stack.empty() && !done.menu->lPopup;
+  for (auto& item : done.items) done.menu->Add(item, root);
+  // The menu hangs under the last item collected for the menu around it.
+  if (!g_stack.empty() && !g_stack.back().items.empty()) {
+    auto& parent = g_stack.back().items.back();
+    parent->oSubMenu = done.menu;
+    parent->lSeparator = false;
+  }
+  return done.menu;
+}
+
+std::shared_ptr<TMenu> LASTMENU() { return g_stack.empty() ? nullptr : g_stack.back().menu; }
+
+int LASTITEMPOS() { return g_stack.empty() ? 0 : static_cast<int>(g_stack.back().items.size()); }
+
+void resetMenus() {
+  g_stack.clear();
+  g_lastId = 20000;
+}
+
+}  // namespace controls

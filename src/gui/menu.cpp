@@ -1,0 +1,190 @@
+// Menus of the window kit over Qt's menu bar and menus (contract in menu.h).
+#include "gui/menu.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+
+#include <vector>
+
+#include "gui/application.h"
+#include "gui/qt_text.h"
+
+namespace gui {
+
+struct Menu::Item {
+  MenuItemKind kind = MenuItemKind::Text;
+  std::string prompt;
+  std::string message;
+  QAction* action = nullptr;  // owned by the Qt menu
+  Menu* sub = nullptr;
+  std::function<void()> run;
+};
+
+namespace {
+
+// Keeps a menu bar as wide as the window it sits on.
+class BarFitter : public QObject {
+ public:
+  BarFitter(QMenuBar* bar, QObject* parent) : QObject(parent), bar_(bar) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) {
+      auto* window = static_cast<QWidget*>(watched);
+      bar_->setGeometry(0, 0, window->width(), bar_->sizeHint().height());
+    }
+    return false;
+  }
+
+ private:
+  QMenuBar* bar_;
+};
+
+}  // namespace
+
+Menu::Menu(bool popup) : popup_(popup) {
+  ensureApplication();
+  if (popup_) menu_ = std::make_unique<QMenu>();
+  else bar_ = new QMenuBar();
+}
+
+Menu::~Menu() {
+  // A bar still alive is ours, whether or not it sits on a window.
+  delete bar_.data();
+}
+
+int Menu::addItem(std::string_view prompt, std::string_view message, bool enabled, bool checked,
+                  std::function<void()> run) {
+  auto item = std::make_unique<Item>();
+  item->prompt = std::string(prompt);
+  item->message = std::string(message);
+  item->run = std::move(run);
+  QAction* a = popup_ ? menu_->addAction(toQString(prompt)) : bar_->addAction(toQString(prompt));
+  a->setStatusTip(toQString(message));
+  a->setEnabled(enabled);
+  if (checked) {
+    a->setCheckable(true);
+    a->setChecked(true);
+  }
+  Item* raw = item.get();
+  QObject::connect(a, &QAction::triggered, [raw] {
+    if (raw->run) raw->run();
+  });
+  item->action = a;
+  items_.push_back(std::move(item));
+  return static_cast<int>(items_.size());
+}
+
+int Menu::addSeparator() {
+  auto item = std::make_unique<Item>();
+  item->kind = MenuItemKind::Separator;
+  item->action = popup_ ? menu_->addSeparator() : bar_->addSeparator();
+  items_.push_back(std::move(item));
+  return static_cast<int>(items_.size());
+}
+
+int Menu::addSubmenu(std::string_view prompt, std::string_view message, bool enabled, Menu& sub) {
+  auto item = std::make_unique<Item>();
+  item->kind = MenuItemKind::Submenu;
+  item->prompt = std::string(prompt);
+  item->message = std::string(message);
+  item->sub = &sub;
+  QMenu* qsub = static_cast<QMenu*>(sub.widget());
+  if (!sub.popup_) {
+    // A bar cannot open below an item: its items go into a drop-down of their own.
+    qsub = nullptr;
+  }
+  QAction* a = nullptr;
+  if (qsub) {
+    qsub->setTitle(toQString(prompt));
+    a = popup_ ? menu_->addMenu(qsub) : bar_->addMenu(qsub);
+  } else {
+    a = popup_ ? menu_->addAction(toQString(prompt)) : bar_->addAction(toQString(prompt));
+  }
+  a->setStatusTip(toQString(message));
+  a->setEnabled(enabled);
+  item->action = a;
+  items_.push_back(std::move(item));
+  return static_cast<int>(items_.size());
+}
+
+int Menu::itemCount() const { return static_cast<int>(items_.size()); }
+
+QAction* Menu::action(int n) const {
+  if (n < 1 || n > itemCount()) return nullptr;
+  if (!popup_ && !bar_) return nullptr;  // the window the bar sat on took it along
+  return items_[static_cast<std::size_t>(n - 1)]->action;
+}
+
+MenuItemKind Menu::itemKind(int n) const {
+  if (n < 1 || n > itemCount()) return MenuItemKind::Separator;
+  return items_[static_cast<std::size_t>(n - 1)]->kind;
+}
+
+std::string Menu::itemPrompt(int n) const {
+  if (n < 1 || n > itemCount()) return "";
+  return items_[static_cast<std::size_t>(n - 1)]->prompt;
+}
+
+std::string Menu::itemMessage(int n) const {
+  if (n < 1 || n > itemCount()) return "";
+  return items_[static_cast<std::size_t>(n - 1)]->message;
+}
+
+bool Menu::isItemEnabled(int n) const {
+  QAction* a = action(n);
+  return a != nullptr && a->isEnabled();
+}
+
+bool Menu::isItemChecked(int n) const {
+  QAction* a = action(n);
+  return a != nullptr && a->isChecked();
+}
+
+Menu* Menu::submenu(int n) const {
+  if (n < 1 || n > itemCount()) return nullptr;
+  return items_[static_cast<std::size_t>(n - 1)]->sub;
+}
+
+void Menu::setItemEnabled(int n, bool enabled) {
+  if (QAction* a = action(n)) a->setEnabled(enabled);
+}
+
+void Menu::setItemChecked(int n, bool checked) {
+  if (QAction* a = action(n)) {
+    a->setCheckable(checked || a->isCheckable());
+    a->setChecked(checked);
+  }
+}
+
+void Menu::setItemPrompt(int n, std::string_view prompt) {
+  if (n < 1 || n > itemCount()) return;
+  Item& item = *items_[static_cast<std::size_t>(n - 1)];
+  item.prompt = std::string(prompt);
+  if (item.action) item.action->setText(toQString(prompt));
+  if (item.sub && item.sub->menu_) item.sub->menu_->setTitle(toQString(prompt));
+}
+
+bool Menu::trigger(int n) {
+  if (itemKind(n) != MenuItemKind::Text) return false;
+  QAction* a = action(n);
+  if (a == nullptr || !a->isEnabled()) return false;
+  a->trigger();
+  return true;
+}
+
+void Menu::attachTo(QWidget& window) {
+  if (popup_ || !bar_) return;
+  bar_->setParent(&window);
+  bar_->setGeometry(0, 0, window.width(), bar_->sizeHint().height());
+  window.installEventFilter(new BarFitter(bar_.data(), bar_.data()));
+  bar_->show();
+}
+
+QWidget* Menu::widget() const {
+  if (bar_) return bar_.data();
+  return menu_.get();
+}
+
+}  // namespace gui

@@ -1,0 +1,76 @@
+// Menus of the window kit: a menu bar or a drop-down menu of text items, separators and sub-menus,
+// drawn by Qt in the classic look. Texts are Windows-1252; "&" marks the hot letter as the kit's
+// prompts write it.
+//
+// A Menu owns its Qt menu; a sub-menu added to another stays owned by its own Menu object, which
+// must outlive the menu it was added to (the controls' TMenu keeps them together). Items are
+// numbered from 1 in the order they were added, separators and sub-menus included.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QPointer>
+#include <QMenuBar>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace gui {
+
+enum class MenuItemKind { Text, Separator, Submenu };
+
+class Menu {
+ public:
+  // A menu bar (popup false) or a drop-down / context menu (popup true).
+  explicit Menu(bool popup);
+  ~Menu();
+  Menu(const Menu&) = delete;
+  Menu& operator=(const Menu&) = delete;
+
+  bool isPopup() const { return popup_; }
+
+  // Appends a text item; `action` runs when it is chosen. Answers its number.
+  int addItem(std::string_view prompt, std::string_view message, bool enabled, bool checked,
+              std::function<void()> action);
+  int addSeparator();
+  // Appends `sub` as a sub-menu opened by an item with `prompt`.
+  int addSubmenu(std::string_view prompt, std::string_view message, bool enabled, Menu& sub);
+
+  int itemCount() const;
+  MenuItemKind itemKind(int n) const;
+  // The prompt as given ("&Añadir"); "" for a separator or outside the menu.
+  std::string itemPrompt(int n) const;
+  std::string itemMessage(int n) const;
+  bool isItemEnabled(int n) const;
+  bool isItemChecked(int n) const;
+  // The sub-menu an item opens; nullptr for other items.
+  Menu* submenu(int n) const;
+  void setItemEnabled(int n, bool enabled);
+  void setItemChecked(int n, bool checked);
+  void setItemPrompt(int n, std::string_view prompt);
+
+  // Chooses the item as a click would: runs its action when it is an enabled text item. False
+  // when it could not be chosen.
+  bool trigger(int n);
+
+  // Puts a menu bar at the top of a top-level window, over its whole width.
+  void attachTo(QWidget& window);
+  // The Qt widget (a QMenuBar or a QMenu), for pictures and placing.
+  QWidget* widget() const;
+
+ private:
+  QAction* action(int n) const;
+
+  bool popup_;
+  QPointer<QMenuBar> bar_;  // deleted with us, or with the window it was attached to
+  std::unique_ptr<QMenu> menu_;
+  struct Item;
+  std::vector<std::unique_ptr<Item>> items_;
+};
+
+}  // namespace gui

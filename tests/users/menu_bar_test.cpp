@@ -1,0 +1,279 @@
+// The menu bar from the menu table: options filtered by the catalogue (missing), by the user's map
+// (present and enabled, present and disabled), the levels the rest of the system asks for, the
+// checks before an option runs, and the menu manager's dictionary.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/registry.h"
+#include "controls/tmenu.h"
+#include "dbf/workarea.h"
+#include "fixtures/tables.h"
+#include "frame/users_state.h"
+#include "gui/modal.h"
+#include "users/menu_bar.h"
+#include "users/menu_manager.h"
+#include "users/users_tables.h"
+#include "users_test_support.h"
+
+namespace {
+
+using base::Value;
+using users::testing::UsersTest;
+
+const std::vector<dbf::FieldSpec> kMenuFields = {
+    {"NAME", 'C', 30, 0},    {"ITEM", 'C', 40, 0},     {"TIPOMENU", 'N', 1, 0}, {"DISK", 'C', 20, 0},
+    {"MSG", 'C', 60, 0},     {"MARK", 'L', 1, 0},      {"ACELERA1", 'N', 3, 0}, {"ACELERA2", 'N', 3, 0},
+    {"ACTION", 'C', 60, 0},  {"INHABILITA", 'L', 1, 0}};
+
+fixtures::Row record(const char* name, const char* item, int kind, const char* action, bool disabled = false) {
+  return {Value(name), Value(item), Value(kind), Value(""), Value(std::string("Mensaje de ") + item), Value(false),
+          Value(0),    Value(0),    Value(action), Value(disabled)};
+}
+
+class MenuBarTest : public UsersTest {
+ protected:
+  void SetUp() override {
+    UsersTest::SetUp();
+    users::QZW_CREAUSUARIOS(true);
+    ASSERT_TRUE(fixtures::makeTable(path("Menu.dbf"), kMenuFields,
+                                    {
+                                        record("SistemaSubmenu1", "&Sistema", 0, ""),             // 1
+                                        record("Usuarios", "&Usuarios", 1, "Usuarios()"),         // 2
+                                        record("Empresa", "&Empresas", 1, "Empresa()"),           // 3
+                                        record("SistemaSepara1", "", 2, ""),                      // 4
+                                        record("ReIndex", "&Reindexar", 1, "ReIndex()"),          // 5
+                                        record("NoExiste", "Desconocida", 1, "NoExiste()"),       // 6
+                                        record("Colores", "Colores", 1, "OtraCosa()"),            // 7
+                                        record("SistemaFin", "", 3, ""),                          // 8
+                                        record("UtilidadesMenu", "&Utilidades", 0, ""),           // 9
+                                        record("CopiaSeg", "&Copia de seguridad", 1, "CopiaFT_Menu_2()"),  // 10
+                                        record("Depura", "&Depurar", 1, "Depura()", true),        // 11
+                                        record("UtilFin", "", 3, ""),                             // 12
+                                    }));
+    // The user "05": full on Usuarios (record 2), read only on Empresas (3), nothing on Reindexar (5).
+    std::string map(255, '2');
+    map[2] = '1';
+    map[4] = '0';
+    addUser("05", "ANA", map);
+    frame::CCODUSER("05");
+    frame::setCurrentUserName("ANA");
+    base::registerFunction("USUARIOS", [this](base::Args) {
+      ++usersCalls;
+      return Value(true);
+    });
+  }
+  void addUser(const std::string& code, const std::string& name, const std::string& map) {
+    ASSERT_TRUE(dbf::useTable(path("Usuarios"), dbf::UseOptions{"", true}));
+    dbf::WorkArea* a = dbf::currentArea();
+    ASSERT_TRUE(a->append());
+    ASSERT_TRUE(a->fieldPut("cCodigo", Value(code)));
+    ASSERT_TRUE(a->fieldPut("cNombre", Value(name)));
+    ASSERT_TRUE(a->fieldPut("Accesos1", Value(map)));
+    ASSERT_TRUE(a->fieldPut("Grupo", Value("001")));
+    (void)dbf::closeCurrentArea();
+  }
+  int usersCalls = 0;
+};
+
+TEST_F(MenuBarTest, ItemsPresentDisabledAndMissing) {
+  auto bar = users::OMENUINIT();
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(users::AMNUPPALS(), (std::vector<std::string>{"&Sistema", "&Utilidades"}));
+
+  struct Case {
+    const char* prompt;
+    bool present;
+    bool enabled;
+  } cases[] = {
+      {"&Usuarios", true, true},   {"&Empresas", true, true},      {"&Reindexar", true, false},
+      {"Desconocida", false, false}, {"Colores", false, false},    {"&Copia de seguridad", true, true},
+      {"&Depurar", true, false},  // disabled by its record
+  };
+  for (const Case& c : cases) {
+    auto item = bar->FindPrompt(c.prompt);
+    ASSERT_EQ(item != nullptr, c.present) << c.prompt;
+    if (item) {
+      EXPECT_EQ(item->lActive, c.enabled) << c.prompt;
+    }
+  }
+  // What the screen holds: the bar's two popups and the items of the first.
+  gui::Menu& top = bar->menu();
+  ASSERT_EQ(top.itemCount(), 2);
+  gui::Menu* sistema = top.submenu(1);
+  ASSERT_NE(sistema, nullptr);
+  std::vector<std::string> prompts;
+  for (int i = 1; i <= sistema->itemCount(); ++i) prompts.push_back(sistema->itemPrompt(i));
+  EXPECT_EQ(prompts, (std::vector<std::string>{"&Usuarios", "&Empresas", "", "&Reindexar"}));
+  EXPECT_TRUE(sistema->isItemEnabled(1));
+  EXPECT_FALSE(sistema->isItemEnabled(4));
+  EXPECT_EQ(sistema->itemMessage(1), "Mensaje de &Usuarios");
+}
+
+TEST_F(MenuBarTest, LevelsOfNamedOptions) {
+  (void)users::OMENUINIT();
+  struct Case {
+    const char* name;
+    const char* level;
+  } cases[] = {
+      {"Usuarios", "2"}, {"USUARIOS", "2"}, {"Empresa", "1"}, {"ReIndex", "0"}, {"CopiaSeg", "2"},
+      // Options the bar does not hold answer "0": nobody granted them.
+      {"NoExiste", "0"}, {"Colores", "0"}, {"", "0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(users::CACCESOMENU(c.name), c.level) << c.name;
+  EXPECT_EQ(users::NACCESOMENU("Usuarios"), 3);  // record 2, slot 3
+  EXPECT_EQ(users::CGETMNUACTIONBYNAME("usuarios"), "Usuarios()");
+  std::string action;
+  bool visible = true;
+  EXPECT_EQ(users::CACCESOOPTION("Colores", &action, &visible), "0");
+  EXPECT_FALSE(visible);
+  EXPECT_EQ(action, "Colores()");
+}
+
+TEST_F(MenuBarTest, ARecordPastTheMapReadsNone) {
+  // A map of 255 characters reads "0" for positions 256 to 512; the options there are disabled.
+  std::vector<fixtures::Row> rows = {record("SistemaSubmenu1", "&Sistema", 0, "")};
+  for (int i = 2; i < 300; ++i) rows.push_back(record("SistemaSepara1", "", 2, ""));
+  rows.push_back(record("Usuarios", "&Usuarios", 1, "Usuarios()"));  // record 300
+  rows.push_back(record("SistemaFin", "", 3, ""));
+  ASSERT_TRUE(dbf::eraseTable(path("Menu")));
+  ASSERT_TRUE(fixtures::makeTable(path("Menu.dbf"), kMenuFields, rows));
+  auto bar = users::OMENUINIT();
+  auto item = bar->FindPrompt("&Usuarios");
+  ASSERT_TRUE(item);
+  EXPECT_FALSE(item->lActive);
+  EXPECT_EQ(users::CACCESOMENU("Usuarios"), "0");
+}
+
+TEST_F(MenuBarTest, AnItemRunsItsAcceptedCalls) {
+  auto bar = users::OMENUINIT();
+  auto item = bar->FindPrompt("&Usuarios");
+  ASSERT_TRUE(item);
+  EXPECT_TRUE(item->Click());
+  EXPECT_EQ(usersCalls, 1);
+  // A disabled item does nothing.
+  EXPECT_FALSE(bar->FindPrompt("&Reindexar")->Click());
+}
+
+TEST_F(MenuBarTest, ChecksBeforeAnOptionRuns) {
+  (void)users::OMENUINIT();
+  std::vector<std::pair<std::string, std::string>> shown;
+  gui::ScopedModalHandler h([&](gui::ModalRun& run) { shown.emplace_back(run.title(), run.text()); });
+  int slot = -1;
+  EXPECT_TRUE(users::LCHKMENU("Usuarios", &slot));
+  EXPECT_EQ(slot, 3);
+  EXPECT_TRUE(shown.empty());
+
+  EXPECT_FALSE(users::LCHKMENU("ReIndex"));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].second, "Opción no accesible para el usuario ANA.\r\nConsulte su mapa de accesos");  // the box writes its line breaks so
+
+  EXPECT_FALSE(users::LCHKMENU("NoExiste"));
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].first, " Atención");
+  EXPECT_EQ(shown[1].second, "No se ha localizado la opción NoExiste en las opciones válidas de menú.");
+
+  // An open option does not run twice, and while it is open no exclusive option runs.
+  EXPECT_TRUE(users::LFREEMENU());
+  EXPECT_TRUE(users::SETMNUOPEN("Usuarios", true));
+  EXPECT_FALSE(users::LCHKMENU("Usuarios"));
+  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_FALSE(users::LFREEMENU());
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[2].first, "Opción exclusiva, acceso denegado");
+  EXPECT_TRUE(users::SETMNUOPEN("Usuarios", false));
+  EXPECT_TRUE(users::LFREEMENU());
+}
+
+TEST_F(MenuBarTest, AnUnknownUserGetsAnEmptyBar) {
+  frame::CCODUSER("77");
+  auto bar = users::OMENUINIT();
+  ASSERT_TRUE(bar);
+  EXPECT_TRUE(bar->aItems.empty());
+  EXPECT_EQ(users::CACCESOMENU("Usuarios"), "0");
+}
+
+TEST_F(MenuBarTest, TheMapIsLoadedOncePerProcess) {
+  (void)users::OMENUINIT();
+  EXPECT_EQ(users::CACCESOMENU("ReIndex"), "0");
+  // A change of the stored map reaches the bar after a new login only.
+  ASSERT_TRUE(dbf::useTable(path("Usuarios"), dbf::UseOptions{"", true}));
+  dbf::WorkArea* a = dbf::currentArea();
+  for ((void)a->goTop(); !a->eof(); (void)a->skip(1))
+    if (a->fieldGet(a->fieldPos("cCodigo")).textOr("") == "05") {
+      ASSERT_TRUE(a->fieldPut("Accesos1", Value(std::string(255, '2'))));
+    }
+  (void)dbf::closeCurrentArea();
+  (void)users::RELOADMENU();
+  EXPECT_EQ(users::CACCESOMENU("ReIndex"), "0");
+  users::forgetUserMap();
+  (void)users::RELOADMENU();
+  EXPECT_EQ(users::CACCESOMENU("ReIndex"), "2");
+}
+
+TEST_F(MenuBarTest, RenumberedPrompts) {
+  auto bar = users::OMENUINIT();
+  users::RENUMERAACCESOSMENU(*bar);
+  EXPECT_TRUE(bar->FindPrompt("&1.- &Usuarios"));
+  EXPECT_TRUE(bar->FindPrompt("&3.- &Reindexar"));
+}
+
+TEST(MenuManager, DictionaryKeysAreExact) {
+  users::TDiccionario d;
+  d.Add("Usuarios", Value("a"));
+  d.Add("USUARIOS", Value("b"));
+  EXPECT_EQ(d.Size(), 2);
+  EXPECT_EQ(d.GetValor("Usuarios").textOr(""), "a");
+  EXPECT_EQ(d.GetValor("USUARIOS").textOr(""), "b");
+  EXPECT_TRUE(d.GetValor("usuarios").isNumber());  // 0 when missing
+  EXPECT_EQ(d.GetPos("USUARIOS"), 2);
+  EXPECT_EQ(d.GetFirstPosValor(Value("b")), 2);
+  EXPECT_EQ(d.GetFirstClave(Value("a")).textOr(""), "Usuarios");
+  std::string shown;
+  {
+    gui::ScopedModalHandler h([&](gui::ModalRun& run) { shown = run.text(); });
+    d.Add("Usuarios", Value("c"));
+  }
+  EXPECT_EQ(shown, "la clave Usuarios ya existe en el diccionario");
+  EXPECT_EQ(d.GetValor("Usuarios").textOr(""), "a");
+  d.Delete("Usuarios");
+  EXPECT_EQ(d.Size(), 1);
+  EXPECT_EQ(d.GetPosValor(1).textOr(""), "b");
+  EXPECT_TRUE(d.GetPosValor(2).isNil());
+}
+
+TEST(MenuManager, SplitsAndChecks) {
+  EXPECT_EQ(users::GestorMenus::SplitAcciones("A(1,2), B()"), (std::vector<std::string>{"A(1,2)", "B()"}));
+  EXPECT_EQ(users::GestorMenus::SplitNames("Usuarios, Empresa"), (std::vector<std::string>{"Usuarios", "Empresa"}));
+  users::GestorMenus m;
+  EXPECT_TRUE(m.CheckAccesoItemMenu("Cualquiera", ""));
+  EXPECT_TRUE(m.CheckAccesoItemMenu("Usuarios,Empresa", "Usuarios(),Empresa()"));
+  EXPECT_FALSE(m.CheckAccesoItemMenu("Usuarios,Empresa", "Usuarios()"));
+  EXPECT_TRUE(m.CheckAccesoItemMenu("Web", "ShellExecute(0,'open','x')"));
+  EXPECT_FALSE(m.CheckAccesoItemMenu("USUARIOS", "Usuarios()"));  // the catalogue's keys are exact
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuBarTest, APackThatWouldMoveTheMapsIsRefused) {
+  std::vector<std::string> shown;
+  gui::ScopedModalHandler h([&](gui::ModalRun& run) { shown.push_back(run.text()); });
+  // No deleted record: a pack changes no record number.
+  EXPECT_TRUE(users::LPACKMENUALLOWED());
+  ASSERT_TRUE(dbf::eraseTable(path("Menu")));
+  std::vector<fixtures::Row> rows;
+  rows.push_back(record("SistemaSubmenu1", "&Sistema", 0, ""));
+  rows.push_back(record("Empresa", "&Empresas", 1, "Empresa()"));
+  rows.back().resize(rows.back().size() + 1, Value(true));  // deleted
+  rows.push_back(record("Usuarios", "&Usuarios", 1, "Usuarios()"));
+  rows.push_back(record("SistemaFin", "", 3, ""));
+  ASSERT_TRUE(fixtures::makeTable(path("Menu.dbf"), kMenuFields, rows));
+  EXPECT_FALSE(users::LPACKMENUALLOWED("Menu"));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("No se puede compactar la tabla de menús"), std::string::npos);
+}
+
+}  // namespace
