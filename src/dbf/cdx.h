@@ -290,6 +290,10 @@ class CdxIndex {
   CdxResult<bool> refresh();
   // Drops every cached page and re-reads the tags.
   CdxStatus invalidate();
+  // Without a lock: true when the file's header says another program changed the index since we
+  // last read it (then refresh() under the lock catches up). A writer writes the header after
+  // its pages, so false means every change finished elsewhere is already in what we hold.
+  CdxResult<bool> changedOnDisk();
 
   // Walks every tag and the free-page list and verifies structure and order.
   CdxStatus check();

@@ -375,6 +375,17 @@ void IndexCore::discardChanges() {
   }
 }
 
+bool IndexCore::headerMoved() {
+  if (hasPendingChanges()) return true;
+  char buffer[kHeaderSize];
+  readBytes(0, buffer, kHeaderSize, "compound header");
+  TagHeader header;
+  std::string why;
+  if (!readTagHeader(buffer, header, why)) return true;  // the locked refresh says what is wrong
+  return header.counter != compound_.counter || normalizedFree(header.freeList) != freeHead_ ||
+         header.root != compound_.root;
+}
+
 bool IndexCore::refresh(bool force) {
   flush();
   const auto size = store_->size();

@@ -398,6 +398,10 @@ CdxResult<bool> CdxIndex::refresh() {
   return run<bool>(core_, false, [&] { return core_->refresh(false); });
 }
 
+CdxResult<bool> CdxIndex::changedOnDisk() {
+  return run<bool>(core_, false, [&] { return core_->headerMoved(); });
+}
+
 CdxStatus CdxIndex::invalidate() {
   return run<void>(core_, false, [&] { (void)core_->refresh(true); });
 }

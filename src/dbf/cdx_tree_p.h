@@ -289,6 +289,9 @@ class IndexCore {
   void afterChange();        // flushes unless an update is open
   void discardChanges();     // after a fault: forget what was not written, re-read
   bool refresh(bool force);  // re-reads the header; true when the file changed
+  // Reads the header only (no lock, no size) and tells whether it differs from the one we know:
+  // false means no other program finished a change since we last looked.
+  bool headerMoved();
   void trimCaches();
   void close();
 

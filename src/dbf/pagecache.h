@@ -58,8 +58,10 @@ class PageCache {
   [[nodiscard]] bool write(std::int64_t offset, std::string_view data);
   // Writes every pending range, in file order.
   [[nodiscard]] bool flush();
-  // Flushes, then forgets every page.
+  // Flushes, then forgets every page and asks the file for its size again.
   [[nodiscard]] bool dropClean();
+  // The same without asking for the size (the caller knows the bytes it reads are inside the file).
+  [[nodiscard]] bool dropPages();
   // Flushes, then forgets the pages holding [offset, offset + size): the next read of those bytes
   // sees the file as other workstations left it.
   [[nodiscard]] bool forget(std::int64_t offset, std::size_t size);
@@ -94,6 +96,7 @@ class PageCache {
   std::size_t blocks_;            // blocks in a page
   std::int64_t readEnd_ = -1;     // where the last read ended: a read starting there is a scan
   std::vector<char> scratch_;     // file bytes read for a page that holds some of ours already
+  std::vector<std::unique_ptr<char[]>> spare_;  // buffers of dropped pages, for the next pages (no allocation)
   std::int64_t size_ = 0;     // file size as we see it (bytes)
   PageList lru_;              // cached pages, most recently used first
   std::unordered_map<std::int64_t, PageList::iterator> pages_;  // page number -> its place in lru_

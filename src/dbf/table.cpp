@@ -220,6 +220,17 @@ bool Table::refresh() {
   return true;
 }
 
+bool Table::refreshForSeek() {
+  if (!file_) return fail(FailureKind::Closed, "the table is closed");
+  if (options_.exclusive) return true;
+  if (!storeRecord()) return false;
+  ++changeStamp_;
+  if (!cache_->dropPages()) return failIo("cannot write pending changes");
+  if (memo_ && !memo_->dropClean()) return failIo("cannot write pending memo changes");
+  index_->refreshIfChanged();
+  return true;
+}
+
 // ---- Record state (the transitions are listed above RecordState in table.h) ----
 
 namespace {

@@ -131,6 +131,10 @@ class Table {
   [[nodiscard]] bool refreshRecordCount();
   // Drops cached pages and reads the count again (a shared table; an exclusive one keeps its cache).
   [[nodiscard]] bool refresh();
+  // What a seek of a shared table needs to see others' changes: cached record pages are dropped
+  // (the records it lands on are read from the file) and the index catches up only when its change
+  // counter on disk moved. The count is read again when a record past it is asked for (go).
+  [[nodiscard]] bool refreshForSeek();
 
   std::uint32_t recNo() const { return recno_; }
   // True when positioned past the last record (the blank record of EOF()).
