@@ -304,6 +304,10 @@ class CdxIndex {
 
   // The file's change counter as last read or written.
   std::uint32_t changeCounter() const;
+  // Decoded nodes held now, and the number past which clean leaves are forgotten and an open
+  // update group writes its changes back (memory stays bounded while tags are maintained).
+  std::size_t cachedNodes() const;
+  void setCacheLimit(std::size_t nodes);
   // The bytes of an index in memory (empty for a file).
   std::string image() const;
 

@@ -41,7 +41,7 @@ CdxResult<T> run(const std::shared_ptr<IndexCore>& core, bool changes, F&& body)
   if (changes && core->isReadOnly())
     return Failure{FailureKind::ReadOnly, core->fileName() + ": opened read-only", 5};
   try {
-    core->trimCaches();
+    core->trimCaches(changes);
     if (changes) core->prepareChange();
     if constexpr (std::is_void_v<T>) {
       body();
@@ -414,6 +414,12 @@ CdxStatus CdxIndex::check() {
 }
 
 std::uint32_t CdxIndex::changeCounter() const { return core_ ? core_->counter() : 0; }
+
+std::size_t CdxIndex::cachedNodes() const { return core_ ? core_->cachedNodes() : 0; }
+
+void CdxIndex::setCacheLimit(std::size_t nodes) {
+  if (core_) core_->setCacheLimit(nodes);
+}
 
 std::string CdxIndex::image() const {
   if (!core_) return {};
