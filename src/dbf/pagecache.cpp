@@ -71,7 +71,7 @@ bool PageCache::hasPendingWrites() const {
 
 void PageCache::erase(PageList::iterator it) {
   if (last_ == &*it) last_ = nullptr;
-  if (it->data && spare_.size() < maxPages_) spare_.push_back(std::move(it->data));
+  if (it->data && spare_.size() < kSpareBuffers) spare_.push_back(std::move(it->data));
   pages_.erase(it->number);
   lru_.erase(it);
 }

@@ -36,6 +36,8 @@ class PageCache {
   static constexpr std::size_t kDefaultPageSize = 64 * 1024;
   static constexpr std::size_t kDefaultMaxPages = 128;
   static constexpr std::size_t kDefaultBlockSize = 4 * 1024;
+  // Buffers of dropped pages kept for the next pages (a shared seek drops the one or two it read).
+  static constexpr std::size_t kSpareBuffers = 8;
 
   // blockSize is the unit of scattered reads; a page holds at most 64 blocks, so a smaller block size
   // is raised to pageSize / 64, and one that does not divide the page becomes the page itself.
