@@ -1,7 +1,9 @@
-// Index orders of the table engine at full size: one million appends keeping three tags, a tag
-// built over one million records of a real table (Upper(cNombre) + Str(nNum, 9)), and one million
-// random seeks through a work area.
+// Index orders of the table engine at full size: one million appends keeping three tags (with the
+// peak memory of the process), a tag built over one million records of a real table
+// (Upper(cNombre) + Str(nNum, 9)), one million random seeks through a work area, and walks of the
+// whole table in natural and in tag order.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -127,6 +129,10 @@ void BM_Append1MWith3Tags(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["records_per_s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+  // The process's high-water mark: the appends run first, so it is theirs (the index pages an
+  // update keeps are written back past the cache's limit, so it does not grow with the table).
+  struct rusage usage {};
+  if (::getrusage(RUSAGE_SELF, &usage) == 0) state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_Append1MWith3Tags)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -231,25 +237,31 @@ BENCHMARK(BM_RandomSeeks1M)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iter
 
 // A walk of the whole table through a work area, in the order of the NOMBRE tag against the natural
 // order of the same table in the same run (range 0: natural, 1: tag order; range 1 of the second
-// argument: shared). A walk in key order visits the records scattered over the file.
+// argument: shared; of the third: each record's cNombre is read, so every record is read). A walk
+// in key order visits the records scattered over the file; one that reads no field reads no record.
 void BM_WalkOf1M(benchmark::State& state) {
   const bool inTagOrder = state.range(0) == 1;
   const bool shared = state.range(1) == 1;
+  const bool reads = state.range(2) == 1;
   const char* why = "";
   dbf::WorkArea* opened = realTableInArea(shared, &why);
   if (opened == nullptr) return state.SkipWithError(why);
   dbf::WorkArea& area = *opened;
   if (inTagOrder && !area.setOrderName("NOMBRE")) return state.SkipWithError("no order");
   std::uint64_t visited = 0;
+  std::uint64_t named = 0;
+  base::Value name;
   for (auto _ : state) {
     if (!area.goTop()) return state.SkipWithError("top failed");
     while (!area.eof()) {
       ++visited;
+      if (reads && area.fieldGet(2, name)) named += name.text().empty() ? 0 : 1;
       (void)area.skip(1);  // false at the end, where eof() stops the walk
     }
   }
+  if (reads && named != visited) state.SkipWithError("a name was not read");
   if (visited != static_cast<std::uint64_t>(kRecords) * state.iterations()) state.SkipWithError("records missed");
   state.counters["records_per_s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
   dbf::resetWorkAreas();
 }
-BENCHMARK(BM_WalkOf1M)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"tag", "shared"})->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_WalkOf1M)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->ArgNames({"tag", "shared", "reads"})->Unit(benchmark::kMillisecond)->Iterations(2);

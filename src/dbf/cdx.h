@@ -290,6 +290,10 @@ class CdxIndex {
   CdxResult<bool> refresh();
   // Drops every cached page and re-reads the tags.
   CdxStatus invalidate();
+  // Without a lock: true when the file's header says another program changed the index since we
+  // last read it (then refresh() under the lock catches up). A writer writes the header after
+  // its pages, so false means every change finished elsewhere is already in what we hold.
+  CdxResult<bool> changedOnDisk();
 
   // Walks every tag and the free-page list and verifies structure and order.
   CdxStatus check();
@@ -300,6 +304,10 @@ class CdxIndex {
 
   // The file's change counter as last read or written.
   std::uint32_t changeCounter() const;
+  // Decoded nodes held now, and the number past which clean leaves are forgotten and an open
+  // update group writes its changes back (memory stays bounded while tags are maintained).
+  std::size_t cachedNodes() const;
+  void setCacheLimit(std::size_t nodes);
   // The bytes of an index in memory (empty for a file).
   std::string image() const;
 

@@ -20,9 +20,6 @@ namespace dbf::cdx {
 
 namespace {
 
-// Decoded nodes an index keeps before it forgets clean leaves: a tag of a million 49-byte keys
-// (about 34000 nodes, 70 MB decoded) stays whole; smaller tables never reach it.
-constexpr std::size_t kCacheLimit = 65536;
 
 std::uint32_t normalizedFree(std::uint32_t head) { return head == 0 ? kNoPage : head; }
 
@@ -375,6 +372,17 @@ void IndexCore::discardChanges() {
   }
 }
 
+bool IndexCore::headerMoved() {
+  if (hasPendingChanges()) return true;
+  char buffer[kHeaderSize];
+  readBytes(0, buffer, kHeaderSize, "compound header");
+  TagHeader header;
+  std::string why;
+  if (!readTagHeader(buffer, header, why)) return true;  // the locked refresh says what is wrong
+  return header.counter != compound_.counter || normalizedFree(header.freeList) != freeHead_ ||
+         header.root != compound_.root;
+}
+
 bool IndexCore::refresh(bool force) {
   flush();
   const auto size = store_->size();
@@ -392,17 +400,25 @@ bool IndexCore::refresh(bool force) {
   return !same;
 }
 
-void IndexCore::trimCaches() {
+std::size_t IndexCore::cachedNodes() const {
   std::size_t total = directory_->cachedNodes();
   for (const auto& tag : tags_) total += tag->cachedNodes();
+  return total;
+}
+
+void IndexCore::trimCaches(bool mayWrite) {
+  std::size_t total = cachedNodes();
   if (total <= trimAt_) return;
+  // An update group of an exclusive index (or a shared one under its lock) writes what it changed
+  // so far: a crash meanwhile is covered by the table's mark of an unfinished change, as at the
+  // group's end. The pages are written more than once, but the dirty nodes become leaves to forget.
+  if (mayWrite && inUpdate() && hasPendingChanges() && !store_->isReadOnly()) flush();
   directory_->trimCache();
   for (const auto& tag : tags_) tag->trimCache();
-  total = directory_->cachedNodes();
-  for (const auto& tag : tags_) total += tag->cachedNodes();
-  // What stays (dirty nodes of an open update, interior nodes) is not looked at again before the
-  // cache has grown by half the limit: trimming stays cheap however long an update runs.
-  trimAt_ = std::max(kCacheLimit, total + kCacheLimit / 2);
+  total = cachedNodes();
+  // What stays (dirty nodes of an update that may not write now, interior nodes) is not looked at
+  // again before the cache has grown by half the limit: trimming stays cheap however long it runs.
+  trimAt_ = std::max(cacheLimit_, total + cacheLimit_ / 2);
 }
 
 void IndexCore::close() {

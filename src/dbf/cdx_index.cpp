@@ -41,7 +41,7 @@ CdxResult<T> run(const std::shared_ptr<IndexCore>& core, bool changes, F&& body)
   if (changes && core->isReadOnly())
     return Failure{FailureKind::ReadOnly, core->fileName() + ": opened read-only", 5};
   try {
-    core->trimCaches();
+    core->trimCaches(changes);
     if (changes) core->prepareChange();
     if constexpr (std::is_void_v<T>) {
       body();
@@ -398,6 +398,10 @@ CdxResult<bool> CdxIndex::refresh() {
   return run<bool>(core_, false, [&] { return core_->refresh(false); });
 }
 
+CdxResult<bool> CdxIndex::changedOnDisk() {
+  return run<bool>(core_, false, [&] { return core_->headerMoved(); });
+}
+
 CdxStatus CdxIndex::invalidate() {
   return run<void>(core_, false, [&] { (void)core_->refresh(true); });
 }
@@ -410,6 +414,12 @@ CdxStatus CdxIndex::check() {
 }
 
 std::uint32_t CdxIndex::changeCounter() const { return core_ ? core_->counter() : 0; }
+
+std::size_t CdxIndex::cachedNodes() const { return core_ ? core_->cachedNodes() : 0; }
+
+void CdxIndex::setCacheLimit(std::size_t nodes) {
+  if (core_) core_->setCacheLimit(nodes);
+}
 
 std::string CdxIndex::image() const {
   if (!core_) return {};

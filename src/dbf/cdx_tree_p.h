@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cassert>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -289,7 +290,15 @@ class IndexCore {
   void afterChange();        // flushes unless an update is open
   void discardChanges();     // after a fault: forget what was not written, re-read
   bool refresh(bool force);  // re-reads the header; true when the file changed
-  void trimCaches();
+  // Reads the header only (no lock, no size) and tells whether it differs from the one we know:
+  // false means no other program finished a change since we last looked.
+  bool headerMoved();
+  // Forgets clean leaves once the cache passes its limit. With mayWrite (inside a routine that
+  // changes the index, whose failure discards the group), an open update group first writes its
+  // changes so far, so that its dirty nodes can go too: memory stays bounded however long it runs.
+  void trimCaches(bool mayWrite = false);
+  void setCacheLimit(std::size_t nodes) { cacheLimit_ = trimAt_ = std::max<std::size_t>(nodes, 1); }
+  std::size_t cachedNodes() const;
   void close();
 
  private:
@@ -312,6 +321,9 @@ class IndexCore {
   std::unordered_map<std::uint32_t, std::uint32_t> pendingFree_;  // freed, not yet written: next
   bool compoundChanged_ = false;
   int updateDepth_ = 0;
+  // Decoded nodes an index keeps before it forgets clean leaves: a tag of a million 49-byte keys
+  // (about 34000 nodes, 70 MB decoded) stays whole; smaller tables never reach it.
+  std::size_t cacheLimit_ = 65536;
   std::size_t trimAt_ = 65536;  // cached nodes that make trimCaches look for clean leaves
 };
 

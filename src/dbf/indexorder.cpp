@@ -41,18 +41,23 @@ bool IndexOrder::bind() {
 // the natural order). A cursor closed under us is taken again; a damaged page of a shared index is
 // read again once (rule 6) before the index is closed as damaged.
 template <class Operation>
-bool IndexOrder::attempt(Operation operation) {
+bool IndexOrder::attempt(Table& table, Operation operation) {
   for (int round = 0; round < 3; ++round) {
     trouble_.reset();
-    if (!bind()) return false;
+    if (!bind()) break;
     operation(*cursor_);
-    if (!trouble_) return generation_ == index_.generation();
+    if (!trouble_) {
+      if (generation_ != index_.generation()) break;
+      stamp_ = table.changeStamp();
+      return true;
+    }
     if (trouble_->kind == FailureKind::Closed || (round == 0 && index_.isShared() && index_.reread())) {
       generation_ = 0;  // take the cursor again
       continue;
     }
     break;
   }
+  stamp_ = ~std::uint64_t{0};  // where the cursor stands is not known to be current
   if (trouble_) index_.reportDamage(trouble_->message);
   return false;
 }
@@ -115,7 +120,12 @@ bool IndexOrder::standsOnMatch(std::string_view probe) const {
 // change in flight elsewhere, or damage), the move goes on from where the index has the record:
 // seeking the stale key instead would go back to an earlier key and reach the record again, and a
 // walk would never end.
+//
+// A cursor this order left on the record, with nothing changed in the table since (its change
+// stamp), already stands on the record's own pair: the key comes from there, and the record is
+// neither read nor its key evaluated again (a walk in key order reads no record it does not show).
 IndexOrder::SyncKind IndexOrder::syncTo(Table& table, std::uint32_t recno, CdxCursor& c) {
+  if (c.isPositioned() && c.recno() == recno && stamp_ == table.changeStamp()) return SyncKind::Exact;
   std::string_view image;
   if (!table.isPhantom() && table.recNo() == recno) {
     image = table.recordBytes();
@@ -195,21 +205,21 @@ CursorState IndexOrder::toEnd(CdxCursor& c) {
 std::uint32_t IndexOrder::first(Table& table) {
   (void)table.storeRecord();
   std::uint32_t r = 0;
-  if (attempt([&](CdxCursor& c) { r = answer(c, toStart(c)); })) return r;
+  if (attempt(table, [&](CdxCursor& c) { r = answer(c, toStart(c)); })) return r;
   return natural_.first(table);
 }
 
 std::uint32_t IndexOrder::last(Table& table) {
   (void)table.storeRecord();
   std::uint32_t r = 0;
-  if (attempt([&](CdxCursor& c) { r = answer(c, toEnd(c)); })) return r;
+  if (attempt(table, [&](CdxCursor& c) { r = answer(c, toEnd(c)); })) return r;
   return natural_.last(table);
 }
 
 std::uint32_t IndexOrder::next(Table& table, std::uint32_t recno) {
   (void)table.storeRecord();
   std::uint32_t r = 0;
-  const bool ran = attempt([&](CdxCursor& c) {
+  const bool ran = attempt(table, [&](CdxCursor& c) {
     const SyncKind sync = syncTo(table, recno, c);
     r = sync == SyncKind::Failed ? 0 : answer(c, sync == SyncKind::Exact ? c.next() : c.state());
     // Rule 7: a step that comes back to the record it started from moves on once more.
@@ -221,7 +231,7 @@ std::uint32_t IndexOrder::next(Table& table, std::uint32_t recno) {
 std::uint32_t IndexOrder::previous(Table& table, std::uint32_t recno) {
   (void)table.storeRecord();
   std::uint32_t r = 0;
-  const bool ran = attempt([&](CdxCursor& c) {
+  const bool ran = attempt(table, [&](CdxCursor& c) {
     r = syncTo(table, recno, c) == SyncKind::Failed ? 0 : answer(c, c.prev());
     if (r == recno) r = answer(c, c.prev());
   });
@@ -231,7 +241,7 @@ std::uint32_t IndexOrder::previous(Table& table, std::uint32_t recno) {
 IndexOrder::Hit IndexOrder::seek(Table& table, std::string_view probe, bool soft, bool last) {
   (void)table.storeRecord();
   Hit hit;
-  const bool ran = attempt([&](CdxCursor& c) {
+  const bool ran = attempt(table, [&](CdxCursor& c) {
     hit = {};
     const SeekResult at = c.seek(probe, SeekOptions{soft, last});
     if (at.state == CursorState::Damaged) return damaged(c);
@@ -252,7 +262,7 @@ IndexOrder::Hit IndexOrder::seek(Table& table, std::string_view probe, bool soft
 std::uint64_t IndexOrder::keyNo(Table& table, std::uint32_t recno) {
   (void)table.storeRecord();
   std::uint64_t n = 0;
-  const bool ran = attempt([&](CdxCursor& c) {
+  const bool ran = attempt(table, [&](CdxCursor& c) {
     n = 0;
     if (syncTo(table, recno, c) != SyncKind::Exact || !inScope(c.key())) return;
     const CdxResult<std::uint64_t> at = c.keyNo();
@@ -272,7 +282,7 @@ std::uint64_t IndexOrder::keyNo(Table& table, std::uint32_t recno) {
 std::uint64_t IndexOrder::keyCount(Table& table) {
   (void)table.storeRecord();
   std::uint64_t n = 0;
-  const bool ran = attempt([&](CdxCursor& c) {
+  const bool ran = attempt(table, [&](CdxCursor& c) {
     n = 0;
     if (!hasScope()) {
       const CdxResult<std::uint64_t> count = c.keyCount();

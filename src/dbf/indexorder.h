@@ -4,7 +4,8 @@
 // Rules:
 //   (1) The order answers record numbers only (recordorder.h); navigation decides visibility.
 //   (2) Before each move the cursor is put on the current record's (key, record number) pair,
-//       computed from the record itself: a move works from where the record stands now, after its
+//       computed from the record itself (or, when the cursor stands on that record and the table
+//       changed nothing since it stopped there, taken from the cursor): a move works from where the record stands now, after its
 //       own change or another program's, not from where the cursor was left. A record that has no
 //       key in the tag (its FOR condition is .F.) stands where its key would be.
 //   (3) The current record's pending change is stored first, so its keys are in the tag.
@@ -78,7 +79,7 @@ class IndexOrder final : public RecordOrder {
   enum class SyncKind { Exact, Following, Failed };
   bool bind();
   template <class Operation>
-  bool attempt(Operation operation);
+  bool attempt(Table& table, Operation operation);
   SyncKind syncTo(Table& table, std::uint32_t recno, CdxCursor& c);
   std::uint32_t answer(CdxCursor& c, CursorState state);
   CursorState toStart(CdxCursor& c);
@@ -99,6 +100,7 @@ class IndexOrder final : public RecordOrder {
   std::optional<Failure> trouble_;    // what the last cursor operation met (rule 6)
   std::optional<std::string> top_;     // lowest key shown (rule 4)
   std::optional<std::string> bottom_;  // highest key shown
+  std::uint64_t stamp_ = ~std::uint64_t{0};  // the table's change stamp when the cursor last stopped
   std::string key_;                    // scratch: the current record's key
   std::string image_;                  // scratch: a record read for a key
 };

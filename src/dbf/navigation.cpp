@@ -12,6 +12,8 @@
 //   (5) Every movement clears FOUND(). A shared table reads its record count again on goTop and
 //       goBottom (changes of others become visible there) and when a skip reaches the last record.
 //   (6) Every walk ends: one step visits at most as many records as the table holds.
+//   (7) A move reads the records it lands on only when SET DELETED or the filter must look at them;
+//       otherwise the record is read when something asks for one of its fields (Table::goDeferred).
 #include <algorithm>
 
 #include "base/settings.h"
@@ -84,6 +86,7 @@ bool WorkArea::settleOnVisible(std::uint32_t start, bool forward) {
   // Rule 6: a sound order reaches each record once, so more steps than records means it goes round
   // (a damaged index or table): the walk ends there instead of running forever.
   std::uint64_t steps = 0;
+  const bool looks = filter_ || base::settings().deleted;  // rule 7
   while (r != 0) {
     if (++steps > static_cast<std::uint64_t>(table_->recordCount()) + 1) {
       const std::string name = order_->name();
@@ -91,6 +94,7 @@ bool WorkArea::settleOnVisible(std::uint32_t start, bool forward) {
                          " goes round; the walk stops at record " + std::to_string(r));
       return false;
     }
+    if (!looks) return table_->goDeferred(r);
     if (!table_->go(r)) return false;
     if (isVisible()) return true;
     r = forward ? order_->next(*table_, r) : order_->previous(*table_, r);

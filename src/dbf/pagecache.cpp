@@ -71,6 +71,7 @@ bool PageCache::hasPendingWrites() const {
 
 void PageCache::erase(PageList::iterator it) {
   if (last_ == &*it) last_ = nullptr;
+  if (it->data && spare_.size() < kSpareBuffers) spare_.push_back(std::move(it->data));
   pages_.erase(it->number);
   lru_.erase(it);
 }
@@ -85,6 +86,10 @@ PageCache::Page* PageCache::page(std::int64_t number) {
   }
   std::unique_ptr<char[]> buffer;
   if (pages_.size() >= maxPages_) buffer = evictOne();
+  if (!buffer && !spare_.empty()) {
+    buffer = std::move(spare_.back());
+    spare_.pop_back();
+  }
   if (!buffer) buffer.reset(new char[pageSize_]);
 
   // Nothing is read yet (contract (5)); a page wholly past the end of the file is zeros (contract (1)).
@@ -251,6 +256,12 @@ bool PageCache::flush() {
 }
 
 bool PageCache::dropClean() {
+  const bool ok = dropPages();
+  if (!refreshSize()) return false;
+  return ok;
+}
+
+bool PageCache::dropPages() {
   const bool ok = flush();
   for (auto it = lru_.begin(); it != lru_.end();) {
     auto next = std::next(it);
@@ -259,7 +270,6 @@ bool PageCache::dropClean() {
   }
   last_ = nullptr;
   readEnd_ = -1;
-  if (!refreshSize()) return false;
   return ok;
 }
 

@@ -36,6 +36,8 @@ class PageCache {
   static constexpr std::size_t kDefaultPageSize = 64 * 1024;
   static constexpr std::size_t kDefaultMaxPages = 128;
   static constexpr std::size_t kDefaultBlockSize = 4 * 1024;
+  // Buffers of dropped pages kept for the next pages (a shared seek drops the one or two it read).
+  static constexpr std::size_t kSpareBuffers = 8;
 
   // blockSize is the unit of scattered reads; a page holds at most 64 blocks, so a smaller block size
   // is raised to pageSize / 64, and one that does not divide the page becomes the page itself.
@@ -58,8 +60,10 @@ class PageCache {
   [[nodiscard]] bool write(std::int64_t offset, std::string_view data);
   // Writes every pending range, in file order.
   [[nodiscard]] bool flush();
-  // Flushes, then forgets every page.
+  // Flushes, then forgets every page and asks the file for its size again.
   [[nodiscard]] bool dropClean();
+  // The same without asking for the size (the caller knows the bytes it reads are inside the file).
+  [[nodiscard]] bool dropPages();
   // Flushes, then forgets the pages holding [offset, offset + size): the next read of those bytes
   // sees the file as other workstations left it.
   [[nodiscard]] bool forget(std::int64_t offset, std::size_t size);
@@ -94,6 +98,7 @@ class PageCache {
   std::size_t blocks_;            // blocks in a page
   std::int64_t readEnd_ = -1;     // where the last read ended: a read starting there is a scan
   std::vector<char> scratch_;     // file bytes read for a page that holds some of ours already
+  std::vector<std::unique_ptr<char[]>> spare_;  // buffers of dropped pages, for the next pages (no allocation)
   std::int64_t size_ = 0;     // file size as we see it (bytes)
   PageList lru_;              // cached pages, most recently used first
   std::unordered_map<std::int64_t, PageList::iterator> pages_;  // page number -> its place in lru_

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/date.h"
+#include "base/error.h"
 #include "base/text.h"
 #include "dbf/byteorder_p.h"
 #include "dbf/openerror.h"
@@ -211,10 +212,22 @@ bool Table::refresh() {
   if (!file_) return fail(FailureKind::Closed, "the table is closed");
   if (options_.exclusive) return true;
   if (!storeRecord()) return false;
+  ++changeStamp_;
   if (!cache_->dropClean()) return failIo("cannot write pending changes");
   if (memo_ && !memo_->dropClean()) return failIo("cannot write pending memo changes");
   if (!refreshRecordCount()) return false;
   refreshIndex();
+  return true;
+}
+
+bool Table::refreshForSeek() {
+  if (!file_) return fail(FailureKind::Closed, "the table is closed");
+  if (options_.exclusive) return true;
+  if (!storeRecord()) return false;
+  ++changeStamp_;
+  if (!cache_->dropPages()) return failIo("cannot write pending changes");
+  if (memo_ && !memo_->dropClean()) return failIo("cannot write pending memo changes");
+  index_->refreshIfChanged();
   return true;
 }
 
@@ -253,6 +266,7 @@ void Table::positionPhantom() {
   moveTo(RecordState::Phantom);
   recno_ = header_.recordCount + 1;
   record_ = blankRecord_;
+  unread_ = false;
 }
 
 bool Table::readRecord(std::uint32_t recno) {
@@ -269,7 +283,23 @@ bool Table::readRecord(std::uint32_t recno) {
   assert((state_ == RecordState::Phantom || state_ == RecordState::Clean) && "reading over an unstored change");
   moveTo(RecordState::Clean);
   recno_ = recno;
+  unread_ = false;
   return true;
+}
+
+bool Table::loadRecord() {
+  if (!unread_) return true;
+  return readRecord(recno_);
+}
+
+void Table::needRecord() const {
+  // Only the flag and the buffer change: the table is the same table to its callers.
+  Table& self = const_cast<Table&>(*this);
+  if (self.loadRecord()) return;
+  base::RuntimeError error(base::EG_READ, "DBFCDX", 1010, "Read error", "record " + std::to_string(recno_));
+  error.osCode = failure_.osCode;
+  error.fileName = path_;
+  throw error;
 }
 
 bool Table::readRecordBytes(std::uint32_t recno, std::string& out) {
@@ -291,7 +321,11 @@ bool Table::rereadRecordBytes(std::uint32_t recno, std::string& out) {
     return failIo("cannot write pending changes");
   }
   if (!readRecordBytes(recno, out)) return false;
-  if (state_ == RecordState::Clean && recno_ == recno) record_ = out;
+  if (state_ == RecordState::Clean && recno_ == recno) {
+    record_ = out;
+    unread_ = false;
+  }
+  ++changeStamp_;  // the file may hold other bytes than an order last saw
   return true;
 }
 
@@ -312,7 +346,25 @@ bool Table::go(std::uint32_t recno) {
   return true;
 }
 
+bool Table::goDeferred(std::uint32_t recno) {
+  if (!file_) return fail(FailureKind::Closed, "the table is closed");
+  if (!storeRecord()) return false;
+  if (recno >= 1 && recno > header_.recordCount && !options_.exclusive) {
+    if (!refreshRecordCount()) return false;
+  }
+  if (recno < 1 || recno > header_.recordCount) {
+    positionPhantom();
+    return false;
+  }
+  assert((state_ == RecordState::Phantom || state_ == RecordState::Clean) && "leaving an unstored change");
+  moveTo(RecordState::Clean);
+  recno_ = recno;
+  unread_ = true;
+  return true;
+}
+
 std::string_view Table::fieldBytes(int index) const {
+  if (unread_) needRecord();
   const Field& f = field(index);
   return std::string_view(record_).substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.length));
 }
@@ -347,7 +399,7 @@ bool Table::checkWritable() {
   if (options_.readOnly) return fail(FailureKind::ReadOnly, "the table is open read-only");
   if (isPhantom()) return fail(FailureKind::NoRecord, "no current record (end of file)");
   if (!locks_.covers(recno_)) return fail(FailureKind::NotLocked, "record " + std::to_string(recno_) + " is not locked");
-  return true;
+  return loadRecord();
 }
 
 void Table::markChanged() {
@@ -444,6 +496,7 @@ bool Table::storeRecord() {
   }
   // The one place a record's bytes change: original_ holds the old image, record_ the new one.
   // The keys change first: a record whose keys could not be written stays unstored (and changed).
+  ++changeStamp_;
   if (!markPending(MarkFor::Records) || !updateIndex()) return false;
   if (state_ == RecordState::Appended) moveTo(RecordState::Clean);
   if (state_ == RecordState::AppendedChanged) moveTo(RecordState::Changed);
@@ -556,6 +609,8 @@ void Table::recordAppended(std::uint32_t recno, bool keysPending) {
   moveTo(keysPending ? RecordState::Appended : RecordState::Clean);
   recno_ = recno;
   record_ = blankRecord_;
+  unread_ = false;
+  ++changeStamp_;
 }
 
 // =============================================================================================
@@ -565,6 +620,7 @@ void Table::recordAppended(std::uint32_t recno, bool keysPending) {
 bool Table::afterLock() {
   // Contract (4): what other workstations wrote before our lock is read again.
   if (options_.exclusive) return true;
+  ++changeStamp_;
   if (!cache_->dropClean()) return failIo("cannot write pending changes");
   if (memo_ && !memo_->dropClean()) return failIo("cannot write pending memo changes");
   if (!refreshRecordCount()) return false;
@@ -656,6 +712,7 @@ void Table::tableRewritten() {
   // again from the records (none after a zap). A failed build leaves the table without orders,
   // with the reason in problems(): the records themselves are already rewritten.
   dropRecordChange();  // pack stored it before; zap dropped it
+  ++changeStamp_;
   (void)index_->rebuildAll();
   positionPhantom();
   if (header_.recordCount > 0) (void)readRecord(1);

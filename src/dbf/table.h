@@ -4,7 +4,7 @@
 // Module contracts:
 //   (1) Opening never throws: Table::open answers nullptr and leaves the reason in lastOpenError().
 //       A damaged table whose records can be mapped opens; what is wrong is in problems().
-//   (2) The current record is read into a record buffer. Field writes change the buffer; the record
+//   (2) The current record is read into a record buffer (after goDeferred, when first asked for). Field writes change the buffer; the record
 //       reaches the page cache when the table moves to another record, appends, locks, unlocks,
 //       commits or closes (storeRecord: the one place a record's bytes change, with the old image).
 //   (3) In a shared table a record is written only while this table holds its lock or the file lock;
@@ -131,6 +131,10 @@ class Table {
   [[nodiscard]] bool refreshRecordCount();
   // Drops cached pages and reads the count again (a shared table; an exclusive one keeps its cache).
   [[nodiscard]] bool refresh();
+  // What a seek of a shared table needs to see others' changes: cached record pages are dropped
+  // (the records it lands on are read from the file) and the index catches up only when its change
+  // counter on disk moved. The count is read again when a record past it is asked for (go).
+  [[nodiscard]] bool refreshForSeek();
 
   std::uint32_t recNo() const { return recno_; }
   // True when positioned past the last record (the blank record of EOF()).
@@ -139,18 +143,37 @@ class Table {
   // Makes record recno current; false (positioned on the phantom record, recCount + 1) when it does not
   // exist. A shared table asks the file for its count before giving up.
   [[nodiscard]] bool go(std::uint32_t recno);
-  bool isDeleted() const { return record_[0] == kRecordDeleted; }
+  // The same, leaving the record's bytes unread until something asks for them (a walk that looks
+  // at keys only reads no record). False only when the record does not exist.
+  [[nodiscard]] bool goDeferred(std::uint32_t recno);
+  // Reads the current record's bytes when a deferred go left them unread; false with lastFailure()
+  // when they cannot be read (the table stays on the record). The accessors of the record below read
+  // it themselves and raise the run-time error "Read error" when they cannot: a record that cannot
+  // be read never shows as blank data.
+  [[nodiscard]] bool loadRecord();
+  bool isRecordRead() const { return !unread_; }
+  bool isDeleted() const {
+    if (unread_) needRecord();
+    return record_[0] == kRecordDeleted;
+  }
 
   // The value of field index of the current record; memo fields read their text.
-  void fieldValue(int index, base::Value& out) { fieldValueIn(record_, index, out); }
+  void fieldValue(int index, base::Value& out) {
+    if (unread_) needRecord();
+    fieldValueIn(record_, index, out);
+  }
   // The same from any record image of this table (an old image, a record read by readRecordBytes).
   void fieldValueIn(std::string_view image, int index, base::Value& out);
   // The raw bytes of a field of the current record.
   std::string_view fieldBytes(int index) const;
   // The record buffer (deleted flag first), and the image read from the file before the current
   // record's first change (the same as recordBytes() while unchanged).
-  std::string_view recordBytes() const { return record_; }
+  std::string_view recordBytes() const {
+    if (unread_) needRecord();
+    return record_;
+  }
   std::string_view originalRecordBytes() const {
+    if (unread_) needRecord();
     return isRecordChanged() ? std::string_view(original_) : std::string_view(record_);
   }
   bool isRecordChanged() const { return state_ == RecordState::Changed || state_ == RecordState::AppendedChanged; }
@@ -215,6 +238,11 @@ class Table {
 
   const Failure& lastFailure() const { return failure_; }
 
+  // Changes whenever a record's bytes or keys may differ from what an order last saw of them: a
+  // change stored or appended by this table, a lock or refresh that reads others' changes, a zap
+  // or pack. An order that stands on a record at the same stamp knows its key without reading it.
+  std::uint64_t changeStamp() const { return changeStamp_; }
+
  private:
   Table();
   bool fail(FailureKind kind, std::string message);
@@ -233,6 +261,9 @@ class Table {
     return header_.headerLength + static_cast<std::int64_t>(recno - 1) * header_.recordLength;
   }
   bool readRecord(std::uint32_t recno);
+  // The bytes a deferred go left unread, for the accessors that answer no failure: raises the
+  // run-time error when they cannot be read.
+  void needRecord() const;
   void positionPhantom();
   bool writeHeaderFields();
   bool afterLock();
@@ -275,6 +306,8 @@ class Table {
   std::uint32_t recno_ = 1;         // current record number (recordCount + 1 on the phantom record)
   RecordState state_ = RecordState::Phantom;  // the current record's state (RecordState above)
   std::string record_;              // current record buffer
+  bool unread_ = false;             // on record recno_ (Clean), its bytes not read yet (goDeferred)
+  std::uint64_t changeStamp_ = 0;   // changeStamp()
   std::string original_;            // its bytes before the first change (valid while isRecordChanged())
   // The header's own state, apart from the record's: set by touchUpdateDate (and the exclusive
   // append, zap), cleared by writeHeaderFields and flush.

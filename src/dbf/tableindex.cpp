@@ -299,6 +299,15 @@ void TableIndex::refreshLocked() {
   (void)locks_->unlockIndex();
 }
 
+void TableIndex::refreshIfChanged() {
+  if (!isShared()) return;
+  if (cdx_) {
+    const CdxResult<bool> moved = cdx_->changedOnDisk();
+    if (moved && !*moved) return;
+  }
+  refreshLocked();
+}
+
 bool TableIndex::reread() {
   if (!isShared() || !cdx_ || !locks_ || !locks_->lockIndex(false)) return false;
   const CdxStatus read = cdx_->invalidate();

@@ -93,6 +93,9 @@ class TableIndex {
   // index lock around it (after a table lock, at goTop, goBottom and seek).
   void refresh();
   void refreshLocked();
+  // The same, with the lock and the reading only when the index's change counter on disk moved
+  // (a seek of a shared table: one read when nobody changed the index).
+  void refreshIfChanged();
   // Shared: drops every cached page and reads the index again under the shared index lock (a
   // reader that met a page being rewritten); false when it cannot.
   [[nodiscard]] bool reread();

@@ -64,7 +64,7 @@ bool WorkArea::seek(const base::Value& key, bool softSeek, bool last) {
   found_ = false;
   IndexOrder* order = indexOrder();
   if (!order || !order->isUsable()) return false;
-  (void)table_->refresh();
+  (void)table_->refreshForSeek();
   std::string probe;
   const IndexOrder::Hit hit =
       order->probeOf(key, probe) ? order->seek(*table_, probe, softSeek, last) : IndexOrder::Hit{};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -602,6 +603,44 @@ TEST(CdxTest, SharedWritersTakingTurnsKeepTheIndexWhole) {
   ASSERT_TRUE(writers[0].invalidate().ok());
   EXPECT_EQ(walk(writers[0], 1).size(), 3000u);
   expectValid(writers[0]);
+}
+
+// A long update group of a file index writes its changes back once the cache passes its limit, so
+// the nodes held stay bounded; the index is whole and complete at the group's end either way.
+TEST(CdxTest, ALongUpdateKeepsTheCacheBoundedByWritingBack) {
+  struct Row {
+    std::size_t limit;
+    bool bounded;
+  };
+  for (const Row row : {Row{64, true}, Row{1u << 20, false}}) {
+    SCOPED_TRACE(row.limit);
+    TempFolder temp;
+    const std::string path = temp / "B.CDX";
+    auto index = CdxIndex::create(path);
+    ASSERT_TRUE(index.ok());
+    addTag(*index, charTag("K", 20), {});
+    index->setCacheLimit(row.limit);
+    std::mt19937 rng(7);
+    std::size_t most = 0;
+    index->beginUpdate();
+    for (std::uint32_t i = 1; i <= 20000; ++i) {
+      const auto done = index->insertKey(1, "KEY" + std::to_string(rng() % 1000000) + "-" + std::to_string(i), i);
+      ASSERT_TRUE(done.ok() && *done) << i;
+      most = std::max(most, index->cachedNodes());
+    }
+    ASSERT_TRUE(index->endUpdate().ok());
+    if (row.bounded)
+      EXPECT_LE(most, 3 * row.limit);
+    else
+      EXPECT_GT(most, 3u * 64);  // the tag has far more nodes than the bounded run held
+    EXPECT_EQ(walk(*index, 1).size(), 20000u);
+    expectValid(*index);
+    ASSERT_TRUE(index->close().ok());
+    auto again = CdxIndex::open(path, os::ShareMode::Exclusive);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(walk(*again, 1).size(), 20000u);
+    expectValid(*again);
+  }
 }
 
 TEST(CdxTest, FailedWritesAreReportedAndLeaveAUsableIndex) {

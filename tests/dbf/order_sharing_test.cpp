@@ -34,6 +34,7 @@ using Recnos = std::vector<std::uint32_t>;
 // One step of the other holder, each under the lock it needs:
 //   a  append a record named text          w  name record recno text
 //   d  delete record recno                 t  create tag text on Upper(cCodigo) (file lock)
+//   c  code of record recno text (a field no tag of the tests' orders holds)
 bool perform(Table& t, char op, std::uint32_t recno, const std::string& text) {
   switch (op) {
     case 'a':
@@ -43,6 +44,8 @@ bool perform(Table& t, char op, std::uint32_t recno, const std::string& text) {
       return t.lockRecord(recno) && t.go(recno) && t.setFieldValue(0, Value(text)) && t.unlock();
     case 'd':
       return t.lockRecord(recno) && t.go(recno) && t.setDeleted(true) && t.unlock();
+    case 'c':
+      return t.lockRecord(recno) && t.go(recno) && t.setFieldValue(1, Value(text)) && t.unlock();
     case 't':
       return t.lockFile() && t.createTag(text, "Upper(cCodigo)") && t.unlock();
     default:
@@ -134,6 +137,43 @@ TEST_P(OrderSharingTest, ARecordWhoseKeyTheOtherChangedIsFoundWhereItNowStands) 
   ASSERT_TRUE(area_->skip(-2));
   EXPECT_EQ(area_->recNo(), 3u);
   ASSERT_TRUE(area_->unlock());
+}
+
+// A seek takes no lock, yet each one sees what the other finished before it: a field changed where
+// the index did not change, a key moved, a record appended past our count, a record deleted out of
+// the tag.
+TEST_P(OrderSharingTest, EachSeekSeesWhatTheOtherChangedBeforeIt) {
+  auto code = [&] {
+    Value v;
+    EXPECT_TRUE(area_->fieldGet(2, v));
+    return v.text();
+  };
+  ASSERT_TRUE(area_->seek(Value("CARLOS")));
+  ASSERT_EQ(area_->recNo(), 2u);
+  EXPECT_EQ(code(), "k2");
+
+  ASSERT_TRUE(other_->run('c', 2, "zz"));
+  ASSERT_TRUE(area_->seek(Value("CARLOS")));
+  EXPECT_EQ(area_->recNo(), 2u);
+  EXPECT_EQ(code(), "zz");
+
+  ASSERT_TRUE(other_->run('w', 2, "ANDRES"));
+  EXPECT_FALSE(area_->seek(Value("CARLOS")));
+  ASSERT_TRUE(area_->seek(Value("ANDRES")));
+  EXPECT_EQ(area_->recNo(), 2u);
+  EXPECT_EQ(name(), "ANDRES    ");
+
+  ASSERT_TRUE(other_->run('a', 0, "BEA"));
+  ASSERT_TRUE(area_->seek(Value("BEA")));
+  EXPECT_EQ(area_->recNo(), 5u);
+  EXPECT_EQ(code(), "BE");
+
+  ASSERT_TRUE(other_->run('d', 3, ""));
+  EXPECT_FALSE(area_->seek(Value("EVA")));
+  ASSERT_TRUE(area_->seek(Value("GIL")));
+  EXPECT_EQ(area_->recNo(), 4u);
+  ASSERT_TRUE(area_->skip(-1));
+  EXPECT_EQ(area_->recNo(), 5u);  // ANDRES BEA GIL: EVA is out of the tag
 }
 
 TEST_P(OrderSharingTest, WritersTakingTurnsKeepTheIndexWhole) {

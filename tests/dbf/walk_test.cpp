@@ -1,14 +1,18 @@
 // Walks that must end, keys that must fit, and the end of the process with tables open: a walk in
 // index order while another holder changes a key under its record lock, walks over tables whose
-// header a fault damaged, a tag whose key the format cannot hold, and std::exit with work areas open.
+// header a fault damaged, a tag whose key the format cannot hold, and std::exit with work areas open;
+// and what a walk reads: records only when something asks for them, keys from the index.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "base/error.h"
+#include "base/registry.h"
 #include "base/settings.h"
 #include "dbf/areahost.h"
 #include "dbf/openerror.h"
@@ -17,6 +21,7 @@
 #include "dbf/workarea.h"
 #include "expr/expression.h"
 #include "fixtures/tables.h"
+#include "os/syscall.h"
 
 namespace {
 
@@ -213,6 +218,103 @@ TEST_F(WalkTest, ExitWithTablesOpenClosesThem) {
   EXPECT_EQ(name.text().substr(0, 6), "ULTIMO");
   EXPECT_TRUE(t->index().cdx().check().ok());
   ASSERT_TRUE(t->close());
+}
+
+// A walk with nothing to look at (no SET DELETED, no filter) leaves each record unread until a field
+// is asked for; SET DELETED and a filter read every record the walk lands on, as they must.
+TEST_F(WalkTest, AWalkReadsARecordOnlyWhenSomethingAsksForIt) {
+  makeNamed(20);
+  ASSERT_TRUE(dbf::useTable(path(), dbf::UseOptions{"CLIENTES", true}));
+  dbf::WorkArea& a = *dbf::currentArea();
+  for (int order : {0, 1}) {
+    SCOPED_TRACE(order);
+    ASSERT_TRUE(a.setOrderNumber(order));
+    ASSERT_TRUE(a.goTop());
+    ASSERT_TRUE(a.skip(3));
+    EXPECT_EQ(a.recNo(), 4u);
+    EXPECT_FALSE(a.table().isRecordRead());
+    EXPECT_EQ(a.fieldGet(1).text(), "NOMBRE0004          ");
+    EXPECT_TRUE(a.table().isRecordRead());
+
+    base::settings().deleted = true;
+    ASSERT_TRUE(a.skip());
+    EXPECT_TRUE(a.table().isRecordRead());
+    base::settings().deleted = false;
+    a.setFilter(expr::Expression::compile("nNum > 7"));
+    ASSERT_TRUE(a.goTop());
+    EXPECT_EQ(a.recNo(), 8u);
+    EXPECT_TRUE(a.table().isRecordRead());
+    a.setFilter(nullptr);
+  }
+}
+
+// A record left unread that then cannot be read is a read error for whoever asks for its fields,
+// never a blank record; once the disk answers, the same record reads whole.
+TEST_F(WalkTest, ARecordThatCannotBeReadWhenAskedForIsAReadError) {
+  makeNamed(300);  // record 281 lies in another block than the first records the open read
+  ASSERT_TRUE(dbf::useTable(path(), dbf::UseOptions{"CLIENTES", true}));
+  dbf::WorkArea& a = *dbf::currentArea();
+  ASSERT_TRUE(a.setOrderNumber(1));
+  ASSERT_TRUE(a.goTop());
+  ASSERT_TRUE(a.skip(280));
+  ASSERT_EQ(a.recNo(), 281u);
+  ASSERT_FALSE(a.table().isRecordRead());
+
+  os::failNthCall(os::SyscallKind::Pread, 1, EIO, 1000);
+  try {
+    (void)a.fieldGet(1);
+    ADD_FAILURE() << "a record that cannot be read gave a value";
+  } catch (const base::RuntimeError& e) {
+    EXPECT_EQ(e.genCode, base::EG_READ);
+    EXPECT_EQ(e.fileName, path());
+  }
+  EXPECT_THROW((void)a.deleted(), base::RuntimeError);
+  EXPECT_FALSE(a.table().loadRecord());
+  EXPECT_EQ(a.table().lastFailure().kind, dbf::FailureKind::Io);
+  EXPECT_FALSE(a.fieldPut(1, Value("X")));  // a write needs the record it changes
+  EXPECT_EQ(a.recNo(), 281u);
+
+  os::resetSyscalls();
+  EXPECT_EQ(a.fieldGet(1).text(), "NOMBRE0281          ");
+  EXPECT_EQ(a.fieldGet(2).number(), 281);
+}
+
+// The key of the record a walk stands on comes from where the index has it: walking the order
+// evaluates no key, while a record moved by goTo (or changed) is keyed from its own bytes.
+TEST_F(WalkTest, AWalkInKeyOrderTakesTheKeysFromTheIndex) {
+  static int calls = 0;
+  base::registerFunction("KEYCOUNTED", [](base::Args args) {
+    ++calls;
+    return args.empty() ? Value() : args[0];
+  });
+  makeNamed(50);
+  {
+    auto t = dbf::Table::open(path(), {true});
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->createTag("CONTADO", "KeyCounted(Upper(cNombre))"));
+    ASSERT_TRUE(t->close());
+  }
+  ASSERT_TRUE(dbf::useTable(path(), dbf::UseOptions{"CLIENTES", true}));
+  dbf::WorkArea& a = *dbf::currentArea();
+  ASSERT_TRUE(a.setOrderName("CONTADO"));
+  calls = 0;
+  std::vector<std::uint32_t> seen;
+  for (bool on = a.goTop(); on && !a.eof(); on = a.skip()) seen.push_back(a.recNo());
+  EXPECT_EQ(seen.size(), 50u);
+  EXPECT_EQ(calls, 0);
+  for (bool on = a.goBottom(); on && !a.bof(); on = a.skip(-1)) {
+  }
+  EXPECT_EQ(calls, 0);
+
+  ASSERT_TRUE(a.goTo(10));  // nothing says where the index has record 10: its key is evaluated
+  ASSERT_TRUE(a.skip());
+  EXPECT_EQ(a.recNo(), 11u);
+  EXPECT_EQ(calls, 1);
+
+  ASSERT_TRUE(a.fieldPut(1, Value("NOMBRE0040Z")));  // a change moves the record: keyed again
+  ASSERT_TRUE(a.skip());
+  EXPECT_EQ(a.recNo(), 41u);
+  EXPECT_GT(calls, 1);
 }
 
 }  // namespace
