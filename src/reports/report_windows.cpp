@@ -18,6 +18,7 @@
 #include "gui/bitmap.h"
 #include "reports/common.h"
 #include "reports/pickers.h"
+#include "reports/report_run.h"
 #include "reports/tinforme.h"
 #include "reports/wait_box.h"
 
@@ -40,6 +41,23 @@ gui::Bitmap treePicture(const char* name) {
   auto bitmap = gui::findResourceBitmap(name);
   if (!bitmap) return gui::Bitmap(16, 13, 0xFFFFFF);
   return bitmap->withColorKey(0xFFFFFF);
+}
+
+// A report run from a window: the result is produced; printing it is not part of this program yet,
+// so a finished run says so and its result is released. A second run of the same object is refused.
+void runFromWindow(TInforme& informe, const std::string& cCode) {
+  if (informe.lRunning) {
+    frame::MsgStop(base::Value("¡ Hay un informe en ejecución, por favor, espere a que finalize.!"),
+                   base::Value("Atención."));
+    return;
+  }
+  informe.lRunning = true;
+  RunOptions options;
+  options.cTempPath = dictionary::dictionaryClassData().cTempPath;
+  std::unique_ptr<ReportRun> run = RunInforme(cCode, options);
+  if (run->status == RunStatusKind::Done) notAvailable(kNoPrintText);
+  run->End();
+  informe.lRunning = false;
 }
 
 enum TreeImage { kClosedImage = 0, kOpenImage = 1, kReportImage = 2 };
@@ -93,7 +111,7 @@ bool TInforme::TreeAction(TreeActionKind action, const std::vector<TreeNode>& aN
   }
   switch (action) {
     case TreeActionKind::Columns: notAvailable(kNoDesignerText); return false;
-    case TreeActionKind::Run: notAvailable(kNoRunText); return false;
+    case TreeActionKind::Run: runFromWindow(*this, node.cKey); return false;
     default: return DoInforme(action, aNodes, nSelected, cMenuLevel);
   }
 }
@@ -181,7 +199,11 @@ bool TInforme::Activate(int nMenuItem, std::string_view cMode) {
   oBrw->bDel = [this] { (void)DelInforme(); };
   oBrw->aExtraButtons = {
       {"TI_COLUMNAS", "Columnas de este informe", "Columnas", [] { notAvailable(kNoDesignerText); }},
-      {"TI_RUNINFORME", "Ejecutar informe", "Ejecutar", [] { notAvailable(kNoRunText); }},
+      {"TI_RUNINFORME", "Ejecutar informe", "Ejecutar",
+       [this] {
+         if (dbf::WorkArea* area = dbf::areaOf(alias(SetTable::Informes)))
+           if (!area->eof()) runFromWindow(*this, base::allTrim(area->fieldGet(area->fieldPos("INFORME")).textOr({})));
+       }},
       {"PBMPCOP1", "Duplicar informe", "Duplicar", [this] { (void)DuplicateInforme(); }},
   };
   oBrw->Activate();
@@ -233,9 +255,15 @@ bool INFORMES(std::string_view cPath, std::string_view cInforme, bool lTree) {
   if (!informe->OpenSet()) return false;
   const std::optional<std::string> chosen =
       TI_UFINDINFORME(TDictQZ::alias(SetTable::Informes), base::upper(base::allTrim(cInforme)));
-  if (chosen) notAvailable(kNoRunText);
+  if (chosen) {
+    RunOptions options;
+    options.cTempPath = dictionary::dictionaryClassData().cTempPath;
+    std::unique_ptr<ReportRun> run = RunInforme(*chosen, options);
+    if (run->status == RunStatusKind::Done) notAvailable(kNoPrintText);
+    run->End();
+  }
   informe->End();
-  return false;  // nothing was run
+  return false;  // nothing was printed
 }
 
 bool INFDIRECTO(std::string_view cPath, std::string_view cInforme) {

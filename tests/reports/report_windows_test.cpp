@@ -7,6 +7,7 @@
 #include "dictionary/tbrwdataqz.h"
 #include "frame/users_state.h"
 #include "gui/tree_view.h"
+#include "reports/report_run.h"
 #include "reports/report_windows.h"
 #include "reports/tinforme.h"
 #include "reports_test_support.h"
@@ -98,7 +99,8 @@ TEST_F(ReportWindowsTest, TheTreeKeysRunTheActionsAndThePartsNotBuiltSaySo) {
   std::vector<std::string> texts;
   for (const auto& s : seen)
     if (s.resource != "20147") texts.push_back(s.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{reports::kNoRunText, reports::kNoDesignerText,
+  // The run is reached: these reports have no columns yet, and the run says so.
+  EXPECT_EQ(texts, (std::vector<std::string>{frame::testing::shown(reports::kNoColumnsText), reports::kNoDesignerText,
                                              reports::kNoCategoryEditText}));
 }
 
@@ -140,7 +142,8 @@ TEST_F(ReportWindowsTest, EntriesWhoseTargetIsNotBuiltSaySoAndAnswerFalse) {
   EXPECT_FALSE(reports::INFORMES(dir(), "CF1"));
   std::vector<std::string> texts;
   for (const auto& s : seen) texts.push_back(s.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{reports::kNoDirectRunText, reports::kNoChartsText, reports::kNoRunText}));
+  EXPECT_EQ(texts, (std::vector<std::string>{reports::kNoDirectRunText, reports::kNoChartsText,
+                                             frame::testing::shown(reports::kNoColumnsText)}));
   seen.clear();
   EXPECT_FALSE(reports::INFDIRECTO(dir(), "NADA"));  // no such report: nothing to say
   EXPECT_TRUE(seen.empty());
@@ -158,9 +161,9 @@ TEST_F(ReportWindowsTest, TheListWindowBrowsesTheReportsWithTheirButtons) {
   ASSERT_EQ(list->aExtraButtons.size(), 3u);
   EXPECT_EQ(list->aExtraButtons[0].cPrompt, "Columnas");
   EXPECT_FALSE(list->lPrint);  // printing only from the dictionary
-  list->aExtraButtons[1].bAction();
+  list->aExtraButtons[1].bAction();  // runs the current report, which has no columns yet
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, reports::kNoRunText);
+  EXPECT_EQ(seen[0].text, frame::testing::shown(reports::kNoColumnsText));
   list->oWnd->End();
   EXPECT_FALSE(informe->lAbierto);
 }

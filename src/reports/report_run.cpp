@@ -1,0 +1,801 @@
+// The report run (contract in report_run.h).
+//
+// Sections: reading the definition; conditions; calculated columns; opening the data; the run.
+#include "reports/report_run.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "base/collate.h"
+#include "base/number.h"
+#include "base/registry.h"
+#include "base/text.h"
+#include "dbf/workarea.h"
+#include "dictionary/dictionary_tables.h"
+#include "dictionary/tdictqz.h"
+#include "dictionary/ttemporal.h"
+#include "expr/expression.h"
+#include "frame/folders.h"
+#include "frame/msgbox.h"
+#include "frame/views.h"
+#include "reports/common.h"
+#include "reports/report_definitions.h"
+
+namespace reports {
+
+using dictionary::SetTable;
+using dictionary::TDictQZ;
+
+namespace {
+
+// =============================================================================================
+// Reading the definition
+// =============================================================================================
+
+std::string textOf(const base::Value& v) { return v.isText() ? v.text() : std::string(); }
+int intOf(const base::Value& v) { return v.isNumber() ? static_cast<int>(v.number()) : 0; }
+
+// Calls visit on every live row of cAlias in record order; the table's order and record are kept.
+template <typename Visit>
+void forEachRow(std::string_view cAlias, Visit visit) {
+  AreaKeeper keep(cAlias);
+  if (!keep.isOpen()) return;
+  dbf::WorkArea* area = dbf::currentArea();
+  (void)area->setOrderNumber(0);
+  for (bool ok = area->goTop(); ok && !area->eof(); ok = area->skip(1)) {
+    if (area->deleted()) continue;
+    visit(*area);
+  }
+}
+
+std::string trimmedUpper(std::string_view s) { return base::upper(base::allTrim(s)); }
+
+// The Tablas row of a table: file, folder, exact-folder flag; nullopt when none.
+struct TableRow {
+  std::string cFichero;
+  std::string cRuta;
+  bool lExacta = false;
+};
+std::optional<TableRow> tableRow(std::string_view cTabla) {
+  std::optional<TableRow> row;
+  const std::string wanted = trimmedUpper(cTabla);
+  forEachRow(TDictQZ::alias(SetTable::Tablas), [&](dbf::WorkArea& a) {
+    if (row || trimmedUpper(textOf(a.fieldGet(a.fieldPos("TABLA")))) != wanted) return;
+    row = TableRow{base::allTrim(textOf(a.fieldGet(a.fieldPos("FICHERO")))),
+                   base::allTrim(textOf(a.fieldGet(a.fieldPos("RUTA")))),
+                   a.fieldGet(a.fieldPos("EXACTA")).logicalOr(false)};
+  });
+  return row;
+}
+
+int indexCount(std::string_view cTabla) {
+  int n = 0;
+  const std::string wanted = trimmedUpper(cTabla);
+  forEachRow(TDictQZ::alias(SetTable::Indices), [&](dbf::WorkArea& a) {
+    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("TABLA")))) == wanted) ++n;
+  });
+  return n;
+}
+
+// One step of a lookup chain.
+struct ChainStep {
+  std::string cTabla;
+  std::string cTag;
+  std::string cExpr;
+  int nOrden = 0;
+};
+std::map<int, std::vector<ChainStep>> readChains(std::string_view cCode) {
+  std::map<int, std::vector<ChainStep>> chains;
+  const std::string code = trimmedUpper(cCode);
+  forEachRow(TDictQZ::alias(SetTable::Recol), [&](dbf::WorkArea& a) {
+    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("INFORME")))) != code) return;
+    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("INFDOC")))) != "I") return;
+    if (intOf(a.fieldGet(a.fieldPos("IDCUERPO"))) != 0) return;
+    chains[intOf(a.fieldGet(a.fieldPos("IDCOL")))].push_back(
+        {base::allTrim(textOf(a.fieldGet(a.fieldPos("TABBUSCAR")))),
+         base::allTrim(textOf(a.fieldGet(a.fieldPos("INDBUSCAR")))),
+         base::allTrim(textOf(a.fieldGet(a.fieldPos("EXPBUSCAR")))), intOf(a.fieldGet(a.fieldPos("ORDEN")))});
+  });
+  for (auto& [id, steps] : chains)
+    std::stable_sort(steps.begin(), steps.end(), [](const ChainStep& x, const ChainStep& y) { return x.nOrden < y.nOrden; });
+  return chains;
+}
+
+// The coded values of a table's field: VALOR -> RESULTA, in their order.
+std::vector<std::pair<std::string, std::string>> codedValues(std::string_view cTabla, std::string_view cCampo) {
+  std::vector<std::pair<std::string, std::string>> out;
+  const std::string table = trimmedUpper(cTabla);
+  const std::string field = trimmedUpper(cCampo);
+  forEachRow(TDictQZ::alias(SetTable::CampoRes), [&](dbf::WorkArea& a) {
+    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("TABLA")))) != table) return;
+    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("CAMPO")))) != field) return;
+    out.emplace_back(base::allTrim(textOf(a.fieldGet(a.fieldPos("VALOR")))),
+                     base::allTrim(textOf(a.fieldGet(a.fieldPos("RESULTA")))));
+  });
+  return out;
+}
+
+// A value as the trimmed text the coded values are compared with (logicals as ".T." / ".F.").
+std::string valueText(const base::Value& v) {
+  if (v.isText()) return base::allTrim(v.text());
+  if (v.isNumber()) return base::allTrim(base::str(v.number()));
+  if (v.isLogical()) return v.logical() ? ".T." : ".F.";
+  if (v.isDate()) return base::dToC(v.date());
+  return {};
+}
+
+bool isLogicalText(const std::string& s) {
+  const std::string u = base::upper(s);
+  return u == ".T." || u == ".F.";
+}
+
+// ChangeValues(): the coded value's text for a raw value (the value itself when none matches).
+base::Value ChangeValues(const std::vector<std::pair<std::string, std::string>>& aCoded, const base::Value& value) {
+  std::string text = valueText(value);
+  const bool logical = isLogicalText(text);
+  if (logical) text = base::upper(text);
+  for (const auto& [valor, resulta] : aCoded) {
+    const std::string v = logical || isLogicalText(valor) ? base::upper(valor) : valor;
+    if (v == text) return base::Value(resulta);
+  }
+  return value;
+}
+
+}  // namespace
+
+std::vector<RunColumn> readRunColumns(std::string_view cColumnas, std::string_view cCode) {
+  std::vector<RunColumn> out;
+  const std::string code = trimmedUpper(cCode);
+  forEachRow(cColumnas, [&](dbf::WorkArea& a) {
+    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("INFORME")))) != code) return;
+    RunColumn c;
+    c.nIdCol = intOf(a.fieldGet(a.fieldPos("IDCOL")));
+    c.nTipoCol = intOf(a.fieldGet(a.fieldPos("TIPOCOL")));
+    c.cTitulo = base::allTrim(textOf(a.fieldGet(a.fieldPos("TITULO"))));
+    c.cDatos = base::allTrim(textOf(a.fieldGet(a.fieldPos("DATOS"))));
+    c.cCampo = base::allTrim(textOf(a.fieldGet(a.fieldPos("CAMPO"))));
+    c.cTipo = trimmedUpper(textOf(a.fieldGet(a.fieldPos("TIPO"))));
+    c.cCodExpr = base::allTrim(textOf(a.fieldGet(a.fieldPos("CODEXPR"))));
+    c.cCampoRel = base::allTrim(textOf(a.fieldGet(a.fieldPos("CAMPOREL"))));
+    c.cDivisa = trimmedUpper(textOf(a.fieldGet(a.fieldPos("DIVISA"))));
+    c.nDecimal = intOf(a.fieldGet(a.fieldPos("DECIMAL")));
+    c.nAnchoMax = intOf(a.fieldGet(a.fieldPos("ANCHOMAX")));
+    c.nLinea = intOf(a.fieldGet(a.fieldPos("LINEA")));
+    c.nPInicial = intOf(a.fieldGet(a.fieldPos("PINICIAL")));
+    out.push_back(std::move(c));
+  });
+  std::stable_sort(out.begin(), out.end(), [](const RunColumn& x, const RunColumn& y) { return x.nIdCol < y.nIdCol; });
+  return out;
+}
+
+std::vector<RunCondition> readRunConditions(std::string_view cCondicio, std::string_view cCode, char cTipo) {
+  std::vector<RunCondition> out;
+  const std::string code = trimmedUpper(cCode);
+  const std::string type(1, cTipo);
+  forEachRow(cCondicio, [&](dbf::WorkArea& a) {
+    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("INFORME")))) != code) return;
+    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("INFDOC")))) != "I") return;
+    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("TIPO")))) != type) return;
+    RunCondition c;
+    c.cOrden = textOf(a.fieldGet(a.fieldPos("ORDEN")));
+    c.nEnlace = intOf(a.fieldGet(a.fieldPos("ENLACE")));
+    c.cCampo = base::allTrim(textOf(a.fieldGet(a.fieldPos("CAMPO"))));
+    c.nOperador = intOf(a.fieldGet(a.fieldPos("OPERADOR")));
+    c.cValor = textOf(a.fieldGet(a.fieldPos("VALOR")));
+    c.cFldTipo = trimmedUpper(textOf(a.fieldGet(a.fieldPos("FLDTIPO"))));
+    c.cColumna = base::allTrim(textOf(a.fieldGet(a.fieldPos("COLUMNA"))));
+    c.cTextoTit = base::allTrim(textOf(a.fieldGet(a.fieldPos("TEXTOTIT"))));
+    c.cTextoPie = base::allTrim(textOf(a.fieldGet(a.fieldPos("TEXTOPIE"))));
+    c.cImprime = base::allTrim(textOf(a.fieldGet(a.fieldPos("IMPRIME"))));
+    out.push_back(std::move(c));
+  });
+  std::stable_sort(out.begin(), out.end(), [](const RunCondition& x, const RunCondition& y) { return x.cOrden < y.cOrden; });
+  return out;
+}
+
+base::Value CREATINFORME(const std::vector<RunColumn>& aColumns) {
+  base::Array fields;
+  for (const RunColumn& c : aColumns) {
+    const std::string type = c.cTipo == "H" || c.cTipo.empty() ? (c.cTipo.empty() ? "C" : "N") : c.cTipo;
+    const bool number = type == "N";
+    const int width = number ? 20 : std::max(c.nAnchoMax, 1);
+    const int decimals = c.cDivisa == "P" && c.nDecimal == 0 ? 6 : c.nDecimal;
+    fields.push_back(base::Value::makeArray(
+        {base::Value(c.cCampo), base::Value(type), base::Value(width), base::Value(number ? decimals : 0)}));
+  }
+  fields.push_back(
+      base::Value::makeArray({base::Value("lTotaliza"), base::Value("L"), base::Value(1), base::Value(0)}));
+  return base::Value::makeArray(std::move(fields));
+}
+
+// =============================================================================================
+// Conditions
+// =============================================================================================
+
+namespace {
+
+// Texts as a condition compares them: trimmed, double quotes as single quotes.
+std::string conditionText(std::string s) {
+  s = base::allTrim(s);
+  std::replace(s.begin(), s.end(), '"', '\'');
+  return s;
+}
+
+}  // namespace
+
+bool conditionHolds(const RunCondition& cond, const base::Value& value, const std::vector<std::string>& aCoded) {
+  const int op = cond.nOperador < 1 || cond.nOperador > 10 ? 1 : cond.nOperador;
+  if (op == 8 || op == 9) {
+    const bool empty = base::isEmpty(value);
+    return op == 8 ? empty : !empty;
+  }
+  // Both sides as comparable keys: texts padded to the same length, or numbers.
+  std::string left;
+  std::string right;
+  std::optional<int> numeric;  // <0, 0, >0 when compared as numbers
+  const std::string& type = cond.cFldTipo;
+  if (type == "N" || type == "H") {
+    const double a = base::roundHalfAway(value.isNumber() ? value.number() : base::val(valueText(value)), 6);
+    const double b = base::roundHalfAway(base::val(base::allTrim(cond.cValor)), 6);
+    numeric = a < b ? -1 : (a > b ? 1 : 0);
+  } else if (type == "L") {
+    const bool a = value.isLogical() ? value.logical() : base::upper(valueText(value)) == ".T.";
+    left = a ? "2" : "1";
+    right = base::upper(base::allTrim(cond.cValor)) == ".T." ? "2" : "1";
+  } else if (type == "D") {
+    left = value.isDate() ? base::dToS(value.date()) : std::string();
+    right = base::dToS(base::cToD(base::allTrim(cond.cValor)));
+  } else if (type == "V") {
+    left = conditionText(valueText(value));
+    const std::string stored = base::allTrim(cond.cValor);
+    const int pos = static_cast<int>(base::val(stored));
+    right = pos >= 1 && pos <= static_cast<int>(aCoded.size()) ? base::upper(conditionText(aCoded[pos - 1])) : stored;
+    left = base::upper(left);
+  } else {
+    left = conditionText(valueText(value));
+    right = conditionText(cond.cValor);
+  }
+  if (!numeric) {
+    if (isLogicalText(left) || isLogicalText(right)) {
+      left = base::upper(left);
+      right = base::upper(right);
+    }
+    // "que contenga" looks for the stored text as written: padded to the value's length it could
+    // only ever be found when it is the whole value, so the test would be "igual a" in disguise.
+    if (op == 10) return left.find(right) != std::string::npos;
+    const std::size_t n = std::max(left.size(), right.size());
+    left.resize(n, ' ');
+    right.resize(n, ' ');
+    numeric = left < right ? -1 : (left > right ? 1 : 0);
+  } else if (op == 10) {
+    return false;
+  }
+  switch (op) {
+    case 3: return *numeric != 0;
+    case 4: return *numeric < 0;
+    case 5: return *numeric > 0;
+    case 6: return *numeric <= 0;
+    case 7: return *numeric >= 0;
+    default: return *numeric == 0;
+  }
+}
+
+bool CheckCondicion(const std::vector<RunCondition>& aRows, char cTipo,
+                    const std::function<std::optional<base::Value>(const RunCondition&)>& valueOf) {
+  if (aRows.empty()) return cTipo != 'D';
+  bool result = false;
+  for (std::size_t i = 0; i < aRows.size(); ++i) {
+    const int link = i == 0 ? 0 : aRows[i - 1].nEnlace;
+    if (i > 0 && link == 2 && !result) return false;
+    const std::optional<base::Value> value = valueOf(aRows[i]);
+    if (!value) {
+      if (cTipo == 'D') return false;
+    }
+    const bool holds = value && conditionHolds(aRows[i], *value);
+    if (i == 0)
+      result = holds;
+    else if (link == 2)
+      result = result && holds;
+    else
+      result = result || holds;
+  }
+  return result;
+}
+
+// =============================================================================================
+// Calculated columns
+// =============================================================================================
+
+std::optional<std::string> TI_EXPTON(std::string_view cExpr, const std::vector<RunColumn>& aColumns,
+                                     std::string* cUnknown) {
+  std::string out;
+  std::size_t i = 0;
+  const std::string text(cExpr);
+  while (i < text.size()) {
+    const bool startsName = i + 5 <= text.size() && base::upper(text.substr(i, 5)) == "COLUM" &&
+                            (i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_'));
+    if (!startsName) {
+      out += text[i++];
+      continue;
+    }
+    std::size_t j = i + 5;
+    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+    const std::string name = text.substr(i, j - i);
+    const auto column = std::find_if(aColumns.begin(), aColumns.end(),
+                                     [&](const RunColumn& c) { return base::upper(c.cCampo) == base::upper(name); });
+    if (column == aColumns.end()) {
+      if (cUnknown) *cUnknown = name;
+      return std::nullopt;
+    }
+    out += column->cTipo == "C" ? "Val( " + name + ")" : name;
+    i = j;
+  }
+  return out;
+}
+
+// =============================================================================================
+// The run
+// =============================================================================================
+
+ReportRun::~ReportRun() { End(); }
+
+void ReportRun::End() {
+  if (oTemp) {
+    oTemp->End(true);
+    oTemp.reset();
+  }
+  if (nDataView != 0) {
+    (void)frame::RESTOREVIEW(nDataView);
+    nDataView = 0;
+  }
+}
+
+namespace {
+
+void stop(const char* text, const char* title = kRunTitle) { frame::MsgStop(base::Value(text), base::Value(title)); }
+
+// The blank of a result field's type.
+base::Value blankOf(char type) {
+  switch (type) {
+    case 'N': return base::Value(0);
+    case 'D': return base::Value(base::Date());
+    case 'L': return base::Value(false);
+    default: return base::Value(std::string());
+  }
+}
+
+// Whether a value has the type of a result field.
+bool fitsType(const base::Value& v, char type) {
+  switch (type) {
+    case 'N': return v.isNumber();
+    case 'D': return v.isDate();
+    case 'L': return v.isLogical();
+    default: return v.isText();
+  }
+}
+
+// Orders two values of one type: numbers as numbers, dates by day, texts by the collation in upper case.
+int compareValues(const base::Value& a, const base::Value& b) {
+  if (a.isNumber() && b.isNumber()) return a.number() < b.number() ? -1 : (a.number() > b.number() ? 1 : 0);
+  if (a.isDate() && b.isDate()) return base::dToS(a.date()).compare(base::dToS(b.date()));
+  if (a.isLogical() && b.isLogical()) return static_cast<int>(a.logical()) - static_cast<int>(b.logical());
+  return base::collateCompare(base::upper(valueText(a)), base::upper(valueText(b)));
+}
+
+// The key text of a column for a group or sort expression.
+std::string keyPart(const RunColumn& c, bool lGroup) {
+  if (c.cTipo == "C") return lGroup ? "Upper( " + c.cCampo + " ) " : "Upper(" + c.cCampo + ")";
+  if (c.cTipo == "D") return lGroup ? "DToS( " + c.cCampo + " )" : "DToS( " + c.cCampo + ")";
+  return lGroup ? "Str( " + c.cCampo + " )" : "Str( " + c.cCampo + ")";
+}
+
+std::vector<std::string> splitNames(const std::string& cList) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= cList.size()) {
+    const std::size_t plus = cList.find('+', start);
+    const std::string part = base::allTrim(cList.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
+    if (!part.empty()) out.push_back(part);
+    if (plus == std::string::npos) break;
+    start = plus + 1;
+  }
+  return out;
+}
+
+const RunColumn* columnNamed(const std::vector<RunColumn>& aColumns, std::string_view name) {
+  for (const RunColumn& c : aColumns)
+    if (base::upper(c.cCampo) == base::upper(name)) return &c;
+  return nullptr;
+}
+
+// A compiled expression of the definition, or nullptr with the message shown.
+std::shared_ptr<expr::Expression> compileStored(const std::string& text, const RunColumn& c) {
+  expr::CompileError error;
+  auto compiled = expr::Expression::compile(text, &error);
+  if (!compiled) {
+    const std::string message = "La expresión de la columna " + c.cTitulo + " no es válida: " + text;
+    frame::MsgStop(base::Value(message), base::Value(kRunTitle));
+  }
+  return compiled;
+}
+
+// The data tables of a run: the master first, then each table a lookup chain names.
+struct DataTables {
+  int nView = 0;
+  std::map<std::string, std::string> aliases;  // upper table name -> alias
+  std::string masterAlias;
+};
+
+std::optional<DataTables> OpenInforme(const std::string& cMaster, const std::map<int, std::vector<ChainStep>>& chains) {
+  std::vector<std::string> tables = {cMaster};
+  for (const auto& [id, steps] : chains)
+    for (const ChainStep& s : steps)
+      if (std::none_of(tables.begin(), tables.end(), [&](const std::string& t) { return trimmedUpper(t) == trimmedUpper(s.cTabla); }))
+        tables.push_back(s.cTabla);
+  std::vector<TableRow> rows;
+  for (const std::string& t : tables) {
+    std::optional<TableRow> row = tableRow(t);
+    if (!row || row->cFichero.empty()) return std::nullopt;
+    rows.push_back(*row);
+  }
+  (void)frame::VIEWBEGIN(true);
+  for (const TableRow& row : rows) {
+    std::string folder = row.lExacta && !row.cRuta.empty() ? row.cRuta : std::string();
+    if (!row.lExacta && !row.cRuta.empty()) folder = row.cRuta;
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+    (void)frame::VIEWADD(row.cFichero, nullptr, {}, {}, false, false, folder);
+  }
+  std::vector<std::string> aliases;
+  DataTables out;
+  out.nView = frame::NOPENVIEW(&aliases);
+  if (out.nView == 0 || aliases.size() != tables.size()) return std::nullopt;
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    dbf::WorkArea* area = dbf::areaOf(aliases[i]);
+    if (area == nullptr || area->orderCount() < indexCount(tables[i])) {
+      (void)frame::RESTOREVIEW(out.nView);
+      return std::nullopt;
+    }
+    if (area->orderCount() > 0) (void)area->setOrderNumber(1);
+    out.aliases[trimmedUpper(tables[i])] = aliases[i];
+  }
+  out.masterAlias = aliases[0];
+  return out;
+}
+
+// A column as the reading loop needs it.
+struct LiveColumn {
+  const RunColumn* column = nullptr;
+  int nResultPos = 0;  // field position in the result table
+  char cType = 'C';    // the result field's type
+  int nIntDigits = 0;  // integer digits a number may have
+  int nSourcePos = 0;  // kinds 1 and 7: the master field
+  std::shared_ptr<expr::Expression> search;  // kinds 2 and 8: the start of the chain
+  std::vector<std::pair<ChainStep, std::shared_ptr<expr::Expression>>> steps;
+  std::vector<std::pair<std::string, std::string>> coded;  // kinds 7 and 8
+  std::vector<std::string> codedTexts;
+  std::shared_ptr<expr::Expression> calc;  // kinds 4 and 5
+};
+
+bool tooLarge(double value, int nIntDigits) { return std::fabs(value) >= std::pow(10.0, nIntDigits); }
+
+}  // namespace
+
+std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& options) {
+  auto run = std::make_unique<ReportRun>();
+  run->status = RunStatusKind::Failed;
+  const std::string code = trimmedUpper(cCode);
+
+  // The report's row and the user's level on it.
+  std::string cMaster;
+  std::string cInforme = code;
+  {
+    AreaKeeper keep(TDictQZ::alias(SetTable::Informes));
+    if (!keep.isOpen()) return run;
+    dbf::WorkArea* a = dbf::currentArea();
+    (void)a->setOrderNumber(0);
+    bool found = false;
+    for (bool ok = a->goTop(); ok && !a->eof(); ok = a->skip(1))
+      if (!a->deleted() && trimmedUpper(textOf(a->fieldGet(a->fieldPos("INFORME")))) == code) {
+        found = true;
+        break;
+      }
+    if (!found) {
+      stop("Informe no existe");
+      return run;
+    }
+    if (reportLevel(TDictQZ::alias(SetTable::Informes)) == '0') {
+      stop(kRunDeniedText, kRunDeniedTitle);
+      return run;
+    }
+    cMaster = base::allTrim(textOf(a->fieldGet(a->fieldPos("TABLAMAST"))));
+    const std::string master = base::allTrim(textOf(a->fieldGet(a->fieldPos("INFMASTER"))));
+    if (!master.empty()) cInforme = master;
+  }
+
+  // The result structure.
+  const std::vector<RunColumn> columns = readRunColumns(TDictQZ::alias(SetTable::Columnas), code);
+  if (columns.empty()) {
+    stop(kNoColumnsText);
+    return run;
+  }
+  const std::string condicio = TDictQZ::alias(SetTable::Condicio);
+  const std::vector<RunCondition> sorts = readRunConditions(condicio, code, 'A');
+  const std::vector<RunCondition> groups = readRunConditions(condicio, code, 'B');
+  const std::vector<RunCondition> filters = readRunConditions(condicio, code, 'C');
+  const std::vector<RunCondition> ends = readRunConditions(condicio, code, 'D');
+
+  // Calculated columns are checked before anything is opened: a name that is not a column of the
+  // report would otherwise fail on every row.
+  std::vector<LiveColumn> live(columns.size());
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const RunColumn& c = columns[i];
+    live[i].column = &c;
+    if (c.nTipoCol != 4 && c.nTipoCol != 5) continue;
+    std::string unknown;
+    const std::optional<std::string> rewritten = TI_EXPTON(c.cDatos, columns, &unknown);
+    if (!rewritten) {
+      const std::string message = "La columna " + c.cTitulo + " usa la columna " + unknown + ", que no existe en este informe.";
+      frame::MsgStop(base::Value(message), base::Value(kRunTitle));
+      return run;
+    }
+    live[i].calc = compileStored(*rewritten, c);
+    if (!live[i].calc) return run;
+  }
+
+  // The data tables.
+  const std::map<int, std::vector<ChainStep>> chains = readChains(code);
+  std::optional<DataTables> data = OpenInforme(cMaster, chains);
+  if (!data) {
+    stop(kOpenFailedText);
+    return run;
+  }
+  run->nDataView = data->nView;
+
+  // The scratch tables: extra conditions, the result, the breakdown.
+  base::Value conditionStructure;
+  if (dbf::WorkArea* a = dbf::areaOf(condicio)) {
+    base::Array fields = *a->structure().array();
+    fields.push_back(base::Value::makeArray({base::Value("cParent1"), base::Value("C"), base::Value(1), base::Value(0)}));
+    fields.push_back(base::Value::makeArray({base::Value("cFuncion"), base::Value("C"), base::Value(50), base::Value(0)}));
+    conditionStructure = base::Value::makeArray(std::move(fields));
+  }
+  const base::Value resultStructure = CREATINFORME(columns);
+  run->oTemp = dictionary::TTEmporal::Create(
+      base::Value::makeArray({conditionStructure, resultStructure, resultStructure}), options.cTempPath, 3);
+  if (!run->oTemp || !run->oTemp->lExito || run->oTemp->acAlias.size() < 2) {
+    run->End();
+    stop(kScratchFailedText);
+    return run;
+  }
+  run->cResultAlias = run->oTemp->acAlias[1];
+  dbf::WorkArea* result = dbf::areaOf(run->cResultAlias);
+  dbf::WorkArea* master = dbf::areaOf(data->masterAlias);
+
+  // Initial functions, called by name through the registry.
+  run->cCondLis = options.cConditionsText;
+  {
+    struct Initial {
+      int nOrden;
+      std::string cName;
+    };
+    std::vector<Initial> initials;
+    forEachRow(TDictQZ::alias(SetTable::Inicial), [&](dbf::WorkArea& a) {
+      if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("INFORME")))) != code) return;
+      if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("INFDOC")))) != "I") return;
+      std::string name = base::allTrim(textOf(a.fieldGet(a.fieldPos("FUNCION"))));
+      if (const std::size_t paren = name.find('('); paren != std::string::npos) name = base::allTrim(name.substr(0, paren));
+      initials.push_back({intOf(a.fieldGet(a.fieldPos("ORDEN"))), base::upper(name)});
+    });
+    std::stable_sort(initials.begin(), initials.end(), [](const Initial& x, const Initial& y) { return x.nOrden < y.nOrden; });
+    for (std::size_t i = 0; i < initials.size(); ++i) {
+      if (!base::isFunction(initials[i].cName)) {
+        run->End();
+        const std::string message = "La función inicial " + initials[i].cName + " no existe.";
+        frame::MsgStop(base::Value(message), base::Value(kRunTitle));
+        return run;
+      }
+      std::vector<base::Value> args = {base::Value(data->nView), base::Value(run->cResultAlias),
+                                       i < options.aParams.size() ? options.aParams[i] : base::Value(),
+                                       base::Value(cInforme)};
+      const base::Value answer = base::callFunction(initials[i].cName, args);
+      if (!answer.isArray() || answer.array()->empty()) continue;
+      const base::Array& r = *answer.array();
+      if (r[0].isLogical() && !r[0].logical()) {
+        run->End();
+        run->status = RunStatusKind::Stopped;
+        return run;
+      }
+      if (r.size() > 6 && r[6].isText()) run->cCondLis = r[6].text();
+      if (r.size() > 7 && r[7].isLogical()) run->lAgrupado = r[7].logical();
+      if (r.size() > 8 && r[8].isNumber()) run->nPage = static_cast<int>(r[8].number());
+    }
+  }
+
+  // The columns' sources.
+  for (LiveColumn& l : live) {
+    const RunColumn& c = *l.column;
+    l.nResultPos = result->fieldPos(c.cCampo);
+    l.cType = result->fieldType(l.nResultPos);
+    l.nIntDigits = c.nDecimal > 0 ? 20 - c.nDecimal - 1 : std::max(c.nAnchoMax, 1);
+    if (c.nTipoCol == 1 || c.nTipoCol == 7) l.nSourcePos = master->fieldPos(c.cCampoRel);
+    if (c.nTipoCol == 2 || c.nTipoCol == 8) {
+      l.search = compileStored(c.cDatos, c);
+      if (!l.search) {
+        run->End();
+        return run;
+      }
+      if (auto it = chains.find(c.nIdCol); it != chains.end())
+        for (const ChainStep& s : it->second) {
+          auto e = compileStored(s.cExpr, c);
+          if (!e) {
+            run->End();
+            return run;
+          }
+          l.steps.emplace_back(s, e);
+        }
+    }
+    if ((c.nTipoCol == 7 || c.nTipoCol == 8) && c.nAnchoMax > 0) {
+      l.coded = codedValues(c.cCodExpr, c.cCampoRel);
+      for (const auto& [valor, resulta] : l.coded) l.codedTexts.push_back(resulta);
+    }
+  }
+
+  // Reading.
+  const std::size_t total = master->lastRec();
+  std::vector<base::Value> record(columns.size());
+  std::vector<std::optional<base::Value>> raw(columns.size());
+  auto valueOf = [&](const RunCondition& cond) -> std::optional<base::Value> {
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      if (base::upper(columns[i].cCampo) == base::upper(cond.cColumna) ||
+          (cond.cColumna.empty() && base::upper(columns[i].cCampoRel) == base::upper(cond.cCampo)))
+        return raw[i] ? *raw[i] : record[i];
+    return std::nullopt;
+  };
+  (void)dbf::selectArea(master->number());
+  for (bool ok = master->goTop(); ok && !master->eof(); ok = master->skip(1)) {
+    if (master->deleted()) continue;
+    ++run->nRead;
+    if (options.progress && !options.progress(run->nRead, total)) {
+      run->End();
+      run->status = RunStatusKind::Cancelled;
+      return run;
+    }
+    for (std::size_t i = 0; i < live.size(); ++i) {
+      LiveColumn& l = live[i];
+      const int kind = l.column->nTipoCol;
+      raw[i].reset();
+      base::Value v;
+      if (kind == 1 || kind == 7) {
+        if (l.nSourcePos > 0) v = master->fieldGet(l.nSourcePos);
+      } else if (kind == 2 || kind == 8) {
+        // EvalRelacion(): each step seeks the value so far and reads on from what it found.
+        base::Value key;
+        bool ok2 = l.search->tryEval(expr::defaultHost(), key);
+        for (auto& [step, e] : l.steps) {
+          if (!ok2) break;
+          auto it = data->aliases.find(trimmedUpper(step.cTabla));
+          dbf::WorkArea* t = it == data->aliases.end() ? nullptr : dbf::areaOf(it->second);
+          if (t == nullptr || !t->setOrderName(step.cTag) || !t->seek(key, false)) {
+            ok2 = false;
+            break;
+          }
+          (void)dbf::selectArea(t->number());
+          ok2 = e->tryEval(expr::defaultHost(), key);
+          (void)dbf::selectArea(master->number());
+        }
+        (void)dbf::selectArea(master->number());
+        if (ok2) v = key;
+      }
+      if (kind == 7 || kind == 8) {
+        raw[i] = v;
+        if (!l.coded.empty()) v = ChangeValues(l.coded, v);
+      }
+      if (!fitsType(v, l.cType)) v = blankOf(l.cType);
+      if (l.cType == 'N' && tooLarge(v.number(), l.nIntDigits)) {
+        v = base::Value(0);
+        ++run->nOverflow;
+      }
+      if (l.cType == 'C' && static_cast<int>(v.text().size()) > l.column->nAnchoMax)
+        v = base::Value(v.text().substr(0, static_cast<std::size_t>(std::max(l.column->nAnchoMax, 0))));
+      record[i] = v;
+    }
+    if (CheckCondicion(ends, 'D', valueOf)) break;
+    if (!CheckCondicion(filters, 'C', valueOf)) continue;
+    if (!result->append()) {
+      run->End();
+      stop(kScratchFailedText);
+      return run;
+    }
+    for (std::size_t i = 0; i < live.size(); ++i)
+      if (live[i].nResultPos > 0 && fitsType(record[i], live[i].cType)) (void)result->fieldPut(live[i].nResultPos, record[i]);
+    if (run->lAgrupado) {
+      const int pos = master->fieldPos("lTotaliza");
+      if (pos > 0) (void)result->fieldPut(result->fieldPos("lTotaliza"), master->fieldGet(pos));
+    }
+    ++run->nKept;
+  }
+
+  // Calculated and accumulated columns, on each result row in column order.
+  (void)dbf::selectArea(result->number());
+  if (std::any_of(live.begin(), live.end(), [](const LiveColumn& l) { return l.calc != nullptr; })) {
+    for (bool ok = result->goTop(); ok && !result->eof(); ok = result->skip(1)) {
+      for (LiveColumn& l : live) {
+        if (!l.calc || l.nResultPos == 0) continue;
+        base::Value v;
+        if (!l.calc->tryEval(expr::defaultHost(), v) || !v.isNumber()) v = base::Value(0);
+        if (!fitsType(v, l.cType)) v = blankOf(l.cType);
+        if (v.isNumber() && tooLarge(v.number(), std::max(l.column->nAnchoMax - l.column->nDecimal - 1, 1))) {
+          v = blankOf(l.cType);
+          ++run->nOverflow;
+        }
+        (void)result->fieldPut(l.nResultPos, v);
+      }
+    }
+  }
+
+  // Groups and sort: the cumulative key of each level, then the sort columns.
+  std::vector<const RunColumn*> keyColumns;
+  bool sortable = true;
+  std::string cumulative;
+  for (const RunCondition& g : groups) {
+    std::string key;
+    for (const std::string& name : splitNames(g.cCampo)) {
+      const RunColumn* c = columnNamed(columns, name);
+      if (c == nullptr) {
+        key.clear();
+        sortable = false;
+        break;
+      }
+      keyColumns.push_back(c);
+      key += (key.empty() ? "" : " + ") + keyPart(*c, true);
+    }
+    if (!key.empty()) cumulative += (cumulative.empty() ? "" : " + ") + key;
+    run->acEjectFor.push_back(key.empty() ? std::string() : cumulative);
+    run->acTituloGrupo.push_back(g.cTextoTit.empty() ? std::string() : g.cTextoTit + " ");
+    run->acPieGrupo.push_back(g.cTextoPie);
+  }
+  for (const RunCondition& s : sorts) {
+    const RunColumn* c = columnNamed(columns, s.cCampo);
+    if (c == nullptr) {
+      sortable = false;
+      continue;
+    }
+    keyColumns.push_back(c);
+  }
+  if (sortable && !keyColumns.empty() && run->nKept > 1) {
+    // Sorted by the values themselves, so negative numbers come before positive ones (a key built
+    // with Str() would put -5 after -10); the rows are written back in that order.
+    std::vector<int> positions;
+    for (const RunColumn* c : keyColumns) positions.push_back(result->fieldPos(c->cCampo));
+    std::vector<std::vector<base::Value>> rows;
+    for (bool ok = result->goTop(); ok && !result->eof(); ok = result->skip(1)) {
+      std::vector<base::Value> row;
+      for (int f = 1; f <= result->fieldCount(); ++f) row.push_back(result->fieldGet(f));
+      rows.push_back(std::move(row));
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](const auto& x, const auto& y) {
+      for (int p : positions) {
+        const int cmp = compareValues(x[static_cast<std::size_t>(p - 1)], y[static_cast<std::size_t>(p - 1)]);
+        if (cmp != 0) return cmp < 0;
+      }
+      return false;
+    });
+    std::uint32_t recno = 1;
+    for (const auto& row : rows) {
+      if (!result->goTo(recno++)) break;
+      for (std::size_t f = 0; f < row.size(); ++f) (void)result->fieldPut(static_cast<int>(f) + 1, row[f]);
+    }
+    (void)result->commit();
+    run->lOrden = true;
+    const int first = positions[0];
+    run->cDesde = valueText(rows.front()[static_cast<std::size_t>(first - 1)]);
+    run->cHasta = valueText(rows.back()[static_cast<std::size_t>(first - 1)]);
+  }
+  (void)result->commit();
+  (void)result->goTop();
+  run->status = RunStatusKind::Done;
+  return run;
+}
+
+}  // namespace reports

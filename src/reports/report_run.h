@@ -1,0 +1,151 @@
+// The report run: a report definition read from the open dictionary set and run into a per-user
+// result table (one field per column, the kept records, calculated columns, sorted by its groups and
+// sort columns), ready for the printing engine.
+//
+// Every expression a run evaluates (lookup searches, calculated columns) comes from the report's
+// tables and is compiled by the expression language, which reaches registered routines only; the
+// initial functions are called by name through the function registry. Nothing stored in a table is
+// ever run as a command.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/value.h"
+
+namespace dictionary {
+class TTEmporal;
+}
+
+namespace reports {
+
+// ---- Messages -----------------------------------------------------------------------------------
+inline constexpr const char* kRunDeniedText = "No dispone de acceso para ejecutar este informe.";
+inline constexpr const char* kRunDeniedTitle = "Acceso denegado";
+inline constexpr const char* kNoColumnsText =
+    "Este informe no tiene definida ninguna columna.\n\rDebe añadir al menos una columna para poder ejecutar el "
+    "informe";
+inline constexpr const char* kOpenFailedText =
+    "Se ha producido algún error durante la apertura de los ficheros\n\rrevise los procesos abiertos";
+inline constexpr const char* kScratchFailedText = "Debe cerrar el informe anterior, antes de poder ejecutar otro informe";
+inline constexpr const char* kRunTitle = "Atención";
+// A run that produced its result while the printing of results is not part of this program yet.
+inline constexpr const char* kNoPrintText = "La impresión de informes todavía no está disponible.";
+
+// ---- The definition as the run reads it ----------------------------------------------------------
+
+// One Columnas row.
+struct RunColumn {
+  int nIdCol = 0;
+  int nTipoCol = 1;  // 1 field, 2 lookup chain, 3/6 expression, 4 calculated, 5 accumulated, 7/8 coded, 9 group
+  std::string cTitulo;
+  std::string cDatos;
+  std::string cCampo;  // the result field: "Colum" + number
+  std::string cTipo;
+  std::string cCodExpr;
+  std::string cCampoRel;
+  std::string cDivisa;
+  int nDecimal = 0;
+  int nAnchoMax = 0;
+  int nLinea = 1;
+  int nPInicial = 0;
+};
+
+// One Condicio row of a report (types "A" sort, "B" grouping, "C" filter, "D" end).
+struct RunCondition {
+  std::string cOrden;
+  int nEnlace = 1;  // link to the next row: 1 none, 2 "and", 3 "or"
+  std::string cCampo;
+  int nOperador = 1;  // position in the operator list, 1 to 10
+  std::string cValor;
+  std::string cFldTipo;
+  std::string cColumna;
+  std::string cTextoTit;
+  std::string cTextoPie;
+  std::string cImprime;
+};
+
+// The report's columns in column-number order.
+std::vector<RunColumn> readRunColumns(std::string_view cColumnas, std::string_view cCode);
+// The report's conditions of one type, in ORDEN order.
+std::vector<RunCondition> readRunConditions(std::string_view cCondicio, std::string_view cCode, char cTipo);
+
+// CREATINFORME(): the result table's structure: per column its name, its type ("H" stored as "N"),
+// width 20 for numbers and ANCHOMAX otherwise, decimals 6 for a "P" currency column without decimals
+// and DECIMAL otherwise; then lTotaliza L1.
+base::Value CREATINFORME(const std::vector<RunColumn>& aColumns);
+
+// ---- Conditions ---------------------------------------------------------------------------------
+
+// Whether one condition row holds for a value (the comparison rules of the row's type).
+// aCoded holds the coded-value texts of the column for type "V".
+bool conditionHolds(const RunCondition& cond, const base::Value& value, const std::vector<std::string>& aCoded = {});
+
+// CheckCondicion(): the rows of one type evaluated from left to right, each joined to the result by
+// its predecessor's link; evaluation stops (false) as soon as the result is false and the next link
+// is "and", so "A y además B o bien C" with A false is false and C is never evaluated. valueOf
+// answers the value a row compares, or nullopt when its column is not in the result. With no rows,
+// "C" conditions hold and "D" conditions do not; a "D" row naming no column does not hold.
+bool CheckCondicion(const std::vector<RunCondition>& aRows, char cTipo,
+                    const std::function<std::optional<base::Value>(const RunCondition&)>& valueOf);
+
+// TI_EXPTON(): a calculated column's expression with each character column name "ColumN" read as
+// "Val( ColumN)". A name that is not a column of the report is refused: nullopt, cUnknown the name.
+std::optional<std::string> TI_EXPTON(std::string_view cExpr, const std::vector<RunColumn>& aColumns,
+                                     std::string* cUnknown = nullptr);
+
+// ---- The run ------------------------------------------------------------------------------------
+
+struct RunOptions {
+  std::string cTempPath;            // folder of the scratch tables (the report folder's "TEMP\")
+  std::string cConditionsText;      // conditions text of the page header given by the caller
+  std::vector<base::Value> aParams; // parameter of each initial function, by position
+  // Progress over the master table's records; answering false cancels the run.
+  std::function<bool(std::size_t nDone, std::size_t nTotal)> progress;
+};
+
+enum class RunStatusKind { Done, Failed, Cancelled, Stopped };
+
+// A finished run: the open result table until End() (or the object's end) erases it.
+class ReportRun {
+ public:
+  ~ReportRun();
+  ReportRun() = default;
+  ReportRun(const ReportRun&) = delete;
+  ReportRun& operator=(const ReportRun&) = delete;
+
+  RunStatusKind status = RunStatusKind::Failed;
+  std::string cResultAlias;                // alias of the result table
+  std::vector<std::string> acEjectFor;     // the cumulative key expression of each grouping level
+  std::vector<std::string> acTituloGrupo;  // header text of each level
+  std::vector<std::string> acPieGrupo;     // footer text of each level
+  std::string cCondLis;                    // conditions text of the page header
+  std::string cDesde;                      // first sort key
+  std::string cHasta;                      // last sort key
+  bool lAgrupado = false;                  // only rows with lTotaliza count in totals
+  int nPage = 0;                           // first page number (0: from 1)
+  bool lOrden = false;                     // the result was sorted
+  std::size_t nRead = 0;                   // records read
+  std::size_t nKept = 0;                   // rows in the result
+  std::size_t nOverflow = 0;               // values too large for their column, stored as 0
+
+  std::shared_ptr<dictionary::TTEmporal> oTemp;  // the three scratch tables
+  int nDataView = 0;                              // view of the data tables
+
+  // Releases the scratch tables (erased) and closes the data tables.
+  void End();
+};
+
+// RunInforme(): runs report cCode of the open dictionary set into its result table. Messages: the
+// user's level "0" (kRunDeniedText), a report without columns, data tables that do not open (the
+// master or a lookup table missing from Tablas, missing or too few index tags), scratch tables that
+// cannot be made, an initial function that is not registered, a calculated column naming no column
+// of the report or not compiling. A failed, cancelled or stopped run has released everything.
+std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& options);
+
+}  // namespace reports

@@ -1,0 +1,406 @@
+// The report run: a sales report over generated tables run into its result table, checked value by
+// value (columns, a lookup chain, coded values, calculated columns, groups and sort, filters, the end
+// condition), and the failure paths with their messages.
+#include <gtest/gtest.h>
+
+#include "base/registry.h"
+#include "dictionary/tdictqz.h"
+#include "dictionary/ttemporal.h"
+#include "frame/users_state.h"
+#include "os/directory.h"
+#include "os/file.h"
+#include "reports/report_run.h"
+#include "reports_test_support.h"
+
+namespace {
+
+using base::Value;
+using dictionary::SetTable;
+using reports::testing::ReportsTest;
+
+using Fields = std::vector<std::pair<std::string, Value>>;
+
+// A condition row: type, order letter, link, column, operator, value, field type.
+struct Cond {
+  const char* tipo;
+  const char* orden;
+  int enlace;
+  const char* columna;
+  int operador;
+  const char* valor;
+  const char* fldtipo;
+};
+
+class ReportRunTest : public ReportsTest {
+ public:
+  using ReportsTest::addRows;
+  using ReportsTest::path;
+  void SetUp() override {
+    ReportsTest::SetUp();
+    makeDictionary();
+    frame::CCODUSER("01");
+    // The data: sales, and the customers a lookup chain reaches through their tag.
+    ASSERT_TRUE(dbf::createTable(path("Ventas.dbf"), std::vector<dbf::FieldSpec>{{"CLIENTE", 'C', 5, 0},
+                                                                                  {"IMPORTE", 'N', 10, 2},
+                                                                                  {"ESTADO", 'C', 1, 0}}));
+    ASSERT_TRUE(dbf::createTable(path("Clientes.dbf"),
+                                 std::vector<dbf::FieldSpec>{{"CODIGO", 'C', 5, 0}, {"NOMBRE", 'C', 30, 0}}));
+    addRows("Ventas", {sale("C02", 50, "P"), sale("C01", -5, "C"), sale("C01", -10, "P"), sale("C03", 1200, "C"),
+                       sale("C09", 7.5, "P"), sale("C02", 20, "C")});
+    addRows("Clientes", {{{"CODIGO", Value("C01")}, {"NOMBRE", Value("Alfa")}},
+                         {{"CODIGO", Value("C02")}, {"NOMBRE", Value("Beta")}},
+                         {{"CODIGO", Value("C03")}, {"NOMBRE", Value("Gamma")}}});
+    {
+      dbf::UseOptions o;
+      o.exclusive = true;
+      ASSERT_TRUE(dbf::useTable(path("Clientes.dbf"), o));
+      ASSERT_TRUE(dbf::currentArea()->createTag("CODIGO", "Upper( CODIGO )"));
+      ASSERT_TRUE(dbf::closeCurrentArea());
+    }
+    addRows("Tablas", {{{"TABLA", Value("VENTAS")}, {"FICHERO", Value("Ventas")}, {"RUTA", Value(dir())}},
+                       {{"TABLA", Value("CLIENTES")}, {"FICHERO", Value("Clientes")}, {"RUTA", Value(dir())}}});
+    addRows("Indices", {{{"TABLA", Value("CLIENTES")}, {"ORDEN", Value(1)}, {"TAG", Value("CODIGO")},
+                         {"EXPRESION", Value("Upper( Codigo )")}}});
+    addRows("CampoRes", {{{"TABLA", Value("VENTAS")}, {"CAMPO", Value("ESTADO")}, {"VALOR", Value("P")},
+                          {"RESULTA", Value("Pendiente")}},
+                         {{"TABLA", Value("VENTAS")}, {"CAMPO", Value("ESTADO")}, {"VALOR", Value("C")},
+                          {"RESULTA", Value("Cobrado")}}});
+    addRows("Informes", {{{"INFORME", Value("VEN")}, {"TABLAMAST", Value("VENTAS")}, {"INFMASTER", Value("VEN")},
+                          {"ACCESO1", Value("012")}, {"TITULO", Value("Ventas")}}});
+    addRows("Columnas",
+            {column(1, 1, "Cliente", "C", 5, 0, "CLIENTE", "VENTAS", ""),
+             column(2, 2, "Nombre", "C", 20, 0, "NOMBRE", "CLIENTES", "CLIENTE"),
+             column(3, 1, "Importe", "N", 10, 2, "IMPORTE", "VENTAS", ""),
+             column(4, 7, "Estado", "C", 10, 0, "ESTADO", "VENTAS", ""),
+             column(5, 4, "Mitad", "N", 10, 2, "", "", "Colum3 / 2"),
+             column(6, 4, "Por cero", "N", 10, 2, "", "", "Colum3 / 0"),
+             column(7, 1, "Pequeño", "N", 3, 0, "IMPORTE", "VENTAS", "")});
+    addRows("Recol", {{{"INFORME", Value("VEN")}, {"IDCOL", Value(2)}, {"ORDEN", Value(1)},
+                       {"TABBUSCAR", Value("CLIENTES")}, {"INDBUSCAR", Value("CODIGO")}, {"EXPBUSCAR", Value("NOMBRE")},
+                       {"INFDOC", Value("I")}, {"IDCUERPO", Value(0)}}});
+  }
+
+  static Fields sale(const char* cliente, double importe, const char* estado) {
+    return {{"CLIENTE", Value(cliente)}, {"IMPORTE", Value(importe)}, {"ESTADO", Value(estado)}};
+  }
+  static Fields column(int id, int kind, const char* title, const char* type, int width, int decimals,
+                       const char* field, const char* table, const char* datos) {
+    return {{"INFORME", Value("VEN")},        {"IDCOL", Value(id)},          {"TIPOCOL", Value(kind)},
+            {"TITULO", Value(title)},         {"TIPO", Value(type)},         {"ANCHOMAX", Value(width)},
+            {"DECIMAL", Value(decimals)},     {"CAMPOREL", Value(field)},    {"CODEXPR", Value(table)},
+            {"DATOS", Value(datos)},          {"CAMPO", Value("Colum" + std::to_string(id))}};
+  }
+  void addConditions(const std::vector<Cond>& rows) {
+    std::vector<Fields> out;
+    for (const Cond& c : rows)
+      out.push_back({{"INFORME", Value("VEN")}, {"INFDOC", Value("I")}, {"TIPO", Value(c.tipo)},
+                     {"ORDEN", Value(c.orden)}, {"ENLACE", Value(c.enlace)}, {"CAMPO", Value(c.columna)},
+                     {"COLUMNA", Value(c.columna)}, {"OPERADOR", Value(c.operador)}, {"VALOR", Value(c.valor)},
+                     {"FLDTIPO", Value(c.fldtipo)}});
+    addRows("Condicio", out);
+  }
+
+  std::unique_ptr<reports::ReportRun> runReport(std::string_view code = "VEN",
+                                               std::function<bool(std::size_t, std::size_t)> progress = {}) {
+    dict = openSet();
+    reports::RunOptions options;
+    options.cTempPath = dictionary::dictionaryClassData().cTempPath;
+    options.progress = std::move(progress);
+    return reports::RunInforme(code, options);
+  }
+
+  // The values of a result field in record order, as trimmed texts (numbers through Str()).
+  static std::vector<std::string> result(const reports::ReportRun& run, const std::string& field) {
+    std::vector<std::string> out;
+    dbf::WorkArea* a = dbf::areaOf(run.cResultAlias);
+    if (a == nullptr) return out;
+    const int pos = a->fieldPos(field);
+    for (bool ok = a->goTop(); ok && !a->eof(); ok = a->skip(1)) {
+      const Value v = a->fieldGet(pos);
+      out.push_back(v.isText() ? base::allTrim(v.text()) : base::allTrim(base::str(v.number(), 20, 2)));
+    }
+    return out;
+  }
+  // The scratch tables left in the temporary folder.
+  std::size_t scratchFiles() const {
+    std::size_t n = 0;
+    for (const os::DirectoryEntry& e : os::directory(dictionary::dictionaryClassData().cTempPath + "*.*"))
+      if (base::upper(e.name).rfind("TMP", 0) == 0) ++n;
+    return n;
+  }
+
+  std::shared_ptr<dictionary::TDictQZ> dict;
+};
+
+TEST_F(ReportRunTest, TheResultHoldsEveryColumnGroupedAndSortedByValue) {
+  addConditions({{"B", "A", 1, "Colum1", 1, "", "C"}, {"A", "A", 1, "Colum3", 1, "", "N"}});
+  auto quiet = acceptAll();
+  auto run = runReport();
+  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(run->nRead, 6u);
+  EXPECT_EQ(run->nKept, 6u);
+  // Grouped by customer, then by amount: negative amounts in numeric order (-10 before -5).
+  EXPECT_EQ(result(*run, "Colum1"), (std::vector<std::string>{"C01", "C01", "C02", "C02", "C03", "C09"}));
+  EXPECT_EQ(result(*run, "Colum3"),
+            (std::vector<std::string>{"-10.00", "-5.00", "20.00", "50.00", "1200.00", "7.50"}));
+  // The lookup chain: a customer that is not there gives an empty name.
+  EXPECT_EQ(result(*run, "Colum2"), (std::vector<std::string>{"Alfa", "Alfa", "Beta", "Beta", "Gamma", ""}));
+  // Coded values shown by their text.
+  EXPECT_EQ(result(*run, "Colum4"),
+            (std::vector<std::string>{"Pendiente", "Cobrado", "Cobrado", "Pendiente", "Cobrado", "Pendiente"}));
+  // Calculated columns; a division by zero gives 0.
+  EXPECT_EQ(result(*run, "Colum5"), (std::vector<std::string>{"-5.00", "-2.50", "10.00", "25.00", "600.00", "3.75"}));
+  EXPECT_EQ(result(*run, "Colum6"), (std::vector<std::string>{"0.00", "0.00", "0.00", "0.00", "0.00", "0.00"}));
+  // A value too large for its three digits is stored as 0 and counted.
+  EXPECT_EQ(result(*run, "Colum7"), (std::vector<std::string>{"-10.00", "-5.00", "20.00", "50.00", "0.00", "8.00"}));
+  EXPECT_EQ(run->nOverflow, 1u);
+  EXPECT_EQ(run->acEjectFor, (std::vector<std::string>{"Upper( Colum1 ) "}));
+  EXPECT_TRUE(run->lOrden);
+  EXPECT_EQ(run->cDesde, "C01");
+  EXPECT_EQ(run->cHasta, "C09");
+  // The result structure: one field per column, numbers 20 wide, and lTotaliza last.
+  dbf::WorkArea* a = dbf::areaOf(run->cResultAlias);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->fieldCount(), 8);
+  EXPECT_EQ(a->fieldLen(3), 20);
+  EXPECT_EQ(a->fieldLen(2), 20);
+  EXPECT_EQ(base::upper(a->fieldName(8)), "LTOTALIZA");
+  const std::size_t before = scratchFiles();
+  EXPECT_GT(before, 0u);
+  run->End();
+  EXPECT_EQ(scratchFiles(), 0u);
+}
+
+// Filters and end conditions, each a case of rows, with the customers and amounts kept (in record
+// order when nothing sorts).
+struct FilterCase {
+  const char* name;
+  std::vector<Cond> rows;
+  std::vector<std::string> customers;
+  std::vector<std::string> amounts;
+};
+
+class ReportRunFilter : public ReportRunTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(ReportRunFilter, KeepsTheRowsItShould) {
+  const FilterCase& c = GetParam();
+  addConditions(c.rows);
+  auto quiet = acceptAll();
+  auto run = runReport();
+  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(result(*run, "Colum1"), c.customers);
+  EXPECT_EQ(result(*run, "Colum3"), c.amounts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportRunFilter,
+    ::testing::Values(
+        FilterCase{"none", {}, {"C02", "C01", "C01", "C03", "C09", "C02"}, {"50.00", "-5.00", "-10.00", "1200.00", "7.50", "20.00"}},
+        FilterCase{"positive", {{"C", "A", 1, "Colum3", 5, "0", "N"}}, {"C02", "C03", "C09", "C02"},
+                   {"50.00", "1200.00", "7.50", "20.00"}},
+        // Read from the left: (A and B) or C, and a false result before an "and" stops the reading,
+        // so C03 (A false) is not kept although C holds for it.
+        FilterCase{"AndThenOr",
+                   {{"C", "A", 2, "Colum1", 2, "C01", "C"}, {"C", "B", 3, "Colum3", 4, "0", "N"}, {"C", "C", 1, "Colum1", 2, "C03", "C"}},
+                   {"C01", "C01"},
+                   {"-5.00", "-10.00"}},
+        // A or B and C: (A or B) and C.
+        FilterCase{"OrThenAnd",
+                   {{"C", "A", 3, "Colum1", 2, "C02", "C"}, {"C", "B", 2, "Colum1", 2, "C03", "C"}, {"C", "C", 1, "Colum3", 5, "30", "N"}},
+                   {"C02", "C03"},
+                   {"50.00", "1200.00"}},
+        FilterCase{"containing", {{"C", "A", 1, "Colum2", 10, "mm", "C"}}, {"C03"}, {"1200.00"}},
+        FilterCase{"emptyName", {{"C", "A", 1, "Colum2", 8, "", "C"}}, {"C09"}, {"7.50"}},
+        FilterCase{"differentFrom", {{"C", "A", 1, "Colum1", 3, "C01", "C"}}, {"C02", "C03", "C09", "C02"},
+                   {"50.00", "1200.00", "7.50", "20.00"}},
+        // The end condition stops at the first record it holds for, which is not kept.
+        FilterCase{"endAbove1000", {{"D", "A", 1, "Colum3", 5, "1000", "N"}}, {"C02", "C01", "C01"},
+                   {"50.00", "-5.00", "-10.00"}}),
+    [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+
+// A failing run: what is arranged, the report run, and the one message shown.
+struct FailureCase {
+  const char* name;
+  std::function<void(ReportRunTest&)> arrange;
+  const char* code;
+  std::string message;
+};
+
+class ReportRunFailure : public ReportRunTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ReportRunFailure, SaysWhyAndLeavesNoResultBehind) {
+  const FailureCase& c = GetParam();
+  c.arrange(*this);
+  auto quiet = acceptAll();
+  auto run = runReport(c.code);
+  EXPECT_EQ(run->status, reports::RunStatusKind::Failed);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, c.message);
+  EXPECT_EQ(scratchFiles(), 0u);
+  EXPECT_EQ(run->nDataView, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportRunFailure,
+    ::testing::Values(
+        FailureCase{"noColumns",
+                    [](ReportRunTest& t) {
+                      t.addRows("Informes", {{{"INFORME", Value("VACIO")}, {"TABLAMAST", Value("VENTAS")}, {"ACCESO1", Value("012")}}});
+                    },
+                    "VACIO", frame::testing::shown(reports::kNoColumnsText)},
+        FailureCase{"missingMasterFile", [](ReportRunTest& t) { ASSERT_TRUE(os::eraseFile(t.path("Ventas.dbf"))); }, "VEN",
+                    frame::testing::shown(reports::kOpenFailedText)},
+        FailureCase{"masterNotInTablas",
+                    [](ReportRunTest& t) {
+                      t.addRows("Informes", {{{"INFORME", Value("OTRO")}, {"TABLAMAST", Value("NOHAY")}, {"ACCESO1", Value("012")}}});
+                      t.addRows("Columnas", {{{"INFORME", Value("OTRO")}, {"IDCOL", Value(1)}, {"TIPOCOL", Value(1)},
+                                              {"CAMPO", Value("Colum1")}, {"TIPO", Value("C")}, {"ANCHOMAX", Value(5)}}});
+                    },
+                    "OTRO", frame::testing::shown(reports::kOpenFailedText)},
+        FailureCase{"tooFewIndexTags",
+                    [](ReportRunTest& t) {
+                      t.addRows("Indices", {{{"TABLA", Value("CLIENTES")}, {"ORDEN", Value(2)}, {"TAG", Value("NOMBRE")},
+                                             {"EXPRESION", Value("Upper( Nombre )")}}});
+                    },
+                    "VEN", frame::testing::shown(reports::kOpenFailedText)},
+        FailureCase{"unknownColumnInACalculation",
+                    [](ReportRunTest& t) { t.addRows("Columnas", {ReportRunTest::column(8, 4, "Doble", "N", 10, 2, "", "", "Colum99 * 2")}); },
+                    "VEN", "La columna Doble usa la columna Colum99, que no existe en este informe."},
+        FailureCase{"calculationThatDoesNotCompile",
+                    [](ReportRunTest& t) { t.addRows("Columnas", {ReportRunTest::column(8, 4, "Doble", "N", 10, 2, "", "", "Colum3 * * 2")}); },
+                    "VEN", "La expresión de la columna Doble no es válida: Colum3 * * 2"},
+        FailureCase{"lookupThatDoesNotCompile",
+                    [](ReportRunTest& t) {
+                      t.addRows("Columnas", {ReportRunTest::column(8, 2, "Otro", "C", 10, 0, "NOMBRE", "CLIENTES", "CLIENTE +")});
+                    },
+                    "VEN", "La expresión de la columna Otro no es válida: CLIENTE +"},
+        FailureCase{"noAccess", [](ReportRunTest&) { frame::CCODUSER("02"); }, "VEN", reports::kRunDeniedText},
+        FailureCase{"initialFunctionNotRegistered",
+                    [](ReportRunTest& t) {
+                      t.addRows("Inicial", {{{"INFORME", Value("VEN")}, {"ORDEN", Value(1)}, {"FUNCION", Value("NOHAY( 1 )")},
+                                             {"INFDOC", Value("I")}}});
+                    },
+                    "VEN", "La función inicial NOHAY no existe."}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ReportRunTest, ACancelledRunLeavesNoResultTable) {
+  auto quiet = acceptAll();
+  auto run = runReport("VEN", [](std::size_t done, std::size_t) { return done < 3; });
+  EXPECT_EQ(run->status, reports::RunStatusKind::Cancelled);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(scratchFiles(), 0u);
+  EXPECT_EQ(dbf::areaOf(run->cResultAlias), nullptr);
+}
+
+TEST_F(ReportRunTest, InitialFunctionsAreCalledByNameAndMayStopTheRun) {
+  std::vector<base::Value> calls;
+  base::registerFunction("PREPARA", [&](base::Args a) {
+    calls.assign(a.begin(), a.end());
+    return Value::makeArray({Value(true), Value(), Value(), Value(), Value(), Value(), Value("Solo enero"),
+                             Value(false), Value(3)});
+  });
+  addRows("Inicial", {{{"INFORME", Value("VEN")}, {"ORDEN", Value(1)}, {"FUNCION", Value("Prepara( x )")}, {"INFDOC", Value("I")}}});
+  auto quiet = acceptAll();
+  auto run = runReport();
+  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[1].text(), run->cResultAlias);
+  EXPECT_EQ(calls[3].text(), "VEN");
+  EXPECT_EQ(run->cCondLis, "Solo enero");
+  EXPECT_EQ(run->nPage, 3);
+  run->End();
+  dict->End();
+
+  base::registerFunction("PREPARA", [](base::Args) { return Value::makeArray({Value(false)}); });
+  auto stopped = runReport();
+  EXPECT_EQ(stopped->status, reports::RunStatusKind::Stopped);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(scratchFiles(), 0u);
+}
+
+TEST(ReportRunConditions, OperatorsCompareByTheRowsType) {
+  struct Case {
+    int op;
+    const char* fldtipo;
+    Value value;
+    const char* stored;
+    bool expected;
+  };
+  const std::vector<Case> cases = {
+      {2, "C", Value("abc  "), "abc", true},        {3, "C", Value("abc"), "abd", true},
+      {4, "C", Value("abc"), "abd", true},          {10, "C", Value("xabcx"), "abc", true},
+      {10, "C", Value("ab"), "abc", false},         {2, "C", Value("dijo \"si\""), "dijo 'si'", true},
+      {2, "N", Value(-5.0), "-5", true},            {4, "N", Value(-10.0), "-5", true},
+      {5, "N", Value(-5.0), "-10", true},           {6, "N", Value(1.0000001), "1", true},
+      {7, "N", Value(0.5), "1", false},             {2, "L", Value(true), ".T.", true},
+      {2, "L", Value(false), ".t.", false},         {8, "L", Value(false), "", true},
+      {9, "C", Value("  "), "", false},             {8, "N", Value(0.0), "", true},
+      {1, "C", Value("x"), "x", true},
+  };
+  for (const Case& c : cases) {
+    reports::RunCondition cond;
+    cond.nOperador = c.op;
+    cond.cFldTipo = c.fldtipo;
+    cond.cValor = c.stored;
+    EXPECT_EQ(reports::conditionHolds(cond, c.value), c.expected) << c.op << " " << c.fldtipo << " " << c.stored;
+  }
+}
+
+TEST(ReportRunConditions, LinksReadFromTheLeftAndStopBeforeAnAndAfterAFalseResult) {
+  // Three rows whose results are given; the links between them; what the whole reads; whether the
+  // third row was evaluated.
+  struct Case {
+    bool a, b, c;
+    int link1, link2;
+    bool expected;
+    bool thirdEvaluated;
+  };
+  const std::vector<Case> cases = {
+      {false, true, true, 2, 3, false, false},  // A y además B o bien C, A false: C never read
+      {true, false, true, 2, 3, true, true},    // (A and B) false, but "o bien" goes on to C
+      {true, true, false, 2, 3, true, true},
+      {false, true, true, 3, 2, true, true},    // (A or B) and C
+      {true, false, false, 3, 2, false, true},
+      {false, false, true, 3, 2, false, false},
+      {false, false, true, 1, 1, true, true},   // no link reads as "or"
+  };
+  for (const Case& c : cases) {
+    std::vector<reports::RunCondition> rows(3);
+    rows[0].cColumna = "A";
+    rows[0].nEnlace = c.link1;
+    rows[1].cColumna = "B";
+    rows[1].nEnlace = c.link2;
+    rows[2].cColumna = "C";
+    for (auto& r : rows) {
+      r.cFldTipo = "L";
+      r.nOperador = 2;
+      r.cValor = ".T.";
+    }
+    bool third = false;
+    const bool got = reports::CheckCondicion(rows, 'C', [&](const reports::RunCondition& r) -> std::optional<Value> {
+      if (r.cColumna == "C") third = true;
+      return Value(r.cColumna == "A" ? c.a : r.cColumna == "B" ? c.b : c.c);
+    });
+    EXPECT_EQ(got, c.expected) << c.a << c.b << c.c << " " << c.link1 << c.link2;
+    EXPECT_EQ(third, c.thirdEvaluated) << c.a << c.b << c.c << " " << c.link1 << c.link2;
+  }
+  EXPECT_TRUE(reports::CheckCondicion({}, 'C', [](const reports::RunCondition&) { return std::optional<Value>(); }));
+  EXPECT_FALSE(reports::CheckCondicion({}, 'D', [](const reports::RunCondition&) { return std::optional<Value>(); }));
+}
+
+TEST(ReportRunCalculations, ColumnNamesAreCheckedAndTextColumnsReadAsNumbers) {
+  std::vector<reports::RunColumn> columns(2);
+  columns[0].cCampo = "Colum1";
+  columns[0].cTipo = "C";
+  columns[1].cCampo = "Colum12";
+  columns[1].cTipo = "N";
+  std::string unknown;
+  EXPECT_EQ(reports::TI_EXPTON("Colum1 + Colum12 * 2", columns, &unknown), "Val( Colum1) + Colum12 * 2");
+  EXPECT_EQ(reports::TI_EXPTON("colum12/3", columns, &unknown), "colum12/3");
+  EXPECT_EQ(reports::TI_EXPTON("Colum2 + 1", columns, &unknown), std::nullopt);
+  EXPECT_EQ(unknown, "Colum2");
+}
+
+}  // namespace
