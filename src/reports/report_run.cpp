@@ -163,6 +163,7 @@ std::vector<RunColumn> readRunColumns(std::string_view cColumnas, std::string_vi
     c.nAnchoMax = intOf(a.fieldGet(a.fieldPos("ANCHOMAX")));
     c.nLinea = intOf(a.fieldGet(a.fieldPos("LINEA")));
     c.nPInicial = intOf(a.fieldGet(a.fieldPos("PINICIAL")));
+    c.nParametro = intOf(a.fieldGet(a.fieldPos("PARAMETRO")));
     out.push_back(std::move(c));
   });
   std::stable_sort(out.begin(), out.end(), [](const RunColumn& x, const RunColumn& y) { return x.nIdCol < y.nIdCol; });
@@ -475,6 +476,7 @@ struct LiveColumn {
   std::vector<std::pair<std::string, std::string>> coded;  // kinds 7 and 8
   std::vector<std::string> codedTexts;
   std::shared_ptr<expr::Expression> calc;  // kinds 4 and 5
+  std::string cFunction;                   // kinds 3 and 6: the registered routine of the expression
 };
 
 bool tooLarge(double value, int nIntDigits) { return std::fabs(value) >= std::pow(10.0, nIntDigits); }
@@ -635,6 +637,19 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
           l.steps.emplace_back(s, e);
         }
     }
+    if (c.nTipoCol == 3 || c.nTipoCol == 6) {
+      // The expression's routine is called by its registered name; a name that is not registered
+      // stops the run rather than being taken for code.
+      std::string name = base::allTrim(c.cDatos);
+      if (const std::size_t paren = name.find('('); paren != std::string::npos) name = base::allTrim(name.substr(0, paren));
+      l.cFunction = base::upper(name);
+      if (!base::isFunction(l.cFunction)) {
+        run->End();
+        const std::string message = "La función " + name + " de la columna " + c.cTitulo + " no existe.";
+        frame::MsgStop(base::Value(message), base::Value(kRunTitle));
+        return run;
+      }
+    }
     if ((c.nTipoCol == 7 || c.nTipoCol == 8) && c.nAnchoMax > 0) {
       l.coded = codedValues(c.cCodExpr, c.cCampoRel);
       for (const auto& [valor, resulta] : l.coded) l.codedTexts.push_back(resulta);
@@ -645,6 +660,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   const std::size_t total = master->lastRec();
   std::vector<base::Value> record(columns.size());
   std::vector<std::optional<base::Value>> raw(columns.size());
+  std::map<std::string, base::Value> results;  // the expressions' results of the current record
   auto valueOf = [&](const RunCondition& cond) -> std::optional<base::Value> {
     for (std::size_t i = 0; i < columns.size(); ++i)
       if (base::upper(columns[i].cCampo) == base::upper(cond.cColumna) ||
@@ -661,11 +677,33 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       run->status = RunStatusKind::Cancelled;
       return run;
     }
+    results.clear();
     for (std::size_t i = 0; i < live.size(); ++i) {
       LiveColumn& l = live[i];
       const int kind = l.column->nTipoCol;
+      record[i] = base::Value();
       raw[i].reset();
-      base::Value v;
+      if (kind == 3 || kind == 6) {
+        // One call per expression and record (kind 6 columns call it every time), its array result
+        // kept; the column takes its element.
+        base::Value answer;
+        auto cached = results.find(l.column->cCodExpr);
+        if (kind == 3 && cached != results.end()) {
+          answer = cached->second;
+        } else {
+          std::vector<base::Value> args = {
+              base::Value(data->masterAlias), base::Value::makeArray({base::Value(data->masterAlias)}),
+              base::Value::makeArray({base::Value(cMaster)}), base::Value::makeArray(), base::Value(cInforme)};
+          if (kind == 6) args[3] = base::Value::makeArray({base::Value(l.column->cTitulo)});
+          answer = base::callFunction(l.cFunction, args);
+          (void)dbf::selectArea(master->number());
+          if (!answer.isArray()) answer = base::Value::makeArray({answer});
+          if (kind == 3) results[l.column->cCodExpr] = answer;
+        }
+        const std::size_t element = static_cast<std::size_t>(std::max(l.column->nParametro, 1));
+        if (answer.array()->size() >= element) record[i] = (*answer.array())[element - 1];
+      }
+      base::Value v = kind == 3 || kind == 6 ? record[i] : base::Value();
       if (kind == 1 || kind == 7) {
         if (l.nSourcePos > 0) v = master->fieldGet(l.nSourcePos);
       } else if (kind == 2 || kind == 8) {

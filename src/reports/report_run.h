@@ -54,6 +54,7 @@ struct RunColumn {
   int nAnchoMax = 0;
   int nLinea = 1;
   int nPInicial = 0;
+  int nParametro = 0;  // kinds 3 and 6: the element of the expression's result
 };
 
 // One Condicio row of a report (types "A" sort, "B" grouping, "C" filter, "D" end).

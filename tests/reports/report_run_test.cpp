@@ -276,6 +276,11 @@ INSTANTIATE_TEST_SUITE_P(
                       t.addRows("Columnas", {ReportRunTest::column(8, 2, "Otro", "C", 10, 0, "NOMBRE", "CLIENTES", "CLIENTE +")});
                     },
                     "VEN", "La expresión de la columna Otro no es válida: CLIENTE +"},
+        FailureCase{"expressionRoutineNotRegistered",
+                    [](ReportRunTest& t) {
+                      t.addRows("Columnas", {ReportRunTest::column(8, 3, "Doble", "N", 10, 2, "", "IMPVENTA", "Nohay")});
+                    },
+                    "VEN", "La función Nohay de la columna Doble no existe."},
         FailureCase{"noAccess", [](ReportRunTest&) { frame::CCODUSER("02"); }, "VEN", reports::kRunDeniedText},
         FailureCase{"initialFunctionNotRegistered",
                     [](ReportRunTest& t) {
@@ -284,6 +289,28 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "VEN", "La función inicial NOHAY no existe."}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ReportRunTest, ExpressionColumnsCallTheirRoutineOncePerRecordAndTakeTheirElement) {
+  int calls = 0;
+  base::registerFunction("IMPORTES", [&calls](base::Args a) {
+    ++calls;
+    dbf::WorkArea* area = dbf::areaOf(a[0].text());
+    const double importe = area ? area->fieldGet(area->fieldPos("IMPORTE")).number() : 0;
+    return Value::makeArray({Value(importe * 2), Value(importe > 0 ? "Cargo" : "Abono")});
+  });
+  Fields doble = column(8, 3, "Doble", "N", 10, 2, "", "IMPVENTA", "Importes");
+  doble.push_back({"PARAMETRO", Value(1)});
+  Fields signo = column(9, 3, "Signo", "C", 6, 0, "", "IMPVENTA", "Importes");
+  signo.push_back({"PARAMETRO", Value(2)});
+  addRows("Columnas", {doble, signo});
+  auto quiet = acceptAll();
+  auto run = runReport();
+  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  EXPECT_EQ(calls, 6);
+  EXPECT_EQ(result(*run, "Colum8"),
+            (std::vector<std::string>{"100.00", "-10.00", "-20.00", "2400.00", "15.00", "40.00"}));
+  EXPECT_EQ(result(*run, "Colum9"), (std::vector<std::string>{"Cargo", "Abono", "Abono", "Cargo", "Cargo", "Cargo"}));
+}
 
 TEST_F(ReportRunTest, ACancelledRunLeavesNoResultTable) {
   auto quiet = acceptAll();
