@@ -231,6 +231,11 @@ bool conditionHolds(const RunCondition& cond, const base::Value& value, const st
     const bool empty = base::isEmpty(value);
     return op == 8 ? empty : !empty;
   }
+  if (cond.cFldTipo == "A") {
+    const std::string wanted = conditionText(valueText(value));
+    return std::any_of(cond.aRango.begin(), cond.aRango.end(),
+                       [&](const base::Value& v) { return conditionText(valueText(v)) == wanted; });
+  }
   // Both sides as comparable keys: texts padded to the same length, or numbers.
   std::string left;
   std::string right;
@@ -302,6 +307,81 @@ bool CheckCondicion(const std::vector<RunCondition>& aRows, char cTipo,
       result = result || holds;
   }
   return result;
+}
+
+std::vector<RunCondition> initialConditions(const base::Value& aItems, const std::vector<RunColumn>& aColumns,
+                                            std::size_t nFirst) {
+  static const std::vector<std::string> operators = {"", "==", "<>", "<", ">", "<=", ">=", "Empty(", ".not. Empty(", "$"};
+  std::vector<RunCondition> out;
+  if (!aItems.isArray()) return out;
+  auto letter = [&] { return std::string(1, static_cast<char>('A' + std::min<std::size_t>(nFirst + out.size(), 25))); };
+  for (const base::Value& itemValue : *aItems.array()) {
+    if (!itemValue.isArray()) continue;
+    const base::Array& item = *itemValue.array();
+    auto at = [&](std::size_t i) { return i < item.size() ? item[i] : base::Value(); };
+    const std::string code = trimmedUpper(at(0).textOr({}));
+    std::string field = at(1).isText() ? base::allTrim(at(1).text()) : std::string();
+    std::string function;
+    if (const std::size_t open = field.find('('); open != std::string::npos && field.back() == ')') {
+      function = base::upper(base::allTrim(field.substr(0, open)));
+      field = base::allTrim(field.substr(open + 1, field.size() - open - 2));
+    }
+    const int parametro = at(1).isNumber() ? static_cast<int>(at(1).number()) : 1;
+    const bool byParam = at(1).isNumber() || field.empty();
+    const RunColumn* column = nullptr;
+    for (const RunColumn& c : aColumns)
+      if (trimmedUpper(c.cCodExpr) == code &&
+          (byParam ? std::max(c.nParametro, 1) == parametro : trimmedUpper(c.cCampoRel) == base::upper(field))) {
+        column = &c;
+        break;
+      }
+    if (column == nullptr) continue;
+    const bool hasUpper = !at(3).isNil();
+    const std::string op = at(4).isText() ? base::allTrim(at(4).text()) : std::string();
+    int nOperador = hasUpper ? 7 : 2;
+    bool outside = false;
+    if (base::upper(op) == ".NOT.") {
+      nOperador = 9;
+    } else if (base::upper(op) == "EMPTY") {
+      nOperador = 8;
+    } else if (op == "<>" && hasUpper) {
+      nOperador = 4;
+      outside = true;
+    } else if (!op.empty()) {
+      for (std::size_t i = 1; i < operators.size(); ++i)
+        if (base::upper(operators[i]) == base::upper(op)) nOperador = static_cast<int>(i) + 1;
+    }
+    const int link = at(5).isText() && trimmedUpper(at(5).text()) != "AND" ? 3 : 2;
+    RunCondition c;
+    c.cCampo = column->cCampoRel;
+    c.cColumna = column->cCampo;
+    c.cFldTipo = column->cTipo.empty() ? "C" : column->cTipo;
+    c.cFuncion = function;
+    c.nOperador = nOperador;
+    if (at(2).isArray()) {
+      c.cFldTipo = "A";
+      c.aRango = *at(2).array();
+    } else {
+      c.cValor = valueText(at(2));
+    }
+    c.cOrden = letter();
+    if (hasUpper) {
+      c.nEnlace = outside ? 3 : 2;
+      out.push_back(c);
+      RunCondition second = c;
+      second.nOperador = op.empty() ? 6 : 5;
+      second.cValor = valueText(at(3));
+      second.cFldTipo = column->cTipo.empty() ? "C" : column->cTipo;
+      second.aRango.clear();
+      second.nEnlace = link;
+      second.cOrden = letter();
+      out.push_back(second);
+    } else {
+      c.nEnlace = link;
+      out.push_back(c);
+    }
+  }
+  return out;
 }
 
 // =============================================================================================
@@ -574,7 +654,8 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   dbf::WorkArea* result = dbf::areaOf(run->cResultAlias);
   dbf::WorkArea* master = dbf::areaOf(data->masterAlias);
 
-  // Initial functions, called by name through the registry.
+  // Initial functions, called by name through the registry; they may add conditions.
+  std::vector<RunCondition> extra;
   run->cCondLis = options.cConditionsText;
   {
     struct Initial {
@@ -607,6 +688,11 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         run->End();
         run->status = RunStatusKind::Stopped;
         return run;
+      }
+      if (r.size() > 1 && r[1].isArray()) {
+        std::vector<RunCondition> added = initialConditions(r[1], columns, extra.size());
+        if (!extra.empty() && !added.empty() && extra.back().nEnlace < 2) extra.back().nEnlace = 2;
+        extra.insert(extra.end(), added.begin(), added.end());
       }
       if (r.size() > 6 && r[6].isText()) run->cCondLis = r[6].text();
       if (r.size() > 7 && r[7].isLogical()) run->lAgrupado = r[7].logical();
@@ -667,6 +753,16 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
           (cond.cColumna.empty() && base::upper(columns[i].cCampoRel) == base::upper(cond.cCampo)))
         return raw[i] ? *raw[i] : record[i];
     return std::nullopt;
+  };
+  // The extra conditions compare what their routine answers for the value, when they name one.
+  auto extraValueOf = [&](const RunCondition& cond) -> std::optional<base::Value> {
+    std::optional<base::Value> v = valueOf(cond);
+    if (v && !cond.cFuncion.empty() && base::isFunction(cond.cFuncion)) {
+      std::vector<base::Value> args = {*v};
+      v = base::callFunction(cond.cFuncion, args);
+      (void)dbf::selectArea(master->number());
+    }
+    return v;
   };
   (void)dbf::selectArea(master->number());
   for (bool ok = master->goTop(); ok && !master->eof(); ok = master->skip(1)) {
@@ -739,7 +835,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       record[i] = v;
     }
     if (CheckCondicion(ends, 'D', valueOf)) break;
-    if (!CheckCondicion(filters, 'C', valueOf)) continue;
+    if (!CheckCondicion(filters, 'C', valueOf) || !CheckCondicion(extra, 'C', extraValueOf)) continue;
     if (!result->append()) {
       run->End();
       stop(kScratchFailedText);

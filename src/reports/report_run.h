@@ -69,6 +69,8 @@ struct RunCondition {
   std::string cTextoTit;
   std::string cTextoPie;
   std::string cImprime;
+  std::string cFuncion;             // extra conditions: routine applied to the value before comparing
+  std::vector<base::Value> aRango;  // type "A": the values the value must be one of
 };
 
 // The report's columns in column-number order.
@@ -99,6 +101,15 @@ bool CheckCondicion(const std::vector<RunCondition>& aRows, char cTipo,
 // "Val( ColumN)". A name that is not a column of the report is refused: nullopt, cUnknown the name.
 std::optional<std::string> TI_EXPTON(std::string_view cExpr, const std::vector<RunColumn>& aColumns,
                                      std::string* cUnknown = nullptr);
+
+// The conditions an initial function's list adds (element 2 of its result), each {expression code,
+// field or result, value or list of values, upper value, operator, link, bracket}, numbered after
+// nFirst. A field written as "Name( FIELD )" makes Name the condition's routine. Items naming no
+// column of the report are ignored. An upper value adds a second row: "menor o igual que" joined with
+// "and" without an operator, "mayor que" joined with "and" after one; after "<>" the pair reads
+// "menor que" OR "mayor que", the values outside the range.
+std::vector<RunCondition> initialConditions(const base::Value& aItems, const std::vector<RunColumn>& aColumns,
+                                            std::size_t nFirst = 0);
 
 // ---- The run ------------------------------------------------------------------------------------
 

@@ -312,6 +312,61 @@ TEST_F(ReportRunTest, ExpressionColumnsCallTheirRoutineOncePerRecordAndTakeTheir
   EXPECT_EQ(result(*run, "Colum9"), (std::vector<std::string>{"Cargo", "Abono", "Abono", "Cargo", "Cargo", "Cargo"}));
 }
 
+// Conditions an initial function adds: its answer's second element, and the amounts then kept (in
+// record order).
+struct InitialConditionCase {
+  const char* name;
+  std::function<Value()> items;
+  std::vector<std::string> amounts;
+};
+
+class ReportRunInitialConditions : public ReportRunTest, public ::testing::WithParamInterface<InitialConditionCase> {};
+
+TEST_P(ReportRunInitialConditions, KeepTheRowsTheyShould) {
+  const InitialConditionCase& c = GetParam();
+  const Value items = c.items();
+  base::registerFunction("CONDICIONES", [items](base::Args) { return Value::makeArray({Value(true), items}); });
+  addRows("Inicial", {{{"INFORME", Value("VEN")}, {"ORDEN", Value(1)}, {"FUNCION", Value("Condiciones")}, {"INFDOC", Value("I")}}});
+  auto quiet = acceptAll();
+  auto run = runReport();
+  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  EXPECT_EQ(result(*run, "Colum3"), c.amounts);
+}
+
+Value item(std::vector<Value> v) { return Value::makeArray(std::move(v)); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportRunInitialConditions,
+    ::testing::Values(
+        InitialConditionCase{"between",
+                             [] { return item({item({Value("VENTAS"), Value("IMPORTE"), Value(0), Value(100)})}); },
+                             {"50.00", "7.50", "20.00"}},
+        // "<>" with an upper value keeps what lies outside the range (below 0 or above 100).
+        InitialConditionCase{"outside",
+                             [] { return item({item({Value("VENTAS"), Value("IMPORTE"), Value(0), Value(100), Value("<>")})}); },
+                             {"-5.00", "-10.00", "1200.00"}},
+        InitialConditionCase{"listOfValues",
+                             [] {
+                               return item({item({Value("VENTAS"), Value("CLIENTE"), item({Value("C01"), Value("C03")})})});
+                             },
+                             {"-5.00", "-10.00", "1200.00"}},
+        InitialConditionCase{"operatorText",
+                             [] { return item({item({Value("VENTAS"), Value("IMPORTE"), Value(20), Value(), Value("<=")})}); },
+                             {"-5.00", "-10.00", "7.50", "20.00"}},
+        InitialConditionCase{"twoItemsOr",
+                             [] {
+                               return item({item({Value("VENTAS"), Value("CLIENTE"), Value("C09"), Value(), Value(), Value("OR")}),
+                                            item({Value("VENTAS"), Value("IMPORTE"), Value(1000), Value(), Value(">")})});
+                             },
+                             {"1200.00", "7.50"}},
+        InitialConditionCase{"noSuchColumnIsIgnored",
+                             [] { return item({item({Value("VENTAS"), Value("NOHAY"), Value("x")})}); },
+                             {"50.00", "-5.00", "-10.00", "1200.00", "7.50", "20.00"}},
+        InitialConditionCase{"routineOnTheValue",
+                             [] { return item({item({Value("VENTAS"), Value("Abs( IMPORTE )"), Value(10)})}); },
+                             {"-10.00"}}),
+    [](const ::testing::TestParamInfo<InitialConditionCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ReportRunTest, ACancelledRunLeavesNoResultTable) {
   auto quiet = acceptAll();
   auto run = runReport("VEN", [](std::size_t done, std::size_t) { return done < 3; });
