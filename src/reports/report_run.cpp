@@ -656,6 +656,15 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
 
   // Initial functions, called by name through the registry; they may add conditions.
   std::vector<RunCondition> extra;
+  struct StartRange {
+    std::string cField;
+    base::Value from;
+    base::Value to;
+    int nTag = 0;
+  };
+  std::optional<StartRange> range;
+  std::vector<std::string> extraSorts;  // result fields an initial function sorts by
+  bool replaceSort = false;             // ... instead of the report's own sort
   run->cCondLis = options.cConditionsText;
   {
     struct Initial {
@@ -694,6 +703,25 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         if (!extra.empty() && !added.empty() && extra.back().nEnlace < 2) extra.back().nEnlace = 2;
         extra.insert(extra.end(), added.begin(), added.end());
       }
+      if (r.size() > 2 && r[2].isArray())
+        for (const base::Value& sortItem : *r[2].array()) {
+          if (!sortItem.isArray()) continue;
+          const base::Array& it = *sortItem.array();
+          if (it.size() >= 4 && it[3].isText() && trimmedUpper(it[3].text()) == "C") {
+            // The starting range: {field, from, to, "C"[, tag number]}; to = from when empty.
+            range = StartRange{it[0].textOr({}), it[1], base::isEmpty(it[2]) ? it[1] : it[2],
+                               it.size() > 4 && it[4].isNumber() ? static_cast<int>(it[4].number()) : 0};
+            continue;
+          }
+          const std::string itemCode = trimmedUpper(it.empty() ? std::string() : it[0].textOr({}));
+          const std::string itemField = trimmedUpper(it.size() > 1 ? it[1].textOr({}) : std::string());
+          for (const RunColumn& c : columns)
+            if (trimmedUpper(c.cCodExpr) == itemCode && trimmedUpper(c.cCampoRel) == itemField) {
+              extraSorts.push_back(c.cCampo);
+              if (it.size() > 2 && it[2].isText() && trimmedUpper(it[2].text()) == "B") replaceSort = true;
+              break;
+            }
+        }
       if (r.size() > 6 && r[6].isText()) run->cCondLis = r[6].text();
       if (r.size() > 7 && r[7].isLogical()) run->lAgrupado = r[7].logical();
       if (r.size() > 8 && r[8].isNumber()) run->nPage = static_cast<int>(r[8].number());
@@ -765,7 +793,18 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     return v;
   };
   (void)dbf::selectArea(master->number());
-  for (bool ok = master->goTop(); ok && !master->eof(); ok = master->skip(1)) {
+  bool ok = true;
+  int rangePos = 0;
+  if (range) {
+    // Start at the range's from-value in its tag (soft), and stop past its to-value.
+    if (range->nTag > 0) (void)master->setOrderNumber(range->nTag);
+    (void)master->seek(range->from, true);
+    rangePos = master->fieldPos(range->cField);
+  } else {
+    ok = master->goTop();
+  }
+  for (; ok && !master->eof(); ok = master->skip(1)) {
+    if (range && rangePos > 0 && compareValues(master->fieldGet(rangePos), range->to) > 0) break;
     if (master->deleted()) continue;
     ++run->nRead;
     if (options.progress && !options.progress(run->nRead, total)) {
@@ -889,7 +928,14 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     run->acTituloGrupo.push_back(g.cTextoTit.empty() ? std::string() : g.cTextoTit + " ");
     run->acPieGrupo.push_back(g.cTextoPie);
   }
-  for (const RunCondition& s : sorts) {
+  std::vector<RunCondition> sortRows;
+  for (const std::string& name : extraSorts) {
+    RunCondition r;
+    r.cCampo = name;
+    sortRows.push_back(r);
+  }
+  if (!replaceSort) sortRows.insert(sortRows.end(), sorts.begin(), sorts.end());
+  for (const RunCondition& s : sortRows) {
     const RunColumn* c = columnNamed(columns, s.cCampo);
     if (c == nullptr) {
       sortable = false;

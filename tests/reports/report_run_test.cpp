@@ -367,6 +367,30 @@ INSTANTIATE_TEST_SUITE_P(
                              {"-10.00"}}),
     [](const ::testing::TestParamInfo<InitialConditionCase>& info) { return std::string(info.param.name); });
 
+TEST_F(ReportRunTest, InitialFunctionsMaySortAndStartTheReadingAtARange) {
+  {
+    dbf::UseOptions o;
+    o.exclusive = true;
+    ASSERT_TRUE(dbf::useTable(path("Ventas.dbf"), o));
+    ASSERT_TRUE(dbf::currentArea()->createTag("CLIENTE", "CLIENTE"));
+    ASSERT_TRUE(dbf::closeCurrentArea());
+  }
+  addConditions({{"A", "A", 1, "Colum1", 1, "", "C"}});
+  // Sorted by amount instead of the report's own sort, over the customers C01 to C02.
+  base::registerFunction("RANGO", [](base::Args) {
+    return Value::makeArray({Value(true), Value(),
+                             item({item({Value("VENTAS"), Value("IMPORTE"), Value("B")}),
+                                   item({Value("CLIENTE"), Value("C01"), Value("C02"), Value("C"), Value(1)})})});
+  });
+  addRows("Inicial", {{{"INFORME", Value("VEN")}, {"ORDEN", Value(1)}, {"FUNCION", Value("Rango")}, {"INFDOC", Value("I")}}});
+  auto quiet = acceptAll();
+  auto run = runReport();
+  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  EXPECT_EQ(run->nRead, 4u);  // reading stops past C02
+  EXPECT_EQ(result(*run, "Colum3"), (std::vector<std::string>{"-10.00", "-5.00", "20.00", "50.00"}));
+  EXPECT_EQ(result(*run, "Colum1"), (std::vector<std::string>{"C01", "C01", "C02", "C02"}));
+}
+
 TEST_F(ReportRunTest, ACancelledRunLeavesNoResultTable) {
   auto quiet = acceptAll();
   auto run = runReport("VEN", [](std::size_t done, std::size_t) { return done < 3; });
