@@ -21,6 +21,7 @@
 #include "frame/views.h"
 #include "reports/common.h"
 #include "reports/report_definitions.h"
+#include "reports/tinforme.h"
 
 namespace reports {
 
@@ -583,7 +584,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         break;
       }
     if (!found) {
-      stop("Informe no existe");
+      stop(kNoReportText);
       return run;
     }
     if (reportLevel(TDictQZ::alias(SetTable::Informes)) == '0') {

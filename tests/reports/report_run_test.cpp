@@ -10,6 +10,7 @@
 #include "os/directory.h"
 #include "os/file.h"
 #include "reports/report_run.h"
+#include "reports/tinforme.h"
 #include "reports_test_support.h"
 
 namespace {
@@ -389,6 +390,29 @@ TEST_F(ReportRunTest, InitialFunctionsMaySortAndStartTheReadingAtARange) {
   EXPECT_EQ(run->nRead, 4u);  // reading stops past C02
   EXPECT_EQ(result(*run, "Colum3"), (std::vector<std::string>{"-10.00", "-5.00", "20.00", "50.00"}));
   EXPECT_EQ(result(*run, "Colum1"), (std::vector<std::string>{"C01", "C01", "C02", "C02"}));
+}
+
+TEST_F(ReportRunTest, TheTreesRunProducesTheResultSaysPrintingIsMissingAndReleasesIt) {
+  auto quiet = acceptAll();
+  auto informe = reports::TInforme::New(dir());
+  ASSERT_TRUE(informe->OpenSet());
+  const std::vector<reports::TreeNode> nodes = {{"Ventas", "VEN", 3, -1}};
+  EXPECT_FALSE(informe->TreeAction(reports::TreeActionKind::Run, nodes, 0, '2'));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, reports::kNoPrintText);
+  EXPECT_FALSE(informe->lRunning);
+  std::size_t left = 0;
+  for (const os::DirectoryEntry& e : os::directory(dictionary::dictionaryClassData().cTempPath + "*.*"))
+    if (base::upper(e.name).rfind("TMP", 0) == 0) ++left;
+  EXPECT_EQ(left, 0u);
+  // A second run while one is under way is refused.
+  seen.clear();
+  informe->lRunning = true;
+  EXPECT_FALSE(informe->TreeAction(reports::TreeActionKind::Run, nodes, 0, '2'));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, "¡ Hay un informe en ejecución, por favor, espere a que finalize.!");
+  informe->lRunning = false;
+  informe->End();
 }
 
 TEST_F(ReportRunTest, ACancelledRunLeavesNoResultTable) {
