@@ -288,26 +288,44 @@ bool conditionHolds(const RunCondition& cond, const base::Value& value, const st
   }
 }
 
-bool CheckCondicion(const std::vector<RunCondition>& aRows, char cTipo,
-                    const std::function<std::optional<base::Value>(const RunCondition&)>& valueOf) {
-  if (aRows.empty()) return cTipo != 'D';
+namespace {
+
+// The rows [begin, end) read from the left; with lBrackets a row opening "(" takes the rows up to the
+// one closing ")" as one term (brackets do not nest), whose link is the closing row's.
+bool evaluateRows(const std::vector<RunCondition>& aRows, std::size_t begin, std::size_t end, char cTipo,
+                  bool lBrackets, const std::function<std::optional<base::Value>(const RunCondition&)>& valueOf) {
   bool result = false;
-  for (std::size_t i = 0; i < aRows.size(); ++i) {
-    const int link = i == 0 ? 0 : aRows[i - 1].nEnlace;
-    if (i > 0 && link == 2 && !result) return false;
-    const std::optional<base::Value> value = valueOf(aRows[i]);
-    if (!value) {
-      if (cTipo == 'D') return false;
+  int link = 0;  // the link of the term before
+  for (std::size_t i = begin; i < end;) {
+    if (i > begin && link == 2 && !result) return false;
+    std::size_t last = i;
+    bool holds = false;
+    if (lBrackets && aRows[i].cParent == "(") {
+      while (last + 1 < end && aRows[last].cParent != ")") ++last;
+      holds = evaluateRows(aRows, i, last + 1, cTipo, false, valueOf);
+    } else {
+      const std::optional<base::Value> value = valueOf(aRows[i]);
+      if (!value && cTipo == 'D') return false;
+      holds = value && conditionHolds(aRows[i], *value);
     }
-    const bool holds = value && conditionHolds(aRows[i], *value);
-    if (i == 0)
+    if (i == begin)
       result = holds;
     else if (link == 2)
       result = result && holds;
     else
       result = result || holds;
+    link = aRows[last].nEnlace;
+    i = last + 1;
   }
   return result;
+}
+
+}  // namespace
+
+bool CheckCondicion(const std::vector<RunCondition>& aRows, char cTipo,
+                    const std::function<std::optional<base::Value>(const RunCondition&)>& valueOf) {
+  if (aRows.empty()) return cTipo != 'D';
+  return evaluateRows(aRows, 0, aRows.size(), cTipo, true, valueOf);
 }
 
 std::vector<RunCondition> initialConditions(const base::Value& aItems, const std::vector<RunColumn>& aColumns,
@@ -358,6 +376,7 @@ std::vector<RunCondition> initialConditions(const base::Value& aItems, const std
     c.cColumna = column->cCampo;
     c.cFldTipo = column->cTipo.empty() ? "C" : column->cTipo;
     c.cFuncion = function;
+    if (at(6).isText()) c.cParent = base::allTrim(at(6).text());
     c.nOperador = nOperador;
     if (at(2).isArray()) {
       c.cFldTipo = "A";
@@ -367,9 +386,14 @@ std::vector<RunCondition> initialConditions(const base::Value& aItems, const std
     }
     c.cOrden = letter();
     if (hasUpper) {
+      // The pair is one term: "outside" is an "or" that must not mix with the links around it, so it
+      // is bracketed unless the item brackets it itself.
+      const std::string parent = c.cParent;
       c.nEnlace = outside ? 3 : 2;
+      c.cParent = parent == "(" || (outside && parent.empty()) ? "(" : "";
       out.push_back(c);
       RunCondition second = c;
+      second.cParent = parent == ")" || (outside && parent.empty()) ? ")" : "";
       second.nOperador = op.empty() ? 6 : 5;
       second.cValor = valueText(at(3));
       second.cFldTipo = column->cTipo.empty() ? "C" : column->cTipo;

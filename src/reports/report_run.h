@@ -70,6 +70,7 @@ struct RunCondition {
   std::string cTextoPie;
   std::string cImprime;
   std::string cFuncion;             // extra conditions: routine applied to the value before comparing
+  std::string cParent;              // extra conditions: "(" opens a term that the row with ")" closes
   std::vector<base::Value> aRango;  // type "A": the values the value must be one of
 };
 
@@ -91,7 +92,8 @@ bool conditionHolds(const RunCondition& cond, const base::Value& value, const st
 
 // CheckCondicion(): the rows of one type evaluated from left to right, each joined to the result by
 // its predecessor's link; evaluation stops (false) as soon as the result is false and the next link
-// is "and", so "A y además B o bien C" with A false is false and C is never evaluated. valueOf
+// is "and", so "A y además B o bien C" with A false is false and C is never evaluated. Rows from one
+// opening "(" to the next closing ")" are one term (the extra conditions of initial functions). valueOf
 // answers the value a row compares, or nullopt when its column is not in the result. With no rows,
 // "C" conditions hold and "D" conditions do not; a "D" row naming no column does not hold.
 bool CheckCondicion(const std::vector<RunCondition>& aRows, char cTipo,

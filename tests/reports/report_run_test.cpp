@@ -346,6 +346,21 @@ INSTANTIATE_TEST_SUITE_P(
         InitialConditionCase{"outside",
                              [] { return item({item({Value("VENTAS"), Value("IMPORTE"), Value(0), Value(100), Value("<>")})}); },
                              {"-5.00", "-10.00", "1200.00"}},
+        // After another condition the outside pair stays one term: C01 and (below 0 or above 100).
+        InitialConditionCase{"outsideAfterAnd",
+                             [] {
+                               return item({item({Value("VENTAS"), Value("CLIENTE"), Value("C01")}),
+                                            item({Value("VENTAS"), Value("IMPORTE"), Value(0), Value(100), Value("<>")})});
+                             },
+                             {"-5.00", "-10.00"}},
+        // Brackets given by the items: (C02 or C03) and above 30.
+        InitialConditionCase{"brackets",
+                             [] {
+                               return item({item({Value("VENTAS"), Value("CLIENTE"), Value("C02"), Value(), Value(), Value("OR"), Value("(")}),
+                                            item({Value("VENTAS"), Value("CLIENTE"), Value("C03"), Value(), Value(), Value("AND"), Value(")")}),
+                                            item({Value("VENTAS"), Value("IMPORTE"), Value(30), Value(), Value(">")})});
+                             },
+                             {"50.00", "1200.00"}},
         InitialConditionCase{"listOfValues",
                              [] {
                                return item({item({Value("VENTAS"), Value("CLIENTE"), item({Value("C01"), Value("C03")})})});
