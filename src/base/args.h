@@ -18,5 +18,9 @@ inline bool given(Args a, std::size_t i) { return i < a.size() && !a[i].isNil();
 inline std::string text(Args a, std::size_t i, std::string_view fallback = {}) { return arg(a, i).textOr(fallback); }
 inline double number(Args a, std::size_t i, double fallback = 0) { return arg(a, i).numberOr(fallback); }
 inline bool logical(Args a, std::size_t i, bool fallback = false) { return arg(a, i).logicalOr(fallback); }
+// A whole number (counts, levels, options), the number's integer part.
+inline int whole(Args a, std::size_t i, int fallback = 0) {
+  return static_cast<int>(number(a, i, static_cast<double>(fallback)));
+}
 
 }  // namespace base::args

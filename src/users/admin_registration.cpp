@@ -23,9 +23,7 @@ using base::args::given;
 using base::args::logical;
 using base::args::text;
 
-int whole(Args a, std::size_t i, int fallback = 0) {
-  return static_cast<int>(base::args::number(a, i, static_cast<double>(fallback)));
-}
+using base::args::whole;
 
 void reg(const char* name, base::Function fn) { base::registerFunction(name, std::move(fn)); }
 

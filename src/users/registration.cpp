@@ -27,9 +27,7 @@ using base::args::given;
 using base::args::logical;
 using base::args::text;
 // The users' routines take whole numbers (levels, attempts, counts).
-int number(Args a, std::size_t i, int fallback = 0) {
-  return static_cast<int>(base::args::number(a, i, static_cast<double>(fallback)));
-}
+using base::args::whole;
 
 void reg(const char* name, base::Function fn) { base::registerFunction(name, std::move(fn)); }
 
@@ -59,7 +57,7 @@ void registerUsersFunctions() {
 
   // ---- Login state ----
   reg("AQZVERSION", [](Args) { return AQZVERSION(); });
-  reg("QZ_AUSUARIO", [](Args a) { return QZ_AUSUARIO(logical(a, 0), number(a, 1), arg(a, 2), text(a, 3)); });
+  reg("QZ_AUSUARIO", [](Args a) { return QZ_AUSUARIO(logical(a, 0), whole(a, 1), arg(a, 2), text(a, 3)); });
   reg("LCONFIG", [](Args a) { return Value(given(a, 0) ? LCONFIG(logical(a, 0)) : LCONFIG()); });
   reg("CFILEVER", [](Args) { return Value(CFILEVER()); });
   reg("LHACERLOGOUT", [](Args) { return Value(LHACERLOGOUT()); });
@@ -71,14 +69,14 @@ void registerUsersFunctions() {
 
   // ---- Login ----
   reg("LIDENTIFICA", [](Args a) {
-    return Value(LIDENTIFICA(logical(a, 0, true), number(a, 1, 3), text(a, 2, "version.dbf"), logical(a, 4),
+    return Value(LIDENTIFICA(logical(a, 0, true), whole(a, 1, 3), text(a, 2, "version.dbf"), logical(a, 4),
                              logical(a, 5)));
   });
   reg("FORGOTMYPWD", [](Args a) { return Value(FORGOTMYPWD(text(a, 0), text(a, 1))); });
   reg("DEFPASS", [](Args a) {
     const auto owner = arg(a, 0).isObject() ? std::dynamic_pointer_cast<controls::TWindow>(arg(a, 0).object())
                                             : std::shared_ptr<controls::TWindow>();
-    const auto answer = DEFPASS(owner.get(), logical(a, 1), number(a, 2, 1), logical(a, 3, true), text(a, 4), text(a, 5));
+    const auto answer = DEFPASS(owner.get(), logical(a, 1), whole(a, 2, 1), logical(a, 3, true), text(a, 4), text(a, 5));
     if (!answer) return Value::makeArray();
     return Value::makeArray({Value(answer->password), Value(answer->confirmation), Value(answer->question),
                              Value(answer->answer)});
@@ -93,7 +91,7 @@ void registerUsersFunctions() {
   // ---- Access log ----
   reg("REGINCACCESO", [](Args a) {
     std::optional<int> attempt;
-    if (given(a, 3)) attempt = number(a, 3);
+    if (given(a, 3)) attempt = whole(a, 3);
     (void)REGINCACCESO(text(a, 0), text(a, 1), text(a, 2), attempt);
     return Value();
   });
