@@ -116,20 +116,20 @@ std::shared_ptr<TMenu> MENUBEGIN(bool lPopup) {
   return menu;
 }
 
-std::shared_ptr<TMenuItem> MENUADDITEM(const MenuItemSpec& spec) {
+std::shared_ptr<TMenuItem> MENUADDITEM(const MenuItemDef& def) {
   if (g_stack.empty()) return nullptr;
   auto item = std::make_shared<TMenuItem>();
-  item->cPrompt = spec.cPrompt;
-  item->cMsg = spec.cMsg;
-  item->lChecked = spec.lChecked;
-  item->lActive = spec.lActive;
-  item->bAction = spec.bAction;
+  item->cPrompt = def.cPrompt;
+  item->cMsg = def.cMsg;
+  item->lChecked = def.lChecked;
+  item->lActive = def.lActive;
+  item->bAction = def.bAction;
   // The resource wins over the file when both are named.
-  item->cBitmap = !spec.cResName.empty() ? spec.cResName : spec.cBmpFile;
-  item->nKeyState = spec.nKeyState;
-  item->nVKey = spec.nVKey;
-  item->nHelpId = spec.nHelpId;
-  item->lSeparator = spec.cPrompt.empty();
+  item->cBitmap = !def.cResName.empty() ? def.cResName : def.cBmpFile;
+  item->nKeyState = def.nKeyState;
+  item->nVKey = def.nVKey;
+  item->nHelpId = def.nHelpId;
+  item->lSeparator = def.cPrompt.empty();
   item->nId = ++g_lastId;
   g_stack.back().items.push_back(item);
   return item;

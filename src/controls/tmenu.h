@@ -86,7 +86,7 @@ class TMenu : public base::Object {
 };
 
 // What MENUADDITEM takes; nothing given adds a separator.
-struct MenuItemSpec {
+struct MenuItemDef {
   std::string cPrompt;
   std::string cMsg;
   bool lChecked = false;
@@ -103,7 +103,7 @@ struct MenuItemSpec {
 std::shared_ptr<TMenu> MENUBEGIN(bool lPopup = false);
 // MENUADDITEM (...): an item for the menu on top of the stack; no prompt: a separator. nullptr when
 // no menu is being built.
-std::shared_ptr<TMenuItem> MENUADDITEM(const MenuItemSpec& spec = {});
+std::shared_ptr<TMenuItem> MENUADDITEM(const MenuItemDef& def = {});
 // MENUEND(): adds the collected items to the menu on top (as menu-bar items when it is the outermost
 // one and not a popup), takes it off the stack and makes it the sub-menu of the last item of the
 // menu around it. Answers the menu; nullptr when none was being built.

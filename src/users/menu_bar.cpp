@@ -115,12 +115,12 @@ void storeFixed(const std::shared_ptr<controls::TMenuItem>& item, std::string_vi
 // Runs a routine of another layer by name, when the program carries it.
 void runNamed(std::string_view function) { (void)base::tryCallFunction(function, {}); }
 
-controls::MenuItemSpec fixedItem(const char* prompt, const char* msg, std::function<void(controls::TMenuItem&)> act = {}) {
-  controls::MenuItemSpec spec;
-  spec.cPrompt = prompt;
-  spec.cMsg = msg;
-  spec.bAction = std::move(act);
-  return spec;
+controls::MenuItemDef fixedItem(const char* prompt, const char* msg, std::function<void(controls::TMenuItem&)> act = {}) {
+  controls::MenuItemDef def;
+  def.cPrompt = prompt;
+  def.cMsg = msg;
+  def.bAction = std::move(act);
+  return def;
 }
 
 void addWindowMenu() {
@@ -260,27 +260,27 @@ std::shared_ptr<controls::TMenu> build(bool lWindowMenu, bool lHelpMenu, std::st
         s->image = textField(*area, "DISK");
       }
     };
-    controls::MenuItemSpec spec;
-    spec.cPrompt = frame::TRADUCE(textField(*area, "ITEM"));
-    spec.cMsg = frame::TRADUCE(textField(*area, "MSG"));
-    spec.cBmpFile = textField(*area, "DISK");
-    spec.nVKey = static_cast<int>(numberField(*area, "ACELERA1"));
-    spec.nKeyState = static_cast<int>(numberField(*area, "ACELERA2"));
-    spec.nHelpId = static_cast<int>(numberField(*area, "NHELP"));
-    spec.lActive = level != '0';
+    controls::MenuItemDef def;
+    def.cPrompt = frame::TRADUCE(textField(*area, "ITEM"));
+    def.cMsg = frame::TRADUCE(textField(*area, "MSG"));
+    def.cBmpFile = textField(*area, "DISK");
+    def.nVKey = static_cast<int>(numberField(*area, "ACELERA1"));
+    def.nKeyState = static_cast<int>(numberField(*area, "ACELERA2"));
+    def.nHelpId = static_cast<int>(numberField(*area, "NHELP"));
+    def.lActive = level != '0';
     switch (kind) {
       case 0: {
-        store(controls::MENUADDITEM(spec));
-        if (open == 0) g_ppals.push_back(spec.cPrompt);
+        store(controls::MENUADDITEM(def));
+        if (open == 0) g_ppals.push_back(def.cPrompt);
         controls::MENUBEGIN();
         ++open;
         break;
       }
       case 1: {
-        spec.lChecked = logicalField(*area, "MARK");
-        spec.lActive = level != '0' && !logicalField(*area, "INHABILITA");
-        spec.bAction = callsOf(accepted);
-        store(controls::MENUADDITEM(spec));
+        def.lChecked = logicalField(*area, "MARK");
+        def.lActive = level != '0' && !logicalField(*area, "INHABILITA");
+        def.bAction = callsOf(accepted);
+        store(controls::MENUADDITEM(def));
         break;
       }
       case 9:

@@ -8,15 +8,15 @@
 
 namespace {
 
-using controls::MenuItemSpec;
+using controls::MenuItemDef;
 
-MenuItemSpec item(const char* prompt, bool active = true, std::function<void(controls::TMenuItem&)> action = {}) {
-  MenuItemSpec spec;
-  spec.cPrompt = prompt;
-  spec.cMsg = prompt;
-  spec.lActive = active;
-  spec.bAction = std::move(action);
-  return spec;
+MenuItemDef item(const char* prompt, bool active = true, std::function<void(controls::TMenuItem&)> action = {}) {
+  MenuItemDef def;
+  def.cPrompt = prompt;
+  def.cMsg = prompt;
+  def.lActive = active;
+  def.bAction = std::move(action);
+  return def;
 }
 
 class MenuBuilders : public ::testing::Test {
