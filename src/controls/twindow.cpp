@@ -4,7 +4,7 @@
 #include <QPalette>
 
 #include "controls/appearance.h"
-#include "controls/inspector.h"
+#include "controls/object_viewer.h"
 #include "controls/looks.h"
 #include "controls/tbrush.h"
 #include "controls/tcontrol.h"

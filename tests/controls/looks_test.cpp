@@ -6,7 +6,7 @@
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/appearance.h"
-#include "controls/inspector.h"
+#include "controls/object_viewer.h"
 #include "controls/looks.h"
 #include "controls/registration.h"
 #include "controls/tdialog.h"

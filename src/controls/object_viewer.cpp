@@ -1,5 +1,5 @@
 // The object inspector: its lines and its dialog.
-#include "controls/inspector.h"
+#include "controls/object_viewer.h"
 
 #include <QGuiApplication>
 
