@@ -18,6 +18,7 @@
 #include "frame/netuse.h"
 #include "frame/startup_settings.h"
 #include "frame/table_routines.h"
+#include "frame/locks.h"
 #include "frame/users_state.h"
 #include "frame/views.h"
 #include "os/file.h"
@@ -417,6 +418,20 @@ bool userFlag(std::string_view cCode, std::string_view field) {
 }
 
 }  // namespace
+
+void storeLook2010(bool on) {
+  AreaGuard guard;
+  if (!frame::LNETUSE(inStart("Usuarios"), false, 1, "_Usuarios")) return;
+  dbf::WorkArea* area = guard.keep();
+  if (area == nullptr) return;
+  (void)area->setOrderNumber(1);
+  if (area->orderNumber() != 1 || !area->seek(base::Value(frame::CCODUSUARIO()), false) || !area->found()) return;
+  if (!frame::LNETRECLOCK()) return;
+  if (const int pos = area->fieldPos("LOOK2010"); pos > 0) {
+    if (area->fieldPut(pos, base::Value(on))) (void)area->commit();
+  }
+  (void)area->unlock();
+}
 
 bool LPUEDEVERESCRITORIOZARN(std::string_view cCode) { return userFlag(cCode, "LVERESCZRN"); }
 bool LPUEDEPERSONALIZARESCRITORIOZARN(std::string_view cCode) { return userFlag(cCode, "LPERESCZRN"); }

@@ -90,6 +90,12 @@ bool LPUEDEEXCLUSIVOCLIENTES(std::string_view cCode = {});            // LEXCLIE
 bool LPUEDEZARNRESPONDE(std::string_view cCode = {});                 // LZARNRESP
 bool LPUEDEZARNSUGERENCIAS(std::string_view cCode = {});              // LZARNSUGE
 
+// The black look chosen on the main frame, kept for the current user (CCODUSUARIO()) in the field
+// LOOK2010 of Usuarios in the start folder (opened shared as "_Usuarios", order 1, the record locked
+// for the write). A user not found, a table without the field, a table that does not open or a record
+// that does not lock writes nothing: the flag then lives in memory only.
+void storeLook2010(bool on);
+
 // QZCURDRIVE(): the drive letter, in capitals, of the current folder.
 std::string QZCURDRIVE();
 

@@ -300,6 +300,36 @@ TEST_F(UsersTablesTest, ReadersOfTheServiceRights) {
   EXPECT_TRUE(seen.empty());
 }
 
+TEST_F(UsersTablesTest, TheBlackLookIsKeptForTheCurrentUserOnly) {
+  users::QZW_CREAUSUARIOS(true);
+  {
+    ASSERT_TRUE(dbf::useTable(path("Usuarios"), dbf::UseOptions{"", true}));
+    dbf::WorkArea* a = dbf::currentArea();
+    ASSERT_TRUE(a->append());
+    ASSERT_TRUE(a->fieldPut("cCodigo", Value("01")));
+    ASSERT_TRUE(a->fieldPut("LOOK2010", Value(false)));
+    (void)dbf::closeCurrentArea();
+  }
+  auto look = [&](const char* code) {
+    for (auto& u : rows("Usuarios.dbf"))
+      if (base::allTrim(u["CCODIGO"].text()) == code) return u["LOOK2010"].logical();
+    ADD_FAILURE() << "no user " << code;
+    return false;
+  };
+  frame::CCODUSUARIO("01");
+  users::storeLook2010(true);
+  EXPECT_TRUE(look("01"));
+  EXPECT_FALSE(look("00"));
+  users::storeLook2010(false);
+  EXPECT_FALSE(look("01"));
+  frame::CCODUSUARIO("07");  // no such user: nothing is written
+  users::storeLook2010(true);
+  EXPECT_FALSE(look("01"));
+  EXPECT_FALSE(look("00"));
+  EXPECT_EQ(dbf::areaOf("_Usuarios"), nullptr);  // closed again
+  EXPECT_TRUE(seen.empty());
+}
+
 TEST_F(UsersTablesTest, TheDriveOfTheCurrentFolder) {
   const std::string drive = users::QZCURDRIVE();
   ASSERT_EQ(drive.size(), 1u);
