@@ -272,7 +272,7 @@ void TPrinter::erasePages(std::vector<std::string>& files) {
   files.clear();
 }
 
-void TPrinter::releaseJob() {
+void TPrinter::dropDevice() {
   dc_.reset();
   recorder_.reset();
   if (printerPainter_) {
@@ -280,6 +280,10 @@ void TPrinter::releaseJob() {
     printerPainter_.reset();
   }
   lStarted = false;
+}
+
+void TPrinter::releaseJob() {
+  dropDevice();
   erasePages(aMeta);
   if (!cDir.empty()) {
     (void)os::removeFolder(cDir);
@@ -296,13 +300,7 @@ void TPrinter::End() {
 }
 
 void TPrinter::Rebuild() {
-  dc_.reset();
-  recorder_.reset();
-  if (printerPainter_) {
-    printerPainter_->end();
-    printerPainter_.reset();
-  }
-  lStarted = false;
+  dropDevice();
   lModified = true;
 }
 

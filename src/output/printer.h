@@ -198,6 +198,8 @@ class TPrinter {
   const std::string& currentPageFile() const { return pageFile_; }
   // Drops the page being drawn without keeping it.
   void dropPage();
+  // Ends drawing on the current device: the context, the page recorder, the printer painter.
+  void dropDevice();
   void releaseJob();
 
   std::optional<gui::Font> oFont;
