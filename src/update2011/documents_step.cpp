@@ -20,6 +20,7 @@
 // currencies are already converted when this step runs; the fixes read them from the destination.
 #include "update2011/documents_step.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -330,6 +331,18 @@ TableFix barCodeFix(const Folders& f) {
 std::string rightAligned(std::string_view value, std::size_t kept) {
   if (value.size() <= kept) return std::string(value);
   return std::string(value.substr(0, kept)) + base::padL(base::rTrim(value.substr(kept)), static_cast<std::ptrdiff_t>(value.size() - kept));
+}
+
+// The invoice a rectifying invoice corrects, written by old releases as its series, "/" and the number
+// with its blanks at the end: the number is right-aligned in the width of the side's invoice numbers
+// behind the series and "/", the form every later reader takes it in (characters 3 on). Aligned to
+// the field's whole width instead, a field wider than that form would shift the number out of where
+// it is read, and the links and stock dates of the rectifying invoice would name another invoice.
+std::string correctedInvoiceNumber(std::string_view value, int width) {
+  if (value.size() <= 2) return std::string(value);
+  const std::string number = base::allTrim(value.substr(2));
+  const std::ptrdiff_t aligned = std::max<std::ptrdiff_t>(width, static_cast<std::ptrdiff_t>(number.size()));
+  return base::padR(std::string(value.substr(0, 2)) + base::padL(number, aligned), static_cast<std::ptrdiff_t>(value.size()));
 }
 
 TableFix rightAlignFix(std::initializer_list<const char*> fields) {
@@ -822,7 +835,7 @@ void clientInvoiceFixes(dbf::WorkArea& t, const Folders& f) {
     const Value client = field(t, "cCodCli");
     if (!aligned) {
       const Value corrected = field(t, "cNumFacRec");
-      if (corrected.isText()) (void)put(t, "cNumFacRec", Value(rightAligned(corrected.text(), 2)));
+      if (corrected.isText()) (void)put(t, "cNumFacRec", Value(correctedInvoiceNumber(corrected.text(), NLENNUMFACCLI())));
     }
     if (!releaseFlag("LVER2009")) (void)put(t, "cRazonRect", Value("82"));
     if (!releaseFlag("LVER2009NACISO")) {

@@ -234,7 +234,8 @@ TEST_F(DocumentsStepTest, ClientInvoiceFixesRunWhenTheOriginLacksTheirRelease) {
       {"LVER2011R03", "dFecEnt", Value(day(4)), Value(base::Date{})},
       {"LVER2009IVADEDUC", "cTipoPM340", Value("D"), Value(" ")},
       {"LVERCONFIG", "nTRecFin", Value(1), Value(0)},
-      {"LVER2006PORTALES", "cNumFacRec", Value("A/        12"), Value("A/12        ")},
+      // The number right-aligned in the width of client invoice numbers, as it is read later.
+      {"LVER2006PORTALES", "cNumFacRec", Value("A/       12 "), Value("A/12        ")},
       {"LVER2009NACISO", "cNomCli", Value("ACME      "), Value("          ")},
       {"LVER2009NACISO", "nClaveIden", Value(2), Value(0)},
   };

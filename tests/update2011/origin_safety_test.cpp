@@ -3,6 +3,7 @@
 // destination changes; a table that cannot be converted ends the run as failed. Also the update of
 // whole builder-made installations, whose origin indexes are written in the products' own form, with
 // the values that come from seeks into those indexes.
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -27,11 +28,12 @@
 #include "update2011/origin_check.h"
 #include "update2011/program.h"
 #include "fixtures/installation_dos_tables.h"
-#include "update_test_support.h"
+#include "whole_update_test_support.h"
 
 namespace update2011 {
 
 using namespace update;
+using namespace update2011::testing;
 namespace {
 
 using base::Value;
@@ -52,46 +54,7 @@ std::map<std::string, std::string> snapshot(const std::string& folder) {
 
 void cutFile(const std::string& path, std::uintmax_t size) { fs::resize_file(os::hostPath(path), size); }
 
-// The values of some fields of every visible record of a table, in natural order.
-using Rows = std::vector<std::map<std::string, Value>>;
-Rows readRows(const std::string& table, std::initializer_list<const char*> fields) {
-  Rows rows;
-  if (!frame::openForReading(table, "LEIDA")) return rows;
-  dbf::WorkArea& area = *dbf::currentArea();
-  (void)area.setOrderNumber(0);
-  for (area.goTop(); !area.eof(); area.skip()) {
-    std::map<std::string, Value> row;
-    for (const char* name : fields) {
-      Value v;
-      (void)area.fieldGet(name, v);
-      row[name] = v;
-    }
-    rows.push_back(std::move(row));
-  }
-  dbf::closeArea(area.number());
-  return rows;
-}
 
-std::string textOf(const Value& v) { return v.isText() ? v.text() : v.isNumber() ? std::to_string(v.number()) : "?"; }
-
-class OriginSafetyTest : public testing::UpdateTest {
- protected:
-  bool converted() const { return os::fileExists(destination() + "\\EXE\\Correcto.txt"); }
-  // A clean process state and no installations, for the next case of a table.
-  void restart() {
-    TearDown();
-    fs::remove_all(os::hostPath(origin()));
-    fs::remove_all(os::hostPath(destination()));
-    SetUp();
-    seen.clear();
-  }
-  int run() { return upgrade2011Main({origin(), destination() + "\\EXE", "2"}); }
-  std::string allTexts() const {
-    std::string texts;
-    for (const auto& s : seen) texts += s.title + ": " + s.text + "\n";
-    return texts;
-  }
-};
 
 // ---------------------------------------------------------------------------------------------
 // Origins that stop before the first change
@@ -249,24 +212,8 @@ TEST_F(OriginSafetyTest, ConvertedTablesTheDiskCannotKeepEndTheRunAsFailed) {
 // invoices that are not deleted (installation_windows_tables.cpp).
 constexpr std::size_t kDocumentSetClients = 2;
 constexpr std::size_t kDocumentSetInvoices = 3;
+constexpr std::size_t kDocumentSetArticles = 3;
 
-class WholeUpdateTest : public OriginSafetyTest {
- protected:
-  // Builds both installations and runs the update; every message shown is an error but the last.
-  void update(const fixtures::OriginPlan& plan) {
-    ASSERT_TRUE(fixtures::buildOrigin(origin(), plan));
-    ASSERT_TRUE(fixtures::buildDestination(destination(), {}));
-    auto handler = acceptAll();
-    ASSERT_EQ(run(), kExitDone) << allTexts();
-    ASSERT_TRUE(converted());
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.back().text, kCompletedText);
-    EXPECT_EQ(seen.size(), 1u) << allTexts();
-    dbf::closeAllAreas();
-  }
-  std::string from(const char* table) const { return origin() + "\\DBF01\\" + table; }
-  std::string to(const char* table) const { return destination() + "\\DBF01\\" + table; }
-};
 
 TEST_F(WholeUpdateTest, ClientsAndInvoiceHeadersArriveFieldByField) {
   for (const char* release : {"2005 R01", "2010 R01", "2011 R03"}) {
@@ -320,8 +267,18 @@ TEST_F(WholeUpdateTest, ClientsArticlesAndInvoicesOfGeneration7AndPointOfSaleOri
     };
     const auto sameRows = [&](const char* table, std::initializer_list<const char*> fields, std::size_t count) {
       SCOPED_TRACE(table);
-      const Rows expected = originRows(table, fields);
-      const Rows arrived = readRows(to(table), fields);
+      // The update may copy a table in the order of its origin's first index: compared as sets.
+      const auto sorted = [&](Rows rows) {
+        const auto key = [&](const std::map<std::string, Value>& row) {
+          std::string k;
+          for (const char* name : fields) k += textOf(row.at(name)) + "|";
+          return k;
+        };
+        std::sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+        return rows;
+      };
+      const Rows expected = sorted(originRows(table, fields));
+      const Rows arrived = sorted(readRows(to(table), fields));
       ASSERT_EQ(arrived.size(), count);
       ASSERT_EQ(expected.size(), arrived.size());
       for (std::size_t i = 0; i < arrived.size(); ++i) {
@@ -331,9 +288,12 @@ TEST_F(WholeUpdateTest, ClientsArticlesAndInvoicesOfGeneration7AndPointOfSaleOri
         }
       }
     };
-    sameRows("Clientes", {"cCodCli", "cNomCli", "cDniCif", "cDirCli", "cPobCli"}, static_cast<std::size_t>(plan.volume.clients));
-    sameRows("Articulo", {"cRef", "cDetalle"}, static_cast<std::size_t>(plan.volume.articles));
-    sameRows("FacCliT", {"cSerie", "nNumFac", "dFecFac", "cCodCli", "cCodAlm", "cCodPago", "cSuPed"}, 3);
+    // Generation 7 also carries the document set (its own test checks it document by document).
+    const bool withSet = kind == fixtures::OriginKind::Windows7;
+    sameRows("Clientes", {"cCodCli", "cNomCli", "cDniCif", "cDirCli", "cPobCli"},
+             static_cast<std::size_t>(plan.volume.clients) + (withSet ? kDocumentSetClients : 0));
+    sameRows("Articulo", {"cRef", "cDetalle"}, static_cast<std::size_t>(plan.volume.articles) + (withSet ? kDocumentSetArticles : 0));
+    sameRows("FacCliT", {"cSerie", "nNumFac", "dFecFac", "cCodCli", "cCodAlm", "cCodPago", "cSuPed"}, 3 + (withSet ? kDocumentSetInvoices : 0));
   }
 }
 
@@ -427,6 +387,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EveryOriginKindTest,
 }  // namespace update2011
 
 namespace update2011 {
+using namespace update2011::testing;
 namespace {
 
 // A DOS origin: every client, article, stock and client invoice comes across by the DOS field maps,
@@ -613,46 +574,11 @@ TEST_F(WholeUpdateTest, ADosOriginArrivesFieldByField) {
 #include "fixtures/installation_windows_tables.h"
 
 namespace update2011 {
+using namespace update2011::testing;
 namespace {
 
 namespace win9 = fixtures::win9;
 
-// A key field as text: numbers without decimals, texts trimmed.
-std::string keyText(const Value& v) {
-  if (v.isNumber()) return std::to_string(std::llround(v.number()));
-  return base::allTrim(v.textOr("?"));
-}
-
-// The visible records of a table grouped by their key fields (joined by "/"), in natural order.
-std::map<std::string, Rows> grouped(const std::string& table, std::initializer_list<const char*> key,
-                                    std::initializer_list<const char*> fields) {
-  std::vector<const char*> all(key);
-  all.insert(all.end(), fields.begin(), fields.end());
-  std::map<std::string, Rows> groups;
-  if (!frame::openForReading(table, "LEIDA")) {
-    ADD_FAILURE() << "no se abre " << table;
-    return groups;
-  }
-  dbf::WorkArea& area = *dbf::currentArea();
-  (void)area.setOrderNumber(0);
-  for (area.goTop(); !area.eof(); area.skip()) {
-    std::map<std::string, Value> row;
-    for (const char* name : all) {
-      Value v;
-      EXPECT_TRUE(area.fieldGet(name, v)) << table << " " << name;
-      row[name] = v;
-    }
-    std::string k;
-    for (const char* name : key) k += (k.empty() ? "" : "/") + keyText(row[name]);
-    groups[k].push_back(std::move(row));
-  }
-  dbf::closeArea(area.number());
-  return groups;
-}
-
-std::string trimmed(const Value& v) { return base::allTrim(v.textOr("?")); }
-double numberOf(const Value& v) { return v.numberOr(-99999); }
-std::string numberKey(double n) { return std::to_string(std::llround(n)); }
 
 // Expects the lines of a document to be those given, field by field.
 void expectLines(const Rows& rows, const std::vector<win9::Line>& lines, const char* units, const char* price,
@@ -985,6 +911,7 @@ TEST_F(WholeUpdateTest, AGeneration9OriginArrivesDocumentByDocument) {
 }  // namespace update2011
 
 namespace update2011 {
+using namespace update2011::testing;
 namespace {
 
 // One whole run per release of the generation-9 line: the run recognises the release by its probe
@@ -1063,6 +990,7 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace update2011
 
 namespace update2011 {
+using namespace update2011::testing;
 namespace {
 
 // A point-of-sale origin: every open ticket and every closed one becomes a closed ticket of series
