@@ -211,7 +211,7 @@ TEST_F(OriginSafetyTest, ConvertedTablesTheDiskCannotKeepEndTheRunAsFailed) {
 // What the document set of a generation-9 origin adds to the generated volume: clients and client
 // invoices that are not deleted (installation_windows_tables.cpp).
 constexpr std::size_t kDocumentSetClients = 2;
-constexpr std::size_t kDocumentSetInvoices = 3;
+constexpr std::size_t kDocumentSetInvoices = 4;
 constexpr std::size_t kDocumentSetArticles = 3;
 
 
@@ -627,7 +627,7 @@ TEST_F(WholeUpdateTest, AGeneration9OriginArrivesDocumentByDocument) {
       const char* client;
       double reached, unpaid;
     };
-    const Risk risks[] = {{"000101", 6.65 + 20 + 22.54, 20}, {"000102", 59, 0}};
+    const Risk risks[] = {{"000101", 6.65 + 20 + 22.54, 20}, {"000102", 59 + 10 + 9.5, 10}};
     for (const win9::Client& c : win9::clients()) {
       SCOPED_TRACE(c.code);
       if (c.deleted) {
