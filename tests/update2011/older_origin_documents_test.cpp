@@ -244,6 +244,43 @@ TEST_P(DosDocumentsTest, OrdersAndSupplierDeliveryNotesArriveFieldByField) {
   }
 }
 
+// The sales agents of a DOS origin arrive through the field map of Vendedor, their code in three
+// positions and their text turned from the DOS code page; the deleted agent stays behind.
+TEST_F(OlderOriginDocumentsTest, TheAgentsOfADosOriginArriveFieldByField) {
+  update(fixtures::originOf(fixtures::OriginKind::Dos51));
+  const auto agents = grouped(to("Agentes"), {"cCodAge"}, {"cApeAge", "cNbrAge", "cDniNif", "cDirAge", "cPobAge", "cPtlAge", "cTfoAge",
+                                                           "cFaxAge", "nIrpfAge", "nCom1", "nCom2", "nCom3", "nCom4", "nCom5",
+                                                           "nCom6", "cDes_Tac"});
+  std::size_t seen = 0;
+  for (const dos::Agent& a : dos::agents()) {
+    const std::string key = std::to_string(a.code);
+    SCOPED_TRACE(key);
+    ASSERT_EQ(agents.count(key), a.deleted ? 0u : 1u);
+    if (a.deleted) continue;
+    ++seen;
+    const auto& row = agents.at(key)[0];
+    EXPECT_EQ(trimmed(row.at("cApeAge")), a.surname);
+    EXPECT_EQ(trimmed(row.at("cNbrAge")), a.name);
+    EXPECT_EQ(trimmed(row.at("cDniNif")), a.nif);
+    EXPECT_EQ(trimmed(row.at("cDirAge")), a.address);
+    EXPECT_EQ(trimmed(row.at("cPobAge")), a.town);
+    EXPECT_EQ(trimmed(row.at("cPtlAge")), a.postCode);
+    EXPECT_EQ(trimmed(row.at("cTfoAge")), a.phone);
+    EXPECT_EQ(trimmed(row.at("cFaxAge")), a.fax);
+    EXPECT_EQ(numberOf(row.at("nIrpfAge")), a.withholding);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(numberOf(row.at(("nCom" + std::to_string(i + 1)).c_str())), a.commission[i]) << i;
+    EXPECT_EQ(trimmed(row.at("cDes_Tac")), a.surname);  // the touch-screen text takes the surname
+  }
+  EXPECT_EQ(agents.size(), seen);
+  // The agent's code as the clients name it: three positions.
+  const auto clients = grouped(to("Clientes"), {"cCodCli"}, {"cCodAge"});
+  for (const dos::Client& c : dos::clients()) {
+    if (c.deleted || c.agent == 0) continue;
+    ASSERT_EQ(clients.count(dosCode(c.code)), 1u);
+    EXPECT_EQ(clients.at(dosCode(c.code))[0].at("cCodAge").textOr("?"), base::str(c.agent, 3));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Releases, DosDocumentsTest,
                          ::testing::Values(fixtures::OriginKind::Dos41, fixtures::OriginKind::Dos51, fixtures::OriginKind::Dos6));
 
