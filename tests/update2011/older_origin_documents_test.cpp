@@ -143,6 +143,41 @@ TEST_F(OlderOriginDocumentsTest, AGeneration7OriginArrivesDocumentByDocument) {
         << note.number;
   }
 
+  // The client risk follows from the converted documents: the delivery note not invoiced (net 6.65)
+  // and the receipts not paid (those in a remittance count as paid); the returned ones also unpaid.
+  // Each amount is rounded to the company's result decimals: an old Windows origin's company worked in
+  // whole pesetas (6.65 counts 7, 22.54 counts 23).
+  struct Risk {
+    const char* client;
+    double reached, unpaid;
+  };
+  const auto risks = grouped(to("Clientes"), {"cCodCli"}, {"nRiesgoAlc", "nMorosos"});
+  for (const Risk& r : {Risk{"000101", 7 + 20 + 23, 20}, Risk{"000102", 10, 10}}) {
+    SCOPED_TRACE(r.client);
+    ASSERT_EQ(risks.count(r.client), 1u);
+    EXPECT_NEAR(numberOf(risks.at(r.client)[0].at("nRiesgoAlc")), r.reached, 0.001);
+    EXPECT_NEAR(numberOf(risks.at(r.client)[0].at("nMorosos")), r.unpaid, 0.001);
+  }
+
+  // The accumulated stock figures follow from the converted documents. TOR-10: ordered from the
+  // supplier 500, 200 received; 30 pending for the client order; 200 in on a delivery note; out 20
+  // delivered and 100 invoiced directly. CAÑ-2: 10 in on a supplier invoice; out 4 delivered and 1
+  // given away. KIT-1 is a plain article here (kits came later): 2 pending, 1 invoiced.
+  struct Figures {
+    const char* reference;
+    double pendingReceipt, pendingService, entries, exits;
+  };
+  const auto figures = grouped(to("Articulo"), {"cRef"}, {"nPendRec", "nPendSer", "nEntAcu", "nSalAcu"});
+  for (const Figures& f : {Figures{"TOR-10", 300, 30, 200, 120}, Figures{"CAÑ-2", 0, 0, 10, 5}, Figures{"KIT-1", 0, 2, 0, 1}}) {
+    SCOPED_TRACE(f.reference);
+    ASSERT_EQ(figures.count(f.reference), 1u);
+    const auto& row = figures.at(f.reference)[0];
+    EXPECT_EQ(numberOf(row.at("nPendRec")), f.pendingReceipt);
+    EXPECT_EQ(numberOf(row.at("nPendSer")), f.pendingService);
+    EXPECT_EQ(numberOf(row.at("nEntAcu")), f.entries);
+    EXPECT_EQ(numberOf(row.at("nSalAcu")), f.exits);
+  }
+
   // Receipts: paid, returned unpaid, else paid when in a remittance, else pending.
   const auto receipts = grouped(to("Recibos"), {"cSerie", "nNumFac", "cContador"}, {"nEstado", "cCodDiv"});
   for (const win9::Receipt& r : win9::receipts()) {
