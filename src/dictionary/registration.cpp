@@ -8,6 +8,7 @@
 #include "base/registry.h"
 #include "base/value.h"
 #include "dictionary/dictionary_tables.h"
+#include "dictionary/header_models.h"
 #include "dictionary/reindex.h"
 #include "dictionary/relations.h"
 #include "dictionary/tdictqz.h"
@@ -47,6 +48,8 @@ void registerDictionaryFunctions() {
   });
   base::registerFunction("TI_INDEXDATA",
                          [](Args a) { return Value(TI_INDEXDATA(text(a, 0), text(a, 1), tagsOf(arg(a, 2)))); });
+  base::registerFunction("SETACTIVAR", [](Args a) { return Value(SETACTIVAR(text(a, 0))); });
+  base::registerFunction("CTEXTOTIPO", [](Args a) { return Value(CTEXTOTIPO(text(a, 0))); });
   base::registerFunction("TI_GUARDARELACION", [](Args a) {
     return Value(TI_GUARDARELACION(text(a, 0), text(a, 1), arg(a, 2), logical(a, 3), logical(a, 4)));
   });
