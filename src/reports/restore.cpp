@@ -134,11 +134,37 @@ bool restoreReport(std::string_view cCode, const FactoryTables& factory, std::st
   std::vector<std::vector<base::Value>> factoryRows;
   for (const Detail& d : details(factory)) factoryRows.push_back(rowsOfReport(d.factory, code, d.withDoc));
 
+  // Every live table the report spans must be there before anything of the report goes.
+  for (const Detail& d : details(factory)) {
+    if (dbf::areaOf(d.live) == nullptr) {
+      frame::MsgStop(base::Value(kRestoreFailedText), base::Value("Atención"));
+      return false;
+    }
+  }
+  // The live detail tables are held whole before anything goes, so rows another user holds (or a
+  // table another user holds) leave the report as it was.
+  std::vector<dbf::WorkArea*> held;
+  auto release = [&held] {
+    for (dbf::WorkArea* area : held) (void)area->unlock();
+    held.clear();
+  };
+  for (const Detail& d : details(factory)) {
+    dbf::WorkArea* area = dbf::areaOf(d.live);
+    if (!area->fLock()) {
+      release();
+      frame::MsgStop(base::Value(kRestoreFailedText), base::Value("Atención"));
+      return false;
+    }
+    held.push_back(area);
+  }
   AreaKeeper keep(informes);
   dbf::WorkArea* live = dbf::currentArea();
   // The live row is held before anything goes, so a row another user holds leaves the report whole.
   const bool exists = seekCode(live, code);
-  if (exists ? !frame::LNETRECLOCK() : !frame::LNETRECADD()) return false;
+  if (exists ? !frame::LNETRECLOCK() : !frame::LNETRECADD()) {
+    release();
+    return false;
+  }
   if (exists) (void)deleteReportDetails(code);
   bool ok = frame::ACAMPOSGRABA(row, false);
   if (!base::isBlank(cCategory)) ok = live->fieldPut("CATEGORIA", base::Value(base::upper(cCategory))) && ok;
@@ -162,7 +188,9 @@ bool restoreReport(std::string_view cCode, const FactoryTables& factory, std::st
       (void)dbf::currentArea()->unlock();
     }
   }
-  frame::MsgInfo(base::Value(kRestoredText), base::Value(" Información"));
+  release();
+  if (ok) frame::MsgInfo(base::Value(kRestoredText), base::Value(" Información"));
+  else frame::MsgStop(base::Value(kRestoreFailedText), base::Value("Atención"));
   return ok;
 }
 

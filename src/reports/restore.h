@@ -28,6 +28,8 @@ inline constexpr const char* kRecoverWarningText =
     "todos los cambios realizados. Opere con extrema precaución.";
 inline constexpr const char* kRecoverQuestionText = " ¿ Desea restaurar el informe ?";
 inline constexpr const char* kRestoredText = "Informe restaurado.";
+inline constexpr const char* kRestoreFailedText =
+    "No se ha podido restaurar el informe por completo. Vuelva a restaurarlo cuando nadie use los informes.";
 
 // Controls of the restore dialog 20170.
 inline constexpr int kRestoreCode = 100;
@@ -66,10 +68,13 @@ bool restoreAllowed();
 bool TI_RECUPERAINF(std::string_view cInformes);
 
 // Restores one report from the factory tables into the live set (the open dictionary set): the live
+// Columnas, Condicio, Inicial, CnfColum and Recol tables are held whole (file locks) and the live
 // report row is locked first (or appended when the report is not live); only then are its live
 // Columnas, Condicio, Inicial, CnfColum and Recol rows deleted; the row takes every field of the
 // factory row, cCategory (when given) as its category, and the factory detail rows are appended.
-// A live row that cannot be locked changes nothing. MsgInfo kRestoredText " Información" when done.
+// A live row that cannot be locked changes nothing; a live table of the report that is not open
+// changes nothing either (MsgStop kRestoreFailedText "Atención"). MsgInfo kRestoredText " Información"
+// when every row was written, MsgStop kRestoreFailedText "Atención" when one could not be.
 bool restoreReport(std::string_view cCode, const FactoryTables& factory, std::string_view cCategory = {});
 
 // RecuperaInf(): the restore of the report cCode of the factory tables through dialog 20170 (code and

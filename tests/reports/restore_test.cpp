@@ -200,6 +200,41 @@ TEST_F(RestoreTest, ALiveRowThatCannotBeLockedChangesNothing) {
   EXPECT_EQ(rowsOf("Condicio", "FAC"), 1u);
 }
 
+TEST_F(RestoreTest, ALiveTableThatIsNotOpenChangesNothingAndIsReportedAsAFailure) {
+  // The live Recol table is gone from the set: the restore must not start deleting.
+  dbf::WorkArea* recol = dbf::areaOf(alias(SetTable::Recol));
+  ASSERT_NE(recol, nullptr);
+  ASSERT_TRUE(dbf::closeArea(recol->number()));
+  auto answer = acceptAll();
+  EXPECT_FALSE(reports::restoreReport("FAC", factory));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, reports::kRestoreFailedText);
+  EXPECT_EQ(seen[0].title, "Atención");
+  closeAll();
+  EXPECT_EQ(column("Informes", "DESCRIPC"), (std::vector<std::string>{"Facturas cambiadas"}));
+  EXPECT_EQ(rowsOf("Columnas", "FAC"), 2u);
+  EXPECT_EQ(rowsOf("Condicio", "FAC"), 1u);
+}
+
+TEST_F(RestoreTest, ALiveTableAnotherUserHoldsChangesNothingAndIsReportedAsAFailure) {
+  // Another holder of the whole live Inicial table: nothing of the report may go.
+  auto other = dbf::Table::open(path("Inicial.dbf"));
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(other->lockFile());
+  os::ManualClock clock;
+  auto answer = acceptAll();
+  EXPECT_FALSE(reports::restoreReport("FAC", factory));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().text, reports::kRestoreFailedText);
+  for (const auto& s : seen) EXPECT_NE(s.text, "Informe restaurado.");
+  (void)other->unlock();
+  (void)other->close();
+  closeAll();
+  EXPECT_EQ(column("Informes", "DESCRIPC"), (std::vector<std::string>{"Facturas cambiadas"}));
+  EXPECT_EQ(rowsOf("Columnas", "FAC"), 2u);
+  EXPECT_EQ(rowsOf("Condicio", "FAC"), 1u);
+}
+
 TEST_F(RestoreTest, RecoveringNeedsFullAccess) {
   frame::CCODUSER("02");
   dbf::WorkArea* a = dbf::areaOf(alias(SetTable::Informes));
