@@ -9,6 +9,8 @@
 #include "base/value.h"
 #include "reports/common.h"
 #include "reports/fonts.h"
+#include "reports/header_model_dialogs.h"
+#include "reports/listings_tree.h"
 #include "reports/pickers.h"
 #include "reports/report_windows.h"
 #include "reports/tinforme.h"
@@ -103,6 +105,23 @@ void registerReportsFunctions() {
   });
   base::registerFunction("INFDIRECTO", [](Args a) { return Value(INFDIRECTO(text(a, 0), text(a, 1))); });
   base::registerFunction("INFGRAFICOS", [](Args a) { return Value(INFGRAFICOS(text(a, 0))); });
+  // Header models, listings and the words listing expressions use.
+  base::registerFunction("CABECERA", [](Args a) {
+    const bool fromMenu = !base::args::given(a, 0) || !arg(a, 0).isLogical() || arg(a, 0).logical();
+    return Value(CABECERA(fromMenu, text(a, 1)));
+  });
+  base::registerFunction("ARBOLDELISTADOS", [](Args a) {
+    auto textOr = [&a](std::size_t i, const char* fallback) {
+      return base::args::given(a, i) && arg(a, i).isText() ? arg(a, i).text() : std::string(fallback);
+    };
+    return Value(ARBOLDELISTADOS(logical(a, 0), textOr(1, "Listados"), textOr(2, "ArbolDeListados"),
+                                 textOr(3, "Listados"), logical(a, 4), logical(a, 5)));
+  });
+  base::registerFunction("M", [](Args a) {
+    M(text(a, 0), text(a, 1));
+    return Value();
+  });
+  base::registerFunction("LHAYLISTADOSENPANTALLA", [](Args) { return Value(LHAYLISTADOSENPANTALLA()); });
 }
 
 void resetForTests() {

@@ -16,7 +16,12 @@
 #include "frame/startup_settings.h"
 #include "frame/users_state.h"
 #include "gui/bitmap.h"
+#include "dictionary/categories.h"
+#include "reports/category_dialogs.h"
 #include "reports/common.h"
+#include "reports/direct_listing.h"
+#include "reports/header_model_dialogs.h"
+#include "reports/listings_tree.h"
 #include "reports/pickers.h"
 #include "reports/report_run.h"
 #include "reports/tinforme.h"
@@ -60,6 +65,20 @@ void runFromWindow(TInforme& informe, const std::string& cCode) {
   informe.lRunning = false;
 }
 
+// Add, modify and delete on a category or subcategory node edit the categories: the node's row is
+// made current first.
+bool categoryAction(TreeActionKind action, const TreeNode& node) {
+  const int nAction = action == TreeActionKind::Add ? 1 : action == TreeActionKind::Modify ? 2 : 3;
+  if (node.nLevel == 1) {
+    if (nAction != 1 && !dictionary::seekCategory(node.cKey)) return false;
+    return MngCategorias(nAction);
+  }
+  const std::string category = node.cKey.substr(0, 5);
+  const std::string code = node.cKey.size() > 5 ? node.cKey.substr(5) : std::string();
+  if (nAction != 1 && !dictionary::seekSubcategory(category, code)) return false;
+  return MngSubCat(nAction);
+}
+
 enum TreeImage { kClosedImage = 0, kOpenImage = 1, kReportImage = 2 };
 
 // The nodes as items of the tree: each item's cargo is its node's position in the list.
@@ -93,7 +112,7 @@ bool TInforme::TreeAction(TreeActionKind action, const std::vector<TreeNode>& aN
     case TreeActionKind::None:
     case TreeActionKind::Close: return false;
     case TreeActionKind::Headers:
-      if (cMenuLevel == '2') notAvailable(kNoHeadersText);
+      if (cMenuLevel == '2') (void)CabInformes();
       return false;
     case TreeActionKind::Restore:
       if (frame::CCODUSER() == "00") notAvailable(kNoRestoreText);
@@ -105,10 +124,7 @@ bool TInforme::TreeAction(TreeActionKind action, const std::vector<TreeNode>& aN
   if (!treeActionApplies(action, node.nLevel)) return false;
   const bool editing = action != TreeActionKind::Run;
   if (editing && cMenuLevel != '2') return false;
-  if (node.nLevel != 3) {
-    notAvailable(kNoCategoryEditText);
-    return false;
-  }
+  if (node.nLevel != 3) return categoryAction(action, node);
   switch (action) {
     case TreeActionKind::Columns: notAvailable(kNoDesignerText); return false;
     case TreeActionKind::Run: runFromWindow(*this, node.cKey); return false;
@@ -271,23 +287,22 @@ bool INFDIRECTO(std::string_view cPath, std::string_view cInforme) {
   (void)dictionary::DICTREINDEX(folder, false);
   auto informe = TInforme::New(folder);
   if (!informe->OpenSet()) return false;
-  bool exists = false;
-  if (dbf::WorkArea* area = dbf::areaOf(TDictQZ::alias(SetTable::Informes))) {
-    const std::uint32_t keep = area->recNo();
-    (void)area->setOrderNumber(1);
-    exists = area->seek(base::Value(base::upper(base::allTrim(cInforme))), false);
-    (void)area->goTo(keep);
-  }
-  if (exists) notAvailable(kNoDirectRunText);
+  informe->lRunning = true;
+  const bool ran = RunDirectInforme(cInforme);
+  informe->lRunning = false;
   informe->End();
-  return false;  // nothing was run
+  return ran;
 }
 
 bool INFGRAFICOS(std::string_view cPath) {
   if (!menuAllows("InfGraficos")) return false;
-  (void)dictionary::DICTREINDEX(folderOr(cPath), false);
-  notAvailable(kNoChartsText);
-  return false;
+  const std::string folder = folderOr(cPath);
+  (void)dictionary::DICTREINDEX(folder, false);
+  auto informe = TInforme::New(folder);
+  if (!informe->OpenSet()) return false;
+  const bool shown = ArbolGraficos();
+  informe->End();
+  return shown;
 }
 
 }  // namespace reports

@@ -31,7 +31,7 @@ TEST_F(RegistrationTest, RoutinesAnswerByName) {
   EXPECT_TRUE(call("LISANYPRINTER").logical());
   for (const char* name : {"TI_LNOEXISTE", "TI_FILLARRAY", "TI_RECCOPY", "LVALIDCATEGORIA", "TI_SELECFONT",
                            "TI_OPENDLGWAIT", "TI_CLOSEDLGWAIT", "TI_UDBLFINBIN", "UFIND", "TI_UFINDINFORME",
-                           "TI_RECUPERAINF"})
+                           "TI_RECUPERAINF", "CABECERA", "ARBOLDELISTADOS", "M", "LHAYLISTADOSENPANTALLA"})
     EXPECT_TRUE(base::isFunction(name)) << name;
   // The framework's comparison stays the program's to replace: the engine does not register over it.
   EXPECT_TRUE(call("TI_COMPARE", {Value("abc  "), Value("ABC")}).logical());
@@ -39,7 +39,7 @@ TEST_F(RegistrationTest, RoutinesAnswerByName) {
 
 TEST(ReportsResources, EveryDialogOfTheEngineIsThere) {
   for (const char* name : {"20144", "20008", "20145", "20164", "20170", "20150", "20152", "20153", "20154", "20155",
-                           "20156"})
+                           "20156", "20161", "20162", "20163", "20166", "20168"})
     EXPECT_NE(gui::findDialogTemplate(name), nullptr) << name;
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/registry.h"
 #include "controls/twbrowse.h"
+#include "dictionary/categories.h"
 #include "dictionary/tbrwdataqz.h"
 #include "frame/users_state.h"
 #include "gui/tree_view.h"
@@ -97,11 +98,16 @@ TEST_F(ReportWindowsTest, TheTreeKeysRunTheActionsAndThePartsNotBuiltSaySo) {
   });
   EXPECT_TRUE(reports::INFORMES(dir()));
   std::vector<std::string> texts;
-  for (const auto& s : seen)
-    if (s.resource != "20147") texts.push_back(s.text);
-  // The run is reached: these reports have no columns yet, and the run says so.
-  EXPECT_EQ(texts, (std::vector<std::string>{frame::testing::shown(reports::kNoColumnsText), reports::kNoDesignerText,
-                                             reports::kNoCategoryEditText}));
+  std::vector<std::string> dialogs;
+  for (const auto& s : seen) {
+    if (s.resource == "20147") continue;
+    if (s.resource.empty()) texts.push_back(s.text);
+    else dialogs.push_back(s.resource + s.title);
+  }
+  // The run is reached: these reports have no columns yet, and the run says so. A category node
+  // opens the category's own dialog.
+  EXPECT_EQ(texts, (std::vector<std::string>{frame::testing::shown(reports::kNoColumnsText), reports::kNoDesignerText}));
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"20161 Modificar categoría"}));
 }
 
 TEST_F(ReportWindowsTest, DeletingFromTheTreeRebuildsIt) {
@@ -135,14 +141,22 @@ TEST_F(ReportWindowsTest, AMenuOptionTheUserMayNotUseOpensNothing) {
   EXPECT_EQ(seen[0].text, reports::kNoMenuAccessText);
 }
 
-TEST_F(ReportWindowsTest, EntriesWhoseTargetIsNotBuiltSaySoAndAnswerFalse) {
-  auto answer = acceptAll();
-  EXPECT_FALSE(reports::INFDIRECTO(dir(), "fac"));
-  EXPECT_FALSE(reports::INFGRAFICOS(dir()));
+TEST_F(ReportWindowsTest, EntriesReachTheirTargets) {
+  auto answer = answerWith([](gui::ModalRun& run) {
+    if (run.resourceName() == "20147") run.press(411);
+    else run.pressButton(1);
+  });
+  EXPECT_FALSE(reports::INFDIRECTO(dir(), "fac"));  // no initial function gives it its lines
+  EXPECT_TRUE(reports::INFGRAFICOS(dir()));
   EXPECT_FALSE(reports::INFORMES(dir(), "CF1"));
   std::vector<std::string> texts;
-  for (const auto& s : seen) texts.push_back(s.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{reports::kNoDirectRunText, reports::kNoChartsText,
+  std::vector<std::string> trees;
+  for (const auto& s : seen) {
+    if (s.resource == "20147") trees.push_back(s.title);
+    else texts.push_back(s.text);
+  }
+  EXPECT_EQ(trees, (std::vector<std::string>{"Gráficos"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{dictionary::kNoChartCategoriesText,
                                              frame::testing::shown(reports::kNoColumnsText)}));
   seen.clear();
   EXPECT_FALSE(reports::INFDIRECTO(dir(), "NADA"));  // no such report: nothing to say

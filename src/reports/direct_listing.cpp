@@ -1,0 +1,272 @@
+// Direct listings printed from their line tables (contract in direct_listing.h).
+//
+// Vertical placement: the line counter counts lines of the current text's font from the top of the
+// text area. A text with an offset moves the counter down by it, one line more when the line before
+// carried an underline (the underline takes the room under the text). At the top of a page after the
+// first, the remembered heading lines of the current group are printed again from the page's first
+// text row, each at its own offset, and the text that broke the page follows one line (or its own
+// offset, when larger) below them.
+#include "reports/direct_listing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/date.h"
+#include "base/registry.h"
+#include "base/text.h"
+#include "dbf/workarea.h"
+#include "dictionary/tdictqz.h"
+#include "frame/company.h"
+#include "frame/msgbox.h"
+#include "frame/startup_settings.h"
+#include "frame/users_state.h"
+#include "frame/views.h"
+#include "gui/brush.h"
+#include "gui/application.h"
+#include "output/printer.h"
+#include "reports/common.h"
+
+namespace reports {
+
+using dictionary::SetTable;
+using dictionary::TDictQZ;
+
+int directPad(std::string_view cAlineacion) {
+  const std::string a = base::upper(base::allTrim(cAlineacion));
+  if (a == "D") return 1;
+  if (a == "C") return 2;
+  return 0;
+}
+
+int directFont(int nTFuente) { return nTFuente >= 1 && nTFuente <= 4 ? nTFuente : 2; }
+
+namespace {
+
+// Millimetres to device pixels (vertical resolution), as the report engine converts its margins.
+int mmToPixels(double mm, int dpi) { return static_cast<int>(std::lround(mm * dpi / 25.4)); }
+
+base::Value field(dbf::WorkArea& area, std::string_view name) {
+  base::Value v;
+  (void)area.fieldGet(name, v);
+  return v;
+}
+
+}  // namespace
+
+std::unique_ptr<TDirectList> TDirectList::New(std::string_view cInforme, int nView, std::string_view cAlias,
+                                              std::string_view cConditions) {
+  std::unique_ptr<TDirectList> list(new TDirectList());
+  list->cInforme = base::allTrim(cInforme);
+  list->nAppEntorno = nView;
+  list->cAliasTmp = cAlias;
+  list->cConditions = cConditions;
+  return list;
+}
+
+TDirectList::~TDirectList() = default;
+
+int TDirectList::lineHeight(const DirectText& t) const {
+  return fonts_.font(aFontNumbers_[static_cast<std::size_t>(directFont(t.nFont) - 1)]).height();
+}
+
+bool TDirectList::Execute() {
+  dbf::WorkArea* lines = dbf::areaOf(cAliasTmp);
+  if (lines == nullptr) return false;
+
+  // The report's fonts, header model, margin and title.
+  std::string model;
+  double margin = 0;
+  aFontNumbers_ = {0, 0, 0, 0};
+  values_ = HeaderValues();
+  {
+    AreaKeeper keep(TDictQZ::alias(SetTable::Informes));
+    dbf::WorkArea* inf = dbf::currentArea();
+    if (keep.isOpen() && inf->setOrderNumber(1) && inf->seek(base::Value(base::upper(cInforme)), false)) {
+      aFontNumbers_ = {static_cast<int>(field(*inf, "FNT_TIT").numberOr(0)),
+                       static_cast<int>(field(*inf, "FNT_LIN").numberOr(0)),
+                       static_cast<int>(field(*inf, "FNT_TOT").numberOr(0)),
+                       static_cast<int>(field(*inf, "FNT_SUB").numberOr(0))};
+      model = base::allTrim(field(*inf, "CABECERA").textOr({}));
+      margin = field(*inf, "MARGEN").numberOr(0);
+      values_.cTitle = base::allTrim(field(*inf, "TITULO").textOr({}));
+    }
+  }
+  const std::optional<dictionary::HeaderModel> header = dictionary::readHeaderModel(model);
+  header_ = header ? dictionary::readHeaderItems(model) : std::vector<dictionary::HeaderItem>{};
+  values_.cCompanyCode = frame::CEMPCODIGO();
+  values_.cDate = base::dToC(frame::DSETDATE());
+  values_.cConditions = cConditions;
+  values_.cUser = frame::CCODUSER();
+
+  oPrinter = output::TPrinter::New("Imprimiendo ...", false, true);
+  output::TPrinter& prn = *oPrinter;
+  const int dpiY = prn.nLogPixelY();
+  fonts_ = headerFonts(header_, dpiY, aFontNumbers_);
+  nPxStartRow_ = header ? mmToPixels(header->nPosicion, dpiY) : 1;
+  nPxBottom_ = prn.nVertRes() - (header ? mmToPixels(header->nPFinal, dpiY) : 0);
+  nMargenIzdo_ = mmToPixels(margin, prn.nLogPixelX());
+  nAnchoCol_ = fonts_.font(aFontNumbers_[1]).textWidth("0123456789") / 10;
+
+  prn.StartPage();
+  SayDirect();
+  lFinishing_ = true;
+  EndPage();
+  return true;
+}
+
+void TDirectList::StartPage(bool lFirst) {
+  output::TPrinter& prn = *oPrinter;
+  if (!lFirst) {
+    prn.StartPage();
+    lFirstRow_ = true;
+  }
+  values_.nPage = prn.nPage;
+  printHeaderItems(prn, header_, fonts_, values_);
+  nRow_ = 1;
+  nLastRow_ = 1;
+  nPxRow_ = 2 * lineHeight(oStTexto_) + nPxStartRow_;
+}
+
+void TDirectList::EndPage() {
+  oPrinter->EndPage();
+  if (!lFinishing_) StartPage();
+}
+
+void TDirectList::SayDirect() {
+  gui::runPendingEvents();
+  StartPage(true);
+  dbf::WorkArea* lines = dbf::areaOf(cAliasTmp);
+  if (lines == nullptr) return;
+  // The rows are read by the line table's own alias, in record order.
+  (void)lines->setOrderNumber(0);
+  for (bool more = lines->goTop(); more && !lines->eof(); more = lines->skip()) {
+    DirectText t;
+    t.nRow = static_cast<int>(field(*lines, "FILA").numberOr(0));
+    t.nCol = static_cast<int>(field(*lines, "COLUMNA").numberOr(0));
+    t.cText = base::rTrim(field(*lines, "TEXTO").textOr({}));
+    t.nPad = directPad(field(*lines, "ALINEACION").textOr({}));
+    t.nFont = directFont(static_cast<int>(field(*lines, "TFUENTE").numberOr(2)));
+    const base::Value under = field(*lines, "SUBRAYADO");
+    const bool underlined = under.isLogical() && under.logical();
+    if (t.nRow == 0) {
+      t.nSubr = underlined ? 1 : (oStTexto_.nSubr != 0 ? 2 : 0);
+    } else {
+      nRow_ += t.nRow + (oStTexto_.nSubr != 0 ? 1 : 0);
+      t.nSubr = underlined ? 1 : 0;
+    }
+    const base::Value start = field(*lines, "STARTGRP");
+    const int group = static_cast<int>(field(*lines, "GRUPO").numberOr(0));
+    if (start.isLogical() && start.logical()) {
+      if (group != nGrupo_) aStLastGrupo_.clear();
+      nGrupo_ = group;
+      if (group != nLastGrupo_) aStLastGrupo_.push_back(t);
+    } else {
+      nGrupo_ = group;
+      nLastGrupo_ = group;
+    }
+    oStTexto_ = t;
+    Print1Line(t);
+    nLastRow_ = nRow_;
+  }
+}
+
+void TDirectList::Print1Line(DirectText t) {
+  output::TPrinter& prn = *oPrinter;
+  const int h = lineHeight(t);
+  if (base::upper(base::allTrim(t.cText)) == "EJECT") {
+    EndPage();
+    return;
+  }
+  nPxRow_ += (nRow_ - nLastRow_) * h;
+  const int need = t.nSubr != 0 ? 2 * h : h;
+  if (nPxRow_ + need >= nPxBottom_) EndPage();
+  if (lFirstRow_) {
+    lFirstRow_ = false;
+    if (!lReprinting_) {
+      // The text that broke the page follows the heading lines.
+      if (PrintGrupos()) {
+        nRow_ += std::max(1, t.nRow);
+        nPxRow_ += (nRow_ - nLastRow_) * h;
+        nLastRow_ = nRow_;
+      }
+    }
+  }
+  const int column = t.nCol * nAnchoCol_ + nMargenIzdo_;
+  const int number = aFontNumbers_[static_cast<std::size_t>(directFont(t.nFont) - 1)];
+  const gui::Font& font = fonts_.font(number);
+  const int width = font.textWidth(t.cText);
+  int x = column;
+  if (t.nPad == 1) x -= width;
+  else if (t.nPad == 2) x -= width / 2;
+  prn.Say(nPxRow_, x, t.cText, &font, 0, fonts_.colour(number), gui::BkMode::Transparent, 0);
+  if (t.nSubr == 1) {
+    const int y = nPxRow_ + h + h / 2;
+    const gui::Pen pen{gui::PenStyle::Solid, 1, fonts_.colour(number)};
+    prn.Line(y, x, y, x + font.textWidth(base::allTrim(t.cText)), &pen);
+  }
+  lFirstRow_ = false;
+  if (nPxRow_ >= nPxBottom_) EndPage();
+}
+
+bool TDirectList::PrintGrupos() {
+  if (oPrinter->nPage <= 1 || nGrupo_ != nLastGrupo_ || aStLastGrupo_.empty()) return false;
+  lReprinting_ = true;
+  bool first = true;
+  for (DirectText line : aStLastGrupo_) {
+    // The first heading line goes on the page's first text row; the others keep their offsets.
+    nRow_ = nLastRow_ + (first ? 0 : line.nRow);
+    first = false;
+    Print1Line(line);
+    nLastRow_ = nRow_;
+  }
+  lReprinting_ = false;
+  return true;
+}
+
+void TDirectList::End() {
+  if (nAppEntorno != 0) (void)frame::RESTOREVIEW(nAppEntorno);
+  if (dbf::WorkArea* area = dbf::areaOf(cAliasTmp)) (void)dbf::closeArea(area->number());
+  nAppEntorno = 0;
+  if (bEnd) bEnd();
+}
+
+bool RunDirectInforme(std::string_view cCode, int nView, std::string_view cAlias, std::string_view cConditions,
+                      std::function<void(output::TPrinter&)> onPages) {
+  std::string alias(cAlias);
+  std::string conditions(cConditions);
+  int view = nView;
+  if (view == 0 || alias.empty()) {
+    std::string function;
+    {
+      AreaKeeper keep(TDictQZ::alias(SetTable::Inicial));
+      dbf::WorkArea* area = dbf::currentArea();
+      if (!keep.isOpen() || !area->setOrderNumber(1)) return false;
+      const std::string key = base::upper(base::padR(base::allTrim(cCode), 10)) + "I";
+      if (!area->seek(base::Value(key), false)) return false;
+      function = base::allTrim(field(*area, "FUNCION").textOr({}));
+    }
+    const std::size_t paren = function.find('(');
+    if (paren != std::string::npos) function.resize(paren);
+    function = base::upper(base::allTrim(function));
+    if (function.empty() || !base::isFunction(function)) return false;
+    base::Value environment;
+    const base::Value answer = base::callFunction(function, base::Args(&environment, 1));
+    if (!answer.isArray() || answer.array()->size() < 2) return false;
+    const base::Array& a = *answer.array();
+    if (!a[0].isNumber() || !a[1].isText()) return false;
+    view = static_cast<int>(a[0].number());
+    alias = a[1].text();
+    if (a.size() > 2 && a[2].isText()) conditions = a[2].text();
+  }
+  std::unique_ptr<TDirectList> list = TDirectList::New(cCode, view, alias, conditions);
+  if (!list->Execute()) {
+    list->End();
+    return false;
+  }
+  if (onPages) onPages(*list->oPrinter);
+  else list->oPrinter->Preview();
+  list->End();
+  return true;
+}
+
+}  // namespace reports
