@@ -45,6 +45,7 @@ bool MngCategorias(int nAction) {
     fields.cInfDoc = base::allTrim(fieldValue("INFDOC").textOr({}));
   }
   std::string code = base::padR(fields.cCategoria, 5);
+  fields.cDescripc = base::padR(fields.cDescripc, 60);
   auto dlg = controls::TDialog::Resource("20161", nullptr, std::string(adding ? " Añadir" : " Modificar") + " categoría");
   controls::TDialog* d = dlg.get();
   controls::TGet::ReDefine(kCategoryCode, controls::SetGet(code), *dlg, "@!",
@@ -60,6 +61,7 @@ bool MngCategorias(int nAction) {
   dlg->Activate(true);
   if (!accepted) return false;
   fields.cCategoria = code;
+  fields.cDescripc = base::rTrim(fields.cDescripc);
   return dictionary::saveCategory(fields, adding);
 }
 
@@ -80,6 +82,7 @@ bool MngSubCat(int nAction) {
   }
   std::string code = base::padR(fields.cSubCat, 5);
   std::string category = base::padR(fields.cCategoria, 5);
+  fields.cDescripc = base::padR(fields.cDescripc, 60);
   std::string categoryText;
   auto dlg =
       controls::TDialog::Resource("20168", nullptr, std::string(adding ? " Añadir" : " Modificar") + " subcategoría");
@@ -107,6 +110,7 @@ bool MngSubCat(int nAction) {
   if (!accepted) return false;
   fields.cSubCat = code;
   fields.cCategoria = category;
+  fields.cDescripc = base::rTrim(fields.cDescripc);
   return dictionary::saveSubcategory(fields, adding);
 }
 

@@ -145,6 +145,8 @@ bool EDITCABED(ModelWork& work, int nItem, int nMode, controls::TWindow* oOwner)
   std::string kindText = it.nDato >= 1 && it.nDato <= 10 ? kinds[static_cast<std::size_t>(it.nDato - 1)]
                          : it.nDato == dictionary::kKindApplication ? dictionary::kindName(it.nDato, it.cTexto)
                                                                      : kinds.front();
+  // The gets edit the fields at their widths.
+  it.cTexto = base::padR(it.cTexto, 100);
   std::string alignText = alignmentName(it.cAjuste);
   if (alignText.empty()) alignText = TI_AAJUSTES().front();
   std::string sample = sampleOf(it.nFuente);
@@ -250,6 +252,7 @@ bool EDITCABED(ModelWork& work, int nItem, int nMode, controls::TWindow* oOwner)
     const base::Value code = frame::callHook("CORDENDATOCAB", base::Args(&n, 1));
     it.cTexto = code.isText() ? code.text() : std::string();
   }
+  it.cTexto = base::rTrim(it.cTexto);
   it.nDato = kind;
   it.cCod = work.model.cCod;
   it.cAjuste = alignText.substr(0, 1);
@@ -312,6 +315,9 @@ bool MngCabLis(ModelActionKind action) {
     work.items = dictionary::readHeaderItems(code);
     if (action == ModelActionKind::Copy) work.model.cCod = "   ";
   }
+  // The gets edit the fields at their widths.
+  work.model.cCod = base::padR(work.model.cCod, 3);
+  work.model.cDescrip = base::padR(work.model.cDescrip, 100);
   static const char* titles[] = {"", " Añadir", " Modificar", " Eliminar", " Copiar"};
   auto dlg = controls::TDialog::Resource("20162", nullptr, titles[static_cast<int>(action)]);
   controls::TDialog* d = dlg.get();

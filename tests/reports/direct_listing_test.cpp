@@ -12,6 +12,8 @@
 #include "gui/tree_view.h"
 #include "output/page_file.h"
 #include "output/printer.h"
+#include "dictionary/categories.h"
+#include "reports/category_dialogs.h"
 #include "reports/direct_listing.h"
 #include "reports/header_model_dialogs.h"
 #include "reports/header_print.h"
@@ -416,6 +418,145 @@ TEST(HeaderItemLayout, EachKindShowsItsControls) {
   EXPECT_TRUE(reports::CHDATOS(1, 1).lKindEditable);
   EXPECT_FALSE(reports::CHDATOS(1, 3).lEditable);
   EXPECT_FALSE(reports::CHDATOS(1, 3).lFontButtonEnabled);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The model dialog ---------------------------------------------------------------------------------
+
+class HeaderModelDialogTest : public PrintedTest {
+ protected:
+  void seekModel(const char* code) {
+    dbf::WorkArea* area = dbf::areaOf(alias(SetTable::CabeH));
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(area->setOrderNumber(1));
+    ASSERT_TRUE(area->seek(Value(code), false));
+  }
+};
+
+TEST_F(HeaderModelDialogTest, AnItemAddedInTheDialogIsSavedWithTheModel) {
+  auto dict = openSet();
+  seekModel("001");
+  auto answer = answerWith([](gui::ModalRun& run) {
+    if (run.resourceName() == "20162") {
+      EXPECT_EQ(run.title(), " Modificar");
+      run.press(reports::kModelItemAdd);
+      run.press(400);
+    } else if (run.resourceName() == "20166") {
+      EXPECT_EQ(run.title(), " Añadir elemento de cabecera");
+      EXPECT_TRUE(run.typeText(reports::kItemText, "Nuevo texto"));
+      EXPECT_TRUE(run.typeText(reports::kItemLine, "25"));
+      run.press(400);
+    } else {
+      run.pressButton(1);
+    }
+  });
+  EXPECT_TRUE(reports::MngCabLis(dictionary::ModelActionKind::Modify));
+  const auto items = dictionary::readHeaderItems("001");
+  ASSERT_EQ(items.size(), 5u);
+  bool found = false;
+  for (const auto& it : items)
+    if (it.cTexto == "Nuevo texto") {
+      found = true;
+      EXPECT_EQ(it.nDato, 1);
+      EXPECT_DOUBLE_EQ(it.nLinea, 25);
+      EXPECT_EQ(it.cAjuste, "I");
+    }
+  EXPECT_TRUE(found) << items.back().cTexto << "|" << items.back().nLinea << "|" << items.back().nDato;
+  dict->End();
+}
+
+TEST_F(HeaderModelDialogTest, ACopyTakesEveryItemAndAChangeLeftUnsavedIsAskedFor) {
+  auto dict = openSet();
+  seekModel("001");
+  {
+    auto answer = answerWith([](gui::ModalRun& run) {
+      if (run.resourceName() == "20162") {
+        EXPECT_EQ(run.title(), " Copiar");
+        EXPECT_TRUE(run.typeText(reports::kModelCode, "009"));
+        run.press(400);
+      } else {
+        run.pressButton(1);
+      }
+    });
+    EXPECT_TRUE(reports::MngCabLis(dictionary::ModelActionKind::Copy));
+  }
+  EXPECT_EQ(dictionary::readHeaderItems("009").size(), 4u);
+  EXPECT_EQ(dictionary::readHeaderItems("001").size(), 4u);
+  seen.clear();
+  seekModel("001");
+  {
+    auto answer = answerWith([](gui::ModalRun& run) {
+      if (run.resourceName() == "20162") {
+        run.press(reports::kModelItemDelete);
+        run.press(401);
+      } else if (run.resourceName() == "20013") {
+        run.press(552);
+      } else {
+        run.pressButton(run.buttons().size() >= 2 ? 2 : 1);  // No
+      }
+    });
+    EXPECT_FALSE(reports::MngCabLis(dictionary::ModelActionKind::Modify));
+  }
+  bool asked = false;
+  for (const auto& s : seen) asked = asked || s.text == frame::testing::shown(reports::kModelChangedText);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(dictionary::readHeaderItems("001").size(), 4u);
+  dict->End();
+}
+
+TEST_F(HeaderModelDialogTest, TheTestPrintRecordsOnePageForThePreview) {
+  auto dict = openSet();
+  int pages = 0;
+  std::string first;
+  output::setPreviewHandler([&](output::TPrinter& prn) {
+    pages = static_cast<int>(prn.pageFiles().size());
+    if (pages > 0) first = dumpOf(prn.pageFiles()[0]);
+    prn.End();
+  });
+  reports::CHECKCAB(dictionary::readHeaderItems("001"));
+  output::setPreviewHandler({});
+  EXPECT_EQ(pages, 1);
+  EXPECT_EQ(textsOf(first), (std::vector<std::string>{"Empresa de prueba", "1"}));
+  dict->End();
+}
+
+TEST_F(HeaderModelDialogTest, TheCategoryDialogRefusesAShortCodeAndSavesAGoodOne) {
+  addRows("Categor", {{{"CATEGORIA", Value("VENTA")}, {"DESCRIPC", Value("Ventas")}, {"INFDOC", Value("I")}}});
+  auto dict = openSet();
+  {
+    auto answer = answerWith([](gui::ModalRun& run) {
+      if (run.resourceName() == "20161") {
+        EXPECT_EQ(run.title(), " Añadir categoría");
+        EXPECT_TRUE(run.typeText(reports::kCategoryCode, "AB"));
+        run.press(400);
+        if (run.isOpen()) run.press(401);
+      } else {
+        run.pressButton(1);
+      }
+    });
+    EXPECT_FALSE(reports::MngCategorias(1));
+  }
+  bool refused = false;
+  for (const auto& s : seen) refused = refused || s.text == dictionary::kCodeLengthText;
+  EXPECT_TRUE(refused);
+  {
+    auto answer = answerWith([](gui::ModalRun& run) {
+      if (run.resourceName() == "20161") {
+        EXPECT_TRUE(run.typeText(reports::kCategoryCode, "NUEVA"));
+        EXPECT_TRUE(run.typeText(reports::kCategoryDescription, "Nueva categoría"));
+        run.press(400);
+      } else {
+        run.pressButton(1);
+      }
+    });
+    EXPECT_TRUE(reports::MngCategorias(1));
+  }
+  dict->End();
+  EXPECT_EQ(column("Categor", "CATEGORIA"), (std::vector<std::string>{"VENTA", "NUEVA"}));
+  EXPECT_EQ(column("Categor", "DESCRIPC"), (std::vector<std::string>{"Ventas", "Nueva categoría"}));
 }
 
 }  // namespace
