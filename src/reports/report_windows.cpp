@@ -15,6 +15,7 @@
 #include "frame/msgbox.h"
 #include "frame/startup_settings.h"
 #include "frame/users_state.h"
+#include "frame/views.h"
 #include "gui/bitmap.h"
 #include "dictionary/categories.h"
 #include "reports/category_dialogs.h"
@@ -24,6 +25,7 @@
 #include "reports/listings_tree.h"
 #include "reports/pickers.h"
 #include "reports/report_run.h"
+#include "reports/restore.h"
 #include "reports/tinforme.h"
 #include "reports/wait_box.h"
 
@@ -114,9 +116,16 @@ bool TInforme::TreeAction(TreeActionKind action, const std::vector<TreeNode>& aN
     case TreeActionKind::Headers:
       if (cMenuLevel == '2') (void)CabInformes();
       return false;
-    case TreeActionKind::Restore:
-      if (frame::CCODUSER() == "00") notAvailable(kNoRestoreText);
-      return false;
+    case TreeActionKind::Restore: {
+      if (!restoreAllowed()) return false;
+      // The tree lets its set go, so that the restore may have Informes alone; it takes it back after.
+      const std::string folder = dictionary::dictionaryClassData().cPath;
+      if (nEntorno != 0) (void)frame::RESTOREVIEW(nEntorno);
+      nEntorno = 0;
+      (void)RESTOREINF(folder);
+      (void)TDictQZ::Activate("I");
+      return true;
+    }
     default: break;
   }
   if (nSelected < 0 || nSelected >= static_cast<int>(aNodes.size())) return false;

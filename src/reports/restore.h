@@ -83,6 +83,14 @@ bool restoreReport(std::string_view cCode, const FactoryTables& factory, std::st
 // for a report that is live, TI_RECUPERAINF agrees; the dialog closes either way.
 bool RecuperaInf(std::string_view cCode, const FactoryTables& factory);
 
+// RestauraInf(): the restore dialog "Restauración" (20147) over the tree of the factory reports
+// (their categories the live ones): 410 restores the chosen report (RecuperaInf), 411 leaves; J or
+// Enter restores, S leaves. The factory tables and the object's set are closed afterwards. False when
+// the set or the factory tables did not open.
+bool RestauraInf(dictionary::TDictQZ& oDict);
+// RESTOREINF(): only the supervisor; the restore dialog on a new report object over cFolder.
+bool RESTOREINF(std::string_view cFolder);
+
 // ---- Charts tree --------------------------------------------------------------------------------
 
 // DoGrafico(): the chart cCode of Graficos (order 1, upper case): when it has a FUNCION, that

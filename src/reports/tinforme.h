@@ -93,12 +93,6 @@ inline constexpr const char* kBuildingTreeText = "Construyendo árbol, espere po
 inline constexpr const char* kNotAvailableTitle = "Atención";
 inline constexpr const char* kNoDesignerText = "El diseñador de columnas de informes todavía no está disponible.";
 inline constexpr const char* kNoRunText = "La ejecución de informes todavía no está disponible.";
-inline constexpr const char* kNoDirectRunText = "La ejecución de listados directos todavía no está disponible.";
-inline constexpr const char* kNoChartsText = "El árbol de gráficos todavía no está disponible.";
-inline constexpr const char* kNoHeadersText = "Los modelos de cabecera de informes todavía no están disponibles.";
-inline constexpr const char* kNoRestoreText = "La restauración de informes de fábrica todavía no está disponible.";
-inline constexpr const char* kNoCategoryEditText =
-    "El mantenimiento de categorías y subcategorías todavía no está disponible.";
 inline constexpr const char* kNoMenuAccessText = "No dispone de acceso a esta opción.";
 
 class TInforme : public dictionary::TDictQZ {

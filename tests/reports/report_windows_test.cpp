@@ -10,6 +10,7 @@
 #include "gui/tree_view.h"
 #include "reports/report_run.h"
 #include "reports/report_windows.h"
+#include "reports/restore.h"
 #include "reports/tinforme.h"
 #include "reports_test_support.h"
 
@@ -108,6 +109,22 @@ TEST_F(ReportWindowsTest, TheTreeKeysRunTheActionsAndThePartsNotBuiltSaySo) {
   // opens the category's own dialog.
   EXPECT_EQ(texts, (std::vector<std::string>{frame::testing::shown(reports::kNoColumnsText), reports::kNoDesignerText}));
   EXPECT_EQ(dialogs, (std::vector<std::string>{"20161 Modificar categoría"}));
+}
+
+TEST_F(ReportWindowsTest, TheRestoreFromTheTreeLetsTheSetGoAndTakesItBack) {
+  frame::CCODUSER("00");
+  std::vector<std::string> before, after;
+  auto answer = treeHandler([&](gui::ModalRun& run) {
+    before = treeOf(run)->items();
+    EXPECT_TRUE(treeOf(run)->onKey('t'));  // no factory tables here: the restore cannot open them
+    after = treeOf(run)->items();
+  });
+  EXPECT_TRUE(reports::INFORMES(dir()));
+  bool said = false;
+  for (const auto& s : seen) said = said || s.text == reports::kFactoryOpenText;
+  EXPECT_TRUE(said);
+  EXPECT_FALSE(before.empty());
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(ReportWindowsTest, DeletingFromTheTreeRebuildsIt) {

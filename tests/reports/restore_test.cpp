@@ -4,6 +4,7 @@
 #include "base/registry.h"
 #include "controls/tdialog.h"
 #include "frame/users_state.h"
+#include "gui/tree_view.h"
 #include "os/clock.h"
 #include "reports/restore.h"
 #include "reports_test_support.h"
@@ -233,6 +234,33 @@ TEST_F(RestoreTest, ALiveTableAnotherUserHoldsChangesNothingAndIsReportedAsAFail
   EXPECT_EQ(column("Informes", "DESCRIPC"), (std::vector<std::string>{"Facturas cambiadas"}));
   EXPECT_EQ(rowsOf("Columnas", "FAC"), 2u);
   EXPECT_EQ(rowsOf("Condicio", "FAC"), 1u);
+}
+
+TEST_F(RestoreTest, TheRestoreDialogShowsTheFactoryReportsAndRestoresTheOneChosen) {
+  closeAll();
+  std::vector<std::string> shown;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == "20147") {
+      EXPECT_EQ(run.title(), "Restauración");
+      auto* tree = dynamic_cast<gui::TreeViewWidget*>(run.control(100));
+      ASSERT_NE(tree, nullptr);
+      shown = tree->items();
+      ASSERT_TRUE(run.select(100, 4));  // Ventas, Facturas ... : the second report of the tree
+      run.press(410);
+      run.press(411);
+    } else if (run.resourceName() == "20170") {
+      run.press(400);
+    } else {
+      run.pressButton(1);
+    }
+  });
+  EXPECT_TRUE(reports::RESTOREINF(dir()));
+  // The factory reports under the live categories; HUERF's category is not live.
+  EXPECT_EQ(shown, (std::vector<std::string>{"Compras", "Nuevo", "Ventas", "Facturas"}));
+  bool restored = false;
+  for (const auto& s : seen) restored = restored || s.text == "Informe restaurado.";
+  EXPECT_TRUE(restored);
+  EXPECT_EQ(column("Informes", "DESCRIPC"), (std::vector<std::string>{"Facturas"}));
 }
 
 TEST_F(RestoreTest, RecoveringNeedsFullAccess) {
