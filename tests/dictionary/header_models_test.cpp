@@ -5,6 +5,7 @@
 #include "base/registry.h"
 #include "dictionary/categories.h"
 #include "dictionary/header_models.h"
+#include "dictionary/popup_menu.h"
 #include "dictionary/tdictqz.h"
 #include "dictionary_test_support.h"
 #include "frame/delrecord.h"
@@ -238,6 +239,49 @@ TEST_F(CategoriesTest, NoChartCategoriesIsSaid) {
   EXPECT_TRUE(dictionary::buildChartTree().empty());
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].text, dictionary::kNoChartCategoriesText);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PopUpMenu, ItemsTakeTheButtonsTextsWithTheHotKeyMarked) {
+  struct Case {
+    const char* text;
+    bool push;
+    const char* prompt;
+  } cases[] = {{"Añadir", false, "&Añadir"},         {"Modificar", false, "&Modificar"},
+               {"Eliminar", false, "&Eliminar"},     {"Zoom", false, "&Zoom"},
+               {"Probar cabecera", false, "&Probar cabecera"}, {"Sin tecla", false, "Sin tecla"},
+               {"&Salir", true, "&Salir"},           {"Ver &todo", true, "Ver todo"}};
+  const std::string keys = "AMEZPXS";
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    dictionary::PopUpButton b;
+    b.cText = cases[i].text;
+    b.lPushButton = cases[i].push;
+    EXPECT_EQ(dictionary::popUpPrompt(b, i, keys), cases[i].prompt) << cases[i].text;
+  }
+  // Keys are letters of the text in any case: "Copia" with "p" marks the first "p".
+  dictionary::PopUpButton copy;
+  copy.cText = "Copia";
+  EXPECT_EQ(dictionary::popUpPrompt(copy, 0, "p"), "Co&pia");
+}
+
+TEST(PopUpMenu, AGroupStartsWithASeparatorAndEnablingFollowsTheButton) {
+  int ran = 0;
+  std::vector<dictionary::PopUpButton> buttons = {
+      {"Añadir", false, false, [&ran] { ++ran; }, {}},
+      {"Modificar", false, false, {}, [] { return false; }},
+      {"Imprimir", false, true, {}, {}},
+  };
+  const auto items = dictionary::popUpItems(buttons, "AMI");
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].cPrompt, "&Añadir");
+  EXPECT_FALSE(items[1].lEnabled);
+  EXPECT_TRUE(items[2].lSeparator);
+  EXPECT_EQ(items[3].cPrompt, "&Imprimir");
+  items[0].bAction();
+  EXPECT_EQ(ran, 1);
 }
 
 }  // namespace
