@@ -83,6 +83,14 @@ ItemLayout CHDATOS(int nKind, int nMode) {
   return l;
 }
 
+int modelKeyButton(int nKey) {
+  if (nKey <= 0 || nKey > 255) return 0;
+  const char key = base::upperChar(static_cast<char>(nKey));
+  const std::string keys = kModelHotKeys;
+  const std::size_t at = keys.find(key);
+  return at == std::string::npos ? 0 : kModelItemAdd + static_cast<int>(at);
+}
+
 std::vector<std::string> itemKindNames() {
   std::vector<std::string> names = dictionary::TI_ADATOSCABH();
   const base::Value extra = frame::callHook("ADESCDATO");
@@ -366,6 +374,13 @@ bool MngCabLis(ModelActionKind action) {
   }, *dlg);
   browse->bLDblClick = [&](int, int, unsigned) {
     if (hasItems() && EDITCABED(work, current(), 2, d)) refresh();
+  };
+  // The letters of the buttons act on the list as the buttons do.
+  browse->bKeyDown = [&](int nKey, unsigned) {
+    if (const int id = modelKeyButton(nKey)) {
+      if (auto button = std::dynamic_pointer_cast<controls::TButton>(d->control(id)))
+        if (button->bAction) button->bAction();
+    }
   };
   bool save = false;
   controls::TButton::ReDefine(400, [&] {

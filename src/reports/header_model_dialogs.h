@@ -70,6 +70,11 @@ struct ModelWork {
   bool lChanged = false;  // an item was added, changed or deleted
 };
 
+// The letters of the model dialog's items list ("AMEZP"): add, modify, delete, zoom, test print, in
+// any case; the button number they stand for, or 0.
+inline constexpr const char* kModelHotKeys = "AMEZP";
+int modelKeyButton(int nKey);
+
 // CHDATOS as data: which controls show, their labels, and what may be edited, for a kind and a mode
 // (1 add, 2 modify, 3 view).
 struct ItemLayout {

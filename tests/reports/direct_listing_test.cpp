@@ -397,6 +397,16 @@ TEST(ListingKeys, KeysOfTheListingsTree) {
 
 // ---- Item layout ---------------------------------------------------------------------------------
 
+TEST(HeaderModelKeys, TheLettersOfTheButtons) {
+  EXPECT_EQ(reports::modelKeyButton('a'), reports::kModelItemAdd);
+  EXPECT_EQ(reports::modelKeyButton('M'), reports::kModelItemModify);
+  EXPECT_EQ(reports::modelKeyButton('e'), reports::kModelItemDelete);
+  EXPECT_EQ(reports::modelKeyButton('Z'), reports::kModelItemZoom);
+  EXPECT_EQ(reports::modelKeyButton('p'), reports::kModelTestPrint);
+  EXPECT_EQ(reports::modelKeyButton('x'), 0);
+  EXPECT_EQ(reports::modelKeyButton(0), 0);
+}
+
 TEST(HeaderItemLayout, EachKindShowsItsControls) {
   struct Case {
     int kind;
