@@ -3,6 +3,7 @@
 #include "base/registry.h"
 #include "output/pdf.h"
 #include "output/printer.h"
+#include "output/tgraph.h"
 
 namespace output {
 
@@ -17,6 +18,7 @@ std::string textArg(base::Args a, size_t i) {
 void registerOutputFunctions() {
   using base::Args;
   using base::Value;
+  registerChartFunctions();
   base::registerFunction("FLAGFILE", [](Args) { return Value(FLAGFILE()); });
   base::registerFunction("QZFLAGC", [](Args) {
     QZFLAGC();

@@ -1,0 +1,297 @@
+// The chart window's dialogs: chart style, texts, attributes (fonts), series colours, image export.
+#include <QImage>
+#include <QImageWriter>
+
+#include <cmath>
+
+#include "base/number.h"
+#include "base/registry.h"
+#include "base/text.h"
+#include "controls/tbutton.h"
+#include "controls/tcheckbox.h"
+#include "controls/tdialog.h"
+#include "controls/tfont.h"
+#include "controls/tradmenu.h"
+#include "controls/tsay.h"
+#include "frame/config_paths.h"
+#include "frame/msgbox.h"
+#include "gui/common_dialogs.h"
+#include "os/file.h"
+#include "os/path.h"
+#include "os/winpath.h"
+#include "output/chart_window.h"
+
+namespace output {
+
+namespace {
+
+constexpr const char* kMyComputer = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
+constexpr const char* kSaveToKey = "graficos.saveto.bmp";
+
+ChartFontChooser& fontChooser() {
+  static ChartFontChooser chooser;
+  return chooser;
+}
+
+ChartColourChooser& colourChooser() {
+  static ChartColourChooser chooser;
+  return chooser;
+}
+
+// The registry's font dialog ({face, height, width, bold, italic}, colour) -> the same array.
+std::optional<gui::LogFont> chooseFontByName(const gui::LogFont& start) {
+  base::Value args[2] = {base::Value::makeArray({base::Value(start.face), base::Value(static_cast<double>(start.height)),
+                                                 base::Value(static_cast<double>(start.width)),
+                                                 base::Value(start.bold), base::Value(start.italic)}),
+                         base::Value(0.0)};
+  const std::optional<base::Value> answer = base::tryCallFunction("CHOOSEFONTH", base::Args(args, 2));
+  if (!answer || !answer->isArray() || answer->array()->size() < 5) return std::nullopt;
+  const base::Array& a = *answer->array();
+  gui::LogFont lf = start;
+  lf.face = a[0].textOr(start.face);
+  if (lf.face.empty()) return std::nullopt;
+  lf.height = static_cast<int>(a[1].numberOr(start.height));
+  lf.width = static_cast<int>(a[2].numberOr(start.width));
+  lf.bold = a[3].logicalOr(false);
+  lf.italic = a[4].logicalOr(false);
+  return lf;
+}
+
+std::optional<gui::Color> chooseColourByName(gui::Color start) {
+  base::Value args[1] = {base::Value(static_cast<double>(start))};
+  const std::optional<base::Value> answer = base::tryCallFunction("CHOOSECOLOR", base::Args(args, 1));
+  if (!answer || !answer->isNumber()) return std::nullopt;
+  return static_cast<gui::Color>(answer->numberOr(start));
+}
+
+std::shared_ptr<controls::TDialog> pixelDialog(int top, int left, int bottom, int right, std::string_view caption) {
+  // The rectangles are screen positions; the dialogs are centred, so only their size counts.
+  auto dlg = controls::TDialog::New(0, 0, bottom - top, right - left, caption, {}, nullptr, true);
+  dlg->lResize16 = false;
+  return dlg;
+}
+
+// "&Aceptar", "&Cancelar", "A&yuda" at the bottom right; answers whether "&Aceptar" ended the dialog.
+struct StockButtons {
+  bool accepted = false;
+};
+void addStockButtons(controls::TDialog& dlg, StockButtons& result, int row, int col, bool help = true) {
+  controls::TButton::New(row, col, "&Aceptar", dlg,
+                         [&result, raw = &dlg] {
+                           result.accepted = true;
+                           raw->End(gui::IDOK);
+                         },
+                         80, 24, {}, true, true);
+  controls::TButton::New(row, col + 86, "&Cancelar", dlg, [raw = &dlg] { raw->End(gui::IDCANCEL); }, 80, 24, {},
+                         false, true, true);
+  if (help) controls::TButton::New(row, col + 172, "A&yuda", dlg, [] {}, 80, 24, {}, false, true);
+}
+
+}  // namespace
+
+void setChartFontChooser(ChartFontChooser chooser) { fontChooser() = std::move(chooser); }
+void setChartColourChooser(ChartColourChooser chooser) { colourChooser() = std::move(chooser); }
+
+// ================================================================================ chart style
+
+int chartStyleItem(const TGraph& g) {
+  const int second = g.data.l3D ? 1 : 0;
+  switch (g.data.nType) {
+    case kChartPie: return 1 + second;
+    case kChartBars: return 3 + second;
+    case kChartLines: return 5 + second;
+    case kChartAreas: return 7 + second;
+    default: return 1;
+  }
+}
+
+void applyChartStyleItem(TGraph& g, int nItem) {
+  static const int types[] = {kChartPie, kChartBars, kChartLines, kChartAreas};
+  if (nItem < 1 || nItem > 8) return;
+  g.data.l3D = false;
+  g.data.nType = types[(nItem - 1) / 2];
+  g.data.l3D = (nItem % 2) == 0;
+  g.Refresh();
+}
+
+void TIPOSDEGRAFICOS(TGraph& g) {
+  auto dlg = pixelDialog(499, 546, 685, 926, " Barras 2D y 3D");
+  dlg->modalInfo.defaultButton = 1;
+  int option = chartStyleItem(g);
+  controls::TSay::New(4, 10, controls::TextSource(" Opciones "), *dlg, {}, {}, false, false, false, true);
+  controls::TRadMenu::New(20, 16, {"Tarta", "Tarta 3D", "Barras", "Barras 3D", "Líneas", "Líneas 3D", "Áreas", "Áreas 3D"},
+                          controls::SetGet(option), *dlg, 110, 16, {}, true);
+  StockButtons result;
+  controls::TButton::New(20, 280, "&Aceptar", *dlg,
+                         [&result, raw = dlg.get()] {
+                           result.accepted = true;
+                           raw->End(gui::IDOK);
+                         },
+                         80, 24, {}, true, true);
+  controls::TButton::New(50, 280, "&Cancelar", *dlg, [raw = dlg.get()] { raw->End(gui::IDCANCEL); }, 80, 24, {}, false,
+                         true, true);
+  controls::TButton::New(80, 280, "A&yuda", *dlg, [] {}, 80, 24, {}, false, true);
+  dlg->Activate(true);
+  if (result.accepted) applyChartStyleItem(g, option);
+}
+
+// ================================================================================ texts
+
+void TEXTOSGRAFICO(TGraph& g) {
+  auto dlg = pixelDialog(374, 359, 580, 783, "Textos en el gráfico");
+  dlg->modalInfo.defaultButton = 1;
+  bool title = g.data.lTitle, xVal = g.data.lxVal, yVal = g.data.lyVal, legends = g.data.lLegends,
+       values = g.data.lViewVal;
+  struct Row {
+    const char* caption;
+    bool* flag;
+  } rows[] = {{"Títulos", &title},
+              {"Valores en Y", &xVal},
+              {"Etiquetas en X", &yVal},
+              {"Leyendas", &legends},
+              {"Valores", &values}};
+  int row = 12;
+  for (const Row& r : rows) {
+    controls::TCheckBox::New(row, 20, r.caption, controls::SetGet(*r.flag), *dlg, 180, 18, {}, true);
+    row += 24;
+  }
+  StockButtons result;
+  addStockButtons(*dlg, result, 140, 120);
+  dlg->Activate(true);
+  if (!result.accepted) return;
+  g.data.lTitle = title;
+  g.data.lxVal = xVal;
+  g.data.lyVal = yVal;
+  g.data.lLegends = legends;
+  g.data.lViewVal = values;
+  g.Refresh();
+}
+
+// ================================================================================ attributes
+
+std::string fontDescription(const gui::LogFont& font) {
+  // The size as the font dialog shows it: points at the screen's 96 pixels per inch.
+  const double points = std::fabs(font.height) * 72.0 / 96.0;
+  return font.face + ", " + std::to_string(static_cast<long>(base::roundHalfAway(points, 0)));
+}
+
+void PROPGRAF(TGraph& g) {
+  auto dlg = pixelDialog(265, 330, 590, 875, "Atributos del gráfico");
+  dlg->modalInfo.defaultButton = 2;
+  struct Row {
+    const char* caption;
+    int font;  // chart font, from 1
+  } rows[] = {{"Título", 1},      {"Textos eje X", 3}, {"Textos eje Y", 2}, {"Leyendas", 4},
+              {"Subtítulos", 5}, {"Título eje X", 7}, {"Título eje Y", 6}, {"Valores", 8}};
+  int y = 12;
+  for (const Row& r : rows) {
+    controls::TSay::New(y, 16, controls::TextSource(r.caption), *dlg, {}, {}, false, false, false, true, gui::kNoColor,
+                        gui::kNoColor, 110, 20);
+    // The value-axis title turns upwards on the chart; its label shows an upright copy.
+    gui::LogFont shown = g.data.aFont[static_cast<size_t>(r.font - 1)];
+    shown.escapement = 0;
+    auto label = controls::TSay::New(y, 130, controls::TextSource(fontDescription(shown)), *dlg, {},
+                                     controls::TFont::FromLogFont(shown), false, false, true, true, gui::kNoColor,
+                                     gui::kNoColor, 300, 24);
+    const int fontNo = r.font;
+    controls::TButton::New(y, 440, "...", *dlg,
+                           [&g, fontNo, raw = label.get()] {
+                             gui::LogFont& current = g.data.aFont[static_cast<size_t>(fontNo - 1)];
+                             const std::optional<gui::LogFont> chosen =
+                                 fontChooser() ? fontChooser()(current) : chooseFontByName(current);
+                             if (!chosen || chosen->face.empty()) return;
+                             gui::LogFont next = *chosen;
+                             next.escapement = fontNo == 6 ? 898 : 0;
+                             current = next;
+                             gui::LogFont upright = next;
+                             upright.escapement = 0;
+                             raw->SetFont(controls::TFont::FromLogFont(upright));
+                             raw->SetText(fontDescription(upright));
+                             g.Refresh();
+                           },
+                           30, 22, {}, false, true);
+    y += 30;
+  }
+  controls::TButton::New(262, 16, "C&olores", *dlg, [&g] { COLORESLEYENDAS(g); }, 80, 24, {}, false, true);
+  StockButtons result;
+  addStockButtons(*dlg, result, 262, 270);
+  // Font changes take effect at once, whichever button closes the dialog.
+  dlg->Activate(true);
+}
+
+// ================================================================================ series colours
+
+void COLORESLEYENDAS(TGraph& g) {
+  auto dlg = pixelDialog(265, 330, 590, 675, "Colores de las series");
+  dlg->modalInfo.defaultButton = 1;
+  std::vector<gui::Color> colours;
+  for (const auto& s : g.data.aSeries) colours.push_back(s.colour);
+  // One row per series: its swatch (a label in the colour), its name and the button that changes it.
+  int y = 30;
+  std::vector<std::shared_ptr<controls::TSay>> swatches;
+  for (size_t i = 0; i < g.data.aSeries.size() && y < 230; ++i, y += 24) {
+    auto swatch = controls::TSay::New(y + 4, 84, controls::TextSource(""), *dlg, {}, {}, false, false, true, true,
+                                      gui::kNoColor, colours[i], 14, 14);
+    swatches.push_back(swatch);
+    controls::TSay::New(y + 3, 106, controls::TextSource(g.data.aSeries[i].name), *dlg, {}, {}, false, false, false,
+                        true, gui::kNoColor, gui::kNoColor, 150, 18);
+    controls::TButton::New(y, 258, "...", *dlg,
+                           [&colours, i, raw = swatch.get()] {
+                             const std::optional<gui::Color> chosen =
+                                 colourChooser() ? colourChooser()(colours[i]) : chooseColourByName(colours[i]);
+                             if (!chosen || *chosen == colours[i]) return;
+                             colours[i] = *chosen;
+                             raw->SetColor(gui::kNoColor, *chosen);
+                             raw->Refresh();
+                           },
+                           22, 22, {}, false, true);
+  }
+  StockButtons result;
+  addStockButtons(*dlg, result, 262, 20);
+  dlg->Activate(true);
+  if (!result.accepted) return;
+  for (size_t i = 0; i < g.data.aSeries.size() && i < colours.size(); ++i) {
+    g.data.aSeries[i].colour = colours[i];
+    if (i < g.aSTemp.size() && g.aSTemp.size() == g.data.aSeries.size()) g.aSTemp[i].colour = colours[i];
+  }
+  g.Refresh();
+}
+
+// ================================================================================ image export
+
+bool SAVEBMPTOFILE(const gui::Bitmap& bitmap, std::string_view cFile) {
+  const std::string ext = base::lower(os::extensionOf(cFile));
+  const char* format = ext == "jpg" ? "JPEG" : ext == "png" ? "PNG" : ext == "tif" ? "TIFF" : "BMP";
+  const std::string host = os::hostPath(cFile);
+  if (host.empty()) return false;
+  const std::string temp = host + ".~zs";
+  QImageWriter writer(QString::fromLocal8Bit(temp.c_str()), format);
+  if (!writer.write(bitmap.image().convertToFormat(QImage::Format_RGB32))) return false;
+  return os::renameFile(os::systemPath(temp), cFile);
+}
+
+void FICHEROEX(TGraph& g) {
+  std::string start = frame::CGETCONFIGPATH(kSaveToKey);
+  if (start.empty()) start = kMyComputer;
+  const std::string file = gui::chooseSaveFile("Selecciona fichero",
+                                               "Imágenes (*.bmp *.jpg *.png *.tif ) | *.bmp;*.jpg;*.png;*.tif",
+                                               start, {});
+  if (file.empty()) {
+    frame::MsgAlert(base::Value(std::string("Operación cancelada")), base::Value(std::string("Atención")));
+    return;
+  }
+  frame::SETCONFIGPATH(kSaveToKey, os::folderOf(file));
+  const gui::Bitmap bitmap(g.image());
+  const std::string ext = base::lower(os::extensionOf(file));
+  if (ext.empty() || std::string("bmp jpg png tif ").find(ext + " ") == std::string::npos) {
+    frame::MsgStop(base::Value(std::string("Formato no soportado")), base::Value(std::string("Atención")));
+    return;
+  }
+  if (!SAVEBMPTOFILE(bitmap, file)) {
+    frame::MsgStop(base::Value("No se pudo guardar la imagen en " + file), base::Value(std::string("Atención")));
+    return;
+  }
+  frame::MsgInfo(base::Value(std::string("Operación realizada")), base::Value(std::string("Atención")));
+}
+
+}  // namespace output

@@ -1,0 +1,144 @@
+// The chart control's and the chart window's routines by name.
+#include <QLocale>
+
+#include "base/args.h"
+#include "base/registry.h"
+#include "output/chart_geometry.h"
+#include "output/chart_window.h"
+#include "output/tgraph.h"
+
+namespace output {
+
+namespace {
+
+using base::Args;
+using base::Value;
+
+std::vector<std::string> texts(const Value& v) {
+  std::vector<std::string> out;
+  if (!v.isArray()) return out;
+  for (const Value& item : *v.array()) out.push_back(item.textOr(""));
+  return out;
+}
+
+std::function<void()> blockOf(const Value& v) {
+  if (!v.isBlock()) return {};
+  return [block = v.block()] { (void)block->eval({}); };
+}
+
+Value colours(const std::vector<gui::Color>& list) {
+  base::Array items;
+  items.reserve(list.size());
+  for (gui::Color c : list) items.emplace_back(static_cast<double>(c));
+  return Value::makeArray(std::move(items));
+}
+
+// The chart an argument names, or the current one.
+std::shared_ptr<TGraph> graphOf(Args a, size_t i) {
+  const Value& v = base::args::arg(a, i);
+  if (v.isObject())
+    if (auto g = std::dynamic_pointer_cast<TGraph>(v.object())) return g;
+  return OVBX();
+}
+
+Value nothing() { return Value(); }
+
+}  // namespace
+
+void registerChartFunctions() {
+  base::registerFunction("DETMAXVAL", [](Args a) { return Value(DETMAXVAL(base::args::number(a, 0))); });
+  base::registerFunction("AGETPALETA", [](Args a) {
+    return colours(aGetPaleta(base::args::whole(a, 0, 44), base::args::whole(a, 1, 1)));
+  });
+  base::registerFunction("RGB2HSL", [](Args a) {
+    const Hsl h = RGB2HSL(base::args::whole(a, 0), base::args::whole(a, 1), base::args::whole(a, 2));
+    return Value::makeArray(base::Array{Value(static_cast<double>(h.h)), Value(static_cast<double>(h.s)),
+                             Value(static_cast<double>(h.l))});
+  });
+  base::registerFunction("HSL2RGB", [](Args a) {
+    return Value(static_cast<double>(HSL2RGB(base::args::whole(a, 0), base::args::whole(a, 1), base::args::whole(a, 2))));
+  });
+  base::registerFunction("DIBUJAGRAFICO", [](Args a) {
+    return Value(DIBUJAGRAFICO(base::args::text(a, 0), blockOf(base::args::arg(a, 1)), texts(base::args::arg(a, 2)),
+                               texts(base::args::arg(a, 3)), base::args::text(a, 4), base::args::text(a, 5), base::args::text(a, 6)));
+  });
+  base::registerFunction("CARGARDATOSVBX", [](Args a) {
+    return Value(CARGARDATOSVBX(texts(base::args::arg(a, 0)), texts(base::args::arg(a, 1))));
+  });
+  base::registerFunction("DATOSVBX", [](Args a) {
+    return Value(DATOSVBX(texts(base::args::arg(a, 0)), texts(base::args::arg(a, 1)), base::args::text(a, 2), base::args::text(a, 3),
+                          base::args::text(a, 4)));
+  });
+  base::registerFunction("CCREADBVAL", [](Args) { return Value(CCREADBVAL()); });
+  base::registerFunction("FINGRAFICO", [](Args a) {
+    FINGRAFICO(blockOf(base::args::arg(a, 0)));
+    return nothing();
+  });
+  base::registerFunction("OVBX", [](Args a) {
+    std::shared_ptr<TGraph> g = graphOf(a, 0);
+    if (g) OVBX(g);
+    return g ? Value(base::ObjectPtr(g)) : Value();
+  });
+  base::registerFunction("OVBXNIL", [](Args) {
+    OVBXNIL();
+    return nothing();
+  });
+  base::registerFunction("OGETDSHGRAPH", [](Args) {
+    std::shared_ptr<controls::TWindow> w = OGETDSHGRAPH();
+    return w ? Value(base::ObjectPtr(w)) : Value();
+  });
+  base::registerFunction("NSETS", [](Args) { return Value(NSETS()); });
+  base::registerFunction("CDATA", [](Args) { return Value(CDATA()); });
+  base::registerFunction("SGCTIT0", [](Args a) {
+    return base::args::given(a, 0) ? SGCTIT0(base::args::arg(a, 0)) : SGCTIT0();
+  });
+  base::registerFunction("TIPOGRAFICO", [](Args a) {
+    if (std::shared_ptr<TGraph> g = graphOf(a, 1)) TIPOGRAFICO(base::args::whole(a, 0), *g);
+    return nothing();
+  });
+  base::registerFunction("TIPOSDEGRAFICOS", [](Args) {
+    if (std::shared_ptr<TGraph> g = OVBX()) TIPOSDEGRAFICOS(*g);
+    return nothing();
+  });
+  base::registerFunction("TEXTOSGRAFICO", [](Args a) {
+    if (std::shared_ptr<TGraph> g = graphOf(a, 0)) TEXTOSGRAFICO(*g);
+    return nothing();
+  });
+  for (const char* name : {"PROPGRAF", "ATRIBUTOS"}) {
+    base::registerFunction(name, [](Args a) {
+      if (std::shared_ptr<TGraph> g = graphOf(a, 0)) PROPGRAF(*g);
+      return nothing();
+    });
+  }
+  base::registerFunction("COLORESLEYENDAS", [](Args a) {
+    if (std::shared_ptr<TGraph> g = graphOf(a, 0)) COLORESLEYENDAS(*g);
+    return nothing();
+  });
+  for (const char* name : {"FICHEROEX", "FICHERO"}) {
+    base::registerFunction(name, [](Args a) {
+      if (std::shared_ptr<TGraph> g = graphOf(a, 0)) FICHEROEX(*g);
+      return nothing();
+    });
+  }
+  base::registerFunction("IMPRIMIR", [](Args) {
+    if (std::shared_ptr<TGraph> g = OVBX()) g->Imprimir();
+    return nothing();
+  });
+  base::registerFunction("GETSIZEFORM", [](Args a) {
+    const auto [w, h] = GETSIZEFORM(base::args::text(a, 0), base::args::text(a, 1));
+    return Value::makeArray(base::Array{Value(static_cast<double>(w)), Value(static_cast<double>(h))});
+  });
+  base::registerFunction("GETFORM", [](Args a) { return Value(GETFORM(base::args::text(a, 0))); });
+  base::registerFunction("GETDECIMALSEPARATOR", [](Args) {
+    // Two characters, as the locale setting answers it: the separator and its terminating zero.
+    const QString sep = QLocale::system().decimalPoint();
+    std::string out = sep.isEmpty() ? std::string(".") : std::string(1, static_cast<char>(sep.at(0).toLatin1()));
+    out += '\0';
+    return Value(out.substr(0, 2));
+  });
+  // Kept for the applications; they do nothing here.
+  for (const char* name : {"MENUINHIBIR", "GRAFCHILD", "CARGARDATOSVBX2"})
+    base::registerFunction(name, [](Args) { return nothing(); });
+}
+
+}  // namespace output

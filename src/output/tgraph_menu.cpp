@@ -1,0 +1,104 @@
+// The chart control's context menu: view flags, chart type, background image, copy.
+#include <QCursor>
+#include <QMenu>
+
+#include "frame/config_paths.h"
+#include "gui/application.h"
+#include "gui/common_dialogs.h"
+#include "gui/menu.h"
+#include "os/file.h"
+#include "os/winpath.h"
+#include "output/chart_menu.h"
+#include "output/tgraph.h"
+
+namespace output {
+
+namespace {
+ChartMenuHandler g_menuHandler;
+constexpr const char* kMyComputer = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
+constexpr const char* kSaveToKey = "graficos.saveto.bmp";
+}  // namespace
+
+ChartMenuHandler setChartMenuHandler(ChartMenuHandler handler) {
+  ChartMenuHandler previous = std::move(g_menuHandler);
+  g_menuHandler = std::move(handler);
+  return previous;
+}
+
+ChartMenu::ChartMenu(TGraph& graph) : top(true), view(true), type(true), back(true) {
+  ChartData& g = graph.data;
+  const bool es = g.nLanguage == 2;
+  const bool pie = g.nType == kChartPie;
+  auto toggle = [&graph](bool ChartData::*flag) {
+    return [&graph, flag] {
+      graph.data.*flag = !(graph.data.*flag);
+      graph.Refresh();
+    };
+  };
+  if (g.lSelView) {
+    view.addItem(es ? "&3D" : "&3D", {}, true, g.l3D, toggle(&ChartData::l3D));
+    view.addItem(es ? "&Títulos" : "&Titles", {}, true, g.lTitle, toggle(&ChartData::lTitle));
+    if (!pie) {
+      view.addItem(es ? "Valores en &Y" : "&X Values", {}, true, g.lxVal, toggle(&ChartData::lxVal));
+      view.addItem(es ? "Etiquetas en &X" : "&Y Labels", {}, true, g.lyVal, toggle(&ChartData::lyVal));
+    }
+    view.addItem(es ? "&Leyendas" : "&Legends", {}, true, g.lLegends, toggle(&ChartData::lLegends));
+    view.addItem(es ? "&Valores" : "&Values", {}, true, g.lViewVal, toggle(&ChartData::lViewVal));
+    if (!pie) {
+      view.addItem(es ? "&Líneas en X" : "X &Grid", {}, true, g.lxGrid, toggle(&ChartData::lxGrid));
+      view.addItem(es ? "Lí&neas en Y" : "Y G&rid", {}, true, g.lyGrid, toggle(&ChartData::lyGrid));
+    }
+    if (g.nType == kChartBars)
+      view.addItem(es ? "&Bordes" : "&Bar border", {}, true, g.lBorders, toggle(&ChartData::lBorders));
+    top.addSubmenu(es ? "&Ver" : "&View", {}, true, view);
+  }
+  const bool onePeriod = g.nMax() <= 1;
+  const char* typeNames[2][4] = {{"&Bar", "&Line", "&Point", "P&ie"}, {"&Barras", "&Líneas", "&Puntos", "T&arta"}};
+  for (int t = 1; t <= 4; ++t) {
+    const bool enabled = !(onePeriod && (t == kChartLines || t == kChartPoints));
+    type.addItem(typeNames[es ? 1 : 0][t - 1], {}, enabled, g.nType == t, [&graph, t] {
+      graph.data.nType = t;
+      graph.Refresh();
+    });
+  }
+  top.addSubmenu(es ? "Tipo de gráfico" : "Graph &Type", {}, true, type);
+  if (g.lSelBack) {
+    const bool hasBack = !g.cBitmap.empty() && os::fileExists(g.cBitmap);
+    back.addItem(es ? "&Seleccionar" : "&Select", {}, true, !hasBack, [&graph] {
+      std::string start = frame::CGETCONFIGPATH(kSaveToKey);
+      if (start.empty()) start = kMyComputer;
+      const std::string file = gui::chooseOpenFile("", "Bitmaps|*.bmp", start);
+      if (file.empty()) return;
+      frame::SETCONFIGPATH(kSaveToKey, os::folderOf(file));
+      graph.data.cBitmap = file;
+      graph.Refresh();
+    });
+    back.addItem(es ? "&Remover" : "&Remove", {}, true, hasBack, [&graph] {
+      graph.data.cBitmap.clear();
+      graph.Refresh();
+    });
+    top.addSubmenu(es ? "Imagen de &fondo" : "&Background", {}, true, back);
+    top.addSeparator();
+  }
+  top.addItem(es ? "&Copiar" : "&Copy", {}, true, false, [&graph] { graph.Copy2ClipBoard(); });
+  top.addSeparator();
+  top.addItem("Mostrar/Ocultar series", {}, true, false, [&graph] { graph.ShowSeries(); });
+  top.addItem("Editar valores", {}, true, false, [&graph] { graph.EditValues(); });
+}
+
+void TGraph::PopMenu(int nRow, int nCol) {
+  if (!data.lPopUp) return;
+  ChartMenu menu(*this);
+  if (g_menuHandler) {
+    g_menuHandler(menu);
+    return;
+  }
+  // Nobody can choose from a menu that no screen shows.
+  if (!gui::hasDisplay()) return;
+  if (auto* m = dynamic_cast<QMenu*>(menu.top.widget())) {
+    QPoint at = widget() ? widget()->mapToGlobal(QPoint(nCol, nRow)) : QCursor::pos();
+    m->exec(at);
+  }
+}
+
+}  // namespace output

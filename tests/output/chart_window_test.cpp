@@ -1,0 +1,461 @@
+// The chart control's data and output, and the chart window over a chart-data table.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+
+#include <algorithm>
+
+#include "controls/twindow.h"
+#include "dbf/tablefiles.h"
+#include "dbf/workarea.h"
+#include "gui/common_dialogs.h"
+#include "os/file.h"
+#include "os/path.h"
+#include "os/winpath.h"
+#include "output/chart_geometry.h"
+#include "output/chart_menu.h"
+#include "output/chart_window.h"
+#include "output/tgraph.h"
+#include "output_test_support.h"
+
+namespace output {
+namespace {
+
+class ChartWindowTest : public testing::OutputTest {
+ protected:
+  void SetUp() override {
+    OutputTest::SetUp();
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd)) startFolder_ = cwd;
+    setChartLog([this](const std::string& line) { logged.push_back(line); });
+  }
+  void TearDown() override {
+    resetChartWindowState();
+    setChartLog({});
+    setChartFontChooser({});
+    setChartColourChooser({});
+    OutputTest::TearDown();
+  }
+
+  // A chart-data table with these rows, open under the alias GRAFTMP.
+  void openChartData(const std::vector<std::pair<double, double>>& rows) {
+    const std::string table = CCREADBVAL();
+    ASSERT_FALSE(table.empty());
+    dbf::UseOptions options;
+    options.alias = "GRAFTMP";
+    options.exclusive = true;  // filled alone, without a lock per row
+    ASSERT_TRUE(dbf::useTable(table, options));
+    dbf::WorkArea* area = dbf::currentArea();
+    int order = 0;
+    for (const auto& [group, value] : rows) {
+      ASSERT_TRUE(area->append());
+      ASSERT_TRUE(area->fieldPut("NGRUPO", base::Value(group)));
+      ASSERT_TRUE(area->fieldPut("NORDEN", base::Value(static_cast<double>(++order % 100))));
+      ASSERT_TRUE(area->fieldPut("NVALOR", base::Value(value)));
+    }
+    ASSERT_TRUE(area->commit());
+    ASSERT_TRUE(area->setOrderNumber(0));
+    (void)area->goTop();
+  }
+
+  // A chart control in a window of its own.
+  std::shared_ptr<TGraph> graphInWindow(int width = 400, int height = 300) {
+    window_ = controls::TWindow::New(0, 0, height, width, "Prueba");
+    return TGraph::New(0, 0, *window_, width, height);
+  }
+
+  std::vector<std::string> logged;
+  std::string startFolder_;
+
+ private:
+  std::shared_ptr<controls::TWindow> window_;
+};
+
+// ---- The data load ----------------------------------------------------------------------------
+
+TEST_F(ChartWindowTest, SeriesStartWhereverTheGroupChanges) {
+  struct Case {
+    const char* id;
+    std::vector<ChartRow> rows;
+    std::vector<std::string> names;
+    std::vector<std::string> seriesNames;
+    std::vector<std::vector<double>> values;
+  } cases[] = {
+      {"groups 1, 1, 2, 2, 1 make three series",
+       {{1, 10}, {1, 11}, {2, 20}, {2, 21}, {1, 30}},
+       {"Uno ", " Dos", "Tres"},
+       {"Uno", "Dos", "Tres"},
+       {{10, 11}, {20, 21}, {30}}},
+      {"four series, two names",
+       {{1, 1}, {2, 2}, {3, 3}, {4, 4}},
+       {"A", "B"},
+       {"A", "B", " ", " "},
+       {{1}, {2}, {3}, {4}}},
+      {"no rows", {}, {"A"}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const ChartLoad load = seriesFromRows(c.rows, c.names);
+    ASSERT_EQ(load.series.size(), c.seriesNames.size());
+    for (size_t i = 0; i < load.series.size(); ++i) {
+      EXPECT_EQ(load.series[i].name, c.seriesNames[i]);
+      EXPECT_EQ(load.series[i].values, c.values[i]);
+      EXPECT_EQ(load.series[i].colour, seriesColour(static_cast<int>(i) + 1));
+    }
+    EXPECT_EQ(load.rowsLeftOut, 0);
+    EXPECT_EQ(leftOutNote(load), "");
+  }
+}
+
+TEST_F(ChartWindowTest, TheFortyFifthSeriesTakesTheFirstColourAgain) {
+  std::vector<ChartRow> rows;
+  for (int i = 1; i <= 45; ++i) rows.push_back({static_cast<double>(i), 1});
+  const ChartLoad load = seriesFromRows(rows, {});
+  ASSERT_EQ(load.series.size(), 45u);
+  EXPECT_EQ(load.series[44].colour, 16751001u);
+}
+
+TEST_F(ChartWindowTest, RowsPastTheLimitAreCountedAndReported) {
+  std::vector<ChartRow> rows(5000, ChartRow{1, 7});
+  const ChartLoad load = seriesFromRows(rows, {"Ventas"});
+  ASSERT_EQ(load.series.size(), 1u);
+  EXPECT_EQ(load.series[0].values.size(), 3002u);
+  EXPECT_EQ(load.rowsRead, 3002);
+  EXPECT_EQ(load.rowsLeftOut, 1998);
+  EXPECT_EQ(leftOutNote(load), "Solo se representan los primeros 3002 valores; quedan fuera 1998.");
+}
+
+TEST_F(ChartWindowTest, TheChartDataTableLivesInThePrivateFolderAndKeepsWholeValues) {
+  const std::string table = CCREADBVAL();
+  ASSERT_FALSE(table.empty());
+  EXPECT_EQ(os::folderOf(table), os::withFinalSeparator(chartFolder()));
+  EXPECT_NE(chartFolder().find(folder.path()), std::string::npos);  // inside TEMP
+  EXPECT_TRUE(os::fileExists(dbf::companionPath(table, "cdx")));
+  // The current folder is left as it was and gets no table.
+  char cwd[4096];
+  ASSERT_TRUE(::getcwd(cwd, sizeof cwd));
+  EXPECT_EQ(std::string(cwd), startFolder_);
+  EXPECT_FALSE(os::fileExists("GrafTmp.dbf"));
+  // nValor stays N12,0: a value with decimals is stored rounded half away from zero.
+  dbf::UseOptions options;
+  options.alias = "GRAFTMP";
+  ASSERT_TRUE(dbf::useTable(table, options));
+  dbf::WorkArea* area = dbf::currentArea();
+  EXPECT_EQ(area->fieldLen(3), 12);
+  EXPECT_EQ(area->fieldDec(3), 0);
+  const std::pair<double, double> cases[] = {{2.5, 3}, {-2.5, -3}, {2.4, 2}, {1234567.5, 1234568}};
+  for (const auto& [stored, read] : cases) {
+    ASSERT_TRUE(area->append());
+    ASSERT_TRUE(area->fieldPut("NVALOR", base::Value(stored)));
+    EXPECT_DOUBLE_EQ(area->fieldGet(3).numberOr(0), read) << stored;
+  }
+}
+
+TEST_F(ChartWindowTest, LoadingTheAliasBuildsTheSeriesOfTheCurrentChart) {
+  openChartData({{1, 100}, {1, 250}, {1, 30}, {2, 5}, {2, 6}, {2, 7}});
+  std::shared_ptr<TGraph> g;
+  auto handler = answerWith([&g](gui::ModalRun&) { g = OVBX(); });
+  ASSERT_TRUE(DIBUJAGRAFICO("GRAFTMP", {}, {"Ene", "Feb", "Mar"}, {"Ventas", "Compras"}));
+  ASSERT_TRUE(g);
+  EXPECT_EQ(chartAlias(), "GRAFTMP");
+  ASSERT_EQ(g->data.aSeries.size(), 2u);
+  EXPECT_EQ(g->data.aSeries[1].name, "Compras");
+  EXPECT_EQ(g->data.aData[0], (std::vector<double>{100, 250, 30}));
+  EXPECT_EQ(g->data.aYVals, (std::vector<std::string>{"Ene", "Feb", "Mar"}));
+  // Loading again into the same chart adds the series once more from the first row.
+  g->Reset();
+  ASSERT_TRUE(CARGARDATOSVBX({"Ene", "Feb", "Mar"}, {"Ventas"}));
+  ASSERT_EQ(g->data.aSeries.size(), 2u);
+  EXPECT_EQ(g->data.aSeries[1].name, " ");
+  EXPECT_EQ(NSETS(), 1);
+  EXPECT_EQ(CDATA(), "");
+  EXPECT_TRUE(logged.empty());
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, " Gráficos");
+}
+
+TEST_F(ChartWindowTest, AnEmptyAliasSaysSoAndOpensNoWindow) {
+  openChartData({});
+  bool closed = false;
+  auto handler = answerWith([](gui::ModalRun& run) { run.pressButton(1); });
+  EXPECT_FALSE(DIBUJAGRAFICO("GRAFTMP", [&closed] { closed = true; }, {}, {}, "Ventas"));
+  EXPECT_TRUE(closed);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, "ATENCION");
+  EXPECT_EQ(seen[0].text, "No hay datos para representar");
+}
+
+TEST_F(ChartWindowTest, TheWindowShowsTheChartAndTellsOfValuesLeftOut) {
+  std::vector<std::pair<double, double>> rows;
+  for (int i = 0; i < 3010; ++i) rows.push_back({1, static_cast<double>(i % 50)});
+  openChartData(rows);
+  bool closed = false;
+  std::shared_ptr<TGraph> shown;
+  auto handler = answerWith([&shown](gui::ModalRun&) { shown = OVBX(); });
+  EXPECT_TRUE(DIBUJAGRAFICO("GRAFTMP", [&closed] { closed = true; }, {}, {"Ventas"}, "Ventas", "Meses", "Euros"));
+  EXPECT_TRUE(closed);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, " Gráficos - Solo se representan los primeros 3002 valores; quedan fuera 8.");
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->data.aData[0].size(), 3002u);
+  EXPECT_EQ(shown->data.cTitle, "Ventas");
+  EXPECT_EQ(shown->data.cTitY, "Meses");
+  EXPECT_EQ(shown->data.cTitX, "Euros");
+  // The window's chart: bars with depth, outlined, with its menu and no title shadows.
+  EXPECT_EQ(shown->data.nType, kChartBars);
+  EXPECT_TRUE(shown->data.l3D);
+  EXPECT_TRUE(shown->data.lBorders);
+  EXPECT_TRUE(shown->data.lPopUp);
+  EXPECT_FALSE(shown->data.aSTitle[0]);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0], "GRAFTMP: Solo se representan los primeros 3002 valores; quedan fuera 8.");
+}
+
+TEST_F(ChartWindowTest, ChartKindsByCode) {
+  struct Case {
+    int code, type;
+    bool depth;
+  } cases[] = {{1, kChartPie, false},   {2, kChartPie, true},     {3, kChartBars, false},
+               {4, kChartBars, true},   {6, kChartLines, false},  {8, kChartAreas, false},
+               {9, kChartFrame, false}, {10, kChartFrame2, false}, {11, kChartRadial, false}};
+  auto g = graphInWindow();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    g->data.nType = kChartPoints;
+    g->data.l3D = !c.depth;
+    TIPOGRAFICO(c.code, *g);
+    EXPECT_EQ(g->data.nType, c.type);
+    EXPECT_EQ(g->data.l3D, c.depth);
+  }
+  g->data.nType = kChartAreas;
+  TIPOGRAFICO(5, *g);  // any other code only repaints
+  EXPECT_EQ(g->data.nType, kChartAreas);
+  ASSERT_EQ(chartBarButtons().size(), 15u);
+  EXPECT_EQ(std::string(chartBarButtons()[5].tooltip), "Tipo lineal");
+  EXPECT_TRUE(chartBarButtons()[5].depthAfter);
+  EXPECT_TRUE(chartBarButtons()[8].startsGroup);
+}
+
+TEST_F(ChartWindowTest, TheStyleDialogStartsFromTheChartAndSetsTypeAndDepth) {
+  auto g = graphInWindow();
+  g->data.nType = kChartRadial;
+  EXPECT_EQ(chartStyleItem(*g), 1);
+  {
+    auto handler = answerWith([](gui::ModalRun& run) { run.pressButton(1); });
+    TIPOSDEGRAFICOS(*g);
+  }
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, " Barras 2D y 3D");
+  EXPECT_EQ(g->data.nType, kChartPie);
+  EXPECT_FALSE(g->data.l3D);
+  const int items[][3] = {{1, kChartPie, 0},   {2, kChartPie, 1},   {3, kChartBars, 0},  {4, kChartBars, 1},
+                          {5, kChartLines, 0}, {6, kChartLines, 1}, {7, kChartAreas, 0}, {8, kChartAreas, 1}};
+  for (const auto& item : items) {
+    applyChartStyleItem(*g, item[0]);
+    EXPECT_EQ(g->data.nType, item[1]);
+    EXPECT_EQ(g->data.l3D, item[2] == 1);
+    EXPECT_EQ(chartStyleItem(*g), item[0]);
+  }
+}
+
+TEST_F(ChartWindowTest, TheTextsDialogWritesItsFlagsOnlyWhenAccepted) {
+  auto g = graphInWindow();
+  for (bool accept : {false, true}) {
+    SCOPED_TRACE(accept);
+    g->data.lTitle = g->data.lLegends = true;
+    seen.clear();
+    auto handler = answerWith([accept](gui::ModalRun& run) {
+      for (int id : run.controlIds())
+        if (run.controlText(id) == "Títulos" || run.controlText(id) == "Leyendas") run.check(id, false);
+      run.pressButton(accept ? 1 : 2);
+    });
+    TEXTOSGRAFICO(*g);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "Textos en el gráfico");
+    EXPECT_EQ(seen[0].buttons, (std::vector<std::string>{"&Aceptar", "&Cancelar", "A&yuda"}));
+    EXPECT_EQ(g->data.lTitle, !accept);
+    EXPECT_EQ(g->data.lLegends, !accept);
+  }
+}
+
+TEST_F(ChartWindowTest, ChangingAFontInTheAttributesDialogTakesEffectAtOnce) {
+  auto g = graphInWindow();
+  setChartFontChooser([](const gui::LogFont& start) {
+    gui::LogFont f = start;
+    f.face = "Times New Roman";
+    f.height = -16;
+    return std::optional<gui::LogFont>(f);
+  });
+  auto handler = answerWith([](gui::ModalRun& run) {
+    // The "..." button of the second row, "Textos eje X" (the period labels, font 3).
+    int found = 0;
+    for (int id : run.controlIds())
+      if (run.controlText(id) == "..." && ++found == 2) run.press(id);
+    run.pressButton(run.buttons().size() - 1);  // any button keeps the change
+  });
+  PROPGRAF(*g);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen[0].title, "Atributos del gráfico");
+  EXPECT_EQ(g->data.aFont[2].face, "Times New Roman");
+  EXPECT_EQ(g->data.aFont[2].height, -16);
+  EXPECT_EQ(g->data.aFont[0].face, "Arial");
+  EXPECT_EQ(fontDescription(g->data.aFont[2]), "Times New Roman, 12");
+  EXPECT_EQ(fontDescription(g->data.aFont[0]), "Arial, 11");
+}
+
+TEST_F(ChartWindowTest, TheImageIsSavedInTheFormatOfItsExtension) {
+  auto g = graphInWindow(200, 150);
+  g->AddSerie({1, 2, 3}, "Ventas", 255);
+  const gui::Bitmap bitmap(g->image());
+  struct Case {
+    const char* name;
+    const char* format;
+  } cases[] = {{"uno.JPG", "jpeg"}, {"dos.png", "png"}, {"tres.bmp", "bmp"}, {"cuatro.xyz", "bmp"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(SAVEBMPTOFILE(bitmap, path(c.name)));
+    QImage read;
+    ASSERT_TRUE(read.load(QString::fromStdString(path(c.name))));
+    EXPECT_EQ(read.size(), QSize(200, 150));
+    QImageReader probe(QString::fromStdString(path(c.name)));
+    EXPECT_EQ(probe.format().toStdString(), c.format);
+  }
+}
+
+TEST_F(ChartWindowTest, ExportRefusesAnUnknownExtensionAndWritesNothing) {
+  auto g = graphInWindow(200, 150);
+  g->AddSerie({1, 2, 3}, "Ventas", 255);
+  auto handler = answerWith([this](gui::ModalRun& run) {
+    if (run.title() == "Selecciona fichero") {
+      run.typeText(gui::kPathEdit, path("grafico.gif"));
+      run.pressButton(1);
+    } else {
+      run.pressButton(1);
+    }
+  });
+  FICHEROEX(*g);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].title, "Atención");
+  EXPECT_EQ(seen[1].text, "Formato no soportado");
+  EXPECT_FALSE(os::fileExists(path("grafico.gif")));
+}
+
+// ---- The control ------------------------------------------------------------------------------
+
+TEST_F(ChartWindowTest, SelectingASeriesOrAPeriodKeepsTheFullCopies) {
+  auto g = graphInWindow();
+  EXPECT_EQ(g->AddSerie({1, 2, 3}, "A", 255), 1);
+  EXPECT_EQ(g->AddSerie({4, 5}, "B", 65280), 2);
+  EXPECT_TRUE(g->SetYVals({"x", "y", "z"}).empty());
+  EXPECT_EQ(g->nMax(), 3);
+  g->SelSerie(2);
+  ASSERT_EQ(g->data.aSeries.size(), 1u);
+  EXPECT_EQ(g->data.aSeries[0].name, "B");
+  g->SelSerie();
+  EXPECT_EQ(g->data.aSeries.size(), 2u);
+  g->SelPeriod(2);
+  EXPECT_EQ(g->data.aData, (std::vector<std::vector<double>>{{2}, {5}}));
+  EXPECT_EQ(g->data.aYVals, (std::vector<std::string>{"y"}));
+  g->SelSerie();
+  EXPECT_EQ(g->data.aData[0], (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(g->Reset(), 0);
+  EXPECT_TRUE(g->data.aSeries.empty());
+  EXPECT_TRUE(g->aDTemp.empty());
+}
+
+TEST_F(ChartWindowTest, SeriesOrderAndValuesEditedThroughTheControl) {
+  auto g = graphInWindow();
+  g->AddSerie({1, 2}, "A ", 255);
+  g->AddSerie({3, 4}, "B", 65280);
+  g->AddSerie({5, 6}, "C", 16711680);
+  g->applySeriesOrder({"C", "A", "B"}, {true, false, true});
+  ASSERT_EQ(g->data.aSeries.size(), 3u);
+  EXPECT_EQ(g->data.aSeries[0].name, "C");
+  EXPECT_EQ(g->data.aData[0], (std::vector<double>{5, 6}));
+  EXPECT_FALSE(g->data.aSeries[1].shown);
+  g->SelSerie();  // the full copies follow the new order
+  EXPECT_EQ(g->data.aSeries[0].name, "C");
+  g->setValue(2, 2, 40);
+  EXPECT_EQ(g->data.aData[1], (std::vector<double>{1, 40}));
+  const std::vector<base::Value> row = g->GetDataEdit(2);
+  ASSERT_EQ(row.size(), 3u);
+  EXPECT_EQ(row[0].textOr(""), "A ");
+  EXPECT_EQ(row[2].numberOr(0), 40);
+}
+
+TEST_F(ChartWindowTest, TheMetafileGoesToAPrivateFolderNotTheCurrentOne) {
+  auto g = graphInWindow(200, 150);
+  g->AddSerie({1, 2, 3}, "Ventas", 255);
+  const std::string file = g->Metafile();
+  ASSERT_FALSE(file.empty());
+  EXPECT_TRUE(os::fileExists(file));
+  EXPECT_NE(file.find(folder.path()), std::string::npos);
+  EXPECT_FALSE(os::fileExists("temp.emf"));
+  const std::optional<PageData> page = readPageFile(file);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->pixels, QSize(200, 150));
+  EXPECT_FALSE(linesOf(dumpPage(*page), "text").empty());
+}
+
+TEST_F(ChartWindowTest, APrintedChartIsRecordedOnThePage) {
+  setVirtualPrinterDevice(smallDevice());
+  auto g = graphInWindow(400, 300);
+  g->AddSerie({100, 250, 30}, "Ventas", 255);
+  g->SetYVals({"Ene", "Feb", "Mar"});
+  g->data.cTitle = "Ventas del año";
+  std::unique_ptr<TPrinter> prn = TPrinter::New("Gráfico", false, true);
+  prn->StartPage();
+  g->Print(*prn, 50, 60, 300, 400);
+  prn->EndPage();
+  ASSERT_EQ(prn->pageFiles().size(), 1u);
+  const std::string dump = dumpOf(prn->pageFiles()[0]);
+  const std::vector<std::string> texts = linesOf(dump, "text");
+  auto has = [&](const std::string& what) {
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("\"Ventas del a"));  // the dump writes UTF-8
+  EXPECT_TRUE(has("\"Feb\""));
+  EXPECT_TRUE(has("250.00"));
+  EXPECT_FALSE(g->lPrinting);
+  // Replayed, the bar of 250 is red somewhere inside the rectangle printed on.
+  const std::optional<PageData> page = readPageFile(prn->pageFiles()[0]);
+  ASSERT_TRUE(page);
+  QImage image(page->pixels, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    playPage(p, *page);
+  }
+  int red = 0;
+  for (int y = 50; y < 350; ++y)
+    for (int x = 60; x < 460; ++x) red += image.pixelColor(x, y) == QColor(255, 0, 0) ? 1 : 0;
+  EXPECT_GT(red, 100);
+  EXPECT_EQ(image.pixelColor(10, 10), QColor(255, 255, 255));  // nothing outside it
+  prn->End();
+}
+
+TEST_F(ChartWindowTest, TheContextMenuTogglesFlagsAndChangesTheKind) {
+  auto g = graphInWindow();
+  g->AddSerie({1, 2}, "A", 255);
+  g->data.lPopUp = true;
+  std::vector<std::string> viewItems;
+  ChartMenuHandler previous = setChartMenuHandler([&viewItems](ChartMenu& menu) {
+    for (int i = 1; i <= menu.view.itemCount(); ++i) viewItems.push_back(menu.view.itemPrompt(i));
+    EXPECT_TRUE(menu.view.isItemChecked(1));  // "&3D" is on
+    menu.view.trigger(1);
+    menu.type.trigger(4);  // "T&arta"
+  });
+  g->PopMenu(10, 10);
+  setChartMenuHandler(previous);
+  EXPECT_EQ(viewItems, (std::vector<std::string>{"&3D", "&Títulos", "Valores en &Y", "Etiquetas en &X", "&Leyendas",
+                                                 "&Valores", "&Líneas en X", "Lí&neas en Y", "&Bordes"}));
+  EXPECT_FALSE(g->data.l3D);
+  EXPECT_EQ(g->data.nType, kChartPie);
+}
+
+}  // namespace
+}  // namespace output
