@@ -1,0 +1,105 @@
+// Pictures of the chart control (one chart of each kind), the chart window and its dialogs.
+#include <QImage>
+
+#include <string>
+
+#include "controls/twindow.h"
+#include "dbf/areahost.h"
+#include "dbf/workarea.h"
+#include "output/chart_painter.h"
+#include "output/chart_window.h"
+#include "output/tgraph.h"
+#include "shots.h"
+
+namespace {
+
+void fill(output::TGraph& g) {
+  g.Reset();
+  g.AddSerie({1200, 1850, 1430, 2100, 1760, 2480}, "Ventas", 16751001);
+  g.AddSerie({900, 1100, 1380, 1250, 1500, 1620}, "Compras", 6697881);
+  g.AddSerie({300, 750, 50, 850, 260, 860}, "Margen", 8421631);
+  g.SetYVals({"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio"});
+  g.data.cTitle = "Ventas y compras del semestre";
+  g.data.cSubTit = "Ejercicio 2012";
+  g.data.cTitX = "Euros";
+  g.data.cTitY = "Meses";
+}
+
+}  // namespace
+
+ZS_SCREENSHOTS(charts) {
+  auto window = controls::TWindow::New(0, 0, 420, 640, "Gráfico");
+  auto g = output::TGraph::New(0, 0, *window, 640, 420);
+  struct Kind {
+    int type;
+    bool depth;
+    const char* name;
+  } kinds[] = {{output::kChartBars, true, "chart_1_bars_3d"},     {output::kChartLines, false, "chart_2_lines"},
+               {output::kChartPoints, false, "chart_3_points"},   {output::kChartPie, true, "chart_4_pie_3d"},
+               {output::kChartBarsPoints, false, "chart_5_bars_points"}, {output::kChartAreas, false, "chart_6_areas"},
+               {output::kChartFrame, true, "chart_7_frame"},       {output::kChartFrame2, false, "chart_8_frame"},
+               {output::kChartRadial, false, "chart_9_radial"}};
+  for (const Kind& k : kinds) {
+    fill(*g);
+    g->data.nType = k.type;
+    g->data.l3D = k.depth;
+    g->data.lViewVal = k.type == output::kChartBars;
+    g->image().save(QString::fromStdString((shots::folder() / (std::string(k.name) + ".png")).string()));
+  }
+  // A flat pie of one series over the periods, and the chart with nothing to show.
+  fill(*g);
+  g->data.nType = output::kChartPie;
+  g->data.l3D = false;
+  g->data.lViewVal = true;
+  g->image().save(QString::fromStdString((shots::folder() / "chart_4_pie_flat.png").string()));
+  g->Reset();
+  g->image().save(QString::fromStdString((shots::folder() / "chart_no_data.png").string()));
+
+  // The dialogs of the chart window over a chart of bars.
+  fill(*g);
+  {
+    gui::ScopedModalHandler h(shots::saveAs("chart_style_dialog", [](gui::ModalRun& run) { run.close(); }));
+    output::TIPOSDEGRAFICOS(*g);
+  }
+  {
+    gui::ScopedModalHandler h(shots::saveAs("chart_texts_dialog", [](gui::ModalRun& run) { run.close(); }));
+    output::TEXTOSGRAFICO(*g);
+  }
+  {
+    gui::ScopedModalHandler h(shots::saveAs("chart_attributes_dialog", [](gui::ModalRun& run) { run.close(); }));
+    output::PROPGRAF(*g);
+  }
+  {
+    gui::ScopedModalHandler h(shots::saveAs("chart_colours_dialog", [](gui::ModalRun& run) { run.close(); }));
+    output::COLORESLEYENDAS(*g);
+  }
+  {
+    gui::ScopedModalHandler h(shots::saveAs("chart_series_dialog", [](gui::ModalRun& run) { run.close(); }));
+    g->ShowSeries();
+  }
+
+  // The chart window over a chart-data table.
+  dbf::startEngine();
+  const std::string table = output::CCREADBVAL();
+  dbf::UseOptions options;
+  options.alias = "GRAFTMP";
+  options.exclusive = true;
+  if (!table.empty() && dbf::useTable(table, options)) {
+    dbf::WorkArea* area = dbf::currentArea();
+    const double values[2][6] = {{1200, 1850, 1430, 2100, 1760, 2480}, {900, 1100, 1380, 1250, 1500, 1620}};
+    for (int s = 0; s < 2; ++s)
+      for (int p = 0; p < 6; ++p) {
+        if (!area->append()) break;
+        (void)area->fieldPut("NGRUPO", base::Value(static_cast<double>(s + 1)));
+        (void)area->fieldPut("NORDEN", base::Value(static_cast<double>(p + 1)));
+        (void)area->fieldPut("NVALOR", base::Value(values[s][p]));
+      }
+    (void)area->commit();
+    (void)area->goTop();
+    gui::ScopedModalHandler h(shots::saveAs("chart_window", [](gui::ModalRun& run) { run.close(); }));
+    output::DIBUJAGRAFICO("GRAFTMP", {}, {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio"},
+                          {"Ventas", "Compras"}, "Ventas y compras", "Meses", "Euros");
+    (void)dbf::closeAllAreas();
+  }
+  output::resetChartWindowState();
+}
