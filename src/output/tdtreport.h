@@ -1,0 +1,103 @@
+// TDTReport: the quick column report that browses and direct listings print through: a title,
+// header and footer lines, and one column per field, laid out on the system's printer object
+// (printed, or recorded for the preview).
+//
+// Layout of a page, in device pixels: margins of 0.2 inch on every side; the title lines centred, the
+// header lines at the left, a line, the column titles, a line, the rows one font height apart, and
+// the footer lines at the bottom. Columns stand one separator (the width of "B") apart. Fonts are
+// given in points at 72 to the inch and scaled to the device's resolution.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/font.h"
+
+namespace controls {
+class BrowseSource;
+class TWBrowse;
+}  // namespace controls
+
+namespace output {
+
+class TPrinter;
+
+enum class ReportAlign { Left, Center, Right };
+// "CENTER" or "CENTERED", "LEFT", "RIGHT" (any case); anything else is `fallback`.
+ReportAlign reportAlign(std::string_view text, ReportAlign fallback);
+
+struct ReportColumn {
+  std::vector<std::string> aTitle;  // title lines
+  int nData = 0;                    // the source column it shows (1-based)
+  ReportAlign nAlign = ReportAlign::Left;
+};
+
+class TDTReport {
+ public:
+  // New(aTitle, aHead, aFoot, aFont, -, lSummary, -, -, lPrinter, lScreen, cFile, oDevice, cName,
+  // cTitleAlign, cHeadAlign, cFootAlign). With neither printer nor screen nor a device the report
+  // prints. A device given is used as it is: a recording device makes a screen report. A text-file
+  // device (cFile alone) is not among ours: such a report is left uncreated.
+  static std::unique_ptr<TDTReport> New(std::vector<std::string> aTitle = {}, std::vector<std::string> aHead = {},
+                                        std::vector<std::string> aFoot = {}, std::vector<gui::LogFont> aFont = {},
+                                        bool lPrinter = false, bool lScreen = false, std::string_view cFile = {},
+                                        TPrinter* oDevice = nullptr, std::string_view cName = {},
+                                        std::string_view cTitleAlign = {}, std::string_view cHeadAlign = {},
+                                        std::string_view cFootAlign = {});
+  ~TDTReport();
+
+  void AddColumn(ReportColumn column) { aColumns.push_back(std::move(column)); }
+
+  // Activate(bFor): lays the report out (Stabilize) and plays it over every row of the source for
+  // which bFor holds; a screen report then goes to the preview. False when nothing was printed: the
+  // report was not created, had no columns, or was too wide and the user said no.
+  bool Activate(controls::BrowseSource& source, const std::function<bool()>& bFor = {});
+  // The layout: column widths from their titles and texts; a report wider than the page turns to
+  // landscape once without asking; still too wide, the user is asked whether to print it anyway.
+  bool Stabilize(controls::BrowseSource& source);
+  void End();
+
+  bool isCreated() const { return oDevice != nullptr; }
+  bool isScreen() const { return lScreen; }
+  TPrinter* device() const { return oDevice; }
+  const std::vector<int>& columnWidths() const { return aWidths; }
+
+  std::string cName;
+  std::vector<std::string> aTitle, aHead, aFoot;
+  std::vector<ReportColumn> aColumns;
+  ReportAlign nTitleAlign = ReportAlign::Center;
+  ReportAlign nHeadAlign = ReportAlign::Left;
+  ReportAlign nFootAlign = ReportAlign::Left;
+  bool lAutoLand = true;
+  bool lStable = false;
+
+ private:
+  TDTReport() = default;
+  int pageWidth() const;
+  void startPage(int& row, int page);
+  void endPage(int page);
+
+  std::unique_ptr<TPrinter> owned_;
+  TPrinter* oDevice = nullptr;
+  bool lScreen = false;
+  std::vector<gui::LogFont> fontsInPoints_;
+  std::vector<gui::Font> aFont;  // scaled to the device
+  std::vector<int> aWidths;      // pixels per column
+  int nSeparator = 0;
+  int nLeft = 0, nTop = 0, nRight = 0, nBottom = 0;  // margins in pixels
+};
+
+// The quick report of a browse: its headers as column titles, its rows, the title given; printed or
+// recorded for the preview. False when nothing was printed.
+bool printBrowse(controls::TWBrowse& browse, std::string_view cTitle, bool lScreen = true);
+
+// The question and title shown when a report is too wide for the page even in landscape.
+inline constexpr const char* kTooWideQuestion =
+    "El listado es más ancho que la página y no cabe en horizontal. ¿ Desea imprimirlo de todos modos ?";
+inline constexpr const char* kTooWideTitle = "Listado demasiado ancho";
+
+}  // namespace output
