@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "base/registry.h"
 #include "controls/twindow.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
@@ -455,6 +456,76 @@ TEST_F(ChartWindowTest, TheContextMenuTogglesFlagsAndChangesTheKind) {
                                                  "&Valores", "&Líneas en X", "Lí&neas en Y", "&Bordes"}));
   EXPECT_FALSE(g->data.l3D);
   EXPECT_EQ(g->data.nType, kChartPie);
+}
+
+
+TEST_F(ChartWindowTest, TheColoursDialogCopiesTheChosenColoursOnlyWhenAccepted) {
+  auto g = graphInWindow();
+  g->AddSerie({1}, "A", 255);
+  g->AddSerie({2}, "B", 65280);
+  setChartColourChooser([](gui::Color) { return std::optional<gui::Color>(gui::rgb(1, 2, 3)); });
+  for (bool accept : {false, true}) {
+    SCOPED_TRACE(accept);
+    seen.clear();
+    auto handler = answerWith([accept](gui::ModalRun& run) {
+      int found = 0;
+      for (int id : run.controlIds())
+        if (run.controlText(id) == "..." && ++found == 2) run.press(id);  // the second series
+      run.pressButton(accept ? 3 : 4);  // after the two "..." buttons: "&Aceptar", "&Cancelar"
+    });
+    COLORESLEYENDAS(*g);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "Colores de las series");
+    EXPECT_EQ(g->data.aSeries[0].colour, 255u);
+    EXPECT_EQ(g->data.aSeries[1].colour, accept ? gui::rgb(1, 2, 3) : gui::Color(65280));
+  }
+}
+
+TEST_F(ChartWindowTest, TheSeriesDialogMovesAndHidesSeries) {
+  auto g = graphInWindow();
+  g->AddSerie({1}, "Ventas", 255);
+  g->AddSerie({2}, "Compras", 65280);
+  auto handler = answerWith([](gui::ModalRun& run) {
+    for (int id : run.controlIds()) {
+      if (run.controlText(id) == "Compras") run.check(id, false);  // hides it and selects it
+    }
+    for (int id : run.controlIds())
+      if (run.controlText(id) == "&Subir") run.press(id);
+    for (int id : run.controlIds())
+      if (run.controlText(id) == "Aceptar") run.press(id);
+  });
+  g->ShowSeries();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, "Opciones del panel de exploración");
+  ASSERT_EQ(g->data.aSeries.size(), 2u);
+  EXPECT_EQ(g->data.aSeries[0].name, "Compras");
+  EXPECT_FALSE(g->data.aSeries[0].shown);
+  EXPECT_EQ(g->data.aData[0], (std::vector<double>{2}));
+  EXPECT_TRUE(g->data.aSeries[1].shown);
+}
+
+TEST_F(ChartWindowTest, CopyingToTheClipboardSaysSo) {
+  auto g = graphInWindow(100, 80);
+  g->AddSerie({1}, "A", 255);
+  auto handler = acceptAll();
+  g->Copy2ClipBoard();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, "Información");
+  EXPECT_EQ(seen[0].text, "La imagen ha sido enviada al portapapeles.");
+}
+
+TEST_F(ChartWindowTest, InTheDirectToFileModeTheChartIsBuiltInAHiddenWindow) {
+  base::registerFunction("LSETDIRECTOAFICHERO", [](base::Args) { return base::Value(true); });
+  openChartData({{1, 10}, {1, 20}});
+  bool closed = false;
+  auto handler = acceptAll();
+  EXPECT_TRUE(DIBUJAGRAFICO("GRAFTMP", [&closed] { closed = true; }, {"a", "b"}, {"Ventas"}));
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(seen.empty());
+  ASSERT_TRUE(OGETDSHGRAPH());
+  ASSERT_TRUE(OVBX());
+  EXPECT_EQ(OVBX()->data.aData[0], (std::vector<double>{10, 20}));
+  EXPECT_EQ(OVBX()->data.nClrPane, 16777215u);
 }
 
 }  // namespace
