@@ -1,6 +1,7 @@
 // The chart window's dialogs: chart style, texts, attributes (fonts), series colours, image export.
 #include <QImage>
 #include <QImageWriter>
+#include <QRadioButton>
 
 #include <cmath>
 
@@ -121,6 +122,11 @@ void TIPOSDEGRAFICOS(TGraph& g) {
   controls::TSay::New(4, 10, controls::TextSource(" Opciones "), *dlg, {}, {}, false, false, false, true);
   controls::TRadMenu::New(20, 16, {"Tarta", "Tarta 3D", "Barras", "Barras 3D", "Líneas", "Líneas 3D", "Áreas", "Áreas 3D"},
                           controls::SetGet(option), *dlg, 110, 16, {}, true);
+  // Two columns, flat on the left and with depth on the right, a row per kind.
+  if (QWidget* w = dlg->widget()) {
+    const QList<QRadioButton*> radios = w->findChildren<QRadioButton*>();
+    for (int i = 0; i < radios.size() && i < 8; ++i) radios[i]->move(16 + (i % 2) * 120, 24 + (i / 2) * 26);
+  }
   StockButtons result;
   controls::TButton::New(20, 280, "&Aceptar", *dlg,
                          [&result, raw = dlg.get()] {
@@ -232,6 +238,7 @@ void COLORESLEYENDAS(TGraph& g) {
   for (size_t i = 0; i < g.data.aSeries.size() && y < 230; ++i, y += 24) {
     auto swatch = controls::TSay::New(y + 4, 84, controls::TextSource(""), *dlg, {}, {}, false, false, true, true,
                                       gui::kNoColor, colours[i], 14, 14);
+    swatch->lBackColor = true;  // the swatch keeps its own colour over the dialog's background
     swatches.push_back(swatch);
     controls::TSay::New(y + 3, 106, controls::TextSource(g.data.aSeries[i].name), *dlg, {}, {}, false, false, false,
                         true, gui::kNoColor, gui::kNoColor, 150, 18);

@@ -117,13 +117,13 @@ void TGraph::ShowSeries() {
   controls::TButton::New(30, 230, "&Subir", *dlg, [&] { move(-1); }, 70, 22, {}, false, true);
   controls::TButton::New(58, 230, "B&ajar", *dlg, [&] { move(1); }, 70, 22, {}, false, true);
   bool accepted = false;
-  controls::TButton::New(150, 150, "Aceptar", *dlg,
+  controls::TButton::New(128, 150, "Aceptar", *dlg,
                          [&accepted, raw = dlg.get()] {
                            accepted = true;
                            raw->End(gui::IDOK);
                          },
                          75, 22, {}, true, true);
-  controls::TButton::New(150, 230, "Cancelar", *dlg, [raw = dlg.get()] { raw->End(gui::IDCANCEL); }, 75, 22, {}, false,
+  controls::TButton::New(128, 230, "Cancelar", *dlg, [raw = dlg.get()] { raw->End(gui::IDCANCEL); }, 75, 22, {}, false,
                          true, true);
   dlg->modalInfo.defaultButton = 1;
   dlg->Activate(true);
