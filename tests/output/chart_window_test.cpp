@@ -528,5 +528,39 @@ TEST_F(ChartWindowTest, InTheDirectToFileModeTheChartIsBuiltInAHiddenWindow) {
   EXPECT_EQ(OVBX()->data.nClrPane, 16777215u);
 }
 
+TEST_F(ChartWindowTest, APieOfOneOneAndTwoIsLabelledTwentyFiveTwentyFiveAndFifty) {
+  auto g = graphInWindow(400, 300);
+  g->AddSerie({1}, "A", 255);
+  g->AddSerie({1}, "B", 65280);
+  g->AddSerie({2}, "C", 16711680);
+  g->data.nType = kChartPie;
+  const std::string file = g->Metafile();
+  ASSERT_FALSE(file.empty());
+  std::vector<std::string> percentages;
+  for (const std::string& line : linesOf(dumpOf(file), "text"))
+    if (line.find('%') != std::string::npos) percentages.push_back(line.substr(line.find('"')));
+  EXPECT_EQ(percentages, (std::vector<std::string>{"\" 25%\"", "\" 25%\"", "\" 50%\""}));
+}
+
+TEST_F(ChartWindowTest, TheScaleOfOneHundredTwoHundredFiftyAndThirtyStepsBySixtyTwoAndAHalf) {
+  auto g = graphInWindow(400, 300);
+  g->AddSerie({100, 250, 30}, "A", 255);
+  const std::string file = g->Metafile();
+  std::vector<std::string> labels;
+  for (const std::string& line : linesOf(dumpOf(file), "text"))
+    if (line.find(".") != std::string::npos) labels.push_back(line.substr(line.find('"')));
+  EXPECT_EQ(labels, (std::vector<std::string>{"\"      0.00\"", "\"     62.50\"", "\"    125.00\"", "\"    187.50\"",
+                                              "\"    250.00\""}));
+}
+
+TEST_F(ChartWindowTest, PrintingTheChartRunsAJobOfItsOwn) {
+  setVirtualPrinterDevice(smallDevice());
+  auto g = graphInWindow(400, 300);
+  g->AddSerie({100, 250, 30}, "A", 255);
+  g->Imprimir();
+  EXPECT_FALSE(g->lPrinting);
+  EXPECT_TRUE(g->data.lPintaBorde);  // the border is back for the screen
+}
+
 }  // namespace
 }  // namespace output
