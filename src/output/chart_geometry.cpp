@@ -131,6 +131,28 @@ gui::Rect placeValueLabel(std::vector<gui::Rect>& placed, int x, int y) {
   return box;
 }
 
+// ---- Angles ----
+
+double PI() { return 3.1415926536; }
+double DEGTORAD(double degrees) { return degrees * PI() / 180.0; }
+double RADTODEG(double radians) { return radians * 180.0 / PI(); }
+
+double ANGLE360(double degrees) {
+  double a = std::fmod(degrees, 360.0);
+  if (a < 0) a += 360.0;
+  return a >= 360.0 ? 0.0 : a;
+}
+
+int SIGNO(double n) { return n > 0 ? 1 : n < 0 ? -1 : 0; }
+
+double SIN(double angle, bool lRadians) {
+  return base::roundHalfAway(std::sin(lRadians ? angle : DEGTORAD(ANGLE360(angle))), 6);
+}
+
+double COS(double angle, bool lRadians) {
+  return base::roundHalfAway(std::cos(lRadians ? angle : DEGTORAD(ANGLE360(angle))), 6);
+}
+
 // ---- Colours ----
 
 gui::Color ClrShadow(gui::Color colour) {

@@ -107,6 +107,20 @@ BarGeometry barGeometry(double column, int series, int periods, double nBarSep);
 // until it overlaps none of the boxes already placed; the box is added to `placed` and answered.
 gui::Rect placeValueLabel(std::vector<gui::Rect>& placed, int x, int y);
 
+// ---- Angles ----
+
+// PI(): 3.1415926536, the value the chart's arithmetic uses.
+double PI();
+double DEGTORAD(double degrees);
+double RADTODEG(double radians);
+// ANGLE360(a): an angle in degrees brought into 0 (included) .. 360 (excluded).
+double ANGLE360(double degrees);
+// SIGNO(n): -1, 0 or 1.
+int SIGNO(double n);
+// SIN and COS of degrees (of radians with lRadians), rounded to six decimals.
+double SIN(double angle, bool lRadians = false);
+double COS(double angle, bool lRadians = false);
+
 // ---- Colours ----
 
 // ClrShadow(colour): each of red, green and blue divided by 1.5, whole part, plus 6.

@@ -47,6 +47,17 @@ Value nothing() { return Value(); }
 
 void registerChartFunctions() {
   base::registerFunction("DETMAXVAL", [](Args a) { return Value(DETMAXVAL(base::args::number(a, 0))); });
+  base::registerFunction("PI", [](Args) { return Value(PI()); });
+  base::registerFunction("DEGTORAD", [](Args a) { return Value(DEGTORAD(base::args::number(a, 0))); });
+  base::registerFunction("RADTODEG", [](Args a) { return Value(RADTODEG(base::args::number(a, 0))); });
+  base::registerFunction("ANGLE360", [](Args a) { return Value(ANGLE360(base::args::number(a, 0))); });
+  base::registerFunction("SIGNO", [](Args a) { return Value(static_cast<double>(SIGNO(base::args::number(a, 0)))); });
+  base::registerFunction("SIN", [](Args a) {
+    return Value(SIN(base::args::number(a, 0), base::args::logical(a, 1)));
+  });
+  base::registerFunction("COS", [](Args a) {
+    return Value(COS(base::args::number(a, 0), base::args::logical(a, 1)));
+  });
   base::registerFunction("AGETPALETA", [](Args a) {
     return colours(aGetPaleta(base::args::whole(a, 0, 44), base::args::whole(a, 1, 1)));
   });

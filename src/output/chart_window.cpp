@@ -14,6 +14,7 @@
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
 #include "frame/msgbox.h"
+#include "frame/system_routines.h"
 #include "os/file.h"
 #include "os/private_folder.h"
 #include "os/winpath.h"
@@ -280,14 +281,17 @@ bool ONINITGRAPH(controls::TWindow& oWnd, const std::vector<std::string>& aPerio
   std::shared_ptr<TGraph> g;
   if (!direct) {
     int x = 0;
+    std::vector<std::shared_ptr<controls::TControl>> buttons;
     for (const ChartBarButton& b : chartBarButtons()) {
       if (b.startsGroup) x += 6;
       auto button = controls::TButton::New(
           0, x, "", oWnd, [&b, raw = &oWnd] { runBarAction(b, *raw); }, 25, 27, {}, false, true);
       button->cToolTip = b.tooltip;
       button->cMsg = b.message;
+      buttons.push_back(button);
       x += 25;
     }
+    frame::OCURSORHAND(buttons);
     QWidget* w = oWnd.widget();
     const int width = w ? w->width() : 400, height = w ? w->height() : 300;
     g = TGraph::New(kBarHeight, 0, oWnd, width, std::max(1, height - kBarHeight));

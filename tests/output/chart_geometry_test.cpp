@@ -209,6 +209,28 @@ TEST(ChartGeometry, ShadowColoursAndThePalette) {
   EXPECT_TRUE(aGetPaleta(3).empty());
 }
 
+TEST(ChartGeometry, AnglesInDegreesOrRadiansRoundedToSixDecimals) {
+  struct Case {
+    double angle;
+    bool radians;
+    double sin, cos;
+  } cases[] = {
+      {0, false, 0, 1},        {30, false, 0.5, 0.866025}, {90, false, 1, 0},   {180, false, 0, -1},
+      {-90, false, -1, 0},     {450, false, 1, 0},         {PI() / 2, true, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.angle);
+    EXPECT_DOUBLE_EQ(SIN(c.angle, c.radians), c.sin);
+    EXPECT_DOUBLE_EQ(COS(c.angle, c.radians), c.cos);
+  }
+  EXPECT_DOUBLE_EQ(ANGLE360(-30), 330);
+  EXPECT_DOUBLE_EQ(ANGLE360(720), 0);
+  EXPECT_EQ(SIGNO(-3), -1);
+  EXPECT_EQ(SIGNO(0), 0);
+  EXPECT_EQ(SIGNO(0.1), 1);
+  EXPECT_DOUBLE_EQ(RADTODEG(DEGTORAD(45)), 45);
+}
+
 TEST(ChartGeometry, SeriesColoursComeFromTheTableAndWrapAfterFortyFour) {
   EXPECT_EQ(seriesColour(1), 16751001u);
   EXPECT_EQ(seriesColour(2), 6697881u);
