@@ -562,5 +562,31 @@ TEST_F(ChartWindowTest, PrintingTheChartRunsAJobOfItsOwn) {
   EXPECT_TRUE(g->data.lPintaBorde);  // the border is back for the screen
 }
 
+TEST_F(ChartWindowTest, EditedValuesGoStraightIntoTheSeries) {
+  auto g = graphInWindow();
+  g->AddSerie({1, 2}, "Ventas", 255);
+  g->AddSerie({3, 4}, "Compras", 65280);
+  g->SetYVals({"Ene", "Feb"});
+  std::vector<std::string> cells;
+  auto handler = answerWith([&cells](gui::ModalRun& run) {
+    if (run.title() == "Opciones del panel de exploración") {
+      for (int id : run.controlIds())
+        if (run.select(id, 2)) run.press(id);  // the row of "Compras", edited
+      run.pressButton(1);
+      return;
+    }
+    cells.push_back(run.title());
+    for (int id : run.controlIds())
+      if (run.typeText(id, cells.size() == 1 ? "30" : "40.5")) break;
+    run.pressButton(1);
+  });
+  g->EditValues();
+  EXPECT_EQ(cells, (std::vector<std::string>{"Compras - Ene", "Compras - Feb"}));
+  EXPECT_EQ(g->data.aData[1], (std::vector<double>{30, 40.5}));
+  EXPECT_EQ(g->data.aData[0], (std::vector<double>{1, 2}));
+  g->SelSerie();  // the full copies have the new values too
+  EXPECT_EQ(g->data.aData[1], (std::vector<double>{30, 40.5}));
+}
+
 }  // namespace
 }  // namespace output
