@@ -270,7 +270,8 @@ bool ArbolGraficos(int /*nMenuPosition*/) {
       return false;
     }
     const std::string code = nodes[static_cast<std::size_t>(at)].cKey;
-    // The chart's function draws it in the chart window; a program without that window says so.
+    // The chart's function (the application's) draws it; a program that lacks the function says so
+    // instead of failing on an unknown name.
     std::string function;
     {
       AreaKeeper keep(TDictQZ::alias(SetTable::Graficos));
@@ -281,7 +282,7 @@ bool ArbolGraficos(int /*nMenuPosition*/) {
     std::string name = function.substr(0, function.find('('));
     name = base::upper(base::allTrim(name));
     if (!name.empty() && !base::isFunction(name)) {
-      frame::MsgInfo(base::Value(kNoChartWindowText), base::Value("Atención"));
+      frame::MsgInfo(base::Value(kNoChartFunctionText), base::Value("Atención"));
       tree->SetFocus();
       return false;
     }

@@ -17,8 +17,8 @@ namespace reports {
 inline constexpr const char* kNoListingsText = "No existen listados.";
 inline constexpr const char* kCloseListingText = "Cierre el listado en pantalla o el gráfico antes de continuar";
 inline constexpr const char* kNoListingAccessText = "No dispone de permisos para ejecutar este listado.";
-inline constexpr const char* kNoChartWindowText =
-    "La ventana de gráficos todavía no está disponible: el gráfico no se puede mostrar.";
+inline constexpr const char* kNoChartFunctionText =
+    "Este programa no dispone de la función que dibuja el gráfico: el gráfico no se puede mostrar.";
 
 // One node of the listings tree: a category (level 1), a subcategory (2) or a listing (3).
 struct ListingNode {
@@ -57,7 +57,7 @@ bool ARBOLDELISTADOS(bool lModeless = false, std::string_view cTable = "Listados
                      bool lEndObjects = false, bool lCheckWindows = false);
 
 // ArbolGraficos(): the charts tree "Gráficos" over the open dictionary set. A chart whose function no
-// program supplies says kNoChartWindowText and keeps the tree open. False when the set is not open.
+// program supplies says kNoChartFunctionText and keeps the tree open. False when the set is not open.
 bool ArbolGraficos(int nMenuPosition = 0);
 
 }  // namespace reports

@@ -6,6 +6,7 @@
 #include "frame/users_state.h"
 #include "gui/tree_view.h"
 #include "os/clock.h"
+#include "reports/listings_tree.h"
 #include "reports/restore.h"
 #include "reports_test_support.h"
 
@@ -291,6 +292,43 @@ TEST_F(ChartsTest, AChartRunsItsFunctionAndOneWithoutFunctionDoesNot) {
   EXPECT_FALSE(reports::DoGrafico("VACIO"));
   EXPECT_FALSE(reports::DoGrafico("NADA"));
   dict->End();
+}
+
+// The charts tree runs the application's function of a chart; when this program lacks that function
+// it says so and keeps the tree open instead of failing on an unknown name.
+TEST_F(ChartsTest, TheTreeSaysWhenAChartsFunctionIsMissingAndRunsOneThatIsThere) {
+  makeDictionary();
+  addRows("GrafCat", {{{"CODIGO", Value("VEN")}, {"DESCRIPC", Value("Ventas")}}});
+  addRows("Graficos", {{{"CODIGO", Value("G1")}, {"CATEGORIA", Value("VEN")}, {"DESCRIPC", Value("Sin función")},
+                        {"FUNCION", Value("NOEXISTE(1)")}},
+                       {{"CODIGO", Value("G2")}, {"CATEGORIA", Value("VEN")}, {"DESCRIPC", Value("Ventas por mes")},
+                        {"FUNCION", Value("DIBUJA(\"V\")")}}});
+  std::string drawn;
+  base::registerFunction("DIBUJA", [&drawn](base::Args a) {
+    drawn = a[0].text();
+    return Value(true);
+  });
+  bool stayedOpen = false;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() != "20147") {
+      run.pressButton(1);
+      return;
+    }
+    ASSERT_TRUE(run.select(100, 2));  // 1 Ventas, 2 Sin función, 3 Ventas por mes
+    run.press(410);
+    stayedOpen = run.isOpen();
+    ASSERT_TRUE(run.select(100, 3));
+    run.press(410);
+    EXPECT_FALSE(run.isOpen());
+  });
+  auto dict = openSet();
+  EXPECT_TRUE(reports::ArbolGraficos());
+  dict->End();
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(drawn, "V");
+  bool said = false;
+  for (const auto& s : seen) said = said || s.text == reports::kNoChartFunctionText;
+  EXPECT_TRUE(said);
 }
 
 TEST(ChartKeys, KeysOfTheSecondTrees) {
