@@ -1,0 +1,385 @@
+// Paged HTML output (contract in html_pages.h).
+//
+// Sections: texts; the job; pages; the navigator; placing the set.
+#include "output/html_pages.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "base/number.h"
+#include "base/text.h"
+#include "frame/users_state.h"
+#include "os/file.h"
+#include "os/private_folder.h"
+#include "os/save_file.h"
+#include "output/printer.h"
+
+namespace output {
+
+// =============================================================================================
+// Texts
+// =============================================================================================
+
+std::string htmlEscape(std::string_view cText, bool lBlanks) {
+  std::string out;
+  out.reserve(cText.size());
+  for (char ch : cText) {
+    switch (ch) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      case ' ': out += lBlanks ? "&nbsp;" : " "; break;
+      case '\r':
+      case '\n': out += lBlanks ? "&nbsp;" : " "; break;
+      default: out += ch;
+    }
+  }
+  return out;
+}
+
+std::string PARSEDIR(std::string_view cText) {
+  std::string out(cText);
+  for (char& ch : out)
+    if (ch == '\\' || ch == ':' || ch == '/') ch = '_';
+  return out;
+}
+
+namespace {
+
+// A font face inside a style block: letters, digits, blanks and hyphens only, so a face from data
+// cannot close the block.
+std::string cleanFace(std::string_view face) {
+  std::string out;
+  for (char ch : face)
+    if (base::isAlphaChar(ch) || base::isDigitChar(ch) || ch == ' ' || ch == '-' || ch == '_') out += ch;
+  out = base::allTrim(out);
+  return out.empty() ? std::string("Arial") : out;
+}
+
+// A file name inside url('...'): characters outside a plain set are percent-encoded.
+std::string urlName(std::string_view name) {
+  std::string out;
+  for (unsigned char ch : name) {
+    if (std::isalnum(ch) || ch == '.' || ch == '-' || ch == '_') {
+      out += static_cast<char>(ch);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", ch);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+std::string mm(double v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.6fmm", v);
+  return buf;
+}
+
+std::string rgb(long colour) {
+  return "RGB( " + std::to_string(colour & 0xFF) + "," + std::to_string((colour >> 8) & 0xFF) + "," +
+         std::to_string((colour >> 16) & 0xFF) + ")";
+}
+
+std::string estilo(std::string_view name, std::string_view value) { return std::string(name) + ":" + std::string(value) + ";"; }
+
+std::string digits(int n, int width) {
+  std::string s = std::to_string(n);
+  return s.size() >= static_cast<std::size_t>(width) ? s : std::string(static_cast<std::size_t>(width) - s.size(), '0') + s;
+}
+
+// The index order of the capture table: document, page, then row and column as whole millimetres
+// (Str(n, 5) rounds), then the order the items were drawn.
+long keyPart(double v) { return static_cast<long>(base::roundHalfAway(v, 0)); }
+
+}  // namespace
+
+// =============================================================================================
+// The job
+// =============================================================================================
+
+TQZWeb::TQZWeb(std::string_view title, bool apaisado, std::string_view workParent)
+    : cTitle(title), lApaisado(apaisado) {
+  std::string parent(workParent);
+  if (parent.empty()) parent = CURDIRS() + "\\~HTML" + frame::CCODUSER();
+  if (!os::folderExists(parent)) (void)os::makeFolders(parent);
+  std::optional<std::string> folder = os::makePrivateFolder(parent, "web");
+  if (!folder) return;
+  cHTMLDir = *folder + "\\";
+  // The folder is tested by writing a file in it.
+  const std::string test = cHTMLDir + "~Test.htm";
+  lOk = os::writeFileAtomically(test, "") && os::eraseFile(test);
+}
+
+TQZWeb::~TQZWeb() { End(); }
+
+void TQZWeb::addItem(CaptureItem item) {
+  item.nDocument = nDocument;
+  item.nPage = nPage;
+  aItems.push_back(std::move(item));
+}
+
+int TQZWeb::Select2Font(std::string_view face, int size, bool bold, bool italic, long colour) {
+  for (const HtmlFont& f : acFonts)
+    if (f.cFace == face && f.nSize == size && f.lBold == bold && f.lItalic == italic && f.nColor == colour) return f.nId;
+  HtmlFont f{static_cast<int>(acFonts.size()) + 1, std::string(face), size, bold, italic, colour};
+  acFonts.push_back(f);
+  return f.nId;
+}
+
+bool TQZWeb::AddImage(std::string_view source, std::string_view name) {
+  if (!lOk || !os::fileExists(source)) return false;
+  if (!os::copyFile(source, cHTMLDir + std::string(name), true)) return false;
+  aImages.emplace_back(name);
+  return true;
+}
+
+std::string TQZWeb::pageName(int doc, int page) { return "P" + digits(doc, 2) + digits(page, 5) + ".htm"; }
+std::string TQZWeb::navigatorName(int doc) { return "Navega" + digits(doc, 2) + ".htm"; }
+
+std::vector<std::string> TQZWeb::writtenFiles() const { return written_; }
+
+void TQZWeb::Cancel() {
+  for (const std::string& f : written_) (void)os::eraseFile(cHTMLDir + f);
+  for (const std::string& f : aImages) (void)os::eraseFile(cHTMLDir + f);
+  written_.clear();
+  aImages.clear();
+}
+
+void TQZWeb::End() {
+  if (ended_) return;
+  ended_ = true;
+  if (!cHTMLDir.empty()) (void)os::removeTree(cHTMLDir.substr(0, cHTMLDir.size() - 1));
+}
+
+// =============================================================================================
+// Pages
+// =============================================================================================
+
+std::string TQZWeb::pageHtml(int, int page, const std::vector<const CaptureItem*>& items) const {
+  const std::string nl = "\r\n";
+  std::string h = "<HTML>" + nl;
+  h += " <HEAD> " + nl;
+  h += " <META HTTP-EQUIV='Content-Type' CONTENT='text/html; charset=windows-1252'> " + nl;
+  h += " <TITLE>" + htmlEscape(cTitle) + "</TITLE> " + nl;
+  h += " <SCRIPT LANGUAGE='JavaScript'> " + nl;
+  h += "var nPagina = " + std::to_string(page) + ";" + nl;
+  h += "function MovePage( cPagina ) { window.location.href = cPagina; }" + nl;
+  h += "window.onload = function() {" + nl;
+  h += "  var oCuadro = document.getElementById( 'CUADRO' );" + nl;
+  h += "  if ( top.document.getElementById( 'DATOS' ) ) {" + nl;
+  h += "    var oDatos = top.document.getElementById( 'DATOS' );" + nl;
+  h += "    oDatos.style.width = oCuadro.offsetWidth; oDatos.style.height = oCuadro.offsetHeight;" + nl;
+  h += "  } else {" + nl;
+  h += "    oCuadro.style.borderTop = 0; oCuadro.style.borderBottom = 0; oCuadro.style.borderLeft = 0; "
+       "oCuadro.style.borderRight = 0;" + nl;
+  h += "    window.print(); window.close();" + nl;
+  h += "  }" + nl;
+  h += "}" + nl;
+  h += " </SCRIPT> " + nl;
+  h += " <STYLE TYPE='text/css'> " + nl;
+  h += ".ButtonStyle { font-family: 'MS Sans Serif'; font-size: xx-small; font-weight: lighter; color: black; "
+       "background: #D7D3CA; cursor: hand; border: 1px double; padding: 4px 4px 4px 4px; }" + nl;
+  h += ".DEFAULT { font-family: MS Sans Serif; font-size: 9; font-weight: normal; font-style: normal; position: absolute; }" + nl;
+  h += std::string(".CUADRO { color: white; background-color: white; ") +
+       (lApaisado ? " Width : 28.70cm; " : " Width : 19.75cm; ") + (lApaisado ? " height: 19.75cm; " : " height: 28.70cm; ") +
+       "position: absolute; top: 0px; left: 0px; }" + nl;
+  for (const HtmlFont& f : acFonts) {
+    char size[16];
+    std::snprintf(size, sizeof size, "%10d", f.nSize);
+    h += " ." + f.className() + " { font-family:" + cleanFace(f.cFace) + "; font-size:" + size + "pt; font-weight:" +
+         (f.lBold ? "bold;" : "normal;") + " font-style:" + (f.lItalic ? "italic;" : "normal;") + " position:absolute;  } " + nl;
+  }
+  h += " </STYLE>" + nl + "</HEAD>" + nl;
+  h += " <BODY style='border: 0 0;margin: 0 0 0 0;overflow-x: hidden;'> <P CLASS='CUADRO' ID='CUADRO'>" + nl;
+  for (const CaptureItem* it : items) {
+    std::string style;
+    std::string cls = "DEFAULT";
+    std::string content;
+    const std::string border = std::to_string(std::max(1, it->nGrosor)) + "px";
+    switch (it->kind) {
+      case CaptureKind::Text: {
+        for (const HtmlFont& f : acFonts)
+          if (f.nId == it->nFont) cls = f.className();
+        style = estilo("color", rgb(it->nColor)) + estilo("top", mm(it->nTop)) + estilo("left", mm(it->nLeft)) +
+                estilo("text-align", "left") + estilo("width", "500mm");
+        content = htmlEscape(base::allTrim(it->cData), true);
+        break;
+      }
+      case CaptureKind::Line: {
+        style = estilo("top", mm(it->nTop + 1)) + estilo("left", mm(it->nLeft)) + estilo("border-color", rgb(it->nColor)) +
+                estilo("color", "RGB( 255, 255, 255 )");
+        if (it->nLeft == it->nRight)
+          style += estilo("height", mm(it->nBottom - it->nTop)) + estilo("width", "1mm") + estilo("border-left-style", "solid");
+        else if (it->nTop == it->nBottom)
+          style += estilo("height", "0mm") + estilo("width", mm(it->nRight - it->nLeft)) + estilo("border-top-style", "solid");
+        style += estilo("border-width", border) + estilo("padding", "3px");
+        break;
+      }
+      case CaptureKind::Box: {
+        style = estilo("top", mm(it->nTop)) + estilo("left", mm(it->nLeft)) + estilo("height", mm(it->nBottom - it->nTop)) +
+                estilo("width", mm(it->nRight - it->nLeft)) + estilo("color", rgb(it->nColor));
+        if (it->lFill) style += estilo("background-color", rgb(it->nColor));
+        style += estilo("border-color", rgb(it->nColor)) + estilo("border", "solid") + estilo("border-width", border);
+        break;
+      }
+      case CaptureKind::Image: {
+        style = estilo("top", mm(it->nTop)) + estilo("left", mm(it->nLeft)) + estilo("height", mm(it->nHeight)) +
+                estilo("width", mm(it->nWidth)) + estilo("background-image", "Url('" + urlName(it->cData) + "')") +
+                estilo("background-repeat", "no-repeat");
+        break;
+      }
+    }
+    h += "<P CLASS='" + cls + "' style='" + style + "'>" + content + "</P>" + nl;
+  }
+  h += " </P>" + nl + " </BODY>" + nl + "</HTML>" + nl;
+  return h;
+}
+
+bool TQZWeb::WritePages() {
+  if (!lOk) return false;
+  std::vector<const CaptureItem*> order;
+  for (const CaptureItem& it : aItems) order.push_back(&it);
+  std::stable_sort(order.begin(), order.end(), [](const CaptureItem* a, const CaptureItem* b) {
+    if (a->nDocument != b->nDocument) return a->nDocument < b->nDocument;
+    if (a->nPage != b->nPage) return a->nPage < b->nPage;
+    if (keyPart(a->nRow) != keyPart(b->nRow)) return keyPart(a->nRow) < keyPart(b->nRow);
+    return keyPart(a->nCol) < keyPart(b->nCol);
+  });
+  // Pages in order of their numbers; a page drawn with nothing on it is still a page.
+  std::map<int, std::map<int, std::vector<const CaptureItem*>>> pages;
+  for (const CaptureItem* it : order) pages[it->nDocument][it->nPage].push_back(it);
+  if (pages.empty() && nPage > 0) pages[nDocument];
+  for (int p = 1; p <= nPage; ++p) pages[nDocument][p];
+  bool ok = true;
+  for (const auto& [doc, docPages] : pages) {
+    int counter = 0;
+    for (const auto& [page, items] : docPages) {
+      ++counter;
+      const std::string name = pageName(doc, counter);
+      if (os::writeFileAtomically(cHTMLDir + name, pageHtml(doc, counter, items))) written_.push_back(name);
+      else ok = false;
+    }
+    const std::string nav = navigatorName(doc);
+    if (os::writeFileAtomically(cHTMLDir + nav, navigatorHtml(doc, counter))) written_.push_back(nav);
+    else ok = false;
+  }
+  return ok;
+}
+
+// =============================================================================================
+// The navigator
+// =============================================================================================
+
+std::string TQZWeb::navigatorHtml(int doc, int pages) const {
+  const std::string nl = "\r\n";
+  const std::string first = pageName(doc, 1);
+  std::string h = "<HTML>" + nl + "<HEAD>" + nl;
+  h += "<META HTTP-EQUIV='Content-Type' CONTENT='text/html; charset=windows-1252'>" + nl;
+  h += "<TITLE>" + htmlEscape(cTitle) + "</TITLE>" + nl;
+  h += "<SCRIPT LANGUAGE='JavaScript'>" + nl;
+  h += "var cPrefijo = 'P';" + nl;
+  h += "var nPaginas = " + std::to_string(pages) + ";" + nl;
+  h += "var cDocument = '" + digits(doc, 2) + "';" + nl;
+  h += "var nPagina = 1;" + nl;
+  h += "function cGetPageName( n ) { var c = '' + n; while ( ( cPrefijo + cDocument + c ).length < 8 ) c = '0' + c; "
+       "return cPrefijo + cDocument + c + '.htm'; }" + nl;
+  h += "function MovePage( nModo, nNewPagina ) {" + nl;
+  h += "  if ( nModo == 1 ) nPagina = 1;" + nl;
+  h += "  if ( nModo == 2 && nPagina > 1 ) nPagina--;" + nl;
+  h += "  if ( nModo == 3 && nPagina < nPaginas ) nPagina++;" + nl;
+  h += "  if ( nModo == 4 ) nPagina = nPaginas;" + nl;
+  h += "  if ( nModo == 5 ) { var n = parseInt( nNewPagina, 10 ); if ( n >= 1 && n <= nPaginas ) nPagina = n; }" + nl;
+  h += "  document.getElementById( 'DATOS' ).src = cGetPageName( nPagina );" + nl;
+  h += "  DisplayPages();" + nl;
+  h += "}" + nl;
+  h += "function DisplayPages() { document.getElementById( 'PAGINA' ).innerHTML = 'P&aacute;gina ' + nPagina + ' de ' + nPaginas; }" + nl;
+  h += "function DoPrint( nModo ) {" + nl;
+  h += "  if ( nModo == 1 ) { window.open( cGetPageName( nPagina ), 'Imprimiendo', "
+       "'toolbar=no,resizable=no,location=no,width=10,height=30,left=0,top=0' ); return; }" + nl;
+  h += "  var oBtn = document.getElementById( 'impTodas' ); oBtn.disabled = true;" + nl;
+  h += "  var oDiv = document.createElement( 'DIV' ); oDiv.id = 'DATOS2';" + nl;
+  h += "  for ( var n = 1; n <= nPaginas; n++ ) { var f = document.createElement( 'IFRAME' ); f.id = 'f' + n; "
+       "f.src = cGetPageName( n ); f.width = '100%'; f.height = 1085; f.scrolling = 'no'; oDiv.appendChild( f ); }" + nl;
+  h += "  document.body.appendChild( oDiv );" + nl;
+  h += "  document.getElementById( 'DivPagina' ).style.display = 'none';" + nl;
+  h += "  document.getElementById( 'todo' ).style.display = 'none';" + nl;
+  h += "  window.print();" + nl;
+  h += "  oDiv.innerHTML = ''; oDiv.style.display = 'none';" + nl;
+  h += "  document.getElementById( 'todo' ).style.display = '';" + nl;
+  h += "  document.getElementById( 'DivPagina' ).style.display = ''; oBtn.disabled = false;" + nl;
+  h += "}" + nl;
+  h += "var nZoom = 100;" + nl;
+  h += "function Zoom( inc ) { if ( nZoom + inc < 0 ) { alert( 'El porcentaje no puede ser menos que cero.' ); return; } "
+       "nZoom += inc; document.getElementById( 'DivPagina' ).style.zoom = nZoom + '%'; }" + nl;
+  h += "function Zoom2( oSel ) { nZoom = parseInt( oSel.value, 10 ); document.getElementById( 'DivPagina' ).style.zoom = nZoom + '%'; }" + nl;
+  h += "window.onload = function() { DisplayPages(); }" + nl;
+  h += "</SCRIPT>" + nl;
+  h += "<STYLE TYPE='text/css'>" + nl;
+  h += ".ButtonStyle { font-family: 'MS Sans Serif'; font-size: xx-small; font-weight: lighter; color: black; "
+       "background: #D7D3CA; cursor: hand; border: 1px double; padding: 4px 4px 4px 4px; }" + nl;
+  h += ".ButtonStyle2 { font-family: 'MS Sans Serif'; font-size: xx-small; font-weight: lighter; color: black; "
+       "background: #D7D3CA; cursor: hand; border: 1px double; padding: 1px 3px 1px 3px; }" + nl;
+  h += ".DEFAULT { font-family: MS Sans Serif; font-size: 9; font-weight: normal; font-style: normal; }" + nl;
+  h += "</STYLE>" + nl + "</HEAD>" + nl;
+  h += "<BODY BGCOLOR='#EDEFEA'>" + nl;
+  h += "<DIV ID='todo'><TABLE ID='botones' ALIGN='CENTER'>" + nl;
+  h += "<TR><TD COLSPAN='9' CLASS='DEFAULT'>Use los botones para ver el resto de las p&aacute;ginas del listado.</TD></TR>" + nl;
+  h += "<TR>";
+  const char* moves[] = {" Primera ", " Anterior ", " Siguiente ", " Ultima "};
+  for (int i = 0; i < 4; ++i)
+    h += "<TD><INPUT TYPE='BUTTON' CLASS='ButtonStyle' VALUE='" + std::string(moves[i]) + "' ONCLICK='MovePage( " +
+         std::to_string(i + 1) + " )'></TD>";
+  h += "<TD><INPUT TYPE='BUTTON' CLASS='ButtonStyle' VALUE=' Imprimir ' ONCLICK='DoPrint( 1 )'></TD>";
+  h += "<TD><INPUT TYPE='BUTTON' CLASS='ButtonStyle' ID='impTodas' VALUE=' Imprimir Todas' ONCLICK='DoPrint( 2 )'></TD>";
+  h += "<TD><INPUT TYPE='BUTTON' CLASS='ButtonStyle' VALUE=' Zoom + ' ONCLICK='Zoom( 10 )'></TD>";
+  h += "<TD><INPUT TYPE='BUTTON' CLASS='ButtonStyle' VALUE=' Zoom - ' ONCLICK='Zoom( -10 )'></TD>";
+  h += "<TD><SELECT ID='zoomPorcentaje' ONCHANGE='Zoom2( this )'><OPTION VALUE='100'>100%</OPTION>"
+       "<OPTION VALUE='75'>75%</OPTION><OPTION VALUE='50'>50%</OPTION><OPTION VALUE='25'>25%</OPTION></SELECT></TD>";
+  h += "</TR>" + nl;
+  h += "<TR><TD COLSPAN='5' ID='PAGINA' CLASS='DEFAULT'></TD><TD COLSPAN='4' CLASS='DEFAULT'> Ir a P&aacute;gina "
+       "<INPUT TYPE='TEXT' ID='GOTOPAGE' VALUE='1' SIZE='5'> <INPUT TYPE='BUTTON' CLASS='ButtonStyle2' VALUE=' Ir ' "
+       "ONCLICK=\"MovePage( 5, document.getElementById( 'GOTOPAGE' ).value )\"></TD></TR>" + nl;
+  h += "</TABLE></DIV>" + nl;
+  h += "<CENTER><DIV ID='DivPagina' STYLE='zoom: 100%'><IFRAME ID='DATOS' NAME='DATOS' SRC='" + first +
+       "' SCROLLING='NO'></IFRAME></DIV></CENTER>" + nl;
+  h += "</BODY>" + nl + "</HTML>" + nl;
+  return h;
+}
+
+// =============================================================================================
+// Placing the set
+// =============================================================================================
+
+TQZWeb::PlaceKind TQZWeb::PlacePages(std::string_view cFolder, std::string_view cSub, std::string_view cNavigator) {
+  std::string folder = base::allTrim(cFolder);
+  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += "\\";
+  const std::string target = folder + PARSEDIR(base::allTrim(cSub));
+  if (os::folderExists(target)) return PlaceKind::FolderExists;
+  const std::string dest = target + "\\";
+  if (!os::makeFolders(target) || !os::writeFileAtomically(dest + "~TEST.TST", "") || !os::eraseFile(dest + "~TEST.TST"))
+    return PlaceKind::FolderInvalid;
+  auto move = [&](const std::string& from, const std::string& to) {
+    if (os::renameFile(from, to)) return true;
+    return os::copyFile(from, to, false) && os::eraseFile(from);
+  };
+  bool ok = true;
+  for (const std::string& f : written_) {
+    std::string to = f;
+    if (f.rfind("Navega", 0) == 0) to = PARSEDIR(base::allTrim(cNavigator)) + ".htm";
+    ok = move(cHTMLDir + f, dest + to) && ok;
+  }
+  for (const std::string& f : aImages) ok = move(cHTMLDir + f, dest + f) && ok;
+  written_.clear();
+  aImages.clear();
+  cHTMLDirDestino = dest;
+  return ok ? PlaceKind::Placed : PlaceKind::MoveFailed;
+}
+
+}  // namespace output

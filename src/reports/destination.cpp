@@ -1,0 +1,134 @@
+// The choice of where a report goes (contract in destination.h).
+#include "reports/destination.h"
+
+#include "base/registry.h"
+#include "base/text.h"
+#include "controls/tbutton.h"
+#include "controls/tcheckbox.h"
+#include "controls/tdialog.h"
+#include "controls/tget.h"
+#include "controls/tradmenu.h"
+#include "controls/tsay.h"
+#include "frame/config_paths.h"
+#include "frame/startup_settings.h"
+#include "gui/modal.h"
+#include "output/printer.h"
+#include "reports/common.h"
+#include "reports/text_file_device.h"
+
+namespace reports {
+
+ReportDestination settledDestination(ReportDestination d) {
+  const bool printer = d.nDestino == kDestPrinter;
+  const bool normal = d.nModo == 1;
+  d.lPreview = printer && d.lPreview && normal;
+  d.lShadow = d.lShadow && printer && normal;
+  if (!d.lPreview) d.lPreview = d.nDestino == kDestHtml;
+  if (d.nDestino != kDestFile) d.cFileDst.clear();
+  return d;
+}
+
+ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCategory, std::string_view cTitle,
+                                std::string_view cDlgTitle) {
+  ReportDestination dest;
+  // Printing on paper needs a printer; the text file, the HTML pages and the preview on the virtual
+  // device do not, so the dialog opens either way.
+  const bool anyPrinter = LISANYPRINTER() && !output::AGETPRINTERS().empty();
+  dest.nDestino = anyPrinter ? kDestPrinter : kDestFile;
+  // A flag the program never set counts as available.
+  const bool printerOk = frame::LDEST_IMPRESORA().value_or(true);
+  const bool fileOk = frame::LDEST_FICHERO().value_or(true);
+  const bool htmlOk = frame::LDEST_HTML().value_or(true);
+  std::string startFolder = frame::CGETCONFIGPATH(kFileChooserKey);
+  if (startFolder.empty()) startFolder = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
+
+  std::string code(cCode), category(cCategory), title(cTitle);
+  std::string file = base::space(100);
+  double copies = 1;
+  int destino = dest.nDestino, modo = 1;
+  bool preview = true, shadow = false;
+
+  auto dlg = controls::TDialog::Resource("20169", nullptr, cDlgTitle);
+  controls::TDialog* d = dlg.get();
+  auto never = [] { return false; };
+  controls::TGet::ReDefine(kDstCode, controls::SetGet(code), *dlg, {}, {}, never);
+  controls::TGet::ReDefine(kDstCategory, controls::SetGet(category), *dlg, {}, {}, never);
+  controls::TGet::ReDefine(kDstTitle, controls::SetGet(title), *dlg, {}, {}, never);
+  controls::TGet* fileGet = nullptr;
+  auto onPrinter = [&] { return destino == kDestPrinter; };
+  auto printerWhen = [&] { return onPrinter() && printerOk && anyPrinter; };
+  controls::TRadMenu::ReDefine(
+      controls::SetGet(destino), *dlg, {kDstPrinter, kDstFile, kDstHtml},
+      [&] {
+        d->AEvalWhen();
+        if (destino == kDestFile && fileGet) fileGet->SetFocus();
+      });
+  controls::TRadMenu::ReDefine(controls::SetGet(modo), *dlg, {kDstNormal, kDstDraft}, [&] { d->AEvalWhen(); }, printerWhen);
+  // Without a printer the printer destination only previews.
+  controls::TCheckBox::ReDefine(kDstPreview, controls::SetGet(preview), *dlg, {}, [&] {
+    return onPrinter() && modo == 1 && printerOk && anyPrinter;
+  });
+  controls::TGet::ReDefine(kDstCopies, controls::SetGet(copies), *dlg, "99",
+                           [&] { return copies > 0 || !printerOk; }, printerWhen);
+  controls::TCheckBox::ReDefine(kDstShadow, controls::SetGet(shadow), *dlg, {}, [&] {
+    return onPrinter() && modo == 1 && printerOk;
+  });
+  const std::string printerName = anyPrinter ? output::AGETPRINTERS().front() : std::string();
+  controls::TSay::ReDefine(kDstPrinterName, controls::TextSource(printerName), *dlg);
+  controls::TSay::ReDefine(kDstPrinterPort, controls::TextSource(""), *dlg);
+  controls::TButton::ReDefine(kDstSetup, [] {}, *dlg, printerWhen);
+  auto fileWhen = [&] { return destino == kDestFile && fileOk; };
+  fileGet = controls::TGet::ReDefine(kDstFileName, controls::SetGet(file), *dlg, {}, {}, fileWhen).get();
+  controls::TButton::ReDefine(
+      kDstFileButton,
+      [&] {
+        if (!base::isFunction("CGETFILEEX")) return;
+        std::vector<base::Value> args = {base::Value("*.txt"), base::Value("Ficheros de texto"), base::Value(1),
+                                         base::Value(startFolder), base::Value(true)};
+        const base::Value chosen = base::callFunction("CGETFILEEX", args);
+        const std::string name = chosen.isText() ? base::allTrim(chosen.text()) : std::string();
+        file = base::padR(name, 100);
+        if (!name.empty()) {
+          const std::size_t slash = name.find_last_of("\\/");
+          if (slash != std::string::npos) frame::SETCONFIGPATH(kFileChooserKey, name.substr(0, slash + 1));
+        }
+        if (fileGet) fileGet->Refresh();
+      },
+      *dlg, fileWhen);
+  bool accepted = false;
+  controls::TButton::ReDefine(
+      400,
+      [&] {
+        if (destino == kDestFile) {
+          if (fileGet) fileGet->SetFocus();
+          if (!LFICHERO(file)) return;
+        }
+        accepted = true;
+        d->End(gui::IDOK);
+      },
+      *dlg);
+  controls::TButton::ReDefine(401, [d] { d->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
+  controls::TButton::ReDefine(402, [] {}, *dlg);
+  dlg->bInit = [&] {
+    // Destinations the program does not offer are hidden or disabled.
+    if (!fileOk) {
+      if (auto w = d->control(kDstFile)) w->Hide();
+    }
+    if (!htmlOk) {
+      if (auto w = d->control(kDstHtml)) w->Hide();
+    }
+  };
+  dlg->Activate(true);
+
+  if (!accepted) return dest;
+  dest.lOk = true;
+  dest.nDestino = destino;
+  dest.nModo = anyPrinter ? modo : 1;
+  dest.nCopias = std::max(1, static_cast<int>(copies));
+  dest.lPreview = anyPrinter ? preview : true;
+  dest.lShadow = shadow;
+  dest.cFileDst = base::allTrim(file);
+  return settledDestination(dest);
+}
+
+}  // namespace reports

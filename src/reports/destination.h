@@ -1,0 +1,44 @@
+// The choice of where a report goes (TI_SELDESTINO): the printer (preview, normal or draft, copies,
+// shading), a text file or HTML pages, in dialog 20169.
+//
+// Without any printer the dialog still opens: the text file and the HTML pages need none, and the
+// printer destination then only previews, on the virtual device of the printer class.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "reports/report_print.h"
+
+namespace reports {
+
+// Controls of dialog 20169.
+inline constexpr int kDstCode = 100;
+inline constexpr int kDstCategory = 101;
+inline constexpr int kDstTitle = 102;
+inline constexpr int kDstPrinter = 110;
+inline constexpr int kDstFile = 111;
+inline constexpr int kDstHtml = 112;
+inline constexpr int kDstNormal = 120;
+inline constexpr int kDstDraft = 121;
+inline constexpr int kDstPreview = 130;
+inline constexpr int kDstCopies = 140;
+inline constexpr int kDstShadow = 170;
+inline constexpr int kDstPrinterName = 90;
+inline constexpr int kDstPrinterPort = 91;
+inline constexpr int kDstSetup = 403;
+inline constexpr int kDstFileName = 150;
+inline constexpr int kDstFileButton = 160;
+inline constexpr const char* kDestinationTitle = " Impresión de informes";
+inline constexpr const char* kFileChooserKey = "tinforme.ti.seldestino";
+
+// TI_SELDESTINO(report code, category description, title, dialog title): the settings chosen; lOk
+// false when cancelled.
+ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCategory, std::string_view cTitle,
+                                std::string_view cDlgTitle = kDestinationTitle);
+
+// What the settings become after acceptance: preview only for the printer in normal mode (always for
+// HTML), shading only for the printer in normal mode, the file name only for the text file.
+ReportDestination settledDestination(ReportDestination oDest);
+
+}  // namespace reports

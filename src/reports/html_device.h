@@ -1,0 +1,66 @@
+// The HTML recorder of reports (TQZWebPr): a report device that records every text, line, box and
+// image of a page, in millimetres, for the paged HTML writer (output/html_pages.h). A printer object
+// that never prints serves only to measure: page size, resolution, text widths.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "output/html_pages.h"
+#include "reports/report_device.h"
+
+namespace reports {
+
+inline constexpr const char* kDirExistsText = "El directorio ya existe, por favor, seleccione otro";
+inline constexpr const char* kDirInvalidText = "Directorio No válido, por favor seleccione otro";
+inline constexpr const char* kHtmlPlaceTitle = "Destino del Listado/Informe.";
+
+class TQZWebPr : public ReportDevice {
+ public:
+  // New(document): the writer's job folder inside cWorkParent (the user's HTML work folder when empty).
+  explicit TQZWebPr(std::string_view cDocument, std::string_view cWorkParent = {});
+  ~TQZWebPr() override;
+
+  DeviceKind kind() const override { return DeviceKind::Html; }
+  bool hasContext() const override;  // false once the writer was released
+  std::string documentName() const override { return cDocument_; }
+  int StartPage() override;
+  void EndPage() override;
+  bool End() override;
+  void Say(int nRow, int nCol, std::string_view cText, const gui::Font* oFont, int nWidth, gui::Color nClr,
+           bool lOpaque, int nPad) override;
+  void Line(int nTop, int nLeft, int nBottom, int nRight, const gui::Pen& oPen) override;
+  void Box(int nTop, int nLeft, int nBottom, int nRight, const gui::Pen& oPen) override;
+  void FillRect(const gui::Rect&, gui::Color) override {}
+  bool SayBitmap(int nRow, int nCol, std::string_view cFile, int nWidth, int nHeight) override;
+  int GetTextWidth(std::string_view cText, const gui::Font& oFont) const override { return oFont.textWidth(cText); }
+  int GetTextHeight(std::string_view, const gui::Font& oFont) const override { return oFont.height(); }
+  int nHorzRes() const override { return measure_.nHorzRes(); }
+  int nVertRes() const override { return measure_.nVertRes(); }
+  double nHorzSize() const override { return measure_.nHorzSize(); }
+  double nVertSize() const override { return measure_.nVertSize(); }
+  int nLogPixelX() const override { return measure_.nLogPixelX(); }
+  int nLogPixelY() const override { return measure_.nLogPixelY(); }
+  gui::Point Cmtr2Pix(double nRow, double nCol) const override { return measure_.Cmtr2Pix(nRow, nCol); }
+  std::pair<double, double> Pix2Mmtr(int nRow, int nCol) const override { return measure_.Pix2Mmtr(nRow, nCol); }
+  int GetOrientation() const override { return measure_.GetOrientation(); }
+  void SetLandscape() override;
+
+  output::TQZWeb& web() { return *oQZWeb; }
+  std::unique_ptr<output::TQZWeb> releaseWeb() { return std::move(oQZWeb); }
+
+ private:
+  double rowMM(int nRow) const;
+  double colMM(int nCol) const;
+  std::string cDocument_;
+  PrinterReportDevice measure_;
+  std::unique_ptr<output::TQZWeb> oQZWeb;
+};
+
+// SetUbication: dialog 20180 asks where the pages go (folder, sub-folder, navigator name, date and
+// time, mail, open); accepted, the pages move there. A folder that exists or cannot be written keeps
+// the dialog open with its message. Cancelled, this job's files are erased. Whether they were placed.
+bool SetUbication(output::TQZWeb& oWeb);
+
+}  // namespace reports

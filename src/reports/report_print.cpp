@@ -1,0 +1,291 @@
+// Printing a finished report run (contract in report_print.h).
+#include "reports/report_print.h"
+
+#include <algorithm>
+
+#include "base/number.h"
+#include "base/text.h"
+#include "dbf/workarea.h"
+#include "dictionary/tdictqz.h"
+#include "expr/expression.h"
+#include "output/html_pages.h"
+#include "output/printer.h"
+#include "reports/html_device.h"
+#include "reports/fonts.h"
+#include "reports/report_run.h"
+#include "reports/text_file_device.h"
+
+namespace reports {
+
+using dictionary::SetTable;
+using dictionary::TDictQZ;
+
+std::unique_ptr<ReportDevice> deviceForDestination(const ReportDestination& oDest, std::string_view cDocument) {
+  if (oDest.nDestino == kDestHtml) return std::make_unique<TQZWebPr>(cDocument);
+  if (!base::allTrim(oDest.cFileDst).empty()) {
+    auto file = std::make_unique<TQZRFile>(oDest.cFileDst);
+    file->cDocument = cDocument;
+    return file;
+  }
+  const bool screen = oDest.lPreview;
+  auto printer = output::TPrinter::New(cDocument, false, screen);
+  if (!printer) return nullptr;
+  printer->SetCopies(oDest.nCopias);
+  return std::make_unique<PrinterReportDevice>(std::move(printer), screen);
+}
+
+namespace {
+
+std::string textOf(dbf::WorkArea* a, const char* name) {
+  const base::Value v = a->fieldGet(a->fieldPos(name));
+  return v.isText() ? v.text() : std::string();
+}
+double numberOf(dbf::WorkArea* a, const char* name) {
+  const base::Value v = a->fieldGet(a->fieldPos(name));
+  return v.isNumber() ? v.number() : 0;
+}
+bool logicalOf(dbf::WorkArea* a, const char* name) { return a->fieldGet(a->fieldPos(name)).logicalOr(false); }
+
+// A printed column as the definition gives it.
+struct PrintColumn {
+  std::string cCampo, cTitulo, cAlineacion, cMascara, cTipo;
+  int nIdCol = 0, nTipoCol = 1, nAncho = 0, nLinea = 1, nPInicial = 0;
+  bool lTotal = false, lImprimir = false, lIniGrupo = true;
+};
+
+// The report's row: fonts, texts, header model, margin, page per group.
+struct PrintReportRow {
+  std::string cTitulo, cDesde, cHasta, cCabecera;
+  int nMargen = 0, nFntTit = 0, nFntLin = 0, nFntSub = 0, nFntTot = 0;
+  bool lJump = false;
+};
+
+std::optional<PrintReportRow> reportRow(const std::string& code) {
+  dbf::WorkArea* a = dbf::areaOf(TDictQZ::alias(SetTable::Informes));
+  if (a == nullptr) return std::nullopt;
+  const std::uint32_t keep = a->recNo();
+  std::optional<PrintReportRow> row;
+  for (bool ok = a->goTop(); ok && !a->eof(); ok = a->skip(1)) {
+    if (a->deleted() || base::upper(base::allTrim(textOf(a, "INFORME"))) != code) continue;
+    row = PrintReportRow{base::allTrim(textOf(a, "TITULO")), base::allTrim(textOf(a, "DESDE")),
+                         base::allTrim(textOf(a, "HASTA")), base::allTrim(textOf(a, "CABECERA")),
+                         static_cast<int>(numberOf(a, "MARGEN")), static_cast<int>(numberOf(a, "FNT_TIT")),
+                         static_cast<int>(numberOf(a, "FNT_LIN")), static_cast<int>(numberOf(a, "FNT_SUB")),
+                         static_cast<int>(numberOf(a, "FNT_TOT")), logicalOf(a, "LJUMP")};
+    break;
+  }
+  (void)a->goTo(keep);
+  return row;
+}
+
+std::vector<PrintColumn> printColumns(const std::string& code) {
+  std::vector<PrintColumn> out;
+  dbf::WorkArea* a = dbf::areaOf(TDictQZ::alias(SetTable::Columnas));
+  if (a == nullptr) return out;
+  const std::uint32_t keep = a->recNo();
+  for (bool ok = a->goTop(); ok && !a->eof(); ok = a->skip(1)) {
+    if (a->deleted() || base::upper(base::allTrim(textOf(a, "INFORME"))) != code) continue;
+    PrintColumn c;
+    c.cCampo = base::allTrim(textOf(a, "CAMPO"));
+    c.cTitulo = base::allTrim(textOf(a, "TITULO"));
+    c.cAlineacion = base::upper(base::allTrim(textOf(a, "ALINEACION")));
+    c.cMascara = base::allTrim(textOf(a, "MASCARA"));
+    c.cTipo = base::upper(base::allTrim(textOf(a, "TIPO")));
+    c.nIdCol = static_cast<int>(numberOf(a, "IDCOL"));
+    c.nTipoCol = static_cast<int>(numberOf(a, "TIPOCOL"));
+    c.nAncho = static_cast<int>(numberOf(a, "ANCHO"));
+    if (c.nAncho <= 0) c.nAncho = static_cast<int>(numberOf(a, "ANCHOMAX"));
+    c.nLinea = std::max(1, static_cast<int>(numberOf(a, "LINEA")));
+    c.nPInicial = static_cast<int>(numberOf(a, "PINICIAL"));
+    c.lTotal = logicalOf(a, "TOTAL");
+    c.lImprimir = logicalOf(a, "IMPRIMIR");
+    c.lIniGrupo = logicalOf(a, "INIGRUPO");
+    out.push_back(c);
+  }
+  (void)a->goTo(keep);
+  // Print order: line, then start position, then column number.
+  std::stable_sort(out.begin(), out.end(), [](const PrintColumn& x, const PrintColumn& y) {
+    if (x.nLinea != y.nLinea) return x.nLinea < y.nLinea;
+    if (x.nPInicial != y.nPInicial) return x.nPInicial < y.nPInicial;
+    return x.nIdCol < y.nIdCol;
+  });
+  return out;
+}
+
+// The names of a grouping row's key columns ("Colum1", "Colum1 + Colum3" ...).
+std::vector<std::string> keyNames(const std::string& cCampo) {
+  std::vector<std::string> names;
+  for (const std::string& part : base::splitText(base::strTran(cCampo, ",", "+"), "+")) {
+    const std::string name = base::upper(base::allTrim(part));
+    if (!name.empty()) names.push_back(name);
+  }
+  return names;
+}
+
+gui::LogFont logFontOf(const std::string& fonts, int nFont) {
+  gui::LogFont lf{"ARIAL", -10};
+  if (std::optional<ReportFont> f = findFont(fonts, nFont)) {
+    lf.face = base::allTrim(f->cFaceName);
+    lf.height = static_cast<int>(f->nHeight);
+    lf.width = static_cast<int>(f->nWidth);
+    lf.bold = f->lBold;
+    lf.italic = f->lItalic;
+  }
+  return lf;
+}
+
+}  // namespace
+
+PrintedReport::PrintedReport() = default;
+PrintedReport::~PrintedReport() = default;
+PrintedReport::PrintedReport(PrintedReport&&) noexcept = default;
+PrintedReport& PrintedReport::operator=(PrintedReport&&) noexcept = default;
+
+PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const ReportDestination& oDest,
+                            const HeaderValues& oValues, std::unique_ptr<ReportDevice> oDevice) {
+  PrintedReport printed;
+  const std::string code = base::upper(base::allTrim(cCode));
+  std::optional<PrintReportRow> row = reportRow(code);
+  dbf::WorkArea* result = dbf::areaOf(oRun.cResultAlias);
+  if (!row || result == nullptr) return printed;
+
+  // Fonts: the report's line, title, subtotal and total fonts, then the header model's.
+  const std::string fontsAlias = TDictQZ::alias(SetTable::Fonts);
+  std::vector<int> fontNumbers = {row->nFntLin, row->nFntTit, row->nFntSub, row->nFntTot};
+  std::optional<HeaderModel> model;
+  if (!row->cCabecera.empty())
+    model = readHeaderModel(TDictQZ::alias(SetTable::CabeH), TDictQZ::alias(SetTable::CabeD), row->cCabecera);
+  if (model)
+    for (HeaderItem& item : model->aItems) {
+      int pos = TI_NPOSFONT(item.nFuente, fontNumbers);
+      if (pos == 0) {
+        fontNumbers.push_back(item.nFuente);
+        pos = static_cast<int>(fontNumbers.size());
+      }
+      item.nFuente = pos;
+    }
+  std::vector<gui::LogFont> fonts;
+  for (int n : fontNumbers) fonts.push_back(logFontOf(fontsAlias, n));
+
+  const std::string document = base::left(row->cTitulo, 30);
+  if (!oDevice) oDevice = deviceForDestination(oDest, document);
+  if (!oDevice) return printed;
+  const bool screen = oDevice->kind() == DeviceKind::Screen;
+  const bool html = oDevice->kind() == DeviceKind::Html;
+  (void)result->goTop();
+  TQZReport engine(std::move(oDevice), oRun.cResultAlias, fonts, {}, false, document);
+  if (!engine.lCreated) return printed;
+  engine.cCharPattern = "b";
+  engine.nStdFont = 1;
+  engine.nTitleFont = engine.nHeaderFont = 2;
+  engine.nSubTTFont = 3;
+  engine.nTotalFont = engine.nFooterFont = 4;
+  engine.cPageTotal = row->cDesde;
+  engine.cGrandTotal = row->cHasta;
+  engine.nTitleUpLine = 0;
+  engine.nTitleDnLine = 1;
+  engine.nTotalLine = 1;
+  engine.lPageGroup = row->lJump;
+  engine.lGlobalShadow = oDest.lShadow;
+  engine.nMgIzMM = row->nMargen;
+  if (model) {
+    engine.nAltoCabMM = model->nPosicion;
+    engine.nMgDnMM = model->nPFinal;
+    TQZReport* self = &engine;
+    const HeaderModel headerModel = *model;
+    engine.bStartPage = [self, headerModel, oValues] { ImprimeCabecera(*self, headerModel, oValues); };
+  }
+  engine.device().SetCopies(oDest.nCopias);
+
+  // Grouping levels and their key columns.
+  std::vector<std::string> groupColumns;
+  const std::vector<RunCondition> groups = readRunConditions(TDictQZ::alias(SetTable::Condicio), code, 'B');
+  for (std::size_t level = 0; level < oRun.acEjectFor.size(); ++level) {
+    auto group = std::make_unique<TQZRGroup>();
+    std::shared_ptr<expr::Expression> key =
+        oRun.acEjectFor[level].empty() ? nullptr : expr::Expression::compile(oRun.acEjectFor[level]);
+    const std::string alias = oRun.cResultAlias;
+    group->bGroup = [key, alias]() -> std::string {
+      if (!key) return std::string();
+      dbf::WorkArea* a = dbf::areaOf(alias);
+      if (a == nullptr || a->eof()) return std::string();
+      (void)dbf::selectArea(a->number());
+      base::Value v;
+      if (!key->tryEval(expr::defaultHost(), v)) return std::string();
+      return v.isText() ? v.text() : v.isNumber() ? base::str(v.number()) : std::string();
+    };
+    group->cHeader = level < oRun.acTituloGrupo.size() ? oRun.acTituloGrupo[level] : std::string();
+    group->cFooter = level < oRun.acPieGrupo.size() && !oRun.acPieGrupo[level].empty() ? oRun.acPieGrupo[level] : row->cDesde;
+    group->nFont = 3;
+    group->lEject = row->lJump && level == 0;
+    if (level < groups.size()) {
+      std::vector<TextBlock> heads;
+      std::vector<int> lines;
+      std::vector<int> positions;
+      for (const std::string& name : keyNames(groups[level].cCampo)) {
+        groupColumns.push_back(name);
+        positions.push_back(result->fieldPos(name));
+      }
+      // The header shows the level's key values after its text.
+      heads.push_back([alias, positions]() -> std::string {
+        dbf::WorkArea* a = dbf::areaOf(alias);
+        if (a == nullptr || a->eof()) return std::string();
+        std::string text;
+        for (int pos : positions) {
+          if (pos <= 0) continue;
+          const base::Value v = a->fieldGet(pos);
+          const std::string part = v.isText() ? base::allTrim(v.text()) : v.isNumber() ? base::allTrim(base::str(v.number())) : std::string();
+          text += (text.empty() ? "" : " ") + part;
+        }
+        return text;
+      });
+      lines.push_back(1);
+      engine.aHeadGroup.push_back(heads);
+      engine.aLineGroup.push_back(lines);
+    }
+    engine.AddGroup(std::move(group));
+  }
+
+  // Printed columns in print order; a cell is the result field of the current row.
+  for (const PrintColumn& c : printColumns(code)) {
+    if (!c.lImprimir) continue;
+    auto column = std::make_unique<TQZRCol>();
+    const std::string alias = oRun.cResultAlias;
+    const int pos = result->fieldPos(c.cCampo);
+    column->aTitle = {[title = base::left(c.cTitulo, std::max(c.nAncho, 1))] { return title; }};
+    column->aData = {[alias, pos](const std::vector<base::Value>&) -> base::Value {
+      dbf::WorkArea* a = dbf::areaOf(alias);
+      return a == nullptr || pos <= 0 || a->eof() ? base::Value() : a->fieldGet(pos);
+    }};
+    const bool numeric = c.cTipo == "N" || c.cTipo == "H" || c.cTipo == "P" || c.cTipo == "E";
+    const bool textOfExpression = (c.nTipoCol == 3 || c.nTipoCol == 6) && !numeric;
+    column->aPicture = {textOfExpression ? std::string() : c.cMascara};
+    column->cTotalPict = c.cMascara;
+    column->nSize = c.nAncho;
+    column->nAnchoCol = c.nPInicial;
+    column->lTotal = c.lTotal;
+    column->nPad = c.cAlineacion == "I" ? kAlignLeft : c.cAlineacion == "D" ? kAlignRight : kAlignCenter;
+    column->lAcumulada = c.nTipoCol == 5;
+    column->lIniGrupo = c.nTipoCol == 5 ? c.lIniGrupo : true;
+    column->cTipoCol = c.cTipo == "H" ? "H" : numeric ? "N" : "C";
+    column->aFonts = {1, 2, 4, 3};
+    column->lShadow = oDest.lShadow;
+    engine.aLineCol.push_back(c.nLinea);
+    engine.aColGroup.push_back(std::find(groupColumns.begin(), groupColumns.end(), base::upper(c.cCampo)) != groupColumns.end());
+    engine.AddColumn(std::move(column));
+  }
+  engine.Activate();
+  printed.lOk = engine.lStable;
+  printed.nPages = engine.nPage;
+  if (screen || html) {
+    std::unique_ptr<ReportDevice> device = engine.releaseDevice();
+    if (auto* printer = dynamic_cast<PrinterReportDevice*>(device.get())) printed.oPrinter = printer->release();
+    if (auto* recorder = dynamic_cast<TQZWebPr*>(device.get())) {
+      printed.oWeb = recorder->releaseWeb();
+      if (printed.oWeb && printed.lOk && !printed.oWeb->WritePages()) printed.lOk = false;
+    }
+  }
+  return printed;
+}
+
+}  // namespace reports

@@ -1,0 +1,59 @@
+// Printing a finished report run: the destination the user chose (oStDestino), the device it asks for,
+// and the report engine configured from the report's definition over the run's result table
+// (ReportInforme).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reports/report_device.h"
+#include "reports/report_engine.h"
+
+namespace output {
+class TPrinter;
+class TQZWeb;
+}
+
+namespace reports {
+
+class ReportRun;
+
+// Where a report goes (oStDestino).
+inline constexpr int kDestPrinter = 1;
+inline constexpr int kDestFile = 2;
+inline constexpr int kDestHtml = 3;
+struct ReportDestination {
+  bool lOk = false;          // the user accepted
+  int nDestino = kDestPrinter;
+  bool lPreview = true;      // preview on screen (or HTML output)
+  int nModo = 1;             // 1 normal, 2 draft
+  int nCopias = 1;
+  std::string cFileDst;      // the text file
+  bool lShadow = false;      // shade every other line
+};
+
+// The device a destination asks for: the text-file device when it names a file, the printer recording
+// pages for the preview when it previews, the printer otherwise; HTML output the HTML recorder. A device may lack a context (a file that cannot be created); the engine then prints nothing.
+std::unique_ptr<ReportDevice> deviceForDestination(const ReportDestination& oDest, std::string_view cDocument);
+
+// What printing a report left: the recorded job for the preview (screen output), the pages made.
+struct PrintedReport {
+  bool lOk = false;                             // the engine was created and printed
+  int nPages = 0;
+  std::unique_ptr<output::TPrinter> oPrinter;   // screen output: the recorded pages, for the preview
+  std::unique_ptr<output::TQZWeb> oWeb;         // HTML output: the pages written, to be placed
+  PrintedReport();
+  ~PrintedReport();
+  PrintedReport(PrintedReport&&) noexcept;
+  PrintedReport& operator=(PrintedReport&&) noexcept;
+};
+
+// ReportInforme: the engine over the run's result table with the report's fonts, page-total and
+// grand-total texts, header model, margin, groups and printed columns (in print order: line, then
+// start position), on the device of the destination. The run's scratch tables stay for the caller.
+PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const ReportDestination& oDest,
+                            const HeaderValues& oValues, std::unique_ptr<ReportDevice> oDevice = nullptr);
+
+}  // namespace reports

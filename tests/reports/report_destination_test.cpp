@@ -1,0 +1,224 @@
+// Where a report goes: the destination dialog (also on a machine without printers), the settings it
+// hands back, and a report run printed through the destination's device.
+#include <gtest/gtest.h>
+
+#include "base/text.h"
+#include "dbf/workarea.h"
+#include "fixtures/tables.h"
+#include "frame/users_state.h"
+#include "os/file.h"
+#include "output/page_file.h"
+#include "output/printer.h"
+#include "reports/destination.h"
+#include "reports/report_print.h"
+#include "reports/report_run.h"
+#include "reports_test_support.h"
+
+namespace {
+
+using base::Value;
+using reports::testing::ReportsTest;
+using Fields = std::vector<std::pair<std::string, Value>>;
+
+class ReportDestinationTest : public ReportsTest {
+ protected:
+  void SetUp() override {
+    ReportsTest::SetUp();
+    output::resetPrinterState();
+    output::setNoSystemPrinters(true);
+    ::setenv("TEMP", folder.path().c_str(), 1);
+  }
+  void TearDown() override {
+    output::resetPrinterState();
+    ReportsTest::TearDown();
+  }
+};
+
+TEST_F(ReportDestinationTest, WithoutPrintersTheDialogOffersTheTextFile) {
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() != "20169") {
+      run.pressButton(1);
+      return;
+    }
+    run.typeText(reports::kDstFileName, path("Informe.txt"));
+    run.press(400);
+  });
+  const reports::ReportDestination d = reports::TI_SELDESTINO("VEN", "Ventas", "Ventas del mes");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, " Impresión de informes");
+  EXPECT_EQ(seen[0].controls[reports::kDstCode], "VEN");
+  EXPECT_TRUE(d.lOk);
+  EXPECT_EQ(d.nDestino, reports::kDestFile);
+  EXPECT_EQ(d.cFileDst, path("Informe.txt"));
+  EXPECT_FALSE(d.lPreview);
+  // The file was only tested: nothing is there yet.
+  EXPECT_FALSE(os::fileExists(path("Informe.txt")));
+}
+
+TEST_F(ReportDestinationTest, AFileTypedAndThenThePrinterChosenCarriesNoFileName) {
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() != "20169") {
+      run.pressButton(1);
+      return;
+    }
+    run.press(reports::kDstFile);
+    run.typeText(reports::kDstFileName, path("Informe.txt"));
+    run.press(reports::kDstPrinter);
+    run.press(400);
+  });
+  const reports::ReportDestination d = reports::TI_SELDESTINO("VEN", "Ventas", "Ventas");
+  EXPECT_TRUE(d.lOk);
+  EXPECT_EQ(d.nDestino, reports::kDestPrinter);
+  EXPECT_TRUE(d.cFileDst.empty());
+  // Without a printer the printer destination previews on the virtual device.
+  EXPECT_TRUE(d.lPreview);
+}
+
+TEST_F(ReportDestinationTest, AFileThatCannotBeCreatedKeepsTheDialogOpen) {
+  int shown = 0;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() != "20169") {
+      run.pressButton(1);
+      return;
+    }
+    ++shown;
+    run.press(400);  // an empty name: nothing happens
+    EXPECT_TRUE(run.isOpen());
+    run.typeText(reports::kDstFileName, path("no/such/folder/x.txt"));
+    run.press(400);
+    EXPECT_TRUE(run.isOpen());
+    run.press(401);
+  });
+  const reports::ReportDestination d = reports::TI_SELDESTINO("VEN", "Ventas", "Ventas");
+  EXPECT_FALSE(d.lOk);
+  EXPECT_EQ(shown, 1);
+  bool said = false;
+  for (const auto& s : seen) said = said || s.text.find("El fichero indicado no puede crearse.") != std::string::npos;
+  EXPECT_TRUE(said);
+}
+
+struct SettleCase {
+  const char* name;
+  reports::ReportDestination in;
+  bool preview;
+  bool shadow;
+  bool file;
+};
+class Settle : public ::testing::TestWithParam<SettleCase> {};
+TEST_P(Settle, AppliesTheRulesOfEachDestination) {
+  const reports::ReportDestination d = reports::settledDestination(GetParam().in);
+  EXPECT_EQ(d.lPreview, GetParam().preview);
+  EXPECT_EQ(d.lShadow, GetParam().shadow);
+  EXPECT_EQ(!d.cFileDst.empty(), GetParam().file);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Settle,
+    ::testing::Values(SettleCase{"PrinterPreview", {true, 1, true, 1, 1, "x.txt", true}, true, true, false},
+                      SettleCase{"DraftDropsPreviewAndShading", {true, 1, true, 2, 1, "", true}, false, false, false},
+                      SettleCase{"HtmlAlwaysPreviews", {true, 3, false, 1, 1, "", true}, true, false, false},
+                      SettleCase{"FileKeepsItsName", {true, 2, true, 1, 1, "x.txt", true}, false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// A report run printed through its destination
+// ---------------------------------------------------------------------------------------------
+
+class ReportPrintTest : public ReportDestinationTest {
+ protected:
+  void SetUp() override {
+    ReportDestinationTest::SetUp();
+    makeDictionary();
+    frame::CCODUSER("01");
+    ASSERT_TRUE(dbf::createTable(path("Ventas.dbf"), std::vector<dbf::FieldSpec>{{"CLIENTE", 'C', 5, 0},
+                                                                                  {"IMPORTE", 'N', 10, 2}}));
+    addRows("Ventas", {sale("C02", 50), sale("C01", -5), sale("C01", -10), sale("C03", 1200), sale("C02", 20)});
+    addRows("Tablas", {{{"TABLA", Value("VENTAS")}, {"FICHERO", Value("Ventas")}, {"RUTA", Value(dir())}}});
+    addRows("Informes", {{{"INFORME", Value("VEN")}, {"TABLAMAST", Value("VENTAS")}, {"INFMASTER", Value("VEN")},
+                          {"ACCESO1", Value("012")}, {"TITULO", Value("Ventas")}, {"HASTA", Value("TOTAL")},
+                          {"MARGEN", Value(0)}}});
+    addRows("Columnas", {column(1, "Cliente", "C", 7, 0, "CLIENTE", "I", false, ""),
+                         column(2, "Importe", "N", 10, 2, "IMPORTE", "D", true, "999999.99")});
+    addRows("Condicio", {{{"INFORME", Value("VEN")}, {"INFDOC", Value("I")}, {"TIPO", Value("B")},
+                          {"ORDEN", Value("A")}, {"ENLACE", Value(1)}, {"CAMPO", Value("Colum1")},
+                          {"COLUMNA", Value("Colum1")}, {"OPERADOR", Value(1)}, {"FLDTIPO", Value("C")},
+                          {"TEXTOTIT", Value("Cliente")}, {"TEXTOPIE", Value("Suma")}}});
+  }
+  static Fields sale(const char* cliente, double importe) {
+    return {{"CLIENTE", Value(cliente)}, {"IMPORTE", Value(importe)}};
+  }
+  static Fields column(int id, const char* title, const char* type, int width, int decimals, const char* field,
+                       const char* align, bool total, const char* mask) {
+    return {{"INFORME", Value("VEN")},   {"IDCOL", Value(id)},         {"TIPOCOL", Value(1)},
+            {"TITULO", Value(title)},    {"TIPO", Value(type)},        {"ANCHOMAX", Value(width)},
+            {"ANCHO", Value(width)},     {"DECIMAL", Value(decimals)}, {"CAMPOREL", Value(field)},
+            {"CODEXPR", Value("VENTAS")}, {"CAMPO", Value("Colum" + std::to_string(id))},
+            {"ALINEACION", Value(align)}, {"TOTAL", Value(total)},     {"MASCARA", Value(mask)},
+            {"IMPRIMIR", Value(true)},   {"LINEA", Value(1)},          {"PINICIAL", Value(0)}};
+  }
+  std::unique_ptr<reports::ReportRun> run() {
+    auto quiet = acceptAll();
+    dict = dictionary::TDictQZ::New(dir());
+    dictionary::dictionaryClassData().lShowWindow = false;
+    EXPECT_TRUE(dict->Activate());
+    reports::RunOptions options;
+    options.cTempPath = dictionary::dictionaryClassData().cTempPath;
+    auto r = reports::RunInforme("VEN", options);
+    seen.clear();
+    return r;
+  }
+  std::shared_ptr<dictionary::TDictQZ> dict;
+};
+
+TEST_F(ReportPrintTest, AGroupedRunWrittenToATextFile) {
+  auto r = run();
+  ASSERT_EQ(r->status, reports::RunStatusKind::Done);
+  reports::ReportDestination d;
+  d.lOk = true;
+  d.nDestino = reports::kDestFile;
+  d.cFileDst = path("Ventas.txt");
+  const reports::PrintedReport printed = reports::ReportInforme(*r, "VEN", d, {});
+  EXPECT_TRUE(printed.lOk);
+  EXPECT_EQ(printed.nPages, 1);
+  const std::string bytes = fixtures::readBytes(path("Ventas.txt"));
+  // One page of 64 lines, each ending in CR LF, 28 characters at most (18 wide + 10).
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back(bytes.substr(at, end - at));
+  ASSERT_EQ(lines.size(), 64u);
+  std::string all;
+  for (const std::string& l : lines) {
+    EXPECT_LE(l.size(), 28u) << l;
+    all += base::rTrim(l) + "|";
+  }
+  EXPECT_NE(all.find("Cliente C01|"), std::string::npos) << all;
+  // Cliente at 5 (margin (28 - 18) / 2), Importe right-aligned in its 10 characters from 13.
+  EXPECT_NE(all.find("||    Cliente    Importe|    ------- ----------|    Cliente C01|    C01          -5.00|"
+                     "                -10.00|    ------- ----------|    Suma        -15.00||"),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("|    ------- ----------|    TOTAL      1255.00|"), std::string::npos) << all;
+  r->End();
+}
+
+TEST_F(ReportPrintTest, APreviewedRunKeepsItsRecordedPagesForThePreview) {
+  auto r = run();
+  ASSERT_EQ(r->status, reports::RunStatusKind::Done);
+  reports::ReportDestination d;
+  d.lOk = true;
+  d.nDestino = reports::kDestPrinter;
+  d.lPreview = true;
+  reports::PrintedReport printed = reports::ReportInforme(*r, "VEN", d, {});
+  ASSERT_TRUE(printed.lOk);
+  ASSERT_NE(printed.oPrinter, nullptr);
+  ASSERT_EQ(printed.oPrinter->pageFiles().size(), 1u);
+  std::optional<output::PageData> page = output::readPageFile(printed.oPrinter->pageFiles()[0]);
+  ASSERT_TRUE(page);
+  const std::string dump = output::dumpPage(*page);
+  for (const char* text : {"\"Cliente\"", "\"Importe\"", "\"Cliente C01\"", "\"-10.00\"", "\"Suma\"",
+                           "\"-15.00\"", "\"TOTAL\"", "\"1255.00\""})
+    EXPECT_NE(dump.find(text), std::string::npos) << text;
+  printed.oPrinter->End();
+  r->End();
+}
+
+}  // namespace
