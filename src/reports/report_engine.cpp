@@ -48,6 +48,14 @@ gui::Point MM2PIX1(double nRow, double nCol, const ReportDevice& device) {
   return {std::max(0, static_cast<int>(row)), std::max(0, static_cast<int>(col))};
 }
 
+double numberOfCell(std::string_view cText) {
+  // The system shows amounts the Spanish way ("@E"): "." groups thousands and "," is the decimal point.
+  std::string s = base::strTran(base::allTrim(cText), ".", "");
+  s = base::strTran(s, ",", ".");
+  s = base::strTran(s, " ", "");
+  return base::val(s);
+}
+
 int TI_NAJUSTE(std::string_view cAjuste) {
   const std::string a = base::upper(base::allTrim(cAjuste));
   if (a == "I") return 0;
@@ -340,7 +348,7 @@ void TQZReport::addTotals(std::size_t i) {
   TQZRCol& c = *aColumns[i];
   if (!((c.lTotal && (!c.bTotalExpr || c.bTotalExpr())) || c.lAcumulada)) return;
   base::Value v = c.bTotalValue ? c.bTotalValue({}) : (c.aData.empty() || !c.aData[0] ? base::Value() : c.aData[0](c.aValues.empty() ? std::vector<base::Value>{} : c.aValues[0]));
-  if (v.isText()) v = base::Value(base::val(base::strTran(v.text(), ".", "")));
+  if (v.isText()) v = base::Value(numberOfCell(v.text()));
   if (!v.isNumber()) return;
   c.nTotal += v.number();
   for (auto& g : aGroups)

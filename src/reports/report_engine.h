@@ -291,6 +291,9 @@ std::vector<std::string> wrapText(std::string_view cText, int nLineLength);
 std::string TransHoras(const base::Value& value, int nWidth);
 // MM2PIX1: millimetres to device units {row, column}, each axis with its own offset, never below 0.
 gui::Point MM2PIX1(double nRow, double nCol, const ReportDevice& device);
+// The number a cell's text stands for when it is added to totals: "." groups thousands and "," is the
+// decimal point, as the system shows amounts ("1.234,56" is 1234.56).
+double numberOfCell(std::string_view cText);
 // TI_NAJUSTE: "I" 0, "D" 1, else 2.
 int TI_NAJUSTE(std::string_view cAjuste);
 

@@ -535,6 +535,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, Hours,
                                            HoursCase{"Text", Value("125"), 8, "2 h,  5'"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct CellNumberCase {
+  const char* name;
+  const char* text;
+  double number;
+};
+class CellNumber : public ::testing::TestWithParam<CellNumberCase> {};
+TEST_P(CellNumber, ReadsTheWayTheSystemShowsAmounts) {
+  EXPECT_DOUBLE_EQ(reports::numberOfCell(GetParam().text), GetParam().number);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, CellNumber,
+                         ::testing::Values(CellNumberCase{"ThousandsAndDecimals", "1.234,56", 1234.56},
+                                           CellNumberCase{"Negative", "-12,5", -12.5},
+                                           CellNumberCase{"Millions", " 1.000.000 ", 1000000},
+                                           CellNumberCase{"Plain", "42", 42},
+                                           CellNumberCase{"Empty", "", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReportEngineTest, TextCellsAddToTotalsByTheirAmount) {
+  makeResult({{"C01", 0, 0}, {"C02", 0, 0}});
+  {
+    reports::TQZReport r(std::make_unique<reports::TQZRFile>(path("Informe.txt")), "RES");
+    systemLines(r);
+    r.cGrandTotal = "TOTAL";
+    auto c = col("Importe", 2, 10, reports::kAlignRight, true, "999999.99");
+    c->bTotalValue = [](const std::vector<Value>&) { return Value("1.234,56"); };
+    r.AddColumn(std::move(c));
+    r.Activate();
+    EXPECT_DOUBLE_EQ(r.aColumns[0]->nTotal, 2469.12);
+  }
+}
+
 TEST_F(ReportEngineTest, MillimetresTakeEachAxisWithItsOwnOffset) {
   output::PrinterDevice d;
   d.pixels = QSize(1000, 2000);
