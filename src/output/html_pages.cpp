@@ -109,6 +109,7 @@ TQZWeb::TQZWeb(std::string_view title, bool apaisado, std::string_view workParen
   std::string parent(workParent);
   if (parent.empty()) parent = CURDIRS() + "\\~HTML" + frame::CCODUSER();
   if (!os::folderExists(parent)) (void)os::makeFolders(parent);
+  parent_ = parent;
   std::optional<std::string> folder = os::makePrivateFolder(parent, "web");
   if (!folder) return;
   cHTMLDir = *folder + "\\";
@@ -155,7 +156,10 @@ void TQZWeb::Cancel() {
 void TQZWeb::End() {
   if (ended_) return;
   ended_ = true;
-  if (!cHTMLDir.empty()) (void)os::removeTree(cHTMLDir.substr(0, cHTMLDir.size() - 1));
+  if (cHTMLDir.empty()) return;
+  (void)os::removeTree(cHTMLDir.substr(0, cHTMLDir.size() - 1));
+  // The user's work folder goes too when no other job has anything in it.
+  (void)os::removeFolder(parent_);
 }
 
 // =============================================================================================

@@ -102,6 +102,7 @@ class TQZWeb {
   std::string pageHtml(int nDocument, int nPage, const std::vector<const CaptureItem*>& items) const;
   std::string navigatorHtml(int nDocument, int nPages) const;
   std::vector<std::string> written_;
+  std::string parent_;  // the user's work folder the job's folder is in
   bool ended_ = false;
 };
 

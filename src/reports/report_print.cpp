@@ -11,6 +11,8 @@
 #include "output/html_pages.h"
 #include "output/printer.h"
 #include "reports/html_device.h"
+#include "frame/users_state.h"
+#include "reports/destination.h"
 #include "reports/fonts.h"
 #include "reports/report_run.h"
 #include "reports/text_file_device.h"
@@ -286,6 +288,49 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
     }
   }
   return printed;
+}
+
+bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath) {
+  const std::string code = base::upper(base::allTrim(cCode));
+  std::optional<PrintReportRow> row = reportRow(code);
+  std::string cCategory;
+  std::string cCategoryCode;
+  if (dbf::WorkArea* a = dbf::areaOf(TDictQZ::alias(SetTable::Informes))) {
+    const std::uint32_t keep = a->recNo();
+    for (bool ok = a->goTop(); ok && !a->eof(); ok = a->skip(1))
+      if (!a->deleted() && base::upper(base::allTrim(textOf(a, "INFORME"))) == code) {
+        cCategoryCode = base::upper(base::allTrim(textOf(a, "CATEGORIA")));
+        break;
+      }
+    (void)a->goTo(keep);
+  }
+  if (dbf::WorkArea* c = dbf::areaOf(TDictQZ::alias(SetTable::Categor))) {
+    const std::uint32_t keep = c->recNo();
+    for (bool ok = c->goTop(); ok && !c->eof() && !cCategoryCode.empty(); ok = c->skip(1))
+      if (!c->deleted() && base::upper(base::allTrim(textOf(c, "CATEGORIA"))) == cCategoryCode) {
+        cCategory = base::allTrim(textOf(c, "DESCRIPC"));
+        break;
+      }
+    (void)c->goTo(keep);
+  }
+  ReportDestination dest;
+  RunOptions options;
+  options.cTempPath = cTempPath;
+  options.chooseDestination = [&] {
+    dest = TI_SELDESTINO(code, cCategory, row ? row->cTitulo : std::string());
+    return dest.lOk;
+  };
+  std::unique_ptr<ReportRun> run = RunInforme(code, options);
+  if (run->status != RunStatusKind::Done) return false;
+  HeaderValues values;
+  values.cTitulo = row ? row->cTitulo : std::string();
+  values.cCondiciones = run->cCondLis;
+  values.cUsuario = frame::CCODUSER();
+  PrintedReport printed = ReportInforme(*run, code, dest, values);
+  if (printed.oPrinter) printed.oPrinter->Preview();
+  if (printed.oWeb && printed.lOk) (void)SetUbication(*printed.oWeb);
+  run->End();
+  return printed.lOk;
 }
 
 }  // namespace reports

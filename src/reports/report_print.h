@@ -56,4 +56,10 @@ struct PrintedReport {
 PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const ReportDestination& oDest,
                             const HeaderValues& oValues, std::unique_ptr<ReportDevice> oDevice = nullptr);
 
+// RunGenInforme's printing path: the report runs into its result table, asking where it goes
+// (TI_SELDESTINO, with the report's code, category and title) before it reads; the engine prints it;
+// then the preview takes recorded pages over and HTML pages are placed (SetUbication). The run's tables are
+// released at the end whatever happened. Whether anything was printed.
+bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath);
+
 }  // namespace reports

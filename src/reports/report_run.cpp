@@ -795,6 +795,13 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     }
   }
 
+  // Where the report goes is asked before anything is read; cancelling releases everything.
+  if (options.chooseDestination && !options.chooseDestination()) {
+    run->End();
+    run->status = RunStatusKind::Cancelled;
+    return run;
+  }
+
   // Reading.
   const std::size_t total = master->lastRec();
   std::vector<base::Value> record(columns.size());

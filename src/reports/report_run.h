@@ -121,6 +121,9 @@ struct RunOptions {
   std::vector<base::Value> aParams; // parameter of each initial function, by position
   // Progress over the master table's records; answering false cancels the run.
   std::function<bool(std::size_t nDone, std::size_t nTotal)> progress;
+  // Asked once the data and scratch tables are open, before any record is read (where the report
+  // goes); answering false cancels the run.
+  std::function<bool()> chooseDestination;
 };
 
 enum class RunStatusKind { Done, Failed, Cancelled, Stopped };

@@ -24,6 +24,7 @@
 #include "reports/header_model_dialogs.h"
 #include "reports/listings_tree.h"
 #include "reports/pickers.h"
+#include "reports/report_print.h"
 #include "reports/report_run.h"
 #include "reports/restore.h"
 #include "reports/tinforme.h"
@@ -50,8 +51,8 @@ gui::Bitmap treePicture(const char* name) {
   return bitmap->withColorKey(0xFFFFFF);
 }
 
-// A report run from a window: the result is produced; printing it is not part of this program yet,
-// so a finished run says so and its result is released. A second run of the same object is refused.
+// A report run from a window: the destination is chosen, the result produced and printed, and the
+// result released. A second run of the same object is refused.
 void runFromWindow(TInforme& informe, const std::string& cCode) {
   if (informe.lRunning) {
     frame::MsgStop(base::Value("¡ Hay un informe en ejecución, por favor, espere a que finalize.!"),
@@ -59,11 +60,7 @@ void runFromWindow(TInforme& informe, const std::string& cCode) {
     return;
   }
   informe.lRunning = true;
-  RunOptions options;
-  options.cTempPath = dictionary::dictionaryClassData().cTempPath;
-  std::unique_ptr<ReportRun> run = RunInforme(cCode, options);
-  if (run->status == RunStatusKind::Done) notAvailable(kNoPrintText);
-  run->End();
+  (void)RunAndPrintInforme(cCode, dictionary::dictionaryClassData().cTempPath);
   informe.lRunning = false;
 }
 
@@ -280,15 +277,10 @@ bool INFORMES(std::string_view cPath, std::string_view cInforme, bool lTree) {
   if (!informe->OpenSet()) return false;
   const std::optional<std::string> chosen =
       TI_UFINDINFORME(TDictQZ::alias(SetTable::Informes), base::upper(base::allTrim(cInforme)));
-  if (chosen) {
-    RunOptions options;
-    options.cTempPath = dictionary::dictionaryClassData().cTempPath;
-    std::unique_ptr<ReportRun> run = RunInforme(*chosen, options);
-    if (run->status == RunStatusKind::Done) notAvailable(kNoPrintText);
-    run->End();
-  }
+  bool printed = false;
+  if (chosen) printed = RunAndPrintInforme(*chosen, dictionary::dictionaryClassData().cTempPath);
   informe->End();
-  return false;  // nothing was printed
+  return printed;
 }
 
 bool INFDIRECTO(std::string_view cPath, std::string_view cInforme) {

@@ -12,7 +12,8 @@ class TInforme;
 // INFORMES(): without a report code, the menu option "Informes" must be open to the user; the
 // dictionary's missing indexes are rebuilt, and the report tree (or, with lTree false, the list)
 // opens over the folder. With a code (a master code): one of the visible reports of that master is
-// chosen (TI_UFINDINFORME) and run. False when nothing could be shown.
+// chosen (TI_UFINDINFORME), run and printed where the user chooses. False when nothing was shown or
+// printed.
 bool INFORMES(std::string_view cPath = {}, std::string_view cInforme = {}, bool lTree = true);
 // The object of the report list window opened last by INFORMES (it lives while its window does; the
 // next list takes its place). Tests reset it.

@@ -8,8 +8,11 @@
 #include "frame/users_state.h"
 #include "os/file.h"
 #include "output/page_file.h"
+#include "output/html_pages.h"
 #include "output/printer.h"
+#include "os/path.h"
 #include "reports/destination.h"
+#include "reports/html_device.h"
 #include "reports/report_print.h"
 #include "reports/report_run.h"
 #include "reports_test_support.h"
@@ -218,6 +221,65 @@ TEST_F(ReportPrintTest, APreviewedRunKeepsItsRecordedPagesForThePreview) {
                            "\"-15.00\"", "\"TOTAL\"", "\"1255.00\""})
     EXPECT_NE(dump.find(text), std::string::npos) << text;
   printed.oPrinter->End();
+  r->End();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportPrintTest, AnHtmlRunWritesEscapedPagesAndThePlacingDialogMovesThem) {
+  addRows("Ventas", {sale("<b>", 1)});
+  auto r = run();
+  ASSERT_EQ(r->status, reports::RunStatusKind::Done);
+  reports::ReportDestination d;
+  d.lOk = true;
+  d.nDestino = reports::kDestHtml;
+  d.lPreview = true;
+  reports::PrintedReport printed = reports::ReportInforme(*r, "VEN", d, {});
+  ASSERT_TRUE(printed.lOk);
+  ASSERT_NE(printed.oWeb, nullptr);
+  const std::string page = fixtures::readBytes(os::hostPath(printed.oWeb->cHTMLDir + "P0000001.htm"));
+  EXPECT_NE(page.find("&lt;b&gt;"), std::string::npos);
+  EXPECT_EQ(page.find("<b>"), std::string::npos);
+  EXPECT_NE(page.find(">Cliente&nbsp;C01</P>"), std::string::npos);
+
+  // The placing dialog: a folder that exists keeps it open with its message, a new one takes the set.
+  ASSERT_TRUE(os::makeFolders(path("Web\\Ventas")));
+  int tries = 0;
+  auto answer = answerWith([&](gui::ModalRun& m) {
+    if (m.resourceName() != "20180") {
+      m.pressButton(1);
+      return;
+    }
+    EXPECT_EQ(m.title(), "Destino del Listado/Informe.");
+    m.typeText(100, path("Web"));
+    m.press(400);
+    ++tries;
+    EXPECT_TRUE(m.isOpen());
+    m.typeText(101, "Ventas2");
+    m.typeText(102, "Indice");
+    m.press(400);
+  });
+  EXPECT_TRUE(reports::SetUbication(*printed.oWeb));
+  EXPECT_EQ(tries, 1);
+  bool said = false;
+  for (const auto& s : seen) said = said || s.text == "El directorio ya existe, por favor, seleccione otro";
+  EXPECT_TRUE(said);
+  EXPECT_TRUE(os::fileExists(path("Web\\Ventas2\\P0000001.htm")));
+  EXPECT_TRUE(os::fileExists(path("Web\\Ventas2\\Indice.htm")));
+  r->End();
+}
+
+TEST_F(ReportPrintTest, CancellingThePlacingErasesTheJobsPages) {
+  auto r = run();
+  reports::ReportDestination d;
+  d.nDestino = reports::kDestHtml;
+  reports::PrintedReport printed = reports::ReportInforme(*r, "VEN", d, {});
+  ASSERT_NE(printed.oWeb, nullptr);
+  auto answer = answerWith([&](gui::ModalRun& m) { m.press(401); });
+  EXPECT_FALSE(reports::SetUbication(*printed.oWeb));
+  EXPECT_FALSE(os::fileExists(printed.oWeb->cHTMLDir + "P0000001.htm"));
   r->End();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/registry.h"
+#include "fixtures/tables.h"
 #include "dictionary/tdictqz.h"
 #include "dictionary/ttemporal.h"
 #include "frame/users_state.h"
@@ -89,7 +90,8 @@ class ReportRunTest : public ReportsTest {
     return {{"INFORME", Value("VEN")},        {"IDCOL", Value(id)},          {"TIPOCOL", Value(kind)},
             {"TITULO", Value(title)},         {"TIPO", Value(type)},         {"ANCHOMAX", Value(width)},
             {"DECIMAL", Value(decimals)},     {"CAMPOREL", Value(field)},    {"CODEXPR", Value(table)},
-            {"DATOS", Value(datos)},          {"CAMPO", Value("Colum" + std::to_string(id))}};
+            {"DATOS", Value(datos)},          {"CAMPO", Value("Colum" + std::to_string(id))},
+            {"IMPRIMIR", Value(true)}};
   }
   void addConditions(const std::vector<Cond>& rows) {
     std::vector<Fields> out;
@@ -407,14 +409,29 @@ TEST_F(ReportRunTest, InitialFunctionsMaySortAndStartTheReadingAtARange) {
   EXPECT_EQ(result(*run, "Colum1"), (std::vector<std::string>{"C01", "C01", "C02", "C02"}));
 }
 
-TEST_F(ReportRunTest, TheTreesRunProducesTheResultSaysPrintingIsMissingAndReleasesIt) {
-  auto quiet = acceptAll();
+TEST_F(ReportRunTest, TheTreesRunAsksWhereToPrintPrintsTheResultAndReleasesIt) {
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() != "20169") {
+      run.pressButton(1);
+      return;
+    }
+    run.press(111);
+    run.typeText(150, path("Ventas.txt"));
+    run.press(400);
+  });
   auto informe = reports::TInforme::New(dir());
   ASSERT_TRUE(informe->OpenSet());
   const std::vector<reports::TreeNode> nodes = {{"Ventas", "VEN", 3, -1}};
   EXPECT_FALSE(informe->TreeAction(reports::TreeActionKind::Run, nodes, 0, '2'));
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, reports::kNoPrintText);
+  EXPECT_EQ(seen[0].resource, "20169");
+  // The result went to the text file: pages of 64 lines.
+  const std::string printed = fixtures::readBytes(path("Ventas.txt"));
+  EXPECT_FALSE(printed.empty());
+  std::size_t lines = 0;
+  for (std::size_t at = printed.find("\r\n"); at != std::string::npos; at = printed.find("\r\n", at + 2)) ++lines;
+  EXPECT_EQ(lines % 64, 0u);
+  EXPECT_NE(printed.find("Alfa"), std::string::npos);
   EXPECT_FALSE(informe->lRunning);
   std::size_t left = 0;
   for (const os::DirectoryEntry& e : os::directory(dictionary::dictionaryClassData().cTempPath + "*.*"))
@@ -422,6 +439,7 @@ TEST_F(ReportRunTest, TheTreesRunProducesTheResultSaysPrintingIsMissingAndReleas
   EXPECT_EQ(left, 0u);
   // A second run while one is under way is refused.
   seen.clear();
+  auto quiet = acceptAll();
   informe->lRunning = true;
   EXPECT_FALSE(informe->TreeAction(reports::TreeActionKind::Run, nodes, 0, '2'));
   ASSERT_EQ(seen.size(), 1u);
