@@ -1,0 +1,160 @@
+// The print preview's rules (contract in preview.h).
+#include "output/preview.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+#include "base/value.h"
+#include "frame/config_paths.h"
+#include "frame/msgbox.h"
+#include "os/file.h"
+#include "output/pdf.h"
+#include "output/printer.h"
+
+namespace output {
+
+PreviewModel::PreviewModel(int nPages, bool lWide) : nPages_(std::max(nPages, 0)), lWide_(lWide) {}
+
+int PreviewModel::secondPage() const { return lTwoPages_ && nPage_ < nPages_ ? nPage_ + 1 : 0; }
+
+bool PreviewModel::TopPage() {
+  if (nPage_ == 1) return false;
+  nPage_ = 1;
+  return true;
+}
+bool PreviewModel::PrevPage() {
+  if (nPage_ <= 1) return false;
+  --nPage_;
+  return true;
+}
+bool PreviewModel::NextPage() {
+  if (nPage_ >= nPages_) return false;
+  ++nPage_;
+  return true;
+}
+bool PreviewModel::BottomPage() {
+  if (nPage_ >= nPages_) return false;
+  nPage_ = nPages_;
+  return true;
+}
+
+bool PreviewModel::TwoPages() {
+  if (!lTwoPages_ && (nPages_ <= 1 || lWide_)) return false;
+  if (!lTwoPages_ && lZoom_) lZoom_ = false;
+  lTwoPages_ = !lTwoPages_;
+  return true;
+}
+
+void PreviewModel::Zoom() {
+  if (!lZoom_ && lTwoPages_) lTwoPages_ = false;
+  lZoom_ = !lZoom_;
+}
+
+void PreviewModel::SetFactor(int n) {
+  n = std::clamp(n, 1, 9);
+  const bool changed = n != nFactor_;
+  nFactor_ = n;
+  if (changed && !lZoom_) Zoom();
+}
+
+std::string PreviewModel::counterText(std::string_view prefix) const {
+  return std::string(prefix) + std::to_string(nPage_) + " / " + std::to_string(nPages_);
+}
+
+gui::Rect PreviewModel::mainViewer(int w, int h) const {
+  h += 28;
+  if (lTwoPages_) {
+    const int half = static_cast<int>(w / 2 * 0.4);
+    return {50, w / 4 - half, h - 80, w / 4 + half};
+  }
+  const double ratio = lZoom_ ? 0.47 : lWide_ ? 0.4 : 0.25;
+  if (lZoom_) {
+    w -= 20;
+    h -= 20;
+  }
+  const int half = static_cast<int>(w * ratio);
+  return {50, w / 2 - half, h - 80, w / 2 + half};
+}
+
+gui::Rect PreviewModel::secondViewer(int w, int h) const {
+  if (!lTwoPages_) return {};
+  gui::Rect r = mainViewer(w, h);
+  r.left += w / 2;
+  r.right += w / 2;
+  return r;
+}
+
+std::vector<int> pagesToPrint(PrintRangeKind kind, int nCurrent, int nFrom, int nTo, int nPages) {
+  std::vector<int> pages;
+  if (kind == PrintRangeKind::Current) {
+    if (nCurrent >= 1 && nCurrent <= nPages) pages.push_back(nCurrent);
+    return pages;
+  }
+  if (kind == PrintRangeKind::All || nPages <= 1) {
+    nFrom = 1;
+    nTo = nPages;
+  }
+  for (int p = std::max(nFrom, 1); p <= std::min(nTo, nPages); ++p) pages.push_back(p);
+  return pages;
+}
+
+bool acceptFrom(int nFrom, int nTo) { return nFrom >= 1 && nFrom <= nTo; }
+bool acceptTo(int nFrom, int nTo, int nPages) { return nTo >= nFrom && nTo <= nPages; }
+
+std::string pdfFileName(std::string_view cName) {
+  std::string name = base::allTrim(cName);
+  if (base::upper(base::right(name, 4)) != ".PDF") name += ".pdf";
+  return name;
+}
+
+bool EXPORTPDF(TPrinter& oPrinter, const std::function<std::string()>& chooseFile) {
+  if (oPrinter.pageFiles().empty()) return false;
+  const std::string chosen = chooseFile ? base::allTrim(chooseFile()) : std::string();
+  if (chosen.empty()) {
+    frame::MsgStop(base::Value(kPdfCancelledText), base::Value("Atención"));
+    return false;
+  }
+  const std::string file = pdfFileName(chosen);
+  if (os::fileExists(file) &&
+      !frame::MsgYesNo(base::Value(file + " ya existe.\n\r¿Desea reemplazarlo?"), base::Value(kPdfTitle)))
+    return false;
+  const std::size_t slash = file.find_last_of("\\/");
+  if (slash != std::string::npos) frame::SETCONFIGPATH(kPdfFolderKey, file.substr(0, slash + 1));
+  std::string list;
+  for (const std::string& page : oPrinter.pageFiles()) list += (list.empty() ? "" : ";") + page;
+  // A PDF that could not be written is a failure the user is told of, never a silent success.
+  if (!EMFTOPDF(list, file)) {
+    frame::MsgStop(base::Value("No se pudo crear el fichero PDF: " + file), base::Value("Atención"));
+    return false;
+  }
+  return true;
+}
+
+namespace {
+bool g_open = false;
+std::function<void(TPrinter&, PreviewModel&)> g_window;
+}  // namespace
+
+void setPreviewWindow(std::function<void(TPrinter&, PreviewModel&)> window) { g_window = std::move(window); }
+bool isPreviewOpen() { return g_open; }
+
+void resetPreviewState() {
+  g_open = false;
+  g_window = nullptr;
+}
+
+void QZ_RPREVIEW(TPrinter& oPrinter) {
+  if (g_open) {
+    frame::MsgStop(base::Value(kPreviewOpenText));
+    // The refused job's pages are not kept for anyone.
+    oPrinter.End();
+    return;
+  }
+  g_open = true;
+  PreviewModel model(static_cast<int>(oPrinter.pageFiles().size()), oPrinter.nHorzRes() >= oPrinter.nVertRes());
+  if (g_window) g_window(oPrinter, model);
+  g_open = false;
+  oPrinter.End();
+}
+
+}  // namespace output

@@ -1,0 +1,91 @@
+// The print preview's rules (QZ_RPREVIEW): one preview at a time over a recorded job, its pages, zoom
+// and two-page mode, the page counter, the print range and the export to PDF. The window that shows
+// the pages paints what this model says; the rules are here so they are tested without a screen.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/geometry.h"
+
+namespace output {
+
+class TPrinter;
+
+// Said when a second preview is asked for while one is open (string 22220 of the system).
+inline constexpr const char* kPreviewOpenText = "Ya hay una vista previa abierta.";
+inline constexpr const char* kPdfCancelledText = "Proceso cancelado";
+inline constexpr const char* kPdfTitle = "Guardar fichero PDF";
+inline constexpr const char* kPdfFolderKey = "preview.saveto.pdf";
+
+// The state of one preview.
+class PreviewModel {
+ public:
+  // nPages pages; lWide: the page is at least as wide as it is high.
+  PreviewModel(int nPages, bool lWide);
+
+  int nPage() const { return nPage_; }
+  int nPages() const { return nPages_; }
+  bool isZoomed() const { return lZoom_; }
+  bool isTwoPages() const { return lTwoPages_; }
+  int factor() const { return nFactor_; }
+  // The page of the second viewer in two-page mode; 0 when it is empty (last page, or one page mode).
+  int secondPage() const;
+
+  // Each answers false (the preview beeps) when it cannot move: already on that page.
+  bool TopPage();
+  bool PrevPage();
+  bool NextPage();
+  bool BottomPage();
+  // Toggles two-page mode; false (a beep) for a job of one page or a wide page. Leaves zoom first.
+  bool TwoPages();
+  // Toggles zoom; zooming in leaves two-page mode first.
+  void Zoom();
+  // Factor 1 to 9; a change of factor while not zoomed zooms in.
+  void SetFactor(int nFactor);
+  // The scroll range's maximum: 20 x factor while zoomed, else 0.
+  int scrollMax() const { return lZoom_ ? 20 * nFactor_ : 0; }
+
+  // The page counter: prefix + page + " / " + pages.
+  std::string counterText(std::string_view cPrefix) const;
+  // Where the viewers go in a client area {top, left, bottom, right} (PAINTMETA).
+  gui::Rect mainViewer(int nClientWidth, int nClientHeight) const;
+  gui::Rect secondViewer(int nClientWidth, int nClientHeight) const;
+
+ private:
+  int nPages_ = 0;
+  bool lWide_ = false;
+  int nPage_ = 1;
+  bool lZoom_ = false;
+  bool lTwoPages_ = false;
+  int nFactor_ = 1;
+};
+
+// The print dialog's choice: all pages, the current one or a range.
+enum class PrintRangeKind { All = 1, Current = 2, Range = 3 };
+// The pages printed, from 1.
+std::vector<int> pagesToPrint(PrintRangeKind kind, int nCurrent, int nFrom, int nTo, int nPages);
+// The range dialog's fields: "from" between 1 and "to"; "to" between "from" and the pages.
+bool acceptFrom(int nFrom, int nTo);
+bool acceptTo(int nFrom, int nTo, int nPages);
+
+// A PDF name as the export uses it: ".pdf" added unless the name already ends in ".pdf" (any case).
+std::string pdfFileName(std::string_view cName);
+
+// EXPORTPDF: asks for the file (the chooser answers "" when cancelled), asks before replacing an
+// existing one, remembers its folder and writes the job's pages to it. A cancelled choice says
+// kPdfCancelledText; a PDF that could not be written says so. Whether the PDF was written.
+bool EXPORTPDF(TPrinter& oPrinter, const std::function<std::string()>& chooseFile);
+
+// QZ_RPREVIEW: opens the preview of a recorded job (the window set by setPreviewWindow, which returns
+// when it closes) and ends the job after it. While one is open another is refused with
+// kPreviewOpenText, and the refused job is ended at once, so its page files go.
+void QZ_RPREVIEW(TPrinter& oPrinter);
+void setPreviewWindow(std::function<void(TPrinter&, PreviewModel&)> window);
+bool isPreviewOpen();
+// Back to no preview open and no window (tests).
+void resetPreviewState();
+
+}  // namespace output
