@@ -137,6 +137,7 @@ std::function<void(TPrinter&, PreviewModel&)> g_window;
 
 void setPreviewWindow(std::function<void(TPrinter&, PreviewModel&)> window) { g_window = std::move(window); }
 bool isPreviewOpen() { return g_open; }
+bool hasPreviewWindow() { return static_cast<bool>(g_window); }
 
 void resetPreviewState() {
   g_open = false;

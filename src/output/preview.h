@@ -85,6 +85,8 @@ bool EXPORTPDF(TPrinter& oPrinter, const std::function<std::string()>& chooseFil
 void QZ_RPREVIEW(TPrinter& oPrinter);
 void setPreviewWindow(std::function<void(TPrinter&, PreviewModel&)> window);
 bool isPreviewOpen();
+// Whether a preview window is there to show pages.
+bool hasPreviewWindow();
 // Back to no preview open and no window (tests).
 void resetPreviewState();
 

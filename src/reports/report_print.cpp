@@ -8,11 +8,13 @@
 #include "dbf/workarea.h"
 #include "dictionary/tdictqz.h"
 #include "expr/expression.h"
-#include "output/html_pages.h"
-#include "output/printer.h"
-#include "reports/html_device.h"
+#include "frame/msgbox.h"
 #include "frame/users_state.h"
+#include "output/html_pages.h"
+#include "output/preview.h"
+#include "output/printer.h"
 #include "reports/destination.h"
+#include "reports/html_device.h"
 #include "reports/fonts.h"
 #include "reports/report_run.h"
 #include "reports/text_file_device.h"
@@ -327,7 +329,15 @@ bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath) {
   values.cCondiciones = run->cCondLis;
   values.cUsuario = frame::CCODUSER();
   PrintedReport printed = ReportInforme(*run, code, dest, values);
-  if (printed.oPrinter) printed.oPrinter->Preview();
+  if (printed.oPrinter) {
+    // Recorded pages go to the preview; where the program has no preview window, it says so.
+    if (output::hasPreviewWindow()) {
+      output::QZ_RPREVIEW(*printed.oPrinter);  // which ends the job when the window closes
+    } else {
+      frame::MsgInfo(base::Value(kNoPreviewText), base::Value("Atención"));
+      printed.oPrinter->End();
+    }
+  }
   if (printed.oWeb && printed.lOk) (void)SetUbication(*printed.oWeb);
   run->End();
   return printed.lOk;

@@ -20,6 +20,8 @@ namespace reports {
 
 class ReportRun;
 
+inline constexpr const char* kNoPreviewText = "La vista previa de informes todavía no está disponible.";
+
 // Where a report goes (oStDestino).
 inline constexpr int kDestPrinter = 1;
 inline constexpr int kDestFile = 2;

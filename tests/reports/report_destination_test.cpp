@@ -7,8 +7,9 @@
 #include "fixtures/tables.h"
 #include "frame/users_state.h"
 #include "os/file.h"
-#include "output/page_file.h"
 #include "output/html_pages.h"
+#include "output/page_file.h"
+#include "output/preview.h"
 #include "output/printer.h"
 #include "os/path.h"
 #include "reports/destination.h"
@@ -281,6 +282,61 @@ TEST_F(ReportPrintTest, CancellingThePlacingErasesTheJobsPages) {
   EXPECT_FALSE(reports::SetUbication(*printed.oWeb));
   EXPECT_FALSE(os::fileExists(printed.oWeb->cHTMLDir + "P0000001.htm"));
   r->End();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportPrintTest, APreviewedRunGoesToThePreviewWindowWhichEndsTheJob) {
+  output::resetPreviewState();
+  {
+    auto quiet = acceptAll();
+    dict = dictionary::TDictQZ::New(dir());
+    dictionary::dictionaryClassData().lShowWindow = false;
+    ASSERT_TRUE(dict->Activate());
+  }
+  std::vector<std::string> shownPages;
+  output::setPreviewWindow([&](output::TPrinter& prn, output::PreviewModel& m) {
+    shownPages = prn.pageFiles();
+    EXPECT_EQ(m.nPages(), 1);
+    EXPECT_TRUE(os::fileExists(shownPages.front()));
+  });
+  auto answer = answerWith([](gui::ModalRun& m) {
+    if (m.resourceName() != "20169") {
+      m.pressButton(1);
+      return;
+    }
+    m.press(reports::kDstPrinter);
+    m.press(400);
+  });
+  EXPECT_TRUE(reports::RunAndPrintInforme("VEN", dictionary::dictionaryClassData().cTempPath));
+  ASSERT_EQ(shownPages.size(), 1u);
+  // The preview ended the job: its pages are gone.
+  EXPECT_FALSE(os::fileExists(shownPages.front()));
+  output::resetPreviewState();
+}
+
+TEST_F(ReportPrintTest, WithoutAPreviewWindowThePreviewSaysItIsNotThereYet) {
+  output::resetPreviewState();
+  {
+    auto quiet = acceptAll();
+    dict = dictionary::TDictQZ::New(dir());
+    dictionary::dictionaryClassData().lShowWindow = false;
+    ASSERT_TRUE(dict->Activate());
+  }
+  auto answer = answerWith([](gui::ModalRun& m) {
+    if (m.resourceName() != "20169") {
+      m.pressButton(1);
+      return;
+    }
+    m.press(reports::kDstPrinter);
+    m.press(400);
+  });
+  (void)reports::RunAndPrintInforme("VEN", dictionary::dictionaryClassData().cTempPath);
+  bool said = false;
+  for (const auto& s : seen) said = said || s.text == reports::kNoPreviewText;
+  EXPECT_TRUE(said);
 }
 
 }  // namespace
