@@ -785,7 +785,7 @@ void TI_PRNTEXT(TQZReport& oReport, std::string_view cText, double nMaxWidth, do
   }
 }
 
-std::optional<HeaderModel> readHeaderModel(std::string_view cCabeH, std::string_view cCabeD, std::string_view cCod) {
+std::optional<PrintHeaderModel> readPrintHeaderModel(std::string_view cCabeH, std::string_view cCabeD, std::string_view cCod) {
   const std::string code = base::upper(base::allTrim(cCod));
   dbf::WorkArea* h = dbf::areaOf(cCabeH);
   dbf::WorkArea* d = dbf::areaOf(cCabeD);
@@ -800,17 +800,17 @@ std::optional<HeaderModel> readHeaderModel(std::string_view cCabeH, std::string_
   };
   const std::uint32_t keepH = h->recNo();
   const std::uint32_t keepD = d->recNo();
-  std::optional<HeaderModel> model;
+  std::optional<PrintHeaderModel> model;
   for (bool ok = h->goTop(); ok && !h->eof(); ok = h->skip(1)) {
     if (h->deleted() || base::upper(base::allTrim(text(h, "COD"))) != code) continue;
-    model = HeaderModel{number(h, "POSICION"), number(h, "PFINAL"), {}};
+    model = PrintHeaderModel{number(h, "POSICION"), number(h, "PFINAL"), {}};
     break;
   }
   if (model) {
     for (bool ok = d->goTop(); ok && !d->eof(); ok = d->skip(1)) {
       if (d->deleted() || base::upper(base::allTrim(text(d, "COD"))) != code) continue;
       if (!d->fieldGet(d->fieldPos("ACTIVO")).logicalOr(false)) continue;
-      HeaderItem item;
+      PrintHeaderItem item;
       item.nDato = static_cast<int>(number(d, "DATO"));
       item.cTexto = text(d, "TEXTO");
       item.nLinea = number(d, "LINEA");
@@ -824,7 +824,7 @@ std::optional<HeaderModel> readHeaderModel(std::string_view cCabeH, std::string_
       item.nFuente = static_cast<int>(number(d, "FUENTE"));
       model->aItems.push_back(item);
     }
-    std::stable_sort(model->aItems.begin(), model->aItems.end(), [](const HeaderItem& a, const HeaderItem& b) {
+    std::stable_sort(model->aItems.begin(), model->aItems.end(), [](const PrintHeaderItem& a, const PrintHeaderItem& b) {
       return a.nLinea != b.nLinea ? a.nLinea < b.nLinea : a.nColumna < b.nColumna;
     });
   }
@@ -833,9 +833,9 @@ std::optional<HeaderModel> readHeaderModel(std::string_view cCabeH, std::string_
   return model;
 }
 
-void ImprimeCabecera(TQZReport& oReport, const HeaderModel& oModel, const HeaderValues& oValues) {
+void ImprimeCabecera(TQZReport& oReport, const PrintHeaderModel& oModel, const PrintHeaderValues& oValues) {
   ReportDevice& device = oReport.device();
-  for (const HeaderItem& item : oModel.aItems) {
+  for (const PrintHeaderItem& item : oModel.aItems) {
     std::string value;
     switch (item.nDato) {
       case 1: value = base::allTrim(item.cTexto); break;

@@ -243,7 +243,7 @@ class TQZReport {
 // =============================================================================================
 
 // One item of a header model (a CabeD row).
-struct HeaderItem {
+struct PrintHeaderItem {
   int nDato = 1;              // 1 text, 2 line or box, 3 image, 4..11 values
   std::string cTexto;
   double nLinea = 0, nColumna = 0, nLinea2 = 0, nColumna2 = 0;  // millimetres
@@ -254,24 +254,24 @@ struct HeaderItem {
 };
 
 // A header model: its items and its height and bottom margin in millimetres.
-struct HeaderModel {
+struct PrintHeaderModel {
   double nPosicion = 0;
   double nPFinal = 0;
-  std::vector<HeaderItem> aItems;
+  std::vector<PrintHeaderItem> aItems;
 };
 
 // The values a header model's items print.
-struct HeaderValues {
+struct PrintHeaderValues {
   std::string cEmpresa, cNombreEmpresa, cFecha, cTitulo, cCondiciones, cUsuario;
 };
 
 // The active items of model cCod from the CabeH and CabeD tables open under their aliases (top to
 // bottom, then left to right); nullopt when the model is not there.
-std::optional<HeaderModel> readHeaderModel(std::string_view cCabeH, std::string_view cCabeD, std::string_view cCod);
+std::optional<PrintHeaderModel> readPrintHeaderModel(std::string_view cCabeH, std::string_view cCabeD, std::string_view cCod);
 
 // ImprimeCabecera: prints the header model on the engine's current page and sets the header height and
 // bottom margin from it. An image that cannot be read leaves its place empty.
-void ImprimeCabecera(TQZReport& oReport, const HeaderModel& oModel, const HeaderValues& oValues);
+void ImprimeCabecera(TQZReport& oReport, const PrintHeaderModel& oModel, const PrintHeaderValues& oValues);
 
 // TI_PRNTEXT: a text of a header model at (row, column) millimetres. With a maximum width (mm) the text
 // wraps to lines that fit; a word wider than the width is cut at the width.

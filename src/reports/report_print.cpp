@@ -146,7 +146,7 @@ PrintedReport::PrintedReport(PrintedReport&&) noexcept = default;
 PrintedReport& PrintedReport::operator=(PrintedReport&&) noexcept = default;
 
 PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const ReportDestination& oDest,
-                            const HeaderValues& oValues, std::unique_ptr<ReportDevice> oDevice) {
+                            const PrintHeaderValues& oValues, std::unique_ptr<ReportDevice> oDevice) {
   PrintedReport printed;
   const std::string code = base::upper(base::allTrim(cCode));
   std::optional<PrintReportRow> row = reportRow(code);
@@ -156,11 +156,11 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
   // Fonts: the report's line, title, subtotal and total fonts, then the header model's.
   const std::string fontsAlias = TDictQZ::alias(SetTable::Fonts);
   std::vector<int> fontNumbers = {row->nFntLin, row->nFntTit, row->nFntSub, row->nFntTot};
-  std::optional<HeaderModel> model;
+  std::optional<PrintHeaderModel> model;
   if (!row->cCabecera.empty())
-    model = readHeaderModel(TDictQZ::alias(SetTable::CabeH), TDictQZ::alias(SetTable::CabeD), row->cCabecera);
+    model = readPrintHeaderModel(TDictQZ::alias(SetTable::CabeH), TDictQZ::alias(SetTable::CabeD), row->cCabecera);
   if (model)
-    for (HeaderItem& item : model->aItems) {
+    for (PrintHeaderItem& item : model->aItems) {
       int pos = TI_NPOSFONT(item.nFuente, fontNumbers);
       if (pos == 0) {
         fontNumbers.push_back(item.nFuente);
@@ -196,7 +196,7 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
     engine.nAltoCabMM = model->nPosicion;
     engine.nMgDnMM = model->nPFinal;
     TQZReport* self = &engine;
-    const HeaderModel headerModel = *model;
+    const PrintHeaderModel headerModel = *model;
     engine.bStartPage = [self, headerModel, oValues] { ImprimeCabecera(*self, headerModel, oValues); };
   }
   engine.device().SetCopies(oDest.nCopias);
@@ -324,7 +324,7 @@ bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath) {
   };
   std::unique_ptr<ReportRun> run = RunInforme(code, options);
   if (run->status != RunStatusKind::Done) return false;
-  HeaderValues values;
+  PrintHeaderValues values;
   values.cTitulo = row ? row->cTitulo : std::string();
   values.cCondiciones = run->cCondLis;
   values.cUsuario = frame::CCODUSER();

@@ -56,7 +56,7 @@ struct PrintedReport {
 // grand-total texts, header model, margin, groups and printed columns (in print order: line, then
 // start position), on the device of the destination. The run's scratch tables stay for the caller.
 PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const ReportDestination& oDest,
-                            const HeaderValues& oValues, std::unique_ptr<ReportDevice> oDevice = nullptr);
+                            const PrintHeaderValues& oValues, std::unique_ptr<ReportDevice> oDevice = nullptr);
 
 // RunGenInforme's printing path: the report runs into its result table, asking where it goes
 // (TI_SELDESTINO, with the report's code, category and title) before it reads; the engine prints it;

@@ -445,7 +445,7 @@ TEST_F(ReportEngineTest, HeaderModelPrintsItsValuesAndAMissingImageLeavesAGap) {
   reports::PrinterReportDevice* keep = device.get();
   reports::TQZReport r(std::move(device), "RES");
   systemLines(r);
-  reports::HeaderModel model;
+  reports::PrintHeaderModel model;
   model.nPosicion = 30;
   model.aItems = {
       {3, path("missing.bmp"), 5, 5, 10, 20, 0, 0, "I", 1, 1},
@@ -453,7 +453,7 @@ TEST_F(ReportEngineTest, HeaderModelPrintsItsValuesAndAMissingImageLeavesAGap) {
       {8, "", 10, 40, 0, 0, 0, 0, "I", 1, 1},
       {6, "", 15, 40, 0, 0, 0, 0, "I", 1, 1},
   };
-  reports::HeaderValues values;
+  reports::PrintHeaderValues values;
   values.cTitulo = "Ventas del mes   ";
   r.bStartPage = [&] { reports::ImprimeCabecera(r, model, values); };
   r.AddColumn(col("A", 1, 5));
