@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "base/transform.h"
 #include "dbf/workarea.h"
+#include "dictionary/header_models.h"
 #include "frame/msgbox.h"
 
 namespace reports {
@@ -786,50 +787,18 @@ void TI_PRNTEXT(TQZReport& oReport, std::string_view cText, double nMaxWidth, do
 }
 
 std::optional<PrintHeaderModel> readPrintHeaderModel(std::string_view cCabeH, std::string_view cCabeD, std::string_view cCod) {
-  const std::string code = base::upper(base::allTrim(cCod));
-  dbf::WorkArea* h = dbf::areaOf(cCabeH);
-  dbf::WorkArea* d = dbf::areaOf(cCabeD);
-  if (h == nullptr || d == nullptr || code.empty()) return std::nullopt;
-  auto text = [](dbf::WorkArea* a, const char* name) {
-    const base::Value v = a->fieldGet(a->fieldPos(name));
-    return v.isText() ? v.text() : std::string();
-  };
-  auto number = [](dbf::WorkArea* a, const char* name) {
-    const base::Value v = a->fieldGet(a->fieldPos(name));
-    return v.isNumber() ? v.number() : 0.0;
-  };
-  const std::uint32_t keepH = h->recNo();
-  const std::uint32_t keepD = d->recNo();
-  std::optional<PrintHeaderModel> model;
-  for (bool ok = h->goTop(); ok && !h->eof(); ok = h->skip(1)) {
-    if (h->deleted() || base::upper(base::allTrim(text(h, "COD"))) != code) continue;
-    model = PrintHeaderModel{number(h, "POSICION"), number(h, "PFINAL"), {}};
-    break;
+  if (dbf::areaOf(cCabeH) == nullptr || dbf::areaOf(cCabeD) == nullptr) return std::nullopt;
+  const std::optional<dictionary::HeaderModel> header = dictionary::readHeaderModel(cCod, cCabeH);
+  if (!header) return std::nullopt;
+  PrintHeaderModel model{header->nPosicion, header->nPFinal, {}};
+  for (const dictionary::HeaderItem& it : dictionary::readHeaderItems(cCod, cCabeD)) {
+    if (!it.lActivo) continue;
+    model.aItems.push_back({it.nDato, it.cTexto, it.nLinea, it.nColumna, it.nLinea2, it.nColumna2, it.nLongMax,
+                            it.nInterlinea, it.cAjuste, it.nGrosor, it.nFuente});
   }
-  if (model) {
-    for (bool ok = d->goTop(); ok && !d->eof(); ok = d->skip(1)) {
-      if (d->deleted() || base::upper(base::allTrim(text(d, "COD"))) != code) continue;
-      if (!d->fieldGet(d->fieldPos("ACTIVO")).logicalOr(false)) continue;
-      PrintHeaderItem item;
-      item.nDato = static_cast<int>(number(d, "DATO"));
-      item.cTexto = text(d, "TEXTO");
-      item.nLinea = number(d, "LINEA");
-      item.nColumna = number(d, "COLUMNA");
-      item.nLinea2 = number(d, "LINEA2");
-      item.nColumna2 = number(d, "COLUMNA2");
-      item.nLongMax = number(d, "LONGMAX");
-      item.nInterlinea = number(d, "INTERLINEA");
-      item.cAjuste = text(d, "AJUSTE");
-      item.nGrosor = static_cast<int>(number(d, "GROSOR"));
-      item.nFuente = static_cast<int>(number(d, "FUENTE"));
-      model->aItems.push_back(item);
-    }
-    std::stable_sort(model->aItems.begin(), model->aItems.end(), [](const PrintHeaderItem& a, const PrintHeaderItem& b) {
-      return a.nLinea != b.nLinea ? a.nLinea < b.nLinea : a.nColumna < b.nColumna;
-    });
-  }
-  (void)h->goTo(keepH);
-  (void)d->goTo(keepD);
+  std::stable_sort(model.aItems.begin(), model.aItems.end(), [](const PrintHeaderItem& a, const PrintHeaderItem& b) {
+    return a.nLinea != b.nLinea ? a.nLinea < b.nLinea : a.nColumna < b.nColumna;
+  });
   return model;
 }
 

@@ -439,6 +439,32 @@ TEST_F(ReportEngineTest, AFileThatCannotBeCreatedLeavesTheEngineNotCreated) {
 // Header model and header texts
 // ---------------------------------------------------------------------------------------------
 
+// The engine reads a report's header model from the dictionary: its height and margin, and only its
+// active items, top to bottom then left to right.
+TEST_F(ReportEngineTest, AHeaderModelIsReadWithItsActiveItemsInPlaceOrder) {
+  makeDictionary();
+  addRows("CabeH", {{{"COD", Value("001")}, {"DESCRIP", Value("Normal")}, {"POSICION", Value(40)}, {"PFINAL", Value(12)}}});
+  auto item = [](const char* text, double line, double column, bool active) {
+    return std::vector<std::pair<std::string, Value>>{{"COD", Value("001")},   {"DATO", Value(1)},
+                                                      {"TEXTO", Value(text)},  {"LINEA", Value(line)},
+                                                      {"COLUMNA", Value(column)}, {"ACTIVO", Value(active)}};
+  };
+  addRows("CabeD", {item("Abajo", 20, 5, true), item("Derecha", 10, 50, true), item("Oculto", 5, 5, false),
+                    item("Izquierda", 10, 5, true)});
+  auto dict = openSet();
+  const auto model = reports::readPrintHeaderModel(alias(dictionary::SetTable::CabeH),
+                                                   alias(dictionary::SetTable::CabeD), "001");
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->nPosicion, 40);
+  EXPECT_EQ(model->nPFinal, 12);
+  std::vector<std::string> texts;
+  for (const auto& it : model->aItems) texts.push_back(base::allTrim(it.cTexto));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Izquierda", "Derecha", "Abajo"}));
+  EXPECT_FALSE(reports::readPrintHeaderModel(alias(dictionary::SetTable::CabeH),
+                                             alias(dictionary::SetTable::CabeD), "002"));
+  dict->End();
+}
+
 TEST_F(ReportEngineTest, HeaderModelPrintsItsValuesAndAMissingImageLeavesAGap) {
   makeResult({{"C01", 1, 0}});
   auto device = std::make_unique<reports::PrinterReportDevice>(output::TPrinter::New("x", false, true), true);
