@@ -1,0 +1,188 @@
+// TFileC over os::OpenFile: the listing's text file and the viewer's subtotal work file.
+#include "listings/file_c.h"
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "base/number.h"
+#include "base/text.h"
+#include "frame/msgbox.h"
+#include "gui/common_dialogs.h"
+#include "os/file.h"
+
+namespace listings {
+
+namespace {
+
+constexpr double kHalf = 2147483648.0;  // 2^31
+
+void putInt32(std::string& out, std::int32_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+
+std::int32_t getInt32(std::string_view in, std::size_t at) {
+  std::uint32_t u = 0;
+  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
+  return static_cast<std::int32_t>(u);
+}
+
+// A name in the folder of `near` (current folder when it names none) that does not exist yet.
+std::optional<os::OpenFile> createTemporary(std::string_view near, std::string_view prefix, std::string& name) {
+  std::string folder;
+  const auto cut = std::string(near).find_last_of("\\/");
+  if (cut != std::string::npos) folder = std::string(near.substr(0, cut + 1));
+  std::random_device seed;
+  std::mt19937 pick(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = folder + std::string(prefix) + base::strZero(static_cast<double>(pick() % 100000), 5) + ".tmp";
+    auto file = os::OpenFile::open(candidate, os::AccessMode::ReadWrite, os::ShareMode::Exclusive,
+                                   os::CreateKind::CreateNew);
+    if (file) {
+      name = candidate;
+      return file;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string encodeNumber(double value) {
+  const bool negative = value < 0;
+  double magnitude = std::fabs(value);
+  // Thousandths rounded on the decimal value a person reads; a carry goes into the whole part.
+  const double rounded = base::roundHalfAway(magnitude, 3);
+  double whole = std::floor(rounded);
+  auto thousandths = static_cast<std::int64_t>(std::llround((rounded - whole) * 1000.0));
+  if (thousandths >= 1000) {
+    whole += 1;
+    thousandths -= 1000;
+  }
+  auto high = static_cast<std::int64_t>(std::floor(whole / kHalf));
+  auto low = static_cast<std::int64_t>(whole - static_cast<double>(high) * kHalf);
+  const int sign = negative ? -1 : 1;
+  std::string out;
+  putInt32(out, static_cast<std::int32_t>(sign * high));
+  putInt32(out, static_cast<std::int32_t>(sign * low));
+  putInt32(out, static_cast<std::int32_t>(sign * thousandths));
+  return out;
+}
+
+std::optional<double> decodeNumber(std::string_view bytes) {
+  if (bytes.size() < 12) return std::nullopt;
+  const double high = getInt32(bytes, 0);
+  const double low = getInt32(bytes, 4);
+  const double thousandths = getInt32(bytes, 8);
+  return base::roundHalfAway(high * kHalf + low + thousandths / 1000.0, 3);
+}
+
+TFileC TFileC::New(std::string_view name, bool readWrite, int mode, std::string_view prefix,
+                   const FileDialogSettings& dialog) {
+  TFileC f;
+  std::string chosen(name);
+  if (mode == kSaveDialog || mode == kOpenDialog) {
+    for (;;) {
+      chosen = mode == kSaveDialog ? gui::chooseSaveFile(dialog.title, dialog.filter, dialog.startFolder, {})
+                                   : gui::chooseOpenFile(dialog.title, dialog.filter, dialog.startFolder);
+      if (chosen.empty()) return f;
+      if (mode == kSaveDialog && !dialog.defaultExtension.empty()) {
+        const auto slash = chosen.find_last_of("\\/");
+        const auto dot = chosen.find_last_of('.');
+        if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+          chosen += "." + dialog.defaultExtension;
+      }
+      if (mode == kSaveDialog && dialog.askOverwrite && os::fileExists(chosen) &&
+          !frame::MsgYesNo(base::Value(chosen + " ya existe. ¿Desea reemplazarlo?"), base::Value("Atención")))
+        continue;
+      break;
+    }
+  }
+  switch (mode) {
+    case kSaveDialog:
+      f.file_ = os::OpenFile::open(chosen, os::AccessMode::ReadWrite, os::ShareMode::Exclusive,
+                                   os::CreateKind::CreateAlways);
+      break;
+    case kOpenDialog:
+    case kByName:
+      f.file_ = os::OpenFile::open(chosen, readWrite ? os::AccessMode::ReadWrite : os::AccessMode::ReadOnly,
+                                   readWrite ? os::ShareMode::Exclusive : os::ShareMode::Shared,
+                                   readWrite ? os::CreateKind::CreateAlways : os::CreateKind::OpenExisting);
+      break;
+    case kTemporary:
+      f.file_ = createTemporary(name, prefix, chosen);
+      break;
+    default:
+      return f;
+  }
+  if (f.file_) f.cFileName_ = chosen;
+  return f;
+}
+
+TFileC::~TFileC() {
+  if (file_) (void)file_->close();
+}
+
+std::string TFileC::cFileTitle() const {
+  const auto cut = cFileName_.find_last_of("\\/");
+  return cut == std::string::npos ? cFileName_ : cFileName_.substr(cut + 1);
+}
+
+std::size_t TFileC::nWrite(const base::Value& value) {
+  if (!file_ || failed_) return 0;
+  std::string bytes;
+  if (value.isText())
+    bytes = value.text();
+  else if (value.isLogical())
+    bytes = value.logical() ? "T" : "F";
+  else if (value.isNumber())
+    bytes = encodeNumber(value.number());
+  else
+    return 0;
+  if (!file_->writeAt(pos_, bytes)) {
+    failed_ = true;
+    return 0;
+  }
+  pos_ += static_cast<std::int64_t>(bytes.size());
+  return bytes.size();
+}
+
+std::string TFileC::nRead(std::size_t bytes) {
+  if (!file_) return {};
+  std::string out(bytes, '\0');
+  const auto got = file_->readAt(pos_, out.data(), bytes);
+  if (!got) return {};
+  out.resize(*got);
+  pos_ += static_cast<std::int64_t>(*got);
+  return out;
+}
+
+std::optional<double> TFileC::nReadNumber() {
+  const std::string bytes = nRead(12);
+  return decodeNumber(bytes);
+}
+
+std::int64_t TFileC::nSeek(std::int64_t offset, int origin) {
+  if (!file_) return 0;
+  std::int64_t base = 0;
+  if (origin == 1) base = pos_;
+  if (origin == 2) base = file_->size().value_or(0);
+  pos_ = std::max<std::int64_t>(0, base + offset);
+  return pos_;
+}
+
+bool TFileC::Close() {
+  if (!file_) return true;
+  const bool ok = file_->close();
+  file_.reset();
+  return ok && !failed_;
+}
+
+bool TFileC::Remove() {
+  (void)Close();
+  if (cFileName_.empty()) return false;
+  return os::eraseFile(cFileName_);
+}
+
+}  // namespace listings

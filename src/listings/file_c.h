@@ -1,0 +1,88 @@
+// TFileC: the small file object of the listing engine (the text listing and the viewer's subtotal
+// work file), over os/ so every path is mapped and every failure is a result.
+//
+// A number is kept in 12 bytes, three signed 32-bit little-endian integers:
+//
+//   OFFSET  SIZE  MEANING
+//   0       4     whole part / 2147483648 (truncated towards zero)
+//   4       4     whole part % 2147483648 (same sign as the value)
+//   8       4     thousandths (same sign as the value)
+//
+// so a negative value keeps its sign in every part and the value reads back as
+// part0 * 2147483648 + part1 + part2 / 1000. Worked examples:
+//   12.5     -> 0, 12, 500          -0.25 -> 0, 0, -250
+//   -3000000000.125 -> -1, -852516352, -125
+// Decimals beyond the third are rounded (half away from zero) to the thousandth.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/value.h"
+#include "os/share.h"
+
+namespace listings {
+
+// The 12 bytes a number is written as, and back.
+std::string encodeNumber(double value);
+// nullopt when fewer than 12 bytes are given.
+std::optional<double> decodeNumber(std::string_view bytes);
+
+// What the file dialogs of TFileC show.
+struct FileDialogSettings {
+  std::string title;
+  std::string filter;
+  std::string startFolder = ".\\";
+  std::string defaultExtension;
+  bool askOverwrite = true;
+};
+
+class TFileC {
+ public:
+  // How New opens: 0 save dialog, 1 open dialog, 2 the name given, 3 a new temporary file, any
+  // other nothing.
+  enum Mode { kSaveDialog = 0, kOpenDialog = 1, kByName = 2, kTemporary = 3 };
+
+  // New(name, access, mode, prefix): access false opens for reading only. A temporary file is made
+  // in the folder of `name` (the current folder when empty) with the prefix and a unique ending.
+  // The dialogs (modes 0 and 1) take title, filter and start folder from the dialog settings.
+  using DialogSettings = FileDialogSettings;
+  static TFileC New(std::string_view name, bool readWrite = true, int mode = kByName, std::string_view prefix = "lst",
+                    const FileDialogSettings& dialog = FileDialogSettings());
+
+  TFileC(TFileC&&) noexcept = default;
+  TFileC& operator=(TFileC&&) noexcept = default;
+  ~TFileC();
+
+  bool lOpen() const { return file_.has_value(); }
+  const std::string& cFileName() const { return cFileName_; }
+  // The file name without its folder.
+  std::string cFileTitle() const;
+
+  // nWrite(value): texts as they are, logicals "T" or "F", numbers in 12 bytes (above). Answers the
+  // count of bytes written, 0 on failure (and for other types).
+  std::size_t nWrite(const base::Value& value);
+  // nRead(bytes) reads up to that many bytes at the position; nReadNumber reads 12 bytes back as a
+  // number (nullopt at the end of the file).
+  std::string nRead(std::size_t bytes);
+  std::optional<double> nReadNumber();
+  // nSeek(offset, origin 0 start, 1 current, 2 end): the new position.
+  std::int64_t nSeek(std::int64_t offset, int origin = 0);
+  // Closes the file; false when closing reported an error.
+  bool Close();
+  // Erases the file once closed (closing it first).
+  bool Remove();
+  // The first write that failed makes the writer failed for good.
+  bool failed() const { return failed_; }
+
+ private:
+  TFileC() = default;
+  std::optional<os::OpenFile> file_;
+  std::string cFileName_;
+  std::int64_t pos_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace listings

@@ -1,0 +1,55 @@
+// What the engine's printer loop draws on: the character-grid printer and the web writer both take
+// this place (a position is a line and a character column of the current font).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/value.h"
+
+namespace listings {
+
+enum class FontKind { Device = 0, Normal = 1, Compressed = 2, Expanded = 3 };
+
+class ListingPrinter {
+ public:
+  virtual ~ListingPrinter() = default;
+  virtual bool Ok() const = 0;
+  // Lines that fit on a page after the footer lines.
+  virtual int linesPerPage() const = 0;
+  // Lines reserved by the engine at the foot (SetLinFootI): given back or taken from the page.
+  virtual void SetLinFootI(int lines) = 0;
+  // Name and port shown while printing; "" for outputs that are not printers.
+  virtual std::string description() const { return {}; }
+  // Document and pages (results: 0 or above success, negative printer result codes).
+  virtual int EmpiezaDoc(std::string_view title) = 0;
+  virtual int EmpiezaPagina() = 0;
+  virtual int FinPagina() = 0;
+  virtual void FinDoc() = 0;
+  virtual void AbortDoc() = 0;
+  // Landscape and copies; an object whose device cannot change them reports false.
+  virtual void SetOrientation(int /*orientation*/, int /*copies*/) {}
+  // SayPrinter(line, column, text already formatted, right, centred, compressed, expanded, bold).
+  virtual void SayPrinter(int line, int column, std::string_view text, bool right, bool centred) = 0;
+  virtual void Linea(int line, int column, int line2, int column2, int colour, int width, int style) = 0;
+  virtual void ActivarFuente(FontKind kind) = 0;
+  virtual FontKind fontKind() const = 0;
+  virtual void SetBold(bool bold) = 0;
+  virtual bool bold() const = 0;
+  // After the listing: the web writer shows its pages; a printer does nothing.
+  virtual void Activate() {}
+  virtual void End() = 0;
+};
+
+// Makes the printer object of a destination (8, 16, 32, 128) for a title and orientation; nullptr
+// when none can be made.
+using ListingPrinterFactory =
+    std::function<std::unique_ptr<ListingPrinter>(int destination, std::string_view title, bool landscape)>;
+void setListingPrinterFactory(int destination, ListingPrinterFactory factory);
+std::unique_ptr<ListingPrinter> makeListingPrinter(int destination, std::string_view title, bool landscape);
+bool hasListingPrinterFactory(int destination);
+void resetListingPrinterFactories();
+
+}  // namespace listings

@@ -1,0 +1,69 @@
+// The user's printer table GesPrn<user> (in the start folder; "00" when no user is set): the
+// printers the user added to the application, their roles and the font sets of the character-grid
+// printer, and the rules that keep one main and one secondary printer.
+//
+// Invariants kept by the rules below:
+//   (1) at most one record has role "1" (main) and at most one "2" (secondary);
+//   (2) a secondary exists only while a main exists;
+//   (3) nCodImpres is unique, the smallest free number from 1 given to a new printer.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dbf/dbfheader.h"
+
+namespace listings {
+
+// One font set of a printer (normal, compressed or expanded print).
+struct PrinterFontSet {
+  std::string cFaceName;
+  int nHeight = 0;  // twips; negative: character height
+  int nWeight = 400;
+  bool lItalic = false;
+  int nCharSet = 0;
+  int nPitchFtm = 0;  // pitch and family as the device reports it
+};
+
+struct PrinterRecord {
+  std::string cNombre;   // printer name as the system knows it
+  std::string cDriver;
+  std::string cPuerto;
+  std::string cDescri;
+  std::string nActiva;   // "1" main, "2" secondary, "3" any other
+  PrinterFontSet fonts[3];
+  double nSaltoLmm = 4.2;  // line spacing in millimetres
+  int nLineasPie = 4;      // lines kept free at the foot
+  int nCodImpres = 0;      // unique number
+};
+
+// "GesPrn" + user code (trimmed, "00" when none) in CPATHSTART(), without extension.
+std::string printerTableName();
+// The 44 fields of the table, in order.
+const std::vector<dbf::FieldSpec>& printerTableStructure();
+
+// CREAIMPRDBF(): creates the table (replacing it) and its tags "nActiva" and "nCodImpres".
+[[nodiscard]] bool CREAIMPRDBF();
+// Every printer of the table in record order; the table is created when missing.
+std::vector<PrinterRecord> readPrinters();
+// Writes the list as the whole table (through a new table written beside it and renamed over).
+[[nodiscard]] bool writePrinters(const std::vector<PrinterRecord>& printers);
+// The printer with the role "1" or "2", if any.
+std::optional<PrinterRecord> printerByRole(int role);
+inline std::optional<PrinterRecord> mainPrinter() { return printerByRole(1); }
+// NOMBRESIMPRESORA(role): name and port of the printer with that role, or the message that none is.
+std::string NOMBRESIMPRESORA(int role);
+
+// ---- The rules, on a list ----
+// A new printer's role and number: "1" when none is main, "2" when only a main exists, else "3";
+// the smallest number from 1 that no printer uses.
+void addPrinter(std::vector<PrinterRecord>& printers, PrinterRecord added);
+// Deleting the main promotes the next printer in role order to main and the one after to secondary;
+// deleting the secondary promotes the next to secondary.
+void deletePrinter(std::vector<PrinterRecord>& printers, std::size_t index);
+// Make main (role 1) or secondary (role 2): the printer that had the role takes the chosen one's old
+// role when that was the other of main and secondary, else "3". Needs more than one printer.
+void setPrinterRole(std::vector<PrinterRecord>& printers, std::size_t index, int role);
+
+}  // namespace listings

@@ -1,0 +1,80 @@
+// Registers the listing engine's output routines and accessors, and the document routines, by name.
+#include "listings/registration.h"
+
+#include "base/args.h"
+#include "base/registry.h"
+#include "listings/engine.h"
+#include "listings/office.h"
+
+namespace listings {
+
+namespace {
+
+using base::Args;
+using base::Value;
+
+}  // namespace
+
+void registerListingEngineFunctions() {
+  base::registerFunction("NPAGINAL", [](Args) { return Value(NPAGINAL()); });
+  base::registerFunction("NLINEAL", [](Args) { return Value(NLINEAL()); });
+  base::registerFunction("NDESTINOLISTADO", [](Args a) {
+    return Value(base::args::given(a, 0) ? NDESTINOLISTADO(base::args::whole(a, 0)) : NDESTINOLISTADO());
+  });
+  base::registerFunction("NMARGENIMP", [](Args a) {
+    return Value(base::args::given(a, 0) ? NMARGENIMP(base::args::whole(a, 0)) : NMARGENIMP());
+  });
+  base::registerFunction("LSETDIRECTOAFICHERO", [](Args a) {
+    return Value(base::args::given(a, 0) ? LSETDIRECTOAFICHERO(base::args::logical(a, 0)) : LSETDIRECTOAFICHERO());
+  });
+  base::registerFunction("CLISTADOFICHERO", [](Args) { return Value(CLISTADOFICHERO()); });
+  base::registerFunction("LLSTFICHERO", [](Args) { return Value(LLSTFICHERO()); });
+  base::registerFunction("LLSTIMPRESORA", [](Args) { return Value(LLSTIMPRESORA()); });
+  base::registerFunction("ABORTAR", [](Args a) {
+    ABORTAR(base::args::logical(a, 0, true));
+    return Value();
+  });
+  base::registerFunction("LABORTADO", [](Args) { return Value(LABORTADO()); });
+  base::registerFunction("ERRORLISTADO", [](Args a) {
+    ERRORLISTADO(base::args::whole(a, 0));
+    return Value();
+  });
+  // SAYLISTADO(line, column, value, picture, compressed, expanded, bold, right, centred)
+  base::registerFunction("SAYLISTADO", [](Args a) {
+    SayOptions o;
+    o.picture = base::args::text(a, 3);
+    o.compressed = base::args::logical(a, 4);
+    o.expanded = base::args::logical(a, 5);
+    o.bold = base::args::logical(a, 6);
+    o.right = base::args::logical(a, 7);
+    o.centred = base::args::logical(a, 8);
+    SAYLISTADO(base::args::given(a, 0) ? base::args::whole(a, 0) : -1, base::args::whole(a, 1), base::args::arg(a, 2), o);
+    return Value();
+  });
+  base::registerFunction("LINLISTADO", [](Args a) {
+    LINLISTADO(base::args::whole(a, 0), base::args::whole(a, 1), base::args::whole(a, 2), base::args::whole(a, 3), base::args::whole(a, 4),
+               base::args::whole(a, 5), base::args::whole(a, 6));
+    return Value();
+  });
+  const struct {
+    const char* name;
+    void (*fn)();
+  } switches[] = {{"COMPRESSED", COMPRESSED},         {"EXPANDED", EXPANDED},
+                  {"NORMALTYPE", NORMALTYPE},         {"EXPANDACTIVATE", EXPANDED},
+                  {"EXPANDDEACTIVATE", NORMALTYPE},   {"BOLDACTIVATE", BOLDACTIVATE},
+                  {"BOLDDEACTIVATE", BOLDDEACTIVATE}};
+  for (const auto& s : switches) {
+    auto fn = s.fn;
+    base::registerFunction(s.name, [fn](Args) {
+      fn();
+      return Value();
+    });
+  }
+}
+
+void registerListingsFunctions() {
+  registerListingEngineFunctions();
+  registerOfficeFunctions();
+}
+
+}  // namespace listings

@@ -1,0 +1,259 @@
+// The listing engine: the events of a walk, the destinations, the one-listing-at-a-time guard, and a
+// listing of the fixture to a text file (byte-compared) and to a spreadsheet.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "base/text.h"
+#include "base/transform.h"
+#include "gui/common_dialogs.h"
+#include "gui/control_widgets.h"
+#include "os/path.h"
+#include "listings_test_support.h"
+
+namespace listings {
+namespace {
+
+using testing::ListingsTest;
+
+struct Seen {
+  int event;
+  std::string code;
+};
+
+class EngineTest : public ListingsTest {
+ protected:
+  void SetUp() override {
+    ListingsTest::SetUp();
+    openClients();
+  }
+  ListingRequest request() {
+    ListingRequest r;
+    r.callback = [this](int event, int&, int&) { events.push_back({event, base::trim(field("CODIGO").text())}); };
+    r.accept = [] { return base::trim(field("CODIGO").text()) != "0003"; };
+    r.groupKey = [] { return field("GRUPO"); };
+    r.end = [this] { ++ends; };
+    return r;
+  }
+  std::vector<int> eventNumbers() const {
+    std::vector<int> out;
+    for (const Seen& s : events) out.push_back(s.event);
+    return out;
+  }
+  std::vector<Seen> events;
+  int ends = 0;
+  std::map<int, bool> enabled;
+};
+
+TEST_F(EngineTest, GroupsWithPageBreaksStartAPageForEveryGroup) {
+  ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+  LSETDIRECTOAFICHERO(true);
+  EXPECT_EQ(SELLISTAR(request()), ListingOutcome::Listed);
+  EXPECT_EQ(eventNumbers(), (std::vector<int>{1, 2, 2, 7, 1, 2, 7, 1, 2, 7, 3}));
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(events[3].code, "0004") << "the group end is raised on the record that changes the key";
+  EXPECT_EQ(NDESTINOLISTADO(), kDestNone);
+  EXPECT_TRUE(seen.empty()) << "listing directly to a file asks nothing";
+}
+
+TEST_F(EngineTest, GroupsWithoutPageBreaksKeepThePage) {
+  ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+  LSETDIRECTOAFICHERO(true);
+  ListingRequest r = request();
+  r.pageBreakOnGroup = false;
+  int lastPage = 0;
+  r.callback = [&](int event, int&, int& page) {
+    events.push_back({event, {}});
+    lastPage = page;
+  };
+  EXPECT_EQ(SELLISTAR(r), ListingOutcome::Listed);
+  EXPECT_EQ(eventNumbers(), (std::vector<int>{1, 2, 2, 7, 2, 7, 2, 7, 3}));
+  EXPECT_EQ(lastPage, 1);
+}
+
+TEST_F(EngineTest, NothingToListSaysSoAndRunsTheEndCallback) {
+  auto handler = acceptAll();
+  ListingRequest r = request();
+  r.accept = [] { return false; };
+  EXPECT_EQ(SELLISTAR(r), ListingOutcome::Empty);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, "Proceso cancelado");
+  EXPECT_EQ(seen[0].text, "No hay datos con las condiciones pedidas");
+  EXPECT_EQ(ends, 1);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(EngineTest, ASecondListingWhileOneRunsIsRefused) {
+  ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+  auto handler = acceptAll();
+  LSETDIRECTOAFICHERO(true);
+  std::optional<ListingOutcome> inner;
+  ListingRequest r = request();
+  r.callback = [&](int event, int&, int&) {
+    if (event == kEventNewPage && !inner) {
+      EXPECT_TRUE(busy());
+      inner = SELLISTAR(request());
+    }
+  };
+  EXPECT_EQ(SELLISTAR(r), ListingOutcome::Listed);
+  ASSERT_TRUE(inner.has_value());
+  EXPECT_EQ(*inner, ListingOutcome::Busy);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, "Atención");
+  EXPECT_FALSE(busy());
+}
+
+TEST_F(EngineTest, AbortStopsTheWalkWithoutTheEndEvents) {
+  ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+  LSETDIRECTOAFICHERO(true);
+  ListingRequest r = request();
+  r.callback = [&](int event, int&, int&) {
+    events.push_back({event, {}});
+    if (event == kEventDetail) ABORTAR(true);
+  };
+  EXPECT_EQ(SELLISTAR(r), ListingOutcome::Listed);
+  EXPECT_EQ(eventNumbers(), (std::vector<int>{1, 2}));
+  EXPECT_FALSE(LABORTADO());
+  EXPECT_EQ(ends, 1);
+}
+
+// The fixture listed to a text file, compared byte for byte.
+TEST_F(EngineTest, TextFileOfTheFixture) {
+  ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+  LSETDIRECTOAFICHERO(true);
+  ListingRequest r = request();
+  r.callback = [](int event, int& line, int& page) {
+    switch (event) {
+      case kEventNewPage:
+        SAYLISTADO(0, 0, base::Value("CLIENTES"));
+        SAYLISTADO(0, 30, base::Value("Hoja " + std::to_string(page)));
+        line = 2;
+        break;
+      case kEventDetail: {
+        SAYLISTADO(-1, 0, field("CODIGO"));
+        SAYLISTADO(-1, 5, base::Value(base::trim(field("NOMBRE").text())));
+        SayOptions o;
+        o.picture = "@E 999,999.99";
+        o.right = true;
+        SAYLISTADO(-1, 37, field("IMPORTE"), o);
+        break;
+      }
+      case kEventEnd:
+        LINLISTADO(line, 0, line, 37);
+        SAYLISTADO(line + 1, 0, base::Value("Fin"));
+        break;
+      default:
+        break;
+    }
+  };
+  EXPECT_EQ(SELLISTAR(r), ListingOutcome::Listed);
+  const std::string name = CLISTADOFICHERO();
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(name.substr(0, 3), "lst");
+  auto amount = [](double v) { return base::transform(base::Value(v), "@E 999,999.99"); };
+  auto detail = [&](const std::string& code, const std::string& name, double v) {
+    const std::string left = code + " " + name;
+    return left + std::string(28 - left.size(), ' ') + amount(v);
+  };
+  const std::string header1 = "CLIENTES" + std::string(22, ' ') + "Hoja ";
+  const std::string expected = header1 + "1\r\n\r\n" + detail("0001", "Ana López", 12.5) + "\r\n" +
+                               detail("0002", "Bernardo", -3) + "\r\n\r\n\r\n\r\n" + header1 + "2\r\n\r\n" +
+                               detail("0004", "Dolores; Díaz", 1234.56) + "\r\n\r\n\r\n\r\n" + header1 +
+                               "3\r\n\r\n" + detail("0005", "Eugenio \"Queno\"", 70000) + "\r\n" +
+                               std::string(38, '-') + "\r\nFin";
+  EXPECT_EQ(fixtures::readBytes(path(name)), expected);
+}
+
+TEST_F(EngineTest, TheQuestionOffersWhatWorksWithoutAPrinter) {
+  const std::string target = path("clientes.txt");
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == "20070") {
+      enabled[410] = run.control(410)->isControlEnabled();
+      enabled[412] = run.control(412)->isControlEnabled();
+      enabled[413] = run.control(413)->isControlEnabled();
+      enabled[414] = run.control(414)->isControlEnabled();
+      enabled[415] = run.control(415)->isControlEnabled();
+      enabled[417] = run.control(417)->isControlEnabled();
+      run.press(414);
+    } else if (run.title() == " Fichero de listado") {
+      run.typeText(gui::kPathEdit, target);
+      run.press(1);
+    }
+  });
+  EXPECT_EQ(SELLISTAR(request()), ListingOutcome::Listed);
+  EXPECT_FALSE(enabled[410]);
+  EXPECT_FALSE(enabled[412]);
+  EXPECT_FALSE(enabled[413]);
+  EXPECT_FALSE(enabled[415]);
+  EXPECT_TRUE(enabled[414]);
+  EXPECT_TRUE(enabled[417]);
+  ASSERT_GE(seen.size(), 1u);
+  EXPECT_EQ(seen[0].controls[101], "No hay impresoras instaladas en la aplicación");
+  EXPECT_EQ(os::hostPath(CLISTADOFICHERO()), target);
+  EXPECT_TRUE(std::filesystem::exists(target));
+}
+
+TEST_F(EngineTest, CancellingTheQuestionRunsTheEndCallback) {
+  auto handler = answerWith([](gui::ModalRun& run) {
+    if (run.resourceName() == "20070") run.press(400);
+  });
+  EXPECT_EQ(SELLISTAR(request()), ListingOutcome::Cancelled);
+  EXPECT_EQ(ends, 1);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(EngineTest, SpreadsheetDestinationWritesAndOpensTheSheet) {
+  std::vector<std::string> opened;
+  setDocumentOpener([&](const std::string& f) { opened.push_back(f); });
+  const std::string target = path("clientes");
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == "20070") {
+      run.press(417);
+    } else if (run.title() == "Por favor, escriba el nombre del fichero") {
+      run.typeText(gui::kPathEdit, target);
+      run.press(1);
+    }
+  });
+  ListingRequest r = request();
+  r.callback = [](int event, int&, int&) {
+    if (event == kEventDetail) {
+      SAYLISTADO(-1, 0, field("CODIGO"));
+      SAYLISTADO(-1, 10, field("IMPORTE"), SayOptions{"@E 999,999.99"});
+    }
+  };
+  EXPECT_EQ(SELLISTAR(r), ListingOutcome::Listed);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(os::hostPath(opened[0]), target + ".xls");
+  EXPECT_EQ(os::hostPath(CLISTADOFICHERO()), target + ".xls");
+  const std::string bytes = fixtures::readBytes(target + ".xls");
+  ASSERT_GT(bytes.size(), 4u);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\x09\x00\x04\x00", 4));
+  EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string("\x0A\x00\x00\x00", 4));
+}
+
+TEST_F(EngineTest, NoSpreadsheetNameCancels) {
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == "20070") run.press(417);
+    else if (run.title() == "Por favor, escriba el nombre del fichero") run.close();
+  });
+  EXPECT_EQ(SELLISTAR(request()), ListingOutcome::Cancelled);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().text, "Operación cancelada");
+  EXPECT_EQ(ends, 1);
+}
+
+TEST(ListingErrors, Texts) {
+  EXPECT_EQ(listingErrorText(-1), "Error General");
+  EXPECT_EQ(listingErrorText(-2), "Error por interrupcion del usuario");
+  EXPECT_EQ(listingErrorText(-3), "Trabajo Cancelado");
+  EXPECT_EQ(listingErrorText(-4), "Espacio en disco insuficiente");
+  EXPECT_EQ(listingErrorText(-5), "Memoria insuficiente");
+  EXPECT_EQ(listingErrorText(0), "");
+}
+
+}  // namespace
+}  // namespace listings

@@ -1,0 +1,59 @@
+// The listing engine's tests start from the frame's clean state with the engine's own state reset,
+// the start folder in the test's private folder and a small table of the fixture builder open.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dbf/workarea.h"
+#include "fixtures/tables.h"
+#include "frame/frame_test_support.h"
+#include "frame/startup_settings.h"
+#include "listings/engine.h"
+#include "listings/listing_printer.h"
+#include "listings/office.h"
+#include "listings/registration.h"
+
+namespace listings::testing {
+
+class ListingsTest : public frame::testing::FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    listings::resetListingState();
+    listings::resetListingPrinterFactories();
+    listings::resetOfficeState();
+    listings::registerListingsFunctions();
+    frame::CPATHSTART(dir());
+  }
+  void TearDown() override {
+    listings::resetListingState();
+    listings::resetListingPrinterFactories();
+    listings::resetOfficeState();
+    FrameTest::TearDown();
+  }
+
+  // Clientes: CODIGO C4, NOMBRE C20, GRUPO C2, IMPORTE N10,2; five rows in two groups, one of which
+  // (code "0003") the listings' accept conditions leave out.
+  void openClients() {
+    ASSERT_TRUE(fixtures::makeTable(path("Clientes.dbf"),
+                                    {{"CODIGO", 'C', 4, 0}, {"NOMBRE", 'C', 20, 0}, {"GRUPO", 'C', 2, 0},
+                                     {"IMPORTE", 'N', 10, 2}},
+                                    {{"0001", "Ana López", "A", 12.5},
+                                     {"0002", "Bernardo", "A", -3},
+                                     {"0003", "Carmen", "B", 0},
+                                     {"0004", "Dolores; Díaz", "B", 1234.56},
+                                     {"0005", "Eugenio \"Queno\"", "C", 70000}}));
+    dbf::UseOptions o;
+    o.alias = "CLIENTES";
+    ASSERT_TRUE(dbf::useTable(path("Clientes.dbf"), o));
+  }
+
+  static base::Value field(const char* name) {
+    base::Value v;
+    (void)dbf::currentArea()->fieldGet(name, v);
+    return v;
+  }
+};
+
+}  // namespace listings::testing
