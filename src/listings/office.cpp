@@ -307,7 +307,10 @@ void OPENMAILMERGEDOCUMENT(std::string_view templateFile, std::string_view folde
 }
 
 void EXECUTEDOCUMENT(std::string_view name, std::string_view table, std::string_view title) {
-  const int suite = NSUITEOFIMATICA();
+  executeDocumentWithSuite(NSUITEOFIMATICA(), name, table, title);
+}
+
+void executeDocumentWithSuite(int suite, std::string_view name, std::string_view table, std::string_view title) {
   const std::string folder = officeFolder();
   const std::string dataFolder = base::trim(frame::CURDIRS()) + "\\" + frame::CPATHDBF();
   if (suite == 0) {

@@ -83,6 +83,8 @@ bool OLEEXECUTE(std::string_view title, std::string_view file, std::string_view 
 bool OPENOLEDOCUMENT(std::string_view title, std::string_view file, std::string_view dataFolder);
 void OPENMAILMERGEDOCUMENT(std::string_view templateFile, std::string_view folder, std::string_view table);
 void EXECUTEDOCUMENT(std::string_view name, std::string_view table, std::string_view title = {});
+// The same for a suite already chosen.
+void executeDocumentWithSuite(int suite, std::string_view name, std::string_view table, std::string_view title = {});
 
 // ---- Seams ----
 // Where the log lines go (default: standard error).
