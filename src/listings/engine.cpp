@@ -147,6 +147,13 @@ std::unique_ptr<ListingPrinter> makeListingPrinter(int destination, std::string_
 void resetListingPrinterFactories() { printerFactories().clear(); }
 
 void setDocumentOpener(std::function<void(const std::string&)> opener) { documentOpener() = std::move(opener); }
+
+void openListingDocument(const std::string& file) {
+  if (documentOpener())
+    documentOpener()(file);
+  else
+    (void)frame::SHELLEXE16("open", file);
+}
 void setScreenViewer(std::function<void(const ListingRequest&)> viewer) { screenViewer() = std::move(viewer); }
 void setListingProgressObserver(std::function<void(const ListingProgress&)> observer) {
   progressObserver() = std::move(observer);
@@ -513,10 +520,7 @@ ListingOutcome LISTAREXCEL(const ListingRequest& r, dbf::WorkArea& area) {
   if (cut)
     frame::MsgAlert(base::Value("La hoja de cálculo admite 256 columnas y 16384 filas: el listado se ha recortado."),
                     base::Value("Atención"));
-  if (documentOpener())
-    documentOpener()(name);
-  else
-    (void)frame::SHELLEXE16("open", name);
+  openListingDocument(name);
   return ListingOutcome::Listed;
 }
 

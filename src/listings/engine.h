@@ -142,6 +142,7 @@ void setListingProgressObserver(std::function<void(const ListingProgress&)> obse
 // ---- Seams ----
 // Opens a finished file with the system's default program (default: SHELLEXE16 "open").
 void setDocumentOpener(std::function<void(const std::string&)> opener);
+void openListingDocument(const std::string& file);
 // The screen destination: runs the viewer for a request; none is set by default.
 void setScreenViewer(std::function<void(const ListingRequest&)> viewer);
 

@@ -5,6 +5,7 @@
 #include "base/registry.h"
 #include "listings/engine.h"
 #include "listings/office.h"
+#include "listings/web_listing.h"
 
 namespace listings {
 
@@ -75,6 +76,7 @@ void registerListingEngineFunctions() {
 void registerListingsFunctions() {
   registerListingEngineFunctions();
   registerOfficeFunctions();
+  installWebDestinations();
 }
 
 }  // namespace listings

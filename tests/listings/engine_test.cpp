@@ -177,6 +177,7 @@ TEST_F(EngineTest, TheQuestionOffersWhatWorksWithoutAPrinter) {
       enabled[413] = run.control(413)->isControlEnabled();
       enabled[414] = run.control(414)->isControlEnabled();
       enabled[415] = run.control(415)->isControlEnabled();
+      enabled[416] = run.control(416)->isControlEnabled();
       enabled[417] = run.control(417)->isControlEnabled();
       run.press(414);
     } else if (run.title() == " Fichero de listado") {
@@ -188,7 +189,8 @@ TEST_F(EngineTest, TheQuestionOffersWhatWorksWithoutAPrinter) {
   EXPECT_FALSE(enabled[410]);
   EXPECT_FALSE(enabled[412]);
   EXPECT_FALSE(enabled[413]);
-  EXPECT_FALSE(enabled[415]);
+  EXPECT_TRUE(enabled[415]) << "a web page is measured on the virtual device";
+  EXPECT_TRUE(enabled[416]);
   EXPECT_TRUE(enabled[414]);
   EXPECT_TRUE(enabled[417]);
   ASSERT_GE(seen.size(), 1u);
