@@ -17,6 +17,9 @@ TEST_F(ProgramRegistrationTest, EveryNameVaultcopyCallsIsRegistered) {
       fixtures::withFrameworkCalls({
           // Backup and restore.
           "LIDENTIFICA", "SETLHACERLOGOUT", "TC_RECUPERAR", "TC_WRITELOG", "UPDATEUSUARIOS",
+          // The listing engine and the documents.
+          "SAYLISTADO", "LINLISTADO", "NPAGINAL", "NLINEAL", "NDESTINOLISTADO", "LSETDIRECTOAFICHERO",
+          "EXECUTEDOCUMENT", "DESTROYOLEDOCUMENTS", "GENCSV",
       }),
       fixtures::withFrameworkNotBuiltYet({}));
 }

@@ -7,6 +7,7 @@
 #include "dictionary/registration.h"
 #include "expr/expression.h"
 #include "frame/registration.h"
+#include "listings/registration.h"
 #include "output/registration.h"
 #include "services/registration.h"
 #include "users/registration.h"
@@ -22,6 +23,8 @@ void registerVaultcopyProgram() {
   users::registerUsersFunctions();
   // The framework's table routines and the listing headers reindex the dictionary by name.
   dictionary::registerDictionaryFunctions();
+  // The listing engine and the document routines of this program.
+  listings::registerListingsFunctions();
   // The program's answers replace the framework's routines of the same names, so they come last.
   registerVaultcopyHooks();
   registerBackupFunctions();

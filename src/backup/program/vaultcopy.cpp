@@ -8,6 +8,7 @@
 #include "base/call_stack.h"
 #include "base/codepage.h"
 #include "gui/application.h"
+#include "listings/office.h"
 #include "services/error_handler.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
   return services::runGuarded([&] {
     // The program's main step on the call stack the error report lists.
     ZS_ROUTINE("VAULTCOPY");
-    return backup::vaultcopyMain(args);
+    const int code = backup::vaultcopyMain(args);
+    // The documents opened for the user are released as the program ends.
+    listings::DESTROYOLEDOCUMENTS();
+    return code;
   });
 }

@@ -1,0 +1,145 @@
+// The character-grid printer: positions on its recorded pages (page dump) through the fonts'
+// own metrics, and the mailing form whose documents become PDFs (read back with pdftotext).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/registry.h"
+#include "listings/grid_printer.h"
+#include "listings_test_support.h"
+#include "output/page_file.h"
+#include "output/printer.h"
+#include "output/registration.h"
+#include "os/path.h"
+#include "os/winpath.h"
+
+namespace listings {
+namespace {
+
+using testing::ListingsTest;
+
+class GridPrinterTest : public ListingsTest {
+ protected:
+  void SetUp() override {
+    ListingsTest::SetUp();
+    const char* temp = std::getenv("TEMP");
+    hadTemp_ = temp != nullptr;
+    if (temp) savedTemp_ = temp;
+    ::setenv("TEMP", folder.path().c_str(), 1);
+    output::resetPrinterState();
+    output::setNoSystemPrinters(true);
+    output::registerOutputFunctions();
+  }
+  void TearDown() override {
+    output::resetPrinterState();
+    if (hadTemp_) ::setenv("TEMP", savedTemp_.c_str(), 1);
+    else ::unsetenv("TEMP");
+    ListingsTest::TearDown();
+  }
+  // The "text x,y "..."" lines of a page dump: {x, y, text}.
+  struct Text {
+    double x, y;
+    std::string text;
+  };
+  static std::vector<Text> textsOf(const std::string& dump) {
+    std::vector<Text> out;
+    std::size_t start = 0;
+    while (start < dump.size()) {
+      std::size_t end = dump.find('\n', start);
+      if (end == std::string::npos) end = dump.size();
+      const std::string line = dump.substr(start, end - start);
+      if (line.rfind("text ", 0) == 0) {
+        Text t{};
+        const auto comma = line.find(',');
+        const auto space = line.find(' ', comma);
+        t.x = std::stod(line.substr(5, comma - 5));
+        t.y = std::stod(line.substr(comma + 1, space - comma - 1));
+        t.text = line.substr(space + 2, line.size() - space - 3);
+        out.push_back(t);
+      }
+      start = end + 1;
+    }
+    return out;
+  }
+  bool hadTemp_ = false;
+  std::string savedTemp_;
+};
+
+TEST_F(GridPrinterTest, LinesAndColumnsOnTheVirtualPage) {
+  std::unique_ptr<TPrinter2> p = TPrinter2::New(defaultGridPrinter(), "Clientes", true);
+  ASSERT_TRUE(p->Ok());
+  // Courier New at 10 characters per inch on a 600 dpi page: 60 pixels a character, 100 a line.
+  EXPECT_NEAR(p->averageWidth(1), 60, 1.5);
+  EXPECT_NEAR(p->averageWidth(2), 600.0 / 17, 1.5);
+  EXPECT_EQ(p->lineHeight(), 100);
+  EXPECT_GT(p->linesPerPage(), 60);
+  p->SetLinFootI(3);
+  const int lines = p->linesPerPage();
+  p->SetLinFootI(0);
+  EXPECT_EQ(p->linesPerPage(), lines + 3);
+  ASSERT_EQ(p->EmpiezaPagina(), 0);
+  p->SayPrinter(0, 0, "CLIENTES", false, false);
+  p->SayPrinter(2, 5, "Ana", false, false);
+  p->SayPrinter(2, 20, "12,50", true, false);
+  p->SetBold(true);
+  p->SayPrinter(3, 5, "Total", false, false);
+  p->SetBold(false);
+  p->Linea(4, 0, 4, 20, 0, 0, 0);
+  ASSERT_EQ(p->FinPagina(), 0);
+  ASSERT_EQ(p->pageFiles().size(), 1u);
+  auto page = output::readPageFile(p->pageFiles()[0]);
+  ASSERT_TRUE(page.has_value());
+  const std::string dump = output::dumpPage(*page);
+  const std::vector<Text> texts = textsOf(dump);
+  ASSERT_EQ(texts.size(), 4u) << dump;
+  EXPECT_EQ(texts[0].text, "CLIENTES");
+  EXPECT_DOUBLE_EQ(texts[0].x, 0);
+  EXPECT_DOUBLE_EQ(texts[1].y - texts[0].y, 2.0 * p->lineHeight()) << "two lines down";
+  EXPECT_DOUBLE_EQ(texts[1].x, std::lround(5 * p->averageWidth(1)));
+  // Right-aligned text ends at the column after the one given.
+  const gui::Font normal(gui::LogFont{"Courier New", -100});
+  EXPECT_NEAR(texts[2].x + normal.textWidth("12,50"), std::lround(21 * p->averageWidth(1)), 1);
+  EXPECT_EQ(texts[3].text, "Total");
+  EXPECT_NE(dump.find("line "), std::string::npos) << dump;
+  p->End();
+}
+
+TEST_F(GridPrinterTest, MailingTurnsEachDocumentIntoAMailedPdf) {
+  std::vector<std::string> mailed;
+  base::registerFunction("ZARNSENDMAIL", [&](base::Args a) {
+    mailed.push_back(a[0].textOr("") + " -> " + a[9].array()->at(0).textOr(""));
+    return base::Value(0);
+  });
+  auto handler = acceptAll();
+  TEmailPDF2* p = _EMAILPDF2BEGIN("Clientes");
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(p->Ok());
+  for (const char* who : {"Ana López", "Bernardo"}) {
+    p->NewDocumento(std::string("Saldo de ") + who, "Adjunto", "cliente@example.com", std::string("Saldo/") + who);
+    ASSERT_EQ(p->EmpiezaPagina(), 0);
+    p->SayPrinter(0, 0, std::string("Cliente: ") + who, false, false);
+    p->SayPrinter(2, 0, "Importe pendiente", false, false);
+    ASSERT_EQ(p->FinPagina(), 0);
+  }
+  const std::vector<std::string> pdfs = p->pdfFiles();
+  _EMAILPDF2END();
+  ASSERT_EQ(pdfs.size(), 2u);
+  EXPECT_EQ(os::fileNameOf(pdfs[0]), "Saldo_Ana López.pdf");
+  ASSERT_EQ(mailed.size(), 2u);
+  EXPECT_EQ(mailed[1], "Saldo de Bernardo -> " + pdfs[1]);
+  if (std::system("pdftotext -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+  std::string text;
+  if (FILE* f = popen(("pdftotext -enc Latin1 '" + os::hostPath(pdfs[0]) + "' - 2>&1").c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    pclose(f);
+  }
+  EXPECT_NE(text.find("Cliente: Ana López"), std::string::npos) << text;
+  EXPECT_NE(text.find("Importe pendiente"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace listings
