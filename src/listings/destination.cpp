@@ -32,6 +32,8 @@ int offeredDestinations(int mask) {
   int offered = 0;
   for (int code : {kDestPrinter, kDestPrintDialog, kDestWeb, kDestWeb2})
     if ((mask & code) && hasListingPrinterFactory(code)) offered |= code;
+  // A printer needs a program that holds printer objects (an installed factory) and a main printer
+  // in the user's table.
   if ((offered & (kDestPrinter | kDestPrintDialog)) && !mainPrinter()) offered &= ~(kDestPrinter | kDestPrintDialog);
   if (mask & kDestFile) offered |= kDestFile;
   if (mask & kDestSpreadsheet) offered |= kDestSpreadsheet;

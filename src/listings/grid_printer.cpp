@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/text.h"
+#include "listings/engine.h"
 #include "gui/brush.h"
 #include "gui/device_context.h"
 #include "output/pdf.h"
@@ -205,6 +206,18 @@ void _EMAILPDF2END() {
   currentMailing()->Activate();
   currentMailing()->End();
   currentMailing().reset();
+}
+
+}  // namespace listings
+
+namespace listings {
+
+void installPrinterDestinations() {
+  setListingPrinterFactory(kDestPrinter, [](int, std::string_view title, bool) -> std::unique_ptr<ListingPrinter> {
+    const std::optional<PrinterRecord> main = mainPrinter();
+    if (!main) return nullptr;
+    return TPrinter2::New(*main, title);
+  });
 }
 
 }  // namespace listings

@@ -97,6 +97,10 @@ class TEmailPDF2 : public TPrinter2 {
   std::vector<std::string> pdfFiles();
 };
 
+// Makes the main printer of the user's table a destination of the engine (code 8). Only a program
+// that holds a printer object installs it: vaultcopy does not, so it never offers a printer.
+void installPrinterDestinations();
+
 // _EMAILPDF2BEGIN / _EMAILPDF2END: the current mailing job.
 TEmailPDF2* _EMAILPDF2BEGIN(std::string_view document = "Listado ");
 void _EMAILPDF2END();
