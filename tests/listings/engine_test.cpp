@@ -237,6 +237,31 @@ TEST_F(EngineTest, SpreadsheetDestinationWritesAndOpensTheSheet) {
   EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string("\x0A\x00\x00\x00", 4));
 }
 
+TEST_F(EngineTest, ASpreadsheetBeyondTheFormatsColumnsIsCutAndSaysSo) {
+  setDocumentOpener([](const std::string&) {});
+  const std::string target = path("ancho.xls");
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == "20070") {
+      run.press(417);
+    } else if (run.title() == "Por favor, escriba el nombre del fichero") {
+      run.typeText(gui::kPathEdit, target);
+      run.press(1);
+    } else {
+      run.pressButton(1);
+    }
+  });
+  ListingRequest r = request();
+  r.callback = [](int event, int&, int&) {
+    if (event == kEventDetail)
+      for (int c = 0; c < 300; ++c) SAYLISTADO(-1, c * 2, base::Value("x"));
+  };
+  EXPECT_EQ(SELLISTAR(r), ListingOutcome::Listed);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().title, "Atención");
+  EXPECT_EQ(seen.back().text, "La hoja de cálculo admite 256 columnas y 16384 filas: el listado se ha recortado.");
+  EXPECT_TRUE(std::filesystem::exists(target));
+}
+
 TEST_F(EngineTest, NoSpreadsheetNameCancels) {
   auto handler = answerWith([&](gui::ModalRun& run) {
     if (run.resourceName() == "20070") run.press(417);
