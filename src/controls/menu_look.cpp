@@ -228,7 +228,9 @@ void applyMenuLook(TMenu& menu) {
     TMenuItem* item = itemAt(n);
     if (!item) return proposed;
     const gui::Size s = MENUMEASUREITEM(*raw, *item, menuCallerWidth(*item));
-    return gui::Size{std::max(s.width, item->nLevel == 1 ? s.width : proposed.width), s.height};
+    // A bar item's label stands 10 pixels in from each side of the measured text.
+    if (item->nLevel == 1) return gui::Size{s.width + 20, std::max(s.height, proposed.height)};
+    return gui::Size{std::max(s.width, proposed.width), s.height};
   };
   draw.paint = [raw, itemAt](gui::DeviceContext& dc, int n, gui::Size size, unsigned state) {
     if (TMenuItem* item = itemAt(n)) MENUDRAWITEMBLACK(dc, *raw, *item, kDrawEntire, state, {0, 0, size.height, size.width});
