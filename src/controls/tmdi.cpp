@@ -11,7 +11,14 @@
 
 #include "controls/appearance.h"
 #include "controls/looks.h"
+#include "base/registry.h"
+#include "base/text.h"
+#include "controls/tbar.h"
+#include "controls/tbtnbmp.h"
 #include "controls/tmenu.h"
+#include "gui/device_context.h"
+#include "os/file.h"
+#include "os/outside_names.h"
 #include "gui/application.h"
 #include "gui/modal.h"
 #include "gui/qt_text.h"
@@ -115,6 +122,80 @@ unsigned REGISTERWINDOWMESSAGEU(std::string_view name) { return gui::registerWin
 void setBlackLookReader(std::function<std::optional<bool>()> reader) { state().blackLookReader = std::move(reader); }
 
 void resetMdi() { state() = MdiState{}; }
+
+// ---- Bitmaps of the child module ------------------------------------------------------------------
+
+namespace {
+constexpr gui::Color kMaskMagenta = 16711935;
+const char* const kNoBitmapText = "No se pudo crear el bitmap";
+
+void tellNoBitmap() {
+  base::Value text{std::string(kNoBitmapText)};
+  (void)base::tryCallFunction("MSGINFO", std::span<base::Value>(&text, 1));
+}
+}  // namespace
+
+bool SAVEBITMAP(std::string_view cResName, std::string_view cFile) {
+  const std::optional<gui::Bitmap> bmp = gui::findResourceBitmap(cResName);
+  if (!bmp || !gui::saveBitmapFile(*bmp, cFile)) {
+    tellNoBitmap();
+    return false;
+  }
+  return true;
+}
+
+gui::Bitmap GETBITMAP16(const gui::Bitmap& bitmap, int nWidth, int nHeight) {
+  if (nHeight <= 0) nHeight = nWidth;
+  gui::Bitmap out(std::max(1, nWidth), std::max(1, nHeight), kMaskMagenta);
+  if (bitmap.isNull()) return out;
+  gui::DeviceContext dc(out);
+  const gui::Bitmap scaled = (bitmap.width() == nWidth && bitmap.height() == nHeight)
+                                 ? bitmap
+                                 : gui::Bitmap(bitmap.image().scaled(nWidth, nHeight));
+  dc.drawTransparentBitmap(scaled, 0, 0, scaled.pixel(0, 0));
+  return out;
+}
+
+gui::Bitmap GETBITMAPSIZE(const gui::Bitmap& bitmap) {
+  if (bitmap.isNull()) return gui::Bitmap(1, 1, kMaskMagenta);
+  return GETBITMAP16(bitmap, bitmap.width(), bitmap.height());
+}
+
+gui::Bitmap SYSFAVOUR() {
+  // A gold star on white, drawn for this program.
+  gui::Bitmap bmp(32, 32, 0xFFFFFF);
+  gui::DeviceContext dc(bmp);
+  const gui::Point star[] = {{16, 2}, {20, 12}, {30, 12}, {22, 18}, {25, 29}, {16, 22}, {7, 29}, {10, 18}, {2, 12}, {12, 12}};
+  dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, gui::rgb(160, 110, 0)});
+  dc.selectBrush(gui::Brush::solid(gui::rgb(250, 200, 40)));
+  dc.polygon(star, gui::FillMode::Winding);
+  return bmp;
+}
+
+std::string favouriteText(std::string_view cTitle, std::string_view cIconFile, std::string_view cAction) {
+  std::string action(cAction);
+  std::replace(action.begin(), action.end(), '"', '\'');
+  return base::allTrim(cTitle) + "|" + std::string(cIconFile) + "|" + action;
+}
+
+std::string favouriteIconFile(std::string_view cImage) {
+  std::string folder = os::runningProgramFolder();
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+  folder += "Dashboard\\Iconos\\";
+  const std::string image = base::allTrim(cImage);
+  std::string file = folder + image + ".bmp";
+  if (os::fileExists(file)) return file;
+  gui::Bitmap picture;
+  if (image.empty()) {
+    file = folder + "sysfavor.bmp";
+    if (os::fileExists(file)) return file;
+    picture = SYSFAVOUR();
+  } else if (const std::optional<gui::Bitmap> res = gui::findResourceBitmap(image)) {
+    picture = GETBITMAPSIZE(*res);
+  }
+  if (!picture.isNull()) (void)gui::saveBitmapFile(picture, file);
+  return file;
+}
 
 // ---- The frame -----------------------------------------------------------------------------------
 
@@ -417,7 +498,43 @@ int TMdiChild::Activate(bool lCentered, bool lNoWait) {
   if (oControl) oControl->SetFocus();
   if (frame_ && look07()) frame_->ReSize();
   if (oClient) oClient->SetFocus();
+  auto* bar = dynamic_cast<TBar*>(oBar.get());
+  if (bar && addFavouriteButton(*bar)) return answer;
+  if (bar) bar->ResizeLFF2();
   return answer;
+}
+
+// The favourite button of the 2010 look: it sends the window's favourite (title, icon, the menu
+// option's action) to the dashboard. Answers true when the listing viewer ends the activation here.
+bool TMdiChild::addFavouriteButton(TBar& bar) {
+  auto logical = [](const char* name) {
+    const std::optional<base::Value> v = base::tryCallFunction(name, {});
+    return v && v->logicalOr(false);
+  };
+  if (!logical("LEXISTEFAVORITOS") || !LLOOK10()) return false;
+  if (closeViewer) return true;
+  const std::optional<base::Value> option = base::tryCallFunction("NGETCURRENTMNUOPTION", {});
+  const int n = option ? static_cast<int>(option->numberOr(0)) : 0;
+  if (n == 0) return false;
+  auto text = [n](const char* name) {
+    base::Value number(n);
+    const std::optional<base::Value> v = base::tryCallFunction(name, std::span<base::Value>(&number, 1));
+    return v ? v->textOr("") : std::string();
+  };
+  const std::string favourite = favouriteText(cCaption, favouriteIconFile(text("CGETMNUIMAGE")), text("CGETMNUACTION"));
+  BtnBmpDef def;
+  def.cResName1 = "FAVORITO";
+  def.cToolTip = "Favoritos";
+  def.cToolTipEx = "Añade una entrada en el panel Favoritos del Escritorio Zarn";
+  def.lBorder = false;
+  TMdiFrame* frame = frame_;
+  def.bAction = [frame, favourite] {
+    if (frame && frame->onAddFavourite) frame->onAddFavourite(favourite);
+  };
+  (void)NEWBAR2010(def, bar, false);
+  bar.ResizeLFF2();
+  (void)base::tryCallFunction("NRESETCURRENTMNUOPTION", {});
+  return false;
 }
 
 bool TMdiChild::End(int nResult) {

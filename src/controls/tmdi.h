@@ -22,6 +22,7 @@
 
 #include "controls/mdi_layout.h"
 #include "controls/twindow.h"
+#include "gui/bitmap.h"
 
 namespace gui {
 class TabStripWidget;
@@ -29,6 +30,7 @@ class TabStripWidget;
 
 namespace controls {
 
+class TBar;
 class TMdiChild;
 class TMdiClient;
 class TMenu;
@@ -86,6 +88,8 @@ class TMdiFrame : public TWindow {
   std::function<bool()> chooserOpen;
   // shell: the favourites bar's window chooser (its first item) enabled or not.
   std::function<void(bool)> enableWindowChooser;
+  // shell: sends a favourite's text to the dashboard program (AddFavouriteNotificationMessage).
+  std::function<void(std::string_view favouriteText)> onAddFavourite;
 
   // The frame: a top-level window of that size in pixels, with its client area. It becomes the
   // frame GETWNDFRAME answers.
@@ -174,6 +178,7 @@ class TMdiChild : public TWindow {
   TMdiFrame* frame() const { return frame_; }
 
  private:
+  bool addFavouriteButton(TBar& bar);
   TMdiFrame* frame_ = nullptr;
 };
 
@@ -185,6 +190,25 @@ bool CANFULLSCREEN(std::optional<bool> lNew = std::nullopt);
 void SETDASHBOARDOFF();
 // True when any child of the frame is inactive (lActive false).
 bool LHAYVENTANASINACTIVAS();
+
+// ---- Bitmaps of the child module ----
+// SAVEBITMAP: writes the resource bitmap as a bitmap file; "No se pudo crear el bitmap" (an
+// information box) and false when the resource is missing or the file cannot be written.
+bool SAVEBITMAP(std::string_view cResName, std::string_view cFile);
+// GETBITMAPSIZE: a copy of the picture at its own size drawn masked on magenta (16711935).
+gui::Bitmap GETBITMAPSIZE(const gui::Bitmap& bitmap);
+// GETBITMAP16: the same copy at width x height (16 x 16 by default).
+gui::Bitmap GETBITMAP16(const gui::Bitmap& bitmap, int nWidth = 16, int nHeight = 0);
+// SYSFAVOUR: the built-in 32 x 32 favourite picture.
+gui::Bitmap SYSFAVOUR();
+// The favourite of a document window: its title, trimmed, "|" the icon file "|" the option's action
+// with every double quote made a single one.
+std::string favouriteText(std::string_view cTitle, std::string_view cIconFile, std::string_view cAction);
+// The icon file of a menu option's favourite, made when it does not exist: the option's picture
+// from Dashboard\Iconos\ of the program's folder, else sysfavor.bmp there, else the built-in
+// picture, written as <image>.bmp (or sysfavor.bmp). A picture that cannot be written leaves the
+// name as it is.
+std::string favouriteIconFile(std::string_view cImage);
 
 // ---- Global atoms of the dashboard's messages (process-wide; the dashboard link adds them) ----
 int GLOBALADDATOM(std::string_view text);

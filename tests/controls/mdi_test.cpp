@@ -2,15 +2,23 @@
 // one to five children), tabs, Esc, full screen, the window chooser and the dashboard's messages.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/looks.h"
 #include "controls/mdi_layout.h"
+#include "controls/tbar.h"
+#include "controls/tbtnbmp.h"
 #include "controls/tmdi.h"
 #include "controls/tmenu.h"
 #include "gui/dialog_window.h"
 #include "gui/modal.h"
+#include "gui/device_context.h"
 #include "gui/reset.h"
+#include "os/outside_names.h"
 
 namespace {
 
@@ -295,6 +303,100 @@ TEST_F(MdiFrameTest, ActivationTakesTheUsersBlackLook) {
   setBlackLookReader([] { return std::optional<bool>(); });  // no table or no user
   frame->Activate();
   EXPECT_FALSE(LBLACKLOOK());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace controls;
+
+TEST(MdiFavourites, TextIconsAndPictures) {
+  EXPECT_EQ(favouriteText(" Clientes ", "C:\\Q\\Dashboard\\Iconos\\cli.bmp", "ABRE(\"CLI\")"),
+            "Clientes|C:\\Q\\Dashboard\\Iconos\\cli.bmp|ABRE('CLI')");
+  const gui::Bitmap star = SYSFAVOUR();
+  EXPECT_EQ(star.width(), 32);
+  EXPECT_EQ(star.height(), 32);
+  EXPECT_EQ(star.pixel(16, 16), gui::rgb(250, 200, 40));
+  gui::Bitmap square(8, 8, 0xFFFFFF);  // white is the key of this picture (its top-left)
+  {
+    gui::DeviceContext dc(square);
+    dc.fillSolidRect({2, 2, 6, 6}, 0x0000FF);
+  }
+  const gui::Bitmap copy = GETBITMAPSIZE(square);
+  EXPECT_EQ(copy.pixel(0, 0), gui::Color{16711935});
+  EXPECT_EQ(copy.pixel(3, 3), gui::Color{0x0000FF});
+  EXPECT_EQ(GETBITMAP16(square).width(), 16);
+  EXPECT_EQ(GETBITMAP16(square, 24, 12).height(), 12);
+}
+
+class MdiFavouriteButton : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gui::resetForTests();
+    base::resetRegistry();
+    resetLooks();
+    resetMdi();
+    resetMenus();
+    folder = std::filesystem::temp_directory_path() / ("mdi_fav_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "Dashboard" / "Iconos");
+    os::setProgramFolder(folder.string());
+    base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+    base::registerFunction("LEXISTEFAVORITOS", [](base::Args) { return base::Value(true); });
+    base::registerFunction("NGETCURRENTMNUOPTION", [this](base::Args) { return base::Value(option); });
+    base::registerFunction("NRESETCURRENTMNUOPTION", [this](base::Args) {
+      option = 0;
+      return base::Value();
+    });
+    base::registerFunction("CGETMNUIMAGE", [](base::Args) { return base::Value(std::string("")); });
+    base::registerFunction("CGETMNUACTION", [](base::Args) { return base::Value(std::string("CLIENTES(\"1\")")); });
+    frame = TMdiFrame::New(1024, 700, "Olvarin");
+    frame->onAddFavourite = [this](std::string_view text) { sent.emplace_back(text); };
+  }
+  void TearDown() override {
+    frame.reset();
+    os::setProgramFolder("");
+    std::filesystem::remove_all(folder);
+    resetMdi();
+    resetLooks();
+    base::resetRegistry();
+  }
+  std::filesystem::path folder;
+  int option = 7;
+  std::vector<std::string> sent;
+  std::shared_ptr<TMdiFrame> frame;
+};
+
+TEST_F(MdiFavouriteButton, ChildWithABarGetsTheFavouriteButtonThatSendsItsText) {
+  auto child = TMdiChild::New(0, 0, 400, 600, "1Clientes");
+  child->oBar = TBar::New(*child);
+  child->Activate();
+  auto* bar = dynamic_cast<TBar*>(child->oBar.get());
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->aBotones.size(), 1u);
+  TBtnBmp* button = bar->aBotones[0];
+  EXPECT_EQ(button->cToolTip, "Favoritos");
+  EXPECT_EQ(option, 0);  // the current option is forgotten
+  // Without a picture of the option, the built-in one was written as sysfavor.bmp.
+  EXPECT_TRUE(std::filesystem::exists(folder / "Dashboard" / "Iconos" / "sysfavor.bmp"));
+  button->Click();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].substr(0, 10), "1Clientes|");
+  EXPECT_NE(sent[0].find("sysfavor.bmp|CLIENTES('1')"), std::string::npos);
+}
+
+TEST_F(MdiFavouriteButton, NoOptionOrAListingViewerAddsNoButton) {
+  option = 0;
+  auto a = TMdiChild::New(0, 0, 400, 600, "Clientes");
+  a->oBar = TBar::New(*a);
+  a->Activate();
+  EXPECT_TRUE(dynamic_cast<TBar*>(a->oBar.get())->aBotones.empty());
+  option = 7;
+  auto b = TMdiChild::New(0, 0, 400, 600, "Listado");
+  b->oBar = TBar::New(*b);
+  b->closeViewer = [] {};
+  b->Activate();
+  EXPECT_TRUE(dynamic_cast<TBar*>(b->oBar.get())->aBotones.empty());
 }
 
 }  // namespace
