@@ -353,6 +353,7 @@ std::shared_ptr<TMenu> POPUPMENU(int nRow, int nCol, TWindow* oWnd, const std::v
     } else if (auto* pb = dynamic_cast<TButton*>(control.get())) {
       MenuItemDef def;
       def.cPrompt = pb->GetText();
+      def.lActive = pb->IsEnabled() && pb->lWhen();
       def.bAction = [pb](TMenuItem&) { pb->Click(); };
       MENUADDITEM(def);
     }

@@ -2,6 +2,10 @@
 // button bars.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/button_atlas.h"
@@ -11,7 +15,9 @@
 #include "controls/tbar.h"
 #include "controls/tbtnbmp.h"
 #include "controls/tmdi.h"
+#include "controls/tbutton.h"
 #include "controls/tmenu.h"
+#include "controls/tqztreeview.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
@@ -258,6 +264,34 @@ TEST_F(BarKeysTest, ContextMenuMirrorsTheBar) {
   EXPECT_FALSE(menu->aItems[2]->lActive);
   EXPECT_TRUE(menu->aItems[5]->Click());
   EXPECT_EQ(clicked, std::vector<std::string>{"Salir"});
+}
+
+TEST_F(MenuLookTest, RightClickOnATreeShowsItsButtonsAsAContextMenu) {
+  auto wnd = TWindow::New(0, 0, 300, 400, "Informes");
+  auto tree = TQZTreeView::New(0, 0, *wnd, gui::kNoColor, gui::kNoColor, true, false, 200, 200);
+  std::vector<std::shared_ptr<TControl>> buttons;
+  int runs = 0;
+  buttons.push_back(TButton::New(0, 210, "&Añadir", *wnd, [&] { ++runs; }, 80, 24, {}, false, true));
+  auto off = TButton::New(30, 210, "&Modificar", *wnd, [&] { ++runs; }, 80, 24, {}, false, true);
+  off->bWhen = [] { return false; };
+  buttons.push_back(off);
+  std::vector<std::string> prompts;
+  std::vector<bool> active;
+  setContextMenuRunner([&](TMenu& menu, TWindow*, int, int) {
+    for (auto& item : menu.aItems) {
+      prompts.push_back(item->cPrompt);
+      active.push_back(item->lActive);
+    }
+    menu.aItems[0]->Click();
+  });
+  tree->bRClicked = [&](int nRow, int nCol, unsigned) { (void)POPUPMENU(nRow, nCol, tree.get(), buttons); };
+  auto* area = qobject_cast<QAbstractScrollArea*>(tree->widget());
+  ASSERT_NE(area, nullptr);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 30), QPoint(20, 30));
+  QCoreApplication::sendEvent(area->viewport(), &event);
+  EXPECT_EQ(prompts, (std::vector<std::string>{"&Añadir", "&Modificar"}));
+  EXPECT_EQ(active, (std::vector<bool>{true, false}));
+  EXPECT_EQ(runs, 1);
 }
 
 }  // namespace
