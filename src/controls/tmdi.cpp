@@ -322,8 +322,10 @@ void TMdiFrame::SetMenu(std::shared_ptr<TMenu> menu) {
     if (LBLACKLOOK()) {
       appearance().activateColor(kBlackLookColour);
       menuBarLook = MenuBarLook{kBlackLookColour, kBlackLookColour, 0xFFFFFF, 32};
+      oMenu->SetHeightMenuBar(32);
     } else {
       menuBarLook = MenuBarLook{0xFFFFFF, 0xFFFFFF, 0, 0};
+      oMenu->DelMenuItem(TMenu::kHeightItemId);
     }
     if (oFavorBar) oFavorBar->Refresh();
   }

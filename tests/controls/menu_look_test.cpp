@@ -197,7 +197,9 @@ TEST_F(MenuLookTest, OwnerDrawnMenuBarOnAWindow) {
   auto frame = TMdiFrame::New(800, 600, "Olvarin");
   frame->SetMenu(build());
   frame->widget()->show();
+  EXPECT_EQ(frame->oMenu->nHMenuBar, 32);  // the black look's bar is 32 pixels high
   QWidget* barWidget = frame->oMenu->menu().widget();
+  EXPECT_GE(barWidget->height(), 32);
   const QImage shot = barWidget->grab().toImage();
   // The bar is painted black-look dark right of its items.
   EXPECT_EQ(gui::fromQColor(shot.pixelColor(shot.width() - 3, 3)), 3487029u);
