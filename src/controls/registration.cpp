@@ -2,7 +2,9 @@
 #include "controls/registration.h"
 
 #include "base/registry.h"
+#include "controls/button_atlas.h"
 #include "controls/looks.h"
+#include "controls/tmdi.h"
 
 namespace controls {
 
@@ -23,6 +25,22 @@ void registerControlsFunctions() {
   base::registerFunction("LSPEED", [](Args a) { return Value(LSPEED(logicalArg(a))); });
   base::registerFunction("LDIRECTMODE", [](Args a) { return Value(LDIRECTMODE(logicalArg(a))); });
   base::registerFunction("NRES", [](Args) { return Value(NRES()); });
+  // The main frame and the button pictures.
+  base::registerFunction("CANFULLSCREEN", [](Args a) { return Value(CANFULLSCREEN(logicalArg(a))); });
+  base::registerFunction("LHAYVENTANASINACTIVAS", [](Args) { return Value(LHAYVENTANASINACTIVAS()); });
+  base::registerFunction("SETDASHBOARDOFF", [](Args) {
+    SETDASHBOARDOFF();
+    return Value();
+  });
+  base::registerFunction("CREABMPBTN", [](Args) { return Value(CREABMPBTN()); });
+  base::registerFunction("DELBMPBTN", [](Args) {
+    DELBMPBTN();
+    return Value();
+  });
+  base::registerFunction("LOADBMP", [](Args a) {
+    if (a.empty()) return Value(0);
+    return Value(a[0].isNumber() ? LOADBMP(static_cast<int>(a[0].numberOr(0))) : LOADBMP(a[0].textOr("")));
+  });
 }
 
 }  // namespace controls

@@ -1,7 +1,12 @@
 // The kit's menus and the menu builders (contract in tmenu.h).
 #include "controls/tmenu.h"
 
+#include <cstdlib>
+
+#include "controls/menu_look.h"
+#include "controls/shell_colours.h"
 #include "controls/twindow.h"
+#include "gui/system_metrics.h"
 
 namespace controls {
 
@@ -48,6 +53,40 @@ bool TMenuItem::Click() {
 
 // ---- TMenu ----------------------------------------------------------------------------------------
 
+TMenu::TMenu() : nClrPane(gui::getSysColor(gui::COLOR_MENU)) {
+  const ShellColours c = shellColours();
+  nClrD1 = c.accP1;
+  nClrD2 = c.accP2;
+}
+
+int TMenu::nHItem() const { return 2 * std::abs(menuFont().logFont().height); }
+
+bool TMenu::SetHeightMenuBar(int nHeight) {
+  if (nHMenuBar != -1 && nHMenuBar == nHeight) return false;
+  if (nHMenuBar != -1) DelMenuItem(kHeightItemId);
+  nHMenuBar = nHeight;
+  auto item = std::make_shared<TMenuItem>();
+  item->nId = kHeightItemId;
+  item->nLevel = 1;
+  item->cPrompt.assign(1, ' ');
+  aItems.push_back(item);
+  if (menu_) menu_->setBarHeight(nHeight);
+  return true;
+}
+
+bool TMenu::DelMenuItem(int nId) {
+  for (auto it = aItems.begin(); it != aItems.end(); ++it) {
+    if ((*it)->nId != nId) continue;
+    aItems.erase(it);
+    if (nId == kHeightItemId) {
+      nHMenuBar = -1;
+      if (menu_) menu_->setBarHeight(0);
+    }
+    return true;
+  }
+  return false;
+}
+
 std::shared_ptr<TMenu> TMenu::New(bool lPopup) {
   auto menu = std::make_shared<TMenu>();
   menu->lPopup = lPopup;
@@ -80,6 +119,7 @@ void TMenu::Add(std::shared_ptr<TMenuItem> oItem, bool lRoot) {
 
 void TMenu::Activate(TWindow& oWnd) {
   if (QWidget* w = oWnd.widget()) menu_->attachTo(*w);
+  applyMenuLook(*this);
 }
 
 std::shared_ptr<TMenuItem> TMenu::GetItem(int nId) const {

@@ -67,6 +67,23 @@ class TMenu : public base::Object {
   int nLevel = 1;  // nesting depth while menus are built: 1 the outermost
   std::vector<std::shared_ptr<TMenuItem>> aItems;
 
+  // ---- How the system paints its menus (menu_look.h) ----
+  gui::Color nClrPane;            // the menu bar's items (the system menu colour at first)
+  gui::Color nClrText = 0;        // text of the menu bar's items
+  gui::Color nClrD1 = 0xFFFFFF;   // the two colours of the menu's tint
+  gui::Color nClrD2 = 0xFFFFFF;
+  bool lShowAllBtns = false;      // black look: every bar item as a glossy button
+  int nHMenuBar = -1;             // the forced bar height; -1 none
+  static constexpr int kHeightItemId = 99999;  // the hidden item that forces the bar height
+
+  TMenu();
+  // The height of an item: twice the height of the menu font.
+  int nHItem() const;
+  // SetHeightMenuBar: the bar takes that height; false when it already had it.
+  bool SetHeightMenuBar(int nHeight);
+  // DelMenuItem: removes the item of that id (the bar-height item forgets the height).
+  bool DelMenuItem(int nId);
+
   static std::shared_ptr<TMenu> New(bool lPopup = false);
 
   // Adds an item as a menu-bar item (lRoot) or a drop-down item.

@@ -129,6 +129,9 @@ void TQZTreeView::wire() {
   w->onDoubleClick = [this](gui::TreeItemHandle) {
     if (bLDblClick) bLDblClick(0, 0, 0);
   };
+  w->onRightClick = [this](int x, int y) {
+    if (bRClicked) bRClicked(y, x, 0);
+  };
 }
 
 std::shared_ptr<TTVItemQZ> TQZTreeView::Add(std::string_view cPrompt, int nImage, int nImage2, int nImageSelected) {

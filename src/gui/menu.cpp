@@ -5,11 +5,17 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 #include "gui/application.h"
+#include "gui/bitmap.h"
+#include "gui/device_context.h"
 #include "gui/qt_text.h"
 
 namespace gui {
@@ -32,7 +38,7 @@ class BarFitter : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Resize) {
       auto* window = static_cast<QWidget*>(watched);
-      bar_->setGeometry(0, 0, window->width(), bar_->sizeHint().height());
+      bar_->setGeometry(0, 0, window->width(), std::max(bar_->sizeHint().height(), bar_->minimumHeight()));
     }
     return false;
   }
@@ -41,7 +47,99 @@ class BarFitter : public QObject {
   QMenuBar* bar_;
 };
 
+// Hands the drawing and measuring of a menu's items to its owner-draw functions. The item of an
+// option is found by its rectangle when drawing and by its text when measuring.
+class OwnerDrawStyle : public QProxyStyle {
+ public:
+  explicit OwnerDrawStyle(Menu* menu) : menu_(menu) {}
+
+  QSize sizeFromContents(ContentsType type, const QStyleOption* opt, const QSize& size,
+                         const QWidget* widget) const override {
+    const QSize proposed = QProxyStyle::sizeFromContents(type, opt, size, widget);
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(opt);
+    if (!item || !menu_->ownerDraw().measure || (type != CT_MenuItem && type != CT_MenuBarItem)) return proposed;
+    const int n = findByText(widget, item);
+    if (n == 0) return proposed;
+    const Size s = menu_->ownerDraw().measure(n, Size{proposed.width(), proposed.height()});
+    return QSize(s.width, s.height);
+  }
+
+  void drawControl(ControlElement element, const QStyleOption* opt, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(opt);
+    if (element == CE_MenuBarEmptyArea && menu_->ownerDraw().paint) {
+      painter->fillRect(opt->rect, toQColor(menu_->ownerDraw().barColour));
+      return;
+    }
+    if (!item || !menu_->ownerDraw().paint || (element != CE_MenuItem && element != CE_MenuBarItem)) {
+      QProxyStyle::drawControl(element, opt, painter, widget);
+      return;
+    }
+    const int n = findByRect(widget, opt->rect);
+    if (n == 0 || opt->rect.isEmpty()) {
+      QProxyStyle::drawControl(element, opt, painter, widget);
+      return;
+    }
+    unsigned state = 0;
+    if (opt->state & State_Selected) state |= 1u | 64u;
+    if (!(opt->state & State_Enabled)) state |= 2u;
+    if (item->checked) state |= 8u;
+    Bitmap bmp(opt->rect.width(), opt->rect.height(), 0xFFFFFF);
+    {
+      DeviceContext dc(bmp);
+      menu_->ownerDraw().paint(dc, n, Size{opt->rect.width(), opt->rect.height()}, state);
+    }
+    painter->drawImage(opt->rect.topLeft(), bmp.image());
+  }
+
+ private:
+  int findByRect(const QWidget* widget, const QRect& rect) const {
+    for (QAction* a : widget->actions()) {
+      QRect r;
+      if (auto* m = qobject_cast<const QMenu*>(widget)) r = m->actionGeometry(a);
+      else if (auto* b = qobject_cast<const QMenuBar*>(widget)) r = b->actionGeometry(a);
+      if (r == rect) return menu_->positionOf(a);
+    }
+    return 0;
+  }
+  int findByText(const QWidget* widget, const QStyleOptionMenuItem* item) const {
+    if (!widget) return 0;
+    for (QAction* a : widget->actions()) {
+      if (item->menuItemType == QStyleOptionMenuItem::Separator ? a->isSeparator()
+                                                                  : (!a->isSeparator() && a->text() == item->text))
+        return menu_->positionOf(a);
+      if (a->menu() && a->menu()->title() == item->text) return menu_->positionOf(a);
+    }
+    return 0;
+  }
+  Menu* menu_;
+};
+
 }  // namespace
+
+void Menu::setOwnerDraw(MenuOwnerDraw draw) {
+  ownerDraw_ = std::move(draw);
+  QWidget* w = widget();
+  if (!w) return;
+  if (ownerDraw_.paint || ownerDraw_.measure) {
+    auto* style = new OwnerDrawStyle(this);
+    style->setParent(w);
+    w->setStyle(style);
+  }
+  w->update();
+}
+
+int Menu::positionOf(const QAction* a) const {
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (items_[i]->action == a) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+void Menu::setBarHeight(int height) {
+  if (!bar_) return;
+  bar_->setMinimumHeight(height > 0 ? height : 0);
+  bar_->resize(bar_->width(), std::max(height, bar_->sizeHint().height()));
+}
 
 Menu::Menu(bool popup) : popup_(popup) {
   ensureApplication();
@@ -177,7 +275,7 @@ bool Menu::trigger(int n) {
 void Menu::attachTo(QWidget& window) {
   if (popup_ || !bar_) return;
   bar_->setParent(&window);
-  bar_->setGeometry(0, 0, window.width(), bar_->sizeHint().height());
+  bar_->setGeometry(0, 0, window.width(), std::max(bar_->sizeHint().height(), bar_->minimumHeight()));
   window.installEventFilter(new BarFitter(bar_.data(), bar_.data()));
   bar_->show();
 }

@@ -16,11 +16,27 @@
 #include <QPointer>
 #include <QMenuBar>
 
+#include "gui/color.h"
+#include "gui/geometry.h"
+
 class QAction;
 class QMenu;
 class QWidget;
 
 namespace gui {
+
+class DeviceContext;
+
+// Owner drawing of a menu's items (the system paints its menus in its own looks). The states are
+// the owner-draw ones: 1 selected, 2 grayed, 8 checked, 64 hot.
+struct MenuOwnerDraw {
+  // The size of item n; `proposed` is what the toolkit would give it.
+  std::function<Size(int n, Size proposed)> measure;
+  // Paints item n into a device context whose (0, 0) is the item's top-left, `size` big.
+  std::function<void(DeviceContext& dc, int n, Size size, unsigned state)> paint;
+  // The colour of a menu bar's area right of its items.
+  Color barColour = 0xFFFFFF;
+};
 
 enum class MenuItemKind { Text, Separator, Submenu };
 
@@ -58,6 +74,14 @@ class Menu {
   // when it could not be chosen.
   bool trigger(int n);
 
+  // Owner drawing of every item from now on (a default object: the toolkit's own drawing again).
+  void setOwnerDraw(MenuOwnerDraw draw);
+  const MenuOwnerDraw& ownerDraw() const { return ownerDraw_; }
+  // The number of the item with that action; 0 when none.
+  int positionOf(const QAction* action) const;
+  // Forces the height of a menu bar (0: the toolkit's).
+  void setBarHeight(int height);
+
   // Puts a menu bar at the top of a top-level window, over its whole width.
   void attachTo(QWidget& window);
   // The Qt widget (a QMenuBar or a QMenu), for pictures and placing.
@@ -67,6 +91,7 @@ class Menu {
   QAction* action(int n) const;
 
   bool popup_;
+  MenuOwnerDraw ownerDraw_;
   QPointer<QMenuBar> bar_;  // deleted with us, or with the window it was attached to
   std::unique_ptr<QMenu> menu_;
   struct Item;

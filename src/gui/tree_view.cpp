@@ -1,6 +1,8 @@
 // The tree-view control over Qt's tree widget.
 #include "gui/tree_view.h"
 
+#include <QContextMenuEvent>
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -175,6 +177,15 @@ void TreeViewWidget::keyPressEvent(QKeyEvent* e) {
   }
   if (key != 0 && onKey && onKey(key)) return;
   QTreeWidget::keyPressEvent(e);
+}
+
+void TreeViewWidget::contextMenuEvent(QContextMenuEvent* e) {
+  if (!onRightClick) {
+    QTreeWidget::contextMenuEvent(e);
+    return;
+  }
+  onRightClick(e->pos().x(), e->pos().y());
+  e->accept();
 }
 
 std::vector<QTreeWidgetItem*> TreeViewWidget::depthFirst() const {

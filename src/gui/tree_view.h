@@ -62,9 +62,12 @@ class TreeViewWidget : public QTreeWidget, public ControlWidget {
   std::function<void(TreeItemHandle)> onDoubleClick;
   // A key pressed in the control: the character typed (or VK_RETURN for Enter); true consumes it.
   std::function<bool(int)> onKey;
+  // A right click (or the context-menu key) at (x, y) of the control.
+  std::function<void(int x, int y)> onRightClick;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
   QTreeWidgetItem* find(TreeItemHandle item) const;

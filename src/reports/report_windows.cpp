@@ -5,6 +5,7 @@
 #include "reports/report_windows.h"
 
 #include "base/text.h"
+#include "controls/menu_look.h"
 #include "controls/tbutton.h"
 #include "controls/tdialog.h"
 #include "controls/tqztreeview.h"
@@ -170,8 +171,10 @@ bool TInforme::ActivateArbol(int nMenuItem) {
     tree->SetFocus();
   };
   const bool full = level == '2';
+  std::vector<std::shared_ptr<controls::TControl>> buttons;  // in the order of their hot letters
   auto button = [&](int id, TreeActionKind action, bool enabled) {
-    controls::TButton::ReDefine(id, [act, action] { act(action); }, *dlg, [enabled] { return enabled; });
+    buttons.push_back(
+        controls::TButton::ReDefine(id, [act, action] { act(action); }, *dlg, [enabled] { return enabled; }));
   };
   button(kTreeAdd, TreeActionKind::Add, full);
   button(kTreeModify, TreeActionKind::Modify, full);
@@ -181,7 +184,11 @@ bool TInforme::ActivateArbol(int nMenuItem) {
   button(kTreeDuplicate, TreeActionKind::Duplicate, full);
   button(kTreeHeaders, TreeActionKind::Headers, full);
   button(kTreeRestore, TreeActionKind::Restore, frame::CCODUSER() == "00");
-  controls::TButton::ReDefine(kTreeExit, [d] { d->End(gui::IDCANCEL); }, *dlg);
+  buttons.push_back(controls::TButton::ReDefine(kTreeExit, [d] { d->End(gui::IDCANCEL); }, *dlg));
+  // A right click on the tree shows the buttons as a context menu.
+  tree->bRClicked = [&buttons, t = tree.get()](int nRow, int nCol, unsigned) {
+    (void)controls::POPUPMENU(nRow, nCol, t, buttons);
+  };
   tree->bKeyChar = [&](int nKey) {
     const TreeActionKind action = NewKeyChar(nKey);
     if (action == TreeActionKind::None) return false;

@@ -8,6 +8,7 @@
 #include "base/registry.h"
 #include "base/value.h"
 #include "controls/tget.h"
+#include "controls/tmdi.h"
 #include "controls/twindow.h"
 #include "users/access_log.h"
 #include "users/actions.h"
@@ -37,6 +38,8 @@ void reg(const char* name, base::Function fn) { base::registerFunction(name, std
 void registerUsersFunctions() {
   // The black look the main frame chooses is the user's: SetBlackLook keeps it in Usuarios.
   controls::setBlackLookStore(storeLook2010);
+  // The main frame starts in the look the user chose.
+  controls::setBlackLookReader([] { return std::optional<bool>(readLook2010()); });
   // ---- Tables ----
   reg("QZW_CREAUSUARIOS", [](Args a) {
     QZW_CREAUSUARIOS(logical(a, 0), logical(a, 1));

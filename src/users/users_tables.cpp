@@ -419,6 +419,8 @@ bool userFlag(std::string_view cCode, std::string_view field) {
 
 }  // namespace
 
+bool readLook2010() { return userFlag("", "LOOK2010"); }
+
 void storeLook2010(bool on) {
   AreaGuard guard;
   if (!frame::LNETUSE(inStart("Usuarios"), false, 1, "_Usuarios")) return;

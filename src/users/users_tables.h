@@ -95,6 +95,8 @@ bool LPUEDEZARNSUGERENCIAS(std::string_view cCode = {});              // LZARNSU
 // for the write). A user not found, a table without the field, a table that does not open or a record
 // that does not lock writes nothing: the flag then lives in memory only.
 void storeLook2010(bool on);
+// The current user's black-look flag (Usuarios.LOOK2010); false without the table or the user.
+bool readLook2010();
 
 // QZCURDRIVE(): the drive letter, in capitals, of the current folder.
 std::string QZCURDRIVE();

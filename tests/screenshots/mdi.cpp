@@ -1,0 +1,166 @@
+// Pictures of the main frame in each look: its menu bar with a drop-down open, its button bar and
+// two document windows with their own bars.
+#include <QMenu>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/registry.h"
+#include "controls/appearance.h"
+#include "controls/button_atlas.h"
+#include "controls/looks.h"
+#include "controls/menu_look.h"
+#include "controls/tbar.h"
+#include "controls/tbtnbmp.h"
+#include "controls/tmdi.h"
+#include "controls/tmenu.h"
+#include "gui/bitmap.h"
+#include "gui/device_context.h"
+
+#include "shots.h"
+
+namespace {
+
+using namespace controls;
+
+class ClassicUser : public Appearance {
+ public:
+  bool classicLook() const override { return true; }
+};
+
+// Small pictures of our own for the buttons: a coloured disc on magenta (the mask colour).
+void registerPictures() {
+  const struct {
+    const char* name;
+    gui::Color colour;
+  } pictures[] = {{"MDI_NUEVO", 0x2E8B57}, {"MDI_EDITAR", 0xD2691E}, {"MDI_BORRAR", 0x2020C0},
+                  {"MDI_IMPRIMIR", 0x606060}, {"MDI_SALIR", 0x8B0000}, {"MDI_CLIENTES", 0xB06010}};
+  for (const auto& p : pictures) {
+    for (int size : {24, 16}) {
+      gui::Bitmap bmp(size, size, 0xFF00FF);
+      {
+        gui::DeviceContext dc(bmp);
+        dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, 0x202020});
+        dc.selectBrush(gui::Brush::solid(p.colour));
+        dc.ellipse({2, 2, size - 2, size - 2});
+      }
+      gui::registerResourceBitmap(size == 24 ? std::string(p.name) : std::string(p.name) + "16", bmp);
+    }
+  }
+}
+
+MenuItemDef item(const char* prompt, bool active = true) {
+  MenuItemDef def;
+  def.cPrompt = prompt;
+  def.lActive = active;
+  def.bAction = [](TMenuItem&) {};
+  return def;
+}
+
+std::shared_ptr<TMenu> mainMenu() {
+  auto bar = MENUBEGIN();
+  MENUADDITEM(item("&Ficheros"));
+  MENUBEGIN();
+  MENUADDITEM(item("&Clientes"));
+  MENUADDITEM(item("&Proveedores"));
+  MENUADDITEM(item("&Artículos"));
+  MENUADDITEM();
+  MENUADDITEM(item("Copia de seguridad", false));
+  MENUADDITEM(item("Salir ALT-X"));
+  MENUEND();
+  MENUADDITEM(item("&Listados"));
+  MENUBEGIN();
+  MENUADDITEM(item("&Ventas"));
+  MENUEND();
+  MENUADDITEM(item("&Ventana"));
+  MENUBEGIN();
+  MENUADDITEM(item("&Mosaico"));
+  MENUEND();
+  MENUEND();
+  return bar;
+}
+
+BtnBmpDef button(const char* res, const char* tip, bool group = false) {
+  BtnBmpDef def;
+  def.cResName1 = res;
+  def.cToolTip = tip;
+  def.lGroup = group;
+  def.bAction = [] {};
+  def.lBorder = false;  // flat until the mouse is over it
+  return def;
+}
+
+void shootFrame(const char* name, bool black, bool classic) {
+  base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+  resetLooks();
+  resetMdi();
+  resetMenus();
+  DELBMPBTN();
+  if (classic) setAppearance(std::make_unique<ClassicUser>());
+  setBlackLookReader([black] { return std::optional<bool>(black); });
+  registerPictures();
+
+  auto frame = TMdiFrame::New(1024, 700, "Olvarin 2011 - Zarn");
+  frame->Activate();
+  frame->SetMenu(mainMenu());
+  auto mainBar = TBar::New(*frame, 25, 27, true);
+  for (const char* res : {"MDI_CLIENTES16", "MDI_NUEVO16", "MDI_IMPRIMIR16", "MDI_SALIR16"})
+    TBtnBmp::NewBar(button(res, res + 4), *mainBar);
+  frame->ReSize();
+
+  std::vector<std::shared_ptr<TMdiChild>> children;
+  std::vector<std::shared_ptr<TBar>> bars;
+  int n = 0;
+  for (const char* title : {"1Clientes", "Proveedores"}) {
+    // Where the classic look leaves them; the other looks lay them out themselves.
+    auto child = TMdiChild::New(10 + 60 * n, 180 + 40 * n, 420 + 60 * n, 780 + 40 * n, title);
+    child->Activate();
+    auto bar = TBar::New(*child, 29, 29, false, "TOP");
+    TBtnBmp::NewBar(button("MDI_NUEVO", "Añadir"), *bar);
+    TBtnBmp::NewBar(button("MDI_EDITAR", "Modificar"), *bar);
+    TBtnBmp::NewBar(button("MDI_BORRAR", "Eliminar"), *bar);
+    TBtnBmp::NewBar(button("MDI_IMPRIMIR", "Imprimir", true), *bar);
+    TBtnBmp::NewBar(button("MDI_SALIR", "Salir", true), *bar);
+    bar->aBotones[1]->lMOver = true;  // the mouse over "Modificar"
+    if (bar->lSuperior) bar->ResizeLFF2();
+    else bar->BtnAdjust();
+    children.push_back(child);
+    bars.push_back(bar);
+    ++n;
+  }
+  if (!classic) {
+    frame->lMosaico = true;
+    frame->lMosaicoHorizontal = false;
+    frame->ReSize(true);
+    for (auto& bar : bars) bar->ResizeLFF2();
+  }
+
+  // The "Ficheros" drop-down, open under its item: shown inside the frame's picture.
+  auto& files = *frame->oMenu->aItems[0]->oSubMenu;
+  auto* drop = static_cast<QMenu*>(files.menu().widget());
+  drop->setParent(frame->widget(), Qt::Widget);
+  drop->adjustSize();
+  drop->move(2, frame->menuHeight());
+  drop->show();
+  drop->raise();
+  shots::saveWindow(*frame->widget(), std::string("mdi-frame-") + name);
+  drop->hide();
+  drop->setParent(nullptr, Qt::Popup);
+
+  bars.clear();
+  children.clear();
+  frame.reset();
+  setBlackLookReader(nullptr);
+  resetMdi();
+  resetLooks();
+  DELBMPBTN();
+}
+
+}  // namespace
+
+ZS_SCREENSHOTS(mdi) {
+  shootFrame("2007", false, false);
+  shootFrame("2010", true, false);
+  shootFrame("classic", false, true);
+}
