@@ -19,6 +19,7 @@
 #include "frame/users_state.h"
 #include "gui/system_metrics.h"
 #include "os/file.h"
+#include "shell/window_layouts.h"
 #include "users/users_tables.h"
 
 namespace shell {
@@ -386,6 +387,11 @@ void registerAppearanceFunctions() {
       return answer(name);
     });
   }
+  base::registerFunction("NTXCONFBRW", [](base::Args) { return Value(NTXCONFBRW()); });
+  base::registerFunction("DELCONFBRW", [](base::Args a) {
+    DELCONFBRW(!a.empty() && a[0].isText() ? a[0].text() : frame::CCODUSER());
+    return Value();
+  });
   base::registerFunction("CARGACOLORES", [](base::Args) { return Value(CARGACOLORES()); });
   base::registerFunction("RESTAURAFONTS", [](base::Args a) {
     return Value(RESTAURAFONTS(!a.empty() && a[0].isText() ? a[0].text() : std::string()));

@@ -248,6 +248,12 @@ std::optional<BrowseLayout> readNextBrowseLayout(std::size_t columns) {
   return b;
 }
 
+bool NTXCONFBRW() {
+  const std::string user = frame::CCODUSER();
+  if (!exists(windowsTable(user)) || !exists(browsesTable(user))) return false;
+  return reindex(user);
+}
+
 void DELCONFBRW(std::string_view user) {
   for (const std::string& table : {windowsTable(user), browsesTable(user)}) {
     if (exists(table)) (void)os::eraseFile(table + ".dbf");

@@ -68,6 +68,9 @@ std::optional<SavedWindow> readWindowLayout(std::string_view title);
 // a row was found. `columns` entries are filled (a browse with fewer columns takes only those).
 std::optional<BrowseLayout> readNextBrowseLayout(std::size_t columns);
 
+// NTXCONFBRW: rebuilds both tags of the logged-in user's tables, when both exist.
+bool NTXCONFBRW();
+
 // DELCONFBRW: erases both tables and their index files of `user` and clears the cache.
 void DELCONFBRW(std::string_view user);
 

@@ -15,7 +15,9 @@
 #include "frame/users_state.h"
 #include "os/file.h"
 #include "shell/appearance_store.h"
+#include "shell/browse_layout.h"
 #include "shell/browse_style.h"
+#include "controls/tdialog.h"
 #include "shell/dashboard_link.h"
 #include "shell/window_layouts.h"
 #include "users/registration.h"
@@ -220,6 +222,34 @@ TEST_F(AppearanceStoreTest, ColumnWidthsTheFieldCannotHoldAreClampedAndLogged) {
 TEST_F(AppearanceStoreTest, AWindowAboveTheScreenIsNotSaved) {
   ASSERT_TRUE(shell::GUARDARDATOS({"Arriba", {-5, 0, 100, 100}, false, false, {}}));
   EXPECT_FALSE(shell::readWindowLayout("Arriba"));
+}
+
+TEST_F(AppearanceStoreTest, LayoutTagsAreRebuiltByNameAndWhenSaving) {
+  ASSERT_TRUE(shell::GUARDARDATOS({"Bancos", {1, 2, 30, 40}, false, false, {}}));
+  ASSERT_TRUE(os::eraseFile(dir() + "CnfBrw01.cdx"));
+  EXPECT_FALSE(shell::readWindowLayout("Bancos"));  // no index: the window keeps its own place
+  EXPECT_TRUE(call("NTXCONFBRW").logical());
+  EXPECT_TRUE(shell::readWindowLayout("Bancos"));
+  ASSERT_TRUE(os::eraseFile(dir() + "CnfLbx01.cdx"));
+  ASSERT_TRUE(shell::GUARDARDATOS({"Bancos", {1, 2, 30, 40}, false, false, {}}));
+  EXPECT_TRUE(os::fileExists(dir() + "CnfLbx01.cdx"));
+}
+
+TEST_F(AppearanceStoreTest, BrowsesTakeTheirSavedColumnsInCreationOrder) {
+  gui::ensureApplication();
+  ASSERT_TRUE(shell::GUARDARDATOS({"Agentes", {0, 0, 300, 400}, false, false,
+                                   {{{70, 80, 90}, {"Arial", 0, -13}}, {{33, 44}, {"Arial", 0, -13}}}}));
+  shell::setClassic(false);
+  call("NLINESTYLE", {Value(0)});
+  auto dlg = controls::TDialog::New(0, 0, 300, 400, "Agentes", {}, nullptr, true);
+  ASSERT_TRUE(shell::readWindowLayout("Agentes"));
+  std::vector<int> first = {10, 10};  // fewer columns than saved: only those are filled
+  std::vector<int> second = {10, 10, 10};  // more columns than saved: the others keep theirs
+  auto b1 = shell::CONFBRWNEW(0, 0, 100, 100, std::make_shared<controls::ArraySource>(), {"A", "B"}, first, *dlg, true);
+  auto b2 = shell::CONFBRWNEW(0, 0, 100, 100, std::make_shared<controls::ArraySource>(), {"A", "B", "C"}, second, *dlg, true);
+  EXPECT_EQ(first, (std::vector<int>{70, 80}));
+  EXPECT_EQ(second, (std::vector<int>{33, 44, 10}));
+  EXPECT_EQ(b1->nLineStyle, 0);
 }
 
 // ---- The browse-style dialog --------------------------------------------------------------------
