@@ -1,5 +1,6 @@
 // The dashboard program's start, its registered messages and its events.
 #include "shell/dashboard_link.h"
+#include "shell/appearance_store.h"
 
 #include <cctype>
 
@@ -258,6 +259,7 @@ void registerShellFunctions() {
   base::registerFunction("OGETFAVORITOS", [](Args) { return Value(); });
   base::registerFunction("LEXISTEPANEL", [](Args) { return Value(false); });
   base::registerFunction("CONFIGDSH", [](Args) { return Value(0.0); });
+  registerAppearanceFunctions();
 }
 
 }  // namespace shell

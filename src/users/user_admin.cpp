@@ -227,6 +227,12 @@ bool SAVUSER(const AdminTables& tables, UserDialogMode mode, const UserValues& v
           (void)config->unlock();
         }
       }
+    // A new user gets his default colour row (when the colours table is open and has none for him).
+    if (ok && !tables.colours.empty())
+      if (dbf::WorkArea* colours = dbf::areaOf(tables.colours)) {
+        Selected cs(tables.colours);
+        if (!seekCode(*colours, values.code, "cCodigo")) (void)writeColourRow(values.code, tables.colours);
+      }
     return ok;
   }
 

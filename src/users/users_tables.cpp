@@ -201,6 +201,12 @@ std::string fullAccessMap() { return std::string(255, '2'); }
 
 void setColourRowWriter(ColourRowWriter writer) { g_colourRowWriter = std::move(writer); }
 
+bool writeColourRow(const std::string& code, const std::string& colorAlias, const std::string& fontsAlias) {
+  if (!g_colourRowWriter) return false;
+  g_colourRowWriter(code, colorAlias, fontsAlias);
+  return true;
+}
+
 void QZW_CREAUSUARIOS(bool lCreate, bool lReindex) {
   // 1. Indexes go first, so that a reindex rebuilds them below.
   if (lReindex) {

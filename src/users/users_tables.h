@@ -55,6 +55,8 @@ void QZW_CREAUSUARIOS(bool lCreate = false, bool lReindex = false);
 using ColourRowWriter = std::function<void(const std::string& code, const std::string& colorAlias,
                                            const std::string& fontsAlias)>;
 void setColourRowWriter(ColourRowWriter writer);
+// Writes the default colour row of `code` through the installed writer; false when none is installed.
+bool writeColourRow(const std::string& code, const std::string& colorAlias, const std::string& fontsAlias = {});
 
 // ---- Backup copy ---------------------------------------------------------------------------------
 

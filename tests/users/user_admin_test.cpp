@@ -146,6 +146,24 @@ TEST_F(UserAdminTest, AddingUsesTheGroupsMaps) {
   EXPECT_EQ(row["TRY"].numberOr(-1), 3);
 }
 
+TEST_F(UserAdminTest, AddingAUserWritesHisColourRowThroughTheWriter) {
+  std::vector<std::pair<std::string, std::string>> written;
+  users::setColourRowWriter([&](const std::string& code, const std::string& colorAlias, const std::string&) {
+    written.emplace_back(code, colorAlias);
+  });
+  const users::AdminTables t = openTables();
+  users::UserValues v = users::newUserValues("0B");
+  v.name = "NUEVA";
+  v.password = "secreto2";
+  v.passwordEdited = true;
+  v.group = "001";
+  ASSERT_TRUE(users::SAVUSER(t, users::UserDialogMode::Add, v, as("05")));
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].first, "0B");
+  EXPECT_EQ(written[0].second, "CLR");
+  users::setColourRowWriter(nullptr);
+}
+
 TEST_F(UserAdminTest, APasswordIsWrittenOnlyWhenTyped) {
   const users::AdminTables t = openTables();
   goToUser("07");
