@@ -41,7 +41,7 @@ void NodeTable::erase(std::uint32_t page) {
 }
 
 void NodeTable::keep(std::unique_ptr<Node> node) {
-  if (spare_.size() < peak_) spare_.push_back(std::move(node));
+  if (spare_.size() < std::min(peak_, kMaxSpare)) spare_.push_back(std::move(node));
 }
 
 std::unique_ptr<Node> NodeTable::take() {

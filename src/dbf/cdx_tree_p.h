@@ -86,7 +86,7 @@ class IndexCore;
 // The decoded nodes of one tree, by page number: chunks of 1024 slots made on demand, so a lookup
 // is two indexed loads (a hash table of pointers cost a third of a seek's time in cache misses).
 // Nodes it forgets are kept as spares (with their buffers) for the next decodes, up to as many as
-// it held: a walk longer than the cache decodes every leaf into memory already touched instead of
+// it held and at most kMaxSpare: a walk longer than the cache decodes every leaf into memory already touched instead of
 // allocating (and faulting in) fresh memory each time the cache is trimmed.
 class NodeTable {
  public:
@@ -127,6 +127,7 @@ class NodeTable {
   using Chunk = std::array<std::unique_ptr<Node>, std::size_t{1} << kChunkBits>;
   std::vector<std::unique_ptr<Chunk>> chunks_;
   std::size_t count_ = 0;
+  static constexpr std::size_t kMaxSpare = 4096;  // a trim of a large cache still gives memory back
   std::size_t peak_ = 0;  // most nodes held at once: the spares never outnumber it
   std::vector<std::unique_ptr<Node>> spare_;
 };
