@@ -86,8 +86,8 @@ class IndexCore;
 // The decoded nodes of one tree, by page number: chunks of 1024 slots made on demand, so a lookup
 // is two indexed loads (a hash table of pointers cost a third of a seek's time in cache misses).
 // Nodes it forgets are kept as spares (with their buffers) for the next decodes, up to as many as
-// it held and at most kMaxSpare: a walk longer than the cache decodes every leaf into memory already touched instead of
-// allocating (and faulting in) fresh memory each time the cache is trimmed.
+// it held and at most kMaxSpare: a walk decodes each leaf into memory already touched instead of
+// allocating (and faulting in) fresh memory for every leaf it passes.
 class NodeTable {
  public:
   Node* find(std::uint32_t page) const {
