@@ -374,13 +374,14 @@ void IndexCore::discardChanges() {
 
 bool IndexCore::headerMoved() {
   if (hasPendingChanges()) return true;
-  char buffer[kHeaderSize];
-  readBytes(0, buffer, kHeaderSize, "compound header");
-  TagHeader header;
-  std::string why;
-  if (!readTagHeader(buffer, header, why)) return true;  // the locked refresh says what is wrong
-  return header.counter != compound_.counter || normalizedFree(header.freeList) != freeHead_ ||
-         header.root != compound_.root;
+  // Only the fields a change moves and those that say the page is still the compound header we
+  // read: one small read per shared seek. Anything else wrong is for the locked refresh to say.
+  char head[16];
+  readBytes(0, head, sizeof head, "compound header");
+  return getBe32(head + 8) != compound_.counter || normalizedFree(getLe32(head + 4)) != freeHead_ ||
+         getLe32(head) != compound_.root || static_cast<int>(getLe16(head + 12)) != compound_.keyLength ||
+         static_cast<std::uint8_t>(head[14]) != compound_.options ||
+         static_cast<std::uint8_t>(head[15]) != compound_.signature;
 }
 
 bool IndexCore::refresh(bool force) {

@@ -345,7 +345,16 @@ bool decodeInterior(const char* page, Node& out, std::uint32_t limit, std::strin
 
 bool decodeNode(const char page[kPageSize], std::uint32_t pageOffset, int keyLength, char pad,
                 KeyCompare compare, std::uint32_t pageLimit, Node& out, std::string& why) {
-  out = Node{};
+  // Every field set again, the buffers kept: a spare node decodes without allocating.
+  out.leaf = true;
+  out.root = false;
+  out.left = out.right = kNoPage;
+  out.keys.clear();
+  out.recnos.clear();
+  out.children.clear();
+  out.dataBytes = 0;
+  out.declaredFree = out.actualFree = -1;
+  out.dirty = false;
   out.page = pageOffset;
   out.keyLength = keyLength;
   const std::uint16_t attr = getLe16(page);

@@ -23,6 +23,8 @@ Node& NodeTable::put(std::unique_ptr<Node> node) {
   if (!chunks_[c]) chunks_[c] = std::make_unique<Chunk>();
   auto& slot = (*chunks_[c])[i & kChunkMask];
   if (!slot) ++count_;
+  peak_ = std::max(peak_, count_);
+  if (slot) keep(std::move(slot));
   slot = std::move(node);
   return *slot;
 }
@@ -33,9 +35,20 @@ void NodeTable::erase(std::uint32_t page) {
   if (c >= chunks_.size() || !chunks_[c]) return;
   auto& slot = (*chunks_[c])[i & kChunkMask];
   if (slot) {
-    slot.reset();
+    keep(std::move(slot));
     --count_;
   }
+}
+
+void NodeTable::keep(std::unique_ptr<Node> node) {
+  if (spare_.size() < std::min(peak_, kMaxSpare)) spare_.push_back(std::move(node));
+}
+
+std::unique_ptr<Node> NodeTable::take() {
+  if (spare_.empty()) return std::make_unique<Node>();
+  std::unique_ptr<Node> node = std::move(spare_.back());
+  spare_.pop_back();
+  return node;
 }
 
 TagTree::TagTree(IndexCore& core, std::string name, std::uint32_t headerOffset, TagHeader header,
@@ -80,7 +93,7 @@ Node& TagTree::node(std::uint32_t page) {
   if (!isNodeOffset(page, core_.pageLimit())) damaged(page, "pointer to a page outside the file");
   char buffer[kPageSize];
   core_.readBytes(page, buffer, kPageSize, "page " + std::to_string(page / kPageSize));
-  auto n = std::make_unique<Node>();
+  std::unique_ptr<Node> n = cache_.take();
   std::string why;
   // The directory's order is checked by check() only: a foreign directory sorted another way must
   // still list its tags.
@@ -260,6 +273,13 @@ bool TagTree::last(Path& path) {
 // tree it came down, whatever the pointers of a damaged page say)
 // =============================================================================================
 
+// A walk rarely comes back to the leaf it just left: a clean one is forgotten, so the next leaf is
+// decoded into its buffers and a walk of a large tag neither grows the cache nor allocates per leaf.
+void TagTree::leaveLeaf(std::uint32_t page) {
+  const Node* left = cache_.find(page);
+  if (left && left->leaf && !left->dirty) cache_.erase(page);
+}
+
 bool TagTree::next(Path& path) {
   if (path.empty()) return false;
   if (path.back().index + 1 < node(path.back().page).count()) {
@@ -273,6 +293,7 @@ bool TagTree::next(Path& path) {
       moved.resize(static_cast<std::size_t>(level) + 1);
       ++moved.back().index;
       if (!descendLeftmost(moved, n.children[moved.back().index])) return false;
+      leaveLeaf(path.back().page);
       path = moved;
       return true;
     }
@@ -293,6 +314,7 @@ bool TagTree::prev(Path& path) {
       moved.resize(static_cast<std::size_t>(level) + 1);
       --moved.back().index;
       if (!descendRightmost(moved, n.children[moved.back().index])) return false;
+      leaveLeaf(path.back().page);
       path = moved;
       return true;
     }

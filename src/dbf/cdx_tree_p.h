@@ -85,6 +85,9 @@ class IndexCore;
 
 // The decoded nodes of one tree, by page number: chunks of 1024 slots made on demand, so a lookup
 // is two indexed loads (a hash table of pointers cost a third of a seek's time in cache misses).
+// Nodes it forgets are kept as spares (with their buffers) for the next decodes, up to as many as
+// it held and at most kMaxSpare: a walk decodes each leaf into memory already touched instead of
+// allocating (and faulting in) fresh memory for every leaf it passes.
 class NodeTable {
  public:
   Node* find(std::uint32_t page) const {
@@ -98,8 +101,11 @@ class NodeTable {
   void clear() {
     chunks_.clear();
     count_ = 0;
+    spare_.clear();
   }
   std::size_t size() const { return count_; }
+  // A node to decode into: a spare one when there is one.
+  std::unique_ptr<Node> take();
   // Forgets the nodes for which drop answers true.
   template <class Drop>
   void eraseIf(Drop&& drop) {
@@ -107,18 +113,23 @@ class NodeTable {
       if (!chunk) continue;
       for (auto& slot : *chunk)
         if (slot && drop(*slot)) {
-          slot.reset();
+          keep(std::move(slot));
           --count_;
         }
     }
   }
 
  private:
+  void keep(std::unique_ptr<Node> node);
+
   static constexpr int kChunkBits = 10;
   static constexpr std::size_t kChunkMask = (std::size_t{1} << kChunkBits) - 1;
   using Chunk = std::array<std::unique_ptr<Node>, std::size_t{1} << kChunkBits>;
   std::vector<std::unique_ptr<Chunk>> chunks_;
   std::size_t count_ = 0;
+  static constexpr std::size_t kMaxSpare = 4096;  // a trim of a large cache still gives memory back
+  std::size_t peak_ = 0;  // most nodes held at once: the spares never outnumber it
+  std::vector<std::unique_ptr<Node>> spare_;
 };
 
 class TagTree {
@@ -216,6 +227,7 @@ class TagTree {
   bool canMerge(const Node& a, const Node& b) const;
   void mergeInto(Node& a, Node& b);
   void unlink(Node& n);
+  void leaveLeaf(std::uint32_t page);
   bool descendLeftmost(Path& path, std::uint32_t page);
   bool descendRightmost(Path& path, std::uint32_t page);
 

@@ -156,6 +156,18 @@ bool PageCache::read(std::int64_t offset, char* out, std::size_t size, std::size
   std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(size), size_ - offset));
   const bool scan = offset == readEnd_;
   const std::int64_t pageSize = static_cast<std::int64_t>(pageSize_);
+  bool through = readsThrough_ && !scan;
+  for (std::int64_t n = offset / pageSize; through && n <= (offset + static_cast<std::int64_t>(want) - 1) / pageSize; ++n)
+    through = pages_.find(n) == pages_.end();
+  if (through) {
+    // No page holds any of it, so none of our writes: the file's bytes are the answer (contract (6)).
+    const std::optional<std::size_t> read = file_->readAt(offset, out, want);
+    if (!read) return fail();
+    std::memset(out + *read, 0, want - *read);  // past the file's end, as a page would read
+    *got = want;
+    readEnd_ = offset + static_cast<std::int64_t>(want);
+    return true;
+  }
   while (want > 0) {
     const std::int64_t number = offset / pageSize;
     const std::size_t within = static_cast<std::size_t>(offset - number * pageSize);

@@ -12,6 +12,8 @@
 //   (5) A read that goes on where the previous one ended (a scan) fills the rest of its page in one
 //       read; any other read fills only the blocks it needs (a walk in key order, a seek), so scattered
 //       access does not read a whole page for each record. A write reads nothing.
+//   (6) With reads through set (a shared file, whose pages a seek drops anyway), a scattered read
+//       of bytes in no cached page reads just those bytes from the file and keeps nothing.
 //   (4) The cache remembers its first failure (as SaveFile does): flush() answers false while any
 //       write is still pending after a failed write, and for good once written bytes were lost (a
 //       page evicted after its write failed).
@@ -48,6 +50,9 @@ class PageCache {
 
   // The file the cache serves (after a pack swapped it); drops every page.
   void attach(os::OpenFile* file);
+
+  // Contract (6).
+  void setReadsThrough(bool on) { readsThrough_ = on; }
 
   // The size of the file as we see it: its size on disk when last asked, extended by our writes.
   std::int64_t size() const { return size_; }
@@ -103,6 +108,7 @@ class PageCache {
   PageList lru_;              // cached pages, most recently used first
   std::unordered_map<std::int64_t, PageList::iterator> pages_;  // page number -> its place in lru_
   Page* last_ = nullptr;      // the page used last, at the front of lru_ (sequential access skips the look-up)
+  bool readsThrough_ = false;  // contract (6)
   bool lost_ = false;         // written bytes were dropped after a failed write: flush fails for good
   std::optional<os::SystemError> firstFailure_;
 };

@@ -89,6 +89,7 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   }
 
   table->cache_ = std::make_unique<PageCache>(table->file_.get());
+  table->cache_->setReadsThrough(!options.exclusive);
   table->locks_ = TableLocks(table->file_.get(), options.exclusive);
   table->blankRecord_.assign(table->header_.recordLength, ' ');
   for (const Field& f : table->fields_) blankField(f, table->blankRecord_.data() + f.offset);

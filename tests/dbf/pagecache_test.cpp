@@ -38,13 +38,16 @@ TEST_F(PageCacheTest, ReadsAndTheFileFollowAModelWhateverTheMixOfAccesses) {
   struct Shape {
     std::size_t page, pages, block;
   };
+  // Each shape with scattered reads kept in pages, and read through (a shared table's cache).
+  for (const bool through : {false, true})
   for (const Shape shape : {Shape{256, 4, 16}, Shape{256, 2, 256}, Shape{64 * 1024, 8, 4096}, Shape{1000, 3, 64}}) {
-    SCOPED_TRACE(shape.page);
+    SCOPED_TRACE(std::to_string(shape.page) + (through ? " read through" : ""));
     std::mt19937 random(static_cast<unsigned>(shape.page + shape.block));
     std::string model = pattern(random, shape.page * 6 + 37);
     ASSERT_TRUE(file->truncate(0));
     ASSERT_TRUE(file->writeAt(0, model));
     PageCache cache(&*file, shape.page, shape.pages, shape.block);
+    cache.setReadsThrough(through);
     const std::size_t span = shape.page * 8;
     std::int64_t next = 0;  // where a scan goes on
     for (int step = 0; step < 3000; ++step) {
@@ -106,6 +109,28 @@ TEST_F(PageCacheTest, AfterADropTheOtherWritersBytesShowAndOursStay) {
   ASSERT_TRUE(cache.write(1050, "MINE"));
   ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
   EXPECT_EQ(out, std::string(50, 'o') + "MINE" + std::string(46, 'o'));
+}
+
+// Read through (a shared table): a scattered read of bytes no page holds sees the other writer's
+// latest bytes at once, while a page holding a write of ours still answers with it.
+TEST_F(PageCacheTest, ReadThroughSeesTheOtherWriterAndKeepsOurPendingWrites) {
+  ASSERT_TRUE(file->writeAt(0, std::string(8192, 'x')));
+  PageCache cache(&*file, 4096, 4, 512);
+  cache.setReadsThrough(true);
+  std::string out(100, '\0');
+  std::size_t got = 0;
+  ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
+  EXPECT_EQ(got, out.size());
+  ASSERT_TRUE(file->writeAt(1000, std::string(100, 'o')));  // the other writer
+  ASSERT_TRUE(cache.read(5000, out.data(), 10, &got));      // elsewhere, so the next read is scattered
+  ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
+  EXPECT_EQ(out, std::string(100, 'o'));
+  ASSERT_TRUE(cache.write(1050, "MINE"));
+  ASSERT_TRUE(cache.read(5000, out.data(), 10, &got));
+  ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
+  EXPECT_EQ(out, std::string(50, 'o') + "MINE" + std::string(46, 'o'));
+  ASSERT_TRUE(cache.read(8150, out.data(), out.size(), &got));
+  EXPECT_EQ(got, 42u) << "short at the end of the file";
 }
 
 }  // namespace
