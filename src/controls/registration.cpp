@@ -2,6 +2,7 @@
 #include "controls/registration.h"
 
 #include "base/registry.h"
+#include "controls/browse_bitmaps.h"
 #include "controls/looks.h"
 
 namespace controls {
@@ -23,6 +24,10 @@ void registerControlsFunctions() {
   base::registerFunction("LSPEED", [](Args a) { return Value(LSPEED(logicalArg(a))); });
   base::registerFunction("LDIRECTMODE", [](Args a) { return Value(LDIRECTMODE(logicalArg(a))); });
   base::registerFunction("NRES", [](Args) { return Value(NRES()); });
+  // XLOADBITMAP(instance, name): the descriptor of a cell bitmap, the name registered on first use.
+  base::registerFunction("XLOADBITMAP", [](Args a) {
+    return descriptorValue(XLOADBITMAP(a.size() > 1 ? a[1].textOr("") : std::string()));
+  });
 }
 
 }  // namespace controls
