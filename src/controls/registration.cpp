@@ -3,6 +3,7 @@
 
 #include "base/registry.h"
 #include "controls/browse_bitmaps.h"
+#include "controls/font_chooser.h"
 #include "controls/looks.h"
 
 namespace controls {
@@ -24,6 +25,11 @@ void registerControlsFunctions() {
   base::registerFunction("LSPEED", [](Args a) { return Value(LSPEED(logicalArg(a))); });
   base::registerFunction("LDIRECTMODE", [](Args a) { return Value(LDIRECTMODE(logicalArg(a))); });
   base::registerFunction("NRES", [](Args) { return Value(NRES()); });
+  // CHOOSEFONT(font array, colour): the chosen font as the kit's 15-element array.
+  base::registerFunction("CHOOSEFONT", [](Args a) {
+    gui::Color colour = a.size() > 1 ? static_cast<gui::Color>(a[1].numberOr(0)) : 0;
+    return CHOOSEFONT(a.empty() ? Value() : a[0], &colour);
+  });
   // XLOADBITMAP(instance, name): the descriptor of a cell bitmap, the name registered on first use.
   base::registerFunction("XLOADBITMAP", [](Args a) {
     return descriptorValue(XLOADBITMAP(a.size() > 1 ? a[1].textOr("") : std::string()));

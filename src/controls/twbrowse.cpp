@@ -9,6 +9,7 @@
 #include "controls/appearance.h"
 #include "controls/browse_count.h"
 #include "controls/browse_painters.h"
+#include "controls/font_chooser.h"
 #include "controls/looks.h"
 #include "controls/table_source.h"
 #include "controls/tdialog.h"
@@ -229,21 +230,32 @@ void TWBrowse::drawTreeCell(gui::DeviceContext& dc, gui::Rect& text) {
     }
 }
 
+std::vector<int> TWBrowse::shownColumns() const {
+  std::vector<int> columns;
+  const int count = static_cast<int>(columnWidths().size());
+  for (int c = std::max(nColPos, 1); c <= count; ++c) columns.push_back(c);
+  return columns;
+}
+
 BrowseLine TWBrowse::lineOf(int nRow, gui::Color text, gui::Color pane, bool withSkip) {
   BrowseLine line;
   line.nRow = nRow;
-  line.aColSizes = columnWidths();
-  if (nRow == 0) {
-    for (const std::string& h : aHeaders) line.aValues.emplace_back(h);
-  } else if (oSource) {
-    for (int c = 1; c <= static_cast<int>(line.aColSizes.size()); ++c) line.aValues.push_back(oSource->cellValue(c));
+  const std::vector<int> widths = columnWidths();
+  const std::vector<int> shown = shownColumns();
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const int c = shown[i];
+    line.aColSizes.push_back(widths[static_cast<size_t>(c - 1)]);
+    if (nRow == 0) line.aValues.emplace_back(c <= static_cast<int>(aHeaders.size()) ? aHeaders[static_cast<size_t>(c - 1)] : std::string());
+    else if (oSource) line.aValues.push_back(oSource->cellValue(c));
+    line.aJustify.push_back(c <= static_cast<int>(aJustify.size()) && aJustify[static_cast<size_t>(c - 1)]);
+    if (nRow == 0) line.aHeaders.push_back(c <= static_cast<int>(aHeaders.size()) ? aHeaders[static_cast<size_t>(c - 1)] : std::string());
+    if (c == nColAct) line.nColAct = static_cast<int>(i) + 1;
   }
-  line.nColPos = nColPos;
+  line.nColPos = 1;
   line.nClrText = text;
   line.nClrPane = pane;
   line.font = &font();
   line.lTree = oTree != nullptr;
-  line.aJustify = aJustify;
   line.nLineStyle = nLineStyle;
   line.lFocused = widget() && widget()->hasFocus();
   line.nHLine = oTree ? 0 : nHLine;
@@ -262,7 +274,6 @@ BrowseLine TWBrowse::lineOf(int nRow, gui::Color text, gui::Color pane, bool wit
   line.lByProduct = appearance().byProduct();
   line.nClrTPane1 = appearance().titlePane1();
   line.nClrTPane2 = appearance().titlePane2();
-  line.aHeaders = aHeaders;
   line.nClientWidth = nWidth() - 2 * kEdge;
   if (oTree) line.treeCell = [this](gui::DeviceContext& d, gui::Rect& r) { drawTreeCell(d, r); };
   return line;
@@ -276,6 +287,7 @@ void TWBrowse::paintRows(gui::DeviceContext& dc) {
   int bottom = -1;
   if (!lNoHead) {
     BrowseLine header = lineOf(0, nClrForeHead, nClrBackHead, false);
+    header.nColAct = 0;
     bottom = wBrwLineEx(dc, header, look07, &nAlturaLinea);
   }
   const int rows = nRowCount();
@@ -290,7 +302,6 @@ void TWBrowse::paintRows(gui::DeviceContext& dc) {
       BrowseLine line;
       if (selected) {
         line = lineOf(painted, nClrForeFocus, focused ? backFocus() : nClrBackFocusNoFocused, true);
-        line.nColAct = nColAct;
         lDrawingSel = nColAct > 0;
         wBrwLineEx(dc, line, look07, &nAlturaLinea);
         lDrawingSel = false;
@@ -298,6 +309,7 @@ void TWBrowse::paintRows(gui::DeviceContext& dc) {
       } else {
         const RowColours colours = GetPColor(nPRow);
         line = lineOf(painted, colours.text, colours.pane, true);
+        line.nColAct = 0;
         bottom = wBrwLineEx(dc, line, look07, &nAlturaLinea);
       }
     }
@@ -309,6 +321,7 @@ void TWBrowse::paintRows(gui::DeviceContext& dc) {
       RowColours colours = GetPColor(nPRow);
       if (!lAlterClr) colours = look07 ? RowColours{16777215, 16777215} : RowColours{nxClrText, nXClrPane};
       BrowseLine line = lineOf(row, colours.text, colours.pane, true);
+      line.nColAct = 0;
       line.aValues.assign(line.aColSizes.size(), base::Value(" "));
       bottom = wBrwLineEx(dc, line, look07, &nAlturaLinea);
     }
@@ -376,6 +389,30 @@ int TWBrowse::Activar() {
   }
   if (widget()) widget()->update();
   return 0;
+}
+
+void TWBrowse::Choose() {
+  const gui::LogFont lf = font().logFont();
+  const base::Value initial = base::Value::makeArray(
+      {base::Value(lf.height), base::Value(lf.width), base::Value(lf.escapement), base::Value(0),
+       base::Value(lf.weight != 0 ? lf.weight : (lf.bold ? 700 : 400)), base::Value(lf.italic), base::Value(lf.underline),
+       base::Value(lf.strikeOut), base::Value(0), base::Value(0), base::Value(0), base::Value(0), base::Value(0),
+       base::Value(lf.face)});
+  const base::Value chosen = CHOOSEFONT(initial);
+  const base::Array& a = *chosen.array();
+  if (a.size() < 15 || !a[14].logicalOr(false)) return;
+  gui::LogFont picked;
+  picked.face = a[13].textOr("");
+  picked.height = static_cast<int>(a[0].numberOr(0));
+  picked.width = static_cast<int>(a[1].numberOr(0));
+  picked.weight = static_cast<int>(a[4].numberOr(400));
+  picked.bold = picked.weight >= 600;
+  picked.italic = a[5].logicalOr(false);
+  picked.underline = a[6].logicalOr(false);
+  picked.strikeOut = a[7].logicalOr(false);
+  SetFont(TFont::FromLogFont(picked));
+  ReSize();
+  if (widget()) widget()->update();
 }
 
 void TWBrowse::SetToolTipEx(std::string_view cResName, int nFixWidth, int nFixHeight) {

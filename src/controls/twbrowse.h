@@ -97,6 +97,10 @@ class TWBrowse : public TControl, public BrowseColours {
   // The record count: CalcLen for a table, the source's count otherwise.
   long CalcLen();
 
+  // Choose / SelFont: the font chooser on the browse's font; an accepted font is set and shown.
+  void Choose();
+  void SelFont() { Choose(); }
+
   // Disabled state: Desactivar keeps the browse's last image and shows it until Activar.
   int Desactivar();
   int Activar();
@@ -125,11 +129,14 @@ class TWBrowse : public TControl, public BrowseColours {
  protected:
   void wire();
   const gui::Font& font() const;
+  // The columns painted, 1-based and in order: from the first visible one; a column browse puts its
+  // frozen columns first.
+  virtual std::vector<int> shownColumns() const;
   // The painter's line of row `nRow` (0 the header) with the current source row's values.
   struct BrowseLine lineOf(int nRow, gui::Color text, gui::Color pane, bool withSkip);
   // Scrolls the view so that `top` is the first row, rotating the row kinds with it.
   void scrollTo(long top);
-  bool keyDown(int nKey, unsigned nFlags);
+  virtual bool keyDown(int nKey, unsigned nFlags);
   long topRow_ = 1;
 
  private:
