@@ -123,6 +123,10 @@ int wBrwLineEx(gui::DeviceContext& dc, const BrowseLine& line, bool lLook07, int
     }
     for (const CellSpan& c : cells) {
       const gui::Rect cell{band.top, c.left, band.bottom, c.right};
+      // In cell style only the active cell is on the selection's colours; the others keep the
+      // browse's text colour, or their text would vanish on the unfilled background.
+      if (line.nColAct > 0)
+        dc.setTextColor(static_cast<int>(c.column) + 1 == line.nColAct ? line.nClrText : line.nClrTextBrowse);
       drawCellContent(dc, line, c.column, cell, format);
       if (line.lTree) continue;
       if (line.nRow == 0) {

@@ -105,7 +105,12 @@ bool TQZBrowse::lEditCol(int nCol, base::Value& value) {
   QPoint origin = widget() ? widget()->mapToGlobal(QPoint(cell.left, cell.top)) : QPoint();
   auto dlg = TDialog::New(origin.y(), origin.x(), origin.y() + std::max(cell.height(), 14),
                           origin.x() + std::max(cell.width(), 20), {}, {}, this, true);
-  if (auto* w = dlg->widget()) w->setWindowFlag(Qt::FramelessWindowHint, true);
+  // Borderless: the client area is the whole cell.
+  if (auto* w = dlg->widget()) {
+    w->setWindowFlag(Qt::FramelessWindowHint, true);
+    w->resize(std::max(cell.width(), 20), std::max(cell.height(), 14));
+  }
+  dlg->modalInfo.keepPosition = true;
   bool accepted = false;
   base::Value edited = value;
   std::shared_ptr<TComboBox> combo;
@@ -194,7 +199,11 @@ bool TQZBrowse::lEditLine() {
   for (const TCColumn& c : aColumns) width += c.nWidth;
   const int height = std::max(nHRow(), 18) + 30;
   auto dlg = TDialog::New(origin.y(), origin.x(), origin.y() + height, origin.x() + width + 40, {}, {}, this, true);
-  if (auto* w = dlg->widget()) w->setWindowFlag(Qt::FramelessWindowHint, true);
+  if (auto* w = dlg->widget()) {
+    w->setWindowFlag(Qt::FramelessWindowHint, true);
+    w->resize(width + 40, height);
+  }
+  dlg->modalInfo.keepPosition = true;
   std::vector<base::Value> values;
   for (int c = 1; c <= static_cast<int>(aColumns.size()); ++c) values.push_back(oSource->cellValue(c));
   int x = 0;

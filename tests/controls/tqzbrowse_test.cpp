@@ -10,6 +10,7 @@
 #include "expr/expression.h"
 #include "fixtures/tables.h"
 #include "gui/control_widgets.h"
+#include "gui/dialog_window.h"
 #include "gui/modal.h"
 #include "gui/reset.h"
 
@@ -90,6 +91,10 @@ TEST_F(TQZBrowseTest, EditingACellWritesItToTheTableAndMovesDown) {
   brw->GoToRow(2);
   brw->HiliteCell(2);
   gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+    // The editor lies over the cell: right of the code column, on the second row.
+    const QPoint at = brw->widget()->mapFromGlobal(run.window().mapToGlobal(QPoint(0, 0)));
+    EXPECT_EQ(at, QPoint(TWBrowse::kEdge + 40, TWBrowse::kEdge + 2 * brw->nHRow()));
+    EXPECT_EQ(run.window().size(), QSize(160, brw->nHRow()));
     EXPECT_EQ(run.controlText(TQZBrowse::kCellGet), "Benito              ");
     EXPECT_TRUE(run.typeText(TQZBrowse::kCellGet, "Bernardo"));
     EXPECT_TRUE(run.press(TQZBrowse::kCellAccept));

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "base/registry.h"
 #include "controls/appearance.h"
@@ -18,8 +20,10 @@
 #include "controls/tqzbrowse.h"
 #include "controls/tsay.h"
 #include "controls/twbrowse.h"
+#include "dbf/areahost.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
+#include "gui/application.h"
 #include "gui/bitmap.h"
 #include "gui/dialog_window.h"
 #include "gui/modal.h"
@@ -58,7 +62,7 @@ std::shared_ptr<ArraySource> companies() {
 }
 
 void browseInLook(const std::string& name) {
-  auto wnd = TWindow::New(0, 0, 330, 170, "Empresas");
+  auto wnd = TWindow::New(0, 0, 170, 330, "Empresas");
   auto b = TWBrowse::New(5, 5, 300, 140, companies(), {"#", "Cod.", "Nombre"}, {20, 40, 220}, *wnd, true);
   b->oFont = TFont::New("Arial", 0, -12);
   b->ReSize();
@@ -102,7 +106,7 @@ ZS_SCREENSHOTS(controlsBrowses) {
 
   // A combo box with bitmaps.
   {
-    auto wnd = TWindow::New(0, 0, 220, 60, "Estados");
+    auto wnd = TWindow::New(0, 0, 80, 220, "Estados");
     std::string state = "Activo";
     auto combo = TComboBox::New(1, 1, state, {"Activo", "Pendiente", "Activo (copia)"}, 180, 100, *wnd);
     combo->SetBitmaps({Value("BMPSIACT"), Value("BMPNOACT"), Value("BMPSIACT")});
@@ -113,12 +117,13 @@ ZS_SCREENSHOTS(controlsBrowses) {
 
   // A column browse editing a cell: the browse with the editor drawn where it opens.
   {
+    dbf::startEngine();
     char folderTemplate[] = "/tmp/shots-qz-XXXXXX";
     const char* folder = mkdtemp(folderTemplate);
     if (folder == nullptr) return;
     const std::string path = std::string(folder) + "/clientes.dbf";
-    const dbf::FieldSpec fields[] = {{"CCODIGO", 'C', 3, 0}, {"CNOMBRE", 'C', 24, 0}, {"NSALDO", 'N', 10, 2}};
-    if (!dbf::createTable(path, fields) || !dbf::useTable(path, {})) return;
+    const std::vector<dbf::FieldSpec> fields = {{"CCODIGO", 'C', 3, 0}, {"CNOMBRE", 'C', 24, 0}, {"NSALDO", 'N', 10, 2}};
+    if (!dbf::createTable(path, std::span<const dbf::FieldSpec>(fields)) || !dbf::useTable(path, {})) return;
     dbf::WorkArea* area = dbf::currentArea();
     const char* names[] = {"Ana Martín", "Benito Ruiz", "Carmen López", "David Sanz"};
     for (int i = 0; i < 4; ++i) {
@@ -127,7 +132,7 @@ ZS_SCREENSHOTS(controlsBrowses) {
         return;
     }
     (void)area->commit();
-    auto wnd = TWindow::New(0, 0, 380, 170, "Clientes");
+    auto wnd = TWindow::New(0, 0, 170, 380, "Clientes");
     TCColumn code{"Cód.", "CCODIGO", "", 50};
     TCColumn name{"Nombre", "CNOMBRE", "", 190};
     name.lEdit = true;
