@@ -18,6 +18,25 @@ inline constexpr gui::Color kBlackLookColour = 3487029;    // RGB(53, 53, 53)
 // trunc(c1 * x) + trunc(c2 * (1 - x)) with x = 1 - percent / 100, kept to 8 bits.
 gui::Color COLORPORCIENTO(gui::Color c1, gui::Color c2, int percent);
 
+// The user's browse settings (LoadLook reads them); the values are the store's answers while
+// nothing is loaded.
+struct BrowseAppearance {
+  int nLineStyle = 5;                      // NLINESTYLE
+  gui::Color nClrPane = 15396845;          // NCLRPANE (RGB 237, 239, 234)
+  gui::Color nClrText = 0;                 // NCLRTEXT
+  gui::Color nClrForeHead = 0;             // NCLRFHDR
+  gui::Color nClrBackHead = 13292503;      // NCLRBHDR (RGB 215, 211, 202)
+  gui::Color nClrBackFocus = 8750724;      // NCLRBACKFOCUS (RGB 132, 134, 133)
+  gui::Color nClrForeFocus = 16777215;     // NCLRFOREFOCUS
+  gui::Color nClrLine = 0;                 // NXCLRLINE
+  gui::Color nClrTRow1 = 0;                // NCLRTROW1
+  gui::Color nClrPRow1 = 16777215;         // NCLRPROW1
+  gui::Color nClrTRow2 = 0;                // NCLRTROW2
+  gui::Color nClrPRow2 = 15396845;         // NCLRPROW2
+  bool lAlterClr = true;                   // LALTERCLR
+  int nHLine = 5;                          // NHLINE
+};
+
 class Appearance {
  public:
   virtual ~Appearance() = default;
@@ -37,6 +56,21 @@ class Appearance {
   // white when the colours are not the product's.
   virtual gui::Color accentColour() const {
     return byProduct() ? COLORPORCIENTO(0xFFFFFF, colorBase(), 14) : gui::Color{0xFFFFFF};
+  }
+  // The title gradient's two colours (nClrTPane1, nClrTPane2): 52 % and 93 % of the base over
+  // white, or mid grey when the colours are not the product's.
+  virtual gui::Color titlePane1() const {
+    return byProduct() ? COLORPORCIENTO(0xFFFFFF, colorBase(), 52) : gui::Color{8421504};
+  }
+  virtual gui::Color titlePane2() const {
+    return byProduct() ? COLORPORCIENTO(0xFFFFFF, colorBase(), 93) : gui::Color{8421504};
+  }
+  // The user's browse colours, line style and row height; NCLRPANE answers light grey in the
+  // classic look whatever is stored.
+  virtual BrowseAppearance browseAppearance() const {
+    BrowseAppearance a;
+    if (classicLook()) a.nClrPane = 12632256;
+    return a;
   }
 
  private:

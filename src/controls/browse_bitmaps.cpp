@@ -1,7 +1,11 @@
 // The browses' registry of cell bitmaps by name.
 #include "controls/browse_bitmaps.h"
 
+#include <cstdio>
+#include <set>
 #include <vector>
+
+#include "base/codepage.h"
 
 namespace controls {
 
@@ -50,6 +54,49 @@ std::optional<gui::Bitmap> browseBitmap(const BitmapDescriptor& d) {
   return gui::findResourceBitmap(d.cName);
 }
 
-void resetBrowseBitmaps() { entries().clear(); }
+namespace {
+std::set<std::string>& loggedNames() {
+  static std::set<std::string> names;
+  return names;
+}
+std::function<void(std::string_view)>& logSink() {
+  static std::function<void(std::string_view)> sink;
+  return sink;
+}
+}  // namespace
+
+base::Value descriptorValue(const BitmapDescriptor& d) {
+  return base::Value::makeArray({base::Value(d.nIndex), base::Value(d.nWidth), base::Value(d.nHeight),
+                                 base::Value(d.cName), base::Value(static_cast<int>(d.nKind))});
+}
+
+std::optional<BitmapDescriptor> descriptorOf(const base::Value& v) {
+  if (!v.isArray()) return std::nullopt;
+  const base::Array& a = *v.array();
+  if (a.size() != 5 || !a[0].isNumber() || !a[1].isNumber() || !a[2].isNumber() || !a[3].isText() || !a[4].isNumber())
+    return std::nullopt;
+  const int kind = static_cast<int>(a[4].number());
+  if (kind < 10 || kind > 12) return std::nullopt;
+  return BitmapDescriptor{static_cast<int>(a[0].number()), static_cast<int>(a[1].number()),
+                          static_cast<int>(a[2].number()), a[3].text(), static_cast<BitmapNameKind>(kind)};
+}
+
+std::optional<gui::Bitmap> cellBitmap(const BitmapDescriptor& d) {
+  std::optional<gui::Bitmap> bitmap = browseBitmap(d);
+  if (bitmap && !bitmap->isNull()) return bitmap;
+  if (loggedNames().insert(d.cName).second) {
+    const std::string line = "browse: no bitmap named \"" + d.cName + "\"; its cells stay empty";
+    if (logSink()) logSink()(line);
+    else std::fprintf(stderr, "%s\n", base::ansiToUtf8(line).c_str());
+  }
+  return std::nullopt;
+}
+
+void setBrowseBitmapLog(std::function<void(std::string_view)> sink) { logSink() = std::move(sink); }
+
+void resetBrowseBitmaps() {
+  entries().clear();
+  loggedNames().clear();
+}
 
 }  // namespace controls

@@ -3,9 +3,12 @@
 // The registry lives for the process (resetBrowseBitmaps empties it for tests).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/value.h"
 
 #include "gui/bitmap.h"
 
@@ -40,6 +43,17 @@ int browseBitmapCount();
 // The bitmap a descriptor stands for: a file read through os/, or a resource bitmap. nullopt when it
 // cannot be read (the cell stays empty).
 std::optional<gui::Bitmap> browseBitmap(const BitmapDescriptor& descriptor);
+
+// The descriptor as the system's array value, and back: nullopt for a value that is not the
+// array {number, number, number, text, 10 | 11 | 12}.
+base::Value descriptorValue(const BitmapDescriptor& descriptor);
+std::optional<BitmapDescriptor> descriptorOf(const base::Value& value);
+
+// The picture a browse cell draws for a descriptor. A name with no picture behind it (no resource
+// of that name, no such file) draws nothing and is logged once per name through the log sink.
+std::optional<gui::Bitmap> cellBitmap(const BitmapDescriptor& descriptor);
+// Where the "not found" lines go (stderr until one is set; an empty function goes back to it).
+void setBrowseBitmapLog(std::function<void(std::string_view)> sink);
 
 void resetBrowseBitmaps();
 

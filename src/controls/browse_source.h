@@ -11,6 +11,9 @@
 
 namespace controls {
 
+// The text a cell value shows: a bitmap descriptor's name, else the value's text.
+std::string browseCellText(const base::Value& value);
+
 class BrowseSource {
  public:
   virtual ~BrowseSource() = default;
@@ -22,6 +25,9 @@ class BrowseSource {
   virtual int columnCount() const = 0;
   // The text of a cell of the current row (1-based column); "" outside the row.
   virtual std::string cellText(int column) const = 0;
+  // The value of a cell of the current row: a bitmap descriptor (browse_bitmaps.h) draws as its
+  // picture. By default the cell's text.
+  virtual base::Value cellValue(int column) const { return base::Value(cellText(column)); }
 };
 
 // Rows of texts in memory.
@@ -40,9 +46,11 @@ class ArraySource : public BrowseSource {
   bool goToRow(long row) override;
   int columnCount() const override;
   std::string cellText(int column) const override;
+  base::Value cellValue(int column) const override;
 
  private:
   std::vector<std::vector<std::string>> rows_;
+  std::vector<std::vector<base::Value>> values_;  // the values behind the texts, when built from values
   long current_ = 0;
 };
 

@@ -2,7 +2,9 @@
 #include "controls/registration.h"
 
 #include "base/registry.h"
+#include "controls/browse_bitmaps.h"
 #include "controls/button_atlas.h"
+#include "controls/font_chooser.h"
 #include "controls/looks.h"
 #include "controls/tmdi.h"
 
@@ -40,6 +42,15 @@ void registerControlsFunctions() {
   base::registerFunction("LOADBMP", [](Args a) {
     if (a.empty()) return Value(0);
     return Value(a[0].isNumber() ? LOADBMP(static_cast<int>(a[0].numberOr(0))) : LOADBMP(a[0].textOr("")));
+  });
+  // CHOOSEFONT(font array, colour): the chosen font as the kit's 15-element array.
+  base::registerFunction("CHOOSEFONT", [](Args a) {
+    gui::Color colour = a.size() > 1 ? static_cast<gui::Color>(a[1].numberOr(0)) : 0;
+    return CHOOSEFONT(a.empty() ? Value() : a[0], &colour);
+  });
+  // XLOADBITMAP(instance, name): the descriptor of a cell bitmap, the name registered on first use.
+  base::registerFunction("XLOADBITMAP", [](Args a) {
+    return descriptorValue(XLOADBITMAP(a.size() > 1 ? a[1].textOr("") : std::string()));
   });
 }
 

@@ -72,17 +72,19 @@ bool TableSource::goToRow(long row) {
   return moved;
 }
 
-std::string TableSource::cellText(int column) const {
+std::string TableSource::cellText(int column) const { return browseCellText(cellValue(column)); }
+
+base::Value TableSource::cellValue(int column) const {
   ensureRows();
-  if (column < 1 || column > columnCount() || current_ < 1) return {};
+  if (column < 1 || column > columnCount() || current_ < 1) return base::Value(std::string());
   const auto& e = columns_[static_cast<std::size_t>(column - 1)];
-  if (!e) return {};
+  if (!e) return base::Value(std::string());
   const std::uint32_t recno = recnos_[static_cast<std::size_t>(current_ - 1)];
-  return withArea(area_, [&](dbf::WorkArea* area) -> std::string {
-    if (!area || (area->recNo() != recno && !area->goTo(recno))) return {};
+  return withArea(area_, [&](dbf::WorkArea* area) -> base::Value {
+    if (!area || (area->recNo() != recno && !area->goTo(recno))) return base::Value(std::string());
     base::Value v;
-    if (!e->tryEval(expr::defaultHost(), v)) return {};
-    return textOfValue(v);
+    if (!e->tryEval(expr::defaultHost(), v)) return base::Value(std::string());
+    return v;
   });
 }
 

@@ -27,6 +27,7 @@ class TableSource : public BrowseSource {
   bool goToRow(long row) override;
   int columnCount() const override { return static_cast<int>(columns_.size()); }
   std::string cellText(int column) const override;
+  base::Value cellValue(int column) const override;
 
   // Reads the rows again (after appends, deletes, a change of order or filter).
   void refresh();

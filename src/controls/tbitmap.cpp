@@ -1,7 +1,10 @@
 // TBitmap over the bitmap control.
 #include "controls/tbitmap.h"
 
+#include "base/text.h"
+#include "controls/bitmap_cache.h"
 #include "gui/control_widgets.h"
+#include "os/file.h"
 
 namespace controls {
 
@@ -25,10 +28,25 @@ std::shared_ptr<TBitmap> TBitmap::New(int nTop, int nLeft, int nWidth, int nHeig
   return b;
 }
 
+TBitmap::~TBitmap() { Destroy(); }
+
+void TBitmap::Destroy() {
+  if (hBitmap != 0) DelBmp(hBitmap);
+  hBitmap = 0;
+}
+
 std::shared_ptr<TBitmap> TBitmap::ReDefine(int nId, std::string_view cResName, std::string_view cBmpFile, TWindow& oDlg,
-                                           Action bClick) {
+                                           Action bClick, bool lTransparent) {
   auto b = std::make_shared<TBitmap>();
   b->bindResource(oDlg, nId, {gui::ControlKind::Bitmap}, "BITMAP");
+  b->lTransparent = lTransparent;
+  if (lTransparent) {
+    // The dialog background pictures are named L1 to L22.
+    static constexpr std::string_view kBackgrounds = "L1L2L3L4L5L6L7L8L9L10L11L12L13L14L15L16L17L18L19L20L21L22";
+    const std::string upper = base::upper(cResName);
+    b->lFondo = !upper.empty() && kBackgrounds.find(upper) != std::string_view::npos;
+    if (auto* picture = pictureOf(*b)) picture->setTransparent(true);
+  }
   auto* picture = pictureOf(*b);
   if (bClick) b->bLClicked = [bClick](int, int, unsigned) { bClick(); };
   picture->onClick = [raw = b.get()] {
@@ -42,11 +60,33 @@ std::shared_ptr<TBitmap> TBitmap::ReDefine(int nId, std::string_view cResName, s
 bool TBitmap::LoadBitmap(std::string_view resName, std::string_view bmpFile) {
   cResName = std::string(resName);
   cBmpFile = std::string(bmpFile);
-  std::optional<gui::Bitmap> found;
-  if (!resName.empty()) found = gui::findResourceBitmap(resName);
-  if (!found && !bmpFile.empty()) found = gui::loadBitmapFile(bmpFile);
+  Destroy();
+  if (!resName.empty()) hBitmap = RegBmp(base::Value(resName));
+  if (hBitmap == 0 && !bmpFile.empty()) hBitmap = RegBmp(base::Value(bmpFile));
+  const gui::Bitmap* found = cachedBitmap(hBitmap);
   SetBmp(found ? *found : gui::Bitmap());
-  return found.has_value();
+  return found != nullptr;
+}
+
+bool TBitmap::LoadImage(std::optional<std::string> resName, std::optional<std::string> bmpFile) {
+  const std::string res = resName.value_or(cResName);
+  const std::string file = bmpFile.value_or(cBmpFile);
+  Destroy();
+  bool used = false;
+  if (!res.empty()) {
+    hBitmap = RegBmp(base::Value(res));
+    cResName = res;
+    cBmpFile.clear();
+    used = true;
+  } else if (!file.empty() && os::fileExists(file)) {
+    hBitmap = RegBmp(base::Value(file));
+    cBmpFile = file;
+    cResName.clear();
+    used = true;
+  }
+  const gui::Bitmap* found = cachedBitmap(hBitmap);
+  SetBmp(found ? *found : gui::Bitmap());
+  return used;
 }
 
 void TBitmap::SetBmp(const gui::Bitmap& bmp) {

@@ -1,7 +1,10 @@
-// TBitmap: a picture from the program's resource bitmaps or from a file.
+// TBitmap: a picture from the program's resource bitmaps or from a file. Every picture a bitmap
+// control shows comes from the process-wide cache (bitmap_cache.h): a control holds at most one
+// use at a time, released when it loads another picture or ends.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,12 +21,23 @@ class TBitmap : public TControl {
   std::string cBmpFile;
   bool lStretch = false;
   bool lTransparent = false;
+  int hBitmap = 0;  // the cache handle of the picture shown, 0 for none
+
+  ~TBitmap() override;
 
   static std::shared_ptr<TBitmap> New(int nTop, int nLeft, int nWidth, int nHeight, std::string_view cResName,
                                       std::string_view cBmpFile, TWindow& oWnd, bool lStretch = false,
                                       bool lPixels = true);
+  // With lTransparent the picture is drawn masked; a dialog background picture (L1 ... L22) also
+  // repaints the dialog's background under it first (lFondo).
   static std::shared_ptr<TBitmap> ReDefine(int nId, std::string_view cResName, std::string_view cBmpFile, TWindow& oDlg,
-                                           Action bClick = {});
+                                           Action bClick = {}, bool lTransparent = false);
+
+  // LoadImage: the resource name when given, else the file when it exists, through the cache; the
+  // previous picture's use is released first. False (and the names kept) when neither was used.
+  bool LoadImage(std::optional<std::string> cResName = std::nullopt, std::optional<std::string> cBmpFile = std::nullopt);
+  // Releases the picture's use of the cache.
+  void Destroy();
 
   // Loads the resource bitmap, else the file; false when neither is there (the picture is cleared).
   bool LoadBitmap(std::string_view cResName, std::string_view cBmpFile = {});

@@ -1,9 +1,16 @@
 // TComboBox and TListBox over the combo-box and list-box controls.
 #include "controls/tcombobox.h"
 
+#include <QIcon>
+#include <QPixmap>
+
 #include "base/text.h"
 #include "controls/tdialog.h"
+#include "controls/clauses.h"
+#include "controls/draw_helpers.h"
 #include "gui/control_widgets.h"
+#include "gui/system_metrics.h"
+#include "gui/text_layout.h"
 
 namespace controls {
 
@@ -118,6 +125,94 @@ std::shared_ptr<TComboBox> TComboBox::ReDefine(int nId, SetGet bSetGet, std::vec
 
 void TComboBox::showItems() {
   if (auto* box = dynamic_cast<gui::ComboBoxWidget*>(controlWidget())) box->setItems(aItems);
+  showBitmaps();
+}
+
+namespace {
+std::string stripKey(const base::Value& v) { return v.isNumber() ? "#" + textOfValue(v) : v.textOr(""); }
+}  // namespace
+
+void TComboBox::CreaBuffer() {
+  if (hCbxBuff.isNull()) hCbxBuff = gui::Bitmap(kStripSlots * kSlotWidth, kStripHeight, gui::rgb(255, 255, 255));
+}
+
+int TComboBox::LoadBmp(const base::Value& bitmap, int nItem) {
+  int slot = 0;
+  for (size_t i = 0; i < aBmpCbx.size(); ++i)
+    if (stripKey(aBmpCbx[i]) == stripKey(bitmap)) slot = static_cast<int>(i) + 1;
+  std::optional<gui::Bitmap> loaded;
+  if (bitmap.isNumber()) loaded = gui::findResourceBitmap(textOfValue(bitmap));
+  else if (bitmap.textOr("").find('.') != std::string::npos) loaded = gui::loadBitmapFile(bitmap.text());
+  else loaded = gui::findResourceBitmap(bitmap.textOr(""));
+  if (loaded && !loaded->isNull()) {
+    nBmpWidth = std::max(nBmpWidth, loaded->width());
+    nBmpHeight = std::max(nBmpHeight, loaded->height());
+  }
+  if (slot == 0) {
+    CreaBuffer();
+    aBmpCbx.push_back(bitmap);
+    slot = static_cast<int>(aBmpCbx.size());
+    if (loaded && !loaded->isNull()) {
+      gui::DeviceContext dc(hCbxBuff);
+      dc.drawTransparentBitmap(*loaded, (slot - 1) * kSlotWidth + 1, 0, loaded->pixel(0, 0));
+    }
+  }
+  if (nItem >= 1 && nItem <= static_cast<int>(aBitmaps.size())) aBitmaps[static_cast<size_t>(nItem - 1)] = slot;
+  return slot;
+}
+
+void TComboBox::SetBitmaps(const std::vector<base::Value>& bitmaps) {
+  lOwnerDraw = true;
+  aBitmaps.assign(bitmaps.size(), 0);
+  for (size_t i = 0; i < bitmaps.size(); ++i) LoadBmp(bitmaps[i], static_cast<int>(i) + 1);
+  showBitmaps();
+}
+
+gui::Bitmap TComboBox::itemBitmap(int nItem) const {
+  if (nItem < 1 || nItem > static_cast<int>(aBitmaps.size()) || hCbxBuff.isNull()) return {};
+  const int slot = aBitmaps[static_cast<size_t>(nItem - 1)];
+  const int x = (slot - 1) * kSlotWidth + 1;
+  if (slot < 1 || x >= hCbxBuff.width() || nBmpWidth <= 0 || nBmpHeight <= 0) return {};
+  return gui::Bitmap(hCbxBuff.image().copy(x, 0, nBmpWidth, nBmpHeight));
+}
+
+void TComboBox::DrawItem(gui::DeviceContext& dc, const gui::Rect& rect, int nItem, bool lSelected, bool lFocused) {
+  dc.setBkMode(gui::BkMode::Opaque);
+  if (nItem < 1) {
+    if (lFocused) dc.frameRect(rect, CREATEDOTTEDBRUSH());
+    return;
+  }
+  dc.fillSolidRect(rect, gui::rgb(255, 255, 255));
+  const gui::Color text = dc.textColor(), back = dc.bkColor();
+  if (lSelected) {
+    dc.setTextColor(gui::getSysColor(gui::COLOR_HIGHLIGHTTEXT));
+    dc.setBkColor(gui::getSysColor(gui::COLOR_HIGHLIGHT));
+    dc.fillSolidRect(gui::Rect{rect.top, kTextLeft, rect.bottom, rect.right}, gui::getSysColor(gui::COLOR_HIGHLIGHT));
+  }
+  gui::Rect textRect{rect.top, kTextLeft, rect.bottom, rect.right};
+  if (nItem <= static_cast<int>(aItems.size()))
+    dc.drawText(aItems[static_cast<size_t>(nItem - 1)], textRect, gui::DT_SINGLELINE | gui::DT_VCENTER);
+  const gui::Bitmap bitmap = itemBitmap(nItem);
+  if (!bitmap.isNull()) dc.drawBitmap(bitmap, rect.left, rect.top);
+  dc.setTextColor(text);
+  dc.setBkColor(back);
+  if (lFocused) dc.frameRect(rect, CREATEDOTTEDBRUSH());
+}
+
+int TComboBox::nOption(int nItem) {
+  if (nItem > 0) Select(nItem);
+  return nAt();
+}
+
+// The widget shows each item's bitmap as its icon, cut from the strip.
+void TComboBox::showBitmaps() {
+  auto* box = dynamic_cast<gui::ComboBoxWidget*>(controlWidget());
+  if (!box || !lOwnerDraw) return;
+  if (nBmpWidth > 0 && nBmpHeight > 0) box->setIconSize(QSize(nBmpWidth, nBmpHeight));
+  for (int i = 1; i <= box->count() && i <= static_cast<int>(aBitmaps.size()); ++i) {
+    const gui::Bitmap b = itemBitmap(i);
+    box->setItemIcon(i - 1, b.isNull() ? QIcon() : QIcon(QPixmap::fromImage(b.image())));
+  }
 }
 
 void TComboBox::choose(int nItem) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "controls/tcontrol.h"
+#include "gui/bitmap.h"
+#include "gui/device_context.h"
 
 namespace controls {
 
@@ -37,9 +39,36 @@ class TListControl : public TControl {
   virtual void choose(int nItem) = 0;  // shows item n as chosen, without telling anybody
 };
 
+// A combo box given a list of bitmaps shows each item's bitmap left of its text. All bitmaps of one
+// combo box are stored once in its strip (hCbxBuff): 200 slots of 32 pixels, 25 pixels high, so a
+// picture used by many items is loaded once. A bitmap stored beyond the 200th slot falls outside
+// the strip and is not shown; one that fails to load still takes a slot and shows nothing.
 class TComboBox : public TListControl {
  public:
   std::string className() const override { return "TCOMBOBOX"; }
+
+  static constexpr int kStripSlots = 200;
+  static constexpr int kSlotWidth = 32;
+  static constexpr int kStripHeight = 25;
+  static constexpr int kTextLeft = 36;  // items' text starts here, right of the bitmap
+
+  gui::Bitmap hCbxBuff;                // the strip, made on first use
+  std::vector<base::Value> aBmpCbx;    // names or resource numbers in the strip, in slot order
+  int nBmpWidth = 0, nBmpHeight = 0;   // the largest bitmap loaded so far
+  std::vector<int> aBitmaps;           // the strip slot of each item
+  bool lOwnerDraw = false;
+
+  // One bitmap per item: a resource number, a file name (with a ".") or a resource name.
+  void SetBitmaps(const std::vector<base::Value>& bitmaps);
+  // Stores the bitmap in the strip unless it is there already; answers its slot (1-based).
+  int LoadBmp(const base::Value& bitmap, int nItem);
+  void CreaBuffer();
+  // Paints item n (1-based; 0 for an empty combo) into the rectangle, as the owner-drawn list does.
+  void DrawItem(gui::DeviceContext& dc, const gui::Rect& rect, int nItem, bool lSelected, bool lFocused);
+  // The item's bitmap cut from the strip (empty when it has none or lies outside the strip).
+  gui::Bitmap itemBitmap(int nItem) const;
+  // nOption: selects item n when given; answers the selected item.
+  int nOption(int nItem = 0);
 
   static std::shared_ptr<TComboBox> New(int nRow, int nCol, SetGet bSetGet, std::vector<std::string> aItems,
                                         int nWidth, int nHeight, TWindow& oWnd, Action bChange = {},
@@ -50,6 +79,9 @@ class TComboBox : public TListControl {
  protected:
   void showItems() override;
   void choose(int nItem) override;
+
+ private:
+  void showBitmaps();
 };
 
 class TListBox : public TListControl {

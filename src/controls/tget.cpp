@@ -5,12 +5,19 @@
 #include <QClipboard>
 #include <QKeyEvent>
 
+#include "base/date.h"
+#include "base/number.h"
 #include "base/settings.h"
+#include "base/text.h"
+#include "controls/get_rules.h"
+#include "controls/notice_box.h"
+#include "gui/clipboard.h"
 #include "controls/tdialog.h"
 #include "controls/tfont.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
 #include "gui/qt_text.h"
+#include "gui/system_metrics.h"
 
 namespace controls {
 
@@ -83,6 +90,9 @@ void TGet::Initiate() {
   gui::EditWidget* edit = editOf(*this);
   if (!edit) return;
   edit->setReadOnly(lReadOnly);
+  // A read-only field with the default colours shows grey text on the button face.
+  if (lReadOnly && nClrText == gui::kNoColor && nClrPane == gui::kNoColor)
+    SetColor(gui::getSysColor(gui::COLOR_GRAYTEXT), gui::getSysColor(gui::COLOR_BTNFACE));
   edit->setEchoMode(lPassword ? QLineEdit::Password : QLineEdit::Normal);
   edit->setFrame(!lNoBorder);
   Refresh();
@@ -198,6 +208,64 @@ void TGet::focusOut() {
   Assign();
   if (editor_.isValidText()) editor_.setValue(VarGet());
   show();
+}
+
+}  // namespace controls
+
+namespace controls {
+
+namespace {
+constexpr const char* kNoClipboard = "El portapapeles no está disponible";
+constexpr const char* kReadOnly = "Este campo es de sólo lectura";
+bool hasClipboard() { return QApplication::clipboard() != nullptr; }
+}  // namespace
+
+void TGet::Copy() {
+  if (!hasClipboard()) {
+    noticeBox(kNoClipboard, "Atención");
+    return;
+  }
+  gui::EditWidget* edit = editOf(*this);
+  const std::string selected = edit && edit->hasSelectedText() ? gui::fromQString(edit->selectedText()) : editor_.buffer();
+  (void)gui::setClipboardText(selected);
+}
+
+void TGet::Cut() {
+  if (lReadOnly) {
+    noticeBox(kReadOnly, "No puede cortar");
+    return;
+  }
+  Copy();
+  editor_.deleteAll();
+  afterEdit(TypeResult::Accepted);
+}
+
+void TGet::Paste(std::optional<std::string> text) {
+  if (!text) {
+    if (!hasClipboard()) {
+      noticeBox(kNoClipboard, "Atención");
+      return;
+    }
+    text = gui::clipboardText();
+  }
+  const std::string pasted = base::trim(*text);
+  if (pasted.empty() || lReadOnly) return;
+  const base::Value current = VarGet();
+  if (current.isNumber()) {
+    std::string number = base::allTrim(textOfValue(current));
+    const size_t at = std::min(number.size(), static_cast<size_t>(std::max(editor_.pos(), 0)));
+    number.insert(at, pastedNumberText(pasted));
+    VarPut(base::Value(base::val(number)));
+  } else {
+    std::string buffer = editor_.buffer();
+    const size_t at = std::min(buffer.size(), static_cast<size_t>(std::max(editor_.pos(), 0)));
+    buffer.insert(at, pasted);
+    if (current.isDate()) VarPut(base::Value(base::cToD(base::trim(buffer))));
+    else if (current.isText() && !current.text().empty()) VarPut(base::Value(buffer.substr(0, current.text().size())));
+    else VarPut(base::Value(buffer));
+  }
+  Refresh();
+  if (bChange) bChange();
 }
 
 }  // namespace controls

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,15 @@ class TGet : public TControl {
   std::string cText() const;
   bool lValid() override;
   void Initiate() override;
+
+  // The clipboard, with the system's Spanish messages: Copy says "El portapapeles no está
+  // disponible" when there is no clipboard; Cut refuses on a read-only field ("Este campo es de
+  // sólo lectura", "No puede cortar"); Paste inserts the text (the clipboard's when none is given,
+  // trailing blanks removed) at the caret: a number field reads it with either decimal separator,
+  // a date field reads the result as a date. Then bChange runs.
+  void Copy();
+  void Cut();
+  void Paste(std::optional<std::string> cText = std::nullopt);
 
   GetEditor& editor() { return editor_; }
 

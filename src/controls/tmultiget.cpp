@@ -1,7 +1,16 @@
 // TMultiGet over the multi-line edit control.
 #include "controls/tmultiget.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QTextCursor>
+
+#include "controls/get_rules.h"
+#include "controls/notice_box.h"
+#include "gui/clipboard.h"
 #include "gui/control_widgets.h"
+#include "gui/qt_text.h"
 
 namespace controls {
 
@@ -42,6 +51,9 @@ void TMultiGet::wire() {
     if (bChange) bChange();
   };
   edit->onFocusIn = [this] { gotFocus(); };
+  edit->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(edit, &QWidget::customContextMenuRequested, edit,
+                   [this](const QPoint& p) { RButtonDown(p.y(), p.x()); });
   Refresh();
 }
 
@@ -57,6 +69,82 @@ void TMultiGet::Refresh(bool) {
 std::string TMultiGet::cText() const {
   auto* edit = editOf(*this);
   return edit ? edit->text() : std::string();
+}
+
+}  // namespace controls
+
+namespace controls {
+
+namespace {
+constexpr const char* kReadOnly = "Este campo es de sólo lectura";
+}  // namespace
+
+void TMultiGet::Copy() {
+  auto* edit = editOf(*this);
+  if (QApplication::clipboard() == nullptr) {
+    noticeBox("El portapapeles no está disponible", "Atención");
+    return;
+  }
+  if (edit && edit->textCursor().hasSelection()) (void)gui::setClipboardText(gui::fromQString(edit->textCursor().selectedText()));
+}
+
+void TMultiGet::Cut() {
+  if (lReadOnly) {
+    noticeBox(kReadOnly, "No se puede cortar");
+    return;
+  }
+  Copy();
+  Del();
+}
+
+void TMultiGet::Del() {
+  if (lReadOnly) {
+    noticeBox(kReadOnly, "No se puede borrar");
+    return;
+  }
+  if (auto* edit = editOf(*this); edit && edit->textCursor().hasSelection()) {
+    edit->textCursor().removeSelectedText();
+    VarPut(base::Value(cText()));
+    if (bChange) bChange();
+  }
+}
+
+std::unique_ptr<gui::Menu> TMultiGet::ContextMenu() {
+  auto* edit = editOf(*this);
+  const bool selection = edit && edit->textCursor().hasSelection();
+  const bool undo = edit && edit->document()->isUndoAvailable();
+  const bool clipboard = !gui::clipboardText().empty();
+  auto menu = std::make_unique<gui::Menu>(true);
+  const std::vector<ContextItem> items = multiGetMenu(undo, selection, lReadOnly, clipboard);
+  const std::function<void()> actions[] = {
+      [edit] { if (edit) edit->undo(); },
+      {},
+      [this] { Cut(); },
+      [this] { Copy(); },
+      [edit] {
+        if (edit) edit->insertPlainText(gui::toQString(gui::clipboardText()));
+      },
+      [this] { Del(); },
+      {},
+      [edit] { if (edit) edit->selectAll(); },
+  };
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].cPrompt.empty()) menu->addSeparator();
+    else menu->addItem(items[i].cPrompt, {}, items[i].lEnabled, false, actions[i]);
+  }
+  return menu;
+}
+
+void TMultiGet::RButtonDown(int nRow, int nCol) {
+  auto* edit = editOf(*this);
+  if (edit) edit->setFocus(Qt::MouseFocusReason);
+  if (bRClicked) {
+    bRClicked(nRow, nCol, 0);
+    return;
+  }
+  menu_ = ContextMenu();
+  if (auto* qmenu = qobject_cast<QMenu*>(menu_->widget()); qmenu && edit)
+    qmenu->popup(edit->mapToGlobal(QPoint(nCol, nRow - 60)));
 }
 
 }  // namespace controls

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "controls/tcontrol.h"
+#include "gui/menu.h"
 
 namespace controls {
 
@@ -26,8 +27,19 @@ class TMultiGet : public TControl {
   void Initiate() override;
   std::string cText() const;
 
+  // The clipboard with the system's messages: on a read-only field Cut and Del show "Este campo es
+  // de sólo lectura" ("No se puede cortar", "No se puede borrar") and change nothing.
+  void Copy();
+  void Cut();
+  void Del();
+  // The context menu of a right click, 60 pixels above the click point (bRClicked replaces it):
+  // Deshacer, Cortar, Copiar, Pegar, Eliminar, Seleccionar todo, each enabled as the field allows.
+  std::unique_ptr<gui::Menu> ContextMenu();
+  void RButtonDown(int nRow, int nCol);
+
  private:
   void wire();
+  std::unique_ptr<gui::Menu> menu_;  // the context menu while it is shown
 };
 
 }  // namespace controls

@@ -1,25 +1,39 @@
-// TWBrowse: painting rows from the source, moving the current row.
+// TWBrowse: painting rows from the source through the line painters, moving the current row, the
+// row-kind pattern and the disabled state.
+//
+// Sections: construction - moves and scrolling - painting - record count - disabled state - events.
 #include "controls/twbrowse.h"
 
+#include <QGuiApplication>
+
+#include "controls/appearance.h"
+#include "controls/browse_count.h"
+#include "controls/browse_painters.h"
+#include "controls/font_chooser.h"
+#include "controls/looks.h"
+#include "controls/table_source.h"
 #include "controls/tdialog.h"
 #include "controls/tfont.h"
+#include "dbf/workarea.h"
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
 #include "gui/system_metrics.h"
 
 namespace controls {
 
-namespace {
-gui::Color orSys(gui::Color c, int index) { return c == gui::kNoColor ? gui::getSysColor(index) : c; }
-}  // namespace
+// ============================================================================================
+// Construction
+// ============================================================================================
 
 std::shared_ptr<TWBrowse> TWBrowse::New(int nRow, int nCol, int nWidth, int nHeight, std::shared_ptr<BrowseSource> source,
                                         std::vector<std::string> headers, std::vector<int> sizes, TWindow& oWnd,
-                                        bool lPixels) {
+                                        bool lPixels, int nHLine, gui::Color nClrLine) {
   auto b = std::make_shared<TWBrowse>();
   b->oSource = std::move(source);
   b->aHeaders = std::move(headers);
   b->aColSizes = std::move(sizes);
+  b->nHLine = nHLine;
+  b->nxClrLine = nClrLine;
   auto* control = new gui::CustomControl(oWnd.widget(), gui::ControlKind::Browse, -1, 0);
   control->setGeometry(colToPixels(nCol, lPixels), rowToPixels(nRow, lPixels), nWidth, nHeight);
   b->placeNew(oWnd, control);
@@ -29,20 +43,32 @@ std::shared_ptr<TWBrowse> TWBrowse::New(int nRow, int nCol, int nWidth, int nHei
 }
 
 std::shared_ptr<TWBrowse> TWBrowse::ReDefine(int nId, std::shared_ptr<BrowseSource> source,
-                                             std::vector<std::string> headers, std::vector<int> sizes, TWindow& oDlg) {
+                                             std::vector<std::string> headers, std::vector<int> sizes, TWindow& oDlg,
+                                             int nHLine, gui::Color nClrLine) {
   auto b = std::make_shared<TWBrowse>();
   b->bindResource(oDlg, nId, {gui::ControlKind::Browse, gui::ControlKind::Custom}, "LISTBOX FIELDS");
   b->oSource = std::move(source);
   b->aHeaders = std::move(headers);
   b->aColSizes = std::move(sizes);
+  b->nHLine = nHLine;
+  b->nxClrLine = nClrLine;
   b->wire();
   oDlg.AddControl(b);
   return b;
 }
 
 void TWBrowse::wire() {
+  lNoHead = aHeaders.empty();
+  lClassic = LCLASSIC();
+  lTCB = className() == "TQZBROWSE" || className() == "TCBROWSE";
+  nXClrPane = nClrPane == gui::kNoColor ? 16777215 : nClrPane;
+  nxClrText = nClrText == gui::kNoColor ? 0 : nClrText;
+  nClrBackFocusNoFocused = 8421504;
+  if (!lTCB) LoadLook();
+  ResetColor();
+  nPRow = 0;
+  ReSize();
   auto* control = static_cast<gui::CustomControl*>(controlWidget());
-  control->setBackground(gui::Brush::solid(orSys(nClrPane, gui::COLOR_WINDOW)));
   control->onSelect = [this](int row) { GoToRow(row); };
   control->onSelection = [this] { return static_cast<int>(nAt()); };
   control->onItems = [this] {
@@ -64,6 +90,12 @@ void TWBrowse::wire() {
   };
 }
 
+void TWBrowse::SetColor(gui::Color text, gui::Color pane) {
+  TControl::SetColor(text, pane);
+  if (text != gui::kNoColor) nxClrText = text;
+  if (pane != gui::kNoColor) nXClrPane = pane;
+}
+
 const gui::Font& TWBrowse::font() const {
   static const gui::Font fallback;
   auto* c = controlWidget();
@@ -72,15 +104,12 @@ const gui::Font& TWBrowse::font() const {
 
 long TWBrowse::nAt() const { return oSource ? oSource->currentRow() : 0; }
 long TWBrowse::nLen() const { return oSource ? oSource->rowCount() : 0; }
-int TWBrowse::nRowHeight() const { return font().height() + 2; }
-int TWBrowse::nHeaderHeight() const { return aHeaders.empty() ? 0 : font().height() + 4; }
 
-// The browse has a sunken client edge of kEdge pixels; rows and headers are inside it.
-constexpr int kEdge = 2;
+int TWBrowse::nHRow() const { return browseLineHeight(font(), oTree ? 0 : nHLine); }
 
-int TWBrowse::nRowsVisible() const {
-  int usable = nHeight() - 2 * kEdge - nHeaderHeight();
-  return std::max(1, usable / nRowHeight());
+int TWBrowse::nRowCount() const {
+  const int clientHeight = nHeight() - 2 * kEdge;
+  return clientHeight / nHRow() - 1 + (lNoHead ? 1 : 0);
 }
 
 std::vector<int> TWBrowse::columnWidths() const {
@@ -97,23 +126,63 @@ std::vector<int> TWBrowse::columnWidths() const {
   return widths;
 }
 
+void TWBrowse::ReSize() {
+  cColor = resizeColorPattern(nRowCount());
+}
+
+// ============================================================================================
+// Moves and scrolling
+// ============================================================================================
+
+void TWBrowse::scrollTo(long top) {
+  const long delta = top - topRow_;
+  // A row keeps its colour as it moves on screen: the pattern of kinds turns with the view.
+  for (long i = 0; i < delta; ++i) scrollPatternDown(cColor);
+  for (long i = 0; i > delta; --i) scrollPatternUp(cColor);
+  topRow_ = top;
+}
+
 void TWBrowse::GoToRow(long row) {
   if (!oSource || oSource->rowCount() == 0) return;
   row = std::clamp(row, 1L, oSource->rowCount());
   long before = oSource->currentRow();
   oSource->goToRow(row);
-  if (row < topRow_) topRow_ = row;
-  else if (row >= topRow_ + nRowsVisible()) topRow_ = row - nRowsVisible() + 1;
+  if (row < topRow_) scrollTo(row);
+  else if (row >= topRow_ + nRowsVisible()) scrollTo(row - nRowsVisible() + 1);
   if (widget()) widget()->update();
   if (row != before && bChange) bChange();
 }
 
-void TWBrowse::GoTop() { GoToRow(1); }
+void TWBrowse::GoTop() {
+  GoToRow(1);
+  ResetColor();
+  if (widget()) widget()->update();
+}
 void TWBrowse::GoBottom() { GoToRow(nLen()); }
 void TWBrowse::GoUp() { GoToRow(nAt() - 1); }
 void TWBrowse::GoDown() { GoToRow(nAt() + 1); }
 void TWBrowse::PageUp() { GoToRow(nAt() - nRowsVisible()); }
 void TWBrowse::PageDown() { GoToRow(nAt() + nRowsVisible()); }
+
+void TWBrowse::GoLeft() {
+  if (nColAct > 0) {
+    if (nColAct > 1) --nColAct;
+    if (nColAct < nColPos) nColPos = nColAct;
+  } else if (nColPos > 1) {
+    --nColPos;
+  }
+  if (widget()) widget()->update();
+}
+
+void TWBrowse::GoRight() {
+  const int columns = static_cast<int>(columnWidths().size());
+  if (nColAct > 0) {
+    if (nColAct < columns) ++nColAct;
+  } else if (nColPos < columns) {
+    ++nColPos;
+  }
+  if (widget()) widget()->update();
+}
 
 void TWBrowse::SetSource(std::shared_ptr<BrowseSource> source) {
   oSource = std::move(source);
@@ -144,92 +213,271 @@ bool TWBrowse::ToggleTreeItem() {
   return true;
 }
 
+// ============================================================================================
+// Painting
+// ============================================================================================
+
 // The first cell of a tree row: the indent of its level, then its picture; `text` is left where the
 // prompt goes.
-void TWBrowse::drawTreeCell(gui::DeviceContext& dc, gui::Rect& text, int rowHeight) {
+void TWBrowse::drawTreeCell(gui::DeviceContext& dc, gui::Rect& text) {
   auto item = currentTreeItem();
   if (!item) return;
-  text.left += (std::max(item->nLevel, 1) - 1) * kTreeIndent;
+  text.left += 1 + (std::max(item->nLevel, 1) - 1) * kTreeIndent;
   if (TreePictureRef pic = item->picture())
     if (auto image = pic->image()) {
-      dc.drawBitmap(*image, text.left, text.top + std::max(0, (rowHeight - image->height()) / 2));
+      dc.drawBitmap(*image, text.left, text.top + std::max(0, (text.height() - image->height()) / 2));
       text.left += image->width() + 3;
     }
 }
 
-void TWBrowse::paint(gui::DeviceContext& dc) {
-  const int width = nWidth(), height = nHeight();
-  const gui::Color pane = orSys(nClrPane, gui::COLOR_WINDOW);
-  dc.fillSolidRect(gui::Rect{0, 0, height, width}, pane);
-  dc.drawEdge(gui::Rect{0, 0, height, width}, gui::EDGE_SUNKEN);
-  const gui::Rect inner{kEdge, kEdge, height - kEdge, width - kEdge};
-  dc.intersectClipRect(inner);
-  dc.selectFont(font());
-  dc.setBkMode(gui::BkMode::Transparent);
+std::vector<int> TWBrowse::shownColumns() const {
+  std::vector<int> columns;
+  const int count = static_cast<int>(columnWidths().size());
+  for (int c = std::max(nColPos, 1); c <= count; ++c) columns.push_back(c);
+  return columns;
+}
+
+BrowseLine TWBrowse::lineOf(int nRow, gui::Color text, gui::Color pane, bool withSkip) {
+  BrowseLine line;
+  line.nRow = nRow;
   const std::vector<int> widths = columnWidths();
-  int total = 0;
-  for (int w : widths) total += w;
-  const unsigned cellFormat = gui::DT_SINGLELINE | gui::DT_VCENTER | gui::DT_NOPREFIX | gui::DT_END_ELLIPSIS;
-  int y = inner.top;
-  if (!aHeaders.empty()) {
-    int x = inner.left, h = nHeaderHeight();
-    for (size_t c = 0; c < widths.size(); ++c) {
-      gui::Rect cell{y, x, y + h, x + widths[c]};
-      dc.fillSolidRect(cell, orSys(nClrHeader, gui::COLOR_BTNFACE));
-      dc.drawEdge(cell, gui::EDGE_RAISED);
-      dc.setTextColor(gui::getSysColor(gui::COLOR_BTNTEXT));
-      gui::Rect text{cell.top, cell.left + 3, cell.bottom, cell.right - 3};
-      if (c < aHeaders.size()) dc.drawText(aHeaders[c], text, cellFormat);
-      x += widths[c];
-    }
-    y += h;
+  const std::vector<int> shown = shownColumns();
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const int c = shown[i];
+    line.aColSizes.push_back(widths[static_cast<size_t>(c - 1)]);
+    if (nRow == 0) line.aValues.emplace_back(c <= static_cast<int>(aHeaders.size()) ? aHeaders[static_cast<size_t>(c - 1)] : std::string());
+    else if (oSource) line.aValues.push_back(oSource->cellValue(c));
+    line.aJustify.push_back(c <= static_cast<int>(aJustify.size()) && aJustify[static_cast<size_t>(c - 1)]);
+    if (nRow == 0) line.aHeaders.push_back(c <= static_cast<int>(aHeaders.size()) ? aHeaders[static_cast<size_t>(c - 1)] : std::string());
+    if (c == nColAct) line.nColAct = static_cast<int>(i) + 1;
   }
-  if (!oSource) return;
-  const long keep = oSource->currentRow();
-  const int rowHeight = nRowHeight();
-  for (long r = topRow_; r <= oSource->rowCount() && y < inner.bottom; ++r, y += rowHeight) {
-    oSource->goToRow(r);
-    const bool selected = r == keep;
-    int x = inner.left;
-    if (selected)
-      dc.fillSolidRect(gui::Rect{y, x, y + rowHeight, x + total}, gui::getSysColor(gui::COLOR_HIGHLIGHT));
-    dc.setTextColor(selected ? gui::getSysColor(gui::COLOR_HIGHLIGHTTEXT) : orSys(nClrText, gui::COLOR_WINDOWTEXT));
-    for (size_t c = 0; c < widths.size(); ++c) {
-      gui::Rect text{y, x + 3, y + rowHeight, x + widths[c] - 3};
-      if (c == 0 && oTree) drawTreeCell(dc, text, rowHeight);
-      dc.drawText(oSource->cellText(static_cast<int>(c) + 1), text, cellFormat);
-      x += widths[c];
-      if (nLineStyle) dc.fillSolidRect(gui::Rect{y, x - 1, y + rowHeight, x}, gui::getSysColor(gui::COLOR_BTNFACE));
-    }
-    if (nLineStyle)
-      dc.fillSolidRect(gui::Rect{y + rowHeight - 1, inner.left, y + rowHeight, x}, gui::getSysColor(gui::COLOR_BTNFACE));
+  line.nColPos = 1;
+  line.nClrText = text;
+  line.nClrPane = pane;
+  line.font = &font();
+  line.lTree = oTree != nullptr;
+  line.nLineStyle = nLineStyle;
+  line.lFocused = widget() && widget()->hasFocus();
+  line.nHLine = oTree ? 0 : nHLine;
+  line.nClrLine = BrowseColours::nClrLine();
+  if (withSkip) line.bSkipColor = [this] { ++nPRow; };
+  line.lNoHead = lNoHead;
+  line.lColorBlocks = lColorBlocks;
+  line.lFixHeader = lFixHeader;
+  line.lActive = IsEnabled() || lDesactivado;
+  line.lBlackLook = LBLACKLOOK();
+  line.lSpeed = LSPEED();
+  line.nClrBackFocus = backFocus();
+  line.nClrBackFocusNoFocused = nClrBackFocusNoFocused;
+  line.nClrForeFocus = nClrForeFocus;
+  line.nClrTextBrowse = nxClrText;
+  line.lByProduct = appearance().byProduct();
+  line.nClrTPane1 = appearance().titlePane1();
+  line.nClrTPane2 = appearance().titlePane2();
+  line.nClientWidth = nWidth() - 2 * kEdge;
+  if (oTree) line.treeCell = [this](gui::DeviceContext& d, gui::Rect& r) { drawTreeCell(d, r); };
+  return line;
+}
+
+void TWBrowse::paintRows(gui::DeviceContext& dc) {
+  const bool look07 = LLOOK07() && !LCLASSIC();
+  const int clientWidth = nWidth() - 2 * kEdge, clientHeight = nHeight() - 2 * kEdge;
+  dc.fillSolidRect(gui::Rect{0, 0, clientHeight, clientWidth}, look07 ? gui::Color{16777215} : nXClrPane);
+  nPRow = 1;
+  int bottom = -1;
+  if (!lNoHead) {
+    BrowseLine header = lineOf(0, nClrForeHead, nClrBackHead, false);
+    header.nColAct = 0;
+    bottom = wBrwLineEx(dc, header, look07, &nAlturaLinea);
   }
-  oSource->goToRow(keep);
+  const int rows = nRowCount();
+  int painted = 0;
+  if (oSource && oSource->rowCount() > 0) {
+    const long keep = oSource->currentRow();
+    const bool focused = widget() && widget()->hasFocus();
+    for (long r = topRow_; r <= oSource->rowCount() && painted < rows; ++r) {
+      if (!oSource->goToRow(r)) break;
+      ++painted;
+      const bool selected = r == keep;
+      BrowseLine line;
+      if (selected) {
+        line = lineOf(painted, nClrForeFocus, focused ? backFocus() : nClrBackFocusNoFocused, true);
+        lDrawingSel = nColAct > 0;
+        wBrwLineEx(dc, line, look07, &nAlturaLinea);
+        lDrawingSel = false;
+        bottom = -1;
+      } else {
+        const RowColours colours = GetPColor(nPRow);
+        line = lineOf(painted, colours.text, colours.pane, true);
+        line.nColAct = 0;
+        bottom = wBrwLineEx(dc, line, look07, &nAlturaLinea);
+      }
+    }
+    oSource->goToRow(keep);
+  }
+  // The rows below the data: empty rows in their row colours.
+  if (!lClassic && nLineStyle != 3) {
+    for (int row = painted + 1; row <= rows; ++row) {
+      RowColours colours = GetPColor(nPRow);
+      if (!lAlterClr) colours = look07 ? RowColours{16777215, 16777215} : RowColours{nxClrText, nXClrPane};
+      BrowseLine line = lineOf(row, colours.text, colours.pane, true);
+      line.nColAct = 0;
+      line.aValues.assign(line.aColSizes.size(), base::Value(" "));
+      bottom = wBrwLineEx(dc, line, look07, &nAlturaLinea);
+    }
+  }
+  if (look07 && bottom >= 0) {
+    const int from = bottom + (nLineStyle != 0 ? 1 : 0);
+    if (from < clientHeight) dc.fillSolidRect(gui::Rect{from, 0, clientHeight, clientWidth}, 16777215);
+  }
+}
+
+void TWBrowse::Paint(gui::DeviceContext& dc) {
+  const int width = nWidth(), height = nHeight();
+  dc.drawEdge(gui::Rect{0, 0, height, width}, gui::EDGE_SUNKEN);
+  if (lDesactivado && hDesactivado) {
+    // The frozen image of the disabled browse.
+    dc.drawBitmap(*hDesactivado, 0, 0);
+    return;
+  }
+  dc.save();
+  dc.intersectClipRect(gui::Rect{kEdge, kEdge, height - kEdge, width - kEdge});
+  dc.painter().translate(kEdge, kEdge);
+  paintRows(dc);
+  dc.restore();
+}
+
+// ============================================================================================
+// Record count
+// ============================================================================================
+
+long TWBrowse::CalcLen() {
+  auto* table = dynamic_cast<TableSource*>(oSource.get());
+  if (!table) return nLen();
+  dbf::WorkArea* area = dbf::areaAt(table->areaNumber());
+  if (!area) return 0;
+  return static_cast<long>(controls::CalcLen(*area, nRowCount()));
+}
+
+// ============================================================================================
+// Disabled state
+// ============================================================================================
+
+int TWBrowse::Desactivar() {
+  if (!hDesactivado && widget()) {
+    gui::Bitmap snapshot(nWidth(), nHeight(), 16777215);
+    {
+      gui::DeviceContext dc(snapshot);
+      Paint(dc);
+    }
+    hDesactivado = std::move(snapshot);
+  }
+  lDesactivado = true;
+  Disable();
+  if (oWnd && oWnd->widget() && oWnd != dialog()) oWnd->Disable();
+  if (widget()) widget()->update();
+  return 0;
+}
+
+int TWBrowse::Activar() {
+  Enable();
+  lDesactivado = false;
+  hDesactivado.reset();
+  if (oWnd && oWnd->widget() && oWnd != dialog()) {
+    oWnd->Enable();
+    oWnd->SetFocus();
+  }
+  if (widget()) widget()->update();
+  return 0;
+}
+
+void TWBrowse::Choose() {
+  const gui::LogFont lf = font().logFont();
+  const base::Value initial = base::Value::makeArray(
+      {base::Value(lf.height), base::Value(lf.width), base::Value(lf.escapement), base::Value(0),
+       base::Value(lf.weight != 0 ? lf.weight : (lf.bold ? 700 : 400)), base::Value(lf.italic), base::Value(lf.underline),
+       base::Value(lf.strikeOut), base::Value(0), base::Value(0), base::Value(0), base::Value(0), base::Value(0),
+       base::Value(lf.face)});
+  const base::Value chosen = CHOOSEFONT(initial);
+  const base::Array& a = *chosen.array();
+  if (a.size() < 15 || !a[14].logicalOr(false)) return;
+  gui::LogFont picked;
+  picked.face = a[13].textOr("");
+  picked.height = static_cast<int>(a[0].numberOr(0));
+  picked.width = static_cast<int>(a[1].numberOr(0));
+  picked.weight = static_cast<int>(a[4].numberOr(400));
+  picked.bold = picked.weight >= 600;
+  picked.italic = a[5].logicalOr(false);
+  picked.underline = a[6].logicalOr(false);
+  picked.strikeOut = a[7].logicalOr(false);
+  SetFont(TFont::FromLogFont(picked));
+  ReSize();
+  if (widget()) widget()->update();
+}
+
+void TWBrowse::SetToolTipEx(std::string_view cResName, int nFixWidth, int nFixHeight) {
+  lTooltip = true;
+  cTooltipResName = std::string(cResName);
+  nTooltipFixWidth = nFixWidth;
+  nTooltipFixHeight = nFixHeight;
+}
+
+// ============================================================================================
+// Events
+// ============================================================================================
+
+namespace {
+constexpr int kContextMenuKey = 93;
+bool ctrlHeld() { return QGuiApplication::keyboardModifiers() & Qt::ControlModifier; }
+}  // namespace
+
+bool TWBrowse::keyDown(int nKey, unsigned nFlags) {
+  nPRow = static_cast<int>(nAt() - topRow_ + 1);
+  if (bSpecialKeyDown && bSpecialKeyDown(nKey, nFlags)) return true;
+  switch (nKey) {
+    case kContextMenuKey:
+      if (bRClicked) bRClicked(nHeight() / 3, nWidth() / 3, 0);
+      return true;
+    case gui::VK_UP: GoUp(); return true;
+    case gui::VK_DOWN: GoDown(); return true;
+    case gui::VK_LEFT: GoLeft(); return true;
+    case gui::VK_RIGHT: GoRight(); return true;
+    case gui::VK_PRIOR: ctrlHeld() ? GoTop() : PageUp(); return true;
+    case gui::VK_NEXT: ctrlHeld() ? GoBottom() : PageDown(); return true;
+    case gui::VK_HOME: GoTop(); return true;
+    case gui::VK_END: GoBottom(); return true;
+    case gui::VK_ESCAPE:
+      if (oWnd && oWnd->className() == "TPANELC") {
+        oWnd->End();
+        return true;
+      }
+      return false;
+    default: return false;
+  }
 }
 
 std::optional<gui::LResult> TWBrowse::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
   switch (nMsg) {
     case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) paint(*dc);
+      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) Paint(*dc);
       if (bPainted) bPainted(*reinterpret_cast<gui::DeviceContext*>(nWParam));
       return 0;
+    case gui::WM_SIZE:
+      ReSize();
+      return TControl::HandleEvent(nMsg, nWParam, nLParam);
     case gui::WM_KEYDOWN:
-      switch (static_cast<int>(nWParam)) {
-        case gui::VK_UP: GoUp(); return 0;
-        case gui::VK_DOWN: GoDown(); return 0;
-        case gui::VK_PRIOR: PageUp(); return 0;
-        case gui::VK_NEXT: PageDown(); return 0;
-        case gui::VK_HOME: GoTop(); return 0;
-        case gui::VK_END: GoBottom(); return 0;
-        case gui::VK_RETURN:
-          if (ToggleTreeItem()) return 0;
-          return TControl::HandleEvent(nMsg, nWParam, nLParam);
-        default: return TControl::HandleEvent(nMsg, nWParam, nLParam);
-      }
+      if (static_cast<int>(nWParam) == gui::VK_RETURN && ToggleTreeItem()) return 0;
+      if (keyDown(static_cast<int>(nWParam), static_cast<unsigned>(nLParam))) return 0;
+      return TControl::HandleEvent(nMsg, nWParam, nLParam);
+    case gui::WM_CHAR:
+      if (bKeyCharEx && bKeyCharEx(static_cast<int>(nWParam), static_cast<unsigned>(nLParam))) return 0;
+      return TControl::HandleEvent(nMsg, nWParam, nLParam);
     case gui::WM_LBUTTONDOWN: {
       if (TDialog* d = dialog(); d && !d->moveFocus(*this)) return 0;
-      int row = gui::yOfLParam(nLParam) - kEdge - nHeaderHeight();
-      if (row >= 0) GoToRow(topRow_ + row / nRowHeight());
+      nPRow = static_cast<int>(nAt() - topRow_ + 1);
+      const int y = gui::yOfLParam(nLParam) - kEdge;
+      const int row = y / nHRow() + (lNoHead ? 1 : 0);  // 0: the header
+      if (row >= 1) GoToRow(topRow_ + row - 1);
       if (widget()) widget()->setFocus(Qt::MouseFocusReason);
       if (bLClicked) bLClicked(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam), static_cast<unsigned>(nWParam));
       return 0;
@@ -238,9 +486,11 @@ std::optional<gui::LResult> TWBrowse::HandleEvent(unsigned nMsg, gui::WParam nWP
       if (ToggleTreeItem()) return 0;
       return TControl::HandleEvent(nMsg, nWParam, nLParam);
     case gui::WM_MOUSEWHEEL: {
-      int delta = static_cast<std::int16_t>((nWParam >> 16) & 0xFFFF);
-      if (delta > 0) GoUp();
-      else if (delta < 0) GoDown();
+      const int delta = static_cast<std::int16_t>((nWParam >> 16) & 0xFFFF);
+      // The bottom fifth of the browse scrolls columns: away from the user is the Left key.
+      const bool columns = gui::yOfLParam(nLParam) > nHeight() * 8 / 10;
+      if (delta > 0) keyDown(columns ? gui::VK_LEFT : gui::VK_UP, 0);
+      else if (delta < 0) keyDown(columns ? gui::VK_RIGHT : gui::VK_DOWN, 0);
       return 0;
     }
     default:

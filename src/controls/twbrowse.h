@@ -1,34 +1,65 @@
-// TWBrowse: the kit's basic browse: a header row and rows of cells from a data source
-// (browse_source.h), one row current and highlighted, moved by keys, clicks and the modal seam.
+// TWBrowse: the kit's record and array browse (a header row and rows of cells from a data source,
+// browse_source.h), as the system changes it: its own line painters (classic and 2007 look,
+// browse_painters.h), alternating row colours that stay with their rows while the view scrolls
+// (browse_colours.h), the user's colours and line style (LoadLook), a disabled state that keeps
+// the browse's last image, the engine's fast record count (CalcLen), and a wheel whose bottom zone
+// scrolls columns.
+//
+// Geometry: the client area lies inside a sunken edge of kEdge pixels. Row r (0 the header) spans
+// nHRow() * (r - k) to nHRow() * (r + 1 - k) of the client area, k = 1 when lNoHead.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "controls/browse_colours.h"
 #include "controls/browse_source.h"
 #include "controls/tcontrol.h"
 #include "controls/tlinklist.h"
+#include "gui/bitmap.h"
 #include "gui/font.h"
 
 namespace controls {
 
-class TWBrowse : public TControl {
+class TWBrowse : public TControl, public BrowseColours {
  public:
   std::string className() const override { return "TWBROWSE"; }
 
   std::shared_ptr<BrowseSource> oSource;
   std::vector<std::string> aHeaders;
   std::vector<int> aColSizes;   // pixels; a missing size is the header's width or 10 characters
-  int nLineStyle = 1;           // 0: no grid lines; otherwise grey lines between cells
-  gui::Color nClrHeader = gui::kNoColor;
+  std::vector<bool> aJustify;   // right-aligned columns
+
+  // ---- The system's data (see browse_colours.h for the colours) ----
+  int nPRow = 0;                // the row position whose colours the painter uses next
+  bool lTCB = false;            // a column browse: it paints itself (TQZBrowse)
+  int nAlturaLinea = 0;         // height of the last painted line
+  bool lDrawingSel = false;     // the selected row is being painted in cell style
+  bool lNoHead = false;         // no header row (set when there are no headers)
+  bool lColorBlocks = false;    // 2007 look: rows on their pane colour instead of white
+  bool lFixHeader = false;      // 2007 look: the header as fixed boxes from the left edge
+  bool lDesactivado = false;    // the disabled state
+  std::optional<gui::Bitmap> hDesactivado;  // the frozen image while disabled
+  int nColPos = 1;              // first visible column
+  int nColAct = 0;              // the active column in cell style (0: whole rows)
+  std::function<bool(int nKey, unsigned nFlags)> bKeyCharEx;
+  std::function<bool(int nKey, unsigned nFlags)> bSpecialKeyDown;
+  // The extended-information tooltip: only the switch and the fill callback live here; the tooltip
+  // window itself is the shell's (nothing in the programs turns it on).
+  bool lTooltip = false;
+  std::function<void(TWBrowse&)> bTooltipEx;
+  std::string cTooltipResName;
+  int nTooltipFixWidth = 0, nTooltipFixHeight = 0;
 
   static std::shared_ptr<TWBrowse> New(int nRow, int nCol, int nWidth, int nHeight, std::shared_ptr<BrowseSource> oSource,
                                        std::vector<std::string> aHeaders, std::vector<int> aColSizes, TWindow& oWnd,
-                                       bool lPixels = false);
+                                       bool lPixels = false, int nHLine = 5, gui::Color nClrLine = 0);
   static std::shared_ptr<TWBrowse> ReDefine(int nId, std::shared_ptr<BrowseSource> oSource,
                                             std::vector<std::string> aHeaders, std::vector<int> aColSizes,
-                                            TWindow& oDlg);
+                                            TWindow& oDlg, int nHLine = 5, gui::Color nClrLine = 0);
 
   // The current row (1-based, 0 for none) and the count of rows.
   long nAt() const;
@@ -39,18 +70,43 @@ class TWBrowse : public TControl {
   void GoDown();
   void PageUp();
   void PageDown();
+  // One column left or right (the first visible column, or the active one in cell style).
+  void GoLeft();
+  void GoRight();
   // Makes row n current, keeps it visible, repaints and runs bChange when the row changed.
   void GoToRow(long nRow);
   void SetSource(std::shared_ptr<BrowseSource> source);
   void Refresh(bool lErase = true) override;
+  void SetColor(gui::Color nClrText, gui::Color nClrPane) override;
 
-  int nRowHeight() const;
-  int nHeaderHeight() const;
-  int nRowsVisible() const;
+  // Row height: the text height + 1 + nHLine (nHLine is 0 in tree mode).
+  int nHRow() const;
+  int nRowHeight() const { return nHRow(); }
+  int nHeaderHeight() const { return lNoHead ? 0 : nHRow(); }
+  // Rows of data that fit: INT(client height / row height) - 1, one more without a header.
+  int nRowCount() const;
+  int nRowsVisible() const { return std::max(1, nRowCount()); }
   // The first row shown.
   long nTopRow() const { return topRow_; }
   // Widths of the columns in pixels.
   std::vector<int> columnWidths() const;
+
+  // ResetColor, ReSize and the pattern rotations of the row kinds.
+  void ResetColor() { cColor = resetColorPattern(); }
+  void ReSize();
+  // The record count: CalcLen for a table, the source's count otherwise.
+  long CalcLen();
+
+  // Choose / SelFont: the font chooser on the browse's font; an accepted font is set and shown.
+  void Choose();
+  void SelFont() { Choose(); }
+
+  // Disabled state: Desactivar keeps the browse's last image and shows it until Activar.
+  int Desactivar();
+  int Activar();
+  // The tooltip switches (no tooltip window shows here; see lTooltip).
+  void SetToolTipEx(std::string_view cResName, int nFixWidth, int nFixHeight);
+  void ActivateInfoExt(bool lOn = true) { lTooltip = lOn; }
 
   // Tree mode: one row per visible item of the list, indented by level after the item's open or
   // closed picture; a double click or Enter opens or closes the current item. Grid lines are off.
@@ -62,15 +118,30 @@ class TWBrowse : public TControl {
   bool ToggleTreeItem();
   // Pixels a tree row is indented by per level below the first.
   static constexpr int kTreeIndent = 16;
+  // The sunken edge around the client area.
+  static constexpr int kEdge = 2;
+
+  // Paints the whole browse into a device context of the window's size (what WM_PAINT does).
+  void Paint(gui::DeviceContext& dc);
 
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 
- private:
+ protected:
   void wire();
-  void paint(gui::DeviceContext& dc);
-  void drawTreeCell(gui::DeviceContext& dc, gui::Rect& text, int rowHeight);
   const gui::Font& font() const;
+  // The columns painted, 1-based and in order: from the first visible one; a column browse puts its
+  // frozen columns first.
+  virtual std::vector<int> shownColumns() const;
+  // The painter's line of row `nRow` (0 the header) with the current source row's values.
+  struct BrowseLine lineOf(int nRow, gui::Color text, gui::Color pane, bool withSkip);
+  // Scrolls the view so that `top` is the first row, rotating the row kinds with it.
+  void scrollTo(long top);
+  virtual bool keyDown(int nKey, unsigned nFlags);
   long topRow_ = 1;
+
+ private:
+  void drawTreeCell(gui::DeviceContext& dc, gui::Rect& text);
+  void paintRows(gui::DeviceContext& dc);
 };
 
 }  // namespace controls

@@ -130,7 +130,7 @@ int runModal(DialogWindow& window, const ModalInfo& info) {
   window.restart();
   ModalRun run(window, info);
   ++g_depth;
-  centre(window);
+  if (!info.keepPosition) centre(window);
   window.show();
   if (hasDisplay()) window.raise();
   window.activateWindow();

@@ -37,6 +37,7 @@ struct ModalInfo {
   int timeoutSeconds = 0;            // the box closes itself after this long; 0 = never
   std::function<void()> onTimeout;   // what the countdown does when it runs out
   int defaultButton = 0;             // the push button (1-based) pressed when nobody can answer; 0: none
+  bool keepPosition = false;         // shown where it was placed (a pop-up over a cell), not centred
 };
 
 class ModalRun {

@@ -6,6 +6,7 @@
 
 #include "base/registry.h"
 #include "base/text.h"
+#include "controls/browse_bitmaps.h"
 #include "controls/product_colour.h"
 #include "controls/table_source.h"
 #include "controls/tbitmap.h"
@@ -53,10 +54,11 @@ class CompaniesProgress : public MeterProgress {
   std::shared_ptr<controls::TWBrowse> browse_;
 };
 
-// The first column of the browse: converted companies carry the "done" bitmap.
+// The first column of the browse: converted companies carry the "done" bitmap, the others the
+// "pending" one, as pictures of the browse's bitmap registry.
 Value companyMark(base::Args args) {
   const std::string code = args.empty() ? std::string() : args[0].textOr("");
-  return Value(code > runState().currentCompany ? "BMPNOACT" : "BMPSIACT");
+  return controls::descriptorValue(controls::XLOADBITMAP(code > runState().currentCompany ? "BMPNOACT" : "BMPSIACT"));
 }
 
 void styleMeter(controls::TMeter& meter, const std::shared_ptr<TFont>& font) {

@@ -239,8 +239,11 @@ TEST_F(DialogTest, ABrowsePaintsTheCurrentRowHighlighted) {
   browse->GoToRow(2);
   QImage image = browse->widget()->grab().toImage();
   const int y = 2 + browse->nHeaderHeight() + browse->nRowHeight() + browse->nRowHeight() / 2;  // inside the edge
-  EXPECT_EQ(gui::fromQColor(image.pixelColor(40, y)), gui::getSysColor(gui::COLOR_HIGHLIGHT));
-  EXPECT_EQ(gui::fromQColor(image.pixelColor(40, y - browse->nRowHeight())), gui::getSysColor(gui::COLOR_WINDOW));
+  // Without the focus the current row is on the browse's unfocused grey; the first row is of kind
+  // "1" after the browse took its size: white.
+  EXPECT_EQ(gui::fromQColor(image.pixelColor(40, y)), browse->nClrBackFocusNoFocused);
+  EXPECT_EQ(gui::fromQColor(image.pixelColor(40, y - browse->nRowHeight())), browse->nClrPRow1);
+  EXPECT_NE(browse->nClrBackFocusNoFocused, browse->nClrPRow1);
 }
 
 TEST_F(DialogTest, FolderPagesAreDialogsWhoseControlsBindByNumber) {

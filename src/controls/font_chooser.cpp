@@ -1,0 +1,154 @@
+// The font chooser as a kit dialog run through the modal seam.
+#include "controls/font_chooser.h"
+
+#include <QFontDatabase>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "base/text.h"
+#include "gui/control_widgets.h"
+#include "gui/dialog_window.h"
+#include "gui/modal.h"
+#include "gui/qt_text.h"
+
+namespace controls {
+
+namespace {
+
+constexpr int kFontArrayLength = 15;
+
+struct ChosenFont {
+  int height = 0;
+  int width = 0;
+  int escapement = 0;
+  int orientation = 0;
+  int weight = 0;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+  int charSet = 0;
+  int outPrecision = 0;
+  int clipPrecision = 0;
+  int quality = 0;
+  int pitchAndFamily = 0;
+  std::string face;
+};
+
+int numberAt(const base::Array& a, size_t i) { return i < a.size() ? static_cast<int>(a[i].numberOr(0)) : 0; }
+bool logicalAt(const base::Array& a, size_t i) { return i < a.size() && a[i].logicalOr(false); }
+
+ChosenFont fromArray(const base::Array& a) {
+  ChosenFont f;
+  f.height = numberAt(a, 0);
+  f.width = numberAt(a, 1);
+  f.escapement = numberAt(a, 2);
+  f.orientation = numberAt(a, 3);
+  f.weight = numberAt(a, 4) == 0 ? 400 : numberAt(a, 4);
+  f.italic = logicalAt(a, 5);
+  f.underline = logicalAt(a, 6);
+  f.strikeOut = logicalAt(a, 7);
+  f.charSet = numberAt(a, 8);
+  f.outPrecision = numberAt(a, 9);
+  f.clipPrecision = numberAt(a, 10);
+  f.quality = numberAt(a, 11);
+  f.pitchAndFamily = numberAt(a, 12);
+  f.face = a.size() > 13 ? a[13].textOr("") : std::string();
+  return f;
+}
+
+base::Value toArray(const ChosenFont& f, bool confirmed) {
+  return base::Value::makeArray({base::Value(f.height), base::Value(f.width), base::Value(f.escapement),
+                                 base::Value(f.orientation), base::Value(f.weight), base::Value(f.italic),
+                                 base::Value(f.underline), base::Value(f.strikeOut), base::Value(f.charSet),
+                                 base::Value(f.outPrecision), base::Value(f.clipPrecision), base::Value(f.quality),
+                                 base::Value(f.pitchAndFamily), base::Value(f.face), base::Value(confirmed)});
+}
+
+std::vector<std::string> installedFaces() {
+  std::vector<std::string> faces;
+  for (const QString& family : QFontDatabase::families()) faces.push_back(gui::fromQString(family));
+  return faces;
+}
+
+}  // namespace
+
+base::Value CHOOSEFONTH(const base::Value& initial, gui::Color* colour) {
+  const bool given = initial.isArray() && initial.array();
+  ChosenFont font = given ? fromArray(*initial.array()) : ChosenFont{};
+  if (!given) font.weight = 400;
+
+  gui::DialogWindow window;
+  window.setTitle("Fuente");
+  window.setClientSize(320, 170);
+  std::vector<std::string> faces = installedFaces();
+  if (!font.face.empty() && std::find(faces.begin(), faces.end(), font.face) == faces.end()) faces.insert(faces.begin(), font.face);
+  auto* label = new gui::LabelWidget(&window, -1, gui::CS_NOPREFIX);
+  label->setText("Fuente:");
+  label->setGeometry(10, 12, 60, 16);
+  window.addControl(label);
+  auto* face = new gui::ComboBoxWidget(&window, kFontFace, 0);
+  face->setGeometry(80, 10, 230, 22);
+  face->setItems(faces);
+  for (size_t i = 0; i < faces.size(); ++i)
+    if (faces[i] == font.face) face->setCurrentIndex(static_cast<int>(i));
+  window.addControl(face);
+  auto* sizeLabel = new gui::LabelWidget(&window, -1, gui::CS_NOPREFIX);
+  sizeLabel->setText("Tamaño:");
+  sizeLabel->setGeometry(10, 42, 60, 16);
+  window.addControl(sizeLabel);
+  auto* size = new gui::EditWidget(&window, kFontSize, 0);
+  size->setGeometry(80, 40, 60, 22);
+  size->setText(font.height == 0 ? std::string() : std::to_string(std::abs(font.height)));
+  window.addControl(size);
+  struct Check {
+    int id;
+    const char* text;
+    bool on;
+  };
+  const Check checks[] = {{kFontBold, "Negrita", font.weight >= 600},
+                          {kFontItalic, "Cursiva", font.italic},
+                          {kFontUnderline, "Subrayado", font.underline},
+                          {kFontStrikeOut, "Tachado", font.strikeOut}};
+  int x = 10;
+  for (const Check& c : checks) {
+    auto* box = new gui::CheckBoxWidget(&window, c.id, 0);
+    box->setText(c.text);
+    box->setChecked(c.on);
+    box->setGeometry(x, 75, 75, 18);
+    window.addControl(box);
+    x += 76;
+  }
+  auto* ok = new gui::ButtonWidget(&window, gui::IDOK, gui::CS_DEFAULT);
+  ok->setText("Aceptar");
+  ok->setGeometry(130, 130, 85, 26);
+  ok->onClick = [&window] { window.end(gui::IDOK); };
+  window.addControl(ok);
+  auto* cancel = new gui::ButtonWidget(&window, gui::IDCANCEL, 0);
+  cancel->setText("Cancelar");
+  cancel->setGeometry(225, 130, 85, 26);
+  cancel->onClick = [&window] { window.end(gui::IDCANCEL); };
+  window.addControl(cancel);
+
+  gui::ModalInfo info;
+  info.kind = gui::ModalKind::Dialog;
+  gui::runModal(window, info);
+  const bool confirmed = window.result() == gui::IDOK;
+  if (!confirmed && !given) return toArray(ChosenFont{}, false);
+  if (confirmed) {
+    font.face = face->text();
+    const int pixels = std::atoi(size->text().c_str());
+    if (pixels > 0) font.height = -pixels;
+    const bool bold = window.control(kFontBold)->isChecked();
+    if (bold != (font.weight >= 600)) font.weight = bold ? 700 : 400;
+    font.italic = window.control(kFontItalic)->isChecked();
+    font.underline = window.control(kFontUnderline)->isChecked();
+    font.strikeOut = window.control(kFontStrikeOut)->isChecked();
+    (void)colour;  // the colour shown is kept: the dialog offers no colour of its own
+  }
+  return toArray(font, confirmed);
+}
+
+base::Value CHOOSEFONT(const base::Value& initial, gui::Color* colour) { return CHOOSEFONTH(initial, colour); }
+
+}  // namespace controls

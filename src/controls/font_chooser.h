@@ -1,0 +1,42 @@
+// CHOOSEFONT: the font chooser of every font choice of the system, a kit dialog over the fonts Qt
+// knows, run through the modal seam; it answers the chosen font as the kit's 15-element font array.
+//
+// Controls of the dialog, by number:
+//   kFontFace      101  combo box: the face names of the installed fonts
+//   kFontSize      102  edit: the character height in pixels
+//   kFontBold      103  check box "Negrita"
+//   kFontItalic    104  check box "Cursiva"
+//   kFontUnderline 105  check box "Subrayado"
+//   kFontStrikeOut 106  check box "Tachado"
+//   IDOK             1  "Aceptar" (default button)
+//   IDCANCEL         2  "Cancelar"
+#pragma once
+
+#include <string>
+
+#include "base/value.h"
+#include "gui/color.h"
+
+namespace controls {
+
+inline constexpr int kFontFace = 101;
+inline constexpr int kFontSize = 102;
+inline constexpr int kFontBold = 103;
+inline constexpr int kFontItalic = 104;
+inline constexpr int kFontUnderline = 105;
+inline constexpr int kFontStrikeOut = 106;
+
+// The font array: {height, width, escapement, orientation, weight, italic, underline, strike-out,
+// character set, output precision, clipping precision, quality, pitch and family, face name,
+// confirmed}. Height is the LOGFONT height (negative: the character height in pixels).
+//
+// CHOOSEFONTH: starts from `initial` when it is an array (a weight of 0 counts as 400). After the
+// dialog, when the user confirmed or an initial font was given, the array holds the dialog's font;
+// otherwise zeros, false and an empty face name. Element 15 tells whether the user confirmed. When
+// confirmed and `colour` is given, it receives the chosen colour (the colour shown; the dialog
+// does not change it).
+base::Value CHOOSEFONTH(const base::Value& initial, gui::Color* colour = nullptr);
+// CHOOSEFONT(font array, colour): CHOOSEFONTH of the same arguments.
+base::Value CHOOSEFONT(const base::Value& initial, gui::Color* colour = nullptr);
+
+}  // namespace controls

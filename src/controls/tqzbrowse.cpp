@@ -1,0 +1,269 @@
+// TQZBrowse: cell navigation, frozen columns and the cell and line editors.
+#include "controls/tqzbrowse.h"
+
+#include <QKeyEvent>
+
+#include "controls/notice_box.h"
+#include "controls/table_source.h"
+#include "controls/tbutton.h"
+#include "controls/tcombobox.h"
+#include "controls/tdialog.h"
+#include "dbf/workarea.h"
+#include "gui/control_widgets.h"
+#include "gui/dialog_window.h"
+#include "gui/modal.h"
+
+namespace controls {
+
+
+std::shared_ptr<TQZBrowse> TQZBrowse::New(int nTop, int nLeft, int nWidth, int nHeight, int nArea,
+                                          std::vector<TCColumn> columns, TWindow& oWnd) {
+  auto b = std::make_shared<TQZBrowse>();
+  b->nArea_ = nArea;
+  b->aColumns = std::move(columns);
+  std::vector<std::string> fields;
+  for (const TCColumn& c : b->aColumns) {
+    fields.push_back(c.cField);
+    b->aHeaders.push_back(c.cHeading);
+    b->aColSizes.push_back(c.nWidth);
+    b->aJustify.push_back(c.lRight);
+  }
+  b->oSource = std::make_shared<TableSource>(nArea, fields);
+  auto* control = new gui::CustomControl(oWnd.widget(), gui::ControlKind::Browse, -1, 0);
+  control->setGeometry(nLeft, nTop, nWidth, nHeight);
+  b->placeNew(oWnd, control);
+  b->wire();
+  b->nColAct = b->lCellBrw ? 1 : 0;
+  oWnd.AddControl(b);
+  return b;
+}
+
+// ---- Navigation ----
+
+std::vector<int> TQZBrowse::shownColumns() const {
+  std::vector<int> shown;
+  const int count = static_cast<int>(aColumns.size());
+  for (int c = 1; c <= std::min(nFreeze, count); ++c) shown.push_back(c);
+  for (int c = std::max(nColPos, nFreeze + 1); c <= count; ++c) shown.push_back(c);
+  return shown;
+}
+
+void TQZBrowse::HiliteCell(int nCol) {
+  const int count = static_cast<int>(aColumns.size());
+  if (count == 0) return;
+  nCell = std::clamp(nCol, 1, count);
+  nColAct = lCellBrw ? nCell : 0;
+  // Keep the cell in the window: the first visible column follows it; frozen cells always show.
+  if (nCell > nFreeze) {
+    if (nCell < nColPos) nColPos = nCell;
+    const int clientWidth = nWidth() - 2 * kEdge;
+    auto fits = [&] {
+      int used = 0;
+      for (int c : shownColumns()) {
+        used += aColumns[static_cast<size_t>(c - 1)].nWidth;
+        if (c == nCell) return used <= clientWidth;
+      }
+      return false;
+    };
+    while (nColPos < nCell && !fits()) ++nColPos;
+  }
+  if (widget()) widget()->update();
+  if (bChange) bChange();
+}
+
+void TQZBrowse::GoLeft() {
+  if (!lCellBrw) return TWBrowse::GoLeft();
+  // From the right the cell never moves into the frozen columns.
+  const int lowest = nCell > nFreeze ? nFreeze + 1 : 1;
+  if (nCell > lowest) HiliteCell(nCell - 1);
+}
+
+void TQZBrowse::GoRight() {
+  if (!lCellBrw) return TWBrowse::GoRight();
+  if (nCell < static_cast<int>(aColumns.size())) HiliteCell(nCell + 1);
+}
+
+gui::Rect TQZBrowse::cellRect(int nCol) const {
+  int left = kEdge;
+  for (int c : shownColumns()) {
+    const int width = aColumns[static_cast<size_t>(c - 1)].nWidth;
+    if (c == nCol) {
+      const int top = kEdge + nHeaderHeight() + static_cast<int>(nAt() - topRow_) * nHRow();
+      return gui::Rect{top, left, top + nHRow(), left + width};
+    }
+    left += width;
+  }
+  return {};
+}
+
+// ---- Editing ----
+
+bool TQZBrowse::lEditCol(int nCol, base::Value& value) {
+  if (nLen() == 0 || nCol < 1 || nCol > static_cast<int>(aColumns.size())) return false;
+  const TCColumn& column = aColumns[static_cast<size_t>(nCol - 1)];
+  const gui::Rect cell = cellRect(nCol);
+  QPoint origin = widget() ? widget()->mapToGlobal(QPoint(cell.left, cell.top)) : QPoint();
+  auto dlg = TDialog::New(origin.y(), origin.x(), origin.y() + std::max(cell.height(), 14),
+                          origin.x() + std::max(cell.width(), 20), {}, {}, this, true);
+  // Borderless: the client area is the whole cell.
+  if (auto* w = dlg->widget()) {
+    w->setWindowFlag(Qt::FramelessWindowHint, true);
+    w->resize(std::max(cell.width(), 20), std::max(cell.height(), 14));
+  }
+  dlg->modalInfo.keepPosition = true;
+  bool accepted = false;
+  base::Value edited = value;
+  std::shared_ptr<TComboBox> combo;
+  std::string choice = value.logicalOr(false) ? "Si" : "No";
+  if (value.isLogical() && lLogicDrop) {
+    combo = TComboBox::New(0, 0, choice, {"Si", "No"}, cell.width(), 60, *dlg, {}, true);
+    combo->nId = kCellGet;
+  } else {
+    auto made = TGet::New(0, 0, SetGet(edited), *dlg, cell.width(), std::max(cell.height(), 14), column.cPicture, {}, true);
+    made->nId = kCellGet;
+    if (auto* cw = made->controlWidget()) cw->setId(kCellGet);
+    if (auto* edit = dynamic_cast<gui::EditWidget*>(made->widget())) {
+      // Up, Down and Tab end the edit as Enter does.
+      auto previous = edit->onKey;
+      edit->onKey = [previous, dlgRaw = dlg.get(), &accepted](QKeyEvent* e) {
+        if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_Tab ||
+            e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+          accepted = true;
+          dlgRaw->End(gui::IDOK);
+          return true;
+        }
+        return previous ? previous(e) : false;
+      };
+    }
+  }
+  auto accept = TButton::New(0, 0, "", *dlg, [&] {
+    accepted = true;
+    dlg->End(gui::IDOK);
+  }, 1, 1, {}, true, true);
+  // The default button is one pixel small: out of sight, but Enter and the seam reach it.
+  if (auto* cw = accept->controlWidget()) cw->setId(kCellAccept);
+  dlg->Activate();
+  if (!accepted) return false;
+  if (combo) value = base::Value(choice == "Si");
+  else value = edited;
+  return true;
+}
+
+bool TQZBrowse::writeFields(const std::vector<std::pair<int, base::Value>>& values) {
+  dbf::WorkArea* area = dbf::areaAt(nArea_);
+  if (!area) return false;
+  auto* table = dynamic_cast<TableSource*>(oSource.get());
+  if (!table || !oSource->goToRow(nAt())) return false;
+  const std::uint32_t recno = area->recNo();
+  if (!area->rLock(recno)) {
+    noticeBox("Registro en uso", "Reintente");
+    return false;
+  }
+  bool ok = true;
+  for (const auto& [col, v] : values) ok = area->fieldPut(aColumns[static_cast<size_t>(col - 1)].cField, v) && ok;
+  ok = area->commit() && ok;
+  (void)area->unlock();
+  return ok;
+}
+
+void TQZBrowse::moveAfterEdit(int nEditMove) {
+  switch (nEditMove) {
+    case 1: GoRight(); break;
+    case 2: GoDown(); break;
+    case 3: GoLeft(); break;
+    case 4: GoUp(); break;
+    default: break;
+  }
+}
+
+bool TQZBrowse::EditCell() {
+  if (nCell < 1 || nCell > static_cast<int>(aColumns.size()) || nLen() == 0) return false;
+  TCColumn& column = aColumns[static_cast<size_t>(nCell - 1)];
+  if (!column.lEdit || bLDblClick || (column.bWhen && !column.bWhen())) return false;
+  if (column.bPrevEdit) column.bPrevEdit();
+  base::Value value = oSource->cellValue(nCell);
+  if (!lEditCol(nCell, value)) return false;
+  if (column.bValid && !column.bValid(value)) return false;
+  if (!writeFields({{nCell, value}})) return false;
+  if (column.bPostEdit) column.bPostEdit(value);
+  moveAfterEdit(column.nEditMove);
+  if (widget()) widget()->update();
+  return true;
+}
+
+bool TQZBrowse::lEditLine() {
+  if (nLen() == 0) return false;
+  const gui::Rect first = cellRect(shownColumns().empty() ? 1 : shownColumns().front());
+  QPoint origin = widget() ? widget()->mapToGlobal(QPoint(kEdge, first.top)) : QPoint();
+  int width = 0;
+  for (const TCColumn& c : aColumns) width += c.nWidth;
+  const int height = std::max(nHRow(), 18) + 30;
+  auto dlg = TDialog::New(origin.y(), origin.x(), origin.y() + height, origin.x() + width + 40, {}, {}, this, true);
+  if (auto* w = dlg->widget()) {
+    w->setWindowFlag(Qt::FramelessWindowHint, true);
+    w->resize(width + 40, height);
+  }
+  dlg->modalInfo.keepPosition = true;
+  std::vector<base::Value> values;
+  for (int c = 1; c <= static_cast<int>(aColumns.size()); ++c) values.push_back(oSource->cellValue(c));
+  int x = 0;
+  for (size_t i = 0; i < aColumns.size(); ++i) {
+    const TCColumn& column = aColumns[i];
+    auto get = TGet::New(0, x, SetGet(values[i]), *dlg, column.nWidth, std::max(nHRow(), 18), column.cPicture, {}, true);
+    const int id = kLineGetBase + static_cast<int>(i) + 1;
+    get->nId = id;
+    if (auto* cw = get->controlWidget()) cw->setId(id);
+    // Columns that cannot be edited are shown, not changed.
+    if (!column.lEdit) get->bWhen = [] { return false; };
+    x += column.nWidth;
+  }
+  bool accepted = false;
+  auto accept = TButton::New(0, x + 2, "&A", *dlg, [&] {
+    accepted = true;
+    dlg->End(gui::IDOK);
+  }, 36, std::max(nHRow(), 18), {}, true, true);
+  if (auto* cw = accept->controlWidget()) cw->setId(kLineAccept);
+  dlg->Activate();
+  if (!accepted) return false;
+  std::vector<std::pair<int, base::Value>> changed;
+  for (size_t i = 0; i < aColumns.size(); ++i)
+    if (aColumns[i].lEdit) changed.emplace_back(static_cast<int>(i) + 1, values[i]);
+  if (changed.empty() || !writeFields(changed)) return false;
+  if (widget()) widget()->update();
+  return true;
+}
+
+// ---- Keys and clicks ----
+
+bool TQZBrowse::keyDown(int nKey, unsigned nFlags) {
+  switch (nKey) {
+    case gui::VK_LEFT: GoLeft(); return true;
+    case gui::VK_RIGHT: GoRight(); return true;
+    case gui::VK_RETURN: EditCell(); return true;
+    default: return TWBrowse::keyDown(nKey, nFlags);
+  }
+}
+
+std::optional<gui::LResult> TQZBrowse::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
+  if (nMsg == gui::WM_LBUTTONDBLCLK) {
+    EditCell();
+    return 0;
+  }
+  if (nMsg == gui::WM_LBUTTONDOWN) {
+    // The clicked cell becomes the current one.
+    const int x = gui::xOfLParam(nLParam) - kEdge;
+    int left = 0;
+    for (int c : shownColumns()) {
+      const int width = aColumns[static_cast<size_t>(c - 1)].nWidth;
+      if (x >= left && x < left + width) {
+        nCell = c;
+        nColAct = lCellBrw ? c : 0;
+        break;
+      }
+      left += width;
+    }
+  }
+  return TWBrowse::HandleEvent(nMsg, nWParam, nLParam);
+}
+
+}  // namespace controls

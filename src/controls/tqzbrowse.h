@@ -1,0 +1,86 @@
+// TQZBrowse: the system's column browse over a work area: cell-by-cell navigation with frozen
+// columns, and in-place editing of a cell or of a whole line, written back to the table under a
+// record lock.
+//
+// The cell editor is a borderless pop-up dialog placed over the cell and run through the modal
+// seam: an edit field (kCellGet; kLineGetBase + column in the line editor), or for a logical
+// column with lLogicDrop a combo box of "Si" and "No"; a one-pixel default button (kCellAccept)
+// accepts the edit, and so do Enter, the arrows Up and Down and Tab in the edit field.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/tget.h"
+#include "controls/twbrowse.h"
+
+namespace controls {
+
+// A column of the column browse.
+struct TCColumn {
+  TCColumn(std::string heading, std::string field, std::string picture = {}, int width = 80)
+      : cHeading(std::move(heading)), cField(std::move(field)), cPicture(std::move(picture)), nWidth(width) {}
+
+  std::string cHeading;
+  std::string cField;          // the field shown and written back
+  std::string cPicture;
+  int nWidth = 80;             // pixels
+  bool lEdit = false;
+  bool lRight = false;
+  Condition bWhen;             // may the cell be edited now?
+  std::function<bool(const base::Value&)> bValid;
+  Action bPrevEdit;            // before the edit
+  std::function<void(const base::Value&)> bPostEdit;  // after the value was written
+  int nEditMove = 0;           // after an edit: 1 right, 2 down, 3 left, 4 up, 0 stay
+};
+
+class TQZBrowse : public TWBrowse {
+ public:
+  std::string className() const override { return "TQZBROWSE"; }
+
+  static constexpr int kCellGet = 101;
+  static constexpr int kCellAccept = 102;
+  static constexpr int kLineGetBase = 200;
+  static constexpr int kLineAccept = 199;
+
+  std::vector<TCColumn> aColumns;
+  int nFreeze = 0;          // columns always shown at the left
+  int nCell = 1;            // the current cell's column
+  bool lCellBrw = true;     // cell-by-cell navigation
+  bool lLogicDrop = false;  // logical columns edit through a "Si" / "No" combo box
+
+  static std::shared_ptr<TQZBrowse> New(int nTop, int nLeft, int nWidth, int nHeight, int nArea,
+                                        std::vector<TCColumn> aColumns, TWindow& oWnd);
+
+  void GoLeft();
+  void GoRight();
+  // Makes column n the current cell, scrolling the first visible column to show it.
+  void HiliteCell(int nCol);
+
+  // Edits one cell's value in place; true with the new value in `value` when accepted.
+  bool lEditCol(int nCol, base::Value& value);
+  // Edit of the current cell as Enter or a double click does: before-edit callback, edit, write to
+  // the table under a record lock ("Registro en uso" when another user holds it), after-edit
+  // callback, then the column's move. False when nothing was written.
+  bool EditCell();
+  // Edits every editable cell of the current row in one dialog; accepted values are written under
+  // one record lock. False when nothing was written.
+  bool lEditLine();
+
+ protected:
+  std::vector<int> shownColumns() const override;
+  bool keyDown(int nKey, unsigned nFlags) override;
+
+ public:
+  std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
+
+ private:
+  gui::Rect cellRect(int nCol) const;
+  bool writeFields(const std::vector<std::pair<int, base::Value>>& values);
+  void moveAfterEdit(int nEditMove);
+  int nArea_ = 0;
+};
+
+}  // namespace controls

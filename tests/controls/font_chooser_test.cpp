@@ -1,0 +1,116 @@
+// The font chooser answered through the modal seam, and the font files installed for the user.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "controls/font_chooser.h"
+#include "controls/font_files.h"
+#include "fixtures/tables.h"
+#include "gui/control_widgets.h"
+#include "gui/modal.h"
+#include "gui/reset.h"
+#include "os/file.h"
+
+namespace {
+
+using namespace controls;
+using base::Value;
+
+class FontChooserTest : public ::testing::Test {
+ protected:
+  void SetUp() override { gui::resetForTests(); }
+  void TearDown() override { gui::resetForTests(); }
+};
+
+Value initialFont() {
+  return Value::makeArray({Value(-12), Value(0), Value(0), Value(0), Value(0), Value(false), Value(false), Value(false),
+                           Value(0), Value(0), Value(0), Value(0), Value(0), Value("Arial")});
+}
+
+const base::Array& elements(const Value& v) { return *v.array(); }
+
+TEST_F(FontChooserTest, AConfirmedChoiceAnswersTheFontArray) {
+  std::string title;
+  gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+    title = run.title();
+    EXPECT_EQ(run.controlText(kFontFace), "Arial");
+    EXPECT_EQ(run.controlText(kFontSize), "12");
+    EXPECT_TRUE(run.typeText(kFontSize, "20"));
+    EXPECT_TRUE(run.check(kFontBold, true));
+    EXPECT_TRUE(run.check(kFontUnderline, true));
+    EXPECT_TRUE(run.pressButton(1));
+  });
+  gui::Color colour = 255;
+  const Value chosen = CHOOSEFONT(initialFont(), &colour);
+  EXPECT_EQ(title, "Fuente");
+  const base::Array& a = elements(chosen);
+  ASSERT_EQ(a.size(), 15u);
+  EXPECT_EQ(a[0].number(), -20);
+  EXPECT_EQ(a[4].number(), 700);
+  EXPECT_FALSE(a[5].logical());
+  EXPECT_TRUE(a[6].logical());
+  EXPECT_FALSE(a[7].logical());
+  EXPECT_EQ(a[13].text(), "Arial");
+  EXPECT_TRUE(a[14].logical());
+  EXPECT_EQ(colour, 255u);
+}
+
+TEST_F(FontChooserTest, CancellingAnswersZerosOrTheInitialFont) {
+  gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+    EXPECT_TRUE(run.typeText(kFontSize, "30"));
+    EXPECT_TRUE(run.pressButton(2));
+  });
+  const Value noneFont = CHOOSEFONT(Value());
+  const base::Array& none = elements(noneFont);
+  ASSERT_EQ(none.size(), 15u);
+  for (size_t i : {0u, 1u, 4u, 8u, 12u}) EXPECT_EQ(none[i].number(), 0) << i;
+  EXPECT_FALSE(none[5].logical());
+  EXPECT_EQ(none[13].text(), "");
+  EXPECT_FALSE(none[14].logical());
+
+  const Value keptFont = CHOOSEFONT(initialFont());
+  const base::Array& kept = elements(keptFont);
+  EXPECT_EQ(kept[0].number(), -12);
+  EXPECT_EQ(kept[4].number(), 400);  // a weight of 0 counts as normal
+  EXPECT_EQ(kept[13].text(), "Arial");
+  EXPECT_FALSE(kept[14].logical());
+}
+
+// ---- Font files ----
+
+class FontFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    savedXdg_ = xdg ? std::optional<std::string>(xdg) : std::nullopt;
+    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (savedXdg_) setenv("XDG_DATA_HOME", savedXdg_->c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+  }
+  fixtures::TempFolder data;
+  fixtures::TempFolder program;
+
+ private:
+  std::optional<std::string> savedXdg_;
+};
+
+TEST_F(FontFilesTest, AFontIsInstalledForTheUserAndRemovedAgain) {
+  const std::string font = program.file("Barcode.ttf");
+  fixtures::writeBytes(font, "not really a font, but bytes to copy");
+  EXPECT_EQ(userFontFolder(), data.path() + "/fonts");
+  EXPECT_FALSE(isFontInstalled("Barcode.ttf"));
+  EXPECT_TRUE(installFont(font));
+  EXPECT_TRUE(isFontInstalled("Barcode.ttf"));
+  EXPECT_EQ(fixtures::readBytes(data.path() + "/fonts/Barcode.ttf"), "not really a font, but bytes to copy");
+  EXPECT_TRUE(addFont("Barcode.ttf"));
+  EXPECT_TRUE(removeFont("Barcode.ttf"));
+  EXPECT_FALSE(isFontInstalled("Barcode.ttf"));
+  EXPECT_FALSE(addFont("Barcode.ttf"));
+  // A missing file installs nothing and says so.
+  EXPECT_FALSE(installFont(program.file("Falta.ttf")));
+  EXPECT_FALSE(isFontInstalled("Falta.ttf"));
+}
+
+}  // namespace

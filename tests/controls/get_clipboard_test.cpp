@@ -1,0 +1,100 @@
+// The edit fields' clipboard: pasted numbers with either decimal separator, read-only refusals
+// with the system's messages, the read-only colours and the multi-line context menu.
+#include <gtest/gtest.h>
+
+#include "base/settings.h"
+#include "controls/tdialog.h"
+#include "controls/tget.h"
+#include "controls/tmultiget.h"
+#include "gui/modal.h"
+#include "gui/reset.h"
+#include "gui/system_metrics.h"
+
+namespace {
+
+using namespace controls;
+
+class GetClipboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gui::resetForTests();
+    base::resetSettings();
+  }
+  void TearDown() override {
+    gui::resetForTests();
+    base::resetSettings();
+  }
+};
+
+TEST_F(GetClipboardTest, APastedNumberIsReadWithEitherDecimalSeparator) {
+  auto dlg = TDialog::New(0, 0, 200, 100, "Importe", {}, nullptr, true);
+  for (const char* pasted : {"1.234,56", "1,234.56", "1.234,56   "}) {
+    double amount = 0;
+    auto get = TGet::New(0, 0, amount, *dlg, 100, 20, "999999.99", {}, true);
+    int changes = 0;
+    get->bChange = [&] { ++changes; };
+    get->Paste(std::string(pasted));
+    EXPECT_DOUBLE_EQ(amount, 1234.56) << pasted;
+    EXPECT_EQ(changes, 1);
+    get->Paste(std::string());  // an empty text does nothing
+    EXPECT_EQ(changes, 1);
+  }
+  dlg->End();
+}
+
+TEST_F(GetClipboardTest, ReadOnlyFieldsRefuseToCutWithTheSystemsMessages) {
+  auto dlg = TDialog::New(0, 0, 200, 140, "Notas", {}, nullptr, true);
+  std::string code = "ABC";
+  auto get = TGet::New(0, 0, code, *dlg, 100, 20, {}, {}, true);
+  get->lReadOnly = true;
+  std::string notes = "uno\r\ndos";
+  auto memo = TMultiGet::New(30, 0, notes, *dlg, 150, 60, true, true);
+  std::vector<std::string> boxes;
+  gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+    boxes.push_back(run.title() + ": " + run.text());
+    run.pressButton(1);
+  });
+  get->Cut();
+  memo->Cut();
+  memo->Del();
+  EXPECT_EQ(boxes, (std::vector<std::string>{"No puede cortar: Este campo es de sólo lectura",
+                                             "No se puede cortar: Este campo es de sólo lectura",
+                                             "No se puede borrar: Este campo es de sólo lectura"}));
+  EXPECT_EQ(code, "ABC");
+  EXPECT_EQ(memo->cText(), "uno\r\ndos");
+  dlg->End();
+}
+
+TEST_F(GetClipboardTest, AReadOnlyFieldShowsGreyTextOnTheFaceUnlessColoured) {
+  auto dlg = TDialog::New(0, 0, 200, 100, "Campos", {}, nullptr, true);
+  std::string a = "A", b = "B";
+  auto plain = TGet::New(0, 0, a, *dlg, 100, 20, {}, {}, true);
+  auto coloured = TGet::New(30, 0, b, *dlg, 100, 20, {}, {}, true);
+  plain->lReadOnly = coloured->lReadOnly = true;
+  coloured->SetColor(gui::rgb(1, 2, 3), gui::rgb(4, 5, 6));
+  plain->Initiate();
+  coloured->Initiate();
+  EXPECT_EQ(plain->nClrText, gui::getSysColor(gui::COLOR_GRAYTEXT));
+  EXPECT_EQ(plain->nClrPane, gui::getSysColor(gui::COLOR_BTNFACE));
+  EXPECT_EQ(coloured->nClrText, gui::rgb(1, 2, 3));
+  dlg->End();
+}
+
+TEST_F(GetClipboardTest, TheMultiLineContextMenuIsInSpanish) {
+  auto dlg = TDialog::New(0, 0, 200, 140, "Notas", {}, nullptr, true);
+  std::string notes = "uno";
+  auto memo = TMultiGet::New(0, 0, notes, *dlg, 150, 60, true, false);
+  auto menu = memo->ContextMenu();
+  std::vector<std::string> prompts;
+  for (int i = 1; i <= menu->itemCount(); ++i) prompts.push_back(menu->itemPrompt(i));
+  EXPECT_EQ(prompts, (std::vector<std::string>{"&Deshacer", "", "Cor&tar", "&Copiar", "&Pegar", "&Eliminar", "",
+                                               "Seleccionar to&do"}));
+  EXPECT_FALSE(menu->isItemEnabled(3));  // nothing selected
+  EXPECT_TRUE(menu->isItemEnabled(8));
+  EXPECT_TRUE(menu->trigger(8));
+  auto again = memo->ContextMenu();
+  EXPECT_TRUE(again->isItemEnabled(3));  // all selected now
+  dlg->End();
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// The column browse: cell navigation with frozen columns, and editing of a cell and of a line
+// written back to the table, answered through the modal seam.
+#include <gtest/gtest.h>
+
+#include "base/registry.h"
+#include "base/settings.h"
+#include "controls/tqzbrowse.h"
+#include "dbf/areahost.h"
+#include "dbf/workarea.h"
+#include "expr/expression.h"
+#include "fixtures/tables.h"
+#include "gui/control_widgets.h"
+#include "gui/dialog_window.h"
+#include "gui/modal.h"
+#include "gui/reset.h"
+
+namespace {
+
+using namespace controls;
+using base::Value;
+
+class TQZBrowseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gui::resetForTests();
+    base::resetSettings();
+    base::resetRegistry();
+    expr::registerExprFunctions();
+    dbf::resetWorkAreas();
+    dbf::startEngine();
+    path = folder.file("clientes.dbf");
+    ASSERT_TRUE(fixtures::makeTable(path, {{"CCODIGO", 'C', 3, 0}, {"CNOMBRE", 'C', 20, 0}, {"NSALDO", 'N', 8, 2}},
+                                    {{Value("001"), Value("Ana"), Value(10.5)},
+                                     {Value("002"), Value("Benito"), Value(0)},
+                                     {Value("003"), Value("Carmen"), Value(-3)}}));
+    ASSERT_TRUE(dbf::useTable(path, {}));
+    area = dbf::currentAreaNumber();
+    wnd = TWindow::New(0, 0, 400, 300, "Clientes");
+    TCColumn code{"Cód.", "CCODIGO", "", 40};
+    TCColumn name{"Nombre", "CNOMBRE", "", 160};
+    name.lEdit = true;
+    name.nEditMove = 2;
+    TCColumn balance{"Saldo", "NSALDO", "99999.99", 80};
+    balance.lEdit = true;
+    balance.lRight = true;
+    brw = TQZBrowse::New(0, 0, 220, 150, area, {code, name, balance}, *wnd);
+  }
+  void TearDown() override {
+    if (wnd) wnd->End();
+    dbf::resetWorkAreas();
+    dbf::resetEngine();
+    base::resetRegistry();
+    base::resetSettings();
+    gui::resetForTests();
+  }
+  Value field(std::uint32_t recno, std::string_view name) {
+    dbf::WorkArea* a = dbf::areaAt(area);
+    EXPECT_TRUE(a->goTo(recno));
+    Value v;
+    EXPECT_TRUE(a->fieldGet(name, v));
+    return v;
+  }
+
+  fixtures::TempFolder folder;
+  std::string path;
+  int area = 0;
+  std::shared_ptr<TWindow> wnd;
+  std::shared_ptr<TQZBrowse> brw;
+};
+
+TEST_F(TQZBrowseTest, TheCellMovesAcrossColumnsButNotIntoFrozenOnes) {
+  EXPECT_TRUE(brw->lTCB);
+  EXPECT_EQ(brw->nCell, 1);
+  brw->nFreeze = 1;
+  brw->GoRight();
+  EXPECT_EQ(brw->nCell, 2);
+  brw->GoRight();
+  EXPECT_EQ(brw->nCell, 3);
+  // The third column does not fit beside the first two in 216 pixels: the view scrolled, the
+  // frozen code column stays at the left.
+  EXPECT_EQ(brw->nColPos, 3);
+  brw->GoRight();
+  EXPECT_EQ(brw->nCell, 3);
+  brw->GoLeft();
+  brw->GoLeft();
+  EXPECT_EQ(brw->nCell, 2);  // never into the frozen column from the right
+  EXPECT_EQ(brw->nColPos, 2);
+}
+
+TEST_F(TQZBrowseTest, EditingACellWritesItToTheTableAndMovesDown) {
+  brw->GoToRow(2);
+  brw->HiliteCell(2);
+  gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+    // The editor lies over the cell: right of the code column, on the second row.
+    const QPoint at = brw->widget()->mapFromGlobal(run.window().mapToGlobal(QPoint(0, 0)));
+    EXPECT_EQ(at, QPoint(TWBrowse::kEdge + 40, TWBrowse::kEdge + 2 * brw->nHRow()));
+    EXPECT_EQ(run.window().size(), QSize(160, brw->nHRow()));
+    EXPECT_EQ(run.controlText(TQZBrowse::kCellGet), "Benito              ");
+    EXPECT_TRUE(run.typeText(TQZBrowse::kCellGet, "Bernardo"));
+    EXPECT_TRUE(run.press(TQZBrowse::kCellAccept));
+  });
+  EXPECT_TRUE(brw->EditCell());
+  EXPECT_EQ(field(2, "CNOMBRE").text(), "Bernardo            ");
+  EXPECT_EQ(brw->nAt(), 3);  // the column moves down after an edit
+  EXPECT_EQ(brw->oSource->cellText(2), "Carmen              ");
+}
+
+TEST_F(TQZBrowseTest, ACancelledEditOrAReadOnlyColumnWritesNothing) {
+  brw->GoToRow(1);
+  brw->HiliteCell(2);
+  gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+    EXPECT_TRUE(run.typeText(TQZBrowse::kCellGet, "Otra"));
+    run.close();
+  });
+  EXPECT_FALSE(brw->EditCell());
+  EXPECT_EQ(field(1, "CNOMBRE").text(), "Ana                 ");
+  brw->HiliteCell(1);  // the code column is not editable: no dialog at all
+  EXPECT_FALSE(brw->EditCell());
+}
+
+TEST_F(TQZBrowseTest, EditingALineWritesEveryEditableCell) {
+  brw->GoToRow(3);
+  gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+    EXPECT_FALSE(run.control(TQZBrowse::kLineGetBase + 1)->isControlEnabled());  // the code
+    EXPECT_TRUE(run.typeText(TQZBrowse::kLineGetBase + 2, "Carolina"));
+    EXPECT_TRUE(run.typeText(TQZBrowse::kLineGetBase + 3, "25.75"));
+    EXPECT_TRUE(run.press(TQZBrowse::kLineAccept));
+  });
+  EXPECT_TRUE(brw->lEditLine());
+  EXPECT_EQ(field(3, "CCODIGO").text(), "003");
+  EXPECT_EQ(field(3, "CNOMBRE").text(), "Carolina            ");
+  EXPECT_DOUBLE_EQ(field(3, "NSALDO").number(), 25.75);
+}
+
+TEST_F(TQZBrowseTest, ARecordLockedByAnotherUserIsNotWritten) {
+  dbf::UseOptions other;
+  other.alias = "OTRO";
+  ASSERT_TRUE(dbf::useTable(path, other));
+  dbf::WorkArea* holder = dbf::currentArea();
+  ASSERT_TRUE(holder->rLock(1));
+  brw->GoToRow(1);
+  brw->HiliteCell(2);
+  std::vector<std::string> boxes;
+  gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+    if (run.kind() == gui::ModalKind::MessageBox) {
+      boxes.push_back(run.title() + ": " + run.text());
+      run.pressButton(1);
+      return;
+    }
+    EXPECT_TRUE(run.typeText(TQZBrowse::kCellGet, "Nadie"));
+    EXPECT_TRUE(run.press(TQZBrowse::kCellAccept));
+  });
+  EXPECT_FALSE(brw->EditCell());
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Reintente: Registro en uso"}));
+  ASSERT_TRUE(holder->unlock());
+  EXPECT_EQ(field(1, "CNOMBRE").text(), "Ana                 ");
+}
+
+}  // namespace
