@@ -2,7 +2,9 @@
 #include "controls/registration.h"
 
 #include "base/registry.h"
+#include "controls/calendar.h"
 #include "controls/looks.h"
+#include "controls/tget.h"
 
 namespace controls {
 
@@ -23,6 +25,15 @@ void registerControlsFunctions() {
   base::registerFunction("LSPEED", [](Args a) { return Value(LSPEED(logicalArg(a))); });
   base::registerFunction("LDIRECTMODE", [](Args a) { return Value(LDIRECTMODE(logicalArg(a))); });
   base::registerFunction("NRES", [](Args) { return Value(NRES()); });
+  base::registerFunction("QZ_MSGDATE", [](Args a) {
+    const Value date = a.empty() ? Value() : a[0];
+    const std::string title = a.size() > 1 && a[1].isText() ? a[1].text() : std::string();
+    TGet* get = a.size() > 2 && a[2].isObject() ? dynamic_cast<TGet*>(a[2].object().get()) : nullptr;
+    return QZ_MSGDATE(date, title, get);
+  });
+  base::registerFunction("DDATETOSTRING", [](Args a) {
+    return Value(DDATETOSTRING(!a.empty() && a[0].isDate() ? a[0].date() : base::Date{}));
+  });
 }
 
 }  // namespace controls
