@@ -4,8 +4,10 @@
 #include "base/registry.h"
 #include "controls/browse_bitmaps.h"
 #include "controls/button_atlas.h"
+#include "controls/calendar.h"
 #include "controls/font_chooser.h"
 #include "controls/looks.h"
+#include "controls/tget.h"
 #include "controls/tmdi.h"
 
 namespace controls {
@@ -51,6 +53,15 @@ void registerControlsFunctions() {
   // XLOADBITMAP(instance, name): the descriptor of a cell bitmap, the name registered on first use.
   base::registerFunction("XLOADBITMAP", [](Args a) {
     return descriptorValue(XLOADBITMAP(a.size() > 1 ? a[1].textOr("") : std::string()));
+  });
+  base::registerFunction("QZ_MSGDATE", [](Args a) {
+    const Value date = a.empty() ? Value() : a[0];
+    const std::string title = a.size() > 1 && a[1].isText() ? a[1].text() : std::string();
+    TGet* get = a.size() > 2 && a[2].isObject() ? dynamic_cast<TGet*>(a[2].object().get()) : nullptr;
+    return QZ_MSGDATE(date, title, get);
+  });
+  base::registerFunction("DDATETOSTRING", [](Args a) {
+    return Value(DDATETOSTRING(!a.empty() && a[0].isDate() ? a[0].date() : base::Date{}));
   });
 }
 
