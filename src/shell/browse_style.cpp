@@ -108,7 +108,7 @@ bool CONFIGBRW(BrowseLook& target) {
   // The sample shows the working look; every control is enabled as the look allows.
   auto refresh = [&] {
     browse->nLineStyle = sample.lineStyle;
-    browse->nClrHeader = static_cast<gui::Color>(sample.clrBackHD);
+    browse->nClrBackHead = static_cast<gui::Color>(sample.clrBackHD);
     browse->Refresh();
     auto able = [](controls::TWindow* w, bool on) {
       if (!w) return;
