@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
+#include "frame/printer_table.h"
 #include "frame/startup_settings.h"
 #include "frame/users_state.h"
 #include "os/file.h"
@@ -66,37 +67,8 @@ std::string printerTableName() {
   return frame::CPATHSTART() + "GesPrn" + user;
 }
 
-const std::vector<dbf::FieldSpec>& printerTableStructure() {
-  static const std::vector<dbf::FieldSpec> fields = [] {
-    std::vector<dbf::FieldSpec> f = {
-        {"CNOMBRE", 'C', 64, 0}, {"CDRIVER", 'C', 33, 0}, {"CPUERTO", 'C', 33, 0},
-        {"CDESCRI", 'C', 128, 0}, {"NACTIVA", 'C', 1, 0},
-    };
-    for (const char* s : {"1", "2", "3"}) {
-      const std::string n(s);
-      f.push_back({"CFACENAME" + n, 'C', 32, 0});
-      f.push_back({"NHEIGHT" + n, 'N', 6, 0});
-      f.push_back({"NWEIGHT" + n, 'N', 6, 0});
-      f.push_back({"LITALIC" + n, 'L', 1, 0});
-      f.push_back({"LUNDERLIN" + n, 'L', 1, 0});
-      f.push_back({"LSTRIKEOU" + n, 'L', 1, 0});
-      f.push_back({"NCHARSET" + n, 'N', 4, 0});
-      f.push_back({"NOUTPRECI" + n, 'N', 4, 0});
-      f.push_back({"NCLIPPREC" + n, 'N', 4, 0});
-      f.push_back({"NQUALITY" + n, 'N', 4, 0});
-      f.push_back({"NPITCHFAM" + n, 'N', 4, 0});
-      f.push_back({"NPITCHFTM" + n, 'N', 4, 0});
-    }
-    f.push_back({"NSALTOLMM", 'N', 5, 1});
-    f.push_back({"NLINEASPIE", 'N', 2, 0});
-    f.push_back({"NCODIMPRES", 'N', 3, 0});
-    return f;
-  }();
-  return fields;
-}
-
 bool CREAIMPRDBF() {
-  if (!dbf::createTable(printerTableName() + ".dbf", printerTableStructure())) return false;
+  if (!dbf::createTable(printerTableName() + ".dbf", frame::printerTableStructure())) return false;
   OpenPrinters t(true);
   if (!t.area()) return false;
   return t.area()->createTag("nActiva", "nActiva") && t.area()->createTag("nCodImpres", "nCodImpres");

@@ -40,8 +40,6 @@ struct PrinterRecord {
 
 // "GesPrn" + user code (trimmed, "00" when none) in CPATHSTART(), without extension.
 std::string printerTableName();
-// The 44 fields of the table, in order.
-const std::vector<dbf::FieldSpec>& printerTableStructure();
 
 // CREAIMPRDBF(): creates the table (replacing it) and its tags "nActiva" and "nCodImpres".
 [[nodiscard]] bool CREAIMPRDBF();

@@ -9,12 +9,8 @@
 
 namespace update2011 {
 
-// The 44 fields of a printer table: name, driver, port, description, active mark, three fonts, the
-// line feed in millimetres, the footer lines and the printer code.
-const std::vector<dbf::FieldSpec>& printerTableStructure();
-
 // ACTUALIZAPRINTER(cFile, lPrinter): the table of that name in destinationFolder (with its final
-// separator) is made anew from the origin's file: a printer table gets the structure above and the
+// separator) is made anew from the origin's file: a printer table gets the structure of frame::printerTableStructure() and the
 // origin's records by field name; a window-font table is copied unchanged. False when it could not be.
 bool ACTUALIZAPRINTER(const std::string& originFile, bool printerTable, const std::string& destinationFolder);
 

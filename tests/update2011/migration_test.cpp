@@ -12,6 +12,7 @@
 #include "fixtures/tables.h"
 #include "os/file.h"
 #include "update2011/access_migration.h"
+#include "frame/printer_table.h"
 #include "update2011/printer_migration.h"
 #include "update2011/report_migration.h"
 #include "update_test_support.h"
@@ -365,9 +366,9 @@ TEST_F(MigrationTest, GroupsAreRefilledWithTheirCodeDescriptionAndCarriedMap) {
 // ---- Printer tables ---------------------------------------------------------------------------------
 
 TEST_F(MigrationTest, APrinterTableIsRebuiltWithTheListingsStructureByFieldName) {
-  EXPECT_EQ(printerTableStructure().size(), 44u);
-  EXPECT_EQ(printerTableStructure()[41], (dbf::FieldSpec{"NSALTOLMM", 'N', 5, 1}));
-  EXPECT_EQ(printerTableStructure()[17].name, "CFACENAME2");
+  EXPECT_EQ(frame::printerTableStructure().size(), 44u);
+  EXPECT_EQ(frame::printerTableStructure()[41], (dbf::FieldSpec{"NSALTOLMM", 'N', 5, 1}));
+  EXPECT_EQ(frame::printerTableStructure()[17].name, "CFACENAME2");
   writeTable(path("GESPRN01.DBF"),
              {{"CDESCRI", 'C', 40, 0}, {"CNOMBRE", 'C', 30, 0}, {"NHEIGHT1", 'N', 6, 0}, {"VIEJO", 'C', 5, 0}},
              {{{"CNOMBRE", Value("LASER")}, {"CDESCRI", Value("Oficina")}, {"NHEIGHT1", Value(-12)}, {"VIEJO", Value("x")}},
