@@ -6,6 +6,7 @@
 #include "base/registry.h"
 #include "base/settings.h"
 #include "base/text.h"
+#include "controls/menu_look.h"
 #include "controls/table_source.h"
 #include "controls/tbutton.h"
 #include "controls/tcheckbox.h"
@@ -327,6 +328,7 @@ void TBrwDataQZ::buildWindow() {
   auto button = [&](const std::string& prompt, std::function<void()> action, bool enabled) {
     auto b = controls::TButton::New(2, x, prompt, w, std::move(action), 74, 30, {}, false, true);
     if (!enabled) b->Disable();
+    aPopupButtons.push_back(b);
     x += 76;
   };
   if (lAdd) button("Añadir", [this] { AddRecord(); }, full);
@@ -360,6 +362,7 @@ void TBrwDataQZ::buildWindow() {
                                  kTabsHeight, true);
   }
   oBrw->Move(36, 0, width, height - 36 - (tags.empty() ? 0 : kTabsHeight));
+  BuildPopup();
   w.bValid = [this] {
     End();
     return true;
@@ -374,6 +377,7 @@ void TBrwDataQZ::bindDialog(controls::TWindow& oDlg) {
     if (!offered || !oDlg.dialogWindow() || !oDlg.dialogWindow()->control(id)) return;
     auto b = controls::TButton::ReDefine(id, std::move(action), oDlg);
     if (!enabled) b->Disable();
+    aPopupButtons.push_back(b);
   };
   bind(500, lAdd, [this] { AddRecord(); }, full);
   bind(501, lEdit, [this] { EditRecord(); }, full);
@@ -387,6 +391,14 @@ void TBrwDataQZ::bindDialog(controls::TWindow& oDlg) {
     bind(id++, true, action, full);
   }
   bind(510, lExit, [this] { oWnd->End(); }, true);
+  BuildPopup();
+}
+
+void TBrwDataQZ::BuildPopup() {
+  if (!oBrw) return;
+  oBrw->bRClicked = [this](int nRow, int nCol, unsigned) {
+    (void)controls::POPUPMENU(nRow, nCol, oBrw.get(), aPopupButtons);
+  };
 }
 
 void TBrwDataQZ::Show() {
@@ -397,6 +409,7 @@ void TBrwDataQZ::End() {
   oTabs.reset();
   if (nOpenBrowse > 0) dictionaryClassData().alOpen[static_cast<size_t>(nOpenBrowse) - 1] = false;
   oBrw.reset();
+  aPopupButtons.clear();
   oSource.reset();
 }
 

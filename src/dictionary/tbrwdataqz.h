@@ -17,6 +17,7 @@
 #include "dictionary/tdictqz.h"
 
 namespace controls {
+class TControl;
 class TTabs;
 class TWBrowse;
 class TableSource;
@@ -75,6 +76,8 @@ class TBrwDataQZ : public TDictQZ {
   int nOpenBrowse = 0;
   std::shared_ptr<controls::TTabs> oTabs;  // one tab per tag, at the bottom of a window of its own
   std::vector<ExtraButton> aExtraButtons;
+  // The window's buttons in their order, which the browse's context menu mirrors.
+  std::vector<std::shared_ptr<controls::TControl>> aPopupButtons;
   std::string cField;
   base::Value uValue1;
   base::Value uValue2;
@@ -127,6 +130,9 @@ class TBrwDataQZ : public TDictQZ {
   std::string DebugInfo() const;
   // LoadTabs(): the order of tag n (1-based) for the browse, which stays on its record.
   void LoadTabs(int nTag);
+  // BuildPopup: a right click on the browse (or the context-menu key) shows the window's buttons as a
+  // context menu; a disabled button is a greyed item.
+  void BuildPopup();
   // The filter's range applied to the area (the tag nOrdenFiltro and the value).
   void BuildFilter();
 

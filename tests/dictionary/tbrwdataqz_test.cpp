@@ -4,7 +4,9 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
+#include "controls/menu_look.h"
 #include "controls/table_source.h"
+#include "controls/tmenu.h"
 #include "controls/tdialog.h"
 #include "controls/ttabs.h"
 #include "gui/dialog_template.h"
@@ -186,6 +188,34 @@ TEST_F(DataBrowseTest, TheWindowShowsTheTableInItsOrderAndTheSearchRestoresSoftS
   EXPECT_TRUE(b->BrowseKeys('s'));  // closes the window
   EXPECT_TRUE(b->oWnd->isEnded());
   EXPECT_FALSE(dictionary::dictionaryClassData().alOpen[6]);
+}
+
+// A right click on the browse shows the window's buttons as a context menu: greyed where the user's
+// access leaves the button disabled, and an item runs what its button runs.
+TEST_F(DataBrowseTest, TheContextMenuMirrorsTheButtonsAndTheirAccess) {
+  base::registerFunction("NACCESOMENU", [](base::Args) { return Value(4.0); });
+  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("1"); });
+  auto b = counted("Informes");
+  b->lPrint = false;
+  b->lFont = false;
+  b->Activate();
+  ASSERT_NE(b->oBrw, nullptr);
+  std::vector<std::string> prompts;
+  std::vector<bool> active;
+  controls::setContextMenuRunner([&](controls::TMenu& menu, controls::TWindow*, int, int) {
+    for (auto& item : menu.aItems) {
+      prompts.push_back(item->cPrompt);
+      active.push_back(item->lActive);
+    }
+    menu.aItems[3]->Click();  // Localizar
+  });
+  ASSERT_TRUE(b->oBrw->bRClicked);
+  b->oBrw->bRClicked(10, 10, 0);
+  controls::setContextMenuRunner(nullptr);
+  EXPECT_EQ(prompts, (std::vector<std::string>{"Añadir", "Modificar", "Eliminar", "Localizar", "Salir"}));
+  EXPECT_EQ(active, (std::vector<bool>{false, false, false, true, true}));
+  EXPECT_EQ(searches, 1);
+  b->oWnd->End();
 }
 
 TEST_F(DataBrowseTest, InADialogTheButtonsAreTheDialogsOwnAndFollowTheAccess) {
