@@ -3,9 +3,8 @@
 
 #include <QGuiApplication>
 
-#include "base/date.h"
-#include "base/number.h"
 #include "base/text.h"
+#include "controls/clauses.h"
 #include "controls/tcombobox.h"
 #include "controls/tdialog.h"
 #include "controls/tsay.h"
@@ -40,17 +39,9 @@ char typeLetter(const base::Value& v) {
 }
 
 std::string valueText(const base::Value& v) {
-  switch (v.kind()) {
-    case base::ValueKind::Text: return v.text();
-    case base::ValueKind::Number: return base::allTrim(base::str(v.number()));
-    case base::ValueKind::Date: return base::dToC(v.date());
-    case base::ValueKind::Logical: return v.logical() ? ".T." : ".F.";
-    case base::ValueKind::Array: return "{ ... }";
-    case base::ValueKind::Block: return "{|| ... }";
-    case base::ValueKind::Object: return v.object() ? v.object()->className() : std::string("NIL");
-    case base::ValueKind::Nil: break;
-  }
-  return "NIL";
+  // The inspector names what is missing, where the clauses' text of a value leaves it empty.
+  if (v.isNil() || (v.isObject() && !v.object())) return "NIL";
+  return textOfValue(v);
 }
 
 std::vector<std::pair<std::string, base::Value>> membersOf(const base::Value& target) {
