@@ -1,6 +1,7 @@
 // The dashboard program's start, its registered messages and its events.
 #include "shell/dashboard_link.h"
 #include "shell/appearance_store.h"
+#include "shell/shell_left.h"
 
 #include <cctype>
 
@@ -260,6 +261,7 @@ void registerShellFunctions() {
   base::registerFunction("LEXISTEPANEL", [](Args) { return Value(false); });
   base::registerFunction("CONFIGDSH", [](Args) { return Value(0.0); });
   registerAppearanceFunctions();
+  registerShellLayoutFunctions();
 }
 
 }  // namespace shell

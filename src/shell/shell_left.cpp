@@ -1,0 +1,196 @@
+// The 2007 shell's left side and its module state (contracts in shell_left.h and shell_state.h).
+#include "shell/shell_left.h"
+
+#include "base/registry.h"
+#include "controls/shell_colours.h"
+#include "controls/tmdi.h"
+#include "frame/system_routines.h"
+#include "gui/font.h"
+#include "shell/shell_layout.h"
+#include "shell/shell_state.h"
+#include "shell/tpanelc.h"
+#include "shell/tvmenu.h"
+#include "shell/vmenu_load.h"
+
+namespace shell {
+
+// ---- Module state --------------------------------------------------------------------------------
+
+namespace {
+bool g_speed = true;
+}  // namespace
+
+bool LSPEED() { return g_speed; }
+bool LSPEED(bool lOn) { return g_speed = lOn; }
+
+ShellState& shellState() {
+  static ShellState state;
+  return state;
+}
+
+TPanelC* OPANELLEFT() { return shellState().panelLeft.get(); }
+TVMenu* OLEFTTITLE() {
+  TPanelC* panel = OPANELLEFT();
+  return panel ? dynamic_cast<TVMenu*>(panel->oTop.get()) : nullptr;
+}
+TVMenu* OVMENU() { return shellState().vmenu.get(); }
+PanelSplitter* OSPLIT() { return shellState().split.get(); }
+
+void resetShellState() {
+  shellState() = ShellState{};
+  g_speed = true;
+  TVItem::resetIds();
+}
+
+// ---- The left side -------------------------------------------------------------------------------
+
+namespace {
+
+controls::TMdiFrame* g_frame = nullptr;  // the frame the left side was built in
+
+void relayoutFrame() {
+  if (g_frame) (void)g_frame->ReSize();
+}
+
+}  // namespace
+
+void foldLeftPanel() {
+  TPanelC* panel = OPANELLEFT();
+  if (!panel || panel->lClosed) return;
+  if (panel->oClient) panel->oClient->Hide();
+  if (panel->oTop) panel->oTop->Hide();
+  panel->Plegar();
+  if (PanelSplitter* split = OSPLIT()) split->SetPosition(kFoldedSplitterColumn);
+  relayoutFrame();
+}
+
+void pinLeftPanel() {
+  TPanelC* panel = OPANELLEFT();
+  if (!panel) return;
+  if (PanelSplitter* split = OSPLIT()) split->SetPosition(kSplitterColumn);
+  if (TVMenu* title = OLEFTTITLE()) title->Lockear();
+}
+
+std::shared_ptr<TPanelC> CREALEFT(std::string_view cTitle, controls::TMdiFrame* frame) {
+  ShellState& st = shellState();
+  if (st.panelLeft) return st.panelLeft;
+  if (!frame) frame = controls::GETWNDFRAME();
+  if (!frame || !frame->oWndClient) return nullptr;
+  g_frame = frame;
+  controls::TWindow& client = *frame->oWndClient;
+  const controls::ShellColours colours = controls::shellColours();
+  const int clientHeight = client.nHeight();
+
+  auto panel = TPanelC::New(0, 0, clientHeight, kPanelWidth, client, 16777215, false);
+  auto split = PanelSplitter::New(client, kSplitterColumn, kSplitterWidth, clientHeight, colours.group);
+  split->leftControl = panel;
+  split->afterMove = relayoutFrame;
+
+  gui::LogFont programLf;
+  programLf.face = frame::CFONTNAME();
+  programLf.height = frame::NFONTHSIZE();
+  programLf.width = frame::NFONTVSIZE();
+  auto programFont = std::make_shared<gui::Font>(programLf);
+  gui::LogFont tahomaLf;
+  tahomaLf.face = "Tahoma";
+  tahomaLf.height = -16;
+  tahomaLf.bold = true;
+  auto tahoma = std::make_shared<gui::Font>(tahomaLf);
+
+  // The title bar.
+  TVMenuDef titleDef;
+  titleDef.nWidth = kPanelWidth;
+  titleDef.nHeight = kTitleHeight;
+  titleDef.oFont = programFont;
+  titleDef.nClrBorder = colours.sep;
+  auto title = TVMenu::New(titleDef, *panel);
+  TVTitleDef band;
+  band.cText = std::string(cTitle);
+  band.nHeight = kTitleHeight;
+  band.oFont = tahoma;
+  band.nClrText = 16777215;
+  band.nClrPane = colours.tPane1;
+  band.nClrPane2 = colours.tPane2;
+  band.lVGrad = true;
+  band.nLeftText = 5;
+  title->SetTitle(band);
+  title->lBtnUnLock = true;
+  panel->oTop = title;
+
+  // The inner panel and the vertical menu in it.
+  auto inner = TPanelC::New(kTitleHeight, 0, clientHeight, kPanelWidth, *panel, 16777215, true);
+  TVMenuDef menuDef;
+  menuDef.nWidth = kVMenuWidth;
+  menuDef.nHeight = kVMenuHeight;
+  menuDef.nClrText = 0;
+  menuDef.nClrPane = 16777215;
+  menuDef.oFont = programFont;
+  menuDef.nHItem = 20;
+  menuDef.cHoverStyle = "UNDERLINE";
+  auto vmenu = TVMenu::New(menuDef, *inner);
+  TVMenu* rawMenu = vmenu.get();
+  inner->bResized = [rawMenu](int width, int) { rawMenu->Move(rawMenu->nTop(), rawMenu->nLeft(), width, rawMenu->nHeight()); };
+  panel->oClient = inner;
+
+  // Pins.
+  title->bUnLock = [](TVMenu&) { foldLeftPanel(); };
+  TPanelC* rawPanel = panel.get();
+  TPanelC* rawInner = inner.get();
+  TVMenu* rawTitle = title.get();
+  title->bLock = [rawPanel, rawInner, rawTitle, rawMenu](TVMenu&) {
+    // Pinned again: the panel is no longer a strip, whatever pinned it.
+    rawPanel->lClosed = false;
+    rawPanel->lOverClosed = rawPanel->lOverBtnClose = false;
+    rawInner->Show();
+    rawMenu->Show();
+    rawTitle->Show();
+    rawPanel->layoutChildren();
+    rawPanel->Refresh();
+    relayoutFrame();
+  };
+  panel->bLock = [](TPanelC&) { pinLeftPanel(); };
+  panel->nClrVPane = colours.accP1;
+  panel->nClrVPane2 = colours.accP2;
+  panel->layoutChildren();
+
+  st.panelLeft = panel;
+  st.split = split;
+  st.vmenu = vmenu;
+  frame->oPanelLeft = panel.get();
+  frame->oSplit = split.get();
+  panel->Refresh();
+  (void)CREADOWNTABS(*frame);
+  return panel;
+}
+
+controls::Placement CREADOWNTABS(controls::TMdiFrame& frame) {
+  ShellLayoutInput in;
+  if (frame.oWndClient) {
+    in.clientWidth = frame.oWndClient->nWidth();
+    in.clientHeight = frame.oWndClient->nHeight();
+  }
+  in.hasLeftPanel = OPANELLEFT() != nullptr;
+  (void)frame.ReSize();
+  return layoutShell(in).tabs;
+}
+
+// ---- Routines by name ----------------------------------------------------------------------------
+
+void registerShellLayoutFunctions() {
+  using base::Args;
+  using base::Value;
+  base::registerFunction("LSPEED", [](Args a) {
+    return Value(!a.empty() && a[0].isLogical() ? LSPEED(a[0].logical()) : LSPEED());
+  });
+  base::registerFunction("CREALEFT", [](Args a) {
+    (void)(!a.empty() && a[0].isText() ? CREALEFT(a[0].text()) : CREALEFT());
+    return Value();
+  });
+  base::registerFunction("LOADVMENU", [](Args a) {
+    LOADVMENU(!a.empty() && a[0].isText() ? a[0].text() : std::string(),
+              a.size() > 1 && a[1].isText() ? a[1].text() : std::string());
+    return Value();
+  });
+}
+
+}  // namespace shell

@@ -1,0 +1,309 @@
+// The shell's container panel and the splitter beside it (contract in tpanelc.h).
+#include "shell/tpanelc.h"
+
+#include <algorithm>
+
+#include "controls/shell_colours.h"
+#include "gui/device_context.h"
+#include "gui/font.h"
+#include "gui/visual_theme.h"
+#include "gui/window.h"
+#include "shell/shell_layout.h"
+#include "shell/tvmenu.h"
+
+namespace shell {
+
+namespace {
+
+constexpr gui::Color kStripTopLine = 13153201;
+constexpr int kScrollSteps = 10;
+constexpr int kScrollPage = 5;  // page up and page down move half the range
+
+// The rows a child sits at for a scroll position.
+int scrolledRow(int childHeight, int panelHeight, int position) {
+  const int row = -((childHeight - panelHeight) / kScrollSteps * position);
+  return row > 3 ? 0 : row;
+}
+
+}  // namespace
+
+std::shared_ptr<TPanelC> TPanelC::New(int nTop, int nLeft, int nBottom, int nRight, controls::TWindow& oWnd,
+                                      gui::Color nClrPane, bool lVScroll) {
+  auto p = std::make_shared<TPanelC>();
+  p->oWnd = &oWnd;
+  p->cCaption = "Empresa";
+  p->nClrPane = nClrPane;
+  p->lVScroll = lVScroll;
+  auto* window = new gui::Window(oWnd.widget());
+  window->setGeometry(nLeft, nTop, std::max(0, nRight - nLeft), std::max(0, nBottom - nTop));
+  window->setMouseTracking(true);
+  window->setBackground(gui::Brush::hollow());
+  p->attach(window, true);
+  p->nId = 100 + static_cast<int>(oWnd.aControls.size());
+  oWnd.AddControl(p);
+  (void)TVMenu::resetPosMessage();  // registered by every panel, as the menu sends it
+  window->show();
+  return p;
+}
+
+void TPanelC::oBottom(std::shared_ptr<controls::TWindow> control) {
+  // A combo box the panel made for its tabs is not a bottom control.
+  if (control && control->className() == "TCOMBOBOX" && control->cMsg == "tab") return;
+  oXBottom = std::move(control);
+  layoutChildren();
+}
+
+void TPanelC::SetControl(std::shared_ptr<controls::TWindow> control) {
+  if (!control) return;
+  if (cCaption != " Gestión de asientos") oClient = control;
+  layoutChildren();
+  Refresh();
+}
+
+void TPanelC::layoutChildren() {
+  if (lClosed) return;
+  const int w = nWidth();
+  const int h = nHeight();
+  const int top = oTop && oTop->IsVisible() ? oTop->nHeight() : 0;
+  const int bottom = oXBottom && oXBottom->IsVisible() ? std::min(oXBottom->nHeight(), std::max(0, h - top)) : 0;
+  if (oTop) oTop->Move(0, 0, w, oTop->nHeight());
+  if (oXBottom) oXBottom->Move(h - bottom, 0, w, oXBottom->nHeight());
+  if (oClient) oClient->Move(top, 0, w, std::max(0, h - top - bottom));
+}
+
+void TPanelC::Plegar() {
+  lClosed = true;
+  Refresh();
+}
+
+void TPanelC::DesPlegar() {
+  lClosed = false;
+  if (bLock) bLock(*this);
+  layoutChildren();
+  Refresh();
+}
+
+// ---- Scrolling -----------------------------------------------------------------------------------
+
+void TPanelC::Up() {
+  const int h = nHeight();
+  bool reaches = false;
+  for (const auto& c : aControls)
+    if (c->IsVisible() && c->nTop() + c->nHeight() >= h - 20) reaches = true;
+  if (!reaches) return;
+  for (const auto& c : aControls) c->Move(c->nTop() - (c->nHeight() - h) / kScrollSteps, c->nLeft());
+}
+
+void TPanelC::Down() {
+  const int h = nHeight();
+  bool above = false;
+  for (const auto& c : aControls)
+    if (c->IsVisible() && c->nTop() < 0) above = true;
+  if (!above) return;
+  for (const auto& c : aControls) c->Move(c->nTop() + (c->nHeight() - h) / kScrollSteps, c->nLeft());
+}
+
+void TPanelC::updateScrollRange() {
+  if (!lVScroll) return;
+  const int h = nHeight();
+  int smallestTop = h / 2;
+  int largestBottom = h / 2;
+  for (const auto& c : aControls) {
+    if (!c->IsVisible()) continue;
+    smallestTop = std::min(smallestTop, c->nTop());
+    largestBottom = std::max(largestBottom, c->nTop() + c->nHeight());
+  }
+  nScrollMax = (smallestTop < 0 || largestBottom > h) ? kScrollSteps : 0;
+  nScrollPos = std::clamp(nScrollPos, 0, nScrollMax);
+}
+
+void TPanelC::VScroll(int nCode, int nTrack) {
+  int pos = nScrollPos;
+  switch (nCode) {
+    case SB_LINEUP: --pos; break;
+    case SB_LINEDOWN: ++pos; break;
+    case SB_PAGEUP: pos -= kScrollPage; break;
+    case SB_PAGEDOWN: pos += kScrollPage; break;
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = nScrollMax; break;
+    case SB_THUMBTRACK: pos = nTrack; break;
+    case SB_THUMBPOSITION:
+      nScrollPos = std::clamp(nTrack, 0, nScrollMax);  // the thumb only
+      return;
+    default: return;
+  }
+  pos = std::clamp(pos, 0, nScrollMax);
+  const int h = nHeight();
+  for (const auto& c : aControls) c->Move(scrolledRow(c->nHeight(), h, pos), c->nLeft());
+  nScrollPos = pos;
+}
+
+void TPanelC::MouseWheel(int nDelta) {
+  if (!lVScroll) return;
+  VScroll(nDelta < 0 ? SB_LINEUP : SB_LINEDOWN);
+}
+
+void TPanelC::ResetPos() {
+  for (const auto& c : aControls) c->Move(0, 0);
+  nScrollPos = 0;
+  updateScrollRange();
+  Refresh();
+}
+
+// ---- The folded strip ----------------------------------------------------------------------------
+
+void TPanelC::MouseMove(int nRow, int nCol) {
+  if (!lClosed) return;
+  const bool overBtn = aBtn.contains(nCol, nRow);
+  const bool changed = !lOverClosed || overBtn != lOverBtnClose;
+  lOverClosed = true;
+  lOverBtnClose = overBtn;
+  if (changed) Refresh();
+}
+
+void TPanelC::LButtonUp(int nRow, int nCol) {
+  if (!lClosed) return;
+  // Only the pin button does something here: showing the folded panel as a popup belongs to the
+  // full products' popup window, which these programs do not carry.
+  if (aBtn.contains(nCol, nRow) && bLock) bLock(*this);
+}
+
+void TPanelC::MouseLeave() {
+  if (!lOverClosed && !lOverBtnClose) return;
+  lOverClosed = lOverBtnClose = false;
+  Refresh();
+}
+
+void TPanelC::Disable() {
+  for (const auto& c : aControls) c->Disable();
+  controls::TControl::Disable();
+}
+
+void TPanelC::Enable() {
+  controls::TControl::Enable();
+  for (const auto& c : aControls) {
+    c->Enable();
+    c->Refresh();
+  }
+}
+
+gui::Bitmap TPanelC::render() {
+  const int w = std::max(1, nWidth());
+  const int h = std::max(1, nHeight());
+  gui::Bitmap bmp(w, h, nClrPane == gui::kNoColor ? 16777215 : nClrPane);
+  gui::DeviceContext dc(bmp);
+  if (!lClosed) {
+    updateScrollRange();
+    return bmp;
+  }
+  aBtn = foldedPinButton(w);
+  dc.fillSolidRect({0, 0, h, w}, lOverClosed ? controls::COLORMEDIO(nClrPOver, nClrPOver2)
+                                             : controls::COLORMEDIO(nClrVPane, nClrVPane2));
+  dc.fillSolidRect({0, 0, 1, w}, kStripTopLine);
+  if (w < kStripCaptionWidth) return bmp;
+  gui::LogFont lf;
+  lf.face = "Segoe UI";
+  lf.height = -17;
+  lf.bold = true;
+  lf.escapement = 900;  // reading upwards
+  dc.selectFont(gui::Font(lf));
+  dc.setBkMode(gui::BkMode::Transparent);
+  dc.setTextColor(nVClrText);
+  gui::LogFont flat = lf;
+  flat.escapement = 0;
+  const int textWidth = gui::Font(flat).textWidth(cCaption);
+  dc.textOut(3, textWidth + kCaptionEndsBelowTop, cCaption);
+  const gui::Bitmap pin = lOverBtnClose ? BMPPINON() : BMPPINOFF();
+  dc.drawTransparentBitmap(pin, aBtn.left, aBtn.top, 16777215);
+  return bmp;
+}
+
+std::optional<gui::LResult> TPanelC::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
+  if (nMsg != 0 && nMsg == TVMenu::resetPosMessage()) {
+    ResetPos();
+    return 0;
+  }
+  switch (nMsg) {
+    case gui::WM_ERASEBKGND:
+      return 1;
+    case gui::WM_PAINT:
+      if (lStart) {
+        lStart = false;
+        if (bInit) bInit();
+      }
+      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) {
+        dc->drawBitmap(render(), 0, 0);
+        if (bPainted) bPainted(*dc);
+      }
+      return 0;
+    case gui::WM_SIZE:
+      layoutChildren();
+      if (bResized) bResized(nWidth(), nHeight());
+      return 0;
+    case gui::WM_MOUSEMOVE:
+      MouseMove(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
+      return 0;
+    case gui::WM_LBUTTONUP:
+      LButtonUp(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
+      return 0;
+    case kWmMouseLeave:
+      MouseLeave();
+      return 0;
+    case gui::WM_MOUSEWHEEL:
+      MouseWheel(static_cast<std::int16_t>((nWParam >> 16) & 0xFFFF));
+      return 0;
+    default:
+      return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
+  }
+}
+
+// ---- The splitter --------------------------------------------------------------------------------
+
+std::shared_ptr<PanelSplitter> PanelSplitter::New(controls::TWindow& oWnd, int nLeft, int nWidth, int nHeight,
+                                                  gui::Color nColour) {
+  auto s = std::make_shared<PanelSplitter>();
+  s->oWnd = &oWnd;
+  s->nClrPane = nColour;
+  auto* window = new gui::Window(oWnd.widget());
+  window->setGeometry(nLeft, 0, nWidth, nHeight);
+  window->setBackground(gui::Brush::solid(nColour));
+  window->setCursor(Qt::SplitHCursor);
+  s->attach(window, true);
+  s->nId = 100 + static_cast<int>(oWnd.aControls.size());
+  oWnd.AddControl(s);
+  window->show();
+  return s;
+}
+
+void PanelSplitter::SetPosition(int nLeft) {
+  nLeft = std::max(nLeft, nMinLeft);
+  Move(nTop(), nLeft, nWidth(), nHeight());
+  if (leftControl) leftControl->Move(leftControl->nTop(), leftControl->nLeft(), nLeft, leftControl->nHeight());
+  if (afterMove) afterMove();
+}
+
+std::optional<gui::LResult> PanelSplitter::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
+  switch (nMsg) {
+    case gui::WM_PAINT:
+      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) {
+        // The grip: a short column of dots in the middle.
+        const int x = nWidth() / 2;
+        for (int y = nHeight() / 2 - 12; y < nHeight() / 2 + 12; y += 4) dc->setPixel(x, y, 0x808080);
+      }
+      return 0;
+    case gui::WM_LBUTTONDOWN:
+      dragging_ = true;
+      grabColumn_ = gui::xOfLParam(nLParam);
+      return 0;
+    case gui::WM_MOUSEMOVE:
+      if (dragging_) SetPosition(nLeft() + gui::xOfLParam(nLParam) - grabColumn_);
+      return 0;
+    case gui::WM_LBUTTONUP:
+      dragging_ = false;
+      return 0;
+    default:
+      return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
+  }
+}
+
+}  // namespace shell

@@ -1,0 +1,119 @@
+// TPanelC, the shell's container panel: it holds a control at its top (oTop), one at its foot
+// (oBottom) and one that fills the rest (oClient); with vertical scrolling it moves its child
+// controls up and down in ten steps; folded (lClosed) it shows only a narrow strip with its caption
+// written upwards and a pin button that unfolds it.
+//
+// Scrolling: the range is 0..10 while some visible child reaches above the panel or below its
+// foot, else 0..0. At position p each child sits at row -((its height - the panel's height) / 10 x p),
+// and at 0 when that row would be below 3 (a child shorter than the panel does not move down).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "controls/tcontrol.h"
+#include "gui/bitmap.h"
+#include "gui/color.h"
+#include "gui/geometry.h"
+
+namespace shell {
+
+// Scroll-bar request codes (SB_*).
+enum ScrollCode : int {
+  SB_LINEUP = 0,
+  SB_LINEDOWN = 1,
+  SB_PAGEUP = 2,
+  SB_PAGEDOWN = 3,
+  SB_THUMBPOSITION = 4,
+  SB_THUMBTRACK = 5,
+  SB_TOP = 6,
+  SB_BOTTOM = 7,
+};
+
+class TPanelC : public controls::TControl {
+ public:
+  std::string className() const override { return "TPANELC"; }
+
+  // ---- Data ----
+  bool lVScroll = false;        // scrolls its child controls vertically
+  bool lStart = true;           // the first paint has not happened yet
+  bool lClosed = false;         // folded to a narrow strip
+  gui::Color nVClrText = 6579300;     // the strip's vertical caption
+  gui::Color nClrVPane = 15524577;    // the strip
+  gui::Color nClrVPane2 = 11637653;
+  gui::Color nClrPOver = 14483455;    // the strip under the mouse
+  gui::Color nClrPOver2 = 6013175;
+  bool lOverClosed = false;     // the mouse is over the strip
+  bool lOverBtnClose = false;   // ... over its pin button
+  gui::Rect aBtn;               // the strip's pin button
+  std::function<void(TPanelC&)> bLock;  // run by the strip's pin button
+  std::shared_ptr<controls::TWindow> oTop;
+  std::shared_ptr<controls::TWindow> oClient;
+  std::shared_ptr<controls::TWindow> oXBottom;
+  int nScrollPos = 0;           // the scroll bar's position
+  int nScrollMax = 0;           // its range is 0..nScrollMax (0 or 10)
+
+  // New (top, left, bottom, right, parent, background, scroll flag): caption "Empresa".
+  static std::shared_ptr<TPanelC> New(int nTop, int nLeft, int nBottom, int nRight, controls::TWindow& oWnd,
+                                      gui::Color nClrPane = 16777215, bool lVScroll = false);
+
+  // oBottom: the control at the foot.
+  controls::TWindow* oBottom() const { return oXBottom.get(); }
+  void oBottom(std::shared_ptr<controls::TWindow> control);
+  // SetControl: the control that fills the panel (unless the caption is " Gestión de asientos").
+  void SetControl(std::shared_ptr<controls::TWindow> control);
+  // Places oTop, oClient and oBottom for the panel's size.
+  void layoutChildren();
+
+  void Plegar();
+  void DesPlegar();
+
+  // Scrolling.
+  void Up();
+  void Down();
+  void PageUp() {}
+  void PageDown() {}
+  void VScroll(int nCode, int nTrack = 0);
+  void MouseWheel(int nDelta);
+  // Works out the scroll range from where the visible children lie (done at every paint).
+  void updateScrollRange();
+  // The "WM_RESETPOS" message: every child back to row 0, column 0, the scroll bar to 0.
+  void ResetPos();
+
+  // The folded strip's mouse.
+  void MouseMove(int nRow, int nCol);
+  void LButtonUp(int nRow, int nCol);
+  void MouseLeave();
+
+  void Disable() override;
+  void Enable() override;
+
+  // What the panel paints itself (the folded strip, or its background).
+  gui::Bitmap render();
+  std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
+};
+
+// The splitter right of the left panel: a thin bar, in the colour set's splitter colour, that a
+// person drags sideways; the panel takes everything left of it and the frame lays out the rest.
+// (A plain stand-in: the kit's full splitter is not used here.)
+class PanelSplitter : public controls::TControl {
+ public:
+  std::string className() const override { return "TSPLITTEREX"; }
+  std::shared_ptr<controls::TWindow> leftControl;
+  std::function<void()> afterMove;  // the main window lays itself out again
+  int nMinLeft = 1;                 // the left margin: the splitter never goes left of it
+
+  static std::shared_ptr<PanelSplitter> New(controls::TWindow& oWnd, int nLeft, int nWidth, int nHeight,
+                                            gui::Color nColour);
+  // Moves the splitter to that column, the left control with it.
+  void SetPosition(int nLeft);
+  std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
+
+ private:
+  bool dragging_ = false;
+  int grabColumn_ = 0;
+};
+
+}  // namespace shell

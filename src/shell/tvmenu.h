@@ -1,0 +1,287 @@
+// TVMenu, the explorer-style vertical menu of the left panel, and TVItem, one of its entries: group
+// headings, clickable items with an image, separator lines and spacers, stacked one under the other
+// below an optional title band. The same class serves as the panel's title bar (a title and no
+// entries) with its pin button.
+//
+// Layout: the first entry goes at row 0, or just below the title; each following one below the
+// previous one, a hidden entry (a closed item's sub-item) at the same row as the previous one. An
+// entry is as high as the largest of its text, the menu's minimum item height and its image, unless
+// its height is fixed (separators 1, spacers 5).
+//
+// Clicks: a click runs the entry's action when its enabling condition holds; headings, separators,
+// disabled entries, the 16 leftmost pixels and points outside the entries do nothing; while an
+// action runs further clicks are ignored.
+//
+// Sections: words of the alignment, hover and selection styles; TVItem; TVMenu; pin images.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "controls/tcontrol.h"
+#include "gui/bitmap.h"
+#include "gui/color.h"
+#include "gui/device_context.h"
+#include "gui/font.h"
+#include "gui/geometry.h"
+
+namespace shell {
+
+class TVMenu;
+
+// WM_MOUSELEAVE: the mouse left the window. The menu and the panel clear their hover marks on it;
+// the window layer does not send it yet, so until it does the marks go when the mouse moves onto
+// another entry.
+inline constexpr unsigned kWmMouseLeave = 0x02A3;
+
+// ---- Words of the styles -------------------------------------------------------------------------
+
+// Text alignment words and their drawing flags: "CENTER" 37, "RIGHT" 38, "MULTILINE" 20, else 36.
+unsigned textAlignFlags(std::string_view word);
+// Hover styles (nTipoSel): "UNDERLINE" 1, "INSET" 2, "SOLID" 3, "XBOX" 4, "SOLIDUNDERLINE" 5,
+// "BUMP" 6, "ETCHED" 7, "RAISED" 8, else 0.
+int hoverStyleOf(std::string_view word);
+// Selection modes (nModeSel): "NONE" 0, "LFILLED" 2, "RFILLED" 3, "FILLED" 4, "LFOLDER" 5,
+// "RFOLDER" 6, else 1.
+int selectionModeOf(std::string_view word);
+// Separator words: "SEPARADOR" 1, "LINE" 2, "INSET" 3, "DOTDOT" 4, else 0.
+int separatorOf(std::string_view word);
+// Image alignment words: "IMAGECENTER" 1, "IMAGERIGHT" 2, else 0.
+int imageAlignOf(std::string_view word);
+
+// ---- TVItem --------------------------------------------------------------------------------------
+
+// What an entry is made with (TVItem New's arguments that the system passes; the rest keep their
+// defaults).
+struct TVItemDef {
+  std::string cCaption;
+  std::string cImage;                      // file (with ".") or resource picture; empty: none
+  bool lGroup = false;                     // a heading
+  gui::Color nClrText = gui::kNoColor;     // kNoColor: the menu's
+  gui::Color nClrPane = gui::kNoColor;     // kNoColor: the menu's background
+  gui::Color nClrPane2 = gui::kNoColor;    // a second background: a gradient
+  std::string cTextAlign;                  // alignment word; empty: the menu's
+  std::string cImageAlign;
+  std::optional<int> nFixHeight;           // none: computed
+  int nLString = 0;                        // text left; 0: the menu's left margin
+  std::string cSeparator;                  // separator word
+  bool lUnder = false;                     // underlined
+  int nLeftImg = 0;
+  bool lVGrad = false;
+  bool lMirGrad = false;
+  std::function<void(class TVItem&)> bAction;  // none: nothing to run
+  std::string cToolTip;
+  gui::Color nColorSep = 0;
+  int nTString = 0;                        // text top offset
+  std::function<bool(class TVItem&)> bWhen;   // enabling condition; none: always enabled
+  std::string cWhen;                       // the condition as the system shows it (for the inspector)
+  bool lOpen = false;
+  bool lNoHilite = false;
+};
+
+class TVItem {
+ public:
+  TVMenu* oParent = nullptr;        // the menu
+  TVItem* oItemParent = nullptr;    // the entry this is a sub-item of
+  std::vector<std::shared_ptr<TVItem>> aItems;  // sub-items
+  int aPosTop = 0, aPosLeft = 0;    // aPos
+  int aSizeWidth = 0, aSizeHeight = 0;  // aSize
+  std::function<void(TVItem&)> bAction;
+  std::function<bool(TVItem&)> bWhen;
+  std::string cWhen;
+  std::string cCaption, cToolTip, cImage;
+  gui::Bitmap hBmp;                 // the entry's own picture
+  bool lDisable = false;
+  bool lFixHeight = false;
+  bool lGroup = false;
+  bool lSetBold = false;
+  bool lUnder = false;
+  bool lVGrad = false;
+  bool lMirGrad = false;
+  bool lOpen = false;
+  bool lVisible = true;
+  bool lNoHilite = false;
+  gui::Color nClrPane = gui::kNoColor, nClrPane2 = gui::kNoColor, nClrText = gui::kNoColor;
+  gui::Color nColorSep = 0;
+  int nImage = -1;                  // position in the menu's picture list; -1: none
+  int nImgAlign = 0;
+  int nLString = 0;
+  int nLeftImg = 0;
+  int nSeparator = 0;
+  int nTString = 0;
+  unsigned nTextAlign = 0;          // 0: the menu's
+  int nItemId = 0;
+
+  // An entry; appended to the menu when one is given, below its last entry.
+  static std::shared_ptr<TVItem> New(const TVItemDef& def, TVMenu* menu = nullptr);
+  // A sub-item of this entry: visible only while this entry is open.
+  std::shared_ptr<TVItem> AddSubItem(const TVItemDef& def);
+
+  int nTop() const { return aPosTop; }
+  int nLeft() const;
+  int nBottom() const { return nTop() + nHeight(); }
+  int nRight() const { return nLeft() + nWidth(); }
+  int nHeight() const { return aSizeHeight; }
+  int nWidth() const;
+  gui::Rect xGetRect() const { return {nTop(), nLeft(), nBottom(), nRight()}; }
+  bool isSeparator() const { return nSeparator != 0 || lFixHeight; }
+
+  // Computes the entry's height for the menu's width and font.
+  int nCalcSize();
+  // Paints the entry at its own origin.
+  void Paint(gui::DeviceContext& dc, bool lHovered);
+  void PaintSel(gui::DeviceContext& dc, const gui::Rect& rect);
+  void SetBold(bool lOn = true) { lSetBold = lOn; }
+  // EvalWhen: lDisable = not the enabling condition; repaints the menu when it changed unless told
+  // not to. Answers lDisable.
+  bool EvalWhen(bool lNoRepaint = false);
+  void OpenItems();
+  void CloseItems();
+  // The text's left edge inside the entry.
+  int textLeft() const;
+
+  static int GetNewId();
+  static void resetIds();
+};
+
+// ---- TVMenu --------------------------------------------------------------------------------------
+
+struct TVMenuDef {
+  int nTop = 0, nLeft = 0, nWidth = 100, nHeight = 100;
+  std::function<void(TVMenu&)> bAction;   // runs for an entry without action nor sub-items
+  gui::Color nClrText = 10236160;
+  gui::Color nClrPane = 16774127;
+  std::shared_ptr<gui::Font> oFont;       // none: the default GUI font
+  bool lBorder = true;
+  gui::Color nClrBorder = 9934743;
+  int nHItem = 0;                         // minimum item height
+  std::string cTextAlign;
+  std::string cHoverStyle;
+  int nLeftMargen = 5;
+  gui::Color nClrPOver = gui::kNoColor;   // kNoColor: the background
+  gui::Color nClrPOver2 = gui::kNoColor;
+  gui::Color nClrTOver = gui::kNoColor;   // kNoColor: the text colour
+  std::string cSelectionMode;
+  std::function<void(TVMenu&)> bChange;
+};
+
+struct TVTitleDef {
+  std::string cText;
+  int nHeight = 22;
+  std::shared_ptr<gui::Font> oFont;       // none: the menu's
+  gui::Color nClrText = 16777215;
+  gui::Color nClrPane = 13063965;
+  gui::Color nClrPane2 = gui::kNoColor;   // a second colour: a gradient
+  bool lVGrad = false;
+  bool lMirror = false;
+  gui::Bitmap hImage;                     // title picture
+  std::string cAlign;
+  bool lOpenClose = false;
+  int nHBtn = 17;
+  bool lRounded = false;
+  int nRadius = 2;
+  int nLeftText = 0;                      // 0: the picture's width + 5
+};
+
+class TVMenu : public controls::TControl {
+ public:
+  std::string className() const override { return "TVMENU"; }
+
+  // ---- Data ----
+  std::vector<std::shared_ptr<TVItem>> aItems;
+  std::function<void(TVMenu&)> bAction;
+  std::function<void(TVMenu&)> bLock;     // the title's pin pinned again
+  std::function<void(TVMenu&)> bUnLock;   // the title's pin pressed
+  std::string cTitle;
+  gui::Bitmap hImageTitle;
+  bool lBorder = true;
+  bool lOpenClose = false;
+  bool lOpened = true;
+  bool lVGrad = false;
+  bool lMirGrad = false;
+  bool lxRndSquare = false;
+  bool lEvaluando = false;
+  bool lBtnUnLock = false;
+  bool lOverBtnUnLock = false;
+  bool lBloqueada = true;
+  bool lFlotando = false;
+  gui::Color nClrBorder = 9934743;
+  gui::Color nClrPOver = 0, nClrPOver2 = gui::kNoColor, nClrTOver = 0, nClrBox = gui::kNoColor;
+  gui::Color nClrPaneT = gui::kNoColor, nClrPT2 = gui::kNoColor, nClrTextT = 16777215;
+  int nRealHeight = 0;
+  int nFullHeight = 0;
+  int nHBtn = 17;
+  int nHTitle = 0;
+  int nHTitleAux = 0;
+  int nHItem = 0;
+  int nLeftMargen = 5;
+  int nLeftTText = 0;
+  int nMargen = 0;            // image margin: the text moves right by it
+  int nMargenGroup = 20;
+  int nModeSel = 1;
+  int nOption = 0;            // the current entry (1-based), 0: none
+  int nOverOption = 0;        // the entry under the mouse
+  int nRadSqr = 2;
+  int nTipoSel = 0;
+  unsigned nTextAlign = 36;
+  std::shared_ptr<gui::Font> oFontTitle;
+  std::shared_ptr<gui::Font> oMenuFont;
+  // Pictures by name: the menu loads each once.
+  std::vector<std::pair<std::string, gui::Bitmap>> aBmps;
+
+  static std::shared_ptr<TVMenu> New(const TVMenuDef& def, controls::TWindow& oWnd);
+
+  void SetTitle(const TVTitleDef& def);
+  bool lTitle() const { return !cTitle.empty() || !hImageTitle.isNull(); }
+  void SetText(std::string_view cText) override;
+  std::string GetText() const override { return cTitle; }
+  void SetItems(std::vector<std::shared_ptr<TVItem>> items);
+  void Reset();
+  // Places the entries; answers the bottom of the last one.
+  int ResizeItems();
+  int nGetLastBottom() const;
+  // GetOption (row, column): -1 in the title band or below the last entry; the entry's number
+  // (counted over all entries) when a clickable one holds the point; 0 otherwise.
+  int GetOption(int nRow, int nCol) const;
+  gui::Rect GetaBtn() const;
+  int nLenaItems() const { return static_cast<int>(aItems.size()); }
+  const gui::Font& font() const;
+
+  // Mouse and actions.
+  void LButtonDown(int nRow, int nCol);
+  void LButtonUp(int nRow, int nCol);
+  void MouseMove(int nRow, int nCol);
+  void MouseLeave();
+  void EvalAction(TVItem& item);
+  void Switch();
+  void Lockear() { if (bLock) bLock(*this); }
+  void UnLockear() { if (bUnLock) bUnLock(*this); }
+
+  // Paints the whole menu into a picture of its size (what the screen shows).
+  gui::Bitmap render();
+  std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
+
+  // The picture list: a name's position, -1 when absent; loads it when asked to.
+  int nGetBmp(std::string_view name) const;
+  int loadPicture(std::string_view name);
+  // LoadBmp: a name with "." reads a file, another a resource picture; empty gives nothing.
+  static std::optional<gui::Bitmap> LoadBmp(std::string_view name);
+
+  // The reset-position message the panel listens to ("WM_RESETPOS").
+  static unsigned resetPosMessage();
+
+ private:
+  void PaintTitle(gui::DeviceContext& dc);
+  void repaintNow();
+  int entryAt(int nRow, int nCol) const;  // 1-based over aItems; 0 none
+};
+
+// BMPPINON, BMPPINOFF: the 16 x 15 monochrome pin pictures (pinned, unpinned), black on white.
+gui::Bitmap BMPPINON();
+gui::Bitmap BMPPINOFF();
+
+}  // namespace shell

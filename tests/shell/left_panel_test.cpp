@@ -1,0 +1,259 @@
+// The 2007 shell's left side on a main frame: the panel, its title and splitter where the layout
+// puts them, folding to a strip and pinning again through the two pins, the frame laying out its
+// document windows right of the splitter; the panel's scrolling and the folded strip's painting.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "base/registry.h"
+#include "controls/looks.h"
+#include "controls/shell_colours.h"
+#include "controls/tmdi.h"
+#include "controls/twindow.h"
+#include "frame/frame_test_support.h"
+#include "gui/window.h"
+#include "shell/dashboard_link.h"
+#include "shell/shell_layout.h"
+#include "shell/shell_left.h"
+#include "shell/shell_state.h"
+#include "shell/tpanelc.h"
+#include "shell/tvmenu.h"
+
+namespace {
+
+using shell::TPanelC;
+using shell::TVMenu;
+
+shell::TVMenuDef menuDef(int width, int height) {
+  shell::TVMenuDef def;
+  def.nWidth = width;
+  def.nHeight = height;
+  return def;
+}
+
+class LeftPanelTest : public frame::testing::FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+    controls::resetLooks();
+    controls::resetMdi();
+    shell::resetShellState();
+    frame = controls::TMdiFrame::New(1024, 700, "Olvarin 2011 - Zarn");
+    frame->Activate();
+  }
+  void TearDown() override {
+    shell::resetShellState();
+    frame.reset();
+    controls::resetMdi();
+    controls::resetLooks();
+    FrameTest::TearDown();
+  }
+  std::shared_ptr<controls::TMdiFrame> frame;
+};
+
+TEST_F(LeftPanelTest, BuildsThePanelTitleMenuAndSplitter) {
+  auto panel = shell::CREALEFT("Olvarin", frame.get());
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(shell::CREALEFT("Otra vez", frame.get()), panel);  // once per main window
+  EXPECT_EQ(shell::OPANELLEFT(), panel.get());
+  EXPECT_EQ(frame->oPanelLeft, panel.get());
+  ASSERT_NE(shell::OSPLIT(), nullptr);
+  EXPECT_EQ(frame->oSplit, shell::OSPLIT());
+  TVMenu* title = shell::OLEFTTITLE();
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->GetText(), "Olvarin");
+  EXPECT_TRUE(title->lBtnUnLock);
+  ASSERT_NE(shell::OVMENU(), nullptr);
+  EXPECT_EQ(shell::OVMENU()->nTipoSel, 1);
+  EXPECT_EQ(shell::OVMENU()->nHItem, 20);
+
+  const int w = frame->oWndClient->nWidth();
+  const int h = frame->oWndClient->nHeight();
+  const shell::ShellLayout expected = shell::layoutShell({w, h, true, false, 0});
+  EXPECT_EQ(shell::OSPLIT()->nLeft(), expected.splitter.left);
+  EXPECT_EQ(shell::OSPLIT()->nWidth(), expected.splitter.width);
+  EXPECT_EQ(panel->nWidth(), expected.panel.width);
+  EXPECT_EQ(panel->nHeight(), expected.panel.height);
+  EXPECT_EQ(title->nHeight(), expected.title.height);
+  EXPECT_EQ(title->nWidth(), expected.title.width);
+  ASSERT_TRUE(panel->oClient);
+  EXPECT_EQ(panel->oClient->nTop(), expected.inner.top);
+  EXPECT_EQ(panel->oClient->nHeight(), expected.inner.height);
+  EXPECT_EQ(shell::OVMENU()->nWidth(), expected.menuWidth);  // the menu takes the inner panel's width
+}
+
+TEST_F(LeftPanelTest, TitlePinFoldsAndStripPinUnfolds) {
+  auto panel = shell::CREALEFT("Olvarin", frame.get());
+  auto child = controls::TMdiChild::New(0, 0, 300, 400, "Clientes", frame.get());
+  child->Activate();
+  TVMenu* title = shell::OLEFTTITLE();
+  const gui::Rect pin = title->GetaBtn();
+  title->LButtonDown(pin.top + 2, pin.left + 2);  // the title's pin
+
+  EXPECT_TRUE(panel->lClosed);
+  EXPECT_FALSE(title->IsVisible());
+  EXPECT_FALSE(panel->oClient->IsVisible());
+  EXPECT_EQ(shell::OSPLIT()->nLeft(), shell::kFoldedSplitterColumn);
+  EXPECT_EQ(panel->nWidth(), shell::kFoldedSplitterColumn);
+  // The document window moves up to the splitter.
+  EXPECT_EQ(child->nLeft(), shell::kFoldedSplitterColumn + shell::kSplitterWidth - 1);
+
+  // The strip shows its pin; a click beside it does nothing, on it unfolds.
+  (void)panel->render();
+  EXPECT_EQ(panel->aBtn, shell::foldedPinButton(shell::kFoldedSplitterColumn));
+  panel->LButtonUp(300, 10);
+  EXPECT_TRUE(panel->lClosed);
+  panel->LButtonUp(panel->aBtn.top + 2, panel->aBtn.left + 2);
+  EXPECT_FALSE(panel->lClosed);  // pinned again, the panel is no strip any more
+  EXPECT_TRUE(title->IsVisible());
+  EXPECT_TRUE(panel->oClient->IsVisible());
+  EXPECT_TRUE(shell::OVMENU()->IsVisible());
+  EXPECT_EQ(shell::OSPLIT()->nLeft(), shell::kSplitterColumn);
+  EXPECT_EQ(child->nLeft(), shell::kSplitterColumn + shell::kSplitterWidth - 1);
+  // A move over the unfolded panel is no longer taken for the strip's.
+  panel->MouseMove(10, 10);
+  EXPECT_FALSE(panel->lOverClosed);
+}
+
+TEST_F(LeftPanelTest, FoldedStripPainting) {
+  auto panel = shell::CREALEFT("Olvarin", frame.get());
+  shell::foldLeftPanel();
+  const gui::Color rest = controls::COLORMEDIO(panel->nClrVPane, panel->nClrVPane2);
+  const gui::Color over = controls::COLORMEDIO(panel->nClrPOver, panel->nClrPOver2);
+  gui::Bitmap strip = panel->render();
+  EXPECT_EQ(strip.pixel(5, 0), 13153201u);  // the line across the top
+  EXPECT_EQ(strip.pixel(2, 400), rest);
+  // The caption runs upwards and ends 70 pixels below the top.
+  bool captionAbove = false, captionBelow = false;
+  for (int x = 0; x < strip.width(); ++x) {
+    for (int y = 30; y < 70; ++y) captionAbove |= strip.pixel(x, y) == panel->nVClrText;
+    for (int y = 75; y < 120; ++y) captionBelow |= strip.pixel(x, y) == panel->nVClrText;
+  }
+  EXPECT_FALSE(captionAbove);
+  EXPECT_TRUE(captionBelow);
+  panel->MouseMove(400, 10);
+  EXPECT_TRUE(panel->lOverClosed);
+  EXPECT_EQ(panel->render().pixel(2, 400), over);
+  panel->HandleEvent(shell::kWmMouseLeave, 0, 0);
+  EXPECT_FALSE(panel->lOverClosed);
+
+  // Narrower than 32 pixels: background and top line only.
+  panel->Move(0, 0, 20, panel->nHeight());
+  strip = panel->render();
+  for (int y = 1; y < 200; ++y)
+    for (int x = 0; x < 20; ++x) ASSERT_EQ(strip.pixel(x, y), rest) << x << "," << y;
+}
+
+TEST_F(LeftPanelTest, TitleDrawsThePinAndItsHover) {
+  (void)shell::CREALEFT("Olvarin", frame.get());
+  TVMenu* title = shell::OLEFTTITLE();
+  const gui::Rect pin = title->GetaBtn();
+  EXPECT_EQ(pin, (gui::Rect{7, title->nWidth() - 24, 24, title->nWidth() - 7}));
+  const gui::Bitmap away = title->render();
+  title->MouseMove(pin.top + 3, pin.left + 3);
+  EXPECT_TRUE(title->lOverBtnUnLock);
+  const gui::Bitmap over = title->render();
+  bool differs = false;
+  for (int y = pin.top; y < pin.bottom; ++y)
+    for (int x = pin.left; x < pin.right; ++x) differs |= away.pixel(x, y) != over.pixel(x, y);
+  EXPECT_TRUE(differs);
+  title->MouseLeave();
+  EXPECT_FALSE(title->lOverBtnUnLock);
+}
+
+// ---- Scrolling -----------------------------------------------------------------------------------
+
+class PanelScrollTest : public frame::testing::FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    shell::resetShellState();
+    host = controls::TWindow::New(0, 0, 400, 400, "Pruebas");
+    panel = TPanelC::New(0, 0, 200, 190, *host, 16777215, true);
+  }
+  std::shared_ptr<controls::TWindow> host;
+  std::shared_ptr<TPanelC> panel;
+};
+
+TEST_F(PanelScrollTest, TallChildScrollsInTenSteps) {
+  auto menu = TVMenu::New(menuDef(190, 500), *panel);
+  panel->updateScrollRange();
+  EXPECT_EQ(panel->nScrollMax, 10);
+  struct Step {
+    int code;
+    int track;
+    int position;
+    int row;
+  } steps[] = {{shell::SB_LINEDOWN, 0, 1, -30}, {shell::SB_LINEDOWN, 0, 2, -60},   {shell::SB_LINEUP, 0, 1, -30},
+               {shell::SB_PAGEDOWN, 0, 6, -180}, {shell::SB_BOTTOM, 0, 10, -300},  {shell::SB_LINEDOWN, 0, 10, -300},
+               {shell::SB_TOP, 0, 0, 0},         {shell::SB_THUMBTRACK, 4, 4, -120}, {shell::SB_LINEUP, 0, 3, -90}};
+  for (const Step& s : steps) {
+    panel->VScroll(s.code, s.track);
+    EXPECT_EQ(panel->nScrollPos, s.position) << s.code;
+    EXPECT_EQ(menu->nTop(), s.row) << s.code;
+  }
+  // The thumb position moves the thumb only.
+  panel->VScroll(shell::SB_THUMBPOSITION, 7);
+  EXPECT_EQ(panel->nScrollPos, 7);
+  EXPECT_EQ(menu->nTop(), -90);
+  // The wheel: towards the person scrolls up.
+  panel->HandleEvent(gui::WM_MOUSEWHEEL, static_cast<gui::WParam>(static_cast<std::uint16_t>(-120)) << 16, 0);
+  EXPECT_EQ(panel->nScrollPos, 6);
+}
+
+TEST_F(PanelScrollTest, ShortChildDoesNotScroll) {
+  auto menu = TVMenu::New(menuDef(190, 150), *panel);
+  panel->updateScrollRange();
+  EXPECT_EQ(panel->nScrollMax, 0);
+  panel->VScroll(shell::SB_LINEDOWN);
+  EXPECT_EQ(panel->nScrollPos, 0);
+  EXPECT_EQ(menu->nTop(), 0);
+}
+
+TEST_F(PanelScrollTest, NewEntriesScrollBackToTheTop) {
+  auto menu = TVMenu::New(menuDef(190, 500), *panel);
+  panel->updateScrollRange();
+  panel->VScroll(shell::SB_BOTTOM);
+  ASSERT_EQ(menu->nTop(), -300);
+  shell::TVItemDef def;
+  def.cCaption = "Clientes";
+  menu->SetItems({shell::TVItem::New(def)});
+  EXPECT_EQ(menu->nTop(), 0);
+  EXPECT_EQ(panel->nScrollPos, 0);
+  EXPECT_EQ(panel->nScrollMax, 0);
+}
+
+TEST_F(PanelScrollTest, BottomControlAndClientShareThePanel) {
+  auto top = TVMenu::New(menuDef(190, 29), *panel);
+  auto client = TPanelC::New(0, 0, 10, 10, *panel);
+  auto bottom = TVMenu::New(menuDef(190, 60), *panel);
+  panel->oTop = top;
+  panel->SetControl(client);
+  panel->oBottom(bottom);
+  EXPECT_EQ(panel->oBottom(), bottom.get());
+  EXPECT_EQ(client->nTop(), 29);
+  EXPECT_EQ(client->nHeight(), 200 - 29 - 60);
+  EXPECT_EQ(bottom->nTop(), 140);
+  EXPECT_EQ(client->nWidth(), 190);
+  // A panel captioned " Gestión de asientos" keeps its client.
+  auto other = TPanelC::New(0, 0, 10, 10, *panel);
+  panel->cCaption = " Gestión de asientos";
+  panel->SetControl(other);
+  EXPECT_EQ(panel->oClient, client);
+}
+
+TEST(ShellRoutinesByName, Registered) {
+  base::resetRegistry();
+  shell::registerShellFunctions();
+  for (const char* name : {"LSPEED", "CREALEFT", "LOADVMENU"}) EXPECT_TRUE(base::isFunction(name)) << name;
+  EXPECT_TRUE(base::callFunction("LSPEED").logical());
+  std::vector<base::Value> off{base::Value(false)};
+  EXPECT_FALSE(base::callFunction("LSPEED", off).logical());
+  EXPECT_FALSE(shell::LSPEED());
+  shell::resetShellState();
+  EXPECT_TRUE(shell::LSPEED());
+  base::resetRegistry();
+}
+
+}  // namespace
