@@ -1,0 +1,120 @@
+// Pictures of the 2007 shell: the main frame with its left panel (title bar with the pin, the
+// vertical menu of an option group with headings, separators, items with pictures, one under the
+// mouse and one disabled), the splitter and two document windows side by side; and the same frame
+// with the panel folded to its strip.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/registry.h"
+#include "controls/looks.h"
+#include "controls/tbar.h"
+#include "controls/tbtnbmp.h"
+#include "controls/tmdi.h"
+#include "gui/bitmap.h"
+#include "gui/device_context.h"
+#include "shell/shell_left.h"
+#include "shell/shell_state.h"
+#include "shell/tpanelc.h"
+#include "shell/tvmenu.h"
+#include "shell/vmenu_load.h"
+
+#include "shots.h"
+
+namespace {
+
+using shell::VMenuEntry;
+
+// Small pictures of our own: a coloured square on magenta (the mask colour).
+void registerPictures() {
+  const struct {
+    const char* name;
+    gui::Color colour;
+  } pictures[] = {{"VM_CLIENTES", 0x2E8B57}, {"VM_FACTURAS", 0xD2691E}, {"VM_PEDIDOS", 0xB06010},
+                  {"VM_PROVEEDORES", 0x2020C0}, {"VM_ARTICULOS", 0x8B008B}};
+  for (const auto& p : pictures) {
+    gui::Bitmap bmp(16, 16, 0xFF00FF);
+    {
+      gui::DeviceContext dc(bmp);
+      dc.fillSolidRect({2, 2, 14, 14}, p.colour);
+      dc.fillSolidRect({5, 5, 11, 11}, 0xFFFFFF);
+    }
+    gui::registerResourceBitmap(p.name, bmp);
+  }
+}
+
+VMenuEntry entry(VMenuEntry::Kind kind, const char* caption = "", const char* image = "", bool disabled = false) {
+  VMenuEntry e;
+  e.kind = kind;
+  e.caption = caption;
+  e.image = image;
+  e.alwaysDisabled = disabled;
+  return e;
+}
+
+std::vector<VMenuEntry> salesGroup() {
+  using K = VMenuEntry::Kind;
+  return {entry(K::Heading, "Ventas"),       entry(K::Separator),
+          entry(K::Spacer),                   entry(K::Item, "Clientes", "VM_CLIENTES"),
+          entry(K::Item, "Artículos", "VM_ARTICULOS"), entry(K::Item, "Pedidos de clientes", "VM_PEDIDOS"),
+          entry(K::Item, "Facturas de clientes", "VM_FACTURAS"), entry(K::Item, "Estadísticas de ventas"),
+          entry(K::Spacer),                   entry(K::Heading, "Compras"),
+          entry(K::Separator),                entry(K::Spacer),
+          entry(K::Item, "Proveedores", "VM_PROVEEDORES"), entry(K::Item, "Facturas de proveedores", "VM_FACTURAS"),
+          entry(K::Item, "Cierre del ejercicio", "", true)};
+}
+
+void shootShell(const char* name, bool folded) {
+  base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+  controls::resetLooks();
+  controls::resetMdi();
+  shell::resetShellState();
+  registerPictures();
+
+  auto frame = controls::TMdiFrame::New(1024, 700, "Olvarin 2011 - Zarn");
+  frame->Activate();
+  (void)shell::CREALEFT("Olvarin 2011", frame.get());
+  shell::TVMenu* menu = shell::OVMENU();
+  menu->SetItems(shell::vmenuItems(salesGroup()));
+  menu->nOverOption = 6;  // the mouse over "Pedidos de clientes"
+
+  std::vector<std::shared_ptr<controls::TMdiChild>> children;
+  std::vector<std::shared_ptr<controls::TBar>> bars;
+  for (const char* title : {"1Clientes", "Facturas de clientes"}) {
+    auto child = controls::TMdiChild::New(0, 0, 300, 400, title, frame.get());
+    child->Activate();
+    auto bar = controls::TBar::New(*child, 29, 29, false, "TOP");
+    for (const char* res : {"VM_CLIENTES", "VM_FACTURAS", "VM_PEDIDOS"}) {
+      controls::BtnBmpDef def;
+      def.cResName1 = res;
+      def.bAction = [] {};
+      def.lBorder = false;
+      controls::TBtnBmp::NewBar(def, *bar);
+    }
+    children.push_back(child);
+    bars.push_back(bar);
+  }
+  frame->lMosaico = true;
+  frame->lMosaicoHorizontal = false;
+  frame->ReSize(true);
+  for (auto& bar : bars) bar->ResizeLFF2();
+  if (folded) {
+    shell::foldLeftPanel();
+    for (auto& bar : bars) bar->ResizeLFF2();
+  }
+  shots::saveWindow(*frame->widget(), name);
+
+  bars.clear();
+  children.clear();
+  shell::resetShellState();
+  frame.reset();
+  controls::resetMdi();
+  controls::resetLooks();
+}
+
+}  // namespace
+
+ZS_SCREENSHOTS(shell2007) {
+  shootShell("shell2007-left-panel", false);
+  shootShell("shell2007-folded", true);
+}
