@@ -46,10 +46,8 @@ void resetShellState() {
 
 namespace {
 
-controls::TMdiFrame* g_frame = nullptr;  // the frame the left side was built in
-
 void relayoutFrame() {
-  if (g_frame) (void)g_frame->ReSize();
+  if (controls::TMdiFrame* frame = shellState().frame) (void)frame->ReSize();
 }
 
 }  // namespace
@@ -76,7 +74,7 @@ std::shared_ptr<TPanelC> CREALEFT(std::string_view cTitle, controls::TMdiFrame* 
   if (st.panelLeft) return st.panelLeft;
   if (!frame) frame = controls::GETWNDFRAME();
   if (!frame || !frame->oWndClient) return nullptr;
-  g_frame = frame;
+  st.frame = frame;
   controls::TWindow& client = *frame->oWndClient;
   const controls::ShellColours colours = controls::shellColours();
   const int clientHeight = client.nHeight();

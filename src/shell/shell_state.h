@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+namespace controls {
+class TMdiFrame;
+}
+
 namespace shell {
 
 class TPanelC;
@@ -22,6 +26,7 @@ struct ShellState {
   std::shared_ptr<TPanelC> panelLeft;      // OPANELLEFT
   std::shared_ptr<PanelSplitter> split;    // OSPLIT
   std::shared_ptr<TVMenu> vmenu;           // OVMENU
+  controls::TMdiFrame* frame = nullptr;    // the main window the left side was built in
   int panelWidth = 215;
   std::string optionsTable;                // the last names the outlook bar and the vertical menu used
   std::string actionsTable;

@@ -47,8 +47,6 @@ std::shared_ptr<TPanelC> TPanelC::New(int nTop, int nLeft, int nBottom, int nRig
 }
 
 void TPanelC::oBottom(std::shared_ptr<controls::TWindow> control) {
-  // A combo box the panel made for its tabs is not a bottom control.
-  if (control && control->className() == "TCOMBOBOX" && control->cMsg == "tab") return;
   oXBottom = std::move(control);
   layoutChildren();
 }
