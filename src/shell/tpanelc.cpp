@@ -6,7 +6,6 @@
 #include "controls/shell_colours.h"
 #include "gui/device_context.h"
 #include "gui/font.h"
-#include "gui/visual_theme.h"
 #include "gui/window.h"
 #include "shell/shell_layout.h"
 #include "shell/tvmenu.h"

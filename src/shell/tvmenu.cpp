@@ -10,7 +10,6 @@
 #include "controls/shell_colours.h"
 #include "gui/cursors.h"
 #include "gui/text_layout.h"
-#include "gui/visual_theme.h"
 #include "gui/window.h"
 #include "shell/shell_state.h"
 
@@ -21,7 +20,6 @@ namespace {
 constexpr gui::Color kWhite = 16777215;
 constexpr gui::Color kDisabledText = 12632256;
 constexpr int kDeadColumns = 16;  // clicks and moves this near the left edge are ignored
-constexpr int kPopupArrowSpace = 14;
 
 std::string upperTrim(std::string_view s) { return base::upper(base::allTrim(s)); }
 
