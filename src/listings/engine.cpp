@@ -22,6 +22,7 @@
 #include "frame/system_calls.h"
 #include "gui/common_dialogs.h"
 #include "listings/file_c.h"
+#include "listings/listing_headers.h"
 #include "listings/listing_printer.h"
 #include "listings/spreadsheet.h"
 #include "listings/text_writer.h"
@@ -146,6 +147,8 @@ std::unique_ptr<ListingPrinter> makeListingPrinter(int destination, std::string_
 
 void resetListingPrinterFactories() { printerFactories().clear(); }
 
+ListingPrinter* currentListingPrinter() { return state().printer.get(); }
+
 void setDocumentOpener(std::function<void(const std::string&)> opener) { documentOpener() = std::move(opener); }
 
 void openListingDocument(const std::string& file) {
@@ -160,6 +163,7 @@ void setListingProgressObserver(std::function<void(const ListingProgress&)> obse
 }
 
 void resetListingState() {
+  resetListingHeaders();
   state() = ListingState{};
   progress() = ListingProgress{};
   progressObserver() = nullptr;
@@ -458,9 +462,17 @@ ListingOutcome LISTAR2F(const ListingRequest& r, dbf::WorkArea& area) {
   s.text = std::make_unique<TextListing>(std::move(*file));
   DLGLISTAR(0, r.title, s.text->fileName());
   walkToFile(r, area);
+  const bool aborted = s.aborted;
   s.aborted = false;
   DLGLISTAR(2);
   const std::string name = s.text->fileName();
+  // A cancelled listing keeps whatever file had the chosen name before.
+  if (aborted && !s.directToFile) {
+    s.text->discard();
+    s.text.reset();
+    runEnd(r);
+    return ListingOutcome::Cancelled;
+  }
   const bool written = s.text->close();
   s.text.reset();
   s.lastFile = name;
@@ -679,6 +691,7 @@ ListingOutcome SELLISTAR(const ListingRequest& request) {
   }
   s.margin = margin;
   s.destination = destination;
+  if (!r.noHeader) CACTIVO(model);
   ListingOutcome outcome = ListingOutcome::Listed;
   switch (destination) {
     case kDestScreen:

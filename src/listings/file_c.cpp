@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <utility>
 
 #include "base/number.h"
 #include "base/text.h"
@@ -101,8 +102,7 @@ TFileC TFileC::New(std::string_view name, bool readWrite, int mode, std::string_
   }
   switch (mode) {
     case kSaveDialog:
-      f.file_ = os::OpenFile::open(chosen, os::AccessMode::ReadWrite, os::ShareMode::Exclusive,
-                                   os::CreateKind::CreateAlways);
+      f.save_ = os::SaveFile::open(chosen);
       break;
     case kOpenDialog:
     case kByName:
@@ -116,12 +116,38 @@ TFileC TFileC::New(std::string_view name, bool readWrite, int mode, std::string_
     default:
       return f;
   }
-  if (f.file_) f.cFileName_ = chosen;
+  if (f.lOpen()) f.cFileName_ = chosen;
   return f;
 }
 
-TFileC::~TFileC() {
+void TFileC::moveFrom(TFileC& other) noexcept {
+  file_ = std::move(other.file_);
+  save_ = std::move(other.save_);
+  other.file_.reset();
+  other.save_.reset();
+  cFileName_ = std::move(other.cFileName_);
+  other.cFileName_.clear();
+  pos_ = std::exchange(other.pos_, 0);
+  failed_ = std::exchange(other.failed_, false);
+}
+
+TFileC::TFileC(TFileC&& other) noexcept { moveFrom(other); }
+
+TFileC& TFileC::operator=(TFileC&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    moveFrom(other);
+  }
+  return *this;
+}
+
+TFileC::~TFileC() { Discard(); }
+
+void TFileC::Discard() {
+  if (save_) save_->discard();
+  save_.reset();
   if (file_) (void)file_->close();
+  file_.reset();
 }
 
 std::string TFileC::cFileTitle() const {
@@ -130,7 +156,7 @@ std::string TFileC::cFileTitle() const {
 }
 
 std::size_t TFileC::nWrite(const base::Value& value) {
-  if (!file_ || failed_) return 0;
+  if (!lOpen() || failed_) return 0;
   std::string bytes;
   if (value.isText())
     bytes = value.text();
@@ -140,7 +166,7 @@ std::size_t TFileC::nWrite(const base::Value& value) {
     bytes = encodeNumber(value.number());
   else
     return 0;
-  if (!file_->writeAt(pos_, bytes)) {
+  if (save_ ? !save_->write(bytes) : !file_->writeAt(pos_, bytes)) {
     failed_ = true;
     return 0;
   }
@@ -164,7 +190,7 @@ std::optional<double> TFileC::nReadNumber() {
 }
 
 std::int64_t TFileC::nSeek(std::int64_t offset, int origin) {
-  if (!file_) return 0;
+  if (!file_) return pos_;
   std::int64_t base = 0;
   if (origin == 1) base = pos_;
   if (origin == 2) base = file_->size().value_or(0);
@@ -173,6 +199,16 @@ std::int64_t TFileC::nSeek(std::int64_t offset, int origin) {
 }
 
 bool TFileC::Close() {
+  if (save_) {
+    // A failed write leaves the earlier file: the temporary is dropped, never renamed.
+    bool ok = false;
+    if (failed_)
+      save_->discard();
+    else
+      ok = save_->commit();
+    save_.reset();
+    return ok;
+  }
   if (!file_) return true;
   const bool ok = file_->close();
   file_.reset();
@@ -180,6 +216,11 @@ bool TFileC::Close() {
 }
 
 bool TFileC::Remove() {
+  // What the save dialog's file wrote never took the chosen name: dropping it erases nothing else.
+  if (save_) {
+    Discard();
+    return true;
+  }
   (void)Close();
   if (cFileName_.empty()) return false;
   return os::eraseFile(cFileName_);

@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "base/value.h"
+#include "os/save_file.h"
 #include "os/share.h"
 
 namespace listings {
@@ -52,11 +53,15 @@ class TFileC {
   static TFileC New(std::string_view name, bool readWrite = true, int mode = kByName, std::string_view prefix = "lst",
                     const FileDialogSettings& dialog = FileDialogSettings());
 
-  TFileC(TFileC&&) noexcept = default;
-  TFileC& operator=(TFileC&&) noexcept = default;
+  // A moved-from TFileC holds no file: it never closes, commits or erases what it gave away.
+  TFileC(TFileC&& other) noexcept;
+  TFileC& operator=(TFileC&& other) noexcept;
+  TFileC(const TFileC&) = delete;
+  TFileC& operator=(const TFileC&) = delete;
+  // A file of the save dialog that was not closed is dropped: the earlier file stays as it was.
   ~TFileC();
 
-  bool lOpen() const { return file_.has_value(); }
+  bool lOpen() const { return file_.has_value() || save_.has_value(); }
   const std::string& cFileName() const { return cFileName_; }
   // The file name without its folder.
   std::string cFileTitle() const;
@@ -64,14 +69,20 @@ class TFileC {
   // nWrite(value): texts as they are, logicals "T" or "F", numbers in 12 bytes (above). Answers the
   // count of bytes written, 0 on failure (and for other types).
   std::size_t nWrite(const base::Value& value);
+  // A file of the save dialog is written from start to end only: it cannot be read or moved in.
   // nRead(bytes) reads up to that many bytes at the position; nReadNumber reads 12 bytes back as a
   // number (nullopt at the end of the file).
   std::string nRead(std::size_t bytes);
   std::optional<double> nReadNumber();
   // nSeek(offset, origin 0 start, 1 current, 2 end): the new position.
   std::int64_t nSeek(std::int64_t offset, int origin = 0);
-  // Closes the file; false when closing reported an error.
+  // Closes the file; false when closing reported an error. A file of the save dialog is written to
+  // a temporary file in the chosen folder and only takes the chosen name here, when every write and
+  // the rename succeeded; after a failure the earlier file under that name is left as it was.
   bool Close();
+  // Drops what was written to a file of the save dialog (a cancelled listing): the earlier file
+  // stays. Other files are closed and kept.
+  void Discard();
   // Erases the file once closed (closing it first).
   bool Remove();
   // The first write that failed makes the writer failed for good.
@@ -79,7 +90,10 @@ class TFileC {
 
  private:
   TFileC() = default;
+  void moveFrom(TFileC& other) noexcept;
   std::optional<os::OpenFile> file_;
+  // The save dialog's file: written from start to end, it replaces the chosen file on Close.
+  std::optional<os::SaveFile> save_;
   std::string cFileName_;
   std::int64_t pos_ = 0;
   bool failed_ = false;

@@ -54,6 +54,8 @@ class TPrinter2 : public ListingPrinter {
   void SetBold(bool bold) override;
   bool bold() const override { return lBold; }
   void End() override;
+  output::TPrinter* headerDevice() override { return job_.get(); }
+  int lineHeightPixels() const override { return nAltoLinea; }
 
   // The page files recorded so far, in order.
   std::vector<std::string> pageFiles() const;

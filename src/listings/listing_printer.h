@@ -9,6 +9,10 @@
 
 #include "base/value.h"
 
+namespace output {
+class TPrinter;
+}
+
 namespace listings {
 
 enum class FontKind { Device = 0, Normal = 1, Compressed = 2, Expanded = 3 };
@@ -38,6 +42,10 @@ class ListingPrinter {
   virtual FontKind fontKind() const = 0;
   virtual void SetBold(bool bold) = 0;
   virtual bool bold() const = 0;
+  // The page device a header model draws on, and the height of a line in its pixels; none (0) for
+  // outputs that have no such device.
+  virtual output::TPrinter* headerDevice() { return nullptr; }
+  virtual int lineHeightPixels() const { return 0; }
   // After the listing: the web writer shows its pages; a printer does nothing.
   virtual void Activate() {}
   virtual void End() = 0;
@@ -51,5 +59,7 @@ void setListingPrinterFactory(int destination, ListingPrinterFactory factory);
 std::unique_ptr<ListingPrinter> makeListingPrinter(int destination, std::string_view title, bool landscape);
 bool hasListingPrinterFactory(int destination);
 void resetListingPrinterFactories();
+// The printer object of the listing running now; nullptr when none.
+ListingPrinter* currentListingPrinter();
 
 }  // namespace listings

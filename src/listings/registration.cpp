@@ -4,6 +4,7 @@
 #include "base/args.h"
 #include "base/registry.h"
 #include "listings/engine.h"
+#include "listings/listing_headers.h"
 #include "listings/office.h"
 #include "listings/web_listing.h"
 
@@ -75,6 +76,7 @@ void registerListingEngineFunctions() {
 
 void registerListingsFunctions() {
   registerListingEngineFunctions();
+  registerListingHeaderFunctions();
   registerOfficeFunctions();
   installWebDestinations();
 }

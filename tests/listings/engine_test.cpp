@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "base/text.h"
 #include "base/transform.h"
 #include "gui/common_dialogs.h"
 #include "gui/control_widgets.h"
+#include "listings/file_c.h"
 #include "os/path.h"
+#include "os/syscall.h"
 #include "listings_test_support.h"
 
 namespace listings {
@@ -271,6 +274,84 @@ TEST_F(EngineTest, NoSpreadsheetNameCancels) {
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back().text, "Operación cancelada");
   EXPECT_EQ(ends, 1);
+}
+
+// A text listing into a file that exists: written beside it and renamed over it only when it is
+// complete; a write that fails in the middle, or a cancelled listing, leaves the earlier file.
+TEST_F(EngineTest, TheTextFileReplacesTheEarlierOneOnlyWhenComplete) {
+  struct Case {
+    const char* id;
+    int failWrite;  // the write call that fails (0: none)
+    bool abort;
+    ListingOutcome outcome;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"complete", 0, false, ListingOutcome::Listed, true},
+      {"write fails in the middle", 2, false, ListingOutcome::Failed, false},
+      {"cancelled", 0, true, ListingOutcome::Cancelled, false},
+  };
+  auto names = [&] {
+    std::set<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path())) out.insert(e.path().filename().string());
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::string target = path("clientes.txt");
+    fixtures::writeBytes(target, "EARLIER LISTING");
+    dbf::currentArea()->goTop();
+    events.clear();
+    auto handler = answerWith([&](gui::ModalRun& run) {
+      if (run.resourceName() == "20070") {
+        run.press(414);
+      } else if (run.title() == " Fichero de listado") {
+        run.typeText(gui::kPathEdit, target);
+        run.press(1);
+      } else {
+        run.pressButton(1);  // yes, replace it; then the error's message
+      }
+    });
+    const std::set<std::string> before = names();
+    ListingRequest r = request();
+    int details = 0;
+    r.callback = [&](int event, int&, int&) {
+      if (event != kEventDetail) return;
+      ++details;
+      if (details == 1 && c.failWrite > 0) os::failNthCall(os::SyscallKind::Pwrite, c.failWrite, ENOSPC);
+      SAYLISTADO(-1, 0, field("CODIGO"));
+      if (details == 2 && c.abort) ABORTAR(true);
+    };
+    EXPECT_EQ(SELLISTAR(r), c.outcome);
+    os::resetSyscalls();
+    const std::string now = fixtures::readBytes(target);
+    if (c.replaced)
+      EXPECT_EQ(now.substr(0, 4), "0001");
+    else
+      EXPECT_EQ(now, "EARLIER LISTING");
+    // No temporary file is left beside it.
+    EXPECT_EQ(names(), before);
+  }
+}
+
+// A moved-from TFileC holds nothing: neither its destructor nor a Close touches the file it gave.
+TEST_F(EngineTest, AMovedFileObjectNeverClosesTwice) {
+  for (int mode : {TFileC::kByName, TFileC::kTemporary}) {
+    const std::string name = path("movido.lst");
+    TFileC moved = TFileC::New(name, true, mode, "lst");
+    ASSERT_TRUE(moved.lOpen());
+    std::optional<TFileC> first(std::move(moved));
+    EXPECT_FALSE(moved.lOpen());
+    EXPECT_TRUE(moved.Close());
+    EXPECT_EQ(moved.nWrite(base::Value("x")), 0u);
+    TFileC second = TFileC::New(path("otro.lst"));
+    second = std::move(*first);
+    first.reset();  // the moved-from object dies
+    EXPECT_EQ(second.nWrite(base::Value("abc")), 3u);
+    const std::string written = second.cFileName();
+    EXPECT_TRUE(second.Close());
+    EXPECT_EQ(fixtures::readBytes(os::hostPath(written)), "abc");
+  }
 }
 
 TEST(ListingErrors, Texts) {

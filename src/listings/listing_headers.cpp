@@ -1,0 +1,307 @@
+// Listing headers and column lines (contract in listing_headers.h).
+#include "listings/listing_headers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/args.h"
+#include "base/date.h"
+#include "base/number.h"
+#include "base/registry.h"
+#include "base/text.h"
+#include "dbf/workarea.h"
+#include "dictionary/header_models.h"
+#include "dictionary/tdictqz.h"
+#include "frame/company.h"
+#include "frame/startup_settings.h"
+#include "frame/users_state.h"
+#include "listings/engine.h"
+#include "listings/listing_printer.h"
+#include "listings/text_writer.h"
+#include "output/printer.h"
+#include "reports/header_print.h"
+
+namespace listings {
+
+namespace {
+
+struct HeaderState {
+  std::string active;
+  std::vector<HeaderDatum> data;
+};
+
+HeaderState& headerState() {
+  static HeaderState s;
+  return s;
+}
+
+const HeaderDatum* findDatum(int number) {
+  for (const HeaderDatum& d : headerState().data)
+    if (d.number == number) return &d;
+  return nullptr;
+}
+
+std::string textByName(const char* name) {
+  const std::optional<base::Value> v = base::tryCallFunction(name, {});
+  return v && v->isText() ? base::rTrim(v->text()) : std::string();
+}
+
+// The first model marked active, or "" when none is.
+std::string firstActiveModel(dbf::WorkArea& area) {
+  const std::uint32_t recno = area.recNo();
+  std::string found;
+  (void)area.goTop();
+  while (!area.eof()) {
+    base::Value active;
+    base::Value code;
+    if (area.fieldGet("ACTIVO", active) && active.isLogical() && active.logical() && area.fieldGet("COD", code) &&
+        code.isText()) {
+      found = base::allTrim(code.text());
+      break;
+    }
+    (void)area.skip(1);
+  }
+  (void)area.goTo(recno);
+  return found;
+}
+
+bool textDestination(int d) { return d == kDestFile || d == kDestSpreadsheet; }
+
+}  // namespace
+
+std::string CACTIVO() { return headerState().active; }
+std::string CACTIVO(std::string_view code) { return headerState().active = base::allTrim(code); }
+
+std::vector<HeaderDatum> ADATOSCABECERA() { return headerState().data; }
+std::vector<HeaderDatum> ADATOSCABECERA(std::vector<HeaderDatum> list) {
+  headerState().data = std::move(list);
+  return headerState().data;
+}
+
+void SETDATOCABECERA(int number, std::optional<std::string> description, std::optional<std::string> value) {
+  std::vector<HeaderDatum>& data = headerState().data;
+  auto it = std::find_if(data.begin(), data.end(), [number](const HeaderDatum& d) { return d.number == number; });
+  if (it == data.end()) {
+    data.push_back(HeaderDatum{number, {}, {}});
+    it = data.end() - 1;
+  }
+  if (description) it->description = *description;
+  if (value) it->value = *value;
+}
+
+std::string CVALORDATOCAB(int number) {
+  const HeaderDatum* d = findDatum(number);
+  return d ? d->value : std::string();
+}
+
+std::string CDESCDATOCAB(int number) {
+  const HeaderDatum* d = findDatum(number);
+  return d ? d->description : std::string();
+}
+
+std::vector<std::string> ADESCDATO() {
+  std::vector<std::string> out;
+  for (const HeaderDatum& d : headerState().data) out.push_back(d.description);
+  return out;
+}
+
+std::string CORDENDATOCAB(int position) {
+  const std::vector<HeaderDatum>& data = headerState().data;
+  if (position < 1 || static_cast<std::size_t>(position) > data.size()) return {};
+  return std::to_string(data[static_cast<std::size_t>(position - 1)].number);
+}
+
+void resetListingHeaders() { headerState() = HeaderState{}; }
+
+std::string headerItemText(int kind, std::string_view text, const HeaderTexts& v) {
+  auto orBlank = [](const std::string& s) { return s.empty() ? std::string(" ") : s; };
+  switch (kind) {
+    case 1: return base::allTrim(text);
+    case 4: return v.companyCode;
+    case 5: return v.companyName;
+    case 6: return std::to_string(v.page);
+    case 7: return v.date;
+    case 8: return orBlank(v.title);
+    case 9: return orBlank(v.conditions);
+    case 10: return v.user;
+    case 11: return CVALORDATOCAB(static_cast<int>(base::val(base::allTrim(text))));
+    default: return {};
+  }
+}
+
+std::optional<double> IMPCAB(int& firstLine, int page, std::string_view title, std::string_view conditions) {
+  using dictionary::SetTable;
+  using dictionary::TDictQZ;
+  const std::string cabeh = TDictQZ::alias(SetTable::CabeH);
+  const std::string cabed = TDictQZ::alias(SetTable::CabeD);
+  dbf::WorkArea* models = cabeh.empty() ? nullptr : dbf::areaOf(cabeh);
+  if (models == nullptr || cabed.empty() || dbf::areaOf(cabed) == nullptr) return std::nullopt;
+  if (page < 1) page = 1;
+  const int destination = NDESTINOLISTADO();
+  const bool asText = textDestination(destination);
+  // A listing straight to a file carries no header.
+  if (LSETDIRECTOAFICHERO()) CACTIVO("");
+  else if (CACTIVO().empty()) CACTIVO(firstActiveModel(*models));
+  double height = kDefaultHeaderHeight;
+  std::optional<dictionary::HeaderModel> model;
+  if (!CACTIVO().empty()) model = dictionary::readHeaderModel(CACTIVO(), cabeh);
+  if (!model) {
+    firstLine = asText ? 1 : 10;
+    return height;
+  }
+  if (model->nPosicion > 0) height = model->nPosicion;
+  std::vector<dictionary::HeaderItem> items = dictionary::readHeaderItems(model->cCod, cabed);
+  items.erase(std::remove_if(items.begin(), items.end(), [](const dictionary::HeaderItem& i) { return !i.lActivo; }),
+              items.end());
+  HeaderTexts texts;
+  texts.companyCode = textByName("CCODEMPRESA");
+  if (texts.companyCode.empty()) texts.companyCode = frame::CEMPCODIGO();
+  texts.companyName = textByName("CNOMEMPRESA");
+  texts.page = page;
+  texts.date = base::dToC(frame::DSETDATE());
+  texts.title = std::string(title);
+  texts.conditions = std::string(conditions);
+  texts.user = frame::CUSUARIO();
+  if (asText) {
+    // One text line per item, from the top of the page; the listing follows the last of them.
+    int line = 0;
+    for (const dictionary::HeaderItem& item : items) {
+      if (item.nDato == dictionary::kKindLine || item.nDato == dictionary::kKindImage) continue;
+      const std::string text = headerItemText(item.nDato, item.cTexto, texts);
+      if (text.empty()) continue;
+      SAYLISTADO(line++, 0, base::Value(text));
+    }
+    firstLine = std::max(1, line);
+    return height;
+  }
+  ListingPrinter* printer = currentListingPrinter();
+  output::TPrinter* device = printer ? printer->headerDevice() : nullptr;
+  const int lineHeight = printer ? printer->lineHeightPixels() : 0;
+  if (device && lineHeight > 0)
+    firstLine = static_cast<int>(std::lround(static_cast<double>(device->Cmtr2Pix(height / 10.0, 0).x) / lineHeight));
+  else
+    firstLine = 10;
+  if (device) {
+    reports::HeaderValues values;
+    values.cCompanyCode = texts.companyCode;
+    values.cCompanyName = texts.companyName;
+    values.nPage = page;
+    values.cDate = texts.date;
+    values.cTitle = headerItemText(8, {}, texts);
+    values.cConditions = headerItemText(9, {}, texts);
+    values.cUser = texts.user;
+    reports::printHeaderItems(*device, items, reports::headerFonts(items, device->nLogPixelY()),
+                              values);
+  }
+  return height;
+}
+
+// ---- Column lines ----
+
+namespace {
+
+std::string valueText(const base::Value& given) {
+  base::Value v = given;
+  if (v.isBlock() && v.block()) v = v.block()->eval({});
+  if (v.isLogical()) return v.logical() ? "SI" : "NO";
+  if (v.isNumber()) return base::allTrim(base::str(v.number()));
+  if (v.isNil()) return {};
+  return listingText(v);
+}
+
+std::string fitted(std::string text, int width, const std::string& align, int indent) {
+  if (indent > 0) text = base::space(indent) + text;
+  if (static_cast<int>(text.size()) > width) text.resize(static_cast<std::size_t>(width));
+  const int spare = width - static_cast<int>(text.size());
+  if (align == "R") return base::space(spare) + text;
+  if (align == "C") return base::space(spare / 2) + text + base::space(spare - spare / 2);
+  return text + base::space(spare);
+}
+
+template <typename T>
+T at(const std::vector<T>& list, std::size_t i, T fallback) {
+  return i < list.size() ? list[i] : fallback;
+}
+
+}  // namespace
+
+std::string columnLineText(const ColumnLine& spec) {
+  std::vector<int> widths = spec.widths;
+  const int separation = std::max(0, spec.separation);
+  auto used = [&] {
+    int sum = 0;
+    int shown = 0;
+    for (int w : widths)
+      if (w > 0) {
+        sum += w;
+        ++shown;
+      }
+    return sum + separation * std::max(0, shown - 1);
+  };
+  const int total = spec.totalWidth > 0 ? spec.totalWidth : spec.fitToWidth ? used() : 129;
+  const auto stretch = static_cast<std::size_t>(spec.stretchColumn - 1);
+  if (spec.stretchColumn > 0 && stretch < widths.size() && used() > total)
+    widths[stretch] = std::max(0, widths[stretch] - (used() - total));
+  std::string out;
+  bool first = true;
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    const int w = widths[i];
+    if (w <= 0) continue;
+    if (!first) out += base::space(separation);
+    first = false;
+    const std::string align = at<std::string>(spec.aligns, i, "L");
+    const int indent = at<int>(spec.indents, i, 0);
+    switch (spec.kind) {
+      case ColumnLineKind::Titles:
+        out += fitted(at<std::string>(spec.titles, i, {}), w, align, indent);
+        break;
+      case ColumnLineKind::Rules:
+        out += at<bool>(spec.rules, i, true) ? base::replicate("-", w) : base::space(w);
+        break;
+      case ColumnLineKind::Values:
+        out += fitted(valueText(at<base::Value>(spec.values, i, base::Value())), w, align, indent);
+        break;
+    }
+  }
+  if (spec.centre && static_cast<int>(out.size()) < total) out = base::space((total - static_cast<int>(out.size())) / 2) + out;
+  return out;
+}
+
+void LINEALISTADO(const ColumnLine& spec) {
+  SAYLISTADO(spec.line < 0 ? -1 : spec.line, spec.firstColumn, base::Value(columnLineText(spec)));
+}
+
+// ---- Registration ----
+
+void registerListingHeaderFunctions() {
+  using base::Args;
+  using base::Value;
+  base::registerFunction("CACTIVO", [](Args a) {
+    return Value(base::args::given(a, 0) ? CACTIVO(base::args::text(a, 0)) : CACTIVO());
+  });
+  base::registerFunction("SETDATOCABECERA", [](Args a) {
+    std::optional<std::string> description;
+    std::optional<std::string> value;
+    if (base::args::given(a, 1)) description = base::args::text(a, 1);
+    if (base::args::given(a, 2)) value = listingText(base::args::arg(a, 2));
+    SETDATOCABECERA(base::args::whole(a, 0), description, value);
+    return Value();
+  });
+  base::registerFunction("CVALORDATOCAB", [](Args a) { return Value(CVALORDATOCAB(base::args::whole(a, 0))); });
+  base::registerFunction("CDESCDATOCAB", [](Args a) { return Value(CDESCDATOCAB(base::args::whole(a, 0))); });
+  base::registerFunction("CORDENDATOCAB", [](Args a) { return Value(CORDENDATOCAB(base::args::whole(a, 0))); });
+  base::registerFunction("ADESCDATO", [](Args) {
+    base::Array out;
+    for (const std::string& d : ADESCDATO()) out.emplace_back(d);
+    return Value::makeArray(std::move(out));
+  });
+  base::registerFunction("IMPCAB", [](Args a) {
+    int line = 0;
+    const std::optional<double> height =
+        IMPCAB(line, base::args::given(a, 1) ? base::args::whole(a, 1) : 1, base::args::text(a, 2), base::args::text(a, 3));
+    if (!a.empty()) a[0] = Value(line);
+    return height ? Value(*height) : Value(false);
+  });
+}
+
+}  // namespace listings

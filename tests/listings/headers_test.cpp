@@ -1,0 +1,245 @@
+// Listing headers from a header model generated in the test's dictionary, printed in a text listing
+// and compared byte for byte; the header data list; the columnar line in every kind.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "base/date.h"
+#include "base/registry.h"
+#include "base/text.h"
+#include "dictionary/dictionary_tables.h"
+#include "dictionary/registration.h"
+#include "dictionary/reindex.h"
+#include "dictionary/tdictqz.h"
+#include "frame/startup_settings.h"
+#include "listings/listing_headers.h"
+#include "listings_test_support.h"
+
+namespace listings {
+namespace {
+
+using base::Value;
+using testing::ListingsTest;
+
+class HeadersTest : public ListingsTest {
+ protected:
+  void SetUp() override {
+    ListingsTest::SetUp();
+    dictionary::resetForTests();
+    dictionary::registerDictionaryFunctions();
+    frame::NHANDLERS(2000);
+    base::registerFunction("CNOMEMPRESA", [](base::Args) { return Value("Empresa de Prueba, S.L."); });
+    base::registerFunction("CCODEMPRESA", [](base::Args) { return Value("EMP01"); });
+    frame::DSETDATE(base::makeDate(2026, 3, 14));
+    openClients();
+  }
+  void TearDown() override {
+    if (dict) dict->End();
+    dictionary::resetForTests();
+    ListingsTest::TearDown();
+  }
+  void makeDictionary() {
+    for (const dictionary::DictionaryTable& t : dictionary::dictionaryTables())
+      ASSERT_TRUE(dbf::createTable(path(t.name + ".dbf"), t.fields));
+    auto quiet = acceptAll();
+    ASSERT_TRUE(dictionary::DICTREINDEX(dir(), true));
+  }
+  void addRows(const std::string& table, const std::vector<std::vector<std::pair<std::string, Value>>>& rows) {
+    const int previous = dbf::currentAreaNumber();
+    dbf::UseOptions options;
+    options.exclusive = true;
+    ASSERT_TRUE(dbf::useTable(path(table + ".dbf"), options));
+    dbf::WorkArea* area = dbf::currentArea();
+    for (const auto& row : rows) {
+      ASSERT_TRUE(area->append());
+      for (const auto& [name, value] : row) ASSERT_TRUE(area->fieldPut(name, value)) << table << " " << name;
+    }
+    ASSERT_TRUE(dbf::closeArea(area->number()));
+    (void)dbf::selectArea(previous);
+  }
+  void openSet() {
+    auto quiet = acceptAll();
+    dict = dictionary::TDictQZ::New(dir());
+    dictionary::dictionaryClassData().lShowWindow = false;
+    ASSERT_TRUE(dict->Activate());
+    ASSERT_TRUE(dbf::selectArea(dbf::areaOf("CLIENTES")->number()));
+    seen.clear();
+  }
+  // Model "LET" (active, 30 mm) with items in line order, one inactive and a line that text skips;
+  // model "VAC" with no active item.
+  void makeModels() {
+    makeDictionary();
+    addRows("CabeH", {{{"COD", Value("LET")}, {"DESCRIP", Value("Membrete")}, {"POSICION", Value(30.0)},
+                       {"ACTIVO", Value(true)}},
+                      {{"COD", Value("VAC")}, {"DESCRIP", Value("Vacío")}, {"POSICION", Value(20.0)},
+                       {"ACTIVO", Value(false)}}});
+    auto item = [](const char* model, int kind, const char* text, double line, double column, bool active = true) {
+      return std::vector<std::pair<std::string, Value>>{{"COD", Value(model)},      {"DATO", Value(kind)},
+                                                        {"TEXTO", Value(text)},     {"LINEA", Value(line)},
+                                                        {"COLUMNA", Value(column)}, {"ACTIVO", Value(active)}};
+    };
+    addRows("CabeD", {item("LET", 5, "", 5, 10), item("LET", 7, "", 5, 150), item("LET", 1, "  Listado mensual  ", 10, 10),
+                      item("LET", 2, "", 12, 10), item("LET", 8, "", 15, 10), item("LET", 9, "", 16, 10),
+                      item("LET", 11, "3", 18, 10), item("LET", 1, "No sale", 19, 10, false),
+                      item("VAC", 1, "Oculto", 5, 10, false)});
+    openSet();
+  }
+  std::shared_ptr<dictionary::TDictQZ> dict;
+};
+
+TEST_F(HeadersTest, TheModelPrintsItsTextsAsTheFirstLinesOfATextListing) {
+  makeModels();
+  SETDATOCABECERA(3, std::string("Delegación"), std::string("Norte"));
+  const std::string target = path("clientes.txt");
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == "20070") {
+      run.press(414);
+    } else if (run.title() == " Fichero de listado") {
+      run.typeText(gui::kPathEdit, target);
+      run.press(1);
+    }
+  });
+  std::optional<double> height;
+  ListingRequest r;
+  r.title = "CLIENTES";
+  r.accept = [] { return field("CODIGO").text() != "0003"; };
+  r.groupKey = [] { return field("GRUPO"); };
+  r.pageBreakOnGroup = false;
+  r.callback = [&](int event, int& line, int& page) {
+    if (event == kEventNewPage) {
+      int first = 0;
+      height = IMPCAB(first, page, "Clientes por grupo", "");
+      line = first;
+    } else if (event == kEventDetail) {
+      ColumnLine values;
+      values.widths = {4, 12, 10};
+      values.aligns = {"L", "L", "R"};
+      values.values = {field("CODIGO"), field("NOMBRE"), field("IMPORTE")};
+      LINEALISTADO(values);
+    }
+  };
+  EXPECT_EQ(SELLISTAR(r), ListingOutcome::Listed);
+  EXPECT_EQ(CACTIVO(), "LET");
+  ASSERT_TRUE(height.has_value());
+  EXPECT_DOUBLE_EQ(*height, 30);
+  const std::string expected =
+      "Empresa de Prueba, S.L.\r\n"
+      "14-03-26\r\n"
+      "Listado mensual\r\n"
+      "Clientes por grupo\r\n"
+      " \r\n"
+      "Norte\r\n"
+      "0001 Ana López         12.5\r\n"
+      "0002 Bernardo            -3\r\n"
+      "\r\n"
+      "0004 Dolores; Díaz  1234.56\r\n"
+      "\r\n"
+      "0005 Eugenio \"Quen    70000";
+  EXPECT_EQ(fixtures::readBytes(target), expected);
+}
+
+TEST_F(HeadersTest, AModelWithoutActiveItemsPrintsNothingAndStillGivesItsHeight) {
+  makeModels();
+  NDESTINOLISTADO(kDestFile);
+  CACTIVO("VAC");
+  int first = -5;
+  const std::optional<double> height = IMPCAB(first);
+  ASSERT_TRUE(height.has_value());
+  EXPECT_DOUBLE_EQ(*height, 20);
+  EXPECT_EQ(first, 1);
+  // Without a model on a printer the listing starts at line 10 and the height is the default.
+  NDESTINOLISTADO(kDestPrinter);
+  CACTIVO("ZZZ");
+  EXPECT_DOUBLE_EQ(*IMPCAB(first), kDefaultHeaderHeight);
+  EXPECT_EQ(first, 10);
+}
+
+TEST_F(HeadersTest, WithoutTheHeaderTablesNothingIsPrinted) {
+  int first = 7;
+  EXPECT_FALSE(IMPCAB(first).has_value());
+  EXPECT_EQ(first, 7);
+}
+
+TEST_F(HeadersTest, TheFirstActiveModelIsTakenWhenNoneIsChosenButNotForADirectFile) {
+  makeModels();
+  NDESTINOLISTADO(kDestFile);
+  int first = 0;
+  ASSERT_TRUE(IMPCAB(first).has_value());
+  EXPECT_EQ(CACTIVO(), "LET");
+  LSETDIRECTOAFICHERO(true);
+  ASSERT_TRUE(IMPCAB(first).has_value());
+  EXPECT_EQ(CACTIVO(), "");
+  EXPECT_EQ(first, 1);
+}
+
+TEST(HeaderData, EntriesAreAddedAndSetByParts) {
+  resetListingHeaders();
+  SETDATOCABECERA(7, std::string("Almacén"));
+  SETDATOCABECERA(2, std::nullopt, std::string("Sur"));
+  SETDATOCABECERA(7, std::nullopt, std::string("Central"));
+  EXPECT_EQ(CVALORDATOCAB(7), "Central");
+  EXPECT_EQ(CDESCDATOCAB(7), "Almacén");
+  EXPECT_EQ(CDESCDATOCAB(2), "");
+  EXPECT_EQ(CVALORDATOCAB(9), "");
+  EXPECT_EQ(ADESCDATO(), (std::vector<std::string>{"Almacén", ""}));
+  EXPECT_EQ(CORDENDATOCAB(1), "7");
+  EXPECT_EQ(CORDENDATOCAB(2), "2");
+  EXPECT_EQ(CORDENDATOCAB(3), "");
+  const std::vector<HeaderDatum> copy = ADATOSCABECERA();
+  ADATOSCABECERA({});
+  EXPECT_EQ(CVALORDATOCAB(7), "");
+  ADATOSCABECERA(copy);
+  EXPECT_EQ(CVALORDATOCAB(7), "Central");
+  resetListingHeaders();
+}
+
+TEST(ColumnLines, KindsWidthsAlignmentsAndFitting) {
+  struct Case {
+    const char* id;
+    ColumnLine spec;
+    std::string expected;
+  };
+  auto make = [](ColumnLineKind kind) {
+    ColumnLine c;
+    c.kind = kind;
+    c.titles = {"Código", "Nombre", "Importe"};
+    c.widths = {6, 10, 8};
+    c.aligns = {"L", "C", "R"};
+    c.values = {Value("A1"), Value(true), Value(12.5)};
+    return c;
+  };
+  ColumnLine rules = make(ColumnLineKind::Rules);
+  rules.rules = {true, false, true};
+  ColumnLine zero = make(ColumnLineKind::Titles);
+  zero.widths = {6, 0, 8};
+  ColumnLine indented = make(ColumnLineKind::Values);
+  indented.indents = {2, 0, 0};
+  indented.separation = 2;
+  ColumnLine stretched = make(ColumnLineKind::Titles);
+  stretched.totalWidth = 20;
+  stretched.stretchColumn = 2;
+  ColumnLine centred = make(ColumnLineKind::Values);
+  centred.values = {Value("X"), Value(false), Value(-1.25)};
+  centred.totalWidth = 30;
+  centred.centre = true;
+  ColumnLine fitted = centred;
+  fitted.totalWidth = 0;
+  fitted.fitToWidth = true;
+  ColumnLine cut = make(ColumnLineKind::Values);
+  cut.values = {Value("ABCDEFGHIJ"), Value("x"), Value(123456789.0)};
+  const Case cases[] = {
+      {"titles", make(ColumnLineKind::Titles), "Código   Nombre     Importe"},
+      {"rules where flagged", rules, "------            --------"},
+      {"values: logicals SI/NO, numbers right", make(ColumnLineKind::Values), "A1         SI          12.5"},
+      {"a zero width takes no room", zero, "Código  Importe"},
+      {"indent and separation", indented, "  A1      SI            12.5"},
+      {"stretch column narrowed to fit", stretched, "Código Nomb Importe"},
+      {"centred on the total width", centred, "   X          NO        -1.25"},
+      {"fit to width: nothing to centre", fitted, "X          NO        -1.25"},
+      {"cut to the width", cut, "ABCDEF     x     12345678"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(columnLineText(c.spec), c.expected) << c.id;
+}
+
+}  // namespace
+}  // namespace listings
