@@ -35,6 +35,7 @@ int offeredDestinations(int mask) {
   // A printer needs a program that holds printer objects (an installed factory) and a main printer
   // in the user's table.
   if ((offered & (kDestPrinter | kDestPrintDialog)) && !mainPrinter()) offered &= ~(kDestPrinter | kDestPrintDialog);
+  if ((mask & kDestScreen) && hasScreenViewer()) offered |= kDestScreen;
   if (mask & kDestFile) offered |= kDestFile;
   if (mask & kDestSpreadsheet) offered |= kDestSpreadsheet;
   return offered;

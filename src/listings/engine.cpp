@@ -62,6 +62,8 @@ struct ListingState {
   SheetCollector sheet;
   // Printer and web destinations.
   std::unique_ptr<ListingPrinter> printer;
+  // The screen destination: the viewer painting now.
+  ScreenOutput* screen = nullptr;
   bool inFooter = false;         // event 9 is being printed
   bool repositioning = false;    // event 7 of the printer loop: the header sees the last record
   bool groupWithoutBreak = false;  // event 16 is being printed
@@ -158,6 +160,7 @@ void openListingDocument(const std::string& file) {
     (void)frame::SHELLEXE16("open", file);
 }
 void setScreenViewer(std::function<void(const ListingRequest&)> viewer) { screenViewer() = std::move(viewer); }
+bool hasScreenViewer() { return static_cast<bool>(screenViewer()); }
 void setListingProgressObserver(std::function<void(const ListingProgress&)> observer) {
   progressObserver() = std::move(observer);
 }
@@ -205,6 +208,21 @@ std::string listingErrorText(int code) {
 void ERRORLISTADO(int code) {
   const std::string text = listingErrorText(code);
   if (!text.empty()) frame::MsgStop(base::Value(text), base::Value("ERROR DE LISTADO"));
+}
+
+void runOnScreen(ScreenOutput& output, const ListingCallback& callback, int event, int& line, int& flag) {
+  if (!callback) return;
+  ListingState& s = state();
+  const int destination = s.destination;
+  ScreenOutput* screen = s.screen;
+  const int savedLine = s.line;
+  s.destination = kDestScreen;
+  s.screen = &output;
+  s.line = line;
+  callback(event, line, flag);
+  s.destination = destination;
+  s.screen = screen;
+  s.line = savedLine;
 }
 
 // ============================================================================================
@@ -308,6 +326,9 @@ void SAYLISTADO(int line, int column, const base::Value& value, const SayOptions
     return;
   }
   switch (s.destination) {
+    case kDestScreen:
+      if (s.screen) s.screen->SayVentana(line, column + s.margin, listingText(value, o.picture), o);
+      return;
     case kDestFile:
       if (s.text) s.text->SAYFILE(line, column, value, o.picture, o.right, o.centred);
       return;
@@ -344,6 +365,9 @@ void SAYLISTADO(int line, int column, const base::Value& value, const SayOptions
 void LINLISTADO(int line, int column, int line2, int column2, int colour, int width, int style) {
   ListingState& s = state();
   switch (s.destination) {
+    case kDestScreen:
+      if (s.screen) s.screen->Linea(line, column + s.margin, line2, column2 + s.margin);
+      return;
     case kDestFile:
       if (s.text) s.text->LINEAFILE(line, column, line2, column2);
       return;
@@ -695,8 +719,12 @@ ListingOutcome SELLISTAR(const ListingRequest& request) {
   ListingOutcome outcome = ListingOutcome::Listed;
   switch (destination) {
     case kDestScreen:
-      if (screenViewer()) screenViewer()(r);
-      return ListingOutcome::Listed;  // the screen keeps its destination while the viewer lives
+      // The viewer lives on after this returns and raises its own events (runOnScreen).
+      if (screenViewer())
+        screenViewer()(r);
+      else
+        runEnd(r);
+      break;
     case kDestFile:
       outcome = LISTAR2F(r, *area);
       break;

@@ -145,6 +145,20 @@ void setDocumentOpener(std::function<void(const std::string&)> opener);
 void openListingDocument(const std::string& file);
 // The screen destination: runs the viewer for a request; none is set by default.
 void setScreenViewer(std::function<void(const ListingRequest&)> viewer);
+bool hasScreenViewer();
+
+// Where the output routines write while a viewer paints (the screen destination).
+class ScreenOutput {
+ public:
+  virtual ~ScreenOutput() = default;
+  // SayVentana: the text already formatted, placed at a line and column of the window.
+  virtual void SayVentana(int line, int column, const std::string& text, const SayOptions& options) = 0;
+  // Linea: a horizontal line (both ends on one line); other lines draw nothing.
+  virtual void Linea(int line, int column, int line2, int column2) = 0;
+};
+// Raises an event of a viewer: while the callback runs the destination is the screen, the output
+// routines write to `output` and the current line is `line`; what was there before comes back after.
+void runOnScreen(ScreenOutput& output, const ListingCallback& callback, int event, int& line, int& flag);
 
 // Back to a clean module state (tests).
 void resetListingState();

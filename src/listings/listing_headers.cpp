@@ -65,7 +65,8 @@ std::string firstActiveModel(dbf::WorkArea& area) {
   return found;
 }
 
-bool textDestination(int d) { return d == kDestFile || d == kDestSpreadsheet; }
+// The viewer is a grid of text lines too: a model prints there as in a text file.
+bool textDestination(int d) { return d == kDestFile || d == kDestSpreadsheet || d == kDestScreen; }
 
 }  // namespace
 

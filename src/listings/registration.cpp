@@ -5,6 +5,7 @@
 #include "base/registry.h"
 #include "listings/engine.h"
 #include "listings/listing_headers.h"
+#include "listings/listing_viewer.h"
 #include "listings/office.h"
 #include "listings/web_listing.h"
 
@@ -79,6 +80,7 @@ void registerListingsFunctions() {
   registerListingHeaderFunctions();
   registerOfficeFunctions();
   installWebDestinations();
+  installListingViewer();
 }
 
 }  // namespace listings

@@ -191,7 +191,7 @@ TEST_F(EngineTest, TheQuestionOffersWhatWorksWithoutAPrinter) {
   EXPECT_EQ(SELLISTAR(request()), ListingOutcome::Listed);
   EXPECT_FALSE(enabled[410]);
   EXPECT_FALSE(enabled[412]);
-  EXPECT_FALSE(enabled[413]);
+  EXPECT_TRUE(enabled[413]) << "the viewer shows a listing without a printer";
   EXPECT_TRUE(enabled[415]) << "a web page is measured on the virtual device";
   EXPECT_TRUE(enabled[416]);
   EXPECT_TRUE(enabled[414]);

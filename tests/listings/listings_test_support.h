@@ -11,6 +11,7 @@
 #include "frame/startup_settings.h"
 #include "listings/engine.h"
 #include "listings/listing_printer.h"
+#include "listings/listing_viewer.h"
 #include "listings/office.h"
 #include "listings/registration.h"
 
@@ -27,6 +28,7 @@ class ListingsTest : public frame::testing::FrameTest {
     frame::CPATHSTART(dir());
   }
   void TearDown() override {
+    listings::closeAllViewers();
     listings::resetListingState();
     listings::resetListingPrinterFactories();
     listings::resetOfficeState();

@@ -1,0 +1,197 @@
+// The listing viewer: the screen destination of the listing engine. Instead of printing every page,
+// TWList shows the listing in a window and paints only what is visible: a header block at the top,
+// as many records as fit in the middle and a footer block at the bottom, raising the listing's
+// callback for each part and each record as the user scrolls. With one group per screen it shows a
+// group at a time, with "Siguiente" and "Anterior". TWinOwn is the window: the buttons, the keys,
+// the mouse wheel and the painting of the text grid.
+//
+// Viewer events (callback(event, line by reference, flag by reference)):
+//   4 paint the header; 5 paint one record at the line; 6 then 8 paint the footer; 10 a record passed
+//   over while looking for the end of the group; 11 a record left the screen; 12 a new group is about
+//   to be shown; 13 the previous group is shown again; 14 the group's totals (flag 0) or the end of
+//   the listing (flag -1).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/twindow.h"
+#include "gui/font.h"
+#include "listings/engine.h"
+
+namespace controls {
+class TButton;
+}
+
+namespace listings {
+
+enum ViewerEvent : int {
+  kViewHeader = 4,
+  kViewRecord = 5,
+  kViewFooter = 6,
+  kViewFooterEnd = 8,
+  kViewPassed = 10,
+  kViewLeft = 11,
+  kViewNewGroup = 12,
+  kViewPreviousGroup = 13,
+  kViewGroupTotals = 14,
+};
+
+// What WLISTNEW takes besides the listing's request.
+struct ViewerOptions {
+  int linesPerRecord = 1;
+  bool ejectOnGroup = false;  // one group per screen
+  std::function<void(int kind, std::uint32_t recno)> doubleClick;  // 2 a detail line, 3 the header
+  std::function<void(controls::TWindow& window, const std::string& title)> help;
+  bool allowPrint = true;
+  gui::Color textColour = 0;
+  gui::Color paneColour = 16777215;
+};
+
+class TWinOwn;
+class TWList;
+TWList* WLISTNEW(const ListingRequest& request, const ViewerOptions& options);
+
+class TWList : public ScreenOutput {
+ public:
+  TWList(const ListingRequest& request, const ViewerOptions& options);
+  ~TWList() override;
+  TWList(const TWList&) = delete;
+  TWList& operator=(const TWList&) = delete;
+
+  // ---- Output of the listing's callback ----
+  void SayVentana(int line, int column, const std::string& text, const SayOptions& options) override;
+  void Linea(int line, int column, int line2, int column2) override;
+
+  // ---- Painting and layout ----
+  // Ajustes: the window's height in text lines gives the detail lines and the records that fit.
+  void Ajustes(int lines, int columns);
+  void PintaTodo();
+  // ---- Moving ----
+  void LineaDown();
+  void LineaUp();
+  void PaginaDown();
+  void PaginaUp();
+  void Inicio();
+  void Fin();
+  void Izquierda();
+  void Derecha();
+  void Siguiente();
+  void Anterior();
+  void DobleClick(int line);
+  void Refrescar();
+  void Ayuda();
+  // Re-runs the listing to another destination: the viewer closes without its end callback, which
+  // the new run calls once.
+  void Imprimir();
+  // mFinListado: the end callback (unless the listing went to another destination), once.
+  void mFinListado();
+
+  // ---- What is shown ----
+  // The visible text: each line of the window from the horizontal position, trailing blanks cut.
+  std::vector<std::string> visibleLines() const;
+  const std::vector<std::string>& lines() const { return aLineas; }
+  const std::vector<std::uint32_t>& recordsOnScreen() const { return aNReg; }
+  bool canGoNext() const { return lSiguiente; }
+  bool canGoBack() const { return nSTT > 0; }
+  bool hasMore() const { return lMas; }
+  TWinOwn* window() const { return oWndL.get(); }
+
+  std::string cTitulo;
+  int nAlto = 0;             // text lines of the window
+  int nAncho = 0;            // text columns of the window
+  int nLineasCabecera = 0;
+  int nLineasPie = 0;
+  int nLineasDetalle = 0;
+  int nRegDetalle = 1;       // records that fit
+  int nLineasReg = 1;
+  int nColsVentana = 0;      // the first column shown
+  std::size_t nSTT = 0;      // the group shown
+  std::size_t nSTTes = 1;    // groups seen
+  std::vector<std::uint32_t> aRegST;  // the first record of each group
+  bool lEjectFor = false;
+  bool lToPrinter = false;
+  std::uint32_t nRecnoInicial = 0;
+
+ private:
+  friend class TWinOwn;
+  friend TWList* WLISTNEW(const ListingRequest& request, const ViewerOptions& options);
+  void raise(int event, int& line, int& flag);
+  void raiseAt(int event, int line, int flag = 0);
+  bool fin();
+  bool otroGrupo();
+  // The first accepted record from the current one on (forward) within the group; false at the end.
+  bool skipToAccepted();
+  // The accepted record after/before a record within the group; 0 when none.
+  std::uint32_t nextAccepted(std::uint32_t recno);
+  std::uint32_t previousAccepted(std::uint32_t recno);
+  void PintaDetalle(std::uint32_t start);
+  void PintaPie();
+  void clearDetail();
+  void updateButtons();
+  int detailLine(std::size_t slot) const { return nLineasCabecera + static_cast<int>(slot) * nLineasReg; }
+
+  ListingRequest request_;
+  ViewerOptions options_;
+  std::shared_ptr<TWinOwn> oWndL;
+  std::vector<std::string> aLineas;
+  std::vector<std::uint32_t> aNReg;
+  base::Value uClaveAnt;
+  bool lSiguiente = true;
+  bool lMas = false;
+  bool lHeaderKnown = false;
+  bool lFinished = false;
+  int maxWritten_ = -1;
+};
+
+// The window of a viewer.
+class TWinOwn : public controls::TWindow {
+ public:
+  std::string className() const override { return "TWINOWN"; }
+  static std::shared_ptr<TWinOwn> New(TWList& list, std::string_view title);
+  ~TWinOwn() override;
+
+  int nAnchoBoton = 80;
+  int nAltoBoton = 20;
+  // The buttons by number (1 Siguiente, 2 Anterior, 3 Fuentes, 4 Cerrar, 5 Refrescar, 6 Ayuda,
+  // 7 Imprimir); null for those not present.
+  std::vector<std::shared_ptr<controls::TButton>> aBtnSTT;
+  gui::Font hFontLw;
+  int xChar = 8;
+  int yChar = 16;
+
+  std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
+  bool End(int nResult = gui::IDCANCEL) override;
+  // The text lines and columns the client area holds below the buttons.
+  void AdjClient();
+  void Paint(gui::DeviceContext& dc);
+  // Runs a button as its key does.
+  void pressKey(int key);
+  // The button bar's height in pixels.
+  int barHeight() const { return nAltoBoton + 8; }
+
+ private:
+  friend class TWList;
+  friend TWList* WLISTNEW(const ListingRequest& request, const ViewerOptions& options);
+  void CrearBotones(const ViewerOptions& options);
+  TWList* oList = nullptr;
+};
+
+// WLISTNEW: a viewer for the listing, shown and painted; the current one is the last opened.
+TWList* WLISTNEW(const ListingRequest& request, const ViewerOptions& options);
+inline TWList* WLISTNEW(const ListingRequest& request) { return WLISTNEW(request, ViewerOptions{}); }
+// WLIST: the current viewer (nullptr when none); WLISTFIN takes it out of the list.
+TWList* WLIST();
+void WLISTFIN();
+// Every open viewer, oldest first.
+std::vector<TWList*> openViewers();
+// Closes every viewer (tests).
+void closeAllViewers();
+
+// The screen destination opens a viewer.
+void installListingViewer();
+
+}  // namespace listings

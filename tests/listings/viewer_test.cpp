@@ -1,0 +1,303 @@
+// The listing viewer driven through its window: the screen destination opens it; the header, the
+// records that fit and the footer; scrolling by line, page, start and end with the events each move
+// raises; one group per screen with "Siguiente" and "Anterior"; a window too small for a record; the
+// double click; closing; and the print button's re-run, which runs the end callback once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/text.h"
+#include "controls/tbutton.h"
+#include "gui/common_dialogs.h"
+#include "gui/dialog_window.h"
+#include "gui/messages.h"
+#include "os/path.h"
+#include "listings_test_support.h"
+
+namespace listings {
+namespace {
+
+using testing::ListingsTest;
+
+class ViewerTest : public ListingsTest {
+ protected:
+  void SetUp() override {
+    ListingsTest::SetUp();
+    openClients();
+  }
+  // Header of two lines, one line per record, a footer line counting the records painted.
+  ListingRequest request() {
+    ListingRequest r;
+    r.title = "CLIENTES";
+    r.footerLines = 1;
+    r.accept = [] { return field("CODIGO").text() != "0003"; };
+    r.end = [this] { ++ends; };
+    r.callback = [this](int event, int& line, int& flag) {
+      const std::string code = event == kViewHeader || event == kViewFooter || event == kViewFooterEnd
+                                   ? std::string()
+                                   : base::trim(field("CODIGO").text());
+      events.push_back(std::to_string(event) + (code.empty() ? "" : ":" + code) +
+                       (event == kViewGroupTotals ? "/" + std::to_string(flag) : ""));
+      switch (event) {
+        case kViewHeader:
+          SAYLISTADO(0, 0, base::Value("CLIENTES"));
+          SAYLISTADO(1, 0, base::Value("Código Nombre"));
+          line = 2;
+          break;
+        case kViewRecord:
+          ++painted;
+          SAYLISTADO(-1, 0, field("CODIGO"));
+          SAYLISTADO(-1, 5, base::Value(base::trim(field("NOMBRE").text())));
+          break;
+        case kViewLeft:
+          --painted;
+          break;
+        case kViewFooter:
+          SAYLISTADO(line, 0, base::Value("Pie " + std::to_string(painted)));
+          break;
+        default:
+          break;
+      }
+    };
+    return r;
+  }
+  void key(TWList& v, int k) { v.window()->dialogWindow()->send(gui::WM_KEYDOWN, static_cast<gui::WParam>(k)); }
+  void press(TWList& v, std::size_t button) {
+    ASSERT_LT(button, v.window()->aBtnSTT.size());
+    ASSERT_TRUE(v.window()->aBtnSTT[button]);
+    v.window()->aBtnSTT[button]->Click();
+  }
+  // Shapes the viewer to a number of text lines and repaints it.
+  static void shape(TWList& v, int lines) {
+    v.Ajustes(lines, 60);
+    v.PintaTodo();
+  }
+  static std::vector<std::string> screen(const TWList& v) { return v.visibleLines(); }
+
+  std::vector<std::string> events;
+  int painted = 0;
+  int ends = 0;
+};
+
+TEST_F(ViewerTest, TheScreenDestinationOpensTheViewer) {
+  auto handler = answerWith([](gui::ModalRun& run) {
+    if (run.resourceName() == "20070") {
+      EXPECT_TRUE(run.control(413)->isControlEnabled());
+      run.press(413);
+    }
+  });
+  EXPECT_EQ(SELLISTAR(request()), ListingOutcome::Listed);
+  TWList* v = WLIST();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->cTitulo, "CLIENTES");
+  EXPECT_EQ(v->window()->cCaption, "CLIENTES");
+  EXPECT_TRUE(v->window()->IsVisible());
+  EXPECT_EQ(ends, 0) << "the listing ends when the viewer closes";
+  EXPECT_FALSE(busy());
+  // Without groups per screen: no "Siguiente" or "Anterior"; the others are there.
+  const auto& b = v->window()->aBtnSTT;
+  EXPECT_FALSE(b[0]);
+  EXPECT_FALSE(b[1]);
+  for (std::size_t i : {2u, 3u, 4u, 6u}) EXPECT_TRUE(b[i]) << i;
+  EXPECT_FALSE(b[5]) << "no help callback";
+  EXPECT_EQ(b[3]->GetText(), "[C]errar");
+  EXPECT_EQ(b[3]->cToolTip, "Cerrar Listado");
+  press(*v, 3);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(WLIST(), nullptr);
+}
+
+TEST_F(ViewerTest, ScrollingRaisesTheEventsOfTheRecordsThatLeaveAndEnter) {
+  TWList* v = WLISTNEW(request());
+  shape(*v, 5);
+  EXPECT_EQ(v->nLineasCabecera, 2);
+  EXPECT_EQ(v->nRegDetalle, 2);
+  EXPECT_EQ(screen(*v), (std::vector<std::string>{"CLIENTES", "Código Nombre", "0001 Ana López", "0002 Bernardo", "Pie 2"}));
+  events.clear();
+  key(*v, gui::VK_DOWN);
+  EXPECT_EQ(events, (std::vector<std::string>{"11:0001", "5:0004", "6", "8"}));
+  EXPECT_EQ(screen(*v),
+            (std::vector<std::string>{"CLIENTES", "Código Nombre", "0002 Bernardo", "0004 Dolores; Díaz", "Pie 2"}));
+  key(*v, gui::VK_NEXT);
+  EXPECT_EQ(screen(*v), (std::vector<std::string>{"CLIENTES", "Código Nombre", "0005 Eugenio \"Queno\"", "", "Pie 3"}));
+  EXPECT_FALSE(v->hasMore());
+  events.clear();
+  key(*v, gui::VK_DOWN);  // nothing below the last record
+  EXPECT_TRUE(events.empty());
+  key(*v, gui::VK_PRIOR);  // back two accepted records, over the one the condition leaves out
+  EXPECT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{2, 4}));
+  events.clear();
+  key(*v, gui::VK_UP);
+  EXPECT_EQ(events, (std::vector<std::string>{"11:0004", "5:0001", "6", "8"}));
+  EXPECT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{1, 2}));
+  key(*v, gui::VK_END);
+  EXPECT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{4, 5}));
+  key(*v, gui::VK_HOME);
+  EXPECT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{1, 2}));
+  // The mouse wheel scrolls a line.
+  v->window()->dialogWindow()->send(gui::WM_MOUSEWHEEL, static_cast<gui::WParam>(static_cast<std::uint16_t>(-120)) << 16);
+  EXPECT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{2, 4}));
+}
+
+TEST_F(ViewerTest, LeftAndRightMoveByTheWindowsWidth) {
+  ListingRequest r = request();
+  r.callback = [](int event, int&, int&) {
+    if (event == kViewRecord) SAYLISTADO(-1, 70, field("CODIGO"));
+  };
+  TWList* v = WLISTNEW(r);
+  v->Ajustes(4, 60);
+  v->PintaTodo();
+  EXPECT_EQ(screen(*v)[0], "");
+  key(*v, gui::VK_RIGHT);
+  EXPECT_EQ(v->nColsVentana, 60);
+  EXPECT_EQ(screen(*v)[0], "          0001");
+  key(*v, gui::VK_RIGHT);  // nothing further right
+  EXPECT_EQ(v->nColsVentana, 60);
+  key(*v, gui::VK_LEFT);
+  EXPECT_EQ(v->nColsVentana, 0);
+}
+
+TEST_F(ViewerTest, AWindowTooSmallForARecordStillShowsHeaderAndFooterAndScrollsOneByOne) {
+  TWList* v = WLISTNEW(request());
+  shape(*v, 3);
+  EXPECT_EQ(v->nRegDetalle, 1);
+  EXPECT_EQ(screen(*v)[0], "CLIENTES");
+  EXPECT_EQ(screen(*v)[2], "Pie 1");
+  EXPECT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{1}));
+  key(*v, gui::VK_DOWN);
+  EXPECT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{2}));
+  key(*v, gui::VK_DOWN);
+  EXPECT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{4}));
+  // Growing the window shows more records; shrinking it makes the last ones leave (event 11).
+  shape(*v, 6);
+  EXPECT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{4, 5}));
+  events.clear();
+  v->Ajustes(4, 60);
+  EXPECT_EQ(events, (std::vector<std::string>{"11:0005"}));
+  EXPECT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{4}));
+}
+
+TEST_F(ViewerTest, OneGroupPerScreenWithNextAndPrevious) {
+  ListingRequest r = request();
+  r.groupKey = [] { return field("GRUPO"); };
+  ViewerOptions o;
+  o.ejectOnGroup = true;
+  TWList* v = WLISTNEW(r, o);
+  shape(*v, 10);
+  EXPECT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{1, 2}));
+  ASSERT_TRUE(v->window()->aBtnSTT[0]);
+  ASSERT_TRUE(v->window()->aBtnSTT[1]);
+  EXPECT_EQ(v->window()->aBtnSTT[0]->GetText(), "[S]iguiente");
+  EXPECT_EQ(v->window()->aBtnSTT[1]->cToolTip, "Retroceder Subtotal");
+  EXPECT_FALSE(v->window()->aBtnSTT[1]->IsEnabled()) << "no group before the first";
+  EXPECT_TRUE(v->window()->aBtnSTT[0]->IsEnabled());
+  events.clear();
+  press(*v, 0);
+  EXPECT_EQ(events, (std::vector<std::string>{"14:0002/0", "12:0004", "4", "5:0004", "6", "8"}));
+  EXPECT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{4}));
+  EXPECT_TRUE(v->window()->aBtnSTT[1]->IsEnabled());
+  key(*v, 'S');  // the key runs the button
+  EXPECT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{5}));
+  events.clear();
+  press(*v, 0);  // after the last group
+  EXPECT_EQ(events.back().substr(events.back().size() - 3), "/-1");
+  EXPECT_FALSE(v->window()->aBtnSTT[0]->IsEnabled());
+  EXPECT_FALSE(v->canGoNext());
+  events.clear();
+  key(*v, 'S');  // a disabled button's key does nothing
+  EXPECT_TRUE(events.empty());
+  press(*v, 1);
+  EXPECT_EQ(events.front(), "13:0004");
+  EXPECT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{4}));
+  EXPECT_TRUE(v->window()->aBtnSTT[0]->IsEnabled());
+  press(*v, 1);
+  EXPECT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{1, 2}));
+  EXPECT_FALSE(v->window()->aBtnSTT[1]->IsEnabled());
+  EXPECT_EQ(v->nSTTes, 3u);
+}
+
+TEST_F(ViewerTest, DoubleClickGivesTheRecordOfTheLine) {
+  std::vector<std::pair<int, std::uint32_t>> clicks;
+  ViewerOptions o;
+  o.doubleClick = [&](int kind, std::uint32_t recno) { clicks.emplace_back(kind, recno); };
+  TWList* v = WLISTNEW(request(), o);
+  shape(*v, 6);
+  const int y = v->window()->barHeight();
+  const int line = v->window()->yChar;
+  for (int row : {3, 0, 4}) {
+    v->window()->dialogWindow()->send(gui::WM_LBUTTONDBLCLK, 0,
+                                      static_cast<gui::LParam>((y + row * line + 1) << 16 | 5));
+  }
+  EXPECT_EQ(clicks, (std::vector<std::pair<int, std::uint32_t>>{{2, 2}, {3, 1}, {2, 4}}));
+  clicks.clear();
+  v->DobleClick(4 + 1);  // below the last record of a short screen
+  v->PaginaDown();
+  v->DobleClick(3);
+  EXPECT_EQ(clicks.back(), (std::pair<int, std::uint32_t>{2, 0}));
+}
+
+TEST_F(ViewerTest, ButtonsFollowTheTitleAndCallbacks) {
+  struct Case {
+    const char* title;
+    bool help;
+    bool print;
+    std::vector<bool> present;  // buttons 3 to 7
+  };
+  const Case cases[] = {
+      {"CLIENTES", true, true, {true, true, true, true, true}},
+      {"LIBRO MAYOR", true, true, {true, true, false, false, false}},
+      {"CLIENTES", false, false, {true, true, true, false, false}},
+  };
+  for (const Case& c : cases) {
+    ListingRequest r = request();
+    r.title = c.title;
+    ViewerOptions o;
+    std::string helped;
+    if (c.help) o.help = [&](controls::TWindow&, const std::string& title) { helped = title; };
+    o.allowPrint = c.print;
+    TWList* v = WLISTNEW(r, o);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(static_cast<bool>(v->window()->aBtnSTT[i + 2]), c.present[i]) << c.title << i;
+    if (c.present[3]) {
+      key(*v, 'Y');
+      EXPECT_EQ(helped, c.title);
+    }
+    key(*v, gui::VK_ESCAPE);
+    EXPECT_EQ(WLIST(), nullptr);
+  }
+  EXPECT_EQ(ends, 3);
+}
+
+TEST_F(ViewerTest, PrintReRunsTheListingElsewhereAndEndsItOnce) {
+  const std::string target = path("clientes.txt");
+  int questions = 0;
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == "20070") {
+      ++questions;
+      if (questions == 1) {
+        run.press(413);
+      } else {
+        EXPECT_FALSE(run.control(413)->isControlEnabled()) << "not the screen again";
+        run.press(414);
+      }
+    } else if (run.title() == " Fichero de listado") {
+      run.typeText(gui::kPathEdit, target);
+      run.press(1);
+    }
+  });
+  ListingRequest r = request();
+  r.callback = [](int event, int&, int&) {
+    if (event == kViewRecord || event == kEventDetail) SAYLISTADO(-1, 0, field("CODIGO"));
+  };
+  ASSERT_EQ(SELLISTAR(r), ListingOutcome::Listed);
+  TWList* v = WLIST();
+  ASSERT_NE(v, nullptr);
+  v->PaginaDown();  // the re-run starts from the listing's first record all the same
+  press(*v, 6);
+  EXPECT_EQ(questions, 2);
+  EXPECT_EQ(WLIST(), nullptr);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(fixtures::readBytes(target), "0001\r\n0002\r\n0004\r\n0005");
+}
+
+}  // namespace
+}  // namespace listings
