@@ -210,7 +210,14 @@ std::string valueText(const base::Value& given) {
   return listingText(v);
 }
 
-std::string fitted(std::string text, int width, const std::string& align, int indent) {
+std::string fitted(std::string text, int width, const std::string& align, int indent, bool number = false) {
+  if (number) {
+    // A number cut to the column would show another amount: it shows as asterisks, as Str() does,
+    // and its indent gives way before its digits do.
+    const int digits = static_cast<int>(text.size());
+    if (digits > width) return base::replicate("*", width);
+    indent = std::min(indent, width - digits);
+  }
   if (indent > 0) text = base::space(indent) + text;
   if (static_cast<int>(text.size()) > width) text.resize(static_cast<std::size_t>(width));
   const int spare = width - static_cast<int>(text.size());
@@ -259,9 +266,11 @@ std::string columnLineText(const ColumnLine& spec) {
       case ColumnLineKind::Rules:
         out += at<bool>(spec.rules, i, true) ? base::replicate("-", w) : base::space(w);
         break;
-      case ColumnLineKind::Values:
-        out += fitted(valueText(at<base::Value>(spec.values, i, base::Value())), w, align, indent);
+      case ColumnLineKind::Values: {
+        const base::Value value = at<base::Value>(spec.values, i, base::Value());
+        out += fitted(valueText(value), w, align, indent, value.isNumber());
         break;
+      }
     }
   }
   if (spec.centre && static_cast<int>(out.size()) < total) out = base::space((total - static_cast<int>(out.size())) / 2) + out;

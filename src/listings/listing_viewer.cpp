@@ -9,6 +9,7 @@
 #include "gui/device_context.h"
 #include "gui/dialog_window.h"
 #include "gui/messages.h"
+#include "listings/text_writer.h"
 
 namespace listings {
 

@@ -293,7 +293,8 @@ TEST_F(EngineTest, TheTextFileReplacesTheEarlierOneOnlyWhenComplete) {
   };
   auto names = [&] {
     std::set<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(folder.path())) out.insert(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+      if (e.path().filename().string().rfind("GesPrn", 0) != 0) out.insert(e.path().filename().string());  // the printer table
     return out;
   };
   for (const Case& c : cases) {

@@ -12,6 +12,8 @@
 #include "dictionary/reindex.h"
 #include "dictionary/tdictqz.h"
 #include "frame/startup_settings.h"
+#include "frame/views.h"
+#include "gui/common_dialogs.h"
 #include "listings/listing_headers.h"
 #include "listings_test_support.h"
 
@@ -123,18 +125,18 @@ TEST_F(HeadersTest, TheModelPrintsItsTextsAsTheFirstLinesOfATextListing) {
   ASSERT_TRUE(height.has_value());
   EXPECT_DOUBLE_EQ(*height, 30);
   const std::string expected =
-      "Empresa de Prueba, S.L.\r\n"
-      "14-03-26\r\n"
+      "Empresa de Prueba, S.L.\r\n" + base::dToC(base::makeDate(2026, 3, 14)) +
+      "\r\n"
       "Listado mensual\r\n"
       "Clientes por grupo\r\n"
       " \r\n"
       "Norte\r\n"
-      "0001 Ana López         12.5\r\n"
-      "0002 Bernardo            -3\r\n"
+      "0001 Ana López         12.50\r\n"
+      "0002 Bernardo             -3\r\n"
       "\r\n"
-      "0004 Dolores; Díaz  1234.56\r\n"
+      "0004 Dolores; Día    1234.56\r\n"
       "\r\n"
-      "0005 Eugenio \"Quen    70000";
+      "0005 Eugenio \"Que      70000";
   EXPECT_EQ(fixtures::readBytes(target), expected);
 }
 
@@ -227,16 +229,20 @@ TEST(ColumnLines, KindsWidthsAlignmentsAndFitting) {
   fitted.fitToWidth = true;
   ColumnLine cut = make(ColumnLineKind::Values);
   cut.values = {Value("ABCDEFGHIJ"), Value("x"), Value(123456789.0)};
+  ColumnLine tight = make(ColumnLineKind::Values);
+  tight.values = {Value(123456.0), Value("x"), Value(1.5)};
+  tight.indents = {3, 0, 0};
   const Case cases[] = {
-      {"titles", make(ColumnLineKind::Titles), "Código   Nombre     Importe"},
+      {"titles", make(ColumnLineKind::Titles), "Código   Nombre    Importe"},
       {"rules where flagged", rules, "------            --------"},
-      {"values: logicals SI/NO, numbers right", make(ColumnLineKind::Values), "A1         SI          12.5"},
+      {"values: logicals SI/NO, numbers right", make(ColumnLineKind::Values), "A1         SI        12.50"},
       {"a zero width takes no room", zero, "Código  Importe"},
-      {"indent and separation", indented, "  A1      SI            12.5"},
-      {"stretch column narrowed to fit", stretched, "Código Nomb Importe"},
-      {"centred on the total width", centred, "   X          NO        -1.25"},
+      {"indent and separation", indented, "  A1        SI         12.50"},
+      {"stretch column narrowed to fit", stretched, "Código Nomb  Importe"},
+      {"centred on the total width", centred, "  X          NO        -1.25"},
       {"fit to width: nothing to centre", fitted, "X          NO        -1.25"},
-      {"cut to the width", cut, "ABCDEF     x     12345678"},
+      {"texts cut to the width, a number too wide shown as asterisks", cut, "ABCDEF     x      ********"},
+      {"a number's indent gives way to its digits", tight, "123456     x          1.50"},
   };
   for (const Case& c : cases) EXPECT_EQ(columnLineText(c.spec), c.expected) << c.id;
 }

@@ -25,7 +25,8 @@ class ViewerTest : public ListingsTest {
     ListingsTest::SetUp();
     openClients();
   }
-  // Header of two lines, one line per record, a footer line counting the records painted.
+  // Header of two lines, one line per record, a footer line counting the records painted since the
+  // header, less those that left the screen.
   ListingRequest request() {
     ListingRequest r;
     r.title = "CLIENTES";
@@ -40,6 +41,7 @@ class ViewerTest : public ListingsTest {
                        (event == kViewGroupTotals ? "/" + std::to_string(flag) : ""));
       switch (event) {
         case kViewHeader:
+          painted = 0;  // a full paint counts again
           SAYLISTADO(0, 0, base::Value("CLIENTES"));
           SAYLISTADO(1, 0, base::Value("Código Nombre"));
           line = 2;

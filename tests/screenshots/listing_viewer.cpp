@@ -9,6 +9,7 @@
 
 #include "base/text.h"
 #include "base/number.h"
+#include "dbf/areahost.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
 #include "listings/engine.h"
