@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "controls/font_chooser.h"
 #include "controls/tbutton.h"
 #include "dbf/workarea.h"
 #include "gui/device_context.h"
@@ -56,10 +57,11 @@ TWList::TWList(const ListingRequest& request, const ViewerOptions& options) : re
   if (area) {
     request_.alias = area->alias();
     (void)skipToAccepted();
-    nRecnoInicial = area->recNo();
-    aRegST.push_back(nRecnoInicial);
+    nRecnoInicial = area->eof() ? 0 : area->recNo();
     if (lEjectFor && !area->eof()) uClaveAnt = request_.groupKey();
   }
+  // Without a table the viewer shows its header and footer only.
+  aRegST.push_back(nRecnoInicial);
 }
 
 TWList::~TWList() {
@@ -422,9 +424,7 @@ std::shared_ptr<TWinOwn> TWinOwn::New(TWList& list, std::string_view title) {
   auto w = std::make_shared<TWinOwn>();
   w->oList = &list;
   w->cCaption = std::string(title);
-  w->hFontLw = gui::Font(gui::LogFont{"Courier New", -13});
-  w->xChar = std::max(1, w->hFontLw.textWidth("0123456789") / 10);
-  w->yChar = std::max(1, w->hFontLw.height());
+  w->SetListFont(gui::Font(gui::LogFont{"Courier New", -13}));
   auto* window = new gui::DialogWindow(nullptr);
   window->setTitle(title);
   window->setGeometry(90, 30, 100 * w->xChar, 30 * w->yChar + w->barHeight());
@@ -470,13 +470,42 @@ void TWinOwn::Paint(gui::DeviceContext& dc) {
     if (!shown[i].empty()) dc.textOut(2, barHeight() + static_cast<int>(i) * yChar, shown[i]);
 }
 
+void TWinOwn::SetListFont(const gui::Font& font) {
+  hFontLw = font;
+  xChar = std::max(1, hFontLw.textWidth("0123456789") / 10);
+  yChar = std::max(1, hFontLw.height());
+  if (!oList) return;
+  AdjClient();
+  oList->PintaTodo();
+  Refresh();
+}
+
+void TWinOwn::Fuentes() {
+  const gui::LogFont& now = hFontLw.logFont();
+  const base::Value initial = base::Value::makeArray(
+      {base::Value(now.height), base::Value(now.width), base::Value(0), base::Value(0), base::Value(now.bold ? 700 : 400),
+       base::Value(now.italic), base::Value(false), base::Value(false), base::Value(0), base::Value(0), base::Value(0),
+       base::Value(0), base::Value(49), base::Value(now.face), base::Value(false)});
+  const base::Value chosen = controls::CHOOSEFONT(initial);
+  if (!chosen.isArray() || !chosen.array() || chosen.array()->size() < 15) return;
+  const base::Array& a = *chosen.array();
+  if (!a[14].isLogical() || !a[14].logical()) return;
+  gui::LogFont lf;
+  lf.face = a[13].isText() ? base::allTrim(a[13].text()) : std::string();
+  if (lf.face.empty()) lf.face = now.face;
+  lf.height = static_cast<int>(a[0].numberOr(now.height));
+  lf.bold = a[4].numberOr(400) >= 700;
+  lf.italic = a[5].isLogical() && a[5].logical();
+  SetListFont(gui::Font(lf));
+}
+
 void TWinOwn::pressKey(int key) {
   if (!oList) return;
   TWList& l = *oList;
   switch (key) {
     case 'S': l.Siguiente(); break;
     case 'A': l.Anterior(); break;
-    case 'F': break;  // the font stays the window's fixed-pitch font
+    case 'F': Fuentes(); return;
     case 'C':
     case gui::VK_ESCAPE: (void)End(); return;
     case 'R': l.Refrescar(); break;
@@ -562,7 +591,12 @@ TWList* WLISTNEW(const ListingRequest& request, const ViewerOptions& options) {
 TWList* WLIST() { return viewers().empty() ? nullptr : viewers().back().get(); }
 
 void WLISTFIN() {
-  if (!viewers().empty()) viewers().pop_back();
+  if (viewers().empty()) return;
+  // Ending the window finishes the listing once and takes it out of the list.
+  TWList* last = viewers().back().get();
+  if (last->window() && !last->window()->isEnded() && last->window()->End()) return;
+  closedViewers().push_back(std::move(viewers().back()));
+  viewers().pop_back();
 }
 
 std::vector<TWList*> openViewers() {

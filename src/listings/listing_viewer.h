@@ -170,6 +170,9 @@ class TWinOwn : public controls::TWindow {
   void Paint(gui::DeviceContext& dc);
   // Runs a button as its key does.
   void pressKey(int key);
+  // Fuentes: the font chooser; a font chosen repaints the window in it.
+  void Fuentes();
+  void SetListFont(const gui::Font& font);
   // The button bar's height in pixels.
   int barHeight() const { return nAltoBoton + 8; }
 

@@ -269,6 +269,29 @@ TEST_F(ViewerTest, ButtonsFollowTheTitleAndCallbacks) {
   EXPECT_EQ(ends, 3);
 }
 
+TEST_F(ViewerTest, ANewFontRepaintsTheWindowInIt) {
+  TWList* v = WLISTNEW(request());
+  v->window()->Move(0, 0, 600, 400);
+  v->window()->AdjClient();
+  const int lines = v->nAlto;
+  const int cell = v->window()->yChar;
+  {
+    auto handler = answerWith([](gui::ModalRun& run) {
+      run.typeText(102, "30");
+      run.press(1);
+    });
+    press(*v, 2);
+  }
+  EXPECT_GT(v->window()->yChar, cell);
+  EXPECT_LT(v->nAlto, lines);
+  EXPECT_EQ(screen(*v)[0], "CLIENTES");
+  // A cancelled choice keeps the font.
+  const int now = v->window()->yChar;
+  auto handler = answerWith([](gui::ModalRun& run) { run.press(2); });
+  press(*v, 2);
+  EXPECT_EQ(v->window()->yChar, now);
+}
+
 TEST_F(ViewerTest, PrintReRunsTheListingElsewhereAndEndsItOnce) {
   const std::string target = path("clientes.txt");
   int questions = 0;
