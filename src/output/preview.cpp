@@ -57,6 +57,13 @@ void PreviewModel::SetFactor(int n) {
   if (changed && !lZoom_) Zoom();
 }
 
+bool PreviewModel::TakeSecondPage() {
+  const int second = secondPage();
+  if (second == 0) return false;
+  nPage_ = second;
+  return true;
+}
+
 std::string PreviewModel::counterText(std::string_view prefix) const {
   return std::string(prefix) + std::to_string(nPage_) + " / " + std::to_string(nPages_);
 }
@@ -82,6 +89,18 @@ gui::Rect PreviewModel::secondViewer(int w, int h) const {
   r.left += w / 2;
   r.right += w / 2;
   return r;
+}
+
+int scrollOrigin(int nResolution, int nMax, int nPos) {
+  if (nMax <= 0 || nResolution <= 0) return 0;
+  const int step = nResolution / nMax;
+  return std::clamp(step * (nPos - 1), 0, nResolution);
+}
+
+int clickScrollPosition(int nOffset, int nExtent, int nFactor) {
+  if (nExtent <= 0) return 0;
+  const int pos = static_cast<int>(static_cast<double>(nOffset) / nExtent * 20 * nFactor) - 9;
+  return std::max(pos, 0);
 }
 
 std::vector<int> pagesToPrint(PrintRangeKind kind, int nCurrent, int nFrom, int nTo, int nPages) {

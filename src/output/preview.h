@@ -47,6 +47,9 @@ class PreviewModel {
   void SetFactor(int nFactor);
   // The scroll range's maximum: 20 x factor while zoomed, else 0.
   int scrollMax() const { return lZoom_ ? 20 * nFactor_ : 0; }
+  // Makes the page shown in the second viewer the current one (a double click there); false when
+  // the second viewer is empty.
+  bool TakeSecondPage();
 
   // The page counter: prefix + page + " / " + pages.
   std::string counterText(std::string_view cPrefix) const;
@@ -62,6 +65,14 @@ class PreviewModel {
   bool lTwoPages_ = false;
   int nFactor_ = 1;
 };
+
+// VSCROLL / HSCROLL: the zoomed page's origin for scroll position nPos (1 to nMax) over a resolution:
+// a step is the whole part of nResolution / nMax; the origin step x (nPos - 1), kept within 0 and
+// the resolution. 0 when there is no range.
+int scrollOrigin(int nResolution, int nMax, int nPos);
+// SETORG1 / SETORG2: the scroll position a double click at nOffset of nExtent pixels asks for: the
+// whole part of nOffset / nExtent x 20 x factor, minus 9, at least 0 (0: not scrolled).
+int clickScrollPosition(int nOffset, int nExtent, int nFactor);
 
 // The print dialog's choice: all pages, the current one or a range.
 enum class PrintRangeKind { All = 1, Current = 2, Range = 3 };

@@ -36,6 +36,7 @@ std::unique_ptr<TPrinter> g_current;
 // A current object that ended itself: kept until the next job starts, since its caller still holds it.
 std::unique_ptr<TPrinter> g_ended;
 std::function<void(TPrinter&)> g_previewHandler;
+std::function<void(const QImage&)> g_virtualPaper;
 
 // The flag file exists for as long as one call into the printer system lasts, whatever its outcome.
 class FlagGuard {
@@ -310,6 +311,44 @@ void TPrinter::Preview() {
 }
 
 void setPreviewHandler(std::function<void(TPrinter&)> handler) { g_previewHandler = std::move(handler); }
+
+void setVirtualPaper(std::function<void(const QImage&)> paper) { g_virtualPaper = std::move(paper); }
+
+int TPrinter::PrintPageFiles(const std::vector<std::string>& files) {
+  std::vector<PageData> pages;
+  for (const std::string& file : files)
+    if (std::optional<PageData> page = readPageFile(file)) pages.push_back(std::move(*page));
+  if (pages.empty()) return 0;
+  const QRectF area(0, 0, device_.pixels.width(), device_.pixels.height());
+  if (!printer_) {
+    if (!g_virtualPaper) return 0;
+    for (const PageData& page : pages) {
+      QImage sheet(device_.pixels, QImage::Format_RGB32);
+      sheet.fill(Qt::white);
+      sheet.setDotsPerMeterX(static_cast<int>(device_.dpiX / 0.0254));
+      sheet.setDotsPerMeterY(static_cast<int>(device_.dpiY / 0.0254));
+      QPainter painter(&sheet);
+      playPage(painter, page, area);
+      painter.end();
+      g_virtualPaper(sheet);
+    }
+    return static_cast<int>(pages.size());
+  }
+  // A job of its own on the printer: the recording job's pages were never sent there.
+  printer_->setDocName(gui::toQString(cDocument));
+  printer_->setCopyCount(nCopies_);
+  FlagGuard flag;
+  QPainter painter;
+  if (!painter.begin(printer_.get())) return 0;
+  int printed = 0;
+  for (const PageData& page : pages) {
+    if (printed > 0 && !printer_->newPage()) break;
+    playPage(painter, page, area);
+    ++printed;
+  }
+  painter.end();
+  return printed;
+}
 
 // ---- Drawing ---------------------------------------------------------------------------------------
 
@@ -604,6 +643,7 @@ void resetPrinterState() {
   g_current.reset();
   g_ended.reset();
   g_previewHandler = nullptr;
+  g_virtualPaper = nullptr;
   g_virtualDevice.reset();
   g_noSystemPrinters = false;
 }

@@ -15,6 +15,7 @@
 // into the printer system, so that a start-up after a crash there can warn about the driver.
 #pragma once
 
+#include <QImage>
 #include <QSize>
 
 #include <functional>
@@ -92,6 +93,11 @@ class TPrinter {
   void Rebuild();
   // With recorded pages, the preview (its handler) takes the job over; otherwise End.
   void Preview();
+  // Prints recorded page files on the job's printer as one print job named after the document, each
+  // page stretched over the whole printable area. A page file that cannot be read is left out. The
+  // virtual device has no paper: its pages go to the virtual paper when one is set (tests), else
+  // nowhere. Answers the number of pages printed.
+  int PrintPageFiles(const std::vector<std::string>& files);
 
   // ---- Drawing (each does nothing outside a page) ----
   void Say(int nRow, int nCol, std::string_view cText, const gui::Font* oFont = nullptr, int nWidth = 0,
@@ -223,6 +229,10 @@ class TPrinter {
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<QPainter> printerPainter_;
 };
+
+// Where the virtual device prints (PrintPageFiles): each page as it would reach the paper, in the
+// device's pixels; an empty function: no paper.
+void setVirtualPaper(std::function<void(const QImage&)> paper);
 
 // What Preview hands a recording job to (the preview window); without one, Preview ends the job.
 void setPreviewHandler(std::function<void(TPrinter&)> handler);

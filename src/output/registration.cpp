@@ -2,6 +2,7 @@
 
 #include "base/registry.h"
 #include "output/pdf.h"
+#include "output/preview_window.h"
 #include "output/printer.h"
 #include "output/tgraph.h"
 
@@ -19,6 +20,8 @@ void registerOutputFunctions() {
   using base::Args;
   using base::Value;
   registerChartFunctions();
+  // Recorded jobs sent to the preview open its window.
+  installPreviewWindow();
   base::registerFunction("FLAGFILE", [](Args) { return Value(FLAGFILE()); });
   base::registerFunction("QZFLAGC", [](Args) {
     QZFLAGC();

@@ -1,0 +1,664 @@
+// The print preview window (contract in preview_window.h).
+//
+//   texts ............ the preview's strings and the PDF rule
+//   building ......... the menu, the bar, the viewers, the run
+//   commands ......... page moves, zoom, two pages, factor, scrolling, keys, double clicks
+//   layout ........... PAINTMETA and the viewers' pictures
+//   printing and PDF . the range dialog, PRINTPRV, EXPORTPDF
+//   module ........... the open window, the installation, RESTAURADLG
+#include "output/preview_window.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "base/registry.h"
+#include "base/text.h"
+#include "controls/tbar.h"
+#include "controls/tbitmap.h"
+#include "controls/tbtnbmp.h"
+#include "controls/tbutton.h"
+#include "controls/tcombobox.h"
+#include "controls/tdialog.h"
+#include "controls/tget.h"
+#include "controls/tmenu.h"
+#include "controls/tradmenu.h"
+#include "controls/tsay.h"
+#include "frame/config_paths.h"
+#include "frame/hooks.h"
+#include "frame/msgbox.h"
+#include "gui/cursors.h"
+#include "gui/messages.h"
+#include "gui/sound.h"
+#include "gui/system_metrics.h"
+#include "os/file.h"
+#include "os/path.h"
+#include "output/page_view.h"
+#include "output/printer.h"
+
+namespace output {
+
+// ================================================================================ texts
+
+namespace {
+
+constexpr int kBtnWidth = 26, kBtnHeight = 27;
+constexpr const char* kMyComputer = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
+// The range dialog's controls.
+enum : int { kRngPrint = 101, kRngCancel = 102, kRngAll = 103, kRngCurrent = 104, kRngRange = 105,
+             kRngFrom = 106, kRngTo = 107 };
+
+struct ButtonText {
+  PreviewButtonKind kind;
+  const char* bitmap;
+  int prompt, message;
+  bool group;
+};
+
+// The bar in its order; the Zoom and Two-pages buttons change their picture and texts as they toggle.
+constexpr ButtonText kButtons[] = {
+    {PreviewButtonKind::First, "Top", 22207, 22221, false},
+    {PreviewButtonKind::Previous, "Previous", 22208, 22222, false},
+    {PreviewButtonKind::Next, "Next", 22209, 22223, false},
+    {PreviewButtonKind::Last, "Bottom", 22210, 22224, false},
+    {PreviewButtonKind::Zoom, "Zoom", 22211, 22225, true},
+    {PreviewButtonKind::TwoPages, "Two_Pages", 22213, 22227, false},
+    {PreviewButtonKind::Print, "Printer", 22215, 22229, true},
+    {PreviewButtonKind::Pdf, "PDF", 22232, 22232, false},
+    {PreviewButtonKind::Exit, "Exit", 22216, 22230, true},
+};
+
+PreviewWindow* g_current = nullptr;
+
+void beep() { gui::messageBeep(gui::MB_OK); }
+
+}  // namespace
+
+std::string previewString(int nId) {
+  switch (nId) {
+    case 22203: return "Vista previa de impresión";
+    case 22207: return "&Primera";
+    case 22208: return "&Anterior";
+    case 22209: return "&Siguiente";
+    case 22210: return "&Última";
+    case 22211: return "&Zoom";
+    case 22212: return "&Reducir";
+    case 22213: return "&Dos páginas";
+    case 22214: return "&Una página";
+    case 22215: return "&Imprimir";
+    case 22216: return "&Salir";
+    case 22217: return "&Archivo";
+    case 22218: return "&Páginas";
+    case 22219: return "Página ";
+    case 22220: return kPreviewOpenText;
+    case 22221: return "Ir a la primera página";
+    case 22222: return "Ir a la página anterior";
+    case 22223: return "Ir a la página siguiente";
+    case 22224: return "Ir a la última página";
+    case 22225: return "Ampliar la página";
+    case 22226: return "Ver la página entera";
+    case 22227: return "Ver dos páginas a la vez";
+    case 22228: return "Ver una sola página";
+    case 22229: return "Imprimir las páginas";
+    case 22230: return "Cerrar la vista previa";
+    case 22231: return "Factor de ampliación";
+    case 22232: return "Exportar a PDF";
+    default: return {};
+  }
+}
+
+std::string previewToolTip(std::string_view cPrompt) {
+  std::string tip;
+  for (char c : cPrompt)
+    if (c != '&') tip += c;
+  return tip;
+}
+
+bool previewOffersPdf(const TPrinter& oPrinter) { return oPrinter.lFactura; }
+
+// ================================================================================ building
+
+PreviewWindow::PreviewWindow(TPrinter& oPrinter, PreviewModel& oModel) : prn_(oPrinter), model_(oModel) {}
+
+PreviewWindow::~PreviewWindow() {
+  if (g_current == this) g_current = nullptr;
+  if (menu_) menu_->End();
+  if (wnd_ && !wnd_->isEnded()) wnd_->End();
+}
+
+void PreviewWindow::BUILDMENU(bool lNoPrint) {
+  using controls::MenuItemDef;
+  using controls::MENUADDITEM;
+  auto item = [](int prompt, int message, std::function<void()> action, bool active = true) {
+    MenuItemDef def;
+    def.cPrompt = previewString(prompt);
+    def.cMsg = previewString(message);
+    def.lActive = active;
+    def.bAction = [action = std::move(action)](controls::TMenuItem&) { action(); };
+    return MENUADDITEM(def);
+  };
+  controls::MENUBEGIN();
+  auto root = [](int prompt) {
+    MenuItemDef def;
+    def.cPrompt = previewString(prompt);
+    (void)MENUADDITEM(def);
+  };
+  root(22217);
+  controls::MENUBEGIN();
+  if (!lNoPrint) item(22215, 22229, [this] { PRINTPAGE(); });
+  if (previewOffersPdf(prn_)) item(22232, 22232, [this] { (void)EXPORTPDF(); });
+  MENUADDITEM();
+  item(22216, 22230, [this] { End(); });
+  controls::MENUEND();
+  root(22218);
+  controls::MENUBEGIN();
+  item(22207, 22221, [this] { TOPPAGE(); });
+  item(22208, 22222, [this] { PREVPAGE(); });
+  item(22209, 22223, [this] { NEXTPAGE(); });
+  item(22210, 22224, [this] { BOTTOMPAGE(); });
+  MENUADDITEM();
+  zoomItem_ = item(22211, 22225, [this] { ZOOM(); });
+  unzoomItem_ = item(22212, 22226, [this] { ZOOM(); }, false);
+  MenuItemDef factor;
+  factor.cPrompt = "&Factor";
+  factor.cMsg = previewString(22231);
+  MENUADDITEM(factor);
+  controls::MENUBEGIN();
+  factorItems_.clear();
+  for (int n = 1; n <= 9; ++n) {
+    MenuItemDef def;
+    def.cPrompt = "&" + std::to_string(n);
+    def.cMsg = "Factor " + std::to_string(n);
+    def.bAction = [this, n](controls::TMenuItem&) { SETFACTOR(n); };
+    factorItems_.push_back(MENUADDITEM(def));
+  }
+  controls::MENUEND();
+  MENUADDITEM();
+  twoItem_ = item(22213, 22227, [this] { TWOPAGES(); });
+  oneItem_ = item(22214, 22228, [this] { TWOPAGES(); }, false);
+  controls::MENUEND();
+  menu_ = controls::MENUEND();
+}
+
+int PreviewWindow::menuTop() const {
+  if (!wnd_ || !wnd_->widget() || !menu_) return 0;
+  QWidget* bar = menu_->menu().widget();
+  return bar && bar->parentWidget() == wnd_->widget() ? bar->height() : 0;
+}
+
+void PreviewWindow::buildBar() {
+  bar_ = controls::TBar::New(*wnd_, kBtnWidth, kBtnHeight);
+  buttons_.clear();
+  for (const ButtonText& b : kButtons) {
+    const bool offered = b.kind != PreviewButtonKind::Pdf || previewOffersPdf(prn_);
+    controls::BtnBmpDef def;
+    def.cResName1 = b.bitmap;
+    def.cMsg = previewString(b.message);
+    def.cToolTip = previewToolTip(previewString(b.prompt));
+    def.lGroup = b.group;
+    switch (b.kind) {
+      case PreviewButtonKind::First: def.bAction = [this] { TOPPAGE(); }; break;
+      case PreviewButtonKind::Previous: def.bAction = [this] { PREVPAGE(); }; break;
+      case PreviewButtonKind::Next: def.bAction = [this] { NEXTPAGE(); }; break;
+      case PreviewButtonKind::Last: def.bAction = [this] { BOTTOMPAGE(); }; break;
+      case PreviewButtonKind::Zoom: def.bAction = [this] { ZOOM(); }; break;
+      case PreviewButtonKind::TwoPages: def.bAction = [this] { TWOPAGES(); }; break;
+      case PreviewButtonKind::Print: def.bAction = [this] { PRINTPAGE(); }; break;
+      case PreviewButtonKind::Pdf: def.bAction = [this] { (void)EXPORTPDF(); }; break;
+      case PreviewButtonKind::Exit: def.bAction = [this] { End(); }; break;
+    }
+    if (!offered) {
+      buttons_.push_back(nullptr);
+      continue;
+    }
+    buttons_.push_back(std::dynamic_pointer_cast<controls::TBtnBmp>(controls::NEWBAR2010(def, *bar_)));
+  }
+  std::vector<std::shared_ptr<controls::TControl>> hand;
+  for (const auto& b : buttons_)
+    if (b) hand.push_back(b);
+  for (const auto& b : hand) gui::setHandCursor(b->widget(), true);
+
+  const gui::Color pane = bar_->nClrPane;
+  factorLabel_ = controls::TSay::New(7, 275, "Factor:", *bar_, {}, {}, false, false, false, true, 0, pane, 60, 15);
+  factorCombo_ = controls::TComboBox::New(3, 315, controls::SetGet(factorText_),
+                                          {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, 35, 200, *bar_,
+                                          [this] { SETFACTOR(std::atoi(factorText_.c_str())); }, true);
+  counter_ = controls::TSay::New(7, 370, counterText(), *bar_, {}, {}, false, false, false, true, 0, pane, 180, 15);
+}
+
+void PreviewWindow::Run(controls::TWindow* oReportDlg) {
+  gui::Rect screen{0, 0, 600, 800};
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    const QRect r = s->availableGeometry();
+    screen = {0, 0, r.height(), r.width()};
+  }
+  BUILDMENU(false);
+  wnd_ = controls::TDialog::New(screen.top, screen.left, screen.bottom, screen.right, prn_.cDocument, {}, nullptr,
+                                true);
+  wnd_->lResize16 = false;
+  menu_->Activate(*wnd_);
+  buildBar();
+  message_ = controls::TSay::New(0, 0, previewString(22203), *wnd_, {}, {}, true, false, false, true, gui::kNoColor,
+                                 gui::kNoColor, 300, 16);
+  viewer1_ = controls::TBitmap::New(50, 0, 10, 10, "", "", *wnd_, false, true);
+  viewer2_ = controls::TBitmap::New(50, 0, 10, 10, "", "", *wnd_, false, true);
+  viewer1_->bLDblClick = [this](int row, int col, unsigned) { SETORG1(row, col); };
+  viewer2_->bLDblClick = [this](int row, int col, unsigned) { SETORG2(row, col); };
+  viewer1_->bKeyDown = [this](int key, unsigned) { CHECKKEY(key); };
+  viewer2_->Hide();
+  loadPages();
+  SETFACTOR(1);
+  wnd_->bResized = [this](int, int) { PAINTMETA(); };
+  wnd_->bStart = [this] {
+    if (QWidget* w = wnd_->widget()) w->showMaximized();
+    PAINTMETA();
+  };
+  PAINTMETA();
+  if (prn_.lPrvModal) hideCallers(oReportDlg);
+  g_current = this;
+  wnd_->Activate(true);
+  g_current = nullptr;
+  if (prn_.lPrvModal) RESTAURADLG(hiddenReport_, hiddenMain_, prn_);
+  if (menu_) menu_->End();
+  menu_.reset();
+}
+
+void PreviewWindow::hideCallers(controls::TWindow* oReportDlg) {
+  hiddenReport_ = oReportDlg;
+  if (hiddenReport_) {
+    hiddenReport_->Hide();
+    hiddenReport_->Disable();
+  }
+  const base::Value main = frame::callHook("OWND");
+  if (main.isObject()) hiddenMain_ = dynamic_cast<controls::TWindow*>(main.object().get());
+  if (hiddenMain_) {
+    hiddenMain_->Disable();
+    hiddenMain_->Hide();
+  }
+}
+
+void PreviewWindow::End() {
+  if (wnd_) wnd_->End();
+}
+
+controls::TBtnBmp* PreviewWindow::button(PreviewButtonKind kind) const {
+  const auto i = static_cast<std::size_t>(kind);
+  return i < buttons_.size() ? buttons_[i].get() : nullptr;
+}
+
+std::string PreviewWindow::counterText() const { return model_.counterText(previewString(22219)); }
+
+bool PreviewWindow::isSecondViewerVisible() const { return viewer2_ && viewer2_->IsVisible(); }
+
+gui::Rect PreviewWindow::viewerRect(int nViewer) const {
+  controls::TBitmap* v = nViewer == 2 ? viewer2_.get() : viewer1_.get();
+  if (!v) return {};
+  return {v->nTop(), v->nLeft(), v->nTop() + v->nHeight(), v->nLeft() + v->nWidth()};
+}
+
+QImage PreviewWindow::viewerPicture(int nViewer) const {
+  controls::TBitmap* v = nViewer == 2 ? viewer2_.get() : viewer1_.get();
+  return v ? v->bitmap().image() : QImage();
+}
+
+// ================================================================================ commands
+
+void PreviewWindow::loadViewer(int nViewer, int nPage) {
+  std::optional<PageData>& data = nViewer == 2 ? data2_ : data1_;
+  int& loaded = nViewer == 2 ? page2_ : page1_;
+  if (loaded == nPage && (nPage == 0 || data)) return;
+  data.reset();
+  loaded = nPage;
+  if (nPage < 1 || nPage > static_cast<int>(prn_.pageFiles().size())) {
+    loaded = 0;
+    return;
+  }
+  const std::string& file = prn_.pageFiles()[static_cast<std::size_t>(nPage - 1)];
+  data = readPageFile(file);
+  // A page file that vanished while the preview was open shows an empty page.
+  if (!data) frame::MsgAlert(base::Value(kPageFileMissingText));
+}
+
+void PreviewWindow::loadPages() {
+  loadViewer(1, model_.nPage());
+  loadViewer(2, model_.secondPage());
+  refreshCounter();
+}
+
+void PreviewWindow::refreshCounter() {
+  if (counter_) counter_->SetText(counterText());
+}
+
+void PreviewWindow::TOPPAGE() {
+  if (!model_.TopPage()) return beep();
+  loadPages();
+  PAINTMETA();
+}
+
+void PreviewWindow::PREVPAGE() {
+  if (!model_.PrevPage()) return beep();
+  loadPages();
+  PAINTMETA();
+}
+
+void PreviewWindow::NEXTPAGE() {
+  if (!model_.NextPage()) return beep();
+  loadPages();
+  PAINTMETA();
+}
+
+void PreviewWindow::BOTTOMPAGE() {
+  if (!model_.BottomPage()) return beep();
+  loadPages();
+  PAINTMETA();
+}
+
+// The Zoom and Two-pages button and menu items follow the model's two flags.
+void PreviewWindow::swapZoomControls() {
+  const bool zoomed = model_.isZoomed();
+  if (controls::TBtnBmp* b = button(PreviewButtonKind::Zoom)) {
+    b->LoadBitmaps(zoomed ? "Unzoom" : "Zoom", "");
+    b->cMsg = previewString(zoomed ? 22226 : 22225);
+    b->cToolTip = previewToolTip(previewString(zoomed ? 22212 : 22211));
+    b->Refresh();
+  }
+  if (zoomItem_ && unzoomItem_) {
+    if (zoomed) {
+      unzoomItem_->Enable();
+      zoomItem_->Disable();
+    } else {
+      zoomItem_->Enable();
+      unzoomItem_->Disable();
+    }
+  }
+  if (QWidget* w = viewer1_ ? viewer1_->widget() : nullptr) {
+    if (zoomed) w->unsetCursor();
+    else w->setCursor(Qt::CrossCursor);
+  }
+}
+
+void PreviewWindow::swapTwoPagesControls() {
+  const bool two = model_.isTwoPages();
+  if (controls::TBtnBmp* b = button(PreviewButtonKind::TwoPages)) {
+    b->LoadBitmaps(two ? "One_Page" : "Two_Pages", "");
+    b->cMsg = previewString(two ? 22228 : 22227);
+    b->cToolTip = previewToolTip(previewString(two ? 22214 : 22213));
+    b->Refresh();
+  }
+  if (twoItem_ && oneItem_) {
+    if (two) {
+      oneItem_->Enable();
+      twoItem_->Disable();
+    } else {
+      twoItem_->Enable();
+      oneItem_->Disable();
+    }
+  }
+}
+
+void PreviewWindow::applyScrollRange() {
+  // A new range starts at the top left of the page.
+  vPos_ = hPos_ = 1;
+  origin_ = QPoint();
+}
+
+void PreviewWindow::ZOOM(bool lRefresh) {
+  model_.Zoom();
+  swapZoomControls();
+  swapTwoPagesControls();
+  applyScrollRange();
+  loadPages();
+  if (lRefresh) PAINTMETA();
+}
+
+void PreviewWindow::TWOPAGES(bool lRefresh) {
+  if (!model_.TwoPages()) return beep();
+  swapZoomControls();
+  swapTwoPagesControls();
+  applyScrollRange();
+  loadPages();
+  if (lRefresh) PAINTMETA();
+}
+
+void PreviewWindow::SETFACTOR(int nFactor) {
+  // Setting the combo below reports a change again: that one is this call.
+  if (inFactor_) return;
+  inFactor_ = true;
+  nFactor = std::clamp(nFactor, 1, 9);
+  if (!factorSet_) {
+    // The first call numbers the factor items and shows factor 1.
+    for (std::size_t i = 0; i < factorItems_.size(); ++i) factorItems_[i]->nHelpId = static_cast<int>(i) + 1;
+    factorSet_ = true;
+  } else {
+    const bool wasZoomed = model_.isZoomed();
+    model_.SetFactor(nFactor);
+    if (model_.isZoomed() != wasZoomed) {
+      swapZoomControls();
+      swapTwoPagesControls();
+      loadPages();
+    }
+    applyScrollRange();
+  }
+  for (const auto& item : factorItems_) item->SetCheck(item->nHelpId == model_.factor());
+  factorText_ = std::to_string(model_.factor());
+  if (factorCombo_) factorCombo_->Set(factorText_);
+  inFactor_ = false;
+  PAINTMETA();
+}
+
+void PreviewWindow::scrollTo(bool lVertical, int nPos) {
+  const int max = model_.scrollMax();
+  if (max <= 0) return;
+  int& pos = lVertical ? vPos_ : hPos_;
+  pos = std::clamp(nPos, 1, max);
+  if (lVertical) origin_.setY(scrollOrigin(prn_.nVertRes(), max, pos));
+  else origin_.setX(scrollOrigin(prn_.nHorzRes(), max, pos));
+  PAINTMETA();
+}
+
+void PreviewWindow::VSCROLL(int nDir, bool lPage, int nPos) {
+  const int max = model_.scrollMax();
+  scrollTo(true, nPos > 0 ? nPos : vPos_ + (lPage ? nDir * max / 10 : nDir));
+}
+
+void PreviewWindow::HSCROLL(int nDir, bool lPage, int nPos) {
+  const int max = model_.scrollMax();
+  scrollTo(false, nPos > 0 ? nPos : hPos_ + (lPage ? nDir * max / 10 : nDir));
+}
+
+void PreviewWindow::SETORG1(int nRow, int nCol) {
+  if (model_.isZoomed()) {
+    ZOOM();
+    return;
+  }
+  const gui::Rect r = viewerRect(1);
+  const int h = clickScrollPosition(nCol, r.right - r.left, model_.factor());
+  const int v = clickScrollPosition(nRow, r.bottom - r.top, model_.factor());
+  ZOOM();
+  if (h > 0) HSCROLL(0, false, h);
+  if (v > 0) VSCROLL(0, false, v);
+}
+
+void PreviewWindow::SETORG2(int nRow, int nCol) {
+  if (!model_.TakeSecondPage()) return;
+  const gui::Rect r = viewerRect(2);
+  const int h = clickScrollPosition(nCol, r.right - r.left, model_.factor());
+  const int v = clickScrollPosition(nRow, r.bottom - r.top, model_.factor());
+  ZOOM();
+  if (h > 0) HSCROLL(0, false, h);
+  if (v > 0) VSCROLL(0, false, v);
+}
+
+void PreviewWindow::CHECKKEY(int nKey) {
+  if (!model_.isZoomed()) {
+    switch (nKey) {
+      case gui::VK_HOME: TOPPAGE(); break;
+      case gui::VK_END: BOTTOMPAGE(); break;
+      case gui::VK_PRIOR: PREVPAGE(); break;
+      case gui::VK_NEXT: NEXTPAGE(); break;
+      default: break;
+    }
+    return;
+  }
+  switch (nKey) {
+    case gui::VK_UP: VSCROLL(-1); break;
+    case gui::VK_DOWN: VSCROLL(1); break;
+    case gui::VK_PRIOR: VSCROLL(-1, true); break;
+    case gui::VK_NEXT: VSCROLL(1, true); break;
+    case gui::VK_LEFT: HSCROLL(-1); break;
+    case gui::VK_RIGHT: HSCROLL(1); break;
+    case gui::VK_HOME:
+      vPos_ = hPos_ = 1;
+      origin_ = QPoint();
+      PAINTMETA();
+      break;
+    case gui::VK_END: {
+      origin_ = QPoint(static_cast<int>(0.8 * prn_.nHorzRes()), static_cast<int>(0.8 * prn_.nVertRes()));
+      const int max = model_.scrollMax();
+      vPos_ = std::clamp(static_cast<int>(0.8 * max) + 1, 1, max);
+      hPos_ = vPos_;
+      PAINTMETA();
+      break;
+    }
+    default: break;
+  }
+}
+
+// ================================================================================ layout
+
+void PreviewWindow::PAINTMETA() {
+  if (!wnd_ || !viewer1_) return;
+  QWidget* w = wnd_->widget();
+  if (!w || w->isMinimized()) return;
+  const int top = menuTop();
+  const int width = w->width(), height = w->height() - top;
+  if (bar_) bar_->Move(top, 0, width, kBtnHeight + 6);
+  if (message_) message_->Move(top + height - 22, (width - 300) / 2, 300, 16);
+  gui::Color pane = wnd_->nClrPane;
+  if (pane == gui::kNoColor) pane = gui::getSysColor(gui::COLOR_BTNFACE);
+  auto place = [&](controls::TBitmap& viewer, const gui::Rect& r, const std::optional<PageData>& data) {
+    const int vw = std::max(r.right - r.left, 1), vh = std::max(r.bottom - r.top, 1);
+    viewer.Move(r.top + top, r.left, vw, vh);
+    PageViewLook look;
+    look.size = QSize(vw, vh);
+    look.zoomed = model_.isZoomed();
+    look.factor = model_.factor();
+    look.origin = origin_;
+    look.background = pane;
+    viewer.SetBmp(gui::Bitmap(paintPageView(data ? &*data : nullptr, look)));
+  };
+  place(*viewer1_, model_.mainViewer(width, height), data1_);
+  if (model_.isTwoPages()) {
+    place(*viewer2_, model_.secondViewer(width, height), data2_);
+    viewer2_->Show();
+  } else {
+    viewer2_->Hide();
+  }
+  viewer1_->SetFocus();
+}
+
+// ================================================================================ printing and PDF
+
+void PreviewWindow::PRINTPAGE() {
+  const int pages = model_.nPages();
+  if (pages <= 1) {
+    (void)PRINTPRV(PrintRangeKind::All, 1, pages);
+    return;
+  }
+  int option = static_cast<int>(PrintRangeKind::All);
+  double from = 1, to = pages;
+  auto dlg = controls::TDialog::Resource("20101", wnd_.get());
+  controls::TDialog* d = dlg.get();
+  controls::TRadMenu::ReDefine(controls::SetGet(option), *dlg, {kRngAll, kRngCurrent, kRngRange},
+                               [d] { d->AEvalWhen(); });
+  auto inRange = [&option] { return option == static_cast<int>(PrintRangeKind::Range); };
+  controls::TGet::ReDefine(
+      kRngFrom, controls::SetGet(from), *dlg, "@K 99999",
+      [&] {
+        if (acceptFrom(static_cast<int>(from), static_cast<int>(to))) return true;
+        beep();
+        return false;
+      },
+      inRange);
+  controls::TGet::ReDefine(
+      kRngTo, controls::SetGet(to), *dlg, "@K 99999",
+      [&] {
+        if (acceptTo(static_cast<int>(from), static_cast<int>(to), pages)) return true;
+        beep();
+        return false;
+      },
+      inRange);
+  bool accepted = false;
+  controls::TButton::ReDefine(
+      kRngPrint,
+      [&] {
+        // A range the fields would refuse is never printed, however it was typed.
+        if (inRange() && !(acceptFrom(static_cast<int>(from), static_cast<int>(to)) &&
+                           acceptTo(static_cast<int>(from), static_cast<int>(to), pages))) {
+          beep();
+          return;
+        }
+        accepted = true;
+        d->End(gui::IDOK);
+      },
+      *dlg);
+  controls::TButton::ReDefine(kRngCancel, [d] { d->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
+  dlg->Activate(true);
+  if (accepted)
+    (void)PRINTPRV(static_cast<PrintRangeKind>(option), static_cast<int>(from), static_cast<int>(to));
+}
+
+int PreviewWindow::PRINTPRV(PrintRangeKind nOption, int nFrom, int nTo) {
+  const bool busy = gui::showBusyCursor();
+  std::vector<std::string> files;
+  const int current = page1_ > 0 ? page1_ : model_.nPage();
+  for (int page : pagesToPrint(nOption, current, nFrom, nTo, model_.nPages()))
+    files.push_back(prn_.pageFiles()[static_cast<std::size_t>(page - 1)]);
+  const int printed = prn_.PrintPageFiles(files);
+  if (busy) gui::restoreBusyCursor();
+  return printed;
+}
+
+bool PreviewWindow::EXPORTPDF() {
+  return output::EXPORTPDF(prn_, [] {
+    std::string start = frame::CGETCONFIGPATH(kPdfFolderKey);
+    if (start.empty()) start = kMyComputer;
+    if (!base::isFunction("CGETFILEEX")) return std::string();
+    std::vector<base::Value> args = {base::Value("Formato PDF|*.PDF"), base::Value(kPdfTitle), base::Value(1),
+                                     base::Value(start), base::Value(true)};
+    const base::Value chosen = base::callFunction("CGETFILEEX", args);
+    return chosen.isText() ? chosen.text() : std::string();
+  });
+}
+
+// ================================================================================ module
+
+PreviewWindow* currentPreviewWindow() { return g_current; }
+
+void installPreviewWindow() {
+  setPreviewWindow([](TPrinter& oPrinter, PreviewModel& oModel) {
+    PreviewWindow window(oPrinter, oModel);
+    window.Run();
+  });
+  setPreviewHandler([](TPrinter& oPrinter) { QZ_RPREVIEW(oPrinter); });
+}
+
+bool RESTAURADLG(controls::TWindow* oReport, controls::TWindow* oMainWnd, TPrinter& oPrinter) {
+  if (oMainWnd) {
+    oMainWnd->Show();
+    oMainWnd->Enable();
+    oMainWnd->SetFocus();
+  }
+  if (oReport) {
+    oReport->Show();
+    oReport->Refresh();
+    oReport->Enable();
+    oReport->SetFocus();
+  }
+  if (!oPrinter.GetCurDir().empty()) (void)os::setCurrentDirectory(oPrinter.GetCurDir());
+  return true;
+}
+
+}  // namespace output

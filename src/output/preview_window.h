@@ -1,0 +1,156 @@
+// The print preview window (QZ_RPREVIEW's window): a maximised window over a recorded job that shows
+// its pages one or two at a time, zooms into a page, prints all pages, the current one or a range on
+// the job's printer and exports the pages to a PDF file. The rules (page moves, zoom, two pages, the
+// counter, the layout, the print range) are PreviewModel's; this window shows what the model says.
+//
+// The window runs through the modal seam of gui/ and returns when it closes; while it is open the
+// window of the run is currentPreviewWindow(), so a test (or a handler of the seam) drives it through
+// its commands. Closing the window ends the job, which erases its page files.
+#pragma once
+
+#include <QImage>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output/page_file.h"
+#include "output/preview.h"
+
+namespace controls {
+class TBar;
+class TBitmap;
+class TBtnBmp;
+class TComboBox;
+class TDialog;
+class TMenu;
+class TMenuItem;
+class TSay;
+class TWindow;
+}  // namespace controls
+
+namespace output {
+
+class TPrinter;
+
+// The preview's texts by the system's string numbers (22203 to 22232); "" for any other number.
+std::string previewString(int nId);
+// A button's tooltip: its prompt without the "&".
+std::string previewToolTip(std::string_view cPrompt);
+// Shown when a page file vanished while the preview was open.
+inline constexpr const char* kPageFileMissingText =
+    "Could not find the Metafile,\r\nplease check your TEMP environment variable";
+// The magnifier cursor over the pages.
+inline constexpr const char* kPreviewCursor = "Lupa";
+
+// The bar's buttons, in their order on the bar.
+enum class PreviewButtonKind { First, Previous, Next, Last, Zoom, TwoPages, Print, Pdf, Exit };
+
+// Whether the job offers the PDF export: one rule for the bar and the menu, the invoice jobs'
+// (lFactura), so both always offer the same commands.
+bool previewOffersPdf(const TPrinter& oPrinter);
+
+class PreviewWindow {
+ public:
+  PreviewWindow(TPrinter& oPrinter, PreviewModel& oModel);
+  ~PreviewWindow();
+  PreviewWindow(const PreviewWindow&) = delete;
+  PreviewWindow& operator=(const PreviewWindow&) = delete;
+
+  // Builds the window and runs it until it is closed (in the modal mode the report's dialog and the
+  // main window are hidden meanwhile and given back by RESTAURADLG).
+  void Run(controls::TWindow* oReportDlg = nullptr);
+
+  // ---- Commands ----
+  void TOPPAGE();
+  void PREVPAGE();
+  void NEXTPAGE();
+  void BOTTOMPAGE();
+  void ZOOM(bool lRefresh = true);
+  void TWOPAGES(bool lRefresh = true);
+  void SETFACTOR(int nFactor);
+  // Prints at once for a job of one page, else asks for the pages (dialog 20101).
+  void PRINTPAGE();
+  // Prints the chosen pages on the job's printer; answers how many were printed.
+  int PRINTPRV(PrintRangeKind nOption, int nFrom, int nTo);
+  bool EXPORTPDF();
+  // nDir -1 / +1 with lPage false: one step; lPage: a tenth of the range; nPos > 0: to that position.
+  void VSCROLL(int nDir, bool lPage = false, int nPos = 0);
+  void HSCROLL(int nDir, bool lPage = false, int nPos = 0);
+  // A double click on the main / second page at (row, col) of the viewer.
+  void SETORG1(int nRow, int nCol);
+  void SETORG2(int nRow, int nCol);
+  void CHECKKEY(int nKey);
+  void PAINTMETA();
+  // Closes the window (the Exit command).
+  void End();
+
+  // ---- What it shows ----
+  const PreviewModel& model() const { return model_; }
+  controls::TDialog& window() const { return *wnd_; }
+  controls::TMenu& menu() const { return *menu_; }
+  controls::TBtnBmp* button(PreviewButtonKind kind) const;
+  controls::TComboBox& factorCombo() const { return *factorCombo_; }
+  std::string counterText() const;
+  // The page loaded in each viewer (0: none).
+  int mainViewerPage() const { return page1_; }
+  int secondViewerPage() const { return page2_; }
+  bool isSecondViewerVisible() const;
+  // The viewer's rectangle in the window {top, left, bottom, right}.
+  gui::Rect viewerRect(int nViewer) const;
+  // The zoomed page's origin in page pixels (column, row).
+  QPoint origin() const { return origin_; }
+  int vScrollPos() const { return vPos_; }
+  int hScrollPos() const { return hPos_; }
+  // The picture a viewer shows (1 main, 2 second).
+  QImage viewerPicture(int nViewer) const;
+
+ private:
+  void BUILDMENU(bool lNoPrint);
+  void buildBar();
+  void loadPages();
+  void loadViewer(int nViewer, int nPage);
+  void showViewer(int nViewer);
+  void refreshCounter();
+  void swapZoomControls();
+  void swapTwoPagesControls();
+  void applyScrollRange();
+  void scrollTo(bool lVertical, int nPos);
+  int menuTop() const;
+  void hideCallers(controls::TWindow* oReportDlg);
+
+  TPrinter& prn_;
+  PreviewModel& model_;
+  std::shared_ptr<controls::TDialog> wnd_;
+  std::shared_ptr<controls::TMenu> menu_;
+  std::shared_ptr<controls::TBar> bar_;
+  std::vector<std::shared_ptr<controls::TBtnBmp>> buttons_;
+  std::shared_ptr<controls::TMenuItem> zoomItem_, unzoomItem_, twoItem_, oneItem_;
+  std::vector<std::shared_ptr<controls::TMenuItem>> factorItems_;
+  std::shared_ptr<controls::TComboBox> factorCombo_;
+  std::string factorText_ = "1";
+  std::shared_ptr<controls::TSay> factorLabel_, counter_, message_;
+  std::shared_ptr<controls::TBitmap> viewer1_, viewer2_;
+  std::optional<PageData> data1_, data2_;
+  int page1_ = 0, page2_ = 0;
+  QPoint origin_;
+  int vPos_ = 1, hPos_ = 1;
+  bool factorSet_ = false;
+  bool inFactor_ = false;
+  controls::TWindow* hiddenReport_ = nullptr;
+  controls::TWindow* hiddenMain_ = nullptr;
+};
+
+// The preview window open now; nullptr when none is.
+PreviewWindow* currentPreviewWindow();
+
+// Makes this window the preview's: QZ_RPREVIEW and TPrinter::Preview open it.
+void installPreviewWindow();
+
+// RESTAURADLG: after a modal preview, shows, enables and focuses the main window and the report's
+// dialog, and makes the job's remembered folder current when there is one. Answers true.
+bool RESTAURADLG(controls::TWindow* oReport, controls::TWindow* oMainWnd, TPrinter& oPrinter);
+
+}  // namespace output
