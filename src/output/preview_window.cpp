@@ -36,6 +36,7 @@
 #include "os/file.h"
 #include "os/path.h"
 #include "output/page_view.h"
+#include "output/preview_pictures.h"
 #include "output/printer.h"
 
 namespace output {
@@ -189,6 +190,7 @@ int PreviewWindow::menuTop() const {
 }
 
 void PreviewWindow::buildBar() {
+  registerPreviewPictures();
   bar_ = controls::TBar::New(*wnd_, kBtnWidth, kBtnHeight);
   buttons_.clear();
   for (const ButtonText& b : kButtons) {
