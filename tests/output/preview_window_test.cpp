@@ -3,6 +3,8 @@
 // virtual device, the PDF checked with poppler's tools and the pictures of its page viewers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -14,6 +16,7 @@
 #include "controls/tbtnbmp.h"
 #include "controls/tdialog.h"
 #include "controls/tmenu.h"
+#include "controls/twindow.h"
 #include "gui/messages.h"
 #include "gui/sound.h"
 #include "os/file.h"
@@ -468,6 +471,43 @@ TEST_F(PreviewWindowTest, TheExitButtonClosesAndTheRecordedJobPreviewOpensTheWin
       [](gui::ModalRun& run) { run.pressButton(1); }, true);
   for (const auto& f : otherPages) EXPECT_FALSE(os::fileExists(f)) << f;
   EXPECT_TRUE(reached);
+}
+
+TEST_F(PreviewWindowTest, AModalPreviewHidesTheMainWindowAndGivesItBack) {
+  auto main = controls::TWindow::New(0, 0, 200, 300, "Principal");
+  main->Activate();
+  base::registerFunction("OWND", [main](base::Args) { return base::Value(base::ObjectPtr(main)); });
+  const std::string keep = os::currentDirectory();
+  auto prn = job(1);
+  prn->lPrvModal = true;
+  prn->SetCurDir(dir());
+  preview(*prn, [&](PreviewWindow&) {
+    EXPECT_FALSE(main->IsVisible());
+    EXPECT_FALSE(main->IsEnabled());
+  });
+  EXPECT_TRUE(main->IsVisible());
+  EXPECT_TRUE(main->IsEnabled());
+  // The job's remembered folder is current again.
+  EXPECT_TRUE(std::filesystem::equivalent(os::hostPath(os::currentDirectory()), folder.path()));
+  (void)os::setCurrentDirectory(keep);
+  main->End();
+}
+
+TEST(PreviewScrolling, OriginsAndDoubleClickPositions) {
+  struct Case {
+    int resolution, max, pos, origin;
+  } origins[] = {
+      {800, 20, 1, 0}, {800, 20, 2, 40}, {800, 20, 20, 760}, {805, 20, 3, 80},  // a step is the whole part
+      {600, 60, 61, 600},                                                       // kept within the resolution
+      {600, 0, 5, 0},                                                           // no range
+  };
+  for (const Case& c : origins)
+    EXPECT_EQ(scrollOrigin(c.resolution, c.max, c.pos), c.origin) << c.resolution << " " << c.max << " " << c.pos;
+  struct Click {
+    int offset, extent, factor, pos;
+  } clicks[] = {{0, 400, 1, 0}, {200, 400, 1, 1}, {399, 400, 1, 10}, {399, 400, 3, 50}, {50, 400, 1, 0}, {10, 0, 1, 0}};
+  for (const Click& c : clicks)
+    EXPECT_EQ(clickScrollPosition(c.offset, c.extent, c.factor), c.pos) << c.offset << " " << c.extent;
 }
 
 }  // namespace
