@@ -8,6 +8,7 @@
 #include "base/registry.h"
 #include "base/value.h"
 #include "dictionary/dictionary_tables.h"
+#include "dictionary/editors.h"
 #include "dictionary/header_models.h"
 #include "dictionary/reindex.h"
 #include "dictionary/relations.h"
@@ -53,8 +54,12 @@ void registerDictionaryFunctions() {
   base::registerFunction("TI_GUARDARELACION", [](Args a) {
     return Value(TI_GUARDARELACION(text(a, 0), text(a, 1), arg(a, 2), logical(a, 3), logical(a, 4)));
   });
+  registerDictionaryEditorFunctions();
 }
 
-void resetForTests() { resetDictionaryClassData(); }
+void resetForTests() {
+  resetDictionaryEditors();
+  resetDictionaryClassData();
+}
 
 }  // namespace dictionary
