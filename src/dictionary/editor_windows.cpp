@@ -5,8 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "controls/table_source.h"
-#include "controls/twbrowse.h"
 #include "controls/twindow.h"
 #include "dbf/workarea.h"
 
@@ -60,10 +58,8 @@ std::shared_ptr<TBrwDataQZ> editorWindow(int nSlot) {
 }
 
 void refreshEditorWindow(int nSlot) {
-  if (auto brw = editorWindow(nSlot)) {
-    if (brw->oSource) brw->oSource->refresh();
-    if (brw->oBrw) brw->oBrw->Refresh();
-  }
+  // The window's filter too: the editors move over its table in other orders, which drops it.
+  if (auto brw = editorWindow(nSlot)) brw->Refresh();
 }
 
 void resetEditorWindows() {

@@ -20,7 +20,7 @@ std::shared_ptr<TBrwDataQZ> openEditorWindow(int nSlot, std::string_view cLayout
                                              std::function<void()> onClose = {});
 // The open browse object of a slot (nullptr when none).
 std::shared_ptr<TBrwDataQZ> editorWindow(int nSlot);
-// Repaints the browse of a slot when it is open.
+// Repaints the browse of a slot when it is open, its filter set again.
 void refreshEditorWindow(int nSlot);
 // Lets every kept browse object go (tests).
 void resetEditorWindows();

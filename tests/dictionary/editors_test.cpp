@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "base/registry.h"
+#include "controls/table_source.h"
+#include "controls/twindow.h"
 #include "dictionary/chart_editor.h"
 #include "dictionary/editor_hooks.h"
+#include "dictionary/editor_windows_p.h"
 #include "dictionary/environment_editor.h"
 #include "dictionary/expression_editor.h"
 #include "dictionary/relation_editor.h"
@@ -450,6 +453,23 @@ TEST_F(EditorsTest, AnEnvironmentInUseIsNotDeleted) {
   EXPECT_TRUE(dictionary::deleteEnvironment("LIBRE"));
   close();
   EXPECT_EQ(column("Entorno", "ENTORNO"), (Strings{"VENTAS    ", "VENTAS    "}));
+}
+
+TEST_F(EditorsTest, TheEnvironmentsWindowKeepsOneLinePerEnvironmentAfterTheDialog) {
+  addRows("Entorno", {{Value("VENTAS"), Value("V"), Value("FACTURAS"), Value(1), Value("S")},
+                      {Value("VENTAS"), Value("V"), Value("CLIENTES"), Value(2), Value("N")},
+                      {Value("LIBRE"), Value("L"), Value("FPAGO"), Value(1), Value("S")}});
+  open();
+  ASSERT_TRUE(dictionary::Entornos());
+  auto brw = dictionary::editors::editorWindow(6);
+  ASSERT_TRUE(brw && brw->oSource);
+  EXPECT_EQ(brw->oSource->rowCount(), 2);
+  {
+    auto cancel = answerWith([](gui::ModalRun& run) { run.press(401); });
+    EXPECT_TRUE(dictionary::MngEntornos(2));
+  }
+  EXPECT_EQ(brw->oSource->rowCount(), 2);
+  if (brw->oWnd) brw->oWnd->End();
 }
 
 TEST_F(EditorsTest, MovingTablesBetweenTheListsSettlesTheAcceptButton) {
