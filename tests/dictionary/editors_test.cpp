@@ -558,4 +558,23 @@ TEST_F(EditorsTest, TheChartDialogAddsAChart) {
   EXPECT_EQ(column("Graficos", "CODIGO"), Strings{"G1        "});
 }
 
+TEST_F(EditorsTest, TheChartDialogOffersTheCategoryPickerOnlyWhenAdding) {
+  addRows("GrafCat", {{Value("VENTAS"), Value("Ventas")}});
+  addRows("Graficos", {{Value("G1"), Value("VENTAS"), Value("Mes")}});
+  std::vector<std::string> asked;
+  dictionary::setCodePicker([&](const dictionary::PickerRequest& r) { asked.push_back(r.cTitle); });
+  open();
+  auto answer = answerWith([](gui::ModalRun& run) {
+    if (run.resourceName() != "20127") return;
+    (void)run.typeText(100, "G2");
+    (void)run.press(600);
+    run.press(401);
+  });
+  goTo(SetTable::Graficos, 1);
+  EXPECT_TRUE(dictionary::MngGraficos(2));
+  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(dictionary::MngGraficos(1));
+  EXPECT_EQ(asked, Strings{"Categoría de gráficos"});
+}
+
 }  // namespace
