@@ -15,6 +15,7 @@
 #include "controls/tcheckbox.h"
 #include "controls/tcombobox.h"
 #include "controls/tdialog.h"
+#include "controls/menu_look.h"
 #include "controls/tget.h"
 #include "controls/tradmenu.h"
 #include "controls/tsay.h"
@@ -442,9 +443,15 @@ bool MngExpresiones(int nAction) {
   };
   browse->bLDblClick = [columns](int, int, unsigned) { columns(2); };
   auto codeGiven = [&] { return !base::isBlank(code); };
-  controls::TButton::ReDefine(kExpAddColumn, [columns] { columns(1); }, *dlg, codeGiven);
-  controls::TButton::ReDefine(kExpEditColumn, [columns] { columns(2); }, *dlg, codeGiven);
-  controls::TButton::ReDefine(kExpDelColumn, [columns] { columns(3); }, *dlg, codeGiven);
+  std::vector<std::shared_ptr<controls::TControl>> columnButtons = {
+      controls::TButton::ReDefine(kExpAddColumn, [columns] { columns(1); }, *dlg, codeGiven),
+      controls::TButton::ReDefine(kExpEditColumn, [columns] { columns(2); }, *dlg, codeGiven),
+      controls::TButton::ReDefine(kExpDelColumn, [columns] { columns(3); }, *dlg, codeGiven)};
+  // The list's keys A, M and E and its context menu run the three buttons.
+  browse->bKeyDown = [&columnButtons](int nKey, unsigned) { (void)controls::ACTKEYS(nKey, columnButtons); };
+  browse->bRClicked = [&columnButtons, b = browse.get()](int nRow, int nCol, unsigned) {
+    (void)controls::POPUPMENU(nRow, nCol, b, columnButtons);
+  };
   const std::string entorno = TDictQZ::alias(SetTable::Entorno);
   controls::TButton::ReDefine(kExpEnvironmentPicker, [&, d] {
     pickCode({"Entornos", entorno, "ENTORNO", 2, "INICIAL", base::Value("S"), environmentGet.get(), nullptr, d});

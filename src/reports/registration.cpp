@@ -8,6 +8,7 @@
 #include "base/registry.h"
 #include "base/value.h"
 #include "reports/common.h"
+#include "reports/editor_pickers.h"
 #include "reports/fonts.h"
 #include "reports/header_model_dialogs.h"
 #include "reports/listings_tree.h"
@@ -54,6 +55,7 @@ std::vector<int> numbersOf(const Value& list) {
 }  // namespace
 
 void registerReportsFunctions() {
+  installEditorPickers();
   base::registerFunction("TI_AAJUSTES", [](Args) { return textList(TI_AAJUSTES()); });
   base::registerFunction("TI_ACAJUSTES", [](Args) { return textList(TI_ACAJUSTES()); });
   base::registerFunction("TI_UVALTIPO", [](Args a) { return TI_UVALTIPO(text(a, 0)); });

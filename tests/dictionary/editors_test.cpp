@@ -350,6 +350,50 @@ TEST_F(ExpressionEditorTest, DuplicatingCopiesTheRowAndItsColumnsUnderTheNewCode
   EXPECT_EQ(column("ExprCol", "PARAMETRO"), (Strings{"1", "2", "1", "2"}));
 }
 
+TEST_F(ExpressionEditorTest, ColumnsEditedInTheDialogAreWrittenOnlyWhenTheExpressionIsSaved) {
+  addRows("Expresio", {{Value("TOTAL"), Value("T"), Value("FACTURAS"), Value("TOTALDOC")}});
+  addRows("ExprCol", {{Value("TOTAL"), Value(1), Value("C"), Value(5), {}, {}, {}, {}, Value(5), {}, Value("S")}});
+  open();
+  // Adds a column of width 10 (after a refused width of 600), then ends the expression dialog with
+  // the given button.
+  auto addColumnThen = [&](int endButton) {
+    return answerWith([endButton](gui::ModalRun& run) {
+      if (run.resourceName() == "20114") {
+        run.press(dictionary::kExpAddColumn);
+        run.press(endButton);
+      } else if (run.resourceName() == "20111") {
+        run.typeText(100, "2");
+        run.typeText(103, "600");
+        run.press(400);
+        EXPECT_TRUE(run.isOpen());
+        run.typeText(103, "10");
+        run.press(400);
+      } else {
+        run.pressButton(1);
+      }
+    });
+  };
+  goTo(SetTable::Expresio, 1);
+  {
+    auto cancel = addColumnThen(401);
+    EXPECT_TRUE(dictionary::MngExpresiones(2));
+  }
+  EXPECT_EQ(messages(), Strings{dictionary::kColumnWidthText});
+  close();
+  EXPECT_EQ(column("ExprCol", "PARAMETRO"), Strings{"1"});
+  open();
+  goTo(SetTable::Expresio, 1);
+  {
+    auto save = addColumnThen(400);
+    EXPECT_TRUE(dictionary::MngExpresiones(2));
+  }
+  close();
+  EXPECT_EQ(column("ExprCol", "PARAMETRO"), (Strings{"1", "2"}));
+  EXPECT_EQ(column("ExprCol", "LONGITUD"), (Strings{"5", "10"}));
+  EXPECT_EQ(column("ExprCol", "ANCHOMAX"), (Strings{"5", "10"}));
+  EXPECT_EQ(column("ExprCol", "TIPO"), (Strings{"C", "C"}));
+}
+
 TEST_F(ExpressionEditorTest, TheResultColumnSizeRules) {
   struct Case {
     const char* type;
