@@ -125,23 +125,34 @@ bool TI_SAVEENTORNO(const EnvironmentFields& fields, const std::vector<std::stri
   if (tables.empty()) return false;
   if (dbf::areaOf(entorno()) == nullptr) return false;
 
-  // 1. The old rows, and the old initial table.
+  // 1. The old rows, and the old initial table. They go only once the new rows are all written, so
+  // a failed write leaves the environment as it was.
+  std::vector<std::uint32_t> oldRows;
   std::string oldInitial;
   if (!adding) {
-    const auto rows = rowsOf(code);
-    if (!rows.empty()) oldInitial = codeKey(textAt(editors::readRows(entorno(), {rows.front()}).front(), 2));
-    if (!editors::deleteRows(entorno(), rows)) return false;
+    oldRows = rowsOf(code);
+    if (!oldRows.empty()) oldInitial = codeKey(textAt(editors::readRows(entorno(), {oldRows.front()}).front(), 2));
   }
   // 2. One row per table.
-  bool ok = true;
+  std::vector<std::uint32_t> newRows;
   int order = 0;
   for (const std::string& table : tables) {
     ++order;
     const base::Value row = base::Value::makeArray({base::Value(code), base::Value(base::rTrim(fields.cDescripc)),
                                                     base::Value(table), base::Value(order),
                                                     base::Value(order == 1 ? "S" : "N")});
-    ok = editors::appendRow(entorno(), row) && ok;
+    dbf::WorkArea* area = dbf::areaOf(entorno());
+    const std::uint32_t before = area ? area->lastRec() : 0;
+    const bool written = editors::appendRow(entorno(), row);
+    // A row appended but not wholly written goes too.
+    if (area && area->lastRec() > before) newRows.push_back(area->recNo());
+    if (!written) {
+      (void)editors::deleteRows(entorno(), newRows);
+      if (area) (void)area->setOrderNumber(2);
+      return false;
+    }
   }
+  bool ok = editors::deleteRows(entorno(), oldRows);
   // 3. The expressions start at the new first table.
   if (tables.front() != oldInitial) {
     TableKeeper keep(expresio());

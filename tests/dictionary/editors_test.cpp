@@ -3,6 +3,7 @@
 // were.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -225,6 +226,38 @@ TEST_F(EditorsTest, TheRelationDialogPutsTheTagsKeyIntoTheSearchExpressionAndSav
   close();
   EXPECT_EQ(column("Relacion", "EXPBUSCAR")[0].substr(0, 14), "Upper(CNOMBRE)");
   EXPECT_EQ(column("Relacion", "INDDESTINO"), Strings{"NOMBRE         "});
+}
+
+TEST_F(EditorsTest, TheRelationsWindowShowsTheChainedRowsAndErasesItsScratchTableWhenItCloses) {
+  addRows("Relacion", {{Value("FACTURAS"), Value("CCODIGO"), Value("CLIENTES"), Value("CODIGO"), Value("A"), Value(1)}});
+  addRows("RelTab", {{Value("FACTURAS"), Value("CLIENTES"), Value(1), Value(0)},
+                     {Value("FACTURAS"), Value("FPAGO"), Value(1), Value(2)}});
+  open();
+  auto scratchFiles = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir() + "TEMP"))
+      if (e.path().extension() == ".dbf") ++n;
+    return n;
+  };
+  ASSERT_TRUE(dictionary::Relaciones());
+  EXPECT_EQ(scratchFiles(), 1);
+  auto brw = dictionary::editors::editorWindow(4);
+  ASSERT_TRUE(brw && brw->oWnd && brw->aExtraButtons.size() == 1);
+  EXPECT_EQ(brw->aExtraButtons[0].cToolTip, "Relaciones indirectas");
+  // Opened again: the same window.
+  ASSERT_TRUE(dictionary::Relaciones());
+  EXPECT_EQ(dictionary::editors::editorWindow(4), brw);
+  EXPECT_EQ(scratchFiles(), 1);
+  goTo(SetTable::Relacion, 1);
+  {
+    auto close = answerWith([](gui::ModalRun& run) { run.press(400); });
+    brw->aExtraButtons[0].bAction();
+  }
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].resource, "20121");
+  EXPECT_EQ(seen[0].title, " Relaciones indirectas");
+  brw->oWnd->End();
+  EXPECT_EQ(scratchFiles(), 0);
 }
 
 // =============================================================================================
