@@ -4,7 +4,9 @@
 // are: 1 "Datos iniciales", 2 "Datos de impresión", 3 "Presentación", 4 "Establecer filtros" and,
 // in debug mode, 5 "Funciones de Filtro". The sort, grouping, filter and initial-function builders
 // of pages 3 to 5 belong to the report designer; this dialog only hands them the work copies.
+#include <array>
 #include <memory>
+#include <optional>
 
 #include "base/registry.h"
 #include "base/text.h"
@@ -18,7 +20,12 @@
 #include "dictionary/visibility.h"
 #include "frame/msgbox.h"
 #include "frame/views.h"
+#include "gui/messages.h"
+#include "controls/browse_source.h"
+#include "controls/twbrowse.h"
 #include "reports/common.h"
+#include "reports/designer_conditions.h"
+#include "reports/designer_order.h"
 #include "reports/fonts.h"
 #include "reports/pickers.h"
 #include "reports/tinforme.h"
@@ -41,20 +48,11 @@ struct WorkCopies {
   }
 };
 
-// Appends to a work copy the rows of a live table that belong to a report (order 1 from key, while
-// the code and kind match).
-void copyReportRows(const std::string& live, const std::string& work, const std::string& code) {
-  AreaKeeper keep(live);
-  if (!keep.isOpen()) return;
-  dbf::WorkArea* area = dbf::currentArea();
-  dbf::WorkArea* target = dbf::areaOf(work);
-  if (target == nullptr) return;
-  (void)area->setOrderNumber(1);
-  for (bool ok = area->seek(base::Value(reportDocKey(code)), false); ok && !area->eof(); ok = area->skip()) {
-    if (fieldKey("INFORME") != code || fieldKey("INFDOC") != "I") break;
-    if (!target->append()) continue;
-    for (int i = 1; i <= area->fieldCount(); ++i) (void)target->fieldPut(i, area->fieldGet(i));
-  }
+// The rows of the initial functions as the page's browse shows them.
+std::vector<std::vector<std::string>> initialCells(const std::vector<InitialRow>& rows) {
+  std::vector<std::vector<std::string>> cells;
+  for (const InitialRow& r : rows) cells.push_back({std::to_string(r.nOrden), r.cFuncion, r.cDescripc});
+  return cells;
 }
 
 // The dictionary tables offered as master tables.
@@ -127,12 +125,19 @@ bool TInforme::MngInformes(bool lEdit) {
   fillTables(work.tablas, lDebug);
 
   ReportDefinition def;
+  // The conditions and initial functions the builders edit; they reach the work copies on accept.
+  std::vector<ConditionRow> conditions;
+  std::vector<InitialRow> initials;
+  ColumnLists columns;
+  std::array<bool, 4> typeChanged{};
+  bool initialsChanged = false;
   std::string categoryText, subcatText, tableText, headerText;
   if (lEdit) {
     def = readDefinition(informes);
     const std::string code = base::upper(base::allTrim(def.cInforme));
-    copyReportRows(TDictQZ::alias(SetTable::Condicio), work.condicio, code);
-    copyReportRows(TDictQZ::alias(SetTable::Inicial), work.inicial, code);
+    conditions = readConditionRows(TDictQZ::alias(SetTable::Condicio), code);
+    initials = readInitialRows(TDictQZ::alias(SetTable::Inicial), code);
+    columns = ColInforme(TDictQZ::alias(SetTable::Columnas), code, TDictQZ::alias(SetTable::CampoRes));
     categoryText = lookUp(categor, 3, "I" + base::upper(base::allTrim(def.cCategoria)), "DESCRIPC");
     subcatText = lookUp(subcat, 2, base::upper(base::padR(base::allTrim(def.cCategoria), 5) + base::allTrim(def.cSubCat)),
                         "DESCRIPC");
@@ -301,9 +306,62 @@ bool TInforme::MngInformes(bool lEdit) {
       },
       p2);
 
-  // ---- Page 3 ----
+  // ---- Pages 3 and 4: the summaries of each condition type with its builder and its delete-all ----
+  controls::TDialog& p4 = *folder->aDialogs[3];
+  static const char* const kTypes[4] = {"A", "B", "C", "D"};
+  std::array<controls::TSay*, 4> summaries{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    controls::TDialog& page = i < 2 ? p3 : p4;
+    const std::string type = kTypes[i];
+    summaries[i] = controls::TSay::ReDefine(kDefSortSummary + static_cast<int>(i % 2) + (i < 2 ? 0 : 10),
+                                            controls::TextSource(FillSay(conditions, type, columns)), page)
+                       .get();
+    controls::TSay* say = summaries[i];
+    auto after = [&, i, type, say](bool changedNow) {
+      if (!changedNow) return;
+      typeChanged[i] = true;
+      say->SetText(FillSay(conditions, type, columns));
+    };
+    const int builder = kDefSortBuilder + static_cast<int>(i % 2) * 2 + (i < 2 ? 0 : 10);
+    controls::TButton::ReDefine(builder, [&, type, after, d]() {
+      after(type == "A" ? OrderBuilder(conditions, type, columns, std::nullopt, d)
+                        : FilterBuilder(conditions, type, columns, d));
+    }, page);
+    controls::TButton::ReDefine(builder + 1, [&, type, after, d]() {
+      after(MngCondicion(conditions, type, 4, std::nullopt, columns, d));
+    }, page);
+  }
   controls::TCheckBox::ReDefine(kDefJump, controls::SetGet(jump), p3);
   controls::TCheckBox::ReDefine(kDefDetail, controls::SetGet(detail), p3);
+
+  // ---- Page 5 (debug mode): the initial functions ----
+  if (lDebug) {
+    controls::TDialog& p5 = *folder->aDialogs[4];
+    auto source = std::make_shared<controls::ArraySource>(initialCells(initials));
+    controls::TWBrowse* brw = controls::TWBrowse::ReDefine(kDefInitialBrowse, source, {"Orden", "Función", "Descripción"},
+                                                           {40, 200, 200}, p5).get();
+    auto current = [brw]() -> std::optional<std::size_t> {
+      if (brw->nAt() < 1) return std::nullopt;
+      return static_cast<std::size_t>(brw->nAt() - 1);
+    };
+    auto manage = [&, brw, source, current, d](int action) {
+      if (!MngInicial(initials, action, action == 1 ? std::nullopt : current(), d)) return;
+      initialsChanged = true;
+      source->setRows(initialCells(initials));
+      brw->SetSource(source);
+      brw->GoTop();
+    };
+    controls::TButton::ReDefine(kDefInitialAdd, [manage]() { manage(1); }, p5);
+    controls::TButton::ReDefine(kDefInitialModify, [manage]() { manage(2); }, p5);
+    controls::TButton::ReDefine(kDefInitialDelete, [manage]() { manage(3); }, p5);
+    brw->bLDblClick = [manage](int, int, unsigned) { manage(2); };
+    brw->bKeyDown = [manage](int nKey, unsigned) {
+      const char key = base::upperChar(static_cast<char>(nKey));
+      if (key == 'A') manage(1);
+      else if (key == 'M' || nKey == gui::VK_RETURN) manage(2);
+      else if (key == 'E') manage(3);
+    };
+  }
 
   // ---- Buttons ----
   bool saved = false;
@@ -326,9 +384,20 @@ bool TInforme::MngInformes(bool lEdit) {
         def.lDirecto = direct;
         def.lJump = jump;
         def.lDesglose = detail;
+        // The builders' rows reach the work copies now; the filters' and end conditions' links are
+        // put right first, so that the last row of each links to nothing.
+        fixLinks(conditions, "C");
+        fixLinks(conditions, "D");
         DefinitionWork changes;
         changes.cCondicioAlias = work.condicio;
-        changes.cInicialAlias = work.inicial;
+        changes.alChanged = typeChanged;
+        if (!appendConditionRows(work.condicio, def.cInforme, conditions)) return;
+        if (lEdit && !initialsChanged) {
+          // Nothing to replace: the report's initial functions stay as they are.
+        } else {
+          if (!appendInitialRows(work.inicial, def.cInforme, initials)) return;
+          changes.cInicialAlias = work.inicial;
+        }
         if (GuardaInforme(def, lEdit, changes, nDefaultFont)) {
           saved = true;
           lReload = true;

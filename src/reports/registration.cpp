@@ -8,6 +8,9 @@
 #include "base/registry.h"
 #include "base/value.h"
 #include "reports/common.h"
+#include "reports/designer_columns.h"
+#include "reports/designer_columns_dialog.h"
+#include "reports/designer_conditions.h"
 #include "reports/editor_pickers.h"
 #include "reports/fonts.h"
 #include "reports/header_model_dialogs.h"
@@ -124,6 +127,28 @@ void registerReportsFunctions() {
     return Value();
   });
   base::registerFunction("LHAYLISTADOSENPANTALLA", [](Args) { return Value(LHAYLISTADOSENPANTALLA()); });
+  // The report designer: its lists, masks and the routines of its column and condition dialogs.
+  base::registerFunction("TI_COLUMNAS", [](Args a) { return Value(Columnas(text(a, 0))); });
+  base::registerFunction("TI_TIPOCOL", [](Args a) { return Value(TI_TIPOCOL(number(a, 0))); });
+  base::registerFunction("TI_LENCAMPO", [](Args a) { return Value(TI_LENCAMPO(number(a, 0))); });
+  base::registerFunction("TI_LDELETE", [](Args a) { return Value(TI_LDELETE(text(a, 0), text(a, 1))); });
+  base::registerFunction("_US", [](Args a) { return Value(_US(text(a, 0))); });
+  base::registerFunction("TI_CPICTURE",
+                         [](Args a) { return Value(TI_CPICTURE(number(a, 0), number(a, 1), logical(a, 2))); });
+  // The mask is handed back as a picture; nothing in it is ever evaluated.
+  base::registerFunction("TI_MASCARA", [](Args a) {
+    return Value(TI_MASCARA(text(a, 0), logical(a, 1), number(a, 4), number(a, 5), text(a, 6)));
+  });
+  base::registerFunction("TI_AOPERA", [](Args) { return textList(TI_AOPERA()); });
+  base::registerFunction("TI_ALOGICO", [](Args) { return textList(TI_ALOGICO()); });
+  base::registerFunction("CMASCARANUMEROS", [](Args a) { return Value(CMASCARANUMEROS(text(a, 0), text(a, 1))); });
+  base::registerFunction("INSLINEAS", [](Args a) {
+    base::Array out;
+    for (int n : INSLINEAS(text(a, 0))) out.push_back(Value(n));
+    return Value::makeArray(std::move(out));
+  });
+  base::registerFunction("TI_CHORATOMIN", [](Args a) { return Value(TI_CHORATOMIN(text(a, 0))); });
+  base::registerFunction("TI_NMINTOHORA", [](Args a) { return Value(TI_NMINTOHORA(number(a, 0))); });
 }
 
 void resetForTests() {

@@ -21,6 +21,7 @@
 #include "dictionary/categories.h"
 #include "reports/category_dialogs.h"
 #include "reports/common.h"
+#include "reports/designer_columns_dialog.h"
 #include "reports/direct_listing.h"
 #include "reports/header_model_dialogs.h"
 #include "reports/listings_tree.h"
@@ -133,7 +134,7 @@ bool TInforme::TreeAction(TreeActionKind action, const std::vector<TreeNode>& aN
   if (editing && cMenuLevel != '2') return false;
   if (node.nLevel != 3) return categoryAction(action, node);
   switch (action) {
-    case TreeActionKind::Columns: notAvailable(kNoDesignerText); return false;
+    case TreeActionKind::Columns: (void)Columnas(node.cKey); return false;
     case TreeActionKind::Run: runFromWindow(*this, node.cKey); return false;
     default: return DoInforme(action, aNodes, nSelected, cMenuLevel);
   }
@@ -227,7 +228,11 @@ bool TInforme::Activate(int nMenuItem, std::string_view cMode) {
   };
   oBrw->bDel = [this] { (void)DelInforme(); };
   oBrw->aExtraButtons = {
-      {"TI_COLUMNAS", "Columnas de este informe", "Columnas", [] { notAvailable(kNoDesignerText); }},
+      {"TI_COLUMNAS", "Columnas de este informe", "Columnas",
+       [this] {
+         if (dbf::WorkArea* area = dbf::areaOf(alias(SetTable::Informes)))
+           if (!area->eof()) (void)Columnas(base::allTrim(area->fieldGet(area->fieldPos("INFORME")).textOr({})));
+       }},
       {"TI_RUNINFORME", "Ejecutar informe", "Ejecutar",
        [this] {
          if (dbf::WorkArea* area = dbf::areaOf(alias(SetTable::Informes)))

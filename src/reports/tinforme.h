@@ -66,6 +66,15 @@ inline constexpr int kDefFontChooser = 410;  // 410 to 413
 inline constexpr int kDefApplyFonts = 414;
 inline constexpr int kDefJump = 132;
 inline constexpr int kDefDetail = 133;
+// Pages 3 and 4: summary 130/131 (sort, grouping) and 140/141 (filter, end condition); builder and
+// delete-all buttons 630/631, 632/633, 640/641, 642/643.
+inline constexpr int kDefSortSummary = 130;
+inline constexpr int kDefSortBuilder = 630;
+// Page 5: the initial functions and their buttons.
+inline constexpr int kDefInitialBrowse = 100;
+inline constexpr int kDefInitialAdd = 310;
+inline constexpr int kDefInitialModify = 311;
+inline constexpr int kDefInitialDelete = 312;
 
 inline constexpr const char* kNoSubcategoryText = "Subcategoría no existe";
 inline constexpr const char* kForeignSubcategoryText =
