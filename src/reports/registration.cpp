@@ -142,11 +142,6 @@ void registerReportsFunctions() {
   base::registerFunction("TI_AOPERA", [](Args) { return textList(TI_AOPERA()); });
   base::registerFunction("TI_ALOGICO", [](Args) { return textList(TI_ALOGICO()); });
   base::registerFunction("CMASCARANUMEROS", [](Args a) { return Value(CMASCARANUMEROS(text(a, 0), text(a, 1))); });
-  base::registerFunction("INSLINEAS", [](Args a) {
-    base::Array out;
-    for (int n : INSLINEAS(text(a, 0))) out.push_back(Value(n));
-    return Value::makeArray(std::move(out));
-  });
   base::registerFunction("TI_CHORATOMIN", [](Args a) { return Value(TI_CHORATOMIN(text(a, 0))); });
   base::registerFunction("TI_NMINTOHORA", [](Args a) { return Value(TI_NMINTOHORA(number(a, 0))); });
 }

@@ -43,7 +43,6 @@ namespace {
 using dictionary::SetTable;
 using dictionary::TDictQZ;
 
-void notAvailable(const char* text) { frame::MsgInfo(base::Value(text), base::Value(kNotAvailableTitle)); }
 
 // A picture of the tree's image list: 16 x 13, white transparent; an empty one when the program has
 // no such bitmap.

@@ -116,13 +116,13 @@ class DesignerDialogsTest : public ReportsTest {
 };
 
 TEST_F(DesignerDialogsTest, ASortAGroupAFilterAndAnInitialFunctionReachTheRun) {
-  dictionary::dictionaryClassData().lDebug = true;
   int initialCalls = 0;
   base::registerFunction("PRUEBAINICIAL", [&initialCalls](base::Args) {
     ++initialCalls;
     return Value::makeArray({Value(true)});
   });
   openReports();
+  dictionary::dictionaryClassData().lDebug = true;  // the initial functions' page
   int lists = 0;
   auto answer = answerWith([&](gui::ModalRun& run) {
     const std::string res = run.resourceName();
@@ -165,7 +165,7 @@ TEST_F(DesignerDialogsTest, ASortAGroupAFilterAndAnInitialFunctionReachTheRun) {
   EXPECT_EQ(lists, 2);
   closeReports();
   EXPECT_EQ(rowsOf("Condicio", {"TIPO", "ORDEN", "CAMPO", "COLUMNA", "OPERADOR", "ENLACE", "TEXTOTIT"}),
-            (std::vector<std::string>{"A|A|Colum2|||1|1|", "B|A|Colum1||1|1|Cliente:",
+            (std::vector<std::string>{"A|A|Colum2||1|1|", "B|A|Colum1||1|1|Cliente:",
                                       "C|A|IMPORTE|Colum2|5|1|"}));
   EXPECT_EQ(rowsOf("Inicial", {"ORDEN", "FUNCION"}), (std::vector<std::string>{"1|PruebaInicial"}));
 

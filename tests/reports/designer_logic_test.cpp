@@ -195,7 +195,7 @@ TEST(DesignerColumns, RoutinesOfTheColumnDialogs) {
   EXPECT_EQ(reports::TI_TIPOCOL(8), "Dato de una tabla auxiliar.");
   EXPECT_EQ(reports::TI_TIPOCOL(0), "");
   EXPECT_EQ(reports::TI_LENCAMPO(10), 16);  // 10 + 2 + 3 + 1
-  EXPECT_EQ(reports::TI_LENCAMPO(9), 15);   // 9 + 2 - 1 + 3 + 1
+  EXPECT_EQ(reports::TI_LENCAMPO(9), 14);   // 9 + 2 - 1 + 3 + 1
   EXPECT_TRUE(reports::TI_LDELETE("Colum12 + Colum3", "Colum1"));
   EXPECT_FALSE(reports::TI_LDELETE("Colum12 + colum1 * 2", "Colum1"));
   EXPECT_EQ(reports::_US("1.234,50 "), "1234.50");
@@ -220,7 +220,7 @@ TEST(DesignerColumns, AMaskIsAPictureNeverCode) {
   }
   EXPECT_EQ(reports::TI_MASCARA("", false, 8, 2, "N"), "@E 99999.99");
   EXPECT_EQ(reports::TI_MASCARA("", false, 8, 2, "C"), "");
-  EXPECT_EQ(reports::TI_CPICTURE(10, 2), "@E 99,999.99");
+  EXPECT_EQ(reports::TI_CPICTURE(10, 2), "@E 999,999.99");  // 7 integer places, one of them a separator
 }
 
 reports::DesignRow column(int id, int kind, const char* type, int line, int start, int width, bool printed,
@@ -245,7 +245,7 @@ TEST(DesignerColumns, NextStartAndMoves) {
   reports::ColumnsWork work;
   work.aColumns = {column(1, 1, "C", 1, 1, 10, true), column(2, 1, "N", 1, 12, 8, true),
                    column(3, 1, "N", 2, 1, 5, true), column(4, 1, "N", 1, 21, 4, false)};
-  EXPECT_EQ(reports::CALCULAINICIAL(1, work), 20);
+  EXPECT_EQ(reports::CALCULAINICIAL(1, work), 21);  // one past Colum2 (12 + 8)
   EXPECT_EQ(reports::CALCULAINICIAL(2, work), 7);
   EXPECT_EQ(reports::CALCULAINICIAL(3, work), 1);
   // Moving up the first column of a line does nothing.
