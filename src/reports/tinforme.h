@@ -100,7 +100,6 @@ inline constexpr int kTreeExit = 400;
 inline constexpr const char* kBuildingTreeText = "Construyendo árbol, espere por favor...";
 // What the parts of the engine that this program does not have yet answer when asked for.
 inline constexpr const char* kNotAvailableTitle = "Atención";
-inline constexpr const char* kNoDesignerText = "El diseñador de columnas de informes todavía no está disponible.";
 inline constexpr const char* kNoRunText = "La ejecución de informes todavía no está disponible.";
 inline constexpr const char* kNoMenuAccessText = "No dispone de acceso a esta opción.";
 

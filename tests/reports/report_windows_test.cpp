@@ -105,10 +105,11 @@ TEST_F(ReportWindowsTest, TheTreeKeysRunTheActionsAndThePartsNotBuiltSaySo) {
     if (s.resource.empty()) texts.push_back(s.text);
     else dialogs.push_back(s.resource + s.title);
   }
-  // The run is reached: these reports have no columns yet, and the run says so. A category node
-  // opens the category's own dialog.
-  EXPECT_EQ(texts, (std::vector<std::string>{frame::testing::shown(reports::kNoColumnsText), reports::kNoDesignerText}));
-  EXPECT_EQ(dialogs, (std::vector<std::string>{"20161 Modificar categoría"}));
+  // The run is reached: these reports have no columns yet, and the run says so. The columns key
+  // opens the report's column designer. A category node opens the category's own dialog.
+  EXPECT_EQ(texts, (std::vector<std::string>{frame::testing::shown(reports::kNoColumnsText)}));
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"20165 Informe : Facturas recibidas. Tabla maestra : ",
+                                               "20161 Modificar categoría"}));
 }
 
 TEST_F(ReportWindowsTest, TheRestoreFromTheTreeLetsTheSetGoAndTakesItBack) {
