@@ -304,18 +304,19 @@ bool MngCondicion(std::vector<ConditionRow>& aRows, std::string_view cTipo, int 
   controls::TComboBox* codedBox =
       controls::TComboBox::ReDefine(kCondCoded, controls::SetGet(coded), codedOf(), *dlg).get();
   controls::TGet* hoursGet = controls::TGet::ReDefine(kCondHours, controls::SetGet(hours), *dlg, "@R 99:99").get();
-  // One value control at a time, the one of the column's type.
+  // One value control at a time, the one of the column's type; the two choices of a logical value
+  // have a line of their own and are only enabled.
   auto showValue = [&]() {
     const std::string type = typeOf();
     textGet->Hide();
     numberGet->Hide();
     dateGet->Hide();
-    radio->Hide();
+    radio->Disable();
     codedBox->Hide();
     hoursGet->Hide();
     if (type == "N") numberGet->Show();
     else if (type == "D") dateGet->Show();
-    else if (type == "L") radio->Show();
+    else if (type == "L") radio->Enable();
     else if (type == "V") {
       codedBox->SetItems(codedOf());
       codedBox->Show();

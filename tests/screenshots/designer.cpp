@@ -104,10 +104,9 @@ ZS_SCREENSHOTS(designer) {
   frame::CCODUSER("00");
   const std::string folder = makeFolder();
   if (folder.empty()) return;
-  dictionary::dictionaryClassData().lDebug = true;
-
   auto inf = reports::TInforme::New(folder);
   if (!inf->OpenSet()) return;
+  dictionary::dictionaryClassData().lDebug = true;  // the initial functions' page
   if (dbf::WorkArea* a = dbf::areaOf(dictionary::TDictQZ::alias(dictionary::SetTable::Informes))) (void)a->goTop();
 
   // Each dialog is saved the first time it shows; then it is answered as the flow needs.
