@@ -11,10 +11,12 @@
 #include "controls/tmdi.h"
 #include "controls/twindow.h"
 #include "users/access_log.h"
+#include "users/access_report.h"
 #include "users/actions.h"
 #include "users/cipher.h"
 #include "users/login.h"
 #include "users/login_state.h"
+#include "users/map_indexes.h"
 #include "users/users_tables.h"
 
 namespace users {
@@ -105,6 +107,10 @@ void registerUsersFunctions() {
     const LastLogin last = ALASTLOGINUSER();
     return Value::makeArray({Value(last.code), Value(last.name)});
   });
+  // REPORTINCACCESO (users alias, log alias): the log's alias may be empty (the log is read from the
+  // start folder).
+  reg("REPORTINCACCESO", [](Args a) { return Value(REPORTINCACCESO(text(a, 0), text(a, 1))); });
+  reg("NTXMAPAS", [](Args) { return Value(NTXMAPAS()); });
   reg("LCHECKINCACCTABLES", [](Args) { return Value(LCHECKINCACCTABLES()); });
   reg("ACTIVADAPUESTAENMARCHA", [](Args) { return Value(ACTIVADAPUESTAENMARCHA()); });
   reg("DESACTIVAPUESTAENMARCHA", [](Args) {
@@ -129,6 +135,7 @@ void registerUsersFunctions() {
 void resetForTests() {
   resetLoginState();
   resetAccessLog();
+  resetAccessReport();
   resetUsersTables();
   resetLogin();
   resetActions();

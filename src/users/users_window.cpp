@@ -31,6 +31,7 @@
 #include "gui/device_context.h"
 #include "os/file.h"
 #include "users/access_editors.h"
+#include "users/access_report.h"
 #include "users/login.h"
 #include "users/login_state.h"
 #include "users/menu_bar.h"
@@ -185,7 +186,7 @@ std::shared_ptr<UsersWindow> UsersWindow::open(std::string_view cMenuTable) {
   button(kBtnConfig, [w] {
     if (w->atUser()) (void)CONFIGUSER(w->tables_, w->dlg_.get());
   }, true, !window->tables_.config.empty());
-  button(kBtnLog, [] {}, true, full);
+  button(kBtnLog, [w] { (void)REPORTINCACCESO(w->tables_.users, "", w->dlg_.get()); }, true, full);
   button(kBtnMaps, [w] {
     if (w->atUser()) (void)MAPUSER(w->tables_, MapOwnerKind::User, w->menuTable_, w->dlg_.get());
   }, true);
