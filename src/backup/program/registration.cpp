@@ -2,6 +2,7 @@
 #include "backup/program/registration.h"
 
 #include "backup/hooks.h"
+#include "backup/program/access_report_listing.h"
 #include "backup/registration.h"
 #include "controls/registration.h"
 #include "dictionary/registration.h"
@@ -25,6 +26,8 @@ void registerVaultcopyProgram() {
   dictionary::registerDictionaryFunctions();
   // The listing engine and the document routines of this program.
   listings::registerListingsFunctions();
+  // The users window's access-log report is printed by this program's listing engine.
+  users::setAccessReportLister(listAccessReport);
   // The program's answers replace the framework's routines of the same names, so they come last.
   registerVaultcopyHooks();
   registerBackupFunctions();
