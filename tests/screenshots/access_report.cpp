@@ -6,6 +6,7 @@
 
 #include "base/date.h"
 #include "base/settings.h"
+#include "dbf/areahost.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"
