@@ -12,6 +12,7 @@
 #include "dictionary/header_models.h"
 #include "dictionary/reindex.h"
 #include "dictionary/relations.h"
+#include "dictionary/table_editor_registration.h"
 #include "dictionary/tdictqz.h"
 
 namespace dictionary {
@@ -55,6 +56,7 @@ void registerDictionaryFunctions() {
     return Value(TI_GUARDARELACION(text(a, 0), text(a, 1), arg(a, 2), logical(a, 3), logical(a, 4)));
   });
   registerDictionaryEditorFunctions();
+  registerTableEditorFunctions();
 }
 
 void resetForTests() {

@@ -1,0 +1,10 @@
+// Registration by name of the routines that edit the dictionary's tables, fields and index tags.
+#pragma once
+
+namespace dictionary {
+
+// CHECKEXPRESION, TI_CRUTARELATIVA, TI_LCHGFIELDS, TI_SAVETABLE, DELETETABLE, ACTUALTABLA,
+// ACTUALINDICES, DELCAMPO, TI_LNOINDICE, TI_ATIPOS and TI_ACTIPOS.
+void registerTableEditorFunctions();
+
+}  // namespace dictionary
