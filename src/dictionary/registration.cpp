@@ -8,6 +8,7 @@
 #include "base/registry.h"
 #include "base/value.h"
 #include "dictionary/dictionary_tables.h"
+#include "dictionary/dictionary_window.h"
 #include "dictionary/editors.h"
 #include "dictionary/header_models.h"
 #include "dictionary/reindex.h"
@@ -60,6 +61,7 @@ void registerDictionaryFunctions() {
 }
 
 void resetForTests() {
+  resetDictionaryWindows();
   resetDictionaryEditors();
   resetDictionaryClassData();
 }
