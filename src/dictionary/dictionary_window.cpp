@@ -179,17 +179,17 @@ std::string browseCaption(std::string_view cKind, std::string_view cTable) {
 std::shared_ptr<TBrwDataQZ> Tablas(TDictQZ& oDict) {
   return openSlot(1, [&oDict] {
     auto brw = TBrwDataQZ::New("Tablas", TDictQZ::alias(SetTable::Tablas), "Tablas auxiliares");
-    brw->bAdd = [] { (void)base::tryCallFunction("IMPORT1TABLE", {}); };
+    brw->bAdd = [] { (void)Import1Table(); };
     brw->bEdit = [] { (void)base::tryCallFunction("EDITTABLE", {}); };
     brw->bDel = [] { (void)DeleteTable(currentText(SetTable::Tablas, "TABLA")); };
     TDictQZ* dict = &oDict;
     brw->aExtraButtons = {
-        {"TD_CAMPOS", "Campos", "Campos de esta tabla",
+        {"TD_CAMPOS", "Campos de esta tabla", "Campos",
          [dict] { (void)Campos(*dict, currentText(SetTable::Tablas, "TABLA")); }},
-        {"TD_INDICES", "Indices", "Indices de esta tabla",
+        {"TD_INDICES", "Indices de esta tabla", "Indices",
          [dict] { (void)Indices(*dict, currentText(SetTable::Tablas, "TABLA")); }},
-        {"TD_INDICES", "Indices", "Actualizar tabla", [] { (void)ActualTabla(currentText(SetTable::Tablas, "TABLA")); }},
-        {"TD_TABLAS", "Importar", "Importar múltiples tablas",
+        {"TD_INDICES", "Actualizar tabla", "Indices", [] { (void)ActualTabla(currentText(SetTable::Tablas, "TABLA")); }},
+        {"TD_TABLAS", "Importar múltiples tablas", "Importar",
          [] { (void)base::tryCallFunction("IMPORTTABLES", {}); }},
     };
     return brw;
@@ -207,7 +207,7 @@ std::shared_ptr<TBrwDataQZ> Campos(TDictQZ& /*oDict*/, std::string_view cTable) 
     brw->bDel = [] {
       (void)DelCampo(currentText(SetTable::Campos, "TABLA"), currentText(SetTable::Campos, "CAMPO"));
     };
-    brw->aExtraButtons = {{"PBMPSEL1", "Seleccionar", "Campo seleccionable para informes", [] { (void)SelCampo(); }}};
+    brw->aExtraButtons = {{"PBMPSEL1", "Campo seleccionable para informes", "Seleccionar", [] { (void)SelCampo(); }}};
     return brw;
   });
 }
@@ -220,7 +220,7 @@ std::shared_ptr<TBrwDataQZ> Indices(TDictQZ& /*oDict*/, std::string_view cTable)
       brw->cField = "Tabla";
       brw->uValue1 = Value(base::padR(table, 10));
     }
-    brw->aExtraButtons = {{"TD_INDICES", "Indices", "Actualizar Indices", [table] {
+    brw->aExtraButtons = {{"TD_INDICES", "Actualizar Indices", "Indices", [table] {
                              // Without a table of its own the window updates the current row's.
                              (void)ActualIndices(table.empty() ? currentText(SetTable::Indices, "TABLA") : table);
                            }}};

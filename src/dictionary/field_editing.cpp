@@ -1,11 +1,13 @@
 // The rules around a field of the dictionary (contract in field_editing.h).
 #include "dictionary/field_editing.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "base/text.h"
 #include "base/value.h"
 #include "dbf/workarea.h"
+#include "dictionary/field_rules.h"
 #include "dictionary/row_fields_p.h"
 #include "dictionary/tdictqz.h"
 #include "dictionary/table_keeper.h"
@@ -142,6 +144,87 @@ bool DelCampo(std::string_view cTable, std::string_view cField) {
     (void)campos->unlock();
   }
   return true;
+}
+
+bool TI_LSAVECAMPO(const FieldValues& values, std::string_view cOldName) {
+  const Value title("Atención");
+  const std::string table = base::upper(base::allTrim(values.cTabla));
+  const std::string name = base::upper(base::allTrim(values.cCampo));
+  if (auto problem = fieldSizeProblem(values.cTipo, values.nLongitud, values.nDecimal)) {
+    (void)frame::MsgStop(Value(*problem), title);
+    return false;
+  }
+  if (auto problem = fieldNameProblem(table, cOldName, name)) {
+    (void)frame::MsgStop(Value(*problem), title);
+    return false;
+  }
+  dbf::WorkArea* campos = dbf::areaOf(TDictQZ::alias(SetTable::Campos));
+  dbf::WorkArea* campoRes = dbf::areaOf(TDictQZ::alias(SetTable::CampoRes));
+  if (!campos || !campoRes) return false;
+  const int previous = dbf::currentAreaNumber();
+  const bool modify = !base::allTrim(cOldName).empty();
+
+  // Everything that will change is locked before anything is written.
+  std::uint32_t fieldRow = 0;
+  int orden = 0;
+  forRowsOfTable(*campos, "TABLA", table, [&](dbf::WorkArea& a) {
+    orden = std::max(orden, static_cast<int>(detail::rowNumber(a, "ORDEN")));
+    if (modify && sameName(rowText(a, "CAMPO"), cOldName)) fieldRow = a.recNo();
+    return true;
+  });
+  std::vector<std::uint32_t> oldValues;
+  if (modify) {
+    forRowsOfTable(*campoRes, "TABLA", table, [&](dbf::WorkArea& a) {
+      if (sameName(rowText(a, "CAMPO"), cOldName)) oldValues.push_back(a.recNo());
+      return true;
+    });
+  }
+  bool locked = !modify || fieldRow != 0;
+  if (locked && modify) locked = campos->rLock(fieldRow, true);
+  for (std::uint32_t recno : oldValues) locked = locked && campoRes->rLock(recno, true);
+  if (!locked) {
+    (void)campos->unlock();
+    (void)campoRes->unlock();
+    if (modify && fieldRow == 0) return false;
+    (void)frame::MsgAlert(Value(frame::kRecordLockedText), Value("Acceso denegado"));
+    return false;
+  }
+
+  bool ok = true;
+  for (std::uint32_t recno : oldValues) ok = campoRes->goTo(recno) && campoRes->deleteRecord() && ok;
+  for (const auto& [valor, resulta] : values.aValores) {
+    ok = campoRes->append(true) && campoRes->fieldPut("TABLA", Value(table)) &&
+         campoRes->fieldPut("CAMPO", Value(name)) && campoRes->fieldPut("VALOR", Value(valor)) &&
+         campoRes->fieldPut("RESULTA", Value(resulta)) && ok;
+  }
+  ok = campoRes->commit() && ok;
+  (void)campoRes->unlock();
+
+  if (modify) {
+    ok = campos->goTo(fieldRow) && ok;
+  } else {
+    ok = campos->append(true) && campos->fieldPut("ORDEN", Value(orden + 1)) && ok;
+  }
+  const std::vector<std::pair<const char*, Value>> row = {
+      {"TABLA", Value(table)},
+      {"CAMPO", Value(name)},
+      {"TIPO", Value(typeCodeOfName(values.cTipo))},
+      {"LONGITUD", Value(values.nLongitud)},
+      {"DECIMAL", Value(values.nDecimal)},
+      {"DESCRIPC", Value(values.cDescripc)},
+      {"VISIBLE", Value(values.lVisible ? "S" : "N")},
+      {"MASCARA", Value(values.cMascara)},
+      {"ANCHOMAX", Value(values.nAnchoMax)},
+      {"VALORES", Value(!values.aValores.empty())},
+      {"DIVISA", Value(values.cDivisa)},
+      {"FUNCTIT", Value(values.cFuncTit)},
+      {"PRODUCTOS", Value(values.cProductos)},
+  };
+  for (const auto& [field, value] : row) ok = campos->fieldPut(field, value) && ok;
+  ok = campos->commit() && ok;
+  (void)campos->unlock();
+  (void)dbf::selectArea(previous);
+  return ok;
 }
 
 }  // namespace dictionary

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace dictionary {
 
@@ -38,5 +40,31 @@ std::optional<std::string> fieldNameProblem(std::string_view cTable, std::string
 // is deleted. Otherwise the Campos row of that very field (the whole name, not a longer one that
 // starts with it) is locked, deleted and unlocked; its coded values stay. True when asked to go on.
 bool DelCampo(std::string_view cTable, std::string_view cField);
+
+// What the field dialog edits: a Campos row with its type as a name and its coded values.
+struct FieldValues {
+  std::string cTabla;
+  std::string cCampo;
+  std::string cDescripc;
+  std::string cTipo = "Carácter";  // the type's name (TI_ATIPOS)
+  int nLongitud = 0;
+  int nDecimal = 0;
+  bool lVisible = true;
+  std::string cDivisa;             // "", "P" or "E"
+  std::string cMascara;
+  int nAnchoMax = 0;
+  std::string cFuncTit;
+  std::string cProductos;
+  std::vector<std::pair<std::string, std::string>> aValores;  // coded values: {VALOR, RESULTA}
+};
+
+// TI_LSAVECAMPO(): saves the field cOldName of the table (empty when adding) with these values.
+// Refused with MsgStop "Atención" and false, nothing written: a width or decimals its type does not
+// allow (fieldSizeProblem) and a name fieldNameProblem refuses; a field being modified that is
+// gone, or whose row or coded values another user holds locked. Otherwise: a new field takes
+// ORDEN = the table's highest + 1; TIPO the type's code, VISIBLE "S" or "N"; the field's coded
+// values in CampoRes are replaced by aValores under the saved name, VALORES true when there is
+// any. True when written.
+bool TI_LSAVECAMPO(const FieldValues& values, std::string_view cOldName);
 
 }  // namespace dictionary

@@ -7,6 +7,7 @@
 #include "dictionary/expression_check.h"
 #include "dictionary/field_editing.h"
 #include "dictionary/field_rules.h"
+#include "dictionary/plain_browse.h"
 #include "dictionary/relative_folder.h"
 #include "dictionary/table_editing.h"
 #include "dictionary/table_structure.h"
@@ -53,9 +54,15 @@ void registerTableEditorFunctions() {
   base::registerFunction("DELETETABLE", [](Args a) { return Value(DeleteTable(text(a, 0))); });
   base::registerFunction("ACTUALTABLA", [](Args a) { return Value(ActualTabla(text(a, 0))); });
   base::registerFunction("ACTUALINDICES", [](Args a) { return Value(ActualIndices(text(a, 0))); });
+  base::registerFunction("DOIMPORT", [](Args a) { return Value(DoImport(text(a, 0))); });
+  base::registerFunction("IMPORT1TABLE", [](Args) { return Value(Import1Table()); });
   base::registerFunction("DELCAMPO", [](Args a) { return Value(DelCampo(text(a, 0), text(a, 1))); });
   base::registerFunction("TI_LNOINDICE",
                          [](Args a) { return Value(TI_LNOINDICE(text(a, 0), text(a, 1), text(a, 2))); });
+  base::registerFunction("TI_BROWSE", [](Args a) {
+    TI_BROWSE(text(a, 0, "Browse"));
+    return Value();
+  });
   base::registerFunction("TI_ATIPOS", [](Args) { return textList(TI_ATIPOS()); });
   base::registerFunction("TI_ACTIPOS", [](Args) { return textList(TI_ACTIPOS()); });
 }

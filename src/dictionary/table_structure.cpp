@@ -5,6 +5,7 @@
 //   2. Reading a file's structure
 //   3. Replacing a table's Campos and Indices rows
 //   4. ActualTabla and ActualIndices: the questions around the replacement
+//   5. Importing a table
 #include "dictionary/table_structure.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "dictionary/row_fields_p.h"
 #include "dictionary/ttemporal.h"
 #include "frame/config_paths.h"
+#include "frame/folders.h"
 #include "frame/locks.h"
 #include "frame/msgbox.h"
 #include "frame/record_copy.h"
@@ -371,6 +373,79 @@ bool ActualIndices(std::string_view cTable) {
   const bool done = structure && replaceRows(cTable, nullptr, structure->tags, nullptr);
   (void)dbf::selectArea(previous);
   return done;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 5. Importing a table
+// ---------------------------------------------------------------------------------------------
+
+std::string importedTableName(std::string_view cFile) {
+  std::string name = base::upper(base::allTrim(os::withoutExtension(os::fileNameOf(base::allTrim(cFile)))));
+  const std::string folder = os::withFinalSeparator(os::folderOf(base::allTrim(cFile)));
+  if (frame::LDREMTAL() && !os::fileExists(folder + "PRODUCTO.EXE") && name.size() >= 2)
+    name.resize(name.size() - 2);
+  return name;
+}
+
+bool DoImport(std::string_view cFile) {
+  const std::string file = base::allTrim(cFile);
+  if (file.empty() || !os::fileExists(file)) return false;
+  dbf::WorkArea* tablas = dbf::areaOf(TDictQZ::alias(SetTable::Tablas));
+  if (!tablas) return false;
+  const int previous = dbf::currentAreaNumber();
+  const std::string table = importedTableName(file);
+  const std::string fileName = os::withoutExtension(os::fileNameOf(file));
+  const std::string folder = os::withFinalSeparator(os::folderOf(file));
+  const std::uint32_t tablasRecno = tablas->recNo();
+  const int tablasOrder = tablas->orderNumber();
+  const bool exists = detail::seekTableRow(*tablas, table);
+  (void)tablas->setOrderNumber(tablasOrder);
+  (void)tablas->goTo(tablasRecno);
+  if (exists) {
+    (void)frame::MsgStop(Value("Ya existe una tabla con el nombre " + base::upper(fileName) + "." + "\n\r" +
+                               "Deberá eliminar la tabla antes de añadir otra con el mismo nombre"),
+                         Value("Atención"));
+    (void)dbf::selectArea(previous);
+    return false;
+  }
+  const std::optional<FileStructure> structure = readFileStructure(fileName, folder, true);
+  if (!structure) {
+    (void)frame::MsgStop(Value("Se ha producido algún error durante la apertura del fichero" + file + "." + "\n\r" +
+                               "Compruebe que el fichero es accesible y no está corrupto"),
+                         Value("Atención"));
+    (void)dbf::selectArea(previous);
+    return false;
+  }
+  // The fields and tags first, the table's row last: a table is never listed without its fields.
+  bool done = replaceRows(table, &structure->fields, structure->tags, nullptr);
+  if (done) {
+    const std::string description =
+        table.empty() ? table : base::upper(table.substr(0, 1)) + base::lower(table.substr(1));
+    done = tablas->append() && tablas->fieldPut("TABLA", Value(table)) && tablas->fieldPut("FICHERO", Value(table)) &&
+           tablas->fieldPut("RUTA", Value(base::upper(folder))) && tablas->fieldPut("DESCRIPC", Value(description)) &&
+           tablas->fieldPut("VISIBLE", Value("S")) && tablas->fieldPut("EXACTA", Value(false)) &&
+           tablas->fieldPut("TEMPORAL", Value(false));
+    (void)tablas->commit();
+    (void)tablas->unlock();
+  }
+  (void)dbf::selectArea(previous);
+  return done;
+}
+
+bool Import1Table() {
+  constexpr const char* kKey = "tdictqz.import1table";
+  std::string start = frame::CGETCONFIGPATH(kKey);
+  if (start.empty()) start = kMyComputer;
+  std::vector<Value> args = {Value("*.DBF"), Value("Seleccione un fichero"), Value(1), Value(start)};
+  const std::optional<Value> answer = base::tryCallFunction("CGETFILEEX", args);
+  const std::string file = answer && answer->isText() ? base::allTrim(answer->text()) : std::string();
+  if (file.empty()) return false;
+  if (!os::fileExists(file)) {
+    (void)frame::MsgStop(Value(kFileMissingText), Value("Atención"));
+    return false;
+  }
+  frame::SETCONFIGPATH(kKey, os::withFinalSeparator(os::folderOf(file)));
+  return DoImport(file);
 }
 
 }  // namespace dictionary

@@ -78,4 +78,26 @@ bool ActualTabla(std::string_view cTable);
 // way (key "tdictqz.actualindices"); the same safety as replaceTableDescription.
 bool ActualIndices(std::string_view cTable);
 
+// ---- Importing a table -------------------------------------------------------------------------
+
+inline constexpr const char* kFileMissingText = "Fichero no existe";
+
+// The table name of a file: its name without folder and extension, trimmed, in capitals; in the
+// accounting data layout (LDREMTAL) without its last two characters (the company code those files
+// carry) unless the file's folder holds "PRODUCTO.EXE".
+std::string importedTableName(std::string_view cFile);
+
+// DoImport(): adds the table of the file cFile (folder, name and extension): nothing when the file
+// does not exist; "Ya existe una tabla con el nombre ..." when Tablas has it; the open error's
+// message when it cannot be opened. Otherwise its Campos rows (one per field in file order:
+// DESCRIPC the name, VISIBLE "S", ANCHOMAX the width) and Indices rows (one per tag of its compound
+// index) are written, then its Tablas row (FICHERO the table name, RUTA the folder in capitals,
+// DESCRIPC the name with a capital first letter, VISIBLE "S"). True when the table was added.
+bool DoImport(std::string_view cFile);
+
+// Import1Table(): asks for a file (CGETFILEEX "*.DBF" "Seleccione un fichero" from the folder
+// remembered under "tdictqz.import1table"); nothing chosen: false; a name that is no file:
+// kFileMissingText and false; else remembers its folder and imports it (DoImport).
+bool Import1Table();
+
 }  // namespace dictionary

@@ -14,6 +14,7 @@
 #include "dictionary/expression_check.h"
 #include "dictionary/field_editing.h"
 #include "dictionary/field_rules.h"
+#include "dictionary/index_editing.h"
 #include "dictionary/relative_folder.h"
 #include "dictionary/table_editing.h"
 #include "dictionary/table_structure.h"
@@ -21,7 +22,9 @@
 #include "dictionary_test_support.h"
 #include "frame/locks.h"
 #include "frame/record_copy.h"
+#include "frame/folders.h"
 #include "os/file.h"
+#include "os/save_file.h"
 
 namespace {
 
@@ -675,6 +678,189 @@ TEST_F(TableEditorTest, AFieldIsNotRenamedWhileAKeyARelationOrAnExpressionNamesI
   EXPECT_TRUE(dictionary::fieldNameProblem("CLIENTES", "NOTAS", "").has_value());
   // A new field only needs a free name.
   EXPECT_FALSE(dictionary::fieldNameProblem("CLIENTES", "", "TELEFONO").has_value());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving a field
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(TableEditorTest, SavingAFieldRefusesASizeItsTypeDoesNotAllowAndWritesNothing) {
+  addRows("Campos", {{Value("CLIENTES"), Value(4), Value("CODIGO"), Value("C"), Value(6)}});
+  open();
+  struct Case {
+    const char* type;
+    int width;
+    int decimals;
+    bool ok;
+  };
+  const std::vector<Case> cases = {{"Número", 20, 0, false},  {"Número", 19, 0, true},   {"Carácter", 512, 0, false},
+                                   {"Carácter", 511, 0, true}, {"Número", 16, 15, false}, {"Número", 17, 15, true}};
+  int written = 0;
+  for (const Case& c : cases) {
+    seen.clear();
+    dictionary::FieldValues values;
+    values.cTabla = "CLIENTES";
+    values.cCampo = "CAMPO" + std::to_string(written + 1);
+    values.cTipo = c.type;
+    values.nLongitud = c.width;
+    values.nDecimal = c.decimals;
+    {
+      auto answer = acceptAll();
+      EXPECT_EQ(dictionary::TI_LSAVECAMPO(values, ""), c.ok) << c.type << " " << c.width << "." << c.decimals;
+    }
+    if (c.ok) {
+      ++written;
+      EXPECT_TRUE(seen.empty());
+    } else {
+      ASSERT_EQ(seen.size(), 1u);
+      EXPECT_EQ(seen[0].title, "Atención");
+    }
+  }
+  close();
+  EXPECT_EQ(column("Campos", "CAMPO").size(), 1u + static_cast<std::size_t>(written));
+  // Each new field goes after the table's last.
+  EXPECT_EQ(column("Campos", "ORDEN"), (std::vector<std::string>{"4", "5", "6", "7"}));
+  EXPECT_EQ(column("Campos", "TIPO"), (std::vector<std::string>{"C", "N", "C", "N"}));
+}
+
+TEST_F(TableEditorTest, SavingAFieldReplacesItsCodedValuesAndRefusesARenameWhileAKeyUsesIt) {
+  addRows("Campos", {{Value("CLIENTES"), Value(1), Value("TIPO"), Value("C"), Value(1)},
+                     {Value("CLIENTES"), Value(2), Value("CODIGO"), Value("C"), Value(6)}});
+  addRows("CampoRes", {{Value("CLIENTES"), Value("TIPO"), Value("A"), Value("Antiguo")},
+                       {Value("CLIENTES"), Value("TIPOS"), Value("X"), Value("De otro campo")}});
+  addRows("Indices", {{Value("CLIENTES"), Value(1), Value("CODIGO"), Value("Upper( Codigo )")}});
+  open();
+  dictionary::FieldValues tipo;
+  tipo.cTabla = "CLIENTES";
+  tipo.cCampo = "CLASE";
+  tipo.cTipo = "Carácter";
+  tipo.nLongitud = 1;
+  tipo.aValores = {{"1", "Uno"}, {"2", "Dos"}};
+  {
+    auto answer = acceptAll();
+    EXPECT_TRUE(dictionary::TI_LSAVECAMPO(tipo, "TIPO"));
+  }
+  EXPECT_TRUE(seen.empty());
+  dictionary::FieldValues codigo;
+  codigo.cTabla = "CLIENTES";
+  codigo.cCampo = "CLAVE";
+  codigo.nLongitud = 6;
+  {
+    auto answer = acceptAll();
+    EXPECT_FALSE(dictionary::TI_LSAVECAMPO(codigo, "CODIGO"));
+  }
+  ASSERT_EQ(seen.size(), 1u);
+  close();
+  EXPECT_EQ(column("Campos", "CAMPO"), (std::vector<std::string>{"CLASE          ", "CODIGO         "}));
+  EXPECT_EQ(column("Campos", "VALORES"), (std::vector<std::string>{"T", "F"}));
+  EXPECT_EQ(column("CampoRes", "CAMPO"),
+            (std::vector<std::string>{"TIPOS          ", "CLASE          ", "CLASE          "}));
+  EXPECT_EQ(column("CampoRes", "RESULTA")[1], "Uno                 ");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Importing a table
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(TableEditorTest, ImportingAFileAddsItsTableFieldsAndTagsOnce) {
+  open();
+  {
+    auto answer = acceptAll();
+    EXPECT_FALSE(dictionary::DoImport(dataDir + "CLIENTES.dbf"));  // CLIENTES is already there
+  }
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text.rfind("Ya existe una tabla con el nombre CLIENTES.", 0), 0u);
+  close();
+
+  ASSERT_TRUE(dbf::createTable(dataDir + "PROVEEDO.dbf", std::vector<FieldSpec>{{"CODIGO", 'C', 6, 0}, {"NIF", 'C', 12, 0}}));
+  dbf::UseOptions options;
+  options.exclusive = true;
+  ASSERT_TRUE(dbf::useTable(dataDir + "PROVEEDO.dbf", options));
+  ASSERT_TRUE(dbf::currentArea()->createTag("NIF", "NIF"));
+  ASSERT_TRUE(dbf::closeCurrentArea());
+  ASSERT_TRUE(dbf::createTable(dataDir + "ZONAS.dbf", std::vector<FieldSpec>{{"ZONA", 'C', 3, 0}}));
+
+  open();
+  seen.clear();
+  base::registerFunction("CGETFILEEX", [&](base::Args) { return Value(dataDir + "PROVEEDO.DBF"); });
+  {
+    auto answer = acceptAll();
+    EXPECT_TRUE(dictionary::Import1Table());
+    EXPECT_TRUE(dictionary::DoImport(dataDir + "ZONAS.dbf"));
+    EXPECT_FALSE(dictionary::DoImport(dataDir + "NOHAY.dbf"));
+  }
+  EXPECT_TRUE(seen.empty());
+  close();
+  EXPECT_EQ(column("Tablas", "TABLA"), (std::vector<std::string>{"CLIENTES  ", "PROVEEDO  ", "ZONAS     "}));
+  EXPECT_EQ(base::allTrim(column("Tablas", "DESCRIPC")[1]), "Proveedo");
+  EXPECT_EQ(column("Campos", "CAMPO"), (std::vector<std::string>{"CODIGO         ", "NIF            ", "ZONA           "}));
+  EXPECT_EQ(column("Campos", "ANCHOMAX"), (std::vector<std::string>{"6", "12", "3"}));
+  EXPECT_EQ(column("Indices", "TAG"), (std::vector<std::string>{"NIF            "}));
+}
+
+TEST_F(TableEditorTest, AnAccountingTableLosesItsCompanyCodeUnlessTheProgramIsBesideIt) {
+  frame::LDREMTAL(true);
+  EXPECT_EQ(dictionary::importedTableName(dataDir + "DIARIO01.DBF"), "DIARIO");
+  ASSERT_TRUE(os::writeFileAtomically(dataDir + "PRODUCTO.EXE", "x"));
+  EXPECT_EQ(dictionary::importedTableName(dataDir + "DIARIO01.DBF"), "DIARIO01");
+  frame::LDREMTAL(false);
+  EXPECT_EQ(dictionary::importedTableName(dataDir + "Diario01.dbf"), "DIARIO01");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving a tag
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(TableEditorTest, ATagIsSavedOnlyWithAKeyThatEvaluatesOnItsTable) {
+  addRows("Indices", {{Value("CLIENTES"), Value(3), Value("CODIGO"), Value("Upper( Codigo )")}});
+  open();
+  struct Case {
+    const char* table;
+    const char* tag;
+    const char* key;
+    bool saved;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"CLIENTES", "NOMBRE", "Upper( Nombre )", true, ""},
+      {"CLIENTES", "CODIGO", "Codigo", false, dictionary::kDuplicateTagText},
+      {"CLIENTES", "MALA", "Upper( NoHay )", false, dictionary::kExpressionWrongText},
+      {"CLIENTES", "RARA", "NoExiste( Codigo )", false, dictionary::kExpressionWrongText},
+      {"NOTABLA", "OTRA", "Codigo", false, "La tabla no existe en el diccionario"},
+      {"CLIENTES", "VACIA", "", false, "La expresión no puede estar vacía"},
+  };
+  for (const Case& c : cases) {
+    seen.clear();
+    dictionary::IndexValues values{c.table, c.tag, c.key, "", false};
+    {
+      auto answer = acceptAll();
+      EXPECT_EQ(dictionary::acceptIndex(values, true), c.saved) << c.tag;
+    }
+    if (c.message.empty()) {
+      EXPECT_TRUE(seen.empty()) << c.tag;
+    } else {
+      ASSERT_EQ(seen.size(), 1u) << c.tag;
+      EXPECT_EQ(seen[0].text.rfind(shown(c.message), 0), 0u) << c.tag << ": " << seen[0].text;
+    }
+  }
+  close();
+  EXPECT_EQ(column("Indices", "TAG"), (std::vector<std::string>{"CODIGO         ", "NOMBRE         "}));
+  EXPECT_EQ(column("Indices", "ORDEN"), (std::vector<std::string>{"3", "4"}));
+}
+
+TEST_F(TableEditorTest, TheDifferencesShowInAPlainBrowseOfTheScratchTable) {
+  describeClients();
+  close();
+  writeClients({{"CODIGO", 'C', 6, 0}}, {}, {});
+  open();
+  base::registerFunction("CGETFILEEX", [&](base::Args) { return Value(dataDir + "CLIENTES.DBF"); });
+  {
+    auto answer = acceptAll();
+    EXPECT_TRUE(dictionary::ActualTabla("CLIENTES"));
+  }
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].title, "Diferencias");
+  EXPECT_EQ(seen[1].buttons, (std::vector<std::string>{"&Salir", "&Imprimir"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/twindow.h"
+#include "dbf/areahost.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
 #include "dictionary/dictionary_tables.h"
