@@ -59,9 +59,10 @@ struct FieldValues {
 };
 
 // TI_LSAVECAMPO(): saves the field cOldName of the table (empty when adding) with these values.
-// Refused with MsgStop "Atención" and false, nothing written: a width or decimals its type does not
-// allow (fieldSizeProblem) and a name fieldNameProblem refuses; a field being modified that is
-// gone, or whose row or coded values another user holds locked. Otherwise: a new field takes
+// Refused with false and nothing written: a width or decimals its type does not allow
+// (fieldSizeProblem) or a name fieldNameProblem refuses, each with its message in MsgStop
+// "Atención"; a row or coded value another user holds locked (the lock message); a field being
+// modified that is no longer there. Otherwise: a new field takes
 // ORDEN = the table's highest + 1; TIPO the type's code, VISIBLE "S" or "N"; the field's coded
 // values in CampoRes are replaced by aValores under the saved name, VALORES true when there is
 // any. True when written.
