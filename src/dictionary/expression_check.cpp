@@ -75,8 +75,8 @@ std::string expressionTextFault(std::string_view cExpression) {
   return {};
 }
 
-ExpressionCheck checkExpressionOnTable(std::string_view cTable, std::string_view cExpression) {
-  ExpressionCheck check;
+ExpressionVerdict testExpressionOnTable(std::string_view cTable, std::string_view cExpression) {
+  ExpressionVerdict check;
   if (base::allTrim(cExpression).empty()) {
     check.cType = "U";
     return check;
@@ -119,7 +119,7 @@ ExpressionCheck checkExpressionOnTable(std::string_view cTable, std::string_view
 }
 
 base::Value CheckExpresion(std::string_view cTable, std::string_view cExpression, bool lShowOk, bool lPair) {
-  const ExpressionCheck check = checkExpressionOnTable(cTable, cExpression);
+  const ExpressionVerdict check = testExpressionOnTable(cTable, cExpression);
   const bool empty = base::allTrim(cExpression).empty();
   if (!empty) {
     const base::Value title("Atención");

@@ -21,7 +21,7 @@ inline constexpr const char* kExpressionUncheckedText = "La expresión no ha pod
 std::string expressionTextFault(std::string_view cExpression);
 
 // The outcome of the test, without messages.
-struct ExpressionCheck {
+struct ExpressionVerdict {
   bool lOk = true;        // false only for an expression known to be wrong
   bool lChecked = false;  // the table was opened and the expression evaluated on it
   std::string cType;      // the type letter of the result ("U" when not checked or wrong)
@@ -33,7 +33,7 @@ struct ExpressionCheck {
 // company's data folder. The text is refused first by expressionTextFault; then the type of
 // alias->(expression) decides: "U", "UE" and "UI" are wrong. A table that cannot be opened leaves
 // the expression unchecked, which passes. Works on the open dictionary set (Tablas by its alias).
-ExpressionCheck checkExpressionOnTable(std::string_view cTable, std::string_view cExpression);
+ExpressionVerdict testExpressionOnTable(std::string_view cTable, std::string_view cExpression);
 
 // CheckExpresion(): the test with its messages: MsgInfo kExpressionCorrectText when lShowOk;
 // MsgStop kExpressionWrongText (followed by the fault on a new line when known); MsgAlert

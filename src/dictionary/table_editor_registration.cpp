@@ -4,6 +4,7 @@
 
 #include "base/args.h"
 #include "base/registry.h"
+#include "dictionary/editor_hooks.h"
 #include "dictionary/expression_check.h"
 #include "dictionary/field_editing.h"
 #include "dictionary/field_rules.h"
@@ -43,6 +44,9 @@ std::vector<std::pair<std::string, int>> aliasOrders(const Value& list) {
 }  // namespace
 
 void registerTableEditorFunctions() {
+  // The editors of relations, expressions and environments test their expressions through here.
+  setExpressionCheck(
+      [](std::string_view cTable, std::string_view cExpression) { return CheckExpresion(cTable, cExpression, false).logical(); });
   base::registerFunction("CHECKEXPRESION", [](Args a) {
     return CheckExpresion(text(a, 0), text(a, 1), logical(a, 2, true), logical(a, 3, false));
   });
