@@ -8,10 +8,12 @@
 #include "base/registry.h"
 #include "base/value.h"
 #include "dictionary/dictionary_tables.h"
+#include "dictionary/dictionary_window.h"
 #include "dictionary/editors.h"
 #include "dictionary/header_models.h"
 #include "dictionary/reindex.h"
 #include "dictionary/relations.h"
+#include "dictionary/table_editor_registration.h"
 #include "dictionary/tdictqz.h"
 
 namespace dictionary {
@@ -55,9 +57,11 @@ void registerDictionaryFunctions() {
     return Value(TI_GUARDARELACION(text(a, 0), text(a, 1), arg(a, 2), logical(a, 3), logical(a, 4)));
   });
   registerDictionaryEditorFunctions();
+  registerTableEditorFunctions();
 }
 
 void resetForTests() {
+  resetDictionaryWindows();
   resetDictionaryEditors();
   resetDictionaryClassData();
 }

@@ -97,8 +97,8 @@ class TDictQZ {
   TDictQZ() = default;
   // What New does, for the objects built on this one.
   void initialize(std::string_view cPath, bool lDebug);
-  // The dictionary window; this object has none of its own (the editors bring it).
-  virtual void ShowWindow() {}
+  // The dictionary window (dictionary_window.h): the frame with its button bar, kept in oWnd.
+  virtual void ShowWindow();
 
  private:
   bool openSet(bool lRelTabExclusive, bool lInformesExclusive);

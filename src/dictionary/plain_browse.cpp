@@ -1,0 +1,44 @@
+// The plain browse of the current table (contract in plain_browse.h).
+#include "dictionary/plain_browse.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/registry.h"
+#include "controls/table_source.h"
+#include "controls/tbutton.h"
+#include "controls/tdialog.h"
+#include "controls/twbrowse.h"
+#include "dbf/workarea.h"
+
+namespace dictionary {
+
+void TI_BROWSE(std::string_view cTitle) {
+  dbf::WorkArea* area = dbf::currentArea();
+  if (area == nullptr) return;
+  std::vector<std::string> names;
+  std::vector<int> sizes;
+  for (int i = 1; i <= area->fieldCount(); ++i) {
+    names.push_back(area->fieldName(i));
+    sizes.push_back(std::max(40, 8 * std::max(area->fieldLen(i), static_cast<int>(area->fieldName(i).size()))));
+  }
+  auto source = std::make_shared<controls::TableSource>(area->number(), names);
+  auto oDlg = controls::TDialog::New(3, 3, 26, 79, cTitle);
+  auto oBrw = controls::TWBrowse::New(1, 1, 284, 137, source, names, sizes, *oDlg);
+  const int nArea = area->number();
+  (void)controls::TButton::New(
+      15, 2, "&Salir", *oDlg, [raw = oDlg.get()] { (void)raw->End(); }, 40, 12);
+  (void)controls::TButton::New(
+      15, 12, "&Imprimir", *oDlg,
+      [nArea, brw = oBrw.get()] {
+        if (!dbf::selectArea(nArea)) return;
+        std::vector<base::Value> args;
+        (void)base::tryCallFunction("TI_REPORT", args);
+        brw->Refresh();
+      },
+      40, 12);
+  (void)oDlg->Activate(false);
+}
+
+}  // namespace dictionary

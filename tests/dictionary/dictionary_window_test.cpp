@@ -1,0 +1,106 @@
+// The dictionary window: its buttons, the browse windows of tables and fields it opens, the
+// visibility switch of a field and the expression builder's functions.
+#include <gtest/gtest.h>
+
+#include "controls/tbar.h"
+#include "controls/tmdi.h"
+#include "dictionary/dictionary_window.h"
+#include "dictionary/tbrwdataqz.h"
+#include "dictionary/tdictqz.h"
+#include "dictionary_test_support.h"
+
+namespace {
+
+using base::Value;
+using dictionary::SetTable;
+using dictionary::TDictQZ;
+using dictionary::testing::DictionaryTest;
+
+class DictionaryWindowTest : public DictionaryTest {
+ protected:
+  void TearDown() override {
+    dictionary::resetDictionaryWindows();
+    if (dict_) dict_->End();
+    DictionaryTest::TearDown();
+  }
+  void open(bool lShowWindow) {
+    auto answer = acceptAll();
+    dict_ = TDictQZ::New(dir());
+    dictionary::dictionaryClassData().lShowWindow = lShowWindow;
+    ASSERT_TRUE(dict_->Activate());
+  }
+  std::shared_ptr<TDictQZ> dict_;
+};
+
+TEST(DictionaryWindowButtons, TheBarInItsOrder) {
+  const auto& buttons = dictionary::dictionaryWindowButtons();
+  ASSERT_EQ(buttons.size(), 18u);
+  EXPECT_STREQ(buttons[0].cBitmap, "TD_TABLAS");
+  EXPECT_STREQ(buttons[0].cToolTip, "Tablas Auxiliares");
+  EXPECT_STREQ(buttons[6].cMessage, "Ca(B)eceras de informes");
+  EXPECT_STREQ(buttons[14].cBitmap, "PBMPEND1");
+  EXPECT_STREQ(buttons[17].cToolTip, "Arbol graficos");
+  std::vector<int> groups;
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (buttons[i].lGroup) groups.push_back(static_cast<int>(i));
+  EXPECT_EQ(groups, (std::vector<int>{3, 4, 10, 12, 13, 15, 16, 17}));
+}
+
+TEST(DictionaryWindowButtons, TheBuilderOffersEachKindOfFunction) {
+  EXPECT_EQ(dictionary::TI_AFUNCIONES().size(), 23u);
+  EXPECT_EQ(dictionary::builderFunctionsOf("C").size(), 17u);
+  ASSERT_EQ(dictionary::builderFunctionsOf("F").size(), 1u);
+  EXPECT_STREQ(dictionary::builderFunctionsOf("F")[0].cName, "ctod()");
+  EXPECT_EQ(dictionary::builderFunctionsOf("N").size(), 4u);
+}
+
+TEST(DictionaryWindowButtons, Captions) {
+  EXPECT_EQ(dictionary::browseCaption("Campos", "CLIENTES"), "Campos de Clientes");
+  EXPECT_EQ(dictionary::browseCaption("Indices", ""), "Indices ");
+}
+
+TEST_F(DictionaryWindowTest, OpeningTheSetShowsTheWindowOnlyWhenAsked) {
+  makeDictionary();
+  open(false);
+  EXPECT_FALSE(dict_->oWnd);
+  dict_->End();
+  dict_.reset();
+  open(true);
+  auto frame = std::dynamic_pointer_cast<controls::TMdiFrame>(dict_->oWnd);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->GetText(), "Diccionario");
+  EXPECT_FALSE(frame->lDashBoard);
+  EXPECT_TRUE(frame->oBar);
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(DictionaryWindowTest, TheTablesAndFieldsWindowsOpenOnceInTheirSlots) {
+  makeDictionary();
+  addRows("Tablas", {{Value("CLIENTES"), Value(""), Value("CLIENTES"), Value("Clientes")}});
+  open(false);
+  auto tablas = dictionary::Tablas(*dict_);
+  ASSERT_TRUE(tablas);
+  EXPECT_EQ(tablas->cCaption, "Tablas auxiliares");
+  EXPECT_TRUE(dictionary::dictionaryClassData().alOpen[0]);
+  EXPECT_EQ(tablas->aExtraButtons.size(), 4u);
+  EXPECT_EQ(dictionary::Tablas(*dict_), tablas);
+
+  ASSERT_TRUE(dictionary::runWindowAction("campos", *dict_));
+  EXPECT_TRUE(dictionary::dictionaryClassData().alOpen[1]);
+  EXPECT_FALSE(dictionary::runWindowAction("NoSuchAction", *dict_));
+}
+
+TEST_F(DictionaryWindowTest, SelCampoSwitchesTheFieldsVisibility) {
+  makeDictionary();
+  addRows("Campos", {{Value("CLIENTES"), Value(1), Value("CODIGO"), Value("C"), Value(6), Value(0), Value("Código"),
+                      Value("S")}});
+  open(false);
+  dbf::WorkArea* campos = dbf::areaOf(TDictQZ::alias(SetTable::Campos));
+  ASSERT_TRUE(campos->goTop());
+  EXPECT_TRUE(dictionary::SelCampo());
+  EXPECT_EQ(campos->fieldGet(campos->fieldPos("VISIBLE")).text(), "N");
+  EXPECT_TRUE(dictionary::SelCampo());
+  EXPECT_EQ(campos->fieldGet(campos->fieldPos("VISIBLE")).text(), "S");
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// Pictures of the dictionary window over a generated dictionary that knows one application table:
+// the frame with its button bar, and the browse windows of tables and of that table's fields.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "controls/twindow.h"
+#include "dbf/areahost.h"
+#include "dbf/tablefiles.h"
+#include "dbf/workarea.h"
+#include "dictionary/dictionary_tables.h"
+#include "dictionary/dictionary_window.h"
+#include "dictionary/registration.h"
+#include "dictionary/reindex.h"
+#include "dictionary/table_structure.h"
+#include "dictionary/tbrwdataqz.h"
+#include "dictionary/tdictqz.h"
+#include "expr/expression.h"
+#include "frame/registration.h"
+#include "frame/users_state.h"
+#include "frame/views.h"
+#include "shots.h"
+
+namespace {
+
+using base::Value;
+
+// A report folder with the dictionary's tables, CLIENTES described in it from its file in data/.
+std::string makeDictionaryFolder() {
+  char pattern[] = "/tmp/dictwinshotsXXXXXX";
+  if (mkdtemp(pattern) == nullptr) return {};
+  const std::string folder = std::string(pattern) + "/";
+  for (const auto& t : dictionary::dictionaryTables()) (void)dbf::createTable(folder + t.name + ".dbf", t.fields);
+  (void)dictionary::DICTREINDEX(folder, true);
+  std::filesystem::create_directory(folder + "data");
+  const std::string data = folder + "data/";
+  (void)dbf::createTable(data + "CLIENTES.dbf",
+                         std::vector<dbf::FieldSpec>{{"CODIGO", 'C', 6, 0}, {"NOMBRE", 'C', 40, 0},
+                                                     {"SALDO", 'N', 12, 2}, {"ALTA", 'D', 8, 0}, {"ACTIVO", 'L', 1, 0}});
+  dbf::UseOptions options;
+  options.exclusive = true;
+  if (dbf::useTable(data + "CLIENTES.dbf", options)) {
+    (void)dbf::currentArea()->createTag("CODIGO", "UPPER(CODIGO)");
+    (void)dbf::currentArea()->createTag("NOMBRE", "UPPER(NOMBRE)");
+    (void)dbf::closeCurrentArea();
+  }
+  if (dbf::useTable(folder + "Tablas.dbf", options)) {
+    dbf::WorkArea* area = dbf::currentArea();
+    auto add = [&](const char* table, const char* path, const char* description) {
+      if (!area->append()) return;
+      (void)area->fieldPut("TABLA", Value(table));
+      (void)area->fieldPut("RUTA", Value(path));
+      (void)area->fieldPut("FICHERO", Value(table));
+      (void)area->fieldPut("DESCRIPC", Value(description));
+      (void)area->fieldPut("EXACTA", Value(true));
+      (void)area->fieldPut("VISIBLE", Value("S"));
+    };
+    add("CLIENTES", data.c_str(), "Clientes");
+    add("PROVEEDO", data.c_str(), "Proveedores");
+    (void)dbf::closeCurrentArea();
+  }
+  return folder;
+}
+
+}  // namespace
+
+ZS_SCREENSHOTS(dictionaryWindow) {
+  expr::registerExprFunctions();
+  frame::registerFrameFunctions();
+  dbf::startEngine();
+  dictionary::registerDictionaryFunctions();
+  frame::NHANDLERS(2000);
+  frame::CCODUSER("00");
+  const std::string folder = makeDictionaryFolder();
+  if (folder.empty()) return;
+  {
+    auto dict = dictionary::TDictQZ::New(folder);
+    dictionary::dictionaryClassData().lShowWindow = true;
+    if (dict->Activate()) {
+      (void)dictionary::replaceTableDescription("CLIENTES", "CLIENTES", folder + "data/");
+      if (dict->oWnd && dict->oWnd->widget()) shots::saveWindow(*dict->oWnd->widget(), "dictionary_window");
+      auto tablas = dictionary::Tablas(*dict);
+      if (tablas && tablas->oWnd && tablas->oWnd->widget())
+        shots::saveWindow(*tablas->oWnd->widget(), "dictionary_tables");
+      auto campos = dictionary::Campos(*dict, "CLIENTES");
+      if (campos && campos->oWnd && campos->oWnd->widget())
+        shots::saveWindow(*campos->oWnd->widget(), "dictionary_fields");
+      dictionary::resetDictionaryWindows();
+      dict->End();
+    }
+    dictionary::dictionaryClassData().lShowWindow = false;
+  }
+  std::filesystem::remove_all(folder);
+}
