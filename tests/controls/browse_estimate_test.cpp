@@ -110,9 +110,13 @@ TEST_F(BrowseEstimateTest, EstimatesByTheLastRecordNumber) {
     makeNumberedTable(path, c.records);
     ASSERT_TRUE(dbf::useTable(path, {}));
     dbf::WorkArea* area = dbf::currentArea();
-    if (c.records > 2) ASSERT_TRUE(area->goTo(2));
+    if (c.records > 2) {
+      ASSERT_TRUE(area->goTo(2));
+    }
     EXPECT_EQ(estimateRecordCount(*area, 8), c.estimate) << c.records;
-    if (c.records > 2) EXPECT_EQ(area->recNo(), 2u) << c.records;  // the pointer stays
+    if (c.records > 2) {
+      EXPECT_EQ(area->recNo(), 2u) << c.records;  // the pointer stays
+    }
   }
 }
 
