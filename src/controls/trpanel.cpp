@@ -187,6 +187,7 @@ void TRPanel::Resize() {
   const int ownerWidth = oWnd && oWnd->widget() ? oWnd->widget()->width() : width;
   const int ownerHeight = oWnd && oWnd->widget() ? oWnd->widget()->height() : 0;
   Move(0, ownerWidth - width, width, ownerHeight);
+  aBtn = gui::Rect{7, width - 24, 24, width - 7};
   Adjust();
 }
 
@@ -386,8 +387,8 @@ void TRPanel::LButtonUp(int nRow, int nCol, bool lPopup) {
 
 void TRPanel::ClosePopup() {
   if (!oTool) return;
+  // The window goes once the event loop is back: this may run inside its own handler.
   gui::Window* popup = oTool.release();
-  popup->setHandler({});
   popup->hide();
   popup->deleteLater();
 }
@@ -404,7 +405,11 @@ void TRPanel::ShowInPopup() {
   oTool->setGeometry(at.x(), at.y(), nWidthExpand, height);
   oTool->setBackground(gui::Brush::solid(0xFFFFFF));
   oTool->setMouseTracking(true);
-  oTool->setHandler([this](const gui::Message& m) -> std::optional<gui::LResult> {
+  // The handler answers only while the panel lives and this pop-up is still its pop-up.
+  std::weak_ptr<TWindow> alive = weak_from_this();
+  gui::Window* me = oTool.get();
+  oTool->setHandler([this, alive, me](const gui::Message& m) -> std::optional<gui::LResult> {
+    if (alive.expired() || oTool.get() != me) return std::nullopt;
     const int x = gui::xOfLParam(m.lParam), y = gui::yOfLParam(m.lParam);
     switch (m.id) {
       case gui::WM_ERASEBKGND:
@@ -415,10 +420,12 @@ void TRPanel::ShowInPopup() {
       case gui::WM_MOUSEMOVE:
         MouseMove(y, x, true);
         return 0;
-      case gui::WM_LBUTTONUP:
-        LButtonUp(y, x, true);
-        ClosePopup();
+      case gui::WM_LBUTTONUP: {
+        TRPanel* panel = this;  // the closure is not read after the click's action
+        panel->LButtonUp(y, x, true);
+        panel->ClosePopup();
         return 0;
+      }
       case gui::WM_KEYDOWN:
         if (m.wParam == gui::VK_ESCAPE) ClosePopup();
         return 0;
