@@ -7,6 +7,9 @@
 #include "controls/calendar.h"
 #include "controls/font_chooser.h"
 #include "controls/looks.h"
+#include "controls/product_colour.h"
+#include "controls/resource_file.h"
+#include "controls/twizzardex.h"
 #include "controls/tget.h"
 #include "controls/tmdi.h"
 
@@ -59,6 +62,24 @@ void registerControlsFunctions() {
     const std::string title = a.size() > 1 && a[1].isText() ? a[1].text() : std::string();
     TGet* get = a.size() > 2 && a[2].isObject() ? dynamic_cast<TGet*>(a[2].object().get()) : nullptr;
     return QZ_MSGDATE(date, title, get);
+  });
+  // The small controls' routines: the product colour, resources written to temporary files and the
+  // screen's resolution.
+  base::registerFunction("NCLRTEXTPRODUCT", [](Args a) {
+    return Value(static_cast<double>(NCLRTEXTPRODUCT(!a.empty() ? a[0].textOr("") : std::string())));
+  });
+  base::registerFunction("CEXTRACTFILETMP", [](Args a) {
+    const int id = a.empty() ? 0 : static_cast<int>(a[0].numberOr(0));
+    return Value(CEXTRACTFILETMP(id, a.size() > 1 ? a[1].textOr("") : std::string()));
+  });
+  base::registerFunction("GETRCDATAEX", [](Args a) {
+    auto bytes = GETRCDATAEX(a.empty() ? 0 : static_cast<int>(a[0].numberOr(0)));
+    return bytes ? Value(*bytes) : Value();
+  });
+  base::registerFunction("GETTEMPFILENAME", [](Args) { return Value(GETTEMPFILENAME()); });
+  base::registerFunction("ALOGPIXELS", [](Args) {
+    const std::vector<int> dpi = ALOGPIXELS();
+    return Value::makeArray({Value(static_cast<double>(dpi[0])), Value(static_cast<double>(dpi[1]))});
   });
   base::registerFunction("DDATETOSTRING", [](Args a) {
     return Value(DDATETOSTRING(!a.empty() && a[0].isDate() ? a[0].date() : base::Date{}));

@@ -135,8 +135,13 @@ void TWBrowse::ReSize() {
 // ============================================================================================
 
 void TWBrowse::scrollTo(long top) {
-  const long delta = top - topRow_;
-  // A row keeps its colour as it moves on screen: the pattern of kinds turns with the view.
+  long delta = top - topRow_;
+  // A row keeps its colour as it moves on screen: the pattern of kinds turns with the view. After as
+  // many turns as the pattern is long it only alternates, so a long jump (to the bottom of a large
+  // table) turns it that far and then by the jump's parity.
+  const long size = static_cast<long>(cColor.size());
+  if (delta > size + 1) delta = size + (delta - size) % 2;
+  if (delta < -size - 1) delta = -size - (-delta - size) % 2;
   for (long i = 0; i < delta; ++i) scrollPatternDown(cColor);
   for (long i = 0; i > delta; --i) scrollPatternUp(cColor);
   topRow_ = top;
@@ -146,7 +151,9 @@ void TWBrowse::GoToRow(long row) {
   if (!oSource || oSource->rowCount() == 0) return;
   row = std::clamp(row, 1L, oSource->rowCount());
   long before = oSource->currentRow();
-  oSource->goToRow(row);
+  // A source that only estimated its length stops at the real last row: the browse goes where the
+  // source stands, never to a row that is not there.
+  if (!oSource->goToRow(row)) row = std::clamp(oSource->currentRow(), 1L, std::max(1L, oSource->rowCount()));
   if (row < topRow_) scrollTo(row);
   else if (row >= topRow_ + nRowsVisible()) scrollTo(row - nRowsVisible() + 1);
   if (widget()) widget()->update();

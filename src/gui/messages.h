@@ -51,6 +51,7 @@ enum WindowMessage : unsigned {
   WM_MBUTTONDOWN = 0x0207,
   WM_MBUTTONUP = 0x0208,
   WM_MOUSEWHEEL = 0x020A,
+  WM_MOUSELEAVE = 0x02A3,  // the mouse left the window (sent on every leave, no tracking request needed)
   WM_USER = 0x0400,
   WM_APP = 0x8000,
 };

@@ -124,6 +124,7 @@ bool Window::event(QEvent* e) {
          static_cast<PostedMessage*>(e)->message.lParam);
     return true;
   }
+  if (e->type() == QEvent::Leave) send(WM_MOUSELEAVE);
   return QWidget::event(e);
 }
 

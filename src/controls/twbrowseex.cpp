@@ -1,0 +1,203 @@
+// The browse with an estimated record count and its source that numbers rows by moving.
+#include "controls/twbrowseex.h"
+
+#include <cstdlib>
+
+#include "controls/tcontrol.h"
+#include "dbf/workarea.h"
+#include "expr/expression.h"
+#include "gui/control_widgets.h"
+
+namespace controls {
+
+namespace {
+
+// Runs fn with the area selected and the previous selection restored afterwards.
+template <class F>
+auto withArea(int area, F&& fn) {
+  const int previous = dbf::currentAreaNumber();
+  const bool selected = dbf::selectArea(area);
+  struct Restore {
+    int previous;
+    bool active;
+    ~Restore() {
+      if (active) (void)dbf::selectArea(previous);
+    }
+  } restore{previous, selected};
+  return fn(selected ? dbf::areaAt(area) : nullptr);
+}
+
+}  // namespace
+
+long estimateRecordCount(dbf::WorkArea& area, int nRowCount) {
+  const std::uint32_t keep = area.recNo();
+  const bool keptEof = area.eof();
+  const bool notEmpty = area.goBottom() && !(area.bof() && area.eof());
+  long answer = 0;
+  if (notEmpty && !area.eof()) {
+    if (area.recNo() < 1000) {
+      long count = 0;
+      std::uint32_t last = 0;
+      for (bool ok = area.goTop(); ok && !area.eof() && area.recNo() != last; ok = area.skip(1)) {
+        last = area.recNo();
+        if (++count > nRowCount) {
+          count = kEstimatedCount;
+          break;
+        }
+      }
+      answer = count;
+    } else {
+      answer = kEstimatedCount;
+    }
+  }
+  if (keep != 0 && !keptEof) (void)area.goTo(keep);
+  else (void)area.goTop();
+  return answer;
+}
+
+std::string estimatedCountText(long nKnownRows, bool lExact) {
+  if (lExact) return std::to_string(nKnownRows);
+  return "más de " + std::to_string(nKnownRows);
+}
+
+// ============================================================================================
+// The estimated source
+// ============================================================================================
+
+EstimatedTableSource::EstimatedTableSource(int areaNumber, const std::vector<std::string>& columns, int nRowCount)
+    : area_(areaNumber), nRowCount_(nRowCount) {
+  for (const std::string& text : columns) columns_.push_back(expr::Expression::compile(text));
+  refresh();
+}
+
+EstimatedTableSource::~EstimatedTableSource() = default;
+
+void EstimatedTableSource::refresh() {
+  exact_ = false;
+  exactCount_ = 0;
+  furthest_ = 0;
+  current_ = 0;
+  recno_ = 0;
+  estimate_ = withArea(area_, [this](dbf::WorkArea* area) -> long {
+    if (!area) return 0;
+    if (!area->table().isExclusive()) (void)area->table().refresh();
+    return estimateRecordCount(*area, nRowCount_);
+  });
+  // A count made record by record (a small table) is exact already.
+  if (estimate_ < kEstimatedCount) {
+    exact_ = true;
+    exactCount_ = estimate_;
+  }
+  if (estimate_ > 0) (void)goToRow(1);
+}
+
+long EstimatedTableSource::rowCount() const { return exact_ ? exactCount_ : estimate_; }
+
+bool EstimatedTableSource::goToRow(long row) {
+  if (row < 1 || (exact_ && row > exactCount_)) {
+    // Past the known end: the last row is where the browse stands.
+    if (exact_ && row > exactCount_ && exactCount_ > 0 && current_ != exactCount_) (void)goToRow(exactCount_);
+    return false;
+  }
+  return withArea(area_, [&](dbf::WorkArea* area) -> bool {
+    if (!area) return false;
+    long pos = current_;
+    // From the top when it is nearer than the current row (or nothing is current).
+    if (pos < 1 || recno_ == 0 || row < std::labs(row - pos) || !area->goTo(recno_) || area->eof()) {
+      if (!area->goTop() || area->eof()) {
+        exact_ = true;
+        exactCount_ = 0;
+        current_ = 0;
+        recno_ = 0;
+        return false;
+      }
+      pos = 1;
+    }
+    while (pos < row) {
+      const std::uint32_t before = area->recNo();
+      if (!area->skip(1) || area->eof() || area->recNo() == before) {
+        // The real end: the count is known now, and the last row stays current.
+        exact_ = true;
+        exactCount_ = pos;
+        (void)area->goTo(before);
+        current_ = pos;
+        recno_ = before;
+        if (pos > furthest_) furthest_ = pos;
+        return false;
+      }
+      ++pos;
+    }
+    while (pos > row) {
+      if (!area->skip(-1) || area->bof()) break;
+      --pos;
+    }
+    current_ = pos;
+    recno_ = area->recNo();
+    if (pos > furthest_) furthest_ = pos;
+    return pos == row;
+  });
+}
+
+std::string EstimatedTableSource::cellText(int column) const { return browseCellText(cellValue(column)); }
+
+base::Value EstimatedTableSource::cellValue(int column) const {
+  if (column < 1 || column > columnCount() || current_ < 1) return base::Value(std::string());
+  const auto& e = columns_[static_cast<std::size_t>(column - 1)];
+  if (!e) return base::Value(std::string());
+  return withArea(area_, [&](dbf::WorkArea* area) -> base::Value {
+    if (!area || (area->recNo() != recno_ && !area->goTo(recno_))) return base::Value(std::string());
+    base::Value v;
+    if (!e->tryEval(expr::defaultHost(), v)) return base::Value(std::string());
+    return v;
+  });
+}
+
+// ============================================================================================
+// The browse
+// ============================================================================================
+
+std::shared_ptr<TWBrowseEx> TWBrowseEx::New(int nRow, int nCol, int nWidth, int nHeight,
+                                            std::shared_ptr<BrowseSource> source, std::vector<std::string> headers,
+                                            std::vector<int> sizes, TWindow& oWnd, bool lPixels, int nHLine,
+                                            gui::Color nClrLine) {
+  auto b = std::make_shared<TWBrowseEx>();
+  b->oSource = std::move(source);
+  b->aHeaders = std::move(headers);
+  b->aColSizes = std::move(sizes);
+  b->nHLine = nHLine;
+  b->nxClrLine = nClrLine;
+  auto* control = new gui::CustomControl(oWnd.widget(), gui::ControlKind::Browse, -1, 0);
+  control->setGeometry(colToPixels(nCol, lPixels), rowToPixels(nRow, lPixels), nWidth, nHeight);
+  b->placeNew(oWnd, control);
+  b->wire();
+  oWnd.AddControl(b);
+  return b;
+}
+
+std::shared_ptr<TWBrowseEx> TWBrowseEx::NewTable(int nRow, int nCol, int nWidth, int nHeight, int nArea,
+                                                 const std::vector<std::string>& columns,
+                                                 std::vector<std::string> headers, std::vector<int> sizes,
+                                                 TWindow& oWnd, bool lPixels) {
+  auto b = New(nRow, nCol, nWidth, nHeight, nullptr, std::move(headers), std::move(sizes), oWnd, lPixels);
+  b->SetSource(std::make_shared<EstimatedTableSource>(nArea, columns, b->nRowCount()));
+  return b;
+}
+
+long TWBrowseEx::nCuenta() {
+  auto* source = dynamic_cast<EstimatedTableSource*>(oSource.get());
+  if (!source) return nLen();
+  return source->rowCount();
+}
+
+bool TWBrowseEx::lEstimated() const {
+  auto* source = dynamic_cast<EstimatedTableSource*>(oSource.get());
+  return source && !source->isExact();
+}
+
+std::string TWBrowseEx::cCountText() const {
+  auto* source = dynamic_cast<EstimatedTableSource*>(oSource.get());
+  if (!source) return estimatedCountText(nLen(), true);
+  return estimatedCountText(source->knownRows(), source->isExact());
+}
+
+}  // namespace controls
