@@ -147,7 +147,8 @@ void drain(State& s) {
 
 }  // namespace
 
-std::optional<std::string> listedMatch(const std::string& hostFolder, const std::string& folded) {
+std::optional<std::string> listedMatch(const std::string& hostFolder, const std::string& folded,
+                                       const std::string& exact) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   leaveParentsQueue(s);
@@ -164,6 +165,7 @@ std::optional<std::string> listedMatch(const std::string& hostFolder, const std:
   }
   auto names = it->second.byFolded.find(folded);
   if (names == it->second.byFolded.end()) return std::string();
+  if (!exact.empty() && names->second.count(exact) != 0) return exact;
   return *names->second.begin();
 }
 
