@@ -153,9 +153,9 @@ std::optional<std::string> resolveDirectly(const std::string& start, const std::
 // Resolves components (1252) one by one from a host folder that exists (rules 5 and 6).
 std::string resolveComponents(std::string result, const std::string& floor,
                               const std::vector<std::string_view>& components) {
-  if (detail::isFolder(result)) {
-    if (std::optional<std::string> direct = resolveDirectly(result, components)) return *direct;
-  }
+  // No check of the start folder first: a path found under it, or a kept listing of its folder,
+  // proves it is there, and anything else goes on to the walk, which checks.
+  if (std::optional<std::string> direct = resolveDirectly(result, components)) return *direct;
   bool scanning = detail::isFolder(result);  // the folder reached exists, so its entries can be matched
   for (std::string_view component : components) {
     if (component == ".") continue;
