@@ -281,13 +281,13 @@ TEST_F(OpenFileTest, CreateAlwaysTruncatesOnlyAFileThatHoldsBytes) {
   countSyscalls();
   {
     std::optional<OpenFile> made =
-        OpenFile::open("DBF01\Marca.pnd", AccessMode::ReadWrite, ShareMode::Exclusive, CreateKind::CreateAlways);
+        OpenFile::open("DBF01\\Marca.pnd", AccessMode::ReadWrite, ShareMode::Exclusive, CreateKind::CreateAlways);
     ASSERT_TRUE(made);
     EXPECT_EQ(syscallCount(SyscallKind::Ftruncate), 0) << "a new, empty file";
     ASSERT_TRUE(made->writeAt(0, "marca"));
   }
   std::optional<OpenFile> again =
-      OpenFile::open("DBF01\Marca.pnd", AccessMode::ReadWrite, ShareMode::Exclusive, CreateKind::CreateAlways);
+      OpenFile::open("DBF01\\Marca.pnd", AccessMode::ReadWrite, ShareMode::Exclusive, CreateKind::CreateAlways);
   ASSERT_TRUE(again);
   EXPECT_EQ(syscallCount(SyscallKind::Ftruncate), 1) << "a file that holds bytes";
   EXPECT_EQ(again->size(), 0);
