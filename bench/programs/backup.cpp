@@ -112,7 +112,7 @@ void BM_Vaultcopy(benchmark::State& state) {
   for (auto _ : state) {
     if (!backUp(bench::folder() + "/COPIAS")) return state.SkipWithError("vaultcopy failed");
   }
-  state.counters["companies"] = bench::kCompanies;
+  state.counters["companies"] = bench::companies();
 }
 BENCHMARK(BM_Vaultcopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -17,12 +17,21 @@ const std::string& folder() {
   return *path;
 }
 
+int companies() {
+  static const int count = [] {
+    const char* text = std::getenv("ZS_BENCH_COMPANIES");
+    const int asked = text != nullptr ? std::atoi(text) : 0;
+    return asked >= 1 && asked <= 99 ? asked : 20;
+  }();
+  return count;
+}
+
 const std::string& origin() {
   static const std::string path = [] {
     const std::string root = folder() + "/ORIGEN";
     fixtures::OriginPlan plan;
     plan.companies.clear();
-    for (int i = 1; i <= kCompanies; ++i) {
+    for (int i = 1; i <= companies(); ++i) {
       const std::string code = (i < 10 ? "0" : "") + std::to_string(i);
       plan.companies.push_back({code, "EMPRESA " + code, ""});
     }

@@ -6,12 +6,14 @@
 
 namespace bench {
 
-constexpr int kCompanies = 20;
+// Companies of the origin: 20, or the number in ZS_BENCH_COMPANIES (1 to 99), so that a run can
+// measure an installation the size of a large customer's.
+int companies();
 
 // A folder of its own for the whole run, removed at exit.
 const std::string& folder();
 
-// The builder's origin of kCompanies companies with some volume in each, written on first use.
+// The builder's origin of companies() companies with some volume in each, written on first use.
 const std::string& origin();
 
 }  // namespace bench

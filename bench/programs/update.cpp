@@ -14,7 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using bench::folder;
-using bench::kCompanies;
 using bench::origin;
 
 void BM_CopyOfTheOrigin(benchmark::State& state) {
@@ -39,7 +38,7 @@ void BM_Upgrade2011(benchmark::State& state) {
     const auto run = os::startProgram(ZS_BIN_DIR "/upgrade2011", {from, destination + "/EXE", "2"}, true);
     if (!run || !run->exitCode || *run->exitCode != 0) return state.SkipWithError("upgrade2011 failed");
   }
-  state.counters["companies"] = kCompanies;
+  state.counters["companies"] = bench::companies();
 }
 BENCHMARK(BM_Upgrade2011)->Unit(benchmark::kMillisecond)->Iterations(2);
 

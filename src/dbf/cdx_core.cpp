@@ -50,6 +50,7 @@ IndexCore::IndexCore(std::unique_ptr<PageStore> store, std::string fileName, std
       access_(access) {}
 
 void IndexCore::initializeEmpty() {
+  dropWindow();
   compound_ = TagHeader{};
   compound_.keyLength = kTagNameLength;
   compound_.options = kOptionCompact | kOptionCompound | kOptionStructure;
@@ -66,6 +67,7 @@ void IndexCore::initializeEmpty() {
 }
 
 void IndexCore::load() {
+  dropWindow();
   const auto size = store_->size();
   if (!size) ioFault("size");
   if (*size > 0xFFFFFFFFULL) damagedHeader("file larger than 4 GB");
@@ -80,7 +82,7 @@ void IndexCore::load() {
 
 void IndexCore::readCompound(TagHeader& out) {
   char buffer[kHeaderSize];
-  readBytes(0, buffer, kHeaderSize, "compound header");
+  readFresh(0, buffer, kHeaderSize, "compound header");
   std::string why;
   if (!readTagHeader(buffer, out, why)) damagedHeader(why);
   if ((out.options & kOptionCompound) == 0)
@@ -160,12 +162,48 @@ void IndexCore::damagedHeader(const std::string& what) const {
   throw Fault{Failure{FailureKind::Damaged, fileName_ + ": " + what, 0}};
 }
 
-void IndexCore::readBytes(std::uint32_t offset, char* out, std::size_t size, const std::string& what) {
+void IndexCore::readFresh(std::uint32_t offset, char* out, std::size_t size, const std::string& what) {
   if (static_cast<std::uint64_t>(offset) + size > fileEnd_)
     damagedHeader(what + ": past the end of the file");
   const auto n = store_->read(offset, out, size);
   if (!n) ioFault("read " + what);
   if (*n < size) damagedHeader(what + ": past the end of the file");
+}
+
+void IndexCore::readBytes(std::uint32_t offset, char* out, std::size_t size, const std::string& what) {
+  if (static_cast<std::uint64_t>(offset) + size > fileEnd_)
+    damagedHeader(what + ": past the end of the file");
+  const auto inWindow = [&] {
+    return !window_.empty() && offset >= windowStart_ &&
+           static_cast<std::uint64_t>(offset) + size <= windowStart_ + static_cast<std::uint64_t>(window_.size());
+  };
+  if (!inWindow()) {
+    const std::uint32_t start = fileEnd_ <= kWholeFileWindow ? 0 : offset / kWindowSize * kWindowSize;
+    const std::uint32_t end = fileEnd_ <= kWholeFileWindow
+                                  ? fileEnd_
+                                  : static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                                        static_cast<std::uint64_t>(start) + kWindowSize, fileEnd_));
+    if (static_cast<std::uint64_t>(offset) + size > end) return readFresh(offset, out, size, what);
+    window_.assign(end - start, '\0');
+    windowStart_ = start;
+    ++windowReads_;
+    const auto n = store_->read(start, window_.data(), window_.size());
+    if (!n) {
+      window_.clear();
+      ioFault("read " + what);
+    }
+    window_.resize(*n);  // a file shorter than we knew: what lies past it is reported below
+    if (!inWindow()) {
+      window_.clear();
+      damagedHeader(what + ": past the end of the file");
+    }
+  }
+  std::memcpy(out, window_.data() + (offset - windowStart_), size);
+}
+
+void IndexCore::write(std::uint64_t offset, std::string_view data, const std::string& what) {
+  window_.clear();
+  if (!store_->write(offset, data)) ioFault(what);
 }
 
 std::uint32_t IndexCore::allocatePage() {
@@ -233,7 +271,7 @@ void IndexCore::writePages(const PageBatch& pages) {
       for (std::size_t j = k; j < end; ++j) gathered.append(pages.image(order[j]), kPageSize);
       run = gathered;
     }
-    if (!store_->write(start, run)) ioFault("write at offset " + std::to_string(start));
+    write(start, run, "write at offset " + std::to_string(start));
     k = end;
   }
 }
@@ -318,7 +356,7 @@ void IndexCore::flush() {
     tag->bumpCounter();
     std::string image(kHeaderSize, '\0');
     writeTagHeader(tag->header(), image.data());
-    if (!store_->write(tag->headerOffset(), image)) ioFault("write header of tag " + tag->name());
+    write(tag->headerOffset(), image, "write header of tag " + tag->name());
     tag->markHeaderWritten();
     tag->clearChanged();
   }
@@ -336,7 +374,7 @@ void IndexCore::flush() {
   compound_.freeList = freeHead_;
   std::string image(kHeaderSize, '\0');
   writeTagHeader(compound_, image.data());
-  if (!store_->write(0, image)) ioFault("write compound header");
+  write(0, image, "write compound header");
   compoundChanged_ = false;
   directory_->markHeaderWritten();
   directory_->clearChanged();
@@ -355,6 +393,7 @@ void IndexCore::afterChange() {
 }
 
 void IndexCore::discardChanges() {
+  dropWindow();
   pendingFree_.clear();
   compoundChanged_ = false;
   directory_->dropCache();
@@ -377,7 +416,7 @@ bool IndexCore::headerMoved() {
   // Only the fields a change moves and those that say the page is still the compound header we
   // read: one small read per shared seek. Anything else wrong is for the locked refresh to say.
   char head[16];
-  readBytes(0, head, sizeof head, "compound header");
+  readFresh(0, head, sizeof head, "compound header");
   return getBe32(head + 8) != compound_.counter || normalizedFree(getLe32(head + 4)) != freeHead_ ||
          getLe32(head) != compound_.root || static_cast<int>(getLe16(head + 12)) != compound_.keyLength ||
          static_cast<std::uint8_t>(head[14]) != compound_.options ||
@@ -395,6 +434,7 @@ bool IndexCore::refresh(bool force) {
   const bool same = header.counter == compound_.counter && normalizedFree(header.freeList) == freeHead_ &&
                     header.root == compound_.root;
   if (same && !force) return false;
+  dropWindow();
   compound_ = header;
   freeHead_ = normalizedFree(header.freeList);
   reloadTags(force);
@@ -425,6 +465,7 @@ void IndexCore::trimCaches(bool mayWrite) {
 void IndexCore::close() {
   if (!open_) return;
   open_ = false;
+  dropWindow();
   directory_->kill();
   for (const auto& tag : tags_) tag->kill();
 }

@@ -126,6 +126,7 @@ void TagTree::touch() {
 }
 
 void TagTree::dropCache() {
+  core_.dropWindow();
   cache_.clear();
   dirtyPages_.clear();
   ++version_;

@@ -276,8 +276,15 @@ class IndexCore {
   void initializeEmpty();
   void load();
 
-  // Pages
+  // Pages. A page read goes through a read window: the aligned run of kWindowSize bytes around it
+  // (or the whole file when it is small) is read at once, so the neighbouring pages a load or a
+  // descent asks next cost no further call. The window is forgotten at every write of ours and
+  // whenever the header says another program changed the file, as the decoded nodes are.
+  static constexpr std::uint32_t kWindowSize = 4096;
+  static constexpr std::uint32_t kWholeFileWindow = 32768;  // files up to this size are read whole
   void readBytes(std::uint32_t offset, char* out, std::size_t size, const std::string& what);
+  void dropWindow() { window_.clear(); }
+  std::size_t windowReads() const { return windowReads_; }  // reads made to fill the window
   std::uint32_t allocatePage();
   std::uint32_t allocateHeader();  // two pages at the end of the file (creation order, convention 1)
   void releasePage(std::uint32_t page);
@@ -318,6 +325,9 @@ class IndexCore {
   void reloadTags(bool dropAll);
   std::vector<std::pair<std::string, std::uint32_t>> readDirectoryEntries();
   bool hasPendingChanges() const;
+  // Reads straight from the file, past the window: for what must show another program's changes.
+  void readFresh(std::uint32_t offset, char* out, std::size_t size, const std::string& what);
+  void write(std::uint64_t offset, std::string_view data, const std::string& what);
 
   std::unique_ptr<PageStore> store_;
   std::string fileName_;
@@ -337,6 +347,9 @@ class IndexCore {
   // (about 34000 nodes, 70 MB decoded) stays whole; smaller tables never reach it.
   std::size_t cacheLimit_ = 65536;
   std::size_t trimAt_ = 65536;  // cached nodes that make trimCaches look for clean leaves
+  std::string window_;          // bytes of the file from windowStart_; empty: no window
+  std::uint32_t windowStart_ = 0;
+  std::size_t windowReads_ = 0;
 };
 
 // Walks the whole file and throws a Fault at the first broken invariant (cdx_check.cpp).

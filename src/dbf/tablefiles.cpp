@@ -43,7 +43,8 @@ std::string companionPath(std::string_view tablePath, std::string_view ext) {
   // The companion takes the table's name as it stands on disk, not as the caller typed it: a reader
   // that tells case apart (a network share, another engine) looks for HistMovi.cdx beside
   // HistMovi.dbf, never Histmovi.cdx.
-  if (const std::string host = os::hostPath(path); !host.empty() && os::fileExists(path)) {
+  if (const std::optional<std::string> found = os::existingFileHostPath(path)) {
+    const std::string& host = *found;
     // The host path separates with '/' alone ('\\' may be part of a host file name); the Windows text
     // keeps a drive-relative "A:" in front of the name too, so neither is a split of os/winpath.h.
     const std::size_t hostCut = host.find_last_of('/');

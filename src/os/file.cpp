@@ -71,13 +71,18 @@ bool holdsCurrentFolder(const std::string& hostFolder) {
 // Queries
 // ---------------------------------------------------------------------------------------------------
 
-bool fileExists(std::string_view winPath) {
-  const auto host = resolve(winPath);
+bool fileExists(std::string_view winPath) { return existingFileHostPath(winPath).has_value(); }
+
+std::optional<std::string> existingFileHostPath(std::string_view winPath) {
+  auto host = resolve(winPath);
   struct stat st {};
-  if (!host || !statOrFail(*host, st)) return false;
-  if (S_ISDIR(st.st_mode)) return detail::fail(ERROR_FILE_NOT_FOUND, EISDIR, "stat", *host);
+  if (!host || !statOrFail(*host, st)) return std::nullopt;
+  if (S_ISDIR(st.st_mode)) {
+    detail::fail(ERROR_FILE_NOT_FOUND, EISDIR, "stat", *host);
+    return std::nullopt;
+  }
   detail::succeed();
-  return true;
+  return host;
 }
 
 bool folderExists(std::string_view winPath) {

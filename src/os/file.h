@@ -18,6 +18,8 @@ namespace os {
 
 // True for a file (anything but a folder) at the path; false for folders and missing paths.
 [[nodiscard]] bool fileExists(std::string_view winPath);
+// The host path of the file fileExists() would find, in one mapping of the path; nullopt otherwise.
+[[nodiscard]] std::optional<std::string> existingFileHostPath(std::string_view winPath);
 [[nodiscard]] bool folderExists(std::string_view winPath);
 
 [[nodiscard]] std::optional<std::int64_t> fileSize(std::string_view winPath);

@@ -6,7 +6,9 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <pthread.h>
 #include <map>
 #include <mutex>
 #include <set>
@@ -96,10 +98,14 @@ void forgetLocked(State& s, bool closeNotices) {
   s.folderOfWatch.clear();
 }
 
+// Set in a child made by fork (by a handler registered with the queue), so that looking a name up
+// does not ask the system for the process id every time.
+std::atomic<bool> g_forked{false};
+
 // A child made by fork shares the parent's notice queue: reading from it would take notices the
 // parent needs, and removing watches would remove the parent's. The child drops its copy untouched.
 void leaveParentsQueue(State& s) {
-  if (s.notices >= 0 && s.owner != ::getpid()) {
+  if (s.notices >= 0 && g_forked.load(std::memory_order_relaxed) && s.owner != ::getpid()) {
     ::close(s.notices);
     s.notices = -1;
     s.listings.clear();
@@ -147,7 +153,8 @@ void drain(State& s) {
 
 }  // namespace
 
-std::optional<std::string> listedMatch(const std::string& hostFolder, const std::string& folded) {
+std::optional<std::string> listedMatch(const std::string& hostFolder, const std::string& folded,
+                                       const std::string& exact) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   leaveParentsQueue(s);
@@ -164,6 +171,7 @@ std::optional<std::string> listedMatch(const std::string& hostFolder, const std:
   }
   auto names = it->second.byFolded.find(folded);
   if (names == it->second.byFolded.end()) return std::string();
+  if (!exact.empty() && names->second.count(exact) != 0) return exact;
   return *names->second.begin();
 }
 
@@ -175,6 +183,14 @@ bool watchFolder(const std::string& hostFolder) {
     s.notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (s.notices < 0) return false;
     s.owner = ::getpid();
+    static const bool handler = [] {
+      return ::pthread_atfork(nullptr, nullptr, [] { g_forked.store(true, std::memory_order_relaxed); }) == 0;
+    }();
+    if (!handler) {  // no way to know of a fork: keep no listings
+      ::close(s.notices);
+      s.notices = -1;
+      return false;
+    }
   }
   drain(s);
   dropLocked(s, hostFolder, false);

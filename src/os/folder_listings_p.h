@@ -11,9 +11,11 @@
 
 namespace os::detail {
 
-// What a listing of hostFolder says of the folded name: the host name of its entry (the smallest when
-// several fold alike), "" when the folder has no such entry, nullopt when no listing is kept.
-std::optional<std::string> listedMatch(const std::string& hostFolder, const std::string& folded);
+// What a listing of hostFolder says of the folded name: the host name of its entry (exact, the host
+// name as written, when the folder holds it; else the smallest of those that fold alike), "" when the
+// folder has no such entry, nullopt when no listing is kept.
+std::optional<std::string> listedMatch(const std::string& hostFolder, const std::string& folded,
+                                       const std::string& exact = {});
 
 // Keeps the host names just read from hostFolder (folded 1252 name → host name), when the folder can
 // be watched. The watch is set before the folder is read (see the caller), so a change made while it

@@ -91,13 +91,14 @@ std::optional<std::string> currentHostFolder() {
 
 // The host name of the entry of folder that the 1252 name stands for (rule 5), or nullopt. A name
 // that is not there as written is looked up in the folder's listing, read once and then kept right by
-// the folder's change notices (folder_listings_p.h).
-std::optional<std::string> matchEntry(const std::string& folder, std::string_view ansiName) {
+// the folder's change notices (folder_listings_p.h). exactTried: the caller has just found that the
+// name as written is not there.
+std::optional<std::string> matchEntry(const std::string& folder, std::string_view ansiName, bool exactTried = false) {
   std::string exact = detail::ansiToUtf8(ansiName);
   struct stat st {};
-  if (::lstat(detail::joinPath(folder, exact).c_str(), &st) == 0) return exact;
+  if (!exactTried && ::lstat(detail::joinPath(folder, exact).c_str(), &st) == 0) return exact;
   const std::string wanted = detail::foldedAnsi(ansiName);
-  if (std::optional<std::string> listed = detail::listedMatch(folder, wanted)) {
+  if (std::optional<std::string> listed = detail::listedMatch(folder, wanted, exact)) {
     if (listed->empty()) return std::nullopt;
     return listed;
   }
@@ -135,19 +136,26 @@ std::optional<std::string> resolveDirectly(const std::string& start, const std::
   const std::string_view last = components.back();
   if (last == "." || last == "..") return std::nullopt;
   const std::string exact = detail::joinPath(folder, detail::ansiToUtf8(last));
+  // A kept listing of the folder answers first: a probe for a companion file that is not there (an
+  // index, a memo, a mark) then costs no look-up of the name, and the listing's own check of the
+  // folder says it is still the folder listed.
+  if (std::optional<std::string> listed =
+          detail::listedMatch(folder, detail::foldedAnsi(last), detail::ansiToUtf8(last))) {
+    return listed->empty() ? exact : detail::joinPath(folder, *listed);
+  }
   struct stat st {};
   if (::lstat(exact.c_str(), &st) == 0) return exact;
   if (!detail::isFolder(folder)) return std::nullopt;
-  const std::optional<std::string> match = matchEntry(folder, last);
+  const std::optional<std::string> match = matchEntry(folder, last, true);
   return match ? detail::joinPath(folder, *match) : exact;
 }
 
 // Resolves components (1252) one by one from a host folder that exists (rules 5 and 6).
 std::string resolveComponents(std::string result, const std::string& floor,
                               const std::vector<std::string_view>& components) {
-  if (detail::isFolder(result)) {
-    if (std::optional<std::string> direct = resolveDirectly(result, components)) return *direct;
-  }
+  // No check of the start folder first: a path found under it, or a kept listing of its folder,
+  // proves it is there, and anything else goes on to the walk, which checks.
+  if (std::optional<std::string> direct = resolveDirectly(result, components)) return *direct;
   bool scanning = detail::isFolder(result);  // the folder reached exists, so its entries can be matched
   for (std::string_view component : components) {
     if (component == ".") continue;

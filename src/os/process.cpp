@@ -2,6 +2,8 @@
 #include "os/process.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <dirent.h>
 #include <map>
@@ -257,6 +259,16 @@ void setPendingEventsHook(std::function<void()> hook) { pendingEventsHook() = st
 
 void runPendingEvents() {
   if (const std::function<void()>& hook = pendingEventsHook()) hook();
+}
+
+void runPendingEventsPaced() {
+  static std::atomic<std::int64_t> last{INT64_MIN};
+  const std::int64_t now = ticks();
+  std::int64_t before = last.load();
+  // A clock set back (a test clock installed afresh) counts as time passed.
+  if (before != INT64_MIN && now >= before && now - before < kEventsPaceMs) return;
+  if (!last.compare_exchange_strong(before, now)) return;
+  runPendingEvents();
 }
 
 }  // namespace os

@@ -54,5 +54,11 @@ bool isProcessRunning(int pid);
 // default). runPendingEvents() calls it, if any.
 void setPendingEventsHook(std::function<void()> hook);
 void runPendingEvents();
+// For a loop that calls it for every record: runs pending events (and so repaints a meter) only when
+// kEventsPaceMs have passed on the clock of clock.h since they last ran through it, so a long loop
+// spends its time on its work, not on drawing. A loop calls runPendingEvents() once at its end, so
+// the meter's final state is shown.
+constexpr std::int64_t kEventsPaceMs = 40;
+void runPendingEventsPaced();
 
 }  // namespace os

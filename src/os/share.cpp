@@ -103,7 +103,10 @@ std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMo
     struct stat now {};
     if (::stat(hostPath.c_str(), &now) != 0 || !detail::sameFile(now, opened)) continue;
 
-    if (create == CreateKind::CreateAlways && syscalls().ftruncate(file.fd_, 0) != 0) {
+    // A file found empty once its presence is held (one just created, most often) is not
+    // truncated: on ext4 any truncation to nothing marks the file for a write-back at its close,
+    // which made every small mark written and erased cost a wait on the disk.
+    if (create == CreateKind::CreateAlways && now.st_size != 0 && syscalls().ftruncate(file.fd_, 0) != 0) {
       detail::failErrno(errno, "ftruncate", hostPath);
       return std::nullopt;
     }

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "os/error_p.h"
 #include "os/io_p.h"
@@ -29,14 +30,27 @@ Pending& pending() {
 
 // Makes the noted syncs: files first, then the folders that name them. nullopt when all went well,
 // else the errno and path of the first file that failed.
+// Files go in groups: the writing of every file of a group is started first, so the disk takes them
+// together, and only then is each synced, which mostly finds its data written already.
 std::optional<std::pair<int, std::string>> syncNoted(std::set<std::string> files, std::set<std::string> folders) {
+  constexpr std::size_t kGroup = 256;  // files held open at once
   std::optional<std::pair<int, std::string>> failure;
+  std::vector<std::pair<int, const std::string*>> group;
+  const auto syncGroup = [&] {
+    for (const auto& [fd, file] : group) {
+      if (syscalls().fsync(fd) != 0 && !failure) failure = std::make_pair(errno, *file);
+      ::close(fd);
+    }
+    group.clear();
+  };
   for (const std::string& file : files) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) continue;  // erased or renamed since: its new name was noted when it moved
-    if (syscalls().fsync(fd) != 0 && !failure) failure = std::make_pair(errno, file);
-    ::close(fd);
+    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // a start only: fsync decides
+    group.emplace_back(fd, &file);
+    if (group.size() == kGroup) syncGroup();
   }
+  syncGroup();
   for (const std::string& folder : folders) detail::syncFolderNow(folder);
   return failure;
 }

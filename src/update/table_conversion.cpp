@@ -131,11 +131,11 @@ void SETMTR() {
   RunState& run = runState();
   run.stepsMeter += 1;
   stepsProgress().setValue(run.stepsMeter);
-  os::runPendingEvents();
+  os::runPendingEventsPaced();
 }
 
 bool LCAMBIAICO() {
-  os::runPendingEvents();
+  os::runPendingEventsPaced();
   return true;
 }
 

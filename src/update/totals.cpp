@@ -562,7 +562,7 @@ bool runWalk(std::string_view folder, WalkKind kind, RecalculationMeter& meter, 
       }
     }
     meter.setValue(++done);
-    os::runPendingEvents();
+    os::runPendingEventsPaced();
     if (pendingOnly) {
       // A document that could not be marked calculated would be found first again for ever.
       if (!flag(header, "lCalcula")) break;
@@ -586,17 +586,18 @@ bool runWalk(std::string_view folder, WalkKind kind, RecalculationMeter& meter, 
       for (; !header->eof() && base::allTrim(txt(header, "cSerie")) == "R"; (void)header->skip()) {
         updateOf(kind, t);
         meter.setValue(++done);
-        os::runPendingEvents();
+        os::runPendingEventsPaced();
       }
     } else {
       for (const std::string& key : rectifying) {
         if (header->seek(Value(key), false)) updateOf(kind, t);
         meter.setValue(++done);
-        os::runPendingEvents();
+        os::runPendingEventsPaced();
       }
       if (pendingOnly) (void)header->setOrderNumber(w.pendingTag);
     }
     meter.setValue(total + 1);
+    os::runPendingEvents();  // the walk's records were shown at a pace: its end is shown at once
   }
   return true;
 }

@@ -172,7 +172,7 @@ bool LCHECKVER() {
   if (rebuilt && fromTable) {
     dbf::AppendOptions options;
     options.progress = [](std::uint32_t) {
-      os::runPendingEvents();
+      os::runPendingEventsPaced();
       return true;
     };
     const dbf::AppendResult appended = dbf::appendFromByName(empresa.table(), dbf::areaAt(originArea)->table(), options);

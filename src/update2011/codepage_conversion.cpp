@@ -49,7 +49,7 @@ bool DBF2ANSI(std::string_view alias, const std::vector<std::string>* codes) {
       if (!area->fieldGet(pos, value) || !value.isText()) continue;
       const std::string converted = base::oemToAnsi(value.text());
       if (converted != value.text() && !area->fieldPut(pos, Value(converted))) ok = false;
-      os::runPendingEvents();
+      os::runPendingEventsPaced();
     }
   }
   return area->commit() && ok;

@@ -584,6 +584,47 @@ TEST(CdxTest, ReadersSeeOtherWritersAfterRefresh) {
   EXPECT_EQ(walk(*reader, 2), (Pairs{{"Z", 5}}));
 }
 
+// Pages are read in runs (or the whole small file at once) and kept between reads: what another
+// writer changed must still be seen after a refresh, however small the reader's node cache is and
+// whether the file is read whole or in runs.
+TEST(CdxTest, ReadersPagesReadInRunsNeverHideAnotherWritersChange) {
+  struct Row {
+    const char* what;
+    std::uint32_t keys;  // before the writer's change: a few make a small file, many a large one
+  };
+  for (const Row row : {Row{"small file", 3}, Row{"large file", 6000}}) {
+    SCOPED_TRACE(row.what);
+    TempFolder temp;
+    const std::string path = temp / "R.CDX";
+    Pairs first;
+    for (std::uint32_t i = 1; i <= row.keys; ++i) first.emplace_back("A" + std::to_string(100000 + i), i);
+    {
+      auto index = CdxIndex::create(path);
+      addTag(*index, charTag("K", 10), first);
+      ASSERT_TRUE(index->close().ok());
+    }
+    auto writer = CdxIndex::open(path, os::ShareMode::Shared);
+    auto reader = CdxIndex::open(path, os::ShareMode::Shared);
+    ASSERT_TRUE(writer.ok() && reader.ok());
+    reader->setCacheLimit(1);  // nodes forgotten at once: every page comes back through the reads kept
+    EXPECT_EQ(walk(*reader, 1).size(), first.size());
+    Pairs all = first;
+    for (std::uint32_t i = 1; i <= 200; ++i) {
+      ASSERT_TRUE(*writer->insertKey(1, "A" + std::to_string(100000 + row.keys + i), row.keys + i));
+      all.emplace_back("A" + std::to_string(100000 + row.keys + i), row.keys + i);
+    }
+    ASSERT_TRUE(*reader->refresh());
+    EXPECT_TRUE(walk(*reader, 1) == all);
+    // And the reader's own change is read back by the writer, and by itself.
+    ASSERT_TRUE(*reader->insertKey(1, "B", row.keys + 1000));
+    all.emplace_back("B", row.keys + 1000);
+    EXPECT_TRUE(walk(*reader, 1) == all);
+    ASSERT_TRUE(*writer->refresh());
+    EXPECT_TRUE(walk(*writer, 1) == all);
+    expectValid(*reader);
+  }
+}
+
 TEST(CdxTest, SharedWritersTakingTurnsKeepTheIndexWhole) {
   TempFolder temp;
   const std::string path = temp / "W.CDX";

@@ -79,6 +79,31 @@ void inAnotherProcess(const std::function<void()>& change) {
   ASSERT_TRUE(WIFEXITED(status));
 }
 
+// Once a folder's listing is kept it answers first, before any look-up of the name itself: the name
+// as written wins over others that differ from it only in case, and what this process itself
+// creates, renames or erases in the folder is seen at once.
+TEST_F(PathTest, KeptFolderListingsAnswerFirstAndSeeOurOwnChanges) {
+  const std::string dbf = temp / "Dbf01";
+  writeHostFile(temp / "Dbf01/ab.DBF", "x");
+  writeHostFile(temp / "Dbf01/AB.DBF", "x");
+  EXPECT_EQ(hostPath("Dbf01\\Falta.cdx"), dbf + "/Falta.cdx");  // the folder is listed and kept
+  struct Case {
+    const char* asked;
+    std::string expected;
+  };
+  for (const Case& c : {Case{"Dbf01\\ab.DBF", dbf + "/ab.DBF"}, Case{"Dbf01\\AB.DBF", dbf + "/AB.DBF"},
+                        Case{"Dbf01\\Ab.dbf", dbf + "/AB.DBF"}, Case{"Dbf01\\falta.CDX", dbf + "/falta.CDX"}}) {
+    EXPECT_EQ(hostPath(c.asked), c.expected) << c.asked;
+  }
+  writeHostFile(temp / "Dbf01/FALTA.CDX", "x");
+  EXPECT_EQ(hostPath("Dbf01\\falta.cdx"), dbf + "/FALTA.CDX") << "a file we made";
+  ASSERT_EQ(::rename((dbf + "/FALTA.CDX").c_str(), (dbf + "/Nueva.Cdx").c_str()), 0);
+  EXPECT_EQ(hostPath("Dbf01\\falta.cdx"), dbf + "/falta.cdx") << "the old name of a file we renamed";
+  EXPECT_EQ(hostPath("Dbf01\\NUEVA.CDX"), dbf + "/Nueva.Cdx") << "its new name";
+  ASSERT_EQ(::unlink((dbf + "/AB.DBF").c_str()), 0);
+  EXPECT_EQ(hostPath("Dbf01\\Ab.dbf"), dbf + "/ab.DBF") << "the name left after we erased the other";
+}
+
 // A name that is not in a folder as written is looked up in a listing of the folder kept from an
 // earlier look-up; whatever another process changed in the folder since must still be seen.
 TEST_F(PathTest, KeptFolderListingsSeeEveryChangeOfAnotherProcess) {

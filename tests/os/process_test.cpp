@@ -151,6 +151,27 @@ TEST_F(ProcessTest, WaitingUsesTheClockAndRunsPendingEvents) {
   EXPECT_FALSE(isProcessRunning(run->pid));
 }
 
+// A loop that reports every record runs the pending events (and so draws) at a pace, not each time.
+TEST_F(ProcessTest, PacedEventsRunAtMostOncePerPace) {
+  int calls = 0;
+  setPendingEventsHook([&] { ++calls; });
+  ManualClock clock;
+  clock.advance(1000);
+  runPendingEventsPaced();
+  EXPECT_EQ(calls, 1) << "the first call runs them";
+  for (int i = 0; i < 10; ++i) runPendingEventsPaced();
+  EXPECT_EQ(calls, 1) << "no time has passed";
+  clock.advance(kEventsPaceMs - 1);
+  runPendingEventsPaced();
+  EXPECT_EQ(calls, 1);
+  clock.advance(1);
+  runPendingEventsPaced();
+  EXPECT_EQ(calls, 2) << "a pace has passed";
+  runPendingEvents();
+  EXPECT_EQ(calls, 3) << "the unpaced call always runs them";
+  setPendingEventsHook({});
+}
+
 TEST_F(ProcessTest, OurOwnProcess) {
   EXPECT_EQ(currentProcessId(), static_cast<int>(::getpid()));
   EXPECT_TRUE(isProcessRunning(currentProcessId()));

@@ -275,6 +275,25 @@ TEST_F(OpenFileTest, CreateKinds) {
   EXPECT_EQ(emptied->size(), 0);
 }
 
+// Truncating a file that is empty already costs a write-back at its close on ext4: a new file made
+// by CreateAlways is not truncated, a file with bytes still is emptied.
+TEST_F(OpenFileTest, CreateAlwaysTruncatesOnlyAFileThatHoldsBytes) {
+  countSyscalls();
+  {
+    std::optional<OpenFile> made =
+        OpenFile::open("DBF01\\Marca.pnd", AccessMode::ReadWrite, ShareMode::Exclusive, CreateKind::CreateAlways);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(syscallCount(SyscallKind::Ftruncate), 0) << "a new, empty file";
+    ASSERT_TRUE(made->writeAt(0, "marca"));
+  }
+  std::optional<OpenFile> again =
+      OpenFile::open("DBF01\\Marca.pnd", AccessMode::ReadWrite, ShareMode::Exclusive, CreateKind::CreateAlways);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(syscallCount(SyscallKind::Ftruncate), 1) << "a file that holds bytes";
+  EXPECT_EQ(again->size(), 0);
+  resetSyscalls();
+}
+
 TEST_F(OpenFileTest, CreateAlwaysEmptiesNothingWhileAnotherHoldsTheFile) {
   const std::optional<OpenFile> holder =
       OpenFile::open("DBF01\\EMPRESA.DBF", AccessMode::ReadOnly, ShareMode::Shared);
