@@ -7,6 +7,7 @@
 #include "controls/calendar.h"
 #include "controls/font_chooser.h"
 #include "controls/looks.h"
+#include "controls/mdi_tabs_actions.h"
 #include "controls/product_colour.h"
 #include "controls/resource_file.h"
 #include "controls/twizzardex.h"
@@ -25,6 +26,7 @@ std::optional<bool> logicalArg(base::Args a) {
 void registerControlsFunctions() {
   using base::Args;
   using base::Value;
+  registerTabsFunctions();
   base::registerFunction("_SETLOOK", [](Args a) {
     return Value(_SETLOOK(a.empty() ? 0 : static_cast<int>(a[0].numberOr(0))));
   });

@@ -11,6 +11,7 @@
 
 #include "controls/appearance.h"
 #include "controls/looks.h"
+#include "controls/mdi_tabs_actions.h"
 #include "base/registry.h"
 #include "base/text.h"
 #include "controls/tbar.h"
@@ -32,6 +33,18 @@ namespace controls {
 
 MdiTabs::MdiTabs(QWidget* parent) : strip_(new gui::TabStripWidget(parent, 0, 0)) {
   strip_->hide();
+  // Every tab keeps its whole prompt; when they do not fit the strip shows its scrolling arrows.
+  strip_->setElideMode(Qt::ElideNone);
+  strip_->setExpanding(false);
+  strip_->setUsesScrollButtons(true);
+  strip_->setTabsClosable(true);
+  QObject::connect(strip_, &QTabBar::tabCloseRequested, strip_, [this](int index) {
+    if (index >= 0 && index < itemCount() && onClose) onClose(prompts_[static_cast<std::size_t>(index)]);
+  });
+  strip_->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(strip_, &QWidget::customContextMenuRequested, strip_, [this](const QPoint& at) {
+    if (onContextMenu) onContextMenu(at.y(), at.x());
+  });
   strip_->onChange = [this](int index) {
     if (index >= 1 && index <= itemCount() && onChoose) onChoose(prompts_[static_cast<std::size_t>(index - 1)]);
   };
@@ -216,6 +229,14 @@ std::shared_ptr<TMdiFrame> TMdiFrame::New(int nWidth, int nHeight, std::string_v
         return;
       }
   };
+  frame->oTabs->onClose = [raw](const std::string& prompt) {
+    for (TMdiChild* child : raw->children())
+      if (tabPrompt(child->cCaption) == prompt) {
+        (void)child->End();
+        return;
+      }
+  };
+  installTabsActions(*raw);
   frame->bResized = [raw](int, int) { raw->ReSize(); };
   state().frame = raw;
   if (!mainWindow()) setMainWindow(raw);

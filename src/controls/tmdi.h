@@ -54,6 +54,10 @@ class MdiTabs {
   gui::TabStripWidget* widget() const { return strip_; }
   // Choosing a tab: the frame brings that window forward.
   std::function<void(const std::string& prompt)> onChoose;
+  // The close box of a tab: the frame asks that window to end (a refusal keeps the tab).
+  std::function<void(const std::string& prompt)> onClose;
+  // A right click on the strip at (row, column) of the strip: the context menu.
+  std::function<void(int nRow, int nCol)> onContextMenu;
 
  private:
   gui::TabStripWidget* strip_;

@@ -10,6 +10,7 @@
 #include "controls/appearance.h"
 #include "controls/button_atlas.h"
 #include "controls/looks.h"
+#include "controls/mdi_tabs_actions.h"
 #include "controls/menu_look.h"
 #include "controls/tbar.h"
 #include "controls/tbtnbmp.h"
@@ -17,6 +18,7 @@
 #include "controls/tmenu.h"
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
+#include "gui/tab_strip.h"
 
 #include "shots.h"
 
@@ -157,9 +159,52 @@ void shootFrame(const char* name, bool black, bool classic) {
   DELBMPBTN();
 }
 
+// The tab strip with more windows than fit (its scrolling arrows and close boxes) and its context
+// menu open over it.
+void shootTabs() {
+  base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+  resetLooks();
+  resetMdi();
+  resetMenus();
+  setBlackLookReader([] { return std::optional<bool>(false); });
+
+  auto frame = TMdiFrame::New(800, 500, "Olvarin 2011 - Zarn");
+  frame->Activate();
+  std::vector<std::shared_ptr<TMdiChild>> children;
+  for (const char* title : {"1Clientes", "Proveedores", "Facturas emitidas", "Facturas recibidas",
+                            "Albaranes de venta", "Asientos contables", "Plan de cuentas", "Libro mayor"}) {
+    auto child = TMdiChild::New(0, 0, 100, 100, title);
+    child->Activate();
+    children.push_back(child);
+  }
+  frame->ReSize();
+
+  auto menu = tabsContextMenu(*frame);
+  applyMenuLook(*menu);
+  auto* pop = static_cast<QMenu*>(menu->menu().widget());
+  auto* strip = static_cast<QWidget*>(frame->oTabs->widget());
+  pop->setParent(frame->widget(), Qt::Widget);
+  pop->adjustSize();
+  const QPoint at = strip->mapTo(frame->widget(), QPoint(60, 0));
+  pop->move(at.x(), at.y() - pop->height());
+  pop->show();
+  pop->raise();
+  shots::saveWindow(*frame->widget(), "mdi-tabs-2007");
+  pop->hide();
+  pop->setParent(nullptr, Qt::Popup);
+
+  menu.reset();
+  children.clear();
+  frame.reset();
+  setBlackLookReader(nullptr);
+  resetMdi();
+  resetLooks();
+}
+
 }  // namespace
 
 ZS_SCREENSHOTS(mdi) {
+  shootTabs();
   shootFrame("2007", false, false);
   shootFrame("2010", true, false);
   shootFrame("classic", false, true);

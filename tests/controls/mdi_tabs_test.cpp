@@ -1,0 +1,260 @@
+// The tab strip of open windows: closing them all (a refusing window, an inactive one, none
+// refusing), the context menu's items and what they do, close boxes, scrolling arrows and the
+// names the logout calls.
+#include <gtest/gtest.h>
+
+#include <QToolButton>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/registry.h"
+#include "base/settings.h"
+#include "controls/looks.h"
+#include "controls/mdi_tabs_actions.h"
+#include "controls/registration.h"
+#include "controls/tmdi.h"
+#include "controls/tmenu.h"
+#include "gui/menu.h"
+#include "gui/reset.h"
+#include "gui/tab_strip.h"
+
+namespace {
+
+using namespace controls;
+
+class MdiTabsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gui::resetForTests();
+    base::resetSettings();
+    base::resetRegistry();
+    resetLooks();
+    resetMdi();
+    resetMenus();
+    base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+    frame = TMdiFrame::New(1024, 700, "Olvarin");
+    frame->Activate();
+  }
+  void TearDown() override {
+    menu.reset();
+    kids.clear();
+    frame.reset();
+    resetMdi();
+    resetLooks();
+    base::resetRegistry();
+  }
+  // A document window that counts the times it is asked to end and answers `agrees`.
+  TMdiChild* open(const char* title, bool agrees = true) {
+    auto c = TMdiChild::New(0, 0, 100, 100, title);
+    c->Activate();
+    const std::size_t n = kids.size();
+    asked.push_back(0);
+    c->bValid = [this, n, agrees] {
+      ++asked[n];
+      return agrees;
+    };
+    kids.push_back(c);
+    return c.get();
+  }
+  std::vector<std::string> itemsOf(TMenu& m) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= m.menu().itemCount(); ++i)
+      out.push_back(m.menu().itemKind(i) == gui::MenuItemKind::Separator ? "-" : m.menu().itemPrompt(i));
+    return out;
+  }
+  std::shared_ptr<TMdiFrame> frame;
+  std::vector<std::shared_ptr<TMdiChild>> kids;
+  std::vector<int> asked;
+  std::shared_ptr<TMenu> menu;
+};
+
+// ---- Closing them all ----------------------------------------------------------------------------
+
+struct CloseAllRow {
+  const char* id;
+  std::vector<bool> agrees;     // each window's answer, in opening order
+  std::vector<bool> active;     // lActive of each
+  bool answer;
+  std::vector<int> asked;       // times each window was asked
+  std::vector<std::string> tabsLeft;
+};
+
+TEST_F(MdiTabsTest, CloseAllAsksEachWindowOnceAndStopsAtTheFirstRefusal) {
+  const std::vector<CloseAllRow> rows = {
+      {"none refuses", {true, true, true}, {true, true, true}, true, {1, 1, 1}, {}},
+      {"the second refuses", {true, false, true}, {true, true, true}, false, {1, 1, 0}, {"B", "C"}},
+      {"the first refuses", {false, true, true}, {true, true, true}, false, {1, 0, 0}, {"A", "B", "C"}},
+      {"the last refuses", {true, true, false}, {true, true, true}, false, {1, 1, 1}, {"C"}},
+      {"an inactive one is left, the rest asked", {true, true, true}, {true, false, true}, false, {1, 0, 1}, {"B"}},
+  };
+  for (const CloseAllRow& r : rows) {
+    SCOPED_TRACE(r.id);
+    kids.clear();
+    asked.clear();
+    for (TMdiChild* left : frame->children()) {
+      left->bValid = nullptr;
+      left->lActive = true;
+      (void)left->End();
+    }
+    const char* titles[] = {"A", "B", "C"};
+    for (std::size_t i = 0; i < r.agrees.size(); ++i) open(titles[i], r.agrees[i])->lActive = r.active[i];
+    EXPECT_EQ(CERRARTODASWND(*frame), r.answer);
+    EXPECT_EQ(asked, r.asked);
+    EXPECT_EQ(frame->oTabs->prompts(), r.tabsLeft);
+    EXPECT_EQ(frame->children().size(), r.tabsLeft.size());
+  }
+}
+
+TEST_F(MdiTabsTest, CloseAllByNameForTheLogout) {
+  registerControlsFunctions();
+  EXPECT_TRUE(base::callFunction("OTABSWNDS", {}).logicalOr(false));
+  open("Clientes");
+  open("Proveedores");
+  EXPECT_TRUE(base::callFunction("CERRARTODASWND", {}).logicalOr(false));
+  EXPECT_TRUE(frame->children().empty());
+  EXPECT_TRUE(frame->oTabs->prompts().empty());
+  open("Bancos", false);
+  EXPECT_FALSE(base::callFunction("CERRARTODASWND", {}).logicalOr(true));
+  EXPECT_EQ(frame->children().size(), 1u);
+  kids.back()->bValid = nullptr;
+}
+
+TEST_F(MdiTabsTest, NoStripByNameWithoutAFrameOrInTheClassicLook) {
+  registerControlsFunctions();
+  base::registerFunction("LLOOK07", [](base::Args) { return base::Value(false); });
+  resetLooks();
+  EXPECT_TRUE(base::callFunction("OTABSWNDS", {}).isNil());
+  frame.reset();
+  EXPECT_TRUE(base::callFunction("OTABSWNDS", {}).isNil());
+  EXPECT_TRUE(base::callFunction("CERRARTODASWND", {}).logicalOr(false));
+}
+
+class CountingDashboard : public TWindow {
+ public:
+  void Show() override { ++shown; }
+  int shown = 0;
+};
+
+TEST_F(MdiTabsTest, CloseAllShowsTheDashboardOnlyWhenEveryWindowEnded) {
+  auto dash = std::make_shared<CountingDashboard>();
+  frame->oDashBoard = dash.get();
+  open("Clientes", false);
+  EXPECT_FALSE(CERRARTODASWND(*frame));
+  EXPECT_EQ(dash->shown, 0);
+  kids.back()->bValid = nullptr;
+  EXPECT_TRUE(CERRARTODASWND(*frame));
+  EXPECT_EQ(dash->shown, 1);
+  frame->oDashBoard = nullptr;
+}
+
+// ---- The context menu ----------------------------------------------------------------------------
+
+TEST_F(MdiTabsTest, ContextMenuOnlyWhileWindowsAreOpen) {
+  EXPECT_EQ(tabsContextMenu(*frame), nullptr);
+  open("Clientes");
+  menu = tabsContextMenu(*frame);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(itemsOf(*menu),
+            (std::vector<std::string>{"Mosaico horizontal", "Mosaico vertical", "Maximizar", "-", "Cerrar todas"}));
+}
+
+struct MenuActionRow {
+  int item;
+  bool mosaic, horizontal;
+};
+
+TEST_F(MdiTabsTest, ContextMenuTilesAndMaximises) {
+  open("Clientes");
+  open("Proveedores");
+  const std::vector<MenuActionRow> rows = {{1, true, true}, {2, true, false}, {3, false, true}};
+  for (const MenuActionRow& r : rows) {
+    SCOPED_TRACE(r.item);
+    frame->lTablero = true;
+    menu = tabsContextMenu(*frame);
+    ASSERT_TRUE(menu->menu().trigger(r.item));
+    EXPECT_EQ(frame->lMosaico, r.mosaic);
+    if (r.mosaic) {
+      EXPECT_EQ(frame->lMosaicoHorizontal, r.horizontal);
+    }
+    EXPECT_FALSE(frame->lTablero);
+  }
+  // Stacked top to bottom: the second window starts below the first, at the same column.
+  menu = tabsContextMenu(*frame);
+  ASSERT_TRUE(menu->menu().trigger(1));
+  EXPECT_GT(kids[1]->nTop(), kids[0]->nTop());
+  EXPECT_EQ(kids[1]->nLeft(), kids[0]->nLeft());
+}
+
+TEST_F(MdiTabsTest, NoMosaicWhileAWindowIsInactiveOrTheChooserIsOpen) {
+  TMdiChild* a = open("Clientes");
+  a->lActive = false;
+  EXPECT_FALSE(MOSAICO07(*frame));
+  EXPECT_FALSE(frame->lMosaico);
+  a->lActive = true;
+  frame->chooserOpen = [] { return true; };
+  EXPECT_FALSE(MOSAICO07(*frame));
+  EXPECT_FALSE(frame->lMosaico);
+  frame->chooserOpen = nullptr;
+  EXPECT_TRUE(MOSAICO07(*frame));
+  EXPECT_TRUE(frame->lMosaico);
+}
+
+TEST_F(MdiTabsTest, ContextMenuClosesAllAndHidesTheStrip) {
+  open("Clientes");
+  open("Proveedores");
+  menu = tabsContextMenu(*frame);
+  ASSERT_TRUE(menu->menu().trigger(5));
+  EXPECT_TRUE(frame->children().empty());
+  EXPECT_TRUE(static_cast<QWidget*>(frame->oTabs->widget())->isHidden());
+}
+
+TEST_F(MdiTabsTest, ContextMenuCloseAllWithARefusalKeepsTheStrip) {
+  open("Clientes");
+  open("Proveedores", false);
+  menu = tabsContextMenu(*frame);
+  ASSERT_TRUE(menu->menu().trigger(5));
+  EXPECT_EQ(frame->oTabs->prompts(), (std::vector<std::string>{"Proveedores"}));
+  EXPECT_FALSE(static_cast<QWidget*>(frame->oTabs->widget())->isHidden());
+  kids.back()->bValid = nullptr;
+}
+
+// ---- Close boxes and scrolling arrows ------------------------------------------------------------
+
+TEST_F(MdiTabsTest, CloseBoxEndsItsWindowUnlessItRefuses) {
+  open("Clientes");
+  open("Proveedores", false);
+  gui::TabStripWidget* strip = frame->oTabs->widget();
+  ASSERT_TRUE(strip->tabsClosable());
+  emit strip->tabCloseRequested(1);  // Proveedores refuses: its tab stays
+  EXPECT_EQ(frame->oTabs->prompts(), (std::vector<std::string>{"Clientes", "Proveedores"}));
+  emit strip->tabCloseRequested(0);
+  EXPECT_EQ(frame->oTabs->prompts(), (std::vector<std::string>{"Proveedores"}));
+  EXPECT_EQ(asked, (std::vector<int>{1, 1}));
+  kids.back()->bValid = nullptr;
+}
+
+int visibleArrows(QWidget* strip) {
+  int n = 0;
+  for (QToolButton* b : strip->findChildren<QToolButton*>())
+    if (!b->isHidden() && b->arrowType() != Qt::NoArrow) ++n;
+  return n;
+}
+
+TEST_F(MdiTabsTest, ArrowsOnlyWhenTheTabsDoNotFit) {
+  open("Clientes");
+  open("Proveedores");
+  auto* strip = static_cast<QWidget*>(frame->oTabs->widget());
+  EXPECT_EQ(visibleArrows(strip), 0);
+  for (const char* t : {"Facturas emitidas", "Facturas recibidas", "Albaranes de venta", "Pedidos de clientes",
+                        "Asientos contables", "Plan de cuentas", "Balance de sumas y saldos", "Libro mayor",
+                        "Cuentas bancarias", "Remesas de recibos"})
+    open(t);
+  EXPECT_EQ(frame->oTabs->itemCount(), 12);
+  EXPECT_GT(visibleArrows(strip), 0);
+  // Every prompt kept whole, not shortened to fit.
+  EXPECT_EQ(frame->oTabs->widget()->elideMode(), Qt::ElideNone);
+}
+
+}  // namespace
