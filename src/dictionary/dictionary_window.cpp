@@ -18,8 +18,12 @@
 #include "controls/tmdi.h"
 #include "controls/tmenu.h"
 #include "dbf/workarea.h"
+#include "dictionary/chart_editor.h"
+#include "dictionary/environment_editor.h"
+#include "dictionary/expression_editor.h"
 #include "dictionary/field_editing.h"
 #include "dictionary/popup_menu.h"
+#include "dictionary/relation_editor.h"
 #include "dictionary/row_fields_p.h"
 #include "dictionary/table_editing.h"
 #include "dictionary/table_structure.h"
@@ -40,6 +44,11 @@ std::map<std::string, WindowAction>& actions() {
       {"TABLAS", [](TDictQZ& d) { (void)Tablas(d); }},
       {"CAMPOS", [](TDictQZ& d) { (void)Campos(d); }},
       {"INDICES", [](TDictQZ& d) { (void)Indices(d); }},
+      {"RELACIONES", [](TDictQZ&) { (void)Relaciones(); }},
+      {"EXPRESIONES", [](TDictQZ&) { (void)Expresiones(); }},
+      {"ENTORNOS", [](TDictQZ&) { (void)Entornos(); }},
+      {"GRAFCATE", [](TDictQZ&) { (void)GrafCate(); }},
+      {"GRAFICOS", [](TDictQZ&) { (void)Graficos(); }},
       {"CHECKFILES1", [](TDictQZ& d) { d.CheckFiles(1); }},
       {"CHECKFILES2", [](TDictQZ& d) { d.CheckFiles(2); }},
       {"TERMINAR",

@@ -35,8 +35,8 @@ inline constexpr const char* kDictionaryMessage = "Generador de informes";
 inline constexpr const char* kDictionaryHotKeys = "MACIREFXPT";
 
 // The actions of the buttons by name ("Tablas", "Relaciones", "CabInformes" ...). The window's own
-// (Tablas, Campos, Indices, Categorias, SubCat, CheckFiles1, CheckFiles2, Terminar) are there from
-// the start; other layers add theirs.
+// (Tablas, Campos, Indices, Relaciones, Expresiones, Entornos, GrafCate, Graficos, CheckFiles1,
+// CheckFiles2, Terminar) are there from the start; other layers add theirs.
 using WindowAction = std::function<void(TDictQZ&)>;
 void setWindowAction(std::string_view cName, WindowAction action);
 // Runs the action of that name on the dictionary; false when there is none.

@@ -25,6 +25,7 @@
 #include "dictionary/editor_hooks.h"
 #include "dictionary/editor_rows_p.h"
 #include "dictionary/editor_windows_p.h"
+#include "dictionary/field_rules.h"
 #include "dictionary/table_keeper.h"
 #include "dictionary/tdictqz.h"
 #include "dictionary/ttemporal.h"
@@ -44,15 +45,6 @@ using editors::textAt;
 namespace {
 
 constexpr int kExpressionSlot = 5;
-
-const std::vector<std::string>& typeNames() {
-  static const std::vector<std::string> names = {"Carácter", "Número", "Lógico", "Fecha", "Hora"};
-  return names;
-}
-const std::vector<std::string>& typeCodes() {
-  static const std::vector<std::string> codes = {"C", "N", "L", "D", "H"};
-  return codes;
-}
 
 std::string expresio() { return TDictQZ::alias(SetTable::Expresio); }
 std::string exprCol() { return TDictQZ::alias(SetTable::ExprCol); }
@@ -113,19 +105,13 @@ std::optional<std::string> environmentFirstTable(std::string_view cEnvironment) 
 
 std::string columnTypeCode(std::string_view cName) {
   if (cName.size() <= 1) return base::upper(cName) == "F" ? std::string("D") : base::upper(cName);
-  for (std::size_t i = 0; i < typeNames().size(); ++i)
-    if (typeNames()[i] == cName) return typeCodes()[i];
+  for (std::size_t i = 0; i < TI_ATIPOS().size(); ++i)
+    if (TI_ATIPOS()[i] == cName) return TI_ACTIPOS()[i];
   const std::string first = base::upper(cName.substr(0, 1));
   return first == "F" ? std::string("D") : first;
 }
 
-std::string columnTypeName(std::string_view cCode) {
-  std::string code = base::upper(base::allTrim(cCode));
-  if (code == "F") code = "D";
-  for (std::size_t i = 0; i < typeCodes().size(); ++i)
-    if (typeCodes()[i] == code) return typeNames()[i];
-  return typeNames().front();
-}
+std::string columnTypeName(std::string_view cCode) { return typeNameOfCode(cCode); }
 
 std::optional<std::string> columnSizeProblem(std::string_view cTypeName, int nWidth, int nDecimals) {
   const std::string code = columnTypeCode(cTypeName);
@@ -280,7 +266,7 @@ bool ExprColumnas(std::string_view cScratchAlias, int nAction) {
   base::Value values = adding ? frame::blankCopy(*scratch) : frame::recordCopy(*scratch);
   base::Array& v = ensureSize(values, kColFieldCount);
   int parameter = static_cast<int>(numberAt(values, kColParameter));
-  std::string typeName = adding ? typeNames().front() : columnTypeName(v[kColType].textOr({}));
+  std::string typeName = adding ? TI_ATIPOS().front() : columnTypeName(v[kColType].textOr({}));
   int width = static_cast<int>(numberAt(values, kColWidth));
   int decimals = static_cast<int>(numberAt(values, kColDecimals));
   std::string mask = base::padR(v[kColMask].textOr({}), 60);
@@ -311,7 +297,7 @@ bool ExprColumnas(std::string_view cScratchAlias, int nAction) {
       decimalsGet->Refresh();
     }
   };
-  controls::TComboBox::ReDefine(102, controls::SetGet(typeName), typeNames(), *dlg, [&] {
+  controls::TComboBox::ReDefine(102, controls::SetGet(typeName), TI_ATIPOS(), *dlg, [&] {
     if (columnTypeCode(typeName) == "C") width = 0;
     settle();
   });

@@ -7,6 +7,7 @@
 #include "base/args.h"
 #include "base/registry.h"
 #include "base/value.h"
+#include "dictionary/dictionary_window.h"
 #include "reports/common.h"
 #include "reports/designer_columns.h"
 #include "reports/designer_columns_dialog.h"
@@ -59,6 +60,8 @@ std::vector<int> numbersOf(const Value& list) {
 
 void registerReportsFunctions() {
   installEditorPickers();
+  // The dictionary window's "Cabeceras" button opens the list of header models.
+  dictionary::setWindowAction("CabInformes", [](dictionary::TDictQZ&) { (void)CabInformes(); });
   base::registerFunction("TI_AAJUSTES", [](Args) { return textList(TI_AAJUSTES()); });
   base::registerFunction("TI_ACAJUSTES", [](Args) { return textList(TI_ACAJUSTES()); });
   base::registerFunction("TI_UVALTIPO", [](Args a) { return TI_UVALTIPO(text(a, 0)); });

@@ -243,7 +243,7 @@ std::optional<gui::LResult> TPanelC::HandleEvent(unsigned nMsg, gui::WParam nWPa
     case gui::WM_LBUTTONUP:
       LButtonUp(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
       return 0;
-    case kWmMouseLeave:
+    case gui::WM_MOUSELEAVE:
       MouseLeave();
       return 0;
     case gui::WM_MOUSEWHEEL:

@@ -687,7 +687,7 @@ std::optional<gui::LResult> TVMenu::HandleEvent(unsigned nMsg, gui::WParam nWPar
     case gui::WM_MOUSEMOVE:
       MouseMove(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
       return 0;
-    case kWmMouseLeave:
+    case gui::WM_MOUSELEAVE:
       MouseLeave();
       return 0;
     case gui::WM_MOUSEWHEEL:

@@ -26,6 +26,7 @@
 #include "gui/bitmap.h"
 #include "gui/color.h"
 #include "gui/device_context.h"
+#include "gui/messages.h"
 #include "gui/font.h"
 #include "gui/geometry.h"
 
@@ -33,10 +34,6 @@ namespace shell {
 
 class TVMenu;
 
-// WM_MOUSELEAVE: the mouse left the window. The menu and the panel clear their hover marks on it;
-// the window layer does not send it yet, so until it does the marks go when the mouse moves onto
-// another entry.
-inline constexpr unsigned kWmMouseLeave = 0x02A3;
 
 // ---- Words of the styles -------------------------------------------------------------------------
 

@@ -135,7 +135,7 @@ TEST_F(LeftPanelTest, FoldedStripPainting) {
   panel->MouseMove(400, 10);
   EXPECT_TRUE(panel->lOverClosed);
   EXPECT_EQ(panel->render().pixel(2, 400), over);
-  panel->HandleEvent(shell::kWmMouseLeave, 0, 0);
+  panel->HandleEvent(gui::WM_MOUSELEAVE, 0, 0);
   EXPECT_FALSE(panel->lOverClosed);
 
   // Narrower than 32 pixels: background and top line only.
