@@ -24,24 +24,14 @@
 #include "reports/registration.h"
 #include "reports/tinforme.h"
 
+#include "dictionary_folder.h"
 #include "shots.h"
 
 namespace {
 
 using base::Value;
-using Fields = std::vector<std::pair<const char*, Value>>;
-
-void addRows(const std::string& folder, const std::string& table, const std::vector<Fields>& rows) {
-  dbf::UseOptions options;
-  options.exclusive = true;
-  if (!dbf::useTable(folder + table + ".dbf", options)) return;
-  dbf::WorkArea* area = dbf::currentArea();
-  for (const Fields& row : rows) {
-    if (!area->append()) break;
-    for (const auto& [name, value] : row) (void)area->fieldPut(name, value);
-  }
-  (void)dbf::closeArea(area->number());
-}
+using shots::addRows;
+using shots::Fields;
 
 Fields column(int id, int kind, const char* title, const char* type, int width, int decimals, const char* field,
               int start) {
@@ -55,11 +45,8 @@ Fields column(int id, int kind, const char* title, const char* type, int width, 
 }
 
 std::string makeFolder() {
-  char pattern[] = "/tmp/designershotsXXXXXX";
-  if (mkdtemp(pattern) == nullptr) return {};
-  const std::string folder = std::string(pattern) + "/";
-  for (const auto& t : dictionary::dictionaryTables()) (void)dbf::createTable(folder + t.name + ".dbf", t.fields);
-  (void)dictionary::DICTREINDEX(folder, true);
+  const std::string folder = shots::makeDictionaryFolder("designershots");
+  if (folder.empty()) return {};
   addRows(folder, "Tablas", {{{"TABLA", Value("VENTAS")}, {"FICHERO", Value("Ventas")}, {"RUTA", Value(folder)},
                               {"DESCRIPC", Value("Facturas emitidas")}, {"VISIBLE", Value("S")}}});
   auto field = [](int order, const char* name, const char* type, int width, int decimals, const char* desc) {

@@ -24,31 +24,18 @@
 #include "frame/registration.h"
 #include "frame/users_state.h"
 #include "frame/views.h"
+#include "dictionary_folder.h"
 #include "shots.h"
 
 namespace {
 
 using base::Value;
-using Fields = std::vector<std::pair<const char*, Value>>;
-
-void addRows(const std::string& folder, const std::string& table, const std::vector<Fields>& rows) {
-  dbf::UseOptions options;
-  options.exclusive = true;
-  if (!dbf::useTable(folder + table + ".dbf", options)) return;
-  dbf::WorkArea* area = dbf::currentArea();
-  for (const Fields& row : rows) {
-    if (!area->append()) break;
-    for (const auto& [name, value] : row) (void)area->fieldPut(name, value);
-  }
-  (void)dbf::closeArea(area->number());
-}
+using shots::addRows;
+using shots::Fields;
 
 std::string makeFolder() {
-  char pattern[] = "/tmp/dictedshotsXXXXXX";
-  if (mkdtemp(pattern) == nullptr) return {};
-  const std::string folder = std::string(pattern) + "/";
-  for (const auto& t : dictionary::dictionaryTables()) (void)dbf::createTable(folder + t.name + ".dbf", t.fields);
-  (void)dictionary::DICTREINDEX(folder, true);
+  const std::string folder = shots::makeDictionaryFolder("dictedshots");
+  if (folder.empty()) return {};
   addRows(folder, "Tablas",
           {{{"TABLA", Value("CLIENTES")}, {"FICHERO", Value("Clientes")}, {"DESCRIPC", Value("Fichero de clientes")}},
            {{"TABLA", Value("FACCLI")}, {"FICHERO", Value("FacCli")}, {"DESCRIPC", Value("Facturas emitidas")}},
@@ -189,4 +176,6 @@ ZS_SCREENSHOTS(dictionaryEditors) {
     saveSlot(14, "chart_categories_window");
   }
   dict->End();
+  // The editors' windows are kept in the layer's state: let them go while the application lives.
+  dictionary::resetForTests();
 }

@@ -21,6 +21,7 @@
 #include "frame/registration.h"
 #include "frame/users_state.h"
 #include "frame/views.h"
+#include "dictionary_folder.h"
 #include "shots.h"
 
 namespace {
@@ -29,11 +30,8 @@ using base::Value;
 
 // A report folder with the dictionary's tables, CLIENTES described in it from its file in data/.
 std::string makeDictionaryFolder() {
-  char pattern[] = "/tmp/dictwinshotsXXXXXX";
-  if (mkdtemp(pattern) == nullptr) return {};
-  const std::string folder = std::string(pattern) + "/";
-  for (const auto& t : dictionary::dictionaryTables()) (void)dbf::createTable(folder + t.name + ".dbf", t.fields);
-  (void)dictionary::DICTREINDEX(folder, true);
+  const std::string folder = shots::makeDictionaryFolder("dictwinshots");
+  if (folder.empty()) return {};
   std::filesystem::create_directory(folder + "data");
   const std::string data = folder + "data/";
   (void)dbf::createTable(data + "CLIENTES.dbf",
@@ -91,6 +89,8 @@ ZS_SCREENSHOTS(dictionaryWindow) {
       dict->End();
     }
     dictionary::dictionaryClassData().lShowWindow = false;
+    // The window's slots are kept in the layer's state: let them go while the application lives.
+    dictionary::resetForTests();
   }
   std::filesystem::remove_all(folder);
 }

@@ -25,6 +25,7 @@
 #include "reports/registration.h"
 #include "reports/report_windows.h"
 
+#include "dictionary_folder.h"
 #include "shots.h"
 
 namespace {
@@ -51,11 +52,8 @@ Fields item(int kind, const char* text, double row, double col, const char* alig
 }
 
 std::string makeFolder() {
-  char pattern[] = "/tmp/headershotsXXXXXX";
-  if (mkdtemp(pattern) == nullptr) return {};
-  const std::string folder = std::string(pattern) + "/";
-  for (const auto& t : dictionary::dictionaryTables()) (void)dbf::createTable(folder + t.name + ".dbf", t.fields);
-  (void)dictionary::DICTREINDEX(folder, true);
+  const std::string folder = shots::makeDictionaryFolder("headershots");
+  if (folder.empty()) return {};
   addRows(folder + "Fonts.dbf", {{{"NFONT", Value(1.0)}, {"CFACENAME", Value("Arial")}, {"NHEIGHT", Value(-13.0)}}});
   addRows(folder + "CabeH.dbf", {{{"COD", Value("001")}, {"DESCRIP", Value("Cabecera estándar")},
                                   {"POSICION", Value(35.0)}, {"ACTIVO", Value(true)}, {"PFINAL", Value(10.0)}},

@@ -23,32 +23,19 @@
 #include "reports/report_windows.h"
 #include "reports/tinforme.h"
 
+#include "dictionary_folder.h"
 #include "shots.h"
 
 namespace {
 
 using base::Value;
-using Fields = std::vector<std::pair<const char*, Value>>;
-
-void addRows(const std::string& folder, const std::string& table, const std::vector<Fields>& rows) {
-  dbf::UseOptions options;
-  options.exclusive = true;
-  if (!dbf::useTable(folder + table + ".dbf", options)) return;
-  dbf::WorkArea* area = dbf::currentArea();
-  for (const Fields& row : rows) {
-    if (!area->append()) break;
-    for (const auto& [name, value] : row) (void)area->fieldPut(name, value);
-  }
-  (void)dbf::closeArea(area->number());
-}
+using shots::addRows;
+using shots::Fields;
 
 // A report folder with a few categories, subcategories, reports and dictionary tables.
 std::string makeReportFolder() {
-  char pattern[] = "/tmp/reportshotsXXXXXX";
-  if (mkdtemp(pattern) == nullptr) return {};
-  const std::string folder = std::string(pattern) + "/";
-  for (const auto& t : dictionary::dictionaryTables()) (void)dbf::createTable(folder + t.name + ".dbf", t.fields);
-  (void)dictionary::DICTREINDEX(folder, true);
+  const std::string folder = shots::makeDictionaryFolder("reportshots");
+  if (folder.empty()) return {};
   addRows(folder, "Tablas",
           {{{"TABLA", Value("CLIENTES")}, {"RUTA", Value("DBF")}, {"FICHERO", Value("Clientes")},
             {"DESCRIPC", Value("Fichero de clientes")}, {"VISIBLE", Value("S")}},
