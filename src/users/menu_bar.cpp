@@ -12,6 +12,8 @@
 
 #include "base/registry.h"
 #include "base/text.h"
+#include "controls/mdi_tabs_actions.h"
+#include "controls/tmdi.h"
 #include "controls/twindow.h"
 #include "dbf/table.h"
 #include "dbf/workarea.h"
@@ -123,14 +125,28 @@ controls::MenuItemDef fixedItem(const char* prompt, const char* msg, std::functi
   return def;
 }
 
+// MOSAICO07 on the main window, when there is one.
+void tileWindows(bool lMosaico, bool lHorizontal) {
+  if (controls::TMdiFrame* frame = controls::GETWNDFRAME()) (void)controls::MOSAICO07(*frame, lMosaico, lHorizontal);
+}
+
 void addWindowMenu() {
   storeFixed(controls::MENUADDITEM(fixedItem("&Ventana", "")), "Ventana");
   controls::MENUBEGIN();
   if (frame::callHook("LLOOK07").logicalOr(false)) {
-    storeFixed(controls::MENUADDITEM(fixedItem("Mosaico vertical", "Organizar las ventanas verticalmente")), "");
-    storeFixed(controls::MENUADDITEM(fixedItem("Mosaico horizontal", "Organizar las ventanas horizontalmente")), "");
-    storeFixed(controls::MENUADDITEM(fixedItem("Maximizar", "Maximizar las ventanas")), "");
-    storeFixed(controls::MENUADDITEM(fixedItem("Cerrar todas", "Cerrar todas las ventanas abiertas")), "Cerrar todas");
+    // The shell's tiling of the document windows and the tab strip's "close all".
+    storeFixed(controls::MENUADDITEM(fixedItem("Mosaico vertical", "Organizar las ventanas verticalmente",
+                                               [](controls::TMenuItem&) { tileWindows(true, false); })),
+               "");
+    storeFixed(controls::MENUADDITEM(fixedItem("Mosaico horizontal", "Organizar las ventanas horizontalmente",
+                                               [](controls::TMenuItem&) { tileWindows(true, true); })),
+               "");
+    storeFixed(controls::MENUADDITEM(fixedItem("Maximizar", "Maximizar las ventanas",
+                                               [](controls::TMenuItem&) { tileWindows(false, true); })),
+               "");
+    storeFixed(controls::MENUADDITEM(fixedItem("Cerrar todas", "Cerrar todas las ventanas abiertas",
+                                               [](controls::TMenuItem&) { runNamed("CERRARTODASWND"); })),
+               "Cerrar todas");
   } else {
     storeFixed(controls::MENUADDITEM(fixedItem("Mosaico vertical", "Organizar las ventanas verticalmente")), "");
     storeFixed(controls::MENUADDITEM(fixedItem("Mosaico horizontal", "Organizar las ventanas horizontalmente")), "");

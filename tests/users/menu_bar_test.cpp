@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/registry.h"
+#include "controls/tmdi.h"
 #include "controls/tmenu.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
@@ -154,6 +155,42 @@ TEST_F(MenuBarTest, AnItemRunsItsAcceptedCalls) {
   EXPECT_EQ(usersCalls, 1);
   // A disabled item does nothing.
   EXPECT_FALSE(bar->FindPrompt("&Reindexar")->Click());
+}
+
+TEST_F(MenuBarTest, TheWindowMenuOfTheGradientLookTilesAndClosesAll) {
+  // A menu table whose end record (kind 4) brings the "&Ventana" menu.
+  ASSERT_TRUE(fixtures::makeTable(path("MenuV.dbf"), kMenuFields,
+                                  {record("SistemaSubmenu1", "&Sistema", 0, ""), record("Usuarios", "&Usuarios", 1, "Usuarios()"),
+                                   record("SistemaFin", "", 3, ""), record("Fin", "", 4, "")}));
+  base::registerFunction("LLOOK07", [](base::Args) { return Value(true); });
+  int closeAll = 0;
+  base::registerFunction("CERRARTODASWND", [&closeAll](base::Args) {
+    ++closeAll;
+    return Value(true);
+  });
+  auto frame = controls::TMdiFrame::New(1024, 700, "Olvarin");
+  frame->Activate();
+  std::vector<std::shared_ptr<controls::TMdiChild>> kids;
+  for (const char* title : {"Clientes", "Proveedores"}) {
+    kids.push_back(controls::TMdiChild::New(0, 0, 100, 100, title));
+    kids.back()->Activate();
+  }
+  auto bar = users::OMENUINIT(true, false, "MenuV");
+  ASSERT_TRUE(bar);
+  ASSERT_TRUE(bar->FindPrompt("Mosaico horizontal"));
+  EXPECT_TRUE(bar->FindPrompt("Mosaico horizontal")->Click());
+  EXPECT_TRUE(frame->lMosaico);
+  EXPECT_TRUE(frame->lMosaicoHorizontal);
+  EXPECT_TRUE(bar->FindPrompt("Mosaico vertical")->Click());
+  EXPECT_FALSE(frame->lMosaicoHorizontal);
+  EXPECT_TRUE(bar->FindPrompt("Maximizar")->Click());
+  EXPECT_FALSE(frame->lMosaico);
+  EXPECT_TRUE(bar->FindPrompt("Cerrar todas")->Click());
+  EXPECT_EQ(closeAll, 1);
+  bar.reset();
+  kids.clear();
+  frame.reset();
+  controls::resetMdi();
 }
 
 TEST_F(MenuBarTest, ChecksBeforeAnOptionRuns) {
