@@ -233,9 +233,9 @@ T at(const std::vector<T>& list, std::size_t i, T fallback) {
 
 }  // namespace
 
-std::string columnLineText(const ColumnLine& spec) {
-  std::vector<int> widths = spec.widths;
-  const int separation = std::max(0, spec.separation);
+std::string columnLineText(const ColumnLine& oLine) {
+  std::vector<int> widths = oLine.widths;
+  const int separation = std::max(0, oLine.separation);
   auto used = [&] {
     int sum = 0;
     int shown = 0;
@@ -246,9 +246,9 @@ std::string columnLineText(const ColumnLine& spec) {
       }
     return sum + separation * std::max(0, shown - 1);
   };
-  const int total = spec.totalWidth > 0 ? spec.totalWidth : spec.fitToWidth ? used() : 129;
-  const auto stretch = static_cast<std::size_t>(spec.stretchColumn - 1);
-  if (spec.stretchColumn > 0 && stretch < widths.size() && used() > total)
+  const int total = oLine.totalWidth > 0 ? oLine.totalWidth : oLine.fitToWidth ? used() : 129;
+  const auto stretch = static_cast<std::size_t>(oLine.stretchColumn - 1);
+  if (oLine.stretchColumn > 0 && stretch < widths.size() && used() > total)
     widths[stretch] = std::max(0, widths[stretch] - (used() - total));
   std::string out;
   bool first = true;
@@ -257,28 +257,28 @@ std::string columnLineText(const ColumnLine& spec) {
     if (w <= 0) continue;
     if (!first) out += base::space(separation);
     first = false;
-    const std::string align = at<std::string>(spec.aligns, i, "L");
-    const int indent = at<int>(spec.indents, i, 0);
-    switch (spec.kind) {
+    const std::string align = at<std::string>(oLine.aligns, i, "L");
+    const int indent = at<int>(oLine.indents, i, 0);
+    switch (oLine.kind) {
       case ColumnLineKind::Titles:
-        out += fitted(at<std::string>(spec.titles, i, {}), w, align, indent);
+        out += fitted(at<std::string>(oLine.titles, i, {}), w, align, indent);
         break;
       case ColumnLineKind::Rules:
-        out += at<bool>(spec.rules, i, true) ? base::replicate("-", w) : base::space(w);
+        out += at<bool>(oLine.rules, i, true) ? base::replicate("-", w) : base::space(w);
         break;
       case ColumnLineKind::Values: {
-        const base::Value value = at<base::Value>(spec.values, i, base::Value());
+        const base::Value value = at<base::Value>(oLine.values, i, base::Value());
         out += fitted(valueText(value), w, align, indent, value.isNumber());
         break;
       }
     }
   }
-  if (spec.centre && static_cast<int>(out.size()) < total) out = base::space((total - static_cast<int>(out.size())) / 2) + out;
+  if (oLine.centre && static_cast<int>(out.size()) < total) out = base::space((total - static_cast<int>(out.size())) / 2) + out;
   return out;
 }
 
-void LINEALISTADO(const ColumnLine& spec) {
-  SAYLISTADO(spec.line < 0 ? -1 : spec.line, spec.firstColumn, base::Value(columnLineText(spec)));
+void LINEALISTADO(const ColumnLine& oLine) {
+  SAYLISTADO(oLine.line < 0 ? -1 : oLine.line, oLine.firstColumn, base::Value(columnLineText(oLine)));
 }
 
 // ---- Registration ----

@@ -80,9 +80,9 @@ struct ColumnLine {
   bool fitToWidth = false;
 };
 // The line as one text (what every destination prints at the first column).
-std::string columnLineText(const ColumnLine& spec);
+std::string columnLineText(const ColumnLine& oLine);
 // LINEALISTADO: prints the line through the listing's output routines.
-void LINEALISTADO(const ColumnLine& spec);
+void LINEALISTADO(const ColumnLine& oLine);
 
 // Back to no active model and no header data (tests).
 void resetListingHeaders();
