@@ -4,6 +4,7 @@
 #include "base/registry.h"
 #include "base/text.h"
 #include "controls/tdialog.h"
+#include "controls/program_font.h"
 #include "controls/tfont.h"
 #include "controls/themes.h"
 #include "gui/control_widgets.h"
@@ -17,19 +18,6 @@ namespace controls {
 namespace {
 
 gui::FolderWidget* folderOf(const TFolder& f) { return dynamic_cast<gui::FolderWidget*>(f.widget()); }
-
-// The application font (CFONTNAME, NFONTVSIZE, NFONTHSIZE of the frame), or the default GUI font
-// before the frame has registered them.
-std::shared_ptr<TFont> applicationFont(bool bold) {
-  std::string face = gui::kDefaultGuiFontFace;
-  int width = 0, height = gui::kDefaultGuiFontHeight;
-  if (auto v = base::tryCallFunction("CFONTNAME", {}); v && v->isText() && !base::allTrim(v->text()).empty())
-    face = base::allTrim(v->text());
-  if (auto v = base::tryCallFunction("NFONTVSIZE", {}); v && v->isNumber()) width = static_cast<int>(v->number());
-  if (auto v = base::tryCallFunction("NFONTHSIZE", {}); v && v->isNumber() && v->number() != 0)
-    height = static_cast<int>(v->number());
-  return TFont::New(face, width, height, false, bold);
-}
 
 constexpr unsigned kTabText = gui::DT_CENTER | gui::DT_VCENTER | gui::DT_SINGLELINE;
 
@@ -64,8 +52,8 @@ std::shared_ptr<TFolder> TFolder::ReDefine(int nId, std::vector<std::string> aPr
 
 void TFolder::build(std::vector<std::string> aDialogNames, int option) {
   gui::FolderWidget* folder = folderOf(*this);
-  oFont = applicationFont(false);
-  oFont2 = applicationFont(true);
+  oFont = programFont(false);
+  oFont2 = programFont(true);
   folder->setControlFont(oFont->font());
   folder->setTabHeight(FD_Height);
   for (size_t i = 0; i < aDialogNames.size(); ++i) {

@@ -198,7 +198,7 @@ TEST(HeaderData, EntriesAreAddedAndSetByParts) {
 TEST(ColumnLines, KindsWidthsAlignmentsAndFitting) {
   struct Case {
     const char* id;
-    ColumnLine spec;
+    ColumnLine line;
     std::string expected;
   };
   auto make = [](ColumnLineKind kind) {
@@ -244,7 +244,7 @@ TEST(ColumnLines, KindsWidthsAlignmentsAndFitting) {
       {"texts cut to the width, a number too wide shown as asterisks", cut, "ABCDEF     x      ********"},
       {"a number's indent gives way to its digits", tight, "123456     x          1.50"},
   };
-  for (const Case& c : cases) EXPECT_EQ(columnLineText(c.spec), c.expected) << c.id;
+  for (const Case& c : cases) EXPECT_EQ(columnLineText(c.line), c.expected) << c.id;
 }
 
 }  // namespace
