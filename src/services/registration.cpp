@@ -4,6 +4,7 @@
 #include "base/args.h"
 #include "base/registry.h"
 #include "controls/twindow.h"
+#include "services/company_info.h"
 #include "services/error_handler.h"
 #include "services/file_dialogs.h"
 #include "services/launcher_link.h"
@@ -109,6 +110,7 @@ void registerServicesFunctions() {
   base::registerFunction("SHOWSUITESELECTION", [](Args a) { return Value(SHOWSUITESELECTION(optionalText(a, 0))); });
   base::registerFunction("GETSUITESELECTION", [](Args a) { return Value(GETSUITESELECTION(optionalText(a, 0))); });
   registerHelpFunctions();
+  registerCompanyInfoFunctions();
 }
 
 }  // namespace services
