@@ -91,7 +91,7 @@ std::string chargingModeText(std::string_view value) {
       "Domiliación bancaria", "Consumo de Saldo Productos", "Consumo de Saldo Euros",
       "Producto ya consumido en un intervalo de 24h."};
   const std::string text = base::allTrim(value);
-  if (text.empty()) return {};
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return {};
   const double mode = base::val(text);
   for (std::size_t i = 0; i < kModes.size(); ++i)
     if (mode == static_cast<double>(i)) return std::string(kModes[i]);

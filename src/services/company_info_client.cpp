@@ -34,8 +34,13 @@ struct Exchange {
   }
 };
 
+// The answers are a few hundred bytes; a server that sends more than this is not the service.
+constexpr std::size_t kMaxAnswerBytes = 1 << 20;
+
 std::size_t collect(char* data, std::size_t size, std::size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
+  auto& answer = *static_cast<std::string*>(target);
+  if (answer.size() + size * count > kMaxAnswerBytes) return 0;  // libcurl ends the transfer as failed
+  answer.append(data, size * count);
   return size * count;
 }
 

@@ -22,7 +22,8 @@
 //
 // A request that gets no usable answer writes a result code of its own where the service would
 // (the result buffer, or value 1 of the cost and fiscal data) and answers a non-zero number:
-//   unreachable server, TLS failure, timeout, HTTP status other than 200: code "3" (connection);
+//   unreachable server, TLS failure, timeout, HTTP status other than 200, an answer over 1 MiB:
+//   code "3" (connection);
 //   an answer without a readable "codigo" line: code "" (the caller's "any other code").
 // TLS certificates are verified (libcurl's default is kept); only http and https are spoken and no
 // redirect is followed, so the address cannot lead the client elsewhere.

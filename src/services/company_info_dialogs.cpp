@@ -210,9 +210,12 @@ bool companyInfoErrorDialog(std::string_view cMessage, std::string_view cLine2, 
   auto closeButton =
       controls::TButton::ReDefine(kCompanyInfoClose, [raw = dlg.get()] { raw->End(kCompanyInfoClose); }, *dlg, {}, {},
                                   {}, true);
+  // Without a retry the dialog opens with only a way out.
   if (!lRetry) {
-    retryButton->Hide();
-    closeButton->SetText("&Salir");
+    dlg->bInit = [retryButton, closeButton] {
+      retryButton->Hide();
+      closeButton->SetText("&Salir");
+    };
   }
   (void)dlg->Activate(true);
   return retry;

@@ -225,7 +225,6 @@ TEST_F(CompanyInfoTest, ACallWithoutALogInFailsWithAMessage) {
 }
 
 TEST_F(CompanyInfoTest, ALogInOpensTheSessionOnceAndSendsTheCredentialsOnlyInTheBody) {
-  std::vector<std::string> loginFields;
   {
     auto answer = answerLoginThen();
     EXPECT_TRUE(services::CORVALIS_LOGIN());
@@ -249,38 +248,63 @@ TEST_F(CompanyInfoTest, ALogInOpensTheSessionOnceAndSendsTheCredentialsOnlyInThe
 }
 
 TEST_F(CompanyInfoTest, ARefusedLogInShowsTheLostSessionThenTheErrorWithoutRetry) {
-  auto answer = answerLoginThen({}, "otra");
+  bool retryShown = true;
+  auto answer = answerLoginThen([&](gui::ModalRun& run) {
+    if (run.resourceName() == "20095") retryShown = run.control(402)->isControlVisible();
+  }, "otra");
   EXPECT_FALSE(services::CORVALIS_LOGIN());
   ASSERT_EQ(resources(), (std::vector<std::string>{"20091", "20094", "20095"}));
   const auto& error = seen[2];
   EXPECT_EQ(error.controls.at(90), "Acceso denegado.");
   EXPECT_EQ(error.controls.at(91), "No se ha podido realizar la conexión.");
-  EXPECT_EQ(error.buttons, (std::vector<std::string>{"&Salir"}));
+  EXPECT_FALSE(retryShown);
+  EXPECT_EQ(error.controls.at(401), "&Salir");
   // The typed password is shown in no dialog after the log-in's own (masked) field.
   for (std::size_t i = 1; i < seen.size(); ++i)
     for (const auto& [id, text] : seen[i].controls) EXPECT_EQ(text.find("otra"), std::string::npos) << id;
 }
 
-TEST_F(CompanyInfoTest, RetryingTheLogInIsABoundedLoop) {
-  // The service keeps answering "DATA_0", which allows a retry; the user always retries.
-  server = std::make_unique<TestInfoServer>([](const ServiceRequest&) { return failure("DATA_0"); });
-  setAddress(server->address());
-  auto answer = answerLoginThen([](gui::ModalRun& run) {
-    if (run.resourceName() == "20095") run.press(402);
-    else run.pressButton(1);
-  });
-  EXPECT_FALSE(services::CORVALIS_LOGIN());
-  int logins = 0;
-  std::vector<std::vector<std::string>> errorButtons;
-  for (const auto& s : seen) {
-    if (s.resource == "20091") ++logins;
-    if (s.resource == "20095") errorButtons.push_back(s.buttons);
+TEST_F(CompanyInfoTest, AFailedLogInNeverNestsAndOffersTheDialogABoundedNumberOfTimes) {
+  // Whatever the service answers, a user who presses every retry offered sees the log-in at most
+  // kMaxLoginAttempts times, each after the previous one closed.
+  const struct {
+    const char* name;
+    ServiceReply connection;
+    bool loggedIn;
+  } cases[] = {
+      {"access denied", failure("FAC_SGC_1000"), false},
+      {"service interrupted", failure("FAC_SGC_1"), false},
+      {"lost session", failure("6"), false},
+      {"HTTP error", ServiceReply{503, ""}, false},
+      {"malformed", ServiceReply{200, "hola"}, false},
+      {"no information, which keeps the user logged in", failure("DATA_0"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    services::resetCompanyInfoForTests();
+    seen.clear();
+    const ServiceReply connection = c.connection;
+    server = std::make_unique<TestInfoServer>([connection](const ServiceRequest&) { return connection; });
+    setAddress(server->address());
+    int deepest = 0;
+    auto answer = answerWith([&](gui::ModalRun& run) {
+      deepest = std::max(deepest, gui::modalDepth());
+      if (run.resourceName() == "20091") {
+        run.typeText(101, kUser);
+        run.typeText(102, kPassword);
+        run.press(400);
+      } else if (run.resourceName() != "20095" || !run.press(402)) {
+        run.pressButton(1);
+      }
+    });
+    EXPECT_EQ(services::CORVALIS_LOGIN(), c.loggedIn);
+    int logins = 0;
+    for (const auto& s : seen) logins += s.resource == "20091" ? 1 : 0;
+    EXPECT_GE(logins, 1);
+    EXPECT_LE(logins, services::kMaxLoginAttempts);
+    EXPECT_EQ(deepest, 1);  // no dialog was opened from inside another
+    EXPECT_LE(server->requests().size(), static_cast<std::size_t>(services::kMaxLoginAttempts));
   }
-  EXPECT_EQ(logins, services::kMaxLoginAttempts);
-  ASSERT_EQ(errorButtons.size(), static_cast<std::size_t>(services::kMaxLoginAttempts));
-  EXPECT_EQ(errorButtons.front(), (std::vector<std::string>{"&Reintentar", "&Cancelar"}));
-  EXPECT_EQ(errorButtons.back(), (std::vector<std::string>{"&Salir"}));
-  EXPECT_EQ(server->requests().size(), static_cast<std::size_t>(services::kMaxLoginAttempts));
 }
 
 TEST_F(CompanyInfoTest, AConfirmedFiscalDataRequestAnswersLabelsAndValues) {
@@ -351,6 +375,8 @@ TEST_F(CompanyInfoTest, FailedRequestsEndInTheErrorDialog) {
        false},
       {"number that is not one", ServiceReply{200, "codigo=0x\r\n"}, "No se ha podido acceder a la información solicitada.",
        false},
+      {"an answer far too long", ServiceReply{200, "codigo=0\r\n" + std::string(2 << 20, 'a')},
+       "Error en la Conexión internet.", false},
       {"information not available", failure("DATA_0", true), "Información no disponible.", true},
   };
   for (const auto& c : cases) {
@@ -358,7 +384,9 @@ TEST_F(CompanyInfoTest, FailedRequestsEndInTheErrorDialog) {
     services::resetCompanyInfoForTests();
     logIn();
     replies["datosfiscales"] = c.fiscalData;
-    auto answer = answerWith([](gui::ModalRun& run) {
+    bool retryShown = false;
+    auto answer = answerWith([&](gui::ModalRun& run) {
+      if (run.resourceName() == "20095") retryShown = run.control(402)->isControlVisible();
       if (run.resourceName() == "20093") run.press(400);
       else run.press(401);
     });
@@ -367,8 +395,8 @@ TEST_F(CompanyInfoTest, FailedRequestsEndInTheErrorDialog) {
     EXPECT_FALSE(ok);
     ASSERT_EQ(resources(), (std::vector<std::string>{"20093", "20095"}));
     EXPECT_EQ(seen[1].controls.at(90), c.message);
-    EXPECT_EQ(seen[1].buttons, c.retry ? (std::vector<std::string>{"&Reintentar", "&Cancelar"})
-                                       : (std::vector<std::string>{"&Salir"}));
+    EXPECT_EQ(retryShown, c.retry);
+    EXPECT_EQ(seen[1].controls.at(401), c.retry ? "&Cancelar" : "&Salir");
     seen.clear();
   }
 }
@@ -402,7 +430,6 @@ TEST_F(CompanyInfoTest, ALostSessionAsksForTheLogInAgain) {
 
 TEST_F(CompanyInfoTest, TheRiskRequestShowsTheTrafficLight) {
   logIn();
-  std::vector<std::string> riskLines;
   auto answer = answerWith([&](gui::ModalRun& run) {
     if (run.resourceName() == "20096") {
       run.press(400);  // the search by tax id, the dialog stays open
