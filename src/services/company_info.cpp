@@ -410,6 +410,8 @@ void CORVALIS_GLOBAL_LOGOUT() {
 
 base::Value CORVALIS_PETICIONCOSTE(int nKind, std::string_view cTaxId, bool& lOk, bool lShowRisk) {
   lOk = false;
+  // Only the two products have a price; any other kind asks the service for nothing.
+  if (nKind != 1 && nKind != 2) return {};
   EInforma* session = requireSession();
   if (session == nullptr) return {};
   session->E_PeticionCoste(nKind, cTaxId);

@@ -150,7 +150,7 @@ bool CORVALIS_LOGIN(std::optional<std::string> cName = std::nullopt);
 void CORVALIS_LOGOUT();
 void CORVALIS_GLOBAL_LOGOUT();
 // Fiscal data (kind 1): {labels, values}; risk (kind 2): the risk level text; nil when the request
-// did not go through (lOk false).
+// did not go through (lOk false), and for any other kind without asking the service.
 base::Value CORVALIS_PETICIONCOSTE(int nKind, std::string_view cTaxId, bool& lOk, bool lShowRisk = false);
 bool CORVALIS_CONSUMO(int nKind);
 void CORVALIS_BUSQUEDACIFNIF(std::string_view cTaxId);

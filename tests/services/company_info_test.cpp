@@ -349,6 +349,37 @@ TEST_F(CompanyInfoTest, ARefusedCostFetchesNothing) {
   EXPECT_EQ(server->requests()[1].fields.at("producto"), "XML_CALIFICACION_SOLVENCIA");
 }
 
+TEST_F(CompanyInfoTest, AKindWithoutAProductAsksForNothing) {
+  logIn();
+  auto answer = acceptAll();
+  for (int kind : {0, 3, -1}) {
+    bool ok = true;
+    EXPECT_TRUE(services::CORVALIS_PETICIONCOSTE(kind, "B12345678", ok).isNil()) << kind;
+    EXPECT_FALSE(ok) << kind;
+  }
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(server->operations(), (std::vector<std::string>{"conexion"}));
+}
+
+TEST_F(CompanyInfoTest, TheSearchByNameSendsBothTextsAndShowsAFailure) {
+  logIn();
+  replies["busquedarazonsocial"] = ok({{"resultado", "ACME"}});
+  {
+    auto answer = acceptAll();
+    services::CORVALIS_BUSQUEDARAZONSOCIAL("ACME IBÉRICA", "Madrid");
+    EXPECT_TRUE(seen.empty());
+  }
+  EXPECT_EQ(services::companyInfoSession()->E_GetResultado(), "ACME");
+  const ServiceRequest asked = server->requests().back();
+  EXPECT_EQ(asked.fields.at("texto1"), "ACME IBÉRICA");
+  EXPECT_EQ(asked.fields.at("texto2"), "Madrid");
+  replies["busquedarazonsocial"] = failure("DATA_101");
+  auto answer = answerWith([](gui::ModalRun& run) { run.press(401); });
+  services::CORVALIS_BUSQUEDARAZONSOCIAL("X", "");
+  ASSERT_EQ(resources(), (std::vector<std::string>{"20095"}));
+  EXPECT_EQ(seen[0].controls.at(90), "Información no disponible o cif no válido.");
+}
+
 TEST_F(CompanyInfoTest, AnInsufficientBalanceStopsBeforeTheConfirmation) {
   logIn();
   replies["coste"] = failure("FAC_SGC_1006", true);
