@@ -329,6 +329,10 @@ MenuItemDef itemOf(TBtnBmp& b) {
 }
 }  // namespace
 
+std::shared_ptr<TMenu> SHOWCONTEXTMENU(std::shared_ptr<TMenu> menu, int nRow, int nCol, TWindow* oWnd) {
+  return showMenu(std::move(menu), nRow, nCol, oWnd ? oWnd : mainWindow());
+}
+
 void setContextMenuRunner(std::function<void(TMenu&, TWindow*, int, int)> runner) {
   contextRunner() = std::move(runner);
 }

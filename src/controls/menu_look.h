@@ -65,6 +65,9 @@ bool ACTKEYS(int nKey, const std::vector<std::shared_ptr<TControl>>& controls, s
 // row and column of the window. Answers the menu.
 std::shared_ptr<TMenu> POPUPMENU(int nRow, int nCol, TWindow* oWnd, TBar& bar);
 std::shared_ptr<TMenu> POPUPMENU(int nRow, int nCol, TWindow* oWnd, const std::vector<std::shared_ptr<TControl>>& controls);
+// SHOWCONTEXTMENU: shows a menu made elsewhere as a context menu at the row and column of the window,
+// the same way. Answers the menu.
+std::shared_ptr<TMenu> SHOWCONTEXTMENU(std::shared_ptr<TMenu> menu, int nRow, int nCol, TWindow* oWnd);
 // Where context menus are shown (tests answer them themselves); the default pops the menu up.
 void setContextMenuRunner(std::function<void(TMenu&, TWindow*, int nRow, int nCol)> runner);
 

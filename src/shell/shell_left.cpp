@@ -6,6 +6,8 @@
 #include "controls/tmdi.h"
 #include "frame/system_routines.h"
 #include "gui/font.h"
+#include "shell/outlook_bar.h"
+#include "shell/outlook_load.h"
 #include "shell/shell_layout.h"
 #include "shell/shell_state.h"
 #include "shell/tpanelc.h"
@@ -57,6 +59,7 @@ void foldLeftPanel() {
   if (!panel || panel->lClosed) return;
   if (panel->oClient) panel->oClient->Hide();
   if (panel->oTop) panel->oTop->Hide();
+  if (panel->oBottom()) panel->oBottom()->Hide();
   panel->Plegar();
   if (PanelSplitter* split = OSPLIT()) split->SetPosition(kFoldedSplitterColumn);
   relayoutFrame();
@@ -142,11 +145,21 @@ std::shared_ptr<TPanelC> CREALEFT(std::string_view cTitle, controls::TMdiFrame* 
     rawInner->Show();
     rawMenu->Show();
     rawTitle->Show();
+    if (auto* groups = dynamic_cast<TOutlookBar*>(rawPanel->oBottom()); groups && groups->nGroups() > 0) groups->Show();
     rawPanel->layoutChildren();
     rawPanel->Refresh();
     relayoutFrame();
   };
   panel->bLock = [](TPanelC&) { pinLeftPanel(); };
+  // The bar of option groups at the panel's foot; it stays hidden until the product loads its
+  // groups (LOADACCESOS), so no empty block stands under the menu meanwhile.
+  gui::LogFont boldLf = programLf;
+  boldLf.bold = true;
+  auto groups = TOutlookBar::New(10, 10, 163, 229, *panel, colours.accP1, colours.accP2, gui::kNoColor, gui::kNoColor,
+                                 std::make_shared<gui::Font>(boldLf));
+  groups->Hide();
+  panel->oBottom(groups);
+
   panel->nClrVPane = colours.accP1;
   panel->nClrVPane2 = colours.accP2;
   panel->layoutChildren();
@@ -184,6 +197,7 @@ void registerShellLayoutFunctions() {
     (void)(!a.empty() && a[0].isText() ? CREALEFT(a[0].text()) : CREALEFT());
     return Value();
   });
+  registerOutlookFunctions();
   base::registerFunction("LOADVMENU", [](Args a) {
     LOADVMENU(!a.empty() && a[0].isText() ? a[0].text() : std::string(),
               a.size() > 1 && a[1].isText() ? a[1].text() : std::string());

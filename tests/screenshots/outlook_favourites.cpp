@@ -1,0 +1,138 @@
+// Pictures of the bar of option groups at the foot of the 2007 shell's left panel (three large
+// buttons, the current one and one under the mouse, two groups as icons beside "»"), and of the
+// favourites list window with its links in columns.
+#include <cstdlib>
+#include <unistd.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/registry.h"
+#include "base/settings.h"
+#include "controls/looks.h"
+#include "controls/tmdi.h"
+#include "controls/twindow.h"
+#include "dbf/areahost.h"
+#include "dbf/workarea.h"
+#include "expr/expression.h"
+#include "frame/registration.h"
+#include "frame/startup_settings.h"
+#include "frame/users_state.h"
+#include "gui/bitmap.h"
+#include "gui/device_context.h"
+#include "shell/favourites_list.h"
+#include "shell/favourites_store.h"
+#include "shell/outlook_bar.h"
+#include "shell/outlook_load.h"
+#include "shell/shell_left.h"
+#include "shell/shell_state.h"
+#include "shell/tpanelc.h"
+#include "shell/tvmenu.h"
+#include "shell/vmenu_load.h"
+
+#include "shots.h"
+
+namespace {
+
+// Pictures of our own: a coloured square on magenta (the mask colour), large and small.
+void registerPictures() {
+  const struct {
+    const char* name;
+    gui::Color colour;
+  } pictures[] = {{"OB_VENTAS", 0x2E8B57}, {"OB_COMPRAS", 0xD2691E}, {"OB_ALMACEN", 0xB06010},
+                  {"OB_CONTA", 0x2020C0},  {"OB_INICIO", 0x8B008B}};
+  for (const auto& p : pictures) {
+    for (int size : {24, 16}) {
+      gui::Bitmap bmp(size, size, 0xFF00FF);
+      {
+        gui::DeviceContext dc(bmp);
+        dc.fillSolidRect({2, 2, size - 2, size - 2}, p.colour);
+        dc.fillSolidRect({size / 3, size / 3, size - size / 3, size - size / 3}, 0xFFFFFF);
+      }
+      gui::registerResourceBitmap(std::string(p.name) + (size == 16 ? "_S" : ""), bmp);
+    }
+  }
+}
+
+void shootOutlookBar() {
+  base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+  controls::resetLooks();
+  controls::resetMdi();
+  shell::resetShellState();
+  registerPictures();
+
+  auto frame = controls::TMdiFrame::New(1024, 700, "Olvarin 2011 - Zarn");
+  frame->Activate();
+  (void)shell::CREALEFT("Olvarin 2011", frame.get());
+  shell::TOutlookBar* bar = shell::OACCESOS();
+  if (!bar) return;
+  using K = shell::VMenuEntry::Kind;
+  auto entry = [](K kind, const char* caption) {
+    shell::VMenuEntry e;
+    e.kind = kind;
+    e.caption = caption;
+    return e;
+  };
+  const struct {
+    const char* caption;
+    const char* picture;
+  } groups[] = {{"Ventas", "OB_VENTAS"}, {"Compras", "OB_COMPRAS"}, {"Almacén", "OB_ALMACEN"},
+                {"Contabilidad", "OB_CONTA"}, {"Inicio", "OB_INICIO"}};
+  for (const auto& g : groups) bar->AddItem(g.caption, g.picture, std::string(g.picture) + "_S", nullptr, nullptr);
+  bar->Show();
+  bar->ShowItems(3);
+  bar->nOption(1);
+  bar->nOver = 3;
+  shell::OVMENU()->SetItems(shell::vmenuItems({entry(K::Heading, "Ventas"), entry(K::Item, "Clientes"),
+                                               entry(K::Item, "Pedidos de clientes"), entry(K::Item, "Albaranes"),
+                                               entry(K::Item, "Facturas de clientes")}));
+  if (shell::TVMenu* title = shell::OLEFTTITLE()) title->SetText("Ventas");
+  shell::OPANELLEFT()->layoutChildren();
+  auto child = controls::TMdiChild::New(0, 0, 300, 400, "Clientes", frame.get());
+  child->Activate();
+  frame->ReSize(true);
+  shots::saveWindow(*frame->widget(), "outlook-bar");
+
+  child.reset();
+  shell::resetShellState();
+  frame.reset();
+  controls::resetMdi();
+  controls::resetLooks();
+}
+
+void shootFavouritesList() {
+  char pattern[] = "/tmp/zs-favourites-shots-XXXXXX";
+  const char* made = ::mkdtemp(pattern);
+  const std::string folder = std::string(made ? made : "/tmp") + "/";
+  expr::registerExprFunctions();
+  frame::registerFrameFunctions();
+  dbf::startEngine();
+  base::settings().deleted = true;
+  frame::CPATHSTART(folder);
+  frame::CCODUSER("01");
+  std::vector<shell::FavEntry> entries;
+  for (const char* text : {"Clientes", "Proveedores", "Artículos", "Facturas de clientes", "Pedidos de proveedores",
+                           "Albaranes", "Agenda", "Estadísticas de ventas", "Cobros pendientes", "Copias de seguridad",
+                           "Usuarios", "Informes"})
+    entries.push_back({text, "", "", shell::favouriteStampNow()});
+  (void)shell::saveFavouritesList(entries);
+  auto window = shell::FAVORITOS();
+  window->Move(0, 0, 460, 260);
+  if (!window->aControls.empty()) window->aControls.front()->Move(0, 0, window->nWidth(), window->nHeight());
+  if (auto* list = dynamic_cast<shell::TFavoritos*>(window->aControls.front().get())) {
+    list->GetCoors();
+    (void)list->render();
+    list->nRow = list->aItems[1].hitBox.top + 1;  // the mouse over "Proveedores"
+    list->nCol = list->aItems[1].hitBox.left + 1;
+  }
+  window->Show();
+  shots::saveWindow(*window->widget(), "favourites-list");
+  window.reset();
+}
+
+}  // namespace
+
+ZS_SCREENSHOTS(outlookFavourites) {
+  shootOutlookBar();
+  shootFavouritesList();
+}
