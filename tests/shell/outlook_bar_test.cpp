@@ -265,23 +265,23 @@ class OutlookLoadTest : public frame::testing::FrameTest {
     users::QZW_CREAUSUARIOS(true);
     ASSERT_TRUE(fixtures::makeTable(path("Menu.dbf"), kMenuFields,
                                     {menuRecord("FicherosMenu", "&Ficheros", 0, ""),          // 1
-                                     menuRecord("Compras", "&Compras", 1, "AbreCompras()"),   // 2
-                                     menuRecord("Ventas", "&Ventas", 1, "AbreVentas()"),      // 3
+                                     menuRecord("PedProv", "&Pedidos a proveedores", 1, "PedProv()"),   // 2
+                                     menuRecord("Clientes", "&Clientes", 1, "Clientes()"),      // 3
                                      menuRecord("FicherosFin", "", 3, "")}));                 // 4
     ASSERT_TRUE(fixtures::makeTable(path("MenuAct.dbf"), kActionFields,
-                                    {action("VEN", "Clientes", 1, "AbreVentas()"),
-                                     action("COM", "Proveedores", 1, "AbreCompras()"),
-                                     action("INI", "Agenda", 1, "AbreAgenda()")}));
+                                    {action("VEN", "Clientes", 1, "Clientes()"),
+                                     action("COM", "Proveedores", 1, "PedProv()"),
+                                     action("INI", "Agenda", 1, "Agenda()")}));
     ASSERT_TRUE(fixtures::makeTable(path("MenuOpt.dbf"), kOptionFields,
-                                    {option("COM", "COMPRAS", "AbreCompras()", true, 2),
-                                     option("VEN", "VENTAS", "AbreVentas()", true, 1),
+                                    {option("COM", "COMPRAS", "PedProv()", true, 2),
+                                     option("VEN", "VENTAS", "Clientes()", true, 1),
                                      option("INI", "INICIO", "AccionVisibleSinAcceso()", true, 3),
                                      option("OCU", "OCULTO", "", false, 4)}));
     addUser("00", "SUPERVISOR", std::string(255, '2'));
     std::string map(255, '2');
     map[1] = '0';  // nothing on Compras
     addUser("07", "LUIS", map);
-    for (const char* name : {"ABRECOMPRAS", "ABREVENTAS", "ABREAGENDA"})
+    for (const char* name : {"PEDPROV", "CLIENTES", "AGENDA"})
       base::registerFunction(name, [this, name](base::Args) {
         ++calls[name];
         return Value(true);
@@ -360,7 +360,7 @@ TEST_F(OutlookLoadTest, ClickingAGroupFillsTheMenuAndRunsTheAction) {
   ASSERT_FALSE(second.isEmpty());
   bar->LButtonDown(second.top + 5, 80);
   bar->LButtonUp(second.top + 5, 80);
-  EXPECT_EQ(calls["ABRECOMPRAS"], 1);
+  EXPECT_EQ(calls["PEDPROV"], 1);
   ASSERT_EQ(shell::OVMENU()->aItems.size(), 1u);
   EXPECT_EQ(shell::OVMENU()->aItems[0]->cCaption, "Proveedores");
   EXPECT_EQ(shell::OLEFTTITLE()->GetText(), "Compras");
@@ -376,14 +376,17 @@ TEST_F(OutlookLoadTest, OrderListAndHideShowAreKeptInTheUsersCopy) {
   EXPECT_FALSE(shell::moveOrderEntry(order, 3, false));
   ASSERT_TRUE(shell::LOADACCESOS({}, {}, &order));
   TOutlookBar* bar = shell::OACCESOS();
-  EXPECT_EQ(captions(*bar), (std::vector<std::string>{"COMPRAS", "INICIO", "VENTAS", "OCULTO"}));
+  // COMPRAS moved first but unticked: not shown.
+  EXPECT_EQ(captions(*bar), (std::vector<std::string>{"INICIO", "VENTAS", "OCULTO"}));
   // A caption with trailing blanks matches; the product's table is untouched.
   ASSERT_TRUE(shell::HIDESHOWACCESO("VENTAS   ", false));
-  EXPECT_EQ(captions(*bar), (std::vector<std::string>{"COMPRAS", "INICIO", "OCULTO"}));
+  EXPECT_EQ(captions(*bar), (std::vector<std::string>{"INICIO", "OCULTO"}));
   EXPECT_FALSE(shell::HIDESHOWACCESO("VENT", true));  // a prefix does not
   // Read back from a fresh start.
   shell::OACCESOS()->Reset();
   ASSERT_TRUE(shell::LOADACCESOS());
+  EXPECT_EQ(captions(*bar), (std::vector<std::string>{"INICIO", "OCULTO"}));
+  ASSERT_TRUE(shell::HIDESHOWACCESO("COMPRAS", true));
   EXPECT_EQ(captions(*bar), (std::vector<std::string>{"COMPRAS", "INICIO", "OCULTO"}));
   const auto original = shell::GETORIGINALORDEN();
   ASSERT_EQ(original.size(), 4u);
@@ -399,8 +402,8 @@ TEST_F(OutlookLoadTest, OrderListAndHideShowAreKeptInTheUsersCopy) {
 TEST_F(OutlookLoadTest, HideShowFromTheContextMenuPassesTheCaptionAsAValue) {
   // A caption holding quotes and a call must be matched as text, never run.
   ASSERT_TRUE(fixtures::makeTable(path("MenuOpt.dbf"), kOptionFields,
-                                  {option("VEN", "VENTAS", "AbreVentas()", true, 1),
-                                   option("RAR", "Raro\") .or. AbreAgenda(\"", "", true, 2)}));
+                                  {option("VEN", "VENTAS", "Clientes()", true, 1),
+                                   option("RAR", "Raro\") .or. Agenda(\"", "", true, 2)}));
   logIn("00");
   ASSERT_TRUE(shell::LOADACCESOS("MenuOpt", "MenuAct"));
   TOutlookBar* bar = shell::OACCESOS();
@@ -410,7 +413,7 @@ TEST_F(OutlookLoadTest, HideShowFromTheContextMenuPassesTheCaptionAsAValue) {
   ASSERT_EQ(sub->aItems.size(), 2u);
   EXPECT_TRUE(sub->aItems[1]->lChecked);
   EXPECT_TRUE(sub->aItems[1]->Click());
-  EXPECT_EQ(calls["ABREAGENDA"], 0);
+  EXPECT_EQ(calls["AGENDA"], 0);
   EXPECT_EQ(captions(*bar), std::vector<std::string>{"VENTAS"});
 }
 
