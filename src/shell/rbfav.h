@@ -1,0 +1,154 @@
+// The favourites bar of the 2010 look (TRbFav): a grey strip along the top of the main window that
+// holds, left to right, the fixed items its creator inserts (the window chooser and the group of
+// mirrored buttons) and the user's own favourites: files dropped on it, opened with their program
+// on a click, and named actions. The user's items are kept in the user's favourites-bar table
+// (favourites_store.h) and written back when the bar is destroyed.
+//
+// Items are tall ("vertical": picture above text, 60 wide) or short ("horizontal": picture left of
+// the text, a third of the bar high, three to a column). The bar scrolls by items: nFirst is the
+// first one shown, 20 pixels from the left edge; scrolling right from the head of a column of short
+// items goes to the head of the next column.
+//
+// Which items are the user's: every item that is neither a fixed item (numbered by the creator) nor
+// a group nor inside a group. They are saved whatever their position, so a bar whose creator did not
+// insert its fixed items (yet) never drops the first two favourites.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "controls/tcontrol.h"
+#include "gui/bitmap.h"
+#include "gui/color.h"
+#include "gui/device_context.h"
+#include "gui/font.h"
+#include "gui/geometry.h"
+
+namespace shell {
+
+class TRbFav;
+
+class TRbFavItem {
+ public:
+  TRbFav* oWnd = nullptr;
+  std::string cImage;
+  std::string cText;
+  std::string cAction;
+  std::function<void(TRbFavItem&)> bAction;
+  gui::Rect aCoors;            // inside a group: relative to the group's top-left corner
+  bool lEsIcono = false;
+  std::string cComputerName;
+  bool lGroup = false;
+  std::int64_t nDateTime = 0;
+  int nID = 0;
+  int nIDBtn = 0;
+  TRbFavItem* oParent = nullptr;
+  bool lHorizontal = false;
+  std::string cFileName;
+  std::vector<std::shared_ptr<TRbFavItem>> aItems;
+  std::string cGroupName;
+  bool lEnable = true;
+  std::string cToolTip, cToolTipEx, cFoot;
+  int nItem = 0;
+
+  static int GetNewId();
+  static void resetIds();
+
+  int nTop() const { return aCoors.top; }
+  int nLeft() const { return aCoors.left; }
+  int nBottom() const { return aCoors.bottom; }
+  int nRight() const { return aCoors.right; }
+  int nWidth() const { return aCoors.width(); }
+  int nHeight() const { return aCoors.height(); }
+  // The rectangle in the bar's coordinates.
+  gui::Rect barRect() const;
+  bool isFixed() const { return nItem != 0 || lGroup; }
+
+  gui::Size GetSize(int barHeight) const;
+  bool IsOver(int nRow, int nCol) const;
+  // On a group: nothing on its caption strip (the bottom 18 pixels), else its first enabled item
+  // under the point, else the group itself.
+  TRbFavItem* oGetOver(int nRow, int nCol);
+  // A group's items laid out inside it.
+  void layoutGroupItems();
+  std::shared_ptr<TRbFavItem> AddItem(std::string_view cText, std::string_view cImage = {},
+                                      std::string_view cAction = {});
+  void Enable();
+  void Disable();
+};
+
+class TRbFav : public controls::TControl {
+ public:
+  std::string className() const override { return "TRBFAV"; }
+
+  std::vector<std::shared_ptr<TRbFavItem>> aItems;
+  int nRow = -1, nCol = -1;
+  int nFirst = 1;
+  int nMargenLeft = 30;
+  TRbFavItem* oOldOver = nullptr;
+  TRbFavItem* oOver = nullptr;
+  bool lPressed = false;
+  gui::Rect aBtnLeft{-10, -10, -10, -10};
+  gui::Rect aBtnRight{-10, -10, -10, -10};
+  bool lOverLeft = false, lOverRight = false;
+  bool lMenu = false;
+  std::string cPie;
+  std::shared_ptr<gui::Font> oFont;
+  // Opens a file item (default: the desktop's program for it); answers the shell's code.
+  std::function<int(const std::string&)> bOpenFile;
+
+  // New (top, left, width, height, parent, text, pane, font, visible): loads the user's items.
+  static std::shared_ptr<TRbFav> New(int nTop, int nLeft, int nWidth, int nHeight, controls::TWindow& oWnd,
+                                     gui::Color nClrText = 16777215, gui::Color nClrPane = 6118749,
+                                     std::shared_ptr<gui::Font> oFont = nullptr, bool lVisible = true);
+
+  int nItems() const { return static_cast<int>(aItems.size()); }
+  std::shared_ptr<TRbFavItem> AddItem(std::string_view cText, std::string_view cImage = {}, std::string_view cAction = {},
+                                      std::optional<std::int64_t> nDateTime = std::nullopt);
+  std::shared_ptr<TRbFavItem> InsertItem(int nPos, std::string_view cText, std::string_view cImage = {},
+                                         std::string_view cAction = {}, bool lGroup = false);
+  std::shared_ptr<TRbFavItem> AddGroup(std::string_view cName);
+  // Appends a file item (a dropped file): vertical, the file's name as caption, its path as tooltip.
+  std::shared_ptr<TRbFavItem> AddFile(const std::string& cPath, TRbFavItem* group = nullptr);
+  // DropFiles: each file joins the group under the point, else is appended to the bar.
+  void DropFiles(const std::vector<std::string>& files, int nRow, int nCol);
+  void DeleteItem(const TRbFavItem* item);
+  void nDeleteItem(int nPos);
+  // DeleteAllItems: after the user's yes, keeps only the fixed items.
+  void DeleteAllItems();
+  void AlignAll(bool lHorizontal = false);
+  void SetOrientacion(TRbFavItem* item, bool lHorizontal = true);
+  void GoLeft();
+  void GoRight();
+  TRbFavItem* oGetOver(int nRow, int nCol);
+  void GetCoors();
+  void SortByName(bool lDescending = false);
+  void SortByAge(bool lAscending);
+  bool Load();
+  bool Save();
+  bool Destroy();
+
+  void LButtonDown(int nRow, int nCol);
+  void MouseMove(int nRow, int nCol);
+  void LButtonUp(int nRow, int nCol);
+
+  gui::Bitmap render();
+  std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
+
+ private:
+  void relayout();
+  void paintItem(gui::DeviceContext& dc, TRbFavItem& item, int dx, int dy);
+  bool destroyed_ = false;
+};
+
+// BOTON: the two-tone rounded button face of the bar (normal, hot or pressed).
+void BOTON(gui::DeviceContext& dc, const gui::Rect& rect, bool lPressed = false, bool lHot = false);
+// CFILEEXTEX: the text after the last "." (trimmed), "" without one.
+std::string CFILEEXTEX(std::string_view cFile);
+
+}  // namespace shell
