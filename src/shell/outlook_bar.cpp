@@ -358,7 +358,7 @@ gui::Bitmap TOutlookBar::render() {
   // The grip band and its dotted grip, centred.
   gradient(dc, {0, 0, nHGrip, w}, nClrGrip, nClrGrip2);
   const gui::Bitmap grip = controls::CREATEHGRIP(nClrGrip2);
-  if (!grip.isNull()) dc.drawTransparentBitmap(grip, (w - grip.width()) / 2, 1, 0xFFFFFF);
+  if (!grip.isNull()) dc.drawTransparentBitmap(grip, (w - grip.width()) / 2, 1, 255);  // red is the grip's mask
   for (int i = 1; i <= nVisibles(); ++i) paintButton(dc, i);
   paintLast(dc);
   return bmp;

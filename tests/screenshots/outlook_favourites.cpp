@@ -24,6 +24,7 @@
 #include "shell/favourites_store.h"
 #include "shell/outlook_bar.h"
 #include "shell/outlook_load.h"
+#include "shell/rbfav.h"
 #include "shell/shell_left.h"
 #include "shell/shell_state.h"
 #include "shell/tpanelc.h"
@@ -117,7 +118,7 @@ void shootFavouritesList() {
     entries.push_back({text, "", "", shell::favouriteStampNow()});
   (void)shell::saveFavouritesList(entries);
   auto window = shell::FAVORITOS();
-  window->Move(0, 0, 460, 260);
+  window->Move(0, 0, 560, 190);
   if (!window->aControls.empty()) window->aControls.front()->Move(0, 0, window->nWidth(), window->nHeight());
   if (auto* list = dynamic_cast<shell::TFavoritos*>(window->aControls.front().get())) {
     list->GetCoors();
@@ -130,9 +131,31 @@ void shootFavouritesList() {
   window.reset();
 }
 
+void shootFavouritesBar() {
+  registerPictures();
+  auto window = controls::TWindow::New(0, 0, 160, 900, "Favoritos");
+  auto bar = shell::TRbFav::New(0, 0, 900, 103, *window);
+  bar->InsertItem(1, "Carrusel pantallas", "OB_INICIO", "")->nItem = 1;
+  auto group = bar->InsertItem(2, "Favoritos Zarn QZ", "", "", true);
+  group->nItem = 2;
+  for (const char* picture : {"OB_VENTAS_S", "OB_COMPRAS_S", "OB_ALMACEN_S", "OB_CONTA_S", "OB_INICIO_S"})
+    group->AddItem("", picture);
+  (void)bar->AddFile(frame::CPATHSTART() + "Informe trimestral.pdf");
+  (void)bar->AddItem("Agenda", "OB_VENTAS", "");
+  for (const char* text : {"Clientes", "Pedidos", "Albaranes"}) bar->AddItem(text, "OB_COMPRAS_S", "")->lHorizontal = true;
+  bar->GetCoors();
+  const gui::Rect over = bar->aItems[3]->aCoors;
+  bar->MouseMove(over.top + 10, over.left + 10);  // the mouse over "Agenda"
+  window->Show();
+  shots::saveWindow(*window->widget(), "favourites-bar");
+  bar.reset();
+  window.reset();
+}
+
 }  // namespace
 
 ZS_SCREENSHOTS(outlookFavourites) {
   shootOutlookBar();
   shootFavouritesList();
+  shootFavouritesBar();
 }
