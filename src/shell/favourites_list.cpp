@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/registry.h"
 #include "base/text.h"
 #include "controls/looks.h"
 #include "controls/menu_look.h"
@@ -413,7 +414,26 @@ std::shared_ptr<controls::TWindow> FAVORITOS() {
     raw->Move(0, 0, width, height);
     raw->GetCoors();
   };
+  // Closing the window writes the list back; a failure is told and the window closes all the same.
+  window->bValid = [raw] {
+    (void)raw->Destroy();
+    return true;
+  };
   return window;
+}
+
+void registerFavouritesFunctions() {
+  base::registerFunction("FAVORITOS", [](base::Args) {
+    // The module keeps the open window; a new call after it was closed makes a new one.
+    static std::shared_ptr<controls::TWindow> kept;
+    if (kept && kept->IsVisible()) {
+      kept->SetFocus();
+      return base::Value();
+    }
+    kept = FAVORITOS();
+    (void)kept->Activate(false, true);
+    return base::Value();
+  });
 }
 
 }  // namespace shell

@@ -107,6 +107,9 @@ class TFavoritos : public controls::TControl {
 // FAVORITOS(): a top-level window "Favoritos" whose client is the list; not shown yet.
 std::shared_ptr<controls::TWindow> FAVORITOS();
 
+// Registers FAVORITOS (opens the list's window).
+void registerFavouritesFunctions();
+
 // CAPITALIZE: first character upper case, the rest lower case.
 std::string CAPITALIZE(std::string_view cText);
 

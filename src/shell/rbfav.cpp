@@ -5,6 +5,8 @@
 
 #include "base/text.h"
 #include "controls/looks.h"
+#include "controls/menu_look.h"
+#include "controls/tmenu.h"
 #include "expr/expression.h"
 #include "frame/msgbox.h"
 #include "frame/system_calls.h"
@@ -16,6 +18,8 @@
 #include "os/identity.h"
 #include "shell/favourites_list.h"
 #include "shell/favourites_store.h"
+#include "shell/outlook_bar.h"
+#include "shell/outlook_load.h"
 #include "shell/tvmenu.h"
 
 namespace shell {
@@ -406,6 +410,63 @@ void TRbFav::LButtonUp(int nRow_, int nCol_) {
   oOldOver = nullptr;
 }
 
+namespace {
+
+void addEntry(controls::TMenu& menu, const std::string& prompt, std::function<void()> run, bool checked = false,
+              const std::string& bitmap = {}) {
+  auto entry = std::make_shared<controls::TMenuItem>();
+  entry->cPrompt = prompt;
+  entry->lChecked = checked;
+  entry->cBitmap = bitmap;
+  entry->bAction = [run](controls::TMenuItem&) { run(); };
+  menu.Add(entry);
+}
+
+}  // namespace
+
+std::shared_ptr<controls::TMenu> TRbFav::RButtonDown(int nRow_, int nCol_, bool lShow) {
+  TRbFavItem* item = oGetOver(nRow_, nCol_);
+  if (item && (item->nItem != 0 || item->oParent)) return nullptr;
+  auto menu = controls::TMenu::New(true);
+  TRbFav* self = this;
+  if (item) {
+    if (!item->lGroup) {
+      if (item->lHorizontal) addEntry(*menu, "Vertical", [self, item] { self->SetOrientacion(item, false); });
+      else addEntry(*menu, "Horizontal", [self, item] { self->SetOrientacion(item, true); });
+    }
+    addEntry(*menu, "Todos verticales", [self] { self->AlignAll(false); });
+    addEntry(*menu, "Todos horizontales", [self] { self->AlignAll(true); });
+    addEntry(*menu, "Borrar todos", [self] { self->DeleteAllItems(); });
+    menu->Add(std::make_shared<controls::TMenuItem>());
+    const int id = item->nID;
+    addEntry(*menu, "Borrar", [self, id] {
+      for (const auto& i : self->aItems)
+        if (i->nID == id) return self->DeleteItem(i.get());
+    });
+  } else if (nItems() > 2) {
+    addEntry(*menu, "Todos verticales", [self] { self->AlignAll(false); });
+    addEntry(*menu, "Todos horizontales", [self] { self->AlignAll(true); });
+    addEntry(*menu, "Borrar todos", [self] { self->DeleteAllItems(); });
+  }
+  lMenu = true;
+  if (lShow) controls::SHOWCONTEXTMENU(menu, nRow_, nCol_, this);
+  lMenu = false;
+  return menu;
+}
+
+std::shared_ptr<controls::TMenu> TRbFav::ShowPopup(bool lShow) {
+  auto menu = controls::TMenu::New(true);
+  const TOutlookBar* groups = OACCESOS();
+  const std::string current = groups ? base::allTrim(groups->GetText()) : std::string();
+  for (const MenuAccess& a : AGETMENUACCESOS()) {
+    const std::string caption = base::allTrim(a.caption);
+    // The caption travels as a value to the routine that selects the group.
+    addEntry(*menu, caption, [caption] { (void)OACCESOSOPTION(caption); }, caption == current, a.imgSmall);
+  }
+  if (lShow) controls::SHOWCONTEXTMENU(menu, nHeight(), 3, this);
+  return menu;
+}
+
 // ---- Painting ------------------------------------------------------------------------------------
 
 void BOTON(gui::DeviceContext& dc, const gui::Rect& r, bool lPressed, bool lHot) {
@@ -534,6 +595,9 @@ std::optional<gui::LResult> TRbFav::HandleEvent(unsigned nMsg, gui::WParam nWPar
     case gui::WM_MOUSEWHEEL:
       if (static_cast<std::int16_t>((nWParam >> 16) & 0xFFFF) > 0) GoLeft();
       else GoRight();
+      return 0;
+    case gui::WM_RBUTTONDOWN:
+      (void)RButtonDown(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
       return 0;
     case gui::WM_KEYDOWN:
       if (nWParam == 37) GoLeft();

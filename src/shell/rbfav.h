@@ -29,6 +29,10 @@
 #include "gui/font.h"
 #include "gui/geometry.h"
 
+namespace controls {
+class TMenu;
+}
+
 namespace shell {
 
 class TRbFav;
@@ -136,6 +140,10 @@ class TRbFav : public controls::TControl {
   void LButtonDown(int nRow, int nCol);
   void MouseMove(int nRow, int nCol);
   void LButtonUp(int nRow, int nCol);
+  // The right button's menu for the point; nullptr over a fixed item or an item inside a group.
+  std::shared_ptr<controls::TMenu> RButtonDown(int nRow, int nCol, bool lShow = true);
+  // ShowPopup: the desktop button's menu of the outlook bar's groups; choosing one selects it.
+  std::shared_ptr<controls::TMenu> ShowPopup(bool lShow = true);
 
   gui::Bitmap render();
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;

@@ -6,6 +6,7 @@
 #include "controls/tmdi.h"
 #include "frame/system_routines.h"
 #include "gui/font.h"
+#include "shell/favourites_list.h"
 #include "shell/outlook_bar.h"
 #include "shell/outlook_load.h"
 #include "shell/shell_layout.h"
@@ -198,6 +199,7 @@ void registerShellLayoutFunctions() {
     return Value();
   });
   registerOutlookFunctions();
+  registerFavouritesFunctions();
   base::registerFunction("LOADVMENU", [](Args a) {
     LOADVMENU(!a.empty() && a[0].isText() ? a[0].text() : std::string(),
               a.size() > 1 && a[1].isText() ? a[1].text() : std::string());

@@ -10,6 +10,7 @@
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/looks.h"
+#include "controls/tmenu.h"
 #include "controls/twindow.h"
 #include "fixtures/tables.h"
 #include "frame/frame_test_support.h"
@@ -209,6 +210,31 @@ TEST_F(FavouritesBarTest, PaintsTheFootLineAndTheHoveredButtonFace) {
   EXPECT_NE(p.pixel(r.left + 10, r.top + 4), h.pixel(r.left + 10, r.top + 4));
   // The middle outline of the hot face is black.
   EXPECT_EQ(h.pixel(r.left + 20, r.top + 1), 0u);
+}
+
+TEST_F(FavouritesBarTest, RightButtonMenus) {
+  auto bar = make();
+  addFixed(*bar);
+  auto agenda = bar->AddItem("Agenda");
+  bar->GetCoors();
+  const gui::Rect fixed = bar->aItems[0]->aCoors;
+  EXPECT_EQ(bar->RButtonDown(fixed.top + 5, fixed.left + 5, false), nullptr);  // the window chooser
+  const gui::Rect inGroup = bar->aItems[1]->aItems[0]->barRect();
+  EXPECT_EQ(bar->RButtonDown(inGroup.top + 3, inGroup.left + 3, false), nullptr);
+  const gui::Rect r = agenda->aCoors;
+  auto menu = bar->RButtonDown(r.top + 5, r.left + 5, false);
+  ASSERT_TRUE(menu);
+  std::vector<std::string> prompts;
+  for (const auto& i : menu->aItems) prompts.push_back(i->cPrompt);
+  EXPECT_EQ(prompts, (std::vector<std::string>{"Horizontal", "Todos verticales", "Todos horizontales", "Borrar todos", "", "Borrar"}));
+  EXPECT_TRUE(menu->aItems[0]->Click());
+  EXPECT_TRUE(agenda->lHorizontal);
+  EXPECT_TRUE(bar->RButtonDown(r.top + 5, r.left + 5, false)->aItems[5]->Click());
+  EXPECT_EQ(bar->nItems(), 2);
+  // Outside the items with only the two fixed ones: no entries.
+  auto empty = bar->RButtonDown(60, 900, false);
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->aItems.empty());
 }
 
 TEST_F(FavouritesBarTest, FileExtensions) {

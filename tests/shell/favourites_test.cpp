@@ -255,4 +255,14 @@ TEST_F(FavouritesTest, TheBarsItemsAreKeptAndReadBack) {
   EXPECT_EQ(*shell::loadFavouritesBar(), std::vector<shell::FavBarRow>{rows[1]});
 }
 
+TEST_F(FavouritesTest, ClosingTheWindowWritesTheListBack) {
+  auto window = shell::FAVORITOS();
+  auto* list = dynamic_cast<TFavoritos*>(window->aControls.front().get());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(window->GetText(), "Favoritos");
+  list->GoDown(1);
+  EXPECT_TRUE(window->End());
+  EXPECT_EQ(texts(*shell::loadFavouritesList()), (std::vector<std::string>{"Facturas", "Clientes"}));
+}
+
 }  // namespace

@@ -28,6 +28,7 @@
 #include "os/file.h"
 #include "shell/outlook_bar.h"
 #include "shell/outlook_load.h"
+#include "shell/rbfav.h"
 #include "shell/shell_left.h"
 #include "shell/shell_state.h"
 #include "shell/tpanelc.h"
@@ -143,7 +144,7 @@ TEST_F(OutlookBarTest, PaintsSelectedHoveredAndPlainButtons) {
   EXPECT_EQ(fdc.pixel(140, 6 + 32 + 16), controls::COLORMEDIO(bar->nClrPSel, bar->nClrPSel2));
   EXPECT_EQ(fdc.pixel(140, 6 + 64 + 16), controls::COLORMEDIO(bar->nClrPOver, bar->nClrPOver2));
   EXPECT_EQ(fdc.pixel(140, 6 + 16), controls::COLORMEDIO(bar->nClrPane, bar->nClrPane2));
-  EXPECT_EQ(fdc.pixel(80, 3), controls::COLORMEDIO(bar->nClrGrip, bar->nClrGrip2));
+  EXPECT_EQ(fdc.pixel(10, 3), controls::COLORMEDIO(bar->nClrGrip, bar->nClrGrip2));  // left of the grip dots
 }
 
 TEST_F(OutlookBarTest, ClickingAGroupLoadsItThenRunsItsActionThenTellsTheChange) {
@@ -415,6 +416,21 @@ TEST_F(OutlookLoadTest, HideShowFromTheContextMenuPassesTheCaptionAsAValue) {
   EXPECT_TRUE(sub->aItems[1]->Click());
   EXPECT_EQ(calls["AGENDA"], 0);
   EXPECT_EQ(captions(*bar), std::vector<std::string>{"VENTAS"});
+}
+
+TEST_F(OutlookLoadTest, TheDesktopButtonsMenuSelectsAGroup) {
+  logIn("00");
+  ASSERT_TRUE(shell::LOADACCESOS("MenuOpt", "MenuAct"));
+  auto favourites = shell::TRbFav::New(0, 0, 1000, 103, *frame);
+  auto menu = favourites->ShowPopup(false);
+  std::vector<std::string> prompts;
+  for (const auto& i : menu->aItems) prompts.push_back(i->cPrompt);
+  EXPECT_EQ(prompts, (std::vector<std::string>{"VENTAS", "COMPRAS", "INICIO", "OCULTO"}));
+  EXPECT_TRUE(menu->aItems[0]->lChecked);  // the current group
+  EXPECT_FALSE(menu->aItems[1]->lChecked);
+  EXPECT_TRUE(menu->aItems[1]->Click());
+  EXPECT_EQ(shell::OACCESOS()->nOption(), 2);
+  EXPECT_EQ(shell::OPANELLEFT()->cCaption, "COMPRAS");
 }
 
 TEST_F(OutlookLoadTest, MissingTableLeavesTheBarAsItWas) {
