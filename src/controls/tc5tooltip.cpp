@@ -1,0 +1,362 @@
+// The rich tooltip: measuring, painting, showing over a window.
+#include "controls/tc5tooltip.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+#include "controls/appearance.h"
+#include "controls/looks.h"
+#include "controls/tfont.h"
+#include "gui/brush.h"
+#include "gui/device_context.h"
+#include "gui/system_metrics.h"
+#include "gui/window.h"
+
+namespace controls {
+
+namespace {
+
+std::shared_ptr<TFont> verdana(bool bold) { return TFont::New("Verdana", 0, -11, false, bold); }
+
+const gui::Font& fontOf(const std::shared_ptr<TFont>& f) {
+  static const gui::Font fallback;
+  return f ? f->font() : fallback;
+}
+
+// The height of a word-wrapped text in a box from `left` to `right`.
+int wrappedHeight(const gui::Font& font, std::string_view text, int left, int right) {
+  gui::Bitmap scratch(1, 1);
+  gui::DeviceContext dc(scratch);
+  dc.selectFont(font);
+  gui::Rect r{0, left, 0, right};
+  return dc.drawText(text, r, gui::DT_WORDBREAK | gui::DT_CALCRECT);
+}
+
+// The three colours of the background and border: the grey set in the black look.
+struct Colours {
+  gui::Color top, bottom, border;
+};
+
+std::shared_ptr<TC5Tooltip>& current() {
+  static std::shared_ptr<TC5Tooltip> tip;
+  return tip;
+}
+
+}  // namespace
+
+std::optional<gui::Bitmap> tooltipPicture(std::string_view name) {
+  if (base::isBlank(name)) return std::nullopt;
+  const std::string trimmed = base::allTrim(name);
+  if (auto b = gui::findResourceBitmap(trimmed)) return b;
+  if (auto b = gui::loadBitmapFile(trimmed)) return b;
+  return std::nullopt;
+}
+
+void LINE(gui::DeviceContext& dc, int y, int xFrom, int, int xTo, gui::Color colour, int width) {
+  const gui::Pen previous = dc.selectPen(gui::Pen{gui::PenStyle::Solid, std::max(1, width), colour});
+  dc.moveTo(xFrom, y);
+  dc.lineTo(xTo, y);
+  dc.selectPen(previous);
+}
+
+// ============================================================================================
+// The window
+// ============================================================================================
+
+TC5Tooltip::~TC5Tooltip() = default;
+
+std::shared_ptr<TC5Tooltip> TC5Tooltip::New(int top, int left, int width, int height, TWindow* owner, bool design,
+                                            gui::Color pane, gui::Color pane2, gui::Color text, int wRadio,
+                                            int hRadio) {
+  auto t = std::make_shared<TC5Tooltip>();
+  t->oWnd = owner;
+  t->lDisenio = design;
+  t->nClrPane = pane;
+  t->nClrPane2 = pane2 == gui::kNoColor ? pane : pane2;
+  t->nClrText = text;
+  t->nWRadio = wRadio;
+  t->nHRadio = hRadio;
+  t->oFontHdr = verdana(true);
+  t->oFontHdr2 = verdana(false);
+  t->oFontBody = verdana(false);
+  t->oFontPie = verdana(true);
+  t->cCaption = "Undefined";
+  auto* window = new gui::Window(owner ? owner->widget() : nullptr,
+                                 Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+  window->setAttribute(Qt::WA_ShowWithoutActivating);
+  window->setBackground(gui::Brush::hollow());
+  window->setTitle(t->cCaption);
+  window->setGeometry(left, top, std::max(1, width), std::max(1, height));
+  window->hide();
+  t->attach(window, true);
+  t->Default();
+  return t;
+}
+
+void TC5Tooltip::Default() {
+  hRgn = gui::Region::roundRect(gui::Rect{0, 0, nHeight(), nWidth()}, nWRadio, nHRadio);
+  if (auto* w = widget()) w->setMask(hRgn.qregion());
+}
+
+void TC5Tooltip::ReSize() {
+  Default();
+  Refresh(false);
+}
+
+void TC5Tooltip::SetSize(int width, int height) {
+  Move(nTop(), nLeft(), width, height);
+  Refresh(false);
+}
+
+void TC5Tooltip::Show(std::optional<int> top, std::optional<int> left) {
+  if (top || left) Move(top.value_or(nTop()), left.value_or(nLeft()));
+  TWindow::Show();
+}
+
+void TC5Tooltip::Hide() { TWindow::Hide(); }
+
+std::optional<gui::LResult> TC5Tooltip::HandleEvent(unsigned msg, gui::WParam wParam, gui::LParam lParam) {
+  switch (msg) {
+    case gui::WM_ERASEBKGND:
+      return 1;  // the painter covers every pixel
+    case gui::WM_PAINT:
+      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(wParam)) Paint(*dc);
+      return 0;
+    default:
+      return TWindow::HandleEvent(msg, wParam, lParam);
+  }
+}
+
+// ============================================================================================
+// Measuring
+// ============================================================================================
+
+std::optional<gui::Bitmap> TC5Tooltip::leftPicture() {
+  if (auto b = tooltipPicture(cBmpLeft)) return b;
+  if (bBmpLeft) return bBmpLeft(*this);
+  return std::nullopt;
+}
+
+TC5Tooltip::BodyBox TC5Tooltip::bodyBox(int width, int pictureWidth, bool hasPicture) const {
+  BodyBox b;
+  b.columnRight = hasPicture ? 12 + pictureWidth + 12 : (lLeft ? width / 3 : 0);
+  b.textLeft = b.columnRight + 20;
+  b.textRight = width - 10;
+  return b;
+}
+
+int TC5Tooltip::widestLabel() const {
+  int w = 0;
+  for (const auto& [label, value] : aTabla) w = std::max(w, fontOf(oFontHdr).textWidth(label));
+  return w;
+}
+
+int TC5Tooltip::widestValue() const {
+  int w = 0;
+  for (const auto& [label, value] : aTabla) w = std::max(w, fontOf(oFontBody).textWidth(value));
+  return w;
+}
+
+gui::Size TC5Tooltip::GetSize() {
+  if (nFixWidth > 0 && nFixHeight > 0) return {nFixWidth, nFixHeight};
+  int w = kMaxBodyWidth, h = 0, headerWidth = 0, footWidth = 0;
+  if (lHeader()) {
+    h += kHeaderHeight + 6;
+    headerWidth = fontOf(oFontHdr).textWidth(cHeader) + 16;
+  }
+  const std::optional<gui::Bitmap> picture = leftPicture();
+  const int pw = picture ? picture->width() : 0;
+  const int ph = picture ? picture->height() : 0;
+  if (picture) w += 14 + pw;
+  const std::string body = base::allTrim(cBody);
+  const bool bodyOnly = !lHeader() && !lFoot();
+  if (bodyOnly) {
+    const int textWidth = fontOf(oFontBody).textWidth(body);
+    w = 13 + (picture ? pw + 13 : 0) + textWidth + 26;
+    // The painter's text box starts past the picture's column; a line that fits the width above
+    // must fit that box too, or a one-line text would wrap.
+    if (picture) w = std::max(w, bodyBox(w, pw, true).textLeft + textWidth + 10);
+  }
+  if (lFoot()) {
+    h += kFootHeight;
+    footWidth = fontOf(oFontPie).textWidth(cFoot) + 22;
+  }
+  w = std::max({w, headerWidth, footWidth});
+  if (bodyOnly) w = std::min(w, kMaxBodyWidth);
+  if (!aTabla.empty()) {
+    h += kRowHeight * static_cast<int>(aTabla.size());
+    // Labels and values must fit side by side.
+    w = std::max(w, widestLabel() + 20 + widestValue() + 10);
+  } else if (!body.empty()) {
+    // Measured in the very box the body is painted in, so no line is cut off at the bottom.
+    const BodyBox box = bodyBox(w, pw, picture.has_value());
+    h += wrappedHeight(fontOf(oFontBody), body, box.textLeft, box.textRight) + 8;
+  }
+  h = std::max(h, ph);
+  return {w, h};
+}
+
+// ============================================================================================
+// Painting
+// ============================================================================================
+
+gui::Bitmap TC5Tooltip::render() {
+  const int w = std::max(1, nWidth()), h = std::max(1, nHeight());
+  gui::Bitmap bmp(w, h, 0);
+  {
+    gui::DeviceContext mem(bmp);
+    const bool black = LBLACKLOOK();
+    const Colours c = black ? Colours{15132390, 12040119, 14474460}
+                            : Colours{nClrPane == gui::kNoColor ? gui::Color{16777215} : nClrPane, nClrPane2,
+                                      nClrBorder};
+    mem.gradientFill(gui::Rect{-1, 0, h - 1, w - 1}, c.top, c.bottom, true);
+    const gui::Rect rc{0, 0, h, w};
+    if (bOwnerDraw) {
+      bOwnerDraw(mem);
+    } else {
+      PaintHdr(mem, rc);
+      PaintFoot(mem, rc);
+      PaintBody(mem, rc);
+    }
+    mem.frameRegion(gui::Region::roundRect(rc, nWRadio, nHRadio), gui::Brush::solid(c.border), 1, 1);
+  }
+  return bmp;
+}
+
+void TC5Tooltip::Paint(gui::DeviceContext& dc) { dc.drawBitmap(render(), 0, 0); }
+
+void TC5Tooltip::PaintHdr(gui::DeviceContext& dc, const gui::Rect& rc) {
+  if (!lHeader()) {
+    aHeader = gui::Rect{rc.top, rc.left, rc.top, rc.right};
+    return;
+  }
+  aHeader = gui::Rect{rc.top, rc.left, rc.top + kHeaderHeight, rc.right};
+  int pw = 0;
+  if (auto picture = tooltipPicture(cBmpHeader)) {
+    pw = picture->width();
+    const int y = std::max(5, aHeader.top + (kHeaderHeight - picture->height()) / 2);
+    dc.drawTransparentBitmap(*picture, 5, y, picture->pixel(0, 0));
+  }
+  dc.setBkMode(gui::BkMode::Transparent);
+  dc.setTextColor(nClrTextHeader != gui::kNoColor ? nClrTextHeader : nClrText);
+  const gui::Font previous = dc.selectFont(fontOf(oFontHdr));
+  gui::Rect text{aHeader.top, 10 + pw, aHeader.bottom, aHeader.right - 10};
+  dc.drawText(cHeader, text, gui::DT_SINGLELINE | gui::DT_VCENTER);
+  dc.selectFont(previous);
+}
+
+void TC5Tooltip::PaintHdr2(gui::DeviceContext& dc, const gui::Rect& rc) {
+  if (!lHeader()) return;
+  aHeader2 = gui::Rect{aHeader.bottom, rc.left, aHeader.bottom + (lSplitHdr ? kHeaderHeight : 0), rc.right};
+  if (lLineHeader) {
+    LINE(dc, aHeader2.bottom, rc.left + 5, 0, rc.right - 5, nClrSepara1);
+    LINE(dc, aHeader2.bottom + 1, rc.left + 5, 0, rc.right - 5, nClrSepara2);
+  }
+  if (lSplitHdr && !base::isBlank(cHeader2)) {
+    dc.setBkMode(gui::BkMode::Transparent);
+    dc.setTextColor(nClrTextHeader != gui::kNoColor ? nClrTextHeader : nClrText);
+    const gui::Font previous = dc.selectFont(fontOf(oFontHdr2));
+    gui::Rect text{aHeader2.top, 20, aHeader2.bottom, aHeader2.right - 2};
+    dc.drawText(base::trim(cHeader2), text, gui::DT_WORDBREAK);
+    dc.selectFont(previous);
+  }
+}
+
+void TC5Tooltip::PaintFoot(gui::DeviceContext& dc, const gui::Rect& rc) {
+  if (lFoot()) {
+    aFoot = gui::Rect{rc.bottom - kFootHeight, rc.left, rc.bottom, rc.right};
+    int pw = 0;
+    if (auto picture = tooltipPicture(cBmpFoot)) {
+      pw = picture->width();
+      const int y = aFoot.top + (kFootHeight - picture->height()) / 2;
+      dc.drawTransparentBitmap(*picture, 5, y, picture->pixel(0, 0));
+    }
+    dc.setBkMode(gui::BkMode::Transparent);
+    dc.setTextColor(nClrTextFoot != gui::kNoColor ? nClrTextFoot : nClrText);
+    const gui::Font previous = dc.selectFont(fontOf(oFontPie));
+    gui::Rect text{aFoot.top, 10 + pw, aFoot.bottom, aFoot.right};
+    dc.drawText(cFoot, text, gui::DT_SINGLELINE | gui::DT_VCENTER);
+    dc.selectFont(previous);
+  } else {
+    aFoot = gui::Rect{rc.bottom, rc.left, rc.bottom, rc.right};
+  }
+  LINE(dc, aFoot.top, rc.left + 5, 0, rc.right - 5, nClrSepara1);
+  LINE(dc, aFoot.top + 1, rc.left + 5, 0, rc.right - 5, nClrSepara2);
+}
+
+void TC5Tooltip::PaintBody(gui::DeviceContext& dc, const gui::Rect& rc) {
+  aBody = gui::Rect{aHeader.bottom, rc.left, aFoot.top, rc.right};
+  dc.setBkMode(gui::BkMode::Transparent);
+  dc.setTextColor(nClrText);
+  if (aTabla.empty()) {
+    std::optional<gui::Bitmap> picture = leftPicture();
+    const BodyBox box = bodyBox(rc.width(), picture ? picture->width() : 0, picture.has_value());
+    aLeft = gui::Rect{aBody.top, rc.left, aBody.bottom, box.columnRight};
+    aRight = gui::Rect{aBody.top + 3, box.textLeft, aBody.bottom - 3, box.textRight};
+    const gui::Font previous = dc.selectFont(fontOf(oFontBody));
+    gui::Rect text = aRight;
+    dc.drawText(base::allTrim(cBody), text, gui::DT_WORDBREAK | (lRightAlignBody ? gui::DT_RIGHT : gui::DT_LEFT));
+    dc.selectFont(previous);
+    if (picture) dc.drawTransparentBitmap(*picture, 12, aBody.top + 5, picture->pixel(0, 0));
+    return;
+  }
+  const int labels = widestLabel(), values = widestValue();
+  int top = aBody.top;
+  for (const auto& [label, value] : aTabla) {
+    gui::Rect l{top, 10, top + kRowHeight, 10 + labels};
+    const gui::Font previous = dc.selectFont(fontOf(oFontHdr));
+    dc.drawText(label, l, gui::DT_SINGLELINE | gui::DT_VCENTER | gui::DT_LEFT);
+    dc.selectFont(fontOf(oFontBody));
+    gui::Rect v{top, labels + 20, top + kRowHeight, labels + 20 + values};
+    dc.drawText(value, v, gui::DT_SINGLELINE | gui::DT_VCENTER | gui::DT_LEFT);
+    dc.selectFont(previous);
+    top += kRowHeight;
+  }
+}
+
+// ============================================================================================
+// The tooltip of a window
+// ============================================================================================
+
+std::shared_ptr<TC5Tooltip> ShowToolTip(TWindow& oWnd, std::optional<int> row, std::optional<int> col,
+                                        std::optional<std::string> cText) {
+  HideToolTip();
+  const std::string text = cText ? *cText : oWnd.cToolTip;
+  if (text.empty() || !oWnd.widget()) return nullptr;
+  auto tip = TC5Tooltip::New(0, 0, 1, 1, &oWnd, false, 16777215, appearance().accentColour(), 0, 2, 2);
+  tip->cHeader = text;
+  tip->cBody = oWnd.cToolTipEx;
+  if (!oWnd.cFoot.empty())
+    tip->cFoot = oWnd.cFoot;
+  else if (oWnd.cMsg.find("Alt") != std::string::npos)
+    tip->cFoot = oWnd.cMsg;
+  if (oWnd.cToolTipEx.empty()) {
+    tip->cHeader.clear();
+    tip->cBody = text;
+  }
+  tip->cBmpLeft = oWnd.cBmpLeft;
+  tip->cBmpFoot = oWnd.cBmpFoot;
+  if (oWnd.bToolTip) oWnd.bToolTip(oWnd);
+  const gui::Size size = tip->GetSize();
+  const QPoint at = oWnd.widget()->mapToGlobal(QPoint(col.value_or(7), row.value_or(oWnd.nHeight() + 7)));
+  int left = at.x();
+  const int screenWidth = gui::getSystemMetrics(gui::SM_CXSCREEN);
+  if (left + size.width > screenWidth) left = screenWidth - size.width - 20;
+  tip->Move(at.y(), left, size.width, size.height);
+  tip->Default();
+  tip->Show();
+  current() = tip;
+  return tip;
+}
+
+void HideToolTip() {
+  if (auto tip = current()) {
+    current().reset();
+    tip->Hide();
+    tip->End();
+  }
+}
+
+std::shared_ptr<TC5Tooltip> currentToolTip() { return current(); }
+
+}  // namespace controls

@@ -1,0 +1,250 @@
+// The check list box: ticks by click and space bar, moves with their ticks, entries added before the
+// window exists, its painting (check boxes, focus highlight, empty list) and the list box messages
+// behind LBXITEMRECT and the owner-draw record.
+#include <gtest/gtest.h>
+
+#include "base/registry.h"
+#include "base/settings.h"
+#include "controls/looks.h"
+#include "controls/tlbxcheck.h"
+#include "controls/tmenu.h"
+#include "gui/control_widgets.h"
+#include "gui/device_context.h"
+#include "gui/reset.h"
+#include "gui/system_metrics.h"
+#include "gui/visual_theme.h"
+#include "gui/window.h"
+
+namespace {
+
+using namespace controls;
+
+class CheckListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gui::resetForTests();
+    base::resetSettings();
+    base::resetRegistry();
+    resetLooks();
+    owner = TWindow::New(0, 0, 300, 400, "Grupos");
+    owner->widget()->resize(400, 300);
+    list = TLbxCheck::New(10, 10, 150, 150, owner.get(), 18);
+    for (const auto& [text, tick] : std::initializer_list<std::pair<const char*, bool>>{
+             {"uno", true}, {"dos", false}, {"tres", true}, {"cuatro", false}})
+      list->AddItem(text, tick);
+    list->bChange = [this] { ++changes; };
+  }
+  void TearDown() override {
+    list.reset();
+    owner.reset();
+    resetMenus();
+    gui::resetForTests();
+    base::resetRegistry();
+  }
+  gui::Window& window() { return *static_cast<gui::Window*>(list->widget()); }
+  void send(unsigned msg, int x, int y) { window().send(msg, 0, gui::makeLParam(x, y)); }
+  std::vector<std::pair<std::string, bool>> info() const { return list->aSaveInfo(); }
+  using Info = std::vector<std::pair<std::string, bool>>;
+
+  std::shared_ptr<TWindow> owner;
+  std::shared_ptr<TLbxCheck> list;
+  int changes = 0;
+};
+
+TEST_F(CheckListTest, NewPlacesTheListAndTheLastAddedEntryIsCurrent) {
+  EXPECT_EQ(list->nLeft(), 10);
+  EXPECT_EQ(list->nTop(), 10);
+  EXPECT_EQ(list->nWidth(), 150);
+  EXPECT_EQ(list->nHeight(), 150);
+  EXPECT_EQ(list->Len(), 4);
+  EXPECT_EQ(list->nAt(), 4);
+  EXPECT_EQ(info(), (Info{{"uno", true}, {"dos", false}, {"tres", true}, {"cuatro", false}}));
+  // The ticks live in the list's item data.
+  EXPECT_EQ(window().send(LB_GETITEMDATA, 0), 1);
+  EXPECT_EQ(window().send(LB_GETITEMDATA, 1), 0);
+  EXPECT_EQ(window().send(LB_GETITEMDATA, 9), LB_ERR);
+  EXPECT_EQ(window().send(LB_GETCOUNT), 4);
+  EXPECT_EQ(window().send(LB_GETITEMHEIGHT), 18);
+}
+
+TEST_F(CheckListTest, ItemRectanglesFollowTheItemHeight) {
+  struct Case {
+    int height;
+    int n;
+    gui::Rect rect;
+  } cases[] = {{18, 1, {1, 1, 19, 149}}, {18, 3, {37, 1, 55, 149}}, {30, 2, {31, 1, 61, 149}}};
+  for (const Case& c : cases) {
+    list->SetHeightItem(c.height);
+    EXPECT_EQ(list->GetItemRect(c.n), c.rect) << c.height << " " << c.n;
+    EXPECT_EQ(LBXITEMRECT(list->hWnd(), c.n), c.rect);
+  }
+  EXPECT_EQ(LBXITEMRECT(list->hWnd(), 9), (gui::Rect{0, 0, 0, 0}));
+  EXPECT_EQ(LBXITEMRECT(0, 1), (gui::Rect{0, 0, 0, 0}));
+}
+
+TEST_F(CheckListTest, AClickOnTheBoxTicksAndOneOnTheTextOnlySelects) {
+  struct Case {
+    int x;
+    int entry;
+    bool tickAfter;
+  } cases[] = {
+      {8, 2, true},    // on the box of "dos": ticked
+      {8, 2, false},   // again: unticked
+      {60, 1, true},   // on the text of "uno": selected, tick unchanged
+      {19, 3, false},  // the last pixel of the zone on "tres": unticked
+      {20, 3, false},  // just beyond it: unchanged
+  };
+  for (const Case& c : cases) {
+    const int y = list->GetItemRect(c.entry).top + 5;
+    send(gui::WM_LBUTTONDOWN, c.x, y);
+    send(gui::WM_LBUTTONUP, c.x, y);
+    EXPECT_EQ(list->nAt(), c.entry);
+    EXPECT_EQ(list->lChecked(c.entry), c.tickAfter) << c.x << " " << c.entry;
+  }
+  // The person's side of the list: its texts and a choice.
+  auto* c = dynamic_cast<gui::ControlWidget*>(list->widget());
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->items(), (std::vector<std::string>{"uno", "dos", "tres", "cuatro"}));
+  EXPECT_TRUE(c->select(4));
+  EXPECT_EQ(c->selection(), 4);
+}
+
+TEST_F(CheckListTest, TheSpaceBarTicksTheCurrentEntryAndArrowsMove) {
+  list->Select(2);
+  window().send(gui::WM_KEYDOWN, gui::VK_SPACE);
+  EXPECT_TRUE(list->lChecked());
+  window().send(gui::WM_KEYDOWN, gui::VK_DOWN);
+  EXPECT_EQ(list->nAt(), 3);
+  window().send(gui::WM_KEYDOWN, gui::VK_SPACE);
+  EXPECT_FALSE(list->lChecked(3));
+  window().send(gui::WM_KEYDOWN, gui::VK_UP);
+  window().send(gui::WM_KEYDOWN, gui::VK_UP);
+  window().send(gui::WM_KEYDOWN, gui::VK_UP);
+  EXPECT_EQ(list->nAt(), 1);
+}
+
+TEST_F(CheckListTest, SwapsMoveTheEntryWithItsTick) {
+  list->Select(3);  // "tres", ticked
+  changes = 0;
+  list->SwapUp();
+  EXPECT_EQ(info(), (Info{{"uno", true}, {"tres", true}, {"dos", false}, {"cuatro", false}}));
+  EXPECT_EQ(list->nAt(), 2);
+  list->SwapUp();
+  EXPECT_EQ(list->nAt(), 1);
+  list->SwapUp();  // the first stays
+  EXPECT_EQ(info(), (Info{{"tres", true}, {"uno", true}, {"dos", false}, {"cuatro", false}}));
+  EXPECT_EQ(changes, 2);
+  list->Select(2);
+  list->SwapDown();
+  list->SwapDown();
+  EXPECT_EQ(info(), (Info{{"tres", true}, {"dos", false}, {"cuatro", false}, {"uno", true}}));
+  EXPECT_EQ(list->nAt(), 4);
+  list->SwapDown();  // the last stays
+  EXPECT_EQ(list->nAt(), 4);
+  EXPECT_EQ(list->aItems, (std::vector<std::string>{"tres", "dos", "cuatro", "uno"}));
+}
+
+TEST_F(CheckListTest, EntriesAddedBeforeTheWindowKeepTheirTicks) {
+  auto later = TLbxCheck::New(5, 200, 120, 100, nullptr);
+  later->AddItem("Ventas", true);
+  later->AddItem("Compras");
+  later->InsertItem("Caja", 1, true);  // after the first
+  later->SetCheck(2, false);
+  EXPECT_EQ(later->widget(), nullptr);
+  EXPECT_TRUE(later->lChecked(1));
+  later->Create(*owner);
+  ASSERT_NE(later->widget(), nullptr);
+  EXPECT_EQ(later->nHItem, 22);
+  EXPECT_EQ(later->aSaveInfo(), (Info{{"Ventas", true}, {"Caja", false}, {"Compras", false}}));
+  EXPECT_EQ(later->nAt(), 1);
+  later->InsertItem("Bancos  ", 3, true);
+  EXPECT_EQ(later->nAt(), 4);
+  EXPECT_EQ(later->aSaveInfo().back(), (std::pair<std::string, bool>{"Bancos", true}));
+}
+
+TEST_F(CheckListTest, PaintsTicksBoxesTextAndTheFocusHighlight) {
+  gui::setThemesAvailable(false);
+  list->Select(1);
+  gui::Bitmap bmp = list->render();
+  // Entry 1 ticked: the box at left + 5, 13 pixels, a flat frame, the tick inside.
+  const gui::Rect r1 = list->GetItemRect(1), r2 = list->GetItemRect(2);
+  const int boxTop1 = r1.top + r1.height() / 2 - 6, boxTop2 = r2.top + r2.height() / 2 - 6;
+  const gui::Color shadow = gui::getSysColor(gui::COLOR_BTNSHADOW);
+  EXPECT_EQ(bmp.pixel(r1.left + 5, boxTop1), shadow);
+  EXPECT_EQ(bmp.pixel(r1.left + 17, boxTop1 + 12), shadow);
+  auto ink = [&](int top) {
+    int n = 0;
+    for (int y = top + 1; y < top + 12; ++y)
+      for (int x = r1.left + 6; x < r1.left + 17; ++x) n += bmp.pixel(x, y) == gui::getSysColor(gui::COLOR_WINDOWTEXT);
+    return n;
+  };
+  EXPECT_EQ(ink(boxTop1), 21);  // seven columns of three
+  EXPECT_EQ(ink(boxTop2), 0);   // "dos" is not ticked
+  // Text starts 25 pixels in.
+  int textInk = 0;
+  for (int y = r1.top; y < r1.bottom; ++y)
+    for (int x = r1.left + 19; x < r1.left + 25; ++x) textInk += bmp.pixel(x, y) != gui::Color{16777215};
+  EXPECT_EQ(textInk, 0);
+  // With the focus flag the entry is highlighted and its text drawn in the pane colour.
+  gui::Bitmap one(150, 18, 0);
+  {
+    gui::DeviceContext dc(one);
+    DrawItemStruct dis;
+    dis.itemId = 1;
+    dis.itemState = ODS_FOCUS | ODS_SELECTED;
+    dis.hDC = &dc;
+    dis.rcItem = gui::Rect{0, 0, 18, 150};
+    list->DrawItem(dis);
+  }
+  EXPECT_EQ(one.pixel(100, 9), gui::getSysColor(gui::COLOR_HIGHLIGHT));
+  EXPECT_EQ(one.pixel(100, 0), gui::Color{16777215});  // outlined in the pane colour
+  const auto record = GETDRAWITEMSTRUCT(DrawItemStruct{ODT_LISTBOX, 7, 1, ODA_DRAWENTIRE, ODS_FOCUS, 42, nullptr,
+                                                       gui::Rect{2, 3, 4, 5}, 1});
+  EXPECT_EQ(record, (std::array<std::intptr_t, 12>{ODT_LISTBOX, 7, 1, ODA_DRAWENTIRE, ODS_FOCUS, 42, 0, 2, 3, 4, 5, 1}));
+  gui::setThemesAvailable(true);
+}
+
+TEST_F(CheckListTest, AnEmptyListDrawsNoBoxAndNoText) {
+  auto empty = TLbxCheck::New(0, 0, 100, 60, owner.get());
+  gui::Bitmap bmp = empty->render();
+  int marks = 0;
+  for (int y = 1; y < 59; ++y)
+    for (int x = 1; x < 99; ++x) marks += bmp.pixel(x, y) != gui::Color{16777215};
+  EXPECT_EQ(marks, 0);
+  EXPECT_EQ(empty->nAt(), 0);
+  empty->SwapUp();
+  empty->SwapDown();
+  EXPECT_FALSE(empty->lChecked());
+}
+
+TEST_F(CheckListTest, FrameControlsDrawOnlyCheckBoxes) {
+  gui::Bitmap bmp(13, 13, 0x123456);
+  gui::DeviceContext dc(bmp);
+  EXPECT_FALSE(DRAWFRAMECONTROL(dc, {0, 0, 13, 13}, 3, 0));
+  EXPECT_EQ(bmp.pixel(6, 6), gui::Color{0x123456});
+  EXPECT_TRUE(DRAWFRAMECONTROL(dc, {0, 0, 13, 13}, DFC_BUTTON, DFCS_BUTTONCHECK));
+  EXPECT_EQ(bmp.pixel(6, 6), gui::getSysColor(gui::COLOR_WINDOW));
+  EXPECT_TRUE(DRAWFRAMECONTROL(dc, {0, 0, 13, 13}, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED));
+  EXPECT_EQ(bmp.pixel(5, 7), gui::getSysColor(gui::COLOR_WINDOWTEXT));
+}
+
+TEST_F(CheckListTest, TheTestWindowHasItsEntriesAndMenu) {
+  auto wnd = XMAIN();
+  ASSERT_NE(wnd, nullptr);
+  ASSERT_FALSE(wnd->aControls.empty());
+  auto l = std::dynamic_pointer_cast<TLbxCheck>(wnd->aControls.front());
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->nHItem, 18);
+  EXPECT_EQ(l->aSaveInfo(), (Info{{"uno", true}, {"dos", false}, {"tres", true}, {"cuatro", false},
+                                  {"cinco", true}, {"seis", false}, {"siete", true}}));
+  ASSERT_TRUE(wnd->bLClicked);
+  wnd->bLClicked(0, 0, 0);
+  EXPECT_EQ(l->Len(), 8);
+  EXPECT_FALSE(l->lChecked(8));
+  wnd->bRClicked(0, 0, 0);
+  EXPECT_EQ(l->Len(), 9);
+  EXPECT_TRUE(l->lChecked(2));
+  wnd->End();
+}
+
+}  // namespace
