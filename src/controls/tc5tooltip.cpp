@@ -2,15 +2,20 @@
 #include "controls/tc5tooltip.h"
 
 #include <algorithm>
+#include <span>
 
+#include "base/registry.h"
 #include "base/text.h"
 #include "controls/appearance.h"
 #include "controls/looks.h"
 #include "controls/tfont.h"
 #include "gui/brush.h"
+#include "gui/common_dialogs.h"
 #include "gui/device_context.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
+#include "os/file.h"
+#include "os/share.h"
 
 namespace controls {
 
@@ -312,6 +317,98 @@ void TC5Tooltip::PaintBody(gui::DeviceContext& dc, const gui::Rect& rc) {
     dc.selectFont(previous);
     top += kRowHeight;
   }
+}
+
+// ============================================================================================
+// Layout files
+// ============================================================================================
+
+namespace {
+
+std::optional<std::string> readWhole(std::string_view file) {
+  auto f = os::OpenFile::open(file, os::AccessMode::ReadOnly, os::ShareMode::Shared);
+  if (!f) return std::nullopt;
+  const std::optional<std::int64_t> size = f->size();
+  if (!size) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(*size), '\0');
+  const std::optional<std::size_t> got = f->readAt(0, bytes.data(), bytes.size());
+  if (!got) return std::nullopt;
+  bytes.resize(*got);
+  (void)f->close();
+  return bytes;
+}
+
+// The layout files mark a line break with these three bytes.
+std::string lineBreaks(std::string text) {
+  static const std::string marker = "\xE2\x95\x9A";
+  for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 2))
+    text.replace(at, marker.size(), "\r\n");
+  return text;
+}
+
+int number(const std::string& field) {
+  try {
+    return std::stoi(field);
+  } catch (...) {
+    return 0;
+  }
+}
+
+}  // namespace
+
+bool TC5Tooltip::Load(std::string_view cFile) {
+  std::string file(cFile);
+  if (file.empty()) file = gui::chooseOpenFile("Seleccione fichero", "*.c5t", "");
+  if (file.empty()) return false;
+  if (!os::fileExists(file)) {
+    base::Value text("No se encontró " + file);
+    (void)base::tryCallFunction("MSGINFO", std::span<base::Value>(&text, 1));
+    return false;
+  }
+  const std::optional<std::string> bytes = readWhole(file);
+  if (!bytes) return false;
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  while (start <= bytes->size()) {
+    const std::size_t bar = bytes->find('|', start);
+    std::string field = bytes->substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+    if (field.empty()) break;
+    fields.push_back(std::move(field));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  auto flag = [](const std::string& f) { return f == "1"; };
+  const int width = nWidth();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::string& f = fields[i];
+    switch (i + 1) {
+      case 1: nClrPane = static_cast<gui::Color>(number(f)); break;
+      case 2: nClrPane2 = static_cast<gui::Color>(number(f)); break;
+      case 3: nClrBorder = static_cast<gui::Color>(number(f)); break;
+      case 4: aHeader = gui::Rect{0, 0, number(f), width}; break;
+      case 5: aHeader2 = gui::Rect{aHeader.bottom, 0, aHeader.bottom + number(f), width}; break;
+      case 6: aBody = gui::Rect{aHeader2.bottom, 0, aHeader2.bottom + number(f), width}; break;
+      case 7: aLeft = gui::Rect{aBody.top, 0, aBody.bottom, number(f)}; break;
+      case 8: aFoot = gui::Rect{aBody.bottom, 0, aBody.bottom + number(f), width}; break;
+      case 9: cHeader = f; break;
+      case 10: cHeader2 = lineBreaks(f); break;
+      case 11: cBody = lineBreaks(f); break;
+      case 12: cFoot = f; break;
+      case 13: lSplitHdr = flag(f); break;
+      case 14: lLeft = flag(f); break;
+      case 16: lLineHeader = flag(f); break;
+      case 17: lLineFoot = flag(f); break;
+      case 18: lBorder = flag(f); break;
+      case 19: cBmpLeft = f; break;
+      case 20: cBmpFoot = f; break;
+      case 23: lBtnClose = flag(f); break;
+      case 24: cBmpHeader = f; break;
+      case 25: SetSize(number(f) == 0 ? 318 : number(f), nHeight()); break;
+      default: break;  // the foot flag, the owner's height and the thumbnail have no place here
+    }
+  }
+  Refresh(false);
+  return true;
 }
 
 // ============================================================================================

@@ -94,6 +94,11 @@ class TC5Tooltip : public TWindow {
   // The tooltip as it shows now.
   gui::Bitmap render();
 
+  // Reads a layout file (".c5t"; without a name the user chooses one): fields separated by "|",
+  // read in order up to the first empty one. A missing file is told to the user and nothing is
+  // read. Answers whether the file was read.
+  bool Load(std::string_view cFile = {});
+
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 
   // The left column's picture: by name, else the callback's.

@@ -2,6 +2,9 @@
 // border, sections, the black look's greys) and a window's tooltip shown below it and hidden again.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/looks.h"
@@ -274,6 +277,60 @@ TEST_F(TooltipTest, AWindowsTooltipShowsBelowItAndHidesAgain) {
   auto t = ShowToolTip(*target, 10, screen - origin.x() - 30);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->nLeft(), screen - t->nWidth() - 20);
+}
+
+TEST_F(TooltipTest, ALayoutFileIsReadUpToItsFirstEmptyField) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zs-tooltip-test";
+  std::filesystem::create_directories(folder);
+  auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(folder / name, std::ios::binary) << text;
+    return (folder / name).string();
+  };
+  tip->Move(0, 0, 200, 120);
+  // All fields: colours, section heights, texts with their line-break marks, flags, width.
+  const std::string full = write("full.c5t",
+                                 "255|65280|16711680|25|10|40|50|30|Cabecera|Uno\xE2\x95\x9A" "Dos|Cuerpo\xE2\x95\x9A"
+                                 "final|Pie|1|1|1|1|1|0|IZQ|PIE|200|mini|1|CAB|0");
+  ASSERT_TRUE(tip->Load(full));
+  EXPECT_EQ(tip->nClrPane, 255u);
+  EXPECT_EQ(tip->nClrPane2, 65280u);
+  EXPECT_EQ(tip->nClrBorder, 16711680u);
+  EXPECT_EQ(tip->aHeader.bottom, 25);
+  EXPECT_EQ(tip->aHeader2.bottom, 35);
+  EXPECT_EQ(tip->aBody.bottom, 75);
+  EXPECT_EQ(tip->aLeft.right, 50);
+  EXPECT_EQ(tip->aFoot.bottom, 105);
+  EXPECT_EQ(tip->cHeader, "Cabecera");
+  EXPECT_EQ(tip->cHeader2, "Uno\r\nDos");
+  EXPECT_EQ(tip->cBody, "Cuerpo\r\nfinal");
+  EXPECT_EQ(tip->cFoot, "Pie");
+  EXPECT_TRUE(tip->lSplitHdr);
+  EXPECT_TRUE(tip->lLeft);
+  EXPECT_TRUE(tip->lLineHeader);
+  EXPECT_FALSE(tip->lBorder);
+  EXPECT_EQ(tip->cBmpLeft, "IZQ");
+  EXPECT_EQ(tip->cBmpHeader, "CAB");
+  EXPECT_TRUE(tip->lBtnClose);
+  EXPECT_EQ(tip->nWidth(), 318);
+  // An empty fifth field: only the first four are read.
+  auto other = TC5Tooltip::New(0, 0, 10, 10, owner.get());
+  ASSERT_TRUE(other->Load(write("short.c5t", "1|2|3|20||40|Nada")));
+  EXPECT_EQ(other->nClrPane, 1u);
+  EXPECT_EQ(other->nClrBorder, 3u);
+  EXPECT_EQ(other->aHeader.bottom, 20);
+  EXPECT_EQ(other->aHeader2.bottom, 0);
+  EXPECT_EQ(other->cHeader, "");
+  // A missing file is told to the user and nothing is read.
+  std::string told;
+  base::registerFunction("MSGINFO", [&](base::Args a) {
+    told = a.empty() ? std::string() : a[0].text();
+    return base::Value();
+  });
+  const std::string missing = (folder / "no-esta.c5t").string();
+  EXPECT_FALSE(other->Load(missing));
+  EXPECT_EQ(told, "No se encontró " + missing);
+  EXPECT_EQ(other->nClrPane, 1u);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
