@@ -197,7 +197,9 @@ gui::Size TC5Tooltip::GetSize() {
     const BodyBox box = bodyBox(w, pw, picture.has_value());
     h += wrappedHeight(fontOf(oFontBody), body, box.textLeft, box.textRight) + 8;
   }
-  h = std::max(h, ph);
+  // The picture is painted 5 pixels below the body's top: the tooltip holds it whole, with as much
+  // room below it, between the header and the foot.
+  if (picture) h = std::max(h, (lHeader() ? kHeaderHeight : 0) + 5 + ph + 5 + (lFoot() ? kFootHeight : 0));
   return {w, h};
 }
 

@@ -12,6 +12,7 @@
 #include "controls/tbar.h"
 #include "controls/tcombobox.h"
 #include "controls/tfont.h"
+#include "controls/tmdi.h"
 #include "gui/brush.h"
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
@@ -288,12 +289,19 @@ void TTabs::PaintClassic(gui::DeviceContext& dc) {
   const gui::Pen previousPen = dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, 0});
   int x = 5;
   const int n = static_cast<int>(aPrompts.size());
-  for (int i = 1; i <= n; ++i) {
+  // From the first tab shown, as the clicks count them: scrolled sheet tabs paint where they are
+  // chosen.
+  for (int i = nFirst; i <= n; ++i) {
     const int w = aSizes[i - 1];
+    if (x + w + 8 > width) {
+      lBottom = false;
+      break;
+    }
+    if (i == n) lBottom = true;
     const bool selected = i == nOption;
     dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, 0});
     dc.selectBrush(gui::Brush::solid(selected ? pane : gui::getSysColor(gui::COLOR_INACTIVECAPTION)));
-    if (i == 1 || selected) {
+    if (i == nFirst || selected) {
       const gui::Point shape[] = {{x, 1}, {x + 5, 15}, {x + 9 + w, 15}, {x + 14 + w, 1}, {x, 1}};
       dc.polygon(shape);
     } else {
@@ -325,6 +333,7 @@ void TTabs::PaintClassic(gui::DeviceContext& dc) {
     dc.selectFont(previous);
     x += w + 10;
   }
+  if (n == 0) lBottom = true;
   dc.selectPen(previousPen);
 }
 
@@ -425,13 +434,18 @@ std::optional<gui::LResult> TTabs::HandleEvent(unsigned msg, gui::WParam wParam,
 
 bool TTabs::NewTab() {
   if (!oWnd) return false;
-  std::shared_ptr<TControl> bar;
+  // The window's bar: one of its controls, or the bar a document or main window keeps.
+  std::shared_ptr<TWindow> bar;
   for (const auto& c : oWnd->aControls)
     if (c && c->className() == "TBAR") {
       bar = c;
       break;
     }
-  if (!bar) return false;
+  if (!bar) {
+    if (auto* frame = dynamic_cast<TMdiFrame*>(oWnd)) bar = frame->oBar;
+    else if (auto* child = dynamic_cast<TMdiChild*>(oWnd)) bar = child->oBar;
+  }
+  if (!bar || bar->className() != "TBAR" || !bar->widget()) return false;
   const int ownerWidth = oWnd->widget() ? oWnd->widget()->width() : 0;
   TTabs* self = this;
   oCombo = TComboBox::New(5, ownerWidth - 170, SetGet(nxOption), aPrompts, 160, 300, *bar,

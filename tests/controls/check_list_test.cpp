@@ -28,6 +28,7 @@ class CheckListTest : public ::testing::Test {
     resetLooks();
     owner = TWindow::New(0, 0, 300, 400, "Grupos");
     owner->widget()->resize(400, 300);
+    owner->Show();
     list = TLbxCheck::New(10, 10, 150, 150, owner.get(), 18);
     for (const auto& [text, tick] : std::initializer_list<std::pair<const char*, bool>>{
              {"uno", true}, {"dos", false}, {"tres", true}, {"cuatro", false}})
@@ -91,8 +92,8 @@ TEST_F(CheckListTest, AClickOnTheBoxTicksAndOneOnTheTextOnlySelects) {
       {8, 2, true},    // on the box of "dos": ticked
       {8, 2, false},   // again: unticked
       {60, 1, true},   // on the text of "uno": selected, tick unchanged
-      {19, 3, false},  // the last pixel of the zone on "tres": unticked
-      {20, 3, false},  // just beyond it: unchanged
+      {20, 3, false},  // the last pixel of the zone on "tres" (its left edge is 1): unticked
+      {21, 3, false},  // just beyond it: unchanged
   };
   for (const Case& c : cases) {
     const int y = list->GetItemRect(c.entry).top + 5;

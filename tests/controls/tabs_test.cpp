@@ -41,6 +41,7 @@ class TabsTest : public ::testing::Test {
     setAppearance(nullptr);
     owner = TWindow::New(0, 0, 300, 600, "Ficheros");
     owner->widget()->resize(600, 300);
+    owner->Show();
   }
   void TearDown() override {
     tabs.reset();
@@ -182,9 +183,9 @@ TEST_F(TabsTest, TheClassicLookPaintsSheetTabsAndScrollsToo) {
   EXPECT_EQ(tabs->aSizes[0], tabs->oFont->font().textWidth("Clientes"));
   gui::Bitmap bmp = tabs->render();
   EXPECT_EQ(bmp.pixel(300, 1), gui::Color{0});  // black line across
-  const int w1 = tabs->aSizes[0], x2 = 5 + w1 + 10;
-  // The second tab, not selected, in the inactive caption colour, below its caption row.
-  EXPECT_EQ(bmp.pixel(x2 + 8, 13), gui::getSysColor(gui::COLOR_INACTIVECAPTION));
+  const int w1 = tabs->aSizes[0], w2 = tabs->aSizes[1], x2 = 5 + w1 + 10;
+  // The second tab, not selected, in the inactive caption colour, right of its caption.
+  EXPECT_EQ(bmp.pixel(x2 + w2 + 10, 3), gui::getSysColor(gui::COLOR_INACTIVECAPTION));
   // The selected first tab is raised: button-face line on top, the pane inside.
   EXPECT_EQ(bmp.pixel(8, 0), gui::getSysColor(gui::COLOR_BTNFACE));
   EXPECT_EQ(bmp.pixel(8, 13), TTabs::kPane);
@@ -226,6 +227,7 @@ TEST_F(TabsTest, The2007LookPutsACombBoxOnTheButtonBar) {
   EXPECT_EQ(tabs->nWidth(), 600);
   // With one, the combo box on the bar takes its place.
   auto bar = TBar::New(*owner);
+  owner->AddControl(bar);
   make(600);
   ASSERT_NE(tabs->oCombo, nullptr);
   EXPECT_EQ(bar->oCombo, tabs->oCombo);

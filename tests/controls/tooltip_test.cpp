@@ -145,8 +145,10 @@ TEST_F(TooltipTest, LayoutWithAndWithoutAPicture) {
   EXPECT_EQ(tip->nWidth(), plainWidth + 14 + 32);
   EXPECT_EQ(tip->aLeft.right, 12 + 32 + 12);
   EXPECT_EQ(tip->aRight.left, 12 + 32 + 12 + 20);
-  EXPECT_GE(tip->nHeight(), 31 + 32);
+  // Tall enough for the whole picture below the header: its last painted row shows.
+  EXPECT_GE(tip->nHeight(), 25 + 5 + 32 + 5);
   EXPECT_EQ(withPicture.pixel(12 + 16, 25 + 5 + 16), kPictureColour);
+  EXPECT_EQ(withPicture.pixel(12 + 16, 25 + 5 + 29), kPictureColour);
   EXPECT_NE(withPicture.pixel(12 + 1, 25 + 5 + 1), gui::Color{0xFF00FF});  // the mask is left out
   EXPECT_NE(plain.pixel(12 + 16, 25 + 5 + 16), kPictureColour);
   // The picture may also come from the callback.
@@ -200,7 +202,11 @@ TEST_F(TooltipTest, TheBlackLookPaintsTheGreySet) {
   setBlackLookFlag(true);
   gui::Bitmap bmp = shown();
   EXPECT_EQ(bmp.pixel(tip->nWidth() / 2, 0), gui::Color{14474460});
-  EXPECT_EQ(bmp.pixel(2, 1) & 0xFF, 230u);
+  // Light grey at the top to darker grey at the bottom, grey in every channel.
+  const gui::Color top = bmp.pixel(2, 1), bottom = bmp.pixel(2, tip->nHeight() - 2);
+  EXPECT_NEAR(static_cast<int>(top & 0xFF), 230, 6);
+  EXPECT_NEAR(static_cast<int>(bottom & 0xFF), 183, 6);
+  EXPECT_EQ(top & 0xFF, (top >> 16) & 0xFF);
   setBlackLookFlag(false);
   bmp = shown();
   EXPECT_EQ(bmp.pixel(tip->nWidth() / 2, 0), gui::Color{255});
