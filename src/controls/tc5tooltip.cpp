@@ -42,9 +42,10 @@ struct Colours {
   gui::Color top, bottom, border;
 };
 
+// The tooltip shown. Never destroyed at exit: its window must not outlive the window system's end.
 std::shared_ptr<TC5Tooltip>& current() {
-  static std::shared_ptr<TC5Tooltip> tip;
-  return tip;
+  static auto* tip = new std::shared_ptr<TC5Tooltip>();
+  return *tip;
 }
 
 }  // namespace

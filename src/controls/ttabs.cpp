@@ -464,6 +464,11 @@ bool TTabs::NewTab() {
   if (auto* b = dynamic_cast<TBar*>(bar.get())) b->oCombo = oCombo;
   Move(0, 0, 1, 1);
   Hide();
+  // A strip at the foot of the main window no longer takes room there.
+  if (auto* frame = dynamic_cast<TMdiFrame*>(oWnd); frame && frame->oBottom.get() == this) {
+    frame->oBottom.reset();
+    frame->ReSize();
+  }
   return true;
 }
 

@@ -247,6 +247,25 @@ TEST_F(TabsTest, The2007LookPutsACombBoxOnTheButtonBar) {
   EXPECT_EQ(chosen, (std::vector<int>{3}));
 }
 
+TEST_F(TabsTest, TheScrollerRunsItsArrowsInEitherDirection) {
+  struct Case {
+    bool vertical;
+    int x, y;
+    const char* ran;
+  } cases[] = {{false, 4, 8, "up"}, {false, 28, 8, "down"}, {true, 8, 4, "up"}, {true, 8, 28, "down"}};
+  for (const Case& c : cases) {
+    std::string ran;
+    auto s = TQZScrllBar::New(2, 2, 0, 10, 1, c.vertical, *owner, c.vertical ? 16 : 32, c.vertical ? 32 : 16,
+                              [&] { ran = "up"; }, [&] { ran = "down"; });
+    EXPECT_EQ(s->nTop(), 2);
+    EXPECT_EQ(s->nMax, 10);
+    static_cast<gui::Window*>(s->widget())->send(gui::WM_LBUTTONDOWN, 0, gui::makeLParam(c.x, c.y));
+    EXPECT_EQ(ran, c.ran) << c.vertical << " " << c.x << "," << c.y;
+    s->bGoUp = nullptr;
+    s->bGoDown = nullptr;
+  }
+}
+
 TEST_F(TabsTest, AGroupBoxFollowsItsValue) {
   std::string value = "Datos fiscales";
   auto group = TGroup::New(1, 1, 10, 40, "Datos", *owner);
