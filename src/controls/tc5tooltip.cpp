@@ -8,9 +8,14 @@
 #include "base/text.h"
 #include "controls/appearance.h"
 #include "controls/looks.h"
+#include "controls/program_font.h"
+#include "controls/tdialog.h"
 #include "controls/tfont.h"
 #include "gui/brush.h"
+#include "gui/application.h"
 #include "gui/common_dialogs.h"
+#include "gui/control_widgets.h"
+#include "gui/dialog_window.h"
 #include "gui/device_context.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
@@ -114,12 +119,56 @@ void TC5Tooltip::SetSize(int width, int height) {
   Refresh(false);
 }
 
-void TC5Tooltip::Show(std::optional<int> top, std::optional<int> left) {
-  if (top || left) Move(top.value_or(nTop()), left.value_or(nLeft()));
+bool TC5Tooltip::Show(std::optional<int> top, std::optional<int> left) {
+  int y = top.value_or(nTop());
+  const int x = left.value_or(nLeft());
+  if (!cResName.empty() && widget()) {
+    if (oDlg) oDlg->End();
+    oDlg = TDialog::Page(cResName, *this, widget());
+    if (bRedefine && !bRedefine(*oDlg)) {
+      oDlg->End();
+      oDlg.reset();
+      if (oWnd && oWnd->widget()) oWnd->widget()->setFocus();
+      return false;
+    }
+    oDlg->Initiate();
+    STATICSTOBOLD(*oDlg);
+    // Its texts lie on the tooltip's gradient.
+    if (auto* w = oDlg->dialogWindow()) w->setBackground(gui::Brush::hollow());
+    oDlg->Move(1, 1);
+    oDlg->Show();
+    const int height = oDlg->nHeight() + 3, width = oDlg->nWidth() + 3;
+    const int screenHeight = gui::getSystemMetrics(gui::SM_CYSCREEN);
+    if (y + height > screenHeight - 30) y = screenHeight - 30 - height;
+    Move(y, x, width, height);
+    Default();
+  } else if (top || left) {
+    Move(y, x);
+  }
   TWindow::Show();
+  return true;
 }
 
-void TC5Tooltip::Hide() { TWindow::Hide(); }
+void TC5Tooltip::Hide() {
+  if (oDlg) {
+    auto dlg = std::move(oDlg);
+    dlg->End();
+    (void)base::tryCallFunction("SACARDEMAIN", {});
+    gui::runPendingEvents();
+  }
+  TWindow::Hide();
+}
+
+void STATICSTOBOLD(TDialog& dlg) {
+  gui::DialogWindow* window = dlg.dialogWindow();
+  if (!window) return;
+  const std::shared_ptr<TFont> bold = programFont(true);
+  for (gui::ControlWidget* c : window->controls())
+    if (c->id() == -1 || c->id() == 65535) {
+      c->setControlFont(bold->font());
+      c->widget()->update();
+    }
+}
 
 std::optional<gui::LResult> TC5Tooltip::HandleEvent(unsigned msg, gui::WParam wParam, gui::LParam lParam) {
   switch (msg) {

@@ -27,6 +27,7 @@ class Window;
 
 namespace controls {
 
+class TDialog;
 class TFont;
 
 class TC5Tooltip : public TWindow {
@@ -64,6 +65,11 @@ class TC5Tooltip : public TWindow {
   // Paints the contents instead of the sections.
   std::function<void(gui::DeviceContext&)> bOwnerDraw;
   bool lDisenio = false;
+  // A dialog of the resources shown instead of the sections: bRedefine sets it up (false cancels
+  // the showing); oDlg is the dialog while shown.
+  std::string cResName;
+  std::function<bool(TDialog&)> bRedefine;
+  std::shared_ptr<TDialog> oDlg;
 
   // A hidden tooltip owned by oWnd (nullptr: a top-level one).
   static std::shared_ptr<TC5Tooltip> New(int nTop, int nLeft, int nWidth, int nHeight, TWindow* oWnd,
@@ -81,8 +87,11 @@ class TC5Tooltip : public TWindow {
   // The window's shape: a rounded rectangle of its size.
   void Default();
   void ReSize();
-  // Moves the tooltip (to its own place when not given) and shows it.
-  void Show(std::optional<int> nTop, std::optional<int> nLeft);
+  // Moves the tooltip (to its own place when not given) and shows it. With cResName the dialog is
+  // shown in it, 1 pixel in, and the tooltip takes the dialog's size + 3; near the bottom of the
+  // screen it moves up so as to end 30 pixels above it. Answers false when bRedefine cancelled
+  // (the focus goes back to the owner).
+  bool Show(std::optional<int> nTop, std::optional<int> nLeft);
   void Hide() override;
   void Show() override { Show(std::nullopt, std::nullopt); }
 
@@ -115,6 +124,9 @@ class TC5Tooltip : public TWindow {
   int widestLabel() const;
   int widestValue() const;
 };
+
+// STATICSTOBOLD: every static text of the dialog (control id -1 or 65535) in the program font, bold.
+void STATICSTOBOLD(TDialog& oDlg);
 
 // LINE: a horizontal line from (nXFrom, nY) to (nXTo, nY) in a solid pen; the fourth argument is
 // not used.

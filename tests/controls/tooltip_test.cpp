@@ -9,9 +9,13 @@
 #include "base/settings.h"
 #include "controls/looks.h"
 #include "controls/tc5tooltip.h"
+#include "controls/tdialog.h"
 #include "controls/tfont.h"
 #include "gui/bitmap.h"
+#include "gui/control_widgets.h"
 #include "gui/device_context.h"
+#include "gui/dialog_template.h"
+#include "gui/dialog_window.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
 #include "gui/text_layout.h"
@@ -283,6 +287,58 @@ TEST_F(TooltipTest, AWindowsTooltipShowsBelowItAndHidesAgain) {
   auto t = ShowToolTip(*target, 10, screen - origin.x() - 30);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->nLeft(), screen - t->nWidth() - 20);
+}
+
+TEST_F(TooltipTest, AHostedDialogSizesTheTooltipAndStaysOnTheScreen) {
+  ASSERT_TRUE(gui::registerDialogTemplates("DIALOG TIPFICHA 120 40\n"
+                                           "  LABEL -1 5 5 100 10 \"Saldo\"\n"
+                                           "  LABEL 101 5 20 100 10 \"1.250,00\"\n"
+                                           "END\n",
+                                           "test")
+                  .empty());
+  tip->cResName = "TIPFICHA";
+  int redefined = 0, taken = 0;
+  bool allow = false;
+  tip->bRedefine = [&](TDialog& dlg) {
+    ++redefined;
+    EXPECT_EQ(dlg.cResName, "TIPFICHA");
+    return allow;
+  };
+  base::registerFunction("SACARDEMAIN", [&](base::Args) {
+    ++taken;
+    return base::Value();
+  });
+  // Cancelled by its set-up: nothing shows.
+  EXPECT_FALSE(tip->Show(100, 50));
+  EXPECT_EQ(redefined, 1);
+  EXPECT_EQ(tip->oDlg, nullptr);
+  EXPECT_FALSE(tip->IsVisible());
+  // Shown near the bottom of the screen: moved up to end 30 pixels above it, the dialog's size + 3.
+  allow = true;
+  const int screen = gui::getSystemMetrics(gui::SM_CYSCREEN);
+  ASSERT_TRUE(tip->Show(screen - 20, 50));
+  ASSERT_NE(tip->oDlg, nullptr);
+  EXPECT_TRUE(tip->IsVisible());
+  EXPECT_EQ(tip->nWidth(), tip->oDlg->nWidth() + 3);
+  EXPECT_EQ(tip->nHeight(), tip->oDlg->nHeight() + 3);
+  EXPECT_EQ(tip->nTop() + tip->nHeight(), screen - 30);
+  EXPECT_EQ(tip->nLeft(), 50);
+  EXPECT_EQ(tip->oDlg->nTop(), 1);
+  EXPECT_EQ(tip->oDlg->nLeft(), 1);
+  // Its static texts are bold, the others keep their font.
+  gui::DialogWindow* window = tip->oDlg->dialogWindow();
+  ASSERT_NE(window, nullptr);
+  for (gui::ControlWidget* c : window->controls())
+    EXPECT_EQ(c->controlFont().logFont().bold, c->id() == -1) << c->id();
+  // Hiding ends the dialog and tells the application.
+  tip->Hide();
+  EXPECT_EQ(tip->oDlg, nullptr);
+  EXPECT_EQ(taken, 1);
+  EXPECT_FALSE(tip->IsVisible());
+  // High enough on the screen it stays where it was asked.
+  ASSERT_TRUE(tip->Show(100, 60));
+  EXPECT_EQ(tip->nTop(), 100);
+  tip->Hide();
 }
 
 TEST_F(TooltipTest, ALayoutFileIsReadUpToItsFirstEmptyField) {
