@@ -4,6 +4,7 @@
 #include "controls/ttabs.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "base/text.h"
 #include "controls/appearance.h"
@@ -127,7 +128,7 @@ std::optional<gui::LResult> TQZScrllBar::HandleEvent(unsigned msg, gui::WParam w
 // Tabs: making and measuring
 // ============================================================================================
 
-void TTabs::setup(TWindow& owner, std::vector<std::string> prompts, std::function<void(int)> action, int option,
+void TTabs::setup(std::vector<std::string> prompts, std::function<void(int)> action, int option,
                   gui::Color fore, gui::Color back) {
   aPrompts = std::move(prompts);
   bAction = std::move(action);
@@ -139,7 +140,6 @@ void TTabs::setup(TWindow& owner, std::vector<std::string> prompts, std::functio
   nClrPane = back;
   oFont = programFont(true);
   oFont2 = programFont(false);
-  (void)owner;
 }
 
 void TTabs::wire(gui::CustomControl* widget) {
@@ -153,7 +153,7 @@ std::shared_ptr<TTabs> TTabs::New(int top, int left, std::vector<std::string> pr
                                   TWindow& owner, int option, int width, int height, bool pixels, gui::Color fore,
                                   gui::Color back) {
   auto t = std::make_shared<TTabs>();
-  t->setup(owner, std::move(prompts), std::move(action), option, fore, back);
+  t->setup(std::move(prompts), std::move(action), option, fore, back);
   auto* strip = new gui::CustomControl(owner.widget(), gui::ControlKind::Custom, -1, 0);
   strip->setGeometry(pixels ? left : left * 6, pixels ? top : top * 15, width, height);
   t->placeNew(owner, strip);
@@ -167,7 +167,7 @@ std::shared_ptr<TTabs> TTabs::New(int top, int left, std::vector<std::string> pr
 std::shared_ptr<TTabs> TTabs::ReDefine(int id, std::vector<std::string> prompts, std::function<void(int)> action,
                                        TWindow& owner, int option, gui::Color fore, gui::Color back) {
   auto t = std::make_shared<TTabs>();
-  t->setup(owner, std::move(prompts), std::move(action), option, fore, back);
+  t->setup(std::move(prompts), std::move(action), option, fore, back);
   t->bindResource(owner, id, {gui::ControlKind::Custom}, "TABS");
   if (auto* strip = dynamic_cast<gui::CustomControl*>(t->widget())) t->wire(strip);
   owner.AddControl(t);

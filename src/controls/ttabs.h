@@ -115,8 +115,8 @@ class TTabs : public TControl {
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 
  private:
-  void setup(TWindow& oWnd, std::vector<std::string> prompts, std::function<void(int)> action, int option,
-             gui::Color fore, gui::Color back);
+  void setup(std::vector<std::string> prompts, std::function<void(int)> action, int option, gui::Color fore,
+             gui::Color back);
   void wire(gui::CustomControl* widget);
   const gui::Font& boldFont() const;
   const gui::Font& normalFont() const;
