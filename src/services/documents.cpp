@@ -82,12 +82,24 @@ std::string field(dbf::WorkArea& area, std::string_view name) {
 
 bool sameId(std::string_view a, std::string_view b) { return base::trim(a) == base::trim(b); }
 
-// The record numbers of cId's entries in an area, in the area's order, read before anything moves.
+// The record numbers of cId's entries in an area, read before anything moves: through the
+// identifier tag, sought by the whole padded key, where the table has it; else record by record.
 std::vector<std::uint32_t> entriesOf(dbf::WorkArea& area, std::string_view cId) {
   std::vector<std::uint32_t> found;
   const std::uint32_t saved = area.recNo();
-  for (bool more = area.goTop(); more && !area.eof(); more = area.skip(1))
-    if (!area.deleted() && sameId(field(area, "IDDOC"), cId)) found.push_back(area.recNo());
+  const int order = area.orderNumber();
+  const int byId = area.orderNumberOf("IDX_IDDOC");
+  if (byId > 0 && area.setOrderNumber(byId)) {
+    const base::Value key(base::padR(base::trim(cId), kDocIdWidth));
+    for (bool more = area.seek(key, false); more && !area.eof(); more = area.skip(1)) {
+      if (!sameId(field(area, "IDDOC"), cId)) break;
+      if (!area.deleted()) found.push_back(area.recNo());
+    }
+  } else {
+    for (bool more = area.goTop(); more && !area.eof(); more = area.skip(1))
+      if (!area.deleted() && sameId(field(area, "IDDOC"), cId)) found.push_back(area.recNo());
+  }
+  (void)area.setOrderNumber(order);
   (void)area.goTo(saved);
   return found;
 }
@@ -691,9 +703,11 @@ bool GD_CLOSETRANSACTION() {
 bool GD_ROLLBACKTRANSACTION() {
   if (dbf::WorkArea* scratch = scratchArea(); scratch && state().open) {
     std::vector<std::string> added;
-    // Rows added and deleted again in the transaction count too: their files were copied.
-    for (bool more = scratch->goTop(); more && !scratch->eof(); more = scratch->skip(1))
-      if (field(*scratch, "FLAG") == "N") added.push_back(field(*scratch, "DOCNAME"));
+    // Rows added and deleted again in the transaction count too: their files were copied. The
+    // natural order shows them; the tags leave deleted rows out.
+    (void)scratch->setOrderNumber(0);
+    for (std::uint32_t r = 1; r <= scratch->lastRec(); ++r)
+      if (scratch->goTo(r) && field(*scratch, "FLAG") == "N") added.push_back(field(*scratch, "DOCNAME"));
     for (const std::string& name : added) eraseDocumentFile(name, CPATHGESTDOC());
   }
   state().toErase.clear();

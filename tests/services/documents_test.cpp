@@ -12,6 +12,7 @@
 
 #include "dbf/workarea.h"
 #include "frame/folders.h"
+#include "gui/common_dialogs.h"
 #include "os/directory.h"
 #include "services/documents.h"
 #include "services/documents_dialogs.h"
@@ -36,7 +37,9 @@ TEST(DocumentNamesTest, NamesFitTheDocNameField) {
   for (const auto& c : cases) {
     const std::optional<std::string> name = services::documentFileName(c.number, c.ext);
     EXPECT_EQ(name, c.expected) << c.number << "." << c.ext;
-    if (name) EXPECT_LE(name->size(), static_cast<std::size_t>(services::kDocNameWidth));
+    if (name) {
+      EXPECT_LE(name->size(), static_cast<std::size_t>(services::kDocNameWidth));
+    }
   }
 }
 
