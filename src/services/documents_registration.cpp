@@ -39,6 +39,8 @@ Value folderRoutine(Args a) {
 }  // namespace
 
 void registerDocumentFunctions() {
+  // A program's start begins with the default folders, whatever an earlier run in this process set.
+  if (!ISGESTDOCOPENED()) resetDocuments();
   base::registerFunction("CREATEGDOCFILES", [](Args a) { return Value(CREATEGDOCFILES(text(a, 0))); });
   base::registerFunction("LOPENGESTDOCFILES", [](Args a) { return Value(LOPENGESTDOCFILES(logical(a, 0))); });
   base::registerFunction("LOPENGESTDOCFILES_TARGET", [](Args) { return Value(LOPENGESTDOCFILES_TARGET()); });

@@ -238,7 +238,10 @@ TEST_F(DocumentsTest, RefusedFiles) {
 TEST_F(DocumentsTest, ChoosingAProgramFromDiskIsRefused) {
   const std::string program = source("SETUP.PIF");
   auto answer = answerWith([&](gui::ModalRun& run) {
-    if (run.kind() == gui::ModalKind::MessageBox) return run.pressButton(1);
+    if (run.kind() == gui::ModalKind::MessageBox) {
+      (void)run.pressButton(1);
+      return;
+    }
     run.typeText(gui::kPathEdit, program);
     run.pressButton(1);
   });
@@ -387,7 +390,10 @@ TEST_F(DocumentsTest, TwoProcessesContendingForTheNextNameGetDistinctNames) {
 
 TEST_F(DocumentsTest, AScanWithoutATargetFileScansNothing) {
   auto answer = answerWith([](gui::ModalRun& run) {
-    if (run.kind() == gui::ModalKind::MessageBox) return run.pressButton(1);
+    if (run.kind() == gui::ModalKind::MessageBox) {
+      (void)run.pressButton(1);
+      return;
+    }
     run.pressButton(2);
   });
   EXPECT_EQ(services::GOGETSCAN(1, nullptr, nullptr, "SCAN"), std::nullopt);
