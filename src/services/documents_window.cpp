@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kButtonWidth = 90;
 constexpr int kButtonHeight = 24;
+// The window's caption and frame take this much of its height.
+constexpr int kFrameHeight = 30;
 
 // The entries of one record in the alias's identifier order.
 void scopeTo(dbf::WorkArea& area, const std::string& cId) {
@@ -43,7 +45,7 @@ std::shared_ptr<DocumentsWindow> DocumentsWindow::New(std::string_view cId, std:
   controls::TCColumn name("Archivo", "DOCNAME", "", 110);
   controls::TCColumn description("Descripción", "DESCRIP", "", 250);
   description.lEdit = true;
-  w->oBrw = controls::TQZBrowse::New(5, 5, kWidth - 10 - kButtonWidth - 10, kHeight - 10, area->number(),
+  w->oBrw = controls::TQZBrowse::New(5, 5, kWidth - 10 - kButtonWidth - 10, kHeight - kFrameHeight - 10, area->number(),
                                      {type, name, description}, *w->oWnd);
   w->oBrw->oFont = controls::TFont::New(frame::CFONTNAME(), frame::NFONTVSIZE(), frame::NFONTHSIZE());
   w->oBrw->ReSize();
@@ -62,7 +64,7 @@ std::shared_ptr<DocumentsWindow> DocumentsWindow::New(std::string_view cId, std:
                                  kButtonWidth, kButtonHeight, {}, false, true);
     top += kButtonHeight + 6;
   }
-  (void)controls::TButton::New(kHeight - kButtonHeight - 5, left, "&Salir", *w->oWnd, [raw] { raw->End(); },
+  (void)controls::TButton::New(kHeight - kFrameHeight - kButtonHeight - 5, left, "&Salir", *w->oWnd, [raw] { raw->End(); },
                                kButtonWidth, kButtonHeight, {}, false, true, true);
   w->oWnd->Show();
   return w;

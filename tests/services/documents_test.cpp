@@ -16,6 +16,7 @@
 #include "os/directory.h"
 #include "services/documents.h"
 #include "services/documents_dialogs.h"
+#include "services/documents_window.h"
 #include "services/scanning.h"
 #include "services_test_support.h"
 
@@ -338,6 +339,31 @@ TEST_F(DocumentsTest, ScratchRowsLeftBehindAreCleanedAtOpen) {
   attach("CLI001", "b.pdf");
   ASSERT_TRUE(services::GD_BEGINTRANSACTION("CLI001"));
   EXPECT_EQ(rows(scratch()).size(), 2u);
+}
+
+TEST_F(DocumentsTest, TheWindowAttachesFromDiskAndDeletesWithConfirmation) {
+  ASSERT_TRUE(services::LOPENGESTDOCFILES());
+  attach("CLI009", "otro.pdf");
+  std::shared_ptr<services::DocumentsWindow> w = services::DocumentsWindow::New("CLI001");
+  ASSERT_NE(w, nullptr);
+  const std::string chosen = source("contrato.pdf");
+  {
+    auto answer = answerWith([&](gui::ModalRun& run) {
+      (void)run.typeText(gui::kPathEdit, chosen);
+      (void)run.pressButton(1);
+    });
+    EXPECT_TRUE(w->AddFromDisk());
+  }
+  EXPECT_EQ(rows(documents()), (std::vector<std::vector<std::string>>{{"CLI009", "GD000001.pdf", ""},
+                                                                       {"CLI001", "GD000002.pdf", ""}}));
+  // The window shows the record's entry only: deleting deletes that one, with its file.
+  {
+    auto answer = answerWith([](gui::ModalRun& run) { (void)run.press(552); });
+    EXPECT_TRUE(w->DeleteCurrent());
+  }
+  EXPECT_EQ(rows(documents()), (std::vector<std::vector<std::string>>{{"CLI009", "GD000001.pdf", ""}}));
+  EXPECT_EQ(imageFiles(), (std::vector<std::string>{"GD000001.pdf"}));
+  w->End();
 }
 
 // Two processes attach at the same time into one images folder: every file gets its own name and
