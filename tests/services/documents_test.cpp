@@ -82,10 +82,12 @@ class DocumentsTest : public ServicesTest {
   static std::vector<std::vector<std::string>> rows(dbf::WorkArea& area) {
     std::vector<std::vector<std::string>> out;
     const int order = area.orderNumber();
+    const std::uint32_t recno = area.recNo();
     (void)area.setOrderNumber(0);
     for (bool more = area.goTop(); more && !area.eof(); more = area.skip(1))
       if (!area.deleted()) out.push_back({text(area, "IDDOC"), text(area, "DOCNAME"), text(area, "FLAG")});
     (void)area.setOrderNumber(order);
+    (void)area.goTo(recno);
     return out;
   }
   std::vector<std::string> imageFiles() const {
@@ -357,6 +359,7 @@ TEST_F(DocumentsTest, TheWindowAttachesFromDiskAndDeletesWithConfirmation) {
   EXPECT_EQ(rows(documents()), (std::vector<std::vector<std::string>>{{"CLI009", "GD000001.pdf", ""},
                                                                        {"CLI001", "GD000002.pdf", ""}}));
   // The window shows the record's entry only: deleting deletes that one, with its file.
+  w->Refresh();
   {
     auto answer = answerWith([](gui::ModalRun& run) { (void)run.press(552); });
     EXPECT_TRUE(w->DeleteCurrent());
