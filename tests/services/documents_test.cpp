@@ -177,7 +177,7 @@ TEST_F(DocumentsTest, AnEntryCutFromALongerNameKeepsItsFileThroughTheRepair) {
   fixtures::writeBytes(path("Images/GD000005.docx"), "carta");
   {
     auto answer = acceptAll();
-    ASSERT_TRUE(services::reindexDocuments());
+    ASSERT_TRUE(services::GD_REINDEX());
   }
   ASSERT_TRUE(services::LOPENGESTDOCFILES());
   EXPECT_EQ(rows(documents()), (std::vector<std::vector<std::string>>{{"CLI001", "GD000005.doc", ""}}));
@@ -465,6 +465,27 @@ TEST_F(DocumentsTest, APageFromTheTestScannerIsStoredAsADocument) {
   ASSERT_TRUE(services::LOPENGESTDOCFILES());
   EXPECT_EQ(services::attachDocument("CLI001", scanned, "ESC", "Documento escaneado"), "GD000001.png");
   EXPECT_EQ(fixtures::readBytes(path("Images/GD000001.png")), bytes);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentsTest, AScanIsSavedWhereTheUserChose) {
+  ASSERT_FALSE(saneConfigFolder().empty());
+  {
+    std::shared_ptr<services::TTwain> probe = services::TTwain::New();
+    const std::vector<std::string> devices = probe->devices();
+    if (!probe->pTwain || std::find(devices.begin(), devices.end(), "test:0") == devices.end())
+      GTEST_SKIP() << "SANE's test backend (libsane-test, from Debian's libsane1) is not available here";
+  }
+  const std::string target = path("sources/escaneo.bmp");
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    (void)run.typeText(gui::kPathEdit, target);
+    (void)run.pressButton(1);
+  });
+  EXPECT_EQ(services::GOGETSCAN(1, nullptr, nullptr, "SCAN"), os::systemPath(target));
+  EXPECT_EQ(fixtures::readBytes(target).substr(0, 2), "BM");
 }
 
 }  // namespace
