@@ -297,6 +297,34 @@ TEST_F(DocumentsTest, ACopyKeepsTheOpenTransactionsScratchRows) {
   EXPECT_EQ(rows(documents()).size(), 3u);
 }
 
+TEST_F(DocumentsTest, ACrossCopyBringsAnotherCompanysDocumentsWithTheirFiles) {
+  // The other company: its tables in Otra\, its files in Otra\Images\.
+  ASSERT_TRUE(os::makeFolder(path("Otra")));
+  (void)services::CPATHGESTDOC_DBF_TARGET(dir() + "Otra\\");
+  EXPECT_EQ(services::CPATHGESTDOCTARGET(), dir() + "Otra\\Images\\");
+  EXPECT_FALSE(services::LOPENGESTDOCFILES_TARGET());  // nothing is created for the target
+  ASSERT_TRUE(services::CREATEGDOCFILES(dir() + "Otra\\"));
+  ASSERT_TRUE(os::makeFolders(services::CPATHGESTDOCTARGET()));
+  ASSERT_TRUE(fixtures::makeTable(path("Otra/gestdoc.DBF"),
+                                  {{"TIPODOC", 'C', 3, 0}, {"IDDOC", 'C', 30, 0}, {"DOCNAME", 'C', 12, 0},
+                                   {"DESCRIP", 'C', 255, 0}, {"FLAG", 'C', 1, 0}},
+                                  {{base::Value("FOT"), base::Value("ART7"), base::Value("GD000031.jpg"), {}, {}}}));
+  (void)os::eraseFile(path("Otra/gestdoc.CDX"));
+  fixtures::writeBytes(path("Otra/Images/GD000031.jpg"), "foto");
+
+  auto answer = acceptAll();
+  ASSERT_TRUE(services::LOPENGESTDOCFILES());
+  attach("ART1", "a.pdf");
+  ASSERT_TRUE(services::LOPENGESTDOCFILES_TARGET());
+  EXPECT_TRUE(services::LCOPYDOCUMENT("ART9", "ART7", true, 2));
+  EXPECT_EQ(rows(documents()), (std::vector<std::vector<std::string>>{{"ART1", "GD000001.pdf", ""},
+                                                                       {"ART9", "GD000002.jpg", ""}}));
+  EXPECT_EQ(fixtures::readBytes(path("Images/GD000002.jpg")), "foto");
+  EXPECT_TRUE(fixtures::readBytes(path("Otra/Images/GD000031.jpg")) == "foto");
+  EXPECT_TRUE(services::LCLOSEGESTDOCFILES_TARGET());
+  EXPECT_FALSE(services::ISGESTDOCTARGETOPENED());
+}
+
 TEST_F(DocumentsTest, ARolledBackTransactionErasesItsNewFiles) {
   ASSERT_TRUE(services::LOPENGESTDOCFILES());
   attach("CLI001", "a.pdf");
