@@ -152,7 +152,7 @@ bool TTwain::SelectSrc() {
   if (names.empty()) return false;
   std::string chosen = names.front();
   if (names.size() > 1) {
-    auto dlg = controls::TDialog::Resource("20085");
+    auto dlg = controls::TDialog::Resource("SCANSOURCE");
     constexpr int kAccept = 1;
     (void)controls::TComboBox::ReDefine(101, controls::SetGet(chosen), names, *dlg);
     (void)controls::TButton::ReDefine(kAccept, [raw = dlg.get()] { raw->End(kAccept); }, *dlg);

@@ -2,7 +2,7 @@
 // chosen source and the owner window, and acquires a page into a BMP, JPEG or PNG file.
 //
 // A session is sane_init .. sane_exit; the source is a SANE device name. With one device it is taken
-// as the user's choice; with several the user picks one in dialog 20085 (combo box 101, buttons 1
+// as the user's choice; with several the user picks one in dialog SCANSOURCE (combo box 101, buttons 1
 // and 2). The page is read whole, then written to its file atomically through os/.
 #pragma once
 

@@ -517,3 +517,26 @@ TEST_F(DocumentsTest, AScanIsSavedWhereTheUserChose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentsTest, WithSeveralScannersTheUserChoosesOne) {
+  const std::string config = saneConfigFolder();
+  ASSERT_FALSE(config.empty());
+  fixtures::writeBytes(config + "/test.conf", "number_of_devices 2\n");
+  std::shared_ptr<services::TTwain> twain = services::TTwain::New();
+  const std::vector<std::string> devices = twain->devices();
+  fixtures::writeBytes(config + "/test.conf", "number_of_devices 1\n");
+  if (devices.size() != 2u) GTEST_SKIP() << "SANE's test backend (libsane-test, from Debian's libsane1) is not available here";
+  auto answer = answerWith([](gui::ModalRun& run) {
+    (void)run.select(101, 2);
+    (void)run.press(1);
+  });
+  ASSERT_TRUE(twain->SelectSrc());
+  EXPECT_EQ(twain->cSource, "test:1");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].resource, "SCANSOURCE");
+  twain->Release();
+}
+
+}  // namespace
