@@ -111,6 +111,7 @@ void registerServicesFunctions() {
   base::registerFunction("GETSUITESELECTION", [](Args a) { return Value(GETSUITESELECTION(optionalText(a, 0))); });
   registerHelpFunctions();
   registerCompanyInfoFunctions();
+  registerDocumentFunctions();
 }
 
 }  // namespace services

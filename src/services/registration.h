@@ -21,4 +21,9 @@ void registerServicesFunctions();
 // GETCUSTOMERID, GETCUSTOMERPASSWORD); registerServicesFunctions calls it.
 void registerHelpFunctions();
 
+// Registers the documents attached to records (CREATEGDOCFILES, LOPENGESTDOCFILES, LCLOSEGESTDOCFILES,
+// the folder routines CPATHGESTDOC ..., GD_REINDEX, LRENAMEDOCUMENT, LCOPYDOCUMENT, the transaction
+// GD_BEGINTRANSACTION ... and the file and scan dialogs); registerServicesFunctions calls it.
+void registerDocumentFunctions();
+
 }  // namespace services

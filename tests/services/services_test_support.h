@@ -10,6 +10,7 @@
 #include "os/file.h"
 #include "os/path.h"
 #include "os/library.h"
+#include "services/documents.h"
 #include "services/error_handler.h"
 #include "services/file_dialogs.h"
 #include "services/launcher_link.h"
@@ -38,6 +39,7 @@ class ServicesTest : public frame::testing::FrameTest {
     services::setLinkOpener(nullptr);
     services::setWindowsVersionForTests(0, 0);
     services::resetLauncherLink();
+    services::resetDocuments();
   }
   // The libraries are looked for in a folder without any: every component is missing.
   void withoutComponents() { os::setLibraryFolder(folder.path()); }
