@@ -2,6 +2,7 @@
 #include "reports/report_print.h"
 
 #include <algorithm>
+#include <map>
 
 #include "base/number.h"
 #include "base/text.h"
@@ -13,6 +14,7 @@
 #include "output/html_pages.h"
 #include "output/preview.h"
 #include "output/printer.h"
+#include "reports/column_fonts.h"
 #include "reports/destination.h"
 #include "reports/html_device.h"
 #include "reports/fonts.h"
@@ -168,6 +170,29 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
       }
       item.nFuente = pos;
     }
+  // Each printed column with fonts of its own (a CnfColum row) prints in them: its fonts join the
+  // list, and the column keeps their positions {data, title, total, subtotal}; the others keep the
+  // report's.
+  const std::vector<PrintColumn> columns = printColumns(code);
+  const std::map<int, ColumnFonts> ownFonts = readColumnFonts(code);
+  std::map<int, std::vector<int>> columnFontPositions;
+  for (const PrintColumn& c : columns) {
+    const auto own = ownFonts.find(c.nIdCol);
+    if (!c.lImprimir || own == ownFonts.end()) continue;
+    // ColumnFonts is {title, line, subtotal, total}; the report's positions of those are 2, 1, 3, 4.
+    static constexpr int kReportPosition[4] = {2, 1, 3, 4};
+    int positions[4] = {};
+    for (std::size_t i = 0; i < 4; ++i) {
+      const int number = own->second[i];
+      int pos = number > 0 ? TI_NPOSFONT(number, fontNumbers) : kReportPosition[i];
+      if (pos == 0) {
+        fontNumbers.push_back(number);
+        pos = static_cast<int>(fontNumbers.size());
+      }
+      positions[i] = pos;
+    }
+    columnFontPositions[c.nIdCol] = {positions[1], positions[0], positions[3], positions[2]};
+  }
   std::vector<gui::LogFont> fonts;
   for (int n : fontNumbers) fonts.push_back(logFontOf(fontsAlias, n));
 
@@ -251,7 +276,7 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
   }
 
   // Printed columns in print order; a cell is the result field of the current row.
-  for (const PrintColumn& c : printColumns(code)) {
+  for (const PrintColumn& c : columns) {
     if (!c.lImprimir) continue;
     auto column = std::make_unique<TQZRCol>();
     const std::string alias = oRun.cResultAlias;
@@ -272,7 +297,8 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
     column->lAcumulada = c.nTipoCol == 5;
     column->lIniGrupo = c.nTipoCol == 5 ? c.lIniGrupo : true;
     column->cTipoCol = c.cTipo == "H" ? "H" : numeric ? "N" : "C";
-    column->aFonts = {1, 2, 4, 3};
+    const auto own = columnFontPositions.find(c.nIdCol);
+    column->aFonts = own != columnFontPositions.end() ? own->second : std::vector<int>{1, 2, 4, 3};
     column->lShadow = oDest.lShadow;
     engine.aLineCol.push_back(c.nLinea);
     engine.aColGroup.push_back(std::find(groupColumns.begin(), groupColumns.end(), base::upper(c.cCampo)) != groupColumns.end());
