@@ -3,11 +3,14 @@
 // texts on the recorded page follow the font of that column.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <map>
 #include <regex>
 #include <sstream>
 
 #include "base/registry.h"
+#include "base/text.h"
 #include "dictionary/tdictqz.h"
 #include "frame/users_state.h"
 #include "output/page_file.h"
@@ -32,6 +35,10 @@ class ColumnFontsTest : public ReportsTest {
  protected:
   void SetUp() override {
     ReportsTest::SetUp();
+    // The pages are recorded on the virtual device, in this test's folder.
+    output::resetPrinterState();
+    output::setNoSystemPrinters(true);
+    ::setenv("TEMP", folder.path().c_str(), 1);
     makeDictionary();
     frame::CCODUSER("00");
     ASSERT_TRUE(dbf::createTable(path("Ventas.dbf"),
@@ -47,8 +54,12 @@ class ColumnFontsTest : public ReportsTest {
                           {"FNT_TOT", Value(1)}},
                          {{"INFORME", Value("OTRO")}, {"TABLAMAST", Value("VENTAS")}, {"INFMASTER", Value("OTRO")},
                           {"ACCESO1", Value("002")}}});
-    addRows("Columnas", {column(1, "Cliente", "C", 5, 0, "CLIENTE", "I", 1),
+    addRows("Columnas", {column(1, "Cli", "C", 5, 0, "CLIENTE", "I", 1),
                          column(2, "Importe", "N", 10, 2, "IMPORTE", "D", 7)});
+  }
+  void TearDown() override {
+    output::resetPrinterState();
+    ReportsTest::TearDown();
   }
   static Fields font(int n, const char* face, bool bold, double height) {
     return {{"NFONT", Value(n)},   {"CFACENAME", Value(face)}, {"LBOLD", Value(bold)}, {"LITALIC", Value(false)},
@@ -153,7 +164,9 @@ TEST_F(ColumnFontsTest, TheReportsFontsGoToEveryColumnOnlyWhenTheUserSaysYes) {
     std::vector<Value> args = {Value("VEN"), Value(1), Value(1), Value(1), Value(1)};
     EXPECT_FALSE(base::callFunction("TI_CNFCOLUMN", args).logical());
   }
-  EXPECT_EQ(asked, (std::vector<std::string>{std::string(reports::kApplyFontsTitle) + "|" + reports::kApplyFontsText}));
+  // The box shows the question's line break as the system writes line breaks.
+  EXPECT_EQ(asked, (std::vector<std::string>{std::string(reports::kApplyFontsTitle) + "|" +
+                                             base::strTran(reports::kApplyFontsText, "\n\r", "\r\n")}));
   {
     auto yes = answerWith([&](gui::ModalRun& run) { run.pressButton(1); });
     std::vector<Value> args = {Value("VEN"), Value(1), Value(1), Value(1), Value(1)};
@@ -198,13 +211,13 @@ TEST_F(ColumnFontsTest, EachColumnPrintsInItsOwnFonts) {
   ASSERT_TRUE(page);
   std::map<std::string, std::string> fontOf;
   for (const auto& [said, font] : textsWithFonts(*page)) fontOf[said] = font;
-  for (const char* said : {"Cliente", "C01", "C02", "Importe", "-10.00", "20.00"})
+  for (const char* said : {"Cli", "C01", "C02", "Importe", "-10.00", "20.00"})
     ASSERT_TRUE(fontOf.count(said)) << said;
   const auto family = [](const std::string& font) {
     const std::size_t open = font.find('"');
     return font.substr(open + 1, font.find('"', open + 1) - open - 1);
   };
-  EXPECT_EQ(family(fontOf["Cliente"]), "Liberation Sans");
+  EXPECT_EQ(family(fontOf["Cli"]), "Liberation Sans");
   EXPECT_EQ(family(fontOf["C01"]), "Liberation Sans");
   EXPECT_EQ(fontOf["C01"], fontOf["C02"]);
   EXPECT_EQ(family(fontOf["Importe"]), "Liberation Serif");
