@@ -137,7 +137,10 @@ RelationSearchKind findRelationPath(std::string_view cOrigin, std::string_view c
       const int id = r.number("IDREL");
       if (std::any_of(candidates.begin(), candidates.end(), [id](const RelationStep& s) { return s.nIdRel == id; }))
         continue;
-      if (std::optional<RelationStep> step = relationById(id)) candidates.push_back(*step);
+      // A relation that does not start here (a RelTab row left behind by a changed relation) would
+      // evaluate its search on the wrong table: it is no way from here.
+      if (std::optional<RelationStep> step = relationById(id); step && step->cOrigen == origin)
+        candidates.push_back(*step);
     }
     if (candidates.empty()) return RelationSearchKind::None;
     std::size_t chosen = 0;
@@ -232,8 +235,12 @@ std::vector<DesignRow> CargaExpresiones(std::string_view cTabla, std::string_vie
   std::vector<DesignRow> results;
   if (table != upperTrim(cMaster)) return results;
   for (const DesignRow& e : rowsWhere(SetTable::Expresio, [&](const DesignRow& r) {
-         return upperTrim(r.text("TABLA")) == table &&
-                dictionary::isExpressionOffered(r.text("PRODUCTOS"), xInfMaster, lDebug);
+         if (upperTrim(r.text("TABLA")) != table) return false;
+         // A visibility function this program does not have offers nothing, rather than stopping
+         // the designer with a run-time error.
+         const std::string visibility = dictionary::bareFunctionName(r.text("PRODUCTOS"));
+         if (!lDebug && !visibility.empty() && !base::isFunction(base::upper(visibility))) return false;
+         return dictionary::isExpressionOffered(r.text("PRODUCTOS"), xInfMaster, lDebug);
        })) {
     const std::string code = upperTrim(e.text("CODIGO"));
     for (DesignRow& r : rowsWhere(SetTable::ExprCol, [&](const DesignRow& r) {

@@ -62,7 +62,8 @@ using RelationChooser = std::function<int(const std::vector<RelationStep>& aCand
 enum class RelationSearchKind { Found, None, Cancelled };
 
 // lCheckRelacion(): the path of relations from cOrigin to cDestination appended to aPath. Among the
-// visible RelTab rows from the origin to the destination (one per first relation) the only one is
+// visible RelTab rows from the origin to the destination (one per first relation that starts at the
+// origin) the only one is
 // taken, or the chooser picks among several; when that relation does not end at the destination, the
 // search goes on from where it ends. A chain that comes back to a table it has passed has no path (a
 // RelTab built wrong must not make the search go round for ever).
@@ -95,8 +96,8 @@ std::vector<DesignRow> designerFields(std::string_view cTabla, bool lDebug);
 
 // CargaExpresiones(): the field list of cTabla, and its expression results: only for the master
 // table, the ExprCol rows (VISIBLE "S"; all in debug mode) of every expression of that table that is
-// offered for the report (the PRODUCTOS function given xInfMaster), each with the field TABLA added,
-// in the order of their descriptions.
+// offered for the report (the PRODUCTOS function given xInfMaster; a function the program does not
+// have offers nothing), each with the field TABLA added, in the order of their descriptions.
 std::vector<DesignRow> CargaExpresiones(std::string_view cTabla, std::string_view cMaster, const base::Value& xInfMaster,
                                         bool lDebug, std::vector<DesignRow>& aFields);
 

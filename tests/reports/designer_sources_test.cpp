@@ -75,11 +75,13 @@ class DesignerSourcesTest : public ReportsTest {
     margin.emplace_back("FUNDATOS", Value("PruebaDatos"));
     addRows("Expresio", {margin,
                          expression("OCULTA", "Oculta", "PruebaMargen", "PruebaNoOfrecer"),
+                         expression("AJENA", "Ajena", "PruebaMargen", "FuncionDeOtroPrograma"),
                          expression("PERDIDA", "Perdida", "NoExiste", "")});
     addRows("ExprCol", {result("MARGEN", 1, "N", 10, 2, "Margen bruto", "MBRUTO", "S"),
                         result("MARGEN", 2, "C", 5, 0, "Nivel", "NIVEL", "S"),
                         result("MARGEN", 3, "C", 5, 0, "Interno", "INTERNO", "N"),
                         result("OCULTA", 1, "C", 5, 0, "No ofrecido", "NOOFR", "S"),
+                        result("AJENA", 1, "C", 5, 0, "De otro programa", "AJENO", "S"),
                         result("PERDIDA", 1, "C", 5, 0, "Sin rutina", "SINRUT", "S")});
     // The margin is the amount divided by the expression's parameter, which its data function gives.
     base::registerFunction("PRUEBAMARGEN", [](base::Args a) {
@@ -184,6 +186,9 @@ class DesignerSourcesTest : public ReportsTest {
 };
 
 TEST_F(DesignerSourcesTest, TheTablesOfferedAreTheMasterAndTheVisibleTablesItsRelationsReach) {
+  // A way whose first relation starts at another table (left behind by a changed relation) is no way.
+  addRows("RelTab", {{{"TABORIGEN", Value("VENTAS")}, {"TABDESTINO", Value("ZONAS")}, {"IDREL", Value(2)},
+                      {"IDDIRECTA", Value(0)}}});
   auto dict = openSet();
   std::vector<std::string> codes;
   for (const reports::DesignTable& t : reports::designerTables("VENTAS", false)) codes.push_back(t.cTabla);
@@ -306,7 +311,8 @@ TEST_F(DesignerSourcesTest, ExpressionResultsAreOfferedAddedAndRunByTheirRoutine
         reports::CargaExpresiones("VENTAS", "VENTAS", Value("VEN"), false, fields);
     std::vector<std::string> offered;
     for (const reports::DesignRow& r : results) offered.push_back(r.text("DESCRIPC") + "@" + r.text("TABLA"));
-    // By description; the hidden result and the expression refused for this report are left out.
+    // By description; the hidden result, the expression refused for this report and the one whose
+    // visibility function belongs to another program are left out.
     EXPECT_EQ(offered, (std::vector<std::string>{"Margen bruto@VENTAS", "Nivel@VENTAS", "Sin rutina@VENTAS"}));
     EXPECT_EQ(fields.size(), 2u);
     // Another table's list has its fields and no expressions.
