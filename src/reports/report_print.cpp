@@ -19,6 +19,7 @@
 #include "reports/html_device.h"
 #include "reports/fonts.h"
 #include "reports/report_run.h"
+#include "reports/run_progress.h"
 #include "reports/text_file_device.h"
 
 namespace reports {
@@ -148,7 +149,8 @@ PrintedReport::PrintedReport(PrintedReport&&) noexcept = default;
 PrintedReport& PrintedReport::operator=(PrintedReport&&) noexcept = default;
 
 PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const ReportDestination& oDest,
-                            const PrintHeaderValues& oValues, std::unique_ptr<ReportDevice> oDevice) {
+                            const PrintHeaderValues& oValues, std::unique_ptr<ReportDevice> oDevice,
+                            TRunProgress* oProgress) {
   PrintedReport printed;
   const std::string code = base::upper(base::allTrim(cCode));
   std::optional<PrintReportRow> row = reportRow(code);
@@ -304,7 +306,9 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
     engine.aColGroup.push_back(std::find(groupColumns.begin(), groupColumns.end(), base::upper(c.cCampo)) != groupColumns.end());
     engine.AddColumn(std::move(column));
   }
+  if (oProgress) oProgress->attach(engine, engine.device().kind());
   engine.Activate();
+  if (oProgress) oProgress->detach();
   printed.lOk = engine.lStable;
   printed.nPages = engine.nPage;
   if (screen || html) {
@@ -344,17 +348,31 @@ bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath) {
   ReportDestination dest;
   RunOptions options;
   options.cTempPath = cTempPath;
+  std::unique_ptr<TRunProgress> progress;
   options.chooseDestination = [&] {
     dest = TI_SELDESTINO(code, cCategory, row ? row->cTitulo : std::string());
+    if (dest.lOk) progress = std::make_unique<TRunProgress>();
     return dest.lOk;
+  };
+  options.progress = [&](std::size_t nDone, std::size_t nTotal) {
+    if (!progress) return true;
+    progress->markDone(RunStepKind::Open);
+    return progress->step(nDone, nTotal);
   };
   std::unique_ptr<ReportRun> run = RunInforme(code, options);
   if (run->status != RunStatusKind::Done) return false;
+  if (progress) {
+    progress->markDone(RunStepKind::Open);
+    progress->markDone(RunStepKind::Read);
+    progress->markDone(RunStepKind::Sort);
+    progress->markDone(RunStepKind::Calculate);
+  }
   PrintHeaderValues values;
   values.cTitulo = row ? row->cTitulo : std::string();
   values.cCondiciones = run->cCondLis;
   values.cUsuario = frame::CCODUSER();
-  PrintedReport printed = ReportInforme(*run, code, dest, values);
+  PrintedReport printed = ReportInforme(*run, code, dest, values, nullptr, progress.get());
+  progress.reset();  // the dialog goes before the preview shows the pages
   if (printed.oPrinter) {
     // Recorded pages go to the preview; where the program has no preview window, it says so.
     if (output::hasPreviewWindow()) {
