@@ -1,12 +1,13 @@
 // Pictures of the column designer beyond the master table: the designer with a related table and the
-// expression results of the master, and the choice among the relations that lead to a table, over a
-// report folder made here.
+// choice among the relations that lead to a table, over a report folder made here; and the progress
+// dialog of a report run.
 #include <string>
 #include <vector>
 
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
 #include "dictionary/registration.h"
+#include "controls/tdialog.h"
 #include "dictionary/tdictqz.h"
 #include "expr/expression.h"
 #include "frame/registration.h"
@@ -15,6 +16,7 @@
 #include "reports/designer_columns_dialog.h"
 #include "reports/designer_sources.h"
 #include "reports/registration.h"
+#include "reports/run_progress.h"
 #include "reports/tinforme.h"
 
 #include "dictionary_folder.h"
@@ -125,4 +127,12 @@ ZS_SCREENSHOTS(designer) {
     (void)reports::Columnas("VEN");
   }
   inf->End();
+  // The progress dialog of a run while it reads, its first step done.
+  {
+    reports::TRunProgress progress;
+    progress.markDone(reports::RunStepKind::Open);
+    (void)progress.step(40, 100);
+    if (progress.dialog() && progress.dialog()->widget())
+      shots::saveWindow(*progress.dialog()->widget(), "designer_run_progress");
+  }
 }
