@@ -50,11 +50,15 @@ void TRunProgress::markDone(RunStepKind step) {
 }
 
 bool TRunProgress::step(std::size_t nDone, std::size_t nTotal) {
-  if (meter_) {
-    meter_->SetTotal(static_cast<double>(std::max<std::size_t>(nTotal, 1)));
-    meter_->Set(static_cast<double>(nDone));
+  // The meter and the messages every 64 records and at the last one: a large table is read at the
+  // speed of its records, not of the window system, and a press is seen within 64 records.
+  if (nDone % 64 == 1 || nDone >= nTotal) {
+    if (meter_) {
+      meter_->SetTotal(static_cast<double>(std::max<std::size_t>(nTotal, 1)));
+      meter_->Set(static_cast<double>(nDone));
+    }
+    gui::runPendingEvents();
   }
-  gui::runPendingEvents();
   return !cancelled_;
 }
 

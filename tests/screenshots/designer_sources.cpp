@@ -131,7 +131,7 @@ ZS_SCREENSHOTS(designer) {
   {
     reports::TRunProgress progress;
     progress.markDone(reports::RunStepKind::Open);
-    (void)progress.step(40, 100);
+    (void)progress.step(65, 160);
     if (progress.dialog() && progress.dialog()->widget())
       shots::saveWindow(*progress.dialog()->widget(), "designer_run_progress");
   }
