@@ -136,7 +136,13 @@ ColumnsWork loadColumnsWork(std::string_view cCode) {
     if (keep.isOpen()) {
       dbf::WorkArea* area = dbf::currentArea();
       (void)area->setOrderNumber(1);
-      if (area->seek(base::Value(work.cCode), false)) work.nLineasR = std::max(1, static_cast<int>(fieldValue("LINEASR").numberOr(1)));
+      if (area->seek(base::Value(work.cCode), false)) {
+        work.nLineasR = std::max(1, static_cast<int>(fieldValue("LINEASR").numberOr(1)));
+        work.aReportFonts = {static_cast<int>(fieldValue("FNT_TIT").numberOr(0)),
+                             static_cast<int>(fieldValue("FNT_LIN").numberOr(0)),
+                             static_cast<int>(fieldValue("FNT_SUB").numberOr(0)),
+                             static_cast<int>(fieldValue("FNT_TOT").numberOr(0))};
+      }
     }
   }
   work.aColumns = reportRows(TDictQZ::alias(SetTable::Columnas), work.cCode, false);

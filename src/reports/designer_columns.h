@@ -6,6 +6,7 @@
 // column names and compiled by the expression language only.
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -66,6 +67,7 @@ struct ColumnsWork {
   std::vector<DesignRow> aRecol;   // lookup steps of kind "I"
   std::vector<DesignRow> aCnfColum;
   std::vector<ConditionRow> aConditions;  // the report's conditions, for the delete checks
+  std::array<int, 4> aReportFonts{};       // the report's fonts: title, line, subtotal, total
 };
 
 // The work copies of report cCode from the open dictionary set.

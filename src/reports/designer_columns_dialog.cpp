@@ -22,10 +22,12 @@
 #include "controls/twbrowse.h"
 #include "dbf/workarea.h"
 #include "dictionary/tdictqz.h"
-#include "dictionary/visibility.h"
 #include "frame/msgbox.h"
 #include "gui/messages.h"
+#include "reports/column_fonts.h"
 #include "reports/common.h"
+#include "reports/designer_sources.h"
+#include "reports/fonts.h"
 #include "reports/report_definitions.h"
 
 namespace reports {
@@ -38,6 +40,7 @@ using dictionary::TDictQZ;
 // The master table of a report and its description.
 struct MasterTable {
   std::string cTabla, cDescripc, cInfDesc;
+  base::Value xInfMaster;  // the report's master code, given to the expressions' visibility functions
   bool lDirecto = false;
   char cLevel = '0';
   bool found = false;
@@ -56,6 +59,7 @@ MasterTable masterOf(const std::string& code) {
     m.cTabla = fieldKey("TABLAMAST");
     m.cInfDesc = base::allTrim(fieldValue("DESCRIPC").textOr({}));
     m.lDirecto = fieldValue("DIRECTO").logicalOr(false);
+    m.xInfMaster = fieldValue("INFMASTER");
     m.cLevel = reportLevel(informes);
   }
   AreaKeeper keep(TDictQZ::alias(SetTable::Tablas));
@@ -65,25 +69,6 @@ MasterTable masterOf(const std::string& code) {
     if (area->seek(base::Value(m.cTabla), false)) m.cDescripc = base::allTrim(fieldValue("DESCRIPC").textOr({}));
   }
   return m;
-}
-
-// The fields of a table the designer offers: visible ones that pass the products rule (all in debug
-// mode).
-std::vector<DesignRow> fieldsOf(const std::string& table, bool lDebug) {
-  std::vector<DesignRow> out;
-  AreaKeeper keep(TDictQZ::alias(SetTable::Campos));
-  if (!keep.isOpen()) return out;
-  dbf::WorkArea* area = dbf::currentArea();
-  (void)area->setOrderNumber(1);
-  for (bool ok = area->seek(base::Value(table), false); ok && !area->eof(); ok = area->skip()) {
-    if (fieldKey("TABLA") != table) break;
-    if (!lDebug && (fieldKey("VISIBLE") != "S" || !dictionary::isRowVisible(fieldValue("PRODUCTOS").textOr({}))))
-      continue;
-    DesignRow row;
-    for (int i = 1; i <= area->fieldCount(); ++i) row.f[base::upper(area->fieldName(i))] = area->fieldGet(i);
-    out.push_back(std::move(row));
-  }
-  return out;
 }
 
 std::vector<std::vector<std::string>> columnCells(const ColumnsWork& work) {
@@ -225,6 +210,18 @@ bool EditColumna(ColumnsWork& work, std::optional<std::size_t> nIndex, int nNewK
   controls::TCheckBox::ReDefine(kColPrint, controls::SetGet(print), *dlg, {}, [&]() { return kind != 9; });
   controls::TCheckBox::ReDefine(kColRestart, controls::SetGet(restart), *dlg, {}, [&]() { return kind == 5; });
   controls::TCheckBox* visibleBox = controls::TCheckBox::ReDefine(kColVisible, controls::SetGet(visible), *dlg).get();
+  // The column's fonts (title, line, subtotal, total): its own or the report's.
+  const std::string fontsAlias = TDictQZ::alias(SetTable::Fonts);
+  ColumnFonts fonts = c ? COLORCOLUMNA(work.aCnfColum, work.aReportFonts, c->number("IDCOL")) : work.aReportFonts;
+  std::vector<controls::TSay*> samples;
+  for (int i = 0; i < 4; ++i)
+    samples.push_back(controls::TSay::ReDefine(kColFontSample + i, controls::TextSource(""), *dlg).get());
+  for (std::size_t i = 0; i < 4; ++i) {
+    controls::TSay* sample = samples[i];
+    controls::TButton::ReDefine(kColFontChooser + static_cast<int>(i), [&fonts, &fontsAlias, sample, i]() {
+      fonts[i] = TI_SELECFONT(fontsAlias, fonts[i], sample, true);
+    }, *dlg);
+  }
   controls::TButton::ReDefine(kColMagnifier, [&, dataGet, d]() {
     if (CalcExpresion(work, data, nIndex, d)) dataGet->Refresh();
   }, *dlg, [calculated]() { return calculated; });
@@ -266,6 +263,7 @@ bool EditColumna(ColumnsWork& work, std::optional<std::size_t> nIndex, int nNewK
     row.set("VISIBLE", base::Value(visible ? "S" : "N"));
     row.set("PINICIAL", base::Value(start > 0 ? start : 0));
     if (start <= 0) row.set("PINICIAL", base::Value(CALCULAINICIAL(line, work)));
+    setColumnFonts(work, row.number("IDCOL"), fonts);
     saved = true;
     d->End(gui::IDOK);
   }, *dlg);
@@ -273,6 +271,7 @@ bool EditColumna(ColumnsWork& work, std::optional<std::size_t> nIndex, int nNewK
   controls::TButton::ReDefine(402, []() {}, *dlg);
   dlg->bInit = [&, visibleBox]() {
     if (!work.lDebug) visibleBox->Hide();
+    TI_SHOWCOLORS(fontsAlias, {fonts[0], fonts[1], fonts[2], fonts[3]}, samples, 1, 1, 4);
   };
   dlg->Activate(true);
   return saved;
@@ -295,20 +294,49 @@ bool Columnas(std::string_view cCode, controls::TDialog* oOwner) {
     return false;
   }
   ColumnsWork work = loadColumnsWork(code);
-  const std::vector<DesignRow> fields = fieldsOf(master.cTabla, work.lDebug);
+  // The tables a column can come from, the fields and expression results of the selected one, and
+  // which of the two lists "add" takes from (the one last moved in or focused).
+  const std::vector<DesignTable> tables = designerTables(master.cTabla, work.lDebug);
+  std::size_t tableAt = 0;
+  std::vector<DesignRow> fields;
+  std::vector<DesignRow> results = CargaExpresiones(master.cTabla, master.cTabla, master.xInfMaster, work.lDebug, fields);
+  bool addsExpressions = false;
 
   auto dlg = controls::TDialog::Resource(kColumnsDialog, oOwner,
                                          " Informe : " + master.cInfDesc + ". Tabla maestra : " + master.cDescripc);
   controls::TDialog* d = dlg.get();
-  auto tables = std::make_shared<controls::ArraySource>(std::vector<std::vector<std::string>>{{master.cDescripc}});
-  controls::TWBrowse::ReDefine(kColumnsTables, tables, {"Descripción"}, {200}, *dlg);
-  std::vector<std::vector<std::string>> fieldCells;
-  for (const DesignRow& f : fields) fieldCells.push_back({f.text("DESCRIPC")});
-  auto fieldSource = std::make_shared<controls::ArraySource>(fieldCells);
+  std::vector<std::vector<std::string>> tableCells;
+  for (const DesignTable& t : tables) tableCells.push_back({t.cDescripc});
+  auto tableSource = std::make_shared<controls::ArraySource>(tableCells);
+  controls::TWBrowse* tableBrw =
+      controls::TWBrowse::ReDefine(kColumnsTables, tableSource, {"Descripción"}, {200}, *dlg).get();
+  auto fieldCellsOf = [](const std::vector<DesignRow>& rows) {
+    std::vector<std::vector<std::string>> cells;
+    for (const DesignRow& r : rows) cells.push_back({r.text("DESCRIPC")});
+    return cells;
+  };
+  auto fieldSource = std::make_shared<controls::ArraySource>(fieldCellsOf(fields));
   controls::TWBrowse* fieldBrw =
       controls::TWBrowse::ReDefine(kColumnsFields, fieldSource, {"Descripción"}, {200}, *dlg).get();
-  controls::TWBrowse::ReDefine(kColumnsExpressions, std::make_shared<controls::ArraySource>(), {"Descripción"}, {200},
-                               *dlg);
+  auto resultSource = std::make_shared<controls::ArraySource>(fieldCellsOf(results));
+  controls::TWBrowse* resultBrw =
+      controls::TWBrowse::ReDefine(kColumnsExpressions, resultSource, {"Descripción"}, {200}, *dlg).get();
+  tableBrw->bChange = [&, tableBrw, fieldBrw, resultBrw, fieldSource, resultSource, fieldCellsOf]() {
+    if (tableBrw->nAt() < 1 || static_cast<std::size_t>(tableBrw->nAt()) > tables.size()) return;
+    tableAt = static_cast<std::size_t>(tableBrw->nAt() - 1);
+    results = CargaExpresiones(tables[tableAt].cTabla, master.cTabla, master.xInfMaster, work.lDebug, fields);
+    fieldSource->setRows(fieldCellsOf(fields));
+    fieldBrw->SetSource(fieldSource);
+    resultSource->setRows(fieldCellsOf(results));
+    resultBrw->SetSource(resultSource);
+    addsExpressions = false;
+  };
+  fieldBrw->bChange = [&]() { addsExpressions = false; };
+  fieldBrw->bGotFocus = [&]() { addsExpressions = false; };
+  resultBrw->bChange = [&]() { addsExpressions = true; };
+  resultBrw->bGotFocus = [&]() { addsExpressions = true; };
+  fieldBrw->bLClicked = [&](int, int, unsigned) { addsExpressions = false; };
+  resultBrw->bLClicked = [&](int, int, unsigned) { addsExpressions = true; };
   auto columnSource = std::make_shared<controls::ArraySource>(columnCells(work));
   controls::TWBrowse* colBrw =
       controls::TWBrowse::ReDefine(kColumnsBrowse, columnSource, {"I.", "Lín", "P. Ini.", "Título", "Ancho", "Al.", "Tipo"},
@@ -337,10 +365,40 @@ bool Columnas(std::string_view cCode, controls::TDialog* oOwner) {
     return static_cast<std::size_t>(at - order.begin());
   };
 
-  controls::TButton::ReDefine(kColumnsAdd, [&, fieldBrw]() {
-    if (fieldBrw->nAt() < 1 || fields.empty()) return;
-    const DesignRow& field = fields[static_cast<std::size_t>(fieldBrw->nAt() - 1)];
-    refresh(positionOf(addMasterField(work, master.cTabla, field)));
+  controls::TButton::ReDefine(kColumnsAdd, [&, fieldBrw, resultBrw, d]() {
+    if (addsExpressions) {
+      if (resultBrw->nAt() < 1 || static_cast<std::size_t>(resultBrw->nAt()) > results.size()) return;
+      const DesignRow& result = results[static_cast<std::size_t>(resultBrw->nAt() - 1)];
+      const std::optional<DesignRow> expression = expressionRow(result.text("CODIGO"));
+      if (!expression) return;
+      if (const std::optional<std::string> problem = expressionResultProblem(*expression)) {
+        frame::MsgStop(base::Value(*problem), base::Value("Atención"));
+        return;
+      }
+      refresh(positionOf(addExpressionResult(work, *expression, result)));
+      return;
+    }
+    if (fieldBrw->nAt() < 1 || static_cast<std::size_t>(fieldBrw->nAt()) > fields.size()) return;
+    const DesignRow field = fields[static_cast<std::size_t>(fieldBrw->nAt() - 1)];
+    const std::string table = tables[tableAt].cTabla;
+    if (table == base::upper(base::allTrim(master.cTabla))) {
+      refresh(positionOf(addMasterField(work, master.cTabla, field)));
+      return;
+    }
+    std::vector<RelationStep> path;
+    const RelationSearchKind found = findRelationPath(
+        master.cTabla, table, path, [d](const std::vector<RelationStep>& c) { return TI_SELECTRELACION(c, d); },
+        work.lDebug);
+    if (found == RelationSearchKind::Cancelled) return;
+    if (found == RelationSearchKind::None) {
+      frame::MsgStop(base::Value(kNoRelationText), base::Value("Atención"));
+      return;
+    }
+    if (TI_EXISTERELACION(work, path.front().cExpBuscar, field.text("CAMPO"), table)) {
+      frame::MsgStop(base::Value(kColumnExistsText), base::Value("Atención"));
+      return;
+    }
+    refresh(positionOf(addRelatedField(work, path, table, field)));
   }, *dlg);
   controls::TButton::ReDefine(kColumnsDelete, [&]() {
     const auto index = currentIndex();

@@ -28,6 +28,8 @@ inline constexpr int kColumnsAdd = 300, kColumnsDelete = 301, kColumnsEdit = 414
 inline constexpr int kColKindText = 120, kColDescLabel = 91, kColTitle = 100, kColDescription = 101, kColLine = 102,
                      kColStart = 103, kColWidth = 104, kColDecimals = 105, kColAlign = 106, kColTotal = 107,
                      kColPicture = 108, kColPrint = 113, kColRestart = 115, kColVisible = 114, kColMagnifier = 600;
+// The column's font samples (title, line, subtotal, total) and their choosers.
+inline constexpr int kColFontSample = 109, kColFontChooser = 410;
 // The expression dialog.
 inline constexpr int kExprText = 100, kExprOperator = 410, kExprColumns = 110, kExprAddColumn = 421, kExprCheck = 420;
 

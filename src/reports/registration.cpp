@@ -8,6 +8,7 @@
 #include "base/registry.h"
 #include "base/value.h"
 #include "dictionary/dictionary_window.h"
+#include "reports/column_fonts.h"
 #include "reports/common.h"
 #include "reports/designer_columns.h"
 #include "reports/designer_columns_dialog.h"
@@ -132,6 +133,7 @@ void registerReportsFunctions() {
   base::registerFunction("LHAYLISTADOSENPANTALLA", [](Args) { return Value(LHAYLISTADOSENPANTALLA()); });
   // The report designer: its lists, masks and the routines of its column and condition dialogs.
   base::registerFunction("TI_COLUMNAS", [](Args a) { return Value(Columnas(text(a, 0))); });
+  base::registerFunction("TI_CNFCOLUMN", [](Args a) { return Value(TI_CNFCOLUMN(text(a, 0))); });
   base::registerFunction("TI_TIPOCOL", [](Args a) { return Value(TI_TIPOCOL(number(a, 0))); });
   base::registerFunction("TI_LENCAMPO", [](Args a) { return Value(TI_LENCAMPO(number(a, 0))); });
   base::registerFunction("TI_LDELETE", [](Args a) { return Value(TI_LDELETE(text(a, 0), text(a, 1))); });

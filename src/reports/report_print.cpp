@@ -2,6 +2,7 @@
 #include "reports/report_print.h"
 
 #include <algorithm>
+#include <map>
 
 #include "base/number.h"
 #include "base/text.h"
@@ -13,10 +14,12 @@
 #include "output/html_pages.h"
 #include "output/preview.h"
 #include "output/printer.h"
+#include "reports/column_fonts.h"
 #include "reports/destination.h"
 #include "reports/html_device.h"
 #include "reports/fonts.h"
 #include "reports/report_run.h"
+#include "reports/run_progress.h"
 #include "reports/text_file_device.h"
 
 namespace reports {
@@ -146,7 +149,8 @@ PrintedReport::PrintedReport(PrintedReport&&) noexcept = default;
 PrintedReport& PrintedReport::operator=(PrintedReport&&) noexcept = default;
 
 PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const ReportDestination& oDest,
-                            const PrintHeaderValues& oValues, std::unique_ptr<ReportDevice> oDevice) {
+                            const PrintHeaderValues& oValues, std::unique_ptr<ReportDevice> oDevice,
+                            TRunProgress* oProgress) {
   PrintedReport printed;
   const std::string code = base::upper(base::allTrim(cCode));
   std::optional<PrintReportRow> row = reportRow(code);
@@ -168,6 +172,29 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
       }
       item.nFuente = pos;
     }
+  // Each printed column with fonts of its own (a CnfColum row) prints in them: its fonts join the
+  // list, and the column keeps their positions {data, title, total, subtotal}; the others keep the
+  // report's.
+  const std::vector<PrintColumn> columns = printColumns(code);
+  const std::map<int, ColumnFonts> ownFonts = readColumnFonts(code);
+  std::map<int, std::vector<int>> columnFontPositions;
+  for (const PrintColumn& c : columns) {
+    const auto own = ownFonts.find(c.nIdCol);
+    if (!c.lImprimir || own == ownFonts.end()) continue;
+    // ColumnFonts is {title, line, subtotal, total}; the report's positions of those are 2, 1, 3, 4.
+    static constexpr int kReportPosition[4] = {2, 1, 3, 4};
+    int positions[4] = {};
+    for (std::size_t i = 0; i < 4; ++i) {
+      const int number = own->second[i];
+      int pos = number > 0 ? TI_NPOSFONT(number, fontNumbers) : kReportPosition[i];
+      if (pos == 0) {
+        fontNumbers.push_back(number);
+        pos = static_cast<int>(fontNumbers.size());
+      }
+      positions[i] = pos;
+    }
+    columnFontPositions[c.nIdCol] = {positions[1], positions[0], positions[3], positions[2]};
+  }
   std::vector<gui::LogFont> fonts;
   for (int n : fontNumbers) fonts.push_back(logFontOf(fontsAlias, n));
 
@@ -251,7 +278,7 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
   }
 
   // Printed columns in print order; a cell is the result field of the current row.
-  for (const PrintColumn& c : printColumns(code)) {
+  for (const PrintColumn& c : columns) {
     if (!c.lImprimir) continue;
     auto column = std::make_unique<TQZRCol>();
     const std::string alias = oRun.cResultAlias;
@@ -272,13 +299,16 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
     column->lAcumulada = c.nTipoCol == 5;
     column->lIniGrupo = c.nTipoCol == 5 ? c.lIniGrupo : true;
     column->cTipoCol = c.cTipo == "H" ? "H" : numeric ? "N" : "C";
-    column->aFonts = {1, 2, 4, 3};
+    const auto own = columnFontPositions.find(c.nIdCol);
+    column->aFonts = own != columnFontPositions.end() ? own->second : std::vector<int>{1, 2, 4, 3};
     column->lShadow = oDest.lShadow;
     engine.aLineCol.push_back(c.nLinea);
     engine.aColGroup.push_back(std::find(groupColumns.begin(), groupColumns.end(), base::upper(c.cCampo)) != groupColumns.end());
     engine.AddColumn(std::move(column));
   }
+  if (oProgress) oProgress->attach(engine, engine.device().kind());
   engine.Activate();
+  if (oProgress) oProgress->detach();
   printed.lOk = engine.lStable;
   printed.nPages = engine.nPage;
   if (screen || html) {
@@ -318,17 +348,31 @@ bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath) {
   ReportDestination dest;
   RunOptions options;
   options.cTempPath = cTempPath;
+  std::unique_ptr<TRunProgress> progress;
   options.chooseDestination = [&] {
     dest = TI_SELDESTINO(code, cCategory, row ? row->cTitulo : std::string());
+    if (dest.lOk) progress = std::make_unique<TRunProgress>();
     return dest.lOk;
+  };
+  options.progress = [&](std::size_t nDone, std::size_t nTotal) {
+    if (!progress) return true;
+    progress->markDone(RunStepKind::Open);
+    return progress->step(nDone, nTotal);
   };
   std::unique_ptr<ReportRun> run = RunInforme(code, options);
   if (run->status != RunStatusKind::Done) return false;
+  if (progress) {
+    progress->markDone(RunStepKind::Open);
+    progress->markDone(RunStepKind::Read);
+    progress->markDone(RunStepKind::Sort);
+    progress->markDone(RunStepKind::Calculate);
+  }
   PrintHeaderValues values;
   values.cTitulo = row ? row->cTitulo : std::string();
   values.cCondiciones = run->cCondLis;
   values.cUsuario = frame::CCODUSER();
-  PrintedReport printed = ReportInforme(*run, code, dest, values);
+  PrintedReport printed = ReportInforme(*run, code, dest, values, nullptr, progress.get());
+  progress.reset();  // the dialog goes before the preview shows the pages
   if (printed.oPrinter) {
     // Recorded pages go to the preview; where the program has no preview window, it says so.
     if (output::hasPreviewWindow()) {

@@ -19,6 +19,7 @@ class TQZWeb;
 namespace reports {
 
 class ReportRun;
+class TRunProgress;
 
 inline constexpr const char* kNoPreviewText = "La vista previa de informes todavía no está disponible.";
 
@@ -55,11 +56,14 @@ struct PrintedReport {
 // ReportInforme: the engine over the run's result table with the report's fonts, page-total and
 // grand-total texts, header model, margin, groups and printed columns (in print order: line, then
 // start position), on the device of the destination. The run's scratch tables stay for the caller.
+// With the run's progress dialog, the engine takes its button while it prints (TRunProgress::attach).
 PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const ReportDestination& oDest,
-                            const PrintHeaderValues& oValues, std::unique_ptr<ReportDevice> oDevice = nullptr);
+                            const PrintHeaderValues& oValues, std::unique_ptr<ReportDevice> oDevice = nullptr,
+                            TRunProgress* oProgress = nullptr);
 
 // RunGenInforme's printing path: the report runs into its result table, asking where it goes
-// (TI_SELDESTINO, with the report's code, category and title) before it reads; the engine prints it;
+// (TI_SELDESTINO, with the report's code, category and title) before it reads, with the progress
+// dialog from then on until the pages are made; the engine prints it;
 // then the preview takes recorded pages over and HTML pages are placed (SetUbication). The run's tables are
 // released at the end whatever happened. Whether anything was printed.
 bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath);

@@ -70,6 +70,17 @@ std::optional<TableRow> tableRow(std::string_view cTabla) {
   return row;
 }
 
+// The description of a stored expression ("" when it is not there).
+std::string expressionDescription(std::string_view cCodigo) {
+  std::string out;
+  const std::string wanted = trimmedUpper(cCodigo);
+  forEachRow(TDictQZ::alias(SetTable::Expresio), [&](dbf::WorkArea& a) {
+    if (out.empty() && trimmedUpper(textOf(a.fieldGet(a.fieldPos("CODIGO")))) == wanted)
+      out = base::allTrim(textOf(a.fieldGet(a.fieldPos("DESCRIPC"))));
+  });
+  return out;
+}
+
 int indexCount(std::string_view cTabla) {
   int n = 0;
   const std::string wanted = trimmedUpper(cTabla);
@@ -165,6 +176,7 @@ std::vector<RunColumn> readRunColumns(std::string_view cColumnas, std::string_vi
     c.nLinea = intOf(a.fieldGet(a.fieldPos("LINEA")));
     c.nPInicial = intOf(a.fieldGet(a.fieldPos("PINICIAL")));
     c.nParametro = intOf(a.fieldGet(a.fieldPos("PARAMETRO")));
+    c.cFunDatos = base::allTrim(textOf(a.fieldGet(a.fieldPos("FUNDATOS"))));
     out.push_back(std::move(c));
   });
   std::stable_sort(out.begin(), out.end(), [](const RunColumn& x, const RunColumn& y) { return x.nIdCol < y.nIdCol; });
@@ -582,6 +594,7 @@ struct LiveColumn {
   std::vector<std::string> codedTexts;
   std::shared_ptr<expr::Expression> calc;  // kinds 4 and 5
   std::string cFunction;                   // kinds 3 and 6: the registered routine of the expression
+  base::Value aParams = base::Value::makeArray();  // kinds 3 and 6: the expression's parameters
 };
 
 bool tooLarge(double value, int nIntDigits) { return std::fabs(value) >= std::pow(10.0, nIntDigits); }
@@ -754,6 +767,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   }
 
   // The columns' sources.
+  std::map<std::string, base::Value> parameters;  // each expression's parameters, by its code
   for (LiveColumn& l : live) {
     const RunColumn& c = *l.column;
     l.nResultPos = result->fieldPos(c.cCampo);
@@ -787,6 +801,26 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         const std::string message = "La función " + name + " de la columna " + c.cTitulo + " no existe.";
         frame::MsgStop(base::Value(message), base::Value(kRunTitle));
         return run;
+      }
+      // The expression's parameters come from its data function, given the expression's
+      // description, once per run and expression; it too is reached by its registered name only.
+      std::string data = c.cFunDatos;
+      if (const std::size_t paren = data.find('('); paren != std::string::npos) data = base::allTrim(data.substr(0, paren));
+      if (!data.empty()) {
+        if (!base::isFunction(base::upper(data))) {
+          run->End();
+          const std::string message = "La función " + data + " de la columna " + c.cTitulo + " no existe.";
+          frame::MsgStop(base::Value(message), base::Value(kRunTitle));
+          return run;
+        }
+        auto known = parameters.find(trimmedUpper(c.cCodExpr));
+        if (known == parameters.end()) {
+          base::Value description(expressionDescription(c.cCodExpr));
+          base::Value answer = base::callFunction(base::upper(data), base::Args(&description, 1));
+          if (!answer.isArray()) answer = base::Value::makeArray({answer});
+          known = parameters.emplace(trimmedUpper(c.cCodExpr), answer).first;
+        }
+        l.aParams = known->second;
       }
     }
     if ((c.nTipoCol == 7 || c.nTipoCol == 8) && c.nAnchoMax > 0) {
@@ -858,10 +892,13 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         if (kind == 3 && cached != results.end()) {
           answer = cached->second;
         } else {
+          base::Array params = *l.aParams.array();
+          // A column-function column adds its own text to the parameters.
+          if (kind == 6) params.push_back(base::Value(l.column->cTitulo));
           std::vector<base::Value> args = {
               base::Value(data->masterAlias), base::Value::makeArray({base::Value(data->masterAlias)}),
-              base::Value::makeArray({base::Value(cMaster)}), base::Value::makeArray(), base::Value(cInforme)};
-          if (kind == 6) args[3] = base::Value::makeArray({base::Value(l.column->cTitulo)});
+              base::Value::makeArray({base::Value(cMaster)}), base::Value::makeArray(std::move(params)),
+              base::Value(cInforme)};
           answer = base::callFunction(l.cFunction, args);
           (void)dbf::selectArea(master->number());
           if (!answer.isArray()) answer = base::Value::makeArray({answer});

@@ -55,6 +55,7 @@ struct RunColumn {
   int nLinea = 1;
   int nPInicial = 0;
   int nParametro = 0;  // kinds 3 and 6: the element of the expression's result
+  std::string cFunDatos;  // kinds 3 and 6: the routine that gives the expression's parameters
 };
 
 // One Condicio row of a report (types "A" sort, "B" grouping, "C" filter, "D" end).

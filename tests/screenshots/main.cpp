@@ -19,8 +19,9 @@ namespace {
 
 std::filesystem::path g_folder;
 
-std::map<std::string, void (*)()>& groups() {
-  static std::map<std::string, void (*)()> all;
+// Several files may add pictures to one group; they run in the order they registered.
+std::multimap<std::string, void (*)()>& groups() {
+  static std::multimap<std::string, void (*)()> all;
   return all;
 }
 
@@ -28,7 +29,7 @@ std::map<std::string, void (*)()>& groups() {
 
 const std::filesystem::path& folder() { return g_folder; }
 
-Registrar::Registrar(const char* name, void (*shoot)()) { groups()[name] = shoot; }
+Registrar::Registrar(const char* name, void (*shoot)()) { groups().emplace(name, shoot); }
 
 gui::ModalHandler saveAs(const std::string& name, std::function<void(gui::ModalRun&)> answer) {
   return [name, answer](gui::ModalRun& run) {

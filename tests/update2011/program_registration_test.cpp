@@ -22,10 +22,12 @@ TEST_F(ProgramRegistrationTest, EveryNameUpgrade2011CallsIsRegistered) {
           // The document totals offered to the products.
           "RECALCULARDOCUMENTOS", "RECALCULARDOCUMENTOPORNUMERO", "NTOTPRE", "NTOTPED", "NTOTALB", "NTOTPEDPRO",
           "NTOTALBPRO", "NTOTFACPRO",
+          // The report definition hands its fonts to every column.
+          "TI_CNFCOLUMN",
       }),
       fixtures::withFrameworkNotBuiltYet({
-          // The report engine's font chooser and column designer.
-          "CHOOSEFONTH", "TI_CNFCOLUMN",
+          // The report engine's font chooser.
+          "CHOOSEFONTH",
       }));
 }
 

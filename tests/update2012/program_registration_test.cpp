@@ -17,10 +17,12 @@ TEST_F(ProgramRegistrationTest, EveryNameUpgrade2012CallsIsRegistered) {
       fixtures::withFrameworkCalls({
           // The document totals the 2011 update's layer shares.
           "RECALCULARDOCUMENTOS", "RECALCULARDOCUMENTOPORNUMERO",
+          // The report definition hands its fonts to every column.
+          "TI_CNFCOLUMN",
       }),
       fixtures::withFrameworkNotBuiltYet({
-          // The report engine's font chooser and column designer.
-          "CHOOSEFONTH", "TI_CNFCOLUMN",
+          // The report engine's font chooser.
+          "CHOOSEFONTH",
       }));
 }
 
