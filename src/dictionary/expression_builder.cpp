@@ -2,6 +2,7 @@
 #include "dictionary/expression_builder.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "base/registry.h"
@@ -67,7 +68,8 @@ std::optional<std::string> TI_UFUNCION(std::string_view cKind) {
   controls::TDialog* d = dlg.get();
   auto browse = controls::TWBrowse::ReDefine(kFunctionBrowse, source, {"Nombre", "Descripción", "Tipo"}, {40, 200, 30},
                                              *dlg);
-  auto say = controls::TSay::ReDefine(kFunctionParameters, controls::TextSource(parameters), *dlg, {}, kNavy);
+  auto say = controls::TSay::ReDefine(kFunctionParameters, controls::TextSource(std::function<Value()>([&parameters] { return Value(parameters); })), *dlg, {},
+                                    kNavy);
   browse->bChange = [&, b = browse.get()] {
     const long at = b->nAt();
     if (at >= 1 && at <= static_cast<long>(functions.size())) {

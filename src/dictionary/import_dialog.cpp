@@ -15,7 +15,10 @@
 #include "dictionary/table_structure.h"
 #include "dictionary/tdictqz.h"
 #include "frame/msgbox.h"
+#include "gui/bitmap.h"
+#include "gui/brush.h"
 #include "gui/common_dialogs.h"
+#include "gui/device_context.h"
 #include "os/directory.h"
 
 namespace dictionary {
@@ -25,6 +28,27 @@ namespace {
 using base::Value;
 
 constexpr int kTablesSlot = 1;
+
+// The tick pictures of the list, drawn once under their resource names: a framed box, with a check
+// mark when ticked.
+void registerTickPictures() {
+  if (gui::findResourceBitmap("TD_CHECKED")) return;
+  for (const bool ticked : {false, true}) {
+    gui::Bitmap picture(13, 13, gui::rgb(255, 255, 255));
+    {
+      gui::DeviceContext dc(picture);
+      dc.frameRect({0, 0, 13, 13}, gui::Brush::solid(gui::rgb(128, 128, 128)));
+      if (ticked) {
+        // The mark: down from (3,6) to (5,8), then up to (9,4), three pixels thick.
+        for (int t = 0; t < 3; ++t) {
+          for (int i = 0; i <= 2; ++i) dc.setPixel(3 + i, 5 + i + t, gui::rgb(0, 0, 0));
+          for (int i = 0; i <= 4; ++i) dc.setPixel(5 + i, 7 - i + t, gui::rgb(0, 0, 0));
+        }
+      }
+    }
+    gui::registerResourceBitmap(ticked ? "TD_CHECKED" : "TD_UNCHECKED", std::move(picture));
+  }
+}
 
 Value lineRows(const std::vector<ImportLine>& lines) {
   base::Array rows;
@@ -65,6 +89,7 @@ bool ImportTables() {
     return false;
   }
 
+  registerTickPictures();
   auto source = controls::ArraySource::fromValue(lineRows(lines));
   auto dlg = controls::TDialog::Resource(std::to_string(kImportDialog), nullptr,
                                          "Seleccione ficheros a importar. Directorio" + folder);

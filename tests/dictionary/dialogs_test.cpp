@@ -615,17 +615,19 @@ TEST_F(DialogsTest, OnlyTheTickedLinesAreImported) {
 // =============================================================================================
 
 TEST_F(DialogsTest, TheFunctionPickerOffersOneKindAndAnswersTheNameWithoutItsParenthesis) {
-  long offered = 0;
-  std::string parameters;
+  std::string title, first, second;
   auto answer = answerWith([&](gui::ModalRun& run) {
-    offered = static_cast<long>(run.control(dictionary::kFunctionBrowse) ? 1 : 0);
-    parameters = run.controlText(dictionary::kFunctionParameters);
-    run.select(dictionary::kFunctionBrowse, 2);
+    title = run.title();
+    first = run.controlText(dictionary::kFunctionParameters);
+    run.select(dictionary::kFunctionBrowse, 3);  // "round()"
+    second = run.controlText(dictionary::kFunctionParameters);
     run.press(400);
   });
-  EXPECT_EQ(dictionary::TI_UFUNCION("N"), std::optional<std::string>("int("));
-  EXPECT_EQ(offered, 1);
-  EXPECT_EQ(parameters, " Valor numérico ");
+  EXPECT_EQ(dictionary::TI_UFUNCION("N"), std::optional<std::string>("round("));
+  EXPECT_EQ(title, " Seleccione función");
+  // The parameters of the current line show under the list.
+  EXPECT_EQ(first, " Valor numérico ");
+  EXPECT_EQ(second, " Valor numérico, número de decimales. ");
   {
     auto cancel = answerWith([](gui::ModalRun& run) { run.press(401); });
     EXPECT_EQ(dictionary::TI_UFUNCION("C"), std::nullopt);
