@@ -9,6 +9,7 @@
 #include "dictionary/field_dialog.h"
 #include "dictionary/import_dialog.h"
 #include "dictionary/index_dialog.h"
+#include "dictionary/report_fields.h"
 #include "dictionary/table_dialog.h"
 
 namespace dictionary {
@@ -33,6 +34,8 @@ void registerDictionaryDialogs() {
   base::registerFunction("EDITTABLE", [](Args a) { return Value(EditTable(text(a, 0))); });
   base::registerFunction("IMPORTTABLES", [](Args) { return Value(ImportTables()); });
   base::registerFunction("EXPBUILDER", [](Args a) { return Value(ExpBuilder(text(a, 0), nullptr, logical(a, 2, true))); });
+  base::registerFunction("FINFO1", [](Args a) { return Value(FINFO1(text(a, 0), static_cast<int>(number(a, 1)))); });
+  base::registerFunction("FINFO2", [](Args a) { return FINFO2(text(a, 0), static_cast<int>(number(a, 1))); });
   base::registerFunction("TI_UFUNCION", [](Args a) {
     const auto name = TI_UFUNCION(text(a, 0));
     return name ? Value(*name) : Value();

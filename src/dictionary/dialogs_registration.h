@@ -6,7 +6,7 @@ namespace dictionary {
 
 // MNGCAMPO (modify flag, table, field), MNGINDICE (table, action), DELINDICE, EDITTABLE (table),
 // IMPORTTABLES, EXPBUILDER (table, nil, dictionary-table flag: without a get the builder only
-// tests) and TI_UFUNCION (kind); and the expression builder the editors of
+// tests), TI_UFUNCION (kind), FINFO1 and FINFO2 (alias, n); and the expression builder the editors of
 // relations and expressions open (setExpressionBuilder).
 void registerDictionaryDialogs();
 

@@ -21,6 +21,7 @@
 #include "dictionary/table_dialog.h"
 #include "dictionary/table_editing.h"
 #include "dictionary/table_structure.h"
+#include "dictionary/tbrwdataqz.h"
 #include "dictionary/tdictqz.h"
 #include "dictionary_test_support.h"
 #include "frame/views.h"
@@ -674,6 +675,55 @@ TEST_F(DialogsTest, CancellingTheBuilderLeavesTheGet) {
     run.press(401);
   });
   EXPECT_FALSE(dictionary::ExpBuilder("CLIENTES", nullptr));
+}
+
+// =============================================================================================
+// The windows' buttons and the routines by name
+// =============================================================================================
+
+TEST_F(DialogsTest, TheBrowseWindowsOpenTheDialogs) {
+  open();
+  Strings opened;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    opened.push_back(run.resourceName().empty() ? run.title() : run.resourceName());
+    run.close();
+  });
+  auto campos = dictionary::Campos(*dict_, "CLIENTES");
+  ASSERT_TRUE(campos && campos->bAdd && campos->bEdit);
+  campos->bAdd();
+  goToField("NOMBRE");
+  campos->bEdit();
+  auto indices = dictionary::Indices(*dict_, "CLIENTES");
+  ASSERT_TRUE(indices && indices->bAdd && indices->bEdit);
+  indices->bAdd();
+  goToTag("CODIGO");
+  indices->bEdit();
+  auto tablas = dictionary::Tablas(*dict_);
+  ASSERT_TRUE(tablas && tablas->bEdit);
+  tablas->bEdit();
+  ASSERT_EQ(tablas->aExtraButtons.size(), 4u);
+  tablas->aExtraButtons[3].bAction();  // "Importar": the folder chooser, closed
+  EXPECT_EQ(opened, (Strings{"20124", "20124", "20117", "20117", "20122", "Seleccione directorio"}));
+  dictionary::resetDictionaryWindows();
+}
+
+TEST_F(DialogsTest, TheQuickReportReadsEachFieldsNameAndValue) {
+  open();
+  int view = 0;
+  const Strings aliases = dictionary::OpenTable("CLIENTES", &view);
+  ASSERT_EQ(aliases.size(), 1u);
+  auto call = [](const char* name, Value alias, int n) {
+    std::vector<Value> args = {std::move(alias), Value(n)};
+    return base::callFunction(name, args);
+  };
+  EXPECT_EQ(call("FINFO1", Value(aliases[0]), 3).text(), "SALDO");
+  EXPECT_EQ(call("FINFO1", Value(aliases[0]), 1).text(), "CODIGO");
+  // No records: the blank value of the field's type.
+  EXPECT_EQ(call("FINFO2", Value(aliases[0]), 1).text(), "      ");
+  EXPECT_EQ(call("FINFO1", Value(aliases[0]), 9).text(), "");
+  EXPECT_EQ(call("FINFO1", Value("NADA"), 1).text(), "");
+  EXPECT_TRUE(call("FINFO2", Value("NADA"), 1).isNil());
+  EXPECT_TRUE(frame::RESTOREVIEW(view));
 }
 
 }  // namespace
