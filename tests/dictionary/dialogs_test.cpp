@@ -666,6 +666,44 @@ TEST_F(DialogsTest, TheBuilderPutsTogetherATagKeyAndTestsIt) {
   EXPECT_EQ(messages()[0].rfind(dictionary::kExpressionWrongText, 0), 0u);
 }
 
+TEST_F(DialogsTest, TheBuilderOffersTheTablesFieldsFromTheDictionary) {
+  open();
+  std::vector<std::string> asked;
+  base::registerFunction("TI_UDBLFINBIN", [&](base::Args a) {
+    for (std::size_t i = 1; i < a.size(); ++i) asked.push_back(a[i].isText() ? a[i].text() : std::string("?"));
+    return Value("NOMBRE");
+  });
+  std::string built;
+  bool testEnabled = false;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    run.typeText(dictionary::kBuilderText, "UPPER(");
+    run.press(dictionary::kBuilderFields);
+    run.press(280);  // " ) "
+    built = run.controlText(dictionary::kBuilderText);
+    testEnabled = run.control(dictionary::kBuilderTest)->isControlEnabled();
+    run.press(401);
+  });
+  EXPECT_FALSE(dictionary::ExpBuilder("clientes", nullptr));
+  EXPECT_EQ(base::rTrim(built), "UPPER( NOMBRE  )");
+  EXPECT_TRUE(testEnabled);
+  EXPECT_EQ(asked, (Strings{"Campos disponibles", TDictQZ::alias(SetTable::Campos), "CAMPO", "TABLA", "CLIENTES  "}));
+}
+
+TEST_F(DialogsTest, ANewFieldNeedsATableTheDictionaryKnows) {
+  const Strings before = snapshot();
+  open();
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() != "20124") return;
+    EXPECT_TRUE(run.typeText(dictionary::kFieldTableGet, "NADA"));
+    EXPECT_FALSE(run.typeText(dictionary::kFieldNameGet, "PAIS"));  // the table's check keeps the focus
+    run.press(401);
+  });
+  EXPECT_FALSE(dictionary::MngCampo(false, ""));
+  close();
+  EXPECT_EQ(messages(), Strings{"Tabla no existe"});
+  EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(DialogsTest, CancellingTheBuilderLeavesTheGet) {
   EXPECT_EQ(dictionary::appendToExpression("A", ".and."), base::padR("A .and.", 100));
   const std::string longText(110, 'X');
