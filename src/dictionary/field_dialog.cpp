@@ -85,17 +85,12 @@ bool readFieldValues(std::string_view cTable, std::string_view cField, FieldValu
   TableKeeper keep(TDictQZ::alias(SetTable::CampoRes));
   dbf::WorkArea* res = keep.area();
   if (res == nullptr || !res->setOrderNumber(1)) return true;
-  const std::string key = base::padR(table, 10) + field;
-  for (bool found = res->seek(Value(key), true); found || !res->eof(); found = res->skip(1)) {
-    if (res->eof()) break;
-    if (!sameName(rowText(*res, "TABLA"), table)) break;
-    if (!sameName(rowText(*res, "CAMPO"), field)) {
-      // Another field of the table: past this field's rows.
-      if (base::upper(base::allTrim(rowText(*res, "CAMPO"))) > field) break;
-      continue;
-    }
-    if (res->deleted()) continue;
-    values->aValores.emplace_back(base::rTrim(rowText(*res, "VALOR")), base::rTrim(rowText(*res, "RESULTA")));
+  // Order 1 ("TCampo"): Upper( Tabla + Campo ); the field's rows follow each other.
+  (void)res->seek(Value(base::padR(table, 10) + base::padR(field, 15)), true);
+  while (!res->eof() && sameName(rowText(*res, "TABLA"), table) && sameName(rowText(*res, "CAMPO"), field)) {
+    if (!res->deleted())
+      values->aValores.emplace_back(base::rTrim(rowText(*res, "VALOR")), base::rTrim(rowText(*res, "RESULTA")));
+    if (!res->skip(1)) break;
   }
   return true;
 }
