@@ -21,7 +21,9 @@
 #include "dictionary/chart_editor.h"
 #include "dictionary/environment_editor.h"
 #include "dictionary/expression_editor.h"
+#include "dictionary/field_dialog.h"
 #include "dictionary/field_editing.h"
+#include "dictionary/index_dialog.h"
 #include "dictionary/popup_menu.h"
 #include "dictionary/relation_editor.h"
 #include "dictionary/row_fields_p.h"
@@ -213,6 +215,8 @@ std::shared_ptr<TBrwDataQZ> Campos(TDictQZ& /*oDict*/, std::string_view cTable) 
       brw->cField = "Tabla";
       brw->uValue1 = Value(base::padR(table, 10));
     }
+    brw->bAdd = [table] { (void)MngCampo(false, table); };
+    brw->bEdit = [] { (void)MngCampo(true); };
     brw->bDel = [] {
       (void)DelCampo(currentText(SetTable::Campos, "TABLA"), currentText(SetTable::Campos, "CAMPO"));
     };
@@ -229,12 +233,21 @@ std::shared_ptr<TBrwDataQZ> Indices(TDictQZ& /*oDict*/, std::string_view cTable)
       brw->cField = "Tabla";
       brw->uValue1 = Value(base::padR(table, 10));
     }
+    brw->bAdd = [table] { (void)MngIndice(table, 1); };
+    brw->bEdit = [] { (void)MngIndice({}, 2); };
+    brw->bDel = [] { (void)DelIndice(); };
     brw->aExtraButtons = {{"TD_INDICES", "Actualizar Indices", "Indices", [table] {
                              // Without a table of its own the window updates the current row's.
                              (void)ActualIndices(table.empty() ? currentText(SetTable::Indices, "TABLA") : table);
                            }}};
     return brw;
   });
+}
+
+void refreshDictionaryWindow(int nSlot) {
+  if (nSlot < 1 || nSlot > static_cast<int>(slotBrowses().size())) return;
+  const std::size_t i = static_cast<std::size_t>(nSlot - 1);
+  if (slotBrowses()[i] && dictionaryClassData().alOpen[i]) slotBrowses()[i]->Refresh();
 }
 
 void resetDictionaryWindows() {

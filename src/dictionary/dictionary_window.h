@@ -51,6 +51,9 @@ std::shared_ptr<TBrwDataQZ> Indices(TDictQZ& oDict, std::string_view cTable = {}
 // The caption of the fields or indexes window of a table ("Campos de Clientes").
 std::string browseCaption(std::string_view cKind, std::string_view cTable);
 
+// Repaints the browse window of slot nSlot (1 to 3) when this window opened it.
+void refreshDictionaryWindow(int nSlot);
+
 // Ends the browse windows this window opened (tests start without them).
 void resetDictionaryWindows();
 

@@ -17,6 +17,7 @@
 #include "dictionary/editor_windows_p.h"
 #include "dictionary/table_keeper.h"
 #include "dictionary/tdictqz.h"
+#include "frame/locks.h"
 #include "frame/msgbox.h"
 #include "frame/record_copy.h"
 
@@ -48,6 +49,52 @@ std::vector<std::uint32_t> expressionsOf(std::string_view cEntorno) {
   const std::string key = codeKey(cEntorno);
   if (key.empty()) return {};
   return editors::rowsWhile(expresio(), 3, key, [&](dbf::WorkArea& a) { return fieldKey(a, "ENTORNO") == key; });
+}
+
+// The rows oldRows of an environment replaced by one row per table, all or nothing: the old rows
+// are locked first (one another user holds: the lock message, nothing changes); the new rows are
+// appended under their locks; only then are the old rows deleted. A failure on the way removes
+// the new rows again and brings back any old row already deleted.
+bool replaceRows(const std::string& code, const std::string& description, const std::vector<std::string>& tables,
+                 const std::vector<std::uint32_t>& oldRows) {
+  TableKeeper keep(entorno());
+  dbf::WorkArea* area = keep.area();
+  if (area == nullptr) return false;
+  for (std::uint32_t recno : oldRows) {
+    if (!area->rLock(recno, true)) {
+      (void)area->unlock();
+      (void)frame::MsgAlert(base::Value(frame::kRecordLockedText), base::Value("Acceso denegado"));
+      return false;
+    }
+  }
+  std::vector<std::uint32_t> newRows;
+  bool ok = true;
+  int order = 0;
+  for (const std::string& table : tables) {
+    ++order;
+    const std::uint32_t before = area->lastRec();
+    const bool appended = area->append(true);
+    if (area->lastRec() > before) newRows.push_back(area->recNo());
+    ok = appended && area->fieldPut("ENTORNO", base::Value(code)) &&
+         area->fieldPut("DESCRIPC", base::Value(base::rTrim(description))) &&
+         area->fieldPut("TABLA", base::Value(table)) && area->fieldPut("ORDEN", base::Value(order)) &&
+         area->fieldPut("INICIAL", base::Value(order == 1 ? "S" : "N"));
+    if (!ok) break;
+  }
+  std::vector<std::uint32_t> deleted;
+  for (std::uint32_t recno : oldRows) {
+    if (!ok) break;
+    ok = area->goTo(recno) && area->deleteRecord();
+    if (ok) deleted.push_back(recno);
+  }
+  if (!ok) {
+    // Back to the rows as they were.
+    for (std::uint32_t recno : deleted) (void)(area->goTo(recno) && area->recall());
+    for (std::uint32_t recno : newRows) (void)(area->goTo(recno) && area->deleteRecord());
+  }
+  ok = area->commit() && ok;
+  (void)area->unlock();
+  return ok;
 }
 
 }  // namespace
@@ -125,35 +172,21 @@ bool TI_SAVEENTORNO(const EnvironmentFields& fields, const std::vector<std::stri
   if (tables.empty()) return false;
   if (dbf::areaOf(entorno()) == nullptr) return false;
 
-  // 1. The old rows, and the old initial table. They go only once the new rows are all written, so
-  // a failed write leaves the environment as it was.
+  // 1. The old rows, and the old initial table. They are locked together before anything is
+  // written, and go only once the new rows are all written: a row another user holds, or a write
+  // that fails on the way, leaves the environment as it was.
   std::vector<std::uint32_t> oldRows;
   std::string oldInitial;
   if (!adding) {
     oldRows = rowsOf(code);
     if (!oldRows.empty()) oldInitial = codeKey(textAt(editors::readRows(entorno(), {oldRows.front()}).front(), 2));
   }
-  // 2. One row per table.
-  std::vector<std::uint32_t> newRows;
-  int order = 0;
-  for (const std::string& table : tables) {
-    ++order;
-    const base::Value row = base::Value::makeArray({base::Value(code), base::Value(base::rTrim(fields.cDescripc)),
-                                                    base::Value(table), base::Value(order),
-                                                    base::Value(order == 1 ? "S" : "N")});
-    dbf::WorkArea* area = dbf::areaOf(entorno());
-    const std::uint32_t before = area ? area->lastRec() : 0;
-    const bool written = editors::appendRow(entorno(), row);
-    // A row appended but not wholly written goes too.
-    if (area && area->lastRec() > before) newRows.push_back(area->recNo());
-    if (!written) {
-      (void)editors::deleteRows(entorno(), newRows);
-      if (area) (void)area->setOrderNumber(2);
-      return false;
-    }
+  if (!replaceRows(code, fields.cDescripc, tables, oldRows)) {
+    if (dbf::WorkArea* area = dbf::areaOf(entorno())) (void)area->setOrderNumber(2);
+    return false;
   }
-  bool ok = editors::deleteRows(entorno(), oldRows);
-  // 3. The expressions start at the new first table.
+  bool ok = true;
+  // 2. The expressions start at the new first table.
   if (tables.front() != oldInitial) {
     TableKeeper keep(expresio());
     for (std::uint32_t recno : expressionsOf(code)) {
@@ -163,7 +196,7 @@ bool TI_SAVEENTORNO(const EnvironmentFields& fields, const std::vector<std::stri
       ok = editors::rewriteCurrentRow(expresio(), copy) && ok;
     }
   }
-  // 4. Back to the window's order.
+  // 3. Back to the window's order.
   if (dbf::WorkArea* area = dbf::areaOf(entorno())) (void)area->setOrderNumber(2);
   return ok;
 }

@@ -8,6 +8,7 @@
 #include "base/registry.h"
 #include "base/value.h"
 #include "dictionary/dictionary_tables.h"
+#include "dictionary/dialogs_registration.h"
 #include "dictionary/dictionary_window.h"
 #include "dictionary/editors.h"
 #include "dictionary/header_models.h"
@@ -58,6 +59,7 @@ void registerDictionaryFunctions() {
   });
   registerDictionaryEditorFunctions();
   registerTableEditorFunctions();
+  registerDictionaryDialogs();
 }
 
 void resetForTests() {

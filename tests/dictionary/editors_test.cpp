@@ -21,6 +21,7 @@
 #include "dictionary/tdictqz.h"
 #include "dictionary/ttemporal.h"
 #include "dictionary_test_support.h"
+#include "frame/locks.h"
 #include "frame/record_copy.h"
 #include "gui/modal.h"
 
@@ -512,6 +513,25 @@ TEST_F(EditorsTest, AnEnvironmentWithAnUnknownTableIsNotSaved) {
   EXPECT_FALSE(dictionary::TI_SAVEENTORNO({"VENTAS", "Ventas"}, {}, 2, "VENTAS"));
   close();
   EXPECT_EQ(column("Entorno", "TABLA"), Strings{"FACTURAS  "});
+}
+
+TEST_F(EditorsTest, AnEnvironmentWhoseOldRowsAreHeldElsewhereIsLeftAsItWas) {
+  addRows("Entorno", {{Value("VENTAS"), Value("Ventas"), Value("FACTURAS"), Value(1), Value("S")},
+                      {Value("VENTAS"), Value("Ventas"), Value("CLIENTES"), Value(2), Value("N")}});
+  // Another holder of Entorno keeps the second old row locked: it cannot be deleted.
+  auto other = dbf::Table::open(path("Entorno.dbf"));
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(other->lockRecord(2));
+  open();
+  {
+    auto quiet = acceptAll();
+    EXPECT_FALSE(dictionary::TI_SAVEENTORNO({"VENTAS", "Otra"}, {"FPAGO"}, 2, "VENTAS"));
+  }
+  EXPECT_EQ(messages(), Strings{frame::testing::shown(frame::kRecordLockedText)});
+  close();
+  (void)other->close();
+  EXPECT_EQ(column("Entorno", "TABLA"), (Strings{"FACTURAS  ", "CLIENTES  "}));
+  EXPECT_EQ(column("Entorno", "DESCRIPC")[0].substr(0, 6), "Ventas");
 }
 
 TEST_F(EditorsTest, AnEnvironmentInUseIsNotDeleted) {

@@ -1,0 +1,45 @@
+// Registration of the dictionary window's dialogs (contract in dialogs_registration.h). A missing or
+// nil argument takes the routine's default.
+#include "dictionary/dialogs_registration.h"
+
+#include "base/args.h"
+#include "base/registry.h"
+#include "dictionary/editor_hooks.h"
+#include "dictionary/expression_builder.h"
+#include "dictionary/field_dialog.h"
+#include "dictionary/import_dialog.h"
+#include "dictionary/index_dialog.h"
+#include "dictionary/report_fields.h"
+#include "dictionary/table_dialog.h"
+
+namespace dictionary {
+
+namespace {
+
+using base::Args;
+using base::Value;
+using base::args::logical;
+using base::args::number;
+using base::args::text;
+
+}  // namespace
+
+void registerDictionaryDialogs() {
+  setExpressionBuilder([](std::string_view cTable, controls::TGet* oGet) { (void)ExpBuilder(cTable, oGet, true); });
+  base::registerFunction("MNGCAMPO", [](Args a) { return Value(MngCampo(logical(a, 0, false), text(a, 1), text(a, 2))); });
+  base::registerFunction("MNGINDICE", [](Args a) {
+    return Value(MngIndice(text(a, 0), static_cast<int>(number(a, 1, 1))));
+  });
+  base::registerFunction("DELINDICE", [](Args) { return Value(DelIndice()); });
+  base::registerFunction("EDITTABLE", [](Args a) { return Value(EditTable(text(a, 0))); });
+  base::registerFunction("IMPORTTABLES", [](Args) { return Value(ImportTables()); });
+  base::registerFunction("EXPBUILDER", [](Args a) { return Value(ExpBuilder(text(a, 0), nullptr, logical(a, 2, true))); });
+  base::registerFunction("FINFO1", [](Args a) { return Value(FINFO1(text(a, 0), static_cast<int>(number(a, 1)))); });
+  base::registerFunction("FINFO2", [](Args a) { return FINFO2(text(a, 0), static_cast<int>(number(a, 1))); });
+  base::registerFunction("TI_UFUNCION", [](Args a) {
+    const auto name = TI_UFUNCION(text(a, 0));
+    return name ? Value(*name) : Value();
+  });
+}
+
+}  // namespace dictionary
