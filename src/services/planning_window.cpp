@@ -7,6 +7,8 @@
 //   4. Search, delete and the concepts' names
 #include "services/planning_window.h"
 
+#include <QWidget>
+
 #include <algorithm>
 
 #include "base/registry.h"
@@ -94,10 +96,37 @@ void refreshBrowse() {
   m.oBrw->Refresh();
 }
 
-// The swatches of the concept list: a small block of each colour, registered once under its name.
+// The browse fills the plans window beside its button bar: a side panel in the document windows'
+// own look, a band along the top in the others.
+void layoutPlansWindow() {
+  PlanningModule& m = module();
+  if (!m.oWnd || !m.oBrw || !m.oWnd->widget()) return;
+  const QWidget* client = m.oWnd->widget();
+  int top = 0, left = 0;
+  if (const auto& bar = m.oWnd->oBar; bar && bar->IsVisible()) {
+    if (bar->nWidth() < client->width())
+      left = bar->nLeft() + bar->nWidth();
+    else
+      top = bar->nTop() + bar->nHeight();
+  }
+  m.oBrw->Move(top, left, std::max(0, client->width() - left), std::max(0, client->height() - top));
+}
+
+// The swatches of the concept list: a framed block of each colour, registered once under its name.
+// The browse draws cell pictures with their top-left pixel's colour as transparent, so the outer
+// ring is a colour no swatch has.
 void loadSwatches() {
-  for (const PlanSwatch& s : planSwatches())
-    if (!gui::findResourceBitmap(s.cName)) gui::registerResourceBitmap(s.cName, gui::Bitmap(40, 14, s.nColor));
+  constexpr gui::Color kRing = 0x010203;
+  for (const PlanSwatch& s : planSwatches()) {
+    if (gui::findResourceBitmap(s.cName)) continue;
+    gui::Bitmap swatch(40, 14, kRing);
+    {
+      gui::DeviceContext dc(swatch);
+      dc.fillSolidRect({1, 1, 13, 39}, 0);
+      dc.fillSolidRect({2, 2, 12, 38}, s.nColor);
+    }
+    gui::registerResourceBitmap(s.cName, std::move(swatch));
+  }
 }
 
 // The concept list: the swatch of the colour, then the name.
@@ -181,6 +210,7 @@ bool BRWPLANNING(int /*nMenuItem*/) {
 
   m.oWnd = controls::TMdiChild::New(30, 30, 430, 430, " Planning");
   controls::TMdiChild& w = *m.oWnd;
+  (void)w.Activate();
   auto bar = controls::TBar::New(w, 25, 27, true);
   const std::vector<std::function<void()>> actions = {
       [] { (void)INSPLANNING(true, false); },
@@ -206,12 +236,18 @@ bool BRWPLANNING(int /*nMenuItem*/) {
     m.aButtons.push_back(controls::NEWBAR2010(def, *bar));
   }
   w.oBar = bar;
+  if (bar->lSuperior) bar->ResizeLFF2();
+  // A side panel stacks its buttons in one column; the bar's placement moves each one right of the
+  // one before as a top bar does, so they are put back under the first.
+  if (bar->nWidth() < w.nWidth() && !m.aButtons.empty()) {
+    const int left = m.aButtons.front()->nLeft();
+    for (const auto& button : m.aButtons) button->Move(button->nTop(), left);
+  }
 
   dbf::WorkArea* area = plansArea();
   m.oSource = std::make_shared<controls::TableSource>(area ? area->number() : 0,
                                                       std::vector<std::string>{"cTitulo", "cAnio"});
-  m.oBrw = controls::TWBrowse::New(bar->nHeight(), 0, w.nWidth(), std::max(40, w.nHeight() - bar->nHeight()),
-                                   m.oSource, {"Título", "Año"}, {250, 60}, w, true);
+  m.oBrw = controls::TWBrowse::New(0, 0, 100, 100, m.oSource, {"Título", "Año"}, {250, 60}, w, true);
   m.oBrw->bLDblClick = [full](int, int, unsigned) {
     if (full && !plansEmpty()) (void)INSPLANNING(false, false);
   };
@@ -222,11 +258,7 @@ bool BRWPLANNING(int /*nMenuItem*/) {
   m.oBrw->bKeyDown = [](int nKey, unsigned) { (void)controls::ACTKEYS(nKey, module().aButtons); };
   w.oClient = m.oBrw;
   w.oControl = m.oBrw;
-  w.bResized = [](int nWidth, int nHeight) {
-    PlanningModule& mm = module();
-    if (mm.oBrw && mm.oWnd && mm.oWnd->oBar)
-      mm.oBrw->Move(mm.oWnd->oBar->nHeight(), 0, nWidth, std::max(0, nHeight - mm.oWnd->oBar->nHeight()));
-  };
+  w.bResized = [](int, int) { layoutPlansWindow(); };
   w.bValid = [] {
     // Closing gives the view back; the window goes with it.
     PlanningModule& mm = module();
@@ -243,7 +275,7 @@ bool BRWPLANNING(int /*nMenuItem*/) {
     (void)area->setOrderNumber(1);
     (void)area->goTop();
   }
-  (void)w.Activate();
+  layoutPlansWindow();
   refreshBrowse();
   return true;
 }
@@ -423,6 +455,11 @@ bool INSPLANNING(bool lNew, bool lZoom) {
     state.rebuildPicture();
   };
   dlg->bPainted = [&](gui::DeviceContext& dc) {
+    // The five fixed concepts' colours, where their labels lie.
+    for (int i = 0; i < 5; ++i)
+      if (auto label = dlg->control(400 + i))
+        dc.fillSolidRect({label->nTop(), label->nLeft(), label->nTop() + label->nHeight(), label->nLeft() + label->nWidth()},
+                         samples[i]);
     const GridGeometry& g = state.painter.geometry();
     if (!state.picture.isNull()) dc.drawBitmap(state.picture, g.nLeft, g.nTop);
     paintHeadings(dc, g);

@@ -8,6 +8,7 @@
 #include "controls/tdialog.h"
 #include "controls/twindow.h"
 #include "dbf/areahost.h"
+#include "dbf/workarea.h"
 #include "expr/expression.h"
 #include "frame/registration.h"
 #include "frame/startup_settings.h"
@@ -29,14 +30,16 @@ ZS_SCREENSHOTS(planning) {
   const std::string folder = std::string(pattern) + "/";
   frame::CPATHSTART(folder);
   if (!services::CREAPLANNWIN()) return;
-  if (services::PLANNWIN()) {
+  {
     // Three plans, the last one with days painted.
-    const std::string alias = services::plansAlias();
+    dbf::UseOptions o;
+    o.alias = "SETUP";
+    if (!dbf::useTable(services::plansTablePath(), o)) return;
     for (const auto& [title, year] : {std::pair{"Calendario laboral 2024", "2024"}, std::pair{"Oficina de Sevilla", "2025"}}) {
       services::PlanValues plan;
       plan.cTitulo = title;
       services::CREACAL(year, plan);
-      (void)services::ACTPLANN(alias, plan, true, false);
+      (void)services::ACTPLANN("SETUP", plan, true, false);
     }
     services::PlanValues plan;
     plan.cTitulo = "Festivos nacionales";
@@ -45,7 +48,11 @@ ZS_SCREENSHOTS(planning) {
                         std::pair{10, 12}, std::pair{11, 1}, std::pair{12, 6}, std::pair{12, 25}})
       plan.setKey(m, d, 'A');
     plan.setKey(4, 1, 'B');
-    (void)services::ACTPLANN(alias, plan, true, false);
+    (void)services::ACTPLANN("SETUP", plan, true, false);
+    (void)dbf::closeArea(dbf::areaNumberOf("SETUP"));
+  }
+  if (services::PLANNWIN()) {
+    const std::string alias = services::plansAlias();
     if (auto* w = services::planningWindow(); w && w->widget()) {
       w->Move(0, 0, 420, 260);
       if (dbf::WorkArea* area = dbf::areaOf(alias)) (void)area->goTop();
