@@ -220,6 +220,28 @@ TEST_F(PlanningWindowTest, TheSearchDialogFindsByTitleOrYear) {
   EXPECT_EQ(seen[0].title, " Localizar planning");
 }
 
+TEST_F(PlanningWindowTest, DeletingAsksFirstAndLeavesNoLock) {
+  const struct {
+    int button;  // 552 deletes, 553 keeps
+    bool deleted;
+  } cases[] = {{553, false}, {552, true}};
+  for (const auto& c : cases) {
+    dbf::WorkArea* area = goToPlan("Plan");
+    ASSERT_NE(area, nullptr);
+    const std::uint32_t recno = area->recNo();
+    auto guard = answerWith([&](gui::ModalRun& run) { run.press(c.button); });
+    EXPECT_EQ(services::LBORRAP(), c.deleted) << c.button;
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().resource, "20013");
+    ASSERT_TRUE(area->goTo(recno));
+    EXPECT_EQ(area->deleted(), c.deleted) << c.button;
+    if (!c.deleted) {
+      EXPECT_TRUE(secondHandleCanLock("Plan"));
+    }
+    seen.clear();
+  }
+}
+
 TEST_F(PlanningWindowTest, TheFixedConceptsKeepTheirNames) {
   dbf::WorkArea* concepts = dbf::areaOf(services::conceptsAlias());
   ASSERT_NE(concepts, nullptr);
