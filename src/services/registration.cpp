@@ -112,6 +112,7 @@ void registerServicesFunctions() {
   registerHelpFunctions();
   registerCompanyInfoFunctions();
   registerDocumentFunctions();
+  registerPlanningFunctions();
 }
 
 }  // namespace services

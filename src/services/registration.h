@@ -26,4 +26,8 @@ void registerHelpFunctions();
 // GD_BEGINTRANSACTION ... and the file and scan dialogs); registerServicesFunctions calls it.
 void registerDocumentFunctions();
 
+// Registers the planning calendar (PLANNWIN, CREAPLANNWIN, AADCONCEP, NTXAGENDA, DFECHA, CDEVLETRA);
+// registerServicesFunctions calls it.
+void registerPlanningFunctions();
+
 }  // namespace services

@@ -1,0 +1,34 @@
+// The planning calendar's routines by name: the menu action, the tables' creation and the agenda's
+// index rebuild the framework's reindex calls, and the date helpers of a plan's year.
+#include "base/args.h"
+#include "base/registry.h"
+#include "services/planning.h"
+#include "services/planning_window.h"
+#include "services/registration.h"
+
+namespace services {
+
+void registerPlanningFunctions() {
+  using base::Args;
+  using base::Value;
+  using base::args::number;
+  using base::args::text;
+  base::registerFunction("PLANNWIN", [](Args) { return Value(PLANNWIN()); });
+  base::registerFunction("CREAPLANNWIN", [](Args) { return Value(CREAPLANNWIN()); });
+  base::registerFunction("AADCONCEP", [](Args) { return Value(AADCONCEP()); });
+  base::registerFunction("NTXAGENDA", [](Args) { return Value(NTXAGENDA()); });
+  // DFECHA(nDay, nMonth, [cYear]) and CDEVLETRA(nDay, nMonth): the year defaults to the plan being
+  // painted.
+  auto year = [](Args a, std::size_t i) {
+    if (base::args::arg(a, i).isText()) return base::args::arg(a, i).text();
+    return planDialog() ? planDialog()->values.cAnio : std::string();
+  };
+  base::registerFunction("DFECHA", [year](Args a) {
+    return Value(DFECHA(static_cast<int>(number(a, 0)), static_cast<int>(number(a, 1)), year(a, 2)));
+  });
+  base::registerFunction("CDEVLETRA", [year](Args a) {
+    return Value(CDEVLETRA(static_cast<int>(number(a, 0)), static_cast<int>(number(a, 1)), year(a, 2)));
+  });
+}
+
+}  // namespace services

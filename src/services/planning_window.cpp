@@ -1,0 +1,541 @@
+// The planning calendar's windows (contract in planning_window.h).
+//
+// Sections:
+//   1. Module state
+//   2. The menu action and the plans window
+//   3. The plan dialog
+//   4. Search, delete and the concepts' names
+#include "services/planning_window.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+#include "base/registry.h"
+#include "base/text.h"
+#include "controls/browse_bitmaps.h"
+#include "controls/calendar.h"
+#include "controls/menu_look.h"
+#include "controls/table_source.h"
+#include "controls/tbar.h"
+#include "controls/tbtnbmp.h"
+#include "controls/tbutton.h"
+#include "controls/tdialog.h"
+#include "controls/tget.h"
+#include "controls/tmdi.h"
+#include "controls/tradmenu.h"
+#include "controls/tsay.h"
+#include "controls/ttimer.h"
+#include "controls/twbrowse.h"
+#include "dbf/workarea.h"
+#include "frame/delrecord.h"
+#include "frame/locks.h"
+#include "frame/msgbox.h"
+#include "frame/netuse.h"
+#include "frame/startup_settings.h"
+#include "frame/views.h"
+#include "gui/bitmap.h"
+#include "gui/device_context.h"
+#include "gui/font.h"
+#include "gui/text_layout.h"
+#include "os/file.h"
+#include "services/help.h"
+
+namespace services {
+
+// =============================================================================================
+// 1. Module state
+// =============================================================================================
+
+namespace {
+
+constexpr int kHelpTopic = 999000008;
+// The plan dialog's controls.
+constexpr int kDlgPlan = 20054, kDlgFind = 20052;
+constexpr int kEditYear = 102, kEditTitle = 103, kConceptList = 107, kGridLabel = 300;
+constexpr int kStore = 550, kClose = 551, kHelp = 540;
+// The search dialog's controls.
+constexpr int kFindText = 104, kFindTitle = 101, kFindYear = 102;
+
+struct PlanningModule {
+  int nView = 0;                     // the view of both tables
+  std::string cPlans, cConcepts;     // their aliases in the view
+  std::string cLevel = "2";          // the user's level on "PlannWin"
+  std::shared_ptr<controls::TMdiChild> oWnd;
+  std::shared_ptr<controls::TWBrowse> oBrw;
+  std::shared_ptr<controls::TableSource> oSource;
+  std::vector<std::shared_ptr<controls::TControl>> aButtons;
+  PlanDialogState* dialog = nullptr;  // the plan dialog while it is shown
+};
+
+PlanningModule& module() {
+  static PlanningModule m;
+  return m;
+}
+
+dbf::WorkArea* plansArea() { return module().cPlans.empty() ? nullptr : dbf::areaOf(module().cPlans); }
+bool plansEmpty() {
+  dbf::WorkArea* area = plansArea();
+  return !area || area->eof() || area->lastRec() == 0;
+}
+
+void refreshBrowse() {
+  PlanningModule& m = module();
+  if (m.oSource) m.oSource->refresh();
+  if (!m.oBrw) return;
+  if (dbf::WorkArea* area = plansArea(); area && m.oSource) {
+    const std::uint32_t recno = area->recNo();
+    for (long r = 1; r <= m.oSource->rowCount(); ++r) {
+      m.oSource->goToRow(r);
+      if (area->recNo() == recno) {
+        m.oBrw->GoToRow(r);
+        break;
+      }
+    }
+  }
+  m.oBrw->Refresh();
+}
+
+// The browse fills the plans window beside its button bar: a side panel in the document windows'
+// own look, a band along the top in the others.
+void layoutPlansWindow() {
+  PlanningModule& m = module();
+  if (!m.oWnd || !m.oBrw || !m.oWnd->widget()) return;
+  const QWidget* client = m.oWnd->widget();
+  int top = 0, left = 0;
+  if (const auto& bar = m.oWnd->oBar; bar && bar->IsVisible()) {
+    if (bar->nWidth() < client->width())
+      left = bar->nLeft() + bar->nWidth();
+    else
+      top = bar->nTop() + bar->nHeight();
+  }
+  m.oBrw->Move(top, left, std::max(0, client->width() - left), std::max(0, client->height() - top));
+}
+
+// The swatches of the concept list: a framed block of each colour, registered once under its name.
+// The browse draws cell pictures with their top-left pixel's colour as transparent, so the outer
+// ring is a colour no swatch has.
+void loadSwatches() {
+  constexpr gui::Color kRing = 0x010203;
+  for (const PlanSwatch& s : planSwatches()) {
+    if (gui::findResourceBitmap(s.cName)) continue;
+    gui::Bitmap swatch(40, 14, kRing);
+    {
+      gui::DeviceContext dc(swatch);
+      dc.fillSolidRect({1, 1, 13, 39}, 0);
+      dc.fillSolidRect({2, 2, 12, 38}, s.nColor);
+    }
+    gui::registerResourceBitmap(s.cName, std::move(swatch));
+  }
+}
+
+// The concept list: the swatch of the colour, then the name.
+class ConceptSource : public controls::TableSource {
+ public:
+  explicit ConceptSource(int area) : TableSource(area, {"nColor", "cConcep"}) {}
+  base::Value cellValue(int column) const override {
+    if (column != 1) return TableSource::cellValue(column);
+    // The row is current in the concepts' area while the browse asks for its cells.
+    base::Value colour;
+    dbf::WorkArea* area = dbf::areaAt(areaNumber());
+    if (!area || !area->fieldGet("nColor", colour) || !colour.isNumber() || colour.number() < 0) return base::Value("");
+    const std::string name = swatchName(static_cast<std::uint32_t>(colour.number()));
+    return name.empty() ? base::Value("") : controls::descriptorValue(controls::XLOADBITMAP(name));
+  }
+};
+
+}  // namespace
+
+controls::TWindow* planningWindow() { return module().oWnd.get(); }
+PlanDialogState* planDialog() { return module().dialog; }
+std::string plansAlias() { return module().cPlans; }
+std::string conceptsAlias() { return module().cConcepts; }
+
+void resetPlanningWindows() {
+  PlanningModule& m = module();
+  if (m.oWnd && !m.oWnd->isEnded()) (void)m.oWnd->End();
+  if (m.nView) (void)frame::RESTOREVIEW(m.nView);
+  m = PlanningModule{};
+}
+
+// =============================================================================================
+// 2. The menu action and the plans window
+// =============================================================================================
+
+const std::vector<PlanningButton>& planningButtons() {
+  static const std::vector<PlanningButton> buttons = {
+      {"PBmpAdd1", "(A)ñadir planning", "Añadir", true, false},
+      {"PBmpMod1", "(M)odificar planning", "Modificar", true, false},
+      {"PBmpDel1", "(E)liminar planning", "Eliminar", true, false},
+      {"PBmpZoo1", "(Z)oom, visualizar planning", "Zoom", false, false},
+      {"PBmpFin1", "(L)ocalizar planning", "Localizar", false, false},
+      {"PBmpFon1", "(F)uentes, selecionar tipo de letra", "Fuentes", false, false},
+      {"PBmpEnd1", "(S)alir y abandonar planning", "Salir", false, true},
+  };
+  return buttons;
+}
+
+bool PLANNWIN() {
+  base::Value option[] = {base::Value("PlannWin")};
+  if (auto allowed = base::tryCallFunction("LCHKMENU", option); allowed && allowed->isLogical() && !allowed->logical())
+    return true;
+  PlanningModule& m = module();
+  if (m.oWnd && !m.oWnd->isEnded()) {
+    m.oWnd->SetFocus();
+    return true;
+  }
+  const std::string start = frame::CPATHSTART();
+  const bool missing = !os::fileExists(start + "ConcPlan.Dbf") || !os::fileExists(start + "PlannWin.Dbf") ||
+                       !os::fileExists(frame::indexFileOf(plansTablePath())) ||
+                       !os::fileExists(frame::indexFileOf(conceptsTablePath()));
+  if (missing) (void)CREAPLANNWIN();
+  (void)frame::VIEWBEGIN();
+  (void)frame::VIEWADD("PlannWin", &m.cPlans, {"PlannWin"}, {}, false, false, start);
+  (void)frame::VIEWADD("ConcPlan", &m.cConcepts, {"ConcPlan"}, {}, false, false, start);
+  m.nView = frame::NOPENVIEW();
+  if (m.nView == 0) {
+    m.cPlans.clear();
+    m.cConcepts.clear();
+    return true;
+  }
+  return BRWPLANNING();
+}
+
+bool BRWPLANNING(int /*nMenuItem*/) {
+  PlanningModule& m = module();
+  base::Value option[] = {base::Value("PlannWin"), base::Value(false)};
+  const auto level = base::tryCallFunction("CACCESOMENU", option);
+  m.cLevel = level && level->isText() ? level->text() : "2";
+  const bool full = m.cLevel == "2";
+
+  m.oWnd = controls::TMdiChild::New(30, 30, 430, 430, " Planning");
+  controls::TMdiChild& w = *m.oWnd;
+  (void)w.Activate();
+  auto bar = controls::TBar::New(w, 25, 27, true);
+  const std::vector<std::function<void()>> actions = {
+      [] { (void)INSPLANNING(true, false); },
+      [] { if (!plansEmpty()) (void)INSPLANNING(false, false); },
+      [] { if (!plansEmpty()) (void)LBORRAP(); },
+      [] { if (!plansEmpty()) (void)INSPLANNING(false, true); },
+      [] { if (!plansEmpty()) (void)FINDPLAN(); },
+      [] {
+        if (module().oBrw) (void)base::tryCallFunction("CHOOSEFONT", {});
+      },
+      [] { if (module().oWnd) (void)module().oWnd->End(); },
+  };
+  m.aButtons.clear();
+  for (std::size_t i = 0; i < planningButtons().size(); ++i) {
+    const PlanningButton& b = planningButtons()[i];
+    if (b.lChangesPlans && !full) continue;
+    controls::BtnBmpDef def;
+    def.cResName1 = b.cBitmap;
+    def.cMsg = b.cMessage;
+    def.cToolTip = b.cToolTip;
+    def.lGroup = b.lGroup;
+    def.bAction = actions[i];
+    m.aButtons.push_back(controls::NEWBAR2010(def, *bar));
+  }
+  w.oBar = bar;
+  if (bar->lSuperior) bar->ResizeLFF2();
+  // A side panel stacks its buttons in one column; the bar's placement moves each one right of the
+  // one before as a top bar does, so they are put back under the first.
+  if (bar->nWidth() < w.nWidth() && !m.aButtons.empty()) {
+    const int left = m.aButtons.front()->nLeft();
+    for (const auto& button : m.aButtons) button->Move(button->nTop(), left);
+  }
+
+  dbf::WorkArea* area = plansArea();
+  m.oSource = std::make_shared<controls::TableSource>(area ? area->number() : 0,
+                                                      std::vector<std::string>{"cTitulo", "cAnio"});
+  m.oBrw = controls::TWBrowse::New(0, 0, 100, 100, m.oSource, {"Título", "Año"}, {250, 60}, w, true);
+  m.oBrw->bLDblClick = [full](int, int, unsigned) {
+    if (full && !plansEmpty()) (void)INSPLANNING(false, false);
+  };
+  m.oBrw->bRClicked = [](int nRow, int nCol, unsigned) {
+    PlanningModule& mm = module();
+    (void)controls::POPUPMENU(nRow, nCol, mm.oBrw.get(), mm.aButtons);
+  };
+  m.oBrw->bKeyDown = [](int nKey, unsigned) { (void)controls::ACTKEYS(nKey, module().aButtons); };
+  w.oClient = m.oBrw;
+  w.oControl = m.oBrw;
+  w.bResized = [](int, int) { layoutPlansWindow(); };
+  w.bValid = [] {
+    // Closing gives the view back; the window goes with it.
+    PlanningModule& mm = module();
+    if (mm.nView) (void)frame::RESTOREVIEW(mm.nView);
+    mm.nView = 0;
+    mm.cPlans.clear();
+    mm.cConcepts.clear();
+    mm.oBrw.reset();
+    mm.oSource.reset();
+    mm.aButtons.clear();
+    return true;
+  };
+  if (area) {
+    (void)area->setOrderNumber(1);
+    (void)area->goTop();
+  }
+  layoutPlansWindow();
+  refreshBrowse();
+  return true;
+}
+
+// =============================================================================================
+// 3. The plan dialog
+// =============================================================================================
+
+void PlanDialogState::rebuildPicture() {
+  picture = planGridPicture(painter.geometry(), values, concepts, painter.blinkingCell(), painter.blinkColour());
+  if (oDlg) oDlg->Refresh(false);
+}
+
+namespace {
+
+// LCOORDEN(): the grid lies where label 300 is, a pixel narrower at the bottom and two at the right.
+GridGeometry LCOORDEN(controls::TDialog& dlg) {
+  GridGeometry g;
+  if (auto label = dlg.control(kGridLabel)) {
+    g.nTop = label->nTop();
+    g.nLeft = label->nLeft();
+    g.nWidth = label->nWidth() - 2;
+    g.nHeight = label->nHeight() - 1;
+  }
+  return g;
+}
+
+// The day numbers above the grid and the month initials left of it.
+void paintHeadings(gui::DeviceContext& dc, const GridGeometry& g) {
+  static constexpr const char* kMonths[] = {"En", "Fe", "Mr", "Ab", "My", "Jn", "Jl", "Ag", "Se", "Oc", "No", "Di"};
+  gui::LogFont lf;
+  lf.face = "Arial";
+  lf.height = -10;
+  dc.selectFont(gui::Font(lf));
+  dc.setBkMode(gui::BkMode::Transparent);
+  dc.setTextColor(0);
+  const unsigned centred = gui::DT_CENTER | gui::DT_VCENTER | gui::DT_SINGLELINE | gui::DT_NOPREFIX;
+  for (int d = 1; d <= kPlanDays; ++d) {
+    gui::Rect r{g.nTop - 14, g.nLeft + (d - 1) * g.colWidth(), g.nTop, g.nLeft + d * g.colWidth()};
+    dc.drawText(std::to_string(d), r, centred);
+  }
+  for (int m = 1; m <= 12; ++m) {
+    gui::Rect r{g.nTop + (m - 1) * g.rowHeight(), g.nLeft - 22, g.nTop + m * g.rowHeight(), g.nLeft - 2};
+    dc.drawText(kMonths[m - 1], r, centred);
+  }
+}
+
+PlanConcept currentConcept() {
+  PlanConcept c;
+  dbf::WorkArea* area = module().cConcepts.empty() ? nullptr : dbf::areaOf(module().cConcepts);
+  if (!area || area->eof()) return c;
+  base::Value v;
+  if (area->fieldGet("cClave", v) && v.isText() && !v.text().empty()) c.cClave = v.text()[0];
+  if (area->fieldGet("cConcep", v) && v.isText()) c.cConcep = base::trim(v.text());
+  if (area->fieldGet("nColor", v) && v.isNumber() && v.number() >= 0) c.nColor = static_cast<std::uint32_t>(v.number());
+  return c;
+}
+
+}  // namespace
+
+bool INSPLANNING(bool lNew, bool lZoom) {
+  PlanningModule& m = module();
+  dbf::WorkArea* area = plansArea();
+  if (!area) return true;
+  // The plan's lock lives as long as this call: stored, cancelled or viewed, it is released.
+  PlanLock lock;
+  if (!lNew && !lock.acquire(m.cPlans)) return true;
+  const int order = area->orderNumber();
+  const std::uint32_t recno = area->recNo();
+
+  loadSwatches();
+  PlanDialogState state;
+  state.lNew = lNew;
+  state.lZoom = lZoom;
+  if (!lNew) state.values = readPlan(*area);
+  state.concepts = readConcepts(m.cConcepts);
+  std::string title = state.values.cTitulo;
+  std::string year = state.values.cAnio;
+
+  auto dlg = controls::TDialog::Resource(std::to_string(kDlgPlan), m.oWnd.get());
+  state.oDlg = dlg;
+  m.dialog = &state;
+
+  // A new plan's title must be given and be no other plan's.
+  auto titleAccepted = [&] {
+    if (base::trim(title).empty()) return false;
+    const int previous = dbf::currentAreaNumber();
+    (void)dbf::selectArea(area->number());
+    (void)area->setOrderNumber(1);
+    const bool taken = LEXISTEP(planTitleKey(title), "Planning Duplicado");
+    (void)dbf::selectArea(previous);
+    return !taken;
+  };
+  auto titleGet = controls::TGet::ReDefine(kEditTitle, title, *dlg, {}, [&] { return !state.lNew || titleAccepted(); });
+  // The year fills the months when it is accepted. Only a year typed since the months were last
+  // filled does so: the edit loses the focus to the store button too, and that must not wipe the
+  // days painted meanwhile. A whole new year fills them as soon as it is typed.
+  bool yearTyped = false;
+  auto fillYear = [&] {
+    state.painter.RESETPARPADEO();
+    CREACAL(year, state.values);
+    state.rebuildPicture();
+    yearTyped = false;
+  };
+  auto yearGet = controls::TGet::ReDefine(kEditYear, year, *dlg, "9999", [&] {
+    if (!state.lNew) return true;
+    if (base::trim(year).empty()) return false;
+    if (yearTyped || state.values.cAnio != base::padR(year, kPlanYearWidth)) fillYear();
+    return true;
+  });
+  yearGet->bChange = [&] {
+    yearTyped = true;
+    const std::string typed = base::allTrim(year);
+    if (typed.size() == static_cast<std::size_t>(kPlanYearWidth) && base::padR(typed, kPlanYearWidth) != state.values.cAnio)
+      fillYear();
+  };
+  if (!lNew) {
+    titleGet->Disable();
+    yearGet->Disable();
+  }
+  for (int id : {100, 101, 200, 201, kGridLabel}) (void)controls::TSay::ReDefine(id, *dlg);
+  const gui::Color samples[] = {128, 65535, 8421504, 16711680, 8388608};
+  for (int i = 0; i < 5; ++i) (void)controls::TSay::ReDefine(400 + i, {}, *dlg, {}, samples[i], samples[i]);
+
+  dbf::WorkArea* concepts = dbf::areaOf(m.cConcepts);
+  auto conceptSource = std::make_shared<ConceptSource>(concepts ? concepts->number() : 0);
+  auto list = controls::TWBrowse::ReDefine(kConceptList, conceptSource, {"Color", "Descripción"}, {60, 160}, *dlg);
+  list->bChange = [&] { state.painter.setConcept(currentConcept()); };
+  list->bLDblClick = [&, conceptSource, list](int, int, unsigned) {
+    const PlanConcept c = currentConcept();
+    if (state.lZoom || c.cClave < 'H') return;
+    std::string name = base::padR(c.cConcep, 20);
+    if (!controls::MSGGET("Descripción", "Concepto", name)) return;
+    if (LMODCONP(name)) {
+      state.concepts = readConcepts(module().cConcepts);
+      conceptSource->refresh();
+      list->Refresh();
+    }
+  };
+  if (concepts) (void)concepts->goTop();
+  state.painter.setConcept(currentConcept());
+
+  (void)controls::TButton::ReDefine(kStore, [&] {
+    if (!state.lZoom) {
+      if (state.lNew) {
+        // The edits' own checks run when they lose the focus; a store reached without that checks here.
+        if (base::trim(year).empty() || !titleAccepted()) return;
+        if (state.values.cAnio != base::padR(year, kPlanYearWidth)) CREACAL(year, state.values);
+        state.values.cTitulo = base::padR(title, kPlanTitleWidth);
+      }
+      if (!ACTPLANN(m.cPlans, state.values, state.lNew, state.lZoom)) return;
+    }
+    dlg->End(gui::IDOK);
+  }, *dlg);
+  // Closing needs no valid title first.
+  auto close = controls::TButton::ReDefine(kClose, [&] { dlg->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
+  (void)controls::TButton::ReDefine(kHelp, [] { HELPTOPIC(base::Value(static_cast<double>(kHelpTopic))); }, *dlg);
+  if (lZoom) {
+    close->Disable();
+    list->Disable();
+  }
+
+  auto timer = controls::TTimer::New(kPlanBlinkMs, [&] {
+    state.painter.PARPADEA();
+  }, dlg.get());
+  state.painter.onBlinkTimer = [timer](bool on) {
+    if (on)
+      timer->Activate();
+    else
+      timer->DeActivate();
+  };
+  state.painter.onCellChanged = [&](PlanCell) { state.rebuildPicture(); };
+
+  dlg->bInit = [&] {
+    state.painter.setGeometry(LCOORDEN(*dlg));
+    if (auto label = dlg->control(kGridLabel)) label->Hide();
+    state.rebuildPicture();
+  };
+  dlg->bPainted = [&](gui::DeviceContext& dc) {
+    // The five fixed concepts' colours, where their labels lie.
+    for (int i = 0; i < 5; ++i)
+      if (auto label = dlg->control(400 + i))
+        dc.fillSolidRect({label->nTop(), label->nLeft(), label->nTop() + label->nHeight(), label->nLeft() + label->nWidth()},
+                         samples[i]);
+    const GridGeometry& g = state.painter.geometry();
+    if (!state.picture.isNull()) dc.drawBitmap(state.picture, g.nLeft, g.nTop);
+    paintHeadings(dc, g);
+  };
+  dlg->bLClicked = [&](int nRow, int nCol, unsigned nFlags) {
+    if (!state.lZoom) state.painter.LPINCHAR(nRow, nCol, nFlags);
+  };
+  (void)dlg->Activate(true);
+
+  timer->End();
+  m.dialog = nullptr;
+  lock.release();
+  (void)area->setOrderNumber(order);
+  if (!lNew || area->eof()) (void)area->goTo(recno);
+  refreshBrowse();
+  return true;
+}
+
+// =============================================================================================
+// 4. Search, delete and the concepts' names
+// =============================================================================================
+
+bool FINDPLAN() {
+  PlanningModule& m = module();
+  if (!plansArea()) return true;
+  std::string text(kPlanTitleWidth, ' ');
+  int choice = 1;
+  if (m.oWnd) m.oWnd->Disable();
+  auto dlg = controls::TDialog::Resource(std::to_string(kDlgFind), m.oWnd.get(), " Localizar planning");
+  auto get = controls::TGet::ReDefine(kFindText, text, *dlg);
+  (void)controls::TRadMenu::ReDefine(choice, *dlg, {kFindTitle, kFindYear}, [&] {
+    // The edit takes the width of what is sought, blank.
+    text = std::string(choice == 2 ? kPlanYearWidth : kPlanTitleWidth, ' ');
+    get->Refresh();
+  });
+  (void)controls::TButton::ReDefine(kStore, [&] {
+    (void)SEEPLAN(m.cPlans, choice, text);
+    dlg->End(gui::IDOK);
+  }, *dlg);
+  (void)controls::TButton::ReDefine(kClose, [&] { dlg->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
+  (void)controls::TButton::ReDefine(kHelp, [] { HELPTOPIC(base::Value(static_cast<double>(kHelpTopic))); }, *dlg);
+  (void)dlg->Activate(true);
+  if (m.oWnd) m.oWnd->Enable();
+  refreshBrowse();
+  return true;
+}
+
+bool LBORRAP() {
+  PlanningModule& m = module();
+  dbf::WorkArea* area = plansArea();
+  if (!area || area->eof()) return false;
+  const int previous = dbf::currentAreaNumber();
+  (void)dbf::selectArea(area->number());
+  bool deleted = false;
+  if (frame::LNETRECLOCK()) {
+    frame::BrowseLink link;
+    link.cAlias = m.cPlans;
+    link.refresh = [] { refreshBrowse(); };
+    deleted = frame::LDELRECORD(&link);
+    (void)area->unlock();
+  }
+  (void)dbf::selectArea(previous);
+  refreshBrowse();
+  if (m.oBrw) m.oBrw->SetFocus();
+  return deleted;
+}
+
+bool LMODCONP(std::string_view cNewName) {
+  dbf::WorkArea* area = module().cConcepts.empty() ? nullptr : dbf::areaOf(module().cConcepts);
+  if (!area || area->eof()) return false;
+  const PlanConcept c = currentConcept();
+  if (c.cClave < 'H') return false;  // the five fixed concepts keep their names
+  if (!area->rLock()) return false;   // held by another user: no wait
+  const bool written = area->fieldPut("cConcep", base::Value(base::padR(cNewName, 20))) && area->commit();
+  (void)area->unlock();
+  return written;
+}
+
+}  // namespace services
