@@ -214,6 +214,8 @@ void TBar::Add(std::shared_ptr<TControl> oControl, int nPos) {
 int TBar::GetBtnLeft(bool lGroup) const {
   if (look07() && nMode == kBarTop && aBotones.empty()) return lSuperior ? 18 : 0;
   int left = l3D ? 3 : 1;
+  // A side bar stacks its buttons in one column (its tops grow instead).
+  if (nMode == kBarLeft || nMode == kBarRight) return left;
   if (!aBotones.empty()) left = aBotones.back()->nLeft() + aBotones.back()->width() + (l3D ? 2 : 0);
   if (lGroup && !aBotones.empty()) left += 8;
   return left;

@@ -237,12 +237,6 @@ bool BRWPLANNING(int /*nMenuItem*/) {
   }
   w.oBar = bar;
   if (bar->lSuperior) bar->ResizeLFF2();
-  // A side panel stacks its buttons in one column; the bar's placement moves each one right of the
-  // one before as a top bar does, so they are put back under the first.
-  if (bar->nWidth() < w.nWidth() && !m.aButtons.empty()) {
-    const int left = m.aButtons.front()->nLeft();
-    for (const auto& button : m.aButtons) button->Move(button->nTop(), left);
-  }
 
   dbf::WorkArea* area = plansArea();
   m.oSource = std::make_shared<controls::TableSource>(area ? area->number() : 0,

@@ -248,3 +248,16 @@ TEST(BarBitmaps, GripSeparatorAndVerticalGradient) {
 }
 
 }  // namespace
+
+TEST_F(BarTest, ASideBarStacksItsButtonsInOneColumn) {
+  base::registerFunction("LLOOK07", [](base::Args) { return base::Value(false); });
+  auto w = doc("Clientes");
+  auto bar = TBar::New(*w, 29, 29, false, "LEFT");
+  ASSERT_EQ(bar->nMode, kBarLeft);
+  for (int i = 0; i < 3; ++i) TBtnBmp::NewBar(tipDef("Botón " + std::to_string(i + 1)), *bar);
+  ASSERT_EQ(bar->aBotones.size(), 3u);
+  for (std::size_t i = 1; i < bar->aBotones.size(); ++i) {
+    EXPECT_EQ(bar->aBotones[i]->nLeft(), bar->aBotones[0]->nLeft());
+    EXPECT_GT(bar->aBotones[i]->nTop(), bar->aBotones[i - 1]->nTop());
+  }
+}
