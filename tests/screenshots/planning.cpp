@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/registry.h"
 #include "controls/tdialog.h"
 #include "controls/twindow.h"
 #include "dbf/areahost.h"
@@ -22,6 +23,9 @@
 ZS_SCREENSHOTS(planning) {
   expr::registerExprFunctions();
   frame::registerFrameFunctions();
+  // The pictures show a user with full rights, whatever an earlier group left registered.
+  base::registerFunction("LCHKMENU", [](base::Args) { return base::Value(true); });
+  base::registerFunction("CACCESOMENU", [](base::Args) { return base::Value("2"); });
   dbf::startEngine();
   frame::NHANDLERS(2000);
   frame::CCODUSER("00");
