@@ -8,6 +8,8 @@
 //   4. The expression builder's functions
 #include "dictionary/dictionary_window.h"
 
+#include "dictionary/table_keeper.h"
+
 #include <array>
 #include <map>
 
@@ -26,6 +28,7 @@
 #include "dictionary/index_dialog.h"
 #include "dictionary/popup_menu.h"
 #include "dictionary/relation_editor.h"
+#include "dictionary/table_keeper.h"
 #include "dictionary/row_fields_p.h"
 #include "dictionary/table_editing.h"
 #include "dictionary/table_structure.h"
@@ -50,6 +53,8 @@ std::map<std::string, WindowAction>& actions() {
       {"EXPRESIONES", [](TDictQZ&) { (void)Expresiones(); }},
       {"ENTORNOS", [](TDictQZ&) { (void)Entornos(); }},
       {"GRAFCATE", [](TDictQZ&) { (void)GrafCate(); }},
+      {"CATEGORIAS", [](TDictQZ& d) { (void)Categorias(d); }},
+      {"SUBCAT", [](TDictQZ& d) { (void)SubCat(d); }},
       {"GRAFICOS", [](TDictQZ&) { (void)Graficos(); }},
       {"CHECKFILES1", [](TDictQZ& d) { d.CheckFiles(1); }},
       {"CHECKFILES2", [](TDictQZ& d) { d.CheckFiles(2); }},
@@ -240,6 +245,38 @@ std::shared_ptr<TBrwDataQZ> Indices(TDictQZ& /*oDict*/, std::string_view cTable)
                              // Without a table of its own the window updates the current row's.
                              (void)ActualIndices(table.empty() ? currentText(SetTable::Indices, "TABLA") : table);
                            }}};
+    return brw;
+  });
+}
+
+// The report categories and their subcategories; adding, changing and deleting belong to the report
+// generator, reached by name (1 add, 2 modify, 3 delete).
+namespace {
+bool manage(const char* cRoutine, int nAction) {
+  Value action[] = {Value(nAction)};
+  return base::tryCallFunction(cRoutine, action).has_value();
+}
+}  // namespace
+
+std::shared_ptr<TBrwDataQZ> Categorias(TDictQZ& /*oDict*/) {
+  return openSlot(11, [] {
+    auto brw = TBrwDataQZ::New("Categorias", TDictQZ::alias(SetTable::Categor), "Categorías de informes");
+    brw->bAdd = [] { (void)manage("MNGCATEGORIAS", 1); };
+    brw->bEdit = [] { (void)manage("MNGCATEGORIAS", 2); };
+    brw->bDel = [] { (void)manage("MNGCATEGORIAS", 3); };
+    return brw;
+  });
+}
+
+std::shared_ptr<TBrwDataQZ> SubCat(TDictQZ& /*oDict*/) {
+  // The categories table is left as it was found: its order and its record.
+  TableKeeper keepCategor(TDictQZ::alias(SetTable::Categor));
+  if (dbf::WorkArea* categor = dbf::areaOf(TDictQZ::alias(SetTable::Categor))) (void)categor->setOrderNumber(1);
+  return openSlot(15, [] {
+    auto brw = TBrwDataQZ::New("Subcategorias", TDictQZ::alias(SetTable::SubCat), "Subcategorías de informes");
+    brw->bAdd = [] { (void)manage("MNGSUBCAT", 1); };
+    brw->bEdit = [] { (void)manage("MNGSUBCAT", 2); };
+    brw->bDel = [] { (void)manage("MNGSUBCAT", 3); };
     return brw;
   });
 }

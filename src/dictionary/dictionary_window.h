@@ -46,6 +46,9 @@ bool runWindowAction(std::string_view cName, TDictQZ& oDict);
 // already open; with a table, only that table's rows. Captions "Tablas auxiliares", "Campos " and
 // "Indices " followed by "de " and the table with a capital first letter.
 std::shared_ptr<TBrwDataQZ> Tablas(TDictQZ& oDict);
+// Categorias(), SubCat(): the report categories and subcategories (slots 11 and 15).
+std::shared_ptr<TBrwDataQZ> Categorias(TDictQZ& oDict);
+std::shared_ptr<TBrwDataQZ> SubCat(TDictQZ& oDict);
 std::shared_ptr<TBrwDataQZ> Campos(TDictQZ& oDict, std::string_view cTable = {});
 std::shared_ptr<TBrwDataQZ> Indices(TDictQZ& oDict, std::string_view cTable = {});
 // The caption of the fields or indexes window of a table ("Campos de Clientes").

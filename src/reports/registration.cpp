@@ -8,6 +8,9 @@
 #include "base/registry.h"
 #include "base/value.h"
 #include "dictionary/dictionary_window.h"
+#include "dictionary/tbrwdataqz.h"
+#include "dictionary/tdictqz.h"
+#include "reports/category_dialogs.h"
 #include "reports/column_fonts.h"
 #include "reports/common.h"
 #include "reports/designer_columns.h"
@@ -59,10 +62,45 @@ std::vector<int> numbersOf(const Value& list) {
 
 }  // namespace
 
+namespace {
+
+// The report generator's entries of the dictionary window. They work on the set the window has open,
+// in debug mode (every row visible).
+void installDictionaryWindowReports() {
+  constexpr std::size_t kReportListSlot = 6;  // the report list's browse window (slot 7)
+  dictionary::setWindowAction("Informes", [](dictionary::TDictQZ&) {
+    dictionary::DictionaryClassData& data = dictionary::dictionaryClassData();
+    const std::shared_ptr<TInforme>& open = openReportList();
+    if (data.alOpen[kReportListSlot] && open && open->lFromDict && open->oBrw) {
+      open->oBrw->Show();
+      return;
+    }
+    auto informe = TInforme::New({}, true);
+    data.lDebug = true;
+    openReportList() = informe;
+    (void)informe->Activate(0, std::string_view("I"));
+  });
+  dictionary::setWindowAction("Arbol_Informes", [](dictionary::TDictQZ&) {
+    auto informe = TInforme::New({}, true);
+    dictionary::dictionaryClassData().lDebug = true;
+    (void)informe->ActivateArbol();
+  });
+  dictionary::setWindowAction("Arbol_Graficos", [](dictionary::TDictQZ&) {
+    auto informe = TInforme::New({}, true);
+    dictionary::dictionaryClassData().lDebug = true;
+    (void)ArbolGraficos();
+  });
+  base::registerFunction("MNGCATEGORIAS", [](Args a) { return Value(MngCategorias(number(a, 0, 1))); });
+  base::registerFunction("MNGSUBCAT", [](Args a) { return Value(MngSubCat(number(a, 0, 1))); });
+}
+
+}  // namespace
+
 void registerReportsFunctions() {
   installEditorPickers();
   // The dictionary window's "Cabeceras" button opens the list of header models.
   dictionary::setWindowAction("CabInformes", [](dictionary::TDictQZ&) { (void)CabInformes(); });
+  installDictionaryWindowReports();
   base::registerFunction("TI_AAJUSTES", [](Args) { return textList(TI_AAJUSTES()); });
   base::registerFunction("TI_ACAJUSTES", [](Args) { return textList(TI_ACAJUSTES()); });
   base::registerFunction("TI_UVALTIPO", [](Args a) { return TI_UVALTIPO(text(a, 0)); });

@@ -5,6 +5,7 @@
 #include "base/registry.h"
 #include "controls/twbrowse.h"
 #include "dictionary/categories.h"
+#include "dictionary/dictionary_window.h"
 #include "dictionary/tbrwdataqz.h"
 #include "frame/users_state.h"
 #include "gui/tree_view.h"
@@ -198,6 +199,46 @@ TEST_F(ReportWindowsTest, TheListWindowBrowsesTheReportsWithTheirButtons) {
   EXPECT_EQ(seen[0].text, frame::testing::shown(reports::kNoColumnsText));
   list->oWnd->End();
   EXPECT_FALSE(informe->lAbierto);
+}
+
+TEST_F(ReportWindowsTest, TheDictionaryWindowsReportEntriesWorkOnItsOpenSet) {
+  auto dict = openSet();
+  auto& data = dictionary::dictionaryClassData();
+  auto answer = treeHandler([](gui::ModalRun&) {});
+
+  // The report list: opened once, in debug mode, over the set the window has open.
+  ASSERT_TRUE(dictionary::runWindowAction("Informes", *dict));
+  auto informe = reports::openReportList();
+  ASSERT_NE(informe, nullptr);
+  EXPECT_TRUE(informe->lFromDict);
+  EXPECT_TRUE(data.lDebug);
+  EXPECT_TRUE(data.alOpen[6]);
+  ASSERT_TRUE(informe->oBrw);
+  EXPECT_TRUE(informe->oBrw->lPrint);
+  ASSERT_TRUE(dictionary::runWindowAction("Informes", *dict));
+  EXPECT_EQ(reports::openReportList(), informe);  // shown again, not made twice
+
+  // The trees of reports and of charts.
+  seen.clear();
+  ASSERT_TRUE(dictionary::runWindowAction("Arbol_Informes", *dict));
+  ASSERT_TRUE(dictionary::runWindowAction("Arbol_Graficos", *dict));
+  std::vector<std::string> trees;
+  for (const auto& s : seen)
+    if (s.resource == "20147") trees.push_back(s.title);
+  EXPECT_EQ(trees, (std::vector<std::string>{"Informes", "Gráficos"}));
+
+  // Categories and subcategories in their slots; the categories' order is put back.
+  dbf::WorkArea* categor = dbf::areaOf(alias(dictionary::SetTable::Categor));
+  ASSERT_NE(categor, nullptr);
+  ASSERT_TRUE(categor->setOrderNumber(0));
+  ASSERT_TRUE(dictionary::runWindowAction("Categorias", *dict));
+  EXPECT_TRUE(data.alOpen[10]);
+  ASSERT_TRUE(dictionary::runWindowAction("SubCat", *dict));
+  EXPECT_TRUE(data.alOpen[14]);
+  EXPECT_EQ(categor->orderNumber(), 0);
+  informe->oBrw->oWnd->End();
+  dictionary::resetDictionaryWindows();
+  dict->End();
 }
 
 }  // namespace
