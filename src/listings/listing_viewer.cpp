@@ -631,10 +631,11 @@ TWList* WLISTNEW(const ListingRequest& request, const ViewerOptions& options) {
       return nullptr;
     }
   }
+  // The current viewer from its first paint on: the callback reaches it through WLIST().
+  viewers().push_back(std::move(list));
   raw->oWndL = TWinOwn::New(*raw, raw->cTitulo);
   raw->oWndL->SetColor(options.textColour, options.paneColour);
   raw->oWndL->CrearBotones(options);
-  viewers().push_back(std::move(list));
   raw->oWndL->AdjClient();
   raw->PintaTodo();
   raw->updateButtons();

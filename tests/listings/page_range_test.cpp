@@ -177,7 +177,7 @@ TEST_F(PageRangeTest, TheWaitWindowClosesWhenTheSpreadsheetCannotBeWritten) {
   std::vector<std::string> order;
   setWaitNoticeObserver([&](controls::TWindow* window) { order.push_back(window ? "shown" : "closed"); });
   setDocumentOpener([&](const std::string&) { order.push_back("opened"); });
-  const std::string target = path("falta") + "/clientes";  // a folder that does not exist
+  const std::string target = path("clientes");
   auto handler = answerWith([&](gui::ModalRun& run) {
     if (run.resourceName() == "20070") {
       run.press(417);
@@ -188,8 +188,17 @@ TEST_F(PageRangeTest, TheWaitWindowClosesWhenTheSpreadsheetCannotBeWritten) {
       run.pressButton(1);
     }
   });
-  EXPECT_EQ(SELLISTAR(request()), ListingOutcome::Failed);
+  ListingRequest r = request();
+  const ListingCallback listing = r.callback;
+  r.callback = [&](int event, int& line, int& page) {
+    listing(event, line, page);
+    // The disk fills up while the sheet is written, after the walk.
+    if (event == kEventEnd) os::failNthCall(os::SyscallKind::Pwrite, 1, ENOSPC, 1000);
+  };
+  EXPECT_EQ(SELLISTAR(r), ListingOutcome::Failed);
+  os::resetSyscalls();
   EXPECT_EQ(order, (std::vector<std::string>{"shown", "closed"}));
+  EXPECT_FALSE(std::filesystem::exists(target + ".xls"));
 }
 
 }  // namespace

@@ -51,26 +51,29 @@ class SubtotalsTest : public ListingsTest {
       TWList* v = WLIST();
       ASSERT_NE(v, nullptr);
       const double amount = field("IMPORTE").numberOr(0);
+      // A viewer that keeps no subtotals has none.
+      std::vector<double> none(1);
+      std::vector<double>& running = v->anTotST.empty() ? none : v->anTotST;
       switch (event) {
         case kViewHeader:
           SAYLISTADO(0, 0, base::Value("SALDOS"));
           line = 1;
           break;
         case kViewRecord:
-          v->anTotST.at(0) += amount;
+          running.at(0) += amount;
           SAYLISTADO(-1, 0, field("CODIGO"));
           break;
         case kViewPassed:
-          v->anTotST.at(0) += amount;
+          running.at(0) += amount;
           break;
         case kViewLeft:
-          v->anTotST.at(0) -= amount;
+          running.at(0) -= amount;
           break;
         case kViewGroupTotals:
-          if (flag == 0) totals.push_back(v->anTotST.at(0));
+          if (flag == 0) totals.push_back(running.at(0));
           break;
         case kViewRestoreSubtotals:
-          restored.push_back({flag, v->anTotST.at(0)});
+          restored.push_back({flag, running.at(0)});
           break;
         default:
           break;
@@ -233,10 +236,12 @@ TEST_F(SubtotalsTest, TheWaitingWindowComesBackHoweverTheListingEnds) {
     ListingRequest r;
     r.accept = [&] { return !c.empty; };
     std::vector<bool> during;
+    bool planned = false;
     r.callback = [&](int event, int&, int&) {
       during.push_back(WL_ISRUNNING());
       if (event == kEventDetail) {
-        if (c.failWrite > 0 && during.size() == 1) os::failNthCall(os::SyscallKind::Pwrite, c.failWrite, ENOSPC);
+        if (c.failWrite > 0 && !planned) os::failNthCall(os::SyscallKind::Pwrite, c.failWrite, ENOSPC, 1000);
+        planned = true;
         SAYLISTADO(-1, 0, field("CODIGO"));
       }
     };
@@ -269,6 +274,7 @@ TEST_F(SubtotalsTest, ABusyRefusalLeavesTheWaitingWindowWaiting) {
   ASSERT_NE(viewer, nullptr);
   auto handler = answerWith([](gui::ModalRun& run) { run.pressButton(1); });
   WL_ISRUNNING(viewer->window()->shared_from_this());
+  dbf::currentArea()->goTop();
   LSETDIRECTOAFICHERO(true);
   ListingRequest r;
   bool stillWaiting = true;
