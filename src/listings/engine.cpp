@@ -26,6 +26,8 @@
 #include "listings/listing_printer.h"
 #include "listings/spreadsheet.h"
 #include "listings/text_writer.h"
+#include "listings/viewer_return.h"
+#include "listings/wait_notice.h"
 #include "os/clock.h"
 #include "os/file.h"
 #include "os/process.h"
@@ -173,6 +175,8 @@ void resetListingState() {
   documentOpener() = nullptr;
   screenViewer() = nullptr;
   progressLastSecond() = -1;
+  setWaitNoticeObserver(nullptr);
+  WL_ISRUNNING(nullptr);
 }
 
 // ============================================================================================
@@ -276,20 +280,49 @@ bool printerDestination(int d) { return d == kDestPrinter || d == kDestPrintDial
 bool webDestination(int d) { return d == kDestWeb || d == kDestWeb2; }
 
 // A new page started from an output routine because the line passed the page (printer and web).
+// Whether a page of the listing reaches the printer: every page, or those of the printer's range.
+bool pagePrinted(int page) {
+  const ListingState& s = state();
+  const std::optional<std::pair<int, int>> range = s.printer ? s.printer->pageRange() : std::nullopt;
+  return !range || (page >= range->first && page <= range->second);
+}
+
+// Whether a page is followed by another on paper: not after the last page of the range.
+bool pageFollows(int page) {
+  const ListingState& s = state();
+  const std::optional<std::pair<int, int>> range = s.printer ? s.printer->pageRange() : std::nullopt;
+  return !range || page < range->second;
+}
+
+// Whether the printer has a page open: the first page is started with the document and each page
+// of the range starts the next one, except the range's last.
+bool pageOpen() {
+  const ListingState& s = state();
+  const std::optional<std::pair<int, int>> range = s.printer ? s.printer->pageRange() : std::nullopt;
+  return !range || s.page <= range->second;
+}
+
+// Ends the page that is left and starts the next one on paper, for a page of the range.
+int nextPaperPage(ListingPrinter& p, int leaving) {
+  if (!pagePrinted(leaving)) return 0;
+  int r = p.FinPagina();
+  if (r >= 0 && pageFollows(leaving)) r = p.EmpiezaPagina();
+  return r;
+}
+
 // Answers false when the page could not be started.
 bool overflowPage() {
   ListingState& s = state();
   ListingPrinter& p = *s.printer;
   const FontKind kind = p.fontKind();
   const bool bold = p.bold();
-  if (s.footerLines > 0) {
+  if (s.footerLines > 0 && pagePrinted(s.page)) {
     s.inFooter = true;
     raise(kEventFooter);
     s.inFooter = false;
   }
   if (printerDestination(s.destination)) {
-    int r = p.FinPagina();
-    if (r >= 0) r = p.EmpiezaPagina();
+    const int r = nextPaperPage(p, s.page);
     if (r < 0) {
       s.printerResult = r;
       ERRORLISTADO(r);
@@ -346,6 +379,7 @@ void SAYLISTADO(int line, int column, const base::Value& value, const SayOptions
         if (dropped) return;
         line = s.line;
       }
+      if (!pagePrinted(s.page)) return;
       ListingPrinter& p = *s.printer;
       const FontKind kind = p.fontKind();
       const bool bold = p.bold();
@@ -375,7 +409,8 @@ void LINLISTADO(int line, int column, int line2, int column2, int colour, int wi
     case kDestPrintDialog:
     case kDestWeb:
     case kDestWeb2:
-      if (s.printer) s.printer->Linea(line, column + s.margin, line2, column2 + s.margin, colour, width, style);
+      if (s.printer && pagePrinted(s.page))
+        s.printer->Linea(line, column + s.margin, line2, column2 + s.margin, colour, width, style);
       return;
     default:
       return;
@@ -545,7 +580,11 @@ ListingOutcome LISTAREXCEL(const ListingRequest& r, dbf::WorkArea& area) {
     return ListingOutcome::Cancelled;
   }
   bool cut = false;
-  const bool written = s.sheet.write(name, cut);
+  bool written = false;
+  {
+    const WaitNotice wait;
+    written = s.sheet.write(name, cut);
+  }
   s.sheet.reset();
   runEnd(r);
   if (!written) {
@@ -607,15 +646,14 @@ ListingOutcome LISTAR2(const ListingRequest& r, dbf::WorkArea& area, int copies)
           s.groupChanged = true;
         }
         if (!(changed && !r.pageBreakOnGroup)) {
-          if (s.page > 0) {
+          if (s.page > 0 && pagePrinted(s.page)) {
             if (s.footerLines > 0 && !changed) {
               s.inFooter = true;
               raise(kEventFooter);
               s.inFooter = false;
             }
             if (printerDestination(s.destination)) {
-              s.printerResult = p->FinPagina();
-              if (s.printerResult >= 0) s.printerResult = p->EmpiezaPagina();
+              s.printerResult = nextPaperPage(*p, s.page);
               if (s.printerResult < 0) break;
             }
             DLGLISTAR(3, {}, {}, s.page + 1);
@@ -648,10 +686,10 @@ ListingOutcome LISTAR2(const ListingRequest& r, dbf::WorkArea& area, int copies)
       ERRORLISTADO(s.printerResult);
       p->AbortDoc();
     } else if (s.aborted) {
-      (void)p->FinPagina();
+      if (pageOpen()) (void)p->FinPagina();
       p->AbortDoc();
     } else {
-      (void)p->FinPagina();
+      if (pageOpen()) (void)p->FinPagina();
       p->FinDoc();
     }
   }
@@ -680,6 +718,14 @@ ListingOutcome SELLISTAR(const ListingRequest& request) {
     return ListingOutcome::Busy;
   }
   RunGuard guard;
+  // A viewer that waits for this listing comes back however the run ends; a listing shown on
+  // screen brings it back when its own viewer closes.
+  struct ViewerBack {
+    bool onScreen = false;
+    ~ViewerBack() {
+      if (!onScreen) (void)EVALFINLISTADO();
+    }
+  } viewerBack;
   ListingRequest r = request;
   dbf::WorkArea* area = r.alias.empty() ? dbf::currentArea() : dbf::areaOf(r.alias);
   s.callback = r.callback;
@@ -720,9 +766,10 @@ ListingOutcome SELLISTAR(const ListingRequest& request) {
   switch (destination) {
     case kDestScreen:
       // The viewer lives on after this returns and raises its own events (runOnScreen).
-      if (screenViewer())
+      if (screenViewer()) {
+        viewerBack.onScreen = true;
         screenViewer()(r);
-      else
+      } else
         runEnd(r);
       break;
     case kDestFile:

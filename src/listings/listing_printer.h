@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/value.h"
 
@@ -46,6 +48,9 @@ class ListingPrinter {
   // outputs that have no such device.
   virtual output::TPrinter* headerDevice() { return nullptr; }
   virtual int lineHeightPixels() const { return 0; }
+  // The pages to print, first and last counted from 1 (a range asked in the print dialog); none:
+  // every page. Texts and lines of other pages are dropped and no page is started after the last.
+  virtual std::optional<std::pair<int, int>> pageRange() const { return std::nullopt; }
   // After the listing: the web writer shows its pages; a printer does nothing.
   virtual void Activate() {}
   virtual void End() = 0;

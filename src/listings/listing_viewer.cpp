@@ -5,12 +5,15 @@
 
 #include "base/text.h"
 #include "controls/font_chooser.h"
+#include "controls/resource_file.h"
 #include "controls/tbutton.h"
 #include "dbf/workarea.h"
 #include "gui/device_context.h"
 #include "gui/dialog_window.h"
 #include "gui/messages.h"
+#include "frame/msgbox.h"
 #include "listings/text_writer.h"
+#include "listings/viewer_return.h"
 
 namespace listings {
 
@@ -42,6 +45,12 @@ constexpr ButtonDef kButtons[] = {
 
 constexpr const char* kLedger = "LIBRO MAYOR";
 
+// The viewer last asked for made its window.
+bool& windowMade() {
+  static bool made = false;
+  return made;
+}
+
 }  // namespace
 
 // ============================================================================================
@@ -62,6 +71,8 @@ TWList::TWList(const ListingRequest& request, const ViewerOptions& options) : re
   }
   // Without a table the viewer shows its header and footer only.
   aRegST.push_back(nRecnoInicial);
+  lSalvarSTC = options.keepSubtotals;
+  if (lSalvarSTC) anTotST = options.initialSubtotals;
 }
 
 TWList::~TWList() {
@@ -160,6 +171,9 @@ void TWList::clearDetail() {
 }
 
 void TWList::PintaTodo() {
+  // Painting the group again raises event 5 for its records again: the running values start from
+  // those the group started with.
+  if (lSalvarSTC) restoreSubtotals();
   std::fill(aLineas.begin(), aLineas.end(), std::string());
   dbf::WorkArea* area = dbf::areaOf(request_.alias);
   const std::uint32_t top = aNReg.empty() ? aRegST[nSTT] : aNReg.front();
@@ -322,10 +336,14 @@ void TWList::Siguiente() {
       } else {
         const std::uint32_t first = area->recNo();
         ++nSTT;
-        if (nSTT >= aRegST.size()) aRegST.push_back(first);
+        const bool firstVisit = nSTT >= aRegST.size();
+        if (firstVisit) aRegST.push_back(first);
         nSTTes = std::max(nSTTes, nSTT + 1);
         uClaveAnt = request_.groupKey();
         raiseAt(kViewNewGroup, 0);
+        // The values the group starts with are kept the first time it is reached; coming to it
+        // again they are read back.
+        if (firstVisit && lSalvarSTC) (void)saveSubtotals();
         aNReg.clear();
         PintaTodo();
         updateButtons();
@@ -388,7 +406,30 @@ void TWList::Imprimir() {
 void TWList::mFinListado() {
   if (lFinished) return;
   lFinished = true;
+  oFileSTC.close();
   if (!lToPrinter && request_.end) request_.end();
+  // A viewer that waited for this listing comes back (not this one, which is closing); a listing
+  // sent elsewhere brings it back when that run ends.
+  if (oWndL && WL_DLGLISTADO().get() == oWndL.get()) WL_ISRUNNING(nullptr);
+  if (!lToPrinter) (void)EVALFINLISTADO();
+}
+
+void TWList::restoreSubtotals() {
+  const std::size_t count = oFileSTC.isOpen() ? oFileSTC.values() : options_.initialSubtotals.size();
+  std::optional<std::vector<double>> kept = oFileSTC.load(nSTT);
+  if (kept) {
+    anTotST = *kept;
+  } else {
+    anTotST = options_.initialSubtotals;
+    anTotST.resize(count, 0.0);
+  }
+  raiseAt(kViewRestoreSubtotals, 0, static_cast<int>(nSTT));
+}
+
+bool TWList::saveSubtotals() {
+  if (oFileSTC.save(nSTT, anTotST)) return true;
+  frame::MsgStop(base::Value("No se pudo escribir el fichero " + oFileSTC.path()), base::Value("ERROR DE LISTADO"));
+  return false;
 }
 
 void TWList::updateButtons() {
@@ -575,17 +616,37 @@ bool TWinOwn::End(int nResult) {
 
 TWList* WLISTNEW(const ListingRequest& request, const ViewerOptions& options) {
   closedViewers().clear();
+  windowMade() = false;
   auto list = std::make_unique<TWList>(request, options);
   TWList* raw = list.get();
+  // Without its work file the viewer could not give the running values back: it does not open.
+  if (raw->lSalvarSTC) {
+    if (!raw->oFileSTC.open(controls::systemTempFolder(), options.initialSubtotals.size()) ||
+        !raw->oFileSTC.save(0, raw->anTotST)) {
+      frame::MsgStop(base::Value("No se pudo crear el fichero de trabajo de los subtotales"),
+                     base::Value("ERROR DE LISTADO"));
+      raw->oFileSTC.close();
+      if (request.end) request.end();
+      (void)EVALFINLISTADO();
+      return nullptr;
+    }
+  }
+  // The current viewer from its first paint on: the callback reaches it through WLIST().
+  viewers().push_back(std::move(list));
   raw->oWndL = TWinOwn::New(*raw, raw->cTitulo);
   raw->oWndL->SetColor(options.textColour, options.paneColour);
   raw->oWndL->CrearBotones(options);
-  viewers().push_back(std::move(list));
   raw->oWndL->AdjClient();
   raw->PintaTodo();
   raw->updateButtons();
   (void)raw->oWndL->Activate();
+  windowMade() = true;
   return raw;
+}
+
+bool LWINOWN() {
+  const TWList* last = WLIST();
+  return windowMade() && last && last->window() && !last->window()->isEnded();
 }
 
 TWList* WLIST() { return viewers().empty() ? nullptr : viewers().back().get(); }

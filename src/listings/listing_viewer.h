@@ -9,7 +9,8 @@
 //   4 paint the header; 5 paint one record at the line; 6 then 8 paint the footer; 10 a record passed
 //   over while looking for the end of the group; 11 a record left the screen; 12 a new group is about
 //   to be shown; 13 the previous group is shown again; 14 the group's totals (flag 0) or the end of
-//   the listing (flag -1).
+//   the listing (flag -1); 15 the running subtotals were put back (in anTotST, flag the group) before
+//   a group is painted again.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "controls/twindow.h"
 #include "gui/font.h"
 #include "listings/engine.h"
+#include "listings/subtotal_file.h"
 
 namespace controls {
 class TButton;
@@ -38,6 +40,7 @@ enum ViewerEvent : int {
   kViewNewGroup = 12,
   kViewPreviousGroup = 13,
   kViewGroupTotals = 14,
+  kViewRestoreSubtotals = 15,
 };
 
 // What WLISTNEW takes besides the listing's request.
@@ -49,6 +52,10 @@ struct ViewerOptions {
   bool allowPrint = true;
   gui::Color textColour = 0;
   gui::Color paneColour = 16777215;
+  // Keep the running subtotals of each group in a work file: anTotST starts from the initial
+  // values (their count is the number of values kept) and is put back at each repaint.
+  bool keepSubtotals = false;
+  std::vector<double> initialSubtotals;
 };
 
 class TWinOwn;
@@ -115,6 +122,10 @@ class TWList : public ScreenOutput {
   bool lEjectFor = false;
   bool lToPrinter = false;
   std::uint32_t nRecnoInicial = 0;
+  // The running subtotals the callback keeps, when the viewer keeps them (lSalvarSTC).
+  bool lSalvarSTC = false;
+  std::vector<double> anTotST;
+  const SubtotalFile& subtotalFile() const { return oFileSTC; }
 
  private:
   friend class TWinOwn;
@@ -132,6 +143,10 @@ class TWList : public ScreenOutput {
   void PintaPie();
   void clearDetail();
   void updateButtons();
+  // The running values at the start of the group shown: from the work file, else the initial
+  // values, else zeros; then event 15.
+  void restoreSubtotals();
+  bool saveSubtotals();
   int detailLine(std::size_t slot) const { return nLineasCabecera + static_cast<int>(slot) * nLineasReg; }
 
   ListingRequest request_;
@@ -145,6 +160,7 @@ class TWList : public ScreenOutput {
   bool lHeaderKnown = false;
   bool lFinished = false;
   int maxWritten_ = -1;
+  SubtotalFile oFileSTC;
 };
 
 // The window of a viewer.
@@ -193,6 +209,8 @@ void WLISTFIN();
 std::vector<TWList*> openViewers();
 // Closes every viewer (tests).
 void closeAllViewers();
+// LWINOWN: whether the last viewer asked for could make its window (and is open).
+bool LWINOWN();
 
 // The screen destination opens a viewer.
 void installListingViewer();

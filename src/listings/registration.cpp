@@ -7,6 +7,7 @@
 #include "listings/listing_headers.h"
 #include "listings/listing_viewer.h"
 #include "listings/office.h"
+#include "listings/viewer_return.h"
 #include "listings/web_listing.h"
 
 namespace listings {
@@ -75,7 +76,22 @@ void registerListingEngineFunctions() {
   }
 }
 
+namespace {
+
+void registerViewerFunctions() {
+  base::registerFunction("LWINOWN", [](Args) { return Value(LWINOWN()); });
+  base::registerFunction("EVALFINLISTADO", [](Args) { return Value(EVALFINLISTADO()); });
+  // WL_ISRUNNING() tests; WL_ISRUNNING(.F.) clears (a window is registered from C++).
+  base::registerFunction("WL_ISRUNNING", [](Args a) {
+    if (base::args::given(a, 0) && !base::args::logical(a, 0)) WL_ISRUNNING(nullptr);
+    return Value(WL_ISRUNNING());
+  });
+}
+
+}  // namespace
+
 void registerListingsFunctions() {
+  registerViewerFunctions();
   registerListingEngineFunctions();
   registerListingHeaderFunctions();
   registerOfficeFunctions();
