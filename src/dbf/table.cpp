@@ -708,13 +708,13 @@ bool Table::setProductionIndex(bool on) {
   return true;
 }
 
-void Table::tableRewritten() {
+void Table::tableRewritten(bool rebuildIndex) {
   // The one place zap and pack end: every record number may have changed, so every tag is built
   // again from the records (none after a zap). A failed build leaves the table without orders,
   // with the reason in problems(): the records themselves are already rewritten.
   dropRecordChange();  // pack stored it before; zap dropped it
   ++changeStamp_;
-  (void)index_->rebuildAll();
+  if (rebuildIndex) (void)index_->rebuildAll();
   positionPhantom();
   if (header_.recordCount > 0) (void)readRecord(1);
 }
@@ -724,6 +724,10 @@ bool Table::zap() {
   if (options_.readOnly) return fail(FailureKind::ReadOnly, "the table is open read-only");
   if (!options_.exclusive) return fail(FailureKind::NeedsExclusive, "zap needs the table open exclusively");
   if (!markPending(MarkFor::Records)) return false;
+  // A table with no records whose tags hold no keys (its tags just made, as a conversion makes them
+  // before it empties and fills the table) has the index a build would write: it is kept, and the
+  // mark above still asks for a rebuild should the zap be cut short.
+  const bool indexAlreadyEmpty = header_.recordCount == 0 && index_->holdsNoKeys();
   dropRecordChange();  // the current record goes with the others
   // The count is written (and synced) before the file is cut: a crash in between leaves a table
   // whose header counts 0 records, with old bytes after them that nothing reads.
@@ -737,7 +741,7 @@ bool Table::zap() {
     return failIo("cannot write the end-of-file byte");
   }
   if (memo_ && !memo_->zap()) return failIo("cannot empty the memo file");
-  tableRewritten();
+  tableRewritten(!indexAlreadyEmpty);
   return true;
 }
 

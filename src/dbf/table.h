@@ -269,7 +269,7 @@ class Table {
   bool afterLock();
   bool writeAppendedRecord(std::uint32_t recno);
   void recordAppended(std::uint32_t recno, bool keysPending);
-  void tableRewritten();
+  void tableRewritten(bool rebuildIndex = true);
   bool reopenAfterSwap();
   // Index hooks (tabletags.cpp).
   void openIndex();

@@ -372,6 +372,19 @@ std::optional<TagKeys> TableIndex::compileKeys(const TagInfo& tagSpec) {
   return keys;
 }
 
+bool TableIndex::holdsNoKeys() {
+  if (!cdx_ || !cdx_->isOpen() || damaged_ || foreign_ || cdx_->tagCount() != static_cast<int>(known_.size())) {
+    return false;
+  }
+  for (int order = 1; order <= cdx_->tagCount(); ++order) {
+    CdxResult<CdxCursor> cursor = cdx_->cursor(order);
+    if (!cursor) return false;
+    const CursorState state = cursor->first();
+    if (state != CursorState::Bof && state != CursorState::Eof) return false;
+  }
+  return true;
+}
+
 bool TableIndex::rebuildAll() {
   if (!cdx_ || tags_.empty()) return true;
   if (!endGroup()) {

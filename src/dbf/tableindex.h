@@ -59,6 +59,9 @@ class TableIndex {
   bool isOpen() const { return cdx_.has_value(); }
   bool isForeign() const { return foreign_; }
   bool isDamaged() const { return damaged_; }
+  // True when the open index file holds the tags last known and not one key in any of them: an
+  // index that already says what a build from no records would say.
+  bool holdsNoKeys();
   // True when the index file is shared with other programs (locks and refreshes apply).
   bool isShared() const;
 

@@ -75,6 +75,10 @@ bool fileExists(std::string_view winPath) { return existingFileHostPath(winPath)
 
 std::optional<std::string> existingFileHostPath(std::string_view winPath) {
   auto host = resolve(winPath);
+  if (host && detail::knownAbsent(*host)) {  // a probe for a companion file that is not there
+    detail::fail(errorCodeFromErrno(ENOENT), ENOENT, "stat", *host);
+    return std::nullopt;
+  }
   struct stat st {};
   if (!host || !statOrFail(*host, st)) return std::nullopt;
   if (S_ISDIR(st.st_mode)) {

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "os/ansi_p.h"
+#include "os/io_p.h"
 
 namespace os::detail {
 namespace {
@@ -52,17 +53,7 @@ State& state() {
 bool noticesAreComplete(const std::string& hostFolder) {
   struct statfs fs {};
   if (::statfs(hostFolder.c_str(), &fs) != 0) return false;
-  switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0xEF53UL:      // ext2/3/4
-    case 0x58465342UL:  // xfs
-    case 0x9123683EUL:  // btrfs
-    case 0x01021994UL:  // tmpfs
-    case 0xF2F52010UL:  // f2fs
-    case 0x794C7630UL:  // overlay
-      return true;
-    default:
-      return false;
-  }
+  return isLocalFileSystemType(static_cast<unsigned long>(fs.f_type));
 }
 
 void apply(Listing& listing, bool added, const std::string& hostName) {

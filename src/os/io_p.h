@@ -16,6 +16,9 @@ std::string lastComponent(const std::string& hostPath);
 std::string joinPath(const std::string& folder, std::string_view name);
 
 bool isFolder(const std::string& hostPath);
+// True for the file systems of a local disk (ext4, xfs, btrfs, tmpfs, f2fs, overlay), given statfs's
+// f_type: their change notices are complete and a sync of the whole file system reaches the disk.
+bool isLocalFileSystemType(unsigned long type);
 bool sameFile(const struct stat& a, const struct stat& b);
 
 // The process's file creation mask, read without changing it.

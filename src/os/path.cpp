@@ -122,6 +122,10 @@ std::optional<std::string> matchEntry(const std::string& folder, std::string_vie
   return best;
 }
 
+// The host path a kept listing has just found absent, in this thread's last look-up: the caller
+// that asked whether it exists is answered without asking the system again.
+thread_local std::string tKnownAbsent;
+
 // The common case in few system calls: without "." and "..", a path that exists as written is its own
 // answer (every component then matches exactly), and in a folder that exists as written only the last
 // component needs matching. nullopt sends the path to the walk component by component, which gives
@@ -141,7 +145,11 @@ std::optional<std::string> resolveDirectly(const std::string& start, const std::
   // folder says it is still the folder listed.
   if (std::optional<std::string> listed =
           detail::listedMatch(folder, detail::foldedAnsi(last), detail::ansiToUtf8(last))) {
-    return listed->empty() ? exact : detail::joinPath(folder, *listed);
+    if (listed->empty()) {
+      tKnownAbsent = exact;
+      return exact;
+    }
+    return detail::joinPath(folder, *listed);
   }
   struct stat st {};
   if (::lstat(exact.c_str(), &st) == 0) return exact;
@@ -204,6 +212,7 @@ std::optional<std::string> driveFolder(char letter) {
 }
 
 std::string hostPath(std::string_view winPath) {
+  tKnownAbsent.clear();
   std::string_view text = trimTrailingBlanks(winPath);
   if (text.empty()) {
     unresolvable(winPath);
@@ -310,6 +319,8 @@ bool setCurrentDirectory(std::string_view winPath) {
 std::string shortPath(std::string_view winPath) { return std::string(winPath); }
 
 namespace detail {
+
+bool knownAbsent(const std::string& host) { return !host.empty() && host == tKnownAbsent; }
 
 WinPathParts splitWinPath(std::string_view winPath) {
   const std::string_view text = trimTrailingBlanks(winPath);

@@ -14,6 +14,10 @@ struct WinPathParts {
 };
 WinPathParts splitWinPath(std::string_view winPath);
 
+// True when the last hostPath of this thread resolved to host through a kept listing of its folder
+// that holds no such name: the file is not there, and its folder is.
+bool knownAbsent(const std::string& host);
+
 // True when the host path is "/", the root of a drive in the table, or the user's home folder: the
 // folders removeTree never removes.
 bool isProtectedFolder(const std::string& hostPath);

@@ -14,6 +14,7 @@
 #include "os/error_p.h"
 #include "os/io_p.h"
 #include "os/path.h"
+#include "os/path_p.h"
 #include "os/share_p.h"
 #include "os/syscall.h"
 
@@ -62,6 +63,10 @@ std::optional<OpenFile> OpenFile::open(std::string_view winPath, AccessMode acce
                                        CreateKind create) {
   const std::string host = os::hostPath(winPath);
   if (host.empty()) return std::nullopt;
+  if (create == CreateKind::OpenExisting && detail::knownAbsent(host)) {
+    detail::fail(errorCodeFromErrno(ENOENT), ENOENT, "open", host);
+    return std::nullopt;
+  }
   return openHost(host, access, share, create);
 }
 

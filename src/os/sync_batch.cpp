@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -28,13 +31,62 @@ Pending& pending() {
   return state;
 }
 
+// A batch with at least this many files on one local file system syncs that file system whole, once,
+// instead of each file and folder: one journal commit and one flush of the disk's cache instead of
+// thousands, and the same guarantee, since every file and folder the batch wrote there is on it.
+constexpr std::size_t kWholeFileSystemFrom = 32;
+
+// One file system that files of the batch are on: a folder of it (open while syncing) and its files.
+struct FileSystem {
+  std::string folder;  // a host folder on it, from which it is opened
+  std::size_t files = 0;
+  int fd = -1;  // open on `folder` when the file system is synced whole
+  bool whole() const { return fd >= 0; }
+};
+
+// Opens the file systems that hold enough of the batch's files to be synced whole: local ones only,
+// whose whole sync is known to reach the disk, and reached through a folder really on them.
+void openWholeSyncs(std::map<dev_t, FileSystem>& fileSystems) {
+  for (auto& [device, fs] : fileSystems) {
+    if (fs.files < kWholeFileSystemFrom) continue;
+    const int fd = ::open(fs.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    struct statfs kind {};
+    if (::fstat(fd, &st) == 0 && st.st_dev == device && ::fstatfs(fd, &kind) == 0 &&
+        detail::isLocalFileSystemType(static_cast<unsigned long>(kind.f_type))) {
+      fs.fd = fd;
+    } else {
+      ::close(fd);
+    }
+  }
+}
+
 // Makes the noted syncs: files first, then the folders that name them. nullopt when all went well,
-// else the errno and path of the first file that failed.
-// Files go in groups: the writing of every file of a group is started first, so the disk takes them
-// together, and only then is each synced, which mostly finds its data written already.
+// else the errno and path of the first file (or file system) that failed.
+// The files of a file system that holds many of them are synced by one sync of that file system.
+// The others go in groups: the writing of every file of a group is started first, so the disk takes
+// them together, and only then is each synced, which mostly finds its data written already.
 std::optional<std::pair<int, std::string>> syncNoted(std::set<std::string> files, std::set<std::string> folders) {
   constexpr std::size_t kGroup = 256;  // files held open at once
   std::optional<std::pair<int, std::string>> failure;
+
+  std::map<dev_t, FileSystem> fileSystems;
+  std::vector<std::pair<dev_t, const std::string*>> present;  // gone files were renamed or erased since
+  for (const std::string& file : files) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) continue;  // its new name was noted when it moved
+    FileSystem& fs = fileSystems[st.st_dev];
+    if (fs.folder.empty()) fs.folder = detail::parentFolder(file);
+    ++fs.files;
+    present.emplace_back(st.st_dev, &file);
+  }
+  openWholeSyncs(fileSystems);
+  const auto syncedWhole = [&](dev_t device) {
+    const auto it = fileSystems.find(device);
+    return it != fileSystems.end() && it->second.whole();
+  };
+
   std::vector<std::pair<int, const std::string*>> group;
   const auto syncGroup = [&] {
     for (const auto& [fd, file] : group) {
@@ -43,15 +95,26 @@ std::optional<std::pair<int, std::string>> syncNoted(std::set<std::string> files
     }
     group.clear();
   };
-  for (const std::string& file : files) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  for (const auto& [device, file] : present) {
+    if (syncedWhole(device)) continue;
+    const int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) continue;  // erased or renamed since: its new name was noted when it moved
     (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // a start only: fsync decides
-    group.emplace_back(fd, &file);
+    group.emplace_back(fd, file);
     if (group.size() == kGroup) syncGroup();
   }
   syncGroup();
-  for (const std::string& folder : folders) detail::syncFolderNow(folder);
+  for (auto& [device, fs] : fileSystems) {
+    if (fs.whole() && syscalls().syncfs(fs.fd) != 0 && !failure) failure = std::make_pair(errno, fs.folder);
+  }
+  for (const std::string& folder : folders) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0 && syncedWhole(st.st_dev)) continue;
+    detail::syncFolderNow(folder);
+  }
+  for (auto& [device, fs] : fileSystems) {
+    if (fs.whole()) ::close(fs.fd);
+  }
   return failure;
 }
 

@@ -5,7 +5,8 @@
 // installation or a restore, pays for thousands of such syncs although only its end matters: until
 // its success mark is written the batch counts as not done and is run again. While a SyncBatch lives,
 // those syncs are noted instead of made, and flush() makes each of them once: every file written,
-// then every folder changed. A batch flushes before it writes its success mark; leaving one without
+// then every folder changed; when many of the files lie on one local file system, one sync of that
+// whole file system stands for their syncs and those of its folders. A batch flushes before it writes its success mark; leaving one without
 // a flush still makes the syncs it noted, so nothing ends up less durable than the batch's end.
 //
 // Crash safety within the batch does not change: a killed process leaves what it wrote in the

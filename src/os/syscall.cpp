@@ -14,7 +14,7 @@ namespace {
 int systemOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
 const Syscalls kSystem = {systemOpen, ::close,     ::pread,  ::pwrite,
-                          ::fsync,    ::ftruncate, ::rename, ::unlink};
+                          ::fsync,    ::ftruncate, ::rename, ::unlink, ::syncfs};
 
 struct FailurePlan {
   int calls = 0;      // calls of this kind since the plan was made
@@ -23,7 +23,7 @@ struct FailurePlan {
   int err = 0;        // errno the failing calls leave
 };
 
-constexpr std::size_t kKinds = 8;
+constexpr std::size_t kKinds = 9;
 std::array<FailurePlan, kKinds> gPlans;
 Syscalls gTable = kSystem;
 
@@ -70,9 +70,11 @@ int countedRename(const char* from, const char* to) {
 int countedUnlink(const char* path) {
   return planFails(SyscallKind::Unlink) ? -1 : kSystem.unlink(path);
 }
+int countedSyncfs(int fd) { return planFails(SyscallKind::Syncfs) ? -1 : kSystem.syncfs(fd); }
 
 const Syscalls kCounted = {countedOpen,      countedClose,  countedPread,  countedPwrite,
-                           countedFsync,     countedFtruncate, countedRename, countedUnlink};
+                           countedFsync,     countedFtruncate, countedRename, countedUnlink,
+                           countedSyncfs};
 
 // Every entry goes through the counting wrappers from now on, so syscallCount works for all kinds;
 // entries a test replaced by hand stay replaced.
@@ -88,6 +90,7 @@ void installCounting() {
   swapIfSystem(gTable.ftruncate, kSystem.ftruncate, kCounted.ftruncate);
   swapIfSystem(gTable.rename, kSystem.rename, kCounted.rename);
   swapIfSystem(gTable.unlink, kSystem.unlink, kCounted.unlink);
+  swapIfSystem(gTable.syncfs, kSystem.syncfs, kCounted.syncfs);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The table of system calls the file routines of os/ go through, so a test can make one of them fail.
 //
 // As SQLite's aSyscall: OpenFile, SaveFile, copyFile, renameFile, eraseFile and the INI writer call
-// open/close/pread/pwrite/fsync/ftruncate/rename/unlink through syscalls(), never directly. A test
+// open/close/pread/pwrite/fsync/ftruncate/rename/unlink (and a batch's syncfs) through syscalls(), never directly. A test
 // replaces an entry (or calls failNthCall) to provoke a fault in a small fixture and then checks the
 // guarantee that should hold afterwards; resetSyscalls() puts the system's calls back.
 #pragma once
@@ -19,6 +19,7 @@ struct Syscalls {
   int (*ftruncate)(int fd, off_t length);
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);
+  int (*syncfs)(int fd);  // a sync of the whole file system that holds fd
 };
 
 // The table in use (changeable).
@@ -28,7 +29,7 @@ const Syscalls& defaultSyscalls();
 // Back to the system's own calls; forgets every planned failure.
 void resetSyscalls();
 
-enum class SyscallKind { Open, Close, Pread, Pwrite, Fsync, Ftruncate, Rename, Unlink };
+enum class SyscallKind { Open, Close, Pread, Pwrite, Fsync, Ftruncate, Rename, Unlink, Syncfs };
 
 // Makes calls of one kind fail with errnoValue: the nth call of that kind from now (1 = the next
 // one) and the count-1 calls after it; the others go through to the system. Plans for other kinds

@@ -3,6 +3,7 @@
 // tags, seeks, scopes, key positions, and the keys following appends, replaces, deletes, recalls,
 // zap and pack.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -479,6 +480,40 @@ TEST_F(OrderTest, ZapEmptiesEveryTagAndPackBuildsThemAgain) {
   EXPECT_EQ(walk(a), (Recnos{1}));
   EXPECT_EQ(a.keyCount(), 1);
   EXPECT_TRUE(a.seek(Value(3)));
+}
+
+// A zap of a table already empty whose tags hold no keys keeps its index file, which already says
+// what a build would write; once the table holds records, a zap builds the tags again, and in both
+// cases the tags work afterwards.
+TEST_F(OrderTest, ZapOfAnEmptyTableKeepsItsEmptyIndexAndAZapWithRecordsBuildsIt) {
+  dbf::WorkArea& a = use();
+  ASSERT_TRUE(a.createTag("NOMBRE", "Upper(cNombre)"));
+  ASSERT_TRUE(a.createTag("SALDO", "nSaldo", ".NOT. DELETED()"));
+  const auto indexInode = [&] {
+    struct stat st {};
+    return ::stat(folder.file("Clientes.cdx").c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  ASSERT_TRUE(a.zap());  // six records: the tags are built again, into a new file
+  const ino_t built = indexInode();
+  ASSERT_NE(built, 0u);
+  ASSERT_TRUE(a.zap());  // nothing to take out
+  EXPECT_EQ(indexInode(), built) << "the empty index is kept";
+  EXPECT_EQ(a.orderCount(), 2);
+  EXPECT_EQ(a.keyCount(), 0);
+  EXPECT_TRUE(a.table().index().cdx().check().ok());
+  for (const double saldo : {3.0, 1.0}) {
+    ASSERT_TRUE(a.append());
+    ASSERT_TRUE(a.fieldPut("nSaldo", Value(saldo)));
+  }
+  ASSERT_TRUE(a.setOrderNumber(2));
+  EXPECT_EQ(walk(a), (Recnos{2, 1}));
+  EXPECT_TRUE(a.seek(Value(3)));
+  ASSERT_TRUE(a.zap());  // two records: built again
+  EXPECT_NE(indexInode(), built);
+  EXPECT_EQ(a.keyCount(), 0);
+  EXPECT_TRUE(a.eof());
+  EXPECT_FALSE(a.seek(Value(3)));
+  EXPECT_TRUE(a.table().index().cdx().check().ok());
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <functional>
 
 #include "os/error.h"
+#include "os/file.h"
+#include "os/share.h"
 #include "os_test_support.h"
 
 namespace os {
@@ -151,6 +153,32 @@ TEST_F(PathTest, KeptFolderListingsSeeEveryChangeOfAnotherProcess) {
     writeHostFile(temp / "Padre/Hijo/otro.CDX", "y");
   });
   EXPECT_EQ(hostPath("Padre\\Hijo\\OTRO.cdx"), temp / "Padre/Hijo/otro.CDX");
+}
+
+// A kept listing that holds no such name answers a probe for a file at once, with the error a look
+// at the disk would give; a file another process makes, or erases, since is seen by the next probe
+// and the next open.
+TEST_F(PathTest, AProbeAnsweredByAKeptListingSeesLaterChanges) {
+  const std::string dbf = temp / "Dbf01";
+  EXPECT_EQ(hostPath("Dbf01\\empresa.dbf"), dbf + "/EMPRESA.DBF");  // the folder is listed and kept
+  const auto opens = [] {
+    return OpenFile::open("Dbf01\\Falta.pnd", AccessMode::ReadOnly, ShareMode::Shared).has_value();
+  };
+  EXPECT_FALSE(fileExists("Dbf01\\Falta.pnd"));
+  EXPECT_EQ(lastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(opens());
+  EXPECT_EQ(lastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(fileExists("NoHay\\Falta.pnd"));
+  EXPECT_EQ(lastError(), ERROR_PATH_NOT_FOUND) << "a missing folder is still told apart";
+
+  inAnotherProcess([&] { writeHostFile(temp / "Dbf01/FALTA.PND", "x"); });
+  EXPECT_TRUE(fileExists("Dbf01\\Falta.pnd")) << "a file made since the listing";
+  EXPECT_TRUE(opens());
+  inAnotherProcess([&] { ::unlink((dbf + "/FALTA.PND").c_str()); });
+  EXPECT_FALSE(fileExists("Dbf01\\Falta.pnd")) << "a file erased since";
+  EXPECT_EQ(lastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(opens());
+  EXPECT_TRUE(fileExists("Dbf01\\empresa.dbf")) << "a name found after one that was not";
 }
 
 TEST_F(PathTest, DriveTableMapsLettersAndRefusesUnmappedOnes) {

@@ -86,5 +86,28 @@ TEST_F(SyncBatchTest, AFileThatCannotBeSyncedFailsTheFlushAndTheOthersAreSyncedS
   EXPECT_EQ(syncs(), 3) << "both files were tried, the first failing, and the folder synced";
 }
 
+// A batch of many files on one local disk syncs that file system once instead of each file and
+// folder; a file system that cannot be synced fails the flush as a file would.
+TEST_F(SyncBatchTest, ManyFilesOnOneDiskAreSyncedByOneSyncOfThatFileSystem) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the sync fails" : "the sync succeeds");
+    countSyscalls();
+    const std::string prefix = fails ? "f" : "t";
+    SyncBatch batch;
+    for (int i = 0; i < 40; ++i) {
+      ASSERT_TRUE(copyFile(temp / "origen.dbf", temp / ("A/" + prefix + std::to_string(i) + ".dbf"), true));
+    }
+    ASSERT_TRUE(renameFile(temp / ("A/" + prefix + "0.dbf"), temp / ("B/" + prefix + "0.dbf")));
+    if (fails) failNthCall(SyscallKind::Syncfs, 1, EIO);
+    EXPECT_EQ(batch.flush(), !fails);
+    EXPECT_EQ(syscallCount(SyscallKind::Syncfs), 1);
+    EXPECT_EQ(syncs(), 0) << "no file or folder synced one by one";
+    if (fails) {
+      EXPECT_NE(lastError(), 0);
+    }
+    EXPECT_EQ(readHostFile(temp / ("B/" + prefix + "0.dbf")), "datos");
+  }
+}
+
 }  // namespace
 }  // namespace os

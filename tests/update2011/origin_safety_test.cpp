@@ -180,6 +180,20 @@ int fsyncFailingForTheCompany(int fd) {
   return ::fsync(fd);
 }
 
+// A sync of the whole file system, which a batch of many files makes instead of one per file, that
+// fails when the destination is on it, as the same disk would.
+int syncfsFailingForTheDestination(int fd) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char target[4096];
+  const ssize_t size = ::readlink(link, target, sizeof target - 1);
+  if (size > 0 && std::string_view(target, static_cast<std::size_t>(size)).find("/DESTINO") != std::string_view::npos) {
+    errno = EIO;
+    return -1;
+  }
+  return ::syncfs(fd);
+}
+
 // The converted tables reach the disk in one batch before Correcto.txt: when the disk refuses to keep
 // them, the run ends as failed, says why in Error.log and leaves no Correcto.txt.
 TEST_F(OriginSafetyTest, ConvertedTablesTheDiskCannotKeepEndTheRunAsFailed) {
@@ -192,6 +206,7 @@ TEST_F(OriginSafetyTest, ConvertedTablesTheDiskCannotKeepEndTheRunAsFailed) {
   ::setenv("XDG_STATE_HOME", state.c_str(), 1);
 
   os::syscalls().fsync = fsyncFailingForTheCompany;
+  os::syscalls().syncfs = syncfsFailingForTheDestination;
   auto handler = acceptAll();
   EXPECT_EQ(services::runGuarded([&] { return run(); }), 1);
   os::resetSyscalls();
