@@ -18,6 +18,7 @@
 #include "frame/startup_settings.h"
 #include "gui/bitmap.h"
 #include "users/access_rules.h"
+#include "users/admin_help.h"
 #include "users/access_trees.h"
 #include "users/list_access.h"
 
@@ -122,9 +123,9 @@ bool MAPUSER(const AdminTables& tables, MapOwnerKind mode, std::string_view cMen
   controls::TButton::ReDefine(130, [&] { all('2'); }, *dlg);
   controls::TButton::ReDefine(135, [&] { all('1'); }, *dlg);
   controls::TButton::ReDefine(140, [&] { all('0'); }, *dlg);
-  controls::TButton::ReDefine(710, [] {}, *dlg);
+  controls::TButton::ReDefine(710, [&] { browse->SelFont(); }, *dlg);
   controls::TButton::ReDefine(520, [raw = dlg.get()] { raw->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
-  controls::TButton::ReDefine(540, [] {}, *dlg);
+  controls::TButton::ReDefine(540, [] { showAdminHelp(); }, *dlg, {}, {}, {}, true);
   (void)dlg->Activate(true);
   if (changed && mode == MapOwnerKind::Group &&
       frame::MsgYesNo(base::Value("Ha cambiado el mapa de accesos de un grupo de usuarios.\n\r¿ Desea reflejar estos "
@@ -172,14 +173,14 @@ bool USRLISTADOS(const AdminTables& tables, std::string_view cTable, std::string
     controls::TButton::ReDefine(401, [&] { mark('0', true); }, *dlg);
     controls::TButton::ReDefine(402, [&] { mark('2', false); }, *dlg);
     controls::TButton::ReDefine(403, [&] { mark('0', false); }, *dlg);
-    controls::TButton::ReDefine(710, [] {}, *dlg);
+    controls::TButton::ReDefine(710, [&] { browse->SelFont(); }, *dlg);
     controls::TButton::ReDefine(510, [&, raw = dlg.get()] {
       saved = LS_FILLACCESO(alias, user, rights);
       // A list that could not take the user keeps the dialog open: nothing was lost silently.
       if (saved) raw->End(510);
     }, *dlg);
     controls::TButton::ReDefine(520, [raw = dlg.get()] { raw->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
-    controls::TButton::ReDefine(540, [] {}, *dlg);
+    controls::TButton::ReDefine(540, [] { showAdminHelp(); }, *dlg, {}, {}, {}, true);
     (void)dlg->Activate(true);
   }
   if (int n = dbf::areaNumberOf(alias)) (void)dbf::closeArea(n);
@@ -238,7 +239,7 @@ bool USRINFORMES(const AdminTables& tables, controls::TWindow* owner) {
         {403, {ReportMarkKind::Group, '2'}},  {404, {ReportMarkKind::Group, '1'}},  {405, {ReportMarkKind::Group, '0'}},
         {406, {ReportMarkKind::Report, '2'}}, {407, {ReportMarkKind::Report, '1'}}, {408, {ReportMarkKind::Report, '0'}}};
     for (const auto& [id, what] : buttons) controls::TButton::ReDefine(id, [&mark, what] { mark(what.first, what.second); }, *dlg);
-    controls::TButton::ReDefine(710, [] {}, *dlg);
+    controls::TButton::ReDefine(710, [&] { browse->SelFont(); }, *dlg);
     controls::TButton::ReDefine(510, [&, raw = dlg.get()] {
       std::vector<ReportRight> levels;
       for (const ReportEntry& e : entries) levels.push_back({e.code, e.level});
@@ -247,7 +248,7 @@ bool USRINFORMES(const AdminTables& tables, controls::TWindow* owner) {
       if (saved) raw->End(510);
     }, *dlg);
     controls::TButton::ReDefine(520, [raw = dlg.get()] { raw->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
-    controls::TButton::ReDefine(540, [] {}, *dlg);
+    controls::TButton::ReDefine(540, [] { showAdminHelp(); }, *dlg, {}, {}, {}, true);
     (void)dlg->Activate(true);
   }
   closeAll();

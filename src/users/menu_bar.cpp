@@ -26,6 +26,7 @@
 #include "frame/utilities.h"
 #include "os/file.h"
 #include "users/access_rules.h"
+#include "users/menu_accelerators.h"
 #include "users/menu_manager.h"
 
 namespace users {
@@ -194,7 +195,7 @@ void addHelpMenu() {
   const std::optional<base::Value> updated = base::tryCallFunction("LACTUALIZADO", {});
   if (!updated || !updated->logicalOr(false))
     storeFixed(controls::MENUADDITEM(fixedItem("Proceso de actualización", "", [](controls::TMenuItem&) { runNamed("LANZAACTUALIZACION"); })), "");
-  storeFixed(controls::MENUADDITEM(fixedItem("Acerca de...", "")), "");
+  storeFixed(controls::MENUADDITEM(fixedItem("Acerca de...", "", [](controls::TMenuItem&) { runNamed("ACERCADE"); })), "");
   (void)controls::MENUEND();
 }
 
@@ -334,6 +335,7 @@ std::shared_ptr<controls::TMenu> build(bool lWindowMenu, bool lHelpMenu, std::st
   const int leftOpen = open;
   while (open-- > 0) (void)controls::MENUEND();
   g_menu = controls::MENUEND();
+  installMenuAccelerators();
   if (leftOpen > 0)
     frame::MsgStop(base::Value("Se han quedado abiertos: " + std::to_string(leftOpen) + " menus"),
                    base::Value("Error en construcción de Menus"));

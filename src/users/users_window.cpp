@@ -31,6 +31,7 @@
 #include "gui/device_context.h"
 #include "os/file.h"
 #include "users/access_editors.h"
+#include "users/admin_help.h"
 #include "users/access_report.h"
 #include "users/login.h"
 #include "users/login_state.h"
@@ -199,7 +200,9 @@ std::shared_ptr<UsersWindow> UsersWindow::open(std::string_view cMenuTable) {
     if (w->browse_) w->browse_->SetFocus();
   }, true);
   button(kBtnGroups, [w] { w->groups(); }, true);
-  button(kBtnFont, [] {}, false);
+  button(kBtnFont, [w] {
+    if (w->browse_) w->browse_->SelFont();
+  }, false);
   button(kBtnExit, [w] { w->close(); }, false);
   dlg->bValid = [w] {
     w->close();
@@ -413,7 +416,7 @@ bool LINSMODUSER(const AdminTables& tables, UserDialogMode mode, controls::TWind
     if (SAVUSER(tables, mode, v, who)) raw->End(550);
   }, *dlg, isEditable);
   controls::TButton::ReDefine(551, [raw = dlg.get()] { raw->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
-  controls::TButton::ReDefine(540, [] {}, *dlg);
+  controls::TButton::ReDefine(540, [] { showAdminHelp(); }, *dlg, {}, {}, {}, true);
   (void)groupGet;
   (void)expires;
   return dlg->Activate(true) == 550;
@@ -453,7 +456,7 @@ bool GRPUSER(const AdminTables& tables, bool lSelect, std::string* cGroup, contr
   auto map = controls::TButton::ReDefine(204, [&] {
     if (!g->eof()) (void)MAPUSER(tables, MapOwnerKind::Group, "Menu", dlg.get());
   }, *dlg);
-  auto font = controls::TButton::ReDefine(205, [] {}, *dlg);
+  auto font = controls::TButton::ReDefine(205, [&] { browse->SelFont(); }, *dlg);
   auto exit = controls::TButton::ReDefine(206, [raw = dlg.get()] { raw->End(gui::IDCANCEL); }, *dlg);
   if (lSelect) {
     dlg->control(201)->SetText("Seleccionar");
@@ -500,7 +503,7 @@ bool LINSMODGRP(const AdminTables& tables, bool lAdd, controls::TWindow* owner) 
     }
   }, *dlg);
   controls::TButton::ReDefine(551, [raw = dlg.get()] { raw->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
-  controls::TButton::ReDefine(540, [] {}, *dlg);
+  controls::TButton::ReDefine(540, [] { showAdminHelp(); }, *dlg, {}, {}, {}, true);
   (void)dlg->Activate(true);
   return saved;
 }
