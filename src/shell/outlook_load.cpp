@@ -15,6 +15,7 @@
 #include "frame/users_state.h"
 #include "os/file.h"
 #include "shell/outlook_bar.h"
+#include "shell/outlook_options.h"
 #include "shell/shell_state.h"
 #include "shell/tpanelc.h"
 #include "shell/tvmenu.h"
@@ -218,7 +219,7 @@ bool LOADACCESOS(std::string_view cOptionsTable, std::string_view cActionsTable,
         });
   }
   bar->bCaption = setPanelCaption;
-  bar->bOptions = [] { (void)base::tryCallFunction("OPCIONESPANEL", {}); };
+  bar->bOptions = [bar] { (void)OpcionesPanel(bar); };
   bar->bMenuGroups = [] {
     std::vector<TOutlookBar::MenuGroup> out;
     for (const MenuAccess& a : AGETMENUACCESOS()) out.push_back({a.caption, a.visible, a.imgSmall});

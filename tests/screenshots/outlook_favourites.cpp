@@ -20,10 +20,12 @@
 #include "frame/users_state.h"
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
+#include "gui/modal.h"
 #include "shell/favourites_list.h"
 #include "shell/favourites_store.h"
 #include "shell/outlook_bar.h"
 #include "shell/outlook_load.h"
+#include "shell/outlook_options.h"
 #include "shell/rbfav.h"
 #include "shell/shell_left.h"
 #include "shell/shell_state.h"
@@ -93,6 +95,12 @@ void shootOutlookBar() {
   child->Activate();
   frame->ReSize(true);
   shots::saveWindow(*frame->widget(), "outlook-bar");
+  {
+    const std::vector<std::pair<std::string, bool>> list = {
+        {"Ventas", true}, {"Compras", true}, {"Almacén", false}, {"Contabilidad", true}, {"Inicio", true}};
+    gui::ScopedModalHandler handler(shots::saveAs("outlook-options", [](gui::ModalRun& run) { run.pressButton(5); }));
+    (void)shell::editOptionsPanelList(list, list);
+  }
 
   child.reset();
   shell::resetShellState();

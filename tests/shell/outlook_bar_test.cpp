@@ -25,9 +25,11 @@
 #include "frame/startup_settings.h"
 #include "frame/users_state.h"
 #include "gui/device_context.h"
+#include "gui/modal.h"
 #include "os/file.h"
 #include "shell/outlook_bar.h"
 #include "shell/outlook_load.h"
+#include "shell/outlook_options.h"
 #include "shell/rbfav.h"
 #include "shell/shell_left.h"
 #include "shell/shell_state.h"
@@ -398,6 +400,43 @@ TEST_F(OutlookLoadTest, OrderListAndHideShowAreKeptInTheUsersCopy) {
   ASSERT_TRUE(source);
   EXPECT_EQ((*source)[0].order, 2);
   EXPECT_TRUE((*source)[1].visible);
+}
+
+TEST_F(OutlookLoadTest, TheOptionsDialogReordersHidesAndRestoresTheGroups) {
+  logIn("00");
+  ASSERT_TRUE(shell::LOADACCESOS("MenuOpt", "MenuAct"));
+  TOutlookBar* bar = shell::OACCESOS();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->bOptions);
+  EXPECT_EQ(captions(*bar), (std::vector<std::string>{"VENTAS", "COMPRAS", "INICIO"}));
+  EXPECT_EQ(shell::optionsPanelList().back(), (std::pair<std::string, bool>{"OCULTO", false}));
+  // Presses the dialog's buttons in turn: Subir 1, Bajar 2, Restablecer 3, Aceptar 4, Cancelar 5.
+  auto pressing = [](std::vector<int> presses) {
+    return gui::ScopedModalHandler([presses](gui::ModalRun& run) {
+      ASSERT_EQ(run.title(), "Opciones del panel de exploración");
+      EXPECT_EQ(run.buttons(),
+                (std::vector<std::string>{"&Subir", "B&ajar", "&Restablecer", "Aceptar", "Cancelar"}));
+      for (int n : presses) run.pressButton(n);
+    });
+  };
+  {
+    // The first group one place down, then cancelled: nothing changes.
+    auto answer = pressing({2, 5});
+    EXPECT_FALSE(shell::OpcionesPanel(bar));
+    EXPECT_EQ(captions(*bar), (std::vector<std::string>{"VENTAS", "COMPRAS", "INICIO"}));
+  }
+  {
+    // Accepted through the bar's own entry: the order is kept, the unticked group stays hidden.
+    auto answer = pressing({2, 4});
+    bar->bOptions();
+    EXPECT_EQ(captions(*bar), (std::vector<std::string>{"COMPRAS", "VENTAS", "INICIO"}));
+  }
+  {
+    // Restored: the table's order with every group shown.
+    auto answer = pressing({3, 4});
+    EXPECT_TRUE(shell::OpcionesPanel(bar));
+    EXPECT_EQ(captions(*bar), (std::vector<std::string>{"COMPRAS", "VENTAS", "INICIO", "OCULTO"}));
+  }
 }
 
 TEST_F(OutlookLoadTest, HideShowFromTheContextMenuPassesTheCaptionAsAValue) {
