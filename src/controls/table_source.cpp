@@ -2,29 +2,13 @@
 #include "controls/table_source.h"
 
 #include "controls/clauses.h"
+#include "controls/table_area_p.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"
 
 namespace controls {
 
-namespace {
-
-// Runs fn with the area selected and the previous selection restored afterwards.
-template <class F>
-auto withArea(int area, F&& fn) {
-  const int previous = dbf::currentAreaNumber();
-  const bool selected = dbf::selectArea(area);
-  struct Restore {
-    int previous;
-    bool active;
-    ~Restore() {
-      if (active) (void)dbf::selectArea(previous);
-    }
-  } restore{previous, selected};
-  return fn(selected ? dbf::areaAt(area) : nullptr);
-}
-
-}  // namespace
+using detail::withArea;
 
 TableSource::TableSource(int areaNumber, const std::vector<std::string>& columns) : area_(areaNumber) {
   for (const std::string& text : columns) columns_.push_back(expr::Expression::compile(text));

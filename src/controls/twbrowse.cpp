@@ -25,10 +25,9 @@ namespace controls {
 // Construction
 // ============================================================================================
 
-std::shared_ptr<TWBrowse> TWBrowse::New(int nRow, int nCol, int nWidth, int nHeight, std::shared_ptr<BrowseSource> source,
-                                        std::vector<std::string> headers, std::vector<int> sizes, TWindow& oWnd,
-                                        bool lPixels, int nHLine, gui::Color nClrLine) {
-  auto b = std::make_shared<TWBrowse>();
+void TWBrowse::build(const std::shared_ptr<TWBrowse>& b, int nRow, int nCol, int nWidth, int nHeight,
+                     std::shared_ptr<BrowseSource> source, std::vector<std::string> headers, std::vector<int> sizes,
+                     TWindow& oWnd, bool lPixels, int nHLine, gui::Color nClrLine) {
   b->oSource = std::move(source);
   b->aHeaders = std::move(headers);
   b->aColSizes = std::move(sizes);
@@ -39,6 +38,14 @@ std::shared_ptr<TWBrowse> TWBrowse::New(int nRow, int nCol, int nWidth, int nHei
   b->placeNew(oWnd, control);
   b->wire();
   oWnd.AddControl(b);
+}
+
+std::shared_ptr<TWBrowse> TWBrowse::New(int nRow, int nCol, int nWidth, int nHeight, std::shared_ptr<BrowseSource> source,
+                                        std::vector<std::string> headers, std::vector<int> sizes, TWindow& oWnd,
+                                        bool lPixels, int nHLine, gui::Color nClrLine) {
+  auto b = std::make_shared<TWBrowse>();
+  build(b, nRow, nCol, nWidth, nHeight, std::move(source), std::move(headers), std::move(sizes), oWnd, lPixels, nHLine,
+        nClrLine);
   return b;
 }
 

@@ -127,6 +127,11 @@ class TWBrowse : public TControl, public BrowseColours {
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 
  protected:
+  // New's work once the object exists, for this class and the ones built on it: the source, headers,
+  // sizes and lines, the window in its owner, the messages wired.
+  static void build(const std::shared_ptr<TWBrowse>& b, int nRow, int nCol, int nWidth, int nHeight,
+                    std::shared_ptr<BrowseSource> source, std::vector<std::string> headers, std::vector<int> sizes,
+                    TWindow& oWnd, bool lPixels, int nHLine, gui::Color nClrLine);
   void wire();
   const gui::Font& font() const;
   // The columns painted, 1-based and in order: from the first visible one; a column browse puts its

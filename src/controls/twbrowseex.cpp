@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "controls/table_area_p.h"
 #include "controls/tcontrol.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"
@@ -10,24 +11,7 @@
 
 namespace controls {
 
-namespace {
-
-// Runs fn with the area selected and the previous selection restored afterwards.
-template <class F>
-auto withArea(int area, F&& fn) {
-  const int previous = dbf::currentAreaNumber();
-  const bool selected = dbf::selectArea(area);
-  struct Restore {
-    int previous;
-    bool active;
-    ~Restore() {
-      if (active) (void)dbf::selectArea(previous);
-    }
-  } restore{previous, selected};
-  return fn(selected ? dbf::areaAt(area) : nullptr);
-}
-
-}  // namespace
+using detail::withArea;
 
 long estimateRecordCount(dbf::WorkArea& area, int nRowCount) {
   const std::uint32_t keep = area.recNo();
@@ -161,16 +145,8 @@ std::shared_ptr<TWBrowseEx> TWBrowseEx::New(int nRow, int nCol, int nWidth, int 
                                             std::vector<int> sizes, TWindow& oWnd, bool lPixels, int nHLine,
                                             gui::Color nClrLine) {
   auto b = std::make_shared<TWBrowseEx>();
-  b->oSource = std::move(source);
-  b->aHeaders = std::move(headers);
-  b->aColSizes = std::move(sizes);
-  b->nHLine = nHLine;
-  b->nxClrLine = nClrLine;
-  auto* control = new gui::CustomControl(oWnd.widget(), gui::ControlKind::Browse, -1, 0);
-  control->setGeometry(colToPixels(nCol, lPixels), rowToPixels(nRow, lPixels), nWidth, nHeight);
-  b->placeNew(oWnd, control);
-  b->wire();
-  oWnd.AddControl(b);
+  build(b, nRow, nCol, nWidth, nHeight, std::move(source), std::move(headers), std::move(sizes), oWnd, lPixels, nHLine,
+        nClrLine);
   return b;
 }
 
