@@ -152,7 +152,10 @@ bool EXPORTPDF(TPrinter& oPrinter, const std::function<std::string()>& chooseFil
 namespace {
 bool g_open = false;
 std::function<void(TPrinter&, PreviewModel&)> g_window;
+controls::TWindow* g_caller = nullptr;
 }  // namespace
+
+controls::TWindow* previewCaller() { return g_caller; }
 
 void setPreviewWindow(std::function<void(TPrinter&, PreviewModel&)> window) { g_window = std::move(window); }
 bool isPreviewOpen() { return g_open; }
@@ -161,9 +164,10 @@ bool hasPreviewWindow() { return static_cast<bool>(g_window); }
 void resetPreviewState() {
   g_open = false;
   g_window = nullptr;
+  g_caller = nullptr;
 }
 
-void QZ_RPREVIEW(TPrinter& oPrinter) {
+void QZ_RPREVIEW(TPrinter& oPrinter, controls::TWindow* oReport) {
   if (g_open) {
     frame::MsgStop(base::Value(kPreviewOpenText));
     // The refused job's pages are not kept for anyone.
@@ -172,7 +176,9 @@ void QZ_RPREVIEW(TPrinter& oPrinter) {
   }
   g_open = true;
   PreviewModel model(static_cast<int>(oPrinter.pageFiles().size()), oPrinter.nHorzRes() >= oPrinter.nVertRes());
+  g_caller = oReport;
   if (g_window) g_window(oPrinter, model);
+  g_caller = nullptr;
   g_open = false;
   oPrinter.End();
 }

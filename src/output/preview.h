@@ -10,6 +10,10 @@
 
 #include "gui/geometry.h"
 
+namespace controls {
+class TWindow;
+}
+
 namespace output {
 
 class TPrinter;
@@ -92,8 +96,11 @@ bool EXPORTPDF(TPrinter& oPrinter, const std::function<std::string()>& chooseFil
 
 // QZ_RPREVIEW: opens the preview of a recorded job (the window set by setPreviewWindow, which returns
 // when it closes) and ends the job after it. While one is open another is refused with
-// kPreviewOpenText, and the refused job is ended at once, so its page files go.
-void QZ_RPREVIEW(TPrinter& oPrinter);
+// kPreviewOpenText, and the refused job is ended at once, so its page files go. oReport, when given,
+// is the calling report's dialog, which a modal preview hides while it is open (previewCaller()).
+void QZ_RPREVIEW(TPrinter& oPrinter, controls::TWindow* oReport = nullptr);
+// The calling report's dialog of the preview being opened; nullptr when none was given.
+controls::TWindow* previewCaller();
 void setPreviewWindow(std::function<void(TPrinter&, PreviewModel&)> window);
 bool isPreviewOpen();
 // Whether a preview window is there to show pages.

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QPainterPath>
 #include <QPolygon>
 
@@ -99,6 +100,30 @@ void registerPreviewPictures() {
   };
   for (const Entry& e : entries)
     if (!gui::findResourceBitmap(e.name)) gui::registerResourceBitmap(e.name, gui::Bitmap(picture(e.draw)));
+}
+
+QCursor lupaCursor() {
+  // Drawn at twice the bar picture's size, on a transparent ground, with a white rim so the lens shows
+  // on black print as well as on white paper.
+  QImage image(32, 32, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::white, 7, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(19, 19), QPointF(29, 29));
+  p.setPen(QPen(QColor(120, 80, 40), 4, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(19, 19), QPointF(29, 29));
+  p.setPen(QPen(Qt::white, 5));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(QPointF(12, 12), 9, 9);
+  p.setPen(QPen(QColor(40, 40, 40), 2.5));
+  p.setBrush(QColor(220, 235, 255, 150));
+  p.drawEllipse(QPointF(12, 12), 9, 9);
+  p.setPen(QPen(kInk, 2));
+  p.drawLine(QPointF(8, 12), QPointF(16, 12));
+  p.drawLine(QPointF(12, 8), QPointF(12, 16));
+  p.end();
+  return QCursor(QPixmap::fromImage(image), 12, 12);
 }
 
 }  // namespace output

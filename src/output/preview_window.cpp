@@ -8,12 +8,16 @@
 //   module ........... the open window, the installation, RESTAURADLG
 #include "output/preview_window.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStatusTipEvent>
 #include <QWidget>
 
 #include <algorithm>
 
+#include "base/date.h"
 #include "base/registry.h"
 #include "base/text.h"
 #include "controls/tbar.h"
@@ -26,13 +30,16 @@
 #include "controls/tmenu.h"
 #include "controls/tradmenu.h"
 #include "controls/tsay.h"
+#include "controls/ttimer.h"
 #include "frame/config_paths.h"
 #include "frame/hooks.h"
 #include "frame/msgbox.h"
 #include "gui/cursors.h"
 #include "gui/messages.h"
+#include "gui/qt_text.h"
 #include "gui/sound.h"
 #include "gui/system_metrics.h"
+#include "os/clock.h"
 #include "os/file.h"
 #include "os/path.h"
 #include "output/page_view.h"
@@ -74,6 +81,22 @@ constexpr ButtonText kButtons[] = {
 PreviewWindow* g_current = nullptr;
 
 void beep() { gui::messageBeep(gui::MB_OK); }
+
+// Hands the message bar what the mouse is over: a button entered or left, or a menu item's message
+// (the menu sends it to the window as a status tip).
+class MessageWatch : public QObject {
+ public:
+  MessageWatch(QObject* parent, std::function<void(QEvent&)> seen) : QObject(parent), seen_(std::move(seen)) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Enter || e->type() == QEvent::Leave || e->type() == QEvent::StatusTip) seen_(*e);
+    return false;
+  }
+
+ private:
+  std::function<void(QEvent&)> seen_;
+};
+
+constexpr int kMessageHeight = 22;
 
 }  // namespace
 
@@ -170,8 +193,9 @@ void PreviewWindow::BUILDMENU(bool lNoPrint) {
   factorItems_.clear();
   for (int n = 1; n <= 9; ++n) {
     MenuItemDef def;
-    def.cPrompt = "&" + std::to_string(n);
-    def.cMsg = "Factor " + std::to_string(n);
+    const std::string digit = std::to_string(n);
+    def.cPrompt = std::string(1, '&').append(digit);
+    def.cMsg = std::string("Factor ").append(digit);
     def.bAction = [this, n](controls::TMenuItem&) { SETFACTOR(n); };
     factorItems_.push_back(MENUADDITEM(def));
   }
@@ -221,6 +245,15 @@ void PreviewWindow::buildBar() {
   for (const auto& b : buttons_)
     if (b) hand.push_back(b);
   for (const auto& b : hand) gui::setHandCursor(b->widget(), true);
+  // Over a button the message bar tells what it does (its message changes as Zoom and Two pages
+  // toggle, so it is read when the mouse comes in).
+  for (const auto& b : buttons_) {
+    if (!b || !b->widget()) continue;
+    controls::TBtnBmp* button = b.get();
+    b->widget()->installEventFilter(new MessageWatch(b->widget(), [this, button](QEvent& e) {
+      SetMsg(e.type() == QEvent::Enter ? button->cMsg : std::string());
+    }));
+  }
 
   const gui::Color pane = bar_->nClrPane;
   factorLabel_ = controls::TSay::New(7, 275, "Factor:", *bar_, {}, {}, false, false, false, true, 0, pane, 60, 15);
@@ -242,14 +275,16 @@ void PreviewWindow::Run(controls::TWindow* oReportDlg) {
   wnd_->lResize16 = false;
   menu_->Activate(*wnd_);
   buildBar();
-  message_ = controls::TSay::New(0, 0, previewString(22203), *wnd_, {}, {}, true, false, false, true, gui::kNoColor,
-                                 gui::kNoColor, 300, 16);
+  buildMessageBar();
+  buildScrollBars();
   viewer1_ = controls::TBitmap::New(50, 0, 10, 10, "", "", *wnd_, false, true);
   viewer2_ = controls::TBitmap::New(50, 0, 10, 10, "", "", *wnd_, false, true);
   viewer1_->bLDblClick = [this](int row, int col, unsigned) { SETORG1(row, col); };
   viewer2_->bLDblClick = [this](int row, int col, unsigned) { SETORG2(row, col); };
   viewer1_->bKeyDown = [this](int key, unsigned) { CHECKKEY(key); };
   viewer2_->Hide();
+  for (controls::TBitmap* v : {viewer1_.get(), viewer2_.get()})
+    if (QWidget* w = v->widget()) w->setCursor(lupaCursor());
   loadPages();
   SETFACTOR(1);
   wnd_->bResized = [this](int, int) { PAINTMETA(); };
@@ -262,6 +297,7 @@ void PreviewWindow::Run(controls::TWindow* oReportDlg) {
   g_current = this;
   wnd_->Activate(true);
   g_current = nullptr;
+  if (clockTimer_) clockTimer_->End();
   if (prn_.lPrvModal) RESTAURADLG(hiddenReport_, hiddenMain_, prn_);
   if (menu_) menu_->End();
   menu_.reset();
@@ -285,6 +321,76 @@ void PreviewWindow::End() {
   if (wnd_) wnd_->End();
 }
 
+// The message bar along the window's foot: the message centred, the date and clock at its right end.
+void PreviewWindow::buildMessageBar() {
+  message_ = controls::TSay::New(0, 0, previewString(22203), *wnd_, {}, {}, true, false, false, true, gui::kNoColor,
+                                 gui::kNoColor, 300, 16);
+  clock_ = controls::TSay::New(0, 0, clockText(), *wnd_, {}, {}, false, true, false, true, gui::kNoColor,
+                               gui::kNoColor, 140, 16);
+  if (QWidget* w = wnd_->widget()) {
+    w->installEventFilter(new MessageWatch(w, [this](QEvent& e) {
+      if (e.type() == QEvent::StatusTip) SetMsg(gui::fromQString(static_cast<QStatusTipEvent&>(e).tip()));
+    }));
+  }
+  clockTimer_ = controls::TTimer::New(1000, [this] { refreshClock(); }, wnd_.get());
+  clockTimer_->Activate();
+}
+
+std::string PreviewWindow::messageText() const { return cMsg_.empty() ? previewString(22203) : cMsg_; }
+
+std::string PreviewWindow::clockText() const { return base::dToC(base::today(), "dd-mm-yyyy") + "  " + os::timeText(); }
+
+void PreviewWindow::SetMsg(std::string_view cMsg) {
+  cMsg_ = std::string(cMsg);
+  if (message_) message_->SetText(messageText());
+}
+
+void PreviewWindow::refreshClock() {
+  if (clock_) clock_->SetText(clockText());
+}
+
+// The window's two scroll bars. Windows hides a bar whose range is 0, so they show only while zoomed.
+void PreviewWindow::buildScrollBars() {
+  QWidget* w = wnd_->widget();
+  if (!w) return;
+  auto make = [&](bool vertical) {
+    auto* bar = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, w);
+    bar->setRange(0, 0);
+    bar->hide();
+    // Each action scrolls through the preview's own rule; the bar then shows where the page went.
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, bar, vertical](int action) {
+      auto scroll = [&](int dir, bool page, int pos) { vertical ? VSCROLL(dir, page, pos) : HSCROLL(dir, page, pos); };
+      switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd: scroll(1, false, 0); break;
+        case QAbstractSlider::SliderSingleStepSub: scroll(-1, false, 0); break;
+        case QAbstractSlider::SliderPageStepAdd: scroll(1, true, 0); break;
+        case QAbstractSlider::SliderPageStepSub: scroll(-1, true, 0); break;
+        case QAbstractSlider::SliderToMinimum: scroll(0, false, bar->minimum()); break;
+        case QAbstractSlider::SliderToMaximum: scroll(0, false, bar->maximum()); break;
+        case QAbstractSlider::SliderMove: scroll(0, false, bar->sliderPosition()); break;
+        default: break;
+      }
+      bar->setSliderPosition(vertical ? vPos_ : hPos_);
+    });
+    return bar;
+  };
+  vScroll_ = make(true);
+  hScroll_ = make(false);
+}
+
+int PreviewWindow::clientWidth() const {
+  QWidget* w = wnd_ ? wnd_->widget() : nullptr;
+  if (!w) return 0;
+  return w->width() - (vScroll_ && model_.scrollMax() > 0 ? gui::getSystemMetrics(gui::SM_CXVSCROLL) : 0);
+}
+
+int PreviewWindow::clientHeight() const {
+  QWidget* w = wnd_ ? wnd_->widget() : nullptr;
+  if (!w) return 0;
+  return w->height() - menuTop() -
+         (hScroll_ && model_.scrollMax() > 0 ? gui::getSystemMetrics(gui::SM_CYHSCROLL) : 0);
+}
+
 controls::TBtnBmp* PreviewWindow::button(PreviewButtonKind kind) const {
   const auto i = static_cast<std::size_t>(kind);
   return i < buttons_.size() ? buttons_[i].get() : nullptr;
@@ -303,6 +409,11 @@ gui::Rect PreviewWindow::viewerRect(int nViewer) const {
 QImage PreviewWindow::viewerPicture(int nViewer) const {
   controls::TBitmap* v = nViewer == 2 ? viewer2_.get() : viewer1_.get();
   return v ? v->bitmap().image() : QImage();
+}
+
+QWidget* PreviewWindow::viewerWidget(int nViewer) const {
+  controls::TBitmap* v = nViewer == 2 ? viewer2_.get() : viewer1_.get();
+  return v ? v->widget() : nullptr;
 }
 
 // ================================================================================ commands
@@ -375,9 +486,10 @@ void PreviewWindow::swapZoomControls() {
       unzoomItem_->Disable();
     }
   }
+  // The magnifier says a click zooms in; on a zoomed page the plain pointer.
   if (QWidget* w = viewer1_ ? viewer1_->widget() : nullptr) {
     if (zoomed) w->unsetCursor();
-    else w->setCursor(Qt::CrossCursor);
+    else w->setCursor(lupaCursor());
   }
 }
 
@@ -404,6 +516,16 @@ void PreviewWindow::applyScrollRange() {
   // A new range starts at the top left of the page.
   vPos_ = hPos_ = 1;
   origin_ = QPoint();
+  const int max = model_.scrollMax();
+  for (QScrollBar* bar : {vScroll_.data(), hScroll_.data()}) {
+    if (!bar) continue;
+    const QSignalBlocker quiet(bar);
+    bar->setRange(max > 0 ? 1 : 0, max);
+    bar->setSingleStep(1);
+    bar->setPageStep(std::max(max / 10, 1));
+    bar->setValue(max > 0 ? 1 : 0);
+    bar->setVisible(max > 0);
+  }
 }
 
 void PreviewWindow::ZOOM(bool lRefresh) {
@@ -457,7 +579,16 @@ void PreviewWindow::scrollTo(bool lVertical, int nPos) {
   pos = std::clamp(nPos, 1, max);
   if (lVertical) origin_.setY(scrollOrigin(prn_.nVertRes(), max, pos));
   else origin_.setX(scrollOrigin(prn_.nHorzRes(), max, pos));
+  syncScrollBars();
   PAINTMETA();
+}
+
+void PreviewWindow::syncScrollBars() {
+  for (QScrollBar* bar : {vScroll_.data(), hScroll_.data()}) {
+    if (!bar || model_.scrollMax() <= 0) continue;
+    const QSignalBlocker quiet(bar);
+    bar->setValue(bar == vScroll_.data() ? vPos_ : hPos_);
+  }
 }
 
 void PreviewWindow::VSCROLL(int nDir, bool lPage, int nPos) {
@@ -514,6 +645,7 @@ void PreviewWindow::CHECKKEY(int nKey) {
     case gui::VK_HOME:
       vPos_ = hPos_ = 1;
       origin_ = QPoint();
+      syncScrollBars();
       PAINTMETA();
       break;
     case gui::VK_END: {
@@ -521,6 +653,7 @@ void PreviewWindow::CHECKKEY(int nKey) {
       const int max = model_.scrollMax();
       vPos_ = std::clamp(static_cast<int>(0.8 * max) + 1, 1, max);
       hPos_ = vPos_;
+      syncScrollBars();
       PAINTMETA();
       break;
     }
@@ -535,9 +668,12 @@ void PreviewWindow::PAINTMETA() {
   QWidget* w = wnd_->widget();
   if (!w || w->isMinimized()) return;
   const int top = menuTop();
-  const int width = w->width(), height = w->height() - top;
+  const int width = clientWidth(), height = clientHeight();
   if (bar_) bar_->Move(top, 0, width, kBtnHeight + 6);
-  if (message_) message_->Move(top + height - 22, (width - 300) / 2, 300, 16);
+  if (message_) message_->Move(top + height - kMessageHeight, (width - 300) / 2, 300, 16);
+  if (clock_) clock_->Move(top + height - kMessageHeight, std::max(width - 150, 0), 140, 16);
+  if (vScroll_ && vScroll_->isVisible()) vScroll_->setGeometry(width, top, w->width() - width, height);
+  if (hScroll_ && hScroll_->isVisible()) hScroll_->setGeometry(0, top + height, width, w->height() - top - height);
   gui::Color pane = wnd_->nClrPane;
   if (pane == gui::kNoColor) pane = gui::getSysColor(gui::COLOR_BTNFACE);
   auto place = [&](controls::TBitmap& viewer, const gui::Rect& r, const std::optional<PageData>& data) {
@@ -642,7 +778,7 @@ PreviewWindow* currentPreviewWindow() { return g_current; }
 void installPreviewWindow() {
   setPreviewWindow([](TPrinter& oPrinter, PreviewModel& oModel) {
     PreviewWindow window(oPrinter, oModel);
-    window.Run();
+    window.Run(previewCaller());
   });
   setPreviewHandler([](TPrinter& oPrinter) { QZ_RPREVIEW(oPrinter); });
 }

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
+#include <QScrollBar>
 
 #include <memory>
 #include <optional>
@@ -28,6 +30,7 @@ class TDialog;
 class TMenu;
 class TMenuItem;
 class TSay;
+class TTimer;
 class TWindow;
 }  // namespace controls
 
@@ -106,6 +109,17 @@ class PreviewWindow {
   int hScrollPos() const { return hPos_; }
   // The picture a viewer shows (1 main, 2 second).
   QImage viewerPicture(int nViewer) const;
+  // The viewer's widget (1 main, 2 second), for its pointer.
+  QWidget* viewerWidget(int nViewer) const;
+  // The window's scroll bars: shown while the page is zoomed (range 1 .. 20 x factor), hidden with
+  // range 0 otherwise. Their arrows, page areas and thumb scroll the page as VSCROLL / HSCROLL do.
+  QScrollBar* scrollBar(bool lVertical) const { return lVertical ? vScroll_.data() : hScroll_.data(); }
+  // The message bar: the text of the button or menu item under the mouse, else the preview's own.
+  std::string messageText() const;
+  // The message bar's date and clock, as the clock of the program shows them.
+  std::string clockText() const;
+  // Shows a message in the message bar (empty: the preview's own text).
+  void SetMsg(std::string_view cMsg);
 
  private:
   void BUILDMENU(bool lNoPrint);
@@ -120,6 +134,14 @@ class PreviewWindow {
   void scrollTo(bool lVertical, int nPos);
   int menuTop() const;
   void hideCallers(controls::TWindow* oReportDlg);
+  void buildScrollBars();
+  void buildMessageBar();
+  void refreshClock();
+  // The scroll bars' thumbs to the page's positions.
+  void syncScrollBars();
+  // The client area the pages are laid out in: the window less the menu and the visible scroll bars.
+  int clientWidth() const;
+  int clientHeight() const;
 
   TPrinter& prn_;
   PreviewModel& model_;
@@ -131,7 +153,10 @@ class PreviewWindow {
   std::vector<std::shared_ptr<controls::TMenuItem>> factorItems_;
   std::shared_ptr<controls::TComboBox> factorCombo_;
   std::string factorText_ = "1";
-  std::shared_ptr<controls::TSay> factorLabel_, counter_, message_;
+  std::shared_ptr<controls::TSay> factorLabel_, counter_, message_, clock_;
+  std::shared_ptr<controls::TTimer> clockTimer_;
+  std::string cMsg_;
+  QPointer<QScrollBar> vScroll_, hScroll_;
   std::shared_ptr<controls::TBitmap> viewer1_, viewer2_;
   std::optional<PageData> data1_, data2_;
   int page1_ = 0, page2_ = 0;

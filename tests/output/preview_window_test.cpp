@@ -5,10 +5,17 @@
 
 #include <filesystem>
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QProcess>
+#include <QScrollBar>
+#include <QStatusTipEvent>
 #include <QStringList>
+#include <QWidget>
 
 #include "base/codepage.h"
 #include "base/registry.h"
@@ -19,6 +26,7 @@
 #include "controls/twindow.h"
 #include "gui/messages.h"
 #include "gui/sound.h"
+#include "os/clock.h"
 #include "os/file.h"
 #include "os/path.h"
 #include "output/page_file.h"
@@ -286,6 +294,113 @@ TEST_F(PreviewWindowTest, AnotherFactorFromTheComboZoomsIn) {
   });
 }
 
+TEST_F(PreviewWindowTest, TheScrollBarsShowWhileZoomedAndScrollThePage) {
+  auto prn = job(2);  // 600 x 800 pixels
+  preview(*prn, [&](PreviewWindow& w) {
+    QScrollBar* v = w.scrollBar(true);
+    QScrollBar* h = w.scrollBar(false);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(h, nullptr);
+    // Range 0 at the start: no bars, and the pages have the whole window.
+    EXPECT_TRUE(v->isHidden());
+    EXPECT_TRUE(h->isHidden());
+    EXPECT_EQ(v->maximum(), 0);
+    w.ZOOM();
+    EXPECT_FALSE(v->isHidden());
+    EXPECT_FALSE(h->isHidden());
+    EXPECT_EQ(v->minimum(), 1);
+    EXPECT_EQ(v->maximum(), 20);
+    // The bars stand at the window's edges, beside the page, not over it.
+    EXPECT_LE(w.viewerRect(1).right, v->geometry().left());
+    EXPECT_EQ(v->geometry().right(), w.window().widget()->width() - 1);
+    EXPECT_LE(w.viewerRect(1).bottom, h->geometry().top());
+    // An arrow: one step of 40 rows; the page area: a tenth of the range, two steps more.
+    v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(w.origin(), QPoint(0, 40));
+    EXPECT_EQ(v->value(), 2);
+    v->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(w.origin(), QPoint(0, 120));
+    EXPECT_EQ(v->value(), 4);
+    v->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(w.origin(), QPoint(0, 80));
+    // The thumb dragged to position 5: four steps of 30 columns.
+    h->setSliderPosition(5);
+    EXPECT_EQ(w.origin(), QPoint(120, 80));
+    EXPECT_EQ(w.hScrollPos(), 5);
+    // Keys move the thumbs with the page.
+    w.CHECKKEY(gui::VK_HOME);
+    EXPECT_EQ(v->value(), 1);
+    EXPECT_EQ(h->value(), 1);
+    w.CHECKKEY(gui::VK_DOWN);
+    EXPECT_EQ(v->value(), 2);
+    // A wider factor widens the bars' range.
+    w.SETFACTOR(3);
+    EXPECT_EQ(v->maximum(), 60);
+    EXPECT_EQ(h->maximum(), 60);
+    w.ZOOM();
+    EXPECT_TRUE(v->isHidden());
+    EXPECT_TRUE(h->isHidden());
+    EXPECT_EQ(h->maximum(), 0);
+  });
+}
+
+TEST_F(PreviewWindowTest, TheMagnifierIsThePointerOverTheUnzoomedPages) {
+  auto prn = job(3);
+  preview(*prn, [&](PreviewWindow& w) {
+    for (int viewer : {1, 2}) {
+      SCOPED_TRACE(viewer);
+      QWidget* page = w.viewerWidget(viewer);
+      ASSERT_NE(page, nullptr);
+      EXPECT_TRUE(page->testAttribute(Qt::WA_SetCursor));
+      EXPECT_EQ(page->cursor().shape(), Qt::BitmapCursor);
+      EXPECT_FALSE(page->cursor().pixmap().isNull());
+      EXPECT_EQ(page->cursor().hotSpot(), QPoint(12, 12));
+    }
+    // Zoomed, the page has the plain pointer; zoomed out, the magnifier again.
+    w.ZOOM();
+    EXPECT_FALSE(w.viewerWidget(1)->testAttribute(Qt::WA_SetCursor));
+    w.ZOOM();
+    EXPECT_EQ(w.viewerWidget(1)->cursor().shape(), Qt::BitmapCursor);
+  });
+}
+
+TEST_F(PreviewWindowTest, TheMessageBarTellsWhatTheMouseIsOver) {
+  os::ManualClock clock({2026, 3, 9, 10, 15, 30});
+  auto prn = job(2);
+  preview(*prn, [&](PreviewWindow& w) {
+    EXPECT_EQ(w.messageText(), "Vista previa de impresión");
+    EXPECT_EQ(w.clockText(), "09-03-2026  10:15:30");
+    auto over = [&](PreviewButtonKind kind, QEvent::Type type) {
+      QEvent e(type);
+      QCoreApplication::sendEvent(w.button(kind)->widget(), &e);
+    };
+    struct Case {
+      PreviewButtonKind kind;
+      const char* message;
+    } cases[] = {{PreviewButtonKind::Next, "Ir a la página siguiente"},
+                 {PreviewButtonKind::Print, "Imprimir las páginas"},
+                 {PreviewButtonKind::Exit, "Cerrar la vista previa"}};
+    for (const Case& c : cases) {
+      over(c.kind, QEvent::Enter);
+      EXPECT_EQ(w.messageText(), c.message);
+      over(c.kind, QEvent::Leave);
+      EXPECT_EQ(w.messageText(), "Vista previa de impresión");
+    }
+    // The Zoom button tells what it does now.
+    w.ZOOM();
+    over(PreviewButtonKind::Zoom, QEvent::Enter);
+    EXPECT_EQ(w.messageText(), "Ver la página entera");
+    over(PreviewButtonKind::Zoom, QEvent::Leave);
+    // A menu item's message reaches the window as a status tip.
+    QStatusTipEvent tip(QString("Factor 7"));
+    QCoreApplication::sendEvent(w.window().widget(), &tip);
+    EXPECT_EQ(w.messageText(), "Factor 7");
+    QStatusTipEvent none{QString()};
+    QCoreApplication::sendEvent(w.window().widget(), &none);
+    EXPECT_EQ(w.messageText(), "Vista previa de impresión");
+  });
+}
+
 // ---- The pictures of the viewers --------------------------------------------------------------------
 
 TEST_F(PreviewWindowTest, TheMainViewerShowsThePageStretchedWithAShadow) {
@@ -491,6 +606,33 @@ TEST_F(PreviewWindowTest, AModalPreviewHidesTheMainWindowAndGivesItBack) {
   EXPECT_TRUE(std::filesystem::equivalent(os::hostPath(os::currentDirectory()), folder.path()));
   (void)os::setCurrentDirectory(keep);
   main->End();
+}
+
+TEST_F(PreviewWindowTest, AModalPreviewHidesTheCallingReportDialogAndAPlainOneLeavesIt) {
+  for (const bool modal : {true, false}) {
+    SCOPED_TRACE(modal);
+    auto report = controls::TWindow::New(0, 0, 200, 300, "Informe");
+    report->Activate();
+    auto prn = job(2);
+    prn->lPrvModal = modal;
+    bool driven = false;
+    auto answer = answerWith([&](gui::ModalRun& run) {
+      PreviewWindow* w = currentPreviewWindow();
+      if (!w || &run.window() != w->window().dialogWindow()) return run.pressButton(1), void();
+      driven = true;
+      EXPECT_EQ(previewCaller(), report.get());
+      EXPECT_EQ(report->IsVisible(), !modal);
+      EXPECT_EQ(report->IsEnabled(), !modal);
+      w->End();
+    });
+    QZ_RPREVIEW(*prn, report.get());
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(previewCaller(), nullptr);
+    // Given back, shown and enabled, when the preview closes.
+    EXPECT_TRUE(report->IsVisible());
+    EXPECT_TRUE(report->IsEnabled());
+    report->End();
+  }
 }
 
 TEST(PreviewScrolling, OriginsAndDoubleClickPositions) {
