@@ -10,7 +10,10 @@
 #include <map>
 
 #include "base/number.h"
+#include "base/registry.h"
 #include "base/text.h"
+#include "base/value.h"
+#include "frame/msgbox.h"
 #include "frame/users_state.h"
 #include "os/file.h"
 #include "os/private_folder.h"
@@ -46,6 +49,14 @@ std::string PARSEDIR(std::string_view cText) {
   std::string out(cText);
   for (char& ch : out)
     if (ch == '\\' || ch == ':' || ch == '/') ch = '_';
+  return out;
+}
+
+std::string CVALIDNAME(std::string_view cText) {
+  static const std::string unsafe = std::string(":\\/\"") + "áéíóúÁÉÍÓÚñÑ";
+  std::string out(cText);
+  for (char& ch : out)
+    if (unsafe.find(ch) != std::string::npos) ch = '_';
   return out;
 }
 
@@ -104,8 +115,8 @@ long keyPart(double v) { return static_cast<long>(base::roundHalfAway(v, 0)); }
 // The job
 // =============================================================================================
 
-TQZWeb::TQZWeb(std::string_view title, bool apaisado, std::string_view workParent)
-    : cTitle(title), lApaisado(apaisado) {
+TQZWeb::TQZWeb(std::string_view title, bool apaisado, std::string_view workParent, bool documentBased)
+    : cTitle(title), lApaisado(apaisado), lDocumentBased(documentBased) {
   std::string parent(workParent);
   if (parent.empty()) parent = CURDIRS() + "\\~HTML" + frame::CCODUSER();
   if (!os::folderExists(parent)) (void)os::makeFolders(parent);
@@ -119,6 +130,52 @@ TQZWeb::TQZWeb(std::string_view title, bool apaisado, std::string_view workParen
 }
 
 TQZWeb::~TQZWeb() { End(); }
+
+void TQZWeb::_StartPage() {
+  ++nPage;
+  started_[nDocument].insert(nPage);
+}
+
+bool TQZWeb::BeginDocument(std::string_view title, std::vector<std::string> to, std::vector<std::string> cc,
+                           std::vector<std::string> bcc, std::string_view text, std::string_view docName) {
+  if (!lOk || !lDocumentBased) return false;
+  // Each document's files live in a folder of their own inside the job's.
+  std::optional<std::string> folder = os::makePrivateFolder(cHTMLDir.substr(0, cHTMLDir.size() - 1), "~");
+  if (!folder) return false;
+  HtmlDocument doc;
+  doc.nDocument = static_cast<int>(aDocuments.size()) + 1;
+  doc.cTitle = title;
+  doc.aTo = std::move(to);
+  doc.aCc = std::move(cc);
+  doc.aBcc = std::move(bcc);
+  doc.cTexto = text;
+  doc.cDocument = digits(doc.nDocument, 2);
+  doc.cTempDir = *folder + "\\";
+  doc.cDocName = CVALIDNAME(base::allTrim(docName));
+  nDocument = doc.nDocument;
+  aDocuments.push_back(std::move(doc));
+  return true;
+}
+
+HtmlDocument* TQZWeb::document(int doc) {
+  for (HtmlDocument& d : aDocuments)
+    if (d.nDocument == doc) return &d;
+  return nullptr;
+}
+
+std::string TQZWeb::docFolder(int doc) const { return cHTMLDir + docRelative(doc); }
+
+std::string TQZWeb::docRelative(int doc) const {
+  for (const HtmlDocument& d : aDocuments)
+    if (d.nDocument == doc) return d.cTempDir.substr(cHTMLDir.size());
+  return {};
+}
+
+bool TQZWeb::writeFile(const std::string& relative, const std::string& content) {
+  if (!os::writeFileAtomically(cHTMLDir + relative, content)) return false;
+  if (std::find(written_.begin(), written_.end(), relative) == written_.end()) written_.push_back(relative);
+  return true;
+}
 
 void TQZWeb::addItem(CaptureItem item) {
   item.nDocument = nDocument;
@@ -136,8 +193,12 @@ int TQZWeb::Select2Font(std::string_view face, int size, bool bold, bool italic,
 
 bool TQZWeb::AddImage(std::string_view source, std::string_view name) {
   if (!lOk || !os::fileExists(source)) return false;
-  if (!os::copyFile(source, cHTMLDir + std::string(name), true)) return false;
-  aImages.emplace_back(name);
+  // Per document, the image goes with the document's pages.
+  HtmlDocument* doc = lDocumentBased ? document(nDocument) : nullptr;
+  const std::string relative = (doc ? docRelative(nDocument) : std::string()) + std::string(name);
+  if (!os::copyFile(source, cHTMLDir + relative, true)) return false;
+  if (doc) doc->aImages.emplace_back(name);
+  aImages.push_back(relative);
   return true;
 }
 
@@ -149,6 +210,11 @@ std::vector<std::string> TQZWeb::writtenFiles() const { return written_; }
 void TQZWeb::Cancel() {
   for (const std::string& f : written_) (void)os::eraseFile(cHTMLDir + f);
   for (const std::string& f : aImages) (void)os::eraseFile(cHTMLDir + f);
+  for (HtmlDocument& d : aDocuments) {
+    d.aPages.clear();
+    d.aImages.clear();
+    d.cNavega.clear();
+  }
   written_.clear();
   aImages.clear();
 }
@@ -259,21 +325,48 @@ bool TQZWeb::WritePages() {
   // Pages in order of their numbers; a page drawn with nothing on it is still a page.
   std::map<int, std::map<int, std::vector<const CaptureItem*>>> pages;
   for (const CaptureItem* it : order) pages[it->nDocument][it->nPage].push_back(it);
-  if (pages.empty() && nPage > 0) pages[nDocument];
-  for (int p = 1; p <= nPage; ++p) pages[nDocument][p];
+  for (const auto& [doc, started] : started_)
+    for (int p : started) pages[doc][p];
   bool ok = true;
   for (const auto& [doc, docPages] : pages) {
+    const int count = static_cast<int>(docPages.size());
+    const std::string folder = docRelative(doc);
+    HtmlDocument* record = document(doc);
+    // Placeholders first, then the navigator, then the pages themselves over the placeholders.
+    ok = PreparePages(doc, count) && ok;
+    const std::string nav = folder + navigatorName(doc);
+    if (writeFile(nav, navigatorHtml(doc, count))) {
+      if (record) record->cNavega = navigatorName(doc);
+    } else {
+      ok = false;
+    }
     int counter = 0;
     for (const auto& [page, items] : docPages) {
       ++counter;
       const std::string name = pageName(doc, counter);
-      if (os::writeFileAtomically(cHTMLDir + name, pageHtml(doc, counter, items))) written_.push_back(name);
-      else ok = false;
+      ok = writeFile(folder + name, pageHtml(doc, counter, items)) && ok;
+      if (record) {
+        record->aPages.push_back(name);
+        record->nPages = counter;
+      }
     }
-    const std::string nav = navigatorName(doc);
-    if (os::writeFileAtomically(cHTMLDir + nav, navigatorHtml(doc, counter))) written_.push_back(nav);
-    else ok = false;
   }
+  return ok;
+}
+
+std::string TQZWeb::placeholderHtml() {
+  const std::string nl = "\r\n";
+  return "<HTML>" + nl + "<HEAD>" + nl + "<META HTTP-EQUIV='Refresh' CONTENT='5'>" + nl +
+         "<META HTTP-EQUIV='Content-Type' CONTENT='text/html; charset=windows-1252'>" + nl + "<TITLE>Zarn QZ</TITLE>" +
+         nl + "</HEAD>" + nl + "<BODY>" + nl + "<FONT FACE='Arial'>Generando página...</FONT>" + nl + "</BODY>" + nl +
+         "</HTML>" + nl;
+}
+
+bool TQZWeb::PreparePages(int doc, int pages) {
+  if (!lOk) return false;
+  const std::string folder = docRelative(doc);
+  bool ok = true;
+  for (int p = 1; p <= pages; ++p) ok = writeFile(folder + pageName(doc, p), placeholderHtml()) && ok;
   return ok;
 }
 
@@ -380,10 +473,84 @@ TQZWeb::PlaceKind TQZWeb::PlacePages(std::string_view cFolder, std::string_view 
     ok = move(cHTMLDir + f, dest + to) && ok;
   }
   for (const std::string& f : aImages) ok = move(cHTMLDir + f, dest + f) && ok;
+  placed_.clear();
+  for (const std::string& f : written_)
+    if (f.rfind("Navega", 0) != 0) placed_.push_back(f);
+  for (const std::string& f : aImages) placed_.push_back(f);
   written_.clear();
   aImages.clear();
   cHTMLDirDestino = dest;
   return ok ? PlaceKind::Placed : PlaceKind::MoveFailed;
+}
+
+// =============================================================================================
+// Mailing
+// =============================================================================================
+
+namespace {
+
+base::Value recipients(const std::vector<std::string>& addresses, int kind, base::Value into) {
+  for (const std::string& address : addresses) {
+    const std::string a = base::allTrim(address);
+    if (a.empty()) continue;
+    into.array()->push_back(base::Value::makeArray({base::Value(a), base::Value(std::string()), base::Value(kind)}));
+  }
+  return into;
+}
+
+// ZARNSENDMAIL with the files as attachments; an error code of the component is shown by its text.
+int sendPages(std::string_view subject, std::string_view body, const base::Value& to, const std::vector<std::string>& files,
+              bool secondFlag) {
+  base::Array attachments;
+  for (const std::string& f : files) attachments.push_back(base::Value(f));
+  std::vector<base::Value> args(12);
+  args[0] = base::Value(std::string(subject));
+  args[1] = base::Value(std::string(body));
+  args[6] = base::Value(secondFlag);
+  args[8] = to;
+  args[9] = base::Value::makeArray(std::move(attachments));
+  args[11] = base::Value(true);
+  const std::optional<base::Value> result = base::tryCallFunction("ZARNSENDMAIL", args);
+  const int code = result && result->isNumber() ? static_cast<int>(result->number()) : -1;
+  if (code > 0) {
+    std::vector<base::Value> codeArg{base::Value(code)};
+    const std::optional<base::Value> text = base::tryCallFunction("CERRORCODE", codeArg);
+    if (text && text->isText() && !text->text().empty()) frame::MsgAlert(base::Value(text->text()), base::Value("Atención"));
+  }
+  return code;
+}
+
+}  // namespace
+
+int TQZWeb::MailPlacedPages(std::string_view navigatorFile) {
+  if (cHTMLDirDestino.empty()) return -1;
+  std::vector<std::string> files{std::string(navigatorFile)};
+  for (const std::string& f : placed_) files.push_back(cHTMLDirDestino + f);
+  return sendPages(cTitle, std::string(kHtmlMailNote) + cTitle, base::Value::makeArray({}), files, true);
+}
+
+int TQZWeb::SendDocumentsViaEmail() {
+  int sent = 0;
+  for (HtmlDocument& d : aDocuments) {
+    if (d.cNavega.empty()) continue;
+    // The navigator is named after the document: the first free of name, name1, name2 ...
+    const std::string base = d.cDocName.empty() ? std::string("Navega") + d.cDocument : d.cDocName;
+    std::string name = base + ".htm";
+    for (int n = 1; os::fileExists(d.cTempDir + name); ++n) name = base + std::to_string(n) + ".htm";
+    if (!os::renameFile(d.cTempDir + d.cNavega, d.cTempDir + name)) continue;
+    const std::string relative = d.cTempDir.substr(cHTMLDir.size());
+    std::replace(written_.begin(), written_.end(), relative + d.cNavega, relative + name);
+    d.cNavega = name;
+    std::vector<std::string> files{d.cTempDir + name};
+    for (const std::string& p : d.aPages) files.push_back(d.cTempDir + p);
+    for (const std::string& i : d.aImages) files.push_back(d.cTempDir + i);
+    // Copies and blind copies go with the mail, each address of its own kind.
+    base::Value to = recipients(d.aTo, 1, base::Value::makeArray({}));
+    to = recipients(d.aCc, 2, to);
+    to = recipients(d.aBcc, 3, to);
+    if (sendPages(d.cTitle, std::string(kHtmlMailNote) + d.cTexto, to, files, false) == 0) ++sent;
+  }
+  return sent;
 }
 
 }  // namespace output

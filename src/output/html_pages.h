@@ -11,7 +11,9 @@
 // jobs at once, or a cancelled one, never touch each other's files.
 #pragma once
 
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,16 +51,38 @@ struct HtmlFont {
   std::string className() const { return "FNT_" + std::to_string(nId); }
 };
 
+// One document of the per-document mode: its own pages, navigator and folder, mailed to its own
+// recipients.
+struct HtmlDocument {
+  int nDocument = 0;
+  int nPages = 0;
+  std::string cTitle;
+  std::vector<std::string> aTo, aCc, aBcc;
+  std::string cTexto;
+  std::string cDocument;     // the document number in two digits
+  std::string cNavega;       // its navigator, in its folder
+  std::string cTempDir;      // its folder inside the job's, with a trailing backslash
+  std::vector<std::string> aImages;
+  std::vector<std::string> aPages;  // its page files, in its folder
+  std::string cDocName;      // file-safe document name
+};
+
+// The body of every mail of HTML pages, before the title or the document's text.
+inline constexpr const char* kHtmlMailNote = "Nota : Guarde todos los archivos adjuntos para una visualización correcta.\r\n";
+
 class TQZWeb {
  public:
   // New: the job's folder inside cWorkParent (the program's folder + "~HTML" + user code when empty).
-  explicit TQZWeb(std::string_view cTitle = "Título", bool lApaisado = false, std::string_view cWorkParent = {});
+  // lDocumentBased: one page set per document (BeginDocument), each mailed to its own recipients.
+  explicit TQZWeb(std::string_view cTitle = "Título", bool lApaisado = false, std::string_view cWorkParent = {},
+                  bool lDocumentBased = false);
   ~TQZWeb();
   TQZWeb(const TQZWeb&) = delete;
   TQZWeb& operator=(const TQZWeb&) = delete;
 
   bool Ok() const { return lOk; }
-  void _StartPage() { ++nPage; }
+  // A new page of the current document; a page with nothing drawn on it is still written.
+  void _StartPage();
   void _EndPage() {}
   // Adds an item to the current page.
   void addItem(CaptureItem item);
@@ -67,8 +91,20 @@ class TQZWeb {
   // Copies an image into the job's folder under cName; false when it cannot be read.
   bool AddImage(std::string_view cSource, std::string_view cName);
 
-  // Writes every page and the navigator into the job's folder. False when a file could not be written.
+  // Per-document mode: a new document with its own folder, recipients (to, copy, blind copy) and mail
+  // text; the pages drawn from now on are its own. cDocName is made file-safe (CVALIDNAME).
+  bool BeginDocument(std::string_view cTitle, std::vector<std::string> aTo, std::vector<std::string> aCc,
+                     std::vector<std::string> aBcc, std::string_view cText, std::string_view cDocName);
+  bool EndDocument() { return true; }
+
+  // Writes every page and the navigator into the job's folder (per document: the document's folder).
+  // Every page of a document is first written as a page that reloads itself while it is made
+  // (PreparePages), so a navigator opened meanwhile shows "Generando página...". False when a file
+  // could not be written.
   [[nodiscard]] bool WritePages();
+  bool PreparePages(int nDocument, int nPages);
+  // The placeholder page.
+  static std::string placeholderHtml();
   // Moves the navigator (renamed cNavigator + ".htm"), the pages and the images into a new folder
   // cFolder + cSub. A folder that exists already (files of the user's could be there) or that cannot
   // be made and written moves nothing.
@@ -76,6 +112,13 @@ class TQZWeb {
   [[nodiscard]] PlaceKind PlacePages(std::string_view cFolder, std::string_view cSub, std::string_view cNavigator);
   // The folder the last PlacePages moved the set to, with a trailing backslash.
   std::string cHTMLDirDestino;
+  // Mails the placed set (navigator cNavigatorFile, its pages and images in cHTMLDirDestino) through
+  // the mail component, whose dialog asks for the recipients. An error of the component is shown by
+  // its text. Answers the component's code (0 sent, -1 no component).
+  int MailPlacedPages(std::string_view cNavigatorFile);
+  // Per-document mode: mails each document's navigator (renamed after the document), pages and images
+  // to its recipients, copies and blind copies included. Answers how many documents were sent.
+  int SendDocumentsViaEmail();
   // Erases the files this job wrote, and only those.
   void Cancel();
   // Ends the job: its folder is removed with whatever it still holds.
@@ -97,10 +140,19 @@ class TQZWeb {
   std::vector<HtmlFont> acFonts;
   std::vector<std::string> aImages;
   std::vector<CaptureItem> aItems;
+  bool lDocumentBased = false;
+  std::vector<HtmlDocument> aDocuments;
 
  private:
   std::string pageHtml(int nDocument, int nPage, const std::vector<const CaptureItem*>& items) const;
   std::string navigatorHtml(int nDocument, int nPages) const;
+  // The folder a document's files go to, with a trailing backslash, and its place relative to the job's.
+  std::string docFolder(int nDocument) const;
+  std::string docRelative(int nDocument) const;
+  HtmlDocument* document(int nDocument);
+  bool writeFile(const std::string& relative, const std::string& content);
+  std::map<int, std::set<int>> started_;  // the pages started, per document
+  std::vector<std::string> placed_;       // the pages and images PlacePages moved
   std::vector<std::string> written_;
   std::string parent_;  // the user's work folder the job's folder is in
   bool ended_ = false;
@@ -110,5 +162,7 @@ class TQZWeb {
 std::string htmlEscape(std::string_view cText, bool lBlanks = false);
 // PARSEDIR: each "\", ":" and "/" becomes "_".
 std::string PARSEDIR(std::string_view cText);
+// CVALIDNAME: each colon, backslash, slash, double quote and each of á é í ó ú Á É Í Ó Ú ñ Ñ becomes "_".
+std::string CVALIDNAME(std::string_view cText);
 
 }  // namespace output

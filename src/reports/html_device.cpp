@@ -179,6 +179,8 @@ bool SetUbication(output::TQZWeb& oWeb) {
     return false;
   }
   const std::string navigator = oWeb.cHTMLDirDestino + output::PARSEDIR(base::allTrim(nav)) + ".htm";
+  // Mailed: the mail component's dialog asks for the recipients of the navigator, pages and images.
+  if (mail) (void)oWeb.MailPlacedPages(navigator);
   if (open && !mail && base::isFunction("QZCCWEBBROWSE")) {
     std::vector<base::Value> args = {base::Value(navigator)};
     (void)base::callFunction("QZCCWEBBROWSE", args);

@@ -2,6 +2,7 @@
 // hands back, and a report run printed through the destination's device.
 #include <gtest/gtest.h>
 
+#include "base/registry.h"
 #include "base/text.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
@@ -282,6 +283,63 @@ TEST_F(ReportPrintTest, CancellingThePlacingErasesTheJobsPages) {
   EXPECT_FALSE(reports::SetUbication(*printed.oWeb));
   EXPECT_FALSE(os::fileExists(printed.oWeb->cHTMLDir + "P0000001.htm"));
   r->End();
+}
+
+TEST_F(ReportPrintTest, TheMailTickMailsThePlacedSetAndTheOpenTickOpensItOtherwise) {
+  struct Case {
+    const char* id;
+    bool mail, open;
+    int mails, opened;
+  } cases[] = {{"mail", true, false, 1, 0}, {"open", false, true, 0, 1}, {"mail and open", true, true, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    auto r = run();
+    reports::ReportDestination d;
+    d.nDestino = reports::kDestHtml;
+    reports::PrintedReport printed = reports::ReportInforme(*r, "VEN", d, {});
+    ASSERT_NE(printed.oWeb, nullptr);
+    std::vector<std::vector<std::string>> mailed;
+    std::string body;
+    bool asked = false;
+    base::registerFunction("ZARNSENDMAIL", [&](base::Args a) {
+      std::vector<std::string> files;
+      for (const base::Value& f : *a[9].array()) files.push_back(f.text());
+      mailed.push_back(files);
+      body = a[1].text();
+      asked = a[11].logical() && a[8].array()->empty();
+      return base::Value(0);
+    });
+    std::vector<std::string> opened;
+    base::registerFunction("QZCCWEBBROWSE", [&](base::Args a) {
+      opened.push_back(a[0].text());
+      return base::Value();
+    });
+    const std::string sub = std::string("Set") + c.id[0] + std::to_string(c.open);
+    auto answer = answerWith([&](gui::ModalRun& m) {
+      if (m.resourceName() != "20180") return m.pressButton(1), void();
+      m.typeText(100, path("Web"));
+      m.typeText(101, sub);
+      m.typeText(102, "Indice");
+      if (c.mail) m.press(301);
+      if (c.open) m.press(302);
+      m.press(400);
+    });
+    EXPECT_TRUE(reports::SetUbication(*printed.oWeb));
+    const std::string navigator = path("Web\\" + sub + "\\Indice.htm");
+    ASSERT_EQ(mailed.size(), static_cast<std::size_t>(c.mails));
+    if (c.mails) {
+      // The navigator first, then the pages, all in the destination; the recipients asked by the dialog.
+      ASSERT_EQ(mailed[0].size(), 2u);
+      EXPECT_EQ(mailed[0][0], navigator);
+      EXPECT_EQ(mailed[0][1], path("Web\\" + sub + "\\P0000001.htm"));
+      for (const std::string& f : mailed[0]) EXPECT_TRUE(os::fileExists(f)) << f;
+      EXPECT_TRUE(asked);
+      EXPECT_EQ(body.rfind("Nota : Guarde todos los archivos adjuntos para una visualización correcta.\r\n", 0), 0u);
+    }
+    ASSERT_EQ(opened.size(), static_cast<std::size_t>(c.opened));
+    if (c.opened) EXPECT_EQ(opened[0], navigator);
+    r->End();
+  }
 }
 
 }  // namespace
