@@ -337,7 +337,9 @@ TEST_F(ReportPrintTest, TheMailTickMailsThePlacedSetAndTheOpenTickOpensItOtherwi
       EXPECT_EQ(body.rfind("Nota : Guarde todos los archivos adjuntos para una visualización correcta.\r\n", 0), 0u);
     }
     ASSERT_EQ(opened.size(), static_cast<std::size_t>(c.opened));
-    if (c.opened) EXPECT_EQ(opened[0], navigator);
+    if (c.opened) {
+      EXPECT_EQ(opened[0], navigator);
+    }
     r->End();
   }
 }

@@ -1,13 +1,26 @@
-// The print preview window over a three-page report: one page, two pages and a zoomed page.
+// The print preview window over a three-page report: one page, two pages, a zoomed page with its
+// scroll bars and the message bar telling what a button does; and page 1 of the report's PDF as
+// poppler's pdftoppm renders it.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QProcess>
+#include <QStringList>
 #include <QWidget>
 
+#include <cstdio>
+
 #include "controls/tdialog.h"
+#include "controls/tbtnbmp.h"
+#include "os/clock.h"
+#include "output/pdf.h"
 #include "output/preview.h"
 #include "output/preview_window.h"
 #include "output/printer.h"
 #include "shots.h"
 
 ZS_SCREENSHOTS(preview) {
+  // A fixed day and time, so the message bar's clock reads the same in every run.
+  os::ManualClock clock({2026, 3, 9, 10, 15, 30});
   output::setNoSystemPrinters(true);
   output::resetPreviewState();
   output::installPreviewWindow();
@@ -42,6 +55,19 @@ ZS_SCREENSHOTS(preview) {
     }
     prn->EndPage();
   }
+  // The report's PDF, page 1 rendered by pdftoppm as the reader would see it.
+  {
+    std::string list;
+    for (const std::string& f : prn->pageFiles()) list += (list.empty() ? "" : ";") + f;
+    const std::string pdf = (shots::folder() / "preview_report.pdf").string();
+    if (output::EMFTOPDF(list, pdf)) {
+      QProcess p;
+      p.start("pdftoppm", QStringList{"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", QString::fromStdString(pdf),
+                                      QString::fromStdString((shots::folder() / "preview_pdf_page1").string())});
+      if (!p.waitForFinished(-1) || p.exitCode() != 0) std::fprintf(stderr, "pdftoppm failed\n");
+      std::filesystem::remove(pdf);
+    }
+  }
   gui::ScopedModalHandler handler([](gui::ModalRun& run) {
     output::PreviewWindow* w = output::currentPreviewWindow();
     if (!w || &run.window() != w->window().dialogWindow()) return shots::pressFirst(run);
@@ -52,6 +78,10 @@ ZS_SCREENSHOTS(preview) {
     w->TWOPAGES();
     w->SETORG1(w->viewerRect(1).bottom / 6, (w->viewerRect(1).right - w->viewerRect(1).left) / 2);
     shots::saveWindow(*window, "preview_zoomed");
+    w->ZOOM();
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(w->button(output::PreviewButtonKind::TwoPages)->widget(), &enter);
+    shots::saveWindow(*window, "preview_message");
   });
   output::QZ_RPREVIEW(*prn);
   output::resetPreviewState();
