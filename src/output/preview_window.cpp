@@ -148,6 +148,11 @@ PreviewWindow::PreviewWindow(TPrinter& oPrinter, PreviewModel& oModel) : prn_(oP
 
 PreviewWindow::~PreviewWindow() {
   if (g_current == this) g_current = nullptr;
+  // Nothing of the window may call back into this object once it is gone.
+  if (clockTimer_) clockTimer_->End();
+  for (const QPointer<QObject>& watch : watches_) delete watch.data();
+  delete vScroll_.data();
+  delete hScroll_.data();
   if (menu_) menu_->End();
   if (wnd_ && !wnd_->isEnded()) wnd_->End();
 }
@@ -250,9 +255,11 @@ void PreviewWindow::buildBar() {
   for (const auto& b : buttons_) {
     if (!b || !b->widget()) continue;
     controls::TBtnBmp* button = b.get();
-    b->widget()->installEventFilter(new MessageWatch(b->widget(), [this, button](QEvent& e) {
+    auto* watch = new MessageWatch(b->widget(), [this, button](QEvent& e) {
       SetMsg(e.type() == QEvent::Enter ? button->cMsg : std::string());
-    }));
+    });
+    b->widget()->installEventFilter(watch);
+    watches_.emplace_back(watch);
   }
 
   const gui::Color pane = bar_->nClrPane;
@@ -328,9 +335,11 @@ void PreviewWindow::buildMessageBar() {
   clock_ = controls::TSay::New(0, 0, clockText(), *wnd_, {}, {}, false, true, false, true, gui::kNoColor,
                                gui::kNoColor, 140, 16);
   if (QWidget* w = wnd_->widget()) {
-    w->installEventFilter(new MessageWatch(w, [this](QEvent& e) {
+    auto* watch = new MessageWatch(w, [this](QEvent& e) {
       if (e.type() == QEvent::StatusTip) SetMsg(gui::fromQString(static_cast<QStatusTipEvent&>(e).tip()));
-    }));
+    });
+    w->installEventFilter(watch);
+    watches_.emplace_back(watch);
   }
   clockTimer_ = controls::TTimer::New(1000, [this] { refreshClock(); }, wnd_.get());
   clockTimer_->Activate();

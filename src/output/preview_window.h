@@ -157,6 +157,7 @@ class PreviewWindow {
   std::shared_ptr<controls::TTimer> clockTimer_;
   std::string cMsg_;
   QPointer<QScrollBar> vScroll_, hScroll_;
+  std::vector<QPointer<QObject>> watches_;  // the message bar's watchers of the buttons and window
   std::shared_ptr<controls::TBitmap> viewer1_, viewer2_;
   std::optional<PageData> data1_, data2_;
   int page1_ = 0, page2_ = 0;
