@@ -35,10 +35,12 @@ class TMultiGet : public TControl {
   // The context menu of a right click, 60 pixels above the click point (bRClicked replaces it):
   // Deshacer, Cortar, Copiar, Pegar, Eliminar, Seleccionar todo, each enabled as the field allows.
   std::unique_ptr<gui::Menu> ContextMenu();
-  void RButtonDown(int nRow, int nCol);
+  virtual void RButtonDown(int nRow, int nCol);
+
+ protected:
+  void wire();
 
  private:
-  void wire();
   std::unique_ptr<gui::Menu> menu_;  // the context menu while it is shown
 };
 

@@ -1,5 +1,7 @@
 // The dashboard program's start, its registered messages and its events.
 #include "shell/dashboard_link.h"
+
+#include "shell/about_box.h"
 #include "shell/appearance_store.h"
 #include "shell/shell_left.h"
 
@@ -262,6 +264,7 @@ void registerShellFunctions() {
   base::registerFunction("CONFIGDSH", [](Args) { return Value(0.0); });
   registerAppearanceFunctions();
   registerShellLayoutFunctions();
+  registerAboutFunctions();
 }
 
 }  // namespace shell
