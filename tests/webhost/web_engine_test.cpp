@@ -106,7 +106,9 @@ TEST_F(WebEngineTest, TheAboutBoxShowsItsTermsInTheEnginesView) {
     ASSERT_NE(host, nullptr);
     engine = host->view()->isWebEngine();
     bool ok = false;
-    if (host->view()->title() != "Condiciones de Dremtal") ASSERT_TRUE(waitForLoad(*host->view(), ok));
+    if (host->view()->title() != "Condiciones de Dremtal") {
+      ASSERT_TRUE(waitForLoad(*host->view(), ok));
+    }
     title = host->view()->title();
     run.close();
   });
