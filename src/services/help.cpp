@@ -16,6 +16,7 @@
 #include "os/path.h"
 #include "os/winpath.h"
 #include "services/file_dialogs.h"
+#include "services/help_window.h"
 
 namespace services {
 
@@ -129,6 +130,9 @@ void HELPTOPIC(const base::Value& xTopic) {
     return;
   }
   if (previous && now - *previous <= 1000) return;  // a second call at once (F1 held down) shows nothing
+  // Pages unpacked beside the help file show in the program's own help window.
+  if (const std::string unpacked = unpackedHelpPage(path, page); !unpacked.empty() && showHelpPage(unpacked, s.file))
+    return;
   (void)HTMLHELP(0, s.file + "::\\html\\" + page + ".htm", kHelpDisplayTopic, 0);
 }
 
@@ -177,6 +181,9 @@ int MAKELISTHELP() {
   return 0;
 }
 
-void resetHelpForTests() { state() = HelpState{}; }
+void resetHelpForTests() {
+  closeHelpWindow();
+  state() = HelpState{};
+}
 
 }  // namespace services
