@@ -13,6 +13,9 @@
 #include "controls/twindow.h"
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
+#include "gui/tab_strip.h"
+#include "shell/shell_left.h"
+#include "shell/shell_state.h"
 #include "shell/tcoverflow.h"
 #include "shell/texplorerbar.h"
 #include "shell/wndphoto.h"
@@ -92,9 +95,65 @@ void shootDashboard() {
   controls::resetLooks();
 }
 
+// The whole 2007 shell with an adopted dashboard window: the left panel, the tab strip with the
+// desktop tab first, the desktop tab current and the dashboard in front of two document windows.
+void shootShellWithDesktop() {
+  base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+  controls::resetLooks();
+  controls::resetMdi();
+  shell::resetShellState();
+  shell::resetExplorerBar();
+  auto frame = controls::TMdiFrame::New(1024, 700, "Olvarin 2011 - Zarn");
+  frame->Activate();
+  (void)shell::CREALEFT("Olvarin 2011", frame.get());
+  auto desk = controls::TWindow::New(0, 0, 100, 100, "Zarn TorviqueForm");
+  desk->widget()->setParent(frame->oWndClient->widget());
+  desk->widget()->setWindowFlags(Qt::Widget);
+  auto bar = shell::TExplorerBar::New(0, 0, 100, 100, *desk, true);
+  const char* titles[] = {"Información", "Ventas del mes", "Favoritos de usuario"};
+  for (int i = 0; i < 3; ++i) {
+    auto panel = bar->AddPanel(titles[i]);
+    panel->nPanel = i + 1;
+    panel->oChild = shell::webPanelPlaceholder(*bar, "http://servidor/panel" + std::to_string(i + 1) + ".htm");
+  }
+  bar->nDashStyle = 6;
+  bar->nCurPanels = 3;
+  bar->lSimulacion = false;
+  desk->bResized = [raw = bar.get()](int w, int h) {
+    raw->Move(0, 0, w, h);
+    raw->ReSize();
+  };
+  desk->Show();
+  frame->oDashBoard = desk.get();
+  std::vector<std::shared_ptr<controls::TMdiChild>> children;
+  for (const char* title : {"Clientes", "Facturas de clientes"}) {
+    auto child = controls::TMdiChild::New(0, 0, 300, 400, title, frame.get());
+    child->bPainted = [raw = child.get()](gui::DeviceContext& dc) {
+      paintDocument(dc, raw->nWidth(), raw->nHeight(), 0x2E8B57);
+    };
+    child->Activate();
+    children.push_back(child);
+  }
+  frame->ReSize();
+  (void)frame->oTabs->widget()->select(1);  // the desktop tab
+  bar->Move(0, 0, desk->nWidth(), desk->nHeight());
+  bar->ReSize();
+  shots::saveWindow(*frame->widget(), "shell-desktop-tab");
+  children.clear();
+  bar.reset();
+  frame->oDashBoard = nullptr;
+  desk.reset();
+  shell::resetShellState();
+  shell::resetExplorerBar();
+  frame.reset();
+  controls::resetMdi();
+  controls::resetLooks();
+}
+
 }  // namespace
 
 ZS_SCREENSHOTS(shell_chooser) {
   shootChooser();
   shootDashboard();
+  shootShellWithDesktop();
 }
