@@ -270,7 +270,11 @@ std::shared_ptr<TMdiFrame> TMdiFrame::New(int nWidth, int nHeight, std::string_v
   frame->oTabs->onClose = [raw](const std::string& prompt) {
     for (TMdiChild* child : raw->children())
       if (tabPrompt(child->cCaption) == prompt) {
-        (void)child->End();
+        // Closing the last tab shows the adopted dashboard, its tab current.
+        if (child->End() && raw->children().empty() && raw->oDashBoard) {
+          raw->oDashBoard->Show();
+          raw->oTabs->SelectDesktop();
+        }
         return;
       }
   };
@@ -485,11 +489,6 @@ void TMdiFrame::childEnded(TMdiChild* child) {
     oWndActive = kids.empty() ? nullptr : kids.back();
   }
   if (oWndClient && oWndClient->active_ == child) oWndClient->active_ = oWndActive;
-  // With the last window gone the adopted dashboard is shown, its tab current.
-  if (!oWndActive && oDashBoard) {
-    oDashBoard->Show();
-    if (oTabs) oTabs->SelectDesktop();
-  }
   refreshWindowChooser();
 }
 

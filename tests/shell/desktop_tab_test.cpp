@@ -1,7 +1,7 @@
 // The desktop tab of the strip of open windows: first and without a close box while a dashboard
 // window is adopted, absent otherwise; a click on it brings the dashboard forward; choosing a
-// document window hides the dashboard again; the last window closing shows the dashboard with its
-// tab current.
+// document window hides the dashboard again; closing the last tab shows the dashboard with its tab
+// current.
 #include <gtest/gtest.h>
 
 #include <QTabBar>
@@ -31,6 +31,7 @@ class DesktopTabTest : public frame::testing::FrameTest {
   }
   void TearDown() override {
     kids.clear();
+    if (frame) frame->oDashBoard = nullptr;
     dashboard.reset();
     frame.reset();
     controls::resetMdi();
@@ -91,12 +92,13 @@ TEST_F(DesktopTabTest, TheDesktopTabBringsTheDashboardForward) {
   EXPECT_FALSE(kids[0]->isEnded());
 }
 
-TEST_F(DesktopTabTest, TheLastWindowClosingShowsTheDashboard) {
+TEST_F(DesktopTabTest, ClosingTheLastTabShowsTheDashboard) {
   adoptDashboard();
   open("Clientes");
   kids[0]->SetFocus();
   EXPECT_TRUE(dashboard->widget()->isHidden());
-  ASSERT_TRUE(kids[0]->End());
+  emit frame->oTabs->widget()->tabCloseRequested(1);  // the close box of "Clientes"
+  EXPECT_TRUE(kids[0]->isEnded());
   EXPECT_FALSE(dashboard->widget()->isHidden());
   EXPECT_TRUE(frame->oTabs->lSelDash());
   EXPECT_EQ(frame->oTabs->prompts(), std::vector<std::string>{});
