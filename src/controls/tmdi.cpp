@@ -39,6 +39,7 @@ MdiTabs::MdiTabs(QWidget* parent) : strip_(new gui::TabStripWidget(parent, 0, 0)
   strip_->setUsesScrollButtons(true);
   strip_->setTabsClosable(true);
   QObject::connect(strip_, &QTabBar::tabCloseRequested, strip_, [this](int index) {
+    index -= offset();
     if (index >= 0 && index < itemCount() && onClose) onClose(prompts_[static_cast<std::size_t>(index)]);
   });
   strip_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -46,8 +47,43 @@ MdiTabs::MdiTabs(QWidget* parent) : strip_(new gui::TabStripWidget(parent, 0, 0)
     if (onContextMenu) onContextMenu(at.y(), at.x());
   });
   strip_->onChange = [this](int index) {
+    if (desktop_ && index == 1) {
+      selDash_ = true;
+      if (onDesktop) onDesktop();
+      return;
+    }
+    selDash_ = false;
+    index -= offset();
     if (index >= 1 && index <= itemCount() && onChoose) onChoose(prompts_[static_cast<std::size_t>(index - 1)]);
   };
+}
+
+void MdiTabs::rebuild() {
+  std::vector<std::string> items;
+  if (desktop_) items.emplace_back(kDesktopPrompt);
+  items.insert(items.end(), prompts_.begin(), prompts_.end());
+  strip_->setItems(items);
+  if (desktop_ && strip_->count() > 0) {
+    // The desktop tab has no close box.
+    strip_->setTabButton(0, QTabBar::RightSide, nullptr);
+    strip_->setTabButton(0, QTabBar::LeftSide, nullptr);
+  }
+}
+
+void MdiTabs::setDesktop(bool on) {
+  if (on == desktop_) return;
+  const std::string was = current();
+  desktop_ = on;
+  if (!on) selDash_ = false;
+  rebuild();
+  if (selDash_) SelectDesktop();
+  else Select(was);
+}
+
+void MdiTabs::SelectDesktop() {
+  if (!desktop_) return;
+  selDash_ = true;
+  strip_->setCurrent(1);
 }
 
 MdiTabs::~MdiTabs() = default;  // the strip is a child of the client's window, deleted with it
@@ -55,7 +91,7 @@ MdiTabs::~MdiTabs() = default;  // the strip is a child of the client's window, 
 void MdiTabs::AddTab(std::string_view prompt) {
   if (std::find(prompts_.begin(), prompts_.end(), prompt) == prompts_.end()) {
     prompts_.emplace_back(prompt);
-    strip_->setItems(prompts_);
+    rebuild();
   }
   Select(prompt);
 }
@@ -64,13 +100,15 @@ bool MdiTabs::ELIMINAPROMPT(std::string_view prompt) {
   auto it = std::find(prompts_.begin(), prompts_.end(), prompt);
   if (it == prompts_.end()) return false;
   prompts_.erase(it);
-  strip_->setItems(prompts_);
+  rebuild();
   return true;
 }
 
 void MdiTabs::Select(std::string_view prompt) {
   auto it = std::find(prompts_.begin(), prompts_.end(), prompt);
-  if (it != prompts_.end()) strip_->setCurrent(static_cast<int>(it - prompts_.begin()) + 1);
+  if (it == prompts_.end()) return;
+  selDash_ = false;
+  strip_->setCurrent(static_cast<int>(it - prompts_.begin()) + 1 + offset());
 }
 
 std::vector<std::string> MdiTabs::prompts() const { return prompts_; }
@@ -232,9 +270,20 @@ std::shared_ptr<TMdiFrame> TMdiFrame::New(int nWidth, int nHeight, std::string_v
   frame->oTabs->onClose = [raw](const std::string& prompt) {
     for (TMdiChild* child : raw->children())
       if (tabPrompt(child->cCaption) == prompt) {
-        (void)child->End();
+        // Closing the last tab shows the adopted dashboard, its tab current.
+        if (child->End() && raw->children().empty() && raw->oDashBoard) {
+          raw->oDashBoard->Show();
+          raw->oTabs->SelectDesktop();
+        }
         return;
       }
+  };
+  frame->oTabs->onDesktop = [raw] {
+    // The desktop tab brings the adopted dashboard window to the front.
+    if (raw->oDashBoard) {
+      raw->oDashBoard->Show();
+      if (QWidget* w = raw->oDashBoard->widget()) w->raise();
+    }
   };
   installTabsActions(*raw);
   frame->bResized = [raw](int, int) { raw->ReSize(); };
@@ -303,6 +352,7 @@ int TMdiFrame::ReSize(bool lHideShow) {
   layout_ = layoutMdi(in);
 
   if (in.look != LookKind::Classic) {
+    if (oTabs) oTabs->setDesktop(oDashBoard != nullptr);
     if (oTabs) {
       QWidget* strip = static_cast<QWidget*>(oTabs->widget());
       if (layout_.tabsVisible) {

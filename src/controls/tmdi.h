@@ -35,12 +35,24 @@ class TMdiChild;
 class TMdiClient;
 class TMenu;
 
-// The strip of open windows at the bottom of the client area: one tab per document window.
+// The strip of open windows at the bottom of the client area: one tab per document window,
+// preceded by the desktop tab while a dashboard window is adopted.
 class MdiTabs {
  public:
   explicit MdiTabs(QWidget* parent);
   ~MdiTabs();
   static constexpr int kHeight = 24;
+  static constexpr const char* kDesktopPrompt = "Escritorio Zarn";
+
+  // The desktop tab first (without a close box) or not at all.
+  void setDesktop(bool on);
+  bool hasDesktop() const { return desktop_; }
+  // lSelDash: the desktop tab is the current one.
+  bool lSelDash() const { return selDash_; }
+  // Makes the desktop tab the current one (as a click on it, without running onDesktop).
+  void SelectDesktop();
+  // A click on the desktop tab: the frame brings the dashboard window to the front.
+  std::function<void()> onDesktop;
 
   // Adds a tab with that prompt unless one has it, and selects it.
   void AddTab(std::string_view prompt);
@@ -60,8 +72,12 @@ class MdiTabs {
   std::function<void(int nRow, int nCol)> onContextMenu;
 
  private:
+  void rebuild();
+  int offset() const { return desktop_ ? 1 : 0; }
   gui::TabStripWidget* strip_;
   std::vector<std::string> prompts_;
+  bool desktop_ = false;
+  bool selDash_ = false;
 };
 
 class TMdiFrame : public TWindow {

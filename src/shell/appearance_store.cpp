@@ -20,6 +20,7 @@
 #include "gui/system_metrics.h"
 #include "os/file.h"
 #include "shell/window_layouts.h"
+#include "users/login.h"
 #include "users/users_tables.h"
 
 namespace shell {
@@ -368,12 +369,15 @@ void installAppearanceStore() {
   users::setColourRowWriter([](const std::string& code, const std::string& colorAlias, const std::string&) {
     (void)SAVECOLORS_NEW(colorAlias, code);
   });
+  // A login loads the user's colours (writing the default row for a user without one).
+  users::setUserColoursLoader([] { (void)CARGACOLORES(); });
 }
 
 void resetAppearanceStore() {
   clearAccessors();
   controls::setAppearance(nullptr);
   users::setColourRowWriter(nullptr);
+  users::setUserColoursLoader(nullptr);
 }
 
 void registerAppearanceFunctions() {

@@ -1,5 +1,8 @@
 // The 2007 shell's left side and its module state (contracts in shell_left.h and shell_state.h).
 #include "shell/shell_left.h"
+#include "shell/environment_dialog.h"
+#include "shell/texplorerbar.h"
+#include "shell/wndphoto.h"
 
 #include "base/registry.h"
 #include "controls/shell_colours.h"
@@ -200,6 +203,9 @@ void registerShellLayoutFunctions() {
   });
   registerOutlookFunctions();
   registerFavouritesFunctions();
+  registerWindowChooserFunctions();
+  registerExplorerBarFunctions();
+  registerEnvironmentDialog();
   base::registerFunction("LOADVMENU", [](Args a) {
     LOADVMENU(!a.empty() && a[0].isText() ? a[0].text() : std::string(),
               a.size() > 1 && a[1].isText() ? a[1].text() : std::string());

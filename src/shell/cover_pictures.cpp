@@ -1,0 +1,124 @@
+// The carousel's pictures (contract in cover_pictures.h).
+#include "shell/cover_pictures.h"
+
+#include <QPainter>
+#include <QTransform>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+#include "controls/twindow.h"
+#include "gui/device_context.h"
+#include "gui/screenshot.h"
+
+namespace shell {
+
+namespace {
+
+constexpr double kPi = 3.14159265;
+
+QImage rgb32(const gui::Bitmap& b) {
+  if (b.isNull()) return QImage(1, 1, QImage::Format_RGB32);
+  return b.image().convertToFormat(QImage::Format_RGB32);
+}
+
+// (background x (255 - weight) + picture x weight) / 256 on each channel.
+QRgb blend(QRgb picture, QRgb back, int weight) {
+  const auto mix = [weight](int p, int b) { return (b * (255 - weight) + p * weight) / 256; };
+  return qRgb(mix(qRed(picture), qRed(back)), mix(qGreen(picture), qGreen(back)), mix(qBlue(picture), qBlue(back)));
+}
+
+}  // namespace
+
+double CALCPOINT(double nWidth, double nAngle) {
+  if (nAngle >= 90) return 0;
+  return nWidth / (90.0 / (90.0 - nAngle)) * std::tan(nAngle * kPi / 180.0);
+}
+
+int risePixels(double nWidth, double nAngle) { return static_cast<int>(std::lround(CALCPOINT(nWidth, nAngle))); }
+
+gui::Bitmap WNDCAPTURE(const controls::TWindow& oWnd) {
+  QWidget* w = oWnd.widget();
+  if (!w || w->width() < 1 || w->height() < 1) return {};
+  return gui::Bitmap(gui::grabWindow(*w, false).convertToFormat(QImage::Format_RGB32));
+}
+
+gui::Bitmap RESIZEBMP(const gui::Bitmap& hBmp, int nWidth, int nHeight) {
+  nWidth = std::max(1, nWidth);
+  nHeight = std::max(1, nHeight);
+  if (hBmp.isNull()) return gui::Bitmap(nWidth, nHeight, 0);
+  return gui::Bitmap(rgb32(hBmp).scaled(nWidth, nHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+gui::Bitmap DUPLICATEBITMAP(const gui::Bitmap& hBmp) {
+  if (hBmp.isNull()) return gui::Bitmap(1, 1, 0);
+  return gui::Bitmap(hBmp.image().copy());
+}
+
+gui::Bitmap BMPPER(const gui::Bitmap& hBmp, bool lRight, bool lShade, int nAngle, gui::Color nClrBack) {
+  const QImage src = rgb32(hBmp);
+  const int width = src.width();
+  const int height = src.height();
+  nAngle = std::clamp(nAngle, 1, 89);
+  const int skewed = std::max(1, width * (90 - nAngle) / 90);
+  const int rise = static_cast<int>(std::lround(std::tan(nAngle * kPi / 180.0) * skewed));
+  QImage out(skewed, height + rise, QImage::Format_RGB32);
+  const QRgb back = gui::toQColor(nClrBack).rgb();
+  out.fill(back);
+  {
+    // The rectangle mapped onto a parallelogram: the near edge full height at the bottom, the far
+    // edge raised by the rise.
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double sx = static_cast<double>(skewed) / width;
+    const double shear = static_cast<double>(rise) / skewed;  // rows per column
+    QTransform t;
+    if (lRight)  // far edge on the left, raised: row moves down as x grows
+      t = QTransform(sx, sx * shear, 0, 1, 0, 0);
+    else         // far edge on the right: row moves up as x grows, starting low
+      t = QTransform(sx, -sx * shear, 0, 1, 0, rise);
+    p.setTransform(t);
+    p.drawImage(0, 0, src);
+  }
+  if (nAngle <= 1) return gui::Bitmap(std::move(out));
+  const int far = skewed / 5;
+  for (int x = 0; x < skewed; ++x) {
+    // Distance from the far edge: on the left with lRight.
+    const int fromFar = lRight ? x : skewed - 1 - x;
+    int weight = fromFar <= far || skewed - 1 <= far ? 0 : 255 * (fromFar - far) / (skewed - 1 - far);
+    if (!lShade) weight = 255 - weight;
+    if (nAngle != 45) weight = 255 - (255 - weight) * nAngle / 45;
+    weight = std::clamp(weight, 0, 255);
+    for (int y = 0; y < out.height(); ++y) {
+      QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+      line[x] = blend(line[x], back, weight);
+    }
+  }
+  return gui::Bitmap(std::move(out));
+}
+
+gui::Bitmap reflexPicture(const gui::Bitmap& hBmp, int nAlpha, gui::Color nClrBack, double nFactor) {
+  if (nFactor <= 0) nFactor = 0.25;
+  nAlpha = std::clamp(nAlpha, 0, 255);
+  QImage img = rgb32(hBmp).mirrored(false, true);
+  const int height = img.height();
+  const QRgb back = gui::toQColor(nClrBack).rgb();
+  // Row 0 lies next to the cover; the reflection reaches height x factor rows from it, and the
+  // rows from its end to the far end stay background.
+  const int visible = std::min(height, static_cast<int>(height * nFactor));
+  for (int y = 0; y < height; ++y) {
+    const int rowWeight = y >= visible || visible <= 0 ? 0 : 255 * (visible - y) / visible;
+    const int weight = nAlpha * rowWeight / 255;
+    QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < img.width(); ++x) line[x] = blend(line[x], back, weight);
+  }
+  return gui::Bitmap(std::move(img));
+}
+
+void DRAWREFLEX(gui::DeviceContext& dc, const gui::Bitmap& hBmp, int nRow, int nCol, int nAlpha,
+                gui::Color nClrBack, double nFactor) {
+  dc.drawBitmap(reflexPicture(hBmp, nAlpha, nClrBack, nFactor), nCol, nRow);
+}
+
+}  // namespace shell

@@ -1,0 +1,51 @@
+// The pictures of the window chooser's carousel: a window's client area captured as a bitmap, a
+// resized copy, a cover seen in perspective and its reflection on the black floor.
+//
+// Colours are COLORREF values; every function answers a new bitmap and leaves its argument as it was.
+#pragma once
+
+#include "gui/bitmap.h"
+#include "gui/color.h"
+
+namespace controls {
+class TWindow;
+}
+
+namespace gui {
+class DeviceContext;
+}
+
+namespace shell {
+
+// CALCPOINT: how far the far edge of a cover of that width rises when it is turned by `angle`
+// degrees: width / (90 / (90 - angle)) x tan(angle).
+double CALCPOINT(double nWidth, double nAngle);
+// The same rounded to whole pixels, as the pictures are built.
+int risePixels(double nWidth, double nAngle);
+
+// WNDCAPTURE: the window's client area as the window draws it; an empty (null) bitmap when the
+// window has nothing on screen to draw.
+gui::Bitmap WNDCAPTURE(const controls::TWindow& oWnd);
+
+// RESIZEBMP: a new bitmap of that size, smoothly stretched; DUPLICATEBITMAP: a copy. A null bitmap
+// or a size below 1 gives a black bitmap of at least 1 x 1.
+gui::Bitmap RESIZEBMP(const gui::Bitmap& hBmp, int nWidth, int nHeight);
+gui::Bitmap DUPLICATEBITMAP(const gui::Bitmap& hBmp);
+
+// BMPPER: the cover turned by `nAngle` degrees. Its width shrinks to width x (90 - angle) / 90 and
+// its far edge rises by tan(angle) x that width, so the picture is that much taller; the near edge
+// stands full height at the bottom (right edge near with lRight). Each column is then blended with
+// the background: the picture's weight runs from 0 at the far fifth of the width up to 255 at the
+// near edge (the other way round without lShade), softened as the angle goes below 45; at angle 1
+// the picture is not blended.
+gui::Bitmap BMPPER(const gui::Bitmap& hBmp, bool lRight, bool lShade, int nAngle, gui::Color nClrBack);
+
+// DRAWREFLEX: the picture mirrored top to bottom and drawn at (nRow, nCol): the row next to the
+// cover carries the picture at weight nAlpha, fading linearly to pure background height x nFactor
+// rows away from it; the rest down to the far end is background (nFactor 0.25 when not positive).
+void DRAWREFLEX(gui::DeviceContext& dc, const gui::Bitmap& hBmp, int nRow, int nCol, int nAlpha,
+                gui::Color nClrBack, double nFactor = 0.25);
+// The mirrored, faded picture DRAWREFLEX draws.
+gui::Bitmap reflexPicture(const gui::Bitmap& hBmp, int nAlpha, gui::Color nClrBack, double nFactor = 0.25);
+
+}  // namespace shell

@@ -1,0 +1,42 @@
+// The environment dialog (contract in environment_dialog.h).
+#include "shell/environment_dialog.h"
+
+#include "base/registry.h"
+#include "controls/tbitmap.h"
+#include "controls/tbutton.h"
+#include "controls/tdialog.h"
+#include "controls/tsay.h"
+#include "frame/users_state.h"
+#include "services/help.h"
+#include "shell/appearance_store.h"
+#include "shell/window_layouts.h"
+
+namespace shell {
+
+namespace {
+constexpr const char* kDialog = "20015";
+constexpr int kLogo = 600, kText = 90, kAccept = 552, kCancel = 553, kHelp = 540;
+constexpr const char* kQuestion = " ¿ Desea recuperar los valores originales de fuentes y tamaños de ventana ?";
+constexpr int kHelpTopic = 999000006;
+}  // namespace
+
+bool ENTORNO() {
+  auto dlg = controls::TDialog::Resource(kDialog);
+  controls::TBitmap::ReDefine(kLogo, "BMP_LOGO_QZ", {}, *dlg);
+  controls::TSay::ReDefine(kText, controls::TextSource(kQuestion), *dlg);
+  controls::TButton::ReDefine(kAccept, [raw = dlg.get()] { raw->End(kAccept); }, *dlg);
+  controls::TButton::ReDefine(kCancel, [raw = dlg.get()] { raw->End(kCancel); }, *dlg, {}, {}, {}, true);
+  controls::TButton::ReDefine(kHelp, [] { services::HELPTOPIC(base::Value(kHelpTopic)); }, *dlg, {}, {}, {}, true);
+  if (dlg->Activate(true) != kAccept) return false;
+  DELCONFBRW(frame::CCODUSER());
+  (void)RESTAURAFONTS();
+  base::Value args[2] = {base::Value(false), base::Value(true)};
+  (void)base::tryCallFunction("LSWLOGO", std::span<base::Value>(args, 2));
+  return true;
+}
+
+void registerEnvironmentDialog() {
+  base::registerFunction("ENTORNO", [](base::Args) { return base::Value(ENTORNO()); });
+}
+
+}  // namespace shell

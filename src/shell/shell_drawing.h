@@ -1,0 +1,49 @@
+// Drawing and system functions of the shell's dashboard module that other parts reach by name: the
+// horizontal gradient, the image loader, the Windows version name and the system font it picks.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "gui/bitmap.h"
+#include "gui/color.h"
+#include "gui/geometry.h"
+
+namespace gui {
+class DeviceContext;
+}
+
+namespace controls {
+class TFont;
+}
+
+namespace shell {
+
+// HORIZONTALGRADIENT: fills the rectangle one pixel column at a time, from column left + 1 to
+// right - 2 and from row top + 1 to bottom - 2, the colour running from `left` in the first column
+// to `right` in the last: with n = right - left - 1, column i (0 .. n - 2) weighs r = 1 - i / (n - 2),
+// each channel int(left x r) + int(right x (1 - r)), then with lGamma 255 x (c / 255) ^ exponent.
+// A single column takes the left colour; a rectangle without inner columns draws nothing.
+void HORIZONTALGRADIENT(gui::DeviceContext& dc, const gui::Rect& rect, gui::Color left, gui::Color right,
+                        bool lGamma = false, double exponent = 1.0);
+
+// LOADIMAGEEX: the program's resource bitmap of that name, else the bitmap file of that name;
+// nullopt when neither exists.
+std::optional<gui::Bitmap> LOADIMAGEEX(std::string_view cName);
+
+// CWINVERSIONEX: the name of a Windows version from its numbers (major, minor, platform): platform 2
+// gives "Vista" (6.0), "Server 2003" (5.2), "XP" (5.1), "2000" (5.0), "NT" (4 or below); platform 1
+// "ME" (4.90), "98" (4.10), "95" (4.0); anything else "". This system runs on no Windows: without
+// numbers the answer is "".
+std::string CWINVERSIONEX(int nMajor, int nMinor, int nPlatform);
+std::string CWINVERSIONEX();
+
+// OSYSTEMFONTEX: "Segoe UI" height -12 when the version name last taken by a dashboard is "XP" or
+// "Vista", else "Ms Sans Serif" height -12.
+std::shared_ptr<controls::TFont> OSYSTEMFONTEX();
+// The version name a dashboard took at its start (CWINVERSIONEX).
+void setDashboardWinVersion(std::string_view cVersion);
+
+}  // namespace shell

@@ -1,0 +1,275 @@
+// The in-window dashboard: its eight layouts measured as a table, the least size and a maximised
+// panel; the dashboard table's favourites row; the layout read from the configuration table; panels
+// filled from their rows (web pages through the factory, routines by name, the unavailable panel),
+// the title buttons and their clicks; and the horizontal gradient of 1, 2 and 3 columns.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/registry.h"
+#include "base/settings.h"
+#include "base/text.h"
+#include "controls/looks.h"
+#include "controls/twindow.h"
+#include "dbf/workarea.h"
+#include "fixtures/tables.h"
+#include "frame/frame_test_support.h"
+#include "frame/startup_settings.h"
+#include "gui/bitmap.h"
+#include "gui/device_context.h"
+#include "shell/dashboard_layout.h"
+#include "shell/shell_drawing.h"
+#include "shell/texplorerbar.h"
+
+namespace {
+
+using controls::Placement;
+using shell::dashboardLayout;
+
+constexpr Placement kOff{-10, -10, -10, -10};
+
+TEST(DashboardLayoutTest, EightLayoutsMeasured) {
+  // Client 1000 x 700: T 32, L 30, W 939, H 578, w 469, h 289.
+  struct Case {
+    int layout;
+    std::vector<Placement> panels;
+  };
+  const Case cases[] = {
+      {1, {{32, 30, 939, 578}, kOff, kOff, kOff}},
+      {2, {{32, 30, 462, 282}, {32, 507, 461, 282}, {329, 30, 462, 281}, {329, 506, 461, 281}}},
+      {3, {{32, 30, 939, 282}, {329, 30, 939, 281}, kOff, kOff}},
+      {4, {{32, 30, 462, 578}, {32, 507, 461, 578}, kOff, kOff}},
+      {5, {{32, 30, 462, 282}, {32, 507, 461, 578}, {329, 30, 462, 281}, kOff}},
+      {6, {{32, 30, 462, 578}, {32, 507, 461, 282}, {329, 506, 461, 281}, kOff}},
+      {7, {{32, 30, 939, 282}, {329, 30, 462, 281}, {329, 506, 461, 281}, kOff}},
+      {8, {{32, 30, 462, 282}, {32, 507, 461, 282}, {329, 30, 939, 281}, kOff}},
+  };
+  for (const Case& c : cases) {
+    const auto got = dashboardLayout(c.layout, 4, 1000, 700);
+    for (std::size_t i = 0; i < 4; ++i) {
+      ASSERT_TRUE(got[i].has_value()) << c.layout << " panel " << i + 1;
+      EXPECT_EQ(*got[i], c.panels[i]) << "layout " << c.layout << " panel " << i + 1;
+    }
+  }
+}
+
+TEST(DashboardLayoutTest, LeastSizeMaximisedPanelAndTooFewPanels) {
+  // A small client counts as 294 x 226: W 233, H 104.
+  EXPECT_EQ(*dashboardLayout(1, 4, 100, 50)[0], (Placement{32, 30, 233, 104}));
+  // A maximised panel alone fills the area; the others are left where they are.
+  const auto max = dashboardLayout(2, 4, 1000, 700, 3);
+  EXPECT_EQ(*max[2], (Placement{32, 30, 939, 578}));
+  EXPECT_FALSE(max[0]);
+  EXPECT_FALSE(max[1]);
+  // Layout 2 needs four panels: with two all are put off view.
+  const auto few = dashboardLayout(2, 2, 1000, 700);
+  EXPECT_EQ(*few[0], kOff);
+  EXPECT_EQ(*few[1], kOff);
+  EXPECT_FALSE(few[2]);
+  EXPECT_EQ(shell::panelsOfLayout(0), 1);
+  EXPECT_EQ(shell::panelsOfLayout(9), 1);
+}
+
+TEST(ShellDrawingTest, HorizontalGradientOfOneTwoAndThreeColumns) {
+  const gui::Color red = gui::rgb(200, 0, 0), blue = gui::rgb(0, 0, 200), back = gui::rgb(1, 2, 3);
+  struct Case {
+    int width;  // the rectangle's; its inner columns are width - 2
+    std::vector<gui::Color> columns;
+  };
+  const Case cases[] = {
+      {2, {}},
+      {3, {red}},
+      {4, {red, blue}},
+      {5, {red, gui::rgb(100, 0, 100), blue}},
+  };
+  for (const Case& c : cases) {
+    gui::Bitmap bmp(8, 6, back);
+    {
+      gui::DeviceContext dc(bmp);
+      shell::HORIZONTALGRADIENT(dc, {0, 0, 6, c.width}, red, blue);
+    }
+    EXPECT_EQ(bmp.pixel(0, 2), back) << c.width;
+    for (std::size_t i = 0; i < c.columns.size(); ++i) {
+      EXPECT_EQ(bmp.pixel(static_cast<int>(i) + 1, 2), c.columns[i]) << c.width << " column " << i;
+      EXPECT_EQ(bmp.pixel(static_cast<int>(i) + 1, 0), back);
+      EXPECT_EQ(bmp.pixel(static_cast<int>(i) + 1, 5), back);
+    }
+    EXPECT_EQ(bmp.pixel(static_cast<int>(c.columns.size()) + 1, 2), back) << c.width;
+  }
+}
+
+TEST(ShellDrawingTest, WindowsVersionNames) {
+  struct Case {
+    int major, minor, platform;
+    const char* name;
+  };
+  const Case cases[] = {{6, 0, 2, "Vista"}, {5, 2, 2, "Server 2003"}, {5, 1, 2, "XP"}, {5, 0, 2, "2000"},
+                        {4, 0, 2, "NT"},    {4, 90, 1, "ME"},           {4, 10, 1, "98"}, {4, 0, 1, "95"},
+                        {6, 1, 2, ""},      {3, 0, 0, ""}};
+  for (const Case& c : cases) EXPECT_EQ(shell::CWINVERSIONEX(c.major, c.minor, c.platform), c.name);
+}
+
+// ---- The dashboard on a window -------------------------------------------------------------------------
+
+class ExplorerBarTest : public frame::testing::FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    base::settings().deleted = true;
+    controls::resetLooks();
+    shell::resetExplorerBar();
+    frame::CPATHSTART(dir());
+    base::registerFunction("CACCESOMENU", [this](base::Args) { return base::Value(level); });
+    host = controls::TWindow::New(0, 0, 700, 1000, "Escritorio");
+  }
+  void TearDown() override {
+    host.reset();
+    shell::resetExplorerBar();
+    FrameTest::TearDown();
+  }
+  void makeDashboard(const std::vector<fixtures::Row>& rows) {
+    ASSERT_TRUE(fixtures::makeTable(dir() + "dashbrd.dbf",
+                                    {{"ITEM", 'C', 5, 0}, {"MSG", 'C', 40, 0}, {"ACTION", 'C', 120, 0},
+                                     {"EDITABLE", 'L', 1, 0}},
+                                    rows));
+  }
+  void makeConfig(double layout, const std::string& k2, const std::string& k3, const std::string& k4) {
+    ASSERT_TRUE(fixtures::makeTable(dir() + "confdsh.dbf",
+                                    {{"NESTILO", 'N', 2, 0}, {"CUSUARIO", 'C', 2, 0}, {"PANEL2", 'C', 5, 0},
+                                     {"PANEL3", 'C', 5, 0}, {"PANEL4", 'C', 5, 0}},
+                                    {{base::Value(layout), base::Value("07"), base::Value(k2), base::Value(k3),
+                                      base::Value(k4)}}));
+  }
+  std::vector<std::string> items() {
+    std::vector<std::string> out;
+    (void)dbf::selectArea(dbf::freeAreaNumber());
+    EXPECT_TRUE(dbf::useTable(dir() + "dashbrd.dbf"));
+    dbf::WorkArea* a = dbf::currentArea();
+    for ((void)a->goTop(); !a->eof(); (void)a->skip(1)) {
+      base::Value item, msg, action;
+      (void)a->fieldGet("ITEM", item);
+      (void)a->fieldGet("MSG", msg);
+      (void)a->fieldGet("ACTION", action);
+      out.push_back(base::allTrim(item.text()) + "|" + base::allTrim(msg.text()) + "|" +
+                    base::allTrim(action.text()));
+    }
+    (void)dbf::closeArea(a->number());
+    return out;
+  }
+  std::string level = "2";
+  std::shared_ptr<controls::TWindow> host;
+};
+
+TEST_F(ExplorerBarTest, TheFavouritesRowIsRenamedOrAppended) {
+  makeDashboard({{base::Value("00001"), base::Value("Ventas"), base::Value("http://a/ventas.htm"), base::Value(false)},
+                 {base::Value("00004"), base::Value(" FAVORITOS "), base::Value("Favoritos()"), base::Value(false)}});
+  ASSERT_TRUE(shell::ensureFavouritesRow(dir() + "dashbrd.dbf"));
+  EXPECT_EQ(items(), (std::vector<std::string>{"00001|Ventas|http://a/ventas.htm",
+                                               "00004|Favoritos de usuario|Favoritos()"}));
+  ASSERT_TRUE(shell::ensureFavouritesRow(dir() + "dashbrd.dbf"));  // nothing more the second time
+  EXPECT_EQ(items().size(), 2u);
+
+  makeDashboard({{base::Value("00001"), base::Value("Ventas"), base::Value("x.htm"), base::Value(false)},
+                 {base::Value("00009"), base::Value("Agenda"), base::Value("Agenda()"), base::Value(false)}});
+  ASSERT_TRUE(shell::ensureFavouritesRow(dir() + "dashbrd.dbf"));
+  EXPECT_EQ(items().back(), "00010|Favoritos de usuario|Favoritos()");
+
+  makeDashboard({});
+  ASSERT_TRUE(shell::ensureFavouritesRow(dir() + "dashbrd.dbf"));
+  EXPECT_EQ(items(), std::vector<std::string>{"00001|Favoritos de usuario|Favoritos()"});
+  EXPECT_FALSE(shell::ensureFavouritesRow(dir() + "falta.dbf"));
+}
+
+TEST_F(ExplorerBarTest, TheLayoutOutsideOneToEightIsOne) {
+  for (double layout : {0.0, 9.0, 5.0}) {
+    makeConfig(layout, "00001", "00002", "00003");
+    const shell::DashboardConfig cfg = shell::readDashboardConfig(dir() + "confdsh.dbf");
+    EXPECT_EQ(cfg.nLayout, layout == 5.0 ? 5 : 1) << layout;
+    EXPECT_EQ(cfg.aKeys[0], "00001");
+    EXPECT_EQ(cfg.aKeys[2], "00003");
+  }
+  EXPECT_EQ(shell::readDashboardConfig(dir() + "nada.dbf").nLayout, 1);
+}
+
+TEST_F(ExplorerBarTest, PanelsAreFilledFromTheirRows) {
+  makeDashboard({{base::Value("00001"), base::Value("Ventas"), base::Value("http://a/ventas.htm"), base::Value(true)},
+                 {base::Value("00002"), base::Value("Agenda"), base::Value("Agenda(1)"), base::Value(false)},
+                 {base::Value("00003"), base::Value("Roto"), base::Value("Nadie()"), base::Value(false)}});
+  makeConfig(2, "00001", "00002", "00003");
+  std::vector<std::string> pages;
+  shell::setWebPanelFactory([&](controls::TWindow& parent, const std::string& url) {
+    pages.push_back(url);
+    return shell::webPanelPlaceholder(parent, url);
+  });
+  shell::setInternetTest([](const std::string& url) { return url.find("ventas") != std::string::npos; });
+  std::vector<std::string> calls;
+  shell::registerDashboardPanel("AGENDA", [&](bool lConfig, int key) {
+    calls.push_back(std::string(lConfig ? "T" : "F") + std::to_string(key));
+    return shell::PANELVACIO(*host);
+  });
+  auto bar = shell::TExplorerBar::New(0, 0, 1000, 700, *host);
+  ASSERT_EQ(bar->aItems.size(), 4u);
+  EXPECT_EQ(bar->nDashStyle, 2);
+  EXPECT_EQ(bar->nCurPanels, 4);
+  EXPECT_FALSE(shell::LISLOADINGPANEL());
+  // Panel 1: the information page, offline here; panel 2 the web row; 3 the routine; 4 a routine
+  // nobody registered.
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_TRUE(pages[0].ends_with(":\\rurevav\\qzpanel\\noconex.html")) << pages[0];
+  EXPECT_EQ(pages[1], "http://a/ventas.htm");
+  EXPECT_EQ(calls, std::vector<std::string>{"F2"});
+  std::vector<std::string> titles;
+  for (const auto& p : bar->aItems) titles.push_back(p->cTitle);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Información", "Ventas", "Agenda", "Panel no disponible"}));
+  EXPECT_TRUE(bar->aItems[1]->lConfigurable);
+  // The dashboard table gained the favourites row.
+  EXPECT_EQ(items().back(), "00004|Favoritos de usuario|Favoritos()");
+  // The panels stand where layout 2 puts them, their children below their titles.
+  EXPECT_EQ(bar->aItems[1]->aRect, (gui::Rect{32, 507, 314, 968}));
+  EXPECT_EQ(bar->aItems[1]->oChild->nTop(), 32 + 26 + 1);
+  // Painting lays out the title buttons: refresh, maximise and, on the configurable one, configure.
+  (void)bar->render();
+  const shell::TPanelBar& p2 = *bar->aItems[1];
+  ASSERT_GT(p2.rcButton.right, p2.rcButton.left);
+  ASSERT_GT(p2.rcButtonLeft.right, p2.rcButtonLeft.left);
+  ASSERT_GT(p2.rcButtonConfigurable.right, p2.rcButtonConfigurable.left);
+  EXPECT_LT(p2.rcButtonLeft.right, p2.rcButton.left);
+  EXPECT_EQ(bar->aItems[0]->rcButtonConfigurable.right, 0);
+  // The maximise button shows the panel alone; again restores the layout.
+  bar->MouseMove(p2.rcButtonLeft.top + 1, p2.rcButtonLeft.left + 1);
+  EXPECT_EQ(bar->nBtnOver, 1);
+  EXPECT_EQ(bar->cToolTip, "Pulse este botón para maximizar el panel");
+  bar->LButtonUp(p2.rcButtonLeft.top + 1, p2.rcButtonLeft.left + 1);
+  EXPECT_EQ(bar->nMaximizado, 2);
+  EXPECT_EQ(bar->aItems[1]->aRect, (gui::Rect{32, 30, 610, 969}));
+  EXPECT_TRUE(bar->aItems[0]->lHide);
+  bar->LDblClick(100, 100);
+  EXPECT_EQ(bar->nMaximizado, 0);
+  EXPECT_FALSE(bar->aItems[0]->lHide);
+  // The refresh button reloads the panel.
+  (void)bar->render();
+  const shell::TPanelBar& p3 = *bar->aItems[2];
+  bar->LButtonUp(p3.rcButton.top + 1, p3.rcButton.left + 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"F2", "F2"}));
+}
+
+TEST_F(ExplorerBarTest, NoPanelsLoadWithoutTheUsersLevelAndNoFavouritesRefresh) {
+  makeDashboard({});
+  makeConfig(1, "", "", "");
+  level = "1";
+  auto bar = shell::TExplorerBar::New(0, 0, 1000, 700, *host);
+  EXPECT_EQ(bar->nDashStyle, 1);
+  EXPECT_EQ(bar->aItems[0]->oChild, nullptr);
+  EXPECT_EQ(bar->aItems[0]->cTitle, "");
+  level = "2";
+  bar->LoadPanel(1, "00001");
+  EXPECT_EQ(bar->aItems[0]->cTitle, "Favoritos de usuario");
+  ASSERT_NE(bar->aItems[0]->oChild, nullptr);
+  (void)bar->render();
+  EXPECT_EQ(bar->aItems[0]->rcButton.right, 0);       // no refresh on the favourites panel
+  EXPECT_EQ(bar->aItems[0]->rcButtonLeft.right, 0);   // no maximise with layout 1
+}
+
+}  // namespace
