@@ -21,6 +21,7 @@
 #include "os/path.h"
 #include "os/winpath.h"
 #include "output/chart_window.h"
+#include "output/tlbxcolor.h"
 
 namespace output {
 
@@ -230,36 +231,28 @@ void PROPGRAF(TGraph& g) {
 void COLORESLEYENDAS(TGraph& g) {
   auto dlg = pixelDialog(265, 330, 590, 675, "Colores de las series");
   dlg->modalInfo.defaultButton = 1;
+  std::vector<std::string> names;
   std::vector<gui::Color> colours;
-  for (const auto& s : g.data.aSeries) colours.push_back(s.colour);
-  // One row per series: its swatch (a label in the colour), its name and the button that changes it.
-  int y = 30;
-  std::vector<std::shared_ptr<controls::TSay>> swatches;
-  for (size_t i = 0; i < g.data.aSeries.size() && y < 230; ++i, y += 24) {
-    auto swatch = controls::TSay::New(y + 4, 84, controls::TextSource(""), *dlg, {}, {}, false, false, true, true,
-                                      gui::kNoColor, colours[i], 14, 14);
-    swatch->lBackColor = true;  // the swatch keeps its own colour over the dialog's background
-    swatches.push_back(swatch);
-    controls::TSay::New(y + 3, 106, controls::TextSource(g.data.aSeries[i].name), *dlg, {}, {}, false, false, false,
-                        true, gui::kNoColor, gui::kNoColor, 150, 18);
-    controls::TButton::New(y, 258, "...", *dlg,
-                           [&colours, i, raw = swatch.get()] {
-                             const std::optional<gui::Color> chosen =
-                                 colourChooser() ? colourChooser()(colours[i]) : chooseColourByName(colours[i]);
-                             if (!chosen || *chosen == colours[i]) return;
-                             colours[i] = *chosen;
-                             raw->SetColor(gui::kNoColor, *chosen);
-                             raw->Refresh();
-                           },
-                           22, 22, {}, false, true);
+  for (const auto& s : g.data.aSeries) {
+    names.push_back(s.name);
+    colours.push_back(s.colour);
   }
+  // CAMBIACOLOR: the colour dialog over the entry's colour; a different colour replaces it.
+  auto list = TLbxColor::New(30, 80, 200, 200, *dlg, 24, names, colours, [](TLbxColor& l, int index) {
+    const int n = index + 1;
+    const gui::Color now = l.colourOf(n);
+    const std::optional<gui::Color> chosen = colourChooser() ? colourChooser()(now) : chooseColourByName(now);
+    if (chosen && *chosen != now) l.Modify(l.GetSelText(), n, *chosen);
+  });
   StockButtons result;
   addStockButtons(*dlg, result, 262, 20);
+  dlg->bInit = [raw = list.get()] { raw->SetFocus(); };
   dlg->Activate(true);
   if (!result.accepted) return;
-  for (size_t i = 0; i < g.data.aSeries.size() && i < colours.size(); ++i) {
-    g.data.aSeries[i].colour = colours[i];
-    if (i < g.aSTemp.size() && g.aSTemp.size() == g.data.aSeries.size()) g.aSTemp[i].colour = colours[i];
+  const auto info = list->aSaveInfo();
+  for (size_t i = 0; i < g.data.aSeries.size() && i < info.size(); ++i) {
+    g.data.aSeries[i].colour = info[i].second;
+    if (i < g.aSTemp.size() && g.aSTemp.size() == g.data.aSeries.size()) g.aSTemp[i].colour = info[i].second;
   }
   g.Refresh();
 }

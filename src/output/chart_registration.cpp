@@ -5,6 +5,8 @@
 #include "base/registry.h"
 #include "output/chart_geometry.h"
 #include "output/chart_window.h"
+#include "output/chart_print.h"
+#include "output/colour_chooser.h"
 #include "output/tgraph.h"
 
 namespace output {
@@ -46,6 +48,7 @@ Value nothing() { return Value(); }
 }  // namespace
 
 void registerChartFunctions() {
+  registerColourChooser();
   base::registerFunction("DETMAXVAL", [](Args a) { return Value(DETMAXVAL(base::args::number(a, 0))); });
   base::registerFunction("PI", [](Args) { return Value(PI()); });
   base::registerFunction("DEGTORAD", [](Args a) { return Value(DEGTORAD(base::args::number(a, 0))); });
@@ -146,6 +149,34 @@ void registerChartFunctions() {
     std::string out = sep.isEmpty() ? std::string(".") : std::string(1, static_cast<char>(sep.at(0).toLatin1()));
     out += '\0';
     return Value(out.substr(0, 2));
+  });
+  base::registerFunction("NWPIX2CM", [](Args a) {
+    return Value(NWPIX2CM(base::args::number(a, 0), base::args::whole(a, 1, 96)));
+  });
+  base::registerFunction("NHPIX2CM", [](Args a) {
+    return Value(NHPIX2CM(base::args::number(a, 0), base::args::whole(a, 1, 96)));
+  });
+  base::registerFunction("NWCM2PIX", [](Args a) {
+    return Value(static_cast<double>(NWCM2PIX(base::args::number(a, 0), base::args::whole(a, 1, 96))));
+  });
+  base::registerFunction("NHCM2PIX", [](Args a) {
+    return Value(static_cast<double>(NHCM2PIX(base::args::number(a, 0), base::args::whole(a, 1, 96))));
+  });
+  base::registerFunction("GETPRTCOORS", [](Args a) {
+    std::shared_ptr<TGraph> g = graphOf(a, 0);
+    if (!g) return nothing();
+    const std::optional<ChartPrintCoords> c = GETPRTCOORS(*g);
+    if (!c) return nothing();
+    return Value::makeArray(base::Array{Value(c->nTop), Value(c->nLeft), Value(c->nHeight), Value(c->nWidth),
+                                        Value(static_cast<double>(c->nChoice))});
+  });
+  base::registerFunction("TGPRINT", [](Args a) {
+    std::shared_ptr<TGraph> g = graphOf(a, 0);
+    return g ? Value(TGPRINT(*g)) : Value(std::string());
+  });
+  base::registerFunction("TGPRINT2", [](Args a) {
+    std::shared_ptr<TGraph> g = graphOf(a, 0);
+    return Value(g && TGPRINT2(*g, base::args::number(a, 1), base::args::number(a, 2)));
   });
   // Kept for the applications; they do nothing here.
   for (const char* name : {"MENUINHIBIR", "GRAFCHILD", "CARGARDATOSVBX2"})

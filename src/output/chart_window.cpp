@@ -8,7 +8,9 @@
 
 #include "base/number.h"
 #include "base/registry.h"
-#include "controls/tbutton.h"
+#include "controls/tbar.h"
+#include "controls/tbtnbmp.h"
+#include "controls/tmdi.h"
 #include "controls/tdialog.h"
 #include "controls/twindow.h"
 #include "dbf/tablefiles.h"
@@ -31,6 +33,8 @@ struct ChartWindowState {
   std::string alias;
   std::shared_ptr<TGraph> current;
   std::shared_ptr<controls::TWindow> hidden;
+  std::shared_ptr<controls::TWindow> window;  // the MDI child while it is open
+  std::shared_ptr<controls::TBar> bar;
   std::string folder;
   base::Value sgctit0;
   std::string leftOutNote;
@@ -96,6 +100,10 @@ const std::string& lastLeftOutNote() { return state().leftOutNote; }
 
 void resetChartWindowState() {
   ChartWindowState& s = state();
+  if (std::shared_ptr<controls::TWindow> open = s.window; open && !open->isEnded()) {
+    open->bValid = {};
+    (void)open->End();
+  }
   if (!s.folder.empty()) (void)os::removeTree(s.folder);
   s = ChartWindowState{};
 }
@@ -238,6 +246,8 @@ const std::vector<ChartBarButton>& chartBarButtons() {
 
 // ================================================================================ the window
 
+std::shared_ptr<controls::TBar> chartBar() { return state().bar; }
+
 namespace {
 
 constexpr int kBarHeight = 28;
@@ -266,10 +276,24 @@ void runBarAction(const ChartBarButton& b, controls::TWindow& oWnd) {
   }
 }
 
-void placeChart(controls::TWindow& oWnd, TGraph& g) {
+// The bar's buttons, for the hand cursor.
+std::vector<std::shared_ptr<controls::TControl>> barButtons() {
+  std::vector<std::shared_ptr<controls::TControl>> buttons;
+  if (const std::shared_ptr<controls::TBar>& bar = state().bar)
+    for (const auto& control : bar->aOrgControls) buttons.push_back(control);
+  return buttons;
+}
+
+void placeChart(controls::TWindow& oWnd, TGraph& g, int top) {
   QWidget* w = oWnd.widget();
   if (!w) return;
-  g.Move(kBarHeight, 0, w->width(), std::max(1, w->height() - kBarHeight));
+  g.Move(top, 0, w->width(), std::max(1, w->height() - top));
+}
+
+// The main window's splitter of the left panel: the chart window is then one of its document windows.
+controls::TMdiFrame* frameWithSplitter() {
+  controls::TMdiFrame* frame = controls::GETWNDFRAME();
+  return frame && frame->oSplit && !frame->isEnded() ? frame : nullptr;
 }
 
 }  // namespace
@@ -278,25 +302,35 @@ bool ONINITGRAPH(controls::TWindow& oWnd, const std::vector<std::string>& aPerio
                  const std::vector<std::string>& aSeriesNames, std::string_view cTitle, std::string_view cTitY,
                  std::string_view cTitX) {
   const bool direct = directToFile();
+  ChartWindowState& s = state();
   std::shared_ptr<TGraph> g;
   if (!direct) {
-    int x = 0;
-    std::vector<std::shared_ptr<controls::TControl>> buttons;
+    registerChartBarPictures();
+    auto bar = controls::TBar::New(oWnd, 25, 27, true);
+    bar->bRClicked = [](int, int, unsigned) {};  // the bar has no menu of its own
     for (const ChartBarButton& b : chartBarButtons()) {
-      if (b.startsGroup) x += 6;
-      auto button = controls::TButton::New(
-          0, x, "", oWnd, [&b, raw = &oWnd] { runBarAction(b, *raw); }, 25, 27, {}, false, true);
-      button->cToolTip = b.tooltip;
-      button->cMsg = b.message;
-      buttons.push_back(button);
-      x += 25;
+      controls::BtnBmpDef def;
+      def.cResName1 = b.bitmap;
+      def.cMsg = b.message;
+      def.cToolTip = b.tooltip;
+      def.lGroup = b.startsGroup;
+      def.bAction = [&b, raw = &oWnd] { runBarAction(b, *raw); };
+      (void)controls::NEWBAR2010(def, *bar);
     }
-    frame::OCURSORHAND(buttons);
+    s.bar = bar;
+    frame::OCURSORHAND(barButtons());
+    for (const auto& button : bar->aOrgControls) button->Refresh();  // their when clauses
+    auto* child = dynamic_cast<controls::TMdiChild*>(&oWnd);
+    if (child) child->oBar = bar;
+    const int top = std::max(kBarHeight, bar->nHeight());
     QWidget* w = oWnd.widget();
     const int width = w ? w->width() : 400, height = w ? w->height() : 300;
-    g = TGraph::New(kBarHeight, 0, oWnd, width, std::max(1, height - kBarHeight));
-    oWnd.bResized = [raw = &oWnd, chart = g.get()](int, int) { placeChart(*raw, *chart); };
+    g = TGraph::New(top, 0, oWnd, width, std::max(1, height - top));
+    if (child) child->oClient = g;  // it fills the area below the bar
+    oWnd.bResized = [raw = &oWnd, chart = g.get(), top](int, int) { placeChart(*raw, *chart, top); };
+    placeChart(oWnd, *g, top);
   } else {
+    s.bar.reset();
     g = TGraph::New(0, 0, oWnd, 100, 100);
     g->data.nClrPane = 16777215;
     g->data.lPintaBorde = false;
@@ -306,7 +340,10 @@ bool ONINITGRAPH(controls::TWindow& oWnd, const std::vector<std::string>& aPerio
   g->data.lPopUp = true;
   g->data.lBorders = true;
   g->data.l3D = true;
-  if (!DATOSVBX(aPeriodLabels, aSeriesNames, cTitle, cTitY, cTitX)) return false;
+  if (!DATOSVBX(aPeriodLabels, aSeriesNames, cTitle, cTitY, cTitX)) {
+    if (!direct) frame::OCURSORHAND(barButtons(), true);
+    return false;
+  }
   const std::string& note = lastLeftOutNote();
   if (!note.empty()) oWnd.SetText(oWnd.GetText() + " - " + note);
   return true;
@@ -333,17 +370,49 @@ bool DIBUJAGRAFICO(std::string_view cAlias, std::function<void()> bOnClose, std:
     return true;
   }
 
-  auto dlg = controls::TDialog::New(5, 10, 30, 70, " Gráficos", {}, nullptr, false, gui::kNoColor, 16774127);
-  dlg->lResize16 = false;
   // A "testing.txt" among the module's own files (never the current folder) leaves the window
   // sizeable; otherwise it keeps its size.
-  if (!os::fileExists(os::joinPath(chartFolder(), "testing.txt")) && dlg->widget())
-    dlg->widget()->setFixedSize(dlg->widget()->size());
+  const bool sizeable = os::fileExists(os::joinPath(chartFolder(), "testing.txt"));
+
+  if (controls::TMdiFrame* frame = frameWithSplitter()) {
+    auto child = controls::TMdiChild::New(0, 0, 450, 700, " Gráficos", frame);
+    if (!ONINITGRAPH(*child, aPeriodLabels, aSeriesNames, cTitle, cTitY, cTitX)) {
+      FINGRAFICO(bOnClose);
+      if (frame->oDashBoard) {
+        frame->ReSize();
+        frame->oDashBoard->Refresh();
+      }
+      child->bValid = {};
+      (void)child->End();
+      s.bar.reset();
+      return false;
+    }
+    if (!sizeable && child->widget()) child->widget()->setFixedSize(child->widget()->size());
+    // Closing takes the hand cursor from the bar's buttons and tells the caller, once.
+    child->bValid = [bOnClose, done = std::make_shared<bool>(false)] {
+      if (!*done) {
+        *done = true;
+        frame::OCURSORHAND(barButtons(), true);
+        state().window.reset();
+        FINGRAFICO(bOnClose);
+      }
+      return true;
+    };
+    s.window = child;
+    (void)child->Activate();
+    frame::OCURSORHAND(barButtons());
+    return true;
+  }
+
+  auto dlg = controls::TDialog::New(5, 10, 30, 70, " Gráficos", {}, nullptr, false, gui::kNoColor, 16774127);
+  dlg->lResize16 = false;
+  if (!sizeable && dlg->widget()) dlg->widget()->setFixedSize(dlg->widget()->size());
   if (!ONINITGRAPH(*dlg, aPeriodLabels, aSeriesNames, cTitle, cTitY, cTitX)) {
     FINGRAFICO(bOnClose);
     return false;
   }
   dlg->Activate(true);
+  frame::OCURSORHAND(barButtons(), true);
   FINGRAFICO(bOnClose);
   return true;
 }

@@ -30,6 +30,7 @@
 #include "output/tgraph.h"
 
 namespace controls {
+class TBar;
 class TWindow;
 class TDialog;
 }  // namespace controls
@@ -112,6 +113,10 @@ struct ChartBarButton {
 };
 enum : int { kBarStyle = 101, kBarTexts, kBarAttributes, kBarPrint, kBarFile, kBarClipboard, kBarClose };
 const std::vector<ChartBarButton>& chartBarButtons();
+// The bar's pictures, registered as resource bitmaps of those names unless the resources have them.
+void registerChartBarPictures();
+// The bar of the window set up last (empty in the direct-to-file mode), for tests and the shell.
+std::shared_ptr<controls::TBar> chartBar();
 
 // TIPOGRAFICO(nCode, oGraph): 1 pie, 2 pie with depth, 3 bars, 4 bars with depth, 6 lines, 8 areas,
 // 9 type 7, 10 type 8, 11 radial (all flat unless said); any other code only repaints.

@@ -3,7 +3,15 @@
 
 #include <algorithm>
 
+#include "base/number.h"
 #include "base/text.h"
+#include "controls/tbutton.h"
+#include "controls/tdialog.h"
+#include "controls/tfont.h"
+#include "controls/tsay.h"
+#include "frame/system_routines.h"
+#include "gui/application.h"
+#include "gui/modal.h"
 #include "controls/browse_source.h"
 #include "controls/twbrowse.h"
 #include "frame/msgbox.h"
@@ -74,18 +82,48 @@ void TDTReport::End() {
 
 int TDTReport::pageWidth() const { return oDevice ? oDevice->nHorzRes() - nLeft - nRight : 0; }
 
+namespace {
+
+// The decimals a number written as text shows ("12.50" shows 2).
+int decimalsOf(std::string_view text) {
+  const std::string t = base::allTrim(text);
+  const size_t dot = t.find('.');
+  if (dot == std::string::npos) return 0;
+  size_t n = 0;
+  while (dot + 1 + n < t.size() && t[dot + 1 + n] >= '0' && t[dot + 1 + n] <= '9') ++n;
+  return static_cast<int>(n);
+}
+
+double numberOf(const base::Value& v) { return v.isNumber() ? v.number() : base::val(v.textOr("")); }
+
+}  // namespace
+
+std::string TDTReport::totalText(size_t column, double total) const {
+  const int decimals = column < aDecimals.size() ? aDecimals[column] : 0;
+  return base::allTrim(base::str(total, 20, decimals));
+}
+
 bool TDTReport::Stabilize(controls::BrowseSource& source) {
   lStable = false;
   if (!oDevice || aColumns.empty()) return false;
   const gui::Font& f = aFont[0];
   aWidths.assign(aColumns.size(), 0);
+  aGrandTotals.assign(aColumns.size(), 0);
+  aDecimals.assign(aColumns.size(), 0);
   const long keep = source.currentRow();
   for (size_t c = 0; c < aColumns.size(); ++c) {
     for (const std::string& t : aColumns[c].aTitle) aWidths[c] = std::max(aWidths[c], f.textWidth(t));
     for (long r = 1; r <= source.rowCount(); ++r) {
       source.goToRow(r);
-      aWidths[c] = std::max(aWidths[c], f.textWidth(source.cellText(aColumns[c].nData)));
+      const std::string text = source.cellText(aColumns[c].nData);
+      if (!lSummary) aWidths[c] = std::max(aWidths[c], f.textWidth(text));
+      if (aColumns[c].lTotal) {
+        aGrandTotals[c] += numberOf(source.cellValue(aColumns[c].nData));
+        aDecimals[c] = std::max(aDecimals[c], decimalsOf(text));
+      }
     }
+    // The report's sums are the widest a total column shows.
+    if (aColumns[c].lTotal) aWidths[c] = std::max(aWidths[c], f.textWidth(totalText(c, aGrandTotals[c])));
   }
   source.goToRow(keep);
   int total = 0;
@@ -101,6 +139,8 @@ bool TDTReport::Stabilize(controls::BrowseSource& source) {
 
 void TDTReport::startPage(int& row, int page) {
   oDevice->StartPage();
+  if (pageSay_) pageSay_->SetText("Página " + std::to_string(page + 1));
+  if (bStartPage) bStartPage();
   const gui::Font& f = aFont[0];
   const int lineHeight = f.height();
   const int width = pageWidth();
@@ -141,7 +181,121 @@ void TDTReport::endPage(int page) {
     oDevice->Say(row, nLeft, t, &f, pageWidth(), 0, gui::BkMode::Transparent, padOf(nFootAlign));
     row += f.height();
   }
+  if (bEndPage) bEndPage();
   oDevice->EndPage();
+}
+
+void TDTReport::printLine(int& row, int& page, const std::vector<std::string>& cells, const std::string& first) {
+  const gui::Font& f = aFont[0];
+  const int lineHeight = f.height();
+  const int lastRow = oDevice->nVertRes() - nBottom - lineHeight * static_cast<int>(aFoot.size());
+  if (row + lineHeight > lastRow) {
+    endPage(page++);
+    startPage(row, page);
+  }
+  int x = nLeft;
+  for (size_t c = 0; c < aColumns.size(); ++c) {
+    const std::string& text = c < cells.size() ? cells[c] : std::string();
+    if (!text.empty())
+      oDevice->Say(row, x, text, &f, aWidths[c], 0, gui::BkMode::Transparent, padOf(aColumns[c].nAlign));
+    x += aWidths[c] + nSeparator;
+  }
+  // A text of its own (a group's header or footer) at the left, over the columns without a total.
+  if (!first.empty()) oDevice->Say(row, nLeft, first, &f, 0, 0, gui::BkMode::Transparent, 0);
+  row += lineHeight;
+}
+
+void TDTReport::printRule(int& row, int& page, int lines) {
+  const gui::Font& f = aFont[0];
+  const int lineHeight = f.height();
+  const int lastRow = oDevice->nVertRes() - nBottom - lineHeight * static_cast<int>(aFoot.size());
+  if (row + lineHeight / 2 > lastRow) {
+    endPage(page++);
+    startPage(row, page);
+  }
+  const gui::Pen pen{gui::PenStyle::Solid, std::max(1, oDevice->nLogPixelY() / 150), 0};
+  // The rule spans the total columns only.
+  int x = nLeft;
+  for (size_t c = 0; c < aColumns.size(); ++c) {
+    if (aColumns[c].lTotal)
+      for (int l = 0; l < lines; ++l) {
+        const int y = row + l * std::max(2, lineHeight / 8);
+        oDevice->Line(y, x, y, x + aWidths[c], &pen);
+      }
+    x += aWidths[c] + nSeparator;
+  }
+  row += lineHeight / 4 + (lines - 1) * std::max(2, lineHeight / 8);
+}
+
+bool TDTReport::play(controls::BrowseSource& source, const std::function<bool()>& bFor) {
+  int page = 0, row = 0;
+  bool anyTotal = false;
+  for (const ReportColumn& c : aColumns) anyTotal = anyTotal || c.lTotal;
+  startPage(row, page);
+  std::vector<std::string> keys(aGroups.size());
+  std::vector<std::vector<double>> groupTotals(aGroups.size(), std::vector<double>(aColumns.size(), 0));
+  std::vector<double> totals(aColumns.size(), 0);
+  bool started = false;
+  auto sums = [this](const std::vector<double>& values) {
+    std::vector<std::string> cells(aColumns.size());
+    for (size_t c = 0; c < aColumns.size(); ++c)
+      if (aColumns[c].lTotal) cells[c] = totalText(c, values[c]);
+    return cells;
+  };
+  // Closes groups from the innermost up to level `from` (0 is the outermost).
+  auto closeGroups = [&](size_t from) {
+    for (size_t g = aGroups.size(); g-- > from;) {
+      if (anyTotal) printRule(row, page, 1);
+      const std::string footer = aGroups[g].bFooter ? aGroups[g].bFooter(keys[g]) : std::string();
+      if (anyTotal || !footer.empty()) printLine(row, page, sums(groupTotals[g]), footer);
+      if (bEndGroup) bEndGroup(keys[g]);
+      std::fill(groupTotals[g].begin(), groupTotals[g].end(), 0);
+    }
+  };
+  const long keep = source.currentRow();
+  for (long r = 1; r <= source.rowCount() && !lBreak; ++r) {
+    source.goToRow(r);
+    if (bWhile && !bWhile()) break;
+    if (bFor && !bFor()) continue;
+    // The first group whose key changed breaks it and every group inside it.
+    size_t changed = aGroups.size();
+    std::vector<std::string> now(aGroups.size());
+    for (size_t g = 0; g < aGroups.size(); ++g) {
+      now[g] = aGroups[g].bGroup ? aGroups[g].bGroup() : std::string();
+      if (changed == aGroups.size() && (!started || now[g] != keys[g])) changed = g;
+    }
+    if (started && changed < aGroups.size()) closeGroups(changed);
+    for (size_t g = changed; g < aGroups.size(); ++g) {
+      keys[g] = now[g];
+      if (bStartGroup) bStartGroup(keys[g]);
+      const std::string header = aGroups[g].bHeader ? aGroups[g].bHeader(keys[g]) : std::string();
+      if (!header.empty()) printLine(row, page, {}, header);
+    }
+    started = true;
+    if (bStartLine) bStartLine();
+    std::vector<std::string> cells(aColumns.size());
+    for (size_t c = 0; c < aColumns.size(); ++c) {
+      cells[c] = source.cellText(aColumns[c].nData);
+      if (!aColumns[c].lTotal) continue;
+      const double v = numberOf(source.cellValue(aColumns[c].nData));
+      totals[c] += v;
+      for (auto& group : groupTotals) group[c] += v;
+    }
+    if (!lSummary) printLine(row, page, cells);
+    if (bEndLine) bEndLine();
+    // The button of the progress dialog is seen between rows.
+    if (progress_) gui::runPendingEvents();
+  }
+  if (!lBreak) {
+    if (started) closeGroups(0);
+    if (anyTotal) {
+      printRule(row, page, 2);
+      printLine(row, page, sums(totals));
+    }
+  }
+  endPage(page);
+  source.goToRow(keep);
+  return !lBreak;
 }
 
 bool TDTReport::Activate(controls::BrowseSource& source, const std::function<bool()>& bFor) {
@@ -149,36 +303,44 @@ bool TDTReport::Activate(controls::BrowseSource& source, const std::function<boo
     End();
     return false;
   }
-  const gui::Font& f = aFont[0];
-  const int lineHeight = f.height();
-  const int lastRow = oDevice->nVertRes() - nBottom - lineHeight * static_cast<int>(aFoot.size());
-  int page = 0, row = 0;
-  startPage(row, page);
-  const long keep = source.currentRow();
-  for (long r = 1; r <= source.rowCount(); ++r) {
-    source.goToRow(r);
-    if (bFor && !bFor()) continue;
-    if (row + lineHeight > lastRow) {
-      endPage(page++);
-      startPage(row, page);
+  lBreak = false;
+  bool done = false;
+  {
+    auto dlg = controls::TDialog::New(0, 0, 0, 0, {}, std::to_string(lScreen ? kReportProgressPreview
+                                                                            : kReportProgressPrinting));
+    dlg->SetFont(controls::TFont::FromLogFont(
+        gui::LogFont{frame::CFONTNAME(), frame::NFONTVSIZE() ? -frame::NFONTVSIZE() : -11, frame::NFONTHSIZE()}));
+    auto cancel = controls::TButton::ReDefine(kReportProgressCancel, [this] { lBreak = true; }, *dlg);
+    auto say = controls::TSay::ReDefine(kReportProgressPage, *dlg);
+    if (lNoCancel) cancel->Disable();
+    progress_ = dlg.get();
+    pageSay_ = say.get();
+    dlg->modalInfo.kind = gui::ModalKind::Progress;
+    // Closing the dialog stops the report as its button does.
+    dlg->bValid = [this, &done] {
+      if (!done) lBreak = true;
+      return true;
+    };
+    dlg->bStart = [this, &source, &bFor, &done, raw = dlg.get()] {
+      (void)play(source, bFor);
+      done = true;
+      raw->End(gui::IDOK);
+    };
+    dlg->Activate(true);
+    if (!done) {
+      // The dialog was closed before it started playing.
+      lBreak = true;
     }
-    int x = nLeft;
-    for (size_t c = 0; c < aColumns.size(); ++c) {
-      oDevice->Say(row, x, source.cellText(aColumns[c].nData), &f, aWidths[c], 0, gui::BkMode::Transparent,
-                   padOf(aColumns[c].nAlign));
-      x += aWidths[c] + nSeparator;
-    }
-    row += lineHeight;
+    progress_ = nullptr;
+    pageSay_ = nullptr;
   }
-  endPage(page);
-  source.goToRow(keep);
   if (lScreen && owned_) {
-    // The preview takes the recorded pages over and ends the job.
+    // The preview takes the recorded pages over (those made so far when stopped) and ends the job.
     owned_->Preview();
     owned_.reset();
     oDevice = nullptr;
   }
-  return true;
+  return !lBreak;
 }
 
 bool printBrowse(controls::TWBrowse& browse, std::string_view cTitle, bool lScreen) {

@@ -6,6 +6,15 @@
 // header lines at the left, a line, the column titles, a line, the rows one font height apart, and
 // the footer lines at the bottom. Columns stand one separator (the width of "B") apart. Fonts are
 // given in points at 72 to the inch and scaled to the device's resolution.
+//
+// Groups and totals: columns marked lTotal add up their numbers. A group breaks wherever its key
+// changes from one row to the next; at the break a single line across the page, the group's footer
+// text (when it has one) and the group's sums under their columns. At the end a double line and the
+// sums of the whole report. A summary report (lSummary) prints only the group and report totals.
+//
+// While it plays, a progress dialog shows the page being made: the dialog 20102 when printing and
+// 20100 when previewing, its label 101 the page, its button 2 stopping the report (disabled when
+// lNoCancel). A stopped report prints nothing more; the pages made so far are previewed.
 #pragma once
 
 #include <functional>
@@ -19,6 +28,8 @@
 
 namespace controls {
 class BrowseSource;
+class TDialog;
+class TSay;
 class TWBrowse;
 }  // namespace controls
 
@@ -34,7 +45,19 @@ struct ReportColumn {
   std::vector<std::string> aTitle;  // title lines
   int nData = 0;                    // the source column it shows (1-based)
   ReportAlign nAlign = ReportAlign::Left;
+  bool lTotal = false;              // its numbers are added up
 };
+
+struct ReportGroup {
+  std::function<std::string()> bGroup;                      // the group's key for the current row
+  std::function<std::string(const std::string& key)> bHeader;  // a line before each group ("" none)
+  std::function<std::string(const std::string& key)> bFooter;  // the text of its totals line
+};
+
+inline constexpr int kReportProgressPrinting = 20102;
+inline constexpr int kReportProgressPreview = 20100;
+inline constexpr int kReportProgressPage = 101;
+inline constexpr int kReportProgressCancel = 2;
 
 class TDTReport {
  public:
@@ -51,6 +74,7 @@ class TDTReport {
   ~TDTReport();
 
   void AddColumn(ReportColumn column) { aColumns.push_back(std::move(column)); }
+  void AddGroup(ReportGroup group) { aGroups.push_back(std::move(group)); }
 
   // Activate(bFor): lays the report out (Stabilize) and plays it over every row of the source for
   // which bFor holds; a screen report then goes to the preview. False when nothing was printed: the
@@ -74,12 +98,36 @@ class TDTReport {
   ReportAlign nFootAlign = ReportAlign::Left;
   bool lAutoLand = true;
   bool lStable = false;
+  bool lSummary = false;   // totals only
+  bool lNoCancel = false;  // the progress dialog's button stays disabled
+  bool lBreak = false;     // the report was stopped
+  std::vector<ReportGroup> aGroups;
+  // Run while playing, as the kit's report runs them.
+  std::function<bool()> bWhile;
+  std::function<void()> bStartPage, bEndPage, bStartLine, bEndLine;
+  std::function<void(const std::string& key)> bStartGroup, bEndGroup;
+
+  // The progress dialog while the report plays (nullptr otherwise).
+  controls::TDialog* progress() const { return progress_; }
+  // The sums of the whole report after Stabilize, one per column (0 for columns without lTotal).
+  const std::vector<double>& grandTotals() const { return aGrandTotals; }
 
  private:
   TDTReport() = default;
   int pageWidth() const;
   void startPage(int& row, int page);
   void endPage(int page);
+  bool play(controls::BrowseSource& source, const std::function<bool()>& bFor);
+  // A line of texts in the columns (an empty text leaves its column blank), on a new page when the
+  // page is full.
+  void printLine(int& row, int& page, const std::vector<std::string>& cells, const std::string& first = {});
+  void printRule(int& row, int& page, int lines);
+  std::string totalText(size_t column, double total) const;
+
+  controls::TDialog* progress_ = nullptr;
+  controls::TSay* pageSay_ = nullptr;
+  std::vector<double> aGrandTotals;
+  std::vector<int> aDecimals;  // decimals shown in each column's totals
 
   std::unique_ptr<TPrinter> owned_;
   TPrinter* oDevice = nullptr;

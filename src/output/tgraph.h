@@ -90,8 +90,6 @@ class TGraph : public controls::TControl {
   ~TGraph() override;
 
  private:
-  // The title of the small dialog that edits one cell: "series - period".
-  std::string cellTitle(long row, int period) const;
   std::string privateFolder_;
   std::string cMetaFile_;
 };

@@ -11,6 +11,7 @@
 #include "controls/tsay.h"
 #include "controls/twbrowse.h"
 #include "output/tgraph.h"
+#include "output/twbrowsegraph.h"
 
 namespace output {
 
@@ -132,75 +133,15 @@ void TGraph::ShowSeries() {
 
 // ---- The grid of values ---------------------------------------------------------------------------
 
-namespace {
-
-// The grid's rows: the series name, then its values as the chart's picture shows them.
-std::vector<std::vector<std::string>> gridRows(const TGraph& g) {
-  std::vector<std::vector<std::string>> rows;
-  const int periods = g.nMax();
-  for (size_t s = 0; s < g.data.aSeries.size(); ++s) {
-    std::vector<std::string> row{g.data.aSeries[s].name};
-    for (int p = 0; p < periods; ++p) {
-      const auto& values = g.data.aData[s];
-      row.push_back(base::str(static_cast<size_t>(p) < values.size() ? values[static_cast<size_t>(p)] : 0, 12, 2));
-    }
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-}  // namespace
-
 void TGraph::EditValues() {
   if (data.aSeries.empty()) return;
   auto dlg = controls::TDialog::New(317, 412, 605, 832, "Opciones del panel de exploración", {}, this, true);
-  std::vector<std::string> headers{""};
-  std::vector<int> sizes{90};
-  for (int p = 0; p < nMax(); ++p) {
-    headers.push_back(static_cast<size_t>(p) < data.aYVals.size() ? data.aYVals[static_cast<size_t>(p)]
-                                                                  : std::to_string(p + 1));
-    sizes.push_back(60);
-  }
-  auto source = std::make_shared<controls::ArraySource>(gridRows(*this));
-  auto browse = controls::TWBrowse::New(10, 10, 400, 230, source, headers, sizes, *dlg, true);
-  // Enter (or a double click) edits the value of the current row: every period of the series, one
-  // after the other, each written straight into the chart.
-  browse->bLDblClick = [this, source, browse, raw = dlg.get()](int, int, unsigned) {
-    const long row = source->currentRow();
-    if (row < 1) return;
-    for (int p = 1; p <= nMax(); ++p) {
-      double value = 0;
-      const auto& values = data.aData[static_cast<size_t>(row - 1)];
-      if (static_cast<size_t>(p) <= values.size()) value = values[static_cast<size_t>(p - 1)];
-      auto cell = controls::TDialog::New(0, 0, 90, 220, cellTitle(row, p), {}, raw, true);
-      controls::TGet::New(10, 10, controls::SetGet(value), *cell, 190, 20, "999999999.99", {}, true);
-      bool ok = false;
-      controls::TButton::New(40, 70, "&Aceptar", *cell,
-                             [&ok, c = cell.get()] {
-                               ok = true;
-                               c->End(gui::IDOK);
-                             },
-                             75, 22, {}, true, true);
-      cell->modalInfo.defaultButton = 1;
-      cell->Activate(true);
-      if (!ok) break;
-      setValue(static_cast<int>(row), p, value);
-    }
-    source->setRows(gridRows(*this));
-    source->goToRow(row);
-    browse->Refresh();
-  };
+  auto grid = TWBrowseGraph::New(10, 10, 400, 230, *this, *dlg);
   controls::TButton::New(250, 330, "Aceptar", *dlg, [raw = dlg.get()] { raw->End(gui::IDOK); }, 75, 22, {}, true,
                          true);
   dlg->modalInfo.defaultButton = 1;
+  dlg->bInit = [raw = grid.get()] { raw->SetFocus(); };
   dlg->Activate(true);
-}
-
-std::string TGraph::cellTitle(long row, int period) const {
-  std::string name = static_cast<size_t>(row) <= data.aSeries.size() ? trimmed(data.aSeries[static_cast<size_t>(row - 1)].name) : "";
-  std::string label = static_cast<size_t>(period) <= data.aYVals.size() ? trimmed(data.aYVals[static_cast<size_t>(period - 1)])
-                                                                        : std::to_string(period);
-  return name + " - " + label;
 }
 
 }  // namespace output

@@ -10,6 +10,11 @@
 #include <algorithm>
 
 #include "base/registry.h"
+#include "base/text.h"
+#include "controls/tqzbrowse.h"
+#include "gui/control_widgets.h"
+#include "gui/messages.h"
+#include "gui/window.h"
 #include "controls/twindow.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
@@ -459,28 +464,6 @@ TEST_F(ChartWindowTest, TheContextMenuTogglesFlagsAndChangesTheKind) {
 }
 
 
-TEST_F(ChartWindowTest, TheColoursDialogCopiesTheChosenColoursOnlyWhenAccepted) {
-  auto g = graphInWindow();
-  g->AddSerie({1}, "A", 255);
-  g->AddSerie({2}, "B", 65280);
-  setChartColourChooser([](gui::Color) { return std::optional<gui::Color>(gui::rgb(1, 2, 3)); });
-  for (bool accept : {false, true}) {
-    SCOPED_TRACE(accept);
-    seen.clear();
-    auto handler = answerWith([accept](gui::ModalRun& run) {
-      int found = 0;
-      for (int id : run.controlIds())
-        if (run.controlText(id) == "..." && ++found == 2) run.press(id);  // the second series
-      run.pressButton(accept ? 3 : 4);  // after the two "..." buttons: "&Aceptar", "&Cancelar"
-    });
-    COLORESLEYENDAS(*g);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].title, "Colores de las series");
-    EXPECT_EQ(g->data.aSeries[0].colour, 255u);
-    EXPECT_EQ(g->data.aSeries[1].colour, accept ? gui::rgb(1, 2, 3) : gui::Color(65280));
-  }
-}
-
 TEST_F(ChartWindowTest, TheSeriesDialogMovesAndHidesSeries) {
   auto g = graphInWindow();
   g->AddSerie({1}, "Ventas", 255);
@@ -567,21 +550,34 @@ TEST_F(ChartWindowTest, EditedValuesGoStraightIntoTheSeries) {
   g->AddSerie({1, 2}, "Ventas", 255);
   g->AddSerie({3, 4}, "Compras", 65280);
   g->SetYVals({"Ene", "Feb"});
-  std::vector<std::string> cells;
-  auto handler = answerWith([&cells](gui::ModalRun& run) {
+  std::vector<std::string> opened;  // what each cell editor showed
+  std::vector<std::string> headers;
+  auto handler = answerWith([&](gui::ModalRun& run) {
     if (run.title() == "Opciones del panel de exploración") {
-      for (int id : run.controlIds())
-        if (run.select(id, 2)) run.press(id);  // the row of "Compras", edited
+      for (int id : run.controlIds()) {
+        if (run.control(id)->kind() != gui::ControlKind::Browse) continue;
+        auto* grid = dynamic_cast<gui::Window*>(run.control(id)->widget());
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(run.control(id)->items(), (std::vector<std::string>{"Ventas\t        1.00\t        2.00",
+                                                                      "Compras\t        3.00\t        4.00"}));
+        run.select(id, 2);
+        run.press(id);  // the current cell: "Ene" of "Compras"
+        grid->send(gui::WM_KEYDOWN, gui::VK_RIGHT);
+        grid->send(gui::WM_KEYDOWN, gui::VK_RETURN);  // "Feb"
+        grid->send(gui::WM_KEYDOWN, gui::VK_LEFT);
+        grid->send(gui::WM_KEYDOWN, gui::VK_LEFT);
+        run.press(id);  // the name column is not edited
+        EXPECT_EQ(run.control(id)->items()[1], "Compras\t       30.00\t       40.50");
+      }
       run.pressButton(1);
       return;
     }
-    cells.push_back(run.title());
-    for (int id : run.controlIds())
-      if (run.typeText(id, cells.size() == 1 ? "30" : "40.5")) break;
-    run.pressButton(1);
+    opened.push_back(base::allTrim(run.controlText(controls::TQZBrowse::kCellGet)));
+    run.typeText(controls::TQZBrowse::kCellGet, opened.size() == 1 ? "30" : "40.5");
+    run.press(controls::TQZBrowse::kCellAccept);
   });
   g->EditValues();
-  EXPECT_EQ(cells, (std::vector<std::string>{"Compras - Ene", "Compras - Feb"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"3.00", "4.00"}));
   EXPECT_EQ(g->data.aData[1], (std::vector<double>{30, 40.5}));
   EXPECT_EQ(g->data.aData[0], (std::vector<double>{1, 2}));
   g->SelSerie();  // the full copies have the new values too

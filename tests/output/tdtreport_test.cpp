@@ -5,6 +5,10 @@
 #include "controls/browse_source.h"
 #include "controls/twbrowse.h"
 #include "controls/twindow.h"
+#include "controls/tdialog.h"
+#include "gui/control_widgets.h"
+#include "gui/dialog_window.h"
+#include "gui/modal.h"
 #include "output/tdtreport.h"
 #include "output_test_support.h"
 
@@ -120,6 +124,101 @@ TEST_F(QuickReportTest, AReportWiderThanPortraitTurnsToLandscapeWithoutAsking) {
   ASSERT_TRUE(report->Stabilize(*browse->oSource));
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(report->device()->GetOrientation(), 2);
+}
+
+// The texts of a page dump in order, without the empty ones, from the first that equals `from`.
+std::vector<std::string> textsFrom(const std::vector<std::string>& lines, const std::string& from) {
+  std::vector<std::string> texts;
+  bool on = false;
+  for (const std::string& line : lines) {
+    const size_t q = line.find('"');
+    if (q == std::string::npos) continue;
+    const std::string text = line.substr(q + 1, line.size() - q - 2);
+    if (text == from) on = true;
+    if (on && !text.empty()) texts.push_back(text);
+  }
+  return texts;
+}
+
+TEST_F(QuickReportTest, GroupsBreakWhereTheirKeyChangesWithTheirSumsAndTheReportsSumAtTheEnd) {
+  auto browse = browseOf({{"A", "10.50"}, {"A", "2.25"}, {"B", "5"}});
+  struct Case {
+    bool summary;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {false, {"Nombre", "A", "10.50", "A", "2.25", "12.75", "Total A", "B", "5", "5.00", "Total B",
+               "17.75"}},
+      {true, {"Nombre", "12.75", "Total A", "5.00", "Total B", "17.75"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.summary);
+    dumps.clear();
+    std::unique_ptr<TDTReport> report = TDTReport::New({"Importes"}, {}, {}, {}, false, true);
+    report->AddColumn({{"Código"}, 1, ReportAlign::Left});
+    report->AddColumn({{"Nombre"}, 2, ReportAlign::Right, true});
+    std::vector<std::string> started, ended;
+    controls::BrowseSource& source = *browse->oSource;
+    report->AddGroup({[&source] { return source.cellText(1); }, {},
+                      [](const std::string& key) { return "Total " + key; }});
+    report->bStartGroup = [&started](const std::string& key) { started.push_back(key); };
+    report->bEndGroup = [&ended](const std::string& key) { ended.push_back(key); };
+    report->lSummary = c.summary;
+    ASSERT_TRUE(report->Activate(source));
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(textsFrom(linesOf(dumps[0], "text"), "Nombre"), c.expected);
+    EXPECT_EQ(started, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(ended, (std::vector<std::string>{"A", "B"}));
+    // A single rule over the sums of each group, a double one over the report's.
+    EXPECT_EQ(linesOf(dumps[0], "points").size(), 2u + 1u + 1u + 2u);
+  }
+}
+
+TEST_F(QuickReportTest, TheProgressDialogShowsThePageAndItsButtonStopsTheReport) {
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 1; i <= 60; ++i) rows.push_back({std::to_string(i), "Cliente " + std::to_string(i)});
+  auto browse = browseOf(rows);
+  std::vector<std::string> pages;
+  std::unique_ptr<TDTReport> report = TDTReport::New({"Clientes"}, {}, {}, {}, false, true);
+  report->AddColumn({{"Código"}, 1, ReportAlign::Left});
+  report->AddColumn({{"Nombre"}, 2, ReportAlign::Left});
+  TDTReport* raw = report.get();
+  int lines = 0;
+  // The dialog does its work as it starts, so it is looked at while the report plays.
+  std::string title;
+  report->bStartPage = [raw, &pages, &title] {
+    ASSERT_TRUE(raw->progress());
+    gui::DialogWindow* w = raw->progress()->dialogWindow();
+    ASSERT_TRUE(w);
+    title = raw->progress()->GetText();
+    pages.push_back(w->control(kReportProgressPage)->text());
+  };
+  report->bStartLine = [raw, &lines] {
+    if (++lines == 3) raw->progress()->dialogWindow()->control(kReportProgressCancel)->press();
+  };
+  EXPECT_FALSE(report->Activate(*browse->oSource));
+  EXPECT_EQ(title, "Vista previa");
+  EXPECT_EQ(pages, (std::vector<std::string>{"Página 1"}));
+  // Stopped after the third row: the pages so far go to the preview, nothing after them.
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_NE(dumps[0].find("\"Cliente 3\""), std::string::npos);
+  EXPECT_EQ(dumps[0].find("\"Cliente 4\""), std::string::npos);
+}
+
+TEST_F(QuickReportTest, APrintedReportShowsThePrintingDialogWhoseButtonMayBeDisabled) {
+  auto browse = browseOf({{"1", "Uno"}});
+  std::unique_ptr<TDTReport> report = TDTReport::New({"Clientes"}, {}, {}, {}, true, false);
+  report->AddColumn({{"Código"}, 1, ReportAlign::Left});
+  report->lNoCancel = true;
+  TDTReport* raw = report.get();
+  std::string title;
+  bool enabled = true;
+  report->bStartPage = [raw, &title, &enabled] {
+    title = raw->progress()->GetText();
+    enabled = raw->progress()->dialogWindow()->control(kReportProgressCancel)->isControlEnabled();
+  };
+  EXPECT_TRUE(report->Activate(*browse->oSource));
+  EXPECT_EQ(title, "Imprimiendo");
+  EXPECT_FALSE(enabled);
 }
 
 TEST_F(QuickReportTest, AlignmentWords) {

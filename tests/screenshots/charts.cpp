@@ -1,13 +1,17 @@
 // Pictures of the chart control (one chart of each kind), the chart window and its dialogs.
 #include <QImage>
+#include <QWidget>
 
 #include <string>
 
+#include "controls/tmdi.h"
 #include "controls/twindow.h"
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
 #include "output/chart_painter.h"
+#include "output/chart_print.h"
 #include "output/chart_window.h"
+#include "output/colour_chooser.h"
 #include "output/tgraph.h"
 #include "shots.h"
 
@@ -102,4 +106,57 @@ ZS_SCREENSHOTS(charts) {
     (void)dbf::closeAllAreas();
   }
   output::resetChartWindowState();
+
+  // The colour dialog, the grid of values and the print position dialog.
+  {
+    gui::ScopedModalHandler h(shots::saveAs("chart_colour_chooser", [](gui::ModalRun& run) {
+      run.select(output::kColourGrid, 20);
+      run.close();
+    }));
+    (void)output::chooseColour(gui::rgb(0, 128, 128));
+  }
+  fill(*g);
+  {
+    gui::ScopedModalHandler h(shots::saveAs("chart_values_dialog", [](gui::ModalRun& run) { run.close(); }));
+    g->EditValues();
+  }
+  {
+    gui::ScopedModalHandler h(shots::saveAs("chart_print_coords_dialog", [](gui::ModalRun& run) { run.close(); }));
+    (void)output::GETPRTCOORS(*g);
+  }
+
+  // The chart window as a document window of the main frame, with its bar.
+  auto frame = controls::TMdiFrame::New(900, 560, "Olvarin 2011 - Zarn");
+  frame->lDashBoard = false;
+  auto splitter = controls::TWindow::New(0, 0, 500, 5, "", frame.get());
+  frame->oSplit = splitter.get();
+  (void)frame->Activate(false, true);
+  dbf::startEngine();
+  const std::string data = output::CCREADBVAL();
+  options.alias = "GRAFTMP";
+  options.exclusive = true;
+  if (!data.empty() && dbf::useTable(data, options)) {
+    dbf::WorkArea* area = dbf::currentArea();
+    const double values[3][6] = {{1200, 1850, 1430, 2100, 1760, 2480},
+                                 {900, 1100, 1380, 1250, 1500, 1620},
+                                 {300, 750, 50, 850, 260, 860}};
+    for (int s = 0; s < 3; ++s)
+      for (int p = 0; p < 6; ++p) {
+        if (!area->append()) break;
+        (void)area->fieldPut("NGRUPO", base::Value(static_cast<double>(s + 1)));
+        (void)area->fieldPut("NVALOR", base::Value(values[s][p]));
+      }
+    (void)area->commit();
+    (void)area->goTop();
+    output::DIBUJAGRAFICO("GRAFTMP", {}, {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio"},
+                          {"Ventas", "Compras", "Margen"}, "Ventas y compras", "Meses", "Euros");
+    if (auto chart = output::OVBX()) {
+      chart->Refresh();
+      if (QWidget* w = frame->widget()) shots::saveWindow(*w, "chart_mdi_window");
+    }
+    (void)dbf::closeAllAreas();
+  }
+  output::resetChartWindowState();
+  frame->oSplit = nullptr;
+  (void)frame->End();
 }
