@@ -321,7 +321,6 @@ bool ONINITGRAPH(controls::TWindow& oWnd, const std::vector<std::string>& aPerio
     frame::OCURSORHAND(barButtons());
     for (const auto& button : bar->aOrgControls) button->Refresh();  // their when clauses
     auto* child = dynamic_cast<controls::TMdiChild*>(&oWnd);
-    if (child) child->oBar = bar;
     const int top = std::max(kBarHeight, bar->nHeight());
     QWidget* w = oWnd.widget();
     const int width = w ? w->width() : 400, height = w ? w->height() : 300;
@@ -400,6 +399,9 @@ bool DIBUJAGRAFICO(std::string_view cAlias, std::function<void()> bOnClose, std:
     };
     s.window = child;
     (void)child->Activate();
+    // The bar is the child's once it shows: the child lays out only a document bar of the 2007 look.
+    child->oBar = s.bar;
+    if (s.bar && s.bar->lSuperior) s.bar->ResizeLFF2();
     frame::OCURSORHAND(barButtons());
     return true;
   }

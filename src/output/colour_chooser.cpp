@@ -113,9 +113,9 @@ const std::array<gui::Color, 48>& basicColours() {
 
 std::optional<gui::Color> chooseColour(gui::Color start) {
   double red = gui::redOf(start), green = gui::greenOf(start), blue = gui::blueOf(start);
-  auto dlg = controls::TDialog::New(0, 0, 250, 330, "Color", {}, nullptr, true);
+  auto dlg = controls::TDialog::New(0, 0, 300, 340, "Color", {}, nullptr, true);
   dlg->lResize16 = false;
-  controls::TSay::New(8, 10, controls::TextSource("Colores &básicos:"), *dlg, {}, {}, false, false, false, true,
+  controls::TSay::New(8, 10, controls::TextSource("Colores básicos:"), *dlg, {}, {}, false, false, false, true,
                       gui::kNoColor, gui::kNoColor, 190, 16);
   auto grid = ColourGrid::New(26, 10, *dlg);
   for (size_t i = 0; i < basicColours().size(); ++i)
@@ -129,7 +129,7 @@ std::optional<gui::Color> chooseColour(gui::Color start) {
     const char* caption;
     double* value;
     int id;
-  } rows[] = {{"&Rojo:", &red, kColourRed}, {"&Verde:", &green, kColourGreen}, {"&Azul:", &blue, kColourBlue}};
+  } rows[] = {{"Rojo:", &red, kColourRed}, {"Verde:", &green, kColourGreen}, {"Azul:", &blue, kColourBlue}};
   std::vector<std::shared_ptr<controls::TGet>> gets;
   int y = 156;
   for (const PartRow& r : rows) {

@@ -5,9 +5,9 @@
 // Controls by number (tests and unattended runs answer the dialog through them):
 //   kColourGrid    50  the basic colours: choosing entry n (from 1, row by row, 8 to a row) sets
 //                      the three parts from it
-//   kColourRed     51  edit "Rojo"
-//   kColourGreen   52  edit "Verde"
-//   kColourBlue    53  edit "Azul"
+//   kColourRed     51  edit "Rojo:"
+//   kColourGreen   52  edit "Verde:"
+//   kColourBlue    53  edit "Azul:"
 // (below the numbers the kit gives the other controls, which start at 100)
 // A part outside 0 to 255 keeps the dialog open with the focus on it.
 #pragma once

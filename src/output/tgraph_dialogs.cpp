@@ -136,8 +136,8 @@ void TGraph::ShowSeries() {
 void TGraph::EditValues() {
   if (data.aSeries.empty()) return;
   auto dlg = controls::TDialog::New(317, 412, 605, 832, "Opciones del panel de exploración", {}, this, true);
-  auto grid = TWBrowseGraph::New(10, 10, 400, 230, *this, *dlg);
-  controls::TButton::New(250, 330, "Aceptar", *dlg, [raw = dlg.get()] { raw->End(gui::IDOK); }, 75, 22, {}, true,
+  auto grid = TWBrowseGraph::New(10, 10, 396, 210, *this, *dlg);
+  controls::TButton::New(228, 330, "Aceptar", *dlg, [raw = dlg.get()] { raw->End(gui::IDOK); }, 75, 22, {}, true,
                          true);
   dlg->modalInfo.defaultButton = 1;
   dlg->bInit = [raw = grid.get()] { raw->SetFocus(); };
