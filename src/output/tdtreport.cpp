@@ -46,26 +46,34 @@ std::unique_ptr<TDTReport> TDTReport::New(std::vector<std::string> aTitle, std::
   r->nFootAlign = reportAlign(cFootAlign, ReportAlign::Left);
   r->fontsInPoints_ = aFont.empty() ? std::vector<gui::LogFont>{gui::LogFont{"ARIAL", -10}} : std::move(aFont);
   if (oDevice) {
-    r->oDevice = oDevice;
+    r->devOwned_ = printerReportDevice(*oDevice);
     r->lScreen = oDevice->lMeta;
   } else if (lScreen) {
     r->owned_ = TPrinter::New(cName.empty() ? "Listado QZ" : cName, false, true);
     r->lScreen = true;
   } else if (lPrinter || cFile.empty()) {
     r->owned_ = TPrinter::New(cName.empty() ? "Listado QZ" : cName, false);
+  } else {
+    r->devOwned_ = quickReportFileDevice(cFile);
   }
-  if (r->owned_) r->oDevice = r->owned_.get();
-  if (!r->oDevice) return r;
-  r->cName = !cName.empty() ? std::string(cName) : !r->oDevice->cDocument.empty() ? r->oDevice->cDocument : "Listado QZ";
+  if (r->owned_) r->devOwned_ = printerReportDevice(*r->owned_);
+  if (!r->devOwned_ || !r->devOwned_->hasContext()) {
+    r->devOwned_.reset();
+    r->owned_.reset();
+    return r;
+  }
+  r->dev_ = r->devOwned_.get();
+  const std::string document = r->dev_->document();
+  r->cName = !cName.empty() ? std::string(cName) : !document.empty() ? document : "Listado QZ";
   // Fonts from points to the device's pixels.
-  const int dpi = r->oDevice->nLogPixelY();
+  const int dpi = r->dev_->nLogPixelY();
   for (gui::LogFont lf : r->fontsInPoints_) {
     lf.height = lf.height * dpi / 72;
     lf.width = lf.width * dpi / 72;
     r->aFont.emplace_back(lf);
   }
-  r->nSeparator = r->aFont[0].textWidth("B");
-  r->nLeft = r->nRight = r->oDevice->nLogPixelX() / 5;
+  r->nSeparator = r->dev_->textWidth("B", r->aFont[0]);
+  r->nLeft = r->nRight = r->dev_->nLogPixelX() / 5;
   r->nTop = r->nBottom = dpi / 5;
   return r;
 }
@@ -73,14 +81,16 @@ std::unique_ptr<TDTReport> TDTReport::New(std::vector<std::string> aTitle, std::
 TDTReport::~TDTReport() { End(); }
 
 void TDTReport::End() {
+  if (devOwned_ && !owned_ && dev_) (void)dev_->End();  // a device of its own (a text file)
   if (owned_) {
     owned_->End();
     owned_.reset();
   }
-  oDevice = nullptr;
+  devOwned_.reset();
+  dev_ = nullptr;
 }
 
-int TDTReport::pageWidth() const { return oDevice ? oDevice->nHorzRes() - nLeft - nRight : 0; }
+int TDTReport::pageWidth() const { return dev_ ? dev_->nHorzRes() - nLeft - nRight : 0; }
 
 namespace {
 
@@ -105,31 +115,31 @@ std::string TDTReport::totalText(size_t column, double total) const {
 
 bool TDTReport::Stabilize(controls::BrowseSource& source) {
   lStable = false;
-  if (!oDevice || aColumns.empty()) return false;
+  if (!dev_ || aColumns.empty()) return false;
   const gui::Font& f = aFont[0];
   aWidths.assign(aColumns.size(), 0);
   aGrandTotals.assign(aColumns.size(), 0);
   aDecimals.assign(aColumns.size(), 0);
   const long keep = source.currentRow();
   for (size_t c = 0; c < aColumns.size(); ++c) {
-    for (const std::string& t : aColumns[c].aTitle) aWidths[c] = std::max(aWidths[c], f.textWidth(t));
+    for (const std::string& t : aColumns[c].aTitle) aWidths[c] = std::max(aWidths[c], dev_->textWidth(t, f));
     for (long r = 1; r <= source.rowCount(); ++r) {
       source.goToRow(r);
       const std::string text = source.cellText(aColumns[c].nData);
-      if (!lSummary) aWidths[c] = std::max(aWidths[c], f.textWidth(text));
+      if (!lSummary) aWidths[c] = std::max(aWidths[c], dev_->textWidth(text, f));
       if (aColumns[c].lTotal) {
         aGrandTotals[c] += numberOf(source.cellValue(aColumns[c].nData));
         aDecimals[c] = std::max(aDecimals[c], decimalsOf(text));
       }
     }
     // The report's sums are the widest a total column shows.
-    if (aColumns[c].lTotal) aWidths[c] = std::max(aWidths[c], f.textWidth(totalText(c, aGrandTotals[c])));
+    if (aColumns[c].lTotal) aWidths[c] = std::max(aWidths[c], dev_->textWidth(totalText(c, aGrandTotals[c]), f));
   }
   source.goToRow(keep);
   int total = 0;
   for (int w : aWidths) total += w;
   total += nSeparator * static_cast<int>(aWidths.size() - 1);
-  if (total > pageWidth() && lAutoLand && oDevice->GetOrientation() == 1) oDevice->SetLandscape();
+  if (total > pageWidth() && lAutoLand && dev_->GetOrientation() == 1) dev_->SetLandscape();
   if (total > pageWidth() && !frame::MsgYesNo(base::Value(std::string(kTooWideQuestion)),
                                               base::Value(std::string(kTooWideTitle))))
     return false;
@@ -138,24 +148,23 @@ bool TDTReport::Stabilize(controls::BrowseSource& source) {
 }
 
 void TDTReport::startPage(int& row, int page) {
-  oDevice->StartPage();
+  dev_->StartPage();
   if (pageSay_) pageSay_->SetText("Página " + std::to_string(page + 1));
   if (bStartPage) bStartPage();
   const gui::Font& f = aFont[0];
-  const int lineHeight = f.height();
+  const int lineHeight = dev_->textHeight(f);
   const int width = pageWidth();
   row = nTop;
   for (const std::string& t : aTitle) {
-    oDevice->Say(row, nLeft, t, &f, width, 0, gui::BkMode::Transparent, padOf(nTitleAlign));
+    dev_->Say(row, nLeft, t, f, width, padOf(nTitleAlign));
     row += lineHeight;
   }
   (void)page;
   for (const std::string& t : aHead) {
-    oDevice->Say(row, nLeft, t, &f, width, 0, gui::BkMode::Transparent, padOf(nHeadAlign));
+    dev_->Say(row, nLeft, t, f, width, padOf(nHeadAlign));
     row += lineHeight;
   }
-  const gui::Pen line{gui::PenStyle::Solid, std::max(1, oDevice->nLogPixelY() / 150), 0};
-  oDevice->Line(row, nLeft, row, nLeft + width, &line);
+  dev_->Line(row, nLeft, row, nLeft + width);
   row += lineHeight / 4;
   size_t titleLines = 0;
   for (const auto& c : aColumns) titleLines = std::max(titleLines, c.aTitle.size());
@@ -163,32 +172,31 @@ void TDTReport::startPage(int& row, int page) {
     int x = nLeft;
     for (size_t c = 0; c < aColumns.size(); ++c) {
       if (l < aColumns[c].aTitle.size())
-        oDevice->Say(row, x, aColumns[c].aTitle[l], &f, aWidths[c], 0, gui::BkMode::Transparent,
-                     padOf(aColumns[c].nAlign));
+        dev_->Say(row, x, aColumns[c].aTitle[l], f, aWidths[c], padOf(aColumns[c].nAlign));
       x += aWidths[c] + nSeparator;
     }
     row += lineHeight;
   }
-  oDevice->Line(row, nLeft, row, nLeft + width, &line);
+  dev_->Line(row, nLeft, row, nLeft + width);
   row += lineHeight / 4;
 }
 
 void TDTReport::endPage(int page) {
   const gui::Font& f = aFont[0];
-  int row = oDevice->nVertRes() - nBottom - f.height() * static_cast<int>(aFoot.size());
+  int row = dev_->nVertRes() - nBottom - dev_->textHeight(f) * static_cast<int>(aFoot.size());
   (void)page;
   for (const std::string& t : aFoot) {
-    oDevice->Say(row, nLeft, t, &f, pageWidth(), 0, gui::BkMode::Transparent, padOf(nFootAlign));
-    row += f.height();
+    dev_->Say(row, nLeft, t, f, pageWidth(), padOf(nFootAlign));
+    row += dev_->textHeight(f);
   }
   if (bEndPage) bEndPage();
-  oDevice->EndPage();
+  dev_->EndPage();
 }
 
 void TDTReport::printLine(int& row, int& page, const std::vector<std::string>& cells, const std::string& first) {
   const gui::Font& f = aFont[0];
-  const int lineHeight = f.height();
-  const int lastRow = oDevice->nVertRes() - nBottom - lineHeight * static_cast<int>(aFoot.size());
+  const int lineHeight = dev_->textHeight(f);
+  const int lastRow = dev_->nVertRes() - nBottom - lineHeight * static_cast<int>(aFoot.size());
   if (row + lineHeight > lastRow) {
     endPage(page++);
     startPage(row, page);
@@ -197,34 +205,35 @@ void TDTReport::printLine(int& row, int& page, const std::vector<std::string>& c
   for (size_t c = 0; c < aColumns.size(); ++c) {
     const std::string& text = c < cells.size() ? cells[c] : std::string();
     if (!text.empty())
-      oDevice->Say(row, x, text, &f, aWidths[c], 0, gui::BkMode::Transparent, padOf(aColumns[c].nAlign));
+      dev_->Say(row, x, text, f, aWidths[c], padOf(aColumns[c].nAlign));
     x += aWidths[c] + nSeparator;
   }
   // A text of its own (a group's header or footer) at the left, over the columns without a total.
-  if (!first.empty()) oDevice->Say(row, nLeft, first, &f, 0, 0, gui::BkMode::Transparent, 0);
+  if (!first.empty()) dev_->Say(row, nLeft, first, f, 0, 0);
   row += lineHeight;
 }
 
 void TDTReport::printRule(int& row, int& page, int lines) {
   const gui::Font& f = aFont[0];
-  const int lineHeight = f.height();
-  const int lastRow = oDevice->nVertRes() - nBottom - lineHeight * static_cast<int>(aFoot.size());
+  const int lineHeight = dev_->textHeight(f);
+  const int lastRow = dev_->nVertRes() - nBottom - lineHeight * static_cast<int>(aFoot.size());
   if (row + lineHeight / 2 > lastRow) {
     endPage(page++);
     startPage(row, page);
   }
-  const gui::Pen pen{gui::PenStyle::Solid, std::max(1, oDevice->nLogPixelY() / 150), 0};
-  // The rule spans the total columns only.
+  // The rule spans the total columns only; the two of a double rule stand a little apart (on a
+  // device of character lines they fall together).
+  const int gap = lineHeight >= 8 ? std::max(2, lineHeight / 8) : 0;
   int x = nLeft;
   for (size_t c = 0; c < aColumns.size(); ++c) {
     if (aColumns[c].lTotal)
       for (int l = 0; l < lines; ++l) {
-        const int y = row + l * std::max(2, lineHeight / 8);
-        oDevice->Line(y, x, y, x + aWidths[c], &pen);
+        const int y = row + l * gap;
+        dev_->Line(y, x, y, x + aWidths[c]);
       }
     x += aWidths[c] + nSeparator;
   }
-  row += lineHeight / 4 + (lines - 1) * std::max(2, lineHeight / 8);
+  row += lineHeight / 4 + (lines - 1) * gap;
 }
 
 bool TDTReport::play(controls::BrowseSource& source, const std::function<bool()>& bFor) {
@@ -299,7 +308,7 @@ bool TDTReport::play(controls::BrowseSource& source, const std::function<bool()>
 }
 
 bool TDTReport::Activate(controls::BrowseSource& source, const std::function<bool()>& bFor) {
-  if (!oDevice || aColumns.empty() || !Stabilize(source)) {
+  if (!dev_ || aColumns.empty() || !Stabilize(source)) {
     End();
     return false;
   }
@@ -338,7 +347,8 @@ bool TDTReport::Activate(controls::BrowseSource& source, const std::function<boo
     // The preview takes the recorded pages over (those made so far when stopped) and ends the job.
     owned_->Preview();
     owned_.reset();
-    oDevice = nullptr;
+    devOwned_.reset();
+    dev_ = nullptr;
   }
   return !lBreak;
 }

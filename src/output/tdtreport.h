@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "gui/font.h"
+#include "output/quick_report_device.h"
 
 namespace controls {
 class BrowseSource;
@@ -62,9 +63,10 @@ inline constexpr int kReportProgressCancel = 2;
 class TDTReport {
  public:
   // New(aTitle, aHead, aFoot, aFont, -, lSummary, -, -, lPrinter, lScreen, cFile, oDevice, cName,
-  // cTitleAlign, cHeadAlign, cFootAlign). With neither printer nor screen nor a device the report
-  // prints. A device given is used as it is: a recording device makes a screen report. A text-file
-  // device (cFile alone) is not among ours: such a report is left uncreated.
+  // cTitleAlign, cHeadAlign, cFootAlign). With neither printer nor screen the report goes to the
+  // text-file device of cFile when a name is given, else it prints. A device given is used as it
+  // is: a recording device makes a screen report. A device that cannot be made leaves the report
+  // uncreated.
   static std::unique_ptr<TDTReport> New(std::vector<std::string> aTitle = {}, std::vector<std::string> aHead = {},
                                         std::vector<std::string> aFoot = {}, std::vector<gui::LogFont> aFont = {},
                                         bool lPrinter = false, bool lScreen = false, std::string_view cFile = {},
@@ -85,9 +87,11 @@ class TDTReport {
   bool Stabilize(controls::BrowseSource& source);
   void End();
 
-  bool isCreated() const { return oDevice != nullptr; }
+  bool isCreated() const { return dev_ != nullptr; }
   bool isScreen() const { return lScreen; }
-  TPrinter* device() const { return oDevice; }
+  // The printer object it prints on (nullptr on a text file or when not created).
+  TPrinter* device() const { return dev_ ? dev_->printer() : nullptr; }
+  QuickReportDevice* reportDevice() const { return dev_; }
   const std::vector<int>& columnWidths() const { return aWidths; }
 
   std::string cName;
@@ -129,8 +133,9 @@ class TDTReport {
   std::vector<double> aGrandTotals;
   std::vector<int> aDecimals;  // decimals shown in each column's totals
 
-  std::unique_ptr<TPrinter> owned_;
-  TPrinter* oDevice = nullptr;
+  std::unique_ptr<TPrinter> owned_;           // a printer object made for the report
+  std::unique_ptr<QuickReportDevice> devOwned_;  // the device it prints on
+  QuickReportDevice* dev_ = nullptr;
   bool lScreen = false;
   std::vector<gui::LogFont> fontsInPoints_;
   std::vector<gui::Font> aFont;  // scaled to the device

@@ -21,6 +21,7 @@
 #include "reports/header_model_dialogs.h"
 #include "reports/listings_tree.h"
 #include "reports/pickers.h"
+#include "reports/quick_report_file.h"
 #include "reports/report_windows.h"
 #include "reports/tinforme.h"
 #include "reports/restore.h"
@@ -97,6 +98,7 @@ void installDictionaryWindowReports() {
 }  // namespace
 
 void registerReportsFunctions() {
+  installQuickReportFileDevice();
   installEditorPickers();
   // The dictionary window's "Cabeceras" button opens the list of header models.
   dictionary::setWindowAction("CabInformes", [](dictionary::TDictQZ&) { (void)CabInformes(); });
