@@ -319,7 +319,6 @@ bool ONINITGRAPH(controls::TWindow& oWnd, const std::vector<std::string>& aPerio
     }
     s.bar = bar;
     frame::OCURSORHAND(barButtons());
-    for (const auto& button : bar->aOrgControls) button->Refresh();  // their when clauses
     auto* child = dynamic_cast<controls::TMdiChild*>(&oWnd);
     const int top = std::max(kBarHeight, bar->nHeight());
     QWidget* w = oWnd.widget();
