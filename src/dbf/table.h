@@ -188,6 +188,11 @@ class Table {
 
   // Field writes into the current record (contract (3) applies).
   [[nodiscard]] bool setFieldValue(int index, const base::Value& value);
+  // Writes the overflow marker into a numeric field (N or F) of the current record: every byte "*",
+  // as the engines store a number too wide for its field (numeric_overflow.cpp). False, the record
+  // untouched, for any other field. The marker reads as 0; isFieldOverflow tells it from a real 0.
+  [[nodiscard]] bool setFieldOverflow(int index);
+  bool isFieldOverflow(int index) const;
   [[nodiscard]] bool setMemo(int index, std::string_view data, MemoKind kind = MemoKind::Text);
   [[nodiscard]] bool setDeleted(bool deleted);
   // Writes the current record's change into the page cache.
