@@ -10,6 +10,7 @@
 #include "controls/tsay.h"
 #include "gui/application.h"
 #include "reports/report_engine.h"
+#include "reports/run_progress_pictures.h"
 
 namespace reports {
 
@@ -18,9 +19,10 @@ std::string engineButtonText(DeviceKind kind) {
 }
 
 TRunProgress::TRunProgress() {
+  registerRunProgressPictures();
   dialog_ = controls::TDialog::Resource(kRunProgressDialog, nullptr, "Espere por favor...");
   controls::TDialog& dlg = *dialog_;
-  (void)controls::TBitmap::ReDefine(600, "BMP_INFORMACION", {}, dlg);
+  (void)controls::TBitmap::ReDefine(600, kInformationBitmap, {}, dlg);
   for (int i = 0; i < 5; ++i) marks_[i] = controls::TBitmap::ReDefine(kProgressStepMark + i, {}, {}, dlg).get();
   page_ = controls::TSay::ReDefine(kProgressPage, controls::TextSource(std::function<base::Value()>([this] { return base::Value(pageValue_); })), dlg).get();
   meter_ = controls::TMeter::ReDefine(kProgressMeter, controls::SetGet(meterValue_), 100, dlg).get();
@@ -45,7 +47,7 @@ void TRunProgress::markDone(RunStepKind step) {
   const int i = static_cast<int>(step);
   if (i < 0 || i >= 5 || done_[i]) return;
   done_[i] = true;
-  if (marks_[i]) (void)marks_[i]->LoadBitmap("TI_DONE");
+  if (marks_[i]) (void)marks_[i]->LoadBitmap(kStepDoneBitmap);
   gui::runPendingEvents();
 }
 

@@ -49,6 +49,8 @@ class TRunProgress {
   // The step is done: its mark shows.
   void markDone(RunStepKind step);
   bool isDone(RunStepKind step) const { return done_[static_cast<int>(step)]; }
+  // The mark control of a step (its picture shows once the step is done).
+  controls::TBitmap* mark(RunStepKind step) const { return marks_[static_cast<int>(step)]; }
   // The meter at nDone of nTotal records; pending messages run (every 64 records). False once the
   // user asked to stop (the button, or closing the dialog).
   bool step(std::size_t nDone, std::size_t nTotal);

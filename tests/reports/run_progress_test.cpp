@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include "base/text.h"
+#include "controls/tbitmap.h"
 #include "controls/tbutton.h"
 #include "dbf/workarea.h"
 #include "dictionary/tdictqz.h"
@@ -126,6 +127,11 @@ TEST_F(RunProgressTest, ThePressWhileReadingCancelsTheRunAndLeavesNoResultTable)
   EXPECT_EQ(read, 2u);
   EXPECT_TRUE(progress.isDone(reports::RunStepKind::Open));
   EXPECT_FALSE(progress.isDone(reports::RunStepKind::Read));
+  // A step done shows its mark; the others show nothing yet.
+  ASSERT_NE(progress.mark(reports::RunStepKind::Open), nullptr);
+  EXPECT_FALSE(progress.mark(reports::RunStepKind::Open)->bitmap().isNull());
+  ASSERT_NE(progress.mark(reports::RunStepKind::Read), nullptr);
+  EXPECT_TRUE(progress.mark(reports::RunStepKind::Read)->bitmap().isNull());
   EXPECT_EQ(run->oTemp, nullptr);
   EXPECT_EQ(dbf::areaOf(run->cResultAlias), nullptr);
   dict->End();
