@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "base/transform.h"
 #include "controls/browse_source.h"
+#include "controls/menu_look.h"
 #include "controls/tbutton.h"
 #include "controls/tcheckbox.h"
 #include "controls/tcombobox.h"
@@ -25,6 +26,7 @@
 #include "frame/msgbox.h"
 #include "gui/messages.h"
 #include "reports/column_fonts.h"
+#include "reports/design_preview.h"
 #include "reports/common.h"
 #include "reports/designer_sources.h"
 #include "reports/fonts.h"
@@ -42,6 +44,7 @@ struct MasterTable {
   std::string cTabla, cDescripc, cInfDesc;
   base::Value xInfMaster;  // the report's master code, given to the expressions' visibility functions
   bool lDirecto = false;
+  bool lMaestro = false;  // a master report: other reports relate to its columns
   char cLevel = '0';
   bool found = false;
 };
@@ -59,6 +62,7 @@ MasterTable masterOf(const std::string& code) {
     m.cTabla = fieldKey("TABLAMAST");
     m.cInfDesc = base::allTrim(fieldValue("DESCRIPC").textOr({}));
     m.lDirecto = fieldValue("DIRECTO").logicalOr(false);
+    m.lMaestro = fieldValue("MAESTRO").logicalOr(false);
     m.xInfMaster = fieldValue("INFMASTER");
     m.cLevel = reportLevel(informes);
   }
@@ -365,7 +369,7 @@ bool Columnas(std::string_view cCode, controls::TDialog* oOwner) {
     return static_cast<std::size_t>(at - order.begin());
   };
 
-  controls::TButton::ReDefine(kColumnsAdd, [&, fieldBrw, resultBrw, d]() {
+  std::shared_ptr<controls::TControl> addButton = controls::TButton::ReDefine(kColumnsAdd, [&, fieldBrw, resultBrw, d]() {
     if (addsExpressions) {
       if (resultBrw->nAt() < 1 || static_cast<std::size_t>(resultBrw->nAt()) > results.size()) return;
       const DesignRow& result = results[static_cast<std::size_t>(resultBrw->nAt() - 1)];
@@ -400,7 +404,7 @@ bool Columnas(std::string_view cCode, controls::TDialog* oOwner) {
     }
     refresh(positionOf(addRelatedField(work, path, table, field)));
   }, *dlg);
-  controls::TButton::ReDefine(kColumnsDelete, [&]() {
+  std::shared_ptr<controls::TControl> deleteButton = controls::TButton::ReDefine(kColumnsDelete, [&]() {
     const auto index = currentIndex();
     if (!index) return;
     if (const std::optional<std::string> problem = deleteProblem(work, *index)) {
@@ -412,10 +416,26 @@ bool Columnas(std::string_view cCode, controls::TDialog* oOwner) {
     deleteColumn(work, *index);
     refresh(pos > 0 ? pos - 1 : 0);
   }, *dlg);
-  controls::TButton::ReDefine(kColumnsEdit, [&, d]() {
+  std::shared_ptr<controls::TControl> editButton = controls::TButton::ReDefine(kColumnsEdit, [&, d]() {
     const auto index = currentIndex();
     if (index && EditColumna(work, index, 0, d)) refresh(positionOf(*index));
   }, *dlg);
+  // Right clicks: the columns offer add, delete and edit, only edit on a master report outside debug
+  // mode (other reports rely on its columns); the field and expression lists offer add.
+  std::vector<std::shared_ptr<controls::TControl>> columnButtons = {addButton, deleteButton, editButton};
+  if (master.lMaestro && !work.lDebug) columnButtons = {editButton};
+  const std::vector<std::shared_ptr<controls::TControl>> listButtons = {addButton};
+  colBrw->bRClicked = [&columnButtons, colBrw](int nRow, int nCol, unsigned) {
+    (void)controls::POPUPMENU(nRow, nCol, colBrw, columnButtons);
+  };
+  fieldBrw->bRClicked = [&, fieldBrw](int nRow, int nCol, unsigned) {
+    addsExpressions = false;
+    (void)controls::POPUPMENU(nRow, nCol, fieldBrw, listButtons);
+  };
+  resultBrw->bRClicked = [&, resultBrw](int nRow, int nCol, unsigned) {
+    addsExpressions = true;
+    (void)controls::POPUPMENU(nRow, nCol, resultBrw, listButtons);
+  };
   for (int kind : {4, 5}) {
     controls::TButton::ReDefine(kind == 4 ? kColumnsCalculated : kColumnsAccumulated, [&, kind, d]() {
       if (usableColumns(work).empty()) {
@@ -431,13 +451,9 @@ bool Columnas(std::string_view cCode, controls::TDialog* oOwner) {
   controls::TButton::ReDefine(kColumnsDown, [&]() {
     if (const auto pos = currentPos()) refresh(DownColumn(work, *pos));
   }, *dlg);
-  controls::TButton::ReDefine(kColumnsPreview, [&]() {
-    if (work.aColumns.empty()) {
-      frame::MsgStop(base::Value(kNoPreviewColumnsText), base::Value("Atención"));
-      return;
-    }
-    if (!LISANYPRINTER()) frame::MsgStop(base::Value(kNoPrinterText), base::Value(" Atención"));
-  }, *dlg);
+  // The preview prints the columns as they stand in the work copy, saved or not; without a printer
+  // the pages are recorded on the virtual page, as every destination that needs no paper is.
+  controls::TButton::ReDefine(kColumnsPreview, [&]() { (void)DoPreview(work); }, *dlg);
   controls::TButton::ReDefine(kColumnsHelp, []() {}, *dlg);
   bool saved = false;
   controls::TButton::ReDefine(400, [&, d]() {

@@ -49,6 +49,12 @@ gui::Point MM2PIX1(double nRow, double nCol, const ReportDevice& device) {
   return {std::max(0, static_cast<int>(row)), std::max(0, static_cast<int>(col))};
 }
 
+bool isOverflowCell(const base::Value& value) {
+  if (!value.isText()) return false;
+  const std::string t = base::allTrim(value.text());
+  return !t.empty() && t.find_first_not_of('*') == std::string::npos;
+}
+
 double numberOfCell(std::string_view cText) {
   // The system shows amounts the Spanish way ("@E"): "." groups thousands and "," is the decimal point.
   std::string s = base::strTran(base::allTrim(cText), ".", "");
@@ -92,6 +98,7 @@ std::string removeBlanks(std::string s) {
 // =============================================================================================
 
 std::string TQZRCol::formatValue(const base::Value& value, const std::string& cPicture, int) const {
+  if (isOverflowCell(value)) return std::string(static_cast<std::size_t>(std::max(nSize, 1)), '*');
   if (cTipoCol == "H") return TransHoras(value, nSize);
   if (value.isNumber()) {
     double n = value.number();
@@ -198,6 +205,7 @@ void TQZReport::stabilizeColumn(TQZRCol& c, int nOrder) {
 void TQZReport::stabilizeGroup(TQZRGroup& g, int nLevel) {
   g.nOrder = nLevel;
   g.aTotal.assign(aColumns.size(), 0.0);
+  g.aOverflow.assign(aColumns.size(), false);
   g.cValue = g.cOldValue = g.key();
   const std::size_t level = static_cast<std::size_t>(nLevel - 1);
   bool anyHeadText = false;
@@ -319,7 +327,10 @@ bool TQZReport::skip() {
 
 void TQZReport::resetGroup(TQZRGroup& g) {
   for (std::size_t i = 0; i < aColumns.size() && i < g.aTotal.size(); ++i)
-    if (aColumns[i]->lIniGrupo) g.aTotal[i] = 0;
+    if (aColumns[i]->lIniGrupo) {
+      g.aTotal[i] = 0;
+      if (i < g.aOverflow.size()) g.aOverflow[i] = false;
+    }
   g.nCounter = 0;
   g.cValue = g.cOldValue = g.key();
 }
@@ -349,6 +360,13 @@ void TQZReport::addTotals(std::size_t i) {
   TQZRCol& c = *aColumns[i];
   if (!((c.lTotal && (!c.bTotalExpr || c.bTotalExpr())) || c.lAcumulada)) return;
   base::Value v = c.bTotalValue ? c.bTotalValue({}) : (c.aData.empty() || !c.aData[0] ? base::Value() : c.aData[0](c.aValues.empty() ? std::vector<base::Value>{} : c.aValues[0]));
+  if (isOverflowCell(v)) {
+    // The true value is not known: every total that takes it is not known either.
+    c.lTotalOverflow = true;
+    for (auto& g : aGroups)
+      if (i < g->aOverflow.size()) g->aOverflow[i] = true;
+    return;
+  }
   if (v.isText()) v = base::Value(numberOfCell(v.text()));
   if (!v.isNumber()) return;
   c.nTotal += v.number();
@@ -592,7 +610,8 @@ void TQZReport::sayData(TQZRCol& c, std::size_t i, int nDataLine, bool lGroupKey
   if (c.lAcumulada && value.isNumber()) {
     // Totals are added after the cell is printed: what shows includes the current record.
     const double sofar = lGroups ? aGroups.back()->aTotal[i] : c.nTotal;
-    value = base::Value(value.number() + sofar);
+    const bool unknown = lGroups ? aGroups.back()->aOverflow[i] : c.lTotalOverflow;
+    value = unknown ? base::Value(std::string("*")) : base::Value(value.number() + sofar);
   }
   if (lGroupKey) {
     if (c.uLastValue && *c.uLastValue == plain) return;
@@ -616,7 +635,8 @@ void TQZReport::sayTitle(TQZRCol& c, int nTitleLine) {
 
 void TQZReport::sayTotal(TQZRCol& c) {
   if (!c.lTotal) return;
-  const std::string text = c.formatValue(base::Value(c.nTotal), base::allTrim(c.cTotalPict), 1);
+  const std::string text = c.formatValue(c.lTotalOverflow ? base::Value(std::string("*")) : base::Value(c.nTotal),
+                                         base::allTrim(c.cTotalPict), 1);
   const gui::Font& f = font(c.aFonts[2]);
   const int w = oDevice->GetTextWidth(text, f);
   oDevice->Say(nRow, alignedX(c.nCol, c.nWidth, w, c.nPad), text, &f, w, 0, false, 0);
@@ -633,7 +653,9 @@ void TQZReport::groupTotal(TQZRGroup& g) {
     TQZRCol& c = *aColumns[i];
     nLineaReg(i);
     if (!c.lTotal) continue;
-    const std::string text = c.formatValue(base::Value(g.aTotal[i]), base::allTrim(c.cTotalPict), 1);
+    const bool unknown = i < g.aOverflow.size() && g.aOverflow[i];
+    const std::string text =
+        c.formatValue(unknown ? base::Value(std::string("*")) : base::Value(g.aTotal[i]), base::allTrim(c.cTotalPict), 1);
     const gui::Font& f = font(c.aFonts[3]);
     const int w = oDevice->GetTextWidth(text, f);
     oDevice->Say(nRow, alignedX(c.nCol, c.nWidth, w, c.nPad), text, &f, w, 0, false, 0);

@@ -70,6 +70,7 @@ class TQZRCol {
   int nDataHeight = 0;
   int nTitleHeight = 0;
   double nTotal = 0;                     // the report's running total of the column
+  bool lTotalOverflow = false;           // nTotal took a value too wide for its field: it prints as asterisks
   std::optional<std::string> uLastValue; // last value printed by a group-key column
   int nOrder = 0;
 
@@ -90,6 +91,7 @@ class TQZRGroup {
   bool lEject = false;
 
   std::vector<double> aTotal;     // per column: the group's running total
+  std::vector<bool> aOverflow;    // per column: the group's total took a value too wide for its field
   std::string cValue, cOldValue;  // key of the current group, key just read
   int nCounter = 0;
   int nHeaderHeight = 0, nFooterHeight = 0;
@@ -291,6 +293,10 @@ std::vector<std::string> wrapText(std::string_view cText, int nLineLength);
 std::string TransHoras(const base::Value& value, int nWidth);
 // MM2PIX1: millimetres to device units {row, column}, each axis with its own offset, never below 0.
 gui::Point MM2PIX1(double nRow, double nCol, const ReportDevice& device);
+// A value that stands for a number too wide for its field: a text of asterisks only (the overflow
+// marker as the result table stores it). Cells, totals and running totals that take one print
+// asterisks instead of a number.
+bool isOverflowCell(const base::Value& value);
 // The number a cell's text stands for when it is added to totals: "." groups thousands and "," is the
 // decimal point, as the system shows amounts ("1.234,56" is 1234.56).
 double numberOfCell(std::string_view cText);

@@ -6,6 +6,7 @@
 
 #include "base/number.h"
 #include "base/text.h"
+#include "dbf/table.h"
 #include "dbf/workarea.h"
 #include "dictionary/tdictqz.h"
 #include "expr/expression.h"
@@ -55,7 +56,7 @@ bool logicalOf(dbf::WorkArea* a, const char* name) { return a->fieldGet(a->field
 
 // A printed column as the definition gives it.
 struct PrintColumn {
-  std::string cCampo, cTitulo, cAlineacion, cMascara, cTipo;
+  std::string cCampo, cCampoRel, cTitulo, cAlineacion, cMascara, cTipo;
   int nIdCol = 0, nTipoCol = 1, nAncho = 0, nLinea = 1, nPInicial = 0;
   bool lTotal = false, lImprimir = false, lIniGrupo = true;
 };
@@ -85,6 +86,37 @@ std::optional<PrintReportRow> reportRow(const std::string& code) {
   return row;
 }
 
+// A column from its fields, read through the accessors of a stored row or of a work copy.
+template <typename Text, typename Number, typename Flag>
+PrintColumn printColumnOf(Text text, Number number, Flag flag) {
+  PrintColumn c;
+  c.cCampo = base::allTrim(text("CAMPO"));
+  c.cCampoRel = base::allTrim(text("CAMPOREL"));
+  c.cTitulo = base::allTrim(text("TITULO"));
+  c.cAlineacion = base::upper(base::allTrim(text("ALINEACION")));
+  c.cMascara = base::allTrim(text("MASCARA"));
+  c.cTipo = base::upper(base::allTrim(text("TIPO")));
+  c.nIdCol = static_cast<int>(number("IDCOL"));
+  c.nTipoCol = static_cast<int>(number("TIPOCOL"));
+  c.nAncho = static_cast<int>(number("ANCHO"));
+  if (c.nAncho <= 0) c.nAncho = static_cast<int>(number("ANCHOMAX"));
+  c.nLinea = std::max(1, static_cast<int>(number("LINEA")));
+  c.nPInicial = static_cast<int>(number("PINICIAL"));
+  c.lTotal = flag("TOTAL");
+  c.lImprimir = flag("IMPRIMIR");
+  c.lIniGrupo = flag("INIGRUPO");
+  return c;
+}
+
+// Print order: line, then start position, then column number.
+void sortForPrint(std::vector<PrintColumn>& out) {
+  std::stable_sort(out.begin(), out.end(), [](const PrintColumn& x, const PrintColumn& y) {
+    if (x.nLinea != y.nLinea) return x.nLinea < y.nLinea;
+    if (x.nPInicial != y.nPInicial) return x.nPInicial < y.nPInicial;
+    return x.nIdCol < y.nIdCol;
+  });
+}
+
 std::vector<PrintColumn> printColumns(const std::string& code) {
   std::vector<PrintColumn> out;
   dbf::WorkArea* a = dbf::areaOf(TDictQZ::alias(SetTable::Columnas));
@@ -92,30 +124,27 @@ std::vector<PrintColumn> printColumns(const std::string& code) {
   const std::uint32_t keep = a->recNo();
   for (bool ok = a->goTop(); ok && !a->eof(); ok = a->skip(1)) {
     if (a->deleted() || base::upper(base::allTrim(textOf(a, "INFORME"))) != code) continue;
-    PrintColumn c;
-    c.cCampo = base::allTrim(textOf(a, "CAMPO"));
-    c.cTitulo = base::allTrim(textOf(a, "TITULO"));
-    c.cAlineacion = base::upper(base::allTrim(textOf(a, "ALINEACION")));
-    c.cMascara = base::allTrim(textOf(a, "MASCARA"));
-    c.cTipo = base::upper(base::allTrim(textOf(a, "TIPO")));
-    c.nIdCol = static_cast<int>(numberOf(a, "IDCOL"));
-    c.nTipoCol = static_cast<int>(numberOf(a, "TIPOCOL"));
-    c.nAncho = static_cast<int>(numberOf(a, "ANCHO"));
-    if (c.nAncho <= 0) c.nAncho = static_cast<int>(numberOf(a, "ANCHOMAX"));
-    c.nLinea = std::max(1, static_cast<int>(numberOf(a, "LINEA")));
-    c.nPInicial = static_cast<int>(numberOf(a, "PINICIAL"));
-    c.lTotal = logicalOf(a, "TOTAL");
-    c.lImprimir = logicalOf(a, "IMPRIMIR");
-    c.lIniGrupo = logicalOf(a, "INIGRUPO");
-    out.push_back(c);
+    out.push_back(printColumnOf([a](const char* f) { return textOf(a, f); }, [a](const char* f) { return numberOf(a, f); },
+                                [a](const char* f) { return logicalOf(a, f); }));
   }
   (void)a->goTo(keep);
-  // Print order: line, then start position, then column number.
-  std::stable_sort(out.begin(), out.end(), [](const PrintColumn& x, const PrintColumn& y) {
-    if (x.nLinea != y.nLinea) return x.nLinea < y.nLinea;
-    if (x.nPInicial != y.nPInicial) return x.nPInicial < y.nPInicial;
-    return x.nIdCol < y.nIdCol;
-  });
+  sortForPrint(out);
+  return out;
+}
+
+// The same from the column designer's work copy.
+std::vector<PrintColumn> printColumns(const std::vector<DesignRow>& aColumns) {
+  std::vector<PrintColumn> out;
+  for (const DesignRow& r : aColumns)
+    out.push_back(printColumnOf([&r](const char* f) { return r.text(f); }, [&r](const char* f) { return r.number(f); },
+                                [&r](const char* f) { return r.logical(f); }));
+  sortForPrint(out);
+  return out;
+}
+
+std::map<int, ColumnFonts> columnFontsOf(const std::vector<DesignRow>& aCnfColum) {
+  std::map<int, ColumnFonts> out;
+  for (const DesignRow& r : aCnfColum) out[r.number("IDCOL")] = COLORCOLUMNA(aCnfColum, ColumnFonts{}, r.number("IDCOL"));
   return out;
 }
 
@@ -150,7 +179,7 @@ PrintedReport& PrintedReport::operator=(PrintedReport&&) noexcept = default;
 
 PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const ReportDestination& oDest,
                             const PrintHeaderValues& oValues, std::unique_ptr<ReportDevice> oDevice,
-                            TRunProgress* oProgress) {
+                            TRunProgress* oProgress, const ColumnsWork* oWork) {
   PrintedReport printed;
   const std::string code = base::upper(base::allTrim(cCode));
   std::optional<PrintReportRow> row = reportRow(code);
@@ -175,8 +204,8 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
   // Each printed column with fonts of its own (a CnfColum row) prints in them: its fonts join the
   // list, and the column keeps their positions {data, title, total, subtotal}; the others keep the
   // report's.
-  const std::vector<PrintColumn> columns = printColumns(code);
-  const std::map<int, ColumnFonts> ownFonts = readColumnFonts(code);
+  const std::vector<PrintColumn> columns = oWork ? printColumns(oWork->aColumns) : printColumns(code);
+  const std::map<int, ColumnFonts> ownFonts = oWork ? columnFontsOf(oWork->aCnfColum) : readColumnFonts(code);
   std::map<int, std::vector<int>> columnFontPositions;
   for (const PrintColumn& c : columns) {
     const auto own = ownFonts.find(c.nIdCol);
@@ -198,7 +227,7 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
   std::vector<gui::LogFont> fonts;
   for (int n : fontNumbers) fonts.push_back(logFontOf(fontsAlias, n));
 
-  const std::string document = base::left(row->cTitulo, 30);
+  const std::string document = base::left(row->cTitulo.empty() ? std::string("Sin título") : row->cTitulo, 30);
   if (!oDevice) oDevice = deviceForDestination(oDest, document);
   if (!oDevice) return printed;
   const bool screen = oDevice->kind() == DeviceKind::Screen;
@@ -282,16 +311,22 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
     if (!c.lImprimir) continue;
     auto column = std::make_unique<TQZRCol>();
     const std::string alias = oRun.cResultAlias;
-    const int pos = result->fieldPos(c.cCampo);
+    const int pos = result->fieldPos(oRun.lTemporal ? c.cCampoRel : c.cCampo);
     column->aTitle = {[title = base::left(c.cTitulo, std::max(c.nAncho, 1))] { return title; }};
     column->aData = {[alias, pos](const std::vector<base::Value>&) -> base::Value {
       dbf::WorkArea* a = dbf::areaOf(alias);
-      return a == nullptr || pos <= 0 || a->eof() ? base::Value() : a->fieldGet(pos);
+      if (a == nullptr || pos <= 0 || a->eof()) return base::Value();
+      // A value too wide for its column was stored as the overflow marker: it prints as asterisks.
+      if (a->table().isFieldOverflow(pos - 1)) return base::Value(std::string("*"));
+      return a->fieldGet(pos);
     }};
     const bool numeric = c.cTipo == "N" || c.cTipo == "H" || c.cTipo == "P" || c.cTipo == "E";
     const bool textOfExpression = (c.nTipoCol == 3 || c.nTipoCol == 6) && !numeric;
-    column->aPicture = {textOfExpression ? std::string() : c.cMascara};
-    column->cTotalPict = c.cMascara;
+    // Amounts shown in euros take the euro mask of their own.
+    const auto euroMask = oRun.aMascaras.find(base::upper(c.cCampo));
+    const std::string mask = euroMask != oRun.aMascaras.end() ? euroMask->second : c.cMascara;
+    column->aPicture = {textOfExpression ? std::string() : mask};
+    column->cTotalPict = mask;
     column->nSize = c.nAncho;
     column->nAnchoCol = c.nPInicial;
     column->lTotal = c.lTotal;
@@ -320,6 +355,17 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
     }
   }
   return printed;
+}
+
+void showRecordedPages(PrintedReport& printed) {
+  if (!printed.oPrinter) return;
+  // Recorded pages go to the preview; where the program has no preview window, it says so.
+  if (output::hasPreviewWindow()) {
+    output::QZ_RPREVIEW(*printed.oPrinter);  // which ends the job when the window closes
+  } else {
+    frame::MsgInfo(base::Value(kNoPreviewText), base::Value("Atención"));
+    printed.oPrinter->End();
+  }
 }
 
 bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath) {
@@ -373,15 +419,7 @@ bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath) {
   values.cUsuario = frame::CCODUSER();
   PrintedReport printed = ReportInforme(*run, code, dest, values, nullptr, progress.get());
   progress.reset();  // the dialog goes before the preview shows the pages
-  if (printed.oPrinter) {
-    // Recorded pages go to the preview; where the program has no preview window, it says so.
-    if (output::hasPreviewWindow()) {
-      output::QZ_RPREVIEW(*printed.oPrinter);  // which ends the job when the window closes
-    } else {
-      frame::MsgInfo(base::Value(kNoPreviewText), base::Value("Atención"));
-      printed.oPrinter->End();
-    }
-  }
+  showRecordedPages(printed);
   if (printed.oWeb && printed.lOk) (void)SetUbication(*printed.oWeb);
   run->End();
   return printed.lOk;

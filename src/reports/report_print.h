@@ -20,6 +20,7 @@ namespace reports {
 
 class ReportRun;
 class TRunProgress;
+struct ColumnsWork;
 
 inline constexpr const char* kNoPreviewText = "La vista previa de informes todavía no está disponible.";
 
@@ -57,9 +58,15 @@ struct PrintedReport {
 // grand-total texts, header model, margin, groups and printed columns (in print order: line, then
 // start position), on the device of the destination. The run's scratch tables stay for the caller.
 // With the run's progress dialog, the engine takes its button while it prints (TRunProgress::attach).
+// With oWork the columns and their fonts are the column designer's work copy instead of the report's
+// stored rows (the design preview prints what the user has not saved yet).
 PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const ReportDestination& oDest,
                             const PrintHeaderValues& oValues, std::unique_ptr<ReportDevice> oDevice = nullptr,
-                            TRunProgress* oProgress = nullptr);
+                            TRunProgress* oProgress = nullptr, const ColumnsWork* oWork = nullptr);
+
+// Recorded pages of a screen destination go to the preview window, which ends the job; where the
+// program has no preview window it says so and the job ends.
+void showRecordedPages(PrintedReport& printed);
 
 // RunGenInforme's printing path: the report runs into its result table, asking where it goes
 // (TI_SELDESTINO, with the report's code, category and title) before it reads, with the progress

@@ -11,6 +11,7 @@
 #include "base/number.h"
 #include "base/registry.h"
 #include "base/text.h"
+#include "dbf/table.h"
 #include "dbf/workarea.h"
 #include "dictionary/dictionary_tables.h"
 #include "dictionary/tdictqz.h"
@@ -20,7 +21,10 @@
 #include "frame/msgbox.h"
 #include "frame/views.h"
 #include "reports/common.h"
+#include "reports/designer_columns.h"
 #include "reports/report_definitions.h"
+#include "reports/run_currency.h"
+#include "reports/run_environment.h"
 #include "reports/tinforme.h"
 
 namespace reports {
@@ -57,6 +61,7 @@ struct TableRow {
   std::string cFichero;
   std::string cRuta;
   bool lExacta = false;
+  bool lTemporal = false;  // a table the initial functions fill for each run, through a copy of its own
 };
 std::optional<TableRow> tableRow(std::string_view cTabla) {
   std::optional<TableRow> row;
@@ -65,7 +70,8 @@ std::optional<TableRow> tableRow(std::string_view cTabla) {
     if (row || trimmedUpper(textOf(a.fieldGet(a.fieldPos("TABLA")))) != wanted) return;
     row = TableRow{base::allTrim(textOf(a.fieldGet(a.fieldPos("FICHERO")))),
                    base::allTrim(textOf(a.fieldGet(a.fieldPos("RUTA")))),
-                   a.fieldGet(a.fieldPos("EXACTA")).logicalOr(false)};
+                   a.fieldGet(a.fieldPos("EXACTA")).logicalOr(false),
+                   a.fieldGet(a.fieldPos("TEMPORAL")).logicalOr(false)};
   });
   return row;
 }
@@ -88,6 +94,21 @@ int indexCount(std::string_view cTabla) {
     if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("TABLA")))) == wanted) ++n;
   });
   return n;
+}
+
+// The key expressions of a table's tags, in their order.
+std::vector<std::string> indexKeys(std::string_view cTabla) {
+  std::vector<std::pair<int, std::string>> keys;
+  const std::string wanted = trimmedUpper(cTabla);
+  forEachRow(TDictQZ::alias(SetTable::Indices), [&](dbf::WorkArea& a) {
+    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("TABLA")))) == wanted)
+      keys.emplace_back(intOf(a.fieldGet(a.fieldPos("ORDEN"))), base::allTrim(textOf(a.fieldGet(a.fieldPos("EXPRESION")))));
+  });
+  std::stable_sort(keys.begin(), keys.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<std::string> out;
+  for (const auto& [orden, key] : keys)
+    if (!key.empty()) out.push_back(key);
+  return out;
 }
 
 // One step of a lookup chain.
@@ -177,6 +198,7 @@ std::vector<RunColumn> readRunColumns(std::string_view cColumnas, std::string_vi
     c.nPInicial = intOf(a.fieldGet(a.fieldPos("PINICIAL")));
     c.nParametro = intOf(a.fieldGet(a.fieldPos("PARAMETRO")));
     c.cFunDatos = base::allTrim(textOf(a.fieldGet(a.fieldPos("FUNDATOS"))));
+    c.cMascara = base::allTrim(textOf(a.fieldGet(a.fieldPos("MASCARA"))));
     out.push_back(std::move(c));
   });
   std::stable_sort(out.begin(), out.end(), [](const RunColumn& x, const RunColumn& y) { return x.nIdCol < y.nIdCol; });
@@ -543,20 +565,38 @@ struct DataTables {
   int nView = 0;
   std::map<std::string, std::string> aliases;  // upper table name -> alias
   std::string masterAlias;
+  std::string copyAlias;  // a temporary master: its copy for this run ("_" + master), erased with the view
 };
 
-std::optional<DataTables> OpenInforme(const std::string& cMaster, const std::map<int, std::vector<ChainStep>>& chains) {
+std::optional<DataTables> OpenInforme(const std::string& cMaster, const std::map<int, std::vector<ChainStep>>& chains,
+                                      const std::vector<std::string>& aExpressionTables, const std::string& cTempPath) {
   std::vector<std::string> tables = {cMaster};
-  for (const auto& [id, steps] : chains)
-    for (const ChainStep& s : steps)
-      if (std::none_of(tables.begin(), tables.end(), [&](const std::string& t) { return trimmedUpper(t) == trimmedUpper(s.cTabla); }))
-        tables.push_back(s.cTabla);
+  auto listed = [&](const std::string& name) {
+    return std::any_of(tables.begin(), tables.end(), [&](const std::string& t) { return trimmedUpper(t) == trimmedUpper(name); });
+  };
   std::vector<TableRow> rows;
-  for (const std::string& t : tables) {
-    std::optional<TableRow> row = tableRow(t);
+  {
+    std::optional<TableRow> row = tableRow(cMaster);
     if (!row || row->cFichero.empty()) return std::nullopt;
     rows.push_back(*row);
   }
+  // The tables of the expressions' environments: one the dictionary does not describe is left out
+  // (its routine is handed no alias for it).
+  for (const std::string& t : aExpressionTables) {
+    if (t.empty() || listed(t)) continue;
+    std::optional<TableRow> row = tableRow(t);
+    if (!row || row->cFichero.empty()) continue;
+    tables.push_back(t);
+    rows.push_back(*row);
+  }
+  for (const auto& [id, steps] : chains)
+    for (const ChainStep& s : steps) {
+      if (listed(s.cTabla)) continue;
+      std::optional<TableRow> row = tableRow(s.cTabla);
+      if (!row || row->cFichero.empty()) return std::nullopt;
+      tables.push_back(s.cTabla);
+      rows.push_back(*row);
+    }
   (void)frame::VIEWBEGIN(true);
   for (const TableRow& row : rows) {
     std::string folder = row.lExacta && !row.cRuta.empty() ? row.cRuta : std::string();
@@ -564,13 +604,28 @@ std::optional<DataTables> OpenInforme(const std::string& cMaster, const std::map
     if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
     (void)frame::VIEWADD(row.cFichero, nullptr, {}, {}, false, false, folder);
   }
+  // A temporary master gets a copy of its structure and tags, private to this run and erased when
+  // the view closes: the initial functions fill it, the run reads or prints it, and the table
+  // itself is never written.
+  const bool temporal = rows.front().lTemporal;
+  if (temporal) {
+    const std::string folder = frame::CPATHTMP().empty() ? cTempPath : frame::CPATHTMP();
+    (void)frame::VIEWADDTEMP("QZT", nullptr, "1", false, indexKeys(cMaster), folder);
+  }
   std::vector<std::string> aliases;
   DataTables out;
   out.nView = frame::NOPENVIEW(&aliases);
-  if (out.nView == 0 || aliases.size() != tables.size()) return std::nullopt;
+  if (out.nView == 0 || aliases.size() != tables.size() + (temporal ? 1 : 0)) {
+    if (out.nView != 0) (void)frame::RESTOREVIEW(out.nView);
+    return std::nullopt;
+  }
+  if (temporal) {
+    out.copyAlias = aliases.back();
+    out.aliases["_" + trimmedUpper(cMaster)] = out.copyAlias;
+  }
   for (std::size_t i = 0; i < tables.size(); ++i) {
     dbf::WorkArea* area = dbf::areaOf(aliases[i]);
-    if (area == nullptr || area->orderCount() < indexCount(tables[i])) {
+    if (area == nullptr || ((i > 0 || !temporal) && area->orderCount() < indexCount(tables[i]))) {
       (void)frame::RESTOREVIEW(out.nView);
       return std::nullopt;
     }
@@ -593,8 +648,10 @@ struct LiveColumn {
   std::vector<std::pair<std::string, std::string>> coded;  // kinds 7 and 8
   std::vector<std::string> codedTexts;
   std::shared_ptr<expr::Expression> calc;  // kinds 4 and 5
+  std::vector<int> operands;               // kinds 4 and 5: result fields the expression names
   std::string cFunction;                   // kinds 3 and 6: the registered routine of the expression
   base::Value aParams = base::Value::makeArray();  // kinds 3 and 6: the expression's parameters
+  base::Value aDbfs, aTablas;                       // kinds 3 and 6: the expression's environment
 };
 
 bool tooLarge(double value, int nIntDigits) { return std::fabs(value) >= std::pow(10.0, nIntDigits); }
@@ -665,7 +722,11 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
 
   // The data tables.
   const std::map<int, std::vector<ChainStep>> chains = readChains(code);
-  std::optional<DataTables> data = OpenInforme(cMaster, chains);
+  std::vector<std::string> expressionTableList;
+  for (const RunColumn& c : columns)
+    if (c.nTipoCol == 3 || c.nTipoCol == 6 || c.nTipoCol == 9)
+      for (const std::string& t : expressionTables(c.cCodExpr)) expressionTableList.push_back(t);
+  std::optional<DataTables> data = OpenInforme(cMaster, chains, expressionTableList, options.cTempPath);
   if (!data) {
     stop(kOpenFailedText);
     return run;
@@ -704,6 +765,9 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   std::vector<std::string> extraSorts;  // result fields an initial function sorts by
   bool replaceSort = false;             // ... instead of the report's own sort
   run->cCondLis = options.cConditionsText;
+  // The currency choice starts unset at every run: the caller's, else an initial function's.
+  std::optional<bool> euros = options.lEuros;
+  bool hasInitials = false;
   {
     struct Initial {
       int nOrden;
@@ -718,6 +782,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       initials.push_back({intOf(a.fieldGet(a.fieldPos("ORDEN"))), base::upper(name)});
     });
     std::stable_sort(initials.begin(), initials.end(), [](const Initial& x, const Initial& y) { return x.nOrden < y.nOrden; });
+    hasInitials = !initials.empty();
     for (std::size_t i = 0; i < initials.size(); ++i) {
       if (!base::isFunction(initials[i].cName)) {
         run->End();
@@ -725,7 +790,9 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         frame::MsgStop(base::Value(message), base::Value(kRunTitle));
         return run;
       }
-      std::vector<base::Value> args = {base::Value(data->nView), base::Value(run->cResultAlias),
+      // A temporary master's initial functions fill its copy; the others see the result table.
+      const std::string dataAlias = data->copyAlias.empty() ? run->cResultAlias : data->copyAlias;
+      std::vector<base::Value> args = {base::Value(data->nView), base::Value(dataAlias),
                                        i < options.aParams.size() ? options.aParams[i] : base::Value(),
                                        base::Value(cInforme)};
       const base::Value answer = base::callFunction(initials[i].cName, args);
@@ -760,10 +827,42 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
               break;
             }
         }
+      if (r.size() > 5 && r[5].isLogical()) euros = r[5].logical();
       if (r.size() > 6 && r[6].isText()) run->cCondLis = r[6].text();
       if (r.size() > 7 && r[7].isLogical()) run->lAgrupado = r[7].logical();
       if (r.size() > 8 && r[8].isNumber()) run->nPage = static_cast<int>(r[8].number());
     }
+  }
+
+  // Without initial functions nor a choice made, a report with amounts in a currency asks how to
+  // show them; cancelling ends the run.
+  if (!euros && !hasInitials && hasCurrencyColumn(columns)) {
+    euros = PIDEEUROS();
+    if (!euros) {
+      run->End();
+      run->status = RunStatusKind::Cancelled;
+      return run;
+    }
+  }
+  run->lEuros = euros.value_or(false);
+  const double rate = run->lEuros ? euroRate().nRate : 1;
+  if (run->lEuros)
+    for (const RunColumn& c : columns) {
+      const std::string mask = c.nTipoCol == 4 || c.nTipoCol == 5 ? TI_CALMASCARA(c.cDatos, c.cMascara, columns)
+                                                                  : columnMask(c, c.cMascara, true);
+      if (mask != c.cMascara) run->aMascaras[base::upper(c.cCampo)] = mask;
+    }
+
+  // A temporary master is read from its copy, which the initial functions filled. Plain fields of
+  // it with nothing to convert nor to leave out are printed from the copy itself, without reading.
+  bool direct = false;
+  if (!data->copyAlias.empty()) {
+    master = dbf::areaOf(data->copyAlias);
+    const bool plain = std::all_of(columns.begin(), columns.end(), [](const RunColumn& c) { return c.nTipoCol == 1; });
+    const bool converts = euroRate().nRate != 1 && std::any_of(columns.begin(), columns.end(), [&](const RunColumn& c) {
+      return (c.cDivisa == "P" && run->lEuros) || (c.cDivisa == "E" && !run->lEuros);
+    });
+    direct = plain && !converts && filters.empty() && ends.empty() && extra.empty();
   }
 
   // The columns' sources.
@@ -773,6 +872,9 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     l.nResultPos = result->fieldPos(c.cCampo);
     l.cType = result->fieldType(l.nResultPos);
     l.nIntDigits = c.nDecimal > 0 ? 20 - c.nDecimal - 1 : std::max(c.nAnchoMax, 1);
+    if (l.calc)
+      for (const RunColumn& other : columns)
+        if (!TI_LDELETE(c.cDatos, other.cCampo)) l.operands.push_back(result->fieldPos(other.cCampo));
     if (c.nTipoCol == 1 || c.nTipoCol == 7) l.nSourcePos = master->fieldPos(c.cCampoRel);
     if (c.nTipoCol == 2 || c.nTipoCol == 8) {
       l.search = compileStored(c.cDatos, c);
@@ -796,6 +898,23 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       std::string name = base::allTrim(c.cDatos);
       if (const std::size_t paren = name.find('('); paren != std::string::npos) name = base::allTrim(name.substr(0, paren));
       l.cFunction = base::upper(name);
+      // The routine reads the tables of its expression's environment through the run's aliases.
+      ExpressionEnvironment env = DefEntorno(c.cCodExpr, data->aliases);
+      // Of a temporary master, an environment of more than two tables starting at it reads its copy.
+      if (!data->copyAlias.empty() && env.aTablas.size() > 2 && trimmedUpper(env.aTablas[0]) == trimmedUpper(cMaster))
+        env.aDbfs[0] = data->copyAlias;
+      base::Array dbfs;
+      base::Array names;
+      for (std::size_t k = 0; k < env.aTablas.size(); ++k) {
+        dbfs.emplace_back(env.aDbfs[k]);
+        names.emplace_back(env.aTablas[k]);
+      }
+      if (names.empty()) {
+        dbfs.emplace_back(data->masterAlias);
+        names.emplace_back(cMaster);
+      }
+      l.aDbfs = base::Value::makeArray(std::move(dbfs));
+      l.aTablas = base::Value::makeArray(std::move(names));
       if (!base::isFunction(l.cFunction)) {
         run->End();
         const std::string message = "La función " + name + " de la columna " + c.cTitulo + " no existe.";
@@ -835,11 +954,22 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     run->status = RunStatusKind::Cancelled;
     return run;
   }
+  if (direct) {
+    run->lTemporal = true;
+    run->cResultAlias = data->copyAlias;
+    for (bool ok = master->goTop(); ok && !master->eof(); ok = master->skip(1))
+      if (!master->deleted()) ++run->nKept;
+    run->nRead = run->nKept;
+    (void)master->goTop();
+    run->status = RunStatusKind::Done;
+    return run;
+  }
 
   // Reading.
   const std::size_t total = master->lastRec();
   std::vector<base::Value> record(columns.size());
   std::vector<std::optional<base::Value>> raw(columns.size());
+  std::vector<bool> overflow(columns.size());  // the value is too wide for its column
   std::map<std::string, base::Value> results;  // the expressions' results of the current record
   auto valueOf = [&](const RunCondition& cond) -> std::optional<base::Value> {
     for (std::size_t i = 0; i < columns.size(); ++i)
@@ -884,6 +1014,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       const int kind = l.column->nTipoCol;
       record[i] = base::Value();
       raw[i].reset();
+      overflow[i] = false;
       if (kind == 3 || kind == 6) {
         // One call per expression and record (kind 6 columns call it every time), its array result
         // kept; the column takes its element.
@@ -895,10 +1026,8 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
           base::Array params = *l.aParams.array();
           // A column-function column adds its own text to the parameters.
           if (kind == 6) params.push_back(base::Value(l.column->cTitulo));
-          std::vector<base::Value> args = {
-              base::Value(data->masterAlias), base::Value::makeArray({base::Value(data->masterAlias)}),
-              base::Value::makeArray({base::Value(cMaster)}), base::Value::makeArray(std::move(params)),
-              base::Value(cInforme)};
+          std::vector<base::Value> args = {base::Value(std::string(master->alias())), l.aDbfs, l.aTablas,
+                                           base::Value::makeArray(std::move(params)), base::Value(cInforme)};
           answer = base::callFunction(l.cFunction, args);
           (void)dbf::selectArea(master->number());
           if (!answer.isArray()) answer = base::Value::makeArray({answer});
@@ -933,9 +1062,12 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         raw[i] = v;
         if (!l.coded.empty()) v = ChangeValues(l.coded, v);
       }
+      if (rate != 1) v = TI_NEUROS(v, true, l.column->cDivisa, rate);
       if (!fitsType(v, l.cType)) v = blankOf(l.cType);
       if (l.cType == 'N' && tooLarge(v.number(), l.nIntDigits)) {
+        // Stored as the field's overflow marker, never as a number it is not; conditions see 0.
         v = base::Value(0);
+        overflow[i] = true;
         ++run->nOverflow;
       }
       if (l.cType == 'C' && static_cast<int>(v.text().size()) > l.column->nAnchoMax)
@@ -949,8 +1081,18 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       stop(kScratchFailedText);
       return run;
     }
-    for (std::size_t i = 0; i < live.size(); ++i)
-      if (live[i].nResultPos > 0 && fitsType(record[i], live[i].cType)) (void)result->fieldPut(live[i].nResultPos, record[i]);
+    for (std::size_t i = 0; i < live.size(); ++i) {
+      if (live[i].nResultPos <= 0) continue;
+      if (overflow[i]) {
+        if (!result->table().setFieldOverflow(live[i].nResultPos - 1)) {
+          run->End();
+          stop(kScratchFailedText);
+          return run;
+        }
+      } else if (fitsType(record[i], live[i].cType)) {
+        (void)result->fieldPut(live[i].nResultPos, record[i]);
+      }
+    }
     if (run->lAgrupado) {
       const int pos = master->fieldPos("lTotaliza");
       if (pos > 0) (void)result->fieldPut(result->fieldPos("lTotaliza"), master->fieldGet(pos));
@@ -964,12 +1106,16 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     for (bool ok = result->goTop(); ok && !result->eof(); ok = result->skip(1)) {
       for (LiveColumn& l : live) {
         if (!l.calc || l.nResultPos == 0) continue;
+        // A column calculated from a value too wide for its column is not known either.
+        const bool unknown = std::any_of(l.operands.begin(), l.operands.end(),
+                                         [&](int pos) { return result->table().isFieldOverflow(pos - 1); });
         base::Value v;
-        if (!l.calc->tryEval(expr::defaultHost(), v) || !v.isNumber()) v = base::Value(0);
+        if (unknown || !l.calc->tryEval(expr::defaultHost(), v) || !v.isNumber()) v = base::Value(0);
         if (!fitsType(v, l.cType)) v = blankOf(l.cType);
-        if (v.isNumber() && tooLarge(v.number(), std::max(l.column->nAnchoMax - l.column->nDecimal - 1, 1))) {
-          v = blankOf(l.cType);
+        if (unknown || (v.isNumber() && tooLarge(v.number(), std::max(l.column->nAnchoMax - l.column->nDecimal - 1, 1)))) {
+          if (l.cType != 'N' || !result->table().setFieldOverflow(l.nResultPos - 1)) (void)result->fieldPut(l.nResultPos, blankOf(l.cType));
           ++run->nOverflow;
+          continue;
         }
         (void)result->fieldPut(l.nResultPos, v);
       }
@@ -1017,11 +1163,20 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     // with Str() would put -5 after -10); the rows are written back in that order.
     std::vector<int> positions;
     for (const RunColumn* c : keyColumns) positions.push_back(result->fieldPos(c->cCampo));
+    // Each row carries its values and which fields hold the overflow marker (it reads as 0 and
+    // sorts so, but moves with its row).
     std::vector<std::vector<base::Value>> rows;
+    std::vector<std::vector<bool>> marks;
     for (bool ok = result->goTop(); ok && !result->eof(); ok = result->skip(1)) {
       std::vector<base::Value> row;
-      for (int f = 1; f <= result->fieldCount(); ++f) row.push_back(result->fieldGet(f));
+      std::vector<bool> mark;
+      for (int f = 1; f <= result->fieldCount(); ++f) {
+        row.push_back(result->fieldGet(f));
+        mark.push_back(result->table().isFieldOverflow(f - 1));
+      }
+      row.push_back(base::Value(static_cast<double>(marks.size())));
       rows.push_back(std::move(row));
+      marks.push_back(std::move(mark));
     }
     std::stable_sort(rows.begin(), rows.end(), [&](const auto& x, const auto& y) {
       for (int p : positions) {
@@ -1033,7 +1188,11 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     std::uint32_t recno = 1;
     for (const auto& row : rows) {
       if (!result->goTo(recno++)) break;
-      for (std::size_t f = 0; f < row.size(); ++f) (void)result->fieldPut(static_cast<int>(f) + 1, row[f]);
+      const std::vector<bool>& mark = marks[static_cast<std::size_t>(row.back().number())];
+      for (std::size_t f = 0; f + 1 < row.size(); ++f) {
+        if (mark[f]) (void)result->table().setFieldOverflow(static_cast<int>(f));
+        else (void)result->fieldPut(static_cast<int>(f) + 1, row[f]);
+      }
     }
     (void)result->commit();
     run->lOrden = true;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,7 @@ struct RunColumn {
   int nPInicial = 0;
   int nParametro = 0;  // kinds 3 and 6: the element of the expression's result
   std::string cFunDatos;  // kinds 3 and 6: the routine that gives the expression's parameters
+  std::string cMascara;   // the display mask
 };
 
 // One Condicio row of a report (types "A" sort, "B" grouping, "C" filter, "D" end).
@@ -125,6 +127,9 @@ struct RunOptions {
   // Asked once the data and scratch tables are open, before any record is read (where the report
   // goes); answering false cancels the run.
   std::function<bool()> chooseDestination;
+  // The caller's currency choice (show amounts in pesetas in euros); unset: an initial function may
+  // set it, else the run asks (PIDEEUROS) when the report has a column with a currency.
+  std::optional<bool> lEuros;
 };
 
 enum class RunStatusKind { Done, Failed, Cancelled, Stopped };
@@ -148,9 +153,13 @@ class ReportRun {
   bool lAgrupado = false;                  // only rows with lTotaliza count in totals
   int nPage = 0;                           // first page number (0: from 1)
   bool lOrden = false;                     // the result was sorted
+  bool lEuros = false;                     // amounts in pesetas are shown in euros
+  bool lTemporal = false;                  // the result is a temporary master's copy itself, its
+                                           // fields named as the master's (CAMPOREL), not per column
+  std::map<std::string, std::string> aMascaras;  // result field -> its mask in euros, where it differs
   std::size_t nRead = 0;                   // records read
   std::size_t nKept = 0;                   // rows in the result
-  std::size_t nOverflow = 0;               // values too large for their column, stored as 0
+  std::size_t nOverflow = 0;               // values too large for their column, stored as the overflow marker
 
   std::shared_ptr<dictionary::TTEmporal> oTemp;  // the three scratch tables
   int nDataView = 0;                              // view of the data tables

@@ -4,7 +4,18 @@
 // leave the report's tables as they were; and the refusals of the designer.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include "base/registry.h"
+#include "controls/menu_look.h"
+#include "controls/tmenu.h"
+#include "gui/control_widgets.h"
+#include "os/directory.h"
+#include "output/page_file.h"
+#include "output/printer.h"
+#include "reports/design_preview.h"
+#include "reports/report_device.h"
 #include "dictionary/tdictqz.h"
 #include "frame/users_state.h"
 #include "reports/designer_columns_dialog.h"
@@ -269,6 +280,105 @@ TEST_F(DesignerDialogsTest, AddingAFieldAndMovingItAreSavedOnAccept) {
   closeReports();
   EXPECT_EQ(rowsOf("Columnas", {"IDCOL", "CAMPO", "CAMPOREL", "PINICIAL", "ANCHO"}),
             (std::vector<std::string>{"1|Colum1|CLIENTE|1|5", "2|Colum2|IMPORTE|24|10", "3|Colum3|IMPORTE|7|16"}));
+}
+
+// The preview prints the work copy as it stands: an unsaved title and a column that is not printed
+// show on its page as they would in a run, and nothing reaches the report's tables.
+TEST_F(DesignerDialogsTest, ThePreviewPrintsTheUnsavedColumnsOfTheWorkCopy) {
+  openReports();
+  reports::ColumnsWork work = reports::loadColumnsWork("VEN");
+  ASSERT_EQ(work.aColumns.size(), 2u);
+  work.aColumns[1].set("TITULO", Value("Cobrado"));
+  work.aColumns[0].set("IMPRIMIR", Value(false));
+  auto device = std::make_unique<reports::PrinterReportDevice>(output::TPrinter::New("x", false, true), true);
+  auto quiet = acceptAll();
+  reports::PrintedReport printed = reports::designPreview(work, std::move(device));
+  ASSERT_TRUE(printed.lOk);
+  EXPECT_TRUE(seen.empty());
+  ASSERT_NE(printed.oPrinter, nullptr);
+  ASSERT_EQ(printed.oPrinter->pageFiles().size(), 1u);
+  std::optional<output::PageData> page = output::readPageFile(printed.oPrinter->pageFiles()[0]);
+  ASSERT_TRUE(page);
+  const std::string dump = output::dumpPage(*page);
+  EXPECT_NE(dump.find("\"Cobrado\""), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("\"Importe\""), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("\"Cliente\""), std::string::npos) << dump;
+  printed.oPrinter->End();
+  closeReports();
+  EXPECT_EQ(rowsOf("Columnas", {"IDCOL", "TITULO", "IMPRIMIR"}), (std::vector<std::string>{"1|Cliente|T", "2|Importe|T"}));
+  // No scratch table is left behind.
+  std::size_t scratch = 0;
+  for (const os::DirectoryEntry& e : os::directory(dictionary::dictionaryClassData().cTempPath + "*.*"))
+    if (base::upper(e.name).rfind("TMP", 0) == 0) ++scratch;
+  EXPECT_EQ(scratch, 0u);
+}
+
+TEST_F(DesignerDialogsTest, ThePreviewOfNoColumnsSaysSoAndPrintsNothing) {
+  openReports();
+  reports::ColumnsWork work = reports::loadColumnsWork("VEN");
+  work.aColumns.clear();
+  auto quiet = acceptAll();
+  const reports::PrintedReport printed = reports::designPreview(work);
+  EXPECT_FALSE(printed.lOk);
+  EXPECT_EQ(printed.oPrinter, nullptr);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, reports::kNoPreviewColumnsText);
+  closeReports();
+}
+
+// Right clicks in the designer: the columns offer add, delete and edit (only edit on a master
+// report), the field list offers add.
+TEST_F(DesignerDialogsTest, RightClicksOfferTheButtonsOfEachList) {
+  std::vector<std::vector<std::string>> menus;
+  controls::setContextMenuRunner([&](controls::TMenu& menu, controls::TWindow*, int, int) {
+    std::vector<std::string> prompts;
+    for (auto& item : menu.aItems) prompts.push_back(item->cPrompt);
+    menus.push_back(prompts);
+  });
+  auto rightClick = [](gui::ModalRun& run, int id) {
+    gui::ControlWidget* c = run.control(id);
+    if (c == nullptr) return false;
+    std::vector<QWidget*> targets = {c->widget()};
+    for (QWidget* w : c->widget()->findChildren<QWidget*>()) targets.push_back(w);
+    for (QWidget* w : targets) {
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::RightButton,
+                        Qt::RightButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &press);
+    }
+    return true;
+  };
+  auto clicks = [&](bool master) {
+    menus.clear();
+    openReports();
+    if (master) {
+      dbf::WorkArea* a = dbf::areaOf(alias(SetTable::Informes));
+      ASSERT_TRUE(a->rLock());
+      ASSERT_TRUE(a->fieldPut("MAESTRO", Value(true)));
+      ASSERT_TRUE(a->commit());
+      ASSERT_TRUE(a->unlock());
+    }
+    auto answer = answerWith([&](gui::ModalRun& run) {
+      if (run.resourceName() == reports::kColumnsDialog) {
+        EXPECT_TRUE(rightClick(run, reports::kColumnsBrowse));
+        EXPECT_TRUE(run.select(reports::kColumnsFields, 2));
+        EXPECT_TRUE(rightClick(run, reports::kColumnsFields));
+        run.press(401);
+      } else {
+        run.pressButton(1);
+      }
+    });
+    EXPECT_FALSE(reports::Columnas("VEN"));
+    closeReports();
+  };
+  clicks(false);
+  ASSERT_GE(menus.size(), 2u);
+  EXPECT_EQ(menus.front(), (std::vector<std::string>{"Añadir", "Eliminar", "Editar"}));
+  EXPECT_EQ(menus.back(), (std::vector<std::string>{"Añadir"}));
+  clicks(true);
+  ASSERT_GE(menus.size(), 2u);
+  EXPECT_EQ(menus.front(), (std::vector<std::string>{"Editar"}));
+  EXPECT_EQ(menus.back(), (std::vector<std::string>{"Añadir"}));
+  controls::setContextMenuRunner(nullptr);
 }
 
 // ---- Refusals ---------------------------------------------------------------------------------------

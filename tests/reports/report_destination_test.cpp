@@ -2,6 +2,8 @@
 // hands back, and a report run printed through the destination's device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/registry.h"
 #include "base/text.h"
 #include "dbf/workarea.h"
@@ -202,6 +204,51 @@ TEST_F(ReportPrintTest, AGroupedRunWrittenToATextFile) {
             std::string::npos)
       << all;
   EXPECT_NE(all.find("|    ------- ----------|    TOTAL      1255.00|"), std::string::npos) << all;
+  r->End();
+}
+
+// A value too wide for its column is stored as the overflow marker and prints as asterisks; so do a
+// column calculated from it and every total that takes it, while the other groups' totals stay.
+TEST_F(ReportPrintTest, AValueTooWideForItsColumnPrintsAsAsterisksAndSoDoTheTotalsThatTakeIt) {
+  Fields doble = column(4, "Doble", "N", 8, 0, "", "D", true, "");
+  for (auto& [name, value] : doble) {
+    if (name == "TIPOCOL") value = Value(4);
+    if (name == "ANCHOMAX") value = Value(20);
+    if (name == "CODEXPR") value = Value("");
+  }
+  doble.push_back({"DATOS", Value("Colum3 * 2")});
+  addRows("Columnas", {column(3, "Corto", "N", 3, 0, "IMPORTE", "D", true, ""), doble});
+  auto r = run();
+  ASSERT_EQ(r->status, reports::RunStatusKind::Done);
+  EXPECT_EQ(r->nOverflow, 2u);  // the amount of C03 and the column calculated from it
+  reports::ReportDestination d;
+  d.lOk = true;
+  d.nDestino = reports::kDestFile;
+  d.cFileDst = path("Ventas.txt");
+  const reports::PrintedReport printed = reports::ReportInforme(*r, "VEN", d, {});
+  EXPECT_TRUE(printed.lOk);
+  const std::string bytes = fixtures::readBytes(path("Ventas.txt"));
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2)
+    if (!base::allTrim(bytes.substr(at, end - at)).empty()) lines.push_back(base::allTrim(bytes.substr(at, end - at)));
+  auto squeezed = [](std::string l) {
+    std::string out;
+    for (char c : l)
+      if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+    return out;
+  };
+  std::vector<std::string> all;
+  for (const std::string& l : lines) all.push_back(squeezed(l));
+  auto has = [&](const std::string& text) { return std::find(all.begin(), all.end(), text) != all.end(); };
+  std::string joined;
+  for (const std::string& l : all) joined += l + "|";
+  EXPECT_TRUE(has("Cliente C03")) << joined;
+  EXPECT_TRUE(has("C03 1200.00 *** ********")) << joined;
+  EXPECT_TRUE(has("C01 -5.00 -5 -10")) << joined;
+  EXPECT_TRUE(has("Suma -15.00 -15 -30")) << joined;
+  EXPECT_TRUE(has("Suma 70.00 70 140")) << joined;
+  EXPECT_TRUE(has("Suma 1200.00 *** ********")) << joined;
+  EXPECT_TRUE(has("TOTAL 1255.00 *** ********")) << joined;
   r->End();
 }
 

@@ -3,6 +3,8 @@
 // condition), and the failure paths with their messages.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "base/registry.h"
 #include "fixtures/tables.h"
 #include "dictionary/tdictqz.h"
@@ -10,7 +12,9 @@
 #include "frame/users_state.h"
 #include "os/directory.h"
 #include "os/file.h"
+#include "reports/report_print.h"
 #include "reports/report_run.h"
+#include "reports/run_currency.h"
 #include "reports/tinforme.h"
 #include "reports_test_support.h"
 
@@ -120,7 +124,8 @@ class ReportRunTest : public ReportsTest {
     const int pos = a->fieldPos(field);
     for (bool ok = a->goTop(); ok && !a->eof(); ok = a->skip(1)) {
       const Value v = a->fieldGet(pos);
-      out.push_back(v.isText() ? base::allTrim(v.text()) : base::allTrim(base::str(v.number(), 20, 2)));
+      if (a->table().isFieldOverflow(pos - 1)) out.push_back("*");
+      else out.push_back(v.isText() ? base::allTrim(v.text()) : base::allTrim(base::str(v.number(), 20, 2)));
     }
     return out;
   }
@@ -155,8 +160,9 @@ TEST_F(ReportRunTest, TheResultHoldsEveryColumnGroupedAndSortedByValue) {
   // Calculated columns; a division by zero gives 0.
   EXPECT_EQ(result(*run, "Colum5"), (std::vector<std::string>{"-5.00", "-2.50", "10.00", "25.00", "600.00", "3.75"}));
   EXPECT_EQ(result(*run, "Colum6"), (std::vector<std::string>{"0.00", "0.00", "0.00", "0.00", "0.00", "0.00"}));
-  // A value too large for its three digits is stored as 0 and counted.
-  EXPECT_EQ(result(*run, "Colum7"), (std::vector<std::string>{"-10.00", "-5.00", "20.00", "50.00", "0.00", "8.00"}));
+  // A value too large for its three digits is stored as the overflow marker (moved with its row by
+  // the sort) and counted.
+  EXPECT_EQ(result(*run, "Colum7"), (std::vector<std::string>{"-10.00", "-5.00", "20.00", "50.00", "*", "8.00"}));
   EXPECT_EQ(run->nOverflow, 1u);
   EXPECT_EQ(run->acEjectFor, (std::vector<std::string>{"Upper( Colum1 ) "}));
   EXPECT_TRUE(run->lOrden);
@@ -315,6 +321,62 @@ TEST_F(ReportRunTest, ExpressionColumnsCallTheirRoutineOncePerRecordAndTakeTheir
   EXPECT_EQ(result(*run, "Colum9"), (std::vector<std::string>{"Cargo", "Abono", "Abono", "Cargo", "Cargo", "Cargo"}));
 }
 
+// An expression's routine is handed the tables of its expression's environment, in their order, with
+// the run's alias of each ("" for a table the dictionary does not describe); an expression without an
+// environment gets its own table.
+TEST_F(ReportRunTest, ExpressionRoutinesGetTheirEnvironmentsTablesAndAliases) {
+  addRows("Expresio", {{{"CODIGO", Value("CONCLI")}, {"TABLA", Value("VENTAS")}, {"ENTORNO", Value("ENTVEN")},
+                        {"DESCRIPC", Value("Con cliente")}},
+                       {{"CODIGO", Value("SOLA")}, {"TABLA", Value("VENTAS")}, {"DESCRIPC", Value("Sola")}}});
+  addRows("Entorno", {{{"ENTORNO", Value("ENTVEN")}, {"TABLA", Value("VENTAS")}, {"ORDEN", Value(1)}, {"INICIAL", Value("S")}},
+                      {{"ENTORNO", Value("ENTVEN")}, {"TABLA", Value("NOHAY")}, {"ORDEN", Value(3)}, {"INICIAL", Value("N")}},
+                      {{"ENTORNO", Value("ENTVEN")}, {"TABLA", Value("CLIENTES")}, {"ORDEN", Value(2)}, {"INICIAL", Value("N")}}});
+  std::map<std::string, std::vector<std::string>> tablesSeen;
+  std::map<std::string, std::vector<std::string>> aliasesSeen;
+  auto texts = [](const Value& list) {
+    std::vector<std::string> out;
+    for (const Value& v : *list.array()) out.push_back(v.text());
+    return out;
+  };
+  // The routine reads the customer's name through the alias its environment gave for CLIENTES.
+  base::registerFunction("NOMBRECLI", [&](base::Args a) {
+    tablesSeen["CONCLI"] = texts(a[2]);
+    aliasesSeen["CONCLI"] = texts(a[1]);
+    dbf::WorkArea* sales = dbf::areaOf(a[0].text());
+    dbf::WorkArea* customers = dbf::areaOf((*a[1].array())[1].text());
+    if (sales == nullptr || customers == nullptr) return Value::makeArray({Value("")});
+    const Value code = sales->fieldGet(sales->fieldPos("CLIENTE"));
+    const int keep = dbf::currentAreaNumber();
+    if (!customers->setOrderName("CODIGO") || !customers->seek(Value(base::upper(code.text())), false))
+      return Value::makeArray({Value("?")});
+    const Value name = customers->fieldGet(customers->fieldPos("NOMBRE"));
+    (void)dbf::selectArea(keep);
+    return Value::makeArray({name});
+  });
+  base::registerFunction("SOLA", [&](base::Args a) {
+    tablesSeen["SOLA"] = texts(a[2]);
+    aliasesSeen["SOLA"] = texts(a[1]);
+    return Value::makeArray({Value(1)});
+  });
+  Fields nombre = column(8, 3, "Cliente", "C", 10, 0, "", "CONCLI", "NombreCli");
+  nombre.push_back({"PARAMETRO", Value(1)});
+  Fields sola = column(9, 3, "Uno", "N", 3, 0, "", "SOLA", "Sola");
+  sola.push_back({"PARAMETRO", Value(1)});
+  addRows("Columnas", {nombre, sola});
+  auto quiet = acceptAll();
+  auto run = runReport();
+  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  EXPECT_EQ(tablesSeen["CONCLI"], (std::vector<std::string>{"VENTAS", "CLIENTES", "NOHAY"}));
+  ASSERT_EQ(aliasesSeen["CONCLI"].size(), 3u);
+  EXPECT_NE(aliasesSeen["CONCLI"][0], "");
+  EXPECT_NE(aliasesSeen["CONCLI"][1], "");
+  EXPECT_NE(aliasesSeen["CONCLI"][0], aliasesSeen["CONCLI"][1]);
+  EXPECT_EQ(aliasesSeen["CONCLI"][2], "");
+  EXPECT_EQ(result(*run, "Colum8"), (std::vector<std::string>{"Beta", "Alfa", "Alfa", "Gamma", "?", "Beta"}));
+  EXPECT_EQ(tablesSeen["SOLA"], (std::vector<std::string>{"VENTAS"}));
+  EXPECT_EQ(aliasesSeen["SOLA"], (std::vector<std::string>{aliasesSeen["CONCLI"][0]}));
+}
+
 // Conditions an initial function adds: its answer's second element, and the amounts then kept (in
 // record order).
 struct InitialConditionCase {
@@ -456,6 +518,174 @@ TEST_F(ReportRunTest, ACancelledRunLeavesNoResultTable) {
   EXPECT_EQ(scratchFiles(), 0u);
   EXPECT_EQ(dbf::areaOf(run->cResultAlias), nullptr);
 }
+
+// Amounts in pesetas shown in euros: the caller's choice, an initial function's, or the question asked
+// when neither chose; the rate and the euro mask come from the application's hook.
+struct EurosCase {
+  const char* name;
+  std::optional<bool> caller;       // the caller's choice
+  bool initialFunction;             // the report has an initial function
+  std::optional<bool> initial;      // its currency choice (none: it makes none)
+  std::optional<bool> asked;        // the answer to the question (none: cancelled); only when asked
+  bool expectAsked;
+  reports::RunStatusKind status;
+  std::vector<std::string> amounts;  // Colum3 in record order
+};
+
+class ReportRunEuros : public ReportRunTest, public ::testing::WithParamInterface<EurosCase> {};
+
+TEST_P(ReportRunEuros, ShowAmountsAsChosen) {
+  const EurosCase& c = GetParam();
+  {
+    dbf::UseOptions o;
+    o.exclusive = true;
+    ASSERT_TRUE(dbf::useTable(path("Columnas.dbf"), o));
+    dbf::WorkArea* a = dbf::currentArea();
+    for (bool ok = a->goTop(); ok && !a->eof(); ok = a->skip(1)) {
+      if (a->fieldGet(a->fieldPos("IDCOL")).number() == 3) {
+        ASSERT_TRUE(a->fieldPut("DIVISA", Value("P")));
+      }
+    }
+    ASSERT_TRUE(dbf::closeCurrentArea());
+  }
+  base::registerFunction("PTS2EUROS", [](base::Args) { return Value::makeArray({Value(200.0), Value("@E 99,999.99")}); });
+  if (c.initialFunction) {
+    const std::optional<bool> choice = c.initial;
+    base::registerFunction("MONEDA", [choice](base::Args) {
+      return Value::makeArray({Value(true), Value(), Value(), Value(), Value(), choice ? Value(*choice) : Value()});
+    });
+    addRows("Inicial", {{{"INFORME", Value("VEN")}, {"ORDEN", Value(1)}, {"FUNCION", Value("MONEDA()")}, {"INFDOC", Value("I")}}});
+  }
+  bool asked = false;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == reports::kEurosDialog) {
+      asked = true;
+      if (!c.asked) {
+        run.press(401);
+        return;
+      }
+      EXPECT_TRUE(run.check(reports::kEurosCheck, *c.asked));
+      run.press(400);
+      return;
+    }
+    run.pressButton(1);
+  });
+  dict = openSet();
+  reports::RunOptions options;
+  options.cTempPath = dictionary::dictionaryClassData().cTempPath;
+  options.lEuros = c.caller;
+  auto run = reports::RunInforme("VEN", options);
+  EXPECT_EQ(asked, c.expectAsked);
+  ASSERT_EQ(run->status, c.status);
+  if (c.status != reports::RunStatusKind::Done) {
+    EXPECT_EQ(scratchFiles(), 0u);
+    return;
+  }
+  EXPECT_EQ(result(*run, "Colum3"), c.amounts);
+  // The other amount of the same field has no currency and stays as it is.
+  EXPECT_EQ(result(*run, "Colum7"), (std::vector<std::string>{"50.00", "-5.00", "-10.00", "*", "8.00", "20.00"}));
+  if (run->lEuros) {
+    EXPECT_EQ(run->aMascaras["COLUM3"], "@E 99,999.99");
+    EXPECT_EQ(run->aMascaras["COLUM5"], "@E 99,999.99");  // calculated from it
+    EXPECT_EQ(run->aMascaras.count("COLUM7"), 0u);
+  } else {
+    EXPECT_TRUE(run->aMascaras.empty());
+  }
+}
+
+const std::vector<std::string> kPesetas = {"50.00", "-5.00", "-10.00", "1200.00", "7.50", "20.00"};
+const std::vector<std::string> kEuros = {"0.25", "-0.03", "-0.05", "6.00", "0.04", "0.10"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportRunEuros,
+    ::testing::Values(
+        EurosCase{"callerEuros", true, false, std::nullopt, std::nullopt, false, reports::RunStatusKind::Done, kEuros},
+        EurosCase{"callerPesetas", false, false, std::nullopt, std::nullopt, false, reports::RunStatusKind::Done, kPesetas},
+        EurosCase{"askedEuros", std::nullopt, false, std::nullopt, true, true, reports::RunStatusKind::Done, kEuros},
+        EurosCase{"askedPesetas", std::nullopt, false, std::nullopt, false, true, reports::RunStatusKind::Done, kPesetas},
+        EurosCase{"askedAndCancelled", std::nullopt, false, std::nullopt, std::nullopt, true,
+                  reports::RunStatusKind::Cancelled, {}},
+        EurosCase{"initialEuros", std::nullopt, true, true, std::nullopt, false, reports::RunStatusKind::Done, kEuros},
+        EurosCase{"initialWithoutChoiceDoesNotAsk", std::nullopt, true, std::nullopt, std::nullopt, false,
+                  reports::RunStatusKind::Done, kPesetas}),
+    [](const ::testing::TestParamInfo<EurosCase>& info) { return std::string(info.param.name); });
+
+// A temporary master: the initial function fills a copy of it made for the run; plain fields with
+// nothing to leave out print from the copy itself, a filter makes the run read the copy as any
+// master; the table itself is never written and the copy goes with the run.
+class ReportRunTemporal : public ReportRunTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReportRunTemporal, TheInitialFunctionFillsACopyThatTheRunPrintsOrReads) {
+  const bool filtered = GetParam();
+  ASSERT_TRUE(dbf::createTable(path("Pendientes.dbf"), std::vector<dbf::FieldSpec>{{"CLIENTE", 'C', 5, 0},
+                                                                                     {"IMPORTE", 'N', 10, 2}}));
+  addRows("Tablas", {{{"TABLA", Value("PENDIENTES")}, {"FICHERO", Value("Pendientes")}, {"RUTA", Value(dir())},
+                      {"TEMPORAL", Value(true)}}});
+  addRows("Indices", {{{"TABLA", Value("PENDIENTES")}, {"ORDEN", Value(1)}, {"TAG", Value("CLIENTE")},
+                       {"EXPRESION", Value("Upper( Cliente )")}}});
+  addRows("Informes", {{{"INFORME", Value("PEN")}, {"TABLAMAST", Value("PENDIENTES")}, {"INFMASTER", Value("PEN")},
+                        {"ACCESO1", Value("012")}, {"TITULO", Value("Pendientes")}}});
+  Fields cliente = column(1, 1, "Cliente", "C", 5, 0, "CLIENTE", "PENDIENTES", "");
+  Fields importe = column(2, 1, "Importe", "N", 10, 2, "IMPORTE", "PENDIENTES", "");
+  for (Fields* f : {&cliente, &importe})
+    for (auto& [name, value] : *f)
+      if (name == "INFORME") value = Value("PEN");
+  addRows("Columnas", {cliente, importe});
+  addRows("Inicial", {{{"INFORME", Value("PEN")}, {"ORDEN", Value(1)}, {"FUNCION", Value("LLENA()")}, {"INFDOC", Value("I")}}});
+  if (filtered)
+    addRows("Condicio", {{{"INFORME", Value("PEN")}, {"INFDOC", Value("I")}, {"TIPO", Value("C")}, {"ORDEN", Value("A")},
+                          {"ENLACE", Value(1)}, {"CAMPO", Value("IMPORTE")}, {"COLUMNA", Value("Colum2")},
+                          {"OPERADOR", Value(5)}, {"VALOR", Value("10")}, {"FLDTIPO", Value("N")}}});
+  std::string filled;
+  base::registerFunction("LLENA", [&](base::Args a) {
+    filled = a[1].text();
+    dbf::WorkArea* copy = dbf::areaOf(filled);
+    if (copy == nullptr) return Value::makeArray({Value(false)});
+    for (const auto& [code, amount] : std::vector<std::pair<const char*, double>>{{"C07", 5}, {"C05", 30}, {"C06", 12.5}}) {
+      if (!copy->append() || !copy->fieldPut("CLIENTE", Value(code)) || !copy->fieldPut("IMPORTE", Value(amount)))
+        return Value::makeArray({Value(false)});
+    }
+    return Value::makeArray({Value(true)});
+  });
+  auto quiet = acceptAll();
+  auto run = runReport("PEN");
+  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_FALSE(filled.empty());
+  EXPECT_EQ(run->lTemporal, !filtered);
+  if (filtered) {
+    EXPECT_NE(run->cResultAlias, filled);
+    EXPECT_EQ(result(*run, "Colum1"), (std::vector<std::string>{"C05", "C06"}));
+    EXPECT_EQ(result(*run, "Colum2"), (std::vector<std::string>{"30.00", "12.50"}));
+  } else {
+    // The copy is the result, its fields named as the master's.
+    EXPECT_EQ(run->cResultAlias, filled);
+    EXPECT_EQ(run->nKept, 3u);
+    // In the order of the copy's first tag (the master's tags, from the dictionary).
+    EXPECT_EQ(result(*run, "IMPORTE"), (std::vector<std::string>{"30.00", "12.50", "5.00"}));
+    // It prints by those names.
+    reports::ReportDestination d;
+    d.lOk = true;
+    d.nDestino = reports::kDestFile;
+    d.cFileDst = path("Pendientes.txt");
+    EXPECT_TRUE(reports::ReportInforme(*run, "PEN", d, {}).lOk);
+    const std::string text = fixtures::readBytes(path("Pendientes.txt"));
+    for (const char* said : {"Importe", "C05      30", "C06     12.50", "C07       5"})
+      EXPECT_NE(text.find(said), std::string::npos) << said << text;
+  }
+  const std::string temp = dictionary::dictionaryClassData().cTempPath;
+  run->End();
+  dict->End();
+  // The table itself stayed empty and no copy is left in the temporary folder.
+  EXPECT_TRUE(ReportsTest::column("Pendientes", "CLIENTE").empty());
+  std::size_t copies = 0;
+  for (const os::DirectoryEntry& e : os::directory(temp + "*.*"))
+    if (base::upper(e.name).rfind("QZ", 0) == 0) ++copies;
+  EXPECT_EQ(copies, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportRunTemporal, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "filtered" : "direct"; });
 
 TEST_F(ReportRunTest, InitialFunctionsAreCalledByNameAndMayStopTheRun) {
   std::vector<base::Value> calls;
