@@ -1,7 +1,10 @@
 // Pictures of the report designer: the definition dialog's condition pages, the sort, grouping,
-// condition and initial-function dialogs, the column designer, the column dialog and the
-// expression dialog, over a report folder made here.
+// condition and initial-function dialogs, the column designer, the column dialog, the expression
+// dialog, the question about euros and the designer's preview page, over a report folder made here.
 #include <stdlib.h>
+
+#include <QImage>
+#include <QPainter>
 
 #include <set>
 #include <string>
@@ -19,9 +22,14 @@
 #include "frame/registration.h"
 #include "frame/users_state.h"
 #include "frame/views.h"
+#include "output/page_file.h"
+#include "output/printer.h"
+#include "reports/design_preview.h"
 #include "reports/designer_columns_dialog.h"
 #include "reports/designer_order.h"
 #include "reports/registration.h"
+#include "reports/report_device.h"
+#include "reports/run_currency.h"
 #include "reports/tinforme.h"
 
 #include "dictionary_folder.h"
@@ -168,6 +176,36 @@ ZS_SCREENSHOTS(designer) {
       }
     });
     (void)reports::Columnas("VEN");
+  }
+  // The question a run asks about amounts in pesetas.
+  {
+    gui::ScopedModalHandler h([&](gui::ModalRun& run) {
+      if (run.resourceName() == reports::kEurosDialog) {
+        run.check(reports::kEurosCheck, true);
+        once(run, "designer_euros");
+      }
+      run.press(401);
+    });
+    (void)reports::PIDEEUROS();
+  }
+  // The designer's preview of the columns as they stand, its page replayed onto an image.
+  {
+    reports::ColumnsWork work = reports::loadColumnsWork("VEN");
+    auto device = std::make_unique<reports::PrinterReportDevice>(output::TPrinter::New("x", false, true), true);
+    reports::PrintedReport printed = reports::designPreview(work, std::move(device));
+    if (printed.oPrinter && !printed.oPrinter->pageFiles().empty()) {
+      if (const std::optional<output::PageData> page = output::readPageFile(printed.oPrinter->pageFiles()[0])) {
+        QImage image(page->pixels / 6, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+          QPainter p(&image);
+          p.setRenderHint(QPainter::TextAntialiasing);
+          output::playPage(p, *page, QRectF(0, 0, image.width(), image.height()));
+        }
+        image.save(QString::fromStdString((shots::folder() / "designer_preview_page.png").string()));
+      }
+      printed.oPrinter->End();
+    }
   }
   inf->End();
 }
