@@ -98,7 +98,8 @@ std::string removeBlanks(std::string s) {
 // =============================================================================================
 
 std::string TQZRCol::formatValue(const base::Value& value, const std::string& cPicture, int) const {
-  if (isOverflowCell(value)) return std::string(static_cast<std::size_t>(std::max(nSize, 1)), '*');
+  // A text column shows its asterisks as they are; a number or hours column shows the marker at its width.
+  if (cTipoCol != "C" && isOverflowCell(value)) return std::string(static_cast<std::size_t>(std::max(nSize, 1)), '*');
   if (cTipoCol == "H") return TransHoras(value, nSize);
   if (value.isNumber()) {
     double n = value.number();
@@ -360,7 +361,7 @@ void TQZReport::addTotals(std::size_t i) {
   TQZRCol& c = *aColumns[i];
   if (!((c.lTotal && (!c.bTotalExpr || c.bTotalExpr())) || c.lAcumulada)) return;
   base::Value v = c.bTotalValue ? c.bTotalValue({}) : (c.aData.empty() || !c.aData[0] ? base::Value() : c.aData[0](c.aValues.empty() ? std::vector<base::Value>{} : c.aValues[0]));
-  if (isOverflowCell(v)) {
+  if (c.cTipoCol != "C" && isOverflowCell(v)) {
     // The true value is not known: every total that takes it is not known either.
     c.lTotalOverflow = true;
     for (auto& g : aGroups)

@@ -608,4 +608,24 @@ TEST_F(ReportEngineTest, MillimetresTakeEachAxisWithItsOwnOffset) {
   EXPECT_EQ(reports::MM2PIX1(50.8, 254, file), (gui::Point{2, 10}));
 }
 
+// The overflow marker of a number prints as asterisks across the column; a text of asterisks in a text
+// column is only a text.
+TEST(ReportEngineCells, TheOverflowMarkerOfANumberPrintsAsAsterisksAcrossTheColumn) {
+  struct Row {
+    const char* type;
+    Value value;
+    const char* shown;
+  } rows[] = {{"N", Value("*"), "******"},       {"N", Value("****"), "******"}, {"H", Value("*"), "******"},
+              {"C", Value("***"), "***"},        {"N", Value(12.5), "12.50"},     {"N", Value("*1"), "*1"}};
+  for (const Row& r : rows) {
+    reports::TQZRCol c;
+    c.cTipoCol = r.type;
+    c.nSize = 6;
+    EXPECT_EQ(c.formatValue(r.value, "", 1), r.shown) << r.type << " " << r.shown;
+  }
+  EXPECT_TRUE(reports::isOverflowCell(Value(" ** ")));
+  EXPECT_FALSE(reports::isOverflowCell(Value("")));
+  EXPECT_FALSE(reports::isOverflowCell(Value(0)));
+}
+
 }  // namespace
