@@ -971,12 +971,21 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   std::vector<std::optional<base::Value>> raw(columns.size());
   std::vector<bool> overflow(columns.size());  // the value is too wide for its column
   std::map<std::string, base::Value> results;  // the expressions' results of the current record
+  // The column each condition row compares, found once per row (-1: none).
+  std::map<const RunCondition*, int> conditionColumn;
   auto valueOf = [&](const RunCondition& cond) -> std::optional<base::Value> {
-    for (std::size_t i = 0; i < columns.size(); ++i)
-      if (base::upper(columns[i].cCampo) == base::upper(cond.cColumna) ||
-          (cond.cColumna.empty() && base::upper(columns[i].cCampoRel) == base::upper(cond.cCampo)))
-        return raw[i] ? *raw[i] : record[i];
-    return std::nullopt;
+    auto known = conditionColumn.find(&cond);
+    if (known == conditionColumn.end()) {
+      int found = -1;
+      for (std::size_t i = 0; i < columns.size() && found < 0; ++i)
+        if (base::upper(columns[i].cCampo) == base::upper(cond.cColumna) ||
+            (cond.cColumna.empty() && base::upper(columns[i].cCampoRel) == base::upper(cond.cCampo)))
+          found = static_cast<int>(i);
+      known = conditionColumn.emplace(&cond, found).first;
+    }
+    if (known->second < 0) return std::nullopt;
+    const std::size_t i = static_cast<std::size_t>(known->second);
+    return raw[i] ? *raw[i] : record[i];
   };
   // The extra conditions compare what their routine answers for the value, when they name one.
   auto extraValueOf = [&](const RunCondition& cond) -> std::optional<base::Value> {
@@ -1178,13 +1187,43 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       rows.push_back(std::move(row));
       marks.push_back(std::move(mark));
     }
-    std::stable_sort(rows.begin(), rows.end(), [&](const auto& x, const auto& y) {
+    // Each row's key is made once (texts in upper case, dates as yyyymmdd), so the comparisons of
+    // the sort allocate nothing; the order is compareValues' own.
+    struct KeyPart {
+      double n = 0;
+      std::string s;
+      int kind = 0;  // 0 number, 1 text by the collation, 2 text by its bytes
+    };
+    std::vector<std::vector<KeyPart>> keys(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r)
       for (int p : positions) {
-        const int cmp = compareValues(x[static_cast<std::size_t>(p - 1)], y[static_cast<std::size_t>(p - 1)]);
+        const base::Value& v = rows[r][static_cast<std::size_t>(p - 1)];
+        KeyPart k;
+        if (v.isNumber()) k.n = v.number();
+        else if (v.isLogical()) k.n = v.logical() ? 1 : 0;
+        else if (v.isDate()) k = KeyPart{0, base::dToS(v.date()), 2};
+        else k = KeyPart{0, base::upper(valueText(v)), 1};
+        keys[r].push_back(std::move(k));
+      }
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+      for (std::size_t k = 0; k < positions.size(); ++k) {
+        const KeyPart& a = keys[x][k];
+        const KeyPart& b = keys[y][k];
+        const int cmp = a.kind == 0 ? (a.n < b.n ? -1 : (a.n > b.n ? 1 : 0))
+                        : a.kind == 1 ? base::collateCompare(a.s, b.s)
+                                      : a.s.compare(b.s);
         if (cmp != 0) return cmp < 0;
       }
       return false;
     });
+    {
+      std::vector<std::vector<base::Value>> sorted;
+      sorted.reserve(rows.size());
+      for (std::size_t r : order) sorted.push_back(std::move(rows[r]));
+      rows = std::move(sorted);
+    }
     std::uint32_t recno = 1;
     for (const auto& row : rows) {
       if (!result->goTo(recno++)) break;
