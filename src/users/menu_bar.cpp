@@ -181,8 +181,9 @@ void addHelpMenu() {
                  "ExclusivoClientes.DatosAcceso");
     (void)controls::MENUEND();
   }
-  storeFixed(controls::MENUADDITEM(fixedItem("Zarn Responde", "")), "");
-  storeFixed(controls::MENUADDITEM(fixedItem("Zarn Sugerencias", "")), "");
+  // The maker's services open in the dashboard program; the shell registers the routines that reach it.
+  storeFixed(controls::MENUADDITEM(fixedItem("Zarn Responde", "", [](controls::TMenuItem&) { runNamed("ZARNRESPONDE"); })), "");
+  storeFixed(controls::MENUADDITEM(fixedItem("Zarn Sugerencias", "", [](controls::TMenuItem&) { runNamed("ZARNSUGERENCIAS"); })), "");
   (void)controls::MENUADDITEM();
   storeFixed(controls::MENUADDITEM(fixedItem("Aviso de copias de seguridad", "", [](controls::TMenuItem&) { runNamed("DLGCOPIAS"); })), "");
   (void)controls::MENUADDITEM();

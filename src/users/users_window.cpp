@@ -6,6 +6,9 @@
 //   4. The groups window and the group dialog (GRPUSER, LINSMODGRP)
 #include "users/users_window.h"
 
+#include <QWidget>
+
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "controls/tdialog.h"
 #include "controls/tfolder.h"
 #include "controls/tget.h"
+#include "controls/tmdi.h"
 #include "controls/tradmenu.h"
 #include "controls/tsay.h"
 #include "controls/twbrowse.h"
@@ -29,6 +33,7 @@
 #include "frame/validators.h"
 #include "frame/views.h"
 #include "gui/device_context.h"
+#include "gui/dialog_template.h"
 #include "os/file.h"
 #include "users/access_editors.h"
 #include "users/admin_help.h"
@@ -43,7 +48,9 @@ namespace users {
 
 namespace {
 
-std::weak_ptr<UsersWindow> g_window;
+// The window stays alive after its opener returns; a closed one is dropped at the next open or
+// reset (never while one of its own callbacks runs).
+std::shared_ptr<UsersWindow> g_window;
 
 std::string fieldText(dbf::WorkArea& area, std::string_view name) {
   base::Value v;
@@ -160,13 +167,24 @@ std::shared_ptr<UsersWindow> UsersWindow::open(std::string_view cMenuTable) {
   window->menuTable_ = menu;
   window->level_ = CACCESOMENU("Usuarios")[0];
   if (isSupervisorCode(frame::CCODUSER())) window->level_ = '2';
-  auto dlg = controls::TDialog::Resource(kUsersWindow);
+
+  // The document window of the main frame, with the resource's controls on a pane that fills it.
+  const gui::DialogTemplate* resource = gui::findDialogTemplate(kUsersWindow);
+  const std::string title = resource && !resource->title.empty() ? resource->title : std::string("Usuarios");
+  auto child = controls::TMdiChild::New(0, 0, 0, 0, title);
+  window->child_ = child;
+  auto dlg = controls::TDialog::Page(kUsersWindow, *child, child->widget());
+  dlg->cCaption = title;
+  // The pane is the window's face, not a folder page.
+  dlg->nClrPane = controls::dialogPaneColour(gui::kNoColor, dlg->lClassic, false, false);
+  dlg->nClrText = dlg->nClrPane == gui::kNoColor ? gui::kNoColor : 0;
   window->dlg_ = dlg;
   auto source = std::make_shared<UsersSource>(window->tables_.users, window->tables_.groups);
   window->browse_ = controls::TWBrowse::ReDefine(kUsersBrowse, source, {"", "", "Cód.", "Nombre", "Grupo"},
                                                  {20, 20, 40, 200, 200}, *dlg);
   window->browse_->bPainted = [raw = window->browse_.get(), source](gui::DeviceContext& dc) { paintMarks(*raw, *source, dc); };
   auto tabs = controls::TFolder::ReDefine(kUsersTabs, {"Código", "Nombre", "Grupo"}, {"USRTAB", "USRTAB", "USRTAB"}, *dlg);
+  window->tabs_ = tabs;
   tabs->bChange = [w = window.get(), raw = tabs.get()] {
     if (dbf::WorkArea* u = dbf::areaOf(w->tables_.users)) (void)u->setOrderNumber(raw->nOption());
     w->refresh();
@@ -204,11 +222,30 @@ std::shared_ptr<UsersWindow> UsersWindow::open(std::string_view cMenuTable) {
     if (w->browse_) w->browse_->SelFont();
   }, false);
   button(kBtnExit, [w] { w->close(); }, false);
+  // Esc on the pane and the end of the document window (its close box, Ctrl+F4, its tab) both
+  // close the whole window once.
   dlg->bValid = [w] {
+    w->dialogEnding_ = true;
+    w->close();
+    return true;
+  };
+  child->bValid = [w] {
+    w->childEnding_ = true;
     w->close();
     return true;
   };
   (void)dlg->Activate(false, true);
+  if (QWidget* pane = dlg->widget()) {
+    window->paneWidth_ = pane->width();
+    window->paneHeight_ = pane->height();
+    // Where the frame does not lay its windows out, the window takes the resource's size.
+    if (child->nWidth() <= 1 || child->nHeight() <= 1) child->Move(0, 0, window->paneWidth_, window->paneHeight_);
+  }
+  child->oClient = window->browse_;
+  child->oControl = window->browse_;
+  child->bResized = [w](int nWidth, int nHeight) { w->layout(nWidth, nHeight); };
+  (void)child->Activate();
+  window->layout(child->nWidth(), child->nHeight());
   (void)SETMNUOPEN("Usuarios", true);
   g_window = window;
   return window;
@@ -219,6 +256,21 @@ UsersWindow::~UsersWindow() { close(); }
 bool UsersWindow::atUser() const {
   dbf::WorkArea* u = dbf::areaOf(tables_.users);
   return u != nullptr && !u->eof();
+}
+
+void UsersWindow::layout(int nWidth, int nHeight) {
+  if (!dlg_ || !dlg_->widget() || nWidth <= 0 || nHeight <= 0) return;
+  // Never smaller than the resource: the buttons keep their places and the window scrolls nothing.
+  const int width = std::max(nWidth, paneWidth_), height = std::max(nHeight, paneHeight_);
+  dlg_->widget()->setGeometry(0, 0, width, height);
+  if (browse_ && browse_->widget()) {
+    const int left = browse_->nLeft(), top = browse_->nTop();
+    browse_->Move(top, left, std::max(1, width - 2 * left), std::max(1, height - top - left));
+  }
+  if (tabs_ && tabs_->widget()) {
+    const int left = tabs_->nLeft();
+    tabs_->Move(tabs_->nTop(), left, std::max(1, width - 2 * left), tabs_->nHeight());
+  }
 }
 
 void UsersWindow::refresh() {
@@ -254,27 +306,36 @@ void UsersWindow::groups() {
 }
 
 void UsersWindow::close() {
-  if (view_ == 0) return;
-  const int view = view_;
-  view_ = 0;
-  (void)frame::RESTOREVIEW(view);
-  (void)SETMNUOPEN("Usuarios", false);
-  COPIAFINUSUARIOS();
-  if (dlg_ && !dlg_->isEnded()) {
-    dlg_->bValid = {};
-    (void)dlg_->End();
+  if (closing_) return;
+  closing_ = true;
+  if (view_ != 0) {
+    const int view = view_;
+    view_ = 0;
+    (void)frame::RESTOREVIEW(view);
+    (void)SETMNUOPEN("Usuarios", false);
+    COPIAFINUSUARIOS();
   }
+  // The pane and the document window end here unless they are ending on their own already.
+  if (dlg_ && !dialogEnding_ && !dlg_->isEnded()) (void)dlg_->End();
+  if (child_ && !childEnding_ && !child_->isEnded()) (void)child_->End();
 }
 
 bool USUARIOS(std::string_view cMenuTable) {
   if (CACCESOMENU("Usuarios") == "0") return true;
+  if (auto open = openUsersWindow()) {
+    // One users window at a time: the open one comes forward.
+    open->window().SetFocus();
+    return true;
+  }
   if (!LCHKMENU("Usuarios")) return true;
   COMPRUEBAFICHEROUSUARIOS();
   (void)UsersWindow::open(cMenuTable);
   return true;
 }
 
-std::shared_ptr<UsersWindow> openUsersWindow() { return g_window.lock(); }
+std::shared_ptr<UsersWindow> openUsersWindow() {
+  return g_window && !g_window->isClosed() ? g_window : nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 // 3. The user dialog
@@ -611,7 +672,7 @@ void HIDECTRLS(controls::TWindow& oDlg, const std::vector<std::string>& aTexts) 
 }
 
 void resetUsersWindow() {
-  if (auto w = g_window.lock()) w->close();
+  if (g_window) g_window->close();
   g_window.reset();
 }
 

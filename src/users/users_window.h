@@ -13,6 +13,8 @@
 
 namespace controls {
 class TDialog;
+class TFolder;
+class TMdiChild;
 class TWBrowse;
 class TWindow;
 }  // namespace controls
@@ -31,7 +33,9 @@ inline constexpr const char* kUserDialog = "20077";
 inline constexpr const char* kGroupsDialog = "20035";
 inline constexpr const char* kGroupDialog = "20216";
 
-// The open users window (one per process: the tables are held exclusively).
+// The open users window (one per process: the tables are held exclusively). It is a document
+// window of the main frame (without a frame, a window of its own) holding the resource's buttons,
+// tabs and browse, which follow the window's size.
 class UsersWindow {
  public:
   ~UsersWindow();
@@ -39,6 +43,8 @@ class UsersWindow {
   static std::shared_ptr<UsersWindow> open(std::string_view cMenuTable = "Menu");
 
   const AdminTables& tables() const { return tables_; }
+  // The document window and the resource's controls inside it.
+  controls::TMdiChild& window() { return *child_; }
   controls::TDialog& dialog() { return *dlg_; }
   controls::TWBrowse& browse() { return *browse_; }
   // The level of the logged-in user on the option "Usuarios".
@@ -53,7 +59,10 @@ class UsersWindow {
   void groups();
   // Ends the window: the view closes, the option is unmarked and the users table copied.
   void close();
+  bool isClosed() const { return closing_; }
   void refresh();
+  // Fits the resource's controls to the window's client size.
+  void layout(int nWidth, int nHeight);
 
  private:
   bool atUser() const;
@@ -61,14 +70,20 @@ class UsersWindow {
   int view_ = 0;
   char level_ = '2';
   std::string menuTable_ = "Menu";
+  bool closing_ = false;       // close() has begun: it runs once
+  bool childEnding_ = false;   // the document window is ending on its own (Ctrl+F4, its tab)
+  bool dialogEnding_ = false;  // the controls' pane is ending on its own (Esc)
+  int paneWidth_ = 0, paneHeight_ = 0;  // the pane's size as the resource made it
+  std::shared_ptr<controls::TMdiChild> child_;
   std::shared_ptr<controls::TDialog> dlg_;
+  std::shared_ptr<controls::TFolder> tabs_;
   std::shared_ptr<controls::TWBrowse> browse_;
 };
 
 // USUARIOS (cMenuTable): opens the users window when the user's level on "Usuarios" is not "0" and
-// the option may run now.
+// the option may run now. While the window is open, it is brought forward instead.
 bool USUARIOS(std::string_view cMenuTable = "Menu");
-// The window open now, if any.
+// The window open now, if any (a closed one is not answered).
 std::shared_ptr<UsersWindow> openUsersWindow();
 
 // LINSMODUSER (tables, nMode): the user dialog over the user on whom the users alias stands (mode 2

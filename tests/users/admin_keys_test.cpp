@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include <functional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "fixtures/tables.h"
 #include "frame/users_state.h"
 #include "gui/control_widgets.h"
+#include "gui/menu.h"
 #include "gui/modal.h"
 #include "users/access_editors.h"
 #include "users/cipher.h"
@@ -323,6 +325,70 @@ TEST_F(MenuAcceleratorTest, TheHelpMenusAboutEntryOpensTheAboutBox) {
   ASSERT_TRUE(item);
   EXPECT_TRUE(item->Click());
   EXPECT_EQ(about, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The help menu's entries that belong to other layers run their routines by name: the about box and
+// the maker's two services of the dashboard, which the shell registers.
+TEST_F(MenuAcceleratorTest, TheHelpMenusEntriesOfOtherLayersRunTheirRoutinesByName) {
+  ASSERT_TRUE(fixtures::makeTable(path("Menu.dbf"), kMenuFields,
+                                  {record("SistemaSubmenu1", "&Sistema", 0, ""), record("Usuarios", "&Usuarios", 1, "Usuarios()"),
+                                   record("SistemaFin", "", 3, ""), record("Ayuda", "", 5, "")}));
+  std::vector<std::string> called;
+  for (const char* name : {"ACERCADE", "ZARNRESPONDE", "ZARNSUGERENCIAS"})
+    base::registerFunction(name, [&called, name](base::Args) {
+      called.push_back(name);
+      return Value(true);
+    });
+  users::forgetUserMap();
+  auto bar = users::OMENUINIT(false, true);
+  ASSERT_TRUE(bar);
+  const struct {
+    const char* prompt;
+    const char* routine;
+  } cases[] = {{"Zarn Responde", "ZARNRESPONDE"}, {"Zarn Sugerencias", "ZARNSUGERENCIAS"}, {"Acerca de...", "ACERCADE"}};
+  for (const auto& c : cases) {
+    called.clear();
+    auto item = bar->FindPrompt(c.prompt);
+    ASSERT_TRUE(item) << c.prompt;
+    EXPECT_TRUE(item->Click()) << c.prompt;
+    EXPECT_EQ(called, std::vector<std::string>{c.routine}) << c.prompt;
+  }
+}
+
+// F1 on an open menu asks for the highlighted option's help topic (the menu table's NHELP); an
+// option without one asks for the kit's current topic.
+TEST_F(MenuAcceleratorTest, F1OnAMenuOptionAsksForItsHelpTopic) {
+  const std::vector<dbf::FieldSpec> fields = {{"NAME", 'C', 30, 0}, {"ITEM", 'C', 40, 0}, {"TIPOMENU", 'N', 1, 0},
+                                              {"ACTION", 'C', 60, 0}, {"NHELP", 'N', 10, 0}};
+  ASSERT_TRUE(fixtures::makeTable(path("Menu.dbf"), fields,
+                                  {{Value("SistemaSubmenu1"), Value("&Sistema"), Value(0), Value(""), Value(0)},
+                                   {Value("Usuarios"), Value("&Usuarios"), Value(1), Value("Usuarios()"), Value(999000321)},
+                                   {Value("ReIndex"), Value("&Reindexar"), Value(1), Value("ReIndex()"), Value(0)},
+                                   {Value("SistemaFin"), Value(""), Value(3), Value(""), Value(0)}}));
+  std::vector<Value> topics;
+  base::registerFunction("HELPTOPIC", [&topics](base::Args args) {
+    topics.push_back(args.empty() ? Value() : args[0]);
+    return Value();
+  });
+  users::forgetUserMap();
+  auto bar = users::OMENUINIT();
+  ASSERT_TRUE(bar);
+  gui::Menu* sistema = bar->menu().submenu(1);
+  ASSERT_TRUE(sistema);
+  auto* popup = qobject_cast<QMenu*>(sistema->widget());
+  ASSERT_TRUE(popup);
+  for (int n : {1, 2}) {
+    popup->setActiveAction(popup->actions().at(n - 1));
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    (void)QCoreApplication::sendEvent(popup, &f1);
+  }
+  ASSERT_EQ(topics.size(), 2u);
+  EXPECT_EQ(topics[0].numberOr(0), 999000321);
+  EXPECT_TRUE(topics[1].isNil());
 }
 
 }  // namespace

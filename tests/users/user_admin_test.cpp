@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/registry.h"
+#include "controls/font_chooser.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
 #include "frame/startup_settings.h"
@@ -616,6 +618,43 @@ TEST_F(ReportEditorTest, TheTreeListsTheReportsOfEachCategory) {
   EXPECT_EQ(shown, (std::vector<std::string>{"1 Compras COM TI_Cerrado", "2 Compras R3 BmpDisable", "1 Ventas VEN TI_Cerrado",
                                              "2 Ventas del mes R1 BmpEnable", "2 Por clientes VEN  CLI TI_Cerrado",
                                              "3 Clientes R2 BmpDisable"}));
+}
+
+// The report editor's help button and F1 on its tree ask the help service for the kit's current
+// topic; its font button changes the tree's font.
+TEST_F(ReportEditorTest, TheHelpAndFontButtons) {
+  std::vector<base::Value> helpCalls;
+  base::registerFunction("HELPTOPIC", [&helpCalls](base::Args args) {
+    helpCalls.push_back(args.empty() ? base::Value() : args[0]);
+    return base::Value();
+  });
+  const users::AdminTables t = openTables();
+  frame::CCODUSER("05");
+  goToUser("07");
+  int before = 0, after = 0;
+  bool seen = false, chooserSeen = false;
+  gui::ScopedModalHandler h([&](gui::ModalRun& run) {
+    if (run.title() == "Fuente") {
+      chooserSeen = true;
+      EXPECT_TRUE(run.typeText(controls::kFontSize, "19"));
+      EXPECT_TRUE(run.pressButton(1));
+      return;
+    }
+    if (run.resourceName() != users::kReportsDialog) return;
+    seen = true;
+    EXPECT_TRUE(run.press(540));
+    before = run.control(100)->controlFont().logFont().height;
+    EXPECT_TRUE(run.press(710));
+    after = run.control(100)->controlFont().logFont().height;
+    EXPECT_TRUE(run.press(520));
+  });
+  (void)users::USRINFORMES(t);  // closed without saving
+  EXPECT_TRUE(seen);
+  ASSERT_EQ(helpCalls.size(), 1u);
+  EXPECT_TRUE(helpCalls[0].isNil());
+  EXPECT_TRUE(chooserSeen);
+  EXPECT_NE(before, -19);
+  EXPECT_EQ(after, -19);
 }
 
 TEST_F(ReportEditorTest, NoCategoriesNoDialog) {

@@ -1,0 +1,218 @@
+// The users window as a document window of the main frame: it stays open after USUARIOS returns,
+// one at a time, its controls follow its size, every way of closing it gives the tables back and
+// unmarks the option, and F1 on it or on its dialogs asks the help service.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/registry.h"
+#include "controls/tbutton.h"
+#include "controls/tdialog.h"
+#include "controls/tmdi.h"
+#include "controls/tmenu.h"
+#include "controls/twbrowse.h"
+#include "dbf/workarea.h"
+#include "fixtures/tables.h"
+#include "frame/users_state.h"
+#include "gui/control_widgets.h"
+#include "gui/modal.h"
+#include "users/cipher.h"
+#include "users/menu_bar.h"
+#include "users/password_rules.h"
+#include "users/users_tables.h"
+#include "users/users_window.h"
+#include "users_test_support.h"
+
+namespace {
+
+using base::Value;
+using users::testing::UsersTest;
+
+void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  ASSERT_TRUE(widget);
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  (void)QCoreApplication::sendEvent(widget, &press);
+}
+
+class UsersWindowTest : public UsersTest {
+ protected:
+  void SetUp() override {
+    UsersTest::SetUp();
+    users::QZW_CREAUSUARIOS(true);
+    ASSERT_TRUE(dbf::useTable(path("Usuarios"), dbf::UseOptions{"", true}));
+    dbf::WorkArea* a = dbf::currentArea();
+    ASSERT_TRUE(a->append());
+    ASSERT_TRUE(a->fieldPut("cCodigo", Value("07")));
+    ASSERT_TRUE(a->fieldPut("cNombre", Value("CLERK")));
+    ASSERT_TRUE(a->fieldPut("cClave", Value(users::CENCRIPTA200(users::padPassword("clave0707")))));
+    ASSERT_TRUE(a->fieldPut("Accesos1", Value(std::string(255, '2'))));
+    ASSERT_TRUE(a->fieldPut("ESTADO", Value("1")));
+    (void)dbf::closeCurrentArea();
+    ASSERT_TRUE(fixtures::makeTable(path("Menu.dbf"),
+                                    {{"NAME", 'C', 30, 0}, {"ITEM", 'C', 40, 0}, {"TIPOMENU", 'N', 1, 0}, {"ACTION", 'C', 60, 0}},
+                                    {{Value("SistemaSubmenu1"), Value("&Sistema"), Value(0), Value("")},
+                                     {Value("Usuarios"), Value("&Usuarios"), Value(1), Value("Usuarios()")},
+                                     {Value("SistemaFin"), Value(""), Value(3), Value("")}}));
+    base::registerFunction("OWND", [](base::Args) { return Value(); });
+    base::registerFunction("HELPTOPIC", [this](base::Args args) {
+      helpCalls.push_back(args.empty() ? Value() : args[0]);
+      return Value();
+    });
+    frame::CCODUSER("00");
+    users::forgetUserMap();
+    menu = users::OMENUINIT();
+    ASSERT_TRUE(menu);
+  }
+  void TearDown() override {
+    users::resetUsersWindow();
+    frameWindow.reset();
+    controls::resetMdi();
+    UsersTest::TearDown();
+  }
+  void makeFrame() {
+    frameWindow = controls::TMdiFrame::New(1024, 700, "Olvarin");
+    (void)frameWindow->Activate();
+  }
+  // Opens the window the way the menu does.
+  std::shared_ptr<users::UsersWindow> openByMenu() {
+    EXPECT_TRUE(users::USUARIOS());
+    return users::openUsersWindow();
+  }
+  bool optionTicked() {
+    auto item = users::AGETMENU(users::NACCESOMENU("Usuarios"));
+    return item && item->lChecked;
+  }
+  bool usersTableOpen(const users::UsersWindow& w) { return dbf::areaNumberOf(w.tables().users) != 0; }
+
+  std::shared_ptr<controls::TMenu> menu;
+  std::shared_ptr<controls::TMdiFrame> frameWindow;
+  std::vector<Value> helpCalls;
+};
+
+TEST_F(UsersWindowTest, TheMenuOpensADocumentWindowOfTheMainFrameThatStaysOpen) {
+  makeFrame();
+  auto window = openByMenu();
+  ASSERT_TRUE(window);
+  controls::TMdiChild& child = window->window();
+  EXPECT_EQ(child.cCaption, "Usuarios");
+  const std::vector<controls::TMdiChild*> children = frameWindow->children();
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(children[0], &child);
+  EXPECT_EQ(child.frame(), frameWindow.get());
+  // The resource's controls sit on a pane inside the document window.
+  ASSERT_TRUE(window->dialog().widget());
+  EXPECT_EQ(window->dialog().widget()->parentWidget(), child.widget());
+  EXPECT_TRUE(window->dialog().widget()->isVisible());
+  EXPECT_TRUE(optionTicked());
+  EXPECT_TRUE(usersTableOpen(*window));
+  // Where the frame does not lay its windows out, the window takes the resource's size.
+  EXPECT_EQ(child.nWidth(), window->dialog().widget()->width());
+  EXPECT_EQ(child.nHeight(), window->dialog().widget()->height());
+}
+
+TEST_F(UsersWindowTest, AskingForTheWindowAgainBringsTheOpenOneForward) {
+  makeFrame();
+  auto first = openByMenu();
+  ASSERT_TRUE(first);
+  std::vector<std::string> boxes;
+  gui::ScopedModalHandler h([&](gui::ModalRun& run) {
+    boxes.push_back(run.text());
+    run.close();
+  });
+  auto second = openByMenu();
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(frameWindow->children().size(), 1u);
+  EXPECT_TRUE(boxes.empty());  // no refusal and no second view
+  EXPECT_TRUE(usersTableOpen(*first));
+}
+
+TEST_F(UsersWindowTest, EveryWayOfClosingGivesTheTablesBackAndUnmarksTheOption) {
+  struct Case {
+    const char* how;
+    std::function<void(users::UsersWindow&)> close;
+  } cases[] = {
+      {"Salir", [](users::UsersWindow& w) {
+         auto exit = std::dynamic_pointer_cast<controls::TButton>(w.dialog().control(users::kBtnExit));
+         ASSERT_TRUE(exit);
+         exit->Click();
+       }},
+      {"Ctrl+F4", [](users::UsersWindow& w) { (void)w.window().KeyDown(115, true); }},
+      {"the window's end", [](users::UsersWindow& w) { (void)w.window().End(); }},
+      {"Esc on the pane", [](users::UsersWindow& w) { pressKey(w.dialog().widget(), Qt::Key_Escape); }},
+  };
+  makeFrame();
+  for (const Case& c : cases) {
+    auto window = openByMenu();
+    ASSERT_TRUE(window) << c.how;
+    const std::string alias = window->tables().users;
+    c.close(*window);
+    EXPECT_TRUE(window->isClosed()) << c.how;
+    EXPECT_TRUE(window->window().isEnded()) << c.how;
+    EXPECT_TRUE(window->dialog().isEnded()) << c.how;
+    EXPECT_EQ(dbf::areaNumberOf(alias), 0) << c.how;
+    EXPECT_FALSE(optionTicked()) << c.how;
+    EXPECT_FALSE(users::openUsersWindow()) << c.how;
+    EXPECT_TRUE(frameWindow->children().empty()) << c.how;
+  }
+  // And it opens again afterwards.
+  auto again = openByMenu();
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(usersTableOpen(*again));
+}
+
+TEST_F(UsersWindowTest, TheBrowseAndTheTabsFollowTheWindowsSize) {
+  makeFrame();
+  auto window = openByMenu();
+  ASSERT_TRUE(window);
+  controls::TWBrowse& browse = window->browse();
+  const int width = browse.nWidth(), height = browse.nHeight();
+  auto tabs = window->dialog().control(users::kUsersTabs);
+  ASSERT_TRUE(tabs);
+  const int tabsWidth = tabs->nWidth();
+  window->window().Move(0, 0, window->window().nWidth() + 200, window->window().nHeight() + 100);
+  EXPECT_EQ(browse.nWidth(), width + 200);
+  EXPECT_EQ(browse.nHeight(), height + 100);
+  EXPECT_EQ(tabs->nWidth(), tabsWidth + 200);
+  // Never smaller than the resource made them.
+  window->window().Move(0, 0, 50, 40);
+  EXPECT_EQ(browse.nWidth(), width);
+  EXPECT_EQ(browse.nHeight(), height);
+}
+
+TEST_F(UsersWindowTest, F1OnTheWindowAndOnItsDialogsAsksTheHelpService) {
+  auto window = openByMenu();
+  ASSERT_TRUE(window);
+  pressKey(window->browse().widget(), Qt::Key_F1);
+  ASSERT_EQ(helpCalls.size(), 1u);
+  EXPECT_TRUE(helpCalls[0].isNil());  // no topic of its own: the kit's current one
+
+  // In the user dialog, on the name being edited.
+  helpCalls.clear();
+  bool seen = false;
+  {
+    gui::ScopedModalHandler h([&](gui::ModalRun& run) {
+      if (run.resourceName() != users::kUserDialog) return;
+      seen = true;
+      ASSERT_TRUE(run.control(110));
+      pressKey(run.control(110)->widget(), Qt::Key_F1);
+      EXPECT_TRUE(run.press(551));
+    });
+    window->change();
+  }
+  EXPECT_TRUE(seen);
+  ASSERT_EQ(helpCalls.size(), 1u);
+  EXPECT_TRUE(helpCalls[0].isNil());
+  // The window's own help topic, when it has one, is the one asked for.
+  helpCalls.clear();
+  window->window().nHelpId = 999000100;
+  pressKey(window->browse().widget(), Qt::Key_F1);
+  ASSERT_EQ(helpCalls.size(), 1u);
+  EXPECT_EQ(helpCalls[0].numberOr(0), 999000100);
+}
+
+}  // namespace
