@@ -234,6 +234,12 @@ bool TDialog::moveFocus(TControl& next, bool refocus) {
 }
 
 std::optional<gui::LResult> TDialog::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
+  // F1 left unanswered by a control reaches the dialog: the help of the control being edited.
+  if (nMsg == gui::WM_KEYDOWN && nWParam == gui::VK_F1) {
+    if (current_) current_->HelpTopic();
+    else HelpTopic();
+    return 0;
+  }
   if (nMsg == gui::WM_KEYDOWN && nWParam == gui::VK_ESCAPE) {
     if (lValidEsc) return 0;
     // A dialog ends on Esc when it has no owner or its owner is a dialog or a frame window; one

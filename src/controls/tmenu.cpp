@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "base/registry.h"
 #include "controls/menu_look.h"
 #include "controls/shell_colours.h"
 #include "controls/twindow.h"
@@ -51,6 +52,15 @@ bool TMenuItem::Click() {
   return true;
 }
 
+void TMenuItem::HelpTopic() {
+  if (nHelpId != 0) {
+    base::Value topic[] = {base::Value(nHelpId)};
+    (void)base::tryCallFunction("HELPTOPIC", base::Args(topic, 1));
+  } else {
+    (void)base::tryCallFunction("HELPTOPIC", {});
+  }
+}
+
 // ---- TMenu ----------------------------------------------------------------------------------------
 
 TMenu::TMenu() : nClrPane(gui::getSysColor(gui::COLOR_MENU)) {
@@ -93,6 +103,14 @@ std::shared_ptr<TMenu> TMenu::New(bool lPopup) {
   menu->nLevel = static_cast<int>(g_stack.size()) + 1;
   // Only the outermost menu of a window is a bar; every menu inside it drops down.
   menu->menu_ = std::make_unique<gui::Menu>(lPopup || menu->nLevel > 1);
+  // F1 on an open menu asks for the highlighted item's help.
+  menu->menu_->onHelp = [raw = menu.get()](int n) {
+    for (const auto& item : raw->aItems)
+      if (item->owner_ == raw->menu_.get() && item->position_ == n) {
+        item->HelpTopic();
+        return;
+      }
+  };
   return menu;
 }
 

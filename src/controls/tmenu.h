@@ -52,6 +52,9 @@ class TMenuItem : public base::Object {
   void SetPrompt(const std::string& cPrompt);
   // Runs the action as a click on an enabled item would.
   bool Click();
+  // F1 on the item: the help service's topic nHelpId, or the kit's current topic when the item has
+  // none (the service is reached by its registered name HELPTOPIC).
+  void HelpTopic();
 
  private:
   friend class TMenu;

@@ -3,6 +3,7 @@
 
 #include <QPalette>
 
+#include "base/registry.h"
 #include "controls/appearance.h"
 #include "controls/object_viewer.h"
 #include "controls/looks.h"
@@ -281,6 +282,10 @@ std::optional<gui::LResult> TWindow::HandleEvent(unsigned nMsg, gui::WParam nWPa
       if (std::shared_ptr<TWindow> self = weak_from_this().lock()) OINSPECT(base::Value(base::ObjectPtr(self)));
       return 0;
     case gui::WM_KEYDOWN:
+      if (!bKeyDown && nWParam == gui::VK_F1) {
+        HelpTopic();
+        return 0;
+      }
       if (!bKeyDown) return std::nullopt;
       bKeyDown(static_cast<int>(nWParam), 0);
       return 0;
@@ -296,6 +301,16 @@ std::optional<gui::LResult> TWindow::HandleEvent(unsigned nMsg, gui::WParam nWPa
     default:
       return std::nullopt;
   }
+}
+
+void TWindow::HelpTopic() {
+  for (const TWindow* w = this; w != nullptr; w = w->oWnd) {
+    if (w->nHelpId == 0) continue;
+    base::Value topic[] = {base::Value(w->nHelpId)};
+    (void)base::tryCallFunction("HELPTOPIC", base::Args(topic, 1));
+    return;
+  }
+  (void)base::tryCallFunction("HELPTOPIC", {});
 }
 
 std::shared_ptr<TControl> TWindow::control(int nId) const {

@@ -55,6 +55,7 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   std::vector<std::shared_ptr<TControl>> aControls;
   std::string cToolTip;
   std::string cMsg;
+  int nHelpId = 0;  // the help topic F1 asks for; 0: the owner's
 
   // ---- The system's additions to every window ----
   std::string cToolTipEx;  // body of the rich tooltip; empty: the tooltip text is the body
@@ -125,6 +126,10 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   bool IsVisible() const;
   bool IsEnabled() const;
   bool lValid();
+  // F1: the help service's topic of the first window with a help id, from this one through its
+  // owners; without any, the kit's current topic (the service is reached by its registered name
+  // HELPTOPIC). A window with its own key handler (bKeyDown) gets F1 there instead.
+  void HelpTopic();
   // The window procedure: answered messages return their result, others the default processing.
   virtual std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam);
 

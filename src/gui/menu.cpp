@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -45,6 +46,23 @@ class BarFitter : public QObject {
 
  private:
   QMenuBar* bar_;
+};
+
+// F1 on an open menu: the help of the highlighted item (the menu bar's or a drop-down's).
+class HelpKey : public QObject {
+ public:
+  HelpKey(Menu* menu, QObject* parent) : QObject(parent), menu_(menu) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1) return false;
+    QAction* active = nullptr;
+    if (auto* m = qobject_cast<QMenu*>(watched)) active = m->activeAction();
+    else if (auto* b = qobject_cast<QMenuBar*>(watched)) active = b->activeAction();
+    const int n = active ? menu_->positionOf(active) : 0;
+    return n != 0 && menu_->help(n);
+  }
+
+ private:
+  Menu* menu_;
 };
 
 // Hands the drawing and measuring of a menu's items to its owner-draw functions. The item of an
@@ -145,6 +163,14 @@ Menu::Menu(bool popup) : popup_(popup) {
   ensureApplication();
   if (popup_) menu_ = std::make_unique<QMenu>();
   else bar_ = new QMenuBar();
+  QWidget* w = widget();
+  w->installEventFilter(new HelpKey(this, w));
+}
+
+bool Menu::help(int n) {
+  if (!onHelp || n < 1 || n > itemCount()) return false;
+  onHelp(n);
+  return true;
 }
 
 Menu::~Menu() {

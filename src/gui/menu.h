@@ -74,6 +74,12 @@ class Menu {
   // when it could not be chosen.
   bool trigger(int n);
 
+  // F1 while the menu is open asks for the help of its highlighted item: onHelp with the item's
+  // number (the kit's menus set it). help(n) asks as F1 would; false when nobody answers or the
+  // number is outside the menu.
+  std::function<void(int n)> onHelp;
+  bool help(int n);
+
   // Owner drawing of every item from now on (a default object: the toolkit's own drawing again).
   void setOwnerDraw(MenuOwnerDraw draw);
   const MenuOwnerDraw& ownerDraw() const { return ownerDraw_; }

@@ -2,6 +2,7 @@
 #include "shell/dashboard_link.h"
 
 #include "shell/about_box.h"
+#include "shell/dashboard_services.h"
 #include "shell/appearance_store.h"
 #include "shell/shell_left.h"
 
@@ -244,6 +245,7 @@ void resetDashboardLink() {
   storedName().clear();
   look10() = true;
   loadingFlag() = false;
+  installDashboardLink(nullptr);
 }
 
 void registerShellFunctions() {
@@ -265,6 +267,7 @@ void registerShellFunctions() {
   registerAppearanceFunctions();
   registerShellLayoutFunctions();
   registerAboutFunctions();
+  registerDashboardServices();
 }
 
 }  // namespace shell

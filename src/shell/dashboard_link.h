@@ -112,11 +112,13 @@ bool LLOOK10(bool on);
 // recomputed: true when a row of the current user has ENCARGA set. Answers the flag.
 bool LLOADINGDSH();
 
-// Back to the first state (no dashboard name, the 2010 look, not loading).
+// Back to the first state (no dashboard name, the 2010 look, not loading, no link installed for the
+// help menu's services).
 void resetDashboardLink();
 
 // Registers DASHBOARDNAME, CGETCODEPANEL, LLOOK10, LLOADINGDSH and the dashboard's fixed answers UNLOCKDASHBOARD
-// (0), LEXISTEFAVORITOS (.T.), OGETFAVORITOS (nil), LEXISTEPANEL (.F.) and CONFIGDSH (0).
+// (0), LEXISTEFAVORITOS (.T.), OGETFAVORITOS (nil), LEXISTEPANEL (.F.) and CONFIGDSH (0); and the help
+// menu's services ZARNRESPONDE and ZARNSUGERENCIAS (dashboard_services.h).
 void registerShellFunctions();
 
 }  // namespace shell
