@@ -125,7 +125,7 @@ bool MAPUSER(const AdminTables& tables, MapOwnerKind mode, std::string_view cMen
   controls::TButton::ReDefine(140, [&] { all('0'); }, *dlg);
   controls::TButton::ReDefine(710, [&] { browse->SelFont(); }, *dlg);
   controls::TButton::ReDefine(520, [raw = dlg.get()] { raw->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
-  controls::TButton::ReDefine(540, [] { showAdminHelp(); }, *dlg, {}, {}, {}, true);
+  controls::TButton::ReDefine(540, [raw = dlg.get()] { showAdminHelp(*raw); }, *dlg, {}, {}, {}, true);
   (void)dlg->Activate(true);
   if (changed && mode == MapOwnerKind::Group &&
       frame::MsgYesNo(base::Value("Ha cambiado el mapa de accesos de un grupo de usuarios.\n\r¿ Desea reflejar estos "
@@ -180,7 +180,7 @@ bool USRLISTADOS(const AdminTables& tables, std::string_view cTable, std::string
       if (saved) raw->End(510);
     }, *dlg);
     controls::TButton::ReDefine(520, [raw = dlg.get()] { raw->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
-    controls::TButton::ReDefine(540, [] { showAdminHelp(); }, *dlg, {}, {}, {}, true);
+    controls::TButton::ReDefine(540, [raw = dlg.get()] { showAdminHelp(*raw); }, *dlg, {}, {}, {}, true);
     (void)dlg->Activate(true);
   }
   if (int n = dbf::areaNumberOf(alias)) (void)dbf::closeArea(n);
@@ -248,7 +248,7 @@ bool USRINFORMES(const AdminTables& tables, controls::TWindow* owner) {
       if (saved) raw->End(510);
     }, *dlg);
     controls::TButton::ReDefine(520, [raw = dlg.get()] { raw->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
-    controls::TButton::ReDefine(540, [] { showAdminHelp(); }, *dlg, {}, {}, {}, true);
+    controls::TButton::ReDefine(540, [raw = dlg.get()] { showAdminHelp(*raw); }, *dlg, {}, {}, {}, true);
     (void)dlg->Activate(true);
   }
   closeAll();

@@ -1,11 +1,16 @@
 // The help button of the users windows (contract in admin_help.h).
 #include "users/admin_help.h"
 
-#include "base/registry.h"
+#include "controls/tcontrol.h"
+#include "controls/tdialog.h"
 
 namespace users {
 
-// The help service lives in a layer above this one: it is reached by its registered name.
-void showAdminHelp() { (void)base::tryCallFunction("HELPTOPIC", {}); }
+// As F1 would: the topic of the field being edited, of the dialog or of its owner.
+void showAdminHelp(controls::TWindow& dialog) {
+  auto* d = dynamic_cast<controls::TDialog*>(&dialog);
+  if (d != nullptr && d->current() != nullptr) d->current()->HelpTopic();
+  else dialog.HelpTopic();
+}
 
 }  // namespace users

@@ -477,7 +477,7 @@ bool LINSMODUSER(const AdminTables& tables, UserDialogMode mode, controls::TWind
     if (SAVUSER(tables, mode, v, who)) raw->End(550);
   }, *dlg, isEditable);
   controls::TButton::ReDefine(551, [raw = dlg.get()] { raw->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
-  controls::TButton::ReDefine(540, [] { showAdminHelp(); }, *dlg, {}, {}, {}, true);
+  controls::TButton::ReDefine(540, [raw = dlg.get()] { showAdminHelp(*raw); }, *dlg, {}, {}, {}, true);
   (void)groupGet;
   (void)expires;
   return dlg->Activate(true) == 550;
@@ -564,7 +564,7 @@ bool LINSMODGRP(const AdminTables& tables, bool lAdd, controls::TWindow* owner) 
     }
   }, *dlg);
   controls::TButton::ReDefine(551, [raw = dlg.get()] { raw->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
-  controls::TButton::ReDefine(540, [] { showAdminHelp(); }, *dlg, {}, {}, {}, true);
+  controls::TButton::ReDefine(540, [raw = dlg.get()] { showAdminHelp(*raw); }, *dlg, {}, {}, {}, true);
   (void)dlg->Activate(true);
   return saved;
 }

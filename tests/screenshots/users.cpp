@@ -7,6 +7,7 @@
 
 #include "base/settings.h"
 #include "controls/tdialog.h"
+#include "controls/tmdi.h"
 #include "controls/tmenu.h"
 #include "controls/twbrowse.h"
 #include "controls/twindow.h"
@@ -155,7 +156,7 @@ ZS_SCREENSHOTS(usersAdmin) {
   auto window = users::UsersWindow::open();
   if (!window) return;
   window->browse().GoToRow(3);
-  shots::saveWindow(*window->dialog().widget(), "users_window");
+  shots::saveWindow(*window->window().widget(), "users_window");
   {
     gui::ScopedModalHandler h(shots::saveAs("users_dialog_change", [](gui::ModalRun& run) { run.close(); }));
     window->change();

@@ -213,6 +213,20 @@ TEST_F(UsersWindowTest, F1OnTheWindowAndOnItsDialogsAsksTheHelpService) {
   pressKey(window->browse().widget(), Qt::Key_F1);
   ASSERT_EQ(helpCalls.size(), 1u);
   EXPECT_EQ(helpCalls[0].numberOr(0), 999000100);
+  // The dialogs it opens have none: F1 and their help button ask for the window's.
+  helpCalls.clear();
+  {
+    gui::ScopedModalHandler h([&](gui::ModalRun& run) {
+      if (run.resourceName() != users::kUserDialog) return;
+      pressKey(run.control(110)->widget(), Qt::Key_F1);
+      EXPECT_TRUE(run.press(540));
+      EXPECT_TRUE(run.press(551));
+    });
+    window->change();
+  }
+  ASSERT_EQ(helpCalls.size(), 2u);
+  EXPECT_EQ(helpCalls[0].numberOr(0), 999000100);
+  EXPECT_EQ(helpCalls[1].numberOr(0), 999000100);
 }
 
 }  // namespace
