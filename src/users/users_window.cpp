@@ -49,8 +49,12 @@ namespace users {
 namespace {
 
 // The window stays alive after its opener returns; a closed one is dropped at the next open or
-// reset (never while one of its own callbacks runs).
-std::shared_ptr<UsersWindow> g_window;
+// reset (never while one of its own callbacks runs). The holder is never destroyed: at the
+// program's exit the window kit is gone before static objects are, and a window must not outlive it.
+std::shared_ptr<UsersWindow>& windowHolder() {
+  static auto* holder = new std::shared_ptr<UsersWindow>();
+  return *holder;
+}
 
 std::string fieldText(dbf::WorkArea& area, std::string_view name) {
   base::Value v;
@@ -247,7 +251,7 @@ std::shared_ptr<UsersWindow> UsersWindow::open(std::string_view cMenuTable) {
   (void)child->Activate();
   window->layout(child->nWidth(), child->nHeight());
   (void)SETMNUOPEN("Usuarios", true);
-  g_window = window;
+  windowHolder() = window;
   return window;
 }
 
@@ -334,7 +338,8 @@ bool USUARIOS(std::string_view cMenuTable) {
 }
 
 std::shared_ptr<UsersWindow> openUsersWindow() {
-  return g_window && !g_window->isClosed() ? g_window : nullptr;
+  const std::shared_ptr<UsersWindow>& w = windowHolder();
+  return w && !w->isClosed() ? w : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -672,8 +677,8 @@ void HIDECTRLS(controls::TWindow& oDlg, const std::vector<std::string>& aTexts) 
 }
 
 void resetUsersWindow() {
-  if (g_window) g_window->close();
-  g_window.reset();
+  if (windowHolder()) windowHolder()->close();
+  windowHolder().reset();
 }
 
 }  // namespace users
