@@ -258,6 +258,12 @@ std::shared_ptr<TListBox> TListBox::ReDefine(int nId, SetGet bSetGet, std::vecto
   return l;
 }
 
+std::vector<int> TListBox::GetSelItems() const {
+  if (auto* list = dynamic_cast<gui::ListBoxWidget*>(controlWidget())) return list->selectedRows();
+  const int at = nAt();
+  return at > 0 ? std::vector<int>{at} : std::vector<int>{};
+}
+
 void TListBox::showItems() {
   if (auto* list = dynamic_cast<gui::ListBoxWidget*>(controlWidget())) list->setItems(aItems);
 }

@@ -90,6 +90,10 @@ class TListBox : public TListControl {
 
   Action bLDblClicked;
 
+  // The selected items (1-based, in list order): several in a MULTISEL list box, else the chosen
+  // one; none when nothing is chosen.
+  std::vector<int> GetSelItems() const;
+
   static std::shared_ptr<TListBox> New(int nRow, int nCol, SetGet bSetGet, std::vector<std::string> aItems,
                                        int nWidth, int nHeight, TWindow& oWnd, Action bChange = {},
                                        bool lPixels = false);

@@ -176,6 +176,7 @@ bool TGet::keyPress(QKeyEvent* e) {
   if (ctrl) return false;  // copy and the other shortcuts of the edit
   std::string typed = gui::fromQString(e->text());
   if (typed.size() != 1 || static_cast<unsigned char>(typed[0]) < ' ') return false;
+  if (bKeyChar && !bKeyChar(static_cast<unsigned char>(typed[0]))) return true;
   if (edit && edit->hasSelectedText() && edit->selectedText().size() == edit->QLineEdit::text().size()) editor_.deleteAll();
   TypeResult r = editor_.typeChar(typed[0]);
   if (r == TypeResult::Rejected) return true;

@@ -9,6 +9,7 @@
 // focus moves on to the next control, as the kit did.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,9 @@ class TGet : public TControl {
   bool lPassword = false;
   bool lNoBorder = false;
   std::string nTipoTeclado;  // kind of value edited: "N", "C", "D" or ""
+  // A key typed in the field (its character), before the picture sees it: false consumes it (a
+  // code field's "+" opens its picker instead of being typed).
+  std::function<bool(int nKey)> bKeyChar;
 
   // @ nRow, nCol GET VAR OF oWnd [SIZE] [PICTURE] [VALID] [PIXEL]
   static std::shared_ptr<TGet> New(int nRow, int nCol, SetGet bSetGet, TWindow& oWnd, int nWidth = 0, int nHeight = 0,

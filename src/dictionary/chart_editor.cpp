@@ -157,6 +157,9 @@ bool MngGraficos(int nAction) {
   controls::TButton::ReDefine(600, [&, d] {
     pickCode({"Categoría de gráficos", grafCat(), "CODIGO", 1, {}, {}, categoryGet.get(), nullptr, d});
   }, *dlg, [adding] { return adding; });
+  pickOnPlusKey(*categoryGet, [&, d] {
+    pickCode({"Categorías de gráficos", grafCat(), "CODIGO", 1, {}, {}, categoryGet.get(), nullptr, d});
+  });
   controls::TButton::ReDefine(400, [&, d] {
     if (saveChart({code, category, description, function}, adding)) d->End(gui::IDOK);
   }, *dlg);

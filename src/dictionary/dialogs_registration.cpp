@@ -4,13 +4,18 @@
 
 #include "base/args.h"
 #include "base/registry.h"
+#include "controls/table_source.h"
+#include "controls/twbrowse.h"
+#include "dbf/workarea.h"
 #include "dictionary/editor_hooks.h"
 #include "dictionary/expression_builder.h"
 #include "dictionary/field_dialog.h"
 #include "dictionary/import_dialog.h"
 #include "dictionary/index_dialog.h"
+#include "dictionary/object_inspector.h"
 #include "dictionary/report_fields.h"
 #include "dictionary/table_dialog.h"
+#include "dictionary/table_report.h"
 
 namespace dictionary {
 
@@ -21,6 +26,17 @@ using base::Value;
 using base::args::logical;
 using base::args::number;
 using base::args::text;
+
+// The table of TI_REPORT's argument: an alias, or a browse over a table; "" (the selected table)
+// for anything else.
+std::string reportAlias(const Value& v) {
+  if (v.isText()) return v.text();
+  if (!v.isObject()) return {};
+  auto* browse = dynamic_cast<controls::TWBrowse*>(v.object().get());
+  auto* source = browse ? dynamic_cast<controls::TableSource*>(browse->oSource.get()) : nullptr;
+  dbf::WorkArea* area = source ? dbf::areaAt(source->areaNumber()) : nullptr;
+  return area ? area->alias() : std::string();
+}
 
 }  // namespace
 
@@ -36,6 +52,12 @@ void registerDictionaryDialogs() {
   base::registerFunction("EXPBUILDER", [](Args a) { return Value(ExpBuilder(text(a, 0), nullptr, logical(a, 2, true))); });
   base::registerFunction("FINFO1", [](Args a) { return Value(FINFO1(text(a, 0), static_cast<int>(number(a, 1)))); });
   base::registerFunction("FINFO2", [](Args a) { return FINFO2(text(a, 0), static_cast<int>(number(a, 1))); });
+  base::registerFunction("TI_REPORT",
+                         [](Args a) { return Value(TI_REPORT(reportAlias(a.empty() ? Value() : a[0]))); });
+  base::registerFunction("TI_OBJECTINSPECTOR", [](Args a) {
+    TI_OBJECTINSPECTOR(a.empty() ? Value() : a[0]);
+    return Value();
+  });
   base::registerFunction("TI_UFUNCION", [](Args a) {
     const auto name = TI_UFUNCION(text(a, 0));
     return name ? Value(*name) : Value();

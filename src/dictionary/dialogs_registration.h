@@ -6,7 +6,8 @@ namespace dictionary {
 
 // MNGCAMPO (modify flag, table, field), MNGINDICE (table, action), DELINDICE, EDITTABLE (table),
 // IMPORTTABLES, EXPBUILDER (table, nil, dictionary-table flag: without a get the builder only
-// tests), TI_UFUNCION (kind), FINFO1 and FINFO2 (alias, n); and the expression builder the editors of
+// tests), TI_UFUNCION (kind), FINFO1 and FINFO2 (alias, n), TI_REPORT (alias or browse),
+// TI_OBJECTINSPECTOR (object); and the expression builder the editors of
 // relations and expressions open (setExpressionBuilder).
 void registerDictionaryDialogs();
 

@@ -26,6 +26,7 @@
 #include "dictionary/field_dialog.h"
 #include "dictionary/field_editing.h"
 #include "dictionary/index_dialog.h"
+#include "dictionary/object_inspector.h"
 #include "dictionary/popup_menu.h"
 #include "dictionary/relation_editor.h"
 #include "dictionary/table_keeper.h"
@@ -58,6 +59,7 @@ std::map<std::string, WindowAction>& actions() {
       {"GRAFICOS", [](TDictQZ&) { (void)Graficos(); }},
       {"CHECKFILES1", [](TDictQZ& d) { d.CheckFiles(1); }},
       {"CHECKFILES2", [](TDictQZ& d) { d.CheckFiles(2); }},
+      {"INSPECTOR", [](TDictQZ& d) { TI_OBJECTINSPECTOR(inspectableDictionary(d)); }},
       {"TERMINAR",
        [](TDictQZ& d) {
          if (d.oWnd) (void)d.oWnd->End();

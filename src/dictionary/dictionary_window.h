@@ -36,7 +36,7 @@ inline constexpr const char* kDictionaryHotKeys = "MACIREFXPT";
 
 // The actions of the buttons by name ("Tablas", "Relaciones", "CabInformes" ...). The window's own
 // (Tablas, Campos, Indices, Relaciones, Expresiones, Entornos, GrafCate, Graficos, CheckFiles1,
-// CheckFiles2, Terminar) are there from the start; other layers add theirs.
+// CheckFiles2, Terminar, Inspector) are there from the start; other layers add theirs.
 using WindowAction = std::function<void(TDictQZ&)>;
 void setWindowAction(std::string_view cName, WindowAction action);
 // Runs the action of that name on the dictionary; false when there is none.

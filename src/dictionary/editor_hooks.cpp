@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "controls/tget.h"
+
 namespace dictionary {
 
 namespace {
@@ -33,6 +35,14 @@ void openExpressionBuilder(std::string_view cTable, controls::TGet* oGet) {
 }
 
 void setCodePicker(CodePicker picker) { hooks().picker = std::move(picker); }
+
+void pickOnPlusKey(controls::TGet& oGet, std::function<void()> bPick) {
+  oGet.bKeyChar = [bPick = std::move(bPick)](int nKey) {
+    if (nKey != '+') return true;
+    if (bPick) bPick();
+    return false;
+  };
+}
 
 void pickCode(const PickerRequest& request) {
   if (hooks().picker) hooks().picker(request);

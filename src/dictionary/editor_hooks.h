@@ -49,6 +49,9 @@ struct PickerRequest {
 using CodePicker = std::function<void(const PickerRequest&)>;
 void setCodePicker(CodePicker picker);
 void pickCode(const PickerRequest& request);
+// The "+" key of a code field runs bPick (its picker, as its bitmap button does) instead of being
+// typed; any other key is typed as usual.
+void pickOnPlusKey(controls::TGet& oGet, std::function<void()> bPick);
 
 // Back to no installed routines (tests).
 void resetEditorHooks();

@@ -268,10 +268,10 @@ bool MngEntornos(int nAction) {
     }
   };
   controls::TButton::ReDefine(kEnvMoveIn, [&] {
-    refill(TI_MNGLISTBOX(available, chosen, {availableList->nAt()}, chosen));
+    refill(TI_MNGLISTBOX(available, chosen, availableList->GetSelItems(), chosen));
   }, *dlg);
   controls::TButton::ReDefine(kEnvMoveOut, [&] {
-    refill(TI_MNGLISTBOX(chosen, available, {chosenList->nAt()}, chosen));
+    refill(TI_MNGLISTBOX(chosen, available, chosenList->GetSelItems(), chosen));
   }, *dlg);
   auto move = [&](int delta) {
     const int at = moveChosenTable(chosen, chosenList->nAt(), delta);

@@ -439,12 +439,16 @@ bool MngExpresiones(int nAction) {
     (void)controls::POPUPMENU(nRow, nCol, b, columnButtons);
   };
   const std::string entorno = TDictQZ::alias(SetTable::Entorno);
-  controls::TButton::ReDefine(kExpEnvironmentPicker, [&, d] {
+  const auto pickEnvironment = [&, d] {
     pickCode({"Entornos", entorno, "ENTORNO", 2, "INICIAL", base::Value("S"), environmentGet.get(), nullptr, d});
-  }, *dlg, [adding] { return adding; });
-  controls::TButton::ReDefine(kExpTablePicker, [&, d] {
+  };
+  const auto pickTable = [&, d] {
     pickCode({"Tablas", TDictQZ::alias(SetTable::Tablas), "TABLA", 1, {}, {}, tableGet.get(), nullptr, d});
-  }, *dlg, [&] { return adding && base::isBlank(environment); });
+  };
+  controls::TButton::ReDefine(kExpEnvironmentPicker, pickEnvironment, *dlg, [adding] { return adding; });
+  controls::TButton::ReDefine(kExpTablePicker, pickTable, *dlg, [&] { return adding && base::isBlank(environment); });
+  if (environmentGet) pickOnPlusKey(*environmentGet, pickEnvironment);
+  if (tableGet) pickOnPlusKey(*tableGet, pickTable);
   controls::TButton::ReDefine(400, [&, d] {
     v[kExpCode] = base::Value(code);
     v[kExpDescription] = base::Value(description);

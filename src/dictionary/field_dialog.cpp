@@ -210,9 +210,11 @@ bool MngCampo(bool lModify, std::string_view cTable, std::string_view cField) {
     }
     return true;
   }, [lModify] { return !lModify; });
-  controls::TButton::ReDefine(kFieldTablePicker, [&, d] {
+  const auto pickTable = [&, d] {
     pickCode({"Tablas", TDictQZ::alias(SetTable::Tablas), "TABLA", 1, {}, {}, tableGet.get(), nullptr, d});
-  }, general, [lModify] { return !lModify; });
+  };
+  controls::TButton::ReDefine(kFieldTablePicker, pickTable, general, [lModify] { return !lModify; });
+  pickOnPlusKey(*tableGet, pickTable);
   controls::TGet::ReDefine(kFieldNameGet, controls::SetGet(name), general, "@!", [&] {
     if (auto problem = fieldNameProblem(tableText, oldName, name)) {
       stop(*problem);

@@ -60,9 +60,11 @@ bool MngIndice(std::string_view cTable, int nAction) {
   controls::TGet::ReDefine(kIndexTagGet, controls::SetGet(tag), *dlg, "@!", {}, whenAdding);
   auto keyGet = controls::TGet::ReDefine(kIndexKeyGet, controls::SetGet(key), *dlg);
   controls::TGet::ReDefine(kIndexDescriptionGet, controls::SetGet(description), *dlg);
-  controls::TButton::ReDefine(kIndexTablePicker, [&, d] {
+  const auto pickTable = [&, d] {
     pickCode({"Tablas", TDictQZ::alias(SetTable::Tablas), "TABLA", 1, {}, {}, tableGet.get(), nullptr, d});
-  }, *dlg, whenAdding);
+  };
+  controls::TButton::ReDefine(kIndexTablePicker, pickTable, *dlg, whenAdding);
+  pickOnPlusKey(*tableGet, pickTable);
   controls::TButton::ReDefine(kIndexKeyBuilder, [&] { openExpressionBuilder(base::allTrim(table), keyGet.get()); },
                               *dlg);
   bool saved = false;

@@ -258,16 +258,22 @@ void MngRelaciones(bool lModify) {
   controls::TCheckBox::ReDefine(kRelDirectCheck, controls::SetGet(direct), *dlg);
   controls::TGet::ReDefine(kRelProductsGet, controls::SetGet(products), *dlg);
   const std::string tablas = TDictQZ::alias(SetTable::Tablas);
-  controls::TButton::ReDefine(kRelOriginPicker, [&, d] {
+  const auto pickOrigin = [&, d] {
     pickCode({"Tabla Origen", tablas, "TABLA", 1, {}, {}, originGet.get(), originSay.get(), d});
-  }, *dlg, [lModify] { return !lModify; });
-  controls::TButton::ReDefine(kRelDestinationPicker, [&, d] {
+  };
+  const auto pickDestination = [&, d] {
     pickCode({"Tabla Destino", tablas, "TABLA", 1, {}, {}, destinationGet.get(), destinationSay.get(), d});
-  }, *dlg);
-  controls::TButton::ReDefine(kRelTagPicker, [&, d] {
+  };
+  const auto pickTag = [&, d] {
     pickCode({"Indices", TDictQZ::alias(SetTable::Indices), "TAG", 1, "TABLA", base::Value(destination),
               tagGet.get(), tagSay.get(), d});
-  }, *dlg);
+  };
+  controls::TButton::ReDefine(kRelOriginPicker, pickOrigin, *dlg, [lModify] { return !lModify; });
+  controls::TButton::ReDefine(kRelDestinationPicker, pickDestination, *dlg);
+  controls::TButton::ReDefine(kRelTagPicker, pickTag, *dlg);
+  pickOnPlusKey(*originGet, pickOrigin);
+  pickOnPlusKey(*destinationGet, pickDestination);
+  pickOnPlusKey(*tagGet, pickTag);
   controls::TButton::ReDefine(kRelSearchBuilder, [&] { openExpressionBuilder(origin, searchGet.get()); }, *dlg);
   controls::TButton::ReDefine(400, [&, d] {
     v[kRelOrigin] = base::Value(origin);

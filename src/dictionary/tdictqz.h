@@ -44,6 +44,8 @@ inline constexpr const char* kCheckLogFile = "Chequeo.log";
 class TDictQZ {
  public:
   virtual ~TDictQZ() = default;
+  // The class name the object inspector shows.
+  virtual std::string className() const { return "TDICTQZ"; }
 
   // ---- Data of each object ----
   std::shared_ptr<TDictQZ> oInforme;               // the report generator opened from the window

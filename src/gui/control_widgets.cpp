@@ -432,6 +432,7 @@ std::vector<std::string> ComboBoxWidget::items() const {
 ListBoxWidget::ListBoxWidget(QWidget* parent, int id, unsigned style)
     : QListWidget(parent), ControlWidget(ControlKind::ListBox, id, style) {
   setSortingEnabled(style & CS_SORT);
+  if (style & CS_MULTISEL) setSelectionMode(QAbstractItemView::ExtendedSelection);
   QObject::connect(this, &QListWidget::itemClicked, [this](QListWidgetItem* item) {
     if (onChange) onChange(row(item) + 1);
   });
@@ -460,6 +461,14 @@ bool ListBoxWidget::select(int index) {
   setCurrentRow(index - 1);
   if (onChange) onChange(index);
   return true;
+}
+
+std::vector<int> ListBoxWidget::selectedRows() const {
+  std::vector<int> rows;
+  for (int i = 0; i < count(); ++i)
+    if (item(i)->isSelected()) rows.push_back(i + 1);
+  if (rows.empty() && !(controlStyle() & CS_MULTISEL) && currentRow() >= 0) rows.push_back(currentRow() + 1);
+  return rows;
 }
 
 std::vector<std::string> ListBoxWidget::items() const {

@@ -285,6 +285,8 @@ class ListBoxWidget : public QListWidget, public ControlWidget {
   bool select(int index) override;
   int selection() const override { return currentRow() + 1; }
   std::vector<std::string> items() const override;
+  // The selected items (1-based, in list order): with MULTISEL any number, else the chosen one.
+  std::vector<int> selectedRows() const;
   std::function<void(int)> onChange;
   std::function<void()> onDoubleClick;
 };

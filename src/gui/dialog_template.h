@@ -16,7 +16,8 @@
 // units of the dialog's font (font.h, dialogUnitsToPixels).
 // Control styles: CENTER, RIGHT, VCENTER, NOWRAP, NOPREFIX, BORDER, SUNKEN, FRAME (an etched frame),
 // READONLY, PASSWORD, UPPER, HIDDEN, DISABLED, DROPDOWN (a combo box with an edit), SORT, VSCROLL,
-// HSCROLL, GROUP (a new group of radio buttons), NOTAB, STRETCH (bitmaps), TRANSPARENT.
+// HSCROLL, GROUP (a new group of radio buttons), NOTAB, STRETCH (bitmaps), TRANSPARENT, MULTISEL (a
+// list box where several items are selected at once).
 // Texts are in double quotes, with \" \\ \n \r \t; files are UTF-8 like every source and the texts
 // reach the program as Windows-1252.
 //
@@ -73,6 +74,7 @@ enum ControlStyle : unsigned {
   CS_NOTAB = 0x80000,
   CS_STRETCH = 0x100000,
   CS_TRANSPARENT = 0x200000,
+  CS_MULTISEL = 0x400000,  // a list box where several items are selected at once
 };
 
 enum DialogStyle : unsigned {

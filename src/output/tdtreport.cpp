@@ -184,8 +184,8 @@ void TDTReport::startPage(int& row, int page) {
 void TDTReport::endPage(int page) {
   const gui::Font& f = aFont[0];
   int row = dev_->nVertRes() - nBottom - dev_->textHeight(f) * static_cast<int>(aFoot.size());
-  (void)page;
-  for (const std::string& t : aFoot) {
+  for (std::size_t i = 0; i < aFoot.size(); ++i) {
+    const std::string t = bFootLine ? bFootLine(i, page + 1) : aFoot[i];
     dev_->Say(row, nLeft, t, f, pageWidth(), padOf(nFootAlign));
     row += dev_->textHeight(f);
   }

@@ -115,6 +115,10 @@ class TDTReport {
   controls::TDialog* progress() const { return progress_; }
   // The sums of the whole report after Stabilize, one per column (0 for columns without lTotal).
   const std::vector<double>& grandTotals() const { return aGrandTotals; }
+  // A footer line's text worked out as its page ends, as the kit's footer blocks were (a page
+  // number): given the line (0-based) and the page's number (from 1). Without it aFoot's texts print
+  // as they are; aFoot gives the number of footer lines either way.
+  std::function<std::string(std::size_t nLine, int nPage)> bFootLine;
 
  private:
   TDTReport() = default;

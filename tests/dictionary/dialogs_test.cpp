@@ -4,6 +4,9 @@
 // table as it was, and the refusals show their messages.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "controls/tget.h"
 #include "dbf/table.h"
 #include "dictionary/dictionary_window.h"
+#include "dictionary/editor_hooks.h"
 #include "dictionary/expression_check.h"
 #include "dictionary/expression_builder.h"
 #include "dictionary/field_dialog.h"
@@ -762,6 +766,27 @@ TEST_F(DialogsTest, TheQuickReportReadsEachFieldsNameAndValue) {
   EXPECT_EQ(call("FINFO1", Value("NADA"), 1).text(), "");
   EXPECT_TRUE(call("FINFO2", Value("NADA"), 1).isNil());
   EXPECT_TRUE(frame::RESTOREVIEW(view));
+}
+
+TEST_F(DialogsTest, ThePlusKeyOfTheTableFieldOpensTheTablesPicker) {
+  std::vector<std::string> asked;
+  dictionary::setCodePicker([&](const dictionary::PickerRequest& r) { asked.push_back(r.cTitle + ":" + r.oGet->cText()); });
+  open();
+  goToField("CODIGO");
+  auto plus = [](gui::ControlWidget* control) {
+    ASSERT_NE(control, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+    QApplication::sendEvent(control->widget(), &press);
+  };
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == "20124") plus(pageControl(run, dictionary::kFieldFolder, 1, dictionary::kFieldTableGet));
+    if (run.resourceName() == "20117") plus(run.control(dictionary::kIndexTableGet));
+    run.close();
+  });
+  (void)dictionary::MngCampo(false, "CLIENTES");
+  (void)dictionary::MngIndice("CLIENTES", 1);
+  // The key is not typed: the field keeps its table.
+  EXPECT_EQ(asked, (Strings{"Tablas:CLIENTES  ", "Tablas:CLIENTES  "}));
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // were.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,6 +26,7 @@
 #include "dictionary_test_support.h"
 #include "frame/locks.h"
 #include "frame/record_copy.h"
+#include "gui/control_widgets.h"
 #include "gui/modal.h"
 
 namespace {
@@ -586,6 +590,30 @@ TEST_F(EditorsTest, MovingTablesBetweenTheListsSettlesTheAcceptButton) {
   EXPECT_EQ(dictionary::moveChosenTable(order, 1, -1), 1);
 }
 
+TEST_F(EditorsTest, SeveralTablesAreMovedAtOnceInTheEnvironmentDialog) {
+  open();
+  Strings availableAfter, chosenAfter;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() != "20113") return;
+    run.typeText(dictionary::kEnvCodeGet, "ventas");
+    auto* available = dynamic_cast<gui::ListBoxWidget*>(run.control(dictionary::kEnvAvailableList));
+    ASSERT_NE(available, nullptr);
+    // FPAGO and CLIENTES chosen together: they go in list order.
+    available->item(2)->setSelected(true);
+    available->item(0)->setSelected(true);
+    ASSERT_TRUE(run.press(dictionary::kEnvMoveIn));
+    availableAfter = available->items();
+    auto* chosen = dynamic_cast<gui::ListBoxWidget*>(run.control(dictionary::kEnvChosenList));
+    chosenAfter = chosen->items();
+    ASSERT_TRUE(run.press(400));
+  });
+  EXPECT_TRUE(dictionary::MngEntornos(1));
+  EXPECT_EQ(availableAfter, Strings{"FACTURAS"});
+  EXPECT_EQ(chosenAfter, (Strings{"CLIENTES", "FPAGO"}));
+  close();
+  EXPECT_EQ(column("Entorno", "TABLA"), (Strings{"CLIENTES  ", "FPAGO     "}));
+}
+
 // =============================================================================================
 // Charts
 // =============================================================================================
@@ -672,6 +700,43 @@ TEST_F(EditorsTest, TheChartDialogOffersTheCategoryPickerOnlyWhenAdding) {
   EXPECT_TRUE(asked.empty());
   EXPECT_TRUE(dictionary::MngGraficos(1));
   EXPECT_EQ(asked, Strings{"Categoría de gráficos"});
+}
+
+// A key typed in a field of the open dialog, as the keyboard sends it.
+void typeKey(gui::ModalRun& run, int id, char key) {
+  gui::ControlWidget* control = run.control(id);
+  ASSERT_NE(control, nullptr) << id;
+  QKeyEvent press(QEvent::KeyPress, key == '+' ? Qt::Key_Plus : Qt::Key_X, Qt::NoModifier, QString(QChar(key)));
+  QApplication::sendEvent(control->widget(), &press);
+}
+
+TEST_F(EditorsTest, ThePlusKeyOfACodeFieldOpensItsPicker) {
+  addRows("GrafCat", {{Value("VENTAS"), Value("Ventas")}});
+  std::vector<std::string> asked;
+  dictionary::setCodePicker([&](const dictionary::PickerRequest& r) { asked.push_back(r.cTitle); });
+  open();
+  std::string typedOrigin;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == "20120") {
+      typeKey(run, dictionary::kRelOriginGet, '+');
+      typeKey(run, dictionary::kRelOriginGet + 1, '+');
+      typeKey(run, dictionary::kRelOriginGet + 2, '+');
+      // Any other key is typed as usual.
+      typeKey(run, dictionary::kRelOriginGet, 'x');
+      typedOrigin = run.controlText(dictionary::kRelOriginGet);
+    } else if (run.resourceName() == "20114") {
+      typeKey(run, dictionary::kExpEnvironmentGet, '+');
+      typeKey(run, dictionary::kExpTableGet, '+');
+    } else if (run.resourceName() == "20127") {
+      typeKey(run, 101, '+');
+    }
+    run.close();
+  });
+  dictionary::MngRelaciones(false);
+  (void)dictionary::MngExpresiones(1);
+  (void)dictionary::MngGraficos(1);
+  EXPECT_EQ(asked, (Strings{"Tabla Origen", "Tabla Destino", "Indices", "Entornos", "Tablas", "Categorías de gráficos"}));
+  EXPECT_EQ(base::allTrim(typedOrigin), "X");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Pictures of the dictionary window's dialogs over a report folder made here: the field dialog with
 // both its pages and its coded value, the index tag dialog, the table dialog, the import of a
-// folder's tables, the expression builder and its function picker.
+// folder's tables, the expression builder and its function picker, the object inspector, the
+// environment dialog with several tables selected and the plain browse of a table.
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,10 +9,13 @@
 #include "dbf/areahost.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
+#include "dictionary/environment_editor.h"
 #include "dictionary/expression_builder.h"
 #include "dictionary/field_dialog.h"
 #include "dictionary/import_dialog.h"
+#include "dictionary/dictionary_window.h"
 #include "dictionary/index_dialog.h"
+#include "dictionary/plain_browse.h"
 #include "dictionary/registration.h"
 #include "dictionary/table_dialog.h"
 #include "dictionary/tdictqz.h"
@@ -20,6 +24,7 @@
 #include "frame/users_state.h"
 #include "frame/views.h"
 #include "gui/common_dialogs.h"
+#include "gui/control_widgets.h"
 #include "os/file.h"
 #include "dictionary_folder.h"
 #include "shots.h"
@@ -146,6 +151,35 @@ ZS_SCREENSHOTS(dictionaryDialogs) {
   {
     auto h = saveDialog("20119", "function_picker", [](gui::ModalRun& run) { run.select(dictionary::kFunctionBrowse, 3); });
     (void)dictionary::TI_UFUNCION("C");
+  }
+  // The object inspector of the dictionary object, from the window's button.
+  {
+    gui::ModalHandler save = shots::saveAs("object_inspector", [](gui::ModalRun& run) { run.close(); });
+    gui::ScopedModalHandler h([save](gui::ModalRun& run) {
+      if (run.title().rfind(" Inspector", 0) == 0) save(run);
+      else run.pressButton(1);
+    });
+    (void)dictionary::runWindowAction("Inspector", *dict);
+  }
+  // The environment dialog with two tables selected at once.
+  {
+    auto h = saveDialog("20113", "environment_multiselect", [](gui::ModalRun& run) {
+      run.typeText(dictionary::kEnvCodeGet, "VENTAS");
+      if (auto* list = dynamic_cast<gui::ListBoxWidget*>(run.control(dictionary::kEnvAvailableList)))
+        for (int i = 0; i < list->count(); ++i) list->item(i)->setSelected(true);
+    });
+    (void)dictionary::MngEntornos(1);
+  }
+  // The plain browse of a table, whose print button makes the quick report.
+  if (dbf::WorkArea* tablas = dbf::areaOf(dictionary::TDictQZ::alias(SetTable::Tablas))) {
+    (void)dbf::selectArea(tablas->number());
+    (void)tablas->goTop();
+    gui::ModalHandler save = shots::saveAs("plain_browse", [](gui::ModalRun& run) { run.close(); });
+    gui::ScopedModalHandler h([save](gui::ModalRun& run) {
+      if (run.title() == "Browse") save(run);
+      else run.pressButton(1);
+    });
+    dictionary::TI_BROWSE();
   }
   dict->End();
   dictionary::resetForTests();
