@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <unordered_map>
 
 #include "base/text.h"
 #include "dbf/byteorder_p.h"
@@ -264,6 +266,10 @@ std::optional<TableLayout> readTableLayout(std::string_view bytes, std::int64_t 
   }
   const bool wideCharacters = sum != h.recordLength && sumWide == h.recordLength && sumWide != sum;
   int offset = 1;
+  // Upper-case names seen so far, each with its field number: a repeated name is found in one look-up
+  // instead of comparing with every field before it (tables of a hundred fields are opened often).
+  std::unordered_map<std::string, std::size_t> seenNames;
+  seenNames.reserve(layout.fields.size());
   for (std::size_t i = 0; i < layout.fields.size(); ++i) {
     Field& f = layout.fields[i];
     if (wideCharacters && f.type == 'C') {
@@ -283,11 +289,9 @@ std::optional<TableLayout> readTableLayout(std::string_view bytes, std::int64_t 
       problem(fieldLabel(i, f) + ": type " + std::string(1, f.type) + " of width " +
               std::to_string(f.length) + " is not a valid width, read as raw bytes");
     }
-    for (std::size_t j = 0; j < i; ++j) {
-      if (base::upper(layout.fields[j].name) == base::upper(f.name) && !f.name.empty()) {
-        problem(fieldLabel(i, f) + ": name repeats field " + std::to_string(j + 1));
-        break;
-      }
+    if (!f.name.empty()) {
+      const auto [seen, added] = seenNames.try_emplace(base::upper(f.name), i);
+      if (!added) problem(fieldLabel(i, f) + ": name repeats field " + std::to_string(seen->second + 1));
     }
   }
   if (offset > h.recordLength) {

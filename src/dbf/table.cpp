@@ -95,7 +95,7 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   for (const Field& f : table->fields_) blankField(f, table->blankRecord_.data() + f.offset);
 
   if (table->hasMemoFields()) {
-    table->memoPath_ = companionPath(path, "fpt");
+    table->memoPath_ = table->companionOf("fpt");
     std::string damage;
     table->memo_ = MemoFile::open(table->memoPath_, options.exclusive, options.readOnly, &damage);
     if (!table->memo_) {
@@ -120,6 +120,13 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   table->failure_ = {};
   clearOpenError();
   return table;
+}
+
+std::string Table::companionOf(std::string_view ext) const {
+  // The file opened is the table's own when the path names it with its extension: its host path is
+  // then the on-disk name companionPath would look up again.
+  if (file_ && tableFilePath(path_) == base::rTrim(path_)) return companionPathBeside(path_, file_->hostPath(), ext);
+  return companionPath(path_, ext);
 }
 
 Table::~Table() {

@@ -105,6 +105,8 @@ class Table {
   // ---- identity and structure -------------------------------------------------------------------
   const std::string& path() const { return path_; }        // as given to open
   const std::string& memoPath() const { return memoPath_; }  // empty when the table has no memo fields
+  // The companion file with extension ext ("fpt", "cdx") beside the file this table opened.
+  std::string companionOf(std::string_view ext) const;
   bool isExclusive() const { return options_.exclusive; }
   bool isReadOnly() const { return options_.readOnly; }
   const TableHeader& header() const { return header_; }

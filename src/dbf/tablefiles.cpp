@@ -39,12 +39,17 @@ std::string tableFilePath(std::string_view path) {
 }
 
 std::string companionPath(std::string_view tablePath, std::string_view ext) {
+  const std::optional<std::string> found = os::existingFileHostPath(tableFilePath(tablePath));
+  return companionPathBeside(tablePath, found ? *found : std::string(), ext);
+}
+
+std::string companionPathBeside(std::string_view tablePath, const std::string& tableHostPath, std::string_view ext) {
   std::string path = tableFilePath(tablePath);
   // The companion takes the table's name as it stands on disk, not as the caller typed it: a reader
   // that tells case apart (a network share, another engine) looks for HistMovi.cdx beside
   // HistMovi.dbf, never Histmovi.cdx.
-  if (const std::optional<std::string> found = os::existingFileHostPath(path)) {
-    const std::string& host = *found;
+  if (!tableHostPath.empty()) {
+    const std::string& host = tableHostPath;
     // The host path separates with '/' alone ('\\' may be part of a host file name); the Windows text
     // keeps a drive-relative "A:" in front of the name too, so neither is a split of os/winpath.h.
     const std::size_t hostCut = host.find_last_of('/');

@@ -29,6 +29,9 @@ class Table;
 std::string tableFilePath(std::string_view path);
 // The companion file of a table with extension ext ("fpt", "cdx").
 std::string companionPath(std::string_view tablePath, std::string_view ext);
+// The same for a table whose file was found at tableHostPath (as hostPath mapped it just now): an
+// open table names its companions without looking its own file up again. "" when it was not found.
+std::string companionPathBeside(std::string_view tablePath, const std::string& tableHostPath, std::string_view ext);
 
 enum class TableFormat {
   Automatic,     // FoxPro 2 unless a field needs Visual FoxPro (I, B, Y, T)

@@ -48,7 +48,7 @@ bool TableIndex::isShared() const { return !foreign_ && !table_.isExclusive(); }
 
 void TableIndex::open(bool foreign) {
   foreign_ = foreign;
-  path_ = companionPath(table_.path(), "cdx");
+  path_ = table_.companionOf("cdx");
   if (!hasFile()) return;
   if (foreign_)
     (void)openForeign();

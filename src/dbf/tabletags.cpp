@@ -11,6 +11,7 @@
 #include "dbf/table.h"
 #include "dbf/tableindex.h"
 #include "os/error.h"
+#include "os/file.h"
 #include "os/winpath.h"
 
 namespace dbf {
@@ -22,8 +23,9 @@ namespace dbf {
 void Table::openIndex() {
   index_->attachLocks(&locks_);
   index_->open(options_.foreignIndex);
-  if (hasRecordMark(path_)) settleRecordMark();
-  if (hasPendingMark(path_)) settlePending();
+  // The marks' names from the file just opened: each probe then costs one look-up, not two.
+  if (os::fileExists(companionOf("pnr"))) settleRecordMark();
+  if (os::fileExists(companionOf("pnd"))) settlePending();
   if (index_->hasFile() || !hasProductionIndex()) return;
   addProblem("its production index " + os::fileNameOf(index_->path()) + " is missing; the table opens without it" +
              (options_.readOnly || options_.foreignIndex ? "" : " and its production flag is cleared"));

@@ -143,6 +143,20 @@ INSTANTIATE_TEST_SUITE_P(Rows, DbfHeaderCorruption, testing::ValuesIn(kCorruptio
                            return name;
                          });
 
+TEST(DbfHeaderTest, RepeatedFieldNameIsReportedAgainstItsFirstField) {
+  // The second field renamed to the first one's name in other case: names compare without case.
+  std::string t = annotatedTable();
+  const std::string name("cNoMbRe\0\0\0\0", 11);
+  for (std::size_t i = 0; i < name.size(); ++i) t[64 + i] = name[i];
+  std::string fatal;
+  const auto layout = readTableLayout(t, static_cast<std::int64_t>(t.size()), &fatal);
+  ASSERT_TRUE(layout) << fatal;
+  ASSERT_EQ(layout->problems.size(), 1u);
+  EXPECT_NE(layout->problems.front().find("field 2 (cNoMbRe): name repeats field 1"), std::string::npos)
+      << layout->problems.front();
+  EXPECT_EQ(layout->usableRecords, 3u);
+}
+
 TEST(DbfHeaderTest, ClipperWideCharacterFieldTakesItsHighByte) {
   // A C field of 300 bytes as Clipper wrote it: length byte 44 (300 & 0xFF), decimals byte 1.
   dbf::TableHeader h;
