@@ -140,27 +140,20 @@ bool TCoverFlow::Destroy() {
 }
 
 void TCoverFlow::AddCover(std::string_view cFile, std::string_view cText) {
-  aCovers.push_back(TCover::New(cFile, *this, cText));
+  adoptCover(TCover::New(cFile, *this, cText));
+}
+
+void TCoverFlow::AddCoverH(const gui::Bitmap& hBmp, std::string_view cText) {
+  adoptCover(TCover::NewBmp(hBmp, *this, cText));
+}
+
+// The first cover sets the cover size (when none was given) and the geometry that zooming returns to.
+void TCoverFlow::adoptCover(std::shared_ptr<TCover> oCover) {
+  aCovers.push_back(std::move(oCover));
   if (nCoverWidth == 0 || nCoverHeight == 0) {
     const gui::Bitmap& src = aCovers.back()->hBmpSrc;
     nCoverWidth = std::max(1, src.width());
     nCoverHeight = std::max(1, src.height());
-  }
-  if (nOrgCWidth == 0) {
-    nHorizon = nTopMargin + nCoverHeight + risePixels(nCoverWidth, nAngle);
-    nOrgCWidth = nCoverWidth;
-    nOrgCHeight = nCoverHeight;
-    nOrgSep = nSeparation;
-    nOrgCSep = nCenterSeparation;
-  }
-  aCovers.back()->fitToCover();
-}
-
-void TCoverFlow::AddCoverH(const gui::Bitmap& hBmp, std::string_view cText) {
-  aCovers.push_back(TCover::NewBmp(hBmp, *this, cText));
-  if (nCoverWidth == 0 || nCoverHeight == 0) {
-    nCoverWidth = std::max(1, hBmp.width());
-    nCoverHeight = std::max(1, hBmp.height());
   }
   if (nOrgCWidth == 0) {
     nHorizon = nTopMargin + nCoverHeight + risePixels(nCoverWidth, nAngle);

@@ -137,6 +137,7 @@ class TCoverFlow : public controls::TControl {
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 
  private:
+  void adoptCover(std::shared_ptr<TCover> oCover);
   void PaintLSide(gui::DeviceContext& dc);
   void PaintRSide(gui::DeviceContext& dc);
   void PaintCenter(gui::DeviceContext& dc);
