@@ -64,6 +64,7 @@ TEST_F(ChartMdiTest, WithTheLeftPanelTheChartIsADocumentWindowWithItsBar) {
   ASSERT_EQ(children.size(), 1u);
   controls::TMdiChild& child = *children[0];
   EXPECT_EQ(child.GetText(), " Gráficos");
+  EXPECT_EQ(child.nHelpId, 989000020);  // F1 opens the charts' help topic
   ASSERT_TRUE(OVBX());
   EXPECT_EQ(child.oClient, OVBX());
   EXPECT_EQ(OVBX()->data.aData.size(), 2u);
