@@ -39,7 +39,7 @@ Value objectOrNil(const std::shared_ptr<controls::TWindow>& window) {
 std::vector<InspectorItem> dictionaryItems(TDictQZ& d) {
   const DictionaryClassData& data = dictionaryClassData();
   Value alOpen = Value::makeArray();
-  for (bool open : data.alOpen) alOpen.array()->push_back(Value(open));
+  for (bool open : data.alOpen) alOpen.array()->emplace_back(open);
   Value aoBrws = Value::makeArray();
   for (const auto& window : data.aoBrws) aoBrws.array()->push_back(objectOrNil(window));
   Value aDbfs = Value::makeArray();
