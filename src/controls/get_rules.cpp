@@ -54,6 +54,22 @@ double scrollNumberAmount(int caret, int decimalPos, int step) {
   return step;
 }
 
+int clickCaret(std::string_view shown, int clicked) {
+  std::string marks;
+  for (char c : shown)
+    if (c != ' ') marks += c;
+  if (marks == "()") return 1;
+  if (marks.empty() || marks == "//" || marks == "--" || marks == "0") return 0;
+  return clicked;
+}
+
+DatePartSelection datePartSelection(char part, int textLength) {
+  if (part == 'd') return {0, 2, 2};
+  if (part == 'm') return {3, 5, 5};
+  const int end = std::max(6, textLength);
+  return {6, end, end};
+}
+
 std::vector<ContextItem> multiGetMenu(bool canUndo, bool hasSelection, bool readOnly, bool clipboardHasText) {
   return {{"&Deshacer", canUndo},
           {"", false},

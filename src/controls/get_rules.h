@@ -30,6 +30,21 @@ base::Date scrollDate(base::Date date, char part, int step);
 // the caret, elsewhere the step. decimalPos is the 0-based position of the decimal point (-1: none).
 double scrollNumberAmount(int caret, int decimalPos, int step);
 
+// Where a click leaves the caret (0-based): after the "(" of a field that shows only "( )", at the
+// start of a field that shows nothing, an empty date (" / /", " - -") or "0"; otherwise where the
+// person clicked.
+int clickCaret(std::string_view shown, int clicked);
+
+// The characters selected again after a date part scrolled (0-based, end excluded) and the caret:
+// the day 0 to 2, the month 3 to 5 (caret 5), the year from 6 to the end of the text.
+struct DatePartSelection {
+  int nStart = 0;
+  int nEnd = 0;
+  int nCaret = 0;
+  friend bool operator==(const DatePartSelection&, const DatePartSelection&) = default;
+};
+DatePartSelection datePartSelection(char part, int textLength);
+
 // The multi-line field's context menu, in order; separators have an empty prompt.
 struct ContextItem {
   std::string cPrompt;

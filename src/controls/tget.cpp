@@ -78,10 +78,7 @@ void TGet::wire() {
     focusIn();
   };
   edit->onFocusOut = [this] { focusOut(); };
-  edit->onClickAt = [this](int pos) {
-    editor_.setPos(pos);
-    show();
-  };
+  edit->onClickAt = [this](int pos) { LButtonUp(pos); };
   show();
 }
 
@@ -155,6 +152,11 @@ bool TGet::keyPress(QKeyEvent* e) {
     case Qt::Key_Backspace: editor_.backspace(); afterEdit(TypeResult::Accepted); return true;
     case Qt::Key_Delete: editor_.deleteChar(); afterEdit(TypeResult::Accepted); return true;
     case Qt::Key_Insert: editor_.setInsertMode(!editor_.insertMode()); return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      if (!lSpinner) break;
+      Spin(e->key() == Qt::Key_Up ? 1 : -1);
+      return true;
     case Qt::Key_Y:
       if (ctrl) {
         editor_.deleteAll();

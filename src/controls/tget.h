@@ -64,6 +64,23 @@ class TGet : public TControl {
   void Cut();
   void Paste(std::optional<std::string> cText = std::nullopt);
 
+  // SelFile: a file chosen in the open dialog becomes the value. The mask defaults to the field's
+  // value, or "*.*" when it is empty; the title to "Por favor, seleccione un fichero".
+  // False when nothing was chosen (the value stays).
+  bool SelFile(std::string_view cMask = {}, std::string_view cTitle = {});
+  // A click puts the caret where clickCaret() says.
+  void LButtonUp(int nClicked);
+
+  // The spinner's steps (Inc, Dec, and the Up and Down keys of a field with lSpinner): a date moves
+  // the part under the caret, a number by one unit of the decimal under the caret or by the step.
+  // A value that would pass bMax going up or bMin going down beeps and stays.
+  bool lSpinner = false;
+  std::function<base::Value()> bMin, bMax;
+  void Inc() { Spin(1); }
+  void Dec() { Spin(-1); }
+  void ScrollDate(int nStep);
+  void ScrollNumber(int nStep);
+
   GetEditor& editor() { return editor_; }
 
  private:
@@ -74,6 +91,9 @@ class TGet : public TControl {
   void afterEdit(TypeResult last);
   void focusIn();
   void focusOut();
+  void Spin(int nStep);
+  // True when the value may move there (bMax going up, bMin going down); beeps when it may not.
+  bool withinBounds(const base::Value& value, int nStep) const;
 
   GetEditor editor_;
 };

@@ -1,6 +1,8 @@
 // TSay over the label control.
 #include "controls/tsay.h"
 
+#include <QWidget>
+
 #include "base/transform.h"
 #include "controls/tfont.h"
 #include "gui/control_widgets.h"
@@ -63,7 +65,13 @@ void TSay::SetText(std::string_view cText) { SetValue(base::Value(cText)); }
 void TSay::SetValue(const base::Value& value) {
   std::string text = format(value);
   cCaption = text;
-  if (auto* c = controlWidget()) c->setText(text);
+  auto* c = controlWidget();
+  if (!c) return;
+  // A label drawn on its owner's background (a gradient, a picture) leaves the former text behind
+  // unless the owner repaints the place under it; lFondo labels paint their own background.
+  if (QWidget* w = c->widget(); !lFondo && w && w->width() > 0)
+    if (QWidget* parent = w->parentWidget()) parent->update(w->geometry());
+  c->setText(text);
 }
 
 void TSay::Refresh(bool) { SetValue(bText.eval()); }

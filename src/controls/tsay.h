@@ -27,7 +27,8 @@ class TSay : public TControl {
                                         bool lUpdate = false, std::shared_ptr<TFont> oFont = {});
   static std::shared_ptr<TSay> ReDefine(int nId, TWindow& oDlg);
 
-  // Shows a value (through the picture when there is one).
+  // Shows a value (through the picture when there is one). Unless lFondo, the owner repaints the
+  // place under the label first, so no trace of the former text stays on its background.
   void SetText(std::string_view cText) override;
   void SetValue(const base::Value& value);
   // Evaluates bText again and shows it.
