@@ -73,7 +73,19 @@ std::vector<std::string> installedFaces() {
 
 }  // namespace
 
-base::Value CHOOSEFONTH(const base::Value& initial, gui::Color* colour) {
+const std::vector<FontColour>& fontColours() {
+  static const std::vector<FontColour> colours = {
+      {"Negro", gui::rgb(0, 0, 0)},         {"Granate", gui::rgb(128, 0, 0)},     {"Verde", gui::rgb(0, 128, 0)},
+      {"Verde oliva", gui::rgb(128, 128, 0)}, {"Azul marino", gui::rgb(0, 0, 128)}, {"Púrpura", gui::rgb(128, 0, 128)},
+      {"Verde azulado", gui::rgb(0, 128, 128)}, {"Gris", gui::rgb(128, 128, 128)}, {"Plateado", gui::rgb(192, 192, 192)},
+      {"Rojo", gui::rgb(255, 0, 0)},        {"Verde lima", gui::rgb(0, 255, 0)},  {"Amarillo", gui::rgb(255, 255, 0)},
+      {"Azul", gui::rgb(0, 0, 255)},        {"Fucsia", gui::rgb(255, 0, 255)},    {"Aguamarina", gui::rgb(0, 255, 255)},
+      {"Blanco", gui::rgb(255, 255, 255)},
+  };
+  return colours;
+}
+
+base::Value CHOOSEFONTH(const base::Value& initial, gui::Color* colour, bool lEffects) {
   const bool given = initial.isArray() && initial.array();
   ChosenFont font = given ? fromArray(*initial.array()) : ChosenFont{};
   if (!given) font.weight = 400;
@@ -119,6 +131,33 @@ base::Value CHOOSEFONTH(const base::Value& initial, gui::Color* colour) {
     window.addControl(box);
     x += 76;
   }
+  // With effects the colour is chosen too; a colour that is not one of the list is kept as its own.
+  gui::ComboBoxWidget* colourBox = nullptr;
+  std::vector<gui::Color> offered;
+  if (lEffects) {
+    const gui::Color start = colour ? *colour : 0;
+    std::vector<std::string> names;
+    int at = -1;
+    for (const FontColour& c : fontColours()) {
+      if (c.nColour == start) at = static_cast<int>(offered.size());
+      names.push_back(c.cName);
+      offered.push_back(c.nColour);
+    }
+    if (at < 0) {
+      at = static_cast<int>(offered.size());
+      names.push_back("Personalizado");
+      offered.push_back(start);
+    }
+    auto* colourLabel = new gui::LabelWidget(&window, -1, gui::CS_NOPREFIX);
+    colourLabel->setText("Color:");
+    colourLabel->setGeometry(10, 102, 60, 16);
+    window.addControl(colourLabel);
+    colourBox = new gui::ComboBoxWidget(&window, kFontColour, 0);
+    colourBox->setGeometry(80, 100, 150, 22);
+    colourBox->setItems(names);
+    colourBox->setCurrentIndex(at);
+    window.addControl(colourBox);
+  }
   auto* ok = new gui::ButtonWidget(&window, gui::IDOK, gui::CS_DEFAULT);
   ok->setText("Aceptar");
   ok->setGeometry(130, 130, 85, 26);
@@ -144,7 +183,10 @@ base::Value CHOOSEFONTH(const base::Value& initial, gui::Color* colour) {
     font.italic = window.control(kFontItalic)->isChecked();
     font.underline = window.control(kFontUnderline)->isChecked();
     font.strikeOut = window.control(kFontStrikeOut)->isChecked();
-    (void)colour;  // the colour shown is kept: the dialog offers no colour of its own
+    if (colourBox && colour) {
+      const int at = colourBox->currentIndex();
+      if (at >= 0 && at < static_cast<int>(offered.size())) *colour = offered[static_cast<size_t>(at)];
+    }
   }
   return toArray(font, confirmed);
 }

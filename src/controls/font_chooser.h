@@ -8,11 +8,13 @@
 //   kFontItalic    104  check box "Cursiva"
 //   kFontUnderline 105  check box "Subrayado"
 //   kFontStrikeOut 106  check box "Tachado"
+//   kFontColour    107  combo box "Color": the sixteen colours of the font dialog (with effects)
 //   IDOK             1  "Aceptar" (default button)
 //   IDCANCEL         2  "Cancelar"
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/value.h"
 #include "gui/color.h"
@@ -25,6 +27,14 @@ inline constexpr int kFontBold = 103;
 inline constexpr int kFontItalic = 104;
 inline constexpr int kFontUnderline = 105;
 inline constexpr int kFontStrikeOut = 106;
+inline constexpr int kFontColour = 107;
+
+// The colours the chooser offers with effects, in the font dialog's order.
+struct FontColour {
+  const char* cName;
+  gui::Color nColour;
+};
+const std::vector<FontColour>& fontColours();
 
 // The font array: {height, width, escapement, orientation, weight, italic, underline, strike-out,
 // character set, output precision, clipping precision, quality, pitch and family, face name,
@@ -33,9 +43,10 @@ inline constexpr int kFontStrikeOut = 106;
 // CHOOSEFONTH: starts from `initial` when it is an array (a weight of 0 counts as 400). After the
 // dialog, when the user confirmed or an initial font was given, the array holds the dialog's font;
 // otherwise zeros, false and an empty face name. Element 15 tells whether the user confirmed. When
-// confirmed and `colour` is given, it receives the chosen colour (the colour shown; the dialog
-// does not change it).
-base::Value CHOOSEFONTH(const base::Value& initial, gui::Color* colour = nullptr);
+// confirmed and `colour` is given, it receives the chosen colour. The colour is offered only with
+// effects (the kit's callers that pass all five arguments); without them it stays as given. A
+// starting colour that is not one of the sixteen is offered as "Personalizado".
+base::Value CHOOSEFONTH(const base::Value& initial, gui::Color* colour = nullptr, bool lEffects = false);
 // CHOOSEFONT(font array, colour): CHOOSEFONTH of the same arguments.
 base::Value CHOOSEFONT(const base::Value& initial, gui::Color* colour = nullptr);
 

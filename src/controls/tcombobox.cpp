@@ -8,6 +8,8 @@
 #include "controls/tdialog.h"
 #include "controls/clauses.h"
 #include "controls/draw_helpers.h"
+#include "controls/tc5tooltip.h"
+#include "controls/tfont.h"
 #include "gui/control_widgets.h"
 #include "gui/system_metrics.h"
 #include "gui/text_layout.h"
@@ -103,6 +105,7 @@ std::shared_ptr<TComboBox> TComboBox::New(int nRow, int nCol, SetGet bSetGet, st
   (void)nHeight;  // the height of the dropped list; the box itself is one line tall
   c->placeNew(oWnd, box);
   box->onChange = [raw = c.get()](int n) { raw->changed(n); };
+  c->defaultColours();
   c->wireList();
   oWnd.AddControl(c);
   return c;
@@ -118,6 +121,7 @@ std::shared_ptr<TComboBox> TComboBox::ReDefine(int nId, SetGet bSetGet, std::vec
   c->bValid = std::move(bValid);
   c->bWhen = std::move(bWhen);
   static_cast<gui::ComboBoxWidget*>(c->controlWidget())->onChange = [raw = c.get()](int n) { raw->changed(n); };
+  c->defaultColours();
   c->wireList();
   oDlg.AddControl(c);
   return c;
@@ -213,6 +217,35 @@ void TComboBox::showBitmaps() {
     const gui::Bitmap b = itemBitmap(i);
     box->setItemIcon(i - 1, b.isNull() ? QIcon() : QIcon(QPixmap::fromImage(b.image())));
   }
+}
+
+void TComboBox::defaultColours() {
+  if (nClrText == gui::kNoColor && nClrPane == gui::kNoColor)
+    SetColor(gui::getSysColor(gui::COLOR_WINDOWTEXT), gui::getSysColor(gui::COLOR_WINDOW));
+}
+
+gui::Color TComboBox::CtlColor(gui::DeviceContext& dc) const {
+  if (nClrText != gui::kNoColor) dc.setTextColor(nClrText);
+  if (nClrPane != gui::kNoColor) dc.setBkColor(nClrPane);
+  return gui::rgb(255, 255, 255);
+}
+
+void TComboBox::ShowToolTip() {
+  const gui::Font& f = oFont ? oFont->font() : (controlWidget() ? controlWidget()->controlFont() : gui::Font());
+  // The kit's tooltip stands 7 pixels below the control's bottom.
+  controls::ShowToolTip(*this, f.height() + 8 + 7);
+}
+
+void TComboBox::changed(int nItem) {
+  if (!(Cargo.isText() && Cargo.text() == "tab")) {
+    TListControl::changed(nItem);
+    return;
+  }
+  base::Value v = bSetGet.get();
+  if (v.isNumber()) bSetGet.set(base::Value(nItem));
+  else if (nItem >= 1 && nItem <= static_cast<int>(aItems.size())) bSetGet.set(base::Value(aItems[static_cast<size_t>(nItem - 1)]));
+  if (bChangeIndex) bChangeIndex(nItem);
+  if (TDialog* d = dialog()) d->AEvalWhen();
 }
 
 void TComboBox::choose(int nItem) {

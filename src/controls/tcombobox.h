@@ -3,6 +3,7 @@
 // variable names.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ class TListControl : public TControl {
 
  protected:
   void wireList();
-  void changed(int nItem);
+  virtual void changed(int nItem);
   virtual void showItems() = 0;
   virtual void choose(int nItem) = 0;  // shows item n as chosen, without telling anybody
 };
@@ -70,6 +71,18 @@ class TComboBox : public TListControl {
   // nOption: selects item n when given; answers the selected item.
   int nOption(int nItem = 0);
 
+  // A tab strip's scroller has the cargo "tab": its change callback is bChangeIndex, given the
+  // new item's number, instead of bChange.
+  base::Value Cargo;
+  std::function<void(int nIndex)> bChangeIndex;
+
+  // The colours of the control's edit line and list (WM_CTLCOLOR): the text in nClrText on
+  // nClrPane; answers the colour of its background brush, white.
+  gui::Color CtlColor(gui::DeviceContext& dc) const;
+  // The tooltip, shown as if the control ended below its edit line (its text height + 8), not
+  // below its dropped list.
+  void ShowToolTip();
+
   static std::shared_ptr<TComboBox> New(int nRow, int nCol, SetGet bSetGet, std::vector<std::string> aItems,
                                         int nWidth, int nHeight, TWindow& oWnd, Action bChange = {},
                                         bool lPixels = false);
@@ -79,9 +92,12 @@ class TComboBox : public TListControl {
  protected:
   void showItems() override;
   void choose(int nItem) override;
+  void changed(int nItem) override;
 
  private:
   void showBitmaps();
+  // A combo box made without colours takes the window colours of the system.
+  void defaultColours();
 };
 
 class TListBox : public TListControl {

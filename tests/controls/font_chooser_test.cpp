@@ -55,6 +55,52 @@ TEST_F(FontChooserTest, AConfirmedChoiceAnswersTheFontArray) {
   EXPECT_EQ(colour, 255u);
 }
 
+TEST_F(FontChooserTest, WithEffectsTheColourIsChosenToo) {
+  std::vector<std::string> offered;
+  gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+    offered = run.control(kFontColour)->items();
+    EXPECT_EQ(run.controlText(kFontColour), "Azul marino");
+    EXPECT_TRUE(run.select(kFontColour, 10));  // "Rojo"
+    EXPECT_TRUE(run.pressButton(1));
+  });
+  gui::Color colour = gui::rgb(0, 0, 128);
+  const Value chosen = CHOOSEFONTH(initialFont(), &colour, true);
+  EXPECT_TRUE(elements(chosen)[14].logical());
+  EXPECT_EQ(colour, gui::rgb(255, 0, 0));
+  ASSERT_EQ(offered.size(), 16u);
+  EXPECT_EQ(offered.front(), "Negro");
+  EXPECT_EQ(offered.back(), "Blanco");
+}
+
+TEST_F(FontChooserTest, AColourOutsideTheListIsKeptAndCancellingChangesNoColour) {
+  gui::Color colour = gui::rgb(12, 34, 56);
+  {
+    gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+      EXPECT_EQ(run.controlText(kFontColour), "Personalizado");
+      EXPECT_TRUE(run.pressButton(1));
+    });
+    (void)CHOOSEFONTH(initialFont(), &colour, true);
+  }
+  EXPECT_EQ(colour, gui::rgb(12, 34, 56));
+  {
+    gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+      EXPECT_TRUE(run.select(kFontColour, 1));
+      EXPECT_TRUE(run.pressButton(2));
+    });
+    (void)CHOOSEFONTH(initialFont(), &colour, true);
+  }
+  EXPECT_EQ(colour, gui::rgb(12, 34, 56));
+  {
+    // Without effects there is no colour to choose.
+    gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+      EXPECT_EQ(run.control(kFontColour), nullptr);
+      EXPECT_TRUE(run.pressButton(1));
+    });
+    (void)CHOOSEFONT(initialFont(), &colour);
+  }
+  EXPECT_EQ(colour, gui::rgb(12, 34, 56));
+}
+
 TEST_F(FontChooserTest, CancellingAnswersZerosOrTheInitialFont) {
   gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
     EXPECT_TRUE(run.typeText(kFontSize, "30"));
