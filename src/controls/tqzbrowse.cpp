@@ -1,14 +1,19 @@
 // TQZBrowse: cell navigation, frozen columns and the cell and line editors.
 #include "controls/tqzbrowse.h"
 
+#include <QIcon>
 #include <QKeyEvent>
+#include <QPixmap>
+#include <QPushButton>
 
 #include "controls/notice_box.h"
 #include "controls/table_source.h"
 #include "controls/tbutton.h"
 #include "controls/tcombobox.h"
 #include "controls/tdialog.h"
+#include "controls/tmultiget.h"
 #include "dbf/workarea.h"
+#include "gui/bitmap.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
 #include "gui/modal.h"
@@ -101,6 +106,7 @@ gui::Rect TQZBrowse::cellRect(int nCol) const {
 bool TQZBrowse::lEditCol(int nCol, base::Value& value) {
   if (nLen() == 0 || nCol < 1 || nCol > static_cast<int>(aColumns.size())) return false;
   const TCColumn& column = aColumns[static_cast<size_t>(nCol - 1)];
+  if (isMemoColumn(column)) return editMemo(column, value);
   const gui::Rect cell = cellRect(nCol);
   QPoint origin = widget() ? widget()->mapToGlobal(QPoint(cell.left, cell.top)) : QPoint();
   auto dlg = TDialog::New(origin.y(), origin.x(), origin.y() + std::max(cell.height(), 14),
@@ -119,7 +125,26 @@ bool TQZBrowse::lEditCol(int nCol, base::Value& value) {
     combo = TComboBox::New(0, 0, choice, {"Si", "No"}, cell.width(), 60, *dlg, {}, true);
     combo->nId = kCellGet;
   } else {
-    auto made = TGet::New(0, 0, SetGet(edited), *dlg, cell.width(), std::max(cell.height(), 14), column.cPicture, {}, true);
+    // A picker's magnifier takes the left of the cell, half the cell's height wide.
+    const int lupa = column.bChange ? std::max(cell.height(), 14) / 2 : 0;
+    auto made = TGet::New(0, lupa, SetGet(edited), *dlg, cell.width() - lupa, std::max(cell.height(), 14), column.cPicture,
+                          {}, true);
+    if (column.bChange) {
+      TGet* field = made.get();
+      auto pick = column.bChange;
+      const int high = std::max(cell.height(), 14);
+      auto button = TButton::New(0, 0, "", *dlg, [pick, field] { pick('+', *field); }, lupa, high, {}, false, true);
+      button->nId = kCellLupa;
+      if (auto* push = dynamic_cast<QPushButton*>(button->widget())) {
+        // A flat button: the magnifier's picture on the cell, no button face around it.
+        push->setFlat(true);
+        push->setFocusPolicy(Qt::NoFocus);
+        if (const std::optional<gui::Bitmap> picture = gui::findResourceBitmap("Lupa"))
+          push->setIcon(QIcon(QPixmap::fromImage(picture->image())));
+        push->setIconSize(QSize(lupa, high));
+      }
+      if (auto* cw = button->controlWidget()) cw->setId(kCellLupa);
+    }
     made->nId = kCellGet;
     if (auto* cw = made->controlWidget()) cw->setId(kCellGet);
     if (auto* edit = dynamic_cast<gui::EditWidget*>(made->widget())) {
@@ -146,6 +171,31 @@ bool TQZBrowse::lEditCol(int nCol, base::Value& value) {
   if (!accepted) return false;
   if (combo) value = base::Value(choice == "Si");
   else value = edited;
+  return true;
+}
+
+bool TQZBrowse::isMemoColumn(const TCColumn& column) const {
+  dbf::WorkArea* area = dbf::areaAt(nArea_);
+  return area && area->fieldType(area->fieldPos(column.cField)) == 'M';
+}
+
+bool TQZBrowse::editMemo(const TCColumn& column, base::Value& value) {
+  auto dlg = TDialog::New(0, 0, 260, 420, "Editar: " + column.cHeading, {}, this, true);
+  base::Value text(value.textOr(""));
+  auto memo = TMultiGet::New(8, 8, SetGet(text), *dlg, 396, 190, true);
+  memo->nId = kMemoEdit;
+  if (auto* cw = memo->controlWidget()) cw->setId(kMemoEdit);
+  bool accepted = false;
+  auto ok = TButton::New(206, 220, "&Aceptar", *dlg, [&] {
+    accepted = true;
+    dlg->End(gui::IDOK);
+  }, 90, 26, {}, true, true);
+  if (auto* cw = ok->controlWidget()) cw->setId(gui::IDOK);
+  auto cancel = TButton::New(206, 314, "&Cancelar", *dlg, [&] { dlg->End(gui::IDCANCEL); }, 90, 26, {}, false, true, true);
+  if (auto* cw = cancel->controlWidget()) cw->setId(gui::IDCANCEL);
+  dlg->Activate();
+  if (!accepted) return false;
+  value = base::Value(memo->cText());
   return true;
 }
 

@@ -5,7 +5,10 @@
 // The cell editor is a borderless pop-up dialog placed over the cell and run through the modal
 // seam: an edit field (kCellGet; kLineGetBase + column in the line editor), or for a logical
 // column with lLogicDrop a combo box of "Si" and "No"; a one-pixel default button (kCellAccept)
-// accepts the edit, and so do Enter, the arrows Up and Down and Tab in the edit field.
+// accepts the edit, and so do Enter, the arrows Up and Down and Tab in the edit field. A column with
+// a picker (bChange) has the magnifier button kCellLupa at the cell's left, half the cell's height
+// wide, and its field beside it. A memo field is edited in the memo editor instead, titled "Editar: "
+// and the column's heading: kMemoEdit, "Aceptar" (IDOK) and "Cancelar" (IDCANCEL).
 #pragma once
 
 #include <functional>
@@ -34,6 +37,9 @@ struct TCColumn {
   Action bPrevEdit;            // before the edit
   std::function<void(const base::Value&)> bPostEdit;  // after the value was written
   int nEditMove = 0;           // after an edit: 1 right, 2 down, 3 left, 4 up, 0 stay
+  // The column's picker: the cell editor shows a magnifier ("Lupa") left of the field that runs it
+  // with the key "+" (43) and the field, which the picker may fill.
+  std::function<void(int nKey, TGet& oGet)> bChange;
 };
 
 class TQZBrowse : public TWBrowse {
@@ -44,6 +50,8 @@ class TQZBrowse : public TWBrowse {
   static constexpr int kCellAccept = 102;
   static constexpr int kLineGetBase = 200;
   static constexpr int kLineAccept = 199;
+  static constexpr int kCellLupa = 103;
+  static constexpr int kMemoEdit = 101;
 
   std::vector<TCColumn> aColumns;
   int nFreeze = 0;          // columns always shown at the left
@@ -79,6 +87,8 @@ class TQZBrowse : public TWBrowse {
  private:
   gui::Rect cellRect(int nCol) const;
   bool writeFields(const std::vector<std::pair<int, base::Value>>& values);
+  bool isMemoColumn(const TCColumn& column) const;
+  bool editMemo(const TCColumn& column, base::Value& value);
   void moveAfterEdit(int nEditMove);
   int nArea_ = 0;
 };
