@@ -7,7 +7,10 @@
 #include <QTextCursor>
 
 #include "controls/get_rules.h"
+#include "controls/notes_print.h"
 #include "controls/notice_box.h"
+#include "controls/program_font.h"
+#include "controls/tfont.h"
 #include "gui/clipboard.h"
 #include "gui/control_widgets.h"
 #include "gui/qt_text.h"
@@ -145,6 +148,21 @@ void TMultiGet::RButtonDown(int nRow, int nCol) {
   menu_ = ContextMenu();
   if (auto* qmenu = qobject_cast<QMenu*>(menu_->widget()); qmenu && edit)
     qmenu->popup(edit->mapToGlobal(QPoint(nCol, nRow - 60)));
+}
+
+bool TMultiGet::Print() {
+  const NotesPrinter& printer = notesPrinter();
+  NotesPrintResult result = NotesPrintResult::NoPrinter;
+  if (printer) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    result = printer(notesLines(cText()), programFont()->font());
+    QApplication::restoreOverrideCursor();
+  }
+  if (result == NotesPrintResult::NoPrinter) {
+    noticeBox("Impresora no preparada", "Información");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace controls

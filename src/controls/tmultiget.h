@@ -36,6 +36,9 @@ class TMultiGet : public TControl {
   // Deshacer, Cortar, Copiar, Pegar, Eliminar, Seleccionar todo, each enabled as the field allows.
   std::unique_ptr<gui::Menu> ContextMenu();
   virtual void RButtonDown(int nRow, int nCol);
+  // Prints the field's lines in the program's font as the job "Notes" (notes_print.h), under the
+  // wait cursor; with no printer ready: "Impresora no preparada". False when nothing was printed.
+  bool Print();
 
  protected:
   void wire();

@@ -100,6 +100,12 @@ class TWBrowse : public TControl, public BrowseColours {
   // Choose / SelFont: the font chooser on the browse's font; an accepted font is set and shown.
   void Choose();
   void SelFont() { Choose(); }
+  // The browse's font (the control's when none was set).
+  const gui::Font& browseFont() const { return font(); }
+
+  // The printed listing of the rows in the preview (browse_report.h); the title defaults to the
+  // owner window's. The browse stays on its row. False when nothing was printed.
+  bool Report(std::string_view cTitle = {}, bool lPreview = true);
 
   // Disabled state: Desactivar keeps the browse's last image and shows it until Activar.
   int Desactivar();

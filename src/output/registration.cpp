@@ -1,6 +1,7 @@
 #include "output/registration.h"
 
 #include "base/registry.h"
+#include "output/control_printing.h"
 #include "output/pdf.h"
 #include "output/preview_window.h"
 #include "output/printer.h"
@@ -22,6 +23,8 @@ void registerOutputFunctions() {
   registerChartFunctions();
   // Recorded jobs sent to the preview open its window.
   installPreviewWindow();
+  // The browses' listings and the multi-line fields' notes print through the printer object.
+  installControlPrinting();
   base::registerFunction("FLAGFILE", [](Args) { return Value(FLAGFILE()); });
   base::registerFunction("QZFLAGC", [](Args) {
     QZFLAGC();

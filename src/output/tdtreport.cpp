@@ -123,6 +123,7 @@ bool TDTReport::Stabilize(controls::BrowseSource& source) {
   const long keep = source.currentRow();
   for (size_t c = 0; c < aColumns.size(); ++c) {
     for (const std::string& t : aColumns[c].aTitle) aWidths[c] = std::max(aWidths[c], dev_->textWidth(t, f));
+    aWidths[c] = std::max(aWidths[c], aColumns[c].nSize * nSeparator);
     for (long r = 1; r <= source.rowCount(); ++r) {
       source.goToRow(r);
       const std::string text = source.cellText(aColumns[c].nData);

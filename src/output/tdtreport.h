@@ -47,6 +47,7 @@ struct ReportColumn {
   int nData = 0;                    // the source column it shows (1-based)
   ReportAlign nAlign = ReportAlign::Left;
   bool lTotal = false;              // its numbers are added up
+  int nSize = 0;                    // at least this many widths of "B" wide
 };
 
 struct ReportGroup {
