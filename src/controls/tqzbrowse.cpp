@@ -20,6 +20,9 @@
 
 namespace controls {
 
+namespace {
+void makeFlatLupa(TButton& button, int width, int height);
+}  // namespace
 
 std::shared_ptr<TQZBrowse> TQZBrowse::New(int nTop, int nLeft, int nWidth, int nHeight, int nArea,
                                           std::vector<TCColumn> columns, TWindow& oWnd) {
@@ -135,14 +138,7 @@ bool TQZBrowse::lEditCol(int nCol, base::Value& value) {
       const int high = std::max(cell.height(), 14);
       auto button = TButton::New(0, 0, "", *dlg, [pick, field] { pick('+', *field); }, lupa, high, {}, false, true);
       button->nId = kCellLupa;
-      if (auto* push = dynamic_cast<QPushButton*>(button->widget())) {
-        // A flat button: the magnifier's picture on the cell, no button face around it.
-        push->setFlat(true);
-        push->setFocusPolicy(Qt::NoFocus);
-        if (const std::optional<gui::Bitmap> picture = gui::findResourceBitmap("Lupa"))
-          push->setIcon(QIcon(QPixmap::fromImage(picture->image())));
-        push->setIconSize(QSize(lupa, high));
-      }
+      makeFlatLupa(*button, lupa, high);
       if (auto* cw = button->controlWidget()) cw->setId(kCellLupa);
     }
     made->nId = kCellGet;
@@ -241,6 +237,42 @@ bool TQZBrowse::EditCell() {
   return true;
 }
 
+namespace {
+
+// A magnifier of the line editor: hidden until its field has the focus, then at the field's right
+// end, the field one row height narrower.
+void makeFlatLupa(TButton& button, int width, int height) {
+  if (auto* push = dynamic_cast<QPushButton*>(button.widget())) {
+    push->setFlat(true);
+    push->setFocusPolicy(Qt::NoFocus);
+    if (const std::optional<gui::Bitmap> picture = gui::findResourceBitmap("Lupa"))
+      push->setIcon(QIcon(QPixmap::fromImage(picture->image())));
+    push->setIconSize(QSize(width, height));
+  }
+}
+
+}  // namespace
+
+void TQZBrowse::LineLupa::show(bool on) const {
+  QWidget* f = field->widget();
+  QWidget* b = button->widget();
+  if (!f || !b) return;
+  f->resize(on ? width - b->width() : width, f->height());
+  b->setVisible(on);
+}
+
+TQZBrowse::LineLupa TQZBrowse::lineLupa(TDialog& dlg, TGet& field, const TCColumn& column, int x, int id) {
+  const int high = std::max(nHRow(), 18);
+  auto pick = column.bChange;
+  TGet* target = &field;
+  auto button = TButton::New(0, x + column.nWidth - high, "", dlg, [pick, target] { pick('+', *target); }, high, high, {},
+                             false, true);
+  button->nId = id;
+  if (auto* cw = button->controlWidget()) cw->setId(id);
+  makeFlatLupa(*button, high, high);
+  return LineLupa{&field, button.get(), column.nWidth};
+}
+
 bool TQZBrowse::lEditLine() {
   if (nLen() == 0) return false;
   const gui::Rect first = cellRect(shownColumns().empty() ? 1 : shownColumns().front());
@@ -255,7 +287,10 @@ bool TQZBrowse::lEditLine() {
   }
   dlg->modalInfo.keepPosition = true;
   std::vector<base::Value> values;
+  values.reserve(aColumns.size());
   for (int c = 1; c <= static_cast<int>(aColumns.size()); ++c) values.push_back(oSource->cellValue(c));
+  auto lupas = std::make_shared<std::vector<LineLupa>>();
+  std::vector<TGet*> fields;
   int x = 0;
   for (size_t i = 0; i < aColumns.size(); ++i) {
     const TCColumn& column = aColumns[i];
@@ -265,7 +300,22 @@ bool TQZBrowse::lEditLine() {
     if (auto* cw = get->controlWidget()) cw->setId(id);
     // Columns that cannot be edited are shown, not changed.
     if (!column.lEdit) get->bWhen = [] { return false; };
+    if (column.bChange) lupas->push_back(lineLupa(*dlg, *get, column, x, kLineLupaBase + static_cast<int>(i) + 1));
+    fields.push_back(get.get());
     x += column.nWidth;
+  }
+  // Only the magnifier of the field with the focus shows.
+  dlg->bInit = [lupas] {
+    for (const LineLupa& l : *lupas) l.show(false);
+  };
+  for (TGet* field : fields) {
+    auto* edit = dynamic_cast<gui::EditWidget*>(field->widget());
+    if (!edit || lupas->empty()) continue;
+    auto previous = edit->onFocusIn;
+    edit->onFocusIn = [previous, lupas, field] {
+      if (previous) previous();
+      for (const LineLupa& other : *lupas) other.show(other.field == field);
+    };
   }
   bool accepted = false;
   auto accept = TButton::New(0, x + 2, "&A", *dlg, [&] {

@@ -8,7 +8,9 @@
 // accepts the edit, and so do Enter, the arrows Up and Down and Tab in the edit field. A column with
 // a picker (bChange) has the magnifier button kCellLupa at the cell's left, half the cell's height
 // wide, and its field beside it. A memo field is edited in the memo editor instead, titled "Editar: "
-// and the column's heading: kMemoEdit, "Aceptar" (IDOK) and "Cancelar" (IDCANCEL).
+// and the column's heading: kMemoEdit, "Aceptar" (IDOK) and "Cancelar" (IDCANCEL). In the line
+// editor a column's magnifier (kLineLupaBase + column) shows at its field's right end while that
+// field has the focus.
 #pragma once
 
 #include <functional>
@@ -20,6 +22,9 @@
 #include "controls/twbrowse.h"
 
 namespace controls {
+
+class TButton;
+class TDialog;
 
 // A column of the column browse.
 struct TCColumn {
@@ -51,6 +56,7 @@ class TQZBrowse : public TWBrowse {
   static constexpr int kLineGetBase = 200;
   static constexpr int kLineAccept = 199;
   static constexpr int kCellLupa = 103;
+  static constexpr int kLineLupaBase = 300;  // + column: the line editor's magnifiers
   static constexpr int kMemoEdit = 101;
 
   std::vector<TCColumn> aColumns;
@@ -88,6 +94,13 @@ class TQZBrowse : public TWBrowse {
   gui::Rect cellRect(int nCol) const;
   bool writeFields(const std::vector<std::pair<int, base::Value>>& values);
   bool isMemoColumn(const TCColumn& column) const;
+  struct LineLupa {
+    TGet* field;
+    TButton* button;
+    int width;  // the field's full width
+    void show(bool on) const;
+  };
+  LineLupa lineLupa(TDialog& dlg, TGet& field, const TCColumn& column, int x, int id);
   bool editMemo(const TCColumn& column, base::Value& value);
   void moveAfterEdit(int nEditMove);
   int nArea_ = 0;

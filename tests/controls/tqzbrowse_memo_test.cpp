@@ -2,6 +2,10 @@
 // the modal seam and written back to the table.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QWidget>
+
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/tqzbrowse.h"
@@ -108,6 +112,48 @@ TEST_F(TQZBrowseMemoTest, TheMagnifierRunsTheColumnsPickerWithThePlusKey) {
   EXPECT_TRUE(sawLupa);
   EXPECT_EQ(keys, (std::vector<int>{'+'}));
   EXPECT_EQ(field(1, "CCODIGO").text(), "007");
+}
+
+TEST_F(TQZBrowseMemoTest, TheLineEditorShowsAFieldsMagnifierWhileItHasTheFocus) {
+  TCColumn notes{"Notas", "MNOTAS", "", 100};
+  TCColumn code{"Cód.", "CCODIGO", "", 80};
+  code.lEdit = true;
+  std::vector<int> keys;
+  code.bChange = [&](int nKey, TGet& get) {
+    keys.push_back(nKey);
+    get.SetValue(Value("009"));
+  };
+  auto brw = TQZBrowse::New(0, 0, 220, 150, area, {notes, code}, *wnd);
+  const int lupaId = TQZBrowse::kLineLupaBase + 2, getId = TQZBrowse::kLineGetBase + 2;
+  bool hiddenElsewhere = false, shownOnFocus = false, hiddenAgain = false;
+  int narrowed = 0;
+  {
+    gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+      gui::ControlWidget* lupa = run.control(lupaId);
+      ASSERT_NE(lupa, nullptr);
+      auto focusIn = [](QWidget* w) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(w, &in);
+      };
+      focusIn(run.control(TQZBrowse::kLineGetBase + 1)->widget());
+      hiddenElsewhere = lupa->widget()->isHidden();
+      focusIn(run.control(getId)->widget());
+      shownOnFocus = !lupa->widget()->isHidden();
+      narrowed = 80 - run.control(getId)->widget()->width();
+      EXPECT_TRUE(run.press(lupaId));
+      EXPECT_EQ(run.controlText(getId), "009");
+      focusIn(run.control(TQZBrowse::kLineGetBase + 1)->widget());
+      hiddenAgain = lupa->widget()->isHidden();
+      EXPECT_TRUE(run.press(TQZBrowse::kLineAccept));
+    });
+    EXPECT_TRUE(brw->lEditLine());
+  }
+  EXPECT_TRUE(hiddenElsewhere);
+  EXPECT_TRUE(shownOnFocus);
+  EXPECT_TRUE(hiddenAgain);
+  EXPECT_EQ(narrowed, std::max(brw->nHRow(), 18));
+  EXPECT_EQ(keys, (std::vector<int>{'+'}));
+  EXPECT_EQ(field(1, "CCODIGO").text(), "009");
 }
 
 }  // namespace
