@@ -413,6 +413,12 @@ int TMdiFrame::Activate(bool lCentered, bool lNoWait) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) widget_->setMaximumSize(screen->size());
   }
   const int answer = TWindow::Activate(lCentered, lNoWait);
+  // The main frame of the 2007 look starts and adopts the dashboard program. The shell registers
+  // DASHBOARD, so a program without the shell starts nothing here.
+  if (look07() && lDashBoard && mainWindow() == this) {
+    base::Value noChildren(children().empty());
+    (void)base::tryCallFunction("DASHBOARD", std::span<base::Value>(&noChildren, 1));
+  }
   ReSize();
   return answer;
 }

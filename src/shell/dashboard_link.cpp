@@ -5,8 +5,10 @@
 #include "shell/dashboard_services.h"
 #include "shell/appearance_store.h"
 #include "shell/shell_left.h"
+#include "shell/tdashbord.h"
 
 #include <cctype>
+#include <cstdlib>
 
 #include "base/registry.h"
 #include "base/text.h"
@@ -147,11 +149,16 @@ DashboardLink::DashboardLink() : server_(std::make_unique<gui::LocalLinkServer>(
       (void)Action(message->text);
     } else if (message->name == "F11PressedNotificationMessage") {
       if (onFullScreen) onFullScreen();
+    } else if (message->name == kDashboardWindowMessage) {
+      windowId_ = std::strtoull(message->text.c_str(), nullptr, 10);
     }
   };
   server_->onConnected = [this](int connection) { connection_ = connection; };
   server_->onDisconnected = [this](int connection) {
-    if (connection == connection_) connection_ = 0;
+    if (connection == connection_) {
+      connection_ = 0;
+      windowId_ = 0;
+    }
   };
 }
 
@@ -221,6 +228,8 @@ bool& loadingFlag() {
 bool LLOOK10() { return look10(); }
 bool LLOOK10(bool on) { return look10() = on; }
 
+void setDashboardLoading(bool loading) { loadingFlag() = loading; }
+
 bool LLOADINGDSH() {
   const std::string marks = frame::CPATHSTART() + "MARCADHB.DBF";
   if (!os::fileExists(marks)) return loadingFlag();
@@ -246,6 +255,7 @@ void resetDashboardLink() {
   look10() = true;
   loadingFlag() = false;
   installDashboardLink(nullptr);
+  resetDashboard();
 }
 
 void registerShellFunctions() {
@@ -268,6 +278,7 @@ void registerShellFunctions() {
   registerShellLayoutFunctions();
   registerAboutFunctions();
   registerDashboardServices();
+  registerDashboardFunctions();
 }
 
 }  // namespace shell

@@ -47,6 +47,10 @@ std::vector<std::string> dashboardArguments(std::string_view groupCaption, int m
 // The registered messages and their frames (os/local_link.h).
 using RegisteredMessage = os::NamedMessage;
 
+// The link's own message from the dashboard once its window shows: the window's system id in
+// decimal. The program that started it adopts that window instead of looking for it by caption.
+inline constexpr std::string_view kDashboardWindowMessage = "DashboardWindowMessage";
+
 // ---- Events ------------------------------------------------------------------------------------------
 
 // What an event asks to run: a routine name and its argument (nullopt: called without one).
@@ -82,6 +86,8 @@ class DashboardLink {
   bool listen(int mdiClient);
   bool isConnected() const;
   int processId() const { return processId_; }
+  // The system id of the dashboard's window, once it told it; 0 until then.
+  std::uint64_t windowId() const { return windowId_; }
 
   // Sends a registered message to the dashboard; false when none is connected.
   bool send(const RegisteredMessage& message);
@@ -101,6 +107,7 @@ class DashboardLink {
   std::unique_ptr<gui::LocalLinkServer> server_;
   int connection_ = 0;  // the dashboard's connection, 0 while none
   int processId_ = 0;   // the dashboard program started
+  std::uint64_t windowId_ = 0;  // its window, as it told it
 };
 
 // LLOOK10: the 2010-look flag (initially true); with an argument it is set.
@@ -111,6 +118,8 @@ bool LLOOK10(bool on);
 // (fields USUARIO, ENCARGA; written by the dashboard side) stand in the start folder, the flag is
 // recomputed: true when a row of the current user has ENCARGA set. Answers the flag.
 bool LLOADINGDSH();
+// The loading flag LLOADINGDSH answers, set while DASHBOARD runs.
+void setDashboardLoading(bool loading);
 
 // Back to the first state (no dashboard name, the 2010 look, not loading, no link installed for the
 // help menu's services).

@@ -2,6 +2,7 @@
 #include "outside/torvique/dashboard_core.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace torvique {
 
@@ -70,5 +71,9 @@ bool DashboardCore::runFavourite(std::size_t index) {
 }
 
 bool DashboardCore::pressF11() { return send({"F11PressedNotificationMessage", ""}); }
+
+bool DashboardCore::tellWindow(unsigned long long windowId) {
+  return send({"DashboardWindowMessage", std::to_string(windowId)});
+}
 
 }  // namespace torvique

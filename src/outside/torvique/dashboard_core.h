@@ -2,6 +2,7 @@
 // back to the program that started it, and what the registered messages do to what it shows.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@ class DashboardCore {
   bool runFavourite(std::size_t index);
   // F11 pressed: the program toggles full screen.
   bool pressF11();
+  // Its window shows: the program adopts the window with that system id.
+  bool tellWindow(unsigned long long windowId);
 
   std::function<void()> onChanged;   // what it shows changed
   std::function<void()> onLinkLost;  // the program went away

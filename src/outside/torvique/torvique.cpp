@@ -1,6 +1,7 @@
 // The stand-in dashboard: a small window that shows the product, user, company and option group it
 // was started with, and the favourites it is given; a click on a favourite runs its menu action in
-// the program that started it. It ends when that program goes away.
+// the program that started it. It tells that program its window, to be adopted there, and ends
+// when that program goes away.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -66,9 +67,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "torvique: the program that started it does not answer\n");
     return 1;
   }
-  core.onLinkLost = [] { QCoreApplication::quit(); };
+  // Queued: a link lost before the event loop runs must still end it (quit() before exec() is lost).
+  core.onLinkLost = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
   DashboardWindow window(core);
   window.setWindowTitle(QString::number(switches.mdiClient) + " - Zarn TorviqueForm");
   window.show();
+  // The program that started it adopts this window into its own (where the platform allows).
+  if (!core.tellWindow(static_cast<unsigned long long>(window.winId()))) return 1;
   return QApplication::exec();
 }
