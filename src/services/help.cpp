@@ -16,6 +16,7 @@
 #include "os/path.h"
 #include "os/winpath.h"
 #include "services/file_dialogs.h"
+#include "services/compiled_help.h"
 #include "services/help_window.h"
 
 namespace services {
@@ -133,6 +134,9 @@ void HELPTOPIC(const base::Value& xTopic) {
   // Pages unpacked beside the help file show in the program's own help window.
   if (const std::string unpacked = unpackedHelpPage(path, page); !unpacked.empty() && showHelpPage(unpacked, s.file))
     return;
+  // Else the page is read from inside the help file itself.
+  if (const std::string inside = compiledHelpPage(path, page); !inside.empty() && showHelpPage(inside, s.file))
+    return;
   (void)HTMLHELP(0, s.file + "::\\html\\" + page + ".htm", kHelpDisplayTopic, 0);
 }
 
@@ -183,6 +187,7 @@ int MAKELISTHELP() {
 
 void resetHelpForTests() {
   closeHelpWindow();
+  resetCompiledHelp();
   state() = HelpState{};
 }
 
