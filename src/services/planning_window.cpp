@@ -15,6 +15,7 @@
 #include "base/text.h"
 #include "controls/browse_bitmaps.h"
 #include "controls/calendar.h"
+#include "controls/tbitmap.h"
 #include "controls/menu_look.h"
 #include "controls/table_source.h"
 #include "controls/tbar.h"
@@ -284,6 +285,33 @@ void PlanDialogState::rebuildPicture() {
 }
 
 namespace {
+constexpr int kDlgNotice = 20016, kNoticeText = 120, kNoticeSecond = 130, kNoticePicture = 600;
+constexpr gui::Color kNoticeColour = 128;
+std::function<void(controls::TDialog&)>& noticeObserver() {
+  static std::function<void(controls::TDialog&)> observer;
+  return observer;
+}
+}  // namespace
+
+void setPlanningNoticeObserver(std::function<void(controls::TDialog&)> observer) {
+  noticeObserver() = std::move(observer);
+}
+
+void PlanDialogState::buildPicture() {
+  // The notice is not modal: it shows, the picture is built, and it goes.
+  std::shared_ptr<controls::TDialog> notice = controls::TDialog::Resource(std::to_string(kDlgNotice), oDlg.get());
+  if (notice) {
+    (void)controls::TBitmap::ReDefine(kNoticePicture, "BMP_INFORMACION", {}, *notice);
+    (void)controls::TSay::ReDefine(kNoticeText, std::string("Cargando planning..."), *notice, {}, kNoticeColour);
+    (void)controls::TSay::ReDefine(kNoticeSecond, std::string(), *notice, {}, kNoticeColour);
+    (void)notice->Activate(true, true);
+    if (noticeObserver()) noticeObserver()(*notice);
+  }
+  rebuildPicture();
+  if (notice) (void)notice->End();
+}
+
+namespace {
 
 // LCOORDEN(): the grid lies where label 300 is, a pixel narrower at the bottom and two at the right.
 GridGeometry LCOORDEN(controls::TDialog& dlg) {
@@ -371,7 +399,7 @@ bool INSPLANNING(bool lNew, bool lZoom) {
   auto fillYear = [&] {
     state.painter.RESETPARPADEO();
     CREACAL(year, state.values);
-    state.rebuildPicture();
+    state.buildPicture();
     yearTyped = false;
   };
   auto yearGet = controls::TGet::ReDefine(kEditYear, year, *dlg, "9999", [&] {
@@ -446,7 +474,7 @@ bool INSPLANNING(bool lNew, bool lZoom) {
   dlg->bInit = [&] {
     state.painter.setGeometry(LCOORDEN(*dlg));
     if (auto label = dlg->control(kGridLabel)) label->Hide();
-    state.rebuildPicture();
+    state.buildPicture();
   };
   dlg->bPainted = [&](gui::DeviceContext& dc) {
     // The five fixed concepts' colours, where their labels lie.

@@ -6,6 +6,7 @@
 // window, the dialog being shown) lives in planning_window.cpp and resetPlanningWindows() clears it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,7 +59,12 @@ struct PlanDialogState {
   gui::Bitmap picture;
   // Rebuilds the grid picture from the values (LPINTAR0) and repaints.
   void rebuildPicture();
+  // LPINTAR0 as the dialog's start and a new year run it: the notice "Cargando planning..."
+  // (dialog 20016) shows while the grid picture is built.
+  void buildPicture();
 };
+// Sees the notice while it shows (tests); nullptr: nobody.
+void setPlanningNoticeObserver(std::function<void(controls::TDialog&)> observer);
 PlanDialogState* planDialog();
 // The aliases of the open view ("" when none).
 std::string plansAlias();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/registry.h"
+#include "controls/tdialog.h"
 #include "dbf/workarea.h"
 #include "frame/startup_settings.h"
 #include "frame/views.h"
@@ -277,6 +278,38 @@ TEST(PlanningRegistrationTest, TheFrameworksCallsAreRegistered) {
   base::Value args[] = {base::Value(29.0), base::Value(2.0), base::Value("2024")};
   EXPECT_EQ(base::callFunction("DFECHA", args).date(), base::makeDate(2024, 2, 29));
   base::resetRegistry();
+}
+
+}  // namespace
+
+namespace {
+
+class PlanningNoticeTest : public PlanningWindowTest {
+ protected:
+  void TearDown() override {
+    services::setPlanningNoticeObserver(nullptr);
+    PlanningWindowTest::TearDown();
+  }
+};
+
+TEST_F(PlanningNoticeTest, TheLoadingNoticeShowsWhileTheGridIsDrawnAndThenGoes) {
+  std::vector<std::string> shown;
+  services::setPlanningNoticeObserver([&](controls::TDialog& notice) {
+    auto text = notice.control(120);
+    auto second = notice.control(130);
+    shown.push_back((text ? text->GetText() : "<none>") + "|" + (second ? second->GetText() : "<none>"));
+    EXPECT_TRUE(notice.IsVisible());
+  });
+  auto guard = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() != "20054") return run.pressButton(1), void();
+    EXPECT_EQ(shown.size(), 1u) << "drawn once as the dialog opens";
+    run.typeText(103, "Almacén");
+    run.typeText(102, "2024");
+    EXPECT_EQ(shown.size(), 2u) << "and again for the new year";
+    run.press(551);
+  });
+  ASSERT_TRUE(services::INSPLANNING(true, false));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Cargando planning...|", "Cargando planning...|"}));
 }
 
 }  // namespace
