@@ -17,6 +17,7 @@
 #include "base/registry.h"
 #include "controls/looks.h"
 #include "controls/tmdi.h"
+#include "controls/twindow.h"
 #include "frame/frame_test_support.h"
 #include "frame/hooks.h"
 #include "frame/msgbox.h"
@@ -56,6 +57,7 @@ class TDashbordTest : public frame::testing::FrameTest {
     gui::ensureApplication();
     controls::resetLooks();
     controls::resetMdi();
+    controls::setBlackLookStore(nullptr);  // the users layer's store, left by tests before
     shell::resetDashboardLink();
     os::setProgramFolder(ZS_BIN_DIR);
     base::registerFunction("LLOOK07", [](base::Args) { return Value(true); });
