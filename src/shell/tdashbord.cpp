@@ -17,6 +17,7 @@
 #include "gui/tab_strip.h"
 #include "gui/window.h"
 #include "os/clock.h"
+#include "os/command_line.h"
 #include "os/process.h"
 #include "shell/dashboard_services.h"
 #include "shell/outlook_bar.h"
@@ -257,6 +258,14 @@ void CLEARLOOK2010KEYS() {
   if (state().f11) delete state().f11.data();
 }
 
+bool WAITRUNEX(std::string_view cCommand, int) {
+  std::vector<std::string> args = os::splitCommandLine(cCommand);
+  if (args.empty() || args[0].empty()) return false;
+  const std::string program = args.front();
+  args.erase(args.begin());
+  return os::startProgram(program, args, false).has_value();
+}
+
 TDashbord* ODASHBOARD() { return liveDashboard(); }
 
 void setDashboardAdopter(DashboardAdopter adopter) { state().adopter = std::move(adopter); }
@@ -281,6 +290,10 @@ void registerDashboardFunctions() {
   base::registerFunction("SETLOOK2010KEYS", [](Args) {
     SETLOOK2010KEYS();
     return Value();
+  });
+  base::registerFunction("WAITRUNEX", [](Args a) {
+    const int show = a.size() > 1 && a[1].isNumber() ? static_cast<int>(a[1].number()) : 8;
+    return Value(WAITRUNEX(!a.empty() ? a[0].textOr("") : std::string(), show));
   });
   base::registerFunction("CLEARLOOK2010KEYS", [](Args) {
     CLEARLOOK2010KEYS();

@@ -94,6 +94,10 @@ bool CAMBIAREMPRESADASHBOARD(std::string_view cFolder);
 // CLEARLOOK2010KEYS removes both.
 void SETLOOK2010KEYS();
 void CLEARLOOK2010KEYS();
+// WAITRUNEX: starts the program of a command line without waiting for it; the line is cut into an
+// argument vector (os/command_line.h), never handed to a shell. The show mode has no meaning here
+// (no consoles). Answers whether it started.
+bool WAITRUNEX(std::string_view cCommand, int nShow = 8);
 // ODASHBOARD: the main frame's dashboard control, nullptr before DASHBOARD.
 TDashbord* ODASHBOARD();
 // The trimmed caption of the outlook bar's current group; "" without one.
@@ -107,7 +111,8 @@ void setDashboardAdopter(DashboardAdopter adopter);
 // Back to the first state: the dashboard let go, keys unbound, the default adopter.
 void resetDashboard();
 
-// Registers DASHBOARD, GODASHBOARD, RELOADDSH, CAMBIAREMPRESADASHBOARD, SETLOOK2010KEYS, CLEARLOOK2010KEYS.
+// Registers DASHBOARD, GODASHBOARD, RELOADDSH, CAMBIAREMPRESADASHBOARD, SETLOOK2010KEYS,
+// CLEARLOOK2010KEYS and WAITRUNEX.
 void registerDashboardFunctions();
 
 }  // namespace shell

@@ -24,6 +24,7 @@
 #include "frame/startup_settings.h"
 #include "frame/users_state.h"
 #include "gui/application.h"
+#include "os/file.h"
 #include "os/outside_names.h"
 #include "os/process.h"
 #include "shell/dashboard_link.h"
@@ -229,6 +230,35 @@ TEST_F(TDashbordTest, AChangeOfCompanyRestartsTheDashboardWithTheNewCompany) {
   EXPECT_EQ(frame->oDashBoard, shell::ODASHBOARD());
   EXPECT_TRUE(gui::runPendingEventsUntil([&] { return !os::isProcessRunning(first); }, 5000))
       << "the first program ends with its link";
+}
+
+}  // namespace
+
+namespace {
+
+class WaitRunTest : public frame::testing::FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    shell::registerShellFunctions();
+  }
+};
+
+TEST_F(WaitRunTest, ACommandLineStartsItsProgramWithAnArgumentVectorNeverThroughAShell) {
+  EXPECT_FALSE(shell::WAITRUNEX(""));
+  EXPECT_FALSE(shell::WAITRUNEX("   "));
+  EXPECT_FALSE(shell::WAITRUNEX("programa_que_no_existe.exe /x"));
+  // Each piece a shell would act on arrives as a plain argument: the files are made with those names.
+  std::vector<Value> line{Value("touch \"" + path("uno dos.txt") + "\" " + path("$(id).txt") + " " + path("a;b") +
+                                " " + path("c|d"))};
+  EXPECT_TRUE(base::callFunction("WAITRUNEX", line).logicalOr(false));
+  ASSERT_TRUE(gui::runPendingEventsUntil(
+      [&] {
+        for (const char* name : {"uno dos.txt", "$(id).txt", "a;b", "c|d"})
+          if (!os::fileExists(path(name))) return false;
+        return true;
+      },
+      5000));
 }
 
 }  // namespace
