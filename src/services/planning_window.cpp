@@ -148,6 +148,7 @@ class ConceptSource : public controls::TableSource {
 }  // namespace
 
 controls::TWindow* planningWindow() { return module().oWnd.get(); }
+controls::TWBrowse* planningBrowse() { return module().oBrw.get(); }
 PlanDialogState* planDialog() { return module().dialog; }
 std::string plansAlias() { return module().cPlans; }
 std::string conceptsAlias() { return module().cConcepts; }
@@ -220,7 +221,8 @@ bool BRWPLANNING(int /*nMenuItem*/) {
       [] { if (!plansEmpty()) (void)INSPLANNING(false, true); },
       [] { if (!plansEmpty()) (void)FINDPLAN(); },
       [] {
-        if (module().oBrw) (void)base::tryCallFunction("CHOOSEFONT", {});
+        // The font chooser on the browse's font; a confirmed font is set and shown.
+        if (module().oBrw) module().oBrw->SelFont();
       },
       [] { if (module().oWnd) (void)module().oWnd->End(); },
   };

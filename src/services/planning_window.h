@@ -16,6 +16,7 @@
 namespace controls {
 class TWindow;
 class TDialog;
+class TWBrowse;
 }  // namespace controls
 
 namespace services {
@@ -48,6 +49,7 @@ const std::vector<PlanningButton>& planningButtons();
 
 // What the windows show now (tests and screenshots look at them).
 controls::TWindow* planningWindow();
+controls::TWBrowse* planningBrowse();
 // The plan dialog while it is shown: its values, painter and the dialog.
 struct PlanDialogState {
   PlanValues values;

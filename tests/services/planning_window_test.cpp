@@ -3,8 +3,13 @@
 // action creates missing tables.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "base/registry.h"
+#include "controls/font_chooser.h"
 #include "controls/tdialog.h"
+#include "controls/tfont.h"
+#include "controls/twbrowse.h"
 #include "dbf/workarea.h"
 #include "frame/startup_settings.h"
 #include "frame/views.h"
@@ -310,6 +315,39 @@ TEST_F(PlanningNoticeTest, TheLoadingNoticeShowsWhileTheGridIsDrawnAndThenGoes) 
   });
   ASSERT_TRUE(services::INSPLANNING(true, false));
   EXPECT_EQ(shown, (std::vector<std::string>{"Cargando planning...|", "Cargando planning...|"}));
+}
+
+}  // namespace
+
+namespace {
+
+int fontHeight(const controls::TWBrowse& browse) {
+  return browse.oFont ? browse.oFont->font().logFont().height : 0;
+}
+
+TEST_F(PlanningWindowTest, TheFontsButtonSetsTheBrowsesFontWhenConfirmed) {
+  controls::TWBrowse* browse = services::planningBrowse();
+  ASSERT_NE(browse, nullptr);
+  ASSERT_TRUE(browse->bKeyDown);
+  const int before = fontHeight(*browse);
+  std::vector<std::string> titles;
+  {
+    auto guard = answerWith([&](gui::ModalRun& run) {
+      titles.push_back(run.title());
+      run.close();  // cancelled: nothing changes
+    });
+    browse->bKeyDown('F', 0);
+  }
+  EXPECT_EQ(titles.size(), 1u) << "the key F runs the Fuentes button";
+  EXPECT_EQ(fontHeight(*browse), before);
+  {
+    auto guard = answerWith([&](gui::ModalRun& run) {
+      run.typeText(controls::kFontSize, "31");
+      run.pressButton(1);
+    });
+    browse->bKeyDown('F', 0);
+  }
+  EXPECT_EQ(std::abs(fontHeight(*browse)), 31);
 }
 
 }  // namespace
