@@ -203,6 +203,14 @@ bool PLANNWIN() {
   return BRWPLANNING();
 }
 
+namespace {
+// The menu option is ticked while the plans window is open (the users layer's menu bar, by name).
+void tickMenuOption(bool lOpen) {
+  base::Value args[] = {base::Value("PlannWin"), base::Value(lOpen)};
+  (void)base::tryCallFunction("SETMNUOPEN", args);
+}
+}  // namespace
+
 bool BRWPLANNING(int /*nMenuItem*/) {
   PlanningModule& m = module();
   base::Value option[] = {base::Value("PlannWin"), base::Value(false)};
@@ -257,8 +265,9 @@ bool BRWPLANNING(int /*nMenuItem*/) {
   w.oControl = m.oBrw;
   w.bResized = [](int, int) { layoutPlansWindow(); };
   w.bValid = [] {
-    // Closing gives the view back; the window goes with it.
+    // Closing gives the view back and unticks the menu option; the window goes with it.
     PlanningModule& mm = module();
+    tickMenuOption(false);
     if (mm.nView) (void)frame::RESTOREVIEW(mm.nView);
     mm.nView = 0;
     mm.cPlans.clear();
@@ -272,6 +281,7 @@ bool BRWPLANNING(int /*nMenuItem*/) {
     (void)area->setOrderNumber(1);
     (void)area->goTop();
   }
+  tickMenuOption(true);
   layoutPlansWindow();
   refreshBrowse();
   return true;

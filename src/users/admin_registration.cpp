@@ -55,6 +55,8 @@ void registerAdminFunctions() {
     return Value(ok);
   });
   reg("LFREEMENU", [](Args) { return Value(LFREEMENU()); });
+  // Windows of layers below the users' tick their option while they are open.
+  reg("SETMNUOPEN", [](Args a) { return Value(SETMNUOPEN(text(a, 0), logical(a, 1))); });
   reg("CHECKACCESOACCION", [](Args a) {
     std::string action;
     bool enabled = false;

@@ -351,3 +351,25 @@ TEST_F(PlanningWindowTest, TheFontsButtonSetsTheBrowsesFontWhenConfirmed) {
 }
 
 }  // namespace
+
+namespace {
+
+class PlanningMenuTickTest : public services::testing::ServicesTest {};
+
+TEST_F(PlanningMenuTickTest, TheMenuOptionIsTickedWhileThePlansWindowIsOpen) {
+  std::vector<std::string> ticks;
+  base::registerFunction("SETMNUOPEN", [&](base::Args a) {
+    ticks.push_back(a[0].textOr("") + (a[1].logicalOr(false) ? "+" : "-"));
+    return base::Value(true);
+  });
+  frame::NHANDLERS(2000);
+  frame::CPATHSTART(dir());
+  ASSERT_TRUE(services::PLANNWIN());
+  EXPECT_EQ(ticks, std::vector<std::string>{"PlannWin+"});
+  ASSERT_NE(services::planningWindow(), nullptr);
+  EXPECT_TRUE(services::planningWindow()->End());
+  EXPECT_EQ(ticks, (std::vector<std::string>{"PlannWin+", "PlannWin-"}));
+  services::resetPlanningWindows();
+}
+
+}  // namespace
