@@ -10,6 +10,7 @@
 #include "base/registry.h"
 #include "base/text.h"
 #include "base/value.h"
+#include "controls/resource_file.h"
 #include "frame/hooks.h"
 #include "frame/msgbox.h"
 #include "frame/product_family.h"
@@ -20,6 +21,7 @@
 #include "os/library.h"
 #include "os/outside_names.h"
 #include "os/path.h"
+#include "os/private_folder.h"
 #include "os/process.h"
 #include "os/registry.h"
 #include "os/save_file.h"
@@ -168,11 +170,16 @@ std::string IDENTIFICACLIENTEACCESOSERVICIOSZARN() {
 
 void DONAVIGATE(int nPage, bool lTest) {
   if (lTest) {
-    const std::string probe = ".\\~TEST.HTM";
-    if (std::optional<os::SaveFile> empty = os::SaveFile::open(probe)) (void)empty->commit();
+    // The empty page the test asks about lives in a folder private to this call, never in the
+    // current folder (which may be the data's, shared or read-only).
     std::string program;
-    const int code = frame::FINDEXECUTABLE(".\\~TEST.htm", "", program);
-    (void)os::eraseFile(probe);
+    int code = 0;
+    if (const std::optional<std::string> folder = os::makePrivateFolder(controls::systemTempFolder(), "zsnav")) {
+      const std::string probe = *folder + "\\~TEST.HTM";
+      if (std::optional<os::SaveFile> empty = os::SaveFile::open(probe)) (void)empty->commit();
+      code = frame::FINDEXECUTABLE(probe, "", program);
+      (void)os::removeTree(*folder);
+    }
     if (code < 32) {
       frame::MsgStop(
           "No se ha localizado ningún navegador de Internet instalado en su ordenador \n\rSi desea tener acceso a "

@@ -11,6 +11,9 @@
 #include "fixtures/tables.h"
 #include "gui/modal.h"
 #include "os/clock.h"
+#include "os/directory.h"
+#include "os/file.h"
+#include "os/path.h"
 #include "os/outside_names.h"
 #include "services/help.h"
 #include "services/web_links.h"
@@ -182,6 +185,24 @@ TEST_F(HelpTest, TheBrowserTestSaysWhetherABrowserIsFound) {
   ASSERT_EQ(boxes.seen.size(), 1u);
   EXPECT_EQ(boxes.seen[0].rfind("Atención|Se ha localicado con éxito", 0), 0u) << boxes.seen[0];
   EXPECT_FALSE(os::fileExists(".\\~TEST.HTM")) << "the probe file is erased";
+}
+
+TEST_F(HelpTest, TheBrowserTestNeitherWritesNorErasesInTheCurrentFolder) {
+  withOpener();
+  ASSERT_TRUE(os::makeFolders(path("tmp")));
+  ASSERT_TRUE(os::makeFolders(path("current")));
+  ::setenv("TMPDIR", path("tmp").c_str(), 1);
+  // A file of that name in the current folder is someone's: it must come through untouched.
+  fixtures::writeBytes(path("current/~TEST.HTM"), "<p>mi página</p>");
+  ASSERT_TRUE(os::setCurrentDirectory(os::systemPath(path("current"))));
+  Boxes boxes;
+  DONAVIGATE(1, true);
+  ::unsetenv("TMPDIR");
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  EXPECT_EQ(boxes.seen[0].rfind("Atención|Se ha localicado con éxito", 0), 0u) << boxes.seen[0];
+  EXPECT_EQ(fixtures::readBytes(path("current/~TEST.HTM")), "<p>mi página</p>");
+  EXPECT_EQ(os::directory(os::systemPath(path("current")) + "\\*.*", "DH").size(), 1u);
+  EXPECT_TRUE(os::directory(os::systemPath(path("tmp")) + "\\*.*", "DH").empty()) << "its private folder is removed";
 }
 
 TEST_F(HelpTest, TheMakersPagesOpenOrTheAddressesAreGiven) {
