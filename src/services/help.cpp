@@ -13,6 +13,7 @@
 #include "os/error.h"
 #include "os/file.h"
 #include "os/library.h"
+#include "os/outside_names.h"
 #include "os/path.h"
 #include "os/winpath.h"
 #include "services/file_dialogs.h"
@@ -91,7 +92,11 @@ std::string GETHELPFILE() { return state().file; }
 void SETHELPTOPIC(const base::Value& topic) { state().topic = topic; }
 base::Value GETHELPTOPIC() { return state().topic; }
 
-std::string helpFilePath() { return os::withFinalSeparator(os::currentDirectory()) + state().file; }
+// Beside the program, wherever it was started from: the current folder is the data's or the
+// user's, and the help file is not there.
+std::string helpFilePath() {
+  return os::withFinalSeparator(os::systemPath(os::runningProgramFolder())) + state().file;
+}
 
 std::intptr_t HTMLHELP(std::intptr_t hWnd, std::string_view cFile, unsigned nCommand, std::intptr_t nData) {
   return callLibrary(hWnd, cFile, nCommand, nData);

@@ -32,7 +32,7 @@ std::string GETHELPFILE();
 void SETHELPTOPIC(const base::Value& topic);
 base::Value GETHELPTOPIC();
 
-// The help file's path: the current drive and folder + "\" + the help file name.
+// The help file's path: the running program's folder + "\" + the help file name.
 std::string helpFilePath();
 
 // HTML Help commands the system uses.

@@ -9,6 +9,7 @@
 #include "fixtures/help_file.h"
 #include "fixtures/tables.h"
 #include "os/clock.h"
+#include "os/outside_names.h"
 #include "os/file.h"
 #include "os/path.h"
 #include "services/compiled_help.h"
@@ -35,6 +36,7 @@ class CompiledHelpTest : public testing::ServicesTest {
     ::setenv("ZS_FAKE_HHCTRL_LOG", path("hhctrl.log").c_str(), 1);
     ::setenv("TMPDIR", folder.path().c_str(), 1);
     ASSERT_TRUE(os::setCurrentDirectory(os::systemPath(folder.path())));
+    os::setProgramFolder(folder.path());
     os::setLibraryFolder(ZS_FAKE_HHCTRL_DIR);
     SETAHELPTOPICS({{"999000110", "copiaseguridad", ""}, {"999000111", "restaurar", ""}, {"999000112", "nohay", ""}});
     SETHELPFILE("AYUDA.CHM");

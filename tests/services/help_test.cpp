@@ -49,6 +49,7 @@ class HelpTest : public testing::ServicesTest {
     ::setenv("PATH", folder.file("bin").c_str(), 1);
     ::setenv("ZS_FAKE_HHCTRL_LOG", path("hhctrl.log").c_str(), 1);
     ASSERT_TRUE(os::setCurrentDirectory(os::systemPath(folder.path())));
+    os::setProgramFolder(folder.path());
     SETAHELPTOPICS({{"999000110", "copiaseguridad", ""}, {"999000111", "copiaseguridadcopiar", ""}});
   }
   void TearDown() override {
@@ -106,6 +107,17 @@ TEST_F(HelpTest, TopicsShowTheirPageOfTheHelpFileAndNotTwiceInASecond) {
                      "0|AYUDA.CHM::\\html\\otra.htm|0\n"
                      "2|" + helpFile() + "|0\n"
                      "3|" + helpFile() + "|32,-1,albaranes\n");
+}
+
+TEST_F(HelpTest, TheHelpFileIsFoundBesideTheProgramWhateverTheCurrentFolder) {
+  os::setLibraryFolder(ZS_FAKE_HHCTRL_DIR);
+  withHelpFile();
+  ASSERT_TRUE(os::makeFolders(path("datos")));
+  ASSERT_TRUE(os::setCurrentDirectory(os::systemPath(path("datos"))));
+  Boxes boxes;
+  HELPSEARCH("albaranes");
+  EXPECT_TRUE(boxes.seen.empty());
+  EXPECT_EQ(calls(), "3|" + helpFile() + "|32,-1,albaranes\n");
 }
 
 TEST_F(HelpTest, AMissingHelpFileOrLibraryIsSaidAndNothingShows) {

@@ -9,6 +9,7 @@
 #include "fixtures/tables.h"
 #include "gui/modal.h"
 #include "os/clock.h"
+#include "os/outside_names.h"
 #include "services/help.h"
 #include "services/help_window.h"
 #include "services_test_support.h"
@@ -26,6 +27,7 @@ class HelpWindowTest : public testing::ServicesTest {
     controls::setWebViewFactory(nullptr);
     ::setenv("ZS_FAKE_HHCTRL_LOG", path("hhctrl.log").c_str(), 1);
     ASSERT_TRUE(os::setCurrentDirectory(os::systemPath(folder.path())));
+    os::setProgramFolder(folder.path());
     os::setLibraryFolder(ZS_FAKE_HHCTRL_DIR);
     SETAHELPTOPICS({{"999000110", "copiaseguridad", ""}, {"999000111", "restaurar", ""}});
     SETHELPFILE("AYUDA.CHM");
