@@ -5,6 +5,7 @@
 #include "shell/dashboard_services.h"
 #include "shell/appearance_store.h"
 #include "shell/shell_left.h"
+#include "shell/window_layout_save.h"
 
 #include <cctype>
 
@@ -268,6 +269,7 @@ void registerShellFunctions() {
   registerShellLayoutFunctions();
   registerAboutFunctions();
   registerDashboardServices();
+  registerWindowLayoutSave();
 }
 
 }  // namespace shell

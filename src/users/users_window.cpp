@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "base/registry.h"
 #include "base/text.h"
 #include "controls/browse_source.h"
 #include "controls/table_source.h"
@@ -313,6 +314,13 @@ void UsersWindow::close() {
   if (closing_) return;
   closing_ = true;
   if (view_ != 0) {
+    // The layout is the shell's to keep (a layer above this one), reached by name: without it the
+    // window simply closes.
+    if (child_ && browse_ && !child_->isEnded()) {
+      std::vector<base::Value> args = {base::Value(std::static_pointer_cast<base::Object>(child_)),
+                                       base::Value(std::static_pointer_cast<base::Object>(browse_))};
+      (void)base::tryCallFunction("CONFBROWSE", args);
+    }
     const int view = view_;
     view_ = 0;
     (void)frame::RESTOREVIEW(view);

@@ -165,6 +165,60 @@ TEST_F(UsersWindowTest, EveryWayOfClosingGivesTheTablesBackAndUnmarksTheOption) 
   EXPECT_TRUE(usersTableOpen(*again));
 }
 
+TEST_F(UsersWindowTest, ClosingHandsTheWindowAndItsBrowseToTheLayoutSaverOnce) {
+  // The saver belongs to the shell; here a stand-in registered under its name records its calls.
+  struct Call {
+    base::ObjectPtr window;
+    base::Value browses;
+    bool viewOpen = false;
+  };
+  std::vector<Call> calls;
+  std::string alias;
+  base::registerFunction("CONFBROWSE", [&calls, &alias](base::Args a) {
+    calls.push_back({a.size() > 0 && a[0].isObject() ? a[0].object() : nullptr, a.size() > 1 ? a[1] : Value(),
+                     dbf::areaNumberOf(alias) != 0});
+    return Value(true);
+  });
+  const std::vector<std::pair<const char*, std::function<void(users::UsersWindow&)>>> ways = {
+      {"Salir", [](users::UsersWindow& w) {
+         if (auto exit = std::dynamic_pointer_cast<controls::TButton>(w.dialog().control(users::kBtnExit))) exit->Click();
+       }},
+      {"Ctrl+F4", [](users::UsersWindow& w) { (void)w.window().KeyDown(115, true); }},
+      {"Esc on the pane", [](users::UsersWindow& w) { pressKey(w.dialog().widget(), Qt::Key_Escape); }},
+  };
+  makeFrame();
+  for (const auto& [how, close] : ways) {
+    calls.clear();
+    auto window = openByMenu();
+    ASSERT_TRUE(window) << how;
+    alias = window->tables().users;
+    close(*window);
+    ASSERT_EQ(calls.size(), 1u) << how;
+    EXPECT_EQ(calls[0].window.get(), &window->window()) << how;
+    ASSERT_TRUE(calls[0].browses.isObject()) << how;
+    EXPECT_EQ(calls[0].browses.object().get(), &window->browse()) << how;
+    EXPECT_TRUE(calls[0].viewOpen) << how;  // saved before the tables are given back
+    EXPECT_TRUE(window->isClosed()) << how;
+  }
+}
+
+TEST_F(UsersWindowTest, WithoutALayoutSaverTheWindowClosesAllTheSame) {
+  ASSERT_FALSE(base::isFunction("CONFBROWSE"));
+  makeFrame();
+  auto window = openByMenu();
+  ASSERT_TRUE(window);
+  const std::string alias = window->tables().users;
+  std::vector<std::string> boxes;
+  gui::ScopedModalHandler h([&](gui::ModalRun& run) {
+    boxes.push_back(run.text());
+    run.close();
+  });
+  (void)window->window().End();
+  EXPECT_TRUE(window->isClosed());
+  EXPECT_EQ(dbf::areaNumberOf(alias), 0);
+  EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(UsersWindowTest, TheBrowseAndTheTabsFollowTheWindowsSize) {
   makeFrame();
   auto window = openByMenu();
