@@ -5,6 +5,7 @@
 #include "shell/wndphoto.h"
 
 #include "base/registry.h"
+#include "controls/looks.h"
 #include "controls/shell_colours.h"
 #include "controls/tmdi.h"
 #include "frame/system_routines.h"
@@ -22,12 +23,9 @@ namespace shell {
 
 // ---- Module state --------------------------------------------------------------------------------
 
-namespace {
-bool g_speed = true;
-}  // namespace
-
-bool LSPEED() { return g_speed; }
-bool LSPEED(bool lOn) { return g_speed = lOn; }
+// The look's one speed flag: the shell's painters and the controls' read the same.
+bool LSPEED() { return controls::LSPEED(); }
+bool LSPEED(bool lOn) { return controls::LSPEED(lOn); }
 
 ShellState& shellState() {
   static ShellState state;
@@ -44,7 +42,7 @@ PanelSplitter* OSPLIT() { return shellState().split.get(); }
 
 void resetShellState() {
   shellState() = ShellState{};
-  g_speed = true;
+  (void)controls::LSPEED(true);
   TVItem::resetIds();
 }
 
