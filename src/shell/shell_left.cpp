@@ -1,5 +1,6 @@
 // The 2007 shell's left side and its module state (contracts in shell_left.h and shell_state.h).
 #include "shell/shell_left.h"
+#include "shell/colours_dialog.h"
 #include "shell/environment_dialog.h"
 #include "shell/texplorerbar.h"
 #include "shell/wndphoto.h"
@@ -204,6 +205,7 @@ void registerShellLayoutFunctions() {
   registerWindowChooserFunctions();
   registerExplorerBarFunctions();
   registerEnvironmentDialog();
+  registerColoursDialog();
   base::registerFunction("LOADVMENU", [](Args a) {
     LOADVMENU(!a.empty() && a[0].isText() ? a[0].text() : std::string(),
               a.size() > 1 && a[1].isText() ? a[1].text() : std::string());
