@@ -75,7 +75,52 @@ bool CONFBROWSE(const controls::TWindow& oWnd, const std::vector<const controls:
   return GUARDARDATOS(layoutOfWindow(oWnd, aBrowses));
 }
 
+namespace {
+
+// LEERCONFBROWSE (title, @aRect or @aColSizes, mode, @aFont, oClient) by name. Mode 1 finds the
+// window's saved layout and, unless it was minimised or maximised, puts its rectangle {top, left,
+// bottom, right} into aRect in the coordinates of oClient (the screen's without one); mode 2 fills
+// the next browse's column widths (as many as aColSizes has) and aFont {face, width, height, bold,
+// escapement, orientation, weight, italic, underline, strike-out, character set, output precision,
+// clipping precision, quality, pitch and family, colour}. Answers whether a row was found.
+base::Value readLayoutByName(base::Args a) {
+  const int mode = a.size() > 2 ? static_cast<int>(a[2].numberOr(1)) : 1;
+  if (mode == 2) {
+    const std::size_t columns = a.size() > 1 && a[1].isArray() ? a[1].array()->size() : 0;
+    const std::optional<BrowseLayout> b = readNextBrowseLayout(columns);
+    if (!b) return base::Value(false);
+    if (columns > 0)
+      for (std::size_t i = 0; i < b->widths.size() && i < columns; ++i) (*a[1].array())[i] = base::Value(b->widths[i]);
+    if (a.size() > 3 && a[3].isArray()) {
+      const LayoutFont& f = b->font;
+      *a[3].array() = {base::Value(f.face),        base::Value(f.width),        base::Value(f.height),
+                       base::Value(f.bold),        base::Value(f.escapement),   base::Value(f.orientation),
+                       base::Value(f.weight),      base::Value(f.italic),       base::Value(f.underline),
+                       base::Value(f.strikeOut),   base::Value(f.charSet),      base::Value(f.outPrecision),
+                       base::Value(f.clipPrecision), base::Value(f.quality),    base::Value(static_cast<double>(f.pitchFamily)),
+                       base::Value(static_cast<double>(f.colour))};
+    }
+    return base::Value(true);
+  }
+  if (a.empty() || !a[0].isText()) return base::Value(false);
+  const std::optional<SavedWindow> w = readWindowLayout(a[0].text());
+  if (!w) return base::Value(false);
+  if (!w->iconic && !w->zoomed && a.size() > 1 && a[1].isArray()) {
+    LayoutRect r = w->rect;
+    const auto* client = a.size() > 4 && a[4].isObject() ? dynamic_cast<const controls::TWindow*>(a[4].object().get()) : nullptr;
+    if (client && client->widget()) {
+      const QPoint at = client->widget()->mapFromGlobal(QPoint(r.left, r.top));
+      r = {at.y(), at.x(), at.y() + (w->rect.bottom - w->rect.top), at.x() + (w->rect.right - w->rect.left)};
+    }
+    *a[1].array() = {base::Value(r.top), base::Value(r.left), base::Value(r.bottom), base::Value(r.right)};
+  }
+  return base::Value(true);
+}
+
+}  // namespace
+
 void registerWindowLayoutSave() {
+  base::registerFunction("LEERCONFBROWSE", readLayoutByName);
   base::registerFunction("CONFBROWSE", [](base::Args a) {
     if (a.empty() || !a[0].isObject()) return base::Value(false);
     const auto* window = dynamic_cast<const controls::TWindow*>(a[0].object().get());

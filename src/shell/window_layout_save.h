@@ -1,6 +1,7 @@
 // Saving a window's layout as it closes: its screen rectangle, whether it was minimised or
 // maximised, and the columns, font and text colour of each of its browses, into the user's layout
-// tables (see window_layouts.h). Windows of lower layers reach it by its registered name CONFBROWSE.
+// tables (see window_layouts.h). Windows of lower layers reach it by its registered name CONFBROWSE,
+// and read their saved layout back through LEERCONFBROWSE.
 #pragma once
 
 #include <vector>
@@ -19,7 +20,8 @@ WindowLayout layoutOfWindow(const controls::TWindow& oWnd, const std::vector<con
 // is not saved (false).
 bool CONFBROWSE(const controls::TWindow& oWnd, const std::vector<const controls::TWBrowse*>& aBrowses);
 
-// Registers CONFBROWSE (window, browse or array of browses) -> logical.
+// Registers CONFBROWSE (window, browse or array of browses) -> logical, and LEERCONFBROWSE (title,
+// @aRect or @aColSizes, mode, @aFont, oClient) -> logical.
 void registerWindowLayoutSave();
 
 }  // namespace shell

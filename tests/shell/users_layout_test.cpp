@@ -1,5 +1,5 @@
-// The users window keeps its layout through the shell's saver: closing it writes the window's
-// rectangle and its browse's columns and font for the user, and they read back as they were.
+// The users window keeps its layout through the shell: closing it writes the window's rectangle
+// and its browse's columns and font for the user, and the window opens again with them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -90,6 +90,31 @@ TEST_F(UsersLayoutTest, ClosingTheUsersWindowSavesItsPlaceAndItsBrowseForTheUser
   // Another user has no layout of the window.
   frame::CCODUSER("07");
   EXPECT_FALSE(shell::readWindowLayout("Usuarios"));
+}
+
+TEST_F(UsersLayoutTest, TheUsersWindowOpensAgainWhereItWasClosed) {
+  ASSERT_TRUE(users::USUARIOS());
+  auto first = users::openUsersWindow();
+  ASSERT_TRUE(first);
+  controls::TMdiChild& child = first->window();
+  child.Move(25, 35, child.nWidth() + 40, child.nHeight() + 30);
+  first->browse().SetFont(controls::TFont::New("Tahoma", 0, -15, false, true));
+  const int top = child.nTop(), left = child.nLeft(), width = child.nWidth(), height = child.nHeight();
+  const std::vector<int> widths = first->browse().columnWidths();
+  (void)child.End();
+  ASSERT_TRUE(first->isClosed());
+
+  ASSERT_TRUE(users::USUARIOS());
+  auto again = users::openUsersWindow();
+  ASSERT_TRUE(again);
+  ASSERT_NE(again, first);
+  EXPECT_EQ(again->window().nTop(), top);
+  EXPECT_EQ(again->window().nLeft(), left);
+  EXPECT_EQ(again->window().nWidth(), width);
+  EXPECT_EQ(again->window().nHeight(), height);
+  EXPECT_EQ(again->browse().columnWidths(), widths);
+  ASSERT_TRUE(again->browse().oFont);
+  EXPECT_EQ(again->browse().oFont->cFaceName, "Tahoma");
 }
 
 TEST_F(UsersLayoutTest, TheSaverByNameTakesOneBrowseOrAnArrayAndRefusesAnythingElse) {

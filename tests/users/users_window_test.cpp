@@ -13,6 +13,7 @@
 #include "base/registry.h"
 #include "controls/tbutton.h"
 #include "controls/tdialog.h"
+#include "controls/tfont.h"
 #include "controls/tmdi.h"
 #include "controls/tmenu.h"
 #include "controls/twbrowse.h"
@@ -200,6 +201,38 @@ TEST_F(UsersWindowTest, ClosingHandsTheWindowAndItsBrowseToTheLayoutSaverOnce) {
     EXPECT_TRUE(calls[0].viewOpen) << how;  // saved before the tables are given back
     EXPECT_TRUE(window->isClosed()) << how;
   }
+}
+
+TEST_F(UsersWindowTest, TheWindowOpensWhereTheLayoutReaderSaysWithItsColumnsAndFont) {
+  // A stand-in for the shell's reader: mode 1 the window's rectangle, mode 2 the browse.
+  std::vector<int> modes;
+  base::registerFunction("LEERCONFBROWSE", [&modes](base::Args a) {
+    const int mode = static_cast<int>(a[2].numberOr(0));
+    modes.push_back(mode);
+    if (mode == 1) {
+      EXPECT_EQ(a[0].textOr(""), "Usuarios");
+      *a[1].array() = {Value(30), Value(40), Value(430), Value(640)};
+    } else {
+      *a[1].array() = {Value(0), Value(25), Value(55), Value(150), Value(210)};
+      *a[3].array() = {Value("Tahoma"), Value(0), Value(-15), Value(true), Value(0), Value(0), Value(700),
+                       Value(false),    Value(false), Value(false)};
+    }
+    return Value(true);
+  });
+  makeFrame();
+  auto window = openByMenu();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(modes, (std::vector<int>{1, 2}));
+  controls::TMdiChild& child = window->window();
+  EXPECT_EQ(child.nTop(), 30);
+  EXPECT_EQ(child.nLeft(), 40);
+  EXPECT_EQ(child.nWidth(), 600);
+  EXPECT_EQ(child.nHeight(), 400);
+  // A column saved as 0 keeps the width the window gives it.
+  EXPECT_EQ(window->browse().aColSizes, (std::vector<int>{20, 25, 55, 150, 210}));
+  ASSERT_TRUE(window->browse().oFont);
+  EXPECT_EQ(window->browse().oFont->cFaceName, "Tahoma");
+  EXPECT_TRUE(window->browse().oFont->lBold);
 }
 
 TEST_F(UsersWindowTest, WithoutALayoutSaverTheWindowClosesAllTheSame) {
