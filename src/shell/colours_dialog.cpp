@@ -165,11 +165,11 @@ int SELECTFONT(int number, controls::TSay* label, bool choose) {
   ListingFont font = found ? *found : ListingFont{0, "Arial", false, false, 5, 14, 0};
   const bool replacedWasBold = font.bold;
   int answer = found ? found->number : number;
-  // 2-3. The chooser, then the same font among the table's or a new one.
+  // 2-3. The chooser (with the font's colour), then the same font among the table's or a new one.
   if (choose) {
     gui::Color colour = static_cast<gui::Color>(font.colour);
     const std::optional<ChosenFont> chosen =
-        chosenFont(controls::CHOOSEFONT(fontArray(font.face, font.width, font.height, font.bold, font.italic), &colour));
+        chosenFont(controls::CHOOSEFONTH(fontArray(font.face, font.width, font.height, font.bold, font.italic), &colour, true));
     if (chosen) {
       font.face = chosen->face;
       font.bold = chosen->weight > 400;

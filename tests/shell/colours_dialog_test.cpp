@@ -138,6 +138,7 @@ TEST_F(ColoursDialogTest, AChosenFontIsFoundAgainOrAppendedAndACancelChangesNoth
     bool bold;
     int answer;
     int fonts;
+    int colour = 0;  // entry of the chooser's colours to pick (from 1); 0 keeps the font's
   };
   const std::vector<Case> cases = {
       {"the same font", 3, "14", false, 3, 3},
@@ -145,6 +146,7 @@ TEST_F(ColoursDialogTest, AChosenFontIsFoundAgainOrAppendedAndACancelChangesNoth
       {"that one again: found", 3, "20", false, 4, 4},
       {"bold: another new one", 1, "14", true, 5, 5},
       {"cancelled", 2, nullptr, false, 2, 5},
+      {"another colour: a new font", 3, "14", false, 6, 6, 2},
   };
   for (const Case& c : cases) {
     gui::ScopedModalHandler chooser([&](gui::ModalRun& run) {
@@ -154,6 +156,9 @@ TEST_F(ColoursDialogTest, AChosenFontIsFoundAgainOrAppendedAndACancelChangesNoth
       }
       EXPECT_TRUE(run.typeText(controls::kFontSize, c.size));
       EXPECT_TRUE(run.check(controls::kFontBold, c.bold));
+      if (c.colour) {
+        EXPECT_TRUE(run.select(controls::kFontColour, c.colour));
+      }
       EXPECT_TRUE(run.pressButton(1));
     });
     EXPECT_EQ(shell::SELECTFONT(c.start, nullptr, true), c.answer) << c.what;
@@ -163,6 +168,10 @@ TEST_F(ColoursDialogTest, AChosenFontIsFoundAgainOrAppendedAndACancelChangesNoth
   ASSERT_TRUE(added);
   EXPECT_EQ(added->face, "Arial");
   EXPECT_TRUE(added->bold);
+  const auto coloured = shell::readListingFont(6);
+  ASSERT_TRUE(coloured);
+  EXPECT_EQ(coloured->face, "Tahoma");
+  EXPECT_EQ(coloured->colour, static_cast<long>(controls::fontColours()[1].nColour));
 }
 
 TEST_F(ColoursDialogTest, AFontIsMatchedToAColour) {
