@@ -16,6 +16,7 @@
 #include "frame/system_routines.h"
 #include "gui/dialog_template.h"
 #include "shell/appearance_store.h"
+#include "shell/colours_dialog.h"
 
 namespace shell {
 
@@ -85,6 +86,8 @@ BrowseLook userBrowseLook() {
 }
 
 void setColourChooser(ColourChooser chooser) { g_chooser = std::move(chooser); }
+std::optional<long> chooseColourThroughSeam(long current) { return g_chooser ? g_chooser(current) : std::nullopt; }
+bool hasColourChooser() { return static_cast<bool>(g_chooser); }
 
 bool CONFIGBRW(BrowseLook& target) {
   if (!gui::findDialogTemplate(kBrowseStyleDialog)) (void)gui::registerDialogTemplates(kTemplate, "browse_style");
@@ -139,8 +142,7 @@ bool CONFIGBRW(BrowseLook& target) {
   });
   auto colourButton = [&](int id, long BrowseLook::*member, long BrowseLook::*also = nullptr) {
     buttons.emplace_back(id, controls::TButton::ReDefine(id, [&, member, also] {
-                           if (!g_chooser) return;
-                           if (const std::optional<long> c = g_chooser(sample.*member)) {
+                           if (const std::optional<long> c = pickColour(sample.*member)) {
                              sample.*member = *c;
                              if (also) sample.*also = *c;
                              refresh();

@@ -31,10 +31,13 @@ BrowseLook userBrowseLook();
 // set from its box, when accepted.
 bool CONFIGBRW(BrowseLook& target);
 
-// How a colour button picks a colour: given the current one, the chosen one or nullopt. None by
-// default, and then the colour buttons change nothing.
+// How a colour button picks a colour: given the current one, the chosen one or nullopt. Without one
+// the buttons use the registered colour dialog CHOOSECOLOR (pickColour, colours_dialog.h).
 using ColourChooser = std::function<std::optional<long>(long current)>;
 void setColourChooser(ColourChooser chooser);
+// The chooser set, asked; nullopt when none is set or it chose nothing.
+std::optional<long> chooseColourThroughSeam(long current);
+bool hasColourChooser();
 
 // The dialog's resource number and its controls.
 inline constexpr const char* kBrowseStyleDialog = "20011";

@@ -6,6 +6,7 @@
 #include "shell/appearance_store.h"
 #include "shell/shell_left.h"
 #include "shell/tdashbord.h"
+#include "shell/window_layout_save.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -279,6 +280,7 @@ void registerShellFunctions() {
   registerAboutFunctions();
   registerDashboardServices();
   registerDashboardFunctions();
+  registerWindowLayoutSave();
 }
 
 }  // namespace shell

@@ -1,10 +1,12 @@
 // The 2007 shell's left side and its module state (contracts in shell_left.h and shell_state.h).
 #include "shell/shell_left.h"
+#include "shell/colours_dialog.h"
 #include "shell/environment_dialog.h"
 #include "shell/texplorerbar.h"
 #include "shell/wndphoto.h"
 
 #include "base/registry.h"
+#include "controls/looks.h"
 #include "controls/shell_colours.h"
 #include "controls/tmdi.h"
 #include "frame/system_routines.h"
@@ -22,12 +24,9 @@ namespace shell {
 
 // ---- Module state --------------------------------------------------------------------------------
 
-namespace {
-bool g_speed = true;
-}  // namespace
-
-bool LSPEED() { return g_speed; }
-bool LSPEED(bool lOn) { return g_speed = lOn; }
+// The look's one speed flag: the shell's painters and the controls' read the same.
+bool LSPEED() { return controls::LSPEED(); }
+bool LSPEED(bool lOn) { return controls::LSPEED(lOn); }
 
 ShellState& shellState() {
   static ShellState state;
@@ -44,7 +43,7 @@ PanelSplitter* OSPLIT() { return shellState().split.get(); }
 
 void resetShellState() {
   shellState() = ShellState{};
-  g_speed = true;
+  (void)controls::LSPEED(true);
   TVItem::resetIds();
 }
 
@@ -206,6 +205,7 @@ void registerShellLayoutFunctions() {
   registerWindowChooserFunctions();
   registerExplorerBarFunctions();
   registerEnvironmentDialog();
+  registerColoursDialog();
   base::registerFunction("LOADVMENU", [](Args a) {
     LOADVMENU(!a.empty() && a[0].isText() ? a[0].text() : std::string(),
               a.size() > 1 && a[1].isText() ? a[1].text() : std::string());

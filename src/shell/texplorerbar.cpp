@@ -15,6 +15,7 @@
 #include "base/text.h"
 #include "controls/shell_colours.h"
 #include "controls/tfont.h"
+#include "controls/twebpage.h"
 #include "dbf/workarea.h"
 #include "frame/startup_settings.h"
 #include "gui/device_context.h"
@@ -192,7 +193,13 @@ std::shared_ptr<controls::TWindow> webPanelPlaceholder(controls::TWindow& oParen
 
 std::shared_ptr<controls::TWindow> ShowURL(controls::TWindow& oParent, const std::string& cUrl) {
   std::shared_ptr<controls::TWindow> w;
-  if (module().webFactory) w = module().webFactory(oParent, cUrl);
+  if (module().webFactory) {
+    w = module().webFactory(oParent, cUrl);
+  } else if (oParent.widget()) {
+    // The page of the embedded web host (the web engine where the program installed it), off view
+    // until its panel places it.
+    w = controls::WEBPAGE(-10, -10, 1, 1, oParent, cUrl);
+  }
   if (!w) w = webPanelPlaceholder(oParent, cUrl);
   return w;
 }

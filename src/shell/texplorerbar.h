@@ -11,8 +11,10 @@
 // An action is never compiled as an expression: only "Name(...)" where Name is a routine
 // registered by name is run, called with true, the configure flag and the key as a number; a
 // result that is not a window gives the panel "Panel no disponible" with an empty white window.
-// Web pages are made by the web panel factory (setWebPanelFactory); until the program installs the
-// web host, a placeholder window names the page it would show.
+// Web pages are pages of the embedded web host (WEBPAGE), shown by the web engine where the program
+// installed it (webhost::registerWebHost) and as plain local pages otherwise; a web panel factory
+// (setWebPanelFactory) replaces them, and a placeholder window names the page when no page could be
+// made.
 #pragma once
 
 #include <functional>
@@ -129,7 +131,8 @@ class TExplorerBar : public controls::TControl {
 // Makes the window that shows a web page inside the dashboard.
 using WebPanelFactory = std::function<std::shared_ptr<controls::TWindow>(controls::TWindow& oParent, const std::string& cUrl)>;
 void setWebPanelFactory(WebPanelFactory factory);
-// The window of a web page through the factory (the placeholder without one).
+// The window of a web page: the factory's when one is set, else a page of the embedded web host;
+// the placeholder when neither could be made.
 std::shared_ptr<controls::TWindow> ShowURL(controls::TWindow& oParent, const std::string& cUrl);
 // A child window of the parent saying which page the web host will show there.
 std::shared_ptr<controls::TWindow> webPanelPlaceholder(controls::TWindow& oParent, const std::string& cUrl);

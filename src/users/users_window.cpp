@@ -9,9 +9,11 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
+#include "base/registry.h"
 #include "base/text.h"
 #include "controls/browse_source.h"
 #include "controls/table_source.h"
@@ -20,6 +22,7 @@
 #include "controls/tcheckbox.h"
 #include "controls/tdialog.h"
 #include "controls/tfolder.h"
+#include "controls/tfont.h"
 #include "controls/tget.h"
 #include "controls/tmdi.h"
 #include "controls/tradmenu.h"
@@ -177,6 +180,34 @@ std::shared_ptr<UsersWindow> UsersWindow::open(std::string_view cMenuTable) {
   const std::string title = resource && !resource->title.empty() ? resource->title : std::string("Usuarios");
   auto child = controls::TMdiChild::New(0, 0, 0, 0, title);
   window->child_ = child;
+  // The place and the browse columns the user left the window with: the shell keeps them (a layer
+  // above this one) and is reached by name; without it the window opens as designed.
+  const base::Value savedRect = base::Value::makeArray();
+  {
+    base::Value client;
+    if (child->frame() && child->frame()->oWndClient) client = base::Value(std::static_pointer_cast<base::Object>(child->frame()->oWndClient));
+    std::vector<base::Value> args = {base::Value(title), savedRect, base::Value(1), base::Value(), client};
+    (void)base::tryCallFunction("LEERCONFBROWSE", args);
+  }
+  std::vector<int> widths = {20, 20, 40, 200, 200};
+  std::shared_ptr<controls::TFont> savedFont;
+  {
+    base::Value columns = base::Value::makeArray({base::Value(0), base::Value(0), base::Value(0), base::Value(0), base::Value(0)});
+    base::Value font = base::Value::makeArray();
+    std::vector<base::Value> args = {base::Value(title), columns, base::Value(2), font};
+    if (base::tryCallFunction("LEERCONFBROWSE", args).value_or(base::Value(false)).logicalOr(false)) {
+      // A column saved as 0 keeps its width.
+      for (std::size_t i = 0; i < widths.size() && i < columns.array()->size(); ++i)
+        if (const double w = (*columns.array())[i].numberOr(0); w > 0) widths[i] = static_cast<int>(w);
+      const base::Array& f = *font.array();
+      if (f.size() >= 10 && !base::allTrim(f[0].textOr("")).empty())
+        savedFont = controls::TFont::New(base::allTrim(f[0].text()), static_cast<int>(std::abs(f[1].numberOr(0))),
+                                         -static_cast<int>(std::abs(f[2].numberOr(0))), false, f[3].logicalOr(false),
+                                         static_cast<int>(f[4].numberOr(0)), static_cast<int>(f[5].numberOr(0)),
+                                         static_cast<int>(f[6].numberOr(0)), f[7].logicalOr(false), f[8].logicalOr(false),
+                                         f[9].logicalOr(false));
+    }
+  }
   auto dlg = controls::TDialog::Page(kUsersWindow, *child, child->widget());
   dlg->cCaption = title;
   // The pane is the window's face, not a folder page.
@@ -184,8 +215,8 @@ std::shared_ptr<UsersWindow> UsersWindow::open(std::string_view cMenuTable) {
   dlg->nClrText = dlg->nClrPane == gui::kNoColor ? gui::kNoColor : 0;
   window->dlg_ = dlg;
   auto source = std::make_shared<UsersSource>(window->tables_.users, window->tables_.groups);
-  window->browse_ = controls::TWBrowse::ReDefine(kUsersBrowse, source, {"", "", "Cód.", "Nombre", "Grupo"},
-                                                 {20, 20, 40, 200, 200}, *dlg);
+  window->browse_ = controls::TWBrowse::ReDefine(kUsersBrowse, source, {"", "", "Cód.", "Nombre", "Grupo"}, widths, *dlg);
+  if (savedFont) window->browse_->SetFont(savedFont);
   window->browse_->bPainted = [raw = window->browse_.get(), source](gui::DeviceContext& dc) { paintMarks(*raw, *source, dc); };
   auto tabs = controls::TFolder::ReDefine(kUsersTabs, {"Código", "Nombre", "Grupo"}, {"USRTAB", "USRTAB", "USRTAB"}, *dlg);
   window->tabs_ = tabs;
@@ -244,6 +275,11 @@ std::shared_ptr<UsersWindow> UsersWindow::open(std::string_view cMenuTable) {
     window->paneHeight_ = pane->height();
     // Where the frame does not lay its windows out, the window takes the resource's size.
     if (child->nWidth() <= 1 || child->nHeight() <= 1) child->Move(0, 0, window->paneWidth_, window->paneHeight_);
+  }
+  if (const base::Array& r = *savedRect.array(); r.size() == 4) {
+    const int top = static_cast<int>(r[0].numberOr(0)), left = static_cast<int>(r[1].numberOr(0));
+    const int width = static_cast<int>(r[3].numberOr(0)) - left, height = static_cast<int>(r[2].numberOr(0)) - top;
+    if (width > 0 && height > 0) child->Move(top, left, width, height);
   }
   child->oClient = window->browse_;
   child->oControl = window->browse_;
@@ -313,6 +349,13 @@ void UsersWindow::close() {
   if (closing_) return;
   closing_ = true;
   if (view_ != 0) {
+    // The layout is the shell's to keep (a layer above this one), reached by name: without it the
+    // window simply closes.
+    if (child_ && browse_ && !child_->isEnded()) {
+      std::vector<base::Value> args = {base::Value(std::static_pointer_cast<base::Object>(child_)),
+                                       base::Value(std::static_pointer_cast<base::Object>(browse_))};
+      (void)base::tryCallFunction("CONFBROWSE", args);
+    }
     const int view = view_;
     view_ = 0;
     (void)frame::RESTOREVIEW(view);

@@ -118,6 +118,16 @@ TEST_F(VaultcopyProgramTest, AnUnattendedBackupUnpacksToTheSameBytes) {
   EXPECT_FALSE(os::fileExists(exe + "/TMP/QZ_F_01.DAT"));
   EXPECT_FALSE(os::fileExists(root + "/DBF/Catal00.dbf"));
   EXPECT_FALSE(os::fileExists(root + "/DBF01/F64/snames.dbf"));
+  // The users' colour table the run made holds the default row of the installation's one user.
+  ASSERT_TRUE(dbf::useTable(root + "/DBF/ColorW.dbf", dbf::UseOptions{"COLORES", false, true}));
+  dbf::WorkArea* colours = dbf::areaOf("COLORES");
+  std::vector<std::string> codes;
+  for ((void)colours->goTop(); !colours->eof(); (void)colours->skip(1)) {
+    codes.push_back(base::allTrim(field(*colours, "cCodigo").textOr("")));
+    EXPECT_EQ(field(*colours, "nClrPRow2").numberOr(0), 15396845);
+  }
+  dbf::closeArea(colours->number());
+  EXPECT_EQ(codes, std::vector<std::string>{"00"});
 }
 
 // The catalogue's version mark and the default folder of an unattended run come from the

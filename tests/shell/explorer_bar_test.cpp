@@ -12,6 +12,7 @@
 #include "base/settings.h"
 #include "base/text.h"
 #include "controls/looks.h"
+#include "controls/twebpage.h"
 #include "controls/twindow.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
@@ -191,6 +192,28 @@ TEST_F(ExplorerBarTest, TheLayoutOutsideOneToEightIsOne) {
     EXPECT_EQ(cfg.aKeys[2], "00003");
   }
   EXPECT_EQ(shell::readDashboardConfig(dir() + "nada.dbf").nLayout, 1);
+}
+
+TEST_F(ExplorerBarTest, WithoutAFactoryWebPanelsArePagesOfTheWebHost) {
+  makeDashboard({{base::Value("00001"), base::Value("Ventas"), base::Value("http://a/ventas.htm"), base::Value(false)}});
+  makeConfig(2, "00001", "", "");
+  shell::setInternetTest([](const std::string&) { return true; });
+  host->Show();
+  auto bar = shell::TExplorerBar::New(0, 0, 1000, 700, *host);
+  ASSERT_GE(bar->aItems.size(), 2u);
+  const shell::TPanelBar& panel = *bar->aItems[1];
+  EXPECT_EQ(panel.cTitle, "Ventas");
+  auto page = std::dynamic_pointer_cast<controls::TWebPage>(panel.oChild);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->cUrl, "http://a/ventas.htm");
+  ASSERT_TRUE(page->host());
+  EXPECT_EQ(page->host()->address(), "http://a/ventas.htm");
+  // The panel places the page below its title, over the panel's width.
+  EXPECT_EQ(page->nTop(), panel.aRect.top + 26 + 1);
+  EXPECT_GT(page->nWidth(), 100);
+  EXPECT_EQ(page->host()->width(), page->nWidth());
+  // The information panel is a page too.
+  EXPECT_TRUE(std::dynamic_pointer_cast<controls::TWebPage>(bar->aItems[0]->oChild));
 }
 
 TEST_F(ExplorerBarTest, PanelsAreFilledFromTheirRows) {

@@ -13,6 +13,7 @@
 #include "base/registry.h"
 #include "controls/tbutton.h"
 #include "controls/tdialog.h"
+#include "controls/tfont.h"
 #include "controls/tmdi.h"
 #include "controls/tmenu.h"
 #include "controls/twbrowse.h"
@@ -163,6 +164,92 @@ TEST_F(UsersWindowTest, EveryWayOfClosingGivesTheTablesBackAndUnmarksTheOption) 
   auto again = openByMenu();
   ASSERT_TRUE(again);
   EXPECT_TRUE(usersTableOpen(*again));
+}
+
+TEST_F(UsersWindowTest, ClosingHandsTheWindowAndItsBrowseToTheLayoutSaverOnce) {
+  // The saver belongs to the shell; here a stand-in registered under its name records its calls.
+  struct Call {
+    base::ObjectPtr window;
+    base::Value browses;
+    bool viewOpen = false;
+  };
+  std::vector<Call> calls;
+  std::string alias;
+  base::registerFunction("CONFBROWSE", [&calls, &alias](base::Args a) {
+    calls.push_back({a.size() > 0 && a[0].isObject() ? a[0].object() : nullptr, a.size() > 1 ? a[1] : Value(),
+                     dbf::areaNumberOf(alias) != 0});
+    return Value(true);
+  });
+  const std::vector<std::pair<const char*, std::function<void(users::UsersWindow&)>>> ways = {
+      {"Salir", [](users::UsersWindow& w) {
+         if (auto exit = std::dynamic_pointer_cast<controls::TButton>(w.dialog().control(users::kBtnExit))) exit->Click();
+       }},
+      {"Ctrl+F4", [](users::UsersWindow& w) { (void)w.window().KeyDown(115, true); }},
+      {"Esc on the pane", [](users::UsersWindow& w) { pressKey(w.dialog().widget(), Qt::Key_Escape); }},
+  };
+  makeFrame();
+  for (const auto& [how, close] : ways) {
+    calls.clear();
+    auto window = openByMenu();
+    ASSERT_TRUE(window) << how;
+    alias = window->tables().users;
+    close(*window);
+    ASSERT_EQ(calls.size(), 1u) << how;
+    EXPECT_EQ(calls[0].window.get(), &window->window()) << how;
+    ASSERT_TRUE(calls[0].browses.isObject()) << how;
+    EXPECT_EQ(calls[0].browses.object().get(), &window->browse()) << how;
+    EXPECT_TRUE(calls[0].viewOpen) << how;  // saved before the tables are given back
+    EXPECT_TRUE(window->isClosed()) << how;
+  }
+}
+
+TEST_F(UsersWindowTest, TheWindowOpensWhereTheLayoutReaderSaysWithItsColumnsAndFont) {
+  // A stand-in for the shell's reader: mode 1 the window's rectangle, mode 2 the browse.
+  std::vector<int> modes;
+  base::registerFunction("LEERCONFBROWSE", [&modes](base::Args a) {
+    const int mode = static_cast<int>(a[2].numberOr(0));
+    modes.push_back(mode);
+    if (mode == 1) {
+      EXPECT_EQ(a[0].textOr(""), "Usuarios");
+      *a[1].array() = {Value(30), Value(40), Value(430), Value(640)};
+    } else {
+      *a[1].array() = {Value(0), Value(25), Value(55), Value(150), Value(210)};
+      *a[3].array() = {Value("Tahoma"), Value(0), Value(-15), Value(true), Value(0), Value(0), Value(700),
+                       Value(false),    Value(false), Value(false)};
+    }
+    return Value(true);
+  });
+  makeFrame();
+  auto window = openByMenu();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(modes, (std::vector<int>{1, 2}));
+  controls::TMdiChild& child = window->window();
+  EXPECT_EQ(child.nTop(), 30);
+  EXPECT_EQ(child.nLeft(), 40);
+  EXPECT_EQ(child.nWidth(), 600);
+  EXPECT_EQ(child.nHeight(), 400);
+  // A column saved as 0 keeps the width the window gives it.
+  EXPECT_EQ(window->browse().aColSizes, (std::vector<int>{20, 25, 55, 150, 210}));
+  ASSERT_TRUE(window->browse().oFont);
+  EXPECT_EQ(window->browse().oFont->cFaceName, "Tahoma");
+  EXPECT_TRUE(window->browse().oFont->lBold);
+}
+
+TEST_F(UsersWindowTest, WithoutALayoutSaverTheWindowClosesAllTheSame) {
+  ASSERT_FALSE(base::isFunction("CONFBROWSE"));
+  makeFrame();
+  auto window = openByMenu();
+  ASSERT_TRUE(window);
+  const std::string alias = window->tables().users;
+  std::vector<std::string> boxes;
+  gui::ScopedModalHandler h([&](gui::ModalRun& run) {
+    boxes.push_back(run.text());
+    run.close();
+  });
+  (void)window->window().End();
+  EXPECT_TRUE(window->isClosed());
+  EXPECT_EQ(dbf::areaNumberOf(alias), 0);
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(UsersWindowTest, TheBrowseAndTheTabsFollowTheWindowsSize) {

@@ -1,6 +1,6 @@
 // The embedded web host on the web engine: a generated local page loads and renders offscreen (its
 // title, its text and a pixel of its background read back), and the about box shows its terms page
-// in the engine's view.
+// in the engine's view, and the in-window dashboard shows its web panels in the engine.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,7 +15,10 @@
 #include "fixtures/tables.h"
 #include "frame/frame_test_support.h"
 #include "gui/application.h"
+#include "controls/twebpage.h"
+#include "frame/startup_settings.h"
 #include "shell/about_box.h"
+#include "shell/texplorerbar.h"
 #include "webhost/registration.h"
 
 namespace {
@@ -115,6 +118,39 @@ TEST_F(WebEngineTest, TheAboutBoxShowsItsTermsInTheEnginesView) {
   box.run();
   EXPECT_TRUE(engine);
   EXPECT_EQ(title, "Condiciones de Dremtal");
+}
+
+TEST_F(WebEngineTest, TheDashboardShowsItsWebPanelsInTheEngine) {
+  const std::string page = folder.file("ventas.html");
+  fixtures::writeBytes(page, "<html><head><title>Ventas del mes</title></head><body>Ventas</body></html>");
+  frame::CPATHSTART(dir());
+  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("2"); });
+  ASSERT_TRUE(fixtures::makeTable(dir() + "dashbrd.dbf",
+                                  {{"ITEM", 'C', 5, 0}, {"MSG", 'C', 40, 0}, {"ACTION", 'C', 120, 0}, {"EDITABLE", 'L', 1, 0}},
+                                  {{Value("00001"), Value("Ventas"), Value("file://" + page), Value(false)}}));
+  ASSERT_TRUE(fixtures::makeTable(dir() + "confdsh.dbf",
+                                  {{"NESTILO", 'N', 2, 0}, {"CUSUARIO", 'C', 2, 0}, {"PANEL2", 'C', 5, 0},
+                                   {"PANEL3", 'C', 5, 0}, {"PANEL4", 'C', 5, 0}},
+                                  {{Value(2), Value("00"), Value("00001"), Value(""), Value("")}}));
+  // Only local pages count as reachable here: nothing goes out to the network.
+  shell::setInternetTest([](const std::string& url) { return url.rfind("file://", 0) == 0; });
+  auto owner = controls::TWindow::New(0, 0, 600, 800, "Escritorio");
+  owner->Show();
+  auto bar = shell::TExplorerBar::New(0, 0, 800, 600, *owner);
+  ASSERT_GE(bar->aItems.size(), 2u);
+  auto web = std::dynamic_pointer_cast<controls::TWebPage>(bar->aItems[1]->oChild);
+  ASSERT_TRUE(web);
+  ASSERT_TRUE(web->host());
+  controls::WebView* view = web->host()->view();
+  ASSERT_TRUE(view->isWebEngine());
+  bool ok = false;
+  if (view->title() != "Ventas del mes") {
+    ASSERT_TRUE(waitForLoad(*view, ok));
+  }
+  EXPECT_EQ(view->title(), "Ventas del mes");
+  bar.reset();
+  shell::resetExplorerBar();
+  owner->End();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "listings/registration.h"
 #include "output/registration.h"
 #include "services/registration.h"
+#include "shell/dashboard_link.h"
 #include "users/registration.h"
 
 namespace backup {
@@ -28,6 +29,8 @@ void registerVaultcopyProgram() {
   listings::registerListingsFunctions();
   // The users window's access-log report is printed by this program's listing engine.
   users::setAccessReportLister(listAccessReport);
+  // The shell: the user's colours and browse look by name, the window layouts and their tags.
+  shell::registerShellFunctions();
   // The program's answers replace the framework's routines of the same names, so they come last.
   registerVaultcopyHooks();
   registerBackupFunctions();

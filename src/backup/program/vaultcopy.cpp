@@ -10,10 +10,17 @@
 #include "gui/application.h"
 #include "listings/office.h"
 #include "services/error_handler.h"
+#include "shell/appearance_store.h"
+#include "webhost/registration.h"
 
 int main(int argc, char** argv) {
+  // The help pages show in the web engine, which must be known before the application starts.
+  webhost::registerWebHost();
   gui::ensureApplication();
   backup::registerVaultcopyProgram();
+  // The user's appearance comes from the shell's store: the login loads the user's colours and a
+  // new colour table gets every user's default row.
+  shell::installAppearanceStore();
   std::vector<std::string> args;
   // The command line comes in the host's UTF-8; the system works in Windows-1252.
   for (int i = 1; i < argc; ++i) args.push_back(base::utf8ToAnsi(argv[i]));

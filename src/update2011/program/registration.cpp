@@ -8,6 +8,7 @@
 #include "output/registration.h"
 #include "reports/registration.h"
 #include "services/registration.h"
+#include "shell/dashboard_link.h"
 #include "update2011/program.h"
 #include "users/registration.h"
 
@@ -22,6 +23,8 @@ void registerUpgrade2011Program() {
   dictionary::registerDictionaryFunctions();
   users::registerUsersFunctions();
   reports::registerReportsFunctions();
+  // The shell: the user's colours and browse look by name, the window layouts and their tags.
+  shell::registerShellFunctions();
   // The program's own layer, its answers to the framework's hooks included, comes last.
   registerUpdate2011Functions();
 }

@@ -8,6 +8,7 @@
 #include "output/registration.h"
 #include "reports/registration.h"
 #include "services/registration.h"
+#include "shell/dashboard_link.h"
 #include "update/totals.h"
 #include "update2012/program.h"
 #include "users/registration.h"
@@ -23,6 +24,8 @@ void registerUpgrade2012Program() {
   dictionary::registerDictionaryFunctions();
   users::registerUsersFunctions();
   reports::registerReportsFunctions();
+  // The shell: the user's colours and browse look by name, the window layouts and their tags.
+  shell::registerShellFunctions();
   // What the shared update layer gives this program: the document totals and their valuation.
   update::registerDocumentTotalsFunctions();
   // The program's own layer, its answers to the framework's hooks included, comes last.

@@ -7,12 +7,16 @@
 #include "base/codepage.h"
 #include "gui/application.h"
 #include "services/error_handler.h"
+#include "shell/appearance_store.h"
 #include "update2012/program.h"
 #include "update2012/program/registration.h"
 
 int main(int argc, char** argv) {
   gui::ensureApplication();
   update2012::registerUpgrade2012Program();
+  // The appearance comes from the shell's store: a colour table made by the users' upkeep gets
+  // every user's default row, and the browses read the store's look.
+  shell::installAppearanceStore();
   std::vector<std::string> args;
   // The command line comes in the host's UTF-8; the system works in Windows-1252.
   for (int i = 1; i < argc; ++i) args.push_back(base::utf8ToAnsi(argv[i]));
