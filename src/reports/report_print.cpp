@@ -260,19 +260,28 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
   // Grouping levels and their key columns.
   std::vector<std::string> groupColumns;
   const std::vector<RunCondition> groups = readRunConditions(TDictQZ::alias(SetTable::Condicio), code, 'B');
+  std::vector<int> keyPositions;  // the result fields of the keys of this level and the levels above
   for (std::size_t level = 0; level < oRun.acEjectFor.size(); ++level) {
     auto group = std::make_unique<TQZRGroup>();
     std::shared_ptr<expr::Expression> key =
         oRun.acEjectFor[level].empty() ? nullptr : expr::Expression::compile(oRun.acEjectFor[level]);
     const std::string alias = oRun.cResultAlias;
-    group->bGroup = [key, alias]() -> std::string {
+    if (level < groups.size())
+      for (const std::string& name : keyNames(groups[level].cCampo))
+        if (const int pos = result->fieldPos(name); pos > 0) keyPositions.push_back(pos);
+    // A key field stored as the overflow marker reads 0: the key tells it apart, so those rows never
+    // join the group of a real 0.
+    group->bGroup = [key, alias, keyPositions]() -> std::string {
       if (!key) return std::string();
       dbf::WorkArea* a = dbf::areaOf(alias);
       if (a == nullptr || a->eof()) return std::string();
       (void)dbf::selectArea(a->number());
       base::Value v;
       if (!key->tryEval(expr::defaultHost(), v)) return std::string();
-      return v.isText() ? v.text() : v.isNumber() ? base::str(v.number()) : std::string();
+      std::string text = v.isText() ? v.text() : v.isNumber() ? base::str(v.number()) : std::string();
+      for (int pos : keyPositions)
+        if (a->table().isFieldOverflow(pos - 1)) text += "\x01*" + std::to_string(pos);
+      return text;
     };
     group->cHeader = level < oRun.acTituloGrupo.size() ? oRun.acTituloGrupo[level] : std::string();
     group->cFooter = level < oRun.acPieGrupo.size() && !oRun.acPieGrupo[level].empty() ? oRun.acPieGrupo[level] : row->cDesde;
@@ -294,7 +303,8 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
         for (int pos : positions) {
           if (pos <= 0) continue;
           const base::Value v = a->fieldGet(pos);
-          const std::string part = v.isText() ? base::allTrim(v.text()) : v.isNumber() ? base::allTrim(base::str(v.number())) : std::string();
+          std::string part = v.isText() ? base::allTrim(v.text()) : v.isNumber() ? base::allTrim(base::str(v.number())) : std::string();
+          if (a->table().isFieldOverflow(pos - 1)) part = std::string(static_cast<std::size_t>(a->table().field(pos - 1).length), '*');
           text += (text.empty() ? "" : " ") + part;
         }
         return text;

@@ -25,6 +25,8 @@
 #include "reports/report_definitions.h"
 #include "reports/run_currency.h"
 #include "reports/run_environment.h"
+#include "reports/run_log.h"
+#include "reports/run_rows.h"
 #include "reports/tinforme.h"
 
 namespace reports {
@@ -965,15 +967,20 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     return run;
   }
 
-  // Reading.
+  // Reading. The kept rows stay in memory until they are complete and in order.
   const std::size_t total = master->lastRec();
+  KeptRows kept(*result);
+  const int totalizaSource = master->fieldPos("lTotaliza");
+  const int totalizaPos = result->fieldPos("lTotaliza");
   std::vector<base::Value> record(columns.size());
   std::vector<std::optional<base::Value>> raw(columns.size());
   std::vector<bool> overflow(columns.size());  // the value is too wide for its column
   std::map<std::string, base::Value> results;  // the expressions' results of the current record
   // The column each condition row compares, found once per row (-1: none).
   std::map<const RunCondition*, int> conditionColumn;
-  auto valueOf = [&](const RunCondition& cond) -> std::optional<base::Value> {
+  // Made into functions once: the conditions are checked for every record.
+  const std::function<std::optional<base::Value>(const RunCondition&)> valueOf =
+      [&](const RunCondition& cond) -> std::optional<base::Value> {
     auto known = conditionColumn.find(&cond);
     if (known == conditionColumn.end()) {
       int found = -1;
@@ -988,7 +995,8 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     return raw[i] ? *raw[i] : record[i];
   };
   // The extra conditions compare what their routine answers for the value, when they name one.
-  auto extraValueOf = [&](const RunCondition& cond) -> std::optional<base::Value> {
+  const std::function<std::optional<base::Value>(const RunCondition&)> extraValueOf =
+      [&](const RunCondition& cond) -> std::optional<base::Value> {
     std::optional<base::Value> v = valueOf(cond);
     if (v && !cond.cFuncion.empty() && base::isFunction(cond.cFuncion)) {
       std::vector<base::Value> args = {*v};
@@ -1074,10 +1082,10 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       if (rate != 1) v = TI_NEUROS(v, true, l.column->cDivisa, rate);
       if (!fitsType(v, l.cType)) v = blankOf(l.cType);
       if (l.cType == 'N' && tooLarge(v.number(), l.nIntDigits)) {
-        // Stored as the field's overflow marker, never as a number it is not; conditions see 0.
-        v = base::Value(0);
+        // Stored as the field's overflow marker, never as a number it is not. The conditions of this
+        // record still compare the value read: the filter keeps or drops the record on its data, not
+        // on a 0 that was never there.
         overflow[i] = true;
-        ++run->nOverflow;
       }
       if (l.cType == 'C' && static_cast<int>(v.text().size()) > l.column->nAnchoMax)
         v = base::Value(v.text().substr(0, static_cast<std::size_t>(std::max(l.column->nAnchoMax, 0))));
@@ -1085,48 +1093,43 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     }
     if (CheckCondicion(ends, 'D', valueOf)) break;
     if (!CheckCondicion(filters, 'C', valueOf) || !CheckCondicion(extra, 'C', extraValueOf)) continue;
-    if (!result->append()) {
-      run->End();
-      stop(kScratchFailedText);
-      return run;
-    }
+    const std::size_t row = kept.add();
     for (std::size_t i = 0; i < live.size(); ++i) {
       if (live[i].nResultPos <= 0) continue;
       if (overflow[i]) {
-        if (!result->table().setFieldOverflow(live[i].nResultPos - 1)) {
-          run->End();
-          stop(kScratchFailedText);
-          return run;
-        }
+        (void)kept.putOverflow(row, live[i].nResultPos - 1);
+        ++run->nOverflow;
       } else if (fitsType(record[i], live[i].cType)) {
-        (void)result->fieldPut(live[i].nResultPos, record[i]);
+        (void)kept.put(row, live[i].nResultPos - 1, record[i]);
       }
     }
-    if (run->lAgrupado) {
-      const int pos = master->fieldPos("lTotaliza");
-      if (pos > 0) (void)result->fieldPut(result->fieldPos("lTotaliza"), master->fieldGet(pos));
-    }
+    if (run->lAgrupado && totalizaSource > 0 && totalizaPos > 0)
+      (void)kept.put(row, totalizaPos - 1, master->fieldGet(totalizaSource));
     ++run->nKept;
   }
 
-  // Calculated and accumulated columns, on each result row in column order.
+  // Calculated and accumulated columns, on each kept row in column order, reading the row's values
+  // as the result table stores them.
   (void)dbf::selectArea(result->number());
   if (std::any_of(live.begin(), live.end(), [](const LiveColumn& l) { return l.calc != nullptr; })) {
-    for (bool ok = result->goTop(); ok && !result->eof(); ok = result->skip(1)) {
+    KeptRows::RowHost host(kept, result->number());
+    for (std::size_t row = 0; row < kept.size(); ++row) {
+      host.setRow(row);
       for (LiveColumn& l : live) {
         if (!l.calc || l.nResultPos == 0) continue;
+        const int index = l.nResultPos - 1;
         // A column calculated from a value too wide for its column is not known either.
         const bool unknown = std::any_of(l.operands.begin(), l.operands.end(),
-                                         [&](int pos) { return result->table().isFieldOverflow(pos - 1); });
+                                         [&](int pos) { return kept.isOverflow(row, pos - 1); });
         base::Value v;
-        if (unknown || !l.calc->tryEval(expr::defaultHost(), v) || !v.isNumber()) v = base::Value(0);
+        if (unknown || !l.calc->tryEval(host, v) || !v.isNumber()) v = base::Value(0);
         if (!fitsType(v, l.cType)) v = blankOf(l.cType);
         if (unknown || (v.isNumber() && tooLarge(v.number(), std::max(l.column->nAnchoMax - l.column->nDecimal - 1, 1)))) {
-          if (l.cType != 'N' || !result->table().setFieldOverflow(l.nResultPos - 1)) (void)result->fieldPut(l.nResultPos, blankOf(l.cType));
+          if (l.cType != 'N' || !kept.putOverflow(row, index)) (void)kept.put(row, index, blankOf(l.cType));
           ++run->nOverflow;
           continue;
         }
-        (void)result->fieldPut(l.nResultPos, v);
+        (void)kept.put(row, index, v);
       }
     }
   }
@@ -1167,80 +1170,35 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     }
     keyColumns.push_back(c);
   }
+  std::vector<std::size_t> order;
   if (sortable && !keyColumns.empty() && run->nKept > 1) {
     // Sorted by the values themselves, so negative numbers come before positive ones (a key built
-    // with Str() would put -5 after -10); the rows are written back in that order.
+    // with Str() would put -5 after -10), and a value stored as the overflow marker after every
+    // number; only row numbers move.
     std::vector<int> positions;
-    for (const RunColumn* c : keyColumns) positions.push_back(result->fieldPos(c->cCampo));
-    // Each row carries its values and which fields hold the overflow marker (it reads as 0 and
-    // sorts so, but moves with its row).
-    std::vector<std::vector<base::Value>> rows;
-    std::vector<std::vector<bool>> marks;
-    for (bool ok = result->goTop(); ok && !result->eof(); ok = result->skip(1)) {
-      std::vector<base::Value> row;
-      std::vector<bool> mark;
-      for (int f = 1; f <= result->fieldCount(); ++f) {
-        row.push_back(result->fieldGet(f));
-        mark.push_back(result->table().isFieldOverflow(f - 1));
-      }
-      row.push_back(base::Value(static_cast<double>(marks.size())));
-      rows.push_back(std::move(row));
-      marks.push_back(std::move(mark));
-    }
-    // Each row's key is made once (texts in upper case, dates as yyyymmdd), so the comparisons of
-    // the sort allocate nothing; the order is compareValues' own.
-    struct KeyPart {
-      double n = 0;
-      std::string s;
-      int kind = 0;  // 0 number, 1 text by the collation, 2 text by its bytes
-    };
-    std::vector<std::vector<KeyPart>> keys(rows.size());
-    for (std::size_t r = 0; r < rows.size(); ++r)
-      for (int p : positions) {
-        const base::Value& v = rows[r][static_cast<std::size_t>(p - 1)];
-        KeyPart k;
-        if (v.isNumber()) k.n = v.number();
-        else if (v.isLogical()) k.n = v.logical() ? 1 : 0;
-        else if (v.isDate()) k = KeyPart{0, base::dToS(v.date()), 2};
-        else k = KeyPart{0, base::upper(valueText(v)), 1};
-        keys[r].push_back(std::move(k));
-      }
-    std::vector<std::size_t> order(rows.size());
-    for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-      for (std::size_t k = 0; k < positions.size(); ++k) {
-        const KeyPart& a = keys[x][k];
-        const KeyPart& b = keys[y][k];
-        const int cmp = a.kind == 0 ? (a.n < b.n ? -1 : (a.n > b.n ? 1 : 0))
-                        : a.kind == 1 ? base::collateCompare(a.s, b.s)
-                                      : a.s.compare(b.s);
-        if (cmp != 0) return cmp < 0;
-      }
-      return false;
-    });
-    {
-      std::vector<std::vector<base::Value>> sorted;
-      sorted.reserve(rows.size());
-      for (std::size_t r : order) sorted.push_back(std::move(rows[r]));
-      rows = std::move(sorted);
-    }
-    std::uint32_t recno = 1;
-    for (const auto& row : rows) {
-      if (!result->goTo(recno++)) break;
-      const std::vector<bool>& mark = marks[static_cast<std::size_t>(row.back().number())];
-      for (std::size_t f = 0; f + 1 < row.size(); ++f) {
-        if (mark[f]) (void)result->table().setFieldOverflow(static_cast<int>(f));
-        else (void)result->fieldPut(static_cast<int>(f) + 1, row[f]);
-      }
-    }
-    (void)result->commit();
+    for (const RunColumn* c : keyColumns) positions.push_back(result->fieldPos(c->cCampo) - 1);
+    order = kept.sortedOrder(positions);
     run->lOrden = true;
-    const int first = positions[0];
-    run->cDesde = valueText(rows.front()[static_cast<std::size_t>(first - 1)]);
-    run->cHasta = valueText(rows.back()[static_cast<std::size_t>(first - 1)]);
+    // The first key of the first and last rows; a value too wide for its column shows as stored.
+    auto keyText = [&](std::size_t row) {
+      const int first = positions[0];
+      if (kept.isOverflow(row, first)) return std::string(static_cast<std::size_t>(kept.field(first).length), '*');
+      return valueText(kept.get(row, first));
+    };
+    run->cDesde = keyText(order.front());
+    run->cHasta = keyText(order.back());
   }
-  (void)result->commit();
+  // The rows go to the result table once, in their order.
+  if (!kept.writeTo(*result, order) || !result->table().flush()) {
+    run->End();
+    stop(kScratchFailedText);
+    return run;
+  }
   (void)result->goTop();
+  if (run->nOverflow > 0) {
+    const std::string& folder = dictionary::dictionaryClassData().cPath;
+    (void)writeOverflowLog(code, *run, folder.empty() ? options.cTempPath : folder);
+  }
   run->status = RunStatusKind::Done;
   return run;
 }

@@ -252,6 +252,56 @@ TEST_F(ReportPrintTest, AValueTooWideForItsColumnPrintsAsAsterisksAndSoDoTheTota
   r->End();
 }
 
+// Grouped by a column whose value can be too wide for it: the overflow marker reads 0, yet its rows
+// are a group of their own after every number (never joined to the group of a real 0), and the
+// group header shows the asterisks.
+TEST_F(ReportPrintTest, AGroupKeyTooWideForItsColumnIsAGroupOfItsOwn) {
+  addRows("Ventas", {sale("C04", 0)});
+  addRows("Informes", {{{"INFORME", Value("NEG")}, {"TABLAMAST", Value("VENTAS")}, {"INFMASTER", Value("NEG")},
+                        {"ACCESO1", Value("012")}, {"TITULO", Value("Negativos")}, {"HASTA", Value("TOTAL")},
+                        {"MARGEN", Value(0)}}});
+  Fields corto = column(1, "Corto", "N", 3, 0, "IMPORTE", "D", false, "");
+  for (auto& [name, value] : corto)
+    if (name == "INFORME") value = Value("NEG");
+  addRows("Columnas", {corto});
+  auto cond = [](const char* tipo, const char* orden, int enlace, int op, const char* valor) {
+    return Fields{{"INFORME", Value("NEG")}, {"INFDOC", Value("I")},      {"TIPO", Value(tipo)},
+                  {"ORDEN", Value(orden)},   {"ENLACE", Value(enlace)},  {"CAMPO", Value("Colum1")},
+                  {"COLUMNA", Value("Colum1")}, {"OPERADOR", Value(op)}, {"VALOR", Value(valor)},
+                  {"FLDTIPO", Value("N")},   {"TEXTOTIT", Value("Grupo")}, {"TEXTOPIE", Value("Fin")}};
+  };
+  // Amounts up to 0, or above 999: -10, -5, 0 and 1200 (which its three digits cannot hold).
+  addRows("Condicio", {cond("B", "A", 1, 1, ""), cond("C", "A", 3, 6, "0"), cond("C", "B", 1, 5, "999")});
+  auto quiet = acceptAll();
+  dict = dictionary::TDictQZ::New(dir());
+  dictionary::dictionaryClassData().lShowWindow = false;
+  ASSERT_TRUE(dict->Activate());
+  reports::RunOptions options;
+  options.cTempPath = dictionary::dictionaryClassData().cTempPath;
+  auto r = reports::RunInforme("NEG", options);
+  ASSERT_EQ(r->status, reports::RunStatusKind::Done);
+  EXPECT_EQ(r->nKept, 4u);
+  reports::ReportDestination d;
+  d.lOk = true;
+  d.nDestino = reports::kDestFile;
+  d.cFileDst = path("Neg.txt");
+  EXPECT_TRUE(reports::ReportInforme(*r, "NEG", d, {}).lOk);
+  const std::string bytes = fixtures::readBytes(path("Neg.txt"));
+  std::vector<std::string> headers;
+  int footers = 0;
+  for (std::size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    const std::string line = base::allTrim(bytes.substr(at, end - at));
+    if (line.rfind("Grupo", 0) == 0) headers.push_back(line);
+    if (line.rfind("Fin", 0) == 0) ++footers;
+  }
+  ASSERT_EQ(headers.size(), 4u) << bytes;
+  EXPECT_EQ(headers[0], "Grupo -10");
+  EXPECT_EQ(headers[2], "Grupo 0");
+  EXPECT_NE(headers[3].find("***"), std::string::npos) << headers[3];
+  EXPECT_EQ(footers, 4) << bytes;
+  r->End();
+}
+
 TEST_F(ReportPrintTest, APreviewedRunKeepsItsRecordedPagesForThePreview) {
   auto r = run();
   ASSERT_EQ(r->status, reports::RunStatusKind::Done);

@@ -15,6 +15,7 @@
 #include "reports/report_print.h"
 #include "reports/report_run.h"
 #include "reports/run_currency.h"
+#include "reports/run_log.h"
 #include "reports/tinforme.h"
 #include "reports_test_support.h"
 
@@ -181,6 +182,35 @@ TEST_F(ReportRunTest, TheResultHoldsEveryColumnGroupedAndSortedByValue) {
   EXPECT_EQ(scratchFiles(), 0u);
 }
 
+// A value stored as the overflow marker sorts after every number (its size is only known to be
+// beyond the column), and the run leaves one line with the count in the report folder's run log.
+TEST_F(ReportRunTest, AnOverflowedValueSortsAfterEveryNumberAndTheRunLogsTheCount) {
+  addConditions({{"A", "A", 1, "Colum7", 1, "", "N"}});
+  auto quiet = acceptAll();
+  auto run = runReport();
+  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  EXPECT_EQ(result(*run, "Colum7"), (std::vector<std::string>{"-10.00", "-5.00", "8.00", "20.00", "50.00", "*"}));
+  EXPECT_EQ(result(*run, "Colum1"), (std::vector<std::string>{"C01", "C01", "C09", "C02", "C02", "C03"}));
+  EXPECT_EQ(run->cDesde, "-10");
+  EXPECT_EQ(run->cHasta, std::string(20, '*'));
+  EXPECT_EQ(run->nOverflow, 1u);
+  const std::string text = fixtures::readBytes(path(reports::kRunLogFile));
+  EXPECT_NE(text.find("Informe:VEN\tRegistros leídos:6\tFilas del informe:6\tValores demasiado grandes:1\r\n"),
+            std::string::npos)
+      << text;
+  run->End();
+}
+
+TEST_F(ReportRunTest, ARunWithoutOverflowWritesNoLogLine) {
+  addConditions({{"C", "A", 1, "Colum3", 4, "100", "N"}});
+  auto quiet = acceptAll();
+  auto run = runReport();
+  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  EXPECT_EQ(run->nOverflow, 0u);
+  EXPECT_FALSE(os::fileExists(path(reports::kRunLogFile)));
+  run->End();
+}
+
 // Filters and end conditions, each a case of rows, with the customers and amounts kept (in record
 // order when nothing sorts).
 struct FilterCase {
@@ -224,6 +254,13 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"emptyName", {{"C", "A", 1, "Colum2", 8, "", "C"}}, {"C09"}, {"7.50"}},
         FilterCase{"differentFrom", {{"C", "A", 1, "Colum1", 3, "C01", "C"}}, {"C02", "C03", "C09", "C02"},
                    {"50.00", "1200.00", "7.50", "20.00"}},
+        // A value too wide for its column (1200 in three digits) is stored as the overflow marker,
+        // but the conditions compare the value read: it passes "above 999" and fails "below 100".
+        FilterCase{"overflowAbove", {{"C", "A", 1, "Colum7", 5, "999", "N"}}, {"C03"}, {"1200.00"}},
+        FilterCase{"overflowBelow", {{"C", "A", 1, "Colum7", 4, "100", "N"}}, {"C02", "C01", "C01", "C09", "C02"},
+                   {"50.00", "-5.00", "-10.00", "7.50", "20.00"}},
+        FilterCase{"overflowNotEmpty", {{"C", "A", 1, "Colum7", 9, "", "N"}}, {"C02", "C01", "C01", "C03", "C09", "C02"},
+                   {"50.00", "-5.00", "-10.00", "1200.00", "7.50", "20.00"}},
         // The end condition stops at the first record it holds for, which is not kept.
         FilterCase{"endAbove1000", {{"D", "A", 1, "Colum3", 5, "1000", "N"}}, {"C02", "C01", "C01"},
                    {"50.00", "-5.00", "-10.00"}}),

@@ -1,0 +1,226 @@
+// The kept rows of a report run (contract in run_rows.h).
+#include "reports/run_rows.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+
+#include "base/collate.h"
+#include "base/date.h"
+#include "base/text.h"
+#include "dbf/fieldcodec.h"
+#include "dbf/table.h"
+#include "dbf/workarea.h"
+
+namespace reports {
+
+KeptRows::KeptRows(dbf::WorkArea& result) {
+  const dbf::Table& table = result.table();
+  fields_ = table.fields();
+  length_ = std::max<std::size_t>(table.header().recordLength, 1);
+  blank_ = std::string(table.blankRecordBytes());
+  blank_.resize(length_, ' ');
+  for (const dbf::Field& f : fields_) memoSlot_.push_back(f.isMemo() ? nMemo_++ : -1);
+}
+
+std::size_t KeptRows::add() {
+  data_ += blank_;
+  memos_.resize(memos_.size() + static_cast<std::size_t>(nMemo_));
+  return nRows_++;
+}
+
+std::string* KeptRows::memo(std::size_t row, int index) {
+  const int slot = memoSlot_[static_cast<std::size_t>(index)];
+  return slot < 0 ? nullptr : &memos_[row * static_cast<std::size_t>(nMemo_) + static_cast<std::size_t>(slot)];
+}
+
+const std::string* KeptRows::memo(std::size_t row, int index) const {
+  const int slot = memoSlot_[static_cast<std::size_t>(index)];
+  return slot < 0 ? nullptr : &memos_[row * static_cast<std::size_t>(nMemo_) + static_cast<std::size_t>(slot)];
+}
+
+bool KeptRows::put(std::size_t row, int index, const base::Value& value) {
+  if (row >= nRows_ || index < 0 || index >= fieldCount()) return false;
+  const dbf::Field& f = field(index);
+  if (std::string* text = memo(row, index)) {
+    if (!value.isText()) return false;
+    *text = value.text();
+    return true;
+  }
+  return dbf::encodeField(f, value, image(row) + f.offset);
+}
+
+bool KeptRows::putOverflow(std::size_t row, int index) {
+  if (row >= nRows_ || index < 0 || index >= fieldCount()) return false;
+  const dbf::Field& f = field(index);
+  if (f.type != 'N' && f.type != 'F') return false;
+  std::memset(image(row) + f.offset, '*', static_cast<std::size_t>(f.length));
+  return true;
+}
+
+bool KeptRows::isOverflow(std::size_t row, int index) const {
+  if (row >= nRows_ || index < 0 || index >= fieldCount()) return false;
+  const dbf::Field& f = field(index);
+  if ((f.type != 'N' && f.type != 'F') || f.length <= 0) return false;
+  const char* bytes = image(row) + f.offset;
+  return std::all_of(bytes, bytes + f.length, [](char c) { return c == '*'; });
+}
+
+void KeptRows::get(std::size_t row, int index, base::Value& out) const {
+  if (row >= nRows_ || index < 0 || index >= fieldCount()) {
+    out = base::Value();
+    return;
+  }
+  if (const std::string* text = memo(row, index)) {
+    out.setText(*text);
+    return;
+  }
+  dbf::decodeField(field(index), image(row) + field(index).offset, out);
+}
+
+base::Value KeptRows::get(std::size_t row, int index) const {
+  base::Value v;
+  get(row, index, v);
+  return v;
+}
+
+std::vector<std::size_t> KeptRows::sortedOrder(const std::vector<int>& keyFields) const {
+  std::vector<std::size_t> order(nRows_);
+  for (std::size_t r = 0; r < nRows_; ++r) order[r] = r;
+  const std::size_t nKeys = keyFields.size();
+  if (nKeys == 0 || nRows_ < 2) return order;
+  // One number per row and key: the value itself for numbers and logicals (+infinity for the
+  // overflow marker, after every number), the rank among the distinct texts for texts and dates.
+  std::vector<double> keys(nRows_ * nKeys);
+  base::Value v;
+  for (std::size_t k = 0; k < nKeys; ++k) {
+    const int index = keyFields[k];
+    if (index < 0 || index >= fieldCount()) continue;
+    const dbf::Field& f = field(index);
+    const bool numeric = !f.isMemo() && (f.type == 'N' || f.type == 'F' || f.type == 'I' || f.type == 'B' || f.type == 'Y');
+    if (numeric || f.type == 'L') {
+      for (std::size_t r = 0; r < nRows_; ++r) {
+        double key = 0;
+        if (numeric && isOverflow(r, index)) {
+          key = std::numeric_limits<double>::infinity();
+        } else {
+          get(r, index, v);
+          key = v.isNumber() ? v.number() : v.isLogical() ? (v.logical() ? 1 : 0) : 0;
+        }
+        keys[r * nKeys + k] = key;
+      }
+      continue;
+    }
+    // Texts (trimmed, upper case, by the collation) and dates (yyyymmdd, by their bytes).
+    const bool date = f.type == 'D' || f.type == 'T';
+    std::unordered_map<std::string, std::uint32_t> ids;
+    std::vector<const std::string*> distinct;
+    std::vector<std::uint32_t> idOf(nRows_);
+    for (std::size_t r = 0; r < nRows_; ++r) {
+      get(r, index, v);
+      std::string text = v.isDate() ? base::dToS(v.date()) : v.isText() ? base::upper(base::allTrim(v.text())) : std::string();
+      auto [it, added] = ids.try_emplace(std::move(text), static_cast<std::uint32_t>(distinct.size()));
+      if (added) distinct.push_back(&it->first);
+      idOf[r] = it->second;
+    }
+    std::vector<std::uint32_t> byRank(distinct.size());
+    for (std::uint32_t i = 0; i < byRank.size(); ++i) byRank[i] = i;
+    std::sort(byRank.begin(), byRank.end(), [&](std::uint32_t a, std::uint32_t b) {
+      const int cmp = date ? distinct[a]->compare(*distinct[b]) : base::collateCompare(*distinct[a], *distinct[b]);
+      return cmp < 0;
+    });
+    std::vector<double> rank(distinct.size());
+    for (std::size_t i = 0; i < byRank.size(); ++i) rank[byRank[i]] = static_cast<double>(i);
+    for (std::size_t r = 0; r < nRows_; ++r) keys[r * nKeys + k] = rank[idOf[r]];
+  }
+  std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+    const double* a = keys.data() + x * nKeys;
+    const double* b = keys.data() + y * nKeys;
+    for (std::size_t k = 0; k < nKeys; ++k) {
+      if (a[k] < b[k]) return true;
+      if (b[k] < a[k]) return false;
+    }
+    return x < y;
+  });
+  return order;
+}
+
+bool KeptRows::writeTo(dbf::WorkArea& result, const std::vector<std::size_t>& order) const {
+  dbf::Table& table = result.table();
+  base::Value v;
+  const std::size_t n = order.empty() ? nRows_ : order.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t row = order.empty() ? i : order[i];
+    if (row >= nRows_ || !result.append()) return false;
+    for (int index = 0; index < fieldCount(); ++index) {
+      const dbf::Field& f = field(index);
+      if (const std::string* text = memo(row, index)) {
+        if (!text->empty() && !table.setFieldValue(index, base::Value(*text))) return false;
+        continue;
+      }
+      const char* bytes = image(row) + f.offset;
+      // A field left blank is already blank in the appended record.
+      if (std::memcmp(bytes, blank_.data() + f.offset, static_cast<std::size_t>(f.length)) == 0) continue;
+      if (isOverflow(row, index)) {
+        if (!table.setFieldOverflow(index)) return false;
+        continue;
+      }
+      dbf::decodeField(f, bytes, v);
+      if (!table.setFieldValue(index, v)) return false;
+    }
+  }
+  return true;
+}
+
+// ---- RowHost ----------------------------------------------------------------------------------
+
+KeptRows::RowHost::RowHost(const KeptRows& rows, int nResultArea) : rows_(rows), area_(nResultArea) {}
+
+bool KeptRows::RowHost::onResult() const { return dbf::currentAreaNumber() == area_; }
+
+std::uint64_t KeptRows::RowHost::generation() const { return expr::defaultHost().generation(); }
+
+expr::FieldRef KeptRows::RowHost::findField(std::string_view alias, std::string_view name) {
+  return expr::defaultHost().findField(alias, name);
+}
+
+void KeptRows::RowHost::readField(expr::FieldRef ref, base::Value& out) {
+  if (ref.area == area_) {
+    rows_.get(row_, ref.index, out);
+    return;
+  }
+  expr::defaultHost().readField(ref, out);
+}
+
+bool KeptRows::RowHost::writeField(expr::FieldRef ref, const base::Value& value) {
+  // The kept rows change only through the run itself.
+  if (ref.area == area_) return false;
+  return expr::defaultHost().writeField(ref, value);
+}
+
+char KeptRows::RowHost::fieldType(expr::FieldRef ref) { return expr::defaultHost().fieldType(ref); }
+
+base::Value* KeptRows::RowHost::findVariable(std::string_view name) { return expr::defaultHost().findVariable(name); }
+
+bool KeptRows::RowHost::selectAlias(std::string_view alias, int& previousArea) {
+  return expr::defaultHost().selectAlias(alias, previousArea);
+}
+
+void KeptRows::RowHost::restoreArea(int previousArea) { expr::defaultHost().restoreArea(previousArea); }
+
+bool KeptRows::RowHost::deleted() { return onResult() ? false : expr::defaultHost().deleted(); }
+
+double KeptRows::RowHost::recNo() { return onResult() ? static_cast<double>(row_ + 1) : expr::defaultHost().recNo(); }
+
+double KeptRows::RowHost::recCount() {
+  return onResult() ? static_cast<double>(rows_.size()) : expr::defaultHost().recCount();
+}
+
+bool KeptRows::RowHost::eof() { return onResult() ? false : expr::defaultHost().eof(); }
+
+bool KeptRows::RowHost::bof() { return onResult() ? false : expr::defaultHost().bof(); }
+
+bool KeptRows::RowHost::found() { return expr::defaultHost().found(); }
+
+}  // namespace reports

@@ -1,0 +1,104 @@
+// The rows a report run keeps, held in memory as record images of its result table until they are
+// complete and in their final order, and then written to the table once.
+//
+// A run reads the master table once; every row it keeps is encoded here exactly as the result table
+// would store it (the same field codec, the overflow marker of a number too wide for its field), so
+// its calculated columns read the values the table would give back. Sorting orders row numbers by
+// keys made once per row; the rows are then appended in that order. Nothing is written to the table
+// twice, and no row is read back from it.
+//
+// Sort order of a key field: numbers by value, a value stored as the overflow marker after every
+// number (its true size is unknown, only that it is larger than the field holds), logicals false
+// first, dates by day (empty first), texts in upper case by the collation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/value.h"
+#include "dbf/dbfheader.h"
+#include "expr/host.h"
+
+namespace dbf {
+class WorkArea;
+}
+
+namespace reports {
+
+class KeptRows {
+ public:
+  // Rows of the structure of result (its fields and record layout).
+  explicit KeptRows(dbf::WorkArea& result);
+
+  std::size_t size() const { return nRows_; }
+  int fieldCount() const { return static_cast<int>(fields_.size()); }
+  const dbf::Field& field(int index) const { return fields_[static_cast<std::size_t>(index)]; }
+
+  // A new row with every field blank; answers its number (from 0).
+  std::size_t add();
+  // Writes a value into field index (from 0) of a row, as the table would store it; false (the field
+  // unchanged) when the value's type does not suit the field.
+  bool put(std::size_t row, int index, const base::Value& value);
+  // Stores the overflow marker in a numeric field; false for any other field.
+  bool putOverflow(std::size_t row, int index);
+  bool isOverflow(std::size_t row, int index) const;
+  // The value the table would give back for the field (the overflow marker reads 0).
+  void get(std::size_t row, int index, base::Value& out) const;
+  base::Value get(std::size_t row, int index) const;
+
+  // The row numbers in the order of the key fields (positions from 0), ties kept in row order.
+  std::vector<std::size_t> sortedOrder(const std::vector<int>& keyFields) const;
+
+  // Appends the rows to result in the given order (every row when order is empty); false when a row
+  // could not be appended or written.
+  bool writeTo(dbf::WorkArea& result, const std::vector<std::size_t>& order) const;
+
+  // An expression host that reads the fields of result from one kept row, and answers RECNO() with
+  // the row's number from 1 and LASTREC() with the rows kept, as the result table would once the
+  // rows are in it; every other name goes to the default host.
+  class RowHost final : public expr::Host {
+   public:
+    RowHost(const KeptRows& rows, int nResultArea);
+    void setRow(std::size_t row) { row_ = row; }
+
+    std::uint64_t generation() const override;
+    expr::FieldRef findField(std::string_view alias, std::string_view name) override;
+    void readField(expr::FieldRef ref, base::Value& out) override;
+    bool writeField(expr::FieldRef ref, const base::Value& value) override;
+    char fieldType(expr::FieldRef ref) override;
+    base::Value* findVariable(std::string_view name) override;
+    bool selectAlias(std::string_view alias, int& previousArea) override;
+    void restoreArea(int previousArea) override;
+    bool deleted() override;
+    double recNo() override;
+    double recCount() override;
+    bool eof() override;
+    bool bof() override;
+    bool found() override;
+
+   private:
+    bool onResult() const;
+    const KeptRows& rows_;
+    int area_;
+    std::size_t row_ = 0;
+  };
+
+ private:
+  const char* image(std::size_t row) const { return data_.data() + row * length_; }
+  char* image(std::size_t row) { return data_.data() + row * length_; }
+  std::string* memo(std::size_t row, int index);
+  const std::string* memo(std::size_t row, int index) const;
+
+  std::vector<dbf::Field> fields_;
+  std::vector<int> memoSlot_;  // per field: its place among the memo fields, -1 for others
+  int nMemo_ = 0;
+  std::size_t length_ = 1;
+  std::string blank_;
+  std::string data_;                // the rows' images, one after another
+  std::vector<std::string> memos_;  // memo texts, nMemo_ per row
+  std::size_t nRows_ = 0;
+};
+
+}  // namespace reports
