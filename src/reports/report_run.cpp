@@ -280,7 +280,12 @@ bool conditionHolds(const RunCondition& cond, const base::Value& value, const st
   const std::string& type = cond.cFldTipo;
   if (type == "N" || type == "H") {
     const double a = base::roundHalfAway(value.isNumber() ? value.number() : base::val(valueText(value)), 6);
-    const double b = base::roundHalfAway(base::val(base::allTrim(cond.cValor)), 6);
+    // The stored value is read once per row, not once per record.
+    if (!cond.nValorLeido || cond.cValorLeido != cond.cValor) {
+      cond.nValorLeido = base::roundHalfAway(base::val(base::allTrim(cond.cValor)), 6);
+      cond.cValorLeido = cond.cValor;
+    }
+    const double b = *cond.nValorLeido;
     numeric = a < b ? -1 : (a > b ? 1 : 0);
   } else if (type == "L") {
     const bool a = value.isLogical() ? value.logical() : base::upper(valueText(value)) == ".T.";
@@ -644,6 +649,7 @@ struct LiveColumn {
   int nResultPos = 0;  // field position in the result table
   char cType = 'C';    // the result field's type
   int nIntDigits = 0;  // integer digits a number may have
+  double nLimit = 1;   // the first number too large for them (10 to the nIntDigits)
   int nSourcePos = 0;  // kinds 1 and 7: the master field
   std::shared_ptr<expr::Expression> search;  // kinds 2 and 8: the start of the chain
   std::vector<std::pair<ChainStep, std::shared_ptr<expr::Expression>>> steps;
@@ -657,6 +663,7 @@ struct LiveColumn {
 };
 
 bool tooLarge(double value, int nIntDigits) { return std::fabs(value) >= std::pow(10.0, nIntDigits); }
+bool tooLarge(double value, double nLimit) { return std::fabs(value) >= nLimit; }
 
 }  // namespace
 
@@ -874,6 +881,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     l.nResultPos = result->fieldPos(c.cCampo);
     l.cType = result->fieldType(l.nResultPos);
     l.nIntDigits = c.nDecimal > 0 ? 20 - c.nDecimal - 1 : std::max(c.nAnchoMax, 1);
+    l.nLimit = std::pow(10.0, l.nIntDigits);
     if (l.calc)
       for (const RunColumn& other : columns)
         if (!TI_LDELETE(c.cDatos, other.cCampo)) l.operands.push_back(result->fieldPos(other.cCampo));
@@ -1081,7 +1089,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       }
       if (rate != 1) v = TI_NEUROS(v, true, l.column->cDivisa, rate);
       if (!fitsType(v, l.cType)) v = blankOf(l.cType);
-      if (l.cType == 'N' && tooLarge(v.number(), l.nIntDigits)) {
+      if (l.cType == 'N' && tooLarge(v.number(), l.nLimit)) {
         // Stored as the field's overflow marker, never as a number it is not. The conditions of this
         // record still compare the value read: the filter keeps or drops the record on its data, not
         // on a 0 that was never there.

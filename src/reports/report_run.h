@@ -75,6 +75,9 @@ struct RunCondition {
   std::string cFuncion;             // extra conditions: routine applied to the value before comparing
   std::string cParent;              // extra conditions: "(" opens a term that the row with ")" closes
   std::vector<base::Value> aRango;  // type "A": the values the value must be one of
+  // The stored value read as a number, and the text it was read from (numeric comparisons).
+  mutable std::optional<double> nValorLeido;
+  mutable std::string cValorLeido;
 };
 
 // The report's columns in column-number order.

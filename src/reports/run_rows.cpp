@@ -25,8 +25,9 @@ KeptRows::KeptRows(dbf::WorkArea& result) {
 }
 
 std::size_t KeptRows::add() {
-  data_ += blank_;
-  memos_.resize(memos_.size() + static_cast<std::size_t>(nMemo_));
+  if (nRows_ % kBlockRows == 0) blocks_.push_back(std::make_unique<char[]>(kBlockRows * length_));
+  std::memcpy(image(nRows_), blank_.data(), length_);
+  if (nMemo_ > 0) memos_.resize(memos_.size() + static_cast<std::size_t>(nMemo_));
   return nRows_++;
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,8 +87,10 @@ class KeptRows {
   };
 
  private:
-  const char* image(std::size_t row) const { return data_.data() + row * length_; }
-  char* image(std::size_t row) { return data_.data() + row * length_; }
+  // Rows live in blocks of kBlockRows, so that adding one never moves the others.
+  static constexpr std::size_t kBlockRows = 4096;
+  const char* image(std::size_t row) const { return blocks_[row / kBlockRows].get() + (row % kBlockRows) * length_; }
+  char* image(std::size_t row) { return blocks_[row / kBlockRows].get() + (row % kBlockRows) * length_; }
   std::string* memo(std::size_t row, int index);
   const std::string* memo(std::size_t row, int index) const;
 
@@ -96,7 +99,7 @@ class KeptRows {
   int nMemo_ = 0;
   std::size_t length_ = 1;
   std::string blank_;
-  std::string data_;                // the rows' images, one after another
+  std::vector<std::unique_ptr<char[]>> blocks_;  // the rows' images, one after another
   std::vector<std::string> memos_;  // memo texts, nMemo_ per row
   std::size_t nRows_ = 0;
 };
