@@ -98,7 +98,8 @@ bool TDirectList::Execute() {
   values_.cConditions = cConditions;
   values_.cUser = frame::CCODUSER();
 
-  oPrinter = output::TPrinter::New("Imprimiendo ...", false, true);
+  // A direct listing's preview is modal, as the reports' are.
+  oPrinter = output::TPrinter::New("Imprimiendo ...", false, true, {}, true);
   output::TPrinter& prn = *oPrinter;
   const int dpiY = prn.nLogPixelY();
   fonts_ = headerFonts(header_, dpiY, aFontNumbers_);

@@ -36,7 +36,8 @@ std::unique_ptr<ReportDevice> deviceForDestination(const ReportDestination& oDes
     return file;
   }
   const bool screen = oDest.lPreview;
-  auto printer = output::TPrinter::New(cDocument, false, screen);
+  // A report's preview is modal: the report's dialog and the main window wait hidden until it closes.
+  auto printer = output::TPrinter::New(cDocument, false, screen, {}, screen);
   if (!printer) return nullptr;
   printer->SetCopies(oDest.nCopias);
   return std::make_unique<PrinterReportDevice>(std::move(printer), screen);
@@ -367,18 +368,18 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
   return printed;
 }
 
-void showRecordedPages(PrintedReport& printed) {
+void showRecordedPages(PrintedReport& printed, controls::TWindow* oDlg) {
   if (!printed.oPrinter) return;
   // Recorded pages go to the preview; where the program has no preview window, it says so.
   if (output::hasPreviewWindow()) {
-    output::QZ_RPREVIEW(*printed.oPrinter);  // which ends the job when the window closes
+    output::QZ_RPREVIEW(*printed.oPrinter, oDlg);  // which ends the job when the window closes
   } else {
     frame::MsgInfo(base::Value(kNoPreviewText), base::Value("Atención"));
     printed.oPrinter->End();
   }
 }
 
-bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath) {
+bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath, controls::TWindow* oDlg) {
   const std::string code = base::upper(base::allTrim(cCode));
   std::optional<PrintReportRow> row = reportRow(code);
   std::string cCategory;
@@ -429,7 +430,7 @@ bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath) {
   values.cUsuario = frame::CCODUSER();
   PrintedReport printed = ReportInforme(*run, code, dest, values, nullptr, progress.get());
   progress.reset();  // the dialog goes before the preview shows the pages
-  showRecordedPages(printed);
+  showRecordedPages(printed, oDlg);
   if (printed.oWeb && printed.lOk) (void)SetUbication(*printed.oWeb);
   run->End();
   return printed.lOk;

@@ -11,6 +11,10 @@
 #include "reports/report_device.h"
 #include "reports/report_engine.h"
 
+namespace controls {
+class TWindow;
+}
+
 namespace output {
 class TPrinter;
 class TQZWeb;
@@ -65,14 +69,16 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
                             TRunProgress* oProgress = nullptr, const ColumnsWork* oWork = nullptr);
 
 // Recorded pages of a screen destination go to the preview window, which ends the job; where the
-// program has no preview window it says so and the job ends.
-void showRecordedPages(PrintedReport& printed);
+// program has no preview window it says so and the job ends. oDlg, when given, is the dialog the
+// report was run from: the report's preview is modal and hides it while it is open.
+void showRecordedPages(PrintedReport& printed, controls::TWindow* oDlg = nullptr);
 
 // RunGenInforme's printing path: the report runs into its result table, asking where it goes
 // (TI_SELDESTINO, with the report's code, category and title) before it reads, with the progress
 // dialog from then on until the pages are made; the engine prints it;
 // then the preview takes recorded pages over and HTML pages are placed (SetUbication). The run's tables are
-// released at the end whatever happened. Whether anything was printed.
-bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath);
+// released at the end whatever happened. Whether anything was printed. oDlg: the dialog the report
+// was run from (the report tree or list), handed to the preview.
+bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath, controls::TWindow* oDlg = nullptr);
 
 }  // namespace reports

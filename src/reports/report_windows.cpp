@@ -61,7 +61,10 @@ void runFromWindow(TInforme& informe, const std::string& cCode) {
     return;
   }
   informe.lRunning = true;
-  (void)RunAndPrintInforme(cCode, dictionary::dictionaryClassData().cTempPath);
+  // The preview hides the window the report was run from while it is open: the tree, else the list.
+  controls::TWindow* from = informe.lTree ? informe.oMainTree.get() : nullptr;
+  if (!from && informe.oBrw) from = informe.oBrw->oWnd.get();
+  (void)RunAndPrintInforme(cCode, dictionary::dictionaryClassData().cTempPath, from);
   informe.lRunning = false;
 }
 

@@ -13,6 +13,9 @@
 #include "output/html_pages.h"
 #include "output/page_file.h"
 #include "output/preview.h"
+#include "controls/twindow.h"
+#include "reports/report_windows.h"
+#include "reports/tinforme.h"
 #include "output/printer.h"
 #include "os/path.h"
 #include "reports/destination.h"
@@ -471,6 +474,49 @@ TEST_F(ReportPrintTest, APreviewedRunGoesToThePreviewWindowWhichEndsTheJob) {
   ASSERT_EQ(shownPages.size(), 1u);
   // The preview ended the job: its pages are gone.
   EXPECT_FALSE(os::fileExists(shownPages.front()));
+  output::resetPreviewState();
+}
+
+// A report run from the tree previews modally and hands the tree's dialog to the preview, which
+// hides it while it is open and gives it back after.
+TEST_F(ReportPrintTest, ARunFromTheTreeHandsTheTreeDialogToAModalPreview) {
+  output::resetPreviewState();
+  addRows("Categor", {{{"CATEGORIA", Value("VENTA")}, {"DESCRIPC", Value("Ventas")}, {"INFDOC", Value("I")}}});
+  {
+    dbf::UseOptions o;
+    o.exclusive = true;
+    ASSERT_TRUE(dbf::useTable(path("Informes.dbf"), o));
+    ASSERT_TRUE(dbf::currentArea()->fieldPut("CATEGORIA", Value("VENTA")));
+    ASSERT_TRUE(dbf::currentArea()->fieldPut("DESCRIPC", Value("Ventas del mes")));
+    ASSERT_TRUE(dbf::closeCurrentArea());
+  }
+  controls::TWindow* caller = nullptr;
+  bool modal = false;
+  std::size_t pages = 0;
+  output::setPreviewWindow([&](output::TPrinter& prn, output::PreviewModel&) {
+    caller = output::previewCaller();
+    modal = prn.lPrvModal;
+    pages = prn.pageFiles().size();
+  });
+  auto answer = answerWith([](gui::ModalRun& m) {
+    if (m.resourceName() == "20147") {
+      // The report is the tree's second node, under its category.
+      if (m.select(reports::kTreeControl, 2)) m.press(reports::kTreeRun);
+      m.pressButton(m.buttons().size());
+      return;
+    }
+    if (m.resourceName() != "20169") {
+      m.pressButton(1);
+      return;
+    }
+    m.press(reports::kDstPrinter);
+    m.press(400);
+  });
+  EXPECT_TRUE(reports::INFORMES(dir()));
+  EXPECT_EQ(pages, 1u);
+  ASSERT_NE(caller, nullptr);
+  EXPECT_EQ(caller->cCaption, "Informes");
+  EXPECT_TRUE(modal);
   output::resetPreviewState();
 }
 
