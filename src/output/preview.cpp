@@ -152,6 +152,7 @@ bool EXPORTPDF(TPrinter& oPrinter, const std::function<std::string()>& chooseFil
 namespace {
 bool g_open = false;
 std::function<void(TPrinter&, PreviewModel&)> g_window;
+std::function<void(std::unique_ptr<TPrinter>, controls::TWindow*)> g_modeless;
 controls::TWindow* g_caller = nullptr;
 }  // namespace
 
@@ -161,9 +162,16 @@ void setPreviewWindow(std::function<void(TPrinter&, PreviewModel&)> window) { g_
 bool isPreviewOpen() { return g_open; }
 bool hasPreviewWindow() { return static_cast<bool>(g_window); }
 
+void setModelessPreviewWindow(std::function<void(std::unique_ptr<TPrinter>, controls::TWindow*)> window) {
+  g_modeless = std::move(window);
+}
+
+void previewClosed() { g_open = false; }
+
 void resetPreviewState() {
   g_open = false;
   g_window = nullptr;
+  g_modeless = nullptr;
   g_caller = nullptr;
 }
 
@@ -172,6 +180,12 @@ void QZ_RPREVIEW(TPrinter& oPrinter, controls::TWindow* oReport) {
     frame::MsgStop(base::Value(kPreviewOpenText));
     // The refused job's pages are not kept for anyone.
     oPrinter.End();
+    return;
+  }
+  if (!oPrinter.lPrvModal && g_modeless) {
+    // The window owns the job from here on; the caller's printer keeps nothing to erase.
+    g_open = true;
+    g_modeless(oPrinter.TakeJob(), oReport);
     return;
   }
   g_open = true;

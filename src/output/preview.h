@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,7 +99,15 @@ bool EXPORTPDF(TPrinter& oPrinter, const std::function<std::string()>& chooseFil
 // when it closes) and ends the job after it. While one is open another is refused with
 // kPreviewOpenText, and the refused job is ended at once, so its page files go. oReport, when given,
 // is the calling report's dialog, which a modal preview hides while it is open (previewCaller()).
+// A job that is not modal (lPrvModal false) goes to the non-modal window when one is set
+// (setModelessPreviewWindow): the window takes the job over (TPrinter::TakeJob), QZ_RPREVIEW returns
+// at once, and the pages live until the window closes, however soon the caller ends its printer.
 void QZ_RPREVIEW(TPrinter& oPrinter, controls::TWindow* oReport = nullptr);
+// The non-modal window: given the job it owns from now on; it shows the pages and returns at once,
+// and calls previewClosed() once it has closed and ended the job.
+void setModelessPreviewWindow(std::function<void(std::unique_ptr<TPrinter>, controls::TWindow*)> window);
+// Said by the non-modal window when it has closed: another preview may open.
+void previewClosed();
 // The calling report's dialog of the preview being opened; nullptr when none was given.
 controls::TWindow* previewCaller();
 void setPreviewWindow(std::function<void(TPrinter&, PreviewModel&)> window);

@@ -8,11 +8,13 @@
 //   module ........... the open window, the installation, RESTAURADLG
 #include "output/preview_window.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -35,6 +37,7 @@
 #include "frame/hooks.h"
 #include "frame/msgbox.h"
 #include "gui/cursors.h"
+#include "gui/dialog_window.h"
 #include "gui/messages.h"
 #include "gui/qt_text.h"
 #include "gui/sound.h"
@@ -271,6 +274,46 @@ void PreviewWindow::buildBar() {
 }
 
 void PreviewWindow::Run(controls::TWindow* oReportDlg) {
+  build();
+  if (prn_.lPrvModal) hideCallers(oReportDlg);
+  g_current = this;
+  wnd_->Activate(true);
+  g_current = nullptr;
+  if (clockTimer_) clockTimer_->End();
+  if (prn_.lPrvModal) RESTAURADLG(hiddenReport_, hiddenMain_, prn_);
+  if (menu_) menu_->End();
+  menu_.reset();
+}
+
+void PreviewWindow::Open(std::function<void()> onClosed) {
+  build();
+  onClosed_ = std::move(onClosed);
+  g_current = this;
+  wnd_->Activate(true, true);
+  if (gui::DialogWindow* dw = wnd_->dialogWindow()) {
+    auto previous = dw->onEnd;
+    dw->onEnd = [this, previous](int result) {
+      if (previous) previous(result);
+      closed();
+    };
+    // Ended while it was being shown: nothing will call back.
+    if (dw->isEnded()) closed();
+  }
+}
+
+void PreviewWindow::closed() {
+  if (g_current == this) g_current = nullptr;
+  if (clockTimer_) clockTimer_->End();
+  if (menu_) menu_->End();
+  menu_.reset();
+  if (onClosed_) {
+    std::function<void()> done = std::move(onClosed_);
+    onClosed_ = nullptr;
+    done();
+  }
+}
+
+void PreviewWindow::build() {
   gui::Rect screen{0, 0, 600, 800};
   if (QScreen* s = QGuiApplication::primaryScreen()) {
     const QRect r = s->availableGeometry();
@@ -300,14 +343,6 @@ void PreviewWindow::Run(controls::TWindow* oReportDlg) {
     PAINTMETA();
   };
   PAINTMETA();
-  if (prn_.lPrvModal) hideCallers(oReportDlg);
-  g_current = this;
-  wnd_->Activate(true);
-  g_current = nullptr;
-  if (clockTimer_) clockTimer_->End();
-  if (prn_.lPrvModal) RESTAURADLG(hiddenReport_, hiddenMain_, prn_);
-  if (menu_) menu_->End();
-  menu_.reset();
 }
 
 void PreviewWindow::hideCallers(controls::TWindow* oReportDlg) {
@@ -788,6 +823,24 @@ void installPreviewWindow() {
   setPreviewWindow([](TPrinter& oPrinter, PreviewModel& oModel) {
     PreviewWindow window(oPrinter, oModel);
     window.Run(previewCaller());
+  });
+  // The non-modal preview owns its job, its state and its window until it closes; then the job
+  // ends (its page files go) and the rest is let go once the window's own call has returned.
+  setModelessPreviewWindow([](std::unique_ptr<TPrinter> job, controls::TWindow*) {
+    struct Modeless {
+      std::unique_ptr<TPrinter> job;
+      PreviewModel model;
+      std::unique_ptr<PreviewWindow> window;
+    };
+    const int pages = static_cast<int>(job->pageFiles().size());
+    const bool wide = job->nHorzRes() >= job->nVertRes();
+    auto* open = new Modeless{std::move(job), PreviewModel(pages, wide), nullptr};
+    open->window = std::make_unique<PreviewWindow>(*open->job, open->model);
+    open->window->Open([open] {
+      open->job->End();
+      previewClosed();
+      QTimer::singleShot(0, qApp, [open] { delete open; });
+    });
   });
   setPreviewHandler([](TPrinter& oPrinter) { QZ_RPREVIEW(oPrinter); });
 }

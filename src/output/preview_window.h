@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QScrollBar>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,9 @@ class PreviewWindow {
   // Builds the window and runs it until it is closed (in the modal mode the report's dialog and the
   // main window are hidden meanwhile and given back by RESTAURADLG).
   void Run(controls::TWindow* oReportDlg = nullptr);
+  // Builds the window and shows it without waiting (the non-modal preview); onClosed runs once when
+  // the window has closed.
+  void Open(std::function<void()> onClosed);
 
   // ---- Commands ----
   void TOPPAGE();
@@ -122,6 +126,8 @@ class PreviewWindow {
   void SetMsg(std::string_view cMsg);
 
  private:
+  void build();
+  void closed();
   void BUILDMENU(bool lNoPrint);
   void buildBar();
   void loadPages();
@@ -167,6 +173,7 @@ class PreviewWindow {
   bool inFactor_ = false;
   controls::TWindow* hiddenReport_ = nullptr;
   controls::TWindow* hiddenMain_ = nullptr;
+  std::function<void()> onClosed_;
 };
 
 // The preview window open now; nullptr when none is.

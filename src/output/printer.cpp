@@ -310,6 +310,33 @@ void TPrinter::Preview() {
   End();
 }
 
+std::unique_ptr<TPrinter> TPrinter::TakeJob() {
+  dropDevice();
+  std::unique_ptr<TPrinter> job(new TPrinter());
+  job->cDocument = cDocument;
+  job->cModel = cModel;
+  job->nPage = nPage;
+  job->nPad = nPad;
+  job->lMeta = lMeta;
+  job->lStarted = lStarted;
+  job->lModified = lModified;
+  job->lPrvModal = lPrvModal;
+  job->lFactura = lFactura;
+  job->lToPDF = lToPDF;
+  job->cFilePDF = cFilePDF;
+  job->oFont = oFont;
+  job->aMeta = std::move(aMeta);
+  job->cDir = std::move(cDir);
+  job->cCurDir = cCurDir;
+  job->nOrient = nOrient;
+  job->device_ = device_;
+  job->nCopies_ = nCopies_;
+  job->printer_ = std::move(printer_);
+  aMeta.clear();
+  cDir.clear();
+  return job;
+}
+
 void setPreviewHandler(std::function<void(TPrinter&)> handler) { g_previewHandler = std::move(handler); }
 
 void setVirtualPaper(std::function<void(const QImage&)> paper) { g_virtualPaper = std::move(paper); }

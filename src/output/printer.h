@@ -93,6 +93,11 @@ class TPrinter {
   void Rebuild();
   // With recorded pages, the preview (its handler) takes the job over; otherwise End.
   void Preview();
+  // Hands the recorded job over: a printer object of its own holding this job's page files, their
+  // folder, its printer and settings, so that the pages outlive this object (a non-modal preview
+  // keeps them until it closes and then ends them). This object is left without pages or folder:
+  // its End erases nothing that was handed over.
+  std::unique_ptr<TPrinter> TakeJob();
   // Prints recorded page files on the job's printer as one print job named after the document, each
   // page stretched over the whole printable area. A page file that cannot be read is left out. The
   // virtual device has no paper: its pages go to the virtual paper when one is set (tests), else

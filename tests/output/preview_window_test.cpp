@@ -25,6 +25,8 @@
 #include "controls/tmenu.h"
 #include "controls/twindow.h"
 #include "gui/messages.h"
+#include "gui/application.h"
+#include "gui/modal.h"
 #include "gui/sound.h"
 #include "os/clock.h"
 #include "os/file.h"
@@ -83,9 +85,10 @@ class PreviewWindowTest : public OutputTest {
                std::function<void(gui::ModalRun&)> nested = [](gui::ModalRun& run) { run.pressButton(1); },
                bool throughTheJob = false) {
     bool driven = false;
+    const bool modal = prn.lPrvModal;
     auto answer = answerWith([&](gui::ModalRun& run) {
       PreviewWindow* w = currentPreviewWindow();
-      if (!driven && w && &run.window() == w->window().dialogWindow()) {
+      if (modal && !driven && w && &run.window() == w->window().dialogWindow()) {
         driven = true;
         drive(*w);
         return;
@@ -94,6 +97,15 @@ class PreviewWindowTest : public OutputTest {
     });
     if (throughTheJob) prn.Preview();
     else QZ_RPREVIEW(prn);
+    if (!modal) {
+      // A plain preview returned at once and holds the job: it is driven while open, then closed.
+      if (PreviewWindow* w = currentPreviewWindow()) {
+        driven = true;
+        drive(*w);
+        if (PreviewWindow* open = currentPreviewWindow()) open->End();
+      }
+      gui::runPendingEvents();
+    }
     EXPECT_TRUE(driven);
   }
 
@@ -555,8 +567,9 @@ TEST_F(PreviewWindowTest, ASecondPreviewIsRefusedAndItsPagesGoWhileTheFirstStays
 
 TEST_F(PreviewWindowTest, AVanishedPageFileShowsAnEmptyPageAndSaysSo) {
   auto prn = job(2);
+  const std::vector<std::string> pages = prn->pageFiles();
   preview(*prn, [&](PreviewWindow& w) {
-    ASSERT_TRUE(os::eraseFile(prn->pageFiles()[1]));
+    ASSERT_TRUE(os::eraseFile(pages[1]));
     w.NEXTPAGE();
     const QImage pic = w.viewerPicture(1);
     EXPECT_NE(pic.pixelColor(pic.width() / 2, pic.height() / 2), QColor(Qt::white));
@@ -621,11 +634,21 @@ TEST_F(PreviewWindowTest, AModalPreviewHidesTheCallingReportDialogAndAPlainOneLe
       if (!w || &run.window() != w->window().dialogWindow()) return run.pressButton(1), void();
       driven = true;
       EXPECT_EQ(previewCaller(), report.get());
-      EXPECT_EQ(report->IsVisible(), !modal);
-      EXPECT_EQ(report->IsEnabled(), !modal);
+      EXPECT_FALSE(report->IsVisible());
+      EXPECT_FALSE(report->IsEnabled());
       w->End();
     });
     QZ_RPREVIEW(*prn, report.get());
+    if (!modal) {
+      // The plain preview is open beside the report's dialog, which stays as it was.
+      PreviewWindow* w = currentPreviewWindow();
+      ASSERT_NE(w, nullptr);
+      driven = true;
+      EXPECT_TRUE(report->IsVisible());
+      EXPECT_TRUE(report->IsEnabled());
+      w->End();
+      gui::runPendingEvents();
+    }
     EXPECT_TRUE(driven);
     EXPECT_EQ(previewCaller(), nullptr);
     // Given back, shown and enabled, when the preview closes.
@@ -633,6 +656,40 @@ TEST_F(PreviewWindowTest, AModalPreviewHidesTheCallingReportDialogAndAPlainOneLe
     EXPECT_TRUE(report->IsEnabled());
     report->End();
   }
+}
+
+// A plain preview returns at once with the job handed over: the caller may end its printer, the
+// pages stay while the window is open, and go when it closes.
+TEST_F(PreviewWindowTest, APlainPreviewReturnsAtOnceAndKeepsThePagesUntilItCloses) {
+  auto prn = job(2);
+  const std::vector<std::string> pages = prn->pageFiles();
+  QZ_RPREVIEW(*prn);
+  prn->End();  // what every caller does as soon as the preview returns
+  PreviewWindow* w = currentPreviewWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(isPreviewOpen());
+  for (const auto& f : pages) EXPECT_TRUE(os::fileExists(f)) << f;
+  EXPECT_EQ(w->counterText(), "Página 1 / 2");
+  w->NEXTPAGE();
+  EXPECT_EQ(w->mainViewerPage(), 2);
+  // Another preview meanwhile is refused, and its pages go at once.
+  auto other = job(1);
+  const std::vector<std::string> otherPages = other->pageFiles();
+  QZ_RPREVIEW(*other);
+  for (const auto& f : otherPages) EXPECT_FALSE(os::fileExists(f)) << f;
+  EXPECT_EQ(currentPreviewWindow(), w);
+  w->button(PreviewButtonKind::Exit)->Click();
+  for (const auto& f : pages) EXPECT_FALSE(os::fileExists(f)) << f;
+  EXPECT_FALSE(isPreviewOpen());
+  EXPECT_EQ(currentPreviewWindow(), nullptr);
+  gui::runPendingEvents();
+  // A new preview opens again.
+  auto third = job(1);
+  QZ_RPREVIEW(*third);
+  ASSERT_NE(currentPreviewWindow(), nullptr);
+  currentPreviewWindow()->End();
+  gui::runPendingEvents();
+  EXPECT_FALSE(isPreviewOpen());
 }
 
 TEST(PreviewScrolling, OriginsAndDoubleClickPositions) {

@@ -25,6 +25,7 @@ ZS_SCREENSHOTS(preview) {
   output::resetPreviewState();
   output::installPreviewWindow();
   std::unique_ptr<output::TPrinter> prn = output::TPrinter::New("Listado de clientes", false, true);
+  prn->lPrvModal = true;  // shown through the modal seam, which takes the pictures
   const int dpi = prn->nLogPixelY();
   const gui::Font title(gui::LogFont{"Arial", -(16 * dpi / 72), 0, true});
   const gui::Font body(gui::LogFont{"Arial", -(10 * dpi / 72)});
