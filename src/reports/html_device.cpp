@@ -117,12 +117,12 @@ bool TQZWebPr::SayBitmap(int nRow, int nCol, std::string_view cFile, int nWidth,
 // Placing the pages
 // ---------------------------------------------------------------------------------------------
 
-bool SetUbication(output::TQZWeb& oWeb) {
+bool SetUbication(output::TQZWeb& oWeb, bool lMail) {
   std::string folder = base::padR(os::currentDirectory() + "\\HTML\\", 150);
   std::string sub = base::padR(output::PARSEDIR(oWeb.cTitle), 150);
   std::string nav = base::padR(output::PARSEDIR(oWeb.cTitle), 150);
   std::string remembered;
-  bool stamp = false, mail = false, open = false;
+  bool stamp = false, mail = lMail, open = false;
   auto dlg = controls::TDialog::Resource("20180", nullptr, kHtmlPlaceTitle);
   controls::TDialog* d = dlg.get();
   controls::TGet* folderGet = controls::TGet::ReDefine(100, controls::SetGet(folder), *dlg).get();

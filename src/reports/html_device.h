@@ -61,6 +61,8 @@ class TQZWebPr : public ReportDevice {
 // SetUbication: dialog 20180 asks where the pages go (folder, sub-folder, navigator name, date and
 // time, mail, open); accepted, the pages move there. A folder that exists or cannot be written keeps
 // the dialog open with its message. Cancelled, this job's files are erased. Whether they were placed.
-bool SetUbication(output::TQZWeb& oWeb);
+// lMail: the pages were asked for by mail (a listing whose destination is mail): the mail box starts
+// ticked (and the open box disabled by it).
+bool SetUbication(output::TQZWeb& oWeb, bool lMail = false);
 
 }  // namespace reports

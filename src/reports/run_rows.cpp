@@ -25,7 +25,8 @@ KeptRows::KeptRows(dbf::WorkArea& result) {
 }
 
 std::size_t KeptRows::add() {
-  if (nRows_ % kBlockRows == 0) blocks_.push_back(std::make_unique<char[]>(kBlockRows * length_));
+  // A new block is not cleared: each row is set to the blank record as it is added.
+  if (nRows_ % kBlockRows == 0) blocks_.emplace_back(new char[kBlockRows * length_]);
   std::memcpy(image(nRows_), blank_.data(), length_);
   if (nMemo_ > 0) memos_.resize(memos_.size() + static_cast<std::size_t>(nMemo_));
   return nRows_++;

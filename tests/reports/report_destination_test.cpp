@@ -14,6 +14,7 @@
 #include "output/page_file.h"
 #include "output/preview.h"
 #include "controls/twindow.h"
+#include "gui/control_widgets.h"
 #include "reports/report_windows.h"
 #include "reports/tinforme.h"
 #include "output/printer.h"
@@ -370,6 +371,29 @@ TEST_F(ReportPrintTest, AnHtmlRunWritesEscapedPagesAndThePlacingDialogMovesThem)
   EXPECT_TRUE(said);
   EXPECT_TRUE(os::fileExists(path("Web\\Ventas2\\P0000001.htm")));
   EXPECT_TRUE(os::fileExists(path("Web\\Ventas2\\Indice.htm")));
+  r->End();
+}
+
+// The mail box of the placing dialog starts ticked only when the pages were asked for by mail, and
+// then the open box waits for it to be unticked.
+TEST_F(ReportPrintTest, TheMailBoxStartsTickedOnlyForPagesAskedForByMail) {
+  auto r = run();
+  for (const bool byMail : {false, true}) {
+    SCOPED_TRACE(byMail);
+    reports::ReportDestination d;
+    d.nDestino = reports::kDestHtml;
+    reports::PrintedReport printed = reports::ReportInforme(*r, "VEN", d, {});
+    ASSERT_NE(printed.oWeb, nullptr);
+    bool mailTicked = !byMail, openEnabled = byMail;
+    auto answer = answerWith([&](gui::ModalRun& m) {
+      mailTicked = m.control(301)->isChecked();
+      openEnabled = m.control(302)->isControlEnabled();
+      m.press(401);
+    });
+    EXPECT_FALSE(reports::SetUbication(*printed.oWeb, byMail));
+    EXPECT_EQ(mailTicked, byMail);
+    EXPECT_EQ(openEnabled, !byMail);
+  }
   r->End();
 }
 
