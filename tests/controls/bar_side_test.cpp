@@ -162,4 +162,82 @@ TEST(ClearButton, GradientInsideARoundedOutline) {
   EXPECT_NEAR(gui::blueOf(foot), 252, 2);
 }
 
+// ---- Docking and floating -------------------------------------------------------------------------
+
+class DockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gui::resetForTests();
+    base::resetSettings();
+    base::resetRegistry();
+    resetLooks();
+    resetMdi();
+    resetMenus();
+    DELBMPBTN();
+    setPictureLog([](const std::string&) {});
+    owner = std::make_shared<SideOwner>();
+    owner->cCaption = "Utilidades";  // a plain window: its bars keep the position asked
+  }
+  void TearDown() override {
+    owner.reset();
+    setPictureLog(nullptr);
+    resetLooks();
+    base::resetRegistry();
+  }
+  std::shared_ptr<TBar> barAt(const char* position, int buttons) {
+    auto bar = TBar::New(*owner, 29, 29, false, position);
+    for (int i = 0; i < buttons; ++i) {
+      BtnBmpDef def;
+      def.cToolTip = "Botón " + std::to_string(i + 1);
+      TBtnBmp::NewBar(def, *bar);
+    }
+    return bar;
+  }
+  std::shared_ptr<SideOwner> owner;
+};
+
+TEST_F(DockTest, BottomAndRightBarsFollowTheOwnersEdges) {
+  auto bottom = barAt("BOTTOM", 2);
+  auto right = barAt("RIGHT", 2);
+  ASSERT_EQ(bottom->nMode, kBarBottom);
+  ASSERT_EQ(right->nMode, kBarRight);
+  EXPECT_EQ(bottom->nTop() + bottom->nHeight(), 400);
+  EXPECT_EQ(right->nLeft() + right->nWidth(), 800);
+  owner->widget()->resize(600, 300);
+  bottom->Adjust();
+  right->Adjust();
+  EXPECT_EQ(bottom->nTop() + bottom->nHeight(), 300);
+  EXPECT_EQ(bottom->nWidth(), 600);
+  EXPECT_EQ(right->nLeft() + right->nWidth(), 600);
+  EXPECT_EQ(right->nHeight(), 300);
+}
+
+TEST(FloatingBar, TwoColumnsTable) {
+  const struct {
+    int buttons;
+    gui::Size size;
+  } rows[] = {{0, {33, 33}}, {1, {33, 33}}, {2, {64, 33}}, {3, {64, 64}}, {5, {64, 95}}};
+  for (const auto& r : rows) EXPECT_EQ(floatingBarSize(29, 29, r.buttons), r.size) << r.buttons;
+  EXPECT_EQ(floatingButtonPlace(29, 29, 0), (gui::Point{2, 2}));
+  EXPECT_EQ(floatingButtonPlace(29, 29, 1), (gui::Point{33, 2}));
+  EXPECT_EQ(floatingButtonPlace(29, 29, 4), (gui::Point{2, 64}));
+}
+
+TEST_F(DockTest, AFloatingBarIsAToolWindowWithItsButtonsInTwoColumns) {
+  auto bar = barAt("FLOAT", 5);
+  ASSERT_EQ(bar->nMode, kBarFloat);
+  EXPECT_TRUE(bar->widget()->isWindow());
+  EXPECT_EQ(bar->widget()->size(), QSize(64, 95));
+  for (std::size_t i = 0; i < bar->aBotones.size(); ++i) {
+    const gui::Point at = floatingButtonPlace(29, 29, static_cast<int>(i));
+    EXPECT_EQ(bar->aBotones[i]->nLeft(), at.x) << i;
+    EXPECT_EQ(bar->aBotones[i]->nTop(), at.y) << i;
+  }
+  // Moved by hand, the buttons go back to their cells.
+  bar->aBotones[3]->Move(0, 0);
+  bar->BtnAdjust();
+  EXPECT_EQ(bar->aBotones[3]->nLeft(), 33);
+  EXPECT_EQ(bar->aBotones[3]->nTop(), 33);
+}
+
 }  // namespace
