@@ -221,4 +221,28 @@ TEST_F(MdiClassicTest, CloseAllStopsAtAWindowThatRefuses) {
   EXPECT_FALSE(b->isEnded());
 }
 
+// ---- The shell's left side at activation ----------------------------------------------------------
+
+TEST(MdiActivation, TheShellsLeftSideIsBuiltInTheGradientLooksOnly) {
+  for (bool gradient : {true, false}) {
+    gui::resetForTests();
+    base::resetRegistry();
+    resetLooks();
+    resetMdi();
+    int built = 0;
+    base::registerFunction("CREALEFT", [&built](base::Args) {
+      ++built;
+      return base::Value();
+    });
+    if (gradient) base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+    auto frame = TMdiFrame::New(1024, 700, "Olvarin");
+    frame->Activate();
+    EXPECT_EQ(built, gradient ? 1 : 0);
+    frame.reset();
+    resetMdi();
+    resetLooks();
+  }
+  base::resetRegistry();
+}
+
 }  // namespace
