@@ -166,8 +166,18 @@ std::shared_ptr<TBar> TBar::New(TWindow& oWnd, int nBtnWidth, int nBtnHeight, bo
     if (mode == kBarRight) left = ownerWidth - width;
   } else if (mode == kBarBottom) {
     top = std::max(0, oWnd.nHeight() - height);
+  } else if (mode == kBarFloat) {
+    const gui::Size size = floatingBarSize(nBtnWidth, nBtnHeight, 0);
+    width = size.width;
+    height = size.height;
   }
-  auto* window = new gui::Window(oWnd.widget());
+  // A floating bar is a small tool window of its own over the owner; the others lie inside it.
+  auto* window = mode == kBarFloat ? new gui::Window(oWnd.widget(), Qt::Tool) : new gui::Window(oWnd.widget());
+  if (mode == kBarFloat && oWnd.widget()) {
+    const QPoint at = oWnd.widget()->mapToGlobal(QPoint(20, 20));
+    top = at.y();
+    left = at.x();
+  }
   window->setGeometry(left, top, width, height);
   bar->attach(window, true);
   bar->nRealH = 0;
@@ -211,7 +221,27 @@ void TBar::Add(std::shared_ptr<TControl> oControl, int nPos) {
 
 // ---- Layout ----------------------------------------------------------------------------------------
 
+gui::Size floatingBarSize(int nBtnWidth, int nBtnHeight, int nButtons) {
+  const int columns = nButtons <= 1 ? 1 : 2;
+  const int rows = std::max(1, (nButtons + 1) / 2);
+  return {kFloatMargin + columns * (nBtnWidth + kFloatMargin), kFloatMargin + rows * (nBtnHeight + kFloatMargin)};
+}
+
+gui::Point floatingButtonPlace(int nBtnWidth, int nBtnHeight, int index) {
+  return {kFloatMargin + (index % 2) * (nBtnWidth + kFloatMargin), kFloatMargin + (index / 2) * (nBtnHeight + kFloatMargin)};
+}
+
+void TBar::layoutFloating() {
+  for (std::size_t i = 0; i < aBotones.size(); ++i) {
+    const gui::Point at = floatingButtonPlace(nBtnWidth, nBtnHeight, static_cast<int>(i));
+    aBotones[i]->Move(at.y, at.x, aBotones[i]->width(), aBotones[i]->height());
+  }
+  const gui::Size size = floatingBarSize(nBtnWidth, nBtnHeight, static_cast<int>(aBotones.size()));
+  if (widget_) widget_->resize(size.width, size.height);
+}
+
 int TBar::GetBtnLeft(bool lGroup) const {
+  if (nMode == kBarFloat) return floatingButtonPlace(nBtnWidth, nBtnHeight, static_cast<int>(aBotones.size())).x;
   if (look07() && nMode == kBarTop && aBotones.empty()) return lSuperior ? 18 : 0;
   int left = l3D ? 3 : 1;
   // A side bar stacks its buttons in one column (its tops grow instead).
@@ -222,6 +252,7 @@ int TBar::GetBtnLeft(bool lGroup) const {
 }
 
 int TBar::GetBtnTop(bool lGroup) const {
+  if (nMode == kBarFloat) return floatingButtonPlace(nBtnWidth, nBtnHeight, static_cast<int>(aBotones.size())).y;
   if (look07() && nMode == kBarTop && aBotones.empty()) return layoutScreenWidth() <= 1024 ? 45 : 34;
   if (nMode == kBarLeft || nMode == kBarRight) {
     int top = 1;
@@ -256,6 +287,10 @@ void TBar::AdjustWndBtn() {
 }
 
 void TBar::BtnAdjust() {
+  if (nMode == kBarFloat) {  // two columns, in every look
+    layoutFloating();
+    return;
+  }
   if (!look07()) return;  // the kit's
   if (lSuperior) {
     AdjustWndBtn();
@@ -332,6 +367,16 @@ void TBar::Adjust() {
     }
   } else if (oWnd && widget_ && nMode == kBarTop && !lSuperior) {
     widget_->resize(std::max(oWnd->nWidth(), 1), widget_->height());
+  } else if (oWnd && widget_ && nMode == kBarBottom) {
+    // Docked along the owner's foot, over its whole width.
+    widget_->setGeometry(0, std::max(0, oWnd->nHeight() - widget_->height()), std::max(oWnd->nWidth(), 1),
+                         widget_->height());
+  } else if (oWnd && widget_ && nMode == kBarRight) {
+    // Docked along the owner's right edge, over its whole height.
+    widget_->setGeometry(std::max(0, oWnd->nWidth() - widget_->width()), 0, widget_->width(),
+                         std::max(oWnd->nHeight(), 1));
+  } else if (nMode == kBarFloat) {
+    layoutFloating();
   }
   if (oCombo && oWnd) oCombo->Move(5, oWnd->nWidth() - oCombo->nWidth() - 10);
 }
@@ -757,6 +802,7 @@ std::shared_ptr<TBtnBmp> TBtnBmp::NewBar(const BtnBmpDef& def, TBar& bar) {
   bar.aBotones.push_back(b.get());
   bar.Add(b);
   if (topBar) bar.ResizeLFF2();
+  if (bar.nMode == kBarFloat) bar.layoutFloating();  // the tool window grows with its buttons
   // The main frame's buttons are mirrored in its favourites bar.
   if (auto* frame = dynamic_cast<TMdiFrame*>(bar.oWnd); frame && frame->oFavorBar && favouritesMirror())
     favouritesMirror()(*frame->oFavorBar, favouriteMirrorOf(*b));

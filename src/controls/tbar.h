@@ -53,6 +53,13 @@ struct ProductBarLook {
 };
 ProductBarLook productBarLook(std::string_view cProduct);
 
+// A floating bar: a tool window with its buttons in two columns (one for a single button), each
+// cell the button size plus a 2-pixel margin. The window's size for n buttons, and where button
+// number `index` (from 0) goes.
+inline constexpr int kFloatMargin = 2;
+gui::Size floatingBarSize(int nBtnWidth, int nBtnHeight, int nButtons);
+gui::Point floatingButtonPlace(int nBtnWidth, int nBtnHeight, int index);
+
 class TBar : public TControl {
  public:
   std::string className() const override { return "TBAR"; }
@@ -128,6 +135,8 @@ class TBar : public TControl {
   // The buttons of the bar hidden because they do not fit.
   std::vector<TBtnBmp*> hiddenButtons() const;
   void setHeight(int h);
+  // Lays a floating bar's buttons out in two columns and fits the tool window to them.
+  void layoutFloating();
 
   // The main frame's favourites bar, made by the shell when the frame gets its bar (nothing when
   // none is installed, or in direct mode).

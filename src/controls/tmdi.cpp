@@ -374,6 +374,9 @@ int TMdiFrame::ReSize(bool lHideShow) {
     if (!lMosaico && oWndActive) oWndActive->Refresh();
     if (oSplit) oSplit->Move(oSplit->nTop(), oSplit->nLeft(), oSplit->nWidth(), layout_.splitterHeight);
     if (oPanelLeft) oPanelLeft->Move(0, 0, layout_.leftPanel.width, layout_.leftPanel.height);
+  } else {
+    // The classic look leaves the windows where they are; minimised ones keep the foot.
+    (void)ArrangeIcons();
   }
   return 0;
 }
@@ -404,6 +407,9 @@ void TMdiFrame::SetMenu(std::shared_ptr<TMenu> menu) {
 }
 
 int TMdiFrame::Activate(bool lCentered, bool lNoWait) {
+  // The shell's left side (panel, splitter, vertical menu, tab strip) is built by its own layer,
+  // reached by name; it builds once, on the main frame.
+  if (look07() && state().frame == this) (void)base::tryCallFunction("CREALEFT", {});
   // A missing users table or user gives the ordinary look.
   bool black = false;
   if (state().blackLookReader) black = state().blackLookReader().value_or(false);
@@ -627,6 +633,10 @@ bool TMdiChild::End(int nResult) {
     // A mosaic is tiled again with each tile hidden and shown.
     frame_->ReSize(look07() && frame_->lMosaico);
   }
+  if (oIcon) {
+    (void)oIcon->End();
+    oIcon.reset();
+  }
   hBmpWnd = 0;
   return true;
 }
@@ -638,12 +648,8 @@ std::optional<gui::LResult> TMdiChild::KeyDown(int nKey, bool lCtrl) {
   }
   if (lCtrl && nKey == 117) {  // Ctrl+F6: the next window
     if (frame_) {
-      const std::vector<TMdiChild*> kids = frame_->children();
-      auto it = std::find(kids.begin(), kids.end(), this);
-      if (it != kids.end() && kids.size() > 1) {
-        ++it;
-        (it == kids.end() ? kids.front() : *it)->SetFocus();
-      }
+      frame_->oWndActive = this;
+      (void)frame_->NextWindow();
     }
     return 0;
   }
@@ -670,6 +676,8 @@ void TMdiChild::GotFocus() {
 }
 
 void TMdiChild::SetFocus() {
+  // Choosing a minimised window brings it back first.
+  if (lIconic) Restore();
   if (frame_) {
     if (frame_->oDashBoard) frame_->oDashBoard->Hide();
     if (look07() && frame_->oTabs) {

@@ -122,12 +122,29 @@ class TMdiFrame : public TWindow {
   bool End(int nResult = gui::IDCANCEL) override;
   // SetMenu: installs the menu bar in the colours of the look.
   void SetMenu(std::shared_ptr<TMenu> oMenu);
-  // Activate: the user's black look (Usuarios.LOOK2010 through the store's reader), the sizes,
+  // Activate: in the 2007 and 2010 looks the shell's left side (CREALEFT, by name); the user's black
+  // look (Usuarios.LOOK2010 through the store's reader), the sizes,
   // then the window's activation.
   int Activate(bool lCentered = false, bool lNoWait = false) override;
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
   // FullScreen: a toggle; ignored (0) while a dialog runs. Answers 1 when it toggled.
   int FullScreen();
+
+  // The classic look's window commands (mdi_classic.h); minimised windows are left out of the
+  // tiling and cascading and keep the foot of the client area.
+  // Tile: one under the other (lHorizontal) or side by side. Answers how many windows it moved.
+  int Tile(bool lHorizontal = false);
+  // Cascade: each window further down and right, the active one last, on top.
+  int Cascade();
+  // NextWindow: the window after the active one, in opening order (minimised ones are passed by),
+  // brought forward; nullptr when no window is open.
+  TMdiChild* NextWindow();
+  // IconizeAll: minimises every open window; answers how many.
+  int IconizeAll();
+  // ArrangeIcons: lines the minimised windows up along the foot of the client area.
+  int ArrangeIcons();
+  // CloseAll: asks each window to end, as the tab strip's "Cerrar todas" does (CERRARTODASWND).
+  bool CloseAll();
 
   // The live children in the order they were made.
   std::vector<TMdiChild*> children() const;
@@ -170,6 +187,9 @@ class TMdiChild : public TWindow {
   std::string className() const override { return "TMDICHILD"; }
 
   bool lActive = true;
+  bool lIconic = false;       // minimised: hidden, standing as a small bar (oIcon)
+  Placement rcRestore;        // where a minimised window goes back to
+  std::shared_ptr<TWindow> oIcon;
   int hBmpWnd = 0;  // a bitmap handle deleted at the end when set; nothing sets it
   std::shared_ptr<TWindow> oBar;     // the child's button bar
   std::shared_ptr<TWindow> oClient;  // the control that fills the child
@@ -192,6 +212,11 @@ class TMdiChild : public TWindow {
   void GotFocus();
   void SetFocus() override;
   int Maximize() { return 0; }  // children are never maximised
+  // Iconize: minimised to a small bar at the foot of the client area; Restore: back where it was,
+  // the active window (a double click on the bar does it too).
+  void Iconize();
+  void Restore();
+  bool IsIconic() const { return lIconic; }
   void Print();
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 

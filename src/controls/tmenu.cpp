@@ -2,6 +2,7 @@
 #include "controls/tmenu.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "base/registry.h"
 #include "controls/menu_look.h"
@@ -20,6 +21,8 @@ struct Building {
 
 std::vector<Building> g_stack;
 int g_lastId = 20000;
+// The accelerator table under construction, made at the first item with a key.
+std::optional<std::vector<MenuAccel>> g_accelerators;
 
 }  // namespace
 
@@ -189,6 +192,10 @@ std::shared_ptr<TMenuItem> MENUADDITEM(const MenuItemDef& def) {
   item->nHelpId = def.nHelpId;
   item->lSeparator = def.cPrompt.empty();
   item->nId = ++g_lastId;
+  if (item->nVKey != 0) {
+    if (!g_accelerators) g_accelerators.emplace();
+    g_accelerators->push_back({item->nKeyState, item->nVKey, item->nId});
+  }
   g_stack.back().items.push_back(item);
   return item;
 }
@@ -205,6 +212,11 @@ std::shared_ptr<TMenu> MENUEND() {
     parent->oSubMenu = done.menu;
     parent->lSeparator = false;
   }
+  // The outermost menu takes the accelerator table.
+  if (g_stack.empty()) {
+    if (g_accelerators) done.menu->aAccelerators = std::move(*g_accelerators);
+    g_accelerators.reset();
+  }
   return done.menu;
 }
 
@@ -214,6 +226,7 @@ int LASTITEMPOS() { return g_stack.empty() ? 0 : static_cast<int>(g_stack.back()
 
 void resetMenus() {
   g_stack.clear();
+  g_accelerators.reset();
   g_lastId = 20000;
 }
 

@@ -62,6 +62,14 @@ class TMenuItem : public base::Object {
   int position_ = 0;            // its number there
 };
 
+// One entry of a menu's accelerator table: the key, its modifiers as the item gives them, the item.
+struct MenuAccel {
+  int nKeyState = 0;
+  int nVKey = 0;
+  int nId = 0;
+  friend bool operator==(const MenuAccel&, const MenuAccel&) = default;
+};
+
 class TMenu : public base::Object {
  public:
   std::string className() const override { return "TMENU"; }
@@ -77,6 +85,9 @@ class TMenu : public base::Object {
   gui::Color nClrD2 = 0xFFFFFF;
   bool lShowAllBtns = false;      // black look: every bar item as a glossy button
   int nHMenuBar = -1;             // the forced bar height; -1 none
+  // The accelerator table the builders collected for an outermost menu: every item of it and of
+  // its sub-menus that has a key, in the order they were added; empty when none has one.
+  std::vector<MenuAccel> aAccelerators;
   static constexpr int kHeightItemId = 99999;  // the hidden item that forces the bar height
 
   TMenu();
@@ -121,8 +132,9 @@ struct MenuItemDef {
 
 // MENUBEGIN (lPopup): starts a menu and puts it on the builders' stack.
 std::shared_ptr<TMenu> MENUBEGIN(bool lPopup = false);
-// MENUADDITEM (...): an item for the menu on top of the stack; no prompt: a separator. nullptr when
-// no menu is being built.
+// MENUADDITEM (...): an item for the menu on top of the stack; no prompt: a separator. An item with
+// an accelerator key also goes into the accelerator table being collected, which the outermost
+// menu takes at its MENUEND. nullptr when no menu is being built.
 std::shared_ptr<TMenuItem> MENUADDITEM(const MenuItemDef& def = {});
 // MENUEND(): adds the collected items to the menu on top (as menu-bar items when it is the outermost
 // one and not a popup), takes it off the stack and makes it the sub-menu of the last item of the

@@ -28,6 +28,7 @@
 #include "users/access_rules.h"
 #include "users/menu_accelerators.h"
 #include "users/menu_manager.h"
+#include "users/window_menu.h"
 
 namespace users {
 
@@ -149,13 +150,25 @@ void addWindowMenu() {
                                                [](controls::TMenuItem&) { runNamed("CERRARTODASWND"); })),
                "Cerrar todas");
   } else {
-    storeFixed(controls::MENUADDITEM(fixedItem("Mosaico vertical", "Organizar las ventanas verticalmente")), "");
-    storeFixed(controls::MENUADDITEM(fixedItem("Mosaico horizontal", "Organizar las ventanas horizontalmente")), "");
-    storeFixed(controls::MENUADDITEM(fixedItem("Cascada", "Organizar las ventanas en cascada")), "");
-    storeFixed(controls::MENUADDITEM(fixedItem("Siguiente ventana", "Mostrar la siguiente ventana")), "");
-    storeFixed(controls::MENUADDITEM(fixedItem("Ordenar iconos", "Ordenar las ventanas minimizadas")), "");
-    storeFixed(controls::MENUADDITEM(fixedItem("Minimizar todas", "Minimizar las ventanas abiertas")), "");
-    storeFixed(controls::MENUADDITEM(fixedItem("Cerrar todas", "Cerrar todas las ventanas abiertas")), "Cerrar todas");
+    // The main frame's own window commands; "Cerrar todas" ends the listing windows too.
+    auto command = [](WindowCommand c) { return [c](controls::TMenuItem&) { (void)runWindowCommand(c); }; };
+    storeFixed(controls::MENUADDITEM(fixedItem("Mosaico vertical", "Organizar las ventanas verticalmente",
+                                               command(WindowCommand::TileVertical))),
+               "");
+    storeFixed(controls::MENUADDITEM(fixedItem("Mosaico horizontal", "Organizar las ventanas horizontalmente",
+                                               command(WindowCommand::TileHorizontal))),
+               "");
+    storeFixed(controls::MENUADDITEM(fixedItem("Cascada", "Organizar las ventanas en cascada", command(WindowCommand::Cascade))), "");
+    storeFixed(controls::MENUADDITEM(fixedItem("Siguiente ventana", "Mostrar la siguiente ventana", command(WindowCommand::Next))), "");
+    storeFixed(controls::MENUADDITEM(fixedItem("Ordenar iconos", "Ordenar las ventanas minimizadas",
+                                               command(WindowCommand::ArrangeIcons))),
+               "");
+    storeFixed(controls::MENUADDITEM(fixedItem("Minimizar todas", "Minimizar las ventanas abiertas",
+                                               command(WindowCommand::IconizeAll))),
+               "");
+    storeFixed(controls::MENUADDITEM(fixedItem("Cerrar todas", "Cerrar todas las ventanas abiertas",
+                                               [](controls::TMenuItem&) { (void)WLCLOSEALLLISTINGWINDOWS(OGETMENU()); })),
+               "Cerrar todas");
   }
   (void)controls::MENUEND();
 }

@@ -72,4 +72,36 @@ TEST_F(MenuBuilders, APopupIsNeverABar) {
   EXPECT_EQ(popup->aItems.front()->nLevel, 2);
 }
 
+MenuItemDef keyed(const char* prompt, int nVKey, int nKeyState) {
+  MenuItemDef def = item(prompt);
+  def.nVKey = nVKey;
+  def.nKeyState = nKeyState;
+  return def;
+}
+
+TEST_F(MenuBuilders, TheOutermostMenuTakesTheAcceleratorsOfEveryLevel) {
+  auto bar = controls::MENUBEGIN();
+  controls::MENUADDITEM(item("&Ficheros"));
+  controls::MENUBEGIN();
+  auto clients = controls::MENUADDITEM(keyed("&Clientes", 'C', 8));
+  controls::MENUADDITEM(item("&Bancos"));  // no key: not in the table
+  controls::MENUADDITEM(item("Más"));
+  controls::MENUBEGIN();
+  auto agents = controls::MENUADDITEM(keyed("&Agentes", 115, 0));
+  auto inner = controls::MENUEND();
+  auto drop = controls::MENUEND();
+  auto exitItem = controls::MENUADDITEM(keyed("&Salir", 'X', 16));
+  EXPECT_EQ(controls::MENUEND(), bar);
+  EXPECT_EQ(bar->aAccelerators, (std::vector<controls::MenuAccel>{
+                                    {8, 'C', clients->nId}, {0, 115, agents->nId}, {16, 'X', exitItem->nId}}));
+  // The inner menus keep none of their own.
+  EXPECT_TRUE(drop->aAccelerators.empty());
+  EXPECT_TRUE(inner->aAccelerators.empty());
+  // A new menu starts a new table.
+  auto plain = controls::MENUBEGIN(true);
+  controls::MENUADDITEM(item("Copiar"));
+  EXPECT_EQ(controls::MENUEND(), plain);
+  EXPECT_TRUE(plain->aAccelerators.empty());
+}
+
 }  // namespace

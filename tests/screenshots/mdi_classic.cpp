@@ -1,0 +1,114 @@
+// Pictures of the classic look's window commands: three document windows tiled side by side with a
+// fourth minimised at the foot and the "Ventana" menu open; then the same windows cascaded.
+#include <QMenu>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/registry.h"
+#include "controls/appearance.h"
+#include "controls/looks.h"
+#include "controls/tbar.h"
+#include "controls/tmdi.h"
+#include "controls/tmenu.h"
+#include "controls/twindow.h"
+#include "gui/device_context.h"
+
+#include "shots.h"
+
+namespace {
+
+using namespace controls;
+
+class ClassicUser : public Appearance {
+ public:
+  bool classicLook() const override { return true; }
+};
+
+MenuItemDef item(const char* prompt, const char* msg = "") {
+  MenuItemDef def;
+  def.cPrompt = prompt;
+  def.cMsg = msg;
+  def.bAction = [](TMenuItem&) {};
+  return def;
+}
+
+std::shared_ptr<TMenu> windowMenuBar() {
+  auto bar = MENUBEGIN();
+  MENUADDITEM(item("&Ficheros"));
+  MENUBEGIN();
+  MENUADDITEM(item("&Clientes"));
+  MENUEND();
+  MENUADDITEM(item("&Ventana"));
+  MENUBEGIN();
+  MENUADDITEM(item("Mosaico vertical", "Organizar las ventanas verticalmente"));
+  MENUADDITEM(item("Mosaico horizontal", "Organizar las ventanas horizontalmente"));
+  MENUADDITEM(item("Cascada", "Organizar las ventanas en cascada"));
+  MENUADDITEM(item("Siguiente ventana", "Mostrar la siguiente ventana"));
+  MENUADDITEM(item("Ordenar iconos", "Ordenar las ventanas minimizadas"));
+  MENUADDITEM(item("Minimizar todas", "Minimizar las ventanas abiertas"));
+  MENUADDITEM(item("Cerrar todas", "Cerrar todas las ventanas abiertas"));
+  MENUEND();
+  MENUEND();
+  return bar;
+}
+
+// A document window with a caption band of its own, so the tiles can be told apart.
+std::shared_ptr<TMdiChild> document(const char* title, gui::Color band) {
+  auto child = TMdiChild::New(20, 20, 260, 420, title);
+  child->bPainted = [raw = child.get(), band](gui::DeviceContext& dc) {
+    dc.fillSolidRect({0, 0, 22, raw->nWidth()}, band);
+    dc.drawEdge({0, 0, raw->nHeight(), raw->nWidth()}, gui::EDGE_RAISED);
+    dc.setBkMode(gui::BkMode::Transparent);
+    dc.setTextColor(0xFFFFFF);
+    dc.textOut(6, 4, raw->cCaption);
+  };
+  child->Activate();
+  return child;
+}
+
+void shoot(bool cascade) {
+  resetLooks();
+  resetMdi();
+  resetMenus();
+  setAppearance(std::make_unique<ClassicUser>());
+  auto frame = TMdiFrame::New(900, 600, "Olvarin 2011");
+  frame->Activate();
+  frame->SetMenu(windowMenuBar());
+  std::vector<std::shared_ptr<TMdiChild>> children;
+  const struct {
+    const char* title;
+    gui::Color band;
+  } docs[] = {{"Clientes", 0x8B4513}, {"Proveedores", 0x2E8B57}, {"Artículos", 0x1060B0}, {"Agenda", 0x606060}};
+  for (const auto& d : docs) children.push_back(document(d.title, d.band));
+  children.back()->Iconize();
+  if (cascade) {
+    (void)frame->Cascade();
+    shots::saveWindow(*frame->widget(), "mdi-classic-cascade");
+  } else {
+    (void)frame->Tile(false);
+    // The "Ventana" drop-down, open under its item, inside the frame's picture.
+    auto& windows = *frame->oMenu->aItems[1]->oSubMenu;
+    auto* drop = static_cast<QMenu*>(windows.menu().widget());
+    drop->setParent(frame->widget(), Qt::Widget);
+    drop->adjustSize();
+    drop->move(60, frame->menuHeight());
+    drop->show();
+    drop->raise();
+    shots::saveWindow(*frame->widget(), "mdi-classic-tiled");
+    drop->hide();
+    drop->setParent(nullptr, Qt::Popup);
+  }
+  children.clear();
+  frame.reset();
+  resetMdi();
+  resetLooks();
+}
+
+}  // namespace
+
+ZS_SCREENSHOTS(mdiClassic) {
+  shoot(false);
+  shoot(true);
+}
