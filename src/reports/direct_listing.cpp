@@ -25,6 +25,8 @@
 #include "gui/application.h"
 #include "output/printer.h"
 #include "reports/common.h"
+#include "reports/destination.h"
+#include "reports/text_file_device.h"
 
 namespace reports {
 
@@ -65,13 +67,38 @@ std::unique_ptr<TDirectList> TDirectList::New(std::string_view cInforme, int nVi
 
 TDirectList::~TDirectList() = default;
 
+output::TPrinter* TDirectList::printer() {
+  if (!oDevice || (oDevice->kind() != DeviceKind::Screen && oDevice->kind() != DeviceKind::Printer)) return nullptr;
+  return static_cast<PrinterReportDevice*>(oDevice.get())->printer();
+}
+
 int TDirectList::lineHeight(const DirectText& t) const {
-  return fonts_.font(aFontNumbers_[static_cast<std::size_t>(directFont(t.nFont) - 1)]).height();
+  const gui::Font& font = fonts_.font(aFontNumbers_[static_cast<std::size_t>(directFont(t.nFont) - 1)]);
+  return oDevice->GetTextHeight("0123456789", font);
+}
+
+std::unique_ptr<ReportDevice> directListingDevice(const ReportDestination& oDest) {
+  if (oDest.nDestino == kDestFile && !base::allTrim(oDest.cFileDst).empty()) {
+    auto file = std::make_unique<TQZRFile>(oDest.cFileDst);
+    file->cDocument = "Imprimiendo ...";
+    return file;
+  }
+  const bool screen = oDest.nDestino == kDestHtml || oDest.lPreview;
+  // A direct listing's preview is modal, as the reports' are.
+  std::unique_ptr<output::TPrinter> job = output::TPrinter::New("Imprimiendo ...", false, screen, {}, screen);
+  if (!job) return nullptr;
+  job->SetCopies(oDest.nCopias);
+  return std::make_unique<PrinterReportDevice>(std::move(job), screen);
 }
 
 bool TDirectList::Execute() {
   dbf::WorkArea* lines = dbf::areaOf(cAliasTmp);
   if (lines == nullptr) return false;
+  if (!oDevice) {
+    ReportDestination preview;
+    oDevice = directListingDevice(preview);
+  }
+  if (!oDevice || !oDevice->hasContext()) return false;
 
   // The report's fonts, header model, margin and title.
   std::string model;
@@ -98,38 +125,38 @@ bool TDirectList::Execute() {
   values_.cConditions = cConditions;
   values_.cUser = frame::CCODUSER();
 
-  // A direct listing's preview is modal, as the reports' are.
-  oPrinter = output::TPrinter::New("Imprimiendo ...", false, true, {}, true);
-  output::TPrinter& prn = *oPrinter;
-  const int dpiY = prn.nLogPixelY();
-  fonts_ = headerFonts(header_, dpiY, aFontNumbers_);
+  const int dpiY = oDevice->nLogPixelY();
+  // The fonts are made for the printer's resolution even on a text file, whose measures count
+  // characters and lines whatever the font.
+  fonts_ = headerFonts(header_, printer() ? dpiY : 72, aFontNumbers_);
   nPxStartRow_ = header ? mmToPixels(header->nPosicion, dpiY) : 1;
-  nPxBottom_ = prn.nVertRes() - (header ? mmToPixels(header->nPFinal, dpiY) : 0);
-  nMargenIzdo_ = mmToPixels(margin, prn.nLogPixelX());
-  nAnchoCol_ = fonts_.font(aFontNumbers_[1]).textWidth("0123456789") / 10;
+  nPxBottom_ = oDevice->nVertRes() - (header ? mmToPixels(header->nPFinal, dpiY) : 0);
+  nMargenIzdo_ = mmToPixels(margin, oDevice->nLogPixelX());
+  nAnchoCol_ = std::max(1, oDevice->GetTextWidth("0123456789", fonts_.font(aFontNumbers_[1])) / 10);
 
-  prn.StartPage();
+  nPage_ = oDevice->StartPage();
   SayDirect();
   lFinishing_ = true;
   EndPage();
-  return true;
+  // A printing job sends its last pages here and a text file is committed; recorded pages stay.
+  return oDevice->End();
 }
 
 void TDirectList::StartPage(bool lFirst) {
-  output::TPrinter& prn = *oPrinter;
   if (!lFirst) {
-    prn.StartPage();
+    nPage_ = oDevice->StartPage();
     lFirstRow_ = true;
   }
-  values_.nPage = prn.nPage;
-  printHeaderItems(prn, header_, fonts_, values_);
+  values_.nPage = nPage_;
+  // The header model is placed in millimetres: only a page of the printer has room for it.
+  if (output::TPrinter* prn = printer()) printHeaderItems(*prn, header_, fonts_, values_);
   nRow_ = 1;
   nLastRow_ = 1;
   nPxRow_ = 2 * lineHeight(oStTexto_) + nPxStartRow_;
 }
 
 void TDirectList::EndPage() {
-  oPrinter->EndPage();
+  oDevice->EndPage();
   if (!lFinishing_) StartPage();
 }
 
@@ -172,7 +199,6 @@ void TDirectList::SayDirect() {
 }
 
 void TDirectList::Print1Line(DirectText t) {
-  output::TPrinter& prn = *oPrinter;
   const int h = lineHeight(t);
   if (base::upper(base::allTrim(t.cText)) == "EJECT") {
     EndPage();
@@ -195,22 +221,24 @@ void TDirectList::Print1Line(DirectText t) {
   const int column = t.nCol * nAnchoCol_ + nMargenIzdo_;
   const int number = aFontNumbers_[static_cast<std::size_t>(directFont(t.nFont) - 1)];
   const gui::Font& font = fonts_.font(number);
-  const int width = font.textWidth(t.cText);
+  const int width = oDevice->GetTextWidth(t.cText, font);
   int x = column;
   if (t.nPad == 1) x -= width;
   else if (t.nPad == 2) x -= width / 2;
-  prn.Say(nPxRow_, x, t.cText, &font, 0, fonts_.colour(number), gui::BkMode::Transparent, 0);
+  // A text file counts its columns from 1.
+  const int at = oDevice->kind() == DeviceKind::TextFile ? x + 1 : x;
+  oDevice->Say(nPxRow_, at, t.cText, &font, 0, fonts_.colour(number), false, 0);
   if (t.nSubr == 1) {
     const int y = nPxRow_ + h + h / 2;
     const gui::Pen pen{gui::PenStyle::Solid, 1, fonts_.colour(number)};
-    prn.Line(y, x, y, x + font.textWidth(base::allTrim(t.cText)), &pen);
+    oDevice->Line(y, x, y, x + oDevice->GetTextWidth(base::allTrim(t.cText), font), pen);
   }
   lFirstRow_ = false;
   if (nPxRow_ >= nPxBottom_) EndPage();
 }
 
 bool TDirectList::PrintGrupos() {
-  if (oPrinter->nPage <= 1 || nGrupo_ != nLastGrupo_ || aStLastGrupo_.empty()) return false;
+  if (nPage_ <= 1 || nGrupo_ != nLastGrupo_ || aStLastGrupo_.empty()) return false;
   lReprinting_ = true;
   bool first = true;
   for (DirectText line : aStLastGrupo_) {
@@ -231,8 +259,39 @@ void TDirectList::End() {
   if (bEnd) bEnd();
 }
 
+namespace {
+
+// The report destination dialog with the report's code, category description and title.
+ReportDestination askDirectDestination(std::string_view cCode) {
+  const std::string code = base::upper(base::allTrim(cCode));
+  std::string title;
+  std::string categoryCode;
+  {
+    AreaKeeper keep(TDictQZ::alias(SetTable::Informes));
+    dbf::WorkArea* inf = dbf::currentArea();
+    if (keep.isOpen() && inf->setOrderNumber(1) && inf->seek(base::Value(code), false)) {
+      title = base::allTrim(field(*inf, "TITULO").textOr({}));
+      categoryCode = base::upper(base::allTrim(field(*inf, "CATEGORIA").textOr({})));
+    }
+  }
+  std::string category;
+  if (dbf::WorkArea* c = dbf::areaOf(TDictQZ::alias(SetTable::Categor)); c && !categoryCode.empty()) {
+    const std::uint32_t keep = c->recNo();
+    for (bool ok = c->goTop(); ok && !c->eof(); ok = c->skip(1))
+      if (!c->deleted() && base::upper(base::allTrim(field(*c, "CATEGORIA").textOr({}))) == categoryCode) {
+        category = base::allTrim(field(*c, "DESCRIPC").textOr({}));
+        break;
+      }
+    (void)c->goTo(keep);
+  }
+  return TI_SELDESTINO(code, category, title);
+}
+
+}  // namespace
+
 bool RunDirectInforme(std::string_view cCode, int nView, std::string_view cAlias, std::string_view cConditions,
-                      std::function<void(output::TPrinter&)> onPages) {
+                      std::function<void(output::TPrinter&)> onPages,
+                      std::function<ReportDestination()> chooseDestination) {
   std::string alias(cAlias);
   std::string conditions(cConditions);
   int view = nView;
@@ -260,12 +319,29 @@ bool RunDirectInforme(std::string_view cCode, int nView, std::string_view cAlias
     if (a.size() > 2 && a[2].isText()) conditions = a[2].text();
   }
   std::unique_ptr<TDirectList> list = TDirectList::New(cCode, view, alias, conditions);
-  if (!list->Execute()) {
+  if (dbf::areaOf(alias) == nullptr) {
     list->End();
     return false;
   }
-  if (onPages) onPages(*list->oPrinter);
-  else list->oPrinter->Preview();
+  // Where the listing goes; a cancelled choice still closes the line table and restores the view.
+  const ReportDestination dest = chooseDestination ? chooseDestination() : askDirectDestination(cCode);
+  if (!dest.lOk) {
+    list->End();
+    return false;
+  }
+  list->oDevice = directListingDevice(dest);
+  const bool toFile = list->oDevice && list->oDevice->kind() == DeviceKind::TextFile;
+  if (!list->Execute()) {
+    // A text file that could not be made or written is said; the earlier file stays as it was.
+    if (toFile) frame::MsgStop(base::Value(kFileNotCreatedText), base::Value(kFileNotCreatedTitle));
+    list->End();
+    return false;
+  }
+  if (list->oDevice->kind() == DeviceKind::Screen) {
+    output::TPrinter* prn = list->printer();
+    if (onPages) onPages(*prn);
+    else prn->Preview();
+  }
   list->End();
   return true;
 }

@@ -15,10 +15,8 @@
 #include <vector>
 
 #include "reports/header_print.h"
-
-namespace output {
-class TPrinter;
-}
+#include "reports/report_device.h"
+#include "reports/report_print.h"
 
 namespace reports {
 
@@ -43,16 +41,22 @@ class TDirectList {
   std::string cAliasTmp;          // alias of the line table
   std::string cConditions;        // conditions text the header model prints
   std::function<void()> bEnd;     // end hook
-  std::unique_ptr<output::TPrinter> oPrinter;  // the job (recorded pages)
+  // Where the lines go: recorded pages (the preview), the printer or a text file. Execute makes the
+  // recording device when none was set.
+  std::unique_ptr<ReportDevice> oDevice;
 
   // New(): the listing of report cInforme (of the open dictionary set) over line table cAlias.
   static std::unique_ptr<TDirectList> New(std::string_view cInforme, int nView, std::string_view cAlias,
                                           std::string_view cConditions = {});
   ~TDirectList();
 
-  // Execute(): prints every line of the table into a recording job (the pages stay for the preview
-  // or a test). False when the line table is not open.
+  // Execute(): prints every line of the table on the device (recorded pages stay for the preview or
+  // a test). On a text file the lines keep their line and character column and the header model,
+  // which is drawn in millimetres, is left out. False when the line table is not open or the device
+  // has no output.
   bool Execute();
+  // The printer job of a printer or preview device; nullptr for a text file.
+  output::TPrinter* printer();
   // End(): the application's view restored (when given), the line table closed when still open, the
   // end hook run.
   void End();
@@ -71,6 +75,7 @@ class TDirectList {
   std::vector<dictionary::HeaderItem> header_;
   HeaderValues values_;
   JobFonts fonts_;
+  int nPage_ = 0;          // the page being printed, from 1
   int nAnchoCol_ = 0;      // character width
   int nPxRow_ = 0;         // current row, device pixels
   int nPxStartRow_ = 1;    // top of the text area
@@ -87,11 +92,20 @@ class TDirectList {
   bool lReprinting_ = false;
 };
 
+// The device of a direct listing's destination: the text file when one is named, recorded pages when
+// the destination previews (the HTML destination has no output of its own here and previews too),
+// the printer with the copies asked otherwise. nullptr when no printer job can be made.
+std::unique_ptr<ReportDevice> directListingDevice(const ReportDestination& oDest);
+
 // RunDirectInforme(): the report cCode run as a direct listing. Without a view or an alias the
 // report's initial function (its first Inicial row, the name up to the first "(") is called with an
-// empty environment; it must answer {view, alias[, conditions]}. The listing prints into recorded
-// pages that go to the preview. False when no line table was obtained.
+// empty environment; it must answer {view, alias[, conditions]}. The destination is asked next
+// (chooseDestination, by default the report destination dialog with the report's code, category and
+// title); a cancelled choice ends the run (the line table closed, the view restored) with false.
+// Recorded pages go to onPages when given, else to the preview. False when no line table was
+// obtained, the choice was cancelled or the output could not be written.
 bool RunDirectInforme(std::string_view cCode, int nView = 0, std::string_view cAlias = {},
-                      std::string_view cConditions = {}, std::function<void(output::TPrinter&)> onPages = {});
+                      std::string_view cConditions = {}, std::function<void(output::TPrinter&)> onPages = {},
+                      std::function<ReportDestination()> chooseDestination = {});
 
 }  // namespace reports

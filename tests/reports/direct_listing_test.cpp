@@ -4,11 +4,17 @@
 
 #include <cstdlib>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <fstream>
+#include <iterator>
+
 #include "base/codepage.h"
 #include "base/registry.h"
 #include "dictionary/header_models.h"
 #include "frame/startup_settings.h"
 #include "frame/users_state.h"
+#include "gui/control_widgets.h"
 #include "gui/tree_view.h"
 #include "output/page_file.h"
 #include "output/printer.h"
@@ -19,6 +25,9 @@
 #include "reports/header_print.h"
 #include "reports/listings_tree.h"
 #include "reports/restore.h"
+#include "reports/text_file_device.h"
+#include "dbf/workarea.h"
+#include "reports/destination.h"
 #include "reports_test_support.h"
 
 namespace {
@@ -179,12 +188,21 @@ class DirectListingTest : public PrintedTest {
   }
   int view = 0;
   std::string lineAlias;
+  // The preview destination, as the destination dialog hands it back.
+  static reports::ReportDestination preview() {
+    reports::ReportDestination d;
+    d.lOk = true;
+    return d;
+  }
   // Runs the listing and answers the dumps of its pages.
   std::vector<std::string> run() {
     std::vector<std::string> pages;
-    EXPECT_TRUE(reports::RunDirectInforme("DIR", view, lineAlias, "Desde 1 hasta 9", [&](output::TPrinter& prn) {
-      for (const std::string& f : prn.pageFiles()) pages.push_back(dumpOf(f));
-    }));
+    EXPECT_TRUE(reports::RunDirectInforme(
+        "DIR", view, lineAlias, "Desde 1 hasta 9",
+        [&](output::TPrinter& prn) {
+          for (const std::string& f : prn.pageFiles()) pages.push_back(dumpOf(f));
+        },
+        preview));
     return pages;
   }
 };
@@ -265,13 +283,127 @@ TEST_F(DirectListingTest, TheInitialFunctionGivesTheLineTableOrTheRunEnds) {
   base::Value answer = Value::makeArray({Value(static_cast<double>(view)), Value(lineAlias), Value("Sólo hoy")});
   base::registerFunction("PREPARA", [&answer](base::Args) { return answer; });
   int pages = 0;
-  EXPECT_TRUE(reports::RunDirectInforme("DIR", 0, {}, {}, [&](output::TPrinter& prn) {
-    pages = static_cast<int>(prn.pageFiles().size());
-  }));
+  EXPECT_TRUE(reports::RunDirectInforme(
+      "DIR", 0, {}, {}, [&](output::TPrinter& prn) { pages = static_cast<int>(prn.pageFiles().size()); }, preview));
   EXPECT_EQ(pages, 1);
   answer = Value("nada");
-  EXPECT_FALSE(reports::RunDirectInforme("DIR", 0, {}, {}, [](output::TPrinter&) {}));
-  EXPECT_FALSE(reports::RunDirectInforme("NOHAY", 0, {}, {}, [](output::TPrinter&) {}));
+  EXPECT_FALSE(reports::RunDirectInforme("DIR", 0, {}, {}, [](output::TPrinter&) {}, preview));
+  EXPECT_FALSE(reports::RunDirectInforme("NOHAY", 0, {}, {}, [](output::TPrinter&) {}, preview));
+  dict->End();
+}
+
+TEST_F(DirectListingTest, TheDestinationIsAskedWithTheReportsCodeCategoryAndTitleAndCancelEndsTheRun) {
+  addRows("Categor", {{{"CATEGORIA", Value("VENTA")}, {"DESCRIPC", Value("Ventas")}, {"INFDOC", Value("I")}}});
+  auto dict = openSet();
+  lines({{"Hola", 1, 0, 2}});
+  auto answer = answerWith([](gui::ModalRun& m) {
+    if (m.resourceName() == "20169") m.press(401);
+    else m.pressButton(1);
+  });
+  bool printed = false;
+  EXPECT_FALSE(reports::RunDirectInforme("DIR", view, lineAlias, {}, [&](output::TPrinter&) { printed = true; }));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen[0].resource, "20169");
+  EXPECT_EQ(seen[0].controls[reports::kDstCode], "DIR");
+  EXPECT_EQ(seen[0].controls[reports::kDstCategory], "Ventas");
+  EXPECT_EQ(seen[0].controls[reports::kDstTitle], "Listado directo");
+  EXPECT_FALSE(printed);
+  // Cancelled: the line table is closed all the same and the selected table is the one that was.
+  EXPECT_EQ(dbf::areaOf(lineAlias), nullptr);
+  ASSERT_NE(dbf::currentArea(), nullptr);
+  EXPECT_EQ(dbf::currentArea()->alias(), "OTRA");
+  dict->End();
+}
+
+TEST_F(DirectListingTest, ATextFileDestinationKeepsTheLinesAndColumns) {
+  auto dict = openSet();
+  lines({{"Título", 1, 0, 1, true},
+         {"A", 1, 0, 2},
+         {"B", 0, 10, 5},
+         {"Derecha", 1, 40, 0, false, "D"},
+         {"eject", 1, 0, 2},
+         {"Segunda", 1, 0, 2}});
+  const std::string file = path("Directo.txt");
+  reports::ReportDestination d;
+  d.lOk = true;
+  d.nDestino = reports::kDestFile;
+  d.lPreview = false;
+  d.cFileDst = file;
+  bool previewed = false;
+  EXPECT_TRUE(reports::RunDirectInforme("DIR", view, lineAlias, {}, [&](output::TPrinter&) { previewed = true; },
+                                        [&] { return d; }));
+  EXPECT_FALSE(previewed);
+  std::ifstream in(file, std::ios::binary);
+  ASSERT_TRUE(in.good());
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> rows;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    rows.push_back(base::rTrim(text.substr(at, end - at)));
+    at = end + 2;
+  }
+  // Two pages of the text device, the second starting with its own line.
+  ASSERT_EQ(rows.size(), 2u * reports::kTextPageLines);
+  std::vector<std::pair<std::size_t, std::string>> used;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (!rows[i].empty()) used.push_back({i, rows[i]});
+  ASSERT_EQ(used.size(), 4u) << text;
+  EXPECT_EQ(used[0].second, "Título");
+  // "A" two lines under the underlined title, "B" at column 10 of its line, "Derecha" ending at column 40.
+  EXPECT_EQ(used[1].first, used[0].first + 2);
+  EXPECT_EQ(used[1].second, "A         B");
+  EXPECT_EQ(used[2].first, used[1].first + 1);
+  EXPECT_EQ(used[2].second, std::string(33, ' ') + "Derecha");
+  EXPECT_GE(used[3].first, static_cast<std::size_t>(reports::kTextPageLines));
+  EXPECT_EQ(used[3].second, "Segunda");
+  EXPECT_EQ(dbf::areaOf(lineAlias), nullptr);
+  dict->End();
+}
+
+TEST_F(DirectListingTest, AFileThatCannotBeWrittenIsSaidAndTheRunFails) {
+  auto dict = openSet();
+  lines({{"Hola", 1, 0, 2}});
+  reports::ReportDestination d;
+  d.lOk = true;
+  d.nDestino = reports::kDestFile;
+  d.lPreview = false;
+  d.cFileDst = path("NoHay") + "/sub/Directo.txt";
+  auto answer = acceptAll();
+  EXPECT_FALSE(reports::RunDirectInforme("DIR", view, lineAlias, {}, {}, [&] { return d; }));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, reports::kFileNotCreatedText);
+  EXPECT_EQ(dbf::areaOf(lineAlias), nullptr);
+  dict->End();
+}
+
+TEST_F(DirectListingTest, ThePrinterDestinationPrintsWithoutThePreview) {
+  auto dict = openSet();
+  lines({{"Hola", 1, 0, 2}});
+  reports::ReportDestination d;
+  d.lOk = true;
+  d.lPreview = false;
+  d.nCopias = 2;
+  bool previewed = false;
+  EXPECT_TRUE(reports::RunDirectInforme("DIR", view, lineAlias, {}, [&](output::TPrinter&) { previewed = true; },
+                                        [&] { return d; }));
+  EXPECT_FALSE(previewed);
+  EXPECT_EQ(dbf::areaOf(lineAlias), nullptr);
+  dict->End();
+}
+
+TEST_F(DirectListingTest, TheHtmlDestinationShowsThePreview) {
+  auto dict = openSet();
+  lines({{"Hola", 1, 0, 2}});
+  reports::ReportDestination d;
+  d.lOk = true;
+  d.lPreview = false;
+  d.nDestino = reports::kDestHtml;
+  int pages = 0;
+  EXPECT_TRUE(reports::RunDirectInforme(
+      "DIR", view, lineAlias, {}, [&](output::TPrinter& prn) { pages = static_cast<int>(prn.pageFiles().size()); },
+      [&] { return d; }));
+  EXPECT_EQ(pages, 1);
   dict->End();
 }
 
@@ -377,6 +509,30 @@ TEST_F(ListingsTest, TheButtonRunsAndClosesTheKeyRunsAndKeepsTheDialogOpen) {
   EXPECT_EQ(ran, (std::vector<std::string>{"L1", "L1"}));
   // The view was closed with the dialog.
   EXPECT_EQ(dbf::areaOf("LISTADOS"), nullptr);
+}
+
+TEST_F(ListingsTest, F1InTheTreeAsksForTheListingsHelpTopic) {
+  EXPECT_EQ(reports::listingsTreeHelpId("Listados"), 990909090);
+  EXPECT_EQ(reports::listingsTreeHelpId(" listados "), 990909090);
+  EXPECT_EQ(reports::listingsTreeHelpId("ListadoB"), 700022223);
+  std::vector<double> topics;
+  base::registerFunction("HELPTOPIC", [&topics](base::Args a) {
+    topics.push_back(a.empty() ? -1 : a[0].numberOr(-1));
+    return Value();
+  });
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() != "20147") {
+      run.pressButton(1);
+      return;
+    }
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    (void)QCoreApplication::sendEvent(run.control(100)->widget(), &f1);
+    run.press(411);
+  });
+  EXPECT_TRUE(reports::ARBOLDELISTADOS());
+  base::registerFunction("HELPTOPIC", [](base::Args) { return Value(); });
+  ASSERT_EQ(topics.size(), 1u);
+  EXPECT_EQ(topics[0], 990909090);
 }
 
 TEST_F(ListingsTest, AMissingListingTableOpensNoTree) {
