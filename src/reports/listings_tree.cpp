@@ -21,6 +21,7 @@
 #include "reports/common.h"
 #include "reports/restore.h"
 #include "reports/tinforme.h"
+#include "users/menu_bar.h"
 
 namespace reports {
 
@@ -211,8 +212,11 @@ bool ARBOLDELISTADOS(bool lModeless, std::string_view cTable, std::string_view c
   if (view == 0) return true;
   if (dbf::WorkArea* area = dbf::areaOf(alias)) (void)area->setOrderNumber(1);
 
+  // The menu option stays ticked while its tree is open.
+  (void)users::SETMNUOPEN(cMenuName, true);
   auto dlg = controls::TDialog::Resource("20147", nullptr, cTitle);
   controls::TDialog* d = dlg.get();
+  dlg->nHelpId = listingsTreeHelpId(cTable);
   auto tree = controls::TQZTreeView::ReDefine(100, *dlg);
   tree->SetImageList({treePicture("TRI_CERRADO"), treePicture("TRI_ABIERTO"), treePicture("TRI_INFORME")});
   const auto others = reportTreeButtons(*dlg);
@@ -246,9 +250,14 @@ bool ARBOLDELISTADOS(bool lModeless, std::string_view cTable, std::string_view c
     (void)TI_LGRAFICOFROMDICT(false, d);
   };
   dlg->Activate(true);
+  (void)users::SETMNUOPEN(cMenuName, false);
   (void)TI_LGRAFICOFROMDICT(true);
   (void)frame::RESTOREVIEW(view);
   return true;
+}
+
+int listingsTreeHelpId(std::string_view cTable) {
+  return base::upper(base::allTrim(cTable)) == "LISTADOS" ? kListingsHelpId : kOtherListingsHelpId;
 }
 
 // ---- The charts tree -----------------------------------------------------------------------------

@@ -50,8 +50,16 @@ void M(std::string_view cText, std::string_view cTitle = {});
 // modelessly, so the answer is whatever the hook of the same name says (false without one).
 bool LHAYLISTADOSENPANTALLA();
 
+// The help topic of the listings tree: one for the table "Listados", another for its variants.
+inline constexpr int kListingsHelpId = 990909090;
+inline constexpr int kOtherListingsHelpId = 700022223;
+int listingsTreeHelpId(std::string_view cTable);
+
 // ARBOLDELISTADOS(): the menu option cMenuName must be open (its level not "0"); the table of the
-// common folder opens as a view; the tree shows in dialog 20147. True.
+// common folder opens as a view; the tree shows in dialog 20147 with its help topic, the menu option
+// ticked while it is open. It always runs modally: the caller's view and the tree's objects live
+// exactly as long as the call, so lModeless only decides the on-screen check of EXECLISTADO and
+// lEndObjects has nothing left to release. True.
 bool ARBOLDELISTADOS(bool lModeless = false, std::string_view cTable = "Listados",
                      std::string_view cMenuName = "ArbolDeListados", std::string_view cTitle = "Listados",
                      bool lEndObjects = false, bool lCheckWindows = false);
