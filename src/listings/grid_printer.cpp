@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "listings/engine.h"
+#include "listings/print_dialog.h"
 #include "gui/brush.h"
 #include "gui/device_context.h"
 #include "output/pdf.h"
@@ -151,6 +152,12 @@ void TPrinter2::ActivarFuente(FontKind kind) {
 
 void TPrinter2::SetBold(bool bold) { lBold = bold; }
 
+bool TPrinter2::proportionalFont() const {
+  if (acFonts.empty()) return false;
+  const gui::Font& font = currentFont();
+  return font.textWidth("iiiiiiiiii") != font.textWidth("WWWWWWWWWW");
+}
+
 std::vector<std::string> TPrinter2::pageFiles() const {
   return job_ ? job_->pageFiles() : std::vector<std::string>{};
 }
@@ -217,6 +224,16 @@ void installPrinterDestinations() {
     const std::optional<PrinterRecord> main = mainPrinter();
     if (!main) return nullptr;
     return TPrinter2::New(*main, title);
+  });
+  setListingPrinterFactory(kDestPrintDialog, [](int, std::string_view title, bool) -> std::unique_ptr<ListingPrinter> {
+    std::optional<PrinterRecord> printer = mainPrinter();
+    if (!printer) return nullptr;
+    const std::optional<PrintChoice> choice = askPrintDialog(output::AGETPRINTERS(), printer->cNombre);
+    if (!choice) return nullptr;
+    printer->cNombre = choice->printer;
+    std::unique_ptr<TPrinter2> p = TPrinter2::New(*printer, title);
+    p->aPages = choice->range;
+    return p;
   });
 }
 

@@ -53,6 +53,8 @@ class TPrinter2 : public ListingPrinter {
   FontKind fontKind() const override { return nTipoFont; }
   void SetBold(bool bold) override;
   bool bold() const override { return lBold; }
+  bool proportionalFont() const override;
+  std::optional<std::pair<int, int>> pageRange() const override { return aPages; }
   void End() override;
   output::TPrinter* headerDevice() override { return job_.get(); }
   int lineHeightPixels() const override { return nAltoLinea; }
@@ -71,6 +73,7 @@ class TPrinter2 : public ListingPrinter {
   int nAltoLinea = 0;     // line height in pixels
   FontKind nTipoFont = FontKind::Normal;
   bool lBold = false;
+  std::optional<std::pair<int, int>> aPages;  // the pages asked in the print dialog; none: all
 
  protected:
   TPrinter2() = default;
@@ -99,8 +102,9 @@ class TEmailPDF2 : public TPrinter2 {
   std::vector<std::string> pdfFiles();
 };
 
-// Makes the main printer of the user's table a destination of the engine (code 8). Only a program
-// that holds a printer object installs it: vaultcopy does not, so it never offers a printer.
+// Makes the main printer of the user's table a destination of the engine (code 8), and the print
+// dialog (code 16): the main printer's fonts on the printer chosen there, with the pages asked. Only a
+// program that holds a printer object installs them: vaultcopy does not, so it never offers a printer.
 void installPrinterDestinations();
 
 // _EMAILPDF2BEGIN / _EMAILPDF2END: the current mailing job.

@@ -18,8 +18,10 @@
 #include "listings/engine.h"
 #include "listings/listing_printer.h"
 #include "listings/text_writer.h"
+#include "listings/web_listing.h"
 #include "output/printer.h"
 #include "reports/header_print.h"
+#include "reports/report_engine.h"
 
 namespace listings {
 
@@ -130,6 +132,70 @@ std::string headerItemText(int kind, std::string_view text, const HeaderTexts& v
   }
 }
 
+std::vector<dictionary::HeaderItem> wrapHeaderItems(
+    const std::vector<dictionary::HeaderItem>& items, const HeaderTexts& texts,
+    const std::function<double(const dictionary::HeaderItem&, std::string_view)>& widthMM) {
+  std::vector<dictionary::HeaderItem> out;
+  for (const dictionary::HeaderItem& item : items) {
+    const bool isText = item.nDato == 1 || (item.nDato >= 4 && item.nDato <= 11);
+    if (!isText || item.nLongMax <= 0) {
+      out.push_back(item);
+      continue;
+    }
+    const std::string text = headerItemText(item.nDato, item.cTexto, texts);
+    std::vector<std::string> lines = {text};
+    auto anyWider = [&] {
+      return std::any_of(lines.begin(), lines.end(),
+                         [&](const std::string& l) { return widthMM(item, l) > item.nLongMax; });
+    };
+    // Lines one character shorter each time until every one fits; a word wider than the width is
+    // cut where it fits instead of falling to one character a line.
+    int length = static_cast<int>(std::min<std::size_t>(text.size(), 253));
+    while (length > 1 && anyWider()) lines = reports::wrapText(text, --length);
+    double row = item.nLinea;
+    for (const std::string& l : lines) {
+      dictionary::HeaderItem piece = item;
+      piece.nDato = 1;
+      piece.cTexto = l;
+      piece.nLinea = row;
+      piece.nLongMax = 0;  // the width is in millimetres here, already kept
+      out.push_back(std::move(piece));
+      row += item.nInterlinea;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// A header model on a web page: the items at their places in millimetres, each text in its own font
+// (measured at 72 dots an inch, where a pixel is a point); images are not carried by the web listing.
+void printWebHeader(TQZWebLS& web, const std::vector<dictionary::HeaderItem>& items, const HeaderTexts& texts) {
+  const reports::JobFonts fonts = reports::headerFonts(items, 72);
+  auto widthMM = [&](const dictionary::HeaderItem& item, std::string_view text) {
+    return fonts.font(item.nFuente).textWidth(text) * 25.4 / 72;
+  };
+  for (const dictionary::HeaderItem& item : wrapHeaderItems(items, texts, widthMM)) {
+    if (item.nDato == dictionary::kKindLine) {
+      web.headerLine(item.nLinea, item.nColumna, item.nLinea2, item.nColumna2);
+      continue;
+    }
+    if (item.nDato == dictionary::kKindImage) continue;
+    const std::string text = headerItemText(item.nDato, item.cTexto, texts);
+    if (base::allTrim(text).empty()) continue;
+    const gui::Font& font = fonts.font(item.nFuente);
+    const gui::LogFont& lf = font.logFont();
+    std::string style = "font-family:'" + lf.face + "';font-size:" + std::to_string(std::abs(lf.height)) + "pt";
+    if (lf.bold) style += ";font-weight:bold";
+    if (lf.italic) style += ";font-style:italic";
+    const std::string align = base::upper(base::allTrim(item.cAjuste));
+    const char where = align == "I" ? 'I' : align == "D" ? 'R' : 'C';
+    web.headerText(item.nLinea, item.nColumna, widthMM(item, base::allTrim(text)), text, where, style);
+  }
+}
+
+}  // namespace
+
 std::optional<double> IMPCAB(int& firstLine, int page, std::string_view title, std::string_view conditions) {
   using dictionary::SetTable;
   using dictionary::TDictQZ;
@@ -176,6 +242,11 @@ std::optional<double> IMPCAB(int& firstLine, int page, std::string_view title, s
     return height;
   }
   ListingPrinter* printer = currentListingPrinter();
+  if (auto* web = dynamic_cast<TQZWebLS*>(printer)) {
+    printWebHeader(*web, items, texts);
+    firstLine = static_cast<int>(std::lround(height / web->lineHeightMm()));
+    return height;
+  }
   output::TPrinter* device = printer ? printer->headerDevice() : nullptr;
   const int lineHeight = printer ? printer->lineHeightPixels() : 0;
   if (device && lineHeight > 0)
@@ -191,8 +262,12 @@ std::optional<double> IMPCAB(int& firstLine, int page, std::string_view title, s
     values.cTitle = headerItemText(8, {}, texts);
     values.cConditions = headerItemText(9, {}, texts);
     values.cUser = texts.user;
-    reports::printHeaderItems(*device, items, reports::headerFonts(items, device->nLogPixelY()),
-                              values);
+    const reports::JobFonts fonts = reports::headerFonts(items, device->nLogPixelY());
+    auto widthMM = [&](const dictionary::HeaderItem& item, std::string_view text) {
+      const int w = fonts.font(item.nFuente).textWidth(text);
+      return device->Pix2Mmtr(0, w).second - device->Pix2Mmtr(0, 0).second;
+    };
+    reports::printHeaderItems(*device, wrapHeaderItems(items, texts, widthMM), fonts, values);
   }
   return height;
 }
@@ -233,7 +308,7 @@ T at(const std::vector<T>& list, std::size_t i, T fallback) {
 
 }  // namespace
 
-std::string columnLineText(const ColumnLine& oLine) {
+std::vector<ColumnPiece> columnLinePieces(const ColumnLine& oLine) {
   std::vector<int> widths = oLine.widths;
   const int separation = std::max(0, oLine.separation);
   auto used = [&] {
@@ -250,35 +325,75 @@ std::string columnLineText(const ColumnLine& oLine) {
   const auto stretch = static_cast<std::size_t>(oLine.stretchColumn - 1);
   if (oLine.stretchColumn > 0 && stretch < widths.size() && used() > total)
     widths[stretch] = std::max(0, widths[stretch] - (used() - total));
-  std::string out;
-  bool first = true;
+  std::vector<ColumnPiece> pieces;
+  int start = 0;
   for (std::size_t i = 0; i < widths.size(); ++i) {
     const int w = widths[i];
     if (w <= 0) continue;
-    if (!first) out += base::space(separation);
-    first = false;
-    const std::string align = at<std::string>(oLine.aligns, i, "L");
+    if (!pieces.empty()) start += separation;
+    ColumnPiece piece;
+    piece.start = start;
+    piece.width = w;
+    piece.align = at<std::string>(oLine.aligns, i, "L");
     const int indent = at<int>(oLine.indents, i, 0);
     switch (oLine.kind) {
       case ColumnLineKind::Titles:
-        out += fitted(at<std::string>(oLine.titles, i, {}), w, align, indent);
+        piece.text = fitted(at<std::string>(oLine.titles, i, {}), w, piece.align, indent);
         break;
       case ColumnLineKind::Rules:
-        out += at<bool>(oLine.rules, i, true) ? base::replicate("-", w) : base::space(w);
+        piece.text = at<bool>(oLine.rules, i, true) ? base::replicate("-", w) : base::space(w);
+        piece.align = "L";
         break;
       case ColumnLineKind::Values: {
         const base::Value value = at<base::Value>(oLine.values, i, base::Value());
-        out += fitted(valueText(value), w, align, indent, value.isNumber());
+        piece.text = fitted(valueText(value), w, piece.align, indent, value.isNumber());
         break;
       }
     }
+    pieces.push_back(std::move(piece));
+    start += w;
   }
-  if (oLine.centre && static_cast<int>(out.size()) < total) out = base::space((total - static_cast<int>(out.size())) / 2) + out;
+  // Centring moves every column by the same number of characters.
+  if (oLine.centre && start < total)
+    for (ColumnPiece& piece : pieces) piece.start += (total - start) / 2;
+  return pieces;
+}
+
+std::string columnLineText(const ColumnLine& oLine) {
+  std::string out;
+  for (const ColumnPiece& piece : columnLinePieces(oLine))
+    out += base::space(piece.start - static_cast<int>(out.size())) + piece.text;
   return out;
 }
 
 void LINEALISTADO(const ColumnLine& oLine) {
-  SAYLISTADO(oLine.line < 0 ? -1 : oLine.line, oLine.firstColumn, base::Value(columnLineText(oLine)));
+  const int line = oLine.line < 0 ? -1 : oLine.line;
+  const ListingPrinter* printer = LLSTIMPRESORA() ? currentListingPrinter() : nullptr;
+  if (printer == nullptr || !printer->proportionalFont()) {
+    SAYLISTADO(line, oLine.firstColumn, base::Value(columnLineText(oLine)));
+    return;
+  }
+  // A proportional font: each column at its own place, right-aligned texts ending on the column's
+  // last character and centred ones on its middle.
+  for (const ColumnPiece& piece : columnLinePieces(oLine)) {
+    const int at = oLine.firstColumn + piece.start;
+    SayOptions options;
+    if (piece.align == "R") {
+      const std::string text = base::allTrim(piece.text);
+      if (text.empty()) continue;
+      options.right = true;
+      SAYLISTADO(line, at + piece.width - 1, base::Value(text), options);
+    } else if (piece.align == "C") {
+      const std::string text = base::allTrim(piece.text);
+      if (text.empty()) continue;
+      options.centred = true;
+      SAYLISTADO(line, at + piece.width / 2, base::Value(text), options);
+    } else {
+      const std::string text = base::rTrim(piece.text);
+      if (base::allTrim(text).empty()) continue;
+      SAYLISTADO(line, at, base::Value(text), options);
+    }
+  }
 }
 
 // ---- Registration ----

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/value.h"
+#include "dictionary/header_models.h"
 
 namespace listings {
 
@@ -61,6 +62,13 @@ struct HeaderTexts {
 };
 std::string headerItemText(int kind, std::string_view text, const HeaderTexts& values);
 
+// The items as a printer draws them: a text (kinds 1 and 4 to 11) with a maximum width in millimetres
+// (LONGMAX) is word-wrapped into lines that fit, each a fixed text INTERLINEA millimetres below the one
+// before; a word wider than the width is cut where it fits. widthMM measures a text in the item's font.
+std::vector<dictionary::HeaderItem> wrapHeaderItems(
+    const std::vector<dictionary::HeaderItem>& items, const HeaderTexts& texts,
+    const std::function<double(const dictionary::HeaderItem&, std::string_view)>& widthMM);
+
 // ---- One line of a columnar listing ----
 enum class ColumnLineKind { Titles = 1, Rules = 2, Values = 3 };
 struct ColumnLine {
@@ -79,7 +87,17 @@ struct ColumnLine {
   bool centre = false;
   bool fitToWidth = false;
 };
-// The line as one text (what every destination prints at the first column).
+// One column of a line: where it starts (characters from the first column, centring included), its
+// width, its text cut and padded to the width, and its alignment.
+struct ColumnPiece {
+  int start = 0;
+  int width = 0;
+  std::string text;
+  std::string align;  // "L", "R", "C"
+};
+std::vector<ColumnPiece> columnLinePieces(const ColumnLine& oLine);
+// The line as one text (what every destination prints at the first column, and a printer whose
+// font is of fixed pitch).
 std::string columnLineText(const ColumnLine& oLine);
 // LINEALISTADO: prints the line through the listing's output routines.
 void LINEALISTADO(const ColumnLine& oLine);

@@ -44,6 +44,9 @@ class ListingPrinter {
   virtual FontKind fontKind() const = 0;
   virtual void SetBold(bool bold) = 0;
   virtual bool bold() const = 0;
+  // Whether the current font gives its characters different widths: a columnar line then places each
+  // column on its own, since blanks no longer line the columns up.
+  virtual bool proportionalFont() const { return false; }
   // The page device a header model draws on, and the height of a line in its pixels; none (0) for
   // outputs that have no such device.
   virtual output::TPrinter* headerDevice() { return nullptr; }

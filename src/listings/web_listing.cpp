@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -96,6 +97,34 @@ void TQZWebLS::Linea(int line, int column, int line2, int column2, int, int, int
   entries_.push_back(std::move(e));
 }
 
+double TQZWebLS::lineHeightMm() const { return kLineMm; }
+
+void TQZWebLS::headerText(double top, double left, double width, std::string_view text, char align,
+                          std::string_view style) {
+  WebEntry e;
+  e.kind = 1;
+  e.page = NPAGINAL();
+  e.text = base::allTrim(text);
+  e.top = top;
+  e.left = align == 'R' ? left - width : align == 'C' ? left - width / 2 : left;
+  e.bottom = top + kLineMm;
+  e.right = e.left + width;
+  e.align = align;
+  e.style = style;
+  entries_.push_back(std::move(e));
+}
+
+void TQZWebLS::headerLine(double top, double left, double bottom, double right) {
+  WebEntry e;
+  e.kind = (top == bottom || left == right) ? 3 : 4;
+  e.page = NPAGINAL();
+  e.top = std::min(top, bottom);
+  e.bottom = std::max(top, bottom);
+  e.left = std::min(left, right);
+  e.right = std::max(left, right);
+  entries_.push_back(std::move(e));
+}
+
 std::string TQZWebLS::html() const {
   const double width = landscape_ ? 297 : 210;
   const double height = landscape_ ? 210 : 297;
@@ -105,6 +134,8 @@ std::string TQZWebLS::html() const {
                     ".t{position:absolute;white-space:pre;font-family:'Courier New',monospace;line-height:1}\n"
                     ".f1,.f4{font-size:12pt}.f2,.f5{font-size:7pt}.f3,.f6{font-size:24pt}.f4,.f5,.f6{font-weight:bold}\n"
                     ".l{position:absolute;border-top:1px solid #000}\n"
+                    ".v{position:absolute;border-left:1px solid #000}\n"
+                    ".b{position:absolute;border:1px solid #000}\n"
                     "body{background:#ccc}\n</style>\n</head>\n<body>\n";
   int page = -1;
   for (const WebEntry& e : entries_) {
@@ -113,9 +144,18 @@ std::string TQZWebLS::html() const {
       page = e.page;
       out += "<div class=\"page\" id=\"p" + std::to_string(page) + "\">\n";
     }
-    if (e.kind == 1) {
+    if (e.kind == 1 && !e.style.empty()) {
+      out += "<div class=\"t\" style=\"top:" + mm(e.top) + ";left:" + mm(e.left) + ";" + htmlEscape(e.style) +
+             "\">" + htmlEscape(e.text) + "</div>\n";
+    } else if (e.kind == 1) {
       out += "<div class=\"t f" + std::to_string(e.font) + "\" style=\"top:" + mm(e.top) + ";left:" + mm(e.left) +
              "\">" + htmlEscape(e.text) + "</div>\n";
+    } else if (e.kind == 4) {
+      out += "<div class=\"b\" style=\"top:" + mm(e.top) + ";left:" + mm(e.left) + ";width:" + mm(e.right - e.left) +
+             ";height:" + mm(e.bottom - e.top) + "\"></div>\n";
+    } else if (e.right == e.left) {
+      out += "<div class=\"v\" style=\"top:" + mm(e.top) + ";left:" + mm(e.left) + ";height:" + mm(e.bottom - e.top) +
+             "\"></div>\n";
     } else {
       out += "<div class=\"l\" style=\"top:" + mm(e.top) + ";left:" + mm(e.left) + ";width:" + mm(e.right - e.left) +
              "\"></div>\n";

@@ -28,6 +28,7 @@ struct WebEntry {
   double right = 0;
   char align = 'I';      // 'I' left, 'R' right, 'C' centre
   int font = 1;          // 1 normal, 2 compressed, 3 expanded; 4 to 6 their bold forms
+  std::string style;     // a header model's own font (CSS); "" for the grid's fonts
 };
 
 // Text escaped for HTML (& < > " ').
@@ -54,6 +55,14 @@ class TQZWebLS : public ListingPrinter {
   // Activate: the pages written as one HTML file and opened; End: the capture table is emptied.
   void Activate() override;
   void End() override { entries_.clear(); }
+
+  // A header model's text at a place in millimetres from the page's corner, `width` millimetres
+  // wide, in its own font (CSS declarations); align 'I' starts, 'R' ends and 'C' centres it there.
+  void headerText(double top, double left, double width, std::string_view text, char align, std::string_view style);
+  // A header model's line (one axis shared) or box between two corners in millimetres.
+  void headerLine(double top, double left, double bottom, double right);
+  // The height of a grid line in millimetres.
+  double lineHeightMm() const;
 
   // The page the entries go to (the engine's page).
   const std::vector<WebEntry>& entries() const { return entries_; }

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "base/date.h"
 #include "base/registry.h"
 #include "base/text.h"
@@ -140,6 +142,51 @@ TEST_F(HeadersTest, TheModelPrintsItsTextsAsTheFirstLinesOfATextListing) {
   EXPECT_EQ(fixtures::readBytes(target), expected);
 }
 
+TEST_F(HeadersTest, OnAWebPageTheModelIsDrawnInMillimetresAboveTheListing) {
+  makeModels();
+  const char* temp = std::getenv("TEMP");
+  const std::string savedTemp = temp ? temp : "";
+  ::setenv("TEMP", folder.path().c_str(), 1);
+  std::vector<std::string> opened;
+  setDocumentOpener([&](const std::string& f) { opened.push_back(f); });
+  auto handler = answerWith([](gui::ModalRun& run) {
+    if (run.resourceName() == "20070") run.press(415);
+  });
+  ListingRequest r;
+  r.title = "CLIENTES";
+  r.callback = [&](int event, int& line, int& page) {
+    if (event == kEventNewPage) {
+      int first = 0;
+      ASSERT_TRUE(IMPCAB(first, page, "Clientes <web>", "").has_value());
+      line = first;
+    } else if (event == kEventDetail) {
+      SAYLISTADO(-1, 0, field("CODIGO"));
+    }
+  };
+  EXPECT_EQ(SELLISTAR(r), ListingOutcome::Listed);
+  if (temp) ::setenv("TEMP", savedTemp.c_str(), 1);
+  else ::unsetenv("TEMP");
+  ASSERT_EQ(opened.size(), 1u);
+  const std::string html = fixtures::readBytes(opened[0]);
+  // The model's texts in their own font at their millimetres, escaped; the inactive item left out.
+  for (const char* text : {">Empresa de Prueba, S.L.<", ">Listado mensual<", ">Clientes &lt;web&gt;<"})
+    EXPECT_NE(html.find(text), std::string::npos) << text;
+  EXPECT_EQ(html.find("No sale"), std::string::npos);
+  const std::size_t title = html.find(">Listado mensual<");
+  const std::size_t div = html.rfind("<div", title);
+  const std::string entry = html.substr(div, title - div);
+  EXPECT_NE(entry.find("top:10.00mm"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("font-family:&#39;Arial&#39;"), std::string::npos) << entry;
+  // The model's rule between two corners is a box.
+  EXPECT_NE(html.find("class=\"b\" style=\"top:0.00mm;left:0.00mm;width:10.00mm;height:12.00mm\""), std::string::npos);
+  // The listing starts below the model's 30 millimetres: 7 lines of 4.23 mm after the grid's margin.
+  const std::size_t code = html.find(">0001<");
+  ASSERT_NE(code, std::string::npos);
+  const std::size_t codeDiv = html.rfind("<div", code);
+  EXPECT_NE(html.substr(codeDiv, code - codeDiv).find("top:39.63mm"), std::string::npos)
+      << html.substr(codeDiv, code - codeDiv);
+}
+
 TEST_F(HeadersTest, AModelWithoutActiveItemsPrintsNothingAndStillGivesItsHeight) {
   makeModels();
   NDESTINOLISTADO(kDestFile);
@@ -193,6 +240,56 @@ TEST(HeaderData, EntriesAreAddedAndSetByParts) {
   ADATOSCABECERA(copy);
   EXPECT_EQ(CVALORDATOCAB(7), "Central");
   resetListingHeaders();
+}
+
+TEST(HeaderWrapping, ATextWiderThanItsWidthIsWrappedInMillimetres) {
+  // Every character 2 mm wide: a width of 20 mm holds 10 characters.
+  auto widthMM = [](const dictionary::HeaderItem&, std::string_view text) { return 2.0 * text.size(); };
+  auto item = [](int kind, const char* text, double longMax) {
+    dictionary::HeaderItem i;
+    i.nDato = kind;
+    i.cTexto = text;
+    i.nLinea = 10;
+    i.nColumna = 15;
+    i.nLongMax = longMax;
+    i.nInterlinea = 4.5;
+    return i;
+  };
+  HeaderTexts texts;
+  texts.companyName = "Empresa de Prueba";
+  struct Case {
+    const char* id;
+    dictionary::HeaderItem item;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"fits: kept as it is", item(1, "  Corto  ", 20), {"Corto"}},
+      {"no width: never wrapped", item(1, "Un texto bastante largo", 0), {"Un texto bastante largo"}},
+      {"words kept whole", item(1, "Un texto bastante largo", 20), {"Un texto", "bastante", "largo"}},
+      {"a value of the company", item(5, "", 20), {"Empresa de", "Prueba"}},
+      {"a word wider than the width is cut where it fits", item(1, "Supercalifragilístico", 20),
+       {"Supercalif", "ragilístic", "o"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::vector<dictionary::HeaderItem> out = wrapHeaderItems({c.item}, texts, widthMM);
+    ASSERT_EQ(out.size(), c.lines.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (c.item.nLongMax > 0) {
+        EXPECT_EQ(out[i].nDato, 1);
+        EXPECT_EQ(out[i].cTexto, c.lines[i]);
+        EXPECT_DOUBLE_EQ(out[i].nLinea, 10 + 4.5 * static_cast<double>(i));
+        EXPECT_DOUBLE_EQ(out[i].nLongMax, 0);
+      } else {
+        EXPECT_EQ(out[i].cTexto, c.item.cTexto);
+      }
+      EXPECT_DOUBLE_EQ(out[i].nColumna, 15);
+    }
+  }
+  // Lines, boxes and images pass untouched.
+  dictionary::HeaderItem line = item(2, "", 20);
+  EXPECT_EQ(wrapHeaderItems({line}, texts, widthMM).size(), 1u);
+  EXPECT_EQ(wrapHeaderItems({line}, texts, widthMM)[0].nDato, 2);
 }
 
 TEST(ColumnLines, KindsWidthsAlignmentsAndFitting) {

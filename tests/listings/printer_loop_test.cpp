@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "listings/listing_headers.h"
 #include "listings/printer_table.h"
 #include "listings_test_support.h"
 
@@ -36,10 +37,12 @@ class RecordingPrinter : public ListingPrinter {
   }
   void FinDoc() override { calls_.push_back("enddoc"); }
   void AbortDoc() override { calls_.push_back("abort"); }
-  void SayPrinter(int line, int column, std::string_view text, bool, bool) override {
+  void SayPrinter(int line, int column, std::string_view text, bool right, bool centred) override {
     calls_.push_back("say " + std::to_string(line) + "," + std::to_string(column) + " " + std::string(text) +
-                     (bold_ ? " bold" : ""));
+                     (bold_ ? " bold" : "") + (right ? " right" : "") + (centred ? " centred" : ""));
   }
+  bool proportionalFont() const override { return proportional; }
+  bool proportional = false;
   void Linea(int, int, int, int, int, int, int) override {}
   void ActivarFuente(FontKind kind) override { kind_ = kind; }
   FontKind fontKind() const override { return kind_; }
@@ -139,6 +142,55 @@ TEST_F(PrinterLoopTest, TextBeyondThePageStartsANewPageAndKeepsTheFont) {
   EXPECT_EQ(events.back(), 1) << "the header of the new page comes before the total";
   EXPECT_NE(std::find(calls.begin(), calls.end(), "say 1,0 total bold"), calls.end())
       << "the text continues after the header, in the font it asked";
+}
+
+TEST_F(PrinterLoopTest, AColumnLineOnAProportionalFontPlacesEachColumnOnItsOwn) {
+  ListingRequest r = request();
+  r.callback = [this](int event, int& line, int&) {
+    events.push_back(event);
+    if (event == kEventNewPage) line = 1;
+    if (event != kEventDetail || events.size() > 2) return;
+    ColumnLine c;
+    c.kind = ColumnLineKind::Values;
+    c.firstColumn = 5;
+    c.widths = {6, 10, 8};
+    c.aligns = {"L", "C", "R"};
+    c.values = {base::Value("A1"), base::Value(true), base::Value(12.5)};
+    c.line = 3;
+    LINEALISTADO(c);
+  };
+  // A main printer in the user's table, so the printer destination is offered.
+  std::vector<PrinterRecord> printers;
+  PrinterRecord main;
+  main.cNombre = "Oficina";
+  addPrinter(printers, main);
+  ASSERT_TRUE(writePrinters(printers));
+  for (const bool proportional : {false, true}) {
+    calls.clear();
+    events.clear();
+    setListingPrinterFactory(kDestPrinter, [&, proportional](int, std::string_view, bool) {
+      auto p = std::make_unique<RecordingPrinter>(calls, 60);
+      p->proportional = proportional;
+      return p;
+    });
+    auto handler = answerWith([](gui::ModalRun& run) {
+      if (run.resourceName() == "20070") run.press(410);
+      else run.pressButton(1);
+    });
+    ASSERT_TRUE(dbf::currentArea()->goTop());
+    EXPECT_EQ(SELLISTAR(r), ListingOutcome::Listed);
+    std::vector<std::string> says;
+    for (const std::string& c : calls)
+      if (c.rfind("say ", 0) == 0) says.push_back(c);
+    if (!proportional) {
+      // A fixed pitch: the line as one text at the first column.
+      EXPECT_EQ(says, (std::vector<std::string>{"say 3,5 A1         SI        12.50"}));
+    } else {
+      // Each column at its own place: left at its start, centred on its middle, right on its last
+      // character.
+      EXPECT_EQ(says, (std::vector<std::string>{"say 3,5 A1", "say 3,17 SI centred", "say 3,30 12.50 right"}));
+    }
+  }
 }
 
 TEST_F(PrinterLoopTest, APrinterErrorEndsTheDocumentWithItsMessage) {
