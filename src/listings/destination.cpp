@@ -9,6 +9,7 @@
 #include "gui/qt_text.h"
 #include "listings/engine.h"
 #include "listings/listing_printer.h"
+#include "listings/printer_setup.h"
 #include "listings/printer_table.h"
 
 namespace listings {
@@ -50,24 +51,36 @@ int SELDESTINO(int mask, int& destination, bool noHeader, std::string& headerMod
   const gui::DialogTemplate* t = gui::findDialogTemplate("20070");
   if (!t) return 1;
   std::unique_ptr<gui::DialogWindow> dialog(gui::DialogWindow::fromTemplate(*t));
-  const int offered = offeredDestinations(mask);
-  const std::optional<PrinterRecord> main = mainPrinter();
-  if (auto* label = dialog->control(101))
-    label->setText(main ? main->cNombre + " en " + main->cPuerto : "No hay impresoras instaladas en la aplicación");
   int chosen = -1;
   gui::DialogWindow* window = dialog.get();
+  // The main printer's name and the buttons it decides; again after the printer table was configured.
+  auto showPrinters = [window, mask] {
+    const int offered = offeredDestinations(mask);
+    const std::optional<PrinterRecord> main = mainPrinter();
+    if (auto* label = window->control(101))
+      label->setText(main ? main->cNombre + " en " + main->cPuerto : "No hay impresoras instaladas en la aplicación");
+    for (const DestinationButton& b : kButtons)
+      if (auto* button = window->control(b.id)) button->widget()->setEnabled((offered & b.code) != 0);
+  };
   for (const DestinationButton& b : kButtons) {
     auto* button = dynamic_cast<gui::ButtonWidget*>(dialog->control(b.id));
     if (!button) continue;
-    button->widget()->setEnabled((offered & b.code) != 0);
     const int code = b.code;
     button->onClick = [window, &chosen, code] {
       chosen = code;
       window->end(1);
     };
   }
-  // The printer table is kept in the configuration dialog, which this program does not carry.
-  if (auto* configure = dialog->control(411)) configure->widget()->setEnabled(false);
+  showPrinters();
+  // The printer table is configured only where a printer can be listed to: a program that holds no
+  // printer object would keep a table nothing reads.
+  if (auto* configure = dynamic_cast<gui::ButtonWidget*>(dialog->control(411))) {
+    configure->widget()->setEnabled((mask & kDestPrinter) != 0 && hasListingPrinterFactory(kDestPrinter));
+    configure->onClick = [showPrinters] {
+      (void)CONFDESTINO();
+      showPrinters();
+    };
+  }
   if (auto* cancel = dynamic_cast<gui::ButtonWidget*>(dialog->control(400)))
     cancel->onClick = [window, &chosen] {
       chosen = -1;

@@ -107,11 +107,12 @@ std::vector<PrinterRecord> readPrinters() {
 }
 
 bool writePrinters(const std::vector<PrinterRecord>& printers) {
-  // The table is small: rebuilt whole, then its tags.
-  if (!CREAIMPRDBF()) return false;
+  // The table is changed in place under an exclusive open: a table another window or program of the
+  // user holds open is refused untouched instead of being replaced under it.
+  if (!os::fileExists(printerTableName() + ".dbf") && !CREAIMPRDBF()) return false;
   OpenPrinters t(true);
   dbf::WorkArea* a = t.area();
-  if (!a) return false;
+  if (!a || !a->zap()) return false;
   for (const PrinterRecord& p : printers) {
     if (!a->append()) return false;
     bool ok = a->fieldPut("CNOMBRE", base::Value(p.cNombre)) && a->fieldPut("CDRIVER", base::Value(p.cDriver)) &&

@@ -45,7 +45,8 @@ std::string printerTableName();
 [[nodiscard]] bool CREAIMPRDBF();
 // Every printer of the table in record order; the table is created when missing.
 std::vector<PrinterRecord> readPrinters();
-// Writes the list as the whole table (through a new table written beside it and renamed over).
+// Writes the list as the whole table, in place under an exclusive open (created when missing); false,
+// with the table untouched, when it is open elsewhere.
 [[nodiscard]] bool writePrinters(const std::vector<PrinterRecord>& printers);
 // The printer with the role "1" or "2", if any.
 std::optional<PrinterRecord> printerByRole(int role);

@@ -7,6 +7,7 @@
 #include "listings/listing_headers.h"
 #include "listings/listing_viewer.h"
 #include "listings/office.h"
+#include "listings/printer_setup.h"
 #include "listings/viewer_return.h"
 #include "listings/web_listing.h"
 
@@ -21,6 +22,12 @@ using base::Value;
 
 void registerListingEngineFunctions() {
   base::registerFunction("NPAGINAL", [](Args) { return Value(NPAGINAL()); });
+  base::registerFunction("CONFDESTINO", [](Args a) {
+    return Value(CONFDESTINO(base::args::given(a, 0) ? base::args::logical(a, 0) : true,
+                             base::args::given(a, 1) ? base::args::whole(a, 1) : 1,
+                             base::args::given(a, 2) ? base::args::logical(a, 2) : true));
+  });
+  base::registerFunction("DLGPRINT", [](Args) { return Value(DLGPRINT()); });
   base::registerFunction("NLINEAL", [](Args) { return Value(NLINEAL()); });
   base::registerFunction("NDESTINOLISTADO", [](Args a) {
     return Value(base::args::given(a, 0) ? NDESTINOLISTADO(base::args::whole(a, 0)) : NDESTINOLISTADO());

@@ -1,0 +1,357 @@
+// The configuration dialog of the listing destinations (contract in printer_setup.h).
+//
+// Sections: plain rules (questions, rows, a new record, the page's lines); the printer's information
+// dialog; the dialog that adds a printer; the configuration dialog itself.
+#include "listings/printer_setup.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "base/number.h"
+#include "base/text.h"
+#include "controls/browse_source.h"
+#include "controls/font_chooser.h"
+#include "controls/tbutton.h"
+#include "controls/tcheckbox.h"
+#include "controls/tcombobox.h"
+#include "controls/tdialog.h"
+#include "controls/tfolder.h"
+#include "controls/tget.h"
+#include "controls/tradmenu.h"
+#include "controls/tsay.h"
+#include "controls/twbrowse.h"
+#include "dictionary/tbrwdataqz.h"
+#include "frame/msgbox.h"
+#include "gui/font.h"
+#include "listings/grid_printer.h"
+#include "output/printer.h"
+
+namespace listings {
+
+namespace {
+
+std::function<std::vector<std::string>()>& installedPrinters() {
+  static std::function<std::vector<std::string>()> source;
+  return source;
+}
+
+int& fileOption() {
+  static int option = 2;
+  return option;
+}
+
+// The page of the printers' device: the system's printers are not opened here, so the page of the
+// virtual device (A4) stands for it.
+output::PrinterDevice pageDevice() { return output::virtualPrinterDevice(); }
+
+// A font set as a font of the device (height in twips to pixels).
+gui::Font deviceFont(const PrinterFontSet& set, int dpiY) {
+  gui::LogFont lf;
+  lf.face = set.cFaceName.empty() ? std::string("Courier New") : set.cFaceName;
+  lf.height = -static_cast<int>(std::lround(std::abs(set.nHeight) * dpiY / 1440.0));
+  if (lf.height == 0) lf.height = -1;
+  lf.bold = set.nWeight >= 700;
+  lf.italic = set.lItalic;
+  return gui::Font(lf);
+}
+
+// CPASO: "Variable" when bit 1 of the pitch flags is set, else "Fijo".
+std::string pitchText(int flags) { return (flags & 1) ? "Variable" : "Fijo"; }
+
+// The line spacing of a normal font: its cell height plus external leading, in millimetres.
+double lineSpacingOf(const PrinterFontSet& set) {
+  const output::PrinterDevice d = pageDevice();
+  const gui::TextMetrics& m = deviceFont(set, d.dpiY).metrics();
+  return std::round((m.height + m.externalLeading) * 254.0 / d.dpiY) / 10.0;
+}
+
+}  // namespace
+
+// ---- Plain rules ----------------------------------------------------------------------------------
+
+const char* deleteQuestion(const std::string& role) {
+  const std::string r = base::allTrim(role);
+  if (r == "1") return kDeleteMainText;
+  if (r == "2") return kDeleteSecondaryText;
+  return kDeleteOtherText;
+}
+
+std::vector<std::vector<std::string>> printerRows(const std::vector<PrinterRecord>& printers) {
+  std::vector<std::vector<std::string>> rows;
+  for (const PrinterRecord& p : printers) rows.push_back({p.cNombre, p.cPuerto, p.cDescri, p.cDriver});
+  return rows;
+}
+
+PrinterRecord newPrinterRecord(const std::string& name, const std::string& description) {
+  PrinterRecord p = defaultGridPrinter();
+  p.cNombre = base::left(base::allTrim(name), 64);
+  p.cDescri = base::left(base::allTrim(description), 128);
+  p.nActiva.clear();
+  p.nSaltoLmm = lineSpacingOf(p.fonts[0]);
+  p.nLineasPie = 4;
+  return p;
+}
+
+int printerLinesPerPage(const PrinterRecord& printer, double pageHeightMM) {
+  if (printer.nSaltoLmm <= 0) return 0;
+  const double fontMM = std::abs(printer.fonts[0].nHeight) * 25.4 / 1440.0;
+  const int lines = static_cast<int>((pageHeightMM - fontMM) / printer.nSaltoLmm) - printer.nLineasPie;
+  return lines < 0 ? 0 : lines;
+}
+
+int fileListingOption() { return fileOption(); }
+
+void setInstalledPrinters(std::function<std::vector<std::string>()> source) {
+  installedPrinters() = std::move(source);
+}
+
+void resetPrinterSetup() {
+  fileOption() = 2;
+  installedPrinters() = nullptr;
+}
+
+// ---- The printer's information (dialog 20056) -----------------------------------------------------
+
+namespace {
+
+// Shows a printer's fonts and page; answers the record with the changes the user accepted.
+std::optional<PrinterRecord> printerInformation(const PrinterRecord& printer, bool canEdit) {
+  PrinterRecord work = printer;
+  auto dlg = controls::TDialog::Resource("20056");
+  dlg->nHelpId = kPrinterInfoHelpId;
+  const output::PrinterDevice device = pageDevice();
+  const double pageHeightMM = device.pixels.height() * 25.4 / device.dpiY;
+  controls::TSay::ReDefine(101, controls::TextSource(work.cNombre + " en " + work.cPuerto), *dlg);
+  // The labels of the three sets and the lines per page, filled by showSets.
+  std::map<int, std::string> texts;
+  std::vector<std::shared_ptr<controls::TSay>> labels;
+  for (int id : {201, 202, 203, 204, 211, 212, 213, 214, 221, 222, 223, 224, 303})
+    labels.push_back(controls::TSay::ReDefine(
+        id, controls::TextSource(std::function<base::Value()>([&texts, id] { return base::Value(texts[id]); })), *dlg));
+  auto setText = [&](int id, const std::string& text) { texts[id] = text; };
+  auto showSets = [&] {
+    for (int i = 0; i < 3; ++i) {
+      const PrinterFontSet& set = work.fonts[i];
+      const gui::Font font = deviceFont(set, device.dpiY);
+      const int tenth = font.textWidth("0123456789");
+      const int perLine = tenth > 0 ? device.pixels.width() * 10 / tenth : 0;
+      setText(201 + 10 * i, set.cFaceName);
+      setText(202 + 10 * i, pitchText(set.nPitchFtm));
+      setText(203 + 10 * i, base::allTrim(base::str(std::abs(set.nHeight) / 20.0, 6, 1)));
+      setText(204 + 10 * i, std::to_string(perLine));
+    }
+    setText(303, std::to_string(printerLinesPerPage(work, pageHeightMM)));
+    for (const auto& label : labels) label->Refresh();
+  };
+  bool fixedOnly = true;
+  bool trueTypeOnly = false;
+  controls::TCheckBox::ReDefine(401, controls::SetGet(fixedOnly), *dlg);
+  controls::TCheckBox::ReDefine(402, controls::SetGet(trueTypeOnly), *dlg);
+  double spacing = work.nSaltoLmm;
+  int footer = work.nLineasPie;
+  auto positive = [](double v) {
+    if (v >= 0) return true;
+    frame::MsgAlert(base::Value(kNotPositiveText));
+    return false;
+  };
+  auto editable = [canEdit] { return canEdit; };
+  controls::TGet::ReDefine(301, controls::SetGet(spacing), *dlg, "@E 999.9", [&] { return positive(spacing); },
+                           editable);
+  controls::TGet::ReDefine(302, controls::SetGet(footer), *dlg, "@E 99", [&] { return positive(footer); },
+                           editable);
+  for (int i = 0; i < 3; ++i) {
+    controls::TButton::ReDefine(
+        501 + i,
+        [&, i] {
+          PrinterFontSet& set = work.fonts[i];
+          const base::Value initial = base::Value::makeArray(
+              {base::Value(-std::abs(set.nHeight) / 15), base::Value(0), base::Value(0), base::Value(0),
+               base::Value(set.nWeight), base::Value(set.lItalic), base::Value(false), base::Value(false),
+               base::Value(set.nCharSet), base::Value(0), base::Value(0), base::Value(0), base::Value(set.nPitchFtm),
+               base::Value(set.cFaceName), base::Value(false)});
+          const base::Value chosen = controls::CHOOSEFONT(initial);
+          if (!chosen.isArray() || !chosen.array() || chosen.array()->size() < 15) return;
+          const base::Array& a = *chosen.array();
+          if (!a[14].isLogical() || !a[14].logical()) return;
+          if (a[13].isText() && !base::allTrim(a[13].text()).empty()) set.cFaceName = base::allTrim(a[13].text());
+          // The chooser's height is in pixels of the screen (96 a logical inch): 15 twips each.
+          set.nHeight = -std::abs(static_cast<int>(a[0].numberOr(12))) * 15;
+          set.nWeight = static_cast<int>(a[4].numberOr(400));
+          set.lItalic = a[5].isLogical() && a[5].logical();
+          if (i == 0) spacing = work.nSaltoLmm = lineSpacingOf(set);
+          dlg->AEvalWhen();
+          showSets();
+        },
+        *dlg, editable);
+  }
+  bool accepted = false;
+  controls::TButton::ReDefine(510, [&] {
+    accepted = true;
+    dlg->End(gui::IDOK);
+  }, *dlg);
+  controls::TButton::ReDefine(540, [&] { dlg->HelpTopic(); }, *dlg);
+  dlg->bInit = showSets;
+  dlg->Activate(true);
+  if (!accepted || !canEdit) return std::nullopt;
+  work.nSaltoLmm = spacing < 0 ? 0 : spacing;
+  work.nLineasPie = footer < 0 ? 0 : footer;
+  return work;
+}
+
+// ---- Adding a printer (dialog 20072) --------------------------------------------------------------
+
+// The printer the user chose among the system's, with its description; nullopt when closed.
+std::optional<PrinterRecord> addPrinterDialog() {
+  const std::vector<std::string> installed = installedPrinters() ? installedPrinters()() : output::AGETPRINTERS();
+  auto dlg = controls::TDialog::Resource("20072");
+  dlg->nHelpId = kAddPrinterHelpId;
+  std::string chosen;
+  std::string description(128, ' ');
+  int index = 0;
+  auto name = controls::TSay::ReDefine(
+      103, controls::TextSource(std::function<base::Value()>([&chosen] { return base::Value(chosen); })), *dlg);
+  controls::TListBox::ReDefine(
+      101, controls::SetGet(index), installed, *dlg,
+      [&] {
+        chosen = index >= 1 && index <= static_cast<int>(installed.size())
+                     ? installed[static_cast<std::size_t>(index - 1)]
+                     : std::string();
+        name->Refresh();
+        dlg->AEvalWhen();
+      });
+  controls::TGet::ReDefine(102, controls::SetGet(description), *dlg);
+  std::optional<PrinterRecord> added;
+  controls::TButton::ReDefine(550, [&] {
+    added = newPrinterRecord(chosen, description);
+    dlg->End(gui::IDOK);
+  }, *dlg, [&] { return !chosen.empty(); });
+  controls::TButton::ReDefine(551, [&] { dlg->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
+  controls::TButton::ReDefine(540, [&] { dlg->HelpTopic(); }, *dlg);
+  dlg->Activate(true);
+  return added;
+}
+
+}  // namespace
+
+// ---- The configuration dialog (20071) -------------------------------------------------------------
+
+bool CONFDESTINO(bool pagesEnabled, int firstPage, bool editable) {
+  const std::string level = dictionary::menuOptionLevel(kConfMenuOption);
+  if (level == "0") return false;
+  const bool canEdit = editable && level == "2";
+  std::vector<PrinterRecord> printers = readPrinters();
+
+  auto dlg = controls::TDialog::Resource("20071");
+  dlg->nHelpId = kConfHelpId;
+  if (firstPage < 1 || firstPage > 3) firstPage = 1;
+  controls::TFolder* folder = controls::TFolder::ReDefine(110, {"&Impresora", "&Ventana", "&Fichero"},
+                                                          {"20057", "20058", "20055"}, *dlg, firstPage)
+                                  .get();
+  controls::TDialog& printerPage = *folder->aDialogs[0];
+  controls::TDialog& windowPage = *folder->aDialogs[1];
+  controls::TDialog& filePage = *folder->aDialogs[2];
+  printerPage.nHelpId = kConfPrinterHelpId;
+  windowPage.nHelpId = kConfWindowHelpId;
+  filePage.nHelpId = kConfFileHelpId;
+
+  // ---- Printers ----
+  auto source = std::make_shared<controls::ArraySource>(printerRows(printers));
+  auto browse = controls::TWBrowse::ReDefine(101, source, {"Nombre", "Puerto", "Descripción", "Driver"},
+                                             {100, 50, 100, 50}, printerPage);
+  auto reload = [&] {
+    printers = readPrinters();
+    source->setRows(printerRows(printers));
+    browse->Refresh();
+    printerPage.AEvalWhen();
+  };
+  // Writes the changed list; a table that refuses it is said and the list shows what the table holds.
+  auto save = [&](const std::vector<PrinterRecord>& changed) {
+    if (!writePrinters(changed)) frame::MsgStop(base::Value(kTableBusyText), base::Value("Atención"));
+    reload();
+  };
+  auto selected = [&]() -> std::optional<std::size_t> {
+    const long at = browse->nAt();
+    if (at < 1 || at > static_cast<long>(printers.size())) return std::nullopt;
+    return static_cast<std::size_t>(at - 1);
+  };
+  auto editableNow = [canEdit] { return canEdit; };
+  auto withPrinter = [&, canEdit] { return canEdit && selected().has_value(); };
+  controls::TButton::ReDefine(102, [&] {
+    if (std::optional<PrinterRecord> added = addPrinterDialog()) {
+      std::vector<PrinterRecord> changed = printers;
+      addPrinter(changed, *added);
+      save(changed);
+    }
+  }, printerPage, editableNow);
+  controls::TButton::ReDefine(103, [&] {
+    const std::optional<std::size_t> at = selected();
+    if (!at) return;
+    if (!frame::MsgYesNo(base::Value(deleteQuestion(printers[*at].nActiva)), base::Value(kDeleteTitle))) return;
+    std::vector<PrinterRecord> changed = printers;
+    deletePrinter(changed, *at);
+    save(changed);
+  }, printerPage, withPrinter);
+  controls::TButton::ReDefine(104, [&] {
+    const std::optional<std::size_t> at = selected();
+    if (!at) return;
+    if (std::optional<PrinterRecord> edited = printerInformation(printers[*at], canEdit)) {
+      std::vector<PrinterRecord> changed = printers;
+      changed[*at] = *edited;
+      save(changed);
+    }
+  }, printerPage, [&] { return selected().has_value(); });
+  // The printer's own set-up belongs to the system's printer settings, which this program does not open.
+  controls::TButton::ReDefine(105, [] {}, printerPage, [] { return false; });
+  for (const int role : {1, 2}) {
+    controls::TButton::ReDefine(
+        role == 1 ? 106 : 107,
+        [&, role] {
+          const std::optional<std::size_t> at = selected();
+          if (!at) return;
+          std::vector<PrinterRecord> changed = printers;
+          setPrinterRole(changed, *at, role);
+          save(changed);
+        },
+        printerPage,
+        [&, role, canEdit] {
+          const std::optional<std::size_t> at = selected();
+          return canEdit && at && printers.size() > 1 && base::allTrim(printers[*at].nActiva) != std::to_string(role);
+        });
+  }
+  browse->bChange = [&] { printerPage.AEvalWhen(); };
+
+  // ---- The viewer's font: what a new viewer font table holds ----
+  controls::TSay::ReDefine(201, controls::TextSource(std::string("Courier New")), windowPage);
+  controls::TSay::ReDefine(204, controls::TextSource(std::string("Fijo")), windowPage);
+  controls::TSay::ReDefine(207, controls::TextSource(std::string("12")), windowPage);
+  bool viewerFixed = true;
+  bool viewerTrueType = false;
+  controls::TCheckBox::ReDefine(401, controls::SetGet(viewerFixed), windowPage);
+  controls::TCheckBox::ReDefine(402, controls::SetGet(viewerTrueType), windowPage);
+  // The viewer takes its font from its own "Fuentes" button; the per-user font table is not kept.
+  controls::TButton::ReDefine(501, [] {}, windowPage, [] { return false; });
+
+  // ---- File ----
+  int option = fileOption();
+  controls::TRadMenu::ReDefine(controls::SetGet(option), filePage, {101, 102}, {}, editableNow);
+
+  controls::TButton::ReDefine(510, [&] { dlg->End(gui::IDOK); }, *dlg);
+  controls::TButton::ReDefine(540, [&] { dlg->HelpTopic(); }, *dlg);
+  dlg->bInit = [&, folder] {
+    if (!pagesEnabled) {
+      folder->SetEnable(2, false);
+      folder->SetEnable(3, false);
+    }
+  };
+  dlg->Activate(true);
+  fileOption() = option == 1 ? 1 : 2;
+  return true;
+}
+
+bool DLGPRINT() { return CONFDESTINO(false, 1, true); }
+
+}  // namespace listings
