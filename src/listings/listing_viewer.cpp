@@ -14,6 +14,7 @@
 #include "frame/msgbox.h"
 #include "listings/text_writer.h"
 #include "listings/viewer_return.h"
+#include "listings/window_font_table.h"
 
 namespace listings {
 
@@ -465,7 +466,8 @@ std::shared_ptr<TWinOwn> TWinOwn::New(TWList& list, std::string_view title) {
   auto w = std::make_shared<TWinOwn>();
   w->oList = &list;
   w->cCaption = std::string(title);
-  w->SetListFont(gui::Font(gui::LogFont{"Courier New", -13}));
+  // The user's viewer font (a new table holds Courier New at 12 points).
+  w->SetListFont(gui::Font(screenLogFont(readWindowFont())));
   auto* window = new gui::DialogWindow(nullptr);
   window->setTitle(title);
   window->setGeometry(90, 30, 100 * w->xChar, 30 * w->yChar + w->barHeight());
@@ -538,6 +540,8 @@ void TWinOwn::Fuentes() {
   lf.bold = a[4].numberOr(400) >= 700;
   lf.italic = a[5].isLogical() && a[5].logical();
   SetListFont(gui::Font(lf));
+  // Kept for the user's next viewers; a table open elsewhere keeps its font and this window the new one.
+  (void)writeWindowFont(windowFontOf(lf));
 }
 
 void TWinOwn::pressKey(int key) {

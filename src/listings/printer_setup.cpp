@@ -28,6 +28,7 @@
 #include "frame/msgbox.h"
 #include "gui/font.h"
 #include "listings/grid_printer.h"
+#include "listings/window_font_table.h"
 #include "output/printer.h"
 
 namespace listings {
@@ -324,16 +325,43 @@ bool CONFDESTINO(bool pagesEnabled, int firstPage, bool editable) {
   }
   browse->bChange = [&] { printerPage.AEvalWhen(); };
 
-  // ---- The viewer's font: what a new viewer font table holds ----
-  controls::TSay::ReDefine(201, controls::TextSource(std::string("Courier New")), windowPage);
-  controls::TSay::ReDefine(204, controls::TextSource(std::string("Fijo")), windowPage);
-  controls::TSay::ReDefine(207, controls::TextSource(std::string("12")), windowPage);
+  // ---- The viewer's font (the user's GesVen table) ----
+  WindowFont viewerFont = readWindowFont();
+  auto viewerSay = [&](int id, std::function<std::string()> text) {
+    return controls::TSay::ReDefine(
+        id, controls::TextSource(std::function<base::Value()>([text] { return base::Value(text()); })), windowPage);
+  };
+  const std::vector<std::shared_ptr<controls::TSay>> viewerLabels = {
+      viewerSay(201, [&] { return viewerFont.cFaceName; }),
+      viewerSay(204, [&] { return pitchText(viewerFont.nPitchFtm); }),
+      viewerSay(207, [&] { return std::to_string(std::abs(viewerFont.nHeight) / 20); })};
   bool viewerFixed = true;
   bool viewerTrueType = false;
   controls::TCheckBox::ReDefine(401, controls::SetGet(viewerFixed), windowPage);
   controls::TCheckBox::ReDefine(402, controls::SetGet(viewerTrueType), windowPage);
-  // The viewer takes its font from its own "Fuentes" button; the per-user font table is not kept.
-  controls::TButton::ReDefine(501, [] {}, windowPage, [] { return false; });
+  controls::TButton::ReDefine(501, [&] {
+    const gui::LogFont now = screenLogFont(viewerFont);
+    const base::Value initial = base::Value::makeArray(
+        {base::Value(now.height), base::Value(0), base::Value(0), base::Value(0), base::Value(viewerFont.nWeight),
+         base::Value(now.italic), base::Value(false), base::Value(false), base::Value(0), base::Value(0),
+         base::Value(0), base::Value(0), base::Value(viewerFont.nPitchFtm), base::Value(now.face), base::Value(false)});
+    const base::Value chosen = controls::CHOOSEFONT(initial);
+    if (!chosen.isArray() || !chosen.array() || chosen.array()->size() < 15) return;
+    const base::Array& a = *chosen.array();
+    if (!a[14].isLogical() || !a[14].logical()) return;
+    gui::LogFont lf = now;
+    if (a[13].isText() && !base::allTrim(a[13].text()).empty()) lf.face = base::allTrim(a[13].text());
+    lf.height = static_cast<int>(a[0].numberOr(now.height));
+    lf.bold = a[4].numberOr(400) >= 700;
+    lf.italic = a[5].isLogical() && a[5].logical();
+    const WindowFont picked = windowFontOf(lf);
+    if (!writeWindowFont(picked)) {
+      frame::MsgStop(base::Value(kWindowTableBusyText), base::Value("Atención"));
+      return;
+    }
+    viewerFont = picked;
+    for (const auto& label : viewerLabels) label->Refresh();
+  }, windowPage, editableNow);
 
   // ---- File ----
   int option = fileOption();

@@ -37,6 +37,9 @@ inline constexpr const char* kNotPositiveText = "El valor debe ser mayor de cero
 inline constexpr const char* kTableBusyText =
     "No se ha podido guardar la tabla de impresoras: está abierta en otra ventana o programa.";
 
+inline constexpr const char* kWindowTableBusyText =
+    "No se ha podido guardar la fuente de la ventana de listados: su tabla está abierta en otra ventana o programa.";
+
 // The question asked before deleting a printer of that role ("1", "2" or another).
 const char* deleteQuestion(const std::string& role);
 

@@ -8,7 +8,10 @@
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
 #include "listings/printer_setup.h"
+#include "controls/font_chooser.h"
 #include "listings/printer_table.h"
+#include "listings/window_font_table.h"
+#include "os/file.h"
 #include "listings_test_support.h"
 
 namespace listings {
@@ -189,6 +192,53 @@ TEST_F(PrinterSetupTest, TheFilePageChoiceIsKeptWhileTheProgramRuns) {
   });
   EXPECT_TRUE(CONFDESTINO(true, 3));
   EXPECT_EQ(fileListingOption(), 1);
+}
+
+TEST_F(PrinterSetupTest, ANewViewerFontTableHoldsCourierNewAtTwelvePoints) {
+  EXPECT_FALSE(os::fileExists(windowFontTableName() + ".dbf"));
+  const WindowFont f = readWindowFont();
+  EXPECT_TRUE(os::fileExists(windowFontTableName() + ".dbf")) << "made when missing";
+  EXPECT_EQ(f.cFaceName, "Courier New");
+  EXPECT_EQ(f.nHeight, -240);
+  EXPECT_EQ(screenLogFont(f).height, -16);  // 12 points on a screen of 96 pixels an inch
+  dbf::UseOptions o;
+  o.alias = "VEN";
+  ASSERT_TRUE(dbf::useTable(windowFontTableName(), o));
+  EXPECT_EQ(dbf::currentArea()->lastRec(), 1u);
+  ASSERT_TRUE(dbf::closeArea(dbf::areaOf("VEN")->number()));
+  // Round trip through the table and the screen.
+  gui::LogFont lf;
+  lf.face = "Liberation Mono";
+  lf.height = -20;
+  lf.bold = true;
+  ASSERT_TRUE(writeWindowFont(windowFontOf(lf)));
+  const WindowFont back = readWindowFont();
+  EXPECT_EQ(back.cFaceName, "Liberation Mono");
+  EXPECT_EQ(back.nHeight, -300);
+  EXPECT_EQ(back.nWeight, 700);
+  EXPECT_EQ(screenLogFont(back).height, -20);
+}
+
+TEST_F(PrinterSetupTest, TheWindowPageChoosesTheViewersFontForTheUser) {
+  std::string sizeShown;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == "20071") {
+      auto* folder = dynamic_cast<gui::FolderWidget*>(run.control(110));
+      ASSERT_NE(folder, nullptr);
+      EXPECT_EQ(folder->page(2)->control(201)->text(), "Courier New");
+      EXPECT_EQ(folder->page(2)->control(207)->text(), "12");
+      EXPECT_TRUE(folder->page(2)->control(501)->press());
+      sizeShown = folder->page(2)->control(207)->text();
+      run.press(510);
+      return;
+    }
+    // The font chooser: a character height of 20 pixels.
+    ASSERT_TRUE(run.typeText(controls::kFontSize, "20"));
+    run.press(gui::IDOK);
+  });
+  EXPECT_TRUE(CONFDESTINO(true, 2));
+  EXPECT_EQ(readWindowFont().nHeight, -300);
+  EXPECT_EQ(sizeShown, "15");
 }
 
 }  // namespace

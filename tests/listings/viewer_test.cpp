@@ -12,6 +12,7 @@
 #include "gui/dialog_window.h"
 #include "gui/messages.h"
 #include "os/path.h"
+#include "listings/window_font_table.h"
 #include "listings_test_support.h"
 
 namespace listings {
@@ -290,6 +291,10 @@ TEST_F(ViewerTest, ANewFontRepaintsTheWindowInIt) {
   auto handler = answerWith([](gui::ModalRun& run) { run.press(2); });
   press(*v, 2);
   EXPECT_EQ(v->window()->yChar, now);
+  // The font chosen is the user's: the next viewer opens in it.
+  EXPECT_EQ(readWindowFont().nHeight, -30 * 15);
+  TWList* next = WLISTNEW(request());
+  EXPECT_EQ(next->window()->hFontLw.logFont().height, -30);
 }
 
 TEST_F(ViewerTest, PrintReRunsTheListingElsewhereAndEndsItOnce) {
