@@ -1,6 +1,10 @@
 // The viewer window that waits for a listing (contract in viewer_return.h).
 #include "listings/viewer_return.h"
 
+#include <algorithm>
+
+#include "controls/looks.h"
+#include "controls/tmdi.h"
 #include "controls/twindow.h"
 
 namespace listings {
@@ -32,6 +36,14 @@ bool EVALFINLISTADO() {
   window->Enable();
   window->SetFocus();
   return true;
+}
+
+bool SACARDEMAIN(const controls::TWindow* window) {
+  auto* frame = dynamic_cast<controls::TMdiFrame*>(controls::mainWindow());
+  if (frame == nullptr || window == nullptr) return false;
+  const auto before = frame->aTools.size();
+  std::erase_if(frame->aTools, [window](const std::shared_ptr<controls::TWindow>& t) { return t.get() == window; });
+  return frame->aTools.size() != before;
 }
 
 }  // namespace listings

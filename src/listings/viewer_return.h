@@ -23,4 +23,8 @@ std::shared_ptr<controls::TWindow> WL_DLGLISTADO();
 // false when none was waiting.
 bool EVALFINLISTADO();
 
+// SACARDEMAIN(window): takes the window out of the main window's tool windows (those it hides while
+// the program is not active); false when there is no main frame or the window is not among them.
+bool SACARDEMAIN(const controls::TWindow* window);
+
 }  // namespace listings

@@ -8,7 +8,9 @@
 #include <filesystem>
 
 #include "base/text.h"
+#include "controls/looks.h"
 #include "controls/tbutton.h"
+#include "controls/tmdi.h"
 #include "controls/twindow.h"
 #include "gui/dialog_window.h"
 #include "gui/messages.h"
@@ -299,6 +301,25 @@ TEST_F(SubtotalsTest, LwinownTellsWhetherTheViewerHasItsWindow) {
   EXPECT_TRUE(base::callFunction("LWINOWN", {}).logical());
   closeAllViewers();
   EXPECT_FALSE(LWINOWN());
+}
+
+TEST(ViewerWindows, ATakenOutWindowLeavesTheMainWindowsToolWindows) {
+  EXPECT_FALSE(SACARDEMAIN(nullptr));
+  auto first = controls::TWindow::New(0, 0, 100, 100, "Uno");
+  EXPECT_FALSE(SACARDEMAIN(first.get())) << "no main frame";
+  auto frame = controls::TMdiFrame::New(400, 300, "Principal");
+  controls::setMainWindow(frame.get());
+  auto second = controls::TWindow::New(0, 0, 100, 100, "Dos");
+  frame->aTools = {first, second};
+  EXPECT_TRUE(SACARDEMAIN(first.get()));
+  ASSERT_EQ(frame->aTools.size(), 1u);
+  EXPECT_EQ(frame->aTools[0], second);
+  EXPECT_FALSE(SACARDEMAIN(first.get())) << "no longer among them";
+  controls::setMainWindow(nullptr);
+  frame->aTools.clear();
+  (void)first->End();
+  (void)second->End();
+  (void)frame->End();
 }
 
 }  // namespace
