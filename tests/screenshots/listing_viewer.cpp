@@ -14,6 +14,7 @@
 #include "dbf/workarea.h"
 #include "listings/engine.h"
 #include "listings/listing_viewer.h"
+#include "frame/startup_settings.h"
 #include "shots.h"
 
 namespace {
@@ -75,6 +76,8 @@ ZS_SCREENSHOTS(listingViewer) {
   char folderTemplate[] = "/tmp/shots-viewer-XXXXXX";
   const char* folder = mkdtemp(folderTemplate);
   if (folder == nullptr) return;
+  // The user's viewer-font table is made in the start folder: the private one.
+  frame::CPATHSTART(std::string(folder) + "/");
   const std::string path = std::string(folder) + "/clientes.dbf";
   const std::vector<dbf::FieldSpec> fields = {
       {"CODIGO", 'C', 4, 0}, {"NOMBRE", 'C', 30, 0}, {"GRUPO", 'C', 2, 0}, {"IMPORTE", 'N', 10, 2}};
@@ -93,7 +96,7 @@ ZS_SCREENSHOTS(listingViewer) {
   {
     (void)area->goTop();
     listings::TWList* v = listings::WLISTNEW(customers(total));
-    v->window()->Move(0, 0, 620, 330);
+    v->window()->Move(0, 0, 760, 380);  // the user's viewer font: Courier New at 12 points
     v->window()->AdjClient();
     v->PintaTodo();
     shots::saveWindow(*v->window()->widget(), "listing_viewer");
@@ -105,7 +108,7 @@ ZS_SCREENSHOTS(listingViewer) {
     o.ejectOnGroup = true;
     o.help = [](controls::TWindow&, const std::string&) {};
     listings::TWList* v = listings::WLISTNEW(customers(total), o);
-    v->window()->Move(0, 0, 620, 330);
+    v->window()->Move(0, 0, 760, 380);  // the user's viewer font: Courier New at 12 points
     v->window()->AdjClient();
     v->PintaTodo();
     v->Siguiente();
