@@ -342,7 +342,7 @@ std::vector<ColumnPiece> columnLinePieces(const ColumnLine& oLine) {
         break;
       case ColumnLineKind::Rules:
         piece.text = at<bool>(oLine.rules, i, true) ? base::replicate("-", w) : base::space(w);
-        piece.align = "L";
+        piece.align.assign(1, 'L');
         break;
       case ColumnLineKind::Values: {
         const base::Value value = at<base::Value>(oLine.values, i, base::Value());
