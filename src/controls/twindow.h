@@ -31,6 +31,7 @@ class Window;
 namespace controls {
 
 class TBrush;
+class TC5Tooltip;
 class TControl;
 class TFont;
 
@@ -62,7 +63,7 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   std::string cBmpLeft;    // bitmap left of the tooltip body
   std::string cBmpFoot;    // bitmap in the tooltip foot
   std::string cFoot;       // foot text of the tooltip
-  std::function<void(TWindow&)> bToolTip;  // just before the tooltip is sized
+  std::function<void(TWindow&, TC5Tooltip&)> bToolTip;  // with the tooltip, just before it is sized
   // Receives every common-control notification when set; its answer is the notification's.
   std::function<gui::LResult(int nIdCtrl, gui::LParam pNMHdr)> bNotify;
   bool lFondo = false;      // the control draws its own background
