@@ -118,7 +118,7 @@ bool CheckToolTip(TWindow& oWnd) {
   w.pending = nullptr;
   HideToolTip();
   if (w.showing) {
-    ShowToolTip(oWnd);
+    oWnd.ShowToolTip();
     return true;
   }
   w.pending = &oWnd;
@@ -143,7 +143,8 @@ void toolTipDelayElapsed() {
   TWindow* target = w.pending;
   w.pending = nullptr;
   if (!target) return;
-  if (ShowToolTip(*target)) w.showing = true;
+  target->ShowToolTip();
+  if (currentToolTip()) w.showing = true;
 }
 
 void resetToolTipTiming() {

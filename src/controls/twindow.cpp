@@ -9,6 +9,7 @@
 #include "controls/looks.h"
 #include "controls/tbrush.h"
 #include "controls/tcontrol.h"
+#include "controls/tc5tooltip.h"
 #include "controls/tfont.h"
 #include "controls/tooltip_timing.h"
 #include "gui/application.h"
@@ -227,6 +228,8 @@ bool TWindow::SetBlackLook(bool lOn, bool lForce) {
   if (blackLookStore()) blackLookStore()(lOn);
   return lOn;
 }
+
+void TWindow::ShowToolTip() { (void)controls::ShowToolTip(*this); }
 
 void TWindow::SetMenuBarInfo(gui::Color nColor, int nHeight) {
   menuBarLook.barColour = nColor;

@@ -134,6 +134,10 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   // The window procedure: answered messages return their result, others the default processing.
   virtual std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam);
 
+  // The window's rich tooltip, as the tooltip timing shows it when the mouse rests on the window
+  // (ShowToolTip of tc5tooltip.h, below the window); a control that places it otherwise overrides it.
+  virtual void ShowToolTip();
+
   // The black (2010) look of the main window on or off. Nothing happens when it already is so,
   // unless lForce. Switching on hands the black colour to the appearance's colour set and paints the
   // menu bar black, 32 pixels high, with white text; switching off goes back to the product's colours

@@ -163,6 +163,29 @@ TEST_F(ToolTipTimingTest, TheWindowsCallbackShapesTheTooltipBeforeItIsSized) {
   EXPECT_EQ(tip->nHeight(), tip->GetSize().height);
 }
 
+TEST_F(ToolTipTimingTest, AControlThatPlacesItsTooltipItselfIsAsked) {
+  struct Placed : TWindow {
+    int asked = 0;
+    void ShowToolTip() override {
+      ++asked;
+      (void)controls::ShowToolTip(*this, 3, 4);
+    }
+    void adopt(QWidget* widget) { attach(widget, false); }
+  };
+  auto placed = std::make_shared<Placed>();
+  auto plainWindow = TWindow::New(0, 0, 30, 100, "hijo", owner.get());
+  placed->cToolTip = "Buscar";
+  // The window on screen is the one of a plain window, taken over by the object.
+  placed->adopt(plainWindow->widget());
+  enter(*placed);
+  toolTipDelayElapsed();
+  EXPECT_EQ(placed->asked, 1);
+  ASSERT_EQ(shownFor(), placed.get());
+  EXPECT_EQ(currentToolTip()->nTop(), placed->widget()->mapToGlobal(QPoint(4, 3)).y());
+  HideToolTip();
+  placed.reset();
+}
+
 TEST_F(ToolTipTimingTest, TheToolkitsPlainTooltipGivesWayToTheRichOne) {
   save->widget()->setToolTip("Guardar");
   QHelpEvent e(QEvent::ToolTip, QPoint(5, 5), save->widget()->mapToGlobal(QPoint(5, 5)));
