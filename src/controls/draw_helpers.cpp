@@ -71,37 +71,6 @@ bool DRAWSTATE(gui::DeviceContext& dc, const gui::Brush&, const gui::Bitmap& bit
   return true;
 }
 
-bool DRAWSTATESTRING(gui::DeviceContext& dc, const gui::Brush& brush, std::string_view text, int x, int y, int width,
-                     int height, unsigned flags) {
-  const unsigned kind = flags & 0x000Fu;
-  if ((kind != DST_TEXT && kind != DST_PREFIXTEXT) || text.empty()) return false;
-  unsigned format = gui::DT_SINGLELINE | gui::DT_LEFT | gui::DT_TOP;
-  if (kind == DST_TEXT) format |= gui::DT_NOPREFIX;
-  if (width <= 0 || height <= 0) {
-    gui::Rect measured{y, x, y, x};
-    dc.drawText(text, measured, format | gui::DT_CALCRECT);
-    if (width <= 0) width = measured.width();
-    if (height <= 0) height = measured.height();
-  }
-  const gui::BkMode mode = dc.setBkMode(gui::BkMode::Transparent);
-  auto draw = [&](int dx, gui::Color colour) {
-    const gui::Color old = dc.setTextColor(colour);
-    gui::Rect r{y + dx, x + dx, y + dx + height, x + dx + width};
-    dc.drawText(text, r, format);
-    dc.setTextColor(old);
-  };
-  if (flags & DSS_DISABLED) {
-    draw(1, gui::getSysColor(gui::COLOR_BTNHIGHLIGHT));
-    draw(0, gui::getSysColor(gui::COLOR_BTNSHADOW));
-  } else if ((flags & DSS_MONO) && brush.color() != gui::kNoColor) {
-    draw(0, brush.color());
-  } else {
-    draw(0, dc.textColor());
-  }
-  dc.setBkMode(mode);
-  return true;
-}
-
 // ===========================================================================================
 // Rectangles, frames and edges
 // ===========================================================================================

@@ -51,15 +51,6 @@ inline constexpr unsigned DST_BITMAP = 0x0004u;
 inline constexpr unsigned DSS_DISABLED = 0x0020u;
 bool DRAWSTATE(gui::DeviceContext& dc, const gui::Brush& brush, const gui::Bitmap& bitmap, int x, int y, int width,
                int height, unsigned flags);
-// DrawState of a text (DST_TEXT, or DST_PREFIXTEXT where "&" marks the hot letter) in the device
-// context's font at (x, y), on one line, clipped to width x height when given: drawn in the text
-// colour, with DSS_DISABLED embossed (highlight one pixel down and right, then shadow), with
-// DSS_MONO in the brush's colour. False for any other kind of data or an empty text.
-inline constexpr unsigned DST_TEXT = 0x0001u;
-inline constexpr unsigned DST_PREFIXTEXT = 0x0002u;
-inline constexpr unsigned DSS_MONO = 0x0080u;
-bool DRAWSTATESTRING(gui::DeviceContext& dc, const gui::Brush& brush, std::string_view text, int x, int y, int width,
-                     int height, unsigned flags);
 
 // ---- Rectangles, frames and edges ----
 // Fills the rectangle with `fill`; with a pen colour it then outlines it along (left, top) ->

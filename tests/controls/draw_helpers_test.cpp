@@ -287,64 +287,6 @@ TEST(DrawHelpers, DrawStateEmbossesADisabledBitmap) {
   EXPECT_EQ(bmp.pixel(2, 2), rgb(10, 200, 10));  // the light pixels are not drawn
 }
 
-// Every colour drawn on a black ground, and the rightmost column with any ink.
-struct Ink {
-  std::set<Color> colours;
-  int right = -1;
-};
-Ink inkOf(std::string_view text, unsigned flags, Color textColour = kBlack, const gui::Brush& brush = gui::Brush()) {
-  Bitmap bmp(160, 30, kBlack);
-  {
-    DeviceContext dc(bmp);
-    dc.setTextColor(textColour);
-    EXPECT_TRUE(controls::DRAWSTATESTRING(dc, brush, text, 5, 5, 0, 0, flags));
-  }
-  Ink ink;
-  for (int y = 0; y < bmp.height(); ++y)
-    for (int x = 0; x < bmp.width(); ++x)
-      if (bmp.pixel(x, y) != kBlack) {
-        ink.colours.insert(bmp.pixel(x, y));
-        ink.right = std::max(ink.right, x);
-      }
-  return ink;
-}
-
-TEST(DrawHelpers, DrawStateOfATextInItsThreeStates) {
-  const Color highlight = gui::getSysColor(gui::COLOR_BTNHIGHLIGHT);
-  const Color shadow = gui::getSysColor(gui::COLOR_BTNSHADOW);
-  struct Case {
-    const char* name;
-    unsigned flags;
-    Color textColour;
-    gui::Brush brush;
-    std::vector<Color> want;
-    std::vector<Color> absent;
-  } cases[] = {
-      {"normal", controls::DST_TEXT, kRed, gui::Brush(), {kRed}, {highlight, shadow, kBlue}},
-      {"disabled", controls::DST_TEXT | controls::DSS_DISABLED, kRed, gui::Brush(), {highlight, shadow}, {kRed}},
-      {"mono", controls::DST_TEXT | controls::DSS_MONO, kRed, gui::Brush::solid(kBlue), {kBlue}, {kRed}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Ink ink = inkOf("Archivo", c.flags, c.textColour, c.brush);
-    for (Color want : c.want) EXPECT_TRUE(ink.colours.count(want)) << std::hex << want;
-    for (Color absent : c.absent) EXPECT_FALSE(ink.colours.count(absent)) << std::hex << absent;
-  }
-  // The embossed text reaches one pixel further right than the plain one: its highlight copy.
-  EXPECT_EQ(inkOf("Archivo", controls::DST_TEXT | controls::DSS_DISABLED).right,
-            inkOf("Archivo", controls::DST_TEXT, kRed).right + 1);
-}
-
-TEST(DrawHelpers, DrawStateHidesTheHotLetterMarkOnlyForPrefixText) {
-  const int plain = inkOf("Archivo", controls::DST_TEXT, kRed).right;
-  EXPECT_EQ(inkOf("&Archivo", controls::DST_PREFIXTEXT, kRed).right, plain);
-  EXPECT_GT(inkOf("&Archivo", controls::DST_TEXT, kRed).right, plain);
-  Bitmap bmp(10, 10);
-  DeviceContext dc(bmp);
-  EXPECT_FALSE(controls::DRAWSTATESTRING(dc, gui::Brush(), "", 0, 0, 0, 0, controls::DST_TEXT));
-  EXPECT_FALSE(controls::DRAWSTATESTRING(dc, gui::Brush(), "Archivo", 0, 0, 0, 0, controls::DST_BITMAP));
-}
-
 TEST(DrawHelpers, FontAndBitmapMeasures) {
   gui::LogFont lf;
   lf.face = "Arial";
