@@ -6,6 +6,7 @@
 #include <array>
 
 #include "gui/system_metrics.h"
+#include "gui/text_layout.h"
 
 namespace controls {
 

@@ -3,6 +3,7 @@
 
 #include "base/registry.h"
 #include "controls/appearance.h"
+#include "controls/tooltip_timing.h"
 #include "controls/twindow.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
@@ -76,6 +77,7 @@ void setBlackLookFlag(bool on) { state().blackLook = on; }
 void resetLooks() {
   state() = LookState{};
   setAppearance(nullptr);
+  resetToolTipTiming();
 }
 
 }  // namespace controls

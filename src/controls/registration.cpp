@@ -10,6 +10,7 @@
 #include "controls/mdi_tabs_actions.h"
 #include "controls/product_colour.h"
 #include "controls/resource_file.h"
+#include "controls/trpanel.h"
 #include "controls/twizzardex.h"
 #include "controls/tget.h"
 #include "controls/tmdi.h"
@@ -27,6 +28,8 @@ void registerControlsFunctions() {
   using base::Args;
   using base::Value;
   registerTabsFunctions();
+  // Bar buttons asked for in the right-hand panel become its entries.
+  setRightPanelFactory(newRightPanelEntry);
   base::registerFunction("_SETLOOK", [](Args a) {
     return Value(_SETLOOK(a.empty() ? 0 : static_cast<int>(a[0].numberOr(0))));
   });

@@ -10,6 +10,7 @@
 #include "controls/looks.h"
 #include "controls/program_font.h"
 #include "controls/tdialog.h"
+#include "controls/transparent_dialog.h"
 #include "controls/tfont.h"
 #include "gui/brush.h"
 #include "gui/application.h"
@@ -124,19 +125,21 @@ bool TC5Tooltip::Show(std::optional<int> top, std::optional<int> left) {
   const int x = left.value_or(nLeft());
   if (!cResName.empty() && widget()) {
     if (oDlg) oDlg->End();
-    oDlg = TDialog::Page(cResName, *this, widget());
+    // Its texts lie on the tooltip's gradient.
+    auto dlg = TDialogTransp::Child(cResName, *this, widget());
+    oDlg = dlg;
     if (bRedefine && !bRedefine(*oDlg)) {
       oDlg->End();
       oDlg.reset();
       if (oWnd && oWnd->widget()) oWnd->widget()->setFocus();
       return false;
     }
-    oDlg->Initiate();
-    STATICSTOBOLD(*oDlg);
-    // Its texts lie on the tooltip's gradient.
-    if (auto* w = oDlg->dialogWindow()) w->setBackground(gui::Brush::hollow());
-    oDlg->Move(1, 1);
-    oDlg->Show();
+    dlg->bInitEx = [](TDialogTransp& d) {
+      STATICSTOBOLD(d);
+      d.Move(1, 1);
+      return true;
+    };
+    dlg->Start();
     const int height = oDlg->nHeight() + 3, width = oDlg->nWidth() + 3;
     const int screenHeight = gui::getSystemMetrics(gui::SM_CYSCREEN);
     if (y + height > screenHeight - 30) y = screenHeight - 30 - height;
@@ -485,7 +488,7 @@ std::shared_ptr<TC5Tooltip> ShowToolTip(TWindow& oWnd, std::optional<int> row, s
   }
   tip->cBmpLeft = oWnd.cBmpLeft;
   tip->cBmpFoot = oWnd.cBmpFoot;
-  if (oWnd.bToolTip) oWnd.bToolTip(oWnd);
+  if (oWnd.bToolTip) oWnd.bToolTip(oWnd, *tip);
   const gui::Size size = tip->GetSize();
   const QPoint at = oWnd.widget()->mapToGlobal(QPoint(col.value_or(7), row.value_or(oWnd.nHeight() + 7)));
   int left = at.x();

@@ -78,8 +78,10 @@ class TDialog : public TWindow {
   // the current control takes the focus back when it refuses.
   bool moveFocus(TControl& next, bool refocus = true);
 
- private:
+ protected:
   void wireStockButtons();
+
+ private:
   // Widens a resource dialog and its children once (lResize16).
   void widen();
   // Labels take the dialog's background (transparent), check boxes and radios its pane colour.

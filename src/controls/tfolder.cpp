@@ -1,6 +1,10 @@
 // TFolder over the folder control, its pages resource dialogs, and its two painters.
 #include "controls/tfolder.h"
 
+#include <QEvent>
+#include <QObject>
+#include <algorithm>
+
 #include "base/registry.h"
 #include "base/text.h"
 #include "controls/tdialog.h"
@@ -21,7 +25,28 @@ gui::FolderWidget* folderOf(const TFolder& f) { return dynamic_cast<gui::FolderW
 
 constexpr unsigned kTabText = gui::DT_CENTER | gui::DT_VCENTER | gui::DT_SINGLELINE;
 
+// Tells the folder object when its window took the focus or changed size.
+class FolderEvents : public QObject {
+ public:
+  FolderEvents(QObject* parent, TFolder* folder) : QObject(parent), folder_(folder) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn) folder_->GotFocus();
+    else if (e->type() == QEvent::Resize) folder_->ReSize();
+    return false;
+  }
+
+ private:
+  TFolder* folder_;
+};
+
 }  // namespace
+
+int tabSizeOf(int nWidth, const std::vector<int>& promptWidths, bool lAllWidth) {
+  if (promptWidths.empty()) return 0;
+  const int share = nWidth / static_cast<int>(promptWidths.size());
+  if (lAllWidth) return share;
+  return std::min(*std::max_element(promptWidths.begin(), promptWidths.end()) + 40, share);
+}
 
 std::shared_ptr<TFolder> TFolder::New(int nTop, int nLeft, std::vector<std::string> aPrompts,
                                       std::vector<std::string> aDialogNames, TWindow& oWnd, int nOption, int nWidth,
@@ -44,6 +69,7 @@ std::shared_ptr<TFolder> TFolder::ReDefine(int nId, std::vector<std::string> aPr
   f->bindResource(oDlg, nId, {gui::ControlKind::Folder}, "FOLDER");
   f->aPrompts = std::move(aPrompts);
   f->FD_Height = nTabHeight;
+  f->lAllWidth = false;  // folders of resources size their tabs by their prompts
   f->nxClrPane = oDlg.nClrPane;
   f->build(std::move(aDialogNames), nOption);
   oDlg.AddControl(f);
@@ -68,12 +94,27 @@ void TFolder::build(std::vector<std::string> aDialogNames, int option) {
     else Paint(dc);
   };
   folder->onTabClicked = [this](int n) { SetOption(n); };
+  // The filter lives with the folder's window; the object outlives neither.
+  folder->installEventFilter(new FolderEvents(folder, this));
   SetOption(option);
 }
 
 void TFolder::syncPrompts() {
   if (gui::FolderWidget* folder = folderOf(*this)) aPrompts = folder->items();
   aCoors.resize(aDialogs.size());
+  ReSize();
+}
+
+void TFolder::ReSize() {
+  std::vector<int> widths;
+  const gui::Font& font = oFont ? oFont->font() : gui::Font();
+  for (const std::string& prompt : aPrompts) widths.push_back(font.textWidth(prompt));
+  nTabSize = tabSizeOf(nWidth(), widths, lAllWidth);
+}
+
+void TFolder::GotFocus() {
+  const int n = nOption();
+  if (n >= 1 && n <= static_cast<int>(aDialogs.size())) aDialogs[static_cast<size_t>(n - 1)]->AEvalWhen();
 }
 
 gui::Color TFolder::ownerPane() const {

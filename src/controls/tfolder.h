@@ -18,6 +18,10 @@ namespace controls {
 
 class TDialog;
 
+// A tab's width: the folder's width shared among its pages when lAllWidth; otherwise the widest
+// prompt + 40, at most that share. 0 without pages.
+int tabSizeOf(int nWidth, const std::vector<int>& promptWidths, bool lAllWidth);
+
 class TFolder : public TControl {
  public:
   std::string className() const override { return "TFOLDER"; }
@@ -31,6 +35,7 @@ class TFolder : public TControl {
   std::array<std::string, 30> aOldPrompts; // prompts of hidden tabs
   std::vector<gui::Rect> aCoors;           // where each tab was last drawn ({0,0,0,0}: hidden)
   std::shared_ptr<TFont> oFont2;           // the application font in bold
+  int nTabSize = 0;                        // a tab's width as the folder reckons it (tabSizeOf)
   // Called with the new and the former option after the page changed.
   std::function<void(int nOption, int nOldOption)> bOptionChanged;
 
@@ -61,6 +66,10 @@ class TFolder : public TControl {
   // Enables or disables page n.
   void SetEnable(int n, bool lEnable);
   void Refresh(bool lErase = true) override;
+  // The folder took the focus: the current page evaluates its controls' when clauses again.
+  void GotFocus();
+  // The folder's size changed: the tab size is reckoned again.
+  void ReSize();
 
   // The painters: themed (tab items and pane of the theme's "TAB" class) and flat.
   void Paint(gui::DeviceContext& dc);

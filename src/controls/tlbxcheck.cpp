@@ -1,6 +1,8 @@
 // The check list box, its drawing helpers and its test window.
 #include "controls/tlbxcheck.h"
 
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTime>
 #include <QWidget>
 
@@ -98,6 +100,13 @@ void TLbxCheck::wire(gui::CustomControl* list) {
   list->onItems = [self] { return self->texts_; };
   list->onSelection = [self] { return self->nAt(); };
   list->onSelect = [self](int n) { self->Select(n); };
+  vScroll_ = new QScrollBar(Qt::Vertical, list);
+  vScroll_->setFocusPolicy(Qt::NoFocus);
+  vScroll_->hide();
+  QObject::connect(vScroll_, &QScrollBar::valueChanged, list, [self](int value) {
+    self->top_ = value;
+    if (self->created()) self->widget()->update();
+  });
 }
 
 void TLbxCheck::Default() {
@@ -226,7 +235,40 @@ void TLbxCheck::changed() {
 }
 
 void TLbxCheck::repaint() {
-  if (created()) widget()->update();
+  if (!created()) return;
+  syncScrollBar();
+  widget()->update();
+}
+
+int TLbxCheck::nVisibleRows() const { return std::max(1, (nHeight() - 2) / nHItem); }
+
+QScrollBar* TLbxCheck::vScrollBar() const { return created() ? vScroll_ : nullptr; }
+
+int TLbxCheck::itemsRight() const {
+  const bool bar = vScrollBar() && !vScroll_->isHidden();
+  return nWidth() - 1 - (bar ? vScroll_->width() : 0);
+}
+
+void TLbxCheck::syncScrollBar() {
+  QScrollBar* bar = vScrollBar();
+  if (!bar) return;
+  const int shown = nVisibleRows();
+  const int last = std::max(0, Len() - shown);
+  top_ = std::clamp(top_, 0, last);
+  const QSignalBlocker quiet(bar);
+  bar->setRange(0, last);
+  bar->setPageStep(shown);
+  bar->setSingleStep(1);
+  bar->setValue(top_);
+  const int width = gui::getSystemMetrics(gui::SM_CXVSCROLL);
+  bar->setGeometry(nWidth() - 1 - width, 1, width, std::max(0, nHeight() - 2));
+  bar->setVisible(Len() > shown);
+}
+
+void TLbxCheck::SetTopItem(int n) {
+  if (!created()) return;
+  top_ = std::max(0, n - 1);
+  repaint();
 }
 
 // ============================================================================================
@@ -246,7 +288,7 @@ gui::Bitmap TLbxCheck::render() {
       dis.itemState = i == cur_ ? (ODS_SELECTED | (focused ? ODS_FOCUS : 0)) : 0;
       dis.hwndItem = hWnd();
       dis.hDC = &mem;
-      dis.rcItem = gui::Rect{1 + (i - top_) * nHItem, 1, 1 + (i - top_ + 1) * nHItem, w - 1};
+      dis.rcItem = gui::Rect{1 + (i - top_) * nHItem, 1, 1 + (i - top_ + 1) * nHItem, itemsRight()};
       dis.itemData = data_[i];
       if (dis.rcItem.top >= h - 1) break;
       DrawItem(dis);
@@ -304,7 +346,7 @@ void TLbxCheck::PaintCheck(gui::DeviceContext& dc, const gui::Rect& rc, int n) {
 // ============================================================================================
 
 void TLbxCheck::LButtonDown(int row, int col) {
-  if (row < 1 || col < 0 || col >= nWidth()) return;
+  if (row < 1 || col < 0 || col >= itemsRight()) return;
   const int i = top_ + (row - 1) / nHItem;
   if (i < Len()) Select(i + 1);
 }
@@ -345,6 +387,15 @@ std::optional<gui::LResult> TLbxCheck::HandleEvent(unsigned msg, gui::WParam wPa
     case gui::WM_KEYDOWN:
       KeyDown(index);
       return TControl::HandleEvent(msg, wParam, lParam);
+    case gui::WM_MOUSEWHEEL: {
+      // Three entries a notch, as the system scrolls a list.
+      const int notches = static_cast<std::int16_t>(gui::hiWord(static_cast<gui::LParam>(wParam))) / 120;
+      if (notches != 0) SetTopItem(top_ + 1 - 3 * notches);
+      return 0;
+    }
+    case gui::WM_SIZE:
+      syncScrollBar();
+      return TControl::HandleEvent(msg, wParam, lParam);
     case LB_GETCOUNT:
       return Len();
     case LB_GETCURSEL:
@@ -370,7 +421,7 @@ std::optional<gui::LResult> TLbxCheck::HandleEvent(unsigned msg, gui::WParam wPa
       auto* out = reinterpret_cast<gui::Rect*>(lParam);
       if (!out || index < 0 || index >= Len()) return LB_ERR;
       const int top = 1 + (index - top_) * nHItem;
-      *out = gui::Rect{top, 1, top + nHItem, nWidth() - 1};
+      *out = gui::Rect{top, 1, top + nHItem, itemsRight()};
       return 0;
     }
     default:

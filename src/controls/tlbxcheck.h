@@ -6,6 +6,11 @@
 // not), read and written with the list box messages; entries added before it exists keep their
 // ticks in aChecks until it is created.
 //
+// Like the system's list box, a vertical scroll bar shows at the right edge while there are more
+// entries than rows; it and the mouse wheel scroll the entries without changing the current one.
+// (A list box shows a horizontal bar only when told a width wider than itself, which this one
+// never is.)
+//
 // Also here: the owner-draw record (GETDRAWITEMSTRUCT), an entry's rectangle by message
 // (LBXITEMRECT), the classic frame controls (DRAWFRAMECONTROL) and the control's test window
 // (XMAIN).
@@ -22,6 +27,8 @@
 #include "controls/tcontrol.h"
 #include "gui/bitmap.h"
 #include "gui/geometry.h"
+
+class QScrollBar;
 
 namespace gui {
 class CustomControl;
@@ -129,6 +136,13 @@ class TLbxCheck : public TControl {
   int Len() const { return static_cast<int>(texts_.size()); }
   // Makes entry n (from 1) current, as a click on it does.
   void Select(int n);
+  // The first entry shown (from 1), the rows the window shows, and the vertical scroll bar (nullptr
+  // before the window exists; hidden while every entry fits).
+  int nTopItem() const { return top_ + 1; }
+  int nVisibleRows() const;
+  QScrollBar* vScrollBar() const;
+  // Scrolls so that entry n (from 1) is the first shown, as far as the entries go.
+  void SetTopItem(int n);
 
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 
@@ -138,6 +152,10 @@ class TLbxCheck : public TControl {
   void makeVisible();
   void changed();
   void repaint();
+  // Shows, hides and sets the scroll bar after the entries, the sizes or the first one shown changed.
+  void syncScrollBar();
+  // Where the entries end on the right: before the scroll bar when it shows.
+  int itemsRight() const;
 
   // The list box's own entries: texts and item data, the current entry and the first shown.
   std::vector<std::string> texts_;
@@ -145,6 +163,7 @@ class TLbxCheck : public TControl {
   int cur_ = -1;
   int top_ = 0;
   gui::Rect bounds_;  // New's rectangle, kept until the window is made
+  QScrollBar* vScroll_ = nullptr;  // a child of the window, ends with it
 };
 
 // XMAIN: the control's test window: a check list of seven entries and a menu to change the item

@@ -12,6 +12,7 @@
 #include "controls/program_font.h"
 #include "controls/shell_colours.h"
 #include "controls/tfont.h"
+#include "controls/tbar.h"
 #include "controls/tmdi.h"
 #include "gui/brush.h"
 #include "gui/device_context.h"
@@ -476,6 +477,17 @@ std::optional<gui::LResult> TRPanel::HandleEvent(unsigned nMsg, gui::WParam nWPa
     default:
       return TControl::HandleEvent(nMsg, nWParam, nLParam);
   }
+}
+
+std::shared_ptr<TControl> newRightPanelEntry(const BtnBmpDef& def, TBar& oBar) {
+  TWindow* window = oBar.oWnd;
+  if (!window) return nullptr;
+  std::shared_ptr<TRPanel> panel;
+  for (const auto& c : window->aControls)
+    if ((panel = std::dynamic_pointer_cast<TRPanel>(c))) break;
+  if (!panel) panel = TRPanel::New(*window);
+  (void)TBtnBmpRPanel::New(def, *panel, {}, &oBar);
+  return panel;
 }
 
 }  // namespace controls

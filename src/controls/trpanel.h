@@ -123,4 +123,9 @@ class TRPanel : public TControl {
   std::shared_ptr<TFont> boldFont_;
 };
 
+// The 2010 button factory's right-panel entries (NEWBAR2010 with its right-panel argument): the
+// bar's window gets a panel at the first entry and every later one joins it. Answers the panel.
+// registerControlsFunctions installs it as the factory.
+std::shared_ptr<TControl> newRightPanelEntry(const BtnBmpDef& def, TBar& oBar);
+
 }  // namespace controls

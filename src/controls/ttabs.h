@@ -106,6 +106,13 @@ class TTabs : public TControl {
   // Removes tab n (default the selected one) and selects the one before it (at least 1).
   void DelItem(int n = 0);
   void SetTabs(std::vector<std::string> aPrompts, int nOption = 1);
+  // The design-time caption editor: the captions one per line in the dialog "Edit prompts"; on
+  // "&Ok" each trimmed line becomes a tab and the first is selected. Answers whether it was
+  // accepted.
+  bool EditPrompts();
+  // The editor of one of the strip's data for a designer: EditPrompts for "aPrompts" (any case);
+  // nothing for any other name.
+  std::function<bool()> Inspect(std::string_view cData);
   // In the 2007 look: the combo box on the owner's button bar takes the strip's place. Answers
   // whether a bar was found.
   bool NewTab();
@@ -122,6 +129,10 @@ class TTabs : public TControl {
   const gui::Font& normalFont() const;
   void repaint();
 };
+
+// The captions of the caption editor's text: one per line, trimmed; the empty line after a last
+// line break is not a caption.
+std::vector<std::string> promptsFromLines(std::string_view cText);
 
 // TGroup: a group box whose caption may follow a value (bGet answers it at every refresh).
 class TGroup : public TControl {

@@ -1,8 +1,14 @@
 // The browse with an estimated record count and its source that numbers rows by moving.
 #include "controls/twbrowseex.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <optional>
 
+#include "base/date.h"
+#include "base/number.h"
+#include "base/text.h"
+#include "controls/notice_box.h"
 #include "controls/table_area_p.h"
 #include "controls/tcontrol.h"
 #include "dbf/workarea.h"
@@ -13,10 +19,59 @@ namespace controls {
 
 using detail::withArea;
 
-long estimateRecordCount(dbf::WorkArea& area, int nRowCount) {
+namespace {
+
+bool isFieldName(std::string_view name) {
+  if (name.empty() || name.size() > 10 || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
+}
+
+// A value as the table language writes it; nullopt when it cannot be written.
+std::optional<std::string> literalOf(const base::Value& v) {
+  if (v.isText()) {
+    const std::string& t = v.text();
+    if (t.find('"') == std::string::npos) return '"' + t + '"';
+    if (t.find('\'') == std::string::npos) return "'" + t + "'";
+    if (t.find(']') == std::string::npos) return "[" + t + "]";
+    return std::nullopt;
+  }
+  if (v.isDate()) return '"' + base::dToS(v.date()) + '"';
+  if (v.isInteger()) return std::to_string(v.integer());
+  if (v.isNumber()) return base::allTrim(base::str(v.number()));
+  if (v.isLogical()) return std::string(v.logical() ? ".T." : ".F.");
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string rangeTestText(const BrowseRange& range) {
+  if (!range.isSet() || !isFieldName(range.cField)) return {};
+  const base::Value& first = range.uFirst;
+  const base::Value& last = range.last();
+  if (first.kind() != last.kind()) return {};
+  const std::optional<std::string> low = literalOf(first), high = literalOf(last);
+  if (!low || !high) return {};
+  const std::string field = first.isDate() ? "DTOS(" + range.cField + ")" : range.cField;
+  if (first.isLogical()) {
+    if (first.logical() == last.logical()) return field + " == " + *low;
+    return ".T.";  // both logical values: every record
+  }
+  return field + " >= " + *low + " .AND. " + field + " <= " + *high;
+}
+
+long estimateRecordCount(dbf::WorkArea& area, int nRowCount, const BrowseRange& range) {
   const std::uint32_t keep = area.recNo();
   const bool keptEof = area.eof();
-  const bool notEmpty = area.goBottom() && !(area.bof() && area.eof());
+  bool notEmpty = area.goBottom() && !(area.bof() && area.eof());
+  if (notEmpty && range.isSet()) {
+    // The bottom of the range must itself lie in it, or the range holds nothing.
+    const std::string text = rangeTestText(range);
+    const std::shared_ptr<expr::Expression> test = text.empty() ? nullptr : expr::Expression::compile(text);
+    base::Value passes;
+    notEmpty = test && test->tryEval(expr::defaultHost(), passes) && passes.isLogical() && passes.logical();
+  }
   long answer = 0;
   if (notEmpty && !area.eof()) {
     if (area.recNo() < 1000) {
@@ -65,7 +120,7 @@ void EstimatedTableSource::refresh() {
   estimate_ = withArea(area_, [this](dbf::WorkArea* area) -> long {
     if (!area) return 0;
     if (!area->table().isExclusive()) (void)area->table().refresh();
-    return estimateRecordCount(*area, nRowCount_);
+    return estimateRecordCount(*area, nRowCount_, range_);
   });
   // A count made record by record (a small table) is exact already.
   if (estimate_ < kEstimatedCount) {
@@ -73,6 +128,11 @@ void EstimatedTableSource::refresh() {
     exactCount_ = estimate_;
   }
   if (estimate_ > 0) (void)goToRow(1);
+}
+
+void EstimatedTableSource::setRange(BrowseRange range) {
+  range_ = std::move(range);
+  refresh();
 }
 
 long EstimatedTableSource::rowCount() const { return exact_ ? exactCount_ : estimate_; }
@@ -168,6 +228,34 @@ long TWBrowseEx::nCuenta() {
 bool TWBrowseEx::lEstimated() const {
   auto* source = dynamic_cast<EstimatedTableSource*>(oSource.get());
   return source && !source->isExact();
+}
+
+void TWBrowseEx::SetFilter(std::string_view cField, base::Value uFirst, base::Value uLast) {
+  auto* source = dynamic_cast<EstimatedTableSource*>(oSource.get());
+  if (!source) return;
+  BrowseRange range{std::string(cField), std::move(uFirst), std::move(uLast)};
+  const bool matches = withArea(source->areaNumber(), [&](dbf::WorkArea* area) -> bool {
+    if (!area) return true;
+    if (!range.isSet()) {
+      area->clearScope();
+      return true;
+    }
+    // The key of the current order, read on the current record, gives its type.
+    base::Value key;
+    bool sameType = false;
+    if (const int n = area->orderNumber(); n > 0) {
+      const std::shared_ptr<expr::Expression> keyExpr =
+          expr::Expression::compile(area->orders()[static_cast<std::size_t>(n - 1)].key);
+      sameType = keyExpr && keyExpr->tryEval(expr::defaultHost(), key) && key.kind() == range.uFirst.kind() &&
+                 key.kind() == range.last().kind();
+    }
+    area->setScope(range.uFirst, range.last());
+    return sameType;
+  });
+  if (!matches) noticeBox("TWBrowse SetFilter() types don't match with current Index Key type!", "Alert");
+  source->setRange(range.isSet() ? std::move(range) : BrowseRange{});
+  GoTop();
+  Refresh();
 }
 
 std::string TWBrowseEx::cCountText() const {

@@ -11,9 +11,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <string>
 #include <vector>
 
+#include "base/value.h"
 #include "controls/browse_source.h"
 #include "controls/twbrowse.h"
 
@@ -29,10 +31,27 @@ namespace controls {
 // What a large table reports while its real length is unknown.
 inline constexpr long kEstimatedCount = 100000000;
 
-// nCuenta over a work area: 0 for an empty table; below record number 1000 at the bottom the
-// visible records counted from the top (kEstimatedCount as soon as they pass nRowCount); otherwise
-// kEstimatedCount without reading a record. The record pointer is left where it was.
-long estimateRecordCount(dbf::WorkArea& area, int nRowCount);
+// The range a browse shows (SetFilter): the records whose field lies between the first and the
+// last value of the current order's key (the first alone: that value only).
+struct BrowseRange {
+  std::string cField;
+  base::Value uFirst;
+  base::Value uLast;
+  bool isSet() const { return !cField.empty() && !uFirst.isNil(); }
+  const base::Value& last() const { return uLast.isNil() ? uFirst : uLast; }
+};
+
+// The range's test in the table language: the field between the two values, texts quoted, dates
+// through DTOS, numbers and logical values as written. "" when the range is not set, the field is
+// not a plain field name or a value cannot be written (a text holding every kind of quote): a
+// browse's caller never gets code of its own into the expression.
+std::string rangeTestText(const BrowseRange& range);
+
+// nCuenta over a work area: 0 for an empty table (or range: its bottom record fails the range's
+// test); below record number 1000 at the bottom the visible records counted from the top
+// (kEstimatedCount as soon as they pass nRowCount); otherwise kEstimatedCount without reading a
+// record. The record pointer is left where it was.
+long estimateRecordCount(dbf::WorkArea& area, int nRowCount, const BrowseRange& range = {});
 
 // The text the count shows as: the exact number, or "más de " and the rows known so far while the
 // count is an estimate (a person never reads 100000000 as a number of records).
@@ -58,6 +77,9 @@ class EstimatedTableSource : public BrowseSource {
 
   // Estimates again (after appends, deletes, a change of order or filter) and goes to the top.
   void refresh();
+  // The range the estimate tests (the area's scope holds the records to it); refreshes.
+  void setRange(BrowseRange range);
+  const BrowseRange& range() const { return range_; }
   bool isExact() const { return exact_; }
   // The rows seen so far: the exact count once known, else the furthest row reached.
   long knownRows() const { return exact_ ? exactCount_ : furthest_; }
@@ -73,6 +95,7 @@ class EstimatedTableSource : public BrowseSource {
   long furthest_ = 0;
   long current_ = 0;
   std::uint32_t recno_ = 0;  // the record of the current row
+  BrowseRange range_;
 };
 
 class TWBrowseEx : public TWBrowse {
@@ -95,6 +118,11 @@ class TWBrowseEx : public TWBrowse {
   bool lEstimated() const;
   // The count as a person reads it (estimatedCountText).
   std::string cCountText() const;
+  // The range filter: only the records whose key in the current order lies between uFirst and
+  // uLast (uFirst alone: equal to it) are shown, and the length is the estimate over that range.
+  // Values of another type than the order's key are told ("TWBrowse SetFilter() types don't
+  // match with current Index Key type!") and the browse carries on. Without a field the range ends.
+  void SetFilter(std::string_view cField = {}, base::Value uFirst = {}, base::Value uLast = {});
 };
 
 }  // namespace controls

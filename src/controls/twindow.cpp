@@ -9,7 +9,9 @@
 #include "controls/looks.h"
 #include "controls/tbrush.h"
 #include "controls/tcontrol.h"
+#include "controls/tc5tooltip.h"
 #include "controls/tfont.h"
+#include "controls/tooltip_timing.h"
 #include "gui/application.h"
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
@@ -20,6 +22,7 @@
 namespace controls {
 
 TWindow::~TWindow() {
+  forgetToolTip(*this);
   if (!widget_) return;
   if (ownsWidget_) {
     delete widget_.data();
@@ -54,6 +57,7 @@ void TWindow::attach(QWidget* widget, bool owned) {
     TWindow* self = this;
     window->setHandler([self](const gui::Message& m) { return self->HandleEvent(m.id, m.wParam, m.lParam); });
   }
+  watchToolTip(*this);
 }
 
 gui::DialogWindow* TWindow::dialogWindow() const { return dynamic_cast<gui::DialogWindow*>(widget_.data()); }
@@ -224,6 +228,8 @@ bool TWindow::SetBlackLook(bool lOn, bool lForce) {
   if (blackLookStore()) blackLookStore()(lOn);
   return lOn;
 }
+
+void TWindow::ShowToolTip() { (void)controls::ShowToolTip(*this); }
 
 void TWindow::SetMenuBarInfo(gui::Color nColor, int nHeight) {
   menuBarLook.barColour = nColor;

@@ -31,6 +31,7 @@ class Window;
 namespace controls {
 
 class TBrush;
+class TC5Tooltip;
 class TControl;
 class TFont;
 
@@ -62,7 +63,7 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   std::string cBmpLeft;    // bitmap left of the tooltip body
   std::string cBmpFoot;    // bitmap in the tooltip foot
   std::string cFoot;       // foot text of the tooltip
-  std::function<void(TWindow&)> bToolTip;  // just before the tooltip is sized
+  std::function<void(TWindow&, TC5Tooltip&)> bToolTip;  // with the tooltip, just before it is sized
   // Receives every common-control notification when set; its answer is the notification's.
   std::function<gui::LResult(int nIdCtrl, gui::LParam pNMHdr)> bNotify;
   bool lFondo = false;      // the control draws its own background
@@ -132,6 +133,10 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   void HelpTopic();
   // The window procedure: answered messages return their result, others the default processing.
   virtual std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam);
+
+  // The window's rich tooltip, as the tooltip timing shows it when the mouse rests on the window
+  // (ShowToolTip of tc5tooltip.h, below the window); a control that places it otherwise overrides it.
+  virtual void ShowToolTip();
 
   // The black (2010) look of the main window on or off. Nothing happens when it already is so,
   // unless lForce. Switching on hands the black colour to the appearance's colour set and paints the

@@ -149,6 +149,14 @@ std::optional<Color> themeColor(int theme, int, int state, int property) {
                                                                                            : QPalette::ButtonText));
     case 3802: return fromQColor(palette.color(group, QPalette::Button));
     case 3801: return fromQColor(palette.color(group, QPalette::Mid));
+    // The 3-D edges, from the lightest to the darkest, and the fill between them.
+    case 3804: return fromQColor(palette.color(group, QPalette::Midlight));
+    case 3805: return fromQColor(palette.color(group, QPalette::Light));
+    case 3806: return fromQColor(palette.color(group, QPalette::Dark));
+    case 3807: return fromQColor(palette.color(group, QPalette::Shadow));
+    case 3808: return fromQColor(palette.color(group, QPalette::Button));
+    // The shadow drawn under a part.
+    case 3815: return fromQColor(palette.color(group, QPalette::Shadow));
     default: return std::nullopt;
   }
 }

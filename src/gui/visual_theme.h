@@ -36,8 +36,10 @@ bool drawThemeBackground(int theme, DeviceContext& dc, int part, int state, cons
 // DrawThemeText: the text in the part's text colour for that state, with DrawText's flags.
 bool drawThemeText(int theme, DeviceContext& dc, int part, int state, std::string_view text, unsigned flags,
                    const Rect& rect);
-// GetThemeColor: the text colour (property 3803 and the type id 204 callers pass), fill colour
-// (3802) and border colour (3801) of the style's palette; nothing for other properties.
+// GetThemeColor: from the style's palette, the text colour (property 3803 and the type id 204
+// callers pass), fill colour (3802), border colour (3801), the 3-D edges (3804 light, 3805
+// highlight, 3806 shadow, 3807 dark shadow, 3808 fill) and the shadow colour (3815); nothing for
+// other properties (gradient, glow and hint colours have no counterpart in the style).
 std::optional<Color> themeColor(int theme, int part, int state, int property);
 
 }  // namespace gui

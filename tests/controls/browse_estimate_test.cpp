@@ -13,7 +13,9 @@
 #include "dbf/workarea.h"
 #include "expr/expression.h"
 #include "fixtures/tables.h"
+#include "base/date.h"
 #include "gui/device_context.h"
+#include "gui/modal.h"
 #include "gui/reset.h"
 
 namespace {
@@ -162,6 +164,82 @@ TEST_F(BrowseEstimateTest, DeletedRecordsAtTheEndAreNotPromised) {
   b->GoBottom();
   EXPECT_EQ(code(*b), "1497");
   EXPECT_EQ(b->nLen(), 1497);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BrowseRangeTest, TheRangeTestIsWrittenInTheTableLanguageOrNotAtAll) {
+  struct Case {
+    const char* name;
+    BrowseRange range;
+    const char* want;
+  } cases[] = {
+      {"texts", {"CCODIGO", Value("A"), Value("B")}, "CCODIGO >= \"A\" .AND. CCODIGO <= \"B\""},
+      {"one value", {"CCODIGO", Value("A"), Value()}, "CCODIGO >= \"A\" .AND. CCODIGO <= \"A\""},
+      {"a quote inside", {"CNOMBRE", Value("O\"Neil"), Value("P")}, "CNOMBRE >= 'O\"Neil' .AND. CNOMBRE <= \"P\""},
+      {"both quotes", {"CNOMBRE", Value("a\"b'c"), Value("z")}, "CNOMBRE >= [a\"b'c] .AND. CNOMBRE <= \"z\""},
+      {"every quote", {"CNOMBRE", Value("a\"b'c]"), Value("z")}, ""},
+      {"dates", {"DFECHA", Value(base::sToD("20240228")), Value(base::sToD("20240301"))},
+       "DTOS(DFECHA) >= \"20240228\" .AND. DTOS(DFECHA) <= \"20240301\""},
+      {"numbers", {"NIMPORTE", Value(5), Value(12.5)}, "NIMPORTE >= 5 .AND. NIMPORTE <= 12.50"},
+      {"one logical", {"LBAJA", Value(true), Value()}, "LBAJA == .T."},
+      {"both logicals", {"LBAJA", Value(false), Value(true)}, ".T."},
+      {"kinds differ", {"CCODIGO", Value("A"), Value(3)}, ""},
+      {"not a field name", {"X)+QUIT(", Value("A"), Value("B")}, ""},
+      {"no field", {"", Value("A"), Value("B")}, ""},
+      {"no first value", {"CCODIGO", Value(), Value("B")}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rangeTestText(c.range), c.want) << c.name;
+}
+
+TEST_F(BrowseEstimateTest, ARangeIsCountedWithinItsKeysAndAnEmptyOneHoldsNothing) {
+  const std::string path = folder.file("rango.dbf");
+  makeNumberedTable(path, 30);
+  dbf::UseOptions exclusive;
+  exclusive.exclusive = true;
+  ASSERT_TRUE(dbf::useTable(path, exclusive));
+  ASSERT_TRUE(dbf::currentArea()->createTag("CODIGO", "CCODIGO"));
+  auto b = TWBrowseEx::NewTable(0, 0, 200, 150, dbf::currentAreaNumber(), {"CCODIGO"}, {"Código"}, {80}, *wnd, true);
+  ASSERT_LT(b->nRowCount(), 11);
+  ASSERT_GT(b->nRowCount(), 4);
+  int told = 0;
+  gui::ScopedModalHandler handler([&told](gui::ModalRun& run) {
+    ++told;
+    EXPECT_EQ(run.text(), "TWBrowse SetFilter() types don't match with current Index Key type!");
+  });
+  struct Case {
+    Value first, last;
+    long count;
+    const char* firstCode;
+  } cases[] = {
+      {Value("3"), Value(), 2, "3"},                 // "3" and "30"
+      {Value("9"), Value("9"), 1, "9"},
+      {Value("25"), Value("28"), 4, "25"},
+      {Value("X"), Value(), 0, ""},                  // nothing in the range
+      {Value("2"), Value(), kEstimatedCount, "2"},   // "2", "20" ... "29": more than the rows
+  };
+  for (const Case& c : cases) {
+    b->SetFilter("CCODIGO", c.first, c.last);
+    EXPECT_EQ(b->nCuenta(), c.count) << c.first.text();
+    if (c.count > 0) {
+      EXPECT_EQ(code(*b), c.firstCode);
+    }
+  }
+  EXPECT_EQ(told, 0);
+  // Going to the bottom of the estimated range finds its real last record.
+  b->SetFilter("CCODIGO", Value("2"));
+  b->GoBottom();
+  EXPECT_EQ(code(*b), "29");
+  EXPECT_EQ(b->nCuenta(), 11);
+  // A value of another type than the key is told, and the browse carries on.
+  b->SetFilter("CCODIGO", Value(5));
+  EXPECT_EQ(told, 1);
+  // Without a field the whole table shows again.
+  b->SetFilter();
+  EXPECT_EQ(b->nCuenta(), kEstimatedCount);
+  EXPECT_EQ(code(*b), "1");
 }
 
 }  // namespace

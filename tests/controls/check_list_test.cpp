@@ -3,6 +3,9 @@
 // behind LBXITEMRECT and the owner-draw record.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+#include <cstdint>
+
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/looks.h"
@@ -246,6 +249,78 @@ TEST_F(CheckListTest, TheTestWindowHasItsEntriesAndMenu) {
   EXPECT_EQ(l->Len(), 9);
   EXPECT_TRUE(l->lChecked(2));
   wnd->End();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CheckListTest, AScrollBarShowsOnlyWhileEntriesOutnumberTheRows) {
+  // 150 pixels of 18-pixel rows: 8 rows.
+  ASSERT_NE(list->vScrollBar(), nullptr);
+  EXPECT_EQ(list->nVisibleRows(), 8);
+  EXPECT_TRUE(list->vScrollBar()->isHidden());
+  gui::Rect r = LBXITEMRECT(list->hWnd(), 1);
+  EXPECT_EQ(r.right, 149);
+  for (int i = 5; i <= 12; ++i) list->AddItem("entrada " + std::to_string(i));
+  QScrollBar* bar = list->vScrollBar();
+  EXPECT_FALSE(bar->isHidden());
+  EXPECT_EQ(bar->minimum(), 0);
+  EXPECT_EQ(bar->maximum(), 12 - 8);
+  EXPECT_EQ(bar->pageStep(), 8);
+  const int barWidth = gui::getSystemMetrics(gui::SM_CXVSCROLL);
+  EXPECT_EQ(bar->x(), 149 - barWidth);
+  EXPECT_EQ(bar->width(), barWidth);
+  // The entries end where the bar begins, in the rectangles and in the painting.
+  r = LBXITEMRECT(list->hWnd(), list->nTopItem());
+  EXPECT_EQ(r.right, 149 - barWidth);
+  // The last one added is current and in view: the bar is at its end.
+  EXPECT_EQ(list->nAt(), 12);
+  EXPECT_EQ(list->nTopItem(), 5);
+  EXPECT_EQ(bar->value(), 4);
+  // Deleting entries until they fit hides the bar again and shows the list from its first entry.
+  for (int i = 0; i < 4; ++i) list->Del();
+  EXPECT_TRUE(bar->isHidden());
+  EXPECT_EQ(list->nTopItem(), 1);
+}
+
+TEST_F(CheckListTest, TheBarAndTheWheelScrollWithoutChangingTheCurrentEntry) {
+  for (int i = 5; i <= 20; ++i) list->AddItem("entrada " + std::to_string(i));
+  list->Select(1);
+  changes = 0;
+  EXPECT_EQ(list->nTopItem(), 1);
+  QScrollBar* bar = list->vScrollBar();
+  ASSERT_NE(bar, nullptr);
+  bar->setValue(6);
+  EXPECT_EQ(list->nTopItem(), 7);
+  EXPECT_EQ(list->nAt(), 1);
+  EXPECT_EQ(changes, 0);
+  // A click lands on the entry under the mouse in the scrolled list.
+  send(gui::WM_LBUTTONDOWN, 60, 1 + 18 * 2 + 5);
+  EXPECT_EQ(list->nAt(), 9);
+  // The wheel: three entries a notch, up (positive) and down, never past either end.
+  struct Case {
+    int delta;
+    int wantTop;
+  } cases[] = {{-120, 10}, {-240, 13}, {-120, 13}, {120, 10}, {360, 1}, {120, 1}};
+  for (const Case& c : cases) {
+    window().send(gui::WM_MOUSEWHEEL, static_cast<gui::WParam>(static_cast<std::uint16_t>(c.delta)) << 16, 0);
+    EXPECT_EQ(list->nTopItem(), c.wantTop) << c.delta;
+    EXPECT_EQ(bar->value(), c.wantTop - 1);
+  }
+  EXPECT_EQ(list->nAt(), 9);
+  // Moving the current entry out of view brings the view to it.
+  list->Select(20);
+  EXPECT_EQ(list->nTopItem(), 13);
+}
+
+TEST_F(CheckListTest, GrowingTheWindowShowsMoreRowsAndMayHideTheBar) {
+  for (int i = 5; i <= 10; ++i) list->AddItem("entrada " + std::to_string(i));
+  ASSERT_FALSE(list->vScrollBar()->isHidden());
+  list->Move(10, 10, 150, 200);
+  EXPECT_EQ(list->nVisibleRows(), 11);
+  EXPECT_TRUE(list->vScrollBar()->isHidden());
+  EXPECT_EQ(list->nTopItem(), 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QImage>
 #include <QMouseEvent>
 
@@ -175,6 +176,50 @@ TEST_P(FolderTest, PromptsUseTheApplicationFont) {
   EXPECT_EQ(other->oFont->font().logFont().height, -13);
   EXPECT_FALSE(other->oFont->font().logFont().bold);
   EXPECT_TRUE(other->oFont2->font().logFont().bold);
+}
+
+TEST_P(FolderTest, TheTabSizeFollowsTheWidthAndThePrompts) {
+  // A folder made in code spreads its tabs over the whole width: 360 / 3.
+  EXPECT_TRUE(folder->lAllWidth);
+  EXPECT_EQ(folder->nTabSize, 120);
+  dlg->widget()->show();  // a window on screen is told of its new size at once
+  folder->Move(5, 5, 300, 200);
+  EXPECT_EQ(folder->nTabSize, 100);
+  folder->AddItem("Cuarta");
+  EXPECT_EQ(folder->nTabSize, 75);
+  // Sized by the prompts: the widest + 40, at most the share of the width.
+  folder->lAllWidth = false;
+  folder->ReSize();
+  EXPECT_EQ(folder->nTabSize, std::min(promptWidth("Documentos largos") + 40, 75));
+  struct Case {
+    int width;
+    std::vector<int> prompts;
+    bool allWidth;
+    int want;
+  } cases[] = {
+      {300, {30, 50, 20}, true, 100}, {300, {30, 50, 20}, false, 90}, {300, {30, 80, 20}, false, 100},
+      {301, {10}, true, 301},         {100, {}, true, 0},             {100, {}, false, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tabSizeOf(c.width, c.prompts, c.allWidth), c.want) << c.width;
+}
+
+TEST_P(FolderTest, TakingTheFocusEvaluatesTheCurrentPagesWhenClauses) {
+  // A when clause on the first and on the second page.
+  int askedFirst = 0, askedSecond = 0;
+  auto probe = [](int& asked) {
+    auto c = std::make_shared<TControl>();
+    c->bWhen = [&asked] {
+      ++asked;
+      return true;
+    };
+    return c;
+  };
+  folder->aDialogs[0]->aControls.push_back(probe(askedFirst));
+  folder->aDialogs[1]->aControls.push_back(probe(askedSecond));
+  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(folder->widget(), &in);
+  EXPECT_EQ(askedFirst, 1);
+  EXPECT_EQ(askedSecond, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, FolderTest, testing::Values(false, true),

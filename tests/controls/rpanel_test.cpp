@@ -6,6 +6,8 @@
 #include "base/settings.h"
 #include "controls/looks.h"
 #include "controls/shell_colours.h"
+#include "controls/registration.h"
+#include "controls/tbar.h"
 #include "controls/trpanel.h"
 #include "gui/device_context.h"
 #include "gui/reset.h"
@@ -153,6 +155,37 @@ TEST_F(RPanelTest, PaintsTheFoldedStripAndTheOpenPanel) {
   EXPECT_EQ(open.pixel(2, 300), TRPanel::kOutline);
   EXPECT_EQ(open.pixel(215 - 5, 300), TRPanel::kOutline);      // 4 in from the right
   EXPECT_NE(open.pixel(100, 6), 0xFFFFFFu);                    // the title's gradient
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RPanelTest, TheBarFactoryPutsRightPanelButtonsInOnePanelOfTheBarsWindow) {
+  registerControlsFunctions();
+  auto wnd = TWindow::New(0, 0, 400, 600, "Planificación");
+  wnd->widget()->resize(600, 400);
+  auto bar = TBar::New(*wnd);
+  int runs = 0;
+  BtnBmpDef def;
+  def.cToolTip = "Nueva tarea";
+  def.bAction = [&runs] { ++runs; };
+  auto first = NEWBAR2010(def, *bar, true);
+  def.cToolTip = "Calendario";
+  auto second = NEWBAR2010(def, *bar, true);
+  auto panel = std::dynamic_pointer_cast<TRPanel>(first);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(second, first);
+  ASSERT_EQ(panel->aItems.size(), 2u);
+  EXPECT_EQ(panel->aItems[0]->cToolTip, "Nueva tarea");
+  EXPECT_EQ(panel->aItems[1]->cToolTip, "Calendario");
+  EXPECT_EQ(panel->aItems[1]->oBar, bar.get());
+  EXPECT_TRUE(panel->aItems[0]->Click());
+  EXPECT_EQ(runs, 1);
+  // Without the right-panel argument the bar gets its bitmap button as before.
+  EXPECT_NE(std::dynamic_pointer_cast<TBtnBmp>(NEWBAR2010(def, *bar, false)), nullptr);
+  EXPECT_EQ(panel->aItems.size(), 2u);
+  setRightPanelFactory({});
 }
 
 }  // namespace

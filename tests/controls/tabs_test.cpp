@@ -14,6 +14,7 @@
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
 #include "gui/dialog_template.h"
+#include "gui/modal.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
@@ -289,6 +290,56 @@ TEST_F(TabsTest, AGroupBoxFollowsItsValue) {
   auto redefined = TGroup::ReDefine(101, "", *dlg);
   redefined->Initiate();
   EXPECT_EQ(redefined->cCaption, "Dirección");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TabsPromptLines, EachTrimmedLineIsACaption) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"&Uno\r\n&Dos\r\n", {"&Uno", "&Dos"}},
+      {"  &Uno  \n&Dos", {"&Uno", "&Dos"}},
+      {"Uno\r\n\r\nTres\r\n", {"Uno", "", "Tres"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(promptsFromLines(c.text), c.want) << c.text;
+}
+
+TEST_F(TabsTest, TheCaptionEditorReplacesTheTabsOnOkOnly) {
+  make(600, {"&Uno", "&Dos", "&Tres"});
+  tabs->SetOption(3);
+  struct Case {
+    bool ok;
+    std::vector<std::string> want;
+    int option;
+  } cases[] = {{false, {"&Uno", "&Dos", "&Tres"}, 3}, {true, {"&Clientes", "&Bancos"}, 1}};
+  for (const Case& c : cases) {
+    std::string shown;
+    gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+      EXPECT_EQ(run.title(), "Edit prompts");
+      EXPECT_EQ(run.buttons(), (std::vector<std::string>{"&Ok", "&Cancel"}));
+      for (int id : run.controlIds()) {
+        gui::ControlWidget* w = run.control(id);
+        if (w->kind() != gui::ControlKind::MultiEdit) continue;
+        shown = w->text();
+        EXPECT_TRUE(run.typeText(id, "  &Clientes \r\n&Bancos\r\n"));
+      }
+      EXPECT_TRUE(run.pressButton(c.ok ? 1 : 2));
+    });
+    EXPECT_EQ(tabs->EditPrompts(), c.ok);
+    EXPECT_EQ(tabs->aPrompts, c.want);
+    EXPECT_EQ(tabs->option(), c.option);
+    if (!c.ok) {
+      EXPECT_EQ(shown, "&Uno\r\n&Dos\r\n&Tres\r\n");
+    }
+  }
+  // The designer reaches the editor through the data's name.
+  EXPECT_TRUE(tabs->Inspect("aprompts"));
+  EXPECT_FALSE(tabs->Inspect("nOption"));
 }
 
 }  // namespace
