@@ -3,7 +3,15 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "backup/backup_run.h"
 #include "backup/product.h"
@@ -82,75 +90,126 @@ std::string SAVESNAMES(std::string_view folder) {
   return f + "snames.dbf";
 }
 
-bool TC_MAKEZIPFILE(std::size_t index, const StepDisplay& display) {
+namespace {
+
+// One item's archive in its three stages: prepared (its files listed, a leftover erased), packed (the
+// zip program run once per pattern) and finished (checked and recorded). Packing is the slow stage and
+// touches nothing but the item's own archive, so several items may be packed at once.
+struct ArchiveJob {
+  bool pack = false;  // the patterns match files: the archive is made
+  std::string name;
+  std::string archive;
+  std::string snames;  // the names table written for this run, erased when the item is done
+  std::vector<std::string> patterns;
+  std::vector<bool> matches;  // each pattern matched a file when listed
+  std::vector<ListedFile> files;
+  std::atomic<std::size_t> packed{0};  // patterns done
+};
+
+std::unique_ptr<ArchiveJob> prepareArchive(std::size_t index) {
+  auto job = std::make_unique<ArchiveJob>();
   BackupRun& run = backupRun();
-  if (index >= run.items.size()) return true;
   RunItem& item = run.items[index];
   const int product = productNumber();
-  const std::string name = archiveName(product, item.code, item.type);
-  const std::vector<std::string> patterns = itemPatterns(product, item.type, item.code, dataFolderOfRun());
+  job->name = archiveName(product, item.code, item.type);
+  job->patterns = itemPatterns(product, item.type, item.code, dataFolderOfRun());
 
-  std::string snames;
   if (item.type == kElectronicInvoices) {
     const std::string folder = invoiceFolder(item);
     const bool existed = os::fileExists(folder + "snames.dbf");
-    snames = SAVESNAMES(folder);
-    if (existed || !os::fileExists(snames)) snames.clear();  // only what we wrote is erased afterwards
+    job->snames = SAVESNAMES(folder);
+    if (existed || !os::fileExists(job->snames)) job->snames.clear();  // only what we wrote is erased afterwards
   }
 
-  const std::vector<ListedFile> files = listPatternFiles(patterns);
-  if (files.empty()) {
-    if (!snames.empty()) (void)dbf::eraseTable(snames);
-    return true;
+  for (const std::string& pattern : job->patterns) {
+    const std::vector<ListedFile> listed = listPatternFiles({pattern});
+    job->matches.push_back(!listed.empty());
+    job->files.insert(job->files.end(), listed.begin(), listed.end());
   }
-
-  const std::string archive = temporaryFolder(product) + "\\" + name;
+  if (job->files.empty()) {
+    if (!job->snames.empty()) (void)dbf::eraseTable(job->snames);
+    return job;
+  }
+  job->pack = true;
+  job->archive = temporaryFolder(product) + "\\" + job->name;
   // A leftover of an earlier run would lend its entries to this archive.
-  if (os::fileExists(archive)) (void)os::eraseFile(archive);
+  if (os::fileExists(job->archive)) (void)os::eraseFile(job->archive);
+  return job;
+}
+
+void packPattern(const ArchiveJob& job, std::size_t pattern) {
+  if (job.matches[pattern]) (void)frame::ZIPFILES_(job.archive, job.patterns[pattern]);
+}
+
+// The commands run, the check that the archive holds every listed file, and the item's record.
+void finishArchive(std::size_t index, const ArchiveJob& job) {
+  BackupRun& run = backupRun();
+  RunItem& item = run.items[index];
   std::string commands;
-  const double total = static_cast<double>(patterns.size());
-  double done = 0;
-  for (const std::string& pattern : patterns) {
-    TC_SETSAY(display, 95, pattern);
-    if (display.meter) display.meter(kFilesMeter, done, total);
-    commands += "zarn.zip.exe -C -F" + archive + " " + pattern + "\r\n";
-    if (!os::directory(pattern).empty()) (void)frame::ZIPFILES_(archive, pattern);
-    if (display.meter) display.meter(kFilesMeter, ++done, total);
-    os::runPendingEvents();
-  }
+  for (const std::string& pattern : job.patterns) commands += "zarn.zip.exe -C -F" + job.archive + " " + pattern + "\r\n";
   (void)os::writeFileAtomically(".\\newfiles.txt", commands);
 
   std::string messages;
-  for (const std::string& missing : missingFromArchive(archive, files))
-    messages += "ERROR: " + name + ": " + missing + " no está en el fichero comprimido\r\n";
+  for (const std::string& missing : missingFromArchive(job.archive, job.files))
+    messages += "ERROR: " + job.name + ": " + missing + " no está en el fichero comprimido\r\n";
   (void)os::writeFileAtomically(".\\Zip.Log", messages);
   if (base::upper(messages).find("ERROR") != std::string::npos) {
     (void)frame::MsgStop(base::Value(kZipErrorText), base::Value("Atención"));
     run.zipFailed = true;
-    if (os::fileExists(archive)) (void)os::eraseFile(archive);
-    if (!snames.empty()) (void)dbf::eraseTable(snames);
-    return true;
+    if (os::fileExists(job.archive)) (void)os::eraseFile(job.archive);
+    if (!job.snames.empty()) (void)dbf::eraseTable(job.snames);
+    return;
   }
 
-  item.archive = name;
-  item.size = os::fileSize(archive).value_or(0);
+  item.archive = job.name;
+  item.size = os::fileSize(job.archive).value_or(0);
   item.made = true;
-  if (!snames.empty()) (void)dbf::eraseTable(snames);
-  return true;
+  if (!job.snames.empty()) (void)dbf::eraseTable(job.snames);
 }
 
-bool TC_COMPRIME(const StepDisplay& display) {
-  BackupRun& run = backupRun();
-  const std::string temp = temporaryFolder(productNumber());
-  if (!os::folderExists(temp)) (void)os::makeFolders(temp);
-  TC_SETSAY(display, 91, std::string("Comprimiendo empresas, espere por favor..."));
-  const double total = static_cast<double>(run.items.size());
-  for (std::size_t i = 0; i < run.items.size(); ++i) {
-    if (display.meter) display.meter(kItemsMeter, static_cast<double>(i), total);
-    TC_SETSAY(display, 93, run.items[i].name);
+// Shows each pattern of a job in turn while the job is packed elsewhere, letting the windows live.
+void followPacking(ArchiveJob& job, const StepDisplay& display, std::mutex& mutex, std::condition_variable& progress) {
+  const double total = static_cast<double>(job.patterns.size());
+  for (std::size_t k = 0; k < job.patterns.size(); ++k) {
+    TC_SETSAY(display, 95, job.patterns[k]);
+    if (display.meter) display.meter(kFilesMeter, static_cast<double>(k), total);
+    {
+      std::unique_lock lock(mutex);
+      while (job.packed.load() <= k) {
+        if (progress.wait_for(lock, std::chrono::milliseconds(os::kEventsPaceMs)) == std::cv_status::timeout) {
+          lock.unlock();
+          os::runPendingEvents();
+          lock.lock();
+        }
+      }
+    }
+    if (display.meter) display.meter(kFilesMeter, static_cast<double>(k + 1), total);
     os::runPendingEvents();
-    (void)TC_MAKEZIPFILE(i, display);
   }
+}
+
+// Archives packed at once: the zip program is a process of its own for each, so the items of a large
+// run keep several processors busy instead of one.
+std::size_t packersFor(std::size_t items) {
+  const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+  return std::min<std::size_t>({items, processors, 4});
+}
+
+// Two items of one archive (the signatures and the images of a company share a name): each must be
+// made, checked and recorded before the next one starts it afresh, as the run list asks.
+bool archiveNamesRepeat() {
+  std::set<std::string> names;
+  const int product = productNumber();
+  for (const RunItem& item : backupRun().items) {
+    if (!names.insert(base::upper(archiveName(product, item.code, item.type))).second) return true;
+  }
+  return false;
+}
+
+// The end of step 1: the items meter full, and the step's verdict shown.
+bool endOfStepOne(const StepDisplay& display) {
+  BackupRun& run = backupRun();
+  const double total = static_cast<double>(run.items.size());
   if (display.meter) display.meter(kItemsMeter, total, total);
   if (run.zipFailed) {
     // No step 2 follows a failed step 1: the archives it did make would only lie in the temporary
@@ -167,6 +226,91 @@ bool TC_COMPRIME(const StepDisplay& display) {
                         "seleccionado"));
   for (int id = 92; id <= 95; ++id) TC_SETSAY(display, id);
   return true;
+}
+
+}  // namespace
+
+bool TC_MAKEZIPFILE(std::size_t index, const StepDisplay& display) {
+  if (index >= backupRun().items.size()) return true;
+  const std::unique_ptr<ArchiveJob> job = prepareArchive(index);
+  if (!job->pack) return true;
+  const double total = static_cast<double>(job->patterns.size());
+  for (std::size_t k = 0; k < job->patterns.size(); ++k) {
+    TC_SETSAY(display, 95, job->patterns[k]);
+    if (display.meter) display.meter(kFilesMeter, static_cast<double>(k), total);
+    packPattern(*job, k);
+    if (display.meter) display.meter(kFilesMeter, static_cast<double>(k + 1), total);
+    os::runPendingEvents();
+  }
+  finishArchive(index, *job);
+  return true;
+}
+
+bool TC_COMPRIME(const StepDisplay& display) {
+  BackupRun& run = backupRun();
+  const std::string temp = temporaryFolder(productNumber());
+  if (!os::folderExists(temp)) (void)os::makeFolders(temp);
+  TC_SETSAY(display, 91, std::string("Comprimiendo empresas, espere por favor..."));
+  const double total = static_cast<double>(run.items.size());
+  if (archiveNamesRepeat()) {
+    for (std::size_t i = 0; i < run.items.size(); ++i) {
+      if (display.meter) display.meter(kItemsMeter, static_cast<double>(i), total);
+      TC_SETSAY(display, 93, run.items[i].name);
+      os::runPendingEvents();
+      (void)TC_MAKEZIPFILE(i, display);
+    }
+    return endOfStepOne(display);
+  }
+
+  // Every item is prepared here, in this thread, before any is packed; packers take the items in
+  // order, and this thread shows and finishes each in order as its packing ends, so messages and
+  // records come in the same order as when items are made one by one.
+  std::vector<std::unique_ptr<ArchiveJob>> jobs;
+  for (std::size_t i = 0; i < run.items.size(); ++i) jobs.push_back(prepareArchive(i));
+  std::mutex mutex;
+  std::condition_variable progress;
+  std::atomic<std::size_t> next{0};
+  const auto packer = [&] {
+    for (;;) {
+      const std::size_t i = next.fetch_add(1);
+      if (i >= jobs.size()) return;
+      ArchiveJob& job = *jobs[i];
+      if (!job.pack) continue;
+      for (std::size_t k = 0; k < job.patterns.size(); ++k) {
+        try {
+          packPattern(job, k);
+        } catch (...) {
+          // What was not packed is found missing by the check of the archive.
+        }
+        {
+          std::lock_guard lock(mutex);
+          job.packed.store(k + 1);
+        }
+        progress.notify_all();
+      }
+    }
+  };
+  // Joined however this function is left: a packer takes no further item once `next` is past the end.
+  struct Packers {
+    std::vector<std::thread> threads;
+    std::atomic<std::size_t>& next;
+    std::size_t end;
+    ~Packers() {
+      next.store(end);
+      for (std::thread& t : threads) t.join();
+    }
+  } packers{{}, next, jobs.size()};
+  for (std::size_t n = packersFor(jobs.size()); n > 0; --n) packers.threads.emplace_back(packer);
+
+  for (std::size_t i = 0; i < run.items.size(); ++i) {
+    if (display.meter) display.meter(kItemsMeter, static_cast<double>(i), total);
+    TC_SETSAY(display, 93, run.items[i].name);
+    os::runPendingEvents();
+    if (!jobs[i]->pack) continue;
+    followPacking(*jobs[i], display, mutex, progress);
+    finishArchive(i, *jobs[i]);
+  }
+  return endOfStepOne(display);
 }
 
 void eraseTemporaryArchives(const std::vector<std::string>& names) {

@@ -61,6 +61,10 @@ inline constexpr char kRecordActive = ' ';          // deleted-flag byte of a li
 inline constexpr char kRecordDeleted = '*';         // deleted-flag byte of a deleted record
 inline constexpr int kMaxFields = 255;
 inline constexpr int kMaxRecordLength = 65535;
+// The most bytes readTableLayout looks at: the fixed header and one descriptor more than a table may
+// hold (the reader stops there, terminator or not). A header longer than this (the backlink of a
+// Visual FoxPro table, padding) needs no more to be read.
+inline constexpr int kLayoutBytes = kHeaderSize + (kMaxFields + 1) * kDescriptorSize;
 
 // How the engine stores and reads a field's bytes; chosen once from the type letter and the length.
 enum class FieldCodecKind : std::uint8_t {
@@ -127,7 +131,8 @@ struct TableLayout {
 FieldCodecKind codecFor(char type, int length);
 
 // Reads the header and field descriptors from `bytes`, the first bytes of a file of `fileSize`
-// bytes (at least the header length when the file is that long; the reader needs nothing beyond it).
+// bytes (at least the header length or kLayoutBytes, whichever is smaller, when the file is that
+// long; the reader needs nothing beyond it).
 // nullopt with *fatal set when no record could be mapped; otherwise the layout, its problems, and the
 // number of records usable given the file size.
 std::optional<TableLayout> readTableLayout(std::string_view bytes, std::int64_t fileSize,

@@ -56,8 +56,9 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
     detail::setOpenErrorFromOs(path, "size");
     return nullptr;
   }
-  // The header is at most 65535 bytes (its length is a 16-bit number).
-  std::string head(static_cast<std::size_t>(std::min<std::int64_t>(*size, 65535 + 1)), '\0');
+  // Only the bytes the layout is read from: a table is opened often, and its header may be followed
+  // by tens of kilobytes of records that reading the longest header possible would copy each time.
+  std::string head(static_cast<std::size_t>(std::min<std::int64_t>(*size, kLayoutBytes)), '\0');
   const std::optional<std::size_t> got = table->file_->readAt(0, head.data(), head.size());
   if (!got) {
     detail::setOpenErrorFromOs(path, "read header");

@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "os/ansi_p.h"
 #include "os/clock.h"
 #include "os/clock_p.h"
@@ -35,6 +37,13 @@ namespace {
 std::function<void()>& pendingEventsHook() {
   static std::function<void()> hook;
   return hook;
+}
+
+// The thread that installed the hook: the window kit's events may only run there. Another thread
+// (one that waits for a child of its own while the first keeps the windows alive) runs none.
+std::thread::id& pendingEventsThread() {
+  static std::thread::id thread;
+  return thread;
 }
 
 // Exit codes of children collected by isProcessRunning before anyone waited for them.
@@ -255,9 +264,13 @@ std::optional<int> waitForProcess(int pid, std::int64_t timeoutMs) {
   }
 }
 
-void setPendingEventsHook(std::function<void()> hook) { pendingEventsHook() = std::move(hook); }
+void setPendingEventsHook(std::function<void()> hook) {
+  pendingEventsHook() = std::move(hook);
+  pendingEventsThread() = std::this_thread::get_id();
+}
 
 void runPendingEvents() {
+  if (std::this_thread::get_id() != pendingEventsThread()) return;
   if (const std::function<void()>& hook = pendingEventsHook()) hook();
 }
 

@@ -51,7 +51,8 @@ bool isProcessRunning(int pid);
 [[nodiscard]] std::optional<int> waitForProcess(int pid, std::int64_t timeoutMs);
 
 // The hook that lets pending events of the window kit run (the GUI layer installs one; none by
-// default). runPendingEvents() calls it, if any.
+// default). runPendingEvents() calls it, if any, on the thread that installed it only: elsewhere it
+// does nothing, so a helper thread may wait for a child of its own.
 void setPendingEventsHook(std::function<void()> hook);
 void runPendingEvents();
 // For a loop that calls it for every record: runs pending events (and so repaints a meter) only when

@@ -6,6 +6,10 @@
 #include "dbf/tablefiles.h"
 #include "os/directory.h"
 
+#include <mutex>
+#include <set>
+#include <thread>
+
 namespace backup {
 namespace {
 
@@ -69,6 +73,85 @@ TEST_F(ArchivesTest, EachItemBecomesAnArchiveWithItsFiles) {
             "zarn.zip.exe -C -F.\\TMP\\QZ_FRAIZ.DAT ..\\DBF\\*.cdx\r\n"
             "zarn.zip.exe -C -F.\\TMP\\QZ_FRAIZ.DAT ..\\DBF\\*.TXT\r\n");
   EXPECT_EQ(fixtures::readBytes(exe + "/Zip.Log"), "");
+}
+
+// The archives are packed by helper threads, each item's patterns in turn, while this thread shows
+// every item and pattern and checks the archives in the order of the run list: the messages of
+// failed items come in that order, and only the archives that hold every file are made.
+TEST_F(ArchivesTest, ItemsPackedSideBySideAreShownAndCheckedInOrder) {
+  std::mutex mutex;
+  std::set<std::thread::id> packers;
+  frame::setZipRunner([&](std::string_view, const std::vector<std::string>& args) {
+    {
+      std::lock_guard lock(mutex);
+      packers.insert(std::this_thread::get_id());
+    }
+    // Company 02 loses its text file; company 01 keeps everything.
+    if (args.size() >= 3 && args[2].find("DBF02") != std::string::npos && args[2].find("*.TXT") != std::string::npos)
+      return;
+    (void)os::startProgram(std::string(ZS_BIN_DIR) + "/Zarn.Zip", args, true);
+  });
+  addItem("01", kCompanyData);
+  addItem("02", kCompanyData, "EMPRESA DOS");
+  addItem("01", kImages);
+  addItem("02", kImagesFolder, "EMPRESA DOS");  // nothing to pack
+  addItem("01", kAttachedFiles);
+  std::vector<std::pair<int, std::string>> said;
+  double lastItems = -1;
+  StepDisplay display;
+  display.say = [&](int id, std::optional<std::string> text) {
+    if (text && (id == 93 || id == 95)) said.emplace_back(id, *text);
+  };
+  display.meter = [&](int id, double value, double) {
+    if (id == kItemsMeter) lastItems = value;
+  };
+  auto handler = acceptAll();
+  EXPECT_FALSE(TC_COMPRIME(display));
+  EXPECT_TRUE(packers.count(std::this_thread::get_id()) == 0) << "packed by helper threads";
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].text, shown(kZipErrorText));
+  EXPECT_EQ(seen[1].text, shown(kStepOneFailedText));
+  const BackupRun& run = backupRun();
+  EXPECT_TRUE(run.items[0].made);
+  EXPECT_FALSE(run.items[1].made);
+  EXPECT_TRUE(run.items[2].made);
+  EXPECT_FALSE(run.items[3].made);
+  EXPECT_TRUE(run.items[4].made);
+  EXPECT_EQ(lastItems, 5.0);
+  // The company names in run-list order, each followed by its patterns when it has files.
+  std::vector<std::string> names;
+  for (const auto& [id, text] : said) {
+    if (id == 93) names.push_back(text);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"EMPRESA UNO", "EMPRESA DOS", "EMPRESA UNO", "EMPRESA DOS", "EMPRESA UNO"}));
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said[0].first, 93);
+  EXPECT_EQ(said[1].first, 95);
+  EXPECT_NE(said[1].second.find("DBF01"), std::string::npos);
+  EXPECT_NE(said[1].second.find("*.DBF"), std::string::npos);
+  // The failed step leaves no archive behind, not even those that were whole.
+  for (const char* name : {"QZ_F_01.DAT", "QZ_F_02.DAT", "QZ_F_01A.DAT", "QZ_F_01D.DAT"})
+    EXPECT_FALSE(os::fileExists(std::string(".\\TMP\\") + name)) << name;
+}
+
+// With every file packed, each of many items gets its own whole archive.
+TEST_F(ArchivesTest, ManyItemsPackedSideBySideEachHoldTheirFiles) {
+  for (const char* code : {"03", "04", "05", "06", "07", "08"}) {
+    const std::string dir = root + "/DBF" + code;
+    ASSERT_TRUE(os::makeFolders(dir));
+    testing::writeFile(dir + "/NOTAS.TXT", std::string("notas ") + code);
+    testing::writeFile(dir + "/DATOS.DBF", std::string(5000, code[1]));
+    addItem(code, kCompanyData, std::string("EMPRESA ") + code);
+  }
+  auto handler = acceptAll();
+  ASSERT_TRUE(TC_COMPRIME());
+  EXPECT_TRUE(seen.empty());
+  for (const RunItem& item : backupRun().items) {
+    ASSERT_TRUE(item.made) << item.code;
+    const std::string out = unpack(exe + "/TMP/" + item.archive);
+    EXPECT_EQ(fixtures::readBytes(out + "/NOTAS.TXT"), "notas " + item.code);
+    EXPECT_EQ(fixtures::readBytes(out + "/DATOS.DBF"), std::string(5000, item.code[1]));
+  }
 }
 
 TEST_F(ArchivesTest, AnItemWithoutFilesGetsNoArchive) {

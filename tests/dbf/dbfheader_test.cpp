@@ -185,6 +185,56 @@ struct HeaderExample {
   int recordLength;
 };
 
+// A table is opened by reading only kLayoutBytes of its start: the reader must answer exactly what
+// it answers from the longest header possible, whatever the descriptors hold.
+std::string descriptorsOf(int count, bool terminated, int headerLength) {
+  std::string t(32, '\0');
+  t[0] = 0x30;  // Visual FoxPro: the backlink follows the terminator
+  t[4] = 5;     // five records
+  t[8] = static_cast<char>(headerLength & 0xFF);
+  t[9] = static_cast<char>(headerLength >> 8);
+  const int recordLength = 1 + count;
+  t[10] = static_cast<char>(recordLength & 0xFF);
+  t[11] = static_cast<char>(recordLength >> 8);
+  for (int i = 0; i < count; ++i) {
+    std::string d(32, '\0');
+    std::string name(1, 'F');
+    name += std::to_string(i);
+    d.replace(0, name.size(), name);
+    d[11] = 'C';
+    d[16] = 1;
+    t += d;
+  }
+  if (terminated) t += "\x0D";
+  t.resize(65536, 'x');  // a long header's padding, then records
+  return t;
+}
+
+TEST(DbfHeaderTest, TheLayoutNeedsNoBytePastItsLongestDescriptors) {
+  struct Case {
+    int fields;
+    bool terminated;
+    int headerLength;
+  };
+  for (const Case& c : {Case{2, true, 32 + 2 * 32 + 1 + 263}, Case{255, true, 32 + 255 * 32 + 1 + 263},
+                        Case{255, false, 32 + 255 * 32 + 1 + 263}, Case{256, false, 65535},
+                        Case{300, true, 65535}, Case{300, false, 40}, Case{100, false, 32 + 50 * 32 + 1}}) {
+    SCOPED_TRACE(std::to_string(c.fields) + (c.terminated ? " terminated" : " open"));
+    const std::string whole = descriptorsOf(c.fields, c.terminated, c.headerLength);
+    const auto size = static_cast<std::int64_t>(whole.size());
+    std::string fatalWhole, fatalShort;
+    const auto a = readTableLayout(whole, size, &fatalWhole);
+    const auto b = readTableLayout(std::string_view(whole).substr(0, dbf::kLayoutBytes), size, &fatalShort);
+    ASSERT_EQ(a.has_value(), b.has_value());
+    EXPECT_EQ(fatalWhole, fatalShort);
+    if (!a) continue;
+    EXPECT_EQ(a->fields.size(), b->fields.size());
+    EXPECT_EQ(a->problems, b->problems);
+    EXPECT_EQ(a->header.headerLength, b->header.headerLength);
+    EXPECT_EQ(a->usableRecords, b->usableRecords);
+  }
+}
+
 TEST(DbfHeaderTest, FixedHeaderWorkedExamples) {
   const HeaderExample rows[] = {
       {bytesOf({0x03, 0x6F, 0x03, 0x01, 0x02, 0x00, 0x00, 0x00, 0x61, 0x00, 0x1F, 0x00}), 0x03,

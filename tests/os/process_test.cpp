@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <thread>
 
 #include "os/clock.h"
 #include "os/error.h"
@@ -169,6 +172,25 @@ TEST_F(ProcessTest, PacedEventsRunAtMostOncePerPace) {
   EXPECT_EQ(calls, 2) << "a pace has passed";
   runPendingEvents();
   EXPECT_EQ(calls, 3) << "the unpaced call always runs them";
+  setPendingEventsHook({});
+}
+
+// A helper thread may start a child and wait for it while the window thread goes on: the window kit's
+// events never run on the helper thread, only on the thread that installed the hook.
+TEST_F(ProcessTest, AHelperThreadWaitsWithoutRunningTheWindowEvents) {
+  std::atomic<int> calls{0};
+  setPendingEventsHook([&] { ++calls; });
+  std::optional<int> code;
+  std::thread helper([&] {
+    runPendingEvents();
+    const std::optional<ProgramRun> run = startProgram("sh", {"-c", "exit 3"}, true);
+    if (run) code = run->exitCode;
+  });
+  helper.join();
+  EXPECT_EQ(code, 3);
+  EXPECT_EQ(calls.load(), 0);
+  runPendingEvents();
+  EXPECT_EQ(calls.load(), 1) << "the installing thread still runs them";
   setPendingEventsHook({});
 }
 
