@@ -6,10 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 
 #include "os/registry.h"
+#include "os/save_file.h"
 
 namespace os {
 
@@ -28,16 +27,6 @@ bool makeOwnerFolders(const std::string& folder) {
   }
   struct stat st {};
   return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace
@@ -66,22 +55,11 @@ std::optional<std::string> readPrivateFile(const std::string& hostPath) {
 }
 
 bool writePrivateFile(const std::string& hostPath, std::string_view contents) {
-  const std::string folder = folderOf(hostPath);
-  if (!makeOwnerFolders(folder)) return false;
-  std::string temp = hostPath + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());  // created 0600
-  if (fd < 0) return false;
-  const bool written = ::fchmod(fd, 0600) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(temp.c_str(), hostPath.c_str()) != 0) {
-    (void)::unlink(temp.c_str());
-    return false;
-  }
-  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    (void)::fsync(dir);
-    ::close(dir);
-  }
-  return true;
+  if (!makeOwnerFolders(folderOf(hostPath))) return false;
+  std::optional<SaveFile> file = SaveFile::openHost(hostPath);
+  if (!file) return false;
+  file->setMode(0600);
+  return file->write(contents) && file->commit();
 }
 
 }  // namespace os

@@ -41,6 +41,7 @@ SaveFile& SaveFile::operator=(SaveFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     written_ = other.written_;
     firstFailure_ = std::move(other.firstFailure_);
+    mode_ = other.mode_;
   }
   return *this;
 }
@@ -91,7 +92,8 @@ bool SaveFile::commit() {
 
   struct stat targetStat {};
   const bool targetExists = ::stat(target_.c_str(), &targetStat) == 0;
-  const mode_t mode = targetExists ? (targetStat.st_mode & 07777) : (0666 & ~detail::processUmask());
+  const mode_t mode = mode_ ? static_cast<mode_t>(*mode_)
+                     : targetExists ? (targetStat.st_mode & 07777) : (0666 & ~detail::processUmask());
   if (::fchmod(fd_, mode) != 0) return failWith(errno, "fchmod", temp_);
   if (!detail::deferFileSync(target_) && syscalls().fsync(fd_) != 0) return failWith(errno, "fsync", temp_);
   if (syscalls().close(std::exchange(fd_, -1)) != 0) return failWith(errno, "close", temp_);

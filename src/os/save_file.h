@@ -37,6 +37,8 @@ class SaveFile {
   [[nodiscard]] bool commit();
   // Drops the temporary; the target stays as it was.
   void discard();
+  // The permissions the target gets at commit, in place of those of the file it replaces.
+  void setMode(unsigned mode) { mode_ = mode; }
 
   const std::string& targetPath() const { return target_; }
 
@@ -49,6 +51,7 @@ class SaveFile {
   int fd_ = -1;              // descriptor of the temporary
   std::int64_t written_ = 0; // bytes written so far
   std::optional<SystemError> firstFailure_;  // the first failure, which commit reports
+  std::optional<unsigned> mode_;             // set by setMode
 };
 
 // Replaces the whole content of a file at a Windows path through a SaveFile.
