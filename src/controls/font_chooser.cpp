@@ -193,4 +193,46 @@ base::Value CHOOSEFONTH(const base::Value& initial, gui::Color* colour, bool lEf
 
 base::Value CHOOSEFONT(const base::Value& initial, gui::Color* colour) { return CHOOSEFONTH(initial, colour); }
 
+namespace {
+
+// The short form is told apart by its first element, the face name (the kit's form starts with
+// the height).
+bool isShortForm(const base::Value& font) {
+  return font.isArray() && font.array() && !font.array()->empty() && (*font.array())[0].isText();
+}
+
+base::Value shortToKit(const base::Array& a) {
+  ChosenFont f;
+  f.face = !a.empty() ? a[0].textOr("") : std::string();
+  f.height = numberAt(a, 1);
+  f.width = numberAt(a, 2);
+  f.weight = logicalAt(a, 3) ? 700 : 400;
+  f.italic = logicalAt(a, 4);
+  return toArray(f, false);
+}
+
+base::Value kitToShort(const base::Array& kit, const base::Array& given) {
+  int height = numberAt(kit, 0);
+  // A height given as a positive size comes back as one.
+  if (numberAt(given, 1) > 0 && height < 0) height = -height;
+  return base::Value::makeArray({base::Value(kit.size() > 13 ? kit[13].textOr("") : std::string()), base::Value(height),
+                                 base::Value(numberAt(kit, 1)), base::Value(numberAt(kit, 4) > 400),
+                                 base::Value(logicalAt(kit, 5)), base::Value(logicalAt(kit, 14))});
+}
+
+}  // namespace
+
+base::Value chooseFontByName(base::Args a) {
+  const base::Value initial = a.empty() ? base::Value() : a[0];
+  const bool shortForm = isShortForm(initial);
+  const bool colourGiven = a.size() > 1 && a[1].isNumber();
+  gui::Color colour = colourGiven ? static_cast<gui::Color>(a[1].number()) : 0;
+  const bool effects = a.size() >= 5 || (shortForm && colourGiven);
+  const base::Value chosen =
+      CHOOSEFONTH(shortForm ? shortToKit(*initial.array()) : initial, colourGiven ? &colour : nullptr, effects);
+  const bool confirmed = logicalAt(*chosen.array(), 14);
+  if (confirmed && colourGiven) a[1] = base::Value(static_cast<double>(colour));
+  return shortForm ? kitToShort(*chosen.array(), *initial.array()) : chosen;
+}
+
 }  // namespace controls

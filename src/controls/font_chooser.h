@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/registry.h"
 #include "base/value.h"
 #include "gui/color.h"
 
@@ -49,5 +50,17 @@ const std::vector<FontColour>& fontColours();
 base::Value CHOOSEFONTH(const base::Value& initial, gui::Color* colour = nullptr, bool lEffects = false);
 // CHOOSEFONT(font array, colour): CHOOSEFONTH of the same arguments.
 base::Value CHOOSEFONT(const base::Value& initial, gui::Color* colour = nullptr);
+
+// CHOOSEFONTH as routines call it by name: (font array, colour by reference, printer device
+// context, flags, fifth argument). The font array comes in one of two forms:
+//  - the kit's 15 elements (above), answered as CHOOSEFONTH answers them;
+//  - the short form {face, height, width, bold, italic} of the report and chart font choices,
+//    answered in the same form followed by the confirmation: {face, height, width, bold, italic,
+//    confirmed}. A cancelled choice answers the given font unchanged; the height keeps the sign
+//    it came with.
+// The colour is offered with five or more arguments (effects), and for the short form whenever a
+// colour is passed: its callers choose a font together with its colour. When the choice is
+// confirmed and a colour was passed, the second argument receives the chosen colour.
+base::Value chooseFontByName(base::Args a);
 
 }  // namespace controls

@@ -1,6 +1,8 @@
 // Registration of the window classes' named routines.
 #include "controls/registration.h"
 
+#include <algorithm>
+
 #include "base/registry.h"
 #include "controls/browse_bitmaps.h"
 #include "controls/button_atlas.h"
@@ -53,11 +55,10 @@ void registerControlsFunctions() {
     if (a.empty()) return Value(0);
     return Value(a[0].isNumber() ? LOADBMP(static_cast<int>(a[0].numberOr(0))) : LOADBMP(a[0].textOr("")));
   });
-  // CHOOSEFONT(font array, colour): the chosen font as the kit's 15-element array.
-  base::registerFunction("CHOOSEFONT", [](Args a) {
-    gui::Color colour = a.size() > 1 ? static_cast<gui::Color>(a[1].numberOr(0)) : 0;
-    return CHOOSEFONT(a.empty() ? Value() : a[0], &colour);
-  });
+  // CHOOSEFONT(font array, colour) is CHOOSEFONTH of the same two arguments; both take the kit's
+  // 15-element font array or the short form of the report and chart font choices.
+  base::registerFunction("CHOOSEFONT", [](Args a) { return chooseFontByName(a.first(std::min<size_t>(a.size(), 2))); });
+  base::registerFunction("CHOOSEFONTH", [](Args a) { return chooseFontByName(a); });
   // XLOADBITMAP(instance, name): the descriptor of a cell bitmap, the name registered on first use.
   base::registerFunction("XLOADBITMAP", [](Args a) {
     return descriptorValue(XLOADBITMAP(a.size() > 1 ? a[1].textOr("") : std::string()));

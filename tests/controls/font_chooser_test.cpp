@@ -122,6 +122,82 @@ TEST_F(FontChooserTest, CancellingAnswersZerosOrTheInitialFont) {
   EXPECT_FALSE(kept[14].logical());
 }
 
+// ---- By name: the kit's array and the short form of the report and chart choices ----
+
+Value shortFont() { return Value::makeArray({Value("Arial"), Value(14), Value(5), Value(true), Value(false)}); }
+
+TEST_F(FontChooserTest, ByNameBothFormsAreAnsweredInTheFormTheyCameIn) {
+  struct Case {
+    const char* name;
+    Value font;
+    bool confirm;
+    size_t answerSize;
+  };
+  const Case cases[] = {
+      {"kit form confirmed", initialFont(), true, 15},
+      {"kit form cancelled", initialFont(), false, 15},
+      {"short form confirmed", shortFont(), true, 6},
+      {"short form cancelled", shortFont(), false, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+      EXPECT_EQ(run.controlText(kFontFace), "Arial");
+      EXPECT_TRUE(run.typeText(kFontSize, "20"));
+      EXPECT_TRUE(run.pressButton(c.confirm ? 1 : 2));
+    });
+    Value args[] = {c.font, Value(0.0)};
+    const Value answer = chooseFontByName(base::Args(args, 2));
+    const base::Array& a = elements(answer);
+    ASSERT_EQ(a.size(), c.answerSize);
+    if (c.answerSize == 15) {
+      EXPECT_EQ(a[0].number(), c.confirm ? -20 : -12);
+      EXPECT_EQ(a[13].text(), "Arial");
+      EXPECT_EQ(a[14].logical(), c.confirm);
+    } else {
+      EXPECT_EQ(a[0].text(), "Arial");
+      EXPECT_EQ(a[1].number(), c.confirm ? 20 : 14);  // a positive height stays positive
+      EXPECT_EQ(a[2].number(), 5);
+      EXPECT_TRUE(a[3].logical());  // bold kept
+      EXPECT_FALSE(a[4].logical());
+      EXPECT_EQ(a[5].logical(), c.confirm);
+    }
+  }
+}
+
+TEST_F(FontChooserTest, ByNameTheShortFormChoosesTheColourAndHandsItBack) {
+  gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+    ASSERT_NE(run.control(kFontColour), nullptr);
+    EXPECT_TRUE(run.select(kFontColour, 10));  // "Rojo"
+    EXPECT_TRUE(run.pressButton(1));
+  });
+  Value args[] = {shortFont(), Value(0.0)};
+  (void)chooseFontByName(base::Args(args, 2));
+  EXPECT_EQ(static_cast<gui::Color>(args[1].number()), gui::rgb(255, 0, 0));
+}
+
+TEST_F(FontChooserTest, ByNameTheKitFormOffersTheColourOnlyWithFiveArguments) {
+  for (size_t count : {2u, 5u}) {
+    SCOPED_TRACE(count);
+    bool offered = false;
+    gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+      offered = run.control(kFontColour) != nullptr;
+      EXPECT_TRUE(run.pressButton(1));
+    });
+    Value args[] = {initialFont(), Value(0.0), Value(), Value(), Value()};
+    (void)chooseFontByName(base::Args(args, count));
+    EXPECT_EQ(offered, count == 5);
+  }
+}
+
+TEST_F(FontChooserTest, ByNameWithoutAFontCancellingAnswersZeros) {
+  gui::ScopedModalHandler handler([&](gui::ModalRun& run) { EXPECT_TRUE(run.pressButton(2)); });
+  const Value answer = chooseFontByName({});
+  ASSERT_EQ(elements(answer).size(), 15u);
+  EXPECT_EQ(elements(answer)[13].text(), "");
+  EXPECT_FALSE(elements(answer)[14].logical());
+}
+
 // ---- Font files ----
 
 class FontFilesTest : public ::testing::Test {

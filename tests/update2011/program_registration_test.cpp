@@ -24,11 +24,10 @@ TEST_F(ProgramRegistrationTest, EveryNameUpgrade2011CallsIsRegistered) {
           "NTOTALBPRO", "NTOTFACPRO",
           // The report definition hands its fonts to every column.
           "TI_CNFCOLUMN",
-      }),
-      fixtures::withFrameworkNotBuiltYet({
           // The report engine's font chooser.
           "CHOOSEFONTH",
-      }));
+      }),
+      fixtures::withFrameworkNotBuiltYet({}));
 }
 
 }  // namespace

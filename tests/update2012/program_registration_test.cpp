@@ -19,11 +19,10 @@ TEST_F(ProgramRegistrationTest, EveryNameUpgrade2012CallsIsRegistered) {
           "RECALCULARDOCUMENTOS", "RECALCULARDOCUMENTOPORNUMERO",
           // The report definition hands its fonts to every column.
           "TI_CNFCOLUMN",
-      }),
-      fixtures::withFrameworkNotBuiltYet({
           // The report engine's font chooser.
           "CHOOSEFONTH",
-      }));
+      }),
+      fixtures::withFrameworkNotBuiltYet({}));
 }
 
 }  // namespace
