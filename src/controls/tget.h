@@ -31,9 +31,9 @@ class TGet : public TControl {
   bool lPassword = false;
   bool lNoBorder = false;
   std::string nTipoTeclado;  // kind of value edited: "N", "C", "D" or ""
-  // A key typed in the field (its character), before the picture sees it: false consumes it (a
-  // code field's "+" opens its picker instead of being typed).
-  std::function<bool(int nKey)> bKeyChar;
+  // bKeyChar (the window's clause) sees a key typed in the field before the picture does; in a get
+  // it answers whether the character is typed: false consumes it (a code field's "+" opens its
+  // picker instead of being typed).
 
   // @ nRow, nCol GET VAR OF oWnd [SIZE] [PICTURE] [VALID] [PIXEL]
   static std::shared_ptr<TGet> New(int nRow, int nCol, SetGet bSetGet, TWindow& oWnd, int nWidth = 0, int nHeight = 0,

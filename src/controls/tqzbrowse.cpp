@@ -349,6 +349,8 @@ std::optional<gui::LResult> TQZBrowse::HandleEvent(unsigned nMsg, gui::WParam nW
     EditCell();
     return 0;
   }
+  // Enter edits the cell (keyDown); every other character goes on to the browse's key clauses.
+  if (nMsg == gui::WM_CHAR && nWParam == '\r') return 0;
   if (nMsg == gui::WM_LBUTTONDOWN) {
     // The clicked cell becomes the current one.
     const int x = gui::xOfLParam(nLParam) - kEdge;

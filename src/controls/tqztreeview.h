@@ -45,7 +45,7 @@ class TQZTreeView : public TControl {
   std::vector<std::shared_ptr<TTVItemQZ>> aItems;  // the top-level items
   std::vector<gui::Bitmap> oImageList;
   Action bChanged;  // run when the selection changes
-  std::function<bool(int nKey)> bKeyChar;  // a key typed in the tree (Enter as VK_RETURN); true consumes it
+  // bKeyChar (the window's clause) sees the keys typed in the tree, Enter as VK_RETURN; true consumes it.
 
   // Text colour kNoColor: the owner's; pane kNoColor: the system window colour. Rows of 15 and
   // columns of 6 pixels unless lPixel.

@@ -295,6 +295,10 @@ std::optional<gui::LResult> TWindow::HandleEvent(unsigned nMsg, gui::WParam nWPa
       if (!bKeyDown) return std::nullopt;
       bKeyDown(static_cast<int>(nWParam), 0);
       return 0;
+    case gui::WM_CHAR:
+      // Unanswered, the key event goes on to the parent window, the owner of a control.
+      if (bKeyChar && bKeyChar(static_cast<int>(nWParam))) return 0;
+      return std::nullopt;
     case gui::WM_SIZE:
       if (bResized) bResized(gui::loWord(nLParam), gui::hiWord(nLParam));
       return std::nullopt;

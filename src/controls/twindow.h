@@ -96,6 +96,10 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   std::function<void(int nRow, int nCol, unsigned nFlags)> bRClicked;
   std::function<void(int nRow, int nCol, unsigned nFlags)> bLDblClick;
   std::function<void(int nKey, unsigned nFlags)> bKeyDown;
+  // A character typed in the window (WM_CHAR, the character's code): true when it was handled. A
+  // character a control leaves unhandled goes on to the window that holds it, whose own bKeyChar
+  // sees it next (so a dialog's letters act whichever of its controls has the focus).
+  std::function<bool(int nKey)> bKeyChar;
   std::function<void(int nWidth, int nHeight)> bResized;
   Action bGotFocus;
   Action bLostFocus;
