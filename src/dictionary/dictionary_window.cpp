@@ -175,9 +175,9 @@ void TDictQZ::ShowWindow() {
     popup.push_back({b.cToolTip, false, b.lGroup, def.bAction, {}});
   }
   frame->oBar = bar;
-  frame->bRClicked = [frame = frame.get(), popup](int, int, unsigned) {
-    auto menu = PopUp(popup, kDictionaryHotKeys);
-    if (menu) menu->Activate(*frame);
+  // A right click opens the buttons as a context menu where the mouse is.
+  frame->bRClicked = [frame = frame.get(), popup](int nRow, int nCol, unsigned) {
+    (void)PopUp(nRow, nCol, frame, popup, kDictionaryHotKeys);
   };
   oWnd = frame;
   (void)frame->Activate(false, true);

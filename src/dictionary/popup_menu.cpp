@@ -2,6 +2,7 @@
 #include "dictionary/popup_menu.h"
 
 #include "base/text.h"
+#include "controls/menu_look.h"
 #include "controls/tmenu.h"
 
 namespace dictionary {
@@ -28,7 +29,8 @@ std::vector<PopUpItem> popUpItems(const std::vector<PopUpButton>& buttons, std::
   return items;
 }
 
-std::shared_ptr<controls::TMenu> PopUp(const std::vector<PopUpButton>& buttons, std::string_view cHotKeys) {
+std::shared_ptr<controls::TMenu> PopUp(int nRow, int nCol, controls::TWindow* oWnd, const std::vector<PopUpButton>& buttons,
+                                       std::string_view cHotKeys) {
   std::shared_ptr<controls::TMenu> menu = controls::MENUBEGIN(true);
   for (const PopUpItem& item : popUpItems(buttons, cHotKeys)) {
     if (item.lSeparator) {
@@ -45,7 +47,7 @@ std::shared_ptr<controls::TMenu> PopUp(const std::vector<PopUpButton>& buttons, 
     (void)controls::MENUADDITEM(def);
   }
   (void)controls::MENUEND();
-  return menu;
+  return controls::SHOWCONTEXTMENU(menu, nRow, nCol, oWnd);
 }
 
 }  // namespace dictionary

@@ -10,6 +10,7 @@
 
 namespace controls {
 class TMenu;
+class TWindow;
 }
 
 namespace dictionary {
@@ -37,7 +38,10 @@ struct PopUpItem {
 // The items in order: a separator before each button that starts a group.
 std::vector<PopUpItem> popUpItems(const std::vector<PopUpButton>& buttons, std::string_view cHotKeys);
 
-// PopUp(): the pop-up menu of those items (a popup TMenu whose items run the buttons' actions).
-std::shared_ptr<controls::TMenu> PopUp(const std::vector<PopUpButton>& buttons, std::string_view cHotKeys);
+// PopUp(): the pop-up menu of those items (a popup TMenu whose items run the buttons' actions),
+// opened as a context menu at the row and column of the window (the main window when none is
+// given). Answers the menu.
+std::shared_ptr<controls::TMenu> PopUp(int nRow, int nCol, controls::TWindow* oWnd, const std::vector<PopUpButton>& buttons,
+                                       std::string_view cHotKeys);
 
 }  // namespace dictionary

@@ -19,6 +19,7 @@
 #include "controls/tsay.h"
 #include "controls/twbrowse.h"
 #include "dbf/workarea.h"
+#include "dictionary/popup_menu.h"
 #include "dictionary/tbrwdataqz.h"
 #include "dictionary/tdictqz.h"
 #include "frame/config_paths.h"
@@ -374,6 +375,22 @@ bool MngCabLis(ModelActionKind action) {
   }, *dlg);
   browse->bLDblClick = [&](int, int, unsigned) {
     if (hasItems() && EDITCABED(work, current(), 2, d)) refresh();
+  };
+  // A right click on the list shows its buttons as a context menu where the mouse is, with the
+  // same letters the list takes as keys.
+  browse->bRClicked = [d, b = browse.get()](int nRow, int nCol, unsigned) {
+    std::vector<dictionary::PopUpButton> buttons;
+    for (int id : {kModelItemAdd, kModelItemModify, kModelItemDelete, kModelItemZoom, kModelTestPrint}) {
+      auto button = std::dynamic_pointer_cast<controls::TButton>(d->control(id));
+      if (!button) continue;
+      dictionary::PopUpButton entry;
+      entry.cText = button->GetText();
+      entry.lPushButton = true;
+      entry.bAction = [button] { button->Click(); };
+      entry.bWhen = button->bWhen;
+      buttons.push_back(std::move(entry));
+    }
+    (void)dictionary::PopUp(nRow, nCol, b, buttons, kModelHotKeys);
   };
   // The letters of the buttons act on the list as the buttons do.
   browse->bKeyDown = [&](int nKey, unsigned) {

@@ -2,8 +2,10 @@
 // visibility switch of a field and the expression builder's functions.
 #include <gtest/gtest.h>
 
+#include "controls/menu_look.h"
 #include "controls/tbar.h"
 #include "controls/tmdi.h"
+#include "controls/tmenu.h"
 #include "dictionary/dictionary_window.h"
 #include "dictionary/tbrwdataqz.h"
 #include "dictionary/tdictqz.h"
@@ -72,6 +74,31 @@ TEST_F(DictionaryWindowTest, OpeningTheSetShowsTheWindowOnlyWhenAsked) {
   EXPECT_FALSE(frame->lDashBoard);
   EXPECT_TRUE(frame->oBar);
   EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(DictionaryWindowTest, ARightClickOpensTheButtonsAsAContextMenuWhereTheMouseIs) {
+  makeDictionary();
+  open(true);
+  ASSERT_TRUE(dict_->oWnd);
+  std::vector<std::string> prompts;
+  controls::TWindow* shownIn = nullptr;
+  int row = -1, col = -1;
+  controls::setContextMenuRunner([&](controls::TMenu& menu, controls::TWindow* oWnd, int nRow, int nCol) {
+    for (const auto& item : menu.aItems) prompts.push_back(item->cPrompt);
+    shownIn = oWnd;
+    row = nRow;
+    col = nCol;
+  });
+  ASSERT_TRUE(dict_->oWnd->bRClicked);
+  dict_->oWnd->bRClicked(120, 200, 0);
+  controls::setContextMenuRunner(nullptr);
+  EXPECT_EQ(shownIn, dict_->oWnd.get());
+  EXPECT_EQ(row, 120);
+  EXPECT_EQ(col, 200);
+  // The 18 buttons, a separator before each of the 8 that start a group; the window keeps its
+  // own menu bar.
+  ASSERT_EQ(prompts.size(), 26u);
+  EXPECT_EQ(prompts[0], "Tablas Auxiliares");
 }
 
 TEST_F(DictionaryWindowTest, TheTablesAndFieldsWindowsOpenOnceInTheirSlots) {

@@ -2,11 +2,18 @@
 // over a report folder made here.
 #include <stdlib.h>
 
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMouseEvent>
+
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "controls/menu_look.h"
+#include "controls/tmenu.h"
+#include "controls/twindow.h"
 #include "dbf/areahost.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
@@ -19,6 +26,7 @@
 #include "frame/startup_settings.h"
 #include "frame/users_state.h"
 #include "frame/views.h"
+#include "gui/control_widgets.h"
 #include "reports/category_dialogs.h"
 #include "reports/header_model_dialogs.h"
 #include "reports/listings_tree.h"
@@ -119,6 +127,37 @@ ZS_SCREENSHOTS(headerModels) {
       });
       dbf::WorkArea* area = dbf::areaOf(dictionary::TDictQZ::alias(dictionary::SetTable::CabeH));
       if (area && area->goTop()) (void)reports::MngCabLis(dictionary::ModelActionKind::Modify);
+    }
+    // The model's items with their context menu open where the mouse was pressed.
+    {
+      controls::setContextMenuRunner([](controls::TMenu& menu, controls::TWindow* oWnd, int nRow, int nCol) {
+        auto* pop = dynamic_cast<QMenu*>(menu.menu().widget());
+        if (!pop || !oWnd || !oWnd->widget()) return;
+        QWidget* window = oWnd->widget()->window();
+        pop->setParent(window, Qt::Widget);
+        pop->adjustSize();
+        pop->move(oWnd->widget()->mapTo(window, QPoint(nCol, nRow)));
+        pop->show();
+        pop->raise();
+        (void)shots::saveWindow(*window, "header_model_menu");
+        pop->hide();
+        pop->setParent(nullptr, Qt::Popup);
+      });
+      gui::ScopedModalHandler h([](gui::ModalRun& run) {
+        if (run.resourceName() == "20162") {
+          QWidget* list = run.control(reports::kModelItems)->widget();
+          const QPointF at(80, 40);
+          QMouseEvent press(QEvent::MouseButtonPress, at, list->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                            Qt::NoModifier);
+          (void)QCoreApplication::sendEvent(list, &press);
+          run.press(401);
+        } else {
+          run.pressButton(1);
+        }
+      });
+      dbf::WorkArea* area = dbf::areaOf(dictionary::TDictQZ::alias(dictionary::SetTable::CabeH));
+      if (area && area->goTop()) (void)reports::MngCabLis(dictionary::ModelActionKind::Modify);
+      controls::setContextMenuRunner(nullptr);
     }
     // The list of models.
     {
