@@ -199,18 +199,52 @@ ListingKeyKind listingKeyAction(int nKey) {
 
 // ---- The listings tree ---------------------------------------------------------------------------
 
+namespace {
+
+// What an open listings tree holds until its dialog closes: the view of its table, its nodes and
+// the menu option it ticked. A modeless tree outlives the call that opened it.
+struct ListingsTreeState {
+  std::string alias;
+  int view = 0;
+  std::string menuName;
+  std::vector<ListingNode> nodes;
+  bool closed = false;
+};
+
+// The modeless tree on screen; the next one (or a reset) lets the former go.
+std::shared_ptr<controls::TDialog>& modelessListingsTree() {
+  static std::shared_ptr<controls::TDialog> dialog;
+  return dialog;
+}
+
+// Closing, whichever way the dialog ends: the option unticked, the tree dialog forgotten, the view
+// put back. Once.
+void closeListingsTree(ListingsTreeState& state) {
+  if (state.closed) return;
+  state.closed = true;
+  (void)users::SETMNUOPEN(state.menuName, false);
+  (void)TI_LGRAFICOFROMDICT(true);
+  (void)frame::RESTOREVIEW(state.view);
+}
+
+}  // namespace
+
 bool ARBOLDELISTADOS(bool lModeless, std::string_view cTable, std::string_view cMenuName, std::string_view cTitle,
                      bool /*lEndObjects*/, bool lCheckWindows) {
   if (dictionary::menuOptionLevel(cMenuName) == "0") {
     frame::MsgStop(base::Value(kNoMenuAccessText), base::Value(kDeniedTitle));
     return true;
   }
-  std::string alias;
+  // One modeless tree at a time: the one still open closes first.
+  if (std::shared_ptr<controls::TDialog> former = std::move(modelessListingsTree()))
+    if (!former->isEnded()) (void)former->End(gui::IDCANCEL);
+  auto state = std::make_shared<ListingsTreeState>();
+  state->menuName = std::string(cMenuName);
   frame::VIEWBEGIN();
-  frame::VIEWADD(cTable, &alias, {std::string(cTable)}, {}, false, false, frame::CPATHSTART());
-  const int view = frame::NOPENVIEW();
-  if (view == 0) return true;
-  if (dbf::WorkArea* area = dbf::areaOf(alias)) (void)area->setOrderNumber(1);
+  frame::VIEWADD(cTable, &state->alias, {std::string(cTable)}, {}, false, false, frame::CPATHSTART());
+  state->view = frame::NOPENVIEW();
+  if (state->view == 0) return true;
+  if (dbf::WorkArea* area = dbf::areaOf(state->alias)) (void)area->setOrderNumber(1);
 
   // The menu option stays ticked while its tree is open.
   (void)users::SETMNUOPEN(cMenuName, true);
@@ -218,42 +252,56 @@ bool ARBOLDELISTADOS(bool lModeless, std::string_view cTable, std::string_view c
   controls::TDialog* d = dlg.get();
   dlg->nHelpId = listingsTreeHelpId(cTable);
   auto tree = controls::TQZTreeView::ReDefine(100, *dlg);
+  controls::TQZTreeView* t = tree.get();
   tree->SetImageList({treePicture("TRI_CERRADO"), treePicture("TRI_ABIERTO"), treePicture("TRI_INFORME")});
-  const auto others = reportTreeButtons(*dlg);
-  std::vector<ListingNode> nodes;
-  auto run = [&]() {
-    const int at = selectedNode(*tree);
-    if (at < 0 || at >= static_cast<int>(nodes.size()) || nodes[static_cast<std::size_t>(at)].cCode.empty()) {
-      tree->Refresh();
+  auto others = std::make_shared<std::vector<std::shared_ptr<controls::TButton>>>(reportTreeButtons(*dlg));
+  auto run = [state, t, lModeless, lCheckWindows]() {
+    const int at = selectedNode(*t);
+    if (at < 0 || at >= static_cast<int>(state->nodes.size()) ||
+        state->nodes[static_cast<std::size_t>(at)].cCode.empty()) {
+      t->Refresh();
       return false;
     }
-    return EXECLISTADO(alias, nodes[static_cast<std::size_t>(at)].cCode, lModeless, lCheckWindows);
+    return EXECLISTADO(state->alias, state->nodes[static_cast<std::size_t>(at)].cCode, lModeless, lCheckWindows);
   };
-  controls::TButton::ReDefine(410, [&, d] {
+  controls::TButton::ReDefine(410, [run, d] {
     if (run()) d->End(gui::IDOK);
   }, *dlg, {}, {}, "E(J)ecutar");
   controls::TButton::ReDefine(411, [d] { d->End(gui::IDCANCEL); }, *dlg, {}, {}, "(S)alir", true);
-  tree->bLDblClick = [&, d](int, int, unsigned) {
+  tree->bLDblClick = [run, d](int, int, unsigned) {
     if (run()) d->End(gui::IDOK);
   };
-  tree->bKeyChar = [&, d](int nKey) {
+  tree->bKeyChar = [run, d](int nKey) {
     switch (listingKeyAction(nKey)) {
       case ListingKeyKind::Run: (void)run(); return true;
       case ListingKeyKind::Close: d->End(gui::IDCANCEL); return true;
       default: return false;
     }
   };
-  dlg->bInit = [&, d] {
-    nodes = buildListingsTree(alias);
-    fillTree(*tree, nodes, [](const ListingNode& n) { return n.nLevel == 3; });
-    hideAll(others);
+  dlg->bInit = [state, t, others, d] {
+    state->nodes = buildListingsTree(state->alias);
+    fillTree(*t, state->nodes, [](const ListingNode& n) { return n.nLevel == 3; });
+    hideAll(*others);
     (void)TI_LGRAFICOFROMDICT(false, d);
   };
+  // The dialog may end: the tree lets go of what it holds.
+  dlg->bValid = [state] {
+    closeListingsTree(*state);
+    return true;
+  };
+  if (lModeless) {
+    dlg->Activate(true, true);
+    modelessListingsTree() = dlg;
+    return true;
+  }
   dlg->Activate(true);
-  (void)users::SETMNUOPEN(cMenuName, false);
-  (void)TI_LGRAFICOFROMDICT(true);
-  (void)frame::RESTOREVIEW(view);
+  closeListingsTree(*state);
   return true;
+}
+
+void forgetModelessListingsTree() {
+  if (std::shared_ptr<controls::TDialog> tree = std::move(modelessListingsTree()))
+    if (!tree->isEnded()) (void)tree->End(gui::IDCANCEL);
 }
 
 int listingsTreeHelpId(std::string_view cTable) {

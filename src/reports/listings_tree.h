@@ -57,12 +57,16 @@ int listingsTreeHelpId(std::string_view cTable);
 
 // ARBOLDELISTADOS(): the menu option cMenuName must be open (its level not "0"); the table of the
 // common folder opens as a view; the tree shows in dialog 20147 with its help topic, the menu option
-// ticked while it is open. It always runs modally: the caller's view and the tree's objects live
-// exactly as long as the call, so lModeless only decides the on-screen check of EXECLISTADO and
-// lEndObjects has nothing left to release. True.
+// ticked while it is open. Modal, or with lModeless left open (answering at once, one such tree at a
+// time) and running its listings with EXECLISTADO's on-screen check. However the dialog closes, the
+// option is unticked, the tree dialog forgotten and the view put back. The tree's objects belong to
+// its dialog and go with it, so lEndObjects has nothing left to release. True.
 bool ARBOLDELISTADOS(bool lModeless = false, std::string_view cTable = "Listados",
                      std::string_view cMenuName = "ArbolDeListados", std::string_view cTitle = "Listados",
                      bool lEndObjects = false, bool lCheckWindows = false);
+
+// Closes a modeless listings tree still on screen (tests, the end of a run).
+void forgetModelessListingsTree();
 
 // ArbolGraficos(): the charts tree "Gráficos" over the open dictionary set. A chart whose function no
 // program supplies says kNoChartFunctionText and keeps the tree open. False when the set is not open.

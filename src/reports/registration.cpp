@@ -194,6 +194,7 @@ void registerReportsFunctions() {
 void resetForTests() {
   openReportList().reset();
   resetWaitBox();
+  forgetModelessListingsTree();
   (void)TI_LGRAFICOFROMDICT(true);
   setFontChooser({});
   setProfileDeviceSource({});

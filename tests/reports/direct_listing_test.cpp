@@ -11,6 +11,8 @@
 
 #include "base/codepage.h"
 #include "base/registry.h"
+#include "controls/tcontrol.h"
+#include "controls/tdialog.h"
 #include "dictionary/header_models.h"
 #include "frame/startup_settings.h"
 #include "frame/users_state.h"
@@ -508,6 +510,36 @@ TEST_F(ListingsTest, TheButtonRunsAndClosesTheKeyRunsAndKeepsTheDialogOpen) {
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(ran, (std::vector<std::string>{"L1", "L1"}));
   // The view was closed with the dialog.
+  EXPECT_EQ(dbf::areaOf("LISTADOS"), nullptr);
+}
+
+TEST_F(ListingsTest, AModelessTreeStaysOpenUntilItClosesAndThenLetsGoOfItsView) {
+  auto answer = acceptAll();
+  EXPECT_TRUE(reports::ARBOLDELISTADOS(true));
+  // The call answered with the tree still on screen, its table open and the dialog remembered.
+  controls::TDialog* tree = reports::TI_LGRAFICOFROMDICT();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_FALSE(tree->isEnded());
+  EXPECT_NE(dbf::areaOf("LISTADOS"), nullptr);
+  // "S" closes it: the view goes and the tree dialog is forgotten.
+  ASSERT_TRUE(tree->control(100));
+  ASSERT_TRUE(tree->control(100)->bKeyChar);
+  EXPECT_TRUE(tree->control(100)->bKeyChar('s'));
+  EXPECT_EQ(reports::TI_LGRAFICOFROMDICT(), nullptr);
+  EXPECT_EQ(dbf::areaOf("LISTADOS"), nullptr);
+}
+
+TEST_F(ListingsTest, OpeningAModelessTreeAgainClosesTheFormerOne) {
+  auto answer = acceptAll();
+  EXPECT_TRUE(reports::ARBOLDELISTADOS(true));
+  ASSERT_NE(reports::TI_LGRAFICOFROMDICT(), nullptr);
+  EXPECT_TRUE(reports::ARBOLDELISTADOS(true));
+  controls::TDialog* second = reports::TI_LGRAFICOFROMDICT();
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(second->isEnded());
+  EXPECT_NE(dbf::areaOf("LISTADOS"), nullptr);
+  reports::forgetModelessListingsTree();
+  EXPECT_EQ(reports::TI_LGRAFICOFROMDICT(), nullptr);
   EXPECT_EQ(dbf::areaOf("LISTADOS"), nullptr);
 }
 
