@@ -12,6 +12,7 @@
 #include "controls/mdi_tabs_actions.h"
 #include "controls/product_colour.h"
 #include "controls/resource_file.h"
+#include "controls/tc5tooltip.h"
 #include "controls/trpanel.h"
 #include "controls/twizzardex.h"
 #include "controls/tget.h"
@@ -89,6 +90,16 @@ void registerControlsFunctions() {
   });
   base::registerFunction("DDATETOSTRING", [](Args a) {
     return Value(DDATETOSTRING(!a.empty() && a[0].isDate() ? a[0].date() : base::Date{}));
+  });
+  // The tooltip module's window helpers: child windows by class and the picture-or-icon loader.
+  base::registerFunction("AGETCHILDS", [](Args a) {
+    base::Array handles;
+    for (int h : AGETCHILDS(a.empty() ? 0 : static_cast<int>(a[0].numberOr(0)), a.size() > 1 ? a[1].textOr("") : ""))
+      handles.push_back(Value(static_cast<double>(h)));
+    return Value::makeArray(std::move(handles));
+  });
+  base::registerFunction("LOADIMAGEEX2", [](Args a) {
+    return Value(LOADIMAGEEX2(!a.empty() ? a[0].textOr("") : std::string()).lIcon);
   });
 }
 

@@ -107,6 +107,9 @@ class TC5Tooltip : public TWindow {
   // read in order up to the first empty one. A missing file is told to the user and nothing is
   // read. Answers whether the file was read.
   bool Load(std::string_view cFile = {});
+  // Fills header, body, foot and the pictures' names with one of the built-in samples (1 to 9; any
+  // other number gives the sample "Unnamed"), for trying the tooltip's looks out.
+  void DatosExamp(int nSample);
 
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 
@@ -134,6 +137,20 @@ void LINE(gui::DeviceContext& dc, int nY, int nXFrom, int nUnused, int nXTo, gui
 
 // A picture named as a resource bitmap or a file; nullopt when it does not load.
 std::optional<gui::Bitmap> tooltipPicture(std::string_view cName);
+
+// AGETCHILDS: the handles of the window's child windows in their order, all of them or, with a class
+// name, those of that class (compared without case). Empty when the window does not exist.
+std::vector<int> AGETCHILDS(int hWnd, std::string_view cClass = {});
+
+// LOADIMAGEEX2: the image loader first (a resource bitmap, else a picture file that is not an icon
+// file); failing that, an icon: the program's resources hold none here, so it is the icon of an icon
+// file of that name. lIcon tells an icon was found, which is all the routine answers by name; a
+// picture the loader found is kept in picture but answers false.
+struct LoadedImage {
+  std::optional<gui::Bitmap> picture;  // what was loaded, picture or icon
+  bool lIcon = false;                  // true only when an icon was found
+};
+LoadedImage LOADIMAGEEX2(std::string_view cName);
 
 // The rich tooltip of a window, shown below it: header the tooltip text and body cToolTipEx (the
 // text is the body when there is no cToolTipEx), foot cFoot or else a message that holds "Alt",

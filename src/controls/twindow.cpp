@@ -18,6 +18,7 @@
 #include "gui/dialog_window.h"
 #include "gui/qt_text.h"
 #include "gui/system_metrics.h"
+#include "gui/window_classes.h"
 
 namespace controls {
 
@@ -53,6 +54,9 @@ std::shared_ptr<TWindow> TWindow::New(int nTop, int nLeft, int nBottom, int nRig
 void TWindow::attach(QWidget* widget, bool owned) {
   widget_ = widget;
   ownsWidget_ = owned;
+  // The window's class is the object's, as the window kit registered one per class; a window that
+  // was given a class of its own (the web host's) keeps it.
+  if (widget && gui::windowClass(widget).empty()) gui::setWindowClass(widget, className());
   if (auto* window = dynamic_cast<gui::Window*>(widget)) {
     TWindow* self = this;
     window->setHandler([self](const gui::Message& m) { return self->HandleEvent(m.id, m.wParam, m.lParam); });

@@ -11,6 +11,8 @@
 #include "base/text.h"
 #include "gui/application.h"
 #include "gui/qt_text.h"
+#include "gui/window.h"
+#include "gui/window_classes.h"
 #include "os/file.h"
 #include "os/path.h"
 
@@ -140,6 +142,7 @@ int INCRUSTA_WEB(int hWndParent, std::string_view cAddress, int nLeft, int nTop,
   auto* host = new WebHost(parent, cAddress);
   host->setGeometry(nLeft, nTop, nWidth, nHeight);
   host->setVisible((nStyle & kWsVisible) != 0);
+  (void)gui::setWindowStyle(host->handle(), nStyle);
   return host->handle();
 }
 
@@ -147,7 +150,7 @@ WebHost* webHostFromHandle(int hWnd) { return dynamic_cast<WebHost*>(gui::window
 
 bool ADJUSTWEB(QWidget* oWeb) {
   if (oWeb == nullptr) return false;
-  auto* inner = oWeb->findChild<QWidget*>(QString::fromLatin1(kWebViewName), Qt::FindDirectChildrenOnly);
+  QWidget* inner = gui::widgetFromHandle(gui::findChildWindow(gui::handleOf(oWeb), kWebViewName));
   if (inner == nullptr) return false;
   // setGeometry leaves the stacking order alone.
   inner->setGeometry(-2, -2, oWeb->width() + 4, oWeb->height() + 4);

@@ -2,15 +2,19 @@
 #include "gui/window.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
+#include <vector>
+
 #include "gui/application.h"
 #include "gui/device_context.h"
 #include "gui/qt_text.h"
 #include "gui/system_metrics.h"
+#include "gui/window_classes.h"
 
 namespace gui {
 
@@ -22,6 +26,19 @@ std::map<int, Window*>& handleTable() {
 }
 
 int g_nextHandle = 0x10010;
+
+// Handles given to widgets that are not Windows, and the property each keeps its handle in.
+std::map<int, QPointer<QWidget>>& widgetHandleTable() {
+  static std::map<int, QPointer<QWidget>> table;
+  return table;
+}
+constexpr const char* kHandleProperty = "zsWindowHandle";
+
+// The copy-data records being delivered now, innermost last.
+std::vector<const CopyDataStruct*>& liveRecords() {
+  static std::vector<const CopyDataStruct*> records;
+  return records;
+}
 
 // A message posted to a window, delivered by the event loop.
 class PostedMessage : public QEvent {
@@ -228,6 +245,25 @@ Window* windowFromHandle(int handle) {
   return it == handleTable().end() ? nullptr : it->second;
 }
 
+int handleOf(QWidget* widget) {
+  if (widget == nullptr) return 0;
+  if (auto* window = dynamic_cast<Window*>(widget)) return window->handle();
+  const QVariant kept = widget->property(kHandleProperty);
+  if (kept.isValid()) return kept.toInt();
+  const int handle = g_nextHandle;
+  g_nextHandle += 2;
+  widget->setProperty(kHandleProperty, handle);
+  widgetHandleTable()[handle] = widget;
+  QObject::connect(widget, &QObject::destroyed, [handle] { widgetHandleTable().erase(handle); });
+  return handle;
+}
+
+QWidget* widgetFromHandle(int handle) {
+  if (Window* window = windowFromHandle(handle)) return window;
+  auto it = widgetHandleTable().find(handle);
+  return it == widgetHandleTable().end() ? nullptr : it->second.data();
+}
+
 int findWindow(std::string_view title) {
   const QString wanted = toQString(title);
   for (const auto& [handle, window] : handleTable())
@@ -249,7 +285,18 @@ bool postMessage(int handle, unsigned id, WParam wParam, LParam lParam) {
 
 LResult sendCopyData(int target, int sender, std::uintptr_t code, std::string_view bytes) {
   CopyDataStruct cds{code, static_cast<std::uint32_t>(bytes.size()), bytes.data()};
+  // The record stops being live when the send ends, also when a run-time error leaves it.
+  struct Live {
+    explicit Live(const CopyDataStruct* r) { liveRecords().push_back(r); }
+    ~Live() { liveRecords().pop_back(); }
+  } live(&cds);
   return sendMessage(target, WM_COPYDATA, static_cast<WParam>(sender), reinterpret_cast<LParam>(&cds));
+}
+
+const CopyDataStruct* liveCopyData(LParam lParam) {
+  for (const CopyDataStruct* record : liveRecords())
+    if (reinterpret_cast<LParam>(record) == lParam) return record;
+  return nullptr;
 }
 
 }  // namespace gui

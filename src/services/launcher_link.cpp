@@ -17,6 +17,7 @@
 #include "gui/dialog_window.h"
 #include "frame/productinfo.h"
 #include "gui/local_link.h"
+#include "gui/window_classes.h"
 #include "os/clock.h"
 #include "os/local_link.h"
 #include "os/path.h"
@@ -127,6 +128,23 @@ void handleLauncherMessage(const LauncherMessage& message) {
     default:
       break;  // 1002, 1004 and anything else
   }
+}
+
+std::uint32_t QZGETMSG(gui::LParam lParam) {
+  const gui::CopyDataStruct* record = gui::liveCopyData(lParam);
+  return record ? static_cast<std::uint32_t>(record->dwData) : 0;
+}
+
+LauncherReply MREADINFO(gui::LParam lParam) {
+  const gui::CopyDataStruct* record = gui::liveCopyData(lParam);
+  if (!record || !record->lpData) return {};
+  return MREADINFO(std::string_view(static_cast<const char*>(record->lpData), record->cbData));
+}
+
+int FINDWINDOWEX(int hParent, std::string_view cClass) { return gui::findChildWindow(hParent, cClass); }
+
+int QZFINDWINDOW(std::string_view cClass, std::string_view cCaption) {
+  return gui::findTopLevelWindow(cClass, cCaption);
 }
 
 std::string launcherPath(std::string_view path) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "gui/messages.h"
 #include "services/launcher_payloads.h"
 #include "services/launcher_spools.h"
 
@@ -44,6 +45,19 @@ bool sendToLauncher(const LauncherMessage& message);
 // 1005 and 1006 to the program spool (dropped while a spool is absent), 1012 the forced close; any
 // other code is ignored.
 void handleLauncherMessage(const LauncherMessage& message);
+
+// QZGETMSG(lParam) and MREADINFO(lParam), as a window's handler reads a WM_COPYDATA: the code, and
+// the id and result of an 8-byte payload, of the record the lParam points at while it is being
+// delivered (gui/window_classes.h liveCopyData). Any other lParam reads as code 0 and as 0, 0: a
+// number handed in by name never makes the program read memory that is not a record.
+std::uint32_t QZGETMSG(gui::LParam lParam);
+LauncherReply MREADINFO(gui::LParam lParam);
+
+// FINDWINDOWEX(hParent, cClass): the first child window of hParent of that class; 0 when none.
+// QZFINDWINDOW(cClass, cCaption): the first top-level window of the program with that class and
+// caption; 0 when none. (The launcher itself is not a window of ours: it is reached by its socket.)
+int QZFINDWINDOW(std::string_view cClass, std::string_view cCaption);
+int FINDWINDOWEX(int hParent, std::string_view cClass);
 
 // The path as sent to the launcher (see the top of this file).
 std::string launcherPath(std::string_view path);

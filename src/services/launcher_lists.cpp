@@ -1,6 +1,9 @@
 // Joining and splitting the lists of the launcher link and the mail spool.
 #include "services/launcher_lists.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
@@ -66,6 +69,32 @@ base::Value ASPLIT(std::string_view text, std::string_view separator) {
   }
   for (const std::string_view part : parts(text, separator)) out.emplace_back(base::allTrim(part));
   return base::Value::makeArray(std::move(out));
+}
+
+std::string ARRAY2XML(const base::Value& files) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> folders;  // in order of first appearance
+  if (files.isArray()) {
+    for (const base::Value& item : *files.array()) {
+      if (!item.isText()) continue;
+      const std::string& path = item.text();
+      const std::size_t slash = path.rfind('\\');
+      std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+      std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+      auto it = std::find_if(folders.begin(), folders.end(), [&](const auto& f) { return f.first == folder; });
+      if (it == folders.end()) {
+        folders.emplace_back(std::move(folder), std::vector<std::string>{});
+        it = std::prev(folders.end());
+      }
+      it->second.push_back(std::move(name));
+    }
+  }
+  std::string xml;
+  for (const auto& [folder, names] : folders) {
+    xml += "<DIR " + folder + ">";
+    for (std::size_t i = 0; i < names.size(); ++i) xml += (i ? ";" : "") + names[i];
+    xml += "</DIR>";
+  }
+  return xml;
 }
 
 }  // namespace services

@@ -25,4 +25,11 @@ base::Value STRING2ARRAY(std::string_view text, std::string_view separator);
 // included. A separator of several characters is skipped whole.
 base::Value ASPLIT(std::string_view text, std::string_view separator);
 
+// The file names grouped by folder, folders in the order they first appear: for each folder
+// "<DIR " + folder + ">" + the names of its files joined by ";" + "</DIR>". A file's folder is its
+// path up to and with its last backslash (empty for a bare name); items that are not texts are left out.
+// Example: {"C:\\A\\x.pdf", "C:\\B\\y.pdf", "C:\\A\\z.doc"} gives
+// "<DIR C:\\A\\>x.pdf;z.doc</DIR><DIR C:\\B\\>y.pdf</DIR>".
+std::string ARRAY2XML(const base::Value& files);
+
 }  // namespace services

@@ -12,6 +12,7 @@
 #include "services/launcher_payloads.h"
 #include "services/mail.h"
 #include "services/office_suite.h"
+#include "os/process.h"
 
 namespace services {
 
@@ -81,6 +82,7 @@ void registerServicesFunctions() {
   });
   base::registerFunction("STRING2ARRAY", [](Args a) { return STRING2ARRAY(text(a, 0), text(a, 1)); });
   base::registerFunction("ASPLIT", [](Args a) { return ASPLIT(text(a, 0), text(a, 1)); });
+  base::registerFunction("ARRAY2XML", [](Args a) { return Value(ARRAY2XML(arg(a, 0))); });
 
   // The launcher link's requests. A handle given as a number sets it; without one it is read.
   base::registerFunction("QZCCHWND", [](Args a) {
@@ -98,6 +100,22 @@ void registerServicesFunctions() {
   base::registerFunction("QZCC_APPCLOSED", [](Args) { QZCC_APPCLOSED(); return Value(); });
   base::registerFunction("QZCC_CLOSEAPP", [](Args) { QZCC_CLOSEAPP(); return Value(); });
   base::registerFunction("INITQZCC", [](Args) { INITQZCC(); return Value(); });
+  // A window's handler reads a launcher message from the WM_COPYDATA's lParam.
+  base::registerFunction("QZGETMSG", [](Args a) {
+    return Value(static_cast<double>(QZGETMSG(static_cast<gui::LParam>(base::args::number(a, 0, 0)))));
+  });
+  base::registerFunction("MREADINFO", [](Args a) {
+    const LauncherReply reply = MREADINFO(static_cast<gui::LParam>(base::args::number(a, 0, 0)));
+    return Value::makeArray({Value(static_cast<double>(reply.id)), Value(static_cast<double>(reply.result))});
+  });
+  base::registerFunction("FINDWINDOWEX", [](Args a) {
+    return Value(static_cast<double>(FINDWINDOWEX(number(a, 0), text(a, 1))));
+  });
+  base::registerFunction("QZFINDWINDOW", [](Args a) {
+    return Value(static_cast<double>(QZFINDWINDOW(text(a, 0), text(a, 1))));
+  });
+  // The operating system's process id, as the launcher's requests carry it.
+  base::registerFunction("GETCURRENTPROCESSID", [](Args) { return Value(static_cast<double>(os::currentProcessId())); });
   base::registerFunction("INITMAILSYSTEM", [](Args) { INITMAILSYSTEM(); return Value(); });
   base::registerFunction("INITEXECSYSTEM", [](Args) { INITEXECSYSTEM(); return Value(); });
   base::registerFunction("ENDMAILSYSTEM", [](Args) { ENDMAILSYSTEM(); return Value(); });

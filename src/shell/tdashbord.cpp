@@ -16,6 +16,7 @@
 #include "gui/modal.h"
 #include "gui/tab_strip.h"
 #include "gui/window.h"
+#include "gui/window_classes.h"
 #include "os/clock.h"
 #include "os/command_line.h"
 #include "os/process.h"
@@ -266,6 +267,14 @@ bool WAITRUNEX(std::string_view cCommand, int) {
   return os::startProgram(program, args, false).has_value();
 }
 
+bool QUITARESTILO2(int hWnd, std::uint32_t nBits) {
+  return gui::widgetFromHandle(hWnd) && gui::setWindowExStyle(hWnd, gui::windowExStyle(hWnd) & ~nBits);
+}
+
+bool QUITARESTILOEX(int hWnd, std::uint32_t nBits) {
+  return gui::widgetFromHandle(hWnd) && gui::setWindowStyle(hWnd, gui::windowStyle(hWnd) & ~nBits);
+}
+
 TDashbord* ODASHBOARD() { return liveDashboard(); }
 
 void setDashboardAdopter(DashboardAdopter adopter) { state().adopter = std::move(adopter); }
@@ -294,6 +303,18 @@ void registerDashboardFunctions() {
   base::registerFunction("WAITRUNEX", [](Args a) {
     const int show = a.size() > 1 && a[1].isNumber() ? static_cast<int>(a[1].number()) : 8;
     return Value(WAITRUNEX(!a.empty() ? a[0].textOr("") : std::string(), show));
+  });
+  const auto handleAndBits = [](Args a) {
+    const auto at = [&](std::size_t i) { return a.size() > i && a[i].isNumber() ? a[i].number() : 0.0; };
+    return std::pair<int, std::uint32_t>(static_cast<int>(at(0)), static_cast<std::uint32_t>(static_cast<std::int64_t>(at(1))));
+  };
+  base::registerFunction("QUITARESTILO2", [handleAndBits](Args a) {
+    const auto [hWnd, bits] = handleAndBits(a);
+    return Value(QUITARESTILO2(hWnd, bits));
+  });
+  base::registerFunction("QUITARESTILOEX", [handleAndBits](Args a) {
+    const auto [hWnd, bits] = handleAndBits(a);
+    return Value(QUITARESTILOEX(hWnd, bits));
   });
   base::registerFunction("CLEARLOOK2010KEYS", [](Args) {
     CLEARLOOK2010KEYS();

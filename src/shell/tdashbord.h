@@ -98,6 +98,11 @@ void CLEARLOOK2010KEYS();
 // argument vector (os/command_line.h), never handed to a shell. The show mode has no meaning here
 // (no consoles). Answers whether it started.
 bool WAITRUNEX(std::string_view cCommand, int nShow = 8);
+// QUITARESTILO2: clears the bits in the window's extended style; QUITARESTILOEX: clears the bits in
+// its style (gui/window_classes.h tells what the bits do to a window of ours). Neither repaints the
+// frame. False when there is no such window.
+bool QUITARESTILO2(int hWnd, std::uint32_t nBits);
+bool QUITARESTILOEX(int hWnd, std::uint32_t nBits);
 // ODASHBOARD: the main frame's dashboard control, nullptr before DASHBOARD.
 TDashbord* ODASHBOARD();
 // The trimmed caption of the outlook bar's current group; "" without one.
@@ -112,7 +117,7 @@ void setDashboardAdopter(DashboardAdopter adopter);
 void resetDashboard();
 
 // Registers DASHBOARD, GODASHBOARD, RELOADDSH, CAMBIAREMPRESADASHBOARD, SETLOOK2010KEYS,
-// CLEARLOOK2010KEYS and WAITRUNEX.
+// CLEARLOOK2010KEYS, WAITRUNEX, QUITARESTILO2 and QUITARESTILOEX.
 void registerDashboardFunctions();
 
 }  // namespace shell

@@ -57,6 +57,17 @@ void tooltips() {
   gui::runPendingEvents();
   shots::saveWindow(*table->widget(), "tc5tooltip-tabla", false);
   table->Hide();
+
+  // A built-in sample (header, body and foot).
+  auto sample = TC5Tooltip::New(0, 0, 1, 1, owner.get(), false, 16777215, 14474460, 0);
+  sample->DatosExamp(1);
+  s = sample->GetSize();
+  sample->Move(40, 40, s.width, s.height);
+  sample->Default();
+  sample->Show();
+  gui::runPendingEvents();
+  shots::saveWindow(*sample->widget(), "tc5tooltip-muestra", false);
+  sample->Hide();
   owner->End();
 }
 

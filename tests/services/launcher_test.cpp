@@ -233,6 +233,24 @@ TEST(LauncherListsTest, ASplitTrimsPartsAndKeepsEmptyOnes) {
   }
 }
 
+TEST(LauncherListsTest, Array2XmlGroupsFileNamesByFolderInOrderOfFirstAppearance) {
+  const struct {
+    const char* name;
+    base::Value files;
+    const char* expected;
+  } cases[] = {
+      {"two folders", texts({"C:\\A\\x.pdf", "C:\\B\\y.pdf", "C:\\A\\z.doc"}),
+       "<DIR C:\\A\\>x.pdf;z.doc</DIR><DIR C:\\B\\>y.pdf</DIR>"},
+      {"a bare name has an empty folder", texts({"leeme.txt"}), "<DIR >leeme.txt</DIR>"},
+      {"empty", texts({}), ""},
+      {"not an array", base::Value(), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(services::ARRAY2XML(c.files), c.expected);
+  }
+}
+
 // ---- Routines by name ------------------------------------------------------------------------------
 
 class LauncherRoutinesTest : public services::testing::ServicesTest {};

@@ -24,6 +24,8 @@
 #include "frame/startup_settings.h"
 #include "frame/users_state.h"
 #include "gui/application.h"
+#include "gui/window.h"
+#include "gui/window_classes.h"
 #include "os/file.h"
 #include "os/outside_names.h"
 #include "os/process.h"
@@ -259,6 +261,30 @@ TEST_F(WaitRunTest, ACommandLineStartsItsProgramWithAnArgumentVectorNeverThrough
         return true;
       },
       5000));
+}
+
+// The style bits of a window taken out: the extended style's by QUITARESTILO2, the style's by
+// QUITARESTILOEX; a top-level window without caption loses its frame, without the application-window
+// bit it leaves the task bar.
+TEST_F(TDashbordTest, StyleBitsAreTakenOutOfAWindow) {
+  gui::Window top;
+  top.show();
+  gui::runPendingEvents();
+  const int h = top.handle();
+  std::vector<Value> ex{Value(static_cast<double>(h)), Value(12582912.0 + 8388608.0 + 262144.0)};
+  EXPECT_TRUE(base::callFunction("QUITARESTILO2", ex).logicalOr(false));
+  EXPECT_EQ(gui::windowExStyle(h) & gui::WS_EX_APPWINDOW, 0u);
+  EXPECT_EQ(top.windowType(), Qt::Tool);
+  EXPECT_FALSE(top.windowFlags() & Qt::FramelessWindowHint);  // the style still has its caption
+  std::vector<Value> style{Value(static_cast<double>(h)), Value(262144.0 + 12582912.0)};
+  EXPECT_TRUE(base::callFunction("QUITARESTILOEX", style).logicalOr(false));
+  EXPECT_EQ(gui::windowStyle(h) & (gui::WS_CAPTION | gui::WS_THICKFRAME), 0u);
+  EXPECT_EQ(gui::windowStyle(h) & gui::WS_SYSMENU, gui::WS_SYSMENU);
+  EXPECT_TRUE(top.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(top.isVisible());
+  EXPECT_FALSE(shell::QUITARESTILO2(0, 1));
+  EXPECT_FALSE(shell::QUITARESTILOEX(h + 1000000, 1));
+  top.hide();
 }
 
 }  // namespace
