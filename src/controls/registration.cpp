@@ -93,9 +93,9 @@ void registerControlsFunctions() {
   });
   // The tooltip module's window helpers: child windows by class and the picture-or-icon loader.
   base::registerFunction("AGETCHILDS", [](Args a) {
-    base::Array handles;
-    for (int h : AGETCHILDS(a.empty() ? 0 : static_cast<int>(a[0].numberOr(0)), a.size() > 1 ? a[1].textOr("") : ""))
-      handles.push_back(Value(static_cast<double>(h)));
+    const std::vector<int> found =
+        AGETCHILDS(a.empty() ? 0 : static_cast<int>(a[0].numberOr(0)), a.size() > 1 ? a[1].textOr("") : "");
+    base::Array handles(found.begin(), found.end());
     return Value::makeArray(std::move(handles));
   });
   base::registerFunction("LOADIMAGEEX2", [](Args a) {
