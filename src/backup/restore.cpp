@@ -13,7 +13,12 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "backup/copy_dialog.h"
 #include "backup/disk_copy.h"
@@ -599,17 +604,24 @@ void appendToNewFiles(const std::string& command) {
   (void)os::writeFileAtomically(".\\newfiles.txt", contents + line);
 }
 
+// The line newfiles.txt keeps for an archive unpacked into folder.
+std::string unpackCommand(const std::string& archive, const std::string& folder) {
+  return "Zarn.Zip.exe -U -F" + archive + " " + folder + "\\";
+}
+
 // Checks the archive's names, unpacks it with the zip program into a private folder and checks that
 // every entry came out whole. "" when it did; otherwise what stopped it, naming the archive (and the
-// entry) for the error message.
+// entry) for the error message. `ran` says whether the zip program was run. Touches nothing but the
+// archive and the folder, so archives are unpacked side by side by helper threads.
 std::string unpackChecked(const std::string& archive, const std::string& name, const std::string& folder,
-                          std::vector<ArchiveEntry>& contents) {
+                          std::vector<ArchiveEntry>& contents, bool& ran) {
+  ran = false;
   const std::optional<std::vector<ArchiveEntry>> entries = readArchiveEntries(archive);
   if (!entries || entries->empty()) return name + ": " + kNotAnArchiveText;
   for (const ArchiveEntry& e : *entries)
     if (!staysInsideFolder(e.name)) return name + ": " + kEntryOutsideText + " (" + e.name + ")";
   if (!os::makeFolder(folder)) return name + ": " + kCannotUnpackText;
-  appendToNewFiles("Zarn.Zip.exe -U -F" + archive + " " + folder + "\\");
+  ran = true;
   (void)frame::UNZIPFILES_(archive, folder + "\\");
   for (const ArchiveEntry& e : *entries) {
     if (e.folder) continue;
@@ -619,6 +631,97 @@ std::string unpackChecked(const std::string& archive, const std::string& name, c
   contents = *entries;
   return {};
 }
+
+// The archives of step 2, unpacked side by side by helper threads (each into its own private folder,
+// touching nothing else) while this thread shows each in turn, writes what was run, and moves each
+// unit into place in order once every archive of it is unpacked and checked: what reaches the
+// customer's folders, and when, is the same as when archives are unpacked one by one. A unit stops at
+// its first failure in list order: no archive after it is unpacked, every one before it is, so the
+// failure named is always the same one.
+class Unpackers {
+ public:
+  struct Job {
+    std::size_t unit = 0;     // index in the unit order
+    std::size_t position = 0; // index among its unit's archives
+    std::string archive;      // host-form path of the archive ("" when it was not copied)
+    std::string name;         // the archive's name, for messages
+    Unpacked result;
+    std::string failure;
+    bool ran = false;         // the zip program was run for it
+    bool done = false;        // guarded by mutex_
+  };
+
+  Unpackers(std::vector<Job> jobs, std::size_t units) : jobs_(std::move(jobs)), failedAt_(units) {
+    for (auto& f : failedAt_) f.store(kNone);
+    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+    for (std::size_t n = std::min<std::size_t>({jobs_.size(), processors, 4}); n > 0; --n)
+      threads_.emplace_back([this] { work(); });
+  }
+  // Joined however the step is left: no helper takes a further archive once `next_` is past the end.
+  ~Unpackers() {
+    next_.store(jobs_.size());
+    for (std::thread& t : threads_) t.join();
+  }
+  Unpackers(const Unpackers&) = delete;
+  Unpackers& operator=(const Unpackers&) = delete;
+
+  // Waits for job i, letting the windows live meanwhile.
+  Job& wait(std::size_t i) {
+    std::unique_lock lock(mutex_);
+    while (!jobs_[i].done) {
+      if (finished_.wait_for(lock, std::chrono::milliseconds(os::kEventsPaceMs)) == std::cv_status::timeout) {
+        lock.unlock();
+        os::runPendingEvents();
+        lock.lock();
+      }
+    }
+    return jobs_[i];
+  }
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  void work() {
+    for (;;) {
+      const std::size_t i = next_.fetch_add(1);
+      if (i >= jobs_.size()) return;
+      Job& job = jobs_[i];
+      std::string failure;
+      bool ran = false;
+      std::vector<ArchiveEntry> contents;
+      // Past a failure of its unit, an archive is not unpacked: its unit is not restored.
+      if (failedAt_[job.unit].load() > job.position) {
+        try {
+          failure = job.archive.empty()
+                        ? job.name + ": " + kNotCopiedText
+                        : unpackChecked(job.archive, job.name, job.result.folder, contents, ran);
+        } catch (...) {
+          failure = job.name + ": " + kCannotUnpackText;
+        }
+      }
+      if (!failure.empty()) {
+        std::size_t at = failedAt_[job.unit].load();
+        while (job.position < at && !failedAt_[job.unit].compare_exchange_weak(at, job.position)) {
+        }
+      }
+      {
+        std::lock_guard lock(mutex_);
+        job.failure = std::move(failure);
+        job.ran = ran;
+        job.result.contents = std::move(contents);
+        job.done = true;
+      }
+      finished_.notify_all();
+    }
+  }
+
+  std::vector<Job> jobs_;
+  std::vector<std::atomic<std::size_t>> failedAt_;  // per unit: position of its first failure so far
+  std::atomic<std::size_t> next_{0};
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  std::vector<std::thread> threads_;
+};
 
 // Puts every moved file back where it came from, in reverse order.
 void undoMoves(std::vector<Move>& moves) {
@@ -760,38 +863,61 @@ bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
   if (work.empty() && !unitOrder.empty()) failures.push_back(kCannotUnpackText + std::string(" ") + temp);
   const double total = static_cast<double>(run.entries.size());
   double done = 0;
-  for (const std::string& key : unitOrder) {
-    if (work.empty()) break;
-    std::vector<Unpacked> unpacked;
-    std::vector<std::string> targets;
-    std::string failure;
-    for (std::size_t i : units[key]) {
-      RestoreEntry& entry = run.entries[i];
-      TC_SETSAY(display, 95, entry.name);
-      if (display.meter) display.meter(kFilesMeter, ++done, total);
-      os::runPendingEvents();
-      Unpacked u;
-      u.entry = i;
-      u.folder = work + "\\" + std::to_string(i);
-      failure = entry.copied ? unpackChecked(temp + "\\" + entry.archive, entry.archive, u.folder, u.contents)
-                             : entry.archive + ": " + kNotCopiedText;
-      if (!failure.empty()) break;
-      targets.push_back(extractionFolder(product, session.dataFolder, entry));
-      unpacked.push_back(std::move(u));
+  // Every archive of every unit, in order, for the helpers; each unit's first job.
+  std::vector<Unpackers::Job> jobs;
+  std::vector<std::size_t> firstJob;
+  if (!work.empty()) {
+    for (std::size_t k = 0; k < unitOrder.size(); ++k) {
+      firstJob.push_back(jobs.size());
+      const std::vector<std::size_t>& members = units[unitOrder[k]];
+      for (std::size_t p = 0; p < members.size(); ++p) {
+        const RestoreEntry& entry = run.entries[members[p]];
+        Unpackers::Job job;
+        job.unit = k;
+        job.position = p;
+        job.archive = entry.copied ? temp + "\\" + entry.archive : std::string();
+        job.name = entry.archive;
+        job.result.entry = members[p];
+        job.result.folder = work + "\\" + std::to_string(members[p]);
+        jobs.push_back(std::move(job));
+      }
     }
-    const std::string aside = work + "\\" + "old" + std::to_string(&key - unitOrder.data());
-    if (failure.empty() && !os::makeFolder(aside)) failure = kCannotUnpackText + std::string(" ") + aside;
-    if (failure.empty()) failure = moveIntoPlace(unpacked, targets, aside);
-    if (!failure.empty()) {
-      all = false;
-      failures.push_back(failure);
-      // A full restore is one unit: nothing else is left to try.
-      continue;
-    }
-    if (!run.full) {
-      for (const Unpacked& u : unpacked) {
-        const RestoreEntry& entry = run.entries[u.entry];
-        if (entry.type == kCompanyData) (void)TC_LCOPIAEMPRESA(companyAlias, restoreAlias, entry.code);
+  }
+  {
+    // The helpers are joined at the end of this block, before the private folder they write in goes.
+    Unpackers unpackers(std::move(jobs), unitOrder.size());
+    for (const std::string& key : unitOrder) {
+      if (work.empty()) break;
+      std::vector<Unpacked> unpacked;
+      std::vector<std::string> targets;
+      std::string failure;
+      std::size_t j = firstJob[static_cast<std::size_t>(&key - unitOrder.data())];
+      for (std::size_t i : units[key]) {
+        RestoreEntry& entry = run.entries[i];
+        TC_SETSAY(display, 95, entry.name);
+        if (display.meter) display.meter(kFilesMeter, ++done, total);
+        os::runPendingEvents();
+        Unpackers::Job& job = unpackers.wait(j++);
+        if (job.ran) appendToNewFiles(unpackCommand(job.archive, job.result.folder));
+        failure = job.failure;
+        if (!failure.empty()) break;
+        targets.push_back(extractionFolder(product, session.dataFolder, entry));
+        unpacked.push_back(std::move(job.result));
+      }
+      const std::string aside = work + "\\" + "old" + std::to_string(&key - unitOrder.data());
+      if (failure.empty() && !os::makeFolder(aside)) failure = kCannotUnpackText + std::string(" ") + aside;
+      if (failure.empty()) failure = moveIntoPlace(unpacked, targets, aside);
+      if (!failure.empty()) {
+        all = false;
+        failures.push_back(failure);
+        // A full restore is one unit: nothing else is left to try.
+        continue;
+      }
+      if (!run.full) {
+        for (const Unpacked& u : unpacked) {
+          const RestoreEntry& entry = run.entries[u.entry];
+          if (entry.type == kCompanyData) (void)TC_LCOPIAEMPRESA(companyAlias, restoreAlias, entry.code);
+        }
       }
     }
   }

@@ -4,6 +4,10 @@
 #include "backup/restore.h"
 
 #include <filesystem>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <tuple>
 
 #include "backup/copy_dialog.h"
 #include "backup/disk_copy.h"
@@ -225,6 +229,64 @@ TEST_F(RestoreTest, AFullBackupRestoredIntoAnotherInstallationIsTheSameByteForBy
   EXPECT_TRUE(filesBelow(second + "/EXE/TMP").empty());
   EXPECT_TRUE(backupRun().log.empty());  // a restore writes no report
   EXPECT_FALSE(os::fileExists(second + "/EXE/_INFORME.TXT"));
+}
+
+// The archives are unpacked by helper threads while this thread shows them, writes the commands run in
+// list order and moves each unit into place; a unit stops at its first damaged archive in list order,
+// however the helpers' work interleaves.
+TEST_F(RestoreTest, ArchivesAreUnpackedSideBySideAndTheFirstFailureInOrderIsNamed) {
+  backUp();
+  struct Case {
+    const char* id;
+    std::vector<std::tuple<std::string, int, std::string>> damaged;  // archive, type, code: truncated before
+    bool restored;
+  };
+  const std::vector<Case> cases = {
+      {"all whole", {}, true},
+      {"two damaged", {{"QZ_F_01A.DAT", kImages, "01"}, {"QZ_F_02.DAT", kCompanyData, "02"}}, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    for (const auto& [name, type, code] : c.damaged) {
+      const std::string whole = fixtures::readBytes(dest + "/" + name);
+      testing::writeFile(dest + "/" + name, whole.substr(0, whole.size() / 2));
+      editCatalogue(type, code, "BYTES", base::Value(static_cast<double>(whole.size() / 2)));
+    }
+    enterSecond("P" + std::to_string(++n));
+    std::mutex mutex;
+    std::set<std::thread::id> unpackers;
+    std::vector<std::string> unpacked;
+    frame::setZipRunner([&](std::string_view, const std::vector<std::string>& args) {
+      if (!args.empty() && args[0] == "-U") {
+        std::lock_guard lock(mutex);
+        unpackers.insert(std::this_thread::get_id());
+        unpacked.push_back(args[1]);
+      }
+      (void)os::startProgram(std::string(ZS_BIN_DIR) + "/Zarn.Zip", args, true);
+    });
+    EXPECT_EQ(restoreThroughPage(catalogue), c.restored) << c.id;
+    EXPECT_EQ(unpackers.count(std::this_thread::get_id()), 0u) << c.id;
+    const std::vector<std::string> texts = boxes();
+    ASSERT_FALSE(texts.empty()) << c.id;
+    if (c.restored) {
+      EXPECT_EQ(texts.back(), kSuccessText) << c.id;
+      EXPECT_EQ(filesBelow(second + "/DBF02"), filesBelow(root + "/DBF02")) << c.id;
+      // Every archive unpacked is in newfiles.txt, in the order of the list.
+      const std::string commands = fixtures::readBytes(second + "/EXE/newfiles.txt");
+      std::size_t at = 0;
+      for (const RestoreEntry& entry : restoreRun().entries) {
+        const std::size_t found = commands.find(entry.archive + " ", at);
+        EXPECT_NE(found, std::string::npos) << c.id << " " << entry.archive;
+        if (found != std::string::npos) at = found;
+      }
+      EXPECT_EQ(unpacked.size(), restoreRun().entries.size()) << c.id;
+    } else {
+      // A full restore is one unit: the first damaged archive in list order is named, nothing moved.
+      EXPECT_EQ(texts.back(), shown(restoreErrorText({std::string("QZ_F_01A.DAT: ") + kNotAnArchiveText}))) << c.id;
+      EXPECT_FALSE(os::folderExists(second + "/DBF02")) << c.id;
+    }
+    EXPECT_TRUE(filesBelow(second + "/EXE/TMP").empty()) << c.id;
+  }
 }
 
 TEST_F(RestoreTest, APartialRestoreAsksBeforeOverwritingAndNoKeepsTheCompanyData) {
