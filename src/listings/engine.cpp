@@ -196,6 +196,11 @@ bool LLSTFICHERO() { return state().destination == kDestFile || state().destinat
 bool LLSTIMPRESORA() { return state().destination == kDestPrinter || state().destination == kDestPrintDialog; }
 void ABORTAR(bool on) { state().aborted = on; }
 bool LABORTADO() { return state().aborted; }
+
+bool LSALTARPAGINAPRN() {
+  const ListingState& s = state();
+  return s.printer != nullptr && s.line > s.printer->linesPerPage();
+}
 bool busy() { return state().running; }
 
 std::string listingErrorText(int code) {
@@ -799,6 +804,68 @@ ListingOutcome SELLISTAR(const ListingRequest& request) {
       break;
   }
   s.destination = kDestNone;
+  return outcome;
+}
+
+ListingOutcome QZ_WINDOWTOPRINTER(const ListingRequest& request, std::uint32_t firstRecord,
+                                  const std::function<void()>& leaveScreen) {
+  ListingState& s = state();
+  if (s.running) {
+    frame::MsgStop(base::Value("Ya se está generando un listado: espere a que termine."), base::Value("Atención"));
+    return ListingOutcome::Busy;
+  }
+  RunGuard guard;
+  const ListingRequest& r = request;
+  dbf::WorkArea* area = r.alias.empty() ? dbf::currentArea() : dbf::areaOf(r.alias);
+  if (area == nullptr) return ListingOutcome::Failed;
+  int destination = kDestNone;
+  int copies = 1;
+  int margin = s.margin;
+  std::string model = r.headerModel;
+  SELDESTINO(kDestFile | kDestPrinter | kDestWeb | kDestSpreadsheet | kDestWeb2, destination, r.noHeader, model, margin,
+             copies);
+  // No choice keeps the listing on screen.
+  if (destination <= 0 || destination == kDestScreen) return ListingOutcome::Cancelled;
+  std::unique_ptr<ListingPrinter> printer;
+  const bool toPrinter = destination == kDestPrinter || destination == kDestPrintDialog || webDestination(destination);
+  if (toPrinter) {
+    printer = makeListingPrinter(destination, r.title, r.landscape);
+    // Without a printer object the listing stays on screen.
+    if (!printer || !printer->Ok()) return ListingOutcome::Failed;
+  }
+  s.callback = r.callback;
+  s.footerLines = r.footerLines;
+  s.pageBreakOnGroup = r.pageBreakOnGroup;
+  s.accept = r.accept;
+  s.groupChanged = false;
+  s.alias = area->alias();
+  s.margin = margin;
+  s.destination = destination;
+  s.page = 0;
+  s.line = 0;
+  if (!r.noHeader) CACTIVO(model);
+  (void)area->goTo(firstRecord);
+  raise(kEventRestart);
+  (void)area->goTo(firstRecord);
+  // The viewer closes keeping its data; this run calls the end callback.
+  if (leaveScreen) leaveScreen();
+  ListingOutcome outcome = ListingOutcome::Listed;
+  switch (destination) {
+    case kDestFile:
+      outcome = LISTAR2F(r, *area);
+      break;
+    case kDestSpreadsheet:
+      outcome = LISTAREXCEL(r, *area);
+      break;
+    default:
+      s.printer = std::move(printer);
+      s.printing = printerDestination(destination);
+      outcome = LISTAR2(r, *area, copies);
+      s.printing = false;
+      break;
+  }
+  s.destination = kDestNone;
+  (void)EVALFINLISTADO();
   return outcome;
 }
 

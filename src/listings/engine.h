@@ -77,6 +77,14 @@ enum class ListingOutcome {
 // SELLISTAR: the entry (see the file's comment).
 ListingOutcome SELLISTAR(const ListingRequest& request);
 
+// QZ_WINDOWTOPRINTER: a listing shown on screen run again to a file, printer, web page or spreadsheet
+// (the question offers 4, 8, 32, 64 and 128). Chosen, the work area goes to the listing's first
+// record, event 17 is raised, the viewer closes keeping its data (leaveScreen) and the matching loop
+// runs, with the listing's end callback. No choice, or a printer object that cannot be made, keeps
+// the listing on screen (Cancelled, Failed) and calls nothing.
+ListingOutcome QZ_WINDOWTOPRINTER(const ListingRequest& request, std::uint32_t firstRecord,
+                                  const std::function<void()>& leaveScreen);
+
 // The destinations offered for a mask: 16 with 8; printer codes only when a printer can be held;
 // the screen only with a viewer.
 int offeredDestinations(int mask);
@@ -117,6 +125,8 @@ bool LSETDIRECTOAFICHERO(bool on);
 std::string CLISTADOFICHERO();
 bool LLSTFICHERO();
 bool LLSTIMPRESORA();
+// LSALTARPAGINAPRN: the line number is past the printer's lines per page (printer and web).
+bool LSALTARPAGINAPRN();
 void ABORTAR(bool on);
 bool LABORTADO();
 // True while a listing runs.

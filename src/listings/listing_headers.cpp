@@ -183,14 +183,11 @@ void printWebHeader(TQZWebLS& web, const std::vector<dictionary::HeaderItem>& it
     if (item.nDato == dictionary::kKindImage) continue;
     const std::string text = headerItemText(item.nDato, item.cTexto, texts);
     if (base::allTrim(text).empty()) continue;
-    const gui::Font& font = fonts.font(item.nFuente);
-    const gui::LogFont& lf = font.logFont();
-    std::string style = "font-family:'" + lf.face + "';font-size:" + std::to_string(std::abs(lf.height)) + "pt";
-    if (lf.bold) style += ";font-weight:bold";
-    if (lf.italic) style += ";font-style:italic";
+    const gui::LogFont& lf = fonts.font(item.nFuente).logFont();
     const std::string align = base::upper(base::allTrim(item.cAjuste));
     const char where = align == "I" ? 'I' : align == "D" ? 'R' : 'C';
-    web.headerText(item.nLinea, item.nColumna, widthMM(item, base::allTrim(text)), text, where, style);
+    web.headerText(item.nLinea, item.nColumna, widthMM(item, base::allTrim(text)), text, where, lf.face,
+                   std::abs(lf.height), lf.bold, lf.italic);
   }
 }
 

@@ -1,16 +1,27 @@
 // The listing viewer (contract in listing_viewer.h).
 #include "listings/listing_viewer.h"
 
+#include <QPoint>
+#include <QWidget>
+
 #include <algorithm>
 
 #include "base/text.h"
 #include "controls/font_chooser.h"
 #include "controls/resource_file.h"
+#include "controls/looks.h"
+#include "controls/tbar.h"
+#include "controls/tbtnbmp.h"
 #include "controls/tbutton.h"
+#include "controls/tmdi.h"
 #include "dbf/workarea.h"
 #include "gui/device_context.h"
 #include "gui/dialog_window.h"
 #include "gui/messages.h"
+#include "gui/modal.h"
+#include "gui/window.h"
+#include "gui/session.h"
+#include "gui/system_metrics.h"
 #include "frame/msgbox.h"
 #include "listings/text_writer.h"
 #include "listings/viewer_return.h"
@@ -44,7 +55,20 @@ constexpr ButtonDef kButtons[] = {
     {"[I]mprimir", "Imprimir", 'I'},
 };
 
+// The same buttons on the 2010 look's bar: pictures (normal, pressed) and tooltip.
+struct BarButtonDef {
+  const char* picture1;
+  const char* picture2;
+  const char* tooltip;
+};
+constexpr BarButtonDef kBarButtons[] = {
+    {"PROXIMO", "", "Siguiente"},       {"PREVIO", "", "Anterior"},   {"PBmpFon1", "PBmpFon2", "Fuentes"},
+    {"PBmpEnd1", "PBmpEnd2", "Cerrar"}, {"RELOAD", "", "Refrescar"},  {"LISTHELP", "", "Ayuda"},
+    {"PBmpImp1", "PBmpImp2", "Imprimir"},
+};
+
 constexpr const char* kLedger = "LIBRO MAYOR";
+constexpr int kKeyF12 = gui::VK_F1 + 11;
 
 // The viewer last asked for made its window.
 bool& windowMade() {
@@ -395,13 +419,12 @@ void TWList::Ayuda() {
 
 void TWList::Imprimir() {
   if (!options_.allowPrint || lToPrinter) return;
-  lToPrinter = true;
-  ListingRequest again = request_;
-  again.allowed &= ~kDestScreen;
-  if (oWndL) (void)oWndL->End();
-  dbf::WorkArea* area = dbf::areaOf(again.alias);
-  if (area) (void)area->goTo(nRecnoInicial);
-  (void)SELLISTAR(again);
+  // The viewer closes only once another destination was chosen and can run; its end callback is
+  // then the new run's.
+  (void)QZ_WINDOWTOPRINTER(request_, nRecnoInicial, [this] {
+    lToPrinter = true;
+    if (oWndL) (void)oWndL->End();
+  });
 }
 
 void TWList::mFinListado() {
@@ -436,12 +459,14 @@ bool TWList::saveSubtotals() {
 void TWList::updateButtons() {
   if (!oWndL) return;
   auto set = [&](std::size_t n, bool on) {
-    if (n < oWndL->aBtnSTT.size() && oWndL->aBtnSTT[n]) {
-      if (on)
-        oWndL->aBtnSTT[n]->Enable();
-      else
-        oWndL->aBtnSTT[n]->Disable();
-    }
+    controls::TWindow* button = nullptr;
+    if (n < oWndL->aBtnSTT.size() && oWndL->aBtnSTT[n]) button = oWndL->aBtnSTT[n].get();
+    if (n < oWndL->aBtnBar.size() && oWndL->aBtnBar[n]) button = oWndL->aBtnBar[n].get();
+    if (button == nullptr) return;
+    if (on)
+      button->Enable();
+    else
+      button->Disable();
   };
   set(0, lSiguiente);
   set(1, nSTT > 0);
@@ -462,26 +487,113 @@ std::vector<std::string> TWList::visibleLines() const {
 // TWinOwn
 // ============================================================================================
 
-std::shared_ptr<TWinOwn> TWinOwn::New(TWList& list, std::string_view title) {
+std::shared_ptr<TWindowEx> TWindowEx::Create(int nLeft, int nTop, int nWidth, int nHeight, std::string_view cTitle) {
+  auto w = std::make_shared<TWindowEx>();
+  w->cCaption = std::string(cTitle);
+  auto* window = new gui::Window(nullptr);
+  window->setTitle(cTitle);
+  window->setGeometry(nLeft, nTop, std::max(1, nWidth), std::max(1, nHeight));
+  w->attach(window, true);
+  return w;
+}
+
+std::shared_ptr<TWinOwn> TWinOwn::New(TWList& list, std::string_view title, ViewerHost host, bool modal) {
   auto w = std::make_shared<TWinOwn>();
   w->oList = &list;
   w->cCaption = std::string(title);
+  w->lModal = modal;
   // The user's viewer font (a new table holds Courier New at 12 points).
   w->SetListFont(gui::Font(screenLogFont(readWindowFont())));
-  auto* window = new gui::DialogWindow(nullptr);
-  window->setTitle(title);
-  window->setGeometry(90, 30, 100 * w->xChar, 30 * w->yChar + w->barHeight());
-  w->attach(window, true);
+  controls::TMdiFrame* frame = controls::GETWNDFRAME();
+  QWidget* client = frame && frame->oWndClient ? frame->oWndClient->widget() : nullptr;
+  if (modal || client == nullptr) host = ViewerHost::Own;
+  w->host_ = host;
+  // Inside the main frame: 30 pixels inside the client area's top and bottom and 90 inside its sides.
+  const int areaWidth = client ? client->width() : 0;
+  const int areaHeight = client ? client->height() : 0;
+  const int left = 90, top = 30;
+  const int width = std::max(200, areaWidth - 2 * left);
+  const int height = std::max(120, areaHeight - 2 * top);
+  switch (host) {
+    case ViewerHost::Own: {
+      auto* window = new gui::DialogWindow(nullptr);
+      window->setTitle(title);
+      if (modal)
+        window->setGeometry(0, 0, gui::getSystemMetrics(gui::SM_CXSCREEN), gui::getSystemMetrics(gui::SM_CYSCREEN));
+      else
+        window->setGeometry(90, 30, 100 * w->xChar, 30 * w->yChar + w->barHeight());
+      w->attach(window, true);
+      w->lOut = true;
+      break;
+    }
+    case ViewerHost::Main: {
+      auto* window = new gui::DialogWindow(client, true);
+      window->setTitle(title);
+      window->setGeometry(left, top, width, height);
+      w->attach(window, true);
+      frame->aTools.push_back(w);
+      break;
+    }
+    case ViewerHost::Mdi: {
+      auto child = controls::TMdiChild::New(top, left, top + height, left + width, title, frame);
+      w->oMdi_ = child;
+      auto* window = new gui::DialogWindow(child->widget(), true);
+      window->setTitle(title);
+      window->setGeometry(0, 0, std::max(1, child->nWidth()), std::max(1, child->nHeight()));
+      w->attach(window, true);
+      child->oClient = w;
+      // Esc on the document window closes the listing; its print runs the viewer's.
+      TWinOwn* raw = w.get();
+      child->closeViewer = [raw] { raw->pressKey('C'); };
+      child->bPrint = [raw] { raw->pressKey('I'); };
+      child->bResized = [raw](int nWidth, int nHeight) {
+        if (!raw->lOut) raw->fillHost(nWidth, nHeight);
+      };
+      // Closing the document window (its close box, Ctrl+F4, its tab) closes the listing.
+      child->bValid = [raw] {
+        if (!raw->isEnded()) {
+          raw->closingHost_ = ClosingHost::Mdi;
+          (void)raw->End();
+        }
+        return true;
+      };
+      break;
+    }
+  }
   w->bPainted = [raw = w.get()](gui::DeviceContext& dc) { raw->Paint(dc); };
   return w;
 }
 
-TWinOwn::~TWinOwn() = default;
+TWinOwn::~TWinOwn() {
+  // The document window may outlive the viewer: its hooks no longer reach it.
+  if (oMdi_) {
+    oMdi_->closeViewer = nullptr;
+    oMdi_->bPrint = nullptr;
+    oMdi_->bResized = nullptr;
+    oMdi_->bValid = nullptr;
+    if (oMdi_->oClient.get() == this) oMdi_->oClient.reset();
+  }
+  if (oFloat_) {
+    oFloat_->bValid = nullptr;
+    oFloat_->bResized = nullptr;
+  }
+}
+
+void TWinOwn::fillHost(int width, int height) {
+  Move(0, 0, std::max(1, width), std::max(1, height));
+  if (oTool) oTool->Adjust();
+}
+
+int TWinOwn::barHeight() const { return oTool ? oTool->nHeight() : nAltoBoton + 8; }
+
+std::vector<bool> TWinOwn::buttonsPresent(const ViewerOptions& options) const {
+  const bool ledger = base::allTrim(cCaption) == kLedger;
+  return {oList->lEjectFor, oList->lEjectFor, true, true, !ledger, !ledger && static_cast<bool>(options.help),
+          !ledger && options.allowPrint};
+}
 
 void TWinOwn::CrearBotones(const ViewerOptions& options) {
-  const bool ledger = base::allTrim(cCaption) == kLedger;
-  const bool present[] = {oList->lEjectFor, oList->lEjectFor, true, true, !ledger,
-                          !ledger && static_cast<bool>(options.help), !ledger && options.allowPrint};
+  const std::vector<bool> present = buttonsPresent(options);
   aBtnSTT.assign(7, nullptr);
   int left = 4;
   for (std::size_t i = 0; i < 7; ++i) {
@@ -493,6 +605,86 @@ void TWinOwn::CrearBotones(const ViewerOptions& options) {
     aBtnSTT[i] = button;
     left += nAnchoBoton + 2;
   }
+}
+
+void TWinOwn::CrearBotones2(const ViewerOptions& options) {
+  const std::vector<bool> present = buttonsPresent(options);
+  oTool = controls::TBar::New(*this, 32, 32);
+  aBtnBar.assign(7, nullptr);
+  for (std::size_t i = 0; i < 7; ++i) {
+    if (!present[i]) continue;
+    const int key = kButtons[i].key;
+    controls::BtnBmpDef def;
+    def.cResName1 = kBarButtons[i].picture1;
+    def.cResName2 = kBarButtons[i].picture2;
+    def.cToolTip = kBarButtons[i].tooltip;
+    def.bAction = [this, key] { pressKey(key); };
+    aBtnBar[i] = controls::TBtnBmp::NewBar(def, *oTool);
+  }
+}
+
+bool TWinOwn::GoOut() {
+  QWidget* w = widget();
+  if (lModal || lOut || host_ == ViewerHost::Own || w == nullptr || isEnded()) return false;
+  inLeft_ = nLeft();
+  inTop_ = nTop();
+  inWidth_ = nWidth();
+  inHeight_ = nHeight();
+  const QPoint corner = w->mapToGlobal(QPoint(0, 0));
+  oFloat_ = TWindowEx::Create(corner.x(), corner.y(), inWidth_, inHeight_, cCaption);
+  w->setParent(oFloat_->widget());
+  fillHost(inWidth_, inHeight_);
+  w->show();
+  oFloat_->bResized = [this](int nWidth, int nHeight) {
+    if (lOut) fillHost(nWidth, nHeight);
+  };
+  // The frame's close box closes the listing.
+  oFloat_->bValid = [this] {
+    if (!moving_ && !isEnded()) {
+      closingHost_ = ClosingHost::Float;
+      (void)End();
+    }
+    return true;
+  };
+  if (host_ == ViewerHost::Main) SACARDEMAIN(*this);
+  if (host_ == ViewerHost::Mdi && oMdi_) oMdi_->Hide();
+  lOut = true;
+  (void)oFloat_->Activate();
+  SetFocus();
+  return true;
+}
+
+bool TWinOwn::GoIn() {
+  QWidget* w = widget();
+  if (lModal || !lOut || host_ == ViewerHost::Own || w == nullptr || isEnded()) return false;
+  controls::TMdiFrame* frame = controls::GETWNDFRAME();
+  QWidget* parent = nullptr;
+  if (host_ == ViewerHost::Mdi && oMdi_ && !oMdi_->isEnded()) parent = oMdi_->widget();
+  if (host_ == ViewerHost::Main && frame && frame->oWndClient) parent = frame->oWndClient->widget();
+  if (parent == nullptr) return false;
+  w->setParent(parent);
+  lOut = false;
+  if (host_ == ViewerHost::Mdi) {
+    oMdi_->Show();
+    fillHost(oMdi_->nWidth(), oMdi_->nHeight());
+  } else {
+    Move(inTop_, inLeft_, inWidth_, inHeight_);
+    if (oTool) oTool->Adjust();
+    frame->aTools.push_back(std::static_pointer_cast<controls::TWindow>(shared_from_this()));
+  }
+  w->show();
+  moving_ = true;
+  if (oFloat_) (void)oFloat_->End();
+  moving_ = false;
+  SetFocus();
+  return true;
+}
+
+void SACARDEMAIN(controls::TWindow& window) {
+  controls::TMdiFrame* frame = controls::GETWNDFRAME();
+  if (frame == nullptr) return;
+  auto& tools = frame->aTools;
+  tools.erase(std::remove_if(tools.begin(), tools.end(), [&](const auto& t) { return t.get() == &window; }), tools.end());
 }
 
 void TWinOwn::AdjClient() {
@@ -574,9 +766,16 @@ std::optional<gui::LResult> TWinOwn::HandleEvent(unsigned nMsg, gui::WParam nWPa
     case gui::WM_KEYDOWN: {
       int key = static_cast<int>(nWParam);
       if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
+      if (key == kKeyF12) {
+        if (lOut) (void)GoIn();
+        else (void)GoOut();
+        return 0;
+      }
       // A letter runs its button only when the button is there.
+      const auto& buttons = oTool ? std::vector<std::shared_ptr<controls::TWindow>>(aBtnBar.begin(), aBtnBar.end())
+                                  : std::vector<std::shared_ptr<controls::TWindow>>(aBtnSTT.begin(), aBtnSTT.end());
       for (std::size_t i = 0; i < 7; ++i)
-        if (kButtons[i].key == key && (i >= aBtnSTT.size() || !aBtnSTT[i] || !aBtnSTT[i]->IsEnabled())) return 0;
+        if (kButtons[i].key == key && (i >= buttons.size() || !buttons[i] || !buttons[i]->IsEnabled())) return 0;
       pressKey(key);
       return 0;
     }
@@ -589,6 +788,7 @@ std::optional<gui::LResult> TWinOwn::HandleEvent(unsigned nMsg, gui::WParam nWPa
       if (oList) oList->DobleClick((gui::yOfLParam(nLParam) - barHeight()) / yChar);
       return 0;
     case gui::WM_SIZE:
+      if (oTool) oTool->Adjust();
       AdjClient();
       if (oList && oList->lHeaderKnown) oList->PintaTodo();
       return std::nullopt;
@@ -600,6 +800,18 @@ std::optional<gui::LResult> TWinOwn::HandleEvent(unsigned nMsg, gui::WParam nWPa
 bool TWinOwn::End(int nResult) {
   if (isEnded()) return true;
   if (!controls::TWindow::End(nResult)) return false;
+  if (host_ == ViewerHost::Main) SACARDEMAIN(*this);
+  // The window that holds the viewer goes with it, unless it is the one closing it.
+  const ClosingHost closing = closingHost_;
+  closingHost_ = ClosingHost::None;
+  if (oFloat_ && !oFloat_->isEnded() && closing != ClosingHost::Float) {
+    moving_ = true;
+    (void)oFloat_->End();
+    moving_ = false;
+  }
+  if (oMdi_ && !oMdi_->isEnded() && closing != ClosingHost::Mdi) (void)oMdi_->End();
+  // The document window no longer holds the viewer (the list still does, until it is let go).
+  if (oMdi_ && oMdi_->oClient.get() == this) oMdi_->oClient.reset();
   if (TWList* list = oList) {
     list->mFinListado();
     // Out of the list of open viewers; the object goes once no call of its own is running.
@@ -637,14 +849,35 @@ TWList* WLISTNEW(const ListingRequest& request, const ViewerOptions& options) {
   }
   // The current viewer from its first paint on: the callback reaches it through WLIST().
   viewers().push_back(std::move(list));
-  raw->oWndL = TWinOwn::New(*raw, raw->cTitulo);
-  raw->oWndL->SetColor(options.textColour, options.paneColour);
-  raw->oWndL->CrearBotones(options);
-  raw->oWndL->AdjClient();
+  const bool modal = options.modal.value_or(gui::isShiftKeyDown());
+  const ViewerHost host = controls::currentLook() == controls::LookKind::Look2010 ? ViewerHost::Mdi : ViewerHost::Main;
+  raw->oWndL = TWinOwn::New(*raw, raw->cTitulo, host, modal);
+  TWinOwn& window = *raw->oWndL;
+  window.SetColor(options.textColour, options.paneColour);
+  if (window.host() == ViewerHost::Mdi)
+    window.CrearBotones2(options);
+  else
+    window.CrearBotones(options);
+  if (window.oTool) window.oTool->Adjust();
+  window.AdjClient();
   raw->PintaTodo();
   raw->updateButtons();
-  (void)raw->oWndL->Activate();
+  if (controls::TMdiChild* child = window.mdiChild()) {
+    (void)child->Activate();
+    window.fillHost(child->nWidth(), child->nHeight());
+  }
+  (void)window.Activate();
+  window.SetFocus();
   windowMade() = true;
+  // A modal viewer holds the program until it closes.
+  if (window.lModal) {
+    if (gui::DialogWindow* dw = window.dialogWindow()) {
+      gui::ModalInfo info;
+      info.kind = gui::ModalKind::Dialog;
+      (void)gui::runModal(*dw, info);
+    }
+    if (!window.isEnded()) (void)window.End();
+  }
   return raw;
 }
 

@@ -5,6 +5,12 @@
 // group at a time, with "Siguiente" and "Anterior". TWinOwn is the window: the buttons, the keys,
 // the mouse wheel and the painting of the text grid.
 //
+// Where the window lives: in the 2010 look, in a document window of the main frame (30 pixels inside
+// the client area's top and bottom, 90 inside its sides) with a button bar; in the other looks, as a
+// window inside the main frame's client area; without a main frame, as a window of its own. F12
+// takes a viewer that lives in the main frame out into a floating frame (TWindowEx) and back. A
+// modal viewer (the Shift key held down when it opens) starts outside, maximised, and stays there.
+//
 // Viewer events (callback(event, line by reference, flag by reference)):
 //   4 paint the header; 5 paint one record at the line; 6 then 8 paint the footer; 10 a record passed
 //   over while looking for the end of the group; 11 a record left the screen; 12 a new group is about
@@ -16,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +32,10 @@
 #include "listings/subtotal_file.h"
 
 namespace controls {
+class TBar;
+class TBtnBmp;
 class TButton;
+class TMdiChild;
 }
 
 namespace listings {
@@ -56,6 +66,9 @@ struct ViewerOptions {
   // values (their count is the number of values kept) and is put back at each repaint.
   bool keepSubtotals = false;
   std::vector<double> initialSubtotals;
+  // Runs modally, outside the main window and maximised; none: modal when the Shift key is down as
+  // the viewer opens.
+  std::optional<bool> modal;
 };
 
 class TWinOwn;
@@ -163,21 +176,42 @@ class TWList : public ScreenOutput {
   SubtotalFile oFileSTC;
 };
 
+// The floating frame a viewer moves into (F12): a window of its own that holds the viewer's window.
+// Closing it closes the viewer.
+class TWindowEx : public controls::TWindow {
+ public:
+  std::string className() const override { return "TWINDOWEX"; }
+  // Create: a frame at that rectangle of the screen (pixels).
+  static std::shared_ptr<TWindowEx> Create(int nLeft, int nTop, int nWidth, int nHeight, std::string_view cTitle);
+};
+
+// Where a viewer's window lives.
+enum class ViewerHost {
+  Own,   // a window of its own (no main frame, or a modal viewer)
+  Main,  // inside the main frame's client area
+  Mdi,   // in a document window of the main frame (the 2010 look)
+};
+
 // The window of a viewer.
 class TWinOwn : public controls::TWindow {
  public:
   std::string className() const override { return "TWINOWN"; }
-  static std::shared_ptr<TWinOwn> New(TWList& list, std::string_view title);
+  static std::shared_ptr<TWinOwn> New(TWList& list, std::string_view title, ViewerHost host, bool modal);
   ~TWinOwn() override;
 
   int nAnchoBoton = 80;
   int nAltoBoton = 20;
   // The buttons by number (1 Siguiente, 2 Anterior, 3 Fuentes, 4 Cerrar, 5 Refrescar, 6 Ayuda,
-  // 7 Imprimir); null for those not present.
+  // 7 Imprimir); null for those not present. In the 2010 look they are the bar's (aBtnBar) and
+  // these stay empty.
   std::vector<std::shared_ptr<controls::TButton>> aBtnSTT;
+  std::vector<std::shared_ptr<controls::TBtnBmp>> aBtnBar;
+  std::shared_ptr<controls::TBar> oTool;  // the 2010 look's button bar
   gui::Font hFontLw;
   int xChar = 8;
   int yChar = 16;
+  bool lModal = false;
+  bool lOut = false;  // in the floating frame
 
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
   bool End(int nResult = gui::IDCANCEL) override;
@@ -190,14 +224,37 @@ class TWinOwn : public controls::TWindow {
   void Fuentes();
   void SetListFont(const gui::Font& font);
   // The button bar's height in pixels.
-  int barHeight() const { return nAltoBoton + 8; }
+  int barHeight() const;
+  // GoOut: out of the main frame into a floating frame; GoIn: back. Each answers whether it moved
+  // (a modal viewer and a window of its own stay where they are).
+  bool GoOut();
+  bool GoIn();
+  ViewerHost host() const { return host_; }
+  controls::TMdiChild* mdiChild() const { return oMdi_.get(); }
+  TWindowEx* floatingFrame() const { return oFloat_.get(); }
 
  private:
   friend class TWList;
   friend TWList* WLISTNEW(const ListingRequest& request, const ViewerOptions& options);
   void CrearBotones(const ViewerOptions& options);
+  // The 2010 look's bar buttons.
+  void CrearBotones2(const ViewerOptions& options);
+  // Whether a button (by number less one) is there for these options.
+  std::vector<bool> buttonsPresent(const ViewerOptions& options) const;
+  void fillHost(int width, int height);
   TWList* oList = nullptr;
+  ViewerHost host_ = ViewerHost::Own;
+  std::shared_ptr<controls::TMdiChild> oMdi_;
+  std::shared_ptr<TWindowEx> oFloat_;
+  int inLeft_ = 0, inTop_ = 0, inWidth_ = 0, inHeight_ = 0;  // the place inside the main frame
+  // The document window or the floating frame that is closing the viewer.
+  enum class ClosingHost { None, Mdi, Float };
+  ClosingHost closingHost_ = ClosingHost::None;
+  bool moving_ = false;       // the floating frame is being left for the main frame
 };
+
+// SACARDEMAIN: takes a window out of the main frame's tool windows.
+void SACARDEMAIN(controls::TWindow& window);
 
 // WLISTNEW: a viewer for the listing, shown and painted; the current one is the last opened.
 TWList* WLISTNEW(const ListingRequest& request, const ViewerOptions& options);

@@ -9,6 +9,7 @@
 #include "base/registry.h"
 #include "base/text.h"
 #include "dbf/workarea.h"
+#include "frame/config_paths.h"
 #include "frame/document_routines.h"
 #include "frame/folders.h"
 #include "frame/hooks.h"
@@ -16,9 +17,11 @@
 #include "frame/netuse.h"
 #include "frame/startup_settings.h"
 #include "frame/suite_files.h"
+#include "gui/common_dialogs.h"
 #include "os/file.h"
 #include "os/process.h"
 #include "os/save_file.h"
+#include "services/file_dialogs.h"
 #include "services/office_suite.h"
 
 namespace listings {
@@ -215,6 +218,34 @@ CDocContainer::~CDocContainer() = default;
 bool CDocContainer::LoadDocument(std::string_view) {
   componentMissing("OLECONTAINERLOADDOC");
   return false;
+}
+
+std::string CDocContainer::OpenFile() {
+  std::string start = frame::CGETCONFIGPATH("cdoccontainer.path");
+  if (start.empty() || !os::folderExists(start)) start = std::string(services::kMyComputerFolder);
+  const std::string name = gui::chooseOpenFile("Seleccione un fichero", "Archivo (*.*) | *.*", start);
+  if (name.empty()) return {};
+  if (os::fileExists(name)) {
+    const auto slash = name.find_last_of("\\/");
+    if (slash != std::string::npos) frame::SETCONFIGPATH("cdoccontainer.path", name.substr(0, slash));
+    (void)LoadDocument(name);
+  }
+  return name;
+}
+
+int CDocContainer::OnFocus() {
+  componentMissing("OLEONFOCUS");
+  return 0;
+}
+
+int CDocContainer::OnCommand(int) {
+  componentMissing("OLEONCOMMAND");
+  return 0;
+}
+
+int CDocContainer::UIActivateView(int) {
+  componentMissing("OLEUIACTIVATEVIEW");
+  return 0;
 }
 
 bool CDocContainer::CloseDocument() {

@@ -56,7 +56,15 @@ class CDocContainer {
 
   int cargo = 0;  // its number in the list of opened documents
   bool LoadDocument(std::string_view file);
+  // OpenFile: a file asked in the open dialog, starting in the folder remembered under
+  // "cdoccontainer.path" (else My Computer); an existing file chosen has its folder remembered and is
+  // loaded. The name chosen; "" when cancelled.
+  std::string OpenFile();
   bool CloseDocument();
+  // The component's view calls; without the component each logs its line and answers 0.
+  int OnFocus();
+  int OnCommand(int command);
+  int UIActivateView(int number);
   void Destroy();
   bool isDestroyed() const { return destroyed_; }
   std::string GetNewConnectionString();

@@ -27,6 +27,7 @@
 #include "dictionary/tbrwdataqz.h"
 #include "frame/msgbox.h"
 #include "gui/font.h"
+#include "listings/font_units.h"
 #include "listings/grid_printer.h"
 #include "listings/window_font_table.h"
 #include "output/printer.h"
@@ -59,9 +60,6 @@ gui::Font deviceFont(const PrinterFontSet& set, int dpiY) {
   lf.italic = set.lItalic;
   return gui::Font(lf);
 }
-
-// CPASO: "Variable" when bit 1 of the pitch flags is set, else "Fijo".
-std::string pitchText(int flags) { return (flags & 1) ? "Variable" : "Fijo"; }
 
 // The line spacing of a normal font: its cell height plus external leading, in millimetres.
 double lineSpacingOf(const PrinterFontSet& set) {
@@ -141,7 +139,7 @@ std::optional<PrinterRecord> printerInformation(const PrinterRecord& printer, bo
       const int tenth = font.textWidth("0123456789");
       const int perLine = tenth > 0 ? device.pixels.width() * 10 / tenth : 0;
       setText(201 + 10 * i, set.cFaceName);
-      setText(202 + 10 * i, pitchText(set.nPitchFtm));
+      setText(202 + 10 * i, CPASO(set.nPitchFtm));
       setText(203 + 10 * i, base::allTrim(base::str(std::abs(set.nHeight) / 20.0, 6, 1)));
       setText(204 + 10 * i, std::to_string(perLine));
     }
@@ -305,7 +303,9 @@ bool CONFDESTINO(bool pagesEnabled, int firstPage, bool editable) {
       save(changed);
     }
   }, printerPage, [&] { return selected().has_value(); });
-  // The printer's own set-up belongs to the system's printer settings, which this program does not open.
+  // The printer's own set-up stays disabled: a printer's defaults belong to the print system's own
+  // tools, and a page set-up asked here would change nothing the grid printer prints with (paper and
+  // orientation come from the listing and the printer table).
   controls::TButton::ReDefine(105, [] {}, printerPage, [] { return false; });
   for (const int role : {1, 2}) {
     controls::TButton::ReDefine(
@@ -333,7 +333,7 @@ bool CONFDESTINO(bool pagesEnabled, int firstPage, bool editable) {
   };
   const std::vector<std::shared_ptr<controls::TSay>> viewerLabels = {
       viewerSay(201, [&] { return viewerFont.cFaceName; }),
-      viewerSay(204, [&] { return pitchText(viewerFont.nPitchFtm); }),
+      viewerSay(204, [&] { return CPASO(viewerFont.nPitchFtm); }),
       viewerSay(207, [&] { return std::to_string(std::abs(viewerFont.nHeight) / 20); })};
   bool viewerFixed = true;
   bool viewerTrueType = false;

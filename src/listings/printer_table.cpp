@@ -74,6 +74,17 @@ bool CREAIMPRDBF() {
   return t.area()->createTag("nActiva", "nActiva") && t.area()->createTag("nCodImpres", "nCodImpres");
 }
 
+bool NTXIMPRDBF() {
+  const std::string table = printerTableName();
+  if (!os::fileExists(table + ".dbf")) return CREAIMPRDBF();
+  if (os::fileExists(table + ".cdx") && !os::eraseFile(table + ".cdx")) return false;
+  // A header that still marks the erased index would not open.
+  if (!dbf::clearProductionIndexFlag(table + ".dbf")) return false;
+  OpenPrinters t(true);
+  if (!t.area()) return false;
+  return t.area()->createTag("nActiva", "nActiva") && t.area()->createTag("nCodImpres", "nCodImpres");
+}
+
 std::vector<PrinterRecord> readPrinters() {
   std::vector<PrinterRecord> out;
   if (!os::fileExists(printerTableName() + ".dbf") && !CREAIMPRDBF()) return out;
@@ -130,6 +141,22 @@ bool writePrinters(const std::vector<PrinterRecord>& printers) {
     if (!ok) return false;
   }
   return a->commit();
+}
+
+std::optional<std::vector<std::string>> ANOMIMPRE(int role) {
+  const std::optional<PrinterRecord> p = printerByRole(role);
+  if (!p) return std::nullopt;
+  return std::vector<std::string>{p->cNombre, p->cPuerto, p->cDriver};
+}
+
+std::vector<base::Value> LEEFONTDATOS(int set, int role) {
+  const std::optional<PrinterRecord> p = printerByRole(role);
+  if (!p || set < 1 || set > 3) return {};
+  const PrinterFontSet& f = p->fonts[set - 1];
+  using base::Value;
+  return {Value(f.nHeight), Value(0), Value(0),          Value(0), Value(f.nWeight), Value(f.lItalic),
+          Value(false),     Value(false), Value(f.nCharSet), Value(0), Value(0),         Value(0),
+          Value(f.nPitchFtm), Value(f.cFaceName)};
 }
 
 std::optional<PrinterRecord> printerByRole(int role) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/value.h"
 #include "dbf/dbfheader.h"
 
 namespace listings {
@@ -43,6 +44,9 @@ std::string printerTableName();
 
 // CREAIMPRDBF(): creates the table (replacing it) and its tags "nActiva" and "nCodImpres".
 [[nodiscard]] bool CREAIMPRDBF();
+// NTXIMPRDBF(): erases the index and builds it again, after taking a stale production-index mark off
+// the table's header.
+[[nodiscard]] bool NTXIMPRDBF();
 // Every printer of the table in record order; the table is created when missing.
 std::vector<PrinterRecord> readPrinters();
 // Writes the list as the whole table, in place under an exclusive open (created when missing); false,
@@ -53,6 +57,16 @@ std::optional<PrinterRecord> printerByRole(int role);
 inline std::optional<PrinterRecord> mainPrinter() { return printerByRole(1); }
 // NOMBRESIMPRESORA(role): name and port of the printer with that role, or the message that none is.
 std::string NOMBRESIMPRESORA(int role);
+
+// ANOMIMPRE(role): name, port and driver of the printer with that role; nullopt when none has it
+// (NOMBRESIMPRESORA says which message then applies).
+std::optional<std::vector<std::string>> ANOMIMPRE(int role);
+// LEEFONTDATOS(set, role): the font description of set 1 to 3 of the printer with that role, in the
+// order of the system's logical-font record (height in twips; width, escapement and orientation 0):
+// height, width, escapement, orientation, weight, italic, underline, strike-out, character set,
+// output precision, clip precision, quality, pitch and family, face name. Empty when there is no
+// such printer or set.
+std::vector<base::Value> LEEFONTDATOS(int set, int role);
 
 // ---- The rules, on a list ----
 // A new printer's role and number: "1" when none is main, "2" when only a main exists, else "3";

@@ -4,10 +4,12 @@
 #include "base/args.h"
 #include "base/registry.h"
 #include "listings/engine.h"
+#include "listings/font_units.h"
 #include "listings/listing_headers.h"
 #include "listings/listing_viewer.h"
 #include "listings/office.h"
 #include "listings/printer_setup.h"
+#include "listings/printer_table.h"
 #include "listings/viewer_return.h"
 #include "listings/web_listing.h"
 
@@ -46,6 +48,25 @@ void registerListingEngineFunctions() {
     return Value();
   });
   base::registerFunction("LABORTADO", [](Args) { return Value(LABORTADO()); });
+  base::registerFunction("LSALTARPAGINAPRN", [](Args) { return Value(LSALTARPAGINAPRN()); });
+  base::registerFunction("NTXIMPRDBF", [](Args) { return Value(NTXIMPRDBF()); });
+  base::registerFunction("ANOMIMPRE", [](Args a) {
+    const std::optional<std::vector<std::string>> p = ANOMIMPRE(base::args::whole(a, 0, 1));
+    if (!p) return Value(NOMBRESIMPRESORA(base::args::whole(a, 0, 1)));
+    base::Array out;
+    for (const std::string& s : *p) out.push_back(Value(s));
+    return Value::makeArray(std::move(out));
+  });
+  base::registerFunction("LEEFONTDATOS", [](Args a) {
+    return Value::makeArray(LEEFONTDATOS(base::args::whole(a, 0, 1), base::args::whole(a, 1, 1)));
+  });
+  base::registerFunction("CPASO", [](Args a) { return Value(CPASO(base::args::whole(a, 0))); });
+  base::registerFunction("LISTT", [](Args a) { return Value(LISTT(base::args::whole(a, 0))); });
+  base::registerFunction("LISDEVICE", [](Args a) { return Value(LISDEVICE(base::args::whole(a, 0))); });
+  base::registerFunction("LVECTORTT", [](Args a) { return Value(LVECTORTT(base::args::whole(a, 0))); });
+  base::registerFunction("BITAND", [](Args a) {
+    return Value(BITAND(static_cast<long>(base::args::number(a, 0)), static_cast<long>(base::args::number(a, 1))));
+  });
   base::registerFunction("ERRORLISTADO", [](Args a) {
     ERRORLISTADO(base::args::whole(a, 0));
     return Value();

@@ -1,17 +1,13 @@
-// The web destinations: the capture table and the HTML pages made from it.
+// The web destinations: the listing's texts and lines recorded for the paged HTML writer.
 #include "listings/web_listing.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <cstdio>
 
 #include "base/text.h"
+#include "base/value.h"
+#include "frame/msgbox.h"
 #include "listings/engine.h"
-#include "os/save_file.h"
-#include "output/printer.h"
+#include "reports/html_device.h"
 
 namespace listings {
 
@@ -20,6 +16,7 @@ namespace {
 constexpr double kLineMm = 25.4 / 6;   // 6 lines per inch
 constexpr double kTopMarginMm = 10;
 constexpr double kLeftMarginMm = 10;
+constexpr const char* kGridFace = "Courier New";
 
 double cpi(FontKind kind) {
   switch (kind) {
@@ -29,30 +26,31 @@ double cpi(FontKind kind) {
   }
 }
 
-std::string mm(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2fmm", v);
-  return buffer;
+// The point size that gives a fixed-pitch face its characters per inch (a character is 0.6 of the size).
+int gridPoints(FontKind kind) {
+  switch (kind) {
+    case FontKind::Compressed: return 7;
+    case FontKind::Expanded: return 24;
+    default: return 12;
+  }
+}
+
+const std::vector<output::CaptureItem>& noItems() {
+  static const std::vector<output::CaptureItem> none;
+  return none;
 }
 
 }  // namespace
 
-std::string htmlEscape(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
+TQZWebLS::TQZWebLS(std::string_view title, bool landscape, bool lMail, std::string_view cWorkParent)
+    : oQZWeb(std::make_unique<output::TQZWeb>(title, landscape, cWorkParent)), landscape_(landscape), lMail_(lMail) {
+  // The six fonts of the grid first, so that font numbers 1 to 6 are the kinds.
+  for (const bool bold : {false, true})
+    for (const FontKind kind : {FontKind::Normal, FontKind::Compressed, FontKind::Expanded})
+      (void)oQZWeb->Select2Font(kGridFace, gridPoints(kind), bold, false, 0);
 }
 
-TQZWebLS::TQZWebLS(std::string_view title, bool landscape) : title_(title), landscape_(landscape) {}
+TQZWebLS::~TQZWebLS() { End(); }
 
 int TQZWebLS::linesPerPage() const {
   const double height = landscape_ ? 210 : 297;
@@ -61,127 +59,116 @@ int TQZWebLS::linesPerPage() const {
 
 double TQZWebLS::columnWidthMm() const { return 25.4 / cpi(kind_); }
 
-void TQZWebLS::SayPrinter(int line, int column, std::string_view text, bool right, bool centred) {
-  WebEntry e;
-  e.kind = 1;
-  e.page = NPAGINAL();
-  e.text = base::allTrim(text);
-  e.row = line;
-  e.column = column;
-  e.top = kTopMarginMm + line * kLineMm;
-  e.left = kLeftMarginMm + column * columnWidthMm();
-  const double width = static_cast<double>(text.size()) * columnWidthMm();
-  // Right-aligned text ends at the column after the one given, as on the printer.
-  if (right) {
-    e.align = 'R';
-    e.left = kLeftMarginMm + (column + 1) * columnWidthMm() - width;
-  } else if (centred) {
-    e.align = 'C';
-    e.left -= width / 2;
-  }
-  e.bottom = e.top + kLineMm;
-  e.right = e.left + width;
-  e.font = static_cast<int>(kind_) + (bold_ ? 3 : 0);
-  entries_.push_back(std::move(e));
+const std::vector<output::CaptureItem>& TQZWebLS::entries() const { return oQZWeb ? oQZWeb->aItems : noItems(); }
+
+void TQZWebLS::followPage() {
+  const int page = std::max(1, NPAGINAL());
+  while (oQZWeb->nPage < page) oQZWeb->_StartPage();
 }
 
-void TQZWebLS::Linea(int line, int column, int line2, int column2, int, int, int) {
-  WebEntry e;
-  e.kind = 3;
-  e.page = NPAGINAL();
+void TQZWebLS::add(output::CaptureItem item) {
+  if (!Ok()) return;
+  followPage();
+  oQZWeb->addItem(std::move(item));
+}
+
+void TQZWebLS::SayPrinter(int line, int column, std::string_view text, bool right, bool centred) {
+  output::CaptureItem e;
+  e.kind = output::CaptureKind::Text;
+  e.cData = base::allTrim(text);
+  e.nRow = line;
+  e.nCol = column;
+  e.nTop = kTopMarginMm + line * kLineMm;
+  e.nLeft = kLeftMarginMm + column * columnWidthMm();
+  const double width = static_cast<double>(text.size()) * columnWidthMm();
+  e.cAdjust = "I";
+  // Right-aligned text ends at the column after the one given, as on the printer.
+  if (right) {
+    e.cAdjust = "R";
+    e.nLeft = kLeftMarginMm + (column + 1) * columnWidthMm() - width;
+  } else if (centred) {
+    e.cAdjust = "C";
+    e.nLeft -= width / 2;
+  }
+  e.nBottom = e.nTop + kLineMm;
+  e.nRight = e.nLeft + width;
+  e.nFont = static_cast<int>(kind_) + (bold_ ? 3 : 0);
+  add(std::move(e));
+}
+
+void TQZWebLS::Linea(int line, int column, int line2, int column2, int colour, int width, int style) {
+  output::CaptureItem e;
+  e.kind = output::CaptureKind::Line;
   // Through the middle of the line height.
-  e.top = kTopMarginMm + line * kLineMm + kLineMm / 2;
-  e.bottom = kTopMarginMm + line2 * kLineMm + kLineMm / 2;
-  e.left = kLeftMarginMm + column * columnWidthMm();
-  e.right = kLeftMarginMm + (column2 + 1) * columnWidthMm();
-  entries_.push_back(std::move(e));
+  e.nTop = kTopMarginMm + line * kLineMm + kLineMm / 2;
+  e.nBottom = kTopMarginMm + line2 * kLineMm + kLineMm / 2;
+  e.nLeft = kLeftMarginMm + column * columnWidthMm();
+  e.nRight = kLeftMarginMm + (column2 + 1) * columnWidthMm();
+  e.nRow = line;
+  e.nCol = column;
+  e.cAdjust = "I";
+  e.nColor = colour;
+  // The width is in the grid's device pixels (the virtual device's 600 a inch): to points.
+  e.nGrosor = static_cast<int>(width * 72 / 600);
+  e.nEstilo = style;
+  add(std::move(e));
 }
 
 double TQZWebLS::lineHeightMm() const { return kLineMm; }
 
 void TQZWebLS::headerText(double top, double left, double width, std::string_view text, char align,
-                          std::string_view style) {
-  WebEntry e;
-  e.kind = 1;
-  e.page = NPAGINAL();
-  e.text = base::allTrim(text);
-  e.top = top;
-  e.left = align == 'R' ? left - width : align == 'C' ? left - width / 2 : left;
-  e.bottom = top + kLineMm;
-  e.right = e.left + width;
-  e.align = align;
-  e.style = style;
-  entries_.push_back(std::move(e));
+                          std::string_view face, int points, bool bold, bool italic) {
+  if (!Ok()) return;
+  output::CaptureItem e;
+  e.kind = output::CaptureKind::Text;
+  e.cData = base::allTrim(text);
+  e.nRow = e.nTop = top;
+  e.nLeft = align == 'R' ? left - width : align == 'C' ? left - width / 2 : left;
+  e.nCol = e.nLeft;
+  e.nBottom = top + kLineMm;
+  e.nRight = e.nLeft + width;
+  e.cAdjust = std::string(1, align);
+  e.nFont = oQZWeb->Select2Font(face, points, bold, italic, 0);
+  add(std::move(e));
 }
 
 void TQZWebLS::headerLine(double top, double left, double bottom, double right) {
-  WebEntry e;
-  e.kind = (top == bottom || left == right) ? 3 : 4;
-  e.page = NPAGINAL();
-  e.top = std::min(top, bottom);
-  e.bottom = std::max(top, bottom);
-  e.left = std::min(left, right);
-  e.right = std::max(left, right);
-  entries_.push_back(std::move(e));
-}
-
-std::string TQZWebLS::html() const {
-  const double width = landscape_ ? 297 : 210;
-  const double height = landscape_ ? 210 : 297;
-  std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"windows-1252\">\n<title>" + htmlEscape(title_) +
-                    "</title>\n<style>\n.page{position:relative;width:" + mm(width) + ";height:" + mm(height) +
-                    ";margin:0 auto 8mm auto;background:#fff;box-shadow:0 0 2mm #888}\n"
-                    ".t{position:absolute;white-space:pre;font-family:'Courier New',monospace;line-height:1}\n"
-                    ".f1,.f4{font-size:12pt}.f2,.f5{font-size:7pt}.f3,.f6{font-size:24pt}.f4,.f5,.f6{font-weight:bold}\n"
-                    ".l{position:absolute;border-top:1px solid #000}\n"
-                    ".v{position:absolute;border-left:1px solid #000}\n"
-                    ".b{position:absolute;border:1px solid #000}\n"
-                    "body{background:#ccc}\n</style>\n</head>\n<body>\n";
-  int page = -1;
-  for (const WebEntry& e : entries_) {
-    if (e.page != page) {
-      if (page != -1) out += "</div>\n";
-      page = e.page;
-      out += "<div class=\"page\" id=\"p" + std::to_string(page) + "\">\n";
-    }
-    if (e.kind == 1 && !e.style.empty()) {
-      out += "<div class=\"t\" style=\"top:" + mm(e.top) + ";left:" + mm(e.left) + ";" + htmlEscape(e.style) +
-             "\">" + htmlEscape(e.text) + "</div>\n";
-    } else if (e.kind == 1) {
-      out += "<div class=\"t f" + std::to_string(e.font) + "\" style=\"top:" + mm(e.top) + ";left:" + mm(e.left) +
-             "\">" + htmlEscape(e.text) + "</div>\n";
-    } else if (e.kind == 4) {
-      out += "<div class=\"b\" style=\"top:" + mm(e.top) + ";left:" + mm(e.left) + ";width:" + mm(e.right - e.left) +
-             ";height:" + mm(e.bottom - e.top) + "\"></div>\n";
-    } else if (e.right == e.left) {
-      out += "<div class=\"v\" style=\"top:" + mm(e.top) + ";left:" + mm(e.left) + ";height:" + mm(e.bottom - e.top) +
-             "\"></div>\n";
-    } else {
-      out += "<div class=\"l\" style=\"top:" + mm(e.top) + ";left:" + mm(e.left) + ";width:" + mm(e.right - e.left) +
-             "\"></div>\n";
-    }
-  }
-  if (page != -1) out += "</div>\n";
-  out += "</body>\n</html>\n";
-  return out;
+  output::CaptureItem e;
+  e.kind = (top == bottom || left == right) ? output::CaptureKind::Line : output::CaptureKind::Box;
+  e.nTop = std::min(top, bottom);
+  e.nBottom = std::max(top, bottom);
+  e.nLeft = std::min(left, right);
+  e.nRight = std::max(left, right);
+  e.nRow = e.nTop;
+  e.nCol = e.nLeft;
+  e.cAdjust = "I";
+  add(std::move(e));
 }
 
 void TQZWebLS::Activate() {
-  static std::atomic<int> counter{0};
-  const std::string name = output::printFolder() + "/listado" + std::to_string(::getpid()) + "_" +
-                           std::to_string(++counter) + ".html";
-  if (!os::writeHostFileAtomically(name, html())) {
-    file_.clear();
+  placed_ = false;
+  if (!Ok()) return;
+  if (!oQZWeb->WritePages()) {
+    // A set with pages missing is not offered: what was written goes, and the user is told.
+    oQZWeb->Cancel();
+    frame::MsgStop(base::Value("No se pudieron escribir las páginas del listado"), base::Value("ERROR DE LISTADO"));
     return;
   }
-  file_ = name;
-  openListingDocument(name);
+  placed_ = reports::SetUbication(*oQZWeb, lMail_);
+}
+
+void TQZWebLS::End() {
+  if (!oQZWeb) return;
+  oQZWeb->End();
+  oQZWeb.reset();
 }
 
 void installWebDestinations() {
   for (int code : {kDestWeb, kDestWeb2})
-    setListingPrinterFactory(code, [](int, std::string_view title, bool landscape) -> std::unique_ptr<ListingPrinter> {
-      return std::make_unique<TQZWebLS>(title, landscape);
+    setListingPrinterFactory(code, [](int destination, std::string_view title, bool landscape)
+                                       -> std::unique_ptr<ListingPrinter> {
+      // A work folder that cannot be written records nothing: the engine does not run it (Ok).
+      return std::make_unique<TQZWebLS>(title, landscape, destination == kDestWeb2);
     });
 }
 

@@ -1,44 +1,33 @@
 // TQZWebLS: the web destinations of the listing engine (codes 32 and 128). It takes the printer's
-// place in the printer loop and records every text and line as one entry of its capture table
-// (positions in millimetres); at the end the pages become one HTML file that opens in the browser.
+// place in the printer loop and records every text and line into the capture list of the paged HTML
+// writer (output/html_pages.h), positions in millimetres; at the end the writer makes one page file
+// per listing page and the navigator, and the user places the set (SetUbication), which mails it when
+// the listing was asked for by mail (code 128).
 //
 // The page is the virtual A4 device (210 x 297 mm) with the character grid of the printer table's
 // default fonts: 10 characters per inch for normal print, 17 compressed, 5 expanded, and 6 lines per
-// inch, so a web listing needs no printer. Every text is escaped for HTML.
+// inch, so a web listing needs no printer. The writer's six fonts (normal, compressed, expanded and
+// their bold forms) are its first six font entries, so an item's font number is its kind.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "listings/listing_printer.h"
+#include "output/html_pages.h"
 
 namespace listings {
 
-// One entry of the capture table.
-struct WebEntry {
-  int kind = 1;          // 1 text, 3 line, 4 box
-  int page = 0;
-  std::string text;      // trimmed text of a kind-1 entry
-  int row = 0;           // grid line and column of a text
-  int column = 0;
-  double top = 0;        // millimetres
-  double left = 0;
-  double bottom = 0;
-  double right = 0;
-  char align = 'I';      // 'I' left, 'R' right, 'C' centre
-  int font = 1;          // 1 normal, 2 compressed, 3 expanded; 4 to 6 their bold forms
-  std::string style;     // a header model's own font (CSS); "" for the grid's fonts
-};
-
-// Text escaped for HTML (& < > " ').
-std::string htmlEscape(std::string_view text);
-
 class TQZWebLS : public ListingPrinter {
  public:
-  TQZWebLS(std::string_view title, bool landscape);
+  // New(title, landscape, mail): the HTML writer's job in the user's HTML work folder (cWorkParent
+  // for tests). lMail: the listing was asked for by mail (code 128).
+  TQZWebLS(std::string_view title, bool landscape, bool lMail = false, std::string_view cWorkParent = {});
+  ~TQZWebLS() override;
 
-  bool Ok() const override { return true; }
+  bool Ok() const override { return oQZWeb && oQZWeb->Ok(); }
   int linesPerPage() const override;
   void SetLinFootI(int lines) override { footer_ = lines; }
   int EmpiezaDoc(std::string_view) override { return 0; }
@@ -52,34 +41,40 @@ class TQZWebLS : public ListingPrinter {
   FontKind fontKind() const override { return kind_; }
   void SetBold(bool bold) override { bold_ = bold; }
   bool bold() const override { return bold_; }
-  // Activate: the pages written as one HTML file and opened; End: the capture table is emptied.
+  // Activate: the pages and the navigator written, then placed where the user says (and mailed when
+  // asked). A set that cannot be written is said and erased. End: the writer's job folder goes.
   void Activate() override;
-  void End() override { entries_.clear(); }
+  void End() override;
 
   // A header model's text at a place in millimetres from the page's corner, `width` millimetres
-  // wide, in its own font (CSS declarations); align 'I' starts, 'R' ends and 'C' centres it there.
-  void headerText(double top, double left, double width, std::string_view text, char align, std::string_view style);
+  // wide, in its own font; align 'I' starts, 'R' ends and 'C' centres it there.
+  void headerText(double top, double left, double width, std::string_view text, char align, std::string_view face,
+                  int points, bool bold, bool italic);
   // A header model's line (one axis shared) or box between two corners in millimetres.
   void headerLine(double top, double left, double bottom, double right);
   // The height of a grid line in millimetres.
   double lineHeightMm() const;
 
-  // The page the entries go to (the engine's page).
-  const std::vector<WebEntry>& entries() const { return entries_; }
-  // The HTML of the captured pages.
-  std::string html() const;
-  // The file the last Activate wrote ("" when it could not be written).
-  const std::string& fileName() const { return file_; }
+  // The captured items, each on the engine's page it was drawn on.
+  const std::vector<output::CaptureItem>& entries() const;
+  // The HTML writer (oQZWeb); nullptr after End.
+  output::TQZWeb* web() const { return oQZWeb.get(); }
+  bool mailed() const { return lMail_; }
+  // Whether the last Activate placed the set.
+  bool placed() const { return placed_; }
 
  private:
   double columnWidthMm() const;
-  std::string title_;
+  // The writer's page follows the engine's: the pages up to the engine's page are started.
+  void followPage();
+  void add(output::CaptureItem item);
+  std::unique_ptr<output::TQZWeb> oQZWeb;
   bool landscape_ = false;
+  bool lMail_ = false;
   int footer_ = 0;
   FontKind kind_ = FontKind::Normal;
   bool bold_ = false;
-  std::vector<WebEntry> entries_;
-  std::string file_;
+  bool placed_ = false;
 };
 
 // Makes the web destinations available to the engine (codes 32 and 128).

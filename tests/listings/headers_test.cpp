@@ -17,6 +17,8 @@
 #include "frame/views.h"
 #include "gui/common_dialogs.h"
 #include "listings/listing_headers.h"
+#include "os/file.h"
+#include "os/path.h"
 #include "listings_test_support.h"
 
 namespace listings {
@@ -144,13 +146,12 @@ TEST_F(HeadersTest, TheModelPrintsItsTextsAsTheFirstLinesOfATextListing) {
 
 TEST_F(HeadersTest, OnAWebPageTheModelIsDrawnInMillimetresAboveTheListing) {
   makeModels();
-  const char* temp = std::getenv("TEMP");
-  const std::string savedTemp = temp ? temp : "";
-  ::setenv("TEMP", folder.path().c_str(), 1);
-  std::vector<std::string> opened;
-  setDocumentOpener([&](const std::string& f) { opened.push_back(f); });
-  auto handler = answerWith([](gui::ModalRun& run) {
+  auto handler = answerWith([&](gui::ModalRun& run) {
     if (run.resourceName() == "20070") run.press(415);
+    if (run.resourceName() != "20180") return;
+    run.typeText(100, path("Web"));
+    run.typeText(101, "Cab");
+    run.press(400);
   });
   ListingRequest r;
   r.title = "CLIENTES";
@@ -164,27 +165,33 @@ TEST_F(HeadersTest, OnAWebPageTheModelIsDrawnInMillimetresAboveTheListing) {
     }
   };
   EXPECT_EQ(SELLISTAR(r), ListingOutcome::Listed);
-  if (temp) ::setenv("TEMP", savedTemp.c_str(), 1);
-  else ::unsetenv("TEMP");
-  ASSERT_EQ(opened.size(), 1u);
-  const std::string html = fixtures::readBytes(opened[0]);
+  const std::string page = path("Web\\Cab\\P0000001.htm");
+  ASSERT_TRUE(os::fileExists(page));
+  const std::string html = fixtures::readBytes(os::hostPath(page));
   // The model's texts in their own font at their millimetres, escaped; the inactive item left out.
-  for (const char* text : {">Empresa de Prueba, S.L.<", ">Listado mensual<", ">Clientes &lt;web&gt;<"})
+  for (const char* text : {">Empresa&nbsp;de&nbsp;Prueba,&nbsp;S.L.<", ">Listado&nbsp;mensual<", ">Clientes&nbsp;&lt;web&gt;<"})
     EXPECT_NE(html.find(text), std::string::npos) << text;
-  EXPECT_EQ(html.find("No sale"), std::string::npos);
-  const std::size_t title = html.find(">Listado mensual<");
-  const std::size_t div = html.rfind("<div", title);
-  const std::string entry = html.substr(div, title - div);
-  EXPECT_NE(entry.find("top:10.00mm"), std::string::npos) << entry;
-  EXPECT_NE(entry.find("font-family:&#39;Arial&#39;"), std::string::npos) << entry;
+  EXPECT_EQ(html.find("No&nbsp;sale"), std::string::npos);
+  const std::size_t title = html.find(">Listado&nbsp;mensual<");
+  ASSERT_NE(title, std::string::npos);
+  const std::size_t item = html.rfind("<P CLASS='", title);
+  const std::string entry = html.substr(item, title - item);
+  EXPECT_NE(entry.find("top:10.000000mm"), std::string::npos) << entry;
+  // Its font is a class of its own, after the grid's six.
+  const std::string cls = entry.substr(10, entry.find('\'', 10) - 10);
+  EXPECT_NE(cls, "FNT_1");
+  const std::size_t style = html.find(" ." + cls + " { ");
+  ASSERT_NE(style, std::string::npos) << cls;
+  EXPECT_NE(html.substr(style, html.find('}', style) - style).find("font-family:Arial;"), std::string::npos)
+      << html.substr(style, 80);
   // The model's rule between two corners is a box.
-  EXPECT_NE(html.find("class=\"b\" style=\"top:0.00mm;left:0.00mm;width:10.00mm;height:12.00mm\""), std::string::npos);
+  EXPECT_NE(html.find("top:0.000000mm;left:0.000000mm;height:12.000000mm;width:10.000000mm;"), std::string::npos);
   // The listing starts below the model's 30 millimetres: 7 lines of 4.23 mm after the grid's margin.
   const std::size_t code = html.find(">0001<");
   ASSERT_NE(code, std::string::npos);
-  const std::size_t codeDiv = html.rfind("<div", code);
-  EXPECT_NE(html.substr(codeDiv, code - codeDiv).find("top:39.63mm"), std::string::npos)
-      << html.substr(codeDiv, code - codeDiv);
+  const std::size_t codeItem = html.rfind("<P CLASS='", code);
+  EXPECT_NE(html.substr(codeItem, code - codeItem).find("top:39.633333mm"), std::string::npos)
+      << html.substr(codeItem, code - codeItem);
 }
 
 TEST_F(HeadersTest, AModelWithoutActiveItemsPrintsNothingAndStillGivesItsHeight) {

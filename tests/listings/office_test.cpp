@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "frame/folders.h"
+#include "gui/common_dialogs.h"
 #include "listings_test_support.h"
 #include "os/path.h"
 
@@ -155,6 +156,42 @@ TEST_F(OfficeTest, DocumentOpensInTheOfficeProgramAndContainersAreDestroyedOnce)
   EXPECT_EQ(c.handle(), 0);
   EXPECT_FALSE(c.LoadDocument(doc));
   EXPECT_EQ(c.GetNewConnectionString(), "");
+}
+
+TEST_F(OfficeTest, TheContainersFileIsAskedAndItsViewCallsAnswerZero) {
+  std::vector<std::string> log;
+  setOfficeLog([&](const std::string& l) { log.push_back(l); });
+  const std::string doc = path("carta.doc");
+  fixtures::writeBytes(doc, "x");
+  CDocContainer c;
+  std::string title;
+  bool choose = false;
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    title = run.title();
+    if (choose) {
+      run.typeText(gui::kPathEdit, doc);
+      run.press(1);
+    } else {
+      run.close();
+    }
+  });
+  EXPECT_EQ(c.OpenFile(), "");
+  EXPECT_EQ(title, "Seleccione un fichero");
+  log.clear();
+  choose = true;
+  const std::string chosen = c.OpenFile();
+  EXPECT_TRUE(chosen.ends_with("carta.doc")) << chosen;
+  // The file chosen is loaded through the missing component: its line.
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("OLECONTAINERLOADDOC"), std::string::npos) << log[0];
+  log.clear();
+  EXPECT_EQ(c.OnFocus(), 0);
+  EXPECT_EQ(c.OnCommand(5), 0);
+  EXPECT_EQ(c.UIActivateView(1), 0);
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_NE(log[0].find("OLEONFOCUS"), std::string::npos);
+  EXPECT_NE(log[1].find("OLEONCOMMAND"), std::string::npos);
+  EXPECT_NE(log[2].find("OLEUIACTIVATEVIEW"), std::string::npos);
 }
 
 TEST_F(OfficeTest, MailMergeTemplateOfOpenOfficeStartsTheMergeProgramWithArguments) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "frame/users_state.h"
+#include "listings/font_units.h"
 #include "listings/printer_table.h"
 #include "listings_test_support.h"
 
@@ -84,6 +85,66 @@ TEST_F(PrinterTableTest, WrittenAndReadBackPerUser) {
   ASSERT_TRUE(printerByRole(1).has_value());
   EXPECT_EQ(printerByRole(1)->cNombre, "Oficina");
   EXPECT_TRUE(std::filesystem::exists(dir() + "GesPrn07.cdx"));
+}
+
+TEST_F(PrinterTableTest, NamesFontDescriptionsAndTheIndexRebuilt) {
+  EXPECT_FALSE(ANOMIMPRE(1).has_value());
+  EXPECT_TRUE(LEEFONTDATOS(1, 1).empty());
+  std::vector<PrinterRecord> printers;
+  PrinterRecord a = named("Oficina");
+  a.cDriver = "PCL";
+  a.fonts[1].cFaceName = "Courier New";
+  a.fonts[1].nHeight = -170;
+  a.fonts[1].nWeight = 700;
+  a.fonts[1].nPitchFtm = 49;
+  addPrinter(printers, a);
+  ASSERT_TRUE(writePrinters(printers));
+  ASSERT_TRUE(ANOMIMPRE(1).has_value());
+  EXPECT_EQ(*ANOMIMPRE(1), (std::vector<std::string>{"Oficina", "LPT1:", "PCL"}));
+  EXPECT_FALSE(ANOMIMPRE(2).has_value());
+  const std::vector<base::Value> font = LEEFONTDATOS(2, 1);
+  ASSERT_EQ(font.size(), 14u);
+  EXPECT_EQ(font[0].number(), -170) << "the height in twips";
+  EXPECT_EQ(font[1].number(), 0);
+  EXPECT_EQ(font[4].number(), 700);
+  EXPECT_EQ(font[12].number(), 49);
+  EXPECT_EQ(font[13].text(), "Courier New");
+  EXPECT_TRUE(LEEFONTDATOS(4, 1).empty());
+  // The index is erased and made again; the table reads as before.
+  const std::string cdx = printerTableName() + ".cdx";
+  ASSERT_TRUE(std::filesystem::exists(cdx));
+  ASSERT_TRUE(NTXIMPRDBF());
+  EXPECT_TRUE(std::filesystem::exists(cdx));
+  EXPECT_EQ(NOMBRESIMPRESORA(1), "Oficina en LPT1:");
+  // A table whose index went missing still has the mark in its header: it is taken off.
+  std::filesystem::remove(cdx);
+  ASSERT_TRUE(NTXIMPRDBF());
+  EXPECT_TRUE(std::filesystem::exists(cdx));
+  EXPECT_EQ(readPrinters().size(), 1u);
+}
+
+TEST(FontUnits, TwipsPixelsAndPitchFlags) {
+  EXPECT_EQ(TWPIX(1440, 600), 600);
+  EXPECT_EQ(TWPIX(-240, 96), -16);
+  EXPECT_EQ(PIXTW(600, 600), 1440);
+  EXPECT_EQ(PIXTW(10, 0), 0);
+  EXPECT_EQ(TWLPIX(720, 300), 150);
+  EXPECT_EQ(PIXTWL(150, 300), 720);
+  struct Case {
+    int flags;
+    const char* pitch;
+    bool vector, trueType, device;
+  } cases[] = {{0, "Fijo", false, false, false}, {1, "Variable", false, false, false},
+               {49, "Variable", false, false, false}, {6, "Fijo", true, true, false}, {12, "Fijo", false, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    EXPECT_EQ(CPASO(c.flags), c.pitch);
+    EXPECT_EQ(LVECTORTT(c.flags), c.vector);
+    EXPECT_EQ(LISTT(c.flags), c.trueType);
+    EXPECT_EQ(LISDEVICE(c.flags), c.device);
+  }
+  EXPECT_TRUE(BITAND(6, 2));
+  EXPECT_FALSE(BITAND(4, 3));
 }
 
 }  // namespace

@@ -6,7 +6,13 @@
 
 #include <filesystem>
 
+#include "base/registry.h"
 #include "base/text.h"
+#include "controls/looks.h"
+#include "controls/tbar.h"
+#include "controls/tbtnbmp.h"
+#include "controls/tmdi.h"
+#include "gui/system_metrics.h"
 #include "controls/tbutton.h"
 #include "gui/common_dialogs.h"
 #include "gui/dialog_window.h"
@@ -19,6 +25,8 @@ namespace listings {
 namespace {
 
 using testing::ListingsTest;
+
+constexpr int kF12 = gui::VK_F1 + 11;
 
 class ViewerTest : public ListingsTest {
  protected:
@@ -327,6 +335,192 @@ TEST_F(ViewerTest, PrintReRunsTheListingElsewhereAndEndsItOnce) {
   EXPECT_EQ(WLIST(), nullptr);
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(fixtures::readBytes(target), "0001\r\n0002\r\n0004\r\n0005");
+}
+
+TEST_F(ViewerTest, ThePrintButtonRaisesTheRestartAndACancelledQuestionKeepsTheScreen) {
+  int questions = 0;
+  bool cancel = true;
+  const std::string target = path("otra.txt");
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == "20070") {
+      ++questions;
+      if (questions == 1) {
+        run.press(413);
+      } else if (cancel) {
+        run.press(400);
+      } else {
+        run.press(414);
+      }
+    } else if (run.title() == " Fichero de listado") {
+      run.typeText(gui::kPathEdit, target);
+      run.press(1);
+    }
+  });
+  ListingRequest r = request();
+  std::vector<int> engineEvents;
+  r.callback = [&](int event, int&, int&) {
+    engineEvents.push_back(event);
+    if (event == kViewRecord || event == kEventDetail) SAYLISTADO(-1, 0, field("CODIGO"));
+  };
+  ASSERT_EQ(SELLISTAR(r), ListingOutcome::Listed);
+  TWList* v = WLIST();
+  ASSERT_NE(v, nullptr);
+  press(*v, 6);
+  EXPECT_EQ(questions, 2);
+  EXPECT_EQ(WLIST(), v) << "no choice keeps the listing on screen";
+  EXPECT_EQ(ends, 0);
+  cancel = false;
+  engineEvents.clear();
+  press(*v, 6);
+  EXPECT_EQ(WLIST(), nullptr);
+  EXPECT_EQ(ends, 1);
+  ASSERT_FALSE(engineEvents.empty());
+  EXPECT_EQ(engineEvents.front(), kEventRestart);
+  EXPECT_EQ(fixtures::readBytes(target), "0001\r\n0002\r\n0004\r\n0005");
+}
+
+// ---- Where the window lives ----
+
+class ViewerPlaceTest : public ViewerTest {
+ protected:
+  void TearDown() override {
+    closeAllViewers();
+    if (frameWindow) (void)frameWindow->End();
+    frameWindow.reset();
+    controls::setBlackLookFlag(false);
+    controls::resetMdi();
+    ViewerTest::TearDown();
+  }
+  void makeFrame(bool look2010) {
+    base::registerFunction("LLOOK07", [look2010](base::Args) { return base::Value(look2010); });
+    frameWindow = controls::TMdiFrame::New(1024, 700, "Marco");
+    (void)frameWindow->Activate();
+    // The user's black look (the frame's activation reads it: none here).
+    controls::setBlackLookFlag(look2010);
+    ASSERT_EQ(controls::currentLook() == controls::LookKind::Look2010, look2010);
+  }
+  bool inTools(const TWList& v) const {
+    for (const auto& t : frameWindow->aTools)
+      if (t.get() == v.window()) return true;
+    return false;
+  }
+  std::shared_ptr<controls::TMdiFrame> frameWindow;
+};
+
+TEST_F(ViewerPlaceTest, WithoutAMainFrameTheViewerIsAWindowOfItsOwnAndF12LeavesItThere) {
+  TWList* v = WLISTNEW(request());
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->window()->host(), ViewerHost::Own);
+  EXPECT_TRUE(v->window()->widget()->isWindow());
+  key(*v, kF12);
+  EXPECT_EQ(v->window()->floatingFrame(), nullptr);
+  EXPECT_TRUE(v->window()->lOut);
+}
+
+TEST_F(ViewerPlaceTest, InsideTheMainFrameF12MovesItOutAndBack) {
+  makeFrame(false);
+  TWList* v = WLISTNEW(request());
+  ASSERT_NE(v, nullptr);
+  TWinOwn& w = *v->window();
+  EXPECT_EQ(w.host(), ViewerHost::Main);
+  EXPECT_EQ(w.widget()->parentWidget(), frameWindow->oWndClient->widget());
+  EXPECT_EQ(w.nLeft(), 90);
+  EXPECT_EQ(w.nTop(), 30);
+  EXPECT_TRUE(inTools(*v));
+  key(*v, kF12);
+  ASSERT_NE(w.floatingFrame(), nullptr);
+  EXPECT_TRUE(w.lOut);
+  EXPECT_EQ(w.widget()->parentWidget(), w.floatingFrame()->widget());
+  EXPECT_TRUE(w.floatingFrame()->widget()->isWindow());
+  EXPECT_FALSE(inTools(*v)) << "out of the main frame's tool windows";
+  // The listing goes on in the floating frame.
+  EXPECT_EQ(screen(*v)[2], "0001 Ana López");
+  key(*v, kF12);
+  EXPECT_FALSE(w.lOut);
+  EXPECT_EQ(w.widget()->parentWidget(), frameWindow->oWndClient->widget());
+  EXPECT_EQ(w.nLeft(), 90);
+  EXPECT_TRUE(inTools(*v));
+  EXPECT_EQ(ends, 0);
+  // Out again, the floating frame's close box closes the listing, once.
+  key(*v, kF12);
+  ASSERT_NE(w.floatingFrame(), nullptr);
+  (void)w.floatingFrame()->End();
+  EXPECT_EQ(WLIST(), nullptr);
+  EXPECT_EQ(ends, 1);
+}
+
+TEST_F(ViewerPlaceTest, ShiftOpensItModalOutsideAndMaximisedWhereF12DoesNothing) {
+  makeFrame(false);
+  int runs = 0;
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    ++runs;
+    EXPECT_EQ(run.title(), "CLIENTES");
+    TWList* v = WLIST();
+    ASSERT_NE(v, nullptr);
+    TWinOwn& w = *v->window();
+    EXPECT_TRUE(w.lModal);
+    EXPECT_EQ(w.host(), ViewerHost::Own);
+    EXPECT_TRUE(w.widget()->isWindow());
+    EXPECT_EQ(w.nWidth(), gui::getSystemMetrics(gui::SM_CXSCREEN));
+    key(*v, kF12);
+    EXPECT_EQ(w.floatingFrame(), nullptr);
+    EXPECT_EQ(screen(*v)[2], "0001 Ana López");
+    EXPECT_EQ(ends, 0);
+    key(*v, 'C');
+  });
+  ViewerOptions o;
+  o.modal = true;
+  (void)WLISTNEW(request(), o);
+  // The call returns once the viewer has closed.
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(WLIST(), nullptr);
+}
+
+TEST_F(ViewerPlaceTest, InThe2010LookTheViewerIsADocumentWindowWithABar) {
+  makeFrame(true);
+  TWList* v = WLISTNEW(request());
+  ASSERT_NE(v, nullptr);
+  TWinOwn& w = *v->window();
+  EXPECT_EQ(w.host(), ViewerHost::Mdi);
+  controls::TMdiChild* child = w.mdiChild();
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(frameWindow->children(), (std::vector<controls::TMdiChild*>{child}));
+  EXPECT_EQ(child->cCaption, "CLIENTES");
+  EXPECT_EQ(child->oClient.get(), &w);
+  EXPECT_EQ(w.widget()->parentWidget(), child->widget());
+  // The buttons are the bar's, with the pictures' tooltips.
+  ASSERT_TRUE(w.oTool);
+  EXPECT_TRUE(w.aBtnSTT.empty());
+  ASSERT_EQ(w.aBtnBar.size(), 7u);
+  EXPECT_FALSE(w.aBtnBar[0]);
+  ASSERT_TRUE(w.aBtnBar[3]);
+  EXPECT_EQ(w.aBtnBar[3]->cToolTip, "Cerrar");
+  EXPECT_EQ(w.aBtnBar[3]->cResName1, "PBmpEnd1");
+  EXPECT_EQ(w.aBtnBar[6]->cToolTip, "&Imprimir") << "a predefined caption takes its hot letter";
+  // F12 takes it out of the frame (its document window waits hidden) and back.
+  key(*v, kF12);
+  ASSERT_NE(w.floatingFrame(), nullptr);
+  EXPECT_FALSE(child->IsVisible());
+  key(*v, kF12);
+  EXPECT_EQ(w.widget()->parentWidget(), child->widget());
+  EXPECT_TRUE(child->IsVisible());
+  // Esc on the document window clicks the close button: the listing ends once, the window goes.
+  (void)child->KeyChar(gui::VK_ESCAPE);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(WLIST(), nullptr);
+  EXPECT_TRUE(frameWindow->children().empty());
+}
+
+TEST_F(ViewerPlaceTest, ClosingTheDocumentWindowClosesTheListingOnce) {
+  makeFrame(true);
+  TWList* v = WLISTNEW(request());
+  ASSERT_NE(v, nullptr);
+  ASSERT_NE(v->window()->mdiChild(), nullptr);
+  (void)v->window()->mdiChild()->End();
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(WLIST(), nullptr);
+  EXPECT_TRUE(frameWindow->children().empty());
 }
 
 }  // namespace

@@ -6,7 +6,11 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "base/registry.h"
 #include "base/text.h"
+#include "gui/control_widgets.h"
+#include "os/file.h"
+#include "os/path.h"
 #include "listings/web_listing.h"
 #include "listings_test_support.h"
 
@@ -16,52 +20,50 @@ namespace {
 using testing::ListingsTest;
 
 TEST(WebListing, TextsAreEscaped) {
-  EXPECT_EQ(htmlEscape("a<b>&\"c\"'d'"), "a&lt;b&gt;&amp;&quot;c&quot;&#39;d&#39;");
-  EXPECT_EQ(htmlEscape("Díaz; 12,50"), "Díaz; 12,50");
+  EXPECT_EQ(output::htmlEscape("a<b>&\"c\"'d'"), "a&lt;b&gt;&amp;&quot;c&quot;&#39;d&#39;");
+  EXPECT_EQ(output::htmlEscape("Díaz; 12,50"), "Díaz; 12,50");
 }
 
-TEST(WebListing, RightAlignedTextEndsAtTheColumnAfter) {
-  TQZWebLS web("t", false);
-  web.SayPrinter(0, 9, "abc", true, false);
-  web.SayPrinter(0, 9, "abc", false, false);
-  ASSERT_EQ(web.entries().size(), 2u);
-  EXPECT_DOUBLE_EQ(web.entries()[0].right, web.entries()[1].left + 2.54);
-  EXPECT_EQ(web.entries()[0].align, 'R');
-}
-
-// Parses an HTML file with Python's html.parser: one line per page with its texts joined by "|".
-std::string parsePages(const std::string& file) {
+// Parses page files with Python's HTML parser: one line per page with its texts joined by "|"
+// (blanks written as &nbsp; read back as blanks), after a first line with the title.
+std::string parsePages(const std::vector<std::string>& files) {
   if (std::system("python3 -c 'import html.parser' >/dev/null 2>&1") != 0) return {};
   fixtures::TempFolder dir;
   const std::string py = dir.file("pages.py");
   std::ofstream(py) << R"PY(
 import sys
 from html.parser import HTMLParser
-class Pages(HTMLParser):
+class Page(HTMLParser):
     def __init__(self):
         super().__init__()
-        self.pages = []
+        self.texts = []
         self.inText = False
         self.title = ""
         self.inTitle = False
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)
         if tag == "title": self.inTitle = True
-        if tag == "div" and a.get("class") == "page": self.pages.append([])
-        self.inText = tag == "div" and a.get("class", "").startswith("t ")
+        if tag == "p" and (a.get("class") or "").startswith("FNT_"):
+            self.inText = True
+            self.texts.append("")
     def handle_endtag(self, tag):
-        self.inText = False
-        self.inTitle = False
+        if tag == "p": self.inText = False
+        if tag == "title": self.inTitle = False
     def handle_data(self, data):
         if self.inTitle: self.title += data
-        if self.inText: self.pages[-1].append(data)
-p = Pages()
-p.feed(open(sys.argv[1], encoding="cp1252").read())
-print("title", p.title)
-for page in p.pages: print("|".join(page))
+        if self.inText: self.texts[-1] += data.replace("\xa0", " ")
+first = True
+for name in sys.argv[1:]:
+    p = Page()
+    p.feed(open(name, encoding="cp1252").read())
+    if first: print("title", p.title)
+    first = False
+    print("|".join(p.texts))
 )PY";
+  std::string command = "PYTHONIOENCODING=cp1252 python3 " + py;
+  for (const std::string& f : files) command += " '" + f + "'";
   std::string out;
-  if (FILE* p = popen(("PYTHONIOENCODING=cp1252 python3 " + py + " " + file + " 2>&1").c_str(), "r")) {
+  if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
     char buffer[4096];
     std::size_t n;
     while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
@@ -88,38 +90,117 @@ class WebTest : public ListingsTest {
   std::string savedTemp_;
 };
 
-TEST_F(WebTest, FixtureListedAsPagedHtml) {
-  openClients();
-  std::vector<std::string> opened;
-  setDocumentOpener([&](const std::string& f) { opened.push_back(f); });
-  auto handler = answerWith([](gui::ModalRun& run) {
-    if (run.resourceName() == "20070") run.press(415);
-  });
-  ListingRequest r;
-  r.title = "Clientes <todos>";
-  r.groupKey = [] { return field("GRUPO"); };
-  r.callback = [](int event, int& line, int& page) {
-    if (event == kEventNewPage) {
-      SAYLISTADO(0, 0, base::Value("Hoja " + std::to_string(page) + " & <grupo>"));
-      line = 2;
-    } else if (event == kEventDetail) {
-      SAYLISTADO(-1, 0, field("CODIGO"));
-      SAYLISTADO(-1, 6, base::Value(base::trim(field("NOMBRE").text())));
-      LINLISTADO(NLINEAL(), 0, NLINEAL(), 30);
+TEST_F(WebTest, RightAlignedTextEndsAtTheColumnAfter) {
+  TQZWebLS web("t", false, false, path("Html"));
+  ASSERT_TRUE(web.Ok());
+  web.SayPrinter(0, 9, "abc", true, false);
+  web.SayPrinter(0, 9, "abc", false, false);
+  ASSERT_EQ(web.entries().size(), 2u);
+  EXPECT_DOUBLE_EQ(web.entries()[0].nRight, web.entries()[1].nLeft + 2.54);
+  EXPECT_EQ(web.entries()[0].cAdjust, "R");
+  EXPECT_EQ(web.entries()[1].cAdjust, "I");
+  // The grid's six fonts are the first entries: normal print is font 1, bold compressed 5.
+  EXPECT_EQ(web.entries()[0].nFont, 1);
+  web.ActivarFuente(FontKind::Compressed);
+  web.SetBold(true);
+  web.SayPrinter(1, 0, "x", false, false);
+  EXPECT_EQ(web.entries().back().nFont, 5);
+  EXPECT_EQ(web.web()->acFonts[4].nSize, 7);
+  EXPECT_TRUE(web.web()->acFonts[4].lBold);
+}
+
+// The listing's destination question answered with a web button, the placing dialog with a new
+// folder; whether the set is mailed follows the button (415 the page, 416 by mail).
+TEST_F(WebTest, FixtureListedAsPagedHtmlAndPlaced) {
+  struct Case {
+    int button;
+    bool mail;
+  } cases[] = {{415, false}, {416, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    openClients();
+    std::vector<std::vector<std::string>> mailed;
+    base::registerFunction("ZARNSENDMAIL", [&](base::Args a) {
+      std::vector<std::string> files;
+      for (const base::Value& f : *a[9].array()) files.push_back(f.text());
+      mailed.push_back(files);
+      return base::Value(0);
+    });
+    const std::string sub = "Set" + std::to_string(c.button);
+    bool mailTicked = !c.mail;
+    auto handler = answerWith([&](gui::ModalRun& run) {
+      if (run.resourceName() == "20070") run.press(c.button);
+      if (run.resourceName() != "20180") return;
+      mailTicked = run.control(301)->isChecked();
+      run.typeText(100, path("Web"));
+      run.typeText(101, sub);
+      run.typeText(102, "Indice");
+      run.press(400);
+    });
+    ListingRequest r;
+    r.title = "Clientes <todos>";
+    r.groupKey = [] { return field("GRUPO"); };
+    r.callback = [](int event, int& line, int& page) {
+      if (event == kEventNewPage) {
+        SAYLISTADO(0, 0, base::Value("Hoja " + std::to_string(page) + " & <grupo>"));
+        line = 2;
+      } else if (event == kEventDetail) {
+        SAYLISTADO(-1, 0, field("CODIGO"));
+        SAYLISTADO(-1, 6, base::Value(base::trim(field("NOMBRE").text())));
+        LINLISTADO(NLINEAL(), 0, NLINEAL(), 30);
+      }
+    };
+    EXPECT_EQ(SELLISTAR(r), ListingOutcome::Listed);
+    EXPECT_EQ(mailTicked, c.mail);
+    const std::string set = path("Web\\" + sub + "\\");
+    std::vector<std::string> pages;
+    for (const char* name : {"P0000001.htm", "P0000002.htm", "P0000003.htm"}) {
+      ASSERT_TRUE(os::fileExists(set + name)) << name;
+      pages.push_back(os::hostPath(set + name));
     }
+    EXPECT_FALSE(os::fileExists(set + "P0000004.htm"));
+    ASSERT_TRUE(os::fileExists(set + "Indice.htm"));
+    EXPECT_NE(fixtures::readBytes(os::hostPath(set + "Indice.htm")).find("var nPaginas = 3;"), std::string::npos);
+    const std::string html = fixtures::readBytes(pages[2]);
+    EXPECT_NE(html.find("Eugenio&nbsp;&quot;Queno&quot;"), std::string::npos);
+    EXPECT_NE(fixtures::readBytes(pages[0]).find("&amp;&nbsp;&lt;grupo&gt;"), std::string::npos);
+    EXPECT_EQ(fixtures::readBytes(pages[0]).find("<grupo>"), std::string::npos);
+    // Mailed only when asked by mail: the navigator, then the pages, from the placed folder.
+    if (c.mail) {
+      ASSERT_EQ(mailed.size(), 1u);
+      ASSERT_EQ(mailed[0].size(), 4u);
+      EXPECT_EQ(mailed[0][0], set + "Indice.htm");
+    } else {
+      EXPECT_TRUE(mailed.empty());
+    }
+    const std::string parsed = parsePages(pages);
+    (void)dbf::closeAllAreas();
+    if (parsed.empty()) continue;  // python3 is not available
+    EXPECT_EQ(parsed,
+              "title Clientes <todos>\n"
+              "Hoja 1 & <grupo>|0001|Ana López|0002|Bernardo\n"
+              "Hoja 2 & <grupo>|0003|Carmen|0004|Dolores; Díaz\n"
+              "Hoja 3 & <grupo>|0005|Eugenio \"Queno\"\n");
+  }
+}
+
+// Cancelling the placing dialog leaves nothing behind: no set and no work files of the listing.
+TEST_F(WebTest, CancellingThePlacingLeavesNoPages) {
+  openClients();
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == "20070") run.press(415);
+    if (run.resourceName() == "20180") run.press(401);
+  });
+  std::string workFolder;
+  ListingRequest r;
+  r.title = "Clientes";
+  r.callback = [&](int event, int&, int&) {
+    if (event == kEventDetail) SAYLISTADO(-1, 0, field("CODIGO"));
+    if (auto* web = dynamic_cast<TQZWebLS*>(currentListingPrinter())) workFolder = web->web()->cHTMLDir;
   };
   EXPECT_EQ(SELLISTAR(r), ListingOutcome::Listed);
-  ASSERT_EQ(opened.size(), 1u);
-  const std::string html = fixtures::readBytes(opened[0]);
-  EXPECT_NE(html.find("Eugenio &quot;Queno&quot;"), std::string::npos);
-  EXPECT_NE(html.find("&amp; &lt;grupo&gt;"), std::string::npos);
-  const std::string pages = parsePages(opened[0]);
-  if (pages.empty()) GTEST_SKIP() << "python3 is not available";
-  EXPECT_EQ(pages,
-            "title Clientes <todos>\n"
-            "Hoja 1 & <grupo>|0001|Ana López|0002|Bernardo\n"
-            "Hoja 2 & <grupo>|0003|Carmen|0004|Dolores; Díaz\n"
-            "Hoja 3 & <grupo>|0005|Eugenio \"Queno\"\n");
+  ASSERT_FALSE(workFolder.empty());
+  EXPECT_FALSE(os::folderExists(workFolder));
 }
 
 }  // namespace

@@ -12,6 +12,10 @@
 #include "dbf/areahost.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
+#include "controls/looks.h"
+#include "controls/tmdi.h"
+#include "gui/dialog_window.h"
+#include "gui/messages.h"
 #include "listings/engine.h"
 #include "listings/listing_viewer.h"
 #include "frame/startup_settings.h"
@@ -114,6 +118,28 @@ ZS_SCREENSHOTS(listingViewer) {
     v->Siguiente();
     shots::saveWindow(*v->window()->widget(), "listing_viewer_groups");
     (void)v->window()->End();
+  }
+  {
+    // The 2010 look: the viewer is a document window of the main frame, with its button bar; F12
+    // takes it out into a floating frame.
+    controls::resetMdi();
+    controls::setBlackLookFlag(true);
+    auto frame = controls::TMdiFrame::New(1000, 560, "Zarn VaultCopy");
+    (void)frame->Activate();
+    (void)area->goTop();
+    listings::ViewerOptions o;
+    o.modal = false;
+    listings::TWList* v = listings::WLISTNEW(customers(total), o);
+    shots::saveWindow(*frame->widget(), "listing_viewer_2010");
+    v->window()->dialogWindow()->send(gui::WM_KEYDOWN, static_cast<gui::WParam>(gui::VK_F1 + 11));
+    if (listings::TWindowEx* floating = v->window()->floatingFrame())
+      shots::saveWindow(*floating->widget(), "listing_viewer_floating");
+    (void)v->window()->End();
+    listings::closeAllViewers();
+    (void)frame->End();
+    frame.reset();
+    controls::setBlackLookFlag(false);
+    controls::resetMdi();
   }
   listings::closeAllViewers();
   (void)dbf::closeArea(area->number());
