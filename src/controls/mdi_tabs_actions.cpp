@@ -39,6 +39,16 @@ bool MOSAICO07(TMdiFrame& frame, bool lMosaico, bool lHorizontal) {
   return true;
 }
 
+bool TABLERO07(TMdiFrame& frame) {
+  if (LHAYVENTANASINACTIVAS()) return false;
+  if (frame.chooserOpen && frame.chooserOpen()) return false;
+  frame.lMosaicoHorizontal = false;
+  frame.lMosaico = false;
+  frame.lTablero = true;
+  frame.ReSize(true);
+  return true;
+}
+
 bool CERRARTODASWND(TMdiFrame& frame) {
   // The windows as they are now: each is asked once, so a window that refuses cannot keep the
   // round going for ever.

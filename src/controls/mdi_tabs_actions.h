@@ -14,6 +14,10 @@ class TMenu;
 // answers false while a window is inactive or the window chooser is open.
 bool MOSAICO07(TMdiFrame& frame, bool lMosaico = true, bool lHorizontal = true);
 
+// TABLERO07: the board arrangement: mosaic and stacked tiles off, lTablero on, the windows laid out
+// again (hidden and shown). The same refusals as MOSAICO07.
+bool TABLERO07(TMdiFrame& frame);
+
 // CERRARTODASWND: asks each document window once, in opening order, to end. An inactive window
 // (lActive false) is left open and the others are still asked; a window that refuses to end stops
 // the round there, keeping its tab and every window after it. Answers true only when every window

@@ -5,9 +5,11 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "controls/appearance.h"
 #include "controls/looks.h"
@@ -40,7 +42,10 @@ MdiTabs::MdiTabs(QWidget* parent) : strip_(new gui::TabStripWidget(parent, 0, 0)
   strip_->setTabsClosable(true);
   QObject::connect(strip_, &QTabBar::tabCloseRequested, strip_, [this](int index) {
     index -= offset();
-    if (index >= 0 && index < itemCount() && onClose) onClose(prompts_[static_cast<std::size_t>(index)]);
+    if (index < 0 || index >= itemCount()) return;
+    const Item& item = items_[static_cast<std::size_t>(index)];
+    const std::string prompt = item.prompt;  // closing rebuilds the list
+    if (!item.lDisable && item.lShowBtn && onClose) onClose(prompt);
   });
   strip_->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(strip_, &QWidget::customContextMenuRequested, strip_, [this](const QPoint& at) {
@@ -54,20 +59,53 @@ MdiTabs::MdiTabs(QWidget* parent) : strip_(new gui::TabStripWidget(parent, 0, 0)
     }
     selDash_ = false;
     index -= offset();
-    if (index >= 1 && index <= itemCount() && onChoose) onChoose(prompts_[static_cast<std::size_t>(index - 1)]);
+    if (index < 1 || index > itemCount()) return;
+    const Item& item = items_[static_cast<std::size_t>(index - 1)];
+    if (item.lDisable) return;  // a disabled tab is not chosen
+    const std::string prompt = item.prompt;
+    if (onChoose) onChoose(prompt);
   };
 }
 
 void MdiTabs::rebuild() {
-  std::vector<std::string> items;
-  if (desktop_) items.emplace_back(kDesktopPrompt);
-  items.insert(items.end(), prompts_.begin(), prompts_.end());
-  strip_->setItems(items);
+  const std::string was = current();
+  std::vector<std::string> labels;
+  if (desktop_) labels.emplace_back(kDesktopPrompt);
+  for (const Item& item : items_) labels.push_back(item.prompt);
+  strip_->setItems(labels);
   if (desktop_ && strip_->count() > 0) {
     // The desktop tab has no close box.
     strip_->setTabButton(0, QTabBar::RightSide, nullptr);
     strip_->setTabButton(0, QTabBar::LeftSide, nullptr);
   }
+  applyItemStates();
+  // The strip keeps showing what it showed when that tab is still there.
+  const std::vector<std::string> now = strip_->items();
+  if (auto it = std::find(now.begin(), now.end(), was); it != now.end())
+    strip_->setCurrent(static_cast<int>(it - now.begin()) + 1);
+}
+
+// Greyed tabs and hidden close boxes, after every rebuild of the strip. Greying the current tab
+// must not make the strip choose another window: its signals are held and the current tab kept.
+void MdiTabs::applyItemStates() {
+  const int currentIndex = strip_->currentIndex();
+  {
+    const QSignalBlocker hold(strip_);
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      const int index = static_cast<int>(i) + offset();
+      if (index >= strip_->count()) break;
+      const Item& item = items_[i];
+      strip_->setTabEnabled(index, !item.lDisable);
+      // The close box stands on whichever side the style puts it.
+      for (QTabBar::ButtonPosition side : {QTabBar::LeftSide, QTabBar::RightSide}) {
+        QWidget* box = strip_->tabButton(index, side);
+        if (!box) continue;
+        if (!item.lShowBtn) strip_->setTabButton(index, side, nullptr);
+        else box->setVisible(!item.lDisable);
+      }
+    }
+  }
+  if (currentIndex >= 0 && strip_->currentIndex() != currentIndex) strip_->setCurrent(currentIndex + 1);
 }
 
 void MdiTabs::setDesktop(bool on) {
@@ -89,31 +127,131 @@ void MdiTabs::SelectDesktop() {
 MdiTabs::~MdiTabs() = default;  // the strip is a child of the client's window, deleted with it
 
 void MdiTabs::AddTab(std::string_view prompt) {
-  if (std::find(prompts_.begin(), prompts_.end(), prompt) == prompts_.end()) {
-    prompts_.emplace_back(prompt);
+  const bool known = std::any_of(items_.begin(), items_.end(), [&](const Item& i) { return i.prompt == prompt; });
+  if (!known) {
+    items_.push_back(Item{std::string(prompt)});
     rebuild();
   }
   Select(prompt);
 }
 
 bool MdiTabs::ELIMINAPROMPT(std::string_view prompt) {
-  auto it = std::find(prompts_.begin(), prompts_.end(), prompt);
-  if (it == prompts_.end()) return false;
-  prompts_.erase(it);
+  auto it = std::find_if(items_.begin(), items_.end(), [&](const Item& i) { return i.prompt == prompt; });
+  if (it == items_.end()) return false;
+  items_.erase(it);
   rebuild();
   return true;
 }
 
 void MdiTabs::Select(std::string_view prompt) {
-  auto it = std::find(prompts_.begin(), prompts_.end(), prompt);
-  if (it == prompts_.end()) return;
+  auto it = std::find_if(items_.begin(), items_.end(), [&](const Item& i) { return i.prompt == prompt; });
+  if (it == items_.end()) return;
   selDash_ = false;
-  strip_->setCurrent(static_cast<int>(it - prompts_.begin()) + 1 + offset());
+  strip_->setCurrent(static_cast<int>(it - items_.begin()) + 1 + offset());
+  applyZoom();
 }
 
-std::vector<std::string> MdiTabs::prompts() const { return prompts_; }
+std::vector<std::string> MdiTabs::prompts() const {
+  std::vector<std::string> out;
+  out.reserve(items_.size());
+  for (const Item& item : items_) out.push_back(item.prompt);
+  return out;
+}
 
 std::string MdiTabs::current() const { return strip_->text(); }
+
+std::string MdiTabs::GetText(int n) const {
+  if (n == 0) return selDash_ ? std::string() : base::allTrim(current());
+  if (n < 1 || n > itemCount()) return {};
+  return base::allTrim(items_[static_cast<std::size_t>(n - 1)].prompt);
+}
+
+const MdiTabs::Item* MdiTabs::findTrimmed(std::string_view prompt, bool anyCase) const {
+  const std::string wanted = anyCase ? base::lower(base::allTrim(prompt)) : base::allTrim(prompt);
+  for (const Item& item : items_) {
+    const std::string have = anyCase ? base::lower(base::allTrim(item.prompt)) : base::allTrim(item.prompt);
+    if (have == wanted) return &item;
+  }
+  return nullptr;
+}
+
+MdiTabs::Item* MdiTabs::findTrimmed(std::string_view prompt, bool anyCase) {
+  return const_cast<Item*>(std::as_const(*this).findTrimmed(prompt, anyCase));
+}
+
+bool MdiTabs::lSetOption(std::string_view prompt) {
+  const Item* item = findTrimmed(prompt, true);
+  if (!item) return false;
+  selDash_ = false;
+  const std::string chosen = item->prompt;  // the strip may be rebuilt by the choice
+  if (onChoose) onChoose(chosen);
+  else Select(chosen);
+  return true;
+}
+
+void MdiTabs::cSetOption(std::string_view prompt) { (void)lSetOption(prompt); }
+
+void MdiTabs::DisableItem(std::string_view prompt) {
+  if (Item* item = findTrimmed(prompt, false)) {
+    item->lDisable = true;
+    applyItemStates();
+    strip_->update();
+  }
+}
+
+void MdiTabs::EnableItem(std::string_view prompt) {
+  if (Item* item = findTrimmed(prompt, false)) {
+    item->lDisable = false;
+    applyItemStates();
+    strip_->update();
+  }
+}
+
+bool MdiTabs::isDisabled(std::string_view prompt) const {
+  const Item* item = findTrimmed(prompt, false);
+  return item && item->lDisable;
+}
+
+void MdiTabs::HideBtn(std::string_view prompt) {
+  if (Item* item = findTrimmed(prompt, true)) {
+    item->lShowBtn = false;
+    applyItemStates();
+  }
+}
+
+bool MdiTabs::hasCloseBox(std::string_view prompt) const {
+  const Item* item = findTrimmed(prompt, false);
+  return item && item->lShowBtn && !item->lDisable;
+}
+
+void MdiTabs::AddToZoom(std::string_view cTitle) {
+  std::string title = base::allTrim(cTitle);
+  // A title numbered "1 Name" is listed by its name.
+  if (!title.empty() && title[0] >= '1' && title[0] <= '9') title = base::allTrim(std::string_view(title).substr(1));
+  if (std::find(zooms_.begin(), zooms_.end(), title) == zooms_.end()) zooms_.push_back(title);
+}
+
+void MdiTabs::Zoom() {
+  if (almacen_ < 0) {
+    if (!splitterPosition || !moveSplitter) return;
+    almacen_ = splitterPosition();
+    if (almacen_ < 0) return;  // no splitter to move
+  }
+  if (splitterPosition() != kZoomColumn) moveSplitter(kZoomColumn);
+}
+
+void MdiTabs::Restore() {
+  if (almacen_ < 0) return;
+  const int back = almacen_;
+  almacen_ = -1;
+  if (moveSplitter) moveSplitter(back);
+}
+
+void MdiTabs::applyZoom() {
+  const std::string now = base::allTrim(current());
+  if (std::find(zooms_.begin(), zooms_.end(), now) != zooms_.end()) Zoom();
+  else Restore();
+}
 
 // ---- Module state and atoms --------------------------------------------------------------------
 

@@ -58,11 +58,45 @@ class MdiTabs {
   void AddTab(std::string_view prompt);
   // ELIMINAPROMPT: removes the tab with that prompt; false when none has it.
   bool ELIMINAPROMPT(std::string_view prompt);
-  // Makes the tab with that prompt the current one.
+  // Makes the tab with that prompt the current one; the panel is zoomed or restored for it.
   void Select(std::string_view prompt);
-  std::vector<std::string> prompts() const;
+  std::vector<std::string> prompts() const;  // aPrompts
   std::string current() const;
-  int itemCount() const { return static_cast<int>(prompts_.size()); }
+  int itemCount() const { return static_cast<int>(items_.size()); }
+  // GetText: the prompt of tab n (1-based; 0 the current one), "" out of range.
+  std::string GetText(int n = 0) const;
+
+  // cSetOption / lSetOption: chooses the first tab whose trimmed prompt equals the text (any case,
+  // same length) as a click would; lSetOption answers whether one was found.
+  void cSetOption(std::string_view prompt);
+  bool lSetOption(std::string_view prompt);
+
+  // DisableItem / EnableItem: the first tab whose trimmed prompt equals the trimmed text is greyed
+  // (a click on it does nothing and it has no close box) or enabled again. A browse showing its
+  // disabled snapshot greys its window's tab so.
+  void DisableItem(std::string_view prompt);
+  void EnableItem(std::string_view prompt);
+  bool isDisabled(std::string_view prompt) const;
+  // HideBtn: the first tab whose prompt, trimmed, equals the text (any case) loses its close box.
+  void HideBtn(std::string_view prompt);
+  bool hasCloseBox(std::string_view prompt) const;
+
+  // Zooming: while a window whose title was given to AddToZoom is current, the left panel is
+  // collapsed (splitter at kZoomColumn); choosing any other window puts it back.
+  static constexpr int kZoomColumn = 15;
+  // AddToZoom: the trimmed title, less a leading digit 1 to 9 (then trimmed again), joins aZooms.
+  void AddToZoom(std::string_view cTitle);
+  const std::vector<std::string>& aZooms() const { return zooms_; }
+  // Zoom: remembers the splitter's position once (nAlmacen) and moves it to kZoomColumn. Restore:
+  // back to the remembered position, forgotten then; nothing when none is remembered.
+  void Zoom();
+  void Restore();
+  int nAlmacen() const { return almacen_; }
+  // The splitter the zoom moves, installed by the shell's left side: where it stands, and a move
+  // that takes the left panel along and lays the main window out again (a position below 0: no
+  // splitter). Without them nothing moves.
+  std::function<int()> splitterPosition;
+  std::function<void(int nPos)> moveSplitter;
   gui::TabStripWidget* widget() const { return strip_; }
   // Choosing a tab: the frame brings that window forward.
   std::function<void(const std::string& prompt)> onChoose;
@@ -72,10 +106,21 @@ class MdiTabs {
   std::function<void(int nRow, int nCol)> onContextMenu;
 
  private:
+  struct Item {
+    std::string prompt;   // cPrompt
+    bool lDisable = false;
+    bool lShowBtn = true;  // the close box shown on hover
+  };
   void rebuild();
+  void applyItemStates();
+  void applyZoom();
+  Item* findTrimmed(std::string_view prompt, bool anyCase);
+  const Item* findTrimmed(std::string_view prompt, bool anyCase) const;
   int offset() const { return desktop_ ? 1 : 0; }
   gui::TabStripWidget* strip_;
-  std::vector<std::string> prompts_;
+  std::vector<Item> items_;
+  std::vector<std::string> zooms_;
+  int almacen_ = -1;
   bool desktop_ = false;
   bool selDash_ = false;
 };

@@ -11,9 +11,11 @@
 #include "controls/browse_painters.h"
 #include "controls/font_chooser.h"
 #include "controls/looks.h"
+#include "controls/mdi_layout.h"
 #include "controls/table_source.h"
 #include "controls/tdialog.h"
 #include "controls/tfont.h"
+#include "controls/tmdi.h"
 #include "dbf/workarea.h"
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
@@ -389,6 +391,8 @@ int TWBrowse::Desactivar() {
   lDesactivado = true;
   Disable();
   if (oWnd && oWnd->widget() && oWnd != dialog()) oWnd->Disable();
+  // The owner's tab in the strip of open windows is greyed with it.
+  if (TMdiFrame* frame = GETWNDFRAME(); frame && frame->oTabs && oWnd) frame->oTabs->DisableItem(tabPrompt(oWnd->cCaption));
   if (widget()) widget()->update();
   return 0;
 }
@@ -401,6 +405,7 @@ int TWBrowse::Activar() {
     oWnd->Enable();
     oWnd->SetFocus();
   }
+  if (TMdiFrame* frame = GETWNDFRAME(); frame && frame->oTabs && oWnd) frame->oTabs->EnableItem(tabPrompt(oWnd->cCaption));
   if (widget()) widget()->update();
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "controls/tsay.h"
 #include "frame/users_state.h"
 #include "services/help.h"
+#include "users/menu_bar.h"
 #include "shell/appearance_store.h"
 #include "shell/window_layouts.h"
 
@@ -21,6 +22,9 @@ constexpr int kHelpTopic = 999000006;
 }  // namespace
 
 bool ENTORNO() {
+  // Forgetting the layouts under a window that is open would write them back at its close: the
+  // dialog waits until no option is open (LFREEMENU says so to the user).
+  if (!users::LFREEMENU()) return false;
   auto dlg = controls::TDialog::Resource(kDialog);
   controls::TBitmap::ReDefine(kLogo, "BMP_LOGO_QZ", {}, *dlg);
   controls::TSay::ReDefine(kText, controls::TextSource(kQuestion), *dlg);

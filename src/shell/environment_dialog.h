@@ -5,7 +5,8 @@
 
 namespace shell {
 
-// ENTORNO: answers true when the user accepted (and the layouts were erased).
+// ENTORNO: answers true when the user accepted (and the layouts were erased). While a menu option is
+// open it refuses with the exclusive-option message and shows nothing else.
 bool ENTORNO();
 
 void registerEnvironmentDialog();

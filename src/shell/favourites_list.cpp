@@ -296,14 +296,8 @@ gui::Bitmap TFavoritos::render() {
 
 void TFavoritos::runEntry(TFavItem& item) {
   // An open window of the same title comes forward instead of a second one being opened.
-  if (controls::TMdiFrame* frame = controls::GETWNDFRAME(); frame && frame->oTabs) {
-    for (const std::string& prompt : frame->oTabs->prompts()) {
-      if (prompt != item.cText) continue;
-      if (frame->oTabs->onChoose) frame->oTabs->onChoose(prompt);
-      else frame->oTabs->Select(prompt);
-      return;
-    }
-  }
+  if (controls::TMdiFrame* frame = controls::GETWNDFRAME(); frame && frame->oTabs && frame->oTabs->lSetOption(item.cText))
+    return;
   if (bRun) {
     bRun(item);
     return;

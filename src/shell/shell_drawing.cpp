@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include <QImage>
 
 #include "controls/tfont.h"
 #include "gui/device_context.h"
@@ -15,6 +18,47 @@ std::string& winVersion() {
   return v;
 }
 }  // namespace
+
+void DEGRADASO(gui::DeviceContext& dc, const gui::Rect& rect, gui::Color from, gui::Color to, bool lVertical) {
+  const int start = lVertical ? rect.top : rect.left;
+  const int end = lVertical ? rect.bottom : rect.right;
+  const int extent = end - start;
+  if (extent <= 0 || rect.right <= rect.left || rect.bottom <= rect.top) return;
+  int bands = std::min(extent, 150);
+  if (bands < 2) bands = 1;
+  const int depth = extent / bands;
+  const int f[3] = {gui::redOf(from), gui::greenOf(from), gui::blueOf(from)};
+  const int t[3] = {gui::redOf(to), gui::greenOf(to), gui::blueOf(to)};
+  int acc[3], step[3];
+  for (int c = 0; c < 3; ++c) {
+    acc[c] = f[c] * 256;
+    step[c] = (t[c] - f[c]) * 256 / bands;
+  }
+  for (int i = 0; i < bands; ++i) {
+    const int a = start + i * depth;
+    const int b = i == bands - 1 ? end : a + depth;
+    const gui::Color colour = gui::rgb(std::clamp(acc[0] / 256, 0, 255), std::clamp(acc[1] / 256, 0, 255),
+                                       std::clamp(acc[2] / 256, 0, 255));
+    if (lVertical) dc.fillSolidRect({a, rect.left, b, rect.right}, colour);
+    else dc.fillSolidRect({rect.top, a, rect.bottom, b}, colour);
+    for (int c = 0; c < 3; ++c) acc[c] += step[c];
+  }
+}
+
+void DRAWALPHATRANSPARENTBITMAP(gui::DeviceContext& dc, const gui::Bitmap& bitmap, const gui::Rect& rect, int nAlpha,
+                                gui::Color transparent) {
+  if (bitmap.isNull() || rect.right <= rect.left || rect.bottom <= rect.top) return;
+  // The colour key becomes fully transparent, every other pixel takes the constant alpha; the
+  // device context then blends it as AlphaBlend would.
+  QImage image = bitmap.withColorKey(transparent).image().convertToFormat(QImage::Format_ARGB32);
+  const int alpha = std::clamp(nAlpha, 0, 255);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), qAlpha(line[x]) * alpha / 255);
+  }
+  dc.stretchBitmap(gui::Bitmap(std::move(image)), rect);
+}
 
 void HORIZONTALGRADIENT(gui::DeviceContext& dc, const gui::Rect& rect, gui::Color left, gui::Color right, bool lGamma,
                         double exponent) {

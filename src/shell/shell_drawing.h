@@ -29,6 +29,18 @@ namespace shell {
 void HORIZONTALGRADIENT(gui::DeviceContext& dc, const gui::Rect& rect, gui::Color left, gui::Color right,
                         bool lGamma = false, double exponent = 1.0);
 
+// DEGRADASO: a gradient of solid bands from `from` to `to`, top to bottom (lVertical) or left to
+// right: n = min(extent, 150) bands (1 below 2), each extent / n pixels deep and the last reaching
+// the far edge; each channel starts at `from` and steps by (to - from) / n per band in 8.8 fixed
+// point, truncated.
+void DEGRADASO(gui::DeviceContext& dc, const gui::Rect& rect, gui::Color from, gui::Color to, bool lVertical);
+
+// DRAWALPHATRANSPARENTBITMAP: the bitmap stretched over the rectangle {top, left, bottom, right},
+// its pixels of the transparent colour left out and the others blended with the constant alpha
+// (0 to 255).
+void DRAWALPHATRANSPARENTBITMAP(gui::DeviceContext& dc, const gui::Bitmap& bitmap, const gui::Rect& rect, int nAlpha,
+                                gui::Color transparent);
+
 // LOADIMAGEEX: the program's resource bitmap of that name, else the bitmap file of that name;
 // nullopt when neither exists.
 std::optional<gui::Bitmap> LOADIMAGEEX(std::string_view cName);

@@ -172,6 +172,13 @@ std::shared_ptr<TPanelC> CREALEFT(std::string_view cTitle, controls::TMdiFrame* 
   st.vmenu = vmenu;
   frame->oPanelLeft = panel.get();
   frame->oSplit = split.get();
+  if (frame->oTabs) {
+    // A zoomed window narrows the panel through the same splitter the pins move.
+    frame->oTabs->splitterPosition = [] { return OSPLIT() ? OSPLIT()->nLeft() : -1; };
+    frame->oTabs->moveSplitter = [](int nPos) {
+      if (PanelSplitter* s = OSPLIT()) s->SetPosition(nPos);
+    };
+  }
   panel->Refresh();
   (void)CREADOWNTABS(*frame);
   return panel;

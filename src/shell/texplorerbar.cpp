@@ -1,6 +1,7 @@
 // The in-window dashboard (contract in texplorerbar.h).
 #include "shell/texplorerbar.h"
 
+#include <QMenu>
 #include <QWidget>
 
 #include <algorithm>
@@ -13,16 +14,23 @@
 #include "base/error.h"
 #include "base/registry.h"
 #include "base/text.h"
+#include "controls/menu_look.h"
 #include "controls/shell_colours.h"
+#include "controls/tmenu.h"
 #include "controls/tfont.h"
+#include "controls/calendar.h"
 #include "controls/twebpage.h"
 #include "dbf/workarea.h"
+#include "frame/msgbox.h"
 #include "frame/startup_settings.h"
 #include "gui/device_context.h"
 #include "gui/font.h"
 #include "gui/messages.h"
+#include "gui/system_metrics.h"
 #include "gui/text_layout.h"
 #include "gui/window.h"
+#include "os/file.h"
+#include "shell/colours_dialog.h"
 #include "shell/dashboard_layout.h"
 #include "shell/favourites_list.h"
 #include "shell/shell_drawing.h"
@@ -205,6 +213,12 @@ std::shared_ptr<controls::TWindow> ShowURL(controls::TWindow& oParent, const std
 }
 
 std::shared_ptr<controls::TWindow> PANELVACIO(controls::TWindow& oParent) { return plainPanel(oParent, ""); }
+
+std::string chooseBitmapFile() {
+  base::Value args[2] = {base::Value("*.bmp"), base::Value("Select a image")};
+  const std::optional<base::Value> v = base::tryCallFunction("CGETFILEEX", std::span<base::Value>(args, 2));
+  return v ? base::allTrim(v->textOr("")) : std::string();
+}
 
 void resetExplorerBar() {
   module() = Module{};
@@ -397,12 +411,15 @@ void TPanelBar::Paint(gui::DeviceContext& dc) {
   const gui::Rect body{rcTitle().bottom - 1, aRect.left, aRect.bottom, aRect.right};
   dc.fillSolidRect(body, 16777215);
   dc.frameRect(body, gui::Brush::solid(nClrBorder));
-  if (!oChild) {
+  if (!oChild && aItems.empty()) {
     dc.selectFont(OSYSTEMFONTEX()->font());
     dc.setTextColor(0);
     gui::Rect r = body;
     (void)dc.drawText(kUnavailable, r, gui::DT_CENTER | gui::DT_VCENTER | gui::DT_SINGLELINE);
+    return;
   }
+  (void)GetHeightItems();
+  for (std::size_t i = 0; i < aItems.size(); ++i) aItems[i]->Paint(dc, static_cast<int>(i) == nOver);
 }
 
 int TPanelBar::ButtonAt(int nRow, int nCol) const {
@@ -413,6 +430,143 @@ int TPanelBar::ButtonAt(int nRow, int nCol) const {
   if (in(rcButton)) return 2;
   if (in(rcButtonConfigurable)) return 3;
   return 0;
+}
+
+// ---- Entries ---------------------------------------------------------------------------------------
+
+namespace {
+gui::Font entryFont(bool lUnderline) {
+  gui::LogFont lf;
+  lf.face = gui::kDefaultGuiFontFace;
+  lf.height = gui::kDefaultGuiFontHeight;
+  lf.underline = lUnderline;
+  return gui::Font(lf);
+}
+
+constexpr unsigned kEntryFormat = gui::DT_LEFT | gui::DT_WORDBREAK | gui::DT_NOPREFIX;
+
+// A picture drawn masked: the colour of its top-left pixel is left out.
+void drawMasked(gui::DeviceContext& dc, const gui::Bitmap& picture, int x, int y) {
+  dc.drawTransparentBitmap(picture, x, y, picture.pixel(0, 0));
+}
+}  // namespace
+
+std::shared_ptr<TItemPanelBar> TItemPanelBar::New(std::string_view cText, std::string_view cImage,
+                                                  std::function<void(TItemPanelBar&)> bAction, bool lEnable,
+                                                  TPanelBar& oPanel) {
+  auto item = std::make_shared<TItemPanelBar>();
+  item->cText = std::string(cText);
+  item->cImage = std::string(cImage);
+  item->bAction = std::move(bAction);
+  item->lEnable = lEnable;
+  item->oPanel = &oPanel;
+  return item;
+}
+
+int TItemPanelBar::CalcHeight(int nTextWidth) const {
+  gui::Bitmap scratch(1, 1);
+  gui::DeviceContext dc(scratch);
+  dc.selectFont(entryFont(false));
+  gui::Rect r{0, 0, 0, std::max(10, nTextWidth)};
+  (void)dc.drawText(cText, r, kEntryFormat | gui::DT_CALCRECT);
+  return r.bottom - r.top + 7;
+}
+
+void TItemPanelBar::Paint(gui::DeviceContext& dc, bool lOver) {
+  if (!oPanel) return;
+  const gui::Rect client = oPanel->GetClientRect();
+  gui::Rect text{aRect.top, client.left + oPanel->nMargen2, aRect.bottom, client.right - oPanel->nMargen};
+  if (text.right <= text.left) {  // the panel is too narrow for the text: nothing to hit either
+    rcText = {};
+    return;
+  }
+  dc.selectFont(entryFont(lOver));
+  dc.setBkMode(gui::BkMode::Transparent);
+  dc.setTextColor(0);
+  // The box the text really takes is where a click hits the entry.
+  gui::Rect measured = text;
+  (void)dc.drawText(cText, measured, kEntryFormat | gui::DT_CALCRECT);
+  rcText = {text.top, text.left, std::min(measured.bottom, text.bottom), std::min(measured.right, text.right)};
+  gui::Rect drawn = text;
+  (void)dc.drawText(cText, drawn, kEntryFormat);
+  if (!cImage.empty())
+    if (std::optional<gui::Bitmap> picture = LOADIMAGEEX(cImage)) drawMasked(dc, *picture, client.left + oPanel->nMargen, aRect.top);
+}
+
+bool TItemPanelBar::IsOver(int nRow, int nCol) const {
+  return rcText.right > rcText.left && nRow >= rcText.top && nRow < rcText.bottom && nCol >= rcText.left &&
+         nCol < rcText.right;
+}
+
+void TItemPanelBar::SetText(std::string_view cNewText) {
+  cText = std::string(cNewText);
+  Refresh();
+}
+
+void TItemPanelBar::SelImage() {
+  const std::string file = chooseBitmapFile();
+  if (file.empty() || !os::fileExists(file)) return;
+  cImage = file;
+  Refresh();
+}
+
+void TItemPanelBar::Refresh() {
+  if (oPanel && oPanel->oWnd) oPanel->oWnd->Refresh();
+}
+
+std::shared_ptr<TItemPanelBar> TPanelBar::AddItem(std::string_view cText, std::string_view cImage,
+                                                  std::function<void(TItemPanelBar&)> bAction, bool lEnable) {
+  auto item = TItemPanelBar::New(cText, cImage, std::move(bAction), lEnable, *this);
+  aItems.push_back(item);
+  (void)GetHeightItems();
+  if (oWnd) oWnd->Refresh();
+  return item;
+}
+
+int TPanelBar::GetHeightItems() {
+  const gui::Rect client = GetClientRect();
+  const int textWidth = client.right - nMargen - (client.left + nMargen2);
+  int top = rcTitle().bottom + nMargen;
+  int total = 0;
+  for (const auto& item : aItems) {
+    const int h = item->CalcHeight(textWidth);
+    item->aRect = {top, client.left, top + h, client.right};
+    top += h;
+    total += h;
+  }
+  return total;
+}
+
+int TPanelBar::GetHeight() {
+  if (!lOpen) return nHTitle;
+  if (lFixHeight) return std::max(nFixHeight, nHTitle + nFixHeight);
+  return std::max(nFixHeight, nHTitle + 20 + GetHeightItems());
+}
+
+int TPanelBar::nHImage() const {
+  if (cImage.empty()) return 0;
+  const std::optional<gui::Bitmap> picture = LOADIMAGEEX(cImage);
+  return picture ? picture->height() : 0;
+}
+
+void TPanelBar::SelImage() {
+  const std::string file = chooseBitmapFile();
+  if (file.empty() || !os::fileExists(file)) return;
+  cImage = file;
+  if (oWnd) oWnd->Refresh();
+}
+
+int TPanelBar::ItemAt(int nRow, int nCol) const {
+  for (std::size_t i = 0; i < aItems.size(); ++i)
+    if (aItems[i]->IsOver(nRow, nCol)) return static_cast<int>(i);
+  return -1;
+}
+
+bool TPanelBar::MouseMove(int nRow, int nCol) {
+  const int over = ItemAt(nRow, nCol);
+  if (over == nOver) return false;
+  nOver = over;
+  return true;
 }
 
 // ---- The bar ---------------------------------------------------------------------------------------
@@ -440,12 +594,24 @@ std::shared_ptr<TPanelBar> TExplorerBar::AddPanel(std::string_view cTitle, std::
                                                   std::optional<bool> lMain) {
   auto p = TPanelBar::New(cTitle, cImage, *this, lMain.value_or(aItems.empty()));
   aItems.push_back(p);
+  if (lDesignMode) {
+    oPanelActive = p.get();
+    oItemActive = nullptr;
+  }
   return p;
 }
 
 void TExplorerBar::DelPanel(int nPanel) {
   if (nPanel < 1 || nPanel > static_cast<int>(aItems.size())) return;
   auto p = aItems[static_cast<std::size_t>(nPanel - 1)];
+  if (oPanelActive == p.get()) {
+    oPanelActive = nullptr;
+    oItemActive = nullptr;
+  }
+  if (oItemOver == p.get()) {
+    oItemOver = nullptr;
+    nItemOver = 0;
+  }
   if (p->oChild) (void)p->oChild->End();
   aItems.erase(aItems.begin() + (nPanel - 1));
   ReSize();
@@ -591,6 +757,120 @@ void TExplorerBar::MouseMove(int nRow, int nCol) {
     nBtnOver = btn;
     cToolTip = ToolTipText(btn);
   }
+  // The entry under the mouse is underlined; the others lose it.
+  bool changed = false;
+  for (const auto& p : aItems)
+    changed = (p.get() == oItemOver && btn == 0 ? p->MouseMove(nRow, nCol) : p->MouseMove(-1, -1)) || changed;
+  if (QWidget* w = widget()) {
+    const bool hand = btn != 0 || (oItemOver && oItemOver->nOver >= 0);
+    w->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  }
+  if (changed) Refresh();
+}
+
+void TExplorerBar::oC5GetActive(int nRow, int nCol) {
+  const int n = PanelAt(nRow, nCol);
+  oPanelActive = n ? aItems[static_cast<std::size_t>(n - 1)].get() : nullptr;
+  oItemActive = nullptr;
+  if (oPanelActive) {
+    const int item = oPanelActive->ItemAt(nRow, nCol);
+    if (item >= 0) oItemActive = oPanelActive->aItems[static_cast<std::size_t>(item)].get();
+  }
+}
+
+void TExplorerBar::LButtonDown(int nRow, int nCol) {
+  if (!lDesignMode) return;
+  oC5GetActive(nRow, nCol);
+  Refresh();
+}
+
+namespace {
+controls::MenuItemDef designItem(const char* prompt, std::function<void()> action) {
+  controls::MenuItemDef def;
+  def.cPrompt = prompt;
+  if (action) def.bAction = [action = std::move(action)](controls::TMenuItem&) { action(); };
+  return def;
+}
+
+// A new text for a title or an entry. The field keeps the width of the value it starts with, so
+// the value is widened first (a longer text would be cut to the old one's length) and the answer
+// trimmed.
+bool askText(const char* cTitle, std::string& cText) {
+  constexpr std::size_t kWidth = 80;
+  std::string edited = cText.size() < kWidth ? cText + std::string(kWidth - cText.size(), ' ') : cText;
+  if (!controls::MSGGET(cTitle, "Text:", edited)) return false;
+  cText = base::allTrim(edited);
+  return true;
+}
+}  // namespace
+
+std::shared_ptr<controls::TMenu> TExplorerBar::DesignMenu() {
+  controls::MENUBEGIN(true);
+  if (TItemPanelBar* item = oItemActive) {
+    controls::MENUADDITEM(designItem("Select Image", [item] { item->SelImage(); }));
+    controls::MENUADDITEM(designItem("Modify Text", [item] {
+      std::string text = item->cText;
+      if (askText("Text item", text)) item->SetText(text);
+    }));
+    controls::MENUADDITEM();
+    controls::MENUADDITEM(designItem("Delete", {}));
+  } else if (TPanelBar* panel = oPanelActive) {
+    controls::MENUADDITEM(designItem("Select Image", [panel] { panel->SelImage(); }));
+    controls::MENUADDITEM(designItem("Modify Title", [panel] {
+      std::string text = panel->cTitle;
+      if (askText("Title text", text)) panel->SetText(text);
+    }));
+    controls::MENUADDITEM(designItem("Add Item", [panel] { (void)panel->AddItem("New item"); }));
+    controls::MENUADDITEM();
+    controls::MENUADDITEM(designItem("Delete Panel", [this, panel] {
+      if (!frame::MsgYesNo(base::Value("Are you sure to delete the panel?"), base::Value("Attention"))) return;
+      for (std::size_t i = 0; i < aItems.size(); ++i)
+        if (aItems[i].get() == panel) {
+          DelPanel(static_cast<int>(i) + 1);
+          break;
+        }
+    }));
+  } else {
+    controls::MENUADDITEM(designItem("Add Panel", [this] {
+      (void)AddPanel("New panel");
+      ReSize();
+    }));
+    controls::MENUADDITEM(designItem("Backcolor 1", [this] { SelBackColor1(); }));
+    controls::MENUADDITEM(designItem("Backcolor 2", [this] { SelBackColor2(); }));
+    controls::MENUADDITEM(designItem("Select Back Image", [this] { SelImage(); }));
+  }
+  return controls::MENUEND();
+}
+
+void TExplorerBar::RButtonDown(int nRow, int nCol) {
+  if (!lDesignMode) return;
+  oC5GetActive(nRow, nCol);
+  // The menu shown last is kept until the next one, so its actions outlive the popup.
+  designMenu_ = DesignMenu();
+  if (designMenu_) {
+    controls::applyMenuLook(*designMenu_);
+    if (auto* qmenu = dynamic_cast<QMenu*>(designMenu_->menu().widget()); qmenu && widget())
+      qmenu->popup(widget()->mapToGlobal(QPoint(nCol, nRow)));
+  }
+  Refresh();
+}
+
+void TExplorerBar::SelImage() {
+  const std::string file = chooseBitmapFile();
+  if (!file.empty() && os::fileExists(file)) cWaterMark = file;
+  else cWaterMark.clear();
+  ReSize();
+  Refresh();
+}
+
+void TExplorerBar::SelBackColor1() {
+  if (const std::optional<long> c = pickColour(static_cast<long>(nClrPane))) nClrPane = static_cast<gui::Color>(*c);
+  Refresh();
+}
+
+void TExplorerBar::SelBackColor2() {
+  if (const std::optional<long> c = pickColour(static_cast<long>(nClrPane2))) nClrPane2 = static_cast<gui::Color>(*c);
+  Refresh();
 }
 
 void TExplorerBar::LButtonUp(int nRow, int nCol) {
@@ -630,6 +910,16 @@ gui::Bitmap TExplorerBar::render() {
     TPanelBar& p = *aItems[static_cast<std::size_t>(i - 1)];
     if (!p.lHide && p.aRect.right > p.aRect.left) p.Paint(dc);
   }
+  if (!cWaterMark.empty()) {
+    if (const std::optional<gui::Bitmap> mark = LOADIMAGEEX(cWaterMark)) {
+      const int right = w - 5, bottom = h - 5;
+      DRAWALPHATRANSPARENTBITMAP(dc, *mark, {bottom - mark->height(), right - mark->width(), bottom, right}, 80, 16711935);
+    }
+  }
+  if (oLogoProducto && !oLogoProducto->isNull()) {
+    const int row = h - aMargins[2] - 60;
+    if (row > 140) drawMasked(dc, *oLogoProducto, w - oLogoProducto->width() - 1, row);
+  }
   return bmp;
 }
 
@@ -646,8 +936,14 @@ std::optional<gui::LResult> TExplorerBar::HandleEvent(unsigned nMsg, gui::WParam
     case gui::WM_MOUSEMOVE:
       MouseMove(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
       return 0;
+    case gui::WM_LBUTTONDOWN:
+      LButtonDown(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
+      return 0;
     case gui::WM_LBUTTONUP:
       LButtonUp(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
+      return 0;
+    case gui::WM_RBUTTONDOWN:
+      RButtonDown(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
       return 0;
     case gui::WM_LBUTTONDBLCLK:
       LDblClick(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));

@@ -33,12 +33,55 @@ namespace gui {
 class DeviceContext;
 }
 
+namespace controls {
+class TMenu;
+}
+
 namespace shell {
 
 class TExplorerBar;
+class TPanelBar;
+
+// An entry of a panel: its text wrapped beside its picture, hit where the text was last drawn.
+class TItemPanelBar {
+ public:
+  TPanelBar* oPanel = nullptr;
+  std::string cText = "Item";
+  std::string cImage;
+  std::function<void(TItemPanelBar&)> bAction;
+  bool lEnable = true;
+  gui::Rect aRect{-10, -10, -10, -10};  // {top, left, bottom, right} of its line in the panel
+  bool lMultiline = true;
+  gui::Rect rcText;  // the bounding box of the text as last drawn (the hit region); empty before
+
+  static std::shared_ptr<TItemPanelBar> New(std::string_view cText, std::string_view cImage,
+                                            std::function<void(TItemPanelBar&)> bAction, bool lEnable,
+                                            TPanelBar& oPanel);
+  // CalcHeight: the height of the text wrapped in that width (at least 10) in the default GUI
+  // font, + 7.
+  int CalcHeight(int nTextWidth) const;
+  int nHeight() const { return aRect.bottom - aRect.top; }
+  // Paint: the text wrapped in {top, panel left + nMargen2, bottom, panel right - nMargen} (nothing
+  // when that has no width), underlined while the mouse is over it; the picture at the panel's
+  // left + nMargen.
+  void Paint(gui::DeviceContext& dc, bool lOver);
+  // IsOver: inside the box of the text as last drawn; false before the first painting.
+  bool IsOver(int nRow, int nCol) const;
+  void SetText(std::string_view cNewText);
+  // SelImage: a bitmap file chosen for the picture; another answer leaves it as it was.
+  void SelImage();
+  void Refresh();
+};
 
 class TPanelBar {
  public:
+  std::vector<std::shared_ptr<TItemPanelBar>> aItems;  // the entries
+  bool lFixHeight = false;
+  int nFixHeight = 127;
+  int nHItem = 16;
+  int nMargen = 9;    // right margin of the entries (and the picture's inset)
+  int nMargen2 = 35;  // left margin of the entries' text
+  int nOver = -1;     // the entry under the mouse (0-based), -1 none
   gui::Rect aRect{-10, -10, -10, -10};  // {top, left, bottom, right}
   std::string cImage;
   std::string cTitle;
@@ -74,6 +117,26 @@ class TPanelBar {
   void Show();
   void SetText(std::string_view cText);
   void HideRefreshBtn();
+  // AddItem: a new entry at the end; the bar is repainted.
+  std::shared_ptr<TItemPanelBar> AddItem(std::string_view cText, std::string_view cImage = {},
+                                         std::function<void(TItemPanelBar&)> bAction = {}, bool lEnable = true);
+  int GetHeightTitle() const { return nHTitle; }
+  // GetClientRect: the panel below its title.
+  gui::Rect GetClientRect() const { return {rcTitle().bottom, aRect.left, aRect.bottom, aRect.right}; }
+  // GetHeightItems: the entries stacked from the title's bottom + nMargen, each placed (aRect) as it
+  // goes; answers their total height.
+  int GetHeightItems();
+  // GetHeight: the title's when folded; with lFixHeight the larger of nFixHeight and title +
+  // nFixHeight; else the larger of nFixHeight and title + 20 + the entries.
+  int GetHeight();
+  // nHImage: the title picture's height, 0 without one.
+  int nHImage() const;
+  // SelImage: a bitmap file chosen for the title picture.
+  void SelImage();
+  // The entry under a point (0-based), -1 none.
+  int ItemAt(int nRow, int nCol) const;
+  // The mouse over the panel: remembers the entry under it; true when that changed.
+  bool MouseMove(int nRow, int nCol);
   void PaintTitle(gui::DeviceContext& dc);
   void Paint(gui::DeviceContext& dc);
   // The title button under a point: 1 maximise/restore, 2 refresh, 3 configure, 0 none.
@@ -90,8 +153,12 @@ class TExplorerBar : public controls::TControl {
   int nMaximizado = 0;
   int aMargins[4] = {32, 30, 30, 31};
   gui::Color nClrPane2 = 16777215;
+  std::string cWaterMark;                  // picture drawn faintly at the bottom right
+  std::optional<gui::Bitmap> oLogoProducto;  // drawn at the right when set
   bool lSimulacion = false;
   bool lDesignMode = false;
+  TPanelBar* oPanelActive = nullptr;       // design mode: the panel and entry selected
+  TItemPanelBar* oItemActive = nullptr;
   TPanelBar* oItemOver = nullptr;
   int nItemOver = 0;
   int nBtnOver = 0;
@@ -117,13 +184,31 @@ class TExplorerBar : public controls::TControl {
   std::string ToolTipText(int nBtn) const;
 
   void MouseMove(int nRow, int nCol);
+  void LButtonDown(int nRow, int nCol);
   void LButtonUp(int nRow, int nCol);
   void LDblClick(int nRow, int nCol);
+  // RButtonDown: in design mode, selects what is under the mouse and opens its menu there.
+  void RButtonDown(int nRow, int nCol);
+  // oC5GetActive: the panel and the entry under a point become the selected ones (none: nullptr).
+  void oC5GetActive(int nRow, int nCol);
+  // The design-mode menu of the selection, built but not shown: the entry's ("Select Image",
+  // "Modify Text", a separator, "Delete"), else the panel's ("Select Image", "Modify Title", "Add
+  // Item", a separator, "Delete Panel"), else the bar's ("Add Panel", "Backcolor 1", "Backcolor 2",
+  // "Select Back Image").
+  std::shared_ptr<controls::TMenu> DesignMenu();
+  // SelImage: a bitmap file chosen as the watermark; any other answer removes it.
+  void SelImage();
+  // SelBackColor1 / SelBackColor2: the colour dialog for nClrPane / nClrPane2.
+  void SelBackColor1();
+  void SelBackColor2();
   // The panel (1 to nCurPanels, not hidden) under a point; 0 none.
   int PanelAt(int nRow, int nCol) const;
 
   gui::Bitmap render();
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
+
+ private:
+  std::shared_ptr<controls::TMenu> designMenu_;  // the design menu shown last
 };
 
 // ---- The panel windows and the module's functions ----
@@ -136,6 +221,9 @@ void setWebPanelFactory(WebPanelFactory factory);
 std::shared_ptr<controls::TWindow> ShowURL(controls::TWindow& oParent, const std::string& cUrl);
 // A child window of the parent saying which page the web host will show there.
 std::shared_ptr<controls::TWindow> webPanelPlaceholder(controls::TWindow& oParent, const std::string& cUrl);
+// The file chooser of the design mode's "Select Image" items: CGETFILEEX by name with "*.bmp" and
+// "Select a image"; "" when cancelled.
+std::string chooseBitmapFile();
 // PANELVACIO: an empty white window.
 std::shared_ptr<controls::TWindow> PANELVACIO(controls::TWindow& oParent);
 

@@ -1,21 +1,25 @@
 // The tab strip of open windows: closing them all (a refusing window, an inactive one, none
-// refusing), the context menu's items and what they do, close boxes, scrolling arrows and the
-// names the logout calls.
+// refusing), the context menu's items and what they do, close boxes, scrolling arrows, the names
+// the logout calls, greyed tabs, hidden close boxes, choosing by prompt and the zoom of listed
+// windows.
 #include <gtest/gtest.h>
 
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/registry.h"
 #include "base/settings.h"
+#include "controls/browse_source.h"
 #include "controls/looks.h"
 #include "controls/mdi_tabs_actions.h"
 #include "controls/registration.h"
 #include "controls/tmdi.h"
 #include "controls/tmenu.h"
+#include "controls/twbrowse.h"
 #include "gui/menu.h"
 #include "gui/reset.h"
 #include "gui/tab_strip.h"
@@ -201,6 +205,20 @@ TEST_F(MdiTabsTest, NoMosaicWhileAWindowIsInactiveOrTheChooserIsOpen) {
   EXPECT_TRUE(frame->lMosaico);
 }
 
+TEST_F(MdiTabsTest, TheBoardTurnsTheMosaicOff) {
+  open("Clientes");
+  ASSERT_TRUE(MOSAICO07(*frame));
+  EXPECT_TRUE(TABLERO07(*frame));
+  EXPECT_FALSE(frame->lMosaico);
+  EXPECT_FALSE(frame->lMosaicoHorizontal);
+  EXPECT_TRUE(frame->lTablero);
+  frame->chooserOpen = [] { return true; };
+  frame->lTablero = false;
+  EXPECT_FALSE(TABLERO07(*frame));
+  EXPECT_FALSE(frame->lTablero);
+  frame->chooserOpen = nullptr;
+}
+
 TEST_F(MdiTabsTest, ContextMenuClosesAllAndHidesTheStrip) {
   open("Clientes");
   open("Proveedores");
@@ -255,6 +273,154 @@ TEST_F(MdiTabsTest, ArrowsOnlyWhenTheTabsDoNotFit) {
   EXPECT_GT(visibleArrows(strip), 0);
   // Every prompt kept whole, not shortened to fit.
   EXPECT_EQ(frame->oTabs->widget()->elideMode(), Qt::ElideNone);
+}
+
+// ---- Greyed tabs, hidden close boxes, choosing by prompt -------------------------------------------
+
+TEST_F(MdiTabsTest, AGreyedTabIsNotChosenAndHasNoCloseBox) {
+  open("Clientes");
+  open("Proveedores");
+  MdiTabs& tabs = *frame->oTabs;
+  gui::TabStripWidget* strip = tabs.widget();
+  tabs.DisableItem("  Clientes ");
+  EXPECT_TRUE(tabs.isDisabled("Clientes"));
+  EXPECT_FALSE(strip->isTabEnabled(0));
+  EXPECT_FALSE(tabs.hasCloseBox("Clientes"));
+  emit strip->tabCloseRequested(0);  // a greyed tab's close box does nothing
+  EXPECT_EQ(asked, (std::vector<int>{0, 0}));
+  strip->onChange(1);  // nor does a click
+  EXPECT_EQ(tabs.current(), "Proveedores");
+  // The state survives the strip being rebuilt when another window opens.
+  open("Bancos");
+  EXPECT_FALSE(strip->isTabEnabled(0));
+  tabs.EnableItem("Clientes");
+  EXPECT_TRUE(strip->isTabEnabled(0));
+  EXPECT_TRUE(tabs.hasCloseBox("Clientes"));
+  strip->onChange(1);
+  EXPECT_EQ(tabs.current(), "Clientes");
+}
+
+// The close box of a tab, on whichever side the style puts it.
+QWidget* closeBox(gui::TabStripWidget* strip, int index) {
+  if (QWidget* w = strip->tabButton(index, QTabBar::RightSide)) return w;
+  return strip->tabButton(index, QTabBar::LeftSide);
+}
+
+TEST_F(MdiTabsTest, HideBtnTakesTheCloseBoxAwayForGood) {
+  open("Clientes");
+  open("Proveedores");
+  MdiTabs& tabs = *frame->oTabs;
+  tabs.HideBtn("clientes");
+  EXPECT_FALSE(tabs.hasCloseBox("Clientes"));
+  EXPECT_EQ(closeBox(tabs.widget(), 0), nullptr);
+  EXPECT_NE(closeBox(tabs.widget(), 1), nullptr);
+  open("Bancos");
+  EXPECT_EQ(closeBox(tabs.widget(), 0), nullptr);
+  EXPECT_TRUE(tabs.hasCloseBox("Bancos"));
+}
+
+TEST_F(MdiTabsTest, GreyingTheCurrentTabKeepsItsWindowCurrent) {
+  open("Clientes");
+  TMdiChild* b = open("Proveedores");
+  MdiTabs& tabs = *frame->oTabs;
+  tabs.DisableItem("Proveedores");  // its browse shows the disabled snapshot
+  EXPECT_EQ(tabs.current(), "Proveedores");
+  EXPECT_EQ(frame->oWndActive, b);
+  tabs.EnableItem("Proveedores");
+  EXPECT_EQ(tabs.current(), "Proveedores");
+}
+
+TEST_F(MdiTabsTest, ChoosingByPrompt) {
+  open("Clientes");
+  open("Proveedores");
+  MdiTabs& tabs = *frame->oTabs;
+  struct Row {
+    const char* asked;
+    bool found;
+    const char* current;
+  };
+  const Row rows[] = {{"CLIENTES", true, "Clientes"},  // any case
+                      {" Proveedores  ", true, "Proveedores"},
+                      {"Client", false, "Proveedores"},  // the same length only
+                      {"Clientes y más", false, "Proveedores"},
+                      {"", false, "Proveedores"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.asked);
+    EXPECT_EQ(tabs.lSetOption(r.asked), r.found);
+    EXPECT_EQ(tabs.current(), r.current);
+    EXPECT_EQ(frame->oWndActive->cCaption, r.current);
+  }
+  tabs.cSetOption("clientes");
+  EXPECT_EQ(tabs.GetText(), "Clientes");
+  EXPECT_EQ(tabs.GetText(2), "Proveedores");
+  EXPECT_EQ(tabs.GetText(3), "");
+  EXPECT_EQ(tabs.GetText(-1), "");
+}
+
+TEST_F(MdiTabsTest, ABrowseShowingItsSnapshotGreysItsWindowsTab) {
+  open("Clientes");
+  TMdiChild* owner = open("1 Proveedores");
+  auto browse = TWBrowse::New(0, 0, 200, 150, std::make_shared<ArraySource>(std::vector<std::vector<std::string>>{{"1"}}),
+                              {"N"}, {40}, *owner, true);
+  browse->Desactivar();
+  EXPECT_TRUE(frame->oTabs->isDisabled("Proveedores"));
+  EXPECT_FALSE(frame->oTabs->isDisabled("Clientes"));
+  browse->Activar();
+  EXPECT_FALSE(frame->oTabs->isDisabled("Proveedores"));
+}
+
+// ---- Zoomed windows ------------------------------------------------------------------------------
+
+TEST_F(MdiTabsTest, ZoomTitlesLoseALeadingDigitAndAreListedOnce) {
+  MdiTabs& tabs = *frame->oTabs;
+  struct Row {
+    const char* title;
+    const char* listed;
+  };
+  const Row rows[] = {{"  Gestión de asientos ", "Gestión de asientos"}, {"1 Plan contable", "Plan contable"},
+                      {"9Libro mayor", "Libro mayor"},  {"0 Cero", "0 Cero"},
+                      {"Plan contable", "Plan contable"}};
+  std::vector<std::string> expected;
+  for (const Row& r : rows) {
+    tabs.AddToZoom(r.title);
+    if (std::find(expected.begin(), expected.end(), r.listed) == expected.end()) expected.push_back(r.listed);
+  }
+  EXPECT_EQ(tabs.aZooms(), expected);
+}
+
+TEST_F(MdiTabsTest, AZoomedWindowCollapsesThePanelUntilAnotherIsChosen) {
+  MdiTabs& tabs = *frame->oTabs;
+  int splitter = 216;
+  std::vector<int> moves;
+  tabs.splitterPosition = [&] { return splitter; };
+  tabs.moveSplitter = [&](int n) {
+    moves.push_back(n);
+    splitter = n;
+  };
+  tabs.AddToZoom("1 Gestión de asientos");
+  open("Clientes");
+  EXPECT_TRUE(moves.empty());
+  open("Gestión de asientos");
+  EXPECT_EQ(splitter, MdiTabs::kZoomColumn);
+  EXPECT_EQ(tabs.nAlmacen(), 216);
+  tabs.cSetOption("Gestión de asientos");  // already zoomed: the splitter stays
+  EXPECT_EQ(moves, (std::vector<int>{15}));
+  tabs.cSetOption("Clientes");
+  EXPECT_EQ(splitter, 216);
+  EXPECT_EQ(tabs.nAlmacen(), -1);
+  tabs.Restore();  // nothing remembered: nothing moves
+  EXPECT_EQ(moves, (std::vector<int>{15, 216}));
+}
+
+TEST_F(MdiTabsTest, WithoutASplitterTheZoomMovesNothing) {
+  MdiTabs& tabs = *frame->oTabs;
+  tabs.AddToZoom("Clientes");
+  open("Clientes");
+  EXPECT_EQ(tabs.nAlmacen(), -1);
+  tabs.splitterPosition = [] { return -1; };
+  tabs.moveSplitter = [](int) { ADD_FAILURE() << "moved without a splitter"; };
+  tabs.Zoom();
+  EXPECT_EQ(tabs.nAlmacen(), -1);
 }
 
 }  // namespace

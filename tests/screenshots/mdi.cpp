@@ -192,6 +192,11 @@ void shootTabs() {
   shots::saveWindow(*frame->widget(), "mdi-tabs-2007");
   pop->hide();
   pop->setParent(nullptr, Qt::Popup);
+  // A window whose browse shows its disabled snapshot greys its tab; another keeps no close box.
+  frame->oTabs->DisableItem("Proveedores");
+  frame->oTabs->HideBtn("clientes");
+  frame->oTabs->Select("Libro mayor");
+  shots::saveWindow(*frame->widget(), "mdi-tabs-greyed");
 
   menu.reset();
   children.clear();

@@ -82,12 +82,18 @@ void shootDashboard() {
     panel->lConfigurable = i == 1;
     panel->oChild = i == 3 ? shell::PANELVACIO(*bar) : shell::webPanelPlaceholder(*bar, "http://servidor/panel" + std::to_string(i + 1) + ".htm");
   }
-  bar->aItems[3]->oChild.reset();  // a panel without a window says so
+  bar->aItems[3]->oChild.reset();
+  // A panel without a window lists its entries, the one under the mouse underlined.
+  for (const char* entry : {"Clientes", "Facturas emitidas pendientes de cobro este mes", "Agenda del día"})
+    (void)bar->aItems[3]->AddItem(entry);
   bar->nDashStyle = 2;
   bar->nCurPanels = 4;
   bar->lSimulacion = false;
   bar->ReSize();
   host->Activate(false, true);
+  (void)bar->render();
+  const gui::Rect over = bar->aItems[3]->aItems[1]->rcText;
+  bar->MouseMove(over.top + 2, over.left + 2);
   shots::saveWindow(*host->widget(), "shell-dashboard");
   bar.reset();
   host.reset();

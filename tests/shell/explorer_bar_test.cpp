@@ -1,10 +1,14 @@
 // The in-window dashboard: its eight layouts measured as a table, the least size and a maximised
 // panel; the dashboard table's favourites row; the layout read from the configuration table; panels
 // filled from their rows (web pages through the factory, routines by name, the unavailable panel),
-// the title buttons and their clicks; and the horizontal gradient of 1, 2 and 3 columns.
+// the title buttons and their clicks; a panel's entries stacked, painted and hit; the design mode's
+// menus; the watermark and the background colours chosen; and the horizontal gradient of 1, 2 and
+// 3 columns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "base/settings.h"
 #include "base/text.h"
 #include "controls/looks.h"
+#include "controls/tmenu.h"
 #include "controls/twebpage.h"
 #include "controls/twindow.h"
 #include "dbf/workarea.h"
@@ -20,6 +25,9 @@
 #include "frame/startup_settings.h"
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
+#include "gui/menu.h"
+#include "gui/modal.h"
+#include "shell/browse_style.h"
 #include "shell/dashboard_layout.h"
 #include "shell/shell_drawing.h"
 #include "shell/texplorerbar.h"
@@ -98,6 +106,47 @@ TEST(ShellDrawingTest, HorizontalGradientOfOneTwoAndThreeColumns) {
       EXPECT_EQ(bmp.pixel(static_cast<int>(i) + 1, 5), back);
     }
     EXPECT_EQ(bmp.pixel(static_cast<int>(c.columns.size()) + 1, 2), back) << c.width;
+  }
+}
+
+TEST(ShellDrawingTest, DegradasoBands) {
+  const gui::Color black = gui::rgb(0, 0, 0), white = gui::rgb(255, 255, 255);
+  {
+    // 400 high: 150 bands of 2 pixels, the last from row 298 to the bottom.
+    gui::Bitmap bmp(4, 400, gui::rgb(9, 9, 9));
+    {
+      gui::DeviceContext dc(bmp);
+      shell::DEGRADASO(dc, {0, 0, 400, 4}, black, white, true);
+    }
+    const int step = 255 * 256 / 150;  // 435 in 8.8: 1.7 a band
+    EXPECT_EQ(bmp.pixel(2, 0), black);
+    EXPECT_EQ(bmp.pixel(2, 1), black);
+    EXPECT_EQ(bmp.pixel(2, 2), gui::rgb(step / 256, step / 256, step / 256));
+    EXPECT_EQ(bmp.pixel(2, 4), gui::rgb(2 * step / 256, 2 * step / 256, 2 * step / 256));
+    const int last = 149 * step / 256;
+    EXPECT_EQ(bmp.pixel(2, 297), gui::rgb(148 * step / 256, 148 * step / 256, 148 * step / 256));
+    EXPECT_EQ(bmp.pixel(2, 298), gui::rgb(last, last, last));
+    EXPECT_EQ(bmp.pixel(2, 399), gui::rgb(last, last, last));
+  }
+  {
+    // Left to right, downwards: a width of 3 gives 3 bands of one column.
+    gui::Bitmap bmp(3, 2, gui::rgb(9, 9, 9));
+    {
+      gui::DeviceContext dc(bmp);
+      shell::DEGRADASO(dc, {0, 0, 2, 3}, gui::rgb(30, 0, 0), gui::rgb(0, 0, 0), false);
+    }
+    EXPECT_EQ(bmp.pixel(0, 1), gui::rgb(30, 0, 0));
+    EXPECT_EQ(bmp.pixel(1, 1), gui::rgb(20, 0, 0));
+    EXPECT_EQ(bmp.pixel(2, 1), gui::rgb(10, 0, 0));
+  }
+  {
+    // One pixel: one band in the first colour.
+    gui::Bitmap bmp(1, 1, gui::rgb(9, 9, 9));
+    {
+      gui::DeviceContext dc(bmp);
+      shell::DEGRADASO(dc, {0, 0, 1, 1}, gui::rgb(1, 2, 3), white, true);
+    }
+    EXPECT_EQ(bmp.pixel(0, 0), gui::rgb(1, 2, 3));
   }
 }
 
@@ -293,6 +342,208 @@ TEST_F(ExplorerBarTest, NoPanelsLoadWithoutTheUsersLevelAndNoFavouritesRefresh) 
   (void)bar->render();
   EXPECT_EQ(bar->aItems[0]->rcButton.right, 0);       // no refresh on the favourites panel
   EXPECT_EQ(bar->aItems[0]->rcButtonLeft.right, 0);   // no maximise with layout 1
+}
+
+// ---- Entries, the design mode, the watermark ---------------------------------------------------------
+
+class PanelBarTest : public ExplorerBarTest {
+ protected:
+  void TearDown() override {
+    shell::setColourChooser(nullptr);
+    ExplorerBarTest::TearDown();
+  }
+  // A bar that loads nothing, with one panel placed at (10, 10), 300 x 200.
+  std::shared_ptr<shell::TExplorerBar> simulated() {
+    auto bar = shell::TExplorerBar::New(0, 0, 1000, 700, *host, true);
+    auto panel = bar->AddPanel("Accesos");
+    bar->nCurPanels = 1;
+    panel->Move(10, 10, 300, 200);
+    return bar;
+  }
+  static std::vector<std::string> itemsOf(controls::TMenu& m) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= m.menu().itemCount(); ++i)
+      out.push_back(m.menu().itemKind(i) == gui::MenuItemKind::Separator ? "-" : m.menu().itemPrompt(i));
+    return out;
+  }
+  static int darkPixels(const gui::Bitmap& bmp, const gui::Rect& r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if (gui::redOf(bmp.pixel(x, y)) < 100) ++n;
+    return n;
+  }
+};
+
+TEST_F(PanelBarTest, EntriesStackBelowTheTitleAndAreHitWhereTheirTextIsDrawn) {
+  auto bar = simulated();
+  shell::TPanelBar& panel = *bar->aItems[0];
+  EXPECT_EQ(panel.GetHeight(), 127);  // no entries: the least height
+  auto first = panel.AddItem("Clientes");
+  auto second = panel.AddItem("Una entrada con un texto tan largo que no cabe en una sola línea del panel");
+  const int items = panel.GetHeightItems();
+  EXPECT_EQ(first->aRect.top, 10 + 26 + 9);
+  EXPECT_EQ(second->aRect.top, first->aRect.bottom);
+  EXPECT_GT(second->nHeight(), first->nHeight());  // wrapped on more lines
+  EXPECT_EQ(items, first->nHeight() + second->nHeight());
+  EXPECT_EQ(first->nHeight(), first->CalcHeight(300 - 35 - 9));
+  EXPECT_EQ(panel.GetHeight(), std::max(127, 26 + 20 + items));
+  panel.lFixHeight = true;
+  EXPECT_EQ(panel.GetHeight(), 26 + 127);
+  panel.lOpen = false;
+  EXPECT_EQ(panel.GetHeight(), 26);
+  panel.lOpen = true;
+  panel.lFixHeight = false;
+
+  // Not hit before it is painted; then inside the text's box only.
+  EXPECT_FALSE(first->IsOver(first->aRect.top + 2, 10 + 40));
+  const gui::Bitmap bmp = bar->render();
+  EXPECT_TRUE(first->IsOver(first->aRect.top + 2, 10 + 36));
+  EXPECT_FALSE(first->IsOver(first->aRect.top + 2, 10 + 20));   // the picture's column
+  EXPECT_FALSE(first->IsOver(first->aRect.top + 2, 10 + 250));  // past the short text
+  EXPECT_EQ(first->rcText.left, 10 + 35);
+  EXPECT_LE(second->rcText.right, 10 + 300 - 9);
+  EXPECT_GT(darkPixels(bmp, first->rcText), 0);  // the text in black
+  EXPECT_EQ(darkPixels(bmp, {first->aRect.top, 10 + 2, first->aRect.bottom, 10 + 34}), 0);
+
+  // The mouse over an entry underlines it: its box gains dark pixels.
+  bar->MouseMove(first->rcText.top + 2, first->rcText.left + 2);
+  EXPECT_EQ(panel.nOver, 0);
+  const int underlined = darkPixels(bar->render(), first->rcText);
+  bar->MouseMove(5, 900);
+  EXPECT_EQ(panel.nOver, -1);
+  EXPECT_GT(underlined, darkPixels(bar->render(), first->rcText));
+}
+
+TEST_F(PanelBarTest, ANarrowPanelDrawsNoEntryText) {
+  auto bar = simulated();
+  shell::TPanelBar& panel = *bar->aItems[0];
+  auto item = panel.AddItem("Clientes");
+  (void)bar->render();
+  ASSERT_TRUE(item->IsOver(item->aRect.top + 2, 10 + 36));
+  panel.Move(10, 10, 40, 200);  // 35 + 9 do not leave room for text
+  (void)bar->render();
+  EXPECT_FALSE(item->IsOver(item->aRect.top + 2, 10 + 36));
+}
+
+TEST_F(PanelBarTest, DesignModeMenusFollowTheSelection) {
+  auto bar = simulated();
+  shell::TPanelBar* panel = bar->aItems[0].get();
+  bar->lDesignMode = true;
+  // Nothing under the mouse: the bar's menu.
+  bar->oC5GetActive(500, 900);
+  EXPECT_EQ(bar->oPanelActive, nullptr);
+  auto menu = bar->DesignMenu();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(itemsOf(*menu), (std::vector<std::string>{"Add Panel", "Backcolor 1", "Backcolor 2", "Select Back Image"}));
+  ASSERT_TRUE(menu->menu().trigger(1));
+  ASSERT_EQ(bar->aItems.size(), 2u);
+  EXPECT_EQ(bar->aItems[1]->cTitle, "New panel");
+  EXPECT_EQ(bar->oPanelActive, bar->aItems[1].get());  // a new panel is the selected one
+
+  // A panel: its menu; "Add Item" and "Modify Title".
+  bar->LButtonDown(20, 100);
+  EXPECT_EQ(bar->oPanelActive, panel);
+  EXPECT_EQ(bar->oItemActive, nullptr);
+  menu = bar->DesignMenu();
+  EXPECT_EQ(itemsOf(*menu),
+            (std::vector<std::string>{"Select Image", "Modify Title", "Add Item", "-", "Delete Panel"}));
+  ASSERT_TRUE(menu->menu().trigger(3));
+  ASSERT_EQ(panel->aItems.size(), 1u);
+  EXPECT_EQ(panel->aItems[0]->cText, "New item");
+  std::vector<std::string> asked;
+  auto typeAndAccept = [&](const char* text) {
+    return [&asked, text](gui::ModalRun& run) {
+      asked.push_back(run.title());
+      for (int id : run.controlIds())
+        if (run.typeText(id, text)) break;
+      run.pressButton(1);
+    };
+  };
+  {
+    // Longer than the old title: not cut to its length.
+    gui::ScopedModalHandler h(typeAndAccept("Ventas del mes anterior"));
+    ASSERT_TRUE(menu->menu().trigger(2));
+  }
+  EXPECT_EQ(panel->cTitle, "Ventas del mes anterior");
+
+  // An entry: its menu; "Modify Text".
+  (void)bar->render();
+  const shell::TItemPanelBar& entry = *panel->aItems[0];
+  bar->oC5GetActive(entry.rcText.top + 2, entry.rcText.left + 2);
+  EXPECT_EQ(bar->oItemActive, &entry);
+  menu = bar->DesignMenu();
+  EXPECT_EQ(itemsOf(*menu), (std::vector<std::string>{"Select Image", "Modify Text", "-", "Delete"}));
+  {
+    gui::ScopedModalHandler h(typeAndAccept("Facturas"));
+    ASSERT_TRUE(menu->menu().trigger(2));
+  }
+  EXPECT_EQ(entry.cText, "Facturas");
+  EXPECT_EQ(asked, (std::vector<std::string>{"Title text", "Text item"}));
+
+  // "Delete Panel" asks first; "No" keeps it.
+  bar->oC5GetActive(20, 100);
+  for (int button : {2, 1}) {
+    std::vector<std::string> boxes;
+    gui::ScopedModalHandler h([&](gui::ModalRun& run) {
+      boxes.push_back(run.title() + "|" + run.text());
+      run.pressButton(button);
+    });
+    menu = bar->DesignMenu();
+    ASSERT_TRUE(menu->menu().trigger(5));
+    EXPECT_EQ(boxes, std::vector<std::string>{"Attention|Are you sure to delete the panel?"});
+  }
+  ASSERT_EQ(bar->aItems.size(), 1u);
+  EXPECT_EQ(bar->aItems[0]->cTitle, "New panel");
+  EXPECT_EQ(bar->oPanelActive, nullptr);
+}
+
+TEST_F(PanelBarTest, NoSelectionOutsideTheDesignMode) {
+  auto bar = simulated();
+  bar->LButtonDown(20, 100);
+  EXPECT_EQ(bar->oPanelActive, nullptr);
+}
+
+TEST_F(PanelBarTest, TheWatermarkAndTheBackgroundColoursChosen) {
+  auto bar = simulated();
+  bar->aItems[0]->Hide();
+  const std::string file = dir() + "marca.bmp";
+  {
+    gui::Bitmap mark(20, 10, gui::rgb(0, 0, 0));
+    gui::DeviceContext dc(mark);
+    dc.fillSolidRect({0, 0, 10, 5}, 16711935);  // the first columns are transparent
+    ASSERT_TRUE(gui::saveBitmapFile(mark, file));
+  }
+  std::string answer = file;
+  std::vector<std::string> asked;
+  base::registerFunction("CGETFILEEX", [&](base::Args a) {
+    asked.push_back(a[0].textOr("") + "|" + a[1].textOr(""));
+    return base::Value(answer);
+  });
+  bar->SelImage();
+  EXPECT_EQ(asked, std::vector<std::string>{"*.bmp|Select a image"});
+  EXPECT_EQ(bar->cWaterMark, file);
+  gui::Bitmap bmp = bar->render();
+  // 5 pixels in from the bottom right: black blended faintly over white, the key left out.
+  const gui::Color blended = bmp.pixel(1000 - 5 - 2, 700 - 5 - 2);
+  EXPECT_LT(gui::redOf(blended), 255);
+  EXPECT_GT(gui::redOf(blended), 150);
+  EXPECT_EQ(bmp.pixel(1000 - 5 - 18, 700 - 5 - 2), 16777215u);
+  EXPECT_EQ(bmp.pixel(1000 - 2, 700 - 2), 16777215u);
+  answer = dir() + "no_existe.bmp";
+  bar->SelImage();
+  EXPECT_EQ(bar->cWaterMark, "");
+
+  shell::setColourChooser([](long) { return std::optional<long>(gui::rgb(10, 20, 30)); });
+  bar->SelBackColor1();
+  EXPECT_EQ(bar->nClrPane, gui::rgb(10, 20, 30));
+  EXPECT_EQ(bar->render().pixel(500, 400), gui::rgb(10, 20, 30));
+  shell::setColourChooser([](long) { return std::optional<long>(gui::rgb(1, 2, 3)); });
+  bar->SelBackColor2();
+  EXPECT_EQ(bar->nClrPane2, gui::rgb(1, 2, 3));
+  shell::setColourChooser([](long) { return std::optional<long>(); });  // cancelled: unchanged
+  bar->SelBackColor1();
+  EXPECT_EQ(bar->nClrPane, gui::rgb(10, 20, 30));
 }
 
 }  // namespace
