@@ -17,8 +17,12 @@ namespace {
 
 using os::testing::OsTest;
 
-// A name of this test run alone, so that parallel runs never meet.
-std::string blockName() { return "SharedTextTest" + std::to_string(::getpid()); }
+// A name of this test run alone, so that parallel runs never meet (taken once: a forked reader has
+// another process id).
+const std::string& blockName() {
+  static const std::string name = "SharedTextTest" + std::to_string(::getpid());
+  return name;
+}
 
 class SharedTextTest : public OsTest {
  protected:
