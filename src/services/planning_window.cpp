@@ -7,9 +7,13 @@
 //   4. Search, delete and the concepts' names
 #include "services/planning_window.h"
 
+#include <QIcon>
+#include <QPixmap>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "base/registry.h"
 #include "base/text.h"
@@ -23,6 +27,7 @@
 #include "controls/tbutton.h"
 #include "controls/tdialog.h"
 #include "controls/tget.h"
+#include "controls/tfont.h"
 #include "controls/tmdi.h"
 #include "controls/tradmenu.h"
 #include "controls/tsay.h"
@@ -36,11 +41,14 @@
 #include "frame/startup_settings.h"
 #include "frame/views.h"
 #include "gui/bitmap.h"
+#include "gui/control_widgets.h"
 #include "gui/device_context.h"
 #include "gui/font.h"
+#include "gui/system_metrics.h"
 #include "gui/text_layout.h"
 #include "os/file.h"
 #include "services/help.h"
+#include "services/planning_pictures.h"
 
 namespace services {
 
@@ -73,6 +81,17 @@ PlanningModule& module() {
   static PlanningModule m;
   return m;
 }
+
+// A colour of the user's appearance (the shell's accessors, a layer above this one, reached by
+// name); `fallback` while none is stored.
+gui::Color appearanceColour(const char* cName, gui::Color fallback) {
+  const auto v = base::tryCallFunction(cName, {});
+  return v && v->isNumber() && v->number() >= 0 ? static_cast<gui::Color>(v->number()) : fallback;
+}
+gui::Color enabledEditText() { return appearanceColour("NCLRENA1", gui::getSysColor(gui::COLOR_WINDOWTEXT)); }
+gui::Color enabledEditPane() { return appearanceColour("NCLRENA2", 16777215); }
+gui::Color disabledEditText() { return appearanceColour("NCLRDISA1", gui::getSysColor(gui::COLOR_GRAYTEXT)); }
+gui::Color disabledEditPane() { return appearanceColour("NCLRDISA2", gui::getSysColor(gui::COLOR_BTNFACE)); }
 
 dbf::WorkArea* plansArea() { return module().cPlans.empty() ? nullptr : dbf::areaOf(module().cPlans); }
 bool plansEmpty() {
@@ -209,6 +228,67 @@ void tickMenuOption(bool lOpen) {
   base::Value args[] = {base::Value("PlannWin"), base::Value(lOpen)};
   (void)base::tryCallFunction("SETMNUOPEN", args);
 }
+
+// The layout the user left the plans window with is the shell's to keep (a layer above this one):
+// it is read and written through the shell's routines by name, and without them the window opens
+// as designed. The window's rectangle comes first (as CONFMDICHILDNEW reads it), then its browse's
+// columns and font (as CONFBRWNEW does), matched to the window by its title.
+std::optional<gui::Rect> savedWindowRect(const std::string& cTitle) {
+  base::Value client;
+  if (controls::TMdiFrame* frame = controls::GETWNDFRAME(); frame && frame->oWndClient)
+    client = base::Value(std::static_pointer_cast<base::Object>(frame->oWndClient));
+  const base::Value rect = base::Value::makeArray();
+  std::vector<base::Value> args = {base::Value(cTitle), rect, base::Value(1), base::Value(), client};
+  const auto found = base::tryCallFunction("LEERCONFBROWSE", args);
+  if (!found || !found->logicalOr(false)) return std::nullopt;
+  // A window saved minimised or maximised has no rectangle of its own: it opens as designed.
+  const base::Array& r = *rect.array();
+  if (r.size() < 4) return std::nullopt;
+  const gui::Rect saved{static_cast<int>(r[0].numberOr(0)), static_cast<int>(r[1].numberOr(0)),
+                        static_cast<int>(r[2].numberOr(0)), static_cast<int>(r[3].numberOr(0))};
+  if (saved.isEmpty()) return std::nullopt;
+  return saved;
+}
+
+// The saved columns of the plans' browse (a width saved as 0 keeps the one given) and its font.
+std::shared_ptr<controls::TFont> savedBrowseLayout(std::vector<int>& aColSizes) {
+  std::vector<base::Value> widths;
+  for (std::size_t i = 0; i < aColSizes.size(); ++i) widths.emplace_back(0);
+  const base::Value columns = base::Value::makeArray(widths);
+  const base::Value font = base::Value::makeArray();
+  std::vector<base::Value> args = {base::Value(std::string(kPlanningTitle)), columns, base::Value(2), font};
+  const auto found = base::tryCallFunction("LEERCONFBROWSE", args);
+  if (!found || !found->logicalOr(false)) return nullptr;
+  for (std::size_t i = 0; i < aColSizes.size() && i < columns.array()->size(); ++i)
+    if (const double w = (*columns.array())[i].numberOr(0); w > 0) aColSizes[i] = static_cast<int>(w);
+  const base::Array& f = *font.array();
+  if (f.size() < 10 || base::allTrim(f[0].textOr("")).empty()) return nullptr;
+  return controls::TFont::New(base::allTrim(f[0].text()), static_cast<int>(std::lround(std::abs(f[1].numberOr(0)))),
+                              -static_cast<int>(std::abs(f[2].numberOr(0))), false, f[3].logicalOr(false),
+                              static_cast<int>(f[4].numberOr(0)), static_cast<int>(f[5].numberOr(0)),
+                              static_cast<int>(f[6].numberOr(0)), f[7].logicalOr(false), f[8].logicalOr(false),
+                              f[9].logicalOr(false));
+}
+
+// Saves the window's layout and its browse's (CONFBROWSE) while the window is still on the screen.
+void saveLayout() {
+  PlanningModule& m = module();
+  if (!m.oWnd || m.oWnd->isEnded()) return;
+  std::vector<base::Value> args = {base::Value(std::static_pointer_cast<base::Object>(m.oWnd))};
+  if (m.oBrw) args.emplace_back(std::static_pointer_cast<base::Object>(m.oBrw));
+  (void)base::tryCallFunction("CONFBROWSE", args);
+}
+
+// Where the window opens without a saved layout: 30 pixels inside the document area.
+gui::Rect designedWindowRect() {
+  constexpr int kInset = 30;
+  if (controls::TMdiFrame* frame = controls::GETWNDFRAME()) {
+    const controls::Placement area = frame->clientArea();
+    if (area.width > 4 * kInset && area.height > 4 * kInset)
+      return {kInset, kInset, area.height - kInset, area.width - kInset};
+  }
+  return {kInset, kInset, 430, 430};
+}
 }  // namespace
 
 bool BRWPLANNING(int /*nMenuItem*/) {
@@ -218,8 +298,12 @@ bool BRWPLANNING(int /*nMenuItem*/) {
   m.cLevel = level && level->isText() ? level->text() : "2";
   const bool full = m.cLevel == "2";
 
-  m.oWnd = controls::TMdiChild::New(30, 30, 430, 430, " Planning");
+  registerPlanningPictures();
+  const gui::Rect placed = savedWindowRect(kPlanningTitle).value_or(designedWindowRect());
+  m.oWnd = controls::TMdiChild::New(placed.top, placed.left, placed.bottom, placed.right, kPlanningTitle);
   controls::TMdiChild& w = *m.oWnd;
+  if (auto icon = gui::findResourceBitmap(kPlanningIcon); icon && w.widget())
+    w.widget()->setWindowIcon(QIcon(QPixmap::fromImage(icon->image())));
   (void)w.Activate();
   auto bar = controls::TBar::New(w, 25, 27, true);
   const std::vector<std::function<void()>> actions = {
@@ -252,7 +336,12 @@ bool BRWPLANNING(int /*nMenuItem*/) {
   dbf::WorkArea* area = plansArea();
   m.oSource = std::make_shared<controls::TableSource>(area ? area->number() : 0,
                                                       std::vector<std::string>{"cTitulo", "cAnio"});
-  m.oBrw = controls::TWBrowse::New(0, 0, 100, 100, m.oSource, {"Título", "Año"}, {250, 60}, w, true);
+  std::vector<int> widths = {250, 60};
+  std::shared_ptr<controls::TFont> savedFont = savedBrowseLayout(widths);
+  m.oBrw = controls::TWBrowse::New(0, 0, 100, 100, m.oSource, {"Título", "Año"}, widths, w, true);
+  if (savedFont) m.oBrw->SetFont(savedFont);
+  if (const auto style = base::tryCallFunction("NLINESTYLE", {}); style && style->isNumber())
+    m.oBrw->nLineStyle = static_cast<int>(style->number());
   m.oBrw->bLDblClick = [full](int, int, unsigned) {
     if (full && !plansEmpty()) (void)INSPLANNING(false, false);
   };
@@ -267,6 +356,7 @@ bool BRWPLANNING(int /*nMenuItem*/) {
   w.bValid = [] {
     // Closing gives the view back and unticks the menu option; the window goes with it.
     PlanningModule& mm = module();
+    saveLayout();
     tickMenuOption(false);
     if (mm.nView) (void)frame::RESTOREVIEW(mm.nView);
     mm.nView = 0;
@@ -426,9 +516,14 @@ bool INSPLANNING(bool lNew, bool lZoom) {
     if (typed.size() == static_cast<std::size_t>(kPlanYearWidth) && base::padR(typed, kPlanYearWidth) != state.values.cAnio)
       fillYear();
   };
-  if (!lNew) {
-    titleGet->Disable();
-    yearGet->Disable();
+  // Only a new plan takes a title and a year; the edits show it in the user's edit colours.
+  for (const auto& get : {titleGet, yearGet}) {
+    if (lNew) {
+      get->SetColor(enabledEditText(), enabledEditPane());
+    } else {
+      get->Disable();
+      get->SetColor(disabledEditText(), disabledEditPane());
+    }
   }
   for (int id : {100, 101, 200, 201, kGridLabel}) (void)controls::TSay::ReDefine(id, *dlg);
   const gui::Color samples[] = {128, 65535, 8421504, 16711680, 8388608};
@@ -441,9 +536,7 @@ bool INSPLANNING(bool lNew, bool lZoom) {
   list->bLDblClick = [&, conceptSource, list](int, int, unsigned) {
     const PlanConcept c = currentConcept();
     if (state.lZoom || c.cClave < 'H') return;
-    std::string name = base::padR(c.cConcep, 20);
-    if (!controls::MSGGET("Descripción", "Concepto", name)) return;
-    if (LMODCONP(name)) {
+    if (LMODCONP(*list)) {
       state.concepts = readConcepts(module().cConcepts);
       conceptSource->refresh();
       list->Refresh();
@@ -561,13 +654,61 @@ bool LBORRAP() {
   return deleted;
 }
 
+namespace {
+constexpr int kConceptNameWidth = 20;  // cConcep
+}  // namespace
+
+std::optional<gui::Rect> conceptNameCell(const controls::TWBrowse& oBrowse) {
+  const std::vector<int> widths = oBrowse.columnWidths();
+  if (widths.size() < 2 || oBrowse.nAt() < 1 || oBrowse.nAt() < oBrowse.nTopRow()) return std::nullopt;
+  const long shown = oBrowse.nAt() - oBrowse.nTopRow();
+  if (shown >= oBrowse.nRowsVisible()) return std::nullopt;
+  const int top = controls::TWBrowse::kEdge + oBrowse.nHeaderHeight() + static_cast<int>(shown) * oBrowse.nHRow();
+  const int left = controls::TWBrowse::kEdge + widths[0];
+  return gui::Rect{top, left, top + oBrowse.nHRow(), left + widths[1]};
+}
+
+bool LMODCONP(controls::TWBrowse& oBrowse) {
+  const PlanConcept c = currentConcept();
+  if (c.cClave < 'H') return false;
+  const std::optional<gui::Rect> cell = conceptNameCell(oBrowse);
+  if (!cell) return false;
+  // A borderless edit over the cell, in the user's colours of an enabled edit: Enter keeps the
+  // name, Esc or leaving it keeps the old one.
+  const int width = std::max(cell->width(), 20), height = std::max(cell->height(), 14);
+  QPoint origin;
+  if (const QWidget* w = oBrowse.widget()) origin = w->mapToGlobal(QPoint(cell->left, cell->top));
+  auto dlg = controls::TDialog::New(origin.y(), origin.x(), origin.y() + height, origin.x() + width, {}, {},
+                                    &oBrowse, true);
+  if (QWidget* w = dlg->widget()) {
+    w->setWindowFlag(Qt::FramelessWindowHint, true);
+    w->resize(width, height);
+  }
+  dlg->modalInfo.keepPosition = true;
+  std::string name = base::padR(c.cConcep, kConceptNameWidth);
+  auto get = controls::TGet::New(0, 0, name, *dlg, width, height, {}, {}, true);
+  get->nId = kConceptNameEdit;
+  if (auto* cw = get->controlWidget()) cw->setId(kConceptNameEdit);
+  get->SetColor(enabledEditText(), enabledEditPane());
+  bool accepted = false;
+  // The default button is one pixel small: out of sight, but Enter and the seam reach it.
+  auto accept = controls::TButton::New(0, 0, "", *dlg, [&] {
+    accepted = true;
+    dlg->End(gui::IDOK);
+  }, 1, 1, {}, true, true);
+  if (auto* cw = accept->controlWidget()) cw->setId(kConceptNameAccept);
+  (void)dlg->Activate();
+  if (!accepted) return false;
+  return LMODCONP(name);
+}
+
 bool LMODCONP(std::string_view cNewName) {
   dbf::WorkArea* area = module().cConcepts.empty() ? nullptr : dbf::areaOf(module().cConcepts);
   if (!area || area->eof()) return false;
   const PlanConcept c = currentConcept();
   if (c.cClave < 'H') return false;  // the five fixed concepts keep their names
   if (!area->rLock()) return false;   // held by another user: no wait
-  const bool written = area->fieldPut("cConcep", base::Value(base::padR(cNewName, 20))) && area->commit();
+  const bool written = area->fieldPut("cConcep", base::Value(base::padR(cNewName, kConceptNameWidth))) && area->commit();
   (void)area->unlock();
   return written;
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "services/planning.h"
@@ -33,9 +34,21 @@ bool INSPLANNING(bool lNew, bool lZoom);
 bool FINDPLAN();
 // LBORRAP(): deletes the current plan with the user's confirmation. .T. when deleted.
 bool LBORRAP();
-// LMODCONP(): edits the name of the current concept in place (keys "H" to "R" only) and stores it.
+// LMODCONP(): edits the name of the current concept (keys "H" to "R" only) in place, over its cell
+// of the concept list, and stores it. The edit (kConceptNameEdit) shows in the user's enabled-edit
+// colours; Enter or the hidden default button (kConceptNameAccept) keeps the name. True when stored.
+bool LMODCONP(controls::TWBrowse& oBrowse);
+// The storing half: the new name of the current concept, written under a record lock taken without
+// waiting. False for the five fixed concepts, a concept another user holds, or a refusal.
 bool LMODCONP(std::string_view cNewName);
+inline constexpr int kConceptNameEdit = 101;
+inline constexpr int kConceptNameAccept = 102;
+// The cell of the current concept's name in the concept list (client pixels); nullopt when the row
+// is not shown.
+std::optional<gui::Rect> conceptNameCell(const controls::TWBrowse& oBrowse);
 
+// The plans window's title; its saved layout is found by it.
+inline constexpr const char* kPlanningTitle = " Planning";
 // The window's labels: the buttons' hot letters, and each button's bitmap, message and tooltip.
 inline constexpr const char* kPlanningHotKeys = "AMEZLFS";
 struct PlanningButton {

@@ -7,6 +7,7 @@
 
 #include "base/registry.h"
 #include "controls/tdialog.h"
+#include "controls/twbrowse.h"
 #include "controls/twindow.h"
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
@@ -85,6 +86,22 @@ ZS_SCREENSHOTS(planning) {
         }
       }
       save(run);
+    });
+    (void)services::INSPLANNING(false, false);
+    // A free concept's name edited in place over its cell of the concept list.
+    const gui::ModalHandler editor = shots::saveAs("planning_concept_edit", [](gui::ModalRun& run) { run.close(); });
+    gui::ScopedModalHandler editing([editor](gui::ModalRun& run) {
+      if (run.resourceName() != "20054") {
+        (void)run.typeText(services::kConceptNameEdit, "Vacaciones de verano");
+        return editor(run);
+      }
+      if (services::PlanDialogState* st = services::planDialog()) {
+        if (auto* list = dynamic_cast<controls::TWBrowse*>(st->oDlg->control(107).get()); list && list->bLDblClick) {
+          list->GoToRow(6);
+          list->bLDblClick(0, 0, 0);
+        }
+      }
+      run.close();
     });
     (void)services::INSPLANNING(false, false);
   }

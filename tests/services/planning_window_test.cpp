@@ -3,12 +3,17 @@
 // action creates missing tables.
 #include <gtest/gtest.h>
 
+#include <QIcon>
+#include <QWidget>
+
 #include <cstdlib>
+#include <optional>
 
 #include "base/registry.h"
 #include "controls/font_chooser.h"
 #include "controls/tdialog.h"
 #include "controls/tfont.h"
+#include "controls/tmdi.h"
 #include "controls/twbrowse.h"
 #include "dbf/workarea.h"
 #include "frame/startup_settings.h"
@@ -16,7 +21,9 @@
 #include "gui/messages.h"
 #include "os/clock.h"
 #include "os/file.h"
+#include "gui/bitmap.h"
 #include "services/planning.h"
+#include "services/planning_pictures.h"
 #include "services/planning_window.h"
 #include "services_test_support.h"
 
@@ -370,6 +377,168 @@ TEST_F(PlanningMenuTickTest, TheMenuOptionIsTickedWhileThePlansWindowIsOpen) {
   EXPECT_TRUE(services::planningWindow()->End());
   EXPECT_EQ(ticks, (std::vector<std::string>{"PlannWin+", "PlannWin-"}));
   services::resetPlanningWindows();
+}
+
+}  // namespace
+
+namespace {
+
+// The concept list of the plan dialog shown now.
+controls::TWBrowse* conceptList() {
+  services::PlanDialogState* st = services::planDialog();
+  if (!st || !st->oDlg) return nullptr;
+  return dynamic_cast<controls::TWBrowse*>(st->oDlg->control(107).get());
+}
+
+std::string conceptName(const char* key) {
+  dbf::WorkArea* concepts = dbf::areaOf(services::conceptsAlias());
+  if (!concepts) return "<no table>";
+  const std::uint32_t recno = concepts->recNo();
+  (void)concepts->setOrderNumber(1);
+  std::string name = concepts->seek(base::Value(key), false) ? base::trim(concepts->fieldGet(1).text()) : "<none>";
+  (void)concepts->goTo(recno);
+  return name;
+}
+
+TEST_F(PlanningWindowTest, AConceptsNameIsEditedInPlaceOverItsCell) {
+  // The concept list is in key order: A B C D E H ... so row 6 is "H" and row 1 "A".
+  const struct {
+    const char* what;
+    long row;
+    bool zoom;
+    bool accept;
+    bool editorShown;
+    const char* stored;
+  } cases[] = {
+      {"free concept, accepted", 6, false, true, true, "Vacaciones"},
+      {"free concept, abandoned", 7, false, false, true, ""},
+      {"fixed concept", 1, false, true, false, "Festivo nacional"},
+      {"viewing the plan", 8, true, true, false, ""},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(goToPlan("Plan"), nullptr);
+    bool editorShown = false;
+    std::string shownName;
+    std::optional<gui::Rect> cell;
+    auto guard = answerWith([&](gui::ModalRun& run) {
+      if (run.resourceName() == "20054") {
+        controls::TWBrowse* list = conceptList();
+        ASSERT_NE(list, nullptr);
+        list->GoToRow(c.row);
+        cell = services::conceptNameCell(*list);
+        ASSERT_TRUE(list->bLDblClick);
+        list->bLDblClick(0, 0, 0);
+        return run.close();
+      }
+      // The editor over the cell.
+      editorShown = true;
+      shownName = run.controlText(services::kConceptNameEdit);
+      if (!c.accept) return run.close();
+      EXPECT_TRUE(run.typeText(services::kConceptNameEdit, "Vacaciones"));
+      EXPECT_TRUE(run.press(services::kConceptNameAccept));
+    });
+    ASSERT_TRUE(services::INSPLANNING(false, c.zoom)) << c.what;
+    EXPECT_EQ(editorShown, c.editorShown) << c.what;
+    if (c.editorShown) {
+      EXPECT_EQ(shownName.size(), 20u) << c.what << ": the whole width of the name";
+      ASSERT_TRUE(cell) << c.what;
+      EXPECT_GT(cell->left, 0) << c.what << ": the name's column, right of the swatch";
+    }
+    const char* keys = "ABCDEHIJ";
+    EXPECT_EQ(conceptName(std::string(1, keys[c.row - 1]).c_str()), c.stored) << c.what;
+  }
+}
+
+TEST_F(PlanningWindowTest, TheTitleAndYearShowInTheUsersEditColours) {
+  base::registerFunction("NCLRENA2", [](base::Args) { return base::Value(65535.0); });
+  base::registerFunction("NCLRDISA2", [](base::Args) { return base::Value(12632256.0); });
+  for (const bool lNew : {true, false}) {
+    ASSERT_NE(goToPlan("Plan"), nullptr);
+    gui::Color title = 0, year = 0;
+    auto guard = answerWith([&](gui::ModalRun& run) {
+      if (run.resourceName() != "20054") return run.close();
+      services::PlanDialogState* st = services::planDialog();
+      ASSERT_NE(st, nullptr);
+      title = st->oDlg->control(103)->nClrPane;
+      year = st->oDlg->control(102)->nClrPane;
+      run.press(551);
+    });
+    ASSERT_TRUE(services::INSPLANNING(lNew, false));
+    const gui::Color expected = lNew ? 65535u : 12632256u;
+    EXPECT_EQ(title, expected) << lNew;
+    EXPECT_EQ(year, expected) << lNew;
+  }
+}
+
+TEST_F(PlanningWindowTest, TheBarsPicturesAreDrawnForEveryButton) {
+  for (std::string_view name : services::planningPictureNames()) {
+    const auto picture = gui::findResourceBitmap(name);
+    ASSERT_TRUE(picture) << name;
+    EXPECT_EQ(picture->width(), 16) << name;
+    EXPECT_EQ(picture->pixel(0, 0), gui::rgb(255, 0, 255)) << name << ": the key the bar leaves out";
+    int drawn = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) drawn += picture->pixel(x, y) != gui::rgb(255, 0, 255);
+    EXPECT_GT(drawn, 20) << name;
+  }
+  for (const auto& b : services::planningButtons()) EXPECT_TRUE(gui::findResourceBitmap(b.cBitmap)) << b.cBitmap;
+  // The window shows its icon.
+  ASSERT_NE(services::planningWindow()->widget(), nullptr);
+  EXPECT_FALSE(services::planningWindow()->widget()->windowIcon().isNull());
+  // The notice's picture too, on a clear ground.
+  const auto sign = gui::findResourceBitmap("BMP_INFORMACION");
+  ASSERT_TRUE(sign);
+  EXPECT_TRUE(sign->hasAlpha());
+}
+
+// The shell keeps the window's layout; here its two routines are stand-ins that answer what a
+// saved layout holds and record what the window saves.
+TEST_F(PlanningWindowTest, TheWindowAsksForItsSavedLayoutAndSavesItWhenItCloses) {
+  services::resetPlanningWindows();
+  std::vector<std::string> calls;
+  base::registerFunction("LEERCONFBROWSE", [&](base::Args a) {
+    const int mode = static_cast<int>(a[2].numberOr(0));
+    calls.push_back(a[0].textOr("") + "#" + std::to_string(mode));
+    if (mode == 1) {
+      *a[1].array() = {base::Value(40), base::Value(50), base::Value(340), base::Value(450)};
+    } else {
+      (*a[1].array())[0] = base::Value(180);
+      *a[3].array() = {base::Value("Tahoma"), base::Value(0), base::Value(-15), base::Value(true), base::Value(0),
+                       base::Value(0),        base::Value(700), base::Value(false), base::Value(false), base::Value(false)};
+    }
+    return base::Value(true);
+  });
+  int saves = 0;
+  base::registerFunction("CONFBROWSE", [&](base::Args a) {
+    ++saves;
+    EXPECT_EQ(a.size(), 2u);
+    EXPECT_TRUE(a[0].isObject() && dynamic_cast<controls::TWindow*>(a[0].object().get()));
+    EXPECT_TRUE(a[1].isObject() && dynamic_cast<controls::TWBrowse*>(a[1].object().get()));
+    return base::Value(true);
+  });
+  // The window is a document window of a main frame, placed in its document area.
+  auto frameWindow = controls::TMdiFrame::New(1024, 700, "Olvarin");
+  (void)frameWindow->Activate();
+  ASSERT_TRUE(services::PLANNWIN());
+  EXPECT_EQ(calls, (std::vector<std::string>{" Planning#1", " Planning#2"}));
+  controls::TWindow* w = services::planningWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->nTop(), 40);
+  EXPECT_EQ(w->nLeft(), 50);
+  EXPECT_EQ(w->nHeight(), 300);
+  EXPECT_EQ(w->nWidth(), 400);
+  controls::TWBrowse* browse = services::planningBrowse();
+  ASSERT_NE(browse, nullptr);
+  EXPECT_EQ(browse->columnWidths(), (std::vector<int>{180, 60})) << "a column saved as 0 keeps its width";
+  ASSERT_TRUE(browse->oFont);
+  EXPECT_EQ(browse->oFont->cFaceName, "Tahoma");
+  EXPECT_EQ(saves, 0);
+  EXPECT_TRUE(w->End());
+  EXPECT_EQ(saves, 1);
+  frameWindow.reset();
+  controls::resetMdi();
+  // The stand-ins above hold this test's locals.
+  base::registerFunction("CONFBROWSE", [](base::Args) { return base::Value(false); });
 }
 
 }  // namespace
