@@ -18,6 +18,7 @@ struct LookState {
   bool directMode = false;
   bool activating = false;
   TWindow* mainWindow = nullptr;
+  std::optional<gui::Brush> transparent;  // the dialogs' shared hollow brush, once made
 };
 LookState& state() {
   static LookState s;
@@ -69,6 +70,16 @@ int _SETLOOK(int nLook) {
   if (gui::Window* info = gui::windowFromHandle(gui::findWindow("INFORMACIONEXTENDIDA"))) info->hide();
   return 0;
 }
+
+const gui::Bitmap* HFONDO() { return nullptr; }
+bool LFONDO() { return HFONDO() != nullptr; }
+
+void GETFONDO(TWindow&) {
+  if (!LCLASSIC() && !state().transparent) state().transparent = gui::Brush::hollow();
+}
+
+const gui::Brush* GETTRANSP() { return state().transparent ? &*state().transparent : nullptr; }
+void RELEASEFONDO() { state().transparent.reset(); }
 
 bool isActivating() { return state().activating; }
 void setActivating(bool on) { state().activating = on; }

@@ -13,6 +13,9 @@
 
 #include <optional>
 
+#include "gui/bitmap.h"
+#include "gui/brush.h"
+
 namespace controls {
 
 class TWindow;
@@ -40,6 +43,18 @@ TWindow* mainWindow();
 // The look menu: unless a window is being activated, the black look on for look 2 and off for any
 // other; then the browse's information tooltip ("INFORMACIONEXTENDIDA") is hidden. Answers 0.
 int _SETLOOK(int nLook);
+
+// ---- The dialogs' shared background ----
+// The dialog background bitmap is never loaded: HFONDO answers none and LFONDO false, so every
+// painting branch that would draw it draws nothing.
+const gui::Bitmap* HFONDO();
+// (__LFONDO: the leading underscores are left out, they are reserved in C++.)
+bool LFONDO();
+// GETFONDO: a dialog initialising outside the classic look makes the shared hollow brush once.
+void GETFONDO(TWindow& oDlg);
+// GETTRANSP: the shared hollow brush; nullptr until a dialog made it. RELEASEFONDO ends it.
+const gui::Brush* GETTRANSP();
+void RELEASEFONDO();
 
 // ---- Module state that TWindow keeps ----
 // True while a window's Activate runs.

@@ -240,6 +240,63 @@ void applyMenuLook(TMenu& menu) {
     if (item->oSubMenu) applyMenuLook(*item->oSubMenu);
 }
 
+// ---- The menu bar's colour --------------------------------------------------------------------------
+
+std::optional<gui::Bitmap> loadMenuPattern(std::string_view cBmpFile) {
+  if (cBmpFile.empty()) return std::nullopt;
+  std::optional<gui::Bitmap> bmp = gui::loadBitmapFile(cBmpFile);
+  if (!bmp || bmp->isNull()) return std::nullopt;
+  // Transparent load: the top-left colour is the window's; 3-D colour map: the three greys of a
+  // drawn bitmap become the system's shadow, face and light colours.
+  const gui::Color key = bmp->pixel(0, 0);
+  const struct {
+    gui::Color from;
+    gui::Color to;
+  } map[] = {{key, gui::getSysColor(gui::COLOR_WINDOW)},
+             {0x808080, gui::getSysColor(gui::COLOR_BTNSHADOW)},
+             {0xC0C0C0, gui::getSysColor(gui::COLOR_BTNFACE)},
+             {0xDFDFDF, gui::getSysColor(gui::COLOR_3DLIGHT)}};
+  QImage& image = bmp->image();
+  if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+    image = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const gui::Color c = bmp->pixel(x, y);
+      for (const auto& m : map) {
+        if (c != m.from) continue;
+        image.setPixelColor(x, y, gui::toQColor(m.to));
+        break;
+      }
+    }
+  }
+  return bmp;
+}
+
+namespace {
+void setMenuBackground(TMenu& menu, const gui::Brush& brush, bool submenus) {
+  menu.menu().setBackground(brush);
+  if (!submenus) return;
+  for (auto& item : menu.aItems)
+    if (item->oSubMenu) setMenuBackground(*item->oSubMenu, brush, true);
+}
+}  // namespace
+
+bool SETCOLORMENUBAR(TWindow* oWnd, TMenu& oMenu, gui::Color nColor, bool lSubmenus, std::string_view cBmpFile) {
+  // A bitmap that does not load falls back to the solid colour.
+  const std::optional<gui::Bitmap> pattern = loadMenuPattern(cBmpFile);
+  const gui::Brush brush = pattern ? gui::Brush::pattern(*pattern) : gui::Brush::solid(nColor);
+  setMenuBackground(oMenu, brush, lSubmenus);
+  if (oWnd) oWnd->menuBarLook.barColour = nColor;
+  if (QWidget* bar = oMenu.menu().widget()) bar->update();
+  return true;
+}
+
+void RESETMENUMETRICS(TMenu& oMenu) {
+  for (auto it = oMenu.aItems.rbegin(); it != oMenu.aItems.rend(); ++it)
+    if ((*it)->oSubMenu) RESETMENUMETRICS(*(*it)->oSubMenu);
+  oMenu.menu().remeasure();
+}
+
 // ---- Hot letters -----------------------------------------------------------------------------------
 
 std::string GETHOTLETTER(const TControl& control) {

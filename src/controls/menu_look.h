@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,6 +48,18 @@ gui::Bitmap renderMenuItem(const TMenu& menu, const TMenuItem& item, int width, 
 // Installs the system's painter on the menu and its sub-menus (the 2007 look), with the colours of
 // the look: the black look's bar is 3487029 with white text, else white with black text.
 void applyMenuLook(TMenu& menu);
+
+// ---- The menu bar's colour ----
+// SETCOLORMENUBAR: the menu's background brush: a pattern of the bitmap file when one is named and
+// loads (its top-left colour taken as the window colour, the 3-D greys as the system's), else the
+// colour; the sub-menus take it too with lSubmenus; the bar is redrawn. Answers true.
+bool SETCOLORMENUBAR(TWindow* oWnd, TMenu& oMenu, gui::Color nColor, bool lSubmenus = false,
+                     std::string_view cBmpFile = {});
+// RESETMENUMETRICS: every item of the menu, and of its sub-menus, is measured again.
+void RESETMENUMETRICS(TMenu& oMenu);
+// A bitmap file as the menu's pattern loads it: transparent (the top-left pixel's colour becomes
+// the window colour) with the 3-D greys mapped to the system's; nullopt when it does not load.
+std::optional<gui::Bitmap> loadMenuPattern(std::string_view cBmpFile);
 
 // ---- Hot letters of button bars ----
 // GETHOTLETTER: the upper-case letter after the first "&" of a control's text (a push button's

@@ -10,8 +10,10 @@
 #include "controls/font_chooser.h"
 #include "controls/looks.h"
 #include "controls/mdi_tabs_actions.h"
+#include "controls/menu_strip.h"
 #include "controls/product_colour.h"
 #include "controls/resource_file.h"
+#include "controls/tbar.h"
 #include "controls/tc5tooltip.h"
 #include "controls/trpanel.h"
 #include "controls/twizzardex.h"
@@ -52,6 +54,12 @@ void registerControlsFunctions() {
     DELBMPBTN();
     return Value();
   });
+  base::registerFunction("RELOADMAINBUTTONBAR", [](Args) { return Value(RELOADMAINBUTTONBAR()); });
+  base::registerFunction("DELBMPMNU", [](Args) {
+    DELBMPMNU();
+    return Value();
+  });
+  base::registerFunction("PINTAMENUS", [](Args) { return Value(PINTAMENUS()); });
   base::registerFunction("LOADBMP", [](Args a) {
     if (a.empty()) return Value(0);
     return Value(a[0].isNumber() ? LOADBMP(static_cast<int>(a[0].numberOr(0))) : LOADBMP(a[0].textOr("")));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "base/registry.h"
 #include "base/text.h"
@@ -20,6 +21,7 @@
 #include "controls/tmdi.h"
 #include "controls/tmenu.h"
 #include "gui/device_context.h"
+#include "gui/cursors.h"
 #include "gui/font.h"
 #include "gui/system_metrics.h"
 #include "gui/text_layout.h"
@@ -635,6 +637,7 @@ std::shared_ptr<TMenu> TBar::MenuContextual() {
     MENUADDITEM(def);
   }
   auto menu = MENUEND();
+  shownMenu_ = menu;
   if (popupRunner()) popupRunner()(*menu, *this, nHeight(), nWidth() - 20);
   else if (auto* qmenu = dynamic_cast<QMenu*>(menu->menu().widget()); qmenu && widget_)
     qmenu->popup(widget_->mapToGlobal(QPoint(nWidth() - 20, nHeight())));
@@ -710,8 +713,10 @@ std::optional<gui::LResult> TBar::HandleEvent(unsigned nMsg, gui::WParam nWParam
       LDblClick(row, col);
       return 0;
     case gui::WM_RBUTTONDOWN:
+      if (!lSwallowRClick) (void)RButtonDown(row, col);
+      return 0;
     case gui::WM_RBUTTONUP:
-      return 0;  // right clicks on the bar itself are swallowed
+      return 0;
     default:
       return TControl::HandleEvent(nMsg, nWParam, nLParam);
   }
@@ -807,6 +812,146 @@ std::shared_ptr<TBtnBmp> TBtnBmp::NewBar(const BtnBmpDef& def, TBar& bar) {
   if (auto* frame = dynamic_cast<TMdiFrame*>(bar.oWnd); frame && frame->oFavorBar && favouritesMirror())
     favouritesMirror()(*frame->oFavorBar, favouriteMirrorOf(*b));
   return b;
+}
+
+void TBar::RefreshHermanos() {
+  if (!oWnd) return;
+  for (const auto& control : oWnd->aControls)
+    if (control.get() != this && control->IsEnabled()) control->Refresh(true);
+}
+
+// ---- Docking ----------------------------------------------------------------------------------------
+
+std::shared_ptr<TBar> TBar::NewAt(int nTop, int nLeft, int nWidth, int nHeight, int nBtnWidth, int nBtnHeight,
+                                  TWindow& oWnd, bool l3D, std::string_view cPosition, int nLineStyle) {
+  auto bar = std::make_shared<TBar>();
+  bar->oWnd = &oWnd;
+  bar->l3D = l3D;
+  bar->nBtnWidth = nLineStyle == 0 ? 80 : nBtnWidth;
+  bar->nBtnHeight = nBtnHeight;
+  const std::string pos = base::upper(cPosition);
+  bar->nMode = nLineStyle == 0 ? kBarLeft
+             : pos == "LEFT" ? kBarLeft : pos == "RIGHT" ? kBarRight : pos == "BOTTOM" ? kBarBottom
+             : pos == "FLOAT" ? kBarFloat : kBarTop;
+  bar->nLineStyle = nLineStyle;
+  bar->nClrPane = l3D ? gui::getSysColor(gui::COLOR_BTNFACE) : gui::Color{8421504};
+  bar->lSwallowRClick = nLineStyle == 0;
+  auto* window = new gui::Window(oWnd.widget());
+  window->setGeometry(nLeft, nTop, std::max(nWidth, 1), std::max(nHeight, 1));
+  bar->attach(window, true);
+  bar->aResScreen[0] = layoutScreenWidth();
+  bar->aResScreen[1] = layoutScreenHeight();
+  window->show();
+  return bar;
+}
+
+void TBar::layoutDocked() {
+  const int edge = l3D ? 3 : 1;
+  const bool row = nMode == kBarTop || nMode == kBarBottom;
+  int at = edge;
+  for (std::size_t i = 0; i < aBotones.size(); ++i) {
+    TBtnBmp* b = aBotones[i];
+    if (b->lGroup && i > 0) at += 8;
+    if (row) b->Move(edge, at, b->width(), b->height());
+    else b->Move(at, edge, b->width(), b->height());
+    at += (row ? b->width() : b->height()) + (l3D ? 2 : 0);
+  }
+}
+
+void TBar::SetMode(int nNewMode) {
+  if (nNewMode < kBarTop || nNewMode > kBarFloat || nNewMode == nMode || !widget_) return;
+  QWidget* owner = oWnd ? oWnd->widget() : nullptr;
+  const int ownerW = oWnd ? std::max(oWnd->nWidth(), 1) : widget_->width();
+  const int ownerH = oWnd ? std::max(oWnd->nHeight(), 1) : widget_->height();
+  const bool wasFloating = nMode == kBarFloat;
+  nMode = nNewMode;
+  if (nMode == kBarFloat) {
+    const QPoint at = owner ? owner->mapToGlobal(QPoint(20, 20)) : widget_->pos();
+    widget_->setParent(owner, Qt::Tool);
+    widget_->move(at);
+    layoutFloating();
+  } else {
+    if (wasFloating) widget_->setParent(owner, Qt::Widget);
+    const int across = nBtnHeight + 6, side = nBtnWidth + 6;
+    if (nMode == kBarTop) widget_->setGeometry(0, 0, ownerW, across);
+    else if (nMode == kBarBottom) widget_->setGeometry(0, std::max(0, ownerH - across), ownerW, across);
+    else if (nMode == kBarLeft) widget_->setGeometry(0, 0, side, ownerH);
+    else widget_->setGeometry(std::max(0, ownerW - side), 0, side, ownerH);
+    layoutDocked();
+  }
+  widget_->show();
+  Refresh();
+}
+
+std::shared_ptr<TMenu> TBar::RButtonDown(int nRow, int nCol) {
+  if (lSwallowRClick) return nullptr;
+  MENUBEGIN(true);
+  const struct {
+    const char* prompt;
+    int mode;
+  } places[] = {{"&Top", kBarTop}, {"&Left", kBarLeft}, {"&Right", kBarRight}, {"&Bottom", kBarBottom},
+                {"&Float", kBarFloat}};
+  for (const auto& place : places) {
+    MenuItemDef def;
+    def.cPrompt = place.prompt;
+    def.lActive = nMode != place.mode;
+    // The menu may outlive the bar: a choice made after the bar ended does nothing.
+    def.bAction = [weak = weak_from_this(), mode = place.mode](TMenuItem&) {
+      if (auto bar = std::static_pointer_cast<TBar>(weak.lock())) bar->SetMode(mode);
+    };
+    MENUADDITEM(def);
+  }
+  auto menu = MENUEND();
+  shownMenu_ = menu;
+  if (popupRunner()) popupRunner()(*menu, *this, nRow, nCol);
+  else if (auto* qmenu = dynamic_cast<QMenu*>(menu->menu().widget()); qmenu && widget_)
+    qmenu->popup(widget_->mapToGlobal(QPoint(nCol, nRow)));
+  return menu;
+}
+
+// ---- Reloading the main bar ------------------------------------------------------------------------
+
+namespace {
+void handCursor(TWindow* bar, bool hand) {
+  if (auto* b = dynamic_cast<TBar*>(bar))
+    for (TBtnBmp* button : b->aBotones) gui::setHandCursor(button->widget(), hand);
+}
+}  // namespace
+
+bool RELOADMAINBUTTONBAR() {
+  auto* frame = dynamic_cast<TMdiFrame*>(mainWindow());
+  if (!frame) return false;
+  // Ending a button bar of the frame ends its favourites bar too (TBar::End); while the favourites
+  // bar stands in, the bar put aside and the favourites bar go.
+  const bool favouritesCurrent = frame->oBar && frame->oBar == frame->oFavorBar;
+  if (favouritesCurrent) {
+    handCursor(frame->oBarSec.get(), false);
+    if (frame->oBarSec) frame->oBarSec->End();
+    if (frame->oFavorBar) frame->oFavorBar->End();
+    frame->oFavorBar.reset();
+    frame->oBarSec.reset();
+  } else if (frame->oBar) {
+    handCursor(frame->oBar.get(), false);
+    frame->oBar->End();
+  }
+  frame->oBar.reset();
+
+  const bool look2010 = currentLook() == LookKind::Look2010;
+  std::shared_ptr<TBar> bar = TBar::New(*frame, 25, 27, true, "TOP", kBarTop, look2010);
+  base::Value arg{base::ObjectPtr(bar)};
+  (void)base::tryCallFunction("CARGARBOTONERA", std::span<base::Value>(&arg, 1));
+  handCursor(bar.get(), true);
+  if (look2010 && frame->oFavorBar) {
+    updateFavouritesFromBar(*frame->oFavorBar, *bar);
+    bar->Hide();
+    frame->oBarSec = bar;
+    frame->oBar = frame->oFavorBar;
+    frame->oFavorBar->Show();
+  } else {
+    bar->Show();
+  }
+  frame->ReSize();
+  return true;
 }
 
 }  // namespace controls

@@ -93,6 +93,7 @@ class TBar : public TControl {
   bool lTitle = true;
   bool lSpecial = false;
   bool lJournal = false;
+  bool lSwallowRClick = true;  // right clicks on the bar do nothing (every bar but NewAt's classic ones)
   std::vector<TBtnBmp*> aBotones;  // buttons in creation order
   bool lPlegado = false;
   TControl* oLastVisible = nullptr;
@@ -101,6 +102,13 @@ class TBar : public TControl {
   // 5) wins. With lHidden the bar is made hidden.
   static std::shared_ptr<TBar> New(TWindow& oWnd, int nBtnWidth = 29, int nBtnHeight = 29, bool l3D = false,
                                    std::string_view cPosition = "TOP", int nModeOverride = 0, bool lHidden = false);
+
+  // NewAt: a bar at that place in pixels; the pane is the system face colour when 3-D, else grey
+  // (8421504). With line style 0 it is a side bar (mode 2) of 80-pixel-wide buttons whose right
+  // clicks are swallowed; with another its right button offers the kit's menu of places.
+  static std::shared_ptr<TBar> NewAt(int nTop, int nLeft, int nWidth, int nHeight, int nBtnWidth, int nBtnHeight,
+                                     TWindow& oWnd, bool l3D = false, std::string_view cPosition = "TOP",
+                                     int nLineStyle = 0);
 
   void Add(std::shared_ptr<TControl> oControl, int nPos = 0);
   void Adjust();
@@ -126,6 +134,19 @@ class TBar : public TControl {
   std::shared_ptr<TMenu> MenuContextual();
   void HideTitle();
   void ShowTitle();
+  // Repaints, with erase, every other enabled control of the owner window.
+  void RefreshHermanos();
+  // The kit's docking: along the owner's top, left, right or bottom edge, or a floating tool
+  // window; the buttons are laid out again for the new place. Nothing when the bar is there already.
+  void GoTop() { SetMode(kBarTop); }
+  void GoLeft() { SetMode(kBarLeft); }
+  void GoRight() { SetMode(kBarRight); }
+  void GoDown() { SetMode(kBarBottom); }
+  void Float() { SetMode(kBarFloat); }
+  void SetMode(int nNewMode);
+  // The right button on the bar: the kit's menu "&Top", "&Left", "&Right", "&Bottom", "&Float",
+  // the bar's own place disabled; nullptr (nothing shown) when the bar swallows right clicks.
+  std::shared_ptr<TMenu> RButtonDown(int nRow, int nCol);
   void Up();
   void Down();
   // The settings-change message on a 2007 top bar: new screen size, new geometry.
@@ -146,8 +167,20 @@ class TBar : public TControl {
 
  private:
   bool isDocumentTopBar() const { return lSuperior; }
+  // The kit's placing of the buttons in a row (top, bottom) or a column (left, right).
+  void layoutDocked();
+  // The menu the bar shows (overflow or places), kept while it is open: the menu on screen lives
+  // as long as its object.
+  std::shared_ptr<TMenu> shownMenu_;
   int foldArea(int nRow, int nCol) const;
 };
+
+// RELOADMAINBUTTONBAR: the main frame's button bar made again: the current one ended (with its
+// favourites bar, or the put-aside bar and the favourites bar while those stand in), a new hidden-
+// in-the-2010-look 3-D top bar with 25 x 27 buttons filled by the program's hook CARGARBOTONERA, its
+// buttons with the hand pointer; in the 2010 look the favourites bar takes the buttons' actions by
+// their ids and stands in for it again, else the new bar shows. False without a main frame.
+bool RELOADMAINBUTTONBAR();
 
 // VERTICALGRADIENT: fills the rectangle one pixel row at a time from row top + 1, weight
 // r = 1 - i / n for row i of n = height - 2; each channel int(top x r) + int(bottom x (1 - r)).

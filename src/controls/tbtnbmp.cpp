@@ -420,6 +420,23 @@ void setFavouritesMirror(std::function<void(TWindow&, const FavouriteMirror&)> m
   favouritesMirror() = std::move(mirror);
 }
 
+namespace {
+std::function<void(TWindow&, const FavouriteMirror&)>& favouritesUpdate() {
+  static std::function<void(TWindow&, const FavouriteMirror&)> f;
+  return f;
+}
+}  // namespace
+
+void setFavouritesUpdate(std::function<void(TWindow&, const FavouriteMirror&)> update) {
+  favouritesUpdate() = std::move(update);
+}
+
+void updateFavouritesFromBar(TWindow& favourites, const TBar& bar) {
+  if (!favouritesUpdate()) return;
+  for (const auto& control : bar.aControls)
+    if (const auto* b = dynamic_cast<const TBtnBmp*>(control.get())) favouritesUpdate()(favourites, favouriteMirrorOf(*b));
+}
+
 void setRightPanelFactory(RightPanelFactory factory) { rightPanelFactory() = std::move(factory); }
 
 std::shared_ptr<TControl> NEWBAR2010(const BtnBmpDef& def, TBar& oBar, bool lRightPanel) {

@@ -141,6 +141,11 @@ struct FavouriteMirror {
 FavouriteMirror favouriteMirrorOf(const TBtnBmp& button);
 // The favourites bar's side (the shell): adds the item and lays the bar out again.
 void setFavouritesMirror(std::function<void(TWindow& favourites, const FavouriteMirror& item)> mirror);
+// The favourites bar's side (the shell): the item of the group whose button id is item.nId takes its
+// action, tooltip and body, and its foot when it has one; the bar is laid out and painted again.
+void setFavouritesUpdate(std::function<void(TWindow& favourites, const FavouriteMirror& item)> update);
+// Every bitmap button of the bar handed to that update by its id (nothing while none is installed).
+void updateFavouritesFromBar(TWindow& favourites, const TBar& bar);
 
 // WNDWIDTH: sets a window's width keeping its position; answers the width.
 int WNDWIDTH(TWindow& oWnd, int nWidth);

@@ -127,6 +127,7 @@ void TDialog::Command(int nId) {
 }
 
 void TDialog::Initiate() {
+  GETFONDO(*this);
   applyLook();
   if (gui::DialogWindow* window = dialogWindow()) {
     if (oFont)

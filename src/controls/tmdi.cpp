@@ -14,6 +14,7 @@
 #include "controls/appearance.h"
 #include "controls/looks.h"
 #include "controls/mdi_tabs_actions.h"
+#include "controls/menu_look.h"
 #include "base/registry.h"
 #include "base/text.h"
 #include "controls/tbar.h"
@@ -531,17 +532,71 @@ void TMdiFrame::SetMenu(std::shared_ptr<TMenu> menu) {
   if (!oMenu) return;
   oMenu->Activate(*this);
   if (look07()) {
-    if (LBLACKLOOK()) {
-      appearance().activateColor(kBlackLookColour);
-      menuBarLook = MenuBarLook{kBlackLookColour, kBlackLookColour, 0xFFFFFF, 32};
-      oMenu->SetHeightMenuBar(32);
-    } else {
-      menuBarLook = MenuBarLook{0xFFFFFF, 0xFFFFFF, 0, 0};
-      oMenu->DelMenuItem(TMenu::kHeightItemId);
-    }
+    RESETMENUMETRICS(*oMenu);
+    if (LBLACKLOOK()) appearance().activateColor(kBlackLookColour);
+    colourMenuBar(LBLACKLOOK());
     if (oFavorBar) oFavorBar->Refresh();
   }
   ReSize();
+}
+
+void TMdiFrame::colourMenuBar(bool black) {
+  if (black) {
+    menuBarLook = MenuBarLook{kBlackLookColour, kBlackLookColour, 0xFFFFFF, 32};
+  } else {
+    menuBarLook = MenuBarLook{0xFFFFFF, 0xFFFFFF, 0, 0};
+  }
+  if (!oMenu) return;
+  if (black) oMenu->SetHeightMenuBar(32);
+  else oMenu->DelMenuItem(TMenu::kHeightItemId);
+  SETCOLORMENUBAR(this, *oMenu, menuBarLook.barColour, false);
+  applyMenuLook(*oMenu);  // the bar's items: black with white text, or white with black text
+  if (QWidget* bar = oMenu->menu().widget()) bar->update();
+}
+
+void TMdiFrame::switchBlackLook(bool lOn) {
+  if (lFullScreen) FullScreen();
+  setBlackLookFlag(lOn);
+  if (oMenu) RESETMENUMETRICS(*oMenu);
+  auto setVisible = [](TWindow* w, bool on) {
+    if (!w) return;
+    if (on) w->Show();
+    else w->Hide();
+  };
+  if (lOn) {
+    appearance().activateColor(kBlackLookColour);
+    colourMenuBar(true);
+    // The favourites bar stands in for the button bar, its group taking the buttons' actions.
+    if (oFavorBar && oBar && oBar != oFavorBar && dynamic_cast<TBar*>(oBar.get())) {
+      oBar->Hide();
+      oBarSec = oBar;
+      oBar = oFavorBar;
+      updateFavouritesFromBar(*oFavorBar, *static_cast<TBar*>(oBarSec.get()));
+      oFavorBar->Show();
+    }
+    setVisible(oPanelLeft, false);
+    setVisible(oSplit, false);
+  } else {
+    appearance().activateColor(kProductColourBase);
+    for (TMdiChild* child : children()) {
+      if (child->oClient && child->oClient->className() == "TCOVERFLOW") {
+        child->End();
+        break;
+      }
+    }
+    colourMenuBar(false);
+    if (oBarSec) {
+      if (oFavorBar) oFavorBar->Hide();
+      oBar = std::move(oBarSec);
+      oBarSec.reset();
+      oBar->Show();
+    }
+    setVisible(oPanelLeft, true);
+    setVisible(oSplit, true);
+  }
+  ReSize();
+  if (oMenu)
+    if (QWidget* bar = oMenu->menu().widget()) bar->update();
 }
 
 int TMdiFrame::Activate(bool lCentered, bool lNoWait) {
@@ -564,6 +619,9 @@ int TMdiFrame::Activate(bool lCentered, bool lNoWait) {
     (void)base::tryCallFunction("DASHBOARD", std::span<base::Value>(&noChildren, 1));
   }
   ReSize();
+  // The favourites bar standing in for the button bar takes the buttons' actions again.
+  if (oFavorBar && oBarSec)
+    if (auto* bar = dynamic_cast<TBar*>(oBarSec.get())) updateFavouritesFromBar(*oFavorBar, *bar);
   return answer;
 }
 
@@ -828,8 +886,13 @@ void TMdiChild::SetFocus() {
   TWindow::SetFocus();
 }
 
-void TMdiChild::Print() {
-  if (bPrint) bPrint();
+bool TMdiChild::Print() {
+  if (bPrint) {
+    bPrint();
+    return true;
+  }
+  if (oClient) return oClient->Print();
+  return TWindow::Print();
 }
 
 std::optional<gui::LResult> TMdiChild::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {

@@ -140,6 +140,7 @@ class TMdiFrame : public TWindow {
   std::shared_ptr<TWindow> oBar;     // the button bar at the top
   std::shared_ptr<TWindow> oBottom;  // a bar at the bottom
   std::shared_ptr<TWindow> oFavorBar;  // shell: the favourites bar
+  std::shared_ptr<TWindow> oBarSec;    // the button bar put aside while the favourites bar stands in
   std::vector<std::shared_ptr<TWindow>> aTools;  // tool windows hidden while the program is not active
   std::unique_ptr<MdiTabs> oTabs;  // OTABSWNDS: the tab strip (2007 and 2010 looks)
   // shell: the left panel, its splitter and the adopted dashboard window.
@@ -198,10 +199,18 @@ class TMdiFrame : public TWindow {
   const MdiLayout& lastLayout() const { return layout_; }
   int menuHeight() const;
 
+ protected:
+  // The frame's part of SetBlackLook: full screen left, the menu re-measured and coloured, the
+  // button bar swapped with the favourites bar (on) or back (off), the left panel and the splitter
+  // hidden or shown, the cover-flow chooser closed when the look goes off.
+  void switchBlackLook(bool lOn) override;
+
  private:
   friend class TMdiChild;
   void childEnded(TMdiChild* child);
   void refreshWindowChooser();
+  // The menu bar in the look's colours and height: black, 32 high, white text; or white, black text.
+  void colourMenuBar(bool black);
   MdiLayout layout_;
   QRect savedRect_;  // the window's rectangle before full screen
 };
@@ -262,7 +271,8 @@ class TMdiChild : public TWindow {
   void Iconize();
   void Restore();
   bool IsIconic() const { return lIconic; }
-  void Print();
+  // Print: bPrint when set, else the client control's Print, else the window's hard copy.
+  bool Print() override;
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 
   TMdiFrame* frame() const { return frame_; }

@@ -6,6 +6,7 @@
 
 #include "base/registry.h"
 #include "controls/menu_look.h"
+#include "controls/menu_strip.h"
 #include "controls/shell_colours.h"
 #include "controls/twindow.h"
 #include "gui/system_metrics.h"
@@ -100,7 +101,10 @@ bool TMenu::DelMenuItem(int nId) {
   return false;
 }
 
+int TMenu::LoadBmp(TMenuItem& oItem) { return loadMenuStripBitmap(oItem); }
+
 std::shared_ptr<TMenu> TMenu::New(bool lPopup) {
+  ensureMenuStrip();
   auto menu = std::make_shared<TMenu>();
   menu->lPopup = lPopup;
   menu->nLevel = static_cast<int>(g_stack.size()) + 1;
@@ -124,6 +128,7 @@ void TMenu::Add(std::shared_ptr<TMenuItem> oItem, bool lRoot) {
   TMenuItem* raw = oItem.get();
   int position = 0;
   if (oItem->oSubMenu) {
+    oItem->lPadre = !oItem->cPrompt.empty();
     position = menu_->addSubmenu(oItem->cPrompt, oItem->cMsg, oItem->lActive, oItem->oSubMenu->menu());
   } else if (oItem->cPrompt.empty()) {
     oItem->lSeparator = true;
@@ -225,6 +230,7 @@ std::shared_ptr<TMenu> LASTMENU() { return g_stack.empty() ? nullptr : g_stack.b
 int LASTITEMPOS() { return g_stack.empty() ? 0 : static_cast<int>(g_stack.back().items.size()); }
 
 void resetMenus() {
+  DELBMPMNU();
   g_stack.clear();
   g_accelerators.reset();
   g_lastId = 20000;

@@ -43,6 +43,9 @@ class TMenuItem : public base::Object {
   bool lSeparator = false;
   int nId = 0;          // the item's id: from 20001 on, growing through the process
   int nLevel = 0;       // 1 an item of the menu bar, 2 of a drop-down
+  int nBitmap = 0;      // the slot of its picture in the menus' shared strip (menu_strip.h); 0 none
+  bool lPadre = false;  // opens a sub-menu and has a prompt
+  std::string cWebAction;  // a web action's text (the programs set none)
   std::shared_ptr<TMenu> oSubMenu;  // the menu the item opens
 
   // Enable / disable, tick / untick and a new prompt, on screen too when the item is in a menu.
@@ -97,6 +100,8 @@ class TMenu : public base::Object {
   bool SetHeightMenuBar(int nHeight);
   // DelMenuItem: removes the item of that id (the bar-height item forgets the height).
   bool DelMenuItem(int nId);
+  // LoadBmp: the item's picture put in the menus' shared strip; answers its slot (menu_strip.h).
+  int LoadBmp(TMenuItem& oItem);
 
   static std::shared_ptr<TMenu> New(bool lPopup = false);
 
@@ -144,7 +149,7 @@ std::shared_ptr<TMenu> MENUEND();
 std::shared_ptr<TMenu> LASTMENU();
 int LASTITEMPOS();
 
-// Forgets the builders' stack and restarts the item ids (tests).
+// Forgets the builders' stack and the shared picture strip and restarts the item ids (tests).
 void resetMenus();
 
 }  // namespace controls

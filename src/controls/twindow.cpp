@@ -2,6 +2,9 @@
 #include "controls/twindow.h"
 
 #include <QPalette>
+#include <QPixmap>
+
+#include <algorithm>
 
 #include "base/registry.h"
 #include "controls/appearance.h"
@@ -12,6 +15,7 @@
 #include "controls/tc5tooltip.h"
 #include "controls/tfont.h"
 #include "controls/tooltip_timing.h"
+#include "controls/window_print.h"
 #include "gui/application.h"
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
@@ -220,6 +224,13 @@ bool TWindow::lValid() { return bValid ? bValid() : true; }
 
 bool TWindow::SetBlackLook(bool lOn, bool lForce) {
   if (LBLACKLOOK() == lOn && !lForce) return false;
+  switchBlackLook(lOn);
+  // A users table that cannot be opened or a locked record leaves the choice in memory only.
+  if (blackLookStore()) blackLookStore()(lOn);
+  return lOn;
+}
+
+void TWindow::switchBlackLook(bool lOn) {
   setBlackLookFlag(lOn);
   if (lOn) {
     appearance().activateColor(kBlackLookColour);
@@ -229,9 +240,15 @@ bool TWindow::SetBlackLook(bool lOn, bool lForce) {
     menuBarLook = MenuBarLook{0xFFFFFF, 0xFFFFFF, 0, 0};
   }
   Refresh();
-  if (blackLookStore()) blackLookStore()(lOn);
-  return lOn;
 }
+
+bool TWindow::HardCopy(int nScale) {
+  if (!widget_ || !windowPrinter()) return false;
+  const gui::Bitmap picture(widget_->grab().toImage());
+  return windowPrinter()(picture, cCaption, std::max(nScale, 1));
+}
+
+bool TWindow::Print() { return HardCopy(); }
 
 void TWindow::ShowToolTip() { (void)controls::ShowToolTip(*this); }
 

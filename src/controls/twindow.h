@@ -145,11 +145,17 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   // The black (2010) look of the main window on or off. Nothing happens when it already is so,
   // unless lForce. Switching on hands the black colour to the appearance's colour set and paints the
   // menu bar black, 32 pixels high, with white text; switching off goes back to the product's colours
-  // and a white bar with black text. The flag is then stored for the user (setBlackLookStore).
-  // Answers the flag, or false when nothing had to change.
+  // and a white bar with black text (a main frame also swaps its bars, switchBlackLook). The flag is
+  // then stored for the user (setBlackLookStore). Answers the flag, or false when nothing had to change.
   bool SetBlackLook(bool lOn = true, bool lForce = false);
   // The menu bar in that colour (3487029 by default) and, when given, that height.
   void SetMenuBarInfo(gui::Color nColor = 3487029, int nHeight = 0);
+  // HardCopy: the window as it shows on screen printed on a page of its own, each screen pixel
+  // nScale printer pixels, through the printer the output layer installs (window_print.h). Print:
+  // the same for a window; a control or document window may print itself otherwise. Both answer
+  // whether a page was printed.
+  bool HardCopy(int nScale = 1);
+  virtual bool Print();
   // Its data by name for the object inspector.
   virtual std::vector<std::pair<std::string, base::Value>> inspectData() const;
 
@@ -167,6 +173,9 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   void attach(QWidget* widget, bool owned);
   // Applies the colours, brush and font of the data to the widget.
   virtual void applyLook();
+  // The steps of SetBlackLook between the test and the storing: the flag, the colour set and the
+  // menu bar's look; a main frame adds its menu, bars and panels.
+  virtual void switchBlackLook(bool lOn);
 
   gui::WidgetHandle widget_;  // null once the window is destroyed
   bool ownsWidget_ = false;

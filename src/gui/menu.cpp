@@ -2,6 +2,7 @@
 #include "gui/menu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -82,9 +83,23 @@ class OwnerDrawStyle : public QProxyStyle {
     return QSize(s.width, s.height);
   }
 
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* opt, QPainter* painter,
+                     const QWidget* widget) const override {
+    // A drop-down's panel takes the menu's background brush.
+    if (element == PE_PanelMenu && !menu_->background().isHollow()) {
+      painter->fillRect(opt->rect, menu_->background().qbrush());
+      return;
+    }
+    QProxyStyle::drawPrimitive(element, opt, painter, widget);
+  }
+
   void drawControl(ControlElement element, const QStyleOption* opt, QPainter* painter,
                    const QWidget* widget) const override {
     const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(opt);
+    if (element == CE_MenuBarEmptyArea && !menu_->background().isHollow()) {
+      painter->fillRect(opt->rect, menu_->background().qbrush());
+      return;
+    }
     if (element == CE_MenuBarEmptyArea && menu_->ownerDraw().paint) {
       painter->fillRect(opt->rect, toQColor(menu_->ownerDraw().barColour));
       return;
@@ -135,15 +150,36 @@ class OwnerDrawStyle : public QProxyStyle {
 
 }  // namespace
 
+void Menu::ensureStyle() {
+  QWidget* w = widget();
+  if (!w || dynamic_cast<OwnerDrawStyle*>(w->style())) return;
+  auto* style = new OwnerDrawStyle(this);
+  style->setParent(w);
+  w->setStyle(style);
+}
+
 void Menu::setOwnerDraw(MenuOwnerDraw draw) {
   ownerDraw_ = std::move(draw);
   QWidget* w = widget();
   if (!w) return;
-  if (ownerDraw_.paint || ownerDraw_.measure) {
-    auto* style = new OwnerDrawStyle(this);
-    style->setParent(w);
-    w->setStyle(style);
-  }
+  if (ownerDraw_.paint || ownerDraw_.measure) ensureStyle();
+  remeasure();
+}
+
+void Menu::setBackground(const Brush& brush) {
+  background_ = brush;
+  QWidget* w = widget();
+  if (!w) return;
+  if (!brush.isHollow()) ensureStyle();
+  w->update();
+}
+
+void Menu::remeasure() {
+  QWidget* w = widget();
+  if (!w) return;
+  // A style change is what makes a menu bar or a drop-down forget the sizes of its items.
+  QEvent change(QEvent::StyleChange);
+  QCoreApplication::sendEvent(w, &change);
   w->update();
 }
 

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QMenuBar>
 
+#include "gui/brush.h"
 #include "gui/color.h"
 #include "gui/geometry.h"
 
@@ -87,6 +88,12 @@ class Menu {
   int positionOf(const QAction* action) const;
   // Forces the height of a menu bar (0: the toolkit's).
   void setBarHeight(int height);
+  // The menu's background brush: what shows where no item paints (the bar right of its items, the
+  // margins of a drop-down). A hollow brush gives the toolkit's (or the owner drawing's) again.
+  void setBackground(const Brush& brush);
+  const Brush& background() const { return background_; }
+  // Makes the toolkit measure every item again (its sizes are kept until something changes).
+  void remeasure();
 
   // Puts a menu bar at the top of a top-level window, over its whole width.
   void attachTo(QWidget& window);
@@ -96,8 +103,11 @@ class Menu {
  private:
   QAction* action(int n) const;
 
+  void ensureStyle();
+
   bool popup_;
   MenuOwnerDraw ownerDraw_;
+  Brush background_;
   QPointer<QMenuBar> bar_;  // deleted with us, or with the window it was attached to
   std::unique_ptr<QMenu> menu_;
   struct Item;

@@ -1,8 +1,11 @@
 // The controls' printing: a browse's listing through the quick report, a field's notes line by line.
 #include "output/control_printing.h"
 
+#include <algorithm>
+
 #include "controls/browse_source.h"
 #include "controls/twbrowse.h"
+#include "controls/window_print.h"
 #include "output/printer.h"
 #include "output/tdtreport.h"
 
@@ -69,9 +72,28 @@ controls::NotesPrintResult printNotes(const std::vector<std::string>& lines, con
   return result;
 }
 
+bool printWindowPictureOn(TPrinter& printer, const gui::Bitmap& picture, int nScale) {
+  printer.StartPage();
+  if (!printer.hDCOut()) return false;
+  const int scale = std::max(nScale, 1);
+  printer.SayImage(0, 0, picture, picture.width() * scale, picture.height() * scale);
+  printer.EndPage();
+  return true;
+}
+
+bool printWindowPicture(const gui::Bitmap& picture, std::string_view cDocument, int nScale) {
+  if (picture.isNull()) return false;
+  std::unique_ptr<TPrinter> printer = TPrinter::New(cDocument);
+  if (!printer) return false;
+  const bool printed = printWindowPictureOn(*printer, picture, nScale);
+  printer->End();
+  return printed;
+}
+
 void installControlPrinting() {
   controls::setBrowseListingPrinter(printBrowseListing);
   controls::setNotesPrinter(printNotes);
+  controls::setWindowPrinter(printWindowPicture);
 }
 
 }  // namespace output

@@ -50,6 +50,7 @@ void installFavouritesBar(bool lOn) {
   if (!lOn) {
     controls::TBar::setFavouritesFactory(nullptr);
     controls::setFavouritesMirror(nullptr);
+    controls::setFavouritesUpdate(nullptr);
     return;
   }
   controls::TBar::setFavouritesFactory([](controls::TWindow& frame) -> std::shared_ptr<controls::TWindow> {
@@ -68,6 +69,23 @@ void installFavouritesBar(bool lOn) {
     item->cToolTipEx = m.cToolTipEx;
     item->cFoot = m.cFoot;
     item->lHorizontal = m.lHorizontal;
+    group->layoutGroupItems();
+    bar->GetCoors();
+    bar->Refresh();
+  });
+  controls::setFavouritesUpdate([](controls::TWindow& favourites, const controls::FavouriteMirror& m) {
+    auto* bar = dynamic_cast<TRbFav*>(&favourites);
+    TRbFavItem* group = bar ? fixedItem(*bar, 2) : nullptr;
+    if (!group || m.nId == 0) return;
+    for (auto& item : group->aItems) {
+      if (item->nIDBtn != m.nId) continue;
+      item->bAction = [action = m.bAction](TRbFavItem&) {
+        if (action) action();
+      };
+      item->cToolTip = m.cToolTip;
+      item->cToolTipEx = m.cToolTipEx;
+      if (!m.cFoot.empty()) item->cFoot = m.cFoot;
+    }
     group->layoutGroupItems();
     bar->GetCoors();
     bar->Refresh();

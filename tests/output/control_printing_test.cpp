@@ -1,6 +1,9 @@
 // The controls' printing: a browse's printed listing and a multi-line field's notes.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include "base/codepage.h"
 #include "base/date.h"
 #include "controls/browse_bitmaps.h"
@@ -10,8 +13,10 @@
 #include "controls/tmultiget.h"
 #include "controls/twbrowse.h"
 #include "controls/twindow.h"
+#include "controls/window_print.h"
 #include "os/clock.h"
 #include "output/control_printing.h"
+#include "output/page_file.h"
 #include "output/tdtreport.h"
 #include "output_test_support.h"
 
@@ -28,8 +33,10 @@ class ControlPrintingTest : public testing::OutputTest {
       document = prn.cDocument;
     });
     window = controls::TWindow::New(0, 0, 200, 300, "Movimientos de caja");
+    controls::setWindowPrinter(nullptr);
   }
   void TearDown() override {
+    controls::setWindowPrinter(nullptr);
     setPreviewHandler({});
     setVirtualPaper({});
     controls::resetBrowseBitmaps();
@@ -123,6 +130,32 @@ TEST_F(ControlPrintingTest, AMultiLineFieldPrintsItsTextWithoutAMessage) {
   EXPECT_EQ(printNotes({"Una"}, gui::Font(gui::LogFont{"ARIAL", -8})), controls::NotesPrintResult::Printed);
   EXPECT_TRUE(memo->Print());
   EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(ControlPrintingTest, AWindowsHardCopyIsItsPictureScaledAtThePagesCorner) {
+  gui::Bitmap picture(10, 10, 0x0000FF);
+  picture.image().setPixelColor(5, 5, QColor(0, 0, 255));
+  std::unique_ptr<TPrinter> prn = TPrinter::New("Movimientos de caja", false, true);
+  ASSERT_TRUE(printWindowPictureOn(*prn, picture, 3));
+  ASSERT_EQ(prn->pageFiles().size(), 1u);
+  const std::optional<PageData> page = readPageFile(prn->pageFiles()[0]);
+  ASSERT_TRUE(page);
+  QImage sheet(prn->nHorzRes(), prn->nVertRes(), QImage::Format_ARGB32);
+  sheet.fill(Qt::white);
+  {
+    QPainter painter(&sheet);
+    playPage(painter, *page);
+  }
+  EXPECT_EQ(sheet.pixelColor(1, 1), QColor(255, 0, 0));
+  EXPECT_EQ(sheet.pixelColor(16, 16), QColor(0, 0, 255));
+  EXPECT_EQ(sheet.pixelColor(28, 1), QColor(255, 0, 0));
+  EXPECT_EQ(sheet.pixelColor(32, 1), QColor(255, 255, 255));
+  prn->End();
+  EXPECT_FALSE(printWindowPicture(gui::Bitmap(), "Nada", 1));
+  // Installed for the controls: a window prints itself through it.
+  EXPECT_FALSE(window->HardCopy());
+  installControlPrinting();
+  EXPECT_TRUE(window->HardCopy());
 }
 
 }  // namespace
