@@ -203,6 +203,14 @@ class Table {
   // Appends a blank record and makes it current. Shared tables serialise appends through the header
   // lock and lock the new record (releasing the others unless keepLocks). A failure leaves no record.
   [[nodiscard]] bool appendBlank(bool keepLocks = false);
+  // Appends a record whose bytes are given whole and makes it current, as appendBlank followed by a
+  // write of every field, without going through the field codec: image is a record of this table
+  // (recordLength bytes, the deleted flag first), assembled once by a caller that writes many rows.
+  // The keys of the new record are added when it is stored, like those of any filled-in append. Memo
+  // fields take no bytes from the image (a block number belongs to its own memo file): they start
+  // empty and are written with setMemo. False, with no record added, when the image is not a record
+  // of this table (its length, or a deleted flag other than blank or "*").
+  [[nodiscard]] bool appendRecord(std::string_view image, bool keepLocks = false);
 
   // ---- locks (tablelock.h) ----------------------------------------------------------------------
   [[nodiscard]] bool lockRecord(std::uint32_t recno, bool keepOthers = false);

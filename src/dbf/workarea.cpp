@@ -77,6 +77,13 @@ bool WorkArea::append(bool keepLocks) {
   return true;
 }
 
+bool WorkArea::appendRecord(std::string_view image, bool keepLocks) {
+  found_ = false;
+  if (!table_->appendRecord(image, keepLocks)) return false;
+  bof_ = eof_ = false;
+  return true;
+}
+
 bool WorkArea::deleteRecord() { return table_->setDeleted(true); }
 bool WorkArea::recall() { return table_->setDeleted(false); }
 bool WorkArea::commit() { return table_->commit(); }

@@ -126,6 +126,8 @@ class WorkArea {
 
   // ---- writing and locks ------------------------------------------------------------------------
   [[nodiscard]] bool append(bool keepLocks = false);  // APPEND BLANK (locks the new record when shared)
+  // The append of a whole record image (Table::appendRecord): the new record is current, as after append.
+  [[nodiscard]] bool appendRecord(std::string_view image, bool keepLocks = false);
   [[nodiscard]] bool deleteRecord();                   // DELETE
   [[nodiscard]] bool recall();                         // RECALL
   [[nodiscard]] bool commit();                         // COMMIT

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <unordered_map>
 
@@ -114,26 +115,48 @@ std::vector<std::size_t> KeptRows::sortedOrder(const std::vector<int>& keyFields
       }
       continue;
     }
-    // Texts (trimmed, upper case, by the collation) and dates (yyyymmdd, by their bytes).
+    // Texts (trimmed, upper case, by the collation) and dates (yyyymmdd, by their bytes). A text
+    // field is told apart by its bytes in the row, without decoding it: each distinct value is
+    // trimmed and upper-cased once.
     const bool date = f.type == 'D' || f.type == 'T';
-    std::unordered_map<std::string, std::uint32_t> ids;
-    std::vector<const std::string*> distinct;
+    const bool rawText = f.type == 'C' && !f.isMemo();
+    std::unordered_map<std::string_view, std::uint32_t> ids;
+    std::vector<std::string> distinct;
     std::vector<std::uint32_t> idOf(nRows_);
+    std::deque<std::string> keptKeys;  // the keys that are not bytes of a row
+    std::string text;
     for (std::size_t r = 0; r < nRows_; ++r) {
-      get(r, index, v);
-      std::string text = v.isDate() ? base::dToS(v.date()) : v.isText() ? base::upper(base::allTrim(v.text())) : std::string();
-      auto [it, added] = ids.try_emplace(std::move(text), static_cast<std::uint32_t>(distinct.size()));
-      if (added) distinct.push_back(&it->first);
-      idOf[r] = it->second;
+      std::string_view bytes;
+      if (rawText) {
+        bytes = std::string_view(image(r) + f.offset, static_cast<std::size_t>(f.length));
+      } else {
+        get(r, index, v);
+        text = v.isDate() ? base::dToS(v.date()) : v.isText() ? v.text() : std::string();
+        bytes = text;
+      }
+      auto found = ids.find(bytes);
+      if (found == ids.end()) {
+        const bool asText = rawText || (!date && v.isText());
+        distinct.push_back(asText ? base::upper(base::allTrim(bytes)) : std::string(bytes));
+        // The key must outlive this row: a text field's bytes stay where they are; others are kept.
+        if (!rawText) bytes = keptKeys.emplace_back(bytes);
+        found = ids.emplace(bytes, static_cast<std::uint32_t>(distinct.size() - 1)).first;
+      }
+      idOf[r] = found->second;
     }
     std::vector<std::uint32_t> byRank(distinct.size());
     for (std::uint32_t i = 0; i < byRank.size(); ++i) byRank[i] = i;
-    std::sort(byRank.begin(), byRank.end(), [&](std::uint32_t a, std::uint32_t b) {
-      const int cmp = date ? distinct[a]->compare(*distinct[b]) : base::collateCompare(*distinct[a], *distinct[b]);
-      return cmp < 0;
-    });
+    auto compare = [&](std::uint32_t a, std::uint32_t b) {
+      return date ? distinct[a].compare(distinct[b]) : base::collateCompare(distinct[a], distinct[b]);
+    };
+    std::sort(byRank.begin(), byRank.end(), [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
+    // Values that differ in their bytes but not once trimmed and upper-cased share a rank.
     std::vector<double> rank(distinct.size());
-    for (std::size_t i = 0; i < byRank.size(); ++i) rank[byRank[i]] = static_cast<double>(i);
+    double current = 0;
+    for (std::size_t i = 0; i < byRank.size(); ++i) {
+      if (i > 0 && compare(byRank[i - 1], byRank[i]) != 0) ++current;
+      rank[byRank[i]] = current;
+    }
     for (std::size_t r = 0; r < nRows_; ++r) keys[r * nKeys + k] = rank[idOf[r]];
   }
   std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
@@ -150,26 +173,19 @@ std::vector<std::size_t> KeptRows::sortedOrder(const std::vector<int>& keyFields
 
 bool KeptRows::writeTo(dbf::WorkArea& result, const std::vector<std::size_t>& order) const {
   dbf::Table& table = result.table();
-  base::Value v;
+  if (table.header().recordLength != length_) return false;
+  base::Value text;
   const std::size_t n = order.empty() ? nRows_ : order.size();
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t row = order.empty() ? i : order[i];
-    if (row >= nRows_ || !result.append()) return false;
+    // Each row is already the record the table stores (overflow markers included): it goes in whole.
+    if (row >= nRows_ || !result.appendRecord(std::string_view(image(row), length_))) return false;
+    if (nMemo_ == 0) continue;
     for (int index = 0; index < fieldCount(); ++index) {
-      const dbf::Field& f = field(index);
-      if (const std::string* text = memo(row, index)) {
-        if (!text->empty() && !table.setFieldValue(index, base::Value(*text))) return false;
-        continue;
-      }
-      const char* bytes = image(row) + f.offset;
-      // A field left blank is already blank in the appended record.
-      if (std::memcmp(bytes, blank_.data() + f.offset, static_cast<std::size_t>(f.length)) == 0) continue;
-      if (isOverflow(row, index)) {
-        if (!table.setFieldOverflow(index)) return false;
-        continue;
-      }
-      dbf::decodeField(f, bytes, v);
-      if (!table.setFieldValue(index, v)) return false;
+      const std::string* memoText = memo(row, index);
+      if (memoText == nullptr || memoText->empty()) continue;
+      text.setText(*memoText);
+      if (!table.setFieldValue(index, text)) return false;
     }
   }
   return true;
