@@ -28,6 +28,8 @@ TEST_F(ProgramRegistrationTest, EveryNameUpgrade2011CallsIsRegistered) {
       fixtures::withFrameworkNotBuiltYet({
           // The report engine's font chooser.
           "CHOOSEFONTH",
+          // The listing engine's printer table (the listing engine is vaultcopy's only).
+          "NTXIMPRDBF",
       }));
 }
 

@@ -23,6 +23,8 @@ TEST_F(ProgramRegistrationTest, EveryNameUpgrade2012CallsIsRegistered) {
       fixtures::withFrameworkNotBuiltYet({
           // The report engine's font chooser.
           "CHOOSEFONTH",
+          // The listing engine's printer table (the listing engine is vaultcopy's only).
+          "NTXIMPRDBF",
       }));
 }
 
