@@ -169,7 +169,8 @@ std::vector<dictionary::HeaderItem> wrapHeaderItems(
 namespace {
 
 // A header model on a web page: the items at their places in millimetres, each text in its own font
-// (measured at 72 dots an inch, where a pixel is a point); images are not carried by the web listing.
+// (measured at 72 dots an inch, where a pixel is a point); an image goes beside the pages, its
+// height and width the item's second line and column.
 void printWebHeader(TQZWebLS& web, const std::vector<dictionary::HeaderItem>& items, const HeaderTexts& texts) {
   const reports::JobFonts fonts = reports::headerFonts(items, 72);
   auto widthMM = [&](const dictionary::HeaderItem& item, std::string_view text) {
@@ -180,7 +181,10 @@ void printWebHeader(TQZWebLS& web, const std::vector<dictionary::HeaderItem>& it
       web.headerLine(item.nLinea, item.nColumna, item.nLinea2, item.nColumna2);
       continue;
     }
-    if (item.nDato == dictionary::kKindImage) continue;
+    if (item.nDato == dictionary::kKindImage) {
+      (void)web.QZDibDraw(item.nLinea, item.nColumna, item.cTexto, item.nLinea2, item.nColumna2);
+      continue;
+    }
     const std::string text = headerItemText(item.nDato, item.cTexto, texts);
     if (base::allTrim(text).empty()) continue;
     const gui::LogFont& lf = fonts.font(item.nFuente).logFont();

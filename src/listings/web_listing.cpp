@@ -132,6 +132,24 @@ void TQZWebLS::headerText(double top, double left, double width, std::string_vie
   add(std::move(e));
 }
 
+bool TQZWebLS::QZDibDraw(double top, double left, std::string_view file, double height, double width) {
+  if (!Ok()) return false;
+  const std::string source = base::allTrim(file);
+  const std::size_t slash = source.find_last_of("\\/");
+  const std::string name = slash == std::string::npos ? source : source.substr(slash + 1);
+  if (name.empty() || !oQZWeb->AddImage(source, name)) return false;
+  output::CaptureItem e;
+  e.kind = output::CaptureKind::Image;
+  e.cData = name;
+  e.nRow = e.nTop = top;
+  e.nCol = e.nLeft = left;
+  e.nHeight = height;
+  e.nWidth = width;
+  e.cAdjust = "I";
+  add(std::move(e));
+  return true;
+}
+
 void TQZWebLS::headerLine(double top, double left, double bottom, double right) {
   output::CaptureItem e;
   e.kind = (top == bottom || left == right) ? output::CaptureKind::Line : output::CaptureKind::Box;

@@ -50,6 +50,9 @@ class TQZWebLS : public ListingPrinter {
   // wide, in its own font; align 'I' starts, 'R' ends and 'C' centres it there.
   void headerText(double top, double left, double width, std::string_view text, char align, std::string_view face,
                   int points, bool bold, bool italic);
+  // QZDibDraw: an image file at a place in millimetres from the page's corner, of that height and
+  // width; the image is copied beside the pages. False when the file cannot be read.
+  bool QZDibDraw(double top, double left, std::string_view file, double height, double width);
   // A header model's line (one axis shared) or box between two corners in millimetres.
   void headerLine(double top, double left, double bottom, double right);
   // The height of a grid line in millimetres.

@@ -20,6 +20,8 @@ TEST_F(ProgramRegistrationTest, EveryNameVaultcopyCallsIsRegistered) {
           // The listing engine and the documents.
           "SAYLISTADO", "LINLISTADO", "NPAGINAL", "NLINEAL", "NDESTINOLISTADO", "LSETDIRECTOAFICHERO",
           "EXECUTEDOCUMENT", "DESTROYOLEDOCUMENTS", "GENCSV",
+          // The own-index rebuild reaches the printer table.
+          "NTXIMPRDBF",
       }),
       fixtures::withFrameworkNotBuiltYet({}));
 }

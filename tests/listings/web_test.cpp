@@ -109,6 +109,24 @@ TEST_F(WebTest, RightAlignedTextEndsAtTheColumnAfter) {
   EXPECT_TRUE(web.web()->acFonts[4].lBold);
 }
 
+TEST_F(WebTest, AnImageGoesBesideThePagesAtItsPlaceAndSize) {
+  TQZWebLS web("t", false, false, path("Html"));
+  ASSERT_TRUE(web.Ok());
+  const std::string logo = path("logo.bmp");
+  fixtures::writeBytes(logo, "BM");
+  EXPECT_FALSE(web.QZDibDraw(5, 10, path("falta.bmp"), 20, 30));
+  ASSERT_TRUE(web.QZDibDraw(5, 10, logo, 20, 30));
+  ASSERT_EQ(web.entries().size(), 1u);
+  const output::CaptureItem& e = web.entries()[0];
+  EXPECT_EQ(e.kind, output::CaptureKind::Image);
+  EXPECT_EQ(e.cData, "logo.bmp");
+  EXPECT_DOUBLE_EQ(e.nTop, 5);
+  EXPECT_DOUBLE_EQ(e.nLeft, 10);
+  EXPECT_DOUBLE_EQ(e.nHeight, 20);
+  EXPECT_DOUBLE_EQ(e.nWidth, 30);
+  EXPECT_TRUE(os::fileExists(web.web()->cHTMLDir + "logo.bmp"));
+}
+
 // The listing's destination question answered with a web button, the placing dialog with a new
 // folder; whether the set is mailed follows the button (415 the page, 416 by mail).
 TEST_F(WebTest, FixtureListedAsPagedHtmlAndPlaced) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/registry.h"
 #include "base/text.h"
 #include "base/number.h"
 #include "dbf/areahost.h"
@@ -119,26 +120,30 @@ ZS_SCREENSHOTS(listingViewer) {
     shots::saveWindow(*v->window()->widget(), "listing_viewer_groups");
     (void)v->window()->End();
   }
-  {
-    // The 2010 look: the viewer is a document window of the main frame, with its button bar; F12
-    // takes it out into a floating frame.
+  for (const bool look2010 : {false, true}) {
+    // Inside the main frame: a window of its client area, or in the 2010 look a document window
+    // with its button bar; F12 takes it out into a floating frame.
     controls::resetMdi();
-    controls::setBlackLookFlag(true);
+    base::registerFunction("LLOOK07", [look2010](base::Args) { return Value(look2010); });
     auto frame = controls::TMdiFrame::New(1000, 560, "Zarn VaultCopy");
     (void)frame->Activate();
+    controls::setBlackLookFlag(look2010);
     (void)area->goTop();
     listings::ViewerOptions o;
     o.modal = false;
     listings::TWList* v = listings::WLISTNEW(customers(total), o);
-    shots::saveWindow(*frame->widget(), "listing_viewer_2010");
-    v->window()->dialogWindow()->send(gui::WM_KEYDOWN, static_cast<gui::WParam>(gui::VK_F1 + 11));
-    if (listings::TWindowEx* floating = v->window()->floatingFrame())
-      shots::saveWindow(*floating->widget(), "listing_viewer_floating");
+    shots::saveWindow(*frame->widget(), look2010 ? "listing_viewer_2010" : "listing_viewer_in_frame");
+    if (!look2010) {
+      v->window()->dialogWindow()->send(gui::WM_KEYDOWN, static_cast<gui::WParam>(gui::VK_F1 + 11));
+      if (listings::TWindowEx* floating = v->window()->floatingFrame())
+        shots::saveWindow(*floating->widget(), "listing_viewer_floating");
+    }
     (void)v->window()->End();
     listings::closeAllViewers();
     (void)frame->End();
     frame.reset();
     controls::setBlackLookFlag(false);
+    base::registerFunction("LLOOK07", [](base::Args) { return Value(false); });
     controls::resetMdi();
   }
   listings::closeAllViewers();

@@ -22,7 +22,10 @@ TEST_F(ProgramRegistrationTest, EveryNameUpgrade2012CallsIsRegistered) {
           // The report engine's font chooser.
           "CHOOSEFONTH",
       }),
-      fixtures::withFrameworkNotBuiltYet({}));
+      fixtures::withFrameworkNotBuiltYet({
+          // The listing engine's printer table (the listing engine is vaultcopy's only).
+          "NTXIMPRDBF",
+      }));
 }
 
 }  // namespace
