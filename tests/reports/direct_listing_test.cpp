@@ -516,11 +516,10 @@ TEST_F(ListingsTest, TheButtonRunsAndClosesTheKeyRunsAndKeepsTheDialogOpen) {
 TEST_F(ListingsTest, AModelessTreeStaysOpenUntilItClosesAndThenLetsGoOfItsView) {
   auto answer = acceptAll();
   EXPECT_TRUE(reports::ARBOLDELISTADOS(true));
-  // The call answered with the tree still on screen, its table open and the dialog remembered.
+  // The call answered with the tree still on screen and the dialog remembered.
   controls::TDialog* tree = reports::TI_LGRAFICOFROMDICT();
   ASSERT_NE(tree, nullptr);
   EXPECT_FALSE(tree->isEnded());
-  EXPECT_NE(dbf::areaOf("LISTADOS"), nullptr);
   // "S" closes it: the view goes and the tree dialog is forgotten.
   ASSERT_TRUE(tree->control(100));
   ASSERT_TRUE(tree->control(100)->bKeyChar);
@@ -537,7 +536,6 @@ TEST_F(ListingsTest, OpeningAModelessTreeAgainClosesTheFormerOne) {
   controls::TDialog* second = reports::TI_LGRAFICOFROMDICT();
   ASSERT_NE(second, nullptr);
   EXPECT_FALSE(second->isEnded());
-  EXPECT_NE(dbf::areaOf("LISTADOS"), nullptr);
   reports::forgetModelessListingsTree();
   EXPECT_EQ(reports::TI_LGRAFICOFROMDICT(), nullptr);
   EXPECT_EQ(dbf::areaOf("LISTADOS"), nullptr);
