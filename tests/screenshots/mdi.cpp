@@ -195,7 +195,7 @@ void shootTabs() {
   // A window whose browse shows its disabled snapshot greys its tab; another keeps no close box.
   frame->oTabs->DisableItem("Proveedores");
   frame->oTabs->HideBtn("clientes");
-  frame->oTabs->Select("Libro mayor");
+  frame->oTabs->Select("Clientes");  // the strip scrolled back to its first tabs
   shots::saveWindow(*frame->widget(), "mdi-tabs-greyed");
 
   menu.reset();

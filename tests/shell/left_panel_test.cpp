@@ -116,6 +116,22 @@ TEST_F(LeftPanelTest, TitlePinFoldsAndStripPinUnfolds) {
   EXPECT_FALSE(panel->lOverClosed);
 }
 
+TEST_F(LeftPanelTest, AZoomedWindowNarrowsThePanelWhileItIsCurrent) {
+  auto panel = shell::CREALEFT("Olvarin", frame.get());
+  frame->oTabs->AddToZoom("1 Gestión de asientos");
+  auto a = controls::TMdiChild::New(0, 0, 300, 400, "Clientes", frame.get());
+  a->Activate();
+  EXPECT_EQ(shell::OSPLIT()->nLeft(), shell::kSplitterColumn);
+  auto b = controls::TMdiChild::New(0, 0, 300, 400, "Gestión de asientos", frame.get());
+  b->Activate();
+  EXPECT_EQ(shell::OSPLIT()->nLeft(), controls::MdiTabs::kZoomColumn);
+  EXPECT_EQ(panel->nWidth(), controls::MdiTabs::kZoomColumn);
+  EXPECT_EQ(b->nLeft(), controls::MdiTabs::kZoomColumn + shell::kSplitterWidth - 1);
+  EXPECT_TRUE(frame->oTabs->lSetOption("clientes"));
+  EXPECT_EQ(shell::OSPLIT()->nLeft(), shell::kSplitterColumn);
+  EXPECT_EQ(panel->nWidth(), shell::kSplitterColumn);
+}
+
 TEST_F(LeftPanelTest, FoldedStripPainting) {
   auto panel = shell::CREALEFT("Olvarin", frame.get());
   shell::foldLeftPanel();
