@@ -342,6 +342,9 @@ bool BRWPLANNING(int /*nMenuItem*/) {
   if (savedFont) m.oBrw->SetFont(savedFont);
   if (const auto style = base::tryCallFunction("NLINESTYLE", {}); style && style->isNumber())
     m.oBrw->nLineStyle = static_cast<int>(style->number());
+  // The focused plan shows in the system's highlight colours, whatever the user's look.
+  m.oBrw->nClrBackFocus = gui::getSysColor(gui::COLOR_HIGHLIGHT);
+  m.oBrw->nClrForeFocus = gui::getSysColor(gui::COLOR_HIGHLIGHTTEXT);
   m.oBrw->bLDblClick = [full](int, int, unsigned) {
     if (full && !plansEmpty()) (void)INSPLANNING(false, false);
   };

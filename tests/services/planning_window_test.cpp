@@ -19,6 +19,7 @@
 #include "frame/startup_settings.h"
 #include "frame/views.h"
 #include "gui/messages.h"
+#include "gui/system_metrics.h"
 #include "os/clock.h"
 #include "os/file.h"
 #include "gui/bitmap.h"
@@ -539,6 +540,17 @@ TEST_F(PlanningWindowTest, TheWindowAsksForItsSavedLayoutAndSavesItWhenItCloses)
   controls::resetMdi();
   // The stand-ins above hold this test's locals.
   base::registerFunction("CONFBROWSE", [](base::Args) { return base::Value(false); });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlanningWindowTest, TheFocusedPlanShowsInTheSystemsHighlightColours) {
+  controls::TWBrowse* browse = services::planningBrowse();
+  ASSERT_NE(browse, nullptr);
+  EXPECT_EQ(browse->nClrBackFocus, gui::getSysColor(gui::COLOR_HIGHLIGHT));
+  EXPECT_EQ(browse->nClrForeFocus, gui::getSysColor(gui::COLOR_HIGHLIGHTTEXT));
 }
 
 }  // namespace
