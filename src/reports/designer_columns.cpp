@@ -216,6 +216,17 @@ bool TI_LDELETE(std::string_view cExpr, std::string_view cName) {
   return true;
 }
 
+bool LIMPRIMECOL(const ColumnsWork& work, std::string_view cName, int nKind) {
+  if (nKind == 9) return false;
+  const std::string name = upperTrim(cName);
+  for (const ConditionRow& row : work.aConditions) {
+    if (base::upper(row.cTipo) != "B") continue;
+    for (const std::string& token : columnTokens(row.cImprime))
+      if (token == name) return false;
+  }
+  return true;
+}
+
 std::string _US(std::string_view cText) {
   std::string out;
   for (char c : cText) {

@@ -90,6 +90,9 @@ int TI_LENCAMPO(int nWidth);
 int CALCULAINICIAL(int nLine, const ColumnsWork& work);
 // TI_LDELETE(): true when the name does not occur in the expression as a whole "Colum"+digits token.
 bool TI_LDELETE(std::string_view cExpr, std::string_view cName);
+// LIMPRIMECOL(): whether the print flag of the column named cName (of kind nKind) may change: not
+// for a group expression (kind 9), nor for a column that a grouping prints in its header.
+bool LIMPRIMECOL(const ColumnsWork& work, std::string_view cName, int nKind);
 // _US(): a number written in Spanish format in plain form ("1.234,5" gives "1234.5").
 std::string _US(std::string_view cText);
 // TI_CPICTURE(): the picture of a number of that width and decimals.

@@ -211,7 +211,7 @@ bool EditColumna(ColumnsWork& work, std::optional<std::size_t> nIndex, int nNewK
   controls::TComboBox::ReDefine(kColAlign, controls::SetGet(align), TI_AAJUSTES(), *dlg);
   controls::TCheckBox::ReDefine(kColTotal, controls::SetGet(total), *dlg, {}, [&]() { return numeric || work.lDebug; });
   controls::TCheckBox::ReDefine(kColPicture, controls::SetGet(picture), *dlg, {}, [&]() { return numeric; });
-  controls::TCheckBox::ReDefine(kColPrint, controls::SetGet(print), *dlg, {}, [&]() { return kind != 9; });
+  controls::TCheckBox::ReDefine(kColPrint, controls::SetGet(print), *dlg, {}, [&, printable = LIMPRIMECOL(work, textOf("CAMPO"), kind)]() { return printable; });
   controls::TCheckBox::ReDefine(kColRestart, controls::SetGet(restart), *dlg, {}, [&]() { return kind == 5; });
   controls::TCheckBox* visibleBox = controls::TCheckBox::ReDefine(kColVisible, controls::SetGet(visible), *dlg).get();
   // The column's fonts (title, line, subtotal, total): its own or the report's.

@@ -201,6 +201,26 @@ TEST(DesignerColumns, RoutinesOfTheColumnDialogs) {
   EXPECT_EQ(reports::_US("1.234,50 "), "1234.50");
 }
 
+// The print flag stays as it is for group expressions and for the columns a grouping prints in its
+// header; sort and filter rows do not hold it.
+TEST(DesignerColumns, ThePrintFlagOfColumnsAGroupingPrintsIsFixed) {
+  reports::ColumnsWork work;
+  ConditionRow group;
+  group.cTipo = "B";
+  group.cCampo = "Colum1";
+  group.cImprime = "Colum2 + colum12";
+  ConditionRow sort;
+  sort.cTipo = "A";
+  sort.cCampo = "Colum3";
+  sort.cImprime = "Colum3";
+  work.aConditions = {group, sort};
+  EXPECT_FALSE(reports::LIMPRIMECOL(work, "Colum2", 1));
+  EXPECT_FALSE(reports::LIMPRIMECOL(work, "COLUM12", 3));
+  EXPECT_TRUE(reports::LIMPRIMECOL(work, "Colum1", 1));  // a key column, not printed in the header
+  EXPECT_TRUE(reports::LIMPRIMECOL(work, "Colum3", 1));
+  EXPECT_FALSE(reports::LIMPRIMECOL(work, "Colum4", 9));
+}
+
 // A mask is a picture: whatever it holds, it is shown through Transform and never evaluated.
 TEST(DesignerColumns, AMaskIsAPictureNeverCode) {
   struct MaskCase {
