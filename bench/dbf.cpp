@@ -27,17 +27,18 @@ const std::vector<dbf::FieldSpec> kFields = {
     {"NCANTIDAD", 'N', 10, 0}, {"DFECHA", 'D', 8, 0},    {"LBAJA", 'L', 1, 0},       {"CNOTAS", 'C', 48, 0},
 };
 
-// A temporary folder for the benchmark's tables, removed at exit.
-// The path lives on the heap and is never destroyed: the exit handler that removes the folder runs
-// after the destructors of function statics.
+// A temporary folder for the benchmark's tables, made on first use and removed by main() before it
+// returns: the file layer keeps state per thread that the end of the process destroys before any
+// exit handler or static destructor runs, so no file routine may be called from those.
+std::string* gFolder = nullptr;
+
 const std::string& folder() {
-  static const std::string* path = [] {
+  if (gFolder == nullptr) {
     auto* made = new std::string("/tmp/dbfbench.XXXXXX");
     if (::mkdtemp(made->data()) == nullptr) std::abort();
-    std::atexit([] { (void)os::removeTree(folder()); });
-    return made;
-  }();
-  return *path;
+    gFolder = made;
+  }
+  return *gFolder;
 }
 
 std::string tablePath() { return folder() + "/clientes.dbf"; }
@@ -152,3 +153,13 @@ void BM_RandomGoto(benchmark::State& state) {
 BENCHMARK(BM_RandomGoto)->Arg(1)->Arg(0)->ArgName("exclusive");
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  dbf::resetWorkAreas();
+  if (gFolder != nullptr) (void)os::removeTree(*gFolder);
+  return 0;
+}

@@ -31,15 +31,18 @@ const std::vector<dbf::FieldSpec> kFields = {
     {"DFECHA", 'D', 8, 0},   {"NIMPORTE", 'N', 12, 2}, {"CNOTAS", 'C', 60, 0},
 };
 
-// The run's folder, removed at exit (the path outlives the function statics).
+// A temporary folder for the benchmark's tables, made on first use and removed by main() before it
+// returns: the file layer keeps state per thread that the end of the process destroys before any
+// exit handler or static destructor runs, so no file routine may be called from those.
+std::string* gFolder = nullptr;
+
 const std::string& folder() {
-  static const std::string* path = [] {
+  if (gFolder == nullptr) {
     auto* made = new std::string("/tmp/ordbench.XXXXXX");
     if (::mkdtemp(made->data()) == nullptr) std::abort();
-    std::atexit([] { (void)os::removeTree(folder()); });
-    return made;
-  }();
-  return *path;
+    gFolder = made;
+  }
+  return *gFolder;
 }
 
 void startEngine() {
@@ -265,3 +268,13 @@ void BM_WalkOf1M(benchmark::State& state) {
   dbf::resetWorkAreas();
 }
 BENCHMARK(BM_WalkOf1M)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->ArgNames({"tag", "shared", "reads"})->Unit(benchmark::kMillisecond)->Iterations(2);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  dbf::resetWorkAreas();
+  if (gFolder != nullptr) (void)os::removeTree(*gFolder);
+  return 0;
+}
