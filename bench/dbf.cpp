@@ -16,6 +16,7 @@
 #include "dbf/workarea.h"
 #include "expr/expression.h"
 #include "os/file.h"
+#include "work_folder.h"
 
 namespace {
 
@@ -27,19 +28,7 @@ const std::vector<dbf::FieldSpec> kFields = {
     {"NCANTIDAD", 'N', 10, 0}, {"DFECHA", 'D', 8, 0},    {"LBAJA", 'L', 1, 0},       {"CNOTAS", 'C', 48, 0},
 };
 
-// A temporary folder for the benchmark's tables, made on first use and removed by main() before it
-// returns: the file layer keeps state per thread that the end of the process destroys before any
-// exit handler or static destructor runs, so no file routine may be called from those.
-std::string* gFolder = nullptr;
-
-const std::string& folder() {
-  if (gFolder == nullptr) {
-    auto* made = new std::string("/tmp/dbfbench.XXXXXX");
-    if (::mkdtemp(made->data()) == nullptr) std::abort();
-    gFolder = made;
-  }
-  return *gFolder;
-}
+const std::string& folder() { return bench::workFolder("/tmp/dbfbench.XXXXXX"); }
 
 std::string tablePath() { return folder() + "/clientes.dbf"; }
 
@@ -154,12 +143,4 @@ BENCHMARK(BM_RandomGoto)->Arg(1)->Arg(0)->ArgName("exclusive");
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  dbf::resetWorkAreas();
-  if (gFolder != nullptr) (void)os::removeTree(*gFolder);
-  return 0;
-}
+int main(int argc, char** argv) { return bench::runBenchmarksAndRemoveWorkFolder(argc, argv); }

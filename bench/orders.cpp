@@ -21,6 +21,7 @@
 #include "dbf/workarea.h"
 #include "expr/expression.h"
 #include "os/file.h"
+#include "work_folder.h"
 
 namespace {
 
@@ -31,19 +32,7 @@ const std::vector<dbf::FieldSpec> kFields = {
     {"DFECHA", 'D', 8, 0},   {"NIMPORTE", 'N', 12, 2}, {"CNOTAS", 'C', 60, 0},
 };
 
-// A temporary folder for the benchmark's tables, made on first use and removed by main() before it
-// returns: the file layer keeps state per thread that the end of the process destroys before any
-// exit handler or static destructor runs, so no file routine may be called from those.
-std::string* gFolder = nullptr;
-
-const std::string& folder() {
-  if (gFolder == nullptr) {
-    auto* made = new std::string("/tmp/ordbench.XXXXXX");
-    if (::mkdtemp(made->data()) == nullptr) std::abort();
-    gFolder = made;
-  }
-  return *gFolder;
-}
+const std::string& folder() { return bench::workFolder("/tmp/ordbench.XXXXXX"); }
 
 void startEngine() {
   static const bool started = [] {
@@ -269,12 +258,4 @@ void BM_WalkOf1M(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkOf1M)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->ArgNames({"tag", "shared", "reads"})->Unit(benchmark::kMillisecond)->Iterations(2);
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  dbf::resetWorkAreas();
-  if (gFolder != nullptr) (void)os::removeTree(*gFolder);
-  return 0;
-}
+int main(int argc, char** argv) { return bench::runBenchmarksAndRemoveWorkFolder(argc, argv); }
