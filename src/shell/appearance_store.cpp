@@ -140,6 +140,25 @@ bool seekCode(dbf::WorkArea& a, std::string_view code) {
 class StoreAppearance : public controls::Appearance {
  public:
   bool classicLook() const override { return LCLASSIC(); }
+  // Every browse's LoadLook reads the user's browse look from the accessors.
+  controls::BrowseAppearance browseAppearance() const override {
+    controls::BrowseAppearance b;
+    b.nLineStyle = NLINESTYLE();
+    b.nClrPane = static_cast<gui::Color>(NCLRPANE());
+    b.nClrText = static_cast<gui::Color>(NCLRTEXT());
+    b.nClrForeHead = static_cast<gui::Color>(NCLRFHDR());
+    b.nClrBackHead = static_cast<gui::Color>(NCLRBHDR());
+    b.nClrBackFocus = static_cast<gui::Color>(NCLRBACKFOCUS());
+    b.nClrForeFocus = static_cast<gui::Color>(NCLRFOREFOCUS());
+    b.nClrLine = static_cast<gui::Color>(NXCLRLINE());
+    b.nClrTRow1 = static_cast<gui::Color>(NCLRTROW1());
+    b.nClrPRow1 = static_cast<gui::Color>(NCLRPROW1());
+    b.nClrTRow2 = static_cast<gui::Color>(NCLRTROW2());
+    b.nClrPRow2 = static_cast<gui::Color>(NCLRPROW2());
+    b.lAlterClr = LALTERCLR();
+    b.nHLine = NHLINE();
+    return b;
+  }
 };
 
 }  // namespace
@@ -345,6 +364,22 @@ bool SAVECOLORS(const ColourRow& row) {
   return ok;
 }
 
+bool DELCOLORES(std::string_view code, std::string_view colorAlias) {
+  auto remove = [code](dbf::WorkArea& a) {
+    if (!seekCode(a, code) || !a.rLock()) return false;
+    bool ok = a.deleteRecord();
+    ok = a.commit() && ok;
+    (void)a.unlock();
+    return ok;
+  };
+  if (!colorAlias.empty()) {
+    dbf::WorkArea* a = dbf::areaOf(colorAlias);
+    return a && remove(*a);
+  }
+  OpenTable colours(inStart("ColorW"), 1);
+  return colours.area() && remove(*colours.area());
+}
+
 bool CARGACOLORES() {
   const std::string code = frame::CCODUSER();
   {
@@ -397,6 +432,10 @@ void registerAppearanceFunctions() {
     return Value();
   });
   base::registerFunction("CARGACOLORES", [](base::Args) { return Value(CARGACOLORES()); });
+  base::registerFunction("DELCOLORES", [](base::Args a) {
+    const std::string code = !a.empty() && a[0].isText() ? a[0].text() : frame::CCODUSER();
+    return Value(DELCOLORES(code, a.size() > 1 && a[1].isText() ? a[1].text() : std::string()));
+  });
   base::registerFunction("RESTAURAFONTS", [](base::Args a) {
     return Value(RESTAURAFONTS(!a.empty() && a[0].isText() ? a[0].text() : std::string()));
   });

@@ -106,6 +106,10 @@ bool SAVECOLORS_NEW(std::string_view colorAlias, std::string_view code);
 // SAVECOLORS in update mode: writes `row` over the user's row. When the row is missing or locked
 // nothing is written and the accessors are reloaded from the row as stored; false then.
 bool SAVECOLORS(const ColourRow& row);
+// DELCOLORES: deletes the row of `code` from ColorW (the open area `colorAlias`, or the start
+// folder's table opened for the call when none is given): sought by tag 1, locked, deleted,
+// unlocked. False when there is no such row or it is locked by another user.
+bool DELCOLORES(std::string_view code, std::string_view colorAlias = {});
 // CARGACOLORES: loads the logged-in user's row (writing the default one first when missing).
 bool CARGACOLORES();
 // RESTAURAFONTS: reloads the accessors from the row of `code` (default the logged-in user).

@@ -2,31 +2,78 @@
 #include "shell/browse_layout.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 
-#include "controls/tfont.h"
+#include "controls/twbrowseex.h"
+#include "gui/system_metrics.h"
 #include "shell/appearance_store.h"
 #include "shell/window_layouts.h"
 
 namespace shell {
 
+namespace {
+
+// What a browse takes from its saved row, read before it is built: the widths go into the sizes
+// the constructor is given.
+struct SavedBrowse {
+  std::shared_ptr<controls::TFont> font;
+  gui::Color textColour = gui::kNoColor;
+};
+
+SavedBrowse takeSavedBrowse(std::vector<int>& aColSizes, std::shared_ptr<controls::TFont> oFont, gui::Color nClrFore) {
+  SavedBrowse out{std::move(oFont), nClrFore};
+  const std::optional<BrowseLayout> saved = readNextBrowseLayout(aColSizes.size());
+  if (!saved) return out;
+  // A width of 0 was never saved (or could not be kept): the column keeps the width it was given
+  // rather than vanish.
+  for (std::size_t i = 0; i < saved->widths.size() && i < aColSizes.size(); ++i)
+    if (saved->widths[i] > 0) aColSizes[i] = saved->widths[i];
+  const LayoutFont& f = saved->font;
+  if (!f.face.empty())
+    out.font = controls::TFont::New(f.face, static_cast<int>(std::lround(std::abs(f.width))), std::abs(f.height), false,
+                                    f.bold, f.escapement, f.orientation, f.weight, f.italic, f.underline, f.strikeOut);
+  // A browse saved without a text colour of its own (0) keeps the one it is given.
+  if (f.colour != 0) out.textColour = static_cast<gui::Color>(f.colour);
+  return out;
+}
+
+// The user's look on a new browse: the saved font and text colour, the line style, the background
+// by LCOLORBRW (button face in the classic look, the window colour otherwise) and LoadLook.
+void applyLook(controls::TWBrowse& browse, const SavedBrowse& saved) {
+  if (saved.font) browse.SetFont(saved.font);
+  browse.nLineStyle = NLINESTYLE();
+  browse.SetColor(saved.textColour, gui::getSysColor(LCOLORBRW() ? gui::COLOR_BTNFACE : gui::COLOR_WINDOW));
+  browse.LoadLook();
+  if (saved.textColour != gui::kNoColor) browse.nxClrText = saved.textColour;
+}
+
+}  // namespace
+
 std::shared_ptr<controls::TWBrowse> CONFBRWNEW(int nRow, int nCol, int nWidth, int nHeight,
                                                std::shared_ptr<controls::BrowseSource> oSource,
                                                std::vector<std::string> aHeaders, std::vector<int>& aColSizes,
-                                               controls::TWindow& oWnd, bool lPixels) {
-  const std::optional<BrowseLayout> saved = readNextBrowseLayout(aColSizes.size());
-  // A width of 0 was never saved (or could not be kept): the column keeps the width it was given
-  // rather than vanish.
-  if (saved)
-    for (std::size_t i = 0; i < saved->widths.size() && i < aColSizes.size(); ++i)
-      if (saved->widths[i] > 0) aColSizes[i] = saved->widths[i];
-  auto browse = controls::TWBrowse::New(nRow, nCol, nWidth, nHeight, std::move(oSource), std::move(aHeaders), aColSizes,
-                                        oWnd, lPixels);
-  if (saved && !saved->font.face.empty()) {
-    const LayoutFont& f = saved->font;
-    browse->SetFont(controls::TFont::New(f.face, static_cast<int>(std::lround(std::abs(f.width))), std::abs(f.height), false,
-                                         f.bold, f.escapement, f.orientation, f.weight, f.italic, f.underline, f.strikeOut));
-  }
-  browse->nLineStyle = NLINESTYLE();
+                                               controls::TWindow& oWnd, bool lPixels, std::shared_ptr<controls::TFont> oFont,
+                                               gui::Color nClrFore, bool lExtended) {
+  const SavedBrowse saved = takeSavedBrowse(aColSizes, std::move(oFont), nClrFore);
+  std::shared_ptr<controls::TWBrowse> browse;
+  if (lExtended)
+    browse = controls::TWBrowseEx::New(nRow, nCol, nWidth, nHeight, std::move(oSource), std::move(aHeaders), aColSizes, oWnd,
+                                       lPixels);
+  else
+    browse = controls::TWBrowse::New(nRow, nCol, nWidth, nHeight, std::move(oSource), std::move(aHeaders), aColSizes, oWnd,
+                                     lPixels);
+  applyLook(*browse, saved);
+  return browse;
+}
+
+std::shared_ptr<controls::TWBrowse> CONFBRWREDEFINE(int nId, std::shared_ptr<controls::BrowseSource> oSource,
+                                                    std::vector<std::string> aHeaders, std::vector<int>& aColSizes,
+                                                    controls::TWindow& oDlg, std::shared_ptr<controls::TFont> oFont,
+                                                    gui::Color nClrFore) {
+  const SavedBrowse saved = takeSavedBrowse(aColSizes, std::move(oFont), nClrFore);
+  auto browse = controls::TWBrowse::ReDefine(nId, std::move(oSource), std::move(aHeaders), aColSizes, oDlg);
+  applyLook(*browse, saved);
   return browse;
 }
 

@@ -1,5 +1,6 @@
 // A browse of a window whose layout is being restored: it takes the columns, font and text colour
-// saved for it (matched by creation order) and the user's browse look.
+// saved for it (matched by creation order after its window or dialog) and the user's browse look:
+// line style, the background by LCOLORBRW and the colours of LoadLook.
 #pragma once
 
 #include <memory>
@@ -7,15 +8,30 @@
 #include <vector>
 
 #include "controls/browse_source.h"
+#include "controls/tfont.h"
 #include "controls/twbrowse.h"
+#include "gui/color.h"
 
 namespace shell {
 
-// CONFBRWNEW: the browse constructor's arguments; `aColSizes` is filled in place with the saved widths
-// (only as many as it has; a column saved as 0 keeps the width given), and the browse gets the saved font and the user's line style.
+// CONFBRWNEW: the browse constructor's arguments; `aColSizes` is filled in place with the saved
+// widths (only as many as it has; a column saved as 0 keeps the width given). The saved font takes
+// the place of `oFont` and the saved text colour the place of `nClrFore`. With `lExtended` the
+// browse is the extended one (TWBrowseEx).
 std::shared_ptr<controls::TWBrowse> CONFBRWNEW(int nRow, int nCol, int nWidth, int nHeight,
                                                std::shared_ptr<controls::BrowseSource> oSource,
                                                std::vector<std::string> aHeaders, std::vector<int>& aColSizes,
-                                               controls::TWindow& oWnd, bool lPixels = false);
+                                               controls::TWindow& oWnd, bool lPixels = false,
+                                               std::shared_ptr<controls::TFont> oFont = {},
+                                               gui::Color nClrFore = gui::kNoColor, bool lExtended = false);
+
+// CONFBRWREDEFINE: the browse of a resource dialog (control `nId`) with the next saved browse of the
+// window: `aColSizes` filled in place (a column saved as 0 keeps its width), the saved font in
+// place of `oFont` and the saved text colour in place of
+// `nClrFore`; then the user's line style, the background by LCOLORBRW and the user's look.
+std::shared_ptr<controls::TWBrowse> CONFBRWREDEFINE(int nId, std::shared_ptr<controls::BrowseSource> oSource,
+                                                    std::vector<std::string> aHeaders, std::vector<int>& aColSizes,
+                                                    controls::TWindow& oDlg, std::shared_ptr<controls::TFont> oFont = {},
+                                                    gui::Color nClrFore = gui::kNoColor);
 
 }  // namespace shell

@@ -6,7 +6,9 @@
 #include "shell/appearance_store.h"
 #include "shell/shell_left.h"
 #include "shell/tdashbord.h"
+#include "shell/value_helpers.h"
 #include "shell/window_layout_save.h"
+#include "shell/window_restore.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -281,6 +283,8 @@ void registerShellFunctions() {
   registerDashboardServices();
   registerDashboardFunctions();
   registerWindowLayoutSave();
+  registerWindowRestore();
+  registerValueHelpers();
 }
 
 }  // namespace shell

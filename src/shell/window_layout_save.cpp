@@ -56,6 +56,12 @@ std::vector<const controls::TWBrowse*> browsesOf(const base::Value& v) {
 
 }  // namespace
 
+ScreenOrigin screenOriginOf(const controls::TWindow* client) {
+  if (!client || !client->widget()) return {};
+  const QPoint at = client->widget()->mapToGlobal(QPoint(0, 0));
+  return {at.y(), at.x()};
+}
+
 WindowLayout layoutOfWindow(const controls::TWindow& oWnd, const std::vector<const controls::TWBrowse*>& aBrowses) {
   WindowLayout layout;
   layout.title = oWnd.GetText();
@@ -103,15 +109,12 @@ base::Value readLayoutByName(base::Args a) {
     return base::Value(true);
   }
   if (a.empty() || !a[0].isText()) return base::Value(false);
-  const std::optional<SavedWindow> w = readWindowLayout(a[0].text());
+  const auto* client = a.size() > 4 && a[4].isObject() ? dynamic_cast<const controls::TWindow*>(a[4].object().get()) : nullptr;
+  const std::optional<SavedWindow> w = readWindowLayout(a[0].text(), screenOriginOf(client));
   if (!w) return base::Value(false);
-  if (!w->iconic && !w->zoomed && a.size() > 1 && a[1].isArray()) {
-    LayoutRect r = w->rect;
-    const auto* client = a.size() > 4 && a[4].isObject() ? dynamic_cast<const controls::TWindow*>(a[4].object().get()) : nullptr;
-    if (client && client->widget()) {
-      const QPoint at = client->widget()->mapFromGlobal(QPoint(r.left, r.top));
-      r = {at.y(), at.x(), at.y() + (w->rect.bottom - w->rect.top), at.x() + (w->rect.right - w->rect.left)};
-    }
+  // The accounting windows' places stay in the cache (NCOORASIEN, NCOORPGC).
+  if (!w->iconic && !w->zoomed && !isAccountingTitle(a[0].text()) && a.size() > 1 && a[1].isArray()) {
+    const LayoutRect& r = w->rect;
     *a[1].array() = {base::Value(r.top), base::Value(r.left), base::Value(r.bottom), base::Value(r.right)};
   }
   return base::Value(true);

@@ -16,6 +16,9 @@ namespace shell {
 // text; the rectangle is the window's on the screen.
 WindowLayout layoutOfWindow(const controls::TWindow& oWnd, const std::vector<const controls::TWBrowse*>& aBrowses);
 
+// Where `client`'s client area starts on the screen; the screen's own origin without a window.
+ScreenOrigin screenOriginOf(const controls::TWindow* client);
+
 // CONFBROWSE: saves the layout of `oWnd` and its browses. A window that is no longer on the screen
 // is not saved (false).
 bool CONFBROWSE(const controls::TWindow& oWnd, const std::vector<const controls::TWBrowse*>& aBrowses);

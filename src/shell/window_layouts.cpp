@@ -34,7 +34,15 @@ struct Cache {
   bool found = false;
   std::string title;
   int next = 1;
+  bool iconic = false, zoomed = false;
 } g_cache;
+
+// The accounting windows' places: 0 none read, 1 a rectangle, 2 saved minimised or maximised.
+struct AccountingCache {
+  int state = 0;
+  AccountingPlace place;
+};
+AccountingCache g_entries, g_chart;
 
 std::string windowsTable(std::string_view user) { return frame::CPATHSTART() + "CnfBrw" + std::string(user); }
 std::string browsesTable(std::string_view user) { return frame::CPATHSTART() + "CnfLbx" + std::string(user); }
@@ -195,8 +203,19 @@ bool GUARDARDATOS(const WindowLayout& layout) {
   return ok;
 }
 
-std::optional<SavedWindow> readWindowLayout(std::string_view title) {
+AccountingWindowKind accountingWindowOf(std::string_view title) {
+  const std::string t = base::trim(std::string(title));
+  if (t == "Gestión de asientos") return AccountingWindowKind::Entries;
+  if (t == "PLAN GENERAL CONTABLE") return AccountingWindowKind::Chart;
+  return AccountingWindowKind::None;
+}
+
+bool isAccountingTitle(std::string_view title) { return accountingWindowOf(title) != AccountingWindowKind::None; }
+
+std::optional<SavedWindow> readWindowLayout(std::string_view title, ScreenOrigin origin) {
   g_cache = Cache{};
+  g_entries = AccountingCache{};
+  g_chart = AccountingCache{};
   const std::string user = frame::CCODUSER();
   const std::string windows = windowsTable(user), browses = browsesTable(user);
   if (!exists(windows) || !exists(browses) || !indexed(windows) || !indexed(browses)) return std::nullopt;
@@ -213,9 +232,24 @@ std::optional<SavedWindow> readWindowLayout(std::string_view title) {
   w.rect.left = static_cast<int>(num(*a, "nLeft"));
   w.rect.bottom = static_cast<int>(num(*a, "nBottom")) + 1;
   w.rect.right = static_cast<int>(num(*a, "nRight")) + 1;
+  w.rect.top -= origin.top;
+  w.rect.bottom -= origin.top;
+  w.rect.left -= origin.left;
+  w.rect.right -= origin.left;
   g_cache.found = true;
   g_cache.title = key;
   g_cache.next = 1;
+  g_cache.iconic = w.iconic;
+  g_cache.zoomed = w.zoomed;
+  if (const AccountingWindowKind kind = accountingWindowOf(key); kind != AccountingWindowKind::None) {
+    AccountingCache& c = kind == AccountingWindowKind::Entries ? g_entries : g_chart;
+    if (w.iconic || w.zoomed) {
+      c.state = 2;
+    } else {
+      c.state = 1;
+      c.place = {w.rect.top, w.rect.left, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
+    }
+  }
   return w;
 }
 
@@ -248,6 +282,21 @@ std::optional<BrowseLayout> readNextBrowseLayout(std::size_t columns) {
   return b;
 }
 
+LayoutCacheState layoutCacheState() {
+  return {g_cache.found, g_cache.found ? base::trim(g_cache.title) : std::string(), g_cache.iconic, g_cache.zoomed};
+}
+
+int NCOORASIEN(AccountingPlace& place) {
+  if (g_entries.state == 1) place = g_entries.place;
+  return g_entries.state;
+}
+
+int NCOORPGC(AccountingPlace& place) {
+  if (g_chart.state != 1) return 0;
+  place = g_chart.place;
+  return 1;
+}
+
 bool NTXCONFBRW() {
   const std::string user = frame::CCODUSER();
   if (!exists(windowsTable(user)) || !exists(browsesTable(user))) return false;
@@ -266,6 +315,8 @@ void setLayoutLog(std::function<void(const std::string&)> log) { g_log = std::mo
 
 void resetWindowLayouts() {
   g_cache = Cache{};
+  g_entries = AccountingCache{};
+  g_chart = AccountingCache{};
   g_log = nullptr;
 }
 

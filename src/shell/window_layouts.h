@@ -63,7 +63,38 @@ struct SavedWindow {
   bool zoomed = false;
   int browses = 0;
 };
-std::optional<SavedWindow> readWindowLayout(std::string_view title);
+// `origin` is where the coordinates the caller works in start on the screen (an MDI client's top
+// left corner); the rectangle and the accounting windows' places come back relative to it.
+struct ScreenOrigin {
+  int top = 0, left = 0;
+};
+std::optional<SavedWindow> readWindowLayout(std::string_view title, ScreenOrigin origin = {});
+
+// What the last window read (mode 1) left in the cache: the title found (empty when none) and its
+// saved minimised and maximised flags.
+struct LayoutCacheState {
+  bool found = false;
+  std::string title;
+  bool iconic = false;
+  bool zoomed = false;
+};
+LayoutCacheState layoutCacheState();
+
+// The two accounting windows, "Gestión de asientos" and "PLAN GENERAL CONTABLE", keep the rectangle
+// read for them apart ({top, left, width, height}) instead of handing it to the caller: their own
+// code places them. Every window read forgets both first.
+enum class AccountingWindowKind { None, Entries, Chart };
+AccountingWindowKind accountingWindowOf(std::string_view title);
+bool isAccountingTitle(std::string_view title);
+struct AccountingPlace {
+  int top = 0, left = 0, width = 0, height = 0;
+  bool operator==(const AccountingPlace&) const = default;
+};
+// NCOORASIEN: 0 when no place of the entries window was read, 2 when it was saved minimised or
+// maximised, else 1 with `place` filled.
+int NCOORASIEN(AccountingPlace& place);
+// NCOORPGC: 0 when no place of the chart of accounts window was read, else 1 with `place` filled.
+int NCOORPGC(AccountingPlace& place);
 // LEERCONFBROWSE mode 2: the next browse of the window read last; the ordinal advances whether or not
 // a row was found. `columns` entries are filled (a browse with fewer columns takes only those).
 std::optional<BrowseLayout> readNextBrowseLayout(std::size_t columns);
