@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "controls/tc5tooltip.h"
+#include "controls/tooltip_timing.h"
 #include "controls/menu_look.h"
 #include "controls/shell_colours.h"
 #include "controls/tbar.h"
@@ -226,7 +228,21 @@ void TOutlookBar::MouseMove(int nRow, int nCol) {
   if (hit == nOver && hit != -1) return;
   gui::setHandCursor(widget(), hit > 0);
   nOver = hit;
+  // The tooltip follows the icons of the last row; anywhere else it goes.
+  controls::HideToolTip();
+  if (hoveredIcon() > 0) (void)controls::CheckToolTip(*this);
   Refresh();
+}
+
+int TOutlookBar::hoveredIcon() const {
+  return nOver > nVisibles() && nOver <= nGroups() && nOver != kOutlookArrow ? nOver : 0;
+}
+
+void TOutlookBar::ShowToolTip() {
+  const int n = hoveredIcon();
+  if (n == 0) return;
+  const OutlookGroup& group = aItems[static_cast<std::size_t>(n - 1)];
+  (void)controls::ShowToolTip(*this, group.rect.top - 15, group.rect.right + 3, base::allTrim(group.cCaption));
 }
 
 void TOutlookBar::LButtonUp(int nRow, int nCol) {

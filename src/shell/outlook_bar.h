@@ -107,6 +107,11 @@ class TOutlookBar : public controls::TControl {
   void MouseMove(int nRow, int nCol);
   void LButtonUp(int nRow, int nCol);
   void MouseLeave();
+  // ShowToolTip: the caption of the hovered group of the last row, 15 pixels above its icon and 3
+  // right of it; the large buttons show their caption already.
+  void ShowToolTip() override;
+  // The hovered group when it is one of the last row's icons, else 0.
+  int hoveredIcon() const;
   // The context menu's items, built for the bar's state; shown by the "»" button.
   std::shared_ptr<controls::TMenu> MenuContextual(bool lShow = true);
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "controls/tc5tooltip.h"
+#include "controls/tooltip_timing.h"
 #include "controls/looks.h"
 #include "controls/menu_look.h"
 #include "controls/tmenu.h"
@@ -381,9 +383,23 @@ void TRbFav::MouseMove(int nRow_, int nCol_) {
   nCol = nCol_;
   lOverLeft = nFirst > 1 && aBtnLeft.contains(nCol_, nRow_);
   lOverRight = nFirst < nItems() && aBtnRight.contains(nCol_, nRow_);
-  oOver = oGetOver(nRow_, nCol_);
+  TRbFavItem* over = oGetOver(nRow_, nCol_);
+  if (over != oOver) {
+    // The tooltip of the item left goes with it; the new one's is prepared.
+    controls::HideToolTip();
+    oOver = over;
+    if (oOver && !oOver->cToolTip.empty()) (void)controls::CheckToolTip(*this);
+  }
   gui::setHandCursor(widget(), oOver && oOver->lEnable);
   Refresh();
+}
+
+void TRbFav::ShowToolTip() {
+  if (!oOver || oOver->cToolTip.empty()) return;
+  cToolTipEx = oOver->cToolTipEx;
+  cFoot = oOver->cFoot;
+  const gui::Rect r = oOver->barRect();
+  (void)controls::ShowToolTip(*this, r.bottom + 10, r.right - 8, oOver->cToolTip);
 }
 
 void TRbFav::LButtonUp(int nRow_, int nCol_) {

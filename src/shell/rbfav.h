@@ -139,6 +139,8 @@ class TRbFav : public controls::TControl {
 
   void LButtonDown(int nRow, int nCol);
   void MouseMove(int nRow, int nCol);
+  // ShowToolTip: the hovered item's tooltip, body and foot at (item bottom + 10, item right - 8).
+  void ShowToolTip() override;
   void LButtonUp(int nRow, int nCol);
   // The right button's menu for the point; nullptr over a fixed item or an item inside a group.
   std::shared_ptr<controls::TMenu> RButtonDown(int nRow, int nCol, bool lShow = true);

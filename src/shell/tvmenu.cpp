@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "controls/tc5tooltip.h"
+#include "controls/tooltip_timing.h"
 #include "controls/shell_colours.h"
 #include "gui/cursors.h"
 #include "gui/text_layout.h"
@@ -640,7 +642,10 @@ void TVMenu::MouseMove(int nRow, int nCol) {
     repaintNow();
   }
   const int n = std::max(0, GetOption(nRow, nCol));
-  if (n != nOverOption) {
+  const bool changed = n != nOverOption;
+  if (changed) {
+    // The tooltip of the entry left goes with it.
+    controls::HideToolTip();
     nOverOption = n;
     repaintNow();
   }
@@ -649,8 +654,16 @@ void TVMenu::MouseMove(int nRow, int nCol) {
     const TVItem& item = *aItems[static_cast<std::size_t>(n - 1)];
     hand = !item.lDisable && !item.lNoHilite;
     cToolTip = item.cToolTip.empty() ? std::string("Vmenu") : item.cToolTip;
+    if (changed && hand && !item.cToolTip.empty()) (void)controls::CheckToolTip(*this);
   }
   gui::setHandCursor(widget(), hand);
+}
+
+void TVMenu::ShowToolTip() {
+  if (nOverOption <= 0 || nOverOption > nLenaItems()) return;
+  const TVItem& item = *aItems[static_cast<std::size_t>(nOverOption - 1)];
+  if (item.cToolTip.empty()) return;
+  (void)controls::ShowToolTip(*this, item.nTop(), nWidth() + 3, item.cToolTip);
 }
 
 void TVMenu::MouseLeave() {

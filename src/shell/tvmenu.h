@@ -253,6 +253,9 @@ class TVMenu : public controls::TControl {
   void LButtonUp(int nRow, int nCol);
   void MouseMove(int nRow, int nCol);
   void MouseLeave();
+  // ShowToolTip: the hovered entry's tooltip at (entry top, menu width + 3); nothing for an entry
+  // without one.
+  void ShowToolTip() override;
   void EvalAction(TVItem& item);
   void Switch();
   void Lockear() { if (bLock) bLock(*this); }
