@@ -1,6 +1,7 @@
 // A browse with its saved layout (contract in browse_layout.h).
 #include "shell/browse_layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -75,6 +76,46 @@ std::shared_ptr<controls::TWBrowse> CONFBRWREDEFINE(int nId, std::shared_ptr<con
   auto browse = controls::TWBrowse::ReDefine(nId, std::move(oSource), std::move(aHeaders), aColSizes, oDlg);
   applyLook(*browse, saved);
   return browse;
+}
+
+gui::Rect browseRectBesideBar(const gui::Rect& client, int nBarMode, int nBtnWidth, int nBtnHeight,
+                              const BrowseMargins& m) {
+  gui::Rect r{client.top + m.top - 1, client.left + m.left - 1, client.bottom - m.bottom, client.right - m.right};
+  switch (nBarMode) {
+    case controls::kBarTop:
+      r.top = client.top + m.top + nBtnHeight;
+      r.left = client.left + m.left;
+      break;
+    case controls::kBarLeft:
+      r.left = client.left + m.left + nBtnWidth - 1;
+      break;
+    case controls::kBarRight:
+      r.right = client.right - (m.right + nBtnWidth + 1);
+      break;
+    case controls::kBarBottom:
+      r.bottom = client.bottom - (m.bottom + nBtnHeight + 2);
+      break;
+    case controls::kBarFloat:
+      break;
+    default:
+      // No bar: the whole client area less the margins.
+      r.top = client.top + m.top;
+      r.left = client.left + m.left;
+      break;
+  }
+  return r;
+}
+
+void SETBROWSE(controls::TWindow& oWnd, controls::TWBrowse& oBrw, const controls::TBar* oBar, const BrowseMargins& margins) {
+  const gui::Rect client{0, 0, oWnd.nHeight(), oWnd.nWidth()};
+  const gui::Rect r = oBar ? browseRectBesideBar(client, oBar->nMode, oBar->nBtnWidth, oBar->nBtnHeight, margins)
+                           : browseRectBesideBar(client, 0, 0, 0, margins);
+  oBrw.Move(r.top, r.left, std::max(0, r.width()), std::max(0, r.height()));
+}
+
+void SELFON(controls::TWBrowse& oBrw) {
+  oBrw.SelFont();
+  oBrw.SetFocus();
 }
 
 }  // namespace shell

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "controls/browse_source.h"
+#include "controls/tbar.h"
 #include "controls/tfont.h"
 #include "controls/twbrowse.h"
 #include "gui/color.h"
+#include "gui/geometry.h"
 
 namespace shell {
 
@@ -33,5 +35,23 @@ std::shared_ptr<controls::TWBrowse> CONFBRWREDEFINE(int nId, std::shared_ptr<con
                                                     std::vector<std::string> aHeaders, std::vector<int>& aColSizes,
                                                     controls::TWindow& oDlg, std::shared_ptr<controls::TFont> oFont = {},
                                                     gui::Color nClrFore = gui::kNoColor);
+
+// The margins SETBROWSE leaves around a browse, in pixels.
+struct BrowseMargins {
+  int top = 0, left = 0, right = 0, bottom = 0;
+};
+// Where SETBROWSE puts a browse in a client rectangle {0, 0, height, width} beside a button bar of
+// that mode (1 top, 2 left, 3 right, 4 bottom, 5 floating; 0 for no bar) and button size. The
+// sides the bar does not touch lose their margins; the bar's side loses the bar as well.
+gui::Rect browseRectBesideBar(const gui::Rect& client, int nBarMode, int nBtnWidth, int nBtnHeight,
+                              const BrowseMargins& margins);
+
+// SETBROWSE: fits the browse to the window's client area less the button bar (none: the whole
+// area) and the margins.
+void SETBROWSE(controls::TWindow& oWnd, controls::TWBrowse& oBrw, const controls::TBar* oBar = nullptr,
+               const BrowseMargins& margins = {});
+
+// SELFON: the browse's font chooser, then the focus to the browse.
+void SELFON(controls::TWBrowse& oBrw);
 
 }  // namespace shell

@@ -305,3 +305,26 @@ TEST_F(WindowRestoreTest, BrowsesTakeTheUsersLookAndTheClassicBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BrowseBesideBar, EachModeLeavesTheBarAndTheMargins) {
+  const gui::Rect client{0, 0, 400, 600};
+  const shell::BrowseMargins m{3, 4, 5, 6};  // top, left, right, bottom
+  struct Case {
+    const char* what;
+    int mode;
+    gui::Rect expected;
+  };
+  const std::vector<Case> cases = {
+      {"top bar", 1, {3 + 29, 4, 400 - 6, 600 - 5}},
+      {"left bar", 2, {3 - 1, 4 + 30 - 1, 400 - 6, 600 - 5}},
+      {"right bar", 3, {3 - 1, 4 - 1, 400 - 6, 600 - (5 + 30 + 1)}},
+      {"bottom bar", 4, {3 - 1, 4 - 1, 400 - (6 + 29 + 2), 600 - 5}},
+      {"floating bar", 5, {3 - 1, 4 - 1, 400 - 6, 600 - 5}},
+      {"no bar", 0, {3, 4, 400 - 6, 600 - 5}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shell::browseRectBesideBar(client, c.mode, 30, 29, m), c.expected) << c.what;
+}
+
+}  // namespace
