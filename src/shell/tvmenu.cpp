@@ -375,6 +375,7 @@ void TVMenu::SetTitle(const TVTitleDef& d) {
   lxRndSquare = d.lRounded;
   nRadSqr = d.nRadius;
   nLeftTText = d.nLeftText;
+  nTAlign = textAlignFlags(d.cAlign);
   nHTitleAux = d.nHeight;
   nHTitle = std::max(d.nHeight, hImageTitle.isNull() ? 0 : hImageTitle.height());
   Refresh();
@@ -428,6 +429,7 @@ void TVMenu::SetItems(std::vector<std::shared_ptr<TVItem>> items) {
   const int h = ResizeItems() + 1;
   nRealHeight = nFullHeight = h;
   Move(nTop(), nLeft(), nWidth(), h);
+  AdjustAttach();
   // The panel that holds the menu scrolls back to the top.
   if (oWnd)
     if (auto* parent = dynamic_cast<gui::Window*>(oWnd->widget())) (void)parent->send(resetPosMessage());
@@ -525,7 +527,15 @@ void TVMenu::PaintTitle(gui::DeviceContext& dc) {
     dc.selectFont(oFontTitle ? *oFontTitle : font());
     dc.setBkMode(gui::BkMode::Transparent);
     dc.setTextColor(nClrTextT);
-    dc.drawText(cTitle, r, gui::DT_LEFT | gui::DT_VCENTER | gui::DT_SINGLELINE | gui::DT_END_ELLIPSIS);
+    if (nTAlign & gui::DT_WORDBREAK) {
+      // Several lines are centred in the band as a block.
+      gui::Rect measure = r;
+      (void)dc.drawText(cTitle, measure, nTAlign | gui::DT_CALCRECT);
+      r.top = band.top + std::max(0, (band.height() - measure.height()) / 2);
+      (void)dc.drawText(cTitle, r, nTAlign);
+    } else {
+      (void)dc.drawText(cTitle, r, nTAlign | gui::DT_END_ELLIPSIS);
+    }
   }
   if (lBtnUnLock) {
     // Pinned while the mouse is away, unpinned under it: what a click will do.
@@ -678,8 +688,95 @@ void TVMenu::Switch() {
   lOpened = !lOpened;
   const int h = lOpened ? nFullHeight : nHTitle + (lBorder ? 1 : 0);
   Move(nTop(), nLeft(), nWidth(), h);
+  AdjustAttach();
   repaintNow();
   if (oWnd) oWnd->Refresh();
+}
+
+void TVMenu::Collapse() {
+  if (!lOpened) return;
+  const int from = nHeight();
+  const int to = nHTitle + (lBorder ? 1 : 0);
+  for (int step = 1; step <= 4; ++step) {
+    Move(nTop(), nLeft(), nWidth(), from - (from - to) * step / 4);
+    AdjustAttach();
+  }
+  lOpened = false;
+  repaintNow();
+  if (oWnd) oWnd->Refresh();
+}
+
+void TVMenu::SetAttach(TVMenu& below) {
+  oAttach = &below;
+  nDifH = below.nTop() - (nTop() + nHeight());
+}
+
+void TVMenu::AdjustAttach() {
+  if (!oAttach) return;
+  oAttach->Move(nTop() + nHeight() + nDifH, oAttach->nLeft(), oAttach->nWidth(), oAttach->nHeight());
+  oAttach->AdjustAttach();
+}
+
+namespace {
+// The entry after (or before) `from`, cyclically, that a person could choose; 0 when none.
+int nextChoosable(std::vector<std::shared_ptr<TVItem>>& items, int from, int step) {
+  const int n = static_cast<int>(items.size());
+  int at = from;
+  for (int k = 0; k < n; ++k) {
+    at += step;
+    if (at > n) at = 1;
+    if (at < 1) at = n;
+    TVItem& item = *items[static_cast<std::size_t>(at - 1)];
+    if (!item.lVisible || item.lGroup || item.isSeparator()) continue;
+    if (item.EvalWhen(true)) continue;  // disabled
+    return at;
+  }
+  return 0;
+}
+}  // namespace
+
+void TVMenu::NextItem() {
+  if (const int at = nextChoosable(aItems, nOption, 1)) {
+    nOption = at;
+    repaintNow();
+  }
+}
+
+void TVMenu::PrevItem() {
+  if (const int at = nextChoosable(aItems, nOption == 0 ? nLenaItems() + 1 : nOption, -1)) {
+    nOption = at;
+    repaintNow();
+  }
+}
+
+void TVMenu::ResetColorsTxt() {
+  for (auto& item : aItems) item->nClrPane = gui::kNoColor;
+  repaintNow();
+}
+
+void TVMenu::ResetColorsPane() {
+  for (auto& item : aItems) item->nClrText = gui::kNoColor;
+  repaintNow();
+}
+
+void TVMenu::SetTitleAlign(std::string_view cAlign) {
+  nTAlign = textAlignFlags(cAlign);
+  repaintNow();
+}
+
+void TVMenu::SetHTitle(int nHeight) {
+  nHTitleAux = nHeight;
+  nHTitle = std::max(nHeight, hImageTitle.isNull() ? 0 : hImageTitle.height());
+  if (!aItems.empty()) (void)ResizeItems();
+  repaintNow();
+}
+
+gui::Font TVMenu::GetBold(const gui::Font* oFont) const { return variantOf(oFont ? *oFont : font(), true, false); }
+
+gui::Font TVMenu::GetUnderline(const gui::Font* oFont, bool lUnderline) const {
+  gui::LogFont lf = (oFont ? *oFont : font()).logFont();
+  lf.underline = lUnderline;
+  return gui::Font(lf);
 }
 
 std::optional<gui::LResult> TVMenu::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {

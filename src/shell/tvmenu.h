@@ -258,6 +258,30 @@ class TVMenu : public controls::TControl {
   void ShowToolTip() override;
   void EvalAction(TVItem& item);
   void Switch();
+  // Collapse: closes the menu to its title in four equal steps (no animation timer: the steps are
+  // the moves the parent sees).
+  void Collapse();
+  // SetAttach: `below` is kept under this menu with the gap it has now; AdjustAttach moves it (and
+  // whatever is attached to it) back under this menu whenever this menu changes height.
+  void SetAttach(TVMenu& below);
+  void AdjustAttach();
+  TVMenu* oAttach = nullptr;
+  int nDifH = 0;
+  // NextItem / PrevItem: the next (previous) clickable entry becomes the current one, cyclically;
+  // headings, separators, hidden entries and those whose enabling condition fails are passed by.
+  void NextItem();
+  void PrevItem();
+  // ResetColorsTxt clears every entry's background and ResetColorsPane every entry's text colour
+  // (the names are the other way round in the system; the menu's colours show again).
+  void ResetColorsTxt();
+  void ResetColorsPane();
+  // The title's alignment word ("CENTER", "RIGHT", "MULTILINE", else left) and height.
+  void SetTitleAlign(std::string_view cAlign);
+  void SetHTitle(int nHeight);
+  unsigned nTAlign = 36;
+  // GetBold / GetUnderline: the given font (the menu's by default) made bold or underlined.
+  gui::Font GetBold(const gui::Font* oFont = nullptr) const;
+  gui::Font GetUnderline(const gui::Font* oFont = nullptr, bool lUnderline = true) const;
   void Lockear() { if (bLock) bLock(*this); }
   void UnLockear() { if (bUnLock) bUnLock(*this); }
 
