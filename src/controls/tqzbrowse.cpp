@@ -320,7 +320,7 @@ bool TQZBrowse::lEditLine() {
   }
   bool accepted = false;
   auto accept = TButton::New(0, x + 2, "&A", *dlg, [&] {
-    accepted = true;
+    accepted = LCHKVALID();
     dlg->End(gui::IDOK);
   }, 36, std::max(nHRow(), 18), {}, true, true);
   if (auto* cw = accept->controlWidget()) cw->setId(kLineAccept);

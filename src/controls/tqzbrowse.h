@@ -111,4 +111,8 @@ class TQZBrowse : public TWBrowse {
   int nArea_ = 0;
 };
 
+// LCHKVALID: the line editor's acceptance check; it answers true at once, without asking the
+// fields again.
+inline bool LCHKVALID() { return true; }
+
 }  // namespace controls

@@ -18,6 +18,7 @@
 #include "controls/looks.h"
 #include "controls/mdi_layout.h"
 #include "controls/table_source.h"
+#include "controls/tbar.h"
 #include "controls/tc5tooltip.h"
 #include "controls/tdialog.h"
 #include "controls/tfont.h"
@@ -488,6 +489,45 @@ void TWBrowse::Paint(gui::DeviceContext& dc) {
   dc.painter().translate(kEdge, kEdge);
   paintRows(dc);
   dc.restore();
+}
+
+// ============================================================================================
+// Filling the owner
+// ============================================================================================
+
+gui::Rect adjClientArea(gui::Size client, int nBarMode, gui::Size bar) {
+  int top = 0, left = 0, width = client.width, height = client.height;
+  switch (nBarMode) {
+    case kBarTop:
+      top += bar.height - 1;
+      height -= bar.height + 1;
+      break;
+    case kBarLeft:
+      left = bar.width - 2;
+      width -= bar.width - 2;
+      break;
+    case kBarRight: width -= bar.width - 2; break;
+    case kBarBottom: height -= bar.height - 2; break;
+    default: break;
+  }
+  return gui::Rect{top, left, top + height + 2, left + width};
+}
+
+void TWBrowse::AdjClient() {
+  if (!oWnd || !oWnd->widget() || !widget()) return;
+  int mode = 0;
+  gui::Size bar;
+  for (const auto& control : oWnd->aControls)
+    if (auto* b = dynamic_cast<TBar*>(control.get()); b && b->nMode != kBarFloat) {
+      mode = b->nMode;
+      bar = gui::Size{b->nWidth(), b->nHeight()};
+      break;
+    }
+  const QSize size = oWnd->widget()->size();
+  const gui::Rect r = adjClientArea(gui::Size{size.width(), size.height()}, mode, bar);
+  widget()->setGeometry(r.left, r.top, r.width(), r.height());
+  ReSize();
+  widget()->update();
 }
 
 // ============================================================================================

@@ -21,6 +21,7 @@
 #include "controls/tlinklist.h"
 #include "gui/bitmap.h"
 #include "gui/font.h"
+#include "gui/geometry.h"
 
 class QScrollBar;
 
@@ -160,6 +161,10 @@ class TWBrowse : public TControl, public BrowseColours {
   // The sunken edge around the client area.
   static constexpr int kEdge = 2;
 
+  // AdjClient: the browse fills its owner's client area, less the owner's button bar on the side
+  // it stands (the first bar among the owner's controls).
+  void AdjClient();
+
   // Paints the whole browse into a device context of the window's size (what WM_PAINT does).
   void Paint(gui::DeviceContext& dc);
 
@@ -198,5 +203,10 @@ class TWBrowse : public TControl, public BrowseColours {
   void drawTreeCell(gui::DeviceContext& dc, gui::Rect& text);
   void paintRows(gui::DeviceContext& dc);
 };
+
+// Where AdjClient puts a browse in a client area of `client` size beside a button bar of `bar` size
+// in mode nBarMode (1 top, 2 left, 3 right, 4 bottom; 0 none): the bars' edges overlap the browse's
+// by a pixel or two as the kit lays them out, and the browse reaches 2 pixels below the area.
+gui::Rect adjClientArea(gui::Size client, int nBarMode, gui::Size bar);
 
 }  // namespace controls

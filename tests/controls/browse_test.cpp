@@ -14,6 +14,7 @@
 #include "controls/browse_painters.h"
 #include "controls/draw_helpers.h"
 #include "controls/looks.h"
+#include "controls/tbar.h"
 #include "controls/tc5tooltip.h"
 #include "controls/ttimer.h"
 #include "controls/twbrowse.h"
@@ -565,6 +566,27 @@ TEST_F(BrowseTest, TheInformationTooltipWaitsOnTheRowShowsAndHides) {
   b->lFocus = false;
   b->ConfigToolTip();
   EXPECT_FALSE(b->oTooltipEx->IsVisible());
+  wnd->End();
+}
+
+// ---- Filling the owner ----
+
+TEST_F(BrowseTest, AdjClientFillsTheOwnerBesideItsButtonBar) {
+  struct Case {
+    int mode;
+    gui::Rect expected;  // {top, left, bottom, right}
+  };
+  const gui::Size client{400, 300}, bar{40, 30};
+  for (const Case& c : {Case{0, {0, 0, 302, 400}}, Case{kBarTop, {29, 0, 300, 400}}, Case{kBarLeft, {0, 38, 302, 400}},
+                        Case{kBarRight, {0, 0, 302, 362}}, Case{kBarBottom, {0, 0, 274, 400}}})
+    EXPECT_EQ(adjClientArea(client, c.mode, bar), c.expected) << "mode " << c.mode;
+
+  std::shared_ptr<TWindow> wnd;
+  auto b = browseOf(3, wnd);
+  wnd->widget()->resize(320, 240);
+  b->AdjClient();
+  EXPECT_EQ(b->widget()->geometry(), QRect(0, 0, 320, 242));
+  EXPECT_EQ(b->nRowCount(), (b->nClientHeight()) / b->nHRow() - 1);
   wnd->End();
 }
 
