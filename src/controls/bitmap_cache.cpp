@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
+#include "base/registry.h"
 #include "base/text.h"
 #include "controls/clauses.h"
 
@@ -105,6 +107,13 @@ int bitmapCacheUses(const base::Value& key) {
 }
 
 int bitmapCacheLoads() { return cache().loads; }
+
+void LENBMPS() {
+  for (const std::string& key : cachedBitmapKeys()) {
+    base::Value text{key};
+    (void)base::tryCallFunction("MSGINFO", std::span<base::Value>(&text, 1));
+  }
+}
 
 void resetBitmapCache() { cache() = Cache{}; }
 

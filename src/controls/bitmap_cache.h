@@ -32,6 +32,9 @@ std::vector<std::string> cachedBitmapKeys();
 int bitmapCacheUses(const base::Value& key);
 int bitmapCacheLoads();
 
+// LENBMPS: shows each cached key in an information box, one after another.
+void LENBMPS();
+
 void resetBitmapCache();
 
 }  // namespace controls

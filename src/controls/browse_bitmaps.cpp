@@ -1,11 +1,17 @@
 // The browses' registry of cell bitmaps by name.
 #include "controls/browse_bitmaps.h"
 
+#include <QBuffer>
+#include <QByteArray>
+
 #include <cstdio>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/registry.h"
+#include "os/save_file.h"
 
 namespace controls {
 
@@ -94,9 +100,38 @@ std::optional<gui::Bitmap> cellBitmap(const BitmapDescriptor& d) {
 
 void setBrowseBitmapLog(std::function<void(std::string_view)> sink) { logSink() = std::move(sink); }
 
+namespace {
+std::optional<gui::Bitmap>& strip() {
+  static std::optional<gui::Bitmap> shared;
+  return shared;
+}
+}  // namespace
+
+bool CREABMPSBRW() { return !strip().has_value(); }
+
+const std::optional<gui::Bitmap>& GETBMPBRW() { return strip(); }
+
+void DELBMPBRW() { strip().reset(); }
+
+bool PINTABRWS() {
+  bool written = false;
+  if (strip() && !strip()->isNull()) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    written = buffer.open(QIODevice::WriteOnly) && strip()->image().save(&buffer, "BMP") &&
+              os::writeFileAtomically(kBrowseStripFile, std::string_view(bytes.constData(), bytes.size()));
+  }
+  if (!written) {
+    base::Value text{std::string("No se pudo crear el bitmap")};
+    (void)base::tryCallFunction("MSGINFO", std::span<base::Value>(&text, 1));
+  }
+  return written;
+}
+
 void resetBrowseBitmaps() {
   entries().clear();
   loggedNames().clear();
+  strip().reset();
 }
 
 }  // namespace controls

@@ -55,6 +55,20 @@ std::optional<gui::Bitmap> cellBitmap(const BitmapDescriptor& descriptor);
 // Where the "not found" lines go (stderr until one is set; an empty function goes back to it).
 void setBrowseBitmapLog(std::function<void(std::string_view)> sink);
 
+// The shared browse strip: a module value of its own beside the registry. Nothing builds it (cells
+// read their bitmaps by name instead), so it stays empty; these routines answer for it as it is.
+inline constexpr const char* kBrowseStripFile = "c:\\temp\\browses.bmp";
+// CREABMPSBRW: true while the strip still has to be built (always: it builds nothing).
+bool CREABMPSBRW();
+// GETBMPBRW: the strip, nullopt while there is none.
+const std::optional<gui::Bitmap>& GETBMPBRW();
+// DELBMPBRW: deletes the strip when there is one.
+void DELBMPBRW();
+// PINTABRWS: writes the strip to c:\temp\browses.bmp; with no strip (or when the file cannot be
+// written) tells the user "No se pudo crear el bitmap" and answers false.
+bool PINTABRWS();
+
+// Empties the registry, the names logged and the strip.
 void resetBrowseBitmaps();
 
 }  // namespace controls

@@ -6,6 +6,7 @@
 #include "base/registry.h"
 #include "controls/browse_bitmaps.h"
 #include "controls/button_atlas.h"
+#include "controls/bitmap_cache.h"
 #include "controls/calendar.h"
 #include "controls/font_chooser.h"
 #include "controls/looks.h"
@@ -15,6 +16,7 @@
 #include "controls/resource_file.h"
 #include "controls/tbar.h"
 #include "controls/tc5tooltip.h"
+#include "controls/tcombobox.h"
 #include "controls/trpanel.h"
 #include "controls/twizzardex.h"
 #include "controls/tget.h"
@@ -71,6 +73,22 @@ void registerControlsFunctions() {
   // XLOADBITMAP(instance, name): the descriptor of a cell bitmap, the name registered on first use.
   base::registerFunction("XLOADBITMAP", [](Args a) {
     return descriptorValue(XLOADBITMAP(a.size() > 1 ? a[1].textOr("") : std::string()));
+  });
+  // The shared browse strip, which nothing builds: PINTABRWS tells the user there is none.
+  base::registerFunction("CREABMPSBRW", [](Args) { return Value(CREABMPSBRW()); });
+  base::registerFunction("DELBMPBRW", [](Args) {
+    DELBMPBRW();
+    return Value();
+  });
+  base::registerFunction("PINTABRWS", [](Args) { return Value(PINTABRWS()); });
+  base::registerFunction("PINTACBXS", [](Args) { return Value(PINTACBXS()); });
+  base::registerFunction("DELBMPCBX", [](Args) {
+    DELBMPCBX();
+    return Value();
+  });
+  base::registerFunction("LENBMPS", [](Args) {
+    LENBMPS();
+    return Value();
   });
   base::registerFunction("QZ_MSGDATE", [](Args a) {
     const Value date = a.empty() ? Value() : a[0];

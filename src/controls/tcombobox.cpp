@@ -1,9 +1,15 @@
 // TComboBox and TListBox over the combo-box and list-box controls.
 #include "controls/tcombobox.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QIcon>
 #include <QPixmap>
 
+#include <algorithm>
+#include <span>
+
+#include "base/registry.h"
 #include "base/text.h"
 #include "controls/tdialog.h"
 #include "controls/clauses.h"
@@ -13,6 +19,7 @@
 #include "gui/control_widgets.h"
 #include "gui/system_metrics.h"
 #include "gui/text_layout.h"
+#include "os/save_file.h"
 
 namespace controls {
 
@@ -136,8 +143,35 @@ namespace {
 std::string stripKey(const base::Value& v) { return v.isNumber() ? "#" + textOfValue(v) : v.textOr(""); }
 }  // namespace
 
+namespace {
+// The combo boxes that made a strip, in the order they made it.
+std::vector<const TComboBox*>& stripOwners() {
+  static std::vector<const TComboBox*> owners;
+  return owners;
+}
+}  // namespace
+
 void TComboBox::CreaBuffer() {
-  if (hCbxBuff.isNull()) hCbxBuff = gui::Bitmap(kStripSlots * kSlotWidth, kStripHeight, gui::rgb(255, 255, 255));
+  if (!hCbxBuff.isNull()) return;
+  hCbxBuff = gui::Bitmap(kStripSlots * kSlotWidth, kStripHeight, gui::rgb(255, 255, 255));
+  stripOwners().push_back(this);
+}
+
+TComboBox::~TComboBox() { std::erase(stripOwners(), this); }
+
+bool PINTACBXS() {
+  bool written = false;
+  if (!stripOwners().empty()) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    written = buffer.open(QIODevice::WriteOnly) && stripOwners().front()->hCbxBuff.image().save(&buffer, "BMP") &&
+              os::writeFileAtomically(kComboStripFile, std::string_view(bytes.constData(), bytes.size()));
+  }
+  if (!written) {
+    base::Value text{std::string("No se pudo crear el bitmap")};
+    (void)base::tryCallFunction("MSGINFO", std::span<base::Value>(&text, 1));
+  }
+  return written;
 }
 
 int TComboBox::LoadBmp(const base::Value& bitmap, int nItem) {

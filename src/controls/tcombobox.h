@@ -83,6 +83,8 @@ class TComboBox : public TListControl {
   // below its dropped list.
   void ShowToolTip();
 
+  ~TComboBox() override;
+
   static std::shared_ptr<TComboBox> New(int nRow, int nCol, SetGet bSetGet, std::vector<std::string> aItems,
                                         int nWidth, int nHeight, TWindow& oWnd, Action bChange = {},
                                         bool lPixels = false);
@@ -99,6 +101,14 @@ class TComboBox : public TListControl {
   // A combo box made without colours takes the window colours of the system.
   void defaultColours();
 };
+
+// PINTACBXS: writes the strip of the first combo box of the process that made one (and still
+// exists) to c:\temp\Comboxs.bmp; with none, or when the file cannot be written, tells the user
+// "No se pudo crear el bitmap" and answers false.
+inline constexpr const char* kComboStripFile = "c:\\temp\\Comboxs.bmp";
+bool PINTACBXS();
+// DELBMPCBX: nothing to do (each combo box deletes its own strip when it goes).
+inline void DELBMPCBX() {}
 
 class TListBox : public TListControl {
  public:

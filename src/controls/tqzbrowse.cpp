@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "base/text.h"
 #include "controls/notice_box.h"
 #include "controls/table_source.h"
 #include "controls/tbutton.h"
@@ -64,7 +65,7 @@ void TQZBrowse::HiliteCell(int nCol) {
   // Keep the cell in the window: the first visible column follows it; frozen cells always show.
   if (nCell > nFreeze) {
     if (nCell < nColPos) nColPos = nCell;
-    const int clientWidth = nWidth() - 2 * kEdge;
+    const int clientWidth = nClientWidth();
     auto fits = [&] {
       int used = 0;
       for (int c : shownColumns()) {
@@ -319,7 +320,7 @@ bool TQZBrowse::lEditLine() {
   }
   bool accepted = false;
   auto accept = TButton::New(0, x + 2, "&A", *dlg, [&] {
-    accepted = true;
+    accepted = LCHKVALID();
     dlg->End(gui::IDOK);
   }, 36, std::max(nHRow(), 18), {}, true, true);
   if (auto* cw = accept->controlWidget()) cw->setId(kLineAccept);
@@ -335,6 +336,35 @@ bool TQZBrowse::lEditLine() {
 
 // ---- Keys and clicks ----
 
+int TQZBrowse::columnAt(int x) const {
+  x -= kEdge;
+  int left = 0;
+  for (int c : shownColumns()) {
+    const int width = aColumns[static_cast<size_t>(c - 1)].nWidth;
+    if (x >= left && x < left + width) return c;
+    left += width;
+  }
+  return 0;
+}
+
+bool TQZBrowse::SetOrderByColumn(int nCol) {
+  dbf::WorkArea* area = dbf::areaAt(nArea_);
+  if (!area || nCol < 1 || nCol > static_cast<int>(aColumns.size())) return false;
+  // The tag whose key is the column's field alone (an alias before it is allowed).
+  const std::string field = base::upper(aColumns[static_cast<size_t>(nCol - 1)].cField);
+  const std::vector<dbf::WorkArea::OrderInfo> orders = area->orders();
+  for (size_t i = 0; i < orders.size(); ++i) {
+    std::string key = base::upper(base::allTrim(orders[i].key));
+    if (const auto arrow = key.rfind("->"); arrow != std::string::npos) key = key.substr(arrow + 2);
+    if (key != field || !area->setOrderNumber(static_cast<int>(i) + 1)) continue;
+    if (auto* table = dynamic_cast<TableSource*>(oSource.get())) table->refresh();
+    topRow_ = 1;
+    GoTop();
+    return true;
+  }
+  return false;
+}
+
 bool TQZBrowse::keyDown(int nKey, unsigned nFlags) {
   switch (nKey) {
     case gui::VK_LEFT: GoLeft(); return true;
@@ -346,6 +376,13 @@ bool TQZBrowse::keyDown(int nKey, unsigned nFlags) {
 
 std::optional<gui::LResult> TQZBrowse::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
   if (nMsg == gui::WM_LBUTTONDBLCLK) {
+    // On the header the column's order is taken; on a row the cell is edited, unless the caller
+    // has a double-click action of its own.
+    if (!lNoHead && gui::yOfLParam(nLParam) - kEdge < nHRow()) {
+      if (const int c = columnAt(gui::xOfLParam(nLParam))) SetOrderByColumn(c);
+      return 0;
+    }
+    if (bLDblClick) return TWBrowse::HandleEvent(nMsg, nWParam, nLParam);
     EditCell();
     return 0;
   }
@@ -353,16 +390,9 @@ std::optional<gui::LResult> TQZBrowse::HandleEvent(unsigned nMsg, gui::WParam nW
   if (nMsg == gui::WM_CHAR && nWParam == '\r') return 0;
   if (nMsg == gui::WM_LBUTTONDOWN) {
     // The clicked cell becomes the current one.
-    const int x = gui::xOfLParam(nLParam) - kEdge;
-    int left = 0;
-    for (int c : shownColumns()) {
-      const int width = aColumns[static_cast<size_t>(c - 1)].nWidth;
-      if (x >= left && x < left + width) {
-        nCell = c;
-        nColAct = lCellBrw ? c : 0;
-        break;
-      }
-      left += width;
+    if (const int c = columnAt(gui::xOfLParam(nLParam))) {
+      nCell = c;
+      nColAct = lCellBrw ? c : 0;
     }
   }
   return TWBrowse::HandleEvent(nMsg, nWParam, nLParam);

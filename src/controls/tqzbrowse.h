@@ -82,6 +82,11 @@ class TQZBrowse : public TWBrowse {
   // Edits every editable cell of the current row in one dialog; accepted values are written under
   // one record lock. False when nothing was written.
   bool lEditLine();
+  // The order of the table becomes the index tag whose key is column n's field (what a double
+  // click on the column's heading asks for); false, the order unchanged, when there is none.
+  bool SetOrderByColumn(int nCol);
+  // The column shown at x (pixels of the control), 0 for none.
+  int columnAt(int x) const;
 
  protected:
   std::vector<int> shownColumns() const override;
@@ -105,5 +110,9 @@ class TQZBrowse : public TWBrowse {
   void moveAfterEdit(int nEditMove);
   int nArea_ = 0;
 };
+
+// LCHKVALID: the line editor's acceptance check; it answers true at once, without asking the
+// fields again.
+inline bool LCHKVALID() { return true; }
 
 }  // namespace controls

@@ -5,20 +5,30 @@
 #include "controls/twbrowse.h"
 
 #include <QGuiApplication>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include <numeric>
 
 #include "controls/appearance.h"
+#include "controls/browse_bitmaps.h"
 #include "controls/browse_count.h"
 #include "controls/browse_painters.h"
 #include "controls/font_chooser.h"
 #include "controls/looks.h"
 #include "controls/mdi_layout.h"
 #include "controls/table_source.h"
+#include "controls/tbar.h"
+#include "controls/tc5tooltip.h"
 #include "controls/tdialog.h"
 #include "controls/tfont.h"
 #include "controls/tmdi.h"
+#include "controls/ttimer.h"
 #include "dbf/workarea.h"
 #include "gui/control_widgets.h"
+#include "gui/dialog_template.h"
 #include "gui/device_context.h"
+#include "gui/session.h"
 #include "gui/system_metrics.h"
 
 namespace controls {
@@ -56,6 +66,9 @@ std::shared_ptr<TWBrowse> TWBrowse::ReDefine(int nId, std::shared_ptr<BrowseSour
                                              int nHLine, gui::Color nClrLine) {
   auto b = std::make_shared<TWBrowse>();
   b->bindResource(oDlg, nId, {gui::ControlKind::Browse, gui::ControlKind::Custom}, "LISTBOX FIELDS");
+  // The resource's control is a list box: it always scrolls rows; columns when its style says so.
+  b->lVScroll = true;
+  b->lHScroll = b->controlWidget() && (b->controlWidget()->controlStyle() & gui::CS_HSCROLL) != 0;
   b->oSource = std::move(source);
   b->aHeaders = std::move(headers);
   b->aColSizes = std::move(sizes);
@@ -76,6 +89,7 @@ void TWBrowse::wire() {
   if (!lTCB) LoadLook();
   ResetColor();
   nPRow = 0;
+  buildScrollBars();
   ReSize();
   auto* control = static_cast<gui::CustomControl*>(controlWidget());
   control->onSelect = [this](int row) { GoToRow(row); };
@@ -117,8 +131,17 @@ long TWBrowse::nLen() const { return oSource ? oSource->rowCount() : 0; }
 int TWBrowse::nHRow() const { return browseLineHeight(font(), oTree ? 0 : nHLine); }
 
 int TWBrowse::nRowCount() const {
-  const int clientHeight = nHeight() - 2 * kEdge;
-  return clientHeight / nHRow() - 1 + (lNoHead ? 1 : 0);
+  return nClientHeight() / nHRow() - 1 + (lNoHead ? 1 : 0);
+}
+
+int TWBrowse::nClientWidth() const {
+  const bool bar = oVScroll_ && !oVScroll_->isHidden();
+  return std::max(0, nWidth() - 2 * kEdge - (bar ? gui::getSystemMetrics(gui::SM_CXVSCROLL) : 0));
+}
+
+int TWBrowse::nClientHeight() const {
+  const bool bar = oHScroll_ && !oHScroll_->isHidden();
+  return std::max(0, nHeight() - 2 * kEdge - (bar ? gui::getSystemMetrics(gui::SM_CYHSCROLL) : 0));
 }
 
 std::vector<int> TWBrowse::columnWidths() const {
@@ -136,7 +159,101 @@ std::vector<int> TWBrowse::columnWidths() const {
 }
 
 void TWBrowse::ReSize() {
+  syncScrollBars();
   cColor = resizeColorPattern(nRowCount());
+}
+
+// ============================================================================================
+// Scroll bars
+// ============================================================================================
+
+void TWBrowse::buildScrollBars() {
+  QWidget* control = widget();
+  if (!control) return;
+  TWBrowse* self = this;
+  if (lVScroll && !oVScroll_) {
+    oVScroll_ = new QScrollBar(Qt::Vertical, control);
+    oVScroll_->setFocusPolicy(Qt::NoFocus);
+    oVScroll_->hide();
+    QObject::connect(oVScroll_, &QAbstractSlider::actionTriggered, control, [self](int action) {
+      switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd: self->GoDown(); break;
+        case QAbstractSlider::SliderSingleStepSub: self->GoUp(); break;
+        case QAbstractSlider::SliderPageStepAdd: self->PageDown(); break;
+        case QAbstractSlider::SliderPageStepSub: self->PageUp(); break;
+        case QAbstractSlider::SliderToMinimum: self->GoTop(); break;
+        case QAbstractSlider::SliderToMaximum: self->GoBottom(); break;
+        case QAbstractSlider::SliderMove: self->GoToRow(self->oVScroll_->sliderPosition()); break;
+        default: break;
+      }
+      // The bar shows where the browse went, not where Qt's step would have put it.
+      self->oVScroll_->setSliderPosition(static_cast<int>(self->nAt()));
+    });
+  }
+  if (lHScroll && !oHScroll_) {
+    oHScroll_ = new QScrollBar(Qt::Horizontal, control);
+    oHScroll_->setFocusPolicy(Qt::NoFocus);
+    oHScroll_->hide();
+    QObject::connect(oHScroll_, &QAbstractSlider::actionTriggered, control, [self](int action) {
+      const int columns = static_cast<int>(self->columnWidths().size());
+      const int page = std::max(1, self->oHScroll_->pageStep());
+      int first = self->nColPos;
+      switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd: ++first; break;
+        case QAbstractSlider::SliderSingleStepSub: --first; break;
+        case QAbstractSlider::SliderPageStepAdd: first += page; break;
+        case QAbstractSlider::SliderPageStepSub: first -= page; break;
+        case QAbstractSlider::SliderToMinimum: first = 1; break;
+        case QAbstractSlider::SliderToMaximum: first = columns; break;
+        case QAbstractSlider::SliderMove: first = self->oHScroll_->sliderPosition(); break;
+        default: break;
+      }
+      self->nColPos = std::clamp(first, 1, std::max(1, columns));
+      self->oHScroll_->setSliderPosition(self->nColPos);
+      if (self->widget()) self->widget()->update();
+    });
+  }
+  syncScrollBars();
+}
+
+void TWBrowse::syncScrollBars() {
+  const int across = gui::getSystemMetrics(gui::SM_CXVSCROLL), down = gui::getSystemMetrics(gui::SM_CYHSCROLL);
+  const long len = nLen();
+  const std::vector<int> widths = columnWidths();
+  const int columns = static_cast<int>(widths.size());
+  const int page = nWidth() > 0 ? std::accumulate(widths.begin(), widths.end(), 0) / nWidth() : 0;
+  // Windows hides a bar whose page covers its range: the vertical page is at most length - 1, so
+  // that bar shows from two rows on.
+  if (oVScroll_) oVScroll_->setHidden(len < 2);
+  if (oHScroll_) oHScroll_->setHidden(columns < 2 || page > columns - 1);
+  const bool vertical = oVScroll_ && !oVScroll_->isHidden();
+  const bool horizontal = oHScroll_ && !oHScroll_->isHidden();
+  if (oVScroll_) {
+    const QSignalBlocker quiet(oVScroll_);
+    oVScroll_->setGeometry(nWidth() - kEdge - across, kEdge, across,
+                           std::max(0, nHeight() - 2 * kEdge - (horizontal ? down : 0)));
+    oVScroll_->setRange(1, static_cast<int>(std::max(1L, len)));
+    oVScroll_->setPageStep(static_cast<int>(std::max(1L, std::min<long>(nRowCount(), len - 1))));
+    oVScroll_->setSingleStep(1);
+    oVScroll_->setValue(static_cast<int>(nAt()));
+  }
+  if (oHScroll_) {
+    const QSignalBlocker quiet(oHScroll_);
+    oHScroll_->setGeometry(kEdge, nHeight() - kEdge - down, std::max(0, nWidth() - 2 * kEdge - (vertical ? across : 0)),
+                           down);
+    oHScroll_->setRange(1, std::max(1, columns));
+    oHScroll_->setPageStep(std::max(1, page));
+    oHScroll_->setSingleStep(1);
+    oHScroll_->setValue(nColPos);
+  }
+}
+
+void TWBrowse::RecuperaScrollBar() {
+  delete oVScroll_;
+  delete oHScroll_;
+  oVScroll_ = oHScroll_ = nullptr;
+  buildScrollBars();
+  GoTop();
 }
 
 // ============================================================================================
@@ -165,8 +282,9 @@ void TWBrowse::GoToRow(long row) {
   if (!oSource->goToRow(row)) row = std::clamp(oSource->currentRow(), 1L, std::max(1L, oSource->rowCount()));
   if (row < topRow_) scrollTo(row);
   else if (row >= topRow_ + nRowsVisible()) scrollTo(row - nRowsVisible() + 1);
+  syncScrollBars();
   if (widget()) widget()->update();
-  if (row != before && bChange) bChange();
+  if (row != before) Change();
 }
 
 void TWBrowse::GoTop() {
@@ -187,6 +305,7 @@ void TWBrowse::GoLeft() {
   } else if (nColPos > 1) {
     --nColPos;
   }
+  syncScrollBars();
   if (widget()) widget()->update();
 }
 
@@ -197,6 +316,7 @@ void TWBrowse::GoRight() {
   } else if (nColPos < columns) {
     ++nColPos;
   }
+  syncScrollBars();
   if (widget()) widget()->update();
 }
 
@@ -207,6 +327,7 @@ void TWBrowse::SetSource(std::shared_ptr<BrowseSource> source) {
 }
 
 void TWBrowse::Refresh(bool) {
+  syncScrollBars();
   if (oSource && oSource->currentRow() > 0) GoToRow(oSource->currentRow());
   else if (widget()) widget()->update();
 }
@@ -290,14 +411,14 @@ BrowseLine TWBrowse::lineOf(int nRow, gui::Color text, gui::Color pane, bool wit
   line.lByProduct = appearance().byProduct();
   line.nClrTPane1 = appearance().titlePane1();
   line.nClrTPane2 = appearance().titlePane2();
-  line.nClientWidth = nWidth() - 2 * kEdge;
+  line.nClientWidth = nClientWidth();
   if (oTree) line.treeCell = [this](gui::DeviceContext& d, gui::Rect& r) { drawTreeCell(d, r); };
   return line;
 }
 
 void TWBrowse::paintRows(gui::DeviceContext& dc) {
   const bool look07 = LLOOK07() && !LCLASSIC();
-  const int clientWidth = nWidth() - 2 * kEdge, clientHeight = nHeight() - 2 * kEdge;
+  const int clientWidth = nClientWidth(), clientHeight = nClientHeight();
   dc.fillSolidRect(gui::Rect{0, 0, clientHeight, clientWidth}, look07 ? gui::Color{16777215} : nXClrPane);
   nPRow = 1;
   int bottom = -1;
@@ -356,11 +477,57 @@ void TWBrowse::Paint(gui::DeviceContext& dc) {
     dc.drawBitmap(*hDesactivado, 0, 0);
     return;
   }
+  // Under the scroll bars (and the square between two of them) in the face colour: the bars cover
+  // it on screen, and a frozen image taken from here shows no hole.
+  const int clientRight = kEdge + nClientWidth(), clientBottom = kEdge + nClientHeight();
+  if (clientRight < width - kEdge)
+    dc.fillSolidRect(gui::Rect{kEdge, clientRight, height - kEdge, width - kEdge}, gui::getSysColor(gui::COLOR_BTNFACE));
+  if (clientBottom < height - kEdge)
+    dc.fillSolidRect(gui::Rect{clientBottom, kEdge, height - kEdge, width - kEdge}, gui::getSysColor(gui::COLOR_BTNFACE));
   dc.save();
-  dc.intersectClipRect(gui::Rect{kEdge, kEdge, height - kEdge, width - kEdge});
+  dc.intersectClipRect(gui::Rect{kEdge, kEdge, kEdge + nClientHeight(), kEdge + nClientWidth()});
   dc.painter().translate(kEdge, kEdge);
   paintRows(dc);
   dc.restore();
+}
+
+// ============================================================================================
+// Filling the owner
+// ============================================================================================
+
+gui::Rect adjClientArea(gui::Size client, int nBarMode, gui::Size bar) {
+  int top = 0, left = 0, width = client.width, height = client.height;
+  switch (nBarMode) {
+    case kBarTop:
+      top += bar.height - 1;
+      height -= bar.height + 1;
+      break;
+    case kBarLeft:
+      left = bar.width - 2;
+      width -= bar.width - 2;
+      break;
+    case kBarRight: width -= bar.width - 2; break;
+    case kBarBottom: height -= bar.height - 2; break;
+    default: break;
+  }
+  return gui::Rect{top, left, top + height + 2, left + width};
+}
+
+void TWBrowse::AdjClient() {
+  if (!oWnd || !oWnd->widget() || !widget()) return;
+  int mode = 0;
+  gui::Size bar;
+  for (const auto& control : oWnd->aControls)
+    if (auto* b = dynamic_cast<TBar*>(control.get()); b && b->nMode != kBarFloat) {
+      mode = b->nMode;
+      bar = gui::Size{b->nWidth(), b->nHeight()};
+      break;
+    }
+  const QSize size = oWnd->widget()->size();
+  const gui::Rect r = adjClientArea(gui::Size{size.width(), size.height()}, mode, bar);
+  widget()->setGeometry(r.left, r.top, r.width(), r.height());
+  ReSize();
+  widget()->update();
 }
 
 // ============================================================================================
@@ -434,12 +601,71 @@ void TWBrowse::Choose() {
   if (widget()) widget()->update();
 }
 
+// ============================================================================================
+// Extended-information tooltip
+// ============================================================================================
+
+namespace {
+constexpr int kTooltipShowMs = 1000;
+constexpr int kTooltipHideMs = 6000;
+}  // namespace
+
+void TWBrowse::makeTooltip() {
+  if (oTooltipEx) return;
+  oTooltipEx = TC5Tooltip::New(0, 0, 300, 200, this, false, 16777215, 15718857, 0, 2, 2);
+  oTooltipEx->SetText("INFORMACIONEXTENDIDA");
+  oTimerToolTip = TTimer::New(kTooltipShowMs, [this] { ConfigToolTip(); }, this);
+  oTimerToolTip2 = TTimer::New(kTooltipHideMs, [this] { FinToolTip(); }, this);
+}
+
 void TWBrowse::SetToolTipEx(std::string_view cResName, int nFixWidth, int nFixHeight) {
   lTooltip = true;
   cTooltipResName = std::string(cResName);
   nTooltipFixWidth = nFixWidth;
   nTooltipFixHeight = nFixHeight;
+  makeTooltip();
+  oTooltipEx->cResName = cTooltipResName;
+  oTooltipEx->nFixWidth = nFixWidth;
+  oTooltipEx->nFixHeight = nFixHeight;
 }
+
+void TWBrowse::ActivateInfoExt(bool lOn) {
+  lTooltip = lOn;
+  if (lOn) makeTooltip();
+  else FinToolTip();
+}
+
+void TWBrowse::Change() {
+  if (oTooltipEx) {
+    oTooltipEx->Hide();
+    oTimerToolTip2->DeActivate();
+    if (lTooltip && hasFocusNow()) oTimerToolTip->Activate();
+  }
+  if (bChange) bChange();
+}
+
+void TWBrowse::ConfigToolTip() {
+  if (!oTooltipEx || !hasFocusNow() || !widget()) return;
+  oTimerToolTip->DeActivate();
+  oTimerToolTip2->Activate();
+  if (bTooltipEx) bTooltipEx(*this);
+  const gui::Size size = oTooltipEx->GetSize();
+  oTooltipEx->SetSize(size.width, size.height);
+  // Below the selected row, two pixels in from the browse's left.
+  const int row = static_cast<int>(nAt() - topRow_ + 1);
+  const QPoint at = widget()->mapToGlobal(QPoint(2, nHRow() * (row + 1) + 3));
+  oTooltipEx->Default();
+  oTooltipEx->Show(at.y(), at.x());
+}
+
+void TWBrowse::FinToolTip() {
+  if (!oTooltipEx) return;
+  oTooltipEx->Hide();
+  oTimerToolTip->DeActivate();
+  oTimerToolTip2->DeActivate();
+}
+
+bool TWBrowse::hasFocusNow() const { return widget() && widget()->hasFocus(); }
 
 // ============================================================================================
 // Events
@@ -450,11 +676,15 @@ constexpr int kContextMenuKey = 93;
 bool ctrlHeld() { return QGuiApplication::keyboardModifiers() & Qt::ControlModifier; }
 }  // namespace
 
+bool TWBrowse::shiftHeld() const { return gui::isShiftKeyDown(); }
+
 bool TWBrowse::keyDown(int nKey, unsigned nFlags) {
   nPRow = static_cast<int>(nAt() - topRow_ + 1);
   if (bSpecialKeyDown && bSpecialKeyDown(nKey, nFlags)) return true;
   switch (nKey) {
     case kContextMenuKey:
+      // Shift + the menu key first writes the shared strip out (or tells there is none).
+      if (shiftHeld()) PINTABRWS();
       if (bRClicked) bRClicked(nHeight() / 3, nWidth() / 3, 0);
       return true;
     case gui::VK_UP: GoUp(); return true;
@@ -484,6 +714,17 @@ std::optional<gui::LResult> TWBrowse::HandleEvent(unsigned nMsg, gui::WParam nWP
     case gui::WM_SIZE:
       ReSize();
       return TControl::HandleEvent(nMsg, nWParam, nLParam);
+    case gui::WM_KILLFOCUS:
+      if (oTooltipEx) oTooltipEx->Hide();
+      return TControl::HandleEvent(nMsg, nWParam, nLParam);
+    case gui::WM_ERASEBKGND:
+      // The rows paint themselves; only the client area below them is erased, in white.
+      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam); dc && nAlturaLinea > 0) {
+        const int from = kEdge + (nRowCount() + 1) * nAlturaLinea;
+        if (from < kEdge + nClientHeight())
+          dc->fillSolidRect(gui::Rect{from, kEdge, kEdge + nClientHeight(), kEdge + nClientWidth()}, 16777215);
+      }
+      return 1;
     case gui::WM_KEYDOWN:
       if (static_cast<int>(nWParam) == gui::VK_RETURN && ToggleTreeItem()) return 0;
       if (keyDown(static_cast<int>(nWParam), static_cast<unsigned>(nLParam))) return 0;

@@ -21,8 +21,14 @@
 #include "controls/tlinklist.h"
 #include "gui/bitmap.h"
 #include "gui/font.h"
+#include "gui/geometry.h"
+
+class QScrollBar;
 
 namespace controls {
+
+class TC5Tooltip;
+class TTimer;
 
 class TWBrowse : public TControl, public BrowseColours {
  public:
@@ -47,12 +53,16 @@ class TWBrowse : public TControl, public BrowseColours {
   int nColAct = 0;              // the active column in cell style (0: whole rows)
   std::function<bool(int nKey, unsigned nFlags)> bKeyCharEx;
   std::function<bool(int nKey, unsigned nFlags)> bSpecialKeyDown;
-  // The extended-information tooltip: only the switch and the fill callback live here; the tooltip
-  // window itself is the shell's (nothing in the programs turns it on).
+  // The extended-information tooltip ("INFORMACIONEXTENDIDA"): once the selected row has stayed a
+  // second with the focus in the browse, bTooltipEx fills it and it shows below that row; it hides
+  // after six seconds, on the next row change or when the browse loses the focus. Nothing in the
+  // programs turns it on (lTooltip), so the window and its timers are only made when it is.
   bool lTooltip = false;
   std::function<void(TWBrowse&)> bTooltipEx;
   std::string cTooltipResName;
   int nTooltipFixWidth = 0, nTooltipFixHeight = 0;
+  std::shared_ptr<TC5Tooltip> oTooltipEx;
+  std::shared_ptr<TTimer> oTimerToolTip, oTimerToolTip2;  // show (1 s) and hide (6 s)
 
   static std::shared_ptr<TWBrowse> New(int nRow, int nCol, int nWidth, int nHeight, std::shared_ptr<BrowseSource> oSource,
                                        std::vector<std::string> aHeaders, std::vector<int> aColSizes, TWindow& oWnd,
@@ -78,6 +88,23 @@ class TWBrowse : public TControl, public BrowseColours {
   void SetSource(std::shared_ptr<BrowseSource> source);
   void Refresh(bool lErase = true) override;
   void SetColor(gui::Color nClrText, gui::Color nClrPane) override;
+
+  // The scroll bars, as the window's styles ask for them: a browse made by New has both; one of a
+  // dialog resource (a list box) has the vertical one, and the horizontal one when its style says
+  // so. The vertical bar runs from 1 to the row count with the current row as its position and a
+  // page of min(nRowCount, length - 1); the horizontal one has a position per column (the first
+  // visible one) and a page of the columns' total width / the browse's width. A bar whose page
+  // covers its whole range is hidden, as Windows does. They lie inside the sunken edge, so the
+  // client area is what they leave.
+  bool lVScroll = true;   // WS_VSCROLL
+  bool lHScroll = true;   // WS_HSCROLL
+  QScrollBar* vScrollBar() const { return oVScroll_; }
+  QScrollBar* hScrollBar() const { return oHScroll_; }
+  // RecuperaScrollBar: builds the scroll bars again, then goes to the top.
+  void RecuperaScrollBar();
+  // The client area's size: the control within its edge, less the scroll bars shown.
+  int nClientWidth() const;
+  int nClientHeight() const;
 
   // Row height: the text height + 1 + nHLine (nHLine is 0 in tree mode).
   int nHRow() const;
@@ -110,9 +137,16 @@ class TWBrowse : public TControl, public BrowseColours {
   // Disabled state: Desactivar keeps the browse's last image and shows it until Activar.
   int Desactivar();
   int Activar();
-  // The tooltip switches (no tooltip window shows here; see lTooltip).
+  // The tooltip switches: SetToolTipEx turns it on with the tooltip's dialog and fixed size;
+  // ActivateInfoExt turns it on or off (off hides it).
   void SetToolTipEx(std::string_view cResName, int nFixWidth, int nFixHeight);
-  void ActivateInfoExt(bool lOn = true) { lTooltip = lOn; }
+  void ActivateInfoExt(bool lOn = true);
+  // A row change: hides the tooltip, starts the wait for showing it again, then runs bChange.
+  void Change();
+  // The show timer's action: fills and shows the tooltip below the selected row.
+  void ConfigToolTip();
+  // Hides the tooltip and stops both timers.
+  void FinToolTip();
 
   // Tree mode: one row per visible item of the list, indented by level after the item's open or
   // closed picture; a double click or Enter opens or closes the current item. Grid lines are off.
@@ -126,6 +160,10 @@ class TWBrowse : public TControl, public BrowseColours {
   static constexpr int kTreeIndent = 16;
   // The sunken edge around the client area.
   static constexpr int kEdge = 2;
+
+  // AdjClient: the browse fills its owner's client area, less the owner's button bar on the side
+  // it stands (the first bar among the owner's controls).
+  void AdjClient();
 
   // Paints the whole browse into a device context of the window's size (what WM_PAINT does).
   void Paint(gui::DeviceContext& dc);
@@ -148,11 +186,27 @@ class TWBrowse : public TControl, public BrowseColours {
   // Scrolls the view so that `top` is the first row, rotating the row kinds with it.
   void scrollTo(long top);
   virtual bool keyDown(int nKey, unsigned nFlags);
+  // Makes the scroll bars (Default's part) and keeps them on the current row and column.
+  void buildScrollBars();
+  // The tooltip window and its two timers, made when the tooltip is first turned on.
+  void makeTooltip();
+  void syncScrollBars();
+  // Whether Shift is held now (the keyboard's state, as the key handler reads it).
+  virtual bool shiftHeld() const;
+  // Whether the browse has the keyboard focus.
+  virtual bool hasFocusNow() const;
   long topRow_ = 1;
+  QScrollBar* oVScroll_ = nullptr;  // children of the control: they end with it
+  QScrollBar* oHScroll_ = nullptr;
 
  private:
   void drawTreeCell(gui::DeviceContext& dc, gui::Rect& text);
   void paintRows(gui::DeviceContext& dc);
 };
+
+// Where AdjClient puts a browse in a client area of `client` size beside a button bar of `bar` size
+// in mode nBarMode (1 top, 2 left, 3 right, 4 bottom; 0 none): the bars' edges overlap the browse's
+// by a pixel or two as the kit lays them out, and the browse reaches 2 pixels below the area.
+gui::Rect adjClientArea(gui::Size client, int nBarMode, gui::Size bar);
 
 }  // namespace controls

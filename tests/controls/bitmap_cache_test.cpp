@@ -2,6 +2,11 @@
 // combo box's strip of item bitmaps.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "base/registry.h"
 #include "base/settings.h"
 #include "controls/bitmap_cache.h"
 #include "controls/tbitmap.h"
@@ -10,6 +15,7 @@
 #include "gui/dialog_template.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
+#include "os/path.h"
 
 namespace {
 
@@ -25,6 +31,7 @@ class BitmapCacheTest : public ::testing::Test {
     gui::registerResourceBitmap("101", gui::Bitmap(4, 4, gui::rgb(0, 0, 200)));
   }
   void TearDown() override {
+    base::resetRegistry();
     resetBitmapCache();
     gui::resetForTests();
   }
@@ -179,6 +186,72 @@ TEST_F(BitmapCacheTest, ABitmapBeyondTheStripsLastSlotIsNotShown) {
   EXPECT_EQ(combo->aBitmaps[200], 201);
   EXPECT_TRUE(combo->itemBitmap(201).isNull());
   dlg->End();
+}
+
+TEST_F(BitmapCacheTest, TheFirstComboStripIsWrittenOrTheUserTold) {
+  std::vector<std::string> told;
+  base::registerFunction("MSGINFO", [&](base::Args a) {
+    told.push_back(a.empty() ? std::string() : a[0].text());
+    return Value();
+  });
+  char pattern[] = "/tmp/combostripXXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::filesystem::path root = pattern;
+  std::filesystem::create_directory(root / "temp");
+  os::setDrive('C', root.string());
+  // No combo box has a strip yet.
+  EXPECT_FALSE(PINTACBXS());
+  EXPECT_EQ(told, std::vector<std::string>{"No se pudo crear el bitmap"});
+  told.clear();
+  // Pictures go in masked by their top-left pixel: that one is of another colour.
+  const auto picture = [](gui::Color colour) {
+    gui::Bitmap bmp(6, 6, colour);
+    bmp.image().setPixelColor(0, 0, QColor(255, 0, 255));
+    return bmp;
+  };
+  gui::registerResourceBitmap("AZUL", picture(gui::rgb(0, 0, 255)));
+  gui::registerResourceBitmap("ROJO", picture(gui::rgb(255, 0, 0)));
+  auto dlgRed = TDialog::New(0, 0, 200, 100, "Rojo", {}, nullptr, true);
+  auto dlgBlue = TDialog::New(0, 0, 200, 100, "Azul", {}, nullptr, true);
+  std::string a, b;
+  auto blue = TComboBox::New(1, 1, a, {"Uno"}, 150, 100, *dlgBlue);
+  auto red = TComboBox::New(1, 1, b, {"Dos"}, 150, 100, *dlgRed);
+  red->SetBitmaps({Value("ROJO")});
+  blue->SetBitmaps({Value("AZUL")});
+  EXPECT_TRUE(PINTACBXS());
+  EXPECT_TRUE(told.empty());
+  std::optional<gui::Bitmap> back = gui::loadBitmapFile(kComboStripFile);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->width(), TComboBox::kStripSlots * TComboBox::kSlotWidth);
+  EXPECT_EQ(back->pixel(3, 3), gui::rgb(255, 0, 0));  // the strip made first
+  // When that combo box goes, the next one's strip is the first.
+  dlgRed->End();
+  dlgRed.reset();
+  red.reset();
+  EXPECT_TRUE(PINTACBXS());
+  back = gui::loadBitmapFile(kComboStripFile);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->pixel(3, 3), gui::rgb(0, 0, 255));
+  dlgBlue->End();
+  dlgBlue.reset();
+  blue.reset();
+  EXPECT_FALSE(PINTACBXS());
+  DELBMPCBX();
+  std::filesystem::remove_all(root);
+}
+
+TEST_F(BitmapCacheTest, LenBmpsShowsEachCachedKey) {
+  std::vector<std::string> told;
+  base::registerFunction("MSGINFO", [&](base::Args a) {
+    told.push_back(a.empty() ? std::string() : a[0].text());
+    return Value();
+  });
+  RegBmp(Value("LOGO"));
+  RegBmp(Value("logo"));
+  RegBmp(Value(101));
+  LENBMPS();
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0], "LOGO");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QScrollBar>
 
 #include "base/registry.h"
 #include "base/settings.h"
@@ -13,12 +14,16 @@
 #include "controls/browse_painters.h"
 #include "controls/draw_helpers.h"
 #include "controls/looks.h"
+#include "controls/tbar.h"
+#include "controls/tc5tooltip.h"
+#include "controls/ttimer.h"
 #include "controls/twbrowse.h"
 #include "controls/twindow.h"
 #include "gui/application.h"
 #include "gui/device_context.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
+#include "gui/window.h"
 
 namespace {
 
@@ -382,6 +387,206 @@ TEST_F(BrowseTest, TheWheelOverTheBottomFifthMovesColumnsElsewhereRows) {
   EXPECT_EQ(b->nColPos, 1);
   wheel(120, 20);
   EXPECT_EQ(b->nAt(), 1);
+  wnd->End();
+}
+
+// ---- The shared strip and the menu key ----
+
+// A browse whose Shift key and focus the test holds.
+class ShiftBrowse : public TWBrowse {
+ public:
+  bool lShift = false;
+  bool lFocus = false;
+  bool shiftHeld() const override { return lShift; }
+  bool hasFocusNow() const override { return lFocus; }
+  static std::shared_ptr<ShiftBrowse> Make(TWindow& wnd) {
+    auto b = std::make_shared<ShiftBrowse>();
+    build(b, 0, 0, 210, 150, std::make_shared<ArraySource>(std::vector<std::vector<std::string>>{{"a"}, {"b"}}),
+          {"L"}, {100}, wnd, true, 5, 0);
+    return b;
+  }
+};
+
+TEST_F(BrowseTest, TheSharedStripIsNeverBuiltSoWritingItTellsTheUser) {
+  std::vector<std::string> told;
+  base::registerFunction("MSGINFO", [&](base::Args a) {
+    told.push_back(a.empty() ? std::string() : a[0].text());
+    return Value();
+  });
+  EXPECT_TRUE(CREABMPSBRW());
+  EXPECT_FALSE(GETBMPBRW().has_value());  // asking builds nothing
+  EXPECT_TRUE(CREABMPSBRW());
+  DELBMPBRW();  // nothing to delete
+  EXPECT_FALSE(PINTABRWS());
+  EXPECT_EQ(told, std::vector<std::string>{"No se pudo crear el bitmap"});
+
+  // The menu key runs the right-click callback at a third of the browse; with Shift the strip is
+  // written first.
+  std::shared_ptr<TWindow> wnd = TWindow::New(0, 0, 260, 200, "Lista");
+  auto b = ShiftBrowse::Make(*wnd);
+  std::vector<std::pair<int, int>> clicks;
+  b->bRClicked = [&](int row, int col, unsigned) { clicks.emplace_back(row, col); };
+  told.clear();
+  b->HandleEvent(gui::WM_KEYDOWN, 93, 0);
+  EXPECT_TRUE(told.empty());
+  b->lShift = true;
+  b->HandleEvent(gui::WM_KEYDOWN, 93, 0);
+  EXPECT_EQ(told, std::vector<std::string>{"No se pudo crear el bitmap"});
+  EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{50, 70}, {50, 70}}));
+  wnd->End();
+}
+
+// ---- Scroll bars ----
+
+TEST_F(BrowseTest, TheScrollBarsFollowTheRowAndTheFirstColumnAndMoveThem) {
+  std::shared_ptr<TWindow> wnd;
+  auto b = browseOf(10, wnd);
+  QScrollBar* v = b->vScrollBar();
+  QScrollBar* h = b->hScrollBar();
+  ASSERT_TRUE(v && h);
+  EXPECT_FALSE(v->isHidden());
+  EXPECT_FALSE(h->isHidden());  // two columns, their widths inside the browse: page 0
+  // The client area is what the bars leave inside the edge.
+  EXPECT_EQ(b->nClientWidth(), 200 - 2 * TWBrowse::kEdge - 16);
+  EXPECT_EQ(b->nClientHeight(), 150 - 2 * TWBrowse::kEdge - 16);
+  EXPECT_EQ(b->nRowCount(), b->nClientHeight() / b->nHRow() - 1);
+  EXPECT_EQ(v->minimum(), 1);
+  EXPECT_EQ(v->maximum(), 10);
+  EXPECT_EQ(v->pageStep(), std::min(b->nRowCount(), 9));
+  EXPECT_EQ(h->maximum(), 2);
+
+  b->GoToRow(4);
+  EXPECT_EQ(v->value(), 4);
+  v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(b->nAt(), 5);
+  EXPECT_EQ(v->value(), 5);
+  v->triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(b->nAt(), 1);
+  v->setSliderPosition(8);  // the thumb dragged
+  EXPECT_EQ(b->nAt(), 8);
+  EXPECT_EQ(v->value(), 8);
+  v->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(b->nAt(), 10);
+
+  h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(b->nColPos, 2);
+  h->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // no column past the last
+  EXPECT_EQ(b->nColPos, 2);
+  EXPECT_EQ(h->value(), 2);
+  b->GoLeft();
+  EXPECT_EQ(h->value(), 1);
+
+  // RecuperaScrollBar builds the bars again and goes to the top.
+  b->RecuperaScrollBar();
+  ASSERT_TRUE(b->vScrollBar());
+  EXPECT_EQ(b->nAt(), 1);
+  EXPECT_EQ(b->vScrollBar()->value(), 1);
+  EXPECT_EQ(b->vScrollBar()->maximum(), 10);
+  wnd->End();
+}
+
+TEST_F(BrowseTest, ABarWhosePageCoversItsRangeIsHidden) {
+  std::shared_ptr<TWindow> wnd = TWindow::New(0, 0, 260, 200, "Lista");
+  auto source = std::make_shared<ArraySource>(std::vector<std::vector<std::string>>{{"a"}});
+  // One row and one column: nothing to scroll, the whole inside is client area.
+  auto b = TWBrowse::New(0, 0, 200, 150, source, {"L"}, {100}, *wnd, true);
+  EXPECT_TRUE(b->vScrollBar()->isHidden());
+  EXPECT_TRUE(b->hScrollBar()->isHidden());
+  EXPECT_EQ(b->nClientWidth(), 200 - 2 * TWBrowse::kEdge);
+  EXPECT_EQ(b->nClientHeight(), 150 - 2 * TWBrowse::kEdge);
+  // A second row shows the vertical bar once the browse is refreshed.
+  source->setRows({{"a"}, {"b"}});
+  b->Refresh();
+  EXPECT_FALSE(b->vScrollBar()->isHidden());
+  // Columns wider than twice the browse: a page of two columns out of three hides nothing; wider
+  // than three times, the page covers the range.
+  auto wide = TWBrowse::New(0, 0, 100, 150, source, {"A", "B", "C"}, {100, 100, 50}, *wnd, true);
+  EXPECT_FALSE(wide->hScrollBar()->isHidden());
+  EXPECT_EQ(wide->hScrollBar()->pageStep(), 2);
+  auto wider = TWBrowse::New(0, 0, 100, 150, source, {"A", "B", "C"}, {100, 100, 100}, *wnd, true);
+  EXPECT_TRUE(wider->hScrollBar()->isHidden());
+  wnd->End();
+}
+
+// ---- The extended-information tooltip ----
+
+TEST_F(BrowseTest, TheInformationTooltipWaitsOnTheRowShowsAndHides) {
+  std::shared_ptr<TWindow> wnd = TWindow::New(0, 0, 260, 200, "Lista");
+  auto b = ShiftBrowse::Make(*wnd);
+  int changes = 0;
+  b->bChange = [&] { ++changes; };
+  // Off by default: no window, no timers; a row change only runs the change callback.
+  b->GoToRow(2);
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(b->oTooltipEx);
+
+  b->ActivateInfoExt(true);
+  ASSERT_TRUE(b->oTooltipEx && b->oTimerToolTip && b->oTimerToolTip2);
+  EXPECT_EQ(b->oTimerToolTip->nInterval, 1000);
+  EXPECT_EQ(b->oTimerToolTip2->nInterval, 6000);
+  EXPECT_NE(gui::findWindow("INFORMACIONEXTENDIDA"), 0);
+  // Without the focus a row change starts no wait.
+  b->GoToRow(1);
+  EXPECT_FALSE(b->oTimerToolTip->lActive());
+  b->lFocus = true;
+  b->GoToRow(2);
+  EXPECT_EQ(changes, 3);
+  EXPECT_TRUE(b->oTimerToolTip->lActive());
+  EXPECT_FALSE(b->oTooltipEx->IsVisible());
+  // The wait is over: the caller fills it and it shows, waiting to hide.
+  int fills = 0;
+  b->bTooltipEx = [&](TWBrowse& brw) {
+    ++fills;
+    static_cast<ShiftBrowse&>(brw).oTooltipEx->cBody = "Fila " + std::to_string(brw.nAt());
+  };
+  b->ConfigToolTip();
+  EXPECT_EQ(fills, 1);
+  EXPECT_EQ(b->oTooltipEx->cBody, "Fila 2");
+  EXPECT_TRUE(b->oTooltipEx->IsVisible());
+  EXPECT_FALSE(b->oTimerToolTip->lActive());
+  EXPECT_TRUE(b->oTimerToolTip2->lActive());
+  // The next row change hides it and waits again; the end of the wait hides it for good.
+  b->GoToRow(1);
+  EXPECT_FALSE(b->oTooltipEx->IsVisible());
+  EXPECT_FALSE(b->oTimerToolTip2->lActive());
+  EXPECT_TRUE(b->oTimerToolTip->lActive());
+  b->ConfigToolTip();
+  b->FinToolTip();
+  EXPECT_FALSE(b->oTooltipEx->IsVisible());
+  EXPECT_FALSE(b->oTimerToolTip->lActive());
+  EXPECT_FALSE(b->oTimerToolTip2->lActive());
+  // Turned off: hidden, and a row change waits for nothing.
+  b->ActivateInfoExt(false);
+  b->GoToRow(2);
+  EXPECT_FALSE(b->oTimerToolTip->lActive());
+  // Without the focus the wait's end shows nothing.
+  b->SetToolTipEx("", 120, 40);
+  EXPECT_TRUE(b->lTooltip);
+  EXPECT_EQ(b->oTooltipEx->nFixWidth, 120);
+  b->lFocus = false;
+  b->ConfigToolTip();
+  EXPECT_FALSE(b->oTooltipEx->IsVisible());
+  wnd->End();
+}
+
+// ---- Filling the owner ----
+
+TEST_F(BrowseTest, AdjClientFillsTheOwnerBesideItsButtonBar) {
+  struct Case {
+    int mode;
+    gui::Rect expected;  // {top, left, bottom, right}
+  };
+  const gui::Size client{400, 300}, bar{40, 30};
+  for (const Case& c : {Case{0, {0, 0, 302, 400}}, Case{kBarTop, {29, 0, 300, 400}}, Case{kBarLeft, {0, 38, 302, 400}},
+                        Case{kBarRight, {0, 0, 302, 362}}, Case{kBarBottom, {0, 0, 274, 400}}})
+    EXPECT_EQ(adjClientArea(client, c.mode, bar), c.expected) << "mode " << c.mode;
+
+  std::shared_ptr<TWindow> wnd;
+  auto b = browseOf(3, wnd);
+  wnd->widget()->resize(320, 240);
+  b->AdjClient();
+  EXPECT_EQ(b->widget()->geometry(), QRect(0, 0, 320, 242));
+  EXPECT_EQ(b->nRowCount(), (b->nClientHeight()) / b->nHRow() - 1);
   wnd->End();
 }
 

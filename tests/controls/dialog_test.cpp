@@ -2,6 +2,8 @@
 // modal seam as a person would: typing into gets, checking, choosing, pressing buttons.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
 #include "base/error.h"
 #include "base/settings.h"
 #include "base/text.h"
@@ -236,6 +238,10 @@ TEST_F(DialogTest, ABrowsePaintsTheCurrentRowHighlighted) {
   auto dlg = TDialog::Resource("LISTA");
   auto source = std::make_shared<ArraySource>(std::vector<std::vector<std::string>>{{"a"}, {"b"}, {"c"}});
   auto browse = TWBrowse::ReDefine(110, source, {"Letra"}, {60}, *dlg);
+  // A list box of a resource scrolls its rows; its columns only when its style asks for it.
+  ASSERT_TRUE(browse->vScrollBar());
+  EXPECT_FALSE(browse->vScrollBar()->isHidden());
+  EXPECT_EQ(browse->hScrollBar(), nullptr);
   browse->GoToRow(2);
   QImage image = browse->widget()->grab().toImage();
   const int y = 2 + browse->nHeaderHeight() + browse->nRowHeight() + browse->nRowHeight() / 2;  // inside the edge

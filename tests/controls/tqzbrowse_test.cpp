@@ -156,4 +156,33 @@ TEST_F(TQZBrowseTest, ARecordLockedByAnotherUserIsNotWritten) {
   EXPECT_EQ(field(1, "CNOMBRE").text(), "Ana                 ");
 }
 
+TEST_F(TQZBrowseTest, ADoubleClickOnAHeadingTakesThatColumnsOrder) {
+  // The table again in the same area, for this process alone, to index it.
+  ASSERT_TRUE(dbf::selectArea(area));
+  dbf::UseOptions alone;
+  alone.exclusive = true;
+  alone.newArea = false;
+  ASSERT_TRUE(dbf::useTable(path, alone));
+  dbf::WorkArea* a = dbf::areaAt(area);
+  ASSERT_TRUE(a->createTag("SALDO", "NSALDO"));
+  ASSERT_TRUE(a->setOrderNumber(0));
+  brw->Refresh();
+  const auto dblClick = [&](int x, int y) { brw->HandleEvent(gui::WM_LBUTTONDBLCLK, 0, gui::makeLParam(x, y)); };
+  // The code column has no tag of its own: nothing changes.
+  dblClick(TWBrowse::kEdge + 10, TWBrowse::kEdge + 3);
+  EXPECT_EQ(a->orderNumber(), 0);
+  // The balance column's heading: the rows follow the balance.
+  dblClick(TWBrowse::kEdge + 210, TWBrowse::kEdge + 3);
+  EXPECT_EQ(a->orderNumber(), a->orderNumberOf("SALDO"));
+  EXPECT_EQ(brw->nAt(), 1);
+  EXPECT_EQ(brw->oSource->cellText(2), "Carmen              ");
+  // On a row, a double-click action of the caller's runs instead of the editor.
+  int runs = 0;
+  brw->bLDblClick = [&](int, int, unsigned) { ++runs; };
+  brw->HiliteCell(2);
+  gui::ScopedModalHandler handler([&](gui::ModalRun&) { ADD_FAILURE() << "no editor expected"; });
+  dblClick(TWBrowse::kEdge + 60, TWBrowse::kEdge + brw->nHRow() + 3);
+  EXPECT_EQ(runs, 1);
+}
+
 }  // namespace
