@@ -8,6 +8,7 @@
 #include "listings/listing_headers.h"
 #include "listings/listing_viewer.h"
 #include "listings/office.h"
+#include "listings/print2.h"
 #include "listings/printer_setup.h"
 #include "listings/printer_table.h"
 #include "listings/tfont2.h"
@@ -125,6 +126,7 @@ void registerListingsFunctions() {
   registerListingEngineFunctions();
   registerListingHeaderFunctions();
   registerOfficeFunctions();
+  registerPrint2Functions();
   installWebDestinations();
   installListingViewer();
 }
