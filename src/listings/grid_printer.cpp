@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/text.h"
+#include "frame/msgbox.h"
 #include "listings/engine.h"
 #include "listings/print_dialog.h"
 #include "gui/brush.h"
@@ -41,6 +42,39 @@ std::unique_ptr<TPrinter2> TPrinter2::New(const PrinterRecord& printer, std::str
   std::unique_ptr<TPrinter2> p(new TPrinter2());
   p->setUp(output::TPrinter::New(document, false, record, printer.cNombre), printer);
   return p;
+}
+
+std::unique_ptr<TPrinter2> TPrinter2::NewForRole(int role, bool askDialog, bool record, bool toPdf,
+                                                 std::string_view pdfFile, std::string_view document) {
+  std::unique_ptr<TPrinter2> p(new TPrinter2());
+  p->nPrinter = role;
+  if (role != 1 && role != 2) {
+    frame::MsgStop(base::Value(kPrinterRoleText), base::Value(kPrinterErrorTitle));
+    return p;
+  }
+  std::optional<PrinterRecord> printer = printerByRole(role);
+  if (!printer) {
+    frame::MsgStop(base::Value(role == 1 ? kNoMainPrinterText : kNoSecondaryPrinterText),
+                   base::Value(kPrinterErrorTitle));
+    return p;
+  }
+  std::optional<std::pair<int, int>> range;
+  if (askDialog) {
+    const std::optional<PrintChoice> choice = askPrintDialog(output::AGETPRINTERS(), printer->cNombre);
+    if (!choice) return p;
+    printer->cNombre = choice->printer;
+    range = choice->range;
+  }
+  const bool meta = record || toPdf;
+  p->setUp(output::TPrinter::New(document, false, meta, printer->cNombre, false, toPdf, pdfFile), *printer);
+  p->aPages = range;
+  if (meta && (NDESTINOLISTADO() == kDestNone || NDESTINOLISTADO() == kDestScreen)) (void)NDESTINOLISTADO(kDestPrinter);
+  return p;
+}
+
+void TPrinter2::Preview() {
+  if (job_) job_->Preview();
+  job_.reset();
 }
 
 void TPrinter2::setUp(std::unique_ptr<output::TPrinter> job, const PrinterRecord& printer) {
@@ -92,6 +126,7 @@ int TPrinter2::EmpiezaDoc(std::string_view title) {
 
 int TPrinter2::EmpiezaPagina() {
   if (!Ok()) return -1;
+  ++nPage;
   job_->StartPage();
   return job_->hDCOut() ? 0 : -1;
 }

@@ -25,6 +25,11 @@ class TEmailPDF;
 
 namespace listings {
 
+inline constexpr const char* kPrinterErrorTitle = "Error de Impresora";
+inline constexpr const char* kPrinterRoleText = "La impresora solicitada debe ser la principal o la secundaria";
+inline constexpr const char* kNoMainPrinterText = "No se pudo seleccionar la impresora principal.";
+inline constexpr const char* kNoSecondaryPrinterText = "No se pudo seleccionar la impresora secundaria.";
+
 // The record of a printer with the default font sets (Courier New at 10, 17 and 5 characters per
 // inch, 6 lines per inch, 4 footer lines): what a job without a printer table entry uses.
 PrinterRecord defaultGridPrinter();
@@ -36,6 +41,14 @@ class TPrinter2 : public ListingPrinter {
   // printer as it ends.
   static std::unique_ptr<TPrinter2> New(const PrinterRecord& printer, std::string_view document = "Listado ",
                                         bool record = false);
+  // A job for the printer with a role of the user's table (1 main, 2 secondary), or for the printer
+  // chosen in the print dialog (with its pages) when asked; pages recorded, or turned into a PDF file
+  // at the end. A role other than 1 and 2, a role no printer has or a cancelled dialog give an object
+  // that is not ready (the first two said under "Error de Impresora"). A recording job makes the
+  // printer the engine's destination when it has none or the screen.
+  static std::unique_ptr<TPrinter2> NewForRole(int role, bool askDialog = false, bool record = false,
+                                               bool toPdf = false, std::string_view pdfFile = {},
+                                               std::string_view document = "Listado ");
   ~TPrinter2() override;
 
   bool Ok() const override;
@@ -65,6 +78,11 @@ class TPrinter2 : public ListingPrinter {
   double averageWidth(int font) const;
   int lineHeight() const { return nAltoLinea; }
   output::TPrinter* job() { return job_.get(); }
+  // Recorded pages to the preview (which takes them over); a job of another kind ends.
+  void Preview();
+
+  int nPrinter = 0;       // the role of the printer asked (1 main, 2 secondary)
+  int nPage = 0;          // pages started
 
   int nLineasPagina = 0;  // lines per page after the table's footer lines
   int nLineasPie = 0;     // footer lines of the table

@@ -5,15 +5,22 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 #include "base/text.h"
 #include "controls/font_chooser.h"
+#include "controls/tbitmap.h"
+#include "controls/tcheckbox.h"
+#include "controls/tdialog.h"
+#include "controls/tsay.h"
 #include "controls/resource_file.h"
 #include "controls/looks.h"
 #include "controls/tbar.h"
 #include "controls/tbtnbmp.h"
 #include "controls/tbutton.h"
 #include "controls/tmdi.h"
+#include "controls/ttimer.h"
 #include "dbf/workarea.h"
 #include "gui/device_context.h"
 #include "gui/dialog_window.h"
@@ -23,6 +30,8 @@
 #include "gui/session.h"
 #include "gui/system_metrics.h"
 #include "frame/msgbox.h"
+#include "listings/font_units.h"
+#include "listings/listing_pictures.h"
 #include "listings/text_writer.h"
 #include "listings/viewer_return.h"
 #include "listings/window_font_table.h"
@@ -101,6 +110,7 @@ TWList::TWList(const ListingRequest& request, const ViewerOptions& options) : re
 }
 
 TWList::~TWList() {
+  if (oTimer) oTimer->End();
   if (oWndL) {
     oWndL->oList = nullptr;
     if (!oWndL->isEnded()) (void)oWndL->End();
@@ -427,9 +437,15 @@ void TWList::Imprimir() {
   });
 }
 
+void TWList::focusOnce() {
+  if (oTimer) oTimer->End();
+  if (oWndL && !oWndL->isEnded()) oWndL->SetFocus();
+}
+
 void TWList::mFinListado() {
   if (lFinished) return;
   lFinished = true;
+  if (oTimer) oTimer->End();
   oFileSTC.close();
   if (!lToPrinter && request_.end) request_.end();
   // A viewer that waited for this listing comes back (not this one, which is closing); a listing
@@ -715,16 +731,16 @@ void TWinOwn::SetListFont(const gui::Font& font) {
   Refresh();
 }
 
-void TWinOwn::Fuentes() {
+bool TWinOwn::chooseListFont() {
   const gui::LogFont& now = hFontLw.logFont();
   const base::Value initial = base::Value::makeArray(
       {base::Value(now.height), base::Value(now.width), base::Value(0), base::Value(0), base::Value(now.bold ? 700 : 400),
        base::Value(now.italic), base::Value(false), base::Value(false), base::Value(0), base::Value(0), base::Value(0),
        base::Value(0), base::Value(49), base::Value(now.face), base::Value(false)});
   const base::Value chosen = controls::CHOOSEFONT(initial);
-  if (!chosen.isArray() || !chosen.array() || chosen.array()->size() < 15) return;
+  if (!chosen.isArray() || !chosen.array() || chosen.array()->size() < 15) return false;
   const base::Array& a = *chosen.array();
-  if (!a[14].isLogical() || !a[14].logical()) return;
+  if (!a[14].isLogical() || !a[14].logical()) return false;
   gui::LogFont lf;
   lf.face = a[13].isText() ? base::allTrim(a[13].text()) : std::string();
   if (lf.face.empty()) lf.face = now.face;
@@ -734,6 +750,39 @@ void TWinOwn::Fuentes() {
   SetListFont(gui::Font(lf));
   // Kept for the user's next viewers; a table open elsewhere keeps its font and this window the new one.
   (void)writeWindowFont(windowFontOf(lf));
+  return true;
+}
+
+void TWinOwn::Fuentes() {
+  registerListingPictures();
+  WindowFont shown = windowFontOf(hFontLw.logFont());
+  auto dlg = controls::TDialog::Resource(kViewerFontDialog);
+  auto say = [&](int id, std::function<std::string()> text) {
+    return controls::TSay::ReDefine(
+        id, controls::TextSource(std::function<base::Value()>([text] { return base::Value(text()); })), *dlg);
+  };
+  const std::vector<std::shared_ptr<controls::TSay>> labels = {
+      say(201, [&] { return shown.cFaceName; }), say(202, [&] { return CPASO(shown.nPitchFtm); }),
+      say(203, [&] { return std::to_string(std::abs(shown.nHeight) / 20); })};
+  bool fixedOnly = true;
+  bool trueTypeOnly = false;
+  controls::TCheckBox::ReDefine(114, controls::SetGet(fixedOnly), *dlg);
+  controls::TCheckBox::ReDefine(115, controls::SetGet(trueTypeOnly), *dlg);
+  auto mark = controls::TBitmap::ReDefine(112, kTrueTypePicture, "", *dlg);
+  auto showMark = [&] {
+    if (LISTT(shown.nPitchFtm)) mark->Show();
+    else mark->Hide();
+  };
+  controls::TButton::ReDefine(111, [&] {
+    if (!chooseListFont()) return;
+    shown = windowFontOf(hFontLw.logFont());
+    for (const auto& label : labels) label->Refresh();
+    showMark();
+  }, *dlg);
+  controls::TButton::ReDefine(520, [&] { dlg->End(gui::IDOK); }, *dlg);
+  controls::TButton::ReDefine(540, [&] { dlg->HelpTopic(); }, *dlg);
+  dlg->bInit = showMark;
+  dlg->Activate(true);
 }
 
 void TWinOwn::pressKey(int key) {
@@ -854,10 +903,12 @@ TWList* WLISTNEW(const ListingRequest& request, const ViewerOptions& options) {
   raw->oWndL = TWinOwn::New(*raw, raw->cTitulo, host, modal);
   TWinOwn& window = *raw->oWndL;
   window.SetColor(options.textColour, options.paneColour);
-  if (window.host() == ViewerHost::Mdi)
+  if (window.host() == ViewerHost::Mdi) {
+    registerListingPictures();
     window.CrearBotones2(options);
-  else
+  } else {
     window.CrearBotones(options);
+  }
   if (window.oTool) window.oTool->Adjust();
   window.AdjClient();
   raw->PintaTodo();
@@ -869,6 +920,8 @@ TWList* WLISTNEW(const ListingRequest& request, const ViewerOptions& options) {
   (void)window.Activate();
   window.SetFocus();
   windowMade() = true;
+  raw->oTimer = controls::TTimer::New(1000, [raw] { raw->focusOnce(); }, &window);
+  raw->oTimer->Activate();
   // A modal viewer holds the program until it closes.
   if (window.lModal) {
     if (gui::DialogWindow* dw = window.dialogWindow()) {

@@ -36,6 +36,7 @@ class TBar;
 class TBtnBmp;
 class TButton;
 class TMdiChild;
+class TTimer;
 }
 
 namespace listings {
@@ -70,6 +71,8 @@ struct ViewerOptions {
   // the viewer opens.
   std::optional<bool> modal;
 };
+
+inline constexpr const char* kViewerFontDialog = "20069";
 
 class TWinOwn;
 class TWList;
@@ -139,6 +142,10 @@ class TWList : public ScreenOutput {
   bool lSalvarSTC = false;
   std::vector<double> anTotST;
   const SubtotalFile& subtotalFile() const { return oFileSTC; }
+  // The one-second timer that gives the window the focus once after it opens (the program may
+  // still be busy handing the focus elsewhere when the viewer first shows).
+  std::shared_ptr<controls::TTimer> oTimer;
+  void focusOnce();
 
  private:
   friend class TWinOwn;
@@ -220,8 +227,12 @@ class TWinOwn : public controls::TWindow {
   void Paint(gui::DeviceContext& dc);
   // Runs a button as its key does.
   void pressKey(int key);
-  // Fuentes: the font chooser; a font chosen repaints the window in it.
+  // Fuentes: the viewer's font dialog (kViewerFontDialog): the font shown, with its face, pitch, size
+  // and a TrueType mark, and the chooser; a font chosen repaints the window in it and is kept for
+  // the user's next viewers.
   void Fuentes();
+  // The chooser alone; false when no font was chosen.
+  bool chooseListFont();
   void SetListFont(const gui::Font& font);
   // The button bar's height in pixels.
   int barHeight() const;

@@ -15,6 +15,7 @@
 #include "base/text.h"
 #include "controls/browse_source.h"
 #include "controls/font_chooser.h"
+#include "controls/tbitmap.h"
 #include "controls/tbutton.h"
 #include "controls/tcheckbox.h"
 #include "controls/tcombobox.h"
@@ -27,8 +28,11 @@
 #include "dictionary/tbrwdataqz.h"
 #include "frame/msgbox.h"
 #include "gui/font.h"
+#include "listings/device_fonts.h"
 #include "listings/font_units.h"
 #include "listings/grid_printer.h"
+#include "listings/listing_pictures.h"
+#include "listings/tfont2.h"
 #include "listings/window_font_table.h"
 #include "output/printer.h"
 
@@ -90,6 +94,23 @@ PrinterRecord newPrinterRecord(const std::string& name, const std::string& descr
   p.cNombre = base::left(base::allTrim(name), 64);
   p.cDescri = base::left(base::allTrim(description), 128);
   p.nActiva.clear();
+  // The device's default font fitted to 10, 17 and 5 characters per inch: normal, compressed and
+  // expanded print, each with the pitch flags the device reports.
+  const FontDevice device{pageDevice().dpiX, pageDevice().dpiY};
+  const double pitches[3] = {10, 17, 5};
+  for (int i = 0; i < 3; ++i) {
+    TFont2::Params params;
+    params.oSource = GETDEFFONT(device);
+    params.nCharsPerInch = pitches[i];
+    const TFont2 font = TFont2::New(params, device);
+    PrinterFontSet& set = p.fonts[i];
+    set.cFaceName = font.cFaceName;
+    set.nHeight = font.heightTwips();
+    set.nWeight = font.nWeight;
+    set.lItalic = font.lItalic;
+    set.nCharSet = font.nCharSet;
+    set.nPitchFtm = static_cast<int>(font.aTextMet.at(kTmPitchAndFamily).numberOr(0));
+  }
   p.nSaltoLmm = lineSpacingOf(p.fonts[0]);
   p.nLineasPie = 4;
   return p;
@@ -119,6 +140,7 @@ namespace {
 
 // Shows a printer's fonts and page; answers the record with the changes the user accepted.
 std::optional<PrinterRecord> printerInformation(const PrinterRecord& printer, bool canEdit) {
+  registerListingPictures();
   PrinterRecord work = printer;
   auto dlg = controls::TDialog::Resource("20056");
   dlg->nHelpId = kPrinterInfoHelpId;
@@ -132,6 +154,13 @@ std::optional<PrinterRecord> printerInformation(const PrinterRecord& printer, bo
     labels.push_back(controls::TSay::ReDefine(
         id, controls::TextSource(std::function<base::Value()>([&texts, id] { return base::Value(texts[id]); })), *dlg));
   auto setText = [&](int id, const std::string& text) { texts[id] = text; };
+  // The marks of each set: a TrueType face, a font of the printer's own.
+  std::vector<std::shared_ptr<controls::TBitmap>> trueTypeMarks;
+  std::vector<std::shared_ptr<controls::TBitmap>> deviceMarks;
+  for (int i = 0; i < 3; ++i) {
+    trueTypeMarks.push_back(controls::TBitmap::ReDefine(205 + 10 * i, kTrueTypePicture, "", *dlg));
+    deviceMarks.push_back(controls::TBitmap::ReDefine(206 + 10 * i, kDeviceFontPicture, "", *dlg));
+  }
   auto showSets = [&] {
     for (int i = 0; i < 3; ++i) {
       const PrinterFontSet& set = work.fonts[i];
@@ -142,6 +171,11 @@ std::optional<PrinterRecord> printerInformation(const PrinterRecord& printer, bo
       setText(202 + 10 * i, CPASO(set.nPitchFtm));
       setText(203 + 10 * i, base::allTrim(base::str(std::abs(set.nHeight) / 20.0, 6, 1)));
       setText(204 + 10 * i, std::to_string(perLine));
+      const auto index = static_cast<std::size_t>(i);
+      if (LISTT(set.nPitchFtm)) trueTypeMarks[index]->Show();
+      else trueTypeMarks[index]->Hide();
+      if (LISDEVICE(set.nPitchFtm)) deviceMarks[index]->Show();
+      else deviceMarks[index]->Hide();
     }
     setText(303, std::to_string(printerLinesPerPage(work, pageHeightMM)));
     for (const auto& label : labels) label->Refresh();
@@ -181,6 +215,7 @@ std::optional<PrinterRecord> printerInformation(const PrinterRecord& printer, bo
           set.nHeight = -std::abs(static_cast<int>(a[0].numberOr(12))) * 15;
           set.nWeight = static_cast<int>(a[4].numberOr(400));
           set.lItalic = a[5].isLogical() && a[5].logical();
+          set.nPitchFtm = fontPitchAndFamily(deviceFont(set, device.dpiY));
           if (i == 0) spacing = work.nSaltoLmm = lineSpacingOf(set);
           dlg->AEvalWhen();
           showSets();
@@ -335,6 +370,12 @@ bool CONFDESTINO(bool pagesEnabled, int firstPage, bool editable) {
       viewerSay(201, [&] { return viewerFont.cFaceName; }),
       viewerSay(204, [&] { return CPASO(viewerFont.nPitchFtm); }),
       viewerSay(207, [&] { return std::to_string(std::abs(viewerFont.nHeight) / 20); })};
+  registerListingPictures();
+  auto viewerTrueTypeMark = controls::TBitmap::ReDefine(112, kTrueTypePicture, "", windowPage);
+  auto showViewerMark = [&] {
+    if (LISTT(viewerFont.nPitchFtm)) viewerTrueTypeMark->Show();
+    else viewerTrueTypeMark->Hide();
+  };
   bool viewerFixed = true;
   bool viewerTrueType = false;
   controls::TCheckBox::ReDefine(401, controls::SetGet(viewerFixed), windowPage);
@@ -361,6 +402,7 @@ bool CONFDESTINO(bool pagesEnabled, int firstPage, bool editable) {
     }
     viewerFont = picked;
     for (const auto& label : viewerLabels) label->Refresh();
+    showViewerMark();
   }, windowPage, editableNow);
 
   // ---- File ----
@@ -370,6 +412,7 @@ bool CONFDESTINO(bool pagesEnabled, int firstPage, bool editable) {
   controls::TButton::ReDefine(510, [&] { dlg->End(gui::IDOK); }, *dlg);
   controls::TButton::ReDefine(540, [&] { dlg->HelpTopic(); }, *dlg);
   dlg->bInit = [&, folder] {
+    showViewerMark();
     if (!pagesEnabled) {
       folder->SetEnable(2, false);
       folder->SetEnable(3, false);

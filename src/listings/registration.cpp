@@ -8,8 +8,10 @@
 #include "listings/listing_headers.h"
 #include "listings/listing_viewer.h"
 #include "listings/office.h"
+#include "listings/print2.h"
 #include "listings/printer_setup.h"
 #include "listings/printer_table.h"
+#include "listings/tfont2.h"
 #include "listings/viewer_return.h"
 #include "listings/web_listing.h"
 
@@ -63,6 +65,7 @@ void registerListingEngineFunctions() {
   base::registerFunction("CPASO", [](Args a) { return Value(CPASO(base::args::whole(a, 0))); });
   base::registerFunction("LISTT", [](Args a) { return Value(LISTT(base::args::whole(a, 0))); });
   base::registerFunction("LISDEVICE", [](Args a) { return Value(LISDEVICE(base::args::whole(a, 0))); });
+  base::registerFunction("ERRORFONTS", [](Args) { return Value(ERRORFONTS()); });
   base::registerFunction("LVECTORTT", [](Args a) { return Value(LVECTORTT(base::args::whole(a, 0))); });
   base::registerFunction("BITAND", [](Args a) {
     return Value(BITAND(static_cast<long>(base::args::number(a, 0)), static_cast<long>(base::args::number(a, 1))));
@@ -123,6 +126,7 @@ void registerListingsFunctions() {
   registerListingEngineFunctions();
   registerListingHeaderFunctions();
   registerOfficeFunctions();
+  registerPrint2Functions();
   installWebDestinations();
   installListingViewer();
 }

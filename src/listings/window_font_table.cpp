@@ -10,6 +10,7 @@
 #include "dbf/workarea.h"
 #include "frame/startup_settings.h"
 #include "frame/users_state.h"
+#include "listings/device_fonts.h"
 #include "os/file.h"
 
 namespace listings {
@@ -69,8 +70,10 @@ bool CREAVENDBF() {
   OpenWindowFonts t(true);
   dbf::WorkArea* a = t.area();
   if (!a || !a->append()) return false;
-  // CREAFNTVENTANA: Courier New at 12 points.
-  return putFont(*a, WindowFont{}) && a->commit();
+  // CREAFNTVENTANA: Courier New at 12 points, with the pitch flags the screen reports for it.
+  WindowFont f;
+  f.nPitchFtm = fontPitchAndFamily(gui::Font(screenLogFont(f)));
+  return putFont(*a, f) && a->commit();
 }
 
 WindowFont readWindowFont() {
@@ -114,6 +117,7 @@ WindowFont windowFontOf(const gui::LogFont& lf) {
   f.nHeight = -static_cast<int>(std::lround(std::abs(lf.height) * 1440.0 / kScreenDpi));
   f.nWeight = lf.bold ? 700 : 400;
   f.lItalic = lf.italic;
+  f.nPitchFtm = fontPitchAndFamily(gui::Font(lf));
   return f;
 }
 

@@ -4,6 +4,9 @@
 // double click; closing; and the print button's re-run, which runs the end callback once.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
+
 #include <filesystem>
 
 #include "base/registry.h"
@@ -12,12 +15,15 @@
 #include "controls/tbar.h"
 #include "controls/tbtnbmp.h"
 #include "controls/tmdi.h"
+#include "controls/ttimer.h"
+#include "gui/bitmap.h"
 #include "gui/system_metrics.h"
 #include "controls/tbutton.h"
 #include "gui/common_dialogs.h"
 #include "gui/dialog_window.h"
 #include "gui/messages.h"
 #include "os/path.h"
+#include "listings/listing_pictures.h"
 #include "listings/window_font_table.h"
 #include "listings_test_support.h"
 
@@ -284,19 +290,42 @@ TEST_F(ViewerTest, ANewFontRepaintsTheWindowInIt) {
   v->window()->AdjClient();
   const int lines = v->nAlto;
   const int cell = v->window()->yChar;
+  // The viewer's font dialog shows the font and chooses another through the chooser.
+  std::vector<std::string> before, after;
+  bool marked = false;
   {
-    auto handler = answerWith([](gui::ModalRun& run) {
+    auto handler = answerWith([&](gui::ModalRun& run) {
+      if (run.resourceName() == kViewerFontDialog) {
+        for (int id : {201, 202, 203}) before.push_back(run.controlText(id));
+        marked = run.control(112)->isControlVisible();
+        EXPECT_TRUE(run.control(114)->isChecked()) << "fixed pitch only, ticked";
+        EXPECT_FALSE(run.control(115)->isChecked());
+        run.press(111);
+        for (int id : {201, 202, 203}) after.push_back(run.controlText(id));
+        run.press(520);
+        return;
+      }
       run.typeText(102, "30");
       run.press(1);
     });
     press(*v, 2);
   }
+  EXPECT_EQ(before, (std::vector<std::string>{"Courier New", "Fijo", "12"}));
+  EXPECT_TRUE(marked) << "Courier New is TrueType";
+  EXPECT_EQ(after, (std::vector<std::string>{"Courier New", "Fijo", "22"}));
   EXPECT_GT(v->window()->yChar, cell);
   EXPECT_LT(v->nAlto, lines);
   EXPECT_EQ(screen(*v)[0], "CLIENTES");
   // A cancelled choice keeps the font.
   const int now = v->window()->yChar;
-  auto handler = answerWith([](gui::ModalRun& run) { run.press(2); });
+  auto handler = answerWith([](gui::ModalRun& run) {
+    if (run.resourceName() == kViewerFontDialog) {
+      run.press(111);
+      run.press(520);
+      return;
+    }
+    run.press(2);
+  });
   press(*v, 2);
   EXPECT_EQ(v->window()->yChar, now);
   // The font chosen is the user's: the next viewer opens in it.
@@ -477,6 +506,31 @@ TEST_F(ViewerPlaceTest, ShiftOpensItModalOutsideAndMaximisedWhereF12DoesNothing)
   EXPECT_EQ(WLIST(), nullptr);
 }
 
+TEST_F(ViewerTest, AOneSecondTimerGivesTheWindowTheFocusOnce) {
+  TWList* v = WLISTNEW(request());
+  ASSERT_NE(v, nullptr);
+  ASSERT_TRUE(v->oTimer);
+  EXPECT_EQ(v->oTimer->nInterval, 1000);
+  EXPECT_TRUE(v->oTimer->lActive());
+  // Something else takes the focus while the program settles; the second passes.
+  QWidget other;
+  other.setFocusPolicy(Qt::StrongFocus);
+  other.show();
+  other.activateWindow();
+  other.setFocus();
+  v->oTimer->bAction();
+  EXPECT_FALSE(v->oTimer->lActive()) << "once";
+  QWidget* focused = QApplication::focusWidget();
+  EXPECT_TRUE(focused == v->window()->widget() || (focused && v->window()->widget()->isAncestorOf(focused)));
+  // A viewer closed before its second stops its timer.
+  TWList* second = WLISTNEW(request());
+  ASSERT_NE(second, nullptr);
+  const std::shared_ptr<controls::TTimer> timer = second->oTimer;
+  ASSERT_TRUE(timer);
+  (void)second->window()->End();
+  EXPECT_FALSE(timer->lActive());
+}
+
 TEST_F(ViewerPlaceTest, InThe2010LookTheViewerIsADocumentWindowWithABar) {
   makeFrame(true);
   TWList* v = WLISTNEW(request());
@@ -510,6 +564,53 @@ TEST_F(ViewerPlaceTest, InThe2010LookTheViewerIsADocumentWindowWithABar) {
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(WLIST(), nullptr);
   EXPECT_TRUE(frameWindow->children().empty());
+}
+
+TEST_F(ViewerPlaceTest, TheBarsPicturesAreDrawnWhenTheResourcesHoldNone) {
+  gui::clearResourceBitmaps();
+  makeFrame(true);
+  TWList* v = WLISTNEW(request());
+  ASSERT_NE(v, nullptr);
+  TWinOwn& w = *v->window();
+  for (const auto& button : w.aBtnBar) {
+    if (!button) continue;
+    EXPECT_TRUE(gui::findResourceBitmap(button->cResName1)) << button->cResName1;
+    if (!button->cResName2.empty()) {
+      EXPECT_TRUE(gui::findResourceBitmap(button->cResName2)) << button->cResName2;
+    }
+  }
+  constexpr gui::Color key = gui::rgb(255, 0, 255);
+  for (std::string_view name : viewerBarPictureNames()) {
+    const std::optional<gui::Bitmap> b = gui::findResourceBitmap(name);
+    ASSERT_TRUE(b) << name;
+    EXPECT_EQ(b->width(), 16) << name;
+    EXPECT_EQ(b->height(), 16) << name;
+    EXPECT_EQ(b->pixel(0, 0), key) << name << ": the key the bar leaves out";
+  }
+  // Chosen pixels: the arrows point their own way; a pressed picture is the picture a pixel lower
+  // and to the right.
+  const gui::Bitmap next = *gui::findResourceBitmap("PROXIMO");
+  const gui::Bitmap back = *gui::findResourceBitmap("PREVIO");
+  EXPECT_NE(next.pixel(12, 8), key) << "the head of the arrow to the right";
+  EXPECT_EQ(next.pixel(3, 3), key);
+  EXPECT_EQ(back.pixel(3, 8), next.pixel(12, 8)) << "the head of the arrow to the left";
+  EXPECT_EQ(back.pixel(12, 3), key);
+  const gui::Bitmap print = *gui::findResourceBitmap("PBmpImp1");
+  const gui::Bitmap pressed = *gui::findResourceBitmap("PBmpImp2");
+  for (int y = 1; y < 15; ++y)
+    for (int x = 1; x < 15; ++x) EXPECT_EQ(pressed.pixel(x + 1, y + 1), print.pixel(x, y)) << x << "," << y;
+}
+
+TEST_F(ViewerPlaceTest, APictureTheResourcesHoldIsKept) {
+  makeFrame(true);
+  gui::clearResourceBitmaps();
+  const gui::Bitmap own(16, 16, gui::rgb(1, 2, 3));
+  gui::registerResourceBitmap("RELOAD", own);
+  TWList* v = WLISTNEW(request());
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(gui::findResourceBitmap("RELOAD")->pixel(8, 8), gui::rgb(1, 2, 3));
+  EXPECT_TRUE(gui::findResourceBitmap("PROXIMO")) << "the others are drawn";
+  gui::clearResourceBitmaps();
 }
 
 TEST_F(ViewerPlaceTest, ClosingTheDocumentWindowClosesTheListingOnce) {

@@ -1,5 +1,5 @@
 // The listing viewer on a small table of customers: a plain listing with its header, records and
-// footer, and a listing with one group per screen ("Siguiente" and "Anterior").
+// footer, its font dialog, and a listing with one group per screen ("Siguiente" and "Anterior").
 #include <stdlib.h>
 
 #include <filesystem>
@@ -17,6 +17,7 @@
 #include "controls/tmdi.h"
 #include "gui/dialog_window.h"
 #include "gui/messages.h"
+#include "gui/modal.h"
 #include "listings/engine.h"
 #include "listings/listing_viewer.h"
 #include "frame/startup_settings.h"
@@ -105,6 +106,12 @@ ZS_SCREENSHOTS(listingViewer) {
     v->window()->AdjClient();
     v->PintaTodo();
     shots::saveWindow(*v->window()->widget(), "listing_viewer");
+    {
+      // The viewer's font dialog.
+      gui::ScopedModalHandler handler(
+          shots::saveAs("listing_viewer_fonts", [](gui::ModalRun& run) { run.press(520); }));
+      v->window()->Fuentes();
+    }
     (void)v->window()->End();
   }
   {
