@@ -28,6 +28,7 @@ PageCache::PageCache(os::OpenFile* file, std::size_t pageSize, std::size_t maxPa
 }
 
 void PageCache::attach(os::OpenFile* file) {
+  view_.reset();
   file_ = file;
   pages_.clear();
   lru_.clear();
@@ -37,6 +38,46 @@ void PageCache::attach(os::OpenFile* file) {
   if (file_) {
     if (auto s = file_->size()) size_ = *s;
   }
+  remap();
+}
+
+void PageCache::setReadsMapped(bool on) {
+  readsMapped_ = on;
+  remap();
+}
+
+void PageCache::remap() {
+  dropView();
+  if (!readsMapped_ || !file_) return;
+  const std::optional<std::int64_t> disk = file_->size();
+  if (!disk) return;
+  viewTried_ = *disk;
+  view_ = os::ReadMapping::map(*file_, *disk);  // none: reads go through the pages
+}
+
+bool PageCache::readMapped(std::int64_t offset, char* out, std::size_t size, bool* failed) {
+  *failed = false;
+  if (!os::ReadMapping::allowed()) return false;
+  const std::int64_t pageSize = static_cast<std::int64_t>(pageSize_);
+  const std::int64_t firstPage = offset / pageSize;
+  const std::int64_t lastPage = (offset + static_cast<std::int64_t>(size) - 1) / pageSize;
+  if (last_ && last_->number >= firstPage && last_->number <= lastPage) return false;
+  for (std::int64_t n = firstPage; n <= lastPage; ++n) {
+    if (pages_.find(n) != pages_.end()) return false;  // a page may hold our unwritten bytes
+  }
+  if (!view_ || !view_->covers(offset, size)) {
+    // Past the view: the file may have grown since it was made (our appends, written back).
+    const std::optional<std::int64_t> disk = file_->size();
+    if (!disk || *disk <= viewTried_) return false;
+    remap();
+    if (!view_ || !view_->covers(offset, size)) return false;
+  }
+  if (!view_->copy(offset, out, size)) {
+    *failed = true;
+    return fail();
+  }
+  readEnd_ = offset + static_cast<std::int64_t>(size);
+  return true;
 }
 
 bool PageCache::fail() {
@@ -154,6 +195,12 @@ bool PageCache::read(std::int64_t offset, char* out, std::size_t size, std::size
   *got = 0;
   if (offset < 0 || offset >= size_) return true;
   std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(size), size_ - offset));
+  bool failed = false;
+  if (readsMapped_ && readMapped(offset, out, want, &failed)) {
+    *got = want;
+    return true;
+  }
+  if (failed) return false;
   const bool scan = offset == readEnd_;
   const std::int64_t pageSize = static_cast<std::int64_t>(pageSize_);
   bool through = readsThrough_ && !scan;
@@ -298,12 +345,17 @@ bool PageCache::forget(std::int64_t offset, std::size_t size) {
 
 bool PageCache::truncate(std::int64_t size) {
   if (!flush()) return false;
-  if (!file_->truncate(size)) return fail();
+  view_.reset();  // no view may reach past the new end
+  if (!file_->truncate(size)) {
+    remap();
+    return fail();
+  }
   pages_.clear();
   lru_.clear();
   last_ = nullptr;
   readEnd_ = -1;
   size_ = size;
+  remap();
   return true;
 }
 

@@ -14,6 +14,12 @@
 //       access does not read a whole page for each record. A write reads nothing.
 //   (6) With reads through set (a shared file, whose pages a seek drops anyway), a scattered read
 //       of bytes in no cached page reads just those bytes from the file and keeps nothing.
+//   (7) With reads mapped (an exclusive file, which no other program of ours writes), a read of
+//       bytes in no cached page is copied from a read-only view of the file (os/read_mapping.h)
+//       instead of read with a call of its own: a walk in key order visits records scattered over
+//       the whole file, more than any bounded cache holds. The view covers the file as it was on
+//       disk when made and is made again when a read falls past it after the file grew; bytes
+//       past it, or when no view can be had, are read as (5) says.
 //   (4) The cache remembers its first failure (as SaveFile does): flush() answers false while any
 //       write is still pending after a failed write, and for good once written bytes were lost (a
 //       page evicted after its write failed).
@@ -29,6 +35,7 @@
 #include <vector>
 
 #include "os/error.h"
+#include "os/read_mapping.h"
 #include "os/share.h"
 
 namespace dbf {
@@ -53,6 +60,14 @@ class PageCache {
 
   // Contract (6).
   void setReadsThrough(bool on) { readsThrough_ = on; }
+  // Contract (7).
+  void setReadsMapped(bool on);
+  // Lets the file's view go: it holds the file's locks (os/read_mapping.h), so this comes before
+  // the file is closed. attach() makes a new one.
+  void dropView() {
+    view_.reset();
+    viewTried_ = -1;
+  }
 
   // The size of the file as we see it: its size on disk when last asked, extended by our writes.
   std::int64_t size() const { return size_; }
@@ -95,6 +110,10 @@ class PageCache {
   std::unique_ptr<char[]> evictOne();
   void erase(PageList::iterator it);
   bool fail();
+  // Contract (7): the bytes copied from the view when it holds them and no page does; false when
+  // the view cannot serve them (the caller reads through the pages), failed set when it failed.
+  bool readMapped(std::int64_t offset, char* out, std::size_t size, bool* failed);
+  void remap();
 
   os::OpenFile* file_;
   std::size_t pageSize_;
@@ -109,6 +128,9 @@ class PageCache {
   std::unordered_map<std::int64_t, PageList::iterator> pages_;  // page number -> its place in lru_
   Page* last_ = nullptr;      // the page used last, at the front of lru_ (sequential access skips the look-up)
   bool readsThrough_ = false;  // contract (6)
+  bool readsMapped_ = false;   // contract (7)
+  std::optional<os::ReadMapping> view_;  // the file's view while readsMapped_ (none when it could not be made)
+  std::int64_t viewTried_ = -1;          // the file size the last view was made (or tried) for
   bool lost_ = false;         // written bytes were dropped after a failed write: flush fails for good
   std::optional<os::SystemError> firstFailure_;
 };

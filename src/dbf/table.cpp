@@ -91,6 +91,7 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
 
   table->cache_ = std::make_unique<PageCache>(table->file_.get());
   table->cache_->setReadsThrough(!options.exclusive);
+  table->cache_->setReadsMapped(options.exclusive);
   table->locks_ = TableLocks(table->file_.get(), options.exclusive);
   table->blankRecord_.assign(table->header_.recordLength, ' ');
   for (const Field& f : table->fields_) blankField(f, table->blankRecord_.data() + f.offset);
@@ -147,8 +148,8 @@ bool Table::close() {
     ok = memo_->close() && ok;
     memo_.reset();
   }
+  cache_.reset();  // its view of the file holds the file's locks: it goes first
   ok = file_->close() && ok;
-  cache_.reset();
   file_.reset();
   locks_.attach(nullptr);
   if (ok) clearPending();  // contract (7): both files are written
@@ -832,6 +833,7 @@ bool Table::pack() {
 
   // The swap: our own exclusive open would make SaveFile refuse, so the file is closed for the rename
   // and opened again at once. The presence probe of the rename keeps others out while it runs.
+  cache_->dropView();  // it holds the file's locks
   if (!file_->close()) {
     out->discard();
     return failIo("cannot close the table for the swap");

@@ -38,16 +38,20 @@ TEST_F(PageCacheTest, ReadsAndTheFileFollowAModelWhateverTheMixOfAccesses) {
   struct Shape {
     std::size_t page, pages, block;
   };
-  // Each shape with scattered reads kept in pages, and read through (a shared table's cache).
-  for (const bool through : {false, true})
+  // Each shape with scattered reads kept in pages, read through (a shared table's cache), and
+  // copied from a view of the file (an exclusive table's).
+  enum class Reads { Paged, Through, Mapped };
+  for (const Reads reads : {Reads::Paged, Reads::Through, Reads::Mapped})
   for (const Shape shape : {Shape{256, 4, 16}, Shape{256, 2, 256}, Shape{64 * 1024, 8, 4096}, Shape{1000, 3, 64}}) {
-    SCOPED_TRACE(std::to_string(shape.page) + (through ? " read through" : ""));
+    const bool through = reads == Reads::Through;
+    SCOPED_TRACE(std::to_string(shape.page) + (through ? " read through" : reads == Reads::Mapped ? " mapped" : ""));
     std::mt19937 random(static_cast<unsigned>(shape.page + shape.block));
     std::string model = pattern(random, shape.page * 6 + 37);
     ASSERT_TRUE(file->truncate(0));
     ASSERT_TRUE(file->writeAt(0, model));
     PageCache cache(&*file, shape.page, shape.pages, shape.block);
     cache.setReadsThrough(through);
+    cache.setReadsMapped(reads == Reads::Mapped);
     const std::size_t span = shape.page * 8;
     std::int64_t next = 0;  // where a scan goes on
     for (int step = 0; step < 3000; ++step) {
@@ -131,6 +135,31 @@ TEST_F(PageCacheTest, ReadThroughSeesTheOtherWriterAndKeepsOurPendingWrites) {
   EXPECT_EQ(out, std::string(50, 'o') + "MINE" + std::string(46, 'o'));
   ASSERT_TRUE(cache.read(8150, out.data(), out.size(), &got));
   EXPECT_EQ(got, 42u) << "short at the end of the file";
+}
+
+// Mapped reads (an exclusive table): bytes no page holds come from the view, which follows the file
+// as it grows; a page holding a write of ours still answers with it until and after the flush.
+TEST_F(PageCacheTest, MappedReadsFollowTheFileAndKeepOurPendingWrites) {
+  ASSERT_TRUE(file->writeAt(0, std::string(8192, 'x')));
+  PageCache cache(&*file, 4096, 4, 512);
+  cache.setReadsMapped(true);
+  std::string out(100, '\0');
+  std::size_t got = 0;
+  ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
+  EXPECT_EQ(out, std::string(100, 'x'));
+  ASSERT_TRUE(cache.write(1050, "MINE"));
+  ASSERT_TRUE(cache.write(8192, std::string(4096, 'y')));  // the file grows
+  ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
+  EXPECT_EQ(out, std::string(50, 'x') + "MINE" + std::string(46, 'x'));
+  ASSERT_TRUE(cache.flush());
+  ASSERT_TRUE(cache.dropPages());
+  ASSERT_TRUE(cache.read(8150, out.data(), out.size(), &got));
+  EXPECT_EQ(out, std::string(42, 'x') + std::string(58, 'y')) << "past the first view, once written";
+  ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
+  EXPECT_EQ(out, std::string(50, 'x') + "MINE" + std::string(46, 'x'));
+  ASSERT_TRUE(cache.truncate(1030));
+  ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
+  EXPECT_EQ(got, 30u);
 }
 
 }  // namespace

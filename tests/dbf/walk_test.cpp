@@ -279,6 +279,35 @@ TEST_F(WalkTest, ARecordThatCannotBeReadWhenAskedForIsAReadError) {
   EXPECT_EQ(a.fieldGet(2).number(), 281);
 }
 
+// An exclusive table reads its records from a view of the file. A program that ignores our locks
+// and cuts the file under it makes the records cut away a read error, as a failed read is, and
+// never ends the process; the records still there read as before.
+TEST_F(WalkTest, RecordsCutAwayByAnotherProgramAreAReadErrorNotACrash) {
+  makeNamed(300);
+  ASSERT_TRUE(dbf::useTable(path(), dbf::UseOptions{"CLIENTES", true}));
+  dbf::WorkArea& a = *dbf::currentArea();
+  ASSERT_TRUE(a.goTop());
+  ASSERT_EQ(a.fieldGet(1).text(), "NOMBRE0001          ");
+  ASSERT_TRUE(a.setOrderNumber(1));
+  ASSERT_TRUE(a.goTop());
+  ASSERT_TRUE(a.skip(280));
+  ASSERT_EQ(a.recNo(), 281u);
+  ASSERT_FALSE(a.table().isRecordRead());
+
+  const std::int64_t keep = a.table().header().headerLength + 10 * a.table().header().recordLength;
+  ASSERT_EQ(::truncate(path().c_str(), keep), 0);  // the other program
+  try {
+    (void)a.fieldGet(1);
+    ADD_FAILURE() << "a record cut away gave a value";
+  } catch (const base::RuntimeError& e) {
+    EXPECT_EQ(e.genCode, base::EG_READ);
+  }
+  EXPECT_FALSE(a.table().loadRecord());
+  EXPECT_EQ(a.table().lastFailure().kind, dbf::FailureKind::Io);
+  ASSERT_TRUE(a.goTo(5));
+  EXPECT_EQ(a.fieldGet(1).text(), "NOMBRE0005          ");
+}
+
 // The key of the record a walk stands on comes from where the index has it: walking the order
 // evaluates no key, while a record moved by goTo (or changed) is keyed from its own bytes.
 TEST_F(WalkTest, AWalkInKeyOrderTakesTheKeysFromTheIndex) {

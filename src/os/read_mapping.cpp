@@ -1,0 +1,119 @@
+// The read-only view of a file (contract in read_mapping.h).
+//
+// A copy out of the view runs under a guard: a bus error raised while it runs (the file was cut
+// below the bytes it reads) jumps back to the copy, which answers false. The handler is installed
+// once, with the first view; a bus error anywhere else goes to the handler that was there before,
+// or ends the process as it would have.
+#include "os/read_mapping.h"
+
+#include <sys/mman.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csetjmp>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+#include "os/error_p.h"
+#include "os/syscall.h"
+
+namespace os {
+
+namespace {
+
+// The guard of the copy running on this thread (the handler runs on the thread that faulted).
+// Initial-exec so the handler reads it without any call the signal could interrupt.
+thread_local sigjmp_buf* tGuard __attribute__((tls_model("initial-exec"))) = nullptr;
+
+struct sigaction gPrevious {};
+
+void onBusError(int signal, siginfo_t* info, void* context) {
+  if (sigjmp_buf* jump = tGuard) {
+    tGuard = nullptr;
+    siglongjmp(*jump, 1);
+  }
+  if ((gPrevious.sa_flags & SA_SIGINFO) != 0 && gPrevious.sa_sigaction != nullptr) {
+    gPrevious.sa_sigaction(signal, info, context);
+    return;
+  }
+  if (gPrevious.sa_handler != SIG_DFL && gPrevious.sa_handler != SIG_IGN) {
+    gPrevious.sa_handler(signal);
+    return;
+  }
+  ::signal(SIGBUS, SIG_DFL);
+  ::raise(SIGBUS);  // not during a copy: the error it always was
+}
+
+void installHandler() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction action {};
+    action.sa_sigaction = onBusError;
+    // Not blocked while it runs, so the jump out of it leaves the signal unblocked.
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, &gPrevious);
+  });
+}
+
+}  // namespace
+
+bool ReadMapping::allowed() { return syscalls().pread == defaultSyscalls().pread; }
+
+std::optional<ReadMapping> ReadMapping::map(const OpenFile& file, std::int64_t length) {
+  if (!allowed()) return std::nullopt;  // contract (3)
+  if (length <= 0 || file.descriptor() < 0) return std::nullopt;
+  void* base = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_SHARED, file.descriptor(), 0);
+  if (base == MAP_FAILED) {
+    detail::failErrno(errno, "mmap", file.hostPath());
+    return std::nullopt;
+  }
+  installHandler();
+  detail::succeed();
+  return ReadMapping(static_cast<const char*>(base), length, file.hostPath());
+}
+
+ReadMapping::ReadMapping(const char* base, std::int64_t length, std::string hostPath)
+    : base_(base), length_(length), hostPath_(std::move(hostPath)) {}
+
+ReadMapping::ReadMapping(ReadMapping&& other) noexcept
+    : base_(std::exchange(other.base_, nullptr)),
+      length_(std::exchange(other.length_, 0)),
+      hostPath_(std::move(other.hostPath_)) {}
+
+ReadMapping& ReadMapping::operator=(ReadMapping&& other) noexcept {
+  if (this != &other) {
+    release();
+    base_ = std::exchange(other.base_, nullptr);
+    length_ = std::exchange(other.length_, 0);
+    hostPath_ = std::move(other.hostPath_);
+  }
+  return *this;
+}
+
+ReadMapping::~ReadMapping() { release(); }
+
+void ReadMapping::release() {
+  if (base_ != nullptr) ::munmap(const_cast<char*>(base_), static_cast<std::size_t>(length_));
+  base_ = nullptr;
+  length_ = 0;
+}
+
+bool ReadMapping::copy(std::int64_t offset, char* out, std::size_t size) const {
+  sigjmp_buf jump;
+  if (sigsetjmp(jump, 0) != 0) {  // contract (2): the handler came back here
+    tGuard = nullptr;
+    return detail::failErrno(EIO, "read", hostPath_);
+  }
+  tGuard = &jump;
+  std::atomic_signal_fence(std::memory_order_seq_cst);  // the copy stays inside the guard
+  std::memcpy(out, base_ + offset, size);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  tGuard = nullptr;
+  detail::succeed();
+  return true;
+}
+
+}  // namespace os

@@ -1,0 +1,88 @@
+// The read-only view of a file: it follows the file's later writes, a file cut below it by a
+// program that ignores our locks is a read error (not the end of the process), no view is made
+// while a test watches the system's calls, and a view holds the file's locks until it goes.
+#include "os/read_mapping.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "os/error.h"
+#include "os/share.h"
+#include "os/syscall.h"
+#include "os_test_support.h"
+
+namespace os {
+namespace {
+
+using testing::writeHostFile;
+
+class ReadMappingTest : public testing::OsTest {
+ protected:
+  void SetUp() override {
+    OsTest::SetUp();
+    host = temp / "TABLA.DBF";
+    writeHostFile(host, std::string(3 * 4096, 'a') + "fin");
+    file = OpenFile::openHost(host, AccessMode::ReadWrite, ShareMode::Exclusive);
+    ASSERT_TRUE(file);
+  }
+
+  std::string read(const ReadMapping& view, std::int64_t offset, std::size_t size) {
+    std::string out(size, '\0');
+    if (!view.copy(offset, out.data(), size)) return "<error>";
+    return out;
+  }
+
+  std::string host;
+  std::optional<OpenFile> file;
+};
+
+TEST_F(ReadMappingTest, ShowsTheFileAndItsLaterWrites) {
+  std::optional<ReadMapping> view = ReadMapping::map(*file, *file->size());
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->length(), 3 * 4096 + 3);
+  EXPECT_TRUE(view->covers(3 * 4096, 3));
+  EXPECT_FALSE(view->covers(3 * 4096, 4));
+  EXPECT_FALSE(view->covers(-1, 1));
+  EXPECT_EQ(read(*view, 3 * 4096, 3), "fin");
+  ASSERT_TRUE(file->writeAt(4095, "XY"));  // across two pages of memory
+  EXPECT_EQ(read(*view, 4094, 4), "aXYa");
+}
+
+// Another program cuts the file (a plain truncate on the host, past our locks): bytes gone from the
+// file are a read error, the bytes still there read as before, and the process goes on.
+TEST_F(ReadMappingTest, BytesCutAwayByAnotherProgramAreAReadError) {
+  std::optional<ReadMapping> view = ReadMapping::map(*file, *file->size());
+  ASSERT_TRUE(view);
+  ASSERT_EQ(::truncate(host.c_str(), 4096), 0);
+  EXPECT_EQ(read(*view, 2 * 4096 + 10, 5), "<error>");
+  EXPECT_NE(lastError(), 0);
+  EXPECT_EQ(read(*view, 2 * 4096 + 10, 5), "<error>") << "a second fault is caught as well";
+  EXPECT_EQ(read(*view, 100, 5), "aaaaa");
+  EXPECT_EQ(lastError(), 0);
+}
+
+TEST_F(ReadMappingTest, NoViewIsMadeOfAnEmptyFileNorWhileATestWatchesTheCalls) {
+  EXPECT_FALSE(ReadMapping::map(*file, 0));
+  countSyscalls();
+  EXPECT_FALSE(ReadMapping::allowed());
+  EXPECT_FALSE(ReadMapping::map(*file, *file->size()));
+  resetSyscalls();
+  EXPECT_TRUE(ReadMapping::allowed());
+  EXPECT_TRUE(ReadMapping::map(*file, *file->size()));
+}
+
+// The view keeps the file's open description, and so its exclusive presence lock, after the
+// OpenFile closed: another exclusive open is refused until the view goes.
+TEST_F(ReadMappingTest, AViewHoldsTheLocksOfItsFileUntilItGoes) {
+  std::optional<ReadMapping> view = ReadMapping::map(*file, *file->size());
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(file->close());
+  EXPECT_FALSE(OpenFile::openHost(host, AccessMode::ReadWrite, ShareMode::Exclusive));
+  EXPECT_EQ(lastError(), ERROR_SHARING_VIOLATION);
+  view.reset();
+  EXPECT_TRUE(OpenFile::openHost(host, AccessMode::ReadWrite, ShareMode::Exclusive));
+}
+
+}  // namespace
+}  // namespace os
