@@ -63,7 +63,7 @@ PrintedReport designPreview(const ColumnsWork& work, std::unique_ptr<ReportDevic
     frame::MsgStop(base::Value(kScratchFailedText), base::Value(kRunTitle));
     return {};
   }
-  run.cResultAlias = run.oTemp->acAlias[0];
+  run.cMasterAlias = run.oTemp->acAlias[0];
   run.status = RunStatusKind::Done;
   const std::string code = base::upper(base::allTrim(work.cCode));
   PrintHeaderValues values;

@@ -18,6 +18,7 @@
 #include "expr/expression.h"
 #include "expr/host.h"
 #include "frame/locks.h"
+#include "frame/msgbox.h"
 #include "reports/common.h"
 #include "reports/report_definitions.h"
 #include "reports/report_run.h"
@@ -147,7 +148,7 @@ ColumnsWork loadColumnsWork(std::string_view cCode) {
   }
   work.aColumns = reportRows(TDictQZ::alias(SetTable::Columnas), work.cCode, false);
   work.aRecol = reportRows(TDictQZ::alias(SetTable::Recol), work.cCode, true);
-  work.aCnfColum = reportRows(TDictQZ::alias(SetTable::CnfColum), work.cCode, false);
+  work.aCnfColum = TI_MASTERTOTEMP(TDictQZ::alias(SetTable::CnfColum), "INFORME", base::Value(work.cCode));
   work.aConditions = readConditionRows(TDictQZ::alias(SetTable::Condicio), work.cCode);
   return work;
 }
@@ -458,6 +459,114 @@ std::size_t addMasterField(ColumnsWork& work, std::string_view cTable, const Des
   c.set("INIGRUPO", base::Value(false));
   work.aColumns.push_back(std::move(c));
   return work.aColumns.size() - 1;
+}
+
+// =============================================================================================
+// Work copies of any dictionary table, and the check of a stored expression
+// =============================================================================================
+
+namespace {
+
+// Whether a field's value matches a key value: texts trimmed and in upper case, others as they are.
+bool sameKey(const base::Value& field, const base::Value& wanted) {
+  if (field.isText() || wanted.isText()) return upperTrim(field.textOr({})) == upperTrim(wanted.textOr({}));
+  if (field.isNumber() && wanted.isNumber()) return field.number() == wanted.number();
+  if (field.isLogical() && wanted.isLogical()) return field.logical() == wanted.logical();
+  return field.isNil() == wanted.isNil();
+}
+
+// The live rows of the current area matching the keys, with their record numbers.
+std::vector<DesignRow> matchingRows(std::string_view cKey, const base::Value& xValue, std::string_view cKey2,
+                                    const base::Value& xValue2, std::vector<std::uint32_t>* recnos) {
+  std::vector<DesignRow> out;
+  dbf::WorkArea* area = dbf::currentArea();
+  const int key = area->fieldPos(cKey);
+  const int key2 = cKey2.empty() ? 0 : area->fieldPos(cKey2);
+  if (key <= 0 || (!cKey2.empty() && key2 <= 0)) return out;
+  (void)area->setOrderNumber(0);
+  for (bool ok = area->goTop(); ok && !area->eof(); ok = area->skip(1)) {
+    if (area->deleted() || !sameKey(area->fieldGet(key), xValue)) continue;
+    if (key2 > 0 && !sameKey(area->fieldGet(key2), xValue2)) continue;
+    DesignRow row;
+    for (int i = 1; i <= area->fieldCount(); ++i) row.f[base::upper(area->fieldName(i))] = area->fieldGet(i);
+    out.push_back(std::move(row));
+    if (recnos) recnos->push_back(area->recNo());
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<DesignRow> TI_MASTERTOTEMP(std::string_view cAlias, std::string_view cKey, const base::Value& xValue,
+                                       std::string_view cKey2, const base::Value& xValue2) {
+  AreaKeeper keep(cAlias);
+  if (!keep.isOpen()) return {};
+  return matchingRows(cKey, xValue, cKey2, xValue2, nullptr);
+}
+
+bool TI_TEMPTOMASTER(std::string_view cAlias, const std::vector<DesignRow>& aWork, std::string_view cKey,
+                     const base::Value& xValue, std::string_view cKey2, const base::Value& xValue2) {
+  AreaKeeper keep(cAlias);
+  if (!keep.isOpen()) return false;
+  dbf::WorkArea* area = dbf::currentArea();
+  std::vector<std::uint32_t> old;
+  (void)matchingRows(cKey, xValue, cKey2, xValue2, &old);
+  // Every old row is locked before anything changes: a row another user holds leaves the table as it was.
+  for (std::uint32_t r : old)
+    if (!area->rLock(r, true)) {
+      (void)area->unlock();
+      return false;
+    }
+  bool ok = true;
+  for (std::uint32_t r : old) ok = area->goTo(r) && area->deleteRecord() && ok;
+  (void)area->unlock();
+  for (const DesignRow& row : aWork) {
+    if (!frame::LNETRECADD()) {
+      ok = false;
+      continue;
+    }
+    for (const auto& [name, value] : row.f)
+      if (area->fieldPos(name) > 0 && !value.isNil()) ok = area->fieldPut(name, value) && ok;
+    ok = area->fieldPut(cKey, xValue) && ok;
+    if (!cKey2.empty()) ok = area->fieldPut(cKey2, xValue2) && ok;
+    (void)area->unlock();
+  }
+  return area->commit() && ok;
+}
+
+bool TI_LCHECKEXPRESION(std::string_view cAlias, std::string_view cExpr, bool lTell) {
+  const std::string text = base::allTrim(cExpr);
+  bool correct = true;
+  if (!text.empty()) {
+    AreaKeeper keep(cAlias);
+    // The expression is data: compiled by the expression language, which reaches registered routines only.
+    auto evaluates = [](const std::string& part) {
+      auto compiled = expr::Expression::compile(part);
+      base::Value out;
+      return compiled != nullptr && compiled->tryEval(expr::defaultHost(), out);
+    };
+    correct = keep.isOpen() && evaluates(text);
+    if (!correct && keep.isOpen() && text.find('/') != std::string::npos) {
+      // A list of expressions separated by "/" is correct when each of them is.
+      correct = true;
+      std::size_t start = 0;
+      while (correct && start <= text.size()) {
+        const std::size_t slash = text.find('/', start);
+        const std::string part =
+            base::allTrim(text.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        correct = !part.empty() && evaluates(part);
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+      }
+    }
+  }
+  if (lTell) {
+    if (correct)
+      frame::MsgInfo(base::Value("Expresión correcta"), base::Value("Información"));
+    else
+      frame::MsgStop(base::Value("Expresión incorrecta"), base::Value("Atención"));
+  }
+  return correct;
 }
 
 }  // namespace reports

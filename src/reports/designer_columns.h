@@ -131,4 +131,19 @@ std::size_t addCalculated(ColumnsWork& work, int nKind, std::string_view cTitle,
 // Its index.
 std::size_t addMasterField(ColumnsWork& work, std::string_view cTable, const DesignRow& field);
 
+// TI_MASTERTOTEMP(): the live rows of the dictionary table open as cAlias whose field cKey (and,
+// when given, cKey2) equal the values (texts compared trimmed, in upper case), as work rows.
+std::vector<DesignRow> TI_MASTERTOTEMP(std::string_view cAlias, std::string_view cKey, const base::Value& xValue,
+                                       std::string_view cKey2 = {}, const base::Value& xValue2 = {});
+// TI_TEMPTOMASTER(): those rows replaced by the work rows (keys set to the values), then committed.
+// Every old row is locked first; when one cannot be, nothing changes and the answer is false.
+[[nodiscard]] bool TI_TEMPTOMASTER(std::string_view cAlias, const std::vector<DesignRow>& aWork, std::string_view cKey,
+                                   const base::Value& xValue, std::string_view cKey2 = {},
+                                   const base::Value& xValue2 = {});
+
+// TI_LCHECKEXPRESION(): whether an expression evaluates on the table open as cAlias: an empty one is
+// correct; one that does not evaluate is correct when every part between "/" does. With lTell it
+// says "Expresión correcta" (title "Información") or "Expresión incorrecta" (title "Atención").
+bool TI_LCHECKEXPRESION(std::string_view cAlias, std::string_view cExpr, bool lTell = true);
+
 }  // namespace reports

@@ -285,6 +285,57 @@ bool EditColumna(ColumnsWork& work, std::optional<std::size_t> nIndex, int nNewK
 // The designer
 // =============================================================================================
 
+std::optional<std::size_t> AddColumna(ColumnsWork& work, std::string_view cMaster, std::string_view cTable,
+                                      const DesignRow* oField, const DesignRow* oResult, controls::TDialog* oOwner) {
+  if (oResult != nullptr) {
+    const std::optional<DesignRow> expression = expressionRow(oResult->text("CODIGO"));
+    if (!expression) return std::nullopt;
+    if (const std::optional<std::string> problem = expressionResultProblem(*expression)) {
+      frame::MsgStop(base::Value(*problem), base::Value("Atención"));
+      return std::nullopt;
+    }
+    return addExpressionResult(work, *expression, *oResult);
+  }
+  if (oField == nullptr) return std::nullopt;
+  // In debug mode every field is listed; only those selectable for reports may become columns.
+  if (work.lDebug && base::upper(oField->text("VISIBLE")) != "S") {
+    frame::MsgStop(base::Value(kFieldNotSelectableText), base::Value("Atención"));
+    return std::nullopt;
+  }
+  const std::string table = base::upper(base::allTrim(cTable));
+  if (table == base::upper(base::allTrim(cMaster))) return addMasterField(work, cMaster, *oField);
+  std::vector<RelationStep> path;
+  const RelationSearchKind found = findRelationPath(
+      cMaster, table, path, [oOwner](const std::vector<RelationStep>& c) { return TI_SELECTRELACION(c, oOwner); },
+      work.lDebug);
+  if (found == RelationSearchKind::Cancelled) return std::nullopt;
+  if (found == RelationSearchKind::None) {
+    frame::MsgStop(base::Value(kNoRelationText), base::Value("Atención"));
+    return std::nullopt;
+  }
+  if (TI_EXISTERELACION(work, path.front().cExpBuscar, oField->text("CAMPO"), table)) {
+    frame::MsgStop(base::Value(kColumnExistsText), base::Value("Atención"));
+    return std::nullopt;
+  }
+  return addRelatedField(work, path, table, *oField);
+}
+
+bool CalcColumna(ColumnsWork& work, std::optional<std::size_t> nIndex, int nKind, int nAction,
+                 controls::TDialog* oOwner) {
+  if (nAction == 2) {
+    if (!nIndex || *nIndex >= work.aColumns.size()) return false;
+    const int kind = work.aColumns[*nIndex].number("TIPOCOL");
+    if (kind != 4 && kind != 5) return false;
+    return EditColumna(work, nIndex, 0, oOwner);
+  }
+  if (nKind != 4 && nKind != 5) return false;
+  if (usableColumns(work).empty()) {
+    frame::MsgStop(base::Value(kNoCalcColumnsText), base::Value("Atención"));
+    return false;
+  }
+  return EditColumna(work, std::nullopt, nKind, oOwner);
+}
+
 bool Columnas(std::string_view cCode, controls::TDialog* oOwner) {
   const std::string code = base::upper(base::allTrim(cCode));
   const MasterTable master = masterOf(code);
@@ -370,39 +421,17 @@ bool Columnas(std::string_view cCode, controls::TDialog* oOwner) {
   };
 
   std::shared_ptr<controls::TControl> addButton = controls::TButton::ReDefine(kColumnsAdd, [&, fieldBrw, resultBrw, d]() {
+    std::optional<std::size_t> added;
     if (addsExpressions) {
       if (resultBrw->nAt() < 1 || static_cast<std::size_t>(resultBrw->nAt()) > results.size()) return;
-      const DesignRow& result = results[static_cast<std::size_t>(resultBrw->nAt() - 1)];
-      const std::optional<DesignRow> expression = expressionRow(result.text("CODIGO"));
-      if (!expression) return;
-      if (const std::optional<std::string> problem = expressionResultProblem(*expression)) {
-        frame::MsgStop(base::Value(*problem), base::Value("Atención"));
-        return;
-      }
-      refresh(positionOf(addExpressionResult(work, *expression, result)));
-      return;
+      added = AddColumna(work, master.cTabla, tables[tableAt].cTabla, nullptr,
+                         &results[static_cast<std::size_t>(resultBrw->nAt() - 1)], d);
+    } else {
+      if (fieldBrw->nAt() < 1 || static_cast<std::size_t>(fieldBrw->nAt()) > fields.size()) return;
+      const DesignRow field = fields[static_cast<std::size_t>(fieldBrw->nAt() - 1)];
+      added = AddColumna(work, master.cTabla, tables[tableAt].cTabla, &field, nullptr, d);
     }
-    if (fieldBrw->nAt() < 1 || static_cast<std::size_t>(fieldBrw->nAt()) > fields.size()) return;
-    const DesignRow field = fields[static_cast<std::size_t>(fieldBrw->nAt() - 1)];
-    const std::string table = tables[tableAt].cTabla;
-    if (table == base::upper(base::allTrim(master.cTabla))) {
-      refresh(positionOf(addMasterField(work, master.cTabla, field)));
-      return;
-    }
-    std::vector<RelationStep> path;
-    const RelationSearchKind found = findRelationPath(
-        master.cTabla, table, path, [d](const std::vector<RelationStep>& c) { return TI_SELECTRELACION(c, d); },
-        work.lDebug);
-    if (found == RelationSearchKind::Cancelled) return;
-    if (found == RelationSearchKind::None) {
-      frame::MsgStop(base::Value(kNoRelationText), base::Value("Atención"));
-      return;
-    }
-    if (TI_EXISTERELACION(work, path.front().cExpBuscar, field.text("CAMPO"), table)) {
-      frame::MsgStop(base::Value(kColumnExistsText), base::Value("Atención"));
-      return;
-    }
-    refresh(positionOf(addRelatedField(work, path, table, field)));
+    if (added) refresh(positionOf(*added));
   }, *dlg);
   std::shared_ptr<controls::TControl> deleteButton = controls::TButton::ReDefine(kColumnsDelete, [&]() {
     const auto index = currentIndex();
@@ -438,11 +467,7 @@ bool Columnas(std::string_view cCode, controls::TDialog* oOwner) {
   };
   for (int kind : {4, 5}) {
     controls::TButton::ReDefine(kind == 4 ? kColumnsCalculated : kColumnsAccumulated, [&, kind, d]() {
-      if (usableColumns(work).empty()) {
-        frame::MsgStop(base::Value(kNoCalcColumnsText), base::Value("Atención"));
-        return;
-      }
-      if (EditColumna(work, std::nullopt, kind, d)) refresh(positionOf(work.aColumns.size() - 1));
+      if (CalcColumna(work, std::nullopt, kind, 1, d)) refresh(positionOf(work.aColumns.size() - 1));
     }, *dlg);
   }
   controls::TButton::ReDefine(kColumnsUp, [&]() {

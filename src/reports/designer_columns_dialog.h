@@ -43,6 +43,20 @@ bool Columnas(std::string_view cCode, controls::TDialog* oOwner = nullptr);
 // accumulated) when nIndex is empty. True when the work copy changed.
 bool EditColumna(ColumnsWork& work, std::optional<std::size_t> nIndex, int nNewKind = 0,
                  controls::TDialog* oOwner = nullptr);
+// AddColumna(): adds the chosen field (oField) of table cTable, or the chosen expression result
+// (oResult), as a new column: a master-table field directly; a field of another table through the
+// path of relations from the master (the user picks among several first relations), refused without
+// one or when the same field through the same first search expression is already a column; an
+// expression result whose routine the program has. In debug mode a field not selectable for reports
+// is refused. The new column's index, or nullopt (the refusal shown).
+std::optional<std::size_t> AddColumna(ColumnsWork& work, std::string_view cMaster, std::string_view cTable,
+                                      const DesignRow* oField, const DesignRow* oResult,
+                                      controls::TDialog* oOwner = nullptr);
+// CalcColumna(): nAction 1 adds a calculated (nKind 4) or accumulated (5) column, refused when the
+// report has no column to calculate with; 2 edits the calculated or accumulated column at nIndex.
+// True when the work copy changed.
+bool CalcColumna(ColumnsWork& work, std::optional<std::size_t> nIndex, int nKind, int nAction,
+                 controls::TDialog* oOwner = nullptr);
 // CalcExpresion(): edits the expression over the usable columns (the column at nExcept left out);
 // accepted only when the expression passes its check. True when accepted (cExpr holds it).
 bool CalcExpresion(const ColumnsWork& work, std::string& cExpr, std::optional<std::size_t> nExcept = std::nullopt,

@@ -171,6 +171,20 @@ ColumnLists ColumnLists::withNone() const {
   return out;
 }
 
+std::vector<std::string> ARESULTA(std::string_view cCampoRes, std::string_view cTabla, std::string_view cCampo) {
+  std::vector<std::string> coded;
+  AreaKeeper keep(cCampoRes);
+  if (!keep.isOpen()) return coded;
+  dbf::WorkArea* area = dbf::currentArea();
+  (void)area->setOrderNumber(1);
+  const std::string key = base::upper(base::padR(base::allTrim(cTabla), 10) + base::allTrim(cCampo));
+  for (bool ok = area->seek(base::Value(base::rTrim(key)), false); ok && !area->eof(); ok = area->skip()) {
+    if (fieldKey("TABLA") != upperTrim(cTabla) || fieldKey("CAMPO") != upperTrim(cCampo)) break;
+    coded.push_back(base::allTrim(textField("RESULTA")));
+  }
+  return coded;
+}
+
 ColumnLists ColInforme(std::string_view cColumnas, std::string_view cCode, std::string_view cCampoRes) {
   struct Entry {
     int id;
@@ -209,18 +223,7 @@ ColumnLists ColInforme(std::string_view cColumnas, std::string_view cCode, std::
     out.aCndAncho.push_back(e.width);
     out.aCndDecimal.push_back(e.decimals);
     std::vector<std::string> coded;
-    if (e.type == "V" && !cCampoRes.empty()) {
-      AreaKeeper keep(cCampoRes);
-      if (keep.isOpen()) {
-        dbf::WorkArea* area = dbf::currentArea();
-        (void)area->setOrderNumber(1);
-        const std::string key = base::upper(base::padR(e.table, 10) + e.field);
-        for (bool ok = area->seek(base::Value(base::rTrim(key)), false); ok && !area->eof(); ok = area->skip()) {
-          if (fieldKey("TABLA") != upperTrim(e.table) || fieldKey("CAMPO") != upperTrim(e.field)) break;
-          coded.push_back(base::allTrim(textField("RESULTA")));
-        }
-      }
-    }
+    if (e.type == "V" && !cCampoRes.empty()) coded = ARESULTA(cCampoRes, e.table, e.field);
     out.aCoded.push_back(std::move(coded));
   }
   return out;

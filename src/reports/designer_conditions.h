@@ -76,6 +76,10 @@ struct ColumnLists {
   ColumnLists withNone() const;
 };
 
+// ARESULTA(): the coded-value texts (RESULTA) of field cCampo of table cTabla, in their order in the
+// CampoRes table open as cCampoRes; a stored "V" condition value is a position in this list.
+std::vector<std::string> ARESULTA(std::string_view cCampoRes, std::string_view cTabla, std::string_view cCampo);
+
 // ColInforme(): every column of report cCode except accumulated ones, in column-number order, from
 // the Columnas table cColumnas; coded-value texts from CampoRes (cCampoRes, may be empty).
 ColumnLists ColInforme(std::string_view cColumnas, std::string_view cCode, std::string_view cCampoRes = {});

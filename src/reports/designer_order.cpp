@@ -355,14 +355,16 @@ bool MngCondicion(std::vector<ConditionRow>& aRows, std::string_view cTipo, int 
 // Initial functions
 // =============================================================================================
 
+bool DelInicial(std::vector<InitialRow>& aRows, std::size_t nIndex) {
+  if (nIndex >= aRows.size() || !confirmDelete()) return false;
+  aRows.erase(aRows.begin() + static_cast<std::ptrdiff_t>(nIndex));
+  return true;
+}
+
 bool MngInicial(std::vector<InitialRow>& aRows, int nAction, std::optional<std::size_t> nIndex,
                 controls::TDialog* oOwner) {
   if (nAction != 1 && (!nIndex || *nIndex >= aRows.size())) return false;
-  if (nAction == 3) {
-    if (!confirmDelete()) return false;
-    aRows.erase(aRows.begin() + static_cast<std::ptrdiff_t>(*nIndex));
-    return true;
-  }
+  if (nAction == 3) return DelInicial(aRows, *nIndex);
   int order = nAction == 2 ? aRows[*nIndex].nOrden : 0;
   std::string function = base::padR(nAction == 2 ? aRows[*nIndex].cFuncion : std::string(), 100);
   std::string description = base::padR(nAction == 2 ? aRows[*nIndex].cDescripc : std::string(), 60);

@@ -47,6 +47,8 @@ bool FilterBuilder(std::vector<ConditionRow>& aRows, std::string_view cTipo, con
 bool MngCondicion(std::vector<ConditionRow>& aRows, std::string_view cTipo, int nAction,
                   std::optional<std::size_t> nIndex, const ColumnLists& cols, controls::TDialog* oOwner = nullptr);
 
+// DelInicial(): removes the initial function at nIndex after the usual confirmation. True when removed.
+bool DelInicial(std::vector<InitialRow>& aRows, std::size_t nIndex);
 // MngInicial(): 1 add, 2 modify, 3 delete (confirmed) an initial function. True when changed.
 bool MngInicial(std::vector<InitialRow>& aRows, int nAction, std::optional<std::size_t> nIndex,
                 controls::TDialog* oOwner = nullptr);

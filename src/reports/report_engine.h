@@ -240,6 +240,14 @@ class TQZReport {
   bool ended_ = false;
 };
 
+// The window kit's column report and report column. This program has no window kit underneath: the
+// engine's classes carry every member of the kit's classes that the engine, the quick report and the
+// report run use (the column and group lists, AddColumn, AddGroup, Stabilize, StartPage, EndPage,
+// StartLine, EndLine, PageTotal, Separator, End; a column's titles, data blocks, pictures, size, totals,
+// alignment, shading and grid), so the kit's names are these same classes.
+using TReport = TQZReport;
+using TRColumn = TQZRCol;
+
 // =============================================================================================
 // Header model and header texts
 // =============================================================================================

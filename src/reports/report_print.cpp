@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <map>
 
+#include "base/date.h"
 #include "base/number.h"
+#include "base/registry.h"
 #include "base/text.h"
 #include "dbf/table.h"
 #include "dbf/workarea.h"
@@ -57,7 +59,7 @@ bool logicalOf(dbf::WorkArea* a, const char* name) { return a->fieldGet(a->field
 
 // A printed column as the definition gives it.
 struct PrintColumn {
-  std::string cCampo, cCampoRel, cTitulo, cAlineacion, cMascara, cTipo;
+  std::string cCampo, cCampoRel, cTitulo, cAlineacion, cMascara, cTipo, cDatos;
   int nIdCol = 0, nTipoCol = 1, nAncho = 0, nLinea = 1, nPInicial = 0;
   bool lTotal = false, lImprimir = false, lIniGrupo = true;
 };
@@ -97,6 +99,7 @@ PrintColumn printColumnOf(Text text, Number number, Flag flag) {
   c.cAlineacion = base::upper(base::allTrim(text("ALINEACION")));
   c.cMascara = base::allTrim(text("MASCARA"));
   c.cTipo = base::upper(base::allTrim(text("TIPO")));
+  c.cDatos = base::allTrim(text("DATOS"));
   c.nIdCol = static_cast<int>(number("IDCOL"));
   c.nTipoCol = static_cast<int>(number("TIPOCOL"));
   c.nAncho = static_cast<int>(number("ANCHO"));
@@ -173,6 +176,22 @@ gui::LogFont logFontOf(const std::string& fonts, int nFont) {
 
 }  // namespace
 
+base::Value BuildColumna(const BuildColumnData& oCol, bool lTotal) {
+  dbf::WorkArea* a = dbf::areaOf(oCol.cAlias);
+  if (a == nullptr || oCol.nPos <= 0 || a->eof()) return base::Value();
+  if (lTotal && oCol.lAgrupado && oCol.nTotaliza > 0 && !a->fieldGet(oCol.nTotaliza).logicalOr(false))
+    return base::Value(0);
+  // A value too wide for its column was stored as the overflow marker: it prints as asterisks.
+  if (a->table().isFieldOverflow(oCol.nPos - 1)) return base::Value(std::string("*"));
+  base::Value v = a->fieldGet(oCol.nPos);
+  if (!lTotal && v.isText() && oCol.nWidth > 0 && static_cast<int>(v.text().size()) > oCol.nWidth) {
+    std::string text = base::lTrim(v.text());
+    if (static_cast<int>(text.size()) > oCol.nWidth) text.resize(static_cast<std::size_t>(oCol.nWidth));
+    v = base::Value(text);
+  }
+  return v;
+}
+
 PrintedReport::PrintedReport() = default;
 PrintedReport::~PrintedReport() = default;
 PrintedReport::PrintedReport(PrintedReport&&) noexcept = default;
@@ -184,7 +203,7 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
   PrintedReport printed;
   const std::string code = base::upper(base::allTrim(cCode));
   std::optional<PrintReportRow> row = reportRow(code);
-  dbf::WorkArea* result = dbf::areaOf(oRun.cResultAlias);
+  dbf::WorkArea* result = dbf::areaOf(oRun.cMasterAlias);
   if (!row || result == nullptr) return printed;
 
   // Fonts: the report's line, title, subtotal and total fonts, then the header model's.
@@ -234,7 +253,7 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
   const bool screen = oDevice->kind() == DeviceKind::Screen;
   const bool html = oDevice->kind() == DeviceKind::Html;
   (void)result->goTop();
-  TQZReport engine(std::move(oDevice), oRun.cResultAlias, fonts, {}, false, document);
+  TQZReport engine(std::move(oDevice), oRun.cMasterAlias, fonts, {}, false, document);
   if (!engine.lCreated) return printed;
   engine.cCharPattern = "b";
   engine.nStdFont = 1;
@@ -266,7 +285,7 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
     auto group = std::make_unique<TQZRGroup>();
     std::shared_ptr<expr::Expression> key =
         oRun.acEjectFor[level].empty() ? nullptr : expr::Expression::compile(oRun.acEjectFor[level]);
-    const std::string alias = oRun.cResultAlias;
+    const std::string alias = oRun.cMasterAlias;
     if (level < groups.size())
       for (const std::string& name : keyNames(groups[level].cCampo))
         if (const int pos = result->fieldPos(name); pos > 0) keyPositions.push_back(pos);
@@ -311,6 +330,56 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
         return text;
       });
       lines.push_back(1);
+      // The columns the grouping prints in its header, on their lines, take the place of the key.
+      if (level < oRun.aLineaGrupo.size() && !oRun.aLineaGrupo[level].empty()) {
+        heads.clear();
+        lines.clear();
+        const std::string keyText = level < oRun.acEjectFor.size() ? oRun.acEjectFor[level] : std::string();
+        for (const GroupHeaderLine& h : oRun.aLineaGrupo[level]) {
+          struct Part {
+            int nPos = 0;
+            std::string cFunction;  // a group-expression column: its routine, given the group's key
+          };
+          std::vector<Part> parts;
+          for (const std::string& name : h.aColumnas) {
+            Part part;
+            part.nPos = result->fieldPos(name);
+            for (const PrintColumn& c : columns)
+              if (base::upper(c.cCampo) == base::upper(name) && c.nTipoCol == 9) {
+                std::string function = c.cDatos;
+                if (const std::size_t paren = function.find('('); paren != std::string::npos) function = function.substr(0, paren);
+                part.cFunction = base::upper(base::allTrim(function));
+              }
+            parts.push_back(part);
+          }
+          std::shared_ptr<expr::Expression> keyExpr = keyText.empty() ? nullptr : expr::Expression::compile(keyText);
+          heads.push_back([alias, parts, keyExpr]() -> std::string {
+            dbf::WorkArea* a = dbf::areaOf(alias);
+            if (a == nullptr || a->eof()) return std::string();
+            std::string text;
+            for (const Part& part : parts) {
+              std::string piece;
+              if (!part.cFunction.empty()) {
+                base::Value key;
+                (void)dbf::selectArea(a->number());
+                if (keyExpr) (void)keyExpr->tryEval(expr::defaultHost(), key);
+                const base::Value answer = base::isFunction(part.cFunction) ? base::callFunction(part.cFunction, base::Args(&key, 1)) : base::Value();
+                piece = answer.isText() ? answer.text() : std::string();
+              } else if (part.nPos > 0) {
+                const base::Value v = a->fieldGet(part.nPos);
+                if (a->table().isFieldOverflow(part.nPos - 1))
+                  piece = std::string(static_cast<std::size_t>(a->table().field(part.nPos - 1).length), '*');
+                else if (v.isText()) piece = base::allTrim(v.text());
+                else if (v.isDate()) piece = base::dToC(v.date());
+                else if (v.isNumber()) piece = base::str(v.number());
+              }
+              text += (text.empty() ? "" : " ") + piece;
+            }
+            return text;
+          });
+          lines.push_back(h.nLinea);
+        }
+      }
       engine.aHeadGroup.push_back(heads);
       engine.aLineGroup.push_back(lines);
     }
@@ -321,16 +390,12 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
   for (const PrintColumn& c : columns) {
     if (!c.lImprimir) continue;
     auto column = std::make_unique<TQZRCol>();
-    const std::string alias = oRun.cResultAlias;
+    const std::string alias = oRun.cMasterAlias;
     const int pos = result->fieldPos(oRun.lTemporal ? c.cCampoRel : c.cCampo);
     column->aTitle = {[title = base::left(c.cTitulo, std::max(c.nAncho, 1))] { return title; }};
-    column->aData = {[alias, pos](const std::vector<base::Value>&) -> base::Value {
-      dbf::WorkArea* a = dbf::areaOf(alias);
-      if (a == nullptr || pos <= 0 || a->eof()) return base::Value();
-      // A value too wide for its column was stored as the overflow marker: it prints as asterisks.
-      if (a->table().isFieldOverflow(pos - 1)) return base::Value(std::string("*"));
-      return a->fieldGet(pos);
-    }};
+    const BuildColumnData cell{alias, pos, c.nAncho, result->fieldPos("lTotaliza"), oRun.lAgrupado};
+    column->aData = {[cell](const std::vector<base::Value>&) { return BuildColumna(cell, false); }};
+    if (oRun.lAgrupado) column->bTotalValue = [cell](const std::vector<base::Value>&) { return BuildColumna(cell, true); };
     const bool numeric = c.cTipo == "N" || c.cTipo == "H" || c.cTipo == "P" || c.cTipo == "E";
     const bool textOfExpression = (c.nTipoCol == 3 || c.nTipoCol == 6) && !numeric;
     // Amounts shown in euros take the euro mask of their own.

@@ -42,6 +42,20 @@ struct ReportDestination {
   bool lShadow = false;      // shade every other line
 };
 
+// What BuildColumna() needs of a printed column.
+struct BuildColumnData {
+  std::string cAlias;     // the result table
+  int nPos = 0;           // the column's field (from 1)
+  int nWidth = 0;         // printed width
+  int nTotaliza = 0;      // the field lTotaliza (0: none)
+  bool lAgrupado = false; // only rows with lTotaliza true count in totals
+};
+// BuildColumna(): the value a column prints for the current row of the result table: the field's
+// value; a value stored as the overflow marker as "*" (the engine prints the column's asterisks); a
+// text longer than the width without its leading blanks, cut to the width. With lTotal, the value
+// added to totals: 0 for a row of a grouped run whose lTotaliza is false.
+base::Value BuildColumna(const BuildColumnData& oCol, bool lTotal);
+
 // The device a destination asks for: the text-file device when it names a file, the printer recording
 // pages for the preview when it previews, the printer otherwise; HTML output the HTML recorder. A device may lack a context (a file that cannot be created); the engine then prints nothing.
 std::unique_ptr<ReportDevice> deviceForDestination(const ReportDestination& oDest, std::string_view cDocument);

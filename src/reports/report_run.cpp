@@ -450,6 +450,13 @@ std::vector<RunCondition> initialConditions(const base::Value& aItems, const std
   return out;
 }
 
+void InsCondicion(std::vector<RunCondition>& aRows, RunCondition row) {
+  // Letters stop at "Z": the rows are evaluated in their order in the list, never by letter.
+  row.cOrden = std::string(1, static_cast<char>('A' + std::min<std::size_t>(aRows.size(), 25)));
+  if (!aRows.empty() && aRows.back().nEnlace < 2) aRows.back().nEnlace = 2;
+  aRows.push_back(std::move(row));
+}
+
 // =============================================================================================
 // Calculated columns
 // =============================================================================================
@@ -487,15 +494,23 @@ std::optional<std::string> TI_EXPTON(std::string_view cExpr, const std::vector<R
 
 ReportRun::~ReportRun() { End(); }
 
+void ReportRun::CloseInforme() {
+  if (nMasterEntorno != 0) {
+    (void)frame::RESTOREVIEW(nMasterEntorno);
+    nMasterEntorno = 0;
+  }
+  if (nVistaInicial != 0) {
+    (void)frame::RESTOREVIEW(nVistaInicial);
+    nVistaInicial = 0;
+  }
+}
+
 void ReportRun::End() {
   if (oTemp) {
     oTemp->End(true);
     oTemp.reset();
   }
-  if (nDataView != 0) {
-    (void)frame::RESTOREVIEW(nDataView);
-    nDataView = 0;
-  }
+  CloseInforme();
 }
 
 namespace {
@@ -667,6 +682,142 @@ bool tooLarge(double value, double nLimit) { return std::fabs(value) >= nLimit; 
 
 }  // namespace
 
+bool EvalInicial(const base::Value& aAnswer, const std::vector<RunColumn>& aColumns, ReportRun& run,
+                 InitialRequests& requests) {
+  if (!aAnswer.isArray() || aAnswer.array()->empty()) return true;
+  const base::Array& r = *aAnswer.array();
+  if (r[0].isLogical() && !r[0].logical()) return false;
+  if (r.size() > 1 && r[1].isArray())
+    for (RunCondition& c : initialConditions(r[1], aColumns, requests.aExtra.size())) {
+      if (c.cFldTipo == "A") {
+        run.aNomRangos.push_back(c.cColumna);
+        run.aRangos.push_back(base::Value::makeArray(base::Array(c.aRango)));
+      }
+      InsCondicion(requests.aExtra, std::move(c));
+    }
+  if (r.size() > 2 && r[2].isArray())
+    for (const base::Value& sortItem : *r[2].array()) {
+      if (!sortItem.isArray()) continue;
+      const base::Array& it = *sortItem.array();
+      if (it.size() >= 4 && it[3].isText() && trimmedUpper(it[3].text()) == "C") {
+        // The starting range: {field, from, to, "C"[, tag number]}; to = from when empty.
+        run.aDatosIni = base::Value::makeArray(
+            {base::Value(it[0].textOr({})), it[1], base::isEmpty(it[2]) ? it[1] : it[2], base::Value("C"),
+             base::Value(it.size() > 4 && it[4].isNumber() ? static_cast<int>(it[4].number()) : 0)});
+        continue;
+      }
+      const std::string itemCode = trimmedUpper(it.empty() ? std::string() : it[0].textOr({}));
+      const std::string itemField = trimmedUpper(it.size() > 1 ? it[1].textOr({}) : std::string());
+      for (const RunColumn& c : aColumns)
+        if (trimmedUpper(c.cCodExpr) == itemCode && trimmedUpper(c.cCampoRel) == itemField) {
+          requests.aExtraSorts.push_back(c.cCampo);
+          if (it.size() > 2 && it[2].isText() && trimmedUpper(it[2].text()) == "B") requests.lReplaceSort = true;
+          break;
+        }
+    }
+  if (r.size() > 3 && r[3].isArray())
+    for (const base::Value& pair : *r[3].array()) {
+      if (!pair.isArray() || pair.array()->size() < 2 || !(*pair.array())[0].isText()) continue;
+      const base::Value& params = (*pair.array())[1];
+      run.aValParams[trimmedUpper((*pair.array())[0].text())] =
+          params.isArray() ? params : base::Value::makeArray({params});
+    }
+  if (r.size() > 4 && r[4].isArray() && r[4].array()->size() >= 2) {
+    const base::Array& source = *r[4].array();
+    if (source[0].isText() && dbf::areaOf(base::allTrim(source[0].text())) != nullptr)
+      requests.cDataAlias = base::allTrim(source[0].text());
+    if (source[1].isNumber()) run.nVistaInicial = static_cast<int>(source[1].number());
+  }
+  if (r.size() > 5 && r[5].isLogical()) requests.lEuros = r[5].logical();
+  if (r.size() > 6 && r[6].isText()) run.cCondLis = r[6].text();
+  if (r.size() > 7 && r[7].isLogical()) run.lAgrupado = r[7].logical();
+  if (r.size() > 8 && r[8].isNumber()) run.nPage = static_cast<int>(r[8].number());
+  return true;
+}
+
+bool InsGrupos(ReportRun& run, const std::vector<RunCondition>& aGroups, const std::vector<RunColumn>& aColumns,
+               std::string_view cPieDefecto) {
+  run.acEjectFor.clear();
+  run.acTituloGrupo.clear();
+  run.acPieGrupo.clear();
+  run.aLineaGrupo.clear();
+  run.aColGrupo.clear();
+  run.aColImprG.clear();
+  run.aPrimera.clear();
+  auto addOnce = [](std::vector<std::string>& list, const std::string& name) {
+    if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+  };
+  bool complete = true;
+  std::string cumulative;
+  for (const RunCondition& g : aGroups) {
+    std::string key;
+    std::vector<std::string> names;
+    for (const std::string& name : splitNames(g.cCampo)) {
+      const RunColumn* c = columnNamed(aColumns, name);
+      if (c == nullptr) {
+        key.clear();
+        names.clear();
+        break;
+      }
+      names.push_back(c->cCampo);
+      key += (key.empty() ? "" : " + ") + keyPart(*c, true);
+    }
+    if (key.empty()) complete = false;
+    for (const std::string& name : names) addOnce(run.aColGrupo, name);
+    if (!key.empty()) cumulative += (cumulative.empty() ? "" : " + ") + key;
+    run.acEjectFor.push_back(key.empty() ? std::string() : cumulative);
+    run.acTituloGrupo.push_back(g.cTextoTit.empty() ? std::string() : g.cTextoTit + " ");
+    run.acPieGrupo.push_back(g.cTextoPie.empty() ? std::string(cPieDefecto) : g.cTextoPie);
+    // The header columns, each on its print line (one digit each in VALOR, 1 when missing).
+    const std::vector<int> lines = INSLINEAS(g.cValor);
+    std::map<int, GroupHeaderLine> byLine;
+    std::string first;
+    std::size_t n = 0;
+    for (const std::string& name : splitNames(g.cImprime)) {
+      const std::size_t at = n++;
+      const RunColumn* c = columnNamed(aColumns, name);
+      if (c == nullptr) continue;
+      const int line = at < lines.size() && lines[at] > 0 ? lines[at] : 1;
+      std::string part;
+      if (c->nTipoCol == 9) {
+        std::string function = base::allTrim(c->cDatos);
+        if (const std::size_t paren = function.find('('); paren != std::string::npos)
+          function = base::allTrim(function.substr(0, paren));
+        part = function + "(cGrupo)";
+      } else if (c->cTipo == "C") {
+        part = "AllTrim( " + c->cCampo + ")";
+      } else if (c->cTipo == "D") {
+        part = "DToC( " + c->cCampo + " )";
+      } else {
+        part = "Str( " + c->cCampo + " )";
+      }
+      GroupHeaderLine& h = byLine[line];
+      h.nLinea = line;
+      h.cExpr += (h.cExpr.empty() ? "" : " + ' ' + ") + part;
+      h.aColumnas.push_back(c->cCampo);
+      addOnce(run.aColImprG, c->cCampo);
+      if (first.empty()) first = c->cCampo;
+    }
+    std::vector<GroupHeaderLine> header;
+    for (auto& [line, h] : byLine) header.push_back(std::move(h));
+    run.aLineaGrupo.push_back(std::move(header));
+    run.aPrimera.push_back(first);
+  }
+  return complete;
+}
+
+std::string sortExpression(const ReportRun& run, const std::vector<const RunColumn*>& aSortColumns) {
+  std::string out;
+  for (auto it = run.acEjectFor.rbegin(); it != run.acEjectFor.rend(); ++it)
+    if (!it->empty()) {
+      out = *it;
+      break;
+    }
+  for (const RunColumn* c : aSortColumns)
+    if (c != nullptr) out += (out.empty() ? "" : " + ") + keyPart(*c, false);
+  return out;
+}
+
 std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& options) {
   auto run = std::make_unique<ReportRun>();
   run->status = RunStatusKind::Failed;
@@ -731,16 +882,16 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
 
   // The data tables.
   const std::map<int, std::vector<ChainStep>> chains = readChains(code);
-  std::vector<std::string> expressionTableList;
+  std::vector<std::string> expressionCodes;
   for (const RunColumn& c : columns)
-    if (c.nTipoCol == 3 || c.nTipoCol == 6 || c.nTipoCol == 9)
-      for (const std::string& t : expressionTables(c.cCodExpr)) expressionTableList.push_back(t);
+    if (c.nTipoCol == 3 || c.nTipoCol == 6 || c.nTipoCol == 9) expressionCodes.push_back(c.cCodExpr);
+  const std::vector<std::string> expressionTableList = TI_TABLASEXP(expressionCodes, {cMaster});
   std::optional<DataTables> data = OpenInforme(cMaster, chains, expressionTableList, options.cTempPath);
   if (!data) {
     stop(kOpenFailedText);
     return run;
   }
-  run->nDataView = data->nView;
+  run->nMasterEntorno = data->nView;
 
   // The scratch tables: extra conditions, the result, the breakdown.
   base::Value conditionStructure;
@@ -758,24 +909,18 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     stop(kScratchFailedText);
     return run;
   }
-  run->cResultAlias = run->oTemp->acAlias[1];
-  dbf::WorkArea* result = dbf::areaOf(run->cResultAlias);
+  run->cMasterAlias = run->oTemp->acAlias[1];
+  dbf::WorkArea* result = dbf::areaOf(run->cMasterAlias);
   dbf::WorkArea* master = dbf::areaOf(data->masterAlias);
 
   // Initial functions, called by name through the registry; they may add conditions.
-  std::vector<RunCondition> extra;
-  struct StartRange {
-    std::string cField;
-    base::Value from;
-    base::Value to;
-    int nTag = 0;
-  };
-  std::optional<StartRange> range;
-  std::vector<std::string> extraSorts;  // result fields an initial function sorts by
-  bool replaceSort = false;             // ... instead of the report's own sort
+  InitialRequests requests;
+  std::vector<RunCondition>& extra = requests.aExtra;
   run->cCondLis = options.cConditionsText;
+  for (const auto& [exprCode, params] : options.aExprParams)
+    run->aValParams[trimmedUpper(exprCode)] = params.isArray() ? params : base::Value::makeArray({params});
   // The currency choice starts unset at every run: the caller's, else an initial function's.
-  std::optional<bool> euros = options.lEuros;
+  requests.lEuros = options.lEuros;
   bool hasInitials = false;
   {
     struct Initial {
@@ -800,48 +945,21 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         return run;
       }
       // A temporary master's initial functions fill its copy; the others see the result table.
-      const std::string dataAlias = data->copyAlias.empty() ? run->cResultAlias : data->copyAlias;
+      const std::string dataAlias = data->copyAlias.empty() ? run->cMasterAlias : data->copyAlias;
       std::vector<base::Value> args = {base::Value(data->nView), base::Value(dataAlias),
                                        i < options.aParams.size() ? options.aParams[i] : base::Value(),
                                        base::Value(cInforme)};
       const base::Value answer = base::callFunction(initials[i].cName, args);
-      if (!answer.isArray() || answer.array()->empty()) continue;
-      const base::Array& r = *answer.array();
-      if (r[0].isLogical() && !r[0].logical()) {
+      if (!EvalInicial(answer, columns, *run, requests)) {
         run->End();
         run->status = RunStatusKind::Stopped;
         return run;
       }
-      if (r.size() > 1 && r[1].isArray()) {
-        std::vector<RunCondition> added = initialConditions(r[1], columns, extra.size());
-        if (!extra.empty() && !added.empty() && extra.back().nEnlace < 2) extra.back().nEnlace = 2;
-        extra.insert(extra.end(), added.begin(), added.end());
-      }
-      if (r.size() > 2 && r[2].isArray())
-        for (const base::Value& sortItem : *r[2].array()) {
-          if (!sortItem.isArray()) continue;
-          const base::Array& it = *sortItem.array();
-          if (it.size() >= 4 && it[3].isText() && trimmedUpper(it[3].text()) == "C") {
-            // The starting range: {field, from, to, "C"[, tag number]}; to = from when empty.
-            range = StartRange{it[0].textOr({}), it[1], base::isEmpty(it[2]) ? it[1] : it[2],
-                               it.size() > 4 && it[4].isNumber() ? static_cast<int>(it[4].number()) : 0};
-            continue;
-          }
-          const std::string itemCode = trimmedUpper(it.empty() ? std::string() : it[0].textOr({}));
-          const std::string itemField = trimmedUpper(it.size() > 1 ? it[1].textOr({}) : std::string());
-          for (const RunColumn& c : columns)
-            if (trimmedUpper(c.cCodExpr) == itemCode && trimmedUpper(c.cCampoRel) == itemField) {
-              extraSorts.push_back(c.cCampo);
-              if (it.size() > 2 && it[2].isText() && trimmedUpper(it[2].text()) == "B") replaceSort = true;
-              break;
-            }
-        }
-      if (r.size() > 5 && r[5].isLogical()) euros = r[5].logical();
-      if (r.size() > 6 && r[6].isText()) run->cCondLis = r[6].text();
-      if (r.size() > 7 && r[7].isLogical()) run->lAgrupado = r[7].logical();
-      if (r.size() > 8 && r[8].isNumber()) run->nPage = static_cast<int>(r[8].number());
     }
   }
+  std::optional<bool> euros = requests.lEuros;
+  const std::vector<std::string>& extraSorts = requests.aExtraSorts;
+  const bool replaceSort = requests.lReplaceSort;
 
   // Without initial functions nor a choice made, a report with amounts in a currency asks how to
   // show them; cancelling ends the run.
@@ -865,14 +983,18 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   // A temporary master is read from its copy, which the initial functions filled. Plain fields of
   // it with nothing to convert nor to leave out are printed from the copy itself, without reading.
   bool direct = false;
-  if (!data->copyAlias.empty()) {
+  run->lFueTemporal = !data->copyAlias.empty();
+  if (run->lFueTemporal) {
     master = dbf::areaOf(data->copyAlias);
     const bool plain = std::all_of(columns.begin(), columns.end(), [](const RunColumn& c) { return c.nTipoCol == 1; });
     const bool converts = euroRate().nRate != 1 && std::any_of(columns.begin(), columns.end(), [&](const RunColumn& c) {
       return (c.cDivisa == "P" && run->lEuros) || (c.cDivisa == "E" && !run->lEuros);
     });
-    direct = plain && !converts && filters.empty() && ends.empty() && extra.empty();
+    direct = plain && !converts && filters.empty() && ends.empty() && extra.empty() && requests.cDataAlias.empty();
   }
+  // An initial function may hand the run another alias to read the data from.
+  if (!requests.cDataAlias.empty())
+    if (dbf::WorkArea* other = dbf::areaOf(requests.cDataAlias)) master = other;
 
   // The columns' sources.
   std::map<std::string, base::Value> parameters;  // each expression's parameters, by its code
@@ -935,7 +1057,12 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       // description, once per run and expression; it too is reached by its registered name only.
       std::string data = c.cFunDatos;
       if (const std::size_t paren = data.find('('); paren != std::string::npos) data = base::allTrim(data.substr(0, paren));
-      if (!data.empty()) {
+      const std::string exprCode = trimmedUpper(c.cCodExpr);
+      if (std::find(run->aExpresiones.begin(), run->aExpresiones.end(), exprCode) == run->aExpresiones.end())
+        run->aExpresiones.push_back(exprCode);
+      if (auto given = run->aValParams.find(exprCode); given != run->aValParams.end()) {
+        l.aParams = given->second;
+      } else if (!data.empty()) {
         if (!base::isFunction(base::upper(data))) {
           run->End();
           const std::string message = "La función " + data + " de la columna " + c.cTitulo + " no existe.";
@@ -947,9 +1074,10 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
           base::Value description(expressionDescription(c.cCodExpr));
           base::Value answer = base::callFunction(base::upper(data), base::Args(&description, 1));
           if (!answer.isArray()) answer = base::Value::makeArray({answer});
-          known = parameters.emplace(trimmedUpper(c.cCodExpr), answer).first;
+          known = parameters.emplace(exprCode, answer).first;
         }
         l.aParams = known->second;
+        run->aValParams[exprCode] = known->second;
       }
     }
     if ((c.nTipoCol == 7 || c.nTipoCol == 8) && c.nAnchoMax > 0) {
@@ -966,7 +1094,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   }
   if (direct) {
     run->lTemporal = true;
-    run->cResultAlias = data->copyAlias;
+    run->cMasterAlias = data->copyAlias;
     for (bool ok = master->goTop(); ok && !master->eof(); ok = master->skip(1))
       if (!master->deleted()) ++run->nKept;
     run->nRead = run->nKept;
@@ -981,9 +1109,10 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   const int totalizaSource = master->fieldPos("lTotaliza");
   const int totalizaPos = result->fieldPos("lTotaliza");
   std::vector<base::Value> record(columns.size());
-  std::vector<std::optional<base::Value>> raw(columns.size());
+  std::vector<std::optional<base::Value>>& raw = run->aRegPrede;  // raw values of coded-value columns
+  raw.assign(columns.size(), std::nullopt);
   std::vector<bool> overflow(columns.size());  // the value is too wide for its column
-  std::map<std::string, base::Value> results;  // the expressions' results of the current record
+  std::map<std::string, base::Value>& results = run->aResultExp;  // the expressions' results of the record
   // The column each condition row compares, found once per row (-1: none).
   std::map<const RunCondition*, int> conditionColumn;
   // Made into functions once: the conditions are checked for every record.
@@ -1016,16 +1145,20 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   (void)dbf::selectArea(master->number());
   bool ok = true;
   int rangePos = 0;
+  const bool range = run->aDatosIni.isArray() && run->aDatosIni.array()->size() >= 5;
+  base::Value rangeTo;
   if (range) {
     // Start at the range's from-value in its tag (soft), and stop past its to-value.
-    if (range->nTag > 0) (void)master->setOrderNumber(range->nTag);
-    (void)master->seek(range->from, true);
-    rangePos = master->fieldPos(range->cField);
+    const base::Array& r = *run->aDatosIni.array();
+    if (r[4].isNumber() && r[4].number() > 0) (void)master->setOrderNumber(static_cast<int>(r[4].number()));
+    (void)master->seek(r[1], true);
+    rangePos = master->fieldPos(r[0].textOr({}));
+    rangeTo = r[2];
   } else {
     ok = master->goTop();
   }
   for (; ok && !master->eof(); ok = master->skip(1)) {
-    if (range && rangePos > 0 && compareValues(master->fieldGet(rangePos), range->to) > 0) break;
+    if (range && rangePos > 0 && compareValues(master->fieldGet(rangePos), rangeTo) > 0) break;
     if (master->deleted()) continue;
     ++run->nRead;
     if (options.progress && !options.progress(run->nRead, total)) {
@@ -1142,27 +1275,12 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     }
   }
 
-  // Groups and sort: the cumulative key of each level, then the sort columns.
+  // OrderInforme(): groups and sort: the cumulative key of each level, then the sort columns.
   std::vector<const RunColumn*> keyColumns;
-  bool sortable = true;
-  std::string cumulative;
-  for (const RunCondition& g : groups) {
-    std::string key;
-    for (const std::string& name : splitNames(g.cCampo)) {
-      const RunColumn* c = columnNamed(columns, name);
-      if (c == nullptr) {
-        key.clear();
-        sortable = false;
-        break;
-      }
-      keyColumns.push_back(c);
-      key += (key.empty() ? "" : " + ") + keyPart(*c, true);
-    }
-    if (!key.empty()) cumulative += (cumulative.empty() ? "" : " + ") + key;
-    run->acEjectFor.push_back(key.empty() ? std::string() : cumulative);
-    run->acTituloGrupo.push_back(g.cTextoTit.empty() ? std::string() : g.cTextoTit + " ");
-    run->acPieGrupo.push_back(g.cTextoPie);
-  }
+  bool sortable = InsGrupos(*run, groups, columns);
+  for (const RunCondition& g : groups)
+    for (const std::string& name : splitNames(g.cCampo))
+      if (const RunColumn* c = columnNamed(columns, name)) keyColumns.push_back(c);
   std::vector<RunCondition> sortRows;
   for (const std::string& name : extraSorts) {
     RunCondition r;

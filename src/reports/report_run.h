@@ -119,12 +119,28 @@ std::optional<std::string> TI_EXPTON(std::string_view cExpr, const std::vector<R
 std::vector<RunCondition> initialConditions(const base::Value& aItems, const std::vector<RunColumn>& aColumns,
                                             std::size_t nFirst = 0);
 
+// InsCondicion(): appends one extra condition to aRows, lettered after the rows before it; the
+// previous last row then links to it with "and" unless it already had a link.
+void InsCondicion(std::vector<RunCondition>& aRows, RunCondition row);
+
 // ---- The run ------------------------------------------------------------------------------------
+
+// One print line of a group header: the header columns printed on it and the text expression that
+// shows them (each column as "AllTrim( name)", "DToC( name )" or "Str( name )", a group-expression
+// column as its routine called with the group's key, joined with " + ' ' + ").
+struct GroupHeaderLine {
+  int nLinea = 1;
+  std::string cExpr;
+  std::vector<std::string> aColumnas;  // result fields, in header order
+};
 
 struct RunOptions {
   std::string cTempPath;            // folder of the scratch tables (the report folder's "TEMP\")
   std::string cConditionsText;      // conditions text of the page header given by the caller
   std::vector<base::Value> aParams; // parameter of each initial function, by position
+  // Parameters of stored expressions, by expression code: they take the place of the parameters
+  // the expression's data function would give.
+  std::map<std::string, base::Value> aExprParams;
   // Progress over the master table's records; answering false cancels the run.
   std::function<bool(std::size_t nDone, std::size_t nTotal)> progress;
   // Asked once the data and scratch tables are open, before any record is read (where the report
@@ -146,7 +162,7 @@ class ReportRun {
   ReportRun& operator=(const ReportRun&) = delete;
 
   RunStatusKind status = RunStatusKind::Failed;
-  std::string cResultAlias;                // alias of the result table
+  std::string cMasterAlias;                // alias of the result table
   std::vector<std::string> acEjectFor;     // the cumulative key expression of each grouping level
   std::vector<std::string> acTituloGrupo;  // header text of each level
   std::vector<std::string> acPieGrupo;     // footer text of each level
@@ -165,11 +181,60 @@ class ReportRun {
   std::size_t nOverflow = 0;               // values too large for their column, stored as the overflow marker
 
   std::shared_ptr<dictionary::TTEmporal> oTemp;  // the three scratch tables
-  int nDataView = 0;                              // view of the data tables
+  int nMasterEntorno = 0;                         // view of the data tables
+  int nVistaInicial = 0;                          // a view an initial function handed over, closed at the end
+  bool lFueTemporal = false;                      // the master table was temporary: its copy was read or printed
 
+  // What the run worked with, kept for the engine and for whoever looks at a finished run.
+  base::Value aDatosIni;                          // starting range {field, from, to, "C"[, tag]}, nil when none
+  std::vector<std::string> aExpresiones;          // codes of the stored expressions the columns use, each once
+  std::map<std::string, base::Value> aValParams;  // the parameters of each expression, by upper-case code
+  std::map<std::string, base::Value> aResultExp;  // each expression's results for the record being read
+  std::vector<std::optional<base::Value>> aRegPrede;  // per column: the raw value of a coded-value column
+  std::vector<std::string> aNomRangos;            // result fields that range conditions test ...
+  std::vector<base::Value> aRangos;               // ... and the values each must be one of
+  std::vector<std::vector<GroupHeaderLine>> aLineaGrupo;  // per level: its header lines
+  std::vector<std::string> aColGrupo;             // result fields that are part of a group key
+  std::vector<std::string> aColImprG;             // result fields printed in group headers
+  std::vector<std::string> aPrimera;              // per level: its first header column ("" none)
+
+  // CloseInforme(): closes the data tables and the view an initial function handed over.
+  void CloseInforme();
   // Releases the scratch tables (erased) and closes the data tables.
   void End();
 };
+
+// InsGrupos(): the grouping levels of aGroups prepared for the engine: per level the cumulative key
+// (acEjectFor: each key column as "Upper( name ) " for text, "DToS( name )" for dates, "Str( name )"
+// otherwise, joined with " + ", after the keys of the levels above; empty when a key column is not a
+// column of the report), the header text (TEXTOTIT + " "), the footer text (TEXTOPIE, or cPieDefecto),
+// the header lines (aLineaGrupo), and the lists aColGrupo, aColImprG and aPrimera. Answers whether every
+// level has its key.
+bool InsGrupos(ReportRun& run, const std::vector<RunCondition>& aGroups, const std::vector<RunColumn>& aColumns,
+               std::string_view cPieDefecto = {});
+
+// The text sort expression of OrderInforme(): the cumulative group key, then the run's own sort
+// columns and (unless replaced) the report's, each as "Upper(name)", "DToS( name)" or "Str( name)".
+// The run itself sorts by the values (numbers by value, negatives first), not by that text.
+std::string sortExpression(const ReportRun& run, const std::vector<const RunColumn*>& aSortColumns);
+
+// What an initial function's answer asks of the run, gathered by EvalInicial().
+struct InitialRequests {
+  std::vector<RunCondition> aExtra;      // conditions added to the report's filter
+  std::vector<std::string> aExtraSorts;  // result fields to sort by, before the report's sort ...
+  bool lReplaceSort = false;             // ... or instead of it
+  std::optional<bool> lEuros;            // the currency choice
+  std::string cDataAlias;                // read the data from this alias instead
+};
+
+// EvalInicial(): applies one initial function's answer, element by element (elements beyond its
+// length or of another type are ignored): 1 false ends the run (answers false); 2 conditions
+// (initialConditions, appended with InsCondicion; range lists also go to aNomRangos/aRangos); 3 sort
+// items and the starting range (aDatosIni); 4 pairs {expression code, parameters} added to aValParams;
+// 5 {alias, view}: the data are read from that alias and the view is closed at the end; 6 the
+// currency choice; 7 the conditions text; 8 grouped (lTotaliza); 9 the first page number.
+bool EvalInicial(const base::Value& aAnswer, const std::vector<RunColumn>& aColumns, ReportRun& run,
+                 InitialRequests& requests);
 
 // RunInforme(): runs report cCode of the open dictionary set into its result table. Messages: the
 // user's level "0" (kRunDeniedText), a report without columns, data tables that do not open (the

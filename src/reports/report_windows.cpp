@@ -18,6 +18,7 @@
 #include "frame/users_state.h"
 #include "frame/views.h"
 #include "gui/bitmap.h"
+#include "os/path.h"
 #include "dictionary/categories.h"
 #include "reports/category_dialogs.h"
 #include "reports/common.h"
@@ -52,21 +53,38 @@ gui::Bitmap treePicture(const char* name) {
   return bitmap->withColorKey(0xFFFFFF);
 }
 
-// A report run from a window: the destination is chosen, the result produced and printed, and the
-// result released. A second run of the same object is refused.
-void runFromWindow(TInforme& informe, const std::string& cCode) {
-  if (informe.lRunning) {
+}  // namespace
+
+bool TInforme::RunGenInforme(const std::string& cCode) {
+  if (lRunning) {
     frame::MsgStop(base::Value("¡ Hay un informe en ejecución, por favor, espere a que finalize.!"),
                    base::Value("Atención."));
-    return;
+    return false;
   }
-  informe.lRunning = true;
+  lRunning = true;
   // The preview hides the window the report was run from while it is open: the tree, else the list.
-  controls::TWindow* from = informe.lTree ? informe.oMainTree.get() : nullptr;
-  if (!from && informe.oBrw) from = informe.oBrw->oWnd.get();
-  (void)RunAndPrintInforme(cCode, dictionary::dictionaryClassData().cTempPath, from);
-  informe.lRunning = false;
+  controls::TWindow* from = lTree ? oMainTree.get() : nullptr;
+  if (!from && oBrw) from = oBrw->oWnd.get();
+  if (from) from->Disable();
+  const bool printed = RunAndPrintInforme(cCode, dictionary::dictionaryClassData().cTempPath, from);
+  // The preview is modal here: the printing has ended, whether or not anything was printed.
+  EndPreviewReport();
+  return printed;
 }
+
+void TInforme::EndPreviewReport() {
+  controls::TWindow* from = lTree ? oMainTree.get() : nullptr;
+  if (!from && oBrw) from = oBrw->oWnd.get();
+  if (from) {
+    from->Show();
+    from->Enable();
+    from->SetFocus();
+  }
+  lRunning = false;
+  if (!cCurDir.empty()) (void)os::setCurrentDirectory(cCurDir);
+}
+
+namespace {
 
 // Add, modify and delete on a category or subcategory node edit the categories: the node's row is
 // made current first.
@@ -137,7 +155,7 @@ bool TInforme::TreeAction(TreeActionKind action, const std::vector<TreeNode>& aN
   if (node.nLevel != 3) return categoryAction(action, node);
   switch (action) {
     case TreeActionKind::Columns: (void)Columnas(node.cKey); return false;
-    case TreeActionKind::Run: runFromWindow(*this, node.cKey); return false;
+    case TreeActionKind::Run: (void)RunGenInforme(node.cKey); return false;
     default: return DoInforme(action, aNodes, nSelected, cMenuLevel);
   }
 }
@@ -238,7 +256,7 @@ bool TInforme::Activate(int nMenuItem, std::string_view cMode) {
       {"TI_RUNINFORME", "Ejecutar informe", "Ejecutar",
        [this] {
          if (dbf::WorkArea* area = dbf::areaOf(alias(SetTable::Informes)))
-           if (!area->eof()) runFromWindow(*this, base::allTrim(area->fieldGet(area->fieldPos("INFORME")).textOr({})));
+           if (!area->eof()) (void)RunGenInforme(base::allTrim(area->fieldGet(area->fieldPos("INFORME")).textOr({})));
        }},
       {"PBMPCOP1", "Duplicar informe", "Duplicar", [this] { (void)DuplicateInforme(); }},
   };

@@ -1,6 +1,8 @@
 // The environment of a stored expression in a report run (contract in run_environment.h).
 #include "reports/run_environment.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "dbf/workarea.h"
 #include "dictionary/environment_editor.h"
@@ -35,6 +37,19 @@ std::vector<std::string> expressionTables(std::string_view cCodExpr) {
   if (!environment.empty()) tables = dictionary::environmentTables(environment);
   if (tables.empty() && !table.empty()) tables.push_back(table);
   return tables;
+}
+
+std::vector<std::string> TI_TABLASEXP(const std::vector<std::string>& aCodes, const std::vector<std::string>& aListed) {
+  std::vector<std::string> out;
+  auto listed = [&](const std::string& t) {
+    const std::string u = base::upper(base::allTrim(t));
+    auto same = [&](const std::string& x) { return base::upper(base::allTrim(x)) == u; };
+    return std::any_of(aListed.begin(), aListed.end(), same) || std::any_of(out.begin(), out.end(), same);
+  };
+  for (const std::string& code : aCodes)
+    for (const std::string& t : expressionTables(code))
+      if (!t.empty() && !listed(t)) out.push_back(t);
+  return out;
 }
 
 ExpressionEnvironment DefEntorno(std::string_view cCodExpr, const std::map<std::string, std::string>& aOpened) {

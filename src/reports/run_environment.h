@@ -15,6 +15,10 @@ namespace reports {
 // is not there. Names trimmed, as Tablas holds them.
 std::vector<std::string> expressionTables(std::string_view cCodExpr);
 
+// TI_TABLASEXP(): the tables of the environments of the expressions aCodes (the report's expression
+// columns), each table once in the order first met, leaving out those already in aListed.
+std::vector<std::string> TI_TABLASEXP(const std::vector<std::string>& aCodes, const std::vector<std::string>& aListed = {});
+
 // DefEntorno(): the expression's tables and, for each, its alias among aOpened (upper-case table
 // name -> alias; "" for a table the run did not open).
 struct ExpressionEnvironment {

@@ -167,6 +167,14 @@ class TInforme : public dictionary::TDictQZ {
   // be built again.
   bool TreeAction(TreeActionKind action, const std::vector<TreeNode>& aNodes, int nSelected, char cMenuLevel);
 
+  // RunGenInforme(): runs report cCode from the tree or the list and prints it where the user
+  // chooses; a second run while one is under way is refused. The window it was run from is disabled
+  // until the printing ends (EndPreviewReport). Whether anything was printed.
+  bool RunGenInforme(const std::string& cCode);
+  // EndPreviewReport(): the end of a run's printing: the window the report was run from is shown,
+  // enabled and focused again, lRunning cleared and the folder remembered at creation made current.
+  void EndPreviewReport();
+
   // NewKeyChar(): the action a key of the tree asks for.
   TreeActionKind NewKeyChar(int nKey) const { return treeKeyAction(nKey); }
 

@@ -96,7 +96,7 @@ class DesignerDialogsTest : public ReportsTest {
     auto run = reports::RunInforme("VEN", options);
     if (status) *status = run->status;
     if (run->status != reports::RunStatusKind::Done) return out;
-    dbf::WorkArea* a = dbf::areaOf(run->cResultAlias);
+    dbf::WorkArea* a = dbf::areaOf(run->cMasterAlias);
     for (bool ok = a->goTop(); ok && !a->eof(); ok = a->skip(1)) {
       std::string row;
       for (const std::string& f : fields) {

@@ -155,7 +155,7 @@ class DesignerSourcesTest : public ReportsTest {
     auto run = reports::RunInforme("VEN", options);
     EXPECT_EQ(run->status, reports::RunStatusKind::Done);
     if (run->status != reports::RunStatusKind::Done) return out;
-    dbf::WorkArea* a = dbf::areaOf(run->cResultAlias);
+    dbf::WorkArea* a = dbf::areaOf(run->cMasterAlias);
     for (bool ok = a->goTop(); ok && !a->eof(); ok = a->skip(1)) {
       std::string row;
       for (const std::string& f : fields) {

@@ -120,7 +120,7 @@ class ReportRunTest : public ReportsTest {
   // The values of a result field in record order, as trimmed texts (numbers through Str()).
   static std::vector<std::string> result(const reports::ReportRun& run, const std::string& field) {
     std::vector<std::string> out;
-    dbf::WorkArea* a = dbf::areaOf(run.cResultAlias);
+    dbf::WorkArea* a = dbf::areaOf(run.cMasterAlias);
     if (a == nullptr) return out;
     const int pos = a->fieldPos(field);
     for (bool ok = a->goTop(); ok && !a->eof(); ok = a->skip(1)) {
@@ -170,7 +170,7 @@ TEST_F(ReportRunTest, TheResultHoldsEveryColumnGroupedAndSortedByValue) {
   EXPECT_EQ(run->cDesde, "C01");
   EXPECT_EQ(run->cHasta, "C09");
   // The result structure: one field per column, numbers 20 wide, and lTotaliza last.
-  dbf::WorkArea* a = dbf::areaOf(run->cResultAlias);
+  dbf::WorkArea* a = dbf::areaOf(run->cMasterAlias);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->fieldCount(), 8);
   EXPECT_EQ(a->fieldLen(3), 20);
@@ -285,7 +285,7 @@ TEST_P(ReportRunFailure, SaysWhyAndLeavesNoResultBehind) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].text, c.message);
   EXPECT_EQ(scratchFiles(), 0u);
-  EXPECT_EQ(run->nDataView, 0);
+  EXPECT_EQ(run->nMasterEntorno, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -553,7 +553,7 @@ TEST_F(ReportRunTest, ACancelledRunLeavesNoResultTable) {
   EXPECT_EQ(run->status, reports::RunStatusKind::Cancelled);
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(scratchFiles(), 0u);
-  EXPECT_EQ(dbf::areaOf(run->cResultAlias), nullptr);
+  EXPECT_EQ(dbf::areaOf(run->cMasterAlias), nullptr);
 }
 
 // Amounts in pesetas shown in euros: the caller's choice, an initial function's, or the question asked
@@ -691,12 +691,12 @@ TEST_P(ReportRunTemporal, TheInitialFunctionFillsACopyThatTheRunPrintsOrReads) {
   EXPECT_FALSE(filled.empty());
   EXPECT_EQ(run->lTemporal, !filtered);
   if (filtered) {
-    EXPECT_NE(run->cResultAlias, filled);
+    EXPECT_NE(run->cMasterAlias, filled);
     EXPECT_EQ(result(*run, "Colum1"), (std::vector<std::string>{"C05", "C06"}));
     EXPECT_EQ(result(*run, "Colum2"), (std::vector<std::string>{"30.00", "12.50"}));
   } else {
     // The copy is the result, its fields named as the master's.
-    EXPECT_EQ(run->cResultAlias, filled);
+    EXPECT_EQ(run->cMasterAlias, filled);
     EXPECT_EQ(run->nKept, 3u);
     // In the order of the copy's first tag (the master's tags, from the dictionary).
     EXPECT_EQ(result(*run, "IMPORTE"), (std::vector<std::string>{"30.00", "12.50", "5.00"}));
@@ -736,7 +736,7 @@ TEST_F(ReportRunTest, InitialFunctionsAreCalledByNameAndMayStopTheRun) {
   auto run = runReport();
   ASSERT_EQ(run->status, reports::RunStatusKind::Done);
   ASSERT_EQ(calls.size(), 4u);
-  EXPECT_EQ(calls[1].text(), run->cResultAlias);
+  EXPECT_EQ(calls[1].text(), run->cMasterAlias);
   EXPECT_EQ(calls[3].text(), "VEN");
   EXPECT_EQ(run->cCondLis, "Solo enero");
   EXPECT_EQ(run->nPage, 3);

@@ -133,7 +133,7 @@ TEST_F(RunProgressTest, ThePressWhileReadingCancelsTheRunAndLeavesNoResultTable)
   ASSERT_NE(progress.mark(reports::RunStepKind::Read), nullptr);
   EXPECT_TRUE(progress.mark(reports::RunStepKind::Read)->bitmap().isNull());
   EXPECT_EQ(run->oTemp, nullptr);
-  EXPECT_EQ(dbf::areaOf(run->cResultAlias), nullptr);
+  EXPECT_EQ(dbf::areaOf(run->cMasterAlias), nullptr);
   dict->End();
 }
 
