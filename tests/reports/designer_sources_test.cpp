@@ -9,6 +9,7 @@
 #include "dictionary/tdictqz.h"
 #include "frame/users_state.h"
 #include "reports/designer_columns_dialog.h"
+#include "reports/designer_order.h"
 #include "reports/designer_sources.h"
 #include "reports/report_run.h"
 #include "reports/tinforme.h"
@@ -373,6 +374,143 @@ TEST_F(DesignerSourcesTest, CancellingTheDesignerAfterAddingRelatedFieldsLeavesT
   closeReports();
   EXPECT_EQ(rowsOf("Columnas", {"IDCOL", "TITULO"}), before);
   EXPECT_TRUE(column("Recol", "IDCOL").empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerSourcesTest, AddColumnaTakesMasterAndRelatedFieldsAndExpressionResultsAndRefusesWhatItMust) {
+  auto dict = openSet();
+  reports::ColumnsWork work = reports::loadColumnsWork("VEN");
+  ASSERT_EQ(work.aColumns.size(), 1u);
+  std::vector<reports::DesignRow> fields;
+  const std::vector<reports::DesignRow> results =
+      reports::CargaExpresiones("VENTAS", "VENTAS", Value("VEN"), false, fields);
+  ASSERT_FALSE(results.empty());
+  std::vector<reports::DesignRow> customers;
+  (void)reports::CargaExpresiones("CLIENTES", "VENTAS", Value("VEN"), false, customers);
+  ASSERT_EQ(customers.size(), 3u);
+  std::vector<std::string> messages;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == reports::kSelectRelationDialog) {
+      run.press(400);  // the first of the two relations to the customers
+      return;
+    }
+    messages.push_back(run.text());
+    run.pressButton(1);
+  });
+  // A field of the master table.
+  const auto amount = reports::AddColumna(work, "VENTAS", "VENTAS", &fields[1], nullptr);
+  ASSERT_TRUE(amount.has_value());
+  EXPECT_EQ(work.aColumns[*amount].number("TIPOCOL"), 1);
+  EXPECT_EQ(work.aColumns[*amount].text("CAMPO"), "Colum2");
+  // A field of another table through a relation, once only.
+  const auto name = reports::AddColumna(work, "VENTAS", "CLIENTES", &customers[1], nullptr);
+  ASSERT_TRUE(name.has_value());
+  EXPECT_EQ(work.aColumns[*name].number("TIPOCOL"), 2);
+  EXPECT_FALSE(reports::AddColumna(work, "VENTAS", "CLIENTES", &customers[1], nullptr).has_value());
+  // An expression result.
+  const auto margin = reports::AddColumna(work, "VENTAS", "VENTAS", nullptr, &results[0]);
+  ASSERT_TRUE(margin.has_value());
+  EXPECT_EQ(work.aColumns[*margin].number("TIPOCOL"), 3);
+  // In debug mode a field not selectable for reports is refused.
+  work.lDebug = true;
+  reports::DesignRow hidden = fields[0];
+  hidden.set("VISIBLE", Value("N"));
+  EXPECT_FALSE(reports::AddColumna(work, "VENTAS", "VENTAS", &hidden, nullptr).has_value());
+  EXPECT_EQ(messages, (std::vector<std::string>{reports::kColumnExistsText, reports::kFieldNotSelectableText}));
+  EXPECT_EQ(work.aColumns.size(), 4u);
+  dict->End();
+}
+
+TEST_F(DesignerSourcesTest, CalcColumnaIsRefusedWithoutColumnsToCalculateWith) {
+  auto dict = openSet();
+  reports::ColumnsWork work = reports::loadColumnsWork("VEN");  // only a text column
+  std::vector<std::string> messages;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    messages.push_back(run.text());
+    run.pressButton(1);
+  });
+  EXPECT_FALSE(reports::CalcColumna(work, std::nullopt, 4, 1));
+  EXPECT_FALSE(reports::CalcColumna(work, std::size_t{0}, 0, 2));  // not a calculated column: nothing to edit
+  EXPECT_EQ(messages, (std::vector<std::string>{reports::kNoCalcColumnsText}));
+  dict->End();
+}
+
+TEST_F(DesignerSourcesTest, AnExpressionIsCheckedOnATableAndEachPartBetweenSlashesCounts) {
+  auto dict = openSet();
+  struct Case {
+    const char* id;
+    const char* expr;
+    bool correct;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "  ", true},
+      {"fields of the table", "INFORME + TITULO", true},
+      {"a name the table does not have", "INFORME + NOHAY", false},
+      {"parts between slashes", "INFORME / TITULO", true},
+      {"one part wrong", "INFORME / NOHAY", false},
+      {"an empty part", "INFORME / ", false},
+      {"a routine that is not registered", "NoRegistrada( INFORME )", false},
+  };
+  for (const Case& c : cases) {
+    auto quiet = acceptAll();
+    seen.clear();
+    EXPECT_EQ(reports::TI_LCHECKEXPRESION(alias(SetTable::Columnas), c.expr, true), c.correct) << c.id;
+    ASSERT_EQ(seen.size(), 1u) << c.id;
+    EXPECT_EQ(seen[0].text, c.correct ? "Expresión correcta" : "Expresión incorrecta") << c.id;
+    EXPECT_EQ(seen[0].title, c.correct ? "Información" : "Atención") << c.id;
+    seen.clear();
+    EXPECT_EQ(reports::TI_LCHECKEXPRESION(alias(SetTable::Columnas), c.expr, false), c.correct) << c.id;
+    EXPECT_TRUE(seen.empty()) << c.id;
+  }
+  dict->End();
+}
+
+TEST_F(DesignerSourcesTest, WorkCopiesOfADictionaryTableGoBackOverTheirRows) {
+  addRows("Columnas", {{{"INFORME", Value("OTRO")}, {"IDCOL", Value(1)}, {"TITULO", Value("Ajena")}}});
+  auto dict = openSet();
+  const std::string columnas = alias(SetTable::Columnas);
+  std::vector<reports::DesignRow> work = reports::TI_MASTERTOTEMP(columnas, "INFORME", Value("ven"));
+  ASSERT_EQ(work.size(), 1u);
+  EXPECT_EQ(work[0].text("TITULO"), "Cliente");
+  EXPECT_TRUE(reports::TI_MASTERTOTEMP(columnas, "INFORME", Value("VEN"), "IDCOL", Value(2)).empty());
+  work[0].set("TITULO", Value("Cliente nuevo"));
+  reports::DesignRow second = work[0];
+  second.set("IDCOL", Value(2));
+  work.push_back(second);
+  ASSERT_TRUE(reports::TI_TEMPTOMASTER(columnas, work, "INFORME", Value("VEN")));
+  dict->End();
+  EXPECT_EQ(rowsOf("Columnas", {"INFORME", "IDCOL", "TITULO"}),
+            (std::vector<std::string>{"OTRO|1|Ajena", "VEN|1|Cliente nuevo", "VEN|2|Cliente nuevo"}));
+}
+
+TEST_F(DesignerSourcesTest, TheCodedValuesOfAFieldAndTheDeleteOfAnInitialFunction) {
+  addRows("CampoRes", {{{"TABLA", Value("VENTAS")}, {"CAMPO", Value("ESTADO")}, {"VALOR", Value("P")},
+                        {"RESULTA", Value("Pendiente")}},
+                       {{"TABLA", Value("OTRA")}, {"CAMPO", Value("ESTADO")}, {"VALOR", Value("X")},
+                        {"RESULTA", Value("Ajeno")}},
+                       {{"TABLA", Value("VENTAS")}, {"CAMPO", Value("ESTADO")}, {"VALOR", Value("C")},
+                        {"RESULTA", Value("Cobrado")}}});
+  auto dict = openSet();
+  EXPECT_EQ(reports::ARESULTA(alias(SetTable::CampoRes), "VENTAS", "ESTADO"),
+            (std::vector<std::string>{"Pendiente", "Cobrado"}));
+  EXPECT_TRUE(reports::ARESULTA(alias(SetTable::CampoRes), "VENTAS", "IMPORTE").empty());
+  std::vector<reports::InitialRow> rows = {{1, "PRIMERA", ""}, {2, "SEGUNDA", ""}};
+  {
+    auto no = answerWith([](gui::ModalRun& run) { run.pressButton(2); });
+    EXPECT_FALSE(reports::DelInicial(rows, 0));
+  }
+  EXPECT_EQ(rows.size(), 2u);
+  {
+    auto yes = acceptAll();
+    EXPECT_TRUE(reports::DelInicial(rows, 0));
+    EXPECT_FALSE(reports::DelInicial(rows, 5));
+  }
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].cFuncion, "SEGUNDA");
+  dict->End();
 }
 
 }  // namespace
