@@ -665,6 +665,7 @@ struct LiveColumn {
   char cType = 'C';    // the result field's type
   int nIntDigits = 0;  // integer digits a number may have
   double nLimit = 1;   // the first number too large for them (10 to the nIntDigits)
+  double nCalcLimit = 1;  // kinds 4 and 5: the first result too large (ANCHOMAX - DECIMAL - 1 digits)
   int nSourcePos = 0;  // kinds 1 and 7: the master field
   std::shared_ptr<expr::Expression> search;  // kinds 2 and 8: the start of the chain
   std::vector<std::pair<ChainStep, std::shared_ptr<expr::Expression>>> steps;
@@ -677,7 +678,6 @@ struct LiveColumn {
   base::Value aDbfs, aTablas;                       // kinds 3 and 6: the expression's environment
 };
 
-bool tooLarge(double value, int nIntDigits) { return std::fabs(value) >= std::pow(10.0, nIntDigits); }
 bool tooLarge(double value, double nLimit) { return std::fabs(value) >= nLimit; }
 
 }  // namespace
@@ -1004,6 +1004,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     l.cType = result->fieldType(l.nResultPos);
     l.nIntDigits = c.nDecimal > 0 ? 20 - c.nDecimal - 1 : std::max(c.nAnchoMax, 1);
     l.nLimit = std::pow(10.0, l.nIntDigits);
+    l.nCalcLimit = std::pow(10.0, std::max(c.nAnchoMax - c.nDecimal - 1, 1));
     if (l.calc)
       for (const RunColumn& other : columns)
         if (!TI_LDELETE(c.cDatos, other.cCampo)) l.operands.push_back(result->fieldPos(other.cCampo));
@@ -1230,13 +1231,14 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       }
       if (l.cType == 'C' && static_cast<int>(v.text().size()) > l.column->nAnchoMax)
         v = base::Value(v.text().substr(0, static_cast<std::size_t>(std::max(l.column->nAnchoMax, 0))));
-      record[i] = v;
+      record[i] = std::move(v);
     }
     if (CheckCondicion(ends, 'D', valueOf)) break;
     if (!CheckCondicion(filters, 'C', valueOf) || !CheckCondicion(extra, 'C', extraValueOf)) continue;
     const std::size_t row = kept.add();
     for (std::size_t i = 0; i < live.size(); ++i) {
-      if (live[i].nResultPos <= 0) continue;
+      // A calculated column is written once it is calculated.
+      if (live[i].nResultPos <= 0 || live[i].calc) continue;
       if (overflow[i]) {
         (void)kept.putOverflow(row, live[i].nResultPos - 1);
         ++run->nOverflow;
@@ -1265,7 +1267,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         base::Value v;
         if (unknown || !l.calc->tryEval(host, v) || !v.isNumber()) v = base::Value(0);
         if (!fitsType(v, l.cType)) v = blankOf(l.cType);
-        if (unknown || (v.isNumber() && tooLarge(v.number(), std::max(l.column->nAnchoMax - l.column->nDecimal - 1, 1)))) {
+        if (unknown || (v.isNumber() && tooLarge(v.number(), l.nCalcLimit))) {
           if (l.cType != 'N' || !kept.putOverflow(row, index)) (void)kept.put(row, index, blankOf(l.cType));
           ++run->nOverflow;
           continue;

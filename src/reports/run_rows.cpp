@@ -96,6 +96,7 @@ std::vector<std::size_t> KeptRows::sortedOrder(const std::vector<int>& keyFields
   // One number per row and key: the value itself for numbers and logicals (+infinity for the
   // overflow marker, after every number), the rank among the distinct texts for texts and dates.
   std::vector<double> keys(nRows_ * nKeys);
+  std::size_t firstRanks = 0;  // a first key of texts or dates: how many ranks it has (0: another key)
   base::Value v;
   for (std::size_t k = 0; k < nKeys; ++k) {
     const int index = keyFields[k];
@@ -158,6 +159,47 @@ std::vector<std::size_t> KeptRows::sortedOrder(const std::vector<int>& keyFields
       rank[byRank[i]] = current;
     }
     for (std::size_t r = 0; r < nRows_; ++r) keys[r * nKeys + k] = rank[idOf[r]];
+    if (k == 0) firstRanks = distinct.empty() ? 0 : static_cast<std::size_t>(current) + 1;
+  }
+  // Up to three keys (every sort a report defines: a group key and a few columns) the keys travel
+  // with the row number through the sort: it reads neighbours in memory instead of jumping from row
+  // to row through the key table.
+  if (nKeys <= 3 && nRows_ <= std::numeric_limits<std::uint32_t>::max()) {
+    struct Entry {
+      double k[3];
+      std::uint32_t row;
+    };
+    std::vector<Entry> entries(nRows_);
+    for (std::size_t r = 0; r < nRows_; ++r) {
+      Entry& e = entries[r];
+      for (std::size_t k = 0; k < 3; ++k) e.k[k] = k < nKeys ? keys[r * nKeys + k] : 0.0;
+      e.row = static_cast<std::uint32_t>(r);
+    }
+    std::vector<double>().swap(keys);
+    auto before = [](const Entry& a, const Entry& b) {
+      if (a.k[0] != b.k[0]) return a.k[0] < b.k[0];
+      if (a.k[1] != b.k[1]) return a.k[1] < b.k[1];
+      if (a.k[2] != b.k[2]) return a.k[2] < b.k[2];
+      return a.row < b.row;
+    };
+    if (firstRanks > 0 && firstRanks <= nRows_ / 2) {
+      // A group key of texts: the rows go to one bucket per rank (counting sort, row order kept),
+      // and only each bucket is sorted, small enough to stay in the processor's cache.
+      std::vector<std::size_t> start(firstRanks + 1, 0);
+      for (const Entry& e : entries) ++start[static_cast<std::size_t>(e.k[0]) + 1];
+      for (std::size_t i = 1; i <= firstRanks; ++i) start[i] += start[i - 1];
+      std::vector<Entry> bucketed(nRows_);
+      std::vector<std::size_t> next(start.begin(), start.end() - 1);
+      for (const Entry& e : entries) bucketed[next[static_cast<std::size_t>(e.k[0])]++] = e;
+      entries.swap(bucketed);
+      for (std::size_t i = 0; i < firstRanks; ++i)
+        std::sort(entries.begin() + static_cast<std::ptrdiff_t>(start[i]),
+                  entries.begin() + static_cast<std::ptrdiff_t>(start[i + 1]), before);
+    } else {
+      std::sort(entries.begin(), entries.end(), before);
+    }
+    for (std::size_t r = 0; r < nRows_; ++r) order[r] = entries[r].row;
+    return order;
   }
   std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
     const double* a = keys.data() + x * nKeys;
@@ -176,7 +218,11 @@ bool KeptRows::writeTo(dbf::WorkArea& result, const std::vector<std::size_t>& or
   if (table.header().recordLength != length_) return false;
   base::Value text;
   const std::size_t n = order.empty() ? nRows_ : order.size();
+  // In sorted order the rows are read far apart from one another: each one is asked for from memory
+  // a few rows ahead, so that it is at hand when its turn comes.
+  constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < n; ++i) {
+    if (!order.empty() && i + kAhead < n && order[i + kAhead] < nRows_) __builtin_prefetch(image(order[i + kAhead]));
     const std::size_t row = order.empty() ? i : order[i];
     // Each row is already the record the table stores (overflow markers included): it goes in whole.
     if (row >= nRows_ || !result.appendRecord(std::string_view(image(row), length_))) return false;

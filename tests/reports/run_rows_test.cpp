@@ -2,7 +2,9 @@
 // value with the overflow marker last, and the rows reach the result table whole, in their order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/settings.h"
@@ -71,6 +73,34 @@ TEST_F(KeptRowsTest, RowsSortByTheirValuesAndReachTheTableWhole) {
       EXPECT_EQ(area->fieldGet(2).number(), in.number);
     }
   }
+}
+
+// Many rows over few texts: the rows are bucketed by the text and each bucket sorted; the order is the
+// one of a plain stable sort by (text, number), ties in row order.
+TEST_F(KeptRowsTest, ManyRowsOverFewTextsSortAsAPlainStableSortWould) {
+  reports::KeptRows rows(*area);
+  const std::vector<std::string> texts = {"b", "A", "a ", "c", ""};
+  const std::vector<int> rankOf = {2, 1, 1, 3, 0};  // "", then "A" and "a " tied, "B", "C"
+  std::vector<std::pair<int, double>> keys;
+  unsigned seed = 7;
+  for (int i = 0; i < 300; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const std::size_t t = (seed >> 8) % texts.size();
+    const double number = static_cast<double>(static_cast<int>((seed >> 12) % 41) - 20) / 4;
+    const std::size_t row = rows.add();
+    ASSERT_TRUE(rows.put(row, 0, Value(texts[t])));
+    ASSERT_TRUE(rows.put(row, 1, Value(number)));
+    keys.emplace_back(rankOf[t], number);
+  }
+  std::vector<std::size_t> expected(keys.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+  std::stable_sort(expected.begin(), expected.end(), [&](std::size_t x, std::size_t y) { return keys[x] < keys[y]; });
+  EXPECT_EQ(rows.sortedOrder({0, 1}), expected);
+  // The same rows by the number alone, then by the text (no buckets: the first key is a number).
+  std::stable_sort(expected.begin(), expected.end(), [&](std::size_t x, std::size_t y) {
+    return std::make_pair(keys[x].second, keys[x].first) < std::make_pair(keys[y].second, keys[y].first);
+  });
+  EXPECT_EQ(rows.sortedOrder({1, 0}), expected);
 }
 
 }  // namespace
