@@ -818,6 +818,51 @@ std::string sortExpression(const ReportRun& run, const std::vector<const RunColu
   return out;
 }
 
+std::vector<std::size_t> OrderInforme(ReportRun& run, const KeptRows& kept, dbf::WorkArea& result,
+                                      const std::vector<RunColumn>& aColumns, const std::vector<RunCondition>& aGroups,
+                                      const std::vector<RunCondition>& aSorts, const InitialRequests& requests) {
+  // The cumulative key of each level, then the sort columns.
+  std::vector<const RunColumn*> keyColumns;
+  bool sortable = InsGrupos(run, aGroups, aColumns);
+  for (const RunCondition& g : aGroups)
+    for (const std::string& name : splitNames(g.cCampo))
+      if (const RunColumn* c = columnNamed(aColumns, name)) keyColumns.push_back(c);
+  const std::size_t groupKeys = keyColumns.size();
+  std::vector<std::string> sortNames = requests.aExtraSorts;
+  if (!requests.lReplaceSort)
+    for (const RunCondition& s : aSorts) sortNames.push_back(s.cCampo);
+  for (const std::string& name : sortNames) {
+    const RunColumn* c = columnNamed(aColumns, name);
+    if (c == nullptr) {
+      sortable = false;
+      continue;
+    }
+    keyColumns.push_back(c);
+  }
+  run.cIndice = sortExpression(run, std::vector<const RunColumn*>(keyColumns.begin() + static_cast<std::ptrdiff_t>(groupKeys),
+                                                                   keyColumns.end()));
+  std::vector<std::size_t> order;
+  if (!sortable || keyColumns.empty() || kept.size() < 2) return order;
+  // Sorted by the values themselves, so negative numbers come before positive ones (a key built
+  // with Str() would put -5 after -10), and a value stored as the overflow marker after every
+  // number; only row numbers move.
+  std::vector<int> positions;
+  for (const RunColumn* c : keyColumns) positions.push_back(result.fieldPos(c->cCampo) - 1);
+  order = kept.sortedOrder(positions);
+  run.lOrden = true;
+  if (run.cDesde.empty()) {
+    // The first key of the first and last rows; a value too wide for its column shows as stored.
+    auto keyText = [&](std::size_t row) {
+      const int first = positions[0];
+      if (kept.isOverflow(row, first)) return std::string(static_cast<std::size_t>(kept.field(first).length), '*');
+      return valueText(kept.get(row, first));
+    };
+    run.cDesde = keyText(order.front());
+    run.cHasta = keyText(order.back());
+  }
+  return order;
+}
+
 std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& options) {
   auto run = std::make_unique<ReportRun>();
   run->status = RunStatusKind::Failed;
@@ -958,8 +1003,6 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     }
   }
   std::optional<bool> euros = requests.lEuros;
-  const std::vector<std::string>& extraSorts = requests.aExtraSorts;
-  const bool replaceSort = requests.lReplaceSort;
 
   // Without initial functions nor a choice made, a report with amounts in a currency asks how to
   // show them; cancelling ends the run.
@@ -1277,45 +1320,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     }
   }
 
-  // OrderInforme(): groups and sort: the cumulative key of each level, then the sort columns.
-  std::vector<const RunColumn*> keyColumns;
-  bool sortable = InsGrupos(*run, groups, columns);
-  for (const RunCondition& g : groups)
-    for (const std::string& name : splitNames(g.cCampo))
-      if (const RunColumn* c = columnNamed(columns, name)) keyColumns.push_back(c);
-  std::vector<RunCondition> sortRows;
-  for (const std::string& name : extraSorts) {
-    RunCondition r;
-    r.cCampo = name;
-    sortRows.push_back(r);
-  }
-  if (!replaceSort) sortRows.insert(sortRows.end(), sorts.begin(), sorts.end());
-  for (const RunCondition& s : sortRows) {
-    const RunColumn* c = columnNamed(columns, s.cCampo);
-    if (c == nullptr) {
-      sortable = false;
-      continue;
-    }
-    keyColumns.push_back(c);
-  }
-  std::vector<std::size_t> order;
-  if (sortable && !keyColumns.empty() && run->nKept > 1) {
-    // Sorted by the values themselves, so negative numbers come before positive ones (a key built
-    // with Str() would put -5 after -10), and a value stored as the overflow marker after every
-    // number; only row numbers move.
-    std::vector<int> positions;
-    for (const RunColumn* c : keyColumns) positions.push_back(result->fieldPos(c->cCampo) - 1);
-    order = kept.sortedOrder(positions);
-    run->lOrden = true;
-    // The first key of the first and last rows; a value too wide for its column shows as stored.
-    auto keyText = [&](std::size_t row) {
-      const int first = positions[0];
-      if (kept.isOverflow(row, first)) return std::string(static_cast<std::size_t>(kept.field(first).length), '*');
-      return valueText(kept.get(row, first));
-    };
-    run->cDesde = keyText(order.front());
-    run->cHasta = keyText(order.back());
-  }
+  const std::vector<std::size_t> order = OrderInforme(*run, kept, *result, columns, groups, sorts, requests);
   // The rows go to the result table once, in their order.
   if (!kept.writeTo(*result, order) || !result->table().flush()) {
     run->End();

@@ -19,6 +19,9 @@
 
 #include "base/value.h"
 
+namespace dbf {
+class WorkArea;
+}
 namespace dictionary {
 class TTEmporal;
 }
@@ -197,6 +200,7 @@ class ReportRun {
   std::vector<std::string> aColGrupo;             // result fields that are part of a group key
   std::vector<std::string> aColImprG;             // result fields printed in group headers
   std::vector<std::string> aPrimera;              // per level: its first header column ("" none)
+  std::string cIndice;                            // the text of the run's order (sortExpression)
 
   // CloseInforme(): closes the data tables and the view an initial function handed over.
   void CloseInforme();
@@ -235,6 +239,18 @@ struct InitialRequests {
 // currency choice; 7 the conditions text; 8 grouped (lTotaliza); 9 the first page number.
 bool EvalInicial(const base::Value& aAnswer, const std::vector<RunColumn>& aColumns, ReportRun& run,
                  InitialRequests& requests);
+
+class KeptRows;
+// OrderInforme(): the groups prepared (InsGrupos) and the order of the kept rows: the group keys, then
+// the run's own sort columns and, unless an initial function replaced it, the report's sort. Rows
+// are ordered by the values (numbers by value, negatives first; the overflow marker after every
+// number; texts trimmed and in upper case by the collation), ties in reading order; cIndice keeps the
+// order's text. When the result is sorted and cDesde is empty, cDesde and cHasta take the first key of
+// the first and last rows. An empty answer: the rows stay in reading order (nothing to sort, or a key
+// naming no column of the report).
+std::vector<std::size_t> OrderInforme(ReportRun& run, const KeptRows& kept, dbf::WorkArea& result,
+                                      const std::vector<RunColumn>& aColumns, const std::vector<RunCondition>& aGroups,
+                                      const std::vector<RunCondition>& aSorts, const InitialRequests& requests);
 
 // RunInforme(): runs report cCode of the open dictionary set into its result table. Messages: the
 // user's level "0" (kRunDeniedText), a report without columns, data tables that do not open (the

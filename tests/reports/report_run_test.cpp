@@ -166,6 +166,8 @@ TEST_F(ReportRunTest, TheResultHoldsEveryColumnGroupedAndSortedByValue) {
   EXPECT_EQ(result(*run, "Colum7"), (std::vector<std::string>{"-10.00", "-5.00", "20.00", "50.00", "*", "8.00"}));
   EXPECT_EQ(run->nOverflow, 1u);
   EXPECT_EQ(run->acEjectFor, (std::vector<std::string>{"Upper( Colum1 ) "}));
+  EXPECT_EQ(run->cIndice, "Upper( Colum1 )  + Str( Colum3)");
+  EXPECT_EQ(run->aColGrupo, (std::vector<std::string>{"Colum1"}));
   EXPECT_TRUE(run->lOrden);
   EXPECT_EQ(run->cDesde, "C01");
   EXPECT_EQ(run->cHasta, "C09");
@@ -180,6 +182,33 @@ TEST_F(ReportRunTest, TheResultHoldsEveryColumnGroupedAndSortedByValue) {
   EXPECT_GT(before, 0u);
   run->End();
   EXPECT_EQ(scratchFiles(), 0u);
+}
+
+// The value a printed column shows for the current row of the result, and the value it adds to totals.
+TEST_F(ReportRunTest, BuildColumnaGivesTheCellsAndTheTotalsOfTheResult) {
+  addConditions({{"A", "A", 1, "Colum3", 1, "", "N"}});
+  auto quiet = acceptAll();
+  auto run = runReport();
+  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  dbf::WorkArea* a = dbf::areaOf(run->cMasterAlias);
+  ASSERT_NE(a, nullptr);
+  const int totaliza = a->fieldPos("lTotaliza");
+  // Sorted by amount: the rows hold -10, -5, 7.5, 20, 50 and 1200 (Colum7 of 1200 overflows).
+  ASSERT_TRUE(a->goTo(6));
+  reports::BuildColumnData name{run->cMasterAlias, a->fieldPos("Colum2"), 3, totaliza, false};
+  reports::BuildColumnData small{run->cMasterAlias, a->fieldPos("Colum7"), 3, totaliza, false};
+  reports::BuildColumnData amount{run->cMasterAlias, a->fieldPos("Colum3"), 10, totaliza, true};
+  EXPECT_EQ(reports::BuildColumna(name, false).text(), "Gam");  // a text cut to the width
+  EXPECT_EQ(reports::BuildColumna(small, false).text(), "*");   // the overflow marker
+  EXPECT_EQ(reports::BuildColumna(amount, false).number(), 1200);
+  // A grouped run counts only the rows marked for totals: this one is not.
+  EXPECT_EQ(reports::BuildColumna(amount, true).number(), 0);
+  ASSERT_TRUE(a->fieldPut(totaliza, Value(true)));
+  EXPECT_EQ(reports::BuildColumna(amount, true).number(), 1200);
+  amount.lAgrupado = false;
+  ASSERT_TRUE(a->fieldPut(totaliza, Value(false)));
+  EXPECT_EQ(reports::BuildColumna(amount, true).number(), 1200);
+  run->End();
 }
 
 // A value stored as the overflow marker sorts after every number (its size is only known to be
