@@ -211,6 +211,52 @@ TEST_F(ReportPrintTest, AGroupedRunWrittenToATextFile) {
   r->End();
 }
 
+// A grouping that prints columns in its header shows them on their lines, after its text, in place
+// of the key.
+TEST_F(ReportPrintTest, AGroupHeaderShowsItsColumnsOnTheirLines) {
+  // The header shows the first amount of each customer; the column itself is not printed.
+  Fields first = column(3, "Primero", "N", 10, 2, "IMPORTE", "D", false, "");
+  for (auto& [name, value] : first)
+    if (name == "IMPRIMIR") value = Value(false);
+  addRows("Columnas", {first});
+  {
+    auto quiet = acceptAll();
+    auto set = dictionary::TDictQZ::New(dir());
+    dictionary::dictionaryClassData().lShowWindow = false;
+    ASSERT_TRUE(set->Activate());
+    dbf::WorkArea* c = dbf::areaOf(dictionary::TDictQZ::alias(dictionary::SetTable::Condicio));
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->goTop());
+    ASSERT_TRUE(c->rLock(c->recNo(), true));
+    ASSERT_TRUE(c->fieldPut("IMPRIME", Value("Colum3")));
+    ASSERT_TRUE(c->fieldPut("VALOR", Value("1")));
+    (void)c->unlock();
+    ASSERT_TRUE(c->commit());
+    set->End();
+  }
+  auto r = run();
+  ASSERT_EQ(r->status, reports::RunStatusKind::Done);
+  ASSERT_EQ(r->aLineaGrupo.size(), 1u);
+  ASSERT_EQ(r->aLineaGrupo[0].size(), 1u);
+  EXPECT_EQ(r->aLineaGrupo[0][0].cExpr, "Str( Colum3 )");
+  EXPECT_EQ(r->aColImprG, (std::vector<std::string>{"Colum3"}));
+  reports::ReportDestination d;
+  d.lOk = true;
+  d.nDestino = reports::kDestFile;
+  d.cFileDst = path("Cabecera.txt");
+  const reports::PrintedReport printed = reports::ReportInforme(*r, "VEN", d, {});
+  EXPECT_TRUE(printed.lOk);
+  const std::string bytes = fixtures::readBytes(path("Cabecera.txt"));
+  std::string all;
+  for (std::size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2)
+    all += base::rTrim(bytes.substr(at, end - at)) + "|";
+  // The header text, then Str() of the customer's first amount.
+  EXPECT_NE(all.find("|    Cliente         -5|    C01          -5.00|"), std::string::npos) << all;
+  EXPECT_NE(all.find("|    Cliente       1200|    C03        1200.00|"), std::string::npos) << all;
+  EXPECT_EQ(all.find("Cliente C0"), std::string::npos) << all;
+  r->End();
+}
+
 // A value too wide for its column is stored as the overflow marker and prints as asterisks; so do a
 // column calculated from it and every total that takes it, while the other groups' totals stay.
 TEST_F(ReportPrintTest, AValueTooWideForItsColumnPrintsAsAsterisksAndSoDoTheTotalsThatTakeIt) {
