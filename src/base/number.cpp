@@ -462,32 +462,43 @@ double clampToField(double value, int width, int decimals) {
   return r == 0 ? 0.0 : r;
 }
 
-std::string fieldText(double value, int width, int decimals) {
+bool fieldTextInto(double value, int width, int decimals, char* out) {
   const FieldShape f = shapeOf(width, decimals);
   if (std::isnan(value)) value = 0.0;
   // The fast path of the common value (below 4e15 once scaled, not near a half): the rounded digits
   // come from one integer, as roundHalfAway() takes them, without the shortest decimal text. Below
   // 2^52 the scaled integer has at most 16 digits, so the 16 significant digits of Str never cut it.
   std::uint64_t scaled;
-  if (std::isfinite(value) && roundScaled(value, f.decimals, scaled)) {
-    const bool zero = scaled == 0;  // no "-" before a value that rounds to zero
-    char buf[48];
-    char* end = buf + sizeof buf;
-    char* first = end;
-    for (int i = 0; i < f.decimals; ++i) {
-      *--first = static_cast<char>('0' + scaled % 10);
-      scaled /= 10;
-    }
-    if (f.decimals > 0) *--first = '.';
-    first = writeDigits(scaled, first);
-    if (value < 0 && !zero) *--first = '-';
-    const std::size_t len = static_cast<std::size_t>(end - first);
-    if (len <= static_cast<std::size_t>(f.width)) {
-      std::string out(static_cast<std::size_t>(f.width) - len, ' ');
-      out.append(first, len);
-      return out;
-    }
-    return limitText(f, std::signbit(value));
+  if (!std::isfinite(value) || !roundScaled(value, f.decimals, scaled)) return false;
+  const bool zero = scaled == 0;  // no "-" before a value that rounds to zero
+  char buf[48];
+  char* end = buf + sizeof buf;
+  char* first = end;
+  for (int i = 0; i < f.decimals; ++i) {
+    *--first = static_cast<char>('0' + scaled % 10);
+    scaled /= 10;
+  }
+  if (f.decimals > 0) *--first = '.';
+  first = writeDigits(scaled, first);
+  if (value < 0 && !zero) *--first = '-';
+  const std::size_t len = static_cast<std::size_t>(end - first);
+  const std::size_t w = static_cast<std::size_t>(f.width);
+  if (len > w) {
+    const std::string limit = limitText(f, std::signbit(value));
+    std::memcpy(out, limit.data(), w);
+    return true;
+  }
+  std::memset(out, ' ', w - len);
+  std::memcpy(out + (w - len), first, len);
+  return true;
+}
+
+std::string fieldText(double value, int width, int decimals) {
+  const FieldShape f = shapeOf(width, decimals);
+  if (std::isnan(value)) value = 0.0;
+  {
+    std::string fast(static_cast<std::size_t>(f.width), ' ');
+    if (fieldTextInto(value, width, decimals, fast.data())) return fast;
   }
   DecimalDigits d;
   if (std::isfinite(value)) {

@@ -83,5 +83,8 @@ double clampToField(double value, int width, int decimals);
 // Like Str, at most kStrDigits significant digits; the integer form is written exactly.
 std::string fieldText(double value, int width, int decimals);
 std::string fieldTextOfInteger(std::int64_t value, int width, int decimals);
+// fieldText() written into out[0 .. width) without building a text, for the common value whose
+// rounded digits one scaled integer decides; false (out untouched) when fieldText() must be asked.
+[[nodiscard]] bool fieldTextInto(double value, int width, int decimals, char* out);
 
 }  // namespace base

@@ -129,6 +129,9 @@ bool encodeField(const Field& field, const base::Value& value, char* bytes) {
     case FieldCodecKind::Numeric: {
       if (!value.isNumber()) return false;
       // A number in its integer form is written digit for digit (no double holds 123456789012345678).
+      if (!value.isInteger() && field.length >= 1 &&
+          base::fieldTextInto(value.number(), field.length, field.decimals, bytes))
+        return true;
       const std::string text = value.isInteger()
                                    ? base::fieldTextOfInteger(value.integer(), field.length, field.decimals)
                                    : base::fieldText(value.number(), field.length, field.decimals);
