@@ -462,7 +462,7 @@ void InsCondicion(std::vector<RunCondition>& aRows, RunCondition row) {
 // =============================================================================================
 
 std::optional<std::string> TI_EXPTON(std::string_view cExpr, const std::vector<RunColumn>& aColumns,
-                                     std::string* cUnknown) {
+                                     std::string* cUnknown, bool lSafe, const std::map<std::string, std::string>& aMasks) {
   std::string out;
   std::size_t i = 0;
   const std::string text(cExpr);
@@ -482,7 +482,19 @@ std::optional<std::string> TI_EXPTON(std::string_view cExpr, const std::vector<R
       if (cUnknown) *cUnknown = name;
       return std::nullopt;
     }
-    out += column->cTipo == "C" ? "Val( " + name + ")" : name;
+    if (column->cTipo != "C") {
+      out += name;
+    } else if (!lSafe) {
+      out += "Val( " + name + ")";
+    } else {
+      const auto mask = aMasks.find(base::upper(column->cCampo));
+      const std::string picture = mask == aMasks.end() ? std::string() : base::allTrim(mask->second);
+      const char quote = picture.find('\'') == std::string::npos ? '\'' : '"';
+      if (!picture.empty() && picture.find(quote) == std::string::npos)
+        out += "Val( _uS( Transform( " + name + " , " + quote + picture + quote + " ) ) )";
+      else
+        out += "Val( _uS( " + name + " ) )";
+    }
     i = j;
   }
   return out;
@@ -915,7 +927,11 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     live[i].column = &c;
     if (c.nTipoCol != 4 && c.nTipoCol != 5) continue;
     std::string unknown;
-    const std::optional<std::string> rewritten = TI_EXPTON(c.cDatos, columns, &unknown);
+    // Text columns hold numbers as the expressions wrote them, in Spanish format, through their masks.
+    std::map<std::string, std::string> masks;
+    for (const RunColumn& other : columns)
+      if (!other.cMascara.empty()) masks[base::upper(other.cCampo)] = other.cMascara;
+    const std::optional<std::string> rewritten = TI_EXPTON(c.cDatos, columns, &unknown, true, masks);
     if (!rewritten) {
       const std::string message = "La columna " + c.cTitulo + " usa la columna " + unknown + ", que no existe en este informe.";
       frame::MsgStop(base::Value(message), base::Value(kRunTitle));

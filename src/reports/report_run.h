@@ -109,9 +109,14 @@ bool CheckCondicion(const std::vector<RunCondition>& aRows, char cTipo,
                     const std::function<std::optional<base::Value>(const RunCondition&)>& valueOf);
 
 // TI_EXPTON(): a calculated column's expression with each character column name "ColumN" read as
-// "Val( ColumN)". A name that is not a column of the report is refused: nullopt, cUnknown the name.
+// "Val( ColumN)". In currency-safe mode (lSafe) a character column is read as a number written in
+// Spanish format, "Val( _uS( ColumN ) )", or, when aMasks gives it a mask, through that mask first,
+// "Val( _uS( Transform( ColumN , 'mask' ) ) )"; a mask that holds both kinds of quotes is not
+// applied (its text never becomes part of the expression unquoted). Number columns stay as they are.
+// A name that is not a column of the report is refused: nullopt, cUnknown the name.
 std::optional<std::string> TI_EXPTON(std::string_view cExpr, const std::vector<RunColumn>& aColumns,
-                                     std::string* cUnknown = nullptr);
+                                     std::string* cUnknown = nullptr, bool lSafe = false,
+                                     const std::map<std::string, std::string>& aMasks = {});
 
 // The conditions an initial function's list adds (element 2 of its result), each {expression code,
 // field or result, value or list of values, upper value, operator, link, bracket}, numbered after

@@ -862,4 +862,18 @@ TEST(ReportRunCalculations, ColumnNamesAreCheckedAndTextColumnsReadAsNumbers) {
   EXPECT_EQ(unknown, "Colum2");
 }
 
+TEST(ReportRunCalculations, TheCurrencySafeFormReadsTextsInSpanishFormatThroughTheirMasks) {
+  std::vector<reports::RunColumn> columns(4);
+  const char* types[] = {"C", "C", "N", "C"};
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    columns[i].cCampo = "Colum" + std::to_string(i + 1);
+    columns[i].cTipo = types[i];
+  }
+  const std::map<std::string, std::string> masks = {
+      {"COLUM2", "@E 999,999.99"}, {"COLUM3", "@E 99.99"}, {"COLUM4", "@R \"9'9\""}};
+  EXPECT_EQ(reports::TI_EXPTON("Colum1 + Colum2 * Colum3 - Colum4", columns, nullptr, true, masks),
+            "Val( _uS( Colum1 ) ) + Val( _uS( Transform( Colum2 , '@E 999,999.99' ) ) ) * Colum3 - "
+            "Val( _uS( Colum4 ) )");
+}
+
 }  // namespace
