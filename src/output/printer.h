@@ -32,9 +32,11 @@
 #include "gui/device_context.h"
 #include "gui/font.h"
 #include "gui/geometry.h"
+#include "output/metafile.h"
 #include "output/page_file.h"
 
 #include <QPainter>
+#include <QPageSize>
 #include <QPrinter>
 
 namespace output {
@@ -68,9 +70,33 @@ std::string flagFileName();
 bool FLAGFILE();
 void QZFLAGC();
 
+// SETPRINTDEFAULT(cName): the printer this program's jobs take when they name none, for as long as it
+// runs. The user's default printer of the system is never changed: other programs keep theirs. False
+// (and nothing kept) when no printer of the system has that name; an empty name forgets the choice.
+bool SETPRINTDEFAULT(std::string_view cName);
+// The printer a job takes when it names none: the one chosen by SETPRINTDEFAULT, else the system's
+// default; "" without printers.
+std::string jobDefaultPrinter();
+
+// SETUSER(cCode): the user code of the flag file, as the login keeps it; until it is set, the code of
+// the current user (CCODUSER).
+void SETUSER(std::string_view cCode);
+
+// PRINTSTACK(): appends the routines being run to "Debug2.log" in the current folder, the outermost
+// first, one a line, indented by its level, as name + "(" + line + ")".
+void PRINTSTACK();
+
+// Mapping modes of a printer's drawing calls (the GDI numbers).
+enum class MapModeKind { Pixel = 1, LoMetric = 2, HiMetric = 3, LoInch = 4, HiInch = 5, Twips = 6, Isotropic = 7,
+                         Anisotropic = 8 };
+
 // CALCULANOMBREFILE(base, extension): base + extension when no such file exists or it can be erased,
 // else base + "_1", "_2" ... + extension, the first free one.
 std::string CALCULANOMBREFILE(std::string_view base, std::string_view extension);
+
+class TPrinter;
+// The framework's printer class under the name the system gives it.
+using _TPrinter = TPrinter;
 
 class TPrinter {
  public:
@@ -157,7 +183,47 @@ class TPrinter {
   // {width, height} of the whole sheet in pixels.
   gui::Size GetPhySize() const { return {device_.physical.width(), device_.physical.height()}; }
 
+  // ---- Mapping modes: the units of the drawing calls, kept for every page of the job ----
+  // Pixels with rows down is the default; the metric, inch and twips modes measure rows upwards from
+  // the top of the page, as GDI does, so rows on the page are negative there. Texts stay upright.
+  void SetPixelMode() { setMapMode(MapModeKind::Pixel); }
+  void SetTwipsMode() { setMapMode(MapModeKind::Twips); }
+  void SetLoInchMode() { setMapMode(MapModeKind::LoInch); }
+  void SetHiInchMode() { setMapMode(MapModeKind::HiInch); }
+  void SetLoMetricMode() { setMapMode(MapModeKind::LoMetric); }
+  void SetHiMetricMode() { setMapMode(MapModeKind::HiMetric); }
+  // The scale of the window and viewport extents; isotropic keeps one scale on both axes (the smaller).
+  void SetIsotropicMode() { setMapMode(MapModeKind::Isotropic); }
+  void SetAnisotropicMode() { setMapMode(MapModeKind::Anisotropic); }
+  // Only in the isotropic and anisotropic modes; a 0 is refused.
+  void SetWindowExt(int nUnitsWidth, int nUnitsHeight);
+  void SetViewPortExt(int nWidth, int nHeight);
+  MapModeKind mapMode() const { return nMapMode_; }
+
   // ---- Settings ----
+  // DraftMode(lOn): print quality draft (or back to normal) for the pages still to be printed.
+  void DraftMode(bool lOn = true);
+  bool isDraft() const { return lDraft_; }
+  // SetPage(nPaper): the sheet by its Windows paper number (9 A4, 1 Letter, 5 Legal, 8 A3, 11 A5 ...);
+  // SetSize(nWidth, nHeight): a sheet of that size in tenths of millimetres. Both keep the orientation
+  // and rebuild the device; an unknown paper number or a size of 0 changes nothing (false).
+  bool SetPage(int nPaper);
+  bool SetSize(int nWidth, int nHeight);
+  // SetBin(nBin): the paper source by its Windows number (1 upper, 2 lower, 3 middle, 4 manual,
+  // 5 envelope, 6 manual envelope, 7 automatic, 8 tractor, 9 small, 10 large, 11 large capacity,
+  // 14 cassette, 15 form source). Answers false for another number.
+  bool SetBin(int nBin);
+  int bin() const { return nBin_; }
+  // ResetDC(): reads the printer's page anew after its settings changed, for the pages to come.
+  void ResetDC();
+  // ImportWMF(cFile): plays a page file on the current page, stretched over the printable area; false
+  // when there is no page or the file is not a page file. Our page files carry their own size, so the
+  // placeable flag of the old metafiles changes nothing.
+  bool ImportWMF(std::string_view cFile, bool lPlaceable = true);
+  // ImportRAW(cFile): hands the file's bytes to the printer untouched (printer-language data), as a
+  // print job of its own. False on the virtual device, or when the file or the print service fails.
+  bool ImportRAW(std::string_view cFile);
+
   int GetOrientation() const { return device_.landscape ? 2 : 1; }
   void SetLandscape();
   void SetPortrait();
@@ -176,8 +242,11 @@ class TPrinter {
 
   // ---- State ----
   // The drawing context of the page being drawn; nullptr outside a page.
-  gui::DeviceContext* hDCOut() { return dc_.get(); }
+  gui::DeviceContext* hDCOut() { return page_ ? &page_->dc() : nullptr; }
   const PrinterDevice& device() const { return device_; }
+  // The printable-area offsets of the printer, pixels.
+  int nXOffset() const { return device_.offsetX; }
+  int nYOffset() const { return device_.offsetY; }
   // The job's page files in page order (aMeta) and their folder (cDir).
   const std::vector<std::string>& pageFiles() const { return aMeta; }
   const std::string& folder() const { return cDir; }
@@ -205,7 +274,7 @@ class TPrinter {
   // Writes the open page to its file; false when it could not be written.
   bool closePage();
   void erasePages(std::vector<std::string>& files);
-  bool pageOpen() const { return recorder_ != nullptr; }
+  bool pageOpen() const { return pageStarted_; }
   const std::string& currentPageFile() const { return pageFile_; }
   // Drops the page being drawn without keeping it.
   void dropPage();
@@ -223,14 +292,22 @@ class TPrinter {
   void sendToPrinter(const PageData& page);
   gui::Point toRowCol(double row, double col, double perRow, double perCol) const;
   void withPen(const gui::Pen* pen, const std::function<void(gui::DeviceContext&)>& draw);
+  void setMapMode(MapModeKind mode);
+  void applyMapMode();
+  void applyPageSize(const QPageSize& size);
   void drawArcShape(int kind, int top, int left, int bottom, int right, int x1, int y1, int x2, int y2,
                     const gui::Pen* pen);
 
   PrinterDevice device_;
   int nCopies_ = 1;
-  std::unique_ptr<PageRecorder> recorder_;
-  std::unique_ptr<gui::DeviceContext> dc_;
+  std::unique_ptr<MetaFileDC> page_;  // the page being drawn (hDCOut); null when it could not be made
+  bool pageStarted_ = false;          // StartPage ran and EndPage not yet
   std::string pageFile_;
+  MapModeKind nMapMode_ = MapModeKind::Pixel;
+  gui::Size windowExt_{1, 1};
+  gui::Size viewportExt_{1, 1};
+  bool lDraft_ = false;
+  int nBin_ = 0;
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<QPainter> printerPainter_;
 };

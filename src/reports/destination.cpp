@@ -28,6 +28,24 @@ ReportDestination settledDestination(ReportDestination d) {
   return d;
 }
 
+void UPDATECONTROLSTATUS(controls::TDialog& oDlg) {
+  // A flag the program never set counts as available.
+  const auto hide = [&](int id) {
+    if (auto w = oDlg.control(id)) w->Hide();
+  };
+  const auto disable = [&](int id) {
+    if (auto w = oDlg.control(id)) w->Disable();
+  };
+  if (!frame::LDEST_FICHERO().value_or(true)) {
+    hide(kDstFile);
+    disable(kDstFileName);
+    disable(kDstFileButton);
+  }
+  if (!frame::LDEST_HTML().value_or(true)) hide(kDstHtml);
+  if (!frame::LDEST_IMPRESORA().value_or(true))
+    for (int id : {kDstNormal, kDstDraft, kDstCopies, kDstShadow, kDstSetup}) disable(id);
+}
+
 ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCategory, std::string_view cTitle,
                                 std::string_view cDlgTitle) {
   ReportDestination dest;
@@ -38,7 +56,6 @@ ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCatego
   // A flag the program never set counts as available.
   const bool printerOk = frame::LDEST_IMPRESORA().value_or(true);
   const bool fileOk = frame::LDEST_FICHERO().value_or(true);
-  const bool htmlOk = frame::LDEST_HTML().value_or(true);
   std::string startFolder = frame::CGETCONFIGPATH(kFileChooserKey);
   if (startFolder.empty()) startFolder = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
 
@@ -109,15 +126,7 @@ ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCatego
       *dlg);
   controls::TButton::ReDefine(401, [d] { d->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
   controls::TButton::ReDefine(402, [] {}, *dlg);
-  dlg->bInit = [&] {
-    // Destinations the program does not offer are hidden or disabled.
-    if (!fileOk) {
-      if (auto w = d->control(kDstFile)) w->Hide();
-    }
-    if (!htmlOk) {
-      if (auto w = d->control(kDstHtml)) w->Hide();
-    }
-  };
+  dlg->bInit = [d] { UPDATECONTROLSTATUS(*d); };
   dlg->Activate(true);
 
   if (!accepted) return dest;

@@ -10,6 +10,10 @@
 
 #include "reports/report_print.h"
 
+namespace controls {
+class TDialog;
+}
+
 namespace reports {
 
 // Controls of dialog 20169.
@@ -36,6 +40,12 @@ inline constexpr const char* kFileChooserKey = "tinforme.ti.seldestino";
 // false when cancelled.
 ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCategory, std::string_view cTitle,
                                 std::string_view cDlgTitle = kDestinationTitle);
+
+// UPDATECONTROLSTATUS(dialog): when dialog 20169 opens, the destinations the program does not offer
+// (the availability flags; an unset flag counts as offered): without the text file its radio item is
+// hidden and the file's get and button disabled; without HTML its radio item is hidden; without the
+// printer the mode, copies, shading and printer set-up are disabled.
+void UPDATECONTROLSTATUS(controls::TDialog& oDlg);
 
 // What the settings become after acceptance: preview only for the printer in normal mode (always for
 // HTML), shading only for the printer in normal mode, the file name only for the text file.

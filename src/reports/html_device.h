@@ -47,6 +47,18 @@ class TQZWebPr : public ReportDevice {
   int GetOrientation() const override { return measure_.GetOrientation(); }
   void SetLandscape() override;
 
+  // SelectFont(font, colour): the writer's entry for the font (looked up or registered); 0 without a
+  // writer.
+  int SelectFont(const gui::Font& oFont, gui::Color nClr);
+  // QZTextOut(row, column, text, pad, font entry): records the trimmed text, measured in the entry's
+  // font; pad 0 keeps the column ("L"), 1 ends the text there ("R"), 2 centres it there ("C"),
+  // another keeps it ("I").
+  void QZTextOut(int nRow, int nCol, std::string_view cText, int nPad, int nFontEntry);
+  // QZLine / QZRectangle(top, left, bottom, right, colour, width, style): a line or a box; the width
+  // in points of the page (pixels / (pixels per inch / 72)).
+  void QZLine(int nTop, int nLeft, int nBottom, int nRight, gui::Color nClr, int nWidth, int nStyle);
+  void QZRectangle(int nTop, int nLeft, int nBottom, int nRight, gui::Color nClr, int nWidth, int nStyle);
+
   output::TQZWeb& web() { return *oQZWeb; }
   std::unique_ptr<output::TQZWeb> releaseWeb() { return std::move(oQZWeb); }
 

@@ -62,7 +62,10 @@ class TQZRCol {
   bool lAcumulada = false;               // prints a running total
   bool lIniGrupo = true;                 // the running total restarts at each group
   std::string cTipoCol = "C";            // "N" number, "H" hours as minutes, else text
+  std::function<int()> bSubTFont;        // subtotal font position (none: aFonts[4])
   int nAnchoCol = 0;                     // start position in characters (0: after the previous column)
+
+  int subtotalFont() const { return bSubTFont ? bSubTFont() : aFonts[3]; }
 
   // Layout and state.
   int nCol = 0;                          // position, device units
@@ -87,7 +90,9 @@ class TQZRGroup {
   TextBlock bGroup;               // key of the current record as text
   std::string cHeader;            // header text
   std::string cFooter = "Total...";
-  int nFont = 1;                  // header and footer font position
+  int nFont = 1;                  // the font position New is given for header and footer
+  std::function<int()> bHeadFont; // header font position (none: nFont)
+  std::function<int()> bFootFont; // footer font position (none: nFont)
   bool lEject = false;
 
   std::vector<double> aTotal;     // per column: the group's running total
@@ -99,6 +104,8 @@ class TQZRGroup {
   bool lNeedStart = false, lHeader = false, lFooter = false;
 
   std::string key() const { return bGroup ? bGroup() : std::string(); }
+  int headFont() const { return bHeadFont ? bHeadFont() : nFont; }
+  int footFont() const { return bFootFont ? bFootFont() : nFont; }
   int Evaluate() { return ++nCounter; }
   bool Check() {
     cOldValue = key();
@@ -133,6 +140,13 @@ class TQZReport {
   // Per group level: the print line of each header text and the header text blocks.
   std::vector<std::vector<int>> aLineGroup;
   std::vector<std::vector<TextBlock>> aHeadGroup;
+  // Each appends one entry; a caller adds a column's entries in column order, a group's in level order.
+  void AddLineCol(int nLine) { aLineCol.push_back(nLine); }
+  void AddColGroup(bool lGroupKey) { aColGroup.push_back(lGroupKey); }
+  void AddLineGroup(std::vector<int> aLines) { aLineGroup.push_back(std::move(aLines)); }
+  void AddHeadGroup(std::vector<TextBlock> aHeads) { aHeadGroup.push_back(std::move(aHeads)); }
+  // The output goes to the HTML recorder (its device is the recorder; the preview step places pages).
+  bool lHTML = false;
 
   // Settings.
   std::string cPageTotal, cGrandTotal;
@@ -302,5 +316,10 @@ bool isOverflowCell(const base::Value& value);
 double numberOfCell(std::string_view cText);
 // TI_NAJUSTE: "I" 0, "D" 1, else 2.
 int TI_NAJUSTE(std::string_view cAjuste);
+// TI_SETAJUSTE: the device's text alignment for the texts that follow: "I" left, "D" right (the
+// column is where the text ends), else centred on the column. Answers the pad code (TI_NAJUSTE).
+int TI_SETAJUSTE(ReportDevice& device, std::string_view cAjuste);
+// TI_NLENMM: the width of a text in a font on the device, in millimetres.
+double TI_NLENMM(const ReportDevice& device, std::string_view cText, const gui::Font& oFont);
 
 }  // namespace reports

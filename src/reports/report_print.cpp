@@ -311,8 +311,8 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
         return text;
       });
       lines.push_back(1);
-      engine.aHeadGroup.push_back(heads);
-      engine.aLineGroup.push_back(lines);
+      engine.AddHeadGroup(std::move(heads));
+      engine.AddLineGroup(std::move(lines));
     }
     engine.AddGroup(std::move(group));
   }
@@ -348,8 +348,8 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
     const auto own = columnFontPositions.find(c.nIdCol);
     column->aFonts = own != columnFontPositions.end() ? own->second : std::vector<int>{1, 2, 4, 3};
     column->lShadow = oDest.lShadow;
-    engine.aLineCol.push_back(c.nLinea);
-    engine.aColGroup.push_back(std::find(groupColumns.begin(), groupColumns.end(), base::upper(c.cCampo)) != groupColumns.end());
+    engine.AddLineCol(c.nLinea);
+    engine.AddColGroup(std::find(groupColumns.begin(), groupColumns.end(), base::upper(c.cCampo)) != groupColumns.end());
     engine.AddColumn(std::move(column));
   }
   if (oProgress) oProgress->attach(engine, engine.device().kind());

@@ -58,6 +58,7 @@ class TQZRFile : public ReportDevice {
     SetHeight(nLines);
   }
   void SetWidth(int nChars) override { nWidth = nChars; }
+  void SetTextAlign(int) override {}
 
   int GetTextWidth(std::string_view cText, const gui::Font&) const override { return static_cast<int>(cText.size()); }
   int GetTextHeight(std::string_view, const gui::Font&) const override { return 1; }
