@@ -11,6 +11,8 @@
 #include "controls/tsay.h"
 #include "frame/config_paths.h"
 #include "frame/startup_settings.h"
+#include "gui/control_widgets.h"
+#include "gui/dialog_window.h"
 #include "gui/modal.h"
 #include "output/printer.h"
 #include "reports/common.h"
@@ -28,21 +30,31 @@ ReportDestination settledDestination(ReportDestination d) {
   return d;
 }
 
-void UPDATECONTROLSTATUS(controls::TDialog& oDlg) {
+DestinationFlags destinationFlags() {
   // A flag the program never set counts as available.
+  return {frame::LDEST_IMPRESORA().value_or(true), frame::LDEST_FICHERO().value_or(true),
+          frame::LDEST_HTML().value_or(true)};
+}
+
+void UPDATECONTROLSTATUS(controls::TDialog& oDlg, const DestinationFlags& flags) {
+  // A radio item belongs to its group's control, so it is hidden on the dialog's own window.
   const auto hide = [&](int id) {
     if (auto w = oDlg.control(id)) w->Hide();
+    else if (gui::DialogWindow* dw = oDlg.dialogWindow())
+      if (gui::ControlWidget* item = dw->control(id)) item->widget()->hide();
   };
   const auto disable = [&](int id) {
     if (auto w = oDlg.control(id)) w->Disable();
+    else if (gui::DialogWindow* dw = oDlg.dialogWindow())
+      if (gui::ControlWidget* item = dw->control(id)) item->widget()->setEnabled(false);
   };
-  if (!frame::LDEST_FICHERO().value_or(true)) {
+  if (!flags.lFile) {
     hide(kDstFile);
     disable(kDstFileName);
     disable(kDstFileButton);
   }
-  if (!frame::LDEST_HTML().value_or(true)) hide(kDstHtml);
-  if (!frame::LDEST_IMPRESORA().value_or(true))
+  if (!flags.lHtml) hide(kDstHtml);
+  if (!flags.lPrinter)
     for (int id : {kDstNormal, kDstDraft, kDstCopies, kDstShadow, kDstSetup}) disable(id);
 }
 
@@ -53,9 +65,9 @@ ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCatego
   // device do not, so the dialog opens either way.
   const bool anyPrinter = LISANYPRINTER() && !output::AGETPRINTERS().empty();
   dest.nDestino = anyPrinter ? kDestPrinter : kDestFile;
-  // A flag the program never set counts as available.
-  const bool printerOk = frame::LDEST_IMPRESORA().value_or(true);
-  const bool fileOk = frame::LDEST_FICHERO().value_or(true);
+  const DestinationFlags flags = destinationFlags();
+  const bool printerOk = flags.lPrinter;
+  const bool fileOk = flags.lFile;
   std::string startFolder = frame::CGETCONFIGPATH(kFileChooserKey);
   if (startFolder.empty()) startFolder = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
 
@@ -126,7 +138,7 @@ ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCatego
       *dlg);
   controls::TButton::ReDefine(401, [d] { d->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
   controls::TButton::ReDefine(402, [] {}, *dlg);
-  dlg->bInit = [d] { UPDATECONTROLSTATUS(*d); };
+  dlg->bInit = [d, flags] { UPDATECONTROLSTATUS(*d, flags); };
   dlg->Activate(true);
 
   if (!accepted) return dest;
