@@ -400,7 +400,7 @@ void TQZReport::Play() {
       for (std::size_t i = 0; i < aColumns.size(); ++i) {
         if (!lSummary || aColGroup[i]) {
           nLineaReg(i);
-          sayData(*aColumns[i], i, static_cast<int>(line), aColGroup[i]);
+          SayData(*aColumns[i], i, static_cast<int>(line), aColGroup[i]);
         }
         if (line == 1) addTotals(i);
       }
@@ -521,7 +521,7 @@ void TQZReport::ColTitle() {
     const int top = nRow;
     for (std::size_t i = 0; i < aColumns.size(); ++i) {
       nLineaReg(i);
-      sayTitle(*aColumns[i], static_cast<int>(t));
+      SayTitle(*aColumns[i], static_cast<int>(t));
     }
     if (nTitleUpLine != 0 && lGridOn) drawGrid(top, nRow - top + tallestTitle());
     nRow += tallestTitle();
@@ -591,7 +591,7 @@ void TQZReport::PageTotal() {
     const int row = nRow;
     for (std::size_t i = 0; i < aColumns.size(); ++i) {
       nLineaReg(i);
-      sayTotal(*aColumns[i]);
+      SayTotal(*aColumns[i]);
     }
     nRow = std::max(nRow, row) + 2 * nStdLineHeight;
   }
@@ -602,7 +602,7 @@ void TQZReport::PageTotal() {
 // The engine: cells
 // =============================================================================================
 
-void TQZReport::sayData(TQZRCol& c, std::size_t i, int nDataLine, bool lGroupKey) {
+void TQZReport::SayData(TQZRCol& c, std::size_t i, int nDataLine, bool lGroupKey) {
   const std::size_t line = static_cast<std::size_t>(nDataLine - 1);
   if (line >= c.aData.size() || !c.aData[line]) return;
   const std::vector<base::Value> extra = line < c.aValues.size() ? c.aValues[line] : std::vector<base::Value>{};
@@ -625,7 +625,7 @@ void TQZReport::sayData(TQZRCol& c, std::size_t i, int nDataLine, bool lGroupKey
   oDevice->Say(nRow, alignedX(c.nCol, c.nWidth, w, c.nPad), text, &f, w, 0, false, 0);
 }
 
-void TQZReport::sayTitle(TQZRCol& c, int nTitleLine) {
+void TQZReport::SayTitle(TQZRCol& c, int nTitleLine) {
   const std::size_t line = static_cast<std::size_t>(nTitleLine - 1);
   if (line >= c.aTitle.size() || !c.aTitle[line]) return;
   const std::string text = base::allTrim(c.aTitle[line]());
@@ -635,7 +635,7 @@ void TQZReport::sayTitle(TQZRCol& c, int nTitleLine) {
   oDevice->Say(nRow, alignedX(c.nCol, c.nWidth, w, c.nPad), text, &f, w, 0, false, 0);
 }
 
-void TQZReport::sayTotal(TQZRCol& c) {
+void TQZReport::SayTotal(TQZRCol& c) {
   if (!c.lTotal) return;
   const std::string text = c.formatValue(c.lTotalOverflow ? base::Value(std::string("*")) : base::Value(c.nTotal),
                                          base::allTrim(c.cTotalPict), 1);

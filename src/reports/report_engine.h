@@ -43,6 +43,7 @@ int alignmentOf(std::string_view cWord, int nOther);
 // Columns
 // =============================================================================================
 
+// A column (the window kit's report column TRColumn with the system's additions).
 class TQZRCol {
  public:
   // What the column prints; the engine fills in the layout (nCol, nWidth, heights) when it lays out.
@@ -227,9 +228,11 @@ class TQZReport {
   void resetGroup(TQZRGroup& group);
   void stabilizeColumn(TQZRCol& column, int nOrder);
   void stabilizeGroup(TQZRGroup& group, int nLevel);
-  void sayData(TQZRCol& column, std::size_t nIndex, int nDataLine, bool lGroupKey);
-  void sayTitle(TQZRCol& column, int nTitleLine);
-  void sayTotal(TQZRCol& column);
+  // A column's cell, title and total (the column's own SayData, SayTitle and SayTotal: they need the
+  // engine's fonts, device and groups, so the engine says them for the column).
+  void SayData(TQZRCol& column, std::size_t nIndex, int nDataLine, bool lGroupKey);
+  void SayTitle(TQZRCol& column, int nTitleLine);
+  void SayTotal(TQZRCol& column);
   void groupTotal(TQZRGroup& group);
   void addTotals(std::size_t nIndex);
   int tallestTitle() const;

@@ -22,6 +22,7 @@
 #include "reports/report_run.h"
 #include "reports/run_progress.h"
 #include "reports/text_file_device.h"
+#include "reports/tinforme.h"
 
 namespace reports {
 
@@ -379,9 +380,10 @@ void showRecordedPages(PrintedReport& printed, controls::TWindow* oDlg) {
   }
 }
 
-bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath, controls::TWindow* oDlg) {
-  const std::string code = base::upper(base::allTrim(cCode));
-  std::optional<PrintReportRow> row = reportRow(code);
+namespace {
+
+// The description of a report's category, as the destination dialog shows it.
+std::string categoryOf(const std::string& code) {
   std::string cCategory;
   std::string cCategoryCode;
   if (dbf::WorkArea* a = dbf::areaOf(TDictQZ::alias(SetTable::Informes))) {
@@ -402,6 +404,22 @@ bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath, co
       }
     (void)c->goTo(keep);
   }
+  return cCategory;
+}
+
+}  // namespace
+
+bool TInforme::SelDestino(std::string_view cCode) {
+  const std::string code = base::upper(base::allTrim(cCode));
+  const std::optional<PrintReportRow> row = reportRow(code);
+  oStDestino = TI_SELDESTINO(code, categoryOf(code), row ? row->cTitulo : std::string());
+  return oStDestino.lOk;
+}
+
+bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath, controls::TWindow* oDlg) {
+  const std::string code = base::upper(base::allTrim(cCode));
+  std::optional<PrintReportRow> row = reportRow(code);
+  const std::string cCategory = categoryOf(code);
   ReportDestination dest;
   RunOptions options;
   options.cTempPath = cTempPath;

@@ -695,3 +695,33 @@ TEST_F(ReportDestinationTest, HtmlLinesAndBoxesKeepTheirWidthInPoints) {
   EXPECT_EQ(web.web().aItems[1].nGrosor, 36);
   EXPECT_EQ(web.web().aItems[1].nEstilo, 2);
 }
+
+// The report object asks where a report goes with the report's code, category and title, and keeps
+// the answer.
+TEST_F(ReportPrintTest, SelDestinoAsksWithTheReportsLabelsAndKeepsTheAnswer) {
+  addRows("Categor", {{{"CATEGORIA", Value("VENTA")}, {"DESCRIPC", Value("Ventas y clientes")}, {"INFDOC", Value("I")}}});
+  addRows("Informes", {{{"INFORME", Value("VEN2")}, {"TABLAMAST", Value("VENTAS")}, {"CATEGORIA", Value("VENTA")},
+                        {"TITULO", Value("Ventas por cliente")}}});
+  {
+    auto quiet = acceptAll();
+    dict = dictionary::TDictQZ::New(dir());
+    dictionary::dictionaryClassData().lShowWindow = false;
+    ASSERT_TRUE(dict->Activate());
+  }
+  auto inf = reports::TInforme::New(dir(), true);
+  seen.clear();
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    run.typeText(reports::kDstFileName, path("Ventas.txt"));
+    run.press(reports::kDstFile);
+    run.typeText(reports::kDstFileName, path("Ventas.txt"));
+    run.press(400);
+  });
+  EXPECT_TRUE(inf->SelDestino("ven2"));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].controls[reports::kDstCode], "VEN2");
+  EXPECT_EQ(seen[0].controls[reports::kDstCategory], "Ventas y clientes");
+  EXPECT_EQ(seen[0].controls[reports::kDstTitle], "Ventas por cliente");
+  EXPECT_TRUE(inf->oStDestino.lOk);
+  EXPECT_EQ(inf->oStDestino.nDestino, reports::kDestFile);
+  EXPECT_EQ(inf->oStDestino.cFileDst, path("Ventas.txt"));
+}
