@@ -29,6 +29,7 @@
 #include "os/save_file.h"
 #include "os/winpath.h"
 #include "output/pdf.h"
+#include "output/printer_dialog.h"
 
 namespace output {
 
@@ -36,6 +37,7 @@ namespace {
 
 std::optional<PrinterDevice> g_virtualDevice;
 bool g_noSystemPrinters = false;
+std::optional<std::vector<std::string>> g_testPrinters;  // the system's printers as a test gives them
 std::unique_ptr<TPrinter> g_current;
 // A current object that ended itself: kept until the next job starts, since its caller still holds it.
 std::unique_ptr<TPrinter> g_ended;
@@ -113,12 +115,18 @@ void setVirtualPrinterDevice(std::optional<PrinterDevice> device) { g_virtualDev
 std::vector<std::string> AGETPRINTERS() {
   std::vector<std::string> names;
   if (g_noSystemPrinters) return names;
+  if (g_testPrinters) return *g_testPrinters;
   FlagGuard flag;
   for (const QString& name : QPrinterInfo::availablePrinterNames()) names.push_back(gui::fromQString(name));
   return names;
 }
 
 void setNoSystemPrinters(bool none) { g_noSystemPrinters = none; }
+
+void setSystemPrinters(std::optional<std::vector<std::string>> names) {
+  g_testPrinters = std::move(names);
+  if (g_testPrinters) g_noSystemPrinters = false;
+}
 
 std::string printFolder() {
   for (const char* name : {"TEMP", "TMP"}) {
@@ -156,6 +164,7 @@ std::string jobDefaultPrinter() {
     const std::vector<std::string> printers = AGETPRINTERS();
     if (std::find(printers.begin(), printers.end(), g_jobDefaultPrinter) != printers.end()) return g_jobDefaultPrinter;
   }
+  if (g_testPrinters) return g_testPrinters->empty() ? std::string() : g_testPrinters->front();
   FlagGuard flag;
   return gui::defaultPrinterName();
 }
@@ -194,21 +203,34 @@ std::string CURDIRS() {
 
 // ---- The job ---------------------------------------------------------------------------------------
 
-std::unique_ptr<TPrinter> TPrinter::New(std::string_view cDocument, bool /*lUser*/, bool lMeta, std::string_view cModel,
+std::unique_ptr<TPrinter> TPrinter::New(std::string_view cDocument, bool lUser, bool lMeta, std::string_view cModel,
                                         bool lPrvModal, bool lToPDF, std::string_view cFilePDF) {
   std::unique_ptr<TPrinter> p(new TPrinter());
-  p->init(cDocument, lMeta, cModel, lPrvModal, lToPDF, cFilePDF);
+  p->init(cDocument, lMeta, cModel, lPrvModal, lToPDF, cFilePDF, lUser);
   return p;
 }
 
 void TPrinter::init(std::string_view document, bool meta, std::string_view model, bool prvModal, bool toPdf,
-                    std::string_view filePdf) {
+                    std::string_view filePdf, bool user) {
   gui::ensureApplication();
   // A printer is taken by its name for this job only; the user's default printer stays as it is.
   std::string name = firstField(model);
   const std::vector<std::string> printers = AGETPRINTERS();
+  if (user) {
+    if (printers.empty()) {
+      frame::MsgStop(kNoPrinterText);
+    } else {
+      std::optional<std::string> chosen;
+      {
+        FlagGuard flag;
+        chosen = choosePrinter(kPrintDialogTitle, printers, jobDefaultPrinter());
+      }
+      if (chosen) name = *chosen;
+      else hasDC_ = false;  // cancelled: nothing is drawn
+    }
+  }
   if (name.empty() || std::find(printers.begin(), printers.end(), name) == printers.end()) name = defaultPrinter();
-  if (!name.empty()) {
+  if (hasDC_ && !name.empty()) {
     FlagGuard flag;
     const QPrinterInfo info = QPrinterInfo::printerInfo(gui::toQString(name));
     if (!info.isNull()) {
@@ -268,6 +290,7 @@ bool TPrinter::closePage() {
 }
 
 void TPrinter::StartPage() {
+  if (!hasDC_) return;
   if (pageStarted_) closePage();  // a page left open is kept as it was drawn
   ++nPage;
   if (lMeta) {
@@ -349,6 +372,22 @@ void TPrinter::End() {
   if (!cCurDir.empty()) (void)os::setCurrentDirectory(cCurDir);
 }
 
+bool TPrinter::Setup() {
+  const std::optional<std::string> name = printerSetup();
+  if (!name) return false;
+  FlagGuard flag;
+  const QPrinterInfo info = QPrinterInfo::printerInfo(gui::toQString(*name));
+  if (info.isNull()) return false;
+  Rebuild();
+  const bool landscape = device_.landscape;
+  printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+  if (landscape) printer_->setPageOrientation(QPageLayout::Landscape);
+  device_ = deviceOf(*printer_, *name);
+  cModel = *name;
+  hasDC_ = true;
+  return true;
+}
+
 void TPrinter::Rebuild() {
   dropDevice();
   lModified = true;
@@ -385,6 +424,7 @@ std::unique_ptr<TPrinter> TPrinter::TakeJob() {
   job->viewportExt_ = viewportExt_;
   job->lDraft_ = lDraft_;
   job->nBin_ = nBin_;
+  job->hasDC_ = hasDC_;
   job->printer_ = std::move(printer_);
   aMeta.clear();
   cDir.clear();
@@ -890,6 +930,7 @@ void resetPrinterState() {
   g_noSystemPrinters = false;
   g_jobDefaultPrinter.clear();
   g_flagUser.reset();
+  g_testPrinters.reset();
 }
 
 }  // namespace output

@@ -60,6 +60,9 @@ void setVirtualPrinterDevice(std::optional<PrinterDevice> device);
 std::vector<std::string> AGETPRINTERS();
 // Tests replace the system's printers by none (an empty list) or give them back (nullopt).
 void setNoSystemPrinters(bool none);
+// Tests give the system's printers by name (none of them can print: their jobs take the virtual
+// device); nullopt gives the real ones back.
+void setSystemPrinters(std::optional<std::vector<std::string>> names);
 
 // The print folder: TEMP, else TMP, else "/tmp", without a trailing separator.
 std::string printFolder();
@@ -69,6 +72,9 @@ std::string flagFileName();
 // FLAGFILE(): the flag file exists. QZFLAGC(): erases it.
 bool FLAGFILE();
 void QZFLAGC();
+
+inline constexpr const char* kNoPrinterText =
+    "¡No hay ninguna impresora instalada!\r\nPor favor, salga de la aplicación e instale una impresora";
 
 // SETPRINTDEFAULT(cName): the printer this program's jobs take when they name none, for as long as it
 // runs. The user's default printer of the system is never changed: other programs keep theirs. False
@@ -101,8 +107,10 @@ using _TPrinter = TPrinter;
 class TPrinter {
  public:
   // New(cDocument, lUser, lMeta, cModel, lPrvModal, lToPDF, cFilePDF). cModel "name,driver,port" picks
-  // a printer by its name for this job; an unknown name or none takes the default printer, and with no
-  // printer the virtual device. lUser asks nothing here: the default printer is taken.
+  // a printer by its name for this job; an unknown name or none takes the program's default printer,
+  // and with no printer the virtual device. lUser asks for the printer in the printer dialog first:
+  // cancelled, the object has no device context (hasDC() false) and draws nothing; with no printer
+  // installed it says so (kNoPrinterText) and the virtual device stands in.
   static std::unique_ptr<TPrinter> New(std::string_view cDocument = "FiveWin Report", bool lUser = false,
                                        bool lMeta = false, std::string_view cModel = {}, bool lPrvModal = false,
                                        bool lToPDF = false, std::string_view cFilePDF = {});
@@ -117,6 +125,11 @@ class TPrinter {
   virtual void EndPage();
   virtual void End();
   void Rebuild();
+  // Setup(): the printer dialog; the printer chosen takes the job's next pages and becomes the
+  // program's default printer (never the system's). Whether one was chosen.
+  bool Setup();
+  // The object has a device context: false after the printer dialog was cancelled.
+  bool hasDC() const { return hasDC_; }
   // With recorded pages, the preview (its handler) takes the job over; otherwise End.
   void Preview();
   // Hands the recorded job over: a printer object of its own holding this job's page files, their
@@ -266,7 +279,7 @@ class TPrinter {
  protected:
   TPrinter() = default;
   void init(std::string_view document, bool meta, std::string_view model, bool prvModal, bool toPdf,
-            std::string_view filePdf);
+            std::string_view filePdf, bool user = false);
   // The next page file of the job, added to `into`; "" when the job has no folder.
   std::string nextPageFile(std::vector<std::string>& into);
   // Opens a page recorder on `file`; closes it into its file at EndPage.
@@ -302,6 +315,7 @@ class TPrinter {
   int nCopies_ = 1;
   std::unique_ptr<MetaFileDC> page_;  // the page being drawn (hDCOut); null when it could not be made
   bool pageStarted_ = false;          // StartPage ran and EndPage not yet
+  bool hasDC_ = true;                 // false: the printer dialog was cancelled
   std::string pageFile_;
   MapModeKind nMapMode_ = MapModeKind::Pixel;
   gui::Size windowExt_{1, 1};

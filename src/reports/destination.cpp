@@ -15,6 +15,7 @@
 #include "gui/dialog_window.h"
 #include "gui/modal.h"
 #include "output/printer.h"
+#include "output/printer_dialog.h"
 #include "reports/common.h"
 #include "reports/text_file_device.h"
 
@@ -102,10 +103,18 @@ ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCatego
   controls::TCheckBox::ReDefine(kDstShadow, controls::SetGet(shadow), *dlg, {}, [&] {
     return onPrinter() && modo == 1 && printerOk;
   });
-  const std::string printerName = anyPrinter ? output::AGETPRINTERS().front() : std::string();
-  controls::TSay::ReDefine(kDstPrinterName, controls::TextSource(printerName), *dlg);
+  // The printer the program's jobs take; the set-up button chooses another for them (not for the
+  // system: the user's default printer stays).
+  const std::string printerName = anyPrinter ? output::jobDefaultPrinter() : std::string();
+  controls::TSay* nameSay =
+      controls::TSay::ReDefine(kDstPrinterName, controls::TextSource(printerName), *dlg).get();
   controls::TSay::ReDefine(kDstPrinterPort, controls::TextSource(""), *dlg);
-  controls::TButton::ReDefine(kDstSetup, [] {}, *dlg, printerWhen);
+  controls::TButton::ReDefine(
+      kDstSetup,
+      [nameSay] {
+        if (const std::optional<std::string> chosen = output::printerSetup()) nameSay->SetText(*chosen);
+      },
+      *dlg, printerWhen);
   auto fileWhen = [&] { return destino == kDestFile && fileOk; };
   fileGet = controls::TGet::ReDefine(kDstFileName, controls::SetGet(file), *dlg, {}, {}, fileWhen).get();
   controls::TButton::ReDefine(

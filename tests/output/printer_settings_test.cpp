@@ -10,6 +10,7 @@
 #include "base/call_stack.h"
 #include "base/registry.h"
 #include "gui/brush.h"
+#include "gui/messages.h"
 #include "gui/modal.h"
 #include "os/directory.h"
 #include "os/file.h"
@@ -17,6 +18,7 @@
 #include "os/winpath.h"
 #include "os/save_file.h"
 #include "output/metafile.h"
+#include "output/printer_dialog.h"
 #include "fixtures/tables.h"
 #include "output_test_support.h"
 
@@ -282,6 +284,123 @@ TEST_F(OutputTest, PrintStackAppendsTheRoutinesBeingRunToTheDebugLog) {
   (void)base::callFunction("PRINTSTACK");
   EXPECT_EQ(fixtures::readBytes(path("Debug2.log")), "INFORME(10)\r\n IMPRIME(20)\r\nPRINTSTACK(0)\r\n");
   base::resetCallStack();
+}
+
+// ---- The printer dialog ------------------------------------------------------------------------------
+
+TEST_F(OutputTest, ThePrinterDialogOffersThePrintersWithTheCurrentOneSelected) {
+  const std::vector<std::string> printers = {"Oficina", "Almacen"};
+  std::string shownFirst;
+  auto guard = answerWith([&](gui::ModalRun& run) {
+    shownFirst = run.controlText(kPrinterLabel);
+    run.select(kPrinterList, 1);
+    run.press(gui::IDOK);
+  });
+  EXPECT_EQ(choosePrinter(kPrintDialogTitle, printers, "Almacen"), "Oficina");
+  EXPECT_EQ(shownFirst, "Almacen");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, "Imprimir");
+  // Nothing to choose: no dialog.
+  EXPECT_FALSE(choosePrinter(kPrintDialogTitle, {}, ""));
+  EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST_F(OutputTest, ThePrinterDialogCancelledOrWithoutASelectionAnswersNothing) {
+  const std::vector<std::string> printers = {"Oficina", "Almacen"};
+  {
+    auto guard = answerWith([](gui::ModalRun& run) { run.press(gui::IDCANCEL); });
+    EXPECT_FALSE(choosePrinter(kPrintDialogTitle, printers, "Almacen"));
+  }
+  {
+    // Accepting with nothing selected keeps the dialog open.
+    bool stayed = false;
+    auto guard = answerWith([&](gui::ModalRun& run) {
+      run.press(gui::IDOK);
+      stayed = run.isOpen();
+      run.press(gui::IDCANCEL);
+    });
+    EXPECT_FALSE(choosePrinter(kPrintDialogTitle, printers, "Otra"));
+    EXPECT_TRUE(stayed);
+  }
+}
+
+TEST_F(OutputTest, AJobWhoseUserCancelsThePrinterDialogDrawsNothing) {
+  setSystemPrinters(std::vector<std::string>{"Oficina", "Almacen"});
+  setVirtualPrinterDevice(smallDevice());
+  {
+    auto guard = answerWith([](gui::ModalRun& run) { run.press(gui::IDCANCEL); });
+    std::unique_ptr<TPrinter> prn = TPrinter::New("Cancelado", true, true);
+    EXPECT_FALSE(prn->hasDC());
+    EXPECT_EQ(prn->GetOrientation(), 1);
+    prn->StartPage();
+    EXPECT_EQ(prn->hDCOut(), nullptr);
+    prn->Say(10, 10, "Nada");
+    prn->EndPage();
+    EXPECT_TRUE(prn->pageFiles().empty());
+    prn->End();
+  }
+  {
+    auto guard = answerWith([](gui::ModalRun& run) {
+      run.select(kPrinterList, 2);
+      run.press(gui::IDOK);
+    });
+    std::unique_ptr<TPrinter> prn = TPrinter::New("Elegido", true, true);
+    EXPECT_TRUE(prn->hasDC());
+    prn->StartPage();
+    prn->Say(10, 10, "Algo");
+    prn->EndPage();
+    EXPECT_EQ(prn->pageFiles().size(), 1u);
+    prn->End();
+  }
+}
+
+TEST_F(OutputTest, AskingForAPrinterWithNoneInstalledSaysSoAndTheVirtualDeviceStandsIn) {
+  auto guard = answerWith({});
+  std::unique_ptr<TPrinter> prn = TPrinter::New("Sin impresoras", true, true);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, kNoPrinterText);
+  EXPECT_TRUE(prn->hasDC());
+  EXPECT_TRUE(prn->device().isVirtual());
+  prn->StartPage();
+  prn->EndPage();
+  EXPECT_EQ(prn->pageFiles().size(), 1u);
+  prn->End();
+}
+
+TEST_F(OutputTest, APrinterModelThatIsNotFoundOpensThePrinterDialogAndAFoundOneDoesNot) {
+  setSystemPrinters(std::vector<std::string>{"Oficina", "Almacen"});
+  auto guard = answerWith([](gui::ModalRun& run) { run.press(gui::IDCANCEL); });
+  ASSERT_NE(_PRINTBEGIN("Informe", false, false, base::Value(1)), nullptr);
+  _PRINTEND();
+  ASSERT_NE(_PRINTBEGIN("Informe", false, false, base::Value(std::string("ofi"))), nullptr);
+  _PRINTEND();
+  EXPECT_TRUE(seen.empty());
+  TPrinter* prn = _PRINTBEGIN("Informe", false, false, base::Value(std::string("Laser")));
+  ASSERT_NE(prn, nullptr);
+  EXPECT_FALSE(prn->hasDC());
+  _PRINTEND();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, "Imprimir");
+}
+
+TEST_F(OutputTest, TheSetupChoiceIsTheProgramsDefaultPrinter) {
+  setSystemPrinters(std::vector<std::string>{"Oficina", "Almacen"});
+  EXPECT_EQ(jobDefaultPrinter(), "Oficina");
+  EXPECT_TRUE(SETPRINTDEFAULT("Almacen"));
+  EXPECT_EQ(jobDefaultPrinter(), "Almacen");
+  EXPECT_FALSE(SETPRINTDEFAULT("Otra"));
+  EXPECT_EQ(jobDefaultPrinter(), "Almacen");
+  std::string selected;
+  auto guard = answerWith([&](gui::ModalRun& run) {
+    selected = run.controlText(kPrinterLabel);
+    run.select(kPrinterList, 1);
+    run.press(gui::IDOK);
+  });
+  EXPECT_EQ(printerSetup(), "Oficina");
+  EXPECT_EQ(selected, "Almacen");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, "Configurar impresora");
+  EXPECT_EQ(jobDefaultPrinter(), "Oficina");
 }
 
 }  // namespace

@@ -20,10 +20,13 @@
 #include "controls/tradmenu.h"
 #include "controls/twindow.h"
 #include "gui/control_widgets.h"
+#include "gui/messages.h"
 #include "reports/report_windows.h"
 #include "reports/tinforme.h"
 #include "output/printer.h"
+#include "output/printer_dialog.h"
 #include "os/path.h"
+#include "reports/common.h"
 #include "reports/destination.h"
 #include "reports/html_device.h"
 #include "reports/report_print.h"
@@ -724,4 +727,29 @@ TEST_F(ReportPrintTest, SelDestinoAsksWithTheReportsLabelsAndKeepsTheAnswer) {
   EXPECT_TRUE(inf->oStDestino.lOk);
   EXPECT_EQ(inf->oStDestino.nDestino, reports::kDestFile);
   EXPECT_EQ(inf->oStDestino.cFileDst, path("Ventas.txt"));
+}
+
+// The set-up button chooses the printer of the program's jobs and the dialog shows it.
+TEST_F(ReportDestinationTest, TheSetupButtonChoosesTheProgramsPrinterAndShowsIt) {
+  output::setSystemPrinters(std::vector<std::string>{"Oficina", "Almacen"});
+  reports::setProfileDeviceSource([] { return std::string("Oficina,winspool,Ne00:"); });
+  std::string before, after;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == "20169") {
+      before = run.controlText(reports::kDstPrinterName);
+      run.press(reports::kDstSetup);
+      after = run.controlText(reports::kDstPrinterName);
+      run.press(401);
+      return;
+    }
+    EXPECT_EQ(run.title(), "Configurar impresora");
+    run.select(output::kPrinterList, 2);
+    run.press(gui::IDOK);
+  });
+  const reports::ReportDestination d = reports::TI_SELDESTINO("VEN", "Ventas", "Ventas");
+  EXPECT_FALSE(d.lOk);
+  EXPECT_EQ(before, "Oficina");
+  EXPECT_EQ(after, "Almacen");
+  EXPECT_EQ(output::jobDefaultPrinter(), "Almacen");
+  reports::setProfileDeviceSource({});
 }
