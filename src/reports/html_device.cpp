@@ -131,6 +131,11 @@ void TQZWebPr::Box(int nTop, int nLeft, int nBottom, int nRight, const gui::Pen&
 
 bool TQZWebPr::SayBitmap(int nRow, int nCol, std::string_view cFile, int nWidth, int nHeight) {
   if (!hasContext()) return false;
+  return QZDibDraw(nRow, nCol, cFile, nWidth, nHeight);
+}
+
+bool TQZWebPr::QZDibDraw(int nRow, int nCol, std::string_view cFile, int nWidth, int nHeight) {
+  if (!oQZWeb) return false;
   const std::string file = base::allTrim(cFile);
   const std::size_t slash = file.find_last_of("\\/");
   const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);

@@ -2,6 +2,8 @@
 // hands back, and a report run printed through the destination's device.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 
 #include "base/registry.h"
@@ -752,4 +754,27 @@ TEST_F(ReportDestinationTest, TheSetupButtonChoosesTheProgramsPrinterAndShowsIt)
   EXPECT_EQ(after, "Almacen");
   EXPECT_EQ(output::jobDefaultPrinter(), "Almacen");
   reports::setProfileDeviceSource({});
+}
+
+TEST_F(ReportDestinationTest, HtmlImagesAreRecordedByNameAndCopiedBesideThePages) {
+  reports::TQZWebPr web("Prueba", folder.path());
+  ASSERT_TRUE(web.hasContext());
+  EXPECT_TRUE(web.Ok());
+  EXPECT_EQ(web.nHeight(), web.nVertRes());
+  EXPECT_EQ(web.nWidth(), web.nHorzRes());
+  web.StartPage();
+  QImage logo(8, 8, QImage::Format_RGB32);
+  logo.fill(Qt::red);
+  ASSERT_TRUE(logo.save(QString::fromStdString(path("logo.png"))));
+  const int dpi = web.nLogPixelY();
+  EXPECT_TRUE(web.QZDibDraw(0, 0, path("logo.png"), dpi, dpi / 2));  // an inch by half an inch
+  EXPECT_FALSE(web.QZDibDraw(0, 0, path("no_hay.png"), dpi, dpi));
+  ASSERT_EQ(web.web().aItems.size(), 1u);
+  const output::CaptureItem& item = web.web().aItems[0];
+  EXPECT_EQ(item.kind, output::CaptureKind::Image);
+  EXPECT_EQ(item.cData, "logo.png");
+  EXPECT_NEAR(item.nWidth, 25.4, 0.1);
+  EXPECT_NEAR(item.nHeight, 12.7, 0.1);
+  EXPECT_EQ(item.cAdjust, "I");
+  EXPECT_TRUE(os::fileExists(web.web().cHTMLDir + "logo.png"));
 }
