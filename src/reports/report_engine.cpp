@@ -117,9 +117,12 @@ std::string TQZRCol::formatValue(const base::Value& value, const std::string& cP
 // =============================================================================================
 
 TQZReport::TQZReport(std::unique_ptr<ReportDevice> device, std::string_view alias, std::vector<gui::LogFont> aFonts,
-                     std::vector<gui::Pen> aPens, bool summary, std::string_view)
+                     std::vector<gui::Pen> aPens, bool summary, std::string_view document)
     : lSummary(summary), oDevice(std::move(device)), cAlias(alias) {
   lHTML = oDevice && oDevice->kind() == DeviceKind::Html;
+  cDocument = document;
+  if (cDocument.empty() && oDevice) cDocument = oDevice->documentName();
+  if (cDocument.empty()) cDocument = "Printing report";
   if (!oDevice || !oDevice->hasContext()) return;
   nPageWidth = oDevice->nHorzRes();
   nPageHeight = oDevice->nVertRes();

@@ -148,6 +148,8 @@ class TQZReport {
   void AddHeadGroup(std::vector<TextBlock> aHeads) { aHeadGroup.push_back(std::move(aHeads)); }
   // The output goes to the HTML recorder (its device is the recorder; the preview step places pages).
   bool lHTML = false;
+  // The document's name: as given, else the device's, else "Printing report".
+  std::string cDocument;
 
   // Settings.
   std::string cPageTotal, cGrandTotal;

@@ -12,6 +12,7 @@
 #include "os/file.h"
 #include "output/page_file.h"
 #include "output/printer.h"
+#include "reports/direct_listing.h"
 #include "reports/html_device.h"
 #include "reports/report_engine.h"
 #include "reports/text_file_device.h"
@@ -742,6 +743,31 @@ TEST_F(ReportEngineTest, AHeaderTextLeavesTheAlignmentLeftAfterIt) {
   ASSERT_EQ(said.size(), 1u);
   // The text ends at 10 cm.
   EXPECT_EQ(said[0].x, keep->Cmtr2Pix(1, 10).y - r.font(1).textWidth("Derecha"));
+}
+
+TEST_F(ReportEngineTest, TheDocumentIsNamedAsGivenElseAsItsDeviceElsePrintingReport) {
+  makeResult({{"C01", 1, 0}});
+  reports::TQZReport given(std::make_unique<reports::PrinterReportDevice>(output::TPrinter::New("Del equipo"), false),
+                           "RES", {}, {}, false, "Ventas");
+  EXPECT_EQ(given.cDocument, "Ventas");
+  reports::TQZReport device(std::make_unique<reports::PrinterReportDevice>(output::TPrinter::New("Del equipo"), false),
+                            "RES");
+  EXPECT_EQ(device.cDocument, "Del equipo");
+  reports::TQZReport none(std::make_unique<reports::TQZRFile>(path("Informe.txt")), "RES");
+  EXPECT_EQ(none.cDocument, "Printing report");
+}
+
+TEST_F(ReportEngineTest, ADirectListingInDraftModePrintsInDraftQuality) {
+  reports::ReportDestination d;
+  d.lPreview = false;
+  d.nModo = 2;
+  std::unique_ptr<reports::ReportDevice> draft = reports::directListingDevice(d);
+  auto* printer = dynamic_cast<reports::PrinterReportDevice*>(draft.get());
+  ASSERT_NE(printer, nullptr);
+  EXPECT_TRUE(printer->printer()->isDraft());
+  d.nModo = 1;
+  std::unique_ptr<reports::ReportDevice> normal = reports::directListingDevice(d);
+  EXPECT_FALSE(dynamic_cast<reports::PrinterReportDevice*>(normal.get())->printer()->isDraft());
 }
 
 }  // namespace
