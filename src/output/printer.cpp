@@ -372,6 +372,18 @@ void TPrinter::End() {
   if (!cCurDir.empty()) (void)os::setCurrentDirectory(cCurDir);
 }
 
+std::optional<std::string> printerSetup() {
+  const std::vector<std::string> printers = AGETPRINTERS();
+  std::optional<std::string> name;
+  {
+    // The set-up dialog talks to the printer system: a hang there leaves the flag behind.
+    FlagGuard flag;
+    name = choosePrinter(kPrinterSetupTitle, printers, jobDefaultPrinter());
+  }
+  if (name && !SETPRINTDEFAULT(*name)) return std::nullopt;
+  return name;
+}
+
 bool TPrinter::Setup() {
   const std::optional<std::string> name = printerSetup();
   if (!name) return false;

@@ -61,10 +61,4 @@ std::optional<std::string> choosePrinter(std::string_view title, const std::vect
   return printers[chosen - 1];
 }
 
-std::optional<std::string> printerSetup() {
-  const std::optional<std::string> name = choosePrinter(kPrinterSetupTitle, AGETPRINTERS(), jobDefaultPrinter());
-  if (name && !SETPRINTDEFAULT(*name)) return std::nullopt;
-  return name;
-}
-
 }  // namespace output

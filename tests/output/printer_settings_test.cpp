@@ -391,13 +391,18 @@ TEST_F(OutputTest, TheSetupChoiceIsTheProgramsDefaultPrinter) {
   EXPECT_FALSE(SETPRINTDEFAULT("Otra"));
   EXPECT_EQ(jobDefaultPrinter(), "Almacen");
   std::string selected;
+  bool flagged = false;
   auto guard = answerWith([&](gui::ModalRun& run) {
+    // The flag file marks the time spent with the printer system.
+    flagged = FLAGFILE();
     selected = run.controlText(kPrinterLabel);
     run.select(kPrinterList, 1);
     run.press(gui::IDOK);
   });
   EXPECT_EQ(printerSetup(), "Oficina");
   EXPECT_EQ(selected, "Almacen");
+  EXPECT_TRUE(flagged);
+  EXPECT_FALSE(FLAGFILE());
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].title, "Configurar impresora");
   EXPECT_EQ(jobDefaultPrinter(), "Oficina");
