@@ -47,10 +47,16 @@ std::string g_jobDefaultPrinter;  // SETPRINTDEFAULT's choice; "" = the system's
 std::optional<std::string> g_flagUser;  // SETUSER's code
 
 // The flag file exists for as long as one call into the printer system lasts, whatever its outcome.
+// Calls nest (a dialog that asks for the default printer): the outermost one makes and erases it.
+int g_flagDepth = 0;
 class FlagGuard {
  public:
-  FlagGuard() { (void)os::writeFileAtomically(flagFileName(), ""); }
-  ~FlagGuard() { QZFLAGC(); }
+  FlagGuard() {
+    if (g_flagDepth++ == 0) (void)os::writeFileAtomically(flagFileName(), "");
+  }
+  ~FlagGuard() {
+    if (--g_flagDepth == 0) QZFLAGC();
+  }
   FlagGuard(const FlagGuard&) = delete;
   FlagGuard& operator=(const FlagGuard&) = delete;
 };

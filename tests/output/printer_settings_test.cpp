@@ -328,8 +328,14 @@ TEST_F(OutputTest, AJobWhoseUserCancelsThePrinterDialogDrawsNothing) {
   setSystemPrinters(std::vector<std::string>{"Oficina", "Almacen"});
   setVirtualPrinterDevice(smallDevice());
   {
-    auto guard = answerWith([](gui::ModalRun& run) { run.press(gui::IDCANCEL); });
+    bool flagged = false;
+    auto guard = answerWith([&](gui::ModalRun& run) {
+      flagged = FLAGFILE();
+      run.press(gui::IDCANCEL);
+    });
     std::unique_ptr<TPrinter> prn = TPrinter::New("Cancelado", true, true);
+    EXPECT_TRUE(flagged);
+    EXPECT_FALSE(FLAGFILE());
     EXPECT_FALSE(prn->hasDC());
     EXPECT_EQ(prn->GetOrientation(), 1);
     prn->StartPage();
