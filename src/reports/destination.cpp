@@ -146,7 +146,9 @@ ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCatego
       },
       *dlg);
   controls::TButton::ReDefine(401, [d] { d->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
-  controls::TButton::ReDefine(402, [] {}, *dlg);
+  // Help: what F1 on the dialog asks for.
+  controls::TButton::ReDefine(402, [d] { d->HelpTopic(); }, *dlg);
+  dlg->nHelpId = kDestinationHelpId;
   dlg->bInit = [d, flags] { UPDATECONTROLSTATUS(*d, flags); };
   dlg->Activate(true);
 

@@ -35,6 +35,7 @@ inline constexpr int kDstFileName = 150;
 inline constexpr int kDstFileButton = 160;
 inline constexpr const char* kDestinationTitle = " Impresión de informes";
 inline constexpr const char* kFileChooserKey = "tinforme.ti.seldestino";
+inline constexpr int kDestinationHelpId = 988000013;
 
 // TI_SELDESTINO(report code, category description, title, dialog title): the settings chosen; lOk
 // false when cancelled.

@@ -778,3 +778,24 @@ TEST_F(ReportDestinationTest, HtmlImagesAreRecordedByNameAndCopiedBesideThePages
   EXPECT_EQ(item.cAdjust, "I");
   EXPECT_TRUE(os::fileExists(web.web().cHTMLDir + "logo.png"));
 }
+
+// The help button asks for the dialog's help topic.
+TEST_F(ReportDestinationTest, TheHelpButtonAsksForTheDestinationHelpTopic) {
+  std::vector<double> topics;
+  base::registerFunction("HELPTOPIC", [&topics](base::Args a) {
+    topics.push_back(a.empty() ? -1 : a[0].numberOr(-1));
+    return Value();
+  });
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() != "20169") {
+      run.pressButton(1);
+      return;
+    }
+    run.press(402);
+    run.press(401);
+  });
+  (void)reports::TI_SELDESTINO("VEN", "Ventas", "Ventas");
+  base::registerFunction("HELPTOPIC", [](base::Args) { return Value(); });
+  ASSERT_EQ(topics.size(), 1u);
+  EXPECT_EQ(topics[0], reports::kDestinationHelpId);
+}
