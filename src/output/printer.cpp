@@ -885,7 +885,8 @@ TPrinter* _PRINTBEGIN(std::string_view cDocument, bool lUser, bool lPreview, con
   std::string found;
   if (xModel.isNumber()) {
     const double n = xModel.number();
-    if (n >= 0 && n < double(printers.size())) found = printers[static_cast<size_t>(n)];
+    // Entries count from 1, as the list's array does: 0 is no entry.
+    if (n >= 1 && n <= double(printers.size())) found = printers[static_cast<size_t>(n) - 1];
   } else if (xModel.isText()) {
     const std::string wanted = base::upper(xModel.text());
     for (const std::string& name : printers)

@@ -334,7 +334,8 @@ void setVirtualPaper(std::function<void(const QImage&)> paper);
 void setPreviewHandler(std::function<void(TPrinter&)> handler);
 
 // ---- Print commands (the current print-command object is module state) ----
-// xModel: none, a number (index into AGETPRINTERS, from 0) or a text that a printer name contains.
+// xModel: none, a number (entry of AGETPRINTERS, from 1) or a text that a printer name contains. A
+// model that names no printer beeps and opens the printer dialog.
 TPrinter* _PRINTBEGIN(std::string_view cDocument = "FiveWin Report", bool lUser = false, bool lPreview = false,
                       const base::Value& xModel = {}, bool lModal = false);
 void _PAGEBEGIN();

@@ -381,11 +381,13 @@ TEST_F(OutputTest, APrinterModelThatIsNotFoundOpensThePrinterDialogAndAFoundOneD
   ASSERT_NE(_PRINTBEGIN("Informe", false, false, base::Value(std::string("ofi"))), nullptr);
   _PRINTEND();
   EXPECT_TRUE(seen.empty());
-  TPrinter* prn = _PRINTBEGIN("Informe", false, false, base::Value(std::string("Laser")));
-  ASSERT_NE(prn, nullptr);
-  EXPECT_FALSE(prn->hasDC());
-  _PRINTEND();
-  ASSERT_EQ(seen.size(), 1u);
+  for (const base::Value& model : {base::Value(std::string("Laser")), base::Value(0), base::Value(3)}) {
+    TPrinter* prn = _PRINTBEGIN("Informe", false, false, model);
+    ASSERT_NE(prn, nullptr);
+    EXPECT_FALSE(prn->hasDC());
+    _PRINTEND();
+  }
+  ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].title, "Imprimir");
 }
 
