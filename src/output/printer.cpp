@@ -44,7 +44,13 @@ std::unique_ptr<TPrinter> g_ended;
 std::function<void(TPrinter&)> g_previewHandler;
 std::function<void(const QImage&)> g_virtualPaper;
 std::string g_jobDefaultPrinter;  // SETPRINTDEFAULT's choice; "" = the system's default
-std::optional<std::string> g_flagUser;  // SETUSER's code
+// SETUSER's code and the login's user code when it was given: the login's setting of a user code
+// sets the printer's as well, so a later change of the login's code takes over again.
+struct FlagUser {
+  std::string code;
+  std::string login;
+};
+std::optional<FlagUser> g_flagUser;
 
 // The flag file exists for as long as one call into the printer system lasts, whatever its outcome.
 // Calls nest (a dialog that asks for the default printer): the outermost one makes and erases it.
@@ -146,10 +152,12 @@ std::string printFolder() {
 }
 
 std::string flagFileName() {
-  return os::joinPath(printFolder(), "~Flag" + (g_flagUser ? *g_flagUser : frame::CCODUSER()) + ".flg");
+  const std::string login = frame::CCODUSER();
+  const std::string& code = g_flagUser && g_flagUser->login == login ? g_flagUser->code : login;
+  return os::joinPath(printFolder(), "~Flag" + code + ".flg");
 }
 
-void SETUSER(std::string_view cCode) { g_flagUser = std::string(cCode); }
+void SETUSER(std::string_view cCode) { g_flagUser = FlagUser{std::string(cCode), frame::CCODUSER()}; }
 
 bool SETPRINTDEFAULT(std::string_view cName) {
   // Chosen for this program's jobs only: writing the system's default would change the printer of

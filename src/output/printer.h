@@ -84,8 +84,8 @@ bool SETPRINTDEFAULT(std::string_view cName);
 // default; "" without printers.
 std::string jobDefaultPrinter();
 
-// SETUSER(cCode): the user code of the flag file, as the login keeps it; until it is set, the code of
-// the current user (CCODUSER).
+// SETUSER(cCode): the user code of the flag file; until it is set, and again once the login's user
+// code (CCODUSER) changes, the login's code.
 void SETUSER(std::string_view cCode);
 
 // PRINTSTACK(): appends the routines being run to "Debug2.log" in the current folder, the outermost

@@ -271,6 +271,9 @@ TEST_F(OutputTest, TheFlagFileTakesTheUserCodeTheLoginKept) {
   EXPECT_EQ(os::fileNameOf(flagFileName()), "~Flag00.flg");
   (void)call("SETUSER", "07");
   EXPECT_EQ(os::fileNameOf(flagFileName()), "~Flag07.flg");
+  // The login's next user takes over.
+  frame::CCODUSER("05");
+  EXPECT_EQ(os::fileNameOf(flagFileName()), "~Flag05.flg");
 }
 
 TEST_F(OutputTest, PrintStackAppendsTheRoutinesBeingRunToTheDebugLog) {
