@@ -11,6 +11,7 @@
 #include "base/registry.h"
 #include "gui/brush.h"
 #include "gui/messages.h"
+#include "gui/window.h"
 #include "gui/modal.h"
 #include "os/directory.h"
 #include "os/file.h"
@@ -90,6 +91,17 @@ TEST_F(OutputTest, AMetafileContextRecordsAPageThatPlaysAtItsSizeOrStretched) {
   EXPECT_TRUE(isBlack(twice, 50, 30));
   EXPECT_TRUE(isBlack(twice, 78, 58));
   EXPECT_TRUE(isWhite(twice, 82, 30));
+
+  // Over a window the page fills its client area: half the size, half the place.
+  gui::Window window;
+  window.resize(400, 300);
+  QImage half = whitePaper(QSize(400, 300));
+  {
+    gui::DeviceContext dc(&half);
+    EXPECT_TRUE(PLAYENHMETAFILE(dc, read, &window, false));
+  }
+  EXPECT_TRUE(isBlack(half, 12, 7));
+  EXPECT_TRUE(isWhite(half, 22, 7));
 
   // Freeing a handle leaves the file.
   EXPECT_TRUE(DELETEENHMETAFILE(hMeta));
