@@ -38,6 +38,14 @@ struct CaptureItem {
   int nGrosor = 0;           // line or border width, pixels
   int nEstilo = 0;
   bool lFill = false;
+  // The text's font as recorded with it (FONT, FONTSIZE in points, BOLD, ITALIC); empty for shapes.
+  std::string cFontFace;
+  int nFontSize = 0;
+  bool lBold = false, lItalic = false;
+  // Text layout of the capture table that reports leave at 0 (MAXLENGTH, LINESPACING, CHARSPACING,
+  // STRETCH).
+  double nMaxLength = 0, nLineSpacing = 0, nCharSpacing = 0;
+  bool lStretch = false;
 };
 
 // A registered font (an entry of acFonts).

@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrintEngine>
 #include <QPrinterInfo>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "base/call_stack.h"
 #include "base/text.h"
 #include "frame/msgbox.h"
 #include "frame/users_state.h"
@@ -22,9 +24,12 @@
 #include "os/file.h"
 #include "os/path.h"
 #include "os/private_folder.h"
+#include "os/process.h"
+#include "os/share.h"
 #include "os/save_file.h"
 #include "os/winpath.h"
 #include "output/pdf.h"
+#include "output/printer_dialog.h"
 
 namespace output {
 
@@ -32,26 +37,37 @@ namespace {
 
 std::optional<PrinterDevice> g_virtualDevice;
 bool g_noSystemPrinters = false;
+std::optional<std::vector<std::string>> g_testPrinters;  // the system's printers as a test gives them
 std::unique_ptr<TPrinter> g_current;
 // A current object that ended itself: kept until the next job starts, since its caller still holds it.
 std::unique_ptr<TPrinter> g_ended;
 std::function<void(TPrinter&)> g_previewHandler;
 std::function<void(const QImage&)> g_virtualPaper;
+std::string g_jobDefaultPrinter;  // SETPRINTDEFAULT's choice; "" = the system's default
+// SETUSER's code and the login's user code when it was given: the login's setting of a user code
+// sets the printer's as well, so a later change of the login's code takes over again.
+struct FlagUser {
+  std::string code;
+  std::string login;
+};
+std::optional<FlagUser> g_flagUser;
 
 // The flag file exists for as long as one call into the printer system lasts, whatever its outcome.
+// Calls nest (a dialog that asks for the default printer): the outermost one makes and erases it.
+int g_flagDepth = 0;
 class FlagGuard {
  public:
-  FlagGuard() { (void)os::writeFileAtomically(flagFileName(), ""); }
-  ~FlagGuard() { QZFLAGC(); }
+  FlagGuard() {
+    if (g_flagDepth++ == 0) (void)os::writeFileAtomically(flagFileName(), "");
+  }
+  ~FlagGuard() {
+    if (--g_flagDepth == 0) QZFLAGC();
+  }
   FlagGuard(const FlagGuard&) = delete;
   FlagGuard& operator=(const FlagGuard&) = delete;
 };
 
-std::string defaultPrinter() {
-  if (g_noSystemPrinters) return {};
-  FlagGuard flag;
-  return gui::defaultPrinterName();
-}
+std::string defaultPrinter() { return jobDefaultPrinter(); }
 
 std::string firstField(std::string_view model) {
   const size_t comma = model.find(',');
@@ -111,12 +127,18 @@ void setVirtualPrinterDevice(std::optional<PrinterDevice> device) { g_virtualDev
 std::vector<std::string> AGETPRINTERS() {
   std::vector<std::string> names;
   if (g_noSystemPrinters) return names;
+  if (g_testPrinters) return *g_testPrinters;
   FlagGuard flag;
   for (const QString& name : QPrinterInfo::availablePrinterNames()) names.push_back(gui::fromQString(name));
   return names;
 }
 
 void setNoSystemPrinters(bool none) { g_noSystemPrinters = none; }
+
+void setSystemPrinters(std::optional<std::vector<std::string>> names) {
+  g_testPrinters = std::move(names);
+  if (g_testPrinters) g_noSystemPrinters = false;
+}
 
 std::string printFolder() {
   for (const char* name : {"TEMP", "TMP"}) {
@@ -129,7 +151,51 @@ std::string printFolder() {
   return "/tmp";
 }
 
-std::string flagFileName() { return os::joinPath(printFolder(), "~Flag" + frame::CCODUSER() + ".flg"); }
+std::string flagFileName() {
+  const std::string login = frame::CCODUSER();
+  const std::string& code = g_flagUser && g_flagUser->login == login ? g_flagUser->code : login;
+  return os::joinPath(printFolder(), "~Flag" + code + ".flg");
+}
+
+void SETUSER(std::string_view cCode) { g_flagUser = FlagUser{std::string(cCode), frame::CCODUSER()}; }
+
+bool SETPRINTDEFAULT(std::string_view cName) {
+  // Chosen for this program's jobs only: writing the system's default would change the printer of
+  // every other program of the user, and of the user's next session.
+  if (cName.empty()) {
+    g_jobDefaultPrinter.clear();
+    return true;
+  }
+  const std::vector<std::string> printers = AGETPRINTERS();
+  if (std::find(printers.begin(), printers.end(), cName) == printers.end()) return false;
+  g_jobDefaultPrinter = cName;
+  return true;
+}
+
+std::string jobDefaultPrinter() {
+  if (g_noSystemPrinters) return {};
+  if (!g_jobDefaultPrinter.empty()) {
+    const std::vector<std::string> printers = AGETPRINTERS();
+    if (std::find(printers.begin(), printers.end(), g_jobDefaultPrinter) != printers.end()) return g_jobDefaultPrinter;
+  }
+  if (g_testPrinters) return g_testPrinters->empty() ? std::string() : g_testPrinters->front();
+  FlagGuard flag;
+  return gui::defaultPrinterName();
+}
+
+void PRINTSTACK() {
+  const std::vector<base::CallFrame> frames = base::callStack();  // innermost first
+  std::string text;
+  int level = 0;
+  for (auto it = frames.rbegin(); it != frames.rend(); ++it, ++level)
+    text += std::string(level, ' ') + it->routine + "(" + std::to_string(it->line) + ")\r\n";
+  std::optional<os::OpenFile> log =
+      os::OpenFile::open("Debug2.log", os::AccessMode::ReadWrite, os::ShareMode::Shared, os::CreateKind::OpenAlways);
+  if (!log) return;
+  const std::optional<std::int64_t> size = log->size();
+  if (size) (void)log->writeAt(*size, text);
+  (void)log->close();
+}
 
 bool FLAGFILE() { return os::fileExists(flagFileName()); }
 
@@ -151,21 +217,34 @@ std::string CURDIRS() {
 
 // ---- The job ---------------------------------------------------------------------------------------
 
-std::unique_ptr<TPrinter> TPrinter::New(std::string_view cDocument, bool /*lUser*/, bool lMeta, std::string_view cModel,
+std::unique_ptr<TPrinter> TPrinter::New(std::string_view cDocument, bool lUser, bool lMeta, std::string_view cModel,
                                         bool lPrvModal, bool lToPDF, std::string_view cFilePDF) {
   std::unique_ptr<TPrinter> p(new TPrinter());
-  p->init(cDocument, lMeta, cModel, lPrvModal, lToPDF, cFilePDF);
+  p->init(cDocument, lMeta, cModel, lPrvModal, lToPDF, cFilePDF, lUser);
   return p;
 }
 
 void TPrinter::init(std::string_view document, bool meta, std::string_view model, bool prvModal, bool toPdf,
-                    std::string_view filePdf) {
+                    std::string_view filePdf, bool user) {
   gui::ensureApplication();
   // A printer is taken by its name for this job only; the user's default printer stays as it is.
   std::string name = firstField(model);
   const std::vector<std::string> printers = AGETPRINTERS();
+  if (user) {
+    if (printers.empty()) {
+      frame::MsgStop(kNoPrinterText);
+    } else {
+      std::optional<std::string> chosen;
+      {
+        FlagGuard flag;
+        chosen = choosePrinter(kPrintDialogTitle, printers, jobDefaultPrinter());
+      }
+      if (chosen) name = *chosen;
+      else hasDC_ = false;  // cancelled: nothing is drawn
+    }
+  }
   if (name.empty() || std::find(printers.begin(), printers.end(), name) == printers.end()) name = defaultPrinter();
-  if (!name.empty()) {
+  if (hasDC_ && !name.empty()) {
     FlagGuard flag;
     const QPrinterInfo info = QPrinterInfo::printerInfo(gui::toQString(name));
     if (!info.isNull()) {
@@ -203,22 +282,30 @@ std::string TPrinter::nextPageFile(std::vector<std::string>& into) {
 
 void TPrinter::openPage(std::string file) {
   pageFile_ = std::move(file);
-  recorder_ = std::make_unique<PageRecorder>(device_.pixels, device_.dpiX, device_.dpiY, cDocument);
-  dc_ = std::make_unique<gui::DeviceContext>(recorder_.get());
+  pageStarted_ = true;
+  if (!lMeta) page_ = std::make_unique<MetaFileDC>(device_, std::string(), cDocument);  // kept in memory
+  else if (!pageFile_.empty()) page_ = CREATEENHMETAFILE(device_, pageFile_, cDocument);
+  applyMapMode();
 }
 
 bool TPrinter::closePage() {
-  if (!recorder_) return false;
-  dc_.reset();
-  bool written = true;
-  if (lMeta) written = writePageFile(pageFile_, recorder_->page()) && os::fileExists(pageFile_);
-  else sendToPrinter(recorder_->page());
-  recorder_.reset();
+  if (!pageStarted_) return false;
+  pageStarted_ = false;
+  if (!page_) return false;
+  if (!lMeta) {
+    std::unique_ptr<MetaFileDC> page = std::move(page_);
+    sendToPrinter(page->finish());
+    return true;
+  }
+  MetaFile meta = CLOSEENHMETAFILE(std::move(page_));
+  const bool written = meta != nullptr && os::fileExists(pageFile_);
+  DELETEEMF(meta);
   return written;
 }
 
 void TPrinter::StartPage() {
-  if (recorder_) closePage();  // a page left open is kept as it was drawn
+  if (!hasDC_) return;
+  if (pageStarted_) closePage();  // a page left open is kept as it was drawn
   ++nPage;
   if (lMeta) {
     const std::string file = nextPageFile(aMeta);
@@ -229,7 +316,7 @@ void TPrinter::StartPage() {
 }
 
 void TPrinter::EndPage() {
-  if (!recorder_) return;
+  if (!pageStarted_) return;
   if (lMeta && pageFile_.empty()) {
     dropPage();
     frame::MsgAlert("The temporal metafile could not be created", "Printer object Error");
@@ -245,8 +332,8 @@ void TPrinter::EndPage() {
 }
 
 void TPrinter::dropPage() {
-  dc_.reset();
-  recorder_.reset();
+  page_.reset();
+  pageStarted_ = false;
 }
 
 void TPrinter::sendToPrinter(const PageData& page) {
@@ -274,8 +361,7 @@ void TPrinter::erasePages(std::vector<std::string>& files) {
 }
 
 void TPrinter::dropDevice() {
-  dc_.reset();
-  recorder_.reset();
+  dropPage();
   if (printerPainter_) {
     printerPainter_->end();
     printerPainter_.reset();
@@ -298,6 +384,34 @@ void TPrinter::End() {
   oFont.reset();
   if (g_current.get() == this) g_ended = std::move(g_current);
   if (!cCurDir.empty()) (void)os::setCurrentDirectory(cCurDir);
+}
+
+std::optional<std::string> printerSetup() {
+  const std::vector<std::string> printers = AGETPRINTERS();
+  std::optional<std::string> name;
+  {
+    // The set-up dialog talks to the printer system: a hang there leaves the flag behind.
+    FlagGuard flag;
+    name = choosePrinter(kPrinterSetupTitle, printers, jobDefaultPrinter());
+  }
+  if (name && !SETPRINTDEFAULT(*name)) return std::nullopt;
+  return name;
+}
+
+bool TPrinter::Setup() {
+  const std::optional<std::string> name = printerSetup();
+  if (!name) return false;
+  FlagGuard flag;
+  const QPrinterInfo info = QPrinterInfo::printerInfo(gui::toQString(*name));
+  if (info.isNull()) return false;
+  Rebuild();
+  const bool landscape = device_.landscape;
+  printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+  if (landscape) printer_->setPageOrientation(QPageLayout::Landscape);
+  device_ = deviceOf(*printer_, *name);
+  cModel = *name;
+  hasDC_ = true;
+  return true;
 }
 
 void TPrinter::Rebuild() {
@@ -331,6 +445,12 @@ std::unique_ptr<TPrinter> TPrinter::TakeJob() {
   job->nOrient = nOrient;
   job->device_ = device_;
   job->nCopies_ = nCopies_;
+  job->nMapMode_ = nMapMode_;
+  job->windowExt_ = windowExt_;
+  job->viewportExt_ = viewportExt_;
+  job->lDraft_ = lDraft_;
+  job->nBin_ = nBin_;
+  job->hasDC_ = hasDC_;
   job->printer_ = std::move(printer_);
   aMeta.clear();
   cDir.clear();
@@ -381,17 +501,27 @@ int TPrinter::PrintPageFiles(const std::vector<std::string>& files) {
 
 void TPrinter::Say(int nRow, int nCol, std::string_view cText, const gui::Font* font, int nWidth,
                    std::optional<gui::Color> nClrText, gui::BkMode nBkMode, int pad) {
-  if (!dc_) return;
+  if (!hDCOut()) return;
   if (!font && !oFont) SetFont();
   const gui::Font& f = font ? *font : *oFont;
   if (pad < 0) pad = nPad;
-  gui::DeviceContext& dc = *dc_;
+  gui::DeviceContext& dc = *hDCOut();
   dc.selectFont(f);
   dc.setBkMode(nBkMode);
   if (nClrText) dc.setTextColor(*nClrText);
   int x = nCol;
   if (pad == 1) x = nCol + nWidth - f.textWidth(cText);
   else if (pad == 2) x = nCol + (nWidth - f.textWidth(cText)) / 2;
+  // A mode that counts rows upwards would turn the glyphs upside down: they are drawn upright from
+  // the point, downwards on the page, as GDI draws text in those modes.
+  if (dc.painter().worldTransform().m22() < 0) {
+    dc.painter().save();
+    dc.painter().translate(x, nRow);
+    dc.painter().scale(1, -1);
+    dc.textOut(0, 0, cText);
+    dc.painter().restore();
+    return;
+  }
   dc.textOut(x, nRow, cText);
 }
 
@@ -408,32 +538,32 @@ void TPrinter::InchSay(double nRow, double nCol, std::string_view cText, const g
 }
 
 bool TPrinter::SayBitmap(int nRow, int nCol, std::string_view xBitmap, int nWidth, int nHeight) {
-  if (!dc_) return false;
+  if (!hDCOut()) return false;
   std::optional<gui::Bitmap> bitmap = gui::findResourceBitmap(xBitmap);
   if (!bitmap && os::fileExists(xBitmap)) bitmap = gui::loadBitmapFile(xBitmap);
   if (!bitmap || bitmap->isNull()) return false;
-  if (nWidth <= 0 && nHeight <= 0) dc_->drawBitmap(*bitmap, nCol, nRow);
-  else dc_->stretchBitmap(*bitmap, gui::Rect{nRow, nCol, nRow + nHeight, nCol + nWidth});
+  if (nWidth <= 0 && nHeight <= 0) hDCOut()->drawBitmap(*bitmap, nCol, nRow);
+  else hDCOut()->stretchBitmap(*bitmap, gui::Rect{nRow, nCol, nRow + nHeight, nCol + nWidth});
   return true;
 }
 
 void TPrinter::SayImage(int nRow, int nCol, const gui::Bitmap& oImage, int nWidth, int nHeight) {
-  if (!dc_ || oImage.isNull()) return;
+  if (!hDCOut() || oImage.isNull()) return;
   if (nWidth > 0 && nHeight == 0) nHeight = static_cast<int>(nWidth * (double(oImage.height()) / oImage.width()));
   else if (nHeight > 0 && nWidth == 0) nWidth = static_cast<int>(nHeight * (double(oImage.width()) / oImage.height()));
-  if (nWidth <= 0 && nHeight <= 0) dc_->drawBitmap(oImage, nCol, nRow);
-  else dc_->stretchBitmap(oImage, gui::Rect{nRow, nCol, nRow + nHeight, nCol + nWidth});
+  if (nWidth <= 0 && nHeight <= 0) hDCOut()->drawBitmap(oImage, nCol, nRow);
+  else hDCOut()->stretchBitmap(oImage, gui::Rect{nRow, nCol, nRow + nHeight, nCol + nWidth});
 }
 
 void TPrinter::withPen(const gui::Pen* pen, const std::function<void(gui::DeviceContext&)>& draw) {
-  if (!dc_) return;
+  if (!hDCOut()) return;
   if (!pen) {
-    draw(*dc_);
+    draw(*hDCOut());
     return;
   }
-  const gui::Pen old = dc_->selectPen(*pen);
-  draw(*dc_);
-  dc_->selectPen(old);
+  const gui::Pen old = hDCOut()->selectPen(*pen);
+  draw(*hDCOut());
+  hDCOut()->selectPen(old);
 }
 
 void TPrinter::Line(int nTop, int nLeft, int nBottom, int nRight, const gui::Pen* oPen) {
@@ -455,14 +585,14 @@ void TPrinter::Box(int nTop, int nLeft, int nBottom, int nRight, const gui::Pen*
 
 void TPrinter::RoundBox(int nLeft, int nTop, int nRight, int nBottom, int nWidth, int nHeight, const gui::Pen* oPen,
                         std::optional<gui::Color> nFillColour) {
-  if (!dc_) return;
+  if (!hDCOut()) return;
   const gui::Pen pen = oPen ? *oPen : gui::Pen{gui::PenStyle::Solid, 1, 0};
-  const gui::Pen oldPen = dc_->selectPen(pen);
+  const gui::Pen oldPen = hDCOut()->selectPen(pen);
   std::optional<gui::Brush> oldBrush;
-  if (nFillColour) oldBrush = dc_->selectBrush(gui::Brush::solid(*nFillColour));
-  dc_->roundRect(gui::Rect{nTop, nLeft, nBottom, nRight}, nWidth, nHeight);
-  if (oldBrush) dc_->selectBrush(*oldBrush);
-  dc_->selectPen(oldPen);
+  if (nFillColour) oldBrush = hDCOut()->selectBrush(gui::Brush::solid(*nFillColour));
+  hDCOut()->roundRect(gui::Rect{nTop, nLeft, nBottom, nRight}, nWidth, nHeight);
+  if (oldBrush) hDCOut()->selectBrush(*oldBrush);
+  hDCOut()->selectPen(oldPen);
 }
 
 void TPrinter::Ellipse(int nTop, int nLeft, int nBottom, int nRight, const gui::Pen* oPen) {
@@ -512,24 +642,29 @@ void TPrinter::Pie(int nTop, int nLeft, int nBottom, int nRight, int y1, int x1,
 }
 
 gui::Color TPrinter::GetPixel(int nRow, int nCol) const {
-  if (!recorder_) return gui::kNoColor;
+  if (!page_) return gui::kNoColor;
   // The page so far played on a one-pixel sheet of paper placed at that pixel.
   QImage pixel(1, 1, QImage::Format_RGB32);
   pixel.fill(Qt::white);
   {
     QPainter p(&pixel);
     p.translate(-nCol, -nRow);
-    playPage(p, recorder_->page());
+    playPage(p, page_->page());
   }
   return gui::fromQColor(pixel.pixelColor(0, 0));
 }
 
 void TPrinter::SetPixel(int nRow, int nCol, gui::Color nColour) {
-  if (dc_) dc_->setPixel(nCol, nRow, nColour);
+  if (hDCOut()) hDCOut()->setPixel(nCol, nRow, nColour);
 }
 
 void TPrinter::FillRect(const gui::Rect& aRect, const gui::Brush& oBrush) {
-  if (dc_) dc_->fillRect(aRect, oBrush);
+  if (!hDCOut()) return;
+  // In the modes that count rows upwards a rectangle's top is the larger number.
+  gui::Rect r = aRect;
+  if (r.top > r.bottom) std::swap(r.top, r.bottom);
+  if (r.left > r.right) std::swap(r.left, r.right);
+  hDCOut()->fillRect(r, oBrush);
 }
 
 // ---- Measures ----------------------------------------------------------------------------------------
@@ -567,7 +702,153 @@ gui::Size TPrinter::SizeInch2Pix(double nHeight, double nWidth) const {
 int TPrinter::nVertSize() const { return static_cast<int>(std::lround(nVertRes() * 25.4 / device_.dpiY)); }
 int TPrinter::nHorzSize() const { return static_cast<int>(std::lround(nHorzRes() * 25.4 / device_.dpiX)); }
 
+// ---- Mapping modes -------------------------------------------------------------------------------------
+
+namespace {
+
+// Logical units per inch of the fixed modes.
+double unitsPerInch(MapModeKind mode) {
+  switch (mode) {
+    case MapModeKind::LoMetric: return 254;
+    case MapModeKind::HiMetric: return 2540;
+    case MapModeKind::LoInch: return 100;
+    case MapModeKind::HiInch: return 1000;
+    case MapModeKind::Twips: return 1440;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void TPrinter::setMapMode(MapModeKind mode) {
+  // The fixed modes set their extents (a whole page's units to its pixels, rows upwards); the two
+  // free modes start from the extents of the mode before them, as GDI does.
+  if (mode == MapModeKind::Pixel) {
+    windowExt_ = {1, 1};
+    viewportExt_ = {1, 1};
+  } else if (const double units = unitsPerInch(mode); units > 0) {
+    windowExt_ = {static_cast<int>(std::lround(units * nHorzRes() / device_.dpiX)),
+                  static_cast<int>(std::lround(units * nVertRes() / device_.dpiY))};
+    viewportExt_ = {nHorzRes(), -nVertRes()};
+  }
+  nMapMode_ = mode;
+  applyMapMode();
+}
+
+void TPrinter::SetWindowExt(int nUnitsWidth, int nUnitsHeight) {
+  if (nUnitsWidth == 0 || nUnitsHeight == 0) return;
+  if (nMapMode_ != MapModeKind::Isotropic && nMapMode_ != MapModeKind::Anisotropic) return;
+  windowExt_ = {nUnitsWidth, nUnitsHeight};
+  applyMapMode();
+}
+
+void TPrinter::SetViewPortExt(int nWidth, int nHeight) {
+  if (nWidth == 0 || nHeight == 0) return;
+  if (nMapMode_ != MapModeKind::Isotropic && nMapMode_ != MapModeKind::Anisotropic) return;
+  viewportExt_ = {nWidth, nHeight};
+  applyMapMode();
+}
+
+void TPrinter::applyMapMode() {
+  gui::DeviceContext* dc = hDCOut();
+  if (!dc || windowExt_.width == 0 || windowExt_.height == 0) return;
+  double sx = double(viewportExt_.width) / windowExt_.width;
+  double sy = double(viewportExt_.height) / windowExt_.height;
+  if (nMapMode_ == MapModeKind::Isotropic) {
+    const double m = std::min(std::abs(sx), std::abs(sy));
+    sx = sx < 0 ? -m : m;
+    sy = sy < 0 ? -m : m;
+  }
+  dc->painter().setWorldTransform(QTransform::fromScale(sx, sy));
+}
+
 // ---- Settings ----------------------------------------------------------------------------------------
+
+void TPrinter::DraftMode(bool lOn) {
+  lDraft_ = lOn;
+  // The print service's quality: 3 draft, 4 normal (the IPP values). Qt's CUPS engine takes job
+  // options as name/value pairs under a key its public header does not name (0xfe00, PPK_CupsOptions
+  // of its private header); another engine ignores the key.
+  constexpr auto kCupsOptions = static_cast<QPrintEngine::PrintEnginePropertyKey>(0xfe00);
+  if (printer_ && printer_->printEngine()) {
+    QStringList options = printer_->printEngine()->property(kCupsOptions).toStringList();
+    const qsizetype at = options.indexOf("print-quality");
+    if (at >= 0 && at % 2 == 0 && at + 1 < options.size()) options.remove(at, 2);
+    options << "print-quality" << (lOn ? "3" : "4");
+    printer_->printEngine()->setProperty(kCupsOptions, options);
+  }
+  Rebuild();
+}
+
+void TPrinter::applyPageSize(const QPageSize& size) {
+  if (printer_) {
+    printer_->setPageSize(size);
+    device_ = deviceOf(*printer_, device_.name);
+  } else {
+    // The virtual device: the whole sheet printable, at its resolution, in its orientation.
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    QSize pixels(static_cast<int>(std::lround(mm.width() / 25.4 * device_.dpiX)),
+                 static_cast<int>(std::lround(mm.height() / 25.4 * device_.dpiY)));
+    if (device_.landscape) pixels.transpose();
+    device_.pixels = device_.physical = pixels;
+  }
+  Rebuild();
+}
+
+bool TPrinter::SetPage(int nPaper) {
+  const QPageSize::PageSizeId id = QPageSize::id(nPaper);
+  if (nPaper <= 0 || (id == QPageSize::Custom)) return false;
+  applyPageSize(QPageSize(id));
+  return true;
+}
+
+bool TPrinter::SetSize(int nWidth, int nHeight) {
+  if (nWidth <= 0 || nHeight <= 0) return false;
+  applyPageSize(QPageSize(QSizeF(nWidth / 10.0, nHeight / 10.0), QPageSize::Millimeter, QString(),
+                          QPageSize::ExactMatch));
+  return true;
+}
+
+bool TPrinter::SetBin(int nBin) {
+  // The Windows numbers follow Qt's sources one up from 1 to 11; cassette and form source come after.
+  std::optional<QPrinter::PaperSource> source;
+  if (nBin >= 1 && nBin <= 11) source = static_cast<QPrinter::PaperSource>(nBin - 1);
+  else if (nBin == 14) source = QPrinter::Cassette;
+  else if (nBin == 15) source = QPrinter::FormSource;
+  if (!source) return false;
+  nBin_ = nBin;
+  if (printer_) printer_->setPaperSource(*source);
+  return true;
+}
+
+void TPrinter::ResetDC() {
+  if (printer_) device_ = deviceOf(*printer_, device_.name);
+  applyMapMode();
+}
+
+bool TPrinter::ImportWMF(std::string_view cFile, bool /*lPlaceable*/) {
+  gui::DeviceContext* dc = hDCOut();
+  if (!dc) return false;
+  const MetaFile meta = GETENHMETAFILE(cFile);
+  if (!meta) return false;
+  QPainter& p = dc->painter();
+  p.save();
+  p.resetTransform();  // the whole printable area, whatever the mapping mode
+  playPage(p, *meta, QRectF(0, 0, nHorzRes(), nVertRes()));
+  p.restore();
+  return true;
+}
+
+bool TPrinter::ImportRAW(std::string_view cFile) {
+  if (device_.isVirtual() || !os::fileExists(cFile)) return false;
+  const std::string host = os::hostPath(cFile);
+  if (host.empty()) return false;
+  // A job of its own that the print service passes on without filtering.
+  FlagGuard flag;
+  const std::optional<os::ProgramRun> run =
+      os::startProgram("lp", {"-d", device_.name, "-o", "raw", "-t", cDocument, "--", host}, true);
+  return run && run->exitCode && *run->exitCode == 0;
+}
 
 void TPrinter::SetLandscape() {
   if (device_.landscape) return;
@@ -612,7 +893,8 @@ TPrinter* _PRINTBEGIN(std::string_view cDocument, bool lUser, bool lPreview, con
   std::string found;
   if (xModel.isNumber()) {
     const double n = xModel.number();
-    if (n >= 0 && n < double(printers.size())) found = printers[static_cast<size_t>(n)];
+    // Entries count from 1, as the list's array does: 0 is no entry.
+    if (n >= 1 && n <= double(printers.size())) found = printers[static_cast<size_t>(n) - 1];
   } else if (xModel.isText()) {
     const std::string wanted = base::upper(xModel.text());
     for (const std::string& name : printers)
@@ -673,6 +955,9 @@ void resetPrinterState() {
   g_virtualPaper = nullptr;
   g_virtualDevice.reset();
   g_noSystemPrinters = false;
+  g_jobDefaultPrinter.clear();
+  g_flagUser.reset();
+  g_testPrinters.reset();
 }
 
 }  // namespace output

@@ -32,9 +32,11 @@
 #include "gui/device_context.h"
 #include "gui/font.h"
 #include "gui/geometry.h"
+#include "output/metafile.h"
 #include "output/page_file.h"
 
 #include <QPainter>
+#include <QPageSize>
 #include <QPrinter>
 
 namespace output {
@@ -58,6 +60,9 @@ void setVirtualPrinterDevice(std::optional<PrinterDevice> device);
 std::vector<std::string> AGETPRINTERS();
 // Tests replace the system's printers by none (an empty list) or give them back (nullopt).
 void setNoSystemPrinters(bool none);
+// Tests give the system's printers by name (none of them can print: their jobs take the virtual
+// device); nullopt gives the real ones back.
+void setSystemPrinters(std::optional<std::vector<std::string>> names);
 
 // The print folder: TEMP, else TMP, else "/tmp", without a trailing separator.
 std::string printFolder();
@@ -68,15 +73,44 @@ std::string flagFileName();
 bool FLAGFILE();
 void QZFLAGC();
 
+inline constexpr const char* kNoPrinterText =
+    "¡No hay ninguna impresora instalada!\r\nPor favor, salga de la aplicación e instale una impresora";
+
+// SETPRINTDEFAULT(cName): the printer this program's jobs take when they name none, for as long as it
+// runs. The user's default printer of the system is never changed: other programs keep theirs. False
+// (and nothing kept) when no printer of the system has that name; an empty name forgets the choice.
+bool SETPRINTDEFAULT(std::string_view cName);
+// The printer a job takes when it names none: the one chosen by SETPRINTDEFAULT, else the system's
+// default; "" without printers.
+std::string jobDefaultPrinter();
+
+// SETUSER(cCode): the user code of the flag file; until it is set, and again once the login's user
+// code (CCODUSER) changes, the login's code.
+void SETUSER(std::string_view cCode);
+
+// PRINTSTACK(): appends the routines being run to "Debug2.log" in the current folder, the outermost
+// first, one a line, indented by its level, as name + "(" + line + ")".
+void PRINTSTACK();
+
+// Mapping modes of a printer's drawing calls (the GDI numbers).
+enum class MapModeKind { Pixel = 1, LoMetric = 2, HiMetric = 3, LoInch = 4, HiInch = 5, Twips = 6, Isotropic = 7,
+                         Anisotropic = 8 };
+
 // CALCULANOMBREFILE(base, extension): base + extension when no such file exists or it can be erased,
 // else base + "_1", "_2" ... + extension, the first free one.
 std::string CALCULANOMBREFILE(std::string_view base, std::string_view extension);
 
+class TPrinter;
+// The framework's printer class under the name the system gives it.
+using _TPrinter = TPrinter;
+
 class TPrinter {
  public:
   // New(cDocument, lUser, lMeta, cModel, lPrvModal, lToPDF, cFilePDF). cModel "name,driver,port" picks
-  // a printer by its name for this job; an unknown name or none takes the default printer, and with no
-  // printer the virtual device. lUser asks nothing here: the default printer is taken.
+  // a printer by its name for this job; an unknown name or none takes the program's default printer,
+  // and with no printer the virtual device. lUser asks for the printer in the printer dialog first:
+  // cancelled, the object has no device context (hasDC() false) and draws nothing; with no printer
+  // installed it says so (kNoPrinterText) and the virtual device stands in.
   static std::unique_ptr<TPrinter> New(std::string_view cDocument = "FiveWin Report", bool lUser = false,
                                        bool lMeta = false, std::string_view cModel = {}, bool lPrvModal = false,
                                        bool lToPDF = false, std::string_view cFilePDF = {});
@@ -91,6 +125,11 @@ class TPrinter {
   virtual void EndPage();
   virtual void End();
   void Rebuild();
+  // Setup(): the printer dialog; the printer chosen takes the job's next pages and becomes the
+  // program's default printer (never the system's). Whether one was chosen.
+  bool Setup();
+  // The object has a device context: false after the printer dialog was cancelled.
+  bool hasDC() const { return hasDC_; }
   // With recorded pages, the preview (its handler) takes the job over; otherwise End.
   void Preview();
   // Hands the recorded job over: a printer object of its own holding this job's page files, their
@@ -157,7 +196,47 @@ class TPrinter {
   // {width, height} of the whole sheet in pixels.
   gui::Size GetPhySize() const { return {device_.physical.width(), device_.physical.height()}; }
 
+  // ---- Mapping modes: the units of the drawing calls, kept for every page of the job ----
+  // Pixels with rows down is the default; the metric, inch and twips modes measure rows upwards from
+  // the top of the page, as GDI does, so rows on the page are negative there. Texts stay upright.
+  void SetPixelMode() { setMapMode(MapModeKind::Pixel); }
+  void SetTwipsMode() { setMapMode(MapModeKind::Twips); }
+  void SetLoInchMode() { setMapMode(MapModeKind::LoInch); }
+  void SetHiInchMode() { setMapMode(MapModeKind::HiInch); }
+  void SetLoMetricMode() { setMapMode(MapModeKind::LoMetric); }
+  void SetHiMetricMode() { setMapMode(MapModeKind::HiMetric); }
+  // The scale of the window and viewport extents; isotropic keeps one scale on both axes (the smaller).
+  void SetIsotropicMode() { setMapMode(MapModeKind::Isotropic); }
+  void SetAnisotropicMode() { setMapMode(MapModeKind::Anisotropic); }
+  // Only in the isotropic and anisotropic modes; a 0 is refused.
+  void SetWindowExt(int nUnitsWidth, int nUnitsHeight);
+  void SetViewPortExt(int nWidth, int nHeight);
+  MapModeKind mapMode() const { return nMapMode_; }
+
   // ---- Settings ----
+  // DraftMode(lOn): print quality draft (or back to normal) for the pages still to be printed.
+  void DraftMode(bool lOn = true);
+  bool isDraft() const { return lDraft_; }
+  // SetPage(nPaper): the sheet by its Windows paper number (9 A4, 1 Letter, 5 Legal, 8 A3, 11 A5 ...);
+  // SetSize(nWidth, nHeight): a sheet of that size in tenths of millimetres. Both keep the orientation
+  // and rebuild the device; an unknown paper number or a size of 0 changes nothing (false).
+  bool SetPage(int nPaper);
+  bool SetSize(int nWidth, int nHeight);
+  // SetBin(nBin): the paper source by its Windows number (1 upper, 2 lower, 3 middle, 4 manual,
+  // 5 envelope, 6 manual envelope, 7 automatic, 8 tractor, 9 small, 10 large, 11 large capacity,
+  // 14 cassette, 15 form source). Answers false for another number.
+  bool SetBin(int nBin);
+  int bin() const { return nBin_; }
+  // ResetDC(): reads the printer's page anew after its settings changed, for the pages to come.
+  void ResetDC();
+  // ImportWMF(cFile): plays a page file on the current page, stretched over the printable area; false
+  // when there is no page or the file is not a page file. Our page files carry their own size, so the
+  // placeable flag of the old metafiles changes nothing.
+  bool ImportWMF(std::string_view cFile, bool lPlaceable = true);
+  // ImportRAW(cFile): hands the file's bytes to the printer untouched (printer-language data), as a
+  // print job of its own. False on the virtual device, or when the file or the print service fails.
+  bool ImportRAW(std::string_view cFile);
+
   int GetOrientation() const { return device_.landscape ? 2 : 1; }
   void SetLandscape();
   void SetPortrait();
@@ -176,8 +255,11 @@ class TPrinter {
 
   // ---- State ----
   // The drawing context of the page being drawn; nullptr outside a page.
-  gui::DeviceContext* hDCOut() { return dc_.get(); }
+  gui::DeviceContext* hDCOut() { return page_ ? &page_->dc() : nullptr; }
   const PrinterDevice& device() const { return device_; }
+  // The printable-area offsets of the printer, pixels.
+  int nXOffset() const { return device_.offsetX; }
+  int nYOffset() const { return device_.offsetY; }
   // The job's page files in page order (aMeta) and their folder (cDir).
   const std::vector<std::string>& pageFiles() const { return aMeta; }
   const std::string& folder() const { return cDir; }
@@ -197,7 +279,7 @@ class TPrinter {
  protected:
   TPrinter() = default;
   void init(std::string_view document, bool meta, std::string_view model, bool prvModal, bool toPdf,
-            std::string_view filePdf);
+            std::string_view filePdf, bool user = false);
   // The next page file of the job, added to `into`; "" when the job has no folder.
   std::string nextPageFile(std::vector<std::string>& into);
   // Opens a page recorder on `file`; closes it into its file at EndPage.
@@ -205,7 +287,7 @@ class TPrinter {
   // Writes the open page to its file; false when it could not be written.
   bool closePage();
   void erasePages(std::vector<std::string>& files);
-  bool pageOpen() const { return recorder_ != nullptr; }
+  bool pageOpen() const { return pageStarted_; }
   const std::string& currentPageFile() const { return pageFile_; }
   // Drops the page being drawn without keeping it.
   void dropPage();
@@ -223,14 +305,23 @@ class TPrinter {
   void sendToPrinter(const PageData& page);
   gui::Point toRowCol(double row, double col, double perRow, double perCol) const;
   void withPen(const gui::Pen* pen, const std::function<void(gui::DeviceContext&)>& draw);
+  void setMapMode(MapModeKind mode);
+  void applyMapMode();
+  void applyPageSize(const QPageSize& size);
   void drawArcShape(int kind, int top, int left, int bottom, int right, int x1, int y1, int x2, int y2,
                     const gui::Pen* pen);
 
   PrinterDevice device_;
   int nCopies_ = 1;
-  std::unique_ptr<PageRecorder> recorder_;
-  std::unique_ptr<gui::DeviceContext> dc_;
+  std::unique_ptr<MetaFileDC> page_;  // the page being drawn (hDCOut); null when it could not be made
+  bool pageStarted_ = false;          // StartPage ran and EndPage not yet
+  bool hasDC_ = true;                 // false: the printer dialog was cancelled
   std::string pageFile_;
+  MapModeKind nMapMode_ = MapModeKind::Pixel;
+  gui::Size windowExt_{1, 1};
+  gui::Size viewportExt_{1, 1};
+  bool lDraft_ = false;
+  int nBin_ = 0;
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<QPainter> printerPainter_;
 };
@@ -243,7 +334,8 @@ void setVirtualPaper(std::function<void(const QImage&)> paper);
 void setPreviewHandler(std::function<void(TPrinter&)> handler);
 
 // ---- Print commands (the current print-command object is module state) ----
-// xModel: none, a number (index into AGETPRINTERS, from 0) or a text that a printer name contains.
+// xModel: none, a number (entry of AGETPRINTERS, from 1) or a text that a printer name contains. A
+// model that names no printer beeps and opens the printer dialog.
 TPrinter* _PRINTBEGIN(std::string_view cDocument = "FiveWin Report", bool lUser = false, bool lPreview = false,
                       const base::Value& xModel = {}, bool lModal = false);
 void _PAGEBEGIN();

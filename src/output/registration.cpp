@@ -38,6 +38,15 @@ void registerOutputFunctions() {
     for (const std::string& name : AGETPRINTERS()) list.array()->push_back(Value(name));
     return list;
   });
+  base::registerFunction("SETPRINTDEFAULT", [](Args a) { return Value(SETPRINTDEFAULT(textArg(a, 0))); });
+  base::registerFunction("SETUSER", [](Args a) {
+    SETUSER(textArg(a, 0));
+    return Value();
+  });
+  base::registerFunction("PRINTSTACK", [](Args) {
+    PRINTSTACK();
+    return Value();
+  });
   base::registerFunction("EMFTOPDF", [](Args a) { return Value(EMFTOPDF(textArg(a, 0), textArg(a, 1))); });
   base::registerFunction("SPLITDEST", [](Args a) {
     const std::string separator = textArg(a, 1);

@@ -13,10 +13,12 @@
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
 #include "gui/menu.h"
+#include "os/error.h"
 #include "os/file.h"
 #include "os/winpath.h"
 #include "os/private_folder.h"
 #include "output/chart_geometry.h"
+#include "output/metafile.h"
 #include "output/page_file.h"
 #include "output/printer.h"
 
@@ -157,21 +159,25 @@ std::string TGraph::Metafile() {
   }
   const std::string file = privateFolder_.empty() ? std::string() : os::joinPath(privateFolder_, "grafico.emf");
   const int width = std::max(1, nWidth()), height = std::max(1, nHeight());
-  PageRecorder recorder(QSize(width, height), static_cast<int>(kScreenDpi), static_cast<int>(kScreenDpi),
-                        "Gráfico de Zarn");
-  {
-    gui::DeviceContext dc(&recorder);
-    ChartData copy = data;
-    copy.lPintaBorde = false;
-    copy.nClrPane = 16777215;
-    paintChart(dc, copy, width, height);
-  }
-  if (file.empty() || !writePageFile(file, recorder.page())) {
-    frame::MsgStop(base::Value("Error (" + std::to_string(errno) + ") creating enhanced metafile"),
+  cMetaFile_.clear();
+  if (file.empty()) {
+    frame::MsgStop(base::Value("Error (" + std::to_string(os::lastError()) + ") creating enhanced metafile"),
                    base::Value(std::string("grafico.emf")));
-    cMetaFile_.clear();
     return {};
   }
+  // A page of the chart's size at the screen's resolution.
+  PrinterDevice reference;
+  reference.pixels = reference.physical = QSize(width, height);
+  reference.dpiX = reference.dpiY = static_cast<int>(kScreenDpi);
+  std::unique_ptr<MetaFileDC> hDC = CREATEENHMETAFILE(reference, file, "Gráfico de Zarn");
+  if (!hDC) return {};  // the routine said why
+  ChartData copy = data;
+  copy.lPintaBorde = false;
+  copy.nClrPane = 16777215;
+  paintChart(hDC->dc(), copy, width, height);
+  MetaFile hMeta = CLOSEENHMETAFILE(std::move(hDC));
+  if (!hMeta) return {};
+  DELETEEMF(hMeta);
   cMetaFile_ = file;
   return file;
 }

@@ -11,8 +11,11 @@
 #include "controls/tsay.h"
 #include "frame/config_paths.h"
 #include "frame/startup_settings.h"
+#include "gui/control_widgets.h"
+#include "gui/dialog_window.h"
 #include "gui/modal.h"
 #include "output/printer.h"
+#include "output/printer_dialog.h"
 #include "reports/common.h"
 #include "reports/text_file_device.h"
 
@@ -28,6 +31,34 @@ ReportDestination settledDestination(ReportDestination d) {
   return d;
 }
 
+DestinationFlags destinationFlags() {
+  // A flag the program never set counts as available.
+  return {frame::LDEST_IMPRESORA().value_or(true), frame::LDEST_FICHERO().value_or(true),
+          frame::LDEST_HTML().value_or(true)};
+}
+
+void UPDATECONTROLSTATUS(controls::TDialog& oDlg, const DestinationFlags& flags) {
+  // A radio item belongs to its group's control, so it is hidden on the dialog's own window.
+  const auto hide = [&](int id) {
+    if (auto w = oDlg.control(id)) w->Hide();
+    else if (gui::DialogWindow* dw = oDlg.dialogWindow())
+      if (gui::ControlWidget* item = dw->control(id)) item->widget()->hide();
+  };
+  const auto disable = [&](int id) {
+    if (auto w = oDlg.control(id)) w->Disable();
+    else if (gui::DialogWindow* dw = oDlg.dialogWindow())
+      if (gui::ControlWidget* item = dw->control(id)) item->widget()->setEnabled(false);
+  };
+  if (!flags.lFile) {
+    hide(kDstFile);
+    disable(kDstFileName);
+    disable(kDstFileButton);
+  }
+  if (!flags.lHtml) hide(kDstHtml);
+  if (!flags.lPrinter)
+    for (int id : {kDstNormal, kDstDraft, kDstCopies, kDstShadow, kDstSetup}) disable(id);
+}
+
 ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCategory, std::string_view cTitle,
                                 std::string_view cDlgTitle) {
   ReportDestination dest;
@@ -35,10 +66,9 @@ ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCatego
   // device do not, so the dialog opens either way.
   const bool anyPrinter = LISANYPRINTER() && !output::AGETPRINTERS().empty();
   dest.nDestino = anyPrinter ? kDestPrinter : kDestFile;
-  // A flag the program never set counts as available.
-  const bool printerOk = frame::LDEST_IMPRESORA().value_or(true);
-  const bool fileOk = frame::LDEST_FICHERO().value_or(true);
-  const bool htmlOk = frame::LDEST_HTML().value_or(true);
+  const DestinationFlags flags = destinationFlags();
+  const bool printerOk = flags.lPrinter;
+  const bool fileOk = flags.lFile;
   std::string startFolder = frame::CGETCONFIGPATH(kFileChooserKey);
   if (startFolder.empty()) startFolder = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
 
@@ -73,10 +103,18 @@ ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCatego
   controls::TCheckBox::ReDefine(kDstShadow, controls::SetGet(shadow), *dlg, {}, [&] {
     return onPrinter() && modo == 1 && printerOk;
   });
-  const std::string printerName = anyPrinter ? output::AGETPRINTERS().front() : std::string();
-  controls::TSay::ReDefine(kDstPrinterName, controls::TextSource(printerName), *dlg);
+  // The printer the program's jobs take; the set-up button chooses another for them (not for the
+  // system: the user's default printer stays).
+  const std::string printerName = anyPrinter ? output::jobDefaultPrinter() : std::string();
+  controls::TSay* nameSay =
+      controls::TSay::ReDefine(kDstPrinterName, controls::TextSource(printerName), *dlg).get();
   controls::TSay::ReDefine(kDstPrinterPort, controls::TextSource(""), *dlg);
-  controls::TButton::ReDefine(kDstSetup, [] {}, *dlg, printerWhen);
+  controls::TButton::ReDefine(
+      kDstSetup,
+      [nameSay] {
+        if (const std::optional<std::string> chosen = output::printerSetup()) nameSay->SetText(*chosen);
+      },
+      *dlg, printerWhen);
   auto fileWhen = [&] { return destino == kDestFile && fileOk; };
   fileGet = controls::TGet::ReDefine(kDstFileName, controls::SetGet(file), *dlg, {}, {}, fileWhen).get();
   controls::TButton::ReDefine(
@@ -108,16 +146,10 @@ ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCatego
       },
       *dlg);
   controls::TButton::ReDefine(401, [d] { d->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
-  controls::TButton::ReDefine(402, [] {}, *dlg);
-  dlg->bInit = [&] {
-    // Destinations the program does not offer are hidden or disabled.
-    if (!fileOk) {
-      if (auto w = d->control(kDstFile)) w->Hide();
-    }
-    if (!htmlOk) {
-      if (auto w = d->control(kDstHtml)) w->Hide();
-    }
-  };
+  // Help: what F1 on the dialog asks for.
+  controls::TButton::ReDefine(402, [d] { d->HelpTopic(); }, *dlg);
+  dlg->nHelpId = kDestinationHelpId;
+  dlg->bInit = [d, flags] { UPDATECONTROLSTATUS(*d, flags); };
   dlg->Activate(true);
 
   if (!accepted) return dest;

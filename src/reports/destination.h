@@ -10,6 +10,10 @@
 
 #include "reports/report_print.h"
 
+namespace controls {
+class TDialog;
+}
+
 namespace reports {
 
 // Controls of dialog 20169.
@@ -31,11 +35,26 @@ inline constexpr int kDstFileName = 150;
 inline constexpr int kDstFileButton = 160;
 inline constexpr const char* kDestinationTitle = " Impresión de informes";
 inline constexpr const char* kFileChooserKey = "tinforme.ti.seldestino";
+inline constexpr int kDestinationHelpId = 988000013;
 
 // TI_SELDESTINO(report code, category description, title, dialog title): the settings chosen; lOk
 // false when cancelled.
 ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCategory, std::string_view cTitle,
                                 std::string_view cDlgTitle = kDestinationTitle);
+
+// The destinations the program offers (LDEST_IMPRESORA, LDEST_FICHERO, LDEST_HTML); a flag the
+// program never set counts as offered.
+struct DestinationFlags {
+  bool lPrinter = true;
+  bool lFile = true;
+  bool lHtml = true;
+};
+DestinationFlags destinationFlags();
+
+// UPDATECONTROLSTATUS(dialog, flags): when dialog 20169 opens, the destinations not offered: without
+// the text file its radio item is hidden and the file's get and button disabled; without HTML its
+// radio item is hidden; without the printer the mode, copies, shading and printer set-up are disabled.
+void UPDATECONTROLSTATUS(controls::TDialog& oDlg, const DestinationFlags& flags);
 
 // What the settings become after acceptance: preview only for the printer in normal mode (always for
 // HTML), shading only for the printer in normal mode, the file name only for the text file.

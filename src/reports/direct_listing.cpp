@@ -88,6 +88,7 @@ std::unique_ptr<ReportDevice> directListingDevice(const ReportDestination& oDest
   std::unique_ptr<output::TPrinter> job = output::TPrinter::New("Imprimiendo ...", false, screen, {}, screen);
   if (!job) return nullptr;
   job->SetCopies(oDest.nCopias);
+  if (oDest.nModo == 2) job->DraftMode(true);
   return std::make_unique<PrinterReportDevice>(std::move(job), screen);
 }
 

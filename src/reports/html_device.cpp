@@ -47,35 +47,59 @@ void TQZWebPr::SetLandscape() {
 double TQZWebPr::rowMM(int nRow) const { return nVertRes() > 0 ? nRow * nVertSize() / nVertRes() : 0; }
 double TQZWebPr::colMM(int nCol) const { return nHorzRes() > 0 ? nCol * nHorzSize() / nHorzRes() : 0; }
 
-void TQZWebPr::Say(int nRow, int nCol, std::string_view cText, const gui::Font* oFont, int, gui::Color nClr, bool,
-                   int nPad) {
-  if (!hasContext()) return;
-  const gui::Font font = oFont ? *oFont : gui::Font(gui::LogFont{"Arial", -10 * nLogPixelY() / 72});
+int TQZWebPr::SelectFont(const gui::Font& oFont, gui::Color nClr) {
+  if (!oQZWeb) return 0;
+  const gui::LogFont& lf = oFont.logFont();
+  const int points = static_cast<int>(std::lround(std::abs(lf.height) * 72.0 / std::max(1, nLogPixelY())));
+  return oQZWeb->Select2Font(lf.face, points, lf.bold || lf.weight > 400, lf.italic, static_cast<long>(nClr));
+}
+
+void TQZWebPr::QZTextOut(int nRow, int nCol, std::string_view cText, int nPad, int nFontEntry) {
+  if (!oQZWeb) return;
+  output::HtmlFont entry;
+  for (const output::HtmlFont& f : oQZWeb->acFonts)
+    if (f.nId == nFontEntry) entry = f;
+  // Measured on the printer in the entry's font, at the printer's resolution.
+  gui::LogFont lf{entry.cFace.empty() ? std::string("Arial") : entry.cFace,
+                  -static_cast<int>(std::lround(entry.nSize * nLogPixelY() / 72.0))};
+  lf.bold = entry.lBold;
+  lf.italic = entry.lItalic;
   const std::string text = base::allTrim(cText);
-  const int w = font.textWidth(text);
-  const char* adjust = "L";
-  if (nPad == 1) {
+  const int w = gui::Font(lf).textWidth(text);
+  const char* adjust = "I";
+  if (nPad == 0) {
+    adjust = "L";
+  } else if (nPad == 1) {
     nCol -= w;
     adjust = "R";
   } else if (nPad == 2) {
     nCol -= w / 2;
     adjust = "C";
   }
-  const gui::LogFont& lf = font.logFont();
-  const int points = static_cast<int>(std::lround(std::abs(lf.height) * 72.0 / std::max(1, nLogPixelY())));
   output::CaptureItem item;
   item.kind = output::CaptureKind::Text;
   item.cData = text;
   item.nRow = item.nTop = rowMM(nRow);
   item.nCol = item.nLeft = colMM(nCol);
   item.cAdjust = adjust;
-  item.nColor = static_cast<long>(nClr);
-  item.nFont = oQZWeb->Select2Font(lf.face, points, lf.bold || lf.weight > 400, lf.italic, static_cast<long>(nClr));
+  item.nFont = nFontEntry;
+  item.cFontFace = entry.cFace;
+  item.nFontSize = entry.nSize;
+  item.lBold = entry.lBold;
+  item.lItalic = entry.lItalic;
+  item.nColor = entry.nColor;
   oQZWeb->addItem(item);
 }
 
-void TQZWebPr::Line(int nTop, int nLeft, int nBottom, int nRight, const gui::Pen& oPen) {
+void TQZWebPr::Say(int nRow, int nCol, std::string_view cText, const gui::Font* oFont, int, gui::Color nClr, bool,
+                   int nPad) {
   if (!hasContext()) return;
+  const gui::Font font = oFont ? *oFont : gui::Font(gui::LogFont{"Arial", -10 * nLogPixelY() / 72});
+  QZTextOut(nRow, nCol, cText, nPad, SelectFont(font, nClr));
+}
+
+void TQZWebPr::QZLine(int nTop, int nLeft, int nBottom, int nRight, gui::Color nClr, int nWidth, int nStyle) {
+  if (!oQZWeb) return;
   output::CaptureItem item;
   item.kind = output::CaptureKind::Line;
   item.nRow = item.nTop = rowMM(nTop);
@@ -83,20 +107,35 @@ void TQZWebPr::Line(int nTop, int nLeft, int nBottom, int nRight, const gui::Pen
   item.nBottom = rowMM(nBottom);
   item.nRight = colMM(nRight);
   item.cAdjust = "I";
-  item.nColor = static_cast<long>(oPen.color);
-  item.nGrosor = static_cast<int>(oPen.width / (nLogPixelY() / 72.0));
-  item.nEstilo = static_cast<int>(oPen.style);
+  item.nColor = static_cast<long>(nClr);
+  item.nGrosor = static_cast<int>(nWidth / (nLogPixelY() / 72.0));
+  item.nEstilo = nStyle;
   oQZWeb->addItem(item);
+}
+
+void TQZWebPr::QZRectangle(int nTop, int nLeft, int nBottom, int nRight, gui::Color nClr, int nWidth, int nStyle) {
+  if (!oQZWeb) return;
+  QZLine(nTop, nLeft, nBottom, nRight, nClr, nWidth, nStyle);
+  oQZWeb->aItems.back().kind = output::CaptureKind::Box;
+}
+
+void TQZWebPr::Line(int nTop, int nLeft, int nBottom, int nRight, const gui::Pen& oPen) {
+  if (!hasContext()) return;
+  QZLine(nTop, nLeft, nBottom, nRight, oPen.color, oPen.width, static_cast<int>(oPen.style));
 }
 
 void TQZWebPr::Box(int nTop, int nLeft, int nBottom, int nRight, const gui::Pen& oPen) {
   if (!hasContext()) return;
-  Line(nTop, nLeft, nBottom, nRight, oPen);
-  oQZWeb->aItems.back().kind = output::CaptureKind::Box;
+  QZRectangle(nTop, nLeft, nBottom, nRight, oPen.color, oPen.width, static_cast<int>(oPen.style));
 }
 
 bool TQZWebPr::SayBitmap(int nRow, int nCol, std::string_view cFile, int nWidth, int nHeight) {
   if (!hasContext()) return false;
+  return QZDibDraw(nRow, nCol, cFile, nWidth, nHeight);
+}
+
+bool TQZWebPr::QZDibDraw(int nRow, int nCol, std::string_view cFile, int nWidth, int nHeight) {
+  if (!oQZWeb) return false;
   const std::string file = base::allTrim(cFile);
   const std::size_t slash = file.find_last_of("\\/");
   const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);

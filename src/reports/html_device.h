@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "gui/bitmap.h"
 #include "output/html_pages.h"
 #include "reports/report_device.h"
 
@@ -46,6 +47,29 @@ class TQZWebPr : public ReportDevice {
   std::pair<double, double> Pix2Mmtr(int nRow, int nCol) const override { return measure_.Pix2Mmtr(nRow, nCol); }
   int GetOrientation() const override { return measure_.GetOrientation(); }
   void SetLandscape() override;
+
+  // SelectFont(font, colour): the writer's entry for the font (looked up or registered); 0 without a
+  // writer.
+  int SelectFont(const gui::Font& oFont, gui::Color nClr);
+  // QZTextOut(row, column, text, pad, font entry): records the trimmed text, measured in the entry's
+  // font; pad 0 keeps the column ("L"), 1 ends the text there ("R"), 2 centres it there ("C"),
+  // another keeps it ("I").
+  void QZTextOut(int nRow, int nCol, std::string_view cText, int nPad, int nFontEntry);
+  // QZLine / QZRectangle(top, left, bottom, right, colour, width, style): a line or a box; the width
+  // in points of the page (pixels / (pixels per inch / 72)).
+  void QZLine(int nTop, int nLeft, int nBottom, int nRight, gui::Color nClr, int nWidth, int nStyle);
+  void QZRectangle(int nTop, int nLeft, int nBottom, int nRight, gui::Color nClr, int nWidth, int nStyle);
+
+  // QZDibDraw(top, left, file, width, height): records the image (its name without folder) at the
+  // corner with its size in millimetres and copies it into the writer's work folder; false when
+  // the file cannot be copied.
+  bool QZDibDraw(int nTop, int nLeft, std::string_view cFile, int nWidth, int nHeight);
+  // Images given as objects are not recorded.
+  void SayImage(int, int, const gui::Bitmap&, int = 0, int = 0) {}
+  // The page in device units (vertical and horizontal resolution).
+  int nHeight() const { return nVertRes(); }
+  int nWidth() const { return nHorzRes(); }
+  bool Ok() const { return oQZWeb && oQZWeb->Ok(); }
 
   output::TQZWeb& web() { return *oQZWeb; }
   std::unique_ptr<output::TQZWeb> releaseWeb() { return std::move(oQZWeb); }

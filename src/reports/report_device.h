@@ -72,6 +72,13 @@ class ReportDevice {
   virtual void SetCopies(int) {}
   // The text-file device takes the report's width; others ignore it.
   virtual void SetWidth(int) {}
+  // The text alignment of the header texts (pad code: 0 left, 1 right, 2 centred); a text file keeps
+  // its texts where they are said.
+  virtual void SetTextAlign(int nPad) { nTextAlign_ = nPad; }
+  int textAlign() const { return nTextAlign_; }
+
+ private:
+  int nTextAlign_ = 0;
 };
 
 // The printer object as a report device: recording pages for the preview (lScreen) or printing.

@@ -117,8 +117,12 @@ std::string TQZRCol::formatValue(const base::Value& value, const std::string& cP
 // =============================================================================================
 
 TQZReport::TQZReport(std::unique_ptr<ReportDevice> device, std::string_view alias, std::vector<gui::LogFont> aFonts,
-                     std::vector<gui::Pen> aPens, bool summary, std::string_view)
+                     std::vector<gui::Pen> aPens, bool summary, std::string_view document)
     : lSummary(summary), oDevice(std::move(device)), cAlias(alias) {
+  lHTML = oDevice && oDevice->kind() == DeviceKind::Html;
+  cDocument = document;
+  if (cDocument.empty() && oDevice) cDocument = oDevice->documentName();
+  if (cDocument.empty()) cDocument = "Printing report";
   if (!oDevice || !oDevice->hasContext()) return;
   nPageWidth = oDevice->nHorzRes();
   nPageHeight = oDevice->nVertRes();
@@ -214,8 +218,8 @@ void TQZReport::stabilizeGroup(TQZRGroup& g, int nLevel) {
     for (const TextBlock& t : aHeadGroup[level]) anyHeadText = anyHeadText || static_cast<bool>(t);
   g.lHeader = !g.cHeader.empty() || anyHeadText;
   g.lFooter = !g.cFooter.empty();
-  g.nHeaderHeight = g.lHeader ? oDevice->GetTextHeight(g.cHeader, font(g.nFont)) : 0;
-  g.nFooterHeight = g.lFooter ? oDevice->GetTextHeight(g.cFooter, font(g.nFont)) : 0;
+  g.nHeaderHeight = g.lHeader ? oDevice->GetTextHeight(g.cHeader, font(g.headFont())) : 0;
+  g.nFooterHeight = g.lFooter ? oDevice->GetTextHeight(g.cFooter, font(g.footFont())) : 0;
 }
 
 void TQZReport::Stabilize() {
@@ -399,7 +403,7 @@ void TQZReport::Play() {
       for (std::size_t i = 0; i < aColumns.size(); ++i) {
         if (!lSummary || aColGroup[i]) {
           nLineaReg(i);
-          sayData(*aColumns[i], i, static_cast<int>(line), aColGroup[i]);
+          SayData(*aColumns[i], i, static_cast<int>(line), aColGroup[i]);
         }
         if (line == 1) addTotals(i);
       }
@@ -520,7 +524,7 @@ void TQZReport::ColTitle() {
     const int top = nRow;
     for (std::size_t i = 0; i < aColumns.size(); ++i) {
       nLineaReg(i);
-      sayTitle(*aColumns[i], static_cast<int>(t));
+      SayTitle(*aColumns[i], static_cast<int>(t));
     }
     if (nTitleUpLine != 0 && lGridOn) drawGrid(top, nRow - top + tallestTitle());
     nRow += tallestTitle();
@@ -590,7 +594,7 @@ void TQZReport::PageTotal() {
     const int row = nRow;
     for (std::size_t i = 0; i < aColumns.size(); ++i) {
       nLineaReg(i);
-      sayTotal(*aColumns[i]);
+      SayTotal(*aColumns[i]);
     }
     nRow = std::max(nRow, row) + 2 * nStdLineHeight;
   }
@@ -601,7 +605,7 @@ void TQZReport::PageTotal() {
 // The engine: cells
 // =============================================================================================
 
-void TQZReport::sayData(TQZRCol& c, std::size_t i, int nDataLine, bool lGroupKey) {
+void TQZReport::SayData(TQZRCol& c, std::size_t i, int nDataLine, bool lGroupKey) {
   const std::size_t line = static_cast<std::size_t>(nDataLine - 1);
   if (line >= c.aData.size() || !c.aData[line]) return;
   const std::vector<base::Value> extra = line < c.aValues.size() ? c.aValues[line] : std::vector<base::Value>{};
@@ -624,7 +628,7 @@ void TQZReport::sayData(TQZRCol& c, std::size_t i, int nDataLine, bool lGroupKey
   oDevice->Say(nRow, alignedX(c.nCol, c.nWidth, w, c.nPad), text, &f, w, 0, false, 0);
 }
 
-void TQZReport::sayTitle(TQZRCol& c, int nTitleLine) {
+void TQZReport::SayTitle(TQZRCol& c, int nTitleLine) {
   const std::size_t line = static_cast<std::size_t>(nTitleLine - 1);
   if (line >= c.aTitle.size() || !c.aTitle[line]) return;
   const std::string text = base::allTrim(c.aTitle[line]());
@@ -634,7 +638,7 @@ void TQZReport::sayTitle(TQZRCol& c, int nTitleLine) {
   oDevice->Say(nRow, alignedX(c.nCol, c.nWidth, w, c.nPad), text, &f, w, 0, false, 0);
 }
 
-void TQZReport::sayTotal(TQZRCol& c) {
+void TQZReport::SayTotal(TQZRCol& c) {
   if (!c.lTotal) return;
   const std::string text = c.formatValue(c.lTotalOverflow ? base::Value(std::string("*")) : base::Value(c.nTotal),
                                          base::allTrim(c.cTotalPict), 1);
@@ -657,7 +661,7 @@ void TQZReport::groupTotal(TQZRGroup& g) {
     const bool unknown = i < g.aOverflow.size() && g.aOverflow[i];
     const std::string text =
         c.formatValue(unknown ? base::Value(std::string("*")) : base::Value(g.aTotal[i]), base::allTrim(c.cTotalPict), 1);
-    const gui::Font& f = font(c.aFonts[3]);
+    const gui::Font& f = font(c.subtotalFont());
     const int w = oDevice->GetTextWidth(text, f);
     oDevice->Say(nRow, alignedX(c.nCol, c.nWidth, w, c.nPad), text, &f, w, 0, false, 0);
   }
@@ -672,7 +676,7 @@ void TQZReport::StartGroup(std::size_t level) {
   if (atEnd()) return;
   runHook(bStartGroup);
   if (!g.lHeader) return;
-  const gui::Font& f = font(g.nFont);
+  const gui::Font& f = font(g.headFont());
   auto say = [&](const std::string& text) {
     StartLine(g.nHeaderHeight);
     if (!text.empty()) oDevice->Say(nRow, aColumns.front()->nCol, text, &f, oDevice->GetTextWidth(text, f), 0, true, 0);
@@ -706,7 +710,7 @@ void TQZReport::EndGroup(std::size_t level, bool lPageBreak) {
   if (g.lFooter || lTotals) {
     StartLine(g.nFooterHeight);
     if (g.lFooter) {
-      const gui::Font& f = font(g.nFont);
+      const gui::Font& f = font(g.footFont());
       oDevice->Say(nRow, aColumns.front()->nCol, g.cFooter, &f, oDevice->GetTextWidth(g.cFooter, f), 0, true, 0);
     }
     groupTotal(g);
@@ -736,7 +740,7 @@ void TQZReport::End() {
   runHook(bEnd);
   EndPage();
   // The preview (or the HTML pages) takes a recorded job over and ends it.
-  if (oDevice->kind() != DeviceKind::Screen && oDevice->kind() != DeviceKind::Html) (void)oDevice->End();
+  if (oDevice->kind() != DeviceKind::Screen && !lHTML) (void)oDevice->End();
 }
 
 // =============================================================================================
@@ -780,19 +784,17 @@ void TI_PRNTEXT(TQZReport& oReport, std::string_view cText, double nMaxWidth, do
   const gui::Font& f = oReport.font(nFont);
   const std::string text = base::allTrim(cText);
   std::vector<std::string> lines = {text};
-  auto widthMM = [&](const std::string& s) {
-    const int w = device.GetTextWidth(s, f);
-    return device.Pix2Mmtr(0, w).second - device.Pix2Mmtr(0, 0).second;
-  };
   auto anyWider = [&] {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& s) { return widthMM(s) > nMaxWidth; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& s) { return TI_NLENMM(device, s, f) > nMaxWidth; });
   };
   if (nMaxWidth != 0 && !textFile) {
     // Shorter lines until every one fits; at one character a line the text cannot be cut further.
     int length = static_cast<int>(std::min<std::size_t>(text.size(), 253));
     while (length > 1 && anyWider()) lines = wrapText(text, --length);
   }
-  const int pad = TI_NAJUSTE(cAjuste);
+  TI_SETAJUSTE(device, cAjuste);
+  const int pad = device.textAlign();
   double row = nRow;
   for (const std::string& line : lines) {
     if (textFile) {
@@ -807,6 +809,18 @@ void TI_PRNTEXT(TQZReport& oReport, std::string_view cText, double nMaxWidth, do
     }
     row += nLineSpacing;
   }
+  TI_SETAJUSTE(device, "I");
+}
+
+int TI_SETAJUSTE(ReportDevice& device, std::string_view cAjuste) {
+  const int pad = TI_NAJUSTE(cAjuste);
+  device.SetTextAlign(pad);
+  return pad;
+}
+
+double TI_NLENMM(const ReportDevice& device, std::string_view cText, const gui::Font& oFont) {
+  const int w = device.GetTextWidth(cText, oFont);
+  return device.Pix2Mmtr(0, w).second - device.Pix2Mmtr(0, 0).second;
 }
 
 std::optional<PrintHeaderModel> readPrintHeaderModel(std::string_view cCabeH, std::string_view cCabeD, std::string_view cCod) {

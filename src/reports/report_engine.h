@@ -43,6 +43,7 @@ int alignmentOf(std::string_view cWord, int nOther);
 // Columns
 // =============================================================================================
 
+// A column (the window kit's report column TRColumn with the system's additions).
 class TQZRCol {
  public:
   // What the column prints; the engine fills in the layout (nCol, nWidth, heights) when it lays out.
@@ -62,7 +63,10 @@ class TQZRCol {
   bool lAcumulada = false;               // prints a running total
   bool lIniGrupo = true;                 // the running total restarts at each group
   std::string cTipoCol = "C";            // "N" number, "H" hours as minutes, else text
+  std::function<int()> bSubTFont;        // subtotal font position (none: aFonts[4])
   int nAnchoCol = 0;                     // start position in characters (0: after the previous column)
+
+  int subtotalFont() const { return bSubTFont ? bSubTFont() : aFonts[3]; }
 
   // Layout and state.
   int nCol = 0;                          // position, device units
@@ -87,7 +91,9 @@ class TQZRGroup {
   TextBlock bGroup;               // key of the current record as text
   std::string cHeader;            // header text
   std::string cFooter = "Total...";
-  int nFont = 1;                  // header and footer font position
+  int nFont = 1;                  // the font position New is given for header and footer
+  std::function<int()> bHeadFont; // header font position (none: nFont)
+  std::function<int()> bFootFont; // footer font position (none: nFont)
   bool lEject = false;
 
   std::vector<double> aTotal;     // per column: the group's running total
@@ -99,6 +105,8 @@ class TQZRGroup {
   bool lNeedStart = false, lHeader = false, lFooter = false;
 
   std::string key() const { return bGroup ? bGroup() : std::string(); }
+  int headFont() const { return bHeadFont ? bHeadFont() : nFont; }
+  int footFont() const { return bFootFont ? bFootFont() : nFont; }
   int Evaluate() { return ++nCounter; }
   bool Check() {
     cOldValue = key();
@@ -133,6 +141,15 @@ class TQZReport {
   // Per group level: the print line of each header text and the header text blocks.
   std::vector<std::vector<int>> aLineGroup;
   std::vector<std::vector<TextBlock>> aHeadGroup;
+  // Each appends one entry; a caller adds a column's entries in column order, a group's in level order.
+  void AddLineCol(int nLine) { aLineCol.push_back(nLine); }
+  void AddColGroup(bool lGroupKey) { aColGroup.push_back(lGroupKey); }
+  void AddLineGroup(std::vector<int> aLines) { aLineGroup.push_back(std::move(aLines)); }
+  void AddHeadGroup(std::vector<TextBlock> aHeads) { aHeadGroup.push_back(std::move(aHeads)); }
+  // The output goes to the HTML recorder (its device is the recorder; the preview step places pages).
+  bool lHTML = false;
+  // The document's name: as given, else the device's, else "Printing report".
+  std::string cDocument;
 
   // Settings.
   std::string cPageTotal, cGrandTotal;
@@ -213,9 +230,11 @@ class TQZReport {
   void resetGroup(TQZRGroup& group);
   void stabilizeColumn(TQZRCol& column, int nOrder);
   void stabilizeGroup(TQZRGroup& group, int nLevel);
-  void sayData(TQZRCol& column, std::size_t nIndex, int nDataLine, bool lGroupKey);
-  void sayTitle(TQZRCol& column, int nTitleLine);
-  void sayTotal(TQZRCol& column);
+  // A column's cell, title and total (the column's own SayData, SayTitle and SayTotal: they need the
+  // engine's fonts, device and groups, so the engine says them for the column).
+  void SayData(TQZRCol& column, std::size_t nIndex, int nDataLine, bool lGroupKey);
+  void SayTitle(TQZRCol& column, int nTitleLine);
+  void SayTotal(TQZRCol& column);
   void groupTotal(TQZRGroup& group);
   void addTotals(std::size_t nIndex);
   int tallestTitle() const;
@@ -310,5 +329,10 @@ bool isOverflowCell(const base::Value& value);
 double numberOfCell(std::string_view cText);
 // TI_NAJUSTE: "I" 0, "D" 1, else 2.
 int TI_NAJUSTE(std::string_view cAjuste);
+// TI_SETAJUSTE: the device's text alignment for the texts that follow: "I" left, "D" right (the
+// column is where the text ends), else centred on the column. Answers the pad code (TI_NAJUSTE).
+int TI_SETAJUSTE(ReportDevice& device, std::string_view cAjuste);
+// TI_NLENMM: the width of a text in a font on the device, in millimetres.
+double TI_NLENMM(const ReportDevice& device, std::string_view cText, const gui::Font& oFont);
 
 }  // namespace reports

@@ -24,6 +24,7 @@
 #include "reports/report_run.h"
 #include "reports/run_progress.h"
 #include "reports/text_file_device.h"
+#include "reports/tinforme.h"
 
 namespace reports {
 
@@ -380,8 +381,8 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
           lines.push_back(h.nLinea);
         }
       }
-      engine.aHeadGroup.push_back(heads);
-      engine.aLineGroup.push_back(lines);
+      engine.AddHeadGroup(std::move(heads));
+      engine.AddLineGroup(std::move(lines));
     }
     engine.AddGroup(std::move(group));
   }
@@ -413,8 +414,8 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
     const auto own = columnFontPositions.find(c.nIdCol);
     column->aFonts = own != columnFontPositions.end() ? own->second : std::vector<int>{1, 2, 4, 3};
     column->lShadow = oDest.lShadow;
-    engine.aLineCol.push_back(c.nLinea);
-    engine.aColGroup.push_back(std::find(groupColumns.begin(), groupColumns.end(), base::upper(c.cCampo)) != groupColumns.end());
+    engine.AddLineCol(c.nLinea);
+    engine.AddColGroup(std::find(groupColumns.begin(), groupColumns.end(), base::upper(c.cCampo)) != groupColumns.end());
     engine.AddColumn(std::move(column));
   }
   if (oProgress) oProgress->attach(engine, engine.device().kind());
@@ -444,9 +445,10 @@ void showRecordedPages(PrintedReport& printed, controls::TWindow* oDlg) {
   }
 }
 
-bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath, controls::TWindow* oDlg) {
-  const std::string code = base::upper(base::allTrim(cCode));
-  std::optional<PrintReportRow> row = reportRow(code);
+namespace {
+
+// The description of a report's category, as the destination dialog shows it.
+std::string categoryOf(const std::string& code) {
   std::string cCategory;
   std::string cCategoryCode;
   if (dbf::WorkArea* a = dbf::areaOf(TDictQZ::alias(SetTable::Informes))) {
@@ -467,6 +469,22 @@ bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath, co
       }
     (void)c->goTo(keep);
   }
+  return cCategory;
+}
+
+}  // namespace
+
+bool TInforme::SelDestino(std::string_view cCode) {
+  const std::string code = base::upper(base::allTrim(cCode));
+  const std::optional<PrintReportRow> row = reportRow(code);
+  oStDestino = TI_SELDESTINO(code, categoryOf(code), row ? row->cTitulo : std::string());
+  return oStDestino.lOk;
+}
+
+bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath, controls::TWindow* oDlg) {
+  const std::string code = base::upper(base::allTrim(cCode));
+  std::optional<PrintReportRow> row = reportRow(code);
+  const std::string cCategory = categoryOf(code);
   ReportDestination dest;
   RunOptions options;
   options.cTempPath = cTempPath;

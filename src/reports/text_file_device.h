@@ -58,6 +58,7 @@ class TQZRFile : public ReportDevice {
     SetHeight(nLines);
   }
   void SetWidth(int nChars) override { nWidth = nChars; }
+  void SetTextAlign(int) override {}
 
   int GetTextWidth(std::string_view cText, const gui::Font&) const override { return static_cast<int>(cText.size()); }
   int GetTextHeight(std::string_view, const gui::Font&) const override { return 1; }
@@ -75,6 +76,25 @@ class TQZRFile : public ReportDevice {
   std::pair<double, double> Pix2Mmtr(int nRow, int nCol) const override { return {double(nRow), double(nCol)}; }
   // Landscape, so the engines never turn the page.
   int GetOrientation() const override { return 2; }
+  // {width, height} in characters and lines.
+  gui::Size GetPhySize() const { return {nWidth, nHeight}; }
+  // What a printer does with these means nothing on a text file: they do nothing.
+  void SetPos(int, int) {}
+  void SetPixelMode() {}
+  void SetTwipsMode() {}
+  void SetLoInchMode() {}
+  void SetHiInchMode() {}
+  void SetLoMetricMode() {}
+  void SetHiMetricMode() {}
+  void SetIsotropicMode() {}
+  void SetAnisotropicMode() {}
+  void SetWindowExt(int, int) {}
+  void SetViewPortExt(int, int) {}
+  void SetPortrait() {}
+  bool Setup() { return false; }
+  void Rebuild() {}
+  void DraftMode(bool = true) {}
+  gui::Point Inch2Pix(double, double) const { return {0, 0}; }
 
   // The lines of the page being made.
   const std::vector<std::string>& rows() const { return aRows; }

@@ -15,6 +15,7 @@ namespace dictionary {
 class TBrwDataQZ;
 }
 #include "reports/report_definitions.h"
+#include "reports/report_print.h"
 
 namespace reports {
 
@@ -177,6 +178,11 @@ class TInforme : public dictionary::TDictQZ {
 
   // NewKeyChar(): the action a key of the tree asks for.
   TreeActionKind NewKeyChar(int nKey) const { return treeKeyAction(nKey); }
+
+  // SelDestino(code): where the report goes (TI_SELDESTINO with the report's code, the description of
+  // its category and its title), kept in oStDestino until the next run; whether the user accepted.
+  bool SelDestino(std::string_view cCode);
+  ReportDestination oStDestino;
 
  protected:
   TInforme() = default;

@@ -292,6 +292,8 @@ TEST_F(OutputTest, ARecordingJobGoesToThePreviewAndEndsAfterIt) {
 }
 
 TEST_F(OutputTest, APrinterNamedThatNoPrinterContainsFallsBackToTheDefault) {
+  // The printer dialog it opens says that no printer is installed.
+  auto guard = answerWith({});
   for (const base::Value& model : {base::Value(0), base::Value(-1), base::Value("LaserJet")}) {
     TPrinter* prn = _PRINTBEGIN("Informe", false, false, model);
     ASSERT_NE(prn, nullptr);

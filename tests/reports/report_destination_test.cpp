@@ -2,6 +2,8 @@
 // hands back, and a report run printed through the destination's device.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 
 #include "base/registry.h"
@@ -13,12 +15,20 @@
 #include "output/html_pages.h"
 #include "output/page_file.h"
 #include "output/preview.h"
+#include "controls/tbutton.h"
+#include "controls/tcheckbox.h"
+#include "controls/tdialog.h"
+#include "controls/tget.h"
+#include "controls/tradmenu.h"
 #include "controls/twindow.h"
 #include "gui/control_widgets.h"
+#include "gui/messages.h"
 #include "reports/report_windows.h"
 #include "reports/tinforme.h"
 #include "output/printer.h"
+#include "output/printer_dialog.h"
 #include "os/path.h"
+#include "reports/common.h"
 #include "reports/destination.h"
 #include "reports/html_device.h"
 #include "reports/report_print.h"
@@ -613,3 +623,225 @@ TEST_F(ReportPrintTest, WithoutAPreviewWindowThePreviewSaysItIsNotThereYet) {
 }
 
 }  // namespace
+
+// Destinations the program does not offer are hidden or disabled when the dialog opens.
+TEST_F(ReportDestinationTest, DestinationsNotOfferedAreHiddenOrDisabled) {
+  struct Seen {
+    bool fileHidden = false, htmlHidden = false, printerHidden = true;
+    bool fileGetEnabled = true, fileButtonEnabled = true, copiesEnabled = true, shadowEnabled = true,
+         setupEnabled = true, draftEnabled = true;
+  };
+  const auto open = [&](const reports::DestinationFlags& flags) {
+    Seen s;
+    auto answer = answerWith([&](gui::ModalRun& run) {
+      const auto hidden = [&](int id) { return run.control(id) != nullptr && !run.control(id)->isControlVisible(); };
+      const auto enabled = [&](int id) { return run.control(id) != nullptr && run.control(id)->isControlEnabled(); };
+      s.fileHidden = hidden(reports::kDstFile);
+      s.htmlHidden = hidden(reports::kDstHtml);
+      s.printerHidden = hidden(reports::kDstPrinter);
+      s.fileGetEnabled = enabled(reports::kDstFileName);
+      s.fileButtonEnabled = enabled(reports::kDstFileButton);
+      s.copiesEnabled = enabled(reports::kDstCopies);
+      s.shadowEnabled = enabled(reports::kDstShadow);
+      s.setupEnabled = enabled(reports::kDstSetup);
+      s.draftEnabled = enabled(reports::kDstDraft);
+      run.press(401);
+    });
+    int destino = 1, modo = 1;
+    double copies = 1;
+    bool shadow = false;
+    std::string file = base::space(100);
+    auto dlg = controls::TDialog::Resource("20169");
+    controls::TDialog* d = dlg.get();
+    controls::TRadMenu::ReDefine(controls::SetGet(destino), *dlg,
+                                 {reports::kDstPrinter, reports::kDstFile, reports::kDstHtml});
+    controls::TRadMenu::ReDefine(controls::SetGet(modo), *dlg, {reports::kDstNormal, reports::kDstDraft});
+    controls::TGet::ReDefine(reports::kDstCopies, controls::SetGet(copies), *dlg, "99");
+    controls::TCheckBox::ReDefine(reports::kDstShadow, controls::SetGet(shadow), *dlg);
+    controls::TButton::ReDefine(reports::kDstSetup, [] {}, *dlg);
+    controls::TGet::ReDefine(reports::kDstFileName, controls::SetGet(file), *dlg);
+    controls::TButton::ReDefine(reports::kDstFileButton, [] {}, *dlg);
+    controls::TButton::ReDefine(401, [d] { d->End(gui::IDCANCEL); }, *dlg);
+    dlg->bInit = [d, flags] { reports::UPDATECONTROLSTATUS(*d, flags); };
+    dlg->Activate(true);
+    return s;
+  };
+  const Seen all = open({true, true, true});
+  EXPECT_FALSE(all.fileHidden);
+  EXPECT_FALSE(all.htmlHidden);
+  EXPECT_TRUE(all.fileGetEnabled && all.copiesEnabled && all.setupEnabled && all.draftEnabled);
+
+  const Seen none = open({false, false, false});
+  EXPECT_TRUE(none.fileHidden);
+  EXPECT_TRUE(none.htmlHidden);
+  EXPECT_FALSE(none.printerHidden);
+  EXPECT_FALSE(none.fileGetEnabled);
+  EXPECT_FALSE(none.fileButtonEnabled);
+  EXPECT_FALSE(none.copiesEnabled);
+  EXPECT_FALSE(none.shadowEnabled);
+  EXPECT_FALSE(none.setupEnabled);
+  EXPECT_FALSE(none.draftEnabled);
+
+  // An unset flag counts as offered.
+  const reports::DestinationFlags unset = reports::destinationFlags();
+  EXPECT_TRUE(unset.lPrinter && unset.lFile && unset.lHtml);
+}
+
+// The HTML recorder's items: texts placed by their pad with the font recorded, lines and boxes with
+// their width in points.
+struct TextOutCase {
+  const char* name;
+  int pad;
+  const char* adjust;
+  int shift;  // how far left of the column the text starts, in halves of its width
+};
+
+class HtmlTextOut : public ReportDestinationTest, public ::testing::WithParamInterface<TextOutCase> {};
+
+TEST_P(HtmlTextOut, PlacesTheTextByItsPad) {
+  const TextOutCase& c = GetParam();
+  reports::TQZWebPr web("Prueba", folder.path());
+  ASSERT_TRUE(web.hasContext());
+  web.StartPage();
+  const int dpi = web.nLogPixelY();
+  const gui::Font font(gui::LogFont{"Arial", -12 * dpi / 72});
+  const int entry = web.SelectFont(font, 255);
+  web.QZTextOut(100, 1000, "  Total  ", c.pad, entry);
+  ASSERT_EQ(web.web().aItems.size(), 1u);
+  const output::CaptureItem& item = web.web().aItems[0];
+  EXPECT_EQ(item.cData, "Total");
+  EXPECT_EQ(item.cAdjust, c.adjust);
+  EXPECT_EQ(item.nFont, entry);
+  EXPECT_EQ(item.cFontFace, "Arial");
+  EXPECT_EQ(item.nFontSize, 12);
+  EXPECT_EQ(item.nColor, 255);
+  const int w = gui::Font(gui::LogFont{"Arial", -12 * dpi / 72}).textWidth("Total");
+  const int col = 1000 - (c.shift == 2 ? w : c.shift == 1 ? w / 2 : 0);
+  EXPECT_DOUBLE_EQ(item.nLeft, col * web.nHorzSize() / web.nHorzRes());
+  EXPECT_EQ(item.nMaxLength, 0);
+  EXPECT_EQ(item.nLineSpacing, 0);
+  EXPECT_EQ(item.nCharSpacing, 0);
+  EXPECT_FALSE(item.lStretch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pads, HtmlTextOut,
+                         ::testing::Values(TextOutCase{"left", 0, "L", 0}, TextOutCase{"right", 1, "R", 2},
+                                           TextOutCase{"centre", 2, "C", 1}, TextOutCase{"other", 7, "I", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReportDestinationTest, HtmlLinesAndBoxesKeepTheirWidthInPoints) {
+  reports::TQZWebPr web("Prueba", folder.path());
+  ASSERT_TRUE(web.hasContext());
+  web.StartPage();
+  const int dpi = web.nLogPixelY();
+  web.QZLine(10, 20, 10, 400, 0x0000FF, dpi / 4, 0);      // a quarter inch: 18 points
+  web.QZRectangle(50, 20, 90, 400, 0, dpi / 2, 2);       // half an inch: 36 points
+  ASSERT_EQ(web.web().aItems.size(), 2u);
+  EXPECT_EQ(web.web().aItems[0].kind, output::CaptureKind::Line);
+  EXPECT_EQ(web.web().aItems[0].nGrosor, 18);
+  EXPECT_EQ(web.web().aItems[0].nColor, 0x0000FF);
+  EXPECT_EQ(web.web().aItems[0].cAdjust, "I");
+  EXPECT_TRUE(web.web().aItems[0].cFontFace.empty());
+  EXPECT_EQ(web.web().aItems[1].kind, output::CaptureKind::Box);
+  EXPECT_EQ(web.web().aItems[1].nGrosor, 36);
+  EXPECT_EQ(web.web().aItems[1].nEstilo, 2);
+}
+
+// The report object asks where a report goes with the report's code, category and title, and keeps
+// the answer.
+TEST_F(ReportPrintTest, SelDestinoAsksWithTheReportsLabelsAndKeepsTheAnswer) {
+  addRows("Categor", {{{"CATEGORIA", Value("VENTA")}, {"DESCRIPC", Value("Ventas y clientes")}, {"INFDOC", Value("I")}}});
+  addRows("Informes", {{{"INFORME", Value("VEN2")}, {"TABLAMAST", Value("VENTAS")}, {"CATEGORIA", Value("VENTA")},
+                        {"TITULO", Value("Ventas por cliente")}}});
+  {
+    auto quiet = acceptAll();
+    dict = dictionary::TDictQZ::New(dir());
+    dictionary::dictionaryClassData().lShowWindow = false;
+    ASSERT_TRUE(dict->Activate());
+  }
+  auto inf = reports::TInforme::New(dir(), true);
+  seen.clear();
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    run.typeText(reports::kDstFileName, path("Ventas.txt"));
+    run.press(reports::kDstFile);
+    run.typeText(reports::kDstFileName, path("Ventas.txt"));
+    run.press(400);
+  });
+  EXPECT_TRUE(inf->SelDestino("ven2"));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].controls[reports::kDstCode], "VEN2");
+  EXPECT_EQ(seen[0].controls[reports::kDstCategory], "Ventas y clientes");
+  EXPECT_EQ(seen[0].controls[reports::kDstTitle], "Ventas por cliente");
+  EXPECT_TRUE(inf->oStDestino.lOk);
+  EXPECT_EQ(inf->oStDestino.nDestino, reports::kDestFile);
+  EXPECT_EQ(inf->oStDestino.cFileDst, path("Ventas.txt"));
+}
+
+// The set-up button chooses the printer of the program's jobs and the dialog shows it.
+TEST_F(ReportDestinationTest, TheSetupButtonChoosesTheProgramsPrinterAndShowsIt) {
+  output::setSystemPrinters(std::vector<std::string>{"Oficina", "Almacen"});
+  reports::setProfileDeviceSource([] { return std::string("Oficina,winspool,Ne00:"); });
+  std::string before, after;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == "20169") {
+      before = run.controlText(reports::kDstPrinterName);
+      run.press(reports::kDstSetup);
+      after = run.controlText(reports::kDstPrinterName);
+      run.press(401);
+      return;
+    }
+    EXPECT_EQ(run.title(), "Configurar impresora");
+    run.select(output::kPrinterList, 2);
+    run.press(gui::IDOK);
+  });
+  const reports::ReportDestination d = reports::TI_SELDESTINO("VEN", "Ventas", "Ventas");
+  EXPECT_FALSE(d.lOk);
+  EXPECT_EQ(before, "Oficina");
+  EXPECT_EQ(after, "Almacen");
+  EXPECT_EQ(output::jobDefaultPrinter(), "Almacen");
+  reports::setProfileDeviceSource({});
+}
+
+TEST_F(ReportDestinationTest, HtmlImagesAreRecordedByNameAndCopiedBesideThePages) {
+  reports::TQZWebPr web("Prueba", folder.path());
+  ASSERT_TRUE(web.hasContext());
+  EXPECT_TRUE(web.Ok());
+  EXPECT_EQ(web.nHeight(), web.nVertRes());
+  EXPECT_EQ(web.nWidth(), web.nHorzRes());
+  web.StartPage();
+  QImage logo(8, 8, QImage::Format_RGB32);
+  logo.fill(Qt::red);
+  ASSERT_TRUE(logo.save(QString::fromStdString(path("logo.png"))));
+  const int dpi = web.nLogPixelY();
+  EXPECT_TRUE(web.QZDibDraw(0, 0, path("logo.png"), dpi, dpi / 2));  // an inch by half an inch
+  EXPECT_FALSE(web.QZDibDraw(0, 0, path("no_hay.png"), dpi, dpi));
+  ASSERT_EQ(web.web().aItems.size(), 1u);
+  const output::CaptureItem& item = web.web().aItems[0];
+  EXPECT_EQ(item.kind, output::CaptureKind::Image);
+  EXPECT_EQ(item.cData, "logo.png");
+  EXPECT_NEAR(item.nWidth, 25.4, 0.1);
+  EXPECT_NEAR(item.nHeight, 12.7, 0.1);
+  EXPECT_EQ(item.cAdjust, "I");
+  EXPECT_TRUE(os::fileExists(web.web().cHTMLDir + "logo.png"));
+}
+
+// The help button asks for the dialog's help topic.
+TEST_F(ReportDestinationTest, TheHelpButtonAsksForTheDestinationHelpTopic) {
+  std::vector<double> topics;
+  base::registerFunction("HELPTOPIC", [&topics](base::Args a) {
+    topics.push_back(a.empty() ? -1 : a[0].numberOr(-1));
+    return Value();
+  });
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() != "20169") {
+      run.pressButton(1);
+      return;
+    }
+    run.press(402);
+    run.press(401);
+  });
+  (void)reports::TI_SELDESTINO("VEN", "Ventas", "Ventas");
+  base::registerFunction("HELPTOPIC", [](base::Args) { return Value(); });
+  ASSERT_EQ(topics.size(), 1u);
+  EXPECT_EQ(topics[0], reports::kDestinationHelpId);
+}

@@ -12,6 +12,8 @@
 #include "os/file.h"
 #include "output/page_file.h"
 #include "output/printer.h"
+#include "reports/direct_listing.h"
+#include "reports/html_device.h"
 #include "reports/report_engine.h"
 #include "reports/text_file_device.h"
 #include "reports_test_support.h"
@@ -626,6 +628,146 @@ TEST(ReportEngineCells, TheOverflowMarkerOfANumberPrintsAsAsterisksAcrossTheColu
   EXPECT_TRUE(reports::isOverflowCell(Value(" ** ")));
   EXPECT_FALSE(reports::isOverflowCell(Value("")));
   EXPECT_FALSE(reports::isOverflowCell(Value(0)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Font blocks, the list appenders and the HTML flag
+// ---------------------------------------------------------------------------------------------
+
+// Each text of a recorded page with the pixel size of the font it was said in.
+std::vector<std::pair<std::string, int>> textFonts(const output::PageData& page) {
+  std::vector<std::pair<std::string, int>> out;
+  const std::string dump = output::dumpPage(page);
+  const std::regex fontLine(R"(^font \".*\" (\d+)px)");
+  const std::regex textLine(R"(^text -?\d+,-?\d+ \"(.*)\")");
+  int px = 0;
+  std::istringstream in(dump);
+  for (std::string l; std::getline(in, l);) {
+    std::smatch m;
+    if (std::regex_search(l, m, fontLine)) px = std::stoi(m[1]);
+    else if (std::regex_search(l, m, textLine)) out.emplace_back(m[1], px);
+  }
+  return out;
+}
+
+TEST_F(ReportEngineTest, GroupHeadersFootersAndSubtotalsTakeTheFontsOfTheirBlocks) {
+  makeResult({{"C01", 10, 0}, {"C01", 5, 0}});
+  auto printer = output::TPrinter::New("Fuentes", false, true);
+  auto device = std::make_unique<reports::PrinterReportDevice>(std::move(printer), true);
+  reports::PrinterReportDevice* keep = device.get();
+  reports::TQZReport r(std::move(device), "RES",
+                       {gui::LogFont{"Arial", -10}, gui::LogFont{"Arial", -14}, gui::LogFont{"Arial", -18}});
+  EXPECT_FALSE(r.lHTML);
+  systemLines(r);
+  r.lPageGroup = false;
+  auto g = std::make_unique<reports::TQZRGroup>();
+  g->bGroup = [] {
+    dbf::WorkArea* a = dbf::areaOf("RES");
+    return a == nullptr || a->eof() ? std::string() : a->fieldGet(1).text();
+  };
+  g->cHeader = "Cliente";
+  g->cFooter = "Suma";
+  g->bHeadFont = [] { return 2; };
+  g->bFootFont = [] { return 3; };
+  r.AddHeadGroup({reports::TextBlock()});
+  r.AddLineGroup({1});
+  r.AddGroup(std::move(g));
+  auto amounts = col("Importe", 2, 10, reports::kAlignRight, true, "99999.99");
+  amounts->bSubTFont = [] { return 2; };
+  r.AddColumn(col("Cliente", 1, 5));
+  r.AddLineCol(1);
+  r.AddColGroup(true);
+  r.AddColumn(std::move(amounts));
+  r.AddLineCol(1);
+  r.AddColGroup(false);
+  r.Activate();
+  ASSERT_NE(keep->printer(), nullptr);
+  std::optional<output::PageData> page = output::readPageFile(keep->printer()->pageFiles()[0]);
+  ASSERT_TRUE(page);
+  const auto px = [](int points) { return gui::Font(gui::LogFont{"Arial", -points * 100 / 72}).qfont().pixelSize(); };
+  const std::vector<std::pair<std::string, int>> said = textFonts(*page);
+  const auto fontOf = [&](const std::string& text) {
+    for (const auto& [t, p] : said)
+      if (t == text) return p;
+    return -1;
+  };
+  EXPECT_EQ(fontOf("Cliente"), px(10));  // the column title
+  EXPECT_EQ(fontOf("C01"), px(10));
+  EXPECT_EQ(fontOf("Suma"), px(18));
+  EXPECT_EQ(fontOf("15.00"), px(14));   // the group's subtotal
+  EXPECT_EQ(std::count_if(said.begin(), said.end(), [&](const auto& s) { return s.second == px(14); }), 2);
+  keep->printer()->End();
+}
+
+TEST_F(ReportEngineTest, TheEngineKnowsWhenItsOutputGoesToHtml) {
+  makeResult({{"C01", 1, 0}});
+  reports::TQZReport html(std::make_unique<reports::TQZWebPr>("Web", folder.path()), "RES");
+  EXPECT_TRUE(html.lHTML);
+  reports::TQZReport text(std::make_unique<reports::TQZRFile>(path("Informe.txt")), "RES");
+  EXPECT_FALSE(text.lHTML);
+}
+
+TEST_F(ReportEngineTest, HeaderTextsAreMeasuredInMillimetresAndAlignedOnTheDevice) {
+  auto printer = output::TPrinter::New("Medidas", false, true);
+  reports::PrinterReportDevice device(std::move(printer), true);
+  const gui::Font font(gui::LogFont{"Arial", -20});
+  // 100 dots an inch: a pixel is 0.254 mm.
+  EXPECT_DOUBLE_EQ(reports::TI_NLENMM(device, "Texto", font), font.textWidth("Texto") * 0.254);
+  EXPECT_EQ(reports::TI_SETAJUSTE(device, "D"), 1);
+  EXPECT_EQ(device.textAlign(), 1);
+  EXPECT_EQ(reports::TI_SETAJUSTE(device, "C"), 2);
+  EXPECT_EQ(device.textAlign(), 2);
+  EXPECT_EQ(reports::TI_SETAJUSTE(device, "I"), 0);
+  EXPECT_EQ(device.textAlign(), 0);
+
+  // A text file measures characters and keeps its texts where they are said.
+  reports::TQZRFile file(path("Informe.txt"));
+  EXPECT_DOUBLE_EQ(reports::TI_NLENMM(file, "Texto", font), 5);
+  EXPECT_EQ(reports::TI_SETAJUSTE(file, "D"), 1);
+  EXPECT_EQ(file.textAlign(), 0);
+}
+
+TEST_F(ReportEngineTest, AHeaderTextLeavesTheAlignmentLeftAfterIt) {
+  makeResult({{"C01", 1, 0}});
+  auto printer = output::TPrinter::New("Cabecera", false, true);
+  auto device = std::make_unique<reports::PrinterReportDevice>(std::move(printer), true);
+  reports::PrinterReportDevice* keep = device.get();
+  reports::TQZReport r(std::move(device), "RES");
+  keep->StartPage();
+  reports::TI_PRNTEXT(r, "Derecha", 0, 0, 10, 100, 1, "D");
+  EXPECT_EQ(keep->textAlign(), 0);
+  keep->EndPage();
+  std::optional<output::PageData> page = output::readPageFile(keep->printer()->pageFiles()[0]);
+  ASSERT_TRUE(page);
+  const std::vector<Said> said = textsOf(*page);
+  ASSERT_EQ(said.size(), 1u);
+  // The text ends at 10 cm.
+  EXPECT_EQ(said[0].x, keep->Cmtr2Pix(1, 10).y - r.font(1).textWidth("Derecha"));
+}
+
+TEST_F(ReportEngineTest, TheDocumentIsNamedAsGivenElseAsItsDeviceElsePrintingReport) {
+  makeResult({{"C01", 1, 0}});
+  reports::TQZReport given(std::make_unique<reports::PrinterReportDevice>(output::TPrinter::New("Del equipo"), false),
+                           "RES", {}, {}, false, "Ventas");
+  EXPECT_EQ(given.cDocument, "Ventas");
+  reports::TQZReport device(std::make_unique<reports::PrinterReportDevice>(output::TPrinter::New("Del equipo"), false),
+                            "RES");
+  EXPECT_EQ(device.cDocument, "Del equipo");
+  reports::TQZReport none(std::make_unique<reports::TQZRFile>(path("Informe.txt")), "RES");
+  EXPECT_EQ(none.cDocument, "Printing report");
+}
+
+TEST_F(ReportEngineTest, ADirectListingInDraftModePrintsInDraftQuality) {
+  reports::ReportDestination d;
+  d.lPreview = false;
+  d.nModo = 2;
+  std::unique_ptr<reports::ReportDevice> draft = reports::directListingDevice(d);
+  auto* printer = dynamic_cast<reports::PrinterReportDevice*>(draft.get());
+  ASSERT_NE(printer, nullptr);
+  EXPECT_TRUE(printer->printer()->isDraft());
+  d.nModo = 1;
+  std::unique_ptr<reports::ReportDevice> normal = reports::directListingDevice(d);
+  EXPECT_FALSE(dynamic_cast<reports::PrinterReportDevice*>(normal.get())->printer()->isDraft());
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// A recorded page of the printer object on the virtual A4 device, replayed onto an image.
+// A recorded page of the printer object on the virtual A4 device, replayed onto an image, and the
+// printer dialog.
 #include <QImage>
 #include <QPainter>
 
 #include "output/page_file.h"
 #include "output/printer.h"
+#include "output/printer_dialog.h"
 #include "shots.h"
 
 ZS_SCREENSHOTS(output) {
@@ -50,4 +52,10 @@ ZS_SCREENSHOTS(output) {
     image.save(QString::fromStdString((shots::folder() / "output_recorded_page.png").string()));
   }
   prn->End();
+  {
+    // The printer dialog over three printers, the second one current.
+    const std::vector<std::string> printers = {"Oficina - láser", "Almacén - etiquetas", "PDF"};
+    gui::ScopedModalHandler h(shots::saveAs("output_printer_dialog", [](gui::ModalRun& run) { (void)run.press(2); }));
+    (void)output::choosePrinter(output::kPrintDialogTitle, printers, printers[1]);
+  }
 }
