@@ -47,6 +47,28 @@ struct TCColumn {
   std::function<void(int nKey, TGet& oGet)> bChange;
 };
 
+// TGet2: the field of the cell editor. Enter, and the arrows Up and Down and Tab with it, end the
+// edit: they run bEnter (the editor's acceptance) instead of moving in the field or the dialog.
+class TGet2 : public TGet {
+ public:
+  std::string className() const override { return "TGET2"; }
+
+  Action bEnter;
+
+  static std::shared_ptr<TGet2> New(int nRow, int nCol, SetGet bSetGet, TWindow& oWnd, int nWidth, int nHeight,
+                                    std::string_view cPicture = {});
+  // Whether a key (a Qt key code) ends the edit as Enter does.
+  static bool endsEdit(int nQtKey);
+};
+
+// The cell editor's font: the browse font's face with a character height of at least 14 pixels,
+// bold kept, weight 500 when not bold.
+gui::LogFont cellEditorFont(const gui::LogFont& browseFont);
+
+// SETNEWPOS: places the line editor's controls side by side over the columns: control i at the
+// left edge plus the widths of the columns before it, as wide as its column and nHeight high.
+void SETNEWPOS(const std::vector<TControl*>& aControls, const std::vector<int>& aWidths, int nHeight, int nLeft = 0);
+
 class TQZBrowse : public TWBrowse {
  public:
   std::string className() const override { return "TQZBROWSE"; }
@@ -70,6 +92,10 @@ class TQZBrowse : public TWBrowse {
 
   void GoLeft();
   void GoRight();
+  // The column browse paints its own lines (the record browse's are skipped for it): the same
+  // painters, in cell style on the selected line.
+  int DrawLine(gui::DeviceContext& dc, int nRow = 0) override { return drawLineAt(dc, nRow); }
+  void DrawSelect(gui::DeviceContext& dc) override { drawSelectAt(dc); }
   // Makes column n the current cell, scrolling the first visible column to show it.
   void HiliteCell(int nCol);
 
