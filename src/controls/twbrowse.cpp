@@ -273,8 +273,8 @@ void TWBrowse::scrollTo(long top) {
   const long size = static_cast<long>(cColor.size());
   if (delta > size + 1) delta = size + (delta - size) % 2;
   if (delta < -size - 1) delta = -size - (-delta - size) % 2;
-  for (long i = 0; i < delta; ++i) scrollPatternDown(cColor);
-  for (long i = 0; i > delta; --i) scrollPatternUp(cColor);
+  for (long i = 0; i < delta; ++i) DC();
+  for (long i = 0; i > delta; --i) UC();
   topRow_ = top;
 }
 

@@ -14,6 +14,7 @@
 #include "controls/browse_bitmaps.h"
 #include "controls/browse_painters.h"
 #include "controls/looks.h"
+#include "controls/registration.h"
 #include "controls/twbrowse.h"
 #include "controls/twindow.h"
 #include "gui/device_context.h"
@@ -221,6 +222,22 @@ TEST_F(BrowseLinesTest, TheFirstFrozenPaintTakesTheImage) {
   ASSERT_TRUE(b->hDesactivado.has_value());
   EXPECT_EQ(frozen, live);
   wnd->End();
+}
+
+TEST_F(BrowseLinesTest, TheRegistryAndStripRoutinesAnswerByName) {
+  registerControlsFunctions();
+  auto call = [](std::string_view name, std::string_view arg = {}) {
+    std::vector<Value> args;
+    if (!arg.empty()) args.emplace_back(std::string(arg));
+    return base::callFunction(name, base::Args(args));
+  };
+  EXPECT_EQ(call("LOADBMPBRW", "BMPSIACT").numberOr(-1), 0);
+  (void)XLOADBITMAP("BMPNOACT");
+  (void)XLOADBITMAP("BMPSIACT");
+  EXPECT_EQ(call("LOADBMPBRW", "BMPSIACT").numberOr(-1), 2);
+  EXPECT_EQ(call("LOADBMPBRW", "BMPSIAC").numberOr(-1), 0);  // the whole name only
+  EXPECT_EQ(call("GETBMPBRW").numberOr(-1), 0);
+  EXPECT_TRUE(call("LCHKVALID").logicalOr(false));
 }
 
 }  // namespace
