@@ -24,6 +24,8 @@
 #include "controls/tdialog.h"
 #include "controls/tfont.h"
 #include "controls/tmdi.h"
+#include "controls/notice_box.h"
+#include "controls/twbrowseex.h"
 #include "controls/ttimer.h"
 #include "dbf/workarea.h"
 #include "gui/control_widgets.h"
@@ -580,6 +582,18 @@ long TWBrowse::CalcLen() {
   dbf::WorkArea* area = dbf::areaAt(table->areaNumber());
   if (!area) return 0;
   return static_cast<long>(controls::CalcLen(*area, nRowCount()));
+}
+
+void TWBrowse::SetFilter(std::string_view cField, base::Value uFirst, base::Value uLast) {
+  auto* table = dynamic_cast<TableSource*>(oSource.get());
+  if (!table) return;
+  const BrowseRange range{std::string(cField), std::move(uFirst), std::move(uLast)};
+  if (!scopeToRange(table->areaNumber(), range))
+    noticeBox("TWBrowse SetFilter() types don't match with current Index Key type!", "Alert");
+  table->refresh();
+  topRow_ = 1;
+  GoTop();
+  Refresh();
 }
 
 // ============================================================================================

@@ -143,6 +143,11 @@ class TWBrowse : public TControl, public BrowseColours {
   virtual void DrawSelect(gui::DeviceContext& dc);
   // The record count: CalcLen for a table, the source's count otherwise.
   long CalcLen();
+  // The kit's range filter over a table: only the records whose key in the current order lies
+  // between uFirst and uLast (uFirst alone: equal to it) are shown; without a field the range ends.
+  // Values of another type than the key are told ("TWBrowse SetFilter() types don't match with
+  // current Index Key type!") and the browse carries on. The browse goes to the top.
+  void SetFilter(std::string_view cField = {}, base::Value uFirst = {}, base::Value uLast = {});
 
   // Choose / SelFont: the font chooser on the browse's font; an accepted font is set and shown.
   void Choose();

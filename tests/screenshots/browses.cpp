@@ -24,6 +24,7 @@
 #include "dbf/workarea.h"
 #include "gui/application.h"
 #include "gui/bitmap.h"
+#include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
 #include "gui/modal.h"
 #include "gui/screenshot.h"
@@ -132,6 +133,18 @@ ZS_SCREENSHOTS(controlsBrowses) {
     combo->SetBitmaps({Value("BMPSIACT"), Value("BMPNOACT"), Value("BMPSIACT")});
     wnd->Show();
     shots::saveWindow(*wnd->widget(), "combo_bitmaps");
+    // Its dropped list, each item painted by the combo box (the second one selected).
+    if (auto* box = dynamic_cast<gui::ComboBoxWidget*>(combo->controlWidget())) {
+      const int high = combo->FillMeasure();
+      QImage list(180, 3 * high, QImage::Format_RGB32);
+      list.fill(Qt::white);
+      QPainter p(&list);
+      for (int item = 1; item <= 3; ++item)
+        p.drawImage(0, (item - 1) * high, box->drawItemImage(QSize(180, high), item, item == 2, item == 2));
+      p.end();
+      const std::string file = (shots::folder() / "combo_bitmaps_list.png").string();
+      if (list.save(QString::fromStdString(file))) std::printf("%s\n", file.c_str());
+    }
     wnd->End();
   }
 
