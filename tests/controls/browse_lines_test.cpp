@@ -15,6 +15,7 @@
 #include "controls/browse_painters.h"
 #include "controls/looks.h"
 #include "controls/registration.h"
+#include "controls/tbtnbmp.h"
 #include "controls/twbrowse.h"
 #include "controls/twindow.h"
 #include "gui/device_context.h"
@@ -238,6 +239,7 @@ TEST_F(BrowseLinesTest, TheRegistryAndStripRoutinesAnswerByName) {
   EXPECT_EQ(call("LOADBMPBRW", "BMPSIAC").numberOr(-1), 0);  // the whole name only
   EXPECT_EQ(call("GETBMPBRW").numberOr(-1), 0);
   EXPECT_TRUE(call("LCHKVALID").logicalOr(false));
+  setRightPanelFactory(nullptr);  // the registration set the shell's factory of panel buttons
 }
 
 }  // namespace
