@@ -442,7 +442,7 @@ int TWBrowse::drawLineAt(gui::DeviceContext& dc, int nRow) {
   }
   // The row's own colours: the kind of its position, whoever asks for it.
   nPRow = nRow;
-  const RowColours colours = lAlterClr ? GetPColor(nRow) : RowColours{nxClrText, nXClrPane};
+  const RowColours colours = GetPColor(nRow);
   const int bottom = paintLine(dc, nRow, colours.text, colours.pane, false);
   oSource->goToRow(keep);
   return bottom;
@@ -489,7 +489,7 @@ void TWBrowse::paintRows(gui::DeviceContext& dc) {
         lDrawingSel = false;
         bottom = -1;  // the selected line's painter answers no bottom
       } else {
-        const RowColours colours = lAlterClr ? GetPColor(nPRow) : RowColours{nxClrText, nXClrPane};
+        const RowColours colours = GetPColor(nPRow);
         bottom = paintLine(dc, painted, colours.text, colours.pane, false);
       }
     }
