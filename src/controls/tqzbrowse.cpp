@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "base/text.h"
+#include "base/transform.h"
 #include "controls/notice_box.h"
 #include "controls/table_source.h"
 #include "controls/tbutton.h"
@@ -105,6 +106,13 @@ std::vector<int> TQZBrowse::shownColumns() const {
   for (int c = 1; c <= std::min(nFreeze, count); ++c) shown.push_back(c);
   for (int c = std::max(nColPos, nFreeze + 1); c <= count; ++c) shown.push_back(c);
   return shown;
+}
+
+base::Value TQZBrowse::shownValue(int nCol, base::Value value) const {
+  if (nCol < 1 || nCol > static_cast<int>(aColumns.size())) return value;
+  const std::string& picture = aColumns[static_cast<size_t>(nCol - 1)].cPicture;
+  if (picture.empty() || value.isNil() || value.isArray() || value.isBlock() || value.isObject()) return value;
+  return base::Value(base::transform(value, picture));
 }
 
 void TQZBrowse::HiliteCell(int nCol) {

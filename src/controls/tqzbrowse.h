@@ -116,6 +116,12 @@ class TQZBrowse : public TWBrowse {
 
  protected:
   std::vector<int> shownColumns() const override;
+
+ public:
+  // A column with a picture shows its value through it (a number "999,999.99" as "    251.00").
+  base::Value shownValue(int nCol, base::Value value) const override;
+
+ protected:
   bool keyDown(int nKey, unsigned nFlags) override;
 
  public:

@@ -390,7 +390,7 @@ BrowseLine TWBrowse::lineOf(int nRow, gui::Color text, gui::Color pane, bool wit
     const int c = shown[i];
     line.aColSizes.push_back(widths[static_cast<size_t>(c - 1)]);
     if (nRow == 0) line.aValues.emplace_back(c <= static_cast<int>(aHeaders.size()) ? aHeaders[static_cast<size_t>(c - 1)] : std::string());
-    else if (oSource) line.aValues.push_back(oSource->cellValue(c));
+    else if (oSource) line.aValues.push_back(shownValue(c, oSource->cellValue(c)));
     line.aJustify.push_back(c <= static_cast<int>(aJustify.size()) && aJustify[static_cast<size_t>(c - 1)]);
     if (nRow == 0) line.aHeaders.push_back(c <= static_cast<int>(aHeaders.size()) ? aHeaders[static_cast<size_t>(c - 1)] : std::string());
     if (c == nColAct) line.nColAct = static_cast<int>(i) + 1;

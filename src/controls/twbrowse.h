@@ -209,6 +209,9 @@ class TWBrowse : public TControl, public BrowseColours {
   // The columns painted, 1-based and in order: from the first visible one; a column browse puts its
   // frozen columns first.
   virtual std::vector<int> shownColumns() const;
+  // What a cell of column c (1-based) shows for its value: the value itself here; a column browse
+  // shows it through the column's picture.
+  virtual base::Value shownValue(int, base::Value value) const { return value; }
   // The painter's line of row `nRow` (0 the header) with the current source row's values.
   struct BrowseLine lineOf(int nRow, gui::Color text, gui::Color pane, bool withSkip);
   // Scrolls the view so that `top` is the first row, rotating the row kinds with it.

@@ -188,6 +188,14 @@ TEST(CellEditorFontTest, AtLeastFourteenPixelsBoldKeptOtherwiseWeight500) {
   }
 }
 
+TEST_F(TQZBrowseTest, ACellShowsItsValueThroughItsColumnsPicture) {
+  EXPECT_EQ(brw->shownValue(3, Value(251.0)).textOr("?"), "  251.00");
+  EXPECT_EQ(brw->shownValue(3, Value(10.5)).textOr("?"), "   10.50");
+  EXPECT_EQ(brw->shownValue(2, Value("Ana")).textOr("?"), "Ana");  // no picture: as it is
+  const Value picture = Value::makeArray({Value(1), Value(0), Value(0), Value("BMPSIACT"), Value(12)});
+  EXPECT_TRUE(brw->shownValue(3, picture).isArray());
+}
+
 TEST_F(TQZBrowseTest, TheLineEditorsFieldsLieOverTheirColumns) {
   brw->GoToRow(1);
   gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
