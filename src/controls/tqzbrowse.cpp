@@ -166,6 +166,13 @@ gui::Rect TQZBrowse::cellRect(int nCol) const {
 // ---- Editing ----
 
 bool TQZBrowse::lEditCol(int nCol, base::Value& value) {
+  if (nCol < 1 || nCol > static_cast<int>(aColumns.size())) return false;
+  const TCColumn& column = aColumns[static_cast<size_t>(nCol - 1)];
+  return lEditCol(nCol, value,
+                  CellEdit{column.cPicture, column.bValid, nClrEditFore, nClrEditBack, column.cMsg, column.cError});
+}
+
+bool TQZBrowse::lEditCol(int nCol, base::Value& value, const CellEdit& how) {
   if (nLen() == 0 || nCol < 1 || nCol > static_cast<int>(aColumns.size())) return false;
   const TCColumn& column = aColumns[static_cast<size_t>(nCol - 1)];
   if (isMemoColumn(column)) return editMemo(column, value);
@@ -184,6 +191,18 @@ bool TQZBrowse::lEditCol(int nCol, base::Value& value) {
   bool accepted = false;
   base::Value edited = value;
   std::shared_ptr<TComboBox> combo;
+  std::shared_ptr<TGet2> field;
+  // Accepting the edit: a value the valid callback refuses keeps the editor open.
+  const auto accept = [&] {
+    if (field) field->Assign();
+    const base::Value candidate = combo ? base::Value(combo->GetText() == "Si") : edited;
+    if (how.bValid && !how.bValid(candidate)) {
+      if (!how.cError.empty()) noticeBox(how.cError, "Atención");
+      return;
+    }
+    accepted = true;
+    dlg->End(gui::IDOK);
+  };
   std::string choice = value.logicalOr(false) ? "Si" : "No";
   if (value.isLogical() && lLogicDrop) {
     combo = TComboBox::New(0, 0, choice, {"Si", "No"}, cell.width(), 60, *dlg, {}, true);
@@ -192,7 +211,10 @@ bool TQZBrowse::lEditCol(int nCol, base::Value& value) {
   } else {
     // A picker's magnifier takes the left of the cell, half the cell's height wide.
     const int lupa = column.bChange ? std::max(cell.height(), 14) / 2 : 0;
-    auto made = TGet2::New(0, lupa, SetGet(edited), *dlg, cell.width() - lupa, std::max(cell.height(), 14), column.cPicture);
+    auto made = TGet2::New(0, lupa, SetGet(edited), *dlg, cell.width() - lupa, std::max(cell.height(), 14), how.cPicture);
+    field = made;
+    if (how.nClrFore != gui::kNoColor || how.nClrBack != gui::kNoColor) made->SetColor(how.nClrFore, how.nClrBack);
+    made->cMsg = how.cMsg;
     if (column.bChange) {
       TGet* field = made.get();
       auto pick = column.bChange;
@@ -205,17 +227,11 @@ bool TQZBrowse::lEditCol(int nCol, base::Value& value) {
     made->nId = kCellGet;
     if (auto* cw = made->controlWidget()) cw->setId(kCellGet);
     made->SetFont(editFont);
-    made->bEnter = [dlgRaw = dlg.get(), &accepted] {
-      accepted = true;
-      dlgRaw->End(gui::IDOK);
-    };
+    made->bEnter = accept;
   }
-  auto accept = TButton::New(0, 0, "", *dlg, [&] {
-    accepted = true;
-    dlg->End(gui::IDOK);
-  }, 1, 1, {}, true, true);
+  auto acceptButton = TButton::New(0, 0, "", *dlg, accept, 1, 1, {}, true, true);
   // The default button is one pixel small: out of sight, but Enter and the seam reach it.
-  if (auto* cw = accept->controlWidget()) cw->setId(kCellAccept);
+  if (auto* cw = acceptButton->controlWidget()) cw->setId(kCellAccept);
   dlg->Activate();
   if (!accepted) return false;
   if (combo) value = base::Value(choice == "Si");
@@ -282,7 +298,6 @@ bool TQZBrowse::EditCell() {
   if (column.bPrevEdit) column.bPrevEdit();
   base::Value value = oSource->cellValue(nCell);
   if (!lEditCol(nCell, value)) return false;
-  if (column.bValid && !column.bValid(value)) return false;
   if (!writeFields({{nCell, value}})) return false;
   if (column.bPostEdit) column.bPostEdit(value);
   moveAfterEdit(column.nEditMove);

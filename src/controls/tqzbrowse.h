@@ -42,6 +42,8 @@ struct TCColumn {
   Action bPrevEdit;            // before the edit
   std::function<void(const base::Value&)> bPostEdit;  // after the value was written
   int nEditMove = 0;           // after an edit: 1 right, 2 down, 3 left, 4 up, 0 stay
+  std::string cMsg;            // the column's message while it is edited
+  std::string cError;          // told when the valid callback refuses the edited value
   // The column's picker: the cell editor shows a magnifier ("Lupa") left of the field that runs it
   // with the key "+" (43) and the field, which the picker may fill.
   std::function<void(int nKey, TGet& oGet)> bChange;
@@ -101,6 +103,20 @@ class TQZBrowse : public TWBrowse {
 
   // Edits one cell's value in place; true with the new value in `value` when accepted.
   bool lEditCol(int nCol, base::Value& value);
+  // The same with the edit's own picture, valid callback, colours (kNoColor: the field's), message
+  // and error text: a value the valid callback refuses keeps the editor open (the error text, when
+  // there is one, told first), so only a valid value is accepted.
+  struct CellEdit {
+    std::string cPicture;
+    std::function<bool(const base::Value&)> bValid;
+    gui::Color nClrFore = gui::kNoColor;
+    gui::Color nClrBack = gui::kNoColor;
+    std::string cMsg;
+    std::string cError;
+  };
+  bool lEditCol(int nCol, base::Value& value, const CellEdit& how);
+  // The colours of the cell editor's field (kNoColor: the field's own).
+  gui::Color nClrEditFore = gui::kNoColor, nClrEditBack = gui::kNoColor;
   // Edit of the current cell as Enter or a double click does: before-edit callback, edit, write to
   // the table under a record lock ("Registro en uso" when another user holds it), after-edit
   // callback, then the column's move. False when nothing was written.

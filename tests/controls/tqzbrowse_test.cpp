@@ -188,6 +188,34 @@ TEST(CellEditorFontTest, AtLeastFourteenPixelsBoldKeptOtherwiseWeight500) {
   }
 }
 
+TEST_F(TQZBrowseTest, AValueTheColumnRefusesKeepsTheEditorOpen) {
+  brw->GoToRow(1);
+  brw->HiliteCell(2);
+  brw->aColumns[1].nEditMove = 0;
+  brw->aColumns[1].bValid = [](const Value& v) { return !base::trim(v.textOr("")).empty(); };
+  brw->aColumns[1].cError = "El nombre no puede quedar vacío";
+  std::vector<std::string> told;
+  int editors = 0;
+  gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+    if (run.kind() != gui::ModalKind::Dialog || run.control(TQZBrowse::kCellGet) == nullptr) {
+      told.push_back(run.text());
+      run.close();
+      return;
+    }
+    ++editors;
+    EXPECT_TRUE(run.typeText(TQZBrowse::kCellGet, ""));
+    EXPECT_TRUE(run.press(TQZBrowse::kCellAccept));
+    EXPECT_TRUE(run.isOpen());  // refused: the editor stays
+    EXPECT_TRUE(run.typeText(TQZBrowse::kCellGet, "Beatriz"));
+    EXPECT_TRUE(run.press(TQZBrowse::kCellAccept));
+    EXPECT_FALSE(run.isOpen());
+  });
+  EXPECT_TRUE(brw->EditCell());
+  EXPECT_EQ(editors, 1);
+  EXPECT_EQ(told, (std::vector<std::string>{"El nombre no puede quedar vacío"}));
+  EXPECT_EQ(field(1, "CNOMBRE").text(), "Beatriz             ");
+}
+
 TEST_F(TQZBrowseTest, ACellShowsItsValueThroughItsColumnsPicture) {
   EXPECT_EQ(brw->shownValue(3, Value(251.0)).textOr("?"), "  251.00");
   EXPECT_EQ(brw->shownValue(3, Value(10.5)).textOr("?"), "   10.50");
