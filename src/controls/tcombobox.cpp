@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QWidget>
 
 #include <algorithm>
 #include <span>
@@ -119,7 +120,8 @@ std::shared_ptr<TComboBox> TComboBox::New(int nRow, int nCol, SetGet bSetGet, st
 }
 
 std::shared_ptr<TComboBox> TComboBox::ReDefine(int nId, SetGet bSetGet, std::vector<std::string> aItems, TWindow& oDlg,
-                                               Action bChange, Condition bValid, Condition bWhen) {
+                                               Action bChange, Condition bValid, Condition bWhen,
+                                               std::vector<base::Value> aBitmaps) {
   auto c = std::make_shared<TComboBox>();
   c->bindResource(oDlg, nId, {gui::ControlKind::ComboBox}, "COMBOBOX");
   c->bSetGet = std::move(bSetGet);
@@ -130,6 +132,7 @@ std::shared_ptr<TComboBox> TComboBox::ReDefine(int nId, SetGet bSetGet, std::vec
   static_cast<gui::ComboBoxWidget*>(c->controlWidget())->onChange = [raw = c.get()](int n) { raw->changed(n); };
   c->defaultColours();
   c->wireList();
+  if (!aBitmaps.empty()) c->SetBitmaps(aBitmaps);
   oDlg.AddControl(c);
   return c;
 }
@@ -158,6 +161,13 @@ void TComboBox::CreaBuffer() {
 }
 
 TComboBox::~TComboBox() { std::erase(stripOwners(), this); }
+
+void TComboBox::Destroy() {
+  nBmpWidth = nBmpHeight = 0;
+  hCbxBuff = gui::Bitmap();
+  std::erase(stripOwners(), this);
+  if (QWidget* w = widget()) w->update();
+}
 
 bool PINTACBXS() {
   bool written = false;

@@ -87,13 +87,16 @@ class TComboBox : public TListControl {
   // below its dropped list.
   void ShowToolTip();
 
+  // Destroy: the bitmap sizes cleared and the strip deleted (the control then shows no pictures).
+  void Destroy();
   ~TComboBox() override;
 
   static std::shared_ptr<TComboBox> New(int nRow, int nCol, SetGet bSetGet, std::vector<std::string> aItems,
                                         int nWidth, int nHeight, TWindow& oWnd, Action bChange = {},
                                         bool lPixels = false, std::vector<base::Value> aBitmaps = {});
   static std::shared_ptr<TComboBox> ReDefine(int nId, SetGet bSetGet, std::vector<std::string> aItems, TWindow& oDlg,
-                                             Action bChange = {}, Condition bValid = {}, Condition bWhen = {});
+                                             Action bChange = {}, Condition bValid = {}, Condition bWhen = {},
+                                             std::vector<base::Value> aBitmaps = {});
 
  protected:
   void showItems() override;

@@ -11,6 +11,7 @@
 #include "controls/tcombobox.h"
 #include "controls/tdialog.h"
 #include "gui/control_widgets.h"
+#include "gui/dialog_template.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
 
@@ -78,6 +79,22 @@ TEST_F(ComboDrawTest, ACombosItemsArePaintedByItsOwnerAllOfTheTallestBitmapsHeig
   combo->nOption(1);
   const QImage after = box->grab().toImage();
   EXPECT_TRUE(holds(after, left, gui::rgb(255, 0, 0)));
+  dlg->End();
+}
+
+TEST_F(ComboDrawTest, AResourceComboTakesItsBitmapsAndDestroyLetsTheStripGo) {
+  ASSERT_TRUE(gui::registerDialogTemplates("DIALOG ESTADOS 100 40\n  COMBOBOX 300 5 5 80 60\nEND\n", "test").empty());
+  auto dlg = TDialog::Resource("ESTADOS");
+  std::string choice = "Activo";
+  auto combo = TComboBox::ReDefine(300, choice, {"Activo", "Pendiente"}, *dlg, {}, {}, {}, {Value("ROJO"), Value("AZUL")});
+  EXPECT_TRUE(combo->lOwnerDraw);
+  EXPECT_EQ(combo->aBitmaps, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(combo->itemBitmap(1).isNull());
+  combo->Destroy();
+  EXPECT_EQ(combo->nBmpWidth, 0);
+  EXPECT_EQ(combo->nBmpHeight, 0);
+  EXPECT_TRUE(combo->hCbxBuff.isNull());
+  EXPECT_TRUE(combo->itemBitmap(1).isNull());
   dlg->End();
 }
 
