@@ -47,6 +47,8 @@ struct BrowseColours {
   RowColours GetPColor(int nRow) const;
   // nClrLine: the button shadow with line style 3, else nxClrLine.
   gui::Color nClrLine() const;
+  // _nClrLine: sets the line colour (what nClrLine answers outside line style 3).
+  void _nClrLine(gui::Color colour) { nxClrLine = colour; }
   // The focused-row background: nClrBackFocus, or the system highlight colour when unset.
   gui::Color backFocus() const;
 

@@ -143,7 +143,8 @@ int wBrwLineEx(gui::DeviceContext& dc, const BrowseLine& line, bool lLook07, int
         dc.selectPen(oldPen);
         dc.selectBrush(old);
       } else if (line.nLineStyle == 4) {
-        dc.frameRect(gui::Rect{band.top - 1, c.left - 1, band.bottom, c.right + 1}, CREATEDOTTEDBRUSH());
+        dc.frameRect(gui::Rect{band.top - 1, c.left - 1, band.bottom, c.right + 1},
+                     line.hBrushDotted ? *line.hBrushDotted : CREATEDOTTEDBRUSH());
       }
     }
   }
@@ -175,9 +176,8 @@ int wBrwLineExLFF(gui::DeviceContext& dc, const BrowseLine& line, int* nAlturaLi
       if (line.nColAct > 0)
         for (const CellSpan& c : cells)
           if (static_cast<int>(c.column) + 1 == line.nColAct) left = c.left, right = c.right;
-      const gui::Bitmap gradient = CREABITMAPEX(3, band.height, kWhite, kBlackSelBottom, true);
-      gui::Brush brush = gui::Brush::pattern(gradient);
-      const gui::Brush oldBrush = dc.selectBrush(brush);
+      TBrushEx bar = TBrushEx::New(3, band.height, kWhite, kBlackSelBottom, true);
+      const gui::Brush oldBrush = dc.selectBrush(bar.hBrush);
       const gui::Pen oldPen = dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, kBlackSelFrame});
       dc.painter().setBrushOrigin(left, band.top + 1);
       dc.roundRect(gui::Rect{band.top + 1, left, band.bottom, right}, 1, 1);
@@ -228,7 +228,7 @@ int wBrwLineExLFF(gui::DeviceContext& dc, const BrowseLine& line, int* nAlturaLi
       } else if (!line.lSpeed) {
         BOXEX(dc, gui::Rect{cell.top - 1, cell.left - 1, cell.bottom, cell.right + 1}, kCellOutline);
       } else {
-        gui::Brush dotted = CREATEDOTTEDBRUSH();
+        const gui::Brush dotted = line.hBrushDotted ? *line.hBrushDotted : CREATEDOTTEDBRUSH();
         SETBRUSHORG(dc, dotted, 0, 0);
         FRAMEDOTEX(dc, cell.top - 1, cell.left - 1, cell.bottom + 1, cell.right + 1, dotted);
       }
@@ -247,6 +247,18 @@ gui::Bitmap CREABITMAPEX(int width, int height, gui::Color from, gui::Color to, 
   if (vertical) dc.gradientFill(gui::Rect{0, 0, height, width}, from, to, true);
   else HGRADIENTFILL(dc, gui::Rect{0, 0, height + 2, width}, from, to, 60);
   return bitmap;
+}
+
+TBrushEx TBrushEx::New(int width, int height, gui::Color from, gui::Color to, bool vertical) {
+  TBrushEx brush;
+  brush.hBitmap = CREABITMAPEX(width, height, from, to, vertical);
+  if (!brush.hBitmap.isNull()) brush.hBrush = gui::Brush::pattern(brush.hBitmap);
+  return brush;
+}
+
+void TBrushEx::End() {
+  hBrush = gui::Brush();
+  hBitmap = gui::Bitmap();
 }
 
 }  // namespace controls

@@ -50,6 +50,7 @@ struct BrowseLine {
   bool lByProduct = false;               // the shell's colours are the product's tints
   gui::Color nClrTPane1 = 8421504, nClrTPane2 = 8421504;
   std::vector<std::string> aHeaders;     // for the fixed header boxes
+  const gui::Brush* hBrushDotted = nullptr;  // the browse's dotted brush (a new one when none)
   int nClientWidth = 0;                  // the window width cells are clipped to
   // Draws the first cell of a tree row (its indent and picture) and narrows the text rectangle.
   std::function<void(gui::DeviceContext&, gui::Rect&)> treeCell;
@@ -67,5 +68,17 @@ int wBrwLineExLFF(gui::DeviceContext& dc, const BrowseLine& line, int* nAlturaLi
 // TBrushEx / CREABITMAPEX: a bitmap of width x height filled with a gradient from `from` to `to`
 // (vertical: top to bottom; else 60 horizontal steps, two pixels deeper).
 gui::Bitmap CREABITMAPEX(int width, int height, gui::Color from, gui::Color to = gui::kNoColor, bool vertical = true);
+
+// TBrushEx: a pattern brush of such a gradient bitmap (the black look's selected-row bar). With no
+// bitmap made (an empty size) the brush is the hollow one.
+class TBrushEx {
+ public:
+  gui::Brush hBrush;    // the pattern brush
+  gui::Bitmap hBitmap;  // its gradient bitmap
+
+  static TBrushEx New(int width, int height, gui::Color from, gui::Color to = gui::kNoColor, bool vertical = true);
+  // Lets brush and bitmap go.
+  void End();
+};
 
 }  // namespace controls

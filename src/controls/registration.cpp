@@ -5,6 +5,7 @@
 
 #include "base/registry.h"
 #include "controls/browse_bitmaps.h"
+#include "controls/tqzbrowse.h"
 #include "controls/button_atlas.h"
 #include "controls/bitmap_cache.h"
 #include "controls/calendar.h"
@@ -74,8 +75,14 @@ void registerControlsFunctions() {
   base::registerFunction("XLOADBITMAP", [](Args a) {
     return descriptorValue(XLOADBITMAP(a.size() > 1 ? a[1].textOr("") : std::string()));
   });
-  // The shared browse strip, which nothing builds: PINTABRWS tells the user there is none.
+  // LOADBMPBRW(name): the registry entry of a cell bitmap's name, 0 when it is not registered.
+  base::registerFunction("LOADBMPBRW", [](Args a) { return Value(LOADBMPBRW(a.empty() ? std::string() : a[0].textOr(""))); });
+  // The shared browse strip, which nothing builds: PINTABRWS tells the user there is none and
+  // GETBMPBRW answers no bitmap (0).
   base::registerFunction("CREABMPSBRW", [](Args) { return Value(CREABMPSBRW()); });
+  base::registerFunction("GETBMPBRW", [](Args) { return Value(GETBMPBRW() ? 1 : 0); });
+  // LCHKVALID: the column browse's line editor accepts at once.
+  base::registerFunction("LCHKVALID", [](Args) { return Value(LCHKVALID()); });
   base::registerFunction("DELBMPBRW", [](Args) {
     DELBMPBRW();
     return Value();

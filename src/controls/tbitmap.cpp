@@ -98,6 +98,14 @@ const gui::Bitmap& TBitmap::bitmap() const {
   return picture ? picture->bitmap() : kNoBitmap;
 }
 
+std::optional<gui::LResult> TBitmap::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
+  if (nMsg == gui::WM_PAINT && hBitmap == 0 && !cBmpFile.empty() && os::fileExists(cBmpFile)) {
+    hBitmap = RegBmp(base::Value(cBmpFile));
+    if (const gui::Bitmap* found = cachedBitmap(hBitmap)) SetBmp(*found);
+  }
+  return TControl::HandleEvent(nMsg, nWParam, nLParam);
+}
+
 void TBitmap::Initiate() {
   TControl::Initiate();
   if (auto* picture = pictureOf(*this)) {

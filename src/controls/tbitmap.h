@@ -44,6 +44,9 @@ class TBitmap : public TControl {
   void SetBmp(const gui::Bitmap& bitmap);
   const gui::Bitmap& bitmap() const;
   void Initiate() override;
+  // Paint: a control that shows no picture but names a file tries the file again first, so a
+  // picture whose file appears later is shown at the next paint.
+  std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 };
 
 }  // namespace controls

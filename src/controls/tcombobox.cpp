@@ -3,8 +3,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QIcon>
-#include <QPixmap>
+#include <QWidget>
 
 #include <algorithm>
 #include <span>
@@ -102,7 +101,8 @@ void TListControl::wireList() {
 // ---- TComboBox ----
 
 std::shared_ptr<TComboBox> TComboBox::New(int nRow, int nCol, SetGet bSetGet, std::vector<std::string> aItems,
-                                          int nWidth, int nHeight, TWindow& oWnd, Action bChange, bool lPixels) {
+                                          int nWidth, int nHeight, TWindow& oWnd, Action bChange, bool lPixels,
+                                          std::vector<base::Value> aBitmaps) {
   auto c = std::make_shared<TComboBox>();
   c->bSetGet = std::move(bSetGet);
   c->aItems = std::move(aItems);
@@ -114,12 +114,14 @@ std::shared_ptr<TComboBox> TComboBox::New(int nRow, int nCol, SetGet bSetGet, st
   box->onChange = [raw = c.get()](int n) { raw->changed(n); };
   c->defaultColours();
   c->wireList();
+  if (!aBitmaps.empty()) c->SetBitmaps(aBitmaps);
   oWnd.AddControl(c);
   return c;
 }
 
 std::shared_ptr<TComboBox> TComboBox::ReDefine(int nId, SetGet bSetGet, std::vector<std::string> aItems, TWindow& oDlg,
-                                               Action bChange, Condition bValid, Condition bWhen) {
+                                               Action bChange, Condition bValid, Condition bWhen,
+                                               std::vector<base::Value> aBitmaps) {
   auto c = std::make_shared<TComboBox>();
   c->bindResource(oDlg, nId, {gui::ControlKind::ComboBox}, "COMBOBOX");
   c->bSetGet = std::move(bSetGet);
@@ -130,6 +132,7 @@ std::shared_ptr<TComboBox> TComboBox::ReDefine(int nId, SetGet bSetGet, std::vec
   static_cast<gui::ComboBoxWidget*>(c->controlWidget())->onChange = [raw = c.get()](int n) { raw->changed(n); };
   c->defaultColours();
   c->wireList();
+  if (!aBitmaps.empty()) c->SetBitmaps(aBitmaps);
   oDlg.AddControl(c);
   return c;
 }
@@ -158,6 +161,13 @@ void TComboBox::CreaBuffer() {
 }
 
 TComboBox::~TComboBox() { std::erase(stripOwners(), this); }
+
+void TComboBox::Destroy() {
+  nBmpWidth = nBmpHeight = 0;
+  hCbxBuff = gui::Bitmap();
+  std::erase(stripOwners(), this);
+  if (QWidget* w = widget()) w->update();
+}
 
 bool PINTACBXS() {
   bool written = false;
@@ -242,15 +252,18 @@ int TComboBox::nOption(int nItem) {
   return nAt();
 }
 
-// The widget shows each item's bitmap as its icon, cut from the strip.
+// The widget's items and its box are painted by DrawItem, each item as high as FillMeasure says.
 void TComboBox::showBitmaps() {
   auto* box = dynamic_cast<gui::ComboBoxWidget*>(controlWidget());
   if (!box || !lOwnerDraw) return;
-  if (nBmpWidth > 0 && nBmpHeight > 0) box->setIconSize(QSize(nBmpWidth, nBmpHeight));
-  for (int i = 1; i <= box->count() && i <= static_cast<int>(aBitmaps.size()); ++i) {
-    const gui::Bitmap b = itemBitmap(i);
-    box->setItemIcon(i - 1, b.isNull() ? QIcon() : QIcon(QPixmap::fromImage(b.image())));
+  if (!box->isOwnerDraw()) {
+    box->onDrawItem = [this](gui::DeviceContext& dc, const gui::Rect& rect, int nItem, bool selected, bool focused) {
+      DrawItem(dc, rect, nItem, selected, focused);
+    };
+    box->onMeasureItem = [this] { return FillMeasure(); };
+    box->setOwnerDraw();
   }
+  box->update();
 }
 
 void TComboBox::defaultColours() {

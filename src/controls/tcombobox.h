@@ -59,8 +59,12 @@ class TComboBox : public TListControl {
   std::vector<int> aBitmaps;           // the strip slot of each item
   bool lOwnerDraw = false;
 
-  // One bitmap per item: a resource number, a file name (with a ".") or a resource name.
+  // One bitmap per item: a resource number, a file name (with a ".") or a resource name. The
+  // combo box becomes owner-drawn (CBS_OWNERDRAWFIXED): DrawItem paints its items, FillMeasure
+  // gives their height.
   void SetBitmaps(const std::vector<base::Value>& bitmaps);
+  // The height of every item of an owner-drawn combo box: the tallest bitmap's.
+  int FillMeasure() const { return nBmpHeight; }
   // Stores the bitmap in the strip unless it is there already; answers its slot (1-based).
   int LoadBmp(const base::Value& bitmap, int nItem);
   void CreaBuffer();
@@ -83,13 +87,16 @@ class TComboBox : public TListControl {
   // below its dropped list.
   void ShowToolTip();
 
+  // Destroy: the bitmap sizes cleared and the strip deleted (the control then shows no pictures).
+  void Destroy();
   ~TComboBox() override;
 
   static std::shared_ptr<TComboBox> New(int nRow, int nCol, SetGet bSetGet, std::vector<std::string> aItems,
                                         int nWidth, int nHeight, TWindow& oWnd, Action bChange = {},
-                                        bool lPixels = false);
+                                        bool lPixels = false, std::vector<base::Value> aBitmaps = {});
   static std::shared_ptr<TComboBox> ReDefine(int nId, SetGet bSetGet, std::vector<std::string> aItems, TWindow& oDlg,
-                                             Action bChange = {}, Condition bValid = {}, Condition bWhen = {});
+                                             Action bChange = {}, Condition bValid = {}, Condition bWhen = {},
+                                             std::vector<base::Value> aBitmaps = {});
 
  protected:
   void showItems() override;

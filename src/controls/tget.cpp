@@ -37,6 +37,12 @@ gui::EditWidget* editOf(const TGet& g) { return dynamic_cast<gui::EditWidget*>(g
 std::shared_ptr<TGet> TGet::New(int nRow, int nCol, SetGet bSetGet, TWindow& oWnd, int nWidth, int nHeight,
                                 std::string_view cPicture, Condition bValid, bool lPixels) {
   auto g = std::make_shared<TGet>();
+  build(g, nRow, nCol, std::move(bSetGet), oWnd, nWidth, nHeight, cPicture, std::move(bValid), lPixels);
+  return g;
+}
+
+void TGet::build(const std::shared_ptr<TGet>& g, int nRow, int nCol, SetGet bSetGet, TWindow& oWnd, int nWidth,
+                 int nHeight, std::string_view cPicture, Condition bValid, bool lPixels) {
   g->bSetGet = std::move(bSetGet);
   g->cPicture = std::string(cPicture);
   g->bValid = std::move(bValid);
@@ -50,7 +56,6 @@ std::shared_ptr<TGet> TGet::New(int nRow, int nCol, SetGet bSetGet, TWindow& oWn
   g->placeNew(oWnd, edit);
   g->wire();
   oWnd.AddControl(g);
-  return g;
 }
 
 std::shared_ptr<TGet> TGet::ReDefine(int nId, SetGet bSetGet, TWindow& oDlg, std::string_view cPicture,

@@ -83,6 +83,11 @@ class TGet : public TControl {
 
   GetEditor& editor() { return editor_; }
 
+ protected:
+  // New's work once the object exists (for the classes built on this one).
+  static void build(const std::shared_ptr<TGet>& g, int nRow, int nCol, SetGet bSetGet, TWindow& oWnd, int nWidth,
+                    int nHeight, std::string_view cPicture, Condition bValid, bool lPixels);
+
  private:
   void wire();
   void show();

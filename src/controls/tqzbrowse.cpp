@@ -7,11 +7,13 @@
 #include <QPushButton>
 
 #include "base/text.h"
+#include "base/transform.h"
 #include "controls/notice_box.h"
 #include "controls/table_source.h"
 #include "controls/tbutton.h"
 #include "controls/tcombobox.h"
 #include "controls/tdialog.h"
+#include "controls/tfont.h"
 #include "controls/tmultiget.h"
 #include "dbf/workarea.h"
 #include "gui/bitmap.h"
@@ -47,6 +49,55 @@ std::shared_ptr<TQZBrowse> TQZBrowse::New(int nTop, int nLeft, int nWidth, int n
   return b;
 }
 
+// ---- The cell editor's field and the line editor's places ----
+
+std::shared_ptr<TGet2> TGet2::New(int nRow, int nCol, SetGet bSetGet, TWindow& oWnd, int nWidth, int nHeight,
+                                  std::string_view cPicture) {
+  auto g = std::make_shared<TGet2>();
+  build(g, nRow, nCol, std::move(bSetGet), oWnd, nWidth, nHeight, cPicture, {}, true);
+  if (auto* edit = dynamic_cast<gui::EditWidget*>(g->widget())) {
+    auto previous = edit->onKey;
+    edit->onKey = [previous, raw = g.get()](QKeyEvent* e) {
+      if (endsEdit(e->key()) && raw->bEnter) {
+        raw->bEnter();
+        return true;
+      }
+      return previous ? previous(e) : false;
+    };
+    edit->onTabKey = [raw = g.get()](QKeyEvent* e) {
+      if (!endsEdit(e->key()) || !raw->bEnter) return false;
+      raw->bEnter();
+      return true;
+    };
+  }
+  return g;
+}
+
+bool TGet2::endsEdit(int nQtKey) {
+  return nQtKey == Qt::Key_Up || nQtKey == Qt::Key_Down || nQtKey == Qt::Key_Tab || nQtKey == Qt::Key_Return ||
+         nQtKey == Qt::Key_Enter;
+}
+
+gui::LogFont cellEditorFont(const gui::LogFont& browseFont) {
+  gui::LogFont lf = browseFont;
+  const int height = browseFont.height == 0 ? 11 : std::abs(browseFont.height);
+  lf.height = -std::max(14, height);
+  lf.width = 0;
+  if (!lf.bold && lf.weight < 600) {
+    lf.bold = false;
+    lf.weight = 500;
+  }
+  return lf;
+}
+
+void SETNEWPOS(const std::vector<TControl*>& aControls, const std::vector<int>& aWidths, int nHeight, int nLeft) {
+  int x = nLeft;
+  for (size_t i = 0; i < aControls.size() && i < aWidths.size(); ++i) {
+    if (aControls[i] && aControls[i]->widget()) aControls[i]->widget()->setGeometry(x, 0, aWidths[i], nHeight);
+    x += aWidths[i];
+  }
+}
+
 // ---- Navigation ----
 
 std::vector<int> TQZBrowse::shownColumns() const {
@@ -55,6 +106,13 @@ std::vector<int> TQZBrowse::shownColumns() const {
   for (int c = 1; c <= std::min(nFreeze, count); ++c) shown.push_back(c);
   for (int c = std::max(nColPos, nFreeze + 1); c <= count; ++c) shown.push_back(c);
   return shown;
+}
+
+base::Value TQZBrowse::shownValue(int nCol, base::Value value) const {
+  if (nCol < 1 || nCol > static_cast<int>(aColumns.size())) return value;
+  const std::string& picture = aColumns[static_cast<size_t>(nCol - 1)].cPicture;
+  if (picture.empty() || value.isNil() || value.isArray() || value.isBlock() || value.isObject()) return value;
+  return base::Value(base::transform(value, picture));
 }
 
 void TQZBrowse::HiliteCell(int nCol) {
@@ -108,6 +166,13 @@ gui::Rect TQZBrowse::cellRect(int nCol) const {
 // ---- Editing ----
 
 bool TQZBrowse::lEditCol(int nCol, base::Value& value) {
+  if (nCol < 1 || nCol > static_cast<int>(aColumns.size())) return false;
+  const TCColumn& column = aColumns[static_cast<size_t>(nCol - 1)];
+  return lEditCol(nCol, value,
+                  CellEdit{column.cPicture, column.bValid, nClrEditFore, nClrEditBack, column.cMsg, column.cError});
+}
+
+bool TQZBrowse::lEditCol(int nCol, base::Value& value, const CellEdit& how) {
   if (nLen() == 0 || nCol < 1 || nCol > static_cast<int>(aColumns.size())) return false;
   const TCColumn& column = aColumns[static_cast<size_t>(nCol - 1)];
   if (isMemoColumn(column)) return editMemo(column, value);
@@ -121,18 +186,35 @@ bool TQZBrowse::lEditCol(int nCol, base::Value& value) {
     w->resize(std::max(cell.width(), 20), std::max(cell.height(), 14));
   }
   dlg->modalInfo.keepPosition = true;
+  const std::shared_ptr<TFont> editFont = TFont::FromLogFont(cellEditorFont(font().logFont()));
+  dlg->SetFont(editFont);
   bool accepted = false;
   base::Value edited = value;
   std::shared_ptr<TComboBox> combo;
+  std::shared_ptr<TGet2> field;
+  // Accepting the edit: a value the valid callback refuses keeps the editor open.
+  const auto accept = [&] {
+    if (field) field->Assign();
+    const base::Value candidate = combo ? base::Value(combo->GetText() == "Si") : edited;
+    if (how.bValid && !how.bValid(candidate)) {
+      if (!how.cError.empty()) noticeBox(how.cError, "Atención");
+      return;
+    }
+    accepted = true;
+    dlg->End(gui::IDOK);
+  };
   std::string choice = value.logicalOr(false) ? "Si" : "No";
   if (value.isLogical() && lLogicDrop) {
     combo = TComboBox::New(0, 0, choice, {"Si", "No"}, cell.width(), 60, *dlg, {}, true);
     combo->nId = kCellGet;
+    combo->SetFont(editFont);
   } else {
     // A picker's magnifier takes the left of the cell, half the cell's height wide.
     const int lupa = column.bChange ? std::max(cell.height(), 14) / 2 : 0;
-    auto made = TGet::New(0, lupa, SetGet(edited), *dlg, cell.width() - lupa, std::max(cell.height(), 14), column.cPicture,
-                          {}, true);
+    auto made = TGet2::New(0, lupa, SetGet(edited), *dlg, cell.width() - lupa, std::max(cell.height(), 14), how.cPicture);
+    field = made;
+    if (how.nClrFore != gui::kNoColor || how.nClrBack != gui::kNoColor) made->SetColor(how.nClrFore, how.nClrBack);
+    made->cMsg = how.cMsg;
     if (column.bChange) {
       TGet* field = made.get();
       auto pick = column.bChange;
@@ -144,26 +226,12 @@ bool TQZBrowse::lEditCol(int nCol, base::Value& value) {
     }
     made->nId = kCellGet;
     if (auto* cw = made->controlWidget()) cw->setId(kCellGet);
-    if (auto* edit = dynamic_cast<gui::EditWidget*>(made->widget())) {
-      // Up, Down and Tab end the edit as Enter does.
-      auto previous = edit->onKey;
-      edit->onKey = [previous, dlgRaw = dlg.get(), &accepted](QKeyEvent* e) {
-        if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_Tab ||
-            e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-          accepted = true;
-          dlgRaw->End(gui::IDOK);
-          return true;
-        }
-        return previous ? previous(e) : false;
-      };
-    }
+    made->SetFont(editFont);
+    made->bEnter = accept;
   }
-  auto accept = TButton::New(0, 0, "", *dlg, [&] {
-    accepted = true;
-    dlg->End(gui::IDOK);
-  }, 1, 1, {}, true, true);
+  auto acceptButton = TButton::New(0, 0, "", *dlg, accept, 1, 1, {}, true, true);
   // The default button is one pixel small: out of sight, but Enter and the seam reach it.
-  if (auto* cw = accept->controlWidget()) cw->setId(kCellAccept);
+  if (auto* cw = acceptButton->controlWidget()) cw->setId(kCellAccept);
   dlg->Activate();
   if (!accepted) return false;
   if (combo) value = base::Value(choice == "Si");
@@ -230,7 +298,6 @@ bool TQZBrowse::EditCell() {
   if (column.bPrevEdit) column.bPrevEdit();
   base::Value value = oSource->cellValue(nCell);
   if (!lEditCol(nCell, value)) return false;
-  if (column.bValid && !column.bValid(value)) return false;
   if (!writeFields({{nCell, value}})) return false;
   if (column.bPostEdit) column.bPostEdit(value);
   moveAfterEdit(column.nEditMove);
@@ -295,7 +362,7 @@ bool TQZBrowse::lEditLine() {
   int x = 0;
   for (size_t i = 0; i < aColumns.size(); ++i) {
     const TCColumn& column = aColumns[i];
-    auto get = TGet::New(0, x, SetGet(values[i]), *dlg, column.nWidth, std::max(nHRow(), 18), column.cPicture, {}, true);
+    auto get = TGet::New(0, 0, SetGet(values[i]), *dlg, column.nWidth, std::max(nHRow(), 18), column.cPicture, {}, true);
     const int id = kLineGetBase + static_cast<int>(i) + 1;
     get->nId = id;
     if (auto* cw = get->controlWidget()) cw->setId(id);
@@ -304,6 +371,12 @@ bool TQZBrowse::lEditLine() {
     if (column.bChange) lupas->push_back(lineLupa(*dlg, *get, column, x, kLineLupaBase + static_cast<int>(i) + 1));
     fields.push_back(get.get());
     x += column.nWidth;
+  }
+  {
+    std::vector<TControl*> placed(fields.begin(), fields.end());
+    std::vector<int> widths;
+    for (const TCColumn& column : aColumns) widths.push_back(column.nWidth);
+    SETNEWPOS(placed, widths, std::max(nHRow(), 18));
   }
   // Only the magnifier of the field with the focus shows.
   dlg->bInit = [lupas] {

@@ -42,10 +42,34 @@ struct TCColumn {
   Action bPrevEdit;            // before the edit
   std::function<void(const base::Value&)> bPostEdit;  // after the value was written
   int nEditMove = 0;           // after an edit: 1 right, 2 down, 3 left, 4 up, 0 stay
+  std::string cMsg;            // the column's message while it is edited
+  std::string cError;          // told when the valid callback refuses the edited value
   // The column's picker: the cell editor shows a magnifier ("Lupa") left of the field that runs it
   // with the key "+" (43) and the field, which the picker may fill.
   std::function<void(int nKey, TGet& oGet)> bChange;
 };
+
+// TGet2: the field of the cell editor. Enter, and the arrows Up and Down and Tab with it, end the
+// edit: they run bEnter (the editor's acceptance) instead of moving in the field or the dialog.
+class TGet2 : public TGet {
+ public:
+  std::string className() const override { return "TGET2"; }
+
+  Action bEnter;
+
+  static std::shared_ptr<TGet2> New(int nRow, int nCol, SetGet bSetGet, TWindow& oWnd, int nWidth, int nHeight,
+                                    std::string_view cPicture = {});
+  // Whether a key (a Qt key code) ends the edit as Enter does.
+  static bool endsEdit(int nQtKey);
+};
+
+// The cell editor's font: the browse font's face with a character height of at least 14 pixels,
+// bold kept, weight 500 when not bold.
+gui::LogFont cellEditorFont(const gui::LogFont& browseFont);
+
+// SETNEWPOS: places the line editor's controls side by side over the columns: control i at the
+// left edge plus the widths of the columns before it, as wide as its column and nHeight high.
+void SETNEWPOS(const std::vector<TControl*>& aControls, const std::vector<int>& aWidths, int nHeight, int nLeft = 0);
 
 class TQZBrowse : public TWBrowse {
  public:
@@ -70,11 +94,29 @@ class TQZBrowse : public TWBrowse {
 
   void GoLeft();
   void GoRight();
+  // The column browse paints its own lines (the record browse's are skipped for it): the same
+  // painters, in cell style on the selected line.
+  int DrawLine(gui::DeviceContext& dc, int nRow = 0) override { return drawLineAt(dc, nRow); }
+  void DrawSelect(gui::DeviceContext& dc) override { drawSelectAt(dc); }
   // Makes column n the current cell, scrolling the first visible column to show it.
   void HiliteCell(int nCol);
 
   // Edits one cell's value in place; true with the new value in `value` when accepted.
   bool lEditCol(int nCol, base::Value& value);
+  // The same with the edit's own picture, valid callback, colours (kNoColor: the field's), message
+  // and error text: a value the valid callback refuses keeps the editor open (the error text, when
+  // there is one, told first), so only a valid value is accepted.
+  struct CellEdit {
+    std::string cPicture;
+    std::function<bool(const base::Value&)> bValid;
+    gui::Color nClrFore = gui::kNoColor;
+    gui::Color nClrBack = gui::kNoColor;
+    std::string cMsg;
+    std::string cError;
+  };
+  bool lEditCol(int nCol, base::Value& value, const CellEdit& how);
+  // The colours of the cell editor's field (kNoColor: the field's own).
+  gui::Color nClrEditFore = gui::kNoColor, nClrEditBack = gui::kNoColor;
   // Edit of the current cell as Enter or a double click does: before-edit callback, edit, write to
   // the table under a record lock ("Registro en uso" when another user holds it), after-edit
   // callback, then the column's move. False when nothing was written.
@@ -90,6 +132,12 @@ class TQZBrowse : public TWBrowse {
 
  protected:
   std::vector<int> shownColumns() const override;
+
+ public:
+  // A column with a picture shows its value through it (a number "999,999.99" as "    251.00").
+  base::Value shownValue(int nCol, base::Value value) const override;
+
+ protected:
   bool keyDown(int nKey, unsigned nFlags) override;
 
  public:

@@ -4,11 +4,27 @@
 #include <QWidget>
 
 #include "base/transform.h"
+#include "controls/looks.h"
 #include "controls/tfont.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
 
 namespace controls {
+
+SayColours sayColours(bool lRedefine, bool lClassic, std::string_view cOwnerClass, SayColours owner, SayColours given) {
+  SayColours c = given;
+  if (lRedefine) {
+    if (lClassic && c.pane == gui::kNoColor) c.pane = owner.pane;
+    return c;
+  }
+  if (c.text == gui::kNoColor) c.text = owner.text;
+  if (lClassic) {
+    if (c.pane == gui::kNoColor) c.pane = owner.pane;
+  } else if (cOwnerClass != "TDIALOG") {
+    c.pane = owner.pane;
+  }
+  return c;
+}
 
 std::shared_ptr<TSay> TSay::New(int nRow, int nCol, TextSource bText, TWindow& oWnd, std::string_view cPicture,
                                 std::shared_ptr<TFont> oFont, bool lCentered, bool lRight, bool lBorder, bool lPixels,
@@ -17,8 +33,11 @@ std::shared_ptr<TSay> TSay::New(int nRow, int nCol, TextSource bText, TWindow& o
   s->bText = std::move(bText);
   s->cPicture = std::string(cPicture);
   s->oFont = std::move(oFont);
-  s->nClrText = nClrText;
-  s->nClrPane = nClrBack;
+  s->lClassic = LCLASSIC();
+  const SayColours colours =
+      sayColours(false, s->lClassic, oWnd.className(), {oWnd.nClrText, oWnd.nClrPane}, {nClrText, nClrBack});
+  s->nClrText = colours.text;
+  s->nClrPane = colours.pane;
   unsigned style = gui::CS_NOPREFIX;
   if (lCentered) style |= gui::CS_CENTER;
   else if (lRight) style |= gui::CS_RIGHT;
@@ -43,8 +62,11 @@ std::shared_ptr<TSay> TSay::ReDefine(int nId, TextSource bText, TWindow& oDlg, s
   s->bindResource(oDlg, nId, {gui::ControlKind::Label, gui::ControlKind::GroupBox}, "SAY");
   s->bText = bText.isGiven() ? std::move(bText) : TextSource(s->cCaption);
   s->cPicture = std::string(cPicture);
-  s->nClrText = nClrText;
-  s->nClrPane = nClrBack;
+  s->lClassic = LCLASSIC();
+  const SayColours colours =
+      sayColours(true, s->lClassic, oDlg.className(), {oDlg.nClrText, oDlg.nClrPane}, {nClrText, nClrBack});
+  s->nClrText = colours.text;
+  s->nClrPane = colours.pane;
   s->lUpdate = lUpdate;
   s->oFont = std::move(oFont);
   s->Refresh();

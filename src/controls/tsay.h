@@ -9,6 +9,18 @@
 
 namespace controls {
 
+// The colours a label takes from what it was given and from its owner. Made by New: the text colour
+// defaults to the owner's; outside the classic look the pane colour is the owner's unless the owner
+// is a plain TDialog, where it is the given one; in the classic look it is the given one or the
+// owner's. Made by ReDefine: the given colours, in the classic look the pane defaulting to the
+// dialog's. A label left without a pane colour is drawn transparent on its owner's background; a
+// text colour given without a pane is kept (the dialog draws the transparent label in it).
+struct SayColours {
+  gui::Color text = gui::kNoColor;
+  gui::Color pane = gui::kNoColor;
+};
+SayColours sayColours(bool lRedefine, bool lClassic, std::string_view cOwnerClass, SayColours owner, SayColours given);
+
 class TSay : public TControl {
  public:
   std::string className() const override { return "TSAY"; }

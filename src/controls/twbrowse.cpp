@@ -14,6 +14,7 @@
 #include "controls/browse_bitmaps.h"
 #include "controls/browse_count.h"
 #include "controls/browse_painters.h"
+#include "controls/draw_helpers.h"
 #include "controls/font_chooser.h"
 #include "controls/looks.h"
 #include "controls/mdi_layout.h"
@@ -23,6 +24,8 @@
 #include "controls/tdialog.h"
 #include "controls/tfont.h"
 #include "controls/tmdi.h"
+#include "controls/notice_box.h"
+#include "controls/twbrowseex.h"
 #include "controls/ttimer.h"
 #include "dbf/workarea.h"
 #include "gui/control_widgets.h"
@@ -86,6 +89,7 @@ void TWBrowse::wire() {
   nXClrPane = nClrPane == gui::kNoColor ? 16777215 : nClrPane;
   nxClrText = nClrText == gui::kNoColor ? 0 : nClrText;
   nClrBackFocusNoFocused = 8421504;
+  hBrushDotted = CREATEDOTTEDBRUSH();
   if (!lTCB) LoadLook();
   ResetColor();
   nPRow = 0;
@@ -161,6 +165,9 @@ std::vector<int> TWBrowse::columnWidths() const {
 void TWBrowse::ReSize() {
   syncScrollBars();
   cColor = resizeColorPattern(nRowCount());
+  // The selected row stays on screen: its position is at most the rows that now fit.
+  const int most = std::max(nRowCount(), 1);
+  if (nRowPos() > most) topRow_ = nAt() - most + 1;
 }
 
 // ============================================================================================
@@ -268,8 +275,8 @@ void TWBrowse::scrollTo(long top) {
   const long size = static_cast<long>(cColor.size());
   if (delta > size + 1) delta = size + (delta - size) % 2;
   if (delta < -size - 1) delta = -size - (-delta - size) % 2;
-  for (long i = 0; i < delta; ++i) scrollPatternDown(cColor);
-  for (long i = 0; i > delta; --i) scrollPatternUp(cColor);
+  for (long i = 0; i < delta; ++i) DC();
+  for (long i = 0; i > delta; --i) UC();
   topRow_ = top;
 }
 
@@ -383,7 +390,7 @@ BrowseLine TWBrowse::lineOf(int nRow, gui::Color text, gui::Color pane, bool wit
     const int c = shown[i];
     line.aColSizes.push_back(widths[static_cast<size_t>(c - 1)]);
     if (nRow == 0) line.aValues.emplace_back(c <= static_cast<int>(aHeaders.size()) ? aHeaders[static_cast<size_t>(c - 1)] : std::string());
-    else if (oSource) line.aValues.push_back(oSource->cellValue(c));
+    else if (oSource) line.aValues.push_back(shownValue(c, oSource->cellValue(c)));
     line.aJustify.push_back(c <= static_cast<int>(aJustify.size()) && aJustify[static_cast<size_t>(c - 1)]);
     if (nRow == 0) line.aHeaders.push_back(c <= static_cast<int>(aHeaders.size()) ? aHeaders[static_cast<size_t>(c - 1)] : std::string());
     if (c == nColAct) line.nColAct = static_cast<int>(i) + 1;
@@ -412,12 +419,52 @@ BrowseLine TWBrowse::lineOf(int nRow, gui::Color text, gui::Color pane, bool wit
   line.nClrTPane1 = appearance().titlePane1();
   line.nClrTPane2 = appearance().titlePane2();
   line.nClientWidth = nClientWidth();
+  line.hBrushDotted = &hBrushDotted;
   if (oTree) line.treeCell = [this](gui::DeviceContext& d, gui::Rect& r) { drawTreeCell(d, r); };
   return line;
 }
 
+bool TWBrowse::look07() const { return LLOOK07() && !LCLASSIC(); }
+
+int TWBrowse::paintLine(gui::DeviceContext& dc, int nRow, gui::Color text, gui::Color pane, bool selected) {
+  BrowseLine line = lineOf(nRow, text, pane, true);
+  if (!selected) line.nColAct = 0;
+  return wBrwLineEx(dc, line, look07(), &nAlturaLinea);
+}
+
+int TWBrowse::drawLineAt(gui::DeviceContext& dc, int nRow) {
+  if (nRow <= 0) nRow = nRowPos();
+  if (!oSource || nRow <= 0 || nRow > nRowsVisible()) return -1;
+  const long keep = oSource->currentRow();
+  if (!oSource->goToRow(topRow_ + nRow - 1)) {
+    oSource->goToRow(keep);
+    return -1;
+  }
+  // The row's own colours: the kind of its position, whoever asks for it.
+  nPRow = nRow;
+  const RowColours colours = GetPColor(nRow);
+  const int bottom = paintLine(dc, nRow, colours.text, colours.pane, false);
+  oSource->goToRow(keep);
+  return bottom;
+}
+
+void TWBrowse::drawSelectAt(gui::DeviceContext& dc) {
+  const int row = nRowPos();
+  if (row <= 0 || row > nRowsVisible()) return;
+  nPRow = row;
+  lDrawingSel = nColAct > 0;
+  paintLine(dc, row, nClrForeFocus, hasFocusNow() ? backFocus() : nClrBackFocusNoFocused, true);
+  lDrawingSel = false;
+}
+
+int TWBrowse::DrawLine(gui::DeviceContext& dc, int nRow) { return lTCB ? -1 : drawLineAt(dc, nRow); }
+
+void TWBrowse::DrawSelect(gui::DeviceContext& dc) {
+  if (!lTCB) drawSelectAt(dc);
+}
+
 void TWBrowse::paintRows(gui::DeviceContext& dc) {
-  const bool look07 = LLOOK07() && !LCLASSIC();
+  const bool look07 = this->look07();
   const int clientWidth = nClientWidth(), clientHeight = nClientHeight();
   dc.fillSolidRect(gui::Rect{0, 0, clientHeight, clientWidth}, look07 ? gui::Color{16777215} : nXClrPane);
   nPRow = 1;
@@ -431,23 +478,19 @@ void TWBrowse::paintRows(gui::DeviceContext& dc) {
   int painted = 0;
   if (oSource && oSource->rowCount() > 0) {
     const long keep = oSource->currentRow();
-    const bool focused = widget() && widget()->hasFocus();
+    const bool focused = hasFocusNow();
     for (long r = topRow_; r <= oSource->rowCount() && painted < rows; ++r) {
       if (!oSource->goToRow(r)) break;
       ++painted;
-      const bool selected = r == keep;
-      BrowseLine line;
-      if (selected) {
-        line = lineOf(painted, nClrForeFocus, focused ? backFocus() : nClrBackFocusNoFocused, true);
+      // nPRow is the row's position here: each line's callback moved it on by one.
+      if (r == keep) {
         lDrawingSel = nColAct > 0;
-        wBrwLineEx(dc, line, look07, &nAlturaLinea);
+        paintLine(dc, painted, nClrForeFocus, focused ? backFocus() : nClrBackFocusNoFocused, true);
         lDrawingSel = false;
-        bottom = -1;
+        bottom = -1;  // the selected line's painter answers no bottom
       } else {
         const RowColours colours = GetPColor(nPRow);
-        line = lineOf(painted, colours.text, colours.pane, true);
-        line.nColAct = 0;
-        bottom = wBrwLineEx(dc, line, look07, &nAlturaLinea);
+        bottom = paintLine(dc, painted, colours.text, colours.pane, false);
       }
     }
     oSource->goToRow(keep);
@@ -473,8 +516,7 @@ void TWBrowse::Paint(gui::DeviceContext& dc) {
   const int width = nWidth(), height = nHeight();
   dc.drawEdge(gui::Rect{0, 0, height, width}, gui::EDGE_SUNKEN);
   if (lDesactivado && hDesactivado) {
-    // The frozen image of the disabled browse.
-    dc.drawBitmap(*hDesactivado, 0, 0);
+    PaintDesactivado(dc);
     return;
   }
   // Under the scroll bars (and the square between two of them) in the face colour: the bars cover
@@ -542,18 +584,41 @@ long TWBrowse::CalcLen() {
   return static_cast<long>(controls::CalcLen(*area, nRowCount()));
 }
 
+void TWBrowse::SetFilter(std::string_view cField, base::Value uFirst, base::Value uLast) {
+  auto* table = dynamic_cast<TableSource*>(oSource.get());
+  if (!table) return;
+  const BrowseRange range{std::string(cField), std::move(uFirst), std::move(uLast)};
+  if (!scopeToRange(table->areaNumber(), range))
+    noticeBox("TWBrowse SetFilter() types don't match with current Index Key type!", "Alert");
+  table->refresh();
+  topRow_ = 1;
+  GoTop();
+  Refresh();
+}
+
 // ============================================================================================
 // Disabled state
 // ============================================================================================
 
-int TWBrowse::Desactivar() {
-  if (!hDesactivado && widget()) {
+void TWBrowse::PaintDesactivado(gui::DeviceContext& dc) {
+  if (!hDesactivado) {
+    if (!widget()) return;
     gui::Bitmap snapshot(nWidth(), nHeight(), 16777215);
     {
-      gui::DeviceContext dc(snapshot);
-      Paint(dc);
+      gui::DeviceContext live(snapshot);
+      Paint(live);
     }
     hDesactivado = std::move(snapshot);
+  }
+  dc.drawBitmap(*hDesactivado, 0, 0);
+}
+
+int TWBrowse::Desactivar() {
+  // The image is taken before the control greys: the rows as the user last saw them.
+  if (widget()) {
+    gui::Bitmap scratch(nWidth(), nHeight(), 16777215);
+    gui::DeviceContext dc(scratch);
+    PaintDesactivado(dc);
   }
   lDesactivado = true;
   Disable();
@@ -728,6 +793,9 @@ std::optional<gui::LResult> TWBrowse::HandleEvent(unsigned nMsg, gui::WParam nWP
     case gui::WM_KEYDOWN:
       if (static_cast<int>(nWParam) == gui::VK_RETURN && ToggleTreeItem()) return 0;
       if (keyDown(static_cast<int>(nWParam), static_cast<unsigned>(nLParam))) return 0;
+      return TControl::HandleEvent(nMsg, nWParam, nLParam);
+    case gui::WM_SYSKEYDOWN:
+      if (bSysKeyDown && bSysKeyDown(nMsg, nWParam, nLParam)) return 1;
       return TControl::HandleEvent(nMsg, nWParam, nLParam);
     case gui::WM_CHAR:
       if (bKeyCharEx && bKeyCharEx(static_cast<int>(nWParam), static_cast<unsigned>(nLParam))) return 0;

@@ -20,6 +20,7 @@
 #include "controls/tcontrol.h"
 #include "controls/tlinklist.h"
 #include "gui/bitmap.h"
+#include "gui/brush.h"
 #include "gui/font.h"
 #include "gui/geometry.h"
 
@@ -53,6 +54,10 @@ class TWBrowse : public TControl, public BrowseColours {
   int nColAct = 0;              // the active column in cell style (0: whole rows)
   std::function<bool(int nKey, unsigned nFlags)> bKeyCharEx;
   std::function<bool(int nKey, unsigned nFlags)> bSpecialKeyDown;
+  // Run on a key pressed with Alt held (WM_SYSKEYDOWN); true consumes it.
+  std::function<bool(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam)> bSysKeyDown;
+  // The dotted pattern of the 2007 look's cell frames, made once when the browse is made.
+  gui::Brush hBrushDotted;
   // The extended-information tooltip ("INFORMACIONEXTENDIDA"): once the selected row has stayed a
   // second with the focus in the browse, bTooltipEx fills it and it shows below that row; it hides
   // after six seconds, on the next row change or when the browse loses the focus. Nothing in the
@@ -118,11 +123,31 @@ class TWBrowse : public TControl, public BrowseColours {
   // Widths of the columns in pixels.
   std::vector<int> columnWidths() const;
 
-  // ResetColor, ReSize and the pattern rotations of the row kinds.
+  // The screen position of the selected row (1 the first data row), 0 with no rows.
+  int nRowPos() const { return nLen() > 0 ? static_cast<int>(nAt() - topRow_ + 1) : 0; }
+
+  // ResetColor, ReSize and the pattern rotations of the row kinds: DC after the view scrolled down
+  // one row, UC after it scrolled up one.
   void ResetColor() { cColor = resetColorPattern(); }
   void ReSize();
+  void DC() { scrollPatternDown(cColor); }
+  void UC() { scrollPatternUp(cColor); }
+
+  // The single-line painters, into a device context whose origin is the client area. DrawLine paints
+  // the data row at screen position nRow (0: the selected one) in its row colours (the plain ones
+  // when lAlterClr is false) and answers the painter's bottom (-1 from the classic painter);
+  // DrawSelect paints the selected row in the focus colours (the unfocused background when the
+  // browse has no focus), in cell style only its active cell. A column browse paints itself: both
+  // then paint nothing and answer -1.
+  virtual int DrawLine(gui::DeviceContext& dc, int nRow = 0);
+  virtual void DrawSelect(gui::DeviceContext& dc);
   // The record count: CalcLen for a table, the source's count otherwise.
   long CalcLen();
+  // The kit's range filter over a table: only the records whose key in the current order lies
+  // between uFirst and uLast (uFirst alone: equal to it) are shown; without a field the range ends.
+  // Values of another type than the key are told ("TWBrowse SetFilter() types don't match with
+  // current Index Key type!") and the browse carries on. The browse goes to the top.
+  void SetFilter(std::string_view cField = {}, base::Value uFirst = {}, base::Value uLast = {});
 
   // Choose / SelFont: the font chooser on the browse's font; an accepted font is set and shown.
   void Choose();
@@ -137,6 +162,9 @@ class TWBrowse : public TControl, public BrowseColours {
   // Disabled state: Desactivar keeps the browse's last image and shows it until Activar.
   int Desactivar();
   int Activar();
+  // Paints the frozen image; its first call (with no image yet) takes it from the browse as it
+  // paints now. A second Desactivar keeps the first image.
+  void PaintDesactivado(gui::DeviceContext& dc);
   // The tooltip switches: SetToolTipEx turns it on with the tooltip's dialog and fixed size;
   // ActivateInfoExt turns it on or off (off hides it).
   void SetToolTipEx(std::string_view cResName, int nFixWidth, int nFixHeight);
@@ -181,10 +209,19 @@ class TWBrowse : public TControl, public BrowseColours {
   // The columns painted, 1-based and in order: from the first visible one; a column browse puts its
   // frozen columns first.
   virtual std::vector<int> shownColumns() const;
+  // What a cell of column c (1-based) shows for its value: the value itself here; a column browse
+  // shows it through the column's picture.
+  virtual base::Value shownValue(int, base::Value value) const { return value; }
   // The painter's line of row `nRow` (0 the header) with the current source row's values.
   struct BrowseLine lineOf(int nRow, gui::Color text, gui::Color pane, bool withSkip);
   // Scrolls the view so that `top` is the first row, rotating the row kinds with it.
   void scrollTo(long top);
+  // Paints the data row at screen position nRow in the given colours; the source stays on its row.
+  int paintLine(gui::DeviceContext& dc, int nRow, gui::Color text, gui::Color pane, bool selected);
+  bool look07() const;
+  // DrawLine's and DrawSelect's work, for any browse (a column browse calls them for itself).
+  int drawLineAt(gui::DeviceContext& dc, int nRow);
+  void drawSelectAt(gui::DeviceContext& dc);
   virtual bool keyDown(int nKey, unsigned nFlags);
   // Makes the scroll bars (Default's part) and keeps them on the current row and column.
   void buildScrollBars();

@@ -230,11 +230,8 @@ bool TWBrowseEx::lEstimated() const {
   return source && !source->isExact();
 }
 
-void TWBrowseEx::SetFilter(std::string_view cField, base::Value uFirst, base::Value uLast) {
-  auto* source = dynamic_cast<EstimatedTableSource*>(oSource.get());
-  if (!source) return;
-  BrowseRange range{std::string(cField), std::move(uFirst), std::move(uLast)};
-  const bool matches = withArea(source->areaNumber(), [&](dbf::WorkArea* area) -> bool {
+bool scopeToRange(int nArea, const BrowseRange& range) {
+  return withArea(nArea, [&](dbf::WorkArea* area) -> bool {
     if (!area) return true;
     if (!range.isSet()) {
       area->clearScope();
@@ -252,6 +249,13 @@ void TWBrowseEx::SetFilter(std::string_view cField, base::Value uFirst, base::Va
     area->setScope(range.uFirst, range.last());
     return sameType;
   });
+}
+
+void TWBrowseEx::SetFilter(std::string_view cField, base::Value uFirst, base::Value uLast) {
+  auto* source = dynamic_cast<EstimatedTableSource*>(oSource.get());
+  if (!source) return;
+  BrowseRange range{std::string(cField), std::move(uFirst), std::move(uLast)};
+  const bool matches = scopeToRange(source->areaNumber(), range);
   if (!matches) noticeBox("TWBrowse SetFilter() types don't match with current Index Key type!", "Alert");
   source->setRange(range.isSet() ? std::move(range) : BrowseRange{});
   GoTop();

@@ -47,6 +47,11 @@ struct BrowseRange {
 // browse's caller never gets code of its own into the expression.
 std::string rangeTestText(const BrowseRange& range);
 
+// Sets the area's scope of the current order to the range (clears it for a range not set). False
+// when the values' type differs from the order's key (or there is no order): the scope is set all
+// the same, as the kit does, and the caller tells the user.
+bool scopeToRange(int nArea, const BrowseRange& range);
+
 // nCuenta over a work area: 0 for an empty table (or range: its bottom record fails the range's
 // test); below record number 1000 at the bottom the visible records counted from the top
 // (kEstimatedCount as soon as they pass nRowCount); otherwise kEstimatedCount without reading a

@@ -1,9 +1,14 @@
 // The dialog controls over Qt widgets and painted windows.
 #include "gui/control_widgets.h"
 
+#include <QAbstractItemDelegate>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
+#include <QStylePainter>
 
 #include <algorithm>
 #include <cmath>
@@ -270,6 +275,14 @@ bool EditWidget::typeText(std::string_view text) {
   return true;
 }
 
+bool EditWidget::event(QEvent* e) {
+  if (e->type() == QEvent::KeyPress && onTabKey) {
+    auto* key = static_cast<QKeyEvent*>(e);
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && onTabKey(key)) return true;
+  }
+  return QLineEdit::event(e);
+}
+
 void EditWidget::keyPressEvent(QKeyEvent* e) {
   if (onKey && onKey(e)) return;
   QLineEdit::keyPressEvent(e);
@@ -421,6 +434,61 @@ bool ComboBoxWidget::select(int index) {
   setCurrentIndex(index - 1);
   if (onChange) onChange(index);
   return true;
+}
+
+namespace {
+
+// The dropped list of an owner-drawn combo box: each item painted by the owner, all of one height.
+class OwnerDrawDelegate : public QAbstractItemDelegate {
+ public:
+  explicit OwnerDrawDelegate(ComboBoxWidget* box) : QAbstractItemDelegate(box), box_(box) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QImage item = box_->drawItemImage(option.rect.size(), index.row() + 1,
+                                            (option.state & QStyle::State_Selected) != 0,
+                                            (option.state & QStyle::State_HasFocus) != 0);
+    painter->drawImage(option.rect.topLeft(), item);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    const int high = box_->onMeasureItem ? box_->onMeasureItem() : 0;
+    return QSize(option.rect.width(), high > 0 ? high : box_->fontMetrics().height() + 2);
+  }
+
+ private:
+  ComboBoxWidget* box_;
+};
+
+}  // namespace
+
+void ComboBoxWidget::setOwnerDraw() {
+  addControlStyle(CBS_OWNERDRAWFIXED);
+  if (!dynamic_cast<OwnerDrawDelegate*>(itemDelegate())) setItemDelegate(new OwnerDrawDelegate(this));
+  update();
+}
+
+QImage ComboBoxWidget::drawItemImage(QSize size, int nItem, bool selected, bool focused) {
+  Bitmap item(std::max(size.width(), 1), std::max(size.height(), 1), rgb(255, 255, 255));
+  if (onDrawItem) {
+    DeviceContext dc(item);
+    dc.selectFont(controlFont());
+    onDrawItem(dc, Rect{0, 0, item.height(), item.width()}, nItem, selected, focused);
+  }
+  return item.image();
+}
+
+void ComboBoxWidget::paintEvent(QPaintEvent* e) {
+  if (!isOwnerDraw() || !onDrawItem || isEditable()) {
+    QComboBox::paintEvent(e);
+    return;
+  }
+  // The frame and the arrow as the style draws them, then the chosen item as the owner draws it.
+  QStylePainter painter(this);
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  option.currentText.clear();
+  option.currentIcon = QIcon();
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  painter.drawImage(field.topLeft(), drawItemImage(field.size(), currentIndex() + 1, hasFocus(), hasFocus()));
 }
 
 std::vector<std::string> ComboBoxWidget::items() const {

@@ -36,6 +36,7 @@ class QKeyEvent;
 namespace gui {
 
 class DialogWindow;
+class DeviceContext;
 
 class ControlWidget {
  public:
@@ -46,6 +47,8 @@ class ControlWidget {
   int id() const { return id_; }
   void setId(int id) { id_ = id; }
   unsigned controlStyle() const { return style_; }
+  // Styles a control takes after it was made (an owner-drawn combo box).
+  void addControlStyle(unsigned style) { style_ |= style; }
   virtual QWidget* widget() = 0;
   const QWidget* widget() const { return const_cast<ControlWidget*>(this)->widget(); }
 
@@ -191,6 +194,9 @@ class EditWidget : public QLineEdit, public ControlWidget {
 
   // The class above edits the field itself (pictures): a key it answers true for is consumed.
   std::function<bool(QKeyEvent*)> onKey;
+  // Tab and Shift+Tab move the focus before any key handler sees them; a field that takes them
+  // itself answers true here.
+  std::function<bool(QKeyEvent*)> onTabKey;
   // typeText goes here when set (else the text replaces the content).
   std::function<void(std::string_view)> onType;
   std::function<void()> onFocusIn;
@@ -198,6 +204,7 @@ class EditWidget : public QLineEdit, public ControlWidget {
   std::function<void()> onEdited;  // the content changed by a person
 
  protected:
+  bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
@@ -273,6 +280,21 @@ class ComboBoxWidget : public QComboBox, public ControlWidget {
   int selection() const override { return currentIndex() + 1; }
   std::vector<std::string> items() const override;
   std::function<void(int)> onChange;  // a person chose item n (1-based)
+
+  // Owner drawing (CBS_OWNERDRAWFIXED): the class above paints each item of the dropped list and
+  // the chosen one in the box, into a device context over the item's rectangle (origin at the
+  // item's top left); nItem is 1-based, 0 for an empty box. Every item is measureItem() pixels
+  // high. Set both, then call setOwnerDraw().
+  using DrawItemHook = std::function<void(DeviceContext&, const Rect&, int nItem, bool selected, bool focused)>;
+  DrawItemHook onDrawItem;
+  std::function<int()> onMeasureItem;
+  void setOwnerDraw();
+  bool isOwnerDraw() const { return (controlStyle() & CBS_OWNERDRAWFIXED) != 0; }
+  // Paints item nItem (1-based, 0 none) as the owner draws it, into an image of `size`.
+  QImage drawItemImage(QSize size, int nItem, bool selected, bool focused);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
 };
 
 class ListBoxWidget : public QListWidget, public ControlWidget {

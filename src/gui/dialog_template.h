@@ -75,6 +75,7 @@ enum ControlStyle : unsigned {
   CS_STRETCH = 0x100000,
   CS_TRANSPARENT = 0x200000,
   CS_MULTISEL = 0x400000,  // a list box where several items are selected at once
+  CBS_OWNERDRAWFIXED = 0x800000,  // a combo box whose items the program paints, all of one height
 };
 
 enum DialogStyle : unsigned {

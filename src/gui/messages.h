@@ -38,6 +38,7 @@ enum WindowMessage : unsigned {
   WM_KEYDOWN = 0x0100,
   WM_KEYUP = 0x0101,
   WM_CHAR = 0x0102,
+  WM_SYSKEYDOWN = 0x0104,  // a key pressed with Alt held
   WM_INITDIALOG = 0x0110,
   WM_COMMAND = 0x0111,
   WM_SYSCOMMAND = 0x0112,

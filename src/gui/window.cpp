@@ -184,6 +184,10 @@ void Window::closeEvent(QCloseEvent* e) {
 
 void Window::keyPressEvent(QKeyEvent* e) {
   int vk = virtualKeyOf(e->key());
+  // A key pressed with Alt held is a system key first (bit 29 of lParam: the context code); a window
+  // that does not take it sees it as an ordinary key press.
+  if (vk && (e->modifiers() & Qt::AltModifier) && dispatch(Message{WM_SYSKEYDOWN, static_cast<WParam>(vk), LParam{1} << 29}))
+    return;
   Message down{WM_KEYDOWN, static_cast<WParam>(vk), 0};
   bool handled = vk && (dispatch(down).has_value() || defaultProcessing(down) != 0);
   if (!handled && !e->text().isEmpty()) {

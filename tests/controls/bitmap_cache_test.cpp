@@ -6,6 +6,11 @@
 
 #include <filesystem>
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QWidget>
+
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/bitmap_cache.h"
@@ -16,6 +21,8 @@
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
 #include "os/path.h"
+#include "os/save_file.h"
+#include "fixtures/tables.h"
 
 namespace {
 
@@ -102,6 +109,29 @@ TEST_F(BitmapCacheTest, LoadImageReleasesThePreviousPictureFirst) {
   // A file that does not exist loads nothing and keeps the names.
   EXPECT_FALSE(bmp->LoadImage(std::string(), std::string("C:\\NO\\EXISTE.BMP")));
   EXPECT_EQ(bmp->cResName, "LOGO");
+  bmp->Destroy();
+  dlg->End();
+}
+
+TEST_F(BitmapCacheTest, AMissingFileIsTriedAgainAtEveryPaint) {
+  fixtures::TempFolder folder;
+  const std::string file = folder.file("logo.bmp");
+  auto dlg = TDialog::New(0, 0, 100, 100, "Logo", {}, nullptr, true);
+  auto bmp = TBitmap::New(0, 0, 20, 20, {}, file, *dlg);
+  EXPECT_EQ(bmp->hBitmap, 0);
+  (void)bmp->widget()->grab();
+  EXPECT_EQ(bmp->hBitmap, 0);
+  // The file appears: the next paint shows it.
+  QImage picture(6, 5, QImage::Format_RGB32);
+  picture.fill(QColor(0, 128, 0));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "BMP"));
+  ASSERT_TRUE(os::writeFileAtomically(file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
+  (void)bmp->widget()->grab();
+  EXPECT_NE(bmp->hBitmap, 0);
+  EXPECT_EQ(bmp->bitmap().width(), 6);
+  EXPECT_EQ(bitmapCacheUses(Value(file)), 1);
   bmp->Destroy();
   dlg->End();
 }

@@ -2,14 +2,20 @@
 // written back to the table, answered through the modal seam.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QKeyEvent>
+
 #include "base/registry.h"
 #include "base/settings.h"
+#include "base/text.h"
 #include "controls/tqzbrowse.h"
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"
 #include "fixtures/tables.h"
 #include "gui/control_widgets.h"
+#include "gui/device_context.h"
 #include "gui/dialog_window.h"
 #include "gui/modal.h"
 #include "gui/reset.h"
@@ -130,6 +136,124 @@ TEST_F(TQZBrowseTest, EditingALineWritesEveryEditableCell) {
   EXPECT_EQ(field(3, "CCODIGO").text(), "003");
   EXPECT_EQ(field(3, "CNOMBRE").text(), "Carolina            ");
   EXPECT_DOUBLE_EQ(field(3, "NSALDO").number(), 25.75);
+}
+
+TEST_F(TQZBrowseTest, TheArrowsAndTabEndTheCellEditAsEnterDoes) {
+  EXPECT_TRUE(TGet2::endsEdit(Qt::Key_Up));
+  EXPECT_TRUE(TGet2::endsEdit(Qt::Key_Down));
+  EXPECT_TRUE(TGet2::endsEdit(Qt::Key_Tab));
+  EXPECT_TRUE(TGet2::endsEdit(Qt::Key_Return));
+  EXPECT_FALSE(TGet2::endsEdit(Qt::Key_Left));
+  EXPECT_FALSE(TGet2::endsEdit(Qt::Key_A));
+  brw->GoToRow(1);
+  brw->HiliteCell(2);
+  brw->aColumns[1].nEditMove = 0;
+  const int keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Tab};
+  const char* names[] = {"Arriba", "Abajo", "Tabulador"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+      EXPECT_TRUE(run.typeText(TQZBrowse::kCellGet, names[i]));
+      QKeyEvent key(QEvent::KeyPress, keys[i], Qt::NoModifier);
+      QCoreApplication::sendEvent(run.control(TQZBrowse::kCellGet)->widget(), &key);
+      EXPECT_FALSE(run.isOpen());
+    });
+    EXPECT_TRUE(brw->EditCell());
+    EXPECT_EQ(base::trim(field(1, "CNOMBRE").text()), names[i]);
+  }
+}
+
+TEST(CellEditorFontTest, AtLeastFourteenPixelsBoldKeptOtherwiseWeight500) {
+  struct Row {
+    const char* id;
+    gui::LogFont browse;
+    int height;
+    bool bold;
+    int weight;
+  };
+  const Row rows[] = {
+      {"small plain", {"Tahoma", -11, 0, false}, -14, false, 500},
+      {"default size", {"Arial", 0, 0, false}, -14, false, 500},
+      {"large plain", {"Arial", -18, 0, false}, -18, false, 500},
+      {"cell height given", {"Arial", 16, 0, false}, -16, false, 500},
+      {"small bold", {"Arial", -12, 0, true}, -14, true, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.id);
+    const gui::LogFont lf = cellEditorFont(row.browse);
+    EXPECT_EQ(lf.face, row.browse.face);
+    EXPECT_EQ(lf.height, row.height);
+    EXPECT_EQ(lf.bold, row.bold);
+    EXPECT_EQ(lf.weight, row.weight);
+  }
+}
+
+TEST_F(TQZBrowseTest, AValueTheColumnRefusesKeepsTheEditorOpen) {
+  brw->GoToRow(1);
+  brw->HiliteCell(2);
+  brw->aColumns[1].nEditMove = 0;
+  brw->aColumns[1].bValid = [](const Value& v) { return !base::trim(v.textOr("")).empty(); };
+  brw->aColumns[1].cError = "El nombre no puede quedar vacío";
+  std::vector<std::string> told;
+  int editors = 0;
+  gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+    if (run.kind() != gui::ModalKind::Dialog || run.control(TQZBrowse::kCellGet) == nullptr) {
+      told.push_back(run.text());
+      run.close();
+      return;
+    }
+    ++editors;
+    EXPECT_TRUE(run.typeText(TQZBrowse::kCellGet, ""));
+    EXPECT_TRUE(run.press(TQZBrowse::kCellAccept));
+    EXPECT_TRUE(run.isOpen());  // refused: the editor stays
+    EXPECT_TRUE(run.typeText(TQZBrowse::kCellGet, "Beatriz"));
+    EXPECT_TRUE(run.press(TQZBrowse::kCellAccept));
+    EXPECT_FALSE(run.isOpen());
+  });
+  EXPECT_TRUE(brw->EditCell());
+  EXPECT_EQ(editors, 1);
+  EXPECT_EQ(told, (std::vector<std::string>{"El nombre no puede quedar vacío"}));
+  EXPECT_EQ(field(1, "CNOMBRE").text(), "Beatriz             ");
+}
+
+TEST_F(TQZBrowseTest, ACellShowsItsValueThroughItsColumnsPicture) {
+  EXPECT_EQ(brw->shownValue(3, Value(251.0)).textOr("?"), "  251.00");
+  EXPECT_EQ(brw->shownValue(3, Value(10.5)).textOr("?"), "   10.50");
+  EXPECT_EQ(brw->shownValue(2, Value("Ana")).textOr("?"), "Ana");  // no picture: as it is
+  const Value picture = Value::makeArray({Value(1), Value(0), Value(0), Value("BMPSIACT"), Value(12)});
+  EXPECT_TRUE(brw->shownValue(3, picture).isArray());
+}
+
+TEST_F(TQZBrowseTest, TheLineEditorsFieldsLieOverTheirColumns) {
+  brw->GoToRow(1);
+  gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+    const QWidget* code = run.control(TQZBrowse::kLineGetBase + 1)->widget();
+    const QWidget* name = run.control(TQZBrowse::kLineGetBase + 2)->widget();
+    const QWidget* balance = run.control(TQZBrowse::kLineGetBase + 3)->widget();
+    EXPECT_EQ(code->geometry().left(), 0);
+    EXPECT_EQ(code->width(), 40);
+    EXPECT_EQ(name->geometry().left(), 40);
+    EXPECT_EQ(name->width(), 160);
+    EXPECT_EQ(balance->geometry().left(), 200);
+    EXPECT_EQ(balance->width(), 80);
+    run.close();
+  });
+  EXPECT_FALSE(brw->lEditLine());
+}
+
+TEST_F(TQZBrowseTest, TheColumnBrowsePaintsItsOwnSelectedCell) {
+  brw->GoToRow(2);
+  brw->HiliteCell(2);
+  QImage image(brw->nClientWidth(), brw->nClientHeight(), QImage::Format_RGB32);
+  image.fill(Qt::black);
+  {
+    gui::DeviceContext dc(&image);
+    brw->DrawSelect(dc);
+  }
+  const int y = brw->nHeaderHeight() + brw->nHRow() + brw->nHRow() / 2;
+  // Only the active cell (the name) is on the selection's background; the code cell is not filled.
+  EXPECT_EQ(gui::fromQColor(image.pixelColor(40 + 150, y)), gui::Color{8421504});
+  EXPECT_EQ(gui::fromQColor(image.pixelColor(20, y)), gui::rgb(0, 0, 0));
 }
 
 TEST_F(TQZBrowseTest, ARecordLockedByAnotherUserIsNotWritten) {

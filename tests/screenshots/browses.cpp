@@ -1,5 +1,5 @@
-// Pictures of the browses and their companions: the update's progress dialog with its marks as
-// pictures, a browse in each look, a combo box with item bitmaps and a column browse editing a cell.
+// Pictures of the browses and their companions: the 2011 update's progress dialog with its marks
+// as pictures, a browse in each look, a combo box with item bitmaps and a column browse editing a cell.
 #include <QImage>
 #include <QPainter>
 
@@ -18,17 +18,19 @@
 #include "controls/tdialog.h"
 #include "controls/tfont.h"
 #include "controls/tqzbrowse.h"
-#include "controls/tsay.h"
 #include "controls/twbrowse.h"
 #include "dbf/areahost.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
 #include "gui/application.h"
 #include "gui/bitmap.h"
+#include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
 #include "gui/modal.h"
 #include "gui/screenshot.h"
 #include "gui/window.h"
+#include "update/progress_dialog.h"
+#include "update/run_state.h"
 
 #include "shots.h"
 
@@ -76,18 +78,37 @@ void browseInLook(const std::string& name) {
 }  // namespace
 
 ZS_SCREENSHOTS(controlsBrowses) {
-  // The update's progress dialog, its companies marked with pictures.
+  // The 2011 update's progress dialog over a company table, the first two companies converted
+  // (their mark a green picture) and the others pending.
   {
-    auto dlg = TDialog::Resource("DLGINS");
-    dlg->nClrPane = gui::rgb(255, 255, 255);
-    dlg->oFont = TFont::New("Arial", 5, 14, false, true);
-    TSay::ReDefine(200, "Proceso de actualización 2011", *dlg, {}, gui::rgb(0, 132, 105), gui::kNoColor, false,
-                   TFont::New("Arial", 0, 20, false, true));
-    auto browse = TWBrowse::ReDefine(110, companies(), {"#", "Cod.", "Nombre"}, {16, 30, 185}, *dlg);
-    browse->nLineStyle = 5;
-    browse->GoToRow(3);
+    (void)companies();  // the marks as round pictures
+    dbf::startEngine();
+    char folderTemplate[] = "/tmp/shots-empresa-XXXXXX";
+    const char* folder = mkdtemp(folderTemplate);
+    if (folder == nullptr) return;
+    const std::string path = std::string(folder) + "/empresa.dbf";
+    const std::vector<dbf::FieldSpec> fields = {{"CODEMP", 'C', 2, 0}, {"CNOMBRE", 'C', 40, 0}};
+    dbf::UseOptions options;
+    options.alias = "Empresa";
+    if (!dbf::createTable(path, std::span<const dbf::FieldSpec>(fields)) || !dbf::useTable(path, options)) return;
+    dbf::WorkArea* area = dbf::currentArea();
+    const char* names[] = {"EMPRESA DE DEMOSTRACIÓN, S.L.", "COMERCIAL ANDALUZA, S.A.", "TALLERES PÉREZ",
+                           "DISTRIBUCIONES DEL NORTE"};
+    for (int i = 0; i < 4; ++i)
+      if (!area->append() || !area->fieldPut(1, Value("0" + std::to_string(i + 1))) || !area->fieldPut(2, Value(names[i])))
+        return;
+    (void)area->commit();
+    update::runState().currentCompany = "02";
     gui::ScopedModalHandler h(shots::saveAs("dlgins_marks", [](gui::ModalRun& run) { run.close(); }));
-    dlg->Activate(true);
+    (void)update::runProgressDialog(
+        update::ProgressTexts{"Proceso de actualización 2011", "C:\\OLVARIN\\EXE", true, "C:\\OLVARIN2011\\EXE"},
+        [](update::ProgressDialog& dialog) {
+          dialog.oMeterCompanies->Set(2);
+          dialog.oBrw->GoToRow(3);
+        });
+    update::runState().currentCompany = " ";
+    dbf::resetWorkAreas();
+    std::filesystem::remove_all(folder);
   }
   // A browse in each look.
   setAppearance(nullptr);
@@ -112,6 +133,18 @@ ZS_SCREENSHOTS(controlsBrowses) {
     combo->SetBitmaps({Value("BMPSIACT"), Value("BMPNOACT"), Value("BMPSIACT")});
     wnd->Show();
     shots::saveWindow(*wnd->widget(), "combo_bitmaps");
+    // Its dropped list, each item painted by the combo box (the second one selected).
+    if (auto* box = dynamic_cast<gui::ComboBoxWidget*>(combo->controlWidget())) {
+      const int high = combo->FillMeasure();
+      QImage list(180, 3 * high, QImage::Format_RGB32);
+      list.fill(Qt::white);
+      QPainter p(&list);
+      for (int item = 1; item <= 3; ++item)
+        p.drawImage(0, (item - 1) * high, box->drawItemImage(QSize(180, high), item, item == 2, item == 2));
+      p.end();
+      const std::string file = (shots::folder() / "combo_bitmaps_list.png").string();
+      if (list.save(QString::fromStdString(file))) std::printf("%s\n", file.c_str());
+    }
     wnd->End();
   }
 
