@@ -17,6 +17,7 @@
 #include "controls/menu_look.h"
 #include "base/registry.h"
 #include "base/text.h"
+#include "controls/shell_colours.h"
 #include "controls/tbar.h"
 #include "controls/tbtnbmp.h"
 #include "controls/tmenu.h"
@@ -396,6 +397,8 @@ std::shared_ptr<TMdiFrame> TMdiFrame::New(int nWidth, int nHeight, std::string_v
   window->setTitle(cTitle);
   window->resize(nWidth, nHeight);
   frame->attach(window, true);
+  // The main window's colour set, unless a look already made one.
+  if (!OCOLOR()) (void)INITCOLOR(frame.get());
   frame->oWndClient = TMdiClient::New(*frame);
   frame->oTabs = std::make_unique<MdiTabs>(frame->oWndClient->widget());
   TMdiFrame* raw = frame.get();
