@@ -16,6 +16,7 @@
 #include "shell/outlook_load.h"
 #include "shell/shell_layout.h"
 #include "shell/shell_state.h"
+#include "shell/shell_windows.h"
 #include "shell/tpanelc.h"
 #include "shell/tvmenu.h"
 #include "shell/vmenu_load.h"
@@ -207,6 +208,7 @@ void registerShellLayoutFunctions() {
     (void)(!a.empty() && a[0].isText() ? CREALEFT(a[0].text()) : CREALEFT());
     return Value();
   });
+  registerShellWindowFunctions();
   registerOutlookFunctions();
   registerFavouritesFunctions();
   registerWindowChooserFunctions();
