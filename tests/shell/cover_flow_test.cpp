@@ -17,7 +17,6 @@
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
 #include "gui/messages.h"
-#include "gui/tab_strip.h"
 #include "gui/window.h"
 #include "shell/cover_pictures.h"
 #include "shell/tcoverflow.h"
