@@ -21,6 +21,7 @@
 #include "controls/twbrowse.h"
 #include "gui/menu.h"
 #include "gui/reset.h"
+#include "gui/window_classes.h"
 #include "controls/ttabex.h"
 
 namespace {
@@ -108,6 +109,20 @@ TEST_F(MdiTabsTest, CloseAllAsksEachWindowOnceAndStopsAtTheFirstRefusal) {
     EXPECT_EQ(frame->oTabs->prompts(), r.tabsLeft);
     EXPECT_EQ(frame->children().size(), r.tabsLeft.size());
   }
+}
+
+TEST_F(MdiTabsTest, CloseAllClosesTheFloatingToolsWithACloseBoxFirst) {
+  open("Clientes");
+  auto floating = TWindow::New(0, 0, 200, 300, "Listado flotante", frame.get(), true);
+  auto boxless = TWindow::New(0, 0, 200, 300, "Herramienta", frame.get(), true);
+  ASSERT_TRUE(gui::setWindowStyle(boxless->hWnd(), gui::WS_POPUP));  // no close box
+  frame->aTools = {floating, boxless};
+  EXPECT_TRUE(CERRARTODASWND(*frame));
+  EXPECT_TRUE(floating->isEnded());
+  EXPECT_FALSE(boxless->isEnded());
+  EXPECT_EQ(frame->aTools.size(), 1u);
+  EXPECT_TRUE(frame->children().empty());
+  frame->aTools.clear();
 }
 
 TEST_F(MdiTabsTest, CloseAllByNameForTheLogout) {
