@@ -58,6 +58,7 @@ void TPanelC::oBottom(std::shared_ptr<controls::TWindow> control) {
       combo && combo->Cargo.isText() && combo->Cargo.text() == "tab")
     return;
   oXBottom = std::move(control);
+  controls::TPanel::oBottom = oXBottom;
   layoutChildren();
 }
 
@@ -366,7 +367,7 @@ std::optional<gui::LResult> TPanelC::HandleEvent(unsigned nMsg, gui::WParam nWPa
       MouseWheel(static_cast<std::int16_t>((nWParam >> 16) & 0xFFFF));
       return 0;
     default:
-      return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
+      return controls::TPanel::HandleEvent(nMsg, nWParam, nLParam);
   }
 }
 

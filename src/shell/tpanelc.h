@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "controls/tcontrol.h"
+#include "controls/tpanel.h"
 #include "gui/bitmap.h"
 #include "gui/color.h"
 #include "gui/geometry.h"
@@ -32,7 +32,7 @@ enum ScrollCode : int {
   SB_BOTTOM = 7,
 };
 
-class TPanelC : public controls::TControl {
+class TPanelC : public controls::TPanel {
  public:
   std::string className() const override { return "TPANELC"; }
 
@@ -54,8 +54,8 @@ class TPanelC : public controls::TControl {
   bool lOverBtnClose = false;   // ... over its pin button
   gui::Rect aBtn;               // the strip's pin button
   std::function<void(TPanelC&)> bLock;  // run by the strip's pin button
-  std::shared_ptr<controls::TWindow> oTop;
-  std::shared_ptr<controls::TWindow> oClient;
+  // oTop and oClient are the kit panel's; the foot is kept here and read and written through
+  // oBottom() (the kit panel's own oBottom follows it).
   std::shared_ptr<controls::TWindow> oXBottom;
   int nScrollPos = 0;           // the scroll bar's position
   int nScrollMax = 0;           // its range is 0..nScrollMax (0 or 10)
