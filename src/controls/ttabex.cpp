@@ -198,6 +198,14 @@ void TTabEx::SetOption(int n) {
   lSelDash = false;
   Refresh();
   const TTabItem& item = *aItems[static_cast<std::size_t>(n - 1)];
+  // In a mosaic every document window shows, otherwise the tab's; the dashboard goes behind.
+  TMdiFrame* frame = GETWNDFRAME();
+  if (frame && frame->lMosaico) {
+    for (TMdiChild* child : frame->children()) child->Show();
+  } else if (item.oAsociada) {
+    item.oAsociada->Show();
+  }
+  if (frame && frame->oDashBoard) frame->oDashBoard->Hide();
   if (bAction) {
     bAction(*this, n);
     if (oMdiClient && item.oAsociada)

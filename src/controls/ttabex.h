@@ -91,6 +91,8 @@ class TTabEx : public TControl {
   // Removes the tab without closing anything (the window's own end does it).
   bool removeItem(std::size_t index);
 
+  // SetOption: tab n current (0 the desktop tab, only with a dashboard); its window shown (every
+  // document window in a mosaic) and the dashboard hidden; with bAction the client is told.
   void SetOption(int n);
   void cSetOption(std::string_view cPrompt);
   bool lSetOption(std::string_view cPrompt);

@@ -111,6 +111,25 @@ TEST_F(MdiTabsTest, CloseAllAsksEachWindowOnceAndStopsAtTheFirstRefusal) {
   }
 }
 
+TEST_F(MdiTabsTest, ChoosingATabOnTheStripShowsItsWindowAndHidesTheDashboard) {
+  TMdiChild* a = open("Clientes");
+  open("Proveedores");
+  auto dashboard = TWindow::New(0, 0, 100, 100, "Zarn TorviqueForm", nullptr, true);
+  dashboard->Show();
+  frame->oDashBoard = dashboard.get();
+  a->Hide();
+  frame->oTabs->strip()->SetOption(1);
+  EXPECT_TRUE(a->IsVisible());
+  EXPECT_FALSE(dashboard->IsVisible());
+  // In a mosaic every document window shows.
+  frame->lMosaico = true;
+  for (TMdiChild* c : frame->children()) c->Hide();
+  frame->oTabs->strip()->SetOption(2);
+  for (TMdiChild* c : frame->children()) EXPECT_TRUE(c->IsVisible()) << c->cCaption;
+  frame->lMosaico = false;
+  frame->oDashBoard = nullptr;
+}
+
 TEST_F(MdiTabsTest, CloseAllClosesTheFloatingToolsWithACloseBoxFirst) {
   open("Clientes");
   auto floating = TWindow::New(0, 0, 200, 300, "Listado flotante", frame.get(), true);
