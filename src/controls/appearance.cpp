@@ -1,6 +1,8 @@
 // The appearance in use, and the colour mix its tints are made with.
 #include "controls/appearance.h"
 
+#include "controls/shell_colours.h"
+
 namespace controls {
 
 namespace {
@@ -16,6 +18,23 @@ gui::Color COLORPORCIENTO(gui::Color c1, gui::Color c2, int percent) {
   return gui::rgb(mix(gui::redOf(c1), gui::redOf(c2)), mix(gui::greenOf(c1), gui::greenOf(c2)),
                   mix(gui::blueOf(c1), gui::blueOf(c2)));
 }
+
+bool Appearance::byProduct() const { return colourSet().lPorProducto; }
+gui::Color Appearance::colorBase() const { return colourSet().nColorBase; }
+
+void Appearance::activateColor(gui::Color base) {
+  if (base == kProductColourBase && OCOLOR()) {
+    TColors& set = colourSetForChange();
+    set.lPorProducto = true;
+    set.nColorBase = base;
+    return;
+  }
+  (void)ACTIVATECOLOR(base);
+}
+
+gui::Color Appearance::accentColour() const { return colourSet().nClrAccP1(); }
+gui::Color Appearance::titlePane1() const { return colourSet().nClrTPane1(); }
+gui::Color Appearance::titlePane2() const { return colourSet().nClrTPane2(); }
 
 Appearance& appearance() { return *current(); }
 

@@ -44,27 +44,19 @@ class Appearance {
   // LCLASSIC: the user's classic (grey, pre-2007) look.
   virtual bool classicLook() const { return false; }
 
-  // The shell's colour set (OCOLOR): tints of a base colour while `lPorProducto`.
-  virtual bool byProduct() const { return byProduct_; }
-  virtual gui::Color colorBase() const { return colorBase_; }
-  // ACTIVATECOLOR: a new colour set, tints of `base`.
-  virtual void activateColor(gui::Color base) {
-    byProduct_ = true;
-    colorBase_ = base;
-  }
+  // The shell's colour set (OCOLOR, shell_colours.h): tints of a base colour while `lPorProducto`.
+  virtual bool byProduct() const;
+  virtual gui::Color colorBase() const;
+  // ACTIVATECOLOR: a new colour set, tints of `base`; going back to the product's base sets it on
+  // the set in use, as leaving the black look does.
+  virtual void activateColor(gui::Color base);
   // The accent colour of tooltips and pressed buttons (nClrAccP1): 14 % of the base over white, or
   // white when the colours are not the product's.
-  virtual gui::Color accentColour() const {
-    return byProduct() ? COLORPORCIENTO(0xFFFFFF, colorBase(), 14) : gui::Color{0xFFFFFF};
-  }
+  virtual gui::Color accentColour() const;
   // The title gradient's two colours (nClrTPane1, nClrTPane2): 52 % and 93 % of the base over
   // white, or mid grey when the colours are not the product's.
-  virtual gui::Color titlePane1() const {
-    return byProduct() ? COLORPORCIENTO(0xFFFFFF, colorBase(), 52) : gui::Color{8421504};
-  }
-  virtual gui::Color titlePane2() const {
-    return byProduct() ? COLORPORCIENTO(0xFFFFFF, colorBase(), 93) : gui::Color{8421504};
-  }
+  virtual gui::Color titlePane1() const;
+  virtual gui::Color titlePane2() const;
   // The user's browse colours, line style and row height; NCLRPANE answers light grey in the
   // classic look whatever is stored.
   virtual BrowseAppearance browseAppearance() const {
@@ -72,10 +64,6 @@ class Appearance {
     if (classicLook()) a.nClrPane = 12632256;
     return a;
   }
-
- private:
-  bool byProduct_ = true;
-  gui::Color colorBase_ = kProductColourBase;
 };
 
 // The appearance in use; the defaults above until one is installed.

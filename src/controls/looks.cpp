@@ -3,6 +3,7 @@
 
 #include "base/registry.h"
 #include "controls/appearance.h"
+#include "controls/shell_colours.h"
 #include "controls/tooltip_timing.h"
 #include "controls/twindow.h"
 #include "gui/system_metrics.h"
@@ -88,6 +89,7 @@ void setBlackLookFlag(bool on) { state().blackLook = on; }
 void resetLooks() {
   state() = LookState{};
   setAppearance(nullptr);
+  resetShellColours();
   resetToolTipTiming();
 }
 

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 #include "base/registry.h"
@@ -11,7 +12,8 @@
 #include "controls/menu_look.h"
 #include "controls/tmdi.h"
 #include "controls/tmenu.h"
-#include "gui/tab_strip.h"
+#include "gui/application.h"
+#include "gui/window_classes.h"
 
 namespace controls {
 
@@ -50,6 +52,15 @@ bool TABLERO07(TMdiFrame& frame) {
 }
 
 bool CERRARTODASWND(TMdiFrame& frame) {
+  // The floating tool windows with a close box go first, as a click on it would close them; the
+  // closes are let run before the document windows are asked.
+  const std::vector<std::shared_ptr<TWindow>> tools = frame.aTools;
+  for (const std::shared_ptr<TWindow>& tool : tools) {
+    if (!tool || tool->isEnded() || (gui::windowStyle(tool->hWnd()) & gui::WS_SYSMENU) == 0) continue;
+    if (tool->End())
+      frame.aTools.erase(std::remove(frame.aTools.begin(), frame.aTools.end(), tool), frame.aTools.end());
+  }
+  gui::runPendingEvents();
   // The windows as they are now: each is asked once, so a window that refuses cannot keep the
   // round going for ever.
   const std::vector<TMdiChild*> windows = frame.children();

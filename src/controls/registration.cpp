@@ -15,6 +15,7 @@
 #include "controls/menu_strip.h"
 #include "controls/product_colour.h"
 #include "controls/resource_file.h"
+#include "controls/shell_colours.h"
 #include "controls/tbar.h"
 #include "controls/tc5tooltip.h"
 #include "controls/tcombobox.h"
@@ -33,6 +34,7 @@ std::optional<bool> logicalArg(base::Args a) {
 }  // namespace
 
 void registerControlsFunctions() {
+  registerShellColoursFunctions();
   using base::Args;
   using base::Value;
   registerTabsFunctions();

@@ -17,6 +17,7 @@
 #include "controls/menu_look.h"
 #include "base/registry.h"
 #include "base/text.h"
+#include "controls/shell_colours.h"
 #include "controls/tbar.h"
 #include "controls/tbtnbmp.h"
 #include "controls/tmenu.h"
@@ -27,164 +28,103 @@
 #include "gui/modal.h"
 #include "gui/qt_text.h"
 #include "gui/system_metrics.h"
-#include "gui/tab_strip.h"
 #include "gui/window.h"
 
 namespace controls {
 
 // ---- The tab strip -----------------------------------------------------------------------------
 
-MdiTabs::MdiTabs(QWidget* parent) : strip_(new gui::TabStripWidget(parent, 0, 0)) {
-  strip_->hide();
-  // Every tab keeps its whole prompt; when they do not fit the strip shows its scrolling arrows.
-  strip_->setElideMode(Qt::ElideNone);
-  strip_->setExpanding(false);
-  strip_->setUsesScrollButtons(true);
-  strip_->setTabsClosable(true);
-  QObject::connect(strip_, &QTabBar::tabCloseRequested, strip_, [this](int index) {
-    index -= offset();
-    if (index < 0 || index >= itemCount()) return;
-    const Item& item = items_[static_cast<std::size_t>(index)];
-    const std::string prompt = item.prompt;  // closing rebuilds the list
-    if (!item.lDisable && item.lShowBtn && onClose) onClose(prompt);
-  });
-  strip_->setContextMenuPolicy(Qt::CustomContextMenu);
-  QObject::connect(strip_, &QWidget::customContextMenuRequested, strip_, [this](const QPoint& at) {
-    if (onContextMenu) onContextMenu(at.y(), at.x());
-  });
-  strip_->onChange = [this](int index) {
-    if (desktop_ && index == 1) {
-      selDash_ = true;
-      if (onDesktop) onDesktop();
-      return;
-    }
-    selDash_ = false;
-    index -= offset();
-    if (index < 1 || index > itemCount()) return;
-    const Item& item = items_[static_cast<std::size_t>(index - 1)];
-    if (item.lDisable) return;  // a disabled tab is not chosen
-    const std::string prompt = item.prompt;
+MdiTabs::MdiTabs(TWindow& client) : strip_(TTabEx::New(0, 0, client, 200, kHeight)) {
+  strip_->Hide();
+  strip_->oMdiClient = &client;
+  strip_->onChoose = [this](const std::string& prompt) {
     if (onChoose) onChoose(prompt);
+    else Select(prompt);
+  };
+  strip_->onClose = [this](const std::string& prompt) {
+    if (onClose) onClose(prompt);
+  };
+  strip_->onDesktop = [this] {
+    if (onDesktop) onDesktop();
+  };
+  strip_->onContextMenu = [this](int nRow, int nCol) {
+    if (onContextMenu) onContextMenu(nRow, nCol);
   };
 }
 
-void MdiTabs::rebuild() {
-  const std::string was = current();
-  std::vector<std::string> labels;
-  if (desktop_) labels.emplace_back(kDesktopPrompt);
-  for (const Item& item : items_) labels.push_back(item.prompt);
-  strip_->setItems(labels);
-  if (desktop_ && strip_->count() > 0) {
-    // The desktop tab has no close box.
-    strip_->setTabButton(0, QTabBar::RightSide, nullptr);
-    strip_->setTabButton(0, QTabBar::LeftSide, nullptr);
-  }
-  applyItemStates();
-  // The strip keeps showing what it showed when that tab is still there.
-  const std::vector<std::string> now = strip_->items();
-  if (auto it = std::find(now.begin(), now.end(), was); it != now.end())
-    strip_->setCurrent(static_cast<int>(it - now.begin()) + 1);
-}
-
-// Greyed tabs and hidden close boxes, after every rebuild of the strip. Greying the current tab
-// must not make the strip choose another window: its signals are held and the current tab kept.
-void MdiTabs::applyItemStates() {
-  const int currentIndex = strip_->currentIndex();
-  {
-    const QSignalBlocker hold(strip_);
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-      const int index = static_cast<int>(i) + offset();
-      if (index >= strip_->count()) break;
-      const Item& item = items_[i];
-      strip_->setTabEnabled(index, !item.lDisable);
-      // The close box stands on whichever side the style puts it.
-      for (QTabBar::ButtonPosition side : {QTabBar::LeftSide, QTabBar::RightSide}) {
-        QWidget* box = strip_->tabButton(index, side);
-        if (!box) continue;
-        if (!item.lShowBtn) strip_->setTabButton(index, side, nullptr);
-        else box->setVisible(!item.lDisable);
-      }
-    }
-  }
-  if (currentIndex >= 0 && strip_->currentIndex() != currentIndex) strip_->setCurrent(currentIndex + 1);
-}
+MdiTabs::~MdiTabs() = default;  // the strip's window is a child of the client's, deleted with it
 
 void MdiTabs::setDesktop(bool on) {
-  if (on == desktop_) return;
-  const std::string was = current();
-  desktop_ = on;
-  if (!on) selDash_ = false;
-  rebuild();
-  if (selDash_) SelectDesktop();
-  else Select(was);
+  if (on == strip_->lDashboard) return;
+  const bool wasDash = lSelDash();
+  strip_->lDashboard = on;
+  if (!on && wasDash) {
+    strip_->lSelDash = false;
+    if (strip_->nOption < 1 && itemCount() > 0) strip_->nOption = 1;
+  }
+  strip_->Refresh();
 }
 
 void MdiTabs::SelectDesktop() {
-  if (!desktop_) return;
-  selDash_ = true;
-  strip_->setCurrent(1);
+  if (!strip_->lDashboard) return;
+  strip_->SetOption(0);
 }
 
-MdiTabs::~MdiTabs() = default;  // the strip is a child of the client's window, deleted with it
+int MdiTabs::findExact(std::string_view prompt) const {
+  for (std::size_t i = 0; i < strip_->aItems.size(); ++i)
+    if (strip_->aItems[i]->cPrompt == prompt) return static_cast<int>(i) + 1;
+  return 0;
+}
 
-void MdiTabs::AddTab(std::string_view prompt) {
-  const bool known = std::any_of(items_.begin(), items_.end(), [&](const Item& i) { return i.prompt == prompt; });
-  if (!known) {
-    items_.push_back(Item{std::string(prompt)});
-    rebuild();
-  }
+void MdiTabs::AddTab(std::string_view prompt, TWindow* window) {
+  if (findExact(prompt) == 0) strip_->AddItem(prompt, window);
   Select(prompt);
 }
 
 bool MdiTabs::ELIMINAPROMPT(std::string_view prompt) {
-  auto it = std::find_if(items_.begin(), items_.end(), [&](const Item& i) { return i.prompt == prompt; });
-  if (it == items_.end()) return false;
-  items_.erase(it);
-  rebuild();
-  return true;
+  const std::string wanted = base::allTrim(prompt);
+  for (std::size_t i = 0; i < strip_->aItems.size(); ++i) {
+    if (base::allTrim(strip_->aItems[i]->cPrompt) != wanted) continue;
+    // The strip keeps showing the tab it showed when that one stays.
+    const int n = static_cast<int>(i) + 1;
+    const bool wasCurrent = n == strip_->nOption;
+    (void)strip_->removeItem(i);
+    if (!wasCurrent && n < strip_->nOption) --strip_->nOption;
+    if (strip_->nOption < 1 && itemCount() > 0 && !lSelDash()) strip_->nOption = 1;
+    strip_->Refresh();
+    return true;
+  }
+  return false;
 }
 
 void MdiTabs::Select(std::string_view prompt) {
-  auto it = std::find_if(items_.begin(), items_.end(), [&](const Item& i) { return i.prompt == prompt; });
-  if (it == items_.end()) return;
-  selDash_ = false;
-  strip_->setCurrent(static_cast<int>(it - items_.begin()) + 1 + offset());
+  const int n = findExact(prompt);
+  if (n == 0) return;
+  strip_->nOption = n;
+  strip_->lSelDash = false;
+  strip_->Refresh();
   applyZoom();
 }
 
-std::vector<std::string> MdiTabs::prompts() const {
-  std::vector<std::string> out;
-  out.reserve(items_.size());
-  for (const Item& item : items_) out.push_back(item.prompt);
-  return out;
-}
+std::vector<std::string> MdiTabs::prompts() const { return strip_->aPrompts(); }
 
-std::string MdiTabs::current() const { return strip_->text(); }
+std::string MdiTabs::current() const {
+  if (lSelDash()) return kDesktopPrompt;
+  const int n = strip_->nOption;
+  if (n < 1 || n > itemCount()) return {};
+  return strip_->aItems[static_cast<std::size_t>(n - 1)]->cPrompt;
+}
 
 std::string MdiTabs::GetText(int n) const {
-  if (n == 0) return selDash_ ? std::string() : base::allTrim(current());
-  if (n < 1 || n > itemCount()) return {};
-  return base::allTrim(items_[static_cast<std::size_t>(n - 1)].prompt);
-}
-
-const MdiTabs::Item* MdiTabs::findTrimmed(std::string_view prompt, bool anyCase) const {
-  const std::string wanted = anyCase ? base::lower(base::allTrim(prompt)) : base::allTrim(prompt);
-  for (const Item& item : items_) {
-    const std::string have = anyCase ? base::lower(base::allTrim(item.prompt)) : base::allTrim(item.prompt);
-    if (have == wanted) return &item;
-  }
-  return nullptr;
-}
-
-MdiTabs::Item* MdiTabs::findTrimmed(std::string_view prompt, bool anyCase) {
-  return const_cast<Item*>(std::as_const(*this).findTrimmed(prompt, anyCase));
+  if (n == 0) return lSelDash() ? std::string() : base::allTrim(current());
+  return strip_->GetText(n);
 }
 
 bool MdiTabs::lSetOption(std::string_view prompt) {
-  const Item* item = findTrimmed(prompt, true);
-  if (!item) return false;
-  selDash_ = false;
-  const std::string chosen = item->prompt;  // the strip may be rebuilt by the choice
+  const int n = strip_->find(prompt, true);
+  if (n == 0) return false;
+  strip_->lSelDash = false;
+  const std::string chosen = strip_->aItems[static_cast<std::size_t>(n - 1)]->cPrompt;  // the choice may change the list
   if (onChoose) onChoose(chosen);
   else Select(chosen);
   return true;
@@ -192,37 +132,21 @@ bool MdiTabs::lSetOption(std::string_view prompt) {
 
 void MdiTabs::cSetOption(std::string_view prompt) { (void)lSetOption(prompt); }
 
-void MdiTabs::DisableItem(std::string_view prompt) {
-  if (Item* item = findTrimmed(prompt, false)) {
-    item->lDisable = true;
-    applyItemStates();
-    strip_->update();
-  }
-}
-
-void MdiTabs::EnableItem(std::string_view prompt) {
-  if (Item* item = findTrimmed(prompt, false)) {
-    item->lDisable = false;
-    applyItemStates();
-    strip_->update();
-  }
-}
+void MdiTabs::DisableItem(std::string_view prompt) { strip_->DisableItem(prompt); }
+void MdiTabs::EnableItem(std::string_view prompt) { strip_->EnableItem(prompt); }
 
 bool MdiTabs::isDisabled(std::string_view prompt) const {
-  const Item* item = findTrimmed(prompt, false);
-  return item && item->lDisable;
+  const int n = strip_->find(prompt, false);
+  return n > 0 && strip_->aItems[static_cast<std::size_t>(n - 1)]->lDisable;
 }
 
-void MdiTabs::HideBtn(std::string_view prompt) {
-  if (Item* item = findTrimmed(prompt, true)) {
-    item->lShowBtn = false;
-    applyItemStates();
-  }
-}
+void MdiTabs::HideBtn(std::string_view prompt) { strip_->HideBtn(prompt); }
 
 bool MdiTabs::hasCloseBox(std::string_view prompt) const {
-  const Item* item = findTrimmed(prompt, false);
-  return item && item->lShowBtn && !item->lDisable;
+  const int n = strip_->find(prompt, false);
+  if (n == 0) return false;
+  const TTabItem& item = *strip_->aItems[static_cast<std::size_t>(n - 1)];
+  return item.lShowBtn && !item.lDisable;
 }
 
 void MdiTabs::AddToZoom(std::string_view cTitle) {
@@ -396,8 +320,10 @@ std::shared_ptr<TMdiFrame> TMdiFrame::New(int nWidth, int nHeight, std::string_v
   window->setTitle(cTitle);
   window->resize(nWidth, nHeight);
   frame->attach(window, true);
+  // The main window's colour set, unless a look already made one.
+  if (!OCOLOR()) (void)INITCOLOR(frame.get());
   frame->oWndClient = TMdiClient::New(*frame);
-  frame->oTabs = std::make_unique<MdiTabs>(frame->oWndClient->widget());
+  frame->oTabs = std::make_unique<MdiTabs>(*frame->oWndClient);
   TMdiFrame* raw = frame.get();
   frame->oTabs->onChoose = [raw](const std::string& prompt) {
     for (TMdiChild* child : raw->children())
@@ -721,6 +647,15 @@ void TMdiClient::ChildActivate(TMdiChild* child) {
 }
 
 std::optional<gui::LResult> TMdiClient::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
+  if (nMsg == TTabEx::WM_MDIACTIVATE) {
+    // A tab strip made with an action chose a window: it becomes the active one.
+    for (const auto& child : children_)
+      if (!child->isEnded() && child->hWnd() == static_cast<int>(nWParam)) {
+        if (child.get() != active_) child->SetFocus();
+        return 0;
+      }
+    return 0;
+  }
   if (nMsg == EventNotificationMessage && nMsg != 0) {
     const int atom = static_cast<int>(nWParam);
     const std::string text = GETGLOBALATOMNAME(atom, static_cast<int>(nLParam));
@@ -774,7 +709,7 @@ std::shared_ptr<TMdiChild> TMdiChild::New(int nTop, int nLeft, int nBottom, int 
 
 int TMdiChild::Activate(bool lCentered, bool lNoWait) {
   if (frame_ && frame_->oWndClient) frame_->oWndClient->ChildActivate(this);
-  if (frame_ && look07() && frame_->oTabs) frame_->oTabs->AddTab(tabPrompt(cCaption));
+  if (frame_ && look07() && frame_->oTabs) frame_->oTabs->AddTab(tabPrompt(cCaption), this);
   const int answer = TWindow::Activate(lCentered, lNoWait);
   if (oControl) oControl->SetFocus();
   if (frame_ && look07()) frame_->ReSize();

@@ -21,12 +21,9 @@
 #include <vector>
 
 #include "controls/mdi_layout.h"
+#include "controls/ttabex.h"
 #include "controls/twindow.h"
 #include "gui/bitmap.h"
-
-namespace gui {
-class TabStripWidget;
-}
 
 namespace controls {
 
@@ -39,30 +36,33 @@ class TMenu;
 // preceded by the desktop tab while a dashboard window is adopted.
 class MdiTabs {
  public:
-  explicit MdiTabs(QWidget* parent);
+  // The strip is made in the client area (its window a child of the client's).
+  explicit MdiTabs(TWindow& client);
   ~MdiTabs();
   static constexpr int kHeight = 24;
-  static constexpr const char* kDesktopPrompt = "Escritorio Zarn";
+  static constexpr const char* kDesktopPrompt = TTabEx::kDesktopPrompt;
 
   // The desktop tab first (without a close box) or not at all.
   void setDesktop(bool on);
-  bool hasDesktop() const { return desktop_; }
+  bool hasDesktop() const { return strip_->lDashboard; }
   // lSelDash: the desktop tab is the current one.
-  bool lSelDash() const { return selDash_; }
+  bool lSelDash() const { return strip_->lDashboard && strip_->lSelDash; }
   // Makes the desktop tab the current one (as a click on it, without running onDesktop).
   void SelectDesktop();
   // A click on the desktop tab: the frame brings the dashboard window to the front.
   std::function<void()> onDesktop;
 
-  // Adds a tab with that prompt unless one has it, and selects it.
-  void AddTab(std::string_view prompt);
-  // ELIMINAPROMPT: removes the tab with that prompt; false when none has it.
+  // Adds a tab with that prompt (for that window) unless one has it, and selects it.
+  void AddTab(std::string_view prompt, TWindow* window = nullptr);
+  // ELIMINAPROMPT: removes the tab with that prompt (trimmed) without closing its window; false
+  // when none has it.
   bool ELIMINAPROMPT(std::string_view prompt);
   // Makes the tab with that prompt the current one; the panel is zoomed or restored for it.
   void Select(std::string_view prompt);
   std::vector<std::string> prompts() const;  // aPrompts
+  // The current tab's prompt ("Escritorio Zarn" while the desktop tab is current).
   std::string current() const;
-  int itemCount() const { return static_cast<int>(items_.size()); }
+  int itemCount() const { return static_cast<int>(strip_->aItems.size()); }
   // GetText: the prompt of tab n (1-based; 0 the current one), "" out of range.
   std::string GetText(int n = 0) const;
 
@@ -97,7 +97,9 @@ class MdiTabs {
   // splitter). Without them nothing moves.
   std::function<int()> splitterPosition;
   std::function<void(int nPos)> moveSplitter;
-  gui::TabStripWidget* widget() const { return strip_; }
+  // The strip's window, and the strip itself (OTABSWNDS).
+  QWidget* widget() const { return strip_->widget(); }
+  TTabEx* strip() const { return strip_.get(); }
   // Choosing a tab: the frame brings that window forward.
   std::function<void(const std::string& prompt)> onChoose;
   // The close box of a tab: the frame asks that window to end (a refusal keeps the tab).
@@ -106,23 +108,11 @@ class MdiTabs {
   std::function<void(int nRow, int nCol)> onContextMenu;
 
  private:
-  struct Item {
-    std::string prompt;   // cPrompt
-    bool lDisable = false;
-    bool lShowBtn = true;  // the close box shown on hover
-  };
-  void rebuild();
-  void applyItemStates();
   void applyZoom();
-  Item* findTrimmed(std::string_view prompt, bool anyCase);
-  const Item* findTrimmed(std::string_view prompt, bool anyCase) const;
-  int offset() const { return desktop_ ? 1 : 0; }
-  gui::TabStripWidget* strip_;
-  std::vector<Item> items_;
+  int findExact(std::string_view prompt) const;
+  std::shared_ptr<TTabEx> strip_;
   std::vector<std::string> zooms_;
   int almacen_ = -1;
-  bool desktop_ = false;
-  bool selDash_ = false;
 };
 
 class TMdiFrame : public TWindow {

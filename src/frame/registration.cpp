@@ -234,6 +234,7 @@ void registerTableAccess() {
   });
   reg("LIB_INDEXDATA", [](Args a) { return Value(LIB_INDEXDATA(text(a, 0), text(a, 2), logical(a, 3, false))); });
   reg("CHECKMDX", [](Args a) { return Value(CHECKMDX(text(a, 0))); });
+  reg("DELDBFMDX", [](Args a) { return Value(DelDbfMdx(text(a, 0))); });
   reg("DELVENDBF", [](Args a) {
     DELVENDBF(text(a, 0));
     return Value();

@@ -89,7 +89,14 @@ bool CHECKMDX(std::string_view cFile) {
   const std::string table = withoutExtension(base::trim(cFile));
   if (os::fileExists(indexFileOf(table))) return true;
   if (!os::fileExists(table + ".dbf")) return true;
-  return dbf::clearProductionIndexFlag(table + ".dbf");
+  return DelDbfMdx(table + ".dbf");
+}
+
+bool DelDbfMdx(std::string_view cFile) {
+  std::string file = base::trim(cFile);
+  if (base::upper(os::extensionOf(file)) != "DBF") file += ".dbf";
+  if (!os::fileExists(file)) return false;
+  return dbf::clearProductionIndexFlag(file);
 }
 
 void DELVENDBF(std::string_view cUser) { eraseUserTable("GesVen", cUser); }

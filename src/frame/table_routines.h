@@ -30,6 +30,10 @@ void SEGUNDOS(double nSeconds);
 // file, clears its production-index mark so that it opens without one. False only when the mark had
 // to be cleared and could not be.
 bool CHECKMDX(std::string_view cFile);
+// DelDbfMdx (the window kit's): removes the production-index mark from the header of the table
+// cFile (".dbf" added when missing). False when the table is not there or cannot be opened
+// exclusively.
+bool DelDbfMdx(std::string_view cFile);
 
 // DELVENDBF / DELIMPRDBF (cUser): erase "GesVen" / "GesPrn" + the user code (trimmed) + ".dbf" and
 // its index file from CPATHSTART(). Files another program holds open are left in place.

@@ -38,10 +38,58 @@ double CALCPOINT(double nWidth, double nAngle) {
 
 int risePixels(double nWidth, double nAngle) { return static_cast<int>(std::lround(CALCPOINT(nWidth, nAngle))); }
 
+bool PrintWindow(const controls::TWindow& oWnd, gui::DeviceContext& dc, unsigned nFlags) {
+  QWidget* w = oWnd.widget();
+  if (!w || w->width() < 1 || w->height() < 1) return false;
+  dc.painter().drawImage(0, 0, gui::grabWindow(*w, (nFlags & PW_CLIENTONLY) == 0));
+  return true;
+}
+
 gui::Bitmap WNDCAPTURE(const controls::TWindow& oWnd) {
   QWidget* w = oWnd.widget();
   if (!w || w->width() < 1 || w->height() < 1) return {};
-  return gui::Bitmap(gui::grabWindow(*w, false).convertToFormat(QImage::Format_RGB32));
+  gui::Bitmap picture(w->width(), w->height(), 0);
+  {
+    gui::DeviceContext dc(picture);
+    if (!PrintWindow(oWnd, dc, PW_CLIENTONLY)) return {};
+  }
+  return picture;
+}
+
+bool PlgBlt(gui::DeviceContext& dc, const std::array<gui::Point, 3>& aPoints, const gui::Bitmap& hBmp) {
+  if (hBmp.isNull() || hBmp.width() < 1 || hBmp.height() < 1) return false;
+  const QImage src = rgb32(hBmp);
+  const double w = src.width();
+  const double h = src.height();
+  // (0,0) -> upper-left, (w,0) -> upper-right, (0,h) -> lower-left.
+  const auto& [ul, ur, ll] = aPoints;
+  const QTransform t((ur.x - ul.x) / w, (ur.y - ul.y) / w, (ll.x - ul.x) / h, (ll.y - ul.y) / h, ul.x, ul.y);
+  QPainter& p = dc.painter();
+  p.save();
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.setTransform(t, true);
+  p.drawImage(0, 0, src);
+  p.restore();
+  return true;
+}
+
+DispBuffer FWDISPBEGIN(const controls::TWindow& oWnd, gui::DeviceContext& hDC) {
+  DispBuffer d;
+  d.oWnd = &oWnd;
+  d.hDC = &hDC;
+  d.hBmp = std::make_unique<gui::Bitmap>(std::max(1, oWnd.nWidth()), std::max(1, oWnd.nHeight()), 0);
+  d.hMemDC = std::make_unique<gui::DeviceContext>(*d.hBmp);
+  return d;
+}
+
+gui::DeviceContext* FWDISPEND(DispBuffer& aDisp) {
+  if (!aDisp.hDC) return nullptr;
+  aDisp.hMemDC.reset();  // the picture is finished before it is copied
+  if (aDisp.hBmp) aDisp.hDC->drawBitmap(*aDisp.hBmp, 0, 0);
+  aDisp.hBmp.reset();
+  gui::DeviceContext* dc = aDisp.hDC;
+  aDisp.hDC = nullptr;
+  return dc;
 }
 
 gui::Bitmap RESIZEBMP(const gui::Bitmap& hBmp, int nWidth, int nHeight) {
@@ -69,17 +117,15 @@ gui::Bitmap BMPPER(const gui::Bitmap& hBmp, bool lRight, bool lShade, int nAngle
   {
     // The rectangle mapped onto a parallelogram: the near edge full height at the bottom, the far
     // edge raised by the rise.
-    QPainter p(&out);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const double sx = static_cast<double>(skewed) / width;
-    const double shear = static_cast<double>(rise) / skewed;  // rows per column
-    QTransform t;
-    if (lRight)  // far edge on the left, raised: row moves down as x grows
-      t = QTransform(sx, sx * shear, 0, 1, 0, 0);
-    else         // far edge on the right: row moves up as x grows, starting low
-      t = QTransform(sx, -sx * shear, 0, 1, 0, rise);
-    p.setTransform(t);
-    p.drawImage(0, 0, src);
+    gui::Bitmap canvas(std::move(out));
+    {
+      gui::DeviceContext dc(canvas);
+      if (lRight)  // far edge on the left, raised
+        (void)PlgBlt(dc, {gui::Point{0, 0}, gui::Point{skewed, rise}, gui::Point{0, height}}, gui::Bitmap(src));
+      else  // far edge on the right
+        (void)PlgBlt(dc, {gui::Point{0, rise}, gui::Point{skewed, 0}, gui::Point{0, rise + height}}, gui::Bitmap(src));
+    }
+    out = rgb32(canvas);
   }
   if (nAngle <= 1) return gui::Bitmap(std::move(out));
   const int far = skewed / 5;

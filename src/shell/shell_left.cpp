@@ -16,6 +16,8 @@
 #include "shell/outlook_load.h"
 #include "shell/shell_layout.h"
 #include "shell/shell_state.h"
+#include "shell/shell_windows.h"
+#include "shell/tdashbord.h"
 #include "shell/tpanelc.h"
 #include "shell/tvmenu.h"
 #include "shell/vmenu_load.h"
@@ -161,6 +163,11 @@ std::shared_ptr<TPanelC> CREALEFT(std::string_view cTitle, controls::TMdiFrame* 
   auto groups = TOutlookBar::New(10, 10, 163, 229, *panel, colours.accP1, colours.accP2, gui::kNoColor, gui::kNoColor,
                                  std::make_shared<gui::Font>(boldLf));
   groups->Hide();
+  // The chosen group's page goes to the dashboard program while one is adopted.
+  groups->bChange = [](const std::string& caption) {
+    controls::TMdiFrame* main = shellState().frame;
+    if (main && main->oDashBoard) (void)RELOADDSH(caption);
+  };
   panel->oBottom(groups);
 
   panel->nClrVPane = colours.accP1;
@@ -207,6 +214,7 @@ void registerShellLayoutFunctions() {
     (void)(!a.empty() && a[0].isText() ? CREALEFT(a[0].text()) : CREALEFT());
     return Value();
   });
+  registerShellWindowFunctions();
   registerOutlookFunctions();
   registerFavouritesFunctions();
   registerWindowChooserFunctions();

@@ -627,9 +627,15 @@ void TCoverFlow::paintCaption(gui::DeviceContext& dc) {
 std::optional<gui::LResult> TCoverFlow::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
   switch (nMsg) {
     case gui::WM_ERASEBKGND:
+      // The window kit erases when a handler answers 0; nothing must be erased under the covers.
+      (void)EraseBkGnd();
       return 1;
     case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) dc->drawBitmap(render(), 0, 0);
+      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) {
+        DispBuffer buffer = DispBegin(*dc);
+        Paint(*buffer.hMemDC);
+        (void)DispEnd(buffer);
+      }
       return 0;
     case gui::WM_TIMER:
       if (nWParam == kAnimaTimer) {

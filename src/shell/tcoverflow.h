@@ -24,6 +24,7 @@
 #include "controls/tcontrol.h"
 #include "gui/bitmap.h"
 #include "gui/color.h"
+#include "shell/cover_pictures.h"
 
 namespace gui {
 class DeviceContext;
@@ -85,6 +86,7 @@ class TCoverFlow : public controls::TControl {
   int nMoveType = 0;
   int nOnClickCovers = 0, nOnMoveCovers = 0;
   int nRatioResize = 80;
+  int nPorcent = 100;  // (not used)
   int nOrgCWidth = 0, nOrgCHeight = 0, nOrgSep = 0, nOrgCSep = 0;
   std::function<void(TCoverFlow&)> bResize;  // after Resize
   std::function<void(TCoverFlow&)> bEscape;  // Esc
@@ -130,6 +132,12 @@ class TCoverFlow : public controls::TControl {
   // The whole control as Paint draws it (double-buffered).
   gui::Bitmap render();
   void Paint(gui::DeviceContext& dc);
+  // DispBegin / DispEnd: the control paints into a memory picture of its size (FWDISPBEGIN) that is
+  // then copied to the screen at once (FWDISPEND).
+  DispBuffer DispBegin(gui::DeviceContext& dc) const { return FWDISPBEGIN(*this, dc); }
+  gui::DeviceContext* DispEnd(DispBuffer& aDisp) const { return FWDISPEND(aDisp); }
+  // EraseBkGnd: nothing to erase (0): Paint covers the whole control.
+  int EraseBkGnd() const { return 0; }
   // Deletes every cover's perspective pictures so the next paint rebuilds them.
   void CleanCovers();
   bool Destroy();

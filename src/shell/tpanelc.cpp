@@ -3,11 +3,18 @@
 
 #include <algorithm>
 
+#include <QPoint>
+
 #include "controls/shell_colours.h"
+#include "controls/tcombobox.h"
+#include "controls/tmdi.h"
+#include "gui/window_classes.h"
 #include "gui/device_context.h"
 #include "gui/font.h"
 #include "gui/window.h"
 #include "shell/shell_layout.h"
+#include "shell/shell_state.h"
+#include "shell/shell_windows.h"
 #include "shell/tvmenu.h"
 
 namespace shell {
@@ -46,7 +53,12 @@ std::shared_ptr<TPanelC> TPanelC::New(int nTop, int nLeft, int nBottom, int nRig
 }
 
 void TPanelC::oBottom(std::shared_ptr<controls::TWindow> control) {
+  // A tab strip's scroller (a combo box with the cargo "tab") never becomes the panel's foot.
+  if (auto* combo = dynamic_cast<controls::TComboBox*>(control.get());
+      combo && combo->Cargo.isText() && combo->Cargo.text() == "tab")
+    return;
   oXBottom = std::move(control);
+  controls::TPanel::oBottom = oXBottom;
   layoutChildren();
 }
 
@@ -123,7 +135,7 @@ void TPanelC::VScroll(int nCode, int nTrack) {
     case SB_PAGEDOWN: pos += kScrollPage; break;
     case SB_TOP: pos = 0; break;
     case SB_BOTTOM: pos = nScrollMax; break;
-    case SB_THUMBTRACK: pos = nTrack; break;
+    case SB_THUMBTRACK: pos = nTrack >= 0 ? nTrack : GETSCROLLINFOPOS(this, SB_VERT); break;
     case SB_THUMBPOSITION:
       nScrollPos = std::clamp(nTrack, 0, nScrollMax);  // the thumb only
       return;
@@ -160,9 +172,114 @@ void TPanelC::MouseMove(int nRow, int nCol) {
 
 void TPanelC::LButtonUp(int nRow, int nCol) {
   if (!lClosed) return;
-  // Only the pin button does something here: showing the folded panel as a popup belongs to the
-  // full products' popup window, which these programs do not carry.
-  if (aBtn.contains(nCol, nRow) && bLock) bLock(*this);
+  if (aBtn.contains(nCol, nRow)) {
+    if (bLock) bLock(*this);
+    return;
+  }
+  ShowInPopup();
+}
+
+// ---- The folded panel as a popup -----------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t kCaptionBits = 12582912;  // WS_CAPTION
+constexpr std::uint32_t kSizingFrame = 262144;    // WS_THICKFRAME
+
+// The borderless popup the folded panel's title and inner panel are shown in.
+class PanelPopup : public controls::TWindow {
+ public:
+  std::string className() const override { return "TPANELPOPUP"; }
+  TPanelC* panel = nullptr;
+  void attachWindow(QWidget* window) { attach(window, true); }
+  std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override {
+    switch (nMsg) {
+      case gui::WM_KILLFOCUS:
+        dockSoon();
+        return 0;
+      case gui::WM_ACTIVATE:
+        if ((nWParam & 0xFFFF) == 0) dockSoon();  // WA_INACTIVE
+        return 0;
+      case gui::WM_KEYDOWN:
+        if (nWParam == 27) dockSoon();
+        return 0;
+      case gui::WM_SIZE:
+        place();
+        return 0;
+      default:
+        return controls::TWindow::HandleEvent(nMsg, nWParam, nLParam);
+    }
+  }
+  // The title across the top, the inner panel under it.
+  void place() {
+    if (!panel) return;
+    const int w = nWidth();
+    const int top = panel->oTop ? panel->oTop->nHeight() : 0;
+    if (panel->oTop) panel->oTop->Move(0, 0, w, top);
+    if (panel->oClient) panel->oClient->Move(top, 0, w, std::max(0, nHeight() - top));
+  }
+
+ private:
+  void dockSoon() {
+    if (panel && panel->oTool.get() == this) panel->Dockear();
+  }
+};
+
+void reparent(controls::TWindow* control, QWidget* to) {
+  if (!control || !control->widget() || !to) return;
+  control->widget()->setParent(to);
+}
+
+}  // namespace
+
+void TPanelC::ShowInPopup() {
+  if (oTool) Dockear();
+  if (!oTop && !oClient) return;
+  controls::TMdiFrame* frame = shellState().frame;
+  QWidget* owner = frame && frame->widget() ? frame->widget() : (widget() ? widget()->window() : nullptr);
+  // The panel's top at the splitter's right, on the screen.
+  const int column = OSPLIT() ? OSPLIT()->nLeft() + OSPLIT()->nWidth() : nLeft() + nWidth();
+  QPoint at(column, nTop());
+  if (oWnd && oWnd->widget()) at = oWnd->widget()->mapToGlobal(at);
+
+  auto popup = std::make_shared<PanelPopup>();
+  popup->panel = this;
+  popup->oWnd = frame;
+  auto* window = new gui::Window(owner, Qt::Tool);
+  window->setBackground(gui::Brush::solid(16777215));
+  popup->attachWindow(window);
+  (void)QUITARESTILO(popup->hWnd(), kCaptionBits | kSizingFrame);
+  oTool = popup;
+
+  reparent(oTop.get(), window);
+  reparent(oClient.get(), window);
+  auto* title = dynamic_cast<TVMenu*>(oTop.get());
+  if (title) title->lBtnUnLock = false;
+  if (TVMenu* menu = OVMENU()) menu->lFlotando = true;
+  const int height = (oTop ? oTop->nHeight() : 0) + (OVMENU() ? OVMENU()->nHeight() : 0);
+  window->setGeometry(at.x(), at.y(), kPanelWidth, std::max(1, height));
+  if (oTop) oTop->Show();
+  if (oClient) oClient->Show();
+  popup->place();
+  window->show();
+  window->raise();
+}
+
+void TPanelC::Dockear() {
+  if (!oTool) return;
+  std::shared_ptr<controls::TWindow> popup = std::move(oTool);
+  oTool.reset();
+  if (auto* p = dynamic_cast<PanelPopup*>(popup.get())) p->panel = nullptr;
+  reparent(oTop.get(), widget());
+  reparent(oClient.get(), widget());
+  if (oTop) oTop->Hide();
+  if (oClient) oClient->Hide();
+  if (auto* title = dynamic_cast<TVMenu*>(oTop.get())) title->lBtnUnLock = true;
+  if (TVMenu* menu = OVMENU()) menu->lFlotando = false;
+  lClosed = true;
+  (void)popup->End();
+  dockedTool_ = std::move(popup);
+  Refresh();
 }
 
 void TPanelC::MouseLeave() {
@@ -250,7 +367,7 @@ std::optional<gui::LResult> TPanelC::HandleEvent(unsigned nMsg, gui::WParam nWPa
       MouseWheel(static_cast<std::int16_t>((nWParam >> 16) & 0xFFFF));
       return 0;
     default:
-      return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
+      return controls::TPanel::HandleEvent(nMsg, nWParam, nLParam);
   }
 }
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "controls/tcontrol.h"
+#include "controls/tpanel.h"
 #include "gui/bitmap.h"
 #include "gui/color.h"
 #include "gui/geometry.h"
@@ -32,11 +32,16 @@ enum ScrollCode : int {
   SB_BOTTOM = 7,
 };
 
-class TPanelC : public controls::TControl {
+class TPanelC : public controls::TPanel {
  public:
   std::string className() const override { return "TPANELC"; }
 
   // ---- Data ----
+  bool lColapsed = false;       // (not used)
+  int nSizeColapse = 20;        // (not used)
+  std::optional<gui::Rect> aOldSize;  // (not used)
+  int nWLen = 0;                // (not used)
+  int nDif = 0;                 // (not used)
   bool lVScroll = false;        // scrolls its child controls vertically
   bool lStart = true;           // the first paint has not happened yet
   bool lClosed = false;         // folded to a narrow strip
@@ -49,19 +54,25 @@ class TPanelC : public controls::TControl {
   bool lOverBtnClose = false;   // ... over its pin button
   gui::Rect aBtn;               // the strip's pin button
   std::function<void(TPanelC&)> bLock;  // run by the strip's pin button
-  std::shared_ptr<controls::TWindow> oTop;
-  std::shared_ptr<controls::TWindow> oClient;
+  // oTop and oClient are the kit panel's; the foot is kept here and read and written through
+  // oBottom() (the kit panel's own oBottom follows it).
   std::shared_ptr<controls::TWindow> oXBottom;
   int nScrollPos = 0;           // the scroll bar's position
   int nScrollMax = 0;           // its range is 0..nScrollMax (0 or 10)
+  int nScrollTrack = 0;         // where its box is being dragged (GETSCROLLINFOPOS reads it)
+  std::shared_ptr<controls::TWindow> oControl;   // (kept)
+  std::shared_ptr<controls::TWindow> oWndChild;  // (kept)
+  // The popup window while the folded panel is shown as one (ShowInPopup), else nullptr.
+  std::shared_ptr<controls::TWindow> oTool;
 
   // New (top, left, bottom, right, parent, background, scroll flag): caption "Empresa".
   static std::shared_ptr<TPanelC> New(int nTop, int nLeft, int nBottom, int nRight, controls::TWindow& oWnd,
                                       gui::Color nClrPane = 16777215, bool lVScroll = false);
 
-  // oBottom: the control at the foot.
+  // oBottom / _oBottom: the control at the foot; a combo box whose cargo is "tab" is not taken.
   controls::TWindow* oBottom() const { return oXBottom.get(); }
   void oBottom(std::shared_ptr<controls::TWindow> control);
+  void _oBottom(std::shared_ptr<controls::TWindow> control) { oBottom(std::move(control)); }
   // SetControl: the control that fills the panel (unless the caption is " Gestión de asientos").
   void SetControl(std::shared_ptr<controls::TWindow> control);
   // Places oTop, oClient and oBottom for the panel's size.
@@ -70,12 +81,21 @@ class TPanelC : public controls::TControl {
   void Plegar();
   void DesPlegar();
 
+  // ShowInPopup: the folded panel's title and inner panel shown in a borderless popup owned by the
+  // main window, right of the splitter, 215 wide and as high as the title and the vertical menu.
+  // Losing the focus or Esc docks them back (Dockear): back in the panel, hidden, the panel folded,
+  // the title's pin shown again and the menu no longer floating.
+  void ShowInPopup();
+  void Dockear();
+
   // Scrolling.
   void Up();
   void Down();
   void PageUp() {}
   void PageDown() {}
-  void VScroll(int nCode, int nTrack = 0);
+  // VScroll: a request of the scroll bar; the drag (SB_THUMBTRACK) goes to nTrack, or, when none is
+  // given (-1), to the tracking position GETSCROLLINFOPOS reads.
+  void VScroll(int nCode, int nTrack = -1);
   void MouseWheel(int nDelta);
   // Works out the scroll range from where the visible children lie (done at every paint).
   void updateScrollRange();
@@ -93,6 +113,11 @@ class TPanelC : public controls::TControl {
   // What the panel paints itself (the folded strip, or its background).
   gui::Bitmap render();
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
+
+ private:
+  // The popup last docked: ended and hidden, kept until the next one, as it may still be handling
+  // the event that docked it.
+  std::shared_ptr<controls::TWindow> dockedTool_;
 };
 
 // The splitter right of the left panel: a thin bar, in the colour set's splitter colour, that a

@@ -36,6 +36,7 @@ struct Cache {
   int next = 1;
   bool iconic = false, zoomed = false;
 } g_cache;
+bool g_cacheReady = false;  // INITSTATICS ran
 
 // The accounting windows' places: 0 none read, 1 a rectangle, 2 saved minimised or maximised.
 struct AccountingCache {
@@ -213,6 +214,7 @@ AccountingWindowKind accountingWindowOf(std::string_view title) {
 bool isAccountingTitle(std::string_view title) { return accountingWindowOf(title) != AccountingWindowKind::None; }
 
 std::optional<SavedWindow> readWindowLayout(std::string_view title, ScreenOrigin origin) {
+  INITSTATICS();
   g_cache = Cache{};
   g_entries = AccountingCache{};
   g_chart = AccountingCache{};
@@ -254,6 +256,7 @@ std::optional<SavedWindow> readWindowLayout(std::string_view title, ScreenOrigin
 }
 
 std::optional<BrowseLayout> readNextBrowseLayout(std::size_t columns) {
+  INITSTATICS();
   if (!g_cache.found) return std::nullopt;
   const std::string key = browseKey(g_cache.title, g_cache.next++);
   Open open(browsesTable(frame::CCODUSER()), false);
@@ -311,9 +314,20 @@ void DELCONFBRW(std::string_view user) {
   g_cache = Cache{};
 }
 
+void INITSTATICS() {
+  if (g_cacheReady) return;
+  g_cache = Cache{};
+  g_entries = AccountingCache{};
+  g_chart = AccountingCache{};
+  g_cacheReady = true;
+}
+
+bool staticsReady() { return g_cacheReady; }
+
 void setLayoutLog(std::function<void(const std::string&)> log) { g_log = std::move(log); }
 
 void resetWindowLayouts() {
+  g_cacheReady = false;
   g_cache = Cache{};
   g_entries = AccountingCache{};
   g_chart = AccountingCache{};

@@ -106,6 +106,10 @@ bool NTXCONFBRW();
 void DELCONFBRW(std::string_view user);
 
 // Where the clamps of column widths are logged (standard error by default).
+// INITSTATICS: puts the layout cache in its first state once (no title, next browse 1, no
+// accounting rectangles); later calls leave it alone. The readers and writers call it first.
+void INITSTATICS();
+bool staticsReady();
 void setLayoutLog(std::function<void(const std::string&)> log);
 void resetWindowLayouts();
 

@@ -4,7 +4,6 @@
 // windows.
 #include <gtest/gtest.h>
 
-#include <QToolButton>
 
 #include <algorithm>
 #include <memory>
@@ -22,7 +21,8 @@
 #include "controls/twbrowse.h"
 #include "gui/menu.h"
 #include "gui/reset.h"
-#include "gui/tab_strip.h"
+#include "gui/window_classes.h"
+#include "controls/ttabex.h"
 
 namespace {
 
@@ -109,6 +109,39 @@ TEST_F(MdiTabsTest, CloseAllAsksEachWindowOnceAndStopsAtTheFirstRefusal) {
     EXPECT_EQ(frame->oTabs->prompts(), r.tabsLeft);
     EXPECT_EQ(frame->children().size(), r.tabsLeft.size());
   }
+}
+
+TEST_F(MdiTabsTest, ChoosingATabOnTheStripShowsItsWindowAndHidesTheDashboard) {
+  TMdiChild* a = open("Clientes");
+  open("Proveedores");
+  auto dashboard = TWindow::New(0, 0, 100, 100, "Zarn TorviqueForm", nullptr, true);
+  dashboard->Show();
+  frame->oDashBoard = dashboard.get();
+  a->Hide();
+  frame->oTabs->strip()->SetOption(1);
+  EXPECT_TRUE(a->IsVisible());
+  EXPECT_FALSE(dashboard->IsVisible());
+  // In a mosaic every document window shows.
+  frame->lMosaico = true;
+  for (TMdiChild* c : frame->children()) c->Hide();
+  frame->oTabs->strip()->SetOption(2);
+  for (TMdiChild* c : frame->children()) EXPECT_TRUE(c->IsVisible()) << c->cCaption;
+  frame->lMosaico = false;
+  frame->oDashBoard = nullptr;
+}
+
+TEST_F(MdiTabsTest, CloseAllClosesTheFloatingToolsWithACloseBoxFirst) {
+  open("Clientes");
+  auto floating = TWindow::New(0, 0, 200, 300, "Listado flotante", frame.get(), true);
+  auto boxless = TWindow::New(0, 0, 200, 300, "Herramienta", frame.get(), true);
+  ASSERT_TRUE(gui::setWindowStyle(boxless->hWnd(), gui::WS_POPUP));  // no close box
+  frame->aTools = {floating, boxless};
+  EXPECT_TRUE(CERRARTODASWND(*frame));
+  EXPECT_TRUE(floating->isEnded());
+  EXPECT_FALSE(boxless->isEnded());
+  EXPECT_EQ(frame->aTools.size(), 1u);
+  EXPECT_TRUE(frame->children().empty());
+  frame->aTools.clear();
 }
 
 TEST_F(MdiTabsTest, CloseAllByNameForTheLogout) {
@@ -240,39 +273,75 @@ TEST_F(MdiTabsTest, ContextMenuCloseAllWithARefusalKeepsTheStrip) {
 
 // ---- Close boxes and scrolling arrows ------------------------------------------------------------
 
+// The mouse on the painted strip: over tab n (1-based), a click on it, a click on its close box
+// (where it is drawn on hover, or where it would be).
+void hover(TTabEx& strip, int n) {
+  (void)strip.render();
+  const gui::Rect r = strip.aItems[static_cast<std::size_t>(n - 1)]->aRect;
+  strip.MouseMove(r.top + 5, r.left + 5);
+  (void)strip.render();
+}
+void clickTab(TTabEx& strip, int n) {
+  (void)strip.render();
+  const gui::Rect r = strip.aItems[static_cast<std::size_t>(n - 1)]->aRect;
+  strip.LButtonDown(r.top + 12, r.left + 5);
+}
+bool closeBoxDrawn(TTabEx& strip, int n) {
+  hover(strip, n);
+  return strip.aBotonClose.has_value();
+}
+void clickCloseBox(TTabEx& strip, int n) {
+  hover(strip, n);
+  const gui::Rect r = strip.aItems[static_cast<std::size_t>(n - 1)]->aRect;
+  const gui::Rect box = strip.aBotonClose.value_or(gui::Rect{r.top + 2, r.right - 13, r.top + 10, r.right - 5});
+  strip.LButtonDown(box.top + 1, box.left + 1);
+}
+
 TEST_F(MdiTabsTest, CloseBoxEndsItsWindowUnlessItRefuses) {
   open("Clientes");
   open("Proveedores", false);
-  gui::TabStripWidget* strip = frame->oTabs->widget();
-  ASSERT_TRUE(strip->tabsClosable());
-  emit strip->tabCloseRequested(1);  // Proveedores refuses: its tab stays
+  TTabEx& strip = *frame->oTabs->strip();
+  clickCloseBox(strip, 2);  // Proveedores refuses: its tab stays
   EXPECT_EQ(frame->oTabs->prompts(), (std::vector<std::string>{"Clientes", "Proveedores"}));
-  emit strip->tabCloseRequested(0);
+  clickCloseBox(strip, 1);
   EXPECT_EQ(frame->oTabs->prompts(), (std::vector<std::string>{"Proveedores"}));
   EXPECT_EQ(asked, (std::vector<int>{1, 1}));
   kids.back()->bValid = nullptr;
 }
 
-int visibleArrows(QWidget* strip) {
-  int n = 0;
-  for (QToolButton* b : strip->findChildren<QToolButton*>())
-    if (!b->isHidden() && b->arrowType() != Qt::NoArrow) ++n;
-  return n;
-}
-
 TEST_F(MdiTabsTest, ArrowsOnlyWhenTheTabsDoNotFit) {
   open("Clientes");
   open("Proveedores");
-  auto* strip = static_cast<QWidget*>(frame->oTabs->widget());
-  EXPECT_EQ(visibleArrows(strip), 0);
+  TTabEx& strip = *frame->oTabs->strip();
+  (void)strip.render();
+  EXPECT_TRUE(strip.aBtnRight.isEmpty());
+  EXPECT_TRUE(strip.aBtnLeft.isEmpty());
   for (const char* t : {"Facturas emitidas", "Facturas recibidas", "Albaranes de venta", "Pedidos de clientes",
                         "Asientos contables", "Plan de cuentas", "Balance de sumas y saldos", "Libro mayor",
                         "Cuentas bancarias", "Remesas de recibos"})
     open(t);
   EXPECT_EQ(frame->oTabs->itemCount(), 12);
-  EXPECT_GT(visibleArrows(strip), 0);
-  // Every prompt kept whole, not shortened to fit.
-  EXPECT_EQ(frame->oTabs->widget()->elideMode(), Qt::ElideNone);
+  (void)strip.render();
+  const int w = strip.nWidth();
+  EXPECT_EQ(strip.aBtnRight, (gui::Rect{4, w - 23, 21, w - 6}));
+  EXPECT_TRUE(strip.aBtnLeft.isEmpty());
+  // Every prompt kept whole: a tab is its text and 20 pixels each side, or it is not drawn at all.
+  for (const auto& item : strip.aItems) {
+    if (item->aRect.isEmpty()) continue;
+    EXPECT_LE(item->aRect.right, w - 50);
+  }
+  EXPECT_TRUE(strip.aItems.back()->aRect.isEmpty());
+  // One click on the right arrow: the first tab is no longer drawn and the left arrow shows.
+  strip.LButtonDown(strip.aBtnRight.top + 2, strip.aBtnRight.left + 2);
+  (void)strip.render();
+  EXPECT_EQ(strip.nFirst, 2);
+  EXPECT_TRUE(strip.aItems.front()->aRect.isEmpty());
+  EXPECT_FALSE(strip.aItems[1]->aRect.isEmpty());
+  EXPECT_EQ(strip.aBtnLeft, (gui::Rect{4, w - 40, 21, w - 23}));
+  strip.LButtonDown(strip.aBtnLeft.top + 2, strip.aBtnLeft.left + 2);
+  (void)strip.render();
+  EXPECT_EQ(strip.nFirst, 1);
+  EXPECT_TRUE(strip.aBtnLeft.isEmpty());
 }
 
 // ---- Greyed tabs, hidden close boxes, choosing by prompt -------------------------------------------
@@ -281,29 +350,25 @@ TEST_F(MdiTabsTest, AGreyedTabIsNotChosenAndHasNoCloseBox) {
   open("Clientes");
   open("Proveedores");
   MdiTabs& tabs = *frame->oTabs;
-  gui::TabStripWidget* strip = tabs.widget();
+  TTabEx& strip = *tabs.strip();
   tabs.DisableItem("  Clientes ");
   EXPECT_TRUE(tabs.isDisabled("Clientes"));
-  EXPECT_FALSE(strip->isTabEnabled(0));
+  EXPECT_TRUE(strip.aItems[0]->lDisable);
   EXPECT_FALSE(tabs.hasCloseBox("Clientes"));
-  emit strip->tabCloseRequested(0);  // a greyed tab's close box does nothing
+  EXPECT_FALSE(closeBoxDrawn(strip, 1));
+  clickCloseBox(strip, 1);  // a greyed tab's close box does nothing
   EXPECT_EQ(asked, (std::vector<int>{0, 0}));
-  strip->onChange(1);  // nor does a click
+  clickTab(strip, 1);  // nor does a click
   EXPECT_EQ(tabs.current(), "Proveedores");
-  // The state survives the strip being rebuilt when another window opens.
+  // The state stays when another window opens.
   open("Bancos");
-  EXPECT_FALSE(strip->isTabEnabled(0));
+  EXPECT_TRUE(strip.aItems[0]->lDisable);
   tabs.EnableItem("Clientes");
-  EXPECT_TRUE(strip->isTabEnabled(0));
+  EXPECT_FALSE(strip.aItems[0]->lDisable);
   EXPECT_TRUE(tabs.hasCloseBox("Clientes"));
-  strip->onChange(1);
+  EXPECT_TRUE(closeBoxDrawn(strip, 1));
+  clickTab(strip, 1);
   EXPECT_EQ(tabs.current(), "Clientes");
-}
-
-// The close box of a tab, on whichever side the style puts it.
-QWidget* closeBox(gui::TabStripWidget* strip, int index) {
-  if (QWidget* w = strip->tabButton(index, QTabBar::RightSide)) return w;
-  return strip->tabButton(index, QTabBar::LeftSide);
 }
 
 TEST_F(MdiTabsTest, HideBtnTakesTheCloseBoxAwayForGood) {
@@ -312,10 +377,10 @@ TEST_F(MdiTabsTest, HideBtnTakesTheCloseBoxAwayForGood) {
   MdiTabs& tabs = *frame->oTabs;
   tabs.HideBtn("clientes");
   EXPECT_FALSE(tabs.hasCloseBox("Clientes"));
-  EXPECT_EQ(closeBox(tabs.widget(), 0), nullptr);
-  EXPECT_NE(closeBox(tabs.widget(), 1), nullptr);
+  EXPECT_FALSE(closeBoxDrawn(*tabs.strip(), 1));
+  EXPECT_TRUE(closeBoxDrawn(*tabs.strip(), 2));
   open("Bancos");
-  EXPECT_EQ(closeBox(tabs.widget(), 0), nullptr);
+  EXPECT_FALSE(closeBoxDrawn(*tabs.strip(), 1));
   EXPECT_TRUE(tabs.hasCloseBox("Bancos"));
 }
 

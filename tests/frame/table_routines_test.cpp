@@ -74,6 +74,21 @@ TEST_F(TableRoutinesTest, ATableWithoutItsIndexLosesTheProductionMark) {
   EXPECT_EQ(fixtures::readBytes(path("Macros.dbf"))[28] & 0x01, 1);
 }
 
+TEST_F(TableRoutinesTest, DelDbfMdxClearsTheMarkWhateverTheIndex) {
+  ASSERT_TRUE(fixtures::makeTable(path("CnfBrw01.dbf"), {{"CTITULO", 'C', 64, 0}}));
+  fixtures::patchByte(path("CnfBrw01.dbf"), 28, 0x01);
+  fixtures::writeBytes(path("CnfBrw01.cdx"), "index");
+  struct Row {
+    std::string file;
+    bool expected;
+  } rows[] = {{path("Ninguna"), false}, {path("CnfBrw01"), true}, {path("CnfBrw01.dbf"), true}};
+  for (const Row& r : rows) {
+    fixtures::patchByte(path("CnfBrw01.dbf"), 28, 0x01);
+    EXPECT_EQ(frame::DelDbfMdx(r.file), r.expected) << r.file;
+  }
+  EXPECT_EQ(fixtures::readBytes(path("CnfBrw01.dbf"))[28] & 0x01, 0);
+}
+
 TEST_F(TableRoutinesTest, AnIndexTagCarriesTheDeletedRecordCondition) {
   ASSERT_TRUE(fixtures::makeTable(path("Agenda.dbf"), {{"CNOMBRE", 'C', 10, 0}}, {{Value("b")}, {Value("a")}}));
   ASSERT_TRUE(frame::LNETUSE(path("Agenda"), true));

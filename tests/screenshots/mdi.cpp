@@ -15,6 +15,7 @@
 #include "controls/tbar.h"
 #include "controls/tbtnbmp.h"
 #include "controls/tmdi.h"
+#include "controls/ttabex.h"
 #include "controls/tmenu.h"
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
@@ -196,7 +197,22 @@ void shootTabs() {
   frame->oTabs->DisableItem("Proveedores");
   frame->oTabs->HideBtn("clientes");
   frame->oTabs->Select("Clientes");  // the strip scrolled back to its first tabs
+  {
+    // The mouse over the third tab: its frame and close box.
+    TTabEx& strip = *frame->oTabs->strip();
+    (void)strip.render();
+    const gui::Rect r = strip.aItems[2]->aRect;
+    strip.MouseMove(r.top + 5, r.left + 5);
+  }
   shots::saveWindow(*frame->widget(), "mdi-tabs-greyed");
+  {
+    // One click on the right arrow: the first tab scrolled out, the left arrow shown.
+    TTabEx& strip = *frame->oTabs->strip();
+    strip.MouseLeave();
+    (void)strip.render();
+    if (!strip.aBtnRight.isEmpty()) strip.LButtonDown(strip.aBtnRight.top + 2, strip.aBtnRight.left + 2);
+  }
+  shots::saveWindow(*frame->widget(), "mdi-tabs-scrolled");
 
   menu.reset();
   children.clear();

@@ -64,7 +64,7 @@ std::vector<VMenuEntry> salesGroup() {
           entry(K::Item, "Cierre del ejercicio", "", true)};
 }
 
-void shootShell(const char* name, bool folded) {
+void shootShell(const char* name, bool folded, bool popup = false) {
   base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
   controls::resetLooks();
   controls::resetMdi();
@@ -103,6 +103,13 @@ void shootShell(const char* name, bool folded) {
     for (auto& bar : bars) bar->ResizeLFF2();
   }
   shots::saveWindow(*frame->widget(), name);
+  if (popup) {
+    // A click on the folded strip beside its pin: the title and the menu in a popup.
+    shell::TPanelC* panel = shell::OPANELLEFT();
+    panel->ShowInPopup();
+    if (panel->oTool) shots::saveWindow(*panel->oTool->widget(), "shell2007-panel-popup", false);
+    panel->Dockear();
+  }
 
   bars.clear();
   children.clear();
@@ -116,5 +123,5 @@ void shootShell(const char* name, bool folded) {
 
 ZS_SCREENSHOTS(shell2007) {
   shootShell("shell2007-left-panel", false);
-  shootShell("shell2007-folded", true);
+  shootShell("shell2007-folded", true, true);
 }

@@ -141,7 +141,7 @@ void shootShellWithDesktop() {
     children.push_back(child);
   }
   frame->ReSize();
-  (void)frame->oTabs->widget()->select(1);  // the desktop tab
+  frame->oTabs->SelectDesktop();  // the desktop tab
   bar->Move(0, 0, desk->nWidth(), desk->nHeight());
   bar->ReSize();
   shots::saveWindow(*frame->widget(), "shell-desktop-tab");

@@ -186,6 +186,16 @@ TEST_F(AppearanceStoreTest, WindowRectanglesComeBackExactlyAfterManySaves) {
   EXPECT_FALSE(shell::readNextBrowseLayout(3));  // one browse only
 }
 
+TEST_F(AppearanceStoreTest, TheLayoutCacheStartsOnFirstUseOnly) {
+  EXPECT_FALSE(shell::staticsReady());
+  ASSERT_TRUE(shell::GUARDARDATOS({"Clientes", {10, 10, 300, 400}, false, false, {}}));
+  ASSERT_TRUE(shell::readWindowLayout("Clientes"));  // the first reader starts the cache
+  EXPECT_TRUE(shell::staticsReady());
+  EXPECT_EQ(shell::layoutCacheState().title, "Clientes");
+  shell::INITSTATICS();  // a later call keeps what the reader left
+  EXPECT_EQ(shell::layoutCacheState().title, "Clientes");
+}
+
 TEST_F(AppearanceStoreTest, LayoutsArePerUser) {
   ASSERT_TRUE(shell::GUARDARDATOS({"Proveedores", {10, 10, 300, 400}, false, true, {}}));
   frame::CCODUSER("02");

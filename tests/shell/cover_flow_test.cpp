@@ -17,7 +17,6 @@
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
 #include "gui/messages.h"
-#include "gui/tab_strip.h"
 #include "gui/window.h"
 #include "shell/cover_pictures.h"
 #include "shell/tcoverflow.h"
@@ -226,6 +225,66 @@ TEST(CoverPicturesTest, PerspectiveHeightAndPicture) {
   // At angle 1 the picture is not blended.
   const gui::Bitmap flat = shell::BMPPER(src, true, true, 1, 0);
   EXPECT_EQ(flat.pixel(2, 30), gui::rgb(200, 200, 200));
+}
+
+TEST(CoverPicturesTest, PlgBltMapsTheWholePictureOntoTheParallelogram) {
+  // A picture whose left half is red and right half blue, onto a parallelogram whose right edge is
+  // 20 rows lower: columns keep their colours, rows outside the shape keep the background.
+  gui::Bitmap src(40, 30, gui::rgb(255, 0, 0));
+  src.image().fill(QColor(255, 0, 0));
+  for (int y = 0; y < 30; ++y)
+    for (int x = 20; x < 40; ++x) src.image().setPixelColor(x, y, QColor(0, 0, 255));
+  gui::Bitmap canvas(60, 80, gui::rgb(0, 255, 0));
+  {
+    gui::DeviceContext dc(canvas);
+    EXPECT_TRUE(shell::PlgBlt(dc, {gui::Point{10, 5}, gui::Point{50, 25}, gui::Point{10, 35}}, src));
+    EXPECT_FALSE(shell::PlgBlt(dc, {gui::Point{0, 0}, gui::Point{1, 0}, gui::Point{0, 1}}, gui::Bitmap()));
+  }
+  EXPECT_EQ(canvas.pixel(12, 20), gui::rgb(255, 0, 0));  // near the left edge, inside
+  EXPECT_EQ(canvas.pixel(48, 40), gui::rgb(0, 0, 255));  // near the right edge, lowered
+  EXPECT_EQ(canvas.pixel(48, 10), gui::rgb(0, 255, 0));  // above the lowered right edge
+  EXPECT_EQ(canvas.pixel(5, 20), gui::rgb(0, 255, 0));   // left of the shape
+}
+
+TEST_F(CoverFlowTest, PaintingGoesThroughAMemoryPictureOfTheControlsSize) {
+  TCoverFlow& cf = make(3, 500, 300);
+  cf.Resize();
+  EXPECT_EQ(cf.EraseBkGnd(), 0);
+  EXPECT_EQ(cf.nPorcent, 100);
+  gui::Bitmap screen(500, 300, gui::rgb(0, 255, 0));
+  gui::DeviceContext dc(screen);
+  shell::DispBuffer buffer = cf.DispBegin(dc);
+  ASSERT_TRUE(buffer.hMemDC);
+  EXPECT_EQ(buffer.oWnd, &cf);
+  EXPECT_EQ(buffer.hBmp->width(), 500);
+  EXPECT_EQ(buffer.hBmp->height(), 300);
+  cf.Paint(*buffer.hMemDC);
+  EXPECT_EQ(screen.pixel(5, 5), gui::rgb(0, 255, 0));  // nothing on the screen yet
+  EXPECT_EQ(cf.DispEnd(buffer), &dc);
+  EXPECT_FALSE(buffer.hMemDC);
+  EXPECT_FALSE(buffer.hBmp);
+  EXPECT_EQ(shell::FWDISPEND(buffer), nullptr);  // ended once
+  // The finished picture, as the control renders it, reached the screen in one copy.
+  const gui::Bitmap expected = cf.render();
+  for (const auto& [x, y] : {std::pair{5, 5}, std::pair{250, cf.nHorizon - 10}, std::pair{400, 290}})
+    EXPECT_EQ(screen.pixel(x, y), expected.pixel(x, y)) << x << "," << y;
+}
+
+TEST_F(CoverFlowTest, AWindowDrawsItsClientAreaIntoAPicture) {
+  auto w = controls::TWindow::New(0, 0, 200, 300, "Captura", nullptr, true);
+  static_cast<gui::Window*>(w->widget())->setBackground(gui::Brush::solid(gui::rgb(10, 120, 230)));
+  w->Activate(false, true);
+  const gui::Bitmap picture = shell::WNDCAPTURE(*w);
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.width(), w->widget()->width());
+  EXPECT_EQ(picture.pixel(3, 3), gui::rgb(10, 120, 230));
+  gui::Bitmap canvas(10, 10, 0);
+  gui::DeviceContext dc(canvas);
+  auto nothing = controls::TWindow::New(0, 0, 0, 0, "Nada", nullptr, true);
+  nothing->widget()->resize(0, 0);
+  EXPECT_FALSE(shell::PrintWindow(*nothing, dc));
+  EXPECT_TRUE(shell::WNDCAPTURE(*nothing).isNull());
+  w->End();
 }
 
 TEST(CoverPicturesTest, ReflectionFadesFromTheCoverDown) {

@@ -4,7 +4,8 @@
 // current.
 #include <gtest/gtest.h>
 
-#include <QTabBar>
+#include <QWidget>
+
 
 #include <memory>
 #include <string>
@@ -15,7 +16,7 @@
 #include "controls/tmdi.h"
 #include "controls/twindow.h"
 #include "frame/frame_test_support.h"
-#include "gui/tab_strip.h"
+#include "controls/ttabex.h"
 
 namespace {
 
@@ -50,7 +51,36 @@ class DesktopTabTest : public frame::testing::FrameTest {
     child->Activate();
     kids.push_back(child);
   }
-  std::vector<std::string> tabs() const { return frame->oTabs->widget()->items(); }
+  // The tabs the strip draws, left to right.
+  std::vector<std::string> tabs() const {
+    controls::TTabEx& strip = *frame->oTabs->strip();
+    (void)strip.render();
+    std::vector<std::string> out;
+    if (!strip.oDash->aRect.isEmpty()) out.push_back(strip.oDash->cPrompt);
+    for (const auto& item : strip.aItems)
+      if (!item->aRect.isEmpty()) out.push_back(item->cPrompt);
+    return out;
+  }
+  // A click on a drawn tab (0 the desktop tab), or on its close box.
+  void click(int n) {
+    controls::TTabEx& strip = *frame->oTabs->strip();
+    (void)strip.render();
+    const gui::Rect r = n == 0 ? strip.oDash->aRect : strip.aItems[static_cast<std::size_t>(n - 1)]->aRect;
+    strip.LButtonDown(r.top + 12, r.left + 5);
+  }
+  bool closeBoxOn(int n) {
+    controls::TTabEx& strip = *frame->oTabs->strip();
+    (void)strip.render();
+    const gui::Rect r = n == 0 ? strip.oDash->aRect : strip.aItems[static_cast<std::size_t>(n - 1)]->aRect;
+    strip.MouseMove(r.top + 5, r.left + 5);
+    (void)strip.render();
+    return strip.aBotonClose.has_value();
+  }
+  void clickCloseBox(int n) {
+    ASSERT_TRUE(closeBoxOn(n));
+    controls::TTabEx& strip = *frame->oTabs->strip();
+    strip.LButtonDown(strip.aBotonClose->top + 1, strip.aBotonClose->left + 1);
+  }
   std::shared_ptr<controls::TMdiFrame> frame;
   std::shared_ptr<controls::TWindow> dashboard;
   std::vector<std::shared_ptr<controls::TMdiChild>> kids;
@@ -72,22 +102,21 @@ TEST_F(DesktopTabTest, TheDesktopTabBringsTheDashboardForward) {
   open("Facturas");
   EXPECT_EQ(tabs(), (std::vector<std::string>{"Escritorio Zarn", "Clientes", "Facturas"}));
   EXPECT_EQ(frame->oTabs->prompts(), (std::vector<std::string>{"Clientes", "Facturas"}));
-  gui::TabStripWidget* strip = frame->oTabs->widget();
-  EXPECT_EQ(strip->tabButton(0, QTabBar::RightSide), nullptr);  // no close box
-  EXPECT_NE(strip->tabButton(1, QTabBar::RightSide), nullptr);
+  EXPECT_FALSE(closeBoxOn(0));  // no close box
+  EXPECT_TRUE(closeBoxOn(1));
   EXPECT_EQ(frame->oTabs->current(), "Facturas");
   kids[1]->SetFocus();
   EXPECT_TRUE(dashboard->widget()->isHidden());
-  ASSERT_TRUE(strip->select(1));
+  click(0);
   EXPECT_TRUE(frame->oTabs->lSelDash());
   EXPECT_FALSE(dashboard->widget()->isHidden());
   // Choosing a document tab leaves the desktop.
-  ASSERT_TRUE(strip->select(2));
+  click(1);
   EXPECT_FALSE(frame->oTabs->lSelDash());
   EXPECT_EQ(frame->oWndActive, kids[0].get());
   EXPECT_TRUE(dashboard->widget()->isHidden());
   // The close box of a document tab closes that window, not the one beside it.
-  emit strip->tabCloseRequested(2);
+  clickCloseBox(2);
   EXPECT_TRUE(kids[1]->isEnded());
   EXPECT_FALSE(kids[0]->isEnded());
 }
@@ -97,7 +126,7 @@ TEST_F(DesktopTabTest, ClosingTheLastTabShowsTheDashboard) {
   open("Clientes");
   kids[0]->SetFocus();
   EXPECT_TRUE(dashboard->widget()->isHidden());
-  emit frame->oTabs->widget()->tabCloseRequested(1);  // the close box of "Clientes"
+  clickCloseBox(1);  // the close box of "Clientes"
   EXPECT_TRUE(kids[0]->isEnded());
   EXPECT_FALSE(dashboard->widget()->isHidden());
   EXPECT_TRUE(frame->oTabs->lSelDash());

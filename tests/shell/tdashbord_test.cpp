@@ -32,6 +32,10 @@
 #include "shell/dashboard_link.h"
 #include "shell/dashboard_services.h"
 #include "shell/tdashbord.h"
+#include "shell/tpanelc.h"
+#include "shell/shell_state.h"
+#include "shell/shell_left.h"
+#include "shell/outlook_bar.h"
 
 namespace {
 
@@ -98,6 +102,21 @@ class TDashbordTest : public frame::testing::FrameTest {
   std::shared_ptr<controls::TMdiFrame> frame;
   std::vector<std::shared_ptr<controls::TMdiChild>> kids;
 };
+
+TEST_F(TDashbordTest, ChoosingAnOptionGroupShowsItsPageInTheAdoptedDashboard) {
+  auto handler = acceptAll();
+  makeFrame();
+  ASSERT_NE(frame->oDashBoard, nullptr);
+  ASSERT_TRUE(shell::CREALEFT("Olvarin", frame.get()));
+  auto* groups = dynamic_cast<shell::TOutlookBar*>(shell::OPANELLEFT()->oBottom());
+  ASSERT_NE(groups, nullptr);
+  ASSERT_TRUE(groups->bChange);
+  frame->oTabs->AddTab("Clientes");
+  ASSERT_FALSE(frame->oTabs->lSelDash());
+  groups->bChange("Compras");
+  EXPECT_TRUE(frame->oTabs->lSelDash()) << "the group's page went to the dashboard";
+  shell::resetShellState();
+}
 
 TEST_F(TDashbordTest, TheMainFrameStartsTheDashboardAndAdoptsTheWindowItAnnounces) {
   auto handler = acceptAll();
