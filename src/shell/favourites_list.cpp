@@ -1,5 +1,7 @@
 // The favourites list window (contract in favourites_list.h).
 #include "shell/favourites_list.h"
+#include "shell/file_types.h"
+#include "shell/shell_drawing.h"
 
 #include <algorithm>
 
@@ -251,7 +253,7 @@ void TFavoritos::relayout() {
 
 int TFavoritos::nGetOver(int nRow, int nCol) const {
   for (std::size_t n = 0; n < aItems.size(); ++n)
-    if (aItems[n].hitBox.contains(nCol, nRow)) return static_cast<int>(n) + 1;
+    if (!aItems[n].hitBox.isEmpty() && PTINREGION(gui::Region::rect(aItems[n].hitBox), nRow, nCol)) return static_cast<int>(n) + 1;
   return 0;
 }
 
@@ -284,10 +286,14 @@ gui::Bitmap TFavoritos::render() {
     dc.selectFont(gui::Font(lf));
     if (auto pic = pictureOf(i.cImage)) dc.drawTransparentBitmap(*pic, i.aCoors.left + kPictureLeft, i.aCoors.top, 0xFF00FF);
     gui::Rect text{i.aCoors.top, i.aCoors.left + nMargenLeft, i.aCoors.bottom, i.aCoors.right};
-    (void)dc.drawText(i.cText, text, gui::DT_SINGLELINE | gui::DT_VCENTER | gui::DT_END_ELLIPSIS);
-    const gui::Size extent = dc.textExtent(i.cText);
-    const int top = i.aCoors.top + std::max(0, (i.aCoors.height() - extent.height) / 2);
-    i.hitBox = {top, text.left, top + extent.height, std::min(text.right, text.left + extent.width)};
+    constexpr unsigned kFormat = gui::DT_SINGLELINE | gui::DT_VCENTER | gui::DT_END_ELLIPSIS;
+    // The letters, traced as a path, are what a click hits: the box of their outline.
+    (void)BEGINPATH(dc);
+    (void)traceText(dc, i.cText, text, kFormat);
+    (void)ENDPATH(dc);
+    const std::optional<gui::Region> outline = PATHTOREGION(dc);
+    i.hitBox = outline ? GETRGNBOX(GETTEXTRGN(*outline)) : gui::Rect{};
+    (void)dc.drawText(i.cText, text, kFormat);
   }
   return bmp;
 }
@@ -417,6 +423,7 @@ std::shared_ptr<controls::TWindow> FAVORITOS() {
 }
 
 void registerFavouritesFunctions() {
+  registerFileTypeFunctions();
   base::registerFunction("FAVORITOS", [](base::Args) {
     // The module keeps the open window; a new call after it was closed makes a new one.
     static std::shared_ptr<controls::TWindow> kept;

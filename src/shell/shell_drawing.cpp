@@ -1,6 +1,10 @@
 // The dashboard module's drawing and system functions (contract in shell_drawing.h).
 #include "shell/shell_drawing.h"
 
+#include <map>
+
+#include "gui/text_outline.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -113,6 +117,69 @@ void setDashboardWinVersion(std::string_view cVersion) { winVersion() = std::str
 std::shared_ptr<controls::TFont> OSYSTEMFONTEX() {
   const bool modern = winVersion() == "XP" || winVersion() == "Vista";
   return controls::TFont::New(modern ? "Segoe UI" : "Ms Sans Serif", 0, -12);
+}
+
+// ---- Paths and regions ---------------------------------------------------------------------------
+
+namespace {
+
+struct PathState {
+  bool open = false;
+  gui::Region region;
+};
+
+// One path per device context, as GDI keeps it; a context that ends with its path open leaves an
+// entry that the next context at the same address starts over with BEGINPATH.
+std::map<const gui::DeviceContext*, PathState>& paths() {
+  static std::map<const gui::DeviceContext*, PathState> kPaths;
+  return kPaths;
+}
+
+}  // namespace
+
+bool BEGINPATH(gui::DeviceContext& dc) {
+  paths()[&dc] = PathState{true, gui::Region()};
+  return true;
+}
+
+bool ENDPATH(gui::DeviceContext& dc) {
+  auto it = paths().find(&dc);
+  if (it == paths().end() || !it->second.open) return false;
+  it->second.open = false;
+  return true;
+}
+
+bool traceText(gui::DeviceContext& dc, std::string_view text, const gui::Rect& rect, unsigned format) {
+  auto it = paths().find(&dc);
+  if (it == paths().end() || !it->second.open) return false;
+  it->second.region = it->second.region.combined(gui::textOutline(dc.font(), text, rect, format), gui::CombineMode::Or);
+  return true;
+}
+
+std::optional<gui::Region> PATHTOREGION(gui::DeviceContext& dc) {
+  auto it = paths().find(&dc);
+  if (it == paths().end() || it->second.open) return std::nullopt;
+  gui::Region region = std::move(it->second.region);
+  paths().erase(it);
+  return region;
+}
+
+bool PTINREGION(const gui::Region& region, int nRow, int nCol) { return region.contains(nCol, nRow); }
+
+gui::Rect GETRGNBOX(const gui::Region& region) { return region.isEmpty() ? gui::Rect{} : region.bounds(); }
+
+gui::Region GETTEXTRGN(const gui::Region& region) {
+  return region.isEmpty() ? gui::Region() : gui::Region::rect(region.bounds());
+}
+
+gui::Region C5CREATERECTRGN(int nTop, int nLeft, int nBottom, int nRight) {
+  return gui::Region::rect({nTop, nLeft, nBottom, nRight});
+}
+
+void C5SELECTCLIPRGN(gui::DeviceContext& dc, const gui::Region* region) { dc.selectClipRegion(region); }
+
+void C5EXCLUDECLIPRECT(gui::DeviceContext& dc, int nTop, int nLeft, int nBottom, int nRight) {
+  dc.excludeClipRect({nTop, nLeft, nBottom, nRight});
 }
 
 }  // namespace shell

@@ -10,6 +10,7 @@
 #include "gui/bitmap.h"
 #include "gui/color.h"
 #include "gui/geometry.h"
+#include "gui/region.h"
 
 namespace gui {
 class DeviceContext;
@@ -51,6 +52,33 @@ std::optional<gui::Bitmap> LOADIMAGEEX(std::string_view cName);
 // numbers the answer is "".
 std::string CWINVERSIONEX(int nMajor, int nMinor, int nPlatform);
 std::string CWINVERSIONEX();
+
+// ---- Paths and regions ---------------------------------------------------------------------------
+// A path bracket on a device context (BEGINPATH ... ENDPATH) records the outline of the text traced
+// inside it (traceText) instead of painting it; PATHTOREGION turns the closed path into a region,
+// which is where a click hits the letters of a link. Regions are values here: nothing to free.
+
+// BEGINPATH / ENDPATH: open and close the path of the device context; false when ENDPATH finds no
+// open path.
+bool BEGINPATH(gui::DeviceContext& dc);
+bool ENDPATH(gui::DeviceContext& dc);
+// The text's outline, laid out as DrawText would in the rectangle, added to the open path; false
+// (nothing recorded) without one.
+bool traceText(gui::DeviceContext& dc, std::string_view text, const gui::Rect& rect, unsigned format);
+// PATHTOREGION: the region of the closed path (which is then gone); nullopt without one.
+std::optional<gui::Region> PATHTOREGION(gui::DeviceContext& dc);
+// PTINREGION (region, row, column).
+bool PTINREGION(const gui::Region& region, int nRow, int nCol);
+// GETRGNBOX: the bounding box {top, left, bottom, right}; empty for an empty region.
+gui::Rect GETRGNBOX(const gui::Region& region);
+// GETTEXTRGN: a rectangular region equal to the region's bounding box.
+gui::Region GETTEXTRGN(const gui::Region& region);
+// C5CREATERECTRGN (top, left, bottom, right).
+gui::Region C5CREATERECTRGN(int nTop, int nLeft, int nBottom, int nRight);
+// C5SELECTCLIPRGN: the region becomes the clipping region (nullptr: no clipping).
+void C5SELECTCLIPRGN(gui::DeviceContext& dc, const gui::Region* region);
+// C5EXCLUDECLIPRECT: the rectangle is taken out of the clipping region.
+void C5EXCLUDECLIPRECT(gui::DeviceContext& dc, int nTop, int nLeft, int nBottom, int nRight);
 
 // OSYSTEMFONTEX: "Segoe UI" height -12 when the version name last taken by a dashboard is "XP" or
 // "Vista", else "Ms Sans Serif" height -12.

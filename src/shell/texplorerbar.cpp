@@ -483,10 +483,12 @@ void TItemPanelBar::Paint(gui::DeviceContext& dc, bool lOver) {
   dc.selectFont(entryFont(lOver));
   dc.setBkMode(gui::BkMode::Transparent);
   dc.setTextColor(0);
-  // The box the text really takes is where a click hits the entry.
-  gui::Rect measured = text;
-  (void)dc.drawText(cText, measured, kEntryFormat | gui::DT_CALCRECT);
-  rcText = {text.top, text.left, std::min(measured.bottom, text.bottom), std::min(measured.right, text.right)};
+  // The text is traced as a path first: the box of its outline is where a click hits the entry.
+  (void)BEGINPATH(dc);
+  (void)traceText(dc, cText, text, kEntryFormat);
+  (void)ENDPATH(dc);
+  const std::optional<gui::Region> outline = PATHTOREGION(dc);
+  rcText = outline ? GETRGNBOX(*outline) : gui::Rect{};
   gui::Rect drawn = text;
   (void)dc.drawText(cText, drawn, kEntryFormat);
   if (!cImage.empty())

@@ -398,10 +398,15 @@ TEST_F(PanelBarTest, EntriesStackBelowTheTitleAndAreHitWhereTheirTextIsDrawn) {
   // Not hit before it is painted; then inside the text's box only.
   EXPECT_FALSE(first->IsOver(first->aRect.top + 2, 10 + 40));
   const gui::Bitmap bmp = bar->render();
-  EXPECT_TRUE(first->IsOver(first->aRect.top + 2, 10 + 36));
-  EXPECT_FALSE(first->IsOver(first->aRect.top + 2, 10 + 20));   // the picture's column
-  EXPECT_FALSE(first->IsOver(first->aRect.top + 2, 10 + 250));  // past the short text
-  EXPECT_EQ(first->rcText.left, 10 + 35);
+  // The hit box is the box of the letters' outline, starting at (or a pixel or two right of) the
+  // text's left edge.
+  const int middle = (first->rcText.top + first->rcText.bottom) / 2;
+  EXPECT_TRUE(first->IsOver(middle, first->rcText.left + 1));
+  EXPECT_FALSE(first->IsOver(middle, 10 + 20));   // the picture's column
+  EXPECT_FALSE(first->IsOver(middle, 10 + 250));  // past the short text
+  EXPECT_GE(first->rcText.left, 10 + 35);
+  EXPECT_LE(first->rcText.left, 10 + 37);
+  EXPECT_GE(first->rcText.top, first->aRect.top);
   EXPECT_LE(second->rcText.right, 10 + 300 - 9);
   EXPECT_GT(darkPixels(bmp, first->rcText), 0);  // the text in black
   EXPECT_EQ(darkPixels(bmp, {first->aRect.top, 10 + 2, first->aRect.bottom, 10 + 34}), 0);

@@ -185,7 +185,9 @@ TEST_F(FavouritesTest, ColumnsAndHitBoxesOfTheList) {
   // Only the text is a hit: the margin left of it is not.
   (void)list->render();
   const gui::Rect hit = list->aItems[0].hitBox;
-  EXPECT_EQ(hit.left, list->nMargenLeft);
+  // The box of the letters' outline: it starts where the text does, or a pixel or two right of it.
+  EXPECT_GE(hit.left, list->nMargenLeft);
+  EXPECT_LE(hit.left, list->nMargenLeft + 2);
   EXPECT_EQ(list->nGetOver(hit.top + 1, hit.left + 1), 1);
   EXPECT_EQ(list->nGetOver(hit.top + 1, 5), 0);
 }
