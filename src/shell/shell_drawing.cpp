@@ -3,7 +3,10 @@
 
 #include <map>
 
+#include "base/registry.h"
+#include "base/text.h"
 #include "gui/text_outline.h"
+#include "os/network_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -180,6 +183,45 @@ void C5SELECTCLIPRGN(gui::DeviceContext& dc, const gui::Region* region) { dc.sel
 
 void C5EXCLUDECLIPRECT(gui::DeviceContext& dc, int nTop, int nLeft, int nBottom, int nRight) {
   dc.excludeClipRect({nTop, nLeft, nBottom, nRight});
+}
+
+// ---- The Internet connection ---------------------------------------------------------------------
+
+bool INTERNETSTATUS(std::uint32_t& nFlags) {
+  const os::NetworkState state = os::networkState();
+  nFlags = state.flags;
+  return state.connected;
+}
+
+bool LINTERNETCONNECTION() {
+  std::uint32_t flags = 0;
+  return INTERNETSTATUS(flags);
+}
+
+bool INTERNETOPENURL(std::string_view cUrl) {
+  const std::string url = base::lower(base::allTrim(cUrl));
+  if (url.rfind("res:", 0) == 0) return true;  // a page of the program itself
+  const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+  if (!web) return url.find(".htm") != std::string::npos;  // a local page
+  // A web address needs a host after the scheme and a way out of the machine.
+  const std::size_t start = url.find("//") + 2;
+  const std::size_t end = url.find_first_of("/?#", start);
+  const std::string host = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  return !host.empty() && LINTERNETCONNECTION();
+}
+
+void registerShellDrawingFunctions() {
+  base::registerFunction("INTERNETSTATUS", [](base::Args a) {
+    std::uint32_t flags = 0;
+    const bool on = INTERNETSTATUS(flags);
+    if (!a.empty()) a[0] = base::Value(static_cast<double>(flags));  // by reference
+    return base::Value(on);
+  });
+  base::registerFunction("LINTERNETCONNECTION", [](base::Args) { return base::Value(LINTERNETCONNECTION()); });
+  base::registerFunction("INTERNETOPENURL", [](base::Args a) {
+    return base::Value(!a.empty() && a[0].isText() && INTERNETOPENURL(a[0].text()));
+  });
+  base::registerFunction("DUMMY", [](base::Args) { return base::Value(0.0); });
 }
 
 }  // namespace shell

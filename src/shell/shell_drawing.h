@@ -2,6 +2,7 @@
 // horizontal gradient, the image loader, the Windows version name and the system font it picks.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,24 @@ std::optional<gui::Bitmap> LOADIMAGEEX(std::string_view cName);
 // numbers the answer is "".
 std::string CWINVERSIONEX(int nMajor, int nMinor, int nPlatform);
 std::string CWINVERSIONEX();
+
+// ---- The Internet connection ---------------------------------------------------------------------
+// Answered from what the machine knows of its own network (a default route that is up); nothing is
+// sent anywhere to find out.
+
+// INTERNETSTATUS (flags by reference): true with a connection; the flags get the connection kinds
+// (modem 1, local network 2, configured 64), 0 without one.
+bool INTERNETSTATUS(std::uint32_t& nFlags);
+// LINTERNETCONNECTION: the answer of INTERNETSTATUS.
+bool LINTERNETCONNECTION();
+// INTERNETOPENURL (address): false when the address cannot be reached: no connection, or not an
+// address of the web ("http:", "https:") or of the program's own pages ("res:", a local ".htm").
+// No page is fetched to find out.
+bool INTERNETOPENURL(std::string_view cUrl);
+// DUMMY: answers 0.
+inline int DUMMY() { return 0; }
+// Registers INTERNETSTATUS, LINTERNETCONNECTION, INTERNETOPENURL and DUMMY by name.
+void registerShellDrawingFunctions();
 
 // ---- Paths and regions ---------------------------------------------------------------------------
 // A path bracket on a device context (BEGINPATH ... ENDPATH) records the outline of the text traced

@@ -33,6 +33,8 @@
 #include "shell/colours_dialog.h"
 #include "shell/dashboard_layout.h"
 #include "shell/favourites_list.h"
+#include "controls/draw_helpers.h"
+#include "controls/tmdi.h"
 #include "shell/shell_drawing.h"
 
 namespace shell {
@@ -213,6 +215,15 @@ std::shared_ptr<controls::TWindow> ShowURL(controls::TWindow& oParent, const std
 }
 
 std::shared_ptr<controls::TWindow> PANELVACIO(controls::TWindow& oParent) { return plainPanel(oParent, ""); }
+
+controls::TWindow& CLIENTEVACIO(controls::TWindow& oWnd) {
+  auto* child = dynamic_cast<controls::TMdiChild*>(&oWnd);
+  if (!child || child->oClient || !oWnd.widget()) return oWnd;
+  auto client = plainPanel(oWnd, "");
+  client->Move(0, 0, std::max(1, oWnd.nWidth()), std::max(1, oWnd.nHeight()));
+  child->oClient = client;
+  return oWnd;
+}
 
 std::string chooseBitmapFile() {
   base::Value args[2] = {base::Value("*.bmp"), base::Value("Select a image")};
@@ -403,6 +414,34 @@ void TPanelBar::PaintTitle(gui::DeviceContext& dc) {
     dc.drawBitmap(b, x, top);
     rcButtonConfigurable = {top, x, top + b.height(), x + b.width()};
   }
+}
+
+void TPanelBar::PaintTitle1(gui::DeviceContext& dc) {
+  const gui::Rect title = rcTitle();
+  const gui::Color pane = lMain ? gui::getSysColor(2) : gui::getSysColor(22);
+  const gui::Color text = lMain ? gui::getSysColor(9) : 0;
+  dc.fillSolidRect(title, pane);
+  int textLeft = title.left + 9;
+  if (!cImage.empty())
+    if (std::optional<gui::Bitmap> picture = LOADIMAGEEX(cImage)) {
+      // A picture taller than the title stands up out of it.
+      const int top = picture->height() > nHTitle ? title.bottom - picture->height() : title.top + (nHTitle - picture->height()) / 2;
+      dc.drawTransparentBitmap(*picture, title.left + 2, top, 0xFF00FF);
+      textLeft = title.left + 2 + picture->width() + 4;
+    }
+  gui::LogFont lf = gui::Font().logFont();
+  lf.bold = true;
+  lf.weight = 700;
+  dc.selectFont(gui::Font(lf));
+  dc.setBkMode(gui::BkMode::Transparent);
+  dc.setTextColor(text);
+  const int size = std::max(8, nHTitle - 8);
+  gui::Rect r{title.top, textLeft, title.bottom, title.right - size - 8};
+  (void)dc.drawText(cTitle, r, gui::DT_LEFT | gui::DT_VCENTER | gui::DT_SINGLELINE | gui::DT_END_ELLIPSIS);
+  const int top = title.top + (nHTitle - size) / 2;
+  const int left = title.right - size - 4;
+  if (lOpen) controls::ARROWDOWN(dc, top, left, top + size, left + size, 8421504, 16777215);
+  else controls::ARROWUP(dc, top, left, top + size, left + size, 8421504, 16777215);
 }
 
 void TPanelBar::Paint(gui::DeviceContext& dc) {
@@ -681,6 +720,7 @@ void TExplorerBar::LoadPanel(int nPanel, const std::string& cKey, bool lConfig) 
     child = PANELVACIO(*this);
   }
   adopt(*this, *child);
+  (void)CLIENTEVACIO(*child);
   panel.cTitle = title;
   panel.cClave = cKey;
   panel.nPanel = nPanel;
@@ -724,6 +764,43 @@ void TExplorerBar::ReSize() {
   for (std::size_t i = 0; i < places.size() && i < aItems.size(); ++i)
     if (places[i]) aItems[i]->Move(places[i]->top, places[i]->left, places[i]->width, places[i]->height);
   Refresh();
+}
+
+void TExplorerBar::ReSize2() {
+  if (aItems.empty() || lSimulacion) return;
+  DashboardMargins m{aMargins[0] - 10, aMargins[1] - 10, aMargins[2] - 10, aMargins[3] - 10};
+  const auto places = dashboardLayout(nDashStyle, static_cast<int>(aItems.size()), nWidth(), nHeight(), nMaximizado, m);
+  for (std::size_t i = 0; i < places.size() && i < aItems.size(); ++i) {
+    if (!places[i]) continue;
+    const controls::Placement& p = *places[i];
+    if (p.top < 0 && p.left < 0 && p.width < 0) aItems[i]->Move(p.top, p.left, p.width, p.height);  // off view
+    else aItems[i]->Move(p.top + 10, p.left + 10, p.width - 20, p.height - 20);
+  }
+  Refresh();
+}
+
+void TExplorerBar::VScroll(int nCode, int nPos) {
+  SetFocus();
+  switch (nCode) {
+    case 0:  // line up
+      nOffsetY = std::min(0, nOffsetY + 20);
+      nOldPos = std::max(0, nOldPos - 1);
+      break;
+    case 1:  // line down: only the thumb moves
+      ++nOldPos;
+      break;
+    case 4:
+    case 5:
+      if (nPos != nOldPos) {
+        nOldPos = nPos;
+        nOffsetY = -nPos * 19;
+      }
+      break;
+    default:
+      break;
+  }
+  nOffsetY = std::min(0, nOffsetY);
+  ReSize();
 }
 
 std::string TExplorerBar::ToolTipText(int nBtn) const {
@@ -956,6 +1033,7 @@ std::optional<gui::LResult> TExplorerBar::HandleEvent(unsigned nMsg, gui::WParam
 }
 
 void registerExplorerBarFunctions() {
+  registerShellDrawingFunctions();
   base::registerFunction("LISLOADINGPANEL", [](base::Args) { return base::Value(LISLOADINGPANEL()); });
 }
 

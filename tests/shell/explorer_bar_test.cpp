@@ -16,6 +16,7 @@
 #include "base/settings.h"
 #include "base/text.h"
 #include "controls/looks.h"
+#include "controls/tmdi.h"
 #include "controls/tmenu.h"
 #include "controls/twebpage.h"
 #include "controls/twindow.h"
@@ -27,6 +28,7 @@
 #include "gui/device_context.h"
 #include "gui/menu.h"
 #include "gui/modal.h"
+#include "gui/system_metrics.h"
 #include "shell/browse_style.h"
 #include "shell/dashboard_layout.h"
 #include "shell/shell_drawing.h"
@@ -549,6 +551,77 @@ TEST_F(PanelBarTest, TheWatermarkAndTheBackgroundColoursChosen) {
   shell::setColourChooser([](long) { return std::optional<long>(); });  // cancelled: unchanged
   bar->SelBackColor1();
   EXPECT_EQ(bar->nClrPane, gui::rgb(10, 20, 30));
+}
+
+}  // namespace
+
+namespace {
+
+class ExplorerBarPartsTest : public PanelBarTest {};
+
+TEST_F(ExplorerBarPartsTest, TheOtherPlacementHasSmallerMarginsAndInsetCells) {
+  auto bar = shell::TExplorerBar::New(0, 0, 1000, 700, *host, true);
+  for (int i = 0; i < 4; ++i) (void)bar->AddPanel();
+  bar->nCurPanels = 4;
+  bar->lSimulacion = false;
+  bar->nDashStyle = 2;
+  EXPECT_EQ(bar->LoadConfig(), 0);
+  // Layout 2 with margins 10 smaller: T 22, L 20, W = 1000 - 20 - 21, H = 700 - 22 - 20 - 60.
+  bar->ReSize2();
+  const int W = 1000 - 20 - 21, H = 700 - 22 - 20 - 60, w = W / 2, h = H / 2;
+  EXPECT_EQ(bar->aItems[0]->aRect, (gui::Rect{22 + 10, 20 + 10, 22 + h - 7 - 10, 20 + w - 7 - 10}));
+  EXPECT_EQ(bar->aItems[3]->aRect.top, 22 + h + 8 + 10);
+  EXPECT_EQ(bar->aItems[3]->aRect.left, 20 + w + 7 + 10);
+  bar->nDashStyle = 1;  // one panel: the others off view
+  bar->ReSize2();
+  EXPECT_EQ(bar->aItems[1]->aRect, (gui::Rect{-10, -10, -20, -20}));
+}
+
+TEST_F(ExplorerBarPartsTest, VerticalScrollingMovesTheOffsetButNeverBelowTheTop) {
+  auto bar = simulated();
+  bar->VScroll(5, 3);
+  EXPECT_EQ(bar->nOffsetY, -57);
+  EXPECT_EQ(bar->nOldPos, 3);
+  bar->VScroll(0);
+  EXPECT_EQ(bar->nOffsetY, -37);
+  bar->VScroll(0);
+  bar->VScroll(0);
+  EXPECT_EQ(bar->nOffsetY, 0);
+  bar->VScroll(4, 0);
+  EXPECT_EQ(bar->nOffsetY, 0);
+  bar->VScroll(2);  // a page: nothing
+  EXPECT_EQ(bar->nOffsetY, 0);
+}
+
+TEST_F(ExplorerBarPartsTest, TheSecondTitlePainterUsesTheSystemColours) {
+  auto bar = simulated();
+  shell::TPanelBar& panel = *bar->aItems[0];
+  for (bool main : {true, false}) {
+    panel.lMain = main;
+    gui::Bitmap bmp(400, 300, 0x123456);
+    {
+      gui::DeviceContext dc(bmp);
+      panel.PaintTitle1(dc);
+    }
+    SCOPED_TRACE(main);
+    EXPECT_EQ(bmp.pixel(12, 12), gui::getSysColor(main ? 2 : 22));
+    EXPECT_EQ(bmp.pixel(5, 5), 0x123456u);  // outside the title
+    // The round button at the right edge: white inside.
+    const int size = 26 - 8;
+    EXPECT_NE(bmp.pixel(10 + 300 - 4 - size / 2 - 5, 10 + 4 + 2), gui::getSysColor(main ? 2 : 22));
+  }
+}
+
+TEST_F(ExplorerBarPartsTest, AWindowWithoutClientGetsAnEmptyWhiteOne) {
+  auto child = controls::TMdiChild::New(0, 0, 200, 300, "Panel");
+  ASSERT_TRUE(child);
+  EXPECT_FALSE(child->oClient);
+  EXPECT_EQ(&shell::CLIENTEVACIO(*child), child.get());
+  ASSERT_TRUE(child->oClient);
+  EXPECT_EQ(child->oClient->className(), "TPANELVACIO");
+  auto kept = child->oClient;
+  (void)shell::CLIENTEVACIO(*child);  // one that has a client keeps it
+  EXPECT_EQ(child->oClient, kept);
 }
 
 }  // namespace

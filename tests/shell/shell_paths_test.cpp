@@ -56,3 +56,21 @@ TEST(ShellPathsTest, RectangularRegionsAndClipping) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShellInternetTest, AddressesAreJudgedWithoutFetchingThem) {
+  std::uint32_t flags = 99;
+  const bool on = shell::INTERNETSTATUS(flags);
+  EXPECT_EQ(on, flags != 0);
+  EXPECT_EQ(shell::LINTERNETCONNECTION(), on);
+  EXPECT_TRUE(shell::INTERNETOPENURL("res://panel.htm"));
+  EXPECT_TRUE(shell::INTERNETOPENURL("C:\\rurevav\\qzpanel\\noconex.html"));
+  EXPECT_FALSE(shell::INTERNETOPENURL(""));
+  EXPECT_FALSE(shell::INTERNETOPENURL("ftp://servidor/fichero"));
+  EXPECT_FALSE(shell::INTERNETOPENURL("http://"));
+  EXPECT_EQ(shell::INTERNETOPENURL("http://www.zarn.es/dashboard/default.asp?producto=x"), on);
+  EXPECT_EQ(shell::DUMMY(), 0);
+}
+
+}  // namespace
