@@ -3,6 +3,8 @@
 // alignment and height, and the bold and underlined fonts.
 #include <gtest/gtest.h>
 
+#include "controls/menu_look.h"
+#include "controls/tmenu.h"
 #include "controls/twindow.h"
 #include "frame/frame_test_support.h"
 #include "gui/device_context.h"
@@ -145,6 +147,97 @@ TEST_F(VerticalMenuPartsTest, BoldAndUnderlinedFontsOfTheMenuFont) {
   EXPECT_TRUE(m->GetUnderline().logFont().underline);
   const gui::Font underlined = m->GetUnderline();
   EXPECT_FALSE(m->GetUnderline(&underlined, false).logFont().underline);
+}
+
+TEST_F(VerticalMenuPartsTest, TheFixedSampleOfTheCompanyGroup) {
+  auto m = menu(0, 100);
+  shell::ADDITEMS("Otra", m.get());
+  EXPECT_EQ(m->nLenaItems(), 0);
+  shell::ADDITEMS("Empresa", m.get());
+  ASSERT_EQ(m->nLenaItems(), 3 + 10 + 2 + 3 + 10);
+  std::vector<std::string> heads;
+  int lines = 0, spacers = 0, entries = 0;
+  for (const auto& item : m->aItems) {
+    if (item->lGroup) heads.push_back(item->cCaption);
+    else if (item->lFixHeight && item->nHeight() == 1) ++lines;
+    else if (item->lFixHeight && item->nHeight() == 5) ++spacers;
+    else {
+      ++entries;
+      EXPECT_EQ(item->cImage, "bmp\\sm2.bmp");
+    }
+  }
+  EXPECT_EQ(heads, (std::vector<std::string>{"Tareas", "Buscar"}));
+  EXPECT_EQ(lines, 3);
+  EXPECT_EQ(spacers, 3);
+  EXPECT_EQ(entries, 20);
+  EXPECT_EQ(m->aItems[3]->cCaption, "[Item1]");
+  EXPECT_EQ(m->aItems[12]->cCaption, "[Item10]");
+}
+
+TEST_F(VerticalMenuPartsTest, AnEntryWithAPopupShowsItAtItsTopRightAndDrawsItsArrow) {
+  auto m = menu(0, 100);
+  int shown = 0, row = -1, col = -1, ran = 0;
+  controls::setContextMenuRunner([&](controls::TMenu&, controls::TWindow*, int r, int c) {
+    ++shown;
+    row = r;
+    col = c;
+  });
+  TVItemDef d = entry("Informes");
+  d.oPopup = controls::TMenu::New(true);
+  d.bAction = [&](TVItem&) { ++ran; };
+  std::vector<std::shared_ptr<TVItem>> items{TVItem::New(entry("Clientes")), TVItem::New(d)};
+  m->SetItems(items);
+  TVItem& popup = *m->aItems[1];
+  EXPECT_EQ(popup.nWidth(), 180 - 2);
+  m->LButtonDown(popup.nTop() + 2, 40);
+  m->LButtonUp(popup.nTop() + 2, 40);
+  controls::setContextMenuRunner(nullptr);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(ran, 0);  // the popup instead of the action
+  EXPECT_EQ(row, popup.nTop());
+  EXPECT_EQ(col, popup.nRight());
+  // The arrow: 12 pixels from the right edge, in the text colour.
+  const gui::Bitmap bmp = m->render();
+  const int middle = popup.nTop() + popup.nHeight() / 2;
+  EXPECT_EQ(bmp.pixel(popup.nLeft() + popup.nWidth() - 12, middle), m->nClrText);
+  EXPECT_EQ(bmp.pixel(popup.nLeft() + popup.nWidth() - 6, middle), m->nClrPane);
+  popup.lLPopup = true;
+  const gui::Bitmap left = m->render();
+  EXPECT_EQ(left.pixel(popup.nLeft() + 12, middle), m->nClrText);
+}
+
+TEST_F(VerticalMenuPartsTest, TheBackgroundPictureRunsFromTheTitleDownWithTheWatermark) {
+  auto m = menu(0, 100);
+  m->MakeFondo();  // without a second background: none
+  EXPECT_TRUE(m->hFondo.isNull());
+  m->nClrPane2 = 0x0000FF;
+  m->lVGrad = true;
+  m->hWater = gui::Bitmap(10, 10, 0x00FF00);
+  std::vector<std::shared_ptr<TVItem>> items;
+  for (int i = 0; i < 6; ++i) items.push_back(TVItem::New(entry("Entrada")));
+  m->SetItems(items);
+  m->MakeFondo();
+  ASSERT_FALSE(m->hFondo.isNull());
+  const int h = m->hFondo.height();
+  EXPECT_EQ(m->hFondo.pixel(5, 0), m->nClrPane);         // the gradient's start at the top
+  EXPECT_NE(m->hFondo.pixel(5, h - 2), m->nClrPane);     // towards the second colour below
+  EXPECT_EQ(m->hFondo.pixel(m->hFondo.width() - 3, h - 3), 0x00FF00u);  // the watermark, bottom right
+  // The entries paint their rows of it.
+  const gui::Bitmap bmp = m->render();
+  const TVItem& last = *m->aItems.back();
+  EXPECT_EQ(bmp.pixel(last.nLeft() + 2, last.nTop() + 1), m->hFondo.pixel(last.nLeft() + 2, last.nTop() + 1));
+  EXPECT_FALSE(m->WaterMark("no-existe.bmp"));
+  EXPECT_TRUE(m->hWater.isNull());
+  m->lRndSquare(true);
+  EXPECT_TRUE(m->lRndSquare());
+  EXPECT_TRUE(m->lxRndSquare);
+}
+
+TEST_F(VerticalMenuPartsTest, FontHelpersOfTheKit) {
+  const gui::Font base;
+  EXPECT_EQ(shell::CREATEFONTBOLD(base).logFont().weight, 700);
+  EXPECT_TRUE(shell::CREATEFONTUNDERLINE(base).logFont().underline);
+  EXPECT_FALSE(shell::CREATEFONTBOLD(base).logFont().underline);
 }
 
 }  // namespace
