@@ -226,6 +226,7 @@ void TOutlookBar::MouseMove(int nRow, int nCol) {
   }
   const int hit = nOverItem(nRow, nCol);
   if (hit == nOver && hit != -1) return;
+  (void)STARTTRACKMOUSELEAVE(*this);
   gui::setHandCursor(widget(), hit > 0);
   nOver = hit;
   // The tooltip follows the icons of the last row; anywhere else it goes.
@@ -337,7 +338,7 @@ void TOutlookBar::paintButton(gui::DeviceContext& dc, int i) {
   dc.drawBitmap(face, 0, g.rect.top);
 }
 
-void TOutlookBar::paintLast(gui::DeviceContext& dc) {
+void TOutlookBar::PintaLast(gui::DeviceContext& dc) {
   const gui::Rect last = rcLast();
   const int w = nWidth();
   gui::Rect fill = last;
@@ -371,14 +372,24 @@ gui::Bitmap TOutlookBar::render() {
   gui::Bitmap bmp(w, h, nClrPane);
   gui::DeviceContext dc(bmp);
   layoutItems();
-  // The grip band and its dotted grip, centred.
+  PintaGrip(dc);
+  PintaItems(dc);
+  PintaLast(dc);
+  return bmp;
+}
+
+void TOutlookBar::PintaGrip(gui::DeviceContext& dc) {
+  const int w = std::max(1, nWidth());
   gradient(dc, {0, 0, nHGrip, w}, nClrGrip, nClrGrip2);
   const gui::Bitmap grip = controls::CREATEHGRIP(nClrGrip2);
   if (!grip.isNull()) dc.drawTransparentBitmap(grip, (w - grip.width()) / 2, 1, 255);  // red is the grip's mask
-  for (int i = 1; i <= nVisibles(); ++i) paintButton(dc, i);
-  paintLast(dc);
-  return bmp;
 }
+
+void TOutlookBar::PintaItems(gui::DeviceContext& dc) {
+  for (int i = 1; i <= nVisibles(); ++i) paintButton(dc, i);
+}
+
+bool STARTTRACKMOUSELEAVE(controls::TWindow& oWnd) { return oWnd.widget() != nullptr; }
 
 std::optional<gui::LResult> TOutlookBar::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
   switch (nMsg) {

@@ -469,6 +469,7 @@ void TRbFav::MouseMove(int nRow_, int nCol_) {
   }
   gui::setHandCursor(widget(), oOver && oOver->lEnable);
   Refresh();
+  (void)STARTTRACKMOUSELEAVE(*this);
 }
 
 void TRbFav::ShowToolTip() {

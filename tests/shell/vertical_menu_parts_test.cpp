@@ -3,11 +3,13 @@
 // alignment and height, and the bold and underlined fonts.
 #include <gtest/gtest.h>
 
+#include "base/registry.h"
 #include "controls/menu_look.h"
 #include "controls/tmenu.h"
 #include "controls/twindow.h"
 #include "frame/frame_test_support.h"
 #include "gui/device_context.h"
+#include "shell/outlook_load.h"
 #include "shell/shell_state.h"
 #include "shell/tvmenu.h"
 
@@ -171,6 +173,13 @@ TEST_F(VerticalMenuPartsTest, TheFixedSampleOfTheCompanyGroup) {
   EXPECT_EQ(spacers, 3);
   EXPECT_EQ(entries, 20);
   EXPECT_EQ(m->aItems[3]->cCaption, "[Item1]");
+  // By name, on the shell's menu.
+  shell::shellState().vmenu = m;
+  m->SetItems({});
+  shell::registerOutlookFunctions();
+  base::Value none[1];
+  (void)base::callFunction("ADDITEMS", std::span<base::Value>(none, 0));
+  EXPECT_EQ(m->nLenaItems(), 28);
   EXPECT_EQ(m->aItems[12]->cCaption, "[Item10]");
 }
 
