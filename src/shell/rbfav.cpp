@@ -19,6 +19,7 @@
 #include "os/file.h"
 #include "os/identity.h"
 #include "controls/clauses.h"
+#include "controls/tbutton.h"
 #include "controls/tget.h"
 #include "shell/favourites_list.h"
 #include "shell/file_types.h"
@@ -191,6 +192,9 @@ std::shared_ptr<TRbFav> TRbFav::New(int nTop, int nLeft, int nWidth, int nHeight
   b->nId = 100 + static_cast<int>(oWnd.aControls.size());
   oWnd.AddControl(b);
   (void)b->Load();
+  TRbFav* raw = b.get();
+  b->oCombo = controls::TButton::New(std::max(0, nHeight - 22), 2, "Escritorio", *b, [raw] { (void)raw->ShowPopup(); },
+                                     76, 21, nullptr, false, true);
   if (lVisible) window->show();
   return b;
 }
@@ -642,6 +646,9 @@ gui::Bitmap TRbFav::render() {
   const int h = std::max(1, nHeight());
   gui::Bitmap bmp(w, h, nClrPane);
   gui::DeviceContext dc(bmp);
+  // The desktop button paints itself.
+  if (oCombo) C5EXCLUDECLIPRECT(dc, oCombo->nTop(), oCombo->nLeft(), oCombo->nTop() + oCombo->nHeight(),
+                                oCombo->nLeft() + oCombo->nWidth());
   dc.gradientFill({0, 0, h, 2 + w / 2}, nClrPane, kGrey, false);
   dc.gradientFill({0, w / 2, h, w}, kGrey, nClrPane, false);
   dc.setTextColor(nClrText);

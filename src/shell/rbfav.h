@@ -112,12 +112,15 @@ class TRbFav : public controls::TControl {
   std::string cPie;
   std::shared_ptr<gui::Font> oFont;
   std::shared_ptr<controls::TGet> oGet;  // the field of the in-place edit, while one is open
+  std::shared_ptr<controls::TWindow> oCombo;  // the desktop button "Escritorio" (ShowPopup)
   // Opens a file item (default: the desktop's program for it); answers the shell's code.
   std::function<int(const std::string&)> bOpenFile;
   // The open-with choice for a file whose type has no program (default OPENAS).
   std::function<bool(const std::string&)> bOpenAs;
 
-  // New (top, left, width, height, parent, text, pane, font, visible): loads the user's items.
+  // New (top, left, width, height, parent, text, pane, font, visible): loads the user's items and
+  // gets the desktop button "Escritorio" at the foot's left (row height - 22, column 2, 76 x 21),
+  // which opens the menu of the outlook bar's groups (ShowPopup).
   static std::shared_ptr<TRbFav> New(int nTop, int nLeft, int nWidth, int nHeight, controls::TWindow& oWnd,
                                      gui::Color nClrText = 16777215, gui::Color nClrPane = 6118749,
                                      std::shared_ptr<gui::Font> oFont = nullptr, bool lVisible = true);

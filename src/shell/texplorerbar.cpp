@@ -984,6 +984,18 @@ gui::Bitmap TExplorerBar::render() {
   const int h = std::max(1, nHeight());
   gui::Bitmap bmp(w, h, nClrPane);
   gui::DeviceContext dc(bmp);
+  // The panels' child windows paint themselves: their areas are left out.
+  gui::Region clip = C5CREATERECTRGN(0, 0, h, w);
+  for (int i = 1; i <= nCurPanels && i <= static_cast<int>(aItems.size()); ++i) {
+    const TPanelBar& p = *aItems[static_cast<std::size_t>(i - 1)];
+    if (p.lHide || !p.lOpen || !p.oChild || !p.oChild->IsVisible()) continue;
+    const int inset = 2 + p.nMargenChild;
+    clip = clip.combined(C5CREATERECTRGN(p.rcTitle().bottom + inset, p.aRect.left + inset, p.aRect.bottom - inset,
+                                         p.aRect.right - inset),
+                         gui::CombineMode::Diff);
+  }
+  C5SELECTCLIPRGN(dc, &clip);
+  dc.fillSolidRect({0, 0, h, w}, nClrPane);
   dc.fillSolidRect({1, 0, 2, w}, 13153201);
   for (int i = 1; i <= nCurPanels && i <= static_cast<int>(aItems.size()); ++i) {
     TPanelBar& p = *aItems[static_cast<std::size_t>(i - 1)];

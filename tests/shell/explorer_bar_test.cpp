@@ -624,4 +624,18 @@ TEST_F(ExplorerBarPartsTest, AWindowWithoutClientGetsAnEmptyWhiteOne) {
   EXPECT_EQ(child->oClient, kept);
 }
 
+TEST_F(ExplorerBarPartsTest, ThePanelsChildWindowsAreLeftOutOfThePainting) {
+  auto bar = simulated();
+  bar->nClrPane = 0x102030;
+  shell::TPanelBar& panel = *bar->aItems[0];
+  const gui::Bitmap without = bar->render();
+  const int row = panel.rcTitle().bottom + 40, col = panel.aRect.left + 40;
+  EXPECT_EQ(without.pixel(col, row), 16777215u);  // the panel's white body
+  panel.oChild = shell::PANELVACIO(*bar);
+  panel.oChild->Show();
+  const gui::Bitmap with = bar->render();
+  EXPECT_EQ(with.pixel(col, row), 0x102030u);  // left to the child: the bar's own colour
+  EXPECT_EQ(with.pixel(panel.aRect.left, row), without.pixel(panel.aRect.left, row));  // the frame still drawn
+}
+
 }  // namespace

@@ -12,6 +12,9 @@
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/looks.h"
+#include "controls/menu_look.h"
+#include "controls/tbutton.h"
+#include "controls/tmenu.h"
 #include "controls/tget.h"
 #include "controls/twindow.h"
 #include "fixtures/tables.h"
@@ -229,6 +232,37 @@ TEST_F(FavouritesFilesTest, AListEntryDraggedOnAFavouriteIsAppended) {
   group->nDeleteItem(1);
   ASSERT_EQ(group->aItems.size(), 1u);
   EXPECT_EQ(group->aItems[0]->cText, "Pedidos");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FavouritesFilesTest, TheDesktopButtonOpensTheMenuOfTheGroups) {
+  auto bar = make();
+  ASSERT_TRUE(bar->oCombo);
+  EXPECT_EQ(bar->oCombo->GetText(), "Escritorio");
+  EXPECT_EQ(bar->oCombo->nTop(), 103 - 22);
+  EXPECT_EQ(bar->oCombo->nLeft(), 2);
+  EXPECT_EQ(bar->oCombo->nWidth(), 76);
+  EXPECT_EQ(bar->oCombo->nHeight(), 21);
+  int shown = 0, row = -1, col = -1;
+  controls::setContextMenuRunner([&](controls::TMenu&, controls::TWindow*, int r, int c) {
+    ++shown;
+    row = r;
+    col = c;
+  });
+  auto* button = dynamic_cast<controls::TButton*>(bar->oCombo.get());
+  ASSERT_NE(button, nullptr);
+  button->Click();
+  controls::setContextMenuRunner(nullptr);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(row, 103);
+  EXPECT_EQ(col, 3);
+  // The bar's own painting leaves the button's place to the button.
+  const gui::Bitmap bmp = bar->render();
+  EXPECT_EQ(bmp.pixel(10, 103 - 10), bar->nClrPane);
+  EXPECT_NE(bmp.pixel(100, 103 - 10), bar->nClrPane);
 }
 
 }  // namespace
