@@ -21,6 +21,7 @@
 #include "controls/clauses.h"
 #include "controls/tbutton.h"
 #include "controls/tget.h"
+#include "controls/tmdi.h"
 #include "shell/favourites_list.h"
 #include "shell/file_types.h"
 #include "shell/favourites_store.h"
@@ -251,6 +252,7 @@ void TRbFav::DropFiles(const std::vector<std::string>& files, int nRow, int nCol
   TRbFavItem* group = over && over->lGroup ? over : nullptr;
   for (const std::string& f : files) (void)AddFile(f, group);
   relayout();
+  SetFocus();
 }
 
 void TRbFav::DeleteItem(const TRbFavItem* item) {
@@ -447,6 +449,15 @@ bool TRbFav::Destroy() {
   return false;
 }
 
+bool TRbFav::End(int nResult) {
+  std::shared_ptr<controls::TWindow> keep;  // this bar lives until it has ended
+  if (controls::TMdiFrame* frame = controls::GETWNDFRAME(); frame && frame->oFavorBar.get() == this) {
+    keep = frame->oFavorBar;
+    frame->oFavorBar.reset();
+  }
+  return controls::TControl::End(nResult);
+}
+
 // ---- Mouse ---------------------------------------------------------------------------------------
 
 void TRbFav::LButtonDown(int nRow_, int nCol_) {
@@ -457,6 +468,7 @@ void TRbFav::LButtonDown(int nRow_, int nCol_) {
     lPressed = true;
     Refresh();
   }
+  SetFocus();
 }
 
 void TRbFav::MouseMove(int nRow_, int nCol_) {
@@ -469,7 +481,9 @@ void TRbFav::MouseMove(int nRow_, int nCol_) {
     // The tooltip of the item left goes with it; the new one's is prepared.
     controls::HideToolTip();
     oOver = over;
-    if (oOver && !oOver->cToolTip.empty()) (void)controls::CheckToolTip(*this);
+    // No tooltip while a context menu is open or over a scroll button.
+    if (oOver && oOver->lEnable && !oOver->cToolTip.empty() && !lMenu && !lOverLeft && !lOverRight)
+      (void)controls::CheckToolTip(*this);
   }
   gui::setHandCursor(widget(), oOver && oOver->lEnable);
   Refresh();
@@ -526,6 +540,7 @@ void addEntry(controls::TMenu& menu, const std::string& prompt, std::function<vo
 }  // namespace
 
 std::shared_ptr<controls::TMenu> TRbFav::RButtonDown(int nRow_, int nCol_, bool lShow) {
+  controls::HideToolTip();
   TRbFavItem* item = oGetOver(nRow_, nCol_);
   if (item && (item->nItem != 0 || item->oParent)) return nullptr;
   auto menu = controls::TMenu::New(true);
@@ -653,14 +668,18 @@ gui::Bitmap TRbFav::render() {
   dc.gradientFill({0, w / 2, h, w}, kGrey, nClrPane, false);
   dc.setTextColor(nClrText);
   dc.setBkMode(gui::BkMode::Transparent);
+  const TRbFavItem* lastGroup = nullptr;
   for (int n = nFirst; n <= nItems(); ++n) {
     TRbFavItem& item = *aItems[static_cast<std::size_t>(n - 1)];
     if (item.aCoors.right >= w - 8) break;
     paintItem(dc, item, 0, 0);
+    if (item.lGroup) lastGroup = &item;
   }
   dc.fillSolidRect({h - 23, 0, h - 22, w}, kGrey);
   if (!cPie.empty()) {
-    gui::Rect foot{h - 17, 6, h - 3, w};
+    // The foot stands right of the last group shown.
+    const int x = lastGroup ? lastGroup->nRight() + 3 : 0;
+    gui::Rect foot{h - 17, x + 6, h - 3, w};
     (void)dc.drawText(cPie, foot, gui::DT_SINGLELINE | gui::DT_VCENTER | gui::DT_END_ELLIPSIS);
   }
   aBtnLeft = {0, 0, h, 18};

@@ -158,6 +158,8 @@ class TRbFav : public controls::TControl {
   bool Load();
   bool Save();
   bool Destroy();
+  // End: the main window forgets its favourites bar, then the window ends.
+  bool End(int nResult = gui::IDCANCEL) override;
 
   void LButtonDown(int nRow, int nCol);
   void MouseMove(int nRow, int nCol);
