@@ -425,11 +425,19 @@ const gui::Font& TVMenu::font() const {
 void TVMenu::SetTitle(const TVTitleDef& d) {
   cTitle = d.cText;
   hImageTitle = d.hImage;
-  if (cTitle.empty() && hImageTitle.isNull()) {
+  hIconTitle = d.hIcon;
+  hBmpUp = d.hBmpUp;
+  hBmpDown = d.hBmpDown;
+  nLeftTImg = d.nLeftImg;
+  if (cTitle.empty() && hImageTitle.isNull() && hIconTitle.isNull()) {
     nHTitle = nHTitleAux = 0;
+    nWImage = nHImage = 0;
     Refresh();
     return;
   }
+  // The title picture sets the image size; an icon counts 32 x 32.
+  nWImage = !hImageTitle.isNull() ? hImageTitle.width() : (!hIconTitle.isNull() ? 32 : 0);
+  nHImage = !hImageTitle.isNull() ? hImageTitle.height() : (!hIconTitle.isNull() ? 32 : 0);
   oFontTitle = d.oFont;
   nClrTextT = d.nClrText;
   nClrPaneT = d.nClrPane;
@@ -437,13 +445,14 @@ void TVMenu::SetTitle(const TVTitleDef& d) {
   lVGrad = d.lVGrad;
   lMirGrad = d.lMirror;
   lOpenClose = d.lOpenClose;
-  nHBtn = d.nHBtn;
+  // The button is as high as its pictures when it has them.
+  nHBtn = !d.hBmpUp.isNull() ? d.hBmpUp.height() : (!d.hBmpDown.isNull() ? d.hBmpDown.height() : d.nHBtn);
   lxRndSquare = d.lRounded;
   nRadSqr = d.nRadius;
   nLeftTText = d.nLeftText;
   nTAlign = textAlignFlags(d.cAlign);
   nHTitleAux = d.nHeight;
-  nHTitle = std::max(d.nHeight, hImageTitle.isNull() ? 0 : hImageTitle.height());
+  nHTitle = std::max(d.nHeight, nHImage);
   Refresh();
 }
 
@@ -567,7 +576,7 @@ void TVMenu::PaintTitle(gui::DeviceContext& dc) {
   const gui::Color parentPane = (oWnd && oWnd->nClrPane != gui::kNoColor) ? oWnd->nClrPane : kWhite;
   const gui::Rect area{0, 0, nHTitle, w};
   const gui::Rect band{nHTitle - nHTitleAux, 0, nHTitle, w};
-  if (!hImageTitle.isNull()) dc.fillSolidRect(area, parentPane);
+  if (!hImageTitle.isNull() || !hIconTitle.isNull()) dc.fillSolidRect(area, parentPane);
   if (nClrPT2 != gui::kNoColor) fillGradient(dc, band, orElse(nClrPaneT, nClrPane), nClrPT2, lVGrad, lMirGrad);
   else dc.fillSolidRect(band, orElse(nClrPaneT, nClrPane));
 
@@ -592,8 +601,11 @@ void TVMenu::PaintTitle(gui::DeviceContext& dc) {
 
   int textLeft = 5;
   if (!hImageTitle.isNull()) {
-    dc.drawTransparentBitmap(hImageTitle, 0, 0, 0xFF00FF);
+    dc.drawTransparentBitmap(hImageTitle, nLeftTImg, 0, 0xFF00FF);
     textLeft = hImageTitle.width() + 5;
+  } else if (!hIconTitle.isNull()) {
+    dc.stretchBitmap(hIconTitle, {0, nLeftTImg, 32, nLeftTImg + 32});
+    textLeft = 32 + 5;
   }
   if (nLeftTText != 0) textLeft = nLeftTText;
   const gui::Rect btn = GetaBtn();
@@ -616,6 +628,8 @@ void TVMenu::PaintTitle(gui::DeviceContext& dc) {
     // Pinned while the mouse is away, unpinned under it: what a click will do.
     const gui::Bitmap pin = lOverBtnUnLock ? BMPPINOFF() : BMPPINON();
     dc.drawTransparentBitmap(pin, btn.left, btn.top, kWhite);
+  } else if (lOpenClose && !(lOpened ? hBmpUp : hBmpDown).isNull()) {
+    dc.drawTransparentBitmap(lOpened ? hBmpUp : hBmpDown, btn.left, btn.top, 0xFF00FF);
   } else if (lOpenClose) {
     const gui::Color arrow = std::min(orElse(nClrPT2, nClrBorder), nClrBorder);
     dc.fillSolidRect(btn, kWhite);
@@ -846,7 +860,7 @@ void TVMenu::SetTitleAlign(std::string_view cAlign) {
 
 void TVMenu::SetHTitle(int nHeight) {
   nHTitleAux = nHeight;
-  nHTitle = std::max(nHeight, hImageTitle.isNull() ? 0 : hImageTitle.height());
+  nHTitle = std::max(nHeight, nHImage);
   if (!aItems.empty()) (void)ResizeItems();
   repaintNow();
 }

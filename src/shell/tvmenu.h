@@ -221,6 +221,9 @@ struct TVTitleDef {
   bool lRounded = false;
   int nRadius = 2;
   int nLeftText = 0;                      // 0: the picture's width + 5
+  int nLeftImg = 0;                       // column of the title picture
+  gui::Bitmap hIcon;                      // a title icon: counts 32 x 32
+  gui::Bitmap hBmpUp, hBmpDown;           // the open/close button's pictures (open, closed)
 };
 
 class TVMenu : public controls::TControl {
@@ -234,6 +237,10 @@ class TVMenu : public controls::TControl {
   std::function<void(TVMenu&)> bUnLock;   // the title's pin pressed
   std::string cTitle;
   gui::Bitmap hImageTitle;
+  gui::Bitmap hIconTitle;
+  gui::Bitmap hBmpUp, hBmpDown;
+  int nLeftTImg = 0;
+  int nWImage = 0, nHImage = 0;           // the title picture's size (an icon: 32 x 32)
   bool lBorder = true;
   bool lOpenClose = false;
   bool lOpened = true;
@@ -282,7 +289,7 @@ class TVMenu : public controls::TControl {
   static std::shared_ptr<TVMenu> New(const TVMenuDef& def, controls::TWindow& oWnd);
 
   void SetTitle(const TVTitleDef& def);
-  bool lTitle() const { return !cTitle.empty() || !hImageTitle.isNull(); }
+  bool lTitle() const { return !cTitle.empty() || !hImageTitle.isNull() || !hIconTitle.isNull(); }
   bool lCaption() const { return lTitle(); }
   // lRndSquare / _lRndSquare: the title's rounded top corners.
   bool lRndSquare() const { return lxRndSquare; }

@@ -249,4 +249,32 @@ TEST_F(VerticalMenuPartsTest, FontHelpersOfTheKit) {
   EXPECT_FALSE(shell::CREATEFONTBOLD(base).logFont().underline);
 }
 
+TEST_F(VerticalMenuPartsTest, TitleIconAndTheOpenCloseButtonsPictures) {
+  auto m = menu(0, 200);
+  shell::TVTitleDef t;
+  t.cText = "Accesos";
+  t.nHeight = 22;
+  t.hIcon = gui::Bitmap(16, 16, 0x0000FF);  // an icon counts 32 x 32 whatever its size
+  t.lOpenClose = true;
+  t.hBmpUp = gui::Bitmap(12, 12, 0x00FF00);
+  t.hBmpDown = gui::Bitmap(12, 12, 0xFF0000);
+  m->SetTitle(t);
+  EXPECT_TRUE(m->lTitle());
+  EXPECT_EQ(m->nWImage, 32);
+  EXPECT_EQ(m->nHTitle, 32);
+  EXPECT_EQ(m->nHBtn, 12);  // the pictures' height
+  const gui::Rect btn = m->GetaBtn();
+  gui::Bitmap open = m->render();
+  EXPECT_EQ(open.pixel(btn.left + 5, btn.top + 5), 0x00FF00u);  // up while open
+  EXPECT_EQ(open.pixel(20, 20), 0x0000FFu);                       // the icon, stretched to 32
+  m->Switch();
+  gui::Bitmap closed = m->render();
+  EXPECT_EQ(closed.pixel(btn.left + 5, btn.top + 5), 0xFF0000u);  // down while closed
+  t.cText.clear();
+  t.hIcon = gui::Bitmap();
+  m->SetTitle(t);
+  EXPECT_FALSE(m->lTitle());
+  EXPECT_EQ(m->nHTitle, 0);
+}
+
 }  // namespace
