@@ -161,6 +161,16 @@ TEST_F(FavouritesTest, StampsOrderAcrossDaysAndOldRowsSortAsOlder) {
   EXPECT_EQ(texts(*list), (std::vector<std::string>{"Nuevo", "Viejo"}));
   list->SortByName(true);
   EXPECT_EQ(texts(*list), (std::vector<std::string>{"Viejo", "Nuevo"}));
+  // The menu's words say what happens: "Mas nuevo primero" puts the newest first.
+  (void)list->render();
+  auto menu = list->RButtonDown(250, 350, false);
+  ASSERT_EQ(menu->aItems.size(), 4u);
+  EXPECT_EQ(menu->aItems[2]->cPrompt, "Mas nuevo primero");
+  EXPECT_TRUE(menu->aItems[2]->Click());
+  EXPECT_EQ(texts(*list), (std::vector<std::string>{"Nuevo", "Viejo"}));
+  menu = list->RButtonDown(250, 350, false);
+  EXPECT_TRUE(menu->aItems[3]->Click());
+  EXPECT_EQ(texts(*list), (std::vector<std::string>{"Viejo", "Nuevo"}));
 }
 
 TEST_F(FavouritesTest, ColumnsAndHitBoxesOfTheList) {
