@@ -691,8 +691,12 @@ gui::Bitmap TRbFav::render() {
     for (int i = 0; i < 4; ++i)
       dc.fillSolidRect({y + (left ? 3 - i : i), x + i, y + (left ? 4 + i : 7 - i), x + i + 1}, 0xFFFFFF);
   };
-  arrow(5, true);
-  arrow(w - 12, false);
+  // The scroll arrows: the program's pictures when it has them, else drawn the same size.
+  const std::optional<gui::Bitmap> goLeft = LOADIMAGEEX("golefav"), goRight = LOADIMAGEEX("gorifav");
+  if (goLeft) dc.drawTransparentBitmap(*goLeft, 5, h / 2 - 3, 0xFF00FF);
+  else arrow(5, true);
+  if (goRight) dc.drawTransparentBitmap(*goRight, w - 12, h / 2 - 3, 0xFF00FF);
+  else arrow(w - 12, false);
   return bmp;
 }
 

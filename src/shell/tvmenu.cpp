@@ -698,7 +698,7 @@ void TVMenu::LButtonUp(int nRow, int nCol) {
   if (item.lDisable || item.lGroup || item.isSeparator()) return;
   const int old = nOption;
   nOption = n;
-  repaintNow();
+  RefreshSel(old, n);
   if (old != n && bChange) bChange();
   EvalAction(item);
 }
@@ -934,7 +934,10 @@ void TVMenu::MakeFondo() {
 }
 
 void TVMenu::RefreshSel(int nOld, int nNew) {
-  if (nOld != nNew) repaintNow();
+  // The whole picture is painted at once: one repaint covers both entries.
+  (void)nOld;
+  (void)nNew;
+  repaintNow();
 }
 
 // ---------------------------------------------------------------------------------------------

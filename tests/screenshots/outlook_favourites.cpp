@@ -21,6 +21,7 @@
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
 #include "gui/modal.h"
+#include "os/save_file.h"
 #include "shell/favourites_list.h"
 #include "shell/favourites_store.h"
 #include "shell/outlook_bar.h"
@@ -148,11 +149,14 @@ void shootFavouritesBar() {
   group->nItem = 2;
   for (const char* picture : {"OB_VENTAS_S", "OB_COMPRAS_S", "OB_ALMACEN_S", "OB_CONTA_S", "OB_INICIO_S"})
     group->AddItem("", picture);
+  (void)os::writeFileAtomically(frame::CPATHSTART() + "Informe trimestral.pdf", "%PDF");
   (void)bar->AddFile(frame::CPATHSTART() + "Informe trimestral.pdf");
+  (void)bar->AddFile(frame::CPATHSTART() + "Borrado.txt");  // a file that is gone: greyed
   (void)bar->AddItem("Agenda", "OB_VENTAS", "");
+  bar->cPie = "Mis favoritos";
   for (const char* text : {"Clientes", "Pedidos", "Albaranes"}) bar->AddItem(text, "OB_COMPRAS_S", "")->lHorizontal = true;
   bar->GetCoors();
-  const gui::Rect over = bar->aItems[3]->aCoors;
+  const gui::Rect over = bar->aItems[4]->aCoors;
   bar->MouseMove(over.top + 10, over.left + 10);  // the mouse over "Agenda"
   window->Show();
   shots::saveWindow(*window->widget(), "favourites-bar");
