@@ -484,15 +484,27 @@ int TVMenu::loadPicture(std::string_view name) {
   return static_cast<int>(aBmps.size()) - 1;
 }
 
-void TVMenu::Reset() {
-  for (auto& item : aItems) {
-    item->oPopup.reset();
-    if (item->oDlgChild) {
-      item->oDlgChild->bValid = [] { return true; };
-      (void)item->oDlgChild->End();
-      item->oDlgChild.reset();
-    }
+namespace {
+// An entry's popup menu and child dialog end with it; the dialog is made to agree to closing.
+void endEntryWindows(TVItem& item) {
+  item.oPopup.reset();
+  if (item.oDlgChild) {
+    item.oDlgChild->bValid = [] { return true; };
+    (void)item.oDlgChild->End();
+    item.oDlgChild.reset();
   }
+  item.hBmp = gui::Bitmap();
+}
+}  // namespace
+
+void TVMenu::Destroy() {
+  for (auto& item : aItems) endEntryWindows(*item);
+  aBmps.clear();
+  hImageTitle = hIconTitle = hBmpUp = hBmpDown = hWater = hFondo = gui::Bitmap();
+}
+
+void TVMenu::Reset() {
+  for (auto& item : aItems) endEntryWindows(*item);
   aItems.clear();
   aBmps.clear();
   nOption = nOverOption = 0;
@@ -902,6 +914,9 @@ std::optional<gui::LResult> TVMenu::HandleEvent(unsigned nMsg, gui::WParam nWPar
     case gui::WM_SIZE:
       if (!aItems.empty()) (void)ResizeItems();
       return 0;
+    case gui::WM_DESTROY:
+      Destroy();
+      return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
     default:
       return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
   }

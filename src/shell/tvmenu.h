@@ -350,6 +350,9 @@ class TVMenu : public controls::TControl {
   // GetBold / GetUnderline: the given font (the menu's by default) made bold or underlined.
   gui::Font GetBold(const gui::Font* oFont = nullptr) const;
   gui::Font GetUnderline(const gui::Font* oFont = nullptr, bool lUnderline = true) const;
+  // Destroy: every entry's popup menu and child dialog ended (its valid clause made to agree), the
+  // pictures the menu holds let go.
+  void Destroy();
   void Lockear() { if (bLock) bLock(*this); }
   void UnLockear() { if (bUnLock) bUnLock(*this); }
 

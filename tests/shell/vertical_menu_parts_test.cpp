@@ -5,6 +5,7 @@
 
 #include "base/registry.h"
 #include "controls/menu_look.h"
+#include "controls/tdialog.h"
 #include "controls/tmenu.h"
 #include "controls/twindow.h"
 #include "frame/frame_test_support.h"
@@ -275,6 +276,23 @@ TEST_F(VerticalMenuPartsTest, TitleIconAndTheOpenCloseButtonsPictures) {
   m->SetTitle(t);
   EXPECT_FALSE(m->lTitle());
   EXPECT_EQ(m->nHTitle, 0);
+}
+
+TEST_F(VerticalMenuPartsTest, AnEntrysChildDialogShowsAtItsRowAndEndsWithTheMenu) {
+  auto m = menu(0, 300);
+  std::vector<std::shared_ptr<TVItem>> items{TVItem::New(entry("Clientes")), TVItem::New(entry("Panel"))};
+  m->SetItems(items);
+  TVItem& panel = *m->aItems[1];
+  EXPECT_FALSE(panel.SetDialog("NO_EXISTE"));
+  EXPECT_FALSE(panel.oDlgChild);
+  ASSERT_TRUE(panel.SetDialog("ACERCADEEX"));
+  (void)m->render();  // painting the entry shows its dialog, without waiting
+  EXPECT_TRUE(panel.lDlgAct);
+  EXPECT_TRUE(panel.oDlgChild->IsVisible());
+  panel.oPopup = controls::TMenu::New(true);
+  m->Destroy();
+  EXPECT_FALSE(panel.oDlgChild);
+  EXPECT_FALSE(panel.oPopup);
 }
 
 }  // namespace
