@@ -1,5 +1,6 @@
 // The bar of option groups (contract in outlook_bar.h).
 #include "shell/outlook_bar.h"
+#include "shell/tdashbord.h"
 
 #include <algorithm>
 
@@ -168,6 +169,14 @@ void TOutlookBar::AdjustToVisibles() {
   if (nHeight() > (nGroups() + 1) * nHItem + nHGrip) ShowItems(nVisibles());
 }
 
+namespace {
+// The dashboard program that is told of the group is started again when its window has gone.
+void restartDashboardIfGone() {
+  const TDashbord* dashboard = ODASHBOARD();
+  if (!dashboard || !dashboard->isAdopted()) (void)DASHBOARD();
+}
+}  // namespace
+
 bool TOutlookBar::SetOption(std::string_view cCaption) {
   const std::string wanted = base::upper(base::allTrim(cCaption));
   for (int i = 0; i < nGroups(); ++i) {
@@ -176,7 +185,10 @@ bool TOutlookBar::SetOption(std::string_view cCaption) {
     nxOption = i + 1;
     if (bCaption) bCaption(caption);
     Refresh();
-    if (bChange) bChange(caption);
+    if (bChange) {
+      restartDashboardIfGone();
+      bChange(caption);
+    }
     return true;
   }
   return false;
@@ -194,7 +206,10 @@ void TOutlookBar::chooseGroup(int n) {
   Refresh();
   if (load) load(n);
   if (action) action();
-  if (bChange) bChange(caption);
+  if (bChange) {
+    restartDashboardIfGone();
+    bChange(caption);
+  }
 }
 
 // ---- Mouse ---------------------------------------------------------------------------------------
