@@ -34,6 +34,7 @@
 #include "shell/dashboard_layout.h"
 #include "shell/favourites_list.h"
 #include "controls/draw_helpers.h"
+#include "controls/tdialog.h"
 #include "controls/tmdi.h"
 #include "shell/shell_drawing.h"
 
@@ -684,6 +685,8 @@ void TExplorerBar::LoadPanel(int nPanel, const std::string& cKey, bool lConfig) 
   const bool wasLoading = std::exchange(module().loading, true);
   TPanelBar& panel = *aItems[static_cast<std::size_t>(nPanel - 1)];
   if (panel.oChild) {
+    // A dialog refuses closing while it is a panel: this is the one place that closes it.
+    panel.oChild->bValid = [] { return true; };
     (void)panel.oChild->End();
     panel.oChild.reset();
   }
@@ -729,8 +732,18 @@ void TExplorerBar::LoadPanel(int nPanel, const std::string& cKey, bool lConfig) 
   panel.bBtnAction = [this](int n, const std::string& key) { LoadPanel(n, key, false); };
   panel.bConfig = [this](int n, const std::string& key, bool) { LoadPanel(n, key, true); };
   panel.Resize();
-  if (nMaximizado == 0 || nMaximizado == nPanel) child->Show();
-  else child->Hide();
+  if (auto* dialog = dynamic_cast<controls::TDialog*>(child.get())) {
+    // A dialog lives in its panel until the panel is loaded again: it refuses to close, and it is
+    // shown where the panel put it, without waiting.
+    dialog->bValid = [] { return false; };
+    dialog->lModal = false;
+    (void)dialog->Activate(false, true);
+    panel.Resize();
+  } else {
+    if (child->bInit) child->bInit();
+    if (nMaximizado == 0 || nMaximizado == nPanel) child->Show();
+    else child->Hide();
+  }
   module().loading = wasLoading;
 }
 

@@ -16,6 +16,7 @@
 #include "base/settings.h"
 #include "base/text.h"
 #include "controls/looks.h"
+#include "controls/tdialog.h"
 #include "controls/tmdi.h"
 #include "controls/tmenu.h"
 #include "controls/twebpage.h"
@@ -636,6 +637,28 @@ TEST_F(ExplorerBarPartsTest, ThePanelsChildWindowsAreLeftOutOfThePainting) {
   const gui::Bitmap with = bar->render();
   EXPECT_EQ(with.pixel(col, row), 0x102030u);  // left to the child: the bar's own colour
   EXPECT_EQ(with.pixel(panel.aRect.left, row), without.pixel(panel.aRect.left, row));  // the frame still drawn
+}
+
+TEST_F(ExplorerBarPartsTest, ADialogPanelRefusesClosingUntilThePanelIsLoadedAgain) {
+  makeDashboard({{base::Value("00001"), base::Value("Cifras"), base::Value("Cifras()"), base::Value(false)}});
+  makeConfig(4, "00001", "", "");
+  std::vector<std::shared_ptr<controls::TDialog>> made;
+  shell::registerDashboardPanel("CIFRAS", [&](bool, int) -> std::shared_ptr<controls::TWindow> {
+    auto dialog = controls::TDialog::New(0, 0, 100, 200, "Cifras", {}, host.get(), true);
+    made.push_back(dialog);
+    return dialog;
+  });
+  auto bar = shell::TExplorerBar::New(0, 0, 1000, 700, *host);
+  ASSERT_EQ(made.size(), 1u);
+  shell::TPanelBar& panel = *bar->aItems[1];
+  EXPECT_EQ(panel.cTitle, "Cifras");
+  EXPECT_TRUE(made[0]->IsVisible());
+  EXPECT_FALSE(made[0]->End());  // a person's close is refused
+  EXPECT_TRUE(made[0]->IsVisible());
+  panel.bBtnAction(2, "00001");  // the refresh button loads the panel again
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_FALSE(made[0]->IsVisible());
+  EXPECT_TRUE(made[1]->IsVisible());
 }
 
 }  // namespace
