@@ -118,8 +118,10 @@ bool isWebAction(const std::string& action) {
 }
 
 std::string pageOrOffline(const std::string& url) {
+  // The machine's own view of its connection decides, unless a test was installed.
   const auto& test = module().internet;
-  return test && test(url) ? url : offlinePage();
+  const bool reachable = test ? test(url) : LINTERNETCONNECTION() && INTERNETOPENURL(url);
+  return reachable ? url : offlinePage();
 }
 
 bool mayLoadPanels() {

@@ -244,8 +244,8 @@ std::shared_ptr<controls::TWindow> PANELVACIO(controls::TWindow& oParent);
 // answers the window.
 controls::TWindow& CLIENTEVACIO(controls::TWindow& oWnd);
 
-// Whether the Internet can be reached (LINTERNETCONNECTION and INTERNETOPENURL together); without a
-// test installed, false: the panels show the offline page.
+// Whether the Internet can be reached; without a test installed, LINTERNETCONNECTION and
+// INTERNETOPENURL together (shell_drawing.h: the machine's own network state, nothing fetched).
 void setInternetTest(std::function<bool(const std::string& cUrl)> test);
 
 // A routine a dashboard row may name in its ACTION, answering the panel's window.

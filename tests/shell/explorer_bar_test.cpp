@@ -661,4 +661,24 @@ TEST_F(ExplorerBarPartsTest, ADialogPanelRefusesClosingUntilThePanelIsLoadedAgai
   EXPECT_TRUE(made[1]->IsVisible());
 }
 
+TEST_F(ExplorerBarPartsTest, WithoutATestTheMachinesOwnConnectionDecidesThePage) {
+  makeDashboard({{base::Value("00001"), base::Value("Ventas"), base::Value("http://a/ventas.htm"), base::Value(false)},
+                 {base::Value("00002"), base::Value("Roto"), base::Value("http://"), base::Value(false)}});
+  makeConfig(4, "00001", "", "");
+  shell::setInternetTest(nullptr);
+  std::vector<std::string> pages;
+  shell::setWebPanelFactory([&](controls::TWindow& parent, const std::string& url) {
+    pages.push_back(url);
+    return shell::webPanelPlaceholder(parent, url);
+  });
+  auto bar = shell::TExplorerBar::New(0, 0, 1000, 700, *host);
+  ASSERT_EQ(pages.size(), 2u);
+  if (shell::LINTERNETCONNECTION()) EXPECT_EQ(pages[1], "http://a/ventas.htm");
+  else EXPECT_TRUE(pages[1].ends_with(":\\rurevav\\qzpanel\\noconex.html")) << pages[1];
+  bar->LoadPanel(2, "00002");  // an address without host never opens
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_TRUE(pages[2].ends_with(":\\rurevav\\qzpanel\\noconex.html")) << pages[2];
+  shell::setWebPanelFactory(nullptr);
+}
+
 }  // namespace
