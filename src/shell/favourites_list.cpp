@@ -1,12 +1,15 @@
 // The favourites list window (contract in favourites_list.h).
 #include "shell/favourites_list.h"
-#include "shell/file_types.h"
-#include "shell/shell_drawing.h"
+
+#include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
 #include "base/registry.h"
 #include "base/text.h"
+#include "shell/file_types.h"
+#include "shell/shell_drawing.h"
 #include "controls/looks.h"
 #include "controls/menu_look.h"
 #include "controls/tmdi.h"
@@ -68,7 +71,21 @@ std::shared_ptr<TFavoritos> TFavoritos::New(int nTop, int nLeft, int nWidth, int
   f->attach(window, true);
   f->nId = 100 + static_cast<int>(oWnd.aControls.size());
   oWnd.AddControl(f);
+  // The horizontal scroll bar along the foot: its arrows scroll by columns.
+  f->oHScroll = new QScrollBar(Qt::Horizontal, window);
+  f->oHScroll->setFocusPolicy(Qt::NoFocus);
+  f->oHScroll->setRange(0, 0);
+  f->oHScroll->hide();
+  TFavoritos* raw = f.get();
+  QObject::connect(f->oHScroll, &QScrollBar::actionTriggered, window, [raw](int action) {
+    // Only the arrows scroll. The bar has moved its thumb already; HScroll moves it as the list moves.
+    if (action != QAbstractSlider::SliderSingleStepSub && action != QAbstractSlider::SliderSingleStepAdd) return;
+    const QSignalBlocker quiet(raw->oHScroll);
+    raw->oHScroll->setSliderPosition(raw->oHScroll->value());
+    raw->HScroll(action == QAbstractSlider::SliderSingleStepSub ? 0 : 1);
+  });
   (void)f->Load();
+  f->ReSize();
   window->show();
   return f;
 }
@@ -185,8 +202,30 @@ void TFavoritos::GoPageRight() {
 }
 
 void TFavoritos::HScroll(int nCode) {
+  if (nCode != 0 && nCode != 1) return;
   if (nCode == 0) GoLeft();
-  else if (nCode == 1) GoRight();
+  else GoRight();
+  if (!oHScroll) return;
+  // The thumb one step back or on with the list.
+  const QSignalBlocker quiet(oHScroll);
+  const int at = oHScroll->sliderPosition() + (nCode == 0 ? -1 : 1);
+  oHScroll->setSliderPosition(std::clamp(at, oHScroll->minimum(), oHScroll->maximum()));
+}
+
+void TFavoritos::ReSize() {
+  GetCoors();
+  if (!oHScroll) return;
+  const QSignalBlocker quiet(oHScroll);
+  const int barHeight = oHScroll->sizeHint().height();
+  oHScroll->setGeometry(0, std::max(0, nHeight() - barHeight), std::max(0, nWidth()), barHeight);
+  if (nColumnas > 1) {
+    oHScroll->setRange(1, nColumnas);
+    oHScroll->show();
+  } else {
+    oHScroll->setRange(0, 0);
+    oHScroll->hide();
+  }
+  Refresh();
 }
 
 // ---- Layout --------------------------------------------------------------------------------------
@@ -380,7 +419,7 @@ std::optional<gui::LResult> TFavoritos::HandleEvent(unsigned nMsg, gui::WParam n
       if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) dc->drawBitmap(render(), 0, 0);
       return 0;
     case gui::WM_SIZE:
-      GetCoors();
+      ReSize();
       return 0;
     case gui::WM_LBUTTONDOWN:
       LButtonDown(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
@@ -412,7 +451,7 @@ std::shared_ptr<controls::TWindow> FAVORITOS() {
   TFavoritos* raw = list.get();
   window->bResized = [raw](int width, int height) {
     raw->Move(0, 0, width, height);
-    raw->GetCoors();
+    raw->ReSize();
   };
   // Closing the window writes the list back; a failure is told and the window closes all the same.
   window->bValid = [raw] {

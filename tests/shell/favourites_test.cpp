@@ -5,6 +5,8 @@
 // kept the same way.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
 #include <string>
 #include <vector>
 
@@ -275,6 +277,39 @@ TEST_F(FavouritesTest, ClosingTheWindowWritesTheListBack) {
   list->GoDown(1);
   EXPECT_TRUE(window->End());
   EXPECT_EQ(texts(*shell::loadFavouritesList()), (std::vector<std::string>{"Facturas", "Clientes"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FavouritesTest, TheHorizontalScrollBarScrollsByColumns) {
+  std::vector<FavEntry> many;
+  for (int i = 1; i <= 12; ++i) many.push_back({"Enlace " + std::to_string(i), "", "", i});
+  ASSERT_TRUE(shell::saveFavouritesList(many));
+  auto list = TFavoritos::New(0, 0, 400, 150, *host);
+  ASSERT_NE(list->oHScroll, nullptr);
+  ASSERT_GT(list->nColumnas, 1);
+  EXPECT_FALSE(list->oHScroll->isHidden());
+  EXPECT_EQ(list->oHScroll->minimum(), 1);
+  EXPECT_EQ(list->oHScroll->maximum(), list->nColumnas);
+  const int perColumn = list->nLinesScr;
+  const int thumb = list->oHScroll->sliderPosition();
+  list->HScroll(1);  // line right
+  EXPECT_EQ(list->nFirst, 1 + perColumn);
+  EXPECT_EQ(list->oHScroll->sliderPosition(), thumb + 1);
+  list->HScroll(2);  // a page: nothing
+  list->HScroll(5);  // the thumb: nothing
+  EXPECT_EQ(list->nFirst, 1 + perColumn);
+  list->HScroll(0);  // line left
+  EXPECT_EQ(list->nFirst, 1);
+  EXPECT_EQ(list->oHScroll->sliderPosition(), thumb);
+  // One column: range 0 to 0, hidden.
+  list->Move(0, 0, 400, 2000);
+  list->ReSize();
+  EXPECT_EQ(list->nColumnas, 1);
+  EXPECT_EQ(list->oHScroll->maximum(), 0);
+  EXPECT_TRUE(list->oHScroll->isHidden());
 }
 
 }  // namespace
