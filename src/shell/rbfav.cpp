@@ -17,7 +17,6 @@
 #include "gui/text_layout.h"
 #include "gui/window.h"
 #include "os/file.h"
-#include "os/identity.h"
 #include "controls/clauses.h"
 #include "controls/tbutton.h"
 #include "controls/tget.h"
@@ -62,7 +61,7 @@ std::shared_ptr<TRbFavItem> newItem(TRbFav* bar, std::string_view text, std::str
   if (group) item->cGroupName = item->cText;
   item->nDateTime = stamp ? *stamp : favouriteStampNow();
   item->nID = TRbFavItem::GetNewId();
-  item->cComputerName = os::machineName();
+  item->cComputerName = GETCOMPUTERNAME();
   item->cToolTip = item->cText;
   return item;
 }
