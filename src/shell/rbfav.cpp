@@ -195,6 +195,9 @@ std::shared_ptr<TRbFav> TRbFav::New(int nTop, int nLeft, int nWidth, int nHeight
   TRbFav* raw = b.get();
   b->oCombo = controls::TButton::New(std::max(0, nHeight - 22), 2, "Escritorio", *b, [raw] { (void)raw->ShowPopup(); },
                                      76, 21, nullptr, false, true);
+  // The bar takes no controls of its own: where it stands in for the button bar, its controls are
+  // looked at as the bar's buttons. The desktop button is held by oCombo instead.
+  std::erase(b->aControls, std::static_pointer_cast<controls::TControl>(b->oCombo));
   if (lVisible) window->show();
   return b;
 }
