@@ -346,6 +346,18 @@ void TVItem::ActDlg() {
   oDlgChild->Move(nTop(), nLeft(), oDlgChild->nWidth(), oDlgChild->nHeight());
 }
 
+bool TVItem::SetImage(std::string_view cName) {
+  cImage = std::string(base::allTrim(cName));
+  nImage = (cImage.empty() || !oParent) ? -1 : oParent->loadPicture(cImage);
+  return nImage >= 0;
+}
+
+bool TVItem::SetImage(const TVItem& other) {
+  cImage = other.cImage;
+  nImage = other.nImage;
+  return nImage >= 0;
+}
+
 bool TVItem::EvalWhen(bool lNoRepaint) {
   const bool before = lDisable;
   lDisable = bWhen ? !bWhen(*this) : false;
@@ -518,7 +530,7 @@ void TVMenu::SetItems(std::vector<std::shared_ptr<TVItem>> items) {
   for (auto& item : items) {
     item->oParent = this;
     if (item->nClrPane == gui::kNoColor) item->nClrPane = nClrPane;
-    item->nImage = item->cImage.empty() ? -1 : loadPicture(item->cImage);
+    (void)item->SetImage(item->cImage);
   }
   aItems = std::move(items);
   const int h = ResizeItems() + 1;

@@ -163,6 +163,11 @@ class TVItem {
   bool SetDialog(std::string_view cResName);
   void ActDlg();
   void SetBold(bool lOn = true) { lSetBold = lOn; }
+  // SetImage: the entry's picture from the menu's list, loaded into it once per name (its width + 6
+  // becomes the menu's image margin); another entry given shares that entry's picture. False when
+  // the picture does not load (the entry shows none).
+  bool SetImage(std::string_view cName);
+  bool SetImage(const TVItem& other);
   // EvalWhen: lDisable = not the enabling condition; repaints the menu when it changed unless told
   // not to. Answers lDisable.
   bool EvalWhen(bool lNoRepaint = false);

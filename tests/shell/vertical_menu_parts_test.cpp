@@ -9,6 +9,7 @@
 #include "controls/tmenu.h"
 #include "controls/twindow.h"
 #include "frame/frame_test_support.h"
+#include "gui/bitmap.h"
 #include "gui/device_context.h"
 #include "shell/outlook_load.h"
 #include "shell/shell_state.h"
@@ -293,6 +294,25 @@ TEST_F(VerticalMenuPartsTest, AnEntrysChildDialogShowsAtItsRowAndEndsWithTheMenu
   m->Destroy();
   EXPECT_FALSE(panel.oDlgChild);
   EXPECT_FALSE(panel.oPopup);
+}
+
+TEST_F(VerticalMenuPartsTest, PicturesAreLoadedOncePerNameAndShared) {
+  gui::registerResourceBitmap("VMPIC", gui::Bitmap(20, 16, 0x00FF00));
+  auto m = menu(0, 200);
+  TVItemDef a = entry("Uno"), b = entry("Dos");
+  a.cImage = "VMPIC";
+  b.cImage = "VMPIC";
+  std::vector<std::shared_ptr<TVItem>> items{TVItem::New(a), TVItem::New(b), TVItem::New(entry("Tres"))};
+  m->SetItems(items);
+  EXPECT_EQ(m->aBmps.size(), 1u);
+  EXPECT_EQ(m->aItems[0]->nImage, 0);
+  EXPECT_EQ(m->aItems[1]->nImage, 0);
+  EXPECT_EQ(m->nMargen, 20 + 6);
+  EXPECT_GE(m->aItems[0]->nHeight(), 16);
+  EXPECT_TRUE(m->aItems[2]->SetImage(*m->aItems[0]));
+  EXPECT_EQ(m->aItems[2]->cImage, "VMPIC");
+  EXPECT_FALSE(m->aItems[2]->SetImage("NO_EXISTE"));
+  EXPECT_EQ(m->aItems[2]->nImage, -1);
 }
 
 }  // namespace
