@@ -321,7 +321,8 @@ void TVItem::ArrowPopup(gui::DeviceContext& dc, gui::Color nColor) {
   const int middle = nHeight() / 2;
   const int tip = lLPopup ? 12 : nWidth() - 12;
   for (int i = 0; i < 3; ++i) {
-    const int x = lLPopup ? tip + i : tip - i;
+    // The widest column first, narrowing to the tip.
+    const int x = lLPopup ? tip + 2 - i : tip - 2 + i;
     dc.fillSolidRect({middle - 2 + i, x, middle + 3 - i, x + 1}, nColor);
   }
 }

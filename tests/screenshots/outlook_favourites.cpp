@@ -11,6 +11,7 @@
 #include "base/settings.h"
 #include "controls/looks.h"
 #include "controls/tmdi.h"
+#include "controls/tmenu.h"
 #include "controls/twindow.h"
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
@@ -164,10 +165,61 @@ void shootFavouritesBar() {
   window.reset();
 }
 
+// A vertical menu with what the left panel does not use: a rounded title with its open/close
+// button, entries with a popup menu (their arrow), and the background picture of a second
+// background with its watermark.
+void shootVerticalMenuParts() {
+  registerPictures();
+  auto window = controls::TWindow::New(0, 0, 260, 320, "Menú vertical");
+  shell::TVMenuDef def;
+  def.nTop = 8;
+  def.nLeft = 8;
+  def.nWidth = 220;
+  def.nHeight = 280;
+  def.cHoverStyle = "SOLID";
+  def.nClrPOver = 0xF0D8B0;
+  auto menu = shell::TVMenu::New(def, *window);
+  shell::TVTitleDef title;
+  title.cText = "Tareas";
+  title.nClrPane2 = 0xC08040;
+  title.lVGrad = true;
+  title.lRounded = true;
+  title.nRadius = 4;
+  title.lOpenClose = true;
+  menu->SetTitle(title);
+  menu->nClrPane2 = 0xE8B080;
+  menu->lVGrad = true;
+  gui::Bitmap mark(40, 40, 0xFF00FF);
+  {
+    gui::DeviceContext dc(mark);
+    dc.fillSolidRect({8, 8, 32, 32}, 0xE0B890);
+  }
+  menu->hWater = mark;
+  std::vector<std::shared_ptr<shell::TVItem>> items;
+  for (const char* caption : {"Clientes", "Facturas", "Informes", "Agenda", "Pedidos", "Albaranes", "Cobros", "Pagos",
+                              "Almacén", "Estadísticas"}) {
+    shell::TVItemDef d;
+    d.cCaption = caption;
+    d.cImage = "OB_VENTAS_S";
+    d.nLString = 20;
+    d.nLeftImg = 16;
+    if (std::string(caption) == "Informes") d.oPopup = controls::TMenu::New(true);
+    items.push_back(shell::TVItem::New(d));
+  }
+  menu->SetItems(std::move(items));
+  menu->MakeFondo();
+  menu->MouseMove(menu->aItems[1]->nTop() + 4, 40);  // the mouse over "Facturas"
+  window->Show();
+  shots::saveWindow(*window->widget(), "vertical-menu-parts");
+  menu.reset();
+  window.reset();
+}
+
 }  // namespace
 
 ZS_SCREENSHOTS(outlookFavourites) {
   shootOutlookBar();
   shootFavouritesList();
   shootFavouritesBar();
+  shootVerticalMenuParts();
 }

@@ -210,11 +210,15 @@ TEST_F(VerticalMenuPartsTest, AnEntryWithAPopupShowsItAtItsTopRightAndDrawsItsAr
   // The arrow: 12 pixels from the right edge, in the text colour.
   const gui::Bitmap bmp = m->render();
   const int middle = popup.nTop() + popup.nHeight() / 2;
+  // Pointing outwards: the widest column first, the tip 12 pixels from the edge.
   EXPECT_EQ(bmp.pixel(popup.nLeft() + popup.nWidth() - 12, middle), m->nClrText);
+  EXPECT_EQ(bmp.pixel(popup.nLeft() + popup.nWidth() - 14, middle - 2), m->nClrText);
+  EXPECT_EQ(bmp.pixel(popup.nLeft() + popup.nWidth() - 12, middle - 2), m->nClrPane);
   EXPECT_EQ(bmp.pixel(popup.nLeft() + popup.nWidth() - 6, middle), m->nClrPane);
   popup.lLPopup = true;
   const gui::Bitmap left = m->render();
   EXPECT_EQ(left.pixel(popup.nLeft() + 12, middle), m->nClrText);
+  EXPECT_EQ(left.pixel(popup.nLeft() + 14, middle - 2), m->nClrText);
 }
 
 TEST_F(VerticalMenuPartsTest, TheBackgroundPictureRunsFromTheTitleDownWithTheWatermark) {
