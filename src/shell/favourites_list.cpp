@@ -1,10 +1,15 @@
 // The favourites list window (contract in favourites_list.h).
 #include "shell/favourites_list.h"
 
+#include <QScrollBar>
+#include <QSignalBlocker>
+
 #include <algorithm>
 
 #include "base/registry.h"
 #include "base/text.h"
+#include "shell/file_types.h"
+#include "shell/shell_drawing.h"
 #include "controls/looks.h"
 #include "controls/menu_look.h"
 #include "controls/tmdi.h"
@@ -66,7 +71,21 @@ std::shared_ptr<TFavoritos> TFavoritos::New(int nTop, int nLeft, int nWidth, int
   f->attach(window, true);
   f->nId = 100 + static_cast<int>(oWnd.aControls.size());
   oWnd.AddControl(f);
+  // The horizontal scroll bar along the foot: its arrows scroll by columns.
+  f->oHScroll = new QScrollBar(Qt::Horizontal, window);
+  f->oHScroll->setFocusPolicy(Qt::NoFocus);
+  f->oHScroll->setRange(0, 0);
+  f->oHScroll->hide();
+  TFavoritos* raw = f.get();
+  QObject::connect(f->oHScroll, &QScrollBar::actionTriggered, window, [raw](int action) {
+    // Only the arrows scroll. The bar has moved its thumb already; HScroll moves it as the list moves.
+    if (action != QAbstractSlider::SliderSingleStepSub && action != QAbstractSlider::SliderSingleStepAdd) return;
+    const QSignalBlocker quiet(raw->oHScroll);
+    raw->oHScroll->setSliderPosition(raw->oHScroll->value());
+    raw->HScroll(action == QAbstractSlider::SliderSingleStepSub ? 0 : 1);
+  });
   (void)f->Load();
+  f->ReSize();
   window->show();
   return f;
 }
@@ -183,8 +202,30 @@ void TFavoritos::GoPageRight() {
 }
 
 void TFavoritos::HScroll(int nCode) {
+  if (nCode != 0 && nCode != 1) return;
   if (nCode == 0) GoLeft();
-  else if (nCode == 1) GoRight();
+  else GoRight();
+  if (!oHScroll) return;
+  // The thumb one step back or on with the list.
+  const QSignalBlocker quiet(oHScroll);
+  const int at = oHScroll->sliderPosition() + (nCode == 0 ? -1 : 1);
+  oHScroll->setSliderPosition(std::clamp(at, oHScroll->minimum(), oHScroll->maximum()));
+}
+
+void TFavoritos::ReSize() {
+  GetCoors();
+  if (!oHScroll) return;
+  const QSignalBlocker quiet(oHScroll);
+  const int barHeight = oHScroll->sizeHint().height();
+  oHScroll->setGeometry(0, std::max(0, nHeight() - barHeight), std::max(0, nWidth()), barHeight);
+  if (nColumnas > 1) {
+    oHScroll->setRange(1, nColumnas);
+    oHScroll->show();
+  } else {
+    oHScroll->setRange(0, 0);
+    oHScroll->hide();
+  }
+  Refresh();
 }
 
 // ---- Layout --------------------------------------------------------------------------------------
@@ -251,7 +292,7 @@ void TFavoritos::relayout() {
 
 int TFavoritos::nGetOver(int nRow, int nCol) const {
   for (std::size_t n = 0; n < aItems.size(); ++n)
-    if (aItems[n].hitBox.contains(nCol, nRow)) return static_cast<int>(n) + 1;
+    if (!aItems[n].hitBox.isEmpty() && PTINREGION(gui::Region::rect(aItems[n].hitBox), nRow, nCol)) return static_cast<int>(n) + 1;
   return 0;
 }
 
@@ -284,10 +325,14 @@ gui::Bitmap TFavoritos::render() {
     dc.selectFont(gui::Font(lf));
     if (auto pic = pictureOf(i.cImage)) dc.drawTransparentBitmap(*pic, i.aCoors.left + kPictureLeft, i.aCoors.top, 0xFF00FF);
     gui::Rect text{i.aCoors.top, i.aCoors.left + nMargenLeft, i.aCoors.bottom, i.aCoors.right};
-    (void)dc.drawText(i.cText, text, gui::DT_SINGLELINE | gui::DT_VCENTER | gui::DT_END_ELLIPSIS);
-    const gui::Size extent = dc.textExtent(i.cText);
-    const int top = i.aCoors.top + std::max(0, (i.aCoors.height() - extent.height) / 2);
-    i.hitBox = {top, text.left, top + extent.height, std::min(text.right, text.left + extent.width)};
+    constexpr unsigned kFormat = gui::DT_SINGLELINE | gui::DT_VCENTER | gui::DT_END_ELLIPSIS;
+    // The letters, traced as a path, are what a click hits: the box of their outline.
+    (void)BEGINPATH(dc);
+    (void)traceText(dc, i.cText, text, kFormat);
+    (void)ENDPATH(dc);
+    const std::optional<gui::Region> outline = PATHTOREGION(dc);
+    i.hitBox = outline ? GETRGNBOX(GETTEXTRGN(*outline)) : gui::Rect{};
+    (void)dc.drawText(i.cText, text, kFormat);
   }
   return bmp;
 }
@@ -374,7 +419,7 @@ std::optional<gui::LResult> TFavoritos::HandleEvent(unsigned nMsg, gui::WParam n
       if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) dc->drawBitmap(render(), 0, 0);
       return 0;
     case gui::WM_SIZE:
-      GetCoors();
+      ReSize();
       return 0;
     case gui::WM_LBUTTONDOWN:
       LButtonDown(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
@@ -406,7 +451,7 @@ std::shared_ptr<controls::TWindow> FAVORITOS() {
   TFavoritos* raw = list.get();
   window->bResized = [raw](int width, int height) {
     raw->Move(0, 0, width, height);
-    raw->GetCoors();
+    raw->ReSize();
   };
   // Closing the window writes the list back; a failure is told and the window closes all the same.
   window->bValid = [raw] {
@@ -417,6 +462,7 @@ std::shared_ptr<controls::TWindow> FAVORITOS() {
 }
 
 void registerFavouritesFunctions() {
+  registerFileTypeFunctions();
   base::registerFunction("FAVORITOS", [](base::Args) {
     // The module keeps the open window; a new call after it was closed makes a new one.
     static std::shared_ptr<controls::TWindow> kept;

@@ -26,6 +26,8 @@
 #include "gui/font.h"
 #include "gui/geometry.h"
 
+class QScrollBar;
+
 namespace controls {
 class TMenu;
 class TWindow;
@@ -82,7 +84,13 @@ class TFavoritos : public controls::TControl {
   void GoRight();
   void GoPageLeft();
   void GoPageRight();
+  // HScroll (code): line left (0) GoLeft and the thumb one step back, line right (1) GoRight and
+  // one step on; page, top, bottom and thumb codes do nothing.
   void HScroll(int nCode);
+  // ReSize: the layout for the size, then the horizontal scroll bar: range 1 to nColumnas with more
+  // than one column, else 0 to 0 (and hidden).
+  void ReSize();
+  QScrollBar* oHScroll = nullptr;  // the list's horizontal scroll bar (owned by its window)
 
   void GetCoors();
   gui::Size GetSize(const TFavItem& item);

@@ -1,5 +1,6 @@
 // The bar of option groups (contract in outlook_bar.h).
 #include "shell/outlook_bar.h"
+#include "shell/tdashbord.h"
 
 #include <algorithm>
 
@@ -168,6 +169,14 @@ void TOutlookBar::AdjustToVisibles() {
   if (nHeight() > (nGroups() + 1) * nHItem + nHGrip) ShowItems(nVisibles());
 }
 
+namespace {
+// The dashboard program that is told of the group is started again when its window has gone.
+void restartDashboardIfGone() {
+  const TDashbord* dashboard = ODASHBOARD();
+  if (!dashboard || !dashboard->isAdopted()) (void)DASHBOARD();
+}
+}  // namespace
+
 bool TOutlookBar::SetOption(std::string_view cCaption) {
   const std::string wanted = base::upper(base::allTrim(cCaption));
   for (int i = 0; i < nGroups(); ++i) {
@@ -176,7 +185,10 @@ bool TOutlookBar::SetOption(std::string_view cCaption) {
     nxOption = i + 1;
     if (bCaption) bCaption(caption);
     Refresh();
-    if (bChange) bChange(caption);
+    if (bChange) {
+      restartDashboardIfGone();
+      bChange(caption);
+    }
     return true;
   }
   return false;
@@ -194,7 +206,10 @@ void TOutlookBar::chooseGroup(int n) {
   Refresh();
   if (load) load(n);
   if (action) action();
-  if (bChange) bChange(caption);
+  if (bChange) {
+    restartDashboardIfGone();
+    bChange(caption);
+  }
 }
 
 // ---- Mouse ---------------------------------------------------------------------------------------
@@ -226,6 +241,7 @@ void TOutlookBar::MouseMove(int nRow, int nCol) {
   }
   const int hit = nOverItem(nRow, nCol);
   if (hit == nOver && hit != -1) return;
+  (void)STARTTRACKMOUSELEAVE(*this);
   gui::setHandCursor(widget(), hit > 0);
   nOver = hit;
   // The tooltip follows the icons of the last row; anywhere else it goes.
@@ -337,7 +353,7 @@ void TOutlookBar::paintButton(gui::DeviceContext& dc, int i) {
   dc.drawBitmap(face, 0, g.rect.top);
 }
 
-void TOutlookBar::paintLast(gui::DeviceContext& dc) {
+void TOutlookBar::PintaLast(gui::DeviceContext& dc) {
   const gui::Rect last = rcLast();
   const int w = nWidth();
   gui::Rect fill = last;
@@ -371,14 +387,24 @@ gui::Bitmap TOutlookBar::render() {
   gui::Bitmap bmp(w, h, nClrPane);
   gui::DeviceContext dc(bmp);
   layoutItems();
-  // The grip band and its dotted grip, centred.
+  PintaGrip(dc);
+  PintaItems(dc);
+  PintaLast(dc);
+  return bmp;
+}
+
+void TOutlookBar::PintaGrip(gui::DeviceContext& dc) {
+  const int w = std::max(1, nWidth());
   gradient(dc, {0, 0, nHGrip, w}, nClrGrip, nClrGrip2);
   const gui::Bitmap grip = controls::CREATEHGRIP(nClrGrip2);
   if (!grip.isNull()) dc.drawTransparentBitmap(grip, (w - grip.width()) / 2, 1, 255);  // red is the grip's mask
-  for (int i = 1; i <= nVisibles(); ++i) paintButton(dc, i);
-  paintLast(dc);
-  return bmp;
 }
+
+void TOutlookBar::PintaItems(gui::DeviceContext& dc) {
+  for (int i = 1; i <= nVisibles(); ++i) paintButton(dc, i);
+}
+
+bool STARTTRACKMOUSELEAVE(controls::TWindow& oWnd) { return oWnd.widget() != nullptr; }
 
 std::optional<gui::LResult> TOutlookBar::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
   switch (nMsg) {

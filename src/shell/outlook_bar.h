@@ -81,6 +81,7 @@ class TOutlookBar : public controls::TControl {
 
   int nOption() const { return nxOption; }
   void nOption(int n) { nxOption = n; }
+  void _nOption(int n) { nxOption = n; }
   int nGroups() const { return static_cast<int>(aItems.size()); }
   // The large buttons that fit: (height - grip - one row) / row, between 0 and the groups.
   int nVisibles() const;
@@ -115,15 +116,25 @@ class TOutlookBar : public controls::TControl {
   // The context menu's items, built for the bar's state; shown by the "»" button.
   std::shared_ptr<controls::TMenu> MenuContextual(bool lShow = true);
 
+  // Painting: render() = PintaGrip (the grip band with its dotted grip, centred), PintaItems (the
+  // large buttons, each drawn in a picture of its own and copied), PintaLast (the last row's icons
+  // and "»").
   gui::Bitmap render();
+  void PintaGrip(gui::DeviceContext& dc);
+  void PintaItems(gui::DeviceContext& dc);
+  void PintaLast(gui::DeviceContext& dc);
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 
  private:
   void resizeTo(int nNewTop, int nNewHeight);
   void paintButton(gui::DeviceContext& dc, int i);
-  void paintLast(gui::DeviceContext& dc);
   int dragTop_ = 0;
 };
+
+// STARTTRACKMOUSELEAVE (window): asks for the message that the mouse has left the window. The
+// window kit sends it on every leave already, so the request is kept only as the answer: true for a
+// window that exists.
+bool STARTTRACKMOUSELEAVE(controls::TWindow& oWnd);
 
 // The panel's caption of a group: its first character as it is, the rest in lower case.
 std::string groupTitle(std::string_view cCaption);

@@ -302,6 +302,10 @@ bool moveOrderEntry(std::vector<std::pair<std::string, bool>>& list, std::size_t
 void registerOutlookFunctions() {
   using base::Args;
   using base::Value;
+  base::registerFunction("ADDITEMS", [](Args a) {
+    ADDITEMS(!a.empty() && a[0].isText() ? a[0].text() : std::string("Empresa"));
+    return Value();
+  });
   base::registerFunction("LOADACCESOS", [](Args a) {
     return Value(LOADACCESOS(!a.empty() && a[0].isText() ? a[0].text() : std::string(),
                              a.size() > 1 && a[1].isText() ? a[1].text() : std::string()));

@@ -17,11 +17,16 @@
 #include "gui/text_layout.h"
 #include "gui/window.h"
 #include "os/file.h"
-#include "os/identity.h"
+#include "controls/clauses.h"
+#include "controls/tbutton.h"
+#include "controls/tget.h"
+#include "controls/tmdi.h"
 #include "shell/favourites_list.h"
+#include "shell/file_types.h"
 #include "shell/favourites_store.h"
 #include "shell/outlook_bar.h"
 #include "shell/outlook_load.h"
+#include "shell/shell_drawing.h"
 #include "shell/tvmenu.h"
 
 namespace shell {
@@ -32,6 +37,7 @@ constexpr gui::Color kGrey = 9474192;
 constexpr gui::Color kDisabled = 8421504;
 constexpr int kFirstLeft = 20;
 constexpr int kCaptionStrip = 18;
+constexpr int kNoAssociation = 31;  // the shell's answer for a file type without a program
 int g_nextId = 100;
 
 std::string withoutFolder(std::string_view path) {
@@ -55,7 +61,7 @@ std::shared_ptr<TRbFavItem> newItem(TRbFav* bar, std::string_view text, std::str
   if (group) item->cGroupName = item->cText;
   item->nDateTime = stamp ? *stamp : favouriteStampNow();
   item->nID = TRbFavItem::GetNewId();
-  item->cComputerName = os::machineName();
+  item->cComputerName = GETCOMPUTERNAME();
   item->cToolTip = item->cText;
   return item;
 }
@@ -136,6 +142,25 @@ void TRbFavItem::Disable() {
   if (oWnd) oWnd->Refresh();
 }
 
+void TRbFavItem::nDeleteItem(int nPos) {
+  if (nPos < 1 || nPos > static_cast<int>(aItems.size())) return;
+  aItems.erase(aItems.begin() + (nPos - 1));
+  if (!oWnd) return;
+  oWnd->oOver = oWnd->oOldOver = nullptr;
+  oWnd->nFirst = std::clamp(oWnd->nFirst, 1, std::max(1, oWnd->nItems()));
+  oWnd->relayout();
+}
+
+void TRbFavItem::EditGroupName() {
+  if (!oWnd || !lGroup) return;
+  const gui::Rect r = barRect();
+  TRbFavItem* self = this;
+  oWnd->editInPlace({r.bottom - 20, r.left + 3, r.bottom - 2, r.right}, cText, 100, [self](const std::string& text) {
+    self->cText = text;
+    self->cGroupName = text;
+  });
+}
+
 std::string CFILEEXTEX(std::string_view cFile) {
   const std::size_t dot = cFile.find_last_of('.');
   if (dot == std::string_view::npos) return "";
@@ -167,6 +192,12 @@ std::shared_ptr<TRbFav> TRbFav::New(int nTop, int nLeft, int nWidth, int nHeight
   b->nId = 100 + static_cast<int>(oWnd.aControls.size());
   oWnd.AddControl(b);
   (void)b->Load();
+  TRbFav* raw = b.get();
+  b->oCombo = controls::TButton::New(std::max(0, nHeight - 22), 2, "Escritorio", *b, [raw] { (void)raw->ShowPopup(); },
+                                     76, 21, nullptr, false, true);
+  // The bar takes no controls of its own: where it stands in for the button bar, its controls are
+  // looked at as the bar's buttons. The desktop button is held by oCombo instead.
+  std::erase(b->aControls, std::static_pointer_cast<controls::TControl>(b->oCombo));
   if (lVisible) window->show();
   return b;
 }
@@ -203,6 +234,8 @@ std::shared_ptr<TRbFavItem> TRbFav::AddGroup(std::string_view cName) {
 std::shared_ptr<TRbFavItem> TRbFav::AddFile(const std::string& cPath, TRbFavItem* group) {
   auto item = newItem(this, withoutFolder(cPath), "", "", std::nullopt, false);
   item->lEsIcono = true;
+  item->hIcon = GETICONEXT(cPath, false);
+  item->hSmlIcon = GETICONEXT(cPath, true);
   item->cFileName = cPath;
   item->cToolTipEx = cPath;
   item->lEnable = os::fileExists(cPath);
@@ -221,6 +254,7 @@ void TRbFav::DropFiles(const std::vector<std::string>& files, int nRow, int nCol
   TRbFavItem* group = over && over->lGroup ? over : nullptr;
   for (const std::string& f : files) (void)AddFile(f, group);
   relayout();
+  SetFocus();
 }
 
 void TRbFav::DeleteItem(const TRbFavItem* item) {
@@ -328,6 +362,57 @@ void TRbFav::SortByAge(bool lAscending) {
   relayout();
 }
 
+// ---- In-place editing and dragged entries --------------------------------------------------------
+
+void TRbFav::editInPlace(const gui::Rect& rect, const std::string& text, std::size_t width,
+                         std::function<void(const std::string&)> apply) {
+  if (!oWnd) return;
+  if (oGet) oGet->Hide();
+  auto value = std::make_shared<std::string>(text);
+  if (value->size() < width) value->resize(width, ' ');
+  lastEditKey_ = 0;
+  auto get = controls::TGet::New(rect.top + nTop(), rect.left + nLeft(),
+                                 controls::SetGet([value] { return base::Value(*value); },
+                                                  [value](const base::Value& v) { *value = v.textOr(""); }),
+                                 *oWnd, rect.width(), rect.height(), {}, {}, true);
+  get->SetColor(nClrText, nClrPane);
+  auto done = std::make_shared<bool>(false);
+  TRbFav* self = this;
+  controls::TGet* raw = get.get();
+  auto finish = [self, raw, value, apply, done] {
+    if (*done) return;
+    *done = true;
+    raw->Assign();
+    if (self->lastEditKey_ != 27) apply(base::allTrim(*value));
+    raw->Hide();
+    self->relayout();
+  };
+  get->bKeyDown = [self, finish](int nKey, unsigned) {
+    if (nKey != 13 && nKey != 27) return;
+    self->lastEditKey_ = nKey;
+    finish();
+  };
+  get->bLostFocus = finish;
+  oGet = get;
+  get->SetFocus();
+}
+
+void TRbFav::EditPie() {
+  // The field stands over the foot line, right of the last group.
+  int column = 3;
+  for (const auto& i : aItems)
+    if (i->lGroup) column = i->nRight() + 3;
+  editInPlace({nHeight() - 18, column, nHeight() - 1, nWidth()}, cPie, 200, [this](const std::string& text) { cPie = text; });
+}
+
+int TRbFav::AddDragItem(const TFavItem& oDrag, int nRow_, int nCol_) {
+  TRbFavItem* over = oGetOver(nRow_, nCol_);
+  if (!over || over->nItem == 1 || over->nItem == 2 || over->oParent) return 0;
+  (void)AddItem(oDrag.cText, oDrag.cImage, oDrag.cAction, oDrag.nDateTime);
+  Refresh();
+  return 0;
+}
+
 // ---- Keeping -------------------------------------------------------------------------------------
 
 bool TRbFav::Load() {
@@ -366,6 +451,15 @@ bool TRbFav::Destroy() {
   return false;
 }
 
+bool TRbFav::End(int nResult) {
+  std::shared_ptr<controls::TWindow> keep;  // this bar lives until it has ended
+  if (controls::TMdiFrame* frame = controls::GETWNDFRAME(); frame && frame->oFavorBar.get() == this) {
+    keep = frame->oFavorBar;
+    frame->oFavorBar.reset();
+  }
+  return controls::TControl::End(nResult);
+}
+
 // ---- Mouse ---------------------------------------------------------------------------------------
 
 void TRbFav::LButtonDown(int nRow_, int nCol_) {
@@ -376,6 +470,7 @@ void TRbFav::LButtonDown(int nRow_, int nCol_) {
     lPressed = true;
     Refresh();
   }
+  SetFocus();
 }
 
 void TRbFav::MouseMove(int nRow_, int nCol_) {
@@ -388,10 +483,13 @@ void TRbFav::MouseMove(int nRow_, int nCol_) {
     // The tooltip of the item left goes with it; the new one's is prepared.
     controls::HideToolTip();
     oOver = over;
-    if (oOver && !oOver->cToolTip.empty()) (void)controls::CheckToolTip(*this);
+    // No tooltip while a context menu is open or over a scroll button.
+    if (oOver && oOver->lEnable && !oOver->cToolTip.empty() && !lMenu && !lOverLeft && !lOverRight)
+      (void)controls::CheckToolTip(*this);
   }
   gui::setHandCursor(widget(), oOver && oOver->lEnable);
   Refresh();
+  (void)STARTTRACKMOUSELEAVE(*this);
 }
 
 void TRbFav::ShowToolTip() {
@@ -414,7 +512,10 @@ void TRbFav::LButtonUp(int nRow_, int nCol_) {
     if (item && item == oOldOver && item->lEnable && !item->lGroup) {
       if (!item->cFileName.empty()) {
         const int answer = bOpenFile ? bOpenFile(item->cFileName) : frame::SHELLEXE16("", item->cFileName, "", "", 5);
-        if (answer <= 32)
+        if (answer == kNoAssociation) {
+          // No program for the file's type: the user chooses one.
+          (void)(bOpenAs ? bOpenAs(item->cFileName) : OPENAS(item->cFileName));
+        } else if (answer <= 32)
           frame::MsgStop(base::Value("No se pudo abrir el fichero " + item->cFileName), base::Value("Atención"));
       } else if (item->bAction) {
         item->bAction(*item);
@@ -441,6 +542,7 @@ void addEntry(controls::TMenu& menu, const std::string& prompt, std::function<vo
 }  // namespace
 
 std::shared_ptr<controls::TMenu> TRbFav::RButtonDown(int nRow_, int nCol_, bool lShow) {
+  controls::HideToolTip();
   TRbFavItem* item = oGetOver(nRow_, nCol_);
   if (item && (item->nItem != 0 || item->oParent)) return nullptr;
   auto menu = controls::TMenu::New(true);
@@ -529,15 +631,19 @@ void TRbFav::paintItem(gui::DeviceContext& dc, TRbFavItem& item, int dx, int dy)
     if (item.lEnable) BOTON(dc, r, lPressed, true);
     else dc.frameRect(r, gui::Brush::solid(kDisabled));
   }
-  if (auto pic = item.cImage.empty() ? std::nullopt : TVMenu::LoadBmp(item.cImage)) {
-    if (item.lHorizontal) dc.drawTransparentBitmap(*pic, r.left + 6, r.top + r.height() / 2 - pic->height() / 2, 0xFF00FF);
-    else dc.drawTransparentBitmap(*pic, r.left + r.width() / 2 - pic->width() / 2, r.top + 6, 0xFF00FF);
+  if (auto pic = item.cImage.empty() ? std::nullopt : LOADIMAGEEX(item.cImage)) {
+    const gui::Point at = item.lHorizontal ? gui::Point{r.left + 6, r.top + r.height() / 2 - pic->height() / 2}
+                                           : gui::Point{r.left + r.width() / 2 - pic->width() / 2, r.top + 6};
+    dc.drawTransparentBitmap(*pic, at.x, at.y, 0xFF00FF);
+    if (!item.lEnable) RECTDISABLE(dc, {at.y, at.x, at.y + pic->height(), at.x + pic->width()});
   } else if (item.lEsIcono) {
-    // A plain document mark where the shell's icon of the file goes.
-    const gui::Rect icon = item.lHorizontal ? gui::Rect{r.top - 7 + r.height() / 2, r.left + 6, r.top + 9 + r.height() / 2, r.left + 22}
-                                            : gui::Rect{r.top + 6, r.left - 16 + r.width() / 2, r.top + 38, r.left + 16 + r.width() / 2};
-    dc.fillSolidRect(icon, item.lEnable ? 0xF0F0F0 : 0xA0A0A0);
-    dc.frameRect(icon, gui::Brush::solid(kDisabled));
+    const bool small = item.lHorizontal;
+    const int size = small ? 16 : 32;
+    const gui::Rect icon = small ? gui::Rect{r.top - 7 + r.height() / 2, r.left + 6, r.top - 7 + r.height() / 2 + size, r.left + 6 + size}
+                                 : gui::Rect{r.top + 6, r.left - 16 + r.width() / 2, r.top + 6 + size, r.left - 16 + r.width() / 2 + size};
+    const gui::Bitmap& picture = small ? item.hSmlIcon : item.hIcon;
+    (void)DRAWICONEX(dc, picture.isNull() ? GETICONEXT(item.cFileName, small) : picture, icon.top, icon.left, size, size);
+    if (!item.lEnable) RECTDISABLE(dc, icon);
   }
   const gui::Color saved = dc.setTextColor(item.lEnable ? nClrText : kDisabled);
   dc.selectFont(*oFont);
@@ -557,18 +663,25 @@ gui::Bitmap TRbFav::render() {
   const int h = std::max(1, nHeight());
   gui::Bitmap bmp(w, h, nClrPane);
   gui::DeviceContext dc(bmp);
+  // The desktop button paints itself.
+  if (oCombo) C5EXCLUDECLIPRECT(dc, oCombo->nTop(), oCombo->nLeft(), oCombo->nTop() + oCombo->nHeight(),
+                                oCombo->nLeft() + oCombo->nWidth());
   dc.gradientFill({0, 0, h, 2 + w / 2}, nClrPane, kGrey, false);
   dc.gradientFill({0, w / 2, h, w}, kGrey, nClrPane, false);
   dc.setTextColor(nClrText);
   dc.setBkMode(gui::BkMode::Transparent);
+  const TRbFavItem* lastGroup = nullptr;
   for (int n = nFirst; n <= nItems(); ++n) {
     TRbFavItem& item = *aItems[static_cast<std::size_t>(n - 1)];
     if (item.aCoors.right >= w - 8) break;
     paintItem(dc, item, 0, 0);
+    if (item.lGroup) lastGroup = &item;
   }
   dc.fillSolidRect({h - 23, 0, h - 22, w}, kGrey);
   if (!cPie.empty()) {
-    gui::Rect foot{h - 17, 6, h - 3, w};
+    // The foot stands right of the last group shown.
+    const int x = lastGroup ? lastGroup->nRight() + 3 : 0;
+    gui::Rect foot{h - 17, x + 6, h - 3, w};
     (void)dc.drawText(cPie, foot, gui::DT_SINGLELINE | gui::DT_VCENTER | gui::DT_END_ELLIPSIS);
   }
   aBtnLeft = {0, 0, h, 18};
@@ -580,8 +693,12 @@ gui::Bitmap TRbFav::render() {
     for (int i = 0; i < 4; ++i)
       dc.fillSolidRect({y + (left ? 3 - i : i), x + i, y + (left ? 4 + i : 7 - i), x + i + 1}, 0xFFFFFF);
   };
-  arrow(5, true);
-  arrow(w - 12, false);
+  // The scroll arrows: the program's pictures when it has them, else drawn the same size.
+  const std::optional<gui::Bitmap> goLeft = LOADIMAGEEX("golefav"), goRight = LOADIMAGEEX("gorifav");
+  if (goLeft) dc.drawTransparentBitmap(*goLeft, 5, h / 2 - 3, 0xFF00FF);
+  else arrow(5, true);
+  if (goRight) dc.drawTransparentBitmap(*goRight, w - 12, h / 2 - 3, 0xFF00FF);
+  else arrow(w - 12, false);
   return bmp;
 }
 

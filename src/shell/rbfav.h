@@ -30,12 +30,14 @@
 #include "gui/geometry.h"
 
 namespace controls {
+class TGet;
 class TMenu;
 }
 
 namespace shell {
 
 class TRbFav;
+struct TFavItem;
 
 class TRbFavItem {
  public:
@@ -46,6 +48,7 @@ class TRbFavItem {
   std::function<void(TRbFavItem&)> bAction;
   gui::Rect aCoors;            // inside a group: relative to the group's top-left corner
   bool lEsIcono = false;
+  gui::Bitmap hIcon, hSmlIcon;  // the file type's pictures of an icon item (32 and 16 pixels)
   std::string cComputerName;
   bool lGroup = false;
   std::int64_t nDateTime = 0;
@@ -84,6 +87,11 @@ class TRbFavItem {
                                       std::string_view cAction = {});
   void Enable();
   void Disable();
+  TRbFavItem* oLastItem() const { return aItems.empty() ? nullptr : aItems.back().get(); }
+  // nDeleteItem (position) on a group: removes that item; the bar lays out and repaints.
+  void nDeleteItem(int nPos);
+  // EditGroupName: the group's caption edited in place on the bar's parent (see TRbFav::EditPie).
+  void EditGroupName();
 };
 
 class TRbFav : public controls::TControl {
@@ -103,10 +111,16 @@ class TRbFav : public controls::TControl {
   bool lMenu = false;
   std::string cPie;
   std::shared_ptr<gui::Font> oFont;
+  std::shared_ptr<controls::TGet> oGet;  // the field of the in-place edit, while one is open
+  std::shared_ptr<controls::TWindow> oCombo;  // the desktop button "Escritorio" (ShowPopup)
   // Opens a file item (default: the desktop's program for it); answers the shell's code.
   std::function<int(const std::string&)> bOpenFile;
+  // The open-with choice for a file whose type has no program (default OPENAS).
+  std::function<bool(const std::string&)> bOpenAs;
 
-  // New (top, left, width, height, parent, text, pane, font, visible): loads the user's items.
+  // New (top, left, width, height, parent, text, pane, font, visible): loads the user's items and
+  // gets the desktop button "Escritorio" at the foot's left (row height - 22, column 2, 76 x 21),
+  // which opens the menu of the outlook bar's groups (ShowPopup).
   static std::shared_ptr<TRbFav> New(int nTop, int nLeft, int nWidth, int nHeight, controls::TWindow& oWnd,
                                      gui::Color nClrText = 16777215, gui::Color nClrPane = 6118749,
                                      std::shared_ptr<gui::Font> oFont = nullptr, bool lVisible = true);
@@ -133,9 +147,19 @@ class TRbFav : public controls::TControl {
   void GetCoors();
   void SortByName(bool lDescending = false);
   void SortByAge(bool lAscending);
+  // EditPie: the foot text edited in place: a field on the bar's parent over the foot line, holding
+  // the text padded to 200 characters; Enter or Esc ends it, and unless Esc ended it the trimmed
+  // text becomes the foot.
+  void EditPie();
+  // AddDragItem (dragged object, row, column): an entry of a favourites list dropped on an item
+  // other than the two fixed ones is appended with the entry's text, picture, action and stamp.
+  // Answers 0.
+  int AddDragItem(const TFavItem& oDrag, int nRow, int nCol);
   bool Load();
   bool Save();
   bool Destroy();
+  // End: the main window forgets its favourites bar, then the window ends.
+  bool End(int nResult = gui::IDCANCEL) override;
 
   void LButtonDown(int nRow, int nCol);
   void MouseMove(int nRow, int nCol);
@@ -153,6 +177,12 @@ class TRbFav : public controls::TControl {
  private:
   void relayout();
   void paintItem(gui::DeviceContext& dc, TRbFavItem& item, int dx, int dy);
+  friend class TRbFavItem;
+  // An in-place edit: a field at the rectangle holding the text padded to `width` characters;
+  // `apply` receives the trimmed text unless Esc ended it.
+  void editInPlace(const gui::Rect& rect, const std::string& text, std::size_t width,
+                   std::function<void(const std::string&)> apply);
+  int lastEditKey_ = 0;
   bool destroyed_ = false;
 };
 

@@ -1,6 +1,13 @@
 // The dashboard module's drawing and system functions (contract in shell_drawing.h).
 #include "shell/shell_drawing.h"
 
+#include <map>
+
+#include "base/registry.h"
+#include "base/text.h"
+#include "gui/text_outline.h"
+#include "os/network_state.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -113,6 +120,108 @@ void setDashboardWinVersion(std::string_view cVersion) { winVersion() = std::str
 std::shared_ptr<controls::TFont> OSYSTEMFONTEX() {
   const bool modern = winVersion() == "XP" || winVersion() == "Vista";
   return controls::TFont::New(modern ? "Segoe UI" : "Ms Sans Serif", 0, -12);
+}
+
+// ---- Paths and regions ---------------------------------------------------------------------------
+
+namespace {
+
+struct PathState {
+  bool open = false;
+  gui::Region region;
+};
+
+// One path per device context, as GDI keeps it; a context that ends with its path open leaves an
+// entry that the next context at the same address starts over with BEGINPATH.
+std::map<const gui::DeviceContext*, PathState>& paths() {
+  static std::map<const gui::DeviceContext*, PathState> kPaths;
+  return kPaths;
+}
+
+}  // namespace
+
+bool BEGINPATH(gui::DeviceContext& dc) {
+  paths()[&dc] = PathState{true, gui::Region()};
+  return true;
+}
+
+bool ENDPATH(gui::DeviceContext& dc) {
+  auto it = paths().find(&dc);
+  if (it == paths().end() || !it->second.open) return false;
+  it->second.open = false;
+  return true;
+}
+
+bool traceText(gui::DeviceContext& dc, std::string_view text, const gui::Rect& rect, unsigned format) {
+  auto it = paths().find(&dc);
+  if (it == paths().end() || !it->second.open) return false;
+  it->second.region = it->second.region.combined(gui::textOutline(dc.font(), text, rect, format), gui::CombineMode::Or);
+  return true;
+}
+
+std::optional<gui::Region> PATHTOREGION(gui::DeviceContext& dc) {
+  auto it = paths().find(&dc);
+  if (it == paths().end() || it->second.open) return std::nullopt;
+  gui::Region region = std::move(it->second.region);
+  paths().erase(it);
+  return region;
+}
+
+bool PTINREGION(const gui::Region& region, int nRow, int nCol) { return region.contains(nCol, nRow); }
+
+gui::Rect GETRGNBOX(const gui::Region& region) { return region.isEmpty() ? gui::Rect{} : region.bounds(); }
+
+gui::Region GETTEXTRGN(const gui::Region& region) {
+  return region.isEmpty() ? gui::Region() : gui::Region::rect(region.bounds());
+}
+
+gui::Region C5CREATERECTRGN(int nTop, int nLeft, int nBottom, int nRight) {
+  return gui::Region::rect({nTop, nLeft, nBottom, nRight});
+}
+
+void C5SELECTCLIPRGN(gui::DeviceContext& dc, const gui::Region* region) { dc.selectClipRegion(region); }
+
+void C5EXCLUDECLIPRECT(gui::DeviceContext& dc, int nTop, int nLeft, int nBottom, int nRight) {
+  dc.excludeClipRect({nTop, nLeft, nBottom, nRight});
+}
+
+// ---- The Internet connection ---------------------------------------------------------------------
+
+bool INTERNETSTATUS(std::uint32_t& nFlags) {
+  const os::NetworkState state = os::networkState();
+  nFlags = state.flags;
+  return state.connected;
+}
+
+bool LINTERNETCONNECTION() {
+  std::uint32_t flags = 0;
+  return INTERNETSTATUS(flags);
+}
+
+bool INTERNETOPENURL(std::string_view cUrl) {
+  const std::string url = base::lower(base::allTrim(cUrl));
+  if (url.rfind("res:", 0) == 0) return true;  // a page of the program itself
+  const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+  if (!web) return url.find(".htm") != std::string::npos;  // a local page
+  // A web address needs a host after the scheme and a way out of the machine.
+  const std::size_t start = url.find("//") + 2;
+  const std::size_t end = url.find_first_of("/?#", start);
+  const std::string host = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  return !host.empty() && LINTERNETCONNECTION();
+}
+
+void registerShellDrawingFunctions() {
+  base::registerFunction("INTERNETSTATUS", [](base::Args a) {
+    std::uint32_t flags = 0;
+    const bool on = INTERNETSTATUS(flags);
+    if (!a.empty()) a[0] = base::Value(static_cast<double>(flags));  // by reference
+    return base::Value(on);
+  });
+  base::registerFunction("LINTERNETCONNECTION", [](base::Args) { return base::Value(LINTERNETCONNECTION()); });
+  base::registerFunction("INTERNETOPENURL", [](base::Args a) {
+    return base::Value(!a.empty() && a[0].isText() && INTERNETOPENURL(a[0].text()));
+  });
+  base::registerFunction("DUMMY", [](base::Args) { return base::Value(0.0); });
 }
 
 }  // namespace shell

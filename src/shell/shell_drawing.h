@@ -2,6 +2,7 @@
 // horizontal gradient, the image loader, the Windows version name and the system font it picks.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "gui/bitmap.h"
 #include "gui/color.h"
 #include "gui/geometry.h"
+#include "gui/region.h"
 
 namespace gui {
 class DeviceContext;
@@ -51,6 +53,51 @@ std::optional<gui::Bitmap> LOADIMAGEEX(std::string_view cName);
 // numbers the answer is "".
 std::string CWINVERSIONEX(int nMajor, int nMinor, int nPlatform);
 std::string CWINVERSIONEX();
+
+// ---- The Internet connection ---------------------------------------------------------------------
+// Answered from what the machine knows of its own network (a default route that is up); nothing is
+// sent anywhere to find out.
+
+// INTERNETSTATUS (flags by reference): true with a connection; the flags get the connection kinds
+// (modem 1, local network 2, configured 64), 0 without one.
+bool INTERNETSTATUS(std::uint32_t& nFlags);
+// LINTERNETCONNECTION: the answer of INTERNETSTATUS.
+bool LINTERNETCONNECTION();
+// INTERNETOPENURL (address): false when the address cannot be reached: no connection, or not an
+// address of the web ("http:", "https:") or of the program's own pages ("res:", a local ".htm").
+// No page is fetched to find out.
+bool INTERNETOPENURL(std::string_view cUrl);
+// DUMMY: answers 0.
+inline int DUMMY() { return 0; }
+// Registers INTERNETSTATUS, LINTERNETCONNECTION, INTERNETOPENURL and DUMMY by name.
+void registerShellDrawingFunctions();
+
+// ---- Paths and regions ---------------------------------------------------------------------------
+// A path bracket on a device context (BEGINPATH ... ENDPATH) records the outline of the text traced
+// inside it (traceText) instead of painting it; PATHTOREGION turns the closed path into a region,
+// which is where a click hits the letters of a link. Regions are values here: nothing to free.
+
+// BEGINPATH / ENDPATH: open and close the path of the device context; false when ENDPATH finds no
+// open path.
+bool BEGINPATH(gui::DeviceContext& dc);
+bool ENDPATH(gui::DeviceContext& dc);
+// The text's outline, laid out as DrawText would in the rectangle, added to the open path; false
+// (nothing recorded) without one.
+bool traceText(gui::DeviceContext& dc, std::string_view text, const gui::Rect& rect, unsigned format);
+// PATHTOREGION: the region of the closed path (which is then gone); nullopt without one.
+std::optional<gui::Region> PATHTOREGION(gui::DeviceContext& dc);
+// PTINREGION (region, row, column).
+bool PTINREGION(const gui::Region& region, int nRow, int nCol);
+// GETRGNBOX: the bounding box {top, left, bottom, right}; empty for an empty region.
+gui::Rect GETRGNBOX(const gui::Region& region);
+// GETTEXTRGN: a rectangular region equal to the region's bounding box.
+gui::Region GETTEXTRGN(const gui::Region& region);
+// C5CREATERECTRGN (top, left, bottom, right).
+gui::Region C5CREATERECTRGN(int nTop, int nLeft, int nBottom, int nRight);
+// C5SELECTCLIPRGN: the region becomes the clipping region (nullptr: no clipping).
+void C5SELECTCLIPRGN(gui::DeviceContext& dc, const gui::Region* region);
+// C5EXCLUDECLIPRECT: the rectangle is taken out of the clipping region.
+void C5EXCLUDECLIPRECT(gui::DeviceContext& dc, int nTop, int nLeft, int nBottom, int nRight);
 
 // OSYSTEMFONTEX: "Segoe UI" height -12 when the version name last taken by a dashboard is "XP" or
 // "Vista", else "Ms Sans Serif" height -12.

@@ -33,6 +33,9 @@
 #include "shell/colours_dialog.h"
 #include "shell/dashboard_layout.h"
 #include "shell/favourites_list.h"
+#include "controls/draw_helpers.h"
+#include "controls/tdialog.h"
+#include "controls/tmdi.h"
 #include "shell/shell_drawing.h"
 
 namespace shell {
@@ -115,8 +118,10 @@ bool isWebAction(const std::string& action) {
 }
 
 std::string pageOrOffline(const std::string& url) {
+  // The machine's own view of its connection decides, unless a test was installed.
   const auto& test = module().internet;
-  return test && test(url) ? url : offlinePage();
+  const bool reachable = test ? test(url) : LINTERNETCONNECTION() && INTERNETOPENURL(url);
+  return reachable ? url : offlinePage();
 }
 
 bool mayLoadPanels() {
@@ -213,6 +218,15 @@ std::shared_ptr<controls::TWindow> ShowURL(controls::TWindow& oParent, const std
 }
 
 std::shared_ptr<controls::TWindow> PANELVACIO(controls::TWindow& oParent) { return plainPanel(oParent, ""); }
+
+controls::TWindow& CLIENTEVACIO(controls::TWindow& oWnd) {
+  auto* child = dynamic_cast<controls::TMdiChild*>(&oWnd);
+  if (!child || child->oClient || !oWnd.widget()) return oWnd;
+  auto client = plainPanel(oWnd, "");
+  client->Move(0, 0, std::max(1, oWnd.nWidth()), std::max(1, oWnd.nHeight()));
+  child->oClient = client;
+  return oWnd;
+}
 
 std::string chooseBitmapFile() {
   base::Value args[2] = {base::Value("*.bmp"), base::Value("Select a image")};
@@ -405,6 +419,34 @@ void TPanelBar::PaintTitle(gui::DeviceContext& dc) {
   }
 }
 
+void TPanelBar::PaintTitle1(gui::DeviceContext& dc) {
+  const gui::Rect title = rcTitle();
+  const gui::Color pane = lMain ? gui::getSysColor(2) : gui::getSysColor(22);
+  const gui::Color text = lMain ? gui::getSysColor(9) : 0;
+  dc.fillSolidRect(title, pane);
+  int textLeft = title.left + 9;
+  if (!cImage.empty())
+    if (std::optional<gui::Bitmap> picture = LOADIMAGEEX(cImage)) {
+      // A picture taller than the title stands up out of it.
+      const int top = picture->height() > nHTitle ? title.bottom - picture->height() : title.top + (nHTitle - picture->height()) / 2;
+      dc.drawTransparentBitmap(*picture, title.left + 2, top, 0xFF00FF);
+      textLeft = title.left + 2 + picture->width() + 4;
+    }
+  gui::LogFont lf = gui::Font().logFont();
+  lf.bold = true;
+  lf.weight = 700;
+  dc.selectFont(gui::Font(lf));
+  dc.setBkMode(gui::BkMode::Transparent);
+  dc.setTextColor(text);
+  const int size = std::max(8, nHTitle - 8);
+  gui::Rect r{title.top, textLeft, title.bottom, title.right - size - 8};
+  (void)dc.drawText(cTitle, r, gui::DT_LEFT | gui::DT_VCENTER | gui::DT_SINGLELINE | gui::DT_END_ELLIPSIS);
+  const int top = title.top + (nHTitle - size) / 2;
+  const int left = title.right - size - 4;
+  if (lOpen) controls::ARROWDOWN(dc, top, left, top + size, left + size, 8421504, 16777215);
+  else controls::ARROWUP(dc, top, left, top + size, left + size, 8421504, 16777215);
+}
+
 void TPanelBar::Paint(gui::DeviceContext& dc) {
   PaintTitle(dc);
   if (!lOpen) return;
@@ -483,10 +525,12 @@ void TItemPanelBar::Paint(gui::DeviceContext& dc, bool lOver) {
   dc.selectFont(entryFont(lOver));
   dc.setBkMode(gui::BkMode::Transparent);
   dc.setTextColor(0);
-  // The box the text really takes is where a click hits the entry.
-  gui::Rect measured = text;
-  (void)dc.drawText(cText, measured, kEntryFormat | gui::DT_CALCRECT);
-  rcText = {text.top, text.left, std::min(measured.bottom, text.bottom), std::min(measured.right, text.right)};
+  // The text is traced as a path first: the box of its outline is where a click hits the entry.
+  (void)BEGINPATH(dc);
+  (void)traceText(dc, cText, text, kEntryFormat);
+  (void)ENDPATH(dc);
+  const std::optional<gui::Region> outline = PATHTOREGION(dc);
+  rcText = outline ? GETRGNBOX(*outline) : gui::Rect{};
   gui::Rect drawn = text;
   (void)dc.drawText(cText, drawn, kEntryFormat);
   if (!cImage.empty())
@@ -643,6 +687,8 @@ void TExplorerBar::LoadPanel(int nPanel, const std::string& cKey, bool lConfig) 
   const bool wasLoading = std::exchange(module().loading, true);
   TPanelBar& panel = *aItems[static_cast<std::size_t>(nPanel - 1)];
   if (panel.oChild) {
+    // A dialog refuses closing while it is a panel: this is the one place that closes it.
+    panel.oChild->bValid = [] { return true; };
     (void)panel.oChild->End();
     panel.oChild.reset();
   }
@@ -679,6 +725,7 @@ void TExplorerBar::LoadPanel(int nPanel, const std::string& cKey, bool lConfig) 
     child = PANELVACIO(*this);
   }
   adopt(*this, *child);
+  (void)CLIENTEVACIO(*child);
   panel.cTitle = title;
   panel.cClave = cKey;
   panel.nPanel = nPanel;
@@ -687,8 +734,18 @@ void TExplorerBar::LoadPanel(int nPanel, const std::string& cKey, bool lConfig) 
   panel.bBtnAction = [this](int n, const std::string& key) { LoadPanel(n, key, false); };
   panel.bConfig = [this](int n, const std::string& key, bool) { LoadPanel(n, key, true); };
   panel.Resize();
-  if (nMaximizado == 0 || nMaximizado == nPanel) child->Show();
-  else child->Hide();
+  if (auto* dialog = dynamic_cast<controls::TDialog*>(child.get())) {
+    // A dialog lives in its panel until the panel is loaded again: it refuses to close, and it is
+    // shown where the panel put it, without waiting.
+    dialog->bValid = [] { return false; };
+    dialog->lModal = false;
+    (void)dialog->Activate(false, true);
+    panel.Resize();
+  } else {
+    if (child->bInit) child->bInit();
+    if (nMaximizado == 0 || nMaximizado == nPanel) child->Show();
+    else child->Hide();
+  }
   module().loading = wasLoading;
 }
 
@@ -722,6 +779,43 @@ void TExplorerBar::ReSize() {
   for (std::size_t i = 0; i < places.size() && i < aItems.size(); ++i)
     if (places[i]) aItems[i]->Move(places[i]->top, places[i]->left, places[i]->width, places[i]->height);
   Refresh();
+}
+
+void TExplorerBar::ReSize2() {
+  if (aItems.empty() || lSimulacion) return;
+  DashboardMargins m{aMargins[0] - 10, aMargins[1] - 10, aMargins[2] - 10, aMargins[3] - 10};
+  const auto places = dashboardLayout(nDashStyle, static_cast<int>(aItems.size()), nWidth(), nHeight(), nMaximizado, m);
+  for (std::size_t i = 0; i < places.size() && i < aItems.size(); ++i) {
+    if (!places[i]) continue;
+    const controls::Placement& p = *places[i];
+    if (p.top < 0 && p.left < 0 && p.width < 0) aItems[i]->Move(p.top, p.left, p.width, p.height);  // off view
+    else aItems[i]->Move(p.top + 10, p.left + 10, p.width - 20, p.height - 20);
+  }
+  Refresh();
+}
+
+void TExplorerBar::VScroll(int nCode, int nPos) {
+  SetFocus();
+  switch (nCode) {
+    case 0:  // line up
+      nOffsetY = std::min(0, nOffsetY + 20);
+      nOldPos = std::max(0, nOldPos - 1);
+      break;
+    case 1:  // line down: only the thumb moves
+      ++nOldPos;
+      break;
+    case 4:
+    case 5:
+      if (nPos != nOldPos) {
+        nOldPos = nPos;
+        nOffsetY = -nPos * 19;
+      }
+      break;
+    default:
+      break;
+  }
+  nOffsetY = std::min(0, nOffsetY);
+  ReSize();
 }
 
 std::string TExplorerBar::ToolTipText(int nBtn) const {
@@ -905,6 +999,18 @@ gui::Bitmap TExplorerBar::render() {
   const int h = std::max(1, nHeight());
   gui::Bitmap bmp(w, h, nClrPane);
   gui::DeviceContext dc(bmp);
+  // The panels' child windows paint themselves: their areas are left out.
+  gui::Region clip = C5CREATERECTRGN(0, 0, h, w);
+  for (int i = 1; i <= nCurPanels && i <= static_cast<int>(aItems.size()); ++i) {
+    const TPanelBar& p = *aItems[static_cast<std::size_t>(i - 1)];
+    if (p.lHide || !p.lOpen || !p.oChild || !p.oChild->IsVisible()) continue;
+    const int inset = 2 + p.nMargenChild;
+    clip = clip.combined(C5CREATERECTRGN(p.rcTitle().bottom + inset, p.aRect.left + inset, p.aRect.bottom - inset,
+                                         p.aRect.right - inset),
+                         gui::CombineMode::Diff);
+  }
+  C5SELECTCLIPRGN(dc, &clip);
+  dc.fillSolidRect({0, 0, h, w}, nClrPane);
   dc.fillSolidRect({1, 0, 2, w}, 13153201);
   for (int i = 1; i <= nCurPanels && i <= static_cast<int>(aItems.size()); ++i) {
     TPanelBar& p = *aItems[static_cast<std::size_t>(i - 1)];
@@ -954,6 +1060,7 @@ std::optional<gui::LResult> TExplorerBar::HandleEvent(unsigned nMsg, gui::WParam
 }
 
 void registerExplorerBarFunctions() {
+  registerShellDrawingFunctions();
   base::registerFunction("LISLOADINGPANEL", [](base::Args) { return base::Value(LISLOADINGPANEL()); });
 }
 

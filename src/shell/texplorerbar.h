@@ -138,6 +138,12 @@ class TPanelBar {
   // The mouse over the panel: remembers the entry under it; true when that changed.
   bool MouseMove(int nRow, int nCol);
   void PaintTitle(gui::DeviceContext& dc);
+  // PaintTitle1: the second title painter, in the system's colours (this system has no explorer-bar
+  // theme parts): the main panel's title in the active caption colour with caption text, another in
+  // the light 3-D colour with black text, in the bold default GUI font; the title picture at the
+  // left (raised when taller than the title); a round button with an arrow down while open, up
+  // while folded, at the right.
+  void PaintTitle1(gui::DeviceContext& dc);
   void Paint(gui::DeviceContext& dc);
   // The title button under a point: 1 maximise/restore, 2 refresh, 3 configure, 0 none.
   int ButtonAt(int nRow, int nCol) const;
@@ -179,6 +185,14 @@ class TExplorerBar : public controls::TControl {
   void Maximize(int nPanel);
   void Restaurar();
   void ReSize();
+  // ReSize2: the other placement: margins 10 pixels smaller and each panel 10 pixels inside its cell.
+  void ReSize2();
+  // LoadConfig: nothing to read; answers 0.
+  int LoadConfig() { return 0; }
+  // VScroll (code, thumb position): line up moves the offset 20 pixels back (never above 0); thumb
+  // track and position (4, 5) set it to -position x 19 when the thumb moved; then the layout.
+  void VScroll(int nCode, int nPos = 0);
+  int nOldPos = 0;
   int nMaxNumPaneles() const { return 4; }
   // The tooltip text for a title button (1, 2, 3), "" for none.
   std::string ToolTipText(int nBtn) const;
@@ -226,9 +240,12 @@ std::shared_ptr<controls::TWindow> webPanelPlaceholder(controls::TWindow& oParen
 std::string chooseBitmapFile();
 // PANELVACIO: an empty white window.
 std::shared_ptr<controls::TWindow> PANELVACIO(controls::TWindow& oParent);
+// CLIENTEVACIO (window): a document window without a client gets an empty white one filling it;
+// answers the window.
+controls::TWindow& CLIENTEVACIO(controls::TWindow& oWnd);
 
-// Whether the Internet can be reached (LINTERNETCONNECTION and INTERNETOPENURL together); without a
-// test installed, false: the panels show the offline page.
+// Whether the Internet can be reached; without a test installed, LINTERNETCONNECTION and
+// INTERNETOPENURL together (shell_drawing.h: the machine's own network state, nothing fetched).
 void setInternetTest(std::function<bool(const std::string& cUrl)> test);
 
 // A routine a dashboard row may name in its ACTION, answering the panel's window.

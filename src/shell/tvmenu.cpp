@@ -7,7 +7,12 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "base/error.h"
+#include "controls/menu_look.h"
+#include "controls/tbrush.h"
 #include "controls/tc5tooltip.h"
+#include "controls/tdialog.h"
+#include "controls/tmenu.h"
 #include "controls/tooltip_timing.h"
 #include "controls/shell_colours.h"
 #include "gui/cursors.h"
@@ -146,6 +151,13 @@ std::shared_ptr<TVItem> TVItem::New(const TVItemDef& d, TVMenu* menu) {
   item->cWhen = d.cWhen;
   item->lOpen = d.lOpen;
   item->lNoHilite = d.lNoHilite;
+  item->oPopup = d.oPopup;
+  item->lLPopup = d.lLPopup;
+  item->nClrPSel = d.nClrPSel;
+  item->nClrTSel = d.nClrTSel;
+  item->nSteps = d.nSteps;
+  item->lIcon = d.lIcon;
+  item->cSmallImage = d.cSmallImage;
   item->nItemId = GetNewId();
   if (menu) {
     item->oParent = menu;
@@ -181,7 +193,7 @@ int TVItem::textLeft() const { return nLString != 0 ? nLString : (oParent ? oPar
 
 int TVItem::nCalcSize() {
   if (!oParent) return aSizeHeight;
-  aSizeWidth = oParent->nWidth();
+  aSizeWidth = oParent->nWidth() - (oPopup ? 14 : 0);
   if (lFixHeight) return aSizeHeight;
   const int left = textLeft() + (nImage >= 0 ? oParent->nMargen : 0);
   const unsigned align = lGroup ? 36u : (nTextAlign ? nTextAlign : oParent->nTextAlign);
@@ -229,6 +241,7 @@ void TVItem::PaintSel(gui::DeviceContext& dc, const gui::Rect& r) {
 
 void TVItem::Paint(gui::DeviceContext& dc, bool lHovered) {
   if (!oParent || !lVisible || nWidth() == 0) return;
+  if (oDlgChild) ActDlg();
   TVMenu& menu = *oParent;
   const int w = nWidth();
   const int h = nHeight();
@@ -239,7 +252,7 @@ void TVItem::Paint(gui::DeviceContext& dc, bool lHovered) {
   const gui::Rect all{0, 0, h, w};
   const gui::Color pane = orElse(nClrPane, menu.nClrPane);
   if (nClrPane2 != gui::kNoColor) fillGradient(dc, all, pane, nClrPane2, lVGrad, lMirGrad);
-  else dc.fillSolidRect(all, pane);
+  else if (!PaintFondo(dc)) dc.fillSolidRect(all, pane);
 
   if (!lGroup && !isSeparator() && lHovered) PaintSel(dc, all);
 
@@ -247,7 +260,7 @@ void TVItem::Paint(gui::DeviceContext& dc, bool lHovered) {
   if (lHovered && !lNoHilite && (menu.nTipoSel == 3 || menu.nTipoSel == 5)) text = menu.nClrTOver;
 
   int left = textLeft();
-  int right = w;
+  int right = w - (oPopup ? 14 : 0);
   if (menu.nWidth() >= 20 && nImage >= 0 && nImage < static_cast<int>(menu.aBmps.size())) {
     const gui::Bitmap& pic = menu.aBmps[static_cast<std::size_t>(nImage)].second;
     if (nImgAlign == 2) {
@@ -288,6 +301,62 @@ void TVItem::Paint(gui::DeviceContext& dc, bool lHovered) {
     default:
       break;
   }
+  if (oPopup) ArrowPopup(dc, text);
+}
+
+bool TVItem::PaintFondo(gui::DeviceContext& dc) {
+  if (!oParent || oParent->hFondo.isNull()) return false;
+  // The entry's rows of the menu's background picture.
+  gui::Bitmap part(std::max(1, nWidth()), std::max(1, nHeight()));
+  {
+    gui::DeviceContext pdc(part);
+    pdc.drawBitmap(oParent->hFondo, -nLeft(), -nTop());
+  }
+  dc.drawBitmap(part, 0, 0);
+  return true;
+}
+
+void TVItem::ArrowPopup(gui::DeviceContext& dc, gui::Color nColor) {
+  // Three pixels deep, pointing out of the entry: right, or left with lLPopup.
+  const int middle = nHeight() / 2;
+  const int tip = lLPopup ? 12 : nWidth() - 12;
+  for (int i = 0; i < 3; ++i) {
+    // The widest column first, narrowing to the tip.
+    const int x = lLPopup ? tip + 2 - i : tip - 2 + i;
+    dc.fillSolidRect({middle - 2 + i, x, middle + 3 - i, x + 1}, nColor);
+  }
+}
+
+bool TVItem::SetDialog(std::string_view cResName) {
+  if (!oParent) return false;
+  try {
+    auto brush = controls::TBrush::New({}, orElse(nClrPane, oParent->nClrPane));
+    oDlgChild = controls::TDialog::New(0, 0, 0, 0, "", cResName, oParent, false, gui::kNoColor,
+                                       orElse(nClrPane, oParent->nClrPane), brush);
+  } catch (const base::RuntimeError&) {
+    oDlgChild.reset();
+  }
+  lDlgAct = false;
+  return oDlgChild != nullptr;
+}
+
+void TVItem::ActDlg() {
+  if (!oDlgChild || lDlgAct) return;
+  lDlgAct = true;
+  (void)oDlgChild->Activate(false, true);
+  oDlgChild->Move(nTop(), nLeft(), oDlgChild->nWidth(), oDlgChild->nHeight());
+}
+
+bool TVItem::SetImage(std::string_view cName) {
+  cImage = std::string(base::allTrim(cName));
+  nImage = (cImage.empty() || !oParent) ? -1 : oParent->loadPicture(cImage);
+  return nImage >= 0;
+}
+
+bool TVItem::SetImage(const TVItem& other) {
+  cImage = other.cImage;
+  nImage = other.nImage;
+  return nImage >= 0;
 }
 
 bool TVItem::EvalWhen(bool lNoRepaint) {
@@ -333,6 +402,16 @@ std::shared_ptr<TVMenu> TVMenu::New(const TVMenuDef& d, controls::TWindow& oWnd)
   m->nClrPOver2 = d.nClrPOver2;
   m->nClrTOver = orElse(d.nClrTOver, d.nClrText);
   m->nModeSel = selectionModeOf(d.cSelectionMode);
+  m->nSpeed = d.nSpeed / 100.0;
+  m->nClrPSel = orElse(d.nClrPSel, d.nClrPane);
+  m->nClrPSel2 = d.nClrPSel2;
+  m->nClrTSel = d.nClrText;
+  m->nClrPOver2Text = orElse(d.nClrTOver2, d.nClrText);
+  m->lVGradSel = d.lVGradSel;
+  m->lMGradSel = d.lMGradSel;
+  m->nClrPane2 = d.nClrPane2;
+  m->cWaterMark = d.cWaterMark;
+  if (!d.cWaterMark.empty()) (void)m->WaterMark(d.cWaterMark);
   m->cToolTip = "Vmenu";
   if (d.bChange) {
     auto change = d.bChange;
@@ -359,11 +438,19 @@ const gui::Font& TVMenu::font() const {
 void TVMenu::SetTitle(const TVTitleDef& d) {
   cTitle = d.cText;
   hImageTitle = d.hImage;
-  if (cTitle.empty() && hImageTitle.isNull()) {
+  hIconTitle = d.hIcon;
+  hBmpUp = d.hBmpUp;
+  hBmpDown = d.hBmpDown;
+  nLeftTImg = d.nLeftImg;
+  if (cTitle.empty() && hImageTitle.isNull() && hIconTitle.isNull()) {
     nHTitle = nHTitleAux = 0;
+    nWImage = nHImage = 0;
     Refresh();
     return;
   }
+  // The title picture sets the image size; an icon counts 32 x 32.
+  nWImage = !hImageTitle.isNull() ? hImageTitle.width() : (!hIconTitle.isNull() ? 32 : 0);
+  nHImage = !hImageTitle.isNull() ? hImageTitle.height() : (!hIconTitle.isNull() ? 32 : 0);
   oFontTitle = d.oFont;
   nClrTextT = d.nClrText;
   nClrPaneT = d.nClrPane;
@@ -371,13 +458,14 @@ void TVMenu::SetTitle(const TVTitleDef& d) {
   lVGrad = d.lVGrad;
   lMirGrad = d.lMirror;
   lOpenClose = d.lOpenClose;
-  nHBtn = d.nHBtn;
+  // The button is as high as its pictures when it has them.
+  nHBtn = !d.hBmpUp.isNull() ? d.hBmpUp.height() : (!d.hBmpDown.isNull() ? d.hBmpDown.height() : d.nHBtn);
   lxRndSquare = d.lRounded;
   nRadSqr = d.nRadius;
   nLeftTText = d.nLeftText;
   nTAlign = textAlignFlags(d.cAlign);
   nHTitleAux = d.nHeight;
-  nHTitle = std::max(d.nHeight, hImageTitle.isNull() ? 0 : hImageTitle.height());
+  nHTitle = std::max(d.nHeight, nHImage);
   Refresh();
 }
 
@@ -409,7 +497,27 @@ int TVMenu::loadPicture(std::string_view name) {
   return static_cast<int>(aBmps.size()) - 1;
 }
 
+namespace {
+// An entry's popup menu and child dialog end with it; the dialog is made to agree to closing.
+void endEntryWindows(TVItem& item) {
+  item.oPopup.reset();
+  if (item.oDlgChild) {
+    item.oDlgChild->bValid = [] { return true; };
+    (void)item.oDlgChild->End();
+    item.oDlgChild.reset();
+  }
+  item.hBmp = gui::Bitmap();
+}
+}  // namespace
+
+void TVMenu::Destroy() {
+  for (auto& item : aItems) endEntryWindows(*item);
+  aBmps.clear();
+  hImageTitle = hIconTitle = hBmpUp = hBmpDown = hWater = hFondo = gui::Bitmap();
+}
+
 void TVMenu::Reset() {
+  for (auto& item : aItems) endEntryWindows(*item);
   aItems.clear();
   aBmps.clear();
   nOption = nOverOption = 0;
@@ -423,12 +531,13 @@ void TVMenu::SetItems(std::vector<std::shared_ptr<TVItem>> items) {
   for (auto& item : items) {
     item->oParent = this;
     if (item->nClrPane == gui::kNoColor) item->nClrPane = nClrPane;
-    item->nImage = item->cImage.empty() ? -1 : loadPicture(item->cImage);
+    (void)item->SetImage(item->cImage);
   }
   aItems = std::move(items);
   const int h = ResizeItems() + 1;
   nRealHeight = nFullHeight = h;
   Move(nTop(), nLeft(), nWidth(), h);
+  hFondo = gui::Bitmap();  // made again for the new height when asked for
   AdjustAttach();
   // The panel that holds the menu scrolls back to the top.
   if (oWnd)
@@ -492,7 +601,7 @@ void TVMenu::PaintTitle(gui::DeviceContext& dc) {
   const gui::Color parentPane = (oWnd && oWnd->nClrPane != gui::kNoColor) ? oWnd->nClrPane : kWhite;
   const gui::Rect area{0, 0, nHTitle, w};
   const gui::Rect band{nHTitle - nHTitleAux, 0, nHTitle, w};
-  if (!hImageTitle.isNull()) dc.fillSolidRect(area, parentPane);
+  if (!hImageTitle.isNull() || !hIconTitle.isNull()) dc.fillSolidRect(area, parentPane);
   if (nClrPT2 != gui::kNoColor) fillGradient(dc, band, orElse(nClrPaneT, nClrPane), nClrPT2, lVGrad, lMirGrad);
   else dc.fillSolidRect(band, orElse(nClrPaneT, nClrPane));
 
@@ -517,8 +626,11 @@ void TVMenu::PaintTitle(gui::DeviceContext& dc) {
 
   int textLeft = 5;
   if (!hImageTitle.isNull()) {
-    dc.drawTransparentBitmap(hImageTitle, 0, 0, 0xFF00FF);
+    dc.drawTransparentBitmap(hImageTitle, nLeftTImg, 0, 0xFF00FF);
     textLeft = hImageTitle.width() + 5;
+  } else if (!hIconTitle.isNull()) {
+    dc.stretchBitmap(hIconTitle, {0, nLeftTImg, 32, nLeftTImg + 32});
+    textLeft = 32 + 5;
   }
   if (nLeftTText != 0) textLeft = nLeftTText;
   const gui::Rect btn = GetaBtn();
@@ -541,6 +653,8 @@ void TVMenu::PaintTitle(gui::DeviceContext& dc) {
     // Pinned while the mouse is away, unpinned under it: what a click will do.
     const gui::Bitmap pin = lOverBtnUnLock ? BMPPINOFF() : BMPPINON();
     dc.drawTransparentBitmap(pin, btn.left, btn.top, kWhite);
+  } else if (lOpenClose && !(lOpened ? hBmpUp : hBmpDown).isNull()) {
+    dc.drawTransparentBitmap(lOpened ? hBmpUp : hBmpDown, btn.left, btn.top, 0xFF00FF);
   } else if (lOpenClose) {
     const gui::Color arrow = std::min(orElse(nClrPT2, nClrBorder), nClrBorder);
     dc.fillSolidRect(btn, kWhite);
@@ -609,12 +723,17 @@ void TVMenu::LButtonUp(int nRow, int nCol) {
   if (item.lDisable || item.lGroup || item.isSeparator()) return;
   const int old = nOption;
   nOption = n;
-  repaintNow();
+  RefreshSel(old, n);
   if (old != n && bChange) bChange();
   EvalAction(item);
 }
 
 void TVMenu::EvalAction(TVItem& item) {
+  if (item.oPopup) {
+    // The popup opens at the entry's top-right corner.
+    (void)controls::SHOWCONTEXTMENU(item.oPopup, item.nTop(), item.nRight(), this);
+    return;
+  }
   if (lEvaluando) return;  // a click while an action runs is ignored
   lEvaluando = true;
   struct Done {
@@ -766,7 +885,7 @@ void TVMenu::SetTitleAlign(std::string_view cAlign) {
 
 void TVMenu::SetHTitle(int nHeight) {
   nHTitleAux = nHeight;
-  nHTitle = std::max(nHeight, hImageTitle.isNull() ? 0 : hImageTitle.height());
+  nHTitle = std::max(nHeight, nHImage);
   if (!aItems.empty()) (void)ResizeItems();
   repaintNow();
 }
@@ -808,10 +927,106 @@ std::optional<gui::LResult> TVMenu::HandleEvent(unsigned nMsg, gui::WParam nWPar
     case gui::WM_SIZE:
       if (!aItems.empty()) (void)ResizeItems();
       return 0;
+    case gui::WM_DESTROY:
+      Destroy();
+      return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
     default:
       return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
   }
 }
+
+// ---------------------------------------------------------------------------------------------
+// TVMenu: background picture and watermark
+// ---------------------------------------------------------------------------------------------
+
+bool TVMenu::WaterMark(std::string_view cName) {
+  cWaterMark = std::string(cName);
+  const std::optional<gui::Bitmap> picture = LoadBmp(cName);
+  hWater = picture ? *picture : gui::Bitmap();
+  return !hWater.isNull();
+}
+
+void TVMenu::MakeFondo() {
+  hFondo = gui::Bitmap();
+  if (nClrPane2 == gui::kNoColor) return;
+  const int w = std::max(1, nWidth());
+  const int h = std::max(1, std::max(nRealHeight, nHeight()));
+  gui::Bitmap fondo(w, h, nClrPane);
+  {
+    gui::DeviceContext dc(fondo);
+    const int top = lTitle() ? nHTitle : 0;
+    fillGradient(dc, {top, 0, h, w}, nClrPane, nClrPane2, lVGrad, false);
+    if (!hWater.isNull()) dc.drawTransparentBitmap(hWater, w - hWater.width(), h - hWater.height(), 0xFF00FF);
+  }
+  hFondo = fondo;
+}
+
+void TVMenu::RefreshSel(int nOld, int nNew) {
+  // The whole picture is painted at once: one repaint covers both entries.
+  (void)nOld;
+  (void)nNew;
+  repaintNow();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The fixed sample and the font helpers
+// ---------------------------------------------------------------------------------------------
+
+void ADDITEMS(std::string_view cGroup, TVMenu* menu) {
+  if (base::upper(base::allTrim(cGroup)) != "EMPRESA") return;
+  if (!menu) menu = OVMENU();
+  if (!menu) return;
+  const controls::ShellColours colours = controls::shellColours();
+  std::vector<std::shared_ptr<TVItem>> items;
+  auto heading = [&](const char* caption) {
+    TVItemDef d;
+    d.cCaption = caption;
+    d.lGroup = true;
+    d.nClrPane = colours.group;
+    d.lNoHilite = true;
+    items.push_back(TVItem::New(d));
+  };
+  auto line = [&] {
+    TVItemDef d;
+    d.cCaption = " ";
+    d.nFixHeight = 1;
+    d.nClrPane = colours.sep;
+    d.nClrText = 0;
+    d.nLString = 20;
+    items.push_back(TVItem::New(d));
+  };
+  auto spacer = [&] {
+    TVItemDef d;
+    d.cCaption = " ";
+    d.nFixHeight = 5;
+    d.nLString = 20;
+    items.push_back(TVItem::New(d));
+  };
+  auto entries = [&] {
+    for (int i = 1; i <= 10; ++i) {
+      TVItemDef d;
+      d.cCaption = "[Item" + std::to_string(i) + "]";
+      d.cImage = "bmp\\sm2.bmp";
+      d.nLString = 20;
+      d.nLeftImg = 16;
+      items.push_back(TVItem::New(d));
+    }
+  };
+  heading("Tareas");
+  line();
+  spacer();
+  entries();
+  spacer();
+  line();
+  heading("Buscar");
+  line();
+  spacer();
+  entries();
+  menu->SetItems(std::move(items));
+}
+
+gui::Font CREATEFONTBOLD(const gui::Font& font) { return variantOf(font, true, false); }
+gui::Font CREATEFONTUNDERLINE(const gui::Font& font) { return variantOf(font, false, true); }
 
 // ---------------------------------------------------------------------------------------------
 // Pin pictures

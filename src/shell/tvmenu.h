@@ -30,6 +30,11 @@
 #include "gui/font.h"
 #include "gui/geometry.h"
 
+namespace controls {
+class TDialog;
+class TMenu;
+}  // namespace controls
+
 namespace shell {
 
 class TVMenu;
@@ -78,6 +83,13 @@ struct TVItemDef {
   std::string cWhen;                       // the condition as the system shows it (for the inspector)
   bool lOpen = false;
   bool lNoHilite = false;
+  std::shared_ptr<controls::TMenu> oPopup;  // a popup menu: shown instead of running an action
+  bool lLPopup = false;                     // its arrow at the left
+  gui::Color nClrPSel = gui::kNoColor;      // hover background (the menu's when none)
+  gui::Color nClrTSel = gui::kNoColor;      // hover text
+  int nSteps = 50;
+  bool lIcon = false;                       // the picture is an icon
+  std::string cSmallImage;
 };
 
 class TVItem {
@@ -102,6 +114,14 @@ class TVItem {
   bool lOpen = false;
   bool lVisible = true;
   bool lNoHilite = false;
+  bool lLPopup = false;
+  bool lIcon = false;
+  int nSteps = 50;
+  std::string cSmallImage;
+  std::shared_ptr<controls::TMenu> oPopup;
+  std::shared_ptr<controls::TDialog> oDlgChild;  // a child dialog shown at the entry's row
+  bool lDlgAct = false;
+  gui::Color nClrPSel = gui::kNoColor, nClrTSel = gui::kNoColor;
   gui::Color nClrPane = gui::kNoColor, nClrPane2 = gui::kNoColor, nClrText = gui::kNoColor;
   gui::Color nColorSep = 0;
   int nImage = -1;                  // position in the menu's picture list; -1: none
@@ -132,7 +152,22 @@ class TVItem {
   // Paints the entry at its own origin.
   void Paint(gui::DeviceContext& dc, bool lHovered);
   void PaintSel(gui::DeviceContext& dc, const gui::Rect& rect);
+  // PaintFondo: the menu's background picture (MakeFondo) at the entry's row; false without one.
+  bool PaintFondo(gui::DeviceContext& dc);
+  // ArrowPopup: the small arrow of an entry with a popup menu, 12 pixels from its right edge (from
+  // its left edge with lLPopup), pointing outwards, in the colour given.
+  void ArrowPopup(gui::DeviceContext& dc, gui::Color nColor);
+  bool lOption() const { return false; }
+  // SetDialog (resource): a child dialog of the menu on the entry's background; ActDlg shows it,
+  // without waiting, at the entry's row. False when the dialog could not be made.
+  bool SetDialog(std::string_view cResName);
+  void ActDlg();
   void SetBold(bool lOn = true) { lSetBold = lOn; }
+  // SetImage: the entry's picture from the menu's list, loaded into it once per name (its width + 6
+  // becomes the menu's image margin); another entry given shares that entry's picture. False when
+  // the picture does not load (the entry shows none).
+  bool SetImage(std::string_view cName);
+  bool SetImage(const TVItem& other);
   // EvalWhen: lDisable = not the enabling condition; repaints the menu when it changed unless told
   // not to. Answers lDisable.
   bool EvalWhen(bool lNoRepaint = false);
@@ -164,6 +199,15 @@ struct TVMenuDef {
   gui::Color nClrTOver = gui::kNoColor;   // kNoColor: the text colour
   std::string cSelectionMode;
   std::function<void(TVMenu&)> bChange;
+  int nSpeed = 1;                         // kept / 100
+  gui::Color nClrTOver2 = gui::kNoColor;  // second hover text (the text colour when none)
+  gui::Color nClrPSel = gui::kNoColor;    // selection background (the background when none)
+  gui::Color nClrPSel2 = gui::kNoColor;   // second selection background
+  bool lVGradSel = false;                 // the selection's gradient runs downwards
+  bool lMGradSel = false;                 // ... and back (mirrored)
+  gui::Color nClrPane2 = gui::kNoColor;   // a second background: the background picture's gradient
+  std::string cWaterMark;                 // picture at the bottom right of the background picture
+  bool lNoClip = false;
 };
 
 struct TVTitleDef {
@@ -182,6 +226,9 @@ struct TVTitleDef {
   bool lRounded = false;
   int nRadius = 2;
   int nLeftText = 0;                      // 0: the picture's width + 5
+  int nLeftImg = 0;                       // column of the title picture
+  gui::Bitmap hIcon;                      // a title icon: counts 32 x 32
+  gui::Bitmap hBmpUp, hBmpDown;           // the open/close button's pictures (open, closed)
 };
 
 class TVMenu : public controls::TControl {
@@ -195,6 +242,10 @@ class TVMenu : public controls::TControl {
   std::function<void(TVMenu&)> bUnLock;   // the title's pin pressed
   std::string cTitle;
   gui::Bitmap hImageTitle;
+  gui::Bitmap hIconTitle;
+  gui::Bitmap hBmpUp, hBmpDown;
+  int nLeftTImg = 0;
+  int nWImage = 0, nHImage = 0;           // the title picture's size (an icon: 32 x 32)
   bool lBorder = true;
   bool lOpenClose = false;
   bool lOpened = true;
@@ -225,6 +276,16 @@ class TVMenu : public controls::TControl {
   int nRadSqr = 2;
   int nTipoSel = 0;
   unsigned nTextAlign = 36;
+  double nSpeed = 0.01;
+  int nSteps = 50;
+  gui::Color nClrPane2 = gui::kNoColor;   // with it, MakeFondo makes a gradient background picture
+  gui::Color nClrPSel = gui::kNoColor, nClrPSel2 = gui::kNoColor, nClrTSel = gui::kNoColor;
+  gui::Color nClrPOver2Text = gui::kNoColor;  // the second hover text colour
+  bool lVGradSel = false, lMGradSel = false;
+  std::string cWaterMark;
+  gui::Bitmap hWater;                     // the watermark picture (WaterMark)
+  gui::Bitmap hFondo;                     // the background picture (MakeFondo); null: none
+  int nWMAlign = 0, nWMLeft = 0, nWMTop = 0;
   std::shared_ptr<gui::Font> oFontTitle;
   std::shared_ptr<gui::Font> oMenuFont;
   // Pictures by name: the menu loads each once.
@@ -233,7 +294,19 @@ class TVMenu : public controls::TControl {
   static std::shared_ptr<TVMenu> New(const TVMenuDef& def, controls::TWindow& oWnd);
 
   void SetTitle(const TVTitleDef& def);
-  bool lTitle() const { return !cTitle.empty() || !hImageTitle.isNull(); }
+  bool lTitle() const { return !cTitle.empty() || !hImageTitle.isNull() || !hIconTitle.isNull(); }
+  bool lCaption() const { return lTitle(); }
+  // lRndSquare / _lRndSquare: the title's rounded top corners.
+  bool lRndSquare() const { return lxRndSquare; }
+  void lRndSquare(bool lOn) { lxRndSquare = lOn; }
+  // MakeFondo: with a second background, a picture of the menu's real height with the gradient of
+  // the two backgrounds from the title down (downwards with lVGrad, else across), the watermark at
+  // its bottom-right corner; entries paint their rows of it. Without a second background, none.
+  void MakeFondo();
+  // WaterMark (picture name): loads the watermark; false when it does not load.
+  bool WaterMark(std::string_view cName);
+  // RefreshSel (old, new): repaints the entries that lost and gained the selection.
+  void RefreshSel(int nOld, int nNew);
   void SetText(std::string_view cText) override;
   std::string GetText() const override { return cTitle; }
   void SetItems(std::vector<std::shared_ptr<TVItem>> items);
@@ -282,6 +355,9 @@ class TVMenu : public controls::TControl {
   // GetBold / GetUnderline: the given font (the menu's by default) made bold or underlined.
   gui::Font GetBold(const gui::Font* oFont = nullptr) const;
   gui::Font GetUnderline(const gui::Font* oFont = nullptr, bool lUnderline = true) const;
+  // Destroy: every entry's popup menu and child dialog ended (its valid clause made to agree), the
+  // pictures the menu holds let go.
+  void Destroy();
   void Lockear() { if (bLock) bLock(*this); }
   void UnLockear() { if (bUnLock) bUnLock(*this); }
 
@@ -303,6 +379,15 @@ class TVMenu : public controls::TControl {
   void repaintNow();
   int entryAt(int nRow, int nCol) const;  // 1-based over aItems; 0 none
 };
+
+// ADDITEMS (group name, default "Empresa"): for "Empresa" the vertical menu (OVMENU, or the one
+// given) gets the fixed sample of entries: heading "Tareas", line, spacer, "[Item1]" to "[Item10]",
+// spacer, line, heading "Buscar", line, spacer, the ten entries again. Any other group: nothing.
+void ADDITEMS(std::string_view cGroup = "Empresa", TVMenu* menu = nullptr);
+
+// CREATEFONTBOLD / CREATEFONTUNDERLINE: the font made bold (weight 700) or underlined.
+gui::Font CREATEFONTBOLD(const gui::Font& font);
+gui::Font CREATEFONTUNDERLINE(const gui::Font& font);
 
 // BMPPINON, BMPPINOFF: the 16 x 15 monochrome pin pictures (pinned, unpinned), black on white.
 gui::Bitmap BMPPINON();

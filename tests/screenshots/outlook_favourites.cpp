@@ -11,6 +11,7 @@
 #include "base/settings.h"
 #include "controls/looks.h"
 #include "controls/tmdi.h"
+#include "controls/tmenu.h"
 #include "controls/twindow.h"
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
@@ -21,6 +22,7 @@
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
 #include "gui/modal.h"
+#include "os/save_file.h"
 #include "shell/favourites_list.h"
 #include "shell/favourites_store.h"
 #include "shell/outlook_bar.h"
@@ -148,15 +150,68 @@ void shootFavouritesBar() {
   group->nItem = 2;
   for (const char* picture : {"OB_VENTAS_S", "OB_COMPRAS_S", "OB_ALMACEN_S", "OB_CONTA_S", "OB_INICIO_S"})
     group->AddItem("", picture);
+  (void)os::writeFileAtomically(frame::CPATHSTART() + "Informe trimestral.pdf", "%PDF");
   (void)bar->AddFile(frame::CPATHSTART() + "Informe trimestral.pdf");
+  (void)bar->AddFile(frame::CPATHSTART() + "Borrado.txt");  // a file that is gone: greyed
   (void)bar->AddItem("Agenda", "OB_VENTAS", "");
+  bar->cPie = "Mis favoritos";
   for (const char* text : {"Clientes", "Pedidos", "Albaranes"}) bar->AddItem(text, "OB_COMPRAS_S", "")->lHorizontal = true;
   bar->GetCoors();
-  const gui::Rect over = bar->aItems[3]->aCoors;
+  const gui::Rect over = bar->aItems[4]->aCoors;
   bar->MouseMove(over.top + 10, over.left + 10);  // the mouse over "Agenda"
   window->Show();
   shots::saveWindow(*window->widget(), "favourites-bar");
   bar.reset();
+  window.reset();
+}
+
+// A vertical menu with what the left panel does not use: a rounded title with its open/close
+// button, entries with a popup menu (their arrow), and the background picture of a second
+// background with its watermark.
+void shootVerticalMenuParts() {
+  registerPictures();
+  auto window = controls::TWindow::New(0, 0, 260, 320, "Menú vertical");
+  shell::TVMenuDef def;
+  def.nTop = 8;
+  def.nLeft = 8;
+  def.nWidth = 220;
+  def.nHeight = 280;
+  def.cHoverStyle = "SOLID";
+  def.nClrPOver = 0xF0D8B0;
+  auto menu = shell::TVMenu::New(def, *window);
+  shell::TVTitleDef title;
+  title.cText = "Tareas";
+  title.nClrPane2 = 0xC08040;
+  title.lVGrad = true;
+  title.lRounded = true;
+  title.nRadius = 4;
+  title.lOpenClose = true;
+  menu->SetTitle(title);
+  menu->nClrPane2 = 0xE8B080;
+  menu->lVGrad = true;
+  gui::Bitmap mark(40, 40, 0xFF00FF);
+  {
+    gui::DeviceContext dc(mark);
+    dc.fillSolidRect({8, 8, 32, 32}, 0xE0B890);
+  }
+  menu->hWater = mark;
+  std::vector<std::shared_ptr<shell::TVItem>> items;
+  for (const char* caption : {"Clientes", "Facturas", "Informes", "Agenda", "Pedidos", "Albaranes", "Cobros", "Pagos",
+                              "Almacén", "Estadísticas"}) {
+    shell::TVItemDef d;
+    d.cCaption = caption;
+    d.cImage = "OB_VENTAS_S";
+    d.nLString = 20;
+    d.nLeftImg = 16;
+    if (std::string(caption) == "Informes") d.oPopup = controls::TMenu::New(true);
+    items.push_back(shell::TVItem::New(d));
+  }
+  menu->SetItems(std::move(items));
+  menu->MakeFondo();
+  menu->MouseMove(menu->aItems[1]->nTop() + 4, 40);  // the mouse over "Facturas"
+  window->Show();
+  shots::saveWindow(*window->widget(), "vertical-menu-parts");
+  menu.reset();
   window.reset();
 }
 
@@ -166,4 +221,5 @@ ZS_SCREENSHOTS(outlookFavourites) {
   shootOutlookBar();
   shootFavouritesList();
   shootFavouritesBar();
+  shootVerticalMenuParts();
 }

@@ -16,6 +16,8 @@
 #include "base/settings.h"
 #include "base/text.h"
 #include "controls/looks.h"
+#include "controls/tdialog.h"
+#include "controls/tmdi.h"
 #include "controls/tmenu.h"
 #include "controls/twebpage.h"
 #include "controls/twindow.h"
@@ -27,6 +29,7 @@
 #include "gui/device_context.h"
 #include "gui/menu.h"
 #include "gui/modal.h"
+#include "gui/system_metrics.h"
 #include "shell/browse_style.h"
 #include "shell/dashboard_layout.h"
 #include "shell/shell_drawing.h"
@@ -398,10 +401,15 @@ TEST_F(PanelBarTest, EntriesStackBelowTheTitleAndAreHitWhereTheirTextIsDrawn) {
   // Not hit before it is painted; then inside the text's box only.
   EXPECT_FALSE(first->IsOver(first->aRect.top + 2, 10 + 40));
   const gui::Bitmap bmp = bar->render();
-  EXPECT_TRUE(first->IsOver(first->aRect.top + 2, 10 + 36));
-  EXPECT_FALSE(first->IsOver(first->aRect.top + 2, 10 + 20));   // the picture's column
-  EXPECT_FALSE(first->IsOver(first->aRect.top + 2, 10 + 250));  // past the short text
-  EXPECT_EQ(first->rcText.left, 10 + 35);
+  // The hit box is the box of the letters' outline, starting at (or a pixel or two right of) the
+  // text's left edge.
+  const int middle = (first->rcText.top + first->rcText.bottom) / 2;
+  EXPECT_TRUE(first->IsOver(middle, first->rcText.left + 1));
+  EXPECT_FALSE(first->IsOver(middle, 10 + 20));   // the picture's column
+  EXPECT_FALSE(first->IsOver(middle, 10 + 250));  // past the short text
+  EXPECT_GE(first->rcText.left, 10 + 35);
+  EXPECT_LE(first->rcText.left, 10 + 37);
+  EXPECT_GE(first->rcText.top, first->aRect.top);
   EXPECT_LE(second->rcText.right, 10 + 300 - 9);
   EXPECT_GT(darkPixels(bmp, first->rcText), 0);  // the text in black
   EXPECT_EQ(darkPixels(bmp, {first->aRect.top, 10 + 2, first->aRect.bottom, 10 + 34}), 0);
@@ -544,6 +552,133 @@ TEST_F(PanelBarTest, TheWatermarkAndTheBackgroundColoursChosen) {
   shell::setColourChooser([](long) { return std::optional<long>(); });  // cancelled: unchanged
   bar->SelBackColor1();
   EXPECT_EQ(bar->nClrPane, gui::rgb(10, 20, 30));
+}
+
+}  // namespace
+
+namespace {
+
+class ExplorerBarPartsTest : public PanelBarTest {};
+
+TEST_F(ExplorerBarPartsTest, TheOtherPlacementHasSmallerMarginsAndInsetCells) {
+  auto bar = shell::TExplorerBar::New(0, 0, 1000, 700, *host, true);
+  for (int i = 0; i < 4; ++i) (void)bar->AddPanel();
+  bar->nCurPanels = 4;
+  bar->lSimulacion = false;
+  bar->nDashStyle = 2;
+  EXPECT_EQ(bar->LoadConfig(), 0);
+  // Layout 2 with margins 10 smaller: T 22, L 20, W = 1000 - 20 - 21, H = 700 - 22 - 20 - 60.
+  bar->ReSize2();
+  const int W = 1000 - 20 - 21, H = 700 - 22 - 20 - 60, w = W / 2, h = H / 2;
+  EXPECT_EQ(bar->aItems[0]->aRect, (gui::Rect{22 + 10, 20 + 10, 22 + h - 7 - 10, 20 + w - 7 - 10}));
+  EXPECT_EQ(bar->aItems[3]->aRect.top, 22 + h + 8 + 10);
+  EXPECT_EQ(bar->aItems[3]->aRect.left, 20 + w + 7 + 10);
+  bar->nDashStyle = 1;  // one panel: the others off view
+  bar->ReSize2();
+  EXPECT_EQ(bar->aItems[1]->aRect, (gui::Rect{-10, -10, -20, -20}));
+}
+
+TEST_F(ExplorerBarPartsTest, VerticalScrollingMovesTheOffsetButNeverBelowTheTop) {
+  auto bar = simulated();
+  bar->VScroll(5, 3);
+  EXPECT_EQ(bar->nOffsetY, -57);
+  EXPECT_EQ(bar->nOldPos, 3);
+  bar->VScroll(0);
+  EXPECT_EQ(bar->nOffsetY, -37);
+  bar->VScroll(0);
+  bar->VScroll(0);
+  EXPECT_EQ(bar->nOffsetY, 0);
+  bar->VScroll(4, 0);
+  EXPECT_EQ(bar->nOffsetY, 0);
+  bar->VScroll(2);  // a page: nothing
+  EXPECT_EQ(bar->nOffsetY, 0);
+}
+
+TEST_F(ExplorerBarPartsTest, TheSecondTitlePainterUsesTheSystemColours) {
+  auto bar = simulated();
+  shell::TPanelBar& panel = *bar->aItems[0];
+  for (bool main : {true, false}) {
+    panel.lMain = main;
+    gui::Bitmap bmp(400, 300, 0x123456);
+    {
+      gui::DeviceContext dc(bmp);
+      panel.PaintTitle1(dc);
+    }
+    SCOPED_TRACE(main);
+    EXPECT_EQ(bmp.pixel(12, 12), gui::getSysColor(main ? 2 : 22));
+    EXPECT_EQ(bmp.pixel(5, 5), 0x123456u);  // outside the title
+    // The round button at the right edge: white inside.
+    const int size = 26 - 8;
+    EXPECT_NE(bmp.pixel(10 + 300 - 4 - size / 2 - 5, 10 + 4 + 2), gui::getSysColor(main ? 2 : 22));
+  }
+}
+
+TEST_F(ExplorerBarPartsTest, AWindowWithoutClientGetsAnEmptyWhiteOne) {
+  auto child = controls::TMdiChild::New(0, 0, 200, 300, "Panel");
+  ASSERT_TRUE(child);
+  EXPECT_FALSE(child->oClient);
+  EXPECT_EQ(&shell::CLIENTEVACIO(*child), child.get());
+  ASSERT_TRUE(child->oClient);
+  EXPECT_EQ(child->oClient->className(), "TPANELVACIO");
+  auto kept = child->oClient;
+  (void)shell::CLIENTEVACIO(*child);  // one that has a client keeps it
+  EXPECT_EQ(child->oClient, kept);
+}
+
+TEST_F(ExplorerBarPartsTest, ThePanelsChildWindowsAreLeftOutOfThePainting) {
+  auto bar = simulated();
+  bar->nClrPane = 0x102030;
+  shell::TPanelBar& panel = *bar->aItems[0];
+  const gui::Bitmap without = bar->render();
+  const int row = panel.rcTitle().bottom + 40, col = panel.aRect.left + 40;
+  EXPECT_EQ(without.pixel(col, row), 16777215u);  // the panel's white body
+  panel.oChild = shell::PANELVACIO(*bar);
+  panel.oChild->Show();
+  const gui::Bitmap with = bar->render();
+  EXPECT_EQ(with.pixel(col, row), 0x102030u);  // left to the child: the bar's own colour
+  EXPECT_EQ(with.pixel(panel.aRect.left, row), without.pixel(panel.aRect.left, row));  // the frame still drawn
+}
+
+TEST_F(ExplorerBarPartsTest, ADialogPanelRefusesClosingUntilThePanelIsLoadedAgain) {
+  makeDashboard({{base::Value("00001"), base::Value("Cifras"), base::Value("Cifras()"), base::Value(false)}});
+  makeConfig(4, "00001", "", "");
+  std::vector<std::shared_ptr<controls::TDialog>> made;
+  shell::registerDashboardPanel("CIFRAS", [&](bool, int) -> std::shared_ptr<controls::TWindow> {
+    auto dialog = controls::TDialog::New(0, 0, 100, 200, "Cifras", {}, host.get(), true);
+    made.push_back(dialog);
+    return dialog;
+  });
+  auto bar = shell::TExplorerBar::New(0, 0, 1000, 700, *host);
+  ASSERT_EQ(made.size(), 1u);
+  shell::TPanelBar& panel = *bar->aItems[1];
+  EXPECT_EQ(panel.cTitle, "Cifras");
+  EXPECT_TRUE(made[0]->IsVisible());
+  EXPECT_FALSE(made[0]->End());  // a person's close is refused
+  EXPECT_TRUE(made[0]->IsVisible());
+  panel.bBtnAction(2, "00001");  // the refresh button loads the panel again
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_FALSE(made[0]->IsVisible());
+  EXPECT_TRUE(made[1]->IsVisible());
+}
+
+TEST_F(ExplorerBarPartsTest, WithoutATestTheMachinesOwnConnectionDecidesThePage) {
+  makeDashboard({{base::Value("00001"), base::Value("Ventas"), base::Value("http://a/ventas.htm"), base::Value(false)},
+                 {base::Value("00002"), base::Value("Roto"), base::Value("http://"), base::Value(false)}});
+  makeConfig(4, "00001", "", "");
+  shell::setInternetTest(nullptr);
+  std::vector<std::string> pages;
+  shell::setWebPanelFactory([&](controls::TWindow& parent, const std::string& url) {
+    pages.push_back(url);
+    return shell::webPanelPlaceholder(parent, url);
+  });
+  auto bar = shell::TExplorerBar::New(0, 0, 1000, 700, *host);
+  ASSERT_EQ(pages.size(), 2u);
+  if (shell::LINTERNETCONNECTION()) EXPECT_EQ(pages[1], "http://a/ventas.htm");
+  else EXPECT_TRUE(pages[1].ends_with(":\\rurevav\\qzpanel\\noconex.html")) << pages[1];
+  bar->LoadPanel(2, "00002");  // an address without host never opens
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_TRUE(pages[2].ends_with(":\\rurevav\\qzpanel\\noconex.html")) << pages[2];
+  shell::setWebPanelFactory(nullptr);
 }
 
 }  // namespace

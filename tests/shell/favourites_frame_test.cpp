@@ -103,3 +103,24 @@ TEST_F(FavouritesFrameTest, TheChooserItemFollowsTheWindowsAndTheChooser) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FavouritesFrameTest, EndingTheBarLetsTheFrameForgetIt) {
+  shell::TRbFav* fav = favourites();
+  ASSERT_NE(fav, nullptr);
+  // The foot stands right of the group.
+  fav->cPie = "Pie";
+  fav->GetCoors();
+  const int groupRight = fav->aItems[1]->nRight();
+  const gui::Bitmap bmp = fav->render();
+  bool inkRightOfGroup = false;
+  for (int y = 103 - 17; y < 103 - 3; ++y)
+    for (int x = groupRight + 9; x < groupRight + 40; ++x)
+      if (bmp.pixel(x, y) == fav->nClrText) inkRightOfGroup = true;
+  EXPECT_TRUE(inkRightOfGroup);
+  (void)fav->End();
+  EXPECT_FALSE(frame->oFavorBar);
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 // kept the same way.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
 #include <string>
 #include <vector>
 
@@ -161,6 +163,16 @@ TEST_F(FavouritesTest, StampsOrderAcrossDaysAndOldRowsSortAsOlder) {
   EXPECT_EQ(texts(*list), (std::vector<std::string>{"Nuevo", "Viejo"}));
   list->SortByName(true);
   EXPECT_EQ(texts(*list), (std::vector<std::string>{"Viejo", "Nuevo"}));
+  // The menu's words say what happens: "Mas nuevo primero" puts the newest first.
+  (void)list->render();
+  auto menu = list->RButtonDown(250, 350, false);
+  ASSERT_EQ(menu->aItems.size(), 4u);
+  EXPECT_EQ(menu->aItems[2]->cPrompt, "Mas nuevo primero");
+  EXPECT_TRUE(menu->aItems[2]->Click());
+  EXPECT_EQ(texts(*list), (std::vector<std::string>{"Nuevo", "Viejo"}));
+  menu = list->RButtonDown(250, 350, false);
+  EXPECT_TRUE(menu->aItems[3]->Click());
+  EXPECT_EQ(texts(*list), (std::vector<std::string>{"Viejo", "Nuevo"}));
 }
 
 TEST_F(FavouritesTest, ColumnsAndHitBoxesOfTheList) {
@@ -185,7 +197,9 @@ TEST_F(FavouritesTest, ColumnsAndHitBoxesOfTheList) {
   // Only the text is a hit: the margin left of it is not.
   (void)list->render();
   const gui::Rect hit = list->aItems[0].hitBox;
-  EXPECT_EQ(hit.left, list->nMargenLeft);
+  // The box of the letters' outline: it starts where the text does, or a pixel or two right of it.
+  EXPECT_GE(hit.left, list->nMargenLeft);
+  EXPECT_LE(hit.left, list->nMargenLeft + 2);
   EXPECT_EQ(list->nGetOver(hit.top + 1, hit.left + 1), 1);
   EXPECT_EQ(list->nGetOver(hit.top + 1, 5), 0);
 }
@@ -263,6 +277,39 @@ TEST_F(FavouritesTest, ClosingTheWindowWritesTheListBack) {
   list->GoDown(1);
   EXPECT_TRUE(window->End());
   EXPECT_EQ(texts(*shell::loadFavouritesList()), (std::vector<std::string>{"Facturas", "Clientes"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FavouritesTest, TheHorizontalScrollBarScrollsByColumns) {
+  std::vector<FavEntry> many;
+  for (int i = 1; i <= 12; ++i) many.push_back({"Enlace " + std::to_string(i), "", "", i});
+  ASSERT_TRUE(shell::saveFavouritesList(many));
+  auto list = TFavoritos::New(0, 0, 400, 150, *host);
+  ASSERT_NE(list->oHScroll, nullptr);
+  ASSERT_GT(list->nColumnas, 1);
+  EXPECT_FALSE(list->oHScroll->isHidden());
+  EXPECT_EQ(list->oHScroll->minimum(), 1);
+  EXPECT_EQ(list->oHScroll->maximum(), list->nColumnas);
+  const int perColumn = list->nLinesScr;
+  const int thumb = list->oHScroll->sliderPosition();
+  list->HScroll(1);  // line right
+  EXPECT_EQ(list->nFirst, 1 + perColumn);
+  EXPECT_EQ(list->oHScroll->sliderPosition(), thumb + 1);
+  list->HScroll(2);  // a page: nothing
+  list->HScroll(5);  // the thumb: nothing
+  EXPECT_EQ(list->nFirst, 1 + perColumn);
+  list->HScroll(0);  // line left
+  EXPECT_EQ(list->nFirst, 1);
+  EXPECT_EQ(list->oHScroll->sliderPosition(), thumb);
+  // One column: range 0 to 0, hidden.
+  list->Move(0, 0, 400, 2000);
+  list->ReSize();
+  EXPECT_EQ(list->nColumnas, 1);
+  EXPECT_EQ(list->oHScroll->maximum(), 0);
+  EXPECT_TRUE(list->oHScroll->isHidden());
 }
 
 }  // namespace

@@ -213,6 +213,31 @@ TEST_F(OutlookBarTest, ContextMenuShowsMoreOrFewerButtons) {
   EXPECT_FALSE(bar->MenuContextual(false)->aItems[1]->lActive);
 }
 
+TEST_F(OutlookBarTest, TheThreePaintersEachDrawTheirPart) {
+  make(6 + 32 * 3, 4);  // two large buttons, two icons in the last row
+  bar->_nOption(1);
+  EXPECT_EQ(bar->nOption(), 1);
+  bar->layoutItems();
+  gui::Bitmap grip(163, 120, 0x123456), items(163, 120, 0x123456), last(163, 120, 0x123456);
+  {
+    gui::DeviceContext g(grip), i(items), l(last);
+    bar->PintaGrip(g);
+    bar->PintaItems(i);
+    bar->PintaLast(l);
+  }
+  EXPECT_EQ(grip.pixel(2, 0), bar->nClrGrip);   // the grip band's gradient starts at the top
+  EXPECT_EQ(grip.pixel(2, 20), 0x123456u);       // and nothing else
+  EXPECT_EQ(items.pixel(2, 2), 0x123456u);       // the buttons leave the grip alone
+  // The current group in the selection's colours, the other in the plain ones.
+  EXPECT_GT(gui::redOf(items.pixel(2, 6 + 2)), gui::blueOf(items.pixel(2, 6 + 2)));
+  EXPECT_GT(gui::blueOf(items.pixel(2, 6 + 32 + 2)), gui::greenOf(items.pixel(2, 6 + 32 + 2)) - 1);
+  EXPECT_NE(items.pixel(2, 6 + 2), items.pixel(2, 6 + 32 + 2));
+  EXPECT_EQ(items.pixel(2, bar->rcLast().top + 3), 0x123456u);
+  EXPECT_EQ(last.pixel(2, 6 + 2), 0x123456u);    // the last row only
+  EXPECT_NE(last.pixel(5, bar->rcLast().top + 3), 0x123456u);
+  EXPECT_TRUE(shell::STARTTRACKMOUSELEAVE(*bar));
+}
+
 TEST_F(OutlookBarTest, SetOptionMatchesTrimmedCaptionInAnyCaseButNotAPrefix) {
   make(229, 3);
   std::vector<std::string> changes;

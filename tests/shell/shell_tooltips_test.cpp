@@ -10,6 +10,8 @@
 #include "controls/tooltip_timing.h"
 #include "controls/twindow.h"
 #include "frame/frame_test_support.h"
+#include "frame/startup_settings.h"
+#include "frame/users_state.h"
 #include "shell/outlook_bar.h"
 #include "shell/rbfav.h"
 #include "shell/shell_state.h"
@@ -25,6 +27,9 @@ class ShellTooltipsTest : public frame::testing::FrameTest {
     controls::resetToolTipTiming();
     shell::TVItem::resetIds();
     shell::TRbFavItem::resetIds();
+    // The favourites bar keeps the user's items in the start folder: the test's own.
+    frame::CPATHSTART(dir());
+    frame::CCODUSER("07");
     host = controls::TWindow::New(0, 0, 600, 1000, "Pruebas");
   }
   void TearDown() override {

@@ -31,6 +31,7 @@
 #include "os/process.h"
 #include "shell/dashboard_link.h"
 #include "shell/dashboard_services.h"
+#include "shell/outlook_bar.h"
 #include "shell/tdashbord.h"
 #include "shell/tpanelc.h"
 #include "shell/shell_state.h"
@@ -304,6 +305,32 @@ TEST_F(TDashbordTest, StyleBitsAreTakenOutOfAWindow) {
   EXPECT_FALSE(shell::QUITARESTILO2(0, 1));
   EXPECT_FALSE(shell::QUITARESTILOEX(h + 1000000, 1));
   top.hide();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TDashbordTest, ChoosingAGroupStartsTheDashboardAgainWhenItsWindowHasGone) {
+  auto handler = acceptAll();
+  makeFrame(false);  // the frame started none
+  ASSERT_EQ(shell::ODASHBOARD(), nullptr);
+  auto host = controls::TWindow::New(0, 0, 400, 600, "Pruebas");
+  auto bar = shell::TOutlookBar::New(0, 0, 163, 200, *host);
+  std::vector<std::string> told;
+  bar->bChange = [&](const std::string& caption) { told.push_back(caption); };
+  bar->AddItem("Ventas", "", "", nullptr, nullptr);
+  bar->AddItem("Compras", "", "", nullptr, nullptr);
+  bar->chooseGroup(2);
+  EXPECT_EQ(told, std::vector<std::string>{"Compras"});
+  ASSERT_NE(shell::ODASHBOARD(), nullptr);
+  EXPECT_TRUE(shell::ODASHBOARD()->isAdopted());
+  EXPECT_EQ(adopted.size(), 1u);
+  bar->chooseGroup(1);  // still there: not started again
+  EXPECT_EQ(adopted.size(), 1u);
+  EXPECT_EQ(told.size(), 2u);
+  bar.reset();
+  host.reset();
 }
 
 }  // namespace

@@ -3,9 +3,15 @@
 // alignment and height, and the bold and underlined fonts.
 #include <gtest/gtest.h>
 
+#include "base/registry.h"
+#include "controls/menu_look.h"
+#include "controls/tdialog.h"
+#include "controls/tmenu.h"
 #include "controls/twindow.h"
 #include "frame/frame_test_support.h"
+#include "gui/bitmap.h"
 #include "gui/device_context.h"
+#include "shell/outlook_load.h"
 #include "shell/shell_state.h"
 #include "shell/tvmenu.h"
 
@@ -145,6 +151,172 @@ TEST_F(VerticalMenuPartsTest, BoldAndUnderlinedFontsOfTheMenuFont) {
   EXPECT_TRUE(m->GetUnderline().logFont().underline);
   const gui::Font underlined = m->GetUnderline();
   EXPECT_FALSE(m->GetUnderline(&underlined, false).logFont().underline);
+}
+
+TEST_F(VerticalMenuPartsTest, TheFixedSampleOfTheCompanyGroup) {
+  auto m = menu(0, 100);
+  shell::ADDITEMS("Otra", m.get());
+  EXPECT_EQ(m->nLenaItems(), 0);
+  shell::ADDITEMS("Empresa", m.get());
+  ASSERT_EQ(m->nLenaItems(), 3 + 10 + 2 + 3 + 10);
+  std::vector<std::string> heads;
+  int lines = 0, spacers = 0, entries = 0;
+  for (const auto& item : m->aItems) {
+    if (item->lGroup) heads.push_back(item->cCaption);
+    else if (item->lFixHeight && item->nHeight() == 1) ++lines;
+    else if (item->lFixHeight && item->nHeight() == 5) ++spacers;
+    else {
+      ++entries;
+      EXPECT_EQ(item->cImage, "bmp\\sm2.bmp");
+    }
+  }
+  EXPECT_EQ(heads, (std::vector<std::string>{"Tareas", "Buscar"}));
+  EXPECT_EQ(lines, 3);
+  EXPECT_EQ(spacers, 3);
+  EXPECT_EQ(entries, 20);
+  EXPECT_EQ(m->aItems[3]->cCaption, "[Item1]");
+  // By name, on the shell's menu.
+  shell::shellState().vmenu = m;
+  m->SetItems({});
+  shell::registerOutlookFunctions();
+  base::Value none[1];
+  (void)base::callFunction("ADDITEMS", std::span<base::Value>(none, 0));
+  EXPECT_EQ(m->nLenaItems(), 28);
+  EXPECT_EQ(m->aItems[12]->cCaption, "[Item10]");
+}
+
+TEST_F(VerticalMenuPartsTest, AnEntryWithAPopupShowsItAtItsTopRightAndDrawsItsArrow) {
+  auto m = menu(0, 100);
+  int shown = 0, row = -1, col = -1, ran = 0;
+  controls::setContextMenuRunner([&](controls::TMenu&, controls::TWindow*, int r, int c) {
+    ++shown;
+    row = r;
+    col = c;
+  });
+  TVItemDef d = entry("Informes");
+  d.oPopup = controls::TMenu::New(true);
+  d.bAction = [&](TVItem&) { ++ran; };
+  std::vector<std::shared_ptr<TVItem>> items{TVItem::New(entry("Clientes")), TVItem::New(d)};
+  m->SetItems(items);
+  TVItem& popup = *m->aItems[1];
+  EXPECT_EQ(popup.nWidth(), 180 - 2);
+  m->LButtonDown(popup.nTop() + 2, 40);
+  m->LButtonUp(popup.nTop() + 2, 40);
+  controls::setContextMenuRunner(nullptr);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(ran, 0);  // the popup instead of the action
+  EXPECT_EQ(row, popup.nTop());
+  EXPECT_EQ(col, popup.nRight());
+  // The arrow: 12 pixels from the right edge, in the text colour.
+  const gui::Bitmap bmp = m->render();
+  const int middle = popup.nTop() + popup.nHeight() / 2;
+  // Pointing outwards: the widest column first, the tip 12 pixels from the edge.
+  EXPECT_EQ(bmp.pixel(popup.nLeft() + popup.nWidth() - 12, middle), m->nClrText);
+  EXPECT_EQ(bmp.pixel(popup.nLeft() + popup.nWidth() - 14, middle - 2), m->nClrText);
+  EXPECT_EQ(bmp.pixel(popup.nLeft() + popup.nWidth() - 12, middle - 2), m->nClrPane);
+  EXPECT_EQ(bmp.pixel(popup.nLeft() + popup.nWidth() - 6, middle), m->nClrPane);
+  popup.lLPopup = true;
+  const gui::Bitmap left = m->render();
+  EXPECT_EQ(left.pixel(popup.nLeft() + 12, middle), m->nClrText);
+  EXPECT_EQ(left.pixel(popup.nLeft() + 14, middle - 2), m->nClrText);
+}
+
+TEST_F(VerticalMenuPartsTest, TheBackgroundPictureRunsFromTheTitleDownWithTheWatermark) {
+  auto m = menu(0, 100);
+  m->MakeFondo();  // without a second background: none
+  EXPECT_TRUE(m->hFondo.isNull());
+  m->nClrPane2 = 0x0000FF;
+  m->lVGrad = true;
+  m->hWater = gui::Bitmap(10, 10, 0x00FF00);
+  std::vector<std::shared_ptr<TVItem>> items;
+  for (int i = 0; i < 6; ++i) items.push_back(TVItem::New(entry("Entrada")));
+  m->SetItems(items);
+  m->MakeFondo();
+  ASSERT_FALSE(m->hFondo.isNull());
+  const int h = m->hFondo.height();
+  EXPECT_EQ(m->hFondo.pixel(5, 0), m->nClrPane);         // the gradient's start at the top
+  EXPECT_NE(m->hFondo.pixel(5, h - 2), m->nClrPane);     // towards the second colour below
+  EXPECT_EQ(m->hFondo.pixel(m->hFondo.width() - 3, h - 3), 0x00FF00u);  // the watermark, bottom right
+  // The entries paint their rows of it.
+  const gui::Bitmap bmp = m->render();
+  const TVItem& last = *m->aItems.back();
+  EXPECT_EQ(bmp.pixel(last.nLeft() + 2, last.nTop() + 1), m->hFondo.pixel(last.nLeft() + 2, last.nTop() + 1));
+  EXPECT_FALSE(m->WaterMark("no-existe.bmp"));
+  EXPECT_TRUE(m->hWater.isNull());
+  m->lRndSquare(true);
+  EXPECT_TRUE(m->lRndSquare());
+  EXPECT_TRUE(m->lxRndSquare);
+}
+
+TEST_F(VerticalMenuPartsTest, FontHelpersOfTheKit) {
+  const gui::Font base;
+  EXPECT_EQ(shell::CREATEFONTBOLD(base).logFont().weight, 700);
+  EXPECT_TRUE(shell::CREATEFONTUNDERLINE(base).logFont().underline);
+  EXPECT_FALSE(shell::CREATEFONTBOLD(base).logFont().underline);
+}
+
+TEST_F(VerticalMenuPartsTest, TitleIconAndTheOpenCloseButtonsPictures) {
+  auto m = menu(0, 200);
+  shell::TVTitleDef t;
+  t.cText = "Accesos";
+  t.nHeight = 22;
+  t.hIcon = gui::Bitmap(16, 16, 0x0000FF);  // an icon counts 32 x 32 whatever its size
+  t.lOpenClose = true;
+  t.hBmpUp = gui::Bitmap(12, 12, 0x00FF00);
+  t.hBmpDown = gui::Bitmap(12, 12, 0xFF0000);
+  m->SetTitle(t);
+  EXPECT_TRUE(m->lTitle());
+  EXPECT_EQ(m->nWImage, 32);
+  EXPECT_EQ(m->nHTitle, 32);
+  EXPECT_EQ(m->nHBtn, 12);  // the pictures' height
+  const gui::Rect btn = m->GetaBtn();
+  gui::Bitmap open = m->render();
+  EXPECT_EQ(open.pixel(btn.left + 5, btn.top + 5), 0x00FF00u);  // up while open
+  EXPECT_EQ(open.pixel(20, 20), 0x0000FFu);                       // the icon, stretched to 32
+  m->Switch();
+  gui::Bitmap closed = m->render();
+  EXPECT_EQ(closed.pixel(btn.left + 5, btn.top + 5), 0xFF0000u);  // down while closed
+  t.cText.clear();
+  t.hIcon = gui::Bitmap();
+  m->SetTitle(t);
+  EXPECT_FALSE(m->lTitle());
+  EXPECT_EQ(m->nHTitle, 0);
+}
+
+TEST_F(VerticalMenuPartsTest, AnEntrysChildDialogShowsAtItsRowAndEndsWithTheMenu) {
+  auto m = menu(0, 300);
+  std::vector<std::shared_ptr<TVItem>> items{TVItem::New(entry("Clientes")), TVItem::New(entry("Panel"))};
+  m->SetItems(items);
+  TVItem& panel = *m->aItems[1];
+  EXPECT_FALSE(panel.SetDialog("NO_EXISTE"));
+  EXPECT_FALSE(panel.oDlgChild);
+  ASSERT_TRUE(panel.SetDialog("ACERCADEEX"));
+  (void)m->render();  // painting the entry shows its dialog, without waiting
+  EXPECT_TRUE(panel.lDlgAct);
+  EXPECT_TRUE(panel.oDlgChild->IsVisible());
+  panel.oPopup = controls::TMenu::New(true);
+  m->Destroy();
+  EXPECT_FALSE(panel.oDlgChild);
+  EXPECT_FALSE(panel.oPopup);
+}
+
+TEST_F(VerticalMenuPartsTest, PicturesAreLoadedOncePerNameAndShared) {
+  gui::registerResourceBitmap("VMPIC", gui::Bitmap(20, 16, 0x00FF00));
+  auto m = menu(0, 200);
+  TVItemDef a = entry("Uno"), b = entry("Dos");
+  a.cImage = "VMPIC";
+  b.cImage = "VMPIC";
+  std::vector<std::shared_ptr<TVItem>> items{TVItem::New(a), TVItem::New(b), TVItem::New(entry("Tres"))};
+  m->SetItems(items);
+  EXPECT_EQ(m->aBmps.size(), 1u);
+  EXPECT_EQ(m->aItems[0]->nImage, 0);
+  EXPECT_EQ(m->aItems[1]->nImage, 0);
+  EXPECT_EQ(m->nMargen, 20 + 6);
+  EXPECT_GE(m->aItems[0]->nHeight(), 16);
+  EXPECT_TRUE(m->aItems[2]->SetImage(*m->aItems[0]));
+  EXPECT_EQ(m->aItems[2]->cImage, "VMPIC");
+  EXPECT_FALSE(m->aItems[2]->SetImage("NO_EXISTE"));
+  EXPECT_EQ(m->aItems[2]->nImage, -1);
 }
 
 }  // namespace
