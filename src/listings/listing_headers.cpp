@@ -399,9 +399,72 @@ void LINEALISTADO(const ColumnLine& oLine) {
 
 // ---- Registration ----
 
+namespace {
+
+struct StructField {
+  const char* name;
+  char type;
+  int length;
+  int decimals;
+};
+
+base::Value structure(std::initializer_list<StructField> fields,
+                      std::initializer_list<std::pair<const char*, const char*>> tags) {
+  base::Array f;
+  for (const StructField& d : fields) {
+    base::Array one;
+    one.emplace_back(d.name);
+    one.emplace_back(std::string(1, d.type));
+    one.emplace_back(d.length);
+    one.emplace_back(d.decimals);
+    f.emplace_back(base::Value::makeArray(std::move(one)));
+  }
+  base::Array t;
+  for (const auto& [name, key] : tags) {
+    base::Array one;
+    one.emplace_back(name);
+    one.emplace_back(key);
+    t.emplace_back(base::Value::makeArray(std::move(one)));
+  }
+  base::Array both;
+  both.emplace_back(base::Value::makeArray(std::move(f)));
+  both.emplace_back(base::Value::makeArray(std::move(t)));
+  return base::Value::makeArray(std::move(both));
+}
+
+}  // namespace
+
+base::Value ASTRUCABEH() {
+  return structure({{"Cod", 'C', 3, 0}, {"Descrip", 'C', 100, 0}, {"Posicion", 'N', 5, 1}, {"Activo", 'L', 1, 0}},
+                   {{"CabeH1", "Cod"}, {"CabeH2", "Upper( Descrip )"}});
+}
+
+base::Value ASTRUCABED() {
+  return structure({{"Cod", 'C', 3, 0},
+                    {"Dato", 'N', 3, 0},
+                    {"Texto", 'C', 350, 0},
+                    {"Linea", 'N', 5, 1},
+                    {"Columna", 'N', 5, 1},
+                    {"Linea2", 'N', 5, 1},
+                    {"Columna2", 'N', 5, 1},
+                    {"LongMax", 'N', 5, 1},
+                    {"InterLinea", 'N', 5, 1},
+                    {"Negrita", 'L', 1, 0},
+                    {"TipoLetra", 'C', 1, 0},
+                    {"Ajuste", 'C', 1, 0},
+                    {"Activo", 'L', 1, 0},
+                    {"Grosor", 'N', 3, 0},
+                    {"Color", 'L', 1, 0},
+                    {"ColorText", 'N', 10, 0},
+                    {"ColorPane", 'N', 10, 0}},
+                   {{"CabeD1", "Cod"}});
+}
+
 void registerListingHeaderFunctions() {
   using base::Args;
   using base::Value;
+  base::registerFunction("ASTRUCABEH", [](Args) { return ASTRUCABEH(); });
+  base::registerFunction("ASTRUCABED", [](Args) { return ASTRUCABED(); });
   base::registerFunction("CACTIVO", [](Args a) {
     return Value(base::args::given(a, 0) ? CACTIVO(base::args::text(a, 0)) : CACTIVO());
   });

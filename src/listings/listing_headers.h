@@ -102,6 +102,15 @@ std::string columnLineText(const ColumnLine& oLine);
 // LINEALISTADO: prints the line through the listing's output routines.
 void LINEALISTADO(const ColumnLine& oLine);
 
+// ---- The header tables' structures ----
+// ASTRUCABEH() / ASTRUCABED(): {structure, tags} of the model table (Cod C3, Descrip C100,
+// Posicion N5,1, Activo L; tags CabeH1 on Cod, CabeH2 on Upper( Descrip )) and of its items (Cod,
+// Dato, Texto C350, the positions and widths, Negrita, TipoLetra C1, Ajuste, Activo, Grosor, Color,
+// ColorText, ColorPane; tag CabeD1 on Cod): each field {name, type, length, decimals}, each tag
+// {name, key}.
+base::Value ASTRUCABEH();
+base::Value ASTRUCABED();
+
 // Back to no active model and no header data (tests).
 void resetListingHeaders();
 

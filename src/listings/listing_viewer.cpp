@@ -2,6 +2,8 @@
 #include "listings/listing_viewer.h"
 
 #include <QPoint>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QWidget>
 
 #include <algorithm>
@@ -206,6 +208,7 @@ void TWList::clearDetail() {
 }
 
 void TWList::PintaTodo() {
+  groupCounted_ = static_cast<std::size_t>(-1);  // the records may have changed: counted again
   // Painting the group again raises event 5 for its records again: the running values start from
   // those the group started with.
   if (lSalvarSTC) restoreSubtotals();
@@ -489,6 +492,43 @@ void TWList::updateButtons() {
   oWndL->Refresh();
 }
 
+const std::vector<std::uint32_t>& TWList::groupRecords() {
+  if (groupCounted_ == nSTT) return groupRecords_;
+  groupRecords_.clear();
+  groupCounted_ = nSTT;
+  dbf::WorkArea* area = dbf::areaOf(request_.alias);
+  if (area == nullptr || nSTT >= aRegST.size()) return groupRecords_;
+  const std::uint32_t keep = area->recNo();
+  if (area->goTo(aRegST[nSTT]) && skipToAccepted() && !otroGrupo()) {
+    for (std::uint32_t r = area->recNo(); r != 0; r = nextAccepted(r)) groupRecords_.push_back(r);
+  }
+  (void)area->goTo(keep);
+  return groupRecords_;
+}
+
+int TWList::topIndex() {
+  if (aNReg.empty()) return 0;
+  const std::vector<std::uint32_t>& records = groupRecords();
+  const auto at = std::find(records.begin(), records.end(), aNReg.front());
+  return at == records.end() ? 0 : static_cast<int>(at - records.begin());
+}
+
+void TWList::goToIndex(int index) {
+  const std::vector<std::uint32_t>& records = groupRecords();
+  if (records.empty()) return;
+  index = std::clamp(index, 0, static_cast<int>(records.size()) - 1);
+  PintaDetalle(records[static_cast<std::size_t>(index)]);
+  PintaPie();
+}
+
+int TWList::widestLine() const {
+  std::size_t widest = 0;
+  for (const std::string& l : aLineas) widest = std::max(widest, base::rTrim(l).size());
+  return static_cast<int>(widest);
+}
+
+void TWList::setFirstColumn(int column) { nColsVentana = std::clamp(column, 0, std::max(0, widestLine() - 1)); }
+
 std::vector<std::string> TWList::visibleLines() const {
   std::vector<std::string> out;
   for (const std::string& l : aLineas) {
@@ -576,6 +616,7 @@ std::shared_ptr<TWinOwn> TWinOwn::New(TWList& list, std::string_view title, View
       break;
     }
   }
+  w->buildScrollBars();
   w->bPainted = [raw = w.get()](gui::DeviceContext& dc) { raw->Paint(dc); };
   return w;
 }
@@ -705,9 +746,85 @@ void SACARDEMAIN(controls::TWindow& window) {
 
 void TWinOwn::AdjClient() {
   if (!oList) return;
-  const int lines = std::max(1, (nHeight() - barHeight()) / yChar);
-  const int columns = std::max(1, nWidth() / xChar);
+  const int across = oVScroll_ ? gui::getSystemMetrics(gui::SM_CXVSCROLL) : 0;
+  const int down = oHScroll_ ? gui::getSystemMetrics(gui::SM_CYHSCROLL) : 0;
+  const int lines = std::max(1, (nHeight() - barHeight() - down) / yChar);
+  const int columns = std::max(1, (nWidth() - across) / xChar);
   oList->Ajustes(lines, columns);
+  if (oVScroll_) oVScroll_->setGeometry(std::max(0, nWidth() - across), barHeight(), across,
+                                        std::max(1, nHeight() - barHeight() - down));
+  if (oHScroll_) oHScroll_->setGeometry(0, std::max(0, nHeight() - down), std::max(1, nWidth() - across), down);
+}
+
+void TWinOwn::buildScrollBars() {
+  QWidget* window = widget();
+  if (!window || oVScroll_) return;
+  oVScroll_ = new QScrollBar(Qt::Vertical, window);
+  oHScroll_ = new QScrollBar(Qt::Horizontal, window);
+  for (QScrollBar* bar : {oVScroll_, oHScroll_}) {
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->show();
+  }
+  TWinOwn* self = this;
+  QObject::connect(oVScroll_, &QAbstractSlider::actionTriggered, window,
+                   [self](int action) { self->VScroll(action, self->oVScroll_->sliderPosition()); });
+  QObject::connect(oHScroll_, &QAbstractSlider::actionTriggered, window,
+                   [self](int action) { self->HScroll(action, self->oHScroll_->sliderPosition()); });
+}
+
+void TWinOwn::syncScrollBars() {
+  if (!oList || !oVScroll_) return;
+  TWList& l = *oList;
+  const int records = static_cast<int>(l.groupRecords().size());
+  {
+    const QSignalBlocker quiet(oVScroll_);
+    oVScroll_->setRange(0, std::max(0, records - 1));
+    oVScroll_->setPageStep(std::max(1, l.nRegDetalle));
+    oVScroll_->setValue(l.topIndex());
+    oVScroll_->setEnabled(records > l.nRegDetalle);
+  }
+  {
+    const QSignalBlocker quiet(oHScroll_);
+    const int steps = (l.widestLine() + 9) / 10;
+    oHScroll_->setRange(0, std::max(0, steps - 1));
+    oHScroll_->setPageStep(std::max(1, l.nAncho / 10));
+    oHScroll_->setValue(l.nColsVentana / 10);
+    oHScroll_->setEnabled(l.widestLine() > l.nAncho);
+  }
+}
+
+void TWinOwn::VScroll(int action, int position) {
+  if (!oList) return;
+  TWList& l = *oList;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: l.LineaDown(); break;
+    case QAbstractSlider::SliderSingleStepSub: l.LineaUp(); break;
+    case QAbstractSlider::SliderPageStepAdd: l.PaginaDown(); break;
+    case QAbstractSlider::SliderPageStepSub: l.PaginaUp(); break;
+    case QAbstractSlider::SliderToMinimum: l.Inicio(); break;
+    case QAbstractSlider::SliderToMaximum: l.Fin(); break;
+    case QAbstractSlider::SliderMove: l.goToIndex(position); break;
+    default: return;
+  }
+  syncScrollBars();
+  Refresh();
+}
+
+void TWinOwn::HScroll(int action, int position) {
+  if (!oList) return;
+  TWList& l = *oList;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: l.setFirstColumn(l.nColsVentana + 10); break;
+    case QAbstractSlider::SliderSingleStepSub: l.setFirstColumn(l.nColsVentana - 10); break;
+    case QAbstractSlider::SliderPageStepAdd: l.Derecha(); break;
+    case QAbstractSlider::SliderPageStepSub: l.Izquierda(); break;
+    case QAbstractSlider::SliderToMinimum: l.setFirstColumn(0); break;
+    case QAbstractSlider::SliderToMaximum: l.setFirstColumn(l.widestLine() - l.nAncho); break;
+    case QAbstractSlider::SliderMove: l.setFirstColumn(position * 10); break;
+    default: return;
+  }
+  syncScrollBars();
+  Refresh();
 }
 
 void TWinOwn::Paint(gui::DeviceContext& dc) {
@@ -728,6 +845,7 @@ void TWinOwn::SetListFont(const gui::Font& font) {
   if (!oList) return;
   AdjClient();
   oList->PintaTodo();
+  syncScrollBars();
   Refresh();
 }
 
@@ -807,6 +925,7 @@ void TWinOwn::pressKey(int key) {
     case gui::VK_RIGHT: l.Derecha(); break;
     default: return;
   }
+  syncScrollBars();
   Refresh();
 }
 
@@ -840,6 +959,7 @@ std::optional<gui::LResult> TWinOwn::HandleEvent(unsigned nMsg, gui::WParam nWPa
       if (oTool) oTool->Adjust();
       AdjClient();
       if (oList && oList->lHeaderKnown) oList->PintaTodo();
+      syncScrollBars();
       return std::nullopt;
     default:
       return controls::TWindow::HandleEvent(nMsg, nWParam, nLParam);
@@ -912,6 +1032,7 @@ TWList* WLISTNEW(const ListingRequest& request, const ViewerOptions& options) {
   if (window.oTool) window.oTool->Adjust();
   window.AdjClient();
   raw->PintaTodo();
+  window.syncScrollBars();
   raw->updateButtons();
   if (controls::TMdiChild* child = window.mdiChild()) {
     (void)child->Activate();

@@ -6,6 +6,7 @@
 
 #include "base/args.h"
 #include "base/registry.h"
+#include "listings/grid_printer.h"
 #include "output/pdf.h"
 #include "output/printer.h"
 
@@ -102,6 +103,14 @@ void registerPrint2Functions() {
   base::registerFunction("_PRINT2END", [](Args) {
     _PRINT2END();
     return Value();
+  });
+  // GETPRNCAPS(printer, port, driver, capability, @count) -> list.
+  base::registerFunction("GETPRNCAPS", [](Args a) {
+    int count = 0;
+    std::vector<Value> list = GETPRNCAPS(base::args::text(a, 0), base::args::text(a, 1), base::args::text(a, 2),
+                                         base::args::whole(a, 3, 0), count);
+    if (a.size() > 4) a[4] = Value(count);
+    return Value::makeArray(base::Array(list.begin(), list.end()));
   });
 }
 

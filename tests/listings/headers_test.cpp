@@ -228,6 +228,32 @@ TEST_F(HeadersTest, TheFirstActiveModelIsTakenWhenNoneIsChosenButNotForADirectFi
   EXPECT_EQ(first, 1);
 }
 
+TEST(HeaderTables, StructuresForTheDictionarysChecks) {
+  // {name, type, length, decimals} of a field, by position, and the tags.
+  auto field = [](const base::Value& s, std::size_t i) {
+    const base::Array& f = *s.array()->at(0).array()->at(i).array();
+    return f[0].text() + " " + f[1].text() + std::to_string(static_cast<int>(f[2].number())) + "," +
+           std::to_string(static_cast<int>(f[3].number()));
+  };
+  auto tag = [](const base::Value& s, std::size_t i) {
+    const base::Array& t = *s.array()->at(1).array()->at(i).array();
+    return t[0].text() + ": " + t[1].text();
+  };
+  registerListingHeaderFunctions();
+  const base::Value h = base::callFunction("ASTRUCABEH");
+  ASSERT_EQ(h.array()->at(0).array()->size(), 4u);
+  EXPECT_EQ(field(h, 2), "Posicion N5,1");
+  EXPECT_EQ(tag(h, 1), "CabeH2: Upper( Descrip )");
+  const base::Value d = base::callFunction("ASTRUCABED");
+  ASSERT_EQ(d.array()->at(0).array()->size(), 17u);
+  EXPECT_EQ(field(d, 2), "Texto C350,0");
+  EXPECT_EQ(field(d, 10), "TipoLetra C1,0");
+  EXPECT_EQ(field(d, 15), "ColorText N10,0");
+  EXPECT_EQ(field(d, 16), "ColorPane N10,0");
+  ASSERT_EQ(d.array()->at(1).array()->size(), 1u);
+  EXPECT_EQ(tag(d, 0), "CabeD1: Cod");
+}
+
 TEST(HeaderData, EntriesAreAddedAndSetByParts) {
   resetListingHeaders();
   SETDATOCABECERA(7, std::string("Almacén"));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <filesystem>
@@ -172,6 +173,70 @@ TEST_F(ViewerTest, LeftAndRightMoveByTheWindowsWidth) {
   EXPECT_EQ(v->nColsVentana, 60);
   key(*v, gui::VK_LEFT);
   EXPECT_EQ(v->nColsVentana, 0);
+}
+
+TEST_F(ViewerTest, TheScrollBarsCountTheRecordsAndTheColumnsByTen) {
+  ListingRequest r = request();
+  r.callback = [](int event, int&, int&) {
+    if (event == kViewRecord) {
+      SAYLISTADO(-1, 0, field("CODIGO"));
+      SAYLISTADO(-1, 70, field("CODIGO"));
+    }
+  };
+  TWList* v = WLISTNEW(r);
+  TWinOwn& w = *v->window();
+  shape(*v, 3);
+  w.syncScrollBars();
+  QScrollBar* down = w.vScrollBar();
+  QScrollBar* across = w.hScrollBar();
+  ASSERT_NE(down, nullptr);
+  ASSERT_NE(across, nullptr);
+  // Four accepted records (the condition leaves one out), two on screen.
+  EXPECT_EQ(down->maximum(), 3);
+  EXPECT_EQ(down->pageStep(), 2);
+  EXPECT_EQ(down->value(), 0);
+  EXPECT_TRUE(down->isEnabled());
+  // 74 characters: eight steps of ten.
+  EXPECT_EQ(across->maximum(), 7);
+  EXPECT_EQ(across->pageStep(), 6);
+  EXPECT_TRUE(across->isEnabled());
+  struct Step {
+    bool vertical;
+    int action;
+    int position;
+    std::vector<std::uint32_t> records;
+    int firstColumn;
+  } steps[] = {
+      {true, QAbstractSlider::SliderSingleStepAdd, 0, {2, 4}, 0},
+      {true, QAbstractSlider::SliderPageStepAdd, 0, {5}, 0},
+      {true, QAbstractSlider::SliderToMinimum, 0, {1, 2}, 0},
+      {true, QAbstractSlider::SliderMove, 2, {4, 5}, 0},
+      {true, QAbstractSlider::SliderSingleStepSub, 0, {2, 4}, 0},
+      {false, QAbstractSlider::SliderSingleStepAdd, 0, {2, 4}, 10},
+      {false, QAbstractSlider::SliderMove, 7, {2, 4}, 70},
+      {false, QAbstractSlider::SliderSingleStepSub, 0, {2, 4}, 60},
+      {false, QAbstractSlider::SliderToMinimum, 0, {2, 4}, 0},
+  };
+  for (const Step& s : steps) {
+    if (s.vertical) w.VScroll(s.action, s.position);
+    else w.HScroll(s.action, s.position);
+    EXPECT_EQ(v->recordsOnScreen(), s.records) << s.action;
+    EXPECT_EQ(v->nColsVentana, s.firstColumn) << s.action;
+  }
+  // The bar stands on the first record shown; a key moves it too.
+  EXPECT_EQ(down->value(), 1);
+  key(*v, gui::VK_DOWN);
+  EXPECT_EQ(down->value(), 2);
+  // The bar's own actions reach the viewer.
+  down->triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{1, 2}));
+  // Everything in view: nothing to scroll.
+  shape(*v, 20);
+  v->Ajustes(20, 100);
+  v->PintaTodo();
+  w.syncScrollBars();
+  EXPECT_FALSE(down->isEnabled());
+  EXPECT_FALSE(across->isEnabled());
 }
 
 TEST_F(ViewerTest, AWindowTooSmallForARecordStillShowsHeaderAndFooterAndScrollsOneByOne) {
