@@ -142,6 +142,8 @@ void TPrinter2::setUp(std::unique_ptr<output::TPrinter> job, const PrinterRecord
   cPuerto = printer.cPuerto;
   cDriver = job_->GetDriver();
   aDevNames = {cImpresora, cDriver, cPuerto};
+  nXOffSet = job_->device().offsetX;
+  nYOffset = job_->device().offsetY;
   nTipoFont = FontKind::Normal;
   lBold = false;
   DatosPagina();
@@ -280,20 +282,15 @@ void TPrinter2::SetAlineacion(int align) {
 void TPrinter2::ModoFondo(bool opaque) { lOpaque = opaque; }
 
 void TPrinter2::PutPrnColor(int text, int background) {
-  savedColours_.emplace_back(nClrText, nClrBack);
+  hOldText = nClrText;
+  hOldBack = nClrBack;
   nClrText = text;
   nClrBack = background;
 }
 
 void TPrinter2::DelPrnColor() {
-  if (savedColours_.empty()) {
-    nClrText = 0;
-    nClrBack = 16777215;
-    return;
-  }
-  nClrText = savedColours_.back().first;
-  nClrBack = savedColours_.back().second;
-  savedColours_.pop_back();
+  nClrText = hOldText;
+  nClrBack = hOldBack;
 }
 
 namespace {

@@ -130,7 +130,8 @@ class TPrinter2 : public ListingPrinter {
   void SetAlineacion(int align);
   // ModoFondo(opaque): the text background for the next texts; transparent by default.
   void ModoFondo(bool opaque);
-  // PutPrnColor(text, background): colours for the next texts; DelPrnColor puts back the ones before.
+  // PutPrnColor(text, background): colours for the next texts (those before kept in hOldText and
+  // hOldBack); DelPrnColor puts them back.
   void PutPrnColor(int text, int background);
   void DelPrnColor();
 
@@ -189,7 +190,11 @@ class TPrinter2 : public ListingPrinter {
   int nAlign = kAlignLeft;
   int nClrText = 0;
   int nClrBack = 16777215;
+  int hOldText = 0;
+  int hOldBack = 16777215;
   bool lOpaque = false;
+  int nXOffSet = 0;       // the printable area's offsets on the sheet, in pixels
+  int nYOffset = 0;
 
   int nLineasPagina = 0;  // lines per page after the table's footer lines
   int nLineasPie = 0;     // footer lines of the table
@@ -224,7 +229,6 @@ class TPrinter2 : public ListingPrinter {
   std::vector<gui::Font> acFonts;       // six: normal, compressed, expanded, then bold forms
   std::vector<double> MiAveCharW;       // average width per font
   int copies_ = 1;
-  std::vector<std::pair<int, int>> savedColours_;
 };
 
 // TEmailPDF2: a recording, PDF-bound character-grid printer whose documents become mailed PDFs.

@@ -132,6 +132,20 @@ std::string headerItemText(int kind, std::string_view text, const HeaderTexts& v
   }
 }
 
+std::vector<std::string> PRNTEXT(std::string_view text, double maxWidthMM,
+                                 const std::function<double(std::string_view)>& widthMM) {
+  std::vector<std::string> lines = {std::string(text)};
+  if (maxWidthMM <= 0) return lines;
+  auto anyWider = [&] {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return widthMM(l) > maxWidthMM; });
+  };
+  // Lines one character shorter each time until every one fits; a word wider than the width is
+  // cut where it fits instead of falling to one character a line.
+  int length = static_cast<int>(std::min<std::size_t>(text.size(), 253));
+  while (length > 1 && anyWider()) lines = reports::wrapText(std::string(text), --length);
+  return lines;
+}
+
 std::vector<dictionary::HeaderItem> wrapHeaderItems(
     const std::vector<dictionary::HeaderItem>& items, const HeaderTexts& texts,
     const std::function<double(const dictionary::HeaderItem&, std::string_view)>& widthMM) {
@@ -142,16 +156,9 @@ std::vector<dictionary::HeaderItem> wrapHeaderItems(
       out.push_back(item);
       continue;
     }
-    const std::string text = headerItemText(item.nDato, item.cTexto, texts);
-    std::vector<std::string> lines = {text};
-    auto anyWider = [&] {
-      return std::any_of(lines.begin(), lines.end(),
-                         [&](const std::string& l) { return widthMM(item, l) > item.nLongMax; });
-    };
-    // Lines one character shorter each time until every one fits; a word wider than the width is
-    // cut where it fits instead of falling to one character a line.
-    int length = static_cast<int>(std::min<std::size_t>(text.size(), 253));
-    while (length > 1 && anyWider()) lines = reports::wrapText(text, --length);
+    const std::vector<std::string> lines =
+        PRNTEXT(headerItemText(item.nDato, item.cTexto, texts), item.nLongMax,
+                [&](std::string_view l) { return widthMM(item, l); });
     double row = item.nLinea;
     for (const std::string& l : lines) {
       dictionary::HeaderItem piece = item;

@@ -62,6 +62,12 @@ struct HeaderTexts {
 };
 std::string headerItemText(int kind, std::string_view text, const HeaderTexts& values);
 
+// PRNTEXT(text, width): the lines a text is word-wrapped into so that each fits a width in
+// millimetres (measured by widthMM), trying lines one character shorter each time; a word wider than
+// the width is cut where it fits. A width of 0 or less keeps the text whole.
+std::vector<std::string> PRNTEXT(std::string_view text, double maxWidthMM,
+                                 const std::function<double(std::string_view)>& widthMM);
+
 // The items as a printer draws them: a text (kinds 1 and 4 to 11) with a maximum width in millimetres
 // (LONGMAX) is word-wrapped into lines that fit, each a fixed text INTERLINEA millimetres below the one
 // before; a word wider than the width is cut where it fits. widthMM measures a text in the item's font.

@@ -275,6 +275,24 @@ TEST(HeaderData, EntriesAreAddedAndSetByParts) {
   resetListingHeaders();
 }
 
+TEST(HeaderWrapping, PrnTextCutsAWordWiderThanTheWidthWhereItFits) {
+  auto widthMM = [](std::string_view text) { return 2.0 * static_cast<double>(text.size()); };
+  const std::string text = "Supercalifragilistico es largo";
+  const std::vector<std::string> lines = PRNTEXT(text, 20, widthMM);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_LT(lines.size(), 8u) << "not one character a line";
+  std::string letters, original;
+  for (const std::string& l : lines) {
+    EXPECT_LE(widthMM(l), 20) << l;
+    for (char c : l)
+      if (c != ' ') letters += c;
+  }
+  for (char c : text)
+    if (c != ' ') original += c;
+  EXPECT_EQ(letters, original) << "nothing lost";
+  EXPECT_EQ(PRNTEXT(text, 0, widthMM), std::vector<std::string>{text});
+}
+
 TEST(HeaderWrapping, ATextWiderThanItsWidthIsWrappedInMillimetres) {
   // Every character 2 mm wide: a width of 20 mm holds 10 characters.
   auto widthMM = [](const dictionary::HeaderItem&, std::string_view text) { return 2.0 * text.size(); };
