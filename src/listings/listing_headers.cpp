@@ -483,6 +483,31 @@ void registerListingHeaderFunctions() {
     SETDATOCABECERA(base::args::whole(a, 0), description, value);
     return Value();
   });
+  // ADATOSCABECERA([list]) -> the list, each entry {number, description, value}.
+  base::registerFunction("ADATOSCABECERA", [](Args a) {
+    std::vector<HeaderDatum> list;
+    if (base::args::arg(a, 0).isArray()) {
+      for (const Value& e : *base::args::arg(a, 0).array()) {
+        if (!e.isArray() || e.array()->empty()) continue;
+        const base::Array& f = *e.array();
+        HeaderDatum d;
+        d.number = static_cast<int>(f[0].numberOr(0));
+        if (f.size() > 1) d.description = f[1].textOr("");
+        if (f.size() > 2) d.value = f[2].textOr("");
+        list.push_back(std::move(d));
+      }
+      (void)ADATOSCABECERA(std::move(list));
+    }
+    base::Array out;
+    for (const HeaderDatum& d : ADATOSCABECERA()) {
+      base::Array e;
+      e.emplace_back(d.number);
+      e.emplace_back(d.description);
+      e.emplace_back(d.value);
+      out.emplace_back(Value::makeArray(std::move(e)));
+    }
+    return Value::makeArray(std::move(out));
+  });
   base::registerFunction("CVALORDATOCAB", [](Args a) { return Value(CVALORDATOCAB(base::args::whole(a, 0))); });
   base::registerFunction("CDESCDATOCAB", [](Args a) { return Value(CDESCDATOCAB(base::args::whole(a, 0))); });
   base::registerFunction("CORDENDATOCAB", [](Args a) { return Value(CORDENDATOCAB(base::args::whole(a, 0))); });

@@ -445,6 +445,21 @@ void registerOfficeFunctions() {
   base::registerFunction("EVALQUERYSTRING", [](Args a) { return Value(EVALQUERYSTRING(base::args::text(a, 0), base::args::text(a, 1))); });
   base::registerFunction("EXTRACTDEFAULTDIRFROMCONNECTIONSTRING",
                          [](Args a) { return Value(EXTRACTDEFAULTDIRFROMCONNECTIONSTRING(base::args::text(a, 0))); });
+  base::registerFunction("OPENOLEDOCUMENT", [](Args a) {
+    return Value(OPENOLEDOCUMENT(base::args::text(a, 0), base::args::text(a, 1), base::args::text(a, 2)));
+  });
+  base::registerFunction("OPENMAILMERGEDOCUMENT", [](Args a) {
+    OPENMAILMERGEDOCUMENT(base::args::text(a, 0), base::args::text(a, 1), base::args::text(a, 2));
+    return Value();
+  });
+  // SETNEWCONNECTIONSTRING(position in the list of opened documents, new folder)
+  base::registerFunction("SETNEWCONNECTIONSTRING", [](Args a) {
+    const int position = base::args::whole(a, 0, 0);
+    const auto& opened = openedDocuments();
+    if (position >= 1 && static_cast<std::size_t>(position) <= opened.size())
+      SETNEWCONNECTIONSTRING(*opened[static_cast<std::size_t>(position - 1)], base::args::text(a, 1));
+    return Value();
+  });
   // CGETFILE(mask, title, filter index, start folder, save)
   base::registerFunction("CGETFILE", [](Args a) {
     return Value(CGETFILE(base::args::text(a, 0, "*.*"), base::args::text(a, 1), base::args::whole(a, 2, 1),

@@ -104,6 +104,11 @@ void registerPrint2Functions() {
     _PRINT2END();
     return Value();
   });
+  base::registerFunction("_EMAILPDF2BEGIN", [](Args) { return Value(_EMAILPDF2BEGIN() != nullptr); });
+  base::registerFunction("_EMAILPDF2END", [](Args) {
+    _EMAILPDF2END();
+    return Value();
+  });
   // GETPRNCAPS(printer, port, driver, capability, @count) -> list.
   base::registerFunction("GETPRNCAPS", [](Args a) {
     int count = 0;

@@ -267,7 +267,16 @@ TEST(HeaderData, EntriesAreAddedAndSetByParts) {
   EXPECT_EQ(CORDENDATOCAB(1), "7");
   EXPECT_EQ(CORDENDATOCAB(2), "2");
   EXPECT_EQ(CORDENDATOCAB(3), "");
-  const std::vector<HeaderDatum> copy = ADATOSCABECERA();
+  // By name: the list as {number, description, value} entries, and set from one.
+  registerListingHeaderFunctions();
+  const Value byName = base::callFunction("ADATOSCABECERA");
+  ASSERT_EQ(byName.array()->size(), 2u);
+  EXPECT_EQ(byName.array()->at(0).array()->at(2).text(), "Central");
+  std::vector<Value> set = {Value::makeArray({Value::makeArray({Value(4), Value("Zona"), Value("Norte")})})};
+  (void)base::callFunction("ADATOSCABECERA", set);
+  EXPECT_EQ(CVALORDATOCAB(4), "Norte");
+  EXPECT_EQ(CVALORDATOCAB(7), "");
+  const std::vector<HeaderDatum> copy = {{7, "Almacén", "Central"}, {2, "", "Sur"}};
   ADATOSCABECERA({});
   EXPECT_EQ(CVALORDATOCAB(7), "");
   ADATOSCABECERA(copy);
