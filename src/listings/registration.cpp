@@ -14,6 +14,7 @@
 #include "listings/tfont2.h"
 #include "listings/viewer_return.h"
 #include "listings/web_listing.h"
+#include "listings/window_font_table.h"
 
 namespace listings {
 
@@ -59,6 +60,9 @@ void registerListingEngineFunctions() {
     for (const std::string& s : *p) out.push_back(Value(s));
     return Value::makeArray(std::move(out));
   });
+  base::registerFunction("CREAIMPRDBF", [](Args) { return Value(CREAIMPRDBF()); });
+  base::registerFunction("CREAVENDBF", [](Args) { return Value(CREAVENDBF()); });
+  base::registerFunction("NOMBRESIMPRESORA", [](Args a) { return Value(NOMBRESIMPRESORA(base::args::whole(a, 0, 1))); });
   base::registerFunction("LEEFONTDATOS", [](Args a) {
     return Value::makeArray(LEEFONTDATOS(base::args::whole(a, 0, 1), base::args::whole(a, 1, 1)));
   });
