@@ -195,9 +195,23 @@ int TPrinter2::EmpiezaPagina() {
 
 int TPrinter2::FinPagina() {
   if (!Ok()) return -1;
+  if (job_->hDCOut() == nullptr) {
+    // No page was started: there is no page file to close.
+    if (job_->lMeta)
+      frame::MsgAlert(base::Value(kNoPageFileText), base::Value(kPrinterObjectErrorTitle));
+    return -1;
+  }
   job_->EndPage();
   return 0;
 }
+
+bool TPrinter2::pageStarted() { return job_ && job_->hDCOut() != nullptr; }
+
+void TPrinter2::SetCurDir(std::string_view folder) {
+  if (job_) job_->SetCurDir(folder);
+}
+
+std::string TPrinter2::GetCurDir() const { return job_ ? job_->GetCurDir() : std::string(); }
 
 void TPrinter2::AbortDoc() {
   if (job_) job_->End();

@@ -31,6 +31,8 @@ inline constexpr const char* kPrinterRoleText = "La impresora solicitada debe se
 inline constexpr const char* kNoMainPrinterText = "No se pudo seleccionar la impresora principal.";
 inline constexpr const char* kNoSecondaryPrinterText = "No se pudo seleccionar la impresora secundaria.";
 inline constexpr const char* kPaperChangeError = "Error en cambio de papel";
+inline constexpr const char* kNoPageFileText = "El fichero temporal no pudo ser creado";
+inline constexpr const char* kPrinterObjectErrorTitle = "Printer object Error";
 inline constexpr const char* kPaperResetError = "Error en reset de papel";
 inline constexpr const char* kOrientationError = "Error en cambio de orientación de papel.";
 
@@ -96,6 +98,8 @@ class TPrinter2 : public ListingPrinter {
   output::TPrinter* headerDevice() override { return job_.get(); }
   int lineHeightPixels() const override { return nAltoLinea; }
 
+  // Whether a page is started and not yet ended.
+  bool pageStarted();
   // The page files recorded so far, in order.
   std::vector<std::string> pageFiles() const;
   // Average character width of a font (1 to 6) in device pixels.
@@ -104,6 +108,9 @@ class TPrinter2 : public ListingPrinter {
   output::TPrinter* job() { return job_.get(); }
   // Recorded pages to the preview (which takes them over); a job of another kind ends.
   void Preview();
+  // The folder put back as current when the job ends.
+  void SetCurDir(std::string_view folder);
+  std::string GetCurDir() const;
 
   // ---- Writing on the grid, in pixels or in millimetres ----
   // Say(line, column, text, units): on the grid x is the column times the current font's average

@@ -45,6 +45,8 @@ int PRINT2CP() {
 
 int PRINT2FP() {
   if (!current()) return -1;
+  // Past the range's last page no page was started: there is none to end.
+  if (atRangeEnd(*current()) && !current()->pageStarted()) return 0;
   return current()->FinPagina();
 }
 

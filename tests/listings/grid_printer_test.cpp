@@ -227,6 +227,20 @@ TEST_F(GridPrinterTest, PaperAndOrientationMeasureThePageAgain) {
   EXPECT_EQ(seen[0].text, kOrientationError);
 }
 
+TEST_F(GridPrinterTest, EndingAPageThatWasNotStartedIsSaid) {
+  std::unique_ptr<TPrinter2> p = TPrinter2::New(defaultGridPrinter(), "Clientes", true);
+  ASSERT_TRUE(p->Ok());
+  auto answer = answerWith([](gui::ModalRun& run) { run.pressButton(1); });
+  EXPECT_EQ(p->FinPagina(), -1);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, kNoPageFileText);
+  EXPECT_EQ(seen[0].title, kPrinterObjectErrorTitle);
+  EXPECT_TRUE(p->pageFiles().empty());
+  p->SetCurDir(folder.path());
+  EXPECT_EQ(p->GetCurDir(), folder.path());
+  p->End();
+}
+
 TEST_F(GridPrinterTest, CapabilitiesOfTheVirtualDevice) {
   int count = -1;
   const std::vector<base::Value> papers = GETPRNCAPS("", "", "", kCapPapers, count);
