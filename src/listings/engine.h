@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -102,6 +103,12 @@ struct SayOptions {
   bool right = false;
   bool centred = false;
   int width = 0;  // > 0: the text is wrapped on following lines at this width
+  // Printers: colours for this text only, and a place in device pixels or millimetres from the
+  // page's corner instead of a line and column of the grid.
+  std::optional<int> textColour = std::nullopt;
+  std::optional<int> backColour = std::nullopt;
+  bool pixels = false;
+  bool millimetres = false;
 };
 // SAYLISTADO(line (negative: the current line), column, value, options).
 void SAYLISTADO(int line, int column, const base::Value& value, const SayOptions& options = {});

@@ -289,6 +289,21 @@ void TPrinter2::SayPrinter(int line, int column, std::string_view text, bool rig
   nAlign = saved;
 }
 
+void TPrinter2::SayPrinterAt(double line, double column, std::string_view text, bool right, bool centred,
+                             bool pixels, bool millimetres) {
+  if (!pixels && !millimetres) {
+    SayPrinter(static_cast<int>(line), static_cast<int>(column), text, right, centred);
+    return;
+  }
+  if (!Ok() || !job_->hDCOut()) return;
+  // Right-aligned and centred texts end, or are centred, at the place given.
+  const int saved = nAlign;
+  if (right) nAlign = kAlignRight;
+  else if (centred) nAlign = kAlignCentre;
+  Say(line, column, text, pixels ? GridUnits::Pixels : GridUnits::Millimetres);
+  nAlign = saved;
+}
+
 void TPrinter2::SetAlineacion(int align) {
   if (align == kAlignLeft || align == kAlignRight || align == kAlignCentre) nAlign = align;
 }

@@ -139,8 +139,10 @@ class TPrinter2 : public ListingPrinter {
   void ModoFondo(bool opaque);
   // PutPrnColor(text, background): colours for the next texts (those before kept in hOldText and
   // hOldBack); DelPrnColor puts them back.
-  void PutPrnColor(int text, int background);
-  void DelPrnColor();
+  void PutPrnColor(int text, int background) override;
+  void DelPrnColor() override;
+  void SayPrinterAt(double line, double column, std::string_view text, bool right, bool centred, bool pixels,
+                    bool millimetres) override;
 
   // ---- Fonts ----
   // Comprimida/Normal/Expandida(bold): the kind's font, bold or not.
