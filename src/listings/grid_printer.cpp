@@ -465,7 +465,9 @@ bool TPrinter2::ResetearPapel() {
 }
 
 void TPrinter2::SetOrientation(int orientation, int copies) {
-  if (!Ok() || (orientation != 1 && orientation != 2)) {
+  // An object that is not ready has said why already: there is no page to turn.
+  if (!Ok()) return;
+  if (orientation != 1 && orientation != 2) {
     frame::MsgAlert(base::Value(kOrientationError), base::Value("Atención"));
     return;
   }

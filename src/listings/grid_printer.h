@@ -169,8 +169,9 @@ class TPrinter2 : public ListingPrinter {
   bool CambiarPapel(int paper, int length = 0, int width = 0);
   // ResetearPapel: back to the printer's paper ("Error en reset de papel" when there is no job).
   bool ResetearPapel();
-  // SetOrientation(1 portrait, 2 landscape, copies): "Error en cambio de orientación de papel." when
-  // it cannot be done. SetVertical and SetApaisado keep the copies.
+  // SetOrientation(1 portrait, 2 landscape, copies): "Error en cambio de orientación de papel." for
+  // another orientation; an object that is not ready does nothing. SetVertical and SetApaisado keep
+  // the copies.
   void SetOrientation(int orientation, int copies) override;
   void SetVertical() { SetOrientation(1, copies_); }
   void SetApaisado() { SetOrientation(2, copies_); }

@@ -223,8 +223,12 @@ TEST_F(GridPrinterTest, PaperAndOrientationMeasureThePageAgain) {
   EXPECT_FALSE(p->Ok());
   seen.clear();
   p->SetOrientation(2, 1);
+  EXPECT_TRUE(seen.empty()) << "the ended object said why already";
+  std::unique_ptr<TPrinter2> q = TPrinter2::New(defaultGridPrinter(), "Clientes", true);
+  q->SetOrientation(3, 1);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].text, kOrientationError);
+  q->End();
 }
 
 TEST_F(GridPrinterTest, EndingAPageThatWasNotStartedIsSaid) {
