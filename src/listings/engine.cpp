@@ -438,6 +438,11 @@ void fontSwitch(std::optional<FontKind> kind, std::optional<bool> bold) {
     if (bold) s.sheetBold = *bold;
     return;
   }
+  if (s.destination == kDestScreen) {
+    if (s.screen && kind) s.screen->ActivarFuente(*kind);
+    if (s.screen && bold) s.screen->SetBold(*bold);
+    return;
+  }
   if (!s.printer) return;
   if (kind) s.printer->ActivarFuente(*kind);
   if (bold) s.printer->SetBold(*bold);

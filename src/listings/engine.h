@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "base/value.h"
+#include "listings/listing_printer.h"
 
 namespace listings {
 
@@ -172,6 +173,9 @@ class ScreenOutput {
   virtual void SayVentana(int line, int column, const std::string& text, const SayOptions& options) = 0;
   // Linea: a horizontal line (both ends on one line); other lines draw nothing.
   virtual void Linea(int line, int column, int line2, int column2) = 0;
+  // The font switches of the listing: the kind of print and the boldness of the next texts.
+  virtual void ActivarFuente(FontKind /*kind*/) {}
+  virtual void SetBold(bool /*bold*/) {}
 };
 // Raises an event of a viewer: while the callback runs the destination is the screen, the output
 // routines write to `output` and the current line is `line`; what was there before comes back after.

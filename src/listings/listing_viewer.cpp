@@ -134,6 +134,53 @@ void TWList::SayVentana(int line, int column, const std::string& text, const Say
   if (row.size() < start + shown.size()) row.resize(start + shown.size(), ' ');
   row.replace(start, shown.size(), shown);
   maxWritten_ = std::max(maxWritten_, line);
+  // The stretches under the new text give way to it; the text's own is kept when it has one.
+  std::vector<TextRun>& runs = aRuns_[static_cast<std::size_t>(line)];
+  const std::size_t end = start + shown.size();
+  std::vector<TextRun> kept;
+  for (const TextRun& r : runs) {
+    const std::size_t rEnd = r.start + r.length;
+    if (rEnd <= start || r.start >= end) {
+      kept.push_back(r);
+      continue;
+    }
+    if (r.start < start) kept.push_back(TextRun{r.start, start - r.start, r.bold, r.colour});
+    if (rEnd > end) kept.push_back(TextRun{end, rEnd - end, r.bold, r.colour});
+  }
+  const bool bold = o.bold || lNegrita;
+  if ((bold || o.textColour) && !shown.empty())
+    kept.push_back(TextRun{start, shown.size(), bold,
+                           o.textColour ? static_cast<gui::Color>(*o.textColour) : gui::kNoColor});
+  runs = std::move(kept);
+}
+
+const std::vector<TWList::TextRun>& TWList::runsOf(int line) const {
+  static const std::vector<TextRun> none;
+  if (line < 0 || static_cast<std::size_t>(line) >= aRuns_.size()) return none;
+  return aRuns_[static_cast<std::size_t>(line)];
+}
+
+void TWList::clearLine(int line) {
+  if (line < 0 || line >= static_cast<int>(aLineas.size())) return;
+  aLineas[static_cast<std::size_t>(line)].clear();
+  aRuns_[static_cast<std::size_t>(line)].clear();
+}
+
+void TWList::shiftLines(int first, int last, int by) {
+  if (last <= first || by == 0) return;
+  by = std::clamp(by, first - last, last - first);
+  auto move = [&](auto& lines) {
+    const auto b = lines.begin() + first, e = lines.begin() + last;
+    if (by < 0) std::rotate(b, b - by, e);
+    else std::rotate(b, e - by, e);
+  };
+  move(aLineas);
+  move(aRuns_);
+  // The lines that came round from the other end are empty.
+  if (by < 0)
+    for (int l = last + by; l < last; ++l) clearLine(l);
+  else
+    for (int l = first; l < first + by; ++l) clearLine(l);
 }
 
 void TWList::Linea(int line, int column, int line2, int column2) {
@@ -191,6 +238,7 @@ void TWList::Ajustes(int lines, int columns) {
   nAlto = std::max(1, lines);
   nAncho = std::max(1, columns);
   aLineas.resize(static_cast<std::size_t>(nAlto));
+  aRuns_.resize(static_cast<std::size_t>(nAlto));
   nLineasDetalle = std::max(0, nAlto - nLineasCabecera - nLineasPie);
   // A window too small for one record still shows one and scrolls a record at a time.
   nRegDetalle = std::max(1, nLineasDetalle / nLineasReg);
@@ -204,7 +252,7 @@ void TWList::Ajustes(int lines, int columns) {
 }
 
 void TWList::clearDetail() {
-  for (int l = nLineasCabecera; l < nAlto - nLineasPie; ++l) aLineas[static_cast<std::size_t>(l)].clear();
+  for (int l = nLineasCabecera; l < nAlto - nLineasPie; ++l) clearLine(l);
 }
 
 void TWList::PintaTodo() {
@@ -213,6 +261,7 @@ void TWList::PintaTodo() {
   // those the group started with.
   if (lSalvarSTC) restoreSubtotals();
   std::fill(aLineas.begin(), aLineas.end(), std::string());
+  std::fill(aRuns_.begin(), aRuns_.end(), std::vector<TextRun>());
   dbf::WorkArea* area = dbf::areaOf(request_.alias);
   const std::uint32_t top = aNReg.empty() ? aRegST[nSTT] : aNReg.front();
   if (area) (void)area->goTo(top);
@@ -249,7 +298,7 @@ void TWList::PintaDetalle(std::uint32_t start) {
 }
 
 void TWList::PintaPie() {
-  for (int l = std::max(0, nAlto - nLineasPie); l < nAlto; ++l) aLineas[static_cast<std::size_t>(l)].clear();
+  for (int l = std::max(0, nAlto - nLineasPie); l < nAlto; ++l) clearLine(l);
   if (nLineasPie <= 0) return;
   raiseAt(kViewFooter, nAlto - nLineasPie);
   raiseAt(kViewFooterEnd, nAlto - nLineasPie);
@@ -270,13 +319,8 @@ void TWList::LineaDown() {
     raiseAt(kViewLeft, detailLine(0));
     aNReg.erase(aNReg.begin());
     // The rows of the records below move up by one record.
-    const auto first = aLineas.begin() + nLineasCabecera;
-    const auto last = aLineas.begin() + std::min(nAlto - nLineasPie, detailLine(static_cast<std::size_t>(nRegDetalle)));
-    if (last > first) {
-      std::rotate(first, first + std::min<std::ptrdiff_t>(nLineasReg, last - first), last);
-      for (int l = 0; l < nLineasReg; ++l)
-        if (last - 1 - l >= first) (last - 1 - l)->clear();
-    }
+    shiftLines(nLineasCabecera, std::min(nAlto - nLineasPie, detailLine(static_cast<std::size_t>(nRegDetalle))),
+               -nLineasReg);
   }
   (void)area->goTo(next);
   raiseAt(kViewRecord, detailLine(aNReg.size()));
@@ -296,12 +340,8 @@ void TWList::LineaUp() {
     aNReg.pop_back();
     lMas = true;
   }
-  const auto first = aLineas.begin() + nLineasCabecera;
-  const auto last = aLineas.begin() + std::min(nAlto - nLineasPie, detailLine(static_cast<std::size_t>(nRegDetalle)));
-  if (last > first) {
-    std::rotate(first, last - std::min<std::ptrdiff_t>(nLineasReg, last - first), last);
-    for (int l = 0; l < nLineasReg && first + l < last; ++l) (first + l)->clear();
-  }
+  shiftLines(nLineasCabecera, std::min(nAlto - nLineasPie, detailLine(static_cast<std::size_t>(nRegDetalle))),
+             nLineasReg);
   (void)area->goTo(previous);
   raiseAt(kViewRecord, detailLine(0));
   aNReg.insert(aNReg.begin(), previous);
@@ -834,12 +874,46 @@ void TWinOwn::Paint(gui::DeviceContext& dc) {
   (void)dc.setTextColor(nClrText == gui::kNoColor ? 0 : nClrText);
   (void)dc.setBkMode(gui::BkMode::Transparent);
   const std::vector<std::string> shown = oList->visibleLines();
-  for (std::size_t i = 0; i < shown.size(); ++i)
-    if (!shown[i].empty()) dc.textOut(2, barHeight() + static_cast<int>(i) * yChar, shown[i]);
+  const gui::Color text = nClrText == gui::kNoColor ? 0 : nClrText;
+  const auto first = static_cast<std::size_t>(oList->nColsVentana);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i].empty()) continue;
+    const int y = barHeight() + static_cast<int>(i) * yChar;
+    const std::vector<TWList::TextRun>& runs = oList->runsOf(static_cast<int>(i));
+    if (runs.empty()) {
+      dc.textOut(2, y, shown[i]);
+      continue;
+    }
+    // A line with stretches of their own goes out piece by piece, each at its character cell.
+    std::size_t at = 0;
+    while (at < shown[i].size()) {
+      const std::size_t column = first + at;
+      const TWList::TextRun* in = nullptr;
+      std::size_t end = shown[i].size();
+      for (const TWList::TextRun& r : runs) {
+        if (column >= r.start && column < r.start + r.length) {
+          in = &r;
+          end = std::min(end, r.start + r.length - first);
+        } else if (r.start > column) {
+          end = std::min(end, r.start - first);
+        }
+      }
+      (void)dc.selectFont(in && in->bold ? hFontBold : hFontLw);
+      (void)dc.setTextColor(in && in->colour != gui::kNoColor ? in->colour : text);
+      dc.textOut(2 + static_cast<int>(at) * xChar, y, std::string_view(shown[i]).substr(at, end - at));
+      at = end;
+    }
+    (void)dc.selectFont(hFontLw);
+    (void)dc.setTextColor(text);
+  }
 }
 
 void TWinOwn::SetListFont(const gui::Font& font) {
   hFontLw = font;
+  gui::LogFont bold = font.logFont();
+  bold.weight = 700;
+  bold.bold = true;
+  hFontBold = gui::Font(bold);
   xChar = std::max(1, hFontLw.textWidth("0123456789") / 10);
   yChar = std::max(1, hFontLw.height());
   if (!oList) return;

@@ -90,6 +90,26 @@ class TWList : public ScreenOutput {
   // ---- Output of the listing's callback ----
   void SayVentana(int line, int column, const std::string& text, const SayOptions& options) override;
   void Linea(int line, int column, int line2, int column2) override;
+  // Comprimida, Normal and Expandida keep the kind (the window shows one size); PesoNegrita and
+  // PesoNormal make the next texts bold or not, drawn in the bold screen font.
+  void ActivarFuente(FontKind kind) override { nTipoFont = kind; }
+  void SetBold(bool bold) override { lNegrita = bold; }
+  void Comprimida() { ActivarFuente(FontKind::Compressed); }
+  void Normal() { ActivarFuente(FontKind::Normal); }
+  void Expandida() { ActivarFuente(FontKind::Expanded); }
+  void PesoNegrita() { SetBold(true); }
+  void PesoNormal() { SetBold(false); }
+  FontKind nTipoFont = FontKind::Normal;
+  bool lNegrita = false;
+  // A stretch of a line written bold or in a colour of its own.
+  struct TextRun {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    bool bold = false;
+    gui::Color colour = gui::kNoColor;  // none: the window's text colour
+  };
+  // The stretches of a window line (0 the first); none for a plain line.
+  const std::vector<TextRun>& runsOf(int line) const;
 
   // ---- Painting and layout ----
   // Ajustes: the window's height in text lines gives the detail lines and the records that fit.
@@ -186,6 +206,11 @@ class TWList : public ScreenOutput {
   ViewerOptions options_;
   std::shared_ptr<TWinOwn> oWndL;
   std::vector<std::string> aLineas;
+  std::vector<std::vector<TextRun>> aRuns_;  // beside aLineas, line by line
+  // Lines first to last (exclusive) of the window moved by `by` lines (up when negative), the
+  // lines left empty cleared, texts and stretches alike.
+  void shiftLines(int first, int last, int by);
+  void clearLine(int line);
   std::vector<std::uint32_t> aNReg;
   base::Value uClaveAnt;
   bool lSiguiente = true;
@@ -230,6 +255,7 @@ class TWinOwn : public controls::TWindow {
   std::vector<std::shared_ptr<controls::TBtnBmp>> aBtnBar;
   std::shared_ptr<controls::TBar> oTool;  // the 2010 look's button bar
   gui::Font hFontLw;
+  gui::Font hFontBold;  // the same, weight 700
   int xChar = 8;
   int yChar = 16;
   bool lModal = false;

@@ -21,6 +21,7 @@
 #include "gui/system_metrics.h"
 #include "controls/tbutton.h"
 #include "gui/common_dialogs.h"
+#include "gui/device_context.h"
 #include "gui/dialog_window.h"
 #include "gui/messages.h"
 #include "os/path.h"
@@ -237,6 +238,65 @@ TEST_F(ViewerTest, TheScrollBarsCountTheRecordsAndTheColumnsByTen) {
   w.syncScrollBars();
   EXPECT_FALSE(down->isEnabled());
   EXPECT_FALSE(across->isEnabled());
+}
+
+TEST_F(ViewerTest, BoldAndColouredTextsKeepTheirLookAndMoveWithTheirLines) {
+  ListingRequest r = request();
+  r.footerLines = 0;
+  r.callback = [](int event, int&, int&) {
+    if (event != kViewRecord) return;
+    BOLDACTIVATE();
+    SAYLISTADO(-1, 0, field("CODIGO"));
+    BOLDDEACTIVATE();
+    SayOptions red;
+    red.textColour = 255;
+    SAYLISTADO(-1, 5, base::Value(base::trim(field("NOMBRE").text())), red);
+  };
+  TWList* v = WLISTNEW(r);
+  shape(*v, 2);
+  ASSERT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{1, 2}));
+  const auto& runs = v->runsOf(0);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_TRUE(runs[0].bold);
+  EXPECT_EQ(runs[0].start, 0u);
+  EXPECT_EQ(runs[0].length, 4u);
+  EXPECT_FALSE(runs[1].bold);
+  EXPECT_EQ(runs[1].colour, 255u);
+  EXPECT_EQ(runs[1].length, std::string("Ana López").size());
+  // Text written over part of a stretch cuts it.
+  SayOptions plain;
+  v->SayVentana(0, 2, "zz", plain);
+  ASSERT_EQ(v->runsOf(0).size(), 2u);
+  EXPECT_EQ(v->runsOf(0)[0].length, 2u);
+  // Painted: the name in red, the code in the bold font (more ink than the plain one).
+  TWinOwn& w = *v->window();
+  auto paint = [&] {
+    gui::Bitmap page(w.nWidth(), w.nHeight(), 0xFFFFFF);
+    gui::DeviceContext dc(page);
+    w.Paint(dc);
+    return page;
+  };
+  auto count = [&](const gui::Bitmap& page, int line, int fromColumn, int toColumn, auto test) {
+    int n = 0;
+    for (int y = w.barHeight() + line * w.yChar; y < w.barHeight() + (line + 1) * w.yChar; ++y)
+      for (int x = 2 + fromColumn * w.xChar; x < 2 + toColumn * w.xChar; ++x) n += test(page.pixel(x, y)) ? 1 : 0;
+    return n;
+  };
+  auto red = [](gui::Color c) { return gui::redOf(c) > 150 && gui::greenOf(c) < 100 && gui::blueOf(c) < 100; };
+  auto ink = [](gui::Color c) { return gui::redOf(c) < 100 && gui::greenOf(c) < 100 && gui::blueOf(c) < 100; };
+  gui::Bitmap page = paint();
+  EXPECT_GT(count(page, 1, 5, 14, red), 0) << "the name is red";
+  EXPECT_EQ(count(page, 1, 0, 4, red), 0);
+  // "0002" bold against "0001" written plain in the same place of another line.
+  v->SayVentana(0, 0, "0002", plain);
+  page = paint();
+  EXPECT_GT(count(page, 1, 0, 4, ink), count(page, 0, 0, 4, ink)) << "bold takes more ink";
+  // A line down: the stretches go up with their texts.
+  key(*v, gui::VK_DOWN);
+  ASSERT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{2, 4}));
+  ASSERT_EQ(v->runsOf(0).size(), 2u);
+  EXPECT_EQ(v->runsOf(0)[1].length, std::string("Bernardo").size());
+  EXPECT_EQ(v->runsOf(1)[1].length, std::string("Dolores; Díaz").size());
 }
 
 TEST_F(ViewerTest, AWindowTooSmallForARecordStillShowsHeaderAndFooterAndScrollsOneByOne) {
