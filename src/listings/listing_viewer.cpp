@@ -876,9 +876,13 @@ void TWinOwn::Paint(gui::DeviceContext& dc) {
   const std::vector<std::string> shown = oList->visibleLines();
   const gui::Color text = nClrText == gui::kNoColor ? 0 : nClrText;
   const auto first = static_cast<std::size_t>(oList->nColsVentana);
+  // The pixels left below the last whole line join the footer block, which sits at the bottom.
+  const int down = oHScroll_ ? gui::getSystemMetrics(gui::SM_CYHSCROLL) : 0;
+  const int spare = std::max(0, nHeight() - barHeight() - down - oList->nAlto * yChar);
+  const auto footerFrom = static_cast<std::size_t>(std::max(0, oList->nAlto - oList->nLineasPie));
   for (std::size_t i = 0; i < shown.size(); ++i) {
     if (shown[i].empty()) continue;
-    const int y = barHeight() + static_cast<int>(i) * yChar;
+    const int y = barHeight() + static_cast<int>(i) * yChar + (i >= footerFrom ? spare : 0);
     const std::vector<TWList::TextRun>& runs = oList->runsOf(static_cast<int>(i));
     if (runs.empty()) {
       dc.textOut(2, y, shown[i]);

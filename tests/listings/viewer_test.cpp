@@ -299,6 +299,32 @@ TEST_F(ViewerTest, BoldAndColouredTextsKeepTheirLookAndMoveWithTheirLines) {
   EXPECT_EQ(v->runsOf(1)[1].length, std::string("Dolores; Díaz").size());
 }
 
+TEST_F(ViewerTest, TheFooterSitsAtTheBottomWithTheSparePixels) {
+  TWList* v = WLISTNEW(request());
+  TWinOwn& w = *v->window();
+  const int down = w.hScrollBar() ? gui::getSystemMetrics(gui::SM_CYHSCROLL) : 0;
+  // Six whole lines and half a line more.
+  w.Move(0, 0, 500, w.barHeight() + down + 6 * w.yChar + w.yChar / 2);
+  w.AdjClient();
+  v->PintaTodo();
+  ASSERT_EQ(v->nAlto, 6);
+  EXPECT_EQ(screen(*v)[5], "Pie 3");
+  gui::Bitmap page(w.nWidth(), w.nHeight(), 0xFFFFFF);
+  {
+    gui::DeviceContext dc(page);
+    w.Paint(dc);
+  }
+  auto inkIn = [&](int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 2; x < 2 + 5 * w.xChar; ++x) n += page.pixel(x, y) == 0 ? 1 : 0;
+    return n;
+  };
+  const int footerTop = w.barHeight() + 5 * w.yChar + w.yChar / 2;
+  EXPECT_GT(inkIn(footerTop, footerTop + w.yChar), 0) << "the footer is drawn below the spare pixels";
+  EXPECT_EQ(inkIn(w.barHeight() + 5 * w.yChar, footerTop - w.yChar / 4), 0) << "not right after the records";
+}
+
 TEST_F(ViewerTest, AWindowTooSmallForARecordStillShowsHeaderAndFooterAndScrollsOneByOne) {
   TWList* v = WLISTNEW(request());
   shape(*v, 3);
