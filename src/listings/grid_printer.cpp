@@ -142,8 +142,6 @@ void TPrinter2::setUp(std::unique_ptr<output::TPrinter> job, const PrinterRecord
   cPuerto = printer.cPuerto;
   cDriver = job_->GetDriver();
   aDevNames = {cImpresora, cDriver, cPuerto};
-  nXOffSet = job_->device().offsetX;
-  nYOffset = job_->device().offsetY;
   nTipoFont = FontKind::Normal;
   lBold = false;
   DatosPagina();
@@ -171,6 +169,9 @@ void TPrinter2::DatosPagina(int font) {
   const gui::TextMetrics& m = measured->metrics();
   nLineasPagina = (job_->nVertRes() - m.ascent - m.descent) / nAltoLinea - nLineasPie;
   nColumnas = static_cast<int>(job_->nHorzRes() / MiAveCharW[0]) - 1;
+  // Another paper or orientation may move the printable area.
+  nXOffSet = job_->device().offsetX;
+  nYOffset = job_->device().offsetY;
   Caracteristicas();
 }
 
