@@ -378,7 +378,8 @@ void SAYLISTADO(int line, int column, const base::Value& value, const SayOptions
     case kDestWeb:
     case kDestWeb2: {
       if (!s.printer) return;
-      if (!s.inFooter && line > s.printer->linesPerPage()) {
+      const bool placed = o.pixels || o.millimetres;
+      if (!placed && !s.inFooter && line > s.printer->linesPerPage()) {
         const bool dropped = s.groupWithoutBreak;
         if (!overflowPage()) return;
         if (dropped) return;
@@ -391,7 +392,13 @@ void SAYLISTADO(int line, int column, const base::Value& value, const SayOptions
       if (o.compressed) p.ActivarFuente(FontKind::Compressed);
       if (o.expanded) p.ActivarFuente(FontKind::Expanded);
       if (o.bold) p.SetBold(true);
-      p.SayPrinter(line, column + s.margin, listingText(value, o.picture), o.right, o.centred);
+      const bool coloured = o.textColour || o.backColour;
+      if (coloured) p.PutPrnColor(o.textColour.value_or(0), o.backColour.value_or(16777215));
+      if (placed)
+        p.SayPrinterAt(line, column, listingText(value, o.picture), o.right, o.centred, o.pixels, o.millimetres);
+      else
+        p.SayPrinter(line, column + s.margin, listingText(value, o.picture), o.right, o.centred);
+      if (coloured) p.DelPrnColor();
       p.ActivarFuente(kind);
       p.SetBold(bold);
       return;
@@ -429,6 +436,11 @@ void fontSwitch(std::optional<FontKind> kind, std::optional<bool> bold) {
   if (s.destination == kDestSpreadsheet) {
     if (kind) s.sheetFont = *kind;
     if (bold) s.sheetBold = *bold;
+    return;
+  }
+  if (s.destination == kDestScreen) {
+    if (s.screen && kind) s.screen->ActivarFuente(*kind);
+    if (s.screen && bold) s.screen->SetBold(*bold);
     return;
   }
   if (!s.printer) return;

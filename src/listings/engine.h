@@ -14,11 +14,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/value.h"
+#include "listings/listing_printer.h"
 
 namespace listings {
 
@@ -102,6 +104,12 @@ struct SayOptions {
   bool right = false;
   bool centred = false;
   int width = 0;  // > 0: the text is wrapped on following lines at this width
+  // Printers: colours for this text only, and a place in device pixels or millimetres from the
+  // page's corner instead of a line and column of the grid.
+  std::optional<int> textColour = std::nullopt;
+  std::optional<int> backColour = std::nullopt;
+  bool pixels = false;
+  bool millimetres = false;
 };
 // SAYLISTADO(line (negative: the current line), column, value, options).
 void SAYLISTADO(int line, int column, const base::Value& value, const SayOptions& options = {});
@@ -165,6 +173,9 @@ class ScreenOutput {
   virtual void SayVentana(int line, int column, const std::string& text, const SayOptions& options) = 0;
   // Linea: a horizontal line (both ends on one line); other lines draw nothing.
   virtual void Linea(int line, int column, int line2, int column2) = 0;
+  // The font switches of the listing: the kind of print and the boldness of the next texts.
+  virtual void ActivarFuente(FontKind /*kind*/) {}
+  virtual void SetBold(bool /*bold*/) {}
 };
 // Raises an event of a viewer: while the callback runs the destination is the screen, the output
 // routines write to `output` and the current line is `line`; what was there before comes back after.

@@ -82,23 +82,12 @@ std::optional<double> decodeNumber(std::string_view bytes) {
 TFileC TFileC::New(std::string_view name, bool readWrite, int mode, std::string_view prefix,
                    const FileDialogSettings& dialog) {
   TFileC f;
+  f.aOpenFN = dialog;
+  f.nFileAcces = readWrite ? kReadWrite : kReadOnly;
   std::string chosen(name);
   if (mode == kSaveDialog || mode == kOpenDialog) {
-    for (;;) {
-      chosen = mode == kSaveDialog ? gui::chooseSaveFile(dialog.title, dialog.filter, dialog.startFolder, {})
-                                   : gui::chooseOpenFile(dialog.title, dialog.filter, dialog.startFolder);
-      if (chosen.empty()) return f;
-      if (mode == kSaveDialog && !dialog.defaultExtension.empty()) {
-        const auto slash = chosen.find_last_of("\\/");
-        const auto dot = chosen.find_last_of('.');
-        if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-          chosen += "." + dialog.defaultExtension;
-      }
-      if (mode == kSaveDialog && dialog.askOverwrite && os::fileExists(chosen) &&
-          !frame::MsgYesNo(base::Value(chosen + " ya existe. ¿Desea reemplazarlo?"), base::Value("Atención")))
-        continue;
-      break;
-    }
+    if (!(mode == kSaveDialog ? f.lGetSaveFileName() : f.lGetOpenFileName())) return f;
+    chosen = f.aOpenInfo;
   }
   switch (mode) {
     case kSaveDialog:
@@ -120,7 +109,34 @@ TFileC TFileC::New(std::string_view name, bool readWrite, int mode, std::string_
   return f;
 }
 
+bool TFileC::lGetSaveFileName() {
+  aOpenInfo.clear();
+  for (;;) {
+    std::string chosen = gui::chooseSaveFile(aOpenFN.title, aOpenFN.filter, aOpenFN.startFolder, {});
+    if (chosen.empty()) return false;
+    if (!aOpenFN.defaultExtension.empty()) {
+      const auto slash = chosen.find_last_of("\\/");
+      const auto dot = chosen.find_last_of('.');
+      if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        chosen += "." + aOpenFN.defaultExtension;
+    }
+    if (aOpenFN.askOverwrite && os::fileExists(chosen) &&
+        !frame::MsgYesNo(base::Value(chosen + " ya existe. ¿Desea reemplazarlo?"), base::Value("Atención")))
+      continue;
+    aOpenInfo = chosen;
+    return true;
+  }
+}
+
+bool TFileC::lGetOpenFileName() {
+  aOpenInfo = gui::chooseOpenFile(aOpenFN.title, aOpenFN.filter, aOpenFN.startFolder);
+  return !aOpenInfo.empty();
+}
+
 void TFileC::moveFrom(TFileC& other) noexcept {
+  aOpenFN = std::move(other.aOpenFN);
+  aOpenInfo = std::move(other.aOpenInfo);
+  nFileAcces = other.nFileAcces;
   file_ = std::move(other.file_);
   save_ = std::move(other.save_);
   other.file_.reset();

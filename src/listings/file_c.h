@@ -61,6 +61,18 @@ class TFileC {
   // A file of the save dialog that was not closed is dropped: the earlier file stays as it was.
   ~TFileC();
 
+  // The dialogs of modes 0 and 1: each asks a name with the settings of aOpenFN and keeps the answer
+  // in aOpenInfo; false (and aOpenInfo empty) when cancelled. The save dialog adds the default
+  // extension to a name without one and asks before an existing file is replaced.
+  bool lGetSaveFileName();
+  bool lGetOpenFileName();
+  FileDialogSettings aOpenFN;
+  std::string aOpenInfo;
+  // How the file was opened: read and write (kReadWrite) or read only (kReadOnly).
+  static constexpr int kReadOnly = 0;
+  static constexpr int kReadWrite = 2;
+  int nFileAcces = kReadWrite;
+
   bool lOpen() const { return file_.has_value() || save_.has_value(); }
   const std::string& cFileName() const { return cFileName_; }
   // The file name without its folder.

@@ -1,7 +1,12 @@
 // The character-grid printer over the output layer's recorded pages, and its mailing form.
 #include "listings/grid_printer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
+
+#include <QPageSize>
+#include <QPrinterInfo>
 
 #include "base/text.h"
 #include "frame/msgbox.h"
@@ -9,6 +14,7 @@
 #include "listings/print_dialog.h"
 #include "gui/brush.h"
 #include "gui/device_context.h"
+#include "gui/qt_text.h"
 #include "output/pdf.h"
 #include "output/printer.h"
 
@@ -21,6 +27,42 @@ constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmno
 int twipsToPixels(int twips, int dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
 
 }  // namespace
+
+std::vector<base::Value> GETPRNCAPS(std::string_view printer, std::string_view, std::string_view, int capability,
+                                    int& count) {
+  QList<QPageSize> sizes;
+  if (!printer.empty()) {
+    const std::vector<std::string> known = output::AGETPRINTERS();
+    if (std::find(known.begin(), known.end(), std::string(printer)) != known.end())
+      sizes = QPrinterInfo::printerInfo(gui::toQString(printer)).supportedPageSizes();
+  }
+  // The virtual device: A4.
+  if (sizes.isEmpty()) sizes.append(QPageSize(QPageSize::A4));
+  std::vector<base::Value> out;
+  for (const QPageSize& size : sizes) {
+    switch (capability) {
+      case kCapPapers:
+        out.emplace_back(size.windowsId());
+        break;
+      case kCapPaperSize: {
+        const QSizeF mm = size.size(QPageSize::Millimeter);
+        base::Array pair;
+        pair.emplace_back(static_cast<double>(std::lround(mm.width() * 10)));
+        pair.emplace_back(static_cast<double>(std::lround(mm.height() * 10)));
+        out.push_back(base::Value::makeArray(std::move(pair)));
+        break;
+      }
+      case kCapPaperNames:
+        out.emplace_back(gui::fromQString(size.name()));
+        break;
+      default:
+        // Bins are not named by this platform's printing system: nothing to answer.
+        break;
+    }
+  }
+  count = static_cast<int>(out.size());
+  return out;
+}
 
 PrinterRecord defaultGridPrinter() {
   PrinterRecord p;
@@ -96,6 +138,12 @@ void TPrinter2::setUp(std::unique_ptr<output::TPrinter> job, const PrinterRecord
       MiAveCharW.push_back(static_cast<double>(acFonts.back().textWidth(kLetters)) / 52.0);
     }
   nLineasPie = printer.nLineasPie;
+  cImpresora = printer.cNombre;
+  cPuerto = printer.cPuerto;
+  cDriver = job_->GetDriver();
+  aDevNames = {cImpresora, cDriver, cPuerto};
+  nTipoFont = FontKind::Normal;
+  lBold = false;
   DatosPagina();
 }
 
@@ -103,13 +151,28 @@ TPrinter2::~TPrinter2() { End(); }
 
 bool TPrinter2::Ok() const { return job_ != nullptr && acFonts.size() == 6; }
 
-void TPrinter2::DatosPagina() {
+void TPrinter2::DatosPagina(int font) {
   if (!job_ || acFonts.empty()) return;
-  const double spacingMm = printer_.nSaltoLmm > 0 ? printer_.nSaltoLmm : 25.4 / 6;
-  nAltoLinea = std::max(1, static_cast<int>(std::lround(spacingMm * job_->nLogPixelY() / 25.4)));
-  const gui::TextMetrics& m = acFonts[0].metrics();
+  const double table = printer_.nSaltoLmm > 0 ? printer_.nSaltoLmm : 25.4 / 6;
+  const gui::Font* measured = &acFonts[0];
+  if (font > 6 && font <= static_cast<int>(acFonts.size())) {
+    // A font of its own sets the spacing: its cell and external leading, in millimetres.
+    measured = &acFonts[static_cast<std::size_t>(font - 1)];
+    const gui::TextMetrics& fm = measured->metrics();
+    nSavSaltoLinea = table;
+    nSaltoLinea = (fm.height + fm.externalLeading) * 25.4 / job_->nLogPixelY();
+  } else {
+    nSaltoLinea = table;
+    nSavSaltoLinea = table;
+  }
+  nAltoLinea = std::max(1, static_cast<int>(std::lround(nSaltoLinea * job_->nLogPixelY() / 25.4)));
+  const gui::TextMetrics& m = measured->metrics();
   nLineasPagina = (job_->nVertRes() - m.ascent - m.descent) / nAltoLinea - nLineasPie;
   nColumnas = static_cast<int>(job_->nHorzRes() / MiAveCharW[0]) - 1;
+  // Another paper or orientation may move the printable area.
+  nXOffSet = job_->device().offsetX;
+  nYOffset = job_->device().offsetY;
+  Caracteristicas();
 }
 
 void TPrinter2::SetLinFootI(int lines) { nLineasFootI = std::max(0, lines); }
@@ -133,9 +196,23 @@ int TPrinter2::EmpiezaPagina() {
 
 int TPrinter2::FinPagina() {
   if (!Ok()) return -1;
+  if (job_->hDCOut() == nullptr) {
+    // No page was started: there is no page file to close.
+    if (job_->lMeta)
+      frame::MsgAlert(base::Value(kNoPageFileText), base::Value(kPrinterObjectErrorTitle));
+    return -1;
+  }
   job_->EndPage();
   return 0;
 }
+
+bool TPrinter2::pageStarted() { return job_ && job_->hDCOut() != nullptr; }
+
+void TPrinter2::SetCurDir(std::string_view folder) {
+  if (job_) job_->SetCurDir(folder);
+}
+
+std::string TPrinter2::GetCurDir() const { return job_ ? job_->GetCurDir() : std::string(); }
 
 void TPrinter2::AbortDoc() {
   if (job_) job_->End();
@@ -151,41 +228,256 @@ double TPrinter2::averageWidth(int font) const {
   return MiAveCharW[static_cast<std::size_t>(font - 1)];
 }
 
+int TPrinter2::currentFontNumber() const {
+  const int kind = nTipoFont == FontKind::Device ? 1 : static_cast<int>(nTipoFont);
+  return kind + (lBold ? 3 : 0);
+}
+
+std::pair<int, int> TPrinter2::InMM2Pix(double top, double left) const {
+  if (!job_) return {0, 0};
+  return {static_cast<int>(std::lround(left * job_->nLogPixelX() / 25.4)),
+          static_cast<int>(std::lround(top * job_->nLogPixelY() / 25.4))};
+}
+
+std::pair<int, int> TPrinter2::toPixels(double line, double column, GridUnits units) const {
+  switch (units) {
+    case GridUnits::Pixels:
+      return {static_cast<int>(std::lround(column)), static_cast<int>(std::lround(line))};
+    case GridUnits::Millimetres:
+      return InMM2Pix(line, column);
+    case GridUnits::Grid:
+      break;
+  }
+  return {static_cast<int>(std::lround(column * averageWidth(currentFontNumber()))),
+          static_cast<int>(std::lround(line * nAltoLinea)) + acFonts[0].metrics().ascent};
+}
+
+void TPrinter2::Say(double line, double column, std::string_view text, GridUnits units) {
+  if (!Ok() || !job_->hDCOut()) return;
+  const auto [x, y] = toPixels(line, column, units);
+  QZTextOut(y, x, text, nAlign, static_cast<int>(line), static_cast<int>(column));
+  if (units == GridUnits::Grid)
+    nCursorPos = static_cast<int>(column) + static_cast<int>(text.size());
+}
+
+void TPrinter2::Say2(double line, double column, std::string_view text, FontKind kind, GridUnits units) {
+  const FontKind before = nTipoFont;
+  ActivarFuente(kind);
+  Say(line, column, text, units);
+  nTipoFont = before;
+}
+
+void TPrinter2::QZTextOut(int y, int x, std::string_view text, int align, int, int) {
+  if (!job_ || !job_->hDCOut()) return;
+  const gui::Font& font = currentFont();
+  // The point is the baseline: the text's top is its ascent above it.
+  const int top = y - font.metrics().ascent;
+  const int width = font.textWidth(text);
+  if (align == kAlignRight) x -= width;
+  else if (align == kAlignCentre) x -= width / 2;
+  if (lOpaque) job_->hDCOut()->setBkColor(static_cast<gui::Color>(nClrBack));
+  job_->Say(top, x, text, &font, 0, static_cast<gui::Color>(nClrText),
+            lOpaque ? gui::BkMode::Opaque : gui::BkMode::Transparent);
+}
+
 void TPrinter2::SayPrinter(int line, int column, std::string_view text, bool right, bool centred) {
   if (!Ok() || !job_->hDCOut()) return;
-  const gui::Font& font = currentFont();
-  const int kind = (nTipoFont == FontKind::Device ? 1 : static_cast<int>(nTipoFont)) + (lBold ? 3 : 0);
-  const double average = averageWidth(kind);
-  // The baseline of the line: the normal font's ascent below the line's top.
-  const int baseline = line * nAltoLinea + acFonts[0].metrics().ascent;
-  const int top = baseline - font.metrics().ascent;
-  const int width = font.textWidth(text);
-  int x = static_cast<int>(std::lround(column * average));
   // Right-aligned and centred text are placed against the column after the one given.
-  if (right) x = static_cast<int>(std::lround((column + 1) * average)) - width;
-  else if (centred) x = static_cast<int>(std::lround((column + 1) * average)) - width / 2;
-  job_->Say(top, x, text, &font);
+  const int saved = nAlign;
+  if (right) nAlign = kAlignRight;
+  else if (centred) nAlign = kAlignCentre;
+  Say(line, right || centred ? column + 1 : column, text);
+  nAlign = saved;
+}
+
+void TPrinter2::SayPrinterAt(double line, double column, std::string_view text, bool right, bool centred,
+                             bool pixels, bool millimetres) {
+  if (!pixels && !millimetres) {
+    SayPrinter(static_cast<int>(line), static_cast<int>(column), text, right, centred);
+    return;
+  }
+  if (!Ok() || !job_->hDCOut()) return;
+  // Right-aligned and centred texts end, or are centred, at the place given.
+  const int saved = nAlign;
+  if (right) nAlign = kAlignRight;
+  else if (centred) nAlign = kAlignCentre;
+  Say(line, column, text, pixels ? GridUnits::Pixels : GridUnits::Millimetres);
+  nAlign = saved;
+}
+
+void TPrinter2::SetAlineacion(int align) {
+  if (align == kAlignLeft || align == kAlignRight || align == kAlignCentre) nAlign = align;
+}
+
+void TPrinter2::ModoFondo(bool opaque) { lOpaque = opaque; }
+
+void TPrinter2::PutPrnColor(int text, int background) {
+  hOldText = nClrText;
+  hOldBack = nClrBack;
+  nClrText = text;
+  nClrBack = background;
+}
+
+void TPrinter2::DelPrnColor() {
+  nClrText = hOldText;
+  nClrBack = hOldBack;
+}
+
+namespace {
+
+gui::Pen gridPen(int colour, int width, int style, int defaultWidth) {
+  gui::Pen pen;
+  pen.color = static_cast<gui::Color>(colour);
+  pen.width = width > 0 ? width : defaultWidth;
+  pen.style = static_cast<gui::PenStyle>(style >= 0 && style <= 4 ? style : 0);
+  return pen;
+}
+
+}  // namespace
+
+void TPrinter2::QZLine(int y0, int x0, int y1, int x1, int colour, int width, int style) {
+  if (!job_ || !job_->hDCOut()) return;
+  const gui::Pen pen = gridPen(colour, width, style, 2);
+  job_->Line(y0, x0, y1, x1, &pen);
+}
+
+void TPrinter2::QZRectangle(int y0, int x0, int y1, int x1, int colour, int width, int style) {
+  if (!job_ || !job_->hDCOut()) return;
+  const gui::Pen pen = gridPen(colour, width, style, 2);
+  job_->FillRect(gui::Rect{std::min(y0, y1), std::min(x0, x1), std::max(y0, y1), std::max(x0, x1)},
+                 gui::Brush::solid(16777215));
+  job_->Box(y0, x0, y1, x1, &pen);
+}
+
+bool TPrinter2::QZDibDraw(int y, int x, std::string_view picture, int width, int height) {
+  if (!job_ || !job_->hDCOut()) return false;
+  return job_->SayBitmap(y, x, picture, width, height);
 }
 
 void TPrinter2::Linea(int line, int column, int line2, int column2, int colour, int width, int style) {
   if (!Ok() || !job_->hDCOut()) return;
   const double average = averageWidth(1);
+  // Through the middle of the line's height.
   const int y0 = line * nAltoLinea + acFonts[0].metrics().ascent - nAltoLinea / 2;
   const int y1 = line2 * nAltoLinea + acFonts[0].metrics().ascent - nAltoLinea / 2;
   const int x0 = static_cast<int>(std::lround(column * average));
   const int x1 = static_cast<int>(std::lround((column2 + 1) * average));
-  gui::Pen pen;
-  pen.color = static_cast<gui::Color>(colour);
-  pen.width = width > 0 ? width : 2;
-  pen.style = static_cast<gui::PenStyle>(style >= 0 && style <= 4 ? style : 0);
-  job_->Line(y0, x0, y1, x1, &pen);
+  QZLine(y0, x0, y1, x1, colour, width, style);
+}
+
+void TPrinter2::Box(double line, double column, double line2, double column2, int colour, int width, int style,
+                    GridUnits units) {
+  if (!Ok() || !job_->hDCOut()) return;
+  int x0, y0, x1, y1;
+  if (units == GridUnits::Grid) {
+    const double average = averageWidth(1);
+    const int ascent = acFonts[0].metrics().ascent;
+    y0 = static_cast<int>(std::lround(line * nAltoLinea)) + ascent - nAltoLinea / 2;
+    y1 = static_cast<int>(std::lround(line2 * nAltoLinea)) + ascent - nAltoLinea / 2;
+    x0 = static_cast<int>(std::lround(column * average));
+    x1 = static_cast<int>(std::lround((column2 + 1) * average));
+  } else {
+    std::tie(x0, y0) = toPixels(line, column, units);
+    std::tie(x1, y1) = toPixels(line2, column2, units);
+  }
+  QZRectangle(y0, x0, y1, x1, colour, width, style);
+}
+
+bool TPrinter2::SayBitMap(double line, double column, std::string_view picture, int width, int height,
+                          GridUnits units) {
+  if (!Ok() || !job_->hDCOut()) return false;
+  int x, y;
+  if (units == GridUnits::Grid) {
+    x = static_cast<int>(std::lround(column * averageWidth(1)));
+    y = static_cast<int>(std::lround((line - 0.85) * nAltoLinea)) + acFonts[0].metrics().ascent;
+  } else {
+    std::tie(x, y) = toPixels(line, column, units);
+  }
+  return QZDibDraw(y, x, picture, width, height);
 }
 
 void TPrinter2::ActivarFuente(FontKind kind) {
+  // The device's own font stands in for nothing the grid measures: the normal font is used.
   nTipoFont = kind == FontKind::Device ? FontKind::Normal : kind;
+  nAlign = kAlignLeft;
+  if (Ok()) Caracteristicas();
 }
 
-void TPrinter2::SetBold(bool bold) { lBold = bold; }
+void TPrinter2::SetBold(bool bold) {
+  lBold = bold;
+  if (Ok()) Caracteristicas();
+}
+
+void TPrinter2::selectKind(FontKind kind, bool bold) {
+  if (nTipoFont != kind || lBold != bold) {
+    lBold = bold;
+    ActivarFuente(kind);
+  }
+}
+
+void TPrinter2::Caracteristicas() {
+  if (acFonts.empty()) return;
+  const gui::TextMetrics& m = currentFont().metrics();
+  nAltoChar = m.height;
+  nExtLeading = m.externalLeading;
+  nAnchoChar = static_cast<int>(std::lround(averageWidth(currentFontNumber())));
+  nMaxAnchoChar = m.maxCharWidth;
+  nWAltoLinea = m.height + m.externalLeading;
+}
+
+void TPrinter2::lSetLinPie(int lines) {
+  lines = std::max(0, lines);
+  nLineasPagina += nLineasPie - lines;
+  nLineasPie = lines;
+}
+
+int TPrinter2::nVertRes() const { return job_ ? job_->nVertRes() : 0; }
+int TPrinter2::nHorzRes() const { return job_ ? job_->nHorzRes() : 0; }
+int TPrinter2::nVertSize() const { return job_ ? job_->nVertSize() : 0; }
+int TPrinter2::nHorzSize() const { return job_ ? job_->nHorzSize() : 0; }
+int TPrinter2::nLogPixelX() const { return job_ ? job_->nLogPixelX() : 0; }
+int TPrinter2::nLogPixelY() const { return job_ ? job_->nLogPixelY() : 0; }
+
+bool TPrinter2::CambiarPapel(int paper, int length, int width) {
+  if (paper <= 0 && length <= 0 && width <= 0) return false;
+  if (!Ok()) return false;
+  // A paper of its own size without a width keeps the width of the paper in use.
+  if (paper == 256 && width <= 0) width = job_->PaperSize().first;
+  if (paper <= 0) paper = 256;
+  if (!job_->SetPaper(paper, length, width)) {
+    frame::MsgAlert(base::Value(kPaperChangeError), base::Value("Atención"));
+    End();
+    return false;
+  }
+  DatosPagina(1);
+  ActivarFuente(FontKind::Normal);
+  return true;
+}
+
+bool TPrinter2::ResetearPapel() {
+  if (!Ok()) {
+    frame::MsgAlert(base::Value(kPaperResetError), base::Value("Atención"));
+    return false;
+  }
+  job_->ResetPaper();
+  DatosPagina(1);
+  ActivarFuente(FontKind::Normal);
+  return true;
+}
+
+void TPrinter2::SetOrientation(int orientation, int copies) {
+  // An object that is not ready has said why already: there is no page to turn.
+  if (!Ok()) return;
+  if (orientation != 1 && orientation != 2) {
+    frame::MsgAlert(base::Value(kOrientationError), base::Value("Atención"));
+    return;
+  }
+  if (orientation == 2) job_->SetLandscape();
+  else job_->SetPortrait();
+  copies_ = copies < 1 ? 1 : copies;
+  job_->SetCopies(copies_);
+  DatosPagina(1);
+}
 
 bool TPrinter2::proportionalFont() const {
   if (acFonts.empty()) return false;

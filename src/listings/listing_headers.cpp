@@ -132,6 +132,20 @@ std::string headerItemText(int kind, std::string_view text, const HeaderTexts& v
   }
 }
 
+std::vector<std::string> PRNTEXT(std::string_view text, double maxWidthMM,
+                                 const std::function<double(std::string_view)>& widthMM) {
+  std::vector<std::string> lines = {std::string(text)};
+  if (maxWidthMM <= 0) return lines;
+  auto anyWider = [&] {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return widthMM(l) > maxWidthMM; });
+  };
+  // Lines one character shorter each time until every one fits; a word wider than the width is
+  // cut where it fits instead of falling to one character a line.
+  int length = static_cast<int>(std::min<std::size_t>(text.size(), 253));
+  while (length > 1 && anyWider()) lines = reports::wrapText(std::string(text), --length);
+  return lines;
+}
+
 std::vector<dictionary::HeaderItem> wrapHeaderItems(
     const std::vector<dictionary::HeaderItem>& items, const HeaderTexts& texts,
     const std::function<double(const dictionary::HeaderItem&, std::string_view)>& widthMM) {
@@ -142,16 +156,9 @@ std::vector<dictionary::HeaderItem> wrapHeaderItems(
       out.push_back(item);
       continue;
     }
-    const std::string text = headerItemText(item.nDato, item.cTexto, texts);
-    std::vector<std::string> lines = {text};
-    auto anyWider = [&] {
-      return std::any_of(lines.begin(), lines.end(),
-                         [&](const std::string& l) { return widthMM(item, l) > item.nLongMax; });
-    };
-    // Lines one character shorter each time until every one fits; a word wider than the width is
-    // cut where it fits instead of falling to one character a line.
-    int length = static_cast<int>(std::min<std::size_t>(text.size(), 253));
-    while (length > 1 && anyWider()) lines = reports::wrapText(text, --length);
+    const std::vector<std::string> lines =
+        PRNTEXT(headerItemText(item.nDato, item.cTexto, texts), item.nLongMax,
+                [&](std::string_view l) { return widthMM(item, l); });
     double row = item.nLinea;
     for (const std::string& l : lines) {
       dictionary::HeaderItem piece = item;
@@ -399,9 +406,72 @@ void LINEALISTADO(const ColumnLine& oLine) {
 
 // ---- Registration ----
 
+namespace {
+
+struct StructField {
+  const char* name;
+  char type;
+  int length;
+  int decimals;
+};
+
+base::Value structure(std::initializer_list<StructField> fields,
+                      std::initializer_list<std::pair<const char*, const char*>> tags) {
+  base::Array f;
+  for (const StructField& d : fields) {
+    base::Array one;
+    one.emplace_back(d.name);
+    one.emplace_back(std::string(1, d.type));
+    one.emplace_back(d.length);
+    one.emplace_back(d.decimals);
+    f.emplace_back(base::Value::makeArray(std::move(one)));
+  }
+  base::Array t;
+  for (const auto& [name, key] : tags) {
+    base::Array one;
+    one.emplace_back(name);
+    one.emplace_back(key);
+    t.emplace_back(base::Value::makeArray(std::move(one)));
+  }
+  base::Array both;
+  both.emplace_back(base::Value::makeArray(std::move(f)));
+  both.emplace_back(base::Value::makeArray(std::move(t)));
+  return base::Value::makeArray(std::move(both));
+}
+
+}  // namespace
+
+base::Value ASTRUCABEH() {
+  return structure({{"Cod", 'C', 3, 0}, {"Descrip", 'C', 100, 0}, {"Posicion", 'N', 5, 1}, {"Activo", 'L', 1, 0}},
+                   {{"CabeH1", "Cod"}, {"CabeH2", "Upper( Descrip )"}});
+}
+
+base::Value ASTRUCABED() {
+  return structure({{"Cod", 'C', 3, 0},
+                    {"Dato", 'N', 3, 0},
+                    {"Texto", 'C', 350, 0},
+                    {"Linea", 'N', 5, 1},
+                    {"Columna", 'N', 5, 1},
+                    {"Linea2", 'N', 5, 1},
+                    {"Columna2", 'N', 5, 1},
+                    {"LongMax", 'N', 5, 1},
+                    {"InterLinea", 'N', 5, 1},
+                    {"Negrita", 'L', 1, 0},
+                    {"TipoLetra", 'C', 1, 0},
+                    {"Ajuste", 'C', 1, 0},
+                    {"Activo", 'L', 1, 0},
+                    {"Grosor", 'N', 3, 0},
+                    {"Color", 'L', 1, 0},
+                    {"ColorText", 'N', 10, 0},
+                    {"ColorPane", 'N', 10, 0}},
+                   {{"CabeD1", "Cod"}});
+}
+
 void registerListingHeaderFunctions() {
   using base::Args;
   using base::Value;
+  base::registerFunction("ASTRUCABEH", [](Args) { return ASTRUCABEH(); });
+  base::registerFunction("ASTRUCABED", [](Args) { return ASTRUCABED(); });
   base::registerFunction("CACTIVO", [](Args a) {
     return Value(base::args::given(a, 0) ? CACTIVO(base::args::text(a, 0)) : CACTIVO());
   });
@@ -412,6 +482,31 @@ void registerListingHeaderFunctions() {
     if (base::args::given(a, 2)) value = listingText(base::args::arg(a, 2));
     SETDATOCABECERA(base::args::whole(a, 0), description, value);
     return Value();
+  });
+  // ADATOSCABECERA([list]) -> the list, each entry {number, description, value}.
+  base::registerFunction("ADATOSCABECERA", [](Args a) {
+    std::vector<HeaderDatum> list;
+    if (base::args::arg(a, 0).isArray()) {
+      for (const Value& e : *base::args::arg(a, 0).array()) {
+        if (!e.isArray() || e.array()->empty()) continue;
+        const base::Array& f = *e.array();
+        HeaderDatum d;
+        d.number = static_cast<int>(f[0].numberOr(0));
+        if (f.size() > 1) d.description = f[1].textOr("");
+        if (f.size() > 2) d.value = f[2].textOr("");
+        list.push_back(std::move(d));
+      }
+      (void)ADATOSCABECERA(std::move(list));
+    }
+    base::Array out;
+    for (const HeaderDatum& d : ADATOSCABECERA()) {
+      base::Array e;
+      e.emplace_back(d.number);
+      e.emplace_back(d.description);
+      e.emplace_back(d.value);
+      out.emplace_back(Value::makeArray(std::move(e)));
+    }
+    return Value::makeArray(std::move(out));
   });
   base::registerFunction("CVALORDATOCAB", [](Args a) { return Value(CVALORDATOCAB(base::args::whole(a, 0))); });
   base::registerFunction("CDESCDATOCAB", [](Args a) { return Value(CDESCDATOCAB(base::args::whole(a, 0))); });

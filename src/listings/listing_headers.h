@@ -62,6 +62,12 @@ struct HeaderTexts {
 };
 std::string headerItemText(int kind, std::string_view text, const HeaderTexts& values);
 
+// PRNTEXT(text, width): the lines a text is word-wrapped into so that each fits a width in
+// millimetres (measured by widthMM), trying lines one character shorter each time; a word wider than
+// the width is cut where it fits. A width of 0 or less keeps the text whole.
+std::vector<std::string> PRNTEXT(std::string_view text, double maxWidthMM,
+                                 const std::function<double(std::string_view)>& widthMM);
+
 // The items as a printer draws them: a text (kinds 1 and 4 to 11) with a maximum width in millimetres
 // (LONGMAX) is word-wrapped into lines that fit, each a fixed text INTERLINEA millimetres below the one
 // before; a word wider than the width is cut where it fits. widthMM measures a text in the item's font.
@@ -101,6 +107,15 @@ std::vector<ColumnPiece> columnLinePieces(const ColumnLine& oLine);
 std::string columnLineText(const ColumnLine& oLine);
 // LINEALISTADO: prints the line through the listing's output routines.
 void LINEALISTADO(const ColumnLine& oLine);
+
+// ---- The header tables' structures ----
+// ASTRUCABEH() / ASTRUCABED(): {structure, tags} of the model table (Cod C3, Descrip C100,
+// Posicion N5,1, Activo L; tags CabeH1 on Cod, CabeH2 on Upper( Descrip )) and of its items (Cod,
+// Dato, Texto C350, the positions and widths, Negrita, TipoLetra C1, Ajuste, Activo, Grosor, Color,
+// ColorText, ColorPane; tag CabeD1 on Cod): each field {name, type, length, decimals}, each tag
+// {name, key}.
+base::Value ASTRUCABEH();
+base::Value ASTRUCABED();
 
 // Back to no active model and no header data (tests).
 void resetListingHeaders();

@@ -39,6 +39,15 @@ class ListingPrinter {
   virtual void SetOrientation(int /*orientation*/, int /*copies*/) {}
   // SayPrinter(line, column, text already formatted, right, centred, compressed, expanded, bold).
   virtual void SayPrinter(int line, int column, std::string_view text, bool right, bool centred) = 0;
+  // The same at a place in device pixels or in millimetres (line then column); an output without
+  // such places writes it on the grid.
+  virtual void SayPrinterAt(double line, double column, std::string_view text, bool right, bool centred,
+                            bool /*pixels*/, bool /*millimetres*/) {
+    SayPrinter(static_cast<int>(line), static_cast<int>(column), text, right, centred);
+  }
+  // Colours for the next texts, and back to those before; outputs without colours ignore them.
+  virtual void PutPrnColor(int /*text*/, int /*background*/) {}
+  virtual void DelPrnColor() {}
   virtual void Linea(int line, int column, int line2, int column2, int colour, int width, int style) = 0;
   virtual void ActivarFuente(FontKind kind) = 0;
   virtual FontKind fontKind() const = 0;

@@ -2,6 +2,8 @@
 #include "listings/listing_viewer.h"
 
 #include <QPoint>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QWidget>
 
 #include <algorithm>
@@ -132,6 +134,53 @@ void TWList::SayVentana(int line, int column, const std::string& text, const Say
   if (row.size() < start + shown.size()) row.resize(start + shown.size(), ' ');
   row.replace(start, shown.size(), shown);
   maxWritten_ = std::max(maxWritten_, line);
+  // The stretches under the new text give way to it; the text's own is kept when it has one.
+  std::vector<TextRun>& runs = aRuns_[static_cast<std::size_t>(line)];
+  const std::size_t end = start + shown.size();
+  std::vector<TextRun> kept;
+  for (const TextRun& r : runs) {
+    const std::size_t rEnd = r.start + r.length;
+    if (rEnd <= start || r.start >= end) {
+      kept.push_back(r);
+      continue;
+    }
+    if (r.start < start) kept.push_back(TextRun{r.start, start - r.start, r.bold, r.colour});
+    if (rEnd > end) kept.push_back(TextRun{end, rEnd - end, r.bold, r.colour});
+  }
+  const bool bold = o.bold || lNegrita;
+  if ((bold || o.textColour) && !shown.empty())
+    kept.push_back(TextRun{start, shown.size(), bold,
+                           o.textColour ? static_cast<gui::Color>(*o.textColour) : gui::kNoColor});
+  runs = std::move(kept);
+}
+
+const std::vector<TWList::TextRun>& TWList::runsOf(int line) const {
+  static const std::vector<TextRun> none;
+  if (line < 0 || static_cast<std::size_t>(line) >= aRuns_.size()) return none;
+  return aRuns_[static_cast<std::size_t>(line)];
+}
+
+void TWList::clearLine(int line) {
+  if (line < 0 || line >= static_cast<int>(aLineas.size())) return;
+  aLineas[static_cast<std::size_t>(line)].clear();
+  aRuns_[static_cast<std::size_t>(line)].clear();
+}
+
+void TWList::shiftLines(int first, int last, int by) {
+  if (last <= first || by == 0) return;
+  by = std::clamp(by, first - last, last - first);
+  auto move = [&](auto& lines) {
+    const auto b = lines.begin() + first, e = lines.begin() + last;
+    if (by < 0) std::rotate(b, b - by, e);
+    else std::rotate(b, e - by, e);
+  };
+  move(aLineas);
+  move(aRuns_);
+  // The lines that came round from the other end are empty.
+  if (by < 0)
+    for (int l = last + by; l < last; ++l) clearLine(l);
+  else
+    for (int l = first; l < first + by; ++l) clearLine(l);
 }
 
 void TWList::Linea(int line, int column, int line2, int column2) {
@@ -189,6 +238,7 @@ void TWList::Ajustes(int lines, int columns) {
   nAlto = std::max(1, lines);
   nAncho = std::max(1, columns);
   aLineas.resize(static_cast<std::size_t>(nAlto));
+  aRuns_.resize(static_cast<std::size_t>(nAlto));
   nLineasDetalle = std::max(0, nAlto - nLineasCabecera - nLineasPie);
   // A window too small for one record still shows one and scrolls a record at a time.
   nRegDetalle = std::max(1, nLineasDetalle / nLineasReg);
@@ -202,14 +252,16 @@ void TWList::Ajustes(int lines, int columns) {
 }
 
 void TWList::clearDetail() {
-  for (int l = nLineasCabecera; l < nAlto - nLineasPie; ++l) aLineas[static_cast<std::size_t>(l)].clear();
+  for (int l = nLineasCabecera; l < nAlto - nLineasPie; ++l) clearLine(l);
 }
 
 void TWList::PintaTodo() {
+  groupCounted_ = static_cast<std::size_t>(-1);  // the records may have changed: counted again
   // Painting the group again raises event 5 for its records again: the running values start from
   // those the group started with.
   if (lSalvarSTC) restoreSubtotals();
   std::fill(aLineas.begin(), aLineas.end(), std::string());
+  std::fill(aRuns_.begin(), aRuns_.end(), std::vector<TextRun>());
   dbf::WorkArea* area = dbf::areaOf(request_.alias);
   const std::uint32_t top = aNReg.empty() ? aRegST[nSTT] : aNReg.front();
   if (area) (void)area->goTo(top);
@@ -246,7 +298,7 @@ void TWList::PintaDetalle(std::uint32_t start) {
 }
 
 void TWList::PintaPie() {
-  for (int l = std::max(0, nAlto - nLineasPie); l < nAlto; ++l) aLineas[static_cast<std::size_t>(l)].clear();
+  for (int l = std::max(0, nAlto - nLineasPie); l < nAlto; ++l) clearLine(l);
   if (nLineasPie <= 0) return;
   raiseAt(kViewFooter, nAlto - nLineasPie);
   raiseAt(kViewFooterEnd, nAlto - nLineasPie);
@@ -267,13 +319,8 @@ void TWList::LineaDown() {
     raiseAt(kViewLeft, detailLine(0));
     aNReg.erase(aNReg.begin());
     // The rows of the records below move up by one record.
-    const auto first = aLineas.begin() + nLineasCabecera;
-    const auto last = aLineas.begin() + std::min(nAlto - nLineasPie, detailLine(static_cast<std::size_t>(nRegDetalle)));
-    if (last > first) {
-      std::rotate(first, first + std::min<std::ptrdiff_t>(nLineasReg, last - first), last);
-      for (int l = 0; l < nLineasReg; ++l)
-        if (last - 1 - l >= first) (last - 1 - l)->clear();
-    }
+    shiftLines(nLineasCabecera, std::min(nAlto - nLineasPie, detailLine(static_cast<std::size_t>(nRegDetalle))),
+               -nLineasReg);
   }
   (void)area->goTo(next);
   raiseAt(kViewRecord, detailLine(aNReg.size()));
@@ -293,12 +340,8 @@ void TWList::LineaUp() {
     aNReg.pop_back();
     lMas = true;
   }
-  const auto first = aLineas.begin() + nLineasCabecera;
-  const auto last = aLineas.begin() + std::min(nAlto - nLineasPie, detailLine(static_cast<std::size_t>(nRegDetalle)));
-  if (last > first) {
-    std::rotate(first, last - std::min<std::ptrdiff_t>(nLineasReg, last - first), last);
-    for (int l = 0; l < nLineasReg && first + l < last; ++l) (first + l)->clear();
-  }
+  shiftLines(nLineasCabecera, std::min(nAlto - nLineasPie, detailLine(static_cast<std::size_t>(nRegDetalle))),
+             nLineasReg);
   (void)area->goTo(previous);
   raiseAt(kViewRecord, detailLine(0));
   aNReg.insert(aNReg.begin(), previous);
@@ -489,6 +532,43 @@ void TWList::updateButtons() {
   oWndL->Refresh();
 }
 
+const std::vector<std::uint32_t>& TWList::groupRecords() {
+  if (groupCounted_ == nSTT) return groupRecords_;
+  groupRecords_.clear();
+  groupCounted_ = nSTT;
+  dbf::WorkArea* area = dbf::areaOf(request_.alias);
+  if (area == nullptr || nSTT >= aRegST.size()) return groupRecords_;
+  const std::uint32_t keep = area->recNo();
+  if (area->goTo(aRegST[nSTT]) && skipToAccepted() && !otroGrupo()) {
+    for (std::uint32_t r = area->recNo(); r != 0; r = nextAccepted(r)) groupRecords_.push_back(r);
+  }
+  (void)area->goTo(keep);
+  return groupRecords_;
+}
+
+int TWList::topIndex() {
+  if (aNReg.empty()) return 0;
+  const std::vector<std::uint32_t>& records = groupRecords();
+  const auto at = std::find(records.begin(), records.end(), aNReg.front());
+  return at == records.end() ? 0 : static_cast<int>(at - records.begin());
+}
+
+void TWList::goToIndex(int index) {
+  const std::vector<std::uint32_t>& records = groupRecords();
+  if (records.empty()) return;
+  index = std::clamp(index, 0, static_cast<int>(records.size()) - 1);
+  PintaDetalle(records[static_cast<std::size_t>(index)]);
+  PintaPie();
+}
+
+int TWList::widestLine() const {
+  std::size_t widest = 0;
+  for (const std::string& l : aLineas) widest = std::max(widest, base::rTrim(l).size());
+  return static_cast<int>(widest);
+}
+
+void TWList::setFirstColumn(int column) { nColsVentana = std::clamp(column, 0, std::max(0, widestLine() - 1)); }
+
 std::vector<std::string> TWList::visibleLines() const {
   std::vector<std::string> out;
   for (const std::string& l : aLineas) {
@@ -576,6 +656,7 @@ std::shared_ptr<TWinOwn> TWinOwn::New(TWList& list, std::string_view title, View
       break;
     }
   }
+  w->buildScrollBars();
   w->bPainted = [raw = w.get()](gui::DeviceContext& dc) { raw->Paint(dc); };
   return w;
 }
@@ -705,9 +786,85 @@ void SACARDEMAIN(controls::TWindow& window) {
 
 void TWinOwn::AdjClient() {
   if (!oList) return;
-  const int lines = std::max(1, (nHeight() - barHeight()) / yChar);
-  const int columns = std::max(1, nWidth() / xChar);
+  const int across = oVScroll_ ? gui::getSystemMetrics(gui::SM_CXVSCROLL) : 0;
+  const int down = oHScroll_ ? gui::getSystemMetrics(gui::SM_CYHSCROLL) : 0;
+  const int lines = std::max(1, (nHeight() - barHeight() - down) / yChar);
+  const int columns = std::max(1, (nWidth() - across) / xChar);
   oList->Ajustes(lines, columns);
+  if (oVScroll_) oVScroll_->setGeometry(std::max(0, nWidth() - across), barHeight(), across,
+                                        std::max(1, nHeight() - barHeight() - down));
+  if (oHScroll_) oHScroll_->setGeometry(0, std::max(0, nHeight() - down), std::max(1, nWidth() - across), down);
+}
+
+void TWinOwn::buildScrollBars() {
+  QWidget* window = widget();
+  if (!window || oVScroll_) return;
+  oVScroll_ = new QScrollBar(Qt::Vertical, window);
+  oHScroll_ = new QScrollBar(Qt::Horizontal, window);
+  for (QScrollBar* bar : {oVScroll_, oHScroll_}) {
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->show();
+  }
+  TWinOwn* self = this;
+  QObject::connect(oVScroll_, &QAbstractSlider::actionTriggered, window,
+                   [self](int action) { self->VScroll(action, self->oVScroll_->sliderPosition()); });
+  QObject::connect(oHScroll_, &QAbstractSlider::actionTriggered, window,
+                   [self](int action) { self->HScroll(action, self->oHScroll_->sliderPosition()); });
+}
+
+void TWinOwn::syncScrollBars() {
+  if (!oList || !oVScroll_) return;
+  TWList& l = *oList;
+  const int records = static_cast<int>(l.groupRecords().size());
+  {
+    const QSignalBlocker quiet(oVScroll_);
+    oVScroll_->setRange(0, std::max(0, records - 1));
+    oVScroll_->setPageStep(std::max(1, l.nRegDetalle));
+    oVScroll_->setValue(l.topIndex());
+    oVScroll_->setEnabled(records > l.nRegDetalle);
+  }
+  {
+    const QSignalBlocker quiet(oHScroll_);
+    const int steps = (l.widestLine() + 9) / 10;
+    oHScroll_->setRange(0, std::max(0, steps - 1));
+    oHScroll_->setPageStep(std::max(1, l.nAncho / 10));
+    oHScroll_->setValue(l.nColsVentana / 10);
+    oHScroll_->setEnabled(l.widestLine() > l.nAncho);
+  }
+}
+
+void TWinOwn::VScroll(int action, int position) {
+  if (!oList) return;
+  TWList& l = *oList;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: l.LineaDown(); break;
+    case QAbstractSlider::SliderSingleStepSub: l.LineaUp(); break;
+    case QAbstractSlider::SliderPageStepAdd: l.PaginaDown(); break;
+    case QAbstractSlider::SliderPageStepSub: l.PaginaUp(); break;
+    case QAbstractSlider::SliderToMinimum: l.Inicio(); break;
+    case QAbstractSlider::SliderToMaximum: l.Fin(); break;
+    case QAbstractSlider::SliderMove: l.goToIndex(position); break;
+    default: return;
+  }
+  syncScrollBars();
+  Refresh();
+}
+
+void TWinOwn::HScroll(int action, int position) {
+  if (!oList) return;
+  TWList& l = *oList;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: l.setFirstColumn(l.nColsVentana + 10); break;
+    case QAbstractSlider::SliderSingleStepSub: l.setFirstColumn(l.nColsVentana - 10); break;
+    case QAbstractSlider::SliderPageStepAdd: l.Derecha(); break;
+    case QAbstractSlider::SliderPageStepSub: l.Izquierda(); break;
+    case QAbstractSlider::SliderToMinimum: l.setFirstColumn(0); break;
+    case QAbstractSlider::SliderToMaximum: l.setFirstColumn(l.widestLine() - l.nAncho); break;
+    case QAbstractSlider::SliderMove: l.setFirstColumn(position * 10); break;
+    default: return;
+  }
+  syncScrollBars();
+  Refresh();
 }
 
 void TWinOwn::Paint(gui::DeviceContext& dc) {
@@ -717,17 +874,56 @@ void TWinOwn::Paint(gui::DeviceContext& dc) {
   (void)dc.setTextColor(nClrText == gui::kNoColor ? 0 : nClrText);
   (void)dc.setBkMode(gui::BkMode::Transparent);
   const std::vector<std::string> shown = oList->visibleLines();
-  for (std::size_t i = 0; i < shown.size(); ++i)
-    if (!shown[i].empty()) dc.textOut(2, barHeight() + static_cast<int>(i) * yChar, shown[i]);
+  const gui::Color text = nClrText == gui::kNoColor ? 0 : nClrText;
+  const auto first = static_cast<std::size_t>(oList->nColsVentana);
+  // The pixels left below the last whole line join the footer block, which sits at the bottom.
+  const int down = oHScroll_ ? gui::getSystemMetrics(gui::SM_CYHSCROLL) : 0;
+  const int spare = std::max(0, nHeight() - barHeight() - down - oList->nAlto * yChar);
+  const auto footerFrom = static_cast<std::size_t>(std::max(0, oList->nAlto - oList->nLineasPie));
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i].empty()) continue;
+    const int y = barHeight() + static_cast<int>(i) * yChar + (i >= footerFrom ? spare : 0);
+    const std::vector<TWList::TextRun>& runs = oList->runsOf(static_cast<int>(i));
+    if (runs.empty()) {
+      dc.textOut(2, y, shown[i]);
+      continue;
+    }
+    // A line with stretches of their own goes out piece by piece, each at its character cell.
+    std::size_t at = 0;
+    while (at < shown[i].size()) {
+      const std::size_t column = first + at;
+      const TWList::TextRun* in = nullptr;
+      std::size_t end = shown[i].size();
+      for (const TWList::TextRun& r : runs) {
+        if (column >= r.start && column < r.start + r.length) {
+          in = &r;
+          end = std::min(end, r.start + r.length - first);
+        } else if (r.start > column) {
+          end = std::min(end, r.start - first);
+        }
+      }
+      (void)dc.selectFont(in && in->bold ? hFontBold : hFontLw);
+      (void)dc.setTextColor(in && in->colour != gui::kNoColor ? in->colour : text);
+      dc.textOut(2 + static_cast<int>(at) * xChar, y, std::string_view(shown[i]).substr(at, end - at));
+      at = end;
+    }
+    (void)dc.selectFont(hFontLw);
+    (void)dc.setTextColor(text);
+  }
 }
 
 void TWinOwn::SetListFont(const gui::Font& font) {
   hFontLw = font;
+  gui::LogFont bold = font.logFont();
+  bold.weight = 700;
+  bold.bold = true;
+  hFontBold = gui::Font(bold);
   xChar = std::max(1, hFontLw.textWidth("0123456789") / 10);
   yChar = std::max(1, hFontLw.height());
   if (!oList) return;
   AdjClient();
   oList->PintaTodo();
+  syncScrollBars();
   Refresh();
 }
 
@@ -807,6 +1003,7 @@ void TWinOwn::pressKey(int key) {
     case gui::VK_RIGHT: l.Derecha(); break;
     default: return;
   }
+  syncScrollBars();
   Refresh();
 }
 
@@ -840,6 +1037,7 @@ std::optional<gui::LResult> TWinOwn::HandleEvent(unsigned nMsg, gui::WParam nWPa
       if (oTool) oTool->Adjust();
       AdjClient();
       if (oList && oList->lHeaderKnown) oList->PintaTodo();
+      syncScrollBars();
       return std::nullopt;
     default:
       return controls::TWindow::HandleEvent(nMsg, nWParam, nLParam);
@@ -912,6 +1110,7 @@ TWList* WLISTNEW(const ListingRequest& request, const ViewerOptions& options) {
   if (window.oTool) window.oTool->Adjust();
   window.AdjClient();
   raw->PintaTodo();
+  window.syncScrollBars();
   raw->updateButtons();
   if (controls::TMdiChild* child = window.mdiChild()) {
     (void)child->Activate();

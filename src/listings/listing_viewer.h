@@ -31,6 +31,8 @@
 #include "listings/engine.h"
 #include "listings/subtotal_file.h"
 
+class QScrollBar;
+
 namespace controls {
 class TBar;
 class TBtnBmp;
@@ -88,6 +90,26 @@ class TWList : public ScreenOutput {
   // ---- Output of the listing's callback ----
   void SayVentana(int line, int column, const std::string& text, const SayOptions& options) override;
   void Linea(int line, int column, int line2, int column2) override;
+  // Comprimida, Normal and Expandida keep the kind (the window shows one size); PesoNegrita and
+  // PesoNormal make the next texts bold or not, drawn in the bold screen font.
+  void ActivarFuente(FontKind kind) override { nTipoFont = kind; }
+  void SetBold(bool bold) override { lNegrita = bold; }
+  void Comprimida() { ActivarFuente(FontKind::Compressed); }
+  void Normal() { ActivarFuente(FontKind::Normal); }
+  void Expandida() { ActivarFuente(FontKind::Expanded); }
+  void PesoNegrita() { SetBold(true); }
+  void PesoNormal() { SetBold(false); }
+  FontKind nTipoFont = FontKind::Normal;
+  bool lNegrita = false;
+  // A stretch of a line written bold or in a colour of its own.
+  struct TextRun {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    bool bold = false;
+    gui::Color colour = gui::kNoColor;  // none: the window's text colour
+  };
+  // The stretches of a window line (0 the first); none for a plain line.
+  const std::vector<TextRun>& runsOf(int line) const;
 
   // ---- Painting and layout ----
   // Ajustes: the window's height in text lines gives the detail lines and the records that fit.
@@ -118,6 +140,17 @@ class TWList : public ScreenOutput {
   std::vector<std::string> visibleLines() const;
   const std::vector<std::string>& lines() const { return aLineas; }
   const std::vector<std::uint32_t>& recordsOnScreen() const { return aNReg; }
+  // ---- The scroll bars' view of it ----
+  // The accepted records of the group shown, in order (kept until the group changes).
+  const std::vector<std::uint32_t>& groupRecords();
+  // The place of the first record shown among them (0 when none).
+  int topIndex();
+  // Shows the group from its record at that place on.
+  void goToIndex(int index);
+  // The widest line painted, in characters.
+  int widestLine() const;
+  // The first column shown, kept within the widest line.
+  void setFirstColumn(int column);
   bool canGoNext() const { return lSiguiente; }
   bool canGoBack() const { return nSTT > 0; }
   bool hasMore() const { return lMas; }
@@ -173,6 +206,11 @@ class TWList : public ScreenOutput {
   ViewerOptions options_;
   std::shared_ptr<TWinOwn> oWndL;
   std::vector<std::string> aLineas;
+  std::vector<std::vector<TextRun>> aRuns_;  // beside aLineas, line by line
+  // Lines first to last (exclusive) of the window moved by `by` lines (up when negative), the
+  // lines left empty cleared, texts and stretches alike.
+  void shiftLines(int first, int last, int by);
+  void clearLine(int line);
   std::vector<std::uint32_t> aNReg;
   base::Value uClaveAnt;
   bool lSiguiente = true;
@@ -181,6 +219,8 @@ class TWList : public ScreenOutput {
   bool lFinished = false;
   int maxWritten_ = -1;
   SubtotalFile oFileSTC;
+  std::vector<std::uint32_t> groupRecords_;
+  std::size_t groupCounted_ = static_cast<std::size_t>(-1);  // the group groupRecords_ belongs to
 };
 
 // The floating frame a viewer moves into (F12): a window of its own that holds the viewer's window.
@@ -215,6 +255,7 @@ class TWinOwn : public controls::TWindow {
   std::vector<std::shared_ptr<controls::TBtnBmp>> aBtnBar;
   std::shared_ptr<controls::TBar> oTool;  // the 2010 look's button bar
   gui::Font hFontLw;
+  gui::Font hFontBold;  // the same, weight 700
   int xChar = 8;
   int yChar = 16;
   bool lModal = false;
@@ -222,8 +263,18 @@ class TWinOwn : public controls::TWindow {
 
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
   bool End(int nResult = gui::IDCANCEL) override;
-  // The text lines and columns the client area holds below the buttons.
+  // The text lines and columns the client area holds below the buttons and beside the scroll bars.
   void AdjClient();
+  // The scroll bars: the vertical one counts the records of the group and stands on the first one
+  // shown; the horizontal one counts columns in steps of 10. Each is enabled only when there is
+  // something to scroll.
+  QScrollBar* vScrollBar() const { return oVScroll_; }
+  QScrollBar* hScrollBar() const { return oHScroll_; }
+  void syncScrollBars();
+  // What a scroll bar's action does (QAbstractSlider's action numbers): a line or a page either
+  // way, the first or the last, or the slider dragged to its position.
+  void VScroll(int action, int position = 0);
+  void HScroll(int action, int position = 0);
   void Paint(gui::DeviceContext& dc);
   // Runs a button as its key does.
   void pressKey(int key);
@@ -253,6 +304,9 @@ class TWinOwn : public controls::TWindow {
   // Whether a button (by number less one) is there for these options.
   std::vector<bool> buttonsPresent(const ViewerOptions& options) const;
   void fillHost(int width, int height);
+  void buildScrollBars();
+  QScrollBar* oVScroll_ = nullptr;  // children of the window: they end with it
+  QScrollBar* oHScroll_ = nullptr;
   TWList* oList = nullptr;
   ViewerHost host_ = ViewerHost::Own;
   std::shared_ptr<controls::TMdiChild> oMdi_;

@@ -211,7 +211,54 @@ std::string officeFolder() {
 
 // ---- The container ----------------------------------------------------------------------------
 
+// ---- The component's calls by name ----
+
+base::Value oleComponentCall(std::string_view wrapper) {
+  const std::string name = base::upper(wrapper);
+  // The value each call gives when no component answers: no container, no window, a document not
+  // loaded or closed (the wrappers' .F.), an empty connection, nothing, or 0.
+  static const std::vector<std::pair<std::string_view, int>> calls = {
+      {"CREATEOLECONTAINER", 0},    {"GETOLECONTAINERHWND", 0},     {"OLECONTAINERLOADDOC", 1},
+      {"OLECONTAINERCLOSEDOC", 1},  {"OLECONTAINERDESTROY", 2},     {"OLEONFOCUS", 0},
+      {"OLEONCOMMAND", 0},          {"OLEUIACTIVATEVIEW", 0},       {"OLEPUTNEWCONNECTIONSTRING", 0},
+      {"OLEGETNEWCONNECTIONSTRING", 3}, {"OLEOPENDATASOURCE", 0},    {"OLEREFRESH", 0}};
+  for (const auto& [call, kind] : calls) {
+    if (call != name) continue;
+    componentMissing(call);
+    switch (kind) {
+      case 1: return base::Value(false);
+      case 2: return base::Value();
+      case 3: return base::Value(std::string());
+      default: return base::Value(0);
+    }
+  }
+  return base::Value();
+}
+
+const std::vector<std::string>& oleComponentCalls() {
+  static const std::vector<std::string> names = {
+      "CREATEOLECONTAINER",  "GETOLECONTAINERHWND",       "OLECONTAINERLOADDOC",       "OLECONTAINERCLOSEDOC",
+      "OLECONTAINERDESTROY", "OLEONFOCUS",                "OLEONCOMMAND",              "OLEUIACTIVATEVIEW",
+      "OLEPUTNEWCONNECTIONSTRING", "OLEGETNEWCONNECTIONSTRING", "OLEOPENDATASOURCE", "OLEREFRESH"};
+  return names;
+}
+
+long GETOLECONTAINERHWND(long) { return static_cast<long>(oleComponentCall("GETOLECONTAINERHWND").number()); }
+
+std::string CGETFILE(std::string_view mask, std::string_view title, int filterIndex, std::string_view initDir,
+                     bool save) {
+  return save ? gui::chooseSaveFile(title, mask, initDir, {}, filterIndex)
+              : gui::chooseOpenFile(title, mask, initDir, filterIndex);
+}
+
+// ---- The container ----
+
 CDocContainer::CDocContainer() { componentMissing("CREATEOLECONTAINER"); }
+
+long CDocContainer::hWnd() const {
+  // A container the component did not make has no window to ask for.
+  return handle_ == 0 ? 0 : GETOLECONTAINERHWND(handle_);
+}
 
 CDocContainer::~CDocContainer() = default;
 
@@ -223,7 +270,7 @@ bool CDocContainer::LoadDocument(std::string_view) {
 std::string CDocContainer::OpenFile() {
   std::string start = frame::CGETCONFIGPATH("cdoccontainer.path");
   if (start.empty() || !os::folderExists(start)) start = std::string(services::kMyComputerFolder);
-  const std::string name = gui::chooseOpenFile("Seleccione un fichero", "Archivo (*.*) | *.*", start);
+  const std::string name = CGETFILE("Archivo (*.*) | *.*", "Seleccione un fichero", 1, start);
   if (name.empty()) return {};
   if (os::fileExists(name)) {
     const auto slash = name.find_last_of("\\/");
@@ -398,6 +445,28 @@ void registerOfficeFunctions() {
   base::registerFunction("EVALQUERYSTRING", [](Args a) { return Value(EVALQUERYSTRING(base::args::text(a, 0), base::args::text(a, 1))); });
   base::registerFunction("EXTRACTDEFAULTDIRFROMCONNECTIONSTRING",
                          [](Args a) { return Value(EXTRACTDEFAULTDIRFROMCONNECTIONSTRING(base::args::text(a, 0))); });
+  base::registerFunction("OPENOLEDOCUMENT", [](Args a) {
+    return Value(OPENOLEDOCUMENT(base::args::text(a, 0), base::args::text(a, 1), base::args::text(a, 2)));
+  });
+  base::registerFunction("OPENMAILMERGEDOCUMENT", [](Args a) {
+    OPENMAILMERGEDOCUMENT(base::args::text(a, 0), base::args::text(a, 1), base::args::text(a, 2));
+    return Value();
+  });
+  // SETNEWCONNECTIONSTRING(position in the list of opened documents, new folder)
+  base::registerFunction("SETNEWCONNECTIONSTRING", [](Args a) {
+    const int position = base::args::whole(a, 0, 0);
+    const auto& opened = openedDocuments();
+    if (position >= 1 && static_cast<std::size_t>(position) <= opened.size())
+      SETNEWCONNECTIONSTRING(*opened[static_cast<std::size_t>(position - 1)], base::args::text(a, 1));
+    return Value();
+  });
+  // CGETFILE(mask, title, filter index, start folder, save)
+  base::registerFunction("CGETFILE", [](Args a) {
+    return Value(CGETFILE(base::args::text(a, 0, "*.*"), base::args::text(a, 1), base::args::whole(a, 2, 1),
+                          base::args::text(a, 3), base::args::logical(a, 4)));
+  });
+  for (const std::string& call : oleComponentCalls())
+    base::registerFunction(call, [call](Args) { return oleComponentCall(call); });
 }
 
 }  // namespace listings

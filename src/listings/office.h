@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/value.h"
+
 namespace listings {
 
 // ---- Connection texts of a document's mail merge ----
@@ -44,6 +46,21 @@ int NSUITEOFIMATICA();
 // Where the templates live: CPATHEXE() + "office\" (for the main program "OLVARIN.EXE", the program
 // folder without its last three characters + "office\").
 std::string officeFolder();
+
+// ---- The container component's calls ----
+// Each wrapper name of the component (CREATEOLECONTAINER, GETOLECONTAINERHWND, OLECONTAINERLOADDOC,
+// OLECONTAINERCLOSEDOC, OLECONTAINERDESTROY, OLEONFOCUS, OLEONCOMMAND, OLEUIACTIVATEVIEW,
+// OLEPUTNEWCONNECTIONSTRING, OLEGETNEWCONNECTIONSTRING, OLEOPENDATASOURCE, OLEREFRESH) writes its
+// log line and answers the failure value: 0 for handles and numbers, .F. for loading and closing a
+// document, "" for the connection, nothing for the destruction. An unknown name answers nothing.
+base::Value oleComponentCall(std::string_view wrapper);
+const std::vector<std::string>& oleComponentCalls();
+long GETOLECONTAINERHWND(long container);
+
+// CGETFILE(mask, title, filter index, start folder, save): a file asked in the open (or save)
+// dialog; "" when cancelled.
+std::string CGETFILE(std::string_view mask, std::string_view title = {}, int filterIndex = 1,
+                     std::string_view initDir = {}, bool save = false);
 
 // ---- The document container ----
 // One container: numbered when listed; destroyed at most once (a second Destroy does nothing).
@@ -73,6 +90,8 @@ class CDocContainer {
                      std::string_view query);
   void Refresh();
   long handle() const { return handle_; }
+  // The container's window (GETOLECONTAINERHWND); 0 when the component made none.
+  long hWnd() const;
 
  private:
   long handle_ = 0;  // the component's container; 0 when none could be made

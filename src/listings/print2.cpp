@@ -6,6 +6,7 @@
 
 #include "base/args.h"
 #include "base/registry.h"
+#include "listings/grid_printer.h"
 #include "output/pdf.h"
 #include "output/printer.h"
 
@@ -44,6 +45,8 @@ int PRINT2CP() {
 
 int PRINT2FP() {
   if (!current()) return -1;
+  // Past the range's last page no page was started: there is none to end.
+  if (atRangeEnd(*current()) && !current()->pageStarted()) return 0;
   return current()->FinPagina();
 }
 
@@ -102,6 +105,19 @@ void registerPrint2Functions() {
   base::registerFunction("_PRINT2END", [](Args) {
     _PRINT2END();
     return Value();
+  });
+  base::registerFunction("_EMAILPDF2BEGIN", [](Args) { return Value(_EMAILPDF2BEGIN() != nullptr); });
+  base::registerFunction("_EMAILPDF2END", [](Args) {
+    _EMAILPDF2END();
+    return Value();
+  });
+  // GETPRNCAPS(printer, port, driver, capability, @count) -> list.
+  base::registerFunction("GETPRNCAPS", [](Args a) {
+    int count = 0;
+    std::vector<Value> list = GETPRNCAPS(base::args::text(a, 0), base::args::text(a, 1), base::args::text(a, 2),
+                                         base::args::whole(a, 3, 0), count);
+    if (a.size() > 4) a[4] = Value(count);
+    return Value::makeArray(base::Array(list.begin(), list.end()));
   });
 }
 

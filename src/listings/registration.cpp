@@ -14,6 +14,7 @@
 #include "listings/tfont2.h"
 #include "listings/viewer_return.h"
 #include "listings/web_listing.h"
+#include "listings/window_font_table.h"
 
 namespace listings {
 
@@ -59,6 +60,9 @@ void registerListingEngineFunctions() {
     for (const std::string& s : *p) out.push_back(Value(s));
     return Value::makeArray(std::move(out));
   });
+  base::registerFunction("CREAIMPRDBF", [](Args) { return Value(CREAIMPRDBF()); });
+  base::registerFunction("CREAVENDBF", [](Args) { return Value(CREAVENDBF()); });
+  base::registerFunction("NOMBRESIMPRESORA", [](Args a) { return Value(NOMBRESIMPRESORA(base::args::whole(a, 0, 1))); });
   base::registerFunction("LEEFONTDATOS", [](Args a) {
     return Value::makeArray(LEEFONTDATOS(base::args::whole(a, 0, 1), base::args::whole(a, 1, 1)));
   });
@@ -86,6 +90,20 @@ void registerListingEngineFunctions() {
     SAYLISTADO(base::args::given(a, 0) ? base::args::whole(a, 0) : -1, base::args::whole(a, 1), base::args::arg(a, 2), o);
     return Value();
   });
+  // SELDESTINO(mask, @destination, no header, @header model, @margin, @copies) -> 1
+  base::registerFunction("SELDESTINO", [](Args a) {
+    int destination = base::args::whole(a, 1, 0);
+    std::string model = base::args::text(a, 3);
+    int margin = base::args::whole(a, 4, 0);
+    int copies = base::args::whole(a, 5, 1);
+    const int result =
+        SELDESTINO(base::args::whole(a, 0, kAllDestinations), destination, base::args::logical(a, 2), model, margin, copies);
+    if (a.size() > 1) a[1] = Value(destination);
+    if (a.size() > 3) a[3] = Value(model);
+    if (a.size() > 4) a[4] = Value(margin);
+    if (a.size() > 5) a[5] = Value(copies);
+    return Value(result);
+  });
   base::registerFunction("LINLISTADO", [](Args a) {
     LINLISTADO(base::args::whole(a, 0), base::args::whole(a, 1), base::args::whole(a, 2), base::args::whole(a, 3), base::args::whole(a, 4),
                base::args::whole(a, 5), base::args::whole(a, 6));
@@ -111,6 +129,10 @@ namespace {
 
 void registerViewerFunctions() {
   base::registerFunction("LWINOWN", [](Args) { return Value(LWINOWN()); });
+  base::registerFunction("WLISTFIN", [](Args) {
+    WLISTFIN();
+    return Value();
+  });
   base::registerFunction("EVALFINLISTADO", [](Args) { return Value(EVALFINLISTADO()); });
   // WL_ISRUNNING() tests; WL_ISRUNNING(.F.) clears (a window is registered from C++).
   base::registerFunction("WL_ISRUNNING", [](Args a) {

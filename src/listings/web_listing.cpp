@@ -7,6 +7,7 @@
 #include "base/value.h"
 #include "frame/msgbox.h"
 #include "listings/engine.h"
+#include "output/printer.h"
 #include "reports/html_device.h"
 
 namespace listings {
@@ -44,10 +45,18 @@ const std::vector<output::CaptureItem>& noItems() {
 
 TQZWebLS::TQZWebLS(std::string_view title, bool landscape, bool lMail, std::string_view cWorkParent)
     : oQZWeb(std::make_unique<output::TQZWeb>(title, landscape, cWorkParent)), landscape_(landscape), lMail_(lMail) {
-  // The six fonts of the grid first, so that font numbers 1 to 6 are the kinds.
+  // The six fonts of the grid first, so that font numbers 1 to 6 are the kinds; the page's styles
+  // carry the grid's names for them.
+  static const char* const names[] = {"FNT_NORMAL", "FNT_COMPRI", "FNT_EXPAND", "FNT_NORMAL_B", "FNT_COMPRI_B",
+                                      "FNT_EXPAND_B"};
+  std::size_t next = 0;
   for (const bool bold : {false, true})
-    for (const FontKind kind : {FontKind::Normal, FontKind::Compressed, FontKind::Expanded})
-      (void)oQZWeb->Select2Font(kGridFace, gridPoints(kind), bold, false, 0);
+    for (const FontKind kind : {FontKind::Normal, FontKind::Compressed, FontKind::Expanded}) {
+      const int id = oQZWeb->Select2Font(kGridFace, gridPoints(kind), bold, false, 0);
+      for (output::HtmlFont& f : oQZWeb->acFonts)
+        if (f.nId == id && f.cName.empty()) f.cName = names[next];
+      ++next;
+    }
 }
 
 TQZWebLS::~TQZWebLS() { End(); }
@@ -93,6 +102,35 @@ void TQZWebLS::SayPrinter(int line, int column, std::string_view text, bool righ
   e.nBottom = e.nTop + kLineMm;
   e.nRight = e.nLeft + width;
   e.nFont = static_cast<int>(kind_) + (bold_ ? 3 : 0);
+  e.nColor = nClrText_;
+  add(std::move(e));
+}
+
+void TQZWebLS::SayPrinterAt(double line, double column, std::string_view text, bool right, bool centred, bool pixels,
+                            bool millimetres) {
+  if (!pixels && !millimetres) {
+    SayPrinter(static_cast<int>(line), static_cast<int>(column), text, right, centred);
+    return;
+  }
+  if (!Ok()) return;
+  double top = line, left = column;
+  if (pixels) {
+    const output::PrinterDevice device = output::virtualPrinterDevice();
+    top = line * 25.4 / device.dpiY;
+    left = column * 25.4 / device.dpiX;
+  }
+  output::CaptureItem e;
+  e.kind = output::CaptureKind::Text;
+  e.cData = base::allTrim(text);
+  const double width = static_cast<double>(text.size()) * columnWidthMm();
+  e.nRow = e.nTop = top;
+  e.cAdjust = right ? "R" : centred ? "C" : "I";
+  e.nLeft = right ? left - width : centred ? left - width / 2 : left;
+  e.nCol = e.nLeft;
+  e.nBottom = top + kLineMm;
+  e.nRight = e.nLeft + width;
+  e.nFont = static_cast<int>(kind_) + (bold_ ? 3 : 0);
+  e.nColor = nClrText_;
   add(std::move(e));
 }
 

@@ -36,6 +36,15 @@ class TQZWebLS : public ListingPrinter {
   void FinDoc() override {}
   void AbortDoc() override {}
   void SayPrinter(int line, int column, std::string_view text, bool right, bool centred) override;
+  // At a place in millimetres from the page's corner, or in pixels of the measuring device.
+  void SayPrinterAt(double line, double column, std::string_view text, bool right, bool centred, bool pixels,
+                    bool millimetres) override;
+  // The text colour of the next texts, and the one before.
+  void PutPrnColor(int text, int) override {
+    hOldText_ = nClrText_;
+    nClrText_ = text;
+  }
+  void DelPrnColor() override { nClrText_ = hOldText_; }
   void Linea(int line, int column, int line2, int column2, int colour, int width, int style) override;
   void ActivarFuente(FontKind kind) override { kind_ = kind == FontKind::Device ? FontKind::Normal : kind; }
   FontKind fontKind() const override { return kind_; }
@@ -78,6 +87,8 @@ class TQZWebLS : public ListingPrinter {
   FontKind kind_ = FontKind::Normal;
   bool bold_ = false;
   bool placed_ = false;
+  int nClrText_ = 0;
+  int hOldText_ = 0;
 };
 
 // Makes the web destinations available to the engine (codes 32 and 128).

@@ -1,11 +1,14 @@
 // The BIFF2 worksheet writer.
 #include "listings/xls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "base/date.h"
 #include "base/number.h"
+#include "base/text.h"
+#include "dbf/workarea.h"
 #include "frame/msgbox.h"
 #include "os/save_file.h"
 
@@ -193,6 +196,75 @@ void TXls::Width(int nCol, double nChars) {
   body.push_back(static_cast<char>(nCol - 1));
   put16(body, std::min(65535, static_cast<int>(std::lround((nChars + 0.72) * 256))));
   record(0x0024, body);
+}
+
+void TXls::WidthTo(int nFirst, int nLast, double nChars) {
+  if (!valid_ || ended_) return;
+  nFirst = std::max(1, nFirst);
+  nLast = std::min(kXlsMaxColumns, nLast);
+  if (nFirst > nLast) return;
+  std::string body;
+  body.push_back(static_cast<char>(nFirst - 1));
+  body.push_back(static_cast<char>(nLast - 1));
+  put16(body, std::min(65535, static_cast<int>(std::lround((nChars + 0.72) * 256))));
+  record(0x0024, body);
+}
+
+bool TXls::WBrowse(std::string_view cTitle, bool lFieldNames, int nFirstRow) {
+  dbf::WorkArea* area = dbf::currentArea();
+  if (!valid_ || ended_ || area == nullptr) return false;
+  int row = std::max(1, nFirstRow);
+  if (!cTitle.empty()) {
+    Say(row, 1, base::Value(std::string(cTitle)));
+    row += 2;
+  }
+  const int fields = area->fieldCount();
+  for (int c = 1; c <= fields; ++c) {
+    ColWidth(c, c, area->fieldLen(c) * 1.2);
+    if (lFieldNames) Say(row, c, base::Value(area->fieldName(c)));
+  }
+  if (lFieldNames) ++row;
+  const std::uint32_t keep = area->recNo();
+  for ((void)area->goTop(); !area->eof(); (void)area->skip(1), ++row) {
+    for (int c = 1; c <= fields; ++c) {
+      base::Value v;
+      (void)area->fieldGet(area->fieldName(c), v);
+      if (v.isText()) v = base::Value(base::rTrim(v.text()));
+      Say(row, c, v);
+    }
+  }
+  (void)area->goTo(keep);
+  return true;
+}
+
+void TXls::Array(const std::vector<std::vector<base::Value>>& aRows, const std::vector<std::string>& aHeader,
+                 std::string_view cTitle, bool lSizeColumns, int nFirstRow) {
+  if (!valid_ || ended_) return;
+  int row = std::max(1, nFirstRow);
+  if (!cTitle.empty()) {
+    Say(row, 1, base::Value(std::string(cTitle)));
+    row += 2;
+  }
+  std::vector<std::size_t> widest(aHeader.size(), 0);
+  for (std::size_t c = 0; c < aHeader.size(); ++c) {
+    Say(row, static_cast<int>(c) + 1, base::Value(aHeader[c]));
+    widest[c] = aHeader[c].size();
+  }
+  if (!aHeader.empty()) ++row;
+  for (const std::vector<base::Value>& values : aRows) {
+    if (widest.size() < values.size()) widest.resize(values.size(), 0);
+    for (std::size_t c = 0; c < values.size(); ++c) {
+      Say(row, static_cast<int>(c) + 1, values[c]);
+      const base::Value& v = values[c];
+      const std::size_t length =
+          v.isNumber() ? base::allTrim(base::str(v.number())).size() : v.isDate() ? 10 : v.textOr("").size();
+      widest[c] = std::max(widest[c], length);
+    }
+    ++row;
+  }
+  if (lSizeColumns)
+    for (std::size_t c = 0; c < widest.size(); ++c)
+      ColWidth(static_cast<int>(c) + 1, static_cast<int>(c) + 1, static_cast<double>(widest[c] + 2));
 }
 
 bool TXls::End() {

@@ -68,6 +68,19 @@ class TXls {
   void Width(int nCol, double nChars);
   // ColWidth(first, last, characters): characters x 256.
   void ColWidth(int nFirst, int nLast, double nChars);
+  // WidthTo(first, last, characters): the columns from first to last, each round((characters +
+  // 0.72) x 256) wide, as Width gives one.
+  void WidthTo(int nFirst, int nLast, double nChars);
+  // WBrowse(title, field names, first row): the current work area from its first record to its end,
+  // from the first row on (default 1): the title there (when given) and a blank row after it, then
+  // a row of the field names (when asked, the default), then one row per record; each column is its
+  // field's length x 1.2 characters wide. False when there is no work area.
+  bool WBrowse(std::string_view cTitle = {}, bool lFieldNames = true, int nFirstRow = 1);
+  // Array(rows, header, title, size columns, first row): the title (when given) and a blank row,
+  // the header row (when given), then the rows of values. With size columns each column is as wide
+  // as its longest text + 2 characters.
+  void Array(const std::vector<std::vector<base::Value>>& aRows, const std::vector<std::string>& aHeader = {},
+             std::string_view cTitle = {}, bool lSizeColumns = false, int nFirstRow = 1);
   // End: the closing records and the file written; false when it could not be written.
   [[nodiscard]] bool End();
 

@@ -56,7 +56,8 @@ struct HtmlFont {
   bool lBold = false;
   bool lItalic = false;
   long nColor = 0;
-  std::string className() const { return "FNT_" + std::to_string(nId); }
+  std::string cName = {};    // the style's name; "" names it by its id
+  std::string className() const { return cName.empty() ? "FNT_" + std::to_string(nId) : cName; }
 };
 
 // One document of the per-document mode: its own pages, navigator and folder, mailed to its own

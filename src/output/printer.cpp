@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrintEngine>
@@ -253,6 +254,7 @@ void TPrinter::init(std::string_view document, bool meta, std::string_view model
     }
   }
   if (!printer_) device_ = virtualPrinterDevice();
+  startDevice_ = device_;
   cModel = device_.isVirtual() ? std::string() : (model.empty() || firstField(model) != name ? name : std::string(model));
   nOrient = GetOrientation();
   cDocument = document;
@@ -862,6 +864,62 @@ void TPrinter::SetPortrait() {
   device_ = swapped(device_);
   if (printer_) printer_->setPageOrientation(QPageLayout::Portrait);
   Rebuild();
+}
+
+bool TPrinter::SetPaper(int nPaper, int nLength, int nWidth) {
+  // Portrait width and length in millimetres.
+  double width = 0, length = 0;
+  if (nLength > 0 && nWidth > 0) {
+    width = nWidth / 10.0;
+    length = nLength / 10.0;
+  } else {
+    const QPageSize size(QPageSize::id(nPaper));
+    if (!size.isValid() || size.id() == QPageSize::Custom) return false;
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    width = mm.width();
+    length = mm.height();
+  }
+  if (width <= 0 || length <= 0) return false;
+  const bool landscape = device_.landscape;
+  if (printer_) {
+    FlagGuard flag;
+    if (!printer_->setPageSize(QPageSize(QSizeF(width, length), QPageSize::Millimeter))) return false;
+    printer_->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    device_ = deviceOf(*printer_, device_.name);
+  } else {
+    PrinterDevice d = device_;
+    if (landscape) d = swapped(d);  // portrait terms
+    d.pixels = QSize(static_cast<int>(std::lround(width / 25.4 * d.dpiX)) - 2 * d.offsetX,
+                     static_cast<int>(std::lround(length / 25.4 * d.dpiY)) - 2 * d.offsetY);
+    d.physical = QSize(static_cast<int>(std::lround(width / 25.4 * d.dpiX)),
+                       static_cast<int>(std::lround(length / 25.4 * d.dpiY)));
+    if (d.pixels.width() <= 0 || d.pixels.height() <= 0) return false;
+    device_ = landscape ? swapped(d) : d;
+  }
+  Rebuild();
+  return true;
+}
+
+void TPrinter::ResetPaper() {
+  const bool landscape = device_.landscape;
+  if (printer_) {
+    FlagGuard flag;
+    const QPageSize start(QSizeF(startDevice_.physical.width() * 25.4 / startDevice_.dpiX,
+                                 startDevice_.physical.height() * 25.4 / startDevice_.dpiY),
+                          QPageSize::Millimeter);
+    (void)printer_->setPageSize(start);
+    printer_->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    device_ = deviceOf(*printer_, device_.name);
+  } else {
+    device_ = startDevice_.landscape == landscape ? startDevice_ : swapped(startDevice_);
+  }
+  Rebuild();
+}
+
+std::pair<int, int> TPrinter::PaperSize() const {
+  const PrinterDevice d = device_.landscape ? swapped(device_) : device_;
+  return {static_cast<int>(std::lround(d.physical.width() * 254.0 / d.dpiX)),
+          static_cast<int>(std::lround(d.physical.height() * 254.0 / d.dpiY))};
 }
 
 std::string TPrinter::GetModel() const { return field(cModel, 0); }

@@ -241,6 +241,15 @@ class TPrinter {
   void SetLandscape();
   void SetPortrait();
   void SetCopies(int nCopies) { nCopies_ = nCopies < 1 ? 1 : nCopies; }
+  // The job's paper: a paper number of the printing system (9 A4, 1 Letter, 5 Legal, 8 A3, 11 A5 ...;
+  // 256 a size of its own) and, when both are above 0, its length and width in tenths of a
+  // millimetre. The sheet keeps the job's orientation and takes effect from the next page. False,
+  // with the paper as it was, when the size is unknown or the printer refuses it.
+  bool SetPaper(int nPaper, int nLength = 0, int nWidth = 0);
+  // Back to the paper the job started with (in the orientation it has now).
+  void ResetPaper();
+  // The paper in portrait terms: {width, length} in tenths of a millimetre.
+  std::pair<int, int> PaperSize() const;
   int copies() const { return nCopies_; }
   std::string GetModel() const;
   std::string GetDriver() const;
@@ -312,6 +321,7 @@ class TPrinter {
                     const gui::Pen* pen);
 
   PrinterDevice device_;
+  PrinterDevice startDevice_;  // as the job started, for ResetPaper
   int nCopies_ = 1;
   std::unique_ptr<MetaFileDC> page_;  // the page being drawn (hDCOut); null when it could not be made
   bool pageStarted_ = false;          // StartPage ran and EndPage not yet

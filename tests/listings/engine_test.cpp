@@ -202,6 +202,24 @@ TEST_F(EngineTest, TheQuestionOffersWhatWorksWithoutAPrinter) {
   EXPECT_TRUE(std::filesystem::exists(target));
 }
 
+TEST_F(EngineTest, TheQuestionByNameGivesItsAnswersBackByReference) {
+  struct Case {
+    int button;
+    int destination;
+  } cases[] = {{414, kDestFile}, {417, kDestSpreadsheet}, {400, -1}};
+  for (const Case& c : cases) {
+    auto handler = answerWith([&](gui::ModalRun& run) {
+      if (run.resourceName() == "20070") run.press(c.button);
+    });
+    std::vector<base::Value> args = {base::Value(kDestFile | kDestSpreadsheet), base::Value(0), base::Value(true),
+                                     base::Value(""), base::Value(2), base::Value(3)};
+    EXPECT_EQ(base::callFunction("SELDESTINO", args).number(), 1) << c.button;
+    EXPECT_EQ(args[1].number(), c.destination) << c.button;
+    EXPECT_EQ(args[4].number(), 2);
+    EXPECT_EQ(args[5].number(), 3);
+  }
+}
+
 TEST_F(EngineTest, CancellingTheQuestionRunsTheEndCallback) {
   auto handler = answerWith([](gui::ModalRun& run) {
     if (run.resourceName() == "20070") run.press(400);

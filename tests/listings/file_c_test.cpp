@@ -4,7 +4,11 @@
 #include <filesystem>
 
 #include "fixtures/tables.h"
+#include "gui/common_dialogs.h"
+#include "gui/modal.h"
 #include "listings/file_c.h"
+#include "os/winpath.h"
+#include "listings_test_support.h"
 
 namespace {
 
@@ -70,3 +74,68 @@ TEST(TFileC, TemporaryFileIsNewAndRemovable) {
 }
 
 }  // namespace
+
+namespace listings {
+namespace {
+
+class FileDialogTest : public testing::ListingsTest {};
+
+TEST_F(FileDialogTest, TheDialogsKeepTheirSettingsAndAnswers) {
+  const std::string existing = path("listado.txt");
+  fixtures::writeBytes(existing, "old");
+  struct Case {
+    const char* typed;
+    bool replace;         // the answer to the overwrite question
+    bool chosen;
+    std::string answer;
+  } cases[] = {
+      {"nuevo", true, true, "nuevo.TXT"},      // the default extension is added
+      {"listado.txt", true, true, "listado.txt"},  // replacing asked and accepted
+      {"", true, false, ""},                     // cancelled
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    bool asked = false;
+    auto handler = answerWith([&](gui::ModalRun& run) {
+      if (run.title() == " Fichero de listado") {
+        if (*c.typed == 0) {
+          run.press(2);
+          return;
+        }
+        run.typeText(gui::kPathEdit, path(c.typed));
+        run.press(1);
+      } else {
+        asked = true;
+        run.pressButton(c.replace ? 1 : 2);
+      }
+    });
+    FileDialogSettings settings;
+    settings.title = " Fichero de listado";
+    settings.filter = "Ficheros de texto|*.txt";
+    settings.startFolder = dir();
+    settings.defaultExtension = "TXT";
+    TFileC f = TFileC::New({}, true, TFileC::kSaveDialog, "lst", settings);
+    EXPECT_EQ(f.lOpen(), c.chosen);
+    EXPECT_EQ(c.answer.empty() ? f.aOpenInfo : os::fileNameOf(f.aOpenInfo), c.answer);
+    EXPECT_EQ(f.aOpenFN.title, " Fichero de listado");
+    EXPECT_EQ(f.nFileAcces, TFileC::kReadWrite);
+    EXPECT_EQ(asked, std::string(c.typed) == "listado.txt");
+    if (f.lOpen()) {
+      EXPECT_TRUE(f.Close());
+    }
+  }
+  // The open dialog answers an existing file, opened for reading only when asked so (the save
+  // dialog above replaced it by an empty one).
+  fixtures::writeBytes(existing, "old");
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    run.typeText(gui::kPathEdit, existing);
+    run.press(1);
+  });
+  TFileC f = TFileC::New({}, false, TFileC::kOpenDialog, "lst", FileDialogSettings{"Abrir", "*.*", dir(), "", false});
+  ASSERT_TRUE(f.lOpen());
+  EXPECT_EQ(f.nFileAcces, TFileC::kReadOnly);
+  EXPECT_EQ(f.nRead(3), "old");
+}
+
+}  // namespace
+}  // namespace listings

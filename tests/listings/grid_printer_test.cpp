@@ -106,6 +106,164 @@ TEST_F(GridPrinterTest, LinesAndColumnsOnTheVirtualPage) {
   p->End();
 }
 
+TEST_F(GridPrinterTest, AlignmentsUnitsColoursAndBoxes) {
+  std::unique_ptr<TPrinter2> p = TPrinter2::New(defaultGridPrinter(), "Clientes", true);
+  ASSERT_TRUE(p->Ok());
+  ASSERT_EQ(p->EmpiezaPagina(), 0);
+  const gui::Font normal(gui::LogFont{"Courier New", -100});
+  const int ascent = normal.metrics().ascent;
+  struct Case {
+    int align;
+    double line, column;
+    GridUnits units;
+    const char* text;
+    int x, baseline;  // where the text's left end and baseline must be
+  } cases[] = {
+      // On the grid the baseline is the line's top plus the normal font's ascent.
+      {kAlignLeft, 1, 4, GridUnits::Grid, "uno", 240, 100 + ascent},
+      {kAlignRight, 1, 4, GridUnits::Grid, "dos", 240 - normal.textWidth("dos"), 100 + ascent},
+      {kAlignCentre, 1, 4, GridUnits::Grid, "tres", 240 - normal.textWidth("tres") / 2, 100 + ascent},
+      {kAlignLeft, 300, 120, GridUnits::Pixels, "px", 120, 300},
+      // 25.4 mm at 600 dpi is 600 pixels.
+      {kAlignLeft, 25.4, 50.8, GridUnits::Millimetres, "mm", 1200, 600},
+  };
+  for (const Case& c : cases) {
+    p->SetAlineacion(c.align);
+    p->Say(c.line, c.column, c.text, c.units);
+  }
+  p->SetAlineacion(99);  // not an alignment: left alone
+  EXPECT_EQ(p->nAlign, kAlignLeft);
+  // Colours for a text, then the ones before; the font of another kind for one text only.
+  p->PutPrnColor(255, 65535);
+  p->ModoFondo(true);
+  p->Say(3, 0, "rojo");
+  p->ModoFondo(false);
+  p->DelPrnColor();
+  EXPECT_EQ(p->nClrText, 0);
+  EXPECT_EQ(p->nClrBack, 16777215);
+  p->Say2(4, 0, "ancho", FontKind::Expanded);
+  EXPECT_EQ(p->fontKind(), FontKind::Normal);
+  p->Box(5, 0, 7, 9, 0, 0, 0);
+  ASSERT_EQ(p->FinPagina(), 0);
+  auto page = output::readPageFile(p->pageFiles()[0]);
+  ASSERT_TRUE(page.has_value());
+  const std::string dump = output::dumpPage(*page);
+  const std::vector<Text> texts = textsOf(dump);
+  ASSERT_EQ(texts.size(), 7u) << dump;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(texts[i].text, cases[i].text);
+    EXPECT_NEAR(texts[i].x, cases[i].x, 1) << cases[i].text;
+    EXPECT_NEAR(texts[i].y, cases[i].baseline, 1) << cases[i].text;
+  }
+  EXPECT_NE(dump.find("rojo"), std::string::npos);
+  p->End();
+}
+
+TEST_F(GridPrinterTest, FontsKeepTheirKindAndBoldnessAndMeasureTheirCell) {
+  std::unique_ptr<TPrinter2> p = TPrinter2::New(defaultGridPrinter(), "Clientes", true);
+  ASSERT_TRUE(p->Ok());
+  EXPECT_NEAR(p->nAnchoChar, 60, 2);
+  p->Comprimida();
+  EXPECT_EQ(p->fontKind(), FontKind::Compressed);
+  EXPECT_NEAR(p->nAnchoChar, 600.0 / 17, 2);
+  p->PesoNegrita();
+  EXPECT_EQ(p->fontKind(), FontKind::Compressed);
+  EXPECT_TRUE(p->bold());
+  p->PesoNormal();
+  EXPECT_FALSE(p->bold());
+  p->Expandida(true);
+  EXPECT_EQ(p->fontKind(), FontKind::Expanded);
+  EXPECT_TRUE(p->bold());
+  EXPECT_NEAR(p->nAnchoChar, 120, 3);
+  EXPECT_GT(p->nAltoChar, 0);
+  EXPECT_GE(p->nMaxAnchoChar, p->nAnchoChar);
+  p->Normal();
+  EXPECT_EQ(p->fontKind(), FontKind::Normal);
+  EXPECT_FALSE(p->bold());
+  // The table's footer lines given back to the page and taken again.
+  const int lines = p->linesPerPage();
+  const int foot = p->nLineasPie;
+  p->lSetLinPie(foot + 2);
+  EXPECT_EQ(p->linesPerPage(), lines - 2);
+  p->lSetLinPie(foot);
+  EXPECT_EQ(p->linesPerPage(), lines);
+  EXPECT_DOUBLE_EQ(p->nSaltoLinea, 25.4 / 6);
+  p->End();
+}
+
+TEST_F(GridPrinterTest, PaperAndOrientationMeasureThePageAgain) {
+  std::unique_ptr<TPrinter2> p = TPrinter2::New(defaultGridPrinter(), "Clientes", true);
+  ASSERT_TRUE(p->Ok());
+  const int a4Lines = p->linesPerPage();
+  const int a4Columns = p->nColumnas;
+  EXPECT_FALSE(p->CambiarPapel(0, 0, 0)) << "nothing asked";
+  // A5 (paper 11): 148 x 210 millimetres.
+  ASSERT_TRUE(p->CambiarPapel(11));
+  EXPECT_NEAR(p->nHorzRes(), 148 / 25.4 * 600, 2);
+  EXPECT_LT(p->linesPerPage(), a4Lines);
+  EXPECT_LT(p->nColumnas, a4Columns);
+  // A paper of its own length keeps the width in use.
+  ASSERT_TRUE(p->CambiarPapel(256, 1000));
+  EXPECT_NEAR(p->nHorzRes(), 148 / 25.4 * 600, 2);
+  EXPECT_NEAR(p->nVertRes(), 100 / 25.4 * 600, 2);
+  ASSERT_TRUE(p->ResetearPapel());
+  EXPECT_EQ(p->linesPerPage(), a4Lines);
+  p->SetApaisado();
+  EXPECT_EQ(p->job()->GetOrientation(), 2);
+  EXPECT_GT(p->nColumnas, a4Columns);
+  p->SetOrientation(1, 3);
+  EXPECT_EQ(p->job()->copies(), 3);
+  EXPECT_EQ(p->nColumnas, a4Columns);
+  // A paper the printing system does not know ends the object after saying so.
+  auto answer = answerWith([](gui::ModalRun& run) { run.pressButton(1); });
+  seen.clear();
+  EXPECT_FALSE(p->CambiarPapel(4321));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, kPaperChangeError);
+  EXPECT_FALSE(p->Ok());
+  seen.clear();
+  p->SetOrientation(2, 1);
+  EXPECT_TRUE(seen.empty()) << "the ended object said why already";
+  std::unique_ptr<TPrinter2> q = TPrinter2::New(defaultGridPrinter(), "Clientes", true);
+  q->SetOrientation(3, 1);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, kOrientationError);
+  q->End();
+}
+
+TEST_F(GridPrinterTest, EndingAPageThatWasNotStartedIsSaid) {
+  std::unique_ptr<TPrinter2> p = TPrinter2::New(defaultGridPrinter(), "Clientes", true);
+  ASSERT_TRUE(p->Ok());
+  auto answer = answerWith([](gui::ModalRun& run) { run.pressButton(1); });
+  EXPECT_EQ(p->FinPagina(), -1);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, kNoPageFileText);
+  EXPECT_EQ(seen[0].title, kPrinterObjectErrorTitle);
+  EXPECT_TRUE(p->pageFiles().empty());
+  p->SetCurDir(folder.path());
+  EXPECT_EQ(p->GetCurDir(), folder.path());
+  p->End();
+}
+
+TEST_F(GridPrinterTest, CapabilitiesOfTheVirtualDevice) {
+  int count = -1;
+  const std::vector<base::Value> papers = GETPRNCAPS("", "", "", kCapPapers, count);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(papers[0].number(), 9);  // A4
+  const std::vector<base::Value> sizes = GETPRNCAPS("", "", "", kCapPaperSize, count);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(sizes[0].array()->at(0).number(), 2100);
+  EXPECT_EQ(sizes[0].array()->at(1).number(), 2970);
+  (void)GETPRNCAPS("", "", "", 9999, count);
+  EXPECT_EQ(count, 0);
+  // By name, the count by reference.
+  std::vector<base::Value> args = {base::Value(""), base::Value(""), base::Value(""), base::Value(kCapPapers),
+                                   base::Value(0)};
+  const base::Value list = base::callFunction("GETPRNCAPS", args);
+  ASSERT_TRUE(list.isArray());
+  EXPECT_EQ(args[4].number(), 1);
+}
+
 TEST_F(GridPrinterTest, MailingTurnsEachDocumentIntoAMailedPdf) {
   std::vector<std::string> mailed;
   base::registerFunction("ZARNSENDMAIL", [&](base::Args a) {

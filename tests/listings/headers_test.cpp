@@ -228,6 +228,32 @@ TEST_F(HeadersTest, TheFirstActiveModelIsTakenWhenNoneIsChosenButNotForADirectFi
   EXPECT_EQ(first, 1);
 }
 
+TEST(HeaderTables, StructuresForTheDictionarysChecks) {
+  // {name, type, length, decimals} of a field, by position, and the tags.
+  auto field = [](const base::Value& s, std::size_t i) {
+    const base::Array& f = *s.array()->at(0).array()->at(i).array();
+    return f[0].text() + " " + f[1].text() + std::to_string(static_cast<int>(f[2].number())) + "," +
+           std::to_string(static_cast<int>(f[3].number()));
+  };
+  auto tag = [](const base::Value& s, std::size_t i) {
+    const base::Array& t = *s.array()->at(1).array()->at(i).array();
+    return t[0].text() + ": " + t[1].text();
+  };
+  registerListingHeaderFunctions();
+  const base::Value h = base::callFunction("ASTRUCABEH");
+  ASSERT_EQ(h.array()->at(0).array()->size(), 4u);
+  EXPECT_EQ(field(h, 2), "Posicion N5,1");
+  EXPECT_EQ(tag(h, 1), "CabeH2: Upper( Descrip )");
+  const base::Value d = base::callFunction("ASTRUCABED");
+  ASSERT_EQ(d.array()->at(0).array()->size(), 17u);
+  EXPECT_EQ(field(d, 2), "Texto C350,0");
+  EXPECT_EQ(field(d, 10), "TipoLetra C1,0");
+  EXPECT_EQ(field(d, 15), "ColorText N10,0");
+  EXPECT_EQ(field(d, 16), "ColorPane N10,0");
+  ASSERT_EQ(d.array()->at(1).array()->size(), 1u);
+  EXPECT_EQ(tag(d, 0), "CabeD1: Cod");
+}
+
 TEST(HeaderData, EntriesAreAddedAndSetByParts) {
   resetListingHeaders();
   SETDATOCABECERA(7, std::string("Almacén"));
@@ -241,12 +267,39 @@ TEST(HeaderData, EntriesAreAddedAndSetByParts) {
   EXPECT_EQ(CORDENDATOCAB(1), "7");
   EXPECT_EQ(CORDENDATOCAB(2), "2");
   EXPECT_EQ(CORDENDATOCAB(3), "");
-  const std::vector<HeaderDatum> copy = ADATOSCABECERA();
+  // By name: the list as {number, description, value} entries, and set from one.
+  registerListingHeaderFunctions();
+  const Value byName = base::callFunction("ADATOSCABECERA");
+  ASSERT_EQ(byName.array()->size(), 2u);
+  EXPECT_EQ(byName.array()->at(0).array()->at(2).text(), "Central");
+  std::vector<Value> set = {Value::makeArray({Value::makeArray({Value(4), Value("Zona"), Value("Norte")})})};
+  (void)base::callFunction("ADATOSCABECERA", set);
+  EXPECT_EQ(CVALORDATOCAB(4), "Norte");
+  EXPECT_EQ(CVALORDATOCAB(7), "");
+  const std::vector<HeaderDatum> copy = {{7, "Almacén", "Central"}, {2, "", "Sur"}};
   ADATOSCABECERA({});
   EXPECT_EQ(CVALORDATOCAB(7), "");
   ADATOSCABECERA(copy);
   EXPECT_EQ(CVALORDATOCAB(7), "Central");
   resetListingHeaders();
+}
+
+TEST(HeaderWrapping, PrnTextCutsAWordWiderThanTheWidthWhereItFits) {
+  auto widthMM = [](std::string_view text) { return 2.0 * static_cast<double>(text.size()); };
+  const std::string text = "Supercalifragilistico es largo";
+  const std::vector<std::string> lines = PRNTEXT(text, 20, widthMM);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_LT(lines.size(), 8u) << "not one character a line";
+  std::string letters, original;
+  for (const std::string& l : lines) {
+    EXPECT_LE(widthMM(l), 20) << l;
+    for (char c : l)
+      if (c != ' ') letters += c;
+  }
+  for (char c : text)
+    if (c != ' ') original += c;
+  EXPECT_EQ(letters, original) << "nothing lost";
+  EXPECT_EQ(PRNTEXT(text, 0, widthMM), std::vector<std::string>{text});
 }
 
 TEST(HeaderWrapping, ATextWiderThanItsWidthIsWrappedInMillimetres) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "base/registry.h"
 #include "frame/folders.h"
 #include "gui/common_dialogs.h"
 #include "listings_test_support.h"
@@ -192,6 +193,54 @@ TEST_F(OfficeTest, TheContainersFileIsAskedAndItsViewCallsAnswerZero) {
   EXPECT_NE(log[0].find("OLEONFOCUS"), std::string::npos);
   EXPECT_NE(log[1].find("OLEONCOMMAND"), std::string::npos);
   EXPECT_NE(log[2].find("OLEUIACTIVATEVIEW"), std::string::npos);
+}
+
+TEST_F(OfficeTest, TheComponentsCallsByNameAnswerTheirFailureValueWithOneLogLine) {
+  std::vector<std::string> log;
+  setOfficeLog([&](const std::string& l) { log.push_back(l); });
+  struct Case {
+    const char* name;
+    base::Value answer;
+  } cases[] = {
+      {"CREATEOLECONTAINER", base::Value(0)},
+      {"GETOLECONTAINERHWND", base::Value(0)},
+      {"OLECONTAINERLOADDOC", base::Value(false)},
+      {"OLECONTAINERCLOSEDOC", base::Value(false)},
+      {"OLECONTAINERDESTROY", base::Value()},
+      {"OLEGETNEWCONNECTIONSTRING", base::Value("")},
+      {"OLEOPENDATASOURCE", base::Value(0)},
+      {"OLEREFRESH", base::Value(0)},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    std::vector<base::Value> args = {base::Value(7), base::Value("carta.doc")};
+    const base::Value got = base::callFunction(c.name, args);
+    EXPECT_TRUE(base::equals(got, c.answer) || (got.isNil() && c.answer.isNil())) << c.name;
+    ASSERT_EQ(log.size(), 1u) << c.name;
+    EXPECT_NE(log[0].find(c.name), std::string::npos) << log[0];
+  }
+  EXPECT_EQ(oleComponentCalls().size(), 12u);
+  // A container the component did not make has no window to ask for.
+  CDocContainer c;
+  log.clear();
+  EXPECT_EQ(c.hWnd(), 0);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(OfficeTest, CGetFileAsksInTheOpenDialog) {
+  const std::string doc = path("carta.doc");
+  fixtures::writeBytes(doc, "x");
+  std::string title;
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    title = run.title();
+    run.typeText(gui::kPathEdit, doc);
+    run.press(1);
+  });
+  std::vector<base::Value> args = {base::Value("Documentos | *.doc"), base::Value("Elija"), base::Value(1),
+                                   base::Value(dir())};
+  const base::Value chosen = base::callFunction("CGETFILE", args);
+  EXPECT_EQ(title, "Elija");
+  EXPECT_TRUE(chosen.text().ends_with("carta.doc")) << chosen.text();
 }
 
 TEST_F(OfficeTest, MailMergeTemplateOfOpenOfficeStartsTheMergeProgramWithArguments) {

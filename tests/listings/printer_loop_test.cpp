@@ -41,6 +41,15 @@ class RecordingPrinter : public ListingPrinter {
     calls_.push_back("say " + std::to_string(line) + "," + std::to_string(column) + " " + std::string(text) +
                      (bold_ ? " bold" : "") + (right ? " right" : "") + (centred ? " centred" : ""));
   }
+  void SayPrinterAt(double line, double column, std::string_view text, bool, bool, bool pixels,
+                    bool millimetres) override {
+    calls_.push_back("at " + std::to_string(static_cast<int>(line)) + "," + std::to_string(static_cast<int>(column)) +
+                     (pixels ? " px " : "") + (millimetres ? " mm " : "") + std::string(text));
+  }
+  void PutPrnColor(int text, int back) override {
+    calls_.push_back("colour " + std::to_string(text) + "/" + std::to_string(back));
+  }
+  void DelPrnColor() override { calls_.push_back("colour back"); }
   bool proportionalFont() const override { return proportional; }
   bool proportional = false;
   void Linea(int, int, int, int, int, int, int) override {}
@@ -110,6 +119,33 @@ TEST_F(PrinterLoopTest, FooterBeforeEachPageChangeNeverAfterTheLast) {
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(calls.back(), "end");
   EXPECT_NE(std::find(calls.begin(), calls.end(), "show"), calls.end()) << "the web page is shown";
+}
+
+TEST_F(PrinterLoopTest, ATextsColoursAndPlaceInPixelsOrMillimetresReachThePrinter) {
+  ListingRequest r = request();
+  r.callback = [](int event, int& line, int&) {
+    if (event == kEventNewPage) {
+      SayOptions o;
+      o.textColour = 255;
+      SAYLISTADO(0, 3, base::Value("rojo"), o);
+      SayOptions mm;
+      mm.millimetres = true;
+      SAYLISTADO(30, 15, base::Value("logo"), mm);
+      SayOptions px;
+      px.pixels = true;
+      // A place in pixels far below the grid's last line starts no page.
+      SAYLISTADO(5000, 120, base::Value("sello"), px);
+      line = 2;
+    }
+  };
+  EXPECT_EQ(list(r, kDestWeb, 60), ListingOutcome::Listed);
+  const std::vector<std::string> expected = {"colour 255/16777215", "say 0,3 rojo", "colour back", "at 30,15 mm logo",
+                                             "at 5000,120 px sello"};
+  const auto at = std::search(calls.begin(), calls.end(), expected.begin(), expected.end());
+  std::string all;
+  for (const std::string& c : calls) all += c + "|";
+  EXPECT_NE(at, calls.end()) << all;
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "page"), 0) << "one page, started with the document";
 }
 
 TEST_F(PrinterLoopTest, GroupChangeWithoutPageBreakRaisesGroupEvents) {

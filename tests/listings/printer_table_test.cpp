@@ -2,6 +2,8 @@
 // changes, and the table written and read back.
 #include <gtest/gtest.h>
 
+#include "base/registry.h"
+
 #include <filesystem>
 
 #include "frame/users_state.h"
@@ -82,9 +84,15 @@ TEST_F(PrinterTableTest, WrittenAndReadBackPerUser) {
   EXPECT_EQ(back[0].fonts[0].nHeight, -240);
   EXPECT_DOUBLE_EQ(back[0].nSaltoLmm, 4.5);
   EXPECT_EQ(NOMBRESIMPRESORA(2), "Almacén en LPT1:");
+  std::vector<base::Value> role = {base::Value(2)};
+  EXPECT_EQ(base::callFunction("NOMBRESIMPRESORA", role).text(), "Almacén en LPT1:");
   ASSERT_TRUE(printerByRole(1).has_value());
   EXPECT_EQ(printerByRole(1)->cNombre, "Oficina");
   EXPECT_TRUE(std::filesystem::exists(dir() + "GesPrn07.cdx"));
+  // By name the table is made anew, empty.
+  EXPECT_TRUE(base::callFunction("CREAIMPRDBF").logical());
+  EXPECT_TRUE(readPrinters().empty());
+  EXPECT_TRUE(base::callFunction("CREAVENDBF").logical());
 }
 
 TEST_F(PrinterTableTest, NamesFontDescriptionsAndTheIndexRebuilt) {

@@ -4,9 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "fixtures/tables.h"
+#include "dbf/workarea.h"
+#include "listings_test_support.h"
 #include "listings/spreadsheet.h"
 #include "listings/xls.h"
 
@@ -172,6 +175,70 @@ TEST(Spreadsheet, LimitsOfTheFormatCutTheSheet) {
       skipped);
   if (skipped) GTEST_SKIP() << "python3 with xlrd is not installed";
   EXPECT_EQ(out, "16384 256\n");
+}
+
+// The cells and column widths of a sheet's bytes: "row,col=value" (numbers as written, texts as
+// they are) and "width first-last=units".
+std::vector<std::string> cellsOf(const std::string& bytes) {
+  std::vector<std::string> out;
+  auto u16 = [&](std::size_t at) {
+    return static_cast<int>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
+  };
+  for (std::size_t at = 0; at + 4 <= bytes.size();) {
+    const int type = u16(at), length = u16(at + 2);
+    const std::size_t body = at + 4;
+    const std::string where = std::to_string(u16(body) + 1) + "," + std::to_string(u16(body + 2) + 1) + "=";
+    if (type == 0x0002) out.push_back(where + std::to_string(u16(body + 7)));
+    else if (type == 0x0003) {
+      double v;
+      std::memcpy(&v, bytes.data() + body + 7, 8);
+      out.push_back(where + std::to_string(v));
+    } else if (type == 0x0004)
+      out.push_back(where + bytes.substr(body + 8, static_cast<unsigned char>(bytes[body + 7])));
+    else if (type == 0x0024)
+      out.push_back("width " + std::to_string(static_cast<unsigned char>(bytes[body]) + 1) + "-" +
+                    std::to_string(static_cast<unsigned char>(bytes[body + 1]) + 1) + "=" + std::to_string(u16(body + 2)));
+    at = body + static_cast<std::size_t>(length);
+  }
+  return out;
+}
+
+TEST(Spreadsheet, ColumnsWidthsAndArrays) {
+  TXls sheet("unused.xls", false);
+  sheet.WidthTo(2, 4, 10);
+  sheet.WidthTo(5, 3, 10);  // an empty range writes nothing
+  sheet.Array({{base::Value("Ana"), base::Value(12.5)}, {base::Value("Bernardo López"), base::Value(3)}},
+              {"Nombre", "Importe"}, "Saldos", true, 2);
+  EXPECT_EQ(cellsOf(sheet.bytes()),
+            (std::vector<std::string>{"width 2-4=2744", "2,1=Saldos", "4,1=Nombre", "4,2=Importe", "5,1=Ana",
+                                      "5,2=12.500000", "6,1=Bernardo López", "6,2=3",
+                                      "width 1-1=" + std::to_string((std::string("Bernardo López").size() + 2) * 256),
+                                      "width 2-2=2304"}));
+}
+
+class SheetOfATableTest : public listings::testing::ListingsTest {};
+
+TEST_F(SheetOfATableTest, TheCurrentTableWithItsFieldNamesAndWidths) {
+  openClients();
+  (void)dbf::currentArea()->goTo(3);
+  TXls sheet("unused.xls", false);
+  ASSERT_TRUE(sheet.WBrowse("Clientes"));
+  const std::vector<std::string> cells = cellsOf(sheet.bytes());
+  ASSERT_GE(cells.size(), 9u);
+  EXPECT_EQ(cells[0], "1,1=Clientes");
+  // Widths of the field length x 1.2 characters, with the names on the third row.
+  EXPECT_EQ(cells[1], "width 1-1=" + std::to_string(static_cast<int>(4 * 1.2 * 256)));
+  EXPECT_EQ(cells[2], "3,1=CODIGO");
+  EXPECT_EQ(cells[3], "width 2-2=" + std::to_string(static_cast<int>(20 * 1.2 * 256)));
+  // Every record from the first, texts without their trailing blanks.
+  EXPECT_NE(std::find(cells.begin(), cells.end(), "4,1=0001"), cells.end());
+  EXPECT_NE(std::find(cells.begin(), cells.end(), "4,2=Ana López"), cells.end());
+  EXPECT_NE(std::find(cells.begin(), cells.end(), "8,4=70000.000000"), cells.end()) << "70000 is a NUMBER";
+  EXPECT_EQ(dbf::currentArea()->recNo(), 3u) << "the record pointer is put back";
+  // No work area: nothing.
+  (void)dbf::closeAllAreas();
+  TXls other("unused.xls", false);
+  EXPECT_FALSE(other.WBrowse());
 }
 
 }  // namespace

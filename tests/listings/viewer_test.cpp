@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "gui/system_metrics.h"
 #include "controls/tbutton.h"
 #include "gui/common_dialogs.h"
+#include "gui/device_context.h"
 #include "gui/dialog_window.h"
 #include "gui/messages.h"
 #include "os/path.h"
@@ -172,6 +174,155 @@ TEST_F(ViewerTest, LeftAndRightMoveByTheWindowsWidth) {
   EXPECT_EQ(v->nColsVentana, 60);
   key(*v, gui::VK_LEFT);
   EXPECT_EQ(v->nColsVentana, 0);
+}
+
+TEST_F(ViewerTest, TheScrollBarsCountTheRecordsAndTheColumnsByTen) {
+  ListingRequest r = request();
+  r.callback = [](int event, int&, int&) {
+    if (event == kViewRecord) {
+      SAYLISTADO(-1, 0, field("CODIGO"));
+      SAYLISTADO(-1, 70, field("CODIGO"));
+    }
+  };
+  TWList* v = WLISTNEW(r);
+  TWinOwn& w = *v->window();
+  shape(*v, 3);
+  w.syncScrollBars();
+  QScrollBar* down = w.vScrollBar();
+  QScrollBar* across = w.hScrollBar();
+  ASSERT_NE(down, nullptr);
+  ASSERT_NE(across, nullptr);
+  // Four accepted records (the condition leaves one out), two on screen.
+  EXPECT_EQ(down->maximum(), 3);
+  EXPECT_EQ(down->pageStep(), 2);
+  EXPECT_EQ(down->value(), 0);
+  EXPECT_TRUE(down->isEnabled());
+  // 74 characters: eight steps of ten.
+  EXPECT_EQ(across->maximum(), 7);
+  EXPECT_EQ(across->pageStep(), 6);
+  EXPECT_TRUE(across->isEnabled());
+  struct Step {
+    bool vertical;
+    int action;
+    int position;
+    std::vector<std::uint32_t> records;
+    int firstColumn;
+  } steps[] = {
+      {true, QAbstractSlider::SliderSingleStepAdd, 0, {2, 4}, 0},
+      {true, QAbstractSlider::SliderPageStepAdd, 0, {5}, 0},
+      {true, QAbstractSlider::SliderToMinimum, 0, {1, 2}, 0},
+      {true, QAbstractSlider::SliderMove, 2, {4, 5}, 0},
+      {true, QAbstractSlider::SliderSingleStepSub, 0, {2, 4}, 0},
+      {false, QAbstractSlider::SliderSingleStepAdd, 0, {2, 4}, 10},
+      {false, QAbstractSlider::SliderMove, 7, {2, 4}, 70},
+      {false, QAbstractSlider::SliderSingleStepSub, 0, {2, 4}, 60},
+      {false, QAbstractSlider::SliderToMinimum, 0, {2, 4}, 0},
+  };
+  for (const Step& s : steps) {
+    if (s.vertical) w.VScroll(s.action, s.position);
+    else w.HScroll(s.action, s.position);
+    EXPECT_EQ(v->recordsOnScreen(), s.records) << s.action;
+    EXPECT_EQ(v->nColsVentana, s.firstColumn) << s.action;
+  }
+  // The bar stands on the first record shown; a key moves it too.
+  EXPECT_EQ(down->value(), 1);
+  key(*v, gui::VK_DOWN);
+  EXPECT_EQ(down->value(), 2);
+  // The bar's own actions reach the viewer.
+  down->triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{1, 2}));
+  // Everything in view: nothing to scroll.
+  shape(*v, 20);
+  v->Ajustes(20, 100);
+  v->PintaTodo();
+  w.syncScrollBars();
+  EXPECT_FALSE(down->isEnabled());
+  EXPECT_FALSE(across->isEnabled());
+}
+
+TEST_F(ViewerTest, BoldAndColouredTextsKeepTheirLookAndMoveWithTheirLines) {
+  ListingRequest r = request();
+  r.footerLines = 0;
+  r.callback = [](int event, int&, int&) {
+    if (event != kViewRecord) return;
+    BOLDACTIVATE();
+    SAYLISTADO(-1, 0, field("CODIGO"));
+    BOLDDEACTIVATE();
+    SayOptions red;
+    red.textColour = 255;
+    SAYLISTADO(-1, 5, base::Value(base::trim(field("NOMBRE").text())), red);
+  };
+  TWList* v = WLISTNEW(r);
+  shape(*v, 2);
+  ASSERT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{1, 2}));
+  const auto& runs = v->runsOf(0);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_TRUE(runs[0].bold);
+  EXPECT_EQ(runs[0].start, 0u);
+  EXPECT_EQ(runs[0].length, 4u);
+  EXPECT_FALSE(runs[1].bold);
+  EXPECT_EQ(runs[1].colour, 255u);
+  EXPECT_EQ(runs[1].length, std::string("Ana López").size());
+  // Text written over part of a stretch cuts it.
+  SayOptions plain;
+  v->SayVentana(0, 2, "zz", plain);
+  ASSERT_EQ(v->runsOf(0).size(), 2u);
+  EXPECT_EQ(v->runsOf(0)[0].length, 2u);
+  // Painted: the name in red, the code in the bold font (more ink than the plain one).
+  TWinOwn& w = *v->window();
+  auto paint = [&] {
+    gui::Bitmap page(w.nWidth(), w.nHeight(), 0xFFFFFF);
+    gui::DeviceContext dc(page);
+    w.Paint(dc);
+    return page;
+  };
+  auto count = [&](const gui::Bitmap& page, int line, int fromColumn, int toColumn, auto test) {
+    int n = 0;
+    for (int y = w.barHeight() + line * w.yChar; y < w.barHeight() + (line + 1) * w.yChar; ++y)
+      for (int x = 2 + fromColumn * w.xChar; x < 2 + toColumn * w.xChar; ++x) n += test(page.pixel(x, y)) ? 1 : 0;
+    return n;
+  };
+  auto red = [](gui::Color c) { return gui::redOf(c) > 150 && gui::greenOf(c) < 100 && gui::blueOf(c) < 100; };
+  auto ink = [](gui::Color c) { return gui::redOf(c) < 100 && gui::greenOf(c) < 100 && gui::blueOf(c) < 100; };
+  gui::Bitmap page = paint();
+  EXPECT_GT(count(page, 1, 5, 14, red), 0) << "the name is red";
+  EXPECT_EQ(count(page, 1, 0, 4, red), 0);
+  // "0002" bold against "0001" written plain in the same place of another line.
+  v->SayVentana(0, 0, "0002", plain);
+  page = paint();
+  EXPECT_GT(count(page, 1, 0, 4, ink), count(page, 0, 0, 4, ink)) << "bold takes more ink";
+  // A line down: the stretches go up with their texts.
+  key(*v, gui::VK_DOWN);
+  ASSERT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{2, 4}));
+  ASSERT_EQ(v->runsOf(0).size(), 2u);
+  EXPECT_EQ(v->runsOf(0)[1].length, std::string("Bernardo").size());
+  EXPECT_EQ(v->runsOf(1)[1].length, std::string("Dolores; Díaz").size());
+}
+
+TEST_F(ViewerTest, TheFooterSitsAtTheBottomWithTheSparePixels) {
+  TWList* v = WLISTNEW(request());
+  TWinOwn& w = *v->window();
+  const int down = w.hScrollBar() ? gui::getSystemMetrics(gui::SM_CYHSCROLL) : 0;
+  // Six whole lines and half a line more.
+  w.Move(0, 0, 500, w.barHeight() + down + 6 * w.yChar + w.yChar / 2);
+  w.AdjClient();
+  v->PintaTodo();
+  ASSERT_EQ(v->nAlto, 6);
+  EXPECT_EQ(screen(*v)[5], "Pie 3");
+  gui::Bitmap page(w.nWidth(), w.nHeight(), 0xFFFFFF);
+  {
+    gui::DeviceContext dc(page);
+    w.Paint(dc);
+  }
+  auto inkIn = [&](int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 2; x < 2 + 5 * w.xChar; ++x) n += page.pixel(x, y) == 0 ? 1 : 0;
+    return n;
+  };
+  const int footerTop = w.barHeight() + 5 * w.yChar + w.yChar / 2;
+  EXPECT_GT(inkIn(footerTop, footerTop + w.yChar), 0) << "the footer is drawn below the spare pixels";
+  EXPECT_EQ(inkIn(w.barHeight() + 5 * w.yChar, footerTop - w.yChar / 4), 0) << "not right after the records";
 }
 
 TEST_F(ViewerTest, AWindowTooSmallForARecordStillShowsHeaderAndFooterAndScrollsOneByOne) {

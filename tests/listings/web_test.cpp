@@ -106,7 +106,28 @@ TEST_F(WebTest, RightAlignedTextEndsAtTheColumnAfter) {
   web.SayPrinter(1, 0, "x", false, false);
   EXPECT_EQ(web.entries().back().nFont, 5);
   EXPECT_EQ(web.web()->acFonts[4].nSize, 7);
+  EXPECT_EQ(web.web()->acFonts[0].className(), "FNT_NORMAL");
+  EXPECT_EQ(web.web()->acFonts[4].className(), "FNT_COMPRI_B");
   EXPECT_TRUE(web.web()->acFonts[4].lBold);
+}
+
+TEST_F(WebTest, ColouredTextsAndPlacesInMillimetresOrPixels) {
+  TQZWebLS web("t", false, false, path("Html"));
+  ASSERT_TRUE(web.Ok());
+  web.PutPrnColor(255, 0);
+  web.SayPrinter(0, 0, "rojo", false, false);
+  web.DelPrnColor();
+  web.SayPrinter(1, 0, "negro", false, false);
+  // 600 pixels of the measuring device are 25.4 millimetres.
+  web.SayPrinterAt(30, 15, "mm", false, false, false, true);
+  web.SayPrinterAt(600, 1200, "px", false, false, true, false);
+  ASSERT_EQ(web.entries().size(), 4u);
+  EXPECT_EQ(web.entries()[0].nColor, 255);
+  EXPECT_EQ(web.entries()[1].nColor, 0);
+  EXPECT_DOUBLE_EQ(web.entries()[2].nTop, 30);
+  EXPECT_DOUBLE_EQ(web.entries()[2].nLeft, 15);
+  EXPECT_DOUBLE_EQ(web.entries()[3].nTop, 25.4);
+  EXPECT_DOUBLE_EQ(web.entries()[3].nLeft, 50.8);
 }
 
 TEST_F(WebTest, AnImageGoesBesideThePagesAtItsPlaceAndSize) {

@@ -2,6 +2,8 @@
 // footer, its font dialog, and a listing with one group per screen ("Siguiente" and "Anterior").
 #include <stdlib.h>
 
+#include <QAbstractSlider>
+
 #include <filesystem>
 #include <span>
 #include <string>
@@ -112,6 +114,19 @@ ZS_SCREENSHOTS(listingViewer) {
           shots::saveAs("listing_viewer_fonts", [](gui::ModalRun& run) { run.press(520); }));
       v->window()->Fuentes();
     }
+    (void)v->window()->End();
+  }
+  {
+    // A window narrower and lower than the listing: both scroll bars at work, two records down.
+    (void)area->goTop();
+    listings::TWList* v = listings::WLISTNEW(customers(total));
+    v->window()->Move(0, 0, 520, 300);
+    v->window()->AdjClient();
+    v->PintaTodo();
+    v->window()->VScroll(QAbstractSlider::SliderSingleStepAdd);
+    v->window()->VScroll(QAbstractSlider::SliderSingleStepAdd);
+    v->window()->HScroll(QAbstractSlider::SliderSingleStepAdd);
+    shots::saveWindow(*v->window()->widget(), "listing_viewer_scrolled");
     (void)v->window()->End();
   }
   {
