@@ -192,6 +192,10 @@ class CdxCursor {
   // The current key (the tag's length) and record number; empty and 0 when not positioned.
   std::string_view key() const { return key_; }
   std::uint32_t recno() const { return recno_; }
+  // The record number of the pair `steps` further on in the tag's order, when the leaf the cursor
+  // stands on holds it and the tree is as the cursor last saw it; 0 otherwise. Reads nothing: a
+  // walk uses it to ask early for records it will visit.
+  std::uint32_t recnoAhead(int steps) const;
 
   // Position of the current key in the tag's order (1-based; 0 when not positioned) and number of
   // keys: for scroll bars. The first call after a change walks the leaves once.
@@ -212,6 +216,7 @@ class CdxCursor {
   template <class F>
   CursorState guard(F&& body);
   CursorState settle(bool positioned, CursorState otherwise);
+  bool stepInLeaf(bool forward);
   bool resync();
   bool usable();
 

@@ -75,6 +75,35 @@ CursorState CdxCursor::settle(bool positioned, CursorState otherwise) {
   return state_;
 }
 
+// A step to the neighbouring pair of the same leaf, when nothing changed since the cursor stood
+// where it is and the leaf is still decoded: most steps of a walk, which then need neither the path
+// taken apart nor the caches looked at. False when the step must go the long way (leaf edge, a
+// change of the tree, a closed index), with nothing changed.
+bool CdxCursor::stepInLeaf(bool forward) {
+  if (!core_ || !core_->isOpen() || !tree_ || !tree_->alive() || path_.empty() ||
+      pathVersion_ != tree_->version() || tree_->keyType() == KeyType::Unknown)
+    return false;
+  const cdx::Node* leaf = tree_->cachedNode(path_.back().page);
+  if (leaf == nullptr || !leaf->leaf) return false;
+  const int i = path_.back().index + (forward ? 1 : -1);
+  if (i < 0 || i >= leaf->count()) return false;
+  path_.back().index = i;
+  key_.assign(leaf->key(i));
+  recno_ = leaf->recnos[static_cast<std::size_t>(i)];
+  return true;
+}
+
+std::uint32_t CdxCursor::recnoAhead(int steps) const {
+  if (state_ != CursorState::Positioned || !tree_ || !tree_->alive() || path_.empty() ||
+      pathVersion_ != tree_->version())
+    return 0;
+  const cdx::Node* leaf = tree_->cachedNode(path_.back().page);
+  if (leaf == nullptr || !leaf->leaf) return 0;
+  const int i = path_.back().index + (tree_->descending() ? -steps : steps);
+  if (i < 0 || i >= leaf->count()) return 0;
+  return leaf->recnos[static_cast<std::size_t>(i)];
+}
+
 // Finds the current pair again after a change of the tree. True when the pair itself is there;
 // false with path_ on the following pair, or empty when nothing follows.
 bool CdxCursor::resync() {
@@ -127,6 +156,7 @@ CursorState CdxCursor::last() {
 CursorState CdxCursor::next() {
   if (state_ == CursorState::Bof) return first();
   if (state_ != CursorState::Positioned) return state_;
+  if (tree_ && stepInLeaf(!tree_->descending())) return state_;
   return guard([&]() -> CursorState {
     const bool exact = resync();
     Path path = treePath(path_);
@@ -143,6 +173,7 @@ CursorState CdxCursor::next() {
 CursorState CdxCursor::prev() {
   if (state_ == CursorState::Eof) return last();
   if (state_ != CursorState::Positioned) return state_;
+  if (tree_ && stepInLeaf(tree_->descending())) return state_;
   return guard([&]() -> CursorState {
     const bool exact = resync();
     Path path = treePath(path_);

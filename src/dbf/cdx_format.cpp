@@ -205,7 +205,9 @@ int storedKeyBytes(const Node& leaf, int i, char pad) {
   return leaf.keyLength - trail - dupCount(previous, trailCount(previous, pad), key, trail);
 }
 
-void computeDataBytes(Node& leaf, char pad) {
+namespace {
+
+int countStoredBytes(const Node& leaf, char pad) {
   int total = 0;
   int previousTrail = 0;
   for (int i = 0; i < leaf.count(); ++i) {
@@ -215,7 +217,19 @@ void computeDataBytes(Node& leaf, char pad) {
     total += leaf.keyLength - trail - dup;
     previousTrail = trail;
   }
-  leaf.dataBytes = total;
+  return total;
+}
+
+}  // namespace
+
+void computeDataBytes(Node& leaf, char pad) {
+  leaf.pad = pad;
+  leaf.dataBytes = countStoredBytes(leaf, pad);
+}
+
+int Node::storedBytes() const {
+  if (dataBytes < 0) dataBytes = countStoredBytes(*this, pad);
+  return dataBytes;
 }
 
 std::uint32_t maxRecno(const Node& node) {
@@ -225,7 +239,7 @@ std::uint32_t maxRecno(const Node& node) {
 }
 
 int leafBytesUsed(const Node& leaf) {
-  return leaf.count() * leafEntryBytes(leaf.keyLength, maxRecno(leaf)) + leaf.dataBytes;
+  return leaf.count() * leafEntryBytes(leaf.keyLength, maxRecno(leaf)) + leaf.storedBytes();
 }
 
 // =============================================================================================
@@ -379,7 +393,10 @@ bool decodeNode(const char page[kPageSize], std::uint32_t pageOffset, int keyLen
       return false;
     }
   }
-  if (out.leaf) computeDataBytes(out, pad);
+  if (out.leaf) {
+    out.pad = pad;
+    out.dataBytes = -1;  // counted when a change needs it
+  }
   return true;
 }
 

@@ -163,6 +163,8 @@ class TagTree {
 
   // The node at a page (read, decoded and cached on first use). Throws Fault.
   Node& node(std::uint32_t page);
+  // The node at a page when it is decoded already; nullptr otherwise (reads nothing, never throws).
+  const Node* cachedNode(std::uint32_t page) const { return cache_.find(page); }
   [[noreturn]] void damaged(std::uint32_t page, const std::string& why) const;
 
   // Searches; each answers false when there is no such entry (path left empty).

@@ -76,6 +76,12 @@ class PageCache {
 
   // Reads up to `size` bytes at `offset` into out; *got is the count read (short at the end).
   [[nodiscard]] bool read(std::int64_t offset, char* out, std::size_t size, std::size_t* got);
+  // A hint that [offset, offset + size) will be read soon: with reads mapped (contract (7)), the
+  // processor is asked to bring those bytes of the view into its cache. Reads nothing, changes
+  // nothing; without a view covering them it does nothing.
+  void prefetch(std::int64_t offset, std::size_t size) const {
+    if (readsMapped_ && view_ && view_->covers(offset, size)) view_->prefetch(offset, size);
+  }
   // Writes data at offset (into the cache; the file sees it on flush).
   [[nodiscard]] bool write(std::int64_t offset, std::string_view data);
   // Writes every pending range, in file order.

@@ -294,12 +294,17 @@ bool Table::readRecord(std::uint32_t recno) {
   moveTo(RecordState::Clean);
   recno_ = recno;
   unread_ = false;
+  walkReads_ = true;
   return true;
 }
 
 bool Table::loadRecord() {
   if (!unread_) return true;
   return readRecord(recno_);
+}
+
+void Table::prefetchRecord(std::uint32_t recno) const {
+  if (cache_ && recno >= 1 && recno <= header_.recordCount) cache_->prefetch(recordOffset(recno), header_.recordLength);
 }
 
 void Table::needRecord() const {
@@ -358,6 +363,7 @@ bool Table::go(std::uint32_t recno) {
 
 bool Table::goDeferred(std::uint32_t recno) {
   if (!file_) return fail(FailureKind::Closed, "the table is closed");
+  if (unread_) walkReads_ = false;  // the record left was never looked at
   if (!storeRecord()) return false;
   if (recno >= 1 && recno > header_.recordCount && !options_.exclusive) {
     if (!refreshRecordCount()) return false;

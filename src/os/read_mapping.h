@@ -17,6 +17,7 @@
 //       a file before closing it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -48,6 +49,9 @@ class ReadMapping {
   // Copies size bytes at offset (covers() must hold) into out; false with the error left when the
   // file no longer holds them (contract (2)).
   [[nodiscard]] bool copy(std::int64_t offset, char* out, std::size_t size) const;
+  // Asks the processor to bring size bytes at offset (covers() must hold) into its cache ahead of a
+  // copy: reads nothing now, cannot fail, and raises no bus error even where the file was cut.
+  void prefetch(std::int64_t offset, std::size_t size) const;
 
  private:
   ReadMapping(const char* base, std::int64_t length, std::string hostPath);
