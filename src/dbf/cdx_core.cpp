@@ -416,7 +416,10 @@ bool IndexCore::headerMoved() {
   // Only the fields a change moves and those that say the page is still the compound header we
   // read: one small read per shared seek. Anything else wrong is for the locked refresh to say.
   char head[16];
-  readFresh(0, head, sizeof head, "compound header");
+  if (sizeof head > fileEnd_) damagedHeader("compound header: past the end of the file");
+  const auto n = store_->readHead(0, head, sizeof head);
+  if (!n) ioFault("read compound header");
+  if (*n < sizeof head) damagedHeader("compound header: past the end of the file");
   return getBe32(head + 8) != compound_.counter || normalizedFree(getLe32(head + 4)) != freeHead_ ||
          getLe32(head) != compound_.root || static_cast<int>(getLe16(head + 12)) != compound_.keyLength ||
          static_cast<std::uint8_t>(head[14]) != compound_.options ||

@@ -14,12 +14,14 @@
 //       access does not read a whole page for each record. A write reads nothing.
 //   (6) With reads through set (a shared file, whose pages a seek drops anyway), a scattered read
 //       of bytes in no cached page reads just those bytes from the file and keeps nothing.
-//   (7) With reads mapped (an exclusive file, which no other program of ours writes), a read of
-//       bytes in no cached page is copied from a read-only view of the file (os/read_mapping.h)
-//       instead of read with a call of its own: a walk in key order visits records scattered over
-//       the whole file, more than any bounded cache holds. The view covers the file as it was on
-//       disk when made and is made again when a read falls past it after the file grew; bytes
-//       past it, or when no view can be had, are read as (5) says.
+//   (7) With reads mapped, a read of bytes in no cached page is copied from a read-only view of
+//       the file (os/read_mapping.h) instead of read with a call of its own: a walk in key order
+//       visits records scattered over the whole file, more than any bounded cache holds, and a
+//       shared seek would otherwise pay a call for each record it lands on. The view shows what a
+//       read would: the file's bytes as the system holds them now, another workstation's writes
+//       included, so a shared file maps too. It covers the file's length when made and is made
+//       again when a read falls past it after the file grew (our appends, or another
+//       workstation's); bytes past it, or when no view can be had, are read as (5) and (6) say.
 //   (4) The cache remembers its first failure (as SaveFile does): flush() answers false while any
 //       write is still pending after a failed write, and for good once written bytes were lost (a
 //       page evicted after its write failed).

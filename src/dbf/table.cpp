@@ -90,8 +90,10 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   }
 
   table->cache_ = std::make_unique<PageCache>(table->file_.get());
+  // Records are copied from a view of the file, shared or not: the view shows the file as the
+  // system holds it now, others' writes included, as a read would (pagecache.h, contract (7)).
   table->cache_->setReadsThrough(!options.exclusive);
-  table->cache_->setReadsMapped(options.exclusive);
+  table->cache_->setReadsMapped(true);
   table->locks_ = TableLocks(table->file_.get(), options.exclusive);
   table->blankRecord_.assign(table->header_.recordLength, ' ');
   for (const Field& f : table->fields_) blankField(f, table->blankRecord_.data() + f.offset);
