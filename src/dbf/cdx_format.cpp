@@ -2,6 +2,7 @@
 //
 // Sections: tag header; leaf node; interior node; node decoding and encoding.
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -262,6 +263,30 @@ std::string hex(std::uint32_t v) {
   return "0x" + s;
 }
 
+// The few bytes of a key part, a word at a time: the compiler's inline copy of a length it cannot
+// see starts slowly, and a leaf copies two parts of every key it holds. The spans never overlap.
+void copyKeyBytes(char* to, const char* from, int size) {
+  for (; size >= 8; size -= 8, to += 8, from += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, from, sizeof word);
+    std::memcpy(to, &word, sizeof word);
+  }
+  for (; size > 0; --size) *to++ = *from++;
+}
+
+// Eight bytes as a little-endian number (one load where the processor is little-endian).
+std::uint64_t readLittle64(const char* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  } else {
+    std::uint64_t v = 0;
+    for (int b = 7; b >= 0; --b) v = (v << 8) | static_cast<unsigned char>(p[b]);
+    return v;
+  }
+}
+
 bool decodeLeaf(const char* page, Node& out, char pad, std::string& why) {
   const int keyLength = out.keyLength;
   const int count = getLe16(page + 2);
@@ -292,10 +317,20 @@ bool decodeLeaf(const char* page, Node& out, char pad, std::string& why) {
   const char* area = page + 24;
   int keyEnd = kLeafArea;  // stored key bytes go backwards from here
   const int entriesEnd = count * entryBytes;
+  // An entry is read with one 8-byte load where the page has 8 bytes from it (all but the last few
+  // entries of a full area), the bytes past it masked off.
+  const std::uint64_t entryMask = entryBytes == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (entryBytes * 8)) - 1;
+  const int wideEntries = std::min(count, (static_cast<int>(kPageSize) - 24 - 8) / entryBytes + 1);
+  char* const keys = out.keys.data();
+  std::uint32_t* const recnos = out.recnos.data();
   for (int i = 0; i < count; ++i) {
     std::uint64_t v = 0;
-    for (int b = entryBytes - 1; b >= 0; --b)
-      v = (v << 8) | static_cast<unsigned char>(area[i * entryBytes + b]);
+    if (i < wideEntries) {
+      v = readLittle64(area + i * entryBytes) & entryMask;
+    } else {
+      for (int b = entryBytes - 1; b >= 0; --b)
+        v = (v << 8) | static_cast<unsigned char>(area[i * entryBytes + b]);
+    }
     const auto recno = static_cast<std::uint32_t>(v & recnoMask);
     int dup = static_cast<int>((v >> recnoBits) & static_cast<std::uint64_t>(dupMask));
     const int trail = static_cast<int>((v >> (recnoBits + dupBits)) & static_cast<std::uint64_t>(trailMask));
@@ -311,14 +346,14 @@ bool decodeLeaf(const char* page, Node& out, char pad, std::string& why) {
       return false;
     }
     keyEnd -= stored;
-    char* dst = out.keys.data() + static_cast<std::size_t>(i) * keyLength;
-    if (dup) std::memcpy(dst, dst - keyLength, dup);
-    std::memcpy(dst + dup, area + keyEnd, stored);
+    char* dst = keys + static_cast<std::size_t>(i) * keyLength;
+    copyKeyBytes(dst, dst - keyLength, dup);
+    copyKeyBytes(dst + dup, area + keyEnd, stored);
     if (recno == 0) {
       why = "key " + std::to_string(i) + " has record number 0";
       return false;
     }
-    out.recnos[i] = recno;
+    recnos[i] = recno;
   }
   out.declaredFree = getLe16(page + 12);
   out.actualFree = keyEnd - entriesEnd;
