@@ -178,11 +178,18 @@ void IndexCore::readBytes(std::uint32_t offset, char* out, std::size_t size, con
            static_cast<std::uint64_t>(offset) + size <= windowStart_ + static_cast<std::uint64_t>(window_.size());
   };
   if (!inWindow()) {
+    // A read just past the window (a walk along leaves written in order) doubles the next one, up
+    // to kLargestWindow; any other read starts again from kWindowSize.
+    const std::uint64_t windowEnd = static_cast<std::uint64_t>(windowStart_) + window_.size();
+    const bool following = !window_.empty() && offset >= windowEnd && offset < windowEnd + kWindowSize;
+    const std::uint64_t span =
+        following ? std::min<std::uint64_t>(std::max<std::uint64_t>(window_.size(), kWindowSize) * 2, kLargestWindow)
+                  : kWindowSize;
     const std::uint32_t start = fileEnd_ <= kWholeFileWindow ? 0 : offset / kWindowSize * kWindowSize;
     const std::uint32_t end = fileEnd_ <= kWholeFileWindow
                                   ? fileEnd_
                                   : static_cast<std::uint32_t>(std::min<std::uint64_t>(
-                                        static_cast<std::uint64_t>(start) + kWindowSize, fileEnd_));
+                                        static_cast<std::uint64_t>(start) + span, fileEnd_));
     if (static_cast<std::uint64_t>(offset) + size > end) return readFresh(offset, out, size, what);
     window_.assign(end - start, '\0');
     windowStart_ = start;

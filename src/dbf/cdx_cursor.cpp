@@ -5,6 +5,8 @@
 // since the path was taken (an insertion, a deletion, a refresh after another program's change),
 // the cursor finds its pair again by value before it moves; when the pair is gone it stands on the
 // pair that followed it, which is where a next step lands anyway.
+#include <cstring>
+
 #include "dbf/cdx.h"
 #include "dbf/cdx_tree_p.h"
 
@@ -88,7 +90,9 @@ bool CdxCursor::stepInLeaf(bool forward) {
   const int i = path_.back().index + (forward ? 1 : -1);
   if (i < 0 || i >= leaf->count()) return false;
   path_.back().index = i;
-  key_.assign(leaf->key(i));
+  const std::string_view key = leaf->key(i);
+  key_.resize(key.size());  // the same size every step: a plain copy
+  std::memcpy(key_.data(), key.data(), key.size());
   recno_ = leaf->recnos[static_cast<std::size_t>(i)];
   return true;
 }
