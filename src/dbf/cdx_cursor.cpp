@@ -97,15 +97,31 @@ bool CdxCursor::stepInLeaf(bool forward) {
   return true;
 }
 
-std::uint32_t CdxCursor::recnoAhead(int steps) const {
-  if (state_ != CursorState::Positioned || !tree_ || !tree_->alive() || path_.empty() ||
-      pathVersion_ != tree_->version())
+std::uint32_t CdxCursor::recnoAhead(int steps, bool nextLeaf) {
+  if (state_ != CursorState::Positioned || !core_ || !core_->isOpen() || !tree_ || !tree_->alive() ||
+      path_.empty() || pathVersion_ != tree_->version() || tree_->keyType() == KeyType::Unknown)
     return 0;
   const cdx::Node* leaf = tree_->cachedNode(path_.back().page);
   if (leaf == nullptr || !leaf->leaf) return 0;
-  const int i = path_.back().index + (tree_->descending() ? -steps : steps);
-  if (i < 0 || i >= leaf->count()) return 0;
-  return leaf->recnos[static_cast<std::size_t>(i)];
+  int i = path_.back().index + (tree_->descending() ? -steps : steps);
+  if (i >= 0 && i < leaf->count()) return leaf->recnos[static_cast<std::size_t>(i)];
+  if (!nextLeaf) return 0;
+  const std::uint32_t page = i < 0 ? leaf->left : leaf->right;
+  if (page == cdx::kNoPage) return 0;
+  const cdx::Node* neighbour = tree_->cachedNode(page);
+  if (neighbour == nullptr) {
+    try {
+      neighbour = &tree_->node(page);
+    } catch (const cdx::Fault&) {
+      return 0;  // the step there says what is wrong, if it goes there
+    }
+    // The decode may have forgotten nothing the cursor holds (a step forgets leaves), but look again.
+    if (tree_->cachedNode(path_.back().page) != leaf) return 0;
+  }
+  if (!neighbour->leaf) return 0;
+  i = i < 0 ? neighbour->count() + i : i - leaf->count();
+  if (i < 0 || i >= neighbour->count()) return 0;
+  return neighbour->recnos[static_cast<std::size_t>(i)];
 }
 
 // Finds the current pair again after a change of the tree. True when the pair itself is there;

@@ -187,11 +187,12 @@ std::uint32_t IndexOrder::answer(CdxCursor& c, CursorState state) {
 // A walk whose records are read (a field, SET DELETED or a filter looks at each) visits them
 // scattered over the file: the records a few steps further on in the leaf are asked for now, so
 // the processor brings them in while the records before them are looked at, instead of waiting
-// for each in turn. On the first pair of a leaf, every record up to that distance.
-void IndexOrder::askAhead(const Table& table, const CdxCursor& c, int direction) const {
+// for each in turn; near a leaf's end, in the leaf that follows. On the first pair of a leaf (the
+// walk's start; elsewhere most are asked for already), every record up to that distance.
+void IndexOrder::askAhead(const Table& table, CdxCursor& c, int direction) const {
   constexpr int kAhead = 8;
   if (!table.walkReadsRecords()) return;
-  table.prefetchRecord(c.recnoAhead(direction * kAhead));
+  table.prefetchRecord(c.recnoAhead(direction * kAhead, true));
   if (c.recnoAhead(-direction) != 0) return;
   for (int k = 1; k < kAhead; ++k) table.prefetchRecord(c.recnoAhead(direction * k));
 }
