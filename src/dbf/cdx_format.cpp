@@ -265,13 +265,24 @@ std::string hex(std::uint32_t v) {
 
 // The few bytes of a key part, a word at a time: the compiler's inline copy of a length it cannot
 // see starts slowly, and a leaf copies two parts of every key it holds. The spans never overlap.
+// The tail is one more word (or half word) ending where the span ends, over bytes already copied.
+template <class Word>
+void copyWord(char* to, const char* from) {
+  Word word;
+  std::memcpy(&word, from, sizeof word);
+  std::memcpy(to, &word, sizeof word);
+}
+
 void copyKeyBytes(char* to, const char* from, int size) {
-  for (; size >= 8; size -= 8, to += 8, from += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, from, sizeof word);
-    std::memcpy(to, &word, sizeof word);
+  if (size >= 8) {
+    for (int at = 0; at + 8 <= size; at += 8) copyWord<std::uint64_t>(to + at, from + at);
+    copyWord<std::uint64_t>(to + size - 8, from + size - 8);
+  } else if (size >= 4) {
+    copyWord<std::uint32_t>(to, from);
+    copyWord<std::uint32_t>(to + size - 4, from + size - 4);
+  } else {
+    for (int at = 0; at < size; ++at) to[at] = from[at];
   }
-  for (; size > 0; --size) *to++ = *from++;
 }
 
 // Eight bytes as a little-endian number (one load where the processor is little-endian).
