@@ -19,9 +19,10 @@
 //       visits records scattered over the whole file, more than any bounded cache holds, and a
 //       shared seek would otherwise pay a call for each record it lands on. The view shows what a
 //       read would: the file's bytes as the system holds them now, another workstation's writes
-//       included, so a shared file maps too. It covers the file's length when made and is made
-//       again when a read falls past it after the file grew (our appends, or another
-//       workstation's); bytes past it, or when no view can be had, are read as (5) and (6) say.
+//       included, so a shared file maps too. It is made by the first read that needs it, covers
+//       the file's length then, and is made again when a read falls past it after the file grew
+//       (our appends, or another workstation's); bytes past it, or when no view can be had, are
+//       read as (5) and (6) say.
 //   (4) The cache remembers its first failure (as SaveFile does): flush() answers false while any
 //       write is still pending after a failed write, and for good once written bytes were lost (a
 //       page evicted after its write failed).
