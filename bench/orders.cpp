@@ -1,12 +1,16 @@
-// Index orders of the table engine at full size: one million appends keeping three tags (with the
-// peak memory of the process), a tag built over one million records of a real table
+// Index orders of the table engine at full size: one million appends keeping four tags (with the
+// peak memory of the process against the size of the index they wrote), a tag built over one million records of a real table
 // (Upper(cNombre) + Str(nNum, 9)), one million random seeks through a work area, and walks of the
 // whole table in natural and in tag order.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -33,6 +37,37 @@ const std::vector<dbf::FieldSpec> kFields = {
 };
 
 const std::string& folder() { return bench::workFolder("/tmp/ordbench.XXXXXX"); }
+
+// The time a part of a benchmark took, on the clock and in the processor time of this thread. A
+// ratio against a baseline of the same run is stated in both: on a machine shared with other work
+// the clock also counts the time others had the processor, the processor time does not.
+class Stopwatch {
+ public:
+  Stopwatch() : wall_(std::chrono::steady_clock::now()), cpu_(threadSeconds()) {}
+  double wall() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(); }
+  double cpu() const { return threadSeconds() - cpu_; }
+
+ private:
+  static double threadSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+  }
+  std::chrono::steady_clock::time_point wall_;
+  double cpu_;
+};
+
+struct Took {
+  double wall = 0;
+  double cpu = 0;
+};
+
+// Sets x_<name> (clock) and x_<name>_cpu (processor time) to how many times the baseline this took.
+void stateRatio(benchmark::State& state, const std::string& name, const Took& took, const Took& baseline) {
+  if (baseline.wall <= 0 || baseline.cpu <= 0) return;
+  state.counters["x_" + name] = took.wall / baseline.wall;
+  state.counters["x_" + name + "_cpu"] = took.cpu / baseline.cpu;
+}
 
 void startEngine() {
   static const bool started = [] {
@@ -98,22 +133,26 @@ const std::string& realTable() {
   return path;
 }
 
-void BM_Append1MWith3Tags(benchmark::State& state) {
+void BM_Append1MWith4Tags(benchmark::State& state) {
   startEngine();
   const std::string path = folder() + "/altas.dbf";
+  double indexMB = 0;
   for (auto _ : state) {
     state.PauseTiming();
     (void)dbf::eraseTable(path);
     if (!dbf::createTable(path, kFields)) return state.SkipWithError("create failed");
     std::unique_ptr<dbf::Table> t = dbf::Table::open(path, dbf::OpenOptions{true, false});
     if (!t || !t->createTag("NOMBRE", "Upper(cNombre) + Str(nNum, 9)", ".NOT. DELETED()") ||
-        !t->createTag("NUM", "nNum") || !t->createTag("FECHA", "dFecha"))
+        !t->createTag("NUM", "nNum") || !t->createTag("FECHA", "dFecha") || !t->createTag("CODIGO", "cCodigo"))
       return state.SkipWithError("tags failed");
     state.ResumeTiming();
     if (!fill(*t, 2)) return state.SkipWithError(t->lastFailure().message.c_str());
     if (!t->close()) return state.SkipWithError(t->lastFailure().message.c_str());
     state.PauseTiming();
     {
+      std::error_code failed;
+      const auto size = std::filesystem::file_size(folder() + "/altas.cdx", failed);
+      if (!failed) indexMB = static_cast<double>(size) / (1024.0 * 1024.0);
       std::unique_ptr<dbf::Table> check = dbf::Table::open(path, dbf::OpenOptions{true, false});
       const dbf::CdxStatus checked = check->index().cdx().check();
       if (!checked) return state.SkipWithError(checked.error().message.c_str());
@@ -123,10 +162,16 @@ void BM_Append1MWith3Tags(benchmark::State& state) {
   state.counters["records_per_s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
   // The process's high-water mark: the appends run first, so it is theirs (the index pages an
   // update keeps are written back past the cache's limit, so it does not grow with the table).
+  // Stated against the size of the index the appends wrote.
   struct rusage usage {};
-  if (::getrusage(RUSAGE_SELF, &usage) == 0) state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  if (::getrusage(RUSAGE_SELF, &usage) == 0) {
+    const double peak = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["peak_rss_MB"] = peak;
+    state.counters["index_MB"] = indexMB;
+    if (indexMB > 0) state.counters["x_index_size"] = peak / indexMB;
+  }
 }
-BENCHMARK(BM_Append1MWith3Tags)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Append1MWith4Tags)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same appends to a shared table: each record's keys are written under the index lock before
 // it is unlocked (fewer records: each append also flushes the table, as a shared append must).
@@ -195,7 +240,8 @@ dbf::WorkArea* realTableInArea(bool shared, const char** why) {
 // Random seeks of keys that exist (the whole 49-byte key, and its first 12 bytes as a prefix),
 // through SEEK of a work area: the key evaluated into bytes, the cursor's seek, the record read
 // and its visibility checked. Range 0: exclusive; 1: shared (each seek reads the index header
-// again, as another workstation may have changed the index).
+// again, as another workstation may have changed the index), stated against the exclusive seeks
+// of the same run (x_exclusive).
 void BM_RandomSeeks1M(benchmark::State& state) {
   const bool shared = state.range(0) == 1;
   const char* why = "";
@@ -216,11 +262,19 @@ void BM_RandomSeeks1M(benchmark::State& state) {
     }
   }
   std::uint64_t found = 0;
+  Took took;
   for (auto _ : state) {
+    const Stopwatch watch;
     for (const base::Value& k : keys) found += area.seek(k, false) ? 1 : 0;
+    took.wall += watch.wall();
+    took.cpu += watch.cpu();
   }
   if (found != static_cast<std::uint64_t>(kRecords) * state.iterations()) state.SkipWithError("a seek missed");
   state.counters["seeks_per_s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+  // The shared seeks (run second) against the exclusive ones of the same run.
+  static Took exclusive;
+  if (!shared) exclusive = took;
+  else stateRatio(state, "exclusive", took, exclusive);
   dbf::resetWorkAreas();
 }
 BENCHMARK(BM_RandomSeeks1M)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -231,6 +285,7 @@ BENCHMARK(BM_RandomSeeks1M)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iter
 // order of the same table in the same run (range 0: natural, 1: tag order; range 1 of the second
 // argument: shared; of the third: each record's cNombre is read, so every record is read). A walk
 // in key order visits the records scattered over the file; one that reads no field reads no record.
+// The tag-order walks state how many times their natural walk they took (x_natural).
 void BM_WalkOf1M(benchmark::State& state) {
   const bool inTagOrder = state.range(0) == 1;
   const bool shared = state.range(1) == 1;
@@ -243,17 +298,25 @@ void BM_WalkOf1M(benchmark::State& state) {
   std::uint64_t visited = 0;
   std::uint64_t named = 0;
   base::Value name;
+  Took took;
   for (auto _ : state) {
+    const Stopwatch watch;
     if (!area.goTop()) return state.SkipWithError("top failed");
     while (!area.eof()) {
       ++visited;
       if (reads && area.fieldGet(2, name)) named += name.text().empty() ? 0 : 1;
       (void)area.skip(1);  // false at the end, where eof() stops the walk
     }
+    took.wall += watch.wall();
+    took.cpu += watch.cpu();
   }
   if (reads && named != visited) state.SkipWithError("a name was not read");
   if (visited != static_cast<std::uint64_t>(kRecords) * state.iterations()) state.SkipWithError("records missed");
   state.counters["records_per_s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+  // The walk in tag order against the natural one of the same kind (shared, reads), run just before.
+  static std::map<std::pair<bool, bool>, Took> natural;
+  if (!inTagOrder) natural[{shared, reads}] = took;
+  else stateRatio(state, "natural", took, natural[{shared, reads}]);
   dbf::resetWorkAreas();
 }
 BENCHMARK(BM_WalkOf1M)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->ArgNames({"tag", "shared", "reads"})->Unit(benchmark::kMillisecond)->Iterations(2);

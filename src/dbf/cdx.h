@@ -192,6 +192,13 @@ class CdxCursor {
   // The current key (the tag's length) and record number; empty and 0 when not positioned.
   std::string_view key() const { return key_; }
   std::uint32_t recno() const { return recno_; }
+  // The record number of the pair `steps` further on in the tag's order (negative: back), when
+  // the leaf the cursor stands on holds it and the tree is as the cursor last saw it; 0 otherwise.
+  // With nextLeaf, a pair past the leaf's end is looked for in the neighbouring leaf its sibling
+  // pointer names, decoded now when it is not yet (the step there would decode it anyway); a fault
+  // meeting it answers 0 and leaves the cursor as it was. A walk uses it to ask early for the
+  // records it will visit: the answer is a hint, never a position.
+  std::uint32_t recnoAhead(int steps, bool nextLeaf = false);
 
   // Position of the current key in the tag's order (1-based; 0 when not positioned) and number of
   // keys: for scroll bars. The first call after a change walks the leaves once.
@@ -212,6 +219,7 @@ class CdxCursor {
   template <class F>
   CursorState guard(F&& body);
   CursorState settle(bool positioned, CursorState otherwise);
+  bool stepInLeaf(bool forward);
   bool resync();
   bool usable();
 

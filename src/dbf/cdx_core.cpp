@@ -178,11 +178,18 @@ void IndexCore::readBytes(std::uint32_t offset, char* out, std::size_t size, con
            static_cast<std::uint64_t>(offset) + size <= windowStart_ + static_cast<std::uint64_t>(window_.size());
   };
   if (!inWindow()) {
+    // A read just past the window (a walk along leaves written in order) doubles the next one, up
+    // to kLargestWindow; any other read starts again from kWindowSize.
+    const std::uint64_t windowEnd = static_cast<std::uint64_t>(windowStart_) + window_.size();
+    const bool following = !window_.empty() && offset >= windowEnd && offset < windowEnd + kWindowSize;
+    const std::uint64_t span =
+        following ? std::min<std::uint64_t>(std::max<std::uint64_t>(window_.size(), kWindowSize) * 2, kLargestWindow)
+                  : kWindowSize;
     const std::uint32_t start = fileEnd_ <= kWholeFileWindow ? 0 : offset / kWindowSize * kWindowSize;
     const std::uint32_t end = fileEnd_ <= kWholeFileWindow
                                   ? fileEnd_
                                   : static_cast<std::uint32_t>(std::min<std::uint64_t>(
-                                        static_cast<std::uint64_t>(start) + kWindowSize, fileEnd_));
+                                        static_cast<std::uint64_t>(start) + span, fileEnd_));
     if (static_cast<std::uint64_t>(offset) + size > end) return readFresh(offset, out, size, what);
     window_.assign(end - start, '\0');
     windowStart_ = start;
@@ -416,7 +423,10 @@ bool IndexCore::headerMoved() {
   // Only the fields a change moves and those that say the page is still the compound header we
   // read: one small read per shared seek. Anything else wrong is for the locked refresh to say.
   char head[16];
-  readFresh(0, head, sizeof head, "compound header");
+  if (sizeof head > fileEnd_) damagedHeader("compound header: past the end of the file");
+  const auto n = store_->readHead(0, head, sizeof head);
+  if (!n) ioFault("read compound header");
+  if (*n < sizeof head) damagedHeader("compound header: past the end of the file");
   return getBe32(head + 8) != compound_.counter || normalizedFree(getLe32(head + 4)) != freeHead_ ||
          getLe32(head) != compound_.root || static_cast<int>(getLe16(head + 12)) != compound_.keyLength ||
          static_cast<std::uint8_t>(head[14]) != compound_.options ||

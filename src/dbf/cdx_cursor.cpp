@@ -5,6 +5,8 @@
 // since the path was taken (an insertion, a deletion, a refresh after another program's change),
 // the cursor finds its pair again by value before it moves; when the pair is gone it stands on the
 // pair that followed it, which is where a next step lands anyway.
+#include <cstring>
+
 #include "dbf/cdx.h"
 #include "dbf/cdx_tree_p.h"
 
@@ -75,6 +77,53 @@ CursorState CdxCursor::settle(bool positioned, CursorState otherwise) {
   return state_;
 }
 
+// A step to the neighbouring pair of the same leaf, when nothing changed since the cursor stood
+// where it is and the leaf is still decoded: most steps of a walk, which then need neither the path
+// taken apart nor the caches looked at. False when the step must go the long way (leaf edge, a
+// change of the tree, a closed index), with nothing changed.
+bool CdxCursor::stepInLeaf(bool forward) {
+  if (!core_ || !core_->isOpen() || !tree_ || !tree_->alive() || path_.empty() ||
+      pathVersion_ != tree_->version() || tree_->keyType() == KeyType::Unknown)
+    return false;
+  const cdx::Node* leaf = tree_->cachedNode(path_.back().page);
+  if (leaf == nullptr || !leaf->leaf) return false;
+  const int i = path_.back().index + (forward ? 1 : -1);
+  if (i < 0 || i >= leaf->count()) return false;
+  path_.back().index = i;
+  const std::string_view key = leaf->key(i);
+  key_.resize(key.size());  // the same size every step: a plain copy
+  std::memcpy(key_.data(), key.data(), key.size());
+  recno_ = leaf->recnos[static_cast<std::size_t>(i)];
+  return true;
+}
+
+std::uint32_t CdxCursor::recnoAhead(int steps, bool nextLeaf) {
+  if (state_ != CursorState::Positioned || !core_ || !core_->isOpen() || !tree_ || !tree_->alive() ||
+      path_.empty() || pathVersion_ != tree_->version() || tree_->keyType() == KeyType::Unknown)
+    return 0;
+  const cdx::Node* leaf = tree_->cachedNode(path_.back().page);
+  if (leaf == nullptr || !leaf->leaf) return 0;
+  int i = path_.back().index + (tree_->descending() ? -steps : steps);
+  if (i >= 0 && i < leaf->count()) return leaf->recnos[static_cast<std::size_t>(i)];
+  if (!nextLeaf) return 0;
+  const std::uint32_t page = i < 0 ? leaf->left : leaf->right;
+  if (page == cdx::kNoPage) return 0;
+  const cdx::Node* neighbour = tree_->cachedNode(page);
+  if (neighbour == nullptr) {
+    try {
+      neighbour = &tree_->node(page);
+    } catch (const cdx::Fault&) {
+      return 0;  // the step there says what is wrong, if it goes there
+    }
+    // The decode may have forgotten nothing the cursor holds (a step forgets leaves), but look again.
+    if (tree_->cachedNode(path_.back().page) != leaf) return 0;
+  }
+  if (!neighbour->leaf) return 0;
+  i = i < 0 ? neighbour->count() + i : i - leaf->count();
+  if (i < 0 || i >= neighbour->count()) return 0;
+  return neighbour->recnos[static_cast<std::size_t>(i)];
+}
+
 // Finds the current pair again after a change of the tree. True when the pair itself is there;
 // false with path_ on the following pair, or empty when nothing follows.
 bool CdxCursor::resync() {
@@ -127,6 +176,7 @@ CursorState CdxCursor::last() {
 CursorState CdxCursor::next() {
   if (state_ == CursorState::Bof) return first();
   if (state_ != CursorState::Positioned) return state_;
+  if (tree_ && stepInLeaf(!tree_->descending())) return state_;
   return guard([&]() -> CursorState {
     const bool exact = resync();
     Path path = treePath(path_);
@@ -143,6 +193,7 @@ CursorState CdxCursor::next() {
 CursorState CdxCursor::prev() {
   if (state_ == CursorState::Eof) return last();
   if (state_ != CursorState::Positioned) return state_;
+  if (tree_ && stepInLeaf(tree_->descending())) return state_;
   return guard([&]() -> CursorState {
     const bool exact = resync();
     Path path = treePath(path_);

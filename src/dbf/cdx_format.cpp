@@ -2,6 +2,7 @@
 //
 // Sections: tag header; leaf node; interior node; node decoding and encoding.
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -205,7 +206,9 @@ int storedKeyBytes(const Node& leaf, int i, char pad) {
   return leaf.keyLength - trail - dupCount(previous, trailCount(previous, pad), key, trail);
 }
 
-void computeDataBytes(Node& leaf, char pad) {
+namespace {
+
+int countStoredBytes(const Node& leaf, char pad) {
   int total = 0;
   int previousTrail = 0;
   for (int i = 0; i < leaf.count(); ++i) {
@@ -215,7 +218,19 @@ void computeDataBytes(Node& leaf, char pad) {
     total += leaf.keyLength - trail - dup;
     previousTrail = trail;
   }
-  leaf.dataBytes = total;
+  return total;
+}
+
+}  // namespace
+
+void computeDataBytes(Node& leaf, char pad) {
+  leaf.pad = pad;
+  leaf.dataBytes = countStoredBytes(leaf, pad);
+}
+
+int Node::storedBytes() const {
+  if (dataBytes < 0) dataBytes = countStoredBytes(*this, pad);
+  return dataBytes;
 }
 
 std::uint32_t maxRecno(const Node& node) {
@@ -225,7 +240,7 @@ std::uint32_t maxRecno(const Node& node) {
 }
 
 int leafBytesUsed(const Node& leaf) {
-  return leaf.count() * leafEntryBytes(leaf.keyLength, maxRecno(leaf)) + leaf.dataBytes;
+  return leaf.count() * leafEntryBytes(leaf.keyLength, maxRecno(leaf)) + leaf.storedBytes();
 }
 
 // =============================================================================================
@@ -246,6 +261,41 @@ std::string hex(std::uint32_t v) {
     v >>= 4;
   } while (v);
   return "0x" + s;
+}
+
+// The few bytes of a key part, a word at a time: the compiler's inline copy of a length it cannot
+// see starts slowly, and a leaf copies two parts of every key it holds. The spans never overlap.
+// The tail is one more word (or half word) ending where the span ends, over bytes already copied.
+template <class Word>
+void copyWord(char* to, const char* from) {
+  Word word;
+  std::memcpy(&word, from, sizeof word);
+  std::memcpy(to, &word, sizeof word);
+}
+
+void copyKeyBytes(char* to, const char* from, int size) {
+  if (size >= 8) {
+    for (int at = 0; at + 8 <= size; at += 8) copyWord<std::uint64_t>(to + at, from + at);
+    copyWord<std::uint64_t>(to + size - 8, from + size - 8);
+  } else if (size >= 4) {
+    copyWord<std::uint32_t>(to, from);
+    copyWord<std::uint32_t>(to + size - 4, from + size - 4);
+  } else {
+    for (int at = 0; at < size; ++at) to[at] = from[at];
+  }
+}
+
+// Eight bytes as a little-endian number (one load where the processor is little-endian).
+std::uint64_t readLittle64(const char* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  } else {
+    std::uint64_t v = 0;
+    for (int b = 7; b >= 0; --b) v = (v << 8) | static_cast<unsigned char>(p[b]);
+    return v;
+  }
 }
 
 bool decodeLeaf(const char* page, Node& out, char pad, std::string& why) {
@@ -278,10 +328,20 @@ bool decodeLeaf(const char* page, Node& out, char pad, std::string& why) {
   const char* area = page + 24;
   int keyEnd = kLeafArea;  // stored key bytes go backwards from here
   const int entriesEnd = count * entryBytes;
+  // An entry is read with one 8-byte load where the page has 8 bytes from it (all but the last few
+  // entries of a full area), the bytes past it masked off.
+  const std::uint64_t entryMask = entryBytes == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (entryBytes * 8)) - 1;
+  const int wideEntries = std::min(count, (static_cast<int>(kPageSize) - 24 - 8) / entryBytes + 1);
+  char* const keys = out.keys.data();
+  std::uint32_t* const recnos = out.recnos.data();
   for (int i = 0; i < count; ++i) {
     std::uint64_t v = 0;
-    for (int b = entryBytes - 1; b >= 0; --b)
-      v = (v << 8) | static_cast<unsigned char>(area[i * entryBytes + b]);
+    if (i < wideEntries) {
+      v = readLittle64(area + i * entryBytes) & entryMask;
+    } else {
+      for (int b = entryBytes - 1; b >= 0; --b)
+        v = (v << 8) | static_cast<unsigned char>(area[i * entryBytes + b]);
+    }
     const auto recno = static_cast<std::uint32_t>(v & recnoMask);
     int dup = static_cast<int>((v >> recnoBits) & static_cast<std::uint64_t>(dupMask));
     const int trail = static_cast<int>((v >> (recnoBits + dupBits)) & static_cast<std::uint64_t>(trailMask));
@@ -297,14 +357,14 @@ bool decodeLeaf(const char* page, Node& out, char pad, std::string& why) {
       return false;
     }
     keyEnd -= stored;
-    char* dst = out.keys.data() + static_cast<std::size_t>(i) * keyLength;
-    if (dup) std::memcpy(dst, dst - keyLength, dup);
-    std::memcpy(dst + dup, area + keyEnd, stored);
+    char* dst = keys + static_cast<std::size_t>(i) * keyLength;
+    copyKeyBytes(dst, dst - keyLength, dup);
+    copyKeyBytes(dst + dup, area + keyEnd, stored);
     if (recno == 0) {
       why = "key " + std::to_string(i) + " has record number 0";
       return false;
     }
-    out.recnos[i] = recno;
+    recnos[i] = recno;
   }
   out.declaredFree = getLe16(page + 12);
   out.actualFree = keyEnd - entriesEnd;
@@ -379,7 +439,10 @@ bool decodeNode(const char page[kPageSize], std::uint32_t pageOffset, int keyLen
       return false;
     }
   }
-  if (out.leaf) computeDataBytes(out, pad);
+  if (out.leaf) {
+    out.pad = pad;
+    out.dataBytes = -1;  // counted when a change needs it
+  }
   return true;
 }
 

@@ -131,7 +131,11 @@ struct Node {
   std::string keys;                     // count() keys of keyLength bytes, one after the other
   std::vector<std::uint32_t> recnos;    // record number of each key
   std::vector<std::uint32_t> children;  // interior nodes: child offset of each key
-  int dataBytes = 0;                    // leaves: key bytes the leaf stores after compression (convention 5)
+  // Leaves: key bytes the leaf stores after compression (convention 5); below 0 until first asked
+  // (storedBytes()): a leaf decoded for a walk or a seek is never asked, and counting costs a pass
+  // over every key.
+  mutable int dataBytes = 0;
+  char pad = ' ';                       // leaves: the byte keys are padded with (for the count)
   int declaredFree = -1;                // leaves read from a page: the free-space field
   int actualFree = -1;                  // leaves read from a page: the free space its entries leave
   bool dirty = false;                   // changed since it was read or written
@@ -141,6 +145,7 @@ struct Node {
     return std::string_view(keys).substr(static_cast<std::size_t>(i) * keyLength, keyLength);
   }
   std::string_view lastKey() const { return key(count() - 1); }
+  int storedBytes() const;  // dataBytes, counted on first use
 };
 
 // Entries an interior node holds for a key length.
@@ -155,7 +160,7 @@ int trailCount(std::string_view key, char pad);
 int dupCount(std::string_view previous, int previousTrail, std::string_view key, int trail);
 // Key bytes a leaf stores for the key at i (0 for the first key of the leaf: no duplicates).
 int storedKeyBytes(const Node& leaf, int i, char pad);
-// Recomputes leaf.dataBytes.
+// Recomputes leaf.dataBytes (and keeps pad as the leaf's padding).
 void computeDataBytes(Node& leaf, char pad);
 // Bytes a leaf takes in its 488-byte area: entries plus stored key bytes.
 int leafBytesUsed(const Node& leaf);

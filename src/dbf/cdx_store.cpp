@@ -10,6 +10,18 @@ std::optional<std::size_t> FileStore::read(std::uint64_t offset, char* data, std
   return file_.readAt(static_cast<std::int64_t>(offset), data, size);
 }
 
+std::optional<std::size_t> FileStore::readHead(std::uint64_t offset, char* data, std::size_t size) {
+  if (!headTried_) {
+    headTried_ = true;
+    const std::optional<std::int64_t> length = file_.size();
+    if (length && *length > 0) head_ = os::ReadMapping::map(file_, std::min(*length, kHeadSpan));
+  }
+  if (head_ && os::ReadMapping::allowed() && head_->covers(static_cast<std::int64_t>(offset), size) &&
+      head_->copy(static_cast<std::int64_t>(offset), data, size))
+    return size;
+  return read(offset, data, size);  // the file was cut under the view: the read says what is there
+}
+
 bool FileStore::write(std::uint64_t offset, std::string_view data) {
   return file_.writeAt(static_cast<std::int64_t>(offset), data);
 }
@@ -21,7 +33,10 @@ std::optional<std::uint64_t> FileStore::size() {
 }
 
 bool FileStore::sync() { return file_.sync(); }
-bool FileStore::close() { return file_.close(); }
+bool FileStore::close() {
+  head_.reset();  // it holds the file's locks
+  return file_.close();
+}
 std::string FileStore::failure() const { return os::lastSystemError().message(); }
 int FileStore::failureCode() const { return os::lastError(); }
 

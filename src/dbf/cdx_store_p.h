@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "os/read_mapping.h"
 #include "os/share.h"
 
 namespace dbf::cdx {
@@ -18,6 +19,11 @@ class PageStore {
   // Reads up to size bytes; answers the count read (short only at the end), nullopt on failure.
   [[nodiscard]] virtual std::optional<std::size_t> read(std::uint64_t offset, char* data,
                                                         std::size_t size) = 0;
+  // The same for a few bytes at the start of the file that another program may have changed just
+  // now (the header a shared seek looks at): what a read would answer, taken the cheapest way.
+  [[nodiscard]] virtual std::optional<std::size_t> readHead(std::uint64_t offset, char* data, std::size_t size) {
+    return read(offset, data, size);
+  }
   [[nodiscard]] virtual bool write(std::uint64_t offset, std::string_view data) = 0;
   [[nodiscard]] virtual std::optional<std::uint64_t> size() = 0;
   [[nodiscard]] virtual bool sync() = 0;
@@ -35,6 +41,10 @@ class FileStore final : public PageStore {
  public:
   explicit FileStore(os::OpenFile file) : file_(std::move(file)) {}
   std::optional<std::size_t> read(std::uint64_t offset, char* data, std::size_t size) override;
+  // Copied from a view of the file's first block, made on first use (os/read_mapping.h: it shows
+  // the file as a read would), so a shared seek makes no call to look at the header; a read when
+  // no view can be had or the bytes lie past it.
+  std::optional<std::size_t> readHead(std::uint64_t offset, char* data, std::size_t size) override;
   bool write(std::uint64_t offset, std::string_view data) override;
   std::optional<std::uint64_t> size() override;
   bool sync() override;
@@ -45,7 +55,10 @@ class FileStore final : public PageStore {
   int failureCode() const override;
 
  private:
+  static constexpr std::int64_t kHeadSpan = 4096;
   os::OpenFile file_;
+  std::optional<os::ReadMapping> head_;  // after file_: it goes first (it holds the file's locks)
+  bool headTried_ = false;
 };
 
 class MemoryStore final : public PageStore {

@@ -109,6 +109,7 @@ Node& TagTree::newNode(bool leaf) {
   n->page = page;
   n->leaf = leaf;
   n->keyLength = header_.keyLength;
+  n->pad = pad_;
   Node& ref = cache_.put(std::move(n));
   markDirty(ref);
   return ref;
@@ -351,22 +352,24 @@ const TagTree::LeafIndex& TagTree::leafIndex() {
 // =============================================================================================
 
 void TagTree::leafInsert(Node& leaf, int i, std::string_view key, std::uint32_t recno) {
+  const int total = leaf.storedBytes();
   const int before = i < leaf.count() ? storedKeyBytes(leaf, i, pad_) : 0;
   leaf.keys.insert(static_cast<std::size_t>(i) * leaf.keyLength, key.data(), key.size());
   leaf.recnos.insert(leaf.recnos.begin() + i, recno);
   int after = storedKeyBytes(leaf, i, pad_);
   if (i + 1 < leaf.count()) after += storedKeyBytes(leaf, i + 1, pad_);
-  leaf.dataBytes += after - before;
+  leaf.dataBytes = total + after - before;
   markDirty(leaf);
 }
 
 void TagTree::leafErase(Node& leaf, int i) {
+  const int total = leaf.storedBytes();
   int before = storedKeyBytes(leaf, i, pad_);
   if (i + 1 < leaf.count()) before += storedKeyBytes(leaf, i + 1, pad_);
   leaf.keys.erase(static_cast<std::size_t>(i) * leaf.keyLength, leaf.keyLength);
   leaf.recnos.erase(leaf.recnos.begin() + i);
   const int after = i < leaf.count() ? storedKeyBytes(leaf, i, pad_) : 0;
-  leaf.dataBytes += after - before;
+  leaf.dataBytes = total + after - before;
   markDirty(leaf);
 }
 
@@ -547,7 +550,7 @@ bool TagTree::canMerge(const Node& a, const Node& b) const {
   const int lastTrail = trailCount(last, pad_);
   const int firstTrail = trailCount(b.key(0), pad_);
   const int joined = a.keyLength - firstTrail - dupCount(last, lastTrail, b.key(0), firstTrail);
-  const int data = a.dataBytes + b.dataBytes - firstAlone + joined;
+  const int data = a.storedBytes() + b.storedBytes() - firstAlone + joined;
   const int entries =
       (a.count() + b.count()) * leafEntryBytes(a.keyLength, std::max(maxRecno(a), maxRecno(b)));
   return data + entries <= kLeafArea;

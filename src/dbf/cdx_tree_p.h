@@ -163,6 +163,8 @@ class TagTree {
 
   // The node at a page (read, decoded and cached on first use). Throws Fault.
   Node& node(std::uint32_t page);
+  // The node at a page when it is decoded already; nullptr otherwise (reads nothing, never throws).
+  const Node* cachedNode(std::uint32_t page) const { return cache_.find(page); }
   [[noreturn]] void damaged(std::uint32_t page, const std::string& why) const;
 
   // Searches; each answers false when there is no such entry (path left empty).
@@ -278,9 +280,10 @@ class IndexCore {
 
   // Pages. A page read goes through a read window: the aligned run of kWindowSize bytes around it
   // (or the whole file when it is small) is read at once, so the neighbouring pages a load or a
-  // descent asks next cost no further call. The window is forgotten at every write of ours and
+  // descent asks next cost no further call; windows that follow each other grow (a walk). The window is forgotten at every write of ours and
   // whenever the header says another program changed the file, as the decoded nodes are.
   static constexpr std::uint32_t kWindowSize = 4096;
+  static constexpr std::uint32_t kLargestWindow = 65536;  // reads that follow each other grow up to this
   static constexpr std::uint32_t kWholeFileWindow = 32768;  // files up to this size are read whole
   void readBytes(std::uint32_t offset, char* out, std::size_t size, const std::string& what);
   void dropWindow() { window_.clear(); }

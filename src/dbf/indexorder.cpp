@@ -184,6 +184,19 @@ std::uint32_t IndexOrder::answer(CdxCursor& c, CursorState state) {
   return c.recno();
 }
 
+// A walk whose records are read (a field, SET DELETED or a filter looks at each) visits them
+// scattered over the file: the records a few steps further on in the leaf are asked for now, so
+// the processor brings them in while the records before them are looked at, instead of waiting
+// for each in turn; near a leaf's end, in the leaf that follows. On the first pair of a leaf (the
+// walk's start; elsewhere most are asked for already), every record up to that distance.
+void IndexOrder::askAhead(const Table& table, CdxCursor& c, int direction) const {
+  constexpr int kAhead = 8;
+  if (!table.walkReadsRecords()) return;
+  table.prefetchRecord(c.recnoAhead(direction * kAhead, true));
+  if (c.recnoAhead(-direction) != 0) return;
+  for (int k = 1; k < kAhead; ++k) table.prefetchRecord(c.recnoAhead(direction * k));
+}
+
 CursorState IndexOrder::toStart(CdxCursor& c) {
   const std::optional<std::string>& bound = descending() ? bottom_ : top_;
   if (!bound) return c.first();
@@ -224,6 +237,7 @@ std::uint32_t IndexOrder::next(Table& table, std::uint32_t recno) {
     r = sync == SyncKind::Failed ? 0 : answer(c, sync == SyncKind::Exact ? c.next() : c.state());
     // Rule 7: a step that comes back to the record it started from moves on once more.
     if (r == recno) r = answer(c, c.next());
+    if (r != 0) askAhead(table, c, 1);
   });
   return ran ? r : natural_.next(table, recno);
 }
@@ -234,6 +248,7 @@ std::uint32_t IndexOrder::previous(Table& table, std::uint32_t recno) {
   const bool ran = attempt(table, [&](CdxCursor& c) {
     r = syncTo(table, recno, c) == SyncKind::Failed ? 0 : answer(c, c.prev());
     if (r == recno) r = answer(c, c.prev());
+    if (r != 0) askAhead(table, c, -1);
   });
   return ran ? r : natural_.previous(table, recno);
 }

@@ -82,6 +82,7 @@ class IndexOrder final : public RecordOrder {
   bool attempt(Table& table, Operation operation);
   SyncKind syncTo(Table& table, std::uint32_t recno, CdxCursor& c);
   std::uint32_t answer(CdxCursor& c, CursorState state);
+  void askAhead(const Table& table, CdxCursor& c, int direction) const;
   CursorState toStart(CdxCursor& c);
   CursorState toEnd(CdxCursor& c);
   int compareBound(std::string_view key, const std::string& bound) const;

@@ -38,12 +38,12 @@ void PageCache::attach(os::OpenFile* file) {
   if (file_) {
     if (auto s = file_->size()) size_ = *s;
   }
-  remap();
+  dropView();  // made again by the first read that needs it
 }
 
 void PageCache::setReadsMapped(bool on) {
   readsMapped_ = on;
-  remap();
+  dropView();  // the first read that needs a view makes it: a table opened only to look at its header maps nothing
 }
 
 void PageCache::remap() {
@@ -345,17 +345,13 @@ bool PageCache::forget(std::int64_t offset, std::size_t size) {
 
 bool PageCache::truncate(std::int64_t size) {
   if (!flush()) return false;
-  view_.reset();  // no view may reach past the new end
-  if (!file_->truncate(size)) {
-    remap();
-    return fail();
-  }
+  dropView();  // no view may reach past the new end; the next read makes one
+  if (!file_->truncate(size)) return fail();
   pages_.clear();
   lru_.clear();
   last_ = nullptr;
   readEnd_ = -1;
   size_ = size;
-  remap();
   return true;
 }
 

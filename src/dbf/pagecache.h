@@ -14,12 +14,15 @@
 //       access does not read a whole page for each record. A write reads nothing.
 //   (6) With reads through set (a shared file, whose pages a seek drops anyway), a scattered read
 //       of bytes in no cached page reads just those bytes from the file and keeps nothing.
-//   (7) With reads mapped (an exclusive file, which no other program of ours writes), a read of
-//       bytes in no cached page is copied from a read-only view of the file (os/read_mapping.h)
-//       instead of read with a call of its own: a walk in key order visits records scattered over
-//       the whole file, more than any bounded cache holds. The view covers the file as it was on
-//       disk when made and is made again when a read falls past it after the file grew; bytes
-//       past it, or when no view can be had, are read as (5) says.
+//   (7) With reads mapped, a read of bytes in no cached page is copied from a read-only view of
+//       the file (os/read_mapping.h) instead of read with a call of its own: a walk in key order
+//       visits records scattered over the whole file, more than any bounded cache holds, and a
+//       shared seek would otherwise pay a call for each record it lands on. The view shows what a
+//       read would: the file's bytes as the system holds them now, another workstation's writes
+//       included, so a shared file maps too. It is made by the first read that needs it, covers
+//       the file's length then, and is made again when a read falls past it after the file grew
+//       (our appends, or another workstation's); bytes past it, or when no view can be had, are
+//       read as (5) and (6) say.
 //   (4) The cache remembers its first failure (as SaveFile does): flush() answers false while any
 //       write is still pending after a failed write, and for good once written bytes were lost (a
 //       page evicted after its write failed).
@@ -76,6 +79,12 @@ class PageCache {
 
   // Reads up to `size` bytes at `offset` into out; *got is the count read (short at the end).
   [[nodiscard]] bool read(std::int64_t offset, char* out, std::size_t size, std::size_t* got);
+  // A hint that [offset, offset + size) will be read soon: with reads mapped (contract (7)), the
+  // processor is asked to bring those bytes of the view into its cache. Reads nothing, changes
+  // nothing; without a view covering them it does nothing.
+  void prefetch(std::int64_t offset, std::size_t size) const {
+    if (readsMapped_ && view_ && view_->covers(offset, size)) view_->prefetch(offset, size);
+  }
   // Writes data at offset (into the cache; the file sees it on flush).
   [[nodiscard]] bool write(std::int64_t offset, std::string_view data);
   // Writes every pending range, in file order.

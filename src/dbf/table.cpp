@@ -90,8 +90,10 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   }
 
   table->cache_ = std::make_unique<PageCache>(table->file_.get());
+  // Records are copied from a view of the file, shared or not: the view shows the file as the
+  // system holds it now, others' writes included, as a read would (pagecache.h, contract (7)).
   table->cache_->setReadsThrough(!options.exclusive);
-  table->cache_->setReadsMapped(options.exclusive);
+  table->cache_->setReadsMapped(true);
   table->locks_ = TableLocks(table->file_.get(), options.exclusive);
   table->blankRecord_.assign(table->header_.recordLength, ' ');
   for (const Field& f : table->fields_) blankField(f, table->blankRecord_.data() + f.offset);
@@ -294,12 +296,17 @@ bool Table::readRecord(std::uint32_t recno) {
   moveTo(RecordState::Clean);
   recno_ = recno;
   unread_ = false;
+  walkReads_ = true;
   return true;
 }
 
 bool Table::loadRecord() {
   if (!unread_) return true;
   return readRecord(recno_);
+}
+
+void Table::prefetchRecord(std::uint32_t recno) const {
+  if (cache_ && recno >= 1 && recno <= header_.recordCount) cache_->prefetch(recordOffset(recno), header_.recordLength);
 }
 
 void Table::needRecord() const {
@@ -358,6 +365,7 @@ bool Table::go(std::uint32_t recno) {
 
 bool Table::goDeferred(std::uint32_t recno) {
   if (!file_) return fail(FailureKind::Closed, "the table is closed");
+  if (unread_) walkReads_ = false;  // the record left was never looked at
   if (!storeRecord()) return false;
   if (recno >= 1 && recno > header_.recordCount && !options_.exclusive) {
     if (!refreshRecordCount()) return false;

@@ -154,6 +154,11 @@ class Table {
   // be read never shows as blank data.
   [[nodiscard]] bool loadRecord();
   bool isRecordRead() const { return !unread_; }
+  // Whether the last record a deferred go left unread was read after all (a walk whose caller looks
+  // at its records): the walk may then ask for the records it will visit ahead of time.
+  bool walkReadsRecords() const { return walkReads_; }
+  // A hint that record recno will be read soon (reads nothing; see PageCache::prefetch).
+  void prefetchRecord(std::uint32_t recno) const;
   bool isDeleted() const {
     if (unread_) needRecord();
     return record_[0] == kRecordDeleted;
@@ -322,6 +327,7 @@ class Table {
   RecordState state_ = RecordState::Phantom;  // the current record's state (RecordState above)
   std::string record_;              // current record buffer
   bool unread_ = false;             // on record recno_ (Clean), its bytes not read yet (goDeferred)
+  bool walkReads_ = false;          // walkReadsRecords()
   std::uint64_t changeStamp_ = 0;   // changeStamp()
   std::string original_;            // its bytes before the first change (valid while isRecordChanged())
   // The header's own state, apart from the record's: set by touchUpdateDate (and the exclusive

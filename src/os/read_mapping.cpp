@@ -116,4 +116,11 @@ bool ReadMapping::copy(std::int64_t offset, char* out, std::size_t size) const {
   return true;
 }
 
+void ReadMapping::prefetch(std::int64_t offset, std::size_t size) const {
+  constexpr std::size_t kLine = 64;
+  const char* const end = base_ + offset + size;
+  for (const char* line = base_ + offset; line < end; line += kLine) __builtin_prefetch(line);
+  __builtin_prefetch(end - 1);  // the last line, when the bytes do not start on a line
+}
+
 }  // namespace os

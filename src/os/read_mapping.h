@@ -1,14 +1,15 @@
 // A read-only view of an open file mapped into memory: the table engine copies the records of a
-// table no other program of ours may write (an exclusive open) out of memory, instead of asking
-// the system for each one with a call of its own (a walk in key order reads them scattered).
+// table out of memory, instead of asking the system for each one with a call of its own (a walk in
+// key order reads them scattered, a seek reads one wherever it lands).
 //
 // Contract:
 //   (1) The view shows the file's first length() bytes as the file holds them now: our own writes
 //       through OpenFile show in it as soon as they are written (the system keeps one copy of a
 //       file's pages), and so would another program's.
 //   (2) Bytes that another program cuts from the file while the view is made (a program that
-//       ignores our locks: an exclusive open keeps ours out) cannot be read: copy() answers false
-//       with a read error instead of the process dying of the bus error such a read raises.
+//       ignores our locks: ours cut a table only under an exclusive open) cannot be read: copy()
+//       answers false with a read error instead of the process dying of the bus error such a read
+//       raises.
 //   (3) While a test replaces or counts the system's calls (syscall.h), no view is made (map
 //       answers nullopt without an error), so the reads go through the calls the test watches.
 //   (4) A view of an empty file is never made (nullopt); the caller reads the file instead.
@@ -17,6 +18,7 @@
 //       a file before closing it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -48,6 +50,9 @@ class ReadMapping {
   // Copies size bytes at offset (covers() must hold) into out; false with the error left when the
   // file no longer holds them (contract (2)).
   [[nodiscard]] bool copy(std::int64_t offset, char* out, std::size_t size) const;
+  // Asks the processor to bring size bytes at offset (covers() must hold) into its cache ahead of a
+  // copy: reads nothing now, cannot fail, and raises no bus error even where the file was cut.
+  void prefetch(std::int64_t offset, std::size_t size) const;
 
  private:
   ReadMapping(const char* base, std::int64_t length, std::string hostPath);

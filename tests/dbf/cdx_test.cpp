@@ -308,6 +308,54 @@ TEST(CdxTest, NumericTagsOrderNegativesFirst) {
   EXPECT_EQ(cursor->recno(), 7u);
 }
 
+// The record a walk will reach some steps on, asked while it walks: inside the leaf it stands on,
+// and with nextLeaf in the leaf after it, in either direction of the tag; 0 past the last pair,
+// and never a move of the cursor.
+TEST(CdxTest, RecordsAheadAreThoseTheWalkReaches) {
+  for (const bool descending : {false, true}) {
+    SCOPED_TRACE(descending ? "descending" : "ascending");
+    CdxIndex index = memoryIndex();
+    Pairs pairs;
+    for (std::uint32_t i = 1; i <= 600; ++i) pairs.emplace_back("CLAVE " + std::to_string(i * 7919 % 1000), i);
+    addTag(index, charTag("NOMBRE", 20, false, descending), pairs);
+    std::vector<std::uint32_t> order;
+    auto cursor = index.cursor(1);
+    for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next()) order.push_back(cursor->recno());
+    ASSERT_EQ(order.size(), 600u);
+    std::size_t inLeaf = 0;
+    std::size_t acrossLeaves = 0;
+    ASSERT_EQ(cursor->first(), CursorState::Positioned);
+    for (std::size_t at = 0; at < order.size(); ++at, (void)cursor->next()) {
+      for (const int steps : {1, 5, 20}) {
+        const std::size_t target = at + static_cast<std::size_t>(steps);
+        const std::uint32_t expected = target < order.size() ? order[target] : 0;
+        const std::uint32_t here = cursor->recnoAhead(steps);
+        const std::uint32_t beyond = cursor->recnoAhead(steps, true);
+        if (here != 0) {
+          EXPECT_EQ(here, expected) << at << " + " << steps;
+          ++inLeaf;
+        }
+        if (beyond != 0) {
+          EXPECT_EQ(beyond, expected) << at << " + " << steps << " across leaves";
+          if (here == 0) ++acrossLeaves;
+        } else {
+          EXPECT_EQ(here, 0u);
+        }
+        if (steps == 1 && target < order.size()) {
+          EXPECT_EQ(beyond, expected) << "the next pair is always known";
+        }
+        if (steps == 1 && at >= 1) {
+          EXPECT_EQ(cursor->recnoAhead(-1, true), order[at - 1]) << "and the one before";
+        }
+      }
+      ASSERT_EQ(cursor->recno(), order[at]) << "asking moved the cursor";
+    }
+    EXPECT_GT(inLeaf, 0u);
+    EXPECT_GT(acrossLeaves, 0u) << "the tag spans several leaves";
+    EXPECT_EQ(cursor->recnoAhead(1, true), 0u) << "at Eof";
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Unique tags
 // ---------------------------------------------------------------------------------------------

@@ -162,5 +162,29 @@ TEST_F(PageCacheTest, MappedReadsFollowTheFileAndKeepOurPendingWrites) {
   EXPECT_EQ(got, 30u);
 }
 
+// Mapped reads of a shared file: the other writer's bytes show at once, in place and past the end
+// the view was made for, while a page holding a write of ours answers with it.
+TEST_F(PageCacheTest, MappedSharedReadsSeeTheOtherWriterAtOnce) {
+  ASSERT_TRUE(file->writeAt(0, std::string(8192, 'x')));
+  PageCache cache(&*file, 4096, 4, 512);
+  cache.setReadsThrough(true);
+  cache.setReadsMapped(true);
+  std::string out(100, '\0');
+  std::size_t got = 0;
+  ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
+  EXPECT_EQ(out, std::string(100, 'x'));
+  ASSERT_TRUE(file->writeAt(1000, std::string(100, 'o')));  // the other writer, in place
+  ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
+  EXPECT_EQ(out, std::string(100, 'o'));
+  ASSERT_TRUE(file->writeAt(8192, std::string(100, 'z')));  // and past the end
+  ASSERT_TRUE(cache.refreshSize());
+  ASSERT_TRUE(cache.read(8192, out.data(), out.size(), &got));
+  EXPECT_EQ(got, out.size());
+  EXPECT_EQ(out, std::string(100, 'z'));
+  ASSERT_TRUE(cache.write(1050, "MINE"));
+  ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
+  EXPECT_EQ(out, std::string(50, 'o') + "MINE" + std::string(46, 'o'));
+}
+
 }  // namespace
 }  // namespace dbf
