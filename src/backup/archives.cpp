@@ -26,6 +26,7 @@
 #include "os/path.h"
 #include "os/process.h"
 #include "os/save_file.h"
+#include "os/sync_batch.h"
 
 namespace backup {
 
@@ -247,6 +248,9 @@ bool TC_MAKEZIPFILE(std::size_t index, const StepDisplay& display) {
 }
 
 bool TC_COMPRIME(const StepDisplay& display) {
+  // The logs each archive replaces and the records beside it are synced once, when the step ends,
+  // not each time: nothing made here is a backup until step 2 has copied it and its catalogue.
+  os::SyncBatch batch;
   BackupRun& run = backupRun();
   const std::string temp = temporaryFolder(productNumber());
   if (!os::folderExists(temp)) (void)os::makeFolders(temp);

@@ -25,6 +25,7 @@
 #include "os/path.h"
 #include "os/process.h"
 #include "os/share.h"
+#include "os/sync_batch.h"
 #include "os/winpath.h"
 
 namespace backup {
@@ -379,6 +380,9 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
       TC_SETSAY(display, 94);
       const double count = static_cast<double>(run.items.size());
       double done = 0;
+      // The archives reach the disk together, once, before the catalogue that lists them is copied:
+      // the catalogue is what makes the folder a backup, so no archive needs a sync of its own.
+      os::SyncBatch batch;
       for (RunItem& item : run.items) {
         if (item.made) {
           TC_SETSAY(display, 95, item.archive);
@@ -394,6 +398,12 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
         }
         if (display.meter) display.meter(kItemsMeter, ++done, count);
         os::runPendingEvents();
+      }
+      if (!batch.flush()) {
+        // Archives the disk may not keep: none counts as copied, so no catalogue lists them.
+        g_failed = true;
+        for (RunItem& item : run.items) item.reachedDestination = false;
+        (void)frame::MsgStop(base::Value(kFolderCopyErrorText), atencion());
       }
     }
   }

@@ -10,6 +10,7 @@
 #include "os/calendar_p.h"
 #include "os/error.h"
 #include "os/error_p.h"
+#include "os/folder_listings_p.h"
 #include "os/io_p.h"
 #include "os/path.h"
 #include "os/path_p.h"
@@ -72,31 +73,18 @@ std::vector<DirectoryEntry> directory(std::string_view winPattern, std::string_v
   const std::string folder = hostPath(parts.folder.empty() ? std::string_view(".") : parts.folder);
   if (folder.empty()) return {};
 
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) {
-    // A missing folder is "path not found", as FindFirstFile answers it.
-    if (errno == ENOENT) {
-      detail::fail(ERROR_PATH_NOT_FOUND, errno, "opendir", folder);
-    } else {
-      detail::failErrno(errno, "opendir", folder);
-    }
-    return {};
-  }
   const bool withFolders = wantsLetter(attributes, 'D');
   const bool withHidden = wantsLetter(attributes, 'H');
   std::vector<DirectoryEntry> entries;
-  while (const dirent* found = ::readdir(dir)) {
-    const std::string hostName = found->d_name;
-    if (hostName == "." || hostName == "..") continue;
+  // The entry of the host name, when it is listed at all.
+  const auto add = [&](const std::string& hostName, std::string name) {
     const bool hidden = hostName[0] == '.';
-    if (hidden && !withHidden) continue;
-    std::string name = detail::utf8ToAnsi(hostName);
-    if (!matchesWildcard(parts.name, name)) continue;
+    if (hidden && !withHidden) return;
     struct stat st {};
     const std::string full = detail::joinPath(folder, hostName);
-    if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0) continue;
+    if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0) return;
     const bool isFolder = S_ISDIR(st.st_mode);
-    if (isFolder && !withFolders) continue;
+    if (isFolder && !withFolders) return;
 
     DirectoryEntry entry;
     entry.name = std::move(name);
@@ -108,15 +96,54 @@ std::vector<DirectoryEntry> directory(std::string_view winPattern, std::string_v
     if (hidden) entry.attributes += 'H';
     entry.attributes += isFolder ? 'D' : 'A';
     entries.push_back(std::move(entry));
+  };
+  const auto sorted = [&] {
+    std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
+      const std::string foldedA = detail::foldedAnsi(a.name);
+      const std::string foldedB = detail::foldedAnsi(b.name);
+      return foldedA != foldedB ? foldedA < foldedB : a.name < b.name;
+    });
+    detail::succeed();
+    return std::move(entries);
+  };
+
+  // A name without wildcards matches exactly the names that fold like it (a last dot aside, which
+  // also matches the name without one): a kept listing of the folder answers without reading it,
+  // which a run that looks for many single tables in a large folder would do again each time.
+  const std::string folded = detail::foldedAnsi(parts.name);
+  const bool plainName = parts.name.find_first_of("*?") == std::string::npos && parts.name.back() != '.';
+  if (plainName) {
+    if (std::optional<std::vector<std::string>> listed = detail::listedNames(folder, folded)) {
+      for (const std::string& hostName : *listed) add(hostName, detail::utf8ToAnsi(hostName));
+      return sorted();
+    }
+  }
+
+  // Watched before it is read, so that a change made meanwhile is seen (folder_listings_p.h).
+  const bool watched = detail::watchFolder(folder);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) {
+    const int err = errno;
+    if (watched) detail::dropListing(folder);
+    // A missing folder is "path not found", as FindFirstFile answers it.
+    if (err == ENOENT) {
+      detail::fail(ERROR_PATH_NOT_FOUND, err, "opendir", folder);
+    } else {
+      detail::failErrno(err, "opendir", folder);
+    }
+    return {};
+  }
+  std::vector<std::pair<std::string, std::string>> names;
+  while (const dirent* found = ::readdir(dir)) {
+    const std::string hostName = found->d_name;
+    if (hostName == "." || hostName == "..") continue;
+    std::string name = detail::utf8ToAnsi(hostName);
+    if (watched) names.emplace_back(detail::foldedAnsi(name), hostName);
+    if (matchesWildcard(parts.name, name)) add(hostName, std::move(name));
   }
   ::closedir(dir);
-  std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
-    const std::string foldedA = detail::foldedAnsi(a.name);
-    const std::string foldedB = detail::foldedAnsi(b.name);
-    return foldedA != foldedB ? foldedA < foldedB : a.name < b.name;
-  });
-  detail::succeed();
-  return entries;
+  if (watched) detail::keepListing(folder, std::move(names));
+  return sorted();
 }
 
 }  // namespace os

@@ -20,8 +20,9 @@
 namespace os::detail {
 namespace {
 
-// Listings kept at once; past it every listing is forgotten and the folders are read afresh.
-constexpr std::size_t kMostListings = 128;
+// Listings kept at once (an installation of 99 companies has some 600 folders, origin and destination
+// together); past it every listing is forgotten and the folders are read afresh.
+constexpr std::size_t kMostListings = 1024;
 
 constexpr std::uint32_t kNotices = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
                                    IN_MOVE_SELF | IN_ONLYDIR;
@@ -144,26 +145,48 @@ void drain(State& s) {
 
 }  // namespace
 
-std::optional<std::string> listedMatch(const std::string& hostFolder, const std::string& folded,
-                                       const std::string& exact) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
+namespace {
+
+// The kept listing of hostFolder brought up to date with every notice, or null when none can be
+// trusted. Called with the state locked.
+const Listing* currentListing(State& s, const std::string& hostFolder) {
   leaveParentsQueue(s);
-  if (s.notices < 0 || s.listings.empty()) return std::nullopt;
+  if (s.notices < 0 || s.listings.empty()) return nullptr;
   drain(s);
   auto it = s.listings.find(hostFolder);
-  if (it == s.listings.end() || it->second.reading) return std::nullopt;
+  if (it == s.listings.end() || it->second.reading) return nullptr;
   // The path may name another folder now (one of its parents renamed): the watch is on the folder,
   // not on its path.
   struct stat st {};
   if (::stat(hostFolder.c_str(), &st) != 0 || st.st_dev != it->second.device || st.st_ino != it->second.inode) {
     dropLocked(s, hostFolder, true);
-    return std::nullopt;
+    return nullptr;
   }
-  auto names = it->second.byFolded.find(folded);
-  if (names == it->second.byFolded.end()) return std::string();
+  return &it->second;
+}
+
+}  // namespace
+
+std::optional<std::string> listedMatch(const std::string& hostFolder, const std::string& folded,
+                                       const std::string& exact) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  const Listing* listing = currentListing(s, hostFolder);
+  if (listing == nullptr) return std::nullopt;
+  auto names = listing->byFolded.find(folded);
+  if (names == listing->byFolded.end()) return std::string();
   if (!exact.empty() && names->second.count(exact) != 0) return exact;
   return *names->second.begin();
+}
+
+std::optional<std::vector<std::string>> listedNames(const std::string& hostFolder, const std::string& folded) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  const Listing* listing = currentListing(s, hostFolder);
+  if (listing == nullptr) return std::nullopt;
+  auto names = listing->byFolded.find(folded);
+  if (names == listing->byFolded.end()) return std::vector<std::string>{};
+  return std::vector<std::string>(names->second.begin(), names->second.end());
 }
 
 bool watchFolder(const std::string& hostFolder) {

@@ -17,6 +17,10 @@ namespace os::detail {
 std::optional<std::string> listedMatch(const std::string& hostFolder, const std::string& folded,
                                        const std::string& exact = {});
 
+// Every host name of hostFolder that folds to folded, in byte order (empty when there is none), or
+// nullopt when no listing is kept.
+std::optional<std::vector<std::string>> listedNames(const std::string& hostFolder, const std::string& folded);
+
 // Keeps the host names just read from hostFolder (folded 1252 name → host name), when the folder can
 // be watched. The watch is set before the folder is read (see the caller), so a change made while it
 // was read is seen as a notice afterwards.

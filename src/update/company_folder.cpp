@@ -125,7 +125,14 @@ bool COPIAEMP(std::string_view code) {
   setStepsTotal(static_cast<double>(tables.size() + bitmaps.size() + f64.size() + 92 + 100));
 
   bool ok = os::folderExists(company);
+  const std::vector<std::string>& common = commonTables();
   for (const std::string& table : tables) {
+    // A table of the common folder would be erased from the company's below: it is not copied, which
+    // spares a file made and erased for each of them in every company.
+    if (std::find(common.begin(), common.end(), base::upper(table)) != common.end()) {
+      SETMTR();
+      continue;
+    }
     ok = COPIAFICH(os::joinPath(templates, table), os::joinPath(company, table)) && ok;
     // A template with memo fields is of no use without its memo file.
     const std::string memo = table.substr(0, table.size() - 3) + (table.back() == 'F' ? "FPT" : "fpt");

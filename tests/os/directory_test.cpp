@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,6 +143,48 @@ TEST_F(DirectoryTest, UnreadableFolderAnswersNothing) {
   EXPECT_EQ(lastError(), ERROR_PATH_NOT_FOUND);
   EXPECT_TRUE(directory("A:\\*.*").empty());
   EXPECT_EQ(lastError(), ERROR_PATH_NOT_FOUND);
+}
+
+// A name without wildcards is answered from the folder's kept listing once the folder has been
+// read; it must still list every entry that folds alike, and see what this process or another one
+// made, renamed or erased since.
+TEST_F(DirectoryTest, PlainNamesFollowEveryChangeOfTheFolder) {
+  const auto inAnotherProcess = [](const std::function<void()>& change) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      change();
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+  };
+  using Names = std::vector<std::string>;
+  const std::string folder = temp.path() + "\\";
+  EXPECT_EQ(names(folder + "*.*"), (Names{"CLIENTES.DBF", "Empresa.cdx", "EMPRESA.DBF", "notes.txt.bak", "README"}));
+  EXPECT_EQ(names(folder + "empresa.dbf"), Names{"EMPRESA.DBF"});
+  EXPECT_EQ(names(folder + "Falta.dbf"), Names{});
+
+  writeHostFile(temp / "empresa.DBF", "");
+  EXPECT_EQ(names(folder + "EMPRESA.DBF"), (Names{"EMPRESA.DBF", "empresa.DBF"})) << "both names that fold alike";
+  ASSERT_EQ(::unlink((temp / "EMPRESA.DBF").c_str()), 0);
+  EXPECT_EQ(names(folder + "Empresa.Dbf"), Names{"empresa.DBF"}) << "an erased file is gone";
+
+  inAnotherProcess([&] { writeHostFile(temp / "FALTA.DBF", "123"); });
+  const std::vector<DirectoryEntry> made = directory(folder + "falta.dbf");
+  ASSERT_EQ(made.size(), 1u) << "a file another process made";
+  EXPECT_EQ(made[0].name, "FALTA.DBF");
+  EXPECT_EQ(made[0].size, 3);
+  inAnotherProcess([&] { ::rename((temp / "FALTA.DBF").c_str(), (temp / "Otra.dbf").c_str()); });
+  EXPECT_EQ(names(folder + "falta.dbf"), Names{}) << "the old name of a file another process renamed";
+  EXPECT_EQ(names(folder + "OTRA.DBF"), Names{"Otra.dbf"}) << "its new name";
+
+  EXPECT_EQ(names(folder + "sub", "D"), Names{"Sub"});
+  EXPECT_EQ(names(folder + "sub"), Names{}) << "a folder only when folders are asked for";
+  EXPECT_EQ(names(folder + ".HIDDEN"), Names{}) << "a hidden name only when hidden names are asked for";
+  EXPECT_EQ(names(folder + ".HIDDEN", "H"), Names{".hidden"});
+  EXPECT_EQ(names(folder + "readme."), Names{"README"}) << "a last dot also matches a name without extension";
 }
 
 }  // namespace
