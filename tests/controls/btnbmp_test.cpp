@@ -58,6 +58,8 @@ class BtnBmpTest : public ::testing::Test {
     base::resetSettings();
     base::resetRegistry();
     resetLooks();
+    // Another test's registration may have left the right-hand panel's factory installed.
+    setRightPanelFactory(nullptr);
     resetMdi();
     resetMenus();
     DELBMPBTN();
