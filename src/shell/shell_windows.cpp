@@ -68,7 +68,8 @@ int GETSCROLLINFOPOS(const controls::TWindow* oWnd, int nBar) {
   QWidget* w = oWnd->widget();
   if (!w) return 0;
   const Qt::Orientation wanted = nBar == SB_VERT ? Qt::Vertical : Qt::Horizontal;
-  for (QScrollBar* bar : w->findChildren<QScrollBar*>())
+  // The window's own bar: a bar of a window inside it is that window's.
+  for (QScrollBar* bar : w->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
     if (bar->orientation() == wanted) return bar->sliderPosition();
   return 0;
 }

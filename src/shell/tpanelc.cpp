@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include <QPoint>
+#include <QScrollBar>
+#include <QSignalBlocker>
 
 #include "controls/shell_colours.h"
 #include "controls/tcombobox.h"
@@ -11,6 +13,7 @@
 #include "gui/window_classes.h"
 #include "gui/device_context.h"
 #include "gui/font.h"
+#include "gui/system_metrics.h"
 #include "gui/window.h"
 #include "shell/shell_layout.h"
 #include "shell/shell_state.h"
@@ -45,11 +48,64 @@ std::shared_ptr<TPanelC> TPanelC::New(int nTop, int nLeft, int nBottom, int nRig
   window->setMouseTracking(true);
   window->setBackground(gui::Brush::hollow());
   p->attach(window, true);
+  p->buildScrollBar();
   p->nId = 100 + static_cast<int>(oWnd.aControls.size());
   oWnd.AddControl(p);
   (void)TVMenu::resetPosMessage();  // registered by every panel, as the menu sends it
   window->show();
   return p;
+}
+
+void TPanelC::buildScrollBar() {
+  QWidget* window = widget();
+  if (!window || vScroll_) return;
+  vScroll_ = new QScrollBar(Qt::Vertical, window);
+  vScroll_->setFocusPolicy(Qt::NoFocus);
+  vScroll_->hide();  // range 0..0 until some child goes beyond the panel
+  TPanelC* self = this;
+  QObject::connect(vScroll_, &QAbstractSlider::actionTriggered, window, [self](int action) {
+    switch (action) {
+      case QAbstractSlider::SliderSingleStepAdd: self->VScroll(SB_LINEDOWN); break;
+      case QAbstractSlider::SliderSingleStepSub: self->VScroll(SB_LINEUP); break;
+      case QAbstractSlider::SliderPageStepAdd: self->VScroll(SB_PAGEDOWN); break;
+      case QAbstractSlider::SliderPageStepSub: self->VScroll(SB_PAGEUP); break;
+      case QAbstractSlider::SliderToMinimum: self->VScroll(SB_TOP); break;
+      case QAbstractSlider::SliderToMaximum: self->VScroll(SB_BOTTOM); break;
+      case QAbstractSlider::SliderMove:
+        self->nScrollTrack = self->vScroll_->sliderPosition();
+        self->VScroll(SB_THUMBTRACK);
+        break;
+      default: break;
+    }
+    // The bar shows where the panel went, not where Qt's own step would have put it.
+    self->vScroll_->setSliderPosition(self->nScrollPos);
+  });
+  syncScrollBar();
+}
+
+int TPanelC::nClientWidth() const {
+  const bool bar = vScroll_ && !vScroll_->isHidden();
+  return std::max(0, nWidth() - (bar ? vScroll_->width() : 0));
+}
+
+void TPanelC::syncScrollBar() {
+  if (!vScroll_) return;
+  const bool show = nScrollMax > 0;
+  const bool changed = vScroll_->isHidden() == show;
+  {
+    const QSignalBlocker quiet(vScroll_);
+    const int across = gui::getSystemMetrics(gui::SM_CXVSCROLL);
+    vScroll_->setGeometry(std::max(0, nWidth() - across), 0, across, std::max(0, nHeight()));
+    vScroll_->setRange(0, nScrollMax);
+    vScroll_->setPageStep(kScrollPage);
+    vScroll_->setSingleStep(1);
+    vScroll_->setValue(nScrollPos);
+    vScroll_->setHidden(!show);
+  }
+  if (!changed) return;
+  // The bar took or gave back its width: the controls follow the client area.
+  layoutChildren();
+  if (bResized) bResized(nClientWidth(), nHeight());
 }
 
 void TPanelC::oBottom(std::shared_ptr<controls::TWindow> control) {
@@ -71,7 +127,7 @@ void TPanelC::SetControl(std::shared_ptr<controls::TWindow> control) {
 
 void TPanelC::layoutChildren() {
   if (lClosed) return;
-  const int w = nWidth();
+  const int w = nClientWidth();
   const int h = nHeight();
   const int top = oTop && oTop->IsVisible() ? oTop->nHeight() : 0;
   const int bottom = oXBottom && oXBottom->IsVisible() ? std::min(oXBottom->nHeight(), std::max(0, h - top)) : 0;
@@ -124,6 +180,7 @@ void TPanelC::updateScrollRange() {
   }
   nScrollMax = (smallestTop < 0 || largestBottom > h) ? kScrollSteps : 0;
   nScrollPos = std::clamp(nScrollPos, 0, nScrollMax);
+  syncScrollBar();
 }
 
 void TPanelC::VScroll(int nCode, int nTrack) {
@@ -138,6 +195,7 @@ void TPanelC::VScroll(int nCode, int nTrack) {
     case SB_THUMBTRACK: pos = nTrack >= 0 ? nTrack : GETSCROLLINFOPOS(this, SB_VERT); break;
     case SB_THUMBPOSITION:
       nScrollPos = std::clamp(nTrack, 0, nScrollMax);  // the thumb only
+      syncScrollBar();
       return;
     default: return;
   }
@@ -145,6 +203,7 @@ void TPanelC::VScroll(int nCode, int nTrack) {
   const int h = nHeight();
   for (const auto& c : aControls) c->Move(scrolledRow(c->nHeight(), h, pos), c->nLeft());
   nScrollPos = pos;
+  syncScrollBar();
 }
 
 void TPanelC::MouseWheel(int nDelta) {
@@ -351,8 +410,9 @@ std::optional<gui::LResult> TPanelC::HandleEvent(unsigned nMsg, gui::WParam nWPa
       }
       return 0;
     case gui::WM_SIZE:
+      syncScrollBar();
       layoutChildren();
-      if (bResized) bResized(nWidth(), nHeight());
+      if (bResized) bResized(nClientWidth(), nHeight());
       return 0;
     case gui::WM_MOUSEMOVE:
       MouseMove(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));

@@ -4,7 +4,8 @@
 // written upwards and a pin button that unfolds it.
 //
 // Scrolling: the range is 0..10 while some visible child reaches above the panel or below its
-// foot, else 0..0. At position p each child sits at row -((its height - the panel's height) / 10 x p),
+// foot, else 0..0. The panel's vertical scroll bar shows only while the range is 0..10; it then takes
+// its width from the panel's client area, which the panel's own controls (and bResized) are fitted to. At position p each child sits at row -((its height - the panel's height) / 10 x p),
 // and at 0 when that row would be below 3 (a child shorter than the panel does not move down).
 #pragma once
 
@@ -17,6 +18,8 @@
 #include "gui/bitmap.h"
 #include "gui/color.h"
 #include "gui/geometry.h"
+
+class QScrollBar;
 
 namespace shell {
 
@@ -97,8 +100,13 @@ class TPanelC : public controls::TPanel {
   // given (-1), to the tracking position GETSCROLLINFOPOS reads.
   void VScroll(int nCode, int nTrack = -1);
   void MouseWheel(int nDelta);
-  // Works out the scroll range from where the visible children lie (done at every paint).
+  // Works out the scroll range from where the visible children lie (done at every paint), and shows
+  // or hides the scroll bar with it.
   void updateScrollRange();
+  // The panel's vertical scroll bar (a child of its window), nullptr before the window exists.
+  QScrollBar* vScrollBar() const { return vScroll_; }
+  // The width left to the panel's controls: the panel's width less the scroll bar while it shows.
+  int nClientWidth() const;
   // The "WM_RESETPOS" message: every child back to row 0, column 0, the scroll bar to 0.
   void ResetPos();
 
@@ -115,6 +123,12 @@ class TPanelC : public controls::TPanel {
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 
  private:
+  void buildScrollBar();
+  // Fits the bar to the right edge and its range and position to nScrollMax and nScrollPos; when it
+  // shows or hides, the client width changed and the controls are fitted again.
+  void syncScrollBar();
+
+  QScrollBar* vScroll_ = nullptr;  // a child of the panel's window: ends with it
   // The popup last docked: ended and hidden, kept until the next one, as it may still be handling
   // the event that docked it.
   std::shared_ptr<controls::TWindow> dockedTool_;

@@ -5,12 +5,15 @@
 
 #include <memory>
 
+#include <QScrollBar>
+
 #include "base/registry.h"
 #include "controls/looks.h"
 #include "controls/shell_colours.h"
 #include "controls/tmdi.h"
 #include "controls/twindow.h"
 #include "frame/frame_test_support.h"
+#include "gui/system_metrics.h"
 #include "gui/window.h"
 #include "shell/dashboard_link.h"
 #include "shell/shell_layout.h"
@@ -81,6 +84,29 @@ TEST_F(LeftPanelTest, BuildsThePanelTitleMenuAndSplitter) {
   EXPECT_EQ(panel->oClient->nTop(), expected.inner.top);
   EXPECT_EQ(panel->oClient->nHeight(), expected.inner.height);
   EXPECT_EQ(shell::OVMENU()->nWidth(), expected.menuWidth);  // the menu takes the inner panel's width
+}
+
+TEST_F(LeftPanelTest, AMenuTallerThanTheInnerPanelShowsItsScrollBar) {
+  auto panel = shell::CREALEFT("Olvarin", frame.get());
+  auto* inner = dynamic_cast<TPanelC*>(panel->oClient.get());
+  ASSERT_NE(inner, nullptr);
+  ASSERT_NE(inner->vScrollBar(), nullptr);
+  EXPECT_TRUE(inner->vScrollBar()->isHidden());
+  EXPECT_EQ(shell::OVMENU()->nWidth(), inner->nWidth());
+  std::vector<std::shared_ptr<shell::TVItem>> items;
+  for (int i = 0; i < 60; ++i) {
+    shell::TVItemDef def;
+    def.cCaption = "Opción " + std::to_string(i + 1);
+    items.push_back(shell::TVItem::New(def));
+  }
+  shell::OVMENU()->SetItems(items);
+  ASSERT_GT(shell::OVMENU()->nHeight(), inner->nHeight());
+  EXPECT_FALSE(inner->vScrollBar()->isHidden());
+  // The menu takes the inner panel's client width, the bar the rest.
+  EXPECT_EQ(shell::OVMENU()->nWidth(), inner->nWidth() - gui::getSystemMetrics(gui::SM_CXVSCROLL));
+  shell::OVMENU()->SetItems({});
+  EXPECT_TRUE(inner->vScrollBar()->isHidden());
+  EXPECT_EQ(shell::OVMENU()->nWidth(), inner->nWidth());
 }
 
 TEST_F(LeftPanelTest, TitlePinFoldsAndStripPinUnfolds) {
@@ -225,6 +251,58 @@ TEST_F(PanelScrollTest, ShortChildDoesNotScroll) {
   panel->VScroll(shell::SB_LINEDOWN);
   EXPECT_EQ(panel->nScrollPos, 0);
   EXPECT_EQ(menu->nTop(), 0);
+}
+
+TEST_F(PanelScrollTest, ScrollBarShowsOnlyWhileChildrenGoBeyondThePanel) {
+  const int across = gui::getSystemMetrics(gui::SM_CXVSCROLL);
+  auto client = TPanelC::New(0, 0, 10, 10, *panel);
+  panel->SetControl(client);
+  int resizedWidth = -1;
+  panel->bResized = [&resizedWidth](int width, int) { resizedWidth = width; };
+  QScrollBar* bar = panel->vScrollBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isHidden());  // range 0..0 at first
+  EXPECT_EQ(panel->nClientWidth(), 190);
+
+  auto menu = TVMenu::New(menuDef(190, 500), *panel);
+  panel->updateScrollRange();
+  EXPECT_FALSE(bar->isHidden());
+  EXPECT_EQ(bar->minimum(), 0);
+  EXPECT_EQ(bar->maximum(), 10);
+  EXPECT_EQ(bar->geometry(), QRect(190 - across, 0, across, 200));
+  // The bar takes its width from the client area: the client control and bResized follow it.
+  EXPECT_EQ(panel->nClientWidth(), 190 - across);
+  EXPECT_EQ(client->nWidth(), 190 - across);
+  EXPECT_EQ(resizedWidth, 190 - across);
+
+  // The bar's own clicks and drags scroll the panel and show where it went.
+  struct Step {
+    QAbstractSlider::SliderAction action;
+    int position;
+  } steps[] = {{QAbstractSlider::SliderSingleStepAdd, 1}, {QAbstractSlider::SliderPageStepAdd, 6},
+               {QAbstractSlider::SliderSingleStepSub, 5}, {QAbstractSlider::SliderToMaximum, 10},
+               {QAbstractSlider::SliderPageStepSub, 5},   {QAbstractSlider::SliderToMinimum, 0}};
+  for (const Step& s : steps) {
+    bar->triggerAction(s.action);
+    EXPECT_EQ(panel->nScrollPos, s.position) << s.action;
+    EXPECT_EQ(bar->value(), s.position) << s.action;
+    EXPECT_EQ(menu->nTop(), -30 * s.position) << s.action;
+  }
+  bar->setSliderPosition(3);
+  bar->triggerAction(QAbstractSlider::SliderMove);
+  EXPECT_EQ(panel->nScrollPos, 3);
+  EXPECT_EQ(menu->nTop(), -90);
+  // The wheel moves the bar too.
+  panel->MouseWheel(-120);
+  EXPECT_EQ(bar->value(), 2);
+
+  // Nothing beyond the panel any more: the bar hides and gives its width back.
+  menu->Hide();
+  panel->ResetPos();
+  EXPECT_TRUE(bar->isHidden());
+  EXPECT_EQ(panel->nClientWidth(), 190);
+  EXPECT_EQ(client->nWidth(), 190);
+  EXPECT_EQ(resizedWidth, 190);
 }
 
 TEST_F(PanelScrollTest, NewEntriesScrollBackToTheTop) {
