@@ -753,7 +753,20 @@ void TVMenu::EvalAction(TVItem& item) {
   }
 }
 
+bool TVMenu::overAnotherWindow(int nRow, int nCol) const {
+  // The mouse held down over the menu and dragged off it still reports its moves here; a move
+  // without a button held off the menu arrives as mouse leave instead.
+  return nRow < 0 || nCol < 0 || nRow >= nHeight() || nCol >= nWidth();
+}
+
 void TVMenu::MouseMove(int nRow, int nCol) {
+  if (overAnotherWindow(nRow, nCol)) {
+    // The hovered entry and the pin's hover go, as when the mouse leaves the menu.
+    controls::HideToolTip();
+    MouseLeave();
+    gui::setHandCursor(widget(), false);
+    return;
+  }
   if (nCol < kDeadColumns) {
     gui::setHandCursor(widget(), false);
     return;

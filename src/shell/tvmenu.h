@@ -325,7 +325,11 @@ class TVMenu : public controls::TControl {
   void LButtonDown(int nRow, int nCol);
   void LButtonUp(int nRow, int nCol);
   void MouseMove(int nRow, int nCol);
+  // Mouse leave (the mouse went to another window): no entry and no pin hovered any more.
   void MouseLeave();
+  // The point (menu coordinates) is off the menu, so over another window: MouseMove then clears the
+  // hover as mouse leave does.
+  bool overAnotherWindow(int nRow, int nCol) const;
   // ShowToolTip: the hovered entry's tooltip at (entry top, menu width + 3); nothing for an entry
   // without one.
   void ShowToolTip() override;

@@ -78,6 +78,40 @@ TEST_F(VerticalMenuPartsTest, AnAttachedMenuFollowsTheOneAboveThroughSwitchAndCo
   EXPECT_EQ(upper->nHeight(), closed);
 }
 
+TEST_F(VerticalMenuPartsTest, TheHoverGoesWhenTheMouseLeavesForAnotherWindow) {
+  auto m = menu(0, 100);
+  m->nTipoSel = 1;  // the hovered entry is underlined
+  m->SetItems({TVItem::New(entry("Uno")), TVItem::New(entry("Dos"))});
+  const TVItem& dos = *m->aItems[1];
+  struct Case {
+    const char* how;
+    int row;
+    int col;
+  } away[] = {{"left of it", dos.nTop() + 2, -5},
+              {"right of it", dos.nTop() + 2, m->nWidth() + 3},
+              {"above it", -1, 60},
+              {"below it", m->nHeight() + 10, 60}};
+  for (const Case& c : away) {
+    m->MouseMove(dos.nTop() + 2, 60);
+    ASSERT_EQ(m->nOverOption, 2) << c.how;
+    // The mouse held down and dragged off the menu: its moves still come here.
+    m->MouseMove(c.row, c.col);
+    EXPECT_EQ(m->nOverOption, 0) << c.how;
+  }
+  // The mouse leave the window system sends when the mouse goes to another window.
+  m->MouseMove(dos.nTop() + 2, 60);
+  ASSERT_EQ(m->nOverOption, 2);
+  const gui::Bitmap hovered = m->render();
+  m->HandleEvent(gui::WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(m->nOverOption, 0);
+  EXPECT_FALSE(m->lOverBtnUnLock);
+  const gui::Bitmap left = m->render();
+  bool differs = false;
+  for (int y = dos.nTop(); y < dos.nTop() + dos.nHeight(); ++y)
+    for (int x = 0; x < m->nWidth(); ++x) differs |= hovered.pixel(x, y) != left.pixel(x, y);
+  EXPECT_TRUE(differs);  // the entry is painted without its hover
+}
+
 TEST_F(VerticalMenuPartsTest, NextAndPreviousPassByWhatCannotBeChosen) {
   auto m = menu(0, 300);
   TVItemDef heading = entry("Ventas");
