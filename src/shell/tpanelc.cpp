@@ -8,6 +8,8 @@
 #include <QSignalBlocker>
 
 #include "controls/shell_colours.h"
+#include "controls/tbar.h"
+#include "controls/tbrush.h"
 #include "controls/tcombobox.h"
 #include "controls/tmdi.h"
 #include "gui/window_classes.h"
@@ -116,6 +118,31 @@ void TPanelC::oBottom(std::shared_ptr<controls::TWindow> control) {
   oXBottom = std::move(control);
   controls::TPanel::oBottom = oXBottom;
   layoutChildren();
+}
+
+std::shared_ptr<controls::TComboBox> TPanelC::NewTab(std::vector<std::string> aItems, controls::SetGet bOption) {
+  // The panel's first button bar: among its controls, else the one it holds at its top, client or
+  // foot (the kit keeps a bar there rather than among the controls).
+  controls::TBar* bar = nullptr;
+  for (const auto& c : aControls)
+    if (auto* b = dynamic_cast<controls::TBar*>(c.get())) {
+      bar = b;
+      break;
+    }
+  for (const auto* held : {&oTop, &oClient, &oXBottom})
+    if (!bar) bar = dynamic_cast<controls::TBar*>(held->get());
+  controls::TWindow& owner = bar ? static_cast<controls::TWindow&>(*bar) : static_cast<controls::TWindow&>(*this);
+  auto combo = controls::TComboBox::New(5, nWidth() - 170, std::move(bOption), std::move(aItems), 160, 300, owner,
+                                        {}, true);
+  if (!combo) return nullptr;
+  combo->oBrush = controls::TBrush::New("NULL");
+  combo->Cargo = base::Value("tab");
+  if (bar) {
+    auto& list = bar->aControls;
+    list.erase(std::remove(list.begin(), list.end(), std::static_pointer_cast<controls::TControl>(combo)), list.end());
+    bar->oCombo = combo;
+  }
+  return combo;
 }
 
 void TPanelC::SetControl(std::shared_ptr<controls::TWindow> control) {

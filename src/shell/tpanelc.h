@@ -13,13 +13,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "controls/clauses.h"
 #include "controls/tpanel.h"
 #include "gui/bitmap.h"
 #include "gui/color.h"
 #include "gui/geometry.h"
 
 class QScrollBar;
+
+namespace controls {
+class TComboBox;
+}
 
 namespace shell {
 
@@ -76,6 +82,11 @@ class TPanelC : public controls::TPanel {
   controls::TWindow* oBottom() const { return oXBottom.get(); }
   void oBottom(std::shared_ptr<controls::TWindow> control);
   void _oBottom(std::shared_ptr<controls::TWindow> control) { oBottom(std::move(control)); }
+  // NewTab (items, option): a combo box listing the items, 160 wide and 300 high, at row 5 and 170
+  // pixels from the panel's right edge, with a transparent brush and the cargo "tab" (so the panel
+  // never takes it as its foot). It goes on the panel's first button bar, as that bar's combo and out
+  // of the bar's control list (the bar places its combo itself), or on the panel when it has none.
+  std::shared_ptr<controls::TComboBox> NewTab(std::vector<std::string> aItems, controls::SetGet bOption = {});
   // SetControl: the control that fills the panel (unless the caption is " Gestión de asientos").
   void SetControl(std::shared_ptr<controls::TWindow> control);
   // Places oTop, oClient and oBottom for the panel's size.

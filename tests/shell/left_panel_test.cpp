@@ -3,6 +3,7 @@
 // document windows right of the splitter; the panel's scrolling and the folded strip's painting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include <QScrollBar>
@@ -10,6 +11,9 @@
 #include "base/registry.h"
 #include "controls/looks.h"
 #include "controls/shell_colours.h"
+#include "controls/tbar.h"
+#include "controls/tbrush.h"
+#include "controls/tcombobox.h"
 #include "controls/tmdi.h"
 #include "controls/twindow.h"
 #include "frame/frame_test_support.h"
@@ -335,6 +339,38 @@ TEST_F(PanelScrollTest, BottomControlAndClientShareThePanel) {
   panel->cCaption = " Gestión de asientos";
   panel->SetControl(other);
   EXPECT_EQ(panel->oClient, client);
+}
+
+TEST_F(PanelScrollTest, NewTabPutsTheTabsComboOnTheFirstButtonBar) {
+  auto bar = controls::TBar::NewAt(0, 0, 190, 30, 29, 29, *panel);
+  panel->oTop = bar;  // a panel holds its bar at the top
+  int option = 2;
+  auto combo = panel->NewTab({"Clientes", "Proveedores", "Artículos"}, controls::SetGet(option));
+  ASSERT_TRUE(combo);
+  EXPECT_EQ(combo->oWnd, bar.get());
+  EXPECT_EQ(bar->oCombo, combo);
+  // The bar places its combo itself: it is not among the controls it lays out.
+  for (const auto& c : bar->aControls) EXPECT_NE(c.get(), combo.get());
+  EXPECT_EQ(combo->aItems, (std::vector<std::string>{"Clientes", "Proveedores", "Artículos"}));
+  EXPECT_EQ(combo->Cargo.text(), "tab");
+  ASSERT_TRUE(combo->oBrush);
+  EXPECT_EQ(combo->oBrush->cStyle, "NULL");
+  EXPECT_EQ(combo->nWidth(), 160);
+  EXPECT_EQ(combo->nTop(), 5);
+  EXPECT_EQ(combo->nLeft(), 190 - 170);
+  // The panel never takes the tabs' combo as its foot.
+  panel->oBottom(combo);
+  EXPECT_EQ(panel->oBottom(), nullptr);
+}
+
+TEST_F(PanelScrollTest, NewTabWithoutAButtonBarGoesOnThePanel) {
+  auto combo = panel->NewTab({"Uno", "Dos"});
+  ASSERT_TRUE(combo);
+  EXPECT_EQ(combo->oWnd, panel.get());
+  EXPECT_NE(std::find(panel->aControls.begin(), panel->aControls.end(),
+                      std::static_pointer_cast<controls::TControl>(combo)),
+            panel->aControls.end());
+  EXPECT_EQ(combo->Cargo.text(), "tab");
 }
 
 TEST(ShellRoutinesByName, Registered) {
