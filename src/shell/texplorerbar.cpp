@@ -419,11 +419,60 @@ void TPanelBar::PaintTitle(gui::DeviceContext& dc) {
   }
 }
 
+namespace {
+
+// The explorer bar's head colours of the shell's colour set, which are the visual theme's where the
+// theme has them: the main (special) head in the title pair with white text, the others (normal
+// heads) in the outlook-bar pair with the separators' colour for text.
+struct ExplorerHead {
+  gui::Color from, to, text, edge;
+};
+ExplorerHead explorerHead(bool lMain) {
+  const controls::TColors& set = controls::colourSet();
+  if (lMain) return {set.nClrTPane1(), set.nClrTPane2(), 16777215, set.nClrTPane2()};
+  return {set.nClrAccP1(), set.nClrAccP2(), set.nClrSep(), set.nClrAccP2()};
+}
+
+// The head's collapse (open) or expand (folded) button: a white disc edged in the head's colour
+// with a double chevron pointing up to collapse, down to expand.
+void paintHeadButton(gui::DeviceContext& dc, const gui::Rect& r, bool lOpen, const ExplorerHead& head) {
+  const gui::Pen oldPen = dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, head.edge});
+  const gui::Brush oldBrush = dc.selectBrush(gui::Brush::solid(16777215));
+  dc.ellipse(r);
+  const gui::Color ink = head.text == 16777215 ? head.from : head.text;
+  (void)dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, ink});
+  const int cx = (r.left + r.right) / 2;
+  const int cy = (r.top + r.bottom) / 2;
+  for (int band : {-4, 1})
+    for (int w : {0, 1}) {
+      const int y = cy + band + w;
+      const int ends = lOpen ? y + 3 : y;  // up to collapse, down to expand
+      const int apex = lOpen ? y : y + 3;
+      dc.moveTo(cx - 3, ends);
+      dc.lineTo(cx, apex);
+      dc.lineTo(cx + 3, ends);
+      dc.setPixel(cx + 3, ends, ink);
+    }
+  (void)dc.selectPen(oldPen);
+  (void)dc.selectBrush(oldBrush);
+}
+
+}  // namespace
+
 void TPanelBar::PaintTitle1(gui::DeviceContext& dc) {
   const gui::Rect title = rcTitle();
-  const gui::Color pane = lMain ? gui::getSysColor(2) : gui::getSysColor(22);
-  const gui::Color text = lMain ? gui::getSysColor(9) : 0;
-  dc.fillSolidRect(title, pane);
+  // Visual themes draw the explorer bar's head parts (the special head for the main panel, the
+  // normal head for the others) and their collapse or expand buttons. The window system's style
+  // here has no explorer-bar class to draw them with, so they are painted in the colour set's
+  // colours, which follow the theme; without themes the title is in the system's colours.
+  const bool themed = controls::TColors::lThemes();
+  const ExplorerHead head = explorerHead(lMain);
+  if (themed) {
+    dc.gradientFill(title, head.from, head.to, false);
+  } else {
+    dc.fillSolidRect(title, lMain ? gui::getSysColor(2) : gui::getSysColor(22));
+  }
+  const gui::Color text = themed ? head.text : (lMain ? gui::getSysColor(9) : gui::Color{0});
   int textLeft = title.left + 9;
   if (!cImage.empty())
     if (std::optional<gui::Bitmap> picture = LOADIMAGEEX(cImage)) {
@@ -443,7 +492,8 @@ void TPanelBar::PaintTitle1(gui::DeviceContext& dc) {
   (void)dc.drawText(cTitle, r, gui::DT_LEFT | gui::DT_VCENTER | gui::DT_SINGLELINE | gui::DT_END_ELLIPSIS);
   const int top = title.top + (nHTitle - size) / 2;
   const int left = title.right - size - 4;
-  if (lOpen) controls::ARROWDOWN(dc, top, left, top + size, left + size, 8421504, 16777215);
+  if (themed) paintHeadButton(dc, {top, left, top + size, left + size}, lOpen, head);
+  else if (lOpen) controls::ARROWDOWN(dc, top, left, top + size, left + size, 8421504, 16777215);
   else controls::ARROWUP(dc, top, left, top + size, left + size, 8421504, 16777215);
 }
 

@@ -138,11 +138,13 @@ class TPanelBar {
   // The mouse over the panel: remembers the entry under it; true when that changed.
   bool MouseMove(int nRow, int nCol);
   void PaintTitle(gui::DeviceContext& dc);
-  // PaintTitle1: the second title painter, in the system's colours (this system has no explorer-bar
-  // theme parts): the main panel's title in the active caption colour with caption text, another in
-  // the light 3-D colour with black text, in the bold default GUI font; the title picture at the
-  // left (raised when taller than the title); a round button with an arrow down while open, up
-  // while folded, at the right.
+  // PaintTitle1: the second title painter, in the bold default GUI font with the title picture at
+  // the left (raised when taller than the title). With visual themes: the explorer bar's head in the
+  // shell colour set's colours (the main panel's from nClrTPane1 to nClrTPane2 with white text, the
+  // others' from nClrAccP1 to nClrAccP2 with nClrSep text) and a white round collapse button (open)
+  // or expand button (folded) at the right. Without: the main panel's title in the active caption
+  // colour with caption text, another in the light 3-D colour with black text, and a round button
+  // with an arrow down while open, up while folded.
   void PaintTitle1(gui::DeviceContext& dc);
   void Paint(gui::DeviceContext& dc);
   // The title button under a point: 1 maximise/restore, 2 refresh, 3 configure, 0 none.

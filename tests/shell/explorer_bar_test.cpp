@@ -16,6 +16,7 @@
 #include "base/settings.h"
 #include "base/text.h"
 #include "controls/looks.h"
+#include "controls/shell_colours.h"
 #include "controls/tdialog.h"
 #include "controls/tmdi.h"
 #include "controls/tmenu.h"
@@ -30,6 +31,7 @@
 #include "gui/menu.h"
 #include "gui/modal.h"
 #include "gui/system_metrics.h"
+#include "gui/visual_theme.h"
 #include "shell/browse_style.h"
 #include "shell/dashboard_layout.h"
 #include "shell/shell_drawing.h"
@@ -594,7 +596,8 @@ TEST_F(ExplorerBarPartsTest, VerticalScrollingMovesTheOffsetButNeverBelowTheTop)
   EXPECT_EQ(bar->nOffsetY, 0);
 }
 
-TEST_F(ExplorerBarPartsTest, TheSecondTitlePainterUsesTheSystemColours) {
+TEST_F(ExplorerBarPartsTest, TheSecondTitlePainterUsesTheSystemColoursWithoutThemes) {
+  gui::setThemesAvailable(false);
   auto bar = simulated();
   shell::TPanelBar& panel = *bar->aItems[0];
   for (bool main : {true, false}) {
@@ -611,6 +614,46 @@ TEST_F(ExplorerBarPartsTest, TheSecondTitlePainterUsesTheSystemColours) {
     const int size = 26 - 8;
     EXPECT_NE(bmp.pixel(10 + 300 - 4 - size / 2 - 5, 10 + 4 + 2), gui::getSysColor(main ? 2 : 22));
   }
+  gui::setThemesAvailable(true);
+}
+
+TEST_F(ExplorerBarPartsTest, WithThemesTheSecondTitlePainterDrawsTheExplorerHeadsInTheColourSet) {
+  ASSERT_TRUE(gui::themesActive());
+  (void)controls::ACTIVATECOLOR(0x8B4513);
+  const controls::TColors& set = controls::colourSet();
+  auto bar = simulated();
+  shell::TPanelBar& panel = *bar->aItems[0];
+  panel.cTitle.clear();  // only the head and its button
+  // The title spans columns 10..309, rows 10..35; the button is the disc {14, 288, 32, 306}.
+  const int cx = 297, cy = 23;
+  auto paint = [&panel](bool main, bool open) {
+    panel.lMain = main;
+    panel.lOpen = open;
+    gui::Bitmap bmp(400, 300, 0x123456);
+    gui::DeviceContext dc(bmp);
+    panel.PaintTitle1(dc);
+    return bmp;
+  };
+  struct Case {
+    bool main;
+    gui::Color from, to;
+  } cases[] = {{true, set.nClrTPane1(), set.nClrTPane2()}, {false, set.nClrAccP1(), set.nClrAccP2()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.main);
+    const gui::Bitmap open = paint(c.main, true);
+    EXPECT_EQ(open.pixel(10, 20), c.from);   // the head's gradient runs left to right
+    EXPECT_EQ(open.pixel(309, 20), c.to);
+    EXPECT_EQ(open.pixel(5, 5), 0x123456u);  // outside the title
+    EXPECT_EQ(open.pixel(cx - 6, cy), 16777215u);  // the button's white disc
+    // Collapse while open, expand while folded: the chevrons point the other way.
+    const gui::Bitmap folded = paint(c.main, false);
+    EXPECT_EQ(folded.pixel(cx - 6, cy), 16777215u);
+    int differs = 0;
+    for (int y = cy - 6; y <= cy + 6; ++y)
+      for (int x = cx - 4; x <= cx + 4; ++x) differs += open.pixel(x, y) != folded.pixel(x, y);
+    EXPECT_GT(differs, 4);
+  }
+  controls::resetShellColours();
 }
 
 TEST_F(ExplorerBarPartsTest, AWindowWithoutClientGetsAnEmptyWhiteOne) {
