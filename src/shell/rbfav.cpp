@@ -197,7 +197,7 @@ std::shared_ptr<TRbFav> TRbFav::New(int nTop, int nLeft, int nWidth, int nHeight
                                      76, 21, nullptr, false, true);
   // The bar takes no controls of its own: where it stands in for the button bar, its controls are
   // looked at as the bar's buttons. The desktop button is held by oCombo instead.
-  std::erase(b->aControls, std::static_pointer_cast<controls::TControl>(b->oCombo));
+  std::erase(b->controls::TWindow::aControls, std::static_pointer_cast<controls::TControl>(b->oCombo));
   if (lVisible) window->show();
   return b;
 }
@@ -570,6 +570,13 @@ std::shared_ptr<controls::TMenu> TRbFav::RButtonDown(int nRow_, int nCol_, bool 
   if (lShow) controls::SHOWCONTEXTMENU(menu, nRow_, nCol_, this);
   lMenu = false;
   return menu;
+}
+
+std::vector<std::shared_ptr<controls::TControl>> TRbFav::aControls() const {
+  auto* frame = dynamic_cast<controls::TMdiFrame*>(oWnd);
+  if (!frame) frame = dynamic_cast<controls::TMdiFrame*>(controls::mainWindow());
+  if (!frame || !frame->oBarSec) return {};
+  return frame->oBarSec->aControls;
 }
 
 std::shared_ptr<controls::TMenu> TRbFav::ShowPopup(bool lShow) {

@@ -171,6 +171,16 @@ class TRbFav : public controls::TControl {
   // ShowPopup: the desktop button's menu of the outlook bar's groups; choosing one selects it.
   std::shared_ptr<controls::TMenu> ShowPopup(bool lShow = true);
 
+  // aControls: the bar keeps no controls of its own. Asked for them, it answers the controls of the
+  // main window's button bar put aside while the favourites bar stands in for it (oBarSec), else
+  // none; what is done to the answer does not reach the bar. So the bar can stand as the frame's
+  // bar while the real buttons stay reachable. (Code that sees the bar only as a window reads the
+  // kit's own list, which stays empty.)
+  std::vector<std::shared_ptr<controls::TControl>> aControls() const;
+  // AddControl and Adjust do nothing: the bar lays out no controls.
+  void AddControl(std::shared_ptr<controls::TControl>) {}
+  void Adjust() {}
+
   gui::Bitmap render();
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 

@@ -246,7 +246,7 @@ TEST_F(FavouritesFilesTest, TheDesktopButtonOpensTheMenuOfTheGroups) {
   EXPECT_EQ(bar->oCombo->nLeft(), 2);
   EXPECT_EQ(bar->oCombo->nWidth(), 76);
   EXPECT_EQ(bar->oCombo->nHeight(), 21);
-  EXPECT_TRUE(bar->aControls.empty());  // not one of the bar's buttons
+  EXPECT_TRUE(bar->aControls().empty());  // not one of the bar's buttons
   int shown = 0, row = -1, col = -1;
   controls::setContextMenuRunner([&](controls::TMenu&, controls::TWindow*, int r, int c) {
     ++shown;

@@ -80,6 +80,30 @@ TEST_F(FavouritesFrameTest, TheFrameBarMakesTheFavouritesBarWithItsFixedItems) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(FavouritesFrameTest, StandingInForTheButtonBarItAnswersThatBarsControls) {
+  shell::TRbFav* fav = favourites();
+  ASSERT_NE(fav, nullptr);
+  controls::BtnBmpDef def;
+  def.cToolTip = "Clientes";
+  controls::TBtnBmp::NewBar(def, *bar);
+  def.cToolTip = "Facturas";
+  controls::TBtnBmp::NewBar(def, *bar);
+  ASSERT_EQ(bar->aControls.size(), 2u);
+  EXPECT_TRUE(fav->aControls().empty());  // nothing put aside yet
+  ASSERT_TRUE(frame->SetBlackLook(true));
+  ASSERT_EQ(frame->oBar.get(), fav);
+  ASSERT_EQ(frame->oBarSec, bar);
+  EXPECT_EQ(fav->aControls(), bar->aControls);
+  // What is done to the answer does not reach either bar; the bar adds no controls of its own.
+  fav->aControls().clear();
+  fav->AddControl(bar->aControls.front());
+  EXPECT_EQ(fav->aControls().size(), 2u);
+  EXPECT_EQ(bar->aControls.size(), 2u);
+  (void)frame->SetBlackLook(false);
+  EXPECT_EQ(frame->oBar, bar);
+  EXPECT_TRUE(fav->aControls().empty());
+}
+
 TEST_F(FavouritesFrameTest, TheChooserItemFollowsTheWindowsAndTheChooser) {
   shell::TRbFav* fav = favourites();
   ASSERT_NE(fav, nullptr);
