@@ -1,7 +1,8 @@
 // Pictures of the 2007 shell: the main frame with its left panel (title bar with the pin, the
-// vertical menu of an option group with headings, separators, items with pictures, one under the
+// bar of option groups at its foot, the vertical menu of an option group with headings, separators, items with pictures, one under the
 // mouse and one disabled), the splitter and two document windows side by side; and the same frame
-// with the panel folded to its strip.
+// with the panel folded to its strip; a menu longer than the panel, scrolled, with the panel's scroll
+// bar; and the 2010 shell, where the favourites bar stands in for the main button bar.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,8 +12,11 @@
 #include "controls/tbar.h"
 #include "controls/tbtnbmp.h"
 #include "controls/tmdi.h"
+#include "shell/favourites_frame.h"
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
+#include "shell/outlook_bar.h"
+#include "shell/outlook_load.h"
 #include "shell/shell_left.h"
 #include "shell/shell_state.h"
 #include "shell/tpanelc.h"
@@ -64,7 +68,7 @@ std::vector<VMenuEntry> salesGroup() {
           entry(K::Item, "Cierre del ejercicio", "", true)};
 }
 
-void shootShell(const char* name, bool folded, bool popup = false) {
+void shootShell(const char* name, bool folded, bool popup = false, bool tall = false) {
   base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
   controls::resetLooks();
   controls::resetMdi();
@@ -75,7 +79,28 @@ void shootShell(const char* name, bool folded, bool popup = false) {
   frame->Activate();
   (void)shell::CREALEFT("Olvarin 2011", frame.get());
   shell::TVMenu* menu = shell::OVMENU();
-  menu->SetItems(shell::vmenuItems(salesGroup()));
+  // The bar of option groups at the panel's foot: three large buttons, two more as icons.
+  if (shell::TOutlookBar* groups = shell::OACCESOS()) {
+    const struct {
+      const char* caption;
+      const char* picture;
+    } options[] = {{"Ventas", "VM_CLIENTES"}, {"Compras", "VM_PROVEEDORES"}, {"Almacén", "VM_ARTICULOS"},
+                   {"Contabilidad", "VM_FACTURAS"}, {"Inicio", "VM_PEDIDOS"}};
+    for (const auto& o : options) groups->AddItem(o.caption, o.picture, o.picture, nullptr, nullptr);
+    groups->Show();
+    groups->ShowItems(3);
+    groups->nOption(1);
+    shell::OPANELLEFT()->layoutChildren();
+  }
+  std::vector<VMenuEntry> entries = salesGroup();
+  if (tall) {
+    // More entries than the inner panel holds: its scroll bar shows, scrolled two steps down.
+    for (const char* more : {"Almacenes", "Inventario", "Traspasos", "Tarifas", "Ofertas", "Agentes", "Rutas",
+                             "Transportistas", "Formas de pago", "Bancos", "Remesas", "Recibos", "Cartera",
+                             "Vencimientos", "Riesgos", "Comisiones", "Portes", "Envases", "Lotes", "Series"})
+      entries.push_back(entry(VMenuEntry::Kind::Item, more, "VM_ARTICULOS"));
+  }
+  menu->SetItems(shell::vmenuItems(entries));
   menu->nOverOption = 6;  // the mouse over "Pedidos de clientes"
 
   std::vector<std::shared_ptr<controls::TMdiChild>> children;
@@ -102,6 +127,12 @@ void shootShell(const char* name, bool folded, bool popup = false) {
     shell::foldLeftPanel();
     for (auto& bar : bars) bar->ResizeLFF2();
   }
+  if (tall)
+    if (auto* inner = dynamic_cast<shell::TPanelC*>(shell::OPANELLEFT()->oClient.get())) {
+      inner->updateScrollRange();
+      inner->VScroll(shell::SB_LINEDOWN);
+      inner->VScroll(shell::SB_LINEDOWN);
+    }
   shots::saveWindow(*frame->widget(), name);
   if (popup) {
     // A click on the folded strip beside its pin: the title and the menu in a popup.
@@ -119,9 +150,65 @@ void shootShell(const char* name, bool folded, bool popup = false) {
   controls::resetLooks();
 }
 
+// The 2010 shell: the black look with the favourites bar in place of the main button bar (its
+// buttons mirrored into the favourites group) above two document windows.
+void shootShell2010() {
+  base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+  controls::resetLooks();
+  controls::resetMdi();
+  shell::resetShellState();
+  registerPictures();
+  shell::installFavouritesBar();
+
+  auto frame = controls::TMdiFrame::New(1024, 700, "Olvarin 2011 - Zarn");
+  frame->Activate();
+  auto mainBar = controls::TBar::New(*frame, 25, 27, true);
+  for (const char* res : {"VM_CLIENTES", "VM_FACTURAS", "VM_PEDIDOS", "VM_PROVEEDORES"}) {
+    controls::BtnBmpDef def;
+    def.cResName1 = res;
+    def.cToolTip = res + 3;
+    def.bAction = [] {};
+    controls::TBtnBmp::NewBar(def, *mainBar);
+  }
+  // The black look once the bar exists: the favourites bar takes its place.
+  (void)frame->SetBlackLook(true);
+  std::vector<std::shared_ptr<controls::TMdiChild>> children;
+  std::vector<std::shared_ptr<controls::TBar>> bars;
+  for (const char* title : {"1Clientes", "Facturas de clientes"}) {
+    auto child = controls::TMdiChild::New(0, 0, 300, 400, title, frame.get());
+    child->Activate();
+    auto bar = controls::TBar::New(*child, 29, 29, false, "TOP");
+    for (const char* res : {"VM_CLIENTES", "VM_FACTURAS", "VM_PEDIDOS"}) {
+      controls::BtnBmpDef def;
+      def.cResName1 = res;
+      def.bAction = [] {};
+      def.lBorder = false;
+      controls::TBtnBmp::NewBar(def, *bar);
+    }
+    children.push_back(child);
+    bars.push_back(bar);
+  }
+  frame->lMosaico = true;
+  frame->lMosaicoHorizontal = false;
+  frame->ReSize(true);
+  for (auto& bar : bars) bar->ResizeLFF2();
+  shots::saveWindow(*frame->widget(), "shell2010-favourites");
+
+  bars.clear();
+  children.clear();
+  mainBar.reset();
+  frame.reset();
+  shell::installFavouritesBar(false);
+  shell::resetShellState();
+  controls::resetMdi();
+  controls::resetLooks();
+}
+
 }  // namespace
 
 ZS_SCREENSHOTS(shell2007) {
   shootShell("shell2007-left-panel", false);
   shootShell("shell2007-folded", true, true);
+  shootShell("shell2007-scrolled-menu", false, false, true);
+  shootShell2010();
 }

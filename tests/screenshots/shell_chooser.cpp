@@ -2,11 +2,15 @@
 // others in perspective with their reflections, and a frame in the middle of a turn) and of the
 // in-window dashboard with four panels.
 #include <memory>
+
+#include <QLabel>
+#include <QPixmap>
 #include <string>
 #include <vector>
 
 #include "base/registry.h"
 #include "controls/looks.h"
+#include "controls/shell_colours.h"
 #include "controls/tbar.h"
 #include "controls/tbtnbmp.h"
 #include "controls/tmdi.h"
@@ -14,6 +18,7 @@
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
 #include "gui/tab_strip.h"
+#include "gui/visual_theme.h"
 #include "shell/shell_left.h"
 #include "shell/shell_state.h"
 #include "shell/tcoverflow.h"
@@ -101,6 +106,42 @@ void shootDashboard() {
   controls::resetLooks();
 }
 
+// The dashboard panels' second title painter: the main and another panel's head, open and folded,
+// with visual themes (left: the explorer bar's heads in the colour set) and without (right).
+void shootExplorerHeads() {
+  controls::resetLooks();
+  shell::resetExplorerBar();
+  auto host = controls::TWindow::New(0, 0, 200, 200, "Cabeceras");
+  auto bar = shell::TExplorerBar::New(0, 0, 200, 200, *host, true);
+  auto panel = bar->AddPanel("Información");
+  gui::Bitmap bmp(680, 170, 16777215);
+  {
+    gui::DeviceContext dc(bmp);
+    for (int column = 0; column < 2; ++column) {
+      gui::setThemesAvailable(column == 0);
+      int row = 10;
+      for (bool main : {true, false})
+        for (bool open : {true, false}) {
+          panel->lMain = main;
+          panel->lOpen = open;
+          panel->cTitle = std::string(main ? "Panel principal" : "Ventas del mes") + (open ? "" : " (plegado)");
+          panel->Move(row, 10 + column * 340, 320, panel->nHTitle);
+          panel->PaintTitle1(dc);
+          row += 38;
+        }
+    }
+    gui::setThemesAvailable(true);
+  }
+  QLabel label;
+  label.setPixmap(QPixmap::fromImage(bmp.image()));
+  label.resize(bmp.width(), bmp.height());
+  shots::saveWindow(label, "shell-dashboard-heads", false);
+  bar.reset();
+  host.reset();
+  shell::resetExplorerBar();
+  controls::resetLooks();
+}
+
 // The whole 2007 shell with an adopted dashboard window: the left panel, the tab strip with the
 // desktop tab first, the desktop tab current and the dashboard in front of two document windows.
 void shootShellWithDesktop() {
@@ -161,5 +202,6 @@ void shootShellWithDesktop() {
 ZS_SCREENSHOTS(shell_chooser) {
   shootChooser();
   shootDashboard();
+  shootExplorerHeads();
   shootShellWithDesktop();
 }
