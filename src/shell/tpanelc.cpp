@@ -30,6 +30,16 @@ constexpr gui::Color kStripTopLine = 13153201;
 constexpr int kScrollSteps = 10;
 constexpr int kScrollPage = 5;  // page up and page down move half the range
 
+// A copy of a black-on-white picture with its ink in another colour.
+gui::Bitmap inked(const gui::Bitmap& picture, gui::Color ink) {
+  gui::Bitmap out(picture.width(), picture.height(), 16777215);
+  gui::DeviceContext dc(out);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (picture.pixel(x, y) != 16777215) dc.setPixel(x, y, ink);
+  return out;
+}
+
 // The rows a child sits at for a scroll position.
 int scrolledRow(int childHeight, int panelHeight, int position) {
   const int row = -((childHeight - panelHeight) / kScrollSteps * position);
@@ -413,7 +423,11 @@ gui::Bitmap TPanelC::render() {
   flat.escapement = 0;
   const int textWidth = gui::Font(flat).textWidth(cCaption);
   dc.textOut(3, textWidth + kCaptionEndsBelowTop, cCaption);
-  const gui::Bitmap pin = lOverBtnClose ? BMPPINON() : BMPPINOFF();
+  gui::Bitmap pin = lOverBtnClose ? BMPPINON() : BMPPINOFF();
+  // With visual themes the pin is the explorer bar's header pin. The window system's style here
+  // has no explorer-bar class to draw it with, so the pin's glyph takes the colour set's border
+  // colour, which follows the theme; without themes it stays black.
+  if (controls::TColors::lThemes()) pin = inked(pin, controls::colourSet().nClrBorde());
   dc.drawTransparentBitmap(pin, aBtn.left, aBtn.top, 16777215);
   return bmp;
 }

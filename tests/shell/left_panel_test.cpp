@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include <QScrollBar>
 
@@ -18,6 +19,7 @@
 #include "controls/twindow.h"
 #include "frame/frame_test_support.h"
 #include "gui/system_metrics.h"
+#include "gui/visual_theme.h"
 #include "gui/window.h"
 #include "shell/dashboard_link.h"
 #include "shell/shell_layout.h"
@@ -189,6 +191,35 @@ TEST_F(LeftPanelTest, FoldedStripPainting) {
   strip = panel->render();
   for (int y = 1; y < 200; ++y)
     for (int x = 0; x < 20; ++x) ASSERT_EQ(strip.pixel(x, y), rest) << x << "," << y;
+}
+
+TEST_F(LeftPanelTest, TheFoldedStripsPinTakesTheThemesColourWithThemes) {
+  auto panel = shell::CREALEFT("Olvarin", frame.get());
+  shell::foldLeftPanel();
+  (void)controls::ACTIVATECOLOR(0x8B4513);
+  const gui::Color border = controls::colourSet().nClrBorde();
+  const gui::Color rest = controls::COLORMEDIO(panel->nClrVPane, panel->nClrVPane2);
+  auto inkOfPin = [&panel, rest] {
+    const gui::Bitmap strip = panel->render();
+    std::set<gui::Color> ink;
+    for (int y = panel->aBtn.top; y < panel->aBtn.bottom; ++y)
+      for (int x = panel->aBtn.left; x < panel->aBtn.right; ++x)
+        if (strip.pixel(x, y) != rest) ink.insert(strip.pixel(x, y));
+    return ink;
+  };
+  struct Case {
+    bool themes;
+    gui::Color ink;
+  } cases[] = {{true, border}, {false, 0}};
+  for (const Case& c : cases) {
+    gui::setThemesAvailable(c.themes);
+    for (bool over : {false, true}) {
+      panel->lOverBtnClose = over;
+      EXPECT_EQ(inkOfPin(), std::set<gui::Color>{c.ink}) << c.themes << over;
+    }
+  }
+  gui::setThemesAvailable(true);
+  controls::resetShellColours();
 }
 
 TEST_F(LeftPanelTest, TitleDrawsThePinAndItsHover) {
