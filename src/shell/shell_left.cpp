@@ -62,6 +62,10 @@ void relayoutFrame() {
 void foldLeftPanel() {
   TPanelC* panel = OPANELLEFT();
   if (!panel || panel->lClosed) return;
+  // The menu and the title go from under the mouse: their hover goes with them, as the mouse
+  // leaving them would take it.
+  if (TVMenu* menu = OVMENU()) menu->MouseLeave();
+  if (TVMenu* title = OLEFTTITLE()) title->MouseLeave();
   if (panel->oClient) panel->oClient->Hide();
   if (panel->oTop) panel->oTop->Hide();
   if (panel->oBottom()) panel->oBottom()->Hide();

@@ -368,6 +368,9 @@ void TPanelC::Dockear() {
   if (auto* p = dynamic_cast<PanelPopup*>(popup.get())) p->panel = nullptr;
   reparent(oTop.get(), widget());
   reparent(oClient.get(), widget());
+  // Hidden from under the mouse: no entry of the menu and no pin stays hovered.
+  if (TVMenu* menu = OVMENU()) menu->MouseLeave();
+  if (auto* title = dynamic_cast<TVMenu*>(oTop.get())) title->MouseLeave();
   if (oTop) oTop->Hide();
   if (oClient) oClient->Hide();
   if (auto* title = dynamic_cast<TVMenu*>(oTop.get())) title->lBtnUnLock = true;

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include <memory>
+#include <vector>
 
 #include "base/registry.h"
 #include "controls/looks.h"
@@ -147,6 +148,31 @@ TEST_F(ShellWindowsTest, TheFoldedPanelShowsAsAPopupAndDocksBack) {
   EXPECT_FALSE(panel->lClosed);
   EXPECT_TRUE(title->IsVisible());
   EXPECT_EQ(shell::OSPLIT()->nLeft(), shell::kSplitterColumn);
+}
+
+TEST_F(ShellWindowsTest, FoldingOrDockingTakesTheMenusHoverAway) {
+  auto panel = shell::CREALEFT("Olvarin", frame.get());
+  shell::TVMenu* menu = shell::OVMENU();
+  std::vector<std::shared_ptr<shell::TVItem>> items;
+  for (const char* caption : {"Clientes", "Facturas"}) {
+    shell::TVItemDef def;
+    def.cCaption = caption;
+    items.push_back(shell::TVItem::New(def));
+  }
+  menu->SetItems(items);
+  const int row = menu->aItems[1]->nTop() + 2;
+  menu->MouseMove(row, 60);
+  ASSERT_EQ(menu->nOverOption, 2);
+  shell::foldLeftPanel();  // the title's pin, clicked: the menu goes from under the mouse
+  EXPECT_EQ(menu->nOverOption, 0);
+  EXPECT_FALSE(shell::OLEFTTITLE()->lOverBtnUnLock);
+
+  panel->ShowInPopup();
+  ASSERT_TRUE(panel->oTool);
+  menu->MouseMove(row, 60);
+  ASSERT_EQ(menu->nOverOption, 2);
+  panel->oTool->HandleEvent(gui::WM_KEYDOWN, 27, 0);  // docked back, hidden in the panel
+  EXPECT_EQ(menu->nOverOption, 0);
 }
 
 TEST_F(ShellWindowsTest, ATabScrollerIsNeverThePanelsFoot) {
