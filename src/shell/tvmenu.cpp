@@ -6,6 +6,11 @@
 
 #include <algorithm>
 
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
 #include "base/text.h"
 #include "base/error.h"
 #include "controls/menu_look.h"
@@ -340,9 +345,30 @@ bool TVItem::SetDialog(std::string_view cResName) {
   return oDlgChild != nullptr;
 }
 
+namespace {
+
+// The mouse going from the menu into a window inside it (an entry's child dialog) leaves the menu
+// for another window, though the window system reports no leave for a move into a child window.
+class LeaveMenuOnEnter : public QObject {
+ public:
+  LeaveMenuOnEnter(TVMenu* menu, QObject* parent) : QObject(parent), menu_(menu), menuWindow_(menu->widget()) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Enter && menuWindow_) menu_->MouseLeave();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TVMenu* menu_;
+  QPointer<QWidget> menuWindow_;  // the menu is gone when its window is
+};
+
+}  // namespace
+
 void TVItem::ActDlg() {
   if (!oDlgChild || lDlgAct) return;
   lDlgAct = true;
+  if (oParent && oParent->widget() && oDlgChild->widget())
+    oDlgChild->widget()->installEventFilter(new LeaveMenuOnEnter(oParent, oDlgChild->widget()));
   (void)oDlgChild->Activate(false, true);
   oDlgChild->Move(nTop(), nLeft(), oDlgChild->nWidth(), oDlgChild->nHeight());
 }

@@ -3,6 +3,9 @@
 // alignment and height, and the bold and underlined fonts.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include "base/registry.h"
 #include "controls/menu_look.h"
 #include "controls/tdialog.h"
@@ -328,6 +331,13 @@ TEST_F(VerticalMenuPartsTest, AnEntrysChildDialogShowsAtItsRowAndEndsWithTheMenu
   (void)m->render();  // painting the entry shows its dialog, without waiting
   EXPECT_TRUE(panel.lDlgAct);
   EXPECT_TRUE(panel.oDlgChild->IsVisible());
+  // The mouse going from the menu into the dialog leaves the menu: its hover goes.
+  m->nTipoSel = 1;
+  m->MouseMove(m->aItems[0]->nTop() + 2, 60);
+  ASSERT_EQ(m->nOverOption, 1);
+  QEvent enter(QEvent::Enter);
+  QCoreApplication::sendEvent(panel.oDlgChild->widget(), &enter);
+  EXPECT_EQ(m->nOverOption, 0);
   panel.oPopup = controls::TMenu::New(true);
   m->Destroy();
   EXPECT_FALSE(panel.oDlgChild);
