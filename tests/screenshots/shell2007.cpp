@@ -11,6 +11,7 @@
 #include "controls/looks.h"
 #include "controls/tbar.h"
 #include "controls/tbtnbmp.h"
+#include "controls/tcombobox.h"
 #include "controls/tmdi.h"
 #include "shell/favourites_frame.h"
 #include "gui/bitmap.h"
@@ -204,6 +205,32 @@ void shootShell2010() {
   controls::resetLooks();
 }
 
+// A panel with a button bar at its top and the tabs' combo box NewTab puts on it.
+void shootPanelTabs() {
+  shell::resetShellState();
+  registerPictures();
+  auto host = controls::TWindow::New(0, 0, 160, 460, "Panel");
+  auto panel = shell::TPanelC::New(0, 0, 160, 460, *host, 16777215);
+  auto bar = controls::TBar::NewAt(0, 0, 460, 36, 29, 29, *panel, true, "TOP", 1);
+  for (const char* res : {"VM_CLIENTES", "VM_FACTURAS"}) {
+    controls::BtnBmpDef def;
+    def.cResName1 = res;
+    def.bAction = [] {};
+    controls::TBtnBmp::NewBar(def, *bar);
+  }
+  bar->BtnAdjust();
+  panel->oTop = bar;
+  auto combo = panel->NewTab({"Clientes", "Proveedores", "Artículos"});
+  if (combo) combo->Set("Proveedores");
+  host->Activate(false, true);
+  shots::saveWindow(*host->widget(), "shell-panel-tabs");
+  combo.reset();
+  bar.reset();
+  panel.reset();
+  host.reset();
+  shell::resetShellState();
+}
+
 }  // namespace
 
 ZS_SCREENSHOTS(shell2007) {
@@ -211,4 +238,5 @@ ZS_SCREENSHOTS(shell2007) {
   shootShell("shell2007-folded", true, true);
   shootShell("shell2007-scrolled-menu", false, false, true);
   shootShell2010();
+  shootPanelTabs();
 }
