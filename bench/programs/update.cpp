@@ -16,11 +16,19 @@ namespace fs = std::filesystem;
 using bench::folder;
 using bench::origin;
 
+// Each iteration writes a folder of its own, all removed with the run's folder at the end: removing
+// one just before the next is written would time the removal, and on a file system without a journal
+// every file made soon after many were erased costs a search past their inodes.
+int gIteration = 0;
+
+std::string freshFolder(const char* name) { return folder() + "/" + name + std::to_string(++gIteration); }
+
 void BM_CopyOfTheOrigin(benchmark::State& state) {
   const std::string& from = origin();
   for (auto _ : state) {
-    const std::string to = folder() + "/COPIA";
-    fs::remove_all(to);
+    state.PauseTiming();
+    const std::string to = freshFolder("COPIA");
+    state.ResumeTiming();
     fs::copy(from, to, fs::copy_options::recursive);
   }
 }
@@ -31,8 +39,7 @@ void BM_Upgrade2011(benchmark::State& state) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   for (auto _ : state) {
     state.PauseTiming();
-    const std::string destination = folder() + "/DESTINO";
-    fs::remove_all(destination);
+    const std::string destination = freshFolder("DESTINO");
     if (!fixtures::buildDestination(destination, {})) return state.SkipWithError("destination not written");
     state.ResumeTiming();
     const auto run = os::startProgram(ZS_BIN_DIR "/upgrade2011", {from, destination + "/EXE", "2"}, true);
