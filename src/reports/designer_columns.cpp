@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <tuple>
 
 #include "base/number.h"
@@ -52,14 +53,11 @@ std::vector<DesignRow> reportRows(const std::string& alias, const std::string& c
   return out;
 }
 
-// Replaces a report's rows of a table by the work rows: every old row is locked before any changes,
-// so a row another user holds leaves the table as it was.
-bool replaceRows(const std::string& alias, const std::string& code, bool withDoc, const std::vector<DesignRow>& rows) {
-  std::vector<std::uint32_t> old;
-  (void)reportRows(alias, code, withDoc, &old);
-  AreaKeeper keep(alias);
-  if (!keep.isOpen()) return false;
-  dbf::WorkArea* area = dbf::currentArea();
+// Replaces the rows numbered in `old` of the current area by the work rows, each stamped with its keys
+// by `stamp`: every old row is locked before any changes, so a row another user holds leaves the table
+// as it was.
+bool replaceLockedRows(dbf::WorkArea* area, const std::vector<std::uint32_t>& old, const std::vector<DesignRow>& rows,
+                       const std::function<bool(dbf::WorkArea*)>& stamp) {
   for (std::uint32_t r : old) {
     if (!area->rLock(r, true)) {
       (void)area->unlock();
@@ -76,11 +74,23 @@ bool replaceRows(const std::string& alias, const std::string& code, bool withDoc
     }
     for (const auto& [name, value] : row.f)
       if (area->fieldPos(name) > 0 && !value.isNil()) ok = area->fieldPut(name, value) && ok;
-    ok = area->fieldPut("INFORME", base::Value(code)) && ok;
-    if (withDoc) ok = area->fieldPut("INFDOC", base::Value("I")) && ok;
+    ok = stamp(area) && ok;
     (void)area->unlock();
   }
   return area->commit() && ok;
+}
+
+// Replaces a report's rows of a table by the work rows.
+bool replaceRows(const std::string& alias, const std::string& code, bool withDoc, const std::vector<DesignRow>& rows) {
+  std::vector<std::uint32_t> old;
+  (void)reportRows(alias, code, withDoc, &old);
+  AreaKeeper keep(alias);
+  if (!keep.isOpen()) return false;
+  return replaceLockedRows(dbf::currentArea(), old, rows, [&](dbf::WorkArea* a) {
+    bool ok = a->fieldPut("INFORME", base::Value(code));
+    if (withDoc) ok = a->fieldPut("INFDOC", base::Value("I")) && ok;
+    return ok;
+  });
 }
 
 // The "ColumN" tokens of an expression, upper-case.
@@ -511,27 +521,11 @@ bool TI_TEMPTOMASTER(std::string_view cAlias, const std::vector<DesignRow>& aWor
   dbf::WorkArea* area = dbf::currentArea();
   std::vector<std::uint32_t> old;
   (void)matchingRows(cKey, xValue, cKey2, xValue2, &old);
-  // Every old row is locked before anything changes: a row another user holds leaves the table as it was.
-  for (std::uint32_t r : old)
-    if (!area->rLock(r, true)) {
-      (void)area->unlock();
-      return false;
-    }
-  bool ok = true;
-  for (std::uint32_t r : old) ok = area->goTo(r) && area->deleteRecord() && ok;
-  (void)area->unlock();
-  for (const DesignRow& row : aWork) {
-    if (!frame::LNETRECADD()) {
-      ok = false;
-      continue;
-    }
-    for (const auto& [name, value] : row.f)
-      if (area->fieldPos(name) > 0 && !value.isNil()) ok = area->fieldPut(name, value) && ok;
-    ok = area->fieldPut(cKey, xValue) && ok;
-    if (!cKey2.empty()) ok = area->fieldPut(cKey2, xValue2) && ok;
-    (void)area->unlock();
-  }
-  return area->commit() && ok;
+  return replaceLockedRows(area, old, aWork, [&](dbf::WorkArea* a) {
+    bool ok = a->fieldPut(cKey, xValue);
+    if (!cKey2.empty()) ok = a->fieldPut(cKey2, xValue2) && ok;
+    return ok;
+  });
 }
 
 bool TI_LCHECKEXPRESION(std::string_view cAlias, std::string_view cExpr, bool lTell) {
