@@ -221,6 +221,15 @@ bool KeptRows::writeTo(dbf::WorkArea& result, const std::vector<std::size_t>& or
   // In sorted order the rows are read far apart from one another: each one is asked for from memory
   // a few rows ahead, so that it is at hand when its turn comes.
   constexpr std::size_t kAhead = 16;
+  if (nMemo_ == 0) {
+    // Each row is already the record the table stores (overflow markers included): the rows go in
+    // together, in large runs.
+    return result.appendRecords(n, [&](std::size_t i) -> const char* {
+      if (!order.empty() && i + kAhead < n && order[i + kAhead] < nRows_) __builtin_prefetch(image(order[i + kAhead]));
+      const std::size_t row = order.empty() ? i : order[i];
+      return row < nRows_ ? image(row) : nullptr;
+    });
+  }
   for (std::size_t i = 0; i < n; ++i) {
     if (!order.empty() && i + kAhead < n && order[i + kAhead] < nRows_) __builtin_prefetch(image(order[i + kAhead]));
     const std::size_t row = order.empty() ? i : order[i];
