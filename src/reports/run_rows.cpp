@@ -70,24 +70,6 @@ bool KeptRows::isOverflow(std::size_t row, int index) const {
   return std::all_of(bytes, bytes + f.length, [](char c) { return c == '*'; });
 }
 
-void KeptRows::get(std::size_t row, int index, base::Value& out) const {
-  if (row >= nRows_ || index < 0 || index >= fieldCount()) {
-    out = base::Value();
-    return;
-  }
-  if (const std::string* text = memo(row, index)) {
-    out.setText(*text);
-    return;
-  }
-  dbf::decodeField(field(index), image(row) + field(index).offset, out);
-}
-
-base::Value KeptRows::get(std::size_t row, int index) const {
-  base::Value v;
-  get(row, index, v);
-  return v;
-}
-
 namespace {
 
 // The value of a number field's bytes when they are what the table writes (blanks, an optional minus,
@@ -117,11 +99,35 @@ bool plainNumber(const char* bytes, std::size_t length, double& out) {
   if (digits == 0) return false;
   double value = static_cast<double>(mantissa);
   if (decimals > 0) value /= kTens[decimals];
-  out = negative ? -value : value;
+  out = negative && value != 0 ? -value : value;  // "-0.00" reads as 0
   return true;
 }
 
 }  // namespace
+
+void KeptRows::get(std::size_t row, int index, base::Value& out) const {
+  if (row >= nRows_ || index < 0 || index >= fieldCount()) {
+    out = base::Value();
+    return;
+  }
+  if (const std::string* text = memo(row, index)) {
+    out.setText(*text);
+    return;
+  }
+  const dbf::Field& f = field(index);
+  double number = 0;
+  if (f.codec == dbf::FieldCodecKind::Numeric && plainNumber(image(row) + f.offset, static_cast<std::size_t>(f.length), number)) {
+    out = base::Value(number);
+    return;
+  }
+  dbf::decodeField(f, image(row) + f.offset, out);
+}
+
+base::Value KeptRows::get(std::size_t row, int index) const {
+  base::Value v;
+  get(row, index, v);
+  return v;
+}
 
 std::vector<std::size_t> KeptRows::sortedOrder(const std::vector<int>& keyFields) const {
   std::vector<std::size_t> order(nRows_);
