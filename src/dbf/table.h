@@ -34,6 +34,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -216,6 +217,13 @@ class Table {
   // empty and are written with setMemo. False, with no record added, when the image is not a record
   // of this table (its length, or a deleted flag other than blank or "*").
   [[nodiscard]] bool appendRecord(std::string_view image, bool keepLocks = false);
+  // Appends count records, the i-th one's bytes given by imageAt(i) (recordLength bytes each, as for
+  // appendRecord), and makes the last one current. An exclusive table without tags takes them in one
+  // pass: the images are copied into the page cache in large runs, and the header's count changes
+  // once; any other table appends them one by one through appendRecord. False at the first image that
+  // is not a record of this table (none, or a deleted flag other than blank or "*"): the records
+  // before it stay appended.
+  [[nodiscard]] bool appendRecords(std::size_t count, const std::function<const char*(std::size_t)>& imageAt);
 
   // ---- locks (tablelock.h) ----------------------------------------------------------------------
   [[nodiscard]] bool lockRecord(std::uint32_t recno, bool keepOthers = false);

@@ -84,6 +84,14 @@ bool WorkArea::appendRecord(std::string_view image, bool keepLocks) {
   return true;
 }
 
+bool WorkArea::appendRecords(std::size_t count, const std::function<const char*(std::size_t)>& imageAt) {
+  found_ = false;
+  const std::uint32_t before = table_->recordCount();
+  const bool ok = table_->appendRecords(count, imageAt);
+  if (table_->recordCount() != before) bof_ = eof_ = false;
+  return ok;
+}
+
 bool WorkArea::deleteRecord() { return table_->setDeleted(true); }
 bool WorkArea::recall() { return table_->setDeleted(false); }
 bool WorkArea::commit() { return table_->commit(); }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -128,6 +129,8 @@ class WorkArea {
   [[nodiscard]] bool append(bool keepLocks = false);  // APPEND BLANK (locks the new record when shared)
   // The append of a whole record image (Table::appendRecord): the new record is current, as after append.
   [[nodiscard]] bool appendRecord(std::string_view image, bool keepLocks = false);
+  // Many whole record images at once (Table::appendRecords): the last one is current.
+  [[nodiscard]] bool appendRecords(std::size_t count, const std::function<const char*(std::size_t)>& imageAt);
   [[nodiscard]] bool deleteRecord();                   // DELETE
   [[nodiscard]] bool recall();                         // RECALL
   [[nodiscard]] bool commit();                         // COMMIT

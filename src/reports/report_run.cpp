@@ -1171,21 +1171,22 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   std::vector<base::Value> record(columns.size());
   std::vector<std::optional<base::Value>>& raw = run->aRegPrede;  // raw values of coded-value columns
   raw.assign(columns.size(), std::nullopt);
-  std::vector<bool> overflow(columns.size());  // the value is too wide for its column
+  std::vector<char> overflow(columns.size());  // the value is too wide for its column
   std::map<std::string, base::Value>& results = run->aResultExp;  // the expressions' results of the record
   // The column each condition row compares, found once per row (-1: none).
-  std::map<const RunCondition*, int> conditionColumn;
+  std::vector<std::pair<const RunCondition*, int>> conditionColumn;
   // Made into functions once: the conditions are checked for every record.
   const std::function<std::optional<base::Value>(const RunCondition&)> valueOf =
       [&](const RunCondition& cond) -> std::optional<base::Value> {
-    auto known = conditionColumn.find(&cond);
+    auto known = std::find_if(conditionColumn.begin(), conditionColumn.end(),
+                              [&](const std::pair<const RunCondition*, int>& c) { return c.first == &cond; });
     if (known == conditionColumn.end()) {
       int found = -1;
       for (std::size_t i = 0; i < columns.size() && found < 0; ++i)
         if (base::upper(columns[i].cCampo) == base::upper(cond.cColumna) ||
             (cond.cColumna.empty() && base::upper(columns[i].cCampoRel) == base::upper(cond.cCampo)))
           found = static_cast<int>(i);
-      known = conditionColumn.emplace(&cond, found).first;
+      known = conditionColumn.insert(conditionColumn.end(), {&cond, found});
     }
     if (known->second < 0) return std::nullopt;
     const std::size_t i = static_cast<std::size_t>(known->second);
@@ -1256,7 +1257,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       }
       base::Value v = kind == 3 || kind == 6 ? record[i] : base::Value();
       if (kind == 1 || kind == 7) {
-        if (l.nSourcePos > 0) v = master->fieldGet(l.nSourcePos);
+        if (l.nSourcePos > 0) (void)master->fieldGet(l.nSourcePos, v);
       } else if (kind == 2 || kind == 8) {
         // EvalRelacion(): each step seeks the value so far and reads on from what it found.
         base::Value key;

@@ -70,6 +70,41 @@ bool KeptRows::isOverflow(std::size_t row, int index) const {
   return std::all_of(bytes, bytes + f.length, [](char c) { return c == '*'; });
 }
 
+namespace {
+
+// The value of a number field's bytes when they are what the table writes (blanks, an optional minus,
+// digits, an optional point and decimals, up to the field's end), computed as the field codec reads
+// it: the digits as one integer over ten to the decimals. False for anything else.
+bool plainNumber(const char* bytes, std::size_t length, double& out) {
+  static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+  std::size_t i = 0;
+  while (i < length && bytes[i] == ' ') ++i;
+  const bool negative = i < length && bytes[i] == '-';
+  if (negative) ++i;
+  std::int64_t mantissa = 0;
+  int digits = 0;
+  int decimals = -1;  // -1: no point yet
+  for (; i < length; ++i) {
+    const char c = bytes[i];
+    if (c >= '0' && c <= '9') {
+      if (++digits > 18) return false;
+      mantissa = mantissa * 10 + (c - '0');
+      if (decimals >= 0) ++decimals;
+    } else if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  double value = static_cast<double>(mantissa);
+  if (decimals > 0) value /= kTens[decimals];
+  out = negative && value != 0 ? -value : value;  // "-0.00" reads as 0
+  return true;
+}
+
+}  // namespace
+
 void KeptRows::get(std::size_t row, int index, base::Value& out) const {
   if (row >= nRows_ || index < 0 || index >= fieldCount()) {
     out = base::Value();
@@ -79,7 +114,13 @@ void KeptRows::get(std::size_t row, int index, base::Value& out) const {
     out.setText(*text);
     return;
   }
-  dbf::decodeField(field(index), image(row) + field(index).offset, out);
+  const dbf::Field& f = field(index);
+  double number = 0;
+  if (f.codec == dbf::FieldCodecKind::Numeric && plainNumber(image(row) + f.offset, static_cast<std::size_t>(f.length), number)) {
+    out = base::Value(number);
+    return;
+  }
+  dbf::decodeField(f, image(row) + f.offset, out);
 }
 
 base::Value KeptRows::get(std::size_t row, int index) const {
@@ -95,7 +136,20 @@ std::vector<std::size_t> KeptRows::sortedOrder(const std::vector<int>& keyFields
   if (nKeys == 0 || nRows_ < 2) return order;
   // One number per row and key: the value itself for numbers and logicals (+infinity for the
   // overflow marker, after every number), the rank among the distinct texts for texts and dates.
-  std::vector<double> keys(nRows_ * nKeys);
+  // Up to three keys (every sort a report defines: a group key and a few columns) the keys are kept
+  // beside the row number from the start, and travel with it through the sort: it reads neighbours
+  // in memory instead of jumping from row to row through a key table.
+  struct Entry {
+    double k[3];
+    std::uint32_t row;
+  };
+  const bool beside = nKeys <= 3 && nRows_ <= std::numeric_limits<std::uint32_t>::max();
+  std::vector<Entry> entries(beside ? nRows_ : 0);
+  std::vector<double> keys(beside ? 0 : nRows_ * nKeys);
+  auto key = [&](std::size_t r, std::size_t k) -> double& { return beside ? entries[r].k[k] : keys[r * nKeys + k]; };
+  if (beside) {
+    for (std::size_t r = 0; r < nRows_; ++r) entries[r] = Entry{{0.0, 0.0, 0.0}, static_cast<std::uint32_t>(r)};
+  }
   std::size_t firstRanks = 0;  // a first key of texts or dates: how many ranks it has (0: another key)
   base::Value v;
   for (std::size_t k = 0; k < nKeys; ++k) {
@@ -104,15 +158,18 @@ std::vector<std::size_t> KeptRows::sortedOrder(const std::vector<int>& keyFields
     const dbf::Field& f = field(index);
     const bool numeric = !f.isMemo() && (f.type == 'N' || f.type == 'F' || f.type == 'I' || f.type == 'B' || f.type == 'Y');
     if (numeric || f.type == 'L') {
+      const bool decimalText = numeric && (f.type == 'N' || f.type == 'F');
       for (std::size_t r = 0; r < nRows_; ++r) {
-        double key = 0;
+        double& out = key(r, k);
+        // The digits of a number field as the table writes them are read here directly, to the
+        // same double the field codec gives; anything else goes through the codec.
+        if (decimalText && plainNumber(image(r) + f.offset, static_cast<std::size_t>(f.length), out)) continue;
         if (numeric && isOverflow(r, index)) {
-          key = std::numeric_limits<double>::infinity();
+          out = std::numeric_limits<double>::infinity();
         } else {
           get(r, index, v);
-          key = v.isNumber() ? v.number() : v.isLogical() ? (v.logical() ? 1 : 0) : 0;
+          out = v.isNumber() ? v.number() : v.isLogical() ? (v.logical() ? 1 : 0) : 0;
         }
-        keys[r * nKeys + k] = key;
       }
       continue;
     }
@@ -158,30 +215,10 @@ std::vector<std::size_t> KeptRows::sortedOrder(const std::vector<int>& keyFields
       if (i > 0 && compare(byRank[i - 1], byRank[i]) != 0) ++current;
       rank[byRank[i]] = current;
     }
-    for (std::size_t r = 0; r < nRows_; ++r) keys[r * nKeys + k] = rank[idOf[r]];
+    for (std::size_t r = 0; r < nRows_; ++r) key(r, k) = rank[idOf[r]];
     if (k == 0) firstRanks = distinct.empty() ? 0 : static_cast<std::size_t>(current) + 1;
   }
-  // Up to three keys (every sort a report defines: a group key and a few columns) the keys travel
-  // with the row number through the sort: it reads neighbours in memory instead of jumping from row
-  // to row through the key table.
-  if (nKeys <= 3 && nRows_ <= std::numeric_limits<std::uint32_t>::max()) {
-    struct Entry {
-      double k[3];
-      std::uint32_t row;
-    };
-    std::vector<Entry> entries(nRows_);
-    for (std::size_t r = 0; r < nRows_; ++r) {
-      Entry& e = entries[r];
-      for (std::size_t k = 0; k < 3; ++k) e.k[k] = k < nKeys ? keys[r * nKeys + k] : 0.0;
-      e.row = static_cast<std::uint32_t>(r);
-    }
-    std::vector<double>().swap(keys);
-    auto before = [](const Entry& a, const Entry& b) {
-      if (a.k[0] != b.k[0]) return a.k[0] < b.k[0];
-      if (a.k[1] != b.k[1]) return a.k[1] < b.k[1];
-      if (a.k[2] != b.k[2]) return a.k[2] < b.k[2];
-      return a.row < b.row;
-    };
+  if (beside) {
     if (firstRanks > 0 && firstRanks <= nRows_ / 2) {
       // A group key of texts: the rows go to one bucket per rank (counting sort, row order kept),
       // and only each bucket is sorted, small enough to stay in the processor's cache.
@@ -192,11 +229,18 @@ std::vector<std::size_t> KeptRows::sortedOrder(const std::vector<int>& keyFields
       std::vector<std::size_t> next(start.begin(), start.end() - 1);
       for (const Entry& e : entries) bucketed[next[static_cast<std::size_t>(e.k[0])]++] = e;
       entries.swap(bucketed);
+      // Within a bucket the rows are in row order already: a stable sort on the other keys keeps it.
+      auto within = [](const Entry& a, const Entry& b) { return a.k[1] < b.k[1] || (a.k[1] == b.k[1] && a.k[2] < b.k[2]); };
       for (std::size_t i = 0; i < firstRanks; ++i)
-        std::sort(entries.begin() + static_cast<std::ptrdiff_t>(start[i]),
-                  entries.begin() + static_cast<std::ptrdiff_t>(start[i + 1]), before);
+        std::stable_sort(entries.begin() + static_cast<std::ptrdiff_t>(start[i]),
+                         entries.begin() + static_cast<std::ptrdiff_t>(start[i + 1]), within);
     } else {
-      std::sort(entries.begin(), entries.end(), before);
+      // The entries are in row order: a stable sort on the keys leaves ties in it.
+      std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.k[0] != b.k[0]) return a.k[0] < b.k[0];
+        if (a.k[1] != b.k[1]) return a.k[1] < b.k[1];
+        return a.k[2] < b.k[2];
+      });
     }
     for (std::size_t r = 0; r < nRows_; ++r) order[r] = entries[r].row;
     return order;
@@ -221,6 +265,15 @@ bool KeptRows::writeTo(dbf::WorkArea& result, const std::vector<std::size_t>& or
   // In sorted order the rows are read far apart from one another: each one is asked for from memory
   // a few rows ahead, so that it is at hand when its turn comes.
   constexpr std::size_t kAhead = 16;
+  if (nMemo_ == 0) {
+    // Each row is already the record the table stores (overflow markers included): the rows go in
+    // together, in large runs.
+    return result.appendRecords(n, [&](std::size_t i) -> const char* {
+      if (!order.empty() && i + kAhead < n && order[i + kAhead] < nRows_) __builtin_prefetch(image(order[i + kAhead]));
+      const std::size_t row = order.empty() ? i : order[i];
+      return row < nRows_ ? image(row) : nullptr;
+    });
+  }
   for (std::size_t i = 0; i < n; ++i) {
     if (!order.empty() && i + kAhead < n && order[i + kAhead] < nRows_) __builtin_prefetch(image(order[i + kAhead]));
     const std::size_t row = order.empty() ? i : order[i];

@@ -3,7 +3,9 @@
 // and an image that is not a record of the table adds nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/settings.h"
 #include "base/text.h"
@@ -12,6 +14,7 @@
 #include "dbf/workarea.h"
 #include "expr/expression.h"
 #include "fixtures/tables.h"
+#include "os/file.h"
 
 namespace {
 
@@ -118,6 +121,71 @@ TEST_F(RecordAppendTest, AnImageThatIsNotARecordOfTheTableAddsNothing) {
   ASSERT_TRUE(dbf::useTable(path(), readOnly));
   EXPECT_FALSE(dbf::currentArea()->appendRecord(good));
   EXPECT_EQ(dbf::currentArea()->table().recordCount(), 1u);
+  ASSERT_TRUE(dbf::closeAllAreas());
+}
+
+// Many images at once: a table without tags takes them in runs through the cache, crossing the runs'
+// ends; the header counts them once, the last is current, and the bytes read back as given (memo
+// fields empty). An image that is not a record stops the append after the records before it.
+TEST_F(RecordAppendTest, ManyImagesGoInTogetherAndABadOneStopsThem) {
+  const std::string plain = folder.file("Lista.dbf");
+  ASSERT_TRUE(fixtures::makeTable(plain, {{"cNombre", 'C', 8, 0}, {"nNum", 'N', 7, 2}, {"mNota", 'M', 10, 0}},
+                                  {{Value("beta"), Value(2), Value("nota de beta")}}));
+  constexpr std::size_t kMany = 25000;  // more than one run of the cache
+  std::vector<std::string> images;
+  for (std::size_t i = 0; i < kMany; ++i)
+    images.push_back(image(i % 7 == 0 ? '*' : ' ', "n" + std::to_string(i), std::to_string(i % 1000) + ".25"));
+  for (const std::size_t badAt : {kMany, std::size_t{15000}, std::size_t{0}}) {
+    SCOPED_TRACE(badAt);
+    ASSERT_TRUE(fixtures::makeTable(plain, {{"cNombre", 'C', 8, 0}, {"nNum", 'N', 7, 2}, {"mNota", 'M', 10, 0}},
+                                    {{Value("beta"), Value(2), Value("nota de beta")}}));
+    ASSERT_TRUE(dbf::useTable(plain, {"", true}));
+    dbf::WorkArea* a = dbf::currentArea();
+    const std::string bad = "X" + images[0].substr(1);
+    const bool ok = a->appendRecords(kMany, [&](std::size_t i) { return i == badAt ? bad.data() : images[i].data(); });
+    EXPECT_EQ(ok, badAt == kMany);
+    const std::size_t added = std::min(badAt, kMany);
+    EXPECT_EQ(a->table().recordCount(), 1 + added);
+    if (added > 0) {
+      EXPECT_EQ(a->recNo(), 1 + added);
+      EXPECT_EQ(a->fieldGet(1).text(), "n" + std::to_string(added - 1) + std::string(8 - std::to_string(added - 1).size() - 1, ' '));
+    }
+    ASSERT_TRUE(dbf::closeAllAreas());
+
+    auto t = dbf::Table::open(plain);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->recordCount(), 1 + added);
+    EXPECT_EQ(os::fileSize(plain).value_or(0),
+              static_cast<std::int64_t>(t->header().headerLength + (1 + added) * t->header().recordLength + 1));
+    for (const std::size_t i : {std::size_t{0}, std::size_t{1}, std::size_t{10081}, std::size_t{10082}, std::size_t{14999},
+                                kMany - 1}) {
+      if (i >= added) continue;
+      ASSERT_TRUE(t->go(static_cast<std::uint32_t>(i + 2)));
+      EXPECT_EQ(t->isDeleted(), i % 7 == 0);
+      EXPECT_EQ(t->fieldBytes(0), images[i].substr(1, 8));
+      EXPECT_EQ(t->fieldBytes(1), images[i].substr(9, 7));
+      Value memo;
+      t->fieldValue(2, memo);
+      EXPECT_EQ(memo.text(), "");
+    }
+    ASSERT_TRUE(t->go(1));
+    Value memo;
+    t->fieldValue(2, memo);
+    EXPECT_EQ(memo.text(), "nota de beta");
+    (void)t->close();
+  }
+}
+
+// A table with tags takes the images one by one, each with its keys.
+TEST_F(RecordAppendTest, ManyImagesInATableWithTagsTakeTheirKeys) {
+  ASSERT_TRUE(dbf::useTable(path(), {"", true}));
+  dbf::WorkArea* a = dbf::currentArea();
+  const std::vector<std::string> images = {image(' ', "delta", "4"), image(' ', "alfa", "-1"), image(' ', "omega", "9")};
+  ASSERT_TRUE(a->appendRecords(images.size(), [&](std::size_t i) { return images[i].data(); }));
+  EXPECT_EQ(a->recNo(), 4u);
+  EXPECT_EQ(seekIn(*a, "NOMBRE", Value("ALFA")), 3u);
+  EXPECT_EQ(seekIn(*a, "NUM", Value(9)), 4u);
+  EXPECT_EQ(seekIn(*a, "NOMBRE", Value("DELTA")), 2u);
   ASSERT_TRUE(dbf::closeAllAreas());
 }
 

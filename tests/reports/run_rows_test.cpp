@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,6 +102,20 @@ TEST_F(KeptRowsTest, ManyRowsOverFewTextsSortAsAPlainStableSortWould) {
     return std::make_pair(keys[x].second, keys[x].first) < std::make_pair(keys[y].second, keys[y].first);
   });
   EXPECT_EQ(rows.sortedOrder({1, 0}), expected);
+}
+
+// A number field never written is blank: it sorts as the 0 the table reads from it, among numbers
+// written with and without decimals.
+TEST_F(KeptRowsTest, ABlankNumberSortsAsZero) {
+  reports::KeptRows rows(*area);
+  const std::vector<std::optional<double>> numbers = {0.25, std::nullopt, -0.5, 0, -0.01, 100};
+  for (const std::optional<double>& n : numbers) {
+    const std::size_t row = rows.add();
+    if (n) {
+      ASSERT_TRUE(rows.put(row, 1, Value(*n)));
+    }
+  }
+  EXPECT_EQ(rows.sortedOrder({1}), (std::vector<std::size_t>{2, 4, 1, 3, 0, 5}));
 }
 
 }  // namespace
