@@ -2,6 +2,7 @@
 //
 // Sections: tag header; leaf node; interior node; node decoding and encoding.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cstring>
@@ -298,7 +299,8 @@ std::uint64_t readLittle64(const char* p) {
   }
 }
 
-bool decodeLeaf(const char* page, Node& out, char pad, std::string& why) {
+// shared[i] receives how many leading bytes key i took from key i - 1 (0 for the first key).
+bool decodeLeaf(const char* page, Node& out, char pad, std::uint8_t* shared, std::string& why) {
   const int keyLength = out.keyLength;
   const int count = getLe16(page + 2);
   const std::uint32_t recnoMask = getLe32(page + 14);
@@ -346,6 +348,7 @@ bool decodeLeaf(const char* page, Node& out, char pad, std::string& why) {
     int dup = static_cast<int>((v >> recnoBits) & static_cast<std::uint64_t>(dupMask));
     const int trail = static_cast<int>((v >> (recnoBits + dupBits)) & static_cast<std::uint64_t>(trailMask));
     if (i == 0) dup = 0;  // the first key of a leaf has nothing to share
+    shared[i] = static_cast<std::uint8_t>(dup < keyLength ? dup : keyLength);
     if (dup + trail > keyLength) {
       why = "key " + std::to_string(i) + ": duplicate " + std::to_string(dup) + " + trailing " +
             std::to_string(trail) + " bytes in a key of " + std::to_string(keyLength);
@@ -431,9 +434,14 @@ bool decodeNode(const char page[kPageSize], std::uint32_t pageOffset, int keyLen
     why = "sibling pointers " + hex(out.left) + "/" + hex(out.right) + " are not pages of the file";
     return false;
   }
-  if (!(out.leaf ? decodeLeaf(page, out, pad, why) : decodeInterior(page, out, pageLimit, why))) return false;
+  // A leaf's key starts with the bytes it shares with the key before it, so the order of the two
+  // is that of the bytes after them: the check compares only those (the keys have one length).
+  std::array<std::uint8_t, kLeafArea> shared{};
+  if (!(out.leaf ? decodeLeaf(page, out, pad, shared.data(), why) : decodeInterior(page, out, pageLimit, why)))
+    return false;
   for (int i = 1; compare && i < out.count(); ++i) {
-    const int c = compare(out.key(i - 1), out.key(i));
+    const std::size_t skip = out.leaf ? shared[static_cast<std::size_t>(i)] : 0;
+    const int c = compare(out.key(i - 1).substr(skip), out.key(i).substr(skip));
     if (c > 0 || (c == 0 && out.recnos[i - 1] >= out.recnos[i])) {
       why = "keys " + std::to_string(i - 1) + " and " + std::to_string(i) + " out of order";
       return false;
