@@ -91,6 +91,43 @@ TEST(CdxFormatTest, InteriorWorkedExampleEncodesAndDecodes) {
   EXPECT_EQ(back.children, std::vector<std::uint32_t>{0x600});
 }
 
+// The order check of a leaf, with keys that share leading bytes with the key before them: the
+// bytes after the shared ones decide, accents tie-break by byte, equal keys go by record number.
+struct LeafOrderRow {
+  const char* id;
+  std::string keys;  // three keys of 10 bytes
+  std::vector<std::uint32_t> recnos;
+  bool ordered;
+};
+
+TEST(CdxFormatTest, LeafOrderIsCheckedAfterTheSharedBytes) {
+  const LeafOrderRow rows[] = {
+      {"in order", "GARCIA  01GARCIA  02GARCIA  10", {5, 1, 3}, true},
+      {"last key back after a long shared run", "GARCIA  01GARCIA  02GARCIA  00", {1, 2, 3}, false},
+      {"middle key back after the shared run", "GARCIA  05GARCIA  02GARCIA  10", {1, 2, 3}, false},
+      {"accented letter before its plain one", "GARC\xCD" "A   1GARCIA   1GARCIB   1", {1, 2, 3}, false},
+      {"plain letter before its accented one", "GARCIA   1GARC\xCD" "A   1GARCIB   1", {1, 2, 3}, true},
+      {"equal keys by record", "GARCIA  01GARCIA  01GARCIA  01", {1, 2, 3}, true},
+      {"equal keys with records back", "GARCIA  01GARCIA  01GARCIA  01", {1, 3, 2}, false},
+      {"equal keys with one record twice", "GARCIA  01GARCIA  01GARCIA  01", {1, 2, 2}, false},
+      {"shorter name after a longer one", "GARCIAS 01GARCIA  01GARCIB  01", {1, 2, 3}, false},
+  };
+  for (const LeafOrderRow& row : rows) {
+    SCOPED_TRACE(row.id);
+    ASSERT_EQ(row.keys.size(), 30u);
+    char page[kPageSize];
+    encodeLeafPage(row.keys.data(), row.recnos.data(), 3, 10, ' ', true, kNoPage, kNoPage, page);
+    Node back;
+    std::string why;
+    EXPECT_EQ(decodeNode(page, 0x600, 10, ' ', compareCollated, 0x10000, back, why), row.ordered) << why;
+    if (row.ordered) {
+      EXPECT_EQ(back.keys, row.keys);
+    } else {
+      EXPECT_NE(why.find("out of order"), std::string::npos) << why;
+    }
+  }
+}
+
 struct EntryBytesRow {
   int keyLength;
   std::uint32_t maxRecno;
