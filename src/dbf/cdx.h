@@ -199,6 +199,10 @@ class CdxCursor {
   // meeting it answers 0 and leaves the cursor as it was. A walk uses it to ask early for the
   // records it will visit: the answer is a hint, never a position.
   std::uint32_t recnoAhead(int steps, bool nextLeaf = false);
+  // The next step in the tag's order when it stays inside the leaf the cursor stands on and the
+  // tree is as the cursor last saw it (most steps of a walk); false, with the cursor where it was,
+  // when the step must be taken by next().
+  bool nextInLeaf() { return state_ == CursorState::Positioned && tree_ && stepInLeaf(!descendingTree()); }
 
   // Position of the current key in the tag's order (1-based; 0 when not positioned) and number of
   // keys: for scroll bars. The first call after a change walks the leaves once.
@@ -220,6 +224,7 @@ class CdxCursor {
   CursorState guard(F&& body);
   CursorState settle(bool positioned, CursorState otherwise);
   bool stepInLeaf(bool forward);
+  bool descendingTree() const;
   bool resync();
   bool usable();
 

@@ -97,6 +97,8 @@ bool CdxCursor::stepInLeaf(bool forward) {
   return true;
 }
 
+bool CdxCursor::descendingTree() const { return tree_->descending(); }
+
 std::uint32_t CdxCursor::recnoAhead(int steps, bool nextLeaf) {
   if (state_ != CursorState::Positioned || !core_ || !core_->isOpen() || !tree_ || !tree_->alive() ||
       path_.empty() || pathVersion_ != tree_->version() || tree_->keyType() == KeyType::Unknown)

@@ -231,6 +231,18 @@ std::uint32_t IndexOrder::last(Table& table) {
 
 std::uint32_t IndexOrder::next(Table& table, std::uint32_t recno) {
   (void)table.storeRecord();
+  // Most steps of a walk: the cursor this order left on the record, nothing changed in the table
+  // or the index since, no scope, and the next pair in the same leaf. The step is taken there
+  // without the record's key or the checks of a move from anywhere; anything else (a leaf's end,
+  // a change, a record met again) goes the long way below, from where the cursor then stands.
+  if (cursor_ && order_ != 0 && generation_ == index_.generation() && stamp_ == table.changeStamp() &&
+      !top_ && !bottom_) {
+    CdxCursor& c = *cursor_;
+    if (c.isPositioned() && c.recno() == recno && c.nextInLeaf() && c.recno() != recno) {
+      askAhead(table, c, 1);
+      return c.recno();
+    }
+  }
   std::uint32_t r = 0;
   const bool ran = attempt(table, [&](CdxCursor& c) {
     const SyncKind sync = syncTo(table, recno, c);
