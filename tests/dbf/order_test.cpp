@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -390,6 +391,51 @@ TEST_F(OrderTest, ASkipStartsFromWhereTheChangedRecordNowStands) {
   EXPECT_EQ(a.recNo(), 3u);  // NUÑEZ follows MARTÍN
   EXPECT_EQ(walk(a), (Recnos{4, 7, 3, 2, 6, 5, 1}));
 }
+
+// A walk over many leaves meets each record once, in key order either way; a record changed on
+// the way is left from where its new key puts it.
+class LongWalkTest : public OrderTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(LongWalkTest, MeetsEveryRecordOnceAndLeavesAChangedOneFromItsNewPlace) {
+  const bool descending = GetParam();
+  dbf::WorkArea& a = use();
+  std::vector<std::string> names(1);  // by record number
+  for (std::uint32_t r = 1; r <= 6; ++r) {
+    ASSERT_TRUE(a.goTo(r));
+    names.push_back(a.fieldGet(2).text());
+  }
+  for (int i = 1; i <= 3000; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "N%05d", i * 7919 % 3001);
+    ASSERT_TRUE(a.append());
+    ASSERT_TRUE(a.fieldPut("cNombre", Value(std::string(name))));
+    names.emplace_back(name);
+  }
+  ASSERT_TRUE(a.createTag("NOMBRE", "Upper(cNombre)", "", false, descending));
+  const Recnos model = modelOrder(a, "Upper(cNombre)", "", descending);
+  ASSERT_EQ(model.size(), 3006u);
+  EXPECT_EQ(walk(a), model);
+  EXPECT_EQ(walkBack(a), model);
+
+  // At step k, the record takes a key just after that of the record 500 steps on (in the tag's
+  // ascending sense): the walk goes on from there.
+  const std::size_t k = 1000;
+  ASSERT_TRUE(a.goTop());
+  for (std::size_t i = 0; i < k; ++i) ASSERT_TRUE(a.skip());
+  ASSERT_EQ(a.recNo(), model[k]);
+  std::string moved = names[model[k + 500]];
+  moved.resize(6, ' ');
+  ASSERT_TRUE(a.fieldPut("cNombre", Value(moved + "Z")));
+  Recnos rest;
+  while (a.skip()) rest.push_back(a.recNo());
+  const Recnos expected(model.begin() + static_cast<long>(descending ? k + 500 : k + 501), model.end());
+  EXPECT_EQ(rest, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, LongWalkTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Descending" : "Ascending");
+                         });
 
 // Random appends, replaces, deletes and recalls; after each batch every order agrees with the model
 // and the index file passes its check.
