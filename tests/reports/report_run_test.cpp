@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "base/number.h"
 #include "base/registry.h"
 #include "fixtures/tables.h"
 #include "dictionary/tdictqz.h"
@@ -182,6 +183,28 @@ TEST_F(ReportRunTest, TheResultHoldsEveryColumnGroupedAndSortedByValue) {
   EXPECT_GT(before, 0u);
   run->End();
   EXPECT_EQ(scratchFiles(), 0u);
+}
+
+// Master fields read into the result as their stored bytes hold exactly what writing their values
+// would: texts as they are, numbers with the same decimals moved right in the wider result field.
+TEST_F(ReportRunTest, MasterFieldsReachTheResultAsTheirValuesWouldBeWritten) {
+  addConditions({{"C", "A", 1, "Colum3", 5, "0", "N"}});
+  auto quiet = acceptAll();
+  auto run = runReport();
+  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  dbf::WorkArea* a = dbf::areaOf(run->cMasterAlias);
+  ASSERT_NE(a, nullptr);
+  std::vector<std::string> customers;
+  std::vector<std::string> amounts;
+  for (bool ok = a->goTop(); ok && !a->eof(); ok = a->skip(1)) {
+    customers.emplace_back(a->table().fieldBytes(a->fieldPos("Colum1") - 1));
+    amounts.emplace_back(a->table().fieldBytes(a->fieldPos("Colum3") - 1));
+    EXPECT_EQ(amounts.back(), base::fieldText(a->fieldGet(a->fieldPos("Colum3")).number(), 20, 2));
+  }
+  EXPECT_EQ(customers, (std::vector<std::string>{"C02  ", "C03  ", "C09  ", "C02  "}));
+  EXPECT_EQ(amounts, (std::vector<std::string>{std::string(15, ' ') + "50.00", std::string(13, ' ') + "1200.00",
+                                               std::string(16, ' ') + "7.50", std::string(15, ' ') + "20.00"}));
+  run->End();
 }
 
 // The value a printed column shows for the current row of the result, and the value it adds to totals.
