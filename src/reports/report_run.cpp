@@ -1226,6 +1226,55 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     const std::size_t i = static_cast<std::size_t>(known->second);
     return raw[i] ? *raw[i] : record[i];
   };
+  // A filter made only of number columns compared with constants, without brackets, is checked on
+  // the numbers themselves, as conditionHolds compares them (both sides rounded to six decimals),
+  // read from the left as evaluateRows reads its rows.
+  struct NumberTest {
+    std::size_t column = 0;
+    int op = 1;
+    double value = 0;
+    int link = 0;
+  };
+  std::vector<NumberTest> numberTests;
+  bool numbersOnly = !filters.empty();
+  for (const RunCondition& cond : filters) {
+    if (!numbersOnly) break;
+    int found = -1;
+    for (std::size_t i = 0; i < columns.size() && found < 0; ++i)
+      if (comparedBy(cond, i)) found = static_cast<int>(i);
+    const int op = cond.nOperador < 1 || cond.nOperador > 10 ? 1 : cond.nOperador;
+    const LiveColumn* l = found < 0 ? nullptr : &live[static_cast<std::size_t>(found)];
+    if (l == nullptr || (cond.cFldTipo != "N" && cond.cFldTipo != "H") || op > 7 || cond.cParent == "(" ||
+        l->cType != 'N' || l->column->nTipoCol == 7 || l->column->nTipoCol == 8) {
+      numbersOnly = false;
+      break;
+    }
+    numberTests.push_back({static_cast<std::size_t>(found), op,
+                           base::roundHalfAway(base::val(base::allTrim(cond.cValor)), 6), cond.nEnlace});
+  }
+  const auto numbersHold = [&]() {
+    bool result = false;
+    int link = 0;
+    for (std::size_t k = 0; k < numberTests.size(); ++k) {
+      const NumberTest& t = numberTests[k];
+      if (k > 0 && link == 2 && !result) return false;
+      const base::Value& v = record[t.column];
+      const double a = base::roundHalfAway(v.isNumber() ? v.number() : 0, 6);
+      const int order = a < t.value ? -1 : (a > t.value ? 1 : 0);
+      bool holds = false;
+      switch (t.op) {
+        case 3: holds = order != 0; break;
+        case 4: holds = order < 0; break;
+        case 5: holds = order > 0; break;
+        case 6: holds = order <= 0; break;
+        case 7: holds = order >= 0; break;
+        default: holds = order == 0; break;
+      }
+      result = k == 0 ? holds : (link == 2 ? result && holds : result || holds);
+      link = t.link;
+    }
+    return result;
+  };
   // The extra conditions compare what their routine answers for the value, when they name one.
   const std::function<std::optional<base::Value>(const RunCondition&)> extraValueOf =
       [&](const RunCondition& cond) -> std::optional<base::Value> {
@@ -1343,7 +1392,8 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       record[i] = std::move(v);
     }
     if (CheckCondicion(ends, 'D', valueOf)) break;
-    if (!CheckCondicion(filters, 'C', valueOf) || !CheckCondicion(extra, 'C', extraValueOf)) continue;
+    if (!(numbersOnly ? numbersHold() : CheckCondicion(filters, 'C', valueOf)) || !CheckCondicion(extra, 'C', extraValueOf))
+      continue;
     const std::size_t row = kept.add();
     for (std::size_t i = 0; i < live.size(); ++i) {
       // A calculated column is written once it is calculated.
