@@ -688,6 +688,12 @@ struct LiveColumn {
   std::string cFunction;                   // kinds 3 and 6: the registered routine of the expression
   base::Value aParams = base::Value::makeArray();  // kinds 3 and 6: the expression's parameters
   base::Value aDbfs, aTablas;                       // kinds 3 and 6: the expression's environment
+  // A plain master field whose stored bytes are the result field's (KeptRows::canTakeBytes) goes
+  // into the kept row as bytes; its value is read only when a condition compares it.
+  bool lBytes = false;
+  bool lCompared = false;  // a condition row compares the column
+  std::string cBytes;      // the record's bytes of the field
+  bool lBytesNow = false;  // this record's bytes are in the codec's own form
 };
 
 bool tooLarge(double value, double nLimit) { return std::fabs(value) >= nLimit; }
@@ -1172,6 +1178,34 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   std::vector<std::optional<base::Value>>& raw = run->aRegPrede;  // raw values of coded-value columns
   raw.assign(columns.size(), std::nullopt);
   std::vector<char> overflow(columns.size());  // the value is too wide for its column
+  // The column a condition row compares (the same match as the conditions' lookup below).
+  const auto comparedBy = [&](const RunCondition& cond, std::size_t i) {
+    return base::upper(columns[i].cCampo) == base::upper(cond.cColumna) ||
+           (cond.cColumna.empty() && base::upper(columns[i].cCampoRel) == base::upper(cond.cCampo));
+  };
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    LiveColumn& l = live[i];
+    if (l.column->nTipoCol != 1 || l.nSourcePos <= 0 || l.nResultPos <= 0 || l.calc || rate != 1) continue;
+    const dbf::Field& source = master->table().fields()[static_cast<std::size_t>(l.nSourcePos - 1)];
+    if (!kept.canTakeBytes(source, l.nResultPos - 1)) continue;
+    const dbf::Field& target = kept.field(l.nResultPos - 1);
+    if (target.codec == dbf::FieldCodecKind::Text) {
+      // A text is cut to the column's width, which must be the field's own.
+      if (l.column->nAnchoMax != target.length) continue;
+    } else {
+      // No value of the source may be too large for the column.
+      const int intDigits = source.length - (source.decimals > 0 ? source.decimals + 1 : 0);
+      if (intDigits > l.nIntDigits) continue;
+    }
+    l.lBytes = true;
+    for (const std::vector<RunCondition>* rows : {&ends, &filters, static_cast<const std::vector<RunCondition>*>(&extra)})
+      for (const RunCondition& cond : *rows) {
+        bool first = true;  // the lookup takes the first column that matches
+        for (std::size_t k = 0; k < i && first; ++k)
+          if (comparedBy(cond, k)) first = false;
+        if (first && comparedBy(cond, i)) l.lCompared = true;
+      }
+  }
   std::map<std::string, base::Value>& results = run->aResultExp;  // the expressions' results of the record
   // The column each condition row compares, found once per row (-1: none).
   std::vector<std::pair<const RunCondition*, int>> conditionColumn;
@@ -1191,6 +1225,55 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     if (known->second < 0) return std::nullopt;
     const std::size_t i = static_cast<std::size_t>(known->second);
     return raw[i] ? *raw[i] : record[i];
+  };
+  // A filter made only of number columns compared with constants, without brackets, is checked on
+  // the numbers themselves, as conditionHolds compares them (both sides rounded to six decimals),
+  // read from the left as evaluateRows reads its rows.
+  struct NumberTest {
+    std::size_t column = 0;
+    int op = 1;
+    double value = 0;
+    int link = 0;
+  };
+  std::vector<NumberTest> numberTests;
+  bool numbersOnly = !filters.empty();
+  for (const RunCondition& cond : filters) {
+    if (!numbersOnly) break;
+    int found = -1;
+    for (std::size_t i = 0; i < columns.size() && found < 0; ++i)
+      if (comparedBy(cond, i)) found = static_cast<int>(i);
+    const int op = cond.nOperador < 1 || cond.nOperador > 10 ? 1 : cond.nOperador;
+    const LiveColumn* l = found < 0 ? nullptr : &live[static_cast<std::size_t>(found)];
+    if (l == nullptr || (cond.cFldTipo != "N" && cond.cFldTipo != "H") || op > 7 || cond.cParent == "(" ||
+        l->cType != 'N' || l->column->nTipoCol == 7 || l->column->nTipoCol == 8) {
+      numbersOnly = false;
+      break;
+    }
+    numberTests.push_back({static_cast<std::size_t>(found), op,
+                           base::roundHalfAway(base::val(base::allTrim(cond.cValor)), 6), cond.nEnlace});
+  }
+  const auto numbersHold = [&]() {
+    bool result = false;
+    int link = 0;
+    for (std::size_t k = 0; k < numberTests.size(); ++k) {
+      const NumberTest& t = numberTests[k];
+      if (k > 0 && link == 2 && !result) return false;
+      const base::Value& v = record[t.column];
+      const double a = base::roundHalfAway(v.isNumber() ? v.number() : 0, 6);
+      const int order = a < t.value ? -1 : (a > t.value ? 1 : 0);
+      bool holds = false;
+      switch (t.op) {
+        case 3: holds = order != 0; break;
+        case 4: holds = order < 0; break;
+        case 5: holds = order > 0; break;
+        case 6: holds = order <= 0; break;
+        case 7: holds = order >= 0; break;
+        default: holds = order == 0; break;
+      }
+      result = k == 0 ? holds : (link == 2 ? result && holds : result || holds);
+      link = t.link;
+    }
+    return result;
   };
   // The extra conditions compare what their routine answers for the value, when they name one.
   const std::function<std::optional<base::Value>(const RunCondition&)> extraValueOf =
@@ -1255,6 +1338,21 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         const std::size_t element = static_cast<std::size_t>(std::max(l.column->nParametro, 1));
         if (answer.array()->size() >= element) record[i] = (*answer.array())[element - 1];
       }
+      if (l.lBytes) {
+        const std::string_view bytes = master->table().fieldBytes(l.nSourcePos - 1);
+        l.cBytes.assign(bytes.data(), bytes.size());
+        if (kept.field(l.nResultPos - 1).codec == dbf::FieldCodecKind::Text) {
+          l.lBytesNow = true;
+          if (l.lCompared) (void)master->fieldGet(l.nSourcePos, record[i]);
+          continue;
+        }
+        double number = 0;
+        l.lBytesNow = codecNumber(l.cBytes.data(), l.cBytes.size(), kept.field(l.nResultPos - 1).decimals, number);
+        if (l.lBytesNow) {
+          if (l.lCompared) record[i] = base::Value(number);
+          continue;
+        }
+      }
       base::Value v = kind == 3 || kind == 6 ? record[i] : base::Value();
       if (kind == 1 || kind == 7) {
         if (l.nSourcePos > 0) (void)master->fieldGet(l.nSourcePos, v);
@@ -1294,11 +1392,16 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       record[i] = std::move(v);
     }
     if (CheckCondicion(ends, 'D', valueOf)) break;
-    if (!CheckCondicion(filters, 'C', valueOf) || !CheckCondicion(extra, 'C', extraValueOf)) continue;
+    if (!(numbersOnly ? numbersHold() : CheckCondicion(filters, 'C', valueOf)) || !CheckCondicion(extra, 'C', extraValueOf))
+      continue;
     const std::size_t row = kept.add();
     for (std::size_t i = 0; i < live.size(); ++i) {
       // A calculated column is written once it is calculated.
       if (live[i].nResultPos <= 0 || live[i].calc) continue;
+      if (live[i].lBytesNow) {
+        const dbf::Field& source = master->table().fields()[static_cast<std::size_t>(live[i].nSourcePos - 1)];
+        if (kept.putBytes(row, live[i].nResultPos - 1, source, live[i].cBytes.data())) continue;
+      }
       if (overflow[i]) {
         (void)kept.putOverflow(row, live[i].nResultPos - 1);
         ++run->nOverflow;

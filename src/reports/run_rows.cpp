@@ -54,6 +54,62 @@ bool KeptRows::put(std::size_t row, int index, const base::Value& value) {
   return dbf::encodeField(f, value, image(row) + f.offset);
 }
 
+bool codecNumber(const char* bytes, std::size_t length, int decimals, double& out) {
+  static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (decimals < 0 || decimals > 15) return false;
+  std::size_t i = 0;
+  while (i < length && bytes[i] == ' ') ++i;
+  const bool negative = i < length && bytes[i] == '-';
+  if (negative) ++i;
+  // The integer part: one digit at least, a leading zero only alone.
+  const std::size_t first = i;
+  std::int64_t mantissa = 0;
+  int digits = 0;
+  while (i < length && bytes[i] >= '0' && bytes[i] <= '9') {
+    mantissa = mantissa * 10 + (bytes[i++] - '0');
+    if (++digits > 15) return false;
+  }
+  if (i == first || (bytes[first] == '0' && i - first > 1)) return false;
+  if (decimals > 0) {
+    if (i >= length || bytes[i] != '.') return false;
+    ++i;
+    for (int d = 0; d < decimals; ++d, ++i) {
+      if (i >= length || bytes[i] < '0' || bytes[i] > '9') return false;
+      mantissa = mantissa * 10 + (bytes[i] - '0');
+      if (++digits > 15) return false;
+    }
+  }
+  if (i != length || (negative && mantissa == 0)) return false;
+  const double value = static_cast<double>(mantissa) / kTens[decimals];
+  out = negative ? -value : value;
+  return true;
+}
+
+bool KeptRows::canTakeBytes(const dbf::Field& source, int index) const {
+  if (index < 0 || index >= fieldCount() || memoSlot_[static_cast<std::size_t>(index)] >= 0) return false;
+  const dbf::Field& f = field(index);
+  if (source.codec == dbf::FieldCodecKind::Text && f.codec == dbf::FieldCodecKind::Text) return source.length == f.length;
+  return source.codec == dbf::FieldCodecKind::Numeric && f.codec == dbf::FieldCodecKind::Numeric &&
+         source.decimals == f.decimals && source.length <= f.length && source.length > 0;
+}
+
+bool KeptRows::putBytes(std::size_t row, int index, const dbf::Field& source, const char* bytes) {
+  if (row >= nRows_ || !canTakeBytes(source, index)) return false;
+  const dbf::Field& f = field(index);
+  char* out = image(row) + f.offset;
+  const std::size_t length = static_cast<std::size_t>(source.length);
+  if (f.codec == dbf::FieldCodecKind::Text) {
+    std::memcpy(out, bytes, length);
+    return true;
+  }
+  double unused = 0;
+  if (!codecNumber(bytes, length, f.decimals, unused)) return false;
+  const std::size_t pad = static_cast<std::size_t>(f.length) - length;
+  std::memset(out, ' ', pad);
+  std::memcpy(out + pad, bytes, length);
+  return true;
+}
+
 bool KeptRows::putOverflow(std::size_t row, int index) {
   if (row >= nRows_ || index < 0 || index >= fieldCount()) return false;
   const dbf::Field& f = field(index);

@@ -28,6 +28,11 @@ class WorkArea;
 
 namespace reports {
 
+// The value of number bytes in exactly the form the field codec writes for it with the given decimals
+// (blanks, an optional minus, digits without leading zeros, the point and every decimal, at most 15
+// digits, never a minus zero), read as the codec reads it; false for any other bytes.
+bool codecNumber(const char* bytes, std::size_t length, int decimals, double& out);
+
 class KeptRows {
  public:
   // Rows of the structure of result (its fields and record layout).
@@ -42,6 +47,13 @@ class KeptRows {
   // Writes a value into field index (from 0) of a row, as the table would store it; false (the field
   // unchanged) when the value's type does not suit the field.
   bool put(std::size_t row, int index, const base::Value& value);
+  // Whether a field of another table can be written into field index (from 0) by its bytes: a text
+  // field of the same length, or a number field with the same decimals and no wider than this one.
+  bool canTakeBytes(const dbf::Field& source, int index) const;
+  // Writes the stored bytes of such a field into field index of a row, when they are what the field
+  // codec writes for their value (a number is moved to the right of the wider field); false, the
+  // field unchanged, otherwise: the caller then writes the value itself.
+  bool putBytes(std::size_t row, int index, const dbf::Field& source, const char* bytes);
   // Stores the overflow marker in a numeric field; false for any other field.
   bool putOverflow(std::size_t row, int index);
   bool isOverflow(std::size_t row, int index) const;

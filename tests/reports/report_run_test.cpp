@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "base/number.h"
 #include "base/registry.h"
 #include "fixtures/tables.h"
 #include "dictionary/tdictqz.h"
@@ -184,6 +185,28 @@ TEST_F(ReportRunTest, TheResultHoldsEveryColumnGroupedAndSortedByValue) {
   EXPECT_EQ(scratchFiles(), 0u);
 }
 
+// Master fields read into the result as their stored bytes hold exactly what writing their values
+// would: texts as they are, numbers with the same decimals moved right in the wider result field.
+TEST_F(ReportRunTest, MasterFieldsReachTheResultAsTheirValuesWouldBeWritten) {
+  addConditions({{"C", "A", 1, "Colum3", 5, "0", "N"}});
+  auto quiet = acceptAll();
+  auto run = runReport();
+  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  dbf::WorkArea* a = dbf::areaOf(run->cMasterAlias);
+  ASSERT_NE(a, nullptr);
+  std::vector<std::string> customers;
+  std::vector<std::string> amounts;
+  for (bool ok = a->goTop(); ok && !a->eof(); ok = a->skip(1)) {
+    customers.emplace_back(a->table().fieldBytes(a->fieldPos("Colum1") - 1));
+    amounts.emplace_back(a->table().fieldBytes(a->fieldPos("Colum3") - 1));
+    EXPECT_EQ(amounts.back(), base::fieldText(a->fieldGet(a->fieldPos("Colum3")).number(), 20, 2));
+  }
+  EXPECT_EQ(customers, (std::vector<std::string>{"C02  ", "C03  ", "C09  ", "C02  "}));
+  EXPECT_EQ(amounts, (std::vector<std::string>{std::string(15, ' ') + "50.00", std::string(13, ' ') + "1200.00",
+                                               std::string(16, ' ') + "7.50", std::string(15, ' ') + "20.00"}));
+  run->End();
+}
+
 // The value a printed column shows for the current row of the result, and the value it adds to totals.
 TEST_F(ReportRunTest, BuildColumnaGivesTheCellsAndTheTotalsOfTheResult) {
   addConditions({{"A", "A", 1, "Colum3", 1, "", "N"}});
@@ -290,6 +313,23 @@ INSTANTIATE_TEST_SUITE_P(
                    {"50.00", "-5.00", "-10.00", "7.50", "20.00"}},
         FilterCase{"overflowNotEmpty", {{"C", "A", 1, "Colum7", 9, "", "N"}}, {"C02", "C01", "C01", "C03", "C09", "C02"},
                    {"50.00", "-5.00", "-10.00", "1200.00", "7.50", "20.00"}},
+        // Number columns only: read from the left in the same way.
+        FilterCase{"numbersOr",
+                   {{"C", "A", 3, "Colum3", 4, "0", "N"}, {"C", "B", 1, "Colum3", 5, "1000", "N"}},
+                   {"C01", "C01", "C03"},
+                   {"-5.00", "-10.00", "1200.00"}},
+        FilterCase{"numbersAnd",
+                   {{"C", "A", 2, "Colum3", 5, "0", "N"}, {"C", "B", 1, "Colum7", 6, "20", "N"}},
+                   {"C09", "C02"},
+                   {"7.50", "20.00"}},
+        FilterCase{"numbersAndThenOr",
+                   {{"C", "A", 2, "Colum3", 4, "0", "N"}, {"C", "B", 3, "Colum3", 7, "-5", "N"}, {"C", "C", 1, "Colum3", 1, "1200.000", "N"}},
+                   {"C01"},
+                   {"-5.00"}},
+        FilterCase{"numbersEqualAndDifferent",
+                   {{"C", "A", 2, "Colum3", 1, "7.5", "N"}, {"C", "B", 1, "Colum7", 3, "0", "N"}},
+                   {"C09"},
+                   {"7.50"}},
         // The end condition stops at the first record it holds for, which is not kept.
         FilterCase{"endAbove1000", {{"D", "A", 1, "Colum3", 5, "1000", "N"}}, {"C02", "C01", "C01"},
                    {"50.00", "-5.00", "-10.00"}}),

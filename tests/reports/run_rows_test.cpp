@@ -10,6 +10,7 @@
 
 #include "base/settings.h"
 #include "dbf/areahost.h"
+#include "dbf/fieldcodec.h"
 #include "dbf/table.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"
@@ -119,3 +120,83 @@ TEST_F(KeptRowsTest, ABlankNumberSortsAsZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// A number field's stored bytes, as the field codec writes the value.
+std::string encoded(const dbf::Field& f, double value) {
+  std::string bytes(static_cast<std::size_t>(f.length), ' ');
+  if (!dbf::encodeField(f, Value(value), bytes.data())) return {};
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(KeptRowsTest, AFieldTakenByItsBytesIsWhatItsValueWouldHaveWritten) {
+  // The source: the table's own N(8,2) and C(6); the result field of the number is wider.
+  ASSERT_TRUE(fixtures::makeTable(folder.file("Wide.dbf"), {{"Colum1", 'C', 6, 0}, {"Colum2", 'N', 12, 2}}));
+  dbf::UseOptions options;
+  options.exclusive = true;
+  ASSERT_TRUE(dbf::useTable(folder.file("Wide.dbf"), options));
+  reports::KeptRows wide(*dbf::currentArea());
+  dbf::Field number;
+  number.type = 'N';
+  number.length = 8;
+  number.decimals = 2;
+  number.codec = dbf::FieldCodecKind::Numeric;
+  dbf::Field text;
+  text.length = 6;
+  text.codec = dbf::FieldCodecKind::Text;
+  ASSERT_TRUE(wide.canTakeBytes(number, 1));
+  ASSERT_TRUE(wide.canTakeBytes(text, 0));
+  dbf::Field otherDecimals = number;
+  otherDecimals.decimals = 3;
+  dbf::Field tooWide = number;
+  tooWide.length = 13;
+  dbf::Field shorterText = text;
+  shorterText.length = 5;
+  EXPECT_FALSE(wide.canTakeBytes(otherDecimals, 1));
+  EXPECT_FALSE(wide.canTakeBytes(tooWide, 1));
+  EXPECT_FALSE(wide.canTakeBytes(shorterText, 0));
+  EXPECT_FALSE(wide.canTakeBytes(number, 0));
+
+  // Every value the codec writes goes across as the bytes its value would have given.
+  std::vector<double> values = {0, 0.01, -0.01, 0.5, -0.5, 1, -1, 10, 99999.99, -9999.99, 123.45, 0.1, 0.2, 0.3};
+  unsigned seed = 7;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    values.push_back(static_cast<double>(static_cast<int>((seed >> 4) % 2000000) - 1000000) / 100.0);
+  }
+  for (double value : values) {
+    const std::string bytes = encoded(number, value);
+    ASSERT_FALSE(bytes.empty()) << value;
+    double read = -1;
+    ASSERT_TRUE(reports::codecNumber(bytes.data(), bytes.size(), 2, read)) << bytes;
+    Value decoded;
+    dbf::decodeField(number, bytes.data(), decoded);
+    ASSERT_EQ(read, decoded.number()) << bytes;
+    const std::size_t row = wide.add();
+    ASSERT_TRUE(wide.putBytes(row, 1, number, bytes.data())) << bytes;
+    const std::size_t other = wide.add();
+    ASSERT_TRUE(wide.put(other, 1, decoded));
+    ASSERT_EQ(wide.get(row, 1).number(), wide.get(other, 1).number()) << bytes;
+    std::string mine(12, ' ');
+    ASSERT_TRUE(dbf::encodeField(wide.field(1), wide.get(row, 1), mine.data()));
+    ASSERT_EQ(mine, encoded(wide.field(1), decoded.number())) << bytes;
+  }
+  // Texts go across as they are.
+  const std::size_t row = wide.add();
+  ASSERT_TRUE(wide.putBytes(row, 0, text, "Nu  x "));
+  EXPECT_EQ(wide.get(row, 0).text(), "Nu  x ");
+
+  // Bytes the codec would not have written are refused, the field left as it was.
+  const std::vector<std::string> odd = {"   -0.00", "   012.5", "  012.50", "    1.5 ", "   1,50 ", "        ",
+                                        "   1e2.0", "    .50 ", "   -.50 ", "********", "  - 1.00", "1.000000"};
+  for (const std::string& bytes : odd) {
+    double read = 0;
+    EXPECT_FALSE(reports::codecNumber(bytes.data(), bytes.size(), 2, read)) << bytes;
+    const std::size_t r = wide.add();
+    EXPECT_FALSE(wide.putBytes(r, 1, number, bytes.data())) << bytes;
+    EXPECT_EQ(wide.get(r, 1).number(), 0) << bytes;
+  }
+}
