@@ -69,6 +69,35 @@ std::vector<VMenuEntry> salesGroup() {
           entry(K::Item, "Cierre del ejercicio", "", true)};
 }
 
+// Two document windows with their button bars, side by side in a mosaic of the frame.
+struct DocumentWindows {
+  std::vector<std::shared_ptr<controls::TMdiChild>> children;
+  std::vector<std::shared_ptr<controls::TBar>> bars;
+};
+
+DocumentWindows openDocumentWindows(controls::TMdiFrame& frame) {
+  DocumentWindows docs;
+  for (const char* title : {"1Clientes", "Facturas de clientes"}) {
+    auto child = controls::TMdiChild::New(0, 0, 300, 400, title, &frame);
+    child->Activate();
+    auto bar = controls::TBar::New(*child, 29, 29, false, "TOP");
+    for (const char* res : {"VM_CLIENTES", "VM_FACTURAS", "VM_PEDIDOS"}) {
+      controls::BtnBmpDef def;
+      def.cResName1 = res;
+      def.bAction = [] {};
+      def.lBorder = false;
+      controls::TBtnBmp::NewBar(def, *bar);
+    }
+    docs.children.push_back(child);
+    docs.bars.push_back(bar);
+  }
+  frame.lMosaico = true;
+  frame.lMosaicoHorizontal = false;
+  frame.ReSize(true);
+  for (auto& bar : docs.bars) bar->ResizeLFF2();
+  return docs;
+}
+
 void shootShell(const char* name, bool folded, bool popup = false, bool tall = false) {
   base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
   controls::resetLooks();
@@ -104,26 +133,8 @@ void shootShell(const char* name, bool folded, bool popup = false, bool tall = f
   menu->SetItems(shell::vmenuItems(entries));
   menu->nOverOption = 6;  // the mouse over "Pedidos de clientes"
 
-  std::vector<std::shared_ptr<controls::TMdiChild>> children;
-  std::vector<std::shared_ptr<controls::TBar>> bars;
-  for (const char* title : {"1Clientes", "Facturas de clientes"}) {
-    auto child = controls::TMdiChild::New(0, 0, 300, 400, title, frame.get());
-    child->Activate();
-    auto bar = controls::TBar::New(*child, 29, 29, false, "TOP");
-    for (const char* res : {"VM_CLIENTES", "VM_FACTURAS", "VM_PEDIDOS"}) {
-      controls::BtnBmpDef def;
-      def.cResName1 = res;
-      def.bAction = [] {};
-      def.lBorder = false;
-      controls::TBtnBmp::NewBar(def, *bar);
-    }
-    children.push_back(child);
-    bars.push_back(bar);
-  }
-  frame->lMosaico = true;
-  frame->lMosaicoHorizontal = false;
-  frame->ReSize(true);
-  for (auto& bar : bars) bar->ResizeLFF2();
+  DocumentWindows docs = openDocumentWindows(*frame);
+  std::vector<std::shared_ptr<controls::TBar>>& bars = docs.bars;
   if (folded) {
     shell::foldLeftPanel();
     for (auto& bar : bars) bar->ResizeLFF2();
@@ -143,8 +154,7 @@ void shootShell(const char* name, bool folded, bool popup = false, bool tall = f
     panel->Dockear();
   }
 
-  bars.clear();
-  children.clear();
+  docs = {};
   shell::resetShellState();
   frame.reset();
   controls::resetMdi();
@@ -173,30 +183,10 @@ void shootShell2010() {
   }
   // The black look once the bar exists: the favourites bar takes its place.
   (void)frame->SetBlackLook(true);
-  std::vector<std::shared_ptr<controls::TMdiChild>> children;
-  std::vector<std::shared_ptr<controls::TBar>> bars;
-  for (const char* title : {"1Clientes", "Facturas de clientes"}) {
-    auto child = controls::TMdiChild::New(0, 0, 300, 400, title, frame.get());
-    child->Activate();
-    auto bar = controls::TBar::New(*child, 29, 29, false, "TOP");
-    for (const char* res : {"VM_CLIENTES", "VM_FACTURAS", "VM_PEDIDOS"}) {
-      controls::BtnBmpDef def;
-      def.cResName1 = res;
-      def.bAction = [] {};
-      def.lBorder = false;
-      controls::TBtnBmp::NewBar(def, *bar);
-    }
-    children.push_back(child);
-    bars.push_back(bar);
-  }
-  frame->lMosaico = true;
-  frame->lMosaicoHorizontal = false;
-  frame->ReSize(true);
-  for (auto& bar : bars) bar->ResizeLFF2();
+  DocumentWindows docs = openDocumentWindows(*frame);
   shots::saveWindow(*frame->widget(), "shell2010-favourites");
 
-  bars.clear();
-  children.clear();
+  docs = {};
   mainBar.reset();
   frame.reset();
   shell::installFavouritesBar(false);
