@@ -18,26 +18,10 @@
 namespace listings {
 namespace {
 
-using testing::ListingsTest;
+using testing::PrinterListingsTest;
 
-class GridPrinterTest : public ListingsTest {
+class GridPrinterTest : public PrinterListingsTest {
  protected:
-  void SetUp() override {
-    ListingsTest::SetUp();
-    const char* temp = std::getenv("TEMP");
-    hadTemp_ = temp != nullptr;
-    if (temp) savedTemp_ = temp;
-    ::setenv("TEMP", folder.path().c_str(), 1);
-    output::resetPrinterState();
-    output::setNoSystemPrinters(true);
-    output::registerOutputFunctions();
-  }
-  void TearDown() override {
-    output::resetPrinterState();
-    if (hadTemp_) ::setenv("TEMP", savedTemp_.c_str(), 1);
-    else ::unsetenv("TEMP");
-    ListingsTest::TearDown();
-  }
   // The "text x,y "..."" lines of a page dump: {x, y, text}.
   struct Text {
     double x, y;
@@ -63,8 +47,6 @@ class GridPrinterTest : public ListingsTest {
     }
     return out;
   }
-  bool hadTemp_ = false;
-  std::string savedTemp_;
 };
 
 TEST_F(GridPrinterTest, LinesAndColumnsOnTheVirtualPage) {

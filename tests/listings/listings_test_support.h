@@ -2,6 +2,7 @@
 // the start folder in the test's private folder and a small table of the fixture builder open.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "listings/listing_viewer.h"
 #include "listings/office.h"
 #include "listings/registration.h"
+#include "output/printer.h"
+#include "output/registration.h"
 
 namespace listings::testing {
 
@@ -55,6 +58,43 @@ class ListingsTest : public frame::testing::FrameTest {
     base::Value v;
     (void)dbf::currentArea()->fieldGet(name, v);
     return v;
+  }
+};
+
+// Listings whose files go to the temporary folder (TEMP), pointed at the test's private folder and
+// put back afterwards.
+class TempListingsTest : public ListingsTest {
+ protected:
+  void SetUp() override {
+    ListingsTest::SetUp();
+    const char* temp = std::getenv("TEMP");
+    hadTemp_ = temp != nullptr;
+    if (temp) savedTemp_ = temp;
+    ::setenv("TEMP", folder.path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (hadTemp_) ::setenv("TEMP", savedTemp_.c_str(), 1);
+    else ::unsetenv("TEMP");
+    ListingsTest::TearDown();
+  }
+
+ private:
+  bool hadTemp_ = false;
+  std::string savedTemp_;
+};
+
+// Listings printed through the output layer's printer, on the virtual device (no system printers).
+class PrinterListingsTest : public TempListingsTest {
+ protected:
+  void SetUp() override {
+    TempListingsTest::SetUp();
+    output::resetPrinterState();
+    output::setNoSystemPrinters(true);
+    output::registerOutputFunctions();
+  }
+  void TearDown() override {
+    output::resetPrinterState();
+    TempListingsTest::TearDown();
   }
 };
 

@@ -20,29 +20,19 @@
 namespace listings {
 namespace {
 
-using testing::ListingsTest;
+using testing::PrinterListingsTest;
 
-class Print2Test : public ListingsTest {
+class Print2Test : public PrinterListingsTest {
  protected:
   void SetUp() override {
-    ListingsTest::SetUp();
-    const char* temp = std::getenv("TEMP");
-    hadTemp_ = temp != nullptr;
-    if (temp) savedTemp_ = temp;
-    ::setenv("TEMP", folder.path().c_str(), 1);
-    output::resetPrinterState();
-    output::setNoSystemPrinters(true);
-    output::registerOutputFunctions();
+    PrinterListingsTest::SetUp();
     resetPrint2();
     registerPrint2Functions();
   }
   void TearDown() override {
     resetPrint2();
     output::setPreviewHandler(nullptr);
-    output::resetPrinterState();
-    if (hadTemp_) ::setenv("TEMP", savedTemp_.c_str(), 1);
-    else ::unsetenv("TEMP");
-    ListingsTest::TearDown();
+    PrinterListingsTest::TearDown();
   }
   static void mainPrinterOnly() {
     std::vector<PrinterRecord> printers;
@@ -57,8 +47,6 @@ class Print2Test : public ListingsTest {
       ASSERT_GE(PRINT2FP(), 0);
     }
   }
-  bool hadTemp_ = false;
-  std::string savedTemp_;
 };
 
 TEST_F(Print2Test, APrinterThatIsNotThereIsSaidAndTheObjectIsNotReady) {

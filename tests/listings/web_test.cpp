@@ -17,7 +17,7 @@
 namespace listings {
 namespace {
 
-using testing::ListingsTest;
+using testing::TempListingsTest;
 
 TEST(WebListing, TextsAreEscaped) {
   EXPECT_EQ(output::htmlEscape("a<b>&\"c\"'d'"), "a&lt;b&gt;&amp;&quot;c&quot;&#39;d&#39;");
@@ -72,23 +72,7 @@ for name in sys.argv[1:]:
   return out;
 }
 
-class WebTest : public ListingsTest {
- protected:
-  void SetUp() override {
-    ListingsTest::SetUp();
-    const char* temp = std::getenv("TEMP");
-    hadTemp_ = temp != nullptr;
-    if (temp) savedTemp_ = temp;
-    ::setenv("TEMP", folder.path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (hadTemp_) ::setenv("TEMP", savedTemp_.c_str(), 1);
-    else ::unsetenv("TEMP");
-    ListingsTest::TearDown();
-  }
-  bool hadTemp_ = false;
-  std::string savedTemp_;
-};
+class WebTest : public TempListingsTest {};
 
 TEST_F(WebTest, RightAlignedTextEndsAtTheColumnAfter) {
   TQZWebLS web("t", false, false, path("Html"));
