@@ -162,6 +162,8 @@ struct SeekResult {
 namespace cdx {
 class IndexCore;
 class TagTree;
+struct LeafImage;
+struct Node;
 }  // namespace cdx
 
 class CdxCursor {
@@ -190,7 +192,10 @@ class CdxCursor {
   CursorState state() const { return state_; }
   bool isPositioned() const { return state_ == CursorState::Positioned; }
   // The current key (the tag's length) and record number; empty and 0 when not positioned.
-  std::string_view key() const { return key_; }
+  std::string_view key() const {
+    if (keyInImage_) expandKey();
+    return key_;
+  }
   std::uint32_t recno() const { return recno_; }
   // The record number of the pair `steps` further on in the tag's order (negative: back), when
   // the leaf the cursor stands on holds it and the tree is as the cursor last saw it; 0 otherwise.
@@ -232,7 +237,16 @@ class CdxCursor {
   std::shared_ptr<cdx::TagTree> tree_;
   std::vector<Level> path_;        // root to leaf: child index in interior nodes, key index in the leaf
   std::uint64_t pathVersion_ = 0;  // tree version the path was taken at
-  std::string key_;
+  void holdKey(const cdx::Node& leaf, int i);
+  void expandKey() const;
+
+  // The current key: in key_, or (keyInImage_) still in the leaf page image_ at imageIndex_, read
+  // out on first use. The image is the leaf's page as the cursor found it, kept alive by the cursor:
+  // a walk copies no key, and the key is there even after the leaf changed or was forgotten.
+  mutable std::string key_;
+  mutable bool keyInImage_ = false;
+  std::shared_ptr<const cdx::LeafImage> image_;
+  int imageIndex_ = 0;
   std::uint32_t recno_ = 0;
   CursorState state_ = CursorState::Eof;
   Failure error_;

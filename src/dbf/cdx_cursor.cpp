@@ -29,8 +29,31 @@ CursorState CdxCursor::fail(Failure error) {
   state_ = CursorState::Damaged;
   path_.clear();
   key_.clear();
+  keyInImage_ = false;
+  image_.reset();
   recno_ = 0;
   return state_;
+}
+
+// The cursor stands on key i of leaf: a leaf read from its page lends the page, whose key is read
+// out only when asked for; a changed leaf (no page) gives its key now.
+void CdxCursor::holdKey(const cdx::Node& leaf, int i) {
+  if (leaf.image) {
+    if (image_ != leaf.image) image_ = leaf.image;
+    imageIndex_ = i;
+    keyInImage_ = true;
+    return;
+  }
+  image_.reset();
+  keyInImage_ = false;
+  const std::string_view key = leaf.key(i);
+  key_.resize(key.size());  // the same size every step: a plain copy
+  std::memcpy(key_.data(), key.data(), key.size());
+}
+
+void CdxCursor::expandKey() const {
+  cdx::leafKeyAt(*image_, image_->keyLength, image_->pad, imageIndex_, key_);
+  keyInImage_ = false;
 }
 
 bool CdxCursor::usable() {
@@ -64,13 +87,15 @@ CursorState CdxCursor::settle(bool positioned, CursorState otherwise) {
     const Path path = treePath(path_);
     const cdx::Node& leaf = tree_->leafOf(path);
     const int i = path.back().index;
-    key_.assign(leaf.key(i));
+    holdKey(leaf, i);
     recno_ = leaf.recnos[i];
     pathVersion_ = tree_->version();
     state_ = CursorState::Positioned;
   } else {
     path_.clear();
     key_.clear();
+    keyInImage_ = false;
+    image_.reset();
     recno_ = 0;
     state_ = otherwise;
   }
@@ -90,9 +115,7 @@ bool CdxCursor::stepInLeaf(bool forward) {
   const int i = path_.back().index + (forward ? 1 : -1);
   if (i < 0 || i >= leaf->count()) return false;
   path_.back().index = i;
-  const std::string_view key = leaf->key(i);
-  key_.resize(key.size());  // the same size every step: a plain copy
-  std::memcpy(key_.data(), key.data(), key.size());
+  holdKey(*leaf, i);
   recno_ = leaf->recnos[static_cast<std::size_t>(i)];
   return true;
 }
@@ -131,14 +154,15 @@ std::uint32_t CdxCursor::recnoAhead(int steps, bool nextLeaf) {
 bool CdxCursor::resync() {
   if (pathVersion_ == tree_->version() && !path_.empty()) return true;
   Path path;
-  const Probe probe{key_, false, false, true, recno_};
+  const std::string_view current = key();
+  const Probe probe{current, false, false, true, recno_};
   const bool any = tree_->seek(probe, path);
   storePath(path, path_);
   pathVersion_ = tree_->version();
   if (!any) return false;
   const cdx::Node& leaf = tree_->leafOf(path);
   const int i = path.back().index;
-  return leaf.recnos[i] == recno_ && tree_->compare(leaf.key(i), key_) == 0;
+  return leaf.recnos[i] == recno_ && tree_->compare(leaf.key(i), current) == 0;
 }
 
 // Runs a move, turning a fault into the Damaged state.

@@ -299,17 +299,56 @@ std::uint64_t readLittle64(const char* p) {
   }
 }
 
-// shared[i] receives how many leading bytes key i took from key i - 1 (0 for the first key).
-bool decodeLeaf(const char* page, Node& out, char pad, std::uint8_t* shared, std::string& why) {
+// The layout of a leaf's entries, from its header: each entry is one little-endian number of
+// entryBytes bytes holding the record number, then the duplicate count, then the trailing count.
+struct LeafLayout {
+  int count = 0;
+  std::uint32_t recnoMask = 0;
+  int recnoBits = 0;
+  int dupBits = 0;
+  std::uint64_t dupMask = 0;
+  std::uint64_t trailMask = 0;
+  int entryBytes = 1;
+  std::uint64_t entryMask = 0;
+  int wideEntries = 0;  // entries that have 8 bytes of the page from their start
+
+  explicit LeafLayout(const char* page)
+      : count(getLe16(page + 2)),
+        recnoMask(getLe32(page + 14)),
+        recnoBits(static_cast<unsigned char>(page[20])),
+        dupBits(static_cast<unsigned char>(page[21])),
+        dupMask(static_cast<unsigned char>(page[18])),
+        trailMask(static_cast<unsigned char>(page[19])),
+        entryBytes(static_cast<unsigned char>(page[23])) {
+    if (entryBytes >= 1 && entryBytes <= 8) {
+      entryMask = entryBytes == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (entryBytes * 8)) - 1;
+      wideEntries = std::min(count, (static_cast<int>(kPageSize) - 24 - 8) / entryBytes + 1);
+    }
+  }
+  // Entry i, read with one 8-byte load where the page has 8 bytes from it (all but the last few
+  // entries of a full area), the bytes past it masked off.
+  std::uint64_t entry(const char* area, int i) const {
+    if (i < wideEntries) return readLittle64(area + i * entryBytes) & entryMask;
+    std::uint64_t v = 0;
+    for (int b = entryBytes - 1; b >= 0; --b) v = (v << 8) | static_cast<unsigned char>(area[i * entryBytes + b]);
+    return v;
+  }
+  int dup(std::uint64_t v, int i) const {
+    return i == 0 ? 0 : static_cast<int>((v >> recnoBits) & dupMask);  // the first key has nothing to share
+  }
+  int trail(std::uint64_t v) const { return static_cast<int>((v >> (recnoBits + dupBits)) & trailMask); }
+};
+
+// The entries of a leaf: record numbers, and every count and offset checked against the page, so
+// that its keys can later be expanded without a check (expandLeafKeys).
+bool decodeLeafEntries(const char* page, Node& out, std::string& why) {
   const int keyLength = out.keyLength;
-  const int count = getLe16(page + 2);
-  const std::uint32_t recnoMask = getLe32(page + 14);
-  const int dupMask = static_cast<unsigned char>(page[18]);
-  const int trailMask = static_cast<unsigned char>(page[19]);
-  const int recnoBits = static_cast<unsigned char>(page[20]);
-  const int dupBits = static_cast<unsigned char>(page[21]);
+  const LeafLayout layout(page);
+  const int count = layout.count;
+  const int recnoBits = layout.recnoBits;
+  const int dupBits = layout.dupBits;
   const int trailBits = static_cast<unsigned char>(page[22]);
-  const int entryBytes = static_cast<unsigned char>(page[23]);
+  const int entryBytes = layout.entryBytes;
   if (entryBytes < 1 || entryBytes > 8 || recnoBits > 32 || dupBits > 8 || trailBits > 8 ||
       recnoBits + dupBits + trailBits > entryBytes * 8) {
     why = "leaf entry layout out of range (" + std::to_string(entryBytes) + " bytes, bits " +
@@ -317,7 +356,8 @@ bool decodeLeaf(const char* page, Node& out, char pad, std::uint8_t* shared, std
     return false;
   }
   const std::uint64_t expectRecnoMask = recnoBits == 32 ? 0xFFFFFFFFULL : (1ULL << recnoBits) - 1;
-  if (recnoMask != expectRecnoMask || dupMask != (1 << dupBits) - 1 || trailMask != (1 << trailBits) - 1) {
+  if (layout.recnoMask != expectRecnoMask || layout.dupMask != (1u << dupBits) - 1 ||
+      layout.trailMask != (1u << trailBits) - 1) {
     why = "leaf masks do not match their bit counts";
     return false;
   }
@@ -325,44 +365,26 @@ bool decodeLeaf(const char* page, Node& out, char pad, std::uint8_t* shared, std
     why = std::to_string(count) + " keys in a leaf of at most " + std::to_string(kLeafArea / entryBytes);
     return false;
   }
-  out.keys.assign(static_cast<std::size_t>(count) * keyLength, pad);
   out.recnos.resize(count);
   const char* area = page + 24;
   int keyEnd = kLeafArea;  // stored key bytes go backwards from here
   const int entriesEnd = count * entryBytes;
-  // An entry is read with one 8-byte load where the page has 8 bytes from it (all but the last few
-  // entries of a full area), the bytes past it masked off.
-  const std::uint64_t entryMask = entryBytes == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (entryBytes * 8)) - 1;
-  const int wideEntries = std::min(count, (static_cast<int>(kPageSize) - 24 - 8) / entryBytes + 1);
-  char* const keys = out.keys.data();
   std::uint32_t* const recnos = out.recnos.data();
   for (int i = 0; i < count; ++i) {
-    std::uint64_t v = 0;
-    if (i < wideEntries) {
-      v = readLittle64(area + i * entryBytes) & entryMask;
-    } else {
-      for (int b = entryBytes - 1; b >= 0; --b)
-        v = (v << 8) | static_cast<unsigned char>(area[i * entryBytes + b]);
-    }
-    const auto recno = static_cast<std::uint32_t>(v & recnoMask);
-    int dup = static_cast<int>((v >> recnoBits) & static_cast<std::uint64_t>(dupMask));
-    const int trail = static_cast<int>((v >> (recnoBits + dupBits)) & static_cast<std::uint64_t>(trailMask));
-    if (i == 0) dup = 0;  // the first key of a leaf has nothing to share
-    shared[i] = static_cast<std::uint8_t>(dup < keyLength ? dup : keyLength);
+    const std::uint64_t v = layout.entry(area, i);
+    const auto recno = static_cast<std::uint32_t>(v & layout.recnoMask);
+    const int dup = layout.dup(v, i);
+    const int trail = layout.trail(v);
     if (dup + trail > keyLength) {
       why = "key " + std::to_string(i) + ": duplicate " + std::to_string(dup) + " + trailing " +
             std::to_string(trail) + " bytes in a key of " + std::to_string(keyLength);
       return false;
     }
-    const int stored = keyLength - dup - trail;
-    if (keyEnd - stored < entriesEnd) {
+    keyEnd -= keyLength - dup - trail;
+    if (keyEnd < entriesEnd) {
       why = "key " + std::to_string(i) + " overlaps the entries of the leaf";
       return false;
     }
-    keyEnd -= stored;
-    char* dst = keys + static_cast<std::size_t>(i) * keyLength;
-    copyKeyBytes(dst, dst - keyLength, dup);
-    copyKeyBytes(dst + dup, area + keyEnd, stored);
     if (recno == 0) {
       why = "key " + std::to_string(i) + " has record number 0";
       return false;
@@ -372,6 +394,27 @@ bool decodeLeaf(const char* page, Node& out, char pad, std::uint8_t* shared, std
   out.declaredFree = getLe16(page + 12);
   out.actualFree = keyEnd - entriesEnd;
   return true;
+}
+
+// Expands the keys of keys 0..last of a leaf whose entries decodeLeafEntries accepted, into keys
+// (last + 1 keys of keyLength bytes). shared[i], when given, receives how many leading bytes key i
+// took from key i - 1 (0 for the first key).
+void expandLeafKeys(const char* page, int keyLength, char pad, int last, std::string& keys, std::uint8_t* shared) {
+  const LeafLayout layout(page);
+  keys.assign(static_cast<std::size_t>(last + 1) * keyLength, pad);
+  const char* area = page + 24;
+  int keyEnd = kLeafArea;
+  char* const out = keys.data();
+  for (int i = 0; i <= last; ++i) {
+    const std::uint64_t v = layout.entry(area, i);
+    const int dup = layout.dup(v, i);
+    const int stored = keyLength - dup - layout.trail(v);
+    if (shared) shared[i] = static_cast<std::uint8_t>(dup);
+    keyEnd -= stored;
+    char* dst = out + static_cast<std::size_t>(i) * keyLength;
+    copyKeyBytes(dst, dst - keyLength, dup);
+    copyKeyBytes(dst + dup, area + keyEnd, stored);
+  }
 }
 
 bool decodeInterior(const char* page, Node& out, std::uint32_t limit, std::string& why) {
@@ -404,10 +447,25 @@ bool decodeInterior(const char* page, Node& out, std::uint32_t limit, std::strin
   return true;
 }
 
-}  // namespace
+// The keys of a decoded node in strictly increasing (key, record) order under compare (nothing
+// checked without one). A leaf's key starts with the bytes it shares with the key before it
+// (shared), so the order of the two is that of the bytes after them: only those are compared.
+bool checkOrder(const Node& n, KeyCompare compare, const std::uint8_t* shared, std::string& why) {
+  for (int i = 1; compare && i < n.count(); ++i) {
+    const std::size_t skip = shared ? shared[static_cast<std::size_t>(i)] : 0;
+    const std::string_view before(n.keys.data() + static_cast<std::size_t>(i - 1) * n.keyLength, n.keyLength);
+    const std::string_view key(n.keys.data() + static_cast<std::size_t>(i) * n.keyLength, n.keyLength);
+    const int c = compare(before.substr(skip), key.substr(skip));
+    if (c > 0 || (c == 0 && n.recnos[i - 1] >= n.recnos[i])) {
+      why = "keys " + std::to_string(i - 1) + " and " + std::to_string(i) + " out of order";
+      return false;
+    }
+  }
+  return true;
+}
 
-bool decodeNode(const char page[kPageSize], std::uint32_t pageOffset, int keyLength, char pad,
-                KeyCompare compare, std::uint32_t pageLimit, Node& out, std::string& why) {
+bool decodePage(const char* page, std::uint32_t pageOffset, int keyLength, char pad, KeyCompare compare,
+                std::uint32_t pageLimit, bool lazy, Node& out, std::string& why) {
   // Every field set again, the buffers kept: a spare node decodes without allocating.
   out.leaf = true;
   out.root = false;
@@ -418,6 +476,7 @@ bool decodeNode(const char page[kPageSize], std::uint32_t pageOffset, int keyLen
   out.dataBytes = 0;
   out.declaredFree = out.actualFree = -1;
   out.dirty = false;
+  out.keysReady = true;
   out.page = pageOffset;
   out.keyLength = keyLength;
   const std::uint16_t attr = getLe16(page);
@@ -434,24 +493,48 @@ bool decodeNode(const char page[kPageSize], std::uint32_t pageOffset, int keyLen
     why = "sibling pointers " + hex(out.left) + "/" + hex(out.right) + " are not pages of the file";
     return false;
   }
-  // A leaf's key starts with the bytes it shares with the key before it, so the order of the two
-  // is that of the bytes after them: the check compares only those (the keys have one length).
-  std::array<std::uint8_t, kLeafArea> shared{};
-  if (!(out.leaf ? decodeLeaf(page, out, pad, shared.data(), why) : decodeInterior(page, out, pageLimit, why)))
-    return false;
-  for (int i = 1; compare && i < out.count(); ++i) {
-    const std::size_t skip = out.leaf ? shared[static_cast<std::size_t>(i)] : 0;
-    const int c = compare(out.key(i - 1).substr(skip), out.key(i).substr(skip));
-    if (c > 0 || (c == 0 && out.recnos[i - 1] >= out.recnos[i])) {
-      why = "keys " + std::to_string(i - 1) + " and " + std::to_string(i) + " out of order";
-      return false;
-    }
-  }
+  if (!(out.leaf ? decodeLeafEntries(page, out, why) : decodeInterior(page, out, pageLimit, why))) return false;
   if (out.leaf) {
     out.pad = pad;
     out.dataBytes = -1;  // counted when a change needs it
+    if (lazy) {
+      out.keysReady = false;
+      return true;
+    }
+    std::array<std::uint8_t, kLeafArea> shared{};
+    if (out.count() > 0) expandLeafKeys(page, keyLength, pad, out.count() - 1, out.keys, shared.data());
+    return checkOrder(out, compare, shared.data(), why);
   }
-  return true;
+  return checkOrder(out, compare, nullptr, why);
+}
+
+}  // namespace
+
+bool decodeNode(const char page[kPageSize], std::uint32_t pageOffset, int keyLength, char pad,
+                KeyCompare compare, std::uint32_t pageLimit, Node& out, std::string& why) {
+  out.image.reset();
+  return decodePage(page, pageOffset, keyLength, pad, compare, pageLimit, false, out, why);
+}
+
+bool decodeNodeLazily(std::uint32_t pageOffset, int keyLength, char pad, KeyCompare compare, const TagTree* owner,
+                      std::uint32_t pageLimit, Node& out, std::string& why) {
+  out.order = compare;
+  out.owner = owner;
+  return decodePage(out.image->bytes, pageOffset, keyLength, pad, compare, pageLimit, true, out, why);
+}
+
+void Node::expandKeys() const {
+  std::array<std::uint8_t, kLeafArea> shared{};
+  if (count() > 0) expandLeafKeys(image->bytes, keyLength, pad, count() - 1, keys, shared.data());
+  std::string why;
+  // Keys out of order stay unexpanded: every later use of them meets the damage again.
+  if (!checkOrder(*this, order, shared.data(), why)) leafKeysDamaged(owner, page, why);
+  keysReady = true;
+}
+
+void leafKeyAt(const LeafImage& image, int keyLength, char pad, int i, std::string& out) {
+  expandLeafKeys(image.bytes, keyLength, pad, i, out, nullptr);
+  out.erase(0, static_cast<std::size_t>(i) * keyLength);
 }
 
 void encodeLeafPage(const char* keys, const std::uint32_t* recnos, int count, int keyLength, char pad,
@@ -497,7 +580,7 @@ void encodeLeafPage(const char* keys, const std::uint32_t* recnos, int count, in
 
 void encodeNode(const Node& node, char pad, char out[kPageSize]) {
   if (node.leaf) {
-    encodeLeafPage(node.keys.data(), node.recnos.data(), node.count(), node.keyLength, pad, node.root,
+    encodeLeafPage(node.keyData().data(), node.recnos.data(), node.count(), node.keyLength, pad, node.root,
                    node.left, node.right, out);
     return;
   }
@@ -511,7 +594,7 @@ void encodeNode(const Node& node, char pad, char out[kPageSize]) {
   const int entry = keyLength + 8;
   for (int i = 0; i < node.count(); ++i) {
     char* p = out + 12 + i * entry;
-    std::memcpy(p, node.keys.data() + static_cast<std::size_t>(i) * keyLength, keyLength);
+    std::memcpy(p, node.keyData().data() + static_cast<std::size_t>(i) * keyLength, keyLength);
     putBe32(p + keyLength, node.recnos[i]);
     putBe32(p + keyLength + 4, node.children[i]);
   }

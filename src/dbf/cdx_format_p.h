@@ -30,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,7 +121,24 @@ bool expressionsFit(std::string_view keyExpr, std::string_view forExpr);
 // Nodes
 // ---------------------------------------------------------------------------------------------
 
+class TagTree;
+using KeyCompare = int (*)(std::string_view, std::string_view);
+
+// The bytes of a leaf page as read from the file, kept by a leaf whose keys are expanded on first
+// use, and shared with the cursors standing on it: a cursor that never asks for its key copies none,
+// and still has the key it stood on after the node changed or went.
+struct LeafImage {
+  char bytes[kPageSize];
+  int keyLength = 0;  // of the tag that read it
+  char pad = ' ';
+};
+
 // A node decoded: keys expanded to their full length (padded), record numbers, child offsets.
+//
+// A leaf a tree reads from the file is decoded in two parts: its entries (record numbers, and every
+// count and offset checked against the page) at once, its keys and their order only when a key is
+// first asked for (key(), keyData(), ensureKeys()): a walk in key order needs the record numbers of
+// the leaves it passes, not their keys. Such a leaf keeps its page (image) until it is changed.
 struct Node {
   std::uint32_t page = kNoPage;   // offset of the node in the file
   bool leaf = true;               // leaf (exterior) or interior node
@@ -128,7 +146,9 @@ struct Node {
   std::uint32_t left = kNoPage;   // left sibling on the same level
   std::uint32_t right = kNoPage;  // right sibling on the same level
   int keyLength = 0;
-  std::string keys;                     // count() keys of keyLength bytes, one after the other
+  // count() keys of keyLength bytes, one after the other. Read through key() / keyData(), or after
+  // ensureKeys(): a leaf read by a tree may not have them yet.
+  mutable std::string keys;
   std::vector<std::uint32_t> recnos;    // record number of each key
   std::vector<std::uint32_t> children;  // interior nodes: child offset of each key
   // Leaves: key bytes the leaf stores after compression (convention 5); below 0 until first asked
@@ -139,13 +159,31 @@ struct Node {
   int declaredFree = -1;                // leaves read from a page: the free-space field
   int actualFree = -1;                  // leaves read from a page: the free space its entries leave
   bool dirty = false;                   // changed since it was read or written
+  // Leaves whose keys are not expanded yet: the page they come from, the order their keys must be
+  // in (null: not checked) and the tree that names the page when they are not.
+  mutable bool keysReady = true;
+  std::shared_ptr<LeafImage> image;
+  KeyCompare order = nullptr;
+  const TagTree* owner = nullptr;
 
   int count() const { return static_cast<int>(recnos.size()); }
+  // Expands the keys of a leaf read lazily; a leaf whose keys are out of order is damage (Fault).
+  void ensureKeys() const {
+    if (!keysReady) expandKeys();
+  }
+  const std::string& keyData() const {
+    ensureKeys();
+    return keys;
+  }
   std::string_view key(int i) const {
+    ensureKeys();
     return std::string_view(keys).substr(static_cast<std::size_t>(i) * keyLength, keyLength);
   }
   std::string_view lastKey() const { return key(count() - 1); }
   int storedBytes() const;  // dataBytes, counted on first use
+
+ private:
+  void expandKeys() const;
 };
 
 // Entries an interior node holds for a key length.
@@ -170,9 +208,16 @@ std::uint32_t maxRecno(const Node& node);
 // the reason (without file, tag or page: the caller names them) when the page is not a valid node.
 // The keys of a valid node are in strictly increasing (key, record) order under compare (not
 // checked when compare is null).
-using KeyCompare = int (*)(std::string_view, std::string_view);
 [[nodiscard]] bool decodeNode(const char page[kPageSize], std::uint32_t pageOffset, int keyLength, char pad,
                               KeyCompare compare, std::uint32_t pageLimit, Node& out, std::string& why);
+// The same from the page out.image holds, a leaf's keys left for their first use (Node::ensureKeys,
+// which then checks their order under compare and reports damage through owner).
+[[nodiscard]] bool decodeNodeLazily(std::uint32_t pageOffset, int keyLength, char pad, KeyCompare compare,
+                                    const TagTree* owner, std::uint32_t pageLimit, Node& out, std::string& why);
+// Key i of a leaf page decoded without fault (its counts and offsets are known to be in bounds).
+void leafKeyAt(const LeafImage& image, int keyLength, char pad, int i, std::string& out);
+// A leaf whose keys, expanded at first use, are out of order: damage of the tree that read it.
+[[noreturn]] void leafKeysDamaged(const TagTree* owner, std::uint32_t page, const std::string& why);
 // Encodes a node; a leaf must fit (leafBytesUsed <= kLeafArea), an interior node must hold at most
 // maxInteriorKeys entries.
 void encodeNode(const Node& node, char pad, char out[kPageSize]);

@@ -91,16 +91,24 @@ void TagTree::damaged(std::uint32_t page, const std::string& why) const {
 Node& TagTree::node(std::uint32_t page) {
   if (Node* cached = cache_.find(page)) return *cached;
   if (!isNodeOffset(page, core_.pageLimit())) damaged(page, "pointer to a page outside the file");
-  char buffer[kPageSize];
-  core_.readBytes(page, buffer, kPageSize, "page " + std::to_string(page / kPageSize));
   std::unique_ptr<Node> n = cache_.take();
+  // The page is read into the node's own image, unless a cursor still holds that one (it keeps the
+  // key it stands on there).
+  if (!n->image || n->image.use_count() > 1) n->image = std::make_shared<LeafImage>();
+  n->image->keyLength = header_.keyLength;
+  n->image->pad = pad_;
+  core_.readBytes(page, n->image->bytes, kPageSize, "page " + std::to_string(page / kPageSize));
   std::string why;
   // The directory's order is checked by check() only: a foreign directory sorted another way must
   // still list its tags.
   const KeyCompare order = directory_ ? nullptr : compare_;
-  if (!decodeNode(buffer, page, header_.keyLength, pad_, order, core_.pageLimit(), *n, why))
-    damaged(page, why);
+  if (!decodeNodeLazily(page, header_.keyLength, pad_, order, this, core_.pageLimit(), *n, why)) damaged(page, why);
   return cache_.put(std::move(n));
+}
+
+void leafKeysDamaged(const TagTree* owner, std::uint32_t page, const std::string& why) {
+  if (owner) owner->damaged(page, why);
+  throw Fault{Failure{FailureKind::Damaged, "page " + std::to_string(page / kPageSize) + ": " + why, 0}};
 }
 
 Node& TagTree::newNode(bool leaf) {
@@ -138,7 +146,10 @@ void TagTree::trimCache() {
   cache_.eraseIf([](const Node& n) { return !n.dirty && n.leaf; });
 }
 
+// A node is changed only with its keys expanded; its page no longer shows it.
 void TagTree::markDirty(Node& n) {
+  n.ensureKeys();
+  n.image.reset();
   if (n.dirty) return;
   n.dirty = true;
   dirtyPages_.push_back(n.page);
@@ -352,6 +363,7 @@ const TagTree::LeafIndex& TagTree::leafIndex() {
 // =============================================================================================
 
 void TagTree::leafInsert(Node& leaf, int i, std::string_view key, std::uint32_t recno) {
+  leaf.ensureKeys();
   const int total = leaf.storedBytes();
   const int before = i < leaf.count() ? storedKeyBytes(leaf, i, pad_) : 0;
   leaf.keys.insert(static_cast<std::size_t>(i) * leaf.keyLength, key.data(), key.size());
@@ -363,6 +375,7 @@ void TagTree::leafInsert(Node& leaf, int i, std::string_view key, std::uint32_t 
 }
 
 void TagTree::leafErase(Node& leaf, int i) {
+  leaf.ensureKeys();
   const int total = leaf.storedBytes();
   int before = storedKeyBytes(leaf, i, pad_);
   if (i + 1 < leaf.count()) before += storedKeyBytes(leaf, i + 1, pad_);
@@ -375,6 +388,7 @@ void TagTree::leafErase(Node& leaf, int i) {
 
 void TagTree::setEntry(Node& parent, int i, const Node& child, bool& changed) {
   changed = false;
+  parent.ensureKeys();
   const std::string_view last = child.lastKey();
   char* slot = parent.keys.data() + static_cast<std::size_t>(i) * parent.keyLength;
   if (std::memcmp(slot, last.data(), last.size()) != 0 || parent.recnos[i] != child.recnos.back() ||
@@ -388,6 +402,7 @@ void TagTree::setEntry(Node& parent, int i, const Node& child, bool& changed) {
 }
 
 void TagTree::insertEntry(Node& parent, int i, const Node& child) {
+  parent.ensureKeys();
   const std::string_view last = child.lastKey();
   parent.keys.insert(static_cast<std::size_t>(i) * parent.keyLength, last.data(), last.size());
   parent.recnos.insert(parent.recnos.begin() + i, child.recnos.back());
@@ -396,6 +411,7 @@ void TagTree::insertEntry(Node& parent, int i, const Node& child) {
 }
 
 void TagTree::eraseEntry(Node& parent, int i) {
+  parent.ensureKeys();
   parent.keys.erase(static_cast<std::size_t>(i) * parent.keyLength, parent.keyLength);
   parent.recnos.erase(parent.recnos.begin() + i);
   parent.children.erase(parent.children.begin() + i);
@@ -409,6 +425,7 @@ bool TagTree::overflows(const Node& n) const {
 // Splits an overfull node: n keeps the left part, a new right sibling takes the rest. A leaf is cut
 // where the larger of the two halves is smallest, counting the compression each half gets.
 std::uint32_t TagTree::split(Node& n) {
+  n.ensureKeys();
   const int count = n.count();
   int cut = count / 2;
   if (n.leaf) {
@@ -557,7 +574,8 @@ bool TagTree::canMerge(const Node& a, const Node& b) const {
 }
 
 void TagTree::mergeInto(Node& a, Node& b) {
-  a.keys += b.keys;
+  a.ensureKeys();
+  a.keys += b.keyData();
   a.recnos.insert(a.recnos.end(), b.recnos.begin(), b.recnos.end());
   a.children.insert(a.children.end(), b.children.begin(), b.children.end());
   if (a.leaf) computeDataBytes(a, pad_);

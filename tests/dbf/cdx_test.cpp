@@ -499,6 +499,45 @@ TEST(CdxTest, CursorsFollowChangesUnderThem) {
   EXPECT_EQ(cursor->recno(), 1u);
 }
 
+// A cursor that stepped along a leaf read from the file holds the leaf's page, not a copy of its
+// key: the key it stands on is still there after the leaf changed under it, and the next step goes
+// on from there, in both directions and for descending tags.
+TEST(CdxTest, CursorsKeepTheKeyTheyStandOnWhileTheLeafChanges) {
+  for (const bool descending : {false, true}) {
+    SCOPED_TRACE(descending ? "descending" : "ascending");
+    Pairs pairs;
+    for (std::uint32_t i = 1; i <= 300; ++i) {
+      char key[16];
+      std::snprintf(key, sizeof key, "K%04u", i * 10);
+      pairs.emplace_back(key, i);
+    }
+    CdxIndex made = memoryIndex();
+    addTag(made, charTag("K", 12, false, descending), pairs);
+    auto index = CdxIndex::openImage(made.image());  // every leaf read from its page
+    ASSERT_TRUE(index.ok()) << index.error().message;
+    auto cursor = index->cursor(1);
+    ASSERT_EQ(cursor->first(), CursorState::Positioned);
+    for (int i = 0; i < 150; ++i) ASSERT_EQ(cursor->next(), CursorState::Positioned);
+    const std::uint32_t at = cursor->recno();  // 151 ascending, 150 descending
+    ASSERT_EQ(at, descending ? 150u : 151u);
+    char key[16];
+    // Its own pair goes, with both neighbours; a key goes in just before it.
+    for (const std::uint32_t gone : {at, at - 1, at + 1}) {
+      std::snprintf(key, sizeof key, "K%04u", gone * 10);
+      ASSERT_TRUE(*index->deleteKey(1, key, gone));
+    }
+    std::snprintf(key, sizeof key, "K%04u", at * 10 - 1);
+    ASSERT_TRUE(*index->insertKey(1, key, 9000));
+    std::snprintf(key, sizeof key, "K%04u", at * 10);
+    EXPECT_EQ(std::string(cursor->key()), std::string(key) + "       ");
+    EXPECT_EQ(cursor->next(), CursorState::Positioned);
+    EXPECT_EQ(cursor->recno(), descending ? 9000u : at + 2);
+    EXPECT_EQ(cursor->prev(), CursorState::Positioned);
+    EXPECT_EQ(cursor->recno(), descending ? at + 2 : 9000u);
+    EXPECT_TRUE(index->check().ok());
+  }
+}
+
 TEST(CdxTest, KeyNumbersCountAndPositionForScrollBars) {
   CdxIndex index = memoryIndex();
   Pairs pairs;
