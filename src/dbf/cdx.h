@@ -207,7 +207,7 @@ class CdxCursor {
   // The next step in the tag's order when it stays inside the leaf the cursor stands on and the
   // tree is as the cursor last saw it (most steps of a walk); false, with the cursor where it was,
   // when the step must be taken by next().
-  bool nextInLeaf() { return state_ == CursorState::Positioned && tree_ && stepInLeaf(!descendingTree()); }
+  bool nextInLeaf();
 
   // Position of the current key in the tag's order (1-based; 0 when not positioned) and number of
   // keys: for scroll bars. The first call after a change walks the leaves once.
@@ -247,6 +247,9 @@ class CdxCursor {
   mutable bool keyInImage_ = false;
   std::shared_ptr<const cdx::LeafImage> image_;
   int imageIndex_ = 0;
+  // image_ is the leaf of path_'s last level as the tree was at pathVersion_ (imageIndex_ the
+  // index there): a step inside it reads the image alone.
+  bool imageIsLeaf_ = false;
   std::uint32_t recno_ = 0;
   CursorState state_ = CursorState::Eof;
   Failure error_;

@@ -173,6 +173,9 @@ void IndexCore::readFresh(std::uint32_t offset, char* out, std::size_t size, con
 void IndexCore::readBytes(std::uint32_t offset, char* out, std::size_t size, const std::string& what) {
   if (static_cast<std::uint64_t>(offset) + size > fileEnd_)
     damagedHeader(what + ": past the end of the file");
+  // A large file is copied from a view of it (a walk along its leaves would otherwise ask the system
+  // for every run of pages); a small one is one read, and a view of it would cost more to make.
+  if (fileEnd_ > kLargestWindow && store_->copyFromView(offset, out, size)) return;
   const auto inWindow = [&] {
     return !window_.empty() && offset >= windowStart_ &&
            static_cast<std::uint64_t>(offset) + size <= windowStart_ + static_cast<std::uint64_t>(window_.size());

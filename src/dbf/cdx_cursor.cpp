@@ -30,6 +30,7 @@ CursorState CdxCursor::fail(Failure error) {
   path_.clear();
   key_.clear();
   keyInImage_ = false;
+  imageIsLeaf_ = false;
   image_.reset();
   recno_ = 0;
   return state_;
@@ -38,14 +39,16 @@ CursorState CdxCursor::fail(Failure error) {
 // The cursor stands on key i of leaf: a leaf read from its page lends the page, whose key is read
 // out only when asked for; a changed leaf (no page) gives its key now.
 void CdxCursor::holdKey(const cdx::Node& leaf, int i) {
-  if (leaf.image) {
+  if (leaf.image && leaf.leaf) {
     if (image_ != leaf.image) image_ = leaf.image;
     imageIndex_ = i;
     keyInImage_ = true;
+    imageIsLeaf_ = true;
     return;
   }
   image_.reset();
   keyInImage_ = false;
+  imageIsLeaf_ = false;
   const std::string_view key = leaf.key(i);
   key_.resize(key.size());  // the same size every step: a plain copy
   std::memcpy(key_.data(), key.data(), key.size());
@@ -95,6 +98,7 @@ CursorState CdxCursor::settle(bool positioned, CursorState otherwise) {
     path_.clear();
     key_.clear();
     keyInImage_ = false;
+    imageIsLeaf_ = false;
     image_.reset();
     recno_ = 0;
     state_ = otherwise;
@@ -107,6 +111,15 @@ CursorState CdxCursor::settle(bool positioned, CursorState otherwise) {
 // taken apart nor the caches looked at. False when the step must go the long way (leaf edge, a
 // change of the tree, a closed index), with nothing changed.
 bool CdxCursor::stepInLeaf(bool forward) {
+  if (imageIsLeaf_ && pathVersion_ == tree_->version() && core_->isOpen() && tree_->alive()) {
+    const int i = imageIndex_ + (forward ? 1 : -1);
+    if (i < 0 || i >= image_->count) return false;
+    path_.back().index = i;
+    imageIndex_ = i;
+    keyInImage_ = true;
+    recno_ = image_->recnos[i];
+    return true;
+  }
   if (!core_ || !core_->isOpen() || !tree_ || !tree_->alive() || path_.empty() ||
       pathVersion_ != tree_->version() || tree_->keyType() == KeyType::Unknown)
     return false;
@@ -121,6 +134,8 @@ bool CdxCursor::stepInLeaf(bool forward) {
 }
 
 bool CdxCursor::descendingTree() const { return tree_->descending(); }
+
+bool CdxCursor::nextInLeaf() { return state_ == CursorState::Positioned && tree_ && stepInLeaf(!tree_->descending()); }
 
 std::uint32_t CdxCursor::recnoAhead(int steps, bool nextLeaf) {
   if (state_ != CursorState::Positioned || !core_ || !core_->isOpen() || !tree_ || !tree_->alive() ||
@@ -155,6 +170,7 @@ bool CdxCursor::resync() {
   if (pathVersion_ == tree_->version() && !path_.empty()) return true;
   Path path;
   const std::string_view current = key();
+  imageIsLeaf_ = false;  // the path is taken again: the image may no longer be its leaf
   const Probe probe{current, false, false, true, recno_};
   const bool any = tree_->seek(probe, path);
   storePath(path, path_);

@@ -520,7 +520,14 @@ bool decodeNodeLazily(std::uint32_t pageOffset, int keyLength, char pad, KeyComp
                       std::uint32_t pageLimit, Node& out, std::string& why) {
   out.order = compare;
   out.owner = owner;
-  return decodePage(out.image->bytes, pageOffset, keyLength, pad, compare, pageLimit, true, out, why);
+  LeafImage& image = *out.image;
+  image.count = 0;
+  if (!decodePage(image.bytes, pageOffset, keyLength, pad, compare, pageLimit, true, out, why)) return false;
+  if (out.leaf) {
+    image.count = out.count();
+    std::memcpy(image.recnos, out.recnos.data(), out.recnos.size() * sizeof(std::uint32_t));
+  }
+  return true;
 }
 
 void Node::expandKeys() const {

@@ -131,6 +131,10 @@ struct LeafImage {
   char bytes[kPageSize];
   int keyLength = 0;  // of the tag that read it
   char pad = ' ';
+  // A leaf's record numbers as decoded (count of them; none for an interior node): a cursor steps
+  // along them without looking the node up while the tree is as it was when it stood there.
+  int count = 0;
+  std::uint32_t recnos[kLeafArea];
 };
 
 // A node decoded: keys expanded to their full length (padded), record numbers, child offsets.

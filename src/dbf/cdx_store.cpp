@@ -1,4 +1,5 @@
 // Page stores of the index engine: an os::OpenFile, or bytes in memory.
+#include <algorithm>
 #include <cstring>
 
 #include "dbf/cdx_store_p.h"
@@ -22,6 +23,24 @@ std::optional<std::size_t> FileStore::readHead(std::uint64_t offset, char* data,
   return read(offset, data, size);  // the file was cut under the view: the read says what is there
 }
 
+bool FileStore::copyFromView(std::uint64_t offset, char* data, std::size_t size) {
+  if (!os::ReadMapping::allowed()) return false;
+  const auto at = static_cast<std::int64_t>(offset);
+  if (!body_ || !body_->covers(at, size)) {
+    // The file grew past the view (pages an update added) or there is none yet. Its size is asked
+    // again only once reads go a step further: past the end of a damaged file, the reads say why.
+    if (offset + size <= bodyRetryAt_) return false;
+    const std::optional<std::int64_t> length = file_.size();
+    if (!length) return false;
+    bodyRetryAt_ = std::max<std::uint64_t>(static_cast<std::uint64_t>(*length), offset + size) + kRemapStep;
+    if (*length <= 0 || (body_ && body_->length() >= *length)) return false;
+    body_.reset();
+    body_ = os::ReadMapping::map(file_, *length);
+    if (!body_ || !body_->covers(at, size)) return false;
+  }
+  return body_->copy(at, data, size);  // false when the file was cut under the view: a read says so
+}
+
 bool FileStore::write(std::uint64_t offset, std::string_view data) {
   return file_.writeAt(static_cast<std::int64_t>(offset), data);
 }
@@ -34,7 +53,8 @@ std::optional<std::uint64_t> FileStore::size() {
 
 bool FileStore::sync() { return file_.sync(); }
 bool FileStore::close() {
-  head_.reset();  // it holds the file's locks
+  head_.reset();  // they hold the file's locks
+  body_.reset();
   return file_.close();
 }
 std::string FileStore::failure() const { return os::lastSystemError().message(); }

@@ -24,6 +24,14 @@ class PageStore {
   [[nodiscard]] virtual std::optional<std::size_t> readHead(std::uint64_t offset, char* data, std::size_t size) {
     return read(offset, data, size);
   }
+  // Copies size bytes at offset out of a view of the file, as a read would answer them, when one
+  // covers them; false when they must be read (no view, bytes past it, or cut from under it).
+  [[nodiscard]] virtual bool copyFromView(std::uint64_t offset, char* data, std::size_t size) {
+    (void)offset;
+    (void)data;
+    (void)size;
+    return false;
+  }
   [[nodiscard]] virtual bool write(std::uint64_t offset, std::string_view data) = 0;
   [[nodiscard]] virtual std::optional<std::uint64_t> size() = 0;
   [[nodiscard]] virtual bool sync() = 0;
@@ -45,6 +53,9 @@ class FileStore final : public PageStore {
   // the file as a read would), so a shared seek makes no call to look at the header; a read when
   // no view can be had or the bytes lie past it.
   std::optional<std::size_t> readHead(std::uint64_t offset, char* data, std::size_t size) override;
+  // From a view of the whole file, made on first use and again once the file has grown past it: a
+  // walk along the leaves copies each page it needs instead of asking the system for runs of them.
+  bool copyFromView(std::uint64_t offset, char* data, std::size_t size) override;
   bool write(std::uint64_t offset, std::string_view data) override;
   std::optional<std::uint64_t> size() override;
   bool sync() override;
@@ -56,9 +67,12 @@ class FileStore final : public PageStore {
 
  private:
   static constexpr std::int64_t kHeadSpan = 4096;
+  static constexpr std::uint64_t kRemapStep = 256 * 1024;
   os::OpenFile file_;
   std::optional<os::ReadMapping> head_;  // after file_: it goes first (it holds the file's locks)
   bool headTried_ = false;
+  std::optional<os::ReadMapping> body_;  // the same for the whole file
+  std::uint64_t bodyRetryAt_ = 0;         // a read ending past this looks at the file's size again
 };
 
 class MemoryStore final : public PageStore {

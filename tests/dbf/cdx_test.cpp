@@ -679,7 +679,8 @@ TEST(CdxTest, ReadersPagesReadInRunsNeverHideAnotherWritersChange) {
     const char* what;
     std::uint32_t keys;  // before the writer's change: a few make a small file, many a large one
   };
-  for (const Row row : {Row{"small file", 3}, Row{"large file", 6000}}) {
+  // The largest is copied from a view of the file; the pages the writer adds lie past that view.
+  for (const Row row : {Row{"small file", 3}, Row{"large file", 6000}, Row{"file read through a view", 60000}}) {
     SCOPED_TRACE(row.what);
     TempFolder temp;
     const std::string path = temp / "R.CDX";
