@@ -170,9 +170,11 @@ void IndexCore::readFresh(std::uint32_t offset, char* out, std::size_t size, con
   if (*n < size) damagedHeader(what + ": past the end of the file");
 }
 
-void IndexCore::readBytes(std::uint32_t offset, char* out, std::size_t size, const std::string& what) {
+// What is read is named (what()) only when the read fails: a walk reads a page for every leaf.
+template <class What>
+void IndexCore::readBytesOf(std::uint32_t offset, char* out, std::size_t size, What what) {
   if (static_cast<std::uint64_t>(offset) + size > fileEnd_)
-    damagedHeader(what + ": past the end of the file");
+    damagedHeader(what() + ": past the end of the file");
   // A large file is copied from a view of it (a walk along its leaves would otherwise ask the system
   // for every run of pages); a small one is one read, and a view of it would cost more to make.
   if (fileEnd_ > kLargestWindow && store_->copyFromView(offset, out, size)) return;
@@ -193,22 +195,30 @@ void IndexCore::readBytes(std::uint32_t offset, char* out, std::size_t size, con
                                   ? fileEnd_
                                   : static_cast<std::uint32_t>(std::min<std::uint64_t>(
                                         static_cast<std::uint64_t>(start) + span, fileEnd_));
-    if (static_cast<std::uint64_t>(offset) + size > end) return readFresh(offset, out, size, what);
+    if (static_cast<std::uint64_t>(offset) + size > end) return readFresh(offset, out, size, what());
     window_.assign(end - start, '\0');
     windowStart_ = start;
     ++windowReads_;
     const auto n = store_->read(start, window_.data(), window_.size());
     if (!n) {
       window_.clear();
-      ioFault("read " + what);
+      ioFault("read " + what());
     }
     window_.resize(*n);  // a file shorter than we knew: what lies past it is reported below
     if (!inWindow()) {
       window_.clear();
-      damagedHeader(what + ": past the end of the file");
+      damagedHeader(what() + ": past the end of the file");
     }
   }
   std::memcpy(out, window_.data() + (offset - windowStart_), size);
+}
+
+void IndexCore::readBytes(std::uint32_t offset, char* out, std::size_t size, const std::string& what) {
+  readBytesOf(offset, out, size, [&]() -> const std::string& { return what; });
+}
+
+void IndexCore::readPage(std::uint32_t page, char* out) {
+  readBytesOf(page, out, kPageSize, [page] { return "page " + std::to_string(page / kPageSize); });
 }
 
 void IndexCore::write(std::uint64_t offset, std::string_view data, const std::string& what) {

@@ -92,17 +92,32 @@ Node& TagTree::node(std::uint32_t page) {
   if (Node* cached = cache_.find(page)) return *cached;
   if (!isNodeOffset(page, core_.pageLimit())) damaged(page, "pointer to a page outside the file");
   std::unique_ptr<Node> n = cache_.take();
-  // The page is read into the node's own image, unless a cursor still holds that one (it keeps the
-  // key it stands on there).
-  if (!n->image || n->image.use_count() > 1) n->image = std::make_shared<LeafImage>();
-  n->image->keyLength = header_.keyLength;
-  n->image->pad = pad_;
-  core_.readBytes(page, n->image->bytes, kPageSize, "page " + std::to_string(page / kPageSize));
+  // A leaf keeps its page (image) for its keys and for the cursors standing on it: the page is read
+  // into the node's image, unless it has none or a cursor still holds that one (it keeps the key it
+  // stands on there). An interior node needs none: a node that has no image yet is read aside, and
+  // given one only when it is a leaf.
+  char aside[kPageSize];
+  const bool own = n->image && n->image.use_count() == 1;
+  if (!own) n->image.reset();
+  char* const bytes = own ? n->image->bytes : aside;
+  core_.readPage(page, bytes);
+  if (!own && (getLe16(bytes) & kAttrLeaf) != 0) {
+    n->image = std::make_shared<LeafImage>();
+    std::memcpy(n->image->bytes, bytes, kPageSize);
+  }
   std::string why;
   // The directory's order is checked by check() only: a foreign directory sorted another way must
   // still list its tags.
   const KeyCompare order = directory_ ? nullptr : compare_;
-  if (!decodeNodeLazily(page, header_.keyLength, pad_, order, this, core_.pageLimit(), *n, why)) damaged(page, why);
+  bool decoded;
+  if (n->image) {
+    n->image->keyLength = header_.keyLength;
+    n->image->pad = pad_;
+    decoded = decodeNodeLazily(page, header_.keyLength, pad_, order, this, core_.pageLimit(), *n, why);
+  } else {
+    decoded = decodeNode(bytes, page, header_.keyLength, pad_, order, core_.pageLimit(), *n, why);
+  }
+  if (!decoded) damaged(page, why);
   return cache_.put(std::move(n));
 }
 

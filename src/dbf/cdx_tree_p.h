@@ -286,6 +286,7 @@ class IndexCore {
   static constexpr std::uint32_t kLargestWindow = 65536;  // reads that follow each other grow up to this
   static constexpr std::uint32_t kWholeFileWindow = 32768;  // files up to this size are read whole
   void readBytes(std::uint32_t offset, char* out, std::size_t size, const std::string& what);
+  void readPage(std::uint32_t page, char* out);  // kPageSize bytes, named "page N" if they fail
   void dropWindow() { window_.clear(); }
   std::size_t windowReads() const { return windowReads_; }  // reads made to fill the window
   std::uint32_t allocatePage();
@@ -330,6 +331,8 @@ class IndexCore {
   bool hasPendingChanges() const;
   // Reads straight from the file, past the window: for what must show another program's changes.
   void readFresh(std::uint32_t offset, char* out, std::size_t size, const std::string& what);
+  template <class What>
+  void readBytesOf(std::uint32_t offset, char* out, std::size_t size, What what);
   void write(std::uint64_t offset, std::string_view data, const std::string& what);
 
   std::unique_ptr<PageStore> store_;

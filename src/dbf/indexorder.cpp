@@ -180,7 +180,7 @@ IndexOrder::SyncKind IndexOrder::syncTo(Table& table, std::uint32_t recno, CdxCu
 // The record the cursor stands on, when it is inside the scope.
 std::uint32_t IndexOrder::answer(CdxCursor& c, CursorState state) {
   if (state == CursorState::Damaged) damaged(c);
-  if (state != CursorState::Positioned || !inScope(c.key())) return 0;
+  if (state != CursorState::Positioned || (hasScope() && !inScope(c.key()))) return 0;
   return c.recno();
 }
 
