@@ -207,7 +207,18 @@ class CdxCursor {
   // The next step in the tag's order when it stays inside the leaf the cursor stands on and the
   // tree is as the cursor last saw it (most steps of a walk); false, with the cursor where it was,
   // when the step must be taken by next().
-  bool nextInLeaf();
+  bool nextInLeaf() {
+    if (imageIsLeaf_ && pathVersion_ == *treeVersion_ && *treeAlive_) {
+      const int i = imageIndex_ + nextStep_;
+      if (i < 0 || i >= imageCount_) return false;
+      imageIndex_ = i;
+      path_.back().index = i;
+      keyInImage_ = true;
+      recno_ = imageRecnos_[i];
+      return true;
+    }
+    return state_ == CursorState::Positioned && tree_ && stepInLeaf(!descendingTree());
+  }
 
   // Position of the current key in the tag's order (1-based; 0 when not positioned) and number of
   // keys: for scroll bars. The first call after a change walks the leaves once.
@@ -250,6 +261,13 @@ class CdxCursor {
   // image_ is the leaf of path_'s last level as the tree was at pathVersion_ (imageIndex_ the
   // index there): a step inside it reads the image alone.
   bool imageIsLeaf_ = false;
+  // For the step above, inline: the image's record numbers, and the tree's version and life seen
+  // through the tree itself (held by tree_; a closed index kills its trees).
+  const std::uint32_t* imageRecnos_ = nullptr;
+  int imageCount_ = 0;
+  int nextStep_ = 1;  // +1 through the tree for the next pair of the tag, -1 for a descending tag
+  const std::uint64_t* treeVersion_ = nullptr;
+  const bool* treeAlive_ = nullptr;
   std::uint32_t recno_ = 0;
   CursorState state_ = CursorState::Eof;
   Failure error_;

@@ -17,7 +17,10 @@ using cdx::Path;
 using cdx::Probe;
 
 CdxCursor::CdxCursor(std::shared_ptr<cdx::IndexCore> core, std::shared_ptr<cdx::TagTree> tree)
-    : core_(std::move(core)), tree_(std::move(tree)) {}
+    : core_(std::move(core)), tree_(std::move(tree)) {
+  treeVersion_ = &tree_->versionCounter();
+  treeAlive_ = &tree_->aliveFlag();
+}
 CdxCursor::CdxCursor(CdxCursor&&) noexcept = default;
 CdxCursor& CdxCursor::operator=(CdxCursor&&) noexcept = default;
 CdxCursor::CdxCursor(const CdxCursor&) = default;
@@ -40,10 +43,15 @@ CursorState CdxCursor::fail(Failure error) {
 // out only when asked for; a changed leaf (no page) gives its key now.
 void CdxCursor::holdKey(const cdx::Node& leaf, int i) {
   if (leaf.image && leaf.leaf) {
-    if (image_ != leaf.image) image_ = leaf.image;
+    if (image_ != leaf.image) {
+      image_ = leaf.image;
+      imageRecnos_ = image_->recnos;
+      imageCount_ = image_->count;
+    }
     imageIndex_ = i;
     keyInImage_ = true;
     imageIsLeaf_ = true;
+    nextStep_ = tree_->descending() ? -1 : 1;
     return;
   }
   image_.reset();
@@ -135,7 +143,6 @@ bool CdxCursor::stepInLeaf(bool forward) {
 
 bool CdxCursor::descendingTree() const { return tree_->descending(); }
 
-bool CdxCursor::nextInLeaf() { return state_ == CursorState::Positioned && tree_ && stepInLeaf(!tree_->descending()); }
 
 std::uint32_t CdxCursor::recnoAhead(int steps, bool nextLeaf) {
   if (state_ != CursorState::Positioned || !core_ || !core_->isOpen() || !tree_ || !tree_->alive() ||

@@ -148,6 +148,9 @@ class TagTree {
   const TagHeader& header() const { return header_; }
   std::uint64_t version() const { return version_; }
   bool alive() const { return alive_; }
+  // The same, for a cursor that looks at them at every step without calling in.
+  const std::uint64_t& versionCounter() const { return version_; }
+  const bool& aliveFlag() const { return alive_; }
   void kill() { alive_ = false; }
 
   // The header as read from the file (refresh): drops the cache when the tag changed.
