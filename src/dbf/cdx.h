@@ -220,6 +220,12 @@ class CdxCursor {
     return state_ == CursorState::Positioned && tree_ && stepInLeaf(!descendingTree());
   }
 
+  // The next step in the tag's order when it goes from the leaf's edge to the neighbouring leaf of
+  // the same parent, with the tree as the cursor last saw it (a walk's leaf crossing); false, with
+  // the cursor where it was, when the step must be taken by next() (which also reports any damage
+  // met on the way).
+  bool nextAcrossLeaf();
+
   // Position of the current key in the tag's order (1-based; 0 when not positioned) and number of
   // keys: for scroll bars. The first call after a change walks the leaves once.
   CdxResult<std::uint64_t> keyNo();

@@ -32,6 +32,11 @@ class PageStore {
     (void)size;
     return false;
   }
+  // A hint that size bytes at offset will be copied soon (where a view holds them); reads nothing.
+  virtual void prefetchView(std::uint64_t offset, std::size_t size) {
+    (void)offset;
+    (void)size;
+  }
   [[nodiscard]] virtual bool write(std::uint64_t offset, std::string_view data) = 0;
   [[nodiscard]] virtual std::optional<std::uint64_t> size() = 0;
   [[nodiscard]] virtual bool sync() = 0;
@@ -56,6 +61,10 @@ class FileStore final : public PageStore {
   // From a view of the whole file, made on first use and again once the file has grown past it: a
   // walk along the leaves copies each page it needs instead of asking the system for runs of them.
   bool copyFromView(std::uint64_t offset, char* data, std::size_t size) override;
+  void prefetchView(std::uint64_t offset, std::size_t size) override {
+    if (body_ && body_->covers(static_cast<std::int64_t>(offset), size))
+      body_->prefetch(static_cast<std::int64_t>(offset), size);
+  }
   bool write(std::uint64_t offset, std::string_view data) override;
   std::optional<std::uint64_t> size() override;
   bool sync() override;

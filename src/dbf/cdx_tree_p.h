@@ -178,6 +178,8 @@ class TagTree {
   bool next(Path& path);
   bool prev(Path& path);
   const Node& leafOf(const Path& path) { return node(path.back().page); }
+  // A walk left the leaf at page for good (see leaveLeaf).
+  void leftLeaf(std::uint32_t page) { leaveLeaf(page); }
 
   // Maintenance (invariants kept). insert answers false for a pair already there or a key a unique
   // tag holds; remove answers false for a pair not there.
@@ -290,6 +292,11 @@ class IndexCore {
   static constexpr std::uint32_t kWholeFileWindow = 32768;  // files up to this size are read whole
   void readBytes(std::uint32_t offset, char* out, std::size_t size, const std::string& what);
   void readPage(std::uint32_t page, char* out);  // kPageSize bytes, named "page N" if they fail
+  // A hint that the page at offset will be read soon (a walk's next leaf): its bytes are brought
+  // towards the processor where a view of the file holds them. Reads nothing, never fails.
+  void prefetchPage(std::uint32_t page) {
+    if (page != kNoPage && fileEnd_ > kLargestWindow) store_->prefetchView(page, kPageSize);
+  }
   void dropWindow() { window_.clear(); }
   std::size_t windowReads() const { return windowReads_; }  // reads made to fill the window
   std::uint32_t allocatePage();

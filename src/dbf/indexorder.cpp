@@ -238,7 +238,7 @@ std::uint32_t IndexOrder::next(Table& table, std::uint32_t recno) {
   if (cursor_ && order_ != 0 && generation_ == index_.generation() && stamp_ == table.changeStamp() &&
       !top_ && !bottom_) {
     CdxCursor& c = *cursor_;
-    if (c.isPositioned() && c.recno() == recno && c.nextInLeaf() && c.recno() != recno) {
+    if (c.isPositioned() && c.recno() == recno && (c.nextInLeaf() || c.nextAcrossLeaf()) && c.recno() != recno) {
       askAhead(table, c, 1);
       return c.recno();
     }

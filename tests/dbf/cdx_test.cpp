@@ -538,6 +538,46 @@ TEST(CdxTest, CursorsKeepTheKeyTheyStandOnWhileTheLeafChanges) {
   }
 }
 
+// A walk steps inside a leaf and into the next leaf of the same parent by the short ways, and
+// takes the general step elsewhere (a parent's edge): the pairs it meets are those of the general
+// step alone, in either direction of the tag, and it ends where that ends.
+TEST(CdxTest, ShortStepsOfAWalkMeetThePairsOfTheGeneralStep) {
+  for (const bool descending : {false, true}) {
+    SCOPED_TRACE(descending ? "descending" : "ascending");
+    Pairs pairs;
+    for (std::uint32_t i = 1; i <= 20000; ++i) pairs.emplace_back("CLAVE " + std::to_string(i * 7919 % 20011), i);
+    CdxIndex made = memoryIndex();
+    addTag(made, charTag("NOMBRE", 20, false, descending), pairs);
+    auto index = CdxIndex::openImage(made.image());
+    ASSERT_TRUE(index.ok());
+    std::vector<std::uint32_t> general;
+    auto cursor = index->cursor(1);
+    for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next()) general.push_back(cursor->recno());
+    ASSERT_EQ(general.size(), pairs.size());
+    std::vector<std::uint32_t> walked;
+    int across = 0;
+    int longWay = 0;
+    for (auto s = cursor->first(); s == CursorState::Positioned;) {
+      walked.push_back(cursor->recno());
+      if (cursor->nextInLeaf()) continue;
+      if (cursor->nextAcrossLeaf()) {
+        ++across;
+        EXPECT_EQ(std::string(cursor->key()).substr(0, 6), "CLAVE ");
+        continue;
+      }
+      ++longWay;
+      s = cursor->next();
+    }
+    EXPECT_EQ(cursor->state(), CursorState::Eof);
+    EXPECT_TRUE(walked == general);
+    EXPECT_GT(across, 10);
+    EXPECT_GT(longWay, 1);  // the end, and at least one parent's edge
+    // At the end and off the tag, the short ways do not move.
+    EXPECT_FALSE(cursor->nextInLeaf());
+    EXPECT_FALSE(cursor->nextAcrossLeaf());
+  }
+}
+
 TEST(CdxTest, KeyNumbersCountAndPositionForScrollBars) {
   CdxIndex index = memoryIndex();
   Pairs pairs;
