@@ -505,6 +505,12 @@ bool decodePage(const char* page, std::uint32_t pageOffset, int keyLength, char 
     if (out.count() > 0) expandLeafKeys(page, keyLength, pad, out.count() - 1, out.keys, shared.data());
     return checkOrder(out, compare, shared.data(), why);
   }
+  // An interior node's keys are copied as they are; a walk goes by its children alone, so their
+  // order is checked when a key is first used.
+  if (lazy) {
+    out.keysReady = false;
+    return true;
+  }
   return checkOrder(out, compare, nullptr, why);
 }
 
@@ -516,24 +522,36 @@ bool decodeNode(const char page[kPageSize], std::uint32_t pageOffset, int keyLen
   return decodePage(page, pageOffset, keyLength, pad, compare, pageLimit, false, out, why);
 }
 
-bool decodeNodeLazily(std::uint32_t pageOffset, int keyLength, char pad, KeyCompare compare, const TagTree* owner,
-                      std::uint32_t pageLimit, Node& out, std::string& why) {
+bool decodeNodeLazily(const char page[kPageSize], std::uint32_t pageOffset, int keyLength, char pad,
+                      KeyCompare compare, const TagTree* owner, std::uint32_t pageLimit, Node& out, std::string& why) {
   out.order = compare;
   out.owner = owner;
-  LeafImage& image = *out.image;
-  image.count = 0;
-  if (!decodePage(image.bytes, pageOffset, keyLength, pad, compare, pageLimit, true, out, why)) return false;
-  if (out.leaf) {
-    image.count = out.count();
-    std::memcpy(image.recnos, out.recnos.data(), out.recnos.size() * sizeof(std::uint32_t));
+  const bool ownPage = out.image && page == out.image->bytes;
+  if (out.image) out.image->count = 0;
+  if (!decodePage(page, pageOffset, keyLength, pad, compare, pageLimit, true, out, why)) return false;
+  if (!out.leaf) return true;
+  if (!ownPage) {  // a leaf keeps its keys in its page: without one of its own, they are expanded now
+    out.image.reset();
+    std::array<std::uint8_t, kLeafArea> shared{};
+    if (out.count() > 0) expandLeafKeys(page, keyLength, pad, out.count() - 1, out.keys, shared.data());
+    out.keysReady = true;
+    return checkOrder(out, compare, shared.data(), why);
   }
+  LeafImage& image = *out.image;
+  image.count = out.count();
+  std::memcpy(image.recnos, out.recnos.data(), out.recnos.size() * sizeof(std::uint32_t));
   return true;
 }
 
 void Node::expandKeys() const {
+  std::string why;
+  if (!leaf) {
+    if (!checkOrder(*this, order, nullptr, why)) leafKeysDamaged(owner, page, why);
+    keysReady = true;
+    return;
+  }
   std::array<std::uint8_t, kLeafArea> shared{};
   if (count() > 0) expandLeafKeys(image->bytes, keyLength, pad, count() - 1, keys, shared.data());
-  std::string why;
   // Keys out of order stay unexpanded: every later use of them meets the damage again.
   if (!checkOrder(*this, order, shared.data(), why)) leafKeysDamaged(owner, page, why);
   keysReady = true;

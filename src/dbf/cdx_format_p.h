@@ -214,10 +214,12 @@ std::uint32_t maxRecno(const Node& node);
 // checked when compare is null).
 [[nodiscard]] bool decodeNode(const char page[kPageSize], std::uint32_t pageOffset, int keyLength, char pad,
                               KeyCompare compare, std::uint32_t pageLimit, Node& out, std::string& why);
-// The same from the page out.image holds, a leaf's keys left for their first use (Node::ensureKeys,
-// which then checks their order under compare and reports damage through owner).
-[[nodiscard]] bool decodeNodeLazily(std::uint32_t pageOffset, int keyLength, char pad, KeyCompare compare,
-                                    const TagTree* owner, std::uint32_t pageLimit, Node& out, std::string& why);
+// The same, the keys of a leaf and the order of an interior node's keys left for their first use
+// (Node::ensureKeys, which then checks their order under compare and reports damage through owner).
+// A leaf decoded from out.image's bytes keeps them; one decoded from other bytes is decoded whole.
+[[nodiscard]] bool decodeNodeLazily(const char page[kPageSize], std::uint32_t pageOffset, int keyLength, char pad,
+                                    KeyCompare compare, const TagTree* owner, std::uint32_t pageLimit, Node& out,
+                                    std::string& why);
 // Key i of a leaf page decoded without fault (its counts and offsets are known to be in bounds).
 void leafKeyAt(const LeafImage& image, int keyLength, char pad, int i, std::string& out);
 // A leaf whose keys, expanded at first use, are out of order: damage of the tree that read it.

@@ -109,15 +109,14 @@ Node& TagTree::node(std::uint32_t page) {
   // The directory's order is checked by check() only: a foreign directory sorted another way must
   // still list its tags.
   const KeyCompare order = directory_ ? nullptr : compare_;
-  bool decoded;
+  const char* from = bytes;
   if (n->image) {
     n->image->keyLength = header_.keyLength;
     n->image->pad = pad_;
-    decoded = decodeNodeLazily(page, header_.keyLength, pad_, order, this, core_.pageLimit(), *n, why);
-  } else {
-    decoded = decodeNode(bytes, page, header_.keyLength, pad_, order, core_.pageLimit(), *n, why);
+    from = n->image->bytes;
   }
-  if (!decoded) damaged(page, why);
+  if (!decodeNodeLazily(from, page, header_.keyLength, pad_, order, this, core_.pageLimit(), *n, why))
+    damaged(page, why);
   return cache_.put(std::move(n));
 }
 

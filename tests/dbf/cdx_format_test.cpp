@@ -323,31 +323,47 @@ TEST(CdxFormatTest, CorruptionsAreDetectedWithoutCrashing) {
 // order checked, when a key is used (a seek, a change, a check). Keys out of order in a leaf are
 // damage there, each time they are used, never a wrong answer.
 TEST(CdxFormatTest, KeysOutOfOrderAreDamageWhereTheKeysAreUsed) {
-  const std::string valid = fixture();
-  std::string image = valid;
-  image[offsetOf(valid, Base::FirstLeaf) + 511] = '9';  // the first key becomes KEY0009
-  auto index = CdxIndex::openImage(image);
-  ASSERT_TRUE(index.ok()) << index.error().message;
-  auto cursor = index->cursor(1);
-  ASSERT_TRUE(cursor.ok());
-  std::uint32_t expected = 1;
-  for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next()) EXPECT_EQ(cursor->recno(), expected++);
-  EXPECT_EQ(expected, 601u);
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    const SeekResult at = cursor->seek("KEY0003");
-    EXPECT_EQ(at.state, CursorState::Damaged);
-    EXPECT_NE(cursor->error().message.find("out of order"), std::string::npos) << cursor->error().message;
-    EXPECT_NE(cursor->error().message.find("(memory): tag NOMBRE, page "), std::string::npos)
-        << cursor->error().message;
+  struct Row {
+    const char* id;
+    Base base;
+    std::size_t at;
+    char byte;
+  };
+  const Row rows[] = {
+      {"leaf", Base::FirstLeaf, 511, '9'},     // the first key becomes KEY0009
+      {"interior node", Base::Root, 12, 'Z'},  // the first entry becomes ZEY...
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.id);
+    const std::string valid = fixture();
+    std::string image = valid;
+    image[offsetOf(valid, row.base) + row.at] = row.byte;
+    auto index = CdxIndex::openImage(image);
+    ASSERT_TRUE(index.ok()) << index.error().message;
+    auto cursor = index->cursor(1);
+    ASSERT_TRUE(cursor.ok());
+    std::uint32_t expected = 1;
+    for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next())
+      EXPECT_EQ(cursor->recno(), expected++);
+    EXPECT_EQ(expected, 601u);
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      const SeekResult at = cursor->seek("KEY0003");
+      EXPECT_EQ(at.state, CursorState::Damaged);
+      EXPECT_NE(cursor->error().message.find("out of order"), std::string::npos) << cursor->error().message;
+      EXPECT_NE(cursor->error().message.find("(memory): tag NOMBRE, page "), std::string::npos)
+          << cursor->error().message;
+    }
+    const auto inserted = index->insertKey(1, "KEY0002A", 9999);
+    ASSERT_FALSE(inserted.ok());
+    EXPECT_EQ(inserted.error().kind, FailureKind::Damaged);
+    const auto checked = index->check();
+    ASSERT_FALSE(checked.ok());
+    EXPECT_NE(checked.error().message.find("out of order"), std::string::npos) << checked.error().message;
   }
-  const auto inserted = index->insertKey(1, "KEY0002A", 9999);
-  ASSERT_FALSE(inserted.ok());
-  EXPECT_EQ(inserted.error().kind, FailureKind::Damaged);
-  const auto checked = index->check();
-  ASSERT_FALSE(checked.ok());
-  EXPECT_NE(checked.error().message.find("out of order"), std::string::npos) << checked.error().message;
-  // The leaves after it are sound: a seek there finds its key.
+  // The leaves after a damaged one are sound: a seek there finds its key.
+  std::string image = fixture();
+  image[offsetOf(image, Base::FirstLeaf) + 511] = '9';
   auto sound = CdxIndex::openImage(image);
   ASSERT_TRUE(sound.ok());
   auto other = sound->cursor(1);
