@@ -97,6 +97,7 @@ Node& TagTree::node(std::uint32_t page) {
   // stands on there). An interior node needs none: a node that has no image yet is read aside, and
   // given one only when it is a leaf.
   char aside[kPageSize];
+  if (!n->image || n->image.use_count() > 1) n->image = std::move(spareImage_);
   const bool own = n->image && n->image.use_count() == 1;
   if (!own) n->image.reset();
   char* const bytes = own ? n->image->bytes : aside;
@@ -117,6 +118,12 @@ Node& TagTree::node(std::uint32_t page) {
   }
   if (!decodeNodeLazily(from, page, header_.keyLength, pad_, order, this, core_.pageLimit(), *n, why))
     damaged(page, why);
+  // An interior node stays cached while a walk passes many leaves: the image it was read into goes
+  // to the next leaf read instead (the first walk reads every interior node of the tag).
+  if (!n->leaf) {
+    if (!spareImage_) spareImage_ = std::move(n->image);
+    n->image.reset();
+  }
   return cache_.put(std::move(n));
 }
 

@@ -247,6 +247,7 @@ class TagTree {
   char pad_;
   KeyCompare compare_;
   NodeTable cache_;
+  std::shared_ptr<LeafImage> spareImage_;  // a page image no node holds, for the next leaf read
   std::vector<std::uint32_t> dirtyPages_;  // pages marked dirty since the last write
   std::uint64_t version_ = 1;
   int height_ = -1;
