@@ -96,6 +96,7 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   table->cache_->setReadsMapped(true);
   table->locks_ = TableLocks(table->file_.get(), options.exclusive);
   table->blankRecord_.assign(table->header_.recordLength, ' ');
+  table->aheadTo_ = table->header_.recordLength;
   for (const Field& f : table->fields_) blankField(f, table->blankRecord_.data() + f.offset);
 
   if (table->hasMemoFields()) {
@@ -306,7 +307,28 @@ bool Table::loadRecord() {
 }
 
 void Table::prefetchRecord(std::uint32_t recno) const {
-  if (cache_ && recno >= 1 && recno <= header_.recordCount) cache_->prefetch(recordOffset(recno), header_.recordLength);
+  if (cache_ && recno >= 1 && recno <= header_.recordCount && aheadTo_ > aheadFrom_) {
+    cache_->prefetch(recordOffset(recno) + aheadFrom_, aheadTo_ - aheadFrom_);
+  }
+}
+
+void Table::readSpan(std::uint32_t from, std::uint32_t to) const {
+  // Only the flags and the buffer change: the table is the same table to its callers.
+  Table& self = const_cast<Table&>(*this);
+  if (readTo_ > readFrom_) {  // one span: what was read before is read again with the new bytes
+    from = std::min(from, readFrom_);
+    to = std::max(to, readTo_);
+  }
+  std::size_t got = 0;
+  if (to <= record_.size() &&
+      self.cache_->read(recordOffset(recno_) + from, self.record_.data() + from, to - from, &got) && got == to - from) {
+    self.readFrom_ = from;
+    self.readTo_ = to;
+    self.walkReads_ = true;
+    return;
+  }
+  // A record cut short by the end of the file, or a read that failed: the whole record says which.
+  needRecord();
 }
 
 void Table::needRecord() const {
@@ -365,7 +387,15 @@ bool Table::go(std::uint32_t recno) {
 
 bool Table::goDeferred(std::uint32_t recno) {
   if (!file_) return fail(FailureKind::Closed, "the table is closed");
-  if (unread_) walkReads_ = false;  // the record left was never looked at
+  if (!unread_) {
+    aheadFrom_ = 0;
+    aheadTo_ = header_.recordLength;
+  } else if (readTo_ > readFrom_) {
+    aheadFrom_ = readFrom_;
+    aheadTo_ = readTo_;
+  } else {
+    walkReads_ = false;  // the record left was never looked at
+  }
   if (!storeRecord()) return false;
   if (recno >= 1 && recno > header_.recordCount && !options_.exclusive) {
     if (!refreshRecordCount()) return false;
@@ -378,11 +408,12 @@ bool Table::goDeferred(std::uint32_t recno) {
   moveTo(RecordState::Clean);
   recno_ = recno;
   unread_ = true;
+  readFrom_ = readTo_ = 0;
   return true;
 }
 
 std::string_view Table::fieldBytes(int index) const {
-  if (unread_) needRecord();
+  if (unread_) needField(index);
   const Field& f = field(index);
   return std::string_view(record_).substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.length));
 }
