@@ -315,9 +315,18 @@ void Table::prefetchRecord(std::uint32_t recno) const {
 void Table::readSpan(std::uint32_t from, std::uint32_t to) const {
   // Only the flags and the buffer change: the table is the same table to its callers.
   Table& self = const_cast<Table&>(*this);
+  self.askedFrom_ = askedTo_ > askedFrom_ ? std::min(from, askedFrom_) : from;
+  self.askedTo_ = std::max(to, askedTo_);
+  // Bytes read at different times make one record only while nobody else may write it: a table
+  // of our own, or a record under our lock. Any other record is read whole when first asked for,
+  // so its fields are all of one moment.
+  if (!locks_.covers(recno_)) return needRecord();
   if (readTo_ > readFrom_) {  // one span: what was read before is read again with the new bytes
     from = std::min(from, readFrom_);
     to = std::max(to, readTo_);
+  } else if (aheadTo_ > aheadFrom_) {  // the first read takes what the walk read of the record before
+    from = std::min(from, aheadFrom_);
+    to = std::max(to, aheadTo_);
   }
   std::size_t got = 0;
   if (to <= record_.size() &&
@@ -390,9 +399,9 @@ bool Table::goDeferred(std::uint32_t recno) {
   if (!unread_) {
     aheadFrom_ = 0;
     aheadTo_ = header_.recordLength;
-  } else if (readTo_ > readFrom_) {
-    aheadFrom_ = readFrom_;
-    aheadTo_ = readTo_;
+  } else if (askedTo_ > askedFrom_) {
+    aheadFrom_ = askedFrom_;
+    aheadTo_ = askedTo_;
   } else {
     walkReads_ = false;  // the record left was never looked at
   }
@@ -409,6 +418,7 @@ bool Table::goDeferred(std::uint32_t recno) {
   recno_ = recno;
   unread_ = true;
   readFrom_ = readTo_ = 0;
+  askedFrom_ = askedTo_ = 0;
   return true;
 }
 

@@ -148,10 +148,12 @@ class Table {
   [[nodiscard]] bool go(std::uint32_t recno);
   // The same, leaving the record's bytes unread until something asks for them (a walk that looks
   // at keys only reads no record). False only when the record does not exist. A field or the
-  // deleted flag asked for then reads just its own bytes (and those read before it on the record,
-  // so what has been read stays one span): a walk in key order that shows one field of each record
-  // brings in from the scattered records only the lines that field lies on. Anything else that
-  // needs the record (its whole image, a write) reads it whole.
+  // deleted flag asked for then reads just its own bytes, with those asked for of the record the
+  // walk left (and those read before it on this record, so what has been read stays one span): a
+  // walk in key order that shows one field of each record brings in from the scattered records
+  // only the lines that field lies on. A record that another workstation may write meanwhile (a
+  // shared table, the record not under our lock) is read whole instead, so its fields are all of
+  // one moment; so is it by anything else that needs the record (its whole image, a write).
   [[nodiscard]] bool goDeferred(std::uint32_t recno);
   // Reads the current record's bytes when a deferred go left them unread; false with lastFailure()
   // when they cannot be read (the table stays on the record). The accessors of the record below read
@@ -351,11 +353,14 @@ class Table {
   std::string record_;              // current record buffer
   bool unread_ = false;             // on record recno_ (Clean), its bytes not read yet (goDeferred)
   bool walkReads_ = false;          // walkReadsRecords()
-  // While unread_: the bytes of record_ read so far, [readFrom_, readTo_) (empty when none).
+  // While unread_: the bytes of record_ read so far, [readFrom_, readTo_), and the span of the
+  // fields and flag asked for, [askedFrom_, askedTo_) (each empty when none).
   std::uint32_t readFrom_ = 0;
   std::uint32_t readTo_ = 0;
-  // The span of a record the walk asks for ahead (prefetchRecord): what was read of the record it
-  // left last; the whole record when that was read whole.
+  std::uint32_t askedFrom_ = 0;
+  std::uint32_t askedTo_ = 0;
+  // The span of a record the walk asks for ahead (prefetchRecord), and reads first: what was asked
+  // for of the record it left last; the whole record when that was read whole.
   std::uint32_t aheadFrom_ = 0;
   std::uint32_t aheadTo_ = 0;
   std::uint64_t changeStamp_ = 0;   // changeStamp()

@@ -326,6 +326,41 @@ TEST_F(WalkTest, AFieldReadDuringAWalkReadsThatRecordsBytesWhicheverComeNext) {
   }
 }
 
+// In a shared table a record that another workstation may change while we look at it is read
+// whole when its first field is asked for: a field asked for after that workstation changed the
+// record is of the same moment as the first, not of the new record. Under our own lock nobody
+// else changes it, and a later walk over it sees the change.
+TEST_F(WalkTest, ASharedRecordsFieldsAreAllOfOneMoment) {
+  makeNamed(40);
+  ASSERT_TRUE(dbf::useTable(path(), dbf::UseOptions{"LECTOR"}));
+  dbf::WorkArea& a = *dbf::currentArea();
+  ASSERT_TRUE(a.goTop());
+  for (int i = 1; i < 20; ++i) {  // a walk that shows nNum only
+    EXPECT_EQ(a.fieldGet(2).number(), i);
+    ASSERT_TRUE(a.skip());
+  }
+  ASSERT_EQ(a.recNo(), 20u);
+  ASSERT_FALSE(a.table().isRecordRead());
+  EXPECT_EQ(a.fieldGet(2).number(), 20);
+
+  auto writer = dbf::Table::open(path());
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE(writer->go(20));
+  ASSERT_TRUE(writer->lockRecord(20));
+  ASSERT_TRUE(writer->setFieldValue(0, Value("CAMBIADO")));
+  ASSERT_TRUE(writer->setFieldValue(1, Value(999)));
+  ASSERT_TRUE(writer->unlock());
+
+  EXPECT_EQ(a.fieldGet(1).text(), "NOMBRE0020          ");  // the record as it was with its nNum
+  EXPECT_EQ(a.fieldGet(2).number(), 20);
+  ASSERT_TRUE(a.skip(-1));
+  ASSERT_TRUE(a.skip(1));
+  ASSERT_EQ(a.recNo(), 20u);
+  EXPECT_EQ(a.fieldGet(2).number(), 999);  // the next visit sees the change
+  EXPECT_EQ(a.fieldGet(1).text(), "CAMBIADO            ");
+  ASSERT_TRUE(writer->close());
+}
+
 // The last record cut short by the end of the file reads, field by field during a walk, what the
 // file still holds and blanks for the rest, and the table says it was cut, as a whole read does.
 TEST_F(WalkTest, AFieldOfARecordCutShortReadsBlankAndSaysSo) {
