@@ -185,16 +185,24 @@ std::uint32_t IndexOrder::answer(CdxCursor& c, CursorState state) {
 }
 
 // A walk whose records are read (a field, SET DELETED or a filter looks at each) visits them
-// scattered over the file: the records a few steps further on in the leaf are asked for now, so
-// the processor brings them in while the records before them are looked at, instead of waiting
-// for each in turn; near a leaf's end, in the leaf that follows. On the first pair of a leaf (the
-// walk's start; elsewhere most are asked for already), every record up to that distance.
-void IndexOrder::askAhead(const Table& table, CdxCursor& c, int direction) const {
+// scattered over the file: the records further on in the leaf are asked for now, so the processor
+// brings them in while the records before them are looked at, instead of waiting for each in turn;
+// near a leaf's end, in the leaf that follows. They are asked for kAhead at a time, every kAhead
+// steps, kAhead to 2 * kAhead - 1 steps ahead: asked for together, the processor looks up where
+// they lie and fetches them side by side, where one at a time each waited for the one before. On
+// the first pair of a leaf (the walk's start; elsewhere most are asked for already), every record
+// up to that distance.
+void IndexOrder::askAhead(const Table& table, CdxCursor& c, int direction) {
   constexpr int kAhead = 8;
   if (!table.walkReadsRecords()) return;
-  table.prefetchRecord(c.recnoAhead(direction * kAhead, true));
-  if (c.recnoAhead(-direction) != 0) return;
-  for (int k = 1; k < kAhead; ++k) table.prefetchRecord(c.recnoAhead(direction * k));
+  if (c.recnoAhead(-direction) == 0) {
+    for (int k = 1; k < 2 * kAhead; ++k) table.prefetchRecord(c.recnoAhead(direction * k, true));
+    aheadTurn_ = 0;
+    return;
+  }
+  if (++aheadTurn_ < kAhead) return;
+  aheadTurn_ = 0;
+  for (int k = kAhead; k < 2 * kAhead; ++k) table.prefetchRecord(c.recnoAhead(direction * k, true));
 }
 
 CursorState IndexOrder::toStart(CdxCursor& c) {

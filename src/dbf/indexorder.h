@@ -82,7 +82,7 @@ class IndexOrder final : public RecordOrder {
   bool attempt(Table& table, Operation operation);
   SyncKind syncTo(Table& table, std::uint32_t recno, CdxCursor& c);
   std::uint32_t answer(CdxCursor& c, CursorState state);
-  void askAhead(const Table& table, CdxCursor& c, int direction) const;
+  void askAhead(const Table& table, CdxCursor& c, int direction);
   CursorState toStart(CdxCursor& c);
   CursorState toEnd(CdxCursor& c);
   int compareBound(std::string_view key, const std::string& bound) const;
@@ -103,6 +103,7 @@ class IndexOrder final : public RecordOrder {
   std::optional<std::string> bottom_;  // highest key shown
   std::uint64_t stamp_ = ~std::uint64_t{0};  // the table's change stamp when the cursor last stopped
   std::string key_;                    // scratch: the current record's key
+  unsigned aheadTurn_ = 0;             // steps since the records ahead were last asked for (askAhead)
   std::string image_;                  // scratch: a record read for a key
 };
 

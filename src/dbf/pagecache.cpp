@@ -58,12 +58,14 @@ void PageCache::remap() {
 bool PageCache::readMapped(std::int64_t offset, char* out, std::size_t size, bool* failed) {
   *failed = false;
   if (!os::ReadMapping::allowed()) return false;
-  const std::int64_t pageSize = static_cast<std::int64_t>(pageSize_);
-  const std::int64_t firstPage = offset / pageSize;
-  const std::int64_t lastPage = (offset + static_cast<std::int64_t>(size) - 1) / pageSize;
-  if (last_ && last_->number >= firstPage && last_->number <= lastPage) return false;
-  for (std::int64_t n = firstPage; n <= lastPage; ++n) {
-    if (pages_.find(n) != pages_.end()) return false;  // a page may hold our unwritten bytes
+  if (!pages_.empty()) {  // a walk that wrote nothing keeps no page: no look-up (nor division) per record
+    const std::int64_t pageSize = static_cast<std::int64_t>(pageSize_);
+    const std::int64_t firstPage = offset / pageSize;
+    const std::int64_t lastPage = (offset + static_cast<std::int64_t>(size) - 1) / pageSize;
+    if (last_ && last_->number >= firstPage && last_->number <= lastPage) return false;
+    for (std::int64_t n = firstPage; n <= lastPage; ++n) {
+      if (pages_.find(n) != pages_.end()) return false;  // a page may hold our unwritten bytes
+    }
   }
   if (!view_ || !view_->covers(offset, size)) {
     // Past the view: the file may have grown since it was made (our appends, written back).

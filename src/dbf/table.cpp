@@ -96,6 +96,7 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   table->cache_->setReadsMapped(true);
   table->locks_ = TableLocks(table->file_.get(), options.exclusive);
   table->blankRecord_.assign(table->header_.recordLength, ' ');
+  table->aheadTo_ = table->header_.recordLength;
   for (const Field& f : table->fields_) blankField(f, table->blankRecord_.data() + f.offset);
 
   if (table->hasMemoFields()) {
@@ -306,7 +307,37 @@ bool Table::loadRecord() {
 }
 
 void Table::prefetchRecord(std::uint32_t recno) const {
-  if (cache_ && recno >= 1 && recno <= header_.recordCount) cache_->prefetch(recordOffset(recno), header_.recordLength);
+  if (cache_ && recno >= 1 && recno <= header_.recordCount && aheadTo_ > aheadFrom_) {
+    cache_->prefetch(recordOffset(recno) + aheadFrom_, aheadTo_ - aheadFrom_);
+  }
+}
+
+void Table::readSpan(std::uint32_t from, std::uint32_t to) const {
+  // Only the flags and the buffer change: the table is the same table to its callers.
+  Table& self = const_cast<Table&>(*this);
+  self.askedFrom_ = askedTo_ > askedFrom_ ? std::min(from, askedFrom_) : from;
+  self.askedTo_ = std::max(to, askedTo_);
+  // Bytes read at different times make one record only while nobody else may write it: a table
+  // of our own, or a record under our lock. Any other record is read whole when first asked for,
+  // so its fields are all of one moment.
+  if (!locks_.covers(recno_)) return needRecord();
+  if (readTo_ > readFrom_) {  // one span: what was read before is read again with the new bytes
+    from = std::min(from, readFrom_);
+    to = std::max(to, readTo_);
+  } else if (aheadTo_ > aheadFrom_) {  // the first read takes what the walk read of the record before
+    from = std::min(from, aheadFrom_);
+    to = std::max(to, aheadTo_);
+  }
+  std::size_t got = 0;
+  if (to <= record_.size() &&
+      self.cache_->read(recordOffset(recno_) + from, self.record_.data() + from, to - from, &got) && got == to - from) {
+    self.readFrom_ = from;
+    self.readTo_ = to;
+    self.walkReads_ = true;
+    return;
+  }
+  // A record cut short by the end of the file, or a read that failed: the whole record says which.
+  needRecord();
 }
 
 void Table::needRecord() const {
@@ -365,7 +396,15 @@ bool Table::go(std::uint32_t recno) {
 
 bool Table::goDeferred(std::uint32_t recno) {
   if (!file_) return fail(FailureKind::Closed, "the table is closed");
-  if (unread_) walkReads_ = false;  // the record left was never looked at
+  if (!unread_) {
+    aheadFrom_ = 0;
+    aheadTo_ = header_.recordLength;
+  } else if (askedTo_ > askedFrom_) {
+    aheadFrom_ = askedFrom_;
+    aheadTo_ = askedTo_;
+  } else {
+    walkReads_ = false;  // the record left was never looked at
+  }
   if (!storeRecord()) return false;
   if (recno >= 1 && recno > header_.recordCount && !options_.exclusive) {
     if (!refreshRecordCount()) return false;
@@ -378,11 +417,13 @@ bool Table::goDeferred(std::uint32_t recno) {
   moveTo(RecordState::Clean);
   recno_ = recno;
   unread_ = true;
+  readFrom_ = readTo_ = 0;
+  askedFrom_ = askedTo_ = 0;
   return true;
 }
 
 std::string_view Table::fieldBytes(int index) const {
-  if (unread_) needRecord();
+  if (unread_) needField(index);
   const Field& f = field(index);
   return std::string_view(record_).substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.length));
 }

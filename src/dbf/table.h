@@ -147,27 +147,34 @@ class Table {
   // exist. A shared table asks the file for its count before giving up.
   [[nodiscard]] bool go(std::uint32_t recno);
   // The same, leaving the record's bytes unread until something asks for them (a walk that looks
-  // at keys only reads no record). False only when the record does not exist.
+  // at keys only reads no record). False only when the record does not exist. A field or the
+  // deleted flag asked for then reads just its own bytes, with those asked for of the record the
+  // walk left (and those read before it on this record, so what has been read stays one span): a
+  // walk in key order that shows one field of each record brings in from the scattered records
+  // only the lines that field lies on. A record that another workstation may write meanwhile (a
+  // shared table, the record not under our lock) is read whole instead, so its fields are all of
+  // one moment; so is it by anything else that needs the record (its whole image, a write).
   [[nodiscard]] bool goDeferred(std::uint32_t recno);
   // Reads the current record's bytes when a deferred go left them unread; false with lastFailure()
   // when they cannot be read (the table stays on the record). The accessors of the record below read
   // it themselves and raise the run-time error "Read error" when they cannot: a record that cannot
   // be read never shows as blank data.
   [[nodiscard]] bool loadRecord();
-  bool isRecordRead() const { return !unread_; }
+  bool isRecordRead() const { return !unread_ || readTo_ > readFrom_; }
   // Whether the last record a deferred go left unread was read after all (a walk whose caller looks
   // at its records): the walk may then ask for the records it will visit ahead of time.
   bool walkReadsRecords() const { return walkReads_; }
-  // A hint that record recno will be read soon (reads nothing; see PageCache::prefetch).
+  // A hint that record recno will be read soon (reads nothing; see PageCache::prefetch): the bytes
+  // of it that the walk read of the record it left, or all of it after a record read whole.
   void prefetchRecord(std::uint32_t recno) const;
   bool isDeleted() const {
-    if (unread_) needRecord();
+    if (unread_) needBytes(0, 1);
     return record_[0] == kRecordDeleted;
   }
 
   // The value of field index of the current record; memo fields read their text.
   void fieldValue(int index, base::Value& out) {
-    if (unread_) needRecord();
+    if (unread_) needField(index);
     fieldValueIn(record_, index, out);
   }
   // The same from any record image of this table (an old image, a record read by readRecordBytes).
@@ -292,6 +299,16 @@ class Table {
   // The bytes a deferred go left unread, for the accessors that answer no failure: raises the
   // run-time error when they cannot be read.
   void needRecord() const;
+  // The same for bytes [from, to) of the current record only (goDeferred): the span read grows to
+  // take them in one read, or the record is read whole when that read cannot be made.
+  void needBytes(std::uint32_t from, std::uint32_t to) const {
+    if (from < readFrom_ || to > readTo_) readSpan(from, to);
+  }
+  void needField(int index) const {
+    const Field& f = field(index);
+    needBytes(static_cast<std::uint32_t>(f.offset), static_cast<std::uint32_t>(f.offset + f.length));
+  }
+  void readSpan(std::uint32_t from, std::uint32_t to) const;
   void positionPhantom();
   bool writeHeaderFields();
   bool afterLock();
@@ -336,6 +353,16 @@ class Table {
   std::string record_;              // current record buffer
   bool unread_ = false;             // on record recno_ (Clean), its bytes not read yet (goDeferred)
   bool walkReads_ = false;          // walkReadsRecords()
+  // While unread_: the bytes of record_ read so far, [readFrom_, readTo_), and the span of the
+  // fields and flag asked for, [askedFrom_, askedTo_) (each empty when none).
+  std::uint32_t readFrom_ = 0;
+  std::uint32_t readTo_ = 0;
+  std::uint32_t askedFrom_ = 0;
+  std::uint32_t askedTo_ = 0;
+  // The span of a record the walk asks for ahead (prefetchRecord), and reads first: what was asked
+  // for of the record it left last; the whole record when that was read whole.
+  std::uint32_t aheadFrom_ = 0;
+  std::uint32_t aheadTo_ = 0;
   std::uint64_t changeStamp_ = 0;   // changeStamp()
   std::string original_;            // its bytes before the first change (valid while isRecordChanged())
   // The header's own state, apart from the record's: set by touchUpdateDate (and the exclusive

@@ -4,6 +4,7 @@
 // and what a walk reads: records only when something asks for them, keys from the index.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,7 @@
 #include "base/error.h"
 #include "base/registry.h"
 #include "base/settings.h"
+#include "base/text.h"
 #include "dbf/areahost.h"
 #include "dbf/openerror.h"
 #include "dbf/table.h"
@@ -246,6 +248,138 @@ TEST_F(WalkTest, AWalkReadsARecordOnlyWhenSomethingAsksForIt) {
     EXPECT_TRUE(a.table().isRecordRead());
     a.setFilter(nullptr);
   }
+}
+
+// A walk that shows a field reads only that field's bytes of each record. What it reads then is
+// the record's own: the deleted flag and a second field read after it, the whole image, and a
+// write of another field (stored with every other byte of the record as the file had it), never
+// bytes left in the buffer by the record before.
+TEST_F(WalkTest, AFieldReadDuringAWalkReadsThatRecordsBytesWhicheverComeNext) {
+  std::vector<fixtures::Row> rows;
+  for (int i = 1; i <= 60; ++i) {
+    char code[16];
+    char name[16];
+    std::snprintf(code, sizeof code, "C%03d", i);
+    std::snprintf(name, sizeof name, "N%03d", 61 - i);  // the tag visits the records backwards
+    rows.push_back({Value(code), Value(name), Value(i * 7), Value(i % 5 == 0)});
+  }
+  ASSERT_TRUE(fixtures::makeTable(path(), {{"cCodigo", 'C', 10, 0}, {"cNombre", 'C', 30, 0}, {"nNum", 'N', 6, 0}}, rows));
+  {
+    auto t = dbf::Table::open(path(), {true});
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->createTag("NOMBRE", "cNombre"));
+    ASSERT_TRUE(t->close());
+  }
+  ASSERT_TRUE(dbf::useTable(path(), dbf::UseOptions{"CLIENTES", true}));
+  dbf::WorkArea& a = *dbf::currentArea();
+  ASSERT_TRUE(a.setOrderName("NOMBRE"));
+  // Each way of asking, by the record's number modulo 4: one field; the flag then a field; a field
+  // then the whole image; a field then a write of another.
+  std::string stored;
+  int visited = 0;
+  ASSERT_TRUE(a.goTop());
+  for (; !a.eof(); (void)a.skip()) {
+    const std::uint32_t r = a.recNo();
+    ++visited;
+    ASSERT_FALSE(a.table().isRecordRead());
+    char name[16];
+    std::snprintf(name, sizeof name, "N%03u", 61 - r);
+    switch (r % 4) {
+      case 0:
+        EXPECT_EQ(base::rTrim(a.fieldGet(2).text()), name);
+        break;
+      case 1:
+        EXPECT_EQ(a.table().isDeleted(), r % 5 == 0) << r;
+        EXPECT_EQ(a.fieldGet(3).number(), r * 7.0) << r;
+        EXPECT_EQ(base::rTrim(a.fieldGet(1).text()), "C" + std::string(r < 10 ? "00" : "0") + std::to_string(r));
+        break;
+      case 2:
+        EXPECT_EQ(a.fieldGet(3).number(), r * 7.0) << r;
+        ASSERT_TRUE(a.table().readRecordBytes(r, stored));
+        EXPECT_EQ(a.table().recordBytes(), stored) << r;
+        break;
+      case 3:
+        EXPECT_EQ(base::rTrim(a.fieldGet(2).text()), name);
+        ASSERT_TRUE(a.fieldPut(3, Value(r * 1000)));
+        break;
+    }
+  }
+  EXPECT_EQ(visited, 60);
+  ASSERT_TRUE(dbf::closeAllAreas());
+
+  auto t = dbf::Table::open(path(), {true});
+  ASSERT_TRUE(t);
+  for (std::uint32_t r = 1; r <= 60; ++r) {
+    ASSERT_TRUE(t->go(r));
+    Value code, name, number;
+    t->fieldValue(0, code);
+    t->fieldValue(1, name);
+    t->fieldValue(2, number);
+    char expectCode[16];
+    char expectName[16];
+    std::snprintf(expectCode, sizeof expectCode, "C%03u", r);
+    std::snprintf(expectName, sizeof expectName, "N%03u", 61 - r);
+    EXPECT_EQ(base::rTrim(code.text()), expectCode);
+    EXPECT_EQ(base::rTrim(name.text()), expectName);
+    EXPECT_EQ(number.number(), r % 4 == 3 ? r * 1000.0 : r * 7.0) << r;
+    EXPECT_EQ(t->isDeleted(), r % 5 == 0) << r;
+  }
+}
+
+// In a shared table a record that another workstation may change while we look at it is read
+// whole when its first field is asked for: a field asked for after that workstation changed the
+// record is of the same moment as the first, not of the new record. Under our own lock nobody
+// else changes it, and a later walk over it sees the change.
+TEST_F(WalkTest, ASharedRecordsFieldsAreAllOfOneMoment) {
+  makeNamed(40);
+  ASSERT_TRUE(dbf::useTable(path(), dbf::UseOptions{"LECTOR"}));
+  dbf::WorkArea& a = *dbf::currentArea();
+  ASSERT_TRUE(a.goTop());
+  for (int i = 1; i < 20; ++i) {  // a walk that shows nNum only
+    EXPECT_EQ(a.fieldGet(2).number(), i);
+    ASSERT_TRUE(a.skip());
+  }
+  ASSERT_EQ(a.recNo(), 20u);
+  ASSERT_FALSE(a.table().isRecordRead());
+  EXPECT_EQ(a.fieldGet(2).number(), 20);
+
+  auto writer = dbf::Table::open(path());
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE(writer->go(20));
+  ASSERT_TRUE(writer->lockRecord(20));
+  ASSERT_TRUE(writer->setFieldValue(0, Value("CAMBIADO")));
+  ASSERT_TRUE(writer->setFieldValue(1, Value(999)));
+  ASSERT_TRUE(writer->unlock());
+
+  EXPECT_EQ(a.fieldGet(1).text(), "NOMBRE0020          ");  // the record as it was with its nNum
+  EXPECT_EQ(a.fieldGet(2).number(), 20);
+  ASSERT_TRUE(a.skip(-1));
+  ASSERT_TRUE(a.skip(1));
+  ASSERT_EQ(a.recNo(), 20u);
+  EXPECT_EQ(a.fieldGet(2).number(), 999);  // the next visit sees the change
+  EXPECT_EQ(a.fieldGet(1).text(), "CAMBIADO            ");
+  ASSERT_TRUE(writer->close());
+}
+
+// The last record cut short by the end of the file reads, field by field during a walk, what the
+// file still holds and blanks for the rest, and the table says it was cut, as a whole read does.
+TEST_F(WalkTest, AFieldOfARecordCutShortReadsBlankAndSaysSo) {
+  makeNamed(30);
+  std::string bytes = fixtures::readBytes(path());
+  bytes.resize(bytes.size() - 2);  // the end-of-file byte and the last byte of nNum
+  fixtures::writeBytes(path(), bytes);
+  ASSERT_TRUE(dbf::useTable(path(), dbf::UseOptions{"CLIENTES", true}));
+  dbf::WorkArea& a = *dbf::currentArea();
+  ASSERT_TRUE(a.goTop());
+  ASSERT_TRUE(a.skip(29));
+  ASSERT_EQ(a.recNo(), 30u);
+  ASSERT_FALSE(a.table().isRecordRead());
+  EXPECT_EQ(a.fieldGet(1).text(), "NOMBRE0030          ");  // all of it in the file
+  const std::string_view number = a.table().fieldBytes(1);
+  EXPECT_EQ(number, "    3 ");  // "    30" lost its last byte
+  const auto& problems = a.table().problems();
+  EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                          [](const std::string& p) { return p.find("record 30 is cut short") != std::string::npos; }));
 }
 
 // A record left unread that then cannot be read is a read error for whoever asks for its fields,
