@@ -1171,7 +1171,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
 
   // Reading. The kept rows stay in memory until they are complete and in order.
   const std::size_t total = master->lastRec();
-  KeptRows kept(*result);
+  KeptRows kept(*result, options.lReference);
   const int totalizaSource = master->fieldPos("lTotaliza");
   const int totalizaPos = result->fieldPos("lTotaliza");
   std::vector<base::Value> record(columns.size());
@@ -1185,7 +1185,8 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   };
   for (std::size_t i = 0; i < live.size(); ++i) {
     LiveColumn& l = live[i];
-    if (l.column->nTipoCol != 1 || l.nSourcePos <= 0 || l.nResultPos <= 0 || l.calc || rate != 1) continue;
+    if (l.column->nTipoCol != 1 || l.nSourcePos <= 0 || l.nResultPos <= 0 || l.calc || rate != 1 || options.lReference)
+      continue;
     const dbf::Field& source = master->table().fields()[static_cast<std::size_t>(l.nSourcePos - 1)];
     if (!kept.canTakeBytes(source, l.nResultPos - 1)) continue;
     const dbf::Field& target = kept.field(l.nResultPos - 1);
@@ -1236,7 +1237,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     int link = 0;
   };
   std::vector<NumberTest> numberTests;
-  bool numbersOnly = !filters.empty();
+  bool numbersOnly = !filters.empty() && !options.lReference;
   for (const RunCondition& cond : filters) {
     if (!numbersOnly) break;
     int found = -1;

@@ -16,7 +16,7 @@
 
 namespace reports {
 
-KeptRows::KeptRows(dbf::WorkArea& result) {
+KeptRows::KeptRows(dbf::WorkArea& result, bool lReference) : lReference_(lReference) {
   const dbf::Table& table = result.table();
   fields_ = table.fields();
   length_ = std::max<std::size_t>(table.header().recordLength, 1);
@@ -185,7 +185,44 @@ base::Value KeptRows::get(std::size_t row, int index) const {
   return v;
 }
 
+std::vector<std::size_t> KeptRows::referenceOrder(const std::vector<int>& keyFields) const {
+  std::vector<std::size_t> order(nRows_);
+  for (std::size_t r = 0; r < nRows_; ++r) order[r] = r;
+  // Each key of each row as the value the table gives back, compared by the rules of the order.
+  auto compareKey = [&](std::size_t x, std::size_t y, int index) {
+    const dbf::Field& f = field(index);
+    const bool numeric = !f.isMemo() && (f.type == 'N' || f.type == 'F' || f.type == 'I' || f.type == 'B' || f.type == 'Y');
+    if (numeric && isOverflow(x, index)) return isOverflow(y, index) ? 0 : 1;
+    if (numeric && isOverflow(y, index)) return -1;
+    const base::Value a = get(x, index);
+    const base::Value b = get(y, index);
+    if (numeric || f.type == 'L') {
+      auto number = [](const base::Value& v) { return v.isNumber() ? v.number() : v.isLogical() ? (v.logical() ? 1 : 0) : 0; };
+      const double p = number(a);
+      const double q = number(b);
+      return p < q ? -1 : (q < p ? 1 : 0);
+    }
+    if (f.type == 'D' || f.type == 'T') {
+      auto day = [](const base::Value& v) { return v.isDate() ? base::dToS(v.date()) : v.isText() ? v.text() : std::string(); };
+      return day(a).compare(day(b));
+    }
+    const std::string p = a.isText() ? base::upper(base::allTrim(a.text())) : std::string();
+    const std::string q = b.isText() ? base::upper(base::allTrim(b.text())) : std::string();
+    return base::collateCompare(p, q);
+  };
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+    for (const int index : keyFields) {
+      if (index < 0 || index >= fieldCount()) continue;
+      const int c = compareKey(x, y, index);
+      if (c != 0) return c < 0;
+    }
+    return false;
+  });
+  return order;
+}
+
 std::vector<std::size_t> KeptRows::sortedOrder(const std::vector<int>& keyFields) const {
+  if (lReference_) return referenceOrder(keyFields);
   std::vector<std::size_t> order(nRows_);
   for (std::size_t r = 0; r < nRows_; ++r) order[r] = r;
   const std::size_t nKeys = keyFields.size();

@@ -35,8 +35,10 @@ bool codecNumber(const char* bytes, std::size_t length, int decimals, double& ou
 
 class KeptRows {
  public:
-  // Rows of the structure of result (its fields and record layout).
-  explicit KeptRows(dbf::WorkArea& result);
+  // Rows of the structure of result (its fields and record layout). In the reference mode every
+  // sort compares the rows' values one by one, the slow and plain form of the order the quicker
+  // sorts must give exactly.
+  explicit KeptRows(dbf::WorkArea& result, bool lReference = false);
 
   std::size_t size() const { return nRows_; }
   int fieldCount() const { return static_cast<int>(fields_.size()); }
@@ -114,6 +116,9 @@ class KeptRows {
   std::vector<std::unique_ptr<char[]>> blocks_;  // the rows' images, one after another
   std::vector<std::string> memos_;  // memo texts, nMemo_ per row
   std::size_t nRows_ = 0;
+  bool lReference_ = false;
+
+  std::vector<std::size_t> referenceOrder(const std::vector<int>& keyFields) const;
 };
 
 }  // namespace reports
