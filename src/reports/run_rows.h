@@ -119,6 +119,11 @@ class KeptRows {
   bool lReference_ = false;
 
   std::vector<std::size_t> referenceOrder(const std::vector<int>& keyFields) const;
+  // The rank of each row's text or date in field index (rows equal once trimmed and in upper case
+  // share one); answers how many ranks there are.
+  std::size_t textRanks(int index, std::vector<std::uint32_t>& rankOf) const;
+  // The order of the rows when their keys fit one 64-bit word; false, order untouched, otherwise.
+  bool packedOrder(const std::vector<int>& keyFields, std::vector<std::size_t>& order) const;
 };
 
 }  // namespace reports
