@@ -130,6 +130,17 @@ bool KeptRows::putBytes(std::size_t row, int index, const dbf::Field& source, co
   return true;
 }
 
+bool KeptRows::putCodecBytes(std::size_t row, int index, const dbf::Field& source, const char* bytes) {
+  if (row >= nRows_ || !canTakeBytes(source, index)) return false;
+  const dbf::Field& f = field(index);
+  char* out = image(row) + f.offset;
+  const std::size_t length = static_cast<std::size_t>(source.length);
+  const std::size_t pad = static_cast<std::size_t>(f.length) - length;
+  std::memset(out, ' ', pad);
+  std::memcpy(out + pad, bytes, length);
+  return true;
+}
+
 bool KeptRows::putOverflow(std::size_t row, int index) {
   if (row >= nRows_ || index < 0 || index >= fieldCount()) return false;
   const dbf::Field& f = field(index);
@@ -196,6 +207,12 @@ void KeptRows::get(std::size_t row, int index, base::Value& out) const {
     return;
   }
   dbf::decodeField(f, image(row) + f.offset, out);
+}
+
+bool KeptRows::storedNumber(std::size_t row, int index, double& out) const {
+  if (row >= nRows_ || index < 0 || index >= fieldCount() || memoSlot_[static_cast<std::size_t>(index)] >= 0) return false;
+  const dbf::Field& f = field(index);
+  return f.codec == dbf::FieldCodecKind::Numeric && plainNumber(image(row) + f.offset, static_cast<std::size_t>(f.length), out);
 }
 
 base::Value KeptRows::get(std::size_t row, int index) const {

@@ -56,12 +56,18 @@ class KeptRows {
   // codec writes for their value (a number is moved to the right of the wider field); false, the
   // field unchanged, otherwise: the caller then writes the value itself.
   bool putBytes(std::size_t row, int index, const dbf::Field& source, const char* bytes);
+  // putBytes for bytes the caller has found in the codec's own form already (a number read by
+  // codecNumber with the field's decimals, or a text), without looking at them again.
+  bool putCodecBytes(std::size_t row, int index, const dbf::Field& source, const char* bytes);
   // Stores the overflow marker in a numeric field; false for any other field.
   bool putOverflow(std::size_t row, int index);
   bool isOverflow(std::size_t row, int index) const;
   // The value the table would give back for the field (the overflow marker reads 0).
   void get(std::size_t row, int index, base::Value& out) const;
   base::Value get(std::size_t row, int index) const;
+  // The number get() gives for a number field whose bytes are plain digits as the table writes
+  // them; false for any other bytes (blank, the overflow marker) or field.
+  bool storedNumber(std::size_t row, int index, double& out) const;
 
   // The row numbers in the order of the key fields (positions from 0), ties kept in row order.
   std::vector<std::size_t> sortedOrder(const std::vector<int>& keyFields) const;

@@ -11,6 +11,7 @@
 #include "base/date.h"
 #include "fixtures/tables.h"
 #include "frame/users_state.h"
+#include "os/path.h"
 #include "reports/report_run.h"
 #include "reports_test_support.h"
 
@@ -34,6 +35,9 @@ struct Cond {
 struct ReferenceCase {
   const char* name;
   std::vector<Cond> rows;
+  // Leave out the calculation that reads a text column: every other one is plain arithmetic on
+  // number columns.
+  bool lArithmeticOnly = false;
 };
 
 Fields columnRow(int id, int kind, const char* title, const char* type, int width, int decimals, const char* field,
@@ -102,9 +106,9 @@ class ReportRunReference : public ReportsTest, public ::testing::WithParamInterf
                          columnRow(13, 1, "Precio", "N", 8, 3, "PRECIO", ""),
                          columnRow(14, 4, "Total", "N", 12, 3, "", "Colum13 * Colum3"),
                          columnRow(15, 4, "Signo", "N", 10, 2, "", "-Colum2 - -Colum3"),
-                         columnRow(16, 4, "Nota", "N", 12, 3, "", "Colum3 + Colum6"),
                          columnRow(17, 4, "Cero", "N", 10, 2, "", "Colum2 / 0 + 0.1 * 3"),
                          columnRow(18, 1, "Importe ancho", "N", 14, 2, "IMPORTE", "")});
+    if (!GetParam().lArithmeticOnly) addRows("Columnas", {columnRow(16, 4, "Nota", "N", 12, 3, "", "Colum3 + Colum6")});
   }
 
   // The result table's file, its last-update date left out (a run may cross midnight).
@@ -119,7 +123,8 @@ class ReportRunReference : public ReportsTest, public ::testing::WithParamInterf
     std::string bytes;
     if (a != nullptr) {
       EXPECT_TRUE(a->table().flush());
-      bytes = fixtures::readBytes(a->table().path());
+      bytes = fixtures::readBytes(os::hostPath(a->table().path()));
+      EXPECT_GT(bytes.size(), static_cast<std::size_t>(a->table().header().recordLength) * run->nKept);
       if (bytes.size() > 4) bytes.replace(1, 3, "   ");
     }
     out.nRead = run->nRead;
@@ -182,6 +187,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceCase{"endCondition", {{"A", "A", 1, "Colum14", 1, "", "N"}, {"D", "A", 1, "Colum2", 5, "1900", "N"}}},
         ReferenceCase{"sortedByTheRestOfTheCalculations",
                       {{"B", "A", 1, "Colum15", 1, "", "N"}, {"A", "A", 1, "Colum16", 1, "", "N"}, {"A", "B", 1, "Colum17", 1, "", "N"}}},
+        ReferenceCase{"arithmeticOnlyGroupedByCustomer",
+                      {{"B", "A", 1, "Colum1", 1, "", "C"}, {"A", "A", 1, "Colum2", 1, "", "N"}, {"C", "A", 1, "Colum2", 5, "0", "N"}},
+                      true},
+        ReferenceCase{"arithmeticOnlySortedByCalculations",
+                      {{"A", "A", 1, "Colum9", 1, "", "N"}, {"A", "B", 1, "Colum15", 1, "", "N"}, {"C", "A", 3, "Colum8", 5, "0", "N"},
+                       {"C", "B", 1, "Colum7", 7, "0", "N"}},
+                      true},
+        ReferenceCase{"arithmeticOnlyNothing", {}, true},
         ReferenceCase{"groupedByCustomerSortedByAWideCopy",
                       {{"B", "A", 1, "Colum1", 1, "", "C"}, {"A", "A", 1, "Colum18", 1, "", "N"}, {"A", "B", 1, "Colum13", 1, "", "N"}}}),
     [](const ::testing::TestParamInfo<ReferenceCase>& info) { return std::string(info.param.name); });

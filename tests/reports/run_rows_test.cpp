@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/number.h"
 #include "base/settings.h"
 #include "dbf/areahost.h"
 #include "dbf/fieldcodec.h"
@@ -152,6 +153,29 @@ TEST_F(KeptRowsTest, QuickSortsGiveTheReferenceOrder) {
   for (const std::vector<int>& keys : sorts) {
     SCOPED_TRACE(::testing::PrintToString(keys));
     EXPECT_EQ(quick.sortedOrder(keys), reference.sortedOrder(keys));
+  }
+}
+
+// A filter compares numbers rounded to six decimals; a number read from the codec's own digits with
+// six decimals or fewer is compared as read, which is only sound when the rounding never changes it.
+TEST(CodecNumbers, WithSixDecimalsOrFewerStayAsTheyAreRoundedToSix) {
+  unsigned seed = 3;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 4;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const int decimals = static_cast<int>(next() % 7);
+    const int digits = 1 + static_cast<int>(next() % 15);
+    std::string text;
+    for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + (d == 0 && digits > decimals + 1 ? 1 + next() % 9 : next() % 10));
+    while (static_cast<int>(text.size()) < decimals + 1) text.insert(text.begin(), '0');
+    if (decimals > 0) text.insert(text.end() - decimals, '.');
+    if (next() % 2 == 0 && text.find_first_not_of("0.") != std::string::npos) text.insert(text.begin(), '-');
+    text.insert(0, std::string(next() % 4, ' '));
+    double value = 0;
+    ASSERT_TRUE(reports::codecNumber(text.data(), text.size(), decimals, value)) << text;
+    ASSERT_EQ(base::roundHalfAway(value, 6), value) << text;
   }
 }
 
