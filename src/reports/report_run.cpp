@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "base/collate.h"
@@ -699,7 +700,11 @@ class QuickCalc {
 
   // The value for one kept row; false when a field's bytes are not plain digits (the expression
   // language then decides).
-  bool eval(const KeptRows& rows, std::size_t row, Number& out) const { return evalNode(rows, row, root_, out); }
+  // known, when given, holds per field (from 0) the number the row's bytes read as, NaN when it must
+  // be read from them.
+  bool eval(const KeptRows& rows, std::size_t row, Number& out, const double* known = nullptr) const {
+    return evalNode(rows, row, root_, out, known);
+  }
   // The fields (from 0) the text names.
   const std::vector<int>& fields() const { return fields_; }
 
@@ -713,16 +718,20 @@ class QuickCalc {
     Number constant;
   };
 
-  bool evalNode(const KeptRows& rows, std::size_t row, int index, Number& out) const {
+  bool evalNode(const KeptRows& rows, std::size_t row, int index, Number& out, const double* known) const {
     const Node& n = nodes_[static_cast<std::size_t>(index)];
     switch (n.kind) {
       case Kind::Constant: out = n.constant; return true;
       case Kind::Field:
         out.isInteger = false;
+        if (known != nullptr && !std::isnan(known[n.field])) {
+          out.value = known[n.field];
+          return true;
+        }
         return rows.storedNumber(row, n.field, out.value);
       case Kind::Negate: {
         Number a;
-        if (!evalNode(rows, row, n.left, a)) return false;
+        if (!evalNode(rows, row, n.left, a, known)) return false;
         std::int64_t negated = 0;
         if (a.isInteger && !__builtin_sub_overflow(std::int64_t{0}, a.integer, &negated)) {
           out = {true, negated, 0};
@@ -736,7 +745,7 @@ class QuickCalc {
     }
     Number a;
     Number b;
-    if (!evalNode(rows, row, n.left, a) || !evalNode(rows, row, n.right, b)) return false;
+    if (!evalNode(rows, row, n.left, a, known) || !evalNode(rows, row, n.right, b, known)) return false;
     std::int64_t r = 0;
     const bool integers = a.isInteger && b.isInteger;
     switch (n.kind) {
@@ -886,7 +895,7 @@ struct LiveColumn {
   // into the kept row as bytes; its value is read only when a condition compares it.
   bool lBytes = false;
   bool lCompared = false;  // a condition row compares the column
-  std::string cBytes;      // the record's bytes of the field
+  std::vector<char> cBytes;  // the record's bytes of the field (the source field's length)
   bool lBytesNow = false;  // this record's bytes are in the codec's own form
   // This record's value is a number read from the codec's own digits with six decimals at most:
   // rounded to six decimals it stays as it is.
@@ -894,6 +903,7 @@ struct LiveColumn {
   // Kinds 4 and 5 while reading: their value is the same blank for every record until the row is
   // calculated.
   bool lBlankWhileReading = false;
+  double nNumber = 0;  // this record's number when its bytes are in the codec's own form, else NaN
 };
 
 bool tooLarge(double value, double nLimit) { return std::fabs(value) >= nLimit; }
@@ -1522,6 +1532,9 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   std::vector<std::size_t> pending;  // rows kept while reading whose calculation waits
   // One row's calculated columns in column order; without a host (while reading) false as soon as
   // one of them needs the expression language, the row to be calculated again in the later pass.
+  // While reading, the numbers of the row's fields taken as codec digits, as they read back (NaN: read
+  // the row's bytes).
+  std::vector<double> known(static_cast<std::size_t>(kept.fieldCount()), std::nan(""));
   const auto calculateRow = [&](std::size_t row, KeptRows::RowHost* host, std::size_t& overflows) {
     for (LiveColumn& l : live) {
       if (!l.calc || l.nResultPos == 0) continue;
@@ -1531,7 +1544,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
                                        [&](int pos) { return kept.isOverflow(row, pos - 1); });
       base::Value v;
       QuickCalc::Number quick;
-      if (!unknown && l.quick && l.quick->eval(kept, row, quick)) {
+      if (!unknown && l.quick && l.quick->eval(kept, row, quick, host == nullptr ? known.data() : nullptr)) {
         if (quick.isInteger) v = base::Value::makeInteger(quick.integer);
         else v = base::Value(quick.value);
       } else if (!unknown && host == nullptr) {
@@ -1578,7 +1591,9 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       LiveColumn& l = live[i];
       if (l.lBlankWhileReading) continue;
       const int kind = l.column->nTipoCol;
-      record[i] = base::Value();
+      // Every path below gives the column its value for this record, except a routine's answer
+      // without the element and the bytes of a column no condition looks at: those start empty.
+      if (kind == 3 || kind == 6 || (l.lBytes && !l.lCompared && !record[i].isNil())) record[i] = base::Value();
       raw[i].reset();
       overflow[i] = false;
       l.lExact = false;
@@ -1605,7 +1620,8 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       }
       if (l.lBytes) {
         const std::string_view bytes = master->table().fieldBytes(l.nSourcePos - 1);
-        l.cBytes.assign(bytes.data(), bytes.size());
+        if (bytes.size() != l.cBytes.size()) l.cBytes.resize(bytes.size());
+        std::memcpy(l.cBytes.data(), bytes.data(), bytes.size());
         if (kept.field(l.nResultPos - 1).codec == dbf::FieldCodecKind::Text) {
           l.lBytesNow = true;
           if (l.lCompared) (void)master->fieldGet(l.nSourcePos, record[i]);
@@ -1614,6 +1630,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         double number = 0;
         const int decimals = kept.field(l.nResultPos - 1).decimals;
         l.lBytesNow = codecNumber(l.cBytes.data(), l.cBytes.size(), decimals, number);
+        l.nNumber = l.lBytesNow ? number : std::nan("");
         if (l.lBytesNow) {
           l.lExact = decimals <= 6;
           if (l.lCompared) record[i] = base::Value(number);
@@ -1679,6 +1696,9 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     if (run->lAgrupado && totalizaSource > 0 && totalizaPos > 0)
       (void)kept.put(row, totalizaPos - 1, master->fieldGet(totalizaSource));
     if (calcWhileReading) {
+      for (const LiveColumn& l : live)
+        if (l.lBytes && l.nResultPos > 0 && kept.field(l.nResultPos - 1).codec == dbf::FieldCodecKind::Numeric)
+          known[static_cast<std::size_t>(l.nResultPos - 1)] = l.lBytesNow ? l.nNumber : std::nan("");
       std::size_t overflows = 0;
       if (calculateRow(row, nullptr, overflows))
         run->nOverflow += overflows;
