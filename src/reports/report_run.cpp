@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "base/collate.h"
@@ -670,6 +671,206 @@ std::optional<DataTables> OpenInforme(const std::string& cMaster, const std::map
   return out;
 }
 
+// A calculated column made only of number columns, number constants, + - * / and brackets, worked
+// out on the numbers of the kept row without the expression language, by its rules: integers stay
+// integers while they fit 64 bits, a division gives a double and by zero 0, a minus zero is 0. The
+// text is read as the language reads it (precedence, left to right); anything else is not compiled.
+class QuickCalc {
+ public:
+  struct Number {
+    bool isInteger = false;
+    std::int64_t integer = 0;
+    double value = 0;
+    double number() const { return isInteger ? static_cast<double>(integer) : value; }
+  };
+
+  // nullopt when the text holds anything else; fieldOf answers the index (from 0) of a number field
+  // of the result named so, or -1.
+  template <typename FieldOf>
+  static std::optional<QuickCalc> compile(std::string_view text, FieldOf fieldOf) {
+    QuickCalc calc;
+    calc.text_ = text;
+    const int root = calc.additive(fieldOf);
+    calc.skipBlanks();
+    if (root < 0 || calc.at_ != text.size() || !calc.ok_) return std::nullopt;
+    calc.root_ = root;
+    calc.text_ = {};
+    return calc;
+  }
+
+  // The value for one kept row; false when a field's bytes are not plain digits (the expression
+  // language then decides).
+  // known, when given, holds per field (from 0) the number the row's bytes read as, NaN when it must
+  // be read from them.
+  bool eval(const KeptRows& rows, std::size_t row, Number& out, const double* known = nullptr) const {
+    return evalNode(rows, row, root_, out, known);
+  }
+  // The fields (from 0) the text names.
+  const std::vector<int>& fields() const { return fields_; }
+
+ private:
+  enum class Kind { Constant, Field, Negate, Add, Subtract, Multiply, Divide };
+  struct Node {
+    Kind kind = Kind::Constant;
+    int left = -1;
+    int right = -1;
+    int field = -1;
+    Number constant;
+  };
+
+  bool evalNode(const KeptRows& rows, std::size_t row, int index, Number& out, const double* known) const {
+    const Node& n = nodes_[static_cast<std::size_t>(index)];
+    switch (n.kind) {
+      case Kind::Constant: out = n.constant; return true;
+      case Kind::Field:
+        out.isInteger = false;
+        if (known != nullptr && !std::isnan(known[n.field])) {
+          out.value = known[n.field];
+          return true;
+        }
+        return rows.storedNumber(row, n.field, out.value);
+      case Kind::Negate: {
+        Number a;
+        if (!evalNode(rows, row, n.left, a, known)) return false;
+        std::int64_t negated = 0;
+        if (a.isInteger && !__builtin_sub_overflow(std::int64_t{0}, a.integer, &negated)) {
+          out = {true, negated, 0};
+        } else {
+          const double v = a.number();
+          out = {false, 0, v == 0 ? 0.0 : -v};
+        }
+        return true;
+      }
+      default: break;
+    }
+    Number a;
+    Number b;
+    if (!evalNode(rows, row, n.left, a, known) || !evalNode(rows, row, n.right, b, known)) return false;
+    std::int64_t r = 0;
+    const bool integers = a.isInteger && b.isInteger;
+    switch (n.kind) {
+      case Kind::Add:
+        if (integers && !__builtin_add_overflow(a.integer, b.integer, &r)) out = {true, r, 0};
+        else out = {false, 0, a.number() + b.number()};
+        return true;
+      case Kind::Subtract:
+        if (integers && !__builtin_sub_overflow(a.integer, b.integer, &r)) out = {true, r, 0};
+        else out = {false, 0, a.number() - b.number()};
+        return true;
+      case Kind::Multiply:
+        if (integers && !__builtin_mul_overflow(a.integer, b.integer, &r)) out = {true, r, 0};
+        else out = {false, 0, a.number() * b.number()};
+        return true;
+      default:
+        out = {false, 0, b.number() == 0 ? 0.0 : a.number() / b.number()};
+        return true;
+    }
+  }
+
+  void skipBlanks() {
+    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t')) ++at_;
+  }
+  bool isOp(char c) {
+    skipBlanks();
+    if (at_ >= text_.size() || text_[at_] != c) return false;
+    // "**" is a power and "->" an alias: neither is taken here.
+    if (at_ + 1 < text_.size() && ((c == '*' && text_[at_ + 1] == '*') || (c == '-' && text_[at_ + 1] == '>'))) {
+      ok_ = false;
+      return false;
+    }
+    return true;
+  }
+  int add(Node n) {
+    nodes_.push_back(n);
+    return static_cast<int>(nodes_.size() - 1);
+  }
+  template <typename FieldOf>
+  int additive(FieldOf& fieldOf) {
+    int left = multiplicative(fieldOf);
+    while (left >= 0 && ok_ && (isOp('+') || isOp('-'))) {
+      const Kind kind = text_[at_++] == '+' ? Kind::Add : Kind::Subtract;
+      const int right = multiplicative(fieldOf);
+      if (right < 0) return -1;
+      left = add({kind, left, right, -1, {}});
+    }
+    return ok_ ? left : -1;
+  }
+  template <typename FieldOf>
+  int multiplicative(FieldOf& fieldOf) {
+    int left = unary(fieldOf);
+    while (left >= 0 && ok_ && (isOp('*') || isOp('/'))) {
+      const Kind kind = text_[at_++] == '*' ? Kind::Multiply : Kind::Divide;
+      const int right = unary(fieldOf);
+      if (right < 0) return -1;
+      left = add({kind, left, right, -1, {}});
+    }
+    return ok_ ? left : -1;
+  }
+  template <typename FieldOf>
+  int unary(FieldOf& fieldOf) {
+    if (nodes_.size() > 200) return -1;  // kept small: the language refuses deep texts itself
+    if (isOp('-') || isOp('+')) {
+      const bool minus = text_[at_++] == '-';
+      const int operand = unary(fieldOf);
+      if (operand < 0) return -1;
+      return minus ? add({Kind::Negate, operand, -1, -1, {}}) : operand;
+    }
+    if (!ok_) return -1;
+    return primary(fieldOf);
+  }
+  template <typename FieldOf>
+  int primary(FieldOf& fieldOf) {
+    skipBlanks();
+    if (at_ >= text_.size()) return -1;
+    const auto digit = [&](std::size_t i) { return i < text_.size() && text_[i] >= '0' && text_[i] <= '9'; };
+    const auto nameChar = [&](std::size_t i) {
+      return i < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[i])) || text_[i] == '_');
+    };
+    if (text_[at_] == '(') {
+      ++at_;
+      const int inner = additive(fieldOf);
+      if (inner < 0 || !isOp(')')) return -1;
+      ++at_;
+      return inner;
+    }
+    if (digit(at_) || (text_[at_] == '.' && digit(at_ + 1))) {
+      const std::size_t start = at_;
+      while (digit(at_)) ++at_;
+      if (at_ < text_.size() && text_[at_] == '.') {
+        // A point must have digits after it here ("12." and ".AND." are left to the language).
+        if (!digit(at_ + 1)) return -1;
+        ++at_;
+        while (digit(at_)) ++at_;
+      }
+      if (nameChar(at_)) return -1;
+      const base::ReadNumber read = base::readNumber(text_.substr(start, at_ - start));
+      Node n;
+      n.constant = read.isInteger ? Number{true, read.integer, 0} : Number{false, 0, read.value};
+      return add(n);
+    }
+    if (std::isalpha(static_cast<unsigned char>(text_[at_])) || text_[at_] == '_') {
+      const std::size_t start = at_;
+      while (nameChar(at_)) ++at_;
+      const int field = fieldOf(text_.substr(start, at_ - start));
+      // A name followed by a bracket is a call.
+      if (field < 0 || isOp('(')) return -1;
+      Node n;
+      n.kind = Kind::Field;
+      n.field = field;
+      fields_.push_back(field);
+      return add(n);
+    }
+    return -1;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  bool ok_ = true;
+  std::vector<Node> nodes_;
+  std::vector<int> fields_;
+  int root_ = -1;
+};
+
 // A column as the reading loop needs it.
 struct LiveColumn {
   const RunColumn* column = nullptr;
@@ -684,6 +885,8 @@ struct LiveColumn {
   std::vector<std::pair<std::string, std::string>> coded;  // kinds 7 and 8
   std::vector<std::string> codedTexts;
   std::shared_ptr<expr::Expression> calc;  // kinds 4 and 5
+  std::string cCalcText;                   // kinds 4 and 5: the expression as compiled
+  std::shared_ptr<const QuickCalc> quick;  // kinds 4 and 5: the same worked out on the row's numbers
   std::vector<int> operands;               // kinds 4 and 5: result fields the expression names
   std::string cFunction;                   // kinds 3 and 6: the registered routine of the expression
   base::Value aParams = base::Value::makeArray();  // kinds 3 and 6: the expression's parameters
@@ -692,11 +895,19 @@ struct LiveColumn {
   // into the kept row as bytes; its value is read only when a condition compares it.
   bool lBytes = false;
   bool lCompared = false;  // a condition row compares the column
-  std::string cBytes;      // the record's bytes of the field
+  std::vector<char> cBytes;  // the record's bytes of the field (the source field's length)
   bool lBytesNow = false;  // this record's bytes are in the codec's own form
+  // This record's value is a number read from the codec's own digits with six decimals at most:
+  // rounded to six decimals it stays as it is.
+  bool lExact = false;
+  // Kinds 4 and 5 while reading: their value is the same blank for every record until the row is
+  // calculated.
+  bool lBlankWhileReading = false;
+  double nNumber = 0;  // this record's number when its bytes are in the codec's own form, else NaN
 };
 
 bool tooLarge(double value, double nLimit) { return std::fabs(value) >= nLimit; }
+
 
 }  // namespace
 
@@ -945,6 +1156,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     }
     live[i].calc = compileStored(*rewritten, c);
     if (!live[i].calc) return run;
+    live[i].cCalcText = *rewritten;
   }
 
   // The data tables.
@@ -1073,6 +1285,14 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     if (l.calc)
       for (const RunColumn& other : columns)
         if (!TI_LDELETE(c.cDatos, other.cCampo)) l.operands.push_back(result->fieldPos(other.cCampo));
+    if (l.calc && l.cType == 'N' && !options.lReference) {
+      auto quick = QuickCalc::compile(l.cCalcText, [&](std::string_view name) {
+        const int pos = result->fieldPos(name);
+        const char type = pos > 0 ? result->fieldType(pos) : ' ';
+        return type == 'N' || type == 'F' ? pos - 1 : -1;
+      });
+      if (quick) l.quick = std::make_shared<const QuickCalc>(std::move(*quick));
+    }
     if (c.nTipoCol == 1 || c.nTipoCol == 7) l.nSourcePos = master->fieldPos(c.cCampoRel);
     if (c.nTipoCol == 2 || c.nTipoCol == 8) {
       l.search = compileStored(c.cDatos, c);
@@ -1171,7 +1391,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
 
   // Reading. The kept rows stay in memory until they are complete and in order.
   const std::size_t total = master->lastRec();
-  KeptRows kept(*result);
+  KeptRows kept(*result, options.lReference);
   const int totalizaSource = master->fieldPos("lTotaliza");
   const int totalizaPos = result->fieldPos("lTotaliza");
   std::vector<base::Value> record(columns.size());
@@ -1185,7 +1405,8 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   };
   for (std::size_t i = 0; i < live.size(); ++i) {
     LiveColumn& l = live[i];
-    if (l.column->nTipoCol != 1 || l.nSourcePos <= 0 || l.nResultPos <= 0 || l.calc || rate != 1) continue;
+    if (l.column->nTipoCol != 1 || l.nSourcePos <= 0 || l.nResultPos <= 0 || l.calc || rate != 1 || options.lReference)
+      continue;
     const dbf::Field& source = master->table().fields()[static_cast<std::size_t>(l.nSourcePos - 1)];
     if (!kept.canTakeBytes(source, l.nResultPos - 1)) continue;
     const dbf::Field& target = kept.field(l.nResultPos - 1);
@@ -1236,7 +1457,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     int link = 0;
   };
   std::vector<NumberTest> numberTests;
-  bool numbersOnly = !filters.empty();
+  bool numbersOnly = !filters.empty() && !options.lReference;
   for (const RunCondition& cond : filters) {
     if (!numbersOnly) break;
     int found = -1;
@@ -1259,7 +1480,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       const NumberTest& t = numberTests[k];
       if (k > 0 && link == 2 && !result) return false;
       const base::Value& v = record[t.column];
-      const double a = base::roundHalfAway(v.isNumber() ? v.number() : 0, 6);
+      const double a = live[t.column].lExact ? v.number() : base::roundHalfAway(v.isNumber() ? v.number() : 0, 6);
       const int order = a < t.value ? -1 : (a > t.value ? 1 : 0);
       bool holds = false;
       switch (t.op) {
@@ -1285,6 +1506,61 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       (void)dbf::selectArea(master->number());
     }
     return v;
+  };
+  // Calculated columns. Their value while reading is the blank of their type, the same for every
+  // record. Those worked out on the row's numbers alone, from columns that are not calculated, are
+  // calculated as soon as their row is kept, while it is at hand; a row whose numbers are not all
+  // plain digits waits for the pass over the kept rows, as every row does for the other columns.
+  const bool anyCalc = std::any_of(live.begin(), live.end(), [](const LiveColumn& l) { return l.calc != nullptr; });
+  std::vector<int> calcFields;
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    LiveColumn& l = live[i];
+    if (!l.calc) continue;
+    if (l.nResultPos > 0) calcFields.push_back(l.nResultPos - 1);
+    if (rate != 1 || options.lReference) continue;
+    record[i] = blankOf(l.cType);
+    l.lBlankWhileReading = true;
+  }
+  const bool calcWhileReading =
+      anyCalc && !options.lReference && std::all_of(live.begin(), live.end(), [&](const LiveColumn& l) {
+        if (!l.calc || l.nResultPos == 0) return true;
+        if (!l.quick) return false;
+        return std::none_of(l.quick->fields().begin(), l.quick->fields().end(), [&](int field) {
+          return std::find(calcFields.begin(), calcFields.end(), field) != calcFields.end();
+        });
+      });
+  std::vector<std::size_t> pending;  // rows kept while reading whose calculation waits
+  // One row's calculated columns in column order; without a host (while reading) false as soon as
+  // one of them needs the expression language, the row to be calculated again in the later pass.
+  // While reading, the numbers of the row's fields taken as codec digits, as they read back (NaN: read
+  // the row's bytes).
+  std::vector<double> known(static_cast<std::size_t>(kept.fieldCount()), std::nan(""));
+  const auto calculateRow = [&](std::size_t row, KeptRows::RowHost* host, std::size_t& overflows) {
+    for (LiveColumn& l : live) {
+      if (!l.calc || l.nResultPos == 0) continue;
+      const int index = l.nResultPos - 1;
+      // A column calculated from a value too wide for its column is not known either.
+      const bool unknown = std::any_of(l.operands.begin(), l.operands.end(),
+                                       [&](int pos) { return kept.isOverflow(row, pos - 1); });
+      base::Value v;
+      QuickCalc::Number quick;
+      if (!unknown && l.quick && l.quick->eval(kept, row, quick, host == nullptr ? known.data() : nullptr)) {
+        if (quick.isInteger) v = base::Value::makeInteger(quick.integer);
+        else v = base::Value(quick.value);
+      } else if (!unknown && host == nullptr) {
+        return false;
+      } else if (unknown || !l.calc->tryEval(*host, v) || !v.isNumber()) {
+        v = base::Value(0);
+      }
+      if (!fitsType(v, l.cType)) v = blankOf(l.cType);
+      if (unknown || (v.isNumber() && tooLarge(v.number(), l.nCalcLimit))) {
+        if (l.cType != 'N' || !kept.putOverflow(row, index)) (void)kept.put(row, index, blankOf(l.cType));
+        ++overflows;
+        continue;
+      }
+      (void)kept.put(row, index, v);
+    }
+    return true;
   };
   (void)dbf::selectArea(master->number());
   bool ok = true;
@@ -1313,10 +1589,14 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     results.clear();
     for (std::size_t i = 0; i < live.size(); ++i) {
       LiveColumn& l = live[i];
+      if (l.lBlankWhileReading) continue;
       const int kind = l.column->nTipoCol;
-      record[i] = base::Value();
+      // Every path below gives the column its value for this record, except a routine's answer
+      // without the element and the bytes of a column no condition looks at: those start empty.
+      if (kind == 3 || kind == 6 || (l.lBytes && !l.lCompared && !record[i].isNil())) record[i] = base::Value();
       raw[i].reset();
       overflow[i] = false;
+      l.lExact = false;
       if (kind == 3 || kind == 6) {
         // One call per expression and record (kind 6 columns call it every time), its array result
         // kept; the column takes its element.
@@ -1340,15 +1620,19 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       }
       if (l.lBytes) {
         const std::string_view bytes = master->table().fieldBytes(l.nSourcePos - 1);
-        l.cBytes.assign(bytes.data(), bytes.size());
+        if (bytes.size() != l.cBytes.size()) l.cBytes.resize(bytes.size());
+        std::memcpy(l.cBytes.data(), bytes.data(), bytes.size());
         if (kept.field(l.nResultPos - 1).codec == dbf::FieldCodecKind::Text) {
           l.lBytesNow = true;
           if (l.lCompared) (void)master->fieldGet(l.nSourcePos, record[i]);
           continue;
         }
         double number = 0;
-        l.lBytesNow = codecNumber(l.cBytes.data(), l.cBytes.size(), kept.field(l.nResultPos - 1).decimals, number);
+        const int decimals = kept.field(l.nResultPos - 1).decimals;
+        l.lBytesNow = codecNumber(l.cBytes.data(), l.cBytes.size(), decimals, number);
+        l.nNumber = l.lBytesNow ? number : std::nan("");
         if (l.lBytesNow) {
+          l.lExact = decimals <= 6;
           if (l.lCompared) record[i] = base::Value(number);
           continue;
         }
@@ -1400,7 +1684,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       if (live[i].nResultPos <= 0 || live[i].calc) continue;
       if (live[i].lBytesNow) {
         const dbf::Field& source = master->table().fields()[static_cast<std::size_t>(live[i].nSourcePos - 1)];
-        if (kept.putBytes(row, live[i].nResultPos - 1, source, live[i].cBytes.data())) continue;
+        if (kept.putCodecBytes(row, live[i].nResultPos - 1, source, live[i].cBytes.data())) continue;
       }
       if (overflow[i]) {
         (void)kept.putOverflow(row, live[i].nResultPos - 1);
@@ -1411,32 +1695,34 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     }
     if (run->lAgrupado && totalizaSource > 0 && totalizaPos > 0)
       (void)kept.put(row, totalizaPos - 1, master->fieldGet(totalizaSource));
+    if (calcWhileReading) {
+      for (const LiveColumn& l : live)
+        if (l.lBytes && l.nResultPos > 0 && kept.field(l.nResultPos - 1).codec == dbf::FieldCodecKind::Numeric)
+          known[static_cast<std::size_t>(l.nResultPos - 1)] = l.lBytesNow ? l.nNumber : std::nan("");
+      std::size_t overflows = 0;
+      if (calculateRow(row, nullptr, overflows))
+        run->nOverflow += overflows;
+      else
+        pending.push_back(row);
+    }
     ++run->nKept;
   }
 
   // Calculated and accumulated columns, on each kept row in column order, reading the row's values
   // as the result table stores them.
   (void)dbf::selectArea(result->number());
-  if (std::any_of(live.begin(), live.end(), [](const LiveColumn& l) { return l.calc != nullptr; })) {
+  if (anyCalc) {
     KeptRows::RowHost host(kept, result->number());
-    for (std::size_t row = 0; row < kept.size(); ++row) {
+    auto calculate = [&](std::size_t row) {
       host.setRow(row);
-      for (LiveColumn& l : live) {
-        if (!l.calc || l.nResultPos == 0) continue;
-        const int index = l.nResultPos - 1;
-        // A column calculated from a value too wide for its column is not known either.
-        const bool unknown = std::any_of(l.operands.begin(), l.operands.end(),
-                                         [&](int pos) { return kept.isOverflow(row, pos - 1); });
-        base::Value v;
-        if (unknown || !l.calc->tryEval(host, v) || !v.isNumber()) v = base::Value(0);
-        if (!fitsType(v, l.cType)) v = blankOf(l.cType);
-        if (unknown || (v.isNumber() && tooLarge(v.number(), l.nCalcLimit))) {
-          if (l.cType != 'N' || !kept.putOverflow(row, index)) (void)kept.put(row, index, blankOf(l.cType));
-          ++run->nOverflow;
-          continue;
-        }
-        (void)kept.put(row, index, v);
-      }
+      std::size_t overflows = 0;
+      (void)calculateRow(row, &host, overflows);
+      run->nOverflow += overflows;
+    };
+    if (calcWhileReading) {
+      for (const std::size_t row : pending) calculate(row);
+    } else {
+      for (std::size_t row = 0; row < kept.size(); ++row) calculate(row);
     }
   }
 

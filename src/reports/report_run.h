@@ -157,6 +157,9 @@ struct RunOptions {
   // The caller's currency choice (show amounts in pesetas in euros); unset: an initial function may
   // set it, else the run asks (PIDEEUROS) when the report has a column with a currency.
   std::optional<bool> lEuros;
+  // Every record and row through the general paths (values, conditions row by row, the expression
+  // language, a sort comparing values): slower, the result the quicker paths must give byte for byte.
+  bool lReference = false;
 };
 
 enum class RunStatusKind { Done, Failed, Cancelled, Stopped };

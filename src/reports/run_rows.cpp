@@ -2,6 +2,7 @@
 #include "reports/run_rows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -16,7 +17,7 @@
 
 namespace reports {
 
-KeptRows::KeptRows(dbf::WorkArea& result) {
+KeptRows::KeptRows(dbf::WorkArea& result, bool lReference) : lReference_(lReference) {
   const dbf::Table& table = result.table();
   fields_ = table.fields();
   length_ = std::max<std::size_t>(table.header().recordLength, 1);
@@ -54,11 +55,30 @@ bool KeptRows::put(std::size_t row, int index, const base::Value& value) {
   return dbf::encodeField(f, value, image(row) + f.offset);
 }
 
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the first byte of a word is its lowest");
+
+// The position of the first byte that is not a blank (length when there is none), read a word at a
+// time: numbers stand at the right of wide fields.
+std::size_t firstNonBlank(const char* bytes, std::size_t length) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes + i, 8);
+    if (w != kBlanks) return i + static_cast<std::size_t>(__builtin_ctzll(w ^ kBlanks) / 8);
+  }
+  while (i < length && bytes[i] == ' ') ++i;
+  return i;
+}
+
+}  // namespace
+
 bool codecNumber(const char* bytes, std::size_t length, int decimals, double& out) {
   static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   if (decimals < 0 || decimals > 15) return false;
-  std::size_t i = 0;
-  while (i < length && bytes[i] == ' ') ++i;
+  std::size_t i = firstNonBlank(bytes, length);
   const bool negative = i < length && bytes[i] == '-';
   if (negative) ++i;
   // The integer part: one digit at least, a leading zero only alone.
@@ -110,6 +130,17 @@ bool KeptRows::putBytes(std::size_t row, int index, const dbf::Field& source, co
   return true;
 }
 
+bool KeptRows::putCodecBytes(std::size_t row, int index, const dbf::Field& source, const char* bytes) {
+  if (row >= nRows_ || !canTakeBytes(source, index)) return false;
+  const dbf::Field& f = field(index);
+  char* out = image(row) + f.offset;
+  const std::size_t length = static_cast<std::size_t>(source.length);
+  const std::size_t pad = static_cast<std::size_t>(f.length) - length;
+  std::memset(out, ' ', pad);
+  std::memcpy(out + pad, bytes, length);
+  return true;
+}
+
 bool KeptRows::putOverflow(std::size_t row, int index) {
   if (row >= nRows_ || index < 0 || index >= fieldCount()) return false;
   const dbf::Field& f = field(index);
@@ -133,8 +164,7 @@ namespace {
 // it: the digits as one integer over ten to the decimals. False for anything else.
 bool plainNumber(const char* bytes, std::size_t length, double& out) {
   static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-  std::size_t i = 0;
-  while (i < length && bytes[i] == ' ') ++i;
+  std::size_t i = firstNonBlank(bytes, length);
   const bool negative = i < length && bytes[i] == '-';
   if (negative) ++i;
   std::int64_t mantissa = 0;
@@ -179,17 +209,360 @@ void KeptRows::get(std::size_t row, int index, base::Value& out) const {
   dbf::decodeField(f, image(row) + f.offset, out);
 }
 
+bool KeptRows::storedNumber(std::size_t row, int index, double& out) const {
+  if (row >= nRows_ || index < 0 || index >= fieldCount() || memoSlot_[static_cast<std::size_t>(index)] >= 0) return false;
+  const dbf::Field& f = field(index);
+  return f.codec == dbf::FieldCodecKind::Numeric && plainNumber(image(row) + f.offset, static_cast<std::size_t>(f.length), out);
+}
+
 base::Value KeptRows::get(std::size_t row, int index) const {
   base::Value v;
   get(row, index, v);
   return v;
 }
 
+std::vector<std::size_t> KeptRows::referenceOrder(const std::vector<int>& keyFields) const {
+  std::vector<std::size_t> order(nRows_);
+  for (std::size_t r = 0; r < nRows_; ++r) order[r] = r;
+  // Each key of each row as the value the table gives back, compared by the rules of the order.
+  auto compareKey = [&](std::size_t x, std::size_t y, int index) {
+    const dbf::Field& f = field(index);
+    const bool numeric = !f.isMemo() && (f.type == 'N' || f.type == 'F' || f.type == 'I' || f.type == 'B' || f.type == 'Y');
+    if (numeric && isOverflow(x, index)) return isOverflow(y, index) ? 0 : 1;
+    if (numeric && isOverflow(y, index)) return -1;
+    const base::Value a = get(x, index);
+    const base::Value b = get(y, index);
+    if (numeric || f.type == 'L') {
+      auto number = [](const base::Value& v) { return v.isNumber() ? v.number() : v.isLogical() ? (v.logical() ? 1 : 0) : 0; };
+      const double p = number(a);
+      const double q = number(b);
+      return p < q ? -1 : (q < p ? 1 : 0);
+    }
+    if (f.type == 'D' || f.type == 'T') {
+      auto day = [](const base::Value& v) { return v.isDate() ? base::dToS(v.date()) : v.isText() ? v.text() : std::string(); };
+      return day(a).compare(day(b));
+    }
+    const std::string p = a.isText() ? base::upper(base::allTrim(a.text())) : std::string();
+    const std::string q = b.isText() ? base::upper(base::allTrim(b.text())) : std::string();
+    return base::collateCompare(p, q);
+  };
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+    for (const int index : keyFields) {
+      if (index < 0 || index >= fieldCount()) continue;
+      const int c = compareKey(x, y, index);
+      if (c != 0) return c < 0;
+    }
+    return false;
+  });
+  return order;
+}
+
+namespace {
+
+// A number field's bytes as the table writes them (the same forms plainNumber reads) as an integer in
+// units of the field's last decimal; false for other bytes, for more decimals than the field has, or
+// for 15 digits or more, beyond which two values could round to one double.
+bool scaledNumber(const char* bytes, std::size_t length, int decimals, std::int64_t& out) {
+  static constexpr std::int64_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                           1000000000, 10000000000, 100000000000, 1000000000000,
+                                           10000000000000, 100000000000000, 1000000000000000};
+  std::size_t i = firstNonBlank(bytes, length);
+  const bool negative = i < length && bytes[i] == '-';
+  if (negative) ++i;
+  std::int64_t mantissa = 0;
+  int digits = 0;
+  int places = -1;  // -1: no point yet
+  for (; i < length; ++i) {
+    const char c = bytes[i];
+    if (c >= '0' && c <= '9') {
+      if (++digits > 15) return false;
+      mantissa = mantissa * 10 + (c - '0');
+      if (places >= 0) ++places;
+    } else if (c == '.' && places < 0) {
+      places = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || decimals < 0 || decimals > 15) return false;
+  if (places < 0) places = 0;
+  if (places > decimals) return false;
+  const std::int64_t scaled = mantissa * kTens[decimals - places];
+  if (scaled >= kTens[15]) return false;
+  out = negative ? -scaled : scaled;
+  return true;
+}
+
+// A double as an unsigned integer of the same order (zero of either sign the same).
+std::uint64_t orderedBits(double d) {
+  if (d == 0) d = 0;
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+int bitWidth(std::uint64_t n) { return n == 0 ? 0 : 64 - __builtin_clzll(n); }
+
+}  // namespace
+
+std::size_t KeptRows::textRanks(int index, std::vector<std::uint32_t>& rankOf) const {
+  const dbf::Field& f = field(index);
+  rankOf.assign(nRows_, 0);
+  // Texts (trimmed, upper case, by the collation) and dates (yyyymmdd, by their bytes). A text
+  // field is told apart by its bytes in the row, without decoding it: each distinct value is
+  // trimmed and upper-cased once.
+  const bool date = f.type == 'D' || f.type == 'T';
+  const bool rawText = f.type == 'C' && !f.isMemo();
+  std::vector<std::string> distinct;
+  std::vector<std::uint32_t>& idOf = rankOf;  // the distinct value's number, then its rank
+  if (rawText && f.length <= 8 && static_cast<std::size_t>(f.offset) + 8 <= length_) {
+    // A short text is one word of the row (the bytes after it masked off): the distinct words in an
+    // open table.
+    const std::uint64_t keep = f.length == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * f.length)) - 1;
+    std::vector<std::uint64_t> slotWord(1024, 0);
+    std::vector<std::uint32_t> slotId(1024, 0);  // the value's number + 1, 0 empty
+    std::size_t mask = slotWord.size() - 1;
+    auto slotOf = [&mask](std::uint64_t w) { return static_cast<std::size_t>((w * 0x9E3779B97F4A7C15ull) >> 40) & mask; };
+    for (std::size_t r = 0; r < nRows_; ++r) {
+      std::uint64_t w;
+      std::memcpy(&w, image(r) + f.offset, 8);
+      w &= keep;
+      std::size_t at = slotOf(w);
+      while (slotId[at] != 0 && slotWord[at] != w) at = (at + 1) & mask;
+      if (slotId[at] == 0) {
+        distinct.push_back(base::upper(base::allTrim(std::string_view(image(r) + f.offset, static_cast<std::size_t>(f.length)))));
+        slotWord[at] = w;
+        slotId[at] = static_cast<std::uint32_t>(distinct.size());
+        if (distinct.size() * 2 > slotWord.size()) {
+          // Kept at most half full.
+          std::vector<std::uint64_t> biggerWord(slotWord.size() * 2, 0);
+          std::vector<std::uint32_t> biggerId(slotWord.size() * 2, 0);
+          mask = biggerWord.size() - 1;
+          for (std::size_t i = 0; i < slotWord.size(); ++i) {
+            if (slotId[i] == 0) continue;
+            std::size_t to = slotOf(slotWord[i]);
+            while (biggerId[to] != 0) to = (to + 1) & mask;
+            biggerWord[to] = slotWord[i];
+            biggerId[to] = slotId[i];
+          }
+          slotWord.swap(biggerWord);
+          slotId.swap(biggerId);
+          idOf[r] = static_cast<std::uint32_t>(distinct.size() - 1);
+          continue;
+        }
+      }
+      idOf[r] = slotId[at] - 1;
+    }
+  } else if (rawText) {
+    // The distinct byte strings in an open table of their first rows, hashed a word at a time.
+    const std::size_t length = static_cast<std::size_t>(f.length);
+    std::vector<std::uint32_t> slots(1024, 0);  // first row + 1 of a value, 0 empty
+    std::vector<std::uint32_t> slotId(1024, 0);
+    std::size_t mask = slots.size() - 1;
+    auto hashOf = [length](const char* bytes) {
+      std::uint64_t h = 0x9E3779B97F4A7C15ull ^ length;
+      std::size_t i = 0;
+      for (; i + 8 <= length; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+      }
+      if (i < length) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, bytes + i, length - i);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+      }
+      return h * 0xC4CEB9FE1A85EC53ull;
+    };
+    for (std::size_t r = 0; r < nRows_; ++r) {
+      const char* bytes = image(r) + f.offset;
+      std::size_t at = static_cast<std::size_t>(hashOf(bytes) >> 40) & mask;
+      while (slots[at] != 0 && std::memcmp(image(slots[at] - 1) + f.offset, bytes, length) != 0) at = (at + 1) & mask;
+      if (slots[at] != 0) {
+        idOf[r] = slotId[at];
+        continue;
+      }
+      slots[at] = static_cast<std::uint32_t>(r + 1);
+      slotId[at] = static_cast<std::uint32_t>(distinct.size());
+      idOf[r] = slotId[at];
+      distinct.push_back(base::upper(base::allTrim(std::string_view(bytes, length))));
+      if (distinct.size() * 2 > slots.size()) {
+        // Kept at most half full: grown and filled again from the first rows.
+        std::vector<std::uint32_t> bigger(slots.size() * 2, 0);
+        std::vector<std::uint32_t> biggerId(slots.size() * 2, 0);
+        mask = bigger.size() - 1;
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+          if (slots[i] == 0) continue;
+          std::size_t to = static_cast<std::size_t>(hashOf(image(slots[i] - 1) + f.offset) >> 40) & mask;
+          while (bigger[to] != 0) to = (to + 1) & mask;
+          bigger[to] = slots[i];
+          biggerId[to] = slotId[i];
+        }
+        slots.swap(bigger);
+        slotId.swap(biggerId);
+      }
+    }
+  } else {
+    std::unordered_map<std::string, std::uint32_t> ids;
+    base::Value v;
+    std::string text;
+    for (std::size_t r = 0; r < nRows_; ++r) {
+      get(r, index, v);
+      text = v.isDate() ? base::dToS(v.date()) : v.isText() ? v.text() : std::string();
+      auto found = ids.find(text);
+      if (found == ids.end()) {
+        const bool asText = !date && v.isText();
+        distinct.push_back(asText ? base::upper(base::allTrim(text)) : text);
+        found = ids.emplace(text, static_cast<std::uint32_t>(distinct.size() - 1)).first;
+      }
+      idOf[r] = found->second;
+    }
+  }
+  std::vector<std::uint32_t> byRank(distinct.size());
+  for (std::uint32_t i = 0; i < byRank.size(); ++i) byRank[i] = i;
+  auto compare = [&](std::uint32_t a, std::uint32_t b) {
+    return date ? distinct[a].compare(distinct[b]) : base::collateCompare(distinct[a], distinct[b]);
+  };
+  std::sort(byRank.begin(), byRank.end(), [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
+  // Values that differ in their bytes but not once trimmed and upper-cased share a rank.
+  std::vector<std::uint32_t> rank(distinct.size());
+  std::uint32_t current = 0;
+  for (std::size_t i = 0; i < byRank.size(); ++i) {
+    if (i > 0 && compare(byRank[i - 1], byRank[i]) != 0) ++current;
+    rank[byRank[i]] = current;
+  }
+  for (std::size_t r = 0; r < nRows_; ++r) rankOf[r] = rank[idOf[r]];
+  return distinct.empty() ? 0 : static_cast<std::size_t>(current) + 1;
+}
+
+bool KeptRows::packedOrder(const std::vector<int>& keyFields, std::vector<std::size_t>& order) const {
+  // Each key becomes an unsigned integer per row in the key's order, as narrow as its values allow;
+  // when all of them and the row number fit one 64-bit word side by side (the first key highest,
+  // the row number lowest), the words order the rows.
+  std::vector<std::uint64_t> words(nRows_, 0);
+  const int rowBits = std::max(bitWidth(nRows_ - 1), 1);
+  int used = 0;
+  std::vector<std::uint64_t> ord(nRows_);
+  std::vector<std::uint32_t> ranks;
+  base::Value v;
+  for (const int index : keyFields) {
+    if (index < 0 || index >= fieldCount()) continue;
+    const dbf::Field& f = field(index);
+    const bool numeric = !f.isMemo() && (f.type == 'N' || f.type == 'F' || f.type == 'I' || f.type == 'B' || f.type == 'Y');
+    std::uint64_t top = 0;  // the largest ordinal of the key
+    if (numeric || f.type == 'L') {
+      const bool decimalText = numeric && (f.type == 'N' || f.type == 'F');
+      // Numbers in units of their last decimal while every row is in the table's own digits (or
+      // the overflow marker, after every number); otherwise the doubles the codec reads, by their bits.
+      bool scaled = decimalText;
+      std::int64_t low = std::numeric_limits<std::int64_t>::max();
+      std::int64_t high = std::numeric_limits<std::int64_t>::min();
+      bool overflow = false;
+      constexpr std::int64_t kOverflow = std::numeric_limits<std::int64_t>::max();
+      for (std::size_t r = 0; r < nRows_ && scaled; ++r) {
+        std::int64_t units = 0;
+        if (scaledNumber(image(r) + f.offset, static_cast<std::size_t>(f.length), f.decimals, units)) {
+          low = std::min(low, units);
+          high = std::max(high, units);
+        } else if (isOverflow(r, index)) {
+          units = kOverflow;
+          overflow = true;
+        } else {
+          scaled = false;
+        }
+        ord[r] = static_cast<std::uint64_t>(units);
+      }
+      if (scaled) {
+        if (low > high) low = high = 0;  // every row overflowed
+        const std::uint64_t span = static_cast<std::uint64_t>(high - low);
+        for (std::size_t r = 0; r < nRows_; ++r) {
+          const std::int64_t units = static_cast<std::int64_t>(ord[r]);
+          ord[r] = units == kOverflow ? span + 1 : static_cast<std::uint64_t>(units - low);
+        }
+        top = span + (overflow ? 1 : 0);
+      } else if (numeric) {
+        std::uint64_t least = std::numeric_limits<std::uint64_t>::max();
+        for (std::size_t r = 0; r < nRows_; ++r) {
+          double d = 0;
+          if (decimalText && plainNumber(image(r) + f.offset, static_cast<std::size_t>(f.length), d)) {
+          } else if (isOverflow(r, index)) {
+            d = std::numeric_limits<double>::infinity();
+          } else {
+            get(r, index, v);
+            d = v.isNumber() ? v.number() : v.isLogical() ? (v.logical() ? 1 : 0) : 0;
+          }
+          if (d != d) return false;  // no order for a value that is not a number
+          ord[r] = orderedBits(d);
+          least = std::min(least, ord[r]);
+        }
+        for (std::size_t r = 0; r < nRows_; ++r) {
+          ord[r] -= least;
+          top = std::max(top, ord[r]);
+        }
+      } else {
+        for (std::size_t r = 0; r < nRows_; ++r) {
+          get(r, index, v);
+          const double d = v.isNumber() ? v.number() : v.isLogical() ? (v.logical() ? 1 : 0) : 0;
+          if (d != 0 && d != 1) return false;
+          ord[r] = d == 1 ? 1 : 0;
+        }
+        top = 1;
+      }
+    } else {
+      const std::size_t n = textRanks(index, ranks);
+      for (std::size_t r = 0; r < nRows_; ++r) ord[r] = ranks[r];
+      top = n > 0 ? n - 1 : 0;
+    }
+    const int width = bitWidth(top);
+    if (used + width + rowBits > 64) return false;
+    used += width;
+    if (width > 0)
+      for (std::size_t r = 0; r < nRows_; ++r) words[r] = (words[r] << width) | ord[r];
+  }
+  ord.clear();
+  ord.shrink_to_fit();
+  for (std::size_t r = 0; r < nRows_; ++r) words[r] = (words[r] << rowBits) | r;
+  // The words are in row order: a radix sort of their key bits alone, from the lowest digit up and
+  // stable at every pass, leaves equal keys in row order. Digits of up to 11 bits, counted for every
+  // pass in one reading.
+  if (used > 0) {
+    const int passes = (used + 10) / 11;
+    const int digitBits = (used + passes - 1) / passes;
+    const std::size_t buckets = std::size_t{1} << digitBits;
+    const std::uint64_t digitMask = buckets - 1;
+    std::vector<std::size_t> counts(static_cast<std::size_t>(passes) * buckets, 0);
+    for (const std::uint64_t w : words)
+      for (int p = 0; p < passes; ++p) ++counts[static_cast<std::size_t>(p) * buckets + ((w >> (rowBits + p * digitBits)) & digitMask)];
+    std::vector<std::uint64_t> other(nRows_);
+    for (int p = 0; p < passes; ++p) {
+      std::size_t* count = counts.data() + static_cast<std::size_t>(p) * buckets;
+      const int shift = rowBits + p * digitBits;
+      // A pass whose digit is the same in every row would move nothing.
+      if (count[(words[0] >> shift) & digitMask] == nRows_) continue;
+      std::size_t sum = 0;
+      for (std::size_t d = 0; d < buckets; ++d) {
+        const std::size_t here = count[d];
+        count[d] = sum;
+        sum += here;
+      }
+      for (const std::uint64_t w : words) other[count[(w >> shift) & digitMask]++] = w;
+      words.swap(other);
+    }
+  }
+  const std::uint64_t rowMask = (std::uint64_t{1} << rowBits) - 1;
+  for (std::size_t r = 0; r < nRows_; ++r) order[r] = static_cast<std::size_t>(words[r] & rowMask);
+  return true;
+}
+
 std::vector<std::size_t> KeptRows::sortedOrder(const std::vector<int>& keyFields) const {
+  if (lReference_) return referenceOrder(keyFields);
   std::vector<std::size_t> order(nRows_);
   for (std::size_t r = 0; r < nRows_; ++r) order[r] = r;
   const std::size_t nKeys = keyFields.size();
   if (nKeys == 0 || nRows_ < 2) return order;
+  if (packedOrder(keyFields, order)) return order;
   // One number per row and key: the value itself for numbers and logicals (+infinity for the
   // overflow marker, after every number), the rank among the distinct texts for texts and dates.
   // Up to three keys (every sort a report defines: a group key and a few columns) the keys are kept
@@ -208,6 +581,7 @@ std::vector<std::size_t> KeptRows::sortedOrder(const std::vector<int>& keyFields
   }
   std::size_t firstRanks = 0;  // a first key of texts or dates: how many ranks it has (0: another key)
   base::Value v;
+  std::vector<std::uint32_t> ranks;
   for (std::size_t k = 0; k < nKeys; ++k) {
     const int index = keyFields[k];
     if (index < 0 || index >= fieldCount()) continue;
@@ -229,50 +603,10 @@ std::vector<std::size_t> KeptRows::sortedOrder(const std::vector<int>& keyFields
       }
       continue;
     }
-    // Texts (trimmed, upper case, by the collation) and dates (yyyymmdd, by their bytes). A text
-    // field is told apart by its bytes in the row, without decoding it: each distinct value is
-    // trimmed and upper-cased once.
-    const bool date = f.type == 'D' || f.type == 'T';
-    const bool rawText = f.type == 'C' && !f.isMemo();
-    std::unordered_map<std::string_view, std::uint32_t> ids;
-    std::vector<std::string> distinct;
-    std::vector<std::uint32_t> idOf(nRows_);
-    std::deque<std::string> keptKeys;  // the keys that are not bytes of a row
-    std::string text;
-    for (std::size_t r = 0; r < nRows_; ++r) {
-      std::string_view bytes;
-      if (rawText) {
-        bytes = std::string_view(image(r) + f.offset, static_cast<std::size_t>(f.length));
-      } else {
-        get(r, index, v);
-        text = v.isDate() ? base::dToS(v.date()) : v.isText() ? v.text() : std::string();
-        bytes = text;
-      }
-      auto found = ids.find(bytes);
-      if (found == ids.end()) {
-        const bool asText = rawText || (!date && v.isText());
-        distinct.push_back(asText ? base::upper(base::allTrim(bytes)) : std::string(bytes));
-        // The key must outlive this row: a text field's bytes stay where they are; others are kept.
-        if (!rawText) bytes = keptKeys.emplace_back(bytes);
-        found = ids.emplace(bytes, static_cast<std::uint32_t>(distinct.size() - 1)).first;
-      }
-      idOf[r] = found->second;
-    }
-    std::vector<std::uint32_t> byRank(distinct.size());
-    for (std::uint32_t i = 0; i < byRank.size(); ++i) byRank[i] = i;
-    auto compare = [&](std::uint32_t a, std::uint32_t b) {
-      return date ? distinct[a].compare(distinct[b]) : base::collateCompare(distinct[a], distinct[b]);
-    };
-    std::sort(byRank.begin(), byRank.end(), [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
-    // Values that differ in their bytes but not once trimmed and upper-cased share a rank.
-    std::vector<double> rank(distinct.size());
-    double current = 0;
-    for (std::size_t i = 0; i < byRank.size(); ++i) {
-      if (i > 0 && compare(byRank[i - 1], byRank[i]) != 0) ++current;
-      rank[byRank[i]] = current;
-    }
-    for (std::size_t r = 0; r < nRows_; ++r) key(r, k) = rank[idOf[r]];
-    if (k == 0) firstRanks = distinct.empty() ? 0 : static_cast<std::size_t>(current) + 1;
+    // Texts and dates by their ranks.
+    const std::size_t n = textRanks(index, ranks);
+    for (std::size_t r = 0; r < nRows_; ++r) key(r, k) = ranks[r];
+    if (k == 0) firstRanks = n;
   }
   if (beside) {
     if (firstRanks > 0 && firstRanks <= nRows_ / 2) {

@@ -35,8 +35,10 @@ bool codecNumber(const char* bytes, std::size_t length, int decimals, double& ou
 
 class KeptRows {
  public:
-  // Rows of the structure of result (its fields and record layout).
-  explicit KeptRows(dbf::WorkArea& result);
+  // Rows of the structure of result (its fields and record layout). In the reference mode every
+  // sort compares the rows' values one by one, the slow and plain form of the order the quicker
+  // sorts must give exactly.
+  explicit KeptRows(dbf::WorkArea& result, bool lReference = false);
 
   std::size_t size() const { return nRows_; }
   int fieldCount() const { return static_cast<int>(fields_.size()); }
@@ -54,12 +56,18 @@ class KeptRows {
   // codec writes for their value (a number is moved to the right of the wider field); false, the
   // field unchanged, otherwise: the caller then writes the value itself.
   bool putBytes(std::size_t row, int index, const dbf::Field& source, const char* bytes);
+  // putBytes for bytes the caller has found in the codec's own form already (a number read by
+  // codecNumber with the field's decimals, or a text), without looking at them again.
+  bool putCodecBytes(std::size_t row, int index, const dbf::Field& source, const char* bytes);
   // Stores the overflow marker in a numeric field; false for any other field.
   bool putOverflow(std::size_t row, int index);
   bool isOverflow(std::size_t row, int index) const;
   // The value the table would give back for the field (the overflow marker reads 0).
   void get(std::size_t row, int index, base::Value& out) const;
   base::Value get(std::size_t row, int index) const;
+  // The number get() gives for a number field whose bytes are plain digits as the table writes
+  // them; false for any other bytes (blank, the overflow marker) or field.
+  bool storedNumber(std::size_t row, int index, double& out) const;
 
   // The row numbers in the order of the key fields (positions from 0), ties kept in row order.
   std::vector<std::size_t> sortedOrder(const std::vector<int>& keyFields) const;
@@ -114,6 +122,14 @@ class KeptRows {
   std::vector<std::unique_ptr<char[]>> blocks_;  // the rows' images, one after another
   std::vector<std::string> memos_;  // memo texts, nMemo_ per row
   std::size_t nRows_ = 0;
+  bool lReference_ = false;
+
+  std::vector<std::size_t> referenceOrder(const std::vector<int>& keyFields) const;
+  // The rank of each row's text or date in field index (rows equal once trimmed and in upper case
+  // share one); answers how many ranks there are.
+  std::size_t textRanks(int index, std::vector<std::uint32_t>& rankOf) const;
+  // The order of the rows when their keys fit one 64-bit word; false, order untouched, otherwise.
+  bool packedOrder(const std::vector<int>& keyFields, std::vector<std::size_t>& order) const;
 };
 
 }  // namespace reports

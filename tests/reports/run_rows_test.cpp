@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/number.h"
 #include "base/settings.h"
 #include "dbf/areahost.h"
 #include "dbf/fieldcodec.h"
@@ -103,6 +104,79 @@ TEST_F(KeptRowsTest, ManyRowsOverFewTextsSortAsAPlainStableSortWould) {
     return std::make_pair(keys[x].second, keys[x].first) < std::make_pair(keys[y].second, keys[y].first);
   });
   EXPECT_EQ(rows.sortedOrder({1, 0}), expected);
+}
+
+// The quick sorts (keys packed into one word, or compared as doubles when they do not fit) give the
+// order of the reference mode, which compares the rows' values one by one: texts of one word and
+// longer, numbers blank, overflowing, minus zero and too many for one word, logicals.
+TEST_F(KeptRowsTest, QuickSortsGiveTheReferenceOrder) {
+  ASSERT_TRUE(dbf::closeArea(area->number()));
+  ASSERT_TRUE(fixtures::makeTable(folder.file("Wide.dbf"), {{"Corto", 'C', 3, 0}, {"Largo", 'C', 11, 0}, {"Numero", 'N', 7, 2},
+                                                             {"Grande", 'N', 20, 4}, {"Hecho", 'L', 1, 0}}));
+  dbf::UseOptions options;
+  options.exclusive = true;
+  ASSERT_TRUE(dbf::useTable(folder.file("Wide.dbf"), options));
+  dbf::WorkArea* wide = dbf::currentArea();
+  reports::KeptRows quick(*wide);
+  reports::KeptRows reference(*wide, true);
+  const std::vector<std::string> shorts = {"b", "A", "a ", " a", "", "zz", "ZZ"};
+  const std::vector<std::string> longs = {"alfa beta", "ALFA BETA", "  alfa", "omega", "", "alfa betas", "z"};
+  unsigned seed = 11;
+  auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int i = 0; i < 2000; ++i) {
+    for (reports::KeptRows* rows : {&quick, &reference}) (void)rows->add();
+    const std::size_t row = quick.size() - 1;
+    const unsigned kind = next(12);
+    const double number = static_cast<double>(static_cast<int>(next(20001)) - 10000) / 100;
+    const double big = static_cast<double>(static_cast<int>(next(2000001)) - 1000000) * 1234.5678;
+    const bool hecho = next(2) == 0;
+    const std::string corto = shorts[next(7)];
+    const std::string largo = longs[next(7)];
+    for (reports::KeptRows* rows : {&quick, &reference}) {
+      ASSERT_TRUE(rows->put(row, 0, Value(corto)));
+      ASSERT_TRUE(rows->put(row, 1, Value(largo)));
+      if (kind == 0) {
+        ASSERT_TRUE(rows->putOverflow(row, 2));
+      } else if (kind != 1) {
+        ASSERT_TRUE(rows->put(row, 2, Value(kind == 2 ? -0.0 : number)));
+      }
+      ASSERT_TRUE(kind == 3 ? rows->putOverflow(row, 3) : rows->put(row, 3, Value(big)));
+      ASSERT_TRUE(rows->put(row, 4, Value(hecho)));
+    }
+  }
+  const std::vector<std::vector<int>> sorts = {{0},       {1},       {2},          {3},          {4},       {0, 2},
+                                               {2, 0},    {1, 3},    {4, 0, 2},    {3, 2, 1},    {0, 1, 4}, {4, 3, 2, 1, 0},
+                                               {2, 3, 3}, {1, 1, 0}, {0, 1, 2, 3, 4}};
+  for (const std::vector<int>& keys : sorts) {
+    SCOPED_TRACE(::testing::PrintToString(keys));
+    EXPECT_EQ(quick.sortedOrder(keys), reference.sortedOrder(keys));
+  }
+}
+
+// A filter compares numbers rounded to six decimals; a number read from the codec's own digits with
+// six decimals or fewer is compared as read, which is only sound when the rounding never changes it.
+TEST(CodecNumbers, WithSixDecimalsOrFewerStayAsTheyAreRoundedToSix) {
+  unsigned seed = 3;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 4;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const int decimals = static_cast<int>(next() % 7);
+    const int digits = 1 + static_cast<int>(next() % 15);
+    std::string text;
+    for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + (d == 0 && digits > decimals + 1 ? 1 + next() % 9 : next() % 10));
+    while (static_cast<int>(text.size()) < decimals + 1) text.insert(text.begin(), '0');
+    if (decimals > 0) text.insert(text.end() - decimals, '.');
+    if (next() % 2 == 0 && text.find_first_not_of("0.") != std::string::npos) text.insert(text.begin(), '-');
+    text.insert(0, std::string(next() % 4, ' '));
+    double value = 0;
+    ASSERT_TRUE(reports::codecNumber(text.data(), text.size(), decimals, value)) << text;
+    ASSERT_EQ(base::roundHalfAway(value, 6), value) << text;
+  }
 }
 
 // A number field never written is blank: it sorts as the 0 the table reads from it, among numbers
