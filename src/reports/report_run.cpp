@@ -1615,7 +1615,9 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     masterTable.fieldValueIn(std::string_view(image, recordLength), pos - 1, out);
   };
   if (inRuns) {
-    (void)masterTable.refresh();  // as the walk's first step does
+    // The walk's first step: a change left pending in the current record is stored, and a shared
+    // table's count read again.
+    (void)master->goTop();
     lastRecord = masterTable.recordCount();
     ok = nextInRun();
   } else if (!range) {
