@@ -362,6 +362,19 @@ bool Table::readRecordBytes(std::uint32_t recno, std::string& out) {
   return true;
 }
 
+bool Table::readRecordRun(std::uint32_t first, std::uint32_t count, std::string& out) {
+  if (!file_) return fail(FailureKind::Closed, "the table is closed");
+  if (first < 1 || count == 0 || first > header_.recordCount || count - 1 > header_.recordCount - first)
+    return fail(FailureKind::NoRecord, "no records " + std::to_string(first) + " to " + std::to_string(std::uint64_t{first} + count - 1));
+  out.resize(std::size_t{count} * header_.recordLength);
+  std::size_t got = 0;
+  if (!cache_->read(recordOffset(first), out.data(), out.size(), &got)) {
+    return failIo("cannot read records from " + std::to_string(first));
+  }
+  if (got < out.size()) std::memset(out.data() + got, ' ', out.size() - got);
+  return true;
+}
+
 bool Table::rereadRecordBytes(std::uint32_t recno, std::string& out) {
   if (!file_) return fail(FailureKind::Closed, "the table is closed");
   if (recno < 1 || recno > header_.recordCount) return fail(FailureKind::NoRecord, "no record " + std::to_string(recno));

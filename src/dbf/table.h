@@ -197,6 +197,10 @@ class Table {
   // The stored bytes of record recno, read without moving the current record (its unstored change
   // is not in them). False with lastFailure() when it cannot be read or does not exist.
   [[nodiscard]] bool readRecordBytes(std::uint32_t recno, std::string& out);
+  // The stored bytes of count records from first on, one after the other, read at once the same way
+  // (a reader that goes through many records without making each one current). False with
+  // lastFailure() when they cannot be read or are not all records.
+  [[nodiscard]] bool readRecordRun(std::uint32_t first, std::uint32_t count, std::string& out);
   // The same read from the file itself, past the cached page another workstation may have changed
   // since (a shared table); the current record, when it is recno and unchanged, takes the bytes too.
   [[nodiscard]] bool rereadRecordBytes(std::uint32_t recno, std::string& out);

@@ -1574,12 +1574,59 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     (void)master->seek(r[1], true);
     rangePos = master->fieldPos(r[0].textOr({}));
     rangeTo = r[2];
-  } else {
+  }
+  // A master read in its natural order, without a filter, whose columns are its fields and
+  // calculations on them (no lookup nor routine that would look at its current record), is read in
+  // runs of records straight from the table, each record's image looked at where it lies; otherwise
+  // the walk makes each record current. The same records in the same order either way.
+  const bool inRuns =
+      !range && !options.lReference && master->orderNumber() == 0 && !master->filter() &&
+      std::all_of(columns.begin(), columns.end(),
+                  [](const RunColumn& c) { return c.nTipoCol == 1 || c.nTipoCol == 4 || c.nTipoCol == 5 || c.nTipoCol == 7; }) &&
+      std::all_of(extra.begin(), extra.end(), [](const RunCondition& c) { return c.cFuncion.empty(); });
+  dbf::Table& masterTable = master->table();
+  const std::size_t recordLength = masterTable.header().recordLength;
+  std::string runImages;  // the records of the run being read
+  std::uint32_t runFirst = 0;
+  std::uint32_t runCount = 0;
+  std::uint32_t recno = 0;
+  std::uint32_t lastRecord = 0;
+  const char* image = nullptr;  // the record's image
+  const auto nextInRun = [&]() {
+    if (recno >= lastRecord) return false;
+    ++recno;
+    if (recno - runFirst >= runCount) {
+      constexpr std::uint32_t kRunRecords = 2048;
+      runFirst = recno;
+      runCount = std::min(kRunRecords, lastRecord - recno + 1);
+      if (!masterTable.readRecordRun(runFirst, runCount, runImages)) return false;
+    }
+    image = runImages.data() + (recno - runFirst) * recordLength;
+    return true;
+  };
+  // The record's field bytes and values, from its image or the current record.
+  const auto sourceBytes = [&](int index) {
+    return inRuns ? std::string_view(image + masterTable.field(index).offset, static_cast<std::size_t>(masterTable.field(index).length))
+                  : masterTable.fieldBytes(index);
+  };
+  const auto sourceValue = [&](int pos, base::Value& out) {
+    if (!inRuns) return (void)master->fieldGet(pos, out);
+    if (pos < 1 || pos > masterTable.fieldCount()) return (void)(out = base::Value());
+    masterTable.fieldValueIn(std::string_view(image, recordLength), pos - 1, out);
+  };
+  if (inRuns) {
+    // The walk's first step: a change left pending in the current record is stored, and a shared
+    // table's count read again.
+    (void)master->goTop();
+    lastRecord = masterTable.recordCount();
+    ok = nextInRun();
+  } else if (!range) {
     ok = master->goTop();
   }
-  for (; ok && !master->eof(); ok = master->skip(1)) {
+  bool ended = false;  // an end condition held
+  for (; ok && (inRuns || !master->eof()); ok = inRuns ? nextInRun() : master->skip(1)) {
     if (range && rangePos > 0 && compareValues(master->fieldGet(rangePos), rangeTo) > 0) break;
-    if (master->deleted()) continue;
+    if (inRuns ? image[0] == '*' : master->deleted()) continue;
     ++run->nRead;
     if (options.progress && !options.progress(run->nRead, total)) {
       run->End();
@@ -1619,12 +1666,12 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         if (answer.array()->size() >= element) record[i] = (*answer.array())[element - 1];
       }
       if (l.lBytes) {
-        const std::string_view bytes = master->table().fieldBytes(l.nSourcePos - 1);
+        const std::string_view bytes = sourceBytes(l.nSourcePos - 1);
         if (bytes.size() != l.cBytes.size()) l.cBytes.resize(bytes.size());
         std::memcpy(l.cBytes.data(), bytes.data(), bytes.size());
         if (kept.field(l.nResultPos - 1).codec == dbf::FieldCodecKind::Text) {
           l.lBytesNow = true;
-          if (l.lCompared) (void)master->fieldGet(l.nSourcePos, record[i]);
+          if (l.lCompared) sourceValue(l.nSourcePos, record[i]);
           continue;
         }
         double number = 0;
@@ -1639,7 +1686,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       }
       base::Value v = kind == 3 || kind == 6 ? record[i] : base::Value();
       if (kind == 1 || kind == 7) {
-        if (l.nSourcePos > 0) (void)master->fieldGet(l.nSourcePos, v);
+        if (l.nSourcePos > 0) sourceValue(l.nSourcePos, v);
       } else if (kind == 2 || kind == 8) {
         // EvalRelacion(): each step seeks the value so far and reads on from what it found.
         base::Value key;
@@ -1675,7 +1722,10 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         v = base::Value(v.text().substr(0, static_cast<std::size_t>(std::max(l.column->nAnchoMax, 0))));
       record[i] = std::move(v);
     }
-    if (CheckCondicion(ends, 'D', valueOf)) break;
+    if (CheckCondicion(ends, 'D', valueOf)) {
+      ended = true;
+      break;
+    }
     if (!(numbersOnly ? numbersHold() : CheckCondicion(filters, 'C', valueOf)) || !CheckCondicion(extra, 'C', extraValueOf))
       continue;
     const std::size_t row = kept.add();
@@ -1693,8 +1743,11 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         (void)kept.put(row, live[i].nResultPos - 1, record[i]);
       }
     }
-    if (run->lAgrupado && totalizaSource > 0 && totalizaPos > 0)
-      (void)kept.put(row, totalizaPos - 1, master->fieldGet(totalizaSource));
+    if (run->lAgrupado && totalizaSource > 0 && totalizaPos > 0) {
+      base::Value totaliza;
+      sourceValue(totalizaSource, totaliza);
+      (void)kept.put(row, totalizaPos - 1, totaliza);
+    }
     if (calcWhileReading) {
       for (const LiveColumn& l : live)
         if (l.lBytes && l.nResultPos > 0 && kept.field(l.nResultPos - 1).codec == dbf::FieldCodecKind::Numeric)
@@ -1707,6 +1760,10 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     }
     ++run->nKept;
   }
+
+  // The master is left where the walk would have left it: on the record an end condition held for,
+  // else past the last one.
+  if (inRuns) (void)master->goTo(ended ? recno : lastRecord + 1);
 
   // Calculated and accumulated columns, on each kept row in column order, reading the row's values
   // as the result table stores them.

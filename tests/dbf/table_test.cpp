@@ -465,6 +465,38 @@ TEST_F(TableTest, MissingMemoFileOpensWithAProblem) {
   EXPECT_NE(t->problems()[0].find("memo file nomemo.fpt cannot be opened"), std::string::npos) << t->problems()[0];
 }
 
+// A run of records read at once holds the bytes each record reads alone, deleted flags included;
+// a run that goes past the last record, or starts at none, is refused.
+TEST_F(TableTest, ARunOfRecordsReadsAsEachRecordAlone) {
+  const std::string path = folder.file("Run.dbf");
+  std::vector<fixtures::Row> rows;
+  for (int i = 0; i < 300; ++i) rows.push_back({base::Value("n" + std::to_string(i)), base::Value(i * 1.5)});
+  ASSERT_TRUE(fixtures::makeTable(path, {{"NAME", 'C', 7, 0}, {"AMOUNT", 'N', 9, 2}}, rows));
+  auto t = Table::open(path, kShared);
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->go(7));
+  ASSERT_TRUE(t->lockRecord(7));
+  ASSERT_TRUE(t->setDeleted(true));
+  ASSERT_TRUE(t->storeRecord());
+  ASSERT_TRUE(t->go(1));
+  std::string run;
+  ASSERT_TRUE(t->readRecordRun(5, 250, run));
+  ASSERT_EQ(run.size(), 250u * t->header().recordLength);
+  for (std::uint32_t r = 5; r < 255; ++r) {
+    std::string one;
+    ASSERT_TRUE(t->readRecordBytes(r, one));
+    EXPECT_EQ(run.substr((r - 5) * t->header().recordLength, t->header().recordLength), one) << r;
+  }
+  EXPECT_EQ(run[2 * t->header().recordLength], '*');
+  EXPECT_EQ(t->recNo(), 1u);  // the current record stays
+  EXPECT_TRUE(t->readRecordRun(300, 1, run));
+  EXPECT_FALSE(t->readRecordRun(300, 2, run));
+  EXPECT_FALSE(t->readRecordRun(0, 1, run));
+  EXPECT_FALSE(t->readRecordRun(301, 1, run));
+  EXPECT_FALSE(t->readRecordRun(1, 0, run));
+  EXPECT_FALSE(t->readRecordRun(2, 0xFFFFFFFFu, run));
+}
+
 TEST_F(TableTest, ProductionIndexFlag) {
   const std::string path = folder.file("flag.dbf");
   ASSERT_TRUE(fixtures::makeTable(path, {{"C", 'C', 2, 0}}));

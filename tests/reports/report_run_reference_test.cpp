@@ -88,6 +88,18 @@ class ReportRunReference : public ReportsTest, public ::testing::WithParamInterf
       sales.push_back(std::move(row));
     }
     addRows("Ventas", sales);
+    {
+      // Some sales deleted: no run keeps them.
+      dbf::UseOptions o;
+      o.exclusive = true;
+      ASSERT_TRUE(dbf::useTable(path("Ventas.dbf"), o));
+      dbf::WorkArea* area = dbf::currentArea();
+      for (std::uint32_t r = 5; r <= 3000; r += 37) {
+        ASSERT_TRUE(area->goTo(r));
+        ASSERT_TRUE(area->deleteRecord());
+      }
+      ASSERT_TRUE(dbf::closeArea(area->number()));
+    }
     addRows("Tablas", {{{"TABLA", Value("VENTAS")}, {"FICHERO", Value("Ventas")}, {"RUTA", Value(dir())}}});
     addRows("Informes", {{{"INFORME", Value("VEN")}, {"TABLAMAST", Value("VENTAS")}, {"INFMASTER", Value("VEN")},
                           {"ACCESO1", Value("012")}, {"TITULO", Value("Ventas")}}});
