@@ -47,6 +47,12 @@ class IndexOrder final : public RecordOrder {
   std::uint32_t previous(Table& table, std::uint32_t recno) override;
   std::string name() const override { return tag_; }
 
+  // next() for a walk's step inside a leaf, inline (defined in indexorderstep.h): the cursor this
+  // order left on recno, nothing changed in the table or the index since and no scope, moves to the
+  // next pair of its leaf. 0 when the step must be taken by next(), which then goes on from where
+  // the cursor stands. The table's pending change must have been stored first.
+  inline std::uint32_t nextInLeaf(const Table& table, std::uint32_t recno);
+
   // The tag's order number now, 0 when it is gone; its keys (nullptr when gone).
   int orderNumber() const;
   // The tag is there and its cursor can be taken.
@@ -83,6 +89,7 @@ class IndexOrder final : public RecordOrder {
   SyncKind syncTo(Table& table, std::uint32_t recno, CdxCursor& c);
   std::uint32_t answer(CdxCursor& c, CursorState state);
   void askAhead(const Table& table, CdxCursor& c, int direction) const;
+  void askAheadAlways(const Table& table, CdxCursor& c, int direction) const;
   CursorState toStart(CdxCursor& c);
   CursorState toEnd(CdxCursor& c);
   int compareBound(std::string_view key, const std::string& bound) const;
