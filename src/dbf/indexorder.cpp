@@ -190,11 +190,8 @@ std::uint32_t IndexOrder::answer(CdxCursor& c, CursorState state) {
 // for each in turn; near a leaf's end, in the leaf that follows. On the first pair of a leaf (the
 // walk's start; elsewhere most are asked for already), every record up to that distance.
 void IndexOrder::askAhead(const Table& table, CdxCursor& c, int direction) const {
-  if (table.walkReadsRecords()) askAheadAlways(table, c, direction);
-}
-
-void IndexOrder::askAheadAlways(const Table& table, CdxCursor& c, int direction) const {
   constexpr int kAhead = 8;
+  if (!table.walkReadsRecords()) return;
   table.prefetchRecord(c.recnoAhead(direction * kAhead, true));
   if (c.recnoAhead(-direction) != 0) return;
   for (int k = 1; k < kAhead; ++k) table.prefetchRecord(c.recnoAhead(direction * k));

@@ -89,7 +89,6 @@ class IndexOrder final : public RecordOrder {
   SyncKind syncTo(Table& table, std::uint32_t recno, CdxCursor& c);
   std::uint32_t answer(CdxCursor& c, CursorState state);
   void askAhead(const Table& table, CdxCursor& c, int direction) const;
-  void askAheadAlways(const Table& table, CdxCursor& c, int direction) const;
   CursorState toStart(CdxCursor& c);
   CursorState toEnd(CdxCursor& c);
   int compareBound(std::string_view key, const std::string& bound) const;

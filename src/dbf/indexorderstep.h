@@ -14,7 +14,7 @@ inline std::uint32_t IndexOrder::nextInLeaf(const Table& table, std::uint32_t re
     return 0;
   CdxCursor& c = *cursor_;
   if (!c.isPositioned() || c.recno() != recno || !c.nextInLeaf() || c.recno() == recno) return 0;
-  if (table.walkReadsRecords()) askAheadAlways(table, c, 1);
+  if (table.walkReadsRecords()) askAhead(table, c, 1);  // a call only for a walk that reads
   return c.recno();
 }
 
