@@ -175,6 +175,12 @@ bool CdxCursor::nextAcrossLeaf() {
 
 
 std::uint32_t CdxCursor::recnoAhead(int steps, bool nextLeaf) {
+  // Inside the leaf the cursor steps along (most asks of a walk): its page's record numbers.
+  if (imageIsLeaf_ && pathVersion_ == *treeVersion_ && *treeAlive_) {
+    const int i = imageIndex_ + nextStep_ * steps;
+    if (i >= 0 && i < imageCount_) return imageRecnos_[i];
+    if (!nextLeaf) return 0;
+  }
   if (state_ != CursorState::Positioned || !core_ || !core_->isOpen() || !tree_ || !tree_->alive() ||
       path_.empty() || pathVersion_ != tree_->version() || tree_->keyType() == KeyType::Unknown)
     return 0;
