@@ -157,7 +157,7 @@ bool CdxCursor::nextAcrossLeaf() {
     const int j = up.index + nextStep_;
     if (parent.leaf || up.index >= parent.count() || j < 0 || j >= parent.count()) return false;
     const std::uint32_t page = parent.children[static_cast<std::size_t>(j)];
-    const cdx::Node& leaf = tree_->node(page);
+    const cdx::Node& leaf = tree_->node(page, true);
     if (!leaf.leaf || leaf.count() == 0) return false;  // damage: next() says so
     const int i = nextStep_ > 0 ? 0 : leaf.count() - 1;
     tree_->leftLeaf(path_.back().page);
@@ -194,7 +194,7 @@ std::uint32_t CdxCursor::recnoAhead(int steps, bool nextLeaf) {
   const cdx::Node* neighbour = tree_->cachedNode(page);
   if (neighbour == nullptr) {
     try {
-      neighbour = &tree_->node(page);
+      neighbour = &tree_->node(page, true);
     } catch (const cdx::Fault&) {
       return 0;  // the step there says what is wrong, if it goes there
     }
