@@ -52,6 +52,8 @@ class IndexOrder final : public RecordOrder {
   // next pair of its leaf. 0 when the step must be taken by next(), which then goes on from where
   // the cursor stands. The table's pending change must have been stored first.
   inline std::uint32_t nextInLeaf(const Table& table, std::uint32_t recno);
+  // The same for previous().
+  inline std::uint32_t previousInLeaf(const Table& table, std::uint32_t recno);
 
   // The tag's order number now, 0 when it is gone; its keys (nullptr when gone).
   int orderNumber() const;

@@ -192,8 +192,21 @@ bool WorkArea::skip(long n) {
     --steps;
   }
   bof_ = false;
+  // Backwards as forwards: a walk in a tag's order that looks at no record steps by the order
+  // directly (see above); where it finds no record before, it goes as any walk does.
+  const bool plain = &typeid(*order_) == &typeid(IndexOrder) && !filter_ && !base::settings().deleted;
   for (long i = 0; i < steps; ++i) {
-    if (!settleOnVisible(order_->previous(*table_, table_->recNo()), false)) {
+    bool moved;
+    if (plain) {
+      auto& order = static_cast<IndexOrder&>(*order_);
+      (void)table_->storeRecord();  // the order steps from the record as stored
+      std::uint32_t r = order.previousInLeaf(*table_, table_->recNo());
+      if (r == 0) r = order.previous(*table_, table_->recNo());
+      moved = r != 0 && table_->goDeferred(r);
+    } else {
+      moved = settleOnVisible(order_->previous(*table_, table_->recNo()), false);
+    }
+    if (!moved) {
       // Before the first visible record: stand on it with BOF set.
       if (!settleOnVisible(order_->first(*table_), true)) {
         atEnd();
