@@ -321,4 +321,32 @@ void BM_WalkOf1M(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkOf1M)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->ArgNames({"tag", "shared", "reads"})->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The same walk backwards (SKIP -1 from the bottom), exclusive, reading no field: the tag-order walk
+// states how many times the natural one of the same run it took (x_natural).
+void BM_WalkBackOf1M(benchmark::State& state) {
+  const bool inTagOrder = state.range(0) == 1;
+  const char* why = "";
+  dbf::WorkArea* opened = realTableInArea(false, &why);
+  if (opened == nullptr) return state.SkipWithError(why);
+  dbf::WorkArea& area = *opened;
+  if (inTagOrder && !area.setOrderName("NOMBRE")) return state.SkipWithError("no order");
+  std::uint64_t visited = 0;
+  Took took;
+  for (auto _ : state) {
+    const Stopwatch watch;
+    if (!area.goBottom()) return state.SkipWithError("bottom failed");
+    do ++visited;
+    while (area.skip(-1));
+    took.wall += watch.wall();
+    took.cpu += watch.cpu();
+  }
+  if (visited != static_cast<std::uint64_t>(kRecords) * state.iterations()) state.SkipWithError("records missed");
+  state.counters["records_per_s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+  static Took natural;
+  if (!inTagOrder) natural = took;
+  else stateRatio(state, "natural", took, natural);
+  dbf::resetWorkAreas();
+}
+BENCHMARK(BM_WalkBackOf1M)->Arg(0)->Arg(1)->ArgName("tag")->Unit(benchmark::kMillisecond)->Iterations(2);
+
 int main(int argc, char** argv) { return bench::runBenchmarksAndRemoveWorkFolder(argc, argv); }

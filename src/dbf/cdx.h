@@ -206,25 +206,16 @@ class CdxCursor {
   std::uint32_t recnoAhead(int steps, bool nextLeaf = false);
   // The next step in the tag's order when it stays inside the leaf the cursor stands on and the
   // tree is as the cursor last saw it (most steps of a walk); false, with the cursor where it was,
-  // when the step must be taken by next().
-  bool nextInLeaf() {
-    if (imageIsLeaf_ && pathVersion_ == *treeVersion_ && *treeAlive_) {
-      const int i = imageIndex_ + nextStep_;
-      if (i < 0 || i >= imageCount_) return false;
-      imageIndex_ = i;
-      path_.back().index = i;
-      keyInImage_ = true;
-      recno_ = imageRecnos_[i];
-      return true;
-    }
-    return state_ == CursorState::Positioned && tree_ && stepInLeaf(!descendingTree());
-  }
+  // when the step must be taken by next(). prevInLeaf: the same backwards, for prev().
+  bool nextInLeaf() { return stepAlong(true); }
+  bool prevInLeaf() { return stepAlong(false); }
 
   // The next step in the tag's order when it goes from the leaf's edge to the neighbouring leaf of
   // the same parent, with the tree as the cursor last saw it (a walk's leaf crossing); false, with
   // the cursor where it was, when the step must be taken by next() (which also reports any damage
-  // met on the way).
-  bool nextAcrossLeaf();
+  // met on the way). prevAcrossLeaf: the same backwards, for prev().
+  bool nextAcrossLeaf() { return crossLeaf(true); }
+  bool prevAcrossLeaf() { return crossLeaf(false); }
 
   // Position of the current key in the tag's order (1-based; 0 when not positioned) and number of
   // keys: for scroll bars. The first call after a change walks the leaves once.
@@ -246,6 +237,21 @@ class CdxCursor {
   CursorState guard(F&& body);
   CursorState settle(bool positioned, CursorState otherwise);
   bool stepInLeaf(bool forward);
+  // One pair on in the tag's order (forwardInTag) or back, inside the leaf: through the image of
+  // the leaf inline, or by stepInLeaf.
+  bool stepAlong(bool forwardInTag) {
+    if (imageIsLeaf_ && pathVersion_ == *treeVersion_ && *treeAlive_) {
+      const int i = imageIndex_ + (forwardInTag ? nextStep_ : -nextStep_);
+      if (i < 0 || i >= imageCount_) return false;
+      imageIndex_ = i;
+      path_.back().index = i;
+      keyInImage_ = true;
+      recno_ = imageRecnos_[i];
+      return true;
+    }
+    return state_ == CursorState::Positioned && tree_ && stepInLeaf(forwardInTag != descendingTree());
+  }
+  bool crossLeaf(bool forwardInTag);
   bool descendingTree() const;
   bool resync();
   bool usable();

@@ -50,7 +50,7 @@ void checkTree(TagTree& tree, Claims& claims) {
     for (std::size_t j = 0; j < level.size(); ++j) {
       const std::uint32_t page = level[j];
       claims.claim(page, owner, &tree);
-      const Node& n = tree.node(page);
+      const Node& n = tree.keyedNode(page);
       if (j == 0) levelIsLeaf = n.leaf;
       if (n.leaf != levelIsLeaf) tree.damaged(page, "leaves and interior nodes on one level");  // (1)
       if (n.root != (depth == 0))

@@ -172,12 +172,14 @@ void IndexCore::readFresh(std::uint32_t offset, char* out, std::size_t size, con
 
 // What is read is named (what()) only when the read fails: a walk reads a page for every leaf.
 template <class What>
-void IndexCore::readBytesOf(std::uint32_t offset, char* out, std::size_t size, What what) {
+void IndexCore::readBytesOf(std::uint32_t offset, char* out, std::size_t size, bool mayView, What what) {
   if (static_cast<std::uint64_t>(offset) + size > fileEnd_)
     damagedHeader(what() + ": past the end of the file");
-  // A large file is copied from a view of it (a walk along its leaves would otherwise ask the system
-  // for every run of pages); a small one is one read, and a view of it would cost more to make.
-  if (fileEnd_ > kLargestWindow && store_->copyFromView(offset, out, size)) return;
+  // A walk along the leaves of a large file copies them from a view of it (it would otherwise ask the
+  // system for every run of pages); a small file is one read, and a view of it would cost more to
+  // make. Searches and changes read through the window: the pages a view shows count as the
+  // process's memory, and an update that reads its tags all over would seem to hold its whole file.
+  if (mayView && fileEnd_ > kLargestWindow && store_->copyFromView(offset, out, size)) return;
   const auto inWindow = [&] {
     return !window_.empty() && offset >= windowStart_ &&
            static_cast<std::uint64_t>(offset) + size <= windowStart_ + static_cast<std::uint64_t>(window_.size());
@@ -214,11 +216,11 @@ void IndexCore::readBytesOf(std::uint32_t offset, char* out, std::size_t size, W
 }
 
 void IndexCore::readBytes(std::uint32_t offset, char* out, std::size_t size, const std::string& what) {
-  readBytesOf(offset, out, size, [&]() -> const std::string& { return what; });
+  readBytesOf(offset, out, size, false, [&]() -> const std::string& { return what; });
 }
 
-void IndexCore::readPage(std::uint32_t page, char* out) {
-  readBytesOf(page, out, kPageSize, [page] { return "page " + std::to_string(page / kPageSize); });
+void IndexCore::readPage(std::uint32_t page, char* out, bool walking) {
+  readBytesOf(page, out, kPageSize, walking, [page] { return "page " + std::to_string(page / kPageSize); });
 }
 
 void IndexCore::write(std::uint64_t offset, std::string_view data, const std::string& what) {

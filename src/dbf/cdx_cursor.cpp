@@ -143,30 +143,32 @@ bool CdxCursor::stepInLeaf(bool forward) {
 
 bool CdxCursor::descendingTree() const { return tree_->descending(); }
 
-// The general step (next()) takes the path apart and walks it up and down again; a walk crosses
-// into a leaf of the same parent at most steps that leave a leaf, and that needs one look at the
-// parent. Anything else (the parent's edge, a change, a damaged page) is left to next().
-bool CdxCursor::nextAcrossLeaf() {
+// The general step (next(), prev()) takes the path apart and walks it up and down again; a walk
+// crosses into a leaf of the same parent at most steps that leave a leaf, and that needs one look
+// at the parent. Anything else (the parent's edge, a change, a damaged page) is left to the general
+// step.
+bool CdxCursor::crossLeaf(bool forwardInTag) {
   if (!imageIsLeaf_ || pathVersion_ != tree_->version() || !tree_->alive() || path_.size() < 2) return false;
-  const int edge = imageIndex_ + nextStep_;
+  const int step = forwardInTag ? nextStep_ : -nextStep_;  // through the tree
+  const int edge = imageIndex_ + step;
   if (edge >= 0 && edge < imageCount_) return false;  // not at the edge: a step inside the leaf
   try {
     core_->trimCaches();
     Level& up = path_[path_.size() - 2];
     const cdx::Node& parent = tree_->node(up.page);
-    const int j = up.index + nextStep_;
+    const int j = up.index + step;
     if (parent.leaf || up.index >= parent.count() || j < 0 || j >= parent.count()) return false;
     const std::uint32_t page = parent.children[static_cast<std::size_t>(j)];
-    const cdx::Node& leaf = tree_->node(page);
+    const cdx::Node& leaf = tree_->node(page, true);
     if (!leaf.leaf || leaf.count() == 0) return false;  // damage: next() says so
-    const int i = nextStep_ > 0 ? 0 : leaf.count() - 1;
+    const int i = step > 0 ? 0 : leaf.count() - 1;
     tree_->leftLeaf(path_.back().page);
     up.index = j;
     path_.back() = Level{page, i};
     holdKey(leaf, i);
     recno_ = leaf.recnos[static_cast<std::size_t>(i)];
     // The walk will most likely cross next into the leaf after this one: its page is asked for now.
-    core_->prefetchPage(nextStep_ > 0 ? leaf.right : leaf.left);
+    core_->prefetchPage(step > 0 ? leaf.right : leaf.left);
     return true;
   } catch (const cdx::Fault&) {
     return false;
@@ -175,6 +177,12 @@ bool CdxCursor::nextAcrossLeaf() {
 
 
 std::uint32_t CdxCursor::recnoAhead(int steps, bool nextLeaf) {
+  // Inside the leaf the cursor steps along (most asks of a walk): its page's record numbers.
+  if (imageIsLeaf_ && pathVersion_ == *treeVersion_ && *treeAlive_) {
+    const int i = imageIndex_ + nextStep_ * steps;
+    if (i >= 0 && i < imageCount_) return imageRecnos_[i];
+    if (!nextLeaf) return 0;
+  }
   if (state_ != CursorState::Positioned || !core_ || !core_->isOpen() || !tree_ || !tree_->alive() ||
       path_.empty() || pathVersion_ != tree_->version() || tree_->keyType() == KeyType::Unknown)
     return 0;
@@ -188,7 +196,7 @@ std::uint32_t CdxCursor::recnoAhead(int steps, bool nextLeaf) {
   const cdx::Node* neighbour = tree_->cachedNode(page);
   if (neighbour == nullptr) {
     try {
-      neighbour = &tree_->node(page);
+      neighbour = &tree_->node(page, true);
     } catch (const cdx::Fault&) {
       return 0;  // the step there says what is wrong, if it goes there
     }

@@ -555,6 +555,9 @@ void Node::expandKeys() const {
   // Keys out of order stay unexpanded: every later use of them meets the damage again.
   if (!checkOrder(*this, order, shared.data(), why)) leafKeysDamaged(owner, page, why);
   keysReady = true;
+  // The keys are here now: the page goes, unless a cursor stands on it (a leaf kept for its keys
+  // would otherwise hold them twice).
+  if (image.use_count() == 1) image.reset();
 }
 
 void leafKeyAt(const LeafImage& image, int keyLength, char pad, int i, std::string& out) {

@@ -166,7 +166,7 @@ struct Node {
   // Leaves whose keys are not expanded yet: the page they come from, the order their keys must be
   // in (null: not checked) and the tree that names the page when they are not.
   mutable bool keysReady = true;
-  std::shared_ptr<LeafImage> image;
+  mutable std::shared_ptr<LeafImage> image;
   KeyCompare order = nullptr;
   const TagTree* owner = nullptr;
 

@@ -88,7 +88,26 @@ void TagTree::damaged(std::uint32_t page, const std::string& why) const {
   throw Fault{Failure{FailureKind::Damaged, core_.fileName() + ": " + where + ": " + why, 0}};
 }
 
-Node& TagTree::node(std::uint32_t page) {
+// A search compares keys at every level it passes: the nodes it reads are decoded whole, as they
+// always were, with no page image kept (a tag searched all over would otherwise hold one for each
+// leaf it keeps).
+Node& TagTree::keyedNode(std::uint32_t page) {
+  if (Node* cached = cache_.find(page)) return *cached;
+  if (!isNodeOffset(page, core_.pageLimit())) damaged(page, "pointer to a page outside the file");
+  std::unique_ptr<Node> n = cache_.take();
+  if (n->image && !spareImage_ && n->image.use_count() == 1) spareImage_ = std::move(n->image);
+  n->image.reset();
+  char bytes[kPageSize];
+  core_.readPage(page, bytes, false);
+  std::string why;
+  const KeyCompare order = directory_ ? nullptr : compare_;
+  if (!decodeNode(bytes, page, header_.keyLength, pad_, order, core_.pageLimit(), *n, why)) damaged(page, why);
+  n->owner = this;
+  n->order = order;
+  return cache_.put(std::move(n));
+}
+
+Node& TagTree::node(std::uint32_t page, bool walking) {
   if (Node* cached = cache_.find(page)) return *cached;
   if (!isNodeOffset(page, core_.pageLimit())) damaged(page, "pointer to a page outside the file");
   std::unique_ptr<Node> n = cache_.take();
@@ -101,7 +120,7 @@ Node& TagTree::node(std::uint32_t page) {
   const bool own = n->image && n->image.use_count() == 1;
   if (!own) n->image.reset();
   char* const bytes = own ? n->image->bytes : aside;
-  core_.readPage(page, bytes);
+  core_.readPage(page, bytes, walking);
   if (!own && (getLe16(bytes) & kAttrLeaf) != 0) {
     n->image = std::make_shared<LeafImage>();
     std::memcpy(n->image->bytes, bytes, kPageSize);
@@ -238,7 +257,7 @@ bool TagTree::seek(const Probe& probe, Path& path) {
   path.clear();
   std::uint32_t page = header_.root;
   for (int depth = 0;; ++depth) {
-    Node& n = node(page);
+    Node& n = keyedNode(page);
     checkLevel(n, depth);
     const int i = firstNotBelow(n, probe);
     if (i == n.count()) {
@@ -258,7 +277,7 @@ bool TagTree::seek(const Probe& probe, Path& path) {
 
 bool TagTree::descendLeftmost(Path& path, std::uint32_t page) {
   for (;;) {
-    Node& n = node(page);
+    Node& n = node(page, true);
     checkLevel(n, static_cast<int>(path.size()));
     if (n.count() == 0) {
       if (!path.empty()) damaged(page, "empty leaf below the root");  // (5)
@@ -272,7 +291,7 @@ bool TagTree::descendLeftmost(Path& path, std::uint32_t page) {
 
 bool TagTree::descendRightmost(Path& path, std::uint32_t page) {
   for (;;) {
-    Node& n = node(page);
+    Node& n = node(page, true);
     checkLevel(n, static_cast<int>(path.size()));
     if (n.count() == 0) {
       if (!path.empty()) damaged(page, "empty leaf below the root");  // (5)
@@ -528,7 +547,7 @@ bool TagTree::insert(std::string_view key, std::uint32_t recno) {
   Path path;
   std::uint32_t page = header_.root;
   for (int depth = 0;; ++depth) {
-    Node& n = node(page);
+    Node& n = keyedNode(page);
     checkLevel(n, depth);
     int i = firstNotBelow(n, probe);
     if (n.leaf) {

@@ -164,8 +164,11 @@ class TagTree {
   int compareTo(std::string_view key, std::uint32_t recno, const Probe& probe) const;
   bool matches(std::string_view key, const Probe& probe) const;  // key part only
 
-  // The node at a page (read, decoded and cached on first use). Throws Fault.
-  Node& node(std::uint32_t page);
+  // The node at a page (read, decoded and cached on first use). Throws Fault. walking: read for a
+  // walk along the leaves (IndexCore::readPage).
+  Node& node(std::uint32_t page, bool walking = false);
+  // The same for a search, which uses the keys at once: a node not cached yet is decoded whole.
+  Node& keyedNode(std::uint32_t page);
   // The node at a page when it is decoded already; nullptr otherwise (reads nothing, never throws).
   const Node* cachedNode(std::uint32_t page) const { return cache_.find(page); }
   [[noreturn]] void damaged(std::uint32_t page, const std::string& why) const;
@@ -292,7 +295,8 @@ class IndexCore {
   static constexpr std::uint32_t kLargestWindow = 65536;  // reads that follow each other grow up to this
   static constexpr std::uint32_t kWholeFileWindow = 32768;  // files up to this size are read whole
   void readBytes(std::uint32_t offset, char* out, std::size_t size, const std::string& what);
-  void readPage(std::uint32_t page, char* out);  // kPageSize bytes, named "page N" if they fail
+  // kPageSize bytes, named "page N" if they fail; walking: from a view of the file when it is large.
+  void readPage(std::uint32_t page, char* out, bool walking);
   // A hint that the page at offset will be read soon (a walk's next leaf): its bytes are brought
   // towards the processor where a view of the file holds them. Reads nothing, never fails.
   void prefetchPage(std::uint32_t page) {
@@ -343,7 +347,7 @@ class IndexCore {
   // Reads straight from the file, past the window: for what must show another program's changes.
   void readFresh(std::uint32_t offset, char* out, std::size_t size, const std::string& what);
   template <class What>
-  void readBytesOf(std::uint32_t offset, char* out, std::size_t size, What what);
+  void readBytesOf(std::uint32_t offset, char* out, std::size_t size, bool mayView, What what);
   void write(std::uint64_t offset, std::string_view data, const std::string& what);
 
   std::unique_ptr<PageStore> store_;

@@ -264,6 +264,15 @@ std::uint32_t IndexOrder::next(Table& table, std::uint32_t recno) {
 
 std::uint32_t IndexOrder::previous(Table& table, std::uint32_t recno) {
   (void)table.storeRecord();
+  // A walk backwards: the same short ways as next()'s.
+  if (cursor_ && order_ != 0 && generation_ == index_.generation() && stamp_ == table.changeStamp() &&
+      !top_ && !bottom_) {
+    CdxCursor& c = *cursor_;
+    if (c.isPositioned() && c.recno() == recno && (c.prevInLeaf() || c.prevAcrossLeaf()) && c.recno() != recno) {
+      askAhead(table, c, -1);
+      return c.recno();
+    }
+  }
   std::uint32_t r = 0;
   const bool ran = attempt(table, [&](CdxCursor& c) {
     r = syncTo(table, recno, c) == SyncKind::Failed ? 0 : answer(c, c.prev());

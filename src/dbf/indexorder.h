@@ -47,6 +47,14 @@ class IndexOrder final : public RecordOrder {
   std::uint32_t previous(Table& table, std::uint32_t recno) override;
   std::string name() const override { return tag_; }
 
+  // next() for a walk's step inside a leaf, inline (defined in indexorderstep.h): the cursor this
+  // order left on recno, nothing changed in the table or the index since and no scope, moves to the
+  // next pair of its leaf. 0 when the step must be taken by next(), which then goes on from where
+  // the cursor stands. The table's pending change must have been stored first.
+  inline std::uint32_t nextInLeaf(const Table& table, std::uint32_t recno);
+  // The same for previous().
+  inline std::uint32_t previousInLeaf(const Table& table, std::uint32_t recno);
+
   // The tag's order number now, 0 when it is gone; its keys (nullptr when gone).
   int orderNumber() const;
   // The tag is there and its cursor can be taken.

@@ -15,8 +15,10 @@
 //   (7) A move reads the records it lands on only when SET DELETED or the filter must look at them;
 //       otherwise the record is read when something asks for one of its fields (Table::goDeferred).
 #include <algorithm>
+#include <typeinfo>
 
 #include "base/settings.h"
+#include "dbf/indexorderstep.h"
 #include "dbf/recordorder.h"
 #include "dbf/table.h"
 #include "dbf/workarea.h"
@@ -153,6 +155,23 @@ bool WorkArea::skip(long n) {
       return false;
     }
     bof_ = false;
+    // A walk in a tag's order that looks at no record (no filter, SET DELETED off): each step is
+    // the order's own, mostly inside a leaf (inline), and lands on the record without the loop of
+    // settleOnVisible, which would take it at once (rules 6 and 7). The order is an IndexOrder
+    // when its type is: IndexOrder is final, and its type information is the one of indexorder.cpp.
+    if (&typeid(*order_) == &typeid(IndexOrder) && !filter_ && !base::settings().deleted) {
+      auto& order = static_cast<IndexOrder&>(*order_);
+      for (long i = 0; i < n; ++i) {
+        (void)table_->storeRecord();  // the order steps from the record as stored
+        std::uint32_t r = order.nextInLeaf(*table_, table_->recNo());
+        if (r == 0) r = order.next(*table_, table_->recNo());
+        if (r == 0 || !table_->goDeferred(r)) {
+          atEnd();
+          return false;
+        }
+      }
+      return true;
+    }
     for (long i = 0; i < n; ++i) {
       if (!settleOnVisible(order_->next(*table_, table_->recNo()), true)) {
         atEnd();
@@ -173,8 +192,21 @@ bool WorkArea::skip(long n) {
     --steps;
   }
   bof_ = false;
+  // Backwards as forwards: a walk in a tag's order that looks at no record steps by the order
+  // directly (see above); where it finds no record before, it goes as any walk does.
+  const bool plain = &typeid(*order_) == &typeid(IndexOrder) && !filter_ && !base::settings().deleted;
   for (long i = 0; i < steps; ++i) {
-    if (!settleOnVisible(order_->previous(*table_, table_->recNo()), false)) {
+    bool moved;
+    if (plain) {
+      auto& order = static_cast<IndexOrder&>(*order_);
+      (void)table_->storeRecord();  // the order steps from the record as stored
+      std::uint32_t r = order.previousInLeaf(*table_, table_->recNo());
+      if (r == 0) r = order.previous(*table_, table_->recNo());
+      moved = r != 0 && table_->goDeferred(r);
+    } else {
+      moved = settleOnVisible(order_->previous(*table_, table_->recNo()), false);
+    }
+    if (!moved) {
       // Before the first visible record: stand on it with BOF set.
       if (!settleOnVisible(order_->first(*table_), true)) {
         atEnd();

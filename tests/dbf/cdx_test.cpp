@@ -575,6 +575,24 @@ TEST(CdxTest, ShortStepsOfAWalkMeetThePairsOfTheGeneralStep) {
     // At the end and off the tag, the short ways do not move.
     EXPECT_FALSE(cursor->nextInLeaf());
     EXPECT_FALSE(cursor->nextAcrossLeaf());
+    EXPECT_FALSE(cursor->prevInLeaf());
+    EXPECT_FALSE(cursor->prevAcrossLeaf());
+    // Backwards the same way, from the last pair.
+    std::vector<std::uint32_t> back;
+    across = 0;
+    for (auto s = cursor->last(); s == CursorState::Positioned;) {
+      back.push_back(cursor->recno());
+      if (cursor->prevInLeaf()) continue;
+      if (cursor->prevAcrossLeaf()) {
+        ++across;
+        continue;
+      }
+      s = cursor->prev();
+    }
+    EXPECT_EQ(cursor->state(), CursorState::Bof);
+    std::reverse(back.begin(), back.end());
+    EXPECT_TRUE(back == general);
+    EXPECT_GT(across, 10);
   }
 }
 

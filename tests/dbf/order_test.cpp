@@ -437,6 +437,65 @@ INSTANTIATE_TEST_SUITE_P(Directions, LongWalkTest, testing::Bool(),
                            return std::string(info.param ? "Descending" : "Ascending");
                          });
 
+// A walk in a tag's order takes a short way when nothing looks at its records (no filter, SET
+// DELETED off) and the general one otherwise. Over many leaves, both meet the model's records in
+// either direction of the tag; a step of several records lands where as many single steps do;
+// records deleted on the way are met, or passed over once SET DELETED is on.
+class WalkWaysTest : public OrderTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(WalkWaysTest, MeetTheModelsRecordsWhateverLooksAtThem) {
+  const bool descending = GetParam();
+  dbf::WorkArea& a = use();
+  for (int i = 1; i <= 3000; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "W%05d", i * 7919 % 3001);
+    ASSERT_TRUE(a.append());
+    ASSERT_TRUE(a.fieldPut("cNombre", Value(std::string(name))));
+  }
+  ASSERT_TRUE(a.createTag("NOMBRE", "Upper(cNombre)", "", false, descending));
+  const Recnos model = modelOrder(a, "Upper(cNombre)", "", descending);
+  ASSERT_EQ(model.size(), 3006u);
+  for (const long step : {1L, 7L}) {
+    SCOPED_TRACE(step);
+    Recnos got;
+    for (bool on = a.goTop(); on && !a.eof(); on = a.skip(step)) got.push_back(a.recNo());
+    Recnos expected;
+    for (std::size_t i = 0; i < model.size(); i += static_cast<std::size_t>(step)) expected.push_back(model[i]);
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(a.eof());
+    EXPECT_FALSE(a.skip());  // at EOF it stays
+  }
+  // Every tenth record met is deleted on the way; the walk goes on from it.
+  Recnos met;
+  Recnos deleted{4};  // deleted in the fixture
+  int i = 0;
+  for (bool on = a.goTop(); on && !a.eof(); on = a.skip()) {
+    met.push_back(a.recNo());
+    if (++i % 10 == 0 && a.recNo() != 4) {
+      ASSERT_TRUE(a.deleteRecord());
+      deleted.push_back(a.recNo());
+    }
+  }
+  EXPECT_EQ(met, model);
+  // With SET DELETED on (the records looked at) and with a filter, the rest of the model.
+  Recnos visible;
+  for (const std::uint32_t r : model)
+    if (std::find(deleted.begin(), deleted.end(), r) == deleted.end()) visible.push_back(r);
+  base::settings().deleted = true;
+  EXPECT_EQ(walk(a), visible);
+  EXPECT_EQ(walkBack(a), visible);
+  base::settings().deleted = false;
+  a.setFilter(expr::Expression::compile(".NOT. DELETED()"));
+  EXPECT_EQ(walk(a), visible);
+  a.setFilter(nullptr);
+  EXPECT_EQ(walk(a), model);
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, WalkWaysTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Descending" : "Ascending");
+                         });
+
 // Random appends, replaces, deletes and recalls; after each batch every order agrees with the model
 // and the index file passes its check.
 class UpkeepTest : public OrderTest, public testing::WithParamInterface<bool> {};
