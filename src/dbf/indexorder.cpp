@@ -189,13 +189,16 @@ std::uint32_t IndexOrder::answer(CdxCursor& c, CursorState state) {
 // brings them in while the records before them are looked at, instead of waiting for each in turn;
 // near a leaf's end, in the leaf that follows. They are asked for kAhead at a time, every kAhead
 // steps, kAhead to 2 * kAhead - 1 steps ahead: asked for together, the processor looks up where
-// they lie and fetches them side by side, where one at a time each waited for the one before. On
-// the first pair of a leaf (the walk's start; elsewhere most are asked for already), every record
-// up to that distance.
+// they lie and fetches them side by side, where one at a time each waited for the one before. A
+// step that does not go on from the record the last one stopped on (a walk's start, a walk that
+// moved elsewhere or did not read for a while) asks for every record up to that distance.
 void IndexOrder::askAhead(const Table& table, CdxCursor& c, int direction) {
   constexpr int kAhead = 8;
   if (!table.walkReadsRecords()) return;
-  if (c.recnoAhead(-direction) == 0) {
+  // The table still stands on the record this step left.
+  const bool goesOn = aheadAt_ != 0 && table.recNo() == aheadAt_;
+  aheadAt_ = c.recno();
+  if (!goesOn) {
     for (int k = 1; k < 2 * kAhead; ++k) table.prefetchRecord(c.recnoAhead(direction * k, true));
     aheadTurn_ = 0;
     return;

@@ -112,6 +112,7 @@ class IndexOrder final : public RecordOrder {
   std::uint64_t stamp_ = ~std::uint64_t{0};  // the table's change stamp when the cursor last stopped
   std::string key_;                    // scratch: the current record's key
   unsigned aheadTurn_ = 0;             // steps since the records ahead were last asked for (askAhead)
+  std::uint32_t aheadAt_ = 0;          // the record the step that last asked stopped on
   std::string image_;                  // scratch: a record read for a key
 };
 

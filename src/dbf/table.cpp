@@ -315,8 +315,6 @@ void Table::prefetchRecord(std::uint32_t recno) const {
 void Table::readSpan(std::uint32_t from, std::uint32_t to) const {
   // Only the flags and the buffer change: the table is the same table to its callers.
   Table& self = const_cast<Table&>(*this);
-  self.askedFrom_ = askedTo_ > askedFrom_ ? std::min(from, askedFrom_) : from;
-  self.askedTo_ = std::max(to, askedTo_);
   // Bytes read at different times make one record only while nobody else may write it: a table
   // of our own, or a record under our lock. Any other record is read whole when first asked for,
   // so its fields are all of one moment.

@@ -33,6 +33,7 @@
 //       a record mark puts that record's keys in step (under the index lock).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -306,6 +307,8 @@ class Table {
   // The same for bytes [from, to) of the current record only (goDeferred): the span read grows to
   // take them in one read, or the record is read whole when that read cannot be made.
   void needBytes(std::uint32_t from, std::uint32_t to) const {
+    askedFrom_ = askedTo_ > askedFrom_ ? std::min(from, askedFrom_) : from;
+    askedTo_ = std::max(to, askedTo_);
     if (from < readFrom_ || to > readTo_) readSpan(from, to);
   }
   void needField(int index) const {
@@ -361,8 +364,8 @@ class Table {
   // fields and flag asked for, [askedFrom_, askedTo_) (each empty when none).
   std::uint32_t readFrom_ = 0;
   std::uint32_t readTo_ = 0;
-  std::uint32_t askedFrom_ = 0;
-  std::uint32_t askedTo_ = 0;
+  mutable std::uint32_t askedFrom_ = 0;  // kept by the const accessors, as the buffer is
+  mutable std::uint32_t askedTo_ = 0;
   // The span of a record the walk asks for ahead (prefetchRecord), and reads first: what was asked
   // for of the record it left last; the whole record when that was read whole.
   std::uint32_t aheadFrom_ = 0;
