@@ -252,6 +252,8 @@ class CdxCursor {
     return state_ == CursorState::Positioned && tree_ && stepInLeaf(forwardInTag != descendingTree());
   }
   bool crossLeaf(bool forwardInTag);
+  void holdKey(const cdx::Node& leaf, int i);
+  void expandKey() const;
   bool descendingTree() const;
   bool resync();
   bool usable();
@@ -260,9 +262,6 @@ class CdxCursor {
   std::shared_ptr<cdx::TagTree> tree_;
   std::vector<Level> path_;        // root to leaf: child index in interior nodes, key index in the leaf
   std::uint64_t pathVersion_ = 0;  // tree version the path was taken at
-  void holdKey(const cdx::Node& leaf, int i);
-  void expandKey() const;
-
   // The current key: in key_, or (keyInImage_) still in the leaf page image_ at imageIndex_, read
   // out on first use. The image is the leaf's page as the cursor found it, kept alive by the cursor:
   // a walk copies no key, and the key is there even after the leaf changed or was forgotten.

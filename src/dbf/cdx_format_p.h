@@ -142,7 +142,8 @@ struct LeafImage {
 // A leaf a tree reads from the file is decoded in two parts: its entries (record numbers, and every
 // count and offset checked against the page) at once, its keys and their order only when a key is
 // first asked for (key(), keyData(), ensureKeys()): a walk in key order needs the record numbers of
-// the leaves it passes, not their keys. Such a leaf keeps its page (image) until it is changed.
+// the leaves it passes, not their keys. Such a leaf keeps its page (image) until its keys are
+// expanded (unless a cursor stands on it) or it is changed.
 struct Node {
   std::uint32_t page = kNoPage;   // offset of the node in the file
   bool leaf = true;               // leaf (exterior) or interior node

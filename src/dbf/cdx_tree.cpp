@@ -41,7 +41,10 @@ void NodeTable::erase(std::uint32_t page) {
 }
 
 void NodeTable::keep(std::unique_ptr<Node> node) {
-  if (spare_.size() < std::min(peak_, kMaxSpare)) spare_.push_back(std::move(node));
+  if (spare_.size() >= std::min(peak_, kMaxSpare)) return;
+  // A walk takes back the few it left last; many spares (a trim) keep no page image each.
+  if (spare_.size() >= kSpareImages) node->image.reset();
+  spare_.push_back(std::move(node));
 }
 
 std::unique_ptr<Node> NodeTable::take() {

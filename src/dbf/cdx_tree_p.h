@@ -128,6 +128,7 @@ class NodeTable {
   std::vector<std::unique_ptr<Chunk>> chunks_;
   std::size_t count_ = 0;
   static constexpr std::size_t kMaxSpare = 4096;  // a trim of a large cache still gives memory back
+  static constexpr std::size_t kSpareImages = 8;  // spares that keep their page image
   std::size_t peak_ = 0;  // most nodes held at once: the spares never outnumber it
   std::vector<std::unique_ptr<Node>> spare_;
 };
