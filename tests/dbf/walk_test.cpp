@@ -359,6 +359,22 @@ TEST_F(WalkTest, ASharedRecordsFieldsAreAllOfOneMoment) {
   EXPECT_EQ(a.fieldGet(2).number(), 999);  // the next visit sees the change
   EXPECT_EQ(a.fieldGet(1).text(), "CAMBIADO            ");
   ASSERT_TRUE(writer->close());
+
+  // Under our file lock the fields are read one by one, and are still each record's own.
+  ASSERT_TRUE(a.fLock());
+  ASSERT_TRUE(a.setOrderName("NOMBRE"));
+  ASSERT_TRUE(a.goTop());
+  int visited = 0;
+  for (; !a.eof(); (void)a.skip()) {
+    const std::uint32_t r = a.recNo();
+    ++visited;
+    EXPECT_EQ(a.fieldGet(2).number(), r == 20 ? 999 : r) << r;
+    char name[24];
+    std::snprintf(name, sizeof name, "NOMBRE%04u", r);
+    EXPECT_EQ(base::rTrim(a.fieldGet(1).text()), r == 20 ? "CAMBIADO" : name) << r;
+  }
+  EXPECT_EQ(visited, 40);
+  ASSERT_TRUE(a.unlock());
 }
 
 // The last record cut short by the end of the file reads, field by field during a walk, what the
