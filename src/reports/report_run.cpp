@@ -1762,8 +1762,13 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   }
 
   // The master is left where the walk would have left it: on the record an end condition held for,
-  // else past the last one.
-  if (inRuns) (void)master->goTo(ended ? recno : lastRecord + 1);
+  // else past the last one by a step from it (the end of the table, its beginning flag clear; an
+  // empty table stays as the walk's first step left it).
+  if (inRuns && ended) {
+    (void)master->goTo(recno);
+  } else if (inRuns && lastRecord > 0 && master->goTo(lastRecord)) {
+    (void)master->skip(1);
+  }
 
   // Calculated and accumulated columns, on each kept row in column order, reading the row's values
   // as the result table stores them.
