@@ -74,9 +74,10 @@ std::size_t firstNonBlank(const char* bytes, std::size_t length) {
 
 }  // namespace
 
-bool codecNumber(const char* bytes, std::size_t length, int decimals, double& out) {
-  static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  if (decimals < 0 || decimals > 15) return false;
+namespace {
+
+// The rule read byte by byte, for any length.
+bool codecDigits(const char* bytes, std::size_t length, int decimals, std::int64_t& units) {
   std::size_t i = firstNonBlank(bytes, length);
   const bool negative = i < length && bytes[i] == '-';
   if (negative) ++i;
@@ -99,8 +100,84 @@ bool codecNumber(const char* bytes, std::size_t length, int decimals, double& ou
     }
   }
   if (i != length || (negative && mantissa == 0)) return false;
-  const double value = static_cast<double>(mantissa) / kTens[decimals];
-  out = negative ? -value : value;
+  units = negative ? -mantissa : mantissa;
+  return true;
+}
+
+constexpr std::uint64_t kBlankWord = 0x2020202020202020ull;
+
+// Per byte, 0x80 where the byte is a digit.
+std::uint64_t digitBytes(std::uint64_t w) {
+  // Zero in a byte whose high half is 3, and in one whose low half plus 6 stays below 16 (no carry
+  // leaves a byte: each sum is at most 0x15).
+  const std::uint64_t high = (w & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull;
+  const std::uint64_t over = ((w & 0x0F0F0F0F0F0F0F0Full) + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull;
+  const std::uint64_t bad = high | over;
+  // The top bit of each byte of bad that is not zero (each byte's sum at most 0xFE: no carry).
+  const std::uint64_t nonZero = ((bad & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | bad;
+  return ~nonZero & 0x8080808080808080ull;
+}
+
+// Eight digit bytes (the first at the lowest address, the most significant; bytes of value 0 before
+// them as leading zeros) as one integer.
+std::uint64_t eightDigits(std::uint64_t v) {
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+  return (v * 10000 + (v >> 32)) & 0x00000000FFFFFFFFull;
+}
+
+}  // namespace
+
+bool codecNumber(const char* bytes, std::size_t length, int decimals, double& out, std::int64_t* units) {
+  static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr std::int64_t kIntTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  if (decimals < 0 || decimals > 15) return false;
+  const std::size_t fraction = decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0;
+  std::int64_t mantissa = 0;
+  if (length >= 8 && length > fraction && length - fraction <= 8 && decimals <= 8) {
+    // The common field, its integer part in one word: read a word at a time, without a branch per
+    // byte. The integer part is moved to the word's top, blanks filled in below it.
+    const std::size_t intEnd = length - fraction;
+    std::uint64_t w;
+    std::memcpy(&w, bytes, 8);
+    const unsigned shift = static_cast<unsigned>(8 - intEnd) * 8;
+    if (shift > 0) w = (w << shift) | (kBlankWord >> (64 - shift));
+    // The digits: the bytes at the top up to the first that is not one.
+    const std::uint64_t notDigit = ~digitBytes(w) & 0x8080808080808080ull;
+    const int digits = notDigit == 0 ? 8 : __builtin_clzll(notDigit) / 8;
+    if (digits == 0) return false;
+    const unsigned low = static_cast<unsigned>(8 - digits) * 8;  // bits below the digits
+    const std::uint64_t lowMask = low == 0 ? 0 : (~std::uint64_t{0} >> (64 - low));
+    std::uint64_t rest = w & lowMask;
+    bool negative = false;
+    if (low > 0 && ((rest >> (low - 8)) & 0xFF) == '-') {
+      negative = true;
+      rest ^= std::uint64_t{'-' ^ ' '} << (low - 8);
+    }
+    // Below them only blanks; a leading zero only alone.
+    if (rest != (kBlankWord & lowMask)) return false;
+    if (digits > 1 && ((w >> low) & 0xFF) == '0') return false;
+    const std::uint64_t whole = eightDigits((w & ~lowMask) - (0x3030303030303030ull & ~lowMask));
+    if (digits + decimals > 15) return false;
+    mantissa = static_cast<std::int64_t>(whole);
+    if (decimals > 0) {
+      if (bytes[length - fraction] != '.') return false;
+      std::int64_t part = 0;
+      for (std::size_t i = length - fraction + 1; i < length; ++i) {
+        const unsigned d = static_cast<unsigned char>(bytes[i]) - static_cast<unsigned>('0');
+        if (d > 9) return false;
+        part = part * 10 + d;
+      }
+      mantissa = mantissa * kIntTens[decimals] + part;
+    }
+    if (negative && mantissa == 0) return false;
+    if (negative) mantissa = -mantissa;
+  } else if (!codecDigits(bytes, length, decimals, mantissa)) {
+    return false;
+  }
+  if (units != nullptr) *units = mantissa;
+  const double value = static_cast<double>(mantissa < 0 ? -mantissa : mantissa) / kTens[decimals];
+  out = mantissa < 0 ? -value : value;
   return true;
 }
 

@@ -30,8 +30,9 @@ namespace reports {
 
 // The value of number bytes in exactly the form the field codec writes for it with the given decimals
 // (blanks, an optional minus, digits without leading zeros, the point and every decimal, at most 15
-// digits, never a minus zero), read as the codec reads it; false for any other bytes.
-bool codecNumber(const char* bytes, std::size_t length, int decimals, double& out);
+// digits, never a minus zero), read as the codec reads it; false for any other bytes. units, when
+// given, takes the digits as one integer (the value in units of its last decimal).
+bool codecNumber(const char* bytes, std::size_t length, int decimals, double& out, std::int64_t* units = nullptr);
 
 class KeptRows {
  public:

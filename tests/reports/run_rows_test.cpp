@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
@@ -177,6 +178,77 @@ TEST(CodecNumbers, WithSixDecimalsOrFewerStayAsTheyAreRoundedToSix) {
     ASSERT_TRUE(reports::codecNumber(text.data(), text.size(), decimals, value)) << text;
     ASSERT_EQ(base::roundHalfAway(value, 6), value) << text;
   }
+}
+
+namespace {
+
+// The codec's own form of a number read plainly, as the rule says it: blanks, an optional minus,
+// one digit or more without a leading zero (a zero alone), the point and exactly `decimals` digits,
+// at most 15 digits in all, no minus before zero.
+bool plainCodecNumber(const std::string& s, int decimals, std::int64_t& units) {
+  std::size_t i = s.find_first_not_of(' ');
+  if (i == std::string::npos) return false;
+  const bool minus = s[i] == '-';
+  if (minus) ++i;
+  const std::size_t point = decimals > 0 ? s.size() - static_cast<std::size_t>(decimals) - 1 : s.size();
+  if (decimals > 0 && (s.size() < static_cast<std::size_t>(decimals) + 2 || s[point] != '.')) return false;
+  std::string digits = s.substr(i, point - std::min(point, i)) + (decimals > 0 ? s.substr(point + 1) : "");
+  if (i >= point || digits.empty() || digits.size() > 15) return false;
+  if (digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  if (point - i > 1 && s[i] == '0') return false;
+  units = std::stoll(digits);
+  if (minus && units == 0) return false;
+  if (minus) units = -units;
+  return true;
+}
+
+}  // namespace
+
+// Number bytes of fields of every usual width, mutated one byte at a time into forms the codec does
+// and does not write: codecNumber reads exactly the codec's forms, to the same units and value.
+TEST(CodecNumbers, ReadExactlyTheCodecsOwnForms) {
+  const char alphabet[] = {' ', '-', '.', '0', '1', '9', 'a', '*', '\0', '/', ':', ','};
+  unsigned seed = 11;
+  auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  int read = 0;
+  for (int k = 0; k < 300000; ++k) {
+    const int length = 1 + static_cast<int>(next(20));
+    const int decimals = static_cast<int>(next(std::min(length, 9)));
+    std::string text(static_cast<std::size_t>(length), ' ');
+    {
+      // A value as the codec writes it, then perhaps a byte changed.
+      const double value = static_cast<double>(static_cast<long long>(next(2000001)) - 1000000) /
+                           std::pow(10.0, static_cast<double>(next(8)));
+      dbf::Field f;
+      f.type = 'N';
+      f.length = length;
+      f.decimals = decimals;
+      f.codec = dbf::FieldCodecKind::Numeric;
+      if (!dbf::encodeField(f, Value(value), text.data())) continue;
+      if (next(3) == 0) text[next(static_cast<unsigned>(length))] = alphabet[next(sizeof alphabet)];
+    }
+    std::int64_t expectedUnits = 0;
+    const bool expected = plainCodecNumber(text, decimals, expectedUnits);
+    double value = 0;
+    std::int64_t units = 0;
+    ASSERT_EQ(reports::codecNumber(text.data(), text.size(), decimals, value, &units), expected)
+        << "'" << text << "' with " << decimals << " decimals";
+    if (!expected) continue;
+    ++read;
+    ASSERT_EQ(units, expectedUnits) << text;
+    Value decoded;
+    dbf::Field f;
+    f.type = 'N';
+    f.length = length;
+    f.decimals = decimals;
+    f.codec = dbf::FieldCodecKind::Numeric;
+    dbf::decodeField(f, text.data(), decoded);
+    ASSERT_EQ(value, decoded.number()) << text;
+  }
+  EXPECT_GT(read, 100000);
 }
 
 // A number field never written is blank: it sorts as the 0 the table reads from it, among numbers
