@@ -904,6 +904,7 @@ struct LiveColumn {
   // calculated.
   bool lBlankWhileReading = false;
   double nNumber = 0;  // this record's number when its bytes are in the codec's own form, else NaN
+  std::int64_t nUnits = 0;  // ... and its digits as one integer
 };
 
 bool tooLarge(double value, double nLimit) { return std::fabs(value) >= nLimit; }
@@ -1427,6 +1428,19 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         if (first && comparedBy(cond, i)) l.lCompared = true;
       }
   }
+  // The fields the order may sort by (as OrderInforme takes them) have their keys noted as the rows
+  // take their bytes, so that the sort does not read every row again.
+  {
+    std::vector<std::string> keyNames;
+    for (const RunCondition& g : groups)
+      for (const std::string& name : splitNames(g.cCampo)) keyNames.push_back(name);
+    keyNames.insert(keyNames.end(), requests.aExtraSorts.begin(), requests.aExtraSorts.end());
+    if (!requests.lReplaceSort)
+      for (const RunCondition& sort : sorts) keyNames.push_back(sort.cCampo);
+    for (const std::string& name : keyNames)
+      for (const LiveColumn& l : live)
+        if (l.lBytes && l.nResultPos > 0 && base::upper(l.column->cCampo) == base::upper(name)) kept.noteKey(l.nResultPos - 1);
+  }
   std::map<std::string, base::Value>& results = run->aResultExp;  // the expressions' results of the record
   // The column each condition row compares, found once per row (-1: none).
   std::vector<std::pair<const RunCondition*, int>> conditionColumn;
@@ -1676,7 +1690,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         }
         double number = 0;
         const int decimals = kept.field(l.nResultPos - 1).decimals;
-        l.lBytesNow = codecNumber(l.cBytes.data(), l.cBytes.size(), decimals, number);
+        l.lBytesNow = codecNumber(l.cBytes.data(), l.cBytes.size(), decimals, number, &l.nUnits);
         l.nNumber = l.lBytesNow ? number : std::nan("");
         if (l.lBytesNow) {
           l.lExact = decimals <= 6;
@@ -1734,7 +1748,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       if (live[i].nResultPos <= 0 || live[i].calc) continue;
       if (live[i].lBytesNow) {
         const dbf::Field& source = master->table().fields()[static_cast<std::size_t>(live[i].nSourcePos - 1)];
-        if (kept.putCodecBytes(row, live[i].nResultPos - 1, source, live[i].cBytes.data())) continue;
+        if (kept.putCodecBytes(row, live[i].nResultPos - 1, source, live[i].cBytes.data(), &live[i].nUnits)) continue;
       }
       if (overflow[i]) {
         (void)kept.putOverflow(row, live[i].nResultPos - 1);

@@ -23,6 +23,27 @@ KeptRows::KeptRows(dbf::WorkArea& result, bool lReference) : lReference_(lRefere
   blank_ = std::string(table.blankRecordBytes());
   blank_.resize(length_, ' ');
   for (const dbf::Field& f : fields_) memoSlot_.push_back(f.isMemo() ? nMemo_++ : -1);
+  noteSlot_.assign(fields_.size(), -1);
+}
+
+void KeptRows::noteKey(int index) {
+  if (lReference_ || nRows_ > 0 || index < 0 || index >= fieldCount() || noteSlot_[static_cast<std::size_t>(index)] >= 0) return;
+  const dbf::Field& f = field(index);
+  // Numbers in units fit a word with room for the mark; texts of seven bytes or fewer leave its top byte
+  // zero.
+  const bool number = f.codec == dbf::FieldCodecKind::Numeric && (f.type == 'N' || f.type == 'F');
+  const bool shortText = f.type == 'C' && !f.isMemo() && f.length <= 7 && static_cast<std::size_t>(f.offset) + 8 <= length_;
+  if (!number && !shortText) return;
+  noteSlot_[static_cast<std::size_t>(index)] = static_cast<int>(notes_.size());
+  notes_.emplace_back();
+  notedFields_.push_back(index);
+}
+
+std::uint64_t KeptRows::textWord(std::size_t row, const dbf::Field& f) const {
+  const std::uint64_t keep = f.length >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * f.length)) - 1;
+  std::uint64_t w;
+  std::memcpy(&w, image(row) + f.offset, 8);
+  return w & keep;
 }
 
 std::size_t KeptRows::add() {
@@ -30,6 +51,7 @@ std::size_t KeptRows::add() {
   if (nRows_ % kBlockRows == 0) blocks_.emplace_back(new char[kBlockRows * length_]);
   std::memcpy(image(nRows_), blank_.data(), length_);
   if (nMemo_ > 0) memos_.resize(memos_.size() + static_cast<std::size_t>(nMemo_));
+  for (std::vector<std::uint64_t>& noted : notes_) noted.push_back(kUnnoted);
   return nRows_++;
 }
 
@@ -51,6 +73,7 @@ bool KeptRows::put(std::size_t row, int index, const base::Value& value) {
     *text = value.text();
     return true;
   }
+  forgetNote(row, index);
   return dbf::encodeField(f, value, image(row) + f.offset);
 }
 
@@ -194,6 +217,7 @@ bool KeptRows::putBytes(std::size_t row, int index, const dbf::Field& source, co
   const dbf::Field& f = field(index);
   char* out = image(row) + f.offset;
   const std::size_t length = static_cast<std::size_t>(source.length);
+  forgetNote(row, index);
   if (f.codec == dbf::FieldCodecKind::Text) {
     std::memcpy(out, bytes, length);
     return true;
@@ -206,7 +230,8 @@ bool KeptRows::putBytes(std::size_t row, int index, const dbf::Field& source, co
   return true;
 }
 
-bool KeptRows::putCodecBytes(std::size_t row, int index, const dbf::Field& source, const char* bytes) {
+bool KeptRows::putCodecBytes(std::size_t row, int index, const dbf::Field& source, const char* bytes,
+                             const std::int64_t* units) {
   if (row >= nRows_ || !canTakeBytes(source, index)) return false;
   const dbf::Field& f = field(index);
   char* out = image(row) + f.offset;
@@ -214,6 +239,13 @@ bool KeptRows::putCodecBytes(std::size_t row, int index, const dbf::Field& sourc
   const std::size_t pad = static_cast<std::size_t>(f.length) - length;
   std::memset(out, ' ', pad);
   std::memcpy(out + pad, bytes, length);
+  if (const int slot = noteSlot_[static_cast<std::size_t>(index)]; slot >= 0) {
+    std::uint64_t& note = notes_[static_cast<std::size_t>(slot)][row];
+    if (f.codec == dbf::FieldCodecKind::Text)
+      note = textWord(row, f);
+    else
+      note = units != nullptr ? static_cast<std::uint64_t>(*units) : kUnnoted;
+  }
   return true;
 }
 
@@ -221,6 +253,7 @@ bool KeptRows::putOverflow(std::size_t row, int index) {
   if (row >= nRows_ || index < 0 || index >= fieldCount()) return false;
   const dbf::Field& f = field(index);
   if (f.type != 'N' && f.type != 'F') return false;
+  forgetNote(row, index);
   std::memset(image(row) + f.offset, '*', static_cast<std::size_t>(f.length));
   return true;
 }
@@ -399,10 +432,16 @@ std::size_t KeptRows::textRanks(int index, std::vector<std::uint32_t>& rankOf) c
     std::vector<std::uint32_t> slotId(1024, 0);  // the value's number + 1, 0 empty
     std::size_t mask = slotWord.size() - 1;
     auto slotOf = [&mask](std::uint64_t w) { return static_cast<std::size_t>((w * 0x9E3779B97F4A7C15ull) >> 40) & mask; };
+    const int slot = noteSlot_[static_cast<std::size_t>(index)];
+    const std::uint64_t* noted = slot >= 0 ? notes_[static_cast<std::size_t>(slot)].data() : nullptr;
     for (std::size_t r = 0; r < nRows_; ++r) {
       std::uint64_t w;
-      std::memcpy(&w, image(r) + f.offset, 8);
-      w &= keep;
+      if (noted != nullptr && noted[r] != kUnnoted) {
+        w = noted[r];
+      } else {
+        std::memcpy(&w, image(r) + f.offset, 8);
+        w &= keep;
+      }
       std::size_t at = slotOf(w);
       while (slotId[at] != 0 && slotWord[at] != w) at = (at + 1) & mask;
       if (slotId[at] == 0) {
@@ -537,9 +576,16 @@ bool KeptRows::packedOrder(const std::vector<int>& keyFields, std::vector<std::s
       std::int64_t high = std::numeric_limits<std::int64_t>::min();
       bool overflow = false;
       constexpr std::int64_t kOverflow = std::numeric_limits<std::int64_t>::max();
+      const int slot = noteSlot_[static_cast<std::size_t>(index)];
+      const std::uint64_t* noted = slot >= 0 ? notes_[static_cast<std::size_t>(slot)].data() : nullptr;
       for (std::size_t r = 0; r < nRows_ && scaled; ++r) {
         std::int64_t units = 0;
-        if (scaledNumber(image(r) + f.offset, static_cast<std::size_t>(f.length), f.decimals, units)) {
+        if (noted != nullptr && noted[r] != kUnnoted) {
+          // The digits the row took, in units of the field's last decimal already.
+          units = static_cast<std::int64_t>(noted[r]);
+          low = std::min(low, units);
+          high = std::max(high, units);
+        } else if (scaledNumber(image(r) + f.offset, static_cast<std::size_t>(f.length), f.decimals, units)) {
           low = std::min(low, units);
           high = std::max(high, units);
         } else if (isOverflow(r, index)) {

@@ -58,8 +58,14 @@ class KeptRows {
   // field unchanged, otherwise: the caller then writes the value itself.
   bool putBytes(std::size_t row, int index, const dbf::Field& source, const char* bytes);
   // putBytes for bytes the caller has found in the codec's own form already (a number read by
-  // codecNumber with the field's decimals, or a text), without looking at them again.
-  bool putCodecBytes(std::size_t row, int index, const dbf::Field& source, const char* bytes);
+  // codecNumber with the field's decimals, or a text), without looking at them again. units, for a
+  // number, are the digits codecNumber handed back: a field whose sort key is noted takes them.
+  bool putCodecBytes(std::size_t row, int index, const dbf::Field& source, const char* bytes,
+                     const std::int64_t* units = nullptr);
+  // Notes the sort key of field index (from 0) as the rows are added, so that a sort by it reads
+  // the notes instead of every row again: a number's units given to putCodecBytes, a short text's
+  // bytes. Asked before the first row; a row whose field is written any other way is read as before.
+  void noteKey(int index);
   // Stores the overflow marker in a numeric field; false for any other field.
   bool putOverflow(std::size_t row, int index);
   bool isOverflow(std::size_t row, int index) const;
@@ -124,6 +130,18 @@ class KeptRows {
   std::vector<std::string> memos_;  // memo texts, nMemo_ per row
   std::size_t nRows_ = 0;
   bool lReference_ = false;
+
+  // Noted sort keys: per field its place among them (-1: none), and per noted field one word per
+  // row, kUnnoted where the row's bytes must be read.
+  static constexpr std::uint64_t kUnnoted = 0xFF00000000000000ull;
+  std::vector<int> noteSlot_;
+  std::vector<std::vector<std::uint64_t>> notes_;
+  std::vector<int> notedFields_;  // the noted fields, by their place
+  void forgetNote(std::size_t row, int index) {
+    if (const int slot = noteSlot_[static_cast<std::size_t>(index)]; slot >= 0) notes_[static_cast<std::size_t>(slot)][row] = kUnnoted;
+  }
+  // The word a short text field's bytes make in a row (the bytes after it masked off).
+  std::uint64_t textWord(std::size_t row, const dbf::Field& f) const;
 
   std::vector<std::size_t> referenceOrder(const std::vector<int>& keyFields) const;
   // The rank of each row's text or date in field index (rows equal once trimmed and in upper case
