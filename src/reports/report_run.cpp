@@ -895,7 +895,9 @@ struct LiveColumn {
   // into the kept row as bytes; its value is read only when a condition compares it.
   bool lBytes = false;
   bool lCompared = false;  // a condition row compares the column
-  std::vector<char> cBytes;  // the record's bytes of the field (the source field's length)
+  std::vector<char> cBytes;  // the record's bytes of the field (the source field's length), kept
+  const char* pBytes = nullptr;  // where they are looked at: cBytes, or the record's image in a run
+  std::size_t nBytes = 0;        // their length
   bool lBytesNow = false;  // this record's bytes are in the codec's own form
   // This record's value is a number read from the codec's own digits with six decimals at most:
   // rounded to six decimals it stays as it is.
@@ -1681,8 +1683,16 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       }
       if (l.lBytes) {
         const std::string_view bytes = sourceBytes(l.nSourcePos - 1);
-        if (bytes.size() != l.cBytes.size()) l.cBytes.resize(bytes.size());
-        std::memcpy(l.cBytes.data(), bytes.data(), bytes.size());
+        if (inRuns) {
+          // A record read in a run stays in place until the next run is read: its bytes are looked
+          // at there.
+          l.pBytes = bytes.data();
+        } else {
+          if (bytes.size() != l.cBytes.size()) l.cBytes.resize(bytes.size());
+          std::memcpy(l.cBytes.data(), bytes.data(), bytes.size());
+          l.pBytes = l.cBytes.data();
+        }
+        l.nBytes = bytes.size();
         if (kept.field(l.nResultPos - 1).codec == dbf::FieldCodecKind::Text) {
           l.lBytesNow = true;
           if (l.lCompared) sourceValue(l.nSourcePos, record[i]);
@@ -1690,7 +1700,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         }
         double number = 0;
         const int decimals = kept.field(l.nResultPos - 1).decimals;
-        l.lBytesNow = codecNumber(l.cBytes.data(), l.cBytes.size(), decimals, number, &l.nUnits);
+        l.lBytesNow = codecNumber(l.pBytes, l.nBytes, decimals, number, &l.nUnits);
         l.nNumber = l.lBytesNow ? number : std::nan("");
         if (l.lBytesNow) {
           l.lExact = decimals <= 6;
@@ -1748,7 +1758,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       if (live[i].nResultPos <= 0 || live[i].calc) continue;
       if (live[i].lBytesNow) {
         const dbf::Field& source = master->table().fields()[static_cast<std::size_t>(live[i].nSourcePos - 1)];
-        if (kept.putCodecBytes(row, live[i].nResultPos - 1, source, live[i].cBytes.data(), &live[i].nUnits)) continue;
+        if (kept.putCodecBytes(row, live[i].nResultPos - 1, source, live[i].pBytes, &live[i].nUnits)) continue;
       }
       if (overflow[i]) {
         (void)kept.putOverflow(row, live[i].nResultPos - 1);

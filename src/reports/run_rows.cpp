@@ -2,6 +2,7 @@
 #include "reports/run_rows.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -46,10 +47,46 @@ std::uint64_t KeptRows::textWord(std::size_t row, const dbf::Field& f) const {
   return w & keep;
 }
 
+namespace {
+
+// A field's or a row's bytes copied, or blanks written, a word at a time (the last word overlapping
+// the one before) instead of through a library call per field of every row.
+void copyShort(char* to, const char* from, std::size_t n) {
+  if (n >= 8) {
+    std::uint64_t w;
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+      std::memcpy(&w, from + i, 8);
+      std::memcpy(to + i, &w, 8);
+    }
+    std::memcpy(&w, from + n - 8, 8);
+    std::memcpy(to + n - 8, &w, 8);
+  } else if (n >= 4) {
+    std::uint32_t w;
+    std::memcpy(&w, from, 4);
+    std::uint32_t last;
+    std::memcpy(&last, from + n - 4, 4);
+    std::memcpy(to, &w, 4);
+    std::memcpy(to + n - 4, &last, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+// Blanks to copy from: no field is longer than 255 bytes.
+constexpr auto kBlankField = [] {
+  std::array<char, 256> blanks{};
+  blanks.fill(' ');
+  return blanks;
+}();
+
+}  // namespace
+
 std::size_t KeptRows::add() {
   // A new block is not cleared: each row is set to the blank record as it is added.
   if (nRows_ % kBlockRows == 0) blocks_.emplace_back(new char[kBlockRows * length_]);
-  std::memcpy(image(nRows_), blank_.data(), length_);
+  copyShort(image(nRows_), blank_.data(), length_);
   if (nMemo_ > 0) memos_.resize(memos_.size() + static_cast<std::size_t>(nMemo_));
   for (std::vector<std::uint64_t>& noted : notes_) noted.push_back(kUnnoted);
   return nRows_++;
@@ -237,8 +274,8 @@ bool KeptRows::putCodecBytes(std::size_t row, int index, const dbf::Field& sourc
   char* out = image(row) + f.offset;
   const std::size_t length = static_cast<std::size_t>(source.length);
   const std::size_t pad = static_cast<std::size_t>(f.length) - length;
-  std::memset(out, ' ', pad);
-  std::memcpy(out + pad, bytes, length);
+  copyShort(out, kBlankField.data(), std::min(pad, kBlankField.size()));
+  copyShort(out + pad, bytes, length);
   if (const int slot = noteSlot_[static_cast<std::size_t>(index)]; slot >= 0) {
     std::uint64_t& note = notes_[static_cast<std::size_t>(slot)][row];
     if (f.codec == dbf::FieldCodecKind::Text)
