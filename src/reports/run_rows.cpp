@@ -813,12 +813,17 @@ bool KeptRows::writeTo(dbf::WorkArea& result, const std::vector<std::size_t>& or
   const std::size_t n = order.empty() ? nRows_ : order.size();
   // In sorted order the rows are read far apart from one another: each one is asked for from memory
   // a few rows ahead, so that it is at hand when its turn comes.
-  constexpr std::size_t kAhead = 16;
+  constexpr std::size_t kAhead = 32;
   if (nMemo_ == 0) {
     // Each row is already the record the table stores (overflow markers included): the rows go in
     // together, in large runs.
     return result.appendRecords(n, [&](std::size_t i) -> const char* {
-      if (!order.empty() && i + kAhead < n && order[i + kAhead] < nRows_) __builtin_prefetch(image(order[i + kAhead]));
+      if (!order.empty() && i + kAhead < n && order[i + kAhead] < nRows_) {
+        // A row may cross into the next line of memory: both are asked for.
+        const char* ahead = image(order[i + kAhead]);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + length_ - 1);
+      }
       const std::size_t row = order.empty() ? i : order[i];
       return row < nRows_ ? image(row) : nullptr;
     });
