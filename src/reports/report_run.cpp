@@ -1556,11 +1556,24 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       if (!l.calc || l.nResultPos == 0) continue;
       const int index = l.nResultPos - 1;
       // A column calculated from a value too wide for its column is not known either.
-      const bool unknown = std::any_of(l.operands.begin(), l.operands.end(),
-                                       [&](int pos) { return kept.isOverflow(row, pos - 1); });
+      // (While reading, a field whose number is known holds plain digits.)
+      const bool unknown = std::any_of(l.operands.begin(), l.operands.end(), [&](int pos) {
+        if (host == nullptr && pos > 0 && !std::isnan(known[static_cast<std::size_t>(pos - 1)])) return false;
+        return kept.isOverflow(row, pos - 1);
+      });
       base::Value v;
       QuickCalc::Number quick;
       if (!unknown && l.quick && l.quick->eval(kept, row, quick, host == nullptr ? known.data() : nullptr)) {
+        if (!quick.isInteger && l.cType == 'N') {
+          // A double for a number field goes into the row as its text straight away.
+          if (tooLarge(quick.value, l.nCalcLimit)) {
+            if (!kept.putOverflow(row, index)) (void)kept.put(row, index, blankOf(l.cType));
+            ++overflows;
+          } else {
+            (void)kept.putNumber(row, index, quick.value);
+          }
+          continue;
+        }
         if (quick.isInteger) v = base::Value::makeInteger(quick.integer);
         else v = base::Value(quick.value);
       } else if (!unknown && host == nullptr) {

@@ -10,6 +10,7 @@
 
 #include "base/collate.h"
 #include "base/date.h"
+#include "base/number.h"
 #include "base/text.h"
 #include "dbf/fieldcodec.h"
 #include "dbf/table.h"
@@ -241,14 +242,6 @@ bool codecNumber(const char* bytes, std::size_t length, int decimals, double& ou
   return true;
 }
 
-bool KeptRows::canTakeBytes(const dbf::Field& source, int index) const {
-  if (index < 0 || index >= fieldCount() || memoSlot_[static_cast<std::size_t>(index)] >= 0) return false;
-  const dbf::Field& f = field(index);
-  if (source.codec == dbf::FieldCodecKind::Text && f.codec == dbf::FieldCodecKind::Text) return source.length == f.length;
-  return source.codec == dbf::FieldCodecKind::Numeric && f.codec == dbf::FieldCodecKind::Numeric &&
-         source.decimals == f.decimals && source.length <= f.length && source.length > 0;
-}
-
 bool KeptRows::putBytes(std::size_t row, int index, const dbf::Field& source, const char* bytes) {
   if (row >= nRows_ || !canTakeBytes(source, index)) return false;
   const dbf::Field& f = field(index);
@@ -284,6 +277,19 @@ bool KeptRows::putCodecBytes(std::size_t row, int index, const dbf::Field& sourc
       note = units != nullptr ? static_cast<std::uint64_t>(*units) : kUnnoted;
   }
   return true;
+}
+
+bool KeptRows::putNumber(std::size_t row, int index, double value) {
+  if (row < nRows_ && index >= 0 && index < fieldCount() && memoSlot_[static_cast<std::size_t>(index)] < 0) {
+    const dbf::Field& f = field(index);
+    // As dbf::encodeField writes a number's double form.
+    if (f.codec == dbf::FieldCodecKind::Numeric && f.length >= 1 &&
+        base::fieldTextInto(value, f.length, f.decimals, image(row) + f.offset)) {
+      forgetNote(row, index);
+      return true;
+    }
+  }
+  return put(row, index, base::Value(value));
 }
 
 bool KeptRows::putOverflow(std::size_t row, int index) {

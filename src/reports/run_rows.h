@@ -52,7 +52,13 @@ class KeptRows {
   bool put(std::size_t row, int index, const base::Value& value);
   // Whether a field of another table can be written into field index (from 0) by its bytes: a text
   // field of the same length, or a number field with the same decimals and no wider than this one.
-  bool canTakeBytes(const dbf::Field& source, int index) const;
+  bool canTakeBytes(const dbf::Field& source, int index) const {
+    if (index < 0 || index >= fieldCount() || memoSlot_[static_cast<std::size_t>(index)] >= 0) return false;
+    const dbf::Field& f = field(index);
+    if (source.codec == dbf::FieldCodecKind::Text && f.codec == dbf::FieldCodecKind::Text) return source.length == f.length;
+    return source.codec == dbf::FieldCodecKind::Numeric && f.codec == dbf::FieldCodecKind::Numeric &&
+           source.decimals == f.decimals && source.length <= f.length && source.length > 0;
+  }
   // Writes the stored bytes of such a field into field index of a row, when they are what the field
   // codec writes for their value (a number is moved to the right of the wider field); false, the
   // field unchanged, otherwise: the caller then writes the value itself.
@@ -66,6 +72,9 @@ class KeptRows {
   // the notes instead of every row again: a number's units given to putCodecBytes, a short text's
   // bytes. Asked before the first row; a row whose field is written any other way is read as before.
   void noteKey(int index);
+  // put() of a number in its double form, written as the field's text straight from the double
+  // where the field codec would write it so, without making a value of it first.
+  bool putNumber(std::size_t row, int index, double value);
   // Stores the overflow marker in a numeric field; false for any other field.
   bool putOverflow(std::size_t row, int index);
   bool isOverflow(std::size_t row, int index) const;
