@@ -86,6 +86,38 @@ TEST_F(KeptRowsTest, NotedKeysSortAsTheRowsBytes) {
     EXPECT_EQ(noted.sortedOrder(keys), plain.sortedOrder(keys)) << keys.size() << " keys from " << keys[0];
 }
 
+// A number's double written straight as the field's text is what writing its value gives: halves,
+// negatives, values rounding to zero, too wide for the field, not a number.
+TEST_F(KeptRowsTest, ANumberWrittenStraightIsItsValueWritten) {
+  reports::KeptRows straight(*area);
+  reports::KeptRows valued(*area);
+  std::vector<double> numbers = {0, -0.0, 0.005, -0.005, 1.005, 2.675, -2.675, 99.99, 99.995, 999.99, -99.99, 1e300,
+                                 -1e300, std::nan(""), 0.1 + 0.2, 12.344999, -0.004};
+  unsigned seed = 9;
+  for (int i = 0; i < 2000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    numbers.push_back(static_cast<double>(static_cast<int>((seed >> 8) % 2000001) - 1000000) / 997.0);
+  }
+  for (const double n : numbers) {
+    ASSERT_TRUE(straight.putNumber(straight.add(), 1, n)) << n;
+    ASSERT_TRUE(valued.put(valued.add(), 1, Value(n))) << n;
+  }
+  // A text field takes no number either way.
+  EXPECT_FALSE(straight.putNumber(0, 0, 1.5));
+  ASSERT_TRUE(straight.writeTo(*area, {}));
+  std::vector<std::string> written;
+  for (std::uint32_t r = 1; r <= area->lastRec(); ++r) {
+    ASSERT_TRUE(area->goTo(r));
+    written.emplace_back(area->table().fieldBytes(1));
+  }
+  ASSERT_TRUE(area->zap());
+  ASSERT_TRUE(valued.writeTo(*area, {}));
+  for (std::uint32_t r = 1; r <= area->lastRec(); ++r) {
+    ASSERT_TRUE(area->goTo(r));
+    EXPECT_EQ(written[r - 1], area->table().fieldBytes(1)) << numbers[r - 1];
+  }
+}
+
 TEST_F(KeptRowsTest, RowsSortByTheirValuesAndReachTheTableWhole) {
   reports::KeptRows rows(*area);
   struct In {
