@@ -602,8 +602,18 @@ bool KeptRows::packedOrder(const std::vector<int>& keyFields, std::vector<std::s
   std::vector<std::uint64_t> words(nRows_, 0);
   const int rowBits = std::max(bitWidth(nRows_ - 1), 1);
   int used = 0;
-  std::vector<std::uint64_t> ord(nRows_);
+  // The ordinals of one key, made only for keys read from the rows: every fresh megabyte costs.
+  std::vector<std::uint64_t> ord;
   std::vector<std::uint32_t> ranks;
+  // Puts a key of the given width beside the keys before it, its ordinal per row from ordinal(r).
+  auto append = [&](std::uint64_t top, auto ordinal) {
+    const int width = bitWidth(top);
+    if (used + width + rowBits > 64) return false;
+    used += width;
+    if (width > 0)
+      for (std::size_t r = 0; r < nRows_; ++r) words[r] = (words[r] << width) | ordinal(r);
+    return true;
+  };
   base::Value v;
   for (const int index : keyFields) {
     if (index < 0 || index >= fieldCount()) continue;
@@ -621,6 +631,26 @@ bool KeptRows::packedOrder(const std::vector<int>& keyFields, std::vector<std::s
       constexpr std::int64_t kOverflow = std::numeric_limits<std::int64_t>::max();
       const int slot = noteSlot_[static_cast<std::size_t>(index)];
       const std::uint64_t* noted = slot >= 0 ? notes_[static_cast<std::size_t>(slot)].data() : nullptr;
+      if (decimalText && noted != nullptr) {
+        // Every row noted its digits: the ordinals go into the words straight from the notes.
+        bool all = true;
+        for (std::size_t r = 0; r < nRows_; ++r) {
+          const std::int64_t units = static_cast<std::int64_t>(noted[r]);
+          all = all && noted[r] != kUnnoted;
+          low = std::min(low, units);
+          high = std::max(high, units);
+        }
+        if (all) {
+          if (!append(static_cast<std::uint64_t>(high - low), [&](std::size_t r) {
+                return static_cast<std::uint64_t>(static_cast<std::int64_t>(noted[r]) - low);
+              }))
+            return false;
+          continue;
+        }
+        low = std::numeric_limits<std::int64_t>::max();
+        high = std::numeric_limits<std::int64_t>::min();
+      }
+      ord.resize(nRows_);
       for (std::size_t r = 0; r < nRows_ && scaled; ++r) {
         std::int64_t units = 0;
         if (noted != nullptr && noted[r] != kUnnoted) {
@@ -677,14 +707,10 @@ bool KeptRows::packedOrder(const std::vector<int>& keyFields, std::vector<std::s
       }
     } else {
       const std::size_t n = textRanks(index, ranks);
-      for (std::size_t r = 0; r < nRows_; ++r) ord[r] = ranks[r];
-      top = n > 0 ? n - 1 : 0;
+      if (!append(n > 0 ? n - 1 : 0, [&](std::size_t r) { return std::uint64_t{ranks[r]}; })) return false;
+      continue;
     }
-    const int width = bitWidth(top);
-    if (used + width + rowBits > 64) return false;
-    used += width;
-    if (width > 0)
-      for (std::size_t r = 0; r < nRows_; ++r) words[r] = (words[r] << width) | ord[r];
+    if (!append(top, [&](std::size_t r) { return ord[r]; })) return false;
   }
   ord.clear();
   ord.shrink_to_fit();

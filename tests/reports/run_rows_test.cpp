@@ -44,46 +44,49 @@ class KeptRowsTest : public testing::Test {
 // Keys noted while the rows take their bytes sort as the rows' bytes would, also where a row's
 // field was written afterwards another way (a value, the overflow marker) or without its digits.
 TEST_F(KeptRowsTest, NotedKeysSortAsTheRowsBytes) {
-  reports::KeptRows noted(*area);
-  reports::KeptRows plain(*area);
-  noted.noteKey(0);
-  noted.noteKey(1);
-  dbf::Field text;
-  text.type = 'C';
-  text.length = 6;
-  text.codec = dbf::FieldCodecKind::Text;
-  dbf::Field number;
-  number.type = 'N';
-  number.length = 5;
-  number.decimals = 2;
-  number.codec = dbf::FieldCodecKind::Numeric;
-  const char* const texts[] = {"beta  ", "Ana   ", " ana  ", "ANA   ", "alfa  ", "      ", "nu    ", "Nu  x "};
-  unsigned seed = 5;
-  for (int i = 0; i < 400; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    const double amount = static_cast<double>(static_cast<int>((seed >> 8) % 20001) - 10000) / 100.0;
-    std::string bytes(5, ' ');
-    ASSERT_TRUE(dbf::encodeField(number, Value(amount), bytes.data()));
-    double read = 0;
-    std::int64_t units = 0;
-    ASSERT_TRUE(reports::codecNumber(bytes.data(), bytes.size(), 2, read, &units)) << bytes;
-    const char* name = texts[(seed >> 4) % 8];
-    for (reports::KeptRows* rows : {&noted, &plain}) {
-      const std::size_t row = rows->add();
-      ASSERT_TRUE(rows->putCodecBytes(row, 0, text, name));
-      const int how = static_cast<int>((seed >> 12) % 10);
-      ASSERT_TRUE(rows->putCodecBytes(row, 1, number, bytes.data(), how == 0 ? nullptr : &units));
-      if (how == 1) {
-        ASSERT_TRUE(rows->put(row, 1, Value(amount * 3)));
-      } else if (how == 2) {
-        ASSERT_TRUE(rows->putOverflow(row, 1));
-      } else if (how == 3) {
-        ASSERT_TRUE(rows->put(row, 0, Value("zeta")));
+  for (const bool everyRow : {false, true}) {
+    SCOPED_TRACE(everyRow ? "every row noted" : "some rows written otherwise");
+    reports::KeptRows noted(*area);
+    reports::KeptRows plain(*area);
+    noted.noteKey(0);
+    noted.noteKey(1);
+    dbf::Field text;
+    text.type = 'C';
+    text.length = 6;
+    text.codec = dbf::FieldCodecKind::Text;
+    dbf::Field number;
+    number.type = 'N';
+    number.length = 5;
+    number.decimals = 2;
+    number.codec = dbf::FieldCodecKind::Numeric;
+    const char* const texts[] = {"beta  ", "Ana   ", " ana  ", "ANA   ", "alfa  ", "      ", "nu    ", "Nu  x "};
+    unsigned seed = 5;
+    for (int i = 0; i < 400; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const double amount = static_cast<double>(static_cast<int>((seed >> 8) % 20001) - 10000) / 100.0;
+      std::string bytes(5, ' ');
+      ASSERT_TRUE(dbf::encodeField(number, Value(amount), bytes.data()));
+      double read = 0;
+      std::int64_t units = 0;
+      ASSERT_TRUE(reports::codecNumber(bytes.data(), bytes.size(), 2, read, &units)) << bytes;
+      const char* name = texts[(seed >> 4) % 8];
+      for (reports::KeptRows* rows : {&noted, &plain}) {
+        const std::size_t row = rows->add();
+        ASSERT_TRUE(rows->putCodecBytes(row, 0, text, name));
+        const int how = everyRow ? 9 : static_cast<int>((seed >> 12) % 10);
+        ASSERT_TRUE(rows->putCodecBytes(row, 1, number, bytes.data(), how == 0 ? nullptr : &units));
+        if (how == 1) {
+          ASSERT_TRUE(rows->put(row, 1, Value(amount * 3)));
+        } else if (how == 2) {
+          ASSERT_TRUE(rows->putOverflow(row, 1));
+        } else if (how == 3) {
+          ASSERT_TRUE(rows->put(row, 0, Value("zeta")));
+        }
       }
     }
+    for (const std::vector<int>& keys : std::vector<std::vector<int>>{{0}, {1}, {0, 1}, {1, 0}})
+      EXPECT_EQ(noted.sortedOrder(keys), plain.sortedOrder(keys)) << keys.size() << " keys from " << keys[0];
   }
-  for (const std::vector<int>& keys : std::vector<std::vector<int>>{{0}, {1}, {0, 1}, {1, 0}})
-    EXPECT_EQ(noted.sortedOrder(keys), plain.sortedOrder(keys)) << keys.size() << " keys from " << keys[0];
 }
 
 // A number's double written straight as the field's text is what writing its value gives: halves,
