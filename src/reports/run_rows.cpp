@@ -38,17 +38,24 @@ void KeptRows::noteKey(int index) {
   if (!number && !shortText) return;
   noteSlot_[static_cast<std::size_t>(index)] = static_cast<int>(notes_.size());
   notes_.emplace_back();
-  notedFields_.push_back(index);
-}
-
-std::uint64_t KeptRows::textWord(std::size_t row, const dbf::Field& f) const {
-  const std::uint64_t keep = f.length >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * f.length)) - 1;
-  std::uint64_t w;
-  std::memcpy(&w, image(row) + f.offset, 8);
-  return w & keep;
 }
 
 namespace {
+
+// The word of a short text's bytes (seven or fewer, the first lowest), made from the bytes just
+// copied rather than read back from the row, where the copy's stores would hold the read up.
+std::uint64_t textWordOf(const char* bytes, std::size_t length) {
+  if (length >= 4) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, bytes, 4);
+    std::memcpy(&last, bytes + length - 4, 4);
+    return std::uint64_t{first} | (std::uint64_t{last} << (8 * (length - 4)));
+  }
+  std::uint64_t w = 0;
+  for (std::size_t i = 0; i < length; ++i) w |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  return w;
+}
 
 // A field's or a row's bytes copied, or blanks written, a word at a time (the last word overlapping
 // the one before) instead of through a library call per field of every row.
@@ -272,7 +279,7 @@ bool KeptRows::putCodecBytes(std::size_t row, int index, const dbf::Field& sourc
   if (const int slot = noteSlot_[static_cast<std::size_t>(index)]; slot >= 0) {
     std::uint64_t& note = notes_[static_cast<std::size_t>(slot)][row];
     if (f.codec == dbf::FieldCodecKind::Text)
-      note = textWord(row, f);
+      note = textWordOf(bytes, length);
     else
       note = units != nullptr ? static_cast<std::uint64_t>(*units) : kUnnoted;
   }

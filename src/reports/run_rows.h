@@ -145,12 +145,9 @@ class KeptRows {
   static constexpr std::uint64_t kUnnoted = 0xFF00000000000000ull;
   std::vector<int> noteSlot_;
   std::vector<std::vector<std::uint64_t>> notes_;
-  std::vector<int> notedFields_;  // the noted fields, by their place
   void forgetNote(std::size_t row, int index) {
     if (const int slot = noteSlot_[static_cast<std::size_t>(index)]; slot >= 0) notes_[static_cast<std::size_t>(slot)][row] = kUnnoted;
   }
-  // The word a short text field's bytes make in a row (the bytes after it masked off).
-  std::uint64_t textWord(std::size_t row, const dbf::Field& f) const;
 
   std::vector<std::size_t> referenceOrder(const std::vector<int>& keyFields) const;
   // The rank of each row's text or date in field index (rows equal once trimmed and in upper case
