@@ -1827,6 +1827,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
 
   const std::vector<std::size_t> order = OrderInforme(*run, kept, *result, columns, groups, sorts, requests);
   // The rows go to the result table once, in their order.
+  if (!kept.writeTo(*result, order) || !result->table().flush()) {
     run->End();
     stop(kScratchFailedText);
     return run;
