@@ -127,10 +127,11 @@ bool roundScaled(double x, int decimals, std::uint64_t& scaled) {
   if (decimals < 0 || decimals > kMaxExactPow10) return false;
   const double s = std::fabs(x) * kPow10[decimals];
   if (!(s < 4e15)) return false;  // floor() and the integer are exact below 2^52
-  const double whole = std::floor(s);
-  const double fraction = s - whole;
+  // s is not negative: the integer conversion is floor() without a call to the maths library.
+  const std::uint64_t whole = static_cast<std::uint64_t>(s);
+  const double fraction = s - static_cast<double>(whole);
   if (std::fabs(fraction - 0.5) <= s * 1e-14) return false;
-  scaled = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  scaled = whole + (fraction > 0.5 ? 1 : 0);
   return true;
 }
 
@@ -470,26 +471,36 @@ bool fieldTextInto(double value, int width, int decimals, char* out) {
   // 2^52 the scaled integer has at most 16 digits, so the 16 significant digits of Str never cut it.
   std::uint64_t scaled;
   if (!std::isfinite(value) || !roundScaled(value, f.decimals, scaled)) return false;
-  const bool zero = scaled == 0;  // no "-" before a value that rounds to zero
-  char buf[48];
-  char* end = buf + sizeof buf;
-  char* first = end;
-  for (int i = 0; i < f.decimals; ++i) {
-    *--first = static_cast<char>('0' + scaled % 10);
+  const bool minus = value < 0 && scaled != 0;  // no "-" before a value that rounds to zero
+  // Written in place from the field's right end; a text longer than the field is its limit instead.
+  char* at = out + f.width;
+  bool fits = true;
+  for (int i = 0; i < f.decimals && fits; ++i) {
+    fits = at > out;
+    if (fits) *--at = static_cast<char>('0' + scaled % 10);
     scaled /= 10;
   }
-  if (f.decimals > 0) *--first = '.';
-  first = writeDigits(scaled, first);
-  if (value < 0 && !zero) *--first = '-';
-  const std::size_t len = static_cast<std::size_t>(end - first);
-  const std::size_t w = static_cast<std::size_t>(f.width);
-  if (len > w) {
+  if (fits && f.decimals > 0) {
+    fits = at > out;
+    if (fits) *--at = '.';
+  }
+  while (fits) {
+    fits = at > out;
+    if (!fits) break;
+    *--at = static_cast<char>('0' + scaled % 10);
+    scaled /= 10;
+    if (scaled == 0) break;
+  }
+  if (fits && minus) {
+    fits = at > out;
+    if (fits) *--at = '-';
+  }
+  if (!fits) {
     const std::string limit = limitText(f, std::signbit(value));
-    std::memcpy(out, limit.data(), w);
+    std::memcpy(out, limit.data(), static_cast<std::size_t>(f.width));
     return true;
   }
-  std::memset(out, ' ', w - len);
-  std::memcpy(out + (w - len), first, len);
+  while (at > out) *--at = ' ';
   return true;
 }
 

@@ -895,7 +895,9 @@ struct LiveColumn {
   // into the kept row as bytes; its value is read only when a condition compares it.
   bool lBytes = false;
   bool lCompared = false;  // a condition row compares the column
-  std::vector<char> cBytes;  // the record's bytes of the field (the source field's length)
+  std::vector<char> cBytes;  // the record's bytes of the field (the source field's length), kept
+  const char* pBytes = nullptr;  // where they are looked at: cBytes, or the record's image in a run
+  std::size_t nBytes = 0;        // their length
   bool lBytesNow = false;  // this record's bytes are in the codec's own form
   // This record's value is a number read from the codec's own digits with six decimals at most:
   // rounded to six decimals it stays as it is.
@@ -904,6 +906,7 @@ struct LiveColumn {
   // calculated.
   bool lBlankWhileReading = false;
   double nNumber = 0;  // this record's number when its bytes are in the codec's own form, else NaN
+  std::int64_t nUnits = 0;  // ... and its digits as one integer
 };
 
 bool tooLarge(double value, double nLimit) { return std::fabs(value) >= nLimit; }
@@ -1427,6 +1430,19 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         if (first && comparedBy(cond, i)) l.lCompared = true;
       }
   }
+  // The fields the order may sort by (as OrderInforme takes them) have their keys noted as the rows
+  // take their bytes, so that the sort does not read every row again.
+  {
+    std::vector<std::string> keyNames;
+    for (const RunCondition& g : groups)
+      for (const std::string& name : splitNames(g.cCampo)) keyNames.push_back(name);
+    keyNames.insert(keyNames.end(), requests.aExtraSorts.begin(), requests.aExtraSorts.end());
+    if (!requests.lReplaceSort)
+      for (const RunCondition& sort : sorts) keyNames.push_back(sort.cCampo);
+    for (const std::string& name : keyNames)
+      for (const LiveColumn& l : live)
+        if (l.lBytes && l.nResultPos > 0 && base::upper(l.column->cCampo) == base::upper(name)) kept.noteKey(l.nResultPos - 1);
+  }
   std::map<std::string, base::Value>& results = run->aResultExp;  // the expressions' results of the record
   // The column each condition row compares, found once per row (-1: none).
   std::vector<std::pair<const RunCondition*, int>> conditionColumn;
@@ -1540,11 +1556,24 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       if (!l.calc || l.nResultPos == 0) continue;
       const int index = l.nResultPos - 1;
       // A column calculated from a value too wide for its column is not known either.
-      const bool unknown = std::any_of(l.operands.begin(), l.operands.end(),
-                                       [&](int pos) { return kept.isOverflow(row, pos - 1); });
+      // (While reading, a field whose number is known holds plain digits.)
+      const bool unknown = std::any_of(l.operands.begin(), l.operands.end(), [&](int pos) {
+        if (host == nullptr && pos > 0 && !std::isnan(known[static_cast<std::size_t>(pos - 1)])) return false;
+        return kept.isOverflow(row, pos - 1);
+      });
       base::Value v;
       QuickCalc::Number quick;
       if (!unknown && l.quick && l.quick->eval(kept, row, quick, host == nullptr ? known.data() : nullptr)) {
+        if (!quick.isInteger && l.cType == 'N') {
+          // A double for a number field goes into the row as its text straight away.
+          if (tooLarge(quick.value, l.nCalcLimit)) {
+            if (!kept.putOverflow(row, index)) (void)kept.put(row, index, blankOf(l.cType));
+            ++overflows;
+          } else {
+            (void)kept.putNumber(row, index, quick.value);
+          }
+          continue;
+        }
         if (quick.isInteger) v = base::Value::makeInteger(quick.integer);
         else v = base::Value(quick.value);
       } else if (!unknown && host == nullptr) {
@@ -1667,8 +1696,16 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       }
       if (l.lBytes) {
         const std::string_view bytes = sourceBytes(l.nSourcePos - 1);
-        if (bytes.size() != l.cBytes.size()) l.cBytes.resize(bytes.size());
-        std::memcpy(l.cBytes.data(), bytes.data(), bytes.size());
+        if (inRuns) {
+          // A record read in a run stays in place until the next run is read: its bytes are looked
+          // at there.
+          l.pBytes = bytes.data();
+        } else {
+          if (bytes.size() != l.cBytes.size()) l.cBytes.resize(bytes.size());
+          std::memcpy(l.cBytes.data(), bytes.data(), bytes.size());
+          l.pBytes = l.cBytes.data();
+        }
+        l.nBytes = bytes.size();
         if (kept.field(l.nResultPos - 1).codec == dbf::FieldCodecKind::Text) {
           l.lBytesNow = true;
           if (l.lCompared) sourceValue(l.nSourcePos, record[i]);
@@ -1676,7 +1713,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         }
         double number = 0;
         const int decimals = kept.field(l.nResultPos - 1).decimals;
-        l.lBytesNow = codecNumber(l.cBytes.data(), l.cBytes.size(), decimals, number);
+        l.lBytesNow = codecNumber(l.pBytes, l.nBytes, decimals, number, &l.nUnits);
         l.nNumber = l.lBytesNow ? number : std::nan("");
         if (l.lBytesNow) {
           l.lExact = decimals <= 6;
@@ -1734,7 +1771,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       if (live[i].nResultPos <= 0 || live[i].calc) continue;
       if (live[i].lBytesNow) {
         const dbf::Field& source = master->table().fields()[static_cast<std::size_t>(live[i].nSourcePos - 1)];
-        if (kept.putCodecBytes(row, live[i].nResultPos - 1, source, live[i].cBytes.data())) continue;
+        if (kept.putCodecBytes(row, live[i].nResultPos - 1, source, live[i].pBytes, &live[i].nUnits)) continue;
       }
       if (overflow[i]) {
         (void)kept.putOverflow(row, live[i].nResultPos - 1);
@@ -1762,8 +1799,13 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   }
 
   // The master is left where the walk would have left it: on the record an end condition held for,
-  // else past the last one.
-  if (inRuns) (void)master->goTo(ended ? recno : lastRecord + 1);
+  // else past the last one by a step from it (the end of the table, its beginning flag clear; an
+  // empty table stays as the walk's first step left it).
+  if (inRuns && ended) {
+    (void)master->goTo(recno);
+  } else if (inRuns && lastRecord > 0 && master->goTo(lastRecord)) {
+    (void)master->skip(1);
+  }
 
   // Calculated and accumulated columns, on each kept row in column order, reading the row's values
   // as the result table stores them.

@@ -2,6 +2,7 @@
 #include "reports/run_rows.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -9,6 +10,7 @@
 
 #include "base/collate.h"
 #include "base/date.h"
+#include "base/number.h"
 #include "base/text.h"
 #include "dbf/fieldcodec.h"
 #include "dbf/table.h"
@@ -23,13 +25,78 @@ KeptRows::KeptRows(dbf::WorkArea& result, bool lReference) : lReference_(lRefere
   blank_ = std::string(table.blankRecordBytes());
   blank_.resize(length_, ' ');
   for (const dbf::Field& f : fields_) memoSlot_.push_back(f.isMemo() ? nMemo_++ : -1);
+  noteSlot_.assign(fields_.size(), -1);
 }
+
+void KeptRows::noteKey(int index) {
+  if (lReference_ || nRows_ > 0 || index < 0 || index >= fieldCount() || noteSlot_[static_cast<std::size_t>(index)] >= 0) return;
+  const dbf::Field& f = field(index);
+  // Numbers in units fit a word with room for the mark; texts of seven bytes or fewer leave its top byte
+  // zero.
+  const bool number = f.codec == dbf::FieldCodecKind::Numeric && (f.type == 'N' || f.type == 'F');
+  const bool shortText = f.type == 'C' && !f.isMemo() && f.length <= 7 && static_cast<std::size_t>(f.offset) + 8 <= length_;
+  if (!number && !shortText) return;
+  noteSlot_[static_cast<std::size_t>(index)] = static_cast<int>(notes_.size());
+  notes_.emplace_back();
+}
+
+namespace {
+
+// The word of a short text's bytes (seven or fewer, the first lowest), made from the bytes just
+// copied rather than read back from the row, where the copy's stores would hold the read up.
+std::uint64_t textWordOf(const char* bytes, std::size_t length) {
+  if (length >= 4) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, bytes, 4);
+    std::memcpy(&last, bytes + length - 4, 4);
+    return std::uint64_t{first} | (std::uint64_t{last} << (8 * (length - 4)));
+  }
+  std::uint64_t w = 0;
+  for (std::size_t i = 0; i < length; ++i) w |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  return w;
+}
+
+// A field's or a row's bytes copied, or blanks written, a word at a time (the last word overlapping
+// the one before) instead of through a library call per field of every row.
+void copyShort(char* to, const char* from, std::size_t n) {
+  if (n >= 8) {
+    std::uint64_t w;
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+      std::memcpy(&w, from + i, 8);
+      std::memcpy(to + i, &w, 8);
+    }
+    std::memcpy(&w, from + n - 8, 8);
+    std::memcpy(to + n - 8, &w, 8);
+  } else if (n >= 4) {
+    std::uint32_t w;
+    std::memcpy(&w, from, 4);
+    std::uint32_t last;
+    std::memcpy(&last, from + n - 4, 4);
+    std::memcpy(to, &w, 4);
+    std::memcpy(to + n - 4, &last, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+// Blanks to copy from: no field is longer than 255 bytes.
+constexpr auto kBlankField = [] {
+  std::array<char, 256> blanks{};
+  blanks.fill(' ');
+  return blanks;
+}();
+
+}  // namespace
 
 std::size_t KeptRows::add() {
   // A new block is not cleared: each row is set to the blank record as it is added.
   if (nRows_ % kBlockRows == 0) blocks_.emplace_back(new char[kBlockRows * length_]);
-  std::memcpy(image(nRows_), blank_.data(), length_);
+  copyShort(image(nRows_), blank_.data(), length_);
   if (nMemo_ > 0) memos_.resize(memos_.size() + static_cast<std::size_t>(nMemo_));
+  for (std::vector<std::uint64_t>& noted : notes_) noted.push_back(kUnnoted);
   return nRows_++;
 }
 
@@ -51,6 +118,7 @@ bool KeptRows::put(std::size_t row, int index, const base::Value& value) {
     *text = value.text();
     return true;
   }
+  forgetNote(row, index);
   return dbf::encodeField(f, value, image(row) + f.offset);
 }
 
@@ -74,9 +142,10 @@ std::size_t firstNonBlank(const char* bytes, std::size_t length) {
 
 }  // namespace
 
-bool codecNumber(const char* bytes, std::size_t length, int decimals, double& out) {
-  static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  if (decimals < 0 || decimals > 15) return false;
+namespace {
+
+// The rule read byte by byte, for any length.
+bool codecDigits(const char* bytes, std::size_t length, int decimals, std::int64_t& units) {
   std::size_t i = firstNonBlank(bytes, length);
   const bool negative = i < length && bytes[i] == '-';
   if (negative) ++i;
@@ -99,17 +168,85 @@ bool codecNumber(const char* bytes, std::size_t length, int decimals, double& ou
     }
   }
   if (i != length || (negative && mantissa == 0)) return false;
-  const double value = static_cast<double>(mantissa) / kTens[decimals];
-  out = negative ? -value : value;
+  units = negative ? -mantissa : mantissa;
   return true;
 }
 
-bool KeptRows::canTakeBytes(const dbf::Field& source, int index) const {
-  if (index < 0 || index >= fieldCount() || memoSlot_[static_cast<std::size_t>(index)] >= 0) return false;
-  const dbf::Field& f = field(index);
-  if (source.codec == dbf::FieldCodecKind::Text && f.codec == dbf::FieldCodecKind::Text) return source.length == f.length;
-  return source.codec == dbf::FieldCodecKind::Numeric && f.codec == dbf::FieldCodecKind::Numeric &&
-         source.decimals == f.decimals && source.length <= f.length && source.length > 0;
+constexpr std::uint64_t kBlankWord = 0x2020202020202020ull;
+
+// Per byte, 0x80 where the byte is a digit.
+std::uint64_t digitBytes(std::uint64_t w) {
+  // Zero in a byte whose high half is 3, and in one whose low half plus 6 stays below 16 (no carry
+  // leaves a byte: each sum is at most 0x15).
+  const std::uint64_t high = (w & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull;
+  const std::uint64_t over = ((w & 0x0F0F0F0F0F0F0F0Full) + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull;
+  const std::uint64_t bad = high | over;
+  // The top bit of each byte of bad that is not zero (each byte's sum at most 0xFE: no carry).
+  const std::uint64_t nonZero = ((bad & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | bad;
+  return ~nonZero & 0x8080808080808080ull;
+}
+
+// Eight digit bytes (the first at the lowest address, the most significant; bytes of value 0 before
+// them as leading zeros) as one integer.
+std::uint64_t eightDigits(std::uint64_t v) {
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+  return (v * 10000 + (v >> 32)) & 0x00000000FFFFFFFFull;
+}
+
+}  // namespace
+
+bool codecNumber(const char* bytes, std::size_t length, int decimals, double& out, std::int64_t* units) {
+  static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr std::int64_t kIntTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  if (decimals < 0 || decimals > 15) return false;
+  const std::size_t fraction = decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0;
+  std::int64_t mantissa = 0;
+  if (length >= 8 && length > fraction && length - fraction <= 8 && decimals <= 8) {
+    // The common field, its integer part in one word: read a word at a time, without a branch per
+    // byte. The integer part is moved to the word's top, blanks filled in below it.
+    const std::size_t intEnd = length - fraction;
+    std::uint64_t w;
+    std::memcpy(&w, bytes, 8);
+    const unsigned shift = static_cast<unsigned>(8 - intEnd) * 8;
+    if (shift > 0) w = (w << shift) | (kBlankWord >> (64 - shift));
+    // The digits: the bytes at the top up to the first that is not one.
+    const std::uint64_t notDigit = ~digitBytes(w) & 0x8080808080808080ull;
+    const int digits = notDigit == 0 ? 8 : __builtin_clzll(notDigit) / 8;
+    if (digits == 0) return false;
+    const unsigned low = static_cast<unsigned>(8 - digits) * 8;  // bits below the digits
+    const std::uint64_t lowMask = low == 0 ? 0 : (~std::uint64_t{0} >> (64 - low));
+    std::uint64_t rest = w & lowMask;
+    bool negative = false;
+    if (low > 0 && ((rest >> (low - 8)) & 0xFF) == '-') {
+      negative = true;
+      rest ^= std::uint64_t{'-' ^ ' '} << (low - 8);
+    }
+    // Below them only blanks; a leading zero only alone.
+    if (rest != (kBlankWord & lowMask)) return false;
+    if (digits > 1 && ((w >> low) & 0xFF) == '0') return false;
+    const std::uint64_t whole = eightDigits((w & ~lowMask) - (0x3030303030303030ull & ~lowMask));
+    if (digits + decimals > 15) return false;
+    mantissa = static_cast<std::int64_t>(whole);
+    if (decimals > 0) {
+      if (bytes[length - fraction] != '.') return false;
+      std::int64_t part = 0;
+      for (std::size_t i = length - fraction + 1; i < length; ++i) {
+        const unsigned d = static_cast<unsigned char>(bytes[i]) - static_cast<unsigned>('0');
+        if (d > 9) return false;
+        part = part * 10 + d;
+      }
+      mantissa = mantissa * kIntTens[decimals] + part;
+    }
+    if (negative && mantissa == 0) return false;
+    if (negative) mantissa = -mantissa;
+  } else if (!codecDigits(bytes, length, decimals, mantissa)) {
+    return false;
+  }
+  if (units != nullptr) *units = mantissa;
+  const double value = static_cast<double>(mantissa < 0 ? -mantissa : mantissa) / kTens[decimals];
+  out = mantissa < 0 ? -value : value;
+  return true;
 }
 
 bool KeptRows::putBytes(std::size_t row, int index, const dbf::Field& source, const char* bytes) {
@@ -117,6 +254,7 @@ bool KeptRows::putBytes(std::size_t row, int index, const dbf::Field& source, co
   const dbf::Field& f = field(index);
   char* out = image(row) + f.offset;
   const std::size_t length = static_cast<std::size_t>(source.length);
+  forgetNote(row, index);
   if (f.codec == dbf::FieldCodecKind::Text) {
     std::memcpy(out, bytes, length);
     return true;
@@ -129,21 +267,43 @@ bool KeptRows::putBytes(std::size_t row, int index, const dbf::Field& source, co
   return true;
 }
 
-bool KeptRows::putCodecBytes(std::size_t row, int index, const dbf::Field& source, const char* bytes) {
+bool KeptRows::putCodecBytes(std::size_t row, int index, const dbf::Field& source, const char* bytes,
+                             const std::int64_t* units) {
   if (row >= nRows_ || !canTakeBytes(source, index)) return false;
   const dbf::Field& f = field(index);
   char* out = image(row) + f.offset;
   const std::size_t length = static_cast<std::size_t>(source.length);
   const std::size_t pad = static_cast<std::size_t>(f.length) - length;
-  std::memset(out, ' ', pad);
-  std::memcpy(out + pad, bytes, length);
+  copyShort(out, kBlankField.data(), std::min(pad, kBlankField.size()));
+  copyShort(out + pad, bytes, length);
+  if (const int slot = noteSlot_[static_cast<std::size_t>(index)]; slot >= 0) {
+    std::uint64_t& note = notes_[static_cast<std::size_t>(slot)][row];
+    if (f.codec == dbf::FieldCodecKind::Text)
+      note = textWordOf(bytes, length);
+    else
+      note = units != nullptr ? static_cast<std::uint64_t>(*units) : kUnnoted;
+  }
   return true;
+}
+
+bool KeptRows::putNumber(std::size_t row, int index, double value) {
+  if (row < nRows_ && index >= 0 && index < fieldCount() && memoSlot_[static_cast<std::size_t>(index)] < 0) {
+    const dbf::Field& f = field(index);
+    // As dbf::encodeField writes a number's double form.
+    if (f.codec == dbf::FieldCodecKind::Numeric && f.length >= 1 &&
+        base::fieldTextInto(value, f.length, f.decimals, image(row) + f.offset)) {
+      forgetNote(row, index);
+      return true;
+    }
+  }
+  return put(row, index, base::Value(value));
 }
 
 bool KeptRows::putOverflow(std::size_t row, int index) {
   if (row >= nRows_ || index < 0 || index >= fieldCount()) return false;
   const dbf::Field& f = field(index);
   if (f.type != 'N' && f.type != 'F') return false;
+  forgetNote(row, index);
   std::memset(image(row) + f.offset, '*', static_cast<std::size_t>(f.length));
   return true;
 }
@@ -322,10 +482,16 @@ std::size_t KeptRows::textRanks(int index, std::vector<std::uint32_t>& rankOf) c
     std::vector<std::uint32_t> slotId(1024, 0);  // the value's number + 1, 0 empty
     std::size_t mask = slotWord.size() - 1;
     auto slotOf = [&mask](std::uint64_t w) { return static_cast<std::size_t>((w * 0x9E3779B97F4A7C15ull) >> 40) & mask; };
+    const int slot = noteSlot_[static_cast<std::size_t>(index)];
+    const std::uint64_t* noted = slot >= 0 ? notes_[static_cast<std::size_t>(slot)].data() : nullptr;
     for (std::size_t r = 0; r < nRows_; ++r) {
       std::uint64_t w;
-      std::memcpy(&w, image(r) + f.offset, 8);
-      w &= keep;
+      if (noted != nullptr && noted[r] != kUnnoted) {
+        w = noted[r];
+      } else {
+        std::memcpy(&w, image(r) + f.offset, 8);
+        w &= keep;
+      }
       std::size_t at = slotOf(w);
       while (slotId[at] != 0 && slotWord[at] != w) at = (at + 1) & mask;
       if (slotId[at] == 0) {
@@ -443,8 +609,18 @@ bool KeptRows::packedOrder(const std::vector<int>& keyFields, std::vector<std::s
   std::vector<std::uint64_t> words(nRows_, 0);
   const int rowBits = std::max(bitWidth(nRows_ - 1), 1);
   int used = 0;
-  std::vector<std::uint64_t> ord(nRows_);
+  // The ordinals of one key, made only for keys read from the rows: every fresh megabyte costs.
+  std::vector<std::uint64_t> ord;
   std::vector<std::uint32_t> ranks;
+  // Puts a key of the given width beside the keys before it, its ordinal per row from ordinal(r).
+  auto append = [&](std::uint64_t top, auto ordinal) {
+    const int width = bitWidth(top);
+    if (used + width + rowBits > 64) return false;
+    used += width;
+    if (width > 0)
+      for (std::size_t r = 0; r < nRows_; ++r) words[r] = (words[r] << width) | ordinal(r);
+    return true;
+  };
   base::Value v;
   for (const int index : keyFields) {
     if (index < 0 || index >= fieldCount()) continue;
@@ -460,9 +636,36 @@ bool KeptRows::packedOrder(const std::vector<int>& keyFields, std::vector<std::s
       std::int64_t high = std::numeric_limits<std::int64_t>::min();
       bool overflow = false;
       constexpr std::int64_t kOverflow = std::numeric_limits<std::int64_t>::max();
+      const int slot = noteSlot_[static_cast<std::size_t>(index)];
+      const std::uint64_t* noted = slot >= 0 ? notes_[static_cast<std::size_t>(slot)].data() : nullptr;
+      if (decimalText && noted != nullptr) {
+        // Every row noted its digits: the ordinals go into the words straight from the notes.
+        bool all = true;
+        for (std::size_t r = 0; r < nRows_; ++r) {
+          const std::int64_t units = static_cast<std::int64_t>(noted[r]);
+          all = all && noted[r] != kUnnoted;
+          low = std::min(low, units);
+          high = std::max(high, units);
+        }
+        if (all) {
+          if (!append(static_cast<std::uint64_t>(high - low), [&](std::size_t r) {
+                return static_cast<std::uint64_t>(static_cast<std::int64_t>(noted[r]) - low);
+              }))
+            return false;
+          continue;
+        }
+        low = std::numeric_limits<std::int64_t>::max();
+        high = std::numeric_limits<std::int64_t>::min();
+      }
+      ord.resize(nRows_);
       for (std::size_t r = 0; r < nRows_ && scaled; ++r) {
         std::int64_t units = 0;
-        if (scaledNumber(image(r) + f.offset, static_cast<std::size_t>(f.length), f.decimals, units)) {
+        if (noted != nullptr && noted[r] != kUnnoted) {
+          // The digits the row took, in units of the field's last decimal already.
+          units = static_cast<std::int64_t>(noted[r]);
+          low = std::min(low, units);
+          high = std::max(high, units);
+        } else if (scaledNumber(image(r) + f.offset, static_cast<std::size_t>(f.length), f.decimals, units)) {
           low = std::min(low, units);
           high = std::max(high, units);
         } else if (isOverflow(r, index)) {
@@ -511,14 +714,10 @@ bool KeptRows::packedOrder(const std::vector<int>& keyFields, std::vector<std::s
       }
     } else {
       const std::size_t n = textRanks(index, ranks);
-      for (std::size_t r = 0; r < nRows_; ++r) ord[r] = ranks[r];
-      top = n > 0 ? n - 1 : 0;
+      if (!append(n > 0 ? n - 1 : 0, [&](std::size_t r) { return std::uint64_t{ranks[r]}; })) return false;
+      continue;
     }
-    const int width = bitWidth(top);
-    if (used + width + rowBits > 64) return false;
-    used += width;
-    if (width > 0)
-      for (std::size_t r = 0; r < nRows_; ++r) words[r] = (words[r] << width) | ord[r];
+    if (!append(top, [&](std::size_t r) { return ord[r]; })) return false;
   }
   ord.clear();
   ord.shrink_to_fit();
@@ -653,12 +852,17 @@ bool KeptRows::writeTo(dbf::WorkArea& result, const std::vector<std::size_t>& or
   const std::size_t n = order.empty() ? nRows_ : order.size();
   // In sorted order the rows are read far apart from one another: each one is asked for from memory
   // a few rows ahead, so that it is at hand when its turn comes.
-  constexpr std::size_t kAhead = 16;
+  constexpr std::size_t kAhead = 32;
   if (nMemo_ == 0) {
     // Each row is already the record the table stores (overflow markers included): the rows go in
     // together, in large runs.
     return result.appendRecords(n, [&](std::size_t i) -> const char* {
-      if (!order.empty() && i + kAhead < n && order[i + kAhead] < nRows_) __builtin_prefetch(image(order[i + kAhead]));
+      if (!order.empty() && i + kAhead < n && order[i + kAhead] < nRows_) {
+        // A row may cross into the next line of memory: both are asked for.
+        const char* ahead = image(order[i + kAhead]);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + length_ - 1);
+      }
       const std::size_t row = order.empty() ? i : order[i];
       return row < nRows_ ? image(row) : nullptr;
     });

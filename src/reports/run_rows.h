@@ -30,8 +30,9 @@ namespace reports {
 
 // The value of number bytes in exactly the form the field codec writes for it with the given decimals
 // (blanks, an optional minus, digits without leading zeros, the point and every decimal, at most 15
-// digits, never a minus zero), read as the codec reads it; false for any other bytes.
-bool codecNumber(const char* bytes, std::size_t length, int decimals, double& out);
+// digits, never a minus zero), read as the codec reads it; false for any other bytes. units, when
+// given, takes the digits as one integer (the value in units of its last decimal).
+bool codecNumber(const char* bytes, std::size_t length, int decimals, double& out, std::int64_t* units = nullptr);
 
 class KeptRows {
  public:
@@ -51,14 +52,29 @@ class KeptRows {
   bool put(std::size_t row, int index, const base::Value& value);
   // Whether a field of another table can be written into field index (from 0) by its bytes: a text
   // field of the same length, or a number field with the same decimals and no wider than this one.
-  bool canTakeBytes(const dbf::Field& source, int index) const;
+  bool canTakeBytes(const dbf::Field& source, int index) const {
+    if (index < 0 || index >= fieldCount() || memoSlot_[static_cast<std::size_t>(index)] >= 0) return false;
+    const dbf::Field& f = field(index);
+    if (source.codec == dbf::FieldCodecKind::Text && f.codec == dbf::FieldCodecKind::Text) return source.length == f.length;
+    return source.codec == dbf::FieldCodecKind::Numeric && f.codec == dbf::FieldCodecKind::Numeric &&
+           source.decimals == f.decimals && source.length <= f.length && source.length > 0;
+  }
   // Writes the stored bytes of such a field into field index of a row, when they are what the field
   // codec writes for their value (a number is moved to the right of the wider field); false, the
   // field unchanged, otherwise: the caller then writes the value itself.
   bool putBytes(std::size_t row, int index, const dbf::Field& source, const char* bytes);
   // putBytes for bytes the caller has found in the codec's own form already (a number read by
-  // codecNumber with the field's decimals, or a text), without looking at them again.
-  bool putCodecBytes(std::size_t row, int index, const dbf::Field& source, const char* bytes);
+  // codecNumber with the field's decimals, or a text), without looking at them again. units, for a
+  // number, are the digits codecNumber handed back: a field whose sort key is noted takes them.
+  bool putCodecBytes(std::size_t row, int index, const dbf::Field& source, const char* bytes,
+                     const std::int64_t* units = nullptr);
+  // Notes the sort key of field index (from 0) as the rows are added, so that a sort by it reads
+  // the notes instead of every row again: a number's units given to putCodecBytes, a short text's
+  // bytes. Asked before the first row; a row whose field is written any other way is read as before.
+  void noteKey(int index);
+  // put() of a number in its double form, written as the field's text straight from the double
+  // where the field codec would write it so, without making a value of it first.
+  bool putNumber(std::size_t row, int index, double value);
   // Stores the overflow marker in a numeric field; false for any other field.
   bool putOverflow(std::size_t row, int index);
   bool isOverflow(std::size_t row, int index) const;
@@ -123,6 +139,15 @@ class KeptRows {
   std::vector<std::string> memos_;  // memo texts, nMemo_ per row
   std::size_t nRows_ = 0;
   bool lReference_ = false;
+
+  // Noted sort keys: per field its place among them (-1: none), and per noted field one word per
+  // row, kUnnoted where the row's bytes must be read.
+  static constexpr std::uint64_t kUnnoted = 0xFF00000000000000ull;
+  std::vector<int> noteSlot_;
+  std::vector<std::vector<std::uint64_t>> notes_;
+  void forgetNote(std::size_t row, int index) {
+    if (const int slot = noteSlot_[static_cast<std::size_t>(index)]; slot >= 0) notes_[static_cast<std::size_t>(slot)][row] = kUnnoted;
+  }
 
   std::vector<std::size_t> referenceOrder(const std::vector<int>& keyFields) const;
   // The rank of each row's text or date in field index (rows equal once trimmed and in upper case

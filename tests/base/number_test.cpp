@@ -310,6 +310,83 @@ TEST_F(NumberTest, FieldText) {
   }
 }
 
+// The in-place writer of the field store: the text, or false with the bytes untouched for a value
+// near a half (or too large for one scaled integer), which fieldText() then decides.
+TEST_F(NumberTest, FieldTextWrittenInPlace) {
+  struct Row {
+    double value;
+    int width;
+    int decimals;
+    const char* expected;  // nullptr: not written here
+  } rows[] = {
+      {0, 5, 2, " 0.00"},
+      {0, 1, 0, "0"},
+      {7, 1, 0, "7"},
+      {1.23, 4, 2, "1.23"},
+      {-1.23, 5, 2, "-1.23"},
+      {-1.23, 4, 2, "0.00"},     // one integer digit leaves no room for a sign: the field holds zero
+      {12.345678, 10, 3, "    12.346"},
+      {-12.344, 10, 2, "    -12.34"},
+      {-0.004, 5, 2, " 0.00"},   // rounds to zero: no sign
+      {-0.006, 5, 2, "-0.01"},
+      {2999.98, 20, 2, "             2999.98"},
+      {-999.98, 20, 2, "             -999.98"},
+      {99.99, 5, 2, "99.99"},
+      {100, 5, 2, "99.99"},      // one digit too many: the field's limit, never asterisks
+      {-100, 5, 2, "-9.99"},
+      {-5, 4, 2, "0.00"},        // no room for a sign at all
+      {1234.5678, 7, 0, "   1235"},
+      {-1234.4, 7, 0, "  -1234"},
+      {123456789.25, 12, 1, nullptr},  // a half exactly once scaled
+      {123456789.24, 12, 1, " 123456789.2"},
+      {2.5, 3, 0, nullptr},      // a half: fieldText rounds it away from zero
+      {-2.5, 3, 0, nullptr},
+      {1.005, 6, 2, nullptr},    // stored just below the half, too near it to tell here
+      {5e15, 20, 0, nullptr},    // beyond one exact scaled integer
+      {std::numeric_limits<double>::infinity(), 6, 0, nullptr},
+      {kNaN, 4, 1, " 0.0"},
+      {5, 3, 2, "5.0"},          // N3,2 is kept as N3,1
+  };
+  for (const auto& r : rows) {
+    std::string out(static_cast<std::size_t>(r.width), '#');
+    const bool written = base::fieldTextInto(r.value, r.width, r.decimals, out.data());
+    if (r.expected == nullptr) {
+      EXPECT_FALSE(written) << r.value << " in N" << r.width << "," << r.decimals << " -> " << out;
+      EXPECT_EQ(out, std::string(static_cast<std::size_t>(r.width), '#'));
+      continue;
+    }
+    EXPECT_TRUE(written) << r.value << " in N" << r.width << "," << r.decimals;
+    EXPECT_EQ(out, r.expected) << r.value << " in N" << r.width << "," << r.decimals;
+    EXPECT_EQ(base::fieldText(r.value, r.width, r.decimals), r.expected) << r.value;
+  }
+}
+
+// Whatever it writes in place is the correctly rounded decimal text, right-aligned, as the C
+// library prints it (no sign before a zero), or the field's limit when it does not fit.
+TEST_F(NumberTest, FieldTextWrittenInPlaceMatchesThePrintedDecimal) {
+  const int shapes[][2] = {{1, 0}, {3, 0}, {4, 1}, {6, 2}, {10, 2}, {12, 4}, {20, 2}, {20, 6}};
+  unsigned seed = 7;
+  for (int k = 0; k < 20000; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    const double magnitude = std::pow(10.0, static_cast<int>(seed >> 8) % 12 - 3);
+    const double value = (static_cast<double>(seed % 2000003) / 1000001.0 - 1.0) * magnitude;
+    for (const auto& shape : shapes) {
+      std::string out(static_cast<std::size_t>(shape[0]), '#');
+      if (!base::fieldTextInto(value, shape[0], shape[1], out.data())) continue;
+      char printed[64];
+      const int decimals = shape[1] > 0 && shape[0] < shape[1] + 2 ? std::max(shape[0] - 2, 0) : shape[1];
+      std::snprintf(printed, sizeof printed, "%.*f", decimals, value);
+      std::string expected = printed;
+      if (expected.find_first_not_of("-0.") == std::string::npos && expected[0] == '-') expected.erase(0, 1);
+      if (expected.size() > static_cast<std::size_t>(shape[0]))
+        expected = base::fieldText(value < 0 ? -1e300 : 1e300, shape[0], shape[1]);  // the limit
+      else
+        expected.insert(0, static_cast<std::size_t>(shape[0]) - expected.size(), ' ');
+      ASSERT_EQ(out, expected) << value << " in N" << shape[0] << "," << shape[1];
+    }
+  }
+}
+
 TEST_F(NumberTest, FieldTextOfTheIntegerForm) {
   struct Row {
     std::int64_t value;

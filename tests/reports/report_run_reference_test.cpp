@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/date.h"
+#include "base/text.h"
 #include "fixtures/tables.h"
 #include "frame/users_state.h"
 #include "os/path.h"
@@ -123,8 +124,15 @@ class ReportRunReference : public ReportsTest, public ::testing::WithParamInterf
     if (!GetParam().lArithmeticOnly) addRows("Columnas", {columnRow(16, 4, "Nota", "N", 12, 3, "", "Colum3 + Colum6")});
   }
 
+  // Where a run left the master table: its record and whether it stands past the last one.
+  struct MasterPlace {
+    std::uint32_t recno = 0;
+    bool eof = false;
+    bool bof = false;
+  };
+
   // The result table's file, its last-update date left out (a run may cross midnight).
-  std::string runBytes(bool reference, reports::ReportRun& out) {
+  std::string runBytes(bool reference, reports::ReportRun& out, MasterPlace& place) {
     auto dict = openSet();
     reports::RunOptions options;
     options.cTempPath = dictionary::dictionaryClassData().cTempPath;
@@ -139,6 +147,13 @@ class ReportRunReference : public ReportsTest, public ::testing::WithParamInterf
       EXPECT_GT(bytes.size(), static_cast<std::size_t>(a->table().header().recordLength) * run->nKept);
       if (bytes.size() > 4) bytes.replace(1, 3, "   ");
     }
+    // The master stands where the run's reading left it, whichever way it read.
+    dbf::WorkArea* master = nullptr;
+    for (int n = 1; n < 1000 && master == nullptr; ++n)
+      if (dbf::WorkArea* a = dbf::areaAt(n); a != nullptr && base::upper(a->table().path()).ends_with("VENTAS.DBF"))
+        master = a;
+    EXPECT_NE(master, nullptr);
+    if (master != nullptr) place = {master->recNo(), master->eof(), master->bof()};
     out.nRead = run->nRead;
     out.nKept = run->nKept;
     out.nOverflow = run->nOverflow;
@@ -161,8 +176,10 @@ TEST_P(ReportRunReference, GivesTheReferenceResultByteForByte) {
   auto quiet = acceptAll();
   reports::ReportRun slow;
   reports::ReportRun quick;
-  const std::string expected = runBytes(true, slow);
-  const std::string got = runBytes(false, quick);
+  MasterPlace walked;
+  MasterPlace read;
+  const std::string expected = runBytes(true, slow, walked);
+  const std::string got = runBytes(false, quick, read);
   EXPECT_TRUE(seen.empty());
   ASSERT_GT(slow.nKept, 0u);
   EXPECT_EQ(quick.nRead, slow.nRead);
@@ -171,6 +188,11 @@ TEST_P(ReportRunReference, GivesTheReferenceResultByteForByte) {
   EXPECT_EQ(quick.cDesde, slow.cDesde);
   EXPECT_EQ(quick.cHasta, slow.cHasta);
   EXPECT_EQ(quick.cIndice, slow.cIndice);
+  // The quick run may read the master in blocks of records; it must leave it where the reference's
+  // record-by-record walk did.
+  EXPECT_EQ(read.recno, walked.recno);
+  EXPECT_EQ(read.eof, walked.eof);
+  EXPECT_EQ(read.bof, walked.bof);
   ASSERT_EQ(got.size(), expected.size());
   // The first byte that differs, with its record, says where to look.
   std::size_t at = 0;

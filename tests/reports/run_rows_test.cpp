@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
@@ -39,6 +40,86 @@ class KeptRowsTest : public testing::Test {
   fixtures::TempFolder folder;
   dbf::WorkArea* area = nullptr;
 };
+
+// Keys noted while the rows take their bytes sort as the rows' bytes would, also where a row's
+// field was written afterwards another way (a value, the overflow marker) or without its digits.
+TEST_F(KeptRowsTest, NotedKeysSortAsTheRowsBytes) {
+  for (const bool everyRow : {false, true}) {
+    SCOPED_TRACE(everyRow ? "every row noted" : "some rows written otherwise");
+    reports::KeptRows noted(*area);
+    reports::KeptRows plain(*area);
+    noted.noteKey(0);
+    noted.noteKey(1);
+    dbf::Field text;
+    text.type = 'C';
+    text.length = 6;
+    text.codec = dbf::FieldCodecKind::Text;
+    dbf::Field number;
+    number.type = 'N';
+    number.length = 5;
+    number.decimals = 2;
+    number.codec = dbf::FieldCodecKind::Numeric;
+    const char* const texts[] = {"beta  ", "Ana   ", " ana  ", "ANA   ", "alfa  ", "      ", "nu    ", "Nu  x "};
+    unsigned seed = 5;
+    for (int i = 0; i < 400; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const double amount = static_cast<double>(static_cast<int>((seed >> 8) % 20001) - 10000) / 100.0;
+      std::string bytes(5, ' ');
+      ASSERT_TRUE(dbf::encodeField(number, Value(amount), bytes.data()));
+      double read = 0;
+      std::int64_t units = 0;
+      ASSERT_TRUE(reports::codecNumber(bytes.data(), bytes.size(), 2, read, &units)) << bytes;
+      const char* name = texts[(seed >> 4) % 8];
+      for (reports::KeptRows* rows : {&noted, &plain}) {
+        const std::size_t row = rows->add();
+        ASSERT_TRUE(rows->putCodecBytes(row, 0, text, name));
+        const int how = everyRow ? 9 : static_cast<int>((seed >> 12) % 10);
+        ASSERT_TRUE(rows->putCodecBytes(row, 1, number, bytes.data(), how == 0 ? nullptr : &units));
+        if (how == 1) {
+          ASSERT_TRUE(rows->put(row, 1, Value(amount * 3)));
+        } else if (how == 2) {
+          ASSERT_TRUE(rows->putOverflow(row, 1));
+        } else if (how == 3) {
+          ASSERT_TRUE(rows->put(row, 0, Value("zeta")));
+        }
+      }
+    }
+    for (const std::vector<int>& keys : std::vector<std::vector<int>>{{0}, {1}, {0, 1}, {1, 0}})
+      EXPECT_EQ(noted.sortedOrder(keys), plain.sortedOrder(keys)) << keys.size() << " keys from " << keys[0];
+  }
+}
+
+// A number's double written straight as the field's text is what writing its value gives: halves,
+// negatives, values rounding to zero, too wide for the field, not a number.
+TEST_F(KeptRowsTest, ANumberWrittenStraightIsItsValueWritten) {
+  reports::KeptRows straight(*area);
+  reports::KeptRows valued(*area);
+  std::vector<double> numbers = {0, -0.0, 0.005, -0.005, 1.005, 2.675, -2.675, 99.99, 99.995, 999.99, -99.99, 1e300,
+                                 -1e300, std::nan(""), 0.1 + 0.2, 12.344999, -0.004};
+  unsigned seed = 9;
+  for (int i = 0; i < 2000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    numbers.push_back(static_cast<double>(static_cast<int>((seed >> 8) % 2000001) - 1000000) / 997.0);
+  }
+  for (const double n : numbers) {
+    ASSERT_TRUE(straight.putNumber(straight.add(), 1, n)) << n;
+    ASSERT_TRUE(valued.put(valued.add(), 1, Value(n))) << n;
+  }
+  // A text field takes no number either way.
+  EXPECT_FALSE(straight.putNumber(0, 0, 1.5));
+  ASSERT_TRUE(straight.writeTo(*area, {}));
+  std::vector<std::string> written;
+  for (std::uint32_t r = 1; r <= area->lastRec(); ++r) {
+    ASSERT_TRUE(area->goTo(r));
+    written.emplace_back(area->table().fieldBytes(1));
+  }
+  ASSERT_TRUE(area->zap());
+  ASSERT_TRUE(valued.writeTo(*area, {}));
+  for (std::uint32_t r = 1; r <= area->lastRec(); ++r) {
+    ASSERT_TRUE(area->goTo(r));
+    EXPECT_EQ(written[r - 1], area->table().fieldBytes(1)) << numbers[r - 1];
+  }
+}
 
 TEST_F(KeptRowsTest, RowsSortByTheirValuesAndReachTheTableWhole) {
   reports::KeptRows rows(*area);
@@ -177,6 +258,77 @@ TEST(CodecNumbers, WithSixDecimalsOrFewerStayAsTheyAreRoundedToSix) {
     ASSERT_TRUE(reports::codecNumber(text.data(), text.size(), decimals, value)) << text;
     ASSERT_EQ(base::roundHalfAway(value, 6), value) << text;
   }
+}
+
+namespace {
+
+// The codec's own form of a number read plainly, as the rule says it: blanks, an optional minus,
+// one digit or more without a leading zero (a zero alone), the point and exactly `decimals` digits,
+// at most 15 digits in all, no minus before zero.
+bool plainCodecNumber(const std::string& s, int decimals, std::int64_t& units) {
+  std::size_t i = s.find_first_not_of(' ');
+  if (i == std::string::npos) return false;
+  const bool minus = s[i] == '-';
+  if (minus) ++i;
+  const std::size_t point = decimals > 0 ? s.size() - static_cast<std::size_t>(decimals) - 1 : s.size();
+  if (decimals > 0 && (s.size() < static_cast<std::size_t>(decimals) + 2 || s[point] != '.')) return false;
+  std::string digits = s.substr(i, point - std::min(point, i)) + (decimals > 0 ? s.substr(point + 1) : "");
+  if (i >= point || digits.empty() || digits.size() > 15) return false;
+  if (digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  if (point - i > 1 && s[i] == '0') return false;
+  units = std::stoll(digits);
+  if (minus && units == 0) return false;
+  if (minus) units = -units;
+  return true;
+}
+
+}  // namespace
+
+// Number bytes of fields of every usual width, mutated one byte at a time into forms the codec does
+// and does not write: codecNumber reads exactly the codec's forms, to the same units and value.
+TEST(CodecNumbers, ReadExactlyTheCodecsOwnForms) {
+  const char alphabet[] = {' ', '-', '.', '0', '1', '9', 'a', '*', '\0', '/', ':', ','};
+  unsigned seed = 11;
+  auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  int read = 0;
+  for (int k = 0; k < 300000; ++k) {
+    const int length = 1 + static_cast<int>(next(20));
+    const int decimals = static_cast<int>(next(std::min(length, 9)));
+    std::string text(static_cast<std::size_t>(length), ' ');
+    {
+      // A value as the codec writes it, then perhaps a byte changed.
+      const double value = static_cast<double>(static_cast<long long>(next(2000001)) - 1000000) /
+                           std::pow(10.0, static_cast<double>(next(8)));
+      dbf::Field f;
+      f.type = 'N';
+      f.length = length;
+      f.decimals = decimals;
+      f.codec = dbf::FieldCodecKind::Numeric;
+      if (!dbf::encodeField(f, Value(value), text.data())) continue;
+      if (next(3) == 0) text[next(static_cast<unsigned>(length))] = alphabet[next(sizeof alphabet)];
+    }
+    std::int64_t expectedUnits = 0;
+    const bool expected = plainCodecNumber(text, decimals, expectedUnits);
+    double value = 0;
+    std::int64_t units = 0;
+    ASSERT_EQ(reports::codecNumber(text.data(), text.size(), decimals, value, &units), expected)
+        << "'" << text << "' with " << decimals << " decimals";
+    if (!expected) continue;
+    ++read;
+    ASSERT_EQ(units, expectedUnits) << text;
+    Value decoded;
+    dbf::Field f;
+    f.type = 'N';
+    f.length = length;
+    f.decimals = decimals;
+    f.codec = dbf::FieldCodecKind::Numeric;
+    dbf::decodeField(f, text.data(), decoded);
+    ASSERT_EQ(value, decoded.number()) << text;
+  }
+  EXPECT_GT(read, 100000);
 }
 
 // A number field never written is blank: it sorts as the 0 the table reads from it, among numbers
