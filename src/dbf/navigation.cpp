@@ -15,7 +15,6 @@
 //   (7) A move reads the records it lands on only when SET DELETED or the filter must look at them;
 //       otherwise the record is read when something asks for one of its fields (Table::goDeferred).
 #include <algorithm>
-#include <typeinfo>
 
 #include "base/settings.h"
 #include "dbf/indexorderstep.h"
@@ -155,11 +154,23 @@ bool WorkArea::skip(long n) {
       return false;
     }
     bof_ = false;
-    // A walk in a tag's order that looks at no record (no filter, SET DELETED off): each step is
-    // the order's own, mostly inside a leaf (inline), and lands on the record without the loop of
-    // settleOnVisible, which would take it at once (rules 6 and 7). The order is an IndexOrder
-    // when its type is: IndexOrder is final, and its type information is the one of indexorder.cpp.
-    if (&typeid(*order_) == &typeid(IndexOrder) && !filter_ && !base::settings().deleted) {
+    // A walk that looks at no record (no filter, SET DELETED off) takes each step of its order
+    // directly and lands on the record without the loop of settleOnVisible, which would take it at
+    // once (rules 6 and 7). In natural order the step is the next record number (the count read
+    // again from the file, as NaturalOrder::next does, where a shared walk reaches its last one);
+    // in a tag's order it is the order's own, mostly inside a leaf (inline).
+    if (orderKind_ != OrderKind::Other && !filter_ && !base::settings().deleted) {
+      if (orderKind_ == OrderKind::Natural) {
+        for (long i = 0; i < n; ++i) {
+          const std::uint32_t recno = table_->recNo();
+          if (recno >= table_->recordCount() && !table_->isExclusive()) (void)table_->refreshRecordCount();
+          if (recno >= table_->recordCount() || !table_->goDeferred(recno + 1)) {
+            atEnd();
+            return false;
+          }
+        }
+        return true;
+      }
       auto& order = static_cast<IndexOrder&>(*order_);
       for (long i = 0; i < n; ++i) {
         (void)table_->storeRecord();  // the order steps from the record as stored
@@ -194,7 +205,7 @@ bool WorkArea::skip(long n) {
   bof_ = false;
   // Backwards as forwards: a walk in a tag's order that looks at no record steps by the order
   // directly (see above); where it finds no record before, it goes as any walk does.
-  const bool plain = &typeid(*order_) == &typeid(IndexOrder) && !filter_ && !base::settings().deleted;
+  const bool plain = orderKind_ == OrderKind::Index && !filter_ && !base::settings().deleted;
   for (long i = 0; i < steps; ++i) {
     bool moved;
     if (plain) {

@@ -558,8 +558,7 @@ void Table::touchUpdateDate() {
   }
 }
 
-bool Table::storeRecord() {
-  if (state_ == RecordState::Phantom || state_ == RecordState::Clean) return true;
+bool Table::storeChangedRecord() {
   if (!file_) {
     dropRecordChange();
     return true;

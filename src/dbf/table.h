@@ -215,8 +215,11 @@ class Table {
   bool isFieldOverflow(int index) const;
   [[nodiscard]] bool setMemo(int index, std::string_view data, MemoKind kind = MemoKind::Text);
   [[nodiscard]] bool setDeleted(bool deleted);
-  // Writes the current record's change into the page cache.
-  [[nodiscard]] bool storeRecord();
+  // Writes the current record's change into the page cache. A record without a change (every step
+  // of a walk) answers at once, without a call.
+  [[nodiscard]] bool storeRecord() {
+    return state_ == RecordState::Phantom || state_ == RecordState::Clean || storeChangedRecord();
+  }
 
   // Appends a blank record and makes it current. Shared tables serialise appends through the header
   // lock and lock the new record (releasing the others unless keepLocks). A failure leaves no record.
@@ -284,6 +287,7 @@ class Table {
   std::uint64_t changeStamp() const { return changeStamp_; }
 
  private:
+  bool storeChangedRecord();  // storeRecord of a record in any other state
   Table();
   bool fail(FailureKind kind, std::string message);
   // The table's name goes in front of the message; the rest of the failure is kept.
