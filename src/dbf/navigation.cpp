@@ -12,8 +12,9 @@
 //   (5) Every movement clears FOUND(). A shared table reads its record count again on goTop and
 //       goBottom (changes of others become visible there) and when a skip reaches the last record.
 //   (6) Every walk ends: one step visits at most as many records as the table holds.
-//   (7) A move reads the records it lands on only when SET DELETED or the filter must look at them;
-//       otherwise the record is read when something asks for one of its fields (Table::goDeferred).
+//   (7) A move reads the records it lands on only as far as SET DELETED or the filter must look at
+//       them (SET DELETED alone: the deleted flag); the rest of a record is read when something asks
+//       for one of its fields (Table::goDeferred).
 #include <algorithm>
 
 #include "base/settings.h"
@@ -96,8 +97,16 @@ bool WorkArea::settleOnVisible(std::uint32_t start, bool forward) {
       return false;
     }
     if (!looks) return table_->goDeferred(r);
-    if (!table_->go(r)) return false;
-    if (isVisible()) return true;
+    if (filter_) {
+      if (!table_->go(r)) return false;
+      if (isVisible()) return true;
+    } else {
+      // SET DELETED alone looks at the deleted flag only: the record is read no further than that
+      // until something asks for its fields (rule 7).
+      bool deleted = false;
+      if (!table_->goDeferred(r) || !table_->readDeleted(&deleted)) return false;
+      if (!deleted) return true;
+    }
     r = forward ? order_->next(*table_, r) : order_->previous(*table_, r);
   }
   return false;

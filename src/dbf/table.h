@@ -172,6 +172,10 @@ class Table {
     if (unread_) needBytes(0, 1);
     return record_[0] == kRecordDeleted;
   }
+  // The same for a walk that must look at the flag (SET DELETED): a record left unread reads what
+  // isDeleted reads (the flag alone, or the whole record where its fields must be of one moment),
+  // and one that cannot be read answers false with lastFailure(), as go() does, not a run-time error.
+  [[nodiscard]] bool readDeleted(bool* deleted);
 
   // The value of field index of the current record; memo fields read their text.
   void fieldValue(int index, base::Value& out) {
