@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/date.h"
+#include "base/settings.h"
 #include "base/value.h"
 #include "dbf/areahost.h"
 #include "dbf/table.h"
@@ -348,5 +349,35 @@ void BM_WalkBackOf1M(benchmark::State& state) {
   dbf::resetWorkAreas();
 }
 BENCHMARK(BM_WalkBackOf1M)->Arg(0)->Arg(1)->ArgName("tag")->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The forward walk under SET DELETED (exclusive, reading no field): each record the walk lands on
+// has its deleted flag looked at. The tag-order walk states how many times its natural one it took.
+void BM_WalkOf1MSetDeleted(benchmark::State& state) {
+  const bool inTagOrder = state.range(0) == 1;
+  const char* why = "";
+  dbf::WorkArea* opened = realTableInArea(false, &why);
+  if (opened == nullptr) return state.SkipWithError(why);
+  dbf::WorkArea& area = *opened;
+  if (inTagOrder && !area.setOrderName("NOMBRE")) return state.SkipWithError("no order");
+  base::settings().deleted = true;
+  std::uint64_t visited = 0;
+  Took took;
+  for (auto _ : state) {
+    const Stopwatch watch;
+    if (!area.goTop()) break;
+    do ++visited;
+    while (area.skip(1));
+    took.wall += watch.wall();
+    took.cpu += watch.cpu();
+  }
+  base::settings().deleted = false;
+  if (visited != static_cast<std::uint64_t>(kRecords) * state.iterations()) state.SkipWithError("records missed");
+  state.counters["records_per_s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+  static Took natural;
+  if (!inTagOrder) natural = took;
+  else stateRatio(state, "natural", took, natural);
+  dbf::resetWorkAreas();
+}
+BENCHMARK(BM_WalkOf1MSetDeleted)->Arg(0)->Arg(1)->ArgName("tag")->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) { return bench::runBenchmarksAndRemoveWorkFolder(argc, argv); }

@@ -12,10 +12,10 @@
 //   (5) Every movement clears FOUND(). A shared table reads its record count again on goTop and
 //       goBottom (changes of others become visible there) and when a skip reaches the last record.
 //   (6) Every walk ends: one step visits at most as many records as the table holds.
-//   (7) A move reads the records it lands on only when SET DELETED or the filter must look at them;
-//       otherwise the record is read when something asks for one of its fields (Table::goDeferred).
+//   (7) A move reads the records it lands on only as far as SET DELETED or the filter must look at
+//       them (SET DELETED alone: the deleted flag); the rest of a record is read when something asks
+//       for one of its fields (Table::goDeferred).
 #include <algorithm>
-#include <typeinfo>
 
 #include "base/settings.h"
 #include "dbf/indexorderstep.h"
@@ -97,8 +97,16 @@ bool WorkArea::settleOnVisible(std::uint32_t start, bool forward) {
       return false;
     }
     if (!looks) return table_->goDeferred(r);
-    if (!table_->go(r)) return false;
-    if (isVisible()) return true;
+    if (filter_) {
+      if (!table_->go(r)) return false;
+      if (isVisible()) return true;
+    } else {
+      // SET DELETED alone looks at the deleted flag only: the record is read no further than that
+      // until something asks for its fields (rule 7).
+      bool deleted = false;
+      if (!table_->goDeferred(r) || !table_->readDeleted(&deleted)) return false;
+      if (!deleted) return true;
+    }
     r = forward ? order_->next(*table_, r) : order_->previous(*table_, r);
   }
   return false;
@@ -155,11 +163,23 @@ bool WorkArea::skip(long n) {
       return false;
     }
     bof_ = false;
-    // A walk in a tag's order that looks at no record (no filter, SET DELETED off): each step is
-    // the order's own, mostly inside a leaf (inline), and lands on the record without the loop of
-    // settleOnVisible, which would take it at once (rules 6 and 7). The order is an IndexOrder
-    // when its type is: IndexOrder is final, and its type information is the one of indexorder.cpp.
-    if (&typeid(*order_) == &typeid(IndexOrder) && !filter_ && !base::settings().deleted) {
+    // A walk that looks at no record (no filter, SET DELETED off) takes each step of its order
+    // directly and lands on the record without the loop of settleOnVisible, which would take it at
+    // once (rules 6 and 7). In natural order the step is the next record number (the count read
+    // again from the file, as NaturalOrder::next does, where a shared walk reaches its last one);
+    // in a tag's order it is the order's own, mostly inside a leaf (inline).
+    if (orderKind_ != OrderKind::Other && !filter_ && !base::settings().deleted) {
+      if (orderKind_ == OrderKind::Natural) {
+        for (long i = 0; i < n; ++i) {
+          const std::uint32_t recno = table_->recNo();
+          if (recno >= table_->recordCount() && !table_->isExclusive()) (void)table_->refreshRecordCount();
+          if (recno >= table_->recordCount() || !table_->goDeferred(recno + 1)) {
+            atEnd();
+            return false;
+          }
+        }
+        return true;
+      }
       auto& order = static_cast<IndexOrder&>(*order_);
       for (long i = 0; i < n; ++i) {
         (void)table_->storeRecord();  // the order steps from the record as stored
@@ -194,7 +214,7 @@ bool WorkArea::skip(long n) {
   bof_ = false;
   // Backwards as forwards: a walk in a tag's order that looks at no record steps by the order
   // directly (see above); where it finds no record before, it goes as any walk does.
-  const bool plain = &typeid(*order_) == &typeid(IndexOrder) && !filter_ && !base::settings().deleted;
+  const bool plain = orderKind_ == OrderKind::Index && !filter_ && !base::settings().deleted;
   for (long i = 0; i < steps; ++i) {
     bool moved;
     if (plain) {

@@ -433,6 +433,18 @@ bool Table::goDeferred(std::uint32_t recno) {
   return true;
 }
 
+bool Table::readDeleted(bool* deleted) {
+  if (unread_) {
+    try {
+      needBytes(0, 1);
+    } catch (const base::RuntimeError&) {
+      return false;  // needRecord left the failure
+    }
+  }
+  *deleted = record_[0] == kRecordDeleted;
+  return true;
+}
+
 std::string_view Table::fieldBytes(int index) const {
   if (unread_) needField(index);
   const Field& f = field(index);
@@ -558,8 +570,7 @@ void Table::touchUpdateDate() {
   }
 }
 
-bool Table::storeRecord() {
-  if (state_ == RecordState::Phantom || state_ == RecordState::Clean) return true;
+bool Table::storeChangedRecord() {
   if (!file_) {
     dropRecordChange();
     return true;

@@ -172,6 +172,10 @@ class Table {
     if (unread_) needBytes(0, 1);
     return record_[0] == kRecordDeleted;
   }
+  // The same for a walk that must look at the flag (SET DELETED): a record left unread reads what
+  // isDeleted reads (the flag alone, or the whole record where its fields must be of one moment),
+  // and one that cannot be read answers false with lastFailure(), as go() does, not a run-time error.
+  [[nodiscard]] bool readDeleted(bool* deleted);
 
   // The value of field index of the current record; memo fields read their text.
   void fieldValue(int index, base::Value& out) {
@@ -215,8 +219,11 @@ class Table {
   bool isFieldOverflow(int index) const;
   [[nodiscard]] bool setMemo(int index, std::string_view data, MemoKind kind = MemoKind::Text);
   [[nodiscard]] bool setDeleted(bool deleted);
-  // Writes the current record's change into the page cache.
-  [[nodiscard]] bool storeRecord();
+  // Writes the current record's change into the page cache. A record without a change (every step
+  // of a walk) answers at once, without a call.
+  [[nodiscard]] bool storeRecord() {
+    return state_ == RecordState::Phantom || state_ == RecordState::Clean || storeChangedRecord();
+  }
 
   // Appends a blank record and makes it current. Shared tables serialise appends through the header
   // lock and lock the new record (releasing the others unless keepLocks). A failure leaves no record.
@@ -284,6 +291,7 @@ class Table {
   std::uint64_t changeStamp() const { return changeStamp_; }
 
  private:
+  bool storeChangedRecord();  // storeRecord of a record in any other state
   Table();
   bool fail(FailureKind kind, std::string message);
   // The table's name goes in front of the message; the rest of the failure is kept.

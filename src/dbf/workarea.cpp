@@ -2,9 +2,11 @@
 #include "dbf/workarea.h"
 
 #include <unistd.h>
+#include <typeinfo>
 #include <vector>
 
 #include "base/text.h"
+#include "dbf/indexorder.h"
 #include "dbf/openerror.h"
 #include "dbf/openerror_p.h"
 #include "dbf/tablefiles.h"
@@ -25,6 +27,10 @@ WorkArea::~WorkArea() = default;
 
 void WorkArea::setOrder(std::unique_ptr<RecordOrder> order) {
   order_ = order ? std::move(order) : std::make_unique<NaturalOrder>();
+  const RecordOrder& now = *order_;
+  orderKind_ = typeid(now) == typeid(NaturalOrder) ? OrderKind::Natural
+               : typeid(now) == typeid(IndexOrder) ? OrderKind::Index
+                                                   : OrderKind::Other;
 }
 
 void WorkArea::setFilter(std::shared_ptr<expr::Expression> filter) { filter_ = std::move(filter); }

@@ -153,6 +153,10 @@ class WorkArea {
   std::string alias_;
   std::unique_ptr<Table> table_;
   std::unique_ptr<RecordOrder> order_;
+  // The kind of order_, known when it is set: a skip chooses its way with one predictable branch
+  // instead of asking the order's type at every step.
+  enum class OrderKind : std::uint8_t { Natural, Index, Other };
+  OrderKind orderKind_ = OrderKind::Natural;
   std::shared_ptr<expr::Expression> filter_;
   bool bof_ = false;    // BOF(): a skip went before the first visible record
   bool eof_ = false;    // EOF(): positioned past the last visible record

@@ -12,6 +12,15 @@ namespace os {
 namespace {
 
 thread_local SystemError tLastError;
+// True while tLastError holds anything: a success after a success (every read of a walk) leaves the
+// clear error as it is instead of building and assigning a new one.
+thread_local bool tErrorLeft = false;
+
+void clearError() {
+  if (!tErrorLeft) return;
+  tLastError = SystemError{};
+  tErrorLeft = false;
+}
 
 }  // namespace
 
@@ -34,7 +43,7 @@ int lastError() { return tLastError.code; }
 
 const SystemError& lastSystemError() { return tLastError; }
 
-void clearLastError() { tLastError = SystemError{}; }
+void clearLastError() { clearError(); }
 
 int errorCodeFromErrno(int err) {
   switch (err) {
@@ -69,6 +78,7 @@ namespace detail {
 
 bool fail(int code, int sysErrno, std::string_view call, std::string_view path,
           std::string_view detail) {
+  tErrorLeft = true;
   tLastError.code = code;
   tLastError.sysErrno = sysErrno;
   tLastError.call = std::string(call);
@@ -85,7 +95,7 @@ bool failErrno(int err, std::string_view call, const std::string& hostPath) {
   return fail(code, err, call, hostPath);
 }
 
-void succeed() { tLastError = SystemError{}; }
+void succeed() { clearError(); }
 
 }  // namespace detail
 }  // namespace os

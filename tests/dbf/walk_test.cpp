@@ -250,6 +250,60 @@ TEST_F(WalkTest, AWalkReadsARecordOnlyWhenSomethingAsksForIt) {
   }
 }
 
+// A walk under SET DELETED looks at the deleted flag of each record it lands on and reads no more of
+// it: it passes over the deleted records in either order and direction, a field asked for then is
+// that record's own, and a record whose flag cannot be read ends the walk at EOF, as a record that
+// could not be read always did, instead of raising a run-time error.
+TEST_F(WalkTest, AWalkUnderSetDeletedLooksAtTheDeletedFlag) {
+  makeNamed(300);
+  ASSERT_TRUE(dbf::useTable(path(), dbf::UseOptions{"CLIENTES", true}));
+  dbf::WorkArea& a = *dbf::currentArea();
+  std::vector<std::uint32_t> expected;
+  for (std::uint32_t r = 1; r <= 300; ++r) {
+    if (r % 3 != 0) {
+      expected.push_back(r);
+      continue;
+    }
+    ASSERT_TRUE(a.goTo(r));
+    ASSERT_TRUE(a.deleteRecord());
+  }
+  base::settings().deleted = true;
+  for (int order : {0, 1}) {
+    SCOPED_TRACE(order);
+    ASSERT_TRUE(a.setOrderNumber(order));
+    std::vector<std::uint32_t> forwards;
+    for (bool on = a.goTop(); on; on = a.skip()) {
+      EXPECT_TRUE(a.table().isRecordRead());
+      forwards.push_back(a.recNo());
+      EXPECT_EQ(a.fieldGet(2).number(), a.recNo());
+    }
+    EXPECT_EQ(forwards, expected);
+    std::vector<std::uint32_t> backwards;
+    for (bool on = a.goBottom(); on; on = a.skip(-1)) {
+      backwards.push_back(a.recNo());
+      EXPECT_FALSE(a.deleted());
+    }
+    std::reverse(backwards.begin(), backwards.end());
+    EXPECT_EQ(backwards, expected);
+  }
+
+  // Opened again, so that no page of the deletions holds record 281 (in another block than 280).
+  ASSERT_TRUE(dbf::closeAllAreas());
+  ASSERT_TRUE(dbf::useTable(path(), dbf::UseOptions{"CLIENTES", true}));
+  dbf::WorkArea& b = *dbf::currentArea();
+  ASSERT_TRUE(b.goTo(280));
+  os::failNthCall(os::SyscallKind::Pread, 1, EIO, 1000);
+  bool moved = true;
+  EXPECT_NO_THROW(moved = b.skip());
+  EXPECT_FALSE(moved);
+  EXPECT_TRUE(b.eof());
+  os::resetSyscalls();
+  ASSERT_TRUE(b.goTo(280));
+  ASSERT_TRUE(b.skip());
+  EXPECT_EQ(b.recNo(), 281u);
+  base::settings().deleted = false;
+}
+
 // A walk that shows a field reads only that field's bytes of each record. What it reads then is
 // the record's own: the deleted flag and a second field read after it, the whole image, and a
 // write of another field (stored with every other byte of the record as the file had it), never
