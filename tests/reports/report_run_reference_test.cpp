@@ -22,16 +22,7 @@ using base::Value;
 using reports::testing::ReportsTest;
 using Fields = std::vector<std::pair<std::string, Value>>;
 
-// A condition row: type, order letter, link, column, operator, value, field type.
-struct Cond {
-  const char* tipo;
-  const char* orden;
-  int enlace;
-  const char* columna;
-  int operador;
-  const char* valor;
-  const char* fldtipo;
-};
+using reports::testing::Cond;
 
 struct ReferenceCase {
   const char* name;
@@ -167,12 +158,7 @@ class ReportRunReference : public ReportsTest, public ::testing::WithParamInterf
 };
 
 TEST_P(ReportRunReference, GivesTheReferenceResultByteForByte) {
-  std::vector<Fields> rows;
-  for (const Cond& c : GetParam().rows)
-    rows.push_back({{"INFORME", Value("VEN")}, {"INFDOC", Value("I")}, {"TIPO", Value(c.tipo)}, {"ORDEN", Value(c.orden)},
-                    {"ENLACE", Value(c.enlace)}, {"CAMPO", Value(c.columna)}, {"COLUMNA", Value(c.columna)},
-                    {"OPERADOR", Value(c.operador)}, {"VALOR", Value(c.valor)}, {"FLDTIPO", Value(c.fldtipo)}});
-  if (!rows.empty()) addRows("Condicio", rows);
+  if (!GetParam().rows.empty()) addRows("Condicio", reports::testing::conditionRows(GetParam().rows));
   auto quiet = acceptAll();
   reports::ReportRun slow;
   reports::ReportRun quick;

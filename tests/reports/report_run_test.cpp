@@ -28,16 +28,7 @@ using reports::testing::ReportsTest;
 
 using Fields = std::vector<std::pair<std::string, Value>>;
 
-// A condition row: type, order letter, link, column, operator, value, field type.
-struct Cond {
-  const char* tipo;
-  const char* orden;
-  int enlace;
-  const char* columna;
-  int operador;
-  const char* valor;
-  const char* fldtipo;
-};
+using reports::testing::Cond;
 
 class ReportRunTest : public ReportsTest {
  public:
@@ -100,13 +91,7 @@ class ReportRunTest : public ReportsTest {
             {"IMPRIMIR", Value(true)}};
   }
   void addConditions(const std::vector<Cond>& rows) {
-    std::vector<Fields> out;
-    for (const Cond& c : rows)
-      out.push_back({{"INFORME", Value("VEN")}, {"INFDOC", Value("I")}, {"TIPO", Value(c.tipo)},
-                     {"ORDEN", Value(c.orden)}, {"ENLACE", Value(c.enlace)}, {"CAMPO", Value(c.columna)},
-                     {"COLUMNA", Value(c.columna)}, {"OPERADOR", Value(c.operador)}, {"VALOR", Value(c.valor)},
-                     {"FLDTIPO", Value(c.fldtipo)}});
-    addRows("Condicio", out);
+    addRows("Condicio", reports::testing::conditionRows(rows));
   }
 
   std::unique_ptr<reports::ReportRun> runReport(std::string_view code = "VEN",

@@ -93,4 +93,26 @@ class ReportsTest : public frame::testing::FrameTest {
   }
 };
 
+// A condition row of a report (Condicio): type, order letter, link, column, operator, value, field type.
+struct Cond {
+  const char* tipo;
+  const char* orden;
+  int enlace;
+  const char* columna;
+  int operador;
+  const char* valor;
+  const char* fldtipo;
+};
+
+// The Condicio rows of report VEN for those conditions.
+inline std::vector<std::vector<std::pair<std::string, base::Value>>> conditionRows(const std::vector<Cond>& rows) {
+  std::vector<std::vector<std::pair<std::string, base::Value>>> out;
+  for (const Cond& c : rows)
+    out.push_back({{"INFORME", base::Value("VEN")}, {"INFDOC", base::Value("I")}, {"TIPO", base::Value(c.tipo)},
+                   {"ORDEN", base::Value(c.orden)}, {"ENLACE", base::Value(c.enlace)}, {"CAMPO", base::Value(c.columna)},
+                   {"COLUMNA", base::Value(c.columna)}, {"OPERADOR", base::Value(c.operador)},
+                   {"VALOR", base::Value(c.valor)}, {"FLDTIPO", base::Value(c.fldtipo)}});
+  return out;
+}
+
 }  // namespace reports::testing
