@@ -10,6 +10,7 @@
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"
+#include "controls_test_support.h"
 #include "fixtures/tables.h"
 #include "gui/modal.h"
 #include "gui/reset.h"
@@ -22,12 +23,7 @@ using base::Value;
 class BrowseFilterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    expr::registerExprFunctions();
-    dbf::resetWorkAreas();
-    dbf::startEngine();
+    controls::testing::resetForTableTests();
     path = folder.file("articulos.dbf");
     std::vector<std::vector<Value>> rows;
     for (const char* code : {"A1", "B1", "B2", "B3", "C1"}) rows.push_back({Value(code), Value(std::string("art. ") + code)});

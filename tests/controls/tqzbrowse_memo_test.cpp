@@ -12,6 +12,7 @@
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"
+#include "controls_test_support.h"
 #include "fixtures/tables.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
@@ -26,12 +27,7 @@ using base::Value;
 class TQZBrowseMemoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    expr::registerExprFunctions();
-    dbf::resetWorkAreas();
-    dbf::startEngine();
+    controls::testing::resetForTableTests();
     path = folder.file("notas.dbf");
     ASSERT_TRUE(fixtures::makeTable(path, {{"CCODIGO", 'C', 3, 0}, {"MNOTAS", 'M', 10, 0}},
                                     {{Value("001"), Value("Primera")}, {Value("002"), Value("")}}));

@@ -13,6 +13,7 @@
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"
+#include "controls_test_support.h"
 #include "fixtures/tables.h"
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
@@ -28,12 +29,7 @@ using base::Value;
 class TQZBrowseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    expr::registerExprFunctions();
-    dbf::resetWorkAreas();
-    dbf::startEngine();
+    controls::testing::resetForTableTests();
     path = folder.file("clientes.dbf");
     ASSERT_TRUE(fixtures::makeTable(path, {{"CCODIGO", 'C', 3, 0}, {"CNOMBRE", 'C', 20, 0}, {"NSALDO", 'N', 8, 2}},
                                     {{Value("001"), Value("Ana"), Value(10.5)},
