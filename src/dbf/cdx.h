@@ -252,6 +252,7 @@ class CdxCursor {
     return state_ == CursorState::Positioned && tree_ && stepInLeaf(forwardInTag != descendingTree());
   }
   bool crossLeaf(bool forwardInTag);
+  bool enterWalkLeaf(std::uint32_t page, int step, std::uint32_t& left, std::uint32_t& right);
   void holdKey(const cdx::Node& leaf, int i);
   void expandKey() const;
   bool descendingTree() const;
@@ -268,6 +269,9 @@ class CdxCursor {
   mutable std::string key_;
   mutable bool keyInImage_ = false;
   std::shared_ptr<const cdx::LeafImage> image_;
+  // The page a walk reads the next leaf into when the tree has no node of it (crossLeaf): the one
+  // left behind, reused while nothing else shares it.
+  std::shared_ptr<cdx::LeafImage> walkImage_;
   int imageIndex_ = 0;
   // image_ is the leaf of path_'s last level as the tree was at pathVersion_ (imageIndex_ the
   // index there): a step inside it reads the image alone.

@@ -143,10 +143,14 @@ bool CdxCursor::stepInLeaf(bool forward) {
 
 bool CdxCursor::descendingTree() const { return tree_->descending(); }
 
-// The general step (next(), prev()) takes the path apart and walks it up and down again; a walk
-// crosses into a leaf of the same parent at most steps that leave a leaf, and that needs one look
-// at the parent. Anything else (the parent's edge, a change, a damaged page) is left to the general
-// step.
+// The general step (next(), prev()) takes the path apart and walks it up and down again. A walk
+// leaving a leaf climbs only as far as the first node that has a neighbouring child in its
+// direction (mostly the leaf's parent), and goes down that child's edge to the leaf level; a leaf it
+// finds nowhere decoded is read into a page of the cursor's own and only its record numbers decoded
+// (a walk needs no node of it: the tree reads the leaf again should anything ask for its keys). The
+// levels it passes must be what the path says they are (interior nodes with children, a leaf with
+// pairs at the leaf level); anything else (the tag's edge, a change, a damaged page) is left to the
+// general step, which also says what is wrong.
 bool CdxCursor::crossLeaf(bool forwardInTag) {
   if (!imageIsLeaf_ || pathVersion_ != tree_->version() || !tree_->alive() || path_.size() < 2) return false;
   const int step = forwardInTag ? nextStep_ : -nextStep_;  // through the tree
@@ -154,44 +158,114 @@ bool CdxCursor::crossLeaf(bool forwardInTag) {
   if (edge >= 0 && edge < imageCount_) return false;  // not at the edge: a step inside the leaf
   try {
     core_->trimCaches();
-    Level& up = path_[path_.size() - 2];
-    const cdx::Node& parent = tree_->node(up.page);
-    const int j = up.index + step;
-    if (parent.leaf || up.index >= parent.count() || j < 0 || j >= parent.count()) return false;
-    const std::uint32_t page = parent.children[static_cast<std::size_t>(j)];
-    const cdx::Node& leaf = tree_->node(page, true);
-    if (!leaf.leaf || leaf.count() == 0) return false;  // damage: next() says so
-    const int i = step > 0 ? 0 : leaf.count() - 1;
-    tree_->leftLeaf(path_.back().page);
-    up.index = j;
-    path_.back() = Level{page, i};
-    holdKey(leaf, i);
-    recno_ = leaf.recnos[static_cast<std::size_t>(i)];
+    const int depth = static_cast<int>(path_.size());
+    // The lowest level whose node has a child next to the one the path went through.
+    int level = depth - 2;
+    int j = 0;
+    std::uint32_t page = cdx::kNoPage;
+    for (;; --level) {
+      if (level < 0) return false;  // the tag's edge
+      const cdx::Node& n = tree_->node(path_[level].page, true);
+      if (n.leaf || path_[level].index >= n.count()) return false;
+      j = path_[level].index + step;
+      if (j >= 0 && j < n.count()) {
+        page = n.children[static_cast<std::size_t>(j)];
+        break;
+      }
+    }
+    Level way[cdx::kMaxDepth];
+    int ways = 0;
+    for (int below = level + 1; below < depth - 1; ++below) {  // interior levels down to the leaf's parent
+      const cdx::Node& n = tree_->node(page, true);
+      if (n.leaf || n.count() == 0) return false;
+      const int k = step > 0 ? 0 : n.count() - 1;
+      way[ways++] = Level{page, k};
+      page = n.children[static_cast<std::size_t>(k)];
+    }
+    std::uint32_t left = cdx::kNoPage;
+    std::uint32_t right = cdx::kNoPage;
+    int at = 0;
+    if (const cdx::Node* known = tree_->cachedNode(page)) {
+      if (!known->leaf || known->count() == 0) return false;  // damage: next() says so
+      at = step > 0 ? 0 : known->count() - 1;
+      tree_->leftLeaf(path_.back().page);
+      holdKey(*known, at);
+      recno_ = known->recnos[static_cast<std::size_t>(at)];
+      left = known->left;
+      right = known->right;
+    } else if (enterWalkLeaf(page, step, left, right)) {
+      at = imageIndex_;
+      recno_ = imageRecnos_[at];
+    } else {
+      return false;
+    }
+    path_[level].index = j;
+    for (int k = 0; k < ways; ++k) path_[level + 1 + k] = way[k];
+    path_.back() = Level{page, at};
     // The walk will most likely cross next into the leaf after this one: its page is asked for now.
-    core_->prefetchPage(step > 0 ? leaf.right : leaf.left);
+    core_->prefetchPage(step > 0 ? right : left);
     return true;
   } catch (const cdx::Fault&) {
     return false;
   }
 }
 
+// The leaf at page, in no node, read into a page image the cursor owns (the one it reads into
+// every time, unless another holder still shares it) and stood on at its first pair in the
+// direction of step. False, with the cursor as it was, when the page is not a sound leaf.
+bool CdxCursor::enterWalkLeaf(std::uint32_t page, int step, std::uint32_t& left, std::uint32_t& right) {
+  std::shared_ptr<cdx::LeafImage> fresh = std::move(walkImage_);
+  if (!fresh || fresh.use_count() != 1) fresh = std::make_shared<cdx::LeafImage>();
+  core_->readPage(page, fresh->bytes, true);
+  std::string why;
+  if (!cdx::decodeWalkLeaf(fresh->bytes, page, tree_->keyLength(), tree_->pad(), core_->pageLimit(), *fresh, left,
+                           right, why) ||
+      fresh->count == 0) {
+    walkImage_ = std::move(fresh);
+    return false;  // damage: next() reads the page again and says so
+  }
+  tree_->leftLeaf(path_.back().page);
+  // The image left behind is the next one read into, when nothing else holds it.
+  std::shared_ptr<const cdx::LeafImage> old = std::move(image_);
+  if (old && old.use_count() == 1) walkImage_ = std::const_pointer_cast<cdx::LeafImage>(std::move(old));
+  image_ = std::move(fresh);
+  imageRecnos_ = image_->recnos;
+  imageCount_ = image_->count;
+  imageIndex_ = step > 0 ? 0 : imageCount_ - 1;
+  keyInImage_ = true;
+  imageIsLeaf_ = true;
+  nextStep_ = tree_->descending() ? -1 : 1;
+  return true;
+}
 
 std::uint32_t CdxCursor::recnoAhead(int steps, bool nextLeaf) {
-  // Inside the leaf the cursor steps along (most asks of a walk): its page's record numbers.
+  int i = 0;
+  int count = 0;
+  std::uint32_t left = cdx::kNoPage;
+  std::uint32_t right = cdx::kNoPage;
   if (imageIsLeaf_ && pathVersion_ == *treeVersion_ && *treeAlive_) {
-    const int i = imageIndex_ + nextStep_ * steps;
+    // Inside the leaf the cursor steps along (most asks of a walk): its page's record numbers; past
+    // it, the neighbour its page names.
+    i = imageIndex_ + nextStep_ * steps;
     if (i >= 0 && i < imageCount_) return imageRecnos_[i];
     if (!nextLeaf) return 0;
+    count = imageCount_;
+    left = cdx::getLe32(image_->bytes + 4);
+    right = cdx::getLe32(image_->bytes + 8);
+  } else {
+    if (state_ != CursorState::Positioned || !core_ || !core_->isOpen() || !tree_ || !tree_->alive() ||
+        path_.empty() || pathVersion_ != tree_->version() || tree_->keyType() == KeyType::Unknown)
+      return 0;
+    const cdx::Node* leaf = tree_->cachedNode(path_.back().page);
+    if (leaf == nullptr || !leaf->leaf) return 0;
+    i = path_.back().index + (tree_->descending() ? -steps : steps);
+    if (i >= 0 && i < leaf->count()) return leaf->recnos[static_cast<std::size_t>(i)];
+    if (!nextLeaf) return 0;
+    count = leaf->count();
+    left = leaf->left;
+    right = leaf->right;
   }
-  if (state_ != CursorState::Positioned || !core_ || !core_->isOpen() || !tree_ || !tree_->alive() ||
-      path_.empty() || pathVersion_ != tree_->version() || tree_->keyType() == KeyType::Unknown)
-    return 0;
-  const cdx::Node* leaf = tree_->cachedNode(path_.back().page);
-  if (leaf == nullptr || !leaf->leaf) return 0;
-  int i = path_.back().index + (tree_->descending() ? -steps : steps);
-  if (i >= 0 && i < leaf->count()) return leaf->recnos[static_cast<std::size_t>(i)];
-  if (!nextLeaf) return 0;
-  const std::uint32_t page = i < 0 ? leaf->left : leaf->right;
+  const std::uint32_t page = i < 0 ? left : right;
   if (page == cdx::kNoPage) return 0;
   const cdx::Node* neighbour = tree_->cachedNode(page);
   if (neighbour == nullptr) {
@@ -200,11 +274,9 @@ std::uint32_t CdxCursor::recnoAhead(int steps, bool nextLeaf) {
     } catch (const cdx::Fault&) {
       return 0;  // the step there says what is wrong, if it goes there
     }
-    // The decode may have forgotten nothing the cursor holds (a step forgets leaves), but look again.
-    if (tree_->cachedNode(path_.back().page) != leaf) return 0;
   }
   if (!neighbour->leaf) return 0;
-  i = i < 0 ? neighbour->count() + i : i - leaf->count();
+  i = i < 0 ? neighbour->count() + i : i - count;
   if (i < 0 || i >= neighbour->count()) return 0;
   return neighbour->recnos[static_cast<std::size_t>(i)];
 }

@@ -264,6 +264,14 @@ std::string hex(std::uint32_t v) {
   return "0x" + s;
 }
 
+bool validSiblings(std::uint32_t left, std::uint32_t right, std::uint32_t pageOffset, std::uint32_t pageLimit,
+                   std::string& why) {
+  if (validLink(left, pageLimit) && validLink(right, pageLimit) && left != pageOffset && right != pageOffset)
+    return true;
+  why = "sibling pointers " + hex(left) + "/" + hex(right) + " are not pages of the file";
+  return false;
+}
+
 // The few bytes of a key part, a word at a time: the compiler's inline copy of a length it cannot
 // see starts slowly, and a leaf copies two parts of every key it holds. The spans never overlap.
 // The tail is one more word (or half word) ending where the span ends, over bytes already copied.
@@ -341,9 +349,8 @@ struct LeafLayout {
 
 // The entries of a leaf: record numbers, and every count and offset checked against the page, so
 // that its keys can later be expanded without a check (expandLeafKeys).
-bool decodeLeafEntries(const char* page, Node& out, std::string& why) {
-  const int keyLength = out.keyLength;
-  const LeafLayout layout(page);
+// The layout of a leaf's entries (bit counts, masks, how many fit), checked before any entry is read.
+bool checkLeafLayout(const char* page, const LeafLayout& layout, std::string& why) {
   const int count = layout.count;
   const int recnoBits = layout.recnoBits;
   const int dupBits = layout.dupBits;
@@ -365,11 +372,18 @@ bool decodeLeafEntries(const char* page, Node& out, std::string& why) {
     why = std::to_string(count) + " keys in a leaf of at most " + std::to_string(kLeafArea / entryBytes);
     return false;
   }
-  out.recnos.resize(count);
+  return true;
+}
+
+// The record numbers of a leaf whose layout checkLeafLayout accepted, into recnos (layout.count of
+// them), every entry's byte counts checked against the key length and the area; actualFree gets
+// the bytes the area has left.
+bool decodeLeafRecnos(const char* page, const LeafLayout& layout, int keyLength, std::uint32_t* recnos,
+                      int& actualFree, std::string& why) {
+  const int count = layout.count;
   const char* area = page + 24;
   int keyEnd = kLeafArea;  // stored key bytes go backwards from here
-  const int entriesEnd = count * entryBytes;
-  std::uint32_t* const recnos = out.recnos.data();
+  const int entriesEnd = count * layout.entryBytes;
   for (int i = 0; i < count; ++i) {
     const std::uint64_t v = layout.entry(area, i);
     const auto recno = static_cast<std::uint32_t>(v & layout.recnoMask);
@@ -391,9 +405,16 @@ bool decodeLeafEntries(const char* page, Node& out, std::string& why) {
     }
     recnos[i] = recno;
   }
-  out.declaredFree = getLe16(page + 12);
-  out.actualFree = keyEnd - entriesEnd;
+  actualFree = keyEnd - entriesEnd;
   return true;
+}
+
+bool decodeLeafEntries(const char* page, Node& out, std::string& why) {
+  const LeafLayout layout(page);
+  if (!checkLeafLayout(page, layout, why)) return false;
+  out.recnos.resize(layout.count);
+  out.declaredFree = getLe16(page + 12);
+  return decodeLeafRecnos(page, layout, out.keyLength, out.recnos.data(), out.actualFree, why);
 }
 
 // Expands the keys of keys 0..last of a leaf whose entries decodeLeafEntries accepted, into keys
@@ -488,11 +509,7 @@ bool decodePage(const char* page, std::uint32_t pageOffset, int keyLength, char 
   out.root = (attr & kAttrRoot) != 0;
   out.left = getLe32(page + 4);
   out.right = getLe32(page + 8);
-  if (!validLink(out.left, pageLimit) || !validLink(out.right, pageLimit) || out.left == pageOffset ||
-      out.right == pageOffset) {
-    why = "sibling pointers " + hex(out.left) + "/" + hex(out.right) + " are not pages of the file";
-    return false;
-  }
+  if (!validSiblings(out.left, out.right, pageOffset, pageLimit, why)) return false;
   if (!(out.leaf ? decodeLeafEntries(page, out, why) : decodeInterior(page, out, pageLimit, why))) return false;
   if (out.leaf) {
     out.pad = pad;
@@ -540,6 +557,29 @@ bool decodeNodeLazily(const char page[kPageSize], std::uint32_t pageOffset, int 
   LeafImage& image = *out.image;
   image.count = out.count();
   std::memcpy(image.recnos, out.recnos.data(), out.recnos.size() * sizeof(std::uint32_t));
+  return true;
+}
+
+bool decodeWalkLeaf(const char page[kPageSize], std::uint32_t pageOffset, int keyLength, char pad,
+                    std::uint32_t pageLimit, LeafImage& out, std::uint32_t& left, std::uint32_t& right,
+                    std::string& why) {
+  out.count = 0;
+  const std::uint16_t attr = getLe16(page);
+  if (attr > 3 || (attr & kAttrLeaf) == 0) {
+    why = "not a leaf (node attributes " + hex(attr) + ")";
+    return false;
+  }
+  left = getLe32(page + 4);
+  right = getLe32(page + 8);
+  if (!validSiblings(left, right, pageOffset, pageLimit, why)) return false;
+  const LeafLayout layout(page);
+  int actualFree = 0;
+  if (!checkLeafLayout(page, layout, why) ||
+      !decodeLeafRecnos(page, layout, keyLength, out.recnos, actualFree, why))
+    return false;
+  out.keyLength = keyLength;
+  out.pad = pad;
+  out.count = layout.count;
   return true;
 }
 

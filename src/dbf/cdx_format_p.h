@@ -221,6 +221,12 @@ std::uint32_t maxRecno(const Node& node);
 [[nodiscard]] bool decodeNodeLazily(const char page[kPageSize], std::uint32_t pageOffset, int keyLength, char pad,
                                     KeyCompare compare, const TagTree* owner, std::uint32_t pageLimit, Node& out,
                                     std::string& why);
+// A leaf page a walk passes, decoded into out (whose bytes page may be) without a node: its record
+// numbers and count, with the checks of decodeNodeLazily on its attributes, sibling pointers (left,
+// right) and entries. False with the reason when the page is not a sound leaf, out.count then 0.
+[[nodiscard]] bool decodeWalkLeaf(const char page[kPageSize], std::uint32_t pageOffset, int keyLength, char pad,
+                                  std::uint32_t pageLimit, LeafImage& out, std::uint32_t& left,
+                                  std::uint32_t& right, std::string& why);
 // Key i of a leaf page decoded without fault (its counts and offsets are known to be in bounds).
 void leafKeyAt(const LeafImage& image, int keyLength, char pad, int i, std::string& out);
 // A leaf whose keys, expanded at first use, are out of order: damage of the tree that read it.

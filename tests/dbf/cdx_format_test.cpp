@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "dbf/cdx.h"
@@ -316,6 +317,60 @@ TEST(CdxFormatTest, CorruptionsAreDetectedWithoutCrashing) {
     (void)cursor->keyCount();
     (void)index->insertKey(1, "KEY0300A", 9999);
     (void)index->deleteKey(1, "KEY0300", 300);
+  }
+}
+
+// A walk crosses into the next leaf by its short way (the leaf read and only its entries decoded):
+// a damaged leaf it reaches that way ends the walk as damaged, with the reason, in either direction,
+// and no pair of it is ever stood on.
+TEST(CdxFormatTest, ADamagedLeafAWalkCrossesIntoEndsItAsDamaged) {
+  struct Row {
+    const char* id;
+    std::size_t delta;
+    std::string newBytes;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"attributes 7", 0, bytes({7}), "node attributes 0x7"},
+      {"an interior node at the leaf level", 0, bytes({0}), "keys in an interior node"},
+      {"masks disagree with bits", 18, bytes({0x1F}), "masks do not match"},
+      {"right pointer cut", 8, bytes({0xFF, 0xFF, 0xFF, 0x7F}), "sibling pointers"},
+      {"key counts too large", 24 + 3 + 2, bytes({0xFF}), "duplicate 15 + trailing 15"},
+      {"record number 0", 24, bytes({0, 0}), "record number 0"},
+      {"no keys", 2, bytes({0, 0}), "empty leaf"},
+  };
+  const std::string valid = fixture();
+  const std::size_t root = offsetOf(valid, Base::Root);
+  const std::size_t second = getBe32(valid.data() + root + 12 + 18 + 10 + 4);
+  // Keys KEY0001.. go to record 1.. in order: the first leaf holds records 1..firstCount, the
+  // second the next secondCount.
+  const std::uint32_t firstCount = getLe16(valid.data() + offsetOf(valid, Base::FirstLeaf) + 2);
+  const std::uint32_t secondCount = getLe16(valid.data() + second + 2);
+  ASSERT_LT(firstCount + secondCount, 600u);  // a third leaf
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.id);
+    std::string image = valid;
+    image.replace(second + row.delta, row.newBytes.size(), row.newBytes);
+    auto index = CdxIndex::openImage(image);
+    ASSERT_TRUE(index.ok()) << index.error().message;
+    for (const bool forward : {true, false}) {
+      SCOPED_TRACE(forward ? "forward" : "backward");
+      auto cursor = index->cursor(1);
+      ASSERT_TRUE(cursor.ok());
+      std::set<std::uint32_t> met;
+      CursorState s = forward ? cursor->first() : cursor->last();
+      while (s == CursorState::Positioned && met.size() < 1000) {
+        met.insert(cursor->recno());
+        if (forward ? cursor->nextInLeaf() || cursor->nextAcrossLeaf() : cursor->prevInLeaf() || cursor->prevAcrossLeaf())
+          continue;
+        s = forward ? cursor->next() : cursor->prev();
+      }
+      EXPECT_EQ(cursor->state(), CursorState::Damaged);
+      EXPECT_NE(cursor->error().message.find(row.expected), std::string::npos) << cursor->error().message;
+      // Only pairs of the sound first or last leaf were stood on.
+      ASSERT_FALSE(met.empty());
+      for (const std::uint32_t r : met) EXPECT_TRUE(forward ? r <= firstCount : r > firstCount + secondCount) << r;
+    }
   }
 }
 

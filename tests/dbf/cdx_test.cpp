@@ -538,9 +538,10 @@ TEST(CdxTest, CursorsKeepTheKeyTheyStandOnWhileTheLeafChanges) {
   }
 }
 
-// A walk steps inside a leaf and into the next leaf of the same parent by the short ways, and
-// takes the general step elsewhere (a parent's edge): the pairs it meets are those of the general
-// step alone, in either direction of the tag, and it ends where that ends.
+// A walk steps inside a leaf and into the next leaf by the short ways (across a parent's edge too,
+// where it climbs to the node that has a next child), and takes the general step only at the tag's
+// end: the pairs and keys it meets are those of the general step alone, in either direction of the
+// tag, and it ends where that ends.
 TEST(CdxTest, ShortStepsOfAWalkMeetThePairsOfTheGeneralStep) {
   for (const bool descending : {false, true}) {
     SCOPED_TRACE(descending ? "descending" : "ascending");
@@ -551,14 +552,20 @@ TEST(CdxTest, ShortStepsOfAWalkMeetThePairsOfTheGeneralStep) {
     auto index = CdxIndex::openImage(made.image());
     ASSERT_TRUE(index.ok());
     std::vector<std::uint32_t> general;
+    std::vector<std::string> generalKeys;
     auto cursor = index->cursor(1);
-    for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next()) general.push_back(cursor->recno());
+    for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next()) {
+      general.push_back(cursor->recno());
+      generalKeys.emplace_back(cursor->key());
+    }
     ASSERT_EQ(general.size(), pairs.size());
     std::vector<std::uint32_t> walked;
+    std::vector<std::string> walkedKeys;
     int across = 0;
     int longWay = 0;
     for (auto s = cursor->first(); s == CursorState::Positioned;) {
       walked.push_back(cursor->recno());
+      if (walked.size() % 3 == 0) walkedKeys.emplace_back(cursor->key());
       if (cursor->nextInLeaf()) continue;
       if (cursor->nextAcrossLeaf()) {
         ++across;
@@ -570,8 +577,9 @@ TEST(CdxTest, ShortStepsOfAWalkMeetThePairsOfTheGeneralStep) {
     }
     EXPECT_EQ(cursor->state(), CursorState::Eof);
     EXPECT_TRUE(walked == general);
+    for (std::size_t k = 0; k < walkedKeys.size(); ++k) ASSERT_EQ(walkedKeys[k], generalKeys[3 * k + 2]) << k;
     EXPECT_GT(across, 10);
-    EXPECT_GT(longWay, 1);  // the end, and at least one parent's edge
+    EXPECT_EQ(longWay, 1);  // the end alone
     // At the end and off the tag, the short ways do not move.
     EXPECT_FALSE(cursor->nextInLeaf());
     EXPECT_FALSE(cursor->nextAcrossLeaf());
@@ -580,19 +588,25 @@ TEST(CdxTest, ShortStepsOfAWalkMeetThePairsOfTheGeneralStep) {
     // Backwards the same way, from the last pair.
     std::vector<std::uint32_t> back;
     across = 0;
+    longWay = 0;
     for (auto s = cursor->last(); s == CursorState::Positioned;) {
       back.push_back(cursor->recno());
+      if (back.size() % 5 == 0) {
+        ASSERT_EQ(std::string(cursor->key()), generalKeys[general.size() - back.size()]);
+      }
       if (cursor->prevInLeaf()) continue;
       if (cursor->prevAcrossLeaf()) {
         ++across;
         continue;
       }
+      ++longWay;
       s = cursor->prev();
     }
     EXPECT_EQ(cursor->state(), CursorState::Bof);
     std::reverse(back.begin(), back.end());
     EXPECT_TRUE(back == general);
     EXPECT_GT(across, 10);
+    EXPECT_EQ(longWay, 1);
   }
 }
 
