@@ -6,6 +6,9 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/collate.h"
 #include "dbf/cdx_format_p.h"
@@ -330,7 +333,10 @@ struct LeafLayout {
         entryBytes(static_cast<unsigned char>(page[23])) {
     if (entryBytes >= 1 && entryBytes <= 8) {
       entryMask = entryBytes == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (entryBytes * 8)) - 1;
-      wideEntries = std::min(count, (static_cast<int>(kPageSize) - 24 - 8) / entryBytes + 1);
+      // (kPageSize - 24 - 8) / entryBytes + 1 for each width, without a division per leaf.
+      static constexpr int kWide[9] = {0, 481, 241, 161, 121, 97, 81, 69, 61};
+      static_assert(kPageSize == 512, "the table above is for 512-byte pages");
+      wideEntries = std::min(count, kWide[entryBytes]);
     }
   }
   // Entry i, read with one 8-byte load where the page has 8 bytes from it (all but the last few
@@ -375,11 +381,9 @@ bool checkLeafLayout(const char* page, const LeafLayout& layout, std::string& wh
   return true;
 }
 
-// The record numbers of a leaf whose layout checkLeafLayout accepted, into recnos (layout.count of
-// them), every entry's byte counts checked against the key length and the area; actualFree gets
-// the bytes the area has left.
-bool decodeLeafRecnos(const char* page, const LeafLayout& layout, int keyLength, std::uint32_t* recnos,
-                      int& actualFree, std::string& why) {
+// The entries of a leaf gone through one by one, each count and offset checked in turn: for a leaf
+// decodeLeafRecnos found wrong, to say which key is wrong and how. False with the reason.
+bool explainLeafEntries(const char* page, const LeafLayout& layout, int keyLength, std::string& why) {
   const int count = layout.count;
   const char* area = page + 24;
   int keyEnd = kLeafArea;  // stored key bytes go backwards from here
@@ -403,9 +407,94 @@ bool decodeLeafRecnos(const char* page, const LeafLayout& layout, int keyLength,
       why = "key " + std::to_string(i) + " has record number 0";
       return false;
     }
-    recnos[i] = recno;
   }
-  actualFree = keyEnd - entriesEnd;
+  why = "leaf entries inconsistent";
+  return false;
+}
+
+// The record numbers of a leaf whose layout checkLeafLayout accepted, into recnos (layout.count of
+// them), every entry's byte counts checked against the key length and the area; actualFree gets
+// the bytes the area has left. Each leaf a walk passes comes through here: the entries are read
+// without a branch each, only the smallest record number and the largest byte count of a key kept,
+// and the byte counts summed (as no entry then stores a negative count, the stored keys overlap
+// the entries exactly when their sum does); a leaf found wrong is gone through again to say why.
+bool decodeLeafRecnos(const char* page, const LeafLayout& layout, int keyLength, std::uint32_t* recnos,
+                      int& actualFree, std::string& why) {
+  const int count = layout.count;
+  if (count == 0) {
+    actualFree = kLeafArea;
+    return true;
+  }
+  const int entryBytes = layout.entryBytes;
+  const char* area = page + 24;
+  const std::uint64_t recnoMask = layout.recnoMask;
+  const std::uint64_t dupMask = layout.dupMask;
+  const std::uint64_t trailMask = layout.trailMask;
+  const int dupShift = layout.recnoBits;
+  const int trailShift = layout.recnoBits + layout.dupBits;
+  // Entry 0 shares nothing with a key before it.
+  const std::uint64_t first = layout.entry(area, 0);
+  std::uint32_t lowest = static_cast<std::uint32_t>(first & recnoMask);
+  int widest = static_cast<int>((first >> trailShift) & trailMask);
+  int dropped = widest;  // bytes of the keys not stored (taken from the key before, or trailing)
+  recnos[0] = lowest;
+  int i = 1;
+#if defined(__SSE2__)
+  // Entries of 4 bytes (the usual width up to a million records): four at a time.
+  if (entryBytes == 4) {
+    const __m128i none = _mm_setzero_si128();
+    const __m128i recnoBits = _mm_set1_epi32(static_cast<int>(recnoMask));
+    const __m128i dupBits = _mm_set1_epi32(static_cast<int>(dupMask));
+    const __m128i trailBits = _mm_set1_epi32(static_cast<int>(trailMask));
+    const __m128i dupAt = _mm_cvtsi32_si128(dupShift);
+    const __m128i trailAt = _mm_cvtsi32_si128(trailShift);
+    const __m128i longest = _mm_set1_epi32(keyLength);
+    __m128i zero = none;
+    __m128i over = none;
+    __m128i sum = none;
+    for (; i + 4 <= count; i += 4) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(area + 4 * i));
+      const __m128i recno = _mm_and_si128(v, recnoBits);
+      const __m128i notStored = _mm_add_epi32(_mm_and_si128(_mm_srl_epi32(v, dupAt), dupBits),
+                                              _mm_and_si128(_mm_srl_epi32(v, trailAt), trailBits));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(recnos + i), recno);
+      zero = _mm_or_si128(zero, _mm_cmpeq_epi32(recno, none));
+      over = _mm_or_si128(over, _mm_cmpgt_epi32(notStored, longest));
+      sum = _mm_add_epi32(sum, notStored);
+    }
+    if (_mm_movemask_epi8(zero) != 0) lowest = 0;
+    if (_mm_movemask_epi8(over) != 0) widest = keyLength + 1;
+    alignas(16) std::int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sum);
+    dropped += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+  }
+#endif
+  // Entries with 8 bytes of the area from their start: one load each, the bytes past the entry
+  // left in (the fields, checked to fit the entry, never reach them).
+  const int wide = layout.wideEntries;
+  for (const char* at = area + i * entryBytes; i < wide; ++i, at += entryBytes) {
+    const std::uint64_t v = readLittle64(at);
+    const auto recno = static_cast<std::uint32_t>(v & recnoMask);
+    const int notStored = static_cast<int>(((v >> dupShift) & dupMask) + ((v >> trailShift) & trailMask));
+    recnos[i] = recno;
+    lowest = std::min(lowest, recno);
+    widest = std::max(widest, notStored);
+    dropped += notStored;
+  }
+  for (; i < count; ++i) {
+    const std::uint64_t v = layout.entry(area, i);
+    const auto recno = static_cast<std::uint32_t>(v & recnoMask);
+    const int notStored = layout.dup(v, i) + layout.trail(v);
+    recnos[i] = recno;
+    lowest = std::min(lowest, recno);
+    widest = std::max(widest, notStored);
+    dropped += notStored;
+  }
+  const int stored = count * keyLength - dropped;
+  const int entriesEnd = count * entryBytes;
+  if (lowest == 0 || widest > keyLength || stored > kLeafArea - entriesEnd)
+    return explainLeafEntries(page, layout, keyLength, why);
+  actualFree = kLeafArea - entriesEnd - stored;
   return true;
 }
 

@@ -204,13 +204,14 @@ struct Corruption {
   const char* expected;  // part of the message
 };
 
-// 600 keys of 10 bytes: three leaves under an interior root.
-std::string fixture() {
+// 600 keys of 10 bytes: three leaves under an interior root. Key i belongs to record firstRecno + i
+// - 1 (records from 100000 on take entries of 4 bytes instead of 3).
+std::string fixture(std::uint32_t firstRecno = 1) {
   Pairs pairs;
   for (int i = 1; i <= 600; ++i) {
     char key[16];
     std::snprintf(key, sizeof key, "KEY%04d", i);
-    pairs.emplace_back(key, static_cast<std::uint32_t>(i));
+    pairs.emplace_back(key, firstRecno + static_cast<std::uint32_t>(i) - 1);
   }
   return indexWith(TagSpec{"NOMBRE", "cNombre", "", KeyType::Character, 10}, pairs).image();
 }
@@ -324,52 +325,71 @@ TEST(CdxFormatTest, CorruptionsAreDetectedWithoutCrashing) {
 // a damaged leaf it reaches that way ends the walk as damaged, with the reason, in either direction,
 // and no pair of it is ever stood on.
 TEST(CdxFormatTest, ADamagedLeafAWalkCrossesIntoEndsItAsDamaged) {
+  // Each row damages the leaf at `leaf` (entries of `width` bytes).
   struct Row {
     const char* id;
-    std::size_t delta;
-    std::string newBytes;
+    void (*damage)(std::string& image, std::size_t leaf, int width);
     const char* expected;
   };
   const Row rows[] = {
-      {"attributes 7", 0, bytes({7}), "node attributes 0x7"},
-      {"an interior node at the leaf level", 0, bytes({0}), "keys in an interior node"},
-      {"masks disagree with bits", 18, bytes({0x1F}), "masks do not match"},
-      {"right pointer cut", 8, bytes({0xFF, 0xFF, 0xFF, 0x7F}), "sibling pointers"},
-      {"key counts too large", 24 + 3 + 2, bytes({0xFF}), "duplicate 15 + trailing 15"},
-      {"record number 0", 24, bytes({0, 0}), "record number 0"},
-      {"no keys", 2, bytes({0, 0}), "empty leaf"},
+      {"attributes 7", [](std::string& im, std::size_t leaf, int) { im[leaf] = 7; }, "node attributes 0x7"},
+      {"an interior node at the leaf level", [](std::string& im, std::size_t leaf, int) { im[leaf] = 0; },
+       "keys in an interior node"},
+      {"masks disagree with bits", [](std::string& im, std::size_t leaf, int) { im[leaf + 18] = 0x1F; },
+       "masks do not match"},
+      {"right pointer cut", [](std::string& im, std::size_t leaf, int) { im.replace(leaf + 8, 4, bytes({0xFF, 0xFF, 0xFF, 0x7F})); },
+       "sibling pointers"},
+      // The top two bytes of the second entry: both byte counts all ones.
+      {"key counts too large", [](std::string& im, std::size_t leaf, int width) { im.replace(leaf + 24 + 2 * width - 2, 2, bytes({0xFF, 0xFF})); },
+       "duplicate 15 + trailing 15"},
+      // The record number of the third entry (where four entries at a time begin) cleared.
+      {"record number 0",
+       [](std::string& im, std::size_t leaf, int width) {
+         const std::size_t entry = leaf + 24 + 2 * static_cast<std::size_t>(width);
+         const int bits = static_cast<unsigned char>(im[leaf + 20]);
+         for (int bit = 0; bit < bits; ++bit) im[entry + bit / 8] = static_cast<char>(im[entry + bit / 8] & ~(1 << (bit % 8)));
+       },
+       "record number 0"},
+      {"no keys", [](std::string& im, std::size_t leaf, int) { im.replace(leaf + 2, 2, bytes({0, 0})); }, "empty leaf"},
   };
-  const std::string valid = fixture();
-  const std::size_t root = offsetOf(valid, Base::Root);
-  const std::size_t second = getBe32(valid.data() + root + 12 + 18 + 10 + 4);
-  // Keys KEY0001.. go to record 1.. in order: the first leaf holds records 1..firstCount, the
-  // second the next secondCount.
-  const std::uint32_t firstCount = getLe16(valid.data() + offsetOf(valid, Base::FirstLeaf) + 2);
-  const std::uint32_t secondCount = getLe16(valid.data() + second + 2);
-  ASSERT_LT(firstCount + secondCount, 600u);  // a third leaf
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.id);
-    std::string image = valid;
-    image.replace(second + row.delta, row.newBytes.size(), row.newBytes);
-    auto index = CdxIndex::openImage(image);
-    ASSERT_TRUE(index.ok()) << index.error().message;
-    for (const bool forward : {true, false}) {
-      SCOPED_TRACE(forward ? "forward" : "backward");
-      auto cursor = index->cursor(1);
-      ASSERT_TRUE(cursor.ok());
-      std::set<std::uint32_t> met;
-      CursorState s = forward ? cursor->first() : cursor->last();
-      while (s == CursorState::Positioned && met.size() < 1000) {
-        met.insert(cursor->recno());
-        if (forward ? cursor->nextInLeaf() || cursor->nextAcrossLeaf() : cursor->prevInLeaf() || cursor->prevAcrossLeaf())
-          continue;
-        s = forward ? cursor->next() : cursor->prev();
+  for (const std::uint32_t firstRecno : {1u, 100000u}) {
+    SCOPED_TRACE(firstRecno);
+    const std::string valid = fixture(firstRecno);
+    const std::size_t root = offsetOf(valid, Base::Root);
+    const std::size_t second = getBe32(valid.data() + root + 12 + 18 + 10 + 4);
+    EXPECT_EQ(static_cast<unsigned char>(valid[second + 23]), firstRecno == 1 ? 3 : 4);  // bytes an entry takes
+    // Keys KEY0001.. go to records firstRecno.. in order: the first leaf holds the first firstCount
+    // of them, the second the next secondCount.
+    const std::uint32_t firstCount = getLe16(valid.data() + offsetOf(valid, Base::FirstLeaf) + 2);
+    const std::uint32_t secondCount = getLe16(valid.data() + second + 2);
+    ASSERT_LT(firstCount + secondCount, 600u);  // a third leaf
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.id);
+      std::string image = valid;
+      row.damage(image, second, static_cast<unsigned char>(valid[second + 23]));
+      auto index = CdxIndex::openImage(image);
+      ASSERT_TRUE(index.ok()) << index.error().message;
+      for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "forward" : "backward");
+        auto cursor = index->cursor(1);
+        ASSERT_TRUE(cursor.ok());
+        std::set<std::uint32_t> met;
+        CursorState s = forward ? cursor->first() : cursor->last();
+        while (s == CursorState::Positioned && met.size() < 1000) {
+          met.insert(cursor->recno());
+          if (forward ? cursor->nextInLeaf() || cursor->nextAcrossLeaf() : cursor->prevInLeaf() || cursor->prevAcrossLeaf())
+            continue;
+          s = forward ? cursor->next() : cursor->prev();
+        }
+        EXPECT_EQ(cursor->state(), CursorState::Damaged);
+        EXPECT_NE(cursor->error().message.find(row.expected), std::string::npos) << cursor->error().message;
+        // Only pairs of the sound first or last leaf were stood on.
+        ASSERT_FALSE(met.empty());
+        for (const std::uint32_t r : met) {
+          const std::uint32_t n = r - firstRecno + 1;
+          EXPECT_TRUE(forward ? n <= firstCount : n > firstCount + secondCount) << r;
+        }
       }
-      EXPECT_EQ(cursor->state(), CursorState::Damaged);
-      EXPECT_NE(cursor->error().message.find(row.expected), std::string::npos) << cursor->error().message;
-      // Only pairs of the sound first or last leaf were stood on.
-      ASSERT_FALSE(met.empty());
-      for (const std::uint32_t r : met) EXPECT_TRUE(forward ? r <= firstCount : r > firstCount + secondCount) << r;
     }
   }
 }
