@@ -209,6 +209,22 @@ class CdxCursor {
   // when the step must be taken by next(). prevInLeaf: the same backwards, for prev().
   bool nextInLeaf() { return stepAlong(true); }
   bool prevInLeaf() { return stepAlong(false); }
+  // A walk's step, inline: when the cursor stands on recno in its leaf's image and the tree is as
+  // it was then, it moves to the next pair of that leaf (forwardInTag) or the one before and answers
+  // its record number. 0, the cursor where it was, when the step must be taken another way: the
+  // leaf's edge, a change, or a pair of the same record (damage: the general step moves on past it).
+  std::uint32_t walkStep(std::uint32_t recno, bool forwardInTag) {
+    if (!imageIsLeaf_ || recno_ != recno || pathVersion_ != *treeVersion_) return 0;  // a dead tree moved on too
+    const int i = imageIndex_ + (forwardInTag ? nextStep_ : -nextStep_);
+    if (static_cast<unsigned>(i) >= static_cast<unsigned>(imageCount_)) return 0;
+    const std::uint32_t r = imageRecnos_[i];
+    if (r == recno) return 0;
+    imageIndex_ = i;
+    path_.back().index = i;
+    keyInImage_ = true;
+    recno_ = r;
+    return r;
+  }
 
   // The next step in the tag's order when it goes from the leaf's edge to the neighbouring leaf of
   // the same parent, with the tree as the cursor last saw it (a walk's leaf crossing); false, with

@@ -152,7 +152,12 @@ class TagTree {
   // The same, for a cursor that looks at them at every step without calling in.
   const std::uint64_t& versionCounter() const { return version_; }
   const bool& aliveFlag() const { return alive_; }
-  void kill() { alive_ = false; }
+  // A tree killed also moves on its version: a cursor that looks at the version alone at each step
+  // (CdxCursor::walkStep) then steps no more through it.
+  void kill() {
+    alive_ = false;
+    ++version_;
+  }
 
   // The header as read from the file (refresh): drops the cache when the tag changed.
   void resetHeader(const TagHeader& header, bool dropCache);

@@ -23,6 +23,7 @@ const TagKeys* IndexOrder::keys() const {
 bool IndexOrder::bind() {
   if (generation_ == index_.generation()) return order_ != 0 && cursor_.has_value();
   cursor_.reset();
+  stamp_ = ~std::uint64_t{0};  // no cursor stands anywhere yet (nextInLeaf)
   generation_ = index_.generation();
   order_ = index_.isOpen() ? index_.orderOf(tag_) : 0;
   if (order_ == 0) return false;
@@ -97,6 +98,7 @@ bool IndexOrder::descending() const { return info_.descending; }
 void IndexOrder::setScope(std::optional<std::string> top, std::optional<std::string> bottom) {
   top_ = std::move(top);
   bottom_ = std::move(bottom);
+  scoped_ = top_.has_value() || bottom_.has_value();
 }
 
 bool IndexOrder::standsOnMatch(std::string_view probe) const {

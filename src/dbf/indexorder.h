@@ -109,6 +109,7 @@ class IndexOrder final : public RecordOrder {
   std::optional<Failure> trouble_;    // what the last cursor operation met (rule 6)
   std::optional<std::string> top_;     // lowest key shown (rule 4)
   std::optional<std::string> bottom_;  // highest key shown
+  bool scoped_ = false;                // either bound is set
   std::uint64_t stamp_ = ~std::uint64_t{0};  // the table's change stamp when the cursor last stopped
   std::string key_;                    // scratch: the current record's key
   unsigned aheadTurn_ = 0;             // steps since the records ahead were last asked for (askAhead)

@@ -8,24 +8,20 @@
 
 namespace dbf {
 
+// stamp_ is the table's change stamp only after a move of a bound cursor (attempt) that nothing
+// followed: the cursor is there, its tag has an order, and no other check of them is needed here.
 inline std::uint32_t IndexOrder::nextInLeaf(const Table& table, std::uint32_t recno) {
-  if (!cursor_ || order_ == 0 || generation_ != index_.generation() || stamp_ != table.changeStamp() || top_ ||
-      bottom_)
-    return 0;
-  CdxCursor& c = *cursor_;
-  if (!c.isPositioned() || c.recno() != recno || !c.nextInLeaf() || c.recno() == recno) return 0;
-  if (table.walkReadsRecords()) askAhead(table, c, 1);  // a call only for a walk that reads
-  return c.recno();
+  if (stamp_ != table.changeStamp() || generation_ != index_.generation() || scoped_) return 0;
+  const std::uint32_t r = cursor_->walkStep(recno, true);
+  if (r != 0 && table.walkReadsRecords()) askAhead(table, *cursor_, 1);  // a call only for a walk that reads
+  return r;
 }
 
 inline std::uint32_t IndexOrder::previousInLeaf(const Table& table, std::uint32_t recno) {
-  if (!cursor_ || order_ == 0 || generation_ != index_.generation() || stamp_ != table.changeStamp() || top_ ||
-      bottom_)
-    return 0;
-  CdxCursor& c = *cursor_;
-  if (!c.isPositioned() || c.recno() != recno || !c.prevInLeaf() || c.recno() == recno) return 0;
-  if (table.walkReadsRecords()) askAhead(table, c, -1);
-  return c.recno();
+  if (stamp_ != table.changeStamp() || generation_ != index_.generation() || scoped_) return 0;
+  const std::uint32_t r = cursor_->walkStep(recno, false);
+  if (r != 0 && table.walkReadsRecords()) askAhead(table, *cursor_, -1);
+  return r;
 }
 
 }  // namespace dbf
