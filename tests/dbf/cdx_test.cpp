@@ -610,6 +610,33 @@ TEST(CdxTest, ShortStepsOfAWalkMeetThePairsOfTheGeneralStep) {
   }
 }
 
+// A cursor standing inside a leaf steps no further through it once its tag is deleted or its
+// index closed: the walk's inline step declines, and the general step says why.
+TEST(CdxTest, ACursorStepsNoMoreOnceItsTagOrIndexIsGone) {
+  for (const bool closeIndex : {false, true}) {
+    SCOPED_TRACE(closeIndex ? "index closed" : "tag deleted");
+    CdxIndex index = memoryIndex();
+    Pairs pairs;
+    for (std::uint32_t i = 1; i <= 3000; ++i) pairs.emplace_back("KEY" + std::to_string(100000 + i), i);
+    addTag(index, charTag("A", 20), pairs);
+    auto cursor = index.cursor(1);
+    ASSERT_EQ(cursor->first(), CursorState::Positioned);
+    ASSERT_NE(cursor->walkStep(1, true), 0u);  // inside the first leaf
+    const std::uint32_t at = cursor->recno();
+    if (closeIndex) {
+      ASSERT_TRUE(index.close().ok());
+    } else {
+      ASSERT_TRUE(index.deleteTag("A").ok());
+    }
+    EXPECT_EQ(cursor->walkStep(at, true), 0u);
+    EXPECT_EQ(cursor->walkStep(at, false), 0u);
+    EXPECT_FALSE(cursor->nextInLeaf());
+    EXPECT_FALSE(cursor->nextAcrossLeaf());
+    EXPECT_EQ(cursor->next(), CursorState::Damaged);
+    EXPECT_EQ(cursor->error().kind, FailureKind::Closed);
+  }
+}
+
 TEST(CdxTest, KeyNumbersCountAndPositionForScrollBars) {
   CdxIndex index = memoryIndex();
   Pairs pairs;
