@@ -189,25 +189,29 @@ std::uint32_t IndexOrder::answer(CdxCursor& c, CursorState state) {
 // A walk whose records are read (a field, SET DELETED or a filter looks at each) visits them
 // scattered over the file: the records further on in the leaf are asked for now, so the processor
 // brings them in while the records before them are looked at, instead of waiting for each in turn;
-// near a leaf's end, in the leaf that follows. They are asked for kAhead at a time, every kAhead
-// steps, kAhead to 2 * kAhead - 1 steps ahead: asked for together, the processor looks up where
-// they lie and fetches them side by side, where one at a time each waited for the one before. A
+// near a leaf's end, in the leaf that follows. They are asked for kBurst at a time, every kBurst
+// steps, kDistance to kDistance + kBurst - 1 steps ahead: asked for together, the processor looks
+// up where they lie and fetches them side by side, where one at a time each waited for the one
+// before. A burst stays small because the processor keeps only so many fetches going at once (a
+// shared walk asks for whole records, three or four lines each): a larger one stalls the walk
+// until the first of its lines arrive, where a small one is taken in while the walk goes on. A
 // step that does not go on from the record the last one stopped on (a walk's start, a walk that
 // moved elsewhere or did not read for a while) asks for every record up to that distance.
 void IndexOrder::askAhead(const Table& table, CdxCursor& c, int direction) {
-  constexpr int kAhead = 8;
+  constexpr int kBurst = 4;
+  constexpr int kDistance = 8;
   if (!table.walkReadsRecords()) return;
   // The table still stands on the record this step left.
   const bool goesOn = aheadAt_ != 0 && table.recNo() == aheadAt_;
   aheadAt_ = c.recno();
   if (!goesOn) {
-    for (int k = 1; k < 2 * kAhead; ++k) table.prefetchRecord(c.recnoAhead(direction * k, true));
+    for (int k = 1; k < kDistance + kBurst; ++k) table.prefetchRecord(c.recnoAhead(direction * k, true));
     aheadTurn_ = 0;
     return;
   }
-  if (++aheadTurn_ < kAhead) return;
+  if (++aheadTurn_ < kBurst) return;
   aheadTurn_ = 0;
-  for (int k = kAhead; k < 2 * kAhead; ++k) table.prefetchRecord(c.recnoAhead(direction * k, true));
+  for (int k = kDistance; k < kDistance + kBurst; ++k) table.prefetchRecord(c.recnoAhead(direction * k, true));
 }
 
 CursorState IndexOrder::toStart(CdxCursor& c) {

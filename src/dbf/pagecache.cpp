@@ -296,10 +296,47 @@ bool PageCache::flushPage(Page& p) {
   return true;
 }
 
+PageCache::RunWrite PageCache::flushRun(Page& p) {
+  if (pageSize_ > kRunBytes || kRunBytes % pageSize_ != 0) return RunWrite::NotARun;
+  const std::int64_t perRun = static_cast<std::int64_t>(kRunBytes / pageSize_);
+  const std::int64_t first = p.number / perRun * perRun;
+  const auto whole = [this](const Page& q) {
+    return q.dirty.size() == 1 && q.dirty.front().first == 0 && q.dirty.front().second == pageSize_;
+  };
+  // Most flushes (a shared table's record, a scattered change) stop at the first page looked at.
+  std::vector<Page*> run;
+  for (std::int64_t n = first; n < first + perRun; ++n) {
+    const auto it = pages_.find(n);
+    if (it == pages_.end() || !whole(*it->second)) return RunWrite::NotARun;
+    run.push_back(&*it->second);
+  }
+  if (!runBuffer_) runBuffer_.reset(new char[kRunBytes]);
+  for (std::size_t i = 0; i < run.size(); ++i) std::memcpy(runBuffer_.get() + i * pageSize_, run[i]->data.get(), pageSize_);
+  if (!file_->writeAt(first * static_cast<std::int64_t>(pageSize_), std::string_view(runBuffer_.get(), kRunBytes))) {
+    (void)fail();
+    return RunWrite::Failed;  // every page of it stays pending, as a failed write of each would leave it
+  }
+  for (Page* q : run) q->dirty.clear();
+  return RunWrite::Written;
+}
+
+bool PageCache::flushPageOrRun(Page& p) {
+  if (p.dirty.empty()) return true;  // written with the run of a page before it
+  switch (flushRun(p)) {
+    case RunWrite::Written:
+      return true;
+    case RunWrite::Failed:
+      return false;
+    case RunWrite::NotARun:
+      break;
+  }
+  return flushPage(p);
+}
+
 std::unique_ptr<char[]> PageCache::evictOne() {
   if (lru_.empty()) return nullptr;
   auto victim = std::prev(lru_.end());
-  if (!flushPage(*victim)) lost_ = true;  // contract (4): the bytes are gone, say so for good
+  if (!flushPageOrRun(*victim)) lost_ = true;  // contract (4): the bytes are gone, say so for good
   std::unique_ptr<char[]> buffer = std::move(victim->data);
   erase(victim);
   return buffer;
@@ -312,7 +349,7 @@ bool PageCache::flush() {
   }
   std::sort(dirty.begin(), dirty.end(), [](const Page* a, const Page* b) { return a->number < b->number; });
   bool ok = true;
-  for (Page* p : dirty) ok = flushPage(*p) && ok;
+  for (Page* p : dirty) ok = flushPageOrRun(*p) && ok;
   return ok && !lost_;
 }
 

@@ -23,6 +23,12 @@
 //       the file's length then, and is made again when a read falls past it after the file grew
 //       (our appends, or another workstation's); bytes past it, or when no view can be had, are
 //       read as (5) and (6) say.
+//   (8) Pages written whole that fill an aligned run of kRunBytes (appends, a rewrite) are written
+//       back together, in one write, when the first of them is: the system then keeps the run as
+//       one large page of its own cache, which a view (contract (7)) maps with one entry of the
+//       processor's address cache instead of 512. A walk in key order, which lands on records
+//       scattered over the whole file, otherwise pays a look-up of the page tables for nearly every
+//       record. The bytes written and their order in the file are the same either way.
 //   (4) The cache remembers its first failure (as SaveFile does): flush() answers false while any
 //       write is still pending after a failed write, and for good once written bytes were lost (a
 //       page evicted after its write failed).
@@ -50,6 +56,8 @@ class PageCache {
   static constexpr std::size_t kDefaultBlockSize = 4 * 1024;
   // Buffers of dropped pages kept for the next pages (a shared seek drops the one or two it read).
   static constexpr std::size_t kSpareBuffers = 8;
+  // Contract (8): the size of the system's large pages.
+  static constexpr std::size_t kRunBytes = 2 * 1024 * 1024;
 
   // blockSize is the unit of scattered reads; a page holds at most 64 blocks, so a smaller block size
   // is raised to pageSize / 64, and one that does not divide the page becomes the page itself.
@@ -116,6 +124,12 @@ class PageCache {
   // Makes blocks [first, last] of the page hold the file's bytes (ours where we wrote), in one read.
   bool fill(Page& page, std::size_t first, std::size_t last);
   bool flushPage(Page& page);
+  // Contract (8): writes the run of pages that page belongs to in one write, when every page of it
+  // is in the cache and written whole (NotARun: nothing written); a failed write leaves them pending.
+  enum class RunWrite { NotARun, Written, Failed };
+  RunWrite flushRun(Page& page);
+  // Writes the page's pending ranges, with its whole run when there is one (flushRun).
+  bool flushPageOrRun(Page& page);
   std::unique_ptr<char[]> evictOne();
   void erase(PageList::iterator it);
   bool fail();
@@ -131,6 +145,7 @@ class PageCache {
   std::size_t blocks_;            // blocks in a page
   std::int64_t readEnd_ = -1;     // where the last read ended: a read starting there is a scan
   std::vector<char> scratch_;     // file bytes read for a page that holds some of ours already
+  std::unique_ptr<char[]> runBuffer_;  // kRunBytes: a run of pages written at once (contract (8))
   std::vector<std::unique_ptr<char[]>> spare_;  // buffers of dropped pages, for the next pages (no allocation)
   std::int64_t size_ = 0;     // file size as we see it (bytes)
   PageList lru_;              // cached pages, most recently used first

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <random>
 #include <string>
 
 #include "fixtures/tables.h"
 #include "os/share.h"
+#include "os/syscall.h"
 
 namespace dbf {
 namespace {
@@ -184,6 +186,66 @@ TEST_F(PageCacheTest, MappedSharedReadsSeeTheOtherWriterAtOnce) {
   ASSERT_TRUE(cache.write(1050, "MINE"));
   ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
   EXPECT_EQ(out, std::string(50, 'o') + "MINE" + std::string(46, 'o'));
+}
+
+// Pages written whole that fill an aligned run of kRunBytes go to the file in one write, from a
+// flush or from the eviction of the first of them; any other page is written alone. The file holds
+// the same bytes either way.
+TEST_F(PageCacheTest, ARunOfWholePagesGoesToTheFileInOneWrite) {
+  constexpr std::size_t kPage = 64 * 1024;
+  constexpr std::size_t kRun = PageCache::kRunBytes;
+  static_assert(kRun % kPage == 0);
+  struct Case {
+    const char* what;
+    std::size_t from, size;  // the bytes written, at once
+    std::size_t pages;       // the cache's pages
+    int writes;              // pwrite calls to put them in the file
+  };
+  const Case cases[] = {
+      {"a run and a page and a half after it", 0, kRun + kPage + kPage / 2, 40, 3},
+      {"the second run of the file", kRun, kRun, 40, 1},
+      {"a run whose first page is not written whole", 10, kRun - 10, 40, 32},
+      {"a run short of its last page", 0, kRun - kPage, 40, 31},
+      {"a run the cache cannot hold at once: the pages one by one", 0, kRun, 20, 32},
+      {"evicted while appending: the first page's eviction writes the run", 0, kRun + 3 * kPage, 33, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(file->truncate(0));
+    std::mt19937 random(7);
+    const std::string data = pattern(random, c.size);
+    os::countSyscalls();
+    {
+      PageCache cache(&*file, kPage, c.pages);
+      for (std::size_t at = 0; at < c.size; at += 1000) {  // as appends write records
+        ASSERT_TRUE(cache.write(static_cast<std::int64_t>(c.from + at), std::string_view(data).substr(at, 1000)));
+      }
+      ASSERT_TRUE(cache.flush());
+      EXPECT_FALSE(cache.hasPendingWrites());
+    }
+    EXPECT_EQ(os::syscallCount(os::SyscallKind::Pwrite), c.writes);
+    os::resetSyscalls();
+    EXPECT_EQ(onDisk(), std::string(c.from, '\0') + data);
+  }
+}
+
+// A run whose write fails stays pending whole, and flush says so (contract (4)); the next flush
+// writes it, and the file holds every byte.
+TEST_F(PageCacheTest, ARunWhoseWriteFailedStaysPending) {
+  constexpr std::size_t kPage = 64 * 1024;
+  std::mt19937 random(11);
+  const std::string data = pattern(random, PageCache::kRunBytes);
+  PageCache cache(&*file, kPage, 40);
+  ASSERT_TRUE(cache.write(0, data));
+  os::failNthCall(os::SyscallKind::Pwrite, 1, ENOSPC, 1000);
+  EXPECT_FALSE(cache.flush());
+  os::resetSyscalls();
+  ASSERT_TRUE(cache.firstFailure());
+  EXPECT_TRUE(cache.hasPendingWrites());
+  EXPECT_EQ(onDisk(), "");
+  ASSERT_TRUE(cache.flush());
+  EXPECT_FALSE(cache.hasPendingWrites());
+  EXPECT_EQ(onDisk(), data);
 }
 
 }  // namespace
