@@ -268,6 +268,7 @@ class CdxCursor {
     return state_ == CursorState::Positioned && tree_ && stepInLeaf(forwardInTag != descendingTree());
   }
   bool crossLeaf(bool forwardInTag);
+  bool readWalkLeaf(std::uint32_t page);
   bool enterWalkLeaf(std::uint32_t page, int step, std::uint32_t& left, std::uint32_t& right);
   void holdKey(const cdx::Node& leaf, int i);
   void expandKey() const;
@@ -286,8 +287,14 @@ class CdxCursor {
   mutable bool keyInImage_ = false;
   std::shared_ptr<const cdx::LeafImage> image_;
   // The page a walk reads the next leaf into when the tree has no node of it (crossLeaf): the one
-  // left behind, reused while nothing else shares it.
+  // left behind, reused while nothing else shares it. When it holds a leaf read ahead
+  // (readWalkLeaf), walkImagePage_ names it, read at tree version walkImageVersion_, with its
+  // sibling pointers.
   std::shared_ptr<cdx::LeafImage> walkImage_;
+  std::uint32_t walkImagePage_ = 0xFFFFFFFF;
+  std::uint64_t walkImageVersion_ = 0;
+  std::uint32_t walkLeft_ = 0xFFFFFFFF;
+  std::uint32_t walkRight_ = 0xFFFFFFFF;
   int imageIndex_ = 0;
   // image_ is the leaf of path_'s last level as the tree was at pathVersion_ (imageIndex_ the
   // index there): a step inside it reads the image alone.

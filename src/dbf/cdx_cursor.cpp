@@ -210,25 +210,39 @@ bool CdxCursor::crossLeaf(bool forwardInTag) {
   }
 }
 
-// The leaf at page, in no node, read into a page image the cursor owns (the one it reads into
-// every time, unless another holder still shares it) and stood on at its first pair in the
-// direction of step. False, with the cursor as it was, when the page is not a sound leaf.
-bool CdxCursor::enterWalkLeaf(std::uint32_t page, int step, std::uint32_t& left, std::uint32_t& right) {
-  std::shared_ptr<cdx::LeafImage> fresh = std::move(walkImage_);
-  if (!fresh || fresh.use_count() != 1) fresh = std::make_shared<cdx::LeafImage>();
-  core_->readPage(page, fresh->bytes, true);
+// The leaf at page, in no node, read into the page image the cursor keeps for the walk (the one it
+// reads into every time, unless another holder still shares it) and its record numbers decoded;
+// kept for the tree's version, so that the look ahead of a walk (recnoAhead) and its step into that
+// leaf read it once. False when the page is not a sound leaf (nothing kept); throws Fault when it
+// cannot be read.
+bool CdxCursor::readWalkLeaf(std::uint32_t page) {
+  if (walkImagePage_ == page && walkImageVersion_ == tree_->version() && walkImage_ && walkImage_.use_count() == 1)
+    return true;
+  walkImagePage_ = cdx::kNoPage;
+  if (!walkImage_ || walkImage_.use_count() != 1) walkImage_ = std::make_shared<cdx::LeafImage>();
+  core_->readPage(page, walkImage_->bytes, true);
   std::string why;
-  if (!cdx::decodeWalkLeaf(fresh->bytes, page, tree_->keyLength(), tree_->pad(), core_->pageLimit(), *fresh, left,
-                           right, why) ||
-      fresh->count == 0) {
-    walkImage_ = std::move(fresh);
-    return false;  // damage: next() reads the page again and says so
-  }
+  if (!cdx::decodeWalkLeaf(walkImage_->bytes, page, tree_->keyLength(), tree_->pad(), core_->pageLimit(), *walkImage_,
+                           walkLeft_, walkRight_, why) ||
+      walkImage_->count == 0)
+    return false;  // damage: the step there reads the page again and says so
+  walkImagePage_ = page;
+  walkImageVersion_ = tree_->version();
+  return true;
+}
+
+// The cursor stands on the leaf at page, read by readWalkLeaf, at its first pair in the direction of
+// step. False, with the cursor as it was, when the page is not a sound leaf.
+bool CdxCursor::enterWalkLeaf(std::uint32_t page, int step, std::uint32_t& left, std::uint32_t& right) {
+  if (!readWalkLeaf(page)) return false;
+  left = walkLeft_;
+  right = walkRight_;
   tree_->leftLeaf(path_.back().page);
   // The image left behind is the next one read into, when nothing else holds it.
   std::shared_ptr<const cdx::LeafImage> old = std::move(image_);
+  image_ = std::move(walkImage_);
+  walkImagePage_ = cdx::kNoPage;
   if (old && old.use_count() == 1) walkImage_ = std::const_pointer_cast<cdx::LeafImage>(std::move(old));
-  image_ = std::move(fresh);
   imageRecnos_ = image_->recnos;
   imageCount_ = image_->count;
   imageIndex_ = step > 0 ? 0 : imageCount_ - 1;
@@ -267,18 +281,25 @@ std::uint32_t CdxCursor::recnoAhead(int steps, bool nextLeaf) {
   }
   const std::uint32_t page = i < 0 ? left : right;
   if (page == cdx::kNoPage) return 0;
-  const cdx::Node* neighbour = tree_->cachedNode(page);
-  if (neighbour == nullptr) {
+  // The neighbour as the tree holds it, or else read for the walk (which then steps into it).
+  const std::uint32_t* recnos = nullptr;
+  int neighbourCount = 0;
+  if (const cdx::Node* neighbour = tree_->cachedNode(page)) {
+    if (!neighbour->leaf) return 0;
+    recnos = neighbour->recnos.data();
+    neighbourCount = neighbour->count();
+  } else {
     try {
-      neighbour = &tree_->node(page, true);
+      if (!readWalkLeaf(page)) return 0;  // the step there says what is wrong, if it goes there
     } catch (const cdx::Fault&) {
-      return 0;  // the step there says what is wrong, if it goes there
+      return 0;
     }
+    recnos = walkImage_->recnos;
+    neighbourCount = walkImage_->count;
   }
-  if (!neighbour->leaf) return 0;
-  i = i < 0 ? neighbour->count() + i : i - count;
-  if (i < 0 || i >= neighbour->count()) return 0;
-  return neighbour->recnos[static_cast<std::size_t>(i)];
+  i = i < 0 ? neighbourCount + i : i - count;
+  if (i < 0 || i >= neighbourCount) return 0;
+  return recnos[i];
 }
 
 // Finds the current pair again after a change of the tree. True when the pair itself is there;
