@@ -353,6 +353,30 @@ TEST(CdxTest, RecordsAheadAreThoseTheWalkReaches) {
     EXPECT_GT(inLeaf, 0u);
     EXPECT_GT(acrossLeaves, 0u) << "the tag spans several leaves";
     EXPECT_EQ(cursor->recnoAhead(1, true), 0u) << "at Eof";
+    // The same asked by a walk that goes by the short ways (the leaf after it read ahead for the
+    // asking, then stepped into), both ways.
+    for (const bool forward : {true, false}) {
+      SCOPED_TRACE(forward ? "short ways forward" : "short ways backward");
+      std::vector<std::uint32_t> way = order;
+      if (!forward) std::reverse(way.begin(), way.end());
+      const int sign = forward ? 1 : -1;
+      std::size_t at = 0;
+      for (auto s = forward ? cursor->first() : cursor->last(); s == CursorState::Positioned; ++at) {
+        ASSERT_LT(at, way.size());
+        ASSERT_EQ(cursor->recno(), way[at]);
+        for (const int steps : {3, 9}) {
+          const std::size_t target = at + static_cast<std::size_t>(steps);
+          const std::uint32_t ahead = cursor->recnoAhead(sign * steps, true);
+          if (ahead != 0 || (steps == 3 && target < way.size())) {  // three on is always in this leaf or the next
+            EXPECT_EQ(ahead, target < way.size() ? way[target] : 0u) << at << " + " << steps;
+          }
+        }
+        if (forward ? cursor->nextInLeaf() || cursor->nextAcrossLeaf() : cursor->prevInLeaf() || cursor->prevAcrossLeaf())
+          continue;
+        s = forward ? cursor->next() : cursor->prev();
+      }
+      EXPECT_EQ(at, way.size());
+    }
   }
 }
 
