@@ -18,14 +18,24 @@ function(zs_layer name)
   endif()
 endfunction()
 
-# The code of a test executable (its tests and fixtures, not the layers it links) is compiled with
-# light optimisation: the work it times is the layers', and -O1 halves the compile of test files full
-# of assertion macros. GoogleTest's headers, which every test file reads, are precompiled once per
-# executable. Layers above the data layers' tests also precompile the Qt headers their tests use most.
+# The code of a test executable (its tests and fixtures, not the layers it links) is compiled without
+# optimisation: the work it times is the layers', and test files full of assertion macros compile in
+# half the time (-O1 would also raise GCC 12's false array-bounds warnings on string concatenations).
+# GoogleTest's headers, which every test file reads, are precompiled once per executable; so are the
+# Qt widget headers that the window layers' headers bring into every test of a layer above them.
 function(zs_test_compile_options target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>
-                            <filesystem> <algorithm> <map> <functional>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+  set(_headers <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory> <filesystem> <algorithm> <map>
+               <functional>)
+  if(NOT ARGN STREQUAL "NOQT")
+    list(APPEND _headers <QWidget> <QPointer> <QCheckBox> <QComboBox> <QLineEdit> <QListWidget>
+                         <QPlainTextEdit> <QPushButton> <QRadioButton> <QTabBar> <QPainter> <QImage>
+                         <QApplication> <QKeyEvent>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${_headers})
+  if(ZS_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
 endfunction()
 
 # One test executable per layer: every .cpp of tests/<layer>/, run by CTest. A slow executable is run
@@ -40,7 +50,12 @@ function(zs_layer_test layer)
   add_executable(${layer}_tests ${_sources})
   target_link_libraries(${layer}_tests PRIVATE ${layer} ${T_DEPS} GTest::gmock GTest::gtest_main)
   target_include_directories(${layer}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  zs_test_compile_options(${layer}_tests)
+  # The data layers' tests see no Qt.
+  if(layer MATCHES "^(base|os|expr|dbf)$")
+    zs_test_compile_options(${layer}_tests NOQT)
+  else()
+    zs_test_compile_options(${layer}_tests)
+  endif()
   if(NOT T_SHARDS OR T_SHARDS LESS 2)
     add_test(NAME ${layer}_tests COMMAND ${layer}_tests)
     set_tests_properties(${layer}_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -39,8 +39,13 @@ class VaultcopyProgramTest : public BackupTest {
     for (const std::string& name : filesBesideTheProgram()) {
       const std::string target = exe + "/" + name;
       if (::access(target.c_str(), F_OK) != 0) {
-        fixtures::writeBytes(target, fixtures::readBytes(std::string(ZS_BIN_DIR) + "/" + name));
-        ::chmod(target.c_str(), 0755);
+        // A hard link: the program runs from the installation's folder as its own file, without
+        // copying hundreds of megabytes per test; a copy only where the two folders are on two disks.
+        const std::string built = std::string(ZS_BIN_DIR) + "/" + name;
+        if (::link(built.c_str(), target.c_str()) != 0) {
+          fixtures::writeBytes(target, fixtures::readBytes(built));
+          ::chmod(target.c_str(), 0755);
+        }
       }
     }
     const std::optional<os::ProgramRun> r = os::startProgram(exe + "/vaultcopy", args, true, exe);

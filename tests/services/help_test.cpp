@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "base/registry.h"
+#include "fixtures/children.h"
 #include "fixtures/tables.h"
 #include "gui/modal.h"
 #include "os/clock.h"
@@ -67,8 +68,8 @@ class HelpTest : public testing::ServicesTest {
     ::chmod(folder.file("bin/xdg-open").c_str(), 0755);
   }
   std::string opened() {
-    // The opener runs on its own: wait for what it writes (it ends at once).
-    for (int i = 0; i < 200 && !os::fileExists(os::systemPath(path("opened.log"))); ++i) ::usleep(10000);
+    // The opener runs on its own: wait for it to end.
+    fixtures::waitForChildren();
     return os::fileExists(os::systemPath(path("opened.log"))) ? fixtures::readBytes(path("opened.log")) : "";
   }
   std::string calls() {
@@ -175,7 +176,7 @@ TEST_F(HelpTest, TheStartUpPageOpensWhenPendingOrAskedFor) {
   base::registerFunction("ACTIVADAPUESTAENMARCHA", [&](base::Args) { return Value(pending); });
   base::registerFunction("DESACTIVAPUESTAENMARCHA", [&](base::Args) { pending = false; return Value(); });
   EXPECT_TRUE(PUESTAENMARCHA(false));
-  ::usleep(50000);
+  fixtures::waitForChildren();
   EXPECT_FALSE(os::fileExists(os::systemPath(path("opened.log")))) << "nothing pending: nothing opens";
   pending = true;
   EXPECT_TRUE(PUESTAENMARCHA(false));

@@ -4,9 +4,7 @@
 // argument), the in-place edits of the foot and of a group's caption, and list entries dragged on.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/registry.h"
@@ -17,6 +15,7 @@
 #include "controls/tmenu.h"
 #include "controls/tget.h"
 #include "controls/twindow.h"
+#include "fixtures/children.h"
 #include "fixtures/tables.h"
 #include "frame/frame_test_support.h"
 #include "frame/startup_settings.h"
@@ -167,9 +166,8 @@ TEST_F(FavouritesFilesTest, AFileWithoutProgramIsOpenedWithTheProgramChosen) {
   });
   ASSERT_TRUE(shell::OPENAS(file));
   EXPECT_EQ(titles, std::vector<std::string>{"Abrir con"});
-  // The program runs on its own; its mark is awaited (not timed: it is there well before).
-  for (int i = 0; i < 500 && !os::fileExists(dir() + "visto"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The program runs on its own: its mark is read once it has ended.
+  fixtures::waitForChildren();
   EXPECT_EQ(fixtures::readBytes(dir() + "visto"), file);
 }
 
