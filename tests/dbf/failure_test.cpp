@@ -68,13 +68,16 @@ TEST_F(FailureTest, AMemoAppendWaitsWhileAnotherHolderHasTheMemoHeaderLock) {
   ASSERT_TRUE(t->lockRecord(1));
   ASSERT_TRUE(t->go(1));
   std::atomic<pid_t> writer{0};
+  std::atomic<bool> finished{false};
   bool written = false;
   std::thread append([&] {
     writer = static_cast<pid_t>(::syscall(SYS_gettid));
     written = t->setFieldValue(1, Value("una nota nueva"));
+    finished = true;
   });
   // The append waits for the lock instead of being refused; it goes on once the lock is let go.
-  while (writer == 0 || !waitsInFcntl(writer)) std::this_thread::yield();
+  while (!finished && (writer == 0 || !waitsInFcntl(writer))) std::this_thread::yield();
+  EXPECT_FALSE(finished) << "the append did not wait for the lock: " << t->lastFailure().message;
   ASSERT_TRUE(other->unlockRange(dbf::kLockBase, 1));
   append.join();
   EXPECT_TRUE(written) << t->lastFailure().message;
