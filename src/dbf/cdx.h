@@ -388,6 +388,12 @@ class CdxIndex {
   // reopens it. A failed rebuild leaves the old index open and unchanged.
   CdxStatus rebuild(std::vector<TagBuild>& builds);
 
+  // Rebuilds the whole file with these tags (as buildFile) on an index that other programs may hold
+  // open: the new image is written over the file in place, with change counters that make every
+  // holder drop what it cached at its next refresh. For an index a crash left broken, under the
+  // table's exclusive index lock; the old pages and free list are not trusted.
+  CdxStatus rewriteInPlace(std::vector<TagBuild>& builds);
+
   // The file's change counter as last read or written.
   std::uint32_t changeCounter() const;
   // Decoded nodes held now, and the number past which clean leaves are forgotten and an open

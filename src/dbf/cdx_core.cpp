@@ -433,6 +433,57 @@ void IndexCore::discardChanges() {
   }
 }
 
+// A shared index that a crash left broken is built again while other programs hold it open, so it
+// cannot be renamed over: the new image is written over the old file in place. Every change
+// counter of the image (the file's and each tag's) is set one past the file's counter on disk,
+// which no holder can have seen (a flush bumps the file's counter with every tag's, so no tag's
+// counter passes it): each holder's next refresh finds the file changed and every tag it knew
+// changed, and drops what it cached. The file never shrinks under a holder that may be reading it:
+// the pages past the image's end go onto the free list. The pages first, the compound header last,
+// as a flush writes them.
+void IndexCore::overwrite(std::string image, const std::vector<std::uint32_t>& tagHeaders) {
+  pendingFree_.clear();
+  compoundChanged_ = false;
+  directory_->kill();
+  for (const auto& tag : tags_) tag->kill();
+  tags_.clear();
+  dropWindow();
+  const auto size = store_->size();
+  if (!size) ioFault("size");
+  std::uint32_t counter = compound_.counter;
+  char head[kHeaderSize];
+  TagHeader header;
+  std::string why;
+  if (const auto n = store_->read(0, head, kHeaderSize); n && *n == kHeaderSize && readTagHeader(head, header, why))
+    counter = std::max(counter, header.counter);
+  ++counter;
+
+  if (image.size() % kPageSize != 0) image.resize((image.size() / kPageSize + 1) * kPageSize, '\0');
+  if (!readTagHeader(image.data(), header, why)) damagedHeader("rebuilt image: " + why);
+  const std::uint64_t oldEnd = std::min<std::uint64_t>(*size, 0xFFFFFFFFULL) / kPageSize * kPageSize;
+  std::uint32_t freeHead = normalizedFree(header.freeList);
+  if (oldEnd > image.size()) {
+    const std::uint32_t first = static_cast<std::uint32_t>(image.size());
+    image.resize(static_cast<std::size_t>(oldEnd), '\0');
+    for (std::uint32_t page = first; page < oldEnd; page += kPageSize)
+      putLe32(image.data() + page, page + kPageSize < oldEnd ? page + kPageSize : freeHead);
+    freeHead = first;
+  }
+  header.counter = counter;
+  header.freeList = freeHead;
+  writeTagHeader(header, image.data());
+  for (std::uint32_t offset : tagHeaders) {
+    if (static_cast<std::uint64_t>(offset) + kHeaderSize > image.size() ||
+        !readTagHeader(image.data() + offset, header, why))
+      damagedHeader("rebuilt image: tag header at page " + std::to_string(offset / kPageSize));
+    header.counter = counter;
+    writeTagHeader(header, image.data() + offset);
+  }
+  write(kHeaderSize, std::string_view(image).substr(kHeaderSize), "write the rebuilt index");
+  write(0, std::string_view(image).substr(0, kHeaderSize), "write compound header");
+  load();
+}
+
 bool IndexCore::headerMoved() {
   if (hasPendingChanges()) return true;
   // Only the fields a change moves and those that say the page is still the compound header we

@@ -506,4 +506,23 @@ CdxStatus CdxIndex::rebuild(std::vector<TagBuild>& builds) {
   return written;
 }
 
+CdxStatus CdxIndex::rewriteInPlace(std::vector<TagBuild>& builds) {
+  if (!isOpen()) return closedError();
+  if (core_->isReadOnly()) return Failure{FailureKind::ReadOnly, fileName() + ": opened read-only", 5};
+  auto image = buildImage(builds);
+  if (!image) {
+    Failure error = image.error();
+    error.message = fileName() + ": " + error.message;
+    return error;
+  }
+  // Where the image holds its tag headers: read back from the image itself.
+  std::vector<std::uint32_t> tagHeaders;
+  {
+    auto built = openImage(*image, true);
+    if (!built) return built.error();
+    for (const auto& tag : built->core_->tags()) tagHeaders.push_back(tag->headerOffset());
+  }
+  return run<void>(core_, false, [&] { core_->overwrite(std::move(*image), tagHeaders); });
+}
+
 }  // namespace dbf

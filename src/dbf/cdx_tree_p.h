@@ -333,6 +333,9 @@ class IndexCore {
   void prepareChange();      // shared: catches up with other programs before a change
   void afterChange();        // flushes unless an update is open
   void discardChanges();     // after a fault: forget what was not written, re-read
+  // Writes image (a whole index built in memory, its tag headers at tagHeaders) over the file in
+  // place and reads it again (cdx_core.cpp says how other holders come to drop what they cached).
+  void overwrite(std::string image, const std::vector<std::uint32_t>& tagHeaders);
   bool refresh(bool force);  // re-reads the header; true when the file changed
   // Reads the header only (no lock, no size) and tells whether it differs from the one we know:
   // false means no other program finished a change since we last looked.

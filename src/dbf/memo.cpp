@@ -5,6 +5,7 @@
 
 #include "dbf/byteorder_p.h"
 #include "dbf/tablelock.h"
+#include "os/error.h"
 
 namespace dbf {
 
@@ -194,9 +195,13 @@ bool MemoFile::write(std::uint32_t oldBlock, std::string_view data, MemoKind kin
     }
   }
 
-  // Appended at the next free block, under the memo header lock when others share the file.
+  // Appended at the next free block, under the memo header lock when others share the file. The
+  // lock waits, as the index lock does: another writer holds it only for the few calls that take
+  // its blocks and move the header, and a writer that dies lets it go with its descriptor. Giving
+  // up at once would refuse a memo whose record the caller holds locked, for a moment's overlap.
   if (!exclusive_) {
-    if (!file_->lockRange(kLockBase, 1, true)) return failWith(FailureKind::LockConflict, "the memo file is locked by another user");
+    if (!file_->lockRange(kLockBase, 1, true, true))
+      return failWith(FailureKind::Io, "cannot lock the memo header: " + os::lastSystemError().message());
     if (!readNextFreeFromFile(&nextFree_)) {
       (void)file_->unlockRange(kLockBase, 1);
       return false;

@@ -70,8 +70,8 @@ class MemoFile {
   [[nodiscard]] bool sync();
   [[nodiscard]] bool close();
 
-  // Why the last failed routine failed (failure.h): Io, LockConflict (the memo header lock of an
-  // append is held elsewhere), ReadOnly or Limit (a memo too long, the file full).
+  // Why the last failed routine failed (failure.h): Io (the memo header lock of an append, which
+  // waits, cannot be taken at all), ReadOnly or Limit (a memo too long, the file full).
   const Failure& lastFailure() const { return lastFailure_; }
 
  private:

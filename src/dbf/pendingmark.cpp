@@ -46,11 +46,11 @@ std::optional<TagInfo> tagOf(std::string_view line) {
   return tag;
 }
 
-bool writeWhole(const std::string& path, std::string_view text) {
+bool writeWhole(const std::string& path, std::string_view text,
+                os::CreateKind create = os::CreateKind::CreateAlways) {
   // Written in place, not through a temporary: marks are written before changes and must cost
   // little. A mark cut short by a crash is not believed (rules 4 and 5).
-  std::optional<os::OpenFile> file =
-      os::OpenFile::open(path, os::AccessMode::ReadWrite, os::ShareMode::Exclusive, os::CreateKind::CreateAlways);
+  std::optional<os::OpenFile> file = os::OpenFile::open(path, os::AccessMode::ReadWrite, os::ShareMode::Exclusive, create);
   if (!file) return false;
   const bool written = file->writeAt(0, text);
   return file->close() && written;
@@ -105,12 +105,28 @@ std::string recordMarkPath(std::string_view tablePath) { return companionPath(ta
 
 bool hasRecordMark(std::string_view tablePath) { return os::fileExists(recordMarkPath(tablePath)); }
 
-bool writeRecordMark(std::string_view tablePath, const RecordMark& mark) {
+namespace {
+
+std::string recordMarkText(const RecordMark& mark) {
   std::string text(kHead);
   text += "record\n" + std::to_string(mark.recno) + "\n";
   text += mark.oldImage ? toHex(*mark.oldImage) : std::string("-");
   text += "\n" + toHex(mark.newImage) + "\n";
-  return writeWhole(recordMarkPath(tablePath), text);
+  return text;
+}
+
+}  // namespace
+
+bool writeRecordMark(std::string_view tablePath, const RecordMark& mark) {
+  return writeWhole(recordMarkPath(tablePath), recordMarkText(mark));
+}
+
+MarkWriteKind createRecordMark(std::string_view tablePath, const RecordMark& mark) {
+  // The same calls as a write over an old mark: the open that creates the file is the one that
+  // finds another's.
+  if (writeWhole(recordMarkPath(tablePath), recordMarkText(mark), os::CreateKind::CreateNew))
+    return MarkWriteKind::Written;
+  return os::lastError() == os::ERROR_FILE_EXISTS ? MarkWriteKind::Exists : MarkWriteKind::Failed;
 }
 
 std::optional<RecordMark> readRecordMark(std::string_view tablePath) {

@@ -20,6 +20,11 @@
 //       the record number and its images before and after the change (hexadecimal text lines; "-"
 //       for an append's missing old image): the repair takes the pairs of both images away and puts
 //       back the pair of the record as the file holds it.
+//   (6) A record mark belongs to its writer. Only one change at a time holds the index lock, so one
+//       mark file is enough; a writer creates it new (createRecordMark) and erases only the mark it
+//       created. A mark that a holder of the exclusive index lock finds already there was left by
+//       a change whose writer is gone (killed, or stopped by a failure after its mark): that
+//       holder settles it before it writes anything of its own (Table::settleLeftRecordMark).
 #pragma once
 
 #include <optional>
@@ -53,9 +58,18 @@ struct RecordMark {
   std::string newImage;
 };
 
+enum class MarkWriteKind {
+  Written,  // the mark is ours
+  Exists,   // another change's mark is there (rule 6): nothing was written
+  Failed,   // it cannot be written (os error left)
+};
+
 std::string recordMarkPath(std::string_view tablePath);
 bool hasRecordMark(std::string_view tablePath);
+// Writes (or replaces) the mark whatever is there (the fixtures of tests).
 [[nodiscard]] bool writeRecordMark(std::string_view tablePath, const RecordMark& mark);
+// Writes the mark of a change about to begin, only where no mark is (rule 6).
+[[nodiscard]] MarkWriteKind createRecordMark(std::string_view tablePath, const RecordMark& mark);
 std::optional<RecordMark> readRecordMark(std::string_view tablePath);
 [[nodiscard]] bool eraseRecordMark(std::string_view tablePath);
 

@@ -649,10 +649,23 @@ bool Table::appendBlank(bool keepLocks) {
     RecordMark mark;
     mark.recno = recno;
     mark.newImage = blankRecord_;
-    if (!writeRecordMark(path_, mark)) {
+    // A mark already there is a change cut short (pendingmark.h, rule 6): settled before ours.
+    MarkWriteKind written = createRecordMark(path_, mark);
+    bool settled = true;
+    if (written == MarkWriteKind::Exists) {
+      settled = settleLeftRecordMark();
+      if (settled) written = createRecordMark(path_, mark);
+    }
+    if (written != MarkWriteKind::Written) {
+      Failure failure{FailureKind::Io, "cannot write the record mark: " + os::lastSystemError().message(), os::lastError()};
+      if (!settled || written == MarkWriteKind::Exists)
+        failure = Failure{FailureKind::Index,
+                          "an interrupted change left " + os::fileNameOf(recordMarkPath(path_)) +
+                              " and it could not be settled: " + index_->lastFailure().message,
+                          0, FailureKind::Damaged};
       (void)locks_.unlockIndex();
       (void)locks_.unlockRecord(recno);
-      return giveUp({FailureKind::Io, "cannot write the record mark: " + os::lastSystemError().message(), os::lastError()});
+      return giveUp(std::move(failure));
     }
   }
   auto stop = [&](Failure failure) {

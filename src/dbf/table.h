@@ -30,7 +30,10 @@
 //       without orders. A shared record change whose keys change writes a record mark, the keys and
 //       the record's bytes under the exclusive index lock, and erases the mark before the lock goes;
 //       a shared append adds the blank record's keys the same way with the record. An open that finds
-//       a record mark puts that record's keys in step (under the index lock).
+//       a record mark puts that record's keys in step (under the index lock), and so does a holder
+//       that finds one when it comes to write its own (the mark's writer is gone): the repair is
+//       checked, and every tag is built again from the records when it fails or leaves the index
+//       broken.
 #pragma once
 
 #include <algorithm>
@@ -347,6 +350,7 @@ class Table {
   void clearPending();
   void settlePending();
   void settleRecordMark();
+  [[nodiscard]] bool settleLeftRecordMark();
 
   std::string path_;       // Windows path as given
   std::string name_;       // file name, for messages

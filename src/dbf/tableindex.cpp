@@ -308,6 +308,22 @@ void TableIndex::refreshIfChanged() {
   refreshLocked();
 }
 
+bool TableIndex::rereadLocked() {
+  if (!isShared() || !cdx_) return false;
+  const CdxStatus read = cdx_->invalidate();
+  if (!read) return fail(read.error());
+  if (!sameTags(cdx_->tags(), known_))
+    return adopt();
+  ++generation_;  // cursors are taken again over the pages read now
+  return true;
+}
+
+bool TableIndex::check() {
+  if (!cdx_) return fail(FailureKind::Closed, os::fileNameOf(path_) + ": the index is not open");
+  const CdxStatus checked = cdx_->check();
+  return checked.ok() || fail(checked.error());
+}
+
 bool TableIndex::reread() {
   if (!isShared() || !cdx_ || !locks_ || !locks_->lockIndex(false)) return false;
   const CdxStatus read = cdx_->invalidate();
@@ -348,7 +364,9 @@ bool TableIndex::buildAll(const std::vector<TagInfo>& specs, BuildKind kind) {
     }
     std::vector<TagBuild> builds;
     for (std::size_t i = 0; i < keys.size(); ++i) builds.push_back(TagBuild{keys[i].info(), streams[i].get()});
-    const CdxStatus made = kind == BuildKind::Swap ? cdx_->rebuild(builds) : CdxIndex::buildFile(path_, builds);
+    const CdxStatus made = kind == BuildKind::Swap      ? cdx_->rebuild(builds)
+                           : kind == BuildKind::Rewrite ? cdx_->rewriteInPlace(builds)
+                                                        : CdxIndex::buildFile(path_, builds);
     if (!made) return fail(made.error());
     return true;
   } catch (const base::RuntimeError& e) {
@@ -553,6 +571,14 @@ bool TableIndex::reindex() {
 
 bool TableIndex::recover(const std::vector<TagInfo>& marked) {
   if (foreign_) return true;
+  // A shared file is written again whole, in place: the tag-by-tag build of reindex() would give
+  // the pages of trees a crash left broken to the free list, and take pages from a free list the
+  // crash may have left naming pages in use.
+  if (cdx_ && isShared()) {
+    if (known_.empty()) return true;
+    if (!buildAll(known_, BuildKind::Rewrite)) return false;
+    return adopt();
+  }
   if (cdx_) return reindex();
   if (known_.empty()) known_ = marked;
   if (known_.empty()) {

@@ -102,6 +102,10 @@ class TableIndex {
   // Shared: drops every cached page and reads the index again under the shared index lock (a
   // reader that met a page being rewritten); false when it cannot.
   [[nodiscard]] bool reread();
+  // Shared, under the exclusive index lock held by the caller: drops every cached page and reads
+  // the index again, trusting nothing read before (pages another writer may have left half
+  // written); false when it cannot be read.
+  [[nodiscard]] bool rereadLocked();
   // The table's locks, for the index lock of refreshLocked and reread.
   void attachLocks(TableLocks* locks) { locks_ = locks; }
   // Writes the pending changes of the update group.
@@ -126,6 +130,8 @@ class TableIndex {
   // in the file).
   [[nodiscard]] bool repairRecord(std::uint32_t recno, const std::vector<std::string_view>& images,
                                   std::optional<std::string_view> current);
+  // Walks the open index as it is on disk (CdxIndex::check); false with the damage found.
+  [[nodiscard]] bool check();
   // The tag definitions seen last (contract 4).
   const std::vector<TagInfo>& knownTags() const { return known_; }
 
@@ -138,6 +144,7 @@ class TableIndex {
     InPlace,  // tag by tag into the open index
     Swap,     // a new image swapped for the open index (CdxIndex::rebuild)
     NewFile,  // a new file written at path_ while nothing has it open (CdxIndex::buildFile)
+    Rewrite,  // a new image written over the shared file in place (CdxIndex::rewriteInPlace)
   };
   bool fail(Failure failure);
   bool fail(FailureKind kind, std::string message, int osCode = 0);

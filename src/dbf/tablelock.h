@@ -10,7 +10,7 @@
 //                                                            record count and writes the new one
 //   record n          0x7FFFFFFE - n           1             RLock (or an append) until unlock
 //   file              0x40000001               0x3FFFFFFD    FLock until unlock: every record byte
-//   memo header       0x7FFFFFFE of the .fpt   1             while a memo is appended (memo.h)
+//   memo header       0x7FFFFFFE of the .fpt   1             while a memo is appended (memo.h); waits
 //   index             0x7FFFFFFF               1             exclusive while the .cdx is written, shared
 //                                                            while its header is read again (refresh);
 //                                                            taken and released inside one call
@@ -37,7 +37,7 @@
 //   File             File (n is covered)           File                     None
 //
 // The header lock is taken and released inside one append, in any state, never held across calls.
-// The index lock is the one lock that waits: it is held only while index pages are written or the
+// The index lock waits (and so does the memo header lock, for the same reason: memo.cpp): it is held only while index pages are written or the
 // index header is read again, so the wait is short, and it serialises the writers of the one .cdx,
 // which record locks of different records would not (two users changing records 3 and 7 both
 // change pages of the same tags). It sits outside the file range and apart from the header byte, so

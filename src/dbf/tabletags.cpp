@@ -156,30 +156,55 @@ void Table::settleRecordMark() {
   const bool shared = index_->isShared();
   if (shared && !locks_.lockIndex(true)) return;
   if (shared) index_->refresh();
-  if (std::optional<RecordMark> mark = readRecordMark(path_)) {
-    bool settled = false;
-    std::string what;
-    if (mark->recno == 0) {
-      settled = index_->recover(index_->knownTags());
-      what = "the index was built again from the records";
-    } else {
-      std::vector<std::string_view> images{mark->newImage};
-      if (mark->oldImage) images.push_back(*mark->oldImage);
-      std::string current;
-      const bool exists = mark->recno <= header_.recordCount && readRecordBytes(mark->recno, current);
-      settled = index_->repairRecord(mark->recno, images,
-                                     exists ? std::optional<std::string_view>(current) : std::nullopt);
-      what = "the keys of record " + std::to_string(mark->recno) + " were put in step with it";
-    }
-    if (settled) {
-      (void)eraseRecordMark(path_);
-      addProblem("an interrupted change of a record left " + markName + "; " + what);
-    } else {
+  (void)settleLeftRecordMark();
+  if (shared) (void)locks_.unlockIndex();
+}
+
+// The record mark found by a holder of the exclusive index lock (or of the table exclusive) is not
+// of a change in progress (pendingmark.h, rule 6): its writer died, or gave up after a failure,
+// somewhere between the mark and its erasure, and may have left pages of the index half written.
+// Nothing is built on them before the mark is settled: a shared index is read again whole from the
+// file, the record's keys are put in step with the record and the whole index is checked. A repair
+// that fails, or leaves the index broken, gives way to a build of every tag from the records (the
+// road of the .pnd mark). Answers false, the mark kept and the index closed as damaged, when
+// neither works.
+bool Table::settleLeftRecordMark() {
+  std::optional<RecordMark> mark = readRecordMark(path_);
+  if (!mark) return true;
+  const std::string markName = os::fileNameOf(recordMarkPath(path_));
+  if (!index_->isOpen()) {
+    // No index to put in step (none, or closed for damage that problems() already tells).
+    if (!eraseRecordMark(path_)) return false;
+    addProblem("an interrupted change of a record left " + markName + "; the table has no index open to repair");
+    return true;
+  }
+  // What another writer left is read from the file: pages, records and their count.
+  bool fresh = true;
+  if (index_->isShared()) fresh = index_->rereadLocked() && cache_->dropClean() && refreshRecordCount();
+  bool settled = false;
+  std::string what;
+  if (fresh && mark->recno != 0) {
+    std::vector<std::string_view> images{mark->newImage};
+    if (mark->oldImage) images.push_back(*mark->oldImage);
+    std::string current;
+    const bool exists = mark->recno <= header_.recordCount && readRecordBytes(mark->recno, current);
+    settled = index_->repairRecord(mark->recno, images, exists ? std::optional<std::string_view>(current) : std::nullopt) &&
+              index_->check();
+    what = "the keys of record " + std::to_string(mark->recno) + " were put in step with it";
+  }
+  if (!settled) {
+    if (mark->recno != 0) what = "the keys of record " + std::to_string(mark->recno) + " could not be put in step (" +
+                                 index_->lastFailure().message + ")";
+    if (!index_->isOpen() || !index_->recover(index_->knownTags())) {
       index_->reportDamage("an interrupted change of a record left " + markName +
                            " and the index could not be put in step: " + index_->lastFailure().message);
+      return false;
     }
+    what += mark->recno != 0 ? "; the index was built again from the records" : "the index was built again from the records";
   }
-  if (shared) (void)locks_.unlockIndex();
+  (void)eraseRecordMark(path_);
+  addProblem("an interrupted change of a record left " + markName + "; " + what);
+  return true;
 }
 
 bool Table::finishTagChange(bool ok) {
@@ -206,6 +231,7 @@ bool Table::updateIndex() {
   // mark goes. A crash in between leaves the mark for the next open to repair the record's keys.
   bool marked = false;
   bool markFailed = false;
+  bool markLeft = false;  // another change's mark was there (pendingmark.h, rule 6)
   TableIndex::BeforeWrite mark;
   if (locking && !options_.readOnly) {
     mark = [&] {
@@ -213,8 +239,10 @@ bool Table::updateIndex() {
       record.recno = recno_;
       if (!areKeysPending()) record.oldImage = original_;
       record.newImage = record_;
-      marked = writeRecordMark(path_, record);
-      markFailed = !marked;
+      const MarkWriteKind written = createRecordMark(path_, record);
+      markLeft = written == MarkWriteKind::Exists;
+      marked = written == MarkWriteKind::Written;
+      markFailed = written == MarkWriteKind::Failed;
       if (markFailed)
         (void)fail(Failure{FailureKind::Io,
                            "cannot write " + os::fileNameOf(recordMarkPath(path_)) + ": " + os::lastSystemError().message(),
@@ -222,8 +250,20 @@ bool Table::updateIndex() {
       return marked;
     };
   }
-  bool ok = areKeysPending() ? index_->recordAdded(recno_, record_, mark)
-                           : index_->recordChanged(recno_, original_, record_, mark);
+  auto changeKeys = [&] {
+    return areKeysPending() ? index_->recordAdded(recno_, record_, mark)
+                            : index_->recordChanged(recno_, original_, record_, mark);
+  };
+  bool ok = changeKeys();
+  // The left mark is settled before anything of ours is built on what its change left; then the
+  // keys are worked out again, over the index as it is now.
+  if (!ok && markLeft && settleLeftRecordMark()) ok = changeKeys();
+  if (!ok && markLeft) {
+    (void)indexFailure(Failure{FailureKind::Damaged,
+                               "an interrupted change left " + os::fileNameOf(recordMarkPath(path_)) +
+                                   " and it could not be settled: " + index_->lastFailure().message});
+    markFailed = true;  // the failure is said
+  }
   if (!ok && !markFailed) (void)indexFailure(index_->lastFailure());
   if (ok && marked) {
     if (isRecordChanged()) {

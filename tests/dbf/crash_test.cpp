@@ -157,7 +157,17 @@ std::vector<Scenario> scenarios() {
   };
 }
 
-class CrashTest : public testing::TestWithParam<Scenario> {
+// What every crash test checks after the next open, and the pristine files it starts from.
+class CrashFixture : public testing::Test {
+ protected:
+  // The table agrees with its index; answers the names of its live records.
+  std::set<std::string> checkAgreement(dbf::Table& t, const std::string& where);
+
+  std::string dbf_;
+  std::string cdx_;
+};
+
+class CrashTest : public CrashFixture, public testing::WithParamInterface<Scenario> {
  protected:
   void SetUp() override {
     base::resetSettings();
@@ -218,52 +228,48 @@ class CrashTest : public testing::TestWithParam<Scenario> {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the change failed without a crash";
     return {false, commits};
   }
+};
 
-  // The table agrees with its index; answers the names of its live records.
-  std::set<std::string> checkAgreement(dbf::Table& t, const std::string& where) {
-    std::set<std::string> live;
-    dbf::TableIndex& index = t.index();
-    EXPECT_TRUE(index.isOpen()) << where;
-    if (!index.isOpen()) return live;
-    EXPECT_GE(index.tagCount(), 3) << where;
-    const dbf::CdxStatus checked = index.cdx().check();
-    EXPECT_TRUE(checked.ok()) << where << ": " << (checked.ok() ? "" : checked.error().message);
-    std::string image;
-    std::string key;
-    base::Value value;
+std::set<std::string> CrashFixture::checkAgreement(dbf::Table& t, const std::string& where) {
+  std::set<std::string> live;
+  dbf::TableIndex& index = t.index();
+  EXPECT_TRUE(index.isOpen()) << where;
+  if (!index.isOpen()) return live;
+  EXPECT_GE(index.tagCount(), 3) << where;
+  const dbf::CdxStatus checked = index.cdx().check();
+  EXPECT_TRUE(checked.ok()) << where << ": " << (checked.ok() ? "" : checked.error().message);
+  std::string image;
+  std::string key;
+  base::Value value;
+  for (std::uint32_t r = 1; r <= t.recordCount(); ++r) {
+    EXPECT_TRUE(t.readRecordBytes(r, image));
+    if (image[0] == '*') continue;
+    t.fieldValueIn(image, 0, value);
+    live.insert(std::string(base::allTrim(value.text())));
+  }
+  for (int order = 1; order <= index.tagCount(); ++order) {
+    std::set<std::pair<std::string, std::uint32_t>> expected;
     for (std::uint32_t r = 1; r <= t.recordCount(); ++r) {
       EXPECT_TRUE(t.readRecordBytes(r, image));
-      if (image[0] == '*') continue;
-      t.fieldValueIn(image, 0, value);
-      live.insert(std::string(base::allTrim(value.text())));
+      if (index.keyOf(order, image, r, key)) expected.insert({key, r});
     }
-    for (int order = 1; order <= index.tagCount(); ++order) {
-      std::set<std::pair<std::string, std::uint32_t>> expected;
-      for (std::uint32_t r = 1; r <= t.recordCount(); ++r) {
-        EXPECT_TRUE(t.readRecordBytes(r, image));
-        if (index.keyOf(order, image, r, key)) expected.insert({key, r});
-      }
-      auto cursor = index.cdx().cursor(order);
-      EXPECT_TRUE(cursor.ok()) << where;
-      if (!cursor.ok()) continue;
-      std::set<std::pair<std::string, std::uint32_t>> walked;
-      std::size_t steps = 0;
-      for (auto state = cursor->first(); state == dbf::CursorState::Positioned && steps <= t.recordCount() + 1;
-           state = cursor->next(), ++steps)
-        walked.insert({std::string(cursor->key()), cursor->recno()});
-      EXPECT_EQ(steps, expected.size()) << where << ", tag " << index.tag(order).info().name;
-      EXPECT_EQ(walked, expected) << where << ", tag " << index.tag(order).info().name;
-      for (const auto& [k, r] : expected) {
-        EXPECT_TRUE(cursor->seek(k).found) << where << ": seek of record " << r;
-        EXPECT_EQ(cursor->gotoEntry(k, r), dbf::CursorState::Positioned) << where << ": record " << r;
-      }
+    auto cursor = index.cdx().cursor(order);
+    EXPECT_TRUE(cursor.ok()) << where;
+    if (!cursor.ok()) continue;
+    std::set<std::pair<std::string, std::uint32_t>> walked;
+    std::size_t steps = 0;
+    for (auto state = cursor->first(); state == dbf::CursorState::Positioned && steps <= t.recordCount() + 1;
+         state = cursor->next(), ++steps)
+      walked.insert({std::string(cursor->key()), cursor->recno()});
+    EXPECT_EQ(steps, expected.size()) << where << ", tag " << index.tag(order).info().name;
+    EXPECT_EQ(walked, expected) << where << ", tag " << index.tag(order).info().name;
+    for (const auto& [k, r] : expected) {
+      EXPECT_TRUE(cursor->seek(k).found) << where << ": seek of record " << r;
+      EXPECT_EQ(cursor->gotoEntry(k, r), dbf::CursorState::Positioned) << where << ": record " << r;
     }
-    return live;
   }
-
-  std::string dbf_;
-  std::string cdx_;
-};
+  return live;
+}
 
 TEST_P(CrashTest, EveryKillPointReopensWithTableAndIndexInAgreement) {
   int points = 0;
@@ -350,5 +356,212 @@ TEST_F(LeftMarkTest, AReadOnlyOpenChangesNothingAndTheNextOpenSettlesIt) {
     ASSERT_TRUE(t->close());
   }
 }
+
+}  // namespace
+
+namespace {
+
+// Two holders of one shared table, as on every installation: A changes the table and is killed at
+// each of its writes in turn, while B, which had the table open all along (its caches warm),
+// goes on working once A is gone: it renames another record, appends one, writes memos and closes.
+// The next normal open must find table and index in agreement, with every record committed by
+// either holder. A kill inside A's change leaves its record mark: B, the first to take the index
+// lock after it, settles it before building anything on the pages A left half written.
+struct SharedCase {
+  const char* id;
+  int rows;     // records of the pristine table (a third of them deleted)
+  int appends;  // A appends this many records; 0: A renames the records of kReplaced
+  bool splits;  // A's appends split the root of a tag (a leaf until then)
+};
+
+void PrintTo(const SharedCase& c, std::ostream* out) { *out << c.id; }
+
+class SecondHolderCrashTest : public CrashFixture, public testing::WithParamInterface<SharedCase> {
+ protected:
+  void SetUp() override {
+    base::resetSettings();
+    expr::registerExprFunctions();
+    dbf::resetEngine();
+    os::resetSyscalls();
+    const SharedCase& c = GetParam();
+    fixtures::TempFolder made;
+    const std::string path = made.file("Crash.dbf");
+    std::vector<fixtures::Row> rows;
+    for (int i = 1; i <= c.rows; ++i) {
+      fixtures::Row row{Value(nameOf(i)), Value(c.rows - i), Value("")};
+      if (i % 4 == 0) row.push_back(Value(true));
+      rows.push_back(row);
+    }
+    ASSERT_TRUE(fixtures::makeTable(path, {{"cNombre", 'C', 10, 0}, {"nNum", 'N', 5, 0}, {"mNotas", 'M', 10, 0}}, rows));
+    {
+      auto t = dbf::Table::open(path, {true});
+      ASSERT_TRUE(t);
+      ASSERT_TRUE(t->createTag("NOMBRE", "Upper(cNombre)"));
+      ASSERT_TRUE(t->createTag("NUM", "nNum", {}, false, true));
+      ASSERT_TRUE(t->createTag("VIVOS", "cNombre", ".NOT. DELETED()"));
+      ASSERT_TRUE(t->close());
+    }
+    dbf_ = fixtures::readBytes(path);
+    cdx_ = fixtures::readBytes(made.file("Crash.cdx"));
+    fpt_ = fixtures::readBytes(made.file("Crash.fpt"));
+  }
+
+  // A's change, in the child: false when it fails.
+  static bool changeOfA(dbf::Table& t, const SharedCase& c, const Progress& progress) {
+    if (c.appends > 0) {
+      for (int i = 1; i <= c.appends; ++i) {
+        if (!t.appendBlank() || !setName(t, "NUEVO" + std::to_string(i), 1000 + i) || !t.unlock()) return false;
+        progress.committed();
+      }
+    } else {
+      for (std::uint32_t r : kReplaced) {
+        if (!t.go(r) || !t.lockRecord(r) || !t.setFieldValue(0, Value("A" + nameOf(static_cast<int>(r)))) ||
+            !t.setFieldValue(1, Value(500 + static_cast<int>(r))) || !t.unlock())
+          return false;
+        progress.committed();
+      }
+    }
+    return t.close();
+  }
+
+  // The names the table must hold once A reported `commits` commits and B finished.
+  static std::set<std::string> committed(const SharedCase& c, int commits) {
+    std::set<std::string> names;
+    for (int i = 1; i <= c.rows; ++i) {
+      if (i % 4 == 0 || i == 7) continue;
+      const bool replaced = c.appends == 0 && i <= 5 && i != 4;
+      int position = 0;
+      for (std::uint32_t r : kReplaced) {
+        ++position;
+        if (static_cast<int>(r) == i) break;
+      }
+      if (!replaced) names.insert(nameOf(i));
+      else if (position <= commits) names.insert("A" + nameOf(i));
+    }
+    for (int i = 1; i <= (c.appends > 0 ? commits : 0); ++i) names.insert("NUEVO" + std::to_string(i));
+    names.insert("B" + nameOf(7));
+    names.insert("BNUEVO");
+    return names;
+  }
+
+  // Interior roots in the index file: a page whose attribute (first two bytes) is the root bit
+  // alone. Tag headers and free pages start with a page offset, never 1.
+  static int interiorRoots(const std::string& cdx) {
+    int roots = 0;
+    for (std::size_t at = 1024; at + 512 <= cdx.size(); at += 512)
+      if (static_cast<unsigned char>(cdx[at]) == 1 && cdx[at + 1] == 0) ++roots;
+    return roots;
+  }
+
+  void TearDown() override {
+    os::resetSyscalls();
+    dbf::resetEngine();
+  }
+
+  std::string fpt_;
+};
+
+TEST_P(SecondHolderCrashTest, TheHolderThatGoesOnLeavesTableAndIndexInAgreement) {
+  const SharedCase& c = GetParam();
+  int points = 0;
+  for (int nth = 1; nth <= 1200; ++nth) {
+    fixtures::TempFolder folder;
+    const std::string path = folder.file("Crash.dbf");
+    fixtures::writeBytes(path, dbf_);
+    fixtures::writeBytes(folder.file("Crash.cdx"), cdx_);
+    fixtures::writeBytes(folder.file("Crash.fpt"), fpt_);
+    const std::string where = std::string(c.id) + ", A killed at change " + std::to_string(nth);
+
+    // A opens the table and waits; B opens it and reads every tag (its caches warm), then A goes.
+    int ready[2];
+    int go[2];
+    int done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(ready[0]);
+      ::close(go[1]);
+      ::close(done[0]);
+      auto t = dbf::Table::open(path);
+      if (!t) ::_exit(2);
+      char byte = 'r';
+      if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1) ::_exit(3);
+      os::killAtNthChange(nth);
+      ::_exit(changeOfA(*t, c, Progress(done[1])) ? 0 : 2);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    ::close(done[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    auto b = dbf::Table::open(path);
+    ASSERT_TRUE(b) << where << ": " << dbf::lastOpenError().message;
+    for (int order = 1; order <= b->index().tagCount(); ++order) {
+      auto cursor = b->index().cdx().cursor(order);
+      ASSERT_TRUE(cursor.ok());
+      for (auto state = cursor->first(); state == dbf::CursorState::Positioned; state = cursor->next()) {
+      }
+    }
+    ASSERT_EQ(::write(go[1], &byte, 1), 1);
+    int commits = 0;
+    while (::read(done[0], &byte, 1) == 1) ++commits;
+    ::close(ready[0]);
+    ::close(go[1]);
+    ::close(done[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const bool killed = WIFSIGNALED(status);
+    if (killed) {
+      ASSERT_EQ(WTERMSIG(status), SIGKILL) << where;
+    } else {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << where << ": A failed without a crash";
+      // A's whole change, alone: a root split is what this case is about.
+      if (c.splits) {
+        EXPECT_EQ(interiorRoots(cdx_), 0);
+        EXPECT_GT(interiorRoots(fixtures::readBytes(folder.file("Crash.cdx"))), 0) << where;
+      }
+    }
+
+    // B goes on: a record renamed (its keys change), an append, memos, close.
+    ASSERT_TRUE(b->lockRecord(7)) << where << ": " << b->lastFailure().message;
+    ASSERT_TRUE(b->go(7));
+    ASSERT_TRUE(b->setFieldValue(0, Value("B" + nameOf(7))) && b->setFieldValue(1, Value(700)) &&
+                b->setMemo(2, "nota de B"))
+        << where << ": " << b->lastFailure().message;
+    ASSERT_TRUE(b->unlock()) << where << ": " << b->lastFailure().message;
+    ASSERT_TRUE(b->appendBlank()) << where << ": " << b->lastFailure().message;
+    ASSERT_TRUE(setName(*b, "BNUEVO", 900) && b->setMemo(2, "otra nota")) << where << ": " << b->lastFailure().message;
+    const std::uint32_t appended = b->recNo();
+    ASSERT_TRUE(b->unlock() && b->close()) << where << ": " << b->lastFailure().message;
+
+    // The next normal open.
+    auto t = dbf::Table::open(path);
+    ASSERT_TRUE(t) << where << ": " << dbf::lastOpenError().message;
+    const std::set<std::string> live = checkAgreement(*t, where);
+    for (const std::string& name : committed(c, killed ? commits : static_cast<int>(std::size(kReplaced))))
+      EXPECT_TRUE(live.count(name)) << where << ": record " << name << " lost";
+    base::Value memo;
+    ASSERT_TRUE(t->go(7));
+    t->fieldValue(2, memo);
+    EXPECT_EQ(memo.text(), "nota de B") << where;
+    ASSERT_TRUE(t->go(appended));
+    t->fieldValue(2, memo);
+    EXPECT_EQ(memo.text(), "otra nota") << where;
+    ASSERT_TRUE(t->close());
+    EXPECT_FALSE(dbf::hasRecordMark(path)) << where;
+    if (::testing::Test::HasFailure()) return;
+    if (!killed) break;
+    ++points;
+  }
+  EXPECT_GT(points, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SecondHolderCrashTest,
+                         testing::Values(SharedCase{"ReplaceWithKeyChanges", 12, 0, false},
+                                         SharedCase{"Append", 12, 4, false},
+                                         SharedCase{"AppendThroughARootSplit", 120, 4, true}),
+                         [](const testing::TestParamInfo<SharedCase>& info) { return std::string(info.param.id); });
 
 }  // namespace

@@ -3,7 +3,14 @@
 // refuses leaves the table's files as they were.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fstream>
 #include <memory>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -42,7 +49,14 @@ class FailureTest : public testing::Test {
   fixtures::TempFolder folder_;
 };
 
-TEST_F(FailureTest, AMemoAppendWhileAnotherHolderHasTheMemoLockIsALockConflict) {
+// The thread tid is blocked in the system call that waits for a lock (fcntl).
+bool waitsInFcntl(pid_t tid) {
+  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+  long number = -1;
+  return static_cast<bool>(in >> number) && number == SYS_fcntl;
+}
+
+TEST_F(FailureTest, AMemoAppendWaitsWhileAnotherHolderHasTheMemoHeaderLock) {
   std::unique_ptr<Table> t = Table::open(path(), OpenOptions{false, false});
   ASSERT_TRUE(t);
   // The other holder is in the middle of its own memo append: it holds the memo header lock.
@@ -53,12 +67,71 @@ TEST_F(FailureTest, AMemoAppendWhileAnotherHolderHasTheMemoLockIsALockConflict) 
 
   ASSERT_TRUE(t->lockRecord(1));
   ASSERT_TRUE(t->go(1));
-  EXPECT_FALSE(t->setFieldValue(1, Value("una nota nueva")));
-  EXPECT_EQ(t->lastFailure().kind, FailureKind::LockConflict) << t->lastFailure().message;
-
+  std::atomic<pid_t> writer{0};
+  std::atomic<bool> finished{false};
+  bool written = false;
+  std::thread append([&] {
+    writer = static_cast<pid_t>(::syscall(SYS_gettid));
+    written = t->setFieldValue(1, Value("una nota nueva"));
+    finished = true;
+  });
+  // The append waits for the lock instead of being refused; it goes on once the lock is let go.
+  while (!finished && (writer == 0 || !waitsInFcntl(writer))) std::this_thread::yield();
+  EXPECT_FALSE(finished) << "the append did not wait for the lock: " << t->lastFailure().message;
   ASSERT_TRUE(other->unlockRange(dbf::kLockBase, 1));
-  EXPECT_TRUE(t->setFieldValue(1, Value("una nota nueva"))) << t->lastFailure().message;
+  append.join();
+  EXPECT_TRUE(written) << t->lastFailure().message;
+  EXPECT_TRUE(t->unlock());
   EXPECT_TRUE(t->close());
+  std::unique_ptr<Table> again = Table::open(path(), OpenOptions{false, true});
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(again->go(1));
+  Value memo;
+  again->fieldValue(1, memo);
+  EXPECT_EQ(memo.text(), "una nota nueva");
+}
+
+// Several writers append memos at once, each to the record it holds locked: none is refused, and
+// each record keeps the memo it wrote last (no two appends took the same blocks).
+TEST_F(FailureTest, MemoWritersAtOnceAreNeverRefused) {
+  constexpr int kWriters = 4;
+  constexpr int kWrites = 200;
+  const std::string notas = folder_.file("Notas.dbf");
+  std::vector<fixtures::Row> rows;
+  for (int i = 1; i <= kWriters; ++i) rows.push_back({Value("SOCIO" + std::to_string(i)), Value("")});
+  ASSERT_TRUE(fixtures::makeTable(notas, {{"cNombre", 'C', 10, 0}, {"mNotas", 'M', 10, 0}}, rows));
+  auto noteOf = [](int writer, int n) {
+    // Each longer than the last: every write appends, under the memo header lock.
+    return std::string(static_cast<std::size_t>(n) * 16, static_cast<char>('a' + writer));
+  };
+  std::vector<pid_t> children;
+  for (int w = 1; w <= kWriters; ++w) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::unique_ptr<Table> t = Table::open(notas, OpenOptions{false, false});
+      if (!t || !t->lockRecord(static_cast<std::uint32_t>(w)) || !t->go(static_cast<std::uint32_t>(w))) ::_exit(100);
+      int refused = 0;
+      for (int n = 1; n <= kWrites; ++n)
+        if (!t->setFieldValue(1, Value(noteOf(w, n))) || !t->storeRecord() || !t->flush()) ++refused;
+      ::_exit(t->unlock() && t->close() ? refused : 101);
+    }
+    ASSERT_GT(child, 0);
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "memo writes refused (or a failed open) in one writer";
+  }
+  std::unique_ptr<Table> t = Table::open(notas, OpenOptions{false, true});
+  ASSERT_TRUE(t);
+  for (int w = 1; w <= kWriters; ++w) {
+    ASSERT_TRUE(t->go(static_cast<std::uint32_t>(w)));
+    Value memo;
+    t->fieldValue(1, memo);
+    EXPECT_EQ(memo.text(), noteOf(w, kWrites)) << "record " << w;
+  }
 }
 
 struct IndexFailureCase {
