@@ -22,6 +22,7 @@
 #include "frame/startup_settings.h"
 #include "frame/zip_drive.h"
 #include "os/directory.h"
+#include "os/error.h"
 #include "os/file.h"
 #include "os/path.h"
 #include "os/process.h"
@@ -78,6 +79,17 @@ std::vector<std::string> missingFromArchive(std::string_view archive, const std:
     if (it == entries.end() || it->second != f.size) missing.push_back(f.name);
   }
   return missing;
+}
+
+std::optional<std::string> companyFolderFault(int product, std::string_view code, std::string_view name) {
+  if (base::allTrim(code).empty()) return "La empresa " + base::rTrim(name) + " no se ha copiado: su código está en blanco.";
+  const std::string company = "La empresa " + base::rTrim(code) + " - " + base::rTrim(name) + " no se ha copiado: ";
+  const std::string folder = companyFolder(product, code);
+  if (!os::folderExists(folder)) return company + "no se encuentra su carpeta " + folder + ".";
+  // Listed as step 1 lists it: a folder that cannot be read would give an archive without a file.
+  (void)os::directory(folder + "\\*.*", "D");
+  if (os::lastError() != os::ERROR_SUCCESS) return company + "no se puede leer su carpeta " + folder + ".";
+  return std::nullopt;
 }
 
 std::string SAVESNAMES(std::string_view folder) {

@@ -58,6 +58,12 @@ std::vector<ListedFile> listPatternFiles(const std::vector<std::string>& pattern
 // when the archive cannot be read.
 std::vector<std::string> missingFromArchive(std::string_view archive, const std::vector<ListedFile>& files);
 
+// Why a company's files cannot be taken, as the text shown and logged for it; nullopt when its folder
+// (companyFolder) can be read. A company is never passed over in silence: a blank code names no
+// folder (and a catalogue keeps blank codes for the whole-installation items), a folder may be
+// missing, or it may not be readable.
+std::optional<std::string> companyFolderFault(int product, std::string_view code, std::string_view name);
+
 // TC_BORRAFILES(1): erases the backup run list's archives from the temporary folder. Other numbers
 // belong to the restore, which erases its own copies with eraseTemporaryArchives.
 void TC_BORRAFILES(int which);

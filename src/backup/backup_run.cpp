@@ -6,6 +6,7 @@
 #include "base/date.h"
 #include "base/number.h"
 #include "base/text.h"
+#include "frame/folders.h"
 #include "frame/hooks.h"
 
 namespace backup {
@@ -17,6 +18,35 @@ std::string withoutBlanks(std::string_view code) {
   for (char c : code)
     if (c != ' ') compact += c;
   return compact;
+}
+
+// An archive name from the code as it stands in the name (c) and the item type.
+std::string archiveNameOf(int product, const std::string& c, int type) {
+  const std::string letter(1, productLetter(product));
+  if (c.empty()) {
+    switch (type) {
+      case kMasterFiles: return "QZ_" + letter + "RAIZ.DAT";
+      case kReportDefinitions: return "QZ_" + letter + "INF.DAT";
+      case kImages: return "QZ_" + letter + "_A.DAT";
+      default: break;
+    }
+  }
+  const std::string stem = "QZ_" + letter + "_" + c;
+  switch (type) {
+    case kFilingSignatures:
+    case kImages: return stem + "A.DAT";
+    case kFilingProcesses: return stem + "B.DAT";
+    case kImagesFolder: return stem + "C.DAT";
+    case kAttachedFiles: return stem + "D.DAT";
+    case kElectronicInvoices: return "QZ_" + letter + c + "64.DAT";
+    default: return stem + ".DAT";
+  }
+}
+
+// The code as names of archives and catalogues carry it: the folder's form, "" for the whole
+// installation.
+std::string nameCode(std::string_view code) {
+  return base::allTrim(code).empty() ? std::string() : frame::companyFolderCode(code);
 }
 
 }  // namespace
@@ -36,26 +66,11 @@ std::vector<int> companyItemTypes(int product, bool copyImages, bool copyDocumen
 }
 
 std::string archiveName(int product, std::string_view code, int type) {
-  const std::string letter(1, productLetter(product));
-  const std::string c = withoutBlanks(code);
-  if (c.empty()) {
-    switch (type) {
-      case kMasterFiles: return "QZ_" + letter + "RAIZ.DAT";
-      case kReportDefinitions: return "QZ_" + letter + "INF.DAT";
-      case kImages: return "QZ_" + letter + "_A.DAT";
-      default: break;
-    }
-  }
-  const std::string stem = "QZ_" + letter + "_" + c;
-  switch (type) {
-    case kFilingSignatures:
-    case kImages: return stem + "A.DAT";
-    case kFilingProcesses: return stem + "B.DAT";
-    case kImagesFolder: return stem + "C.DAT";
-    case kAttachedFiles: return stem + "D.DAT";
-    case kElectronicInvoices: return "QZ_" + letter + c + "64.DAT";
-    default: return stem + ".DAT";
-  }
+  return archiveNameOf(product, nameCode(code), type);
+}
+
+std::string olderArchiveName(int product, std::string_view code, int type) {
+  return archiveNameOf(product, withoutBlanks(code), type);
 }
 
 std::string TC_ZIPNAME(std::string_view code, int type) { return archiveName(productNumber(), code, type); }
@@ -167,7 +182,7 @@ std::string versionMark(int product, const VersionRecord& version) {
 std::string catalogueFileName(int product, const BackupRun& run) {
   const std::string stem = std::string("QZ") + productLetter(product);
   if (run.companies > 1 || run.items.empty()) return stem + ".CAT";
-  return stem + withoutBlanks(run.items.front().code) + ".CAT";
+  return stem + nameCode(run.items.front().code) + ".CAT";
 }
 
 std::string catalogueWorkTable(std::string_view user) { return "Catal" + std::string(user); }

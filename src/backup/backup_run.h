@@ -34,10 +34,16 @@ inline constexpr int kAttachedFiles = 8;      // \FILES
 // The item types of one company, in catalogue order, by its marks.
 std::vector<int> companyItemTypes(int product, bool copyImages, bool copyDocuments);
 
-// TC_ZIPNAME(code, type): the archive name of an item; code "" for the whole-installation items.
+// TC_ZIPNAME(code, type): the archive name of an item; a blank code for the whole-installation items.
+// A company's archive carries its code as its folder does (blanks written as "0": " 2" gives
+// "QZ_F_02.DAT", "2 " gives "QZ_F_20.DAT"), so that two companies whose codes differ only by where
+// their blank stands never share an archive; codes without blanks give the names they always had.
 std::string TC_ZIPNAME(std::string_view code, int type);
 // The product's version of TC_ZIPNAME (the run's product is productNumber()).
 std::string archiveName(int product, std::string_view code, int type);
+// The name the archive of a company with blanks in its code had in older backups: the code without
+// its blanks (" 2" gave "QZ_F_2.DAT"). The restore falls back on it for their catalogues.
+std::string olderArchiveName(int product, std::string_view code, int type);
 
 // The memo files of the table engine: every item that takes its tables ("*.DBF") takes their memos
 // too, or a restored table would point into memo blocks it never had (or lose its memos with a lost
@@ -53,7 +59,7 @@ std::vector<std::string> itemPatterns(int product, int type, std::string_view co
 struct RunItem {
   std::string archive;      // archive name; empty until made
   std::int64_t size = 0;    // archive size in the temporary folder; 0 until made
-  std::string code;         // company code ("" for whole-installation items)
+  std::string code;         // company code as the company table stores it ("" for whole-installation items)
   std::string name;         // company name or item title
   bool made = false;        // the archive was made
   int type = 0;             // item type
@@ -66,6 +72,7 @@ struct BackupRun {
   int companies = 0;                 // companies logged
   bool zipFailed = false;            // an archive could not be made
   std::vector<std::string> mailFiles;  // files of the run that can be mailed
+  std::vector<std::string> leftOut;  // companies the run could not take, each as the text that says why
 };
 
 BackupRun& backupRun();
@@ -117,7 +124,7 @@ bool hasVersionFields(const VersionRecord& version);
 std::string versionMark(int product, const VersionRecord& version);
 
 // The catalogue file name at the destination: "QZ" + letter + ".CAT" when the run logged more than
-// one company, else "QZ" + letter + the first item's code + ".CAT".
+// one company, else "QZ" + letter + the first item's code (as its archives carry it) + ".CAT".
 std::string catalogueFileName(int product, const BackupRun& run);
 
 // Per-user work table names (without folder or extension).

@@ -63,6 +63,12 @@ bool fieldLogical(dbf::WorkArea& area, std::string_view name) {
 
 }  // namespace
 
+std::string leftOutText(const std::vector<std::string>& faults) {
+  std::string text = kLeftOutText;
+  for (const std::string& fault : faults) text += "\n\r" + fault;
+  return text;
+}
+
 std::string noAccessText(std::string_view userName) {
   return "Opción no accesible para el usuario " + std::string(userName) + "." + "\n\r" + "Consulte su mapa de accesos";
 }
@@ -285,8 +291,17 @@ void writeCatalogue(CopySession& session, const CopyRequest& request, bool full)
                                           : std::string();
     for ((void)companies->goTop(); !companies->eof(); (void)companies->skip(1)) {
       if (!full && !fieldLogical(*companies, "LCOPIAR")) continue;
-      const std::string code = fieldText(*companies, codeField);
+      // The code as stored: a trailing blank is part of the company's folder ("2 " lives in DBF20).
+      const int codePos = companies->fieldPos(codeField);
+      const std::string code = codePos > 0 ? companies->fieldGet(codePos).textOr("") : std::string();
       const std::string name = fieldText(*companies, nameFieldName);
+      if (std::optional<std::string> fault = companyFolderFault(session.product, code, name)) {
+        // Listed where the company would stand, and no record of it: the catalogue offers only
+        // what the backup holds.
+        TC_ADDLOG("   ERROR: " + *fault);
+        run.leftOut.push_back(*fault);
+        continue;
+      }
       bool first = true;
       for (int type : companyItemTypes(session.product, fieldLogical(*companies, "LCOPIMA"),
                                        fieldLogical(*companies, "LCOPDOC"))) {
@@ -401,16 +416,26 @@ bool TC_DOCOPIA(CopySession& session, const CopyRequest& request) {
   (void)frame::RESTOREVIEW(session.view);
   session.view = 0;
 
+  const std::vector<std::string>& leftOut = backupRun().leftOut;
+  if (!leftOut.empty()) {
+    // Said before anything is made, so the person knows at once which companies this backup lacks.
+    (void)frame::MsgStop(Value(leftOutText(leftOut)), atencion());
+    if (LCOMANDLINE()) (void)NERRORLEVEL(3);
+  }
   if (backupRun().items.empty()) {
-    if (LCOMANDLINE())
+    if (!leftOut.empty()) {
+      TC_ADDLOG("Proceso Cancelado.");
+    } else if (LCOMANDLINE()) {
       (void)NERRORLEVEL(2);
-    else
+    } else {
       (void)frame::MsgStop(Value(kNothingSelectedText), atencion());
+    }
     return false;
   }
   const std::string catalogueTable = session.dataFolder + catalogueWorkTable(session.user);
   if (!runSteps(catalogueTable, request.destination)) TC_ADDLOG("Proceso Cancelado.");
-  return !logSaysCancelled();
+  // A backup that lacks a company, or whose copy failed, is no success, however far it went.
+  return !logSaysCancelled() && leftOut.empty() && !copyFailed();
 }
 
 // ==== 4. COPIASEG =========================================================================================

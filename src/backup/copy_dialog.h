@@ -65,8 +65,11 @@ CopySession* currentSession();
 // The result COPIASEG answers; the restore page sets it for the run it starts.
 void setDialogResult(bool ok);
 
-// TC_DOCOPIA: the backup run over the companies of the session; true unless the run log says
-// "PROCESO CANCELADO". Steps run through the step dialog when interactive.
+// TC_DOCOPIA: the backup run over the companies of the session. Steps run through the step dialog
+// when interactive. True only when the run log does not say "PROCESO CANCELADO", every selected company
+// could be taken and the copy to the destination did not fail: a company whose folder is missing or
+// unreadable (companyFolderFault) is said, logged and left out, the other companies are still copied,
+// and the run answers false (error level 3 when unattended).
 bool TC_DOCOPIA(CopySession& session, const CopyRequest& request);
 
 // TC_LSELCOM actions on the companies work table: toggle the current company's lCopiar ("Seleccionar"),
@@ -109,5 +112,9 @@ inline constexpr const char* kPartialQuestion =
     "Ha marcado la opción de realizar copia completa\n\rpero no ha seleccionado todas las empresas.\n\rSi realiza "
     "copia completa, se copiarán todas las empresas.\n\r¿ Desea realizar copia completa ?";
 std::string noAccessText(std::string_view userName);
+// The companies a backup could not take, shown before the archives are made: this heading, then one
+// line per company saying why (companyFolderFault).
+inline constexpr const char* kLeftOutText = "La copia de seguridad no incluye todas las empresas:";
+std::string leftOutText(const std::vector<std::string>& faults);
 
 }  // namespace backup

@@ -7,6 +7,7 @@
 #include "base/registry.h"
 #include "base/text.h"
 #include "base/value.h"
+#include "frame/folders.h"
 #include "frame/productinfo.h"
 #include "os/file.h"
 #include "os/outside_names.h"
@@ -78,13 +79,11 @@ std::string reportFolderFor(std::string_view dataFolder) {
 }
 
 std::string companyFolder(int product, std::string_view code) {
-  std::string compact;
-  for (char c : code)
-    if (c != ' ') compact += c;
+  const std::string folderCode = frame::companyFolderCode(code);
   switch (product) {
-    case kAccounting: return ".\\EMP" + compact;
-    case kPayroll: return "..\\EMP" + compact;
-    default: return "..\\DBF" + compact;
+    case kAccounting: return ".\\EMP" + folderCode;
+    case kPayroll: return "..\\EMP" + folderCode;
+    default: return "..\\DBF" + folderCode;
   }
 }
 

@@ -42,7 +42,9 @@ std::string chooseDataFolder();
 // The report folder that goes with a data folder: ".\INF\" beside ".\EMP\", else "..\INF\".
 std::string reportFolderFor(std::string_view dataFolder);
 // A company's folder without final separator: ".\EMP" + code (accounting), "..\DBF" + code
-// (invoicing), "..\EMP" + code (payroll); the code loses its blanks.
+// (invoicing), "..\EMP" + code (payroll), with each blank of the code written as "0" (" 2" lives in
+// "..\DBF02"), the folder the data update made for it. The code is given as the company table stores
+// it: a trailing blank is part of the folder's name ("2 " lives in "..\DBF20").
 std::string companyFolder(int product, std::string_view code);
 // The report folder of the whole-installation report item: ".\INF" in accounting, else "..\INF".
 std::string productReportFolder(int product);

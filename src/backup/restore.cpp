@@ -66,6 +66,17 @@ bool fieldLogical(dbf::WorkArea& area, std::string_view name) {
   return pos > 0 && area.fieldGet(pos).logicalOr(false);
 }
 
+// A company code as the field stores it, trailing blanks included: they are part of the company's
+// folder ("2 " lives in DBF20).
+std::string storedCode(dbf::WorkArea& area, std::string_view name) {
+  const int pos = area.fieldPos(name);
+  return pos > 0 ? area.fieldGet(pos).textOr("") : std::string();
+}
+
+// Two codes name one company when they are equal but for blanks at the end (tables may keep the code
+// field at other widths); a leading blank is part of the code (" 2" and "2" are two companies).
+bool sameCompanyCode(std::string_view a, std::string_view b) { return base::rTrim(a) == base::rTrim(b); }
+
 // The name of the company table's n-th field in the session (1-based), "" when there is none.
 std::string companyField(const CopySession& session, int n) {
   return n >= 1 && n <= static_cast<int>(session.companyFields.size())
@@ -326,9 +337,14 @@ void buildRestoreList(CopySession& session, std::string_view origin) {
   const std::string nameField = companyField(session, companyNameField(session.product));
   auto entryOf = [&](dbf::WorkArea& a) {
     RestoreEntry e;
-    e.code = base::allTrim(fieldText(a, codeField));
+    const std::string code = storedCode(a, codeField);
+    e.code = base::allTrim(code).empty() ? std::string() : code;
     e.type = static_cast<int>(fieldNumber(a, "TIPODAT"));
     e.archive = archiveName(session.product, e.code, e.type);
+    // A catalogue of older backups names the archive of a code with blanks by the code without them.
+    const std::string older = olderArchiveName(session.product, e.code, e.type);
+    if (older != e.archive && !os::fileExists(run.origin + e.archive) && os::fileExists(run.origin + older))
+      e.archive = older;
     e.bytes = static_cast<std::int64_t>(fieldNumber(a, "BYTES"));
     e.firstDisk = static_cast<int>(fieldNumber(a, "DISCOST", 1));
     e.lastDisk = static_cast<int>(fieldNumber(a, "DISCOEND", 1));
@@ -346,7 +362,7 @@ void buildRestoreList(CopySession& session, std::string_view origin) {
     if (items == nullptr || !entry.selected) continue;
     for ((void)items->goTop(); !items->eof(); (void)items->skip(1)) {
       const std::uint32_t recno = items->recNo();
-      if (recno < taken.size() && !taken[recno] && base::allTrim(fieldText(*items, codeField)) == entry.code) {
+      if (recno < taken.size() && !taken[recno] && sameCompanyCode(storedCode(*items, codeField), entry.code)) {
         taken[recno] = true;
         run.entries.push_back(entryOf(*items));
       }
@@ -772,7 +788,7 @@ std::string moveIntoPlace(const std::vector<Unpacked>& unit, const std::vector<s
 // The company record with this code in the company table (any order), or 0.
 std::uint32_t findCompany(dbf::WorkArea& area, const std::string& codeField, std::string_view code) {
   for ((void)area.goTop(); !area.eof(); (void)area.skip(1))
-    if (base::allTrim(fieldText(area, codeField)) == code) return area.recNo();
+    if (sameCompanyCode(fieldText(area, codeField), code)) return area.recNo();
   return 0;
 }
 
@@ -791,7 +807,7 @@ bool TC_LCOPIAEMPRESA(std::string_view companyAlias, std::string_view restoreAli
   }
   const std::uint32_t here = restore->recNo();
   for ((void)restore->goTop(); !restore->eof(); (void)restore->skip(1)) {
-    if (base::allTrim(fieldText(*restore, codeField)) != code || fieldNumber(*restore, "TIPODAT", -1) != kCompanyData)
+    if (!sameCompanyCode(fieldText(*restore, codeField), code) || fieldNumber(*restore, "TIPODAT", -1) != kCompanyData)
       continue;
     for (int i = 1; i <= company->fieldCount(); ++i) {
       const int at = restore->fieldPos(company->fieldName(i));

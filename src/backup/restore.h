@@ -37,14 +37,15 @@ struct CopySession;
 // ---- Restore list ---------------------------------------------------------------------------------
 
 struct RestoreEntry {
-  std::string archive;       // TC_ZIPNAME of the record's company code and type
+  std::string archive;       // TC_ZIPNAME of the record's company code and type (the older name when
+                             // only that one is at the origin)
   std::int64_t bytes = 0;    // Bytes: the archive's size
   int firstDisk = 1;         // DiscoSt
   int lastDisk = 1;          // DiscoEnd
   bool selected = false;     // lCopiar
   std::string destination;   // Destino, as the backup wrote it
   bool copied = true;        // step 1 brought the archive into the temporary folder
-  std::string code;          // company code, trimmed ("" for whole-installation items)
+  std::string code;          // company code as stored, trailing blanks included ("" for whole-installation items)
   std::string name;          // company name or item title
   int type = 0;              // item type
 };
@@ -70,7 +71,7 @@ std::string extractionFolder(int product, const std::string& dataFolder, const R
 
 // ---- Catalogue ------------------------------------------------------------------------------------
 
-// A company code that may name a folder: letters, digits and blanks only (blanks are dropped).
+// A company code that may name a folder: letters, digits and blanks only (blanks are written as "0").
 bool isSafeCompanyCode(std::string_view code);
 
 // TC_CSELORIGEN without the dialog: copies the catalogue `file` to the data folder as QZDAT.DBF,

@@ -40,6 +40,13 @@ bool LNEWCONTA(bool on) { return folders().newConta = on; }
 bool LDREMTAL() { return folders().dremtal; }
 bool LDREMTAL(bool on) { return folders().dremtal = on; }
 
+std::string companyFolderCode(std::string_view code) {
+  std::string folderCode(code);
+  for (char& c : folderCode)
+    if (c == ' ') c = '0';
+  return folderCode;
+}
+
 void resetFolders() { folders() = Folders{}; }
 
 }  // namespace frame

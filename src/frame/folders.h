@@ -34,6 +34,12 @@ bool LNEWCONTA(bool on);
 bool LDREMTAL();
 bool LDREMTAL(bool on);
 
+// The company code as the company's folders carry it: each blank written as "0", so " 2" lives in
+// DBF02 (EMP02 in accounting and payroll), "2 " in DBF20 and "A " in DBFA0. The code is taken as the
+// company table stores it, trailing blanks included. The products and the data update name a
+// company's folder by this rule; every program that looks for a company's files uses it too.
+std::string companyFolderCode(std::string_view code);
+
 void resetFolders();
 
 }  // namespace frame

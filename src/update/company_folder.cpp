@@ -4,6 +4,7 @@
 
 #include "base/registry.h"
 #include "base/text.h"
+#include "frame/folders.h"
 #include "os/directory.h"
 #include "os/file.h"
 #include "os/winpath.h"
@@ -45,11 +46,7 @@ void eraseMatching(std::string_view folder, std::string_view pattern) {
 
 }  // namespace
 
-std::string companyFolderName(std::string_view code) {
-  std::string name = "DBF" + std::string(code);
-  std::replace(name.begin(), name.end(), ' ', '0');
-  return name;
-}
+std::string companyFolderName(std::string_view code) { return "DBF" + frame::companyFolderCode(code); }
 
 const std::vector<std::string>& commonTables() {
   static const std::vector<std::string> tables = [] {

@@ -33,7 +33,10 @@ TEST(Items, ArchiveNames) {
     const char* code;
     int type;
     const char* name;
-  } rows[] = {{kInvoicing, "01", 0, "QZ_F_01.DAT"},    {kInvoicing, "1 ", 0, "QZ_F_1.DAT"},
+  } rows[] = {{kInvoicing, "01", 0, "QZ_F_01.DAT"},    {kInvoicing, "1 ", 0, "QZ_F_10.DAT"},
+              {kInvoicing, " 2", 0, "QZ_F_02.DAT"},    {kInvoicing, "2 ", 0, "QZ_F_20.DAT"},
+              {kInvoicing, "A ", 0, "QZ_F_A0.DAT"},    {kInvoicing, " 2", 5, "QZ_F_02A.DAT"},
+              {kInvoicing, " 2", 7, "QZ_F0264.DAT"},   {kInvoicing, "  ", 1, "QZ_FRAIZ.DAT"},
               {kAccounting, "05", 3, "QZ_C_05A.DAT"},  {kAccounting, "05", 4, "QZ_C_05B.DAT"},
               {kInvoicing, "01", 5, "QZ_F_01A.DAT"},   {kInvoicing, "01", 6, "QZ_F_01C.DAT"},
               {kInvoicing, "01", 7, "QZ_F0164.DAT"},   {kPayroll, "02", 8, "QZ_N_02D.DAT"},
@@ -44,6 +47,18 @@ TEST(Items, ArchiveNames) {
     SCOPED_TRACE(std::string(r.code) + " " + std::to_string(r.type));
     EXPECT_EQ(archiveName(r.product, r.code, r.type), r.name);
   }
+}
+
+// Older backups named the archive of a code with blanks by the code without them; the restore looks
+// for that name when a catalogue's archive is not found under the name of today.
+TEST(Items, OlderArchiveNames) {
+  struct Row {
+    const char* code;
+    int type;
+    const char* name;
+  } rows[] = {{"01", 0, "QZ_F_01.DAT"}, {" 2", 0, "QZ_F_2.DAT"},  {"2 ", 0, "QZ_F_2.DAT"},
+              {" 2", 5, "QZ_F_2A.DAT"}, {" 2", 7, "QZ_F264.DAT"}, {"", 1, "QZ_FRAIZ.DAT"}};
+  for (const Row& r : rows) EXPECT_EQ(olderArchiveName(kInvoicing, r.code, r.type), r.name) << "[" << r.code << "]";
 }
 
 TEST(Items, Patterns) {
@@ -108,6 +123,10 @@ TEST(Catalogue, FileNameByTheCompaniesLogged) {
   EXPECT_EQ(catalogueFileName(kInvoicing, run), "QZF01.CAT");  // a full copy of one company too
   run.companies = 2;
   EXPECT_EQ(catalogueFileName(kAccounting, run), "QZC.CAT");
+  // One company whose code holds a blank: the code as its folder and archives carry it.
+  run.items = {{"", 0, " 2", "DOS", false, 0, false}};
+  run.companies = 1;
+  EXPECT_EQ(catalogueFileName(kInvoicing, run), "QZF02.CAT");
 }
 
 TEST(Catalogue, KilobytesText) {

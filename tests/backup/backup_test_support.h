@@ -60,17 +60,32 @@ class BackupTest : public frame::testing::FrameTest {
     backup::resetForTests();
     backup::registerVaultcopyHooks();
     registerBackupFunctions();
-    root = folder.path() + "/INST";
-    fixtures::DestinationPlan plan;
-    plan.companies = {{"01", "EMPRESA UNO", "B1"}, {"02", "EMPRESA DOS", "B2"}};
-    plan.extraTables = {versionTable()};
-    ASSERT_TRUE(fixtures::buildDestination(root, plan));
+    enterInstallation(folder.path() + "/INST", {{"01", "EMPRESA UNO", "B1"}, {"02", "EMPRESA DOS", "B2"}});
     writeCompany("01", true);
     writeCompany("02", false);
+    useRealZip();
+  }
+
+  // A builder-made installation at `at` with these companies (no company folder yet), made the
+  // current one: root, exe, the program folder and the current folder.
+  void enterInstallation(const std::string& at, const std::vector<fixtures::CompanyPlan>& companies) {
+    root = at;
+    fixtures::DestinationPlan plan;
+    plan.companies = companies;
+    plan.extraTables = {versionTable()};
+    ASSERT_TRUE(fixtures::buildDestination(root, plan));
     exe = root + "/EXE";
     os::setProgramFolder(exe);
     ASSERT_EQ(::chdir(exe.c_str()), 0);
-    useRealZip();
+  }
+
+  // The folder the products and the data update keep a company in: "DBF" + the code with each blank
+  // written as "0" (" 2" lives in DBF02).
+  static std::string companyFolderName(const std::string& code) {
+    std::string name = "DBF" + code;
+    for (char& c : name)
+      if (c == ' ') c = '0';
+    return name;
   }
   void TearDown() override {
     frame::setZipRunner({});
@@ -86,8 +101,9 @@ class BackupTest : public frame::testing::FrameTest {
   }
 
   // A company folder with tables and text; with extras also images, an electronic invoice and files.
-  void writeCompany(const std::string& code, bool extras) {
-    const std::string dir = root + "/DBF" + code;
+  // The folder is the one the code names (companyFolderName) unless one is given.
+  void writeCompany(const std::string& code, bool extras, const std::string& folderName = {}) {
+    const std::string dir = root + "/" + (folderName.empty() ? companyFolderName(code) : folderName);
     ASSERT_TRUE(os::makeFolders(dir));
     ASSERT_TRUE(fixtures::makeTable(dir + "/Clientes.dbf", {{"CCODCLI", 'C', 6, 0}, {"CNOMCLI", 'C', 30, 0}},
                                     {{base::Value("000001"), base::Value("CLIENTE " + code)}}));

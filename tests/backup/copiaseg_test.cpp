@@ -1,5 +1,7 @@
 // The backup and restore dialog: access, other users, the unattended run and the interactive copy.
 #include "services/help.h"
+
+#include <set>
 #include "backup/copy_dialog.h"
 
 #include "backup/archives.h"
@@ -114,6 +116,81 @@ TEST_F(CopiasegTest, AnUnattendedRunCopiesEverythingToTheNextFreeFolder) {
             std::string::npos);
   EXPECT_EQ(backupRun().companies, 2);
   EXPECT_EQ(NERRORLEVEL(), 1);
+}
+
+// Each company is taken from the folder the data update made for it, every blank of its code written as
+// "0". A company whose code is blank, or whose folder is missing, is named in a message and in the
+// run log and gets no archive and no catalogue record; the other companies are still copied, and the
+// run is a failure (error level 3).
+TEST_F(CopiasegTest, EachCompanyIsTakenFromTheFolderOfItsCodeOrTheRunFailsNamingIt) {
+  struct Case {
+    const char* code;
+    const char* folder;   // the company's folder as the installation has it; "" none
+    bool folderIsFile;    // a file stands where the folder should be
+    const char* archive;  // "" none
+    const char* fault;    // "" the company is copied; else the text that names it
+  };
+  const std::vector<Case> cases = {
+      {"01", "DBF01", false, "QZ_F_01.DAT", ""},
+      {" 2", "DBF02", false, "QZ_F_02.DAT", ""},
+      {"2 ", "DBF20", false, "QZ_F_20.DAT", ""},
+      {"A ", "DBFA0", false, "QZ_F_A0.DAT", ""},
+      {"  ", "DBF00", false, "", "La empresa EMPRESA PRUEBA no se ha copiado: su código está en blanco."},
+      {" 3", "", false, "", "La empresa  3 - EMPRESA PRUEBA no se ha copiado: no se encuentra su carpeta ..\\DBF03."},
+      {" 4", "DBF04", true, "", "La empresa  4 - EMPRESA PRUEBA no se ha copiado: no se encuentra su carpeta ..\\DBF04."},
+  };
+  startFrame(true);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("[") + c.code + "]");
+    const std::string id = std::to_string(++n);
+    enterInstallation(folder.path() + "/I" + id, {{"09", "EMPRESA NUEVE", "B9"}, {c.code, "EMPRESA PRUEBA", "B7"}});
+    writeCompany("09", false);
+    if (*c.folder != '\0' && c.folderIsFile) testing::writeFile(root + "/" + c.folder, "no es una carpeta");
+    if (*c.folder != '\0' && !c.folderIsFile) writeCompany(c.code, false, c.folder);
+    const std::string dest = folder.path() + "/D" + id;
+    setCommandLineFolder(dest);
+    resetBackupRun();
+    (void)NERRORLEVEL(1);
+    seen.clear();
+    const bool copied = *c.fault == '\0';
+    {
+      auto handler = acceptAll();
+      EXPECT_EQ(COPIASEG(kInvoicing, kDialogTitle), copied);
+    }
+    EXPECT_EQ(NERRORLEVEL(), copied ? 1 : 3);
+
+    // The other company is copied in every case.
+    EXPECT_TRUE(missingFromArchive(dest + "/QZ_F_09.DAT", listPatternFiles({root + "/DBF09/*.*"})).empty());
+    const std::vector<Record> cat = catalogue(dest + (copied ? "/QZF.CAT" : "/QZF09.CAT"));
+    std::set<std::string> codes;
+    for (const Record& r : cat)
+      if (r.type == kCompanyData) codes.insert(r.code);
+    const std::string& log = backupRun().log;
+    if (copied) {
+      // The archive holds the files of the company's folder.
+      const std::string archive = dest + "/" + c.archive;
+      ASSERT_TRUE(os::fileExists(archive));
+      const std::vector<ListedFile> files = listPatternFiles({root + "/" + c.folder + "/*.*"});
+      EXPECT_EQ(files.size(), 2u);
+      EXPECT_TRUE(missingFromArchive(archive, files).empty());
+      EXPECT_EQ(codes, (std::set<std::string>{"09", base::rTrim(c.code)}));
+      EXPECT_NE(log.find("   " + base::rTrim(std::string(c.code) + " - EMPRESA PRUEBA") + "\r\n"), std::string::npos);
+      for (const auto& s : seen) EXPECT_EQ(s.text.find("no incluye todas las empresas"), std::string::npos) << s.text;
+    } else {
+      EXPECT_EQ(codes, (std::set<std::string>{"09"}));
+      EXPECT_NE(log.find(std::string("   ERROR: ") + c.fault + "\r\n"), std::string::npos) << log;
+      bool said = false;
+      for (const auto& s : seen)
+        said = said || s.text == shown(std::string("La copia de seguridad no incluye todas las empresas:\n\r") + c.fault);
+      EXPECT_TRUE(said);
+      // The run report says it too.
+      EXPECT_NE(fixtures::readBytes(dest + "/_INFORME.TXT").find(std::string("   ERROR: ") + c.fault),
+                std::string::npos);
+      for (const char* name : {"QZ_F_00.DAT", "QZ_F_03.DAT", "QZ_F_04.DAT", "QZ_F_.DAT"})
+        EXPECT_FALSE(os::fileExists(dest + "/" + name)) << name;
+    }
+  }
 }
 
 TEST_F(CopiasegTest, AnUnattendedRunWithoutCompaniesSetsLevelTwo) {

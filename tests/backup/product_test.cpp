@@ -34,9 +34,18 @@ TEST(ProductTable, LettersWordsAndNames) {
 }
 
 TEST(ProductTable, CompanyAndReportFolders) {
-  EXPECT_EQ(companyFolder(kAccounting, "01"), ".\\EMP01");
-  EXPECT_EQ(companyFolder(kInvoicing, "1 "), "..\\DBF1");
-  EXPECT_EQ(companyFolder(kPayroll, "07"), "..\\EMP07");
+  // The folder the data update makes for a company: each blank of the code, leading or trailing,
+  // written as "0".
+  const struct {
+    int product;
+    const char* code;
+    const char* folder;
+  } rows[] = {
+      {kAccounting, "01", ".\\EMP01"},  {kInvoicing, "01", "..\\DBF01"}, {kInvoicing, " 2", "..\\DBF02"},
+      {kInvoicing, "2 ", "..\\DBF20"},  {kInvoicing, "A ", "..\\DBFA0"}, {kInvoicing, "1 ", "..\\DBF10"},
+      {kAccounting, " 2", ".\\EMP02"},  {kPayroll, "07", "..\\EMP07"},   {kPayroll, " 2", "..\\EMP02"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(companyFolder(r.product, r.code), r.folder) << r.product << " [" << r.code << "]";
   EXPECT_EQ(productReportFolder(kAccounting), ".\\INF");
   EXPECT_EQ(productReportFolder(kInvoicing), "..\\INF");
 }

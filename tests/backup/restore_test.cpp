@@ -3,6 +3,7 @@
 // archives, hostile entry names and a floppy set.
 #include "backup/restore.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -286,6 +287,73 @@ TEST_F(RestoreTest, ArchivesAreUnpackedSideBySideAndTheFirstFailureInOrderIsName
       EXPECT_FALSE(os::folderExists(second + "/DBF02")) << c.id;
     }
     EXPECT_TRUE(filesBelow(second + "/EXE/TMP").empty()) << c.id;
+  }
+}
+
+// Companies "01" and " 2" live in DBF01 and DBF02. Both are backed up, and each restored alone into
+// another installation comes back byte for byte into the folder of its code and under its own code
+// (" 2", never "2" nor DBF2); so does " 2" from a catalogue whose archives bear the names of older
+// backups (the code without its blanks).
+TEST_F(RestoreTest, CompaniesWithBlanksInTheirCodesComeBackByteForByte) {
+  enterInstallation(folder.path() + "/INSTB", {{"01", "EMPRESA UNO", "B1"}, {" 2", "EMPRESA DOS", "B2"}});
+  writeCompany("01", true);
+  writeCompany(" 2", true);
+  backUp();
+  for (const char* name : {"QZ_F_01.DAT", "QZ_F_02.DAT", "QZ_F_02A.DAT", "QZ_F_02C.DAT", "QZ_F_02D.DAT", "QZ_F0264.DAT"})
+    EXPECT_TRUE(os::fileExists(dest + "/" + name)) << name;
+
+  // The row of a company on the restore page: its place among the catalogue's records of types 0 to 2.
+  const auto rowOf = [&](const std::string& code) {
+    int row = 0, at = 0;
+    EXPECT_TRUE(dbf::useTable(catalogue, dbf::UseOptions{"CATROW", false, true}));
+    dbf::WorkArea* a = dbf::areaOf("CATROW");
+    for ((void)a->goTop(); a != nullptr && !a->eof(); (void)a->skip(1)) {
+      if (a->deleted() || field(*a, "TIPODAT").numberOr(-1) > kReportDefinitions) continue;
+      ++at;
+      if (field(*a, "TIPODAT").numberOr(-1) == kCompanyData && a->fieldGet(13).textOr("") == code) row = at;
+    }
+    if (a != nullptr) dbf::closeArea(a->number());
+    return row;
+  };
+  struct Case {
+    const char* code;
+    const char* folder;
+    bool olderNames;  // the archives renamed as older backups named them
+  };
+  const std::vector<Case> cases = {{"01", "DBF01", false}, {" 2", "DBF02", false}, {" 2", "DBF02", true}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("[") + c.code + "]" + (c.olderNames ? " older names" : ""));
+    if (c.olderNames) {
+      for (const auto& [now, older] : std::vector<std::pair<const char*, const char*>>{
+               {"QZ_F_02.DAT", "QZ_F_2.DAT"}, {"QZ_F_02A.DAT", "QZ_F_2A.DAT"}, {"QZ_F_02C.DAT", "QZ_F_2C.DAT"},
+               {"QZ_F_02D.DAT", "QZ_F_2D.DAT"}, {"QZ_F0264.DAT", "QZ_F264.DAT"}})
+        fs::rename(dest + "/" + now, dest + "/" + older);
+    }
+    const int row = rowOf(c.code);
+    ASSERT_GT(row, 0);
+    enterSecond("R" + std::to_string(++n));
+    EXPECT_TRUE(restoreThroughPage(catalogue, [row](gui::DialogWindow& page) {
+      ASSERT_TRUE(page.control(kSelectNone)->press());
+      ASSERT_TRUE(page.control(kBrowse)->select(row));
+      ASSERT_TRUE(page.control(kSelect)->press());
+    }));
+    EXPECT_EQ(boxes().back(), kSuccessText);
+    const auto original = filesBelow(root + "/" + c.folder);
+    ASSERT_EQ(original.size(), 6u);  // tables, notes, logo, photo, contract, invoice
+    EXPECT_EQ(withoutNamesTable(filesBelow(second + "/" + c.folder)), original);
+    // Nothing went to a folder named by the code without its blanks, nor to the other company's.
+    for (const char* other : {"DBF2", "DBF01", "DBF02"}) {
+      if (std::string(other) != c.folder) EXPECT_FALSE(os::folderExists(second + "/" + other)) << other;
+    }
+    // The company joins the company table under its own code.
+    ASSERT_TRUE(dbf::useTable(second + "/DBF/Empresa", dbf::UseOptions{"E", false, true}));
+    dbf::WorkArea* e = dbf::areaOf("E");
+    std::vector<std::string> codes;
+    for ((void)e->goTop(); !e->eof(); (void)e->skip(1)) codes.push_back(e->fieldGet(1).textOr(""));
+    dbf::closeArea(e->number());
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), std::string(c.code)), 1) << codes.size();
+    seen.clear();
   }
 }
 

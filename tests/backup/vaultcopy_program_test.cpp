@@ -174,6 +174,52 @@ TEST_F(VaultcopyProgramTest, TheCatalogueCarriesTheVersionOfTheInstallation) {
   EXPECT_EQ(catalogueVersion, versionText);
 }
 
+// Companies "01" and " 2" live in DBF01 and DBF02: the program archives both, each with the bytes of
+// its own folder, and ends with success.
+TEST_F(VaultcopyProgramTest, ACompanyWhoseCodeHoldsABlankIsArchivedFromItsFolder) {
+  enterInstallation(folder.path() + "/INSTB", {{"01", "EMPRESA UNO", "B1"}, {" 2", "EMPRESA DOS", "B2"}});
+  writeCompany("01", false);
+  writeCompany(" 2", false);
+  const std::string dest = folder.path() + "/COPIAS";
+  EXPECT_EQ(run({"resultado.txt", "/SILENCE", "/OUT=" + dest}), 1);
+  EXPECT_EQ(fixtures::readBytes(exe + "/resultado.txt"), "1");
+  for (const auto& [archive, company] : std::vector<std::pair<std::string, std::string>>{{"QZ_F_01.DAT", "DBF01"},
+                                                                                        {"QZ_F_02.DAT", "DBF02"}}) {
+    SCOPED_TRACE(archive);
+    const std::string out = folder.path() + "/OUT" + company;
+    ASSERT_TRUE(os::makeFolders(out));
+    ASSERT_TRUE(os::startProgram(std::string(ZS_BIN_DIR) + "/Zarn.Zip", {"-U", "-F" + dest + "/" + archive, out}, true));
+    for (const char* file : {"Clientes.dbf", "NOTAS.TXT"})
+      EXPECT_EQ(fixtures::readBytes(out + "/" + file), fixtures::readBytes(root + "/" + company + "/" + file)) << file;
+  }
+  ASSERT_TRUE(dbf::useTable(dest + "/QZF.CAT", dbf::UseOptions{"CAT", false, true}));
+  dbf::WorkArea* cat = dbf::areaOf("CAT");
+  std::vector<std::string> codes;
+  for ((void)cat->goTop(); !cat->eof(); (void)cat->skip(1))
+    if (!cat->deleted() && field(*cat, "TIPODAT").numberOr(-1) == 0) codes.push_back(cat->fieldGet(13).textOr(""));
+  dbf::closeArea(cat->number());
+  std::sort(codes.begin(), codes.end());
+  EXPECT_EQ(codes, (std::vector<std::string>{" 2", "01"}));
+}
+
+// A company whose folder is missing is not passed over: the others are archived, but the run fails,
+// says so in its result file and exit code, and its report names the company.
+TEST_F(VaultcopyProgramTest, ACompanyWithoutItsFolderFailsTheRunAndTheReportNamesIt) {
+  enterInstallation(folder.path() + "/INSTB",
+                    {{"01", "EMPRESA UNO", "B1"}, {" 2", "EMPRESA DOS", "B2"}, {" 3", "EMPRESA TRES", "B3"}});
+  writeCompany("01", false);
+  writeCompany(" 2", false);
+  const std::string dest = folder.path() + "/COPIAS";
+  EXPECT_EQ(run({"resultado.txt", "/SILENCE", "/OUT=" + dest}), 255);
+  EXPECT_EQ(fixtures::readBytes(exe + "/resultado.txt"), "-1");
+  EXPECT_TRUE(os::fileExists(dest + "/QZ_F_01.DAT"));
+  EXPECT_TRUE(os::fileExists(dest + "/QZ_F_02.DAT"));
+  EXPECT_TRUE(os::fileExists(dest + "/QZF.CAT"));
+  const std::string line = "   ERROR: La empresa  3 - EMPRESA TRES no se ha copiado: no se encuentra su carpeta ..\\DBF03.\r\n";
+  EXPECT_NE(fixtures::readBytes(dest + "/_INFORME.TXT").find(line), std::string::npos);
+  EXPECT_NE(fixtures::readBytes(exe + "/_INFORME.TXT").find(line), std::string::npos);
+}
+
 TEST_F(VaultcopyProgramTest, AStarterThatDoesNotEndStopsTheRun) {
   // An id of 0 names no process that could be seen to end: the alert, and nothing is copied.
   EXPECT_EQ(run({"/PROC=0", "/SILENCE"}), 0);
