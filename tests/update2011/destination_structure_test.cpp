@@ -62,6 +62,17 @@ std::string caseName(const OriginCase& c) {
   return std::string(kindName(c.kind)) + " " + c.version + (c.withConfig ? "" : " sin Config.dbf");
 }
 
+// A test name of letters, digits and "_" from a description.
+std::string testName(std::string text) {
+  for (char& ch : text) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return text;
+}
+std::string originCaseName(const ::testing::TestParamInfo<OriginCase>& info) {
+  return testName(caseName(info.param)) + "_" + std::to_string(info.index);
+}
+
 class DestinationWritesTest : public WholeUpdateTest, public ::testing::WithParamInterface<OriginCase> {};
 
 // The update drops a value whose field the destination's table lacks (as an append by name does): a
@@ -88,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(EveryOriginKind, DestinationWritesTest,
                                            OriginCase{OriginKind::PointOfSale, "2010 R01", true},
                                            OriginCase{OriginKind::Dos41, "", true},
                                            OriginCase{OriginKind::Dos51, "", true},
-                                           OriginCase{OriginKind::Dos6, "", true}));
+                                           OriginCase{OriginKind::Dos6, "", true}),
+                         originCaseName);
 
 // A template that lacks a field the conversion writes is found: the remittance accounts of an origin
 // older than 2011 get their IBAN computed.
@@ -117,7 +129,9 @@ class DestinationTemplatesTest : public UpdateTest {};
 //     and the note's number in nine characters, 20 in all;
 //   - article prices are derived from one another rounded to 6 decimals;
 //   - the closed and open cash movements take the register, the movement's own register code and the
-//     series; a closing keeps its ticket range.
+//     series; a closing keeps its ticket range;
+//   - the valuation writes each line's amounts (and the fee of invoice lines, the price without VAT
+//     of ticket lines); a picture moved into the company's documents keeps its old path.
 TEST_F(DestinationTemplatesTest, FieldsHaveTheTypeAndWidthTheConversionNeeds) {
   ASSERT_TRUE(fixtures::buildDestination(destination(), {}));
   const struct {
@@ -134,6 +148,8 @@ TEST_F(DestinationTemplatesTest, FieldsHaveTheTypeAndWidthTheConversionNeeds) {
       {"Cierre", "nTickFin", 'N', 9, 0},     {"Agenda", "cApellidos", 'C', 0, 0},   {"Agenda", "cClave", 'C', 0, 0},
       {"Agenda", "cCodPostal", 'C', 0, 0},   {"Clientes", "mObserv", 'M', 10, 0},   {"Articulo", "mDescrip", 'M', 10, 0},
       {"FacCliT", "mObserv", 'M', 10, 0},    {"Agenda", "mNotas", 'M', 10, 0},      {"Avisos", "mTexto", 'M', 10, 0},
+      {"FacCliL", "nTotLinea", 'N', 0, -1},  {"FacCliL", "nImpPV", 'N', 0, -1},     {"TicketL", "nPreSinIva", 'N', 0, -1},
+      {"Articulo", "cImagen", 'C', 0, 0},    {"Articulo", "cImagenOri", 'C', 0, 0}, {"WLinDoc", "nTipoItem", 'N', 0, 0},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.table) + "." + row.field);
@@ -251,7 +267,10 @@ TEST_P(PositionCopyTest, TheDestinationLinesUpWithTheOrigin) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOriginKind, PositionCopyTest, ::testing::ValuesIn(kPositionCases));
+INSTANTIATE_TEST_SUITE_P(EveryOriginKind, PositionCopyTest, ::testing::ValuesIn(kPositionCases),
+                         [](const ::testing::TestParamInfo<PositionCase>& info) {
+                           return testName(positionName(info.param)) + "_" + std::to_string(info.index);
+                         });
 
 // The places at which the conversion reads the fields of an older origin's copied records: a field
 // takes the origin's value when the origin has that name at that place, else its default.
@@ -334,7 +353,8 @@ INSTANTIATE_TEST_SUITE_P(EveryWindowsOrigin, MemoArrivalTest,
                                            OriginCase{OriginKind::Windows9, "2011 R03", true},
                                            OriginCase{OriginKind::Windows9, "2003 R01", false},
                                            OriginCase{OriginKind::Windows7, "2010 R01", true},
-                                           OriginCase{OriginKind::PointOfSale, "2010 R01", true}));
+                                           OriginCase{OriginKind::PointOfSale, "2010 R01", true}),
+                         originCaseName);
 
 }  // namespace
 }  // namespace update2011
