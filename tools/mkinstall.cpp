@@ -4,6 +4,7 @@
 //   mkinstall destination <folder> [--companies N]
 //   mkinstall origin <folder> [--kind 9|7|4.1|5.1|6|tpv] [--version "2010 R01"] [--companies N]
 //             [--clients N] [--articles N] [--documents N] [--lines N] [--seed N]
+// The companies are coded "01", " 2", "3 ", then "04", "05" ... (fixtures::companiesWithCodes).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,15 +28,6 @@ bool number(const std::string& text, int& out) {
   if (end == text.c_str() || *end != '\0' || value < 0 || value > 10'000'000) return false;
   out = static_cast<int>(value);
   return true;
-}
-
-std::vector<fixtures::CompanyPlan> companies(int count, const char* prefix) {
-  std::vector<fixtures::CompanyPlan> list;
-  for (int i = 1; i <= count && i <= 99; ++i) {
-    const std::string code = (i < 10 ? "0" : "") + std::to_string(i);
-    list.push_back({code, std::string(prefix) + " " + code, "B" + std::string(8, char('0' + i % 10))});
-  }
-  return list;
 }
 
 }  // namespace
@@ -78,7 +70,7 @@ int main(int argc, char** argv) {
   bool ok = false;
   if (what == "destination") {
     fixtures::DestinationPlan destination;
-    destination.companies = companies(companyCount, "EMPRESA DESTINO");
+    destination.companies = fixtures::companiesWithCodes("EMPRESA DESTINO", companyCount);
     ok = fixtures::buildDestination(root, destination);
   } else if (what == "origin") {
     if (kind == "9") origin.kind = fixtures::OriginKind::Windows9;
@@ -88,7 +80,7 @@ int main(int argc, char** argv) {
     else if (kind == "6") origin.kind = fixtures::OriginKind::Dos6;
     else if (kind == "tpv") origin.kind = fixtures::OriginKind::PointOfSale;
     else return usage();
-    origin.companies = companies(companyCount, "EMPRESA ORIGEN");
+    origin.companies = fixtures::companiesWithCodes("EMPRESA ORIGEN", companyCount);
     ok = fixtures::buildOrigin(root, origin);
   } else {
     return usage();

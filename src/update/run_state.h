@@ -56,6 +56,10 @@ struct RunState {
   // The agent codes those employees became, in the same order.
   std::vector<std::string> employeeAgents;
   CarriedSettings carried;
+  // Each field the conversion was asked to write that the destination's table lacks, once, as
+  // "<table path>: <field>". Such a value is dropped, as the appends by name drop it; a destination
+  // delivered as the products deliver it leaves this empty.
+  std::vector<std::string> missingFields;
 };
 
 RunState& runState();

@@ -1,6 +1,7 @@
 // Converting one table (see table_conversion.h).
 #include "update/table_conversion.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -80,7 +81,11 @@ std::optional<std::string> refillRecordByRecord(dbf::WorkArea& target, dbf::Work
       // As in the appends by name, a field one side lacks carries nothing (an older origin's table
       // without the field gives nil); a value the field cannot hold is a failure.
       const base::Value value = mapped.value(origin);
-      if (value.isNil() || target.fieldPos(mapped.field) == 0) continue;
+      if (value.isNil()) continue;
+      if (target.fieldPos(mapped.field) == 0) {
+        noteMissingField(target, mapped.field);
+        continue;
+      }
       if (!target.fieldPut(mapped.field, value)) return failed("field " + mapped.field);
     }
     LCAMBIAICO();
@@ -118,6 +123,12 @@ bool INDEXDATA(std::string_view tag, std::string_view key, bool unique, bool des
   const bool created = area != nullptr && area->createTag(tag, key, {}, unique, descending);
   LCAMBIAICO();
   return created;
+}
+
+void noteMissingField(const dbf::WorkArea& area, std::string_view field) {
+  std::string entry = area.table().path() + ": " + std::string(field);
+  std::vector<std::string>& missing = runState().missingFields;
+  if (std::find(missing.begin(), missing.end(), entry) == missing.end()) missing.push_back(std::move(entry));
 }
 
 bool COPIAREG(std::string_view sourceAlias, bool pointOfSale) {

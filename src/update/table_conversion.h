@@ -93,6 +93,10 @@ bool INDEXDATA(std::string_view tag, std::string_view key, bool unique = false, 
 // With lPointOfSale, on a point-of-sale origin the source fields after the first are one further on.
 bool COPIAREG(std::string_view sourceAlias, bool pointOfSale = false);
 
+// Notes in the run state (missingFields) that a value for the field was dropped because the table of
+// the work area lacks it.
+void noteMissingField(const dbf::WorkArea& area, std::string_view field);
+
 // SETMTR(): the steps meter one step on, pending window messages run.
 void SETMTR();
 // LCAMBIAICO(): lets pending window messages run; .T. (the condition of every long loop).

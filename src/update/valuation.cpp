@@ -14,6 +14,7 @@
 #include "frame/locks.h"
 #include "frame/msgbox.h"
 #include "update/document_fields_p.h"
+#include "update/table_conversion.h"
 
 namespace update {
 
@@ -76,7 +77,10 @@ bool GUARDARVALOR(std::string_view cAlias, std::string_view cField, double nValu
   dbf::WorkArea* area = areaNamed(cAlias);
   if (area == nullptr) return false;
   const int pos = area->fieldPos(base::upper(base::allTrim(cField)));
-  if (pos == 0) return false;
+  if (pos == 0) {
+    noteMissingField(*area, base::allTrim(cField));
+    return false;
+  }
   const double largest = largestStorable(area->fieldLen(pos), area->fieldDec(pos), nValue < 0);
   const double stored = std::fabs(nValue) > largest ? std::copysign(largest, nValue) : nValue;
   return area->fieldPut(pos, Value(stored));

@@ -69,7 +69,11 @@ bool logical(dbf::WorkArea& area, std::string_view name) { return field(area, na
 bool hasField(dbf::WorkArea& area, std::string_view name) { return area.fieldPos(name) > 0; }
 
 bool put(dbf::WorkArea& area, std::string_view name, const Value& value) {
-  if (value.isNil() || !hasField(area, name)) return true;
+  if (value.isNil()) return true;
+  if (!hasField(area, name)) {
+    update::noteMissingField(area, name);
+    return true;
+  }
   return area.fieldPut(name, value);
 }
 

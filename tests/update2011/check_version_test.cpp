@@ -191,7 +191,7 @@ TEST_F(CheckVersionTest, ABusyDestinationEmpresaStopsTheRunWithItsMessage) {
   EXPECT_EQ(dbf::areaOf("EmpresaOri"), nullptr);
   dbf::WorkArea* other = dbf::areaOf("OTRO");
   ASSERT_NE(other, nullptr);
-  EXPECT_EQ(other->lastRec(), 1u);  // the destination's company is still there
+  EXPECT_EQ(other->lastRec(), 3u);  // the destination's three companies ("01", " 2", "3 ") are still there
 }
 
 TEST_F(CheckVersionTest, DosTextConversionCanBeLimitedToCodes) {

@@ -21,9 +21,11 @@ class Upgrade2012Test : public frame::testing::FrameTest {
     registerUpdate2012Functions();
     root = path("INST");
     fixtures::DestinationPlan plan;
-    plan.companies = {{"01", "CON CARPETA", ""}, {"02", "SIN CARPETA", ""}};
+    // Blanks of a code are written as 0 in its folder: " 2" would live in DBF02, "3 " lives in DBF30.
+    plan.companies = {{"01", "CON CARPETA", ""}, {" 2", "SIN CARPETA", ""}, {"3 ", "CON CARPETA", ""}};
     ASSERT_TRUE(fixtures::buildDestination(root, plan));
     ASSERT_TRUE(os::makeFolders(root + "/DBF01"));
+    ASSERT_TRUE(os::makeFolders(root + "/DBF30"));
     ASSERT_TRUE(dbf::useTable(root + "/DBF/Version", dbf::UseOptions{"V", true}));
     ASSERT_TRUE(dbf::areaOf("V")->fieldPut("CPATHACT", Value("C:\\ANTIGUA\\")));
     dbf::closeArea(dbf::areaOf("V")->number());
@@ -53,6 +55,8 @@ TEST_F(Upgrade2012Test, UpdatesTheCompaniesAndDropsThoseWithoutAFolder) {
     EXPECT_FALSE(e->deleted());
     ASSERT_TRUE(e->goTo(2));
     EXPECT_TRUE(e->deleted());  // marked, not packed
+    ASSERT_TRUE(e->goTo(3));
+    EXPECT_FALSE(e->deleted());
     dbf::closeArea(e->number());
   }
 }
