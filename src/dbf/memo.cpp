@@ -109,15 +109,9 @@ bool MemoFile::failWith(FailureKind kind, std::string message) {
   return false;
 }
 
-bool MemoFile::read(std::uint32_t block, std::string& out, MemoKind* kind, std::string* problem) {
-  out.clear();
-  if (kind) *kind = MemoKind::Text;
-  if (block == 0) return true;
-  auto report = [&](std::string text) {
-    if (problem) *problem = std::move(text);
-  };
+bool MemoFile::examine(std::uint32_t block, std::uint64_t* length, MemoKind* kind, std::string* damage) {
   if (block < firstMemoBlock(blockSize_)) {
-    report("memo pointer " + std::to_string(block) + " points into the memo header");
+    *damage = "memo pointer " + std::to_string(block) + " points into the memo header";
     return true;
   }
   const std::int64_t offset = static_cast<std::int64_t>(block) * blockSize_;
@@ -128,24 +122,49 @@ bool MemoFile::read(std::uint32_t block, std::string& out, MemoKind* kind, std::
   std::size_t got = 0;
   if (!cache_->read(offset, head, sizeof head, &got)) return failWith(FailureKind::Io, "cannot read memo block " + std::to_string(block));
   if (got < sizeof head) {
-    report("memo pointer " + std::to_string(block) + " is beyond the end of the memo file (" +
-           std::to_string(cache_->size() / blockSize_) + " blocks)");
+    *damage = "memo pointer " + std::to_string(block) + " is beyond the end of the memo file (" +
+              std::to_string(cache_->size() / blockSize_) + " blocks)";
     return true;
   }
   if (kind) *kind = static_cast<MemoKind>(readBe32(head));
-  std::uint64_t length = readBe32(head + 4);
+  *length = readBe32(head + 4);
   const std::uint64_t available = static_cast<std::uint64_t>(cache_->size() - offset - kMemoBlockHeaderSize);
-  if (length > available) {
-    report("memo at block " + std::to_string(block) + " claims " + std::to_string(length) +
-           " bytes, the memo file holds " + std::to_string(available) + " after it");
-    length = available;
+  if (*length > available) {
+    *damage = "memo at block " + std::to_string(block) + " claims " + std::to_string(*length) +
+              " bytes, the memo file holds " + std::to_string(available) + " after it";
+  }
+  return true;
+}
+
+bool MemoFile::read(std::uint32_t block, std::string& out, MemoKind* kind, std::string* problem) {
+  out.clear();
+  if (kind) *kind = MemoKind::Text;
+  if (block == 0) return true;
+  std::uint64_t length = 0;
+  std::string damage;
+  if (!examine(block, &length, kind, &damage)) return false;
+  if (!damage.empty()) {
+    // The bytes after a damaged block header are another memo's, padding or nothing: none of them
+    // is this memo, so none is passed on as it.
+    if (problem) *problem = std::move(damage);
+    return true;
   }
   out.resize(static_cast<std::size_t>(length));
-  if (!cache_->read(offset + kMemoBlockHeaderSize, out.data(), out.size(), &got)) {
+  std::size_t got = 0;
+  if (!cache_->read(static_cast<std::int64_t>(block) * blockSize_ + kMemoBlockHeaderSize, out.data(), out.size(), &got)) {
     out.clear();
     return failWith(FailureKind::Io, "cannot read memo block " + std::to_string(block));
   }
   out.resize(got);
+  return true;
+}
+
+bool MemoFile::check(std::uint32_t block, std::string* problem) {
+  if (block == 0) return true;
+  std::uint64_t length = 0;
+  std::string damage;
+  if (!examine(block, &length, nullptr, &damage)) return false;
+  if (!damage.empty() && problem) *problem = std::move(damage);
   return true;
 }
 

@@ -54,9 +54,14 @@ class MemoFile {
   // Problems found in the header when it was opened (a block size of 0 ...).
   const std::vector<std::string>& problems() const { return problems_; }
 
-  // Reads the memo starting at block (0 = no memo: empty text). A block outside the file, or a length
-  // running past its end, reads what is there and sets *problem (the data is never invented).
+  // Reads the memo starting at block (0 = no memo: empty text). A damaged memo (a block inside the
+  // header or outside the file, or a length running past its end) reads empty and sets *problem: the
+  // bytes found there are not the memo and are never passed on as it. False when the file cannot be
+  // read (lastFailure()).
   [[nodiscard]] bool read(std::uint32_t block, std::string& out, MemoKind* kind, std::string* problem);
+  // Looks at the memo starting at block without reading its data: *problem is set as read() would set
+  // it, and left alone when the memo can be read whole. False when the file cannot be read.
+  [[nodiscard]] bool check(std::uint32_t block, std::string* problem);
   // Writes a memo whose field held oldBlock (0 = none), in place when it fits the old blocks, else
   // at the next free block; *newBlock is where it now starts (0 for empty data: no block is used).
   [[nodiscard]] bool write(std::uint32_t oldBlock, std::string_view data, MemoKind kind, std::uint32_t* newBlock);
@@ -76,6 +81,8 @@ class MemoFile {
 
  private:
   MemoFile() = default;
+  // The block header of the memo at block: its kind and length, or *damage (what read() reports).
+  bool examine(std::uint32_t block, std::uint64_t* length, MemoKind* kind, std::string* damage);
   bool readNextFreeFromFile(std::uint32_t* next);
   bool writeHeader();
   bool failWith(FailureKind kind, std::string message);

@@ -2,8 +2,10 @@
 #include "dbf/tablecheck.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "dbf/dbfheader.h"
+#include "dbf/fieldcodec.h"
 #include "dbf/memo.h"
 #include "dbf/tablefiles.h"
 #include "os/error.h"
@@ -29,6 +31,47 @@ std::optional<std::string> badField(const TableLayout& layout) {
     if (f.codec == FieldCodecKind::Raw && (f.type == 'C' || f.type == 'N' || f.type == 'D' || f.type == 'L' ||
                                           f.type == 'M' || f.type == 'F')) {
       return label + " of type " + std::string(1, f.type) + " has the invalid width " + std::to_string(f.length);
+    }
+  }
+  return std::nullopt;
+}
+
+// The first memo of a record that cannot be read as stored: its pointer is not a block number, points
+// into the memo header or past the end of the file, or its length runs past the end ("record 2, field
+// MNOTAS: memo at block 40 claims 2147483648 bytes, ..."). Records marked deleted are not looked at:
+// nobody reads them as data. Only the block headers are read, in record order.
+std::optional<std::string> damagedMemo(const std::string& dbfPath, const TableLayout& layout, MemoFile& memo) {
+  const TableHeader& h = layout.header;
+  if (h.recordLength == 0 || layout.usableRecords == 0) return std::nullopt;
+  std::optional<os::OpenFile> file = os::OpenFile::open(dbfPath, os::AccessMode::ReadOnly, os::ShareMode::Shared);
+  if (!file) return "cannot be opened (" + os::lastSystemError().message() + ")";
+  std::vector<const Field*> memos;
+  for (const Field& f : layout.fields) {
+    if (f.isMemo()) memos.push_back(&f);
+  }
+  const std::uint32_t perRead = std::max<std::uint32_t>(1, (256 * 1024) / h.recordLength);
+  std::string records;
+  for (std::uint32_t first = 1; first <= layout.usableRecords; first += perRead) {
+    const std::uint32_t count = std::min(perRead, layout.usableRecords - first + 1);
+    records.resize(static_cast<std::size_t>(count) * h.recordLength);
+    const std::int64_t offset = h.headerLength + static_cast<std::int64_t>(first - 1) * h.recordLength;
+    const std::optional<std::size_t> got = file->readAt(offset, records.data(), records.size());
+    if (!got || *got < records.size()) return "record " + std::to_string(first) + " cannot be read";
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const char* record = records.data() + static_cast<std::size_t>(i) * h.recordLength;
+      if (record[0] == kRecordDeleted) continue;
+      const std::string where = "record " + std::to_string(first + i) + ", field ";
+      for (const Field* f : memos) {
+        bool valid = true;
+        const std::uint32_t block = decodeMemoBlock(*f, record + f->offset, &valid);
+        if (!valid) {
+          return where + f->name + ": memo pointer \"" + std::string(record + f->offset, static_cast<std::size_t>(f->length)) +
+                 "\" is not a block number";
+        }
+        std::string problem;
+        if (!memo.check(block, &problem)) return where + f->name + ": " + memo.lastFailure().message;
+        if (!problem.empty()) return where + f->name + ": " + problem;
+      }
     }
   }
   return std::nullopt;
@@ -83,6 +126,7 @@ std::optional<std::string> damageOf(std::string_view path) {
            std::to_string(memo->blockSize()) + " bytes lies past the end of the file (" + std::to_string(*memoSize) +
            " bytes)";
   }
+  if (std::optional<std::string> memoDamage = damagedMemo(dbfPath, *layout, *memo)) return name + ": " + *memoDamage;
   return std::nullopt;
 }
 

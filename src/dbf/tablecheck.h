@@ -12,7 +12,9 @@ namespace dbf {
 
 // What is damaged in the table at a Windows path (with or without ".dbf"), in one line that names
 // the file ("Clientes.dbf: the header counts 20 records, the file holds 9"); nullopt when the table
-// and its memo file can be read whole. A file that cannot be read at all (missing, held exclusively
+// and its memo file can be read whole. Every memo of a record not marked deleted is looked at (its
+// block header, not its data): one that cannot be read as stored names its record and field
+// ("Notas.dbf: record 2, field MNOTAS: memo at block 40 claims 2147483648 bytes, ..."). A file that cannot be read at all (missing, held exclusively
 // elsewhere) answers its reason too. Nothing is written and no lock is taken.
 [[nodiscard]] std::optional<std::string> damageOf(std::string_view path);
 

@@ -48,8 +48,21 @@ void forEachCompany(const std::function<bool(std::uint32_t recno, const std::str
   for (std::uint32_t recno : records) {
     area = dbf::areaOf("Empresa");
     if (area == nullptr || !dbf::selectArea(area->number()) || !area->goTo(recno)) break;
+    setCompanyRecord(recno);
     if (!each(recno, fieldText(*area, "CodEmp"))) break;
   }
+}
+
+void setCompanyRecord(std::uint32_t recno) { runState().companyRecord = recno; }
+
+dbf::WorkArea* companyRecord() {
+  const std::uint32_t recno = runState().companyRecord;
+  dbf::WorkArea* area = dbf::areaOf("Empresa");
+  if (recno == 0 || area == nullptr || !dbf::selectArea(area->number())) return nullptr;
+  if (area->recNo() != recno || area->eof()) {
+    if (!area->goTo(recno)) return nullptr;
+  }
+  return area;
 }
 
 }  // namespace update

@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+namespace dbf {
+class WorkArea;
+}
+
 namespace update {
 
 inline constexpr const char* kCompletedText = "Actualización Completada";
@@ -19,8 +23,16 @@ std::string companyStepText();
 void showCompany(std::string_view code, std::string_view stepText);
 
 // Every record of the open Empresa in its order 1, as the walk starts: each is selected and current
-// when `each` is called with its record number and code. The walk stops when Empresa is no longer
-// open or the record cannot be reached, and when `each` answers false.
+// when `each` is called with its record number and code, and is the run's company record. The walk
+// stops when Empresa is no longer open or the record cannot be reached, and when `each` answers false.
 void forEachCompany(const std::function<bool(std::uint32_t recno, const std::string& code)>& each);
+
+// The company being converted becomes Empresa's record recno: what companyRecord() stands on.
+void setCompanyRecord(std::uint32_t recno);
+
+// Empresa standing on the record of the company being converted (selected as the current area), for
+// a read or a write of the company's own fields; nullptr when Empresa is not open or the run has no
+// company record (nothing is then read from another company's record).
+dbf::WorkArea* companyRecord();
 
 }  // namespace update

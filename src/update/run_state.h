@@ -3,6 +3,7 @@
 // origin's configuration into the master files. resetRunState() starts a run (and a test) afresh.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -45,6 +46,9 @@ struct RunState {
   bool originTpv = false;          // the origin is a point-of-sale installation
   bool originRejected = false;     // the origin failed its checks (damaged table, bad company code)
   std::string currentCompany = " ";  // the company being converted
+  // Empresa's record of that company (0: none yet). The company's fields are read from this record,
+  // never from wherever Empresa stands: the progress browse and the steps move it.
+  std::uint32_t companyRecord = 0;
   double companiesMeter = 0;
   double stepsMeter = 0;
   // What the origin's release already has, by flag name (LVER2010, LVERCONFIG ...): each fix of the

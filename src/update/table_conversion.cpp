@@ -204,6 +204,10 @@ bool convertTable(const TableConversion& conversion, const ConversionFolders& fo
       dbf::WorkArea& origin = *dbf::areaAt(originArea);
       const bool recordByRecord = dos || conversion.refill == TableConversion::Refill::ByMap ||
                                   (conversion.refill == TableConversion::Refill::ByPosition && !conversion.originMap.empty());
+      // Damage met while the origin's records are read (a memo that cannot be read as stored, a record
+      // cut short) is listed with the origin table's problems and reads empty: the refill would carry
+      // the record without it, so it fails the run, naming the record.
+      const std::size_t knownProblems = origin.table().problems().size();
       std::optional<std::string> failure;
       if (recordByRecord) {
         failure = refillRecordByRecord(target, origin, conversion, dos);
@@ -211,6 +215,9 @@ bool convertTable(const TableConversion& conversion, const ConversionFolders& fo
         failure = target.table().lastFailure().message;
       }
       if (failure) conversionFailed(base::EG_WRITE, "Write error", targetPath, "refill from " + sourcePath + ": " + *failure);
+      if (origin.table().problems().size() > knownProblems) {
+        conversionFailed(base::EG_READ, "Read error", sourcePath, origin.table().problems()[knownProblems]);
+      }
     }
     (void)dbf::selectArea(target.number());
   }

@@ -61,8 +61,8 @@ std::string fieldText(dbf::WorkArea& area, std::string_view field) {
 
 // Logo and images: the logo keeps its original path and takes its copy in the company's documents.
 void logoAndImages() {
-  dbf::WorkArea* area = empresa();
-  if (area == nullptr || !dbf::selectArea(area->number())) return;
+  dbf::WorkArea* area = update::companyRecord();
+  if (area == nullptr) return;
   const std::string logo = fieldText(*area, "cImgLogo2");
   std::string copied, original = logo;
   if (base::upper(base::allTrim(logo)) == "LOGOFAC.BMP") {
@@ -78,7 +78,7 @@ void logoAndImages() {
 }
 
 void writeDefaults(const std::string& code, bool always) {
-  dbf::WorkArea* area = empresa();
+  dbf::WorkArea* area = update::companyRecord();
   if (area == nullptr) return;
   const std::string folderCode = companyFolderName(code).substr(3);
   bool ok = area->fieldPut("cUrl", Value("/DBF" + folderCode + "/WWW/EMPRESA.HTM?" + folderCode)) &&
@@ -111,14 +111,14 @@ void conversionSteps(const std::string& destinationCompany, const std::string& o
 
 void companyLoop() {
   const RunState& run = runState();
-  update::forEachCompany([&run](std::uint32_t recno, const std::string& code) {
-    dbf::WorkArea* area = empresa();
+  update::forEachCompany([&run](std::uint32_t, const std::string& code) {
     update::showCompany(code, update::companyStepText());
     const std::string destinationCompany = os::withFinalSeparator(os::joinPath(run.destinationFolder, companyFolderName(code)));
     const std::string originCompany = os::withFinalSeparator(os::joinPath(run.originFolder, companyFolderName(code)));
     (void)COPIAEMP(code);
 
-    (void)dbf::selectArea(area->number());
+    // The meters' refresh of the companies browse has moved Empresa: the company's own record.
+    if (update::companyRecord() == nullptr) return false;
     (void)frame::ASTEMPRESA(frame::ACAMPOSLEE());
     // The company's folder as a full path: this program does not live in the installation's EXE.
     (void)frame::CPATHDBF(destinationCompany);
@@ -133,10 +133,7 @@ void companyLoop() {
     }
     if (!releaseFlag("LVER2011R03")) step("RECALCULARDOCUMENTOSUPGRADE2011", {destinationCompany});
     if (!releaseFlag("LVERCONFIG")) (void)DIR2ANSI(destinationCompany);
-    area = empresa();
-    if (area == nullptr) return false;
-    (void)dbf::selectArea(area->number());
-    (void)area->goTo(recno);
+    if (empresa() == nullptr) return false;
     writeDefaults(code, false);
     if (releaseFlag("LVER2001R01R02")) (void)PARCHE2005R01(destinationCompany);
     return true;
@@ -147,21 +144,18 @@ void singleCompany() {
   const RunState& run = runState();
   const std::string code = kSingleCompanyCode;
   update::showCompany(code, code + " - " + kSingleCompanyName);
+  // The one company is Empresa's first record.
+  if (dbf::WorkArea* area = empresa()) {
+    (void)area->setOrderNumber(1);
+    if (area->goTop()) update::setCompanyRecord(area->recNo());
+  }
   (void)COPIAEMP(code);
   const std::string destinationCompany = run.destinationFolder + "\\DBF01\\";
   const std::string originCompany = isDos() ? run.originFolder + "\\" : run.originFolder + "\\DBF\\";
   conversionSteps(destinationCompany, originCompany);
-  dbf::WorkArea* area = empresa();
-  if (area == nullptr) return;
-  (void)dbf::selectArea(area->number());
-  area->goTop();
   logoAndImages();
   step("PROCESOSRUTAS", {destinationCompany, code});
   (void)DIR2ANSI(destinationCompany);
-  area = empresa();
-  if (area == nullptr) return;
-  (void)dbf::selectArea(area->number());
-  area->goTop();
   writeDefaults(code, true);
 }
 

@@ -30,6 +30,7 @@
 #include "update2011/conversion_support_p.h"
 #include "update2011/master_files_step.h"
 #include "update2011/memfile.h"
+#include "update/company_run.h"
 #include "update/run_state.h"
 #include "update/table_conversion.h"
 #include "update/update_routines.h"
@@ -1063,10 +1064,13 @@ void releaseFixesOfSettings(dbf::WorkArea& t, const Folders& f, const OriginClav
   if (!releaseFlag("LVER2005")) set({{"nFacRecCli", Value(1)}, {"nFacRecPro", Value(1)}});
   if (!releaseFlag("LVER2006PORTALES")) {
     set({{"nPortal", Value(1)}, {"nContacto", Value(2)}});
-    if (dbf::WorkArea* empresa = dbf::areaOf("Empresa")) {
+    // The contact of the company being converted, from its own record of Empresa.
+    const int settingsArea = dbf::currentAreaNumber();
+    if (dbf::WorkArea* empresa = update::companyRecord()) {
       set({{"cNomContac", field(*empresa, "cAdminis")}, {"cTlfContac", field(*empresa, "cTlf")},
            {"cFaxContac", field(*empresa, "cFax")}, {"cEmailCont", field(*empresa, "cEmail")}});
     }
+    (void)dbf::selectArea(settingsArea);
     std::string department;
     {
       HeldTable departments = HeldTable::origin(f.originCompany + "Depart", "DepartOri");

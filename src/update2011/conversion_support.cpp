@@ -2,6 +2,9 @@
 // (conversion_support_p.h).
 #include "update2011/conversion_support_p.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "base/args.h"
 #include "base/registry.h"
 #include "base/text.h"
@@ -85,10 +88,19 @@ bool appendRecord(dbf::WorkArea& area, std::initializer_list<std::pair<std::stri
 }
 
 void forEachRecord(dbf::WorkArea& area, const std::function<void()>& each) {
-  for (area.goTop(); !area.eof(); area.skip()) {
+  // The records are taken in the order first and then visited by number: a fix that writes a field
+  // of the order's key moves its record to another place in the order (a series written into a line
+  // sends it to the end, and the walk would end there), and one that appends a record stands on it.
+  std::vector<std::uint32_t> records;
+  for (area.goTop(); !area.eof(); area.skip()) records.push_back(area.recNo());
+  for (std::uint32_t recno : records) {
+    // A record the fix of an earlier one deleted (or moved out of a filter) is no longer visited.
+    if (!area.goTo(recno) || !area.isVisible()) continue;
     each();
     LCAMBIAICO();
   }
+  // As a walk ends: past the last record.
+  (void)area.goTo(0);
 }
 
 bool seekKey(dbf::WorkArea& area, const Value& key) { return area.seek(key, false); }

@@ -68,7 +68,9 @@ bool hasField(dbf::WorkArea& area, std::string_view name);
 bool put(dbf::WorkArea& area, std::string_view name, const base::Value& value);
 // APPEND BLANK and the fields given; false when the table refuses.
 bool appendRecord(dbf::WorkArea& area, std::initializer_list<std::pair<std::string_view, base::Value>> fields);
-// Every visible record in the current order, window messages let run between them.
+// Every visible record in the current order as the walk starts, window messages let run between
+// them: each may change the fields of the order's key or append records without moving the walk;
+// a record deleted before its turn is passed over. The area ends past its last record.
 void forEachRecord(dbf::WorkArea& area, const std::function<void()>& each);
 // Seeks a key in the area's current order; the area stays where the seek left it.
 bool seekKey(dbf::WorkArea& area, const base::Value& key);
