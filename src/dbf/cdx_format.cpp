@@ -652,7 +652,10 @@ bool decodeNodeLazily(const char page[kPageSize], std::uint32_t pageOffset, int 
   }
   LeafImage& image = *out.image;
   image.count = out.count();
-  std::memcpy(image.recnos, out.recnos.data(), out.recnos.size() * sizeof(std::uint32_t));
+  // A leaf with no keys has no record numbers, and an empty vector's data() may be null, which
+  // memcpy must not be given even for no bytes.
+  if (!out.recnos.empty())
+    std::memcpy(image.recnos, out.recnos.data(), out.recnos.size() * sizeof(std::uint32_t));
   return true;
 }
 
