@@ -3,7 +3,8 @@
 // A key is a fixed-length byte string whose order is the order of the values it stands for:
 //
 //   type  length  bytes                                            order
-//   C     1..240  the text, padded with blanks to the length       base::collateCompare ("ESWIN")
+//   C     1..240  the text, padded with blanks to the length       base::collateCompare ("ESWIN");
+//                                                                  bytes when the key calls Descend()
 //   N     8       IEEE double, big-endian, sign bit flipped for     bytes (memcmp)
 //                 positives (and zero), every bit inverted for
 //                 negatives
