@@ -343,6 +343,8 @@ ReadNumber readNumber(std::string_view text, std::size_t* used) {
     negative = text[i] == '-';
     ++i;
   }
+  const std::size_t digitsFrom = i;
+  int wholeDigits = 0;  // digits before the point, from the first that is not 0
   std::uint64_t mantissa = 0;
   double wide = 0;  // the mantissa once it no longer fits 64 bits
   bool overflowed = false, point = false, anyDigit = false;
@@ -361,6 +363,7 @@ ReadNumber readNumber(std::string_view text, std::size_t* used) {
         overflowed = true;
       }
       if (point && decimals < 100000) ++decimals;
+      if (!point && (wholeDigits > 0 || digit != 0) && wholeDigits < 100000) ++wholeDigits;
     } else if (c == '.' && !point) {
       point = true;
     } else {
@@ -377,6 +380,14 @@ ReadNumber readNumber(std::string_view text, std::size_t* used) {
   }
   double v = overflowed ? wide : static_cast<double>(mantissa);
   if (decimals > 0) v /= decimals <= kMaxExactPow10 ? kPow10[decimals] : std::pow(10.0, decimals);
+  if (!std::isfinite(v)) {
+    // Past 308 digits the gathered digits or the power of ten are no longer finite (infinity over
+    // infinity is not a number), though the value itself may well be: "1." and 309 nines is 2. Such
+    // a text is read from its digits, correctly rounded. Out of a double's range, it is infinite when
+    // its whole part has more digits than the greatest double (309), and 0 when it is too small.
+    const std::from_chars_result read = std::from_chars(text.data() + digitsFrom, text.data() + i, v);
+    if (read.ec == std::errc::result_out_of_range) v = wholeDigits > 308 ? HUGE_VAL : 0.0;
+  }
   r.value = negative && v != 0 ? -v : v;
   return r;
 }

@@ -322,10 +322,13 @@ void IndexCore::createTag(const TagSpec& tagSpec, KeyBuffer& keys, RecnoBuffer& 
                    (tagSpec.forExpr.empty() ? 0 : kOptionFor);
   header.ownMark = true;
   header.keyType = tagSpec.keyType;
+  header.collation = keyOrderOf(tagSpec.keyType, tagSpec.keyExpr) == KeyOrder::Collation ? kCollationEswin
+                                                                                         : kCollationBytes;
   header.descending = tagSpec.descending;
   header.keyExpr = tagSpec.keyExpr;
   header.forExpr = tagSpec.forExpr;
-  sortPairs(tagSpec.keyType == KeyType::Character, tagSpec.keyLength, keys, recnos, tagSpec.unique);
+  sortPairs(tagSpec.keyType == KeyType::Character && header.collation == kCollationEswin, tagSpec.keyLength, keys,
+            recnos, tagSpec.unique);
 
   std::shared_ptr<TagTree> tree = tagByName(name);
   if (tree) {

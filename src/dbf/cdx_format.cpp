@@ -32,7 +32,8 @@ int compareBytes(std::string_view a, std::string_view b) { return compareKeys(Ke
 //     16     8  0 (used by other engines)
 //     24     4  "ZSX1": written by this engine (0 in other engines' files)
 //     28     1  key type letter 'C' 'N' 'D' 'L' (this engine only)
-//     29     1  collation of character keys: 1 = ESWIN (this engine only)
+//     29     1  collation of character keys: 1 = ESWIN, 0 = bytes (a key that calls Descend())
+//               (this engine only)
 //     30   472  0
 //    502     2  0 ascending, 1 descending
 //    504     2  position in the pool of the FOR expression (key expression length + 1)
@@ -67,7 +68,7 @@ void writeTagHeader(const TagHeader& h, char out[kHeaderSize]) {
   out[15] = static_cast<char>(h.signature);
   std::memcpy(out + 24, kOwnMark, 4);
   out[28] = static_cast<char>(h.keyType);
-  out[29] = static_cast<char>(kCollationEswin);
+  out[29] = static_cast<char>(h.collation);
   putLe16(out + 502, h.descending ? 1 : 0);
   const auto keyLen = static_cast<std::uint32_t>(h.keyExpr.size());
   const auto forLen = static_cast<std::uint32_t>(h.forExpr.size());
@@ -127,6 +128,12 @@ bool readTagHeader(const char in[kHeaderSize], TagHeader& h, std::string& why) {
   }
   h.keyExpr = poolText(in + 512, keyPos, keyLen);
   h.forExpr = (h.options & kOptionFor) || forLen > 1 ? poolText(in + 512, forPos, forLen) : "";
+  h.collation = h.ownMark ? static_cast<std::uint8_t>(in[29]) : kCollationBytes;
+  // A collated tag of a key that calls Descend() holds keys of an earlier form of Descend() (each
+  // byte mapped to a mirrored weight) that no engine computes now: its type is not trusted, so the
+  // table asks for the tag to be built again.
+  if (h.ownMark && h.keyType == KeyType::Character && h.collation == kCollationEswin && callsDescend(h.keyExpr))
+    h.keyType = KeyType::Unknown;
   return true;
 }
 
@@ -645,7 +652,10 @@ bool decodeNodeLazily(const char page[kPageSize], std::uint32_t pageOffset, int 
   }
   LeafImage& image = *out.image;
   image.count = out.count();
-  std::memcpy(image.recnos, out.recnos.data(), out.recnos.size() * sizeof(std::uint32_t));
+  // A leaf with no keys has no record numbers, and an empty vector's data() may be null, which
+  // memcpy must not be given even for no bytes.
+  if (!out.recnos.empty())
+    std::memcpy(image.recnos, out.recnos.data(), out.recnos.size() * sizeof(std::uint32_t));
   return true;
 }
 

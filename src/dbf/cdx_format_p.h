@@ -22,7 +22,8 @@
 //       of the header makes every traversal run backwards.
 //   (3) One free-page list per file, its head in the compound header; tag headers hold -1 there.
 //   (4) The key type and the collation are recorded in reserved bytes of every header written here
-//       (offsets 24..29), since the format itself keeps only the key expression.
+//       (offsets 24..29), since the format itself keeps only the key expression. The collation of
+//       a character tag is ESWIN, or the byte order for a key that calls Descend() (dbf/key.h).
 //   (5) Leaf entries use the bit widths of the node header: 3 bytes at least, and more while the
 //       greatest record number of the node does not fit; duplicate and trailing counts take the bits
 //       of the key length each. A key shares at most keyLength - max(its trailing count, the previous
@@ -60,6 +61,7 @@ inline constexpr std::uint16_t kAttrRoot = 0x01;
 inline constexpr std::uint16_t kAttrLeaf = 0x02;
 
 inline constexpr char kOwnMark[4] = {'Z', 'S', 'X', '1'};
+inline constexpr std::uint8_t kCollationBytes = 0;  // keys ordered by their bytes (KeyOrder::Bytes)
 inline constexpr std::uint8_t kCollationEswin = 1;
 
 // ---------------------------------------------------------------------------------------------
@@ -105,6 +107,7 @@ struct TagHeader {
   std::uint8_t signature = 1;        // always 1 in FoxPro files
   bool ownMark = false;              // written by this engine (convention 4)
   KeyType keyType = KeyType::Unknown;
+  std::uint8_t collation = kCollationEswin;  // of character keys (convention 4)
   bool descending = false;
   std::string keyExpr;  // key expression text
   std::string forExpr;  // FOR condition text; empty = none

@@ -61,14 +61,14 @@ TagTree::TagTree(IndexCore& core, std::string name, std::uint32_t headerOffset, 
       headerOffset_(headerOffset),
       header_(std::move(header)),
       directory_(directory),
-      collated_(!directory && header_.keyType == KeyType::Character),
+      collated_(!directory && header_.keyType == KeyType::Character && header_.collation == kCollationEswin),
       pad_(directory || header_.keyType == KeyType::Character || header_.keyType == KeyType::Unknown ? ' '
                                                                                                      : '\0'),
       compare_(collated_ ? compareCollated : compareBytes) {}
 
 void TagTree::setHeader(const TagHeader& header) {
   header_ = header;
-  collated_ = !directory_ && header_.keyType == KeyType::Character;
+  collated_ = !directory_ && header_.keyType == KeyType::Character && header_.collation == kCollationEswin;
   pad_ =
       directory_ || header_.keyType == KeyType::Character || header_.keyType == KeyType::Unknown ? ' ' : '\0';
   compare_ = collated_ ? compareCollated : compareBytes;

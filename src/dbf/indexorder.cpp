@@ -1,7 +1,6 @@
 // The order of one index tag (contract in indexorder.h).
 #include "dbf/indexorder.h"
 
-#include "base/collate.h"
 #include "base/error.h"
 #include "base/text.h"
 #include "dbf/table.h"
@@ -28,6 +27,7 @@ bool IndexOrder::bind() {
   order_ = index_.isOpen() ? index_.orderOf(tag_) : 0;
   if (order_ == 0) return false;
   info_ = index_.tag(order_).info();
+  keyOrder_ = keyOrderOf(info_.keyType, info_.keyExpr);
   CdxResult<CdxCursor> made = index_.cdx().cursor(order_);
   if (!made) {
     index_.reportDamage(made.error().message);
@@ -78,9 +78,8 @@ bool IndexOrder::probeOf(const base::Value& value, std::string& out) const {
 }
 
 int IndexOrder::compareBound(std::string_view key, const std::string& bound) const {
-  if (info_.keyType == KeyType::Character && bound.size() < key.size())
-    return base::collateCompareWeights(key.substr(0, bound.size()), bound);
-  return compareKeys(info_.keyType, key, bound);
+  if (info_.keyType == KeyType::Character && bound.size() < key.size()) return comparePrefix(keyOrder_, key, bound);
+  return compareKeys(keyOrder_, key, bound);
 }
 
 bool IndexOrder::inScope(std::string_view key) const {
@@ -105,8 +104,8 @@ bool IndexOrder::standsOnMatch(std::string_view probe) const {
   if (!cursor_ || !cursor_->isPositioned()) return false;
   const std::string_view key = cursor_->key();
   if (info_.keyType == KeyType::Character && probe.size() < key.size())
-    return base::collateCompareWeights(key.substr(0, probe.size()), probe) == 0;
-  return compareKeys(info_.keyType, key, probe) == 0;
+    return comparePrefix(keyOrder_, key, probe) == 0;
+  return compareKeys(keyOrder_, key, probe) == 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -105,6 +105,7 @@ class IndexOrder final : public RecordOrder {
   std::uint64_t generation_ = 0;       // the index's generation order_, info_ and cursor_ belong to
   int order_ = 0;                      // the tag's order number, 0 when it is gone
   TagInfo info_;                       // the tag's definition
+  KeyOrder keyOrder_ = KeyOrder::Bytes;  // the order of its keys (keyOrderOf)
   NaturalOrder natural_;               // rule 5
   std::optional<Failure> trouble_;    // what the last cursor operation met (rule 6)
   std::optional<std::string> top_;     // lowest key shown (rule 4)

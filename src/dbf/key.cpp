@@ -114,11 +114,56 @@ bool makeKey(const base::Value& value, KeyType type, int length, std::string& ou
 }
 
 int compareKeys(KeyType type, std::string_view a, std::string_view b) {
-  if (type == KeyType::Character) return base::collateCompare(a, b);
+  return compareKeys(type == KeyType::Character ? KeyOrder::Collation : KeyOrder::Bytes, a, b);
+}
+
+int compareKeys(KeyOrder order, std::string_view a, std::string_view b) {
+  if (order == KeyOrder::Collation) return base::collateCompare(a, b);
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
   const int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
   if (c != 0) return c < 0 ? -1 : 1;
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+int comparePrefix(KeyOrder order, std::string_view key, std::string_view prefix) {
+  key = key.substr(0, prefix.size());
+  return order == KeyOrder::Collation ? base::collateCompareWeights(key, prefix) : compareKeys(order, key, prefix);
+}
+
+bool callsDescend(std::string_view keyExpr) {
+  constexpr std::string_view kName = "DESCEND";
+  auto isNameChar = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  std::size_t i = 0;
+  while (i < keyExpr.size()) {
+    const char c = keyExpr[i];
+    if (c == '"' || c == '\'') {  // a quoted text: skipped whole
+      const std::size_t close = keyExpr.find(c, i + 1);
+      if (close == std::string_view::npos) return false;
+      i = close + 1;
+      continue;
+    }
+    if (!isNameChar(c)) {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < keyExpr.size() && isNameChar(keyExpr[i])) ++i;
+    const std::string_view name = keyExpr.substr(start, i - start);
+    bool same = name.size() == kName.size();
+    for (std::size_t k = 0; same && k < name.size(); ++k)
+      same = (name[k] >= 'a' && name[k] <= 'z' ? static_cast<char>(name[k] - 'a' + 'A') : name[k]) == kName[k];
+    if (!same) continue;
+    std::size_t j = i;
+    while (j < keyExpr.size() && (keyExpr[j] == ' ' || keyExpr[j] == '\t')) ++j;
+    if (j < keyExpr.size() && keyExpr[j] == '(') return true;
+  }
+  return false;
+}
+
+KeyOrder keyOrderOf(KeyType type, std::string_view keyExpr) {
+  return type == KeyType::Character && !callsDescend(keyExpr) ? KeyOrder::Collation : KeyOrder::Bytes;
 }
 
 }  // namespace dbf

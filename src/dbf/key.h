@@ -3,7 +3,8 @@
 // A key is a fixed-length byte string whose order is the order of the values it stands for:
 //
 //   type  length  bytes                                            order
-//   C     1..240  the text, padded with blanks to the length       base::collateCompare ("ESWIN")
+//   C     1..240  the text, padded with blanks to the length       base::collateCompare ("ESWIN");
+//                                                                  bytes when the key calls Descend()
 //   N     8       IEEE double, big-endian, sign bit flipped for     bytes (memcmp)
 //                 positives (and zero), every bit inverted for
 //                 negatives
@@ -78,5 +79,23 @@ int naturalKeyLength(const base::Value& value);
 
 // Key order: base::collateCompare for character keys, bytes for the others. -1, 0 or 1.
 int compareKeys(KeyType type, std::string_view a, std::string_view b);
+
+// The order of a tag's keys. Character keys follow the collation, with one exception: the keys of an
+// expression that calls Descend() are ordered by their bytes. Descend() turns each byte b of a text
+// into 256 - b, which reverses the byte order of the text but not its collation order (a date's
+// digits become 0xD0..0xC7, Ð Ï Î Í Ì Ë Ê É È Ç, letters the collation weighs as D, I, E and C), so
+// only the byte order walks a "cRef + Descend(DToS(dFecha))" tag newest first, as the engines that
+// write such keys walk it. The prefix of such a key (a code) keeps its place: codes of digits, capital
+// letters and blanks sort alike in both orders. Keys of the other types are always ordered by bytes.
+enum class KeyOrder { Collation, Bytes };
+KeyOrder keyOrderOf(KeyType type, std::string_view keyExpr);
+// Whether a key expression calls Descend() (outside its quoted texts), in any case of letters.
+bool callsDescend(std::string_view keyExpr);
+// compareKeys in a given order. -1, 0 or 1.
+int compareKeys(KeyOrder order, std::string_view a, std::string_view b);
+// Compares the beginning of key, as long as prefix, with prefix, as a seek or a scope compares a
+// shorter text: by collation weights (any accent matches) in the collation, by bytes otherwise.
+// -1, 0 or 1.
+int comparePrefix(KeyOrder order, std::string_view key, std::string_view prefix);
 
 }  // namespace dbf

@@ -10,6 +10,9 @@
 //   kMaxNesting     parentheses, calls, arrays, blocks, unary operators and assignments nested in one
 //                   text: a compile error "Expression too complex" (in a macro, the syntax error).
 //   kMaxTreeDepth   operands chained in one compiled tree ("a + b + c ..."): the same compile error.
+//   kMaxTokens      names, literals and operators in one text: the same compile error, raised by the
+//                   lexer as soon as it meets one more, so that the work spent on a text (a macro of
+//                   megabytes) is bounded before a tree is built.
 //   kMaxEvalDepth   evaluations nested inside each other (macros, code blocks, Type(), an expression
 //                   evaluated from inside itself), each counted by the depth of its tree:
 //                   EG_COMPLEXITY "Expression too complex". A macro that expands to itself ends here.
@@ -31,6 +34,7 @@ namespace expr {
 
 inline constexpr int kMaxNesting = 256;
 inline constexpr int kMaxTreeDepth = 1000;
+inline constexpr std::size_t kMaxTokens = std::size_t{1} << 18;
 inline constexpr int kMaxEvalDepth = 4000;
 inline constexpr std::size_t kMaxTextLength = std::size_t{64} * 1024 * 1024;
 

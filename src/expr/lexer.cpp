@@ -2,6 +2,7 @@
 #include "expr/lexer.h"
 
 #include "base/number.h"
+#include "expr/expression.h"
 
 namespace expr::detail {
 
@@ -50,6 +51,7 @@ bool tokenize(std::string_view s, std::vector<Token>& tokens, std::string& error
       ++i;
       continue;
     }
+    if (tokens.size() >= kMaxTokens) return fail("Expression too complex", i);
     Token t;
     t.position = static_cast<int>(i) + 1;
     if (c == '.') {

@@ -10,7 +10,6 @@
 #include <ctime>
 
 #include "base/args.h"
-#include "base/collate.h"
 #include "base/date.h"
 #include "base/error.h"
 #include "base/number.h"
@@ -300,44 +299,20 @@ void fnMin(Args a, Value& out) { minMax(a, out, false, "MIN"); }
 // Descend: the descending convention of index keys
 // ---------------------------------------------------------------------------------------------
 
-// Character keys are ordered by collation weight, so a descending text maps each byte to a byte
-// whose weight is the mirror of its own: the byte of lowest weight becomes one of highest weight.
-// Bytes of equal weight (A and Á) descend to the same byte, which keeps the mirrored order exact.
-// Numbers descend to their negation and dates to the number 5231808 minus their day number, as the
-// xBase runtime does, so a descending key of mixed parts still sorts part by part.
-struct DescendTable {
-  unsigned char map[256];
-  DescendTable() {
-    // Rank the distinct weights, then pick one representative byte per rank.
-    std::uint16_t weights[256];
-    for (int c = 0; c < 256; ++c) weights[c] = base::collateWeight(static_cast<unsigned char>(c));
-    std::uint16_t distinct[256];
-    int count = 0;
-    for (int c = 0; c < 256; ++c) {
-      bool seen = false;
-      for (int k = 0; k < count && !seen; ++k) seen = distinct[k] == weights[c];
-      if (!seen) distinct[count++] = weights[c];
-    }
-    std::sort(distinct, distinct + count);
-    unsigned char representative[256];
-    for (int k = 0; k < count; ++k)
-      for (int c = 255; c >= 0; --c)
-        if (weights[c] == distinct[k]) representative[k] = static_cast<unsigned char>(c);
-    for (int c = 0; c < 256; ++c) {
-      const int rank = static_cast<int>(std::lower_bound(distinct, distinct + count, weights[c]) - distinct);
-      map[c] = representative[count - 1 - rank];
-    }
-  }
-};
-
+// The xBase runtime's values, which other engines store in index keys and seek with: a text turns
+// each byte b into (256 - b) mod 256, so that its byte order is reversed (a blank becomes 0xE0, the
+// digits 0..9 become 0xD0..0xC7, and the byte 0 stays 0); a number turns into its negation, a date
+// into the number 5231808 minus its day number, a logical into its negation. Parts of a key of mixed
+// kinds thus each sort in reverse. The collation does not reverse with the bytes (0xC7..0xD0 are
+// letters of it), so a tag whose key calls Descend is ordered by its bytes (dbf/key.h).
 void fnDescend(Args a, Value& out) {
   const Value& v = arg(a, 0);
   if (v.isText()) {
-    static const DescendTable table;
     const std::string& s = v.text();
     std::string& buf = out.textBuffer();
     buf.resize(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) buf[i] = static_cast<char>(table.map[static_cast<unsigned char>(s[i])]);
+    for (std::size_t i = 0; i < s.size(); ++i)
+      buf[i] = static_cast<char>((256 - static_cast<unsigned char>(s[i])) & 0xFF);
   } else if (v.isNumber()) {
     out = v.number() == 0 ? 0.0 : -v.number();
   } else if (v.isDate()) {

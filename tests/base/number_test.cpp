@@ -234,6 +234,37 @@ TEST_F(NumberTest, ReadNumberFollowsTheRuntime) {
   EXPECT_FALSE(base::valNumber("1.0").isInteger);
 }
 
+// Past 308 digits the digits gathered, or the power of ten that scales them, are not finite: such a
+// text is read from its digits, so "1." and 309 nines is 2, not infinity over infinity.
+TEST_F(NumberTest, ReadNumberOfMoreDigitsThanADoubleHolds) {
+  const std::string nines307(307, '9'), nines308(308, '9'), nines309(309, '9'), nines400(400, '9');
+  struct Row {
+    std::string text;
+    double value;
+  } rows[] = {
+      {"1." + nines307, 2},
+      {"1." + nines308, 2},
+      {"1." + nines309, 2},
+      {"-1." + nines309, -2},
+      {"." + nines400, 1},
+      {"0." + std::string(400, '0') + "1", 0},
+      {"0." + std::string(330, '0') + nines400, 0},  // too small for a double
+      {nines400, HUGE_VAL},                          // too great for one
+      {nines400 + "." + nines309, HUGE_VAL},
+      {"-" + nines400 + ".5", -HUGE_VAL},
+      {"12." + std::string(400, '0'), 12},
+      {"12.5" + std::string(400, '0') + "x", 12.5},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text.substr(0, 12) + "... (" + std::to_string(r.text.size()) + " bytes)");
+    const base::ReadNumber n = base::readNumber(r.text);
+    // Within a double's range the runtime's one division may miss the value by an ulp.
+    EXPECT_FALSE(std::isnan(n.value));
+    EXPECT_DOUBLE_EQ(n.value, r.value);
+    EXPECT_DOUBLE_EQ(base::val("  " + r.text), r.value);
+  }
+}
+
 TEST_F(NumberTest, Val) {
   struct Row {
     const char* text;

@@ -186,6 +186,58 @@ TEST(CdxFormatTest, HeadersOfANewFileMatchTheWorkedExamples) {
   EXPECT_EQ(read.keyExpr, "Upper(cNombre)");
   EXPECT_EQ(read.forExpr, ".NOT. DELETED()");
   EXPECT_EQ(read.keyType, KeyType::Character);
+  EXPECT_EQ(read.collation, kCollationEswin);
+}
+
+// The collation byte of a tag header: ESWIN for character keys, bytes for a key that calls Descend().
+// A header of ours that claims the collation for such a key holds keys of an earlier form of
+// Descend(): its type is not trusted, so the table asks for the tag to be built again.
+TEST(CdxFormatTest, TheHeaderRecordsWhetherATagIsOrderedByBytes) {
+  struct Row {
+    const char* keyExpr;
+    std::uint8_t collation;
+    KeyType readAs;
+  } rows[] = {
+      {"cRef + Descend(DToS( dFecStock ) )", kCollationBytes, KeyType::Character},
+      {"cRef + Descend(DToS( dFecStock ) )", kCollationEswin, KeyType::Unknown},
+      {"Upper(cNombre)", kCollationEswin, KeyType::Character},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.keyExpr);
+    TagHeader h;
+    h.keyLength = 18;
+    h.options = kOptionCompact | kOptionCompound;
+    h.ownMark = true;
+    h.keyType = KeyType::Character;
+    h.collation = r.collation;
+    h.keyExpr = r.keyExpr;
+    std::string image(kHeaderSize, '\0');
+    writeTagHeader(h, image.data());
+    EXPECT_EQ(image.substr(24, 6), std::string("ZSX1C") + static_cast<char>(r.collation));
+    TagHeader read;
+    std::string why;
+    ASSERT_TRUE(readTagHeader(image.data(), read, why)) << why;
+    EXPECT_EQ(read.keyType, r.readAs);
+    EXPECT_EQ(read.collation, r.collation);
+  }
+
+  // Created by the engine, the tag takes the order from its key and its tree is in byte order.
+  auto index = CdxIndex::createInMemory();
+  TagSpec fechas{"FECHAS", "cRef + Descend(DToS( dFecha ) )", "", KeyType::Character, 9, false, false};
+  VectorKeyStream keys({{"A\xCE\xD0\xCF\xD0\xD0\xCF\xCF\xCB", 1},    // A 20100115
+                        {"A\xCE\xD0\xCF\xCE\xD0\xCA\xCD\xD0", 2},    // A 20120630
+                        {"A\xCE\xD0\xCF\xCF\xD0\xCD\xD0\xCF", 3}});  // A 20110301
+  ASSERT_TRUE(index->createTag(fechas, keys).ok());
+  const std::string image = index->image();
+  EXPECT_EQ(image.substr(1536 + 24, 6), "ZSX1C" + bytes({0}));
+  auto cursor = index->cursor(1);
+  ASSERT_TRUE(cursor.ok());
+  std::vector<std::uint32_t> order;
+  for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next()) order.push_back(cursor->recno());
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{2, 3, 1}));
+  EXPECT_TRUE(cursor->seek("A\xCE\xD0\xCF\xCF\xD0\xCD\xD0\xCF").found);
+  EXPECT_EQ(cursor->recno(), 3u);
+  EXPECT_TRUE(index->check().ok());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -123,5 +123,38 @@ TEST(KeyTest, CharacterKeysCompareByTheCollation) {
   EXPECT_EQ(compareKeys(KeyType::Logical, "F", "T"), -1);
 }
 
+// A character key that calls Descend() is ordered by its bytes: the descended digits of a date
+// (0xC7..0xD0) are letters of the collation (Ç È..Ë Ì..Ï Ð) whose weights do not follow the bytes.
+TEST(KeyTest, KeysThatCallDescendAreOrderedByTheirBytes) {
+  struct Row {
+    const char* keyExpr;
+    KeyType type;
+    KeyOrder order;
+  } rows[] = {
+      {"cRef + Descend(DToS( dFecStock ) )", KeyType::Character, KeyOrder::Bytes},
+      {"cRef +descend ( DToS( dFecStock ) ) ", KeyType::Character, KeyOrder::Bytes},
+      {"cRef + IIf( lCerrada, \"T\", \"F\" ) + DESCEND(DToS( dFecCierre ) )", KeyType::Character, KeyOrder::Bytes},
+      {"cRef + DToS( dFecStock )", KeyType::Character, KeyOrder::Collation},
+      {"Upper(cNombre)", KeyType::Character, KeyOrder::Collation},
+      {"cDescend + cRef", KeyType::Character, KeyOrder::Collation},           // a field's name
+      {"MiDescend(cRef)", KeyType::Character, KeyOrder::Collation},           // another routine
+      {"cRef + \"Descend(\"", KeyType::Character, KeyOrder::Collation},      // a quoted text
+      {"cRef + 'x' + Descend(cRef)", KeyType::Character, KeyOrder::Bytes},
+      {"Descend(nSaldo)", KeyType::Numeric, KeyOrder::Bytes},
+      {"dFecha", KeyType::Date, KeyOrder::Bytes},
+  };
+  for (const Row& r : rows) EXPECT_EQ(keyOrderOf(r.type, r.keyExpr), r.order) << r.keyExpr;
+
+  // Descend("20050211") < Descend("20050210") < Descend("20050209"): newest first, by bytes only.
+  const std::string newestFirst[] = {"\xCE\xD0\xD0\xCB\xD0\xCE\xCF\xCF", "\xCE\xD0\xD0\xCB\xD0\xCE\xCF\xD0",
+                                     "\xCE\xD0\xD0\xCB\xD0\xCE\xD0\xC7"};
+  EXPECT_EQ(compareKeys(KeyOrder::Bytes, newestFirst[0], newestFirst[1]), -1);
+  EXPECT_EQ(compareKeys(KeyOrder::Bytes, newestFirst[1], newestFirst[2]), -1);
+  EXPECT_EQ(compareKeys(KeyOrder::Collation, newestFirst[1], newestFirst[2]), 1);  // why not the collation
+  EXPECT_EQ(comparePrefix(KeyOrder::Bytes, newestFirst[1], "\xCE\xD0"), 0);
+  EXPECT_EQ(comparePrefix(KeyOrder::Bytes, "A\xC9", "A\xC8"), 1);   // É and È: other bytes
+  EXPECT_EQ(comparePrefix(KeyOrder::Collation, "A\xC9", "A\xC8"), 0);  // the same letter
+}
+
 }  // namespace
 }  // namespace dbf

@@ -99,7 +99,7 @@ Recnos modelOrder(dbf::WorkArea& a, const std::string& keyExpr, const std::strin
     entries.push_back({bytes, r});
   }
   std::stable_sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) {
-    return dbf::compareKeys(type, x.key, y.key) < 0;
+    return dbf::compareKeys(dbf::keyOrderOf(type, keyExpr), x.key, y.key) < 0;
   });
   Recnos out;
   for (const Entry& e : entries) out.push_back(e.recno);
@@ -189,6 +189,15 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"LogicalFalseFirst", "lActivo", "", false, false, false, {2, 4, 6, 1, 3, 5}},
         OrderCase{"UniqueKeepsTheFirstRecordOfAKey", "lActivo", "", true, false, false, {2, 1}},
         OrderCase{"TextExpression", "cCodigo + DToS(dAlta)", "", false, true, false, {6, 5, 4, 3, 2, 1}},
+        // Descend() of a date's text: newest first, equal dates by record, the empty date last; after
+        // a leading part, newest first within each value of it.
+        OrderCase{"DescendDateText", "Descend(DToS(dAlta))", "", false, false, false, {6, 1, 4, 2, 5, 3}},
+        OrderCase{"PartThenDescendDateText", "IIf(lActivo, \"T\", \"F\") + Descend(DToS(dAlta))", "", false,
+                  false, false, {6, 4, 2, 1, 5, 3}},
+        OrderCase{"DescendDateTextOfADescendingTag", "Descend(DToS(dAlta))", "", false, true, false,
+                  {3, 5, 2, 4, 1, 6}},
+        OrderCase{"DescendDate", "Descend(dAlta)", "", false, false, false, {6, 1, 4, 2, 5, 3}},
+        OrderCase{"DescendNumber", "Descend(nSaldo)", "", false, false, false, {4, 1, 5, 3, 2, 6}},
         // Deleted records: in a tag without FOR, hidden by SET DELETED; a ".NOT. DELETED()" tag
         // leaves them out whatever SET DELETED says.
         OrderCase{"DeletedShownWithoutSetDeleted", "nSaldo", "", false, false, false, {6, 2, 3, 5, 1, 4}},
@@ -263,6 +272,68 @@ TEST_F(OrderTest, SeekWithoutAnIndexOrderFindsNothingAndStays) {
   EXPECT_FALSE(a.seek(Value("ALBA"), false));
   EXPECT_FALSE(a.found());
   EXPECT_EQ(a.recNo(), 3u);
+}
+
+// A tag whose key calls Descend() on a date's text, as the update writes them: the keys hold the bytes
+// every xBase engine computes ((256 - b) mod 256 for each byte), in byte order, so that the tag runs
+// newest first and a seek with those bytes, computed by whoever, finds its record.
+TEST_F(OrderTest, ADescendDateTagHoldsAndSeeksTheBytesOtherEnginesStore) {
+  const std::string marzo2011 = "\xCE\xD0\xCF\xCF\xD0\xCD\xD0\xCF";  // Descend("20110301")
+  const std::string enero2011 = "\xCE\xD0\xCF\xCF\xD0\xCF\xD0\xCF";  // Descend("20110101")
+  const std::string vacia(8, '\xE0');                                     // Descend("        ")
+  dbf::WorkArea& a = use();
+  ASSERT_TRUE(a.createTag("BAJA", "IIf( lActivo, \"T\", \"F\" ) + Descend(DToS( dAlta ) )"));
+  ASSERT_TRUE(a.setOrderName("BAJA"));
+  EXPECT_EQ(walk(a), (Recnos{6, 4, 2, 1, 5, 3}));
+  struct Row {
+    std::string key;
+    bool soft;
+    bool found;
+    std::uint32_t recno;
+  } rows[] = {
+      {"F" + marzo2011, false, true, 4},
+      {"T" + marzo2011, false, true, 1},
+      {"F", false, true, 6},             // the newest of its part
+      {"F" + enero2011, true, false, 2},  // soft: the next older date
+      {"F" + enero2011, false, false, 0},
+      {"T" + vacia, false, true, 3},
+      {"T\xCE", false, true, 1},         // a prefix of the bytes: any date of 2xxx
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.key);
+    EXPECT_EQ(a.seek(Value(r.key), r.soft), r.found);
+    EXPECT_EQ(a.recNo(), r.recno == 0 ? 7u : r.recno);
+  }
+  // The same bytes as Descend() gives them in a seek expression.
+  auto probe = expr::Expression::compile("\"F\" + Descend(DToS(dAlta))");
+  ASSERT_TRUE(a.goTo(2));
+  const Value key = probe->eval();
+  EXPECT_EQ(key.text(), "F\xCE\xD0\xCF\xD0\xD0\xCF\xCF\xCB");  // 20100115
+  EXPECT_TRUE(a.seek(key, false));
+  EXPECT_EQ(a.recNo(), 2u);
+  a.setScope(Value("F"), Value("F"));
+  EXPECT_EQ(walk(a), (Recnos{6, 4, 2}));
+  a.clearScope();
+
+  // Reopened shared, the file holds those bytes in that order: a key seek in the index itself finds
+  // them, and its tag header says the tag is ordered by bytes (collation byte 0).
+  ASSERT_TRUE(dbf::closeAllAreas());
+  const std::string image = fixtures::readBytes(folder.file("Clientes.cdx"));
+  const std::size_t pool = image.find("IIf( lActivo");
+  ASSERT_NE(pool, std::string::npos);
+  const std::size_t header = pool - 512;
+  EXPECT_EQ(image.substr(header + 24, 5), "ZSX1C");
+  EXPECT_EQ(image[header + 29], '\0');
+  dbf::WorkArea& b = use(false);
+  dbf::CdxIndex& cdx = b.table().index().cdx();
+  auto cursor = cdx.cursor(1);
+  ASSERT_TRUE(cursor.ok());
+  EXPECT_TRUE(cursor->seek("F" + marzo2011).found);
+  EXPECT_EQ(cursor->recno(), 4u);
+  EXPECT_EQ(cursor->key(), "F" + marzo2011);
+  ASSERT_EQ(cursor->first(), dbf::CursorState::Positioned);
+  EXPECT_EQ(cursor->key(), "F\xCE\xD0\xCF\xCE\xD0\xCA\xCD\xD0");  // 20120630
+  EXPECT_TRUE(cdx.check().ok());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,7 +2,8 @@
 // the index keys the installations use.
 #include <gtest/gtest.h>
 
-#include "base/collate.h"
+#include <cmath>
+
 #include "base/date.h"
 #include "base/registry.h"
 #include "base/settings.h"
@@ -407,17 +408,48 @@ TEST_F(ExpressionTest, NumbersPrintAsTheRuntimePrintsThem) {
   EXPECT_EQ(eval("Str(&cNum, 17, 6)").text(), "*****************");
 }
 
-TEST_F(ExpressionTest, DescendReversesTheOrderOfKeys) {
-  const char* ordered[] = {"20100701", "20100702", "20111231", "ABC", "ÁBD", "ABE", "NUNEZ", "NUÑEZ", "ZZ"};
-  for (std::size_t i = 0; i + 1 < std::size(ordered); ++i) {
-    host.setVariable("a", Value(ordered[i]));
-    host.setVariable("b", Value(ordered[i + 1]));
+// Descend() gives the xBase runtime's values, which other engines store in index keys and seek with:
+// a text has each byte b as (256 - b) mod 256, a number its negation, a date the number 5231808 minus
+// its day number, a logical its negation.
+TEST_F(ExpressionTest, DescendGivesTheValuesOfTheXBaseRuntime) {
+  host.setVariable("dDia", Value(base::makeDate(2005, 2, 10)));
+  struct Row {
+    const char* text;
+    Value expected;
+  } rows[] = {
+      {"Descend('20050210')", Value("\xCE\xD0\xD0\xCB\xD0\xCE\xCF\xD0")},
+      {"Descend(DToS(dDia))", Value("\xCE\xD0\xD0\xCB\xD0\xCE\xCF\xD0")},
+      {"Descend(DToS(dVacia))", Value("\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0")},  // blanks
+      {"Descend(cHora)", Value("\xCF\xD0\xC6\xCD\xD0")},                          // "10:30"
+      {"Descend('AZaz')", Value("\xBF\xA6\x9F\x86")},
+      {"Descend(Chr(1) + Chr(128) + Chr(255))", Value("\xFF\x80\x01")},
+      {"Len(Descend(Chr(0)))", Value(1)},
+      {"Asc(Descend(Chr(0)))", Value(0)},
+      {"Descend('')", Value("")},
+      {"Descend(dDia)", Value(2778396)},  // 5231808 - 2453412
+      {"Descend(dVacia)", Value(5231808)},
+      {"Descend(5)", Value(-5)},
+      {"Descend(-2.5)", Value(2.5)},
+      {"Descend(0)", Value(0)},
+      {"Descend(.T.)", Value(false)},
+      {"Descend(Descend('20050210'))", Value("20050210")},
+      {"cProducto + Descend(DToS(dFecha) + cHora)",
+       Value("PRD\xCE\xD0\xCF\xCF\xCF\xCE\xCD\xCF\xCF\xD0\xC6\xCD\xD0")},  // 20111231 10:30
+  };
+  for (const Row& r : rows) EXPECT_EQ(show(eval(r.text)), show(r.expected)) << r.text;
+  EXPECT_TRUE(eval("Descend(dDia)").isNumber());
+  EXPECT_FALSE(std::signbit(eval("Descend(0)").number()));
+}
+
+// The descended bytes of later dates are smaller, so a key of them in byte order runs newest first.
+TEST_F(ExpressionTest, DescendedDatesRunNewestFirstInByteOrder) {
+  const char* oldestFirst[] = {"        ", "20041231", "20050209", "20050210", "20050211", "20050301", "20100701"};
+  for (std::size_t i = 0; i + 1 < std::size(oldestFirst); ++i) {
+    host.setVariable("a", Value(oldestFirst[i]));
+    host.setVariable("b", Value(oldestFirst[i + 1]));
     const std::string da = eval("Descend(M->a)").text(), db = eval("Descend(M->b)").text();
-    EXPECT_LT(base::collateCompareWeights(ordered[i], ordered[i + 1]), 0) << ordered[i];
-    EXPECT_GT(base::collateCompareWeights(da, db), 0) << ordered[i] << " / " << ordered[i + 1];
+    EXPECT_GT(da.compare(db), 0) << oldestFirst[i] << " / " << oldestFirst[i + 1];
   }
-  EXPECT_EQ(eval("Descend(5)").number(), -5);
-  EXPECT_EQ(eval("Descend(dFecCierre)").number(), 5231808.0 - base::makeDate(2010, 7, 1).julian);
 }
 
 }  // namespace

@@ -100,6 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"HundredThousandAssignments", repeat("cTexto := ", 100000) + "'x'", base::EG_SYNTAX},
         HostileCase{"DeepTextInAMacro",
                     "&(Replicate('(', 10000) + '1' + Replicate(')', 10000))", base::EG_SYNTAX},
+        // Texts of megabytes: refused after a bounded number of tokens, not after the whole text.
+        HostileCase{"TenMegabyteMacroText", "&(Replicate('1 + ', 2500000) + ')')", base::EG_SYNTAX},
+        HostileCase{"TenMegabytesOfArguments", "Max(" + repeat("1,", 5000000) + ")", base::EG_SYNTAX},
         // Evaluations nested inside each other.
         HostileCase{"MacroThatExpandsToItself", "&cVar", base::EG_COMPLEXITY},
         HostileCase{"MacroThroughAnotherText", "&cOtra", base::EG_COMPLEXITY},
@@ -164,6 +167,36 @@ TEST(HostileLimitsTest, ExpressionsWithinTheLimitsStillWork) {
   expr::CompileError error;
   EXPECT_FALSE(expr::Expression::compile(repeat("(", 10000) + "1" + repeat(")", 10000), &error));
   EXPECT_EQ(error.message, "Expression too complex");
+}
+
+// The work spent on one text is bounded by its tokens (names, literals, operators): a text of
+// megabytes is refused at the token past 262144, wherever its own fault lies, and a long text
+// literal counts as one token.
+TEST(HostileLimitsTest, ATextIsRefusedAtItsTokenPastTheLimit) {
+  fixtures::RecordHost host;
+  prepare(host);
+  struct Row {
+    std::string text;
+    int position;  // of the refusal
+  } rows[] = {
+      {repeat("(", 10 * 1000 * 1000), 262145},             // 1 byte a token
+      {repeat("1 + ", 2500000) + ")", 524289},             // 2 tokens each 4 bytes
+      {"{" + repeat("1,", 5000000) + "}", 262145},         // 1 byte a token
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text.substr(0, 10));
+    expr::CompileError error;
+    EXPECT_FALSE(expr::Expression::compile(r.text, &error));
+    EXPECT_EQ(error.message, "Expression too complex");
+    EXPECT_EQ(error.position, r.position);
+  }
+  // Within the limit a wide text still compiles, and a text literal of megabytes is one token.
+  auto wide = expr::Expression::compile("Len({" + repeat("1,", 130000) + "1})");
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(wide->eval(host).number(), 130001);
+  auto literal = expr::Expression::compile("Len('" + std::string(10 * 1000 * 1000, 'x') + "')");
+  ASSERT_TRUE(literal);
+  EXPECT_EQ(literal->eval(host).number(), 10 * 1000 * 1000);
 }
 
 }  // namespace

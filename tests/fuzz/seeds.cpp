@@ -53,7 +53,9 @@ struct Customer {
 const std::string kLongNoteText(300, 'x');
 const char* const kLongNote = kLongNoteText.c_str();
 
-// A customer table with every common field kind, two memos, a deleted record and three tags.
+// A customer table with every common field kind, two memos, a deleted record and its tags: among
+// them one whose key calls Descend() (ordered by bytes) and one whose FOR keeps no record (a tag
+// whose only leaf has no keys).
 bool makeCustomers(const std::string& path, std::uint32_t memoBlockSize) {
   const std::vector<dbf::FieldSpec> fields = {{"CODIGO", 'C', 6, 0},  {"NOMBRE", 'C', 30, 0}, {"SALDO", 'N', 12, 2},
                                               {"ALTA", 'D', 8, 0},    {"ACTIVO", 'L', 1, 0},  {"NOTAS", 'M', 10, 0},
@@ -83,7 +85,8 @@ bool makeCustomers(const std::string& path, std::uint32_t memoBlockSize) {
   }
   if (!table->setDeleted(true)) return fail("setDeleted");
   if (!table->createTag("CODIGO", "CODIGO", {}, true) || !table->createTag("NOMBRE", "UPPER(NOMBRE)") ||
-      !table->createTag("SALDO", "SALDO", "ACTIVO", false, true) || !table->createTag("ALTA", "ALTA"))
+      !table->createTag("SALDO", "SALDO", "ACTIVO", false, true) || !table->createTag("ALTA", "ALTA") ||
+      !table->createTag("RECIENTES", "CODIGO + DESCEND(DTOS(ALTA))") || !table->createTag("NINGUNO", "CODIGO", ".F."))
     return fail("createTag");
   if (!table->close()) return fail("close");
   return true;
