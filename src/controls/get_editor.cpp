@@ -299,6 +299,20 @@ void GetEditor::deleteAll() {
   pos_ = firstEditable();
 }
 
+void GetEditor::deleteRange(int from, int to) {
+  clear_ = false;
+  const int size = static_cast<int>(buffer_.size());
+  from = std::clamp(from, 0, size);
+  to = std::clamp(to, from, size);
+  // From the right, so each place taken out is still where the range said.
+  for (int i = to - 1; i >= from; --i) {
+    if (!isEditable(i)) continue;
+    if (type_ == 'C') shiftLeftAt(i);
+    else buffer_[static_cast<size_t>(i)] = ' ';
+  }
+  setPos(from);
+}
+
 void GetEditor::toDecimalPos() {
   if (type_ != 'N' || decimalPos_ < 0) return;
   clear_ = false;

@@ -62,7 +62,12 @@ class GetEditor {
   void backspace();
   void deleteChar();
   void deleteAll();
+  // Takes the characters at buffer positions [from, to) out of a text (each run of editable places
+  // closes up) or blanks them in a number or a date; the caret goes to `from`.
+  void deleteRange(int from, int to);
   void toDecimalPos();
+  // True while the next key typed would clear the field first (a fresh number, @K).
+  bool clearsOnKey() const { return clear_ && pos_ == firstEditable(); }
 
   base::Value value() const;
   // False while the buffer holds a date that does not exist.

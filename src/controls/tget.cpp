@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include "base/date.h"
 #include "base/number.h"
@@ -84,6 +85,19 @@ void TGet::wire() {
   };
   edit->onFocusOut = [this] { focusOut(); };
   edit->onClickAt = [this](int pos) { LButtonUp(pos); };
+  edit->onDrop = [this](std::string_view text, int at) {
+    if (lReadOnly) return;
+    if (QWidget* w = widget()) w->setFocus(Qt::MouseFocusReason);
+    editor_.setPos(at);
+    Paste(std::string(text));
+  };
+  edit->onCommit = [this](std::string_view text) {
+    if (!lReadOnly) typeChars(text);
+  };
+  edit->onEdited = [this] { lineEdited(); };
+  edit->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(edit, &QWidget::customContextMenuRequested, edit,
+                   [this](const QPoint& p) { RButtonDown(p.y(), p.x()); });
   show();
 }
 
@@ -130,6 +144,47 @@ bool TGet::lValid() {
   return bValid ? bValid() : true;
 }
 
+void TGet::rememberForUndo() {
+  if (!undo_) undo_ = VarGet();
+}
+
+std::pair<int, int> TGet::selection() const {
+  const gui::EditWidget* edit = editOf(*this);
+  if (!edit || !edit->hasSelectedText()) return {0, 0};
+  const int start = edit->selectionStart();
+  return {start, start + static_cast<int>(edit->selectedText().size())};
+}
+
+bool TGet::deleteSelection() {
+  const auto [from, to] = selection();
+  if (from == to) return false;
+  editor_.deleteRange(from, to);
+  return true;
+}
+
+void TGet::lineEdited() {
+  gui::EditWidget* edit = editOf(*this);
+  if (!edit || lReadOnly || edit->text() == editor_.buffer()) return;
+  rememberForUndo();
+  typeAll(edit->text());
+}
+
+void TGet::typeChars(std::string_view text) {
+  rememberForUndo();
+  if (deleteSelection() && text.empty()) {
+    afterEdit(TypeResult::Accepted);
+    return;
+  }
+  TypeResult last = TypeResult::Accepted;
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < ' ') continue;
+    if (bKeyChar && !bKeyChar(static_cast<unsigned char>(c))) continue;
+    const TypeResult r = editor_.typeChar(c);
+    if (r != TypeResult::Rejected) last = r;
+  }
+  afterEdit(last);
+}
+
 void TGet::afterEdit(TypeResult last) {
   show();
   Assign();
@@ -148,42 +203,63 @@ void TGet::afterEdit(TypeResult last) {
 bool TGet::keyPress(QKeyEvent* e) {
   if (lReadOnly) return false;
   gui::EditWidget* edit = editOf(*this);
-  const bool ctrl = e->modifiers() & Qt::ControlModifier;
+  // The clipboard keys, in every form the desktop knows (Ctrl+V, Shift+Insert, ...).
+  if (e->matches(QKeySequence::Paste)) {
+    Paste();
+    return true;
+  }
+  if (e->matches(QKeySequence::Cut)) {
+    Cut();
+    return true;
+  }
+  if (e->matches(QKeySequence::Copy)) {
+    Copy();
+    return true;
+  }
+  if (e->matches(QKeySequence::Undo)) {
+    UnDo();
+    return true;
+  }
+  if (e->matches(QKeySequence::SelectAll)) return false;
+  if (e->modifiers() & Qt::ControlModifier) {
+    if (e->key() == Qt::Key_Y) {
+      rememberForUndo();
+      editor_.deleteAll();
+      afterEdit(TypeResult::Accepted);
+      return true;
+    }
+    // The line edit's other Ctrl keys (delete a word, to the end, redo, ...) would change the line
+    // behind the buffer: they go on to the window as unhandled keys instead.
+    e->ignore();
+    return true;
+  }
   switch (e->key()) {
     case Qt::Key_Left: editor_.left(); show(); return true;
     case Qt::Key_Right: editor_.right(); show(); return true;
     case Qt::Key_Home: editor_.home(); show(); return true;
     case Qt::Key_End: editor_.end(); show(); return true;
-    case Qt::Key_Backspace: editor_.backspace(); afterEdit(TypeResult::Accepted); return true;
-    case Qt::Key_Delete: editor_.deleteChar(); afterEdit(TypeResult::Accepted); return true;
+    case Qt::Key_Backspace:
+      rememberForUndo();
+      if (!deleteSelection()) editor_.backspace();
+      afterEdit(TypeResult::Accepted);
+      return true;
+    case Qt::Key_Delete:
+      rememberForUndo();
+      if (!deleteSelection()) editor_.deleteChar();
+      afterEdit(TypeResult::Accepted);
+      return true;
     case Qt::Key_Insert: editor_.setInsertMode(!editor_.insertMode()); return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
       if (!lSpinner) break;
       Spin(e->key() == Qt::Key_Up ? 1 : -1);
       return true;
-    case Qt::Key_Y:
-      if (ctrl) {
-        editor_.deleteAll();
-        afterEdit(TypeResult::Accepted);
-        return true;
-      }
-      break;
-    case Qt::Key_V:
-      if (ctrl) {
-        std::string text = gui::fromQString(QApplication::clipboard()->text());
-        TypeResult last = TypeResult::Accepted;
-        for (char c : text) last = editor_.typeChar(c);
-        afterEdit(last);
-        return true;
-      }
-      break;
     default: break;
   }
-  if (ctrl) return false;  // copy and the other shortcuts of the edit
   std::string typed = gui::fromQString(e->text());
   if (typed.size() != 1 || static_cast<unsigned char>(typed[0]) < ' ') return false;
   if (bKeyChar && !bKeyChar(static_cast<unsigned char>(typed[0]))) return true;
+  rememberForUndo();
   if (edit && edit->hasSelectedText() && edit->selectedText().size() == edit->QLineEdit::text().size()) editor_.deleteAll();
   TypeResult r = editor_.typeChar(typed[0]);
   if (r == TypeResult::Rejected) return true;
@@ -208,6 +284,7 @@ void TGet::typeAll(std::string_view text) {
 }
 
 void TGet::focusIn() {
+  undo_.reset();
   editor_.setValue(VarGet());
   show();
 }
@@ -244,9 +321,43 @@ void TGet::Cut() {
     return;
   }
   Copy();
-  editor_.deleteAll();
+  rememberForUndo();
+  if (!deleteSelection()) editor_.deleteAll();
   afterEdit(TypeResult::Accepted);
 }
+
+void TGet::Del() {
+  if (lReadOnly) {
+    noticeBox(kReadOnly, "No se puede borrar");
+    return;
+  }
+  rememberForUndo();
+  if (!deleteSelection()) return;
+  afterEdit(TypeResult::Accepted);
+}
+
+void TGet::UnDo() {
+  if (!undo_ || lReadOnly) return;
+  VarPut(*undo_);
+  undo_.reset();
+  Refresh();
+  if (bChange) bChange();
+}
+
+namespace {
+
+// Where the caret of a number's buffer falls in the value's own text: the digits, signs and
+// decimal point before it (blanks and thousands separators are not part of the value's text).
+size_t caretInNumberText(const std::string& buffer, int caret) {
+  size_t at = 0;
+  for (int i = 0; i < caret && i < static_cast<int>(buffer.size()); ++i) {
+    const char c = buffer[static_cast<size_t>(i)];
+    if (base::isDigitChar(c) || c == '-' || c == '.') ++at;
+  }
+  return at;
+}
+
+}  // namespace
 
 void TGet::Paste(std::optional<std::string> text) {
   if (!text) {
@@ -258,22 +369,82 @@ void TGet::Paste(std::optional<std::string> text) {
   }
   const std::string pasted = base::trim(*text);
   if (pasted.empty() || lReadOnly) return;
+  rememberForUndo();
+  const auto [selFrom, selTo] = selection();
+  const bool wholeSelected = selTo > selFrom && selFrom == 0 && selTo >= static_cast<int>(editor_.buffer().size());
+  if (wholeSelected) {
+    editor_.deleteAll();
+  } else if (selTo > selFrom) {
+    editor_.deleteRange(selFrom, selTo);
+    if (editor_.isValidText()) VarPut(editor_.value());
+  }
   const base::Value current = VarGet();
   if (current.isNumber()) {
-    std::string number = base::allTrim(textOfValue(current));
-    const size_t at = std::min(number.size(), static_cast<size_t>(std::max(editor_.pos(), 0)));
-    number.insert(at, pastedNumberText(pasted));
-    VarPut(base::Value(base::val(number)));
+    const std::string number = pastedNumberText(pasted);
+    if (wholeSelected || editor_.clearsOnKey()) {
+      VarPut(base::Value(base::val(number)));
+    } else {
+      std::string value = base::allTrim(textOfValue(current));
+      value.insert(std::min(value.size(), caretInNumberText(editor_.buffer(), editor_.pos())), number);
+      VarPut(base::Value(base::val(value)));
+    }
+  } else if (current.isDate()) {
+    std::string buffer = editor_.buffer();
+    const bool blank = buffer.find_first_of("0123456789") == std::string::npos;
+    if (blank) {
+      buffer = pasted;
+    } else {
+      buffer.insert(std::min(buffer.size(), static_cast<size_t>(std::max(editor_.pos(), 0))), pasted);
+    }
+    VarPut(base::Value(base::cToD(base::trim(buffer))));
+  } else if (current.isText() && !current.text().empty()) {
+    // Typed back through the picture, so its masks and upper case hold for pasted text too.
+    std::string buffer = editor_.buffer();
+    buffer.insert(std::min(buffer.size(), static_cast<size_t>(std::max(editor_.pos(), 0))), pasted);
+    editor_.deleteAll();
+    for (char c : buffer) (void)editor_.typeChar(c);
+    VarPut(editor_.value());
   } else {
     std::string buffer = editor_.buffer();
-    const size_t at = std::min(buffer.size(), static_cast<size_t>(std::max(editor_.pos(), 0)));
-    buffer.insert(at, pasted);
-    if (current.isDate()) VarPut(base::Value(base::cToD(base::trim(buffer))));
-    else if (current.isText() && !current.text().empty()) VarPut(base::Value(buffer.substr(0, current.text().size())));
-    else VarPut(base::Value(buffer));
+    buffer.insert(std::min(buffer.size(), static_cast<size_t>(std::max(editor_.pos(), 0))), pasted);
+    VarPut(base::Value(buffer));
   }
   Refresh();
   if (bChange) bChange();
+}
+
+std::unique_ptr<gui::Menu> TGet::ContextMenu() {
+  gui::EditWidget* edit = editOf(*this);
+  const bool hasSelection = edit && edit->hasSelectedText();
+  const bool clipboard = hasClipboard() && !gui::clipboardText().empty();
+  auto menu = std::make_unique<gui::Menu>(true);
+  const std::vector<ContextItem> items = multiGetMenu(canUndo(), hasSelection, lReadOnly, clipboard);
+  const std::function<void()> actions[] = {
+      [this] { UnDo(); },
+      {},
+      [this] { Cut(); },
+      [this] { Copy(); },
+      [this] { Paste(); },
+      [this] { Del(); },
+      {},
+      [edit] { if (edit) edit->selectAll(); },
+  };
+  for (size_t i = 0; i < items.size() && i < std::size(actions); ++i) {
+    if (items[i].cPrompt.empty()) menu->addSeparator();
+    else menu->addItem(items[i].cPrompt, {}, items[i].lEnabled, false, actions[i]);
+  }
+  return menu;
+}
+
+void TGet::RButtonDown(int nRow, int nCol) {
+  gui::EditWidget* edit = editOf(*this);
+  if (edit && !edit->hasFocus()) edit->setFocus(Qt::MouseFocusReason);
+  if (bRClicked) {
+    bRClicked(nRow, nCol, 0);
+    return;
+  }
+  menu_ = ContextMenu();
+  if (auto* qmenu = qobject_cast<QMenu*>(menu_->widget()); qmenu && edit) qmenu->popup(edit->mapToGlobal(QPoint(nCol, nRow)));
 }
 
 }  // namespace controls

@@ -7,6 +7,11 @@
 // replaces the whole field: a text or a date is typed key by key through the picture, a number is
 // read as a person writes it (numberFromTypedText). With the buffer full and SET CONFIRM off the
 // focus moves on to the next control, as the kit did.
+//
+// Every way text reaches the field goes through the edit buffer, so what a person sees is what is
+// stored: keys, the clipboard keys (Ctrl+V and Shift+Insert paste through Paste, Ctrl+X and
+// Shift+Delete cut, Ctrl+Z undoes), the Spanish context menu, text dropped on the field and the
+// text an input method commits. Other Ctrl keys of the line edit never change the field.
 #pragma once
 
 #include <functional>
@@ -14,10 +19,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "controls/get_editor.h"
 #include "controls/tcontrol.h"
 #include "gui/kit_types.h"
+#include "gui/menu.h"
 
 namespace controls {
 
@@ -60,9 +67,22 @@ class TGet : public TControl {
   // sólo lectura", "No puede cortar"); Paste inserts the text (the clipboard's when none is given,
   // trailing blanks removed) at the caret: a number field reads it with either decimal separator,
   // a date field reads the result as a date. Then bChange runs.
+  // With a selection Cut takes out only the selected part, and a paste replaces it. In a fresh
+  // number field (where the first key typed clears it) or with the whole field selected, a pasted
+  // number becomes the value.
   void Copy();
   void Cut();
   void Paste(std::optional<std::string> cText = std::nullopt);
+  // Del takes the selection out ("Este campo es de sólo lectura", "No se puede borrar" on a
+  // read-only field); UnDo gives back the value the field held before its first change since it
+  // took the focus.
+  void Del();
+  void UnDo();
+  bool canUndo() const { return undo_.has_value(); }
+  // The context menu of a right click at the click point (bRClicked replaces it): Deshacer,
+  // Cortar, Copiar, Pegar, Eliminar, Seleccionar todo, each enabled as the field allows.
+  std::unique_ptr<gui::Menu> ContextMenu();
+  virtual void RButtonDown(int nRow, int nCol);
 
   // SelFile: a file chosen in the open dialog becomes the value. The mask defaults to the field's
   // value, or "*.*" when it is empty; the title to "Por favor, seleccione un fichero".
@@ -93,6 +113,13 @@ class TGet : public TControl {
   void show();
   bool keyPress(QKeyEvent* e);
   void typeAll(std::string_view text);
+  void typeChars(std::string_view text);
+  // The selected part of the field as buffer positions [first, second); empty when none.
+  std::pair<int, int> selection() const;
+  bool deleteSelection();
+  void rememberForUndo();
+  // A change of the line made around the buffer is read back as typed, never silently undone.
+  void lineEdited();
   void afterEdit(TypeResult last);
   void focusIn();
   void focusOut();
@@ -101,6 +128,8 @@ class TGet : public TControl {
   bool withinBounds(const base::Value& value, int nStep) const;
 
   GetEditor editor_;
+  std::optional<base::Value> undo_;  // the value before the first change since the focus came
+  std::unique_ptr<gui::Menu> menu_;  // the context menu while it is shown
 };
 
 }  // namespace controls

@@ -11,6 +11,7 @@
 #include "base/codepage.h"
 #include "base/text.h"
 #include "gui/common_dialogs.h"
+#include "gui/desktop_handler.h"
 #include "gui/system_metrics.h"
 #include "os/error.h"
 #include "os/file.h"
@@ -50,7 +51,10 @@ int failureOfStart() {
   }
 }
 
+// The opener starts whether or not a program opens the target (and tells its verdict only when
+// that program ends), so the desktop is asked first: without a program it is "no association".
 int openWithOpener(const std::string& target) {
+  if (!gui::hasDesktopHandler(target)) return kNoAssociation;
   return os::startProgram(kOpener, {target}, false) ? kShellStarted : kNoAssociation;
 }
 
@@ -134,8 +138,9 @@ int FINDEXECUTABLE(std::string_view cFile, std::string_view cFolder, std::string
     cBuffer = file;
     return kShellStarted;
   }
-  // Every document opens with the desktop's opener: look for it on the PATH, as the start of a
-  // program does.
+  // Every document opens with the desktop's opener, when the desktop has a program for it: look for
+  // the opener on the PATH, as the start of a program does.
+  if (!gui::hasDesktopHandler(os::hostPath(file))) return kNoAssociation;
   const char* path = std::getenv("PATH");
   for (const std::string& dir : base::splitText(path ? path : "", ":")) {
     if (dir.empty()) continue;

@@ -33,6 +33,7 @@ std::string QZCGETDIR(std::string_view cTitle);
 // arguments (blanks separate, double quotes group) in cFolder; a document, a folder or an address
 // ("http://", "mailto:") opens with the desktop's opener. Answers a value above 32 on success, else
 // ShellExecute's codes: 2 file not found, 3 folder not found, 5 access denied, 31 no program for it
+// (the desktop lists no application for the file's type, or has no opener)
 // (also any other operation, such as "print").
 int SHELLEXE16(std::string_view cOperation, std::string_view cFile, std::string_view cParams = {},
                std::string_view cFolder = {}, int nShow = 1);

@@ -3,7 +3,10 @@
 
 #include <QAbstractItemDelegate>
 #include <QIcon>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionComboBox>
@@ -288,19 +291,47 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
   QLineEdit::keyPressEvent(e);
 }
 
+// A pop-up of the field's own (its context menu) takes the focus for a while without the field
+// being left: the selection and the edit go on.
 void EditWidget::focusInEvent(QFocusEvent* e) {
   QLineEdit::focusInEvent(e);
-  if (onFocusIn) onFocusIn();
+  if (onFocusIn && e->reason() != Qt::PopupFocusReason) onFocusIn();
 }
 
 void EditWidget::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
-  if (onFocusOut) onFocusOut();
+  if (onFocusOut && e->reason() != Qt::PopupFocusReason) onFocusOut();
 }
 
 void EditWidget::mouseReleaseEvent(QMouseEvent* e) {
   QLineEdit::mouseReleaseEvent(e);
   if (onClickAt) onClickAt(cursorPosition());
+}
+
+void EditWidget::dropEvent(QDropEvent* e) {
+  if (!onDrop) {
+    QLineEdit::dropEvent(e);
+    return;
+  }
+  if (isReadOnly() || !e->mimeData() || !e->mimeData()->hasText()) {
+    e->ignore();
+    return;
+  }
+  const int at = cursorPositionAt(e->position().toPoint());
+  e->setDropAction(Qt::CopyAction);  // the source keeps its text: nothing leaves another field unseen
+  e->accept();
+  onDrop(fromQString(e->mimeData()->text()), at);
+}
+
+void EditWidget::inputMethodEvent(QInputMethodEvent* e) {
+  if (!onCommit || e->commitString().isEmpty()) {
+    QLineEdit::inputMethodEvent(e);
+    return;
+  }
+  const std::string committed = fromQString(e->commitString());
+  QInputMethodEvent preedit(e->preeditString(), e->attributes());
+  QLineEdit::inputMethodEvent(&preedit);
+  onCommit(committed);
 }
 
 MultiEditWidget::MultiEditWidget(QWidget* parent, int id, unsigned style)

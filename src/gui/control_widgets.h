@@ -202,6 +202,11 @@ class EditWidget : public QLineEdit, public ControlWidget {
   std::function<void()> onFocusIn;
   std::function<void()> onFocusOut;
   std::function<void()> onEdited;  // the content changed by a person
+  // A class that keeps its own edit buffer takes every other way text comes in, so the line never
+  // changes behind it: text dropped at a caret position, and the text an input method commits (its
+  // pre-edit text is only shown).
+  std::function<void(std::string_view, int)> onDrop;
+  std::function<void(std::string_view)> onCommit;
 
  protected:
   bool event(QEvent* e) override;
@@ -209,6 +214,8 @@ class EditWidget : public QLineEdit, public ControlWidget {
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
 
  public:
   std::function<void(int)> onClickAt;  // caret position of a click

@@ -1,6 +1,7 @@
 // The modal seam: handler, event loop, or a logged default answer.
 #include "gui/modal.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
@@ -125,8 +126,25 @@ bool hasModalHandler() { return static_cast<bool>(handlerSlot()); }
 
 int modalDepth() { return g_depth; }
 
+namespace {
+
+void giveFocusBack(DialogWindow& window, QWidget* ownerWindow, QWidget* ownerFocus) {
+  if (ownerWindow == &window || !ownerWindow || !ownerWindow->isVisible()) return;
+  QWidget* now = QApplication::focusWidget();
+  if (now && now->window() != &window) return;  // something else took the keyboard meanwhile
+  ownerWindow->activateWindow();
+  if (ownerFocus && ownerFocus->window() == ownerWindow && ownerFocus->isVisible() && ownerFocus->isEnabled())
+    ownerFocus->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+}  // namespace
+
 int runModal(DialogWindow& window, const ModalInfo& info) {
   ensureApplication();
+  // The window and the control that had the keyboard take it back when the run ends, as Windows
+  // gives the focus back to a modal dialog's owner.
+  QPointer<QWidget> ownerWindow = QApplication::activeWindow();
+  QPointer<QWidget> ownerFocus = QApplication::focusWidget();
   window.restart();
   ModalRun run(window, info);
   ++g_depth;
@@ -167,6 +185,7 @@ int runModal(DialogWindow& window, const ModalInfo& info) {
   }
   window.hide();
   --g_depth;
+  giveFocusBack(window, ownerWindow, ownerFocus);
   return window.result();
 }
 

@@ -289,7 +289,9 @@ void EInforma::E_PeticionConexion() {
 void EInforma::E_LanzaRegistro() {
   const std::string address = companyInfoSignUpAddress();
   if (address.empty()) {
-    frame::MsgStop(base::Value(std::string(kServiceOffMessage)), base::Value(std::string(kTitle)));
+    const std::string refusal = companyInfoAddressRefusal();
+    frame::MsgStop(base::Value(refusal.empty() ? std::string(kServiceOffMessage) : refusal),
+                   base::Value(std::string(kTitle)));
     return;
   }
   std::vector<base::Value> args{base::Value(address)};
@@ -392,7 +394,8 @@ EInforma* companyInfoSession() { return sessionHolder().get(); }
 
 bool CORVALIS_LOGIN(std::optional<std::string> cName) {
   if (companyInfoAddress().empty()) {
-    stop(kServiceOffMessage);
+    const std::string refusal = companyInfoAddressRefusal();
+    stop(refusal.empty() ? std::string(kServiceOffMessage) : refusal);
     return false;
   }
   if (!sessionHolder()) sessionHolder() = std::make_unique<EInforma>();

@@ -158,14 +158,71 @@ int hexDigit(char c) {
 
 }  // namespace
 
-std::string companyInfoAddress() {
+namespace {
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// The configured address, trimmed, as written; nullopt when none.
+std::optional<std::string> configuredAddress() {
   const std::optional<std::string> value = os::registryRead(kCompanyInfoKey, kCompanyInfoAddressValue);
+  if (!value) return std::nullopt;
+  return base::allTrim(*value);
+}
+
+bool isPlainHttp(std::string_view address) { return startsWith(base::lower(std::string(address)), "http://"); }
+
+}  // namespace
+
+bool isLoopbackAddress(std::string_view address) {
+  const std::string lower = base::lower(std::string(address));
+  const size_t scheme = lower.find("://");
+  if (scheme == std::string::npos) return false;
+  std::string authority = lower.substr(scheme + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#\\"));
+  // A user part ("user@host") is not the host: "http://127.0.0.1@elsewhere" goes elsewhere.
+  if (authority.find('@') != std::string::npos) return false;
+  std::string host;
+  if (startsWith(authority, "[")) {
+    const size_t close = authority.find(']');
+    if (close == std::string::npos) return false;
+    host = authority.substr(0, close + 1);
+  } else {
+    host = authority.substr(0, authority.find(':'));
+  }
+  if (host == "localhost" || host == "[::1]") return true;
+  // 127.a.b.c, four decimal parts of at most three digits.
+  if (!startsWith(host, "127.")) return false;
+  int parts = 0, digits = 0;
+  for (char c : host) {
+    if (c == '.') {
+      if (digits == 0) return false;
+      ++parts;
+      digits = 0;
+    } else if (c >= '0' && c <= '9' && digits < 3) {
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  return parts == 3 && digits > 0;
+}
+
+std::string companyInfoAddress() {
+  const std::optional<std::string> value = configuredAddress();
   if (!value) return {};
-  std::string address = base::allTrim(*value);
+  std::string address = *value;
   const std::string lower = base::lower(address);
-  if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) return {};
+  if (!startsWith(lower, "https://") && !(isPlainHttp(lower) && isLoopbackAddress(lower))) return {};
   while (!address.empty() && address.back() == '/') address.pop_back();
   return address;
+}
+
+std::string companyInfoAddressRefusal() {
+  const std::optional<std::string> value = configuredAddress();
+  if (!value || !isPlainHttp(*value) || isLoopbackAddress(*value)) return {};
+  return "La dirección del servicio de información de empresas (" + *value +
+         ") no es segura: con http:// el usuario y la contraseña viajarían sin cifrar. "
+         "Indique una dirección https://.";
 }
 
 void ServiceBuffer::fill(char c) {

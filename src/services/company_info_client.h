@@ -45,9 +45,14 @@ inline constexpr int kServiceOff = -2;
 // The code written when the server cannot be reached or answers an HTTP error.
 inline constexpr std::string_view kConnectionFailureCode = "3";
 
-// The configured address without its final "/", or "" (feature off). Only http:// and https://
-// addresses count: anything else reads as not set.
+// The configured address without its final "/", or "" (feature off). Only https:// addresses,
+// and http:// ones to this same machine (localhost, 127.x.x.x, [::1]), count: anything else reads
+// as not set, so no user name or password ever travels in clear over a network.
 std::string companyInfoAddress();
+// Why the configured address is not used, for the person to read; "" when it is used or not set.
+std::string companyInfoAddressRefusal();
+// True for an http:// or https:// address whose host is this machine's loopback.
+bool isLoopbackAddress(std::string_view address);
 
 // A text buffer of the service contract: `width` bytes the service may write, always followed by a
 // terminating zero that no write reaches, so reading it never runs past its end.

@@ -2,6 +2,7 @@
 // written back to the table, answered through the modal seam.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -157,6 +158,39 @@ TEST_F(TQZBrowseTest, TheArrowsAndTabEndTheCellEditAsEnterDoes) {
     EXPECT_TRUE(brw->EditCell());
     EXPECT_EQ(base::trim(field(1, "CNOMBRE").text()), names[i]);
   }
+}
+
+// Right, Enter, a name typed key by key, Tab: the edit is written, the cell moves down and the
+// browse has the keyboard again, so Down goes on to the next row without a click.
+TEST_F(TQZBrowseTest, TheBrowseKeepsTheKeyboardAfterACellEditReachedByKeys) {
+  const auto press = [](QWidget* w, int key, const QString& text = {}) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    (void)QCoreApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    (void)QCoreApplication::sendEvent(w, &up);
+  };
+  QWidget* browse = brw->widget();
+  wnd->widget()->show();
+  wnd->widget()->activateWindow();
+  browse->setFocus(Qt::MouseFocusReason);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), browse);
+  brw->GoToRow(1);
+  press(browse, Qt::Key_Right);
+  ASSERT_EQ(brw->nCell, 2);
+  gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+    QWidget* field = run.control(TQZBrowse::kCellGet)->widget();
+    for (QChar c : QString("Berta")) press(field, Qt::Key_A, QString(c));
+    press(field, Qt::Key_Tab);
+    EXPECT_FALSE(run.isOpen());
+  });
+  press(browse, Qt::Key_Return);
+  EXPECT_EQ(base::trim(field(1, "CNOMBRE").text()), "Berta");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), browse);
+  EXPECT_EQ(brw->nAt(), 2);
+  press(QApplication::focusWidget() ? QApplication::focusWidget() : browse->window(), Qt::Key_Down);
+  EXPECT_EQ(brw->nAt(), 3);
 }
 
 TEST(CellEditorFontTest, AtLeastFourteenPixelsBoldKeptOtherwiseWeight500) {

@@ -207,6 +207,44 @@ TEST_F(CompanyInfoTest, WithoutAnAddressTheFeatureIsOffAndSaysSo) {
             "https://info.example.es/servlet/app/portal/QZ/prod/ALTA_CONTRATO_SELECCION_CONTRATO");
 }
 
+// User and password go in the request's body: over plain http they would cross the network in
+// clear, so only this machine's loopback may be spoken to without TLS.
+TEST_F(CompanyInfoTest, APlainHttpAddressToAnotherMachineIsRefusedWithAClearMessage) {
+  struct Row {
+    const char* address;
+    const char* used;  // what companyInfoAddress() answers
+    bool refused;
+  };
+  const Row rows[] = {
+      {"http://informa.example.es/corvalis", "", true},
+      {"HTTP://informa.example.es/corvalis", "", true},
+      {"http://127.0.0.1@informa.example.es/corvalis", "", true},
+      {"http://127.0.0.1.example.es/corvalis", "", true},
+      {"http://localhost.example.es/corvalis", "", true},
+      {"http://10.0.0.5:8080/corvalis", "", true},
+      {"http://127.0.0.1:8080/corvalis/", "http://127.0.0.1:8080/corvalis", false},
+      {"http://127.1.2.3/corvalis", "http://127.1.2.3/corvalis", false},
+      {"http://localhost:9000/corvalis", "http://localhost:9000/corvalis", false},
+      {"http://[::1]:9000/corvalis", "http://[::1]:9000/corvalis", false},
+      {"https://informa.example.es/corvalis", "https://informa.example.es/corvalis", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.address);
+    setAddress(row.address);
+    EXPECT_EQ(services::companyInfoAddress(), row.used);
+    EXPECT_EQ(!services::companyInfoAddressRefusal().empty(), row.refused);
+  }
+  setAddress("http://informa.example.es/corvalis");
+  auto answer = acceptAll();
+  EXPECT_FALSE(services::CORVALIS_LOGIN());
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].kind, gui::ModalKind::MessageBox);
+  EXPECT_EQ(seen[0].text,
+            "La dirección del servicio de información de empresas (http://informa.example.es/corvalis) no es "
+            "segura: con http:// el usuario y la contraseña viajarían sin cifrar. Indique una dirección https://.");
+  EXPECT_TRUE(server->requests().empty());
+}
+
 TEST_F(CompanyInfoTest, ACallWithoutALogInFailsWithAMessage) {
   auto answer = acceptAll();
   bool ok = true;

@@ -9,6 +9,7 @@
 
 #include "base/registry.h"
 #include "fixtures/children.h"
+#include "fixtures/desktop_apps.h"
 #include "fixtures/tables.h"
 #include "gui/modal.h"
 #include "os/clock.h"
@@ -54,13 +55,15 @@ class HelpTest : public testing::ServicesTest {
     SETAHELPTOPICS({{"999000110", "copiaseguridad", ""}, {"999000111", "copiaseguridadcopiar", ""}});
   }
   void TearDown() override {
-    ::setenv("PATH", savedPath_.c_str(), 1);
+    ::setenv("PATH", savedPath_.c_str(), 1);  // the desktop's folders come back with desktop_
     ::unsetenv("ZS_FAKE_HHCTRL_LOG");
     resetHelpForTests();
     ServicesTest::TearDown();
   }
-  // A desktop opener on the PATH that writes down what it was asked to open.
+  // A desktop opener on the PATH that writes down what it was asked to open, and a program the
+  // desktop lists for pages and web addresses.
   void withOpener() {
+    desktop_.installOpenerFor({"text/html", "x-scheme-handler/http", "x-scheme-handler/https"});
     // Written aside and renamed, so the log appears whole once it appears at all.
     const std::string log = path("opened.log");
     fixtures::writeBytes(folder.file("bin/xdg-open"),
@@ -81,6 +84,7 @@ class HelpTest : public testing::ServicesTest {
   }
   std::string helpFile() { return os::systemPath(folder.path()) + "\\AYUDA.CHM"; }
   std::string savedPath_;
+  fixtures::TestDesktop desktop_;  // no program opens anything until withOpener()
 };
 
 TEST_F(HelpTest, TopicsFindTheirPageByNumberOrText) {

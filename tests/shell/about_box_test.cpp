@@ -16,6 +16,7 @@
 #include "controls/thline.h"
 #include "controls/tsaytranspex.h"
 #include "controls/web_host.h"
+#include "fixtures/desktop_apps.h"
 #include "fixtures/tables.h"
 #include "frame/frame_test_support.h"
 #include "frame/productinfo.h"
@@ -147,6 +148,8 @@ TEST_F(AboutBoxTest, TheLicenceOpensAsRtfWhenNoProgramReadsPdfAndTheBoxStaysOpen
 }
 
 TEST_F(AboutBoxTest, TheLicenceGoesToTheDesktopsOpenerAsOneArgument) {
+  fixtures::TestDesktop desktop;
+  desktop.installOpenerFor({"application/pdf"});
   fixtures::TempFolder folder;
   ASSERT_TRUE(os::makeFolder(folder.file("bin")));
   const char* searchPath = ::getenv("PATH");
