@@ -1,6 +1,5 @@
 // The chart window's dialogs: chart style, texts, attributes (fonts), series colours, image export.
 #include <QImage>
-#include <QImageWriter>
 #include <QRadioButton>
 
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "frame/config_paths.h"
 #include "frame/msgbox.h"
 #include "gui/common_dialogs.h"
+#include "gui/image_files.h"
 #include "os/file.h"
 #include "os/path.h"
 #include "os/winpath.h"
@@ -260,14 +260,16 @@ void COLORESLEYENDAS(TGraph& g) {
 
 // ================================================================================ image export
 
+// Through the image library, which writes every format the dialog offers (Qt has no TIFF writer
+// here); written beside the target and renamed over it, so a failed save leaves the old file.
 bool SAVEBMPTOFILE(const gui::Bitmap& bitmap, std::string_view cFile) {
-  const std::string ext = base::lower(os::extensionOf(cFile));
-  const char* format = ext == "jpg" ? "JPEG" : ext == "png" ? "PNG" : ext == "tif" ? "TIFF" : "BMP";
   const std::string host = os::hostPath(cFile);
   if (host.empty()) return false;
   const std::string temp = host + ".~zs";
-  QImageWriter writer(QString::fromLocal8Bit(temp.c_str()), format);
-  if (!writer.write(bitmap.image().convertToFormat(QImage::Format_RGB32))) return false;
+  if (!gui::writeImageFile(bitmap, temp, os::extensionOf(cFile))) {
+    (void)os::eraseFile(os::systemPath(temp));
+    return false;
+  }
   return os::renameFile(os::systemPath(temp), cFile);
 }
 

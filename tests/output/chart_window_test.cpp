@@ -18,6 +18,8 @@
 #include "controls/twindow.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
+#include "fixtures/tables.h"
+#include "gui/bitmap.h"
 #include "gui/common_dialogs.h"
 #include "os/file.h"
 #include "os/path.h"
@@ -330,6 +332,15 @@ TEST_F(ChartWindowTest, TheImageIsSavedInTheFormatOfItsExtension) {
     QImageReader probe(QString::fromStdString(path(c.name)));
     EXPECT_EQ(probe.format().toStdString(), c.format);
   }
+  // TIFF, which the dialog offers too, read back through the image library: a little-endian TIFF
+  // header, the chart's size and its pixels.
+  ASSERT_TRUE(SAVEBMPTOFILE(bitmap, path("seis.TIF")));
+  EXPECT_EQ(fixtures::readBytes(path("seis.TIF")).substr(0, 4), std::string("II*\0", 4));
+  const std::optional<gui::Bitmap> tif = gui::loadBitmapFile(path("seis.TIF"));
+  ASSERT_TRUE(tif.has_value());
+  EXPECT_EQ(tif->image().size(), QSize(200, 150));
+  for (const QPoint at : {QPoint(0, 0), QPoint(100, 75), QPoint(199, 149)})
+    EXPECT_EQ(tif->image().pixel(at) & 0xFFFFFF, bitmap.image().pixel(at) & 0xFFFFFF) << at.x() << "," << at.y();
 }
 
 TEST_F(ChartWindowTest, ExportRefusesAnUnknownExtensionAndWritesNothing) {
