@@ -7,6 +7,7 @@
 #include "base/value.h"
 #include "frame/msgbox.h"
 #include "listings/engine.h"
+#include "output/html_generation.h"
 #include "output/printer.h"
 #include "reports/html_device.h"
 
@@ -220,7 +221,7 @@ void TQZWebLS::headerLine(double top, double left, double bottom, double right) 
 void TQZWebLS::Activate() {
   placed_ = false;
   if (!Ok()) return;
-  if (!oQZWeb->WritePages()) {
+  if (!output::writePagesShowingProgress(*oQZWeb)) {
     // A set with pages missing is not offered: what was written goes, and the user is told.
     oQZWeb->Cancel();
     frame::MsgStop(base::Value("No se pudieron escribir las páginas del listado"), base::Value("ERROR DE LISTADO"));

@@ -243,6 +243,31 @@ TEST_F(WebTest, FixtureListedAsPagedHtmlAndPlaced) {
   }
 }
 
+// The placing dialog's help button asks for its help topic.
+TEST_F(WebTest, ThePlacingDialogsHelpButtonAsksForItsTopic) {
+  openClients();
+  std::vector<double> topics;
+  base::registerFunction("HELPTOPIC", [&topics](base::Args a) {
+    topics.push_back(a.empty() ? -1 : a[0].numberOr(-1));
+    return base::Value();
+  });
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == "20070") run.press(415);
+    if (run.resourceName() == "20180") {
+      run.press(402);
+      run.press(401);
+    }
+  });
+  ListingRequest r;
+  r.title = "Clientes";
+  r.callback = [&](int event, int&, int&) {
+    if (event == kEventDetail) SAYLISTADO(-1, 0, field("CODIGO"));
+  };
+  EXPECT_EQ(SELLISTAR(r), ListingOutcome::Listed);
+  base::registerFunction("HELPTOPIC", [](base::Args) { return base::Value(); });
+  EXPECT_EQ(topics, (std::vector<double>{999900400}));
+}
+
 // Cancelling the placing dialog leaves nothing behind: no set and no work files of the listing.
 TEST_F(WebTest, CancellingThePlacingLeavesNoPages) {
   openClients();
