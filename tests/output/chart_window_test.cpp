@@ -28,6 +28,7 @@
 #include "output/chart_menu.h"
 #include "output/chart_window.h"
 #include "output/tgraph.h"
+#include "output/twbrowsegraph.h"
 #include "output_test_support.h"
 
 namespace output {
@@ -593,6 +594,23 @@ TEST_F(ChartWindowTest, EditedValuesGoStraightIntoTheSeries) {
   EXPECT_EQ(g->data.aData[0], (std::vector<double>{1, 2}));
   g->SelSerie();  // the full copies have the new values too
   EXPECT_EQ(g->data.aData[1], (std::vector<double>{30, 40.5}));
+}
+
+// The values grid's headings are the period labels, each column wide enough to show its label whole.
+TEST_F(ChartWindowTest, TheValuesGridShowsItsHeadingsWhole) {
+  auto g = graphInWindow();
+  g->AddSerie({1, 2, 3}, "Ventas", 255);
+  g->SetYVals({"Enero", "Febrero", "Septiembre"});
+  auto owner = controls::TWindow::New(0, 0, 300, 420, "Valores");
+  auto grid = TWBrowseGraph::New(10, 10, 396, 210, *g, *owner);
+  ASSERT_EQ(grid->aColSizes.size(), 4u);
+  const std::vector<std::string> headings = {"Enero", "Febrero", "Septiembre"};
+  for (size_t c = 1; c < 4; ++c) {
+    SCOPED_TRACE(headings[c - 1]);
+    EXPECT_EQ(grid->aHeaders[c], headings[c - 1]);
+    EXPECT_GE(grid->aColSizes[c], grid->browseFont().textWidth(headings[c - 1]) + 8);
+    EXPECT_GE(grid->aColSizes[c], 60);
+  }
 }
 
 }  // namespace
