@@ -142,6 +142,44 @@ void TIPOSDEGRAFICOS(TGraph& g) {
   if (result.accepted) applyChartStyleItem(g, option);
 }
 
+// ================================================================================ kept for the applications
+
+void TEXTOSEX2(int) {
+  auto dlg = pixelDialog(200, 200, 420, 620, " Fuentes");
+  int row = 8;
+  for (const char* group : {" Aplicar A ", " Familia ", " Estilo "}) {
+    controls::TSay::New(row, 10, controls::TextSource(group), *dlg, {}, {}, false, false, true, true, gui::kNoColor,
+                        gui::kNoColor, 280, 50);
+    row += 58;
+  }
+  controls::TButton::New(20, 310, "A&yuda", *dlg, [raw = dlg.get()] { raw->HelpTopic(); }, 80, 24, {}, false, true);
+  dlg->Activate(true);
+}
+
+void TEXTOSEX() {
+  auto dlg = pixelDialog(200, 200, 380, 560, " Textos");
+  int option = 1;
+  controls::TRadMenu::New(16, 16, {"Fuentes", "Titulos", "Etiquetas", "Leyendas"}, controls::SetGet(option), *dlg,
+                          150, 20, {}, true);
+  controls::TButton::New(20, 250, "&Continuar", *dlg, [&option] { TEXTOSEX2(option); }, 90, 24, {}, true, true);
+  controls::TButton::New(50, 250, "A&yuda", *dlg, [raw = dlg.get()] { raw->HelpTopic(); }, 90, 24, {}, false, true);
+  dlg->Activate(true);
+}
+
+void TEXTOS() { TEXTOSEX(); }
+
+void ATRIBUTOSEX() {
+  auto dlg = pixelDialog(200, 200, 420, 620, " Atributos");
+  controls::TSay::New(8, 10, controls::TextSource(" Opciones "), *dlg, {}, {}, false, false, true, true,
+                      gui::kNoColor, gui::kNoColor, 280, 180);
+  int row = 20;
+  for (const char* caption : {"&Aceptar", "&Cancelar", "A&yuda"}) {
+    controls::TButton::New(row, 310, caption, *dlg, [] {}, 80, 24, {}, false, true);
+    row += 30;
+  }
+  dlg->Activate(true);
+}
+
 // ================================================================================ texts
 
 void TEXTOSGRAFICO(TGraph& g) {

@@ -613,5 +613,40 @@ TEST_F(ChartWindowTest, TheValuesGridShowsItsHeadingsWhole) {
   }
 }
 
+// The routines kept for the applications: " Textos" leads to " Fuentes" for the item chosen, whose
+// help button asks for help; " Atributos" shows its group. The chart is not touched.
+TEST_F(ChartWindowTest, TheTextsAndAttributesRoutinesKeptForTheApplicationsShowTheirDialogs) {
+  int helps = 0;
+  base::registerFunction("HELPTOPIC", [&helps](base::Args) {
+    ++helps;
+    return base::Value();
+  });
+  std::vector<std::string> titles;
+  std::vector<std::string> texts;
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    titles.push_back(run.title());
+    for (int id : run.controlIds()) texts.push_back(run.controlText(id));
+    const auto pressCaption = [&run](const char* caption) {
+      for (int id : run.controlIds())
+        if (run.controlText(id) == caption) return run.press(id);
+      return false;
+    };
+    if (run.title() == " Textos") {
+      EXPECT_TRUE(pressCaption("&Continuar"));
+    } else if (run.title() == " Fuentes") {
+      EXPECT_TRUE(pressCaption("A&yuda"));
+    }
+  });
+  std::vector<base::Value> none;
+  (void)base::callFunction("TEXTOS", none);
+  (void)base::callFunction("ATRIBUTOSEX", none);
+  base::registerFunction("HELPTOPIC", [](base::Args) { return base::Value(); });
+  EXPECT_EQ(titles, (std::vector<std::string>{" Textos", " Fuentes", " Atributos"}));
+  EXPECT_EQ(helps, 1);
+  for (const char* text : {"Fuentes", "Titulos", "Etiquetas", "Leyendas", " Aplicar A ", " Familia ", " Estilo ",
+                           " Opciones "})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+}
+
 }  // namespace
 }  // namespace output
