@@ -1,5 +1,6 @@
 // Bitmaps over QImage; files through FreeImage, named by Windows paths mapped by os/.
 #include "gui/bitmap.h"
+#include "gui/image_files.h"
 
 #include <FreeImage.h>
 
@@ -59,6 +60,29 @@ std::optional<Bitmap> loadBitmapFile(std::string_view winPath) {
   }
   FreeImage_Unload(dib32);
   return Bitmap(std::move(image));
+}
+
+bool writeImageFile(const Bitmap& bitmap, const std::string& hostFile, std::string_view extension) {
+  if (bitmap.isNull() || hostFile.empty()) return false;
+  const std::string ext = base::lower(extension);
+  const FREE_IMAGE_FORMAT format = ext == "jpg" ? FIF_JPEG : ext == "png" ? FIF_PNG : ext == "tif" ? FIF_TIFF : FIF_BMP;
+  const QImage image = bitmap.image().convertToFormat(QImage::Format_RGB32);
+  const int w = image.width(), h = image.height();
+  FIBITMAP* dib = FreeImage_Allocate(w, h, 24, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK);
+  if (!dib) return false;
+  // FreeImage keeps rows bottom-up, pixels as B, G, R bytes on a little-endian host.
+  for (int y = 0; y < h; ++y) {
+    BYTE* dst = FreeImage_GetScanLine(dib, h - 1 - y);
+    const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < w; ++x) {
+      dst[3 * x + FI_RGBA_RED] = static_cast<BYTE>(qRed(src[x]));
+      dst[3 * x + FI_RGBA_GREEN] = static_cast<BYTE>(qGreen(src[x]));
+      dst[3 * x + FI_RGBA_BLUE] = static_cast<BYTE>(qBlue(src[x]));
+    }
+  }
+  const bool saved = FreeImage_Save(format, dib, hostFile.c_str(), format == FIF_JPEG ? JPEG_QUALITYGOOD : 0) != 0;
+  FreeImage_Unload(dib);
+  return saved;
 }
 
 bool saveBitmapFile(const Bitmap& bitmap, std::string_view winPath) {

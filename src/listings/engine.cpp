@@ -24,6 +24,7 @@
 #include "listings/file_c.h"
 #include "listings/listing_headers.h"
 #include "listings/listing_printer.h"
+#include "listings/progress_dialog.h"
 #include "listings/spreadsheet.h"
 #include "listings/text_writer.h"
 #include "listings/viewer_return.h"
@@ -272,6 +273,7 @@ void DLGLISTAR(int stateCode, std::string_view title, std::string_view target, i
     default:
       return;
   }
+  showListingProgress(p);
   if (progressObserver()) progressObserver()(p);
 }
 
@@ -537,15 +539,17 @@ ListingOutcome LISTAR2F(const ListingRequest& r, dbf::WorkArea& area) {
   }
   s.text = std::make_unique<TextListing>(std::move(*file));
   DLGLISTAR(0, r.title, s.text->fileName());
-  walkToFile(r, area);
+  runWithListingProgress([&] { walkToFile(r, area); });
   const bool aborted = s.aborted;
   s.aborted = false;
   DLGLISTAR(2);
   const std::string name = s.text->fileName();
-  // A cancelled listing keeps whatever file had the chosen name before.
-  if (aborted && !s.directToFile) {
+  // A stopped listing is not a listing: the part written goes, and whatever file had the chosen
+  // name before stays as it was.
+  if (aborted) {
     s.text->discard();
     s.text.reset();
+    s.lastFile.clear();
     runEnd(r);
     return ListingOutcome::Cancelled;
   }
@@ -582,7 +586,7 @@ ListingOutcome LISTAREXCEL(const ListingRequest& r, dbf::WorkArea& area) {
   ListingState& s = state();
   s.sheet.reset();
   DLGLISTAR(0, r.title, "excel");
-  walkToFile(r, area);
+  runWithListingProgress([&] { walkToFile(r, area); });
   const bool aborted = s.aborted;
   s.aborted = false;
   DLGLISTAR(2);
@@ -645,59 +649,62 @@ ListingOutcome LISTAR2(const ListingRequest& r, dbf::WorkArea& area, int copies)
   }
   bool accepted = false;
   base::Value key;
-  while (!area.eof() && !holds(r.stop, false) && !s.aborted && s.printerResult >= 0) {
-    if (holds(r.accept, true)) {
-      bool changed = false;
-      if (r.groupKey) {
-        base::Value k = r.groupKey();
-        if (accepted && !base::equals(k, key)) changed = true;
-        key = k;
-      }
-      accepted = true;
-      s.pageStartedByOutput = false;
-      if (s.line > p->linesPerPage() || s.page == 0 || changed) {
-        if (changed) {
-          s.repositioning = true;
-          raise(kEventGroupEnd);
-          s.repositioning = false;
-          s.groupChanged = true;
+  runWithListingProgress([&] {
+    while (!area.eof() && !holds(r.stop, false) && !s.aborted && s.printerResult >= 0) {
+      if (holds(r.accept, true)) {
+        bool changed = false;
+        if (r.groupKey) {
+          base::Value k = r.groupKey();
+          if (accepted && !base::equals(k, key)) changed = true;
+          key = k;
         }
-        if (!(changed && !r.pageBreakOnGroup)) {
-          if (s.page > 0 && pagePrinted(s.page)) {
-            if (s.footerLines > 0 && !changed) {
-              s.inFooter = true;
-              raise(kEventFooter);
-              s.inFooter = false;
-            }
-            if (printerDestination(s.destination)) {
-              s.printerResult = nextPaperPage(*p, s.page);
-              if (s.printerResult < 0) break;
-            }
-            DLGLISTAR(3, {}, {}, s.page + 1);
+        accepted = true;
+        s.pageStartedByOutput = false;
+        if (s.line > p->linesPerPage() || s.page == 0 || changed) {
+          if (changed) {
+            s.repositioning = true;
+            raise(kEventGroupEnd);
+            s.repositioning = false;
+            s.groupChanged = true;
           }
-          ++s.page;
-          raise(kEventNewPage);
-        } else {
-          s.groupWithoutBreak = true;
-          raise(kEventGroupChange);
-          s.groupWithoutBreak = false;
-          if (!s.pageStartedByOutput) ++s.line;
+          if (!(changed && !r.pageBreakOnGroup)) {
+            if (s.page > 0 && pagePrinted(s.page)) {
+              if (s.footerLines > 0 && !changed) {
+                s.inFooter = true;
+                raise(kEventFooter);
+                s.inFooter = false;
+              }
+              if (printerDestination(s.destination)) {
+                s.printerResult = nextPaperPage(*p, s.page);
+                if (s.printerResult < 0) break;
+              }
+              DLGLISTAR(3, {}, {}, s.page + 1);
+            }
+            ++s.page;
+            raise(kEventNewPage);
+          } else {
+            s.groupWithoutBreak = true;
+            raise(kEventGroupChange);
+            s.groupWithoutBreak = false;
+            if (!s.pageStartedByOutput) ++s.line;
+          }
         }
+        s.lastAccepted = area.recNo();
+        raise(kEventDetail);
+        ++s.line;
       }
-      s.lastAccepted = area.recNo();
-      raise(kEventDetail);
-      ++s.line;
+      (void)area.skip(1);
+      DLGLISTAR(1);
+      os::runPendingEvents();
     }
-    (void)area.skip(1);
-    DLGLISTAR(1);
-    os::runPendingEvents();
-  }
-  if (accepted && s.printerResult >= 0 && !s.aborted) {
-    s.repositioning = true;
-    raise(kEventGroupEnd);
-    s.repositioning = false;
-    raise(kEventEnd);
-  }
+    if (accepted && s.printerResult >= 0 && !s.aborted) {
+      s.repositioning = true;
+      raise(kEventGroupEnd);
+      s.repositioning = false;
+      raise(kEventEnd);
+    }
+  });
+  const bool aborted = s.aborted;
   if (printerDestination(s.destination)) {
     if (s.printerResult < 0) {
       ERRORLISTADO(s.printerResult);
@@ -714,7 +721,8 @@ ListingOutcome LISTAR2(const ListingRequest& r, dbf::WorkArea& area, int copies)
   DLGLISTAR(2);
   p->SetLinFootI(0);
   p->ActivarFuente(FontKind::Normal);
-  if (webDestination(s.destination)) p->Activate();
+  // A stopped listing's pages are not offered as a web page: the writer's job goes with them.
+  if (webDestination(s.destination) && !aborted) p->Activate();
   runEnd(r);
   s.margin = 0;
   p->End();

@@ -26,6 +26,16 @@ constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmno
 
 int twipsToPixels(int twips, int dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
 
+// The grid keeps this far from every edge of the sheet. A printer's printable area already keeps
+// text off the edge; a device whose whole sheet is printable (the virtual device that makes the
+// PDFs, a PDF printer) does not, and a grid at its corner would print at 0 mm from the edge. The
+// web pages of a listing keep the same margin.
+constexpr double kGridMarginMm = 10;
+
+int marginPixels(int offset, int dpi) {
+  return std::max(0, static_cast<int>(std::lround(kGridMarginMm * dpi / 25.4)) - offset);
+}
+
 }  // namespace
 
 std::vector<base::Value> GETPRNCAPS(std::string_view printer, std::string_view, std::string_view, int capability,
@@ -166,12 +176,14 @@ void TPrinter2::DatosPagina(int font) {
     nSavSaltoLinea = table;
   }
   nAltoLinea = std::max(1, static_cast<int>(std::lround(nSaltoLinea * job_->nLogPixelY() / 25.4)));
-  const gui::TextMetrics& m = measured->metrics();
-  nLineasPagina = (job_->nVertRes() - m.ascent - m.descent) / nAltoLinea - nLineasPie;
-  nColumnas = static_cast<int>(job_->nHorzRes() / MiAveCharW[0]) - 1;
   // Another paper or orientation may move the printable area.
   nXOffSet = job_->device().offsetX;
   nYOffset = job_->device().offsetY;
+  nGridLeft = marginPixels(nXOffSet, job_->nLogPixelX());
+  nGridTop = marginPixels(nYOffset, job_->nLogPixelY());
+  const gui::TextMetrics& m = measured->metrics();
+  nLineasPagina = (job_->nVertRes() - 2 * nGridTop - m.ascent - m.descent) / nAltoLinea - nLineasPie;
+  nColumnas = static_cast<int>((job_->nHorzRes() - 2 * nGridLeft) / MiAveCharW[0]) - 1;
   Caracteristicas();
 }
 
@@ -248,8 +260,8 @@ std::pair<int, int> TPrinter2::toPixels(double line, double column, GridUnits un
     case GridUnits::Grid:
       break;
   }
-  return {static_cast<int>(std::lround(column * averageWidth(currentFontNumber()))),
-          static_cast<int>(std::lround(line * nAltoLinea)) + acFonts[0].metrics().ascent};
+  return {nGridLeft + static_cast<int>(std::lround(column * averageWidth(currentFontNumber()))),
+          nGridTop + static_cast<int>(std::lround(line * nAltoLinea)) + acFonts[0].metrics().ascent};
 }
 
 void TPrinter2::Say(double line, double column, std::string_view text, GridUnits units) {
@@ -358,10 +370,10 @@ void TPrinter2::Linea(int line, int column, int line2, int column2, int colour, 
   if (!Ok() || !job_->hDCOut()) return;
   const double average = averageWidth(1);
   // Through the middle of the line's height.
-  const int y0 = line * nAltoLinea + acFonts[0].metrics().ascent - nAltoLinea / 2;
-  const int y1 = line2 * nAltoLinea + acFonts[0].metrics().ascent - nAltoLinea / 2;
-  const int x0 = static_cast<int>(std::lround(column * average));
-  const int x1 = static_cast<int>(std::lround((column2 + 1) * average));
+  const int y0 = nGridTop + line * nAltoLinea + acFonts[0].metrics().ascent - nAltoLinea / 2;
+  const int y1 = nGridTop + line2 * nAltoLinea + acFonts[0].metrics().ascent - nAltoLinea / 2;
+  const int x0 = nGridLeft + static_cast<int>(std::lround(column * average));
+  const int x1 = nGridLeft + static_cast<int>(std::lround((column2 + 1) * average));
   QZLine(y0, x0, y1, x1, colour, width, style);
 }
 
@@ -372,10 +384,10 @@ void TPrinter2::Box(double line, double column, double line2, double column2, in
   if (units == GridUnits::Grid) {
     const double average = averageWidth(1);
     const int ascent = acFonts[0].metrics().ascent;
-    y0 = static_cast<int>(std::lround(line * nAltoLinea)) + ascent - nAltoLinea / 2;
-    y1 = static_cast<int>(std::lround(line2 * nAltoLinea)) + ascent - nAltoLinea / 2;
-    x0 = static_cast<int>(std::lround(column * average));
-    x1 = static_cast<int>(std::lround((column2 + 1) * average));
+    y0 = nGridTop + static_cast<int>(std::lround(line * nAltoLinea)) + ascent - nAltoLinea / 2;
+    y1 = nGridTop + static_cast<int>(std::lround(line2 * nAltoLinea)) + ascent - nAltoLinea / 2;
+    x0 = nGridLeft + static_cast<int>(std::lround(column * average));
+    x1 = nGridLeft + static_cast<int>(std::lround((column2 + 1) * average));
   } else {
     std::tie(x0, y0) = toPixels(line, column, units);
     std::tie(x1, y1) = toPixels(line2, column2, units);
@@ -388,8 +400,8 @@ bool TPrinter2::SayBitMap(double line, double column, std::string_view picture, 
   if (!Ok() || !job_->hDCOut()) return false;
   int x, y;
   if (units == GridUnits::Grid) {
-    x = static_cast<int>(std::lround(column * averageWidth(1)));
-    y = static_cast<int>(std::lround((line - 0.85) * nAltoLinea)) + acFonts[0].metrics().ascent;
+    x = nGridLeft + static_cast<int>(std::lround(column * averageWidth(1)));
+    y = nGridTop + static_cast<int>(std::lround((line - 0.85) * nAltoLinea)) + acFonts[0].metrics().ascent;
   } else {
     std::tie(x, y) = toPixels(line, column, units);
   }

@@ -1,7 +1,10 @@
 // TPrinter2: the character-grid printer of the listing engine. A position (line, column) becomes
 // device pixels through the line spacing of the user's printer table and the average character width
 // of the current font (the width of the 52 letters A-Z a-z divided by 52). It keeps six fonts: normal,
-// compressed and expanded print from the printer's three font sets, and their bold forms.
+// compressed and expanded print from the printer's three font sets, and their bold forms. The grid
+// keeps at least 10 mm from the sheet's edges: inside a printer's printable area, and so much in
+// from the corner of a device whose whole sheet is printable. Places in millimetres or pixels are
+// the caller's own and are not moved.
 //
 // Pages are recorded (the output layer's page files); a job of the mailing kind (TEmailPDF2) turns
 // each document's pages into a PDF that is mailed. Without a printer the job draws on the virtual
@@ -205,6 +208,8 @@ class TPrinter2 : public ListingPrinter {
   bool lOpaque = false;
   int nXOffSet = 0;       // the printable area's offsets on the sheet, in pixels
   int nYOffset = 0;
+  int nGridLeft = 0;      // where the grid starts inside the printable area, in pixels (gridMargins)
+  int nGridTop = 0;
 
   int nLineasPagina = 0;  // lines per page after the table's footer lines
   int nLineasPie = 0;     // footer lines of the table

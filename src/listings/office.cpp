@@ -19,6 +19,7 @@
 #include "frame/suite_files.h"
 #include "gui/common_dialogs.h"
 #include "os/file.h"
+#include "os/path.h"
 #include "os/process.h"
 #include "os/save_file.h"
 #include "services/file_dialogs.h"
@@ -65,10 +66,12 @@ bool startOfficeProgram(const std::string& program, const std::vector<std::strin
 
 // The program that shows a document for a suite: the desktop's opener for Microsoft Office
 // documents, OpenOffice's own program for its suite.
+// The system names documents in the Windows form ("..\office\Carta.dot"); the program is handed
+// the host path the name maps to, as every file operation is.
 bool openInOfficeProgram(std::string_view file) {
   const int suite = services::GETSUITESELECTION();
   const std::string program = suite == 1 ? "soffice" : "xdg-open";
-  return startOfficeProgram(program, {std::string(file)});
+  return startOfficeProgram(program, {os::hostPath(base::allTrim(file))});
 }
 
 std::string upperText(std::string_view s) { return base::upper(s); }
@@ -401,10 +404,14 @@ void executeDocumentWithSuite(int suite, std::string_view name, std::string_view
   const int area = dbf::currentAreaNumber();
   const std::string csv = frame::CPATHTMP() + std::string(name) + ".csv";
   const std::string templateFile = folder + std::string(name) + ".ott";
-  if (GENCSV(csv))
-    (void)startOfficeProgram(frame::CPATHEXE() + "Trestwin.exe", {csv, templateFile, std::string(table)});
-  else
+  const std::string helper = frame::CPATHEXE() + "Trestwin.exe";
+  if (!GENCSV(csv)) {
     logLine("No se pudo escribir " + csv);
+    frame::MsgStop(base::Value("No se pudo escribir el fichero de datos " + csv), base::Value("Atención"));
+  } else if (!startOfficeProgram(helper, {os::hostPath(csv), os::hostPath(templateFile), std::string(table)})) {
+    // The merge is the user's request: a helper that is not there is said, not only logged.
+    frame::MsgStop(base::Value(kNoMailMergeProgramText + helper), base::Value("Atención"));
+  }
   (void)dbf::closeArea(area);
   (void)dbf::selectArea(previous);
 }

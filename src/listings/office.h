@@ -109,6 +109,8 @@ bool OLEEXECUTE(std::string_view title, std::string_view file, std::string_view 
                 std::string_view table = {});
 bool OPENOLEDOCUMENT(std::string_view title, std::string_view file, std::string_view dataFolder);
 void OPENMAILMERGEDOCUMENT(std::string_view templateFile, std::string_view folder, std::string_view table);
+// Said when the mail-merge program cannot be started, followed by its name.
+inline constexpr const char* kNoMailMergeProgramText = "No se pudo iniciar el programa de combinación de correspondencia ";
 void EXECUTEDOCUMENT(std::string_view name, std::string_view table, std::string_view title = {});
 // The same for a suite already chosen.
 void executeDocumentWithSuite(int suite, std::string_view name, std::string_view table, std::string_view title = {});

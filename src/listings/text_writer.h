@@ -37,8 +37,9 @@ class TextListing {
   void LINEAFILE(int line, int column, int line2, int lastColumn);
   // Closes the file; false when a write failed.
   bool close();
-  // Drops the listing (cancelled): a file of the save dialog leaves the earlier file as it was.
-  void discard() { file_.Discard(); }
+  // Drops the listing (cancelled): a file of the save dialog leaves the earlier file as it was, a
+  // temporary file goes.
+  void discard() { (void)file_.Remove(); }
   const std::string& fileName() const { return file_.cFileName(); }
 
  private:

@@ -7,6 +7,7 @@
 #include "base/value.h"
 #include "frame/msgbox.h"
 #include "listings/engine.h"
+#include "output/html_generation.h"
 #include "output/printer.h"
 #include "reports/html_device.h"
 
@@ -34,6 +35,19 @@ int gridPoints(FontKind kind) {
     case FontKind::Expanded: return 24;
     default: return 12;
   }
+}
+
+// The page shows a text trimmed, but the grid places it padded (a pictured number is "    0,00"):
+// the trimmed part starts after the leading blanks and is as wide as itself, so the digits stand
+// where the printer puts them and right-aligned amounts end at one column.
+struct TrimmedPlace {
+  double left;   // millimetres from where the padded text starts
+  double width;  // millimetres
+};
+TrimmedPlace trimmedPlace(std::string_view text, double columnMm) {
+  const std::size_t leading = text.size() - base::lTrim(text).size();
+  const std::size_t shown = base::allTrim(text).size();
+  return {static_cast<double>(leading) * columnMm, static_cast<double>(shown) * columnMm};
 }
 
 const std::vector<output::CaptureItem>& noItems() {
@@ -88,19 +102,21 @@ void TQZWebLS::SayPrinter(int line, int column, std::string_view text, bool righ
   e.nRow = line;
   e.nCol = column;
   e.nTop = kTopMarginMm + line * kLineMm;
-  e.nLeft = kLeftMarginMm + column * columnWidthMm();
-  const double width = static_cast<double>(text.size()) * columnWidthMm();
+  const double padded = static_cast<double>(text.size()) * columnWidthMm();
+  double start = kLeftMarginMm + column * columnWidthMm();
   e.cAdjust = "I";
   // Right-aligned text ends at the column after the one given, as on the printer.
   if (right) {
     e.cAdjust = "R";
-    e.nLeft = kLeftMarginMm + (column + 1) * columnWidthMm() - width;
+    start = kLeftMarginMm + (column + 1) * columnWidthMm() - padded;
   } else if (centred) {
     e.cAdjust = "C";
-    e.nLeft -= width / 2;
+    start -= padded / 2;
   }
+  const TrimmedPlace shown = trimmedPlace(text, columnWidthMm());
+  e.nLeft = start + shown.left;
   e.nBottom = e.nTop + kLineMm;
-  e.nRight = e.nLeft + width;
+  e.nRight = e.nLeft + shown.width;
   e.nFont = static_cast<int>(kind_) + (bold_ ? 3 : 0);
   e.nColor = nClrText_;
   add(std::move(e));
@@ -122,13 +138,14 @@ void TQZWebLS::SayPrinterAt(double line, double column, std::string_view text, b
   output::CaptureItem e;
   e.kind = output::CaptureKind::Text;
   e.cData = base::allTrim(text);
-  const double width = static_cast<double>(text.size()) * columnWidthMm();
+  const double padded = static_cast<double>(text.size()) * columnWidthMm();
+  const TrimmedPlace shown = trimmedPlace(text, columnWidthMm());
   e.nRow = e.nTop = top;
   e.cAdjust = right ? "R" : centred ? "C" : "I";
-  e.nLeft = right ? left - width : centred ? left - width / 2 : left;
+  e.nLeft = (right ? left - padded : centred ? left - padded / 2 : left) + shown.left;
   e.nCol = e.nLeft;
   e.nBottom = top + kLineMm;
-  e.nRight = e.nLeft + width;
+  e.nRight = e.nLeft + shown.width;
   e.nFont = static_cast<int>(kind_) + (bold_ ? 3 : 0);
   e.nColor = nClrText_;
   add(std::move(e));
@@ -204,7 +221,7 @@ void TQZWebLS::headerLine(double top, double left, double bottom, double right) 
 void TQZWebLS::Activate() {
   placed_ = false;
   if (!Ok()) return;
-  if (!oQZWeb->WritePages()) {
+  if (!output::writePagesShowingProgress(*oQZWeb)) {
     // A set with pages missing is not offered: what was written goes, and the user is told.
     oQZWeb->Cancel();
     frame::MsgStop(base::Value("No se pudieron escribir las páginas del listado"), base::Value("ERROR DE LISTADO"));

@@ -1,6 +1,5 @@
 // The chart window's dialogs: chart style, texts, attributes (fonts), series colours, image export.
 #include <QImage>
-#include <QImageWriter>
 #include <QRadioButton>
 
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "frame/config_paths.h"
 #include "frame/msgbox.h"
 #include "gui/common_dialogs.h"
+#include "gui/image_files.h"
 #include "os/file.h"
 #include "os/path.h"
 #include "os/winpath.h"
@@ -142,6 +142,44 @@ void TIPOSDEGRAFICOS(TGraph& g) {
   if (result.accepted) applyChartStyleItem(g, option);
 }
 
+// ================================================================================ kept for the applications
+
+void TEXTOSEX2(int) {
+  auto dlg = pixelDialog(200, 200, 420, 620, " Fuentes");
+  int row = 8;
+  for (const char* group : {" Aplicar A ", " Familia ", " Estilo "}) {
+    controls::TSay::New(row, 10, controls::TextSource(group), *dlg, {}, {}, false, false, true, true, gui::kNoColor,
+                        gui::kNoColor, 280, 50);
+    row += 58;
+  }
+  controls::TButton::New(20, 310, "A&yuda", *dlg, [raw = dlg.get()] { raw->HelpTopic(); }, 80, 24, {}, false, true);
+  dlg->Activate(true);
+}
+
+void TEXTOSEX() {
+  auto dlg = pixelDialog(200, 200, 380, 560, " Textos");
+  int option = 1;
+  controls::TRadMenu::New(16, 16, {"Fuentes", "Titulos", "Etiquetas", "Leyendas"}, controls::SetGet(option), *dlg,
+                          150, 20, {}, true);
+  controls::TButton::New(20, 250, "&Continuar", *dlg, [&option] { TEXTOSEX2(option); }, 90, 24, {}, true, true);
+  controls::TButton::New(50, 250, "A&yuda", *dlg, [raw = dlg.get()] { raw->HelpTopic(); }, 90, 24, {}, false, true);
+  dlg->Activate(true);
+}
+
+void TEXTOS() { TEXTOSEX(); }
+
+void ATRIBUTOSEX() {
+  auto dlg = pixelDialog(200, 200, 420, 620, " Atributos");
+  controls::TSay::New(8, 10, controls::TextSource(" Opciones "), *dlg, {}, {}, false, false, true, true,
+                      gui::kNoColor, gui::kNoColor, 280, 180);
+  int row = 20;
+  for (const char* caption : {"&Aceptar", "&Cancelar", "A&yuda"}) {
+    controls::TButton::New(row, 310, caption, *dlg, [] {}, 80, 24, {}, false, true);
+    row += 30;
+  }
+  dlg->Activate(true);
+}
+
 // ================================================================================ texts
 
 void TEXTOSGRAFICO(TGraph& g) {
@@ -260,14 +298,16 @@ void COLORESLEYENDAS(TGraph& g) {
 
 // ================================================================================ image export
 
+// Through the image library, which writes every format the dialog offers (Qt has no TIFF writer
+// here); written beside the target and renamed over it, so a failed save leaves the old file.
 bool SAVEBMPTOFILE(const gui::Bitmap& bitmap, std::string_view cFile) {
-  const std::string ext = base::lower(os::extensionOf(cFile));
-  const char* format = ext == "jpg" ? "JPEG" : ext == "png" ? "PNG" : ext == "tif" ? "TIFF" : "BMP";
   const std::string host = os::hostPath(cFile);
   if (host.empty()) return false;
   const std::string temp = host + ".~zs";
-  QImageWriter writer(QString::fromLocal8Bit(temp.c_str()), format);
-  if (!writer.write(bitmap.image().convertToFormat(QImage::Format_RGB32))) return false;
+  if (!gui::writeImageFile(bitmap, temp, os::extensionOf(cFile))) {
+    (void)os::eraseFile(os::systemPath(temp));
+    return false;
+  }
   return os::renameFile(os::systemPath(temp), cFile);
 }
 

@@ -114,6 +114,22 @@ void registerChartFunctions() {
     if (std::shared_ptr<TGraph> g = OVBX()) TIPOSDEGRAFICOS(*g);
     return nothing();
   });
+  base::registerFunction("TEXTOS", [](Args) {
+    TEXTOS();
+    return Value();
+  });
+  base::registerFunction("TEXTOSEX", [](Args) {
+    TEXTOSEX();
+    return Value();
+  });
+  base::registerFunction("TEXTOSEX2", [](Args a) {
+    TEXTOSEX2(static_cast<int>(base::args::number(a, 0)));
+    return Value();
+  });
+  base::registerFunction("ATRIBUTOSEX", [](Args) {
+    ATRIBUTOSEX();
+    return Value();
+  });
   base::registerFunction("TEXTOSGRAFICO", [](Args a) {
     if (std::shared_ptr<TGraph> g = graphOf(a, 0)) TEXTOSGRAFICO(*g);
     return nothing();

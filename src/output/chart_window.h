@@ -132,6 +132,13 @@ void TEXTOSGRAFICO(TGraph& oGraph);
 void PROPGRAF(TGraph& oGraph);
 void COLORESLEYENDAS(TGraph& oGraph);
 void FICHEROEX(TGraph& oGraph);
+// Kept for the applications, with no effect on the chart: TEXTOS (= TEXTOSEX) asks " Textos" for one
+// of "Fuentes", "Titulos", "Etiquetas", "Leyendas" and "&Continuar" opens " Fuentes" (TEXTOSEX2)
+// for it; ATRIBUTOSEX shows " Atributos". Only their help buttons and "&Continuar" act.
+void TEXTOS();
+void TEXTOSEX();
+void TEXTOSEX2(int nItem);
+void ATRIBUTOSEX();
 // A font as its row of the attributes dialog shows it: face + ", " + its size rounded.
 std::string fontDescription(const gui::LogFont& font);
 

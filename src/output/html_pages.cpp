@@ -241,16 +241,15 @@ std::string TQZWeb::pageHtml(int, int page, const std::vector<const CaptureItem*
   h += " <SCRIPT LANGUAGE='JavaScript'> " + nl;
   h += "var nPagina = " + std::to_string(page) + ";" + nl;
   h += "function MovePage( cPagina ) { window.location.href = cPagina; }" + nl;
+  // Inside the navigator's frame the page does nothing: the navigator sizes its frame itself, and a
+  // page opened from disk may not reach into the navigator (a browser gives files no common origin).
+  // Opened on its own (the navigator's "Imprimir"), it prints itself and closes.
   h += "window.onload = function() {" + nl;
+  h += "  if ( window.self !== window.top ) return;" + nl;
   h += "  var oCuadro = document.getElementById( 'CUADRO' );" + nl;
-  h += "  if ( top.document.getElementById( 'DATOS' ) ) {" + nl;
-  h += "    var oDatos = top.document.getElementById( 'DATOS' );" + nl;
-  h += "    oDatos.style.width = oCuadro.offsetWidth; oDatos.style.height = oCuadro.offsetHeight;" + nl;
-  h += "  } else {" + nl;
-  h += "    oCuadro.style.borderTop = 0; oCuadro.style.borderBottom = 0; oCuadro.style.borderLeft = 0; "
+  h += "  oCuadro.style.borderTop = 0; oCuadro.style.borderBottom = 0; oCuadro.style.borderLeft = 0; "
        "oCuadro.style.borderRight = 0;" + nl;
-  h += "    window.print(); window.close();" + nl;
-  h += "  }" + nl;
+  h += "  window.print(); window.close();" + nl;
   h += "}" + nl;
   h += " </SCRIPT> " + nl;
   h += " <STYLE TYPE='text/css'> " + nl;
@@ -312,7 +311,7 @@ std::string TQZWeb::pageHtml(int, int page, const std::vector<const CaptureItem*
   return h;
 }
 
-bool TQZWeb::WritePages() {
+bool TQZWeb::WritePages(const std::function<void(int, int)>& progress) {
   if (!lOk) return false;
   std::vector<const CaptureItem*> order;
   for (const CaptureItem& it : aItems) order.push_back(&it);
@@ -327,6 +326,9 @@ bool TQZWeb::WritePages() {
   for (const CaptureItem* it : order) pages[it->nDocument][it->nPage].push_back(it);
   for (const auto& [doc, started] : started_)
     for (int p : started) pages[doc][p];
+  int total = 0, written = 0;
+  for (const auto& [doc, docPages] : pages) total += static_cast<int>(docPages.size());
+  if (progress) progress(0, total);
   bool ok = true;
   for (const auto& [doc, docPages] : pages) {
     const int count = static_cast<int>(docPages.size());
@@ -345,6 +347,7 @@ bool TQZWeb::WritePages() {
       ++counter;
       const std::string name = pageName(doc, counter);
       ok = writeFile(folder + name, pageHtml(doc, counter, items)) && ok;
+      if (progress) progress(++written, total);
       if (record) {
         record->aPages.push_back(name);
         record->nPages = counter;
@@ -406,16 +409,28 @@ std::string TQZWeb::navigatorHtml(int doc, int pages) const {
        "f.src = cGetPageName( n ); f.width = '100%'; f.height = 1085; f.scrolling = 'no'; oDiv.appendChild( f ); }" + nl;
   h += "  document.body.appendChild( oDiv );" + nl;
   h += "  document.getElementById( 'DivPagina' ).style.display = 'none';" + nl;
-  h += "  document.getElementById( 'todo' ).style.display = 'none';" + nl;
+  h += "  document.getElementById( 'todo' ).style.display = 'none'; document.getElementById( 'rurevav' ).style.display = 'none';" + nl;
   h += "  window.print();" + nl;
   h += "  oDiv.innerHTML = ''; oDiv.style.display = 'none';" + nl;
-  h += "  document.getElementById( 'todo' ).style.display = '';" + nl;
+  h += "  document.getElementById( 'todo' ).style.display = ''; document.getElementById( 'rurevav' ).style.display = '';" + nl;
   h += "  document.getElementById( 'DivPagina' ).style.display = ''; oBtn.disabled = false;" + nl;
   h += "}" + nl;
   h += "var nZoom = 100;" + nl;
+  // The list shows the zoom in use: one of its four values, or an extra option "SelActual" that
+  // holds any other.
+  h += "function ShowZoom() {" + nl;
+  h += "  var oSel = document.getElementById( 'zoomPorcentaje' ); var oActual = document.getElementById( 'SelActual' );" + nl;
+  h += "  if ( nZoom == 100 || nZoom == 75 || nZoom == 50 || nZoom == 25 ) {" + nl;
+  h += "    if ( oActual ) oSel.removeChild( oActual );" + nl;
+  h += "    oSel.value = '' + nZoom; return;" + nl;
+  h += "  }" + nl;
+  h += "  if ( !oActual ) { oActual = document.createElement( 'OPTION' ); oActual.id = 'SelActual'; oSel.appendChild( oActual ); }" + nl;
+  h += "  oActual.value = '' + nZoom; oActual.text = nZoom + '%'; oSel.value = '' + nZoom;" + nl;
+  h += "}" + nl;
   h += "function Zoom( inc ) { if ( nZoom + inc < 0 ) { alert( 'El porcentaje no puede ser menos que cero.' ); return; } "
-       "nZoom += inc; document.getElementById( 'DivPagina' ).style.zoom = nZoom + '%'; }" + nl;
-  h += "function Zoom2( oSel ) { nZoom = parseInt( oSel.value, 10 ); document.getElementById( 'DivPagina' ).style.zoom = nZoom + '%'; }" + nl;
+       "nZoom += inc; document.getElementById( 'DivPagina' ).style.zoom = nZoom + '%'; ShowZoom(); }" + nl;
+  h += "function Zoom2( oSel ) { nZoom = parseInt( oSel.value, 10 ); document.getElementById( 'DivPagina' ).style.zoom = nZoom + '%'; ShowZoom(); }" + nl;
+  h += "function LaunchQZ() { window.open( '" + std::string(kMakerWebSite) + "', '_blank' ); }" + nl;
   h += "window.onload = function() { DisplayPages(); }" + nl;
   h += "</SCRIPT>" + nl;
   h += "<STYLE TYPE='text/css'>" + nl;
@@ -444,8 +459,15 @@ std::string TQZWeb::navigatorHtml(int doc, int pages) const {
        "<INPUT TYPE='TEXT' ID='GOTOPAGE' VALUE='1' SIZE='5'> <INPUT TYPE='BUTTON' CLASS='ButtonStyle2' VALUE=' Ir ' "
        "ONCLICK=\"MovePage( 5, document.getElementById( 'GOTOPAGE' ).value )\"></TD></TR>" + nl;
   h += "</TABLE></DIV>" + nl;
+  // The frame takes the size of the page's box (CUADRO) from the navigator's own layout: a page opened
+  // from disk cannot size it from inside.
+  const std::string width = lApaisado ? "28.70cm" : "19.75cm";
+  const std::string height = lApaisado ? "19.75cm" : "28.70cm";
   h += "<CENTER><DIV ID='DivPagina' STYLE='zoom: 100%'><IFRAME ID='DATOS' NAME='DATOS' SRC='" + first +
-       "' SCROLLING='NO'></IFRAME></DIV></CENTER>" + nl;
+       "' SCROLLING='NO' FRAMEBORDER='0' STYLE='width: " + width + "; height: " + height +
+       "; border: 0; overflow-x: hidden;'></IFRAME></DIV></CENTER>" + nl;
+  h += "<P ID='rurevav' ALIGN='CENTER' CLASS='DEFAULT'><A HREF='" + std::string(kMakerWebSite) +
+       "' ONCLICK='LaunchQZ(); return false;'>" + std::string(kMakerWebSite) + "</A></P>" + nl;
   h += "</BODY>" + nl + "</HTML>" + nl;
   return h;
 }

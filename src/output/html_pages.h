@@ -11,6 +11,7 @@
 // jobs at once, or a cancelled one, never touch each other's files.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -76,6 +77,9 @@ struct HtmlDocument {
   std::string cDocName;      // file-safe document name
 };
 
+// The maker's web site, which the navigator links to.
+inline constexpr const char* kMakerWebSite = "https://www.zarn.es/";
+
 // The body of every mail of HTML pages, before the title or the document's text.
 inline constexpr const char* kHtmlMailNote = "Nota : Guarde todos los archivos adjuntos para una visualización correcta.\r\n";
 
@@ -109,8 +113,9 @@ class TQZWeb {
   // Writes every page and the navigator into the job's folder (per document: the document's folder).
   // Every page of a document is first written as a page that reloads itself while it is made
   // (PreparePages), so a navigator opened meanwhile shows "Generando página...". False when a file
-  // could not be written.
-  [[nodiscard]] bool WritePages();
+  // could not be written. `progress` hears (pages written, pages in all) before the first and after
+  // each page.
+  [[nodiscard]] bool WritePages(const std::function<void(int, int)>& progress = {});
   bool PreparePages(int nDocument, int nPages);
   // The placeholder page.
   static std::string placeholderHtml();

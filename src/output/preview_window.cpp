@@ -1,6 +1,6 @@
 // The print preview window (contract in preview_window.h).
 //
-//   texts ............ the preview's strings and the PDF rule
+//   texts ............ the preview's strings and the PDF menu rule
 //   building ......... the menu, the bar, the viewers, the run
 //   commands ......... page moves, zoom, two pages, factor, scrolling, keys, double clicks
 //   layout ........... PAINTMETA and the viewers' pictures
@@ -143,7 +143,7 @@ std::string previewToolTip(std::string_view cPrompt) {
   return tip;
 }
 
-bool previewOffersPdf(const TPrinter& oPrinter) { return oPrinter.lFactura; }
+bool previewMenuOffersPdf(const TPrinter& oPrinter) { return oPrinter.lFactura; }
 
 // ================================================================================ building
 
@@ -180,7 +180,7 @@ void PreviewWindow::BUILDMENU(bool lNoPrint) {
   root(22217);
   controls::MENUBEGIN();
   if (!lNoPrint) item(22215, 22229, [this] { PRINTPAGE(); });
-  if (previewOffersPdf(prn_)) item(22232, 22232, [this] { (void)EXPORTPDF(); });
+  if (previewMenuOffersPdf(prn_)) item(22232, 22232, [this] { (void)EXPORTPDF(); });
   MENUADDITEM();
   item(22216, 22230, [this] { End(); });
   controls::MENUEND();
@@ -226,7 +226,6 @@ void PreviewWindow::buildBar() {
   bar_ = controls::TBar::New(*wnd_, kBtnWidth, kBtnHeight);
   buttons_.clear();
   for (const ButtonText& b : kButtons) {
-    const bool offered = b.kind != PreviewButtonKind::Pdf || previewOffersPdf(prn_);
     controls::BtnBmpDef def;
     def.cResName1 = b.bitmap;
     def.cMsg = previewString(b.message);
@@ -242,10 +241,6 @@ void PreviewWindow::buildBar() {
       case PreviewButtonKind::Print: def.bAction = [this] { PRINTPAGE(); }; break;
       case PreviewButtonKind::Pdf: def.bAction = [this] { (void)EXPORTPDF(); }; break;
       case PreviewButtonKind::Exit: def.bAction = [this] { End(); }; break;
-    }
-    if (!offered) {
-      buttons_.push_back(nullptr);
-      continue;
     }
     buttons_.push_back(std::dynamic_pointer_cast<controls::TBtnBmp>(controls::NEWBAR2010(def, *bar_)));
   }
@@ -793,6 +788,11 @@ void PreviewWindow::PRINTPAGE() {
 }
 
 int PreviewWindow::PRINTPRV(PrintRangeKind nOption, int nFrom, int nTo) {
+  // Pages shown on the virtual device have no paper to go to: said, never a print that did nothing.
+  if (!jobHasPaper(prn_)) {
+    frame::MsgStop(kNoPrinterText);
+    return 0;
+  }
   const bool busy = gui::showBusyCursor();
   std::vector<std::string> files;
   const int current = page1_ > 0 ? page1_ : model_.nPage();
@@ -800,6 +800,8 @@ int PreviewWindow::PRINTPRV(PrintRangeKind nOption, int nFrom, int nTo) {
     files.push_back(prn_.pageFiles()[static_cast<std::size_t>(page - 1)]);
   const int printed = prn_.PrintPageFiles(files);
   if (busy) gui::restoreBusyCursor();
+  if (printed == 0 && !files.empty())
+    frame::MsgStop(base::Value(kPrintFailedText + prn_.device().name), base::Value("Atención"));
   return printed;
 }
 

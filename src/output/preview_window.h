@@ -46,15 +46,20 @@ std::string previewToolTip(std::string_view cPrompt);
 // Shown when a page file vanished while the preview was open.
 inline constexpr const char* kPageFileMissingText =
     "Could not find the Metafile,\r\nplease check your TEMP environment variable";
+// Whether the pages a job prints reach paper: a printer of the system, or the virtual paper of tests
+// (setVirtualPaper); the virtual device alone has none.
+bool jobHasPaper(const TPrinter& oPrinter);
+// Said when the printer took none of the pages, followed by the printer's name.
+inline constexpr const char* kPrintFailedText = "No se pudo imprimir en la impresora ";
 // The magnifier cursor over the pages.
 inline constexpr const char* kPreviewCursor = "Lupa";
 
 // The bar's buttons, in their order on the bar.
 enum class PreviewButtonKind { First, Previous, Next, Last, Zoom, TwoPages, Print, Pdf, Exit };
 
-// Whether the job offers the PDF export: one rule for the bar and the menu, the invoice jobs'
-// (lFactura), so both always offer the same commands.
-bool previewOffersPdf(const TPrinter& oPrinter);
+// Whether the file menu offers the PDF export: for invoice jobs (lFactura) only. The bar's PDF button
+// is there for every job, so any preview can be exported.
+bool previewMenuOffersPdf(const TPrinter& oPrinter);
 
 class PreviewWindow {
  public:

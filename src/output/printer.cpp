@@ -231,9 +231,11 @@ void TPrinter::init(std::string_view document, bool meta, std::string_view model
   // A printer is taken by its name for this job only; the user's default printer stays as it is.
   std::string name = firstField(model);
   const std::vector<std::string> printers = AGETPRINTERS();
+  bool told = false;
   if (user) {
     if (printers.empty()) {
       frame::MsgStop(kNoPrinterText);
+      told = true;
     } else {
       std::optional<std::string> chosen;
       {
@@ -254,6 +256,12 @@ void TPrinter::init(std::string_view document, bool meta, std::string_view model
     }
   }
   if (!printer_) device_ = virtualPrinterDevice();
+  // Recorded pages need no printer (the preview and the PDF take them); a job that goes straight to
+  // paper without one would print nothing while looking done, so it is said and nothing is drawn.
+  if (!printer_ && hasDC_ && !(meta || toPdf) && !g_virtualPaper) {
+    if (!told) frame::MsgStop(kNoPrinterText);
+    hasDC_ = false;
+  }
   startDevice_ = device_;
   cModel = device_.isVirtual() ? std::string() : (model.empty() || firstField(model) != name ? name : std::string(model));
   nOrient = GetOrientation();
@@ -462,6 +470,11 @@ std::unique_ptr<TPrinter> TPrinter::TakeJob() {
 void setPreviewHandler(std::function<void(TPrinter&)> handler) { g_previewHandler = std::move(handler); }
 
 void setVirtualPaper(std::function<void(const QImage&)> paper) { g_virtualPaper = std::move(paper); }
+
+bool jobHasPaper(const TPrinter& oPrinter) {
+  // Only the virtual device stands in without a printer (its name is empty).
+  return !oPrinter.device().isVirtual() || static_cast<bool>(g_virtualPaper);
+}
 
 int TPrinter::PrintPageFiles(const std::vector<std::string>& files) {
   std::vector<PageData> pages;

@@ -1,6 +1,8 @@
 // The grid of a chart's values, edited in place.
 #include "output/twbrowsegraph.h"
 
+#include <algorithm>
+
 #include "base/number.h"
 #include "controls/browse_source.h"
 #include "gui/control_widgets.h"
@@ -11,6 +13,7 @@ namespace output {
 
 namespace {
 constexpr const char* kValuePicture = "999999999.99";
+constexpr int kHeadingPadding = 8;  // the cell's margins on both sides of the heading
 }  // namespace
 
 std::vector<std::vector<std::string>> TWBrowseGraph::rowsOf(const TGraph& g) {
@@ -51,6 +54,13 @@ std::shared_ptr<TWBrowseGraph> TWBrowseGraph::New(int top, int left, int width, 
   control->setGeometry(left, top, width, height);
   b->placeNew(owner, control);
   b->wire();
+  // A value column is as wide as its heading in the grid's font ("Septiembre"), never narrower
+  // than its values.
+  for (size_t c = 1; c < b->aColumns.size(); ++c) {
+    const int wanted = std::max(60, b->browseFont().textWidth(b->aColumns[c].cHeading) + kHeadingPadding);
+    b->aColumns[c].nWidth = wanted;
+    b->aColSizes[c] = wanted;
+  }
   // A press on the grid (as Enter) edits the current cell.
   TWBrowseGraph* self = b.get();
   control->onPress = [self] { (void)self->Edit(self->nCell); };

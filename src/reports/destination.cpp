@@ -10,6 +10,7 @@
 #include "controls/tradmenu.h"
 #include "controls/tsay.h"
 #include "frame/config_paths.h"
+#include "frame/msgbox.h"
 #include "frame/startup_settings.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
@@ -62,10 +63,13 @@ void UPDATECONTROLSTATUS(controls::TDialog& oDlg, const DestinationFlags& flags)
 ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCategory, std::string_view cTitle,
                                 std::string_view cDlgTitle) {
   ReportDestination dest;
-  // Printing on paper needs a printer; the text file, the HTML pages and the preview on the virtual
-  // device do not, so the dialog opens either way.
+  // Reports are laid out on the printer's page: without one installed none runs.
   const bool anyPrinter = LISANYPRINTER() && !output::AGETPRINTERS().empty();
-  dest.nDestino = anyPrinter ? kDestPrinter : kDestFile;
+  if (!anyPrinter) {
+    frame::MsgStop(base::Value(kNoPrinterForReportsText), base::Value(" Atención"));
+    return dest;
+  }
+  dest.nDestino = kDestPrinter;
   const DestinationFlags flags = destinationFlags();
   const bool printerOk = flags.lPrinter;
   const bool fileOk = flags.lFile;
@@ -86,7 +90,7 @@ ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCatego
   controls::TGet::ReDefine(kDstTitle, controls::SetGet(title), *dlg, {}, {}, never);
   controls::TGet* fileGet = nullptr;
   auto onPrinter = [&] { return destino == kDestPrinter; };
-  auto printerWhen = [&] { return onPrinter() && printerOk && anyPrinter; };
+  auto printerWhen = [&] { return onPrinter() && printerOk; };
   controls::TRadMenu::ReDefine(
       controls::SetGet(destino), *dlg, {kDstPrinter, kDstFile, kDstHtml},
       [&] {
@@ -94,9 +98,8 @@ ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCatego
         if (destino == kDestFile && fileGet) fileGet->SetFocus();
       });
   controls::TRadMenu::ReDefine(controls::SetGet(modo), *dlg, {kDstNormal, kDstDraft}, [&] { d->AEvalWhen(); }, printerWhen);
-  // Without a printer the printer destination only previews.
   controls::TCheckBox::ReDefine(kDstPreview, controls::SetGet(preview), *dlg, {}, [&] {
-    return onPrinter() && modo == 1 && printerOk && anyPrinter;
+    return onPrinter() && modo == 1 && printerOk;
   });
   controls::TGet::ReDefine(kDstCopies, controls::SetGet(copies), *dlg, "99",
                            [&] { return copies > 0 || !printerOk; }, printerWhen);
@@ -105,7 +108,7 @@ ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCatego
   });
   // The printer the program's jobs take; the set-up button chooses another for them (not for the
   // system: the user's default printer stays).
-  const std::string printerName = anyPrinter ? output::jobDefaultPrinter() : std::string();
+  const std::string printerName = output::jobDefaultPrinter();
   controls::TSay* nameSay =
       controls::TSay::ReDefine(kDstPrinterName, controls::TextSource(printerName), *dlg).get();
   controls::TSay::ReDefine(kDstPrinterPort, controls::TextSource(""), *dlg);
@@ -155,9 +158,9 @@ ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCatego
   if (!accepted) return dest;
   dest.lOk = true;
   dest.nDestino = destino;
-  dest.nModo = anyPrinter ? modo : 1;
+  dest.nModo = modo;
   dest.nCopias = std::max(1, static_cast<int>(copies));
-  dest.lPreview = anyPrinter ? preview : true;
+  dest.lPreview = preview;
   dest.lShadow = shadow;
   dest.cFileDst = base::allTrim(file);
   return settledDestination(dest);

@@ -37,8 +37,11 @@ inline constexpr const char* kDestinationTitle = " Impresión de informes";
 inline constexpr const char* kFileChooserKey = "tinforme.ti.seldestino";
 inline constexpr int kDestinationHelpId = 988000013;
 
+inline constexpr const char* kNoPrinterForReportsText =
+    "Debe tener al menos una impresora instalada en Windows para poder ejecutar informes.";
+
 // TI_SELDESTINO(report code, category description, title, dialog title): the settings chosen; lOk
-// false when cancelled.
+// false when cancelled, and when no printer is installed (said with kNoPrinterForReportsText).
 ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCategory, std::string_view cTitle,
                                 std::string_view cDlgTitle = kDestinationTitle);
 

@@ -210,7 +210,9 @@ bool SetUbication(output::TQZWeb& oWeb, bool lMail) {
       },
       *dlg);
   controls::TButton::ReDefine(401, [d] { d->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
-  controls::TButton::ReDefine(402, [] {}, *dlg);
+  // Help: what F1 on the dialog asks for.
+  controls::TButton::ReDefine(402, [d] { d->HelpTopic(); }, *dlg);
+  dlg->nHelpId = kHtmlPlaceHelpId;
   dlg->Activate(true);
   if (!placed) {
     // Only this job's files go; another job's pages in the work folder stay.

@@ -16,6 +16,7 @@ namespace reports {
 inline constexpr const char* kDirExistsText = "El directorio ya existe, por favor, seleccione otro";
 inline constexpr const char* kDirInvalidText = "Directorio No válido, por favor seleccione otro";
 inline constexpr const char* kHtmlPlaceTitle = "Destino del Listado/Informe.";
+inline constexpr int kHtmlPlaceHelpId = 999900400;
 
 class TQZWebPr : public ReportDevice {
  public:

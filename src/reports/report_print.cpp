@@ -14,6 +14,7 @@
 #include "expr/expression.h"
 #include "frame/msgbox.h"
 #include "frame/users_state.h"
+#include "output/html_generation.h"
 #include "output/html_pages.h"
 #include "output/preview.h"
 #include "output/printer.h"
@@ -428,7 +429,7 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
     if (auto* printer = dynamic_cast<PrinterReportDevice*>(device.get())) printed.oPrinter = printer->release();
     if (auto* recorder = dynamic_cast<TQZWebPr*>(device.get())) {
       printed.oWeb = recorder->releaseWeb();
-      if (printed.oWeb && printed.lOk && !printed.oWeb->WritePages()) printed.lOk = false;
+      if (printed.oWeb && printed.lOk && !output::writePagesShowingProgress(*printed.oWeb)) printed.lOk = false;
     }
   }
   return printed;

@@ -14,6 +14,10 @@
 #include "gui/common_dialogs.h"
 #include "gui/control_widgets.h"
 #include "listings/file_c.h"
+#include "listings/progress_dialog.h"
+#include "controls/looks.h"
+#include "controls/tdialog.h"
+#include "gui/dialog_window.h"
 #include "os/path.h"
 #include "os/syscall.h"
 #include "listings_test_support.h"
@@ -118,7 +122,7 @@ TEST_F(EngineTest, AbortStopsTheWalkWithoutTheEndEvents) {
     events.push_back({event, {}});
     if (event == kEventDetail) ABORTAR(true);
   };
-  EXPECT_EQ(SELLISTAR(r), ListingOutcome::Listed);
+  EXPECT_EQ(SELLISTAR(r), ListingOutcome::Cancelled);
   EXPECT_EQ(eventNumbers(), (std::vector<int>{1, 2}));
   EXPECT_FALSE(LABORTADO());
   EXPECT_EQ(ends, 1);
@@ -351,6 +355,89 @@ TEST_F(EngineTest, TheTextFileReplacesTheEarlierOneOnlyWhenComplete) {
     // No temporary file is left beside it.
     EXPECT_EQ(names(), before);
   }
+}
+
+// The progress dialog 20044 over a text listing: its labels, the main window disabled while the
+// listing runs, and its button 551 stopping the listing; a stopped listing leaves no file behind,
+// neither under the chosen name nor in the temporary folder, and names none as the last one written.
+TEST_F(EngineTest, TheProgressDialogShowsTheListingAndItsButtonStopsIt) {
+  struct Case {
+    const char* id;
+    bool direct;      // listed directly to a temporary file (no questions)
+    bool stop;        // the button is pressed at the second record
+  };
+  const Case cases[] = {
+      {"chosen file, stopped", false, true},
+      {"temporary file, stopped", true, true},
+      {"chosen file, to the end", false, false},
+  };
+  auto main = controls::TWindow::New(0, 0, 300, 400, "Principal");
+  controls::setMainWindow(main.get());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::string target = path("clientes.txt");
+    (void)std::remove(target.c_str());
+    ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+    LSETDIRECTOAFICHERO(c.direct);
+    dbf::currentArea()->goTop();
+    seen.clear();
+    auto handler = answerWith([&](gui::ModalRun& run) {
+      if (run.resourceName() == "20070") {
+        run.press(414);
+      } else if (run.title() == " Fichero de listado") {
+        run.typeText(gui::kPathEdit, target);
+        run.press(1);
+      } else {
+        run.pressButton(1);
+      }
+    });
+    // The files of the folder, but the user's printer table that the destination question makes.
+    auto files = [&] {
+      std::set<std::string> out;
+      for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+        if (e.path().filename().string().rfind("GesPrn", 0) != 0) out.insert(e.path().filename().string());
+      return out;
+    };
+    const std::set<std::string> before = files();
+    ListingRequest r = request();
+    int details = 0;
+    std::map<int, std::string> shown;
+    bool mainDisabled = false;
+    r.callback = [&](int event, int&, int&) {
+      if (event != kEventDetail) return;
+      SAYLISTADO(-1, 0, field("CODIGO"));
+      if (++details != 2) return;
+      controls::TDialog* dlg = listingProgressDialog();
+      ASSERT_NE(dlg, nullptr);
+      EXPECT_EQ(dlg->cResName, "20044");
+      for (int id : {101, 102, 103, 104}) shown[id] = dlg->dialogWindow()->control(id)->text();
+      mainDisabled = !main->IsEnabled();
+      if (c.stop) dlg->dialogWindow()->control(551)->press();
+    };
+    const ListingOutcome outcome = SELLISTAR(r);
+    EXPECT_EQ(listingProgressDialog(), nullptr);
+    EXPECT_TRUE(mainDisabled) << "the main window waits while the listing runs";
+    EXPECT_TRUE(main->IsEnabled()) << "and is given back afterwards";
+    EXPECT_EQ(shown[101], "Sin Titulo");
+    EXPECT_EQ(shown[102], "--");
+    EXPECT_EQ(shown[103], "00:00");
+    if (!c.direct) {
+      EXPECT_EQ(os::hostPath(shown[104]), target);
+    }
+    EXPECT_FALSE(LABORTADO());
+    const std::set<std::string> after = files();
+    if (c.stop) {
+      EXPECT_EQ(outcome, ListingOutcome::Cancelled);
+      EXPECT_EQ(details, 2) << "the walk stops at the next record";
+      EXPECT_EQ(after, before) << "no file, whole or half, is left";
+      EXPECT_EQ(CLISTADOFICHERO(), "") << "no file is named as the listing's";
+    } else {
+      EXPECT_EQ(outcome, ListingOutcome::Listed);
+      EXPECT_EQ(fixtures::readBytes(target).substr(0, 4), "0001");
+      EXPECT_EQ(os::hostPath(CLISTADOFICHERO()), target);
+    }
+  }
+  controls::setMainWindow(nullptr);
 }
 
 // A moved-from TFileC holds nothing: neither its destructor nor a Close touches the file it gave.

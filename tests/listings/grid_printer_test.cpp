@@ -10,6 +10,7 @@
 #include "listings/grid_printer.h"
 #include "listings_test_support.h"
 #include "output/page_file.h"
+#include "output/pdf.h"
 #include "output/printer.h"
 #include "output/registration.h"
 #include "os/path.h"
@@ -56,7 +57,9 @@ TEST_F(GridPrinterTest, LinesAndColumnsOnTheVirtualPage) {
   EXPECT_NEAR(p->averageWidth(1), 60, 1.5);
   EXPECT_NEAR(p->averageWidth(2), 600.0 / 17, 1.5);
   EXPECT_EQ(p->lineHeight(), 100);
-  EXPECT_GT(p->linesPerPage(), 60);
+  // A4 less 10 mm at each edge is 6544 pixels: 64 lines once the font's cell is taken off, less the
+  // 4 footer lines.
+  EXPECT_EQ(p->linesPerPage(), 60);
   p->SetLinFootI(3);
   const int lines = p->linesPerPage();
   p->SetLinFootI(0);
@@ -76,15 +79,87 @@ TEST_F(GridPrinterTest, LinesAndColumnsOnTheVirtualPage) {
   const std::string dump = output::dumpPage(*page);
   const std::vector<Text> texts = textsOf(dump);
   ASSERT_EQ(texts.size(), 4u) << dump;
+  // The whole virtual sheet is printable: the grid starts 10 mm (236 pixels) in from its corner.
+  const int margin = 236;
   EXPECT_EQ(texts[0].text, "CLIENTES");
-  EXPECT_DOUBLE_EQ(texts[0].x, 0);
+  EXPECT_DOUBLE_EQ(texts[0].x, margin);
   EXPECT_DOUBLE_EQ(texts[1].y - texts[0].y, 2.0 * p->lineHeight()) << "two lines down";
-  EXPECT_DOUBLE_EQ(texts[1].x, std::lround(5 * p->averageWidth(1)));
+  EXPECT_DOUBLE_EQ(texts[1].x, margin + std::lround(5 * p->averageWidth(1)));
   // Right-aligned text ends at the column after the one given.
   const gui::Font normal(gui::LogFont{"Courier New", -100});
-  EXPECT_NEAR(texts[2].x + normal.textWidth("12,50"), std::lround(21 * p->averageWidth(1)), 1);
+  EXPECT_NEAR(texts[2].x + normal.textWidth("12,50"), margin + std::lround(21 * p->averageWidth(1)), 1);
   EXPECT_EQ(texts[3].text, "Total");
   EXPECT_NE(dump.find("line "), std::string::npos) << dump;
+  p->End();
+}
+
+// The grid keeps 10 mm from the sheet's edges: a printer's printable area gives part of it, and a
+// device whose whole sheet is printable gives none, so the grid moves in by what is missing.
+TEST_F(GridPrinterTest, TheGridKeepsTenMillimetresFromTheSheetsEdges) {
+  struct Case {
+    const char* name;
+    int offsetX, offsetY;  // the printable area's offsets, 600 dpi pixels
+    int left, top;         // where the grid starts in the printable area
+  } cases[] = {
+      {"whole sheet printable", 0, 0, 236, 236},
+      {"a printer's margins", 100, 150, 136, 86},
+      {"wider margins than 10 mm", 300, 250, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    output::PrinterDevice d = output::virtualPrinterDevice();
+    d.offsetX = c.offsetX;
+    d.offsetY = c.offsetY;
+    d.pixels = QSize(d.physical.width() - 2 * c.offsetX, d.physical.height() - 2 * c.offsetY);
+    output::setVirtualPrinterDevice(d);
+    std::unique_ptr<TPrinter2> p = TPrinter2::New(defaultGridPrinter(), "Clientes", true);
+    ASSERT_TRUE(p->Ok());
+    const gui::Font normal(gui::LogFont{"Courier New", -100});
+    const gui::TextMetrics& m = normal.metrics();
+    EXPECT_EQ(p->linesPerPage(), (d.pixels.height() - 2 * c.top - m.ascent - m.descent) / p->lineHeight() - p->nLineasPie);
+    EXPECT_EQ(p->nColumnas, static_cast<int>((d.pixels.width() - 2 * c.left) / p->averageWidth(1)) - 1);
+    ASSERT_EQ(p->EmpiezaPagina(), 0);
+    p->SayPrinter(0, 0, "CLIENTES", false, false);
+    ASSERT_EQ(p->FinPagina(), 0);
+    auto page = output::readPageFile(p->pageFiles()[0]);
+    ASSERT_TRUE(page.has_value());
+    const std::vector<Text> texts = textsOf(output::dumpPage(*page));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_DOUBLE_EQ(texts[0].x, c.left);
+    EXPECT_DOUBLE_EQ(texts[0].y, c.top + m.ascent);
+    p->End();
+  }
+  output::setVirtualPrinterDevice(std::nullopt);
+}
+
+// A grid listing made into a PDF on the virtual device: its first text stands 10 mm (28.35 points)
+// in from the page's left and top edges.
+TEST_F(GridPrinterTest, AGridPdfHasItsMargins) {
+  if (std::system("pdftotext -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+  std::unique_ptr<TPrinter2> p = TPrinter2::New(defaultGridPrinter(), "Clientes", true);
+  ASSERT_TRUE(p->Ok());
+  ASSERT_EQ(p->EmpiezaPagina(), 0);
+  p->SayPrinter(0, 0, "CLIENTES", false, false);
+  ASSERT_EQ(p->FinPagina(), 0);
+  const std::string pdf = path("Clientes.pdf");
+  ASSERT_TRUE(output::EMFTOPDF(p->pageFiles()[0], pdf));
+  std::string out;
+  if (FILE* f = popen(("pdftotext -bbox '" + os::hostPath(pdf) + "' - 2>&1").c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+    pclose(f);
+  }
+  const std::size_t word = out.find(">CLIENTES<");
+  ASSERT_NE(word, std::string::npos) << out;
+  const std::size_t tag = out.rfind("<word", word);
+  auto attribute = [&](const char* name) {
+    const std::size_t at = out.find(std::string(name) + "=\"", tag);
+    return std::stod(out.substr(at + std::string(name).size() + 2));
+  };
+  EXPECT_NEAR(attribute("xMin"), 28.35, 0.5) << out;
+  EXPECT_GT(attribute("yMin"), 28) << out;
+  EXPECT_LT(attribute("yMin"), 28.35 + 12) << out;
   p->End();
 }
 
@@ -101,10 +176,11 @@ TEST_F(GridPrinterTest, AlignmentsUnitsColoursAndBoxes) {
     const char* text;
     int x, baseline;  // where the text's left end and baseline must be
   } cases[] = {
-      // On the grid the baseline is the line's top plus the normal font's ascent.
-      {kAlignLeft, 1, 4, GridUnits::Grid, "uno", 240, 100 + ascent},
-      {kAlignRight, 1, 4, GridUnits::Grid, "dos", 240 - normal.textWidth("dos"), 100 + ascent},
-      {kAlignCentre, 1, 4, GridUnits::Grid, "tres", 240 - normal.textWidth("tres") / 2, 100 + ascent},
+      // On the grid (10 mm, 236 pixels, in from the sheet's corner) the baseline is the line's top
+      // plus the normal font's ascent.
+      {kAlignLeft, 1, 4, GridUnits::Grid, "uno", 236 + 240, 236 + 100 + ascent},
+      {kAlignRight, 1, 4, GridUnits::Grid, "dos", 236 + 240 - normal.textWidth("dos"), 236 + 100 + ascent},
+      {kAlignCentre, 1, 4, GridUnits::Grid, "tres", 236 + 240 - normal.textWidth("tres") / 2, 236 + 100 + ascent},
       {kAlignLeft, 300, 120, GridUnits::Pixels, "px", 120, 300},
       // 25.4 mm at 600 dpi is 600 pixels.
       {kAlignLeft, 25.4, 50.8, GridUnits::Millimetres, "mm", 1200, 600},

@@ -10,6 +10,7 @@
 #include "frame/folders.h"
 #include "gui/common_dialogs.h"
 #include "listings_test_support.h"
+#include "os/file.h"
 #include "os/path.h"
 
 namespace listings {
@@ -258,10 +259,47 @@ TEST_F(OfficeTest, MailMergeTemplateOfOpenOfficeStartsTheMergeProgramWithArgumen
   });
   executeDocumentWithSuite(1, "Carta \"uno\"", "Clientes");
   ASSERT_EQ(started.size(), 1u);
-  EXPECT_EQ(started[0], (std::vector<std::string>{dir() + "Trestwin.exe", dir() + "Carta \"uno\".csv",
-                                                  dir() + "office\\Carta \"uno\".ott", "Clientes"}));
+  // The files are named to the program by their host paths.
+  EXPECT_EQ(started[0], (std::vector<std::string>{dir() + "Trestwin.exe", os::hostPath(dir() + "Carta \"uno\".csv"),
+                                                  os::hostPath(dir() + "office\\Carta \"uno\".ott"), "Clientes"}));
   EXPECT_EQ(fixtures::readBytes(path("Carta \"uno\".csv")).substr(0, 30), "codigo;nombre;grupo;importe\r\n0");
   EXPECT_EQ(dbf::areaOf("DBFAlias"), nullptr) << "the table is closed again";
+}
+
+// A document named in the Windows form reaches the opener by the file it maps to: the folder
+// "Office" of the disk for the "office\\" the system writes.
+TEST_F(OfficeTest, TheDocumentOfMicrosoftOfficeOpensByItsHostPath) {
+  frame::CPATHEXE(dir());
+  ASSERT_TRUE(os::makeFolder(dir() + "Office"));
+  fixtures::writeBytes(path("Office/Carta.dot"), "x");
+  std::vector<std::vector<std::string>> started;
+  setOfficeStarter([&](const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> call{program};
+    call.insert(call.end(), args.begin(), args.end());
+    started.push_back(call);
+    return true;
+  });
+  setOfficeLog([](const std::string&) {});
+  executeDocumentWithSuite(0, "Carta", "Clientes");
+  ASSERT_EQ(started.size(), 1u);
+  ASSERT_EQ(started[0].size(), 2u);
+  EXPECT_EQ(started[0][1], os::hostPath(path("Office/Carta.dot")));
+  EXPECT_EQ(started[0][1].find('\\'), std::string::npos) << started[0][1];
+}
+
+// The merge program missing: the user is told, not only the log.
+TEST_F(OfficeTest, AMissingMailMergeProgramIsSaid) {
+  openClients();
+  frame::CPATHDBF(dir());
+  frame::CPATHTMP(dir());
+  frame::CPATHEXE(dir());
+  dbf::resetWorkAreas();
+  setOfficeLog([](const std::string&) {});
+  auto handler = acceptAll();
+  executeDocumentWithSuite(1, "Carta", "Clientes");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, "Atención");
+  EXPECT_EQ(seen[0].text, "No se pudo iniciar el programa de combinación de correspondencia " + dir() + "Trestwin.exe");
 }
 
 TEST_F(OfficeTest, NoSuiteDoesNothing) {

@@ -27,9 +27,12 @@ class PrintDialogTest : public ListingsTest {
   void SetUp() override {
     ListingsTest::SetUp();
     output::setNoSystemPrinters(true);
+    // The jobs print on the virtual device's paper (without it they would say there is no printer).
+    output::setVirtualPaper([](const QImage&) {});
   }
   void TearDown() override {
     output::setNoSystemPrinters(false);
+    output::setVirtualPaper({});
     ListingsTest::TearDown();
   }
 };

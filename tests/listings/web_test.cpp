@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "base/registry.h"
 #include "base/text.h"
@@ -93,6 +94,41 @@ TEST_F(WebTest, RightAlignedTextEndsAtTheColumnAfter) {
   EXPECT_EQ(web.web()->acFonts[0].className(), "FNT_NORMAL");
   EXPECT_EQ(web.web()->acFonts[4].className(), "FNT_COMPRI_B");
   EXPECT_TRUE(web.web()->acFonts[4].lBold);
+}
+
+// Pictured amounts come padded to the picture's width; the page shows them trimmed, so each must
+// start where its digits stand on the grid: right-aligned or not, a column of amounts ends at one x.
+TEST_F(WebTest, PaddedAmountsEndAtOneColumnOnThePage) {
+  struct Case {
+    const char* text;
+    bool right;
+    int column;
+    double left;  // millimetres: 10 of margin plus 2.54 a column
+  };
+  const Case cases[] = {
+      {"    0,00", true, 19, 50.64},  {"   37,19", true, 19, 48.1},  {"1.004,13", true, 19, 40.48},
+      {"    0,00", false, 12, 50.64}, {"   37,19", false, 12, 48.1}, {"1.004,13", false, 12, 40.48},
+      {"  12,50 ", false, 12, 45.56},
+  };
+  TQZWebLS web("t", false, false, path("Html"));
+  ASSERT_TRUE(web.Ok());
+  int line = 0;
+  for (const Case& c : cases) web.SayPrinter(line++, c.column, c.text, c.right, false);
+  ASSERT_EQ(web.entries().size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].text);
+    const output::CaptureItem& e = web.entries()[i];
+    EXPECT_NEAR(e.nLeft, cases[i].left, 1e-9);
+    EXPECT_NEAR(e.nRight - e.nLeft, base::allTrim(cases[i].text).size() * 2.54, 1e-9);
+  }
+  EXPECT_NEAR(web.entries()[0].nRight, 60.8, 1e-9);
+  EXPECT_NEAR(web.entries()[5].nRight, 60.8, 1e-9);
+  // The page file places each amount at its own left edge.
+  ASSERT_TRUE(web.web()->WritePages());
+  std::ifstream in(os::hostPath(web.web()->cHTMLDir + output::TQZWeb::pageName(0, 1)), std::ios::binary);
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* left : {"left:50.640000mm;", "left:48.100000mm;", "left:40.480000mm;"})
+    EXPECT_NE(page.find(left), std::string::npos) << left;
 }
 
 TEST_F(WebTest, ColouredTextsAndPlacesInMillimetresOrPixels) {
@@ -205,6 +241,31 @@ TEST_F(WebTest, FixtureListedAsPagedHtmlAndPlaced) {
               "Hoja 2 & <grupo>|0003|Carmen|0004|Dolores; Díaz\n"
               "Hoja 3 & <grupo>|0005|Eugenio \"Queno\"\n");
   }
+}
+
+// The placing dialog's help button asks for its help topic.
+TEST_F(WebTest, ThePlacingDialogsHelpButtonAsksForItsTopic) {
+  openClients();
+  std::vector<double> topics;
+  base::registerFunction("HELPTOPIC", [&topics](base::Args a) {
+    topics.push_back(a.empty() ? -1 : a[0].numberOr(-1));
+    return base::Value();
+  });
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == "20070") run.press(415);
+    if (run.resourceName() == "20180") {
+      run.press(402);
+      run.press(401);
+    }
+  });
+  ListingRequest r;
+  r.title = "Clientes";
+  r.callback = [&](int event, int&, int&) {
+    if (event == kEventDetail) SAYLISTADO(-1, 0, field("CODIGO"));
+  };
+  EXPECT_EQ(SELLISTAR(r), ListingOutcome::Listed);
+  base::registerFunction("HELPTOPIC", [](base::Args) { return base::Value(); });
+  EXPECT_EQ(topics, (std::vector<double>{999900400}));
 }
 
 // Cancelling the placing dialog leaves nothing behind: no set and no work files of the listing.

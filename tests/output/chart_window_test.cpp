@@ -18,6 +18,8 @@
 #include "controls/twindow.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
+#include "fixtures/tables.h"
+#include "gui/bitmap.h"
 #include "gui/common_dialogs.h"
 #include "os/file.h"
 #include "os/path.h"
@@ -26,6 +28,7 @@
 #include "output/chart_menu.h"
 #include "output/chart_window.h"
 #include "output/tgraph.h"
+#include "output/twbrowsegraph.h"
 #include "output_test_support.h"
 
 namespace output {
@@ -330,6 +333,15 @@ TEST_F(ChartWindowTest, TheImageIsSavedInTheFormatOfItsExtension) {
     QImageReader probe(QString::fromStdString(path(c.name)));
     EXPECT_EQ(probe.format().toStdString(), c.format);
   }
+  // TIFF, which the dialog offers too, read back through the image library: a little-endian TIFF
+  // header, the chart's size and its pixels.
+  ASSERT_TRUE(SAVEBMPTOFILE(bitmap, path("seis.TIF")));
+  EXPECT_EQ(fixtures::readBytes(path("seis.TIF")).substr(0, 4), std::string("II*\0", 4));
+  const std::optional<gui::Bitmap> tif = gui::loadBitmapFile(path("seis.TIF"));
+  ASSERT_TRUE(tif.has_value());
+  EXPECT_EQ(tif->image().size(), QSize(200, 150));
+  for (const QPoint at : {QPoint(0, 0), QPoint(100, 75), QPoint(199, 149)})
+    EXPECT_EQ(tif->image().pixel(at) & 0xFFFFFF, bitmap.image().pixel(at) & 0xFFFFFF) << at.x() << "," << at.y();
 }
 
 TEST_F(ChartWindowTest, ExportRefusesAnUnknownExtensionAndWritesNothing) {
@@ -582,6 +594,58 @@ TEST_F(ChartWindowTest, EditedValuesGoStraightIntoTheSeries) {
   EXPECT_EQ(g->data.aData[0], (std::vector<double>{1, 2}));
   g->SelSerie();  // the full copies have the new values too
   EXPECT_EQ(g->data.aData[1], (std::vector<double>{30, 40.5}));
+}
+
+// The values grid's headings are the period labels, each column wide enough to show its label whole.
+TEST_F(ChartWindowTest, TheValuesGridShowsItsHeadingsWhole) {
+  auto g = graphInWindow();
+  g->AddSerie({1, 2, 3}, "Ventas", 255);
+  g->SetYVals({"Enero", "Febrero", "Septiembre"});
+  auto owner = controls::TWindow::New(0, 0, 300, 420, "Valores");
+  auto grid = TWBrowseGraph::New(10, 10, 396, 210, *g, *owner);
+  ASSERT_EQ(grid->aColSizes.size(), 4u);
+  const std::vector<std::string> headings = {"Enero", "Febrero", "Septiembre"};
+  for (size_t c = 1; c < 4; ++c) {
+    SCOPED_TRACE(headings[c - 1]);
+    EXPECT_EQ(grid->aHeaders[c], headings[c - 1]);
+    EXPECT_GE(grid->aColSizes[c], grid->browseFont().textWidth(headings[c - 1]) + 8);
+    EXPECT_GE(grid->aColSizes[c], 60);
+  }
+}
+
+// The routines kept for the applications: " Textos" leads to " Fuentes" for the item chosen, whose
+// help button asks for help; " Atributos" shows its group. The chart is not touched.
+TEST_F(ChartWindowTest, TheTextsAndAttributesRoutinesKeptForTheApplicationsShowTheirDialogs) {
+  int helps = 0;
+  base::registerFunction("HELPTOPIC", [&helps](base::Args) {
+    ++helps;
+    return base::Value();
+  });
+  std::vector<std::string> titles;
+  std::vector<std::string> texts;
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    titles.push_back(run.title());
+    for (int id : run.controlIds()) texts.push_back(run.controlText(id));
+    const auto pressCaption = [&run](const char* caption) {
+      for (int id : run.controlIds())
+        if (run.controlText(id) == caption) return run.press(id);
+      return false;
+    };
+    if (run.title() == " Textos") {
+      EXPECT_TRUE(pressCaption("&Continuar"));
+    } else if (run.title() == " Fuentes") {
+      EXPECT_TRUE(pressCaption("A&yuda"));
+    }
+  });
+  std::vector<base::Value> none;
+  (void)base::callFunction("TEXTOS", none);
+  (void)base::callFunction("ATRIBUTOSEX", none);
+  base::registerFunction("HELPTOPIC", [](base::Args) { return base::Value(); });
+  EXPECT_EQ(titles, (std::vector<std::string>{" Textos", " Fuentes", " Atributos"}));
+  EXPECT_EQ(helps, 1);
+  for (const char* text : {"Fuentes", "Titulos", "Etiquetas", "Leyendas", " Aplicar A ", " Familia ", " Estilo ",
+                           " Opciones "})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
 }
 
 }  // namespace

@@ -127,6 +127,9 @@ TEST_F(ControlPrintingTest, AMultiLineFieldPrintsItsTextWithoutAMessage) {
   base::Value notes("Primera línea\r\nSegunda línea");
   auto memo = controls::TMultiGet::New(0, 0, controls::SetGet(notes), *window, 200, 100, true);
   auto handler = answerWith([](gui::ModalRun& run) { run.pressButton(1); });
+  // The virtual device's paper stands for a printer (without one, printing says so).
+  int sheets = 0;
+  setVirtualPaper([&sheets](const QImage&) { ++sheets; });
   EXPECT_EQ(printNotes({"Una"}, gui::Font(gui::LogFont{"ARIAL", -8})), controls::NotesPrintResult::Printed);
   EXPECT_TRUE(memo->Print());
   EXPECT_TRUE(seen.empty());
@@ -155,6 +158,7 @@ TEST_F(ControlPrintingTest, AWindowsHardCopyIsItsPictureScaledAtThePagesCorner) 
   // Installed for the controls: a window prints itself through it.
   EXPECT_FALSE(window->HardCopy());
   installControlPrinting();
+  setVirtualPaper([](const QImage&) {});
   EXPECT_TRUE(window->HardCopy());
 }
 

@@ -88,6 +88,7 @@ TEST_F(HtmlPagesTest, TextsFromDataAreEscapedAndTheNavigatorLinksToTheFirstPage)
   const std::string parsed = parse(web.cHTMLDir);
   EXPECT_EQ(parsed,
             "Navega00.htm scripts=1 box=-\n"
+            "  text=https://www.zarn.es/\n"
             "  frame=P0000001.htm\n"
             "P0000001.htm scripts=1 box=19.75cmx28.70cm\n"
             "  text=<script>alert('x')</script>\n"
@@ -246,6 +247,7 @@ TEST_F(HtmlPagesTest, PerDocumentEachSetIsMailedToItsOwnRecipientsWithCopies) {
   EXPECT_EQ(two.aPages, (std::vector<std::string>{"P0200001.htm"}));
   EXPECT_EQ(parse(two.cTempDir),
             "Navega02.htm scripts=1 box=-\n"
+            "  text=https://www.zarn.es/\n"
             "  frame=P0200001.htm\n"
             "P0200001.htm scripts=1 box=19.75cmx28.70cm\n"
             "  text=Factura <dos>\n");

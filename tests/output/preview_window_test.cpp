@@ -169,6 +169,7 @@ TEST_F(PreviewWindowTest, TheButtonsAndMenuCarryTheirTexts) {
                 {PreviewButtonKind::Last, "Última", "Ir a la última página"},
                 {PreviewButtonKind::Zoom, "Zoom", "Ampliar la página"},
                 {PreviewButtonKind::TwoPages, "Dos páginas", "Ver dos páginas a la vez"},
+                {PreviewButtonKind::Pdf, "Exportar a PDF", "Exportar a PDF"},
                 {PreviewButtonKind::Exit, "Salir", "Cerrar la vista previa"}};
     for (const Row& r : rows) {
       SCOPED_TRACE(r.tooltip);
@@ -177,8 +178,7 @@ TEST_F(PreviewWindowTest, TheButtonsAndMenuCarryTheirTexts) {
       EXPECT_EQ(previewToolTip(w.button(r.kind)->cToolTip), r.tooltip);
       EXPECT_EQ(w.button(r.kind)->cMsg, r.message);
     }
-    // PDF is offered by invoice jobs only, on the bar and in the menu alike.
-    EXPECT_EQ(w.button(PreviewButtonKind::Pdf), nullptr);
+    // The bar offers PDF to every job; the file menu to invoice jobs only.
     EXPECT_EQ(w.menu().FindPrompt("Exportar a PDF"), nullptr);
     EXPECT_TRUE(w.menu().FindPrompt("&Zoom")->lActive);
     EXPECT_FALSE(w.menu().FindPrompt("&Reducir")->lActive);
@@ -511,6 +511,20 @@ TEST_F(PreviewWindowTest, AOnePageJobPrintsAtOnce) {
   for (const auto& s : seen) EXPECT_NE(s.resource, "20101");
 }
 
+// Pages shown on the virtual device have no printer to go to: Print says so, whatever the range.
+TEST_F(PreviewWindowTest, PrintingWithoutAPrinterIsSaid) {
+  for (int pages : {1, 3}) {
+    SCOPED_TRACE(pages);
+    auto prn = job(pages);
+    seen.clear();
+    preview(*prn, [&](PreviewWindow& w) { w.button(PreviewButtonKind::Print)->Click(); });
+    bool said = false;
+    for (const auto& s : seen)
+      said = said || s.text == "¡No hay ninguna impresora instalada!\r\nPor favor, salga de la aplicación e instale una impresora";
+    EXPECT_TRUE(said);
+  }
+}
+
 // ---- PDF ---------------------------------------------------------------------------------------------
 
 TEST_F(PreviewWindowTest, AnInvoiceJobExportsItsPagesToPdf) {
@@ -539,6 +553,19 @@ TEST_F(PreviewWindowTest, AnInvoiceJobExportsItsPagesToPdf) {
   const std::string text = pdfTool("pdftotext", path("Ventas.pdf"));
   for (const char* page : {"1", "2", "3"})
     EXPECT_NE(text.find(base::ansiToUtf8(std::string("Página ") + page)), std::string::npos) << text;
+}
+
+// A job that prints no invoices (every job of these programs) exports through the bar's button.
+TEST_F(PreviewWindowTest, AnyJobExportsItsPagesToPdfFromTheBar) {
+  auto prn = job(2);
+  ASSERT_FALSE(prn->lFactura);
+  base::registerFunction("CGETFILEEX", [&](base::Args) { return base::Value(path("Listado")); });
+  preview(*prn, [&](PreviewWindow& w) {
+    ASSERT_NE(w.button(PreviewButtonKind::Pdf), nullptr);
+    w.button(PreviewButtonKind::Pdf)->Click();
+  });
+  const std::string info = pdfTool("pdfinfo", path("Listado.pdf"));
+  EXPECT_EQ(infoField(info, "Pages:"), "2") << info;
 }
 
 // ---- One preview at a time and the job's files -------------------------------------------------------

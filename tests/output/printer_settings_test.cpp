@@ -390,6 +390,7 @@ TEST_F(OutputTest, AskingForAPrinterWithNoneInstalledSaysSoAndTheVirtualDeviceSt
 
 TEST_F(OutputTest, APrinterModelThatIsNotFoundOpensThePrinterDialogAndAFoundOneDoesNot) {
   setSystemPrinters(std::vector<std::string>{"Oficina", "Almacen"});
+  setVirtualPaper([](const QImage&) {});  // the printers named print on the virtual device's paper
   auto guard = answerWith([](gui::ModalRun& run) { run.press(gui::IDCANCEL); });
   ASSERT_NE(_PRINTBEGIN("Informe", false, false, base::Value(1)), nullptr);
   _PRINTEND();

@@ -47,14 +47,31 @@ TEST_F(OutputTest, WithNoPrinterTheVirtualA4DeviceOf600DotsStandsIn) {
   EXPECT_EQ(prn->GetModel(), "");
   EXPECT_TRUE(prn->lMeta);
 
-  // A job that is not recorded prints its pages on the virtual device: nothing is kept, nothing fails.
-  std::unique_ptr<TPrinter> direct = TPrinter::New("Directo");
-  direct->StartPage();
-  direct->Say(100, 100, "Hola", nullptr);
-  direct->EndPage();
-  direct->End();
-  EXPECT_TRUE(direct->pageFiles().empty());
+  EXPECT_TRUE(seen.empty()) << "a recorded job needs no printer";
+
+  // A job that is not recorded would go to paper: without a printer it says so, once, and draws
+  // nothing (the dialog's own no-printer message is the same one).
+  auto answer = acceptAll();
+  for (const bool user : {false, true}) {
+    SCOPED_TRACE(user);
+    seen.clear();
+    std::unique_ptr<TPrinter> direct = TPrinter::New("Directo", user);
+    EXPECT_FALSE(direct->hasDC());
+    direct->StartPage();
+    direct->Say(100, 100, "Hola", nullptr);
+    direct->EndPage();
+    direct->End();
+    EXPECT_TRUE(direct->pageFiles().empty());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, "¡No hay ninguna impresora instalada!\r\nPor favor, salga de la aplicación e instale una impresora");
+  }
+  // With paper to print on (the tests' virtual paper) the virtual device prints.
+  int sheets = 0;
+  setVirtualPaper([&sheets](const QImage&) { ++sheets; });
+  seen.clear();
+  EXPECT_TRUE(TPrinter::New("Directo")->hasDC());
   EXPECT_TRUE(seen.empty());
+  setVirtualPaper({});
 }
 
 TEST_F(OutputTest, PagesAreRecordedAsPageFilesInTheJobsOwnFolderAndDumpTheirCalls) {

@@ -48,7 +48,9 @@ class PrintedTest : public ReportsTest {
     if (temp) savedTemp_ = temp;
     ::setenv("TEMP", folder.path().c_str(), 1);
     output::resetPrinterState();
-    output::setNoSystemPrinters(true);
+    // One printer, which the system does not know: its jobs print on the virtual device's paper.
+    output::setSystemPrinters(std::vector<std::string>{"Oficina"});
+    output::setVirtualPaper([](const QImage&) {});
     output::PrinterDevice d;
     d.pixels = QSize(800, 600);
     d.physical = QSize(800, 600);

@@ -46,7 +46,9 @@ class ReportDestinationTest : public ReportsTest {
   void SetUp() override {
     ReportsTest::SetUp();
     output::resetPrinterState();
-    output::setNoSystemPrinters(true);
+    // One printer, which the system does not know: its jobs record on the virtual device.
+    output::setSystemPrinters(std::vector<std::string>{"Oficina"});
+    output::setVirtualPaper([](const QImage&) {});
     ::setenv("TEMP", folder.path().c_str(), 1);
   }
   void TearDown() override {
@@ -55,12 +57,24 @@ class ReportDestinationTest : public ReportsTest {
   }
 };
 
-TEST_F(ReportDestinationTest, WithoutPrintersTheDialogOffersTheTextFile) {
+// Reports are laid out on a printer's page: without one the dialog does not open.
+TEST_F(ReportDestinationTest, WithoutAPrinterNoReportRuns) {
+  output::setNoSystemPrinters(true);
+  auto answer = acceptAll();
+  const reports::ReportDestination d = reports::TI_SELDESTINO("VEN", "Ventas", "Ventas del mes");
+  EXPECT_FALSE(d.lOk);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, "Debe tener al menos una impresora instalada en Windows para poder ejecutar informes.");
+  EXPECT_EQ(seen[0].title, " Atención");
+}
+
+TEST_F(ReportDestinationTest, TheDialogOffersTheTextFile) {
   auto answer = answerWith([&](gui::ModalRun& run) {
     if (run.resourceName() != "20169") {
       run.pressButton(1);
       return;
     }
+    run.press(reports::kDstFile);
     run.typeText(reports::kDstFileName, path("Informe.txt"));
     run.press(400);
   });
@@ -91,7 +105,6 @@ TEST_F(ReportDestinationTest, AFileTypedAndThenThePrinterChosenCarriesNoFileName
   EXPECT_TRUE(d.lOk);
   EXPECT_EQ(d.nDestino, reports::kDestPrinter);
   EXPECT_TRUE(d.cFileDst.empty());
-  // Without a printer the printer destination previews on the virtual device.
   EXPECT_TRUE(d.lPreview);
 }
 
@@ -103,6 +116,7 @@ TEST_F(ReportDestinationTest, AFileThatCannotBeCreatedKeepsTheDialogOpen) {
       return;
     }
     ++shown;
+    run.press(reports::kDstFile);
     run.press(400);  // an empty name: nothing happens
     EXPECT_TRUE(run.isOpen());
     run.typeText(reports::kDstFileName, path("no/such/folder/x.txt"));

@@ -13,6 +13,7 @@
 #include "frame/users_state.h"
 #include "os/directory.h"
 #include "os/file.h"
+#include "output/printer.h"
 #include "reports/report_print.h"
 #include "reports/report_run.h"
 #include "reports/run_currency.h"
@@ -34,8 +35,16 @@ class ReportRunTest : public ReportsTest {
  public:
   using ReportsTest::addRows;
   using ReportsTest::path;
+  void TearDown() override {
+    output::resetPrinterState();
+    ReportsTest::TearDown();
+  }
   void SetUp() override {
     ReportsTest::SetUp();
+    // One printer, which the system does not know: its jobs print on the virtual device's paper.
+    output::resetPrinterState();
+    output::setSystemPrinters(std::vector<std::string>{"Oficina"});
+    output::setVirtualPaper([](const QImage&) {});
     makeDictionary();
     frame::CCODUSER("01");
     // The data: sales, and the customers a lookup chain reaches through their tag.
