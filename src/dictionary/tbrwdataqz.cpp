@@ -85,10 +85,6 @@ int TB_BrowseStructure(std::string_view cTitle) {
 // =============================================================================================
 
 std::string menuOptionLevel(std::string_view cOption) {
-  base::Value name[] = {base::Value(cOption)};
-  // The menu bar's slot of the option: 0 when the bar does not hold it.
-  if (auto slot = base::tryCallFunction("NACCESOMENU", name); slot && slot->isNumber() && slot->number() <= 0)
-    return "0";
   base::Value args[] = {base::Value(cOption), base::Value(false)};
   const auto level = base::tryCallFunction("CACCESOMENU", args);
   if (!level) return "2";  // no menu manager: nothing is restricted
@@ -126,7 +122,19 @@ std::shared_ptr<TBrwDataQZ> TBrwDataQZ::New(std::string_view cTitle, std::string
   return o;
 }
 
-void TBrwDataQZ::SettleAccess() { cAcceso = cOpcionMenu.empty() ? "2" : menuOptionLevel(cOpcionMenu); }
+void TBrwDataQZ::SettleAccess() {
+  if (cOpcionMenu.empty()) {
+    cAcceso = "2";
+    return;
+  }
+  // A browse whose option is not on the menu bar (its slot 0) only reads.
+  base::Value name[] = {base::Value(cOpcionMenu)};
+  if (auto slot = base::tryCallFunction("NACCESOMENU", name); slot && slot->isNumber() && slot->number() <= 0) {
+    cAcceso = "1";
+    return;
+  }
+  cAcceso = menuOptionLevel(cOpcionMenu);
+}
 
 bool TBrwDataQZ::RowInFilter() const {
   if (cField.empty() || uValue1.isNil()) return true;

@@ -42,9 +42,9 @@ const std::vector<DataLayout>& dataLayouts();
 // none.
 int TB_BrowseStructure(std::string_view cTitle);
 
-// The current user's level ("0", "1" or "2") on a menu option. An option the menu bar does not hold
-// has no access ("0"), here and in the menu bar alike; without a menu manager in the program every
-// option is open ("2").
+// The current user's level ("0", "1" or "2") on a menu option, as the menu bar answers it (an option
+// the bar does not hold is not barred: "2"); without a menu manager in the program every option is
+// open ("2"). A data browse whose option the bar does not hold only reads (SettleAccess).
 std::string menuOptionLevel(std::string_view cOption);
 
 inline constexpr const char* kUndefinedActionText = "Acción no definida";

@@ -6,7 +6,6 @@
 #include "dictionary/tdictqz.h"
 #include "dictionary/ttemporal.h"
 #include "frame/msgbox.h"
-#include "frame/users_state.h"
 #include "reports/designer_columns.h"
 #include "reports/report_run.h"
 
@@ -66,10 +65,9 @@ PrintedReport designPreview(const ColumnsWork& work, std::unique_ptr<ReportDevic
   run.cMasterAlias = run.oTemp->acAlias[0];
   run.status = RunStatusKind::Done;
   const std::string code = base::upper(base::allTrim(work.cCode));
-  PrintHeaderValues values;
-  values.cTitulo = reportTitle(code);
-  if (values.cTitulo.empty()) values.cTitulo = "Sin título";
-  values.cUsuario = frame::CCODUSER();
+  std::string title = reportTitle(code);
+  if (title.empty()) title = "Sin título";
+  const PrintHeaderValues values = runHeaderValues(run, title);
   ReportDestination dest;  // the printer's preview, one copy
   dest.lOk = true;
   PrintedReport printed = ReportInforme(run, code, dest, values, std::move(oDevice), nullptr, &work);

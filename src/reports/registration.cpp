@@ -25,6 +25,7 @@
 #include "reports/report_windows.h"
 #include "reports/tinforme.h"
 #include "reports/restore.h"
+#include "reports/run_currency.h"
 #include "reports/wait_box.h"
 
 namespace reports {
@@ -182,7 +183,7 @@ void registerReportsFunctions() {
                          [](Args a) { return Value(TI_CPICTURE(number(a, 0), number(a, 1), logical(a, 2))); });
   // The mask is handed back as a picture; nothing in it is ever evaluated.
   base::registerFunction("TI_MASCARA", [](Args a) {
-    return Value(TI_MASCARA(text(a, 0), logical(a, 1), number(a, 4), number(a, 5), text(a, 6)));
+    return Value(TI_MASCARA(text(a, 0), logical(a, 1), text(a, 2), logical(a, 3), number(a, 4), number(a, 5), text(a, 6)));
   });
   base::registerFunction("TI_AOPERA", [](Args) { return textList(TI_AOPERA()); });
   base::registerFunction("TI_ALOGICO", [](Args) { return textList(TI_ALOGICO()); });

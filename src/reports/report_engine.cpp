@@ -798,9 +798,9 @@ void TI_PRNTEXT(TQZReport& oReport, std::string_view cText, double nMaxWidth, do
   double row = nRow;
   for (const std::string& line : lines) {
     if (textFile) {
-      // Millimetres become lines and characters with the device's own measure.
-      const gui::Point at = MM2PIX1(row, nCol, device);
-      device.Say(at.x, at.y, line, &f, static_cast<int>(line.size()), 0, false, 0);
+      // On a text file the model's millimetres are read as line and character numbers: a page of 64
+      // lines has no room for a model laid out in real millimetres.
+      device.Say(static_cast<int>(row), static_cast<int>(nCol), line, &f, static_cast<int>(line.size()), 0, false, 0);
     } else {
       const gui::Point at = device.Cmtr2Pix(row / 10, nCol / 10);
       const int w = device.GetTextWidth(line, f);

@@ -12,13 +12,16 @@
 #include "dbf/workarea.h"
 #include "dictionary/tdictqz.h"
 #include "expr/expression.h"
+#include "frame/company.h"
 #include "frame/msgbox.h"
+#include "frame/startup_settings.h"
 #include "frame/users_state.h"
 #include "output/html_generation.h"
 #include "output/html_pages.h"
 #include "output/preview.h"
 #include "output/printer.h"
 #include "reports/column_fonts.h"
+#include "reports/designer_columns.h"
 #include "reports/destination.h"
 #include "reports/html_device.h"
 #include "reports/fonts.h"
@@ -62,8 +65,8 @@ bool logicalOf(dbf::WorkArea* a, const char* name) { return a->fieldGet(a->field
 // A printed column as the definition gives it.
 struct PrintColumn {
   std::string cCampo, cCampoRel, cTitulo, cAlineacion, cMascara, cTipo, cDatos;
-  int nIdCol = 0, nTipoCol = 1, nAncho = 0, nLinea = 1, nPInicial = 0;
-  bool lTotal = false, lImprimir = false, lIniGrupo = true;
+  int nIdCol = 0, nTipoCol = 1, nAncho = 0, nLinea = 1, nPInicial = 0, nNumDecimal = 0;
+  bool lTotal = false, lImprimir = false, lIniGrupo = true, lPicture = false;
 };
 
 // The report's row: fonts, texts, header model, margin, page per group.
@@ -71,6 +74,7 @@ struct PrintReportRow {
   std::string cTitulo, cDesde, cHasta, cCabecera;
   int nMargen = 0, nFntTit = 0, nFntLin = 0, nFntSub = 0, nFntTot = 0;
   bool lJump = false;
+  bool lDesglose = true;  // every record is printed; false: only group keys and totals
 };
 
 std::optional<PrintReportRow> reportRow(const std::string& code) {
@@ -84,7 +88,7 @@ std::optional<PrintReportRow> reportRow(const std::string& code) {
                          base::allTrim(textOf(a, "HASTA")), base::allTrim(textOf(a, "CABECERA")),
                          static_cast<int>(numberOf(a, "MARGEN")), static_cast<int>(numberOf(a, "FNT_TIT")),
                          static_cast<int>(numberOf(a, "FNT_LIN")), static_cast<int>(numberOf(a, "FNT_SUB")),
-                         static_cast<int>(numberOf(a, "FNT_TOT")), logicalOf(a, "LJUMP")};
+                         static_cast<int>(numberOf(a, "FNT_TOT")), logicalOf(a, "LJUMP"), logicalOf(a, "DESGLOSE")};
     break;
   }
   (void)a->goTo(keep);
@@ -111,6 +115,8 @@ PrintColumn printColumnOf(Text text, Number number, Flag flag) {
   c.lTotal = flag("TOTAL");
   c.lImprimir = flag("IMPRIMIR");
   c.lIniGrupo = flag("INIGRUPO");
+  c.lPicture = flag("PICTURE");
+  c.nNumDecimal = static_cast<int>(number("NUMDECIMAL"));
   return c;
 }
 
@@ -255,7 +261,8 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
   const bool screen = oDevice->kind() == DeviceKind::Screen;
   const bool html = oDevice->kind() == DeviceKind::Html;
   (void)result->goTop();
-  TQZReport engine(std::move(oDevice), oRun.cMasterAlias, fonts, {}, false, document);
+  // Without DESGLOSE the engine prints no record lines: only the group keys, subtotals and totals.
+  TQZReport engine(std::move(oDevice), oRun.cMasterAlias, fonts, {}, !row->lDesglose, document);
   if (!engine.lCreated) return printed;
   engine.cCharPattern = "b";
   engine.nStdFont = 1;
@@ -400,9 +407,12 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
     if (oRun.lAgrupado) column->bTotalValue = [cell](const std::vector<base::Value>&) { return BuildColumna(cell, true); };
     const bool numeric = c.cTipo == "N" || c.cTipo == "H" || c.cTipo == "P" || c.cTipo == "E";
     const bool textOfExpression = (c.nTipoCol == 3 || c.nTipoCol == 6) && !numeric;
-    // Amounts shown in euros take the euro mask of their own.
-    const auto euroMask = oRun.aMascaras.find(base::upper(c.cCampo));
-    const std::string mask = euroMask != oRun.aMascaras.end() ? euroMask->second : c.cMascara;
+    // The mask the run worked out for the column (in euros the euro mask); a design preview, which
+    // reads nothing, works it out from the definition the same way.
+    const auto runMask = oRun.aMascaras.find(base::upper(c.cCampo));
+    const std::string mask = runMask != oRun.aMascaras.end()
+                                 ? runMask->second
+                                 : TI_MASCARA(c.cMascara, c.lPicture, c.nAncho, c.nNumDecimal, c.cTipo);
     column->aPicture = {textOfExpression ? std::string() : mask};
     column->cTotalPict = mask;
     column->nSize = c.nAncho;
@@ -475,6 +485,28 @@ std::string categoryOf(const std::string& code) {
 
 }  // namespace
 
+namespace {
+
+// A routine of the application answering a text ("" when it has none).
+std::string textByName(const char* name) {
+  const std::optional<base::Value> v = base::tryCallFunction(name, {});
+  return v && v->isText() ? base::rTrim(v->text()) : std::string();
+}
+
+}  // namespace
+
+PrintHeaderValues runHeaderValues(const ReportRun& oRun, std::string_view cTitulo) {
+  PrintHeaderValues values;
+  values.cEmpresa = textByName("CCODEMPRESA");
+  if (values.cEmpresa.empty()) values.cEmpresa = frame::CEMPCODIGO();
+  values.cNombreEmpresa = textByName("CNOMEMPRESA");
+  values.cFecha = base::dToC(frame::DSETDATE());
+  values.cTitulo = std::string(cTitulo);
+  values.cCondiciones = !base::allTrim(oRun.cCondLis).empty() ? oRun.cCondLis : oRun.cDesde + " " + oRun.cHasta;
+  values.cUsuario = frame::CUSUARIO();
+  return values;
+}
+
 bool TInforme::SelDestino(std::string_view cCode) {
   const std::string code = base::upper(base::allTrim(cCode));
   const std::optional<PrintReportRow> row = reportRow(code);
@@ -508,10 +540,7 @@ bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath, co
     progress->markDone(RunStepKind::Sort);
     progress->markDone(RunStepKind::Calculate);
   }
-  PrintHeaderValues values;
-  values.cTitulo = row ? row->cTitulo : std::string();
-  values.cCondiciones = run->cCondLis;
-  values.cUsuario = frame::CCODUSER();
+  const PrintHeaderValues values = runHeaderValues(*run, row ? row->cTitulo : std::string());
   PrintedReport printed = ReportInforme(*run, code, dest, values, nullptr, progress.get());
   progress.reset();  // the dialog goes before the preview shows the pages
   showRecordedPages(printed, oDlg);

@@ -82,6 +82,12 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
                             const PrintHeaderValues& oValues, std::unique_ptr<ReportDevice> oDevice = nullptr,
                             TRunProgress* oProgress = nullptr, const ColumnsWork* oWork = nullptr);
 
+// The values a run's header model prints: the company's code and name (the application's CCODEMPRESA
+// and CNOMEMPRESA; the open company's code when it gives none), the working date, the report's title,
+// the conditions text of the run (the caller's or an initial function's, else the first and last sort
+// keys: cDesde + " " + cHasta) and the user's name.
+PrintHeaderValues runHeaderValues(const ReportRun& oRun, std::string_view cTitulo);
+
 // Recorded pages of a screen destination go to the preview window, which ends the job; where the
 // program has no preview window it says so and the job ends. oDlg, when given, is the dialog the
 // report was run from: the report's preview is modal and hides it while it is open.

@@ -202,6 +202,10 @@ std::vector<RunColumn> readRunColumns(std::string_view cColumnas, std::string_vi
     c.nParametro = intOf(a.fieldGet(a.fieldPos("PARAMETRO")));
     c.cFunDatos = base::allTrim(textOf(a.fieldGet(a.fieldPos("FUNDATOS"))));
     c.cMascara = base::allTrim(textOf(a.fieldGet(a.fieldPos("MASCARA"))));
+    c.cDescripc = base::allTrim(textOf(a.fieldGet(a.fieldPos("DESCRIPC"))));
+    c.lPicture = a.fieldGet(a.fieldPos("PICTURE")).logicalOr(false);
+    c.nAncho = intOf(a.fieldGet(a.fieldPos("ANCHO")));
+    c.nNumDecimal = intOf(a.fieldGet(a.fieldPos("NUMDECIMAL")));
     out.push_back(std::move(c));
   });
   std::stable_sort(out.begin(), out.end(), [](const RunColumn& x, const RunColumn& y) { return x.nIdCol < y.nIdCol; });
@@ -891,6 +895,7 @@ struct LiveColumn {
   std::string cFunction;                   // kinds 3 and 6: the registered routine of the expression
   base::Value aParams = base::Value::makeArray();  // kinds 3 and 6: the expression's parameters
   base::Value aDbfs, aTablas;                       // kinds 3 and 6: the expression's environment
+  bool lTrimText = false;  // kinds 3 and 6 with a mask: a text answer is kept without its outer blanks
   // A plain master field whose stored bytes are the result field's (KeptRows::canTakeBytes) goes
   // into the kept row as bytes; its value is read only when a condition compares it.
   bool lBytes = false;
@@ -1123,6 +1128,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       return run;
     }
     cMaster = base::allTrim(textOf(a->fieldGet(a->fieldPos("TABLAMAST"))));
+    run->lDesglose = a->fieldGet(a->fieldPos("DESGLOSE")).logicalOr(false);
     const std::string master = base::allTrim(textOf(a->fieldGet(a->fieldPos("INFMASTER"))));
     if (!master.empty()) cInforme = master;
   }
@@ -1253,12 +1259,15 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   }
   run->lEuros = euros.value_or(false);
   const double rate = run->lEuros ? euroRate().nRate : 1;
-  if (run->lEuros)
-    for (const RunColumn& c : columns) {
-      const std::string mask = c.nTipoCol == 4 || c.nTipoCol == 5 ? TI_CALMASCARA(c.cDatos, c.cMascara, columns)
-                                                                  : columnMask(c, c.cMascara, true);
-      if (mask != c.cMascara) run->aMascaras[base::upper(c.cCampo)] = mask;
-    }
+  // Every column's display mask: its own, else a picture of its printed width and decimals when it
+  // asks for one, else for numbers plain nines; amounts in pesetas shown in euros take the euro mask,
+  // and so do the calculated columns that name one of them.
+  for (const RunColumn& c : columns) {
+    const int width = c.nAncho > 0 ? c.nAncho : c.nAnchoMax;
+    std::string mask = TI_MASCARA(c.cMascara, c.lPicture, c.cDivisa, run->lEuros, width, c.nNumDecimal, c.cTipo);
+    if (run->lEuros && (c.nTipoCol == 4 || c.nTipoCol == 5)) mask = TI_CALMASCARA(c.cDatos, mask, columns);
+    run->aMascaras[base::upper(c.cCampo)] = mask;
+  }
 
   // A temporary master is read from its copy, which the initial functions filled. Plain fields of
   // it with nothing to convert nor to leave out are printed from the copy itself, without reading.
@@ -1281,6 +1290,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   for (LiveColumn& l : live) {
     const RunColumn& c = *l.column;
     l.nResultPos = result->fieldPos(c.cCampo);
+    l.lTrimText = (c.nTipoCol == 3 || c.nTipoCol == 6) && !run->aMascaras[base::upper(c.cCampo)].empty();
     l.cType = result->fieldType(l.nResultPos);
     l.nIntDigits = c.nDecimal > 0 ? 20 - c.nDecimal - 1 : std::max(c.nAnchoMax, 1);
     l.nLimit = std::pow(10.0, l.nIntDigits);
@@ -1683,7 +1693,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         } else {
           base::Array params = *l.aParams.array();
           // A column-function column adds its own text to the parameters.
-          if (kind == 6) params.push_back(base::Value(l.column->cTitulo));
+          if (kind == 6) params.push_back(base::Value(l.column->cDescripc));
           std::vector<base::Value> args = {base::Value(std::string(master->alias())), l.aDbfs, l.aTablas,
                                            base::Value::makeArray(std::move(params)), base::Value(cInforme)};
           answer = base::callFunction(l.cFunction, args);
@@ -1693,6 +1703,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         }
         const std::size_t element = static_cast<std::size_t>(std::max(l.column->nParametro, 1));
         if (answer.array()->size() >= element) record[i] = (*answer.array())[element - 1];
+        if (l.lTrimText && record[i].isText()) record[i] = base::Value(base::allTrim(record[i].text()));
       }
       if (l.lBytes) {
         const std::string_view bytes = sourceBytes(l.nSourcePos - 1);
@@ -1831,6 +1842,13 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     run->End();
     stop(kScratchFailedText);
     return run;
+  }
+  // The sorted result carries its order as the tag "Indice" for whoever looks its rows up; the rows
+  // themselves already stand in that order, which compares numbers by value where the tag's text
+  // (Str()) would put -5 before -10, so the table is read in its natural order. A key too long for a
+  // tag leaves the result without it: nothing of the run depends on it.
+  if (run->lOrden && !run->cIndice.empty()) {
+    if (result->createTag("Indice", run->cIndice)) (void)result->setOrderNumber(0);
   }
   (void)result->goTop();
   if (run->nOverflow > 0) {

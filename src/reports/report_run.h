@@ -60,7 +60,11 @@ struct RunColumn {
   int nPInicial = 0;
   int nParametro = 0;  // kinds 3 and 6: the element of the expression's result
   std::string cFunDatos;  // kinds 3 and 6: the routine that gives the expression's parameters
-  std::string cMascara;   // the display mask
+  std::string cMascara;   // the mask of the field (MASCARA)
+  std::string cDescripc;  // the description (a kind 6 column hands it to its expression)
+  bool lPicture = false;  // format the value with a picture of its printed width and decimals
+  int nAncho = 0;         // printed width
+  int nNumDecimal = 0;    // printed decimals
 };
 
 // One Condicio row of a report (types "A" sort, "B" grouping, "C" filter, "D" end).
@@ -186,7 +190,9 @@ class ReportRun {
   bool lEuros = false;                     // amounts in pesetas are shown in euros
   bool lTemporal = false;                  // the result is a temporary master's copy itself, its
                                            // fields named as the master's (CAMPOREL), not per column
-  std::map<std::string, std::string> aMascaras;  // result field -> its mask in euros, where it differs
+  // Result field (upper case) -> the display mask of its column (TI_MASCARA; in euros the euro mask).
+  std::map<std::string, std::string> aMascaras;
+  bool lDesglose = true;                   // every record is printed (false: only the group totals)
   std::size_t nRead = 0;                   // records read
   std::size_t nKept = 0;                   // rows in the result
   std::size_t nOverflow = 0;               // values too large for their column, stored as the overflow marker

@@ -27,6 +27,7 @@
 #include "reports/header_model_dialogs.h"
 #include "reports/listings_tree.h"
 #include "reports/pickers.h"
+#include "reports/report_definitions.h"
 #include "reports/report_print.h"
 #include "reports/report_run.h"
 #include "reports/restore.h"
@@ -56,6 +57,24 @@ gui::Bitmap treePicture(const char* name) {
 }  // namespace
 
 bool TInforme::RunGenInforme(const std::string& cCode) {
+  // The user's level on the report and whether it is a direct listing, from its row.
+  char level = '0';
+  bool direct = false;
+  if (dbf::WorkArea* a = dbf::areaOf(alias(SetTable::Informes))) {
+    const std::uint32_t keep = a->recNo();
+    const std::string code = base::upper(base::allTrim(cCode));
+    for (bool ok = a->goTop(); ok && !a->eof(); ok = a->skip(1))
+      if (!a->deleted() && base::upper(base::allTrim(a->fieldGet(a->fieldPos("INFORME")).textOr({}))) == code) {
+        level = reportLevel(alias(SetTable::Informes));
+        direct = a->fieldGet(a->fieldPos("DIRECTO")).logicalOr(false);
+        break;
+      }
+    (void)a->goTo(keep);
+  }
+  if (level == '0') {
+    frame::MsgStop(base::Value(kRunDeniedText), base::Value("Acceso denegado."));
+    return false;
+  }
   if (lRunning) {
     frame::MsgStop(base::Value("¡ Hay un informe en ejecución, por favor, espere a que finalize.!"),
                    base::Value("Atención."));
@@ -66,7 +85,9 @@ bool TInforme::RunGenInforme(const std::string& cCode) {
   controls::TWindow* from = lTree ? oMainTree.get() : nullptr;
   if (!from && oBrw) from = oBrw->oWnd.get();
   if (from) from->Disable();
-  const bool printed = RunAndPrintInforme(cCode, dictionary::dictionaryClassData().cTempPath, from);
+  // A direct listing is printed by its own engine from the lines its initial function makes.
+  const bool printed = direct ? RunDirectInforme(cCode)
+                              : RunAndPrintInforme(cCode, dictionary::dictionaryClassData().cTempPath, from);
   // The preview is modal here: the printing has ended, whether or not anything was printed.
   EndPreviewReport();
   return printed;

@@ -34,10 +34,12 @@ base::Value TI_NEUROS(const base::Value& value, bool lEuros, std::string_view cD
   return base::Value(base::roundHalfAway(amount / nRate, 2));
 }
 
-std::string columnMask(const RunColumn& column, std::string_view cMask, bool lEuros) {
-  if (!lEuros || base::upper(base::allTrim(column.cDivisa)) != "P") return std::string(cMask);
-  const EuroRate rate = euroRate(cMask);
-  return rate.cMask.empty() ? std::string(cMask) : rate.cMask;
+std::string TI_MASCARA(std::string_view cMask, bool lPicture, std::string_view cDivisa, bool lEuros, int nWidth,
+                       int nDecimals, std::string_view cType) {
+  const std::string mask = TI_MASCARA(cMask, lPicture, nWidth, nDecimals, base::upper(base::allTrim(cType)));
+  if (!lEuros || base::upper(base::allTrim(cDivisa)) != "P") return mask;
+  const EuroRate rate = euroRate(mask);
+  return rate.cMask.empty() ? mask : rate.cMask;
 }
 
 std::string TI_CALMASCARA(std::string_view cExpr, std::string_view cMask, const std::vector<RunColumn>& aColumns) {

@@ -34,9 +34,11 @@ EuroRate euroRate(std::string_view cMask = {});
 // rate and rounded to 2 decimals; otherwise the value unchanged.
 base::Value TI_NEUROS(const base::Value& value, bool lEuros, std::string_view cDivisa, double nRate);
 
-// The display mask of a column in a run: its own mask, and for a peseta column shown in euros the
-// euro mask the hook gives for it (the own mask when the hook gives none).
-std::string columnMask(const RunColumn& column, std::string_view cMask, bool lEuros);
+// TI_MASCARA() of a run: the display mask of a column (designer's TI_MASCARA: its mask, else the
+// picture of its printed width and decimals when lPicture, else nines for numbers), and for a peseta
+// column ("P") shown in euros the euro mask the hook gives for it.
+std::string TI_MASCARA(std::string_view cMask, bool lPicture, std::string_view cDivisa, bool lEuros, int nWidth,
+                       int nDecimals, std::string_view cType);
 
 // TI_CALMASCARA(): the mask of a calculated column shown in euros: the euro mask of cMask when the
 // expression names a peseta column of the report, else cMask.

@@ -169,7 +169,9 @@ class TInforme : public dictionary::TDictQZ {
   bool TreeAction(TreeActionKind action, const std::vector<TreeNode>& aNodes, int nSelected, char cMenuLevel);
 
   // RunGenInforme(): runs report cCode from the tree or the list and prints it where the user
-  // chooses; a second run while one is under way is refused. The window it was run from is disabled
+  // chooses: a direct listing by the direct-listing engine (RunDirectInforme), any other report by
+  // the run and the report engine. A user with level "0" on the report is refused (kRunDeniedText,
+  // "Acceso denegado."), and so is a second run while one is under way. The window it was run from is disabled
   // until the printing ends (EndPreviewReport). Whether anything was printed.
   bool RunGenInforme(const std::string& cCode);
   // EndPreviewReport(): the end of a run's printing: the window the report was run from is shown,

@@ -50,6 +50,7 @@ std::array<Slot, kMenuSlots> g_slots;
 std::vector<std::string> g_ppals;
 std::shared_ptr<controls::TMenu> g_menu;
 std::optional<std::string> g_map;
+bool g_mapRefused = false;  // the bar was built for a user whose map could not be loaded
 int g_productSlot = 1;
 int g_currentOption = 0;
 std::string g_docFile = "Documen.pdf";
@@ -257,6 +258,7 @@ std::shared_ptr<controls::TMenu> build(bool lWindowMenu, bool lHelpMenu, std::st
   if (!os::fileExists(path + ".Dbf")) return g_menu = emptyMenu();
 
   if (!g_map) g_map = readUserMap();
+  g_mapRefused = !g_map;
   if (!g_map) return g_menu = emptyMenu();
   const std::string map = *g_map;
 
@@ -393,7 +395,9 @@ std::string CACCESOOPTION(std::string_view cName, std::string* cAction, bool* lV
   (void)GETGESTORMENU().CheckAccesoAction(cName, cAction);
   const int slot = findSlot(cName);
   if (lVisible) *lVisible = slot != 0;
-  if (slot == 0) return "0";
+  // An option the bar does not hold is not barred by the map: where it is opened from elsewhere,
+  // that place decides. A user whose map could not be loaded has no option at all.
+  if (slot == 0) return g_mapRefused ? "0" : "2";
   return g_slots[static_cast<std::size_t>(slot - 1)].level;
 }
 
@@ -505,6 +509,7 @@ void resetMenuBar() {
   if (g_menu) g_menu->End();
   g_menu.reset();
   g_map.reset();
+  g_mapRefused = false;
   g_productSlot = 1;
   g_currentOption = 0;
   g_docFile = "Documen.pdf";

@@ -36,8 +36,9 @@ std::shared_ptr<controls::TMenu> OMAKEMENU(bool lWindowMenu = false, bool lHelpM
 std::shared_ptr<controls::TMenu> RELOADMENU(bool lWindowMenu = false, bool lHelpMenu = false,
                                             std::string_view cTable = "Menu", int nSlot = 1);
 
-// CACCESOMENU (cName, lFromMenu): the current user's level on an option of the bar, "0" when the bar
-// does not hold it. The NAME is matched in any case.
+// CACCESOMENU (cName, lFromMenu): the current user's level on an option of the bar. An option the bar
+// does not hold answers "2" (where it is opened from decides), "0" once the bar was built for a user
+// whose map could not be loaded. The NAME is matched in any case.
 std::string CACCESOMENU(std::string_view cName, bool lFromMenu = false);
 // CACCESOOPTION (cName, @cAction, @lVisible): the same, with the catalogue's action text and whether
 // the option is in the bar.

@@ -88,14 +88,19 @@ class DataBrowseTest : public DictionaryTest {
   int adds = 0, edits = 0, dels = 0, searches = 0;
 };
 
-TEST_F(DataBrowseTest, AnOptionTheMenuBarDoesNotHoldGivesNoAccess) {
+TEST_F(DataBrowseTest, ABrowseWhoseOptionTheMenuBarDoesNotHoldOnlyReads) {
   EXPECT_EQ(dictionary::menuOptionLevel("Informes"), "2");  // no menu manager: nothing restricted
   base::registerFunction("NACCESOMENU", [](base::Args a) {
     return Value(a.size() > 0 && a[0].isText() && a[0].text() == "Informes" ? 4.0 : 0.0);
   });
-  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("1"); });
-  EXPECT_EQ(dictionary::menuOptionLevel("Informes"), "1");
-  EXPECT_EQ(dictionary::menuOptionLevel("Desconocida"), "0");
+  // The menu bar answers "2" for an option it does not hold; the browse reads only.
+  base::registerFunction("CACCESOMENU", [](base::Args a) {
+    return Value(a.size() > 0 && a[0].isText() && a[0].text() == "Informes" ? "0" : "2");
+  });
+  EXPECT_EQ(dictionary::menuOptionLevel("Informes"), "0");
+  EXPECT_EQ(counted("Informes")->cAcceso, "0");
+  EXPECT_EQ(dictionary::menuOptionLevel("Desconocida"), "2");
+  EXPECT_EQ(counted("Desconocida")->cAcceso, "1");
 }
 
 TEST_F(DataBrowseTest, ReadOnlyAccessRefusesAddModifyAndDelete) {

@@ -48,7 +48,7 @@ class ColumnFontsTest : public ReportsTest {
     addRows("Tablas", {{{"TABLA", Value("VENTAS")}, {"FICHERO", Value("Ventas")}, {"RUTA", Value(dir())},
                         {"DESCRIPC", Value("Ventas")}, {"VISIBLE", Value("S")}}});
     addRows("Fonts", {font(1, "Arial", false, -13), font(2, "Courier New", false, -13), font(3, "Times New Roman", true, -16)});
-    addRows("Informes", {{{"INFORME", Value("VEN")}, {"TABLAMAST", Value("VENTAS")}, {"DESCRIPC", Value("Ventas")},
+    addRows("Informes", {{{"INFORME", Value("VEN")}, {"DESGLOSE", Value(true)}, {"TABLAMAST", Value("VENTAS")}, {"DESCRIPC", Value("Ventas")},
                           {"INFMASTER", Value("VEN")}, {"ACCESO1", Value("002")}, {"TITULO", Value("Ventas")},
                           {"LINEASR", Value(1)}, {"FNT_TIT", Value(1)}, {"FNT_LIN", Value(1)}, {"FNT_SUB", Value(1)},
                           {"FNT_TOT", Value(1)}},

@@ -52,7 +52,7 @@ class DesignerDialogsTest : public ReportsTest {
                         {"TIPO", Value("N")}, {"LONGITUD", Value(10)}, {"DECIMAL", Value(2)},
                         {"DESCRIPC", Value("Importe")}, {"VISIBLE", Value("S")}, {"ANCHOMAX", Value(10)}}});
     addRows("Categor", {{{"CATEGORIA", Value("VENTA")}, {"DESCRIPC", Value("Ventas")}, {"INFDOC", Value("I")}}});
-    addRows("Informes", {{{"INFORME", Value("VEN")}, {"CATEGORIA", Value("VENTA")}, {"TABLAMAST", Value("VENTAS")},
+    addRows("Informes", {{{"INFORME", Value("VEN")}, {"DESGLOSE", Value(true)}, {"CATEGORIA", Value("VENTA")}, {"TABLAMAST", Value("VENTAS")},
                           {"DESCRIPC", Value("Ventas")}, {"INFMASTER", Value("VEN")}, {"ACCESO1", Value("002")},
                           {"TITULO", Value("Ventas")}, {"LINEASR", Value(1)}}});
     addRows("Columnas", {column(1, "Cliente", "C", 5, 0, "CLIENTE", 1), column(2, "Importe", "N", 10, 2, "IMPORTE", 7)});

@@ -62,7 +62,7 @@ class DesignerSourcesTest : public ReportsTest {
                        field("CLIENTES", 3, "ZONA", "C", 3, "Zona"), field("ZONAS", 1, "CODIGO", "C", 3, "Código"),
                        field("ZONAS", 2, "NOMBRE", "C", 20, "Nombre de la zona")});
     addRows("Categor", {{{"CATEGORIA", Value("VENTA")}, {"DESCRIPC", Value("Ventas")}, {"INFDOC", Value("I")}}});
-    addRows("Informes", {{{"INFORME", Value("VEN")}, {"CATEGORIA", Value("VENTA")}, {"TABLAMAST", Value("VENTAS")},
+    addRows("Informes", {{{"INFORME", Value("VEN")}, {"DESGLOSE", Value(true)}, {"CATEGORIA", Value("VENTA")}, {"TABLAMAST", Value("VENTAS")},
                           {"DESCRIPC", Value("Ventas")}, {"INFMASTER", Value("VEN")}, {"ACCESO1", Value("002")},
                           {"TITULO", Value("Ventas")}, {"LINEASR", Value(1)}}});
     addRows("Columnas", {{{"INFORME", Value("VEN")}, {"IDCOL", Value(1)}, {"TIPOCOL", Value(1)},

@@ -28,6 +28,7 @@
 #include "reports/listings_tree.h"
 #include "reports/restore.h"
 #include "reports/text_file_device.h"
+#include "reports/tinforme.h"
 #include "dbf/workarea.h"
 #include "reports/destination.h"
 #include "reports_test_support.h"
@@ -294,6 +295,53 @@ TEST_F(DirectListingTest, TheInitialFunctionGivesTheLineTableOrTheRunEnds) {
   EXPECT_FALSE(reports::RunDirectInforme("DIR", 0, {}, {}, [](output::TPrinter&) {}, preview));
   EXPECT_FALSE(reports::RunDirectInforme("NOHAY", 0, {}, {}, [](output::TPrinter&) {}, preview));
   dict->End();
+}
+
+// Run from the report tree or list, a direct listing is printed by the direct-listing engine from
+// the lines its initial function makes (it has no columns of its own); a user without access to it
+// is refused first.
+TEST_F(DirectListingTest, RunFromTheTreeADirectListingPrintsItsLines) {
+  {
+    dbf::UseOptions o;
+    o.exclusive = true;
+    ASSERT_TRUE(dbf::useTable(path("Informes.dbf"), o));
+    ASSERT_TRUE(dbf::currentArea()->fieldPut("ACCESO1", Value("012050")));
+    ASSERT_TRUE(dbf::closeCurrentArea());
+  }
+  addRows("Inicial", {{{"INFORME", Value("DIR")}, {"INFDOC", Value("I")}, {"FUNCION", Value("PREPARA( x )")}}});
+  auto informe = reports::TInforme::New(dir());
+  ASSERT_TRUE(informe->OpenSet());
+  lines({{"Hola", 1, 0, 2}, {"Adiós", 1, 4, 2}});
+  base::registerFunction("PREPARA", [this](base::Args) {
+    return Value::makeArray({Value(static_cast<double>(view)), Value(lineAlias)});
+  });
+  const std::string file = path("Directo.txt");
+  auto answer = answerWith([&](gui::ModalRun& m) {
+    if (m.resourceName() != "20169") {
+      m.pressButton(1);
+      return;
+    }
+    m.press(reports::kDstFile);
+    m.typeText(reports::kDstFileName, file);
+    m.press(400);
+  });
+  frame::CCODUSER("05");
+  EXPECT_FALSE(informe->RunGenInforme("DIR"));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, "No dispone de acceso para ejecutar este informe.");
+  EXPECT_EQ(seen[0].title, "Acceso denegado.");
+  seen.clear();
+  frame::CCODUSER("01");
+  EXPECT_TRUE(informe->RunGenInforme("DIR"));
+  EXPECT_FALSE(informe->lRunning);
+  for (const auto& s : seen) EXPECT_EQ(s.text.find("no tiene definida ninguna columna"), std::string::npos) << s.text;
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> used;
+  for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+    if (!base::rTrim(text.substr(at, end - at)).empty()) used.push_back(base::rTrim(text.substr(at, end - at)));
+  EXPECT_EQ(used, (std::vector<std::string>{"Hola", "    Adiós"}));
+  informe->End();
 }
 
 TEST_F(DirectListingTest, TheDestinationIsAskedWithTheReportsCodeCategoryAndTitleAndCancelEndsTheRun) {

@@ -168,7 +168,7 @@ class ReportPrintTest : public ReportDestinationTest {
                                                                                   {"IMPORTE", 'N', 10, 2}}));
     addRows("Ventas", {sale("C02", 50), sale("C01", -5), sale("C01", -10), sale("C03", 1200), sale("C02", 20)});
     addRows("Tablas", {{{"TABLA", Value("VENTAS")}, {"FICHERO", Value("Ventas")}, {"RUTA", Value(dir())}}});
-    addRows("Informes", {{{"INFORME", Value("VEN")}, {"TABLAMAST", Value("VENTAS")}, {"INFMASTER", Value("VEN")},
+    addRows("Informes", {{{"INFORME", Value("VEN")}, {"DESGLOSE", Value(true)}, {"TABLAMAST", Value("VENTAS")}, {"INFMASTER", Value("VEN")},
                           {"ACCESO1", Value("012")}, {"TITULO", Value("Ventas")}, {"HASTA", Value("TOTAL")},
                           {"MARGEN", Value(0)}}});
     addRows("Columnas", {column(1, "Cliente", "C", 7, 0, "CLIENTE", "I", false, ""),
@@ -331,7 +331,7 @@ TEST_F(ReportPrintTest, AValueTooWideForItsColumnPrintsAsAsterisksAndSoDoTheTota
 // group header shows the asterisks.
 TEST_F(ReportPrintTest, AGroupKeyTooWideForItsColumnIsAGroupOfItsOwn) {
   addRows("Ventas", {sale("C04", 0)});
-  addRows("Informes", {{{"INFORME", Value("NEG")}, {"TABLAMAST", Value("VENTAS")}, {"INFMASTER", Value("NEG")},
+  addRows("Informes", {{{"INFORME", Value("NEG")}, {"DESGLOSE", Value(true)}, {"TABLAMAST", Value("VENTAS")}, {"INFMASTER", Value("NEG")},
                         {"ACCESO1", Value("012")}, {"TITULO", Value("Negativos")}, {"HASTA", Value("TOTAL")},
                         {"MARGEN", Value(0)}}});
   Fields corto = column(1, "Corto", "N", 3, 0, "IMPORTE", "D", false, "");
@@ -765,7 +765,7 @@ TEST_F(ReportDestinationTest, HtmlLinesAndBoxesKeepTheirWidthInPoints) {
 // the answer.
 TEST_F(ReportPrintTest, SelDestinoAsksWithTheReportsLabelsAndKeepsTheAnswer) {
   addRows("Categor", {{{"CATEGORIA", Value("VENTA")}, {"DESCRIPC", Value("Ventas y clientes")}, {"INFDOC", Value("I")}}});
-  addRows("Informes", {{{"INFORME", Value("VEN2")}, {"TABLAMAST", Value("VENTAS")}, {"CATEGORIA", Value("VENTA")},
+  addRows("Informes", {{{"INFORME", Value("VEN2")}, {"DESGLOSE", Value(true)}, {"TABLAMAST", Value("VENTAS")}, {"CATEGORIA", Value("VENTA")},
                         {"TITULO", Value("Ventas por cliente")}}});
   {
     auto quiet = acceptAll();

@@ -93,7 +93,7 @@ class ReportRunReference : public ReportsTest, public ::testing::WithParamInterf
       ASSERT_TRUE(dbf::closeArea(area->number()));
     }
     addRows("Tablas", {{{"TABLA", Value("VENTAS")}, {"FICHERO", Value("Ventas")}, {"RUTA", Value(dir())}}});
-    addRows("Informes", {{{"INFORME", Value("VEN")}, {"TABLAMAST", Value("VENTAS")}, {"INFMASTER", Value("VEN")},
+    addRows("Informes", {{{"INFORME", Value("VEN")}, {"DESGLOSE", Value(true)}, {"TABLAMAST", Value("VENTAS")}, {"INFMASTER", Value("VEN")},
                           {"ACCESO1", Value("012")}, {"TITULO", Value("Ventas")}}});
     addRows("Columnas", {columnRow(1, 1, "Cliente", "C", 5, 0, "CLIENTE", ""),
                          columnRow(2, 1, "Importe", "N", 10, 2, "IMPORTE", ""),

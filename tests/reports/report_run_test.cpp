@@ -73,7 +73,7 @@ class ReportRunTest : public ReportsTest {
                           {"RESULTA", Value("Pendiente")}},
                          {{"TABLA", Value("VENTAS")}, {"CAMPO", Value("ESTADO")}, {"VALOR", Value("C")},
                           {"RESULTA", Value("Cobrado")}}});
-    addRows("Informes", {{{"INFORME", Value("VEN")}, {"TABLAMAST", Value("VENTAS")}, {"INFMASTER", Value("VEN")},
+    addRows("Informes", {{{"INFORME", Value("VEN")}, {"DESGLOSE", Value(true)}, {"TABLAMAST", Value("VENTAS")}, {"INFMASTER", Value("VEN")},
                           {"ACCESO1", Value("012")}, {"TITULO", Value("Ventas")}}});
     addRows("Columnas",
             {column(1, 1, "Cliente", "C", 5, 0, "CLIENTE", "VENTAS", ""),
@@ -97,7 +97,7 @@ class ReportRunTest : public ReportsTest {
             {"TITULO", Value(title)},         {"TIPO", Value(type)},         {"ANCHOMAX", Value(width)},
             {"DECIMAL", Value(decimals)},     {"CAMPOREL", Value(field)},    {"CODEXPR", Value(table)},
             {"DATOS", Value(datos)},          {"CAMPO", Value("Colum" + std::to_string(id))},
-            {"IMPRIMIR", Value(true)}};
+            {"IMPRIMIR", Value(true)},        {"ANCHO", Value(width)},       {"NUMDECIMAL", Value(decimals)}};
   }
   void addConditions(const std::vector<Cond>& rows) {
     addRows("Condicio", reports::testing::conditionRows(rows));
@@ -421,6 +421,53 @@ TEST_F(ReportRunTest, ExpressionColumnsCallTheirRoutineOncePerRecordAndTakeTheir
   EXPECT_EQ(result(*run, "Colum9"), (std::vector<std::string>{"Cargo", "Abono", "Abono", "Cargo", "Cargo", "Cargo"}));
 }
 
+// A kind 6 column hands its expression the column's description (not its title) as its last
+// parameter; a text answer of a masked expression column is kept without its outer blanks, an
+// unmasked one as it came.
+TEST_F(ReportRunTest, ColumnFunctionsGetTheDescriptionAndMaskedTextsLoseTheirBlanks) {
+  addRows("Expresio", {{{"CODIGO", Value("IMPTEXTO")}, {"TABLA", Value("VENTAS")}, {"DESCRIPC", Value("Importe en texto")}}});
+  std::vector<std::string> lastParams;
+  base::registerFunction("IMPTEXTO", [&](base::Args a) {
+    const base::Array& params = *a[3].array();
+    lastParams.push_back(params.empty() || !params.back().isText() ? std::string() : params.back().text());
+    return Value::makeArray({Value("  12,50  ")});
+  });
+  Fields seis = column(8, 6, "Título seis", "C", 10, 0, "", "IMPTEXTO", "ImpTexto");
+  seis.push_back({"PARAMETRO", Value(1)});
+  seis.push_back({"DESCRIPC", Value("Descripción seis")});
+  seis.push_back({"MASCARA", Value("@R 99,99")});
+  Fields tres = column(9, 3, "Tres", "C", 10, 0, "", "IMPTEXTO", "ImpTexto");
+  tres.push_back({"PARAMETRO", Value(1)});
+  addRows("Columnas", {seis, tres});
+  auto quiet = acceptAll();
+  auto run = runReport();
+  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  EXPECT_NE(std::find(lastParams.begin(), lastParams.end(), "Descripción seis"), lastParams.end());
+  EXPECT_EQ(std::find(lastParams.begin(), lastParams.end(), "Título seis"), lastParams.end());
+  dbf::WorkArea* a = dbf::areaOf(run->cMasterAlias);
+  ASSERT_NE(a, nullptr);
+  ASSERT_TRUE(a->goTop());
+  EXPECT_EQ(a->fieldGet(a->fieldPos("Colum8")).text(), "12,50     ");
+  EXPECT_EQ(a->fieldGet(a->fieldPos("Colum9")).text(), "  12,50   ");
+}
+
+// "que contenga" finds the stored text anywhere in the value: a stored text shorter than the value is
+// not padded to the value's length first, for padded it could only ever be the whole value ("igual
+// a"). A sorted result carries its order as the tag "Indice", and is read in the order of the sort.
+TEST_F(ReportRunTest, QueContengaFindsTheTextInsideTheValueAndTheSortedResultHasItsIndexTag) {
+  addConditions({{"C", "A", 1, "Colum2", 10, "lf", "C"}, {"A", "A", 1, "Colum3", 1, "", "N"}});
+  auto quiet = acceptAll();
+  auto run = runReport();
+  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  EXPECT_EQ(result(*run, "Colum2"), (std::vector<std::string>{"Alfa", "Alfa"}));
+  EXPECT_EQ(result(*run, "Colum3"), (std::vector<std::string>{"-10.00", "-5.00"}));
+  EXPECT_EQ(run->cIndice, "Str( Colum3)");
+  dbf::WorkArea* a = dbf::areaOf(run->cMasterAlias);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->orderNumber(), 0);
+  EXPECT_TRUE(a->setOrderName("Indice"));
+}
+
 // An expression's routine is handed the tables of its expression's environment, in their order, with
 // the run's alias of each ("" for a table the dictionary does not describe); an expression without an
 // environment gets its own table.
@@ -687,9 +734,10 @@ TEST_P(ReportRunEuros, ShowAmountsAsChosen) {
   if (run->lEuros) {
     EXPECT_EQ(run->aMascaras["COLUM3"], "@E 99,999.99");
     EXPECT_EQ(run->aMascaras["COLUM5"], "@E 99,999.99");  // calculated from it
-    EXPECT_EQ(run->aMascaras.count("COLUM7"), 0u);
+    EXPECT_EQ(run->aMascaras["COLUM7"], "@E 999");  // its own
   } else {
-    EXPECT_TRUE(run->aMascaras.empty());
+    EXPECT_EQ(run->aMascaras["COLUM3"], "@E 9999999.99");
+    EXPECT_EQ(run->aMascaras["COLUM5"], "@E 9999999.99");
   }
 }
 
@@ -723,7 +771,7 @@ TEST_P(ReportRunTemporal, TheInitialFunctionFillsACopyThatTheRunPrintsOrReads) {
                       {"TEMPORAL", Value(true)}}});
   addRows("Indices", {{{"TABLA", Value("PENDIENTES")}, {"ORDEN", Value(1)}, {"TAG", Value("CLIENTE")},
                        {"EXPRESION", Value("Upper( Cliente )")}}});
-  addRows("Informes", {{{"INFORME", Value("PEN")}, {"TABLAMAST", Value("PENDIENTES")}, {"INFMASTER", Value("PEN")},
+  addRows("Informes", {{{"INFORME", Value("PEN")}, {"DESGLOSE", Value(true)}, {"TABLAMAST", Value("PENDIENTES")}, {"INFMASTER", Value("PEN")},
                         {"ACCESO1", Value("012")}, {"TITULO", Value("Pendientes")}}});
   Fields cliente = column(1, 1, "Cliente", "C", 5, 0, "CLIENTE", "PENDIENTES", "");
   Fields importe = column(2, 1, "Importe", "N", 10, 2, "IMPORTE", "PENDIENTES", "");
@@ -770,7 +818,8 @@ TEST_P(ReportRunTemporal, TheInitialFunctionFillsACopyThatTheRunPrintsOrReads) {
     d.cFileDst = path("Pendientes.txt");
     EXPECT_TRUE(reports::ReportInforme(*run, "PEN", d, {}).lOk);
     const std::string text = fixtures::readBytes(path("Pendientes.txt"));
-    for (const char* said : {"Importe", "C05      30", "C06     12.50", "C07       5"})
+    // Amounts through the mask of their printed width and decimals; no alignment given: centred.
+    for (const char* said : {"Importe", "C05     30,00", "C06     12,50", "C07     5,00"})
       EXPECT_NE(text.find(said), std::string::npos) << said << text;
   }
   const std::string temp = dictionary::dictionaryClassData().cTempPath;

@@ -149,7 +149,7 @@ TEST_F(ReportWindowsTest, DeletingFromTheTreeRebuildsIt) {
 }
 
 TEST_F(ReportWindowsTest, AMenuOptionTheUserMayNotUseOpensNothing) {
-  base::registerFunction("NACCESOMENU", [](base::Args) { return Value(0.0); });
+  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("0"); });
   auto answer = acceptAll();
   EXPECT_FALSE(reports::INFORMES(dir()));
   ASSERT_EQ(seen.size(), 1u);

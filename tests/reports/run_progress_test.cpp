@@ -104,7 +104,7 @@ TEST_F(RunProgressTest, ThePressWhileReadingCancelsTheRunAndLeavesNoResultTable)
   ASSERT_TRUE(dbf::createTable(path("Ventas.dbf"), std::vector<dbf::FieldSpec>{{"IMPORTE", 'N', 10, 2}}));
   addRows("Ventas", {{{"IMPORTE", Value(1)}}, {{"IMPORTE", Value(2)}}, {{"IMPORTE", Value(3)}}});
   addRows("Tablas", {{{"TABLA", Value("VENTAS")}, {"FICHERO", Value("Ventas")}, {"RUTA", Value(dir())}}});
-  addRows("Informes", {{{"INFORME", Value("VEN")}, {"TABLAMAST", Value("VENTAS")}, {"INFMASTER", Value("VEN")},
+  addRows("Informes", {{{"INFORME", Value("VEN")}, {"DESGLOSE", Value(true)}, {"TABLAMAST", Value("VENTAS")}, {"INFMASTER", Value("VEN")},
                         {"ACCESO1", Value("012")}}});
   addRows("Columnas", {{{"INFORME", Value("VEN")}, {"IDCOL", Value(1)}, {"TIPOCOL", Value(1)},
                         {"TITULO", Value("Importe")}, {"TIPO", Value("N")}, {"ANCHOMAX", Value(10)},

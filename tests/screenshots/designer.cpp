@@ -70,7 +70,7 @@ std::string makeFolder() {
   addRows(folder, "Informes",
           {{{"INFORME", Value("VEN")}, {"CATEGORIA", Value("VENTA")}, {"DESCRIPC", Value("Ventas por cliente")},
             {"TABLAMAST", Value("VENTAS")}, {"INFMASTER", Value("VEN")}, {"ACCESO1", Value("002")},
-            {"TITULO", Value("Ventas por cliente")}, {"LINEASR", Value(1)}}});
+            {"TITULO", Value("Ventas por cliente")}, {"LINEASR", Value(1)}, {"DESGLOSE", Value(true)}}});
   addRows(folder, "Columnas",
           {column(1, 1, "Cliente", "C", 5, 0, "CLIENTE", 1), column(2, 1, "Base imponible", "N", 12, 2, "BASE", 7),
            column(3, 1, "Cuota de IVA", "N", 12, 2, "IVA", 20), column(4, 4, "IVA teórico", "N", 20, 6, "", 33)});

@@ -70,7 +70,7 @@ std::string makeFolder() {
   addRows(folder, "Informes",
           {{{"INFORME", Value("VEN")}, {"CATEGORIA", Value("VENTA")}, {"DESCRIPC", Value("Ventas por cliente")},
             {"TABLAMAST", Value("VENTAS")}, {"INFMASTER", Value("VEN")}, {"ACCESO1", Value("002")},
-            {"TITULO", Value("Ventas por cliente")}, {"LINEASR", Value(1)}}});
+            {"TITULO", Value("Ventas por cliente")}, {"LINEASR", Value(1)}, {"DESGLOSE", Value(true)}}});
   addRows(folder, "Columnas",
           {{{"INFORME", Value("VEN")}, {"IDCOL", Value(1)}, {"TIPOCOL", Value(1)}, {"TITULO", Value("Cliente")},
             {"TIPO", Value("C")}, {"ANCHOMAX", Value(5)}, {"LONGITUD", Value(5)}, {"CAMPOREL", Value("CLIENTE")},

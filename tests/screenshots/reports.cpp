@@ -55,7 +55,7 @@ std::string makeReportFolder() {
   auto report = [](const char* code, const char* cat, const char* sub, const char* desc, const char* table) {
     return Fields{{"INFORME", Value(code)},  {"CATEGORIA", Value(cat)}, {"SUBCAT", Value(sub)},
                   {"DESCRIPC", Value(desc)}, {"INFMASTER", Value(code)}, {"ACCESO1", Value("002")},
-                  {"TABLAMAST", Value(table)}};
+                  {"TABLAMAST", Value(table)}, {"DESGLOSE", Value(true)}};
   };
   addRows(folder, "Informes",
           {report("VENCLI", "VENTA", "", "Ventas por cliente", "FACCLI"),

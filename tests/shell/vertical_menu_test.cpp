@@ -198,8 +198,8 @@ TEST_F(VerticalMenuTest, OptionNameWithAQuoteIsAskedAsAValue) {
   e.asksAtClick = true;
   e.level = '2';
   // Pasted into an expression the name would break it (or run what follows); as a value it is just
-  // an option the bar does not hold.
-  EXPECT_NO_THROW(EXPECT_FALSE(shell::entryEnabled(e)));
+  // an option the bar does not hold, which the bar does not bar.
+  EXPECT_NO_THROW(EXPECT_TRUE(shell::entryEnabled(e)));
 }
 
 // ---- Clicks --------------------------------------------------------------------------------------

@@ -119,15 +119,15 @@ TEST_F(MenuBarTest, LevelsOfNamedOptions) {
     const char* level;
   } cases[] = {
       {"Usuarios", "2"}, {"USUARIOS", "2"}, {"Empresa", "1"}, {"ReIndex", "0"}, {"CopiaSeg", "2"},
-      // Options the bar does not hold answer "0": nobody granted them.
-      {"NoExiste", "0"}, {"Colores", "0"}, {"", "0"},
+      // Options the bar does not hold are not barred by the map: "2".
+      {"NoExiste", "2"}, {"Colores", "2"}, {"", "2"},
   };
   for (const Case& c : cases) EXPECT_EQ(users::CACCESOMENU(c.name), c.level) << c.name;
   EXPECT_EQ(users::NACCESOMENU("Usuarios"), 3);  // record 2, slot 3
   EXPECT_EQ(users::CGETMNUACTIONBYNAME("usuarios"), "Usuarios()");
   std::string action;
   bool visible = true;
-  EXPECT_EQ(users::CACCESOOPTION("Colores", &action, &visible), "0");
+  EXPECT_EQ(users::CACCESOOPTION("Colores", &action, &visible), "2");
   EXPECT_FALSE(visible);
   EXPECT_EQ(action, "Colores()");
 }
