@@ -178,11 +178,16 @@ bool TC_CSELDESTINO(std::string& destination, controls::TSay* label, const Versi
 bool TC_LSELCOM(std::string_view alias, SelectionKind kind) {
   dbf::WorkArea* area = dbf::areaOf(alias);
   if (area == nullptr) return true;
-  auto put = [area](const char* field, bool on) { (void)area->fieldPut(field, Value(on)); };
+  // A mark that cannot be locked or stored makes the answer false: the copy goes by the marks stored.
+  bool stored = true;
+  auto put = [area, &stored](const char* field, bool on) { stored = area->fieldPut(field, Value(on)) && stored; };
   auto lockAndWrite = [&](auto&& write) {
-    if (!area->rLock(area->recNo())) return;
+    if (!area->rLock(area->recNo())) {
+      stored = false;
+      return;
+    }
     write();
-    (void)area->unlock();
+    stored = area->unlock() && stored;
   };
   switch (kind) {
     case SelectionKind::Toggle:
@@ -216,7 +221,7 @@ bool TC_LSELCOM(std::string_view alias, SelectionKind kind) {
       break;
     }
   }
-  return true;
+  return stored;
 }
 
 // ==== 2. The catalogue records of a run and its log ====================================================
@@ -241,12 +246,17 @@ void logHeader(const CopySession& session, const CopyRequest& request) {
 }
 
 // Appends one catalogue record: the run's fields, then the company's (or only the title), then the
-// version record's, every one by name.
+// version record's, every one by name (a name the catalogue lacks is left out). False when the record
+// cannot be added or one of its values cannot be stored: a record half written is deleted, so the
+// catalogue never offers an item it does not describe.
 bool appendCatalogueRecord(const CopySession& session, const CopyRequest& request, int type, bool whole,
                            dbf::WorkArea* company, const std::string& title, bool full) {
   dbf::WorkArea* cat = dbf::areaOf(session.catalogueAlias);
   if (cat == nullptr || !cat->append()) return false;
-  auto put = [cat](std::string_view field, const Value& v) { (void)cat->fieldPut(field, v); };
+  bool stored = true;
+  auto put = [cat, &stored](std::string_view field, const Value& v) {
+    if (cat->fieldPos(field) != 0) stored = cat->fieldPut(field, v) && stored;
+  };
   // Version fields first: a name the company table shares keeps the company's value.
   for (std::size_t i = 0; i < session.version.fields.size() && i < session.version.values.size(); ++i)
     put(session.version.fields[i].name, session.version.values[i]);
@@ -272,8 +282,21 @@ bool appendCatalogueRecord(const CopySession& session, const CopyRequest& reques
       put(session.companyFields[static_cast<std::size_t>(nameField - 1)].name, Value(title));
     put("LCOPIAR", Value(true));
   }
-  (void)cat->unlock();
-  return true;
+  if (!stored) {
+    // Best effort: should the deletion not reach the file either, the step that completes the
+    // catalogue deletes every record whose item has no archive.
+    (void)cat->deleteRecord();
+    (void)cat->unlock();
+    return false;
+  }
+  return cat->unlock();
+}
+
+// The fault of an item whose catalogue record could not be written, as the text shown and logged.
+std::string catalogueFault(std::string_view code, std::string_view name) {
+  const std::string item =
+      code.empty() ? base::rTrim(name) : "La empresa " + base::rTrim(code) + " - " + base::rTrim(name);
+  return item + " no se ha copiado: no se puede escribir en el catálogo de la copia.";
 }
 
 // Steps 2 to 4 of the run: the kind of copy, one record per item, the whole-installation items.
@@ -305,7 +328,12 @@ void writeCatalogue(CopySession& session, const CopyRequest& request, bool full)
       bool first = true;
       for (int type : companyItemTypes(session.product, fieldLogical(*companies, "LCOPIMA"),
                                        fieldLogical(*companies, "LCOPDOC"))) {
-        if (!appendCatalogueRecord(session, request, type, false, companies, name, full)) continue;
+        if (!appendCatalogueRecord(session, request, type, false, companies, name, full)) {
+          const std::string fault = catalogueFault(code, name);
+          TC_ADDLOG("   ERROR: " + fault);
+          run.leftOut.push_back(fault);
+          continue;
+        }
         run.items.push_back({"", 0, code, name, false, type, false});
         if (first) {
           TC_ADDLOG("   " + code + " - " + name);
@@ -327,7 +355,12 @@ void writeCatalogue(CopySession& session, const CopyRequest& request, bool full)
                                  "   Generador de Informes"}};
     if (session.product == kInvoicing) whole.push_back({kImages, "Imágenes", "Imagenes", "   Imagenes"});
     for (const Whole& w : whole) {
-      if (!appendCatalogueRecord(session, request, w.type, true, nullptr, w.title, true)) continue;
+      if (!appendCatalogueRecord(session, request, w.type, true, nullptr, w.title, true)) {
+        const std::string fault = catalogueFault("", w.title);
+        TC_ADDLOG("   ERROR: " + fault);
+        run.leftOut.push_back(fault);
+        continue;
+      }
       run.items.push_back({"", 0, "", w.runTitle, false, w.type, false});
       TC_ADDLOG(w.logLine);
     }
@@ -505,9 +538,11 @@ bool openWorkTables(CopySession& session) {
   if (from == nullptr || to == nullptr) return false;
   for ((void)from->goTop(); !from->eof(); (void)from->skip(1)) {
     if (!to->append()) return false;
+    // A company whose code or name cannot be stored here would be copied under another, or not at all.
+    bool stored = true;
     for (const dbf::FieldSpec& f : session.companyFields)
-      (void)to->fieldPut(f.name, from->fieldGet(from->fieldPos(f.name)));
-    (void)to->unlock();
+      stored = to->fieldPut(f.name, from->fieldGet(from->fieldPos(f.name))) && stored;
+    if (!to->unlock() || !stored) return false;
   }
   (void)to->goTop();
   return true;
@@ -564,6 +599,8 @@ void runMainDialog(CopySession& session, std::string_view title, std::string& de
       (void)dbf::selectArea(companies->number());
       if (browse->nAt() > 0) (void)source->goToRow(browse->nAt());
     }
+    // The browse is read again from the table: a mark that could not be stored is seen as it stands,
+    // and the copy goes by the marks stored.
     (void)TC_LSELCOM(session.companiesAlias, kind);
     refresh();
   };
@@ -657,8 +694,15 @@ bool COPIASEG(int product, std::string_view title) {
     request.comment = std::string(kCommentWidth, ' ');
     request.destination = destination;
     request.full = true;
-    (void)TC_LSELCOM(session.companiesAlias, SelectionKind::All);
-    g_dialogResult = TC_DOCOPIA(session, request);
+    if (TC_LSELCOM(session.companiesAlias, SelectionKind::All)) {
+      g_dialogResult = TC_DOCOPIA(session, request);
+    } else {
+      // Without every company marked the copy would leave images and documents out: nothing is copied.
+      (void)frame::MsgStop(Value(kCopyErrorText), atencion());
+      TC_ADDLOG("Proceso Cancelado.");
+      (void)NERRORLEVEL(3);
+      g_dialogResult = false;
+    }
   } else {
     runMainDialog(session, title, destination);
   }

@@ -75,6 +75,7 @@ bool TC_DOCOPIA(CopySession& session, const CopyRequest& request);
 // TC_LSELCOM actions on the companies work table: toggle the current company's lCopiar ("Seleccionar"),
 // set or clear lCopiar, lCopIma, lCopDoc of every company ("Todas", "Ninguna"), toggle lCopIma
 // ("Copiar Imágenes"), toggle lCopDoc, lCopIma and lCopFil together ("Copiar Imágenes y Documentos").
+// False when a mark could not be locked or stored.
 enum class SelectionKind { Toggle, All, None, ToggleImages, ToggleDocuments };
 bool TC_LSELCOM(std::string_view alias, SelectionKind kind);
 

@@ -305,13 +305,14 @@ class FloppyCopy {
   int prepared_ = 0;  // the last disk asked for and emptied
 };
 
-// Writes the disk fields of the item's catalogue record.
-void writeDiskFields(dbf::WorkArea& area, std::uint32_t recno, const DiskPlace& place) {
-  if (!area.goTo(recno) || !area.rLock(recno)) return;
-  (void)area.fieldPut("DISCOS", base::Value(static_cast<double>(place.last)));
-  (void)area.fieldPut("DISCOST", base::Value(static_cast<double>(place.first)));
-  (void)area.fieldPut("DISCOEND", base::Value(static_cast<double>(place.last)));
-  (void)area.unlock();
+// Writes the disk fields of the item's catalogue record; false when they cannot be stored (the
+// restore could not find the archive's disks).
+bool writeDiskFields(dbf::WorkArea& area, std::uint32_t recno, const DiskPlace& place) {
+  if (!area.goTo(recno) || !area.rLock(recno)) return false;
+  const bool stored = area.fieldPut("DISCOS", base::Value(static_cast<double>(place.last))) &&
+                      area.fieldPut("DISCOST", base::Value(static_cast<double>(place.first))) &&
+                      area.fieldPut("DISCOEND", base::Value(static_cast<double>(place.last)));
+  return area.unlock() && stored;
 }
 
 }  // namespace
@@ -366,7 +367,11 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
         g_failed = g_failed || failed;
         item.reachedDestination = place.reached && !failed;
         (void)os::eraseFile(temp + "\\" + item.archive);
-        if (item.reachedDestination) writeDiskFields(*area, static_cast<std::uint32_t>(i + 1), place);
+        if (item.reachedDestination && !writeDiskFields(*area, static_cast<std::uint32_t>(i + 1), place)) {
+          // Not listed: the catalogue would send the restore to the wrong disks.
+          item.reachedDestination = false;
+          g_failed = true;
+        }
       }
       disks = copy.disks();
     }
@@ -415,20 +420,30 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
 
   // ==== 5. Completing and copying the catalogue =======================================================
   bool anyReached = false;
+  // A catalogue not written whole would describe archives as they are not (the restore checks each
+  // archive's size against it): it is not copied, and the run fails.
+  bool catalogueWritten = area != nullptr;
   for (std::size_t i = 0; area != nullptr && i < run.items.size(); ++i) {
     const RunItem& item = run.items[i];
     const auto recno = static_cast<std::uint32_t>(i + 1);
-    if (!area->goTo(recno) || !area->rLock(recno)) continue;
+    if (!area->goTo(recno) || !area->rLock(recno)) {
+      catalogueWritten = false;
+      continue;
+    }
     if (item.reachedDestination && item.size > 0) {
       anyReached = true;
-      (void)area->fieldPut("BYTES", base::Value(static_cast<double>(item.size)));
-      if (floppy) (void)area->fieldPut("DISCOS", base::Value(static_cast<double>(disks)));
+      catalogueWritten = area->fieldPut("BYTES", base::Value(static_cast<double>(item.size))) && catalogueWritten;
+      if (floppy) catalogueWritten = area->fieldPut("DISCOS", base::Value(static_cast<double>(disks))) && catalogueWritten;
     } else {
-      (void)area->deleteRecord();
+      catalogueWritten = area->deleteRecord() && catalogueWritten;
     }
-    (void)area->unlock();
+    catalogueWritten = area->unlock() && catalogueWritten;
   }
-  if (area != nullptr) dbf::closeArea(area->number());
+  if (area != nullptr) catalogueWritten = dbf::closeArea(area->number()) && catalogueWritten;
+  if (anyReached && !catalogueWritten) {
+    anyReached = false;
+    (void)frame::MsgStop(base::Value(kCopyErrorText), atencion());
+  }
 
   if (anyReached) {
     if (floppy && disks > 1) {

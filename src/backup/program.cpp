@@ -106,6 +106,8 @@ bool LOGOUT() {
   (void)area->setOrderNumber(1);
   const int active = area->fieldPos("LACTIVO");
   const int codeField = area->fieldPos("CCODIGO");
+  // A mark left standing would keep the user "connected" for every later backup: it is said.
+  bool cleared = true;
   if (frame::LNETWORK()) {
     const std::string code = base::allTrim(frame::CCODUSUARIO());
     for ((void)area->goTop(); !area->eof(); (void)area->skip(1)) {
@@ -113,21 +115,21 @@ bool LOGOUT() {
       if (area->rLock(area->recNo())) {
         base::Value off(false);
         (void)base::tryCallFunction("SETLHACERLOGOUT", base::Args(&off, 1));
-        (void)area->fieldPut(active, base::Value(false));
-        (void)area->unlock();
+        cleared = area->fieldPut(active, base::Value(false)) && cleared;
+        cleared = area->unlock() && cleared;
       }
       break;
     }
   } else {
     for ((void)area->goTop(); !area->eof(); (void)area->skip(1)) {
       if (!area->rLock(area->recNo())) continue;
-      (void)area->fieldPut(active, base::Value(false));
-      (void)area->unlock();
+      cleared = area->fieldPut(active, base::Value(false)) && cleared;
+      cleared = area->unlock() && cleared;
     }
   }
-  dbf::closeArea(area->number());
+  cleared = dbf::closeArea(area->number()) && cleared;
   g_loggedInByDialog = false;
-  return true;
+  return cleared;
 }
 
 void SALIR(int code) { std::exit(code); }
@@ -154,6 +156,8 @@ int vaultcopyMain(const std::vector<std::string>& args) {
   }
 
   (void)dbf::closeAllAreas();
+  // The run's result is the backup's: a logged-in mark left standing only keeps the user listed as
+  // connected, which the next login puts right.
   (void)LOGOUT();
   frame::CIERRE();
 

@@ -39,7 +39,8 @@ bool waitForStarter(int processId);
 // The whole run; answers the exit code.
 int vaultcopyMain(const std::vector<std::string>& args);
 
-// LOGOUT(): clears the logged-in mark this run left in the data folder's Usuarios; always true.
+// LOGOUT(): clears the logged-in mark this run left in the data folder's Usuarios; false only when a
+// mark could not be stored cleared.
 bool LOGOUT();
 
 // SALIR(code): ends the process at once with that code.

@@ -156,6 +156,10 @@ std::string restoreErrorText(const std::vector<std::string>& failures) {
   return text;
 }
 
+std::string companyRecordFault(std::string_view code) {
+  return "La empresa " + std::string(code) + ": " + kCompanyRecordText;
+}
+
 std::string overwriteQuestion(std::string_view code) {
   return "La empresa " + std::string(code) + " ya existe en el programa" + "\n\r" +
          "¿ Desea sobreescribir sus datos con los contenidos en la copia de seguridad ?";
@@ -267,11 +271,13 @@ bool loadCatalogue(CopySession& session, std::string_view file, std::string& ori
       copied = false;
       break;
     }
-    for (int i = 1; i <= target->fieldCount(); ++i) {
+    // A record not stored whole would offer an item the catalogue does not describe: the catalogue
+    // is then unreadable here.
+    for (int i = 1; copied && i <= target->fieldCount(); ++i) {
       const int at = source->fieldPos(target->fieldName(i));
-      if (at > 0) (void)target->fieldPut(i, source->fieldGet(at));
+      if (at > 0) copied = target->fieldPut(i, source->fieldGet(at));
     }
-    (void)target->unlock();
+    copied = target->unlock() && copied;
   }
   if (source != nullptr) dbf::closeArea(source->number());
   (void)dbf::eraseTable(session.dataFolder + "QZDAT");
@@ -801,23 +807,24 @@ bool TC_LCOPIAEMPRESA(std::string_view companyAlias, std::string_view restoreAli
   const std::string codeField = company->fieldName(1);
   const std::uint32_t found = findCompany(*company, codeField, code);
   if (found > 0) {
-    if (!company->goTo(found) || !company->rLock(found)) return true;
+    if (!company->goTo(found) || !company->rLock(found)) return false;
   } else if (!company->append()) {
-    return true;
+    return false;
   }
+  bool stored = true;
   const std::uint32_t here = restore->recNo();
   for ((void)restore->goTop(); !restore->eof(); (void)restore->skip(1)) {
     if (!sameCompanyCode(fieldText(*restore, codeField), code) || fieldNumber(*restore, "TIPODAT", -1) != kCompanyData)
       continue;
     for (int i = 1; i <= company->fieldCount(); ++i) {
       const int at = restore->fieldPos(company->fieldName(i));
-      if (at > 0) (void)company->fieldPut(i, restore->fieldGet(at));
+      if (at > 0) stored = company->fieldPut(i, restore->fieldGet(at)) && stored;
     }
     break;
   }
-  (void)company->unlock();
+  stored = company->unlock() && stored;
   (void)restore->goTo(here);
-  return true;
+  return stored;
 }
 
 bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
@@ -932,7 +939,11 @@ bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
       if (!run.full) {
         for (const Unpacked& u : unpacked) {
           const RestoreEntry& entry = run.entries[u.entry];
-          if (entry.type == kCompanyData) (void)TC_LCOPIAEMPRESA(companyAlias, restoreAlias, entry.code);
+          if (entry.type == kCompanyData && !TC_LCOPIAEMPRESA(companyAlias, restoreAlias, entry.code)) {
+            // Its files are back, but the programs would not offer the company: not a success.
+            all = false;
+            failures.push_back(companyRecordFault(entry.code));
+          }
         }
       }
     }
@@ -951,6 +962,8 @@ void toggleRestoreSelection(std::string_view alias) {
   dbf::WorkArea* a = dbf::areaOf(alias);
   if (a == nullptr || a->eof()) return;
   const std::uint32_t here = a->recNo();
+  // The browse is read again from the table: a mark that could not be stored is seen as it stands,
+  // and the restore goes by the marks stored.
   auto put = [a](std::uint32_t recno, bool on) {
     if (!a->goTo(recno) || !a->rLock(recno)) return;
     (void)a->fieldPut("LCOPIAR", Value(on));

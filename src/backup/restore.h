@@ -102,7 +102,8 @@ void TC_RECUPERAZIPS(const StepDisplay& display = {});
 bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display = {});
 
 // TC_LCOPIAEMPRESA(company alias, restore alias, code): adds or updates the company's record from
-// its first type 0 record of the restore table.
+// its first type 0 record of the restore table. False when the record cannot be locked, added or
+// stored.
 bool TC_LCOPIAEMPRESA(std::string_view companyAlias, std::string_view restoreAlias, std::string_view code);
 
 // The temporary copies of the restore list (TC_BORRAFILES(2)).
@@ -174,6 +175,9 @@ inline constexpr const char* kNotAnArchiveText = "no es un fichero comprimido v√
 inline constexpr const char* kEntryOutsideText = "contiene un fichero fuera de su carpeta";
 inline constexpr const char* kCannotUnpackText = "no se ha podido descomprimir";
 inline constexpr const char* kCannotReplaceText = "No se ha podido reemplazar el fichero";
+inline constexpr const char* kCompanyRecordText = "no se ha podido escribir su registro en la tabla de empresas";
+// The line of a company whose files came back but whose record could not be written.
+std::string companyRecordFault(std::string_view code);
 // A restore run with nothing selected.
 inline constexpr const char* kNothingToRestoreText =
     "No ha seleccionado ninguna empresa para recuperar.\n\rProceso cancelado";

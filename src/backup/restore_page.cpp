@@ -185,7 +185,7 @@ void TC_RECUPERAR(const std::shared_ptr<controls::TDialog>& page, const std::sha
     if (kind == SelectionKind::Toggle)
       toggleRestoreSelection(session->restoreCompaniesAlias);
     else
-      (void)TC_LSELCOM(session->restoreCompaniesAlias, kind);
+      (void)TC_LSELCOM(session->restoreCompaniesAlias, kind);  // the browse shows the marks as stored
     state->source->refresh();
     state->browse->Refresh();
     state->browse->SetFocus();

@@ -118,6 +118,10 @@ void conversionFailed(int genCode, std::string description, std::string table, s
   throw error;
 }
 
+void storedOrFailed(bool stored, const dbf::WorkArea& area) {
+  if (!stored) conversionFailed(base::EG_WRITE, "Write error", area.table().path(), area.table().lastFailure().message);
+}
+
 bool INDEXDATA(std::string_view tag, std::string_view key, bool unique, bool descending) {
   dbf::WorkArea* area = dbf::currentArea();
   const bool created = area != nullptr && area->createTag(tag, key, {}, unique, descending);

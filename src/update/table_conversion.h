@@ -83,6 +83,11 @@ bool convertTable(const TableConversion& conversion, const ConversionFolders& fo
 // names them, the table's path, and what failed ("tag lFacClT10 (...): ...").
 [[noreturn]] void conversionFailed(int genCode, std::string description, std::string table, std::string detail);
 
+// A write of the update that the table refused (a record another holder locked, a full disk) is the
+// run-time error of conversionFailed naming the table and the engine's reason: the run never goes on,
+// nor ends in success, with a value the user expects converted left unwritten.
+void storedOrFailed(bool stored, const dbf::WorkArea& area);
+
 // INDEXDATA(cTag, cKey, lUnique, lDescending): creates the tag over every record of the current work
 // area's table (opened exclusively), without a condition.
 bool INDEXDATA(std::string_view tag, std::string_view key, bool unique = false, bool descending = false);

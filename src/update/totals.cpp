@@ -34,7 +34,18 @@ constexpr int kSupplierWidth = 7;
 // Header and breakdown writes
 // ================================================================================================
 
-void put(const std::string& alias, std::string_view field, double value) { (void)GUARDARVALOR(alias, field, value); }
+// Whether every write of the walk under way was stored. A field the table lacks is noted by the
+// valuation and passed over; a write the table refuses makes the walk a failure.
+bool g_writesStored = true;
+
+void stored(bool ok) { g_writesStored = g_writesStored && ok; }
+
+void put(const std::string& alias, std::string_view field, double value) {
+  dbf::WorkArea* area = areaNamed(alias);
+  const bool known = area != nullptr && area->fieldPos(base::upper(base::allTrim(field))) != 0;
+  const bool ok = GUARDARVALOR(alias, field, value);
+  if (known) stored(ok);
+}
 
 // Values the document on which the header stands, in computing mode.
 DocumentValuation valueDocument(const DocumentTables& t, std::string_view kind) {
@@ -62,12 +73,16 @@ void deleteRows(dbf::WorkArea* rows, const Value& key, const std::function<bool(
   }
 }
 
-// Appends one locked breakdown row and lets `fill` write it; a row whose append fails is left out.
+// Appends one locked breakdown row and lets `fill` write it; a row whose append fails is left out,
+// and the walk is a failure.
 void appendRow(dbf::WorkArea* rows, const std::function<void()>& fill) {
   KeepArea keep;
-  if (!dbf::selectArea(rows->number()) || !frame::LNETRECADD()) return;
+  if (!dbf::selectArea(rows->number()) || !frame::LNETRECADD()) {
+    stored(false);
+    return;
+  }
   fill();
-  (void)rows->unlock();
+  stored(rows->unlock());
 }
 
 // The key of a document in its breakdown table and lines, and the test that a row still has it.
@@ -90,7 +105,7 @@ BreakdownKey numberKey(dbf::WorkArea* header, dbf::WorkArea* rows, std::string_v
   return {Value(number), [=] { return !rows->eof() && num(rows, field) == number; }};
 }
 
-void markCalculated(dbf::WorkArea* header) { (void)header->fieldPut("lCalcula", Value(true)); }
+void markCalculated(dbf::WorkArea* header) { stored(header->fieldPut("lCalcula", Value(true))); }
 
 // ================================================================================================
 // Client invoices
@@ -169,7 +184,7 @@ void ACTUALIZARTOTALESFACTURACLIENTES(const DocumentTables& t) {
       if (v.rowNet.at(i) == 0 && row.col(1) == 0) continue;
       const VatRow& drow = diff.figures.vat.row(i);
       appendRow(rows, [&] {
-        (void)rows->fieldPut("cSerie", Value(series));
+        stored(rows->fieldPut("cSerie", Value(series)));
         put(t.breakdown, "nNumFac", number);
         const double base = s * v.rowNet.at(i);
         put(t.breakdown, "nBase", base);
@@ -307,7 +322,7 @@ void ACTUALIZARTOTALESFACTURAPROVEEDOR(const DocumentTables& t, bool force) {
       const VatRow& row = v.vat.row(i);
       if (v.rowNet.at(i) == 0 && row.col(1) == 0) continue;
       appendRow(rows, [&] {
-        (void)rows->fieldPut("cSerie", Value(series));
+        stored(rows->fieldPut("cSerie", Value(series)));
         put(t.breakdown, "nNumFac", number);
         put(t.breakdown, "nBase", v.rowNet.at(i));
         put(t.breakdown, "nIva", row.col(1));
@@ -409,7 +424,7 @@ void ACTUALIZARTOTALESTICKET(const DocumentTables& t) {
       const VatRow& row = v.vat.row(i);
       if (v.ticketNet.at(i) == 0 && row.col(1) == 0) continue;
       appendRow(rows, [&] {
-        (void)rows->fieldPut("cSerie", Value(series));
+        stored(rows->fieldPut("cSerie", Value(series)));
         put(t.breakdown, "nNumTicket", number);
         put(t.breakdown, "nBase", v.ticketNet.at(i));
         put(t.breakdown, "nIva", row.col(1));
@@ -536,6 +551,7 @@ bool runWalk(std::string_view folder, WalkKind kind, RecalculationMeter& meter, 
   const DocumentTotalsFlags& flags = documentTotalsFlags();
   WalkTables tables;
   if (!tables.open(folder, w)) return false;
+  g_writesStored = true;
   dbf::WorkArea* header = areaNamed(w.header);
   dbf::WorkArea* rows = areaNamed(w.breakdown);
   (void)header->setOrderNumber(pendingOnly ? w.pendingTag : 1);
@@ -599,7 +615,10 @@ bool runWalk(std::string_view folder, WalkKind kind, RecalculationMeter& meter, 
     meter.setValue(total + 1);
     os::runPendingEvents();  // the walk's records were shown at a pace: its end is shown at once
   }
-  return true;
+  // The last document's writes reach the files here: a refusal is the walk's failure.
+  stored(header->commit());
+  if (rows != nullptr) stored(rows->commit());
+  return g_writesStored;
 }
 
 }  // namespace

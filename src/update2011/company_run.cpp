@@ -73,8 +73,8 @@ void logoAndImages() {
   }
   // The original path is kept whether or not the copy is made; without a copy (no document folder,
   // no file) the logo keeps its own path rather than be lost.
-  (void)area->fieldPut("cImagenOri", Value(original));
-  if (!copied.empty()) (void)area->fieldPut("cImgLogo2", Value(copied));
+  update::storedOrFailed(area->fieldPut("cImagenOri", Value(original)), *area);
+  if (!copied.empty()) update::storedOrFailed(area->fieldPut("cImgLogo2", Value(copied)), *area);
 }
 
 void writeDefaults(const std::string& code, bool always) {
@@ -89,7 +89,8 @@ void writeDefaults(const std::string& code, bool always) {
   if (always || !releaseFlag("LVERCONFTAC")) {
     ok = area->fieldPut("nTactilArt", Value(1.0)) && area->fieldPut("nTactilFam", Value(1.0)) && ok;
   }
-  (void)(area->commit() && ok);
+  update::storedOrFailed(ok, *area);
+  update::storedOrFailed(area->commit(), *area);
 }
 
 // The masks and decimals of every currency of the origin company.
@@ -175,8 +176,8 @@ void endRecords() {
     dbf::WorkArea* version = dbf::currentArea();
     const std::string origin = os::withFinalSeparator(run.originFolder);
     version->goTop();
-    if (!version->eof()) (void)version->fieldPut("CPATHACT", Value(origin));
-    (void)version->commit();
+    if (!version->eof()) update::storedOrFailed(version->fieldPut("CPATHACT", Value(origin)), *version);
+    update::storedOrFailed(version->commit(), *version);
     dbf::closeArea(version->number());
   }
   if (std::optional<os::SaveFile> done = os::SaveFile::open(run.destinationFolder + "\\Exe\\Correcto.txt")) {

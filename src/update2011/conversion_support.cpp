@@ -14,6 +14,7 @@
 #include "os/file.h"
 #include "os/winpath.h"
 #include "update/run_state.h"
+#include "update/table_conversion.h"
 
 namespace update2011::support {
 
@@ -77,14 +78,14 @@ bool put(dbf::WorkArea& area, std::string_view name, const Value& value) {
     update::noteMissingField(area, name);
     return true;
   }
-  return area.fieldPut(name, value);
+  update::storedOrFailed(area.fieldPut(name, value), area);
+  return true;
 }
 
 bool appendRecord(dbf::WorkArea& area, std::initializer_list<std::pair<std::string_view, Value>> fields) {
-  if (!area.append()) return false;
-  bool ok = true;
-  for (const auto& [name, value] : fields) ok = put(area, name, value) && ok;
-  return ok;
+  update::storedOrFailed(area.append(), area);
+  for (const auto& [name, value] : fields) (void)put(area, name, value);  // put answers a refusal itself
+  return true;
 }
 
 void forEachRecord(dbf::WorkArea& area, const std::function<void()>& each) {

@@ -64,9 +64,10 @@ double number(dbf::WorkArea& area, std::string_view name);       // 0 when not a
 bool logical(dbf::WorkArea& area, std::string_view name);        // .F. when not a logical
 bool hasField(dbf::WorkArea& area, std::string_view name);
 // REPLACE: a write to a field the table lacks, or of a value an old origin's table lacks (nil),
-// does nothing; false only when the table refuses a write.
+// does nothing. A write the table refuses (a lock, a full disk) is the run's run-time error naming
+// the table (update::storedOrFailed): no converted value is dropped in silence. True otherwise.
 bool put(dbf::WorkArea& area, std::string_view name, const base::Value& value);
-// APPEND BLANK and the fields given; false when the table refuses.
+// APPEND BLANK and the fields given; a refused append or write is the run-time error, as for put.
 bool appendRecord(dbf::WorkArea& area, std::initializer_list<std::pair<std::string_view, base::Value>> fields);
 // Every visible record in the current order as the walk starts, window messages let run between
 // them: each may change the fields of the order's key or append records without moving the walk;

@@ -816,8 +816,8 @@ void splitPromotions(dbf::WorkArea& t) {
     for (int i = 1; i <= t.fieldCount(); ++i) record.push_back(t.fieldGet(i));
     (void)put(t, "cDescrip", Value(description + " -T-"));
     (void)put(t, "lApliDoc", Value(false));
-    if (!t.append()) return;
-    for (int i = 1; i <= t.fieldCount(); ++i) (void)t.fieldPut(i, record[static_cast<std::size_t>(i - 1)]);
+    update::storedOrFailed(t.append(), t);
+    for (int i = 1; i <= t.fieldCount(); ++i) update::storedOrFailed(t.fieldPut(i, record[static_cast<std::size_t>(i - 1)]), t);
     (void)put(t, "cDescrip", Value(description + " -D-"));
     (void)put(t, "lApliTic", Value(false));
   }

@@ -13,6 +13,7 @@
 #include "os/file.h"
 #include "os/process.h"
 #include "os/winpath.h"
+#include "update/table_conversion.h"
 #include "update/arguments.h"
 #include "update/company_folder.h"
 #include "update/company_run.h"
@@ -42,9 +43,9 @@ std::string versionOrigin(const std::string& root, const std::string* restore) {
   version->goTop();
   if (!version->eof() && version->rLock()) {
     kept = fieldText(*version, "CPATHACT");
-    (void)version->fieldPut("CPATHACT", Value(restore != nullptr ? *restore : std::string()));
-    (void)version->commit();
-    (void)version->unlock();
+    update::storedOrFailed(version->fieldPut("CPATHACT", Value(restore != nullptr ? *restore : std::string())), *version);
+    update::storedOrFailed(version->commit(), *version);
+    (void)version->unlock();  // committed just above: nothing is left to write
   }
   dbf::closeArea(version->number());
   return kept;

@@ -86,9 +86,10 @@ void linesVat(const std::string& folder, const char* headers, const char* lines,
     if (!seek(vat, Value(text(articles, "CTIPOIVA")))) continue;
     base::Date day = date(header, "DFECENT");
     if (day.isEmpty()) day = date(header, documentDate);
-    (void)line.fieldPut("NIVASERV", Value(rateOfPeriod(number(vat, "NPORCIVA"), day)));
+    update::storedOrFailed(line.fieldPut("NIVASERV", Value(rateOfPeriod(number(vat, "NPORCIVA"), day))), line);
     LCAMBIAICO();
   }
+  update::storedOrFailed(line.commit(), line);
 }
 
 }  // namespace
@@ -239,10 +240,11 @@ void CActualizaR02::ProcesoGeneral() {
       for (articles.goTop(); !articles.eof(); articles.skip()) {
         const std::size_t length = base::allTrim(text(articles, "CCODEBAR")).size();
         if (number(articles, "NTIPOCODE") == 1 && (length == 13 || length == 15 || length == 18)) {
-          (void)articles.fieldPut("NTIPOCODE", Value(2.0));
+          update::storedOrFailed(articles.fieldPut("NTIPOCODE", Value(2.0)), articles);
         }
         LCAMBIAICO();
       }
+      update::storedOrFailed(articles.commit(), articles);
     }
   }
   // 3 and 4. The VAT of purchase lines in the rates of their document's period.
@@ -254,8 +256,9 @@ void CActualizaR02::ProcesoGeneral() {
     if (areas.add(open(cPathDbfXX, "Proveedo", {}, 0))) {
       dbf::WorkArea& suppliers = *dbf::areaAt(areas.numbers[0]);
       for (suppliers.goTop(); !suppliers.eof(); suppliers.skip()) {
-        if (number(suppliers, "NIVA") == 0) (void)suppliers.fieldPut("NIVA", Value(1.0));
+        if (number(suppliers, "NIVA") == 0) update::storedOrFailed(suppliers.fieldPut("NIVA", Value(1.0)), suppliers);
       }
+      update::storedOrFailed(suppliers.commit(), suppliers);
     }
   }
   // 6. The tags of the line tables and the stock history.

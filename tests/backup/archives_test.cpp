@@ -86,15 +86,15 @@ TEST_F(ArchivesTest, ItemsPackedSideBySideAreShownAndCheckedInOrder) {
       std::lock_guard lock(mutex);
       packers.insert(std::this_thread::get_id());
     }
-    // Company 02 loses its text file; company 01 keeps everything.
+    // Company " 2" (in DBF02) loses its text file; company 01 keeps everything.
     if (args.size() >= 3 && args[2].find("DBF02") != std::string::npos && args[2].find("*.TXT") != std::string::npos)
       return;
     (void)os::startProgram(std::string(ZS_BIN_DIR) + "/Zarn.Zip", args, true);
   });
   addItem("01", kCompanyData);
-  addItem("02", kCompanyData, "EMPRESA DOS");
+  addItem(" 2", kCompanyData, "EMPRESA DOS");
   addItem("01", kImages);
-  addItem("02", kImagesFolder, "EMPRESA DOS");  // nothing to pack
+  addItem(" 2", kImagesFolder, "EMPRESA DOS");  // nothing to pack
   addItem("01", kAttachedFiles);
   std::vector<std::pair<int, std::string>> said;
   double lastItems = -1;
@@ -155,7 +155,7 @@ TEST_F(ArchivesTest, ManyItemsPackedSideBySideEachHoldTheirFiles) {
 }
 
 TEST_F(ArchivesTest, AnItemWithoutFilesGetsNoArchive) {
-  addItem("02", kImagesFolder, "EMPRESA DOS");
+  addItem(" 2", kImagesFolder, "EMPRESA DOS");
   auto handler = acceptAll();
   ASSERT_TRUE(TC_COMPRIME());
   EXPECT_FALSE(backupRun().items[0].made);

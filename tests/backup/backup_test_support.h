@@ -1,5 +1,5 @@
-// Helpers of the backup tests: a builder-made invoicing installation with two companies and files of
-// every kind, the frame started in its program folder, and the real zip program run from bin/.
+// Helpers of the backup tests: a builder-made invoicing installation with three companies, coded as
+// the company table allows ("01", " 2" and "3 ": folders DBF01, DBF02 and DBF30), and files of every kind, the frame started in its program folder, and the real zip program run from bin/.
 #pragma once
 
 #include <unistd.h>
@@ -60,9 +60,11 @@ class BackupTest : public frame::testing::FrameTest {
     backup::resetForTests();
     backup::registerVaultcopyHooks();
     registerBackupFunctions();
-    enterInstallation(folder.path() + "/INST", {{"01", "EMPRESA UNO", "B1"}, {"02", "EMPRESA DOS", "B2"}});
+    enterInstallation(folder.path() + "/INST",
+                      {{"01", "EMPRESA UNO", "B1"}, {" 2", "EMPRESA DOS", "B2"}, {"3 ", "EMPRESA TRES", "B3"}});
     writeCompany("01", true);
-    writeCompany("02", false);
+    writeCompany(" 2", false);
+    writeCompany("3 ", false);
     useRealZip();
   }
 

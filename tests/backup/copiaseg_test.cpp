@@ -88,19 +88,23 @@ TEST_F(CopiasegTest, AnUnattendedRunCopiesEverythingToTheNextFreeFolder) {
   // Company 01 has images and documents only when marked: a full copy marks every company.
   std::vector<int> types;
   for (const Record& r : cat) types.push_back(r.type);
-  EXPECT_EQ(types, (std::vector<int>{0, 5, 6, 8, 7, 0, 1, 2}));
-  ASSERT_EQ(cat.size(), 8u);
+  EXPECT_EQ(types, (std::vector<int>{0, 5, 6, 8, 7, 0, 0, 1, 2}));
+  ASSERT_EQ(cat.size(), 9u);
   EXPECT_EQ(cat[0].code, "01");
   EXPECT_EQ(cat[0].name, "EMPRESA UNO");
   EXPECT_FALSE(cat[0].full);
-  EXPECT_EQ(cat[5].code, "02");
-  EXPECT_EQ(cat[6].name, "Ficheros maestros");
-  EXPECT_TRUE(cat[6].full);
-  EXPECT_EQ(cat[7].name, "Generador de informes");
+  // Each company under its own code, blanks and all.
+  EXPECT_EQ(cat[5].code, " 2");
+  EXPECT_EQ(cat[5].name, "EMPRESA DOS");
+  EXPECT_EQ(cat[6].code, "3");
+  EXPECT_EQ(cat[6].name, "EMPRESA TRES");
+  EXPECT_EQ(cat[7].name, "Ficheros maestros");
+  EXPECT_TRUE(cat[7].full);
+  EXPECT_EQ(cat[8].name, "Generador de informes");
   EXPECT_EQ(ASPLIT(cat[0].mark, "&")[0], "OLVARIN");
   EXPECT_EQ(ASPLIT(cat[0].mark, "&")[2], "2012 R01");
   for (const char* name : {"QZ_F_01.DAT", "QZ_F_01A.DAT", "QZ_F_01C.DAT", "QZ_F_01D.DAT", "QZ_F0164.DAT",
-                           "QZ_F_02.DAT", "QZ_FRAIZ.DAT", "QZ_FINF.DAT"})
+                           "QZ_F_02.DAT", "QZ_F_30.DAT", "QZ_FRAIZ.DAT", "QZ_FINF.DAT"})
     EXPECT_TRUE(os::fileExists(dest + "/" + name)) << name;
   // No whole-installation images item: the installation has no ..\DBF\BMP.
   EXPECT_FALSE(os::fileExists(dest + "/QZ_F_A.DAT"));
@@ -112,9 +116,11 @@ TEST_F(CopiasegTest, AnUnattendedRunCopiesEverythingToTheNextFreeFolder) {
   const std::string& log = backupRun().log;
   EXPECT_NE(log.find("Producto... : Olvarin\r\n"), std::string::npos);
   EXPECT_NE(log.find("Tipo de copia..... : Completa\r\n"), std::string::npos);
-  EXPECT_NE(log.find("   01 - EMPRESA UNO\r\n   02 - EMPRESA DOS\r\n   Ficheros maestros\r\n   Generador de Informes\r\n"),
-            std::string::npos);
-  EXPECT_EQ(backupRun().companies, 2);
+  EXPECT_NE(log.find("   01 - EMPRESA UNO\r\n    2 - EMPRESA DOS\r\n   3  - EMPRESA TRES\r\n   Ficheros maestros\r\n"
+                     "   Generador de Informes\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(backupRun().companies, 3);
   EXPECT_EQ(NERRORLEVEL(), 1);
 }
 
@@ -237,7 +243,7 @@ TEST_F(CopiasegTest, AnInteractiveCopyOfTheWholeInstallation) {
     if (s.kind == gui::ModalKind::MessageBox) boxes.push_back(s.text);
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1], kSuccessText);
-  EXPECT_EQ(catalogue(dest + "/QZF.CAT").size(), 8u);
+  EXPECT_EQ(catalogue(dest + "/QZF.CAT").size(), 9u);
   EXPECT_EQ(frame::CGETCONFIGPATH(kDestinationKey), os::systemPath(dest));
 }
 
@@ -306,7 +312,7 @@ TEST_F(BackupTest, TickingAndUntickingTheFullCopy) {
     ASSERT_TRUE(run.press(kCancel));
   });
   EXPECT_FALSE(COPIASEG(kInvoicing, kDialogTitle));
-  EXPECT_EQ(marks, (std::vector<std::vector<bool>>{{false, false}, {true, true}, {true, true}}));
+  EXPECT_EQ(marks, (std::vector<std::vector<bool>>{{false, false, false}, {true, true, true}, {true, true, true}}));
   EXPECT_EQ(enabled, (std::vector<bool>{false, true}));
   EXPECT_TRUE(backupRun().log.empty());  // nothing ran: nothing to report
 }
@@ -358,8 +364,10 @@ TEST_F(BackupTest, AFullCopyWithACompanyLeftOutAsksAndNoMakesItPartial) {
     if (run.resourceName() == kMainDialog) {
       ASSERT_TRUE(run.press(kDestinationButton));
       ASSERT_TRUE(run.check(kFullCopy, true));
-      ASSERT_TRUE(run.select(kBrowse, 2));
-      ASSERT_TRUE(run.press(kBrowse));  // a double click unselects the second company
+      for (int row : {2, 3}) {
+        ASSERT_TRUE(run.select(kBrowse, row));
+        ASSERT_TRUE(run.press(kBrowse));  // a double click unselects the second and third companies
+      }
       ASSERT_TRUE(run.press(kAccept));
     } else if (run.title() == "Seleccione directorio") {
       ASSERT_TRUE(run.typeText(gui::kPathEdit, dest));
@@ -381,6 +389,7 @@ TEST_F(BackupTest, AFullCopyWithACompanyLeftOutAsksAndNoMakesItPartial) {
   EXPECT_TRUE(os::fileExists(dest + "/QZF01.CAT"));
   EXPECT_TRUE(os::fileExists(dest + "/QZ_F_01.DAT"));
   EXPECT_FALSE(os::fileExists(dest + "/QZ_F_02.DAT"));
+  EXPECT_FALSE(os::fileExists(dest + "/QZ_F_30.DAT"));
   EXPECT_FALSE(os::fileExists(dest + "/QZ_FRAIZ.DAT"));
 }
 

@@ -2,6 +2,9 @@
 #include "backup/disk_copy.h"
 
 #include <dirent.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "backup/backup_run.h"
 #include "backup_test_support.h"
@@ -103,7 +106,7 @@ TEST(DiskCopy, DisksNeededAndFloppyDestinations) {
 }
 
 TEST_F(DiskCopyTest, ToAFolder) {
-  prepare({{"01", kCompanyData}, {"01", kImagesFolder}, {"01", kAttachedFiles}, {"02", kImagesFolder}});
+  prepare({{"01", kCompanyData}, {"01", kImagesFolder}, {"01", kAttachedFiles}, {" 2", kImagesFolder}});
   const std::string dest = folder.path() + "/DESTINO";
   ASSERT_TRUE(os::makeFolders(dest));
   auto handler = acceptAll();
@@ -147,6 +150,37 @@ TEST_F(DiskCopyTest, AFailedArchiveIsReportedAndLeftOutOfTheCatalogue) {
   ASSERT_EQ(cat.size(), 2u);
   EXPECT_TRUE(cat[0].deleted);  // never pointing at the old archive
   EXPECT_FALSE(cat[1].deleted);
+}
+
+// A write to the catalogue work table fails as a full disk fails it; the other files are written.
+ssize_t catalogueRefused(int fd, const void* buffer, size_t size, off_t offset) {
+  char target[4096];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+  const std::string name = n > 0 ? base::upper(std::string(target, static_cast<std::size_t>(n))) : std::string();
+  if (name.size() >= 11 && name.compare(name.size() - 11, 11, "CATAL00.DBF") == 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return os::defaultSyscalls().pwrite(fd, buffer, size, offset);
+}
+
+// The catalogue's sizes and disks are what the restore checks every archive against: a catalogue
+// whose completion the disk refused is not copied, and the run is a failure, never a success.
+TEST_F(DiskCopyTest, ACatalogueThatCannotBeCompletedIsNotCopiedAndTheRunFails) {
+  prepare({{"01", kCompanyData}, {"01", kImagesFolder}});
+  const std::string dest = folder.path() + "/DESTINO";
+  ASSERT_TRUE(os::makeFolders(dest));
+  os::syscalls().pwrite = catalogueRefused;
+  auto handler = acceptAll();
+  EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", dest + "\\"));
+  os::resetSyscalls();
+  EXPECT_TRUE(copyFailed());
+  EXPECT_FALSE(os::fileExists(dest + "/QZF01.CAT"));
+  std::vector<std::string> texts;
+  for (const auto& s : seen) texts.push_back(s.text);
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[texts.size() - 2], shown("Se ha producido un error durante el proceso de copia de datos. Proceso cancelado"));
+  EXPECT_EQ(texts.back(), shown("Se ha producido algún error durante la copia de seguridad. Proceso no completado"));
 }
 
 TEST_F(DiskCopyTest, DecliningTheFolderCopyWritesNoCatalogue) {

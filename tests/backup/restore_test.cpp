@@ -190,12 +190,12 @@ class RestoreTest : public BackupTest {
     return texts;
   }
 
-  // Changes one catalogue record (by archive type and code) through the table engine.
+  // Changes one catalogue record (by archive type and code, blanks and all) through the table engine.
   void editCatalogue(int type, const std::string& code, const char* name, const base::Value& value) {
     ASSERT_TRUE(dbf::useTable(catalogue, dbf::UseOptions{"CATED", true}));
     dbf::WorkArea* a = dbf::areaOf("CATED");
     for ((void)a->goTop(); !a->eof(); (void)a->skip(1)) {
-      if (field(*a, "TIPODAT").numberOr(-1) == type && base::allTrim(a->fieldGet(13).textOr("")) == code) {
+      if (field(*a, "TIPODAT").numberOr(-1) == type && base::rTrim(a->fieldGet(13).textOr("")) == base::rTrim(code)) {
         ASSERT_TRUE(a->fieldPut(name, value));
       }
     }
@@ -218,7 +218,7 @@ TEST_F(RestoreTest, AFullBackupRestoredIntoAnotherInstallationIsTheSameByteForBy
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0], shown(fullRestoreQuestion()));
   EXPECT_EQ(texts[1], kSuccessText);
-  for (const char* sub : {"DBF01", "DBF02", "INF"}) {
+  for (const char* sub : {"DBF01", "DBF02", "DBF30", "INF"}) {
     const auto original = filesBelow(root + "/" + sub);
     ASSERT_FALSE(original.empty()) << sub;
     auto restored = filesBelow(second + "/" + sub);
@@ -244,7 +244,7 @@ TEST_F(RestoreTest, ArchivesAreUnpackedSideBySideAndTheFirstFailureInOrderIsName
   };
   const std::vector<Case> cases = {
       {"all whole", {}, true},
-      {"two damaged", {{"QZ_F_01A.DAT", kImages, "01"}, {"QZ_F_02.DAT", kCompanyData, "02"}}, false},
+      {"two damaged", {{"QZ_F_01A.DAT", kImages, "01"}, {"QZ_F_02.DAT", kCompanyData, " 2"}}, false},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -400,7 +400,7 @@ TEST_F(RestoreTest, APartialRestoreAddsAMissingCompany) {
   for ((void)e->goTop(); !e->eof(); (void)e->skip(1)) codes.push_back(e->fieldGet(1).textOr("") + e->fieldGet(2).textOr(""));
   dbf::closeArea(e->number());
   ASSERT_EQ(codes.size(), 2u);
-  EXPECT_EQ(base::rTrim(codes[1]), "02EMPRESA DOS");
+  EXPECT_EQ(base::rTrim(codes[1]), " 2EMPRESA DOS");
 }
 
 TEST_F(RestoreTest, CataloguesOfAnotherVersionOrDamagedAreRefused) {
@@ -448,7 +448,7 @@ TEST_F(RestoreTest, CataloguesOfAnotherVersionOrDamagedAreRefused) {
 
 TEST_F(RestoreTest, ACatalogueWhoseCodeLeadsOutOfTheInstallationIsRefused) {
   backUp();
-  editCatalogue(0, "02", "CODEMP", base::Value(".."));
+  editCatalogue(0, " 2", "CODEMP", base::Value(".."));
   enterSecond("INST2");
   EXPECT_FALSE(restoreThroughPage(catalogue));
   ASSERT_EQ(boxes().size(), 1u);
@@ -498,7 +498,7 @@ TEST_F(RestoreTest, AHostileOrTruncatedArchiveRestoresNothingOfItsUnit) {
 
 TEST_F(RestoreTest, AnArchiveOfAnotherSizeIsNotCopied) {
   backUp();
-  editCatalogue(0, "02", "BYTES", base::Value(12.0));
+  editCatalogue(0, " 2", "BYTES", base::Value(12.0));
   enterSecond("INST2");
   EXPECT_FALSE(restoreThroughPage(catalogue, [](gui::DialogWindow& page) {
     ASSERT_TRUE(page.control(kSelectNone)->press());
@@ -515,7 +515,7 @@ TEST_F(RestoreTest, AnArchiveOfAnotherSizeIsNotCopied) {
 
 TEST_F(RestoreTest, AnArchiveSpreadOverTwoDisksIsAskedForDiskByDisk) {
   backUp();
-  // A floppy set by hand: company 02's archive cut over disks 2 and 3, the rest on disk 1.
+  // A floppy set by hand: company " 2"'s archive cut over disks 2 and 3, the rest on disk 1.
   const std::string disk1 = folder.path() + "/DISK1", disk2 = folder.path() + "/DISK2", disk3 = folder.path() + "/DISK3";
   for (const auto& d : {disk1, disk2, disk3}) ASSERT_TRUE(os::makeFolders(d));
   for (const auto& [name, bytes] : filesBelow(dest)) {
@@ -527,8 +527,8 @@ TEST_F(RestoreTest, AnArchiveSpreadOverTwoDisksIsAskedForDiskByDisk) {
     }
   }
   catalogue = disk1 + "/QZF.CAT";
-  editCatalogue(0, "02", "DISCOST", base::Value(2.0));
-  editCatalogue(0, "02", "DISCOEND", base::Value(3.0));
+  editCatalogue(0, " 2", "DISCOST", base::Value(2.0));
+  editCatalogue(0, " 2", "DISCOEND", base::Value(3.0));
   os::setDrive('A', disk1);
   enterSecond("INST2");
   frame::SETCONFIGPATH(kCatalogueKey, "A:\\");
@@ -540,10 +540,11 @@ TEST_F(RestoreTest, AnArchiveSpreadOverTwoDisksIsAskedForDiskByDisk) {
     run.pressButton(1);
     return true;
   }));
-  // The items after company 02 begin on disk 1 again.
+  // The items after company " 2" begin on disk 1 again.
   EXPECT_EQ(prompts, (std::vector<std::string>{"Introduzca el disco número 2", "Introduzca el disco nº 3",
                                                "Introduzca el disco número 1"}));
   EXPECT_EQ(filesBelow(second + "/DBF02"), filesBelow(root + "/DBF02"));
+  EXPECT_EQ(filesBelow(second + "/DBF30"), filesBelow(root + "/DBF30"));
   EXPECT_EQ(withoutNamesTable(filesBelow(second + "/DBF01")), filesBelow(root + "/DBF01"));
 }
 
@@ -555,11 +556,11 @@ std::string bytesOf(const std::string& winPath) {
   return os::fileExists(winPath) ? fixtures::readBytes(os::hostPath(winPath)) : std::string("<no está>");
 }
 
-// Every file that the patterns of a full invoicing copy of companies 01 and 02 cover, by its Windows
+// Every file that the patterns of a full invoicing copy of companies "01", " 2" and "3 " cover, by its Windows
 // text in capitals, the per-user work tables of the dialog aside.
 std::map<std::string, std::string> coveredFiles() {
   std::vector<std::string> patterns;
-  for (const char* code : {"01", "02"}) {
+  for (const char* code : {"01", " 2", "3 "}) {
     for (int type : companyItemTypes(kInvoicing, true, true)) {
       for (const std::string& p : itemPatterns(kInvoicing, type, code, "..\\DBF\\")) patterns.push_back(p);
     }
@@ -601,7 +602,7 @@ TEST_F(RestoreTest, EveryFileThePatternsCoverComesBackAfterDamage) {
     std::vector<std::string> files;  // Windows texts from the program folder
     Damage damage;
   };
-  // Company 02's folder on disk is "Dbf02", with a "Files" folder: names in mixed case.
+  // Company " 2"'s folder on disk is "Dbf02", with a "Files" folder: names in mixed case.
   fs::rename(root + "/DBF02", root + "/Dbf02");
   writeMemoTable(root + "/DBF01/Notas.dbf", "memo de la empresa uno", true);
   // Report definitions kept with a memo and an index.

@@ -87,8 +87,9 @@ TEST_F(VaultcopyProgramTest, AnUnattendedBackupUnpacksToTheSameBytes) {
                      field(*cat, "BYTES").numberOr(-1)});
   }
   dbf::closeArea(cat->number());
-  ASSERT_EQ(items.size(), 8u);
-  EXPECT_EQ(deleted, 5);  // company 02's images, folders, files and invoices, and the installation's images
+  ASSERT_EQ(items.size(), 9u);
+  // The images, folders, files and invoices of companies " 2" and "3 ", and the installation's images.
+  EXPECT_EQ(deleted, 9);
 
   struct Expected {
     const char* archive;
@@ -102,6 +103,7 @@ TEST_F(VaultcopyProgramTest, AnUnattendedBackupUnpacksToTheSameBytes) {
       {"QZ_F_01D.DAT", root + "/DBF01/FILES", {"contrato.pdf"}},
       {"QZ_F0164.DAT", root + "/DBF01/F64", {"FAC0001.F64"}},
       {"QZ_F_02.DAT", root + "/DBF02", {"Clientes.dbf", "NOTAS.TXT"}},
+      {"QZ_F_30.DAT", root + "/DBF30", {"Clientes.dbf", "NOTAS.TXT"}},
       {"QZ_FRAIZ.DAT", root + "/DBF", {"Empresa.dbf", "Usuarios.dbf", "Version.Dbf", "Menu.dbf"}},
       {"QZ_FINF.DAT", root + "/INF", {"Informes.dbf"}},
   };
@@ -118,7 +120,8 @@ TEST_F(VaultcopyProgramTest, AnUnattendedBackupUnpacksToTheSameBytes) {
       EXPECT_EQ(fixtures::readBytes(out + "/" + file), fixtures::readBytes(e.folder + "/" + file)) << file;
   }
   EXPECT_EQ(items[0].code, "01");
-  EXPECT_EQ(items[5].code, "02");
+  EXPECT_EQ(items[5].code, " 2");
+  EXPECT_EQ(items[6].code, "3");
   // Nothing of the run is left behind in the program or data folders.
   EXPECT_FALSE(os::fileExists(exe + "/TMP/QZ_F_01.DAT"));
   EXPECT_FALSE(os::fileExists(root + "/DBF/Catal00.dbf"));
@@ -174,17 +177,14 @@ TEST_F(VaultcopyProgramTest, TheCatalogueCarriesTheVersionOfTheInstallation) {
   EXPECT_EQ(catalogueVersion, versionText);
 }
 
-// Companies "01" and " 2" live in DBF01 and DBF02: the program archives both, each with the bytes of
-// its own folder, and ends with success.
+// Companies "01", " 2" and "3 " live in DBF01, DBF02 and DBF30: the program archives each, with the
+// bytes of its own folder, keeps its code in the catalogue and ends with success.
 TEST_F(VaultcopyProgramTest, ACompanyWhoseCodeHoldsABlankIsArchivedFromItsFolder) {
-  enterInstallation(folder.path() + "/INSTB", {{"01", "EMPRESA UNO", "B1"}, {" 2", "EMPRESA DOS", "B2"}});
-  writeCompany("01", false);
-  writeCompany(" 2", false);
   const std::string dest = folder.path() + "/COPIAS";
   EXPECT_EQ(run({"resultado.txt", "/SILENCE", "/OUT=" + dest}), 1);
   EXPECT_EQ(fixtures::readBytes(exe + "/resultado.txt"), "1");
-  for (const auto& [archive, company] : std::vector<std::pair<std::string, std::string>>{{"QZ_F_01.DAT", "DBF01"},
-                                                                                        {"QZ_F_02.DAT", "DBF02"}}) {
+  for (const auto& [archive, company] : std::vector<std::pair<std::string, std::string>>{
+           {"QZ_F_01.DAT", "DBF01"}, {"QZ_F_02.DAT", "DBF02"}, {"QZ_F_30.DAT", "DBF30"}}) {
     SCOPED_TRACE(archive);
     const std::string out = folder.path() + "/OUT" + company;
     ASSERT_TRUE(os::makeFolders(out));
@@ -199,7 +199,7 @@ TEST_F(VaultcopyProgramTest, ACompanyWhoseCodeHoldsABlankIsArchivedFromItsFolder
     if (!cat->deleted() && field(*cat, "TIPODAT").numberOr(-1) == 0) codes.push_back(cat->fieldGet(13).textOr(""));
   dbf::closeArea(cat->number());
   std::sort(codes.begin(), codes.end());
-  EXPECT_EQ(codes, (std::vector<std::string>{" 2", "01"}));
+  EXPECT_EQ(codes, (std::vector<std::string>{" 2", "01", "3 "}));
 }
 
 // A company whose folder is missing is not passed over: the others are archived, but the run fails,

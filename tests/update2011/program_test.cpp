@@ -25,10 +25,9 @@ using frame::testing::shown;
 
 class ProgramTest : public testing::UpdateTest {
  protected:
+  // Both installations as the builder makes them by default: companies "01", " 2" and "3 ".
   void buildBoth() {
-    fixtures::OriginPlan plan;
-    plan.companies = {{"01", "PRIMERA", ""}, {"02", "SEGUNDA", ""}};
-    ASSERT_TRUE(fixtures::buildOrigin(origin(), plan));
+    ASSERT_TRUE(fixtures::buildOrigin(origin(), {}));
     ASSERT_TRUE(fixtures::buildDestination(destination(), {}));
   }
 };
@@ -121,10 +120,10 @@ TEST_F(ProgramTest, RunsThroughTheProgressDialogWithItsControls) {
   EXPECT_EQ(texts[112], "Origen de actualización:");
   EXPECT_EQ(texts[101], origin());
   EXPECT_EQ(texts[100], destination() + "\\EXE");
-  EXPECT_EQ(companiesTotal, 2);
+  EXPECT_EQ(companiesTotal, 3);
   EXPECT_EQ(stepsTotal, 100);
   EXPECT_EQ(companiesText, kCompaniesMeterText);
-  EXPECT_EQ(stepsText, "01 - PRIMERA");
+  EXPECT_EQ(stepsText, " 2 - EMPRESA ORIGEN 2");  // the first company in the order of its code
   EXPECT_EQ(firstMark, "BMPNOACT");
   EXPECT_TRUE(runState().deleteSwitch);
   EXPECT_EQ(runState().destinationFolder, destination());
