@@ -27,16 +27,25 @@ function(zs_test_compile_options target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
   set(_headers <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory> <filesystem> <algorithm> <map>
                <functional>)
-  if(NOT ARGN STREQUAL "NOQT")
+  if(NOT "NOQT" IN_LIST ARGN)
     list(APPEND _headers <QWidget> <QPointer> <QCheckBox> <QComboBox> <QLineEdit> <QListWidget>
                          <QPlainTextEdit> <QPushButton> <QRadioButton> <QTabBar> <QPainter> <QImage>
                          <QApplication> <QKeyEvent>)
   endif()
   target_precompile_headers(${target} PRIVATE ${_headers})
-  if(ZS_UNITY_TESTS)
+  # Test files compile eight to a unit: a test file's own code is small beside what every unit pays
+  # again (the precompiled headers, GoogleTest's and the kit's templates), and a unit of eight takes
+  # about a quarter of the processor time of eight units. A file whose helpers share a name with a
+  # neighbour's is kept out of the batches (ZS_UNITY_SKIP below).
+  if(ZS_UNITY_TESTS AND NOT "NOUNITY" IN_LIST ARGN)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A fixture in a file's anonymous namespace is, in a unit, one "included" from another file: GCC
+    # then warns that the tests derived from it use an anonymous type, which they always did.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
+
+option(ZS_UNITY_TESTS "Compile test executables eight files to a unit (off: one unit per file)" ON)
 
 # One test executable per layer: every .cpp of tests/<layer>/, run by CTest. A slow executable is run
 # as SHARDS CTest entries, each running its share of the tests (GoogleTest's sharding), so that CTest

@@ -344,7 +344,9 @@ TEST_F(RestoreTest, CompaniesWithBlanksInTheirCodesComeBackByteForByte) {
     EXPECT_EQ(withoutNamesTable(filesBelow(second + "/" + c.folder)), original);
     // Nothing went to a folder named by the code without its blanks, nor to the other company's.
     for (const char* other : {"DBF2", "DBF01", "DBF02"}) {
-      if (std::string(other) != c.folder) EXPECT_FALSE(os::folderExists(second + "/" + other)) << other;
+      if (std::string(other) != c.folder) {
+        EXPECT_FALSE(os::folderExists(second + "/" + other)) << other;
+      }
     }
     // The company joins the company table under its own code.
     ASSERT_TRUE(dbf::useTable(second + "/DBF/Empresa", dbf::UseOptions{"E", false, true}));
