@@ -65,9 +65,12 @@ function(zs_layer_test layer)
   else()
     zs_test_compile_options(${layer}_tests)
   endif()
+  # The offscreen display of the tests has one 1024 x 768 screen, the screen the system was made for
+  # (the platform's own default is another size).
+  set(_display "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/offscreen_screen.json")
   if(NOT T_SHARDS OR T_SHARDS LESS 2)
     add_test(NAME ${layer}_tests COMMAND ${layer}_tests)
-    set_tests_properties(${layer}_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set_tests_properties(${layer}_tests PROPERTIES ENVIRONMENT "${_display}")
     return()
   endif()
   math(EXPR _last "${T_SHARDS} - 1")
@@ -75,7 +78,7 @@ function(zs_layer_test layer)
     add_test(NAME ${layer}_tests_${_shard} COMMAND ${layer}_tests)
     # The shards start first: on a fresh build CTest has no timings to order the tests by.
     set_tests_properties(${layer}_tests_${_shard} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${_shard}"
+      ENVIRONMENT "${_display};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${_shard}"
       COST 100)
   endforeach()
 endfunction()

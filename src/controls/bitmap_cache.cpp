@@ -8,6 +8,7 @@
 #include "base/registry.h"
 #include "base/text.h"
 #include "controls/clauses.h"
+#include "controls/kit_pictures.h"
 
 namespace controls {
 
@@ -43,6 +44,7 @@ std::string keyText(const base::Value& key) {
 }
 
 std::optional<gui::Bitmap> load(const base::Value& key) {
+  registerKitPictures();
   if (key.isNumber()) return gui::findResourceBitmap(keyText(key));
   const std::string& name = key.text();
   if (name.find('.') != std::string::npos) return gui::loadBitmapFile(name);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "controls/draw_helpers.h"
+#include "controls/kit_pictures.h"
 
 namespace controls {
 
@@ -30,6 +31,7 @@ void reportMissing(const std::string& name) {
 
 gui::Bitmap loadPicture(std::string_view name) {
   ++atlas().loads;
+  registerKitPictures();
   std::optional<gui::Bitmap> picture;
   if (name.find('.') != std::string_view::npos) picture = LOADIMAGE2(name);
   else picture = gui::findResourceBitmap(name);

@@ -1,6 +1,7 @@
 // The glossy button of the black look (contract in glossy.h).
 #include "controls/glossy.h"
 
+#include "controls/kit_pictures.h"
 #include "gui/bitmap.h"
 #include "gui/brush.h"
 
@@ -29,6 +30,7 @@ void BOTON(gui::DeviceContext& dc, const gui::Rect& r, bool lHot) {
   ROUNDRECTEX(dc, r.top, r.left, r.bottom, r.right, 5, 5, gui::Color{6052956});
   ROUNDRECTEX(dc, r.top + 1, r.left + 1, r.bottom - 1, r.right - 1, 5, 5, gui::Color{0});
   ROUNDRECTEX(dc, r.top + 2, r.left + 2, r.bottom - 2, r.right - 2, 5, 5, gui::Color{10329501});
+  registerKitPictures();
   if (const std::optional<gui::Bitmap> arrow = gui::findResourceBitmap("ARROWW"))
     dc.drawTransparentBitmap(*arrow, r.right - 16, r.top + m - 2, arrow->pixel(0, 0));
 }

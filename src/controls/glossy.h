@@ -11,7 +11,7 @@
 namespace controls {
 
 // BOTON: two vertical gradients (upper and lower half) and three rounded outlines of radius 5; hot,
-// in the blue highlight. The resource bitmap "ARROWW", when the program has it, is drawn masked at
+// in the blue highlight. The resource bitmap "ARROWW" (the kit draws one) is drawn masked at
 // (top + half - 2, right - 16).
 void BOTON(gui::DeviceContext& dc, const gui::Rect& rect, bool lHot);
 // CLRBOTON: a light rounded button.

@@ -23,6 +23,7 @@
 #include "gui/device_context.h"
 #include "gui/cursors.h"
 #include "gui/font.h"
+#include "gui/screen.h"
 #include "gui/system_metrics.h"
 #include "gui/text_layout.h"
 #include "gui/window.h"
@@ -47,6 +48,14 @@ bool frameFullScreen() {
   return frame && frame->lFullScreen;
 }
 constexpr gui::Color kGripColour = 7689300;
+
+// A new screen size reaches the bar as the settings-change message does, for as long as its
+// window lives.
+void followScreenChanges(const std::shared_ptr<TBar>& bar, gui::Window* window) {
+  gui::followScreen(window, [weak = std::weak_ptr<TBar>(bar)] {
+    if (auto live = weak.lock()) live->ScreenChanged();
+  });
+}
 }  // namespace
 
 // ---- Geometry rules ------------------------------------------------------------------------------
@@ -185,6 +194,7 @@ std::shared_ptr<TBar> TBar::New(TWindow& oWnd, int nBtnWidth, int nBtnHeight, bo
   bar->nRealH = 0;
   bar->aResScreen[0] = layoutScreenWidth();
   bar->aResScreen[1] = layoutScreenHeight();
+  followScreenChanges(bar, window);
   if (!lHidden) window->show();
 
   // The main frame's bar: the frame places it, and the shell gives the frame its favourites bar.
@@ -841,6 +851,7 @@ std::shared_ptr<TBar> TBar::NewAt(int nTop, int nLeft, int nWidth, int nHeight, 
   bar->attach(window, true);
   bar->aResScreen[0] = layoutScreenWidth();
   bar->aResScreen[1] = layoutScreenHeight();
+  followScreenChanges(bar, window);
   window->show();
   return bar;
 }

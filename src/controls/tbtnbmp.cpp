@@ -17,20 +17,13 @@
 #include "gui/device_context.h"
 #include "gui/sound.h"
 #include "gui/system_metrics.h"
+#include "gui/screen.h"
 #include "gui/text_layout.h"
 #include "gui/window.h"
 
 namespace controls {
 
 namespace {
-struct ScreenOverride {
-  int width = 0;
-  int height = 0;
-};
-ScreenOverride& screenOverride() {
-  static ScreenOverride s;
-  return s;
-}
 RightPanelFactory& rightPanelFactory() {
   static RightPanelFactory f;
   return f;
@@ -63,13 +56,9 @@ gui::Color paneOf(const TWindow* w) {
 }
 }  // namespace
 
-int layoutScreenWidth() {
-  return screenOverride().width > 0 ? screenOverride().width : gui::getSystemMetrics(gui::SM_CXSCREEN);
-}
-int layoutScreenHeight() {
-  return screenOverride().height > 0 ? screenOverride().height : gui::getSystemMetrics(gui::SM_CYSCREEN);
-}
-void setLayoutScreen(int width, int height) { screenOverride() = {width, height}; }
+int layoutScreenWidth() { return gui::getSystemMetrics(gui::SM_CXSCREEN); }
+int layoutScreenHeight() { return gui::getSystemMetrics(gui::SM_CYSCREEN); }
+void setLayoutScreen(int width, int height) { gui::setScreenSize(width, height); }
 
 // ---- Creation and data ---------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 
 #include "base/text.h"
 #include "base/transform.h"
+#include "controls/kit_pictures.h"
 #include "controls/notice_box.h"
 #include "controls/table_source.h"
 #include "controls/tbutton.h"
@@ -313,6 +314,7 @@ void makeFlatLupa(TButton& button, int width, int height) {
   if (auto* push = dynamic_cast<QPushButton*>(button.widget())) {
     push->setFlat(true);
     push->setFocusPolicy(Qt::NoFocus);
+    registerKitPictures();
     if (const std::optional<gui::Bitmap> picture = gui::findResourceBitmap("Lupa"))
       push->setIcon(QIcon(QPixmap::fromImage(picture->image())));
     push->setIconSize(QSize(width, height));

@@ -9,6 +9,7 @@
 #include <climits>
 
 #include "controls/draw_helpers.h"
+#include "controls/kit_pictures.h"
 #include "controls/program_font.h"
 #include "controls/shell_colours.h"
 #include "controls/tfont.h"
@@ -294,6 +295,7 @@ void TRPanel::PaintPin(gui::DeviceContext& dc) {
   const int right = nWidth();
   aBtn = gui::Rect{7, right - 24, 24, right - 7};
   const bool on = (lClosed && lOverPin) || (!lClosed && !lOverPin);
+  registerKitPictures();
   if (auto pin = gui::findResourceBitmap(on ? "BMPPINON" : "BMPPINOFF")) {
     dc.drawTransparentBitmap(*pin, aBtn.left, aBtn.top, pin->pixel(0, 0));
     return;

@@ -21,6 +21,7 @@
 #include "gui/device_context.h"
 #include "gui/dialog_window.h"
 #include "gui/qt_text.h"
+#include "gui/screen.h"
 #include "gui/system_metrics.h"
 #include "gui/window_classes.h"
 
@@ -108,9 +109,9 @@ int TWindow::Activate(bool lCentered, bool) {
   }
   if (lCentered && widget_->isWindow()) {
     QWidget* owner = oWnd ? oWnd->widget() : nullptr;
-    QRect area = owner ? owner->frameGeometry() : QRect(0, 0, gui::getSystemMetrics(gui::SM_CXSCREEN),
-                                                        gui::getSystemMetrics(gui::SM_CYSCREEN));
-    widget_->move(area.center() - QPoint(widget_->width() / 2, widget_->height() / 2));
+    const QRect area = owner ? owner->frameGeometry() : gui::toQRect(gui::screenRect());
+    widget_->move(area.left() + (area.width() - widget_->width()) / 2,
+                  area.top() + (area.height() - widget_->height()) / 2);
   }
   widget_->show();
   gui::runPendingEvents();

@@ -1,7 +1,9 @@
-// The fixed table behind GetSysColor and GetSystemMetrics.
+// The fixed table behind GetSysColor and GetSystemMetrics; the screen's own sizes come from the screen.
 #include "gui/system_metrics.h"
 
 #include <cstdlib>
+
+#include "gui/screen.h"
 
 namespace gui {
 
@@ -43,8 +45,8 @@ Color getSysColor(int index) {
 
 int getSystemMetrics(int index) {
   switch (index) {
-    case SM_CXSCREEN: return 1024;
-    case SM_CYSCREEN: return 768;
+    case SM_CXSCREEN: return screenRect().width();
+    case SM_CYSCREEN: return screenRect().height();
     case SM_CXVSCROLL: return 16;
     case SM_CYHSCROLL: return 16;
     case SM_CYCAPTION: return kCaptionHeight;
@@ -59,8 +61,8 @@ int getSystemMetrics(int index) {
     case SM_CXCURSOR: return 32;
     case SM_CYCURSOR: return 32;
     case SM_CYMENU: return 19;
-    case SM_CXFULLSCREEN: return 1024;
-    case SM_CYFULLSCREEN: return 719;  // the screen less a caption and the taskbar
+    case SM_CXFULLSCREEN: return screenWorkArea().width();
+    case SM_CYFULLSCREEN: return screenWorkArea().height() - kCaptionHeight;  // the work area less a caption
     case SM_MOUSEPRESENT: return 1;
     case SM_CYVSCROLL: return 16;
     case SM_CXHSCROLL: return 16;
@@ -82,9 +84,9 @@ int getSystemMetrics(int index) {
     case SM_CYSMCAPTION: return 16;
     case SM_CXMENUCHECK: return 13;
     case SM_CYMENUCHECK: return 13;
-    case SM_CXVIRTUALSCREEN: return 1024;
-    case SM_CYVIRTUALSCREEN: return 768;
-    case SM_CMONITORS: return 1;
+    case SM_CXVIRTUALSCREEN: return screenRect().width();
+    case SM_CYVIRTUALSCREEN: return screenRect().height();
+    case SM_CMONITORS: return screenCount();
     default: return 0;
   }
 }

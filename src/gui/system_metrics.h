@@ -1,8 +1,8 @@
-// GetSysColor and GetSystemMetrics as one fixed table: the classic Windows scheme of the XP years on
-// a 1024 x 768 screen at 96 dots per inch.
-//
-// The values do not follow the host desktop: painters, layouts and their tests must give the same
-// pixels on every machine, as they did on the machines the system was made for.
+// GetSysColor and GetSystemMetrics: the classic Windows scheme of the XP years at 96 dots per inch.
+// Colours and window parts do not follow the host desktop: painters and layouts give the same pixels
+// on every machine, as on the machines the system was made for. The screen's own size (SM_CXSCREEN,
+// SM_CYSCREEN and their kin) is the real screen's (gui/screen.h), so the layouts made for a small or
+// a wide screen are chosen as they were there.
 #pragma once
 
 #include "gui/color.h"

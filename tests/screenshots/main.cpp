@@ -11,6 +11,7 @@
 #include "base/settings.h"
 #include "gui/application.h"
 #include "gui/dialog_window.h"
+#include "gui/screen.h"
 #include "gui/screenshot.h"
 #include "shots.h"
 
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
   shots::g_folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(ZS_SCREENSHOT_DIR);
   std::filesystem::create_directories(shots::g_folder);
   gui::ensureApplication();
+  // The pictures show the 1024 x 768 screen the system was made for, whatever the display's size.
+  gui::setScreenSize(1024, 768);
   base::settings().dateFormat = "dd-mm-yy";
   for (const auto& [name, shoot] : shots::groups()) {
     bool wanted = argc <= 2;
