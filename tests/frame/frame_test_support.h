@@ -43,6 +43,9 @@ class FrameTest : public ::testing::Test {
   void SetUp() override {
     char cwd[4096];
     if (::getcwd(cwd, sizeof cwd)) savedFolder_ = cwd;
+    // A file the code under test names without a folder (a table in an unset start folder, say)
+    // lands in the test's private folder, never in the build folder the tests are run from.
+    (void)::chdir(folder.path().c_str());
     cleanState();
     expr::registerExprFunctions();
     frame::registerFrameFunctions();

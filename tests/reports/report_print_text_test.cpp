@@ -75,7 +75,10 @@ class ReportPrintText : public ReportsTest, public ::testing::WithParamInterface
   void SetUp() override {
     ReportsTest::SetUp();
     output::resetPrinterState();
-    output::setNoSystemPrinters(true);
+    // Reports are laid out on a printer's page, so one printer is there, which the system does not
+    // know; the report itself goes to a text file.
+    output::setSystemPrinters(std::vector<std::string>{"Oficina"});
+    output::setVirtualPaper([](const QImage&) {});
     ::setenv("TEMP", folder.path().c_str(), 1);
     makeDictionary();
     frame::CCODUSER("01");
