@@ -21,18 +21,45 @@ endfunction()
 # The code of a test executable (its tests and fixtures, not the layers it links) is compiled without
 # optimisation: the work it times is the layers', and test files full of assertion macros compile in
 # half the time (-O1 would also raise GCC 12's false array-bounds warnings on string concatenations).
-# GoogleTest's headers, which every test file reads, are precompiled once per executable; so are the
-# Qt widget headers that the window layers' headers bring into every test of a layer above them.
-function(zs_test_compile_options target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+# GoogleTest's headers, which every test file reads, are precompiled, with the Qt widget headers that
+# the window layers' headers bring into every test of a layer above them. One precompiled header
+# serves every test executable (two: the data layers' tests see no Qt): a header of 200 MB made once
+# for each of twenty executables was most of the build folder.
+function(zs_test_pch name)
+  if(TARGET ${name})
+    return()
+  endif()
+  set(_source ${PROJECT_BINARY_DIR}/${name}.cpp)
+  if(NOT EXISTS ${_source})
+    file(WRITE ${_source} "// The shared precompiled header of the test executables is made from this unit.\n")
+  endif()
+  add_library(${name} OBJECT ${_source})
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
   set(_headers <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory> <filesystem> <algorithm> <map>
                <functional>)
+  target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest)
   if(NOT "NOQT" IN_LIST ARGN)
+    # The kit carries Qt's include folders and definitions, as it does for every test above it.
+    target_link_libraries(${name} PRIVATE gui)
     list(APPEND _headers <QWidget> <QPointer> <QCheckBox> <QComboBox> <QLineEdit> <QListWidget>
                          <QPlainTextEdit> <QPushButton> <QRadioButton> <QTabBar> <QPainter> <QImage>
                          <QApplication> <QKeyEvent>)
   endif()
-  target_precompile_headers(${target} PRIVATE ${_headers})
+  target_precompile_headers(${name} PRIVATE ${_headers})
+endfunction()
+
+function(zs_test_compile_options target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+  # GoogleTest's definitions are part of the shared header: a program compiled with it (the
+  # screenshots) takes them too, or the header is refused.
+  target_link_libraries(${target} PRIVATE GTest::gtest)
+  if("NOQT" IN_LIST ARGN)
+    zs_test_pch(zs_test_pch_data NOQT)
+    target_precompile_headers(${target} REUSE_FROM zs_test_pch_data)
+  else()
+    zs_test_pch(zs_test_pch_kit)
+    target_precompile_headers(${target} REUSE_FROM zs_test_pch_kit)
+  endif()
   # Test files compile eight to a unit: a test file's own code is small beside what every unit pays
   # again (the precompiled headers, GoogleTest's and the kit's templates), and a unit of eight takes
   # about a quarter of the processor time of eight units. A file whose helpers share a name with a
