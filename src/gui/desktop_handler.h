@@ -5,8 +5,8 @@
 // The type is the file's MIME type (its name and content, the shared MIME database), a folder's
 // "inode/directory" or an address's "x-scheme-handler/<scheme>". A program is there when an
 // application the desktop lists for the type, or for a type it derives from ("text/rtf" from
-// "text/plain"), has its desktop entry installed, as the freedesktop.org "Association between MIME
-// types and applications" specification reads them: mimeapps.list in $XDG_CONFIG_HOME,
+// "text/plain"), has its desktop entry installed, read from the files the freedesktop.org desktops keep
+// their associations in: mimeapps.list in $XDG_CONFIG_HOME,
 // $XDG_CONFIG_DIRS and the applications folders of $XDG_DATA_HOME and $XDG_DATA_DIRS ([Default
 // Applications], [Added Associations], less [Removed Associations]), and mimeinfo.cache of those
 // applications folders ([MIME Cache]).
