@@ -14,7 +14,7 @@ namespace os {
 
 namespace {
 
-std::string folderOf(const std::string& hostPath) {
+std::string hostFolderOf(const std::string& hostPath) {
   const std::size_t slash = hostPath.rfind('/');
   return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : hostPath.substr(0, slash));
 }
@@ -31,7 +31,7 @@ bool makeOwnerFolders(const std::string& folder) {
 
 }  // namespace
 
-std::string privateSettingsFolder() { return folderOf(registryFile()); }
+std::string privateSettingsFolder() { return hostFolderOf(registryFile()); }
 
 std::optional<std::string> readPrivateFile(const std::string& hostPath) {
   const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -55,7 +55,7 @@ std::optional<std::string> readPrivateFile(const std::string& hostPath) {
 }
 
 bool writePrivateFile(const std::string& hostPath, std::string_view contents) {
-  if (!makeOwnerFolders(folderOf(hostPath))) return false;
+  if (!makeOwnerFolders(hostFolderOf(hostPath))) return false;
   std::optional<SaveFile> file = SaveFile::openHost(hostPath);
   if (!file) return false;
   file->setMode(0600);
