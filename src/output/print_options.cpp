@@ -10,6 +10,7 @@
 
 #include "base/text.h"
 #include "gui/qt_text.h"
+#include "os/process.h"
 
 namespace output {
 
@@ -116,6 +117,17 @@ std::optional<InputSlot> printerInputSlot(std::string_view printer, int bin) {
   for (const InputSlot& slot : printerInputSlots(printer))
     if (slot.bin == bin) return slot;
   return std::nullopt;
+}
+
+}  // namespace output
+
+namespace output {
+
+std::optional<std::string> openPrinterProperties(std::string_view printer, bool wait) {
+  const std::string name = base::allTrim(printer);
+  if (os::startProgram("configure-printer", {name}, wait)) return std::nullopt;
+  if (os::startProgram("system-config-printer", {"--configure-printer", name}, wait)) return std::nullopt;
+  return std::string(kNoPrinterToolText);
 }
 
 }  // namespace output

@@ -34,3 +34,17 @@ std::vector<InputSlot> printerInputSlots(std::string_view printer);
 std::optional<InputSlot> printerInputSlot(std::string_view printer, int bin);
 
 }  // namespace output
+
+namespace output {
+
+// The print system's own properties dialog of an installed printer: the desktop's printer
+// configuration tool started for it ("configure-printer <printer>" of the KDE desktop, else
+// "system-config-printer --configure-printer <printer>"), which keeps the printer's defaults where
+// every program finds them. With wait the call returns when the tool has closed. nullopt when a tool
+// started, else the message that says why none could.
+std::optional<std::string> openPrinterProperties(std::string_view printer, bool wait = false);
+inline constexpr const char* kNoPrinterToolText =
+    "No hay en el sistema ninguna herramienta de configuración de impresoras (configure-printer o "
+    "system-config-printer): las propiedades de la impresora se cambian en el servicio de impresión.";
+
+}  // namespace output
