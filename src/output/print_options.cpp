@@ -119,10 +119,6 @@ std::optional<InputSlot> printerInputSlot(std::string_view printer, int bin) {
   return std::nullopt;
 }
 
-}  // namespace output
-
-namespace output {
-
 std::optional<std::string> openPrinterProperties(std::string_view printer, bool wait) {
   const std::string name = base::allTrim(printer);
   if (os::startProgram("configure-printer", {name}, wait)) return std::nullopt;

@@ -33,10 +33,6 @@ std::vector<InputSlot> printerInputSlots(std::string_view printer);
 // The tray of that printer with that Windows number, or nullopt.
 std::optional<InputSlot> printerInputSlot(std::string_view printer, int bin);
 
-}  // namespace output
-
-namespace output {
-
 // The print system's own properties dialog of an installed printer: the desktop's printer
 // configuration tool started for it ("configure-printer <printer>" of the KDE desktop, else
 // "system-config-printer --configure-printer <printer>"), which keeps the printer's defaults where
