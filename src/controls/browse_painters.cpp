@@ -82,6 +82,9 @@ void drawCellContent(gui::DeviceContext& dc, const BrowseLine& line, size_t colu
   const bool right = rightAligned(line, column);
   if (right) format |= gui::DT_RIGHT;
   const bool pressed = line.nRow == 0 && line.nPressed == static_cast<int>(column) + 1;
+  // A heading's raised edge takes the last two pixels of its cell: a right-aligned heading ends
+  // before it, or its last letter is half covered.
+  if (line.nRow == 0 && right) text.right -= 2;
   if ((pressed && !right) || (right && !pressed)) {
     text.left += 1;
     text.right += 1;

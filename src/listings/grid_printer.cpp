@@ -16,6 +16,7 @@
 #include "gui/device_context.h"
 #include "gui/qt_text.h"
 #include "output/pdf.h"
+#include "output/print_options.h"
 #include "output/printer.h"
 
 namespace listings {
@@ -40,6 +41,18 @@ int marginPixels(int offset, int dpi) {
 
 std::vector<base::Value> GETPRNCAPS(std::string_view printer, std::string_view, std::string_view, int capability,
                                     int& count) {
+  std::vector<base::Value> out;
+  // Bins are the printer's trays as the print service names them; the virtual device has none.
+  if (capability == kCapBins || capability == kCapBinNames) {
+    const std::vector<std::string> known = output::AGETPRINTERS();
+    if (!printer.empty() && std::find(known.begin(), known.end(), std::string(printer)) != known.end())
+      for (const output::InputSlot& slot : output::printerInputSlots(printer)) {
+        if (capability == kCapBins) out.emplace_back(slot.bin);
+        else out.emplace_back(slot.label);
+      }
+    count = static_cast<int>(out.size());
+    return out;
+  }
   QList<QPageSize> sizes;
   if (!printer.empty()) {
     const std::vector<std::string> known = output::AGETPRINTERS();
@@ -48,7 +61,6 @@ std::vector<base::Value> GETPRNCAPS(std::string_view printer, std::string_view, 
   }
   // The virtual device: A4.
   if (sizes.isEmpty()) sizes.append(QPageSize(QPageSize::A4));
-  std::vector<base::Value> out;
   for (const QPageSize& size : sizes) {
     switch (capability) {
       case kCapPapers:
@@ -66,7 +78,6 @@ std::vector<base::Value> GETPRNCAPS(std::string_view printer, std::string_view, 
         out.emplace_back(gui::fromQString(size.name()));
         break;
       default:
-        // Bins are not named by this platform's printing system: nothing to answer.
         break;
     }
   }

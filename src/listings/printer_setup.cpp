@@ -4,6 +4,7 @@
 // dialog; the dialog that adds a printer; the configuration dialog itself.
 #include "listings/printer_setup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -34,6 +35,7 @@
 #include "listings/listing_pictures.h"
 #include "listings/tfont2.h"
 #include "listings/window_font_table.h"
+#include "output/print_options.h"
 #include "output/printer.h"
 
 namespace listings {
@@ -338,10 +340,20 @@ bool CONFDESTINO(bool pagesEnabled, int firstPage, bool editable) {
       save(changed);
     }
   }, printerPage, [&] { return selected().has_value(); });
-  // The printer's own set-up stays disabled: a printer's defaults belong to the print system's own
-  // tools, and a page set-up asked here would change nothing the grid printer prints with (paper and
-  // orientation come from the listing and the printer table).
-  controls::TButton::ReDefine(105, [] {}, printerPage, [] { return false; });
+  // The printer's own set-up is the print system's properties dialog for it, where its defaults are
+  // kept for every program; a printer the system no longer has cannot be set up.
+  controls::TButton::ReDefine(105, [&] {
+    const std::optional<std::size_t> at = selected();
+    if (!at) return;
+    const std::string name = base::allTrim(printers[*at].cNombre);
+    const std::vector<std::string> installed = installedPrinters() ? installedPrinters()() : output::AGETPRINTERS();
+    if (std::find(installed.begin(), installed.end(), name) == installed.end()) {
+      frame::MsgStop(base::Value(kUnreachablePrinterText), base::Value("ERROR"));
+      return;
+    }
+    if (std::optional<std::string> problem = output::openPrinterProperties(name))
+      frame::MsgStop(base::Value(*problem), base::Value("Atención"));
+  }, printerPage, [&] { return selected().has_value(); });
   for (const int role : {1, 2}) {
     controls::TButton::ReDefine(
         role == 1 ? 106 : 107,

@@ -34,6 +34,9 @@ inline constexpr const char* kDeleteSecondaryText =
 inline constexpr const char* kDeleteOtherText = "¿ Desea Borrar la impresora ?";
 inline constexpr const char* kDeleteTitle = "Borrar impresora";
 inline constexpr const char* kNotPositiveText = "El valor debe ser mayor de cero";
+// A printer of the table that the print system does not have ("ERROR").
+inline constexpr const char* kUnreachablePrinterText =
+    "No se pudo acceder a la impresora.\r\nRevise las impresoras instaladas en Windows";
 inline constexpr const char* kTableBusyText =
     "No se ha podido guardar la tabla de impresoras: está abierta en otra ventana o programa.";
 

@@ -16,10 +16,12 @@
 #include "frame/config_paths.h"
 #include "frame/msgbox.h"
 #include "gui/common_dialogs.h"
+#include "gui/device_context.h"
 #include "gui/image_files.h"
 #include "os/file.h"
 #include "os/path.h"
 #include "os/winpath.h"
+#include "output/chart_geometry.h"
 #include "output/chart_window.h"
 #include "output/tlbxcolor.h"
 
@@ -178,6 +180,25 @@ void ATRIBUTOSEX() {
     row += 30;
   }
   dlg->Activate(true);
+}
+
+std::shared_ptr<controls::TWindow> PALETA(const TGraph*, int nMode) {
+  static std::shared_ptr<controls::TWindow> window;
+  if (window && !window->isEnded()) window->End();
+  window = controls::TWindow::New(100, 100, 300, 100 + kPaletteCellLeft + 44 * kPaletteCellStep + 40,
+                                  "Prueba de paleta", nullptr, true);
+  const std::vector<gui::Color> colours = aGetPaleta(44, nMode);
+  // Each colour is a blank written on that colour: a cell the size of one blank of the window's font.
+  window->bPainted = [colours](gui::DeviceContext& dc) {
+    const gui::Size blank = dc.textExtent(" ");
+    const int width = std::max(1, blank.width), height = std::max(1, blank.height);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+      const int left = kPaletteCellLeft + static_cast<int>(i) * kPaletteCellStep;
+      dc.fillSolidRect(gui::Rect{kPaletteCellTop, left, kPaletteCellTop + height, left + width}, colours[i]);
+    }
+  };
+  (void)window->Activate(false, true);
+  return window;
 }
 
 // ================================================================================ texts

@@ -126,6 +126,10 @@ void registerChartFunctions() {
     TEXTOSEX2(static_cast<int>(base::args::number(a, 0)));
     return Value();
   });
+  base::registerFunction("PALETA", [](Args a) {
+    std::shared_ptr<controls::TWindow> w = PALETA(graphOf(a, 0).get(), base::args::whole(a, 1, 1));
+    return w ? Value(base::ObjectPtr(w)) : Value();
+  });
   base::registerFunction("ATRIBUTOSEX", [](Args) {
     ATRIBUTOSEX();
     return Value();

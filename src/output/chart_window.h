@@ -139,6 +139,13 @@ void TEXTOS();
 void TEXTOSEX();
 void TEXTOSEX2(int nItem);
 void ATRIBUTOSEX();
+// PALETA(chart, mode): the window "Prueba de paleta" showing the 44 colours of aGetPaleta(44, mode)
+// as small cells side by side, kPaletteCellStep pixels apart, kPaletteCellTop pixels from the top.
+// Opening it again replaces the one open.
+inline constexpr int kPaletteCellTop = 100;
+inline constexpr int kPaletteCellLeft = 10;
+inline constexpr int kPaletteCellStep = 10;
+std::shared_ptr<controls::TWindow> PALETA(const TGraph* oGraph, int nMode = 1);
 // A font as its row of the attributes dialog shows it: face + ", " + its size rounded.
 std::string fontDescription(const gui::LogFont& font);
 

@@ -78,11 +78,13 @@ bool EMFTOPDF(std::string_view cEmfList, std::string_view cPdfFile) {
 base::Value SPLITDEST(std::string_view cText, std::string_view cSeparator, int nKind) {
   base::Value list = base::Value::makeArray();
   if (cSeparator.empty()) cSeparator = ";";
-  for (const std::string& part : splitList(cText, cSeparator.front())) {
-    const std::string address = base::allTrim(part);
-    if (address.empty()) continue;  // "a;;b" and "a;" name no empty recipient
-    list.array()->push_back(base::Value::makeArray({base::Value(address), base::Value(""), base::Value(nKind)}));
-  }
+  // Every part before a separator is an address, an empty one too ("a;;b" names three); what follows
+  // the last separator only when something is there ("a;" names one).
+  std::vector<std::string> parts = splitList(cText, cSeparator.front());
+  if (!parts.empty() && base::allTrim(parts.back()).empty()) parts.pop_back();
+  for (const std::string& part : parts)
+    list.array()->push_back(
+        base::Value::makeArray({base::Value(base::allTrim(part)), base::Value(""), base::Value(nKind)}));
   return list;
 }
 
@@ -107,10 +109,13 @@ void TDocumentoPDF::SendMail() {
     frame::MsgStop("No se generó el fichero PDF: " + cFilePDF, "Atención");
     return;
   }
-  base::Value recipients = SPLITDEST(cDestino, ";", 1);
-  for (const auto& [text, kind] : {std::pair{&cCopia, 2}, std::pair{&cCopiaOculta, 3}}) {
+  // An empty address of a list ("a;;b") is no recipient: handed to the mail it would fail the mail
+  // for every recipient.
+  base::Value recipients = base::Value::makeArray();
+  for (const auto& [text, kind] : {std::pair{&cDestino, 1}, std::pair{&cCopia, 2}, std::pair{&cCopiaOculta, 3}}) {
     const base::Value more = SPLITDEST(*text, ";", kind);
-    for (const base::Value& r : *more.array()) recipients.array()->push_back(r);
+    for (const base::Value& r : *more.array())
+      if (!r.array()->at(0).text().empty()) recipients.array()->push_back(r);
   }
   const std::string folder = os::currentDirectory();
   os::runPendingEvents();
@@ -148,10 +153,25 @@ std::string TEmailPDF::QuitaIlegal(std::string_view cText) {
   return out;
 }
 
+namespace {
+// The folder of a mailed document's PDF: a print folder named "Temp" gives way to its parent, where
+// the programs have always left these PDFs (TEMP is "...\Temp" on the users' machines). A "Temp"
+// inside another name ("Temporal") stays: taking it out would name a folder nobody made.
+std::string mailedPdfFolder(const std::string& printFolder) {
+  std::string folder = os::withoutFinalSeparators(printFolder);
+  while (os::fileNameOf(folder) == "Temp") {
+    const std::string parent = os::withoutFinalSeparators(os::folderOf(folder));
+    if (parent.empty()) break;
+    folder = parent;
+  }
+  return os::folderExists(folder) ? folder : printFolder;
+}
+}  // namespace
+
 void TEmailPDF::NewDocumento(std::string_view cSubject, std::string_view cBody, std::string_view cRecipients,
                              std::string_view cName, std::string_view cCc, std::string_view cBcc) {
-  aDocumentos.emplace_back(cSubject, cBody, cRecipients, os::joinPath(printFolder(), QuitaIlegal(cName) + ".pdf"),
-                           cCc, cBcc);
+  aDocumentos.emplace_back(cSubject, cBody, cRecipients,
+                           os::joinPath(mailedPdfFolder(printFolder()), QuitaIlegal(cName) + ".pdf"), cCc, cBcc);
 }
 
 void TEmailPDF::StartPage() {

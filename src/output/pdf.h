@@ -21,7 +21,8 @@ namespace output {
 bool EMFTOPDF(std::string_view cEmfList, std::string_view cPdfFile);
 
 // SPLITDEST(cText, cSeparator): the addresses of a list as {address, "", kind} recipients, each trimmed;
-// empty parts (two separators in a row, a separator at the end) are left out.
+// an empty part before a separator is an empty address ("a;;b" gives three), nothing after the last
+// separator is none ("a;" gives one).
 base::Value SPLITDEST(std::string_view cText, std::string_view cSeparator = ";", int nKind = 1);
 
 // One document of a mailing job.

@@ -364,6 +364,8 @@ void PreviewWindow::buildMessageBar() {
                                  gui::kNoColor, 300, 16);
   clock_ = controls::TSay::New(0, 0, clockText(), *wnd_, {}, {}, false, true, false, true, gui::kNoColor,
                                gui::kNoColor, 140, 16);
+  locks_ = controls::TSay::New(0, 0, locksText(), *wnd_, {}, {}, false, true, false, true, gui::kNoColor,
+                               gui::kNoColor, 140, 16);
   if (QWidget* w = wnd_->widget()) {
     auto* watch = new MessageWatch(w, [this](QEvent& e) {
       if (e.type() == QEvent::StatusTip) SetMsg(gui::fromQString(static_cast<QStatusTipEvent&>(e).tip()));
@@ -384,8 +386,24 @@ void PreviewWindow::SetMsg(std::string_view cMsg) {
   if (message_) message_->SetText(messageText());
 }
 
+std::string PreviewWindow::locksText() const { return lockIndicatorsText(gui::keyboardLocks()); }
+
+std::string lockIndicatorsText(const std::optional<gui::KeyboardLocks>& locks) {
+  if (!locks) return {};
+  std::string text;
+  for (const auto& [on, name] : {std::pair{locks->caps, "Mayús"}, std::pair{locks->num, "Num"},
+                                 std::pair{locks->scroll, "Despl"}}) {
+    if (!on) continue;
+    if (!text.empty()) text += "  ";
+    text += name;
+  }
+  return text;
+}
+
+// The clock's tick also follows the lock keys: the display tells no window when they change.
 void PreviewWindow::refreshClock() {
   if (clock_) clock_->SetText(clockText());
+  if (locks_) locks_->SetText(locksText());
 }
 
 // The window's two scroll bars. Windows hides a bar whose range is 0, so they show only while zoomed.
@@ -711,6 +729,7 @@ void PreviewWindow::PAINTMETA() {
   if (bar_) bar_->Move(top, 0, width, kBtnHeight + 6);
   if (message_) message_->Move(top + height - kMessageHeight, (width - 300) / 2, 300, 16);
   if (clock_) clock_->Move(top + height - kMessageHeight, std::max(width - 150, 0), 140, 16);
+  if (locks_) locks_->Move(top + height - kMessageHeight, std::max(width - 300, 0), 140, 16);
   if (vScroll_ && vScroll_->isVisible()) vScroll_->setGeometry(width, top, w->width() - width, height);
   if (hScroll_ && hScroll_->isVisible()) hScroll_->setGeometry(0, top + height, width, w->height() - top - height);
   gui::Color pane = wnd_->nClrPane;

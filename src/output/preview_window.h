@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/keyboard_locks.h"
 #include "output/page_file.h"
 #include "output/preview.h"
 
@@ -41,6 +42,9 @@ class TPrinter;
 
 // The preview's texts by the system's string numbers (22203 to 22232); "" for any other number.
 std::string previewString(int nId);
+// The keyboard indicators of the message bar: "Mayús", "Num" and "Despl" for the lock keys that are
+// on, two blanks apart; nothing where the display does not tell.
+std::string lockIndicatorsText(const std::optional<gui::KeyboardLocks>& locks);
 // A button's tooltip: its prompt without the "&".
 std::string previewToolTip(std::string_view cPrompt);
 // Shown when a page file vanished while the preview was open.
@@ -127,6 +131,8 @@ class PreviewWindow {
   std::string messageText() const;
   // The message bar's date and clock, as the clock of the program shows them.
   std::string clockText() const;
+  // The message bar's keyboard indicators: the lock keys that are on, as the display lights them.
+  std::string locksText() const;
   // Shows a message in the message bar (empty: the preview's own text).
   void SetMsg(std::string_view cMsg);
 
@@ -164,7 +170,7 @@ class PreviewWindow {
   std::vector<std::shared_ptr<controls::TMenuItem>> factorItems_;
   std::shared_ptr<controls::TComboBox> factorCombo_;
   std::string factorText_ = "1";
-  std::shared_ptr<controls::TSay> factorLabel_, counter_, message_, clock_;
+  std::shared_ptr<controls::TSay> factorLabel_, counter_, message_, clock_, locks_;
   std::shared_ptr<controls::TTimer> clockTimer_;
   std::string cMsg_;
   QPointer<QScrollBar> vScroll_, hScroll_;

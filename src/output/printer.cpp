@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrintEngine>
+#include <QPrintEngine>
 #include <QPrinterInfo>
+#include <QStringList>
 
 #include <cmath>
 #include <cstdio>
@@ -30,6 +32,7 @@
 #include "os/save_file.h"
 #include "os/winpath.h"
 #include "output/pdf.h"
+#include "output/print_options.h"
 #include "output/printer_dialog.h"
 
 namespace output {
@@ -824,15 +827,43 @@ bool TPrinter::SetSize(int nWidth, int nHeight) {
   return true;
 }
 
+namespace {
+// The print service's options of a job travel as the engine's list of name and value pairs (the
+// property Qt's own print dialog sets them through).
+constexpr auto kServiceOptions = static_cast<QPrintEngine::PrintEnginePropertyKey>(0xfe00);
+
+void setServiceOption(QPrinter& printer, const char* name, const std::string& value) {
+  QPrintEngine* engine = printer.printEngine();
+  if (!engine) return;
+  QStringList options = engine->property(kServiceOptions).toStringList();
+  const QString key = QString::fromLatin1(name);
+  bool set = false;
+  for (qsizetype i = 0; i + 1 < options.size(); i += 2)
+    if (options[i] == key) {
+      options[i + 1] = gui::toQString(value);
+      set = true;
+    }
+  if (!set) options << key << gui::toQString(value);
+  engine->setProperty(kServiceOptions, options);
+}
+}  // namespace
+
 bool TPrinter::SetBin(int nBin) {
   // The Windows numbers follow Qt's sources one up from 1 to 11; cassette and form source come after.
   std::optional<QPrinter::PaperSource> source;
   if (nBin >= 1 && nBin <= 11) source = static_cast<QPrinter::PaperSource>(nBin - 1);
   else if (nBin == 14) source = QPrinter::Cassette;
   else if (nBin == 15) source = QPrinter::FormSource;
-  if (!source) return false;
+  // A tray the print service names for this printer is asked for by its own name: the service does
+  // not take Qt's paper source.
+  std::optional<InputSlot> slot;
+  if (printer_) slot = printerInputSlot(device_.name, nBin);
+  if (!source && !slot) return false;
   nBin_ = nBin;
-  if (printer_) printer_->setPaperSource(*source);
+  if (printer_) {
+    if (source) printer_->setPaperSource(*source);
+    if (slot) setServiceOption(*printer_, "InputSlot", slot->keyword);
+  }
   return true;
 }
 

@@ -1,6 +1,9 @@
 // The HTML recorder of reports and the placing of its pages (contract in html_device.h).
 #include "reports/html_device.h"
 
+#include <QFont>
+#include <QWidget>
+
 #include <cmath>
 
 #include "base/date.h"
@@ -165,6 +168,12 @@ bool SetUbication(output::TQZWeb& oWeb, bool lMail) {
   auto dlg = controls::TDialog::Resource("20180", nullptr, kHtmlPlaceTitle);
   controls::TDialog* d = dlg.get();
   controls::TGet* folderGet = controls::TGet::ReDefine(100, controls::SetGet(folder), *dlg).get();
+  // A folder is read letter by letter: the dialog font's ligatures would show "HTML" as "H™L".
+  if (QWidget* edit = folderGet->widget()) {
+    QFont font = edit->font();
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    edit->setFont(font);
+  }
   controls::TGet* subGet = controls::TGet::ReDefine(101, controls::SetGet(sub), *dlg).get();
   controls::TGet::ReDefine(102, controls::SetGet(nav), *dlg);
   controls::TButton::ReDefine(

@@ -242,6 +242,37 @@ TEST_F(BrowseTest, TheClassicPainterFillsTheRowInItsPaneAndFramesCellsInTheLineC
   EXPECT_EQ(at(plain.image, 20, h - 1), gui::rgb(200, 100, 50));
 }
 
+// A right-aligned heading ends before its cell's raised edge: every letter shows whole, as many
+// pixels of the text's colour as the same heading aligned left.
+TEST_F(BrowseTest, ARightAlignedHeadingShowsItsLastLetterWhole) {
+  const gui::Color red = gui::rgb(255, 0, 0);
+  auto inkOf = [&](bool right) {
+    Painted p = paintLine(false, 5, gui::rgb(192, 192, 192), [&](BrowseLine& l) {
+      l.nRow = 0;
+      l.lNoHead = false;
+      l.nClrText = red;
+      l.aValues = {Value("Febrero"), Value("")};
+      l.aColSizes = {60, 60};
+      l.aJustify = {right, false};
+    });
+    int ink = 0;
+    int rightmost = -1;
+    for (int y = 0; y < p.image.height(); ++y)
+      for (int x = 0; x < 60; ++x)
+        if (at(p.image, x, y) == red) {
+          ++ink;
+          rightmost = std::max(rightmost, x);
+        }
+    return std::pair{ink, rightmost};
+  };
+  const auto [leftInk, leftEnd] = inkOf(false);
+  const auto [rightInk, rightEnd] = inkOf(true);
+  EXPECT_GT(leftInk, 20);
+  EXPECT_EQ(rightInk, leftInk);
+  EXPECT_GT(rightEnd, leftEnd);
+  EXPECT_LT(rightEnd, 57);  // the edge holds the cell's last two pixels (57 and 58)
+}
+
 TEST_F(BrowseTest, The2007PainterPaintsRowsOnWhiteAndOnlyTheSelectedRowColoured) {
   const gui::Font font;
   const int h = browseLineHeight(font, 5);

@@ -16,6 +16,8 @@
 #include "frame/startup_settings.h"
 #include "frame/views.h"
 #include "gui/common_dialogs.h"
+#include "gui/control_widgets.h"
+#include "gui/qt_text.h"
 #include "listings/listing_headers.h"
 #include "os/file.h"
 #include "os/path.h"
@@ -402,6 +404,105 @@ TEST(ColumnLines, KindsWidthsAlignmentsAndFitting) {
       {"a number's indent gives way to its digits", tight, "123456     x          1.50"},
   };
   for (const Case& c : cases) EXPECT_EQ(columnLineText(c.line), c.expected) << c.id;
+}
+
+// The destination question's header model: what it proposes, its description, the code it refuses,
+// the magnifier's search and the help topic.
+TEST_F(HeadersTest, TheDestinationQuestionProposesDescribesAndChecksTheHeaderModel) {
+  makeModels();
+  struct Case {
+    const char* given;
+    const char* shown;
+    const char* description;
+  };
+  const Case cases[] = {{"", "LET", "Membrete"}, {"VAC", "VAC", "Vacío"}, {"ZZZ", "LET", "Membrete"}};
+  for (const Case& c : cases) {
+    std::string shown;
+    std::string description;
+    auto handler = answerWith([&](gui::ModalRun& run) {
+      if (run.resourceName() != "20070") return;
+      shown = run.controlText(100);
+      description = run.controlText(90);
+      run.press(400);
+    });
+    int destination = 0;
+    int margin = 0;
+    int copies = 1;
+    std::string model = c.given;
+    EXPECT_EQ(SELDESTINO(kAllDestinations, destination, false, model, margin, copies), 1);
+    EXPECT_EQ(destination, -1);
+    EXPECT_EQ(shown, c.shown) << c.given;
+    EXPECT_EQ(description, c.description) << c.given;
+  }
+}
+
+TEST_F(HeadersTest, AHeaderCodeThatNamesNoModelIsRefusedUntilOneThatDoes) {
+  makeModels();
+  std::vector<std::string> messages;
+  std::string description;
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() != "20070") {
+      messages.push_back(run.text());
+      run.pressButton(1);
+      return;
+    }
+    run.typeText(100, "xyz");
+    EXPECT_EQ(run.controlText(90), "");
+    run.press(414);
+    EXPECT_TRUE(run.isOpen());
+    run.typeText(100, "vac");
+    description = run.controlText(90);
+    run.press(414);
+  });
+  int destination = 0;
+  int margin = 0;
+  int copies = 1;
+  std::string model;
+  EXPECT_EQ(SELDESTINO(kAllDestinations, destination, false, model, margin, copies), 1);
+  EXPECT_EQ(messages, std::vector<std::string>{" Cabecera no existe"});
+  EXPECT_EQ(description, "Vacío");
+  EXPECT_EQ(destination, kDestFile);
+  EXPECT_EQ(model, "VAC");
+}
+
+TEST_F(HeadersTest, TheMagnifierSearchesTheModelsAndAsksTheHelpTopic) {
+  makeModels();
+  std::vector<base::Value> topics;
+  base::registerFunction("HELPTOPIC", [&](base::Args a) {
+    topics.push_back(a.empty() ? Value() : a[0]);
+    return Value();
+  });
+  bool pictured = false;
+  std::string tip;
+  std::string description;
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == "20008") {
+      run.select(200, 2);
+      run.press(400);
+      return;
+    }
+    if (run.resourceName() != "20070") return;
+    auto* lupa = dynamic_cast<gui::BitmapWidget*>(run.control(600));
+    pictured = lupa != nullptr && !lupa->bitmap().isNull();
+    if (lupa) tip = gui::fromQString(lupa->widget()->toolTip());
+    run.press(401);
+    run.press(600);
+    description = run.controlText(90);
+    run.press(400);
+  });
+  int destination = 0;
+  int margin = 0;
+  int copies = 1;
+  std::string model = "LET";
+  const std::uint32_t recno = dbf::areaOf(dictionary::TDictQZ::alias(dictionary::SetTable::CabeH))->recNo();
+  EXPECT_EQ(SELDESTINO(kAllDestinations, destination, false, model, margin, copies), 1);
+  EXPECT_TRUE(pictured);
+  EXPECT_EQ(tip, "Búsqueda de modelo de cabecera");
+  EXPECT_EQ(model, "VAC");
+  EXPECT_EQ(description, "Vacío");
+  EXPECT_EQ(dbf::areaOf(dictionary::TDictQZ::alias(dictionary::SetTable::CabeH))->recNo(), recno);
+  ASSERT_EQ(topics.size(), 1u);
+  EXPECT_EQ(topics[0].number(), 999000009);
 }
 
 }  // namespace

@@ -161,6 +161,31 @@ TEST_F(PrinterSetupTest, TheInformationPageShowsTheFontsAndSavesSpacingAndFooter
   EXPECT_EQ(after[0].nLineasPie, 2);
 }
 
+// The printer's own set-up opens the print system's dialog for it; a printer of the table that the
+// system no longer has is said to be out of reach.
+TEST_F(PrinterSetupTest, ThePrintersOwnSetUpNeedsAPrinterTheSystemHas) {
+  std::vector<PrinterRecord> printers;
+  addPrinter(printers, newPrinterRecord("Antigua", ""));
+  ASSERT_TRUE(writePrinters(printers));
+  std::vector<std::string> said;
+  bool enabled = false;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.kind() == gui::ModalKind::MessageBox) {
+      said.push_back(run.title() + ": " + run.text());
+      run.pressButton(1);
+      return;
+    }
+    ASSERT_TRUE(run.select(101, 1));
+    enabled = run.control(105)->isControlEnabled();
+    run.press(105);
+    run.press(510);
+  });
+  EXPECT_TRUE(CONFDESTINO());
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(said, std::vector<std::string>{
+                      "ERROR: No se pudo acceder a la impresora.\r\nRevise las impresoras instaladas en Windows"});
+}
+
 TEST_F(PrinterSetupTest, ATableOpenElsewhereIsNotReplacedAndTheRefusalIsSaid) {
   std::vector<PrinterRecord> printers;
   addPrinter(printers, newPrinterRecord("Oficina", ""));

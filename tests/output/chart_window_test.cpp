@@ -648,5 +648,30 @@ TEST_F(ChartWindowTest, TheTextsAndAttributesRoutinesKeptForTheApplicationsShowT
     EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
 }
 
+// PALETA paints the 44 colours of the palette of the mode asked side by side, 10 pixels apart, 100
+// pixels from the top of the window "Prueba de paleta".
+TEST_F(ChartWindowTest, ThePaletteWindowShowsTheFortyFourColoursSideBySide) {
+  for (int mode : {1, 2}) {
+    std::vector<base::Value> args = {base::Value(), base::Value(mode)};
+    const base::Value shown = base::callFunction("PALETA", args);
+    ASSERT_TRUE(shown.isObject());
+    auto window = std::dynamic_pointer_cast<controls::TWindow>(shown.object());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->GetText(), "Prueba de paleta");
+    const QImage image = window->widget()->grab().toImage();
+    const std::vector<gui::Color> palette = aGetPaleta(44, mode);
+    ASSERT_EQ(palette.size(), 44u);
+    for (int i = 0; i < 44; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(gui::fromQColor(image.pixelColor(10 + 10 * i, 101)), palette[static_cast<size_t>(i)]);
+    }
+    // Above the cells the window's own ground.
+    EXPECT_NE(gui::fromQColor(image.pixelColor(10, 90)), palette[0]);
+    window->End();
+  }
+  // The modes differ: the second steps the saturation instead of the hue.
+  EXPECT_NE(aGetPaleta(44, 1), aGetPaleta(44, 2));
+}
+
 }  // namespace
 }  // namespace output

@@ -124,13 +124,16 @@ TEST_F(PdfTest, AFailedPdfIsReportedAndLeavesTheTargetAsItWas) {
   prn->End();
 }
 
-TEST_F(PdfTest, AddressListsSkipEmptyParts) {
+// An empty part between two separators is an empty address; nothing after the last separator is none.
+// (The mail leaves empty addresses out: see the mailing tests.)
+TEST_F(PdfTest, AddressListsKeepEmptyPartsBetweenSeparators) {
   struct Case {
     std::string text;
     std::vector<std::string> addresses;
   };
   for (const Case& c : {Case{"uno@a.es;dos@a.es", {"uno@a.es", "dos@a.es"}}, Case{"uno@a.es;", {"uno@a.es"}},
-                        Case{" uno@a.es ;; dos@a.es", {"uno@a.es", "dos@a.es"}}, Case{";", {}}, Case{"", {}}}) {
+                        Case{" uno@a.es ;; dos@a.es", {"uno@a.es", "", "dos@a.es"}}, Case{";", {""}},
+                        Case{";uno@a.es", {"", "uno@a.es"}}, Case{"", {}}}) {
     const base::Value list = SPLITDEST(c.text);
     std::vector<std::string> got;
     for (const base::Value& r : *list.array()) {
@@ -265,14 +268,26 @@ TEST_F(MailingTest, APageBeforeAnyDocumentIsRefused) {
   job->End();
 }
 
-TEST_F(MailingTest, AFolderNamedTempIsKeptInThePdfPath) {
-  const std::string temp = os::joinPath(folder.path(), "Temp");
-  ASSERT_TRUE(os::makeFolder(temp));
-  ::setenv("TEMP", os::hostPath(temp).c_str(), 1);
-  std::unique_ptr<TEmailPDF> job = TEmailPDF::New("Envío");
-  job->NewDocumento("Una", "", "uno@a.es", "Factura 5");
-  EXPECT_TRUE(os::samePlace(os::folderOf(job->aDocumentos[0].cFilePDF), temp));
-  job->End();
+// A print folder named "Temp" puts the PDF in its parent, with the document name's slash made an
+// underscore; a "Temp" inside another folder's name stays where it is.
+TEST_F(MailingTest, APdfOfAPrintFolderNamedTempLandsInItsParent) {
+  struct Case {
+    const char* folder;
+    const char* expectedFolder;
+  } const cases[] = {{"Temp", ""}, {"Temporal", "Temporal"}, {"Datos", "Datos"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string temp = os::joinPath(folder.path(), c.folder);
+    ASSERT_TRUE(os::makeFolder(temp));
+    ::setenv("TEMP", os::hostPath(temp).c_str(), 1);
+    std::unique_ptr<TEmailPDF> job = TEmailPDF::New("Envío");
+    job->NewDocumento("Una", "", "uno@a.es", "Factura 5/2026");
+    const std::string pdf = job->aDocumentos[0].cFilePDF;
+    EXPECT_EQ(os::fileNameOf(pdf), "Factura 5_2026.pdf");
+    const std::string expected = *c.expectedFolder ? os::joinPath(folder.path(), c.expectedFolder) : folder.path();
+    EXPECT_TRUE(os::samePlace(os::folderOf(pdf), expected)) << pdf;
+    job->End();
+  }
 }
 
 }  // namespace

@@ -413,6 +413,30 @@ TEST_F(PreviewWindowTest, TheMessageBarTellsWhatTheMouseIsOver) {
   });
 }
 
+// The keyboard indicators: the lock keys that are lit, in the bar's order; blank where the display
+// cannot tell (offscreen here).
+TEST_F(PreviewWindowTest, TheMessageBarShowsTheLockKeysThatAreOn) {
+  struct Case {
+    bool caps, num, scroll;
+    const char* text;
+  } const cases[] = {{false, false, false, ""},
+                     {true, false, false, "Mayús"},
+                     {false, true, false, "Num"},
+                     {true, true, true, "Mayús  Num  Despl"},
+                     {false, true, true, "Num  Despl"}};
+  for (const Case& c : cases) {
+    gui::KeyboardLocks locks;
+    locks.caps = c.caps;
+    locks.num = c.num;
+    locks.scroll = c.scroll;
+    EXPECT_EQ(lockIndicatorsText(locks), c.text);
+  }
+  EXPECT_EQ(lockIndicatorsText(std::nullopt), "");
+  EXPECT_FALSE(gui::keyboardLocks().has_value());
+  auto prn = job(1);
+  preview(*prn, [&](PreviewWindow& w) { EXPECT_EQ(w.locksText(), ""); });
+}
+
 // ---- The pictures of the viewers --------------------------------------------------------------------
 
 TEST_F(PreviewWindowTest, TheMainViewerShowsThePageStretchedWithAShadow) {

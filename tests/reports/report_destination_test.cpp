@@ -2,7 +2,9 @@
 // hands back, and a report run printed through the destination's device.
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QImage>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -454,15 +456,18 @@ TEST_F(ReportPrintTest, TheMailBoxStartsTickedOnlyForPagesAskedForByMail) {
     d.nDestino = reports::kDestHtml;
     reports::PrintedReport printed = reports::ReportInforme(*r, "VEN", d, {});
     ASSERT_NE(printed.oWeb, nullptr);
-    bool mailTicked = !byMail, openEnabled = byMail;
+    bool mailTicked = !byMail, openEnabled = byMail, folderShaped = true;
     auto answer = answerWith([&](gui::ModalRun& m) {
       mailTicked = m.control(301)->isChecked();
       openEnabled = m.control(302)->isControlEnabled();
+      // The folder ("...\HTML\") is drawn letter by letter, never as the font's ligatures.
+      folderShaped = (m.control(100)->widget()->font().styleStrategy() & QFont::PreferNoShaping) == 0;
       m.press(401);
     });
     EXPECT_FALSE(reports::SetUbication(*printed.oWeb, byMail));
     EXPECT_EQ(mailTicked, byMail);
     EXPECT_EQ(openEnabled, !byMail);
+    EXPECT_FALSE(folderShaped);
   }
   r->End();
 }

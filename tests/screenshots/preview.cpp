@@ -1,6 +1,6 @@
 // The print preview window over a three-page report: one page, two pages, a zoomed page with its
-// scroll bars and the message bar telling what a button does; and page 1 of the report's PDF as
-// poppler's pdftoppm renders it.
+// scroll bars, the message bar telling what a button does and the range its print button asks; and
+// page 1 of the report's PDF as poppler's pdftoppm renders it.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QProcess>
@@ -69,7 +69,9 @@ ZS_SCREENSHOTS(preview) {
       std::filesystem::remove(pdf);
     }
   }
-  gui::ScopedModalHandler handler([](gui::ModalRun& run) {
+  const gui::ModalHandler rangeShot = shots::saveAs("preview_print_range", [](gui::ModalRun& run) { run.press(102); });
+  gui::ScopedModalHandler handler([&rangeShot](gui::ModalRun& run) {
+    if (run.resourceName() == "20101") return rangeShot(run);
     output::PreviewWindow* w = output::currentPreviewWindow();
     if (!w || &run.window() != w->window().dialogWindow()) return shots::pressFirst(run);
     QWidget* window = w->window().widget();
@@ -83,6 +85,8 @@ ZS_SCREENSHOTS(preview) {
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(w->button(output::PreviewButtonKind::TwoPages)->widget(), &enter);
     shots::saveWindow(*window, "preview_message");
+    // The print button of a job of several pages asks for the range (cancelled here).
+    w->PRINTPAGE();
   });
   output::QZ_RPREVIEW(*prn);
   output::resetPreviewState();
