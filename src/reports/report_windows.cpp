@@ -35,6 +35,7 @@
 #include "reports/report_run.h"
 #include "reports/restore.h"
 #include "reports/tinforme.h"
+#include "reports/tree_pictures.h"
 #include "reports/wait_box.h"
 
 namespace reports {
@@ -52,6 +53,7 @@ using dictionary::TDictQZ;
 // A picture of the tree's image list: 16 x 13, white transparent; an empty one when the program has
 // no such bitmap.
 gui::Bitmap treePicture(const char* name) {
+  registerReportTreePictures();
   auto bitmap = gui::findResourceBitmap(name);
   if (!bitmap) return gui::Bitmap(16, 13, 0xFFFFFF);
   return bitmap->withColorKey(0xFFFFFF);
