@@ -503,6 +503,8 @@ void TWBrowse::paintRows(gui::DeviceContext& dc) {
       BrowseLine line = lineOf(row, colours.text, colours.pane, true);
       line.nColAct = 0;
       line.aValues.assign(line.aColSizes.size(), base::Value(" "));
+      // An empty row has no item: the tree's cell would draw the current item's picture in it.
+      line.treeCell = nullptr;
       bottom = wBrwLineEx(dc, line, look07, &nAlturaLinea);
     }
   }

@@ -7,6 +7,7 @@
 //   3. The browse windows of tables, fields and tags
 //   4. The expression builder's functions
 #include "dictionary/dictionary_window.h"
+#include "dictionary/dictionary_pictures.h"
 
 #include "dictionary/table_keeper.h"
 
@@ -160,6 +161,7 @@ void TDictQZ::ShowWindow() {
   frame->SetMenu(controls::TMenu::New());
   frame->cMsg = kDictionaryMessage;
 
+  registerDictionaryPictures();  // no button of the bar without its picture
   auto bar = controls::TBar::New(*frame, 25, 27, true);
   std::vector<PopUpButton> popup;
   std::weak_ptr<TDictQZ> none;

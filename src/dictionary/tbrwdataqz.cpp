@@ -185,8 +185,8 @@ bool TBrwDataQZ::BrowseKeys(int nKey) {
   if ((key == 'M' || nKey == gui::VK_RETURN) && lEdit) return EditRecord(), true;
   if ((key == 'E' || key == '-') && lDel) return DelRecord(), true;
   if (key == 'L' && lSearch) return SearchRecord(), true;
-  if (key == 'I' && lPrint) return frame::MsgInfo(base::Value(kNoPrintText)), true;
-  if (key == 'F' && lFont) return frame::MsgInfo(base::Value(kNoFontText)), true;
+  if (key == 'I' && lPrint) return (void)BrwReport(), true;
+  if (key == 'F' && lFont) return BrwFont(), true;
   if (key == 'S') {
     if (oWnd) oWnd->End();
     return true;
@@ -344,8 +344,8 @@ void TBrwDataQZ::buildWindow() {
   if (lDel) button("Eliminar", [this] { DelRecord(); }, full);
   x += 8;
   if (lSearch) button("Localizar", [this] { SearchRecord(); }, true);
-  if (lPrint) button("Imprimir", [] { frame::MsgInfo(base::Value(kNoPrintText)); }, true);
-  if (lFont) button("Fuentes", [] { frame::MsgInfo(base::Value(kNoFontText)); }, true);
+  if (lPrint) button("Imprimir", [this] { (void)BrwReport(); }, true);
+  if (lFont) button("Fuentes", [this] { BrwFont(); }, true);
   if (dictionaryClassData().lDebug) button("Alias", [this] { frame::MsgInfo(base::Value(DebugInfo())); }, true);
   if (!aExtraButtons.empty()) x += 8;
   for (const ExtraButton& extra : aExtraButtons) {
@@ -391,8 +391,8 @@ void TBrwDataQZ::bindDialog(controls::TWindow& oDlg) {
   bind(501, lEdit, [this] { EditRecord(); }, full);
   bind(502, lDel, [this] { DelRecord(); }, full);
   bind(503, lSearch, [this] { SearchRecord(); }, true);
-  bind(504, lPrint, [] { frame::MsgInfo(base::Value(kNoPrintText)); }, true);
-  bind(505, lFont, [] { frame::MsgInfo(base::Value(kNoFontText)); }, true);
+  bind(504, lPrint, [this] { (void)BrwReport(); }, true);
+  bind(505, lFont, [this] { BrwFont(); }, true);
   int id = 506;
   for (const ExtraButton& extra : aExtraButtons) {
     auto action = extra.bAction ? extra.bAction : [] { frame::MsgInfo(base::Value(kUndefinedActionText)); };

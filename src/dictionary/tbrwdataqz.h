@@ -48,8 +48,9 @@ int TB_BrowseStructure(std::string_view cTitle);
 std::string menuOptionLevel(std::string_view cOption);
 
 inline constexpr const char* kUndefinedActionText = "Acción no definida";
-inline constexpr const char* kNoPrintText = "La impresión de esta ventana todavía no está disponible.";
-inline constexpr const char* kNoFontText = "La elección de fuente de esta ventana todavía no está disponible.";
+// What a cell of the browse prints in BrwReport: an array of four elements its fourth, any other
+// array nothing, a bitmap a blank, anything else the text the browse shows.
+std::string brwReportCell(const base::Value& value);
 
 // The search dialog and its controls.
 inline constexpr int kSearchDialog = 20141;
@@ -135,6 +136,14 @@ class TBrwDataQZ : public TDictQZ {
   void BuildPopup();
   // The filter's range applied to the area (the tag nOrdenFiltro and the value).
   void BuildFilter();
+  // BrwReport(): the browse printed through the quick report: the title (the window's when none is
+  // given), "Fecha: " + date + ", Hora: " + time, the footer "Página: " + the page number, one
+  // column per cell of a line under the browse's titles, each as many widths of "B" in the browse's
+  // font as fit its width (80 pixels without one); the rows from the first; on screen (lPreview) or
+  // on the printer. The browse goes back to its record. False when nothing was printed.
+  bool BrwReport(std::string_view cTitle = {}, bool lPreview = true);
+  // BrwFont(): the font chooser on the browse's font ("Fuentes").
+  void BrwFont();
 
  protected:
   TBrwDataQZ() = default;

@@ -2,6 +2,7 @@
 #include "gui/control_widgets.h"
 
 #include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QIcon>
 #include <QDropEvent>
 #include <QInputMethodEvent>
@@ -9,6 +10,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
 #include <QStylePainter>
@@ -247,10 +249,44 @@ CustomControl::CustomControl(QWidget* parent, ControlKind kind, int id, unsigned
 // Qt's widgets
 // ===========================================================================================
 
+namespace {
+
+// The character a password edit shows for each character of its text: the small bullet when the
+// edit's font has it, else an asterisk, as narrow as the kit's own. Qt's choice, the large circle
+// (drawn from a fallback font when the edit's has none), is about twice as wide: a password padded
+// to its field's width ran past the field's right edge and its last bullets were cut.
+class PasswordCharacterStyle : public QProxyStyle {
+ public:
+  PasswordCharacterStyle() : QProxyStyle(QApplication::style() ? QApplication::style()->name() : QString()) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) {
+      const QFontMetrics metrics(widget ? widget->font() : QApplication::font());
+      return metrics.inFontUcs4(kSmallBullet) ? static_cast<int>(kSmallBullet) : '*';
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+  static constexpr char32_t kSmallBullet = 0x2022;
+};
+
+QStyle* passwordCharacterStyle() {
+  static PasswordCharacterStyle* style = new PasswordCharacterStyle();  // lives as long as the program
+  return style;
+}
+
+}  // namespace
+
+QChar passwordCharacter(const QWidget& edit) {
+  return QChar(passwordCharacterStyle()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &edit));
+}
+
 EditWidget::EditWidget(QWidget* parent, int id, unsigned style)
     : QLineEdit(parent), ControlWidget(ControlKind::Edit, id, style) {
   setReadOnly(style & CS_READONLY);
-  if (style & CS_PASSWORD) setEchoMode(QLineEdit::Password);
+  if (style & CS_PASSWORD) {
+    setStyle(passwordCharacterStyle());
+    setEchoMode(QLineEdit::Password);
+  }
   if (style & CS_CENTER) setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   else if (style & CS_RIGHT) setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   QObject::connect(this, &QLineEdit::textEdited, [this](const QString&) {

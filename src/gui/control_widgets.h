@@ -184,6 +184,10 @@ class CustomControl : public PaintedControl {
 
 // ---- Qt's own widgets with the control interface ----
 
+// The character a password edit shows for each of its characters (a small bullet, or "*" when the
+// edit's font has none).
+QChar passwordCharacter(const QWidget& edit);
+
 class EditWidget : public QLineEdit, public ControlWidget {
  public:
   EditWidget(QWidget* parent, int id, unsigned style);

@@ -65,7 +65,7 @@ bool MngCategorias(int nAction) {
   return dictionary::saveCategory(fields, adding);
 }
 
-bool MngSubCat(int nAction) {
+bool MngSubCat(int nAction, std::string_view cCategoria) {
   const std::string subcat = TDictQZ::alias(SetTable::SubCat);
   const std::string categor = TDictQZ::alias(SetTable::Categor);
   dbf::WorkArea* area = dbf::areaOf(subcat);
@@ -79,6 +79,8 @@ bool MngSubCat(int nAction) {
     fields.cSubCat = base::allTrim(fieldValue("SUBCAT").textOr({}));
     fields.cDescripc = base::rTrim(fieldValue("DESCRIPC").textOr({}));
     fields.cCategoria = base::allTrim(fieldValue("CATEGORIA").textOr({}));
+  } else {
+    fields.cCategoria = base::upper(base::allTrim(cCategoria));
   }
   std::string code = base::padR(fields.cSubCat, 5);
   std::string category = base::padR(fields.cCategoria, 5);

@@ -2,6 +2,8 @@
 // tree opens on its category and subcategory nodes.
 #pragma once
 
+#include <string_view>
+
 namespace reports {
 
 // Controls of the category dialog 20161 and the subcategory dialog 20168.
@@ -14,7 +16,8 @@ inline constexpr int kSubcategoryCategoryPicker = 601;
 // MngCategorias(): nAction 1 add, 2 modify the current category of Categor, 3 delete it. Whether the
 // categories changed (the tree must be built again).
 bool MngCategorias(int nAction);
-// MngSubCat(): the same over the current subcategory of SubCat.
-bool MngSubCat(int nAction);
+// MngSubCat(): the same over the current subcategory of SubCat; a new one starts in cCategoria (the
+// category node it is added from).
+bool MngSubCat(int nAction, std::string_view cCategoria = {});
 
 }  // namespace reports

@@ -21,6 +21,7 @@
 #include "reports/common.h"
 #include "reports/restore.h"
 #include "reports/tinforme.h"
+#include "reports/tree_pictures.h"
 #include "users/menu_bar.h"
 
 namespace reports {
@@ -46,6 +47,7 @@ std::string trimmedField(dbf::WorkArea& area, std::string_view name) {
 }
 
 gui::Bitmap treePicture(const char* name) {
+  registerReportTreePictures();
   auto bitmap = gui::findResourceBitmap(name);
   if (!bitmap) return gui::Bitmap(16, 13, 0xFFFFFF);
   return bitmap->withColorKey(0xFFFFFF);

@@ -148,12 +148,23 @@ void registerReportsFunctions() {
     const std::optional<std::string> code = TI_UFINDINFORME(text(a, 0), text(a, 1));
     return code ? Value(*code) : Value();
   });
-  // The entries of the applications' menus. INFORMES takes the tree flag as its sixth argument.
+  // The entries of the applications' menus. INFORMES( folder, report, view to reuse, parameters,
+  // alternative data alias, tree, conditions text, currency flag ): all but the tree flag go to the run
+  // of a report named by the caller.
   base::registerFunction("INFORMES", [](Args a) {
     const bool tree = !base::args::given(a, 5) || !arg(a, 5).isLogical() || arg(a, 5).logical();
-    return Value(INFORMES(text(a, 0), text(a, 1), tree));
+    RunOptions caller;
+    caller.nReuseView = number(a, 2);
+    splitRunParams(arg(a, 3), caller);
+    caller.cDataAlias = text(a, 4);
+    caller.cConditionsText = text(a, 6);
+    if (arg(a, 7).isLogical()) caller.lEuros = arg(a, 7).logical();
+    return Value(INFORMES(text(a, 0), text(a, 1), tree, caller));
   });
-  base::registerFunction("INFDIRECTO", [](Args a) { return Value(INFDIRECTO(text(a, 0), text(a, 1))); });
+  // INFDIRECTO( folder, report, view, alias of the line table, conditions text ).
+  base::registerFunction("INFDIRECTO", [](Args a) {
+    return Value(INFDIRECTO(text(a, 0), text(a, 1), number(a, 2), text(a, 3), text(a, 4)));
+  });
   base::registerFunction("INFGRAFICOS", [](Args a) { return Value(INFGRAFICOS(text(a, 0))); });
   // Header models, listings and the words listing expressions use.
   base::registerFunction("CABECERA", [](Args a) {

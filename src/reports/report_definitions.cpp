@@ -585,6 +585,16 @@ TreeActionKind treeKeyAction(int nKey) {
   }
 }
 
+std::vector<std::pair<std::string, TreeAddKind>> treeAddMenuItems(int nLevel) {
+  if (nLevel != 1 && nLevel != 2) return {};
+  std::vector<std::pair<std::string, TreeAddKind>> items = {{"Seleccione...", TreeAddKind::None},
+                                                            {"Añadir informe", TreeAddKind::Report},
+                                                            {"Añadir subcategoría", TreeAddKind::Subcategory}};
+  if (nLevel == 1) items.emplace_back("Añadir categoría", TreeAddKind::Category);
+  items.emplace_back("Salir", TreeAddKind::None);
+  return items;
+}
+
 bool treeActionApplies(TreeActionKind action, int nLevel) {
   switch (action) {
     case TreeActionKind::Add:

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/value.h"
@@ -157,6 +158,13 @@ std::vector<TreeNode> buildReportTree(std::string_view cInformes, std::string_vi
 
 // The actions of the tree.
 enum class TreeActionKind { None, Add, Modify, Delete, Columns, Run, Duplicate, Relate, Headers, Restore, Close };
+// What the Add pop-up of a category or subcategory node offers.
+enum class TreeAddKind { None, Report, Subcategory, Category };
+// The pop-up's items for a node of that level, in order: the title "Seleccione..." (kind None, not
+// selectable), "Añadir informe", "Añadir subcategoría", on a category also "Añadir categoría", and
+// "Salir" (kind None). Empty for a report node, whose Add makes a new report directly.
+std::vector<std::pair<std::string, TreeAddKind>> treeAddMenuItems(int nLevel);
+
 // NewKeyChar's map from a key to an action: letters taken upper-case; "J" or Enter run; "A" add; "M"
 // modify; "E" delete; "C" columns; "D" duplicate; "R" relate; "B" header models; "T" restore; "S"
 // closes.

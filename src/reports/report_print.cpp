@@ -514,12 +514,13 @@ bool TInforme::SelDestino(std::string_view cCode) {
   return oStDestino.lOk;
 }
 
-bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath, controls::TWindow* oDlg) {
+bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath, controls::TWindow* oDlg,
+                        RunOptions oCaller) {
   const std::string code = base::upper(base::allTrim(cCode));
   std::optional<PrintReportRow> row = reportRow(code);
   const std::string cCategory = categoryOf(code);
   ReportDestination dest;
-  RunOptions options;
+  RunOptions options = std::move(oCaller);
   options.cTempPath = cTempPath;
   std::unique_ptr<TRunProgress> progress;
   options.chooseDestination = [&] {

@@ -10,6 +10,7 @@
 
 #include "reports/report_device.h"
 #include "reports/report_engine.h"
+#include "reports/report_run.h"
 
 namespace controls {
 class TWindow;
@@ -98,7 +99,9 @@ void showRecordedPages(PrintedReport& printed, controls::TWindow* oDlg = nullptr
 // dialog from then on until the pages are made; the engine prints it;
 // then the preview takes recorded pages over and HTML pages are placed (SetUbication). The run's tables are
 // released at the end whatever happened. Whether anything was printed. oDlg: the dialog the report
-// was run from (the report tree or list), handed to the preview.
-bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath, controls::TWindow* oDlg = nullptr);
+// was run from (the report tree or list), handed to the preview. oCaller holds what the caller gives the
+// run (the view to reuse, parameters, alternative data alias, conditions text, currency choice).
+bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath, controls::TWindow* oDlg = nullptr,
+                        RunOptions oCaller = {});
 
 }  // namespace reports

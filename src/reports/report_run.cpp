@@ -608,7 +608,8 @@ struct DataTables {
 };
 
 std::optional<DataTables> OpenInforme(const std::string& cMaster, const std::map<int, std::vector<ChainStep>>& chains,
-                                      const std::vector<std::string>& aExpressionTables, const std::string& cTempPath) {
+                                      const std::vector<std::string>& aExpressionTables, const std::string& cTempPath,
+                                      int nReuseView) {
   std::vector<std::string> tables = {cMaster};
   auto listed = [&](const std::string& name) {
     return std::any_of(tables.begin(), tables.end(), [&](const std::string& t) { return trimmedUpper(t) == trimmedUpper(name); });
@@ -653,7 +654,7 @@ std::optional<DataTables> OpenInforme(const std::string& cMaster, const std::map
   }
   std::vector<std::string> aliases;
   DataTables out;
-  out.nView = frame::NOPENVIEW(&aliases);
+  out.nView = frame::NOPENVIEW(&aliases, nReuseView);
   if (out.nView == 0 || aliases.size() != tables.size() + (temporal ? 1 : 0)) {
     if (out.nView != 0) (void)frame::RESTOREVIEW(out.nView);
     return std::nullopt;
@@ -1100,6 +1101,22 @@ std::vector<std::size_t> OrderInforme(ReportRun& run, const KeptRows& kept, dbf:
   return order;
 }
 
+void splitRunParams(const base::Value& aPairs, RunOptions& options) {
+  if (!aPairs.isArray()) return;
+  for (const base::Value& pair : *aPairs.array()) {
+    if (!pair.isArray() || pair.array()->empty()) continue;
+    const base::Array& p = *pair.array();
+    const base::Value value = p.size() > 1 ? p[1] : base::Value();
+    if (p[0].isText()) {
+      if (!base::allTrim(p[0].text()).empty()) options.aExprParams[trimmedUpper(p[0].text())] = value;
+    } else if (p[0].isNumber() && p[0].number() >= 1) {
+      const std::size_t at = static_cast<std::size_t>(p[0].number()) - 1;
+      if (options.aParams.size() <= at) options.aParams.resize(at + 1);
+      options.aParams[at] = value;
+    }
+  }
+}
+
 std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& options) {
   auto run = std::make_unique<ReportRun>();
   run->status = RunStatusKind::Failed;
@@ -1174,12 +1191,21 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   for (const RunColumn& c : columns)
     if (c.nTipoCol == 3 || c.nTipoCol == 6 || c.nTipoCol == 9) expressionCodes.push_back(c.cCodExpr);
   const std::vector<std::string> expressionTableList = TI_TABLASEXP(expressionCodes, {cMaster});
-  std::optional<DataTables> data = OpenInforme(cMaster, chains, expressionTableList, options.cTempPath);
+  std::optional<DataTables> data =
+      OpenInforme(cMaster, chains, expressionTableList, options.cTempPath, options.nReuseView);
   if (!data) {
     stop(kOpenFailedText);
     return run;
   }
   run->nMasterEntorno = data->nView;
+  // The caller's alias must name an open table: reading the master instead would print other data
+  // than the caller asked for.
+  const std::string callerAlias = base::allTrim(options.cDataAlias);
+  if (!callerAlias.empty() && dbf::areaOf(callerAlias) == nullptr) {
+    run->End();
+    stop(kOpenFailedText);
+    return run;
+  }
 
   // The scratch tables: extra conditions, the result, the breakdown.
   base::Value conditionStructure;
@@ -1232,8 +1258,11 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         frame::MsgStop(base::Value(message), base::Value(kRunTitle));
         return run;
       }
-      // A temporary master's initial functions fill its copy; the others see the result table.
-      const std::string dataAlias = data->copyAlias.empty() ? run->cMasterAlias : data->copyAlias;
+      // A temporary master's initial functions fill its copy; else they see the caller's alias, else
+      // the result table.
+      const std::string dataAlias = !data->copyAlias.empty() ? data->copyAlias
+                                    : !callerAlias.empty()   ? callerAlias
+                                                             : run->cMasterAlias;
       std::vector<base::Value> args = {base::Value(data->nView), base::Value(dataAlias),
                                        i < options.aParams.size() ? options.aParams[i] : base::Value(),
                                        base::Value(cInforme)};
@@ -1269,12 +1298,14 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     run->aMascaras[base::upper(c.cCampo)] = mask;
   }
 
-  // A temporary master is read from its copy, which the initial functions filled. Plain fields of
-  // it with nothing to convert nor to leave out are printed from the copy itself, without reading.
+  // A temporary master is read from its copy, which the initial functions filled, and a run given
+  // the caller's alias from that alias. Plain fields of it with nothing to convert nor to leave out
+  // are printed from that table itself, without reading.
   bool direct = false;
-  run->lFueTemporal = !data->copyAlias.empty();
+  run->lFueTemporal = !data->copyAlias.empty() || !callerAlias.empty();
+  const std::string temporalAlias = !data->copyAlias.empty() ? data->copyAlias : callerAlias;
   if (run->lFueTemporal) {
-    master = dbf::areaOf(data->copyAlias);
+    master = dbf::areaOf(temporalAlias);
     const bool plain = std::all_of(columns.begin(), columns.end(), [](const RunColumn& c) { return c.nTipoCol == 1; });
     const bool converts = euroRate().nRate != 1 && std::any_of(columns.begin(), columns.end(), [&](const RunColumn& c) {
       return (c.cDivisa == "P" && run->lEuros) || (c.cDivisa == "E" && !run->lEuros);
@@ -1393,7 +1424,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   }
   if (direct) {
     run->lTemporal = true;
-    run->cMasterAlias = data->copyAlias;
+    run->cMasterAlias = temporalAlias;
     for (bool ok = master->goTop(); ok && !master->eof(); ok = master->skip(1))
       if (!master->deleted()) ++run->nKept;
     run->nRead = run->nKept;

@@ -161,10 +161,20 @@ struct RunOptions {
   // The caller's currency choice (show amounts in pesetas in euros); unset: an initial function may
   // set it, else the run asks (PIDEEUROS) when the report has a column with a currency.
   std::optional<bool> lEuros;
+  // An open view of the caller whose areas the run's data tables reuse (0: a view of the run's own).
+  int nReuseView = 0;
+  // The caller's alias to read the data from instead of the master table: the run is then temporal
+  // (printed from that alias itself when nothing needs working out), as with a temporary master.
+  std::string cDataAlias;
   // Every record and row through the general paths (values, conditions row by row, the expression
   // language, a sort comparing values): slower, the result the quicker paths must give byte for byte.
   bool lReference = false;
 };
+
+// The caller's parameters of a run, a list of pairs: {expression code, parameters} gives the
+// parameters of that expression (aExprParams); {n, parameter} the parameter of the n-th initial
+// function (aParams, n from 1). Anything else is left out.
+void splitRunParams(const base::Value& aPairs, RunOptions& options);
 
 enum class RunStatusKind { Done, Failed, Cancelled, Stopped };
 

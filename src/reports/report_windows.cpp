@@ -4,6 +4,8 @@
 // entries (INFORMES, INFDIRECTO, INFGRAFICOS).
 #include "reports/report_windows.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "controls/menu_look.h"
 #include "controls/tbutton.h"
@@ -18,6 +20,7 @@
 #include "frame/users_state.h"
 #include "frame/views.h"
 #include "gui/bitmap.h"
+#include "gui/tree_view.h"
 #include "os/path.h"
 #include "dictionary/categories.h"
 #include "reports/category_dialogs.h"
@@ -32,6 +35,7 @@
 #include "reports/report_run.h"
 #include "reports/restore.h"
 #include "reports/tinforme.h"
+#include "reports/tree_pictures.h"
 #include "reports/wait_box.h"
 
 namespace reports {
@@ -49,6 +53,7 @@ using dictionary::TDictQZ;
 // A picture of the tree's image list: 16 x 13, white transparent; an empty one when the program has
 // no such bitmap.
 gui::Bitmap treePicture(const char* name) {
+  registerReportTreePictures();
   auto bitmap = gui::findResourceBitmap(name);
   if (!bitmap) return gui::Bitmap(16, 13, 0xFFFFFF);
   return bitmap->withColorKey(0xFFFFFF);
@@ -148,6 +153,15 @@ int selectedNode(const controls::TQZTreeView& tree) {
 // The report tree
 // =============================================================================================
 
+bool TInforme::AddFromNode(TreeAddKind kind, const TreeNode& node) {
+  switch (kind) {
+    case TreeAddKind::Report: return MngInformes(false);
+    case TreeAddKind::Subcategory: return MngSubCat(1, node.cKey.substr(0, std::min<std::size_t>(node.cKey.size(), 5)));
+    case TreeAddKind::Category: return MngCategorias(1);
+    default: return false;
+  }
+}
+
 bool TInforme::TreeAction(TreeActionKind action, const std::vector<TreeNode>& aNodes, int nSelected,
                           char cMenuLevel) {
   switch (action) {
@@ -201,10 +215,39 @@ bool TInforme::ActivateArbol(int nMenuItem) {
     fillTree(*tree, nodes);
     TI_CLOSEDLGWAIT();
   };
+  // Add on a category or subcategory node asks what to add in a pop-up below the node; its choice
+  // rebuilds the tree when something was added.
+  std::shared_ptr<controls::TMenu> addMenu;
+  auto showAddMenu = [&](const TreeNode& node) {
+    controls::MENUBEGIN(true);
+    const auto items = treeAddMenuItems(node.nLevel);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const auto& [prompt, kind] = items[i];
+      controls::MenuItemDef def;
+      def.cPrompt = prompt;
+      def.lActive = i > 0;  // the first item is the pop-up's title
+      if (kind != TreeAddKind::None)
+        def.bAction = [&, node, kind = kind](controls::TMenuItem&) {
+          if (AddFromNode(kind, node)) build();
+          tree->SetFocus();
+        };
+      controls::MENUADDITEM(def);
+    }
+    gui::Rect at;
+    if (auto item = tree->GetSelected(); item && tree->treeWidget()) at = tree->treeWidget()->itemRect(item->hItem);
+    addMenu = controls::SHOWCONTEXTMENU(controls::MENUEND(), at.bottom, at.left, tree.get());
+  };
   auto act = [&, d](TreeActionKind action) {
     if (action == TreeActionKind::Close) {
       d->End(gui::IDCANCEL);
       return;
+    }
+    if (action == TreeActionKind::Add && level == '2') {
+      const int at = selectedNode(*tree);
+      if (at >= 0 && at < static_cast<int>(nodes.size()) && nodes[static_cast<std::size_t>(at)].nLevel != 3) {
+        showAddMenu(nodes[static_cast<std::size_t>(at)]);
+        return;
+      }
     }
     if (TreeAction(action, nodes, selectedNode(*tree), level) || lReload) {
       lReload = false;
@@ -241,6 +284,8 @@ bool TInforme::ActivateArbol(int nMenuItem) {
   dlg->bInit = build;
   dlg->bValid = [this] { return !lRunning; };
   dlg->Activate(true);
+  if (addMenu) addMenu->End();
+  addMenu.reset();
 
   oMainTree.reset();
   lTree = false;
@@ -307,6 +352,19 @@ namespace {
 
 std::string folderOr(std::string_view cPath) { return cPath.empty() ? frame::CPATHINFORME() : std::string(cPath); }
 
+// Whether the set's Informes holds a live report of that code.
+bool reportExists(const std::string& cAlias, std::string_view cCode) {
+  dbf::WorkArea* a = dbf::areaOf(cAlias);
+  if (a == nullptr || base::allTrim(cCode).empty()) return false;
+  const std::uint32_t keep = a->recNo();
+  const std::string code = base::upper(base::allTrim(cCode));
+  bool found = false;
+  for (bool ok = a->goTop(); ok && !a->eof() && !found; ok = a->skip(1))
+    found = !a->deleted() && base::upper(base::allTrim(a->fieldGet(a->fieldPos("INFORME")).textOr({}))) == code;
+  (void)a->goTo(keep);
+  return found;
+}
+
 bool menuAllows(std::string_view option) {
   if (dictionary::menuOptionLevel(option) != "0") return true;
   frame::MsgStop(base::Value(kNoMenuAccessText), base::Value(kDeniedTitle));
@@ -315,7 +373,7 @@ bool menuAllows(std::string_view option) {
 
 }  // namespace
 
-bool INFORMES(std::string_view cPath, std::string_view cInforme, bool lTree) {
+bool INFORMES(std::string_view cPath, std::string_view cInforme, bool lTree, const RunOptions& oCaller) {
   const std::string folder = folderOr(cPath);
   if (base::allTrim(cInforme).empty()) {
     if (!menuAllows("Informes")) return false;
@@ -331,18 +389,23 @@ bool INFORMES(std::string_view cPath, std::string_view cInforme, bool lTree) {
   const std::optional<std::string> chosen =
       TI_UFINDINFORME(TDictQZ::alias(SetTable::Informes), base::upper(base::allTrim(cInforme)));
   bool printed = false;
-  if (chosen) printed = RunAndPrintInforme(*chosen, dictionary::dictionaryClassData().cTempPath);
+  if (chosen) printed = RunAndPrintInforme(*chosen, dictionary::dictionaryClassData().cTempPath, nullptr, oCaller);
   informe->End();
   return printed;
 }
 
-bool INFDIRECTO(std::string_view cPath, std::string_view cInforme) {
+bool INFDIRECTO(std::string_view cPath, std::string_view cInforme, int nView, std::string_view cAlias,
+                std::string_view cConditions) {
   const std::string folder = folderOr(cPath);
   (void)dictionary::DICTREINDEX(folder, false);
   auto informe = TInforme::New(folder);
   if (!informe->OpenSet()) return false;
+  if (!reportExists(TDictQZ::alias(SetTable::Informes), cInforme)) {
+    informe->End();
+    return false;
+  }
   informe->lRunning = true;
-  const bool ran = RunDirectInforme(cInforme);
+  const bool ran = RunDirectInforme(cInforme, nView, cAlias, cConditions);
   informe->lRunning = false;
   informe->End();
   return ran;

@@ -168,6 +168,11 @@ class TInforme : public dictionary::TDictQZ {
   // be built again.
   bool TreeAction(TreeActionKind action, const std::vector<TreeNode>& aNodes, int nSelected, char cMenuLevel);
 
+  // AddFromNode(): what the Add pop-up of a category or subcategory node chose: a new report (the
+  // definition dialog), a new subcategory starting in the node's category, or a new category.
+  // Whether something was added (the tree must be built again).
+  bool AddFromNode(TreeAddKind kind, const TreeNode& node);
+
   // RunGenInforme(): runs report cCode from the tree or the list and prints it where the user
   // chooses: a direct listing by the direct-listing engine (RunDirectInforme), any other report by
   // the run and the report engine. A user with level "0" on the report is refused (kRunDeniedText,

@@ -428,6 +428,8 @@ bool userFlag(std::string_view cCode, std::string_view field) {
 bool readLook2010() { return userFlag("", "LOOK2010"); }
 
 void storeLook2010(bool on) {
+  // As the reader: a start folder without the users' table has no look to keep, and says nothing.
+  if (!tableExists("Usuarios")) return;
   AreaGuard guard;
   if (!frame::LNETUSE(inStart("Usuarios"), false, 1, "_Usuarios")) return;
   dbf::WorkArea* area = guard.keep();

@@ -266,4 +266,32 @@ TEST_F(TreeBuilderTest, ABrowseInTreeModeShowsOpenLevelsWithTheirPictures) {
   wnd->End();
 }
 
+TEST_F(TreeBuilderTest, TheRowsBelowTheItemsOfATreeShowNoPicture) {
+  gui::ensureApplication();
+  gui::registerResourceBitmap("ABIERTA", gui::Bitmap(8, 8, kGreen));
+  gui::registerResourceBitmap("CERRADA", gui::Bitmap(8, 8, kRed));
+  auto root = TREEBEGIN("ABIERTA", "CERRADA");
+  TREEITEM_("Ventas");
+  TREEBEGIN();
+  TREEITEM_("Facturas");
+  TREEEND();
+  TREEEND();
+  auto wnd = TWindow::New(0, 0, 200, 240, "Árbol");
+  auto browse = TWBrowse::New(0, 0, 220, 160, nullptr, {}, {}, *wnd, true);
+  browse->SetTree(root);
+  wnd->Show();
+  gui::runPendingEvents();
+  const int rowHeight = browse->nRowHeight();
+  ASSERT_GE(browse->nRowCount(), 4);
+  const QImage shown = gui::grabWindow(*browse->widget(), false);
+  EXPECT_EQ(shown.pixelColor(2 + 3 + 2, 2 + rowHeight / 2).rgb() & 0xFFFFFF, 0xFF0000u);  // the item's picture
+  // Rows 2 to 4 hold no item: where a picture would go is the row's pane.
+  for (int row = 1; row < 4; ++row) {
+    const unsigned pixel = shown.pixelColor(2 + 3 + 2, 2 + row * rowHeight + rowHeight / 2).rgb() & 0xFFFFFF;
+    EXPECT_NE(pixel, 0xFF0000u) << row;
+    EXPECT_NE(pixel, 0x00FF00u) << row;
+  }
+  wnd->End();
+}
+
 }  // namespace

@@ -367,6 +367,40 @@ TEST_F(DirectListingTest, TheDestinationIsAskedWithTheReportsCodeCategoryAndTitl
   dict->End();
 }
 
+TEST_F(DirectListingTest, TheMenuEntryHandsViewAliasAndConditionsToTheListing) {
+  // The header model prints the conditions text too.
+  addRows("CabeD", {item(9, "", 12, 10, "I", 2)});
+  lines({{"Hola", 1, 0, 2}});
+  std::vector<std::string> texts;
+  output::setPreviewHandler([&](output::TPrinter& prn) {
+    if (!prn.pageFiles().empty()) texts = textsOf(dumpOf(prn.pageFiles()[0]));
+    prn.End();
+  });
+  auto answer = answerWith([](gui::ModalRun& m) {
+    if (m.resourceName() == "20169") m.press(400);  // the preview, as the dialog offers it
+    else m.pressButton(1);
+  });
+  std::vector<Value> args = {Value(dir()), Value("dir"), Value(view), Value(lineAlias), Value("Desde 1 hasta 9")};
+  EXPECT_TRUE(base::callFunction("INFDIRECTO", args).logicalOr(false));
+  output::setPreviewHandler({});
+  EXPECT_EQ(texts, (std::vector<std::string>{"Empresa de prueba", "1", "Desde 1 hasta 9", "Hola"}));
+  EXPECT_EQ(dbf::areaOf(lineAlias), nullptr);  // the listing closed its line table
+
+  // A report that does not exist runs nothing, and the caller's line table is left as it was.
+  frame::VIEWBEGIN();
+  frame::VIEWADD("Lineas", &lineAlias, {}, {}, false, false, dir() + "\\");
+  view = frame::NOPENVIEW();
+  ASSERT_NE(view, 0);
+  args[2] = Value(view);
+  args[3] = Value(lineAlias);
+  seen.clear();
+  args[1] = Value("NOHAY");
+  EXPECT_FALSE(base::callFunction("INFDIRECTO", args).logicalOr(true));
+  EXPECT_TRUE(seen.empty());
+  EXPECT_NE(dbf::areaOf(lineAlias), nullptr);
+  (void)frame::RESTOREVIEW(view);
+}
+
 TEST_F(DirectListingTest, ATextFileDestinationKeepsTheLinesAndColumns) {
   auto dict = openSet();
   lines({{"Título", 1, 0, 1, true},

@@ -3,6 +3,7 @@
 // condition), and the failure paths with their messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "base/number.h"
@@ -14,6 +15,7 @@
 #include "os/directory.h"
 #include "os/file.h"
 #include "output/printer.h"
+#include "reports/destination.h"
 #include "reports/report_print.h"
 #include "reports/report_run.h"
 #include "reports/run_currency.h"
@@ -957,6 +959,229 @@ TEST(ReportRunCalculations, TheCurrencySafeFormReadsTextsInSpanishFormatThroughT
   EXPECT_EQ(reports::TI_EXPTON("Colum1 + Colum2 * Colum3 - Colum4", columns, nullptr, true, masks),
             "Val( _uS( Colum1 ) ) + Val( _uS( Transform( Colum2 , '@E 999,999.99' ) ) ) * Colum3 - "
             "Val( _uS( Colum4 ) )");
+}
+
+// ---- What the caller gives a run ---------------------------------------------------------------
+
+TEST(RunCallerParams, PairsGoToTheirExpressionOrInitialFunction) {
+  struct Case {
+    const char* name;
+    Value pairs;
+    std::vector<std::string> exprCodes;  // the expressions given parameters, in code order
+    std::vector<std::string> initials;   // each initial function's parameter as text ("" none)
+  };
+  const Value none;
+  const std::vector<Case> cases = {
+      {"nothing", none, {}, {}},
+      {"not a list", Value("X"), {}, {}},
+      {"expression", Value::makeArray({Value::makeArray({Value(" ven01 "), Value("A")})}), {"VEN01"}, {}},
+      {"second initial", Value::makeArray({Value::makeArray({Value(2), Value("B")})}), {}, {"", "B"}},
+      {"both, and rubbish left out",
+       Value::makeArray({Value::makeArray({Value(1), Value("C")}), Value(7), Value::makeArray({}),
+                         Value::makeArray({Value(0), Value("D")}), Value::makeArray({Value("E1"), Value("F")})}),
+       {"E1"},
+       {"C"}},
+  };
+  for (const Case& c : cases) {
+    reports::RunOptions options;
+    reports::splitRunParams(c.pairs, options);
+    std::vector<std::string> codes;
+    for (const auto& [code, value] : options.aExprParams) codes.push_back(code);
+    std::vector<std::string> initials;
+    for (const Value& v : options.aParams) initials.push_back(v.isText() ? v.text() : "");
+    EXPECT_EQ(codes, c.exprCodes) << c.name;
+    EXPECT_EQ(initials, c.initials) << c.name;
+  }
+}
+
+TEST_F(ReportRunTest, ACallersAliasIsReadInsteadOfTheMasterAndMakesTheRunTemporal) {
+  ASSERT_TRUE(dbf::createTable(path("Otras.dbf"), std::vector<dbf::FieldSpec>{{"CLIENTE", 'C', 5, 0},
+                                                                              {"IMPORTE", 'N', 10, 2},
+                                                                              {"ESTADO", 'C', 1, 0}}));
+  addRows("Otras", {sale("C03", 3, "P"), sale("C01", 1, "C")});
+  addRows("Inicial", {{{"INFORME", Value("VEN")}, {"ORDEN", Value(1)}, {"FUNCION", Value("VEALIAS()")}, {"INFDOC", Value("I")}}});
+  std::string given;
+  base::registerFunction("VEALIAS", [&](base::Args a) {
+    given = a[1].text();
+    return Value::makeArray();
+  });
+  dict = openSet();
+  dbf::UseOptions o;
+  o.alias = "OTRAS";
+  ASSERT_TRUE(dbf::useTable(path("Otras.dbf"), o));
+  auto quiet = acceptAll();
+  reports::RunOptions options;
+  options.cTempPath = dictionary::dictionaryClassData().cTempPath;
+  options.cDataAlias = "Otras";
+  auto run = reports::RunInforme("VEN", options);
+  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(given, "Otras");  // the initial functions see the caller's alias
+  EXPECT_TRUE(run->lFueTemporal);
+  EXPECT_EQ(result(*run, "Colum1"), (std::vector<std::string>{"C03", "C01"}));
+  EXPECT_EQ(result(*run, "Colum2"), (std::vector<std::string>{"Gamma", "Alfa"}));  // lookups still reach Clientes
+  run->End();
+  EXPECT_NE(dbf::areaOf("OTRAS"), nullptr);  // the caller's table stays open
+}
+
+TEST_F(ReportRunTest, ACallersAliasOfPlainFieldsIsPrintedItself) {
+  // Only plain fields and nothing to leave out: the alias is the result, read by the master's names.
+  addRows("Informes", {{{"INFORME", Value("SIM")}, {"TABLAMAST", Value("VENTAS")}, {"INFMASTER", Value("SIM")},
+                        {"ACCESO1", Value("012")}}});
+  Fields cliente = column(1, 1, "Cliente", "C", 5, 0, "CLIENTE", "VENTAS", "");
+  for (auto& [name, value] : cliente)
+    if (name == "INFORME") value = Value("SIM");
+  addRows("Columnas", {cliente});
+  ASSERT_TRUE(dbf::createTable(path("Otras.dbf"), std::vector<dbf::FieldSpec>{{"CLIENTE", 'C', 5, 0},
+                                                                              {"IMPORTE", 'N', 10, 2},
+                                                                              {"ESTADO", 'C', 1, 0}}));
+  addRows("Otras", {sale("C08", 3, "P")});
+  dict = openSet();
+  dbf::UseOptions o;
+  o.alias = "OTRAS";
+  ASSERT_TRUE(dbf::useTable(path("Otras.dbf"), o));
+  auto quiet = acceptAll();
+  reports::RunOptions options;
+  options.cTempPath = dictionary::dictionaryClassData().cTempPath;
+  options.cDataAlias = "OTRAS";
+  auto run = reports::RunInforme("SIM", options);
+  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  EXPECT_TRUE(run->lTemporal);
+  EXPECT_EQ(run->cMasterAlias, "OTRAS");
+  EXPECT_EQ(result(*run, "CLIENTE"), (std::vector<std::string>{"C08"}));
+  run->End();
+  EXPECT_NE(dbf::areaOf("OTRAS"), nullptr);
+}
+
+TEST_F(ReportRunTest, ACallersAliasThatIsNotOpenStopsTheRun) {
+  dict = openSet();
+  auto quiet = acceptAll();
+  reports::RunOptions options;
+  options.cTempPath = dictionary::dictionaryClassData().cTempPath;
+  options.cDataAlias = "NOESTA";
+  auto run = reports::RunInforme("VEN", options);
+  EXPECT_EQ(run->status, reports::RunStatusKind::Failed);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, frame::testing::shown(reports::kOpenFailedText));
+  EXPECT_EQ(scratchFiles(), 0u);
+}
+
+TEST_F(ReportRunTest, TheCallersViewIsReusedAndPutBack) {
+  addRows("Inicial", {{{"INFORME", Value("VEN")}, {"ORDEN", Value(1)}, {"FUNCION", Value("VEAREAS()")}, {"INFDOC", Value("I")}}});
+  std::vector<std::string> open;
+  base::registerFunction("VEAREAS", [&](base::Args) {
+    for (const frame::OpenedTable& t : frame::A_ENTORNO_()) open.push_back(base::upper(t.alias));
+    return Value::makeArray();
+  });
+  dict = openSet();
+  // The caller's view of the sales, on its last record.
+  ASSERT_TRUE(frame::VIEWBEGIN(true));
+  std::string callerAlias;
+  // The folder written as the dictionary's Tablas row gives it, so that the run names the same file.
+  std::string folder = dir();
+  if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  ASSERT_TRUE(frame::VIEWADD("Ventas", &callerAlias, {}, {}, false, false, folder));
+  const int view = frame::NOPENVIEW();
+  ASSERT_NE(view, 0);
+  dbf::WorkArea* caller = dbf::areaOf(callerAlias);
+  ASSERT_NE(caller, nullptr);
+  ASSERT_TRUE(caller->goBottom());
+  const std::uint32_t at = caller->recNo();
+  auto quiet = acceptAll();
+  for (int reuse : {0, view}) {
+    open.clear();
+    reports::RunOptions options;
+    options.cTempPath = dictionary::dictionaryClassData().cTempPath;
+    options.nReuseView = reuse;
+    auto run = reports::RunInforme("VEN", options);
+    ASSERT_EQ(run->status, reports::RunStatusKind::Done) << reuse;
+    EXPECT_EQ(result(*run, "Colum1").size(), 6u);
+    const auto sales = std::count_if(open.begin(), open.end(), [](const std::string& a) { return a.rfind("VENTAS", 0) == 0; });
+    EXPECT_EQ(sales, reuse == 0 ? 2 : 1) << reuse;  // reused: no second area of the sales
+    run->End();
+    EXPECT_EQ(caller->recNo(), at) << reuse;
+  }
+  EXPECT_TRUE(frame::RESTOREVIEW(view));
+}
+
+// Sets a field of every row of a closed table of the folder that `match` accepts.
+void setFieldWhere(const std::string& file, const char* field, const Value& value,
+                   std::function<bool(dbf::WorkArea&)> match) {
+  dbf::UseOptions o;
+  o.exclusive = true;
+  ASSERT_TRUE(dbf::useTable(file, o));
+  dbf::WorkArea* a = dbf::currentArea();
+  for (bool ok = a->goTop(); ok && !a->eof(); ok = a->skip(1))
+    if (match(*a)) {
+      ASSERT_TRUE(a->fieldPut(field, value));
+    }
+  ASSERT_TRUE(dbf::closeCurrentArea());
+}
+
+TEST_F(ReportRunTest, TheMenuEntryHandsTheCurrencyFlagToTheRun) {
+  setFieldWhere(path("Columnas.dbf"), "DIVISA", Value("P"),
+                [](dbf::WorkArea& a) { return a.fieldGet(a.fieldPos("IDCOL")).number() == 3; });
+  base::registerFunction("PTS2EUROS", [](base::Args) { return Value::makeArray({Value(200.0), Value("@E 99,999.99")}); });
+  struct Case {
+    Value flag;
+    std::string firstAsked;
+  };
+  for (const Case& c : {Case{Value(), reports::kEurosDialog}, Case{Value(false), "20169"}, Case{Value(true), "20169"}}) {
+    std::vector<std::string> asked;
+    auto answer = answerWith([&](gui::ModalRun& run) {
+      asked.push_back(run.resourceName());
+      if (!run.press(401)) run.pressButton(1);  // cancels
+    });
+    std::vector<Value> args = {Value(dir()), Value("VEN"), Value(), Value(), Value(), Value(true), Value(), c.flag};
+    EXPECT_FALSE(base::callFunction("INFORMES", args).logicalOr(true));
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0], c.firstAsked);
+  }
+}
+
+TEST_F(ReportRunTest, TheMenuEntryHandsParametersAliasAndConditionsTextToTheRun) {
+  // A header model that prints the conditions text on its first line.
+  addRows("CabeH", {{{"COD", Value("C01")}, {"DESCRIP", Value("Condiciones")}, {"POSICION", Value(10)},
+                     {"ACTIVO", Value(true)}, {"PFINAL", Value(0)}}});
+  addRows("CabeD", {{{"COD", Value("C01")}, {"DATO", Value(9)}, {"TEXTO", Value("")}, {"LINEA", Value(0)},
+                     {"COLUMNA", Value(0)}, {"LINEA2", Value(0)}, {"COLUMNA2", Value(60)}, {"AJUSTE", Value("I")},
+                     {"ACTIVO", Value(true)}, {"GROSOR", Value(1)}, {"FUENTE", Value(1)}}});
+  setFieldWhere(path("Informes.dbf"), "CABECERA", Value("C01"), [](dbf::WorkArea&) { return true; });
+  ASSERT_TRUE(dbf::createTable(path("Otras.dbf"), std::vector<dbf::FieldSpec>{{"CLIENTE", 'C', 5, 0},
+                                                                              {"IMPORTE", 'N', 10, 2},
+                                                                              {"ESTADO", 'C', 1, 0}}));
+  addRows("Otras", {sale("C03", 3, "P")});
+  addRows("Inicial", {{{"INFORME", Value("VEN")}, {"ORDEN", Value(1)}, {"FUNCION", Value("VEARGS()")}, {"INFDOC", Value("I")}}});
+  std::string alias;
+  Value param;
+  base::registerFunction("VEARGS", [&](base::Args a) {
+    alias = a[1].text();
+    param = a[2];
+    return Value::makeArray();
+  });
+  dbf::UseOptions o;
+  o.alias = "OTRAS";
+  ASSERT_TRUE(dbf::useTable(path("Otras.dbf"), o));
+  const std::string file = path("Entrada.txt");
+  auto answer = answerWith([&](gui::ModalRun& m) {
+    if (m.resourceName() != "20169") {
+      m.pressButton(1);
+      return;
+    }
+    m.press(reports::kDstFile);
+    m.typeText(reports::kDstFileName, file);
+    m.press(400);
+  });
+  const Value params = Value::makeArray({Value::makeArray({Value(1), Value("Primero")})});
+  std::vector<Value> args = {Value(dir()), Value("VEN"),       Value(), params, Value("OTRAS"),
+                             Value(true),  Value("Sólo el C03"), Value(false)};
+  EXPECT_TRUE(base::callFunction("INFORMES", args).logicalOr(false));
+  EXPECT_EQ(alias, "OTRAS");
+  EXPECT_EQ(param.textOr({}), "Primero");
+  const std::string text = fixtures::readBytes(file);
+  EXPECT_NE(text.find("Sólo el C03"), std::string::npos) << text;
+  EXPECT_NE(text.find("Gamma"), std::string::npos) << text;  // the row of the caller's table
+  EXPECT_EQ(text.find("Alfa"), std::string::npos) << text;   // none of the master's
 }
 
 }  // namespace

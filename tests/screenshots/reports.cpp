@@ -6,6 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include <QMenu>
+#include <QPoint>
+#include <QWidget>
+
+#include "controls/menu_look.h"
+#include "controls/tmenu.h"
 #include "controls/twindow.h"
 #include "dbf/areahost.h"
 #include "dbf/tablefiles.h"
@@ -107,6 +113,34 @@ ZS_SCREENSHOTS(reportWindows) {
       }
     });
     (void)reports::INFORMES(folder);
+  }
+  // The Add pop-up of a category node and of a subcategory node, open below the node.
+  for (const auto& [node, name] : std::vector<std::pair<int, std::string>>{{1, "report_tree_add_category"},
+                                                                          {5, "report_tree_add_subcategory"}}) {
+    controls::setContextMenuRunner([name = name](controls::TMenu& menu, controls::TWindow* oWnd, int nRow, int nCol) {
+      auto* pop = dynamic_cast<QMenu*>(menu.menu().widget());
+      if (!pop || !oWnd || !oWnd->widget()) return;
+      QWidget* window = oWnd->widget()->window();
+      pop->setParent(window, Qt::Widget);
+      pop->adjustSize();
+      pop->move(oWnd->widget()->mapTo(window, QPoint(nCol, nRow)));
+      pop->show();
+      pop->raise();
+      (void)shots::saveWindow(*window, name);
+      pop->hide();
+      pop->setParent(nullptr, Qt::Popup);
+    });
+    gui::ScopedModalHandler h([node = node](gui::ModalRun& run) {
+      if (run.resourceName() == "20147") {
+        run.select(reports::kTreeControl, node);
+        run.press(reports::kTreeAdd);
+        run.pressButton(static_cast<int>(run.buttons().size()));
+      } else {
+        run.pressButton(1);
+      }
+    });
+    (void)reports::INFORMES(folder);
+    controls::setContextMenuRunner(nullptr);
   }
   // The report list.
   {

@@ -330,6 +330,15 @@ TEST_F(UsersTablesTest, TheBlackLookIsKeptForTheCurrentUserOnly) {
   EXPECT_TRUE(seen.empty());
 }
 
+TEST_F(UsersTablesTest, WithoutTheUsersTableTheLookIsNeitherReadNorKeptAndNothingIsSaid) {
+  frame::CCODUSUARIO("01");
+  auto answer = acceptAll();
+  users::storeLook2010(true);  // a window closing in a folder without Usuarios
+  EXPECT_FALSE(users::readLook2010());
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(dbf::areaOf("_Usuarios"), nullptr);
+}
+
 TEST_F(UsersTablesTest, TheDriveOfTheCurrentFolder) {
   const std::string drive = users::QZCURDRIVE();
   ASSERT_EQ(drive.size(), 1u);

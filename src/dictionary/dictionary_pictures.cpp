@@ -1,0 +1,218 @@
+// The dictionary window's bar pictures (contract in dictionary_pictures.h). Each is drawn with the
+// device context on a transparent 16 x 16 ground.
+#include "dictionary/dictionary_pictures.h"
+
+#include <QImage>
+
+#include <array>
+
+#include "gui/brush.h"
+#include "gui/device_context.h"
+
+namespace dictionary {
+
+namespace {
+
+constexpr gui::Color kInk = gui::rgb(48, 48, 48);
+constexpr gui::Color kPaper = gui::rgb(255, 255, 255);
+constexpr gui::Color kBlue = gui::rgb(51, 102, 204);
+constexpr gui::Color kPaleBlue = gui::rgb(200, 220, 245);
+constexpr gui::Color kGreen = gui::rgb(40, 150, 60);
+constexpr gui::Color kRed = gui::rgb(200, 40, 40);
+constexpr gui::Color kYellow = gui::rgb(240, 200, 60);
+constexpr gui::Color kFolder = gui::rgb(225, 175, 60);
+constexpr gui::Color kGrey = gui::rgb(128, 128, 128);
+
+// A filled box from (x0, y0) to (x1, y1), both exclusive on the right and bottom.
+void box(gui::DeviceContext& dc, int x0, int y0, int x1, int y1, gui::Color colour) {
+  dc.fillSolidRect(gui::Rect{y0, x0, y1, x1}, colour);
+}
+void frame(gui::DeviceContext& dc, int x0, int y0, int x1, int y1, gui::Color colour) {
+  dc.frameRect(gui::Rect{y0, x0, y1, x1}, gui::Brush::solid(colour));
+}
+void pen(gui::DeviceContext& dc, int width, gui::Color colour) { dc.selectPen(gui::Pen{gui::PenStyle::Solid, width, colour}); }
+void line(gui::DeviceContext& dc, int x0, int y0, int x1, int y1) {
+  dc.moveTo(x0, y0);
+  dc.lineTo(x1, y1);
+}
+
+// A small table: a blue title row over white cells with grey rules.
+void grid(gui::DeviceContext& dc, int x0, int y0, int x1, int y1) {
+  box(dc, x0, y0, x1, y1, kPaper);
+  box(dc, x0, y0, x1, y0 + 3, kBlue);
+  for (int y = y0 + 5; y < y1 - 1; y += 3) box(dc, x0 + 1, y, x1 - 1, y + 1, kPaleBlue);
+  for (int x = x0 + 4; x < x1 - 1; x += 4) box(dc, x, y0 + 3, x + 1, y1 - 1, kPaleBlue);
+  frame(dc, x0, y0, x1, y1, kInk);
+}
+
+// A sheet of paper with a folded corner and lines of text.
+void sheet(gui::DeviceContext& dc, int lines) {
+  box(dc, 3, 1, 13, 15, kPaper);
+  frame(dc, 3, 1, 13, 15, kInk);
+  box(dc, 10, 1, 13, 4, kPaleBlue);
+  for (int i = 0; i < lines; ++i) box(dc, 5, 5 + 2 * i, 11, 6 + 2 * i, kGrey);
+}
+
+void tablas(gui::DeviceContext& dc) { grid(dc, 1, 2, 15, 14); }
+
+// A table with one column picked out.
+void campos(gui::DeviceContext& dc) {
+  grid(dc, 1, 2, 15, 14);
+  box(dc, 5, 5, 9, 13, kYellow);
+  frame(dc, 5, 5, 9, 13, kInk);
+}
+
+// A list in order: lines of growing length and a red arrow pointing down.
+void indices(gui::DeviceContext& dc) {
+  for (int i = 0; i < 4; ++i) box(dc, 1, 2 + 3 * i, 5 + 2 * i, 4 + 3 * i, kBlue);
+  box(dc, 11, 1, 13, 11, kRed);
+  const std::array<gui::Point, 3> head{{{8, 10}, {16, 10}, {12, 15}}};
+  pen(dc, 1, kRed);
+  dc.selectBrush(gui::Brush::solid(kRed));
+  dc.polygon(head);
+}
+
+// Two tables joined by a line.
+void relacion(gui::DeviceContext& dc) {
+  grid(dc, 0, 0, 8, 7);
+  grid(dc, 8, 9, 16, 16);
+  pen(dc, 1, kRed);
+  line(dc, 4, 7, 4, 12);
+  line(dc, 4, 12, 8, 12);
+}
+
+// A calculation: a green pad with a plus and an equals sign.
+void expresion(gui::DeviceContext& dc) {
+  pen(dc, 1, gui::rgb(20, 90, 30));
+  dc.selectBrush(gui::Brush::solid(kGreen));
+  dc.roundRect(gui::Rect{1, 1, 15, 15}, 4, 4);
+  box(dc, 3, 5, 8, 6, kPaper);
+  box(dc, 5, 3, 6, 8, kPaper);
+  box(dc, 9, 8, 14, 9, kPaper);
+  box(dc, 9, 11, 14, 12, kPaper);
+}
+
+// Three tables one behind the other.
+void entornos(gui::DeviceContext& dc) {
+  grid(dc, 0, 0, 10, 8);
+  grid(dc, 3, 4, 13, 12);
+  grid(dc, 6, 8, 16, 16);
+}
+
+// A page whose top is a dark band: the header of a report.
+void cabeceras(gui::DeviceContext& dc) {
+  sheet(dc, 4);
+  box(dc, 4, 2, 10, 4, kBlue);
+}
+
+void informes(gui::DeviceContext& dc) { sheet(dc, 5); }
+
+// A folder.
+void folder(gui::DeviceContext& dc) {
+  box(dc, 1, 3, 7, 5, kFolder);
+  box(dc, 1, 5, 15, 14, kFolder);
+  frame(dc, 1, 5, 15, 14, gui::rgb(150, 110, 30));
+  box(dc, 2, 6, 14, 7, kYellow);
+}
+
+// A bar chart.
+void graficos(gui::DeviceContext& dc) {
+  box(dc, 2, 9, 5, 15, kRed);
+  box(dc, 6, 4, 9, 15, kBlue);
+  box(dc, 10, 7, 13, 15, kGreen);
+  box(dc, 1, 15, 15, 16, kInk);
+  box(dc, 1, 1, 2, 16, kInk);
+}
+
+// A green tick.
+void check(gui::DeviceContext& dc) {
+  pen(dc, 3, kGreen);
+  const std::array<gui::Point, 3> tick{{{2, 8}, {6, 12}, {14, 3}}};
+  dc.polyline(tick);
+}
+
+// A door with a red arrow going out.
+void terminar(gui::DeviceContext& dc) {
+  box(dc, 2, 1, 10, 15, gui::rgb(150, 100, 50));
+  frame(dc, 2, 1, 10, 15, kInk);
+  box(dc, 7, 8, 9, 9, kYellow);
+  pen(dc, 2, kRed);
+  line(dc, 9, 8, 15, 8);
+  line(dc, 12, 5, 15, 8);
+  line(dc, 12, 11, 15, 8);
+}
+
+// A printer with its sheet.
+void imprimir(gui::DeviceContext& dc) {
+  box(dc, 4, 1, 12, 6, kPaper);
+  frame(dc, 4, 1, 12, 6, kInk);
+  box(dc, 1, 6, 15, 12, kGrey);
+  frame(dc, 1, 6, 15, 12, kInk);
+  box(dc, 12, 7, 14, 8, kGreen);
+  box(dc, 4, 10, 12, 15, kPaper);
+  frame(dc, 4, 10, 12, 15, kInk);
+}
+
+// A tree: a trunk with branches to three nodes.
+void arbol(gui::DeviceContext& dc) {
+  pen(dc, 1, kInk);
+  line(dc, 3, 4, 3, 13);
+  line(dc, 3, 8, 8, 8);
+  line(dc, 3, 13, 8, 13);
+  box(dc, 1, 1, 6, 5, kFolder);
+  box(dc, 8, 6, 14, 10, kBlue);
+  box(dc, 8, 11, 14, 15, kBlue);
+}
+
+struct Picture {
+  std::string_view name;
+  void (*draw)(gui::DeviceContext&);
+};
+
+constexpr std::array<Picture, 14> kPictures{{{"TD_TABLAS", tablas},
+                                             {"TD_CAMPOS", campos},
+                                             {"TD_INDICES", indices},
+                                             {"TD_RELACION", relacion},
+                                             {"TD_EXPRESION", expresion},
+                                             {"TD_ENTORNOS", entornos},
+                                             {"TD_CABECERAS", cabeceras},
+                                             {"TI_INFORMES", informes},
+                                             {"TD_CATEGORIAS", folder},
+                                             {"TI_GRAFICOS", graficos},
+                                             {"TD_CHECK", check},
+                                             {"PBMPEND1", terminar},
+                                             {"PBMPIMP1", imprimir},
+                                             {"TI_ARBOL", arbol}}};
+
+constexpr std::array<std::string_view, kPictures.size()> namesOf() {
+  std::array<std::string_view, kPictures.size()> names{};
+  for (std::size_t i = 0; i < kPictures.size(); ++i) names[i] = kPictures[i].name;
+  return names;
+}
+constexpr std::array<std::string_view, kPictures.size()> kNames = namesOf();
+
+}  // namespace
+
+std::span<const std::string_view> dictionaryPictureNames() { return kNames; }
+
+gui::Bitmap dictionaryPicture(std::string_view name) {
+  for (const Picture& p : kPictures) {
+    if (p.name != name) continue;
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    gui::Bitmap picture(std::move(image));
+    {
+      gui::DeviceContext dc(picture);
+      p.draw(dc);
+    }
+    return picture;
+  }
+  return {};
+}
+
+void registerDictionaryPictures() {
+  for (const Picture& p : kPictures)
+    if (!gui::findResourceBitmap(p.name)) gui::registerResourceBitmap(p.name, dictionaryPicture(p.name));
+}
+
+}  // namespace dictionary

@@ -1,0 +1,73 @@
+// The dictionary window's bar pictures: every button of the bar has one, none is blank, and chosen
+// pixels show what each picture is drawn with.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "dictionary/dictionary_pictures.h"
+#include "dictionary/dictionary_window.h"
+#include "gui/application.h"
+#include "gui/bitmap.h"
+
+namespace {
+
+// The pixel's colour as 0xRRGGBB, or -1 where the picture is transparent.
+long barPixel(const gui::Bitmap& picture, int x, int y) {
+  const QColor c = picture.image().pixelColor(x, y);
+  if (c.alpha() == 0) return -1;
+  return static_cast<long>((c.red() << 16) | (c.green() << 8) | c.blue());
+}
+
+TEST(DictionaryPictures, EveryButtonOfTheBarHasAPictureThatIsNotBlank) {
+  gui::ensureApplication();
+  gui::clearResourceBitmaps();
+  dictionary::registerDictionaryPictures();
+  for (const auto& b : dictionary::dictionaryWindowButtons()) {
+    const std::optional<gui::Bitmap> picture = gui::findResourceBitmap(b.cBitmap);
+    ASSERT_TRUE(picture.has_value()) << b.cBitmap;
+    EXPECT_EQ(picture->width(), 16) << b.cBitmap;
+    EXPECT_EQ(picture->height(), 16) << b.cBitmap;
+    int drawn = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) drawn += barPixel(*picture, x, y) >= 0 ? 1 : 0;
+    EXPECT_GE(drawn, 20) << b.cBitmap;  // more than a dot
+    EXPECT_LT(drawn, 256 + 1) << b.cBitmap;
+  }
+  gui::clearResourceBitmaps();
+}
+
+TEST(DictionaryPictures, ChosenPixelsShowWhatEachPictureIs) {
+  gui::ensureApplication();
+  struct Case {
+    const char* name;
+    int x, y;
+    long colour;  // -1: transparent
+  };
+  const Case cases[] = {
+      {"TD_TABLAS", 6, 3, 0x3366CC},      // the table's blue title row
+      {"TD_TABLAS", 0, 0, -1},            // the ground
+      {"TD_CAMPOS", 7, 8, 0xF0C83C},      // the picked column
+      {"TD_INDICES", 12, 5, 0xC82828},    // the arrow's shaft
+      {"TD_EXPRESION", 4, 5, 0xFFFFFF},   // the plus on the green pad
+      {"TD_EXPRESION", 12, 6, 0x28963C},  // the pad
+      {"TD_CATEGORIAS", 8, 10, 0xE1AF3C}, // the folder
+      {"TI_GRAFICOS", 7, 6, 0x3366CC},    // the tallest bar
+      {"TI_GRAFICOS", 7, 2, -1},          // above it
+      {"TD_CHECK", 4, 10, 0x28963C},      // the tick
+      {"PBMPEND1", 4, 4, 0x966432},       // the door
+      {"PBMPIMP1", 2, 8, 0x808080},       // the printer's body
+      {"TI_ARBOL", 3, 10, 0x303030},      // the trunk
+      {"NADA", 0, 0, -2},                 // no such picture
+  };
+  for (const Case& c : cases) {
+    const gui::Bitmap picture = dictionary::dictionaryPicture(c.name);
+    if (c.colour == -2) {
+      EXPECT_TRUE(picture.isNull()) << c.name;
+      continue;
+    }
+    ASSERT_FALSE(picture.isNull()) << c.name;
+    EXPECT_EQ(barPixel(picture, c.x, c.y), c.colour) << c.name << " " << c.x << "," << c.y;
+  }
+}
+
+}  // namespace
