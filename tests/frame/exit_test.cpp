@@ -152,7 +152,7 @@ TEST_F(ExitTest, TheReminderRemembersTheUsersWish) {
   };
   for (const Case& c : cases) {
     frame::setBackupWanted(true);
-    frame::CHEQUEAFILES(false);
+    ASSERT_TRUE(frame::CHEQUEAFILES(false));
     auto handler = answer(frame::kQuitFinish, c.button, c.tick);
     EXPECT_TRUE(frame::LTERMINAR()) << c.what;
     EXPECT_EQ(frame::backupWanted(), c.wanted) << c.what;
