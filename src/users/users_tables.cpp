@@ -141,18 +141,19 @@ void eraseCreatedTable(std::string_view base) {
 }
 
 // Creates a table of the start folder anew and writes its seed row, opened exclusively. False when the
-// seed row was not stored (the table is then erased again).
+// table could not be made or its seed row was not stored (a table made is then erased again).
 bool createWithSeed(std::string_view base, const std::vector<dbf::FieldSpec>& structure,
                     bool (*seed)(dbf::WorkArea&)) {
   eraseIndex(base);
-  if (!dbf::createTable(inStart(std::string(base) + ".dbf"), structure)) return true;
-  bool seeded = true;
+  if (!dbf::createTable(inStart(std::string(base) + ".dbf"), structure)) return false;
+  bool seeded = false;
   {
     AreaGuard guard;
-    if (!frame::LNETUSE(inStart(base), true, 1)) return true;
-    dbf::WorkArea* area = guard.keep();
-    seeded = area != nullptr && seed(*area);
-    seeded = area != nullptr && dbf::closeArea(area->number()) && seeded;
+    if (frame::LNETUSE(inStart(base), true, 1)) {
+      dbf::WorkArea* area = guard.keep();
+      seeded = area != nullptr && seed(*area);
+      seeded = area != nullptr && dbf::closeArea(area->number()) && seeded;
+    }
   }
   if (!seeded) eraseCreatedTable(base);
   return seeded;

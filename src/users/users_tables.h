@@ -47,9 +47,9 @@ std::string fullAccessMap();
 //   7-9. No ColorW.Dbf: created; tagged ("Codigo" cCodigo) when without index; a new one gets the
 //      default colour row of every user from the appearance writer (setColourRowWriter), when one
 //      is installed, with Usuarios, ColorW and the report folder's Fonts open as a view.
-// False when a table created here did not take its first rows (the seed of 2, the users' rows of a
-// new Config): that table is erased again, so the next start creates it anew, and nothing after it
-// is done. True otherwise.
+// False when a table of 2 could not be created, or a table created here did not take its first rows
+// (the seed of 2, the users' rows of a new Config): that table is erased again, so the next start
+// creates it anew, and nothing after it is done. True otherwise.
 bool QZW_CREAUSUARIOS(bool lCreate = false, bool lReindex = false);
 
 // What writes a user's default colour row into ColorW (the appearance layer): given the user code
