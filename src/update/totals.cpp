@@ -559,9 +559,10 @@ class WalkTables {
       }
       areas_.push_back(dbf::currentAreaNumber());
       dbf::WorkArea& area = *dbf::currentArea();
-      // A table whose production index is missing or damaged opens without its orders: its seeks
-      // would find nothing, and the update would value documents without their lines.
-      if (area.table().hasProductionIndex() && area.orderCount() == 0) {
+      // A table whose index is missing or damaged opens without its orders: the walk's seeks in the
+      // document tables would find nothing, and the update would value documents without their lines.
+      const bool seeked = name == w.header || name == w.lines || name == w.breakdown;
+      if ((seeked || area.table().hasProductionIndex()) && area.orderCount() == 0) {
         walkFailed(base::EG_CORRUPTION, "Corruption detected", area.table().path(),
                    area.table().problems().empty() ? "the table opens without its index orders"
                                                    : area.table().problems().back());
