@@ -108,7 +108,10 @@ void VERARRAY(const base::Value& aRows) {
   std::vector<dbf::FieldSpec> fields;
   for (int c = 1; c <= columns; ++c) fields.push_back({"COLUM" + std::to_string(c), 'C', kColumnWidth, 0});
   const std::string path = CPATHTMP() + "arra" + CCODUSER() + ".dbf";
-  if (!dbf::createTable(path, fields)) return;
+  if (!dbf::createTable(path, fields)) {
+    MsgStop(kArrayNotWrittenText, "Atención");
+    return;
+  }
   const int previous = dbf::currentAreaNumber();
   if (LNETUSE(withoutExtension(path), true, 3, kArrayAlias)) {
     dbf::WorkArea* area = dbf::currentArea();
