@@ -141,10 +141,8 @@ class RowSwap {
     return true;
   }
   bool commit() { return removeAll(old_) && area_.commit(); }
-  void rollback() {
-    (void)removeAll(added_);
-    (void)area_.commit();
-  }
+  // False when a new row could not be taken back: the table then holds the new rows beside the old.
+  [[nodiscard]] bool rollback() { return removeAll(added_) && area_.commit(); }
 
  private:
   bool removeAll(const std::vector<std::uint32_t>& recnos) {
@@ -241,8 +239,9 @@ bool replaceRows(std::string_view cTable, const std::vector<FieldRow>* fields, c
     ok = ok && tagSwap.add(indicesRow(table, ++position, tag, *indices, it == oldTagsByName.end() ? nullptr : it->second));
   }
   if (!ok) {
-    fieldSwap.rollback();
-    tagSwap.rollback();
+    const bool fieldsUndone = fieldSwap.rollback();
+    const bool tagsUndone = tagSwap.rollback();
+    if (!fieldsUndone || !tagsUndone) (void)frame::MsgStop(Value(kRowsNotUndoneText), Value("Atención"));
     return false;
   }
   // Every new row is written: now the old ones go.
@@ -324,26 +323,29 @@ void showDifferences(const std::vector<DifferenceRow>& diffs) {
   if (!scratch || !scratch->lExito || scratch->acAlias.empty()) return;
   const int previous = dbf::currentAreaNumber();
   if (dbf::WorkArea* area = dbf::areaOf(scratch->acAlias.front())) {
+    // Every difference must be in the table before it is shown: a partial list would hide a change.
+    bool written = true;
     for (const DifferenceRow& row : diffs) {
-      if (!area->append()) break;
-      (void)area->fieldPut("TABLA", Value(row.cTabla));
       auto put = [&](const std::optional<FieldRow>& field, const char* suffix) {
-        if (!field) return;
+        if (!field) return true;
         const std::string s(suffix);
-        (void)area->fieldPut("ORDEN" + s, Value(field->nOrden));
-        (void)area->fieldPut("CAMPO" + s, Value(field->cCampo));
-        (void)area->fieldPut("TIPO" + s, Value(field->cTipo));
-        (void)area->fieldPut("LONG" + s, Value(field->nLongitud));
-        (void)area->fieldPut("DECIMAL" + s, Value(field->nDecimal));
+        return area->fieldPut("ORDEN" + s, Value(field->nOrden)) && area->fieldPut("CAMPO" + s, Value(field->cCampo)) &&
+               area->fieldPut("TIPO" + s, Value(field->cTipo)) && area->fieldPut("LONG" + s, Value(field->nLongitud)) &&
+               area->fieldPut("DECIMAL" + s, Value(field->nDecimal));
       };
-      put(row.oldField, "1");
-      put(row.newField, "2");
+      written = area->append() && area->fieldPut("TABLA", Value(row.cTabla)) && put(row.oldField, "1") &&
+                put(row.newField, "2");
+      if (!written) break;
     }
-    (void)area->commit();
-    (void)area->goTop();
-    (void)dbf::selectArea(area->number());
-    std::vector<Value> args = {Value(kDifferencesTitle)};
-    (void)base::tryCallFunction("TI_BROWSE", args);
+    written = written && area->commit();
+    if (written) {
+      (void)area->goTop();
+      (void)dbf::selectArea(area->number());
+      std::vector<Value> args = {Value(kDifferencesTitle)};
+      (void)base::tryCallFunction("TI_BROWSE", args);
+    } else {
+      (void)frame::MsgStop(Value(kDifferencesNotWrittenText), Value("Atención"));
+    }
   }
   (void)dbf::selectArea(previous);
   scratch->End(false);
@@ -424,9 +426,8 @@ bool DoImport(std::string_view cFile) {
     done = tablas->append() && tablas->fieldPut("TABLA", Value(table)) && tablas->fieldPut("FICHERO", Value(table)) &&
            tablas->fieldPut("RUTA", Value(base::upper(folder))) && tablas->fieldPut("DESCRIPC", Value(description)) &&
            tablas->fieldPut("VISIBLE", Value("S")) && tablas->fieldPut("EXACTA", Value(false)) &&
-           tablas->fieldPut("TEMPORAL", Value(false));
-    (void)tablas->commit();
-    (void)tablas->unlock();
+           tablas->fieldPut("TEMPORAL", Value(false)) && tablas->commit();
+    done = tablas->unlock() && done;
   }
   (void)dbf::selectArea(previous);
   return done;

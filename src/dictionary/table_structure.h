@@ -66,6 +66,11 @@ inline constexpr const char* kActualTablaAsk = "¿ Desea actualizar la estructur
 inline constexpr const char* kActualIndicesAsk = "¿ Desea actualizar la los indices de la tabla?";
 inline constexpr const char* kWrongFileText = "El fichero no existe o no tiene el mismo nombre";
 inline constexpr const char* kDifferencesTitle = "Diferencias";
+// The differences could not be written to their scratch table: they are not shown.
+inline constexpr const char* kDifferencesNotWrittenText = "No se han podido escribir las diferencias en la tabla temporal.";
+// A description change failed and its new rows could not be taken back either.
+inline constexpr const char* kRowsNotUndoneText =
+    "No se ha podido completar ni deshacer el cambio de la descripción: revise los campos e índices de la tabla.";
 
 // ActualTabla(): asks, asks for the file (CGETFILEEX "*.dbf" "Seleccione fichero" from the folder
 // remembered under "tdictqz.actualtabla"), refuses a file that does not exist or is not the table's

@@ -51,7 +51,9 @@ bool sameStructure(const std::vector<dbf::FieldSpec>& file, const std::vector<db
 }
 
 // Fills the work table (current area `to`) from every live record of `from`, field by field by name.
-// A value the new field refuses leaves it blank; false when a record cannot be added.
+// A value the new field's type refuses leaves it blank; false when a record cannot be added or the
+// table refuses a value for any other reason (a memo the disk did not take): the copy is then not
+// complete and must not replace the table.
 bool copyByName(dbf::WorkArea& from, dbf::WorkArea& to) {
   std::vector<int> source;  // for each target field, the old field of its name (0: none)
   for (int i = 1; i <= to.fieldCount(); ++i) source.push_back(from.fieldPos(to.fieldName(i)));
@@ -63,7 +65,8 @@ bool copyByName(dbf::WorkArea& from, dbf::WorkArea& to) {
     for (int i = 1; i <= to.fieldCount(); ++i) {
       const int pos = source[static_cast<std::size_t>(i - 1)];
       if (pos == 0) continue;
-      (void)to.fieldPut(i, from.fieldGet(pos));
+      if (!to.fieldPut(i, from.fieldGet(pos)) && to.table().lastFailure().kind != dbf::FailureKind::DataType)
+        return false;
     }
   }
   return to.commit();

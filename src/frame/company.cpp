@@ -39,14 +39,15 @@ bool EMPRESET(std::optional<std::string> cCode) {
     if (!base::isBlank(code) && area->seek(base::Value(code), false) && area->found() && !area->eof() &&
         area->rLock()) {
       const int usePos = area->fieldPos("USO");
+      bool written = true;
       if (usePos != 0) {
         const double uses = area->fieldGet(usePos).numberOr(0);
-        if (uses > 0) (void)area->fieldPut(usePos, base::Value(uses - 1));
+        if (uses > 0) written = area->fieldPut(usePos, base::Value(uses - 1));
       }
-      (void)area->unlock();
-      released = true;
+      // A use count the table did not take is no release: the company would still count this user.
+      released = area->unlock() && written;
     }
-    dbf::closeArea(number);
+    released = dbf::closeArea(number) && released;
   }
   (void)dbf::selectArea(previous);
   // Set again on every way out: a failed open must not leave the company release blocked.

@@ -15,7 +15,8 @@ std::string CEMPCODIGO(std::string_view cCode);
 // "Empresa.Dbf" but has "Empresa.seg", the copy is put back first. Then, only when QZ_LPRIMERO() is
 // .T.: the flag is cleared; Empresa is opened shared as FEmpresa (one attempt) in order 1; when
 // cCode is found and its record can be locked, USO is decremented when above 0 and the record
-// unlocked (.T.); the table is closed and the flag set again. .F. otherwise.
+// unlocked (.T.); the table is closed and the flag set again. .F. otherwise, also when the table
+// refused the new count (a write or the unlock that stores it failed).
 bool EMPRESET(std::optional<std::string> cCode = std::nullopt);
 
 void resetCompanyState();

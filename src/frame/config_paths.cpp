@@ -93,26 +93,28 @@ bool LCREATECONFIGPATH() {
   return true;
 }
 
-void SETCONFIGPATH(std::string_view cKey, std::string_view cValue, int nMode, std::optional<std::string> cCompany,
+bool SETCONFIGPATH(std::string_view cKey, std::string_view cValue, int nMode, std::optional<std::string> cCompany,
                    std::optional<std::string> cUser) {
   const std::string company = cCompany ? *cCompany : currentCompany();
   const std::string user = cUser ? *cUser : CCODUSER();
-  if (!LCREATECONFIGPATH() || !os::fileExists(tablePath() + ".dbf")) return;
+  if (!LCREATECONFIGPATH() || !os::fileExists(tablePath() + ".dbf")) return false;
   OpenStore store(false);
   dbf::WorkArea* area = store.area();
-  if (!area) return;
+  if (!area) return false;
   const std::string key = configPathRowKey(cKey, nMode, company, user);
+  bool written = true;
   if (seekRow(*area, key)) {
-    if (!LNETRECLOCK()) return;
+    if (!LNETRECLOCK()) return false;
   } else {
-    if (!LNETRECADD()) return;
-    (void)area->fieldPut("MODE", base::Value(key.substr(0, 2)));
-    (void)area->fieldPut("EMPRE", base::Value(key.substr(2, 3)));
-    (void)area->fieldPut("USER", base::Value(key.substr(5, 2)));
-    (void)area->fieldPut("CLAVE", base::Value(key.substr(7)));
+    // The row is locked by the append: a refusal here is a write the table could not take, and the
+    // writing stops at it.
+    if (!LNETRECADD()) return false;
+    written = area->fieldPut("MODE", base::Value(key.substr(0, 2))) &&
+              area->fieldPut("EMPRE", base::Value(key.substr(2, 3))) &&
+              area->fieldPut("USER", base::Value(key.substr(5, 2))) && area->fieldPut("CLAVE", base::Value(key.substr(7)));
   }
-  (void)area->fieldPut("RUTA", base::Value(cValue));
-  (void)area->unlock();
+  written = written && area->fieldPut("RUTA", base::Value(cValue));
+  return area->unlock() && written;
 }
 
 std::string CGETCONFIGPATH(std::string_view cKey, int nMode, std::optional<std::string> cCompany,
@@ -134,13 +136,14 @@ int DELCONFIGEMP(std::string_view cCompany) {
   dbf::WorkArea* area = store.area();
   if (!area) return 0;
   const std::string company = storedCompany(cCompany);
+  bool written = true;
   for ((void)area->goTop(); !area->eof(); (void)area->skip(1)) {
     if (area->fieldGet(area->fieldPos("EMPRE")).textOr("") != company) continue;
     if (!LNETRECLOCK()) continue;  // a row held elsewhere stays
-    (void)area->deleteRecord();
-    (void)area->unlock();
+    written = area->deleteRecord() && written;
+    written = area->unlock() && written;
   }
-  return 0;
+  return written ? 0 : kConfigRowsNotWritten;
 }
 
 int DUPCONFIGEMP(std::string_view cFrom, std::string_view cTo) {
@@ -154,9 +157,11 @@ int DUPCONFIGEMP(std::string_view cFrom, std::string_view cTo) {
     if (area->fieldGet(companyField).textOr("") == from) copies.push_back(ACAMPOSLEE());
   for (base::Value& copy : copies) {
     (*copy.array())[static_cast<std::size_t>(companyField - 1)] = base::Value(storedCompany(cTo));
-    if (!LNETRECADD()) continue;
-    (void)ACAMPOSGRABA(copy);
-    (void)area->unlock();
+    // A row that cannot be appended, or one whose copy is refused, would leave the new company
+    // short of a path: the copy stops there and says so.
+    if (!LNETRECADD()) return kConfigRowsNotWritten;
+    const bool written = ACAMPOSGRABA(copy);
+    if (!area->unlock() || !written) return kConfigRowsNotWritten;
   }
   return 0;
 }

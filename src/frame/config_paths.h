@@ -63,7 +63,9 @@ bool LCREATECONFIGPATH();
 
 // SETCONFIGPATH / CGETCONFIGPATH: nMode defaults to ClaveUsuario, cCompany to CCODEMPRESA() and cUser
 // to CCODUSER() (nullopt = the default). Reading never creates the table and answers RUTA trimmed.
-void SETCONFIGPATH(std::string_view cKey, std::string_view cValue, int nMode = kModeClaveUsuario,
+// SETCONFIGPATH answers whether the row was stored: false when the store cannot be opened or made,
+// the row cannot be locked or appended, or a write of it was refused (the writing stops there).
+bool SETCONFIGPATH(std::string_view cKey, std::string_view cValue, int nMode = kModeClaveUsuario,
                    std::optional<std::string> cCompany = std::nullopt, std::optional<std::string> cUser = std::nullopt);
 std::string CGETCONFIGPATH(std::string_view cKey, int nMode = kModeClaveUsuario,
                            std::optional<std::string> cCompany = std::nullopt,
@@ -71,8 +73,12 @@ std::string CGETCONFIGPATH(std::string_view cKey, int nMode = kModeClaveUsuario,
 
 // DELCONFIGEMP(cCompany) -> 0: deletes every row of the company (rows that cannot be locked stay).
 // DUPCONFIGEMP(cFrom, cTo) -> 0: copies every row of cFrom as a row of cTo.
+// Both answer kConfigRowsNotWritten instead when the table refused a write (a deletion or an unlock
+// that did not reach the file; for the copy also a row that could not be appended, where the copy
+// stops), so a caller never takes a half-done copy for a done one.
 // Company codes are compared as the store writes them, "0"-padded on the left to 3 characters, so the
 // two-character code a caller holds ("01") names the rows stored for it ("001").
+inline constexpr int kConfigRowsNotWritten = -1;
 int DELCONFIGEMP(std::string_view cCompany);
 int DUPCONFIGEMP(std::string_view cFrom, std::string_view cTo);
 

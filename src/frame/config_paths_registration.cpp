@@ -27,8 +27,7 @@ void registerStore() {
   reg("MODOBUSQUEDAPATH", [](Args) { return Value(base::ObjectPtr(MODOBUSQUEDAPATH())); });
   reg("LCREATECONFIGPATH", [](Args) { return Value(LCREATECONFIGPATH()); });
   reg("SETCONFIGPATH", [](Args a) {
-    SETCONFIGPATH(text(a, 0), text(a, 1), mode(a, 2), optionalText(a, 3), optionalText(a, 4));
-    return done();
+    return Value(SETCONFIGPATH(text(a, 0), text(a, 1), mode(a, 2), optionalText(a, 3), optionalText(a, 4)));
   });
   reg("CGETCONFIGPATH",
       [](Args a) { return Value(CGETCONFIGPATH(text(a, 0), mode(a, 1), optionalText(a, 2), optionalText(a, 3))); });
@@ -66,10 +65,7 @@ void registerExit() {
   reg("LMOSTRARCOPIAS", [](Args) { return Value(LMOSTRARCOPIAS()); });
   // Any argument is stored, nil included.
   reg("MOSTRARDLGCOPIAS", [](Args a) { return Value(a.empty() ? MOSTRARDLGCOPIAS() : MOSTRARDLGCOPIAS(a[0])); });
-  reg("CHEQUEAFILES", [](Args a) {
-    CHEQUEAFILES(logical(a, 0));
-    return done();
-  });
+  reg("CHEQUEAFILES", [](Args a) { return Value(CHEQUEAFILES(logical(a, 0))); });
 }
 
 void registerZipDrive() {

@@ -108,20 +108,32 @@ void VERARRAY(const base::Value& aRows) {
   std::vector<dbf::FieldSpec> fields;
   for (int c = 1; c <= columns; ++c) fields.push_back({"COLUM" + std::to_string(c), 'C', kColumnWidth, 0});
   const std::string path = CPATHTMP() + "arra" + CCODUSER() + ".dbf";
-  if (!dbf::createTable(path, fields)) return;
+  if (!dbf::createTable(path, fields)) {
+    MsgStop(kArrayNotWrittenText, "Atención");
+    return;
+  }
   const int previous = dbf::currentAreaNumber();
   if (LNETUSE(withoutExtension(path), true, 3, kArrayAlias)) {
     dbf::WorkArea* area = dbf::currentArea();
     const int number = area->number();
+    // Every row must be in the table before it is shown: a browse of a partial table would show an
+    // array that is not the one asked for.
+    bool written = true;
     for (const base::Value& row : rows) {
-      if (!area->append()) break;
+      written = area->append();
+      if (!written) break;
       if (!row.isArray()) continue;
       const base::Array& values = *row.array();
-      for (int c = 1; c <= columns && c <= static_cast<int>(values.size()); ++c)
-        (void)area->fieldPut(c, base::Value(controls::textOfValue(values[static_cast<std::size_t>(c - 1)])));
+      for (int c = 1; written && c <= columns && c <= static_cast<int>(values.size()); ++c)
+        written = area->fieldPut(c, base::Value(controls::textOfValue(values[static_cast<std::size_t>(c - 1)])));
+      if (!written) break;
     }
-    browseRows(*area, columns);
-    dbf::closeArea(number);
+    written = written && area->commit();
+    if (written)
+      browseRows(*area, columns);
+    else
+      MsgStop(kArrayNotWrittenText, "Atención");
+    (void)dbf::closeArea(number);
   }
   (void)dbf::selectArea(previous);
   (void)dbf::eraseTable(path);

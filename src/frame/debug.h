@@ -33,8 +33,10 @@ std::string debugArrayText(const base::Array& items, int nFrom, int nTo);
 // VERARRAY(): shows a two-dimensional array in a browse: creates "arra" + the user code + ".dbf" in
 // CPATHTMP() with one character field of width 60 per element of the first row (COLUM1, COLUM2 ...),
 // opens it, appends one record per row with every value as text, browses it, then closes and erases
-// it. An empty or non-array argument does nothing.
+// it. An empty or non-array argument does nothing. When the table or a row cannot be written the
+// browse is not shown; MsgStop kArrayNotWrittenText titled "Atención" says why.
 void VERARRAY(const base::Value& aRows);
+inline constexpr const char* kArrayNotWrittenText = "No se ha podido escribir la tabla temporal para mostrar la matriz.";
 
 // _DBGYESNO(): MsgYesNo with cText in debug mode; .T. without asking otherwise.
 bool DBGYESNO_(const base::Value& cText);

@@ -115,7 +115,7 @@ base::Date DBUSCARRECIBOCONFECHAVENCIMIENTOMAYOR(std::string_view cAlias, std::s
 }
 
 bool RECCOPY(std::string_view cFrom) {
-  if (dbf::WorkArea* from = dbf::areaOf(base::allTrim(cFrom))) (void)ACAMPOSGRABA(recordCopy(*from), true);
+  if (dbf::WorkArea* from = dbf::areaOf(base::allTrim(cFrom))) return ACAMPOSGRABA(recordCopy(*from), true);
   return true;
 }
 

@@ -43,7 +43,8 @@ base::Date DBUSCARRECIBOCONFECHAVENCIMIENTOMAYOR(std::string_view cAlias, std::s
                                                  bool lSupplier = false);
 
 // RECCOPY(): the record copy of cFrom's current record written by position into the current record of
-// the current table, stamped with the user and time. Always .T.
+// the current table, stamped with the user and time. .T. unless the table refused a value or the stamp
+// (ACAMPOSGRABA's answer); nothing to copy from is no failure.
 bool RECCOPY(std::string_view cFrom);
 
 // ASCANCOL(): the first (1-based) row of aRows whose column nCol is exactly xValue; 0 when none.

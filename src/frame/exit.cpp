@@ -130,16 +130,16 @@ bool LOGOUT() {
       const int active = area->fieldPos("LACTIVO");
       if (LNETWORK()) {
         if (users.seekCurrentUser() && LNETRECLOCK(1)) {
-          (void)area->fieldPut(active, base::Value(false));
-          (void)area->unlock();
-          cleared = true;
+          cleared = area->fieldPut(active, base::Value(false));
+          cleared = area->unlock() && cleared;
         }
       } else {
-        // Alone on the installation: nobody can still be logged in. A record held elsewhere is left.
+        // Alone on the installation: nobody can still be logged in. A record held elsewhere is left;
+        // a mark the table refused to clear ends the walk (the next records would fail alike).
         for ((void)area->goTop(); !area->eof(); (void)area->skip(1)) {
           if (!area->rLock()) continue;
-          (void)area->fieldPut(active, base::Value(false));
-          (void)area->unlock();
+          const bool written = area->fieldPut(active, base::Value(false));
+          if (!area->unlock() || !written) break;
         }
       }
     }
@@ -154,12 +154,12 @@ void DLGCOPIAS() {
   controls::TCheckBox::ReDefine(kReminderNoMore, controls::SetGet(noMore), *dlg);
   controls::TButton::ReDefine(kReminderBackup, [raw = dlg.get(), &noMore] {
     g_backupWanted = true;
-    CHEQUEAFILES(noMore);
+    if (!CHEQUEAFILES(noMore)) MsgStop(kReminderNotStoredText, "Atención");
     raw->End(kReminderBackup);
   }, *dlg);
   controls::TButton::ReDefine(kReminderNoBackup, [raw = dlg.get(), &noMore] {
     g_backupWanted = false;
-    CHEQUEAFILES(noMore);
+    if (!CHEQUEAFILES(noMore)) MsgStop(kReminderNotStoredText, "Atención");
     raw->End(kReminderNoBackup);
   }, *dlg);
   (void)dlg->Activate(true);
@@ -174,11 +174,13 @@ bool MOSTRARDLGCOPIAS(const base::Value& lShow) {
   return MOSTRARDLGCOPIAS();
 }
 
-void CHEQUEAFILES(bool lNoReminder) {
+bool CHEQUEAFILES(bool lNoReminder) {
   OpenUsers users;
-  if (!users.seekCurrentUser() || !LNETRECLOCK()) return;
-  (void)users.area()->fieldPut(users.area()->fieldPos("NOCOPIAS"), base::Value(lNoReminder));
-  (void)users.area()->unlock();
+  // Without Usuarios, or without the user's record in it, there is no preference to keep.
+  if (!users.seekCurrentUser()) return true;
+  if (!LNETRECLOCK()) return false;
+  const bool written = users.area()->fieldPut(users.area()->fieldPos("NOCOPIAS"), base::Value(lNoReminder));
+  return users.area()->unlock() && written;
 }
 
 bool backupWanted() { return g_backupWanted; }

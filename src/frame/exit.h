@@ -70,7 +70,11 @@ bool MOSTRARDLGCOPIAS();
 bool MOSTRARDLGCOPIAS(const base::Value& lShow);
 
 // CHEQUEAFILES(lNoReminder): NOCOPIAS := lNoReminder in the current user's record, under its lock.
-void CHEQUEAFILES(bool lNoReminder);
+// False when it was not stored (the lock refused, a write the table refused); the reminder then tells
+// the user with kReminderNotStoredText. Without Usuarios or the user's record there is nothing to keep.
+[[nodiscard]] bool CHEQUEAFILES(bool lNoReminder);
+inline constexpr const char* kReminderNotStoredText =
+    "No se ha podido guardar en la ficha del usuario si desea ver este aviso de copias de seguridad.";
 
 // The backup wish the reminder leaves (starts .F.).
 bool backupWanted();

@@ -52,8 +52,7 @@ bool ACAMPOSGRABA(const base::Value& aValues, bool lStamp) {
   const int count = std::min(area->fieldCount(), static_cast<int>(values.size()));
   for (int i = 1; i <= count; ++i)
     if (!area->fieldPut(i, values[static_cast<std::size_t>(i - 1)])) allWritten = false;
-  if (lStamp) GRABATIMESTAMP();
-  return allWritten;
+  return allWritten && (!lStamp || GRABATIMESTAMP());
 }
 
 base::Value blankCopy(const dbf::WorkArea& area) {

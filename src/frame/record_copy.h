@@ -25,7 +25,8 @@ base::Value recordCopy(dbf::WorkArea& area);
 // ACAMPOSGRABA(): element n goes into field n of the current record, for every element (elements
 // beyond the last field are ignored; fields beyond the last element keep their values); then, unless
 // lStamp is false, the record is stamped (GRABATIMESTAMP). False when a field refused its value (a
-// value of another type, a record not locked); the other fields are still written.
+// value of another type, a record not locked; the other fields are still written, the record is not
+// stamped) or when the stamp was not stored.
 bool ACAMPOSGRABA(const base::Value& aValues, bool lStamp = true);
 
 // ACAMPOSBLANK(): a record copy of blank values: "" for texts and memos, 0 for numbers, the empty

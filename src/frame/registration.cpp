@@ -84,10 +84,7 @@ void registerStartup() {
   });
   reg("LACTUALIZADO", [](Args) { return Value(LACTUALIZADO()); });
   reg("LMSGACTUALIZACION", [](Args) { return Value(LMSGACTUALIZACION()); });
-  reg("MARCARMENSAJE", [](Args) {
-    MARCARMENSAJE();
-    return Value();
-  });
+  reg("MARCARMENSAJE", [](Args) { return Value(MARCARMENSAJE()); });
   textAccessor("CPATHSTART", [] { return CPATHSTART(); }, [](std::string_view v) { return CPATHSTART(v); });
   logicalAccessor("LNETWORK", [] { return LNETWORK(); }, [](bool v) { return LNETWORK(v); });
   reg("CTITLE", [](Args a) {
@@ -214,10 +211,7 @@ void registerTableAccess() {
     return Value(arg(a, 0).isNumber() ? UPUTCAMPO(static_cast<int>(a[0].number()), arg(a, 1))
                                       : UPUTCAMPO(text(a, 0), arg(a, 1)));
   });
-  reg("GRABATIMESTAMP", [](Args) {
-    GRABATIMESTAMP();
-    return Value();
-  });
+  reg("GRABATIMESTAMP", [](Args) { return Value(GRABATIMESTAMP()); });
   reg("CTIMESTAMP", [](Args a) {
     if (!given(a, 0) && !given(a, 1)) return Value(CTIMESTAMP());
     const base::Date d = given(a, 0) && a[0].isDate() ? a[0].date() : DSETDATE();

@@ -34,7 +34,7 @@ std::string versionTablePath() {
 }
 
 // Opens the version table exclusively on its first record, runs `use` on it and closes it; false when
-// it does not open. The caller's current area stays current.
+// it does not open or its close (which stores what `use` wrote) fails. The caller's current area stays current.
 template <typename Use>
 bool withVersionTable(Use use) {
   const int previous = dbf::currentAreaNumber();
@@ -46,9 +46,10 @@ bool withVersionTable(Use use) {
   const int number = area->number();
   (void)area->goTop();
   use(*area);
-  dbf::closeArea(number);
+  // The table is exclusive: a change reaches the file at the close, so a failed close is a change lost.
+  const bool closed = dbf::closeArea(number);
   (void)dbf::selectArea(previous);
-  return true;
+  return closed;
 }
 
 void setTableAndDateOptions() {
@@ -119,7 +120,8 @@ bool ARRANQUE(std::string_view cPathStart, bool lAccesos) {
       offered = markPos && area.fieldGet(markPos).logicalOr(false);
     });
     if (opened && !updated && !offered) {
-      MARCARMENSAJE();
+      // A mark the table refused only means the offer is made again at the next start.
+      (void)MARCARMENSAJE();
       if (MsgYesNo(kUpdateOfferText, "Atención")) (void)base::tryCallFunction("LANZAACTUALIZACION", {});
     }
   }
@@ -143,10 +145,12 @@ bool LMSGACTUALIZACION() {
   return marked;
 }
 
-void MARCARMENSAJE() {
-  (void)withVersionTable([](dbf::WorkArea& area) {
-    if (const int pos = area.fieldPos("LMSGACT")) (void)area.fieldPut(pos, base::Value(true));
+bool MARCARMENSAJE() {
+  bool marked = true;
+  const bool closed = withVersionTable([&](dbf::WorkArea& area) {
+    if (const int pos = area.fieldPos("LMSGACT")) marked = area.fieldPut(pos, base::Value(true));
   });
+  return closed && marked;
 }
 
 }  // namespace frame

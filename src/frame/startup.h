@@ -55,7 +55,8 @@ int handleBudget(long long soft, long long hard, int wanted);
 bool LACTUALIZADO();
 // LMSGACTUALIZACION(): the field LMSGACT.
 bool LMSGACTUALIZACION();
-// MARCARMENSAJE(): LMSGACT := .T. when the table has the field.
-void MARCARMENSAJE();
+// MARCARMENSAJE(): LMSGACT := .T. when the table has the field. False when the table did not open
+// or refused the mark (the offer is then made again).
+bool MARCARMENSAJE();
 
 }  // namespace frame

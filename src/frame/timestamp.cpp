@@ -56,34 +56,39 @@ bool findLastUpdRecord(dbf::WorkArea& area, const std::string& company, const st
   return false;
 }
 
-void recordLastUpdate(const std::string& tableFile, const std::string& stamp) {
+// Writes the stamp into LastUpd. False when the table's record refused it (the lock held elsewhere
+// past the wait, a write the disk refused): the change is not tracked and the caller must say so.
+// A table that is not tracked, or a LastUpd that does not open, is no failure: nothing is owed there.
+bool recordLastUpdate(const std::string& tableFile, const std::string& stamp) {
   const std::string start = CPATHSTART();
-  if (!os::fileExists(start + "LastUpd.dbf") || !os::fileExists(start + "LUTables.dbf")) return;
+  if (!os::fileExists(start + "LastUpd.dbf") || !os::fileExists(start + "LUTables.dbf")) return true;
   const std::vector<std::string> tracked = ALASTUPDTABLES();
   const std::string name = base::upper(base::allTrim(tableFile));
-  if (std::find(tracked.begin(), tracked.end(), name) == tracked.end()) return;
+  if (std::find(tracked.begin(), tracked.end(), name) == tracked.end()) return true;
 
   KeepCurrentArea keep;
-  if (!LNETUSE(start + "LastUpd", false, 1, kLastUpdAlias)) return;
+  if (!LNETUSE(start + "LastUpd", false, 1, kLastUpdAlias)) return true;
   dbf::WorkArea* area = dbf::currentArea();
-  if (!area) return;
+  if (!area) return true;
   const int number = area->number();
   const std::string company = base::padR(CCODEMP(), 5);
   const std::string user = CCODUSER();
+  bool written = true;
   if (findLastUpdRecord(*area, company, user)) {
     base::Value stored;
     (void)area->fieldGet("CTIMESTAMP", stored);
-    if (base::trim(stored.textOr("")) < stamp && LNETRECLOCK(1)) {
-      (void)area->fieldPut("CTIMESTAMP", base::Value(stamp));
-      (void)area->unlock();
+    if (base::trim(stored.textOr("")) < stamp) {
+      written = LNETRECLOCK(1) && area->fieldPut("CTIMESTAMP", base::Value(stamp));
+      written = area->unlock() && written;
     }
-  } else if (LNETRECADD(1)) {
-    (void)area->fieldPut("CEMPRESA", base::Value(company));
-    (void)area->fieldPut("CUSUARIO", base::Value(user));
-    (void)area->fieldPut("CTIMESTAMP", base::Value(stamp));
-    (void)area->unlock();
+  } else {
+    // The new record is locked by the append, so its fields cannot be refused one by one: the first
+    // refusal ends the writing, and the unlock that stores the record says whether it reached the file.
+    written = LNETRECADD(1) && area->fieldPut("CEMPRESA", base::Value(company)) &&
+              area->fieldPut("CUSUARIO", base::Value(user)) && area->fieldPut("CTIMESTAMP", base::Value(stamp));
+    written = area->unlock() && written;
   }
-  dbf::closeArea(number);
+  return dbf::closeArea(number) && written;
 }
 
 }  // namespace
@@ -127,15 +132,13 @@ std::vector<std::string> ALASTUPDTABLES() {
   return names;
 }
 
-void GRABATIMESTAMP() {
+bool GRABATIMESTAMP() {
   dbf::WorkArea* area = dbf::currentArea();
-  if (!area) return;
-  if (area->fieldPos("CUSRTMSTMP") != 0) (void)area->fieldPut("CUSRTMSTMP", base::Value(CCODUSER()));
-  if (area->fieldPos("CTIMESTAMP") != 0) {
-    const std::string stamp = CTIMESTAMP();
-    (void)area->fieldPut("CTIMESTAMP", base::Value(stamp));
-    recordLastUpdate(CDBFILENAME(), stamp);
-  }
+  if (!area) return true;
+  if (area->fieldPos("CUSRTMSTMP") != 0 && !area->fieldPut("CUSRTMSTMP", base::Value(CCODUSER()))) return false;
+  if (area->fieldPos("CTIMESTAMP") == 0) return true;
+  const std::string stamp = CTIMESTAMP();
+  return area->fieldPut("CTIMESTAMP", base::Value(stamp)) && recordLastUpdate(CDBFILENAME(), stamp);
 }
 
 void resetTimestampState() { g_trackedTables.reset(); }

@@ -38,8 +38,10 @@ std::string STOT(double nSeconds);
 // LastUpd is opened shared (one attempt), the record of the company padded to 5 and the user is
 // looked up; a found record older than the stamp is locked (1 s) and takes the stamp; without a
 // record one is appended (1 s) with company, user and stamp. LastUpd is closed again and the caller's
-// area stays current.
-void GRABATIMESTAMP();
+// area stays current. False when a stamp was not stored: a stamp field of the record refused its
+// value (the record not locked), or LastUpd's record could not be locked or written; the writing
+// stops at the first refusal. A table not tracked, or a LastUpd that does not open, is no failure.
+[[nodiscard]] bool GRABATIMESTAMP();
 
 // ALASTUPDTABLES(): the LUTables list (file names trimmed and in capitals), read once per process;
 // while the table cannot be opened the list is empty and read again at the next use.

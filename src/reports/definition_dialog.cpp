@@ -55,19 +55,25 @@ std::vector<std::vector<std::string>> initialCells(const std::vector<InitialRow>
   return cells;
 }
 
-// The dictionary tables offered as master tables.
-void fillTables(const std::string& work, bool lDebug) {
+// Shown when the work copy of the master tables could not be written: the dialog does not open.
+constexpr const char* kTablesNotCopiedText = "No se ha podido preparar la lista de tablas del diccionario.";
+
+// The dictionary tables offered as master tables. False when the work copy refused a row (the list
+// would lack tables the report may use).
+bool fillTables(const std::string& work, bool lDebug) {
   const std::string tablas = TDictQZ::alias(SetTable::Tablas);
   AreaKeeper keep(tablas);
   dbf::WorkArea* area = dbf::currentArea();
   dbf::WorkArea* target = dbf::areaOf(work);
-  if (!keep.isOpen() || target == nullptr) return;
+  if (!keep.isOpen() || target == nullptr) return true;
   for (bool ok = area->goTop(); ok && !area->eof(); ok = area->skip()) {
     if (!lDebug && (fieldKey("VISIBLE") != "S" || !dictionary::isRowVisible(fieldValue("PRODUCTOS").textOr({}))))
       continue;
-    if (!target->append()) continue;
-    for (int i = 1; i <= area->fieldCount(); ++i) (void)target->fieldPut(i, area->fieldGet(i));
+    if (!target->append()) return false;
+    for (int i = 1; i <= area->fieldCount(); ++i)
+      if (!target->fieldPut(i, area->fieldGet(i))) return false;
   }
+  return target->commit();
 }
 
 // The description of a row found by key in an order of a table ("" when absent).
@@ -122,7 +128,10 @@ bool TInforme::MngInformes(bool lEdit) {
     work.nView = frame::NOPENVIEW();
     if (work.nView == 0) return false;
   }
-  fillTables(work.tablas, lDebug);
+  if (!fillTables(work.tablas, lDebug)) {
+    frame::MsgStop(base::Value(kTablesNotCopiedText), base::Value("Atención"));
+    return false;
+  }
 
   ReportDefinition def;
   // The conditions and initial functions the builders edit; they reach the work copies on accept.

@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "controls/tsay.h"
 #include "dbf/workarea.h"
+#include "frame/msgbox.h"
 #include "gui/system_metrics.h"
 #include "reports/common.h"
 
@@ -127,16 +128,17 @@ int TI_SELECFONT(std::string_view cAlias, int nFont, controls::TSay* oSay, bool 
       int highest = 0;
       if (area->goBottom() && !area->eof()) highest = static_cast<int>(fieldValue("NFONT").numberOr(0));
       number = highest + 1;
-      if (area->append()) {
-        (void)area->fieldPut("NFONT", base::Value(number));
-        (void)area->fieldPut("CFACENAME", base::Value(base::allTrim(font.cFaceName)));
-        (void)area->fieldPut("LBOLD", base::Value(font.lBold));
-        (void)area->fieldPut("LITALIC", base::Value(font.lItalic));
-        (void)area->fieldPut("NWIDTH", base::Value(font.nWidth));
-        (void)area->fieldPut("NHEIGHT", base::Value(font.nHeight));
-        (void)area->fieldPut("NCOLOR", base::Value(static_cast<double>(font.nColor)));
-        (void)area->commit();
-        (void)area->unlock();
+      // The number is answered only for a row that is in the table: a caller keeps it as the font
+      // of its item, and a number without its row would read as font 1 ever after.
+      const bool written =
+          area->append() && area->fieldPut("NFONT", base::Value(number)) &&
+          area->fieldPut("CFACENAME", base::Value(base::allTrim(font.cFaceName))) &&
+          area->fieldPut("LBOLD", base::Value(font.lBold)) && area->fieldPut("LITALIC", base::Value(font.lItalic)) &&
+          area->fieldPut("NWIDTH", base::Value(font.nWidth)) && area->fieldPut("NHEIGHT", base::Value(font.nHeight)) &&
+          area->fieldPut("NCOLOR", base::Value(static_cast<double>(font.nColor))) && area->commit();
+      if (!area->unlock() || !written) {
+        (void)frame::MsgStop(base::Value(kFontNotStoredText), base::Value("Atención"));
+        return nFont;
       }
     }
   }

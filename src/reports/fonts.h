@@ -35,7 +35,10 @@ void setFontChooser(FontChooser chooser);
 // dialog starts from it, and the font counts as new unless a row with the same face, colour, bold,
 // italic and absolute width and height exists (order 2), whose number is taken. A new font is
 // appended with the number after the highest one (1 in an empty table). The say shows the sample
-// (fontSample) in the font's colour. Answers the font number.
+// (fontSample) in the font's colour. Answers the font number. A new font the table did not take
+// (the append or a write refused) shows MsgStop kFontNotStoredText titled "Atención" and answers nFont
+// as given, the say unchanged.
+inline constexpr const char* kFontNotStoredText = "No se ha podido guardar la fuente elegida en la tabla de fuentes.";
 int TI_SELECFONT(std::string_view cAlias, int nFont = 0, controls::TSay* oSay = nullptr, bool lChoose = false);
 
 // The sample text of a font: face (trimmed) + ", " + the size in points (3 positions, no decimals) +

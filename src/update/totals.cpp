@@ -7,7 +7,10 @@
 #include <functional>
 #include <vector>
 
+#include "base/error.h"
 #include "base/registry.h"
+#include "dbf/openerror.h"
+#include "dbf/tablefiles.h"
 #include "frame/document_routines.h"
 #include "frame/locks.h"
 #include "frame/netuse.h"
@@ -19,6 +22,7 @@
 #include "update/rectifying_differences.h"
 #include "update/saved_totals.h"
 #include "update/single_recalculation.h"
+#include "update/table_conversion.h"
 #include "update/valuation.h"
 
 namespace update {
@@ -38,13 +42,30 @@ constexpr int kSupplierWidth = 7;
 // valuation and passed over; a write the table refuses makes the walk a failure.
 bool g_writesStored = true;
 
-void stored(bool ok) { g_writesStored = g_writesStored && ok; }
+// The first failure of the walk under way, as the run-time error the bulk run raises for it: the
+// table it names and what went wrong there. genCode 0 while the walk goes well.
+struct WalkFailure {
+  int genCode = 0;
+  std::string description;
+  std::string table;
+  std::string detail;
+};
+WalkFailure g_walkFailure;
+
+void walkFailed(int genCode, const char* description, std::string table, std::string detail) {
+  if (g_walkFailure.genCode == 0) g_walkFailure = {genCode, description, std::move(table), std::move(detail)};
+}
+
+void stored(bool ok, dbf::WorkArea* area) {
+  g_writesStored = g_writesStored && ok;
+  if (!ok && area != nullptr) walkFailed(base::EG_WRITE, "Write error", area->table().path(), area->table().lastFailure().message);
+}
 
 void put(const std::string& alias, std::string_view field, double value) {
   dbf::WorkArea* area = areaNamed(alias);
   const bool known = area != nullptr && area->fieldPos(base::upper(base::allTrim(field))) != 0;
   const bool ok = GUARDARVALOR(alias, field, value);
-  if (known) stored(ok);
+  if (known) stored(ok, area);
 }
 
 // Values the document on which the header stands, in computing mode.
@@ -78,11 +99,11 @@ void deleteRows(dbf::WorkArea* rows, const Value& key, const std::function<bool(
 void appendRow(dbf::WorkArea* rows, const std::function<void()>& fill) {
   KeepArea keep;
   if (!dbf::selectArea(rows->number()) || !frame::LNETRECADD()) {
-    stored(false);
+    stored(false, rows);
     return;
   }
   fill();
-  stored(rows->unlock());
+  stored(rows->unlock(), rows);
 }
 
 // The key of a document in its breakdown table and lines, and the test that a row still has it.
@@ -105,7 +126,7 @@ BreakdownKey numberKey(dbf::WorkArea* header, dbf::WorkArea* rows, std::string_v
   return {Value(number), [=] { return !rows->eof() && num(rows, field) == number; }};
 }
 
-void markCalculated(dbf::WorkArea* header) { stored(header->fieldPut("lCalcula", Value(true))); }
+void markCalculated(dbf::WorkArea* header) { stored(header->fieldPut("lCalcula", Value(true)), header); }
 
 // ================================================================================================
 // Client invoices
@@ -184,7 +205,7 @@ void ACTUALIZARTOTALESFACTURACLIENTES(const DocumentTables& t) {
       if (v.rowNet.at(i) == 0 && row.col(1) == 0) continue;
       const VatRow& drow = diff.figures.vat.row(i);
       appendRow(rows, [&] {
-        stored(rows->fieldPut("cSerie", Value(series)));
+        stored(rows->fieldPut("cSerie", Value(series)), rows);
         put(t.breakdown, "nNumFac", number);
         const double base = s * v.rowNet.at(i);
         put(t.breakdown, "nBase", base);
@@ -322,7 +343,7 @@ void ACTUALIZARTOTALESFACTURAPROVEEDOR(const DocumentTables& t, bool force) {
       const VatRow& row = v.vat.row(i);
       if (v.rowNet.at(i) == 0 && row.col(1) == 0) continue;
       appendRow(rows, [&] {
-        stored(rows->fieldPut("cSerie", Value(series)));
+        stored(rows->fieldPut("cSerie", Value(series)), rows);
         put(t.breakdown, "nNumFac", number);
         put(t.breakdown, "nBase", v.rowNet.at(i));
         put(t.breakdown, "nIva", row.col(1));
@@ -424,7 +445,7 @@ void ACTUALIZARTOTALESTICKET(const DocumentTables& t) {
       const VatRow& row = v.vat.row(i);
       if (v.ticketNet.at(i) == 0 && row.col(1) == 0) continue;
       appendRow(rows, [&] {
-        stored(rows->fieldPut("cSerie", Value(series)));
+        stored(rows->fieldPut("cSerie", Value(series)), rows);
         put(t.breakdown, "nNumTicket", number);
         put(t.breakdown, "nBase", v.ticketNet.at(i));
         put(t.breakdown, "nIva", row.col(1));
@@ -531,9 +552,36 @@ class WalkTables {
       }
     }
     for (const std::string& name : names) {
-      if (!frame::LNETUSE(std::string(folder) + name, true, 1, name)) return false;
+      const std::string path = std::string(folder) + name;
+      if (!frame::LNETUSE(path, true, 1, name)) {
+        walkFailed(base::EG_OPEN, "Open error", dbf::tableFilePath(path), dbf::lastOpenError().message);
+        return false;
+      }
       areas_.push_back(dbf::currentAreaNumber());
-      (void)dbf::currentArea()->setOrderNumber(1);
+      dbf::WorkArea& area = *dbf::currentArea();
+      // A table whose index is missing or damaged opens without its orders: the walk's seeks in the
+      // document tables would find nothing, and the update would value documents without their lines.
+      const bool seeked = name == w.header || name == w.lines || name == w.breakdown;
+      if ((seeked || area.table().hasProductionIndex()) && area.orderCount() == 0) {
+        walkFailed(base::EG_CORRUPTION, "Corruption detected", area.table().path(),
+                   area.table().problems().empty() ? "the table opens without its index orders"
+                                                   : area.table().problems().back());
+        return false;
+      }
+      (void)area.setOrderNumber(1);
+      problemsAtOpen_.push_back(area.table().problems().size());
+    }
+    return true;
+  }
+  // Damage met during the walk (a record or index page that cannot be read ends a walk as its end
+  // would): the first table where some was found is the walk's failure.
+  bool noNewProblems() const {
+    for (std::size_t i = 0; i < areas_.size() && i < problemsAtOpen_.size(); ++i) {
+      const dbf::Table& table = dbf::areaAt(areas_[i])->table();
+      if (table.problems().size() > problemsAtOpen_[i]) {
+        walkFailed(base::EG_READ, "Read error", table.path(), table.problems()[problemsAtOpen_[i]]);
+        return false;
+      }
     }
     return true;
   }
@@ -543,18 +591,24 @@ class WalkTables {
 
  private:
   std::vector<int> areas_;
+  std::vector<std::size_t> problemsAtOpen_;  // problems() of each table once it was open
 };
 
 bool runWalk(std::string_view folder, WalkKind kind, RecalculationMeter& meter, bool pendingOnly) {
   const WalkDefinition& w = definitionOf(kind);
   const DocumentTables t = tablesOf(w);
   const DocumentTotalsFlags& flags = documentTotalsFlags();
+  g_walkFailure = {};
   WalkTables tables;
   if (!tables.open(folder, w)) return false;
   g_writesStored = true;
   dbf::WorkArea* header = areaNamed(w.header);
   dbf::WorkArea* rows = areaNamed(w.breakdown);
-  (void)header->setOrderNumber(pendingOnly ? w.pendingTag : 1);
+  if (pendingOnly && !header->setOrderNumber(w.pendingTag)) {
+    walkFailed(base::EG_CORRUPTION, "Corruption detected", header->table().path(),
+               "the table has no order " + std::to_string(w.pendingTag) + " (documents to calculate)");
+    return false;
+  }
   const double total = header->lastRec();
   double done = 0;
   meter.setTotal(total);
@@ -616,9 +670,9 @@ bool runWalk(std::string_view folder, WalkKind kind, RecalculationMeter& meter, 
     os::runPendingEvents();  // the walk's records were shown at a pace: its end is shown at once
   }
   // The last document's writes reach the files here: a refusal is the walk's failure.
-  stored(header->commit());
-  if (rows != nullptr) stored(rows->commit());
-  return g_writesStored;
+  stored(header->commit(), header);
+  if (rows != nullptr) stored(rows->commit(), rows);
+  return tables.noNewProblems() && g_writesStored;
 }
 
 }  // namespace
@@ -679,6 +733,14 @@ bool ISCOMUNICACENTRALINSTALLED() {
 
 void RECALCULARDOCUMENTOS(std::string_view folder, RecalculationMeter& meter, bool full) {
   DocumentTotalsFlags& flags = documentTotalsFlags();
+  // The flags go back whichever way the run ends, a failed walk included.
+  struct FlagsBack {
+    DocumentTotalsFlags& flags;
+    ~FlagsBack() {
+      flags.quiet = false;
+      flags.full = true;
+    }
+  } back{flags};
   flags.quiet = true;
   flags.missingRows = ISCOMUNICACENTRALINSTALLED();
   flags.full = full;
@@ -702,10 +764,16 @@ void RECALCULARDOCUMENTOS(std::string_view folder, RecalculationMeter& meter, bo
   for (const auto& w : walks) {
     const bool noBreakdown = w.kind == WalkKind::SupplierOrders || w.kind == WalkKind::SupplierNotes;
     meter.setText(definitionOf(w.kind).meterText);
-    (void)w.walk(folder, meter, noBreakdown ? !flags.full : withRowsPending);
+    // A walk that failed leaves documents with the totals of before: the run cannot be called done.
+    if (!w.walk(folder, meter, noBreakdown ? !flags.full : withRowsPending)) {
+      WalkFailure failure = g_walkFailure;
+      if (failure.genCode == 0) {
+        failure = {base::EG_WRITE, "Write error", std::string(folder) + definitionOf(w.kind).header,
+                   "a document of the table could not be updated"};
+      }
+      conversionFailed(failure.genCode, failure.description, failure.table, failure.detail);
+    }
   }
-  flags.quiet = false;
-  flags.full = true;
 }
 
 // ================================================================================================

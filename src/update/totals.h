@@ -38,7 +38,8 @@ void ACTUALIZARTOTALESPEDIDOPROVEEDOR(const DocumentTables& t);
 void ACTUALIZARTOTALESALBARANPROVEEDOR(const DocumentTables& t);
 
 // The nine walks, each over one document table of the company folder (with its final "\"). False
-// when a table of the walk does not open (the open's message has been shown; nothing is changed).
+// when a table of the walk does not open (the open's message has been shown; nothing is changed),
+// opens without its index orders, shows damage while it is walked, or refused a write.
 bool RECALCULARPEDIDOSPROVEEDORES(std::string_view folder, RecalculationMeter& meter, bool pendingOnly = false);
 bool RECALCULARALBARANESPROVEEDORES(std::string_view folder, RecalculationMeter& meter, bool pendingOnly = false);
 bool RECALCULARFACTURASPROVEEDORES(std::string_view folder, RecalculationMeter& meter, bool pendingOnly = false);
@@ -52,6 +53,10 @@ bool RECALCULARHTICKET(std::string_view folder, RecalculationMeter& meter, bool 
 // RECALCULARDOCUMENTOS: the bulk run over a company folder. The quiet flag is on for its duration;
 // with `full` off only documents not yet calculated are updated (and, when the communications centre
 // is installed, those without breakdown rows). The meter stays hidden unless there is work to show.
+// A walk that fails ends the run with the run-time error of conversionFailed naming the table: "Open
+// error" (a table that does not open, or opens only for another holder), "Corruption detected" (a
+// table without its index orders), "Read error" (damage met while walking) or "Write error" (a
+// write the table refused); the walks after it do not run.
 void RECALCULARDOCUMENTOS(std::string_view folder, RecalculationMeter& meter, bool full = true);
 
 // ISCOMUNICACENTRALINSTALLED: "ICONOS_P.INI" of the suite's configuration folder names

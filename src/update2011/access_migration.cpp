@@ -9,6 +9,7 @@
 #include "frame/document_routines.h"
 #include "update2011/conversion_support_p.h"
 #include "update/run_state.h"
+#include "update/table_conversion.h"
 
 namespace update2011 {
 
@@ -46,12 +47,16 @@ bool carryMaps(std::string_view table, std::string_view menu, std::string_view o
   for (origin->goTop(); !origin->eof(); origin->skip()) {
     const std::string map = carriedAccessMap(support::text(*origin, "ACCESOS1"), oldNames, newNames, holderOf(*origin));
     (void)dbf::selectArea(target->number());
-    if (!target->append()) continue;
+    // A user or group the table does not take is the run's run-time error naming the table: the
+    // table was emptied above, and a holder left out would lose every access.
+    update::storedOrFailed(target->append(), *target);
+    // By position: a field of another type there is refused by design (the fields that matter are
+    // put by name below); what the disk refuses shows at the commit.
     (void)frame::RECCOPY(origin->alias());
     (void)support::put(*target, "ACCESOS1", Value(map));
     for (const char* name : {"ACCESOS2", "ACCESOS3", "ACCESOS4"}) (void)support::put(*target, name, Value(fullMap()));
     fill(*target, *origin);
-    (void)target->commit();
+    update::storedOrFailed(target->commit(), *target);
   }
   return true;
 }

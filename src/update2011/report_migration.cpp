@@ -26,6 +26,7 @@
 #include "update/progress.h"
 #include "update2011/release_flags.h"
 #include "update/run_state.h"
+#include "update/table_conversion.h"
 
 namespace update2011 {
 
@@ -109,14 +110,16 @@ std::vector<Value> rowsOfReport(dbf::WorkArea& area, ReportTable t, const std::s
   return rows;
 }
 
-// Appends record copies to a table, each a record of its own.
+// Appends record copies to a table, each a record of its own. A row the table does not take is the
+// run's run-time error naming the table (update::storedOrFailed): a report re-installed without
+// some of its rows would be taken for whole.
 void appendCopies(dbf::WorkArea& area, const std::vector<Value>& rows) {
   select(area);
   for (const Value& row : rows) {
-    if (!frame::LNETRECADD()) continue;
-    (void)frame::ACAMPOSGRABA(row, false);
-    (void)area.commit();
-    (void)area.unlock();
+    update::storedOrFailed(frame::LNETRECADD(), area);
+    update::storedOrFailed(frame::ACAMPOSGRABA(row, false), area);
+    update::storedOrFailed(area.commit(), area);
+    update::storedOrFailed(area.unlock(), area);
   }
 }
 
@@ -154,7 +157,7 @@ void refreshProducts(dbf::WorkArea& area, const std::map<std::string, Value>& pr
     }
     if (!frame::LNETRECLOCK()) continue;
     (void)support::put(area, "PRODUCTOS", chosen);
-    (void)area.unlock();
+    update::storedOrFailed(area.unlock(), area);
   }
 }
 
@@ -187,18 +190,23 @@ bool RECUPERAINF(const std::vector<std::string>& codes, const std::string& repor
 
     dbf::WorkArea& live = select(view.working(kInformes));
     const bool exists = seekReport(live, kInformes, code);
-    // The report's row is held before its details go, so that a row that cannot be held leaves the
-    // user's report whole.
-    if (exists ? !frame::LNETRECLOCK() : !frame::LNETRECADD()) continue;
-    if (exists) {
-      (void)reports::deleteReportDetails(code, {view.workingAlias(kColumnas), view.workingAlias(kCondicio),
-                                                view.workingAlias(kInicial), view.workingAlias(kCnfColum),
-                                                view.workingAlias(kRecol)});
-      select(live);
+    // The report's row is held before its details go, so that a row another user holds leaves the
+    // user's report whole. A row the table refuses for any other reason (a full disk) is a write
+    // refused, and the run stops there.
+    if (exists ? !frame::LNETRECLOCK() : !frame::LNETRECADD()) {
+      if (live.table().lastFailure().kind != dbf::FailureKind::LockConflict) update::storedOrFailed(false, live);
+      continue;
     }
-    (void)frame::ACAMPOSGRABA(row, false);
-    (void)live.commit();
-    (void)live.unlock();
+    if (exists) {
+      const bool deleted = reports::deleteReportDetails(code, {view.workingAlias(kColumnas), view.workingAlias(kCondicio),
+                                                               view.workingAlias(kInicial), view.workingAlias(kCnfColum),
+                                                               view.workingAlias(kRecol)});
+      select(live);
+      update::storedOrFailed(deleted, live);
+    }
+    update::storedOrFailed(frame::ACAMPOSGRABA(row, false), live);
+    update::storedOrFailed(live.commit(), live);
+    update::storedOrFailed(live.unlock(), live);
     for (std::size_t i = 0; i < std::size(kDetails); ++i) appendCopies(view.working(kDetails[i]), details[i]);
   }
   return true;
@@ -221,7 +229,7 @@ bool DELCONDICIOINF(const std::vector<ConditionRemoval>& removals, const std::st
         doomed.push_back(area.recNo());
     }
     for (std::uint32_t recno : doomed) {
-      if (area.goTo(recno)) (void)area.deleteRecord();
+      if (area.goTo(recno)) update::storedOrFailed(area.deleteRecord(), area);
     }
   }
   return true;

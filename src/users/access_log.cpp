@@ -65,22 +65,22 @@ bool LCHECKINCACCTABLES() {
 
 namespace {
 
-// Appends one log record on the current area (the log) with the identification of the event.
+// Appends one log record on the current area (the log) with the identification of the event. False
+// when the record could not be appended or the log refused a field, the commit or the unlock: the
+// writing stops at the first refusal (the record is locked by the append, so only a write the disk
+// or the table refuses gets there).
 bool appendEvent(dbf::WorkArea& log, std::string_view code, std::string_view name, const LogReason& reason,
                  std::string_view company) {
   if (!frame::LNETRECADD()) return false;
-  (void)log.fieldPut("CODIGO", base::Value(code));
-  (void)log.fieldPut("NOMBRE", base::Value(name));
-  (void)log.fieldPut("USERNAME", base::Value(os::userName()));
-  (void)log.fieldPut("MACHNAME", base::Value(os::machineName()));
-  (void)log.fieldPut("HORA", base::Value(os::timeText()));
-  (void)log.fieldPut("FECHA", base::Value(base::today()));
-  (void)log.fieldPut("MOTIVO", base::Value(reason.motivo));
-  (void)log.fieldPut("FLAG", base::Value(reason.flag));
-  (void)log.fieldPut("CCODEMP", base::Value(company));
-  (void)log.commit();
-  (void)log.unlock();
-  return true;
+  const bool written = log.fieldPut("CODIGO", base::Value(code)) && log.fieldPut("NOMBRE", base::Value(name)) &&
+                       log.fieldPut("USERNAME", base::Value(os::userName())) &&
+                       log.fieldPut("MACHNAME", base::Value(os::machineName())) &&
+                       log.fieldPut("HORA", base::Value(os::timeText())) &&
+                       log.fieldPut("FECHA", base::Value(base::today())) &&
+                       log.fieldPut("MOTIVO", base::Value(reason.motivo)) &&
+                       log.fieldPut("FLAG", base::Value(reason.flag)) && log.fieldPut("CCODEMP", base::Value(company)) &&
+                       log.commit();
+  return log.unlock() && written;
 }
 
 bool hasFirstAccessMarker(dbf::WorkArea& log, std::string_view code) {
@@ -120,10 +120,12 @@ bool REGINCACCESO(std::string_view cCode, std::string_view cName, std::string_vi
   }
   bool written = false;
   if (dbf::WorkArea* log = dbf::areaOf(logAlias); log && dbf::selectAlias(logAlias)) {
+    written = true;
     if (reason->flag == 1 && !hasFirstAccessMarker(*log, cCode)) {
-      if (appendEvent(*log, cCode, cName, LogReason{kFirstAccessMarker, 4}, company)) g_startupPending = true;
+      written = appendEvent(*log, cCode, cName, LogReason{kFirstAccessMarker, 4}, company);
+      if (written) g_startupPending = true;
     }
-    written = appendEvent(*log, cCode, cName, *reason, company);
+    written = written && appendEvent(*log, cCode, cName, *reason, company);
   }
   (void)frame::RESTOREVIEW(view);
   (void)dbf::selectArea(previous);

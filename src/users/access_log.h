@@ -34,8 +34,9 @@ bool LCHECKINCACCTABLES();
 
 // REGINCACCESO (cCode, cName, cKey, nAttempt): appends the event record. A successful access
 // ("ACCESO") of a user who has no first-access marker yet writes the marker first and raises the
-// start-up-pending flag; other events never write a marker. False when nothing was written (an
-// unknown key, a log that does not open).
+// start-up-pending flag; other events never write a marker. False when the event was not stored (an
+// unknown key, a log that does not open, a record the log refused); a marker the log refused raises
+// no flag and the event is not written after it.
 bool REGINCACCESO(std::string_view cCode, std::string_view cName, std::string_view cKey,
                   std::optional<int> nAttempt = std::nullopt);
 

@@ -74,23 +74,36 @@ class UserRecord {
   std::string code() const { return trimmed("cCodigo"); }
   std::string name() const { return trimmed("cNombre"); }
 
-  // Writes the fields under the record's lock; the area that was current is current again.
-  void write(const std::function<void(dbf::WorkArea&)>& change) const {
+  // Writes the fields under the record's lock; the area that was current is current again. `change`
+  // answers whether every field took its value (it stops at the first refusal). False when the record
+  // is not there, its lock was refused, or a field, the commit or the unlock failed: the record may
+  // then still show the values in memory, so nothing may be read back as if they were stored. The
+  // caller says so with reportNotStored.
+  [[nodiscard]] bool write(const std::function<bool(dbf::WorkArea&)>& change) const {
     const int previous = dbf::currentAreaNumber();
+    bool written = false;
     if (isThere() && dbf::selectAlias(alias_) && frame::LNETRECLOCK(0)) {
       dbf::WorkArea* a = area();
-      change(*a);
-      (void)a->commit();
-      (void)a->unlock();
+      written = change(*a) && a->commit();
+      written = a->unlock() && written;
     }
     (void)dbf::selectArea(previous);
+    return written;
   }
 
  private:
   std::string alias_;
 };
 
-void put(dbf::WorkArea& area, std::string_view field, const base::Value& value) { (void)area.fieldPut(field, value); }
+[[nodiscard]] bool put(dbf::WorkArea& area, std::string_view field, const base::Value& value) {
+  return area.fieldPut(field, value);
+}
+
+// A user's record the table did not take: the user is told, and the step that needed it goes no further.
+bool reportNotStored() {
+  frame::MsgStop(kUserNotStoredText, "Atención");
+  return false;
+}
 
 // A get bound to a text variable of a fixed width, for the password dialogs.
 std::shared_ptr<controls::TGet> textGet(int id, std::string& variable, controls::TDialog& dlg, bool password,
@@ -222,10 +235,10 @@ bool FORGOTMYPWD(std::string_view cQuestion, std::string_view cCipheredAnswer) {
     frame::MsgInfo(kCancelledText, "Atención");
     return false;
   }
-  user.write([](dbf::WorkArea& area) {
-    put(area, "CHGPASS", base::Value(true));
-    put(area, "TRY", base::Value(0));
-  });
+  if (!user.write([](dbf::WorkArea& area) {
+        return put(area, "CHGPASS", base::Value(true)) && put(area, "TRY", base::Value(0));
+      }))
+    return reportNotStored();
   return true;
 }
 
@@ -273,10 +286,10 @@ bool wrongPassword(const UserRecord& user, int& nFails, controls::TWindow* owner
     return ok;
   }
   frame::MsgInfo(left > 0 ? wrongPasswordText(left) : std::string(kDisabledText), "Acceso denegado");
-  user.write([left](dbf::WorkArea& area) {
-    put(area, "TRY", base::Value(left));
-    if (left == 0) put(area, "ESTADO", base::Value("2"));
-  });
+  if (!user.write([left](dbf::WorkArea& area) {
+        return put(area, "TRY", base::Value(left)) && (left != 0 || put(area, "ESTADO", base::Value("2")));
+      }))
+    return reportNotStored();
   if (left == 0) (void)REGINCACCESO(code, name, "DISABLE", nFails);
   return false;
 }
@@ -292,17 +305,18 @@ bool LCHECKIN(int& nFails, std::string_view cTyped, controls::TWindow* oDialog, 
 
   // 1. A stale logged-in mark may be cleared; a mark that stays refuses the attempt.
   if (user.logical("lActivo")) {
-    if (frame::MsgYesNo(kUserActiveQuestion, "Atención"))
-      user.write([](dbf::WorkArea& area) { put(area, "lActivo", base::Value(false)); });
+    if (frame::MsgYesNo(kUserActiveQuestion, "Atención") &&
+        !user.write([](dbf::WorkArea& area) { return put(area, "lActivo", base::Value(false)); }))
+      return reportNotStored();
     if (user.logical("lActivo")) return false;
   }
   // 2. The supervisor's password never expires.
   if (code == kSupervisor && user.logical("CADUCAPAS")) {
-    user.write([](dbf::WorkArea& area) {
-      put(area, "CADUCAPAS", base::Value(false));
-      put(area, "DIASVIGEN", base::Value(0));
-      put(area, "PREAVISO", base::Value(0));
-    });
+    if (!user.write([](dbf::WorkArea& area) {
+          return put(area, "CADUCAPAS", base::Value(false)) && put(area, "DIASVIGEN", base::Value(0)) &&
+                 put(area, "PREAVISO", base::Value(0));
+        }))
+      return reportNotStored();
   }
   // 3. Disabled users.
   if (user.trimmed("ESTADO") != "1") {
@@ -345,16 +359,14 @@ bool LCHECKIN(int& nFails, std::string_view cTyped, controls::TWindow* oDialog, 
       return false;
     }
     const bool supervisor = code == kSupervisor;
-    user.write([&](dbf::WorkArea& area) {
-      put(area, "cClave", base::Value(CENCRIPTA200(padPassword(fresh->password))));
-      put(area, "DFECHA", base::Value(base::today()));
-      put(area, "CHGPASS", base::Value(false));
-      put(area, "TRY", base::Value(3));
-      if (supervisor) {
-        put(area, "PREGUNTA", base::Value(fresh->question));
-        put(area, "RESPUESTA", base::Value(CENCRIPTA200(padAnswer(fresh->answer))));
-      }
-    });
+    if (!user.write([&](dbf::WorkArea& area) {
+          return put(area, "cClave", base::Value(CENCRIPTA200(padPassword(fresh->password)))) &&
+                 put(area, "DFECHA", base::Value(base::today())) && put(area, "CHGPASS", base::Value(false)) &&
+                 put(area, "TRY", base::Value(3)) &&
+                 (!supervisor || (put(area, "PREGUNTA", base::Value(fresh->question)) &&
+                                  put(area, "RESPUESTA", base::Value(CENCRIPTA200(padAnswer(fresh->answer))))));
+        }))
+      return reportNotStored();
     typed = padPassword(fresh->password);
   }
   // 6. The comparison.
@@ -364,19 +376,22 @@ bool LCHECKIN(int& nFails, std::string_view cTyped, controls::TWindow* oDialog, 
   if (code == kSupervisor && user.trimmed("PREGUNTA").empty()) {
     const auto defined = defineControlQuestion(oDialog);
     if (!defined) return false;
-    user.write([&](dbf::WorkArea& area) {
-      put(area, "PREGUNTA", base::Value(defined->first));
-      put(area, "RESPUESTA", base::Value(CENCRIPTA200(defined->second)));
-    });
+    if (!user.write([&](dbf::WorkArea& area) {
+          return put(area, "PREGUNTA", base::Value(defined->first)) &&
+                 put(area, "RESPUESTA", base::Value(CENCRIPTA200(defined->second)));
+        }))
+      return reportNotStored();
   }
+  // The logged-in mark is stored before the user becomes the current one: a mark the table refused
+  // leaves nobody logged in.
+  if (!user.write([](dbf::WorkArea& area) {
+        return put(area, "lActivo", base::Value(true)) && put(area, "TRY", base::Value(3));
+      }))
+    return reportNotStored();
   frame::CCODUSUARIO(code);
   frame::CCODUSER(code);
   frame::setCurrentUserName(name);
   (void)QZ_AUSUARIO(true);
-  user.write([](dbf::WorkArea& area) {
-    put(area, "lActivo", base::Value(true));
-    put(area, "TRY", base::Value(3));
-  });
   if (g_loadUserColours) g_loadUserColours();
   return true;
 }
@@ -511,7 +526,10 @@ bool LIDENTIFICA(bool lDialog, int nTries, std::string_view cVersionFile, bool l
     setAQZVERSION(versionPairs(cVersionFile));
   }
   // 3.
-  QZW_CREAUSUARIOS(lCreate);
+  if (!QZW_CREAUSUARIOS(lCreate)) {
+    frame::MsgStop(kUsersTablesNotWrittenText, "Atención");
+    return false;
+  }
   COMPRUEBAFICHEROUSUARIOS();
   // 4.
   const int previous = dbf::currentAreaNumber();

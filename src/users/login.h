@@ -25,6 +25,9 @@ class TGet;
 namespace users {
 
 // Dialogs and controls.
+// Shown when the user's record did not take a change of the login (attempts, password, logged-in mark):
+// the login goes no further.
+inline constexpr const char* kUserNotStoredText = "No se han podido guardar los datos del usuario. El acceso no se ha completado.";
 inline constexpr const char* kLoginDialog = "20041";
 inline constexpr const char* kLoginDialogTouch = "20042";
 inline constexpr const char* kLoginTitle = " Identificación de usuario";

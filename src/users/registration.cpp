@@ -10,6 +10,7 @@
 #include "controls/tget.h"
 #include "controls/tmdi.h"
 #include "controls/twindow.h"
+#include "frame/msgbox.h"
 #include "users/access_log.h"
 #include "users/access_report.h"
 #include "users/actions.h"
@@ -39,14 +40,13 @@ void reg(const char* name, base::Function fn) { base::registerFunction(name, std
 
 void registerUsersFunctions() {
   // The black look the main frame chooses is the user's: SetBlackLook keeps it in Usuarios.
-  controls::setBlackLookStore(storeLook2010);
+  controls::setBlackLookStore([](bool on) {
+    if (!storeLook2010(on)) frame::MsgStop(kLookNotStoredText, "Atención");
+  });
   // The main frame starts in the look the user chose.
   controls::setBlackLookReader([] { return std::optional<bool>(readLook2010()); });
   // ---- Tables ----
-  reg("QZW_CREAUSUARIOS", [](Args a) {
-    QZW_CREAUSUARIOS(logical(a, 0), logical(a, 1));
-    return Value();
-  });
+  reg("QZW_CREAUSUARIOS", [](Args a) { return Value(QZW_CREAUSUARIOS(logical(a, 0), logical(a, 1))); });
   reg("UPDATEUSUARIOS", [](Args a) { return Value(UPDATEUSUARIOS(logical(a, 0))); });
   reg("COMPRUEBAFICHEROUSUARIOS", [](Args) {
     COMPRUEBAFICHEROUSUARIOS();

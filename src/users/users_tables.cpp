@@ -99,54 +99,64 @@ class StartView {
 // 1. Structures and seed rows
 // ---------------------------------------------------------------------------------------------
 
-void put(dbf::WorkArea& area, std::string_view field, const base::Value& value) {
-  (void)area.fieldPut(field, value);
+[[nodiscard]] bool put(dbf::WorkArea& area, std::string_view field, const base::Value& value) {
+  return area.fieldPut(field, value);
 }
 
-void writeSupervisorSeed(dbf::WorkArea& area) {
-  if (!area.append()) return;
-  put(area, "cCodigo", base::Value(kSupervisor));
-  put(area, "cNombre", base::Value("Supervisor"));
-  put(area, "lActivo", base::Value(false));
-  put(area, "cClave", base::Value(CENCRIPTA200(std::string(20, ' '))));
-  for (const char* map : {"Accesos1", "Accesos2", "Accesos3", "Accesos4"}) put(area, map, base::Value(fullAccessMap()));
-  put(area, "lLogo", base::Value(true));
-  put(area, "Grupo", base::Value(kAdminGroup));
-  put(area, "ESTADO", base::Value("1"));
-  put(area, "CHGPASS", base::Value(true));
-  put(area, "CADUCAPAS", base::Value(false));
-  put(area, "DIASVIGEN", base::Value(0));
-  put(area, "PREAVISO", base::Value(0));
-  put(area, "PREGUNTA", base::Value(""));
-  put(area, "RESPUESTA", base::Value(""));
-  put(area, "DFECHA", base::Value(base::today()));
-  put(area, "TRY", base::Value(3));
-  put(area, "NOCOPIAS", base::Value(false));
-  put(area, "LOOK2010", base::Value(false));
+// The seed rows: false at the first value, commit or append the table refused.
+bool writeSupervisorSeed(dbf::WorkArea& area) {
+  if (!area.append()) return false;
+  bool ok = put(area, "cCodigo", base::Value(kSupervisor)) && put(area, "cNombre", base::Value("Supervisor")) &&
+            put(area, "lActivo", base::Value(false)) &&
+            put(area, "cClave", base::Value(CENCRIPTA200(std::string(20, ' '))));
+  for (const char* map : {"Accesos1", "Accesos2", "Accesos3", "Accesos4"})
+    ok = ok && put(area, map, base::Value(fullAccessMap()));
+  ok = ok && put(area, "lLogo", base::Value(true)) && put(area, "Grupo", base::Value(kAdminGroup)) &&
+       put(area, "ESTADO", base::Value("1")) && put(area, "CHGPASS", base::Value(true)) &&
+       put(area, "CADUCAPAS", base::Value(false)) && put(area, "DIASVIGEN", base::Value(0)) &&
+       put(area, "PREAVISO", base::Value(0)) && put(area, "PREGUNTA", base::Value("")) &&
+       put(area, "RESPUESTA", base::Value("")) && put(area, "DFECHA", base::Value(base::today())) &&
+       put(area, "TRY", base::Value(3)) && put(area, "NOCOPIAS", base::Value(false)) &&
+       put(area, "LOOK2010", base::Value(false));
   for (const char* flag : {"LVERESCZRN", "LPERESCZRN", "LEXCLIENT", "LZARNRESP", "LZARNSUGE"})
-    put(area, flag, base::Value(true));
-  (void)area.commit();
+    ok = ok && put(area, flag, base::Value(true));
+  return ok && area.commit();
 }
 
-void writeGroupSeed(dbf::WorkArea& area) {
-  if (!area.append()) return;
-  put(area, "CODIGO", base::Value(kAdminGroup));
-  put(area, "DESCRIPC", base::Value("Administradores"));
-  for (const char* map : {"ACCESOS1", "ACCESOS2", "ACCESOS3", "ACCESOS4"}) put(area, map, base::Value(fullAccessMap()));
-  put(area, "CADUCAPAS", base::Value(false));
-  put(area, "DIASVIGEN", base::Value(30));
-  put(area, "PREAVISO", base::Value(7));
-  (void)area.commit();
+bool writeGroupSeed(dbf::WorkArea& area) {
+  if (!area.append()) return false;
+  bool ok = put(area, "CODIGO", base::Value(kAdminGroup)) && put(area, "DESCRIPC", base::Value("Administradores"));
+  for (const char* map : {"ACCESOS1", "ACCESOS2", "ACCESOS3", "ACCESOS4"})
+    ok = ok && put(area, map, base::Value(fullAccessMap()));
+  ok = ok && put(area, "CADUCAPAS", base::Value(false)) && put(area, "DIASVIGEN", base::Value(30)) &&
+       put(area, "PREAVISO", base::Value(7));
+  return ok && area.commit();
 }
 
-// Creates a table of the start folder anew and writes its seed row, opened exclusively.
-void createWithSeed(std::string_view base, const std::vector<dbf::FieldSpec>& structure,
-                    void (*seed)(dbf::WorkArea&)) {
+// A table this run created whose first rows the disk refused is erased again (with its index), so that
+// the next start creates it anew instead of finding a table without its seed.
+void eraseCreatedTable(std::string_view base) {
+  (void)dbf::eraseTable(inStart(base));
   eraseIndex(base);
-  if (!dbf::createTable(inStart(std::string(base) + ".dbf"), structure)) return;
-  AreaGuard guard;
-  if (!frame::LNETUSE(inStart(base), true, 1)) return;
-  if (dbf::WorkArea* area = guard.keep()) seed(*area);
+}
+
+// Creates a table of the start folder anew and writes its seed row, opened exclusively. False when the
+// table could not be made or its seed row was not stored (a table made is then erased again).
+bool createWithSeed(std::string_view base, const std::vector<dbf::FieldSpec>& structure,
+                    bool (*seed)(dbf::WorkArea&)) {
+  eraseIndex(base);
+  if (!dbf::createTable(inStart(std::string(base) + ".dbf"), structure)) return false;
+  bool seeded = false;
+  {
+    AreaGuard guard;
+    if (frame::LNETUSE(inStart(base), true, 1)) {
+      dbf::WorkArea* area = guard.keep();
+      seeded = area != nullptr && seed(*area);
+      seeded = area != nullptr && dbf::closeArea(area->number()) && seeded;
+    }
+  }
+  if (!seeded) eraseCreatedTable(base);
+  return seeded;
 }
 
 }  // namespace
@@ -207,7 +217,8 @@ bool writeColourRow(const std::string& code, const std::string& colorAlias, cons
   return true;
 }
 
-void QZW_CREAUSUARIOS(bool lCreate, bool lReindex) {
+bool QZW_CREAUSUARIOS(bool lCreate, bool lReindex) {
+  bool stored = true;
   // 1. Indexes go first, so that a reindex rebuilds them below.
   if (lReindex) {
     for (const char* base : {"Usuarios", "GrpUser", "ColorW", "Config"}) eraseIndex(base);
@@ -216,8 +227,9 @@ void QZW_CREAUSUARIOS(bool lCreate, bool lReindex) {
   // 2. The original replaced both tables when either was missing, which threw away every user and
   //    access map when only the groups were gone; only what is missing is created here.
   if (lCreate) {
-    if (!tableExists("Usuarios")) createWithSeed("Usuarios", usuariosStructure(), writeSupervisorSeed);
-    if (!tableExists("GrpUser")) createWithSeed("GrpUser", grpUserStructure(), writeGroupSeed);
+    if (!tableExists("Usuarios")) stored = createWithSeed("Usuarios", usuariosStructure(), writeSupervisorSeed);
+    if (stored && !tableExists("GrpUser")) stored = createWithSeed("GrpUser", grpUserStructure(), writeGroupSeed);
+    if (!stored) return false;
   }
 
   // 3. A missing users or groups index: both packed and tagged again.
@@ -255,15 +267,24 @@ void QZW_CREAUSUARIOS(bool lCreate, bool lReindex) {
     }
   }
   if (configIsNew && LCONFIG()) {
-    StartView view({{"Usuarios", false}, {"Config", true}});
-    if (view.isOpen()) {
-      dbf::WorkArea* usersArea = dbf::areaOf(view.alias(0));
-      dbf::WorkArea* configArea = dbf::areaOf(view.alias(1));
-      for ((void)usersArea->goTop(); !usersArea->eof(); (void)usersArea->skip(1)) {
-        const base::Value code = usersArea->fieldGet(usersArea->fieldPos("cCodigo"));
-        if (!configArea->append()) break;
-        (void)configArea->fieldPut("cCodigo", code);
+    bool rowsStored = true;
+    {
+      StartView view({{"Usuarios", false}, {"Config", true}});
+      if (view.isOpen()) {
+        dbf::WorkArea* usersArea = dbf::areaOf(view.alias(0));
+        dbf::WorkArea* configArea = dbf::areaOf(view.alias(1));
+        for ((void)usersArea->goTop(); rowsStored && !usersArea->eof(); (void)usersArea->skip(1)) {
+          const base::Value code = usersArea->fieldGet(usersArea->fieldPos("cCodigo"));
+          rowsStored = configArea->append() && configArea->fieldPut("cCodigo", code);
+        }
+        rowsStored = rowsStored && configArea->commit();
       }
+    }
+    // A new Config that lacks a user's row would never get it: it is made again at the next start.
+    if (!rowsStored) {
+      eraseCreatedTable("Config");
+      LCONFIG(false);
+      return false;
     }
   }
 
@@ -291,6 +312,7 @@ void QZW_CREAUSUARIOS(bool lCreate, bool lReindex) {
       }
     }
   }
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -373,19 +395,18 @@ bool UPDATEUSUARIOS(bool lForce) {
     (void)old->setOrderNumber(0);
     const std::string blankPassword = CENCRIPTA200(std::string(20, ' '));
     for ((void)old->goTop(); !old->eof(); (void)old->skip(1)) {
+      // A user the new table did not take whole ends the upgrade before the old table is touched.
       if (!fresh->append()) return false;
-      for (const std::string& field : upgradeCopiedFields()) put(*fresh, field, old->fieldGet(old->fieldPos(field)));
-      put(*fresh, "CCLAVE", base::Value(blankPassword));
-      put(*fresh, "ESTADO", base::Value("1"));
-      put(*fresh, "CHGPASS", base::Value(true));
-      put(*fresh, "CADUCAPAS", base::Value(true));
-      put(*fresh, "DIASVIGEN", base::Value(30));
-      put(*fresh, "PREAVISO", base::Value(7));
-      put(*fresh, "PREGUNTA", base::Value(std::string(200, ' ')));
-      put(*fresh, "RESPUESTA", base::Value(std::string(200, ' ')));
-      put(*fresh, "DFECHA", base::Value(base::today()));
-      put(*fresh, "TRY", base::Value(0));
-      put(*fresh, "LZARNSUGE", base::Value(true));
+      for (const std::string& field : upgradeCopiedFields())
+        if (!put(*fresh, field, old->fieldGet(old->fieldPos(field)))) return false;
+      const bool written = put(*fresh, "CCLAVE", base::Value(blankPassword)) && put(*fresh, "ESTADO", base::Value("1")) &&
+                           put(*fresh, "CHGPASS", base::Value(true)) && put(*fresh, "CADUCAPAS", base::Value(true)) &&
+                           put(*fresh, "DIASVIGEN", base::Value(30)) && put(*fresh, "PREAVISO", base::Value(7)) &&
+                           put(*fresh, "PREGUNTA", base::Value(std::string(200, ' '))) &&
+                           put(*fresh, "RESPUESTA", base::Value(std::string(200, ' '))) &&
+                           put(*fresh, "DFECHA", base::Value(base::today())) && put(*fresh, "TRY", base::Value(0)) &&
+                           put(*fresh, "LZARNSUGE", base::Value(true));
+      if (!written) return false;
     }
     // The tags are built on the new table itself (same records in the same order as the packed old
     // one), so its index file goes with it when it is renamed.
@@ -427,20 +448,21 @@ bool userFlag(std::string_view cCode, std::string_view field) {
 
 bool readLook2010() { return userFlag("", "LOOK2010"); }
 
-void storeLook2010(bool on) {
+bool storeLook2010(bool on) {
   // As the reader: a start folder without the users' table has no look to keep, and says nothing.
-  if (!tableExists("Usuarios")) return;
+  if (!tableExists("Usuarios")) return true;
   AreaGuard guard;
-  if (!frame::LNETUSE(inStart("Usuarios"), false, 1, "_Usuarios")) return;
+  if (!frame::LNETUSE(inStart("Usuarios"), false, 1, "_Usuarios")) return false;
   dbf::WorkArea* area = guard.keep();
-  if (area == nullptr) return;
+  if (area == nullptr) return false;
   (void)area->setOrderNumber(1);
-  if (area->orderNumber() != 1 || !area->seek(base::Value(frame::CCODUSUARIO()), false) || !area->found()) return;
-  if (!frame::LNETRECLOCK()) return;
+  if (area->orderNumber() != 1 || !area->seek(base::Value(frame::CCODUSUARIO()), false) || !area->found()) return true;
+  if (!frame::LNETRECLOCK()) return false;
   if (const int pos = area->fieldPos("LOOK2010"); pos > 0) {
-    if (area->fieldPut(pos, base::Value(on))) (void)area->commit();
+    const bool written = area->fieldPut(pos, base::Value(on)) && area->commit();
+    return area->unlock() && written;
   }
-  (void)area->unlock();
+  return area->unlock();
 }
 
 bool LPUEDEVERESCRITORIOZARN(std::string_view cCode) { return userFlag(cCode, "LVERESCZRN"); }

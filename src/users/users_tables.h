@@ -47,7 +47,10 @@ std::string fullAccessMap();
 //   7-9. No ColorW.Dbf: created; tagged ("Codigo" cCodigo) when without index; a new one gets the
 //      default colour row of every user from the appearance writer (setColourRowWriter), when one
 //      is installed, with Usuarios, ColorW and the report folder's Fonts open as a view.
-void QZW_CREAUSUARIOS(bool lCreate = false, bool lReindex = false);
+// False when a table of 2 could not be created, or a table created here did not take its first rows
+// (the seed of 2, the users' rows of a new Config): that table is erased again, so the next start
+// creates it anew, and nothing after it is done. True otherwise.
+bool QZW_CREAUSUARIOS(bool lCreate = false, bool lReindex = false);
 
 // What writes a user's default colour row into ColorW (the appearance layer): given the user code
 // and the aliases of ColorW and of the Fonts table of the view. None is installed by default, and
@@ -95,8 +98,14 @@ bool LPUEDEZARNSUGERENCIAS(std::string_view cCode = {});              // LZARNSU
 // The black look chosen on the main frame, kept for the current user (CCODUSUARIO()) in the field
 // LOOK2010 of Usuarios in the start folder (opened shared as "_Usuarios", order 1, the record locked
 // for the write). A user not found, a table without the field, a table that does not open or a record
-// that does not lock writes nothing: the flag then lives in memory only.
-void storeLook2010(bool on);
+// that does not lock writes nothing: the flag then lives in memory only. False only when the locked
+// record refused the flag (a write the table or disk refused).
+bool storeLook2010(bool on);
+// What the main frame's look store shows when storeLook2010 answers false.
+inline constexpr const char* kLookNotStoredText = "No se ha podido guardar el aspecto elegido en la ficha del usuario.";
+// What the login shows when QZW_CREAUSUARIOS answers false; the login goes no further.
+inline constexpr const char* kUsersTablesNotWrittenText =
+    "No se han podido crear las tablas de usuarios. Compruebe que hay espacio libre en el disco.";
 // The current user's black-look flag (Usuarios.LOOK2010); false without the table or the user.
 bool readLook2010();
 

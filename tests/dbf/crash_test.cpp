@@ -162,6 +162,9 @@ class CrashFixture : public testing::Test {
  protected:
   // The table agrees with its index; answers the names of its live records.
   std::set<std::string> checkAgreement(dbf::Table& t, const std::string& where);
+  // The pristine table into dbf_ and cdx_: a third of the records deleted, three tags (one with a
+  // FOR condition).
+  void makePristineTable();
 
   std::string dbf_;
   std::string cdx_;
@@ -169,32 +172,7 @@ class CrashFixture : public testing::Test {
 
 class CrashTest : public CrashFixture, public testing::WithParamInterface<Scenario> {
  protected:
-  void SetUp() override {
-    base::resetSettings();
-    expr::registerExprFunctions();
-    dbf::resetEngine();
-    os::resetSyscalls();
-    // The pristine table: a third of the records deleted, three tags (one with a FOR condition).
-    fixtures::TempFolder made;
-    const std::string path = made.file("Crash.dbf");
-    std::vector<fixtures::Row> rows;
-    for (int i = 1; i <= kRecords; ++i) {
-      fixtures::Row row{Value(nameOf(i)), Value(kRecords - i)};
-      if (i % 4 == 0) row.push_back(Value(true));
-      rows.push_back(row);
-    }
-    ASSERT_TRUE(fixtures::makeTable(path, {{"cNombre", 'C', 10, 0}, {"nNum", 'N', 5, 0}}, rows));
-    {
-      auto t = dbf::Table::open(path, {true});
-      ASSERT_TRUE(t);
-      ASSERT_TRUE(t->createTag("NOMBRE", "Upper(cNombre)"));
-      ASSERT_TRUE(t->createTag("NUM", "nNum", {}, false, true));
-      ASSERT_TRUE(t->createTag("VIVOS", "cNombre", ".NOT. DELETED()"));
-      ASSERT_TRUE(t->close());
-    }
-    dbf_ = fixtures::readBytes(path);
-    cdx_ = fixtures::readBytes(made.file("Crash.cdx"));
-  }
+  void SetUp() override { makePristineTable(); }
   void TearDown() override {
     os::resetSyscalls();
     dbf::resetEngine();
@@ -229,6 +207,32 @@ class CrashTest : public CrashFixture, public testing::WithParamInterface<Scenar
     return {false, commits};
   }
 };
+
+void CrashFixture::makePristineTable() {
+  base::resetSettings();
+  expr::registerExprFunctions();
+  dbf::resetEngine();
+  os::resetSyscalls();
+  fixtures::TempFolder made;
+  const std::string path = made.file("Crash.dbf");
+  std::vector<fixtures::Row> rows;
+  for (int i = 1; i <= kRecords; ++i) {
+    fixtures::Row row{Value(nameOf(i)), Value(kRecords - i)};
+    if (i % 4 == 0) row.push_back(Value(true));
+    rows.push_back(row);
+  }
+  ASSERT_TRUE(fixtures::makeTable(path, {{"cNombre", 'C', 10, 0}, {"nNum", 'N', 5, 0}}, rows));
+  {
+    auto t = dbf::Table::open(path, {true});
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->createTag("NOMBRE", "Upper(cNombre)"));
+    ASSERT_TRUE(t->createTag("NUM", "nNum", {}, false, true));
+    ASSERT_TRUE(t->createTag("VIVOS", "cNombre", ".NOT. DELETED()"));
+    ASSERT_TRUE(t->close());
+  }
+  dbf_ = fixtures::readBytes(path);
+  cdx_ = fixtures::readBytes(made.file("Crash.cdx"));
+}
 
 std::set<std::string> CrashFixture::checkAgreement(dbf::Table& t, const std::string& where) {
   std::set<std::string> live;
@@ -563,5 +567,133 @@ INSTANTIATE_TEST_SUITE_P(Changes, SecondHolderCrashTest,
                                          SharedCase{"Append", 12, 4, false},
                                          SharedCase{"AppendThroughARootSplit", 120, 4, true}),
                          [](const testing::TestParamInfo<SharedCase>& info) { return std::string(info.param.id); });
+
+}  // namespace
+
+namespace {
+
+// A second holder rebuilds the index in place while the first holds the table open (on a shared
+// table the file cannot be replaced under another holder): B settles the mark a dead writer left,
+// or reindexes under the file lock, and is killed at each of its writes in turn. A, open all along
+// with its caches warm, then renames a record, appends one and closes. The next normal open must
+// find the index checking clean and agreeing with the table, every committed record present, and
+// no mark left.
+struct RewriteCase {
+  const char* id;
+  bool leftMark;  // a dead writer's mark and a record out of step with the index: B's open settles it
+};
+
+void PrintTo(const RewriteCase& c, std::ostream* out) { *out << c.id; }
+
+class InPlaceRewriteCrashTest : public CrashFixture, public testing::WithParamInterface<RewriteCase> {
+ protected:
+  void SetUp() override { makePristineTable(); }
+  void TearDown() override {
+    os::resetSyscalls();
+    dbf::resetEngine();
+  }
+
+  // What a writer that died between a record's bytes and its keys leaves: record 2 renamed in the
+  // table only, and the mark that tells the next holder to build the index again.
+  void leaveAnInterruptedChange(const std::string& path) {
+    std::string bytes = fixtures::readBytes(path);
+    const std::size_t header = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+    const std::size_t length = static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
+    bytes.replace(header + length + 1, 10, base::padR("ZNOMBRE2", 10));
+    fixtures::writeBytes(path, bytes);
+    ASSERT_TRUE(dbf::writePendingMark(path, dbf::PendingMark{}));
+  }
+
+  // B's work, in the child; false when it fails.
+  static bool rewriteOfB(const std::string& path, const RewriteCase& c, int nth) {
+    if (c.leftMark) {
+      os::killAtNthChange(nth);
+      auto t = dbf::Table::open(path);
+      return t && !dbf::hasPendingMark(path) && t->close();
+    }
+    auto t = dbf::Table::open(path);
+    if (!t) return false;
+    os::killAtNthChange(nth);
+    return t->lockFile() && t->reindex() && t->unlock() && t->close();
+  }
+
+  static std::set<std::string> committedNames(const RewriteCase& c) {
+    std::set<std::string> names = originalLive();
+    if (c.leftMark) {
+      names.erase(nameOf(2));
+      names.insert("ZNOMBRE2");
+    }
+    names.erase(nameOf(9));
+    names.insert("A" + nameOf(9));
+    names.insert("ANUEVO");
+    return names;
+  }
+};
+
+TEST_P(InPlaceRewriteCrashTest, TheHolderThatStaysFindsTableAndIndexInAgreementAtTheNextOpen) {
+  const RewriteCase& c = GetParam();
+  int points = 0;
+  for (int nth = 1; nth <= 400; ++nth) {
+    fixtures::TempFolder folder;
+    const std::string path = folder.file("Crash.dbf");
+    fixtures::writeBytes(path, dbf_);
+    fixtures::writeBytes(folder.file("Crash.cdx"), cdx_);
+    const std::string where = std::string(c.id) + ", B killed at change " + std::to_string(nth);
+
+    // A opens the table and reads every tag before anything goes wrong.
+    auto a = dbf::Table::open(path);
+    ASSERT_TRUE(a) << where << ": " << dbf::lastOpenError().message;
+    for (int order = 1; order <= a->index().tagCount(); ++order) {
+      auto cursor = a->index().cdx().cursor(order);
+      ASSERT_TRUE(cursor.ok());
+      for (auto state = cursor->first(); state == dbf::CursorState::Positioned; state = cursor->next()) {
+      }
+    }
+    if (c.leftMark) leaveAnInterruptedChange(path);
+
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(rewriteOfB(path, c, nth) ? 0 : 2);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const bool killed = WIFSIGNALED(status);
+    if (killed) {
+      ASSERT_EQ(WTERMSIG(status), SIGKILL) << where;
+    } else {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << where << ": B failed without a crash";
+    }
+
+    // A goes on: a record renamed (its keys change), an append, close.
+    ASSERT_TRUE(a->lockRecord(9)) << where << ": " << a->lastFailure().message;
+    ASSERT_TRUE(a->go(9));
+    ASSERT_TRUE(setName(*a, "A" + nameOf(9), 900)) << where << ": " << a->lastFailure().message;
+    ASSERT_TRUE(a->unlock()) << where << ": " << a->lastFailure().message;
+    ASSERT_TRUE(a->appendBlank()) << where << ": " << a->lastFailure().message;
+    ASSERT_TRUE(setName(*a, "ANUEVO", 901)) << where << ": " << a->lastFailure().message;
+    ASSERT_TRUE(a->unlock() && a->close()) << where << ": " << a->lastFailure().message;
+
+    // The next normal open.
+    auto t = dbf::Table::open(path);
+    ASSERT_TRUE(t) << where << ": " << dbf::lastOpenError().message;
+    const std::set<std::string> live = checkAgreement(*t, where);
+    for (const std::string& name : committedNames(c))
+      EXPECT_TRUE(live.count(name)) << where << ": record " << name << " lost";
+    EXPECT_EQ(live.size(), committedNames(c).size()) << where;
+    ASSERT_TRUE(t->close());
+    EXPECT_FALSE(dbf::hasPendingMark(path)) << where;
+    EXPECT_FALSE(dbf::hasRecordMark(path)) << where;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      EXPECT_NE(entry.path().filename().string().rfind(".~", 0), 0u) << where << ": " << entry.path();
+    if (::testing::Test::HasFailure()) return;
+    if (!killed) break;
+    ++points;
+  }
+  RecordProperty("killPoints", points);
+  EXPECT_GT(points, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rewrites, InPlaceRewriteCrashTest,
+                         testing::Values(RewriteCase{"SettlingALeftMark", true},
+                                         RewriteCase{"ReindexUnderTheFileLock", false}),
+                         [](const testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.id); });
 
 }  // namespace

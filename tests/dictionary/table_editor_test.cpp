@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -25,6 +27,7 @@
 #include "frame/folders.h"
 #include "os/file.h"
 #include "os/save_file.h"
+#include "os/syscall.h"
 
 namespace {
 
@@ -295,6 +298,53 @@ TEST_F(TableEditorTest, ActualTablaAsksForTheTableFileAndShowsTheDifferences) {
   EXPECT_EQ(browsedRows, 4u);
   close();
   EXPECT_EQ(describedFields(), (std::vector<std::string>{"CODIGO C 6.0", "NOMBRE C 30.0"}));
+}
+
+// Differences the scratch table does not take (a full disk) are not shown as if they were all: the
+// message says so and the browse does not open.
+TEST_F(TableEditorTest, DifferencesTheScratchTableRefusesAreNotShown) {
+  describeClients();
+  close();
+  writeClients({{"CODIGO", 'C', 6, 0}, {"NOMBRE", 'C', 30, 0}}, {{"CODIGO", "UPPER(CODIGO)"}}, {});
+  std::map<std::string, std::string> saved;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    if (entry.is_regular_file()) saved[entry.path().string()] = fixtures::readBytes(entry.path().string());
+  base::registerFunction("CGETFILEEX", [&](base::Args) { return Value(dataDir + "Clientes.DBF"); });
+  int browsed = 0;
+  int writesBeforeBrowse = 0;
+  base::registerFunction("TI_BROWSE", [&](base::Args) {
+    ++browsed;
+    writesBeforeBrowse = os::syscallCount(os::SyscallKind::Pwrite);
+    return Value();
+  });
+  // The first run counts the writes up to the browse: the last of them is the scratch table's.
+  open();
+  os::countSyscalls();
+  {
+    auto yes = acceptAll();
+    EXPECT_TRUE(dictionary::ActualTabla("CLIENTES"));
+  }
+  os::resetSyscalls();
+  close();
+  ASSERT_EQ(browsed, 1);
+  ASSERT_GT(writesBeforeBrowse, 0);
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    if (entry.is_regular_file() && !saved.count(entry.path().string())) std::filesystem::remove(entry.path());
+  for (const auto& [file, bytes] : saved) fixtures::writeBytes(file, bytes);
+
+  browsed = 0;
+  seen.clear();
+  open();
+  os::failNthCall(os::SyscallKind::Pwrite, writesBeforeBrowse, ENOSPC, 100000);
+  {
+    auto yes = acceptAll();
+    (void)dictionary::ActualTabla("CLIENTES");
+  }
+  os::resetSyscalls();
+  close();
+  EXPECT_EQ(browsed, 0);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].text, shown("No se han podido escribir las diferencias en la tabla temporal."));
 }
 
 // ---------------------------------------------------------------------------------------------

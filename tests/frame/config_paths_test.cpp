@@ -3,6 +3,8 @@
 // another program, a store that cannot be reached, and the company-wide delete and copy.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <memory>
 
 #include "base/registry.h"
@@ -16,6 +18,7 @@
 #include "frame/users_state.h"
 #include "frame_test_support.h"
 #include "os/clock.h"
+#include "os/syscall.h"
 #include "os/file.h"
 
 namespace {
@@ -231,6 +234,39 @@ TEST_F(ConfigPathsTest, ACompanysRowsAreDeletedAndCopied) {
   EXPECT_EQ(frame::CGETCONFIGPATH("ruta.enlaceBancario", kModeEmpresaClave, "02"), "C:\\AEB\\02");
   EXPECT_EQ(frame::CGETCONFIGPATH("listar.excell"), "C:\\XLS");
   EXPECT_EQ(rows().size(), 2u);
+}
+
+// A row the store does not take (a full disk) is reported: false, or -1 for the routines that
+// answer 0, and the store keeps what it held.
+TEST_F(ConfigPathsTest, ARowTheStoreRefusesIsReportedAndTheOldValueStays) {
+  ASSERT_TRUE(frame::SETCONFIGPATH("preview.saveto.pdf", "C:\\PDF\\UNO"));
+  ASSERT_TRUE(frame::SETCONFIGPATH("ruta.enlaceBancario", "C:\\AEB\\01", kModeEmpresaClave, " 1"));
+  const auto before = rows();
+  os::ManualClock clock;
+  struct Case {
+    const char* what;
+    std::function<bool()> stored;
+  };
+  const Case cases[] = {
+      {"a row replaced", [] { return frame::SETCONFIGPATH("preview.saveto.pdf", "C:\\PDF\\DOS"); }},
+      {"a row added", [] { return frame::SETCONFIGPATH("listar.excell", "C:\\XLS"); }},
+      {"a row added by name",
+       [] {
+         std::vector<Value> args{Value("listar.excell"), Value("C:\\XLS")};
+         return base::callFunction("SETCONFIGPATH", args).logicalOr(true);
+       }},
+      {"a company copied", [] { return frame::DUPCONFIGEMP(" 1", " 3") == 0; }},
+      {"a company deleted", [] { return frame::DELCONFIGEMP(" 1") == 0; }},
+  };
+  for (const Case& c : cases) {
+    os::failNthCall(os::SyscallKind::Pwrite, 1, ENOSPC, 100000);
+    const bool stored = c.stored();
+    os::resetSyscalls();
+    EXPECT_FALSE(stored) << c.what;
+    EXPECT_EQ(rows(), before) << c.what;
+  }
+  EXPECT_EQ(frame::DUPCONFIGEMP(" 1", " 3"), 0);
+  EXPECT_EQ(frame::CGETCONFIGPATH("ruta.enlaceBancario", kModeEmpresaClave, " 3"), "C:\\AEB\\01");
 }
 
 TEST_F(ConfigPathsTest, AnIndexIsCreatedOnANamedOrTheCurrentAlias) {

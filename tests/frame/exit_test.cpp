@@ -3,6 +3,8 @@
 // printer ended, and the logged-in marks cleared in and outside network mode.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <memory>
 
 #include "base/registry.h"
@@ -18,6 +20,7 @@
 #include "os/file.h"
 #include "os/outside_names.h"
 #include "os/process.h"
+#include "os/syscall.h"
 #include "outside_program_support.h"
 
 namespace {
@@ -152,7 +155,7 @@ TEST_F(ExitTest, TheReminderRemembersTheUsersWish) {
   };
   for (const Case& c : cases) {
     frame::setBackupWanted(true);
-    frame::CHEQUEAFILES(false);
+    ASSERT_TRUE(frame::CHEQUEAFILES(false));
     auto handler = answer(frame::kQuitFinish, c.button, c.tick);
     EXPECT_TRUE(frame::LTERMINAR()) << c.what;
     EXPECT_EQ(frame::backupWanted(), c.wanted) << c.what;
@@ -304,6 +307,46 @@ TEST_F(ExitTest, TheMainWindowIsEndedWhenThereIsOne) {
   base::registerFunction("OWND", [window](base::Args) { return Value(base::ObjectPtr(window)); });
   frame::TERMINAR();
   EXPECT_EQ(window->ended, 1);
+}
+
+// A write Usuarios refuses (a full disk) is never taken for done: the reminder says the wish was not
+// kept, and the logout does not answer that the mark was cleared.
+TEST_F(ExitTest, AWriteUsuariosRefusesIsReportedNotTakenForDone) {
+  base::registerFunction("LHACERLOGOUT", [](base::Args) { return Value(true); });
+  os::ManualClock clock;
+  struct Case {
+    const char* what;
+    std::function<bool()> run;  // answers what the routine reported as done
+    const char* message;        // the message shown, "" for none
+  };
+  const Case cases[] = {
+      {"the reminder's wish",
+       [this] {
+         auto handler = answer(frame::kQuitFinish, frame::kReminderNoBackup, true);
+         (void)frame::LTERMINAR();
+         return noReminder("02");
+       },
+       "No se ha podido guardar en la ficha del usuario si desea ver este aviso de copias de seguridad."},
+      {"the logged-in mark in network mode",
+       [this] {
+         frame::LNETWORK(true);
+         auto handler = acceptAll();
+         return frame::LOGOUT();
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    seen.clear();
+    os::failNthCall(os::SyscallKind::Pwrite, 1, ENOSPC, 100000);
+    const bool done = c.run();
+    os::resetSyscalls();
+    EXPECT_FALSE(done) << c.what;
+    bool shownMessage = false;
+    for (const auto& s : seen) shownMessage = shownMessage || s.text == c.message;
+    EXPECT_EQ(shownMessage, *c.message != '\0') << c.what;
+    EXPECT_FALSE(noReminder("02")) << c.what;
+    EXPECT_TRUE(active("02")) << c.what;
+  }
 }
 
 }  // namespace

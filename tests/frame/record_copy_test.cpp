@@ -2,6 +2,8 @@
 // the newest stamp per company and user in LastUpd.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "base/date.h"
 #include "base/registry.h"
 #include "dbf/workarea.h"
@@ -15,6 +17,7 @@
 #include "frame/users_state.h"
 #include "frame_test_support.h"
 #include "os/clock.h"
+#include "os/syscall.h"
 #include "os/file.h"
 #include "dbf/table.h"
 
@@ -224,6 +227,22 @@ TEST_F(TimeStampTest, ATableWithoutTheFieldsIsWrittenAsItIs) {
   makeTracking({"PLAIN.DBF"});
   writeThrough("Plain");
   EXPECT_EQ(frame::UGETCAMPO(1).text(), "0001");
+  EXPECT_TRUE(lastUpd().empty());
+}
+
+// A stamp LastUpd does not take (a full disk) makes the record copy's write a failure: the change
+// would otherwise go untracked while the caller is told all went well.
+TEST_F(TimeStampTest, AStampLastUpdRefusesIsAFailure) {
+  makeTracking({"CLIENTES.DBF"});
+  os::ManualClock clock({2011, 3, 1, 9, 0, 0});
+  ASSERT_TRUE(frame::LNETUSE(path("Clientes")));
+  ASSERT_TRUE(frame::LNETRECLOCK());
+  os::failNthCall(os::SyscallKind::Pwrite, 1, ENOSPC, 100000);
+  EXPECT_FALSE(frame::ACAMPOSGRABA(frame::ACAMPOSLEE(), true));
+  EXPECT_FALSE(base::callFunction("GRABATIMESTAMP", {}).logicalOr(true));
+  os::resetSyscalls();
+  EXPECT_EQ(dbf::currentArea()->alias(), "CLIENTES");
+  (void)dbf::currentArea()->unlock();
   EXPECT_TRUE(lastUpd().empty());
 }
 

@@ -3,6 +3,9 @@
 // the product record and the 9-character cipher.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
+
 #include "base/date.h"
 #include "base/error.h"
 #include "base/registry.h"
@@ -27,6 +30,7 @@
 #include "os/file.h"
 #include "os/outside_names.h"
 #include "os/path.h"
+#include "os/syscall.h"
 
 namespace {
 
@@ -216,6 +220,57 @@ TEST_F(UpdateOfferTest, IsMadeOnceAndMarkedBeforeTheAnswer) {
   auto h = acceptAll();
   (void)frame::ARRANQUE("", true);
   EXPECT_TRUE(seen.empty());
+}
+
+// What the start-up and the company release write and the disk refuses (a full disk) is reported,
+// never taken for stored: the release, the offer's mark, the array shown for debugging.
+TEST_F(UpdateOfferTest, WritesTheDiskRefusesAreReported) {
+  makeVersion("", false);
+  frame::CPATHSTART(dir());
+  ASSERT_TRUE(fixtures::makeTable(path("Empresa.dbf"), {{"CCODIGO", 'C', 2, 0}, {"USO", 'N', 3, 0}},
+                                  {{Value(" 1"), Value(2)}}));
+  ASSERT_TRUE(frame::LNETUSE(path("Empresa"), true));
+  ASSERT_TRUE(dbf::currentArea()->createTag("CODE", "CCODIGO"));
+  dbf::closeCurrentArea();
+  struct Case {
+    const char* what;
+    std::function<bool()> run;  // what the routine reported as done
+    const char* message;        // the message shown, "" for none
+  };
+  const Case cases[] = {
+      {"a use of the company released", [] { return frame::EMPRESET(std::string(" 1")); }, ""},
+      {"the update offer marked", [] { return frame::MARCARMENSAJE(); }, ""},
+      {"an array shown",
+       [] {
+         frame::VERARRAY(Value::makeArray({Value::makeArray({Value("a"), Value(1)})}));
+         return false;
+       },
+       "No se ha podido escribir la tabla temporal para mostrar la matriz."},
+  };
+  for (const Case& c : cases) {
+    seen.clear();
+    bool done = true;
+    {
+      auto h = acceptAll();
+      os::failNthCall(os::SyscallKind::Pwrite, 1, ENOSPC, 100000);
+      done = c.run();
+      os::resetSyscalls();
+    }
+    EXPECT_FALSE(done) << c.what;
+    if (*c.message != '\0') {
+      ASSERT_EQ(seen.size(), 1u) << c.what;
+      EXPECT_EQ(seen[0].text, c.message) << c.what;
+      EXPECT_EQ(seen[0].title, "Atención") << c.what;
+    } else {
+      EXPECT_TRUE(seen.empty()) << c.what;
+    }
+  }
+  EXPECT_FALSE(frame::LMSGACTUALIZACION());
+  auto t = dbf::Table::open(path("Empresa.dbf"), dbf::OpenOptions{false, true});
+  ASSERT_TRUE(t && t->go(1));
+  Value uses;
+  t->fieldValue(1, uses);
+  EXPECT_EQ(uses.number(), 2);
 }
 
 TEST_F(UpdateOfferTest, YesStartsTheUpdate) {

@@ -1,8 +1,14 @@
 // The fonts of reports and the wait box.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <map>
+
+#include "base/text.h"
 #include "controls/tdialog.h"
 #include "controls/tsay.h"
+#include "os/syscall.h"
 #include "reports/fonts.h"
 #include "reports/wait_box.h"
 #include "reports_test_support.h"
@@ -18,7 +24,12 @@ class FontsTest : public ReportsTest {
   void SetUp() override {
     ReportsTest::SetUp();
     makeDictionary();
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      if (base::upper(entry.path().stem().string()) == "FONTS")
+        emptyFonts_[entry.path().string()] = fixtures::readBytes(entry.path().string());
   }
+  // The files of Fonts as the dictionary is made, without rows, by path.
+  std::map<std::string, std::string> emptyFonts_;
   void addFont(int n, const char* face, bool bold, bool italic, double w, double h, double colour) {
     addRows("Fonts", {{{"NFONT", Value(n)},
                        {"CFACENAME", Value(face)},
@@ -108,6 +119,48 @@ TEST_F(FontsTest, ChoosingANewFontAppendsItAfterTheHighest) {
   dict->End();
   EXPECT_EQ(column("Fonts", "NFONT"), (std::vector<std::string>{"1", "5", "6"}));
   EXPECT_EQ(column("Fonts", "LITALIC"), (std::vector<std::string>{"F", "F", "T"}));
+}
+
+// A new font the table does not take (a full disk) is no font: the number given back is the one the
+// caller had, never a number without its row, and the message says why.
+TEST_F(FontsTest, ANewFontTheTableRefusesKeepsTheFontTheCallerHad) {
+  struct Case {
+    const char* what;
+    bool withFonts;  // fonts 1 and 5 in the table; else none
+    int given;
+    bool choose;
+  };
+  const Case cases[] = {
+      {"a new font chosen", true, 5, true},
+      {"the default font of an empty table", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [file, bytes] : emptyFonts_) fixtures::writeBytes(file, bytes);
+    if (c.withFonts) {
+      addFont(1, "Arial", false, false, 0, -13, 0);
+      addFont(5, "Tahoma", true, false, 0, -16, 255);
+    }
+    const auto before = column("Fonts", "NFONT");
+    auto dict = openSet();
+    reports::setFontChooser([](const reports::ReportFont& start) {
+      reports::ReportFont f = start;
+      f.lItalic = true;
+      return std::optional<reports::ReportFont>(f);
+    });
+    seen.clear();
+    int number = -1;
+    {
+      auto answer = acceptAll();
+      os::failNthCall(os::SyscallKind::Pwrite, 1, ENOSPC, 100000);
+      number = reports::TI_SELECFONT(alias(SetTable::Fonts), c.given, nullptr, c.choose);
+      os::resetSyscalls();
+    }
+    dict->End();
+    EXPECT_EQ(number, c.given) << c.what;
+    ASSERT_EQ(seen.size(), 1u) << c.what;
+    EXPECT_EQ(seen[0].text, "No se ha podido guardar la fuente elegida en la tabla de fuentes.") << c.what;
+    EXPECT_EQ(column("Fonts", "NFONT"), before) << c.what;
+  }
 }
 
 TEST_F(FontsTest, SamplesOfAListOfFonts) {

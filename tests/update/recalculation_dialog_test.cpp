@@ -2,13 +2,22 @@
 // of one document by number and the readers of saved header totals.
 #include "update/recalculation_dialog.h"
 
+#include <cerrno>
+#include <functional>
+#include <memory>
+
+#include "base/error.h"
 #include "base/registry.h"
+#include "dbf/table.h"
+#include "dbf/tablefiles.h"
 #include "controls/tdialog.h"
 #include "controls/tmeter.h"
 #include "document_fixtures.h"
 #include "frame/folders.h"
+#include "os/clock.h"
 #include "os/file.h"
 #include "os/outside_names.h"
+#include "os/syscall.h"
 #include "update/saved_totals.h"
 #include "update/single_recalculation.h"
 
@@ -96,6 +105,55 @@ TEST_F(RecalculationDialogTest, TheWaitingDialogShowsTheMeterOfEachTableAsTheRun
 
   open("PedProT");
   EXPECT_DOUBLE_EQ(numberIn("PedProT", "nTotPed"), 60);
+}
+
+// A walk that fails ends the bulk run with the run-time error naming its table: the run is never
+// taken for done with documents left at the totals of before, and the walks after it do not run.
+TEST_F(RecalculationDialogTest, AWalkThatFailsEndsTheRunNamingItsTable) {
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;  // after the tables are made
+    const char* description;
+    const char* table;  // named by the error
+    bool ordersDone;    // the supplier orders' walk, the first, ran to its end
+  };
+  std::unique_ptr<dbf::Table> holder;
+  const Case cases[] = {
+      {"a table that is not there", [&] { ASSERT_TRUE(dbf::eraseTable(path("AlbCliL.dbf"))); }, "Open error",
+       "AlbCliL.dbf", true},
+      {"a table another holder has open",
+       [&] {
+         holder = dbf::Table::open(path("FacCliT.dbf"));
+         ASSERT_TRUE(holder);
+       },
+       "Open error", "FacCliT.dbf", true},
+      {"an index that is not an index", [&] { fixtures::writeBytes(path("PreCliL.cdx"), std::string(2048, 'x')); },
+       "Corruption detected", "PreCliL.dbf", true},
+      {"a disk that takes no write", [] { os::failNthCall(os::SyscallKind::Pwrite, 1, ENOSPC, 100000); },
+       "Write error", "PedProT.dbf", false},
+  };
+  for (const Case& c : cases) {
+    dbf::closeAllAreas();
+    makeEveryDocumentTable(twoOrders, theirLines);
+    os::ManualClock clock;
+    auto handler = acceptAll();
+    c.spoil();
+    try {
+      WatchedDialog dialog;
+      RECALCULARDOCUMENTOS(dir(), dialog, true);
+      ADD_FAILURE() << c.what << ": the run ended as a success";
+    } catch (const base::RuntimeError& e) {
+      EXPECT_EQ(e.description, c.description) << c.what;
+      EXPECT_EQ(e.operation.rfind(std::string(c.table) + ": ", 0), 0u) << c.what << ": " << e.operation;
+    }
+    os::resetSyscalls();
+    holder.reset();
+    EXPECT_FALSE(documentTotalsFlags().quiet) << c.what;
+    EXPECT_EQ(currentRecalculationDialog(), nullptr) << c.what;
+    open("PedProT");
+    EXPECT_DOUBLE_EQ(numberIn("PedProT", "nTotPed"), c.ordersDone ? 60 : 0) << c.what;
+    dbf::closeAllAreas();
+  }
 }
 
 TEST_F(RecalculationDialogTest, TheUpdateRunsTheBulkRecalculationUnderItsDialogByName) {

@@ -2,8 +2,11 @@
 // re-installed from the pristine copy, obsolete conditions, categories, product lists, widened
 // columns, access maps matched by action name, and the printer tables rebuilt.
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <map>
 
+#include "base/error.h"
 #include "base/registry.h"
 #include "base/text.h"
 #include "dbf/tablefiles.h"
@@ -11,6 +14,7 @@
 #include "dictionary/dictionary_tables.h"
 #include "fixtures/tables.h"
 #include "os/file.h"
+#include "os/syscall.h"
 #include "update2011/access_migration.h"
 #include "frame/printer_table.h"
 #include "update2011/printer_migration.h"
@@ -138,6 +142,34 @@ TEST_F(MigrationTest, AReportPresentIsReplacedWholeAndTheUsersOthersStay) {
   EXPECT_EQ(column(reportFile("INICIAL"), "FUNCION"), (Strings{"INICIO()"}));
   EXPECT_EQ(column(reportFile("CNFCOLUM"), "IDCOL"), (Strings{"1"}));
   EXPECT_EQ(column(reportFile("RECOL"), "IDCOL"), (Strings{"1"}));
+}
+
+// A row the user's report tables do not take (a full disk) stops the run with the run-time error
+// naming the table: a factory report re-installed in part is never taken for done.
+TEST_F(MigrationTest, ARowTheReportTablesRefuseStopsTheRunNamingTheTable) {
+  const struct {
+    const char* what;
+    std::vector<std::string> codes;
+  } cases[] = {{"a report present", {"FAC"}}, {"a new report", {"NUEVO"}}};
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(destination() + "/INF");  // the marks the refused writes left too
+    reportTables({
+        {"INFORMES", {report("FAC", "Facturas cambiadas")}},
+        {"COLUMNAS", {columnRow("FAC", 1, "Mía")}},
+        {"DInfo1", {report("FAC", "Facturas"), report("NUEVO", "Nuevo")}},
+        {"DInfo3", {columnRow("FAC", 1, "Fábrica"), columnRow("NUEVO", 1, "Fábrica nuevo")}},
+    });
+    os::failNthCall(os::SyscallKind::Pwrite, 1, ENOSPC, 100000);
+    try {
+      (void)RECUPERAINF(c.codes, inf);
+      ADD_FAILURE() << c.what << ": the refused rows were taken for written";
+    } catch (const base::RuntimeError& e) {
+      EXPECT_EQ(e.genCode, base::EG_WRITE) << c.what;
+      EXPECT_EQ(e.description, "Write error") << c.what;
+      EXPECT_EQ(base::upper(e.operation).rfind("INFORMES.DBF: ", 0), 0u) << c.what << ": " << e.operation;
+    }
+    os::resetSyscalls();
+  }
 }
 
 TEST_F(MigrationTest, AMissingFactoryReportIsNeverTakenForOneWhoseCodeItBegins) {

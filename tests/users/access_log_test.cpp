@@ -3,11 +3,14 @@
 // this computer.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <optional>
 
 #include "fixtures/tables.h"
 #include "os/clock.h"
 #include "os/identity.h"
+#include "os/syscall.h"
 #include "users/access_log.h"
 #include "users/users_tables.h"
 #include "users_test_support.h"
@@ -121,6 +124,25 @@ TEST_F(AccessLogTest, TheLastLoginOfThisComputer) {
   ASSERT_TRUE(a->fieldPut("FLAG", Value(1)));
   (void)dbf::closeCurrentArea();
   EXPECT_EQ(users::ALASTLOGINUSER().code, "01");
+}
+
+// An event the log does not take (a full disk) is no event logged: REGINCACCESO answers false and
+// a first-access marker that was not written raises no start-up flag.
+TEST_F(AccessLogTest, AnEventTheLogRefusesIsNotReportedAsLogged) {
+  ASSERT_TRUE(users::LCHECKINCACCTABLES());
+  struct Case {
+    const char* key;
+    std::optional<int> attempt;
+  };
+  const Case cases[] = {{"ACCESO", std::nullopt}, {"INTENTOS", 2}, {"CANCEL", std::nullopt}};
+  for (const Case& c : cases) {
+    os::failNthCall(os::SyscallKind::Pwrite, 1, ENOSPC, 100000);
+    const bool logged = users::REGINCACCESO("01", "Ana", c.key, c.attempt);
+    os::resetSyscalls();
+    EXPECT_FALSE(logged) << c.key;
+    EXPECT_FALSE(users::ACTIVADAPUESTAENMARCHA()) << c.key;
+    EXPECT_TRUE(motives().empty()) << c.key;
+  }
 }
 
 }  // namespace

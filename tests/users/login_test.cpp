@@ -4,6 +4,9 @@
 // access log of every outcome.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+
 #include <map>
 #include <optional>
 
@@ -14,6 +17,7 @@
 #include "gui/control_widgets.h"
 #include "os/clock.h"
 #include "os/file.h"
+#include "os/syscall.h"
 #include "users/access_log.h"
 #include "users/cipher.h"
 #include "users/login.h"
@@ -256,6 +260,45 @@ TEST_F(LoginTest, TheRightPasswordLogsInAndResetsTheAttempts) {
   EXPECT_EQ(frame::CCODUSER(), "01");
   EXPECT_EQ(frame::CUSUARIO(), "Ana");
   EXPECT_EQ(rows("IncAcc.dbf").back()["CCODEMP"].text(), "002");
+}
+
+// A change of the user's record the table refuses (a full disk) ends the attempt with the message
+// that says so: nobody is logged in on a mark, a password or a count of attempts that was not stored.
+TEST_F(LoginTest, AUserRecordTheTableRefusesEndsTheAttemptWithItsMessage) {
+  struct Case {
+    const char* what;
+    const char* password;  // typed at the one attempt
+    std::map<std::string, Value> fields;
+  };
+  const Case cases[] = {
+      {"the logged-in mark of the right password", "Secreta1", {}},
+      {"one attempt less for a wrong one", "mala1", {}},
+      {"the new password of a user who must change it", "Secreta1", {{"CHGPASS", Value(true)}}},
+  };
+  for (const Case& c : cases) {
+    seen.clear();
+    addUser("01", "Ana", "Secreta1", c.fields);
+    auto state = [this] {
+      auto u = user("01");
+      return std::to_string(u["TRY"].numberOr(-1)) + "|" + (u["LACTIVO"].logicalOr(false) ? "T" : "F") + "|" +
+             u["CCLAVE"].textOr("") + "|" + (u["CHGPASS"].logicalOr(false) ? "T" : "F");
+    };
+    const std::string before = state();
+    auto handler = script({{"20041", [&c](gui::ModalRun& run) { attempt(run, 2, c.password); }},
+                           {users::kPasswordDialog, [](gui::ModalRun& run) { newPassword(run, "Nueva123", "Nueva123"); }}});
+    os::failNthCall(os::SyscallKind::Pwrite, 1, ENOSPC, 100000);
+    const bool in = users::LIDENTIFICA(true);
+    os::resetSyscalls();
+    EXPECT_FALSE(in) << c.what;
+    const std::vector<std::string> shown = messages();
+    EXPECT_NE(std::find(shown.begin(), shown.end(),
+                        "No se han podido guardar los datos del usuario. El acceso no se ha completado."),
+              shown.end())
+        << c.what;
+    EXPECT_NE(frame::CCODUSUARIO(), "01") << c.what;
+    EXPECT_EQ(state(), before) << c.what;
+    setFields("01", {{"cCodigo", Value("99")}});  // the next case adds its own user 01
+  }
 }
 
 TEST_F(LoginTest, PasswordsAreCaseSensitive) {

@@ -4,12 +4,15 @@
 // readers of the service rights.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "base/registry.h"
 #include "base/text.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
 #include "frame/users_state.h"
 #include "os/file.h"
+#include "os/syscall.h"
 #include "users/cipher.h"
 #include "users/login_state.h"
 #include "users/password_rules.h"
@@ -80,6 +83,54 @@ TEST_F(UsersTablesTest, StartingWithNothingGivesTheSupervisorInTheAdministrators
   EXPECT_TRUE(rows("ColorW.dbf").empty());
   EXPECT_FALSE(exists("Config.dbf"));
   EXPECT_FALSE(users::LCONFIG());
+}
+
+// A new table whose first row the disk refuses is no table made: it is erased again, so the next
+// start creates it with its seed instead of finding users without a supervisor.
+TEST_F(UsersTablesTest, ANewTableWhoseSeedIsRefusedIsErasedAgain) {
+  struct Case {
+    const char* what;
+    const char* table;
+    std::vector<dbf::FieldSpec> structure;
+  };
+  const Case cases[] = {
+      {"the users", "Usuarios", users::usuariosStructure()},
+      {"the groups", "GrpUser", users::grpUserStructure()},
+  };
+  for (const Case& c : cases) {
+    // The writes of a bare table of that structure: the ones after them are the seed's.
+    fixtures::TempFolder scratch;
+    os::countSyscalls();
+    ASSERT_TRUE(dbf::createTable(scratch.file("Bare.dbf"), c.structure));
+    const int bare = os::syscallCount(os::SyscallKind::Pwrite);
+    os::resetSyscalls();
+    if (std::string(c.table) == "GrpUser") {
+      ASSERT_TRUE(users::QZW_CREAUSUARIOS(true));
+    }
+    (void)os::eraseFile(path(std::string(c.table) + ".dbf"));
+    os::failNthCall(os::SyscallKind::Pwrite, bare + 1, ENOSPC, 100000);
+    const bool made = users::QZW_CREAUSUARIOS(true);
+    os::resetSyscalls();
+    EXPECT_FALSE(made) << c.what;
+    EXPECT_FALSE(exists(std::string(c.table) + ".dbf")) << c.what;
+    ASSERT_TRUE(users::QZW_CREAUSUARIOS(true)) << c.what;
+    EXPECT_EQ(rows(std::string(c.table) + ".dbf").size(), 1u) << c.what;
+  }
+}
+
+// The black look a user chose and the table refused is no look kept.
+TEST_F(UsersTablesTest, ALookTheTableRefusesIsNotKept) {
+  makeUsers({{"01", "Ana", "001"}});
+  frame::CCODUSUARIO("01");
+  ASSERT_TRUE(dbf::useTable(path("Usuarios"), dbf::UseOptions{"", true}));
+  ASSERT_TRUE(dbf::currentArea()->createTag("Codigo", "cCodigo"));
+  (void)dbf::closeCurrentArea();
+  os::failNthCall(os::SyscallKind::Pwrite, 1, ENOSPC, 100000);
+  EXPECT_FALSE(users::storeLook2010(true));
+  os::resetSyscalls();
+  EXPECT_FALSE(users::readLook2010());
+  EXPECT_TRUE(users::storeLook2010(true));
+  EXPECT_TRUE(users::readLook2010());
 }
 
 TEST_F(UsersTablesTest, WithoutCreatingNothingIsMade) {
