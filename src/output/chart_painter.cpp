@@ -379,6 +379,12 @@ void drawPie(Painter& pt, const gui::Rect& area, bool depth) {
     }
   }
   for (const auto& s : slices) drawSlice(pie, s, colours[static_cast<size_t>(s.index)]);
+  if (slices.empty()) {
+    // Every value is 0: the pie is there, white, with nothing to share out.
+    qp.setBrush(gui::toQColor(kWhite));
+    qp.setPen(QPen(gui::toQColor(kBlack), 1));
+    qp.drawEllipse(gui::toQRect(pie));
+  }
 
   // Percentages, values and labels.
   double sum = 0;
@@ -476,19 +482,6 @@ void paintNoData(gui::DeviceContext& dc, int width, int height) {
   dc.textOut((width - w) / 2, (height - f.height()) / 2, kNoChartData);
 }
 
-bool pieHasData(const ChartData& g) {
-  const int periods = g.nMax();
-  const bool byPeriods = g.nValues == 1 && periods > 1 && !g.aYVals.empty();
-  const size_t pieX = static_cast<size_t>(std::max(1, g.nPieX) - 1);
-  double sum = 0;
-  if (byPeriods) {
-    for (int p = 0; p < periods; ++p) sum += std::fabs(valueAt(g, pieX, static_cast<size_t>(p)));
-  } else {
-    for (size_t s = 0; s < g.aSeries.size(); ++s) sum += std::fabs(valueAt(g, s, pieX));
-  }
-  return sum > 0 && std::isfinite(sum);
-}
-
 std::vector<gui::Font> fontsOf(const ChartData& g) {
   std::vector<gui::Font> fonts;
   for (const gui::LogFont& lf : g.aFont) fonts.emplace_back(lf);
@@ -539,7 +532,7 @@ bool paintChart(gui::DeviceContext& dc, ChartData& g, int width, int height, con
   if (g.lWorking) return true;
   dc.fillSolidRect(gui::Rect{0, 0, height, width}, kWhite);
   g.aCoords.clear();
-  if (g.aSeries.empty() || (g.nType == kChartPie && !pieHasData(g))) {
+  if (g.aSeries.empty()) {
     paintNoData(dc, width, height);
     return false;
   }

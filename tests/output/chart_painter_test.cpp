@@ -236,26 +236,41 @@ TEST_F(ChartPainterTest, ManySeriesKeepBarsOfAtLeastOnePixel) {
   for (int s = 0; s < 60; ++s) EXPECT_TRUE(seen.count(gui::rgb(200, s * 4, 0))) << "series " << s;
 }
 
-TEST_F(ChartPainterTest, NoSeriesOrAPieOfZerosShowsTheNoDataState) {
+TEST_F(ChartPainterTest, NoSeriesShowsTheNoDataState) {
   ChartData empty = bare(kChartBars);
+  bool drawn = true;
+  const QImage image = render(empty, &drawn);
+  EXPECT_FALSE(drawn);
+  // No pane: white, with the grey text in the middle.
+  EXPECT_EQ(at(image, 3, 3), gui::Color(16777215));
+  bool grey = false;
+  for (int y = kH / 2 - 10; y < kH / 2 + 10; ++y)
+    for (int x = 0; x < kW; ++x) grey = grey || at(image, x, y) == gui::Color(12632256);
+  EXPECT_TRUE(grey);
+}
+
+TEST_F(ChartPainterTest, APieOfZerosIsAWhitePie) {
   ChartData zeros = bare(kChartPie);
   zeros.aSeries = {{"A", kRed, true}, {"B", kBlue, true}};
   zeros.aData = {{0}, {0}};
-  for (ChartData* g : {&empty, &zeros}) {
-    bool drawn = true;
-    const QImage image = render(*g, &drawn);
-    EXPECT_FALSE(drawn);
-    // No pane, no pie: white, with the grey text in the middle.
-    EXPECT_EQ(at(image, 3, 3), gui::Color(16777215));
-    bool grey = false, red = false;
-    for (int y = kH / 2 - 10; y < kH / 2 + 10; ++y)
-      for (int x = 0; x < kW; ++x) {
-        grey = grey || at(image, x, y) == gui::Color(12632256);
-        red = red || at(image, x, y) == kRed;
-      }
-    EXPECT_TRUE(grey);
-    EXPECT_FALSE(red);
-  }
+  zeros.nClrBack = gui::rgb(255, 255, 192);
+  bool drawn = false;
+  const QImage image = render(zeros, &drawn);
+  EXPECT_TRUE(drawn);
+  // The pie's middle is white inside the pale area, its edge black on the middle row; no slice colour,
+  // no "no data" text.
+  EXPECT_EQ(at(image, kW / 2, kH / 2), gui::Color(16777215));
+  bool black = false, sliceColour = false, grey = false;
+  for (int x = 0; x < kW; ++x) black = black || at(image, x, kH / 2) == gui::Color(0);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const gui::Color c = at(image, x, y);
+      sliceColour = sliceColour || c == kRed || c == kBlue;
+      grey = grey || c == gui::Color(12632256);
+    }
+  EXPECT_TRUE(black);
+  EXPECT_FALSE(sliceColour);
+  EXPECT_FALSE(grey);
 }
 
 TEST_F(ChartPainterTest, LegendsShowEachSeriesColour) {
