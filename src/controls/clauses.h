@@ -60,6 +60,8 @@ class TextSource {
   TextSource(base::BlockPtr block);
 
   bool isGiven() const { return given_; }
+  // The text is computed (a block or code) rather than fixed.
+  bool isComputed() const { return static_cast<bool>(code_); }
   base::Value eval() const { return code_ ? code_() : fixed_; }
 
  private:

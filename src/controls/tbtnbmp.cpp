@@ -276,7 +276,10 @@ void TBtnBmp::PaintQZ(gui::DeviceContext& dc) {
   const bool disabled = widget_ && !IsEnabled();
   dc.setTextColor(disabled ? gui::getSysColor(gui::COLOR_GRAYTEXT) : (nClrText == gui::kNoColor ? 0 : nClrText));
   dc.setBkMode(gui::BkMode::Transparent);
-  dc.textOut(28, h / 2 - fontHeight / 2 - 2 + off, AdjText(cCaption));
+  // The caption's hot letter ("&Añadir") is underlined, not shown with its "&".
+  const int top = h / 2 - fontHeight / 2 - 2 + off;
+  gui::Rect band{top, 28, top + fontHeight, std::max(28, w)};
+  dc.drawText(AdjText(cCaption), band, gui::DT_SINGLELINE | gui::DT_LEFT | gui::DT_TOP | gui::DT_NOCLIP);
   if (oPopup && lBorder) {
     dc.fillSolidRect({2 + off, w - 12 + off, h - 3 + off, w - 11 + off}, 0);
     dc.fillSolidRect({2 + off, w - 13 + off, h - 3 + off, w - 12 + off}, 0xFFFFFF);

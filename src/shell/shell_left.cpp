@@ -168,8 +168,9 @@ std::shared_ptr<TPanelC> CREALEFT(std::string_view cTitle, controls::TMdiFrame* 
   // groups (LOADACCESOS), so no empty block stands under the menu meanwhile.
   gui::LogFont boldLf = programLf;
   boldLf.bold = true;
-  auto groups = TOutlookBar::New(10, 10, 163, 229, *panel, colours.accP1, colours.accP2, gui::kNoColor, gui::kNoColor,
-                                 std::make_shared<gui::Font>(boldLf));
+  // Its grip takes the product's title tints, as the panel's title does.
+  auto groups = TOutlookBar::New(10, 10, 163, 229, *panel, colours.accP1, colours.accP2, controls::colourSet().nClrGrip1(),
+                                 controls::colourSet().nClrGrip2(), std::make_shared<gui::Font>(boldLf));
   groups->Hide();
   // The chosen group's page goes to the dashboard program while one is adopted.
   groups->bChange = [](const std::string& caption) {

@@ -122,6 +122,28 @@ TEST_F(BtnBmpTest, SideStylePainterDrawsTheFramesThePictureAtTheLeftAndShortensT
   EXPECT_EQ(b->AdjText("Sí"), "Sí");
 }
 
+TEST_F(BtnBmpTest, SideStylePainterUnderlinesTheHotLetterInsteadOfShowingTheAmpersand) {
+  owner->nClrPane = 0xFFFFFF;
+  // (Not a predefined caption: "Añadir" alone would get its "&" too.)
+  auto hot = TBtnBmp::New(0, 0, 120, 24, "", "", {}, *owner, "&Grabar");
+  auto plain = TBtnBmp::New(0, 30, 120, 24, "", "", {}, *owner, "Grabar");
+  hot->nLineStyle = plain->nLineStyle = 0;
+  const gui::Bitmap a = hot->render(), b = plain->render();
+  // The same letters in the same places, and one row more under the "G": its underline.
+  std::vector<int> rows;
+  int inked = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    int differing = 0;
+    for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+    if (differing) rows.push_back(y);
+    inked += differing;
+  }
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_GT(inked, 2);
+  EXPECT_LT(inked, 12);
+  for (int x = 0; x < 28; ++x) EXPECT_EQ(a.pixel(x, rows[0]), b.pixel(x, rows[0])) << x;  // under the text only
+}
+
 TEST_F(BtnBmpTest, Look2007PainterOnADocumentTopBarOfAWideScreen) {
   look07(true);
   setLayoutScreen(1280, 1024);

@@ -27,6 +27,7 @@
 #include "gui/visual_theme.h"
 #include "gui/window.h"
 #include "shell/dashboard_link.h"
+#include "shell/outlook_bar.h"
 #include "shell/shell_layout.h"
 #include "shell/shell_left.h"
 #include "shell/shell_state.h"
@@ -242,6 +243,20 @@ TEST_F(LeftPanelTest, TitleDrawsThePinAndItsHover) {
   EXPECT_TRUE(differs);
   title->MouseLeave();
   EXPECT_FALSE(title->lOverBtnUnLock);
+}
+
+TEST_F(LeftPanelTest, TheOutlookBarsGripTakesTheProductsTitleTints) {
+  (void)controls::ACTIVATECOLOR(0x8B4513);
+  auto panel = shell::CREALEFT("Olvarin", frame.get());
+  auto* groups = dynamic_cast<shell::TOutlookBar*>(panel->oBottom());
+  ASSERT_NE(groups, nullptr);
+  const controls::TColors& set = controls::colourSet();
+  EXPECT_EQ(groups->nClrGrip, set.nClrTPane1());
+  EXPECT_EQ(groups->nClrGrip2, set.nClrTPane2());
+  const gui::Bitmap bar = groups->render();
+  EXPECT_EQ(bar.pixel(2, 0), set.nClrTPane1());  // the grip band's gradient starts in the title's top tint
+  EXPECT_NE(bar.pixel(2, 0), 12560296u);         // not the bar's own default
+  controls::resetShellColours();
 }
 
 // ---- The splitter --------------------------------------------------------------------------------
