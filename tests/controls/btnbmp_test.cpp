@@ -14,6 +14,7 @@
 #include "controls/looks.h"
 #include "controls/shell_colours.h"
 #include "controls/tbar.h"
+#include "controls/menu_strip.h"
 #include "controls/tbtnbmp.h"
 #include "controls/tmdi.h"
 #include "controls/tmenu.h"
@@ -266,6 +267,20 @@ TEST_F(BtnBmpTest, The21stEntryStartsASecondStrip) {
   EXPECT_EQ(GETHBMPBTN().size(), 2u);
   EXPECT_EQ(LOADBMP("CUADRO"), 22);  // slot 2 of strip 2, from column 33
   EXPECT_EQ(GETHBMPBTN()[1].pixel(33 + 6, 6), kRed);
+}
+
+TEST_F(BtnBmpTest, XresAllFreeEmptiesTheButtonAndMenuCaches) {
+  CREABMPBTN();
+  EXPECT_EQ(LOADBMP("CUADRO"), 1);
+  ensureMenuStrip();
+  ASSERT_FALSE(menuStrip().strip.isNull());
+  auto b = TBtnBmp::New(0, 0, 30, 30, "CUADRO", "", {}, *owner);
+  XRESALLFREE();
+  EXPECT_TRUE(GETHBMPBTN().empty());
+  EXPECT_EQ(atlasEntry(1), nullptr);
+  EXPECT_TRUE(menuStrip().strip.isNull());
+  EXPECT_EQ(b->render().pixel(15, 15), kRed);  // a button keeps the picture it took
+  EXPECT_EQ(LOADBMP("CUADRO"), 1);             // and the next one loads it anew
 }
 
 TEST_F(BtnBmpTest, AMissingPictureDrawsAnEmptyButtonAndIsLoggedOnce) {
