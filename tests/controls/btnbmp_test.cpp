@@ -18,6 +18,11 @@
 #include "controls/tbtnbmp.h"
 #include "controls/tmdi.h"
 #include "controls/tmenu.h"
+#include "controls/tdialog.h"
+#include "gui/dialog_window.h"
+#include "gui/control_widgets.h"
+#include "gui/modal.h"
+#include "gui/dialog_template.h"
 #include "gui/reset.h"
 #include "gui/sound.h"
 #include "gui/system_metrics.h"
@@ -281,6 +286,34 @@ TEST_F(BtnBmpTest, XresAllFreeEmptiesTheButtonAndMenuCaches) {
   EXPECT_TRUE(menuStrip().strip.isNull());
   EXPECT_EQ(b->render().pixel(15, 15), kRed);  // a button keeps the picture it took
   EXPECT_EQ(LOADBMP("CUADRO"), 1);             // and the next one loads it anew
+}
+
+TEST_F(BtnBmpTest, ReDefinedButtonsPaintInTheResourcesPlaceAndAreClickedThroughIt) {
+  ASSERT_TRUE(gui::registerDialogTemplates("DIALOG BOTONES 120 60\n"
+                                           "  BUTTON 110   5  5 30 20 \"\"\n"
+                                           "  CUSTOM 120  50  5 30 20\n"
+                                           "  BUTTON   2  60 40 50 14 \"Cerrar\"\n"
+                                           "END\n",
+                                           "btnbmp")
+                  .empty());
+  auto dlg = TDialog::Resource("BOTONES");
+  const QRect place = dlg->dialogWindow()->control(110)->widget()->geometry();
+  int clicks = 0;
+  auto a = TBtnBmp::ReDefine(40110, "CUADRO", "", [&] { ++clicks; }, *dlg, "Salir");
+  auto b = TBtnBmp::ReDefine(120, "CUADRO", "", [&] { clicks += 10; }, *dlg);
+  EXPECT_EQ(a->nId, 110);  // the number above 40000 is the control's plus 40000
+  EXPECT_EQ(a->widget()->geometry(), place);
+  EXPECT_EQ(a->cToolTip, "&Salir");
+  EXPECT_EQ(a->nLineStyle, 1);
+  EXPECT_EQ(a->render().pixel(a->nWidth() / 2, a->nHeight() / 2), kRed);
+  EXPECT_EQ(b->render().pixel(b->nWidth() / 2, b->nHeight() / 2), kRed);
+  gui::ScopedModalHandler handler([](gui::ModalRun& run) {
+    EXPECT_TRUE(run.press(110));
+    EXPECT_TRUE(run.press(120));
+    run.close();
+  });
+  (void)dlg->Activate();
+  EXPECT_EQ(clicks, 11);
 }
 
 TEST_F(BtnBmpTest, AMissingPictureDrawsAnEmptyButtonAndIsLoggedOnce) {
