@@ -1,5 +1,6 @@
-// A label made with a fixed text draws its hot letter as one: the "&" is not shown and the letter
-// after it is underlined; a label that shows a computed value shows every "&" it holds.
+// A label made with a text written in the program draws its hot letter as one: the "&" is not shown
+// and the letter after it is underlined; a label that shows a text built at run time (data, a
+// message, a computed value) shows every "&" it holds.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -53,10 +54,24 @@ TEST_F(SayHotLetterTest, AFixedTextUnderlinesItsHotLetterAndHidesTheAmpersand) {
   EXPECT_LT(inked, 12);  // one letter wide
 }
 
-TEST_F(SayHotLetterTest, AComputedTextShowsItsAmpersands) {
-  const QImage computed = shot(*say(TextSource(std::function<base::Value()>([] { return base::Value("Pérez & Hijos"); }))));
-  const QImage spaced = shot(*say(TextSource(std::function<base::Value()>([] { return base::Value("Pérez   Hijos"); }))));
-  EXPECT_FALSE(differingRows(computed, spaced).empty());  // the "&" is drawn
+TEST_F(SayHotLetterTest, ATextBuiltAtRunTimeShowsItsAmpersands) {
+  const std::string folder = "C:\\Datos\\I&D";
+  // What the label would show were the "&" taken for a hot letter (less the underline).
+  const std::string spaced = "C:\\Datos\\ID";
+  struct Case {
+    const char* id;
+    TextSource with, without;
+  } cases[] = {
+      {"a text", TextSource(folder), TextSource(spaced)},
+      {"a value", TextSource(base::Value(folder)), TextSource(base::Value(spaced))},
+      {"code", TextSource(std::function<base::Value()>([folder] { return base::Value(folder); })),
+       TextSource(std::function<base::Value()>([spaced] { return base::Value(spaced); }))},
+  };
+  for (const Case& c : cases) {
+    // The "&" is drawn: the pictures differ in more than an underline's row.
+    const std::vector<int> rows = differingRows(shot(*say(c.with)), shot(*say(c.without)));
+    EXPECT_GT(rows.size(), 3u) << c.id;
+  }
 }
 
 }  // namespace
