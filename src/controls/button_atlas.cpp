@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <set>
 
+#include "controls/browse_bitmaps.h"
 #include "controls/draw_helpers.h"
 #include "controls/kit_pictures.h"
+#include "controls/menu_strip.h"
+#include "controls/tcombobox.h"
 
 namespace controls {
 
@@ -59,6 +62,13 @@ void DELBMPBTN() {
   atlas().entries.clear();
   atlas().reported.clear();
   atlas().loads = 0;
+}
+
+void XRESALLFREE() {
+  DELBMPBTN();
+  DELBMPBRW();
+  DELBMPMNU();
+  DELBMPCBX();
 }
 
 int LOADBMP(std::string_view name) {

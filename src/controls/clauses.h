@@ -52,7 +52,7 @@ class SetGet {
 class TextSource {
  public:
   TextSource() = default;  // no text given
-  TextSource(const char* text) : fixed_(text), given_(true) {}
+  TextSource(const char* text) : fixed_(text), given_(true), literal_(true) {}
   TextSource(std::string_view text) : fixed_(text), given_(true) {}
   TextSource(const std::string& text) : fixed_(text), given_(true) {}
   TextSource(base::Value value) : fixed_(std::move(value)), given_(true) {}
@@ -60,12 +60,17 @@ class TextSource {
   TextSource(base::BlockPtr block);
 
   bool isGiven() const { return given_; }
+  // The text is computed (a block or code) rather than fixed.
+  bool isComputed() const { return static_cast<bool>(code_); }
+  // The text was written in the program (a literal), not taken from data or built at run time.
+  bool isLiteral() const { return literal_; }
   base::Value eval() const { return code_ ? code_() : fixed_; }
 
  private:
   base::Value fixed_;
   std::function<base::Value()> code_;
   bool given_ = false;
+  bool literal_ = false;
 };
 
 // cValToChar of the kit: the text of any value. Texts as they are; numbers as Str() trimmed;

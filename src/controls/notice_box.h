@@ -7,5 +7,7 @@
 namespace controls {
 
 void noticeBox(std::string_view cText, std::string_view cTitle);
+// The same with the stop sign (and the stop box's sound): something the user asked for failed.
+void stopBox(std::string_view cText, std::string_view cTitle);
 
 }  // namespace controls

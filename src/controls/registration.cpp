@@ -59,6 +59,10 @@ void registerControlsFunctions() {
     DELBMPBTN();
     return Value();
   });
+  base::registerFunction("XRESALLFREE", [](Args) {
+    XRESALLFREE();
+    return Value();
+  });
   base::registerFunction("RELOADMAINBUTTONBAR", [](Args) { return Value(RELOADMAINBUTTONBAR()); });
   base::registerFunction("DELBMPMNU", [](Args) {
     DELBMPMNU();

@@ -3,6 +3,9 @@
 // Sections: creation and data; clicks and mouse; the painters; module functions.
 #include "controls/tbtnbmp.h"
 
+#include "gui/control_widgets.h"
+#include "gui/dialog_window.h"
+
 #include <algorithm>
 
 #include "base/text.h"
@@ -107,6 +110,55 @@ std::shared_ptr<TBtnBmp> TBtnBmp::New(int nTop, int nLeft, int nWidth, int nHeig
   b->nHeight_ = nHeight;
   b->nId = 100 + static_cast<int>(oWnd.aControls.size());
   oWnd.AddControl(b);
+  return b;
+}
+
+std::shared_ptr<TBtnBmp> TBtnBmp::ReDefine(int nId, std::string_view res1, std::string_view file1,
+                                           std::function<void()> action, TWindow& oDlg, std::string_view cToolTip,
+                                           std::string_view cCaption, std::string_view cMsg) {
+  if (nId > 40000) nId -= 40000;
+  if (GETHBMPBTN().empty()) CREABMPBTN();
+  auto b = std::make_shared<TBtnBmp>();
+  b->bAction = std::move(action);
+  b->cToolTip = std::string(cToolTip);
+  b->cCaption = std::string(cCaption);
+  b->cMsg = std::string(cMsg);
+  b->nClrPane = oDlg.nClrPane;
+  b->nLineStyle = 1;
+  b->CheckCaption();
+  b->LoadBitmaps(res1, file1);
+  gui::DialogWindow* dialog = oDlg.dialogWindow();
+  gui::ControlWidget* found = dialog ? dialog->control(nId) : nullptr;
+  if (found && found->kind() == gui::ControlKind::Button) {
+    // The resource's push button cannot take the button's painting: a window of the button covers
+    // it, taking the mouse and the focus; the resource's button, under it, still clicks the button
+    // when it is pressed by its number.
+    QWidget* resource = found->widget();
+    auto* window = new gui::Window(resource->parentWidget());
+    window->setGeometry(resource->geometry());
+    window->setFocusPolicy(Qt::TabFocus);
+    resource->setFocusPolicy(Qt::NoFocus);
+    window->raise();
+    if (auto* button = dynamic_cast<gui::ButtonWidget*>(found))
+      button->onClick = [weak = std::weak_ptr<TBtnBmp>(b)] {
+        if (auto live = weak.lock()) live->Click();
+      };
+    b->oWnd = &oDlg;
+    b->nId = nId;
+    b->attach(window, true);
+    if (oDlg.widget() && oDlg.widget()->isVisible()) window->show();
+  } else {
+    b->bindResource(oDlg, nId, {gui::ControlKind::Custom, gui::ControlKind::Bitmap}, "BTNBMP");
+    if (auto* custom = dynamic_cast<gui::CustomControl*>(found))
+      custom->onPress = [weak = std::weak_ptr<TBtnBmp>(b)] {
+        if (auto live = weak.lock()) live->Click();
+      };
+  }
+  if (QWidget* w = b->widget()) {
+    b->nWidth_ = w->width();
+    b->nHeight_ = w->height();
+  }
+  oDlg.AddControl(b);
   return b;
 }
 
@@ -276,7 +328,10 @@ void TBtnBmp::PaintQZ(gui::DeviceContext& dc) {
   const bool disabled = widget_ && !IsEnabled();
   dc.setTextColor(disabled ? gui::getSysColor(gui::COLOR_GRAYTEXT) : (nClrText == gui::kNoColor ? 0 : nClrText));
   dc.setBkMode(gui::BkMode::Transparent);
-  dc.textOut(28, h / 2 - fontHeight / 2 - 2 + off, AdjText(cCaption));
+  // The caption's hot letter ("&Añadir") is underlined, not shown with its "&".
+  const int top = h / 2 - fontHeight / 2 - 2 + off;
+  gui::Rect band{top, 28, top + fontHeight, std::max(28, w)};
+  dc.drawText(AdjText(cCaption), band, gui::DT_SINGLELINE | gui::DT_LEFT | gui::DT_TOP | gui::DT_NOCLIP);
   if (oPopup && lBorder) {
     dc.fillSolidRect({2 + off, w - 12 + off, h - 3 + off, w - 11 + off}, 0);
     dc.fillSolidRect({2 + off, w - 13 + off, h - 3 + off, w - 12 + off}, 0xFFFFFF);

@@ -77,6 +77,13 @@ class TBtnBmp : public TControl {
                                       std::string_view cToolTip = {}, std::string_view cCaption = {});
   // A button of a bar, placed by the bar.
   static std::shared_ptr<TBtnBmp> NewBar(const BtnBmpDef& def, TBar& oBar);
+  // REDEFINE BTNBMP: the button of a dialog resource's control of that number (above 40000 the
+  // number less 40000), painted by the button in the control's place; the control's own press
+  // (a button of the resource, or a custom control) clicks it. Line style 1, hot letters.
+  static std::shared_ptr<TBtnBmp> ReDefine(int nId, std::string_view cResName1, std::string_view cBmpFile1,
+                                           std::function<void()> bAction, TWindow& oDlg,
+                                           std::string_view cToolTip = {}, std::string_view cCaption = {},
+                                           std::string_view cMsg = {});
 
   // A click: refused by the when clause with a beep; an action still running ignores it.
   void Click();

@@ -623,7 +623,7 @@ void TMdiFrame::childEnded(TMdiChild* child) {
     oWndActive = kids.empty() ? nullptr : kids.back();
   }
   if (oWndClient && oWndClient->active_ == child) oWndClient->active_ = oWndActive;
-  refreshWindowChooser();
+  // The window chooser is judged when a window opens; a window closing leaves it as it is.
 }
 
 // ---- The client --------------------------------------------------------------------------------

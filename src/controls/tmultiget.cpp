@@ -159,7 +159,7 @@ bool TMultiGet::Print() {
     QApplication::restoreOverrideCursor();
   }
   if (result == NotesPrintResult::NoPrinter) {
-    noticeBox("Impresora no preparada", "Información");
+    stopBox("Impresora no preparada", "Información");
     return false;
   }
   return true;

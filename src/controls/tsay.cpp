@@ -38,7 +38,10 @@ std::shared_ptr<TSay> TSay::New(int nRow, int nCol, TextSource bText, TWindow& o
       sayColours(false, s->lClassic, oWnd.className(), {oWnd.nClrText, oWnd.nClrPane}, {nClrText, nClrBack});
   s->nClrText = colours.text;
   s->nClrPane = colours.pane;
-  unsigned style = gui::CS_NOPREFIX;
+  // A text written in the program marks its hot letter with "&", as a dialog's static text does; a
+  // text taken from data or built at run time (a file name, a message, a value through code or a
+  // picture) is shown as it is, every "&" in it.
+  unsigned style = s->bText.isLiteral() && s->cPicture.empty() ? 0u : gui::CS_NOPREFIX;
   if (lCentered) style |= gui::CS_CENTER;
   else if (lRight) style |= gui::CS_RIGHT;
   if (lBorder) style |= gui::CS_BORDER;

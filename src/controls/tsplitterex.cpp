@@ -4,6 +4,8 @@
 #include <QCursor>
 #include <QMenu>
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "controls/looks.h"
 #include "controls/tbar.h"
@@ -23,8 +25,7 @@ std::function<void(gui::Menu&, TSplitterEx&, int, int)>& menuRunner() {
 }
 
 // The title of the main window's active window, upper case; "" when none is active.
-std::string activeTitle(TWindow* owner) {
-  auto* frame = dynamic_cast<TMdiFrame*>(owner);
+std::string activeTitle(TMdiFrame* frame) {
   if (!frame || !frame->oWndClient || !frame->oWndClient->activeChild()) return {};
   return base::upper(frame->oWndClient->activeChild()->GetText());
 }
@@ -38,8 +39,9 @@ void TSplitterEx::setMenuRunner(std::function<void(gui::Menu&, TSplitterEx&, int
 TSplitterEx::~TSplitterEx() = default;
 
 std::shared_ptr<TSplitterEx> TSplitterEx::New(int nRow, int nCol, bool vertical, std::vector<TWindow*> prev,
-                                              bool adjPrev, std::vector<TWindow*> hind, bool adjHind, TWindow& oWnd,
-                                              Action change, int nWidth, int nHeight) {
+                                              bool adjPrev, std::vector<TWindow*> hind, bool adjHind,
+                                              std::function<int()> margin1, std::function<int()> margin2,
+                                              TWindow& oWnd, Action change, int nWidth, int nHeight) {
   auto s = std::make_shared<TSplitterEx>();
   s->oWnd = &oWnd;
   s->lVertical = vertical;
@@ -48,12 +50,15 @@ std::shared_ptr<TSplitterEx> TSplitterEx::New(int nRow, int nCol, bool vertical,
   s->lAdjPrev = adjPrev;
   s->lAdjHind = adjHind;
   s->bChange = std::move(change);
+  s->bMargin1 = std::move(margin1);
+  s->bMargin2 = std::move(margin2);
   const int width = nWidth > 0 ? nWidth : (vertical ? 4 : 100);
   const int height = nHeight > 0 ? nHeight : (vertical ? 100 : 4);
   auto* window = new gui::Window(oWnd.widget());
   window->setGeometry(nCol, nRow, width, height);
   window->setMouseTracking(true);
   s->attach(window, true);
+  window->show();
   s->nOldWidth = width;
   s->nId = 100 + static_cast<int>(oWnd.aControls.size());
   oWnd.AddControl(s);
@@ -62,6 +67,27 @@ std::shared_ptr<TSplitterEx> TSplitterEx::New(int nRow, int nCol, bool vertical,
 
 int TSplitterEx::ownerClientWidth() const { return oWnd && oWnd->widget() ? oWnd->widget()->width() : 0; }
 int TSplitterEx::ownerClientHeight() const { return oWnd && oWnd->widget() ? oWnd->widget()->height() : 0; }
+
+TMdiFrame* TSplitterEx::mainFrame() const {
+  for (TWindow* w = oWnd; w; w = w->oWnd)
+    if (auto* frame = dynamic_cast<TMdiFrame*>(w)) return frame;
+  return nullptr;
+}
+
+int TSplitterEx::mainClientWidth() const {
+  TMdiFrame* frame = mainFrame();
+  return frame && frame->oWndClient ? frame->oWndClient->nWidth() : ownerClientWidth();
+}
+
+int TSplitterEx::withinMargins(int nPos) const {
+  const int extent = lVertical ? ownerClientWidth() : ownerClientHeight();
+  const int size = lVertical ? nWidth() : nHeight();
+  const int first = bMargin1 ? bMargin1() : 0;
+  const int last = bMargin2 ? bMargin2() : 0;
+  // An owner not laid out yet (no extent) limits nothing on the far side.
+  if (extent > 0) nPos = std::min(nPos, extent - last - size);
+  return std::max(nPos, first);
+}
 
 gui::Rect TSplitterEx::gripZone() const {
   const int top = ownerClientHeight() / 2 - kGripHeight / 2;
@@ -110,7 +136,7 @@ void TSplitterEx::Paint(gui::DeviceContext& dc) {
 
 void TSplitterEx::AdjustCtrols(int d) {
   if (d == 0) return;
-  auto* frame = dynamic_cast<TMdiFrame*>(oWnd);
+  TMdiFrame* frame = mainFrame();
   const bool look07 = currentLook() != LookKind::Classic;
   const bool sideBySide = look07 && frame && frame->lMosaico && !frame->lMosaicoHorizontal &&
                           frame->children().size() > 1;
@@ -140,11 +166,12 @@ void TSplitterEx::AdjustCtrols(int d) {
 }
 
 void TSplitterEx::relayoutOwner() {
-  if (auto* frame = dynamic_cast<TMdiFrame*>(oWnd)) (void)frame->ReSize();
+  if (TMdiFrame* frame = mainFrame()) (void)frame->ReSize();
   if (widget()) widget()->update();
 }
 
 void TSplitterEx::SetPosition(int nPos) {
+  nPos = withinMargins(nPos);
   const int d = nPos - position();
   if (lVertical) Move(nTop(), nPos);
   else Move(nPos, nLeft());
@@ -158,7 +185,7 @@ void TSplitterEx::SetMarginEx(int, int) {
     SetPosition(nOldLeft);
   } else {
     nOldLeft = position();
-    SetPosition(activeTitle(oWnd).find("GESTIÓN DE ASIENTOS") != std::string::npos ? 15 : 1);
+    SetPosition(activeTitle(mainFrame()).find("GESTIÓN DE ASIENTOS") != std::string::npos ? 15 : 1);
   }
 }
 
@@ -168,7 +195,7 @@ void TSplitterEx::MenuContextual(int nRow, int nCol) {
   for (int i = 0; i < 7; ++i) {
     const double fraction = 0.2 + 0.1 * i;
     menu_->addItem(kRatios[i], {}, true, false,
-                   [this, fraction] { SetPosition(static_cast<int>(ownerClientWidth() * fraction)); });
+                   [this, fraction] { SetPosition(static_cast<int>(mainClientWidth() * fraction)); });
   }
   if (menuRunner()) menuRunner()(*menu_, *this, nRow, nCol);
   else if (auto* qmenu = dynamic_cast<QMenu*>(menu_->widget()); qmenu && widget())
@@ -204,9 +231,8 @@ std::optional<gui::LResult> TSplitterEx::HandleEvent(unsigned nMsg, gui::WParam 
       return 0;
     case gui::WM_MOUSEMOVE:
       if (lDragging) {
-        // The splitter follows the mouse, kept inside its owner.
-        const int limit = std::max(0, (lVertical ? ownerClientWidth() : ownerClientHeight()) - 1);
-        SetPosition(std::clamp(position() + (lVertical ? x : y) - dragOffset_, 0, limit));
+        // The splitter follows the mouse, kept within its margins.
+        SetPosition(position() + (lVertical ? x : y) - dragOffset_);
       } else {
         (void)MMoved(y, x);
       }

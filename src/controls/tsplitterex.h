@@ -5,6 +5,8 @@
 //
 // Positions are the splitter's left edge (a vertical splitter) or top edge, in the owner's pixels.
 // The controls before it keep their place and grow or shrink with it; those after it move with it.
+// The owner is the main window itself or a window inside it (the shell's splitter stands in the
+// main window's client area): the main window found up the owners is laid out again after a move.
 #pragma once
 
 #include <functional>
@@ -21,6 +23,8 @@ class Menu;
 }  // namespace gui
 
 namespace controls {
+
+class TMdiFrame;
 
 class TSplitterEx : public TControl {
  public:
@@ -40,22 +44,29 @@ class TSplitterEx : public TControl {
   std::vector<TWindow*> aHindCtrls;  // after it
   bool lAdjPrev = true, lAdjHind = true;
   Action bChange;
+  // The margins: the splitter never stands nearer than bMargin1() to the owner's left (top) edge,
+  // nor its far edge nearer than bMargin2() to the owner's right (bottom) edge. Empty: 0.
+  std::function<int()> bMargin1, bMargin2;
   bool lContextual = false;        // the ratio menu on a right click
   bool lDragging = false;
 
   // The kit splitter's arguments that matter here; width and height in pixels.
   static std::shared_ptr<TSplitterEx> New(int nRow, int nCol, bool lVertical, std::vector<TWindow*> aPrevCtrls,
                                           bool lAdjPrev, std::vector<TWindow*> aHindCtrls, bool lAdjHind,
+                                          std::function<int()> bMargin1, std::function<int()> bMargin2,
                                           TWindow& oWnd, Action bChange = {}, int nWidth = 0, int nHeight = 0);
 
   int position() const { return lVertical ? nLeft() : nTop(); }
-  // Moves the splitter to a position, the neighbours with it, and lays the main window out again.
+  // Moves the splitter to a position (kept within the margins), the neighbours with it, and lays the
+  // main window out again.
   void SetPosition(int nPos);
+  // The position kept within the margins.
+  int withinMargins(int nPos) const;
   void Paint(gui::DeviceContext& dc);
   void AdjustCtrols(int nDistance);
   int Zoom() { return 0; }
-  // The ratio menu at (row, column); its items move the splitter to 20 % ... 80 % of the owner's
-  // client width.
+  // The ratio menu at (row, column); its items move the splitter to 20 % ... 80 % of the main
+  // window's client width (the owner's when it stands in no main window).
   void MenuContextual(int nRow, int nCol);
   void SetContextual() { lContextual = true; }
   // The pointer over the splitter: "hand" over the grip, else "we" or "ns" (the resize arrows).
@@ -76,6 +87,9 @@ class TSplitterEx : public TControl {
  private:
   int ownerClientWidth() const;
   int ownerClientHeight() const;
+  int mainClientWidth() const;
+  // The main window the splitter stands in: its owner or the first main window up its owners.
+  TMdiFrame* mainFrame() const;
   void relayoutOwner();
   std::unique_ptr<gui::Menu> menu_;
   int dragOffset_ = 0;

@@ -10,6 +10,9 @@
 #include "controls/appearance.h"
 #include "controls/object_viewer.h"
 #include "controls/looks.h"
+#include "controls/menu_look.h"
+#include "controls/tmdi.h"
+#include "controls/tmenu.h"
 #include "controls/tbrush.h"
 #include "controls/tcontrol.h"
 #include "controls/tc5tooltip.h"
@@ -256,6 +259,11 @@ void TWindow::ShowToolTip() { (void)controls::ShowToolTip(*this); }
 void TWindow::SetMenuBarInfo(gui::Color nColor, int nHeight) {
   menuBarLook.barColour = nColor;
   if (nHeight > 0) menuBarLook.height = nHeight;
+  // A window with a menu bar (the main frame) paints it in that colour at once.
+  if (auto* frame = dynamic_cast<TMdiFrame*>(this); frame && frame->oMenu) {
+    if (nHeight > 0) (void)frame->oMenu->SetHeightMenuBar(nHeight);
+    (void)SETCOLORMENUBAR(this, *frame->oMenu, nColor, false);
+  }
   Refresh();
 }
 

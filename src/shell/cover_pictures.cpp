@@ -150,9 +150,10 @@ gui::Bitmap reflexPicture(const gui::Bitmap& hBmp, int nAlpha, gui::Color nClrBa
   QImage img = rgb32(hBmp).mirrored(false, true);
   const int height = img.height();
   const QRgb back = gui::toQColor(nClrBack).rgb();
-  // Row 0 lies next to the cover; the reflection reaches height x factor rows from it, and the
-  // rows from its end to the far end stay background.
-  const int visible = std::min(height, static_cast<int>(height * nFactor));
+  // Row 0 lies next to the cover. The last height x factor rows, at the far end, stay background;
+  // above them the picture's weight rises linearly up to nAlpha at the row next to the cover.
+  const int background = std::clamp(static_cast<int>(height * nFactor), 0, height);
+  const int visible = height - background;
   for (int y = 0; y < height; ++y) {
     const int rowWeight = y >= visible || visible <= 0 ? 0 : 255 * (visible - y) / visible;
     const int weight = nAlpha * rowWeight / 255;

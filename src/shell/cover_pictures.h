@@ -64,9 +64,9 @@ gui::DeviceContext* FWDISPEND(DispBuffer& aDisp);
 // the picture is not blended.
 gui::Bitmap BMPPER(const gui::Bitmap& hBmp, bool lRight, bool lShade, int nAngle, gui::Color nClrBack);
 
-// DRAWREFLEX: the picture mirrored top to bottom and drawn at (nRow, nCol): the row next to the
-// cover carries the picture at weight nAlpha, fading linearly to pure background height x nFactor
-// rows away from it; the rest down to the far end is background (nFactor 0.25 when not positive).
+// DRAWREFLEX: the picture mirrored top to bottom and drawn at (nRow, nCol): the last height x
+// nFactor rows, at the far end, are pure background (nFactor 0.25 when not positive); from there the
+// picture's weight rises linearly to nAlpha at the row next to the cover.
 void DRAWREFLEX(gui::DeviceContext& dc, const gui::Bitmap& hBmp, int nRow, int nCol, int nAlpha,
                 gui::Color nClrBack, double nFactor = 0.25);
 // The mirrored, faded picture DRAWREFLEX draws.

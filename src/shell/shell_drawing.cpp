@@ -2,6 +2,9 @@
 #include "shell/shell_drawing.h"
 
 #include <map>
+#include <mutex>
+
+#include <curl/curl.h>
 
 #include "base/registry.h"
 #include "base/text.h"
@@ -198,16 +201,55 @@ bool LINTERNETCONNECTION() {
   return INTERNETSTATUS(flags);
 }
 
+namespace {
+
+// How long the address may take to answer: the dashboard waits for it before showing a panel, so a
+// server that does not answer gives the offline page soon.
+constexpr long kProbeConnectSeconds = 4;
+constexpr long kProbeTotalSeconds = 6;
+
+// Asks the server for the address's headers only. False when it times out, its name does not
+// resolve or the connection fails; any answer of the server, even an error page, counts as opened.
+bool probeWebAddress(const std::string& url) {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  CURL* curl = curl_easy_init();
+  if (curl == nullptr) return false;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kProbeConnectSeconds);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, kProbeTotalSeconds);
+  const CURLcode code = curl_easy_perform(curl);
+  curl_easy_cleanup(curl);
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return false;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
 bool INTERNETOPENURL(std::string_view cUrl) {
-  const std::string url = base::lower(base::allTrim(cUrl));
+  const std::string address = base::allTrim(cUrl);
+  const std::string url = base::lower(address);
   if (url.rfind("res:", 0) == 0) return true;  // a page of the program itself
   const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
   if (!web) return url.find(".htm") != std::string::npos;  // a local page
-  // A web address needs a host after the scheme and a way out of the machine.
+  // A web address needs a host after the scheme, and the server has to answer.
   const std::size_t start = url.find("//") + 2;
   const std::size_t end = url.find_first_of("/?#", start);
   const std::string host = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  return !host.empty() && LINTERNETCONNECTION();
+  return !host.empty() && probeWebAddress(address);
 }
 
 void registerShellDrawingFunctions() {

@@ -55,17 +55,18 @@ std::string CWINVERSIONEX(int nMajor, int nMinor, int nPlatform);
 std::string CWINVERSIONEX();
 
 // ---- The Internet connection ---------------------------------------------------------------------
-// Answered from what the machine knows of its own network (a default route that is up); nothing is
-// sent anywhere to find out.
+// INTERNETSTATUS answers from what the machine knows of its own network (a default route that is
+// up); INTERNETOPENURL asks the address's server.
 
 // INTERNETSTATUS (flags by reference): true with a connection; the flags get the connection kinds
 // (modem 1, local network 2, configured 64), 0 without one.
 bool INTERNETSTATUS(std::uint32_t& nFlags);
 // LINTERNETCONNECTION: the answer of INTERNETSTATUS.
 bool LINTERNETCONNECTION();
-// INTERNETOPENURL (address): false when the address cannot be reached: no connection, or not an
-// address of the web ("http:", "https:") or of the program's own pages ("res:", a local ".htm").
-// No page is fetched to find out.
+// INTERNETOPENURL (address): whether the address opens. The program's own pages ("res:", a local
+// ".htm") always do; a web address ("http:", "https:") when its server answers a request for the
+// page's headers within a few seconds (a time-out, a name that does not resolve or a refused
+// connection: false); anything else never does.
 bool INTERNETOPENURL(std::string_view cUrl);
 // DUMMY: answers 0.
 inline int DUMMY() { return 0; }

@@ -9,6 +9,7 @@
 #include "controls/looks.h"
 #include "controls/shell_colours.h"
 #include "controls/tmdi.h"
+#include "controls/tsplitterex.h"
 #include "frame/system_routines.h"
 #include "gui/font.h"
 #include "shell/favourites_list.h"
@@ -41,7 +42,7 @@ TVMenu* OLEFTTITLE() {
   return panel ? dynamic_cast<TVMenu*>(panel->oTop.get()) : nullptr;
 }
 TVMenu* OVMENU() { return shellState().vmenu.get(); }
-PanelSplitter* OSPLIT() { return shellState().split.get(); }
+controls::TSplitterEx* OSPLIT() { return shellState().split.get(); }
 
 void resetShellState() {
   shellState() = ShellState{};
@@ -70,14 +71,14 @@ void foldLeftPanel() {
   if (panel->oTop) panel->oTop->Hide();
   if (panel->oBottom()) panel->oBottom()->Hide();
   panel->Plegar();
-  if (PanelSplitter* split = OSPLIT()) split->SetPosition(kFoldedSplitterColumn);
+  if (controls::TSplitterEx* split = OSPLIT()) split->SetPosition(kFoldedSplitterColumn);
   relayoutFrame();
 }
 
 void pinLeftPanel() {
   TPanelC* panel = OPANELLEFT();
   if (!panel) return;
-  if (PanelSplitter* split = OSPLIT()) split->SetPosition(kSplitterColumn);
+  if (controls::TSplitterEx* split = OSPLIT()) split->SetPosition(kSplitterColumn);
   if (TVMenu* title = OLEFTTITLE()) title->Lockear();
 }
 
@@ -92,9 +93,12 @@ std::shared_ptr<TPanelC> CREALEFT(std::string_view cTitle, controls::TMdiFrame* 
   const int clientHeight = client.nHeight();
 
   auto panel = TPanelC::New(0, 0, clientHeight, kPanelWidth, client, 16777215, false);
-  auto split = PanelSplitter::New(client, kSplitterColumn, kSplitterWidth, clientHeight, colours.group);
-  split->leftControl = panel;
-  split->afterMove = relayoutFrame;
+  // The splitter: the panel grows and shrinks with it, its grip folds the panel away and back, and
+  // it never goes left of the client's first column. The frame lays out what stands right of it.
+  auto split = controls::TSplitterEx::New(0, kSplitterColumn, true, {panel.get()}, true, {}, true, [] { return 1; },
+                                          {}, client, {}, kSplitterWidth, clientHeight);
+  split->nClrPane = colours.group;
+  split->lPaintGrip = true;
 
   gui::LogFont programLf;
   programLf.face = frame::CFONTNAME();
@@ -164,8 +168,9 @@ std::shared_ptr<TPanelC> CREALEFT(std::string_view cTitle, controls::TMdiFrame* 
   // groups (LOADACCESOS), so no empty block stands under the menu meanwhile.
   gui::LogFont boldLf = programLf;
   boldLf.bold = true;
-  auto groups = TOutlookBar::New(10, 10, 163, 229, *panel, colours.accP1, colours.accP2, gui::kNoColor, gui::kNoColor,
-                                 std::make_shared<gui::Font>(boldLf));
+  // Its grip takes the product's title tints, as the panel's title does.
+  auto groups = TOutlookBar::New(10, 10, 163, 229, *panel, colours.accP1, colours.accP2, controls::colourSet().nClrGrip1(),
+                                 controls::colourSet().nClrGrip2(), std::make_shared<gui::Font>(boldLf));
   groups->Hide();
   // The chosen group's page goes to the dashboard program while one is adopted.
   groups->bChange = [](const std::string& caption) {
@@ -187,7 +192,7 @@ std::shared_ptr<TPanelC> CREALEFT(std::string_view cTitle, controls::TMdiFrame* 
     // A zoomed window narrows the panel through the same splitter the pins move.
     frame->oTabs->splitterPosition = [] { return OSPLIT() ? OSPLIT()->nLeft() : -1; };
     frame->oTabs->moveSplitter = [](int nPos) {
-      if (PanelSplitter* s = OSPLIT()) s->SetPosition(nPos);
+      if (controls::TSplitterEx* s = OSPLIT()) s->SetPosition(nPos);
     };
   }
   panel->Refresh();

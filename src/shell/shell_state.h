@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "controls/tsplitterex.h"
+
 namespace controls {
 class TMdiFrame;
 }
@@ -15,7 +17,6 @@ namespace shell {
 
 class TPanelC;
 class TVMenu;
-class PanelSplitter;
 
 // LSPEED: gradient painting on (true, the start) or flat fills of the midway colour. Nothing in the
 // three programs turns it off.
@@ -24,7 +25,7 @@ bool LSPEED(bool lOn);
 
 struct ShellState {
   std::shared_ptr<TPanelC> panelLeft;      // OPANELLEFT
-  std::shared_ptr<PanelSplitter> split;    // OSPLIT
+  std::shared_ptr<controls::TSplitterEx> split;  // OSPLIT
   std::shared_ptr<TVMenu> vmenu;           // OVMENU
   controls::TMdiFrame* frame = nullptr;    // the main window the left side was built in
   int panelWidth = 215;
@@ -37,7 +38,7 @@ TPanelC* OPANELLEFT();
 // OLEFTTITLE / OTITLELEFT: the panel's title bar; nullptr without a panel.
 TVMenu* OLEFTTITLE();
 TVMenu* OVMENU();
-PanelSplitter* OSPLIT();
+controls::TSplitterEx* OSPLIT();
 
 void resetShellState();
 

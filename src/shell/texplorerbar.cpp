@@ -1,6 +1,8 @@
 // The in-window dashboard (contract in texplorerbar.h).
 #include "shell/texplorerbar.h"
 
+#include "frame/productinfo.h"
+
 #include <QMenu>
 #include <QWidget>
 
@@ -106,9 +108,20 @@ std::string productName() {
   return "";
 }
 
+// The version and release the information page is asked for: 2004 + the product record's year and
+// its release in two digits; "2010" and "01" without a record that carries them.
+std::pair<std::string, std::string> productVersion() {
+  const base::Value year = frame::productInfoMember("nAnno");
+  const base::Value release = frame::productInfoMember("nRelease");
+  if (!year.isNumber() || !release.isNumber()) return {"2010", "01"};
+  const int r = static_cast<int>(release.number());
+  return {std::to_string(2004 + static_cast<int>(year.number())), (r >= 0 && r < 10 ? "0" : "") + std::to_string(r)};
+}
+
 std::string informationPage() {
-  return "http://www.zarn.es/dashboard/default.asp?producto=" + productName() +
-         "&linea=EL&version=2010&revision=01&tec=HB&zona=1";
+  const auto [version, release] = productVersion();
+  return "http://www.zarn.es/dashboard/default.asp?producto=" + productName() + "&linea=EL&version=" + version +
+         "&revision=" + release + "&tec=HB&zona=1";
 }
 
 bool isWebAction(const std::string& action) {

@@ -12,6 +12,7 @@
 #include "controls/tbrush.h"
 #include "controls/tcombobox.h"
 #include "controls/tmdi.h"
+#include "controls/tsplitterex.h"
 #include "gui/window_classes.h"
 #include "gui/device_context.h"
 #include "gui/font.h"
@@ -472,55 +473,6 @@ std::optional<gui::LResult> TPanelC::HandleEvent(unsigned nMsg, gui::WParam nWPa
       return 0;
     default:
       return controls::TPanel::HandleEvent(nMsg, nWParam, nLParam);
-  }
-}
-
-// ---- The splitter --------------------------------------------------------------------------------
-
-std::shared_ptr<PanelSplitter> PanelSplitter::New(controls::TWindow& oWnd, int nLeft, int nWidth, int nHeight,
-                                                  gui::Color nColour) {
-  auto s = std::make_shared<PanelSplitter>();
-  s->oWnd = &oWnd;
-  s->nClrPane = nColour;
-  auto* window = new gui::Window(oWnd.widget());
-  window->setGeometry(nLeft, 0, nWidth, nHeight);
-  window->setBackground(gui::Brush::solid(nColour));
-  window->setCursor(Qt::SplitHCursor);
-  s->attach(window, true);
-  s->nId = 100 + static_cast<int>(oWnd.aControls.size());
-  oWnd.AddControl(s);
-  window->show();
-  return s;
-}
-
-void PanelSplitter::SetPosition(int nLeft) {
-  nLeft = std::max(nLeft, nMinLeft);
-  Move(nTop(), nLeft, nWidth(), nHeight());
-  if (leftControl) leftControl->Move(leftControl->nTop(), leftControl->nLeft(), nLeft, leftControl->nHeight());
-  if (afterMove) afterMove();
-}
-
-std::optional<gui::LResult> PanelSplitter::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
-  switch (nMsg) {
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) {
-        // The grip: a short column of dots in the middle.
-        const int x = nWidth() / 2;
-        for (int y = nHeight() / 2 - 12; y < nHeight() / 2 + 12; y += 4) dc->setPixel(x, y, 0x808080);
-      }
-      return 0;
-    case gui::WM_LBUTTONDOWN:
-      dragging_ = true;
-      grabColumn_ = gui::xOfLParam(nLParam);
-      return 0;
-    case gui::WM_MOUSEMOVE:
-      if (dragging_) SetPosition(nLeft() + gui::xOfLParam(nLParam) - grabColumn_);
-      return 0;
-    case gui::WM_LBUTTONUP:
-      dragging_ = false;
-      return 0;
-    default:
-      return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
   }
 }
 

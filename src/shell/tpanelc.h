@@ -145,25 +145,4 @@ class TPanelC : public controls::TPanel {
   std::shared_ptr<controls::TWindow> dockedTool_;
 };
 
-// The splitter right of the left panel: a thin bar, in the colour set's splitter colour, that a
-// person drags sideways; the panel takes everything left of it and the frame lays out the rest.
-// (A plain stand-in: the kit's full splitter is not used here.)
-class PanelSplitter : public controls::TControl {
- public:
-  std::string className() const override { return "TSPLITTEREX"; }
-  std::shared_ptr<controls::TWindow> leftControl;
-  std::function<void()> afterMove;  // the main window lays itself out again
-  int nMinLeft = 1;                 // the left margin: the splitter never goes left of it
-
-  static std::shared_ptr<PanelSplitter> New(controls::TWindow& oWnd, int nLeft, int nWidth, int nHeight,
-                                            gui::Color nColour);
-  // Moves the splitter to that column, the left control with it.
-  void SetPosition(int nLeft);
-  std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
-
- private:
-  bool dragging_ = false;
-  int grabColumn_ = 0;
-};
-
 }  // namespace shell

@@ -127,6 +127,12 @@ bool WNDPHOTO(controls::TMdiFrame* frame) {
   c.window->SetColor(0, 0);
   c.window->bValid = [] {
     releaseChooser();
+    // The chooser closing gives the favourites bar's item back; its own window is still among the
+    // children while it validates its end, and a window closing leaves the item alone otherwise.
+    const Chooser& ch = chooser();
+    if (ch.frame && ch.frame->enableWindowChooser)
+      ch.frame->enableWindowChooser(
+          controls::windowChooserEnabled(static_cast<int>(ch.frame->children().size()) - 1, false));
     return true;
   };
   auto carousel = TCoverFlow::New(0, 0, std::max(1, c.window->nWidth()), std::max(1, c.window->nHeight()), *c.window);

@@ -2,6 +2,8 @@
 // printer; the combo box's colours and its tab-scroller mode.
 #include <gtest/gtest.h>
 
+#include "gui/system_icons.h"
+
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/browse_bitmaps.h"
@@ -109,8 +111,10 @@ TEST_F(BrowseListingTest, AFieldWithNoPrinterReadySaysSo) {
   std::string notes = "uno\r\ndos";
   auto memo = TMultiGet::New(0, 0, notes, *dlg, 150, 60, true);
   std::vector<std::string> boxes;
+  std::vector<int> icons;
   gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
     boxes.push_back(run.text());
+    icons.push_back(run.icon());
     run.pressButton(1);
   });
   EXPECT_FALSE(memo->Print());
@@ -123,6 +127,7 @@ TEST_F(BrowseListingTest, AFieldWithNoPrinterReadySaysSo) {
   });
   EXPECT_TRUE(memo->Print());
   EXPECT_EQ(boxes, (std::vector<std::string>{"Impresora no preparada", "Impresora no preparada"}));
+  EXPECT_EQ(icons, (std::vector<int>{gui::IDI_HAND, gui::IDI_HAND}));  // a stop box
   EXPECT_EQ(printed, (std::vector<std::string>{"uno", "dos"}));
   dlg->End();
 }

@@ -14,9 +14,15 @@
 #include "controls/looks.h"
 #include "controls/shell_colours.h"
 #include "controls/tbar.h"
+#include "controls/menu_strip.h"
 #include "controls/tbtnbmp.h"
 #include "controls/tmdi.h"
 #include "controls/tmenu.h"
+#include "controls/tdialog.h"
+#include "gui/dialog_window.h"
+#include "gui/control_widgets.h"
+#include "gui/modal.h"
+#include "gui/dialog_template.h"
 #include "gui/reset.h"
 #include "gui/sound.h"
 #include "gui/system_metrics.h"
@@ -120,6 +126,28 @@ TEST_F(BtnBmpTest, SideStylePainterDrawsTheFramesThePictureAtTheLeftAndShortensT
   EXPECT_GE(shortened.size(), 4u);
   EXPECT_EQ(shortened.substr(shortened.size() - 3), "...");
   EXPECT_EQ(b->AdjText("Sí"), "Sí");
+}
+
+TEST_F(BtnBmpTest, SideStylePainterUnderlinesTheHotLetterInsteadOfShowingTheAmpersand) {
+  owner->nClrPane = 0xFFFFFF;
+  // (Not a predefined caption: "Añadir" alone would get its "&" too.)
+  auto hot = TBtnBmp::New(0, 0, 120, 24, "", "", {}, *owner, "&Grabar");
+  auto plain = TBtnBmp::New(0, 30, 120, 24, "", "", {}, *owner, "Grabar");
+  hot->nLineStyle = plain->nLineStyle = 0;
+  const gui::Bitmap a = hot->render(), b = plain->render();
+  // The same letters in the same places, and one row more under the "G": its underline.
+  std::vector<int> rows;
+  int inked = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    int differing = 0;
+    for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+    if (differing) rows.push_back(y);
+    inked += differing;
+  }
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_GT(inked, 2);
+  EXPECT_LT(inked, 12);
+  for (int x = 0; x < 28; ++x) EXPECT_EQ(a.pixel(x, rows[0]), b.pixel(x, rows[0])) << x;  // under the text only
 }
 
 TEST_F(BtnBmpTest, Look2007PainterOnADocumentTopBarOfAWideScreen) {
@@ -244,6 +272,48 @@ TEST_F(BtnBmpTest, The21stEntryStartsASecondStrip) {
   EXPECT_EQ(GETHBMPBTN().size(), 2u);
   EXPECT_EQ(LOADBMP("CUADRO"), 22);  // slot 2 of strip 2, from column 33
   EXPECT_EQ(GETHBMPBTN()[1].pixel(33 + 6, 6), kRed);
+}
+
+TEST_F(BtnBmpTest, XresAllFreeEmptiesTheButtonAndMenuCaches) {
+  CREABMPBTN();
+  EXPECT_EQ(LOADBMP("CUADRO"), 1);
+  ensureMenuStrip();
+  ASSERT_FALSE(menuStrip().strip.isNull());
+  auto b = TBtnBmp::New(0, 0, 30, 30, "CUADRO", "", {}, *owner);
+  XRESALLFREE();
+  EXPECT_TRUE(GETHBMPBTN().empty());
+  EXPECT_EQ(atlasEntry(1), nullptr);
+  EXPECT_TRUE(menuStrip().strip.isNull());
+  EXPECT_EQ(b->render().pixel(15, 15), kRed);  // a button keeps the picture it took
+  EXPECT_EQ(LOADBMP("CUADRO"), 1);             // and the next one loads it anew
+}
+
+TEST_F(BtnBmpTest, ReDefinedButtonsPaintInTheResourcesPlaceAndAreClickedThroughIt) {
+  ASSERT_TRUE(gui::registerDialogTemplates("DIALOG BOTONES 120 60\n"
+                                           "  BUTTON 110   5  5 30 20 \"\"\n"
+                                           "  CUSTOM 120  50  5 30 20\n"
+                                           "  BUTTON   2  60 40 50 14 \"Cerrar\"\n"
+                                           "END\n",
+                                           "btnbmp")
+                  .empty());
+  auto dlg = TDialog::Resource("BOTONES");
+  const QRect place = dlg->dialogWindow()->control(110)->widget()->geometry();
+  int clicks = 0;
+  auto a = TBtnBmp::ReDefine(40110, "CUADRO", "", [&] { ++clicks; }, *dlg, "Salir");
+  auto b = TBtnBmp::ReDefine(120, "CUADRO", "", [&] { clicks += 10; }, *dlg);
+  EXPECT_EQ(a->nId, 110);  // the number above 40000 is the control's plus 40000
+  EXPECT_EQ(a->widget()->geometry(), place);
+  EXPECT_EQ(a->cToolTip, "&Salir");
+  EXPECT_EQ(a->nLineStyle, 1);
+  EXPECT_EQ(a->render().pixel(a->nWidth() / 2, a->nHeight() / 2), kRed);
+  EXPECT_EQ(b->render().pixel(b->nWidth() / 2, b->nHeight() / 2), kRed);
+  gui::ScopedModalHandler handler([](gui::ModalRun& run) {
+    EXPECT_TRUE(run.press(110));
+    EXPECT_TRUE(run.press(120));
+    run.close();
+  });
+  (void)dlg->Activate();
+  EXPECT_EQ(clicks, 11);
 }
 
 TEST_F(BtnBmpTest, AMissingPictureDrawsAnEmptyButtonAndIsLoggedOnce) {

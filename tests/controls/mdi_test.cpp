@@ -264,13 +264,16 @@ TEST_F(MdiFrameTest, CtrlF4ClosesAndCtrlF6GoesToTheNext) {
   EXPECT_TRUE(b->isEnded());
 }
 
-TEST_F(MdiFrameTest, WindowChooserFollowsTheNumberOfChildren) {
+TEST_F(MdiFrameTest, WindowChooserIsJudgedWhenAWindowOpensAndLeftAsItIsWhenOneCloses) {
   frame->oFavorBar = TWindow::New(0, 0, 10, 10, "fav");
   std::vector<bool> states;
   frame->enableWindowChooser = [&](bool on) { states.push_back(on); };
   auto a = child("Clientes");
   auto b = child("Proveedores");
   b->End();
+  a->End();
+  EXPECT_EQ(states, (std::vector<bool>{false, true}));
+  auto c = child("Asientos");
   EXPECT_EQ(states, (std::vector<bool>{false, true, false}));
 }
 

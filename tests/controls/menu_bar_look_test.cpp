@@ -88,6 +88,16 @@ TEST_F(MenuBarLookTest, TheBarTakesTheColourAndTheSubmenusOnlyWhenAsked) {
   EXPECT_EQ(emptyAreaColour(), gui::Color{0x00FF00});
 }
 
+TEST_F(MenuBarLookTest, SetMenuBarInfoPaintsTheBarAtOnceAndSetsItsHeight) {
+  frame->SetMenuBarInfo();
+  EXPECT_EQ(emptyAreaColour(), gui::Color{3487029});  // the default colour
+  EXPECT_EQ(frame->oMenu->nHMenuBar, -1);  // no height given: the bar keeps its own
+  frame->SetMenuBarInfo(0x0000FF, 40);
+  EXPECT_EQ(emptyAreaColour(), gui::Color{0x0000FF});
+  EXPECT_EQ(frame->menuBarLook.height, 40);
+  EXPECT_EQ(frame->oMenu->nHMenuBar, 40);
+}
+
 TEST_F(MenuBarLookTest, ABitmapFileGivesAPatternAndOneThatDoesNotLoadTheColour) {
   // A 4 x 4 picture: a key colour at the top left, the 3-D face grey, and a red pixel.
   gui::Bitmap picture(4, 4, 0xC0C0C0);

@@ -29,7 +29,7 @@ class SplitterTest : public ::testing::Test {
                       gui::kNoColor, gui::kNoColor, 215, 600);
     area = TSay::New(0, 220, TextSource(std::string("Ventanas")), *owner, {}, {}, false, false, false, true,
                      gui::kNoColor, gui::kNoColor, 580, 600);
-    split = TSplitterEx::New(0, 215, true, {panel.get()}, true, {area.get()}, true, *owner, {}, 5, 600);
+    split = TSplitterEx::New(0, 215, true, {panel.get()}, true, {area.get()}, true, {}, {}, *owner, {}, 5, 600);
     split->lPaintGrip = true;
   }
   void TearDown() override {

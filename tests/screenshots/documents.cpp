@@ -1,5 +1,9 @@
 // Pictures of the documents attached to a record: the documents window over a small documents set
 // written here, the scan dialog and the repair's progress.
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -10,6 +14,7 @@
 #include "expr/expression.h"
 #include "frame/folders.h"
 #include "frame/registration.h"
+#include "gui/dialog_window.h"
 #include "gui/modal.h"
 #include "services/documents.h"
 #include "services/documents_dialogs.h"
@@ -64,6 +69,25 @@ ZS_SCREENSHOTS(documents) {
     w->End();
   }
   (void)services::LCLOSEGESTDOCFILES();
+
+  // The repair's progress: the dialog shows while the repair works and goes with it, so it is
+  // taken from the events the repair lets run at each step.
+  {
+    bool saved = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&saved] {
+      if (saved) return;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && dynamic_cast<gui::DialogWindow*>(w)) {
+          saved = shots::saveWindow(*w, "documents_repair");
+          break;
+        }
+    });
+    watch.start(0);
+    (void)services::GD_REINDEX();
+    watch.stop();
+    if (!saved) std::fprintf(stderr, "documents_repair: the progress dialog was not seen\n");
+  }
 
   // The scan dialog: the kind of image.
   {

@@ -8,7 +8,12 @@
 #include <map>
 #include <string>
 
+#include "base/registry.h"
 #include "base/settings.h"
+#include "controls/tmdi.h"
+#include "controls/twindow.h"
+#include "frame/folders.h"
+#include "frame/startup_settings.h"
 #include "gui/application.h"
 #include "gui/dialog_window.h"
 #include "gui/screen.h"
@@ -67,7 +72,21 @@ int main(int argc, char** argv) {
   for (const auto& [name, shoot] : shots::groups()) {
     bool wanted = argc <= 2;
     for (int i = 2; i < argc; ++i) wanted = wanted || name == argv[i];
-    if (wanted) shoot();
+    if (!wanted) continue;
+    // A group may point the program's folders at a scratch folder it erases at its end, and leaves
+    // the routines it registered by name and the users' store of the black look behind (which then
+    // open tables of their own in the next group): the next group starts with the folders, the
+    // working folder, the routines and the look's store a group run alone starts with.
+    const std::string start = frame::CPATHSTART(), temporary = frame::CPATHTMP();
+    std::error_code ec;
+    const std::filesystem::path workingFolder = std::filesystem::current_path(ec);
+    shoot();
+    (void)frame::CPATHSTART(start);
+    (void)frame::CPATHTMP(temporary);
+    if (!ec) std::filesystem::current_path(workingFolder, ec);
+    base::resetRegistry();
+    controls::setBlackLookStore({});
+    controls::setBlackLookReader({});
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 // Pictures of the planning calendar over generated tables: the plans window with three plans, and
-// the plan dialog with a year filled, one holiday painted and a rectangle of days painted.
+// the plan dialog with a year filled, one holiday painted and a rectangle of days painted, the
+// search dialog and the notice shown while a plan's grid is built.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -104,6 +105,21 @@ ZS_SCREENSHOTS(planning) {
       run.close();
     });
     (void)services::INSPLANNING(false, false);
+    // The search dialog over the plans window.
+    {
+      gui::ScopedModalHandler find(shots::saveAs("planning_find", [](gui::ModalRun& run) { run.close(); }));
+      (void)services::FINDPLAN();
+    }
+    // The notice "Cargando planning..." while the plan's grid is built.
+    services::setPlanningNoticeObserver([saved = false](controls::TDialog& notice) mutable {
+      if (saved || !notice.widget()) return;
+      saved = shots::saveWindow(*notice.widget(), "planning_loading");
+    });
+    {
+      gui::ScopedModalHandler close([](gui::ModalRun& run) { run.press(551); });
+      (void)services::INSPLANNING(false, true);
+    }
+    services::setPlanningNoticeObserver(nullptr);
   }
   services::resetPlanningWindows();
   std::filesystem::remove_all(pattern);

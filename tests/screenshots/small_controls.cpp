@@ -64,7 +64,7 @@ void splitter() {
                         gui::kNoColor, 0xF6E7D9, 180, 300);
   auto right = TSay::New(0, 185, TextSource(std::string("Ventanas abiertas")), *wnd, {}, {}, false, false, true, true,
                          gui::kNoColor, 0xFFFFFF, 315, 300);
-  auto split = TSplitterEx::New(0, 180, true, {left.get()}, true, {right.get()}, true, *wnd, {}, 5, 300);
+  auto split = TSplitterEx::New(0, 180, true, {left.get()}, true, {right.get()}, true, {}, {}, *wnd, {}, 5, 300);
   split->lPaintGrip = true;
   wnd->Show();
   gui::runPendingEvents();

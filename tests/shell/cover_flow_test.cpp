@@ -287,13 +287,25 @@ TEST_F(CoverFlowTest, AWindowDrawsItsClientAreaIntoAPicture) {
   w->End();
 }
 
-TEST(CoverPicturesTest, ReflectionFadesFromTheCoverDown) {
+TEST(CoverPicturesTest, ReflectionFadesFromTheCoverDownAndItsFarRowsAreBackground) {
   const gui::Bitmap src(10, 100, gui::rgb(255, 255, 255));
+  // Factor 0.40: the far 40 rows are background, the 60 next to the cover fade out towards them.
   const gui::Bitmap r = shell::reflexPicture(src, 200, 0, 0.40);
   EXPECT_EQ(gui::redOf(r.pixel(5, 0)), 255 * 200 / 256);
-  EXPECT_LT(gui::redOf(r.pixel(5, 20)), gui::redOf(r.pixel(5, 0)));
-  EXPECT_EQ(r.pixel(5, 40), 0u);
+  EXPECT_EQ(gui::redOf(r.pixel(5, 30)), 255 * (200 * (255 * 30 / 60) / 255) / 256);
+  EXPECT_LT(gui::redOf(r.pixel(5, 30)), gui::redOf(r.pixel(5, 0)));
+  EXPECT_GT(gui::redOf(r.pixel(5, 45)), 0);
+  EXPECT_GT(gui::redOf(r.pixel(5, 59)), 0);
+  EXPECT_EQ(r.pixel(5, 60), 0u);
   EXPECT_EQ(r.pixel(5, 99), 0u);
+  // The centre cover's factor 0.80 keeps only the 20 rows next to the cover.
+  const gui::Bitmap centre = shell::reflexPicture(src, 200, 0, 0.80);
+  EXPECT_GT(gui::redOf(centre.pixel(5, 19)), 0);
+  EXPECT_EQ(centre.pixel(5, 20), 0u);
+  // Without a factor, 0.25: 75 rows of reflection.
+  const gui::Bitmap plain = shell::reflexPicture(src, 200, 0, 0);
+  EXPECT_GT(gui::redOf(plain.pixel(5, 74)), 0);
+  EXPECT_EQ(plain.pixel(5, 75), 0u);
 }
 
 // ---- The chooser on a main frame -------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
 #include "frame/frame_test_support.h"
+#include "frame/productinfo.h"
 #include "frame/startup_settings.h"
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
@@ -36,6 +37,7 @@
 #include "shell/dashboard_layout.h"
 #include "shell/shell_drawing.h"
 #include "shell/texplorerbar.h"
+#include "shell/loopback_page_server.h"
 
 namespace {
 
@@ -691,6 +693,7 @@ TEST_F(ExplorerBarPartsTest, ADialogPanelRefusesClosingUntilThePanelIsLoadedAgai
     made.push_back(dialog);
     return dialog;
   });
+  shell::setInternetTest([](const std::string&) { return false; });  // no outside server from a test
   auto bar = shell::TExplorerBar::New(0, 0, 1000, 700, *host);
   ASSERT_EQ(made.size(), 1u);
   shell::TPanelBar& panel = *bar->aItems[1];
@@ -704,9 +707,13 @@ TEST_F(ExplorerBarPartsTest, ADialogPanelRefusesClosingUntilThePanelIsLoadedAgai
   EXPECT_TRUE(made[1]->IsVisible());
 }
 
-TEST_F(ExplorerBarPartsTest, WithoutATestTheMachinesOwnConnectionDecidesThePage) {
-  makeDashboard({{base::Value("00001"), base::Value("Ventas"), base::Value("http://a/ventas.htm"), base::Value(false)},
-                 {base::Value("00002"), base::Value("Roto"), base::Value("http://"), base::Value(false)}});
+TEST_F(ExplorerBarPartsTest, WithoutATestTheMachinesConnectionAndTheServersAnswerDecideThePage) {
+  shelltest::LoopbackPageServer up(true), down(false);
+  ASSERT_TRUE(up.ok());
+  ASSERT_TRUE(down.ok());
+  makeDashboard({{base::Value("00001"), base::Value("Ventas"), base::Value(up.url("/ventas.htm")), base::Value(false)},
+                 {base::Value("00002"), base::Value("Roto"), base::Value("http://"), base::Value(false)},
+                 {base::Value("00003"), base::Value("Caido"), base::Value(down.url("/caido.htm")), base::Value(false)}});
   makeConfig(4, "00001", "", "");
   shell::setInternetTest(nullptr);
   std::vector<std::string> pages;
@@ -714,13 +721,59 @@ TEST_F(ExplorerBarPartsTest, WithoutATestTheMachinesOwnConnectionDecidesThePage)
     pages.push_back(url);
     return shell::webPanelPlaceholder(parent, url);
   });
+  // The maker's information page is not asked for here: no outside server is reached from a test.
+  shell::setInternetTest([](const std::string& url) { return url.find("default.asp") == std::string::npos; });
   auto bar = shell::TExplorerBar::New(0, 0, 1000, 700, *host);
-  ASSERT_EQ(pages.size(), 2u);
-  if (shell::LINTERNETCONNECTION()) EXPECT_EQ(pages[1], "http://a/ventas.htm");
-  else EXPECT_TRUE(pages[1].ends_with(":\\rurevav\\qzpanel\\noconex.html")) << pages[1];
-  bar->LoadPanel(2, "00002");  // an address without host never opens
+  shell::setInternetTest(nullptr);
+  bar->LoadPanel(2, "00001");
   ASSERT_EQ(pages.size(), 3u);
-  EXPECT_TRUE(pages[2].ends_with(":\\rurevav\\qzpanel\\noconex.html")) << pages[2];
+  if (shell::LINTERNETCONNECTION()) EXPECT_EQ(pages[2], up.url("/ventas.htm"));
+  else EXPECT_TRUE(pages[2].ends_with(":\\rurevav\\qzpanel\\noconex.html")) << pages[2];
+  bar->LoadPanel(2, "00002");  // an address without host never opens
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_TRUE(pages[3].ends_with(":\\rurevav\\qzpanel\\noconex.html")) << pages[3];
+  bar->LoadPanel(2, "00003");  // nobody answers there
+  ASSERT_EQ(pages.size(), 5u);
+  EXPECT_TRUE(pages[4].ends_with(":\\rurevav\\qzpanel\\noconex.html")) << pages[4];
+  shell::setWebPanelFactory(nullptr);
+}
+
+TEST_F(ExplorerBarPartsTest, TheInformationPageAsksForTheProductsVersionAndRelease) {
+  makeDashboard({});
+  makeConfig(1, "", "", "");
+  std::vector<std::string> pages;
+  shell::setWebPanelFactory([&](controls::TWindow& parent, const std::string& url) {
+    pages.push_back(url);
+    return shell::webPanelPlaceholder(parent, url);
+  });
+  shell::setInternetTest([](const std::string&) { return true; });
+  struct Case {
+    const char* layout;  // "" : no product record
+    double year, release;
+    const char* query;
+  } cases[] = {{"", 0, 0, "&version=2010&revision=01&"},
+               {"stProdInfoNume", 7, 3, "&version=2011&revision=03&"},
+               {"stProdInfoAlfa", 8, 12, "&version=2012&revision=12&"},
+               {"stProdInfo2012", 0, 0, "&version=2010&revision=01&"}};  // a record without year and release
+  for (const Case& c : cases) {
+    pages.clear();
+    frame::resetProductInfo();
+    if (*c.layout) {
+      frame::TExStructPtr info = frame::INITPRODINFO(c.layout, "PRUEBA");
+      ASSERT_TRUE(info) << c.layout;
+      if (info->hasMember("nAnno")) {
+        info->set("nAnno", base::Value(c.year));
+        info->set("nRelease", base::Value(c.release));
+      }
+    }
+    auto bar = shell::TExplorerBar::New(0, 0, 1000, 700, *host);
+    ASSERT_FALSE(pages.empty()) << c.layout;
+    EXPECT_EQ(pages[0].rfind("http://www.zarn.es/dashboard/default.asp?producto=", 0), 0u) << pages[0];
+    EXPECT_NE(pages[0].find(c.query), std::string::npos) << c.layout << ": " << pages[0];
+    EXPECT_NE(pages[0].find("&linea=EL&"), std::string::npos) << pages[0];
+  }
+  frame::resetProductInfo();
+  shell::setInternetTest(nullptr);
   shell::setWebPanelFactory(nullptr);
 }
 

@@ -7,6 +7,9 @@
 #include <memory>
 #include <set>
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include "base/registry.h"
@@ -15,13 +18,16 @@
 #include "controls/tbar.h"
 #include "controls/tbrush.h"
 #include "controls/tcombobox.h"
+#include "controls/mdi_tabs_actions.h"
 #include "controls/tmdi.h"
+#include "controls/tsplitterex.h"
 #include "controls/twindow.h"
 #include "frame/frame_test_support.h"
 #include "gui/system_metrics.h"
 #include "gui/visual_theme.h"
 #include "gui/window.h"
 #include "shell/dashboard_link.h"
+#include "shell/outlook_bar.h"
 #include "shell/shell_layout.h"
 #include "shell/shell_left.h"
 #include "shell/shell_state.h"
@@ -237,6 +243,156 @@ TEST_F(LeftPanelTest, TitleDrawsThePinAndItsHover) {
   EXPECT_TRUE(differs);
   title->MouseLeave();
   EXPECT_FALSE(title->lOverBtnUnLock);
+}
+
+TEST_F(LeftPanelTest, TheOutlookBarsGripTakesTheProductsTitleTints) {
+  (void)controls::ACTIVATECOLOR(0x8B4513);
+  auto panel = shell::CREALEFT("Olvarin", frame.get());
+  auto* groups = dynamic_cast<shell::TOutlookBar*>(panel->oBottom());
+  ASSERT_NE(groups, nullptr);
+  const controls::TColors& set = controls::colourSet();
+  EXPECT_EQ(groups->nClrGrip, set.nClrTPane1());
+  EXPECT_EQ(groups->nClrGrip2, set.nClrTPane2());
+  const gui::Bitmap bar = groups->render();
+  EXPECT_EQ(bar.pixel(2, 0), set.nClrTPane1());  // the grip band's gradient starts in the title's top tint
+  EXPECT_NE(bar.pixel(2, 0), 12560296u);         // not the bar's own default
+  controls::resetShellColours();
+}
+
+// ---- The splitter --------------------------------------------------------------------------------
+
+// Mouse events as Qt delivers them to the splitter's window, at a point of the splitter.
+void splitterMouse(QEvent::Type type, int x, int y, Qt::MouseButton button = Qt::LeftButton) {
+  QWidget* w = shell::OSPLIT()->widget();
+  // Held during the event: none after a release, the button while pressing or dragging.
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+  QMouseEvent e(type, QPointF(x, y), w->mapToGlobal(QPointF(x, y)), type == QEvent::MouseMove ? Qt::NoButton : button,
+                held, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &e);
+}
+
+// A row of the splitter inside its grip zone.
+int splitterGripRow() {
+  const controls::TSplitterEx* s = shell::OSPLIT();
+  return s->gripZone().top + 20 - s->nTop();
+}
+
+TEST_F(LeftPanelTest, ADoubleClickOnTheSplittersGripFoldsThePanelAwayAndBack) {
+  auto panel = shell::CREALEFT("Olvarin", frame.get());
+  auto child = controls::TMdiChild::New(0, 0, 300, 400, "Clientes", frame.get());
+  child->Activate();
+  controls::TSplitterEx* split = shell::OSPLIT();
+  ASSERT_NE(split, nullptr);
+  EXPECT_TRUE(split->lPaintGrip);
+  EXPECT_EQ(split->nWidth(), 5);
+
+  splitterMouse(QEvent::MouseButtonDblClick, 2, 5);  // outside the grip: nothing
+  EXPECT_EQ(split->nLeft(), 216);
+  splitterMouse(QEvent::MouseButtonDblClick, 2, splitterGripRow());
+  EXPECT_EQ(split->nLeft(), 1);
+  EXPECT_EQ(split->nOldLeft, 216);
+  EXPECT_EQ(panel->nWidth(), 1);
+  EXPECT_EQ(child->nLeft(), 5);  // the document window follows the splitter
+  splitterMouse(QEvent::MouseButtonDblClick, 2, splitterGripRow());
+  EXPECT_EQ(split->nLeft(), 216);
+  EXPECT_EQ(panel->nWidth(), 216);
+  EXPECT_EQ(child->nLeft(), 220);
+
+  // With a window of journal entries active the panel folds to 15 pixels.
+  auto entries = controls::TMdiChild::New(0, 0, 300, 400, "Gestión de asientos", frame.get());
+  entries->Activate();
+  const int before = split->nLeft();
+  splitterMouse(QEvent::MouseButtonDblClick, 2, splitterGripRow());
+  EXPECT_EQ(split->nLeft(), 15);
+  EXPECT_EQ(split->nOldLeft, before);
+}
+
+TEST_F(LeftPanelTest, DraggingTheSplitterStopsAtTheLeftMarginAndRemembersWhereItWasLeft) {
+  auto panel = shell::CREALEFT("Olvarin", frame.get());
+  auto child = controls::TMdiChild::New(0, 0, 300, 400, "Clientes", frame.get());
+  child->Activate();
+  controls::TSplitterEx* split = shell::OSPLIT();
+  splitterMouse(QEvent::MouseButtonPress, 2, 5);
+  splitterMouse(QEvent::MouseMove, 2 + 300 - 216, 5);
+  splitterMouse(QEvent::MouseButtonRelease, 2, 5);
+  EXPECT_EQ(split->nLeft(), 300);
+  EXPECT_EQ(split->nOldLeft, 300);
+  EXPECT_EQ(panel->nWidth(), 300);
+  EXPECT_EQ(child->nLeft(), 304);
+
+  // Far past the left edge: it stops at the first column.
+  splitterMouse(QEvent::MouseButtonPress, 2, 5);
+  splitterMouse(QEvent::MouseMove, -600, 5);
+  EXPECT_EQ(split->nLeft(), 1);
+  splitterMouse(QEvent::MouseButtonRelease, 2, 5);
+  EXPECT_EQ(split->nOldLeft, 300);  // a folded position is not remembered
+  splitterMouse(QEvent::MouseButtonDblClick, 2, splitterGripRow());
+  EXPECT_EQ(split->nLeft(), 300);
+}
+
+TEST_F(LeftPanelTest, TheSplitterShowsAHandOverItsGripAndTheResizeArrowsElsewhere) {
+  (void)shell::CREALEFT("Olvarin", frame.get());
+  QWidget* w = shell::OSPLIT()->widget();
+  splitterMouse(QEvent::MouseMove, 2, splitterGripRow(), Qt::NoButton);
+  EXPECT_EQ(w->cursor().shape(), Qt::PointingHandCursor);
+  splitterMouse(QEvent::MouseMove, 2, 5, Qt::NoButton);
+  EXPECT_EQ(w->cursor().shape(), Qt::SizeHorCursor);
+}
+
+TEST_F(LeftPanelTest, TheSplittersArrowPointsLeftWhileOpenAndRightWhileFolded) {
+  (void)shell::CREALEFT("Olvarin", frame.get());
+  controls::TSplitterEx* split = shell::OSPLIT();
+  const QRgb line = qRgb(177, 179, 200);
+  const int zoneTop = split->gripZone().top - split->nTop();
+  // The first row of the arrow's upper stroke in a column of the splitter.
+  auto strokeRow = [&](const QImage& image, int x) {
+    for (int y = zoneTop - 2; y < zoneTop + 8; ++y)
+      if (image.pixel(x, y) == line) return y;
+    return -1;
+  };
+  struct Case {
+    int position;
+    bool pointsRight;
+  } cases[] = {{216, false}, {1, true}, {300, false}, {60, true}};
+  for (const Case& c : cases) {
+    split->SetPosition(c.position);
+    const QImage image = split->widget()->grab().toImage();
+    const int nearLeft = strokeRow(image, 1), nearRight = strokeRow(image, 3);
+    ASSERT_GE(nearLeft, 0) << c.position;
+    ASSERT_GE(nearRight, 0) << c.position;
+    // Pointing right the stroke starts high on the left and runs down to the right.
+    if (c.pointsRight) EXPECT_LT(nearLeft, nearRight) << c.position;
+    else EXPECT_GT(nearLeft, nearRight) << c.position;
+    // Edges in the line colour; the pane between them in the splitter colour away from the grip.
+    EXPECT_EQ(image.pixel(0, 5), line);
+    EXPECT_EQ(image.pixel(4, 5), line);
+    EXPECT_EQ(image.pixel(2, 5), QColor::fromRgb(gui::redOf(split->nClrPane), gui::greenOf(split->nClrPane),
+                                                 gui::blueOf(split->nClrPane)).rgb());
+    // The grip's dots below the arrow's upper stroke.
+    bool dots = false;
+    for (int y = zoneTop + 12; y < zoneTop + 29; ++y)
+      for (int x = 1; x < 4; ++x) dots |= image.pixel(x, y) != image.pixel(2, 5);
+    EXPECT_TRUE(dots) << c.position;
+  }
+}
+
+TEST_F(LeftPanelTest, MovingTheSplitterKeepsAVerticalMosaicSideBySide) {
+  (void)shell::CREALEFT("Olvarin", frame.get());
+  auto a = controls::TMdiChild::New(0, 0, 300, 400, "Clientes", frame.get());
+  a->Activate();
+  auto b = controls::TMdiChild::New(0, 0, 300, 400, "Proveedores", frame.get());
+  b->Activate();
+  ASSERT_TRUE(controls::MOSAICO07(*frame, true, false));
+  controls::TSplitterEx* split = shell::OSPLIT();
+  for (int position : {300, 100}) {
+    split->SetPosition(position);
+    const int right = position + 5;
+    const int width = (frame->oWndClient->nWidth() - right) / 2;
+    EXPECT_EQ(a->nLeft(), right - 1) << position;
+    EXPECT_EQ(b->nLeft(), right - 1 + width) << position;
+    EXPECT_EQ(a->nTop(), b->nTop()) << position;
+    EXPECT_EQ(a->nWidth(), b->nWidth()) << position;
+  }
 }
 
 // ---- Scrolling -----------------------------------------------------------------------------------

@@ -2,11 +2,13 @@
 // letters are, the path records instead of painting, and the region helpers answer as GDI's did.
 #include <gtest/gtest.h>
 
+
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
 #include "gui/font.h"
 #include "gui/text_layout.h"
 #include "shell/shell_drawing.h"
+#include "shell/loopback_page_server.h"
 
 namespace {
 
@@ -59,7 +61,7 @@ TEST(ShellPathsTest, RectangularRegionsAndClipping) {
 
 namespace {
 
-TEST(ShellInternetTest, AddressesAreJudgedWithoutFetchingThem) {
+TEST(ShellInternetTest, OwnPagesOpenAndWebAddressesOpenOnlyWhenTheirServerAnswers) {
   std::uint32_t flags = 99;
   const bool on = shell::INTERNETSTATUS(flags);
   EXPECT_EQ(on, flags != 0);
@@ -69,8 +71,16 @@ TEST(ShellInternetTest, AddressesAreJudgedWithoutFetchingThem) {
   EXPECT_FALSE(shell::INTERNETOPENURL(""));
   EXPECT_FALSE(shell::INTERNETOPENURL("ftp://servidor/fichero"));
   EXPECT_FALSE(shell::INTERNETOPENURL("http://"));
-  EXPECT_EQ(shell::INTERNETOPENURL("http://www.zarn.es/dashboard/default.asp?producto=x"), on);
   EXPECT_EQ(shell::DUMMY(), 0);
+
+  shelltest::LoopbackPageServer down(false);
+  ASSERT_TRUE(down.ok());
+  EXPECT_FALSE(shell::INTERNETOPENURL(down.url("/dashboard/default.asp?producto=Olvarin")));
+  shelltest::LoopbackPageServer up(true);
+  ASSERT_TRUE(up.ok());
+  EXPECT_TRUE(shell::INTERNETOPENURL(up.url("/dashboard/default.asp?producto=Olvarin")));
+  // Only the headers were asked for, of the page as written.
+  EXPECT_EQ(up.request().rfind("HEAD /dashboard/default.asp?producto=Olvarin HTTP/", 0), 0u) << up.request();
 }
 
 }  // namespace
