@@ -111,9 +111,8 @@ bool saveCategory(const CategoryFields& fields, bool lAdd, std::string_view cCat
   if (lAdd) ok = area->fieldPut("CATEGORIA", base::Value(code5(fields.cCategoria)));
   ok = area->fieldPut("DESCRIPC", base::Value(fields.cDescripc)) && ok;
   ok = area->fieldPut("INFDOC", base::Value(kind)) && ok;
-  (void)area->commit();
-  (void)area->unlock();
-  return ok;
+  ok = ok && area->commit();
+  return area->unlock() && ok;
 }
 
 bool saveSubcategory(const SubcategoryFields& fields, bool lAdd, std::string_view cSubCat, std::string_view cCategor) {
@@ -139,9 +138,8 @@ bool saveSubcategory(const SubcategoryFields& fields, bool lAdd, std::string_vie
   if (lAdd) ok = area->fieldPut("SUBCAT", base::Value(code5(fields.cSubCat)));
   ok = area->fieldPut("DESCRIPC", base::Value(fields.cDescripc)) && ok;
   ok = area->fieldPut("CATEGORIA", base::Value(code5(fields.cCategoria))) && ok;
-  (void)area->commit();
-  (void)area->unlock();
-  return ok;
+  ok = ok && area->commit();
+  return area->unlock() && ok;
 }
 
 bool deleteCategory(std::string_view cCategor, std::string_view cInformes, std::string_view cSubCat) {

@@ -138,12 +138,9 @@ bool DelCampo(std::string_view cTable, std::string_view cField) {
   TableKeeper keep(TDictQZ::alias(SetTable::Campos));
   dbf::WorkArea* campos = keep.area();
   if (!campos || !seekFieldRow(*campos, cTable, cField)) return true;
-  if (frame::LNETRECLOCK()) {
-    (void)campos->deleteRecord();
-    (void)campos->commit();
-    (void)campos->unlock();
-  }
-  return true;
+  if (!frame::LNETRECLOCK()) return false;
+  const bool deleted = campos->deleteRecord() && campos->commit();
+  return campos->unlock() && deleted;
 }
 
 bool TI_LSAVECAMPO(const FieldValues& values, std::string_view cOldName) {

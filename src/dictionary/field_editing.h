@@ -38,7 +38,8 @@ std::optional<std::string> fieldNameProblem(std::string_view cTable, std::string
 // DelCampo(): asks kDeleteFieldAsk "Atención"; no: false. When the field is in a tag key of its
 // table (TI_LNOINDICE) or the search expression of a relation from it, kFieldInKeyText and nothing
 // is deleted. Otherwise the Campos row of that very field (the whole name, not a longer one that
-// starts with it) is locked, deleted and unlocked; its coded values stay. True when asked to go on.
+// starts with it) is locked, deleted and unlocked; its coded values stay. True when asked to go on;
+// false also when the row could not be locked or its deletion was not stored.
 bool DelCampo(std::string_view cTable, std::string_view cField);
 
 // What the field dialog edits: a Campos row with its type as a name and its coded values.

@@ -150,9 +150,8 @@ bool SETACTIVAR(std::string_view cCabeH) {
       ok = false;
       continue;
     }
-    ok = area->fieldPut("ACTIVO", base::Value(false)) && ok;
-    (void)area->commit();
-    (void)area->unlock();
+    const bool stored = area->fieldPut("ACTIVO", base::Value(false)) && area->commit();
+    ok = area->unlock() && stored && ok;
   }
   return ok;
 }
@@ -191,10 +190,10 @@ bool deleteHeaderModel(std::string_view cCabeH, std::string_view cCabeD, std::st
   if (items == nullptr) return true;
   (void)items->setOrderNumber(1);
   while (items->seek(base::Value(code), false) && !items->eof() && textOf(*items, "COD") == code) {
-    if (!frame::LNETRECLOCK()) break;
-    (void)items->deleteRecord();
-    (void)items->commit();
-    (void)items->unlock();
+    if (!frame::LNETRECLOCK()) return false;
+    // A line the table refuses to delete stays where the seek finds it again: stop, not loop.
+    const bool deleted = items->deleteRecord() && items->commit();
+    if (!items->unlock() || !deleted) return false;
   }
   return true;
 }
@@ -228,9 +227,8 @@ bool saveHeaderModel(const HeaderModel& model, const std::vector<HeaderItem>& it
     ok = area->fieldPut("POSICION", base::Value(model.nPosicion)) && ok;
     ok = area->fieldPut("ACTIVO", base::Value(model.lActivo)) && ok;
     ok = area->fieldPut("PFINAL", base::Value(model.nPFinal)) && ok;
-    (void)area->commit();
-    (void)area->unlock();
-    if (!ok) return false;
+    ok = ok && area->commit();
+    if (!area->unlock() || !ok) return false;
   }
 
   bool ok = true;
@@ -244,19 +242,22 @@ bool saveHeaderModel(const HeaderModel& model, const std::vector<HeaderItem>& it
         ok = false;
         break;
       }
-      (void)area->deleteRecord();
-      (void)area->commit();
-      (void)area->unlock();
+      const bool deleted = area->deleteRecord() && area->commit();
+      if (!area->unlock() || !deleted) {
+        ok = false;
+        break;
+      }
     }
+    // The new lines go in only where the old ones are gone: both together would print twice.
+    if (!ok) return false;
     for (HeaderItem item : items) {
       item.cCod = code;
       if (!frame::LNETRECADD()) {
         ok = false;
         continue;
       }
-      ok = writeHeaderItem(item, area->alias()) && ok;
-      (void)area->commit();
-      (void)area->unlock();
+      const bool written = writeHeaderItem(item, area->alias()) && area->commit();
+      ok = area->unlock() && written && ok;
     }
   }
   // SETACTIVAR works on the current model row.

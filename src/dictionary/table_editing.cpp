@@ -60,10 +60,8 @@ bool TI_LCHGFIELDS(std::string_view cField, std::string_view cOld, std::string_v
         ok = false;
         break;
       }
-      const bool written = area->fieldPut(pos, Value(std::string(cNew)));
-      (void)area->commit();
-      (void)area->unlock();
-      if (!written) {
+      const bool written = area->fieldPut(pos, Value(std::string(cNew))) && area->commit();
+      if (!area->unlock() || !written) {
         ok = false;
         break;
       }
@@ -154,8 +152,8 @@ bool TI_SAVETABLE(const Value& aValues, std::string_view cOldName) {
   links.clear();
   (void)dbf::selectArea(tablas->number());
   ok = tablas->goTo(tableRow) && frame::ACAMPOSGRABA(aValues, false) && ok;
-  (void)tablas->commit();
-  (void)tablas->unlock();
+  ok = tablas->commit() && ok;
+  ok = tablas->unlock() && ok;
   restore();
   return ok;
 }
@@ -177,17 +175,14 @@ bool DeleteTable(std::string_view cTable) {
         ok = false;
         continue;
       }
-      ok = area->deleteRecord() && ok;
-      (void)area->commit();
-      (void)area->unlock();
+      const bool deleted = area->deleteRecord() && area->commit();
+      ok = area->unlock() && deleted && ok;
     }
   }
   (void)dbf::selectArea(tablas->number());
   // A table whose fields or tags could not all go keeps its row, so that they are not orphans.
-  if (ok && tablas->goTo(tableRow)) ok = tablas->deleteRecord();
-  (void)tablas->commit();
-  (void)tablas->unlock();
-  return ok;
+  if (ok && tablas->goTo(tableRow)) ok = tablas->deleteRecord() && tablas->commit();
+  return tablas->unlock() && ok;
 }
 
 }  // namespace dictionary

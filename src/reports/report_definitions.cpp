@@ -96,8 +96,8 @@ bool appendCopies(std::string_view cAlias, const std::vector<base::Value>& copie
     ok = frame::ACAMPOSGRABA(copy, false) && ok;
     ok = put(area, "INFORME", base::Value(std::string(cCode))) && ok;
     if (area->fieldPos("INFDOC") > 0) ok = put(area, "INFDOC", base::Value("I")) && ok;
-    (void)area->commit();
-    (void)area->unlock();
+    ok = area->commit() && ok;
+    ok = area->unlock() && ok;
   }
   return ok;
 }
@@ -125,7 +125,7 @@ bool deleteRecords(std::string_view cAlias, const std::vector<std::uint32_t>& re
       continue;
     }
     ok = area->deleteRecord() && ok;
-    (void)area->unlock();
+    ok = area->unlock() && ok;
   }
   return ok;
 }
@@ -301,12 +301,13 @@ bool GuardaInforme(ReportDefinition& def, bool lEdit, const DefinitionWork& work
   if (!keep.isOpen()) return false;
   dbf::WorkArea* area = dbf::currentArea();
   const std::string code = upperTrim(def.cInforme);
+  bool accessStored = true;
   if (lEdit) {
     if (!seekReport(informes, code) || !frame::LNETRECLOCK()) return false;
   } else {
     def.nFntTit = def.nFntLin = def.nFntSub = def.nFntTot = nDefaultFont;
     if (!frame::LNETRECADD()) return false;
-    (void)put(area, "INFMASTER", base::Value(code));
+    accessStored = put(area, "INFMASTER", base::Value(code));
     base::Value a1, a2;
     (void)area->fieldGet("ACCESO1", a1);
     (void)area->fieldGet("ACCESO2", a2);
@@ -319,12 +320,12 @@ bool GuardaInforme(ReportDefinition& def, bool lEdit, const DefinitionWork& work
       return false;
     }
     const auto halves = splitAccessList(withAccessLevel(list, frame::CCODUSER(), '2'));
-    (void)put(area, "ACCESO1", base::Value(halves.first));
-    (void)put(area, "ACCESO2", base::Value(halves.second));
+    accessStored = put(area, "ACCESO1", base::Value(halves.first)) &&
+                   put(area, "ACCESO2", base::Value(halves.second)) && accessStored;
   }
-  bool ok = writeDefinition(area, def);
-  (void)area->commit();
-  (void)area->unlock();
+  bool ok = accessStored && writeDefinition(area, def);
+  ok = area->commit() && ok;
+  ok = area->unlock() && ok;
 
   // The conditions of each type whose builder changed something, then the initial functions.
   const std::string condicio = TDictQZ::alias(SetTable::Condicio);
@@ -413,12 +414,11 @@ bool DelInforme() {
   for (const Locked& l : details) {
     const std::uint32_t keep = l.area->recNo();
     for (std::uint32_t r : l.recnos) ok = l.area->goTo(r) && l.area->deleteRecord() && ok;
-    (void)l.area->commit();
+    ok = l.area->commit() && ok;
     (void)l.area->goTo(keep);
   }
   if (ok) {
-    ok = area->goTo(header) && area->deleteRecord();
-    (void)area->commit();
+    ok = area->goTo(header) && area->deleteRecord() && area->commit();
   }
   releaseAll();
   if (!ok) {
@@ -467,8 +467,8 @@ bool duplicateReport(const DuplicateRequest& request, bool lDebug) {
     ok = put(area, "TITULO", base::Value(request.cTitulo)) && ok;
     ok = put(area, "MAESTRO", base::Value(lDebug)) && ok;
     if (upperTrim(request.cCategoria) != upperTrim(from.cCategoria)) ok = put(area, "SUBCAT", base::Value("")) && ok;
-    (void)area->commit();
-    (void)area->unlock();
+    ok = area->commit() && ok;
+    ok = area->unlock() && ok;
   }
   for (std::size_t i = 0; i < tables.size(); ++i) ok = appendCopies(tables[i].alias, details[i], target) && ok;
   return ok;
@@ -499,8 +499,8 @@ bool relateReports(std::string_view cMaster, const std::vector<std::string>& aRe
       return;
     }
     ok = put(dbf::currentArea(), "INFMASTER", base::Value(master)) && ok;
-    (void)dbf::currentArea()->commit();
-    (void)dbf::currentArea()->unlock();
+    ok = dbf::currentArea()->commit() && ok;
+    ok = dbf::currentArea()->unlock() && ok;
   };
   for (const std::string& code : aMovedOut) write(upperTrim(code), upperTrim(code));
   for (const std::string& code : aRelated) write(upperTrim(code), upperTrim(cMaster));

@@ -168,8 +168,8 @@ bool restoreReport(std::string_view cCode, const FactoryTables& factory, std::st
   if (exists) (void)deleteReportDetails(code);
   bool ok = frame::ACAMPOSGRABA(row, false);
   if (!base::isBlank(cCategory)) ok = live->fieldPut("CATEGORIA", base::Value(base::upper(cCategory))) && ok;
-  (void)live->commit();
-  (void)live->unlock();
+  ok = live->commit() && ok;
+  ok = live->unlock() && ok;
 
   const std::vector<Detail> tables = details(factory);
   for (std::size_t i = 0; i < tables.size(); ++i) {
@@ -184,8 +184,8 @@ bool restoreReport(std::string_view cCode, const FactoryTables& factory, std::st
         continue;
       }
       ok = frame::ACAMPOSGRABA(copy, false) && ok;
-      (void)dbf::currentArea()->commit();
-      (void)dbf::currentArea()->unlock();
+      ok = dbf::currentArea()->commit() && ok;
+      ok = dbf::currentArea()->unlock() && ok;
     }
   }
   release();

@@ -90,7 +90,7 @@ DocumentValuation valueDocument(const DocumentTables& t, std::string_view kind) 
 void deleteRows(dbf::WorkArea* rows, const Value& key, const std::function<bool()>& belongs) {
   (void)rows->seek(key, false);
   for (; belongs(); (void)rows->skip()) {
-    if (!rows->deleted()) (void)rows->deleteRecord();
+    if (!rows->deleted()) storedOrFailed(rows->deleteRecord(), *rows);
   }
 }
 

@@ -180,9 +180,11 @@ void endRecords() {
     update::storedOrFailed(version->commit(), *version);
     dbf::closeArea(version->number());
   }
-  if (std::optional<os::SaveFile> done = os::SaveFile::open(run.destinationFolder + "\\Exe\\Correcto.txt")) {
-    (void)done->commit();
-  }
+  // The mark says the destination is whole: one that cannot be written makes the run a failure.
+  const std::string mark = run.destinationFolder + "\\Exe\\Correcto.txt";
+  std::optional<os::SaveFile> done = os::SaveFile::open(mark);
+  if (!done || !done->commit())
+    update::conversionFailed(base::EG_WRITE, "Write error", mark, os::lastSystemError().message());
 }
 
 }  // namespace

@@ -689,7 +689,7 @@ void deleteDelivered(const std::string& path, const PrintFormats& formats, bool 
     const std::string code = text(t, "cCodigo");
     const std::string type = headers ? base::padR(text(t, "cTipo"), 2) : base::left(code, 2);
     const std::string format = headers ? type + code : base::left(code, 5);
-    if (formats.migrated(type) && !formats.kept.contains(format)) (void)t.deleteRecord();
+    if (formats.migrated(type) && !formats.kept.contains(format)) update::storedOrFailed(t.deleteRecord(), t);
   });
 }
 
@@ -712,7 +712,7 @@ void formatLines(const Folders& f, const char* table, std::vector<IndexTag> tags
                          forEachRecord(t, [&] {
                            if (lineOfMigratedType(t, formats) && base::left(text(t, "cFichero"), 13) == "( Proveedor )" &&
                                base::left(text(t, "cCampo"), 7) == "cNacion") {
-                             (void)t.deleteRecord();
+                             update::storedOrFailed(t.deleteRecord(), t);
                            }
                          });
                        }});
@@ -836,7 +836,7 @@ void usersAndListings(const Folders& f) {
     HeldTable delivered = HeldTable::destination(f.common + "Fonts", "FontsDest");
     if (delivered.isOpen()) {
       forEachRecord(delivered.area(), [&] {
-        if (originFonts.contains(number(delivered.area(), "nFont"))) (void)delivered.area().deleteRecord();
+        if (originFonts.contains(number(delivered.area(), "nFont"))) update::storedOrFailed(delivered.area().deleteRecord(), delivered.area());
       });
     }
     fonts.keepTemplate = true;
@@ -1035,7 +1035,7 @@ void markJournal(const std::string& accountingFolder, const std::string& company
       }
     });
   }
-  (void)journal.commit();
+  update::storedOrFailed(journal.commit(), journal);
   dbf::closeArea(journal.number());
 }
 

@@ -48,8 +48,8 @@ void moveImage(dbf::WorkArea& area, const char* imageField, const char* prefix, 
     // Without a copy the reference stays as it was rather than be lost.
     if (!copied.empty()) (void)put(area, imageField, Value(copied));
   }
-  (void)area.commit();
-  (void)area.unlock();
+  update::storedOrFailed(area.commit(), area);
+  update::storedOrFailed(area.unlock(), area);
 }
 
 // A folder an old release kept in its settings, remembered for the company.

@@ -912,10 +912,10 @@ bool documentManagement(const Folders& f) {
 // Replaces a platform (deleting any record of its code) with the one the release delivers.
 void replacePlatform(dbf::WorkArea& t, const char* code, std::initializer_list<std::pair<std::string_view, Value>> fields) {
   forEachRecord(t, [&] {
-    if (base::allTrim(text(t, "cCodigo")) == code) (void)t.deleteRecord();
+    if (base::allTrim(text(t, "cCodigo")) == code) update::storedOrFailed(t.deleteRecord(), t);
   });
-  if (!t.append()) return;
-  (void)put(t, "cCodigo", Value(code));
+  update::storedOrFailed(t.append(), t);
+  (void)put(t, "cCodigo", Value(code));  // put answers a refusal itself
   for (const auto& [name, value] : fields) (void)put(t, name, value);
 }
 
@@ -931,7 +931,7 @@ void platforms(const Folders& f) {
                        forEachRecord(t, [&] { manual = manual || base::allTrim(text(t, "cCodigo")) == "LACAIXA"; });
                        if (manual) {
                          forEachRecord(t, [&] {
-                           if (base::allTrim(text(t, "cCodigo")) == "MANUAL") (void)t.deleteRecord();
+                           if (base::allTrim(text(t, "cCodigo")) == "MANUAL") update::storedOrFailed(t.deleteRecord(), t);
                          });
                          forEachRecord(t, [&] {
                            if (base::allTrim(text(t, "cCodigo")) != "LACAIXA") return;

@@ -66,7 +66,7 @@ bool ACTUA(ProgressDialog& dialog, const std::string& root, bool vSwitch) {
     } else if (dbf::WorkArea* area = dbf::areaOf("Empresa")) {
       (void)dbf::selectArea(area->number());
       (void)area->goTo(recno);
-      (void)area->deleteRecord();
+      update::storedOrFailed(area->deleteRecord(), *area);
     }
     return true;
   });

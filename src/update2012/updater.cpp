@@ -227,7 +227,7 @@ void CActualizaR02::ProcesoGeneral() {
         if (!layout.add(open(cPathDbf, layouts, "CnfLbxR02", 1))) continue;
         dbf::WorkArea& area = *dbf::areaAt(layout.numbers[0]);
         for (const char* key : {"Detalle de pedidos a proveedores 1", "Detalle de Albaranes de Proveedores 1"}) {
-          if (area.seek(Value(key), false)) (void)area.deleteRecord();
+          if (area.seek(Value(key), false)) update::storedOrFailed(area.deleteRecord(), area);
         }
       }
     }

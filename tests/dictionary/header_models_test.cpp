@@ -2,6 +2,8 @@
 // of a print job.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "base/registry.h"
 #include "dictionary/categories.h"
 #include "dictionary/header_models.h"
@@ -9,6 +11,7 @@
 #include "dictionary/tdictqz.h"
 #include "dictionary_test_support.h"
 #include "frame/delrecord.h"
+#include "os/syscall.h"
 
 namespace {
 
@@ -90,6 +93,34 @@ TEST_F(HeaderModelsTest, CopyingAModelGivesTheCopyEveryItemAndTheSourceKeepsItsO
   EXPECT_TRUE(dictionary::saveHeaderModel(m, items, dictionary::ModelActionKind::Modify));
   EXPECT_EQ(dictionary::readHeaderItems("004").size(), 1u);
   EXPECT_EQ(dictionary::readHeaderModel("004")->cDescrip, "Copia cambiada");
+}
+
+// A disk that refuses every write: no save nor deletion of a model is called done, and a line that
+// cannot be deleted does not keep the deletion going round on it. (Each case on a fresh fixture: a
+// refused write leaves the index in need of a repair.)
+bool withWritesRefused(const std::function<bool()>& run) {
+  os::failNthCall(os::SyscallKind::Pwrite, 1, ENOSPC, 100000);
+  const bool answer = run();
+  os::resetSyscalls();
+  return answer;
+}
+
+TEST_F(HeaderModelsTest, ANewModelTheDiskRefusesIsNotCalledSaved) {
+  EXPECT_FALSE(withWritesRefused(
+      [] { return dictionary::saveHeaderModel({"003", "Nueva", 40, false, 12}, {}, dictionary::ModelActionKind::Add); }));
+}
+
+TEST_F(HeaderModelsTest, AModifiedModelTheDiskRefusesIsNotCalledSaved) {
+  const auto items = dictionary::readHeaderItems("001");
+  EXPECT_FALSE(withWritesRefused([&] {
+    return dictionary::saveHeaderModel({"001", "Cambiada", 35, false, 10}, items, dictionary::ModelActionKind::Modify);
+  }));
+}
+
+TEST_F(HeaderModelsTest, AModelDeletionTheDiskRefusesIsNotCalledDone) {
+  seekModel("001");
+  auto answer = answerWith([](gui::ModalRun& run) { run.press(552); });
+  EXPECT_FALSE(withWritesRefused([] { return dictionary::deleteHeaderModel(); }));
 }
 
 TEST_F(HeaderModelsTest, AModelThatReportsUseIsNotDeletedAndTheyAreListed) {
