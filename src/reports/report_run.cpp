@@ -1,6 +1,8 @@
 // The report run (contract in report_run.h).
 //
-// Sections: reading the definition; conditions; calculated columns; opening the data; the run.
+// Sections: reading the definition; conditions; calculated columns; opening the data; the run; the
+// run's phases (the report, its definition, the tables, the initial functions, the currency, the
+// source, the columns, the reading, the result).
 #include "reports/report_run.h"
 
 #include <algorithm>
@@ -274,7 +276,7 @@ bool conditionHolds(const RunCondition& cond, const base::Value& value, const st
     const bool empty = base::isEmpty(value);
     return op == 8 ? empty : !empty;
   }
-  if (cond.cFldTipo == "A") {
+  if (cond.cFldTipo == kRangeFieldType) {
     const std::string wanted = conditionText(valueText(value));
     return std::any_of(cond.aRango.begin(), cond.aRango.end(),
                        [&](const base::Value& v) { return conditionText(valueText(v)) == wanted; });
@@ -352,7 +354,7 @@ bool evaluateRows(const std::vector<RunCondition>& aRows, std::size_t begin, std
       holds = evaluateRows(aRows, i, last + 1, cTipo, false, valueOf);
     } else {
       const std::optional<base::Value> value = valueOf(aRows[i]);
-      if (!value && cTipo == 'D') return false;
+      if (!value && cTipo == kConditionEnd) return false;
       holds = value && conditionHolds(aRows[i], *value);
     }
     if (i == begin)
@@ -371,7 +373,7 @@ bool evaluateRows(const std::vector<RunCondition>& aRows, std::size_t begin, std
 
 bool CheckCondicion(const std::vector<RunCondition>& aRows, char cTipo,
                     const std::function<std::optional<base::Value>(const RunCondition&)>& valueOf) {
-  if (aRows.empty()) return cTipo != 'D';
+  if (aRows.empty()) return cTipo != kConditionEnd;
   return evaluateRows(aRows, 0, aRows.size(), cTipo, true, valueOf);
 }
 
@@ -426,7 +428,7 @@ std::vector<RunCondition> initialConditions(const base::Value& aItems, const std
     if (at(6).isText()) c.cParent = base::allTrim(at(6).text());
     c.nOperador = nOperador;
     if (at(2).isArray()) {
-      c.cFldTipo = "A";
+      c.cFldTipo = kRangeFieldType;
       c.aRango = *at(2).array();
     } else {
       c.cValor = valueText(at(2));
@@ -534,6 +536,14 @@ void ReportRun::End() {
 namespace {
 
 void stop(const char* text, const char* title = kRunTitle) { frame::MsgStop(base::Value(text), base::Value(title)); }
+
+// The column kinds that share a source: the value of a routine (an expression's), worked out on the
+// row, translated through coded values, a master field, a lookup chain.
+bool callsExpression(int kind) { return kind == kColumnExpression || kind == kColumnFunction; }
+bool isCalculation(int kind) { return kind == kColumnCalculated || kind == kColumnAccumulated; }
+bool isCoded(int kind) { return kind == kColumnCodedField || kind == kColumnCodedLookup; }
+bool readsMasterField(int kind) { return kind == kColumnField || kind == kColumnCodedField; }
+bool looksUp(int kind) { return kind == kColumnLookup || kind == kColumnCodedLookup; }
 
 // The blank of a result field's type.
 base::Value blankOf(char type) {
@@ -728,7 +738,7 @@ bool EvalInicial(const base::Value& aAnswer, const std::vector<RunColumn>& aColu
   if (r[0].isLogical() && !r[0].logical()) return false;
   if (r.size() > 1 && r[1].isArray())
     for (RunCondition& c : initialConditions(r[1], aColumns, requests.aExtra.size())) {
-      if (c.cFldTipo == "A") {
+      if (c.cFldTipo == kRangeFieldType) {
         run.aNomRangos.push_back(c.cColumna);
         run.aRangos.push_back(base::Value::makeArray(base::Array(c.aRango)));
       }
@@ -818,7 +828,7 @@ bool InsGrupos(ReportRun& run, const std::vector<RunCondition>& aGroups, const s
       if (c == nullptr) continue;
       const int line = at < lines.size() && lines[at] > 0 ? lines[at] : 1;
       std::string part;
-      if (c->nTipoCol == 9) {
+      if (c->nTipoCol == kColumnGroupExpression) {
         std::string function = base::allTrim(c->cDatos);
         if (const std::size_t paren = function.find('('); paren != std::string::npos)
           function = base::allTrim(function.substr(0, paren));
@@ -1000,10 +1010,10 @@ bool readDefinition(RunContext& ctx) {
     return false;
   }
   condicio = TDictQZ::alias(SetTable::Condicio);
-  ctx.sorts = readRunConditions(condicio, code, 'A');
-  ctx.groups = readRunConditions(condicio, code, 'B');
-  ctx.filters = readRunConditions(condicio, code, 'C');
-  ctx.ends = readRunConditions(condicio, code, 'D');
+  ctx.sorts = readRunConditions(condicio, code, kConditionSort);
+  ctx.groups = readRunConditions(condicio, code, kConditionGroup);
+  ctx.filters = readRunConditions(condicio, code, kConditionFilter);
+  ctx.ends = readRunConditions(condicio, code, kConditionEnd);
 
   // Calculated columns are checked before anything is opened: a name that is not a column of the
   // report would otherwise fail on every row.
@@ -1012,7 +1022,7 @@ bool readDefinition(RunContext& ctx) {
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const RunColumn& c = columns[i];
     live[i].column = &c;
-    if (c.nTipoCol != 4 && c.nTipoCol != 5) continue;
+    if (!isCalculation(c.nTipoCol)) continue;
     std::string unknown;
     // Text columns hold numbers as the expressions wrote them, in Spanish format, through their masks.
     std::map<std::string, std::string> masks;
@@ -1043,7 +1053,7 @@ bool openTables(RunContext& ctx) {
   chains = readChains(code);
   std::vector<std::string> expressionCodes;
   for (const RunColumn& c : columns)
-    if (c.nTipoCol == 3 || c.nTipoCol == 6 || c.nTipoCol == 9) expressionCodes.push_back(c.cCodExpr);
+    if (callsExpression(c.nTipoCol) || c.nTipoCol == kColumnGroupExpression) expressionCodes.push_back(c.cCodExpr);
   const std::vector<std::string> expressionTableList = TI_TABLASEXP(expressionCodes, {cMaster});
   std::optional<DataTables>& data = ctx.data;
   data =
@@ -1167,7 +1177,7 @@ bool chooseCurrency(RunContext& ctx) {
   for (const RunColumn& c : columns) {
     const int width = c.nAncho > 0 ? c.nAncho : c.nAnchoMax;
     std::string mask = TI_MASCARA(c.cMascara, c.lPicture, c.cDivisa, run->lEuros, width, c.nNumDecimal, c.cTipo);
-    if (run->lEuros && (c.nTipoCol == 4 || c.nTipoCol == 5)) mask = TI_CALMASCARA(c.cDatos, mask, columns);
+    if (run->lEuros && isCalculation(c.nTipoCol)) mask = TI_CALMASCARA(c.cDatos, mask, columns);
     run->aMascaras[base::upper(c.cCampo)] = mask;
   }
   return true;
@@ -1193,7 +1203,7 @@ void chooseSource(RunContext& ctx) {
   const std::string& temporalAlias = ctx.temporalAlias;
   if (run->lFueTemporal) {
     master = dbf::areaOf(temporalAlias);
-    const bool plain = std::all_of(columns.begin(), columns.end(), [](const RunColumn& c) { return c.nTipoCol == 1; });
+    const bool plain = std::all_of(columns.begin(), columns.end(), [](const RunColumn& c) { return c.nTipoCol == kColumnField; });
     const bool converts = euroRate().nRate != 1 && std::any_of(columns.begin(), columns.end(), [&](const RunColumn& c) {
       return (c.cDivisa == "P" && run->lEuros) || (c.cDivisa == "E" && !run->lEuros);
     });
@@ -1219,7 +1229,7 @@ bool prepareColumns(RunContext& ctx) {
   for (LiveColumn& l : live) {
     const RunColumn& c = *l.column;
     l.nResultPos = result->fieldPos(c.cCampo);
-    l.lTrimText = (c.nTipoCol == 3 || c.nTipoCol == 6) && !run->aMascaras[base::upper(c.cCampo)].empty();
+    l.lTrimText = callsExpression(c.nTipoCol) && !run->aMascaras[base::upper(c.cCampo)].empty();
     l.cType = result->fieldType(l.nResultPos);
     l.nIntDigits = c.nDecimal > 0 ? 20 - c.nDecimal - 1 : std::max(c.nAnchoMax, 1);
     l.nLimit = std::pow(10.0, l.nIntDigits);
@@ -1235,8 +1245,8 @@ bool prepareColumns(RunContext& ctx) {
       });
       if (quick) l.quick = std::make_shared<const QuickCalc>(std::move(*quick));
     }
-    if (c.nTipoCol == 1 || c.nTipoCol == 7) l.nSourcePos = master->fieldPos(c.cCampoRel);
-    if (c.nTipoCol == 2 || c.nTipoCol == 8) {
+    if (readsMasterField(c.nTipoCol)) l.nSourcePos = master->fieldPos(c.cCampoRel);
+    if (looksUp(c.nTipoCol)) {
       l.search = compileStored(c.cDatos, c);
       if (!l.search) {
         run->End();
@@ -1252,7 +1262,7 @@ bool prepareColumns(RunContext& ctx) {
           l.steps.emplace_back(s, e);
         }
     }
-    if (c.nTipoCol == 3 || c.nTipoCol == 6) {
+    if (callsExpression(c.nTipoCol)) {
       // The expression's routine is called by its registered name; a name that is not registered
       // stops the run rather than being taken for code.
       std::string name = base::allTrim(c.cDatos);
@@ -1308,7 +1318,7 @@ bool prepareColumns(RunContext& ctx) {
         run->aValParams[exprCode] = known->second;
       }
     }
-    if ((c.nTipoCol == 7 || c.nTipoCol == 8) && c.nAnchoMax > 0) {
+    if (isCoded(c.nTipoCol) && c.nAnchoMax > 0) {
       l.coded = codedValues(c.cCodExpr, c.cCampoRel);
       for (const auto& [valor, resulta] : l.coded) l.codedTexts.push_back(resulta);
     }
@@ -1445,7 +1455,7 @@ RecordReader::RecordReader(RunContext& ctx)
 void RecordReader::takeBytes() {
   for (std::size_t i = 0; i < live.size(); ++i) {
     LiveColumn& l = live[i];
-    if (l.column->nTipoCol != 1 || l.nSourcePos <= 0 || l.nResultPos <= 0 || l.calc || rate != 1 || options.lReference)
+    if (l.column->nTipoCol != kColumnField || l.nSourcePos <= 0 || l.nResultPos <= 0 || l.calc || rate != 1 || options.lReference)
       continue;
     const dbf::Field& source = master->table().fields()[static_cast<std::size_t>(l.nSourcePos - 1)];
     if (!kept.canTakeBytes(source, l.nResultPos - 1)) continue;
@@ -1508,7 +1518,7 @@ void RecordReader::prepareNumberTests() {
     const int op = cond.nOperador < 1 || cond.nOperador > 10 ? 1 : cond.nOperador;
     const LiveColumn* l = found < 0 ? nullptr : &live[static_cast<std::size_t>(found)];
     if (l == nullptr || (cond.cFldTipo != "N" && cond.cFldTipo != "H") || op > 7 || cond.cParent == "(" ||
-        l->cType != 'N' || l->column->nTipoCol == 7 || l->column->nTipoCol == 8) {
+        l->cType != 'N' || isCoded(l->column->nTipoCol)) {
       numbersOnly = false;
       break;
     }
@@ -1665,7 +1675,7 @@ bool RecordReader::readAll() {
   inRuns =
       !range && !options.lReference && master->orderNumber() == 0 && !master->filter() &&
       std::all_of(columns.begin(), columns.end(),
-                  [](const RunColumn& c) { return c.nTipoCol == 1 || c.nTipoCol == 4 || c.nTipoCol == 5 || c.nTipoCol == 7; }) &&
+                  [](const RunColumn& c) { return readsMasterField(c.nTipoCol) || isCalculation(c.nTipoCol); }) &&
       std::all_of(extra.begin(), extra.end(), [](const RunCondition& c) { return c.cFuncion.empty(); });
   if (inRuns) {
     // The walk's first step: a change left pending in the current record is stored, and a shared
@@ -1687,11 +1697,11 @@ bool RecordReader::readAll() {
       return false;
     }
     readColumns();
-    if (CheckCondicion(ends, 'D', valueOf)) {
+    if (CheckCondicion(ends, kConditionEnd, valueOf)) {
       ended = true;
       break;
     }
-    if (!(numbersOnly ? numbersHold() : CheckCondicion(filters, 'C', valueOf)) || !CheckCondicion(extra, 'C', extraValueOf))
+    if (!(numbersOnly ? numbersHold() : CheckCondicion(filters, kConditionFilter, valueOf)) || !CheckCondicion(extra, kConditionFilter, extraValueOf))
       continue;
     keepRecord();
   }
@@ -1716,27 +1726,27 @@ void RecordReader::readColumns() {
     const int kind = l.column->nTipoCol;
     // Every path below gives the column its value for this record, except a routine's answer
     // without the element and the bytes of a column no condition looks at: those start empty.
-    if (kind == 3 || kind == 6 || (l.lBytes && !l.lCompared && !record[i].isNil())) record[i] = base::Value();
+    if (callsExpression(kind) || (l.lBytes && !l.lCompared && !record[i].isNil())) record[i] = base::Value();
     raw[i].reset();
     overflow[i] = false;
     l.lExact = false;
-    if (kind == 3 || kind == 6) {
+    if (callsExpression(kind)) {
       // One call per expression and record (kind 6 columns call it every time), its array result
       // kept; the column takes its element.
       base::Value answer;
       auto cached = results.find(l.column->cCodExpr);
-      if (kind == 3 && cached != results.end()) {
+      if (kind == kColumnExpression && cached != results.end()) {
         answer = cached->second;
       } else {
         base::Array params = *l.aParams.array();
         // A column-function column adds its own text to the parameters.
-        if (kind == 6) params.push_back(base::Value(l.column->cDescripc));
+        if (kind == kColumnFunction) params.push_back(base::Value(l.column->cDescripc));
         std::vector<base::Value> args = {base::Value(std::string(master->alias())), l.aDbfs, l.aTablas,
                                          base::Value::makeArray(std::move(params)), base::Value(cInforme)};
         answer = base::callFunction(l.cFunction, args);
         (void)dbf::selectArea(master->number());
         if (!answer.isArray()) answer = base::Value::makeArray({answer});
-        if (kind == 3) results[l.column->cCodExpr] = answer;
+        if (kind == kColumnExpression) results[l.column->cCodExpr] = answer;
       }
       const std::size_t element = static_cast<std::size_t>(std::max(l.column->nParametro, 1));
       if (answer.array()->size() >= element) record[i] = (*answer.array())[element - 1];
@@ -1769,10 +1779,10 @@ void RecordReader::readColumns() {
         continue;
       }
     }
-    base::Value v = kind == 3 || kind == 6 ? record[i] : base::Value();
-    if (kind == 1 || kind == 7) {
+    base::Value v = callsExpression(kind) ? record[i] : base::Value();
+    if (readsMasterField(kind)) {
       if (l.nSourcePos > 0) sourceValue(l.nSourcePos, v);
-    } else if (kind == 2 || kind == 8) {
+    } else if (looksUp(kind)) {
       // EvalRelacion(): each step seeks the value so far and reads on from what it found.
       base::Value key;
       bool ok2 = l.search->tryEval(expr::defaultHost(), key);
@@ -1791,7 +1801,7 @@ void RecordReader::readColumns() {
       (void)dbf::selectArea(master->number());
       if (ok2) v = key;
     }
-    if (kind == 7 || kind == 8) {
+    if (isCoded(kind)) {
       raw[i] = v;
       if (!l.coded.empty()) v = ChangeValues(l.coded, v);
     }

@@ -1185,3 +1185,18 @@ TEST_F(ReportRunTest, TheMenuEntryHandsParametersAliasAndConditionsTextToTheRun)
 }
 
 }  // namespace
+
+// The column kinds and condition types are the numbers and letters the report files hold.
+TEST(RunCodes, AreTheNumbersAndLettersTheFilesHold) {
+  const std::pair<int, int> kinds[] = {
+      {reports::kColumnField, 1},       {reports::kColumnLookup, 2},       {reports::kColumnExpression, 3},
+      {reports::kColumnCalculated, 4},  {reports::kColumnAccumulated, 5},  {reports::kColumnFunction, 6},
+      {reports::kColumnCodedField, 7},  {reports::kColumnCodedLookup, 8},  {reports::kColumnGroupExpression, 9},
+  };
+  for (const auto& [kind, stored] : kinds) EXPECT_EQ(kind, stored);
+  EXPECT_EQ(reports::kConditionSort, 'A');
+  EXPECT_EQ(reports::kConditionGroup, 'B');
+  EXPECT_EQ(reports::kConditionFilter, 'C');
+  EXPECT_EQ(reports::kConditionEnd, 'D');
+  EXPECT_STREQ(reports::kRangeFieldType, "A");
+}
