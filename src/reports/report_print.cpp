@@ -534,6 +534,7 @@ bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath, co
     return progress->step(nDone, nTotal);
   };
   std::unique_ptr<ReportRun> run = RunInforme(code, options);
+  if (!run->cMessage.empty()) frame::MsgStop(base::Value(run->cMessage), base::Value(run->cMessageTitle));
   if (run->status != RunStatusKind::Done) return false;
   if (progress) {
     progress->markDone(RunStepKind::Open);

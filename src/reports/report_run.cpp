@@ -21,7 +21,6 @@
 #include "dictionary/ttemporal.h"
 #include "expr/expression.h"
 #include "frame/folders.h"
-#include "frame/msgbox.h"
 #include "frame/views.h"
 #include "reports/common.h"
 #include "reports/designer_columns.h"
@@ -535,7 +534,11 @@ void ReportRun::End() {
 
 namespace {
 
-void stop(const char* text, const char* title = kRunTitle) { frame::MsgStop(base::Value(text), base::Value(title)); }
+// The message a run ends with, kept for its caller to show.
+void stop(ReportRun& run, std::string text, const char* title = kRunTitle) {
+  run.cMessage = std::move(text);
+  run.cMessageTitle = title;
+}
 
 // The column kinds that share a source: the value of a routine (an expression's), worked out on the
 // row, translated through coded values, a master field, a lookup chain.
@@ -599,13 +602,12 @@ const RunColumn* columnNamed(const std::vector<RunColumn>& aColumns, std::string
   return nullptr;
 }
 
-// A compiled expression of the definition, or nullptr with the message shown.
-std::shared_ptr<expr::Expression> compileStored(const std::string& text, const RunColumn& c) {
+// A compiled expression of the definition, or nullptr with the run's message.
+std::shared_ptr<expr::Expression> compileStored(const std::string& text, const RunColumn& c, ReportRun& run) {
   expr::CompileError error;
   auto compiled = expr::Expression::compile(text, &error);
   if (!compiled) {
-    const std::string message = "La expresión de la columna " + c.cTitulo + " no es válida: " + text;
-    frame::MsgStop(base::Value(message), base::Value(kRunTitle));
+    stop(run, "La expresión de la columna " + c.cTitulo + " no es válida: " + text);
   }
   return compiled;
 }
@@ -984,11 +986,11 @@ bool readReport(RunContext& ctx) {
         break;
       }
     if (!found) {
-      stop(kNoReportText);
+      stop(*run, kNoReportText);
       return false;
     }
     if (reportLevel(TDictQZ::alias(SetTable::Informes)) == '0') {
-      stop(kRunDeniedText, kRunDeniedTitle);
+      stop(*run, kRunDeniedText, kRunDeniedTitle);
       return false;
     }
     cMaster = base::allTrim(textOf(a->fieldGet(a->fieldPos("TABLAMAST"))));
@@ -1001,12 +1003,13 @@ bool readReport(RunContext& ctx) {
 
 // The result structure, the conditions, and the calculated columns compiled.
 bool readDefinition(RunContext& ctx) {
+  ReportRun* const run = ctx.run;
   const std::string& code = ctx.code;
   std::vector<RunColumn>& columns = ctx.columns;
   std::string& condicio = ctx.condicio;
   columns = readRunColumns(TDictQZ::alias(SetTable::Columnas), code);
   if (columns.empty()) {
-    stop(kNoColumnsText);
+    stop(*run, kNoColumnsText);
     return false;
   }
   condicio = TDictQZ::alias(SetTable::Condicio);
@@ -1031,10 +1034,10 @@ bool readDefinition(RunContext& ctx) {
     const std::optional<std::string> rewritten = TI_EXPTON(c.cDatos, columns, &unknown, true, masks);
     if (!rewritten) {
       const std::string message = "La columna " + c.cTitulo + " usa la columna " + unknown + ", que no existe en este informe.";
-      frame::MsgStop(base::Value(message), base::Value(kRunTitle));
+      stop(*run, message);
       return false;
     }
-    live[i].calc = compileStored(*rewritten, c);
+    live[i].calc = compileStored(*rewritten, c, *run);
     if (!live[i].calc) return false;
     live[i].cCalcText = *rewritten;
   }
@@ -1059,7 +1062,7 @@ bool openTables(RunContext& ctx) {
   data =
       OpenInforme(cMaster, chains, expressionTableList, options.cTempPath, options.nReuseView);
   if (!data) {
-    stop(kOpenFailedText);
+    stop(*run, kOpenFailedText);
     return false;
   }
   run->nMasterEntorno = data->nView;
@@ -1069,7 +1072,7 @@ bool openTables(RunContext& ctx) {
   const std::string& callerAlias = ctx.callerAlias;
   if (!callerAlias.empty() && dbf::areaOf(callerAlias) == nullptr) {
     run->End();
-    stop(kOpenFailedText);
+    stop(*run, kOpenFailedText);
     return false;
   }
 
@@ -1086,7 +1089,7 @@ bool openTables(RunContext& ctx) {
       base::Value::makeArray({conditionStructure, resultStructure, resultStructure}), options.cTempPath, 3);
   if (!run->oTemp || !run->oTemp->lExito || run->oTemp->acAlias.size() < 2) {
     run->End();
-    stop(kScratchFailedText);
+    stop(*run, kScratchFailedText);
     return false;
   }
   run->cMasterAlias = run->oTemp->acAlias[1];
@@ -1130,7 +1133,7 @@ bool callInitials(RunContext& ctx) {
       if (!base::isFunction(initials[i].cName)) {
         run->End();
         const std::string message = "La función inicial " + initials[i].cName + " no existe.";
-        frame::MsgStop(base::Value(message), base::Value(kRunTitle));
+        stop(*run, message);
         return false;
       }
       // A temporary master's initial functions fill its copy; else they see the caller's alias, else
@@ -1247,14 +1250,14 @@ bool prepareColumns(RunContext& ctx) {
     }
     if (readsMasterField(c.nTipoCol)) l.nSourcePos = master->fieldPos(c.cCampoRel);
     if (looksUp(c.nTipoCol)) {
-      l.search = compileStored(c.cDatos, c);
+      l.search = compileStored(c.cDatos, c, *run);
       if (!l.search) {
         run->End();
         return false;
       }
       if (auto it = chains.find(c.nIdCol); it != chains.end())
         for (const ChainStep& s : it->second) {
-          auto e = compileStored(s.cExpr, c);
+          auto e = compileStored(s.cExpr, c, *run);
           if (!e) {
             run->End();
             return false;
@@ -1288,7 +1291,7 @@ bool prepareColumns(RunContext& ctx) {
       if (!base::isFunction(l.cFunction)) {
         run->End();
         const std::string message = "La función " + name + " de la columna " + c.cTitulo + " no existe.";
-        frame::MsgStop(base::Value(message), base::Value(kRunTitle));
+        stop(*run, message);
         return false;
       }
       // The expression's parameters come from its data function, given the expression's
@@ -1304,7 +1307,7 @@ bool prepareColumns(RunContext& ctx) {
         if (!base::isFunction(base::upper(data))) {
           run->End();
           const std::string message = "La función " + data + " de la columna " + c.cTitulo + " no existe.";
-          frame::MsgStop(base::Value(message), base::Value(kRunTitle));
+          stop(*run, message);
           return false;
         }
         auto known = parameters.find(trimmedUpper(c.cCodExpr));
@@ -1882,7 +1885,7 @@ bool writeResult(RunContext& ctx, const KeptRows& kept) {
   // The rows go to the result table once, in their order.
   if (!kept.writeTo(*result, order) || !result->table().flush()) {
     run->End();
-    stop(kScratchFailedText);
+    stop(*run, kScratchFailedText);
     return false;
   }
   // The sorted result carries its order as the tag "Indice" for whoever looks its rows up; the rows

@@ -211,6 +211,10 @@ class ReportRun {
   ReportRun& operator=(const ReportRun&) = delete;
 
   RunStatusKind status = RunStatusKind::Failed;
+  // The message a failed run ended with, for its caller to show (as MsgStop shows it); empty when
+  // the run has none (done, cancelled, stopped by an initial function, or failed without a word).
+  std::string cMessage;
+  std::string cMessageTitle;
   std::string cMasterAlias;                // alias of the result table
   std::vector<std::string> acEjectFor;     // the cumulative key expression of each grouping level
   std::vector<std::string> acTituloGrupo;  // header text of each level
@@ -300,8 +304,9 @@ std::vector<std::size_t> OrderInforme(ReportRun& run, const KeptRows& kept, dbf:
                                       const std::vector<RunColumn>& aColumns, const std::vector<RunCondition>& aGroups,
                                       const std::vector<RunCondition>& aSorts, const InitialRequests& requests);
 
-// RunInforme(): runs report cCode of the open dictionary set into its result table. Messages: the
-// user's level "0" (kRunDeniedText), a report without columns, data tables that do not open (the
+// RunInforme(): runs report cCode of the open dictionary set into its result table. It shows no
+// message itself: a failed run keeps its message for the caller to show (cMessage, cMessageTitle):
+// the user's level "0" (kRunDeniedText), a report without columns, data tables that do not open (the
 // master or a lookup table missing from Tablas, missing or too few index tags), scratch tables that
 // cannot be made, an initial function that is not registered, a calculated column naming no column
 // of the report or not compiling. A failed, cancelled or stopped run has released everything.
