@@ -354,7 +354,7 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
             Part part;
             part.nPos = result->fieldPos(name);
             for (const PrintColumn& c : columns)
-              if (base::upper(c.cCampo) == base::upper(name) && c.nTipoCol == 9) {
+              if (base::upper(c.cCampo) == base::upper(name) && c.nTipoCol == kColumnGroupExpression) {
                 std::string function = c.cDatos;
                 if (const std::size_t paren = function.find('('); paren != std::string::npos) function = function.substr(0, paren);
                 part.cFunction = base::upper(base::allTrim(function));
@@ -406,7 +406,7 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
     column->aData = {[cell](const std::vector<base::Value>&) { return BuildColumna(cell, false); }};
     if (oRun.lAgrupado) column->bTotalValue = [cell](const std::vector<base::Value>&) { return BuildColumna(cell, true); };
     const bool numeric = c.cTipo == "N" || c.cTipo == "H" || c.cTipo == "P" || c.cTipo == "E";
-    const bool textOfExpression = (c.nTipoCol == 3 || c.nTipoCol == 6) && !numeric;
+    const bool textOfExpression = (c.nTipoCol == kColumnExpression || c.nTipoCol == kColumnFunction) && !numeric;
     // The mask the run worked out for the column (in euros the euro mask); a design preview, which
     // reads nothing, works it out from the definition the same way.
     const auto runMask = oRun.aMascaras.find(base::upper(c.cCampo));
@@ -419,8 +419,8 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
     column->nAnchoCol = c.nPInicial;
     column->lTotal = c.lTotal;
     column->nPad = c.cAlineacion == "I" ? kAlignLeft : c.cAlineacion == "D" ? kAlignRight : kAlignCenter;
-    column->lAcumulada = c.nTipoCol == 5;
-    column->lIniGrupo = c.nTipoCol == 5 ? c.lIniGrupo : true;
+    column->lAcumulada = c.nTipoCol == kColumnAccumulated;
+    column->lIniGrupo = c.nTipoCol == kColumnAccumulated ? c.lIniGrupo : true;
     column->cTipoCol = c.cTipo == "H" ? "H" : numeric ? "N" : "C";
     const auto own = columnFontPositions.find(c.nIdCol);
     column->aFonts = own != columnFontPositions.end() ? own->second : std::vector<int>{1, 2, 4, 3};
@@ -534,6 +534,7 @@ bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath, co
     return progress->step(nDone, nTotal);
   };
   std::unique_ptr<ReportRun> run = RunInforme(code, options);
+  if (!run->cMessage.empty()) frame::MsgStop(base::Value(run->cMessage), base::Value(run->cMessageTitle));
   if (run->status != RunStatusKind::Done) return false;
   if (progress) {
     progress->markDone(RunStepKind::Open);

@@ -1,6 +1,8 @@
 // The report run (contract in report_run.h).
 //
-// Sections: reading the definition; conditions; calculated columns; opening the data; the run.
+// Sections: reading the definition; conditions; calculated columns; opening the data; the run; the
+// run's phases (the report, its definition, the tables, the initial functions, the currency, the
+// source, the columns, the reading, the result).
 #include "reports/report_run.h"
 
 #include <algorithm>
@@ -19,10 +21,10 @@
 #include "dictionary/ttemporal.h"
 #include "expr/expression.h"
 #include "frame/folders.h"
-#include "frame/msgbox.h"
 #include "frame/views.h"
 #include "reports/common.h"
 #include "reports/designer_columns.h"
+#include "reports/quick_calc.h"
 #include "reports/report_definitions.h"
 #include "reports/run_currency.h"
 #include "reports/run_environment.h"
@@ -273,7 +275,7 @@ bool conditionHolds(const RunCondition& cond, const base::Value& value, const st
     const bool empty = base::isEmpty(value);
     return op == 8 ? empty : !empty;
   }
-  if (cond.cFldTipo == "A") {
+  if (cond.cFldTipo == kRangeFieldType) {
     const std::string wanted = conditionText(valueText(value));
     return std::any_of(cond.aRango.begin(), cond.aRango.end(),
                        [&](const base::Value& v) { return conditionText(valueText(v)) == wanted; });
@@ -351,7 +353,7 @@ bool evaluateRows(const std::vector<RunCondition>& aRows, std::size_t begin, std
       holds = evaluateRows(aRows, i, last + 1, cTipo, false, valueOf);
     } else {
       const std::optional<base::Value> value = valueOf(aRows[i]);
-      if (!value && cTipo == 'D') return false;
+      if (!value && cTipo == kConditionEnd) return false;
       holds = value && conditionHolds(aRows[i], *value);
     }
     if (i == begin)
@@ -370,7 +372,7 @@ bool evaluateRows(const std::vector<RunCondition>& aRows, std::size_t begin, std
 
 bool CheckCondicion(const std::vector<RunCondition>& aRows, char cTipo,
                     const std::function<std::optional<base::Value>(const RunCondition&)>& valueOf) {
-  if (aRows.empty()) return cTipo != 'D';
+  if (aRows.empty()) return cTipo != kConditionEnd;
   return evaluateRows(aRows, 0, aRows.size(), cTipo, true, valueOf);
 }
 
@@ -425,7 +427,7 @@ std::vector<RunCondition> initialConditions(const base::Value& aItems, const std
     if (at(6).isText()) c.cParent = base::allTrim(at(6).text());
     c.nOperador = nOperador;
     if (at(2).isArray()) {
-      c.cFldTipo = "A";
+      c.cFldTipo = kRangeFieldType;
       c.aRango = *at(2).array();
     } else {
       c.cValor = valueText(at(2));
@@ -532,7 +534,19 @@ void ReportRun::End() {
 
 namespace {
 
-void stop(const char* text, const char* title = kRunTitle) { frame::MsgStop(base::Value(text), base::Value(title)); }
+// The message a run ends with, kept for its caller to show.
+void stop(ReportRun& run, std::string text, const char* title = kRunTitle) {
+  run.cMessage = std::move(text);
+  run.cMessageTitle = title;
+}
+
+// The column kinds that share a source: the value of a routine (an expression's), worked out on the
+// row, translated through coded values, a master field, a lookup chain.
+bool callsExpression(int kind) { return kind == kColumnExpression || kind == kColumnFunction; }
+bool isCalculation(int kind) { return kind == kColumnCalculated || kind == kColumnAccumulated; }
+bool isCoded(int kind) { return kind == kColumnCodedField || kind == kColumnCodedLookup; }
+bool readsMasterField(int kind) { return kind == kColumnField || kind == kColumnCodedField; }
+bool looksUp(int kind) { return kind == kColumnLookup || kind == kColumnCodedLookup; }
 
 // The blank of a result field's type.
 base::Value blankOf(char type) {
@@ -588,13 +602,12 @@ const RunColumn* columnNamed(const std::vector<RunColumn>& aColumns, std::string
   return nullptr;
 }
 
-// A compiled expression of the definition, or nullptr with the message shown.
-std::shared_ptr<expr::Expression> compileStored(const std::string& text, const RunColumn& c) {
+// A compiled expression of the definition, or nullptr with the run's message.
+std::shared_ptr<expr::Expression> compileStored(const std::string& text, const RunColumn& c, ReportRun& run) {
   expr::CompileError error;
   auto compiled = expr::Expression::compile(text, &error);
   if (!compiled) {
-    const std::string message = "La expresión de la columna " + c.cTitulo + " no es válida: " + text;
-    frame::MsgStop(base::Value(message), base::Value(kRunTitle));
+    stop(run, "La expresión de la columna " + c.cTitulo + " no es válida: " + text);
   }
   return compiled;
 }
@@ -676,206 +689,6 @@ std::optional<DataTables> OpenInforme(const std::string& cMaster, const std::map
   return out;
 }
 
-// A calculated column made only of number columns, number constants, + - * / and brackets, worked
-// out on the numbers of the kept row without the expression language, by its rules: integers stay
-// integers while they fit 64 bits, a division gives a double and by zero 0, a minus zero is 0. The
-// text is read as the language reads it (precedence, left to right); anything else is not compiled.
-class QuickCalc {
- public:
-  struct Number {
-    bool isInteger = false;
-    std::int64_t integer = 0;
-    double value = 0;
-    double number() const { return isInteger ? static_cast<double>(integer) : value; }
-  };
-
-  // nullopt when the text holds anything else; fieldOf answers the index (from 0) of a number field
-  // of the result named so, or -1.
-  template <typename FieldOf>
-  static std::optional<QuickCalc> compile(std::string_view text, FieldOf fieldOf) {
-    QuickCalc calc;
-    calc.text_ = text;
-    const int root = calc.additive(fieldOf);
-    calc.skipBlanks();
-    if (root < 0 || calc.at_ != text.size() || !calc.ok_) return std::nullopt;
-    calc.root_ = root;
-    calc.text_ = {};
-    return calc;
-  }
-
-  // The value for one kept row; false when a field's bytes are not plain digits (the expression
-  // language then decides).
-  // known, when given, holds per field (from 0) the number the row's bytes read as, NaN when it must
-  // be read from them.
-  bool eval(const KeptRows& rows, std::size_t row, Number& out, const double* known = nullptr) const {
-    return evalNode(rows, row, root_, out, known);
-  }
-  // The fields (from 0) the text names.
-  const std::vector<int>& fields() const { return fields_; }
-
- private:
-  enum class Kind { Constant, Field, Negate, Add, Subtract, Multiply, Divide };
-  struct Node {
-    Kind kind = Kind::Constant;
-    int left = -1;
-    int right = -1;
-    int field = -1;
-    Number constant;
-  };
-
-  bool evalNode(const KeptRows& rows, std::size_t row, int index, Number& out, const double* known) const {
-    const Node& n = nodes_[static_cast<std::size_t>(index)];
-    switch (n.kind) {
-      case Kind::Constant: out = n.constant; return true;
-      case Kind::Field:
-        out.isInteger = false;
-        if (known != nullptr && !std::isnan(known[n.field])) {
-          out.value = known[n.field];
-          return true;
-        }
-        return rows.storedNumber(row, n.field, out.value);
-      case Kind::Negate: {
-        Number a;
-        if (!evalNode(rows, row, n.left, a, known)) return false;
-        std::int64_t negated = 0;
-        if (a.isInteger && !__builtin_sub_overflow(std::int64_t{0}, a.integer, &negated)) {
-          out = {true, negated, 0};
-        } else {
-          const double v = a.number();
-          out = {false, 0, v == 0 ? 0.0 : -v};
-        }
-        return true;
-      }
-      default: break;
-    }
-    Number a;
-    Number b;
-    if (!evalNode(rows, row, n.left, a, known) || !evalNode(rows, row, n.right, b, known)) return false;
-    std::int64_t r = 0;
-    const bool integers = a.isInteger && b.isInteger;
-    switch (n.kind) {
-      case Kind::Add:
-        if (integers && !__builtin_add_overflow(a.integer, b.integer, &r)) out = {true, r, 0};
-        else out = {false, 0, a.number() + b.number()};
-        return true;
-      case Kind::Subtract:
-        if (integers && !__builtin_sub_overflow(a.integer, b.integer, &r)) out = {true, r, 0};
-        else out = {false, 0, a.number() - b.number()};
-        return true;
-      case Kind::Multiply:
-        if (integers && !__builtin_mul_overflow(a.integer, b.integer, &r)) out = {true, r, 0};
-        else out = {false, 0, a.number() * b.number()};
-        return true;
-      default:
-        out = {false, 0, b.number() == 0 ? 0.0 : a.number() / b.number()};
-        return true;
-    }
-  }
-
-  void skipBlanks() {
-    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t')) ++at_;
-  }
-  bool isOp(char c) {
-    skipBlanks();
-    if (at_ >= text_.size() || text_[at_] != c) return false;
-    // "**" is a power and "->" an alias: neither is taken here.
-    if (at_ + 1 < text_.size() && ((c == '*' && text_[at_ + 1] == '*') || (c == '-' && text_[at_ + 1] == '>'))) {
-      ok_ = false;
-      return false;
-    }
-    return true;
-  }
-  int add(Node n) {
-    nodes_.push_back(n);
-    return static_cast<int>(nodes_.size() - 1);
-  }
-  template <typename FieldOf>
-  int additive(FieldOf& fieldOf) {
-    int left = multiplicative(fieldOf);
-    while (left >= 0 && ok_ && (isOp('+') || isOp('-'))) {
-      const Kind kind = text_[at_++] == '+' ? Kind::Add : Kind::Subtract;
-      const int right = multiplicative(fieldOf);
-      if (right < 0) return -1;
-      left = add({kind, left, right, -1, {}});
-    }
-    return ok_ ? left : -1;
-  }
-  template <typename FieldOf>
-  int multiplicative(FieldOf& fieldOf) {
-    int left = unary(fieldOf);
-    while (left >= 0 && ok_ && (isOp('*') || isOp('/'))) {
-      const Kind kind = text_[at_++] == '*' ? Kind::Multiply : Kind::Divide;
-      const int right = unary(fieldOf);
-      if (right < 0) return -1;
-      left = add({kind, left, right, -1, {}});
-    }
-    return ok_ ? left : -1;
-  }
-  template <typename FieldOf>
-  int unary(FieldOf& fieldOf) {
-    if (nodes_.size() > 200) return -1;  // kept small: the language refuses deep texts itself
-    if (isOp('-') || isOp('+')) {
-      const bool minus = text_[at_++] == '-';
-      const int operand = unary(fieldOf);
-      if (operand < 0) return -1;
-      return minus ? add({Kind::Negate, operand, -1, -1, {}}) : operand;
-    }
-    if (!ok_) return -1;
-    return primary(fieldOf);
-  }
-  template <typename FieldOf>
-  int primary(FieldOf& fieldOf) {
-    skipBlanks();
-    if (at_ >= text_.size()) return -1;
-    const auto digit = [&](std::size_t i) { return i < text_.size() && text_[i] >= '0' && text_[i] <= '9'; };
-    const auto nameChar = [&](std::size_t i) {
-      return i < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[i])) || text_[i] == '_');
-    };
-    if (text_[at_] == '(') {
-      ++at_;
-      const int inner = additive(fieldOf);
-      if (inner < 0 || !isOp(')')) return -1;
-      ++at_;
-      return inner;
-    }
-    if (digit(at_) || (text_[at_] == '.' && digit(at_ + 1))) {
-      const std::size_t start = at_;
-      while (digit(at_)) ++at_;
-      if (at_ < text_.size() && text_[at_] == '.') {
-        // A point must have digits after it here ("12." and ".AND." are left to the language).
-        if (!digit(at_ + 1)) return -1;
-        ++at_;
-        while (digit(at_)) ++at_;
-      }
-      if (nameChar(at_)) return -1;
-      const base::ReadNumber read = base::readNumber(text_.substr(start, at_ - start));
-      Node n;
-      n.constant = read.isInteger ? Number{true, read.integer, 0} : Number{false, 0, read.value};
-      return add(n);
-    }
-    if (std::isalpha(static_cast<unsigned char>(text_[at_])) || text_[at_] == '_') {
-      const std::size_t start = at_;
-      while (nameChar(at_)) ++at_;
-      const int field = fieldOf(text_.substr(start, at_ - start));
-      // A name followed by a bracket is a call.
-      if (field < 0 || isOp('(')) return -1;
-      Node n;
-      n.kind = Kind::Field;
-      n.field = field;
-      fields_.push_back(field);
-      return add(n);
-    }
-    return -1;
-  }
-
-  std::string_view text_;
-  std::size_t at_ = 0;
-  bool ok_ = true;
-  std::vector<Node> nodes_;
-  std::vector<int> fields_;
-  int root_ = -1;
-};
-
 // A column as the reading loop needs it.
 struct LiveColumn {
   const RunColumn* column = nullptr;
@@ -927,7 +740,7 @@ bool EvalInicial(const base::Value& aAnswer, const std::vector<RunColumn>& aColu
   if (r[0].isLogical() && !r[0].logical()) return false;
   if (r.size() > 1 && r[1].isArray())
     for (RunCondition& c : initialConditions(r[1], aColumns, requests.aExtra.size())) {
-      if (c.cFldTipo == "A") {
+      if (c.cFldTipo == kRangeFieldType) {
         run.aNomRangos.push_back(c.cColumna);
         run.aRangos.push_back(base::Value::makeArray(base::Array(c.aRango)));
       }
@@ -1017,7 +830,7 @@ bool InsGrupos(ReportRun& run, const std::vector<RunCondition>& aGroups, const s
       if (c == nullptr) continue;
       const int line = at < lines.size() && lines[at] > 0 ? lines[at] : 1;
       std::string part;
-      if (c->nTipoCol == 9) {
+      if (c->nTipoCol == kColumnGroupExpression) {
         std::string function = base::allTrim(c->cDatos);
         if (const std::size_t paren = function.find('('); paren != std::string::npos)
           function = base::allTrim(function.substr(0, paren));
@@ -1117,17 +930,53 @@ void splitRunParams(const base::Value& aPairs, RunOptions& options) {
   }
 }
 
-std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& options) {
-  auto run = std::make_unique<ReportRun>();
-  run->status = RunStatusKind::Failed;
-  const std::string code = trimmedUpper(cCode);
+// =============================================================================================
+// The run's phases
+// =============================================================================================
 
-  // The report's row and the user's level on it.
-  std::string cMaster;
-  std::string cInforme = code;
+namespace {
+
+// What the phases of one run share: the definition, the tables open for it and what its initial
+// functions asked for.
+struct RunContext {
+  RunContext(ReportRun* r, const RunOptions& o, std::string c) : run(r), options(o), code(std::move(c)) {}
+  RunContext(const RunContext&) = delete;
+  RunContext& operator=(const RunContext&) = delete;
+
+  ReportRun* run;
+  const RunOptions& options;
+  std::string code;          // the report, trimmed and in upper case
+  std::string cMaster;  // its master table
+  std::string cInforme;  // its INFMASTER, else its code
+  std::vector<RunColumn> columns;
+  std::string condicio;  // alias of the conditions table
+  std::vector<RunCondition> sorts;
+  std::vector<RunCondition> groups;
+  std::vector<RunCondition> filters;
+  std::vector<RunCondition> ends;
+  std::vector<LiveColumn> live;  // per column, pointing into columns
+  std::map<int, std::vector<ChainStep>> chains;
+  std::optional<DataTables> data;
+  std::string callerAlias;  // the caller's alias to read the data from
+  dbf::WorkArea* result = nullptr;
+  dbf::WorkArea* master = nullptr;  // the table the data are read from
+  InitialRequests requests;
+  bool hasInitials = false;
+  double rate = 1;  // pesetas per euro when amounts in pesetas are shown in euros, else 1
+  bool direct = false;  // the temporal table is printed itself, without reading
+  std::string temporalAlias;
+};
+
+// The report's row and the user's level on it.
+bool readReport(RunContext& ctx) {
+  ReportRun* const run = ctx.run;
+  const std::string& code = ctx.code;
+  std::string& cMaster = ctx.cMaster;
+  std::string& cInforme = ctx.cInforme;
+  cInforme = code;
   {
     AreaKeeper keep(TDictQZ::alias(SetTable::Informes));
-    if (!keep.isOpen()) return run;
+    if (!keep.isOpen()) return false;
     dbf::WorkArea* a = dbf::currentArea();
     (void)a->setOrderNumber(0);
     bool found = false;
@@ -1137,38 +986,46 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         break;
       }
     if (!found) {
-      stop(kNoReportText);
-      return run;
+      stop(*run, kNoReportText);
+      return false;
     }
     if (reportLevel(TDictQZ::alias(SetTable::Informes)) == '0') {
-      stop(kRunDeniedText, kRunDeniedTitle);
-      return run;
+      stop(*run, kRunDeniedText, kRunDeniedTitle);
+      return false;
     }
     cMaster = base::allTrim(textOf(a->fieldGet(a->fieldPos("TABLAMAST"))));
     run->lDesglose = a->fieldGet(a->fieldPos("DESGLOSE")).logicalOr(false);
     const std::string master = base::allTrim(textOf(a->fieldGet(a->fieldPos("INFMASTER"))));
     if (!master.empty()) cInforme = master;
   }
+  return true;
+}
 
-  // The result structure.
-  const std::vector<RunColumn> columns = readRunColumns(TDictQZ::alias(SetTable::Columnas), code);
+// The result structure, the conditions, and the calculated columns compiled.
+bool readDefinition(RunContext& ctx) {
+  ReportRun* const run = ctx.run;
+  const std::string& code = ctx.code;
+  std::vector<RunColumn>& columns = ctx.columns;
+  std::string& condicio = ctx.condicio;
+  columns = readRunColumns(TDictQZ::alias(SetTable::Columnas), code);
   if (columns.empty()) {
-    stop(kNoColumnsText);
-    return run;
+    stop(*run, kNoColumnsText);
+    return false;
   }
-  const std::string condicio = TDictQZ::alias(SetTable::Condicio);
-  const std::vector<RunCondition> sorts = readRunConditions(condicio, code, 'A');
-  const std::vector<RunCondition> groups = readRunConditions(condicio, code, 'B');
-  const std::vector<RunCondition> filters = readRunConditions(condicio, code, 'C');
-  const std::vector<RunCondition> ends = readRunConditions(condicio, code, 'D');
+  condicio = TDictQZ::alias(SetTable::Condicio);
+  ctx.sorts = readRunConditions(condicio, code, kConditionSort);
+  ctx.groups = readRunConditions(condicio, code, kConditionGroup);
+  ctx.filters = readRunConditions(condicio, code, kConditionFilter);
+  ctx.ends = readRunConditions(condicio, code, kConditionEnd);
 
   // Calculated columns are checked before anything is opened: a name that is not a column of the
   // report would otherwise fail on every row.
-  std::vector<LiveColumn> live(columns.size());
+  std::vector<LiveColumn>& live = ctx.live;
+  live.resize(columns.size());
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const RunColumn& c = columns[i];
     live[i].column = &c;
-    if (c.nTipoCol != 4 && c.nTipoCol != 5) continue;
+    if (!isCalculation(c.nTipoCol)) continue;
     std::string unknown;
     // Text columns hold numbers as the expressions wrote them, in Spanish format, through their masks.
     std::map<std::string, std::string> masks;
@@ -1177,34 +1034,46 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     const std::optional<std::string> rewritten = TI_EXPTON(c.cDatos, columns, &unknown, true, masks);
     if (!rewritten) {
       const std::string message = "La columna " + c.cTitulo + " usa la columna " + unknown + ", que no existe en este informe.";
-      frame::MsgStop(base::Value(message), base::Value(kRunTitle));
-      return run;
+      stop(*run, message);
+      return false;
     }
-    live[i].calc = compileStored(*rewritten, c);
-    if (!live[i].calc) return run;
+    live[i].calc = compileStored(*rewritten, c, *run);
+    if (!live[i].calc) return false;
     live[i].cCalcText = *rewritten;
   }
+  return true;
+}
 
-  // The data tables.
-  const std::map<int, std::vector<ChainStep>> chains = readChains(code);
+// The data tables and the scratch tables.
+bool openTables(RunContext& ctx) {
+  ReportRun* const run = ctx.run;
+  const RunOptions& options = ctx.options;
+  const std::vector<RunColumn>& columns = ctx.columns;
+  const std::string& code = ctx.code;
+  const std::string& cMaster = ctx.cMaster;
+  const std::string& condicio = ctx.condicio;
+  std::map<int, std::vector<ChainStep>>& chains = ctx.chains;
+  chains = readChains(code);
   std::vector<std::string> expressionCodes;
   for (const RunColumn& c : columns)
-    if (c.nTipoCol == 3 || c.nTipoCol == 6 || c.nTipoCol == 9) expressionCodes.push_back(c.cCodExpr);
+    if (callsExpression(c.nTipoCol) || c.nTipoCol == kColumnGroupExpression) expressionCodes.push_back(c.cCodExpr);
   const std::vector<std::string> expressionTableList = TI_TABLASEXP(expressionCodes, {cMaster});
-  std::optional<DataTables> data =
+  std::optional<DataTables>& data = ctx.data;
+  data =
       OpenInforme(cMaster, chains, expressionTableList, options.cTempPath, options.nReuseView);
   if (!data) {
-    stop(kOpenFailedText);
-    return run;
+    stop(*run, kOpenFailedText);
+    return false;
   }
   run->nMasterEntorno = data->nView;
   // The caller's alias must name an open table: reading the master instead would print other data
   // than the caller asked for.
-  const std::string callerAlias = base::allTrim(options.cDataAlias);
+  ctx.callerAlias = base::allTrim(options.cDataAlias);
+  const std::string& callerAlias = ctx.callerAlias;
   if (!callerAlias.empty() && dbf::areaOf(callerAlias) == nullptr) {
     run->End();
-    stop(kOpenFailedText);
-    return run;
+    stop(*run, kOpenFailedText);
+    return false;
   }
 
   // The scratch tables: extra conditions, the result, the breakdown.
@@ -1220,22 +1089,31 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       base::Value::makeArray({conditionStructure, resultStructure, resultStructure}), options.cTempPath, 3);
   if (!run->oTemp || !run->oTemp->lExito || run->oTemp->acAlias.size() < 2) {
     run->End();
-    stop(kScratchFailedText);
-    return run;
+    stop(*run, kScratchFailedText);
+    return false;
   }
   run->cMasterAlias = run->oTemp->acAlias[1];
-  dbf::WorkArea* result = dbf::areaOf(run->cMasterAlias);
-  dbf::WorkArea* master = dbf::areaOf(data->masterAlias);
+  ctx.result = dbf::areaOf(run->cMasterAlias);
+  ctx.master = dbf::areaOf(data->masterAlias);
+  return true;
+}
 
-  // Initial functions, called by name through the registry; they may add conditions.
-  InitialRequests requests;
-  std::vector<RunCondition>& extra = requests.aExtra;
+// Initial functions, called by name through the registry; they may add conditions.
+bool callInitials(RunContext& ctx) {
+  ReportRun* const run = ctx.run;
+  const RunOptions& options = ctx.options;
+  const std::vector<RunColumn>& columns = ctx.columns;
+  const std::string& code = ctx.code;
+  const std::string& cInforme = ctx.cInforme;
+  const std::optional<DataTables>& data = ctx.data;
+  const std::string& callerAlias = ctx.callerAlias;
+  InitialRequests& requests = ctx.requests;
+  bool& hasInitials = ctx.hasInitials;
   run->cCondLis = options.cConditionsText;
   for (const auto& [exprCode, params] : options.aExprParams)
     run->aValParams[trimmedUpper(exprCode)] = params.isArray() ? params : base::Value::makeArray({params});
   // The currency choice starts unset at every run: the caller's, else an initial function's.
   requests.lEuros = options.lEuros;
-  bool hasInitials = false;
   {
     struct Initial {
       int nOrden;
@@ -1255,8 +1133,8 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       if (!base::isFunction(initials[i].cName)) {
         run->End();
         const std::string message = "La función inicial " + initials[i].cName + " no existe.";
-        frame::MsgStop(base::Value(message), base::Value(kRunTitle));
-        return run;
+        stop(*run, message);
+        return false;
       }
       // A temporary master's initial functions fill its copy; else they see the caller's alias, else
       // the result table.
@@ -1270,11 +1148,19 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       if (!EvalInicial(answer, columns, *run, requests)) {
         run->End();
         run->status = RunStatusKind::Stopped;
-        return run;
+        return false;
       }
     }
   }
-  std::optional<bool> euros = requests.lEuros;
+  return true;
+}
+
+// The currency amounts are shown in, and every column's display mask.
+bool chooseCurrency(RunContext& ctx) {
+  ReportRun* const run = ctx.run;
+  const std::vector<RunColumn>& columns = ctx.columns;
+  const bool hasInitials = ctx.hasInitials;
+  std::optional<bool> euros = ctx.requests.lEuros;
 
   // Without initial functions nor a choice made, a report with amounts in a currency asks how to
   // show them; cancelling ends the run.
@@ -1283,30 +1169,44 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     if (!euros) {
       run->End();
       run->status = RunStatusKind::Cancelled;
-      return run;
+      return false;
     }
   }
   run->lEuros = euros.value_or(false);
-  const double rate = run->lEuros ? euroRate().nRate : 1;
+  ctx.rate = run->lEuros ? euroRate().nRate : 1;
   // Every column's display mask: its own, else a picture of its printed width and decimals when it
   // asks for one, else for numbers plain nines; amounts in pesetas shown in euros take the euro mask,
   // and so do the calculated columns that name one of them.
   for (const RunColumn& c : columns) {
     const int width = c.nAncho > 0 ? c.nAncho : c.nAnchoMax;
     std::string mask = TI_MASCARA(c.cMascara, c.lPicture, c.cDivisa, run->lEuros, width, c.nNumDecimal, c.cTipo);
-    if (run->lEuros && (c.nTipoCol == 4 || c.nTipoCol == 5)) mask = TI_CALMASCARA(c.cDatos, mask, columns);
+    if (run->lEuros && isCalculation(c.nTipoCol)) mask = TI_CALMASCARA(c.cDatos, mask, columns);
     run->aMascaras[base::upper(c.cCampo)] = mask;
   }
+  return true;
+}
 
+// The table the data are read from, and whether it is printed itself.
+void chooseSource(RunContext& ctx) {
+  ReportRun* const run = ctx.run;
+  const std::vector<RunColumn>& columns = ctx.columns;
+  const std::vector<RunCondition>& filters = ctx.filters;
+  const std::vector<RunCondition>& ends = ctx.ends;
+  const InitialRequests& requests = ctx.requests;
+  const std::vector<RunCondition>& extra = requests.aExtra;
+  const std::optional<DataTables>& data = ctx.data;
+  const std::string& callerAlias = ctx.callerAlias;
+  dbf::WorkArea*& master = ctx.master;
+  bool& direct = ctx.direct;
   // A temporary master is read from its copy, which the initial functions filled, and a run given
   // the caller's alias from that alias. Plain fields of it with nothing to convert nor to leave out
   // are printed from that table itself, without reading.
-  bool direct = false;
   run->lFueTemporal = !data->copyAlias.empty() || !callerAlias.empty();
-  const std::string temporalAlias = !data->copyAlias.empty() ? data->copyAlias : callerAlias;
+  ctx.temporalAlias = !data->copyAlias.empty() ? data->copyAlias : callerAlias;
+  const std::string& temporalAlias = ctx.temporalAlias;
   if (run->lFueTemporal) {
     master = dbf::areaOf(temporalAlias);
-    const bool plain = std::all_of(columns.begin(), columns.end(), [](const RunColumn& c) { return c.nTipoCol == 1; });
+    const bool plain = std::all_of(columns.begin(), columns.end(), [](const RunColumn& c) { return c.nTipoCol == kColumnField; });
     const bool converts = euroRate().nRate != 1 && std::any_of(columns.begin(), columns.end(), [&](const RunColumn& c) {
       return (c.cDivisa == "P" && run->lEuros) || (c.cDivisa == "E" && !run->lEuros);
     });
@@ -1315,13 +1215,24 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   // An initial function may hand the run another alias to read the data from.
   if (!requests.cDataAlias.empty())
     if (dbf::WorkArea* other = dbf::areaOf(requests.cDataAlias)) master = other;
+}
 
-  // The columns' sources.
+// The columns' sources: result fields, lookup chains, routines and their parameters, coded values.
+bool prepareColumns(RunContext& ctx) {
+  ReportRun* const run = ctx.run;
+  const RunOptions& options = ctx.options;
+  const std::vector<RunColumn>& columns = ctx.columns;
+  std::vector<LiveColumn>& live = ctx.live;
+  const std::map<int, std::vector<ChainStep>>& chains = ctx.chains;
+  const std::optional<DataTables>& data = ctx.data;
+  const std::string& cMaster = ctx.cMaster;
+  dbf::WorkArea* const result = ctx.result;
+  dbf::WorkArea* const master = ctx.master;
   std::map<std::string, base::Value> parameters;  // each expression's parameters, by its code
   for (LiveColumn& l : live) {
     const RunColumn& c = *l.column;
     l.nResultPos = result->fieldPos(c.cCampo);
-    l.lTrimText = (c.nTipoCol == 3 || c.nTipoCol == 6) && !run->aMascaras[base::upper(c.cCampo)].empty();
+    l.lTrimText = callsExpression(c.nTipoCol) && !run->aMascaras[base::upper(c.cCampo)].empty();
     l.cType = result->fieldType(l.nResultPos);
     l.nIntDigits = c.nDecimal > 0 ? 20 - c.nDecimal - 1 : std::max(c.nAnchoMax, 1);
     l.nLimit = std::pow(10.0, l.nIntDigits);
@@ -1337,24 +1248,24 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       });
       if (quick) l.quick = std::make_shared<const QuickCalc>(std::move(*quick));
     }
-    if (c.nTipoCol == 1 || c.nTipoCol == 7) l.nSourcePos = master->fieldPos(c.cCampoRel);
-    if (c.nTipoCol == 2 || c.nTipoCol == 8) {
-      l.search = compileStored(c.cDatos, c);
+    if (readsMasterField(c.nTipoCol)) l.nSourcePos = master->fieldPos(c.cCampoRel);
+    if (looksUp(c.nTipoCol)) {
+      l.search = compileStored(c.cDatos, c, *run);
       if (!l.search) {
         run->End();
-        return run;
+        return false;
       }
       if (auto it = chains.find(c.nIdCol); it != chains.end())
         for (const ChainStep& s : it->second) {
-          auto e = compileStored(s.cExpr, c);
+          auto e = compileStored(s.cExpr, c, *run);
           if (!e) {
             run->End();
-            return run;
+            return false;
           }
           l.steps.emplace_back(s, e);
         }
     }
-    if (c.nTipoCol == 3 || c.nTipoCol == 6) {
+    if (callsExpression(c.nTipoCol)) {
       // The expression's routine is called by its registered name; a name that is not registered
       // stops the run rather than being taken for code.
       std::string name = base::allTrim(c.cDatos);
@@ -1380,8 +1291,8 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       if (!base::isFunction(l.cFunction)) {
         run->End();
         const std::string message = "La función " + name + " de la columna " + c.cTitulo + " no existe.";
-        frame::MsgStop(base::Value(message), base::Value(kRunTitle));
-        return run;
+        stop(*run, message);
+        return false;
       }
       // The expression's parameters come from its data function, given the expression's
       // description, once per run and expression; it too is reached by its registered name only.
@@ -1396,8 +1307,8 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         if (!base::isFunction(base::upper(data))) {
           run->End();
           const std::string message = "La función " + data + " de la columna " + c.cTitulo + " no existe.";
-          frame::MsgStop(base::Value(message), base::Value(kRunTitle));
-          return run;
+          stop(*run, message);
+          return false;
         }
         auto known = parameters.find(trimmedUpper(c.cCodExpr));
         if (known == parameters.end()) {
@@ -1410,46 +1321,144 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
         run->aValParams[exprCode] = known->second;
       }
     }
-    if ((c.nTipoCol == 7 || c.nTipoCol == 8) && c.nAnchoMax > 0) {
+    if (isCoded(c.nTipoCol) && c.nAnchoMax > 0) {
       l.coded = codedValues(c.cCodExpr, c.cCampoRel);
       for (const auto& [valor, resulta] : l.coded) l.codedTexts.push_back(resulta);
     }
   }
+  return true;
+}
 
-  // Where the report goes is asked before anything is read; cancelling releases everything.
-  if (options.chooseDestination && !options.chooseDestination()) {
-    run->End();
-    run->status = RunStatusKind::Cancelled;
-    return run;
-  }
-  if (direct) {
-    run->lTemporal = true;
-    run->cMasterAlias = temporalAlias;
-    for (bool ok = master->goTop(); ok && !master->eof(); ok = master->skip(1))
-      if (!master->deleted()) ++run->nKept;
-    run->nRead = run->nKept;
-    (void)master->goTop();
-    run->status = RunStatusKind::Done;
-    return run;
-  }
+// The reading of the data: each record's column values, its conditions, and the rows kept with
+// their calculated columns. The rows stay in memory until they are complete and in order.
+struct RecordReader {
+  explicit RecordReader(RunContext& ctx);
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
 
-  // Reading. The kept rows stay in memory until they are complete and in order.
-  const std::size_t total = master->lastRec();
-  KeptRows kept(*result, options.lReference);
-  const int totalizaSource = master->fieldPos("lTotaliza");
-  const int totalizaPos = result->fieldPos("lTotaliza");
-  std::vector<base::Value> record(columns.size());
-  std::vector<std::optional<base::Value>>& raw = run->aRegPrede;  // raw values of coded-value columns
-  raw.assign(columns.size(), std::nullopt);
-  std::vector<char> overflow(columns.size());  // the value is too wide for its column
+  // Reads every record; false when the user cancelled (the run then released).
+  bool readAll();
+  // The calculated and accumulated columns of the rows whose calculation waits.
+  void calculateKept();
+
   // The column a condition row compares (the same match as the conditions' lookup below).
-  const auto comparedBy = [&](const RunCondition& cond, std::size_t i) {
+  bool comparedBy(const RunCondition& cond, std::size_t i) const {
     return base::upper(columns[i].cCampo) == base::upper(cond.cColumna) ||
            (cond.cColumna.empty() && base::upper(columns[i].cCampoRel) == base::upper(cond.cCampo));
+  }
+  void takeBytes();
+  void prepareNumberTests();
+  void prepareCalculations();
+  std::optional<base::Value> conditionValue(const RunCondition& cond);
+  std::optional<base::Value> extraConditionValue(const RunCondition& cond);
+  bool numbersHold() const;
+  bool calculateRow(std::size_t row, KeptRows::RowHost* host, std::size_t& overflows);
+  bool nextInRun();
+  std::string_view sourceBytes(int index) const;
+  void sourceValue(int pos, base::Value& out) const;
+  void readColumns();
+  void keepRecord();
+
+  ReportRun* const run;
+  const RunOptions& options;
+  const std::vector<RunColumn>& columns;
+  std::vector<LiveColumn>& live;
+  const std::vector<RunCondition>& groups;
+  const std::vector<RunCondition>& sorts;
+  const std::vector<RunCondition>& filters;
+  const std::vector<RunCondition>& ends;
+  const InitialRequests& requests;
+  const std::vector<RunCondition>& extra;
+  const std::optional<DataTables>& data;
+  const std::string& cInforme;
+  dbf::WorkArea* const master;
+  dbf::WorkArea* const result;
+  const double rate;
+
+  const std::size_t total;
+  KeptRows kept;
+  const int totalizaSource;
+  const int totalizaPos;
+  std::vector<base::Value> record;
+  std::vector<std::optional<base::Value>>& raw;  // raw values of coded-value columns
+  std::vector<char> overflow;  // the value is too wide for its column
+  std::map<std::string, base::Value>& results;  // the expressions' results of the record
+  // The column each condition row compares, found once per row (-1: none).
+  std::vector<std::pair<const RunCondition*, int>> conditionColumn;
+  // Made into functions once: the conditions are checked for every record.
+  const std::function<std::optional<base::Value>(const RunCondition&)> valueOf;
+  // The extra conditions compare what their routine answers for the value, when they name one.
+  const std::function<std::optional<base::Value>(const RunCondition&)> extraValueOf;
+  // A filter made only of number columns compared with constants, without brackets, is checked on
+  // the numbers themselves, as conditionHolds compares them (both sides rounded to six decimals),
+  // read from the left as evaluateRows reads its rows.
+  struct NumberTest {
+    std::size_t column = 0;
+    int op = 1;
+    double value = 0;
+    int link = 0;
   };
+  std::vector<NumberTest> numberTests;
+  bool numbersOnly = false;
+  bool anyCalc = false;
+  std::vector<int> calcFields;
+  bool calcWhileReading = false;
+  std::vector<std::size_t> pending;  // rows kept while reading whose calculation waits
+  // While reading, the numbers of the row's fields taken as codec digits, as they read back (NaN: read
+  // the row's bytes).
+  std::vector<double> known;
+
+  // The walk.
+  bool inRuns = false;
+  dbf::Table& masterTable;
+  const std::size_t recordLength;
+  std::string runImages;  // the records of the run being read
+  std::uint32_t runFirst = 0;
+  std::uint32_t runCount = 0;
+  std::uint32_t recno = 0;
+  std::uint32_t lastRecord = 0;
+  const char* image = nullptr;  // the record's image
+};
+
+RecordReader::RecordReader(RunContext& ctx)
+    : run(ctx.run),
+      options(ctx.options),
+      columns(ctx.columns),
+      live(ctx.live),
+      groups(ctx.groups),
+      sorts(ctx.sorts),
+      filters(ctx.filters),
+      ends(ctx.ends),
+      requests(ctx.requests),
+      extra(ctx.requests.aExtra),
+      data(ctx.data),
+      cInforme(ctx.cInforme),
+      master(ctx.master),
+      result(ctx.result),
+      rate(ctx.rate),
+      total(master->lastRec()),
+      kept(*result, options.lReference),
+      totalizaSource(master->fieldPos("lTotaliza")),
+      totalizaPos(result->fieldPos("lTotaliza")),
+      record(columns.size()),
+      raw(run->aRegPrede),
+      overflow(columns.size()),
+      results(run->aResultExp),
+      valueOf([this](const RunCondition& cond) { return conditionValue(cond); }),
+      extraValueOf([this](const RunCondition& cond) { return extraConditionValue(cond); }),
+      masterTable(master->table()),
+      recordLength(masterTable.header().recordLength) {
+  raw.assign(columns.size(), std::nullopt);
+  takeBytes();
+  prepareNumberTests();
+  prepareCalculations();
+}
+
+// Plain master fields whose stored bytes suit their result field go into the kept rows as bytes.
+void RecordReader::takeBytes() {
   for (std::size_t i = 0; i < live.size(); ++i) {
     LiveColumn& l = live[i];
-    if (l.column->nTipoCol != 1 || l.nSourcePos <= 0 || l.nResultPos <= 0 || l.calc || rate != 1 || options.lReference)
+    if (l.column->nTipoCol != kColumnField || l.nSourcePos <= 0 || l.nResultPos <= 0 || l.calc || rate != 1 || options.lReference)
       continue;
     const dbf::Field& source = master->table().fields()[static_cast<std::size_t>(l.nSourcePos - 1)];
     if (!kept.canTakeBytes(source, l.nResultPos - 1)) continue;
@@ -1484,37 +1493,26 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       for (const LiveColumn& l : live)
         if (l.lBytes && l.nResultPos > 0 && base::upper(l.column->cCampo) == base::upper(name)) kept.noteKey(l.nResultPos - 1);
   }
-  std::map<std::string, base::Value>& results = run->aResultExp;  // the expressions' results of the record
-  // The column each condition row compares, found once per row (-1: none).
-  std::vector<std::pair<const RunCondition*, int>> conditionColumn;
-  // Made into functions once: the conditions are checked for every record.
-  const std::function<std::optional<base::Value>(const RunCondition&)> valueOf =
-      [&](const RunCondition& cond) -> std::optional<base::Value> {
-    auto known = std::find_if(conditionColumn.begin(), conditionColumn.end(),
-                              [&](const std::pair<const RunCondition*, int>& c) { return c.first == &cond; });
-    if (known == conditionColumn.end()) {
-      int found = -1;
-      for (std::size_t i = 0; i < columns.size() && found < 0; ++i)
-        if (base::upper(columns[i].cCampo) == base::upper(cond.cColumna) ||
-            (cond.cColumna.empty() && base::upper(columns[i].cCampoRel) == base::upper(cond.cCampo)))
-          found = static_cast<int>(i);
-      known = conditionColumn.insert(conditionColumn.end(), {&cond, found});
-    }
-    if (known->second < 0) return std::nullopt;
-    const std::size_t i = static_cast<std::size_t>(known->second);
-    return raw[i] ? *raw[i] : record[i];
-  };
-  // A filter made only of number columns compared with constants, without brackets, is checked on
-  // the numbers themselves, as conditionHolds compares them (both sides rounded to six decimals),
-  // read from the left as evaluateRows reads its rows.
-  struct NumberTest {
-    std::size_t column = 0;
-    int op = 1;
-    double value = 0;
-    int link = 0;
-  };
-  std::vector<NumberTest> numberTests;
-  bool numbersOnly = !filters.empty() && !options.lReference;
+}
+
+std::optional<base::Value> RecordReader::conditionValue(const RunCondition& cond) {
+  auto noted = std::find_if(conditionColumn.begin(), conditionColumn.end(),
+                            [&](const std::pair<const RunCondition*, int>& c) { return c.first == &cond; });
+  if (noted == conditionColumn.end()) {
+    int found = -1;
+    for (std::size_t i = 0; i < columns.size() && found < 0; ++i)
+      if (base::upper(columns[i].cCampo) == base::upper(cond.cColumna) ||
+          (cond.cColumna.empty() && base::upper(columns[i].cCampoRel) == base::upper(cond.cCampo)))
+        found = static_cast<int>(i);
+    noted = conditionColumn.insert(conditionColumn.end(), {&cond, found});
+  }
+  if (noted->second < 0) return std::nullopt;
+  const std::size_t i = static_cast<std::size_t>(noted->second);
+  return raw[i] ? *raw[i] : record[i];
+}
+
+void RecordReader::prepareNumberTests() {
+  numbersOnly = !filters.empty() && !options.lReference;
   for (const RunCondition& cond : filters) {
     if (!numbersOnly) break;
     int found = -1;
@@ -1523,53 +1521,55 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     const int op = cond.nOperador < 1 || cond.nOperador > 10 ? 1 : cond.nOperador;
     const LiveColumn* l = found < 0 ? nullptr : &live[static_cast<std::size_t>(found)];
     if (l == nullptr || (cond.cFldTipo != "N" && cond.cFldTipo != "H") || op > 7 || cond.cParent == "(" ||
-        l->cType != 'N' || l->column->nTipoCol == 7 || l->column->nTipoCol == 8) {
+        l->cType != 'N' || isCoded(l->column->nTipoCol)) {
       numbersOnly = false;
       break;
     }
     numberTests.push_back({static_cast<std::size_t>(found), op,
                            base::roundHalfAway(base::val(base::allTrim(cond.cValor)), 6), cond.nEnlace});
   }
-  const auto numbersHold = [&]() {
-    bool result = false;
-    int link = 0;
-    for (std::size_t k = 0; k < numberTests.size(); ++k) {
-      const NumberTest& t = numberTests[k];
-      if (k > 0 && link == 2 && !result) return false;
-      const base::Value& v = record[t.column];
-      const double a = live[t.column].lExact ? v.number() : base::roundHalfAway(v.isNumber() ? v.number() : 0, 6);
-      const int order = a < t.value ? -1 : (a > t.value ? 1 : 0);
-      bool holds = false;
-      switch (t.op) {
-        case 3: holds = order != 0; break;
-        case 4: holds = order < 0; break;
-        case 5: holds = order > 0; break;
-        case 6: holds = order <= 0; break;
-        case 7: holds = order >= 0; break;
-        default: holds = order == 0; break;
-      }
-      result = k == 0 ? holds : (link == 2 ? result && holds : result || holds);
-      link = t.link;
+}
+
+bool RecordReader::numbersHold() const {
+  bool answer = false;
+  int link = 0;
+  for (std::size_t k = 0; k < numberTests.size(); ++k) {
+    const NumberTest& t = numberTests[k];
+    if (k > 0 && link == 2 && !answer) return false;
+    const base::Value& v = record[t.column];
+    const double a = live[t.column].lExact ? v.number() : base::roundHalfAway(v.isNumber() ? v.number() : 0, 6);
+    const int order = a < t.value ? -1 : (a > t.value ? 1 : 0);
+    bool holds = false;
+    switch (t.op) {
+      case 3: holds = order != 0; break;
+      case 4: holds = order < 0; break;
+      case 5: holds = order > 0; break;
+      case 6: holds = order <= 0; break;
+      case 7: holds = order >= 0; break;
+      default: holds = order == 0; break;
     }
-    return result;
-  };
-  // The extra conditions compare what their routine answers for the value, when they name one.
-  const std::function<std::optional<base::Value>(const RunCondition&)> extraValueOf =
-      [&](const RunCondition& cond) -> std::optional<base::Value> {
-    std::optional<base::Value> v = valueOf(cond);
-    if (v && !cond.cFuncion.empty() && base::isFunction(cond.cFuncion)) {
-      std::vector<base::Value> args = {*v};
-      v = base::callFunction(cond.cFuncion, args);
-      (void)dbf::selectArea(master->number());
-    }
-    return v;
-  };
-  // Calculated columns. Their value while reading is the blank of their type, the same for every
-  // record. Those worked out on the row's numbers alone, from columns that are not calculated, are
-  // calculated as soon as their row is kept, while it is at hand; a row whose numbers are not all
-  // plain digits waits for the pass over the kept rows, as every row does for the other columns.
-  const bool anyCalc = std::any_of(live.begin(), live.end(), [](const LiveColumn& l) { return l.calc != nullptr; });
-  std::vector<int> calcFields;
+    answer = k == 0 ? holds : (link == 2 ? answer && holds : answer || holds);
+    link = t.link;
+  }
+  return answer;
+}
+
+std::optional<base::Value> RecordReader::extraConditionValue(const RunCondition& cond) {
+  std::optional<base::Value> v = valueOf(cond);
+  if (v && !cond.cFuncion.empty() && base::isFunction(cond.cFuncion)) {
+    std::vector<base::Value> args = {*v};
+    v = base::callFunction(cond.cFuncion, args);
+    (void)dbf::selectArea(master->number());
+  }
+  return v;
+}
+
+// Calculated columns. Their value while reading is the blank of their type, the same for every
+// record. Those worked out on the row's numbers alone, from columns that are not calculated, are
+// calculated as soon as their row is kept, while it is at hand; a row whose numbers are not all
+// plain digits waits for the pass over the kept rows, as every row does for the other columns.
+void RecordReader::prepareCalculations() {
+  anyCalc = std::any_of(live.begin(), live.end(), [](const LiveColumn& l) { return l.calc != nullptr; });
   for (std::size_t i = 0; i < live.size(); ++i) {
     LiveColumn& l = live[i];
     if (!l.calc) continue;
@@ -1578,7 +1578,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     record[i] = blankOf(l.cType);
     l.lBlankWhileReading = true;
   }
-  const bool calcWhileReading =
+  calcWhileReading =
       anyCalc && !options.lReference && std::all_of(live.begin(), live.end(), [&](const LiveColumn& l) {
         if (!l.calc || l.nResultPos == 0) return true;
         if (!l.quick) return false;
@@ -1586,52 +1586,78 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
           return std::find(calcFields.begin(), calcFields.end(), field) != calcFields.end();
         });
       });
-  std::vector<std::size_t> pending;  // rows kept while reading whose calculation waits
-  // One row's calculated columns in column order; without a host (while reading) false as soon as
-  // one of them needs the expression language, the row to be calculated again in the later pass.
-  // While reading, the numbers of the row's fields taken as codec digits, as they read back (NaN: read
-  // the row's bytes).
-  std::vector<double> known(static_cast<std::size_t>(kept.fieldCount()), std::nan(""));
-  const auto calculateRow = [&](std::size_t row, KeptRows::RowHost* host, std::size_t& overflows) {
-    for (LiveColumn& l : live) {
-      if (!l.calc || l.nResultPos == 0) continue;
-      const int index = l.nResultPos - 1;
-      // A column calculated from a value too wide for its column is not known either.
-      // (While reading, a field whose number is known holds plain digits.)
-      const bool unknown = std::any_of(l.operands.begin(), l.operands.end(), [&](int pos) {
-        if (host == nullptr && pos > 0 && !std::isnan(known[static_cast<std::size_t>(pos - 1)])) return false;
-        return kept.isOverflow(row, pos - 1);
-      });
-      base::Value v;
-      QuickCalc::Number quick;
-      if (!unknown && l.quick && l.quick->eval(kept, row, quick, host == nullptr ? known.data() : nullptr)) {
-        if (!quick.isInteger && l.cType == 'N') {
-          // A double for a number field goes into the row as its text straight away.
-          if (tooLarge(quick.value, l.nCalcLimit)) {
-            if (!kept.putOverflow(row, index)) (void)kept.put(row, index, blankOf(l.cType));
-            ++overflows;
-          } else {
-            (void)kept.putNumber(row, index, quick.value);
-          }
-          continue;
+  known.assign(static_cast<std::size_t>(kept.fieldCount()), std::nan(""));
+}
+
+// One row's calculated columns in column order; without a host (while reading) false as soon as
+// one of them needs the expression language, the row to be calculated again in the later pass.
+bool RecordReader::calculateRow(std::size_t row, KeptRows::RowHost* host, std::size_t& overflows) {
+  for (LiveColumn& l : live) {
+    if (!l.calc || l.nResultPos == 0) continue;
+    const int index = l.nResultPos - 1;
+    // A column calculated from a value too wide for its column is not known either.
+    // (While reading, a field whose number is known holds plain digits.)
+    const bool unknown = std::any_of(l.operands.begin(), l.operands.end(), [&](int pos) {
+      if (host == nullptr && pos > 0 && !std::isnan(known[static_cast<std::size_t>(pos - 1)])) return false;
+      return kept.isOverflow(row, pos - 1);
+    });
+    base::Value v;
+    QuickCalc::Number quick;
+    if (!unknown && l.quick && l.quick->eval(kept, row, quick, host == nullptr ? known.data() : nullptr)) {
+      if (!quick.isInteger && l.cType == 'N') {
+        // A double for a number field goes into the row as its text straight away.
+        if (tooLarge(quick.value, l.nCalcLimit)) {
+          if (!kept.putOverflow(row, index)) (void)kept.put(row, index, blankOf(l.cType));
+          ++overflows;
+        } else {
+          (void)kept.putNumber(row, index, quick.value);
         }
-        if (quick.isInteger) v = base::Value::makeInteger(quick.integer);
-        else v = base::Value(quick.value);
-      } else if (!unknown && host == nullptr) {
-        return false;
-      } else if (unknown || !l.calc->tryEval(*host, v) || !v.isNumber()) {
-        v = base::Value(0);
-      }
-      if (!fitsType(v, l.cType)) v = blankOf(l.cType);
-      if (unknown || (v.isNumber() && tooLarge(v.number(), l.nCalcLimit))) {
-        if (l.cType != 'N' || !kept.putOverflow(row, index)) (void)kept.put(row, index, blankOf(l.cType));
-        ++overflows;
         continue;
       }
-      (void)kept.put(row, index, v);
+      if (quick.isInteger) v = base::Value::makeInteger(quick.integer);
+      else v = base::Value(quick.value);
+    } else if (!unknown && host == nullptr) {
+      return false;
+    } else if (unknown || !l.calc->tryEval(*host, v) || !v.isNumber()) {
+      v = base::Value(0);
     }
-    return true;
-  };
+    if (!fitsType(v, l.cType)) v = blankOf(l.cType);
+    if (unknown || (v.isNumber() && tooLarge(v.number(), l.nCalcLimit))) {
+      if (l.cType != 'N' || !kept.putOverflow(row, index)) (void)kept.put(row, index, blankOf(l.cType));
+      ++overflows;
+      continue;
+    }
+    (void)kept.put(row, index, v);
+  }
+  return true;
+}
+
+bool RecordReader::nextInRun() {
+  if (recno >= lastRecord) return false;
+  ++recno;
+  if (recno - runFirst >= runCount) {
+    constexpr std::uint32_t kRunRecords = 2048;
+    runFirst = recno;
+    runCount = std::min(kRunRecords, lastRecord - recno + 1);
+    if (!masterTable.readRecordRun(runFirst, runCount, runImages)) return false;
+  }
+  image = runImages.data() + (recno - runFirst) * recordLength;
+  return true;
+}
+
+// The record's field bytes and values, from its image or the current record.
+std::string_view RecordReader::sourceBytes(int index) const {
+  return inRuns ? std::string_view(image + masterTable.field(index).offset, static_cast<std::size_t>(masterTable.field(index).length))
+                : masterTable.fieldBytes(index);
+}
+
+void RecordReader::sourceValue(int pos, base::Value& out) const {
+  if (!inRuns) return (void)master->fieldGet(pos, out);
+  if (pos < 1 || pos > masterTable.fieldCount()) return (void)(out = base::Value());
+  masterTable.fieldValueIn(std::string_view(image, recordLength), pos - 1, out);
+}
+
+bool RecordReader::readAll() {
   (void)dbf::selectArea(master->number());
   bool ok = true;
   int rangePos = 0;
@@ -1649,41 +1675,11 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   // calculations on them (no lookup nor routine that would look at its current record), is read in
   // runs of records straight from the table, each record's image looked at where it lies; otherwise
   // the walk makes each record current. The same records in the same order either way.
-  const bool inRuns =
+  inRuns =
       !range && !options.lReference && master->orderNumber() == 0 && !master->filter() &&
       std::all_of(columns.begin(), columns.end(),
-                  [](const RunColumn& c) { return c.nTipoCol == 1 || c.nTipoCol == 4 || c.nTipoCol == 5 || c.nTipoCol == 7; }) &&
+                  [](const RunColumn& c) { return readsMasterField(c.nTipoCol) || isCalculation(c.nTipoCol); }) &&
       std::all_of(extra.begin(), extra.end(), [](const RunCondition& c) { return c.cFuncion.empty(); });
-  dbf::Table& masterTable = master->table();
-  const std::size_t recordLength = masterTable.header().recordLength;
-  std::string runImages;  // the records of the run being read
-  std::uint32_t runFirst = 0;
-  std::uint32_t runCount = 0;
-  std::uint32_t recno = 0;
-  std::uint32_t lastRecord = 0;
-  const char* image = nullptr;  // the record's image
-  const auto nextInRun = [&]() {
-    if (recno >= lastRecord) return false;
-    ++recno;
-    if (recno - runFirst >= runCount) {
-      constexpr std::uint32_t kRunRecords = 2048;
-      runFirst = recno;
-      runCount = std::min(kRunRecords, lastRecord - recno + 1);
-      if (!masterTable.readRecordRun(runFirst, runCount, runImages)) return false;
-    }
-    image = runImages.data() + (recno - runFirst) * recordLength;
-    return true;
-  };
-  // The record's field bytes and values, from its image or the current record.
-  const auto sourceBytes = [&](int index) {
-    return inRuns ? std::string_view(image + masterTable.field(index).offset, static_cast<std::size_t>(masterTable.field(index).length))
-                  : masterTable.fieldBytes(index);
-  };
-  const auto sourceValue = [&](int pos, base::Value& out) {
-    if (!inRuns) return (void)master->fieldGet(pos, out);
-    if (pos < 1 || pos > masterTable.fieldCount()) return (void)(out = base::Value());
-    masterTable.fieldValueIn(std::string_view(image, recordLength), pos - 1, out);
-  };
   if (inRuns) {
     // The walk's first step: a change left pending in the current record is stored, and a shared
     // table's count read again.
@@ -1701,143 +1697,16 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
     if (options.progress && !options.progress(run->nRead, total)) {
       run->End();
       run->status = RunStatusKind::Cancelled;
-      return run;
+      return false;
     }
-    results.clear();
-    for (std::size_t i = 0; i < live.size(); ++i) {
-      LiveColumn& l = live[i];
-      if (l.lBlankWhileReading) continue;
-      const int kind = l.column->nTipoCol;
-      // Every path below gives the column its value for this record, except a routine's answer
-      // without the element and the bytes of a column no condition looks at: those start empty.
-      if (kind == 3 || kind == 6 || (l.lBytes && !l.lCompared && !record[i].isNil())) record[i] = base::Value();
-      raw[i].reset();
-      overflow[i] = false;
-      l.lExact = false;
-      if (kind == 3 || kind == 6) {
-        // One call per expression and record (kind 6 columns call it every time), its array result
-        // kept; the column takes its element.
-        base::Value answer;
-        auto cached = results.find(l.column->cCodExpr);
-        if (kind == 3 && cached != results.end()) {
-          answer = cached->second;
-        } else {
-          base::Array params = *l.aParams.array();
-          // A column-function column adds its own text to the parameters.
-          if (kind == 6) params.push_back(base::Value(l.column->cDescripc));
-          std::vector<base::Value> args = {base::Value(std::string(master->alias())), l.aDbfs, l.aTablas,
-                                           base::Value::makeArray(std::move(params)), base::Value(cInforme)};
-          answer = base::callFunction(l.cFunction, args);
-          (void)dbf::selectArea(master->number());
-          if (!answer.isArray()) answer = base::Value::makeArray({answer});
-          if (kind == 3) results[l.column->cCodExpr] = answer;
-        }
-        const std::size_t element = static_cast<std::size_t>(std::max(l.column->nParametro, 1));
-        if (answer.array()->size() >= element) record[i] = (*answer.array())[element - 1];
-        if (l.lTrimText && record[i].isText()) record[i] = base::Value(base::allTrim(record[i].text()));
-      }
-      if (l.lBytes) {
-        const std::string_view bytes = sourceBytes(l.nSourcePos - 1);
-        if (inRuns) {
-          // A record read in a run stays in place until the next run is read: its bytes are looked
-          // at there.
-          l.pBytes = bytes.data();
-        } else {
-          if (bytes.size() != l.cBytes.size()) l.cBytes.resize(bytes.size());
-          std::memcpy(l.cBytes.data(), bytes.data(), bytes.size());
-          l.pBytes = l.cBytes.data();
-        }
-        l.nBytes = bytes.size();
-        if (kept.field(l.nResultPos - 1).codec == dbf::FieldCodecKind::Text) {
-          l.lBytesNow = true;
-          if (l.lCompared) sourceValue(l.nSourcePos, record[i]);
-          continue;
-        }
-        double number = 0;
-        const int decimals = kept.field(l.nResultPos - 1).decimals;
-        l.lBytesNow = codecNumber(l.pBytes, l.nBytes, decimals, number, &l.nUnits);
-        l.nNumber = l.lBytesNow ? number : std::nan("");
-        if (l.lBytesNow) {
-          l.lExact = decimals <= 6;
-          if (l.lCompared) record[i] = base::Value(number);
-          continue;
-        }
-      }
-      base::Value v = kind == 3 || kind == 6 ? record[i] : base::Value();
-      if (kind == 1 || kind == 7) {
-        if (l.nSourcePos > 0) sourceValue(l.nSourcePos, v);
-      } else if (kind == 2 || kind == 8) {
-        // EvalRelacion(): each step seeks the value so far and reads on from what it found.
-        base::Value key;
-        bool ok2 = l.search->tryEval(expr::defaultHost(), key);
-        for (auto& [step, e] : l.steps) {
-          if (!ok2) break;
-          auto it = data->aliases.find(trimmedUpper(step.cTabla));
-          dbf::WorkArea* t = it == data->aliases.end() ? nullptr : dbf::areaOf(it->second);
-          if (t == nullptr || !t->setOrderName(step.cTag) || !t->seek(key, false)) {
-            ok2 = false;
-            break;
-          }
-          (void)dbf::selectArea(t->number());
-          ok2 = e->tryEval(expr::defaultHost(), key);
-          (void)dbf::selectArea(master->number());
-        }
-        (void)dbf::selectArea(master->number());
-        if (ok2) v = key;
-      }
-      if (kind == 7 || kind == 8) {
-        raw[i] = v;
-        if (!l.coded.empty()) v = ChangeValues(l.coded, v);
-      }
-      if (rate != 1) v = TI_NEUROS(v, true, l.column->cDivisa, rate);
-      if (!fitsType(v, l.cType)) v = blankOf(l.cType);
-      if (l.cType == 'N' && tooLarge(v.number(), l.nLimit)) {
-        // Stored as the field's overflow marker, never as a number it is not. The conditions of this
-        // record still compare the value read: the filter keeps or drops the record on its data, not
-        // on a 0 that was never there.
-        overflow[i] = true;
-      }
-      if (l.cType == 'C' && static_cast<int>(v.text().size()) > l.column->nAnchoMax)
-        v = base::Value(v.text().substr(0, static_cast<std::size_t>(std::max(l.column->nAnchoMax, 0))));
-      record[i] = std::move(v);
-    }
-    if (CheckCondicion(ends, 'D', valueOf)) {
+    readColumns();
+    if (CheckCondicion(ends, kConditionEnd, valueOf)) {
       ended = true;
       break;
     }
-    if (!(numbersOnly ? numbersHold() : CheckCondicion(filters, 'C', valueOf)) || !CheckCondicion(extra, 'C', extraValueOf))
+    if (!(numbersOnly ? numbersHold() : CheckCondicion(filters, kConditionFilter, valueOf)) || !CheckCondicion(extra, kConditionFilter, extraValueOf))
       continue;
-    const std::size_t row = kept.add();
-    for (std::size_t i = 0; i < live.size(); ++i) {
-      // A calculated column is written once it is calculated.
-      if (live[i].nResultPos <= 0 || live[i].calc) continue;
-      if (live[i].lBytesNow) {
-        const dbf::Field& source = master->table().fields()[static_cast<std::size_t>(live[i].nSourcePos - 1)];
-        if (kept.putCodecBytes(row, live[i].nResultPos - 1, source, live[i].pBytes, &live[i].nUnits)) continue;
-      }
-      if (overflow[i]) {
-        (void)kept.putOverflow(row, live[i].nResultPos - 1);
-        ++run->nOverflow;
-      } else if (fitsType(record[i], live[i].cType)) {
-        (void)kept.put(row, live[i].nResultPos - 1, record[i]);
-      }
-    }
-    if (run->lAgrupado && totalizaSource > 0 && totalizaPos > 0) {
-      base::Value totaliza;
-      sourceValue(totalizaSource, totaliza);
-      (void)kept.put(row, totalizaPos - 1, totaliza);
-    }
-    if (calcWhileReading) {
-      for (const LiveColumn& l : live)
-        if (l.lBytes && l.nResultPos > 0 && kept.field(l.nResultPos - 1).codec == dbf::FieldCodecKind::Numeric)
-          known[static_cast<std::size_t>(l.nResultPos - 1)] = l.lBytesNow ? l.nNumber : std::nan("");
-      std::size_t overflows = 0;
-      if (calculateRow(row, nullptr, overflows))
-        run->nOverflow += overflows;
-      else
-        pending.push_back(row);
-    }
-    ++run->nKept;
+    keepRecord();
   }
 
   // The master is left where the walk would have left it: on the record an end condition held for,
@@ -1848,9 +1717,149 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   } else if (inRuns && lastRecord > 0 && master->goTo(lastRecord)) {
     (void)master->skip(1);
   }
+  return true;
+}
 
-  // Calculated and accumulated columns, on each kept row in column order, reading the row's values
-  // as the result table stores them.
+// Every column's value for the record being read.
+void RecordReader::readColumns() {
+  results.clear();
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    LiveColumn& l = live[i];
+    if (l.lBlankWhileReading) continue;
+    const int kind = l.column->nTipoCol;
+    // Every path below gives the column its value for this record, except a routine's answer
+    // without the element and the bytes of a column no condition looks at: those start empty.
+    if (callsExpression(kind) || (l.lBytes && !l.lCompared && !record[i].isNil())) record[i] = base::Value();
+    raw[i].reset();
+    overflow[i] = false;
+    l.lExact = false;
+    if (callsExpression(kind)) {
+      // One call per expression and record (kind 6 columns call it every time), its array result
+      // kept; the column takes its element.
+      base::Value answer;
+      auto cached = results.find(l.column->cCodExpr);
+      if (kind == kColumnExpression && cached != results.end()) {
+        answer = cached->second;
+      } else {
+        base::Array params = *l.aParams.array();
+        // A column-function column adds its own text to the parameters.
+        if (kind == kColumnFunction) params.push_back(base::Value(l.column->cDescripc));
+        std::vector<base::Value> args = {base::Value(std::string(master->alias())), l.aDbfs, l.aTablas,
+                                         base::Value::makeArray(std::move(params)), base::Value(cInforme)};
+        answer = base::callFunction(l.cFunction, args);
+        (void)dbf::selectArea(master->number());
+        if (!answer.isArray()) answer = base::Value::makeArray({answer});
+        if (kind == kColumnExpression) results[l.column->cCodExpr] = answer;
+      }
+      const std::size_t element = static_cast<std::size_t>(std::max(l.column->nParametro, 1));
+      if (answer.array()->size() >= element) record[i] = (*answer.array())[element - 1];
+      if (l.lTrimText && record[i].isText()) record[i] = base::Value(base::allTrim(record[i].text()));
+    }
+    if (l.lBytes) {
+      const std::string_view bytes = sourceBytes(l.nSourcePos - 1);
+      if (inRuns) {
+        // A record read in a run stays in place until the next run is read: its bytes are looked
+        // at there.
+        l.pBytes = bytes.data();
+      } else {
+        if (bytes.size() != l.cBytes.size()) l.cBytes.resize(bytes.size());
+        std::memcpy(l.cBytes.data(), bytes.data(), bytes.size());
+        l.pBytes = l.cBytes.data();
+      }
+      l.nBytes = bytes.size();
+      if (kept.field(l.nResultPos - 1).codec == dbf::FieldCodecKind::Text) {
+        l.lBytesNow = true;
+        if (l.lCompared) sourceValue(l.nSourcePos, record[i]);
+        continue;
+      }
+      double number = 0;
+      const int decimals = kept.field(l.nResultPos - 1).decimals;
+      l.lBytesNow = codecNumber(l.pBytes, l.nBytes, decimals, number, &l.nUnits);
+      l.nNumber = l.lBytesNow ? number : std::nan("");
+      if (l.lBytesNow) {
+        l.lExact = decimals <= 6;
+        if (l.lCompared) record[i] = base::Value(number);
+        continue;
+      }
+    }
+    base::Value v = callsExpression(kind) ? record[i] : base::Value();
+    if (readsMasterField(kind)) {
+      if (l.nSourcePos > 0) sourceValue(l.nSourcePos, v);
+    } else if (looksUp(kind)) {
+      // EvalRelacion(): each step seeks the value so far and reads on from what it found.
+      base::Value key;
+      bool ok2 = l.search->tryEval(expr::defaultHost(), key);
+      for (auto& [step, e] : l.steps) {
+        if (!ok2) break;
+        auto it = data->aliases.find(trimmedUpper(step.cTabla));
+        dbf::WorkArea* t = it == data->aliases.end() ? nullptr : dbf::areaOf(it->second);
+        if (t == nullptr || !t->setOrderName(step.cTag) || !t->seek(key, false)) {
+          ok2 = false;
+          break;
+        }
+        (void)dbf::selectArea(t->number());
+        ok2 = e->tryEval(expr::defaultHost(), key);
+        (void)dbf::selectArea(master->number());
+      }
+      (void)dbf::selectArea(master->number());
+      if (ok2) v = key;
+    }
+    if (isCoded(kind)) {
+      raw[i] = v;
+      if (!l.coded.empty()) v = ChangeValues(l.coded, v);
+    }
+    if (rate != 1) v = TI_NEUROS(v, true, l.column->cDivisa, rate);
+    if (!fitsType(v, l.cType)) v = blankOf(l.cType);
+    if (l.cType == 'N' && tooLarge(v.number(), l.nLimit)) {
+      // Stored as the field's overflow marker, never as a number it is not. The conditions of this
+      // record still compare the value read: the filter keeps or drops the record on its data, not
+      // on a 0 that was never there.
+      overflow[i] = true;
+    }
+    if (l.cType == 'C' && static_cast<int>(v.text().size()) > l.column->nAnchoMax)
+      v = base::Value(v.text().substr(0, static_cast<std::size_t>(std::max(l.column->nAnchoMax, 0))));
+    record[i] = std::move(v);
+  }
+}
+
+// The record passed its conditions: its row is kept, calculated while at hand when it can be.
+void RecordReader::keepRecord() {
+  const std::size_t row = kept.add();
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    // A calculated column is written once it is calculated.
+    if (live[i].nResultPos <= 0 || live[i].calc) continue;
+    if (live[i].lBytesNow) {
+      const dbf::Field& source = master->table().fields()[static_cast<std::size_t>(live[i].nSourcePos - 1)];
+      if (kept.putCodecBytes(row, live[i].nResultPos - 1, source, live[i].pBytes, &live[i].nUnits)) continue;
+    }
+    if (overflow[i]) {
+      (void)kept.putOverflow(row, live[i].nResultPos - 1);
+      ++run->nOverflow;
+    } else if (fitsType(record[i], live[i].cType)) {
+      (void)kept.put(row, live[i].nResultPos - 1, record[i]);
+    }
+  }
+  if (run->lAgrupado && totalizaSource > 0 && totalizaPos > 0) {
+    base::Value totaliza;
+    sourceValue(totalizaSource, totaliza);
+    (void)kept.put(row, totalizaPos - 1, totaliza);
+  }
+  if (calcWhileReading) {
+    for (const LiveColumn& l : live)
+      if (l.lBytes && l.nResultPos > 0 && kept.field(l.nResultPos - 1).codec == dbf::FieldCodecKind::Numeric)
+        known[static_cast<std::size_t>(l.nResultPos - 1)] = l.lBytesNow ? l.nNumber : std::nan("");
+    std::size_t overflows = 0;
+    if (calculateRow(row, nullptr, overflows))
+      run->nOverflow += overflows;
+    else
+      pending.push_back(row);
+  }
+  ++run->nKept;
+}
+
+// Calculated and accumulated columns, on each kept row in column order, reading the row's values
+// as the result table stores them.
+void RecordReader::calculateKept() {
   (void)dbf::selectArea(result->number());
   if (anyCalc) {
     KeptRows::RowHost host(kept, result->number());
@@ -1866,13 +1875,18 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
       for (std::size_t row = 0; row < kept.size(); ++row) calculate(row);
     }
   }
+}
 
-  const std::vector<std::size_t> order = OrderInforme(*run, kept, *result, columns, groups, sorts, requests);
+// The kept rows sorted into the result table, its tag, and the log of the values too large.
+bool writeResult(RunContext& ctx, const KeptRows& kept) {
+  ReportRun* const run = ctx.run;
+  dbf::WorkArea* const result = ctx.result;
+  const std::vector<std::size_t> order = OrderInforme(*run, kept, *result, ctx.columns, ctx.groups, ctx.sorts, ctx.requests);
   // The rows go to the result table once, in their order.
   if (!kept.writeTo(*result, order) || !result->table().flush()) {
     run->End();
-    stop(kScratchFailedText);
-    return run;
+    stop(*run, kScratchFailedText);
+    return false;
   }
   // The sorted result carries its order as the tag "Indice" for whoever looks its rows up; the rows
   // themselves already stand in that order, which compares numbers by value where the tag's text
@@ -1884,8 +1898,44 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   (void)result->goTop();
   if (run->nOverflow > 0) {
     const std::string& folder = dictionary::dictionaryClassData().cPath;
-    (void)writeOverflowLog(code, *run, folder.empty() ? options.cTempPath : folder);
+    (void)writeOverflowLog(ctx.code, *run, folder.empty() ? ctx.options.cTempPath : folder);
   }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& options) {
+  auto run = std::make_unique<ReportRun>();
+  run->status = RunStatusKind::Failed;
+  RunContext ctx{run.get(), options, trimmedUpper(cCode)};
+  if (!readReport(ctx) || !readDefinition(ctx) || !openTables(ctx) || !callInitials(ctx) || !chooseCurrency(ctx))
+    return run;
+  chooseSource(ctx);
+  if (!prepareColumns(ctx)) return run;
+
+  // Where the report goes is asked before anything is read; cancelling releases everything.
+  if (options.chooseDestination && !options.chooseDestination()) {
+    run->End();
+    run->status = RunStatusKind::Cancelled;
+    return run;
+  }
+  if (ctx.direct) {
+    dbf::WorkArea* const master = ctx.master;
+    run->lTemporal = true;
+    run->cMasterAlias = ctx.temporalAlias;
+    for (bool ok = master->goTop(); ok && !master->eof(); ok = master->skip(1))
+      if (!master->deleted()) ++run->nKept;
+    run->nRead = run->nKept;
+    (void)master->goTop();
+    run->status = RunStatusKind::Done;
+    return run;
+  }
+
+  RecordReader reader(ctx);
+  if (!reader.readAll()) return run;
+  reader.calculateKept();
+  if (!writeResult(ctx, reader.kept)) return run;
   run->status = RunStatusKind::Done;
   return run;
 }

@@ -43,10 +43,34 @@ inline constexpr const char* kNoPrintText = "La impresión de informes todavía 
 
 // ---- The definition as the run reads it ----------------------------------------------------------
 
+// The kinds of column (TIPOCOL of Columnas): the numbers the report files store.
+enum RunColumnKind : int {
+  kColumnField = 1,            // a field of the master table
+  kColumnLookup = 2,           // a value reached through a lookup chain
+  kColumnExpression = 3,       // an element of a stored expression's answer, once per record
+  kColumnCalculated = 4,       // worked out on the row's other columns
+  kColumnAccumulated = 5,      // the same, printed as a running total
+  kColumnFunction = 6,         // a stored expression called with the column's own description
+  kColumnCodedField = 7,       // a master field translated through its coded values
+  kColumnCodedLookup = 8,      // a lookup value translated through its coded values
+  kColumnGroupExpression = 9,  // a routine that writes a group header
+};
+
+// The types of condition row (TIPO of Condicio): the letters the report files store.
+enum RunConditionKind : char {
+  kConditionSort = 'A',
+  kConditionGroup = 'B',
+  kConditionFilter = 'C',
+  kConditionEnd = 'D',
+};
+
+// The type of a condition row (its cFldTipo) that tests a value against a list (initial functions).
+inline constexpr const char* kRangeFieldType = "A";
+
 // One Columnas row.
 struct RunColumn {
   int nIdCol = 0;
-  int nTipoCol = 1;  // 1 field, 2 lookup chain, 3/6 expression, 4 calculated, 5 accumulated, 7/8 coded, 9 group
+  int nTipoCol = kColumnField;  // a RunColumnKind, or any number a file holds
   std::string cTitulo;
   std::string cDatos;
   std::string cCampo;  // the result field: "Colum" + number
@@ -67,7 +91,7 @@ struct RunColumn {
   int nNumDecimal = 0;    // printed decimals
 };
 
-// One Condicio row of a report (types "A" sort, "B" grouping, "C" filter, "D" end).
+// One Condicio row of a report (of a RunConditionKind).
 struct RunCondition {
   std::string cOrden;
   int nEnlace = 1;  // link to the next row: 1 none, 2 "and", 3 "or"
@@ -187,6 +211,10 @@ class ReportRun {
   ReportRun& operator=(const ReportRun&) = delete;
 
   RunStatusKind status = RunStatusKind::Failed;
+  // The message a failed run ended with, for its caller to show (as MsgStop shows it); empty when
+  // the run has none (done, cancelled, stopped by an initial function, or failed without a word).
+  std::string cMessage;
+  std::string cMessageTitle;
   std::string cMasterAlias;                // alias of the result table
   std::vector<std::string> acEjectFor;     // the cumulative key expression of each grouping level
   std::vector<std::string> acTituloGrupo;  // header text of each level
@@ -276,8 +304,9 @@ std::vector<std::size_t> OrderInforme(ReportRun& run, const KeptRows& kept, dbf:
                                       const std::vector<RunColumn>& aColumns, const std::vector<RunCondition>& aGroups,
                                       const std::vector<RunCondition>& aSorts, const InitialRequests& requests);
 
-// RunInforme(): runs report cCode of the open dictionary set into its result table. Messages: the
-// user's level "0" (kRunDeniedText), a report without columns, data tables that do not open (the
+// RunInforme(): runs report cCode of the open dictionary set into its result table. It shows no
+// message itself: a failed run keeps its message for the caller to show (cMessage, cMessageTitle):
+// the user's level "0" (kRunDeniedText), a report without columns, data tables that do not open (the
 // master or a lookup table missing from Tablas, missing or too few index tags), scratch tables that
 // cannot be made, an initial function that is not registered, a calculated column naming no column
 // of the report or not compiling. A failed, cancelled or stopped run has released everything.

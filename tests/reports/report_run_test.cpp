@@ -331,26 +331,42 @@ INSTANTIATE_TEST_SUITE_P(
                    {"50.00", "-5.00", "-10.00"}}),
     [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
 
-// A failing run: what is arranged, the report run, and the one message shown.
+// A failing run: what is arranged, the report run, and its one message (as shown, with its title).
 struct FailureCase {
   const char* name;
   std::function<void(ReportRunTest&)> arrange;
   const char* code;
   std::string message;
+  std::string title = "Atención";
 };
 
 class ReportRunFailure : public ReportRunTest, public ::testing::WithParamInterface<FailureCase> {};
 
+// The run itself shows nothing: it hands its message back.
 TEST_P(ReportRunFailure, SaysWhyAndLeavesNoResultBehind) {
   const FailureCase& c = GetParam();
   c.arrange(*this);
   auto quiet = acceptAll();
   auto run = runReport(c.code);
   EXPECT_EQ(run->status, reports::RunStatusKind::Failed);
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, c.message);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(frame::testing::shown(run->cMessage), c.message);
+  EXPECT_EQ(run->cMessageTitle, c.title);
   EXPECT_EQ(scratchFiles(), 0u);
   EXPECT_EQ(run->nMasterEntorno, 0);
+}
+
+// Running and printing shows the run's message, once, and prints nothing.
+TEST_P(ReportRunFailure, RunningAndPrintingShowsTheMessage) {
+  const FailureCase& c = GetParam();
+  c.arrange(*this);
+  dict = openSet();
+  auto quiet = acceptAll();
+  EXPECT_FALSE(reports::RunAndPrintInforme(c.code, dictionary::dictionaryClassData().cTempPath));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, c.message);
+  EXPECT_EQ(seen[0].title, c.title);
+  EXPECT_EQ(scratchFiles(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -392,7 +408,8 @@ INSTANTIATE_TEST_SUITE_P(
                       t.addRows("Columnas", {ReportRunTest::column(8, 3, "Doble", "N", 10, 2, "", "IMPVENTA", "Nohay")});
                     },
                     "VEN", "La función Nohay de la columna Doble no existe."},
-        FailureCase{"noAccess", [](ReportRunTest&) { frame::CCODUSER("02"); }, "VEN", reports::kRunDeniedText},
+        FailureCase{"noAccess", [](ReportRunTest&) { frame::CCODUSER("02"); }, "VEN", reports::kRunDeniedText,
+                    "Acceso denegado"},
         FailureCase{"initialFunctionNotRegistered",
                     [](ReportRunTest& t) {
                       t.addRows("Inicial", {{{"INFORME", Value("VEN")}, {"ORDEN", Value(1)}, {"FUNCION", Value("NOHAY( 1 )")},
@@ -1061,8 +1078,8 @@ TEST_F(ReportRunTest, ACallersAliasThatIsNotOpenStopsTheRun) {
   options.cDataAlias = "NOESTA";
   auto run = reports::RunInforme("VEN", options);
   EXPECT_EQ(run->status, reports::RunStatusKind::Failed);
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, frame::testing::shown(reports::kOpenFailedText));
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(frame::testing::shown(run->cMessage), frame::testing::shown(reports::kOpenFailedText));
   EXPECT_EQ(scratchFiles(), 0u);
 }
 
@@ -1185,3 +1202,18 @@ TEST_F(ReportRunTest, TheMenuEntryHandsParametersAliasAndConditionsTextToTheRun)
 }
 
 }  // namespace
+
+// The column kinds and condition types are the numbers and letters the report files hold.
+TEST(RunCodes, AreTheNumbersAndLettersTheFilesHold) {
+  const std::pair<int, int> kinds[] = {
+      {reports::kColumnField, 1},       {reports::kColumnLookup, 2},       {reports::kColumnExpression, 3},
+      {reports::kColumnCalculated, 4},  {reports::kColumnAccumulated, 5},  {reports::kColumnFunction, 6},
+      {reports::kColumnCodedField, 7},  {reports::kColumnCodedLookup, 8},  {reports::kColumnGroupExpression, 9},
+  };
+  for (const auto& [kind, stored] : kinds) EXPECT_EQ(kind, stored);
+  EXPECT_EQ(reports::kConditionSort, 'A');
+  EXPECT_EQ(reports::kConditionGroup, 'B');
+  EXPECT_EQ(reports::kConditionFilter, 'C');
+  EXPECT_EQ(reports::kConditionEnd, 'D');
+  EXPECT_STREQ(reports::kRangeFieldType, "A");
+}
