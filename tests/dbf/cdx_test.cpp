@@ -147,7 +147,7 @@ TEST(CdxTest, TagsOfEveryTypeAreListedInCreationOrderAfterReopening) {
   expectValid(*index);
 }
 
-TEST(CdxTest, InvalidSpecificationsAndKeysAreRefused) {
+TEST(CdxTest, TagsWithBadNamesOrLengthsAndKeysOfTheWrongSizeOrTagAreRefused) {
   CdxIndex index = memoryIndex();
   struct Row {
     const char* id;
