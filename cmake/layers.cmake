@@ -97,6 +97,12 @@ function(zs_test_compile_options target)
   # GoogleTest's definitions are part of the shared header: a program compiled with it (the
   # screenshots) takes them too, or the header is refused.
   target_link_libraries(${target} PRIVATE GTest::gtest)
+  # A test executable keeps its symbols but not the line tables of every layer it links: three
+  # quarters of each executable, twenty times over. A failed assertion names its own file and line;
+  # a developer who debugs a test configures with ZS_DEBUG_INFO=full, which keeps everything.
+  if(ZS_DEBUG_INFO STREQUAL "lines")
+    target_link_options(${target} PRIVATE "LINKER:--strip-debug")
+  endif()
   if("NOQT" IN_LIST ARGN)
     zs_test_pch(zs_test_pch_data NOQT)
     target_precompile_headers(${target} REUSE_FROM zs_test_pch_data)
