@@ -1,12 +1,14 @@
 // Listings of folders kept right by inotify (rules in folder_listings_p.h).
 #include "os/folder_listings_p.h"
 
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <pthread.h>
 #include <map>
@@ -16,6 +18,7 @@
 
 #include "os/ansi_p.h"
 #include "os/io_p.h"
+#include "os/syscall.h"
 
 namespace os::detail {
 namespace {
@@ -105,12 +108,25 @@ void leaveParentsQueue(State& s) {
   }
 }
 
+// Whether notices wait in the queue, asked without waiting. A notice is queued before the change it
+// reports returns to whoever made it, so a change finished before this question is always seen; an
+// empty queue, the common case of a look-up, then costs no read that fails. A queue that cannot be
+// asked is read, which answers for it.
+bool noticesWait(const State& s) {
+  pollfd ready{s.notices, POLLIN, 0};
+  for (;;) {
+    const int got = syscalls().poll(&ready, 1, 0);
+    if (got < 0 && errno == EINTR) continue;
+    return got != 0;
+  }
+}
+
 // Applies every notice waiting in the queue.
 void drain(State& s) {
-  if (s.notices < 0) return;
+  if (s.notices < 0 || !noticesWait(s)) return;
   alignas(inotify_event) char buffer[16384];
   for (;;) {
-    const ssize_t got = ::read(s.notices, buffer, sizeof buffer);
+    const ssize_t got = syscalls().read(s.notices, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       // EAGAIN: the queue is empty. Any other failure leaves the listings unverifiable.
@@ -140,6 +156,9 @@ void drain(State& s) {
       if (listing.reading) listing.changes.emplace_back(added, name);
       else apply(listing, added, name);
     }
+    // The read left room for the longest notice, so it took every notice queued when it was made:
+    // no read that would only fail follows. A notice queued since is seen by the next look-up.
+    if (static_cast<std::size_t>(got) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer) return;
   }
 }
 
