@@ -168,16 +168,18 @@ namespace {
 
 // The kept listing of hostFolder brought up to date with every notice, or null when none can be
 // trusted. Called with the state locked.
-const Listing* currentListing(State& s, const std::string& hostFolder) {
+const Listing* currentListing(State& s, const std::string& hostFolder, const struct stat* seen) {
   leaveParentsQueue(s);
   if (s.notices < 0 || s.listings.empty()) return nullptr;
   drain(s);
   auto it = s.listings.find(hostFolder);
   if (it == s.listings.end() || it->second.reading) return nullptr;
   // The path may name another folder now (one of its parents renamed): the watch is on the folder,
-  // not on its path.
-  struct stat st {};
-  if (::stat(hostFolder.c_str(), &st) != 0 || st.st_dev != it->second.device || st.st_ino != it->second.inode) {
+  // not on its path. A stat this look-up has just made of the path tells it as well as a new one.
+  struct stat now {};
+  const bool named = seen != nullptr || syscalls().stat(hostFolder.c_str(), &now) == 0;
+  const struct stat& st = seen != nullptr ? *seen : now;
+  if (!named || st.st_dev != it->second.device || st.st_ino != it->second.inode) {
     dropLocked(s, hostFolder, true);
     return nullptr;
   }
@@ -187,10 +189,10 @@ const Listing* currentListing(State& s, const std::string& hostFolder) {
 }  // namespace
 
 std::optional<std::string> listedMatch(const std::string& hostFolder, const std::string& folded,
-                                       const std::string& exact) {
+                                       const std::string& exact, const struct stat* seen) {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  const Listing* listing = currentListing(s, hostFolder);
+  const Listing* listing = currentListing(s, hostFolder, seen);
   if (listing == nullptr) return std::nullopt;
   auto names = listing->byFolded.find(folded);
   if (names == listing->byFolded.end()) return std::string();
@@ -201,14 +203,14 @@ std::optional<std::string> listedMatch(const std::string& hostFolder, const std:
 std::optional<std::vector<std::string>> listedNames(const std::string& hostFolder, const std::string& folded) {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  const Listing* listing = currentListing(s, hostFolder);
+  const Listing* listing = currentListing(s, hostFolder, nullptr);
   if (listing == nullptr) return std::nullopt;
   auto names = listing->byFolded.find(folded);
   if (names == listing->byFolded.end()) return std::vector<std::string>{};
   return std::vector<std::string>(names->second.begin(), names->second.end());
 }
 
-bool watchFolder(const std::string& hostFolder) {
+bool watchFolder(const std::string& hostFolder, const struct stat* seen) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   leaveParentsQueue(s);
@@ -230,7 +232,8 @@ bool watchFolder(const std::string& hostFolder) {
   if (s.listings.size() >= kMostListings) forgetLocked(s, false);
   if (!noticesAreComplete(hostFolder)) return false;
   struct stat st {};
-  if (::stat(hostFolder.c_str(), &st) != 0) return false;
+  if (seen != nullptr) st = *seen;
+  else if (syscalls().stat(hostFolder.c_str(), &st) != 0) return false;
   const int watch = ::inotify_add_watch(s.notices, hostFolder.c_str(), kNotices);
   if (watch < 0) return false;
   // One folder reached by two paths shares one watch: keep the newer path only.

@@ -2,7 +2,7 @@
 //
 // As SQLite's aSyscall: OpenFile, SaveFile, copyFile, renameFile, eraseFile and the INI writer call
 // open/close/pread/pwrite/fsync/ftruncate/rename/unlink/fstat (and a batch's syncfs) through syscalls(), never directly;
-// the folder listings read and poll their change-notice queue through it as well. A test
+// path look-ups stat the folders they go through, and read and poll the change-notice queue, through it as well. A test
 // replaces an entry (or calls failNthCall) to provoke a fault in a small fixture and then checks the
 // guarantee that should hold afterwards; resetSyscalls() puts the system's calls back.
 #pragma once
@@ -26,6 +26,7 @@ struct Syscalls {
   int (*fstat)(int fd, struct stat* st);  // an open file's size and identity
   ssize_t (*read)(int fd, void* buffer, size_t size);  // the change-notice queue
   int (*poll)(struct pollfd* fds, nfds_t count, int timeout);
+  int (*stat)(const char* path, struct stat* st);  // a folder a path look-up goes through
 };
 
 // The table in use (changeable).
@@ -35,7 +36,7 @@ const Syscalls& defaultSyscalls();
 // Back to the system's own calls; forgets every planned failure.
 void resetSyscalls();
 
-enum class SyscallKind { Open, Close, Pread, Pwrite, Fsync, Ftruncate, Rename, Unlink, Syncfs, Fstat, Read, Poll };
+enum class SyscallKind { Open, Close, Pread, Pwrite, Fsync, Ftruncate, Rename, Unlink, Syncfs, Fstat, Read, Poll, Stat };
 
 // Makes calls of one kind fail with errnoValue: the nth call of that kind from now (1 = the next
 // one) and the count-1 calls after it; the others go through to the system. Plans for other kinds

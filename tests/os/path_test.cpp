@@ -222,6 +222,33 @@ TEST_F(PathTest, LookUpsReadChangeNoticesOnlyWhenSomeWait) {
   resetSyscalls();
 }
 
+// A path written in another case than the disk's is walked folder by folder; the stat that finds
+// each folder reached also tells its kept listing that the path still names the folder listed, so
+// no folder is asked twice. Folders another process moves and makes again are still seen.
+TEST_F(PathTest, AWalkAsksEachFolderOnce) {
+  makeHostFolder(temp / "Dbf01/Nivel");
+  writeHostFile(temp / "Dbf01/Nivel/Datos.dbf", "x");
+  EXPECT_EQ(hostPath("DBF01\\NIVEL\\DATOS.DBF"), temp / "Dbf01/Nivel/Datos.dbf");  // the folders are listed
+  countSyscalls();
+  EXPECT_EQ(hostPath("DBF01\\NIVEL\\DATOS.DBF"), temp / "Dbf01/Nivel/Datos.dbf");
+  // DBF01\NIVEL as written (absent), the current folder, Dbf01, Dbf01/Nivel and the file reached.
+  EXPECT_EQ(syscallCount(SyscallKind::Stat), 5);
+
+  inAnotherProcess([&] {
+    ::rename((temp / "Dbf01/Nivel").c_str(), (temp / "Dbf01/Viejo").c_str());
+    makeHostFolder(temp / "Dbf01/NIVEL");
+    writeHostFile(temp / "Dbf01/NIVEL/datos.DBF", "y");
+  });
+  EXPECT_EQ(hostPath("DBF01\\NIVEL\\DATOS.DBF"), temp / "Dbf01/NIVEL/datos.DBF");
+  inAnotherProcess([&] {
+    ::rename((temp / "Dbf01").c_str(), (temp / "Antes").c_str());
+    makeHostFolder(temp / "dbf01");
+    makeHostFolder(temp / "dbf01/nivel");
+  });
+  EXPECT_EQ(hostPath("DBF01\\NIVEL\\DATOS.DBF"), temp / "dbf01/nivel/DATOS.DBF");
+  resetSyscalls();
+}
+
 TEST_F(PathTest, DriveTableMapsLettersAndRefusesUnmappedOnes) {
   EXPECT_EQ(hostPath("A:\\EMPRESA.DBF"), "");
   EXPECT_EQ(lastError(), ERROR_PATH_NOT_FOUND);
