@@ -1,7 +1,8 @@
 // Index orders of the table engine at full size: one million appends keeping four tags (with the
 // peak memory of the process against the size of the index they wrote), a tag built over one million records of a real table
 // (Upper(cNombre) + Str(nNum, 9)), one million random seeks through a work area, and walks of the
-// whole table in natural and in tag order.
+// whole table in natural and in tag order; random seeks on a table with a memo field, shared against
+// exclusive.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -218,10 +219,36 @@ void BM_TagBuildOn1MRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_TagBuildOn1MRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The real table in a work area of its own (shared or exclusive), with its NOMBRE tag made once;
+// A table of kMemoRecords records as the programs' tables are: the fields of the real table and a
+// memo field, each record with a short note in it. Made once.
+constexpr std::uint32_t kMemoRecords = 200'000;
+
+const std::string& memoTable() {
+  static const std::string path = [] {
+    startEngine();
+    const std::string p = folder() + "/notas.dbf";
+    std::vector<dbf::FieldSpec> fields = kFields;
+    fields.push_back({"MNOTAS", 'M', 10, 0});
+    if (!dbf::createTable(p, fields)) std::abort();
+    std::unique_ptr<dbf::Table> t = dbf::Table::open(p, dbf::OpenOptions{true, false});
+    if (!t) std::abort();
+    Names names(3);
+    for (std::uint32_t i = 1; i <= kMemoRecords; ++i) {
+      if (!t->appendBlank() || !t->setFieldValue(0, base::Value(std::to_string(i))) ||
+          !t->setFieldValue(1, base::Value(names.next())) ||
+          !t->setFieldValue(2, base::Value(static_cast<double>(names.number()))) ||
+          !t->setMemo(6, "Cliente de prueba " + std::to_string(i) + ": llamar antes de servir el pedido."))
+        std::abort();
+    }
+    if (!t->close()) std::abort();
+    return p;
+  }();
+  return path;
+}
+
+// The table at path in a work area of its own (shared or exclusive), with its NOMBRE tag made once;
 // nullptr with the reason when it cannot be had.
-dbf::WorkArea* realTableInArea(bool shared, const char** why) {
-  const std::string& path = realTable();
+dbf::WorkArea* tableInArea(const std::string& path, bool shared, const char** why) {
   dbf::resetWorkAreas();
   {
     std::unique_ptr<dbf::Table> t = dbf::Table::open(path, dbf::OpenOptions{true, false});
@@ -237,6 +264,8 @@ dbf::WorkArea* realTableInArea(bool shared, const char** why) {
   }
   return dbf::currentArea();
 }
+
+dbf::WorkArea* realTableInArea(bool shared, const char** why) { return tableInArea(realTable(), shared, why); }
 
 // Random seeks of keys that exist (the whole 49-byte key, and its first 12 bytes as a prefix),
 // through SEEK of a work area: the key evaluated into bytes, the cursor's seek, the record read
@@ -279,6 +308,43 @@ void BM_RandomSeeks1M(benchmark::State& state) {
   dbf::resetWorkAreas();
 }
 BENCHMARK(BM_RandomSeeks1M)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same seeks on a table with a memo field (the programs' tables have one), reading no memo:
+// a shared seek drops what it cached of the memo file as of the table, and must not pay a call on
+// the memo file for it. Range 0: exclusive; 1: shared, stated against the exclusive seeks of the
+// same run (x_exclusive, wall and processor time).
+void BM_RandomSeeksWithMemo(benchmark::State& state) {
+  const bool shared = state.range(0) == 1;
+  const char* why = "";
+  dbf::WorkArea* opened = tableInArea(memoTable(), shared, &why);
+  if (opened == nullptr) return state.SkipWithError(why);
+  dbf::WorkArea& area = *opened;
+  if (!area.setOrderName("NOMBRE")) return state.SkipWithError("no order");
+  std::vector<base::Value> keys;
+  {
+    auto key = expr::Expression::compile("Upper(cNombre) + Str(nNum, 9)");
+    std::mt19937 rng(7);
+    for (std::uint32_t i = 0; i < kMemoRecords; ++i) {
+      if (!area.goTo(1 + rng() % kMemoRecords)) return state.SkipWithError("goto failed");
+      keys.emplace_back(key->eval().text());
+    }
+  }
+  std::uint64_t found = 0;
+  Took took;
+  for (auto _ : state) {
+    const Stopwatch watch;
+    for (const base::Value& k : keys) found += area.seek(k, false) ? 1 : 0;
+    took.wall += watch.wall();
+    took.cpu += watch.cpu();
+  }
+  if (found != static_cast<std::uint64_t>(kMemoRecords) * state.iterations()) state.SkipWithError("a seek missed");
+  state.counters["seeks_per_s"] = benchmark::Counter(kMemoRecords, benchmark::Counter::kIsIterationInvariantRate);
+  static Took exclusive;
+  if (!shared) exclusive = took;
+  else stateRatio(state, "exclusive", took, exclusive);
+  dbf::resetWorkAreas();
+}
+BENCHMARK(BM_RandomSeeksWithMemo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -109,7 +109,15 @@ bool MemoFile::failWith(FailureKind kind, std::string message) {
   return false;
 }
 
+bool MemoFile::refreshSizeIfDropped() {
+  if (!sizeDropped_) return true;
+  if (!cache_->refreshSize()) return failWith(FailureKind::Io, "cannot read the memo file size");
+  sizeDropped_ = false;
+  return true;
+}
+
 bool MemoFile::examine(std::uint32_t block, std::uint64_t* length, MemoKind* kind, std::string* damage) {
+  if (!refreshSizeIfDropped()) return false;
   if (block < firstMemoBlock(blockSize_)) {
     *damage = "memo pointer " + std::to_string(block) + " points into the memo header";
     return true;
@@ -188,6 +196,7 @@ bool MemoFile::write(std::uint32_t oldBlock, std::string_view data, MemoKind kin
   *newBlock = 0;
   if (readOnly_) return failWith(FailureKind::ReadOnly, "the memo file is open read-only");
   if (data.empty()) return true;
+  if (!refreshSizeIfDropped()) return false;  // the old blocks are read as the file holds them now
   if (data.size() > 0x7FFFFFF0u) return failWith(FailureKind::Limit, "a memo of " + std::to_string(data.size()) + " bytes is too long");
 
   std::string block(kMemoBlockHeaderSize, '\0');
@@ -256,7 +265,9 @@ bool MemoFile::flush() {
 
 bool MemoFile::dropClean() {
   if (!flush()) return false;
-  return cache_->dropClean();
+  if (!cache_->dropPages()) return false;
+  sizeDropped_ = !exclusive_;
+  return true;
 }
 
 bool MemoFile::zap() {

@@ -68,7 +68,9 @@ class MemoFile {
 
   // Writes pending blocks and the header to the file.
   [[nodiscard]] bool flush();
-  // Flushes and forgets cached blocks (after a lock on a shared table).
+  // Flushes and forgets cached blocks (after a lock on a shared table, before a seek). The file's
+  // size, which another holder's appends change, is asked for again by the next read or write of a
+  // memo, not here: a seek that reads no memo then costs no call on the memo file.
   [[nodiscard]] bool dropClean();
   // Empties the memo file: the header alone, next free block back to the first.
   [[nodiscard]] bool zap();
@@ -84,6 +86,8 @@ class MemoFile {
   // The block header of the memo at block: its kind and length, or *damage (what read() reports).
   bool examine(std::uint32_t block, std::uint64_t* length, MemoKind* kind, std::string* damage);
   bool readNextFreeFromFile(std::uint32_t* next);
+  // Asks the file for its size again when dropClean() left it to the next memo read or write.
+  bool refreshSizeIfDropped();
   bool writeHeader();
   bool failWith(FailureKind kind, std::string message);
 
@@ -95,6 +99,7 @@ class MemoFile {
   std::uint32_t blockSize_ = kDefaultMemoBlockSize;  // bytes per block, from the header
   std::uint32_t nextFree_ = 0;        // next free block as we last knew it
   bool headerDirty_ = false;          // nextFree_ not yet written (exclusive opens write it on flush)
+  bool sizeDropped_ = false;          // the cached size may be older than the file's (dropClean)
   std::vector<std::string> problems_;
   Failure lastFailure_;
 };

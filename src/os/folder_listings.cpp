@@ -1,12 +1,14 @@
 // Listings of folders kept right by inotify (rules in folder_listings_p.h).
 #include "os/folder_listings_p.h"
 
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <pthread.h>
 #include <map>
@@ -16,6 +18,7 @@
 
 #include "os/ansi_p.h"
 #include "os/io_p.h"
+#include "os/syscall.h"
 
 namespace os::detail {
 namespace {
@@ -105,12 +108,25 @@ void leaveParentsQueue(State& s) {
   }
 }
 
+// Whether notices wait in the queue, asked without waiting. A notice is queued before the change it
+// reports returns to whoever made it, so a change finished before this question is always seen; an
+// empty queue, the common case of a look-up, then costs no read that fails. A queue that cannot be
+// asked is read, which answers for it.
+bool noticesWait(const State& s) {
+  pollfd ready{s.notices, POLLIN, 0};
+  for (;;) {
+    const int got = syscalls().poll(&ready, 1, 0);
+    if (got < 0 && errno == EINTR) continue;
+    return got != 0;
+  }
+}
+
 // Applies every notice waiting in the queue.
 void drain(State& s) {
-  if (s.notices < 0) return;
+  if (s.notices < 0 || !noticesWait(s)) return;
   alignas(inotify_event) char buffer[16384];
   for (;;) {
-    const ssize_t got = ::read(s.notices, buffer, sizeof buffer);
+    const ssize_t got = syscalls().read(s.notices, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       // EAGAIN: the queue is empty. Any other failure leaves the listings unverifiable.
@@ -140,6 +156,9 @@ void drain(State& s) {
       if (listing.reading) listing.changes.emplace_back(added, name);
       else apply(listing, added, name);
     }
+    // The read left room for the longest notice, so it took every notice queued when it was made:
+    // no read that would only fail follows. A notice queued since is seen by the next look-up.
+    if (static_cast<std::size_t>(got) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer) return;
   }
 }
 
@@ -149,16 +168,18 @@ namespace {
 
 // The kept listing of hostFolder brought up to date with every notice, or null when none can be
 // trusted. Called with the state locked.
-const Listing* currentListing(State& s, const std::string& hostFolder) {
+const Listing* currentListing(State& s, const std::string& hostFolder, const struct stat* seen) {
   leaveParentsQueue(s);
   if (s.notices < 0 || s.listings.empty()) return nullptr;
   drain(s);
   auto it = s.listings.find(hostFolder);
   if (it == s.listings.end() || it->second.reading) return nullptr;
   // The path may name another folder now (one of its parents renamed): the watch is on the folder,
-  // not on its path.
-  struct stat st {};
-  if (::stat(hostFolder.c_str(), &st) != 0 || st.st_dev != it->second.device || st.st_ino != it->second.inode) {
+  // not on its path. A stat this look-up has just made of the path tells it as well as a new one.
+  struct stat now {};
+  const bool named = seen != nullptr || syscalls().stat(hostFolder.c_str(), &now) == 0;
+  const struct stat& st = seen != nullptr ? *seen : now;
+  if (!named || st.st_dev != it->second.device || st.st_ino != it->second.inode) {
     dropLocked(s, hostFolder, true);
     return nullptr;
   }
@@ -168,10 +189,10 @@ const Listing* currentListing(State& s, const std::string& hostFolder) {
 }  // namespace
 
 std::optional<std::string> listedMatch(const std::string& hostFolder, const std::string& folded,
-                                       const std::string& exact) {
+                                       const std::string& exact, const struct stat* seen) {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  const Listing* listing = currentListing(s, hostFolder);
+  const Listing* listing = currentListing(s, hostFolder, seen);
   if (listing == nullptr) return std::nullopt;
   auto names = listing->byFolded.find(folded);
   if (names == listing->byFolded.end()) return std::string();
@@ -182,14 +203,14 @@ std::optional<std::string> listedMatch(const std::string& hostFolder, const std:
 std::optional<std::vector<std::string>> listedNames(const std::string& hostFolder, const std::string& folded) {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  const Listing* listing = currentListing(s, hostFolder);
+  const Listing* listing = currentListing(s, hostFolder, nullptr);
   if (listing == nullptr) return std::nullopt;
   auto names = listing->byFolded.find(folded);
   if (names == listing->byFolded.end()) return std::vector<std::string>{};
   return std::vector<std::string>(names->second.begin(), names->second.end());
 }
 
-bool watchFolder(const std::string& hostFolder) {
+bool watchFolder(const std::string& hostFolder, const struct stat* seen) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   leaveParentsQueue(s);
@@ -211,7 +232,8 @@ bool watchFolder(const std::string& hostFolder) {
   if (s.listings.size() >= kMostListings) forgetLocked(s, false);
   if (!noticesAreComplete(hostFolder)) return false;
   struct stat st {};
-  if (::stat(hostFolder.c_str(), &st) != 0) return false;
+  if (seen != nullptr) st = *seen;
+  else if (syscalls().stat(hostFolder.c_str(), &st) != 0) return false;
   const int watch = ::inotify_add_watch(s.notices, hostFolder.c_str(), kNotices);
   if (watch < 0) return false;
   // One folder reached by two paths shares one watch: keep the newer path only.

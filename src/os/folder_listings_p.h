@@ -5,6 +5,8 @@
 // whoever made it; a listing is trusted only on local file systems, where those notices are complete.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,9 +15,11 @@ namespace os::detail {
 
 // What a listing of hostFolder says of the folded name: the host name of its entry (exact, the host
 // name as written, when the folder holds it; else the smallest of those that fold alike), "" when the
-// folder has no such entry, nullopt when no listing is kept.
+// folder has no such entry, nullopt when no listing is kept. seen: what stat said of hostFolder in
+// this same look-up, just before (the walk through a path stats each folder it reaches); it then
+// stands for the listing's own check that the path still names the folder listed.
 std::optional<std::string> listedMatch(const std::string& hostFolder, const std::string& folded,
-                                       const std::string& exact = {});
+                                       const std::string& exact = {}, const struct stat* seen = nullptr);
 
 // Every host name of hostFolder that folds to folded, in byte order (empty when there is none), or
 // nullopt when no listing is kept.
@@ -24,7 +28,7 @@ std::optional<std::vector<std::string>> listedNames(const std::string& hostFolde
 // Keeps the host names just read from hostFolder (folded 1252 name → host name), when the folder can
 // be watched. The watch is set before the folder is read (see the caller), so a change made while it
 // was read is seen as a notice afterwards.
-bool watchFolder(const std::string& hostFolder);
+bool watchFolder(const std::string& hostFolder, const struct stat* seen = nullptr);
 void keepListing(const std::string& hostFolder, std::vector<std::pair<std::string, std::string>> names);
 void dropListing(const std::string& hostFolder);
 

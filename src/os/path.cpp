@@ -18,6 +18,7 @@
 #include "os/folder_listings_p.h"
 #include "os/io_p.h"
 #include "os/path_p.h"
+#include "os/syscall.h"
 
 namespace os {
 namespace {
@@ -93,16 +94,18 @@ std::optional<std::string> currentHostFolder() {
 // that is not there as written is looked up in the folder's listing, read once and then kept right by
 // the folder's change notices (folder_listings_p.h). exactTried: the caller has just found that the
 // name as written is not there.
-std::optional<std::string> matchEntry(const std::string& folder, std::string_view ansiName, bool exactTried = false) {
+// seen: what stat said of folder in this look-up, just before (none: the listing asks itself).
+std::optional<std::string> matchEntry(const std::string& folder, std::string_view ansiName, bool exactTried,
+                                      const struct stat* seen) {
   std::string exact = detail::ansiToUtf8(ansiName);
   struct stat st {};
   if (!exactTried && ::lstat(detail::joinPath(folder, exact).c_str(), &st) == 0) return exact;
   const std::string wanted = detail::foldedAnsi(ansiName);
-  if (std::optional<std::string> listed = detail::listedMatch(folder, wanted, exact)) {
+  if (std::optional<std::string> listed = detail::listedMatch(folder, wanted, exact, seen)) {
     if (listed->empty()) return std::nullopt;
     return listed;
   }
-  const bool watched = detail::watchFolder(folder);  // before reading, so no change in between is missed
+  const bool watched = detail::watchFolder(folder, seen);  // before reading, so no change in between is missed
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) {
     if (watched) detail::dropListing(folder);
@@ -120,6 +123,11 @@ std::optional<std::string> matchEntry(const std::string& folder, std::string_vie
   ::closedir(dir);
   if (watched) detail::keepListing(folder, std::move(names));
   return best;
+}
+
+// Whether path names a folder; *st is what stat said of it, for the folder's listing to use.
+bool reachedFolder(const std::string& path, struct stat* st) {
+  return syscalls().stat(path.c_str(), st) == 0 && S_ISDIR(st->st_mode);
 }
 
 // The host path a kept listing has just found absent, in this thread's last look-up: the caller
@@ -153,8 +161,8 @@ std::optional<std::string> resolveDirectly(const std::string& start, const std::
   }
   struct stat st {};
   if (::lstat(exact.c_str(), &st) == 0) return exact;
-  if (!detail::isFolder(folder)) return std::nullopt;
-  const std::optional<std::string> match = matchEntry(folder, last, true);
+  if (!reachedFolder(folder, &st)) return std::nullopt;
+  const std::optional<std::string> match = matchEntry(folder, last, true, &st);
   return match ? detail::joinPath(folder, *match) : exact;
 }
 
@@ -164,21 +172,22 @@ std::string resolveComponents(std::string result, const std::string& floor,
   // No check of the start folder first: a path found under it, or a kept listing of its folder,
   // proves it is there, and anything else goes on to the walk, which checks.
   if (std::optional<std::string> direct = resolveDirectly(result, components)) return *direct;
-  bool scanning = detail::isFolder(result);  // the folder reached exists, so its entries can be matched
+  struct stat reached {};
+  bool scanning = reachedFolder(result, &reached);  // the folder reached exists, so its entries can be matched
   for (std::string_view component : components) {
     if (component == ".") continue;
     if (component == "..") {
       if (result.size() > floor.size()) {
         result = detail::parentFolder(result);
-        scanning = detail::isFolder(result);
+        scanning = reachedFolder(result, &reached);
       }
       continue;
     }
     std::optional<std::string> match;
-    if (scanning) match = matchEntry(result, component);
+    if (scanning) match = matchEntry(result, component, false, &reached);
     if (match) {
       result = detail::joinPath(result, *match);
-      scanning = detail::isFolder(result);
+      scanning = reachedFolder(result, &reached);
     } else {
       result = detail::joinPath(result, detail::ansiToUtf8(component));
       scanning = false;

@@ -95,7 +95,7 @@ std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMo
       return std::nullopt;
     }
     struct stat opened {};
-    if (::fstat(file.fd_, &opened) != 0) {
+    if (syscalls().fstat(file.fd_, &opened) != 0) {
       detail::failErrno(errno, "fstat", hostPath);
       return std::nullopt;
     }
@@ -233,7 +233,7 @@ bool OpenFile::writeAt(std::int64_t offset, std::string_view data) {
 
 std::optional<std::int64_t> OpenFile::size() const {
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) {
+  if (syscalls().fstat(fd_, &st) != 0) {
     detail::failErrno(errno, "fstat", hostPath_);
     return std::nullopt;
   }
@@ -289,7 +289,7 @@ bool OpenFile::unlockRange(std::int64_t offset, std::int64_t length) {
 
 bool OpenFile::hasMoved() const {
   struct stat opened {}, now {};
-  if (::fstat(fd_, &opened) != 0) return true;
+  if (syscalls().fstat(fd_, &opened) != 0) return true;
   return ::stat(hostPath_.c_str(), &now) != 0 || !detail::sameFile(opened, now);
 }
 

@@ -13,8 +13,11 @@ namespace {
 
 int systemOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
-const Syscalls kSystem = {systemOpen, ::close,     ::pread,  ::pwrite,
-                          ::fsync,    ::ftruncate, ::rename, ::unlink, ::syncfs};
+int systemFstat(int fd, struct stat* st) { return ::fstat(fd, st); }
+int systemStat(const char* path, struct stat* st) { return ::stat(path, st); }
+
+const Syscalls kSystem = {systemOpen, ::close,     ::pread,  ::pwrite, ::fsync,
+                          ::ftruncate, ::rename, ::unlink, ::syncfs, systemFstat, ::read, ::poll, systemStat};
 
 struct FailurePlan {
   int calls = 0;      // calls of this kind since the plan was made
@@ -23,7 +26,7 @@ struct FailurePlan {
   int err = 0;        // errno the failing calls leave
 };
 
-constexpr std::size_t kKinds = 9;
+constexpr std::size_t kKinds = 13;
 std::array<FailurePlan, kKinds> gPlans;
 Syscalls gTable = kSystem;
 
@@ -71,10 +74,19 @@ int countedUnlink(const char* path) {
   return planFails(SyscallKind::Unlink) ? -1 : kSystem.unlink(path);
 }
 int countedSyncfs(int fd) { return planFails(SyscallKind::Syncfs) ? -1 : kSystem.syncfs(fd); }
+int countedFstat(int fd, struct stat* st) { return planFails(SyscallKind::Fstat) ? -1 : kSystem.fstat(fd, st); }
+ssize_t countedRead(int fd, void* buffer, size_t size) {
+  return planFails(SyscallKind::Read) ? -1 : kSystem.read(fd, buffer, size);
+}
+int countedPoll(struct pollfd* fds, nfds_t count, int timeout) {
+  return planFails(SyscallKind::Poll) ? -1 : kSystem.poll(fds, count, timeout);
+}
+int countedStat(const char* path, struct stat* st) { return planFails(SyscallKind::Stat) ? -1 : kSystem.stat(path, st); }
 
 const Syscalls kCounted = {countedOpen,      countedClose,  countedPread,  countedPwrite,
                            countedFsync,     countedFtruncate, countedRename, countedUnlink,
-                           countedSyncfs};
+                           countedSyncfs,    countedFstat,  countedRead,   countedPoll,
+                           countedStat};
 
 // Every entry goes through the counting wrappers from now on, so syscallCount works for all kinds;
 // entries a test replaced by hand stay replaced.
@@ -91,6 +103,10 @@ void installCounting() {
   swapIfSystem(gTable.rename, kSystem.rename, kCounted.rename);
   swapIfSystem(gTable.unlink, kSystem.unlink, kCounted.unlink);
   swapIfSystem(gTable.syncfs, kSystem.syncfs, kCounted.syncfs);
+  swapIfSystem(gTable.fstat, kSystem.fstat, kCounted.fstat);
+  swapIfSystem(gTable.read, kSystem.read, kCounted.read);
+  swapIfSystem(gTable.poll, kSystem.poll, kCounted.poll);
+  swapIfSystem(gTable.stat, kSystem.stat, kCounted.stat);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The table of system calls the file routines of os/ go through, so a test can make one of them fail.
 //
 // As SQLite's aSyscall: OpenFile, SaveFile, copyFile, renameFile, eraseFile and the INI writer call
-// open/close/pread/pwrite/fsync/ftruncate/rename/unlink (and a batch's syncfs) through syscalls(), never directly. A test
+// open/close/pread/pwrite/fsync/ftruncate/rename/unlink/fstat (and a batch's syncfs) through syscalls(), never directly;
+// path look-ups stat the folders they go through, and read and poll the change-notice queue, through it as well. A test
 // replaces an entry (or calls failNthCall) to provoke a fault in a small fixture and then checks the
 // guarantee that should hold afterwards; resetSyscalls() puts the system's calls back.
 #pragma once
 
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace os {
@@ -20,6 +23,10 @@ struct Syscalls {
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);
   int (*syncfs)(int fd);  // a sync of the whole file system that holds fd
+  int (*fstat)(int fd, struct stat* st);  // an open file's size and identity
+  ssize_t (*read)(int fd, void* buffer, size_t size);  // the change-notice queue
+  int (*poll)(struct pollfd* fds, nfds_t count, int timeout);
+  int (*stat)(const char* path, struct stat* st);  // a folder a path look-up goes through
 };
 
 // The table in use (changeable).
@@ -29,7 +36,7 @@ const Syscalls& defaultSyscalls();
 // Back to the system's own calls; forgets every planned failure.
 void resetSyscalls();
 
-enum class SyscallKind { Open, Close, Pread, Pwrite, Fsync, Ftruncate, Rename, Unlink, Syncfs };
+enum class SyscallKind { Open, Close, Pread, Pwrite, Fsync, Ftruncate, Rename, Unlink, Syncfs, Fstat, Read, Poll, Stat };
 
 // Makes calls of one kind fail with errnoValue: the nth call of that kind from now (1 = the next
 // one) and the count-1 calls after it; the others go through to the system. Plans for other kinds

@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "os/error.h"
 #include "os/file.h"
 #include "os/share.h"
+#include "os/syscall.h"
 #include "os_test_support.h"
 
 namespace os {
@@ -179,6 +183,70 @@ TEST_F(PathTest, AProbeAnsweredByAKeptListingSeesLaterChanges) {
   EXPECT_EQ(lastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_FALSE(opens());
   EXPECT_TRUE(fileExists("Dbf01\\empresa.dbf")) << "a name found after one that was not";
+}
+
+// The read calls this process has made so far, as the system counts them (every read, whatever
+// routine makes it). Reading the count is one read itself, counted by the next answer.
+long readCallsSoFar() {
+  const int fd = ::open("/proc/self/io", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char text[1024];
+  const ssize_t got = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (got <= 0) return -1;
+  text[got] = '\0';
+  const char* at = std::strstr(text, "syscr: ");
+  return at == nullptr ? -1 : std::strtol(at + 7, nullptr, 10);
+}
+
+// A look-up answered by a kept listing asks whether change notices wait before reading any: with
+// none waiting it reads nothing, and a file another process makes between two look-ups is still seen.
+TEST_F(PathTest, LookUpsReadChangeNoticesOnlyWhenSomeWait) {
+  const std::string dbf = temp / "Dbf01";
+  EXPECT_EQ(hostPath("Dbf01\\empresa.dbf"), dbf + "/EMPRESA.DBF");  // the folder is listed and kept
+  const long first = readCallsSoFar();
+  if (first < 0) GTEST_SKIP() << "the system counts no read calls here";
+  const long itself = readCallsSoFar() - first;  // the count's own read
+  countSyscalls();
+  const long before = readCallsSoFar();
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(hostPath("Dbf01\\Falta.cdx"), dbf + "/Falta.cdx");
+  EXPECT_EQ(readCallsSoFar() - before, itself) << "reads made by 50 look-ups with no change";
+  EXPECT_EQ(syscallCount(SyscallKind::Read), 0);
+  EXPECT_GE(syscallCount(SyscallKind::Poll), 50);
+
+  inAnotherProcess([&] { writeHostFile(temp / "Dbf01/FALTA.CDX", "x"); });
+  EXPECT_EQ(hostPath("Dbf01\\Falta.cdx"), dbf + "/FALTA.CDX") << "a file made by another process in between";
+  EXPECT_EQ(syscallCount(SyscallKind::Read), 1) << "one read takes every waiting notice";
+  inAnotherProcess([&] { ::unlink((dbf + "/FALTA.CDX").c_str()); });
+  EXPECT_EQ(hostPath("Dbf01\\Falta.cdx"), dbf + "/Falta.cdx") << "and one it erased";
+  resetSyscalls();
+}
+
+// A path written in another case than the disk's is walked folder by folder; the stat that finds
+// each folder reached also tells its kept listing that the path still names the folder listed, so
+// no folder is asked twice. Folders another process moves and makes again are still seen.
+TEST_F(PathTest, AWalkAsksEachFolderOnce) {
+  makeHostFolder(temp / "Dbf01/Nivel");
+  writeHostFile(temp / "Dbf01/Nivel/Datos.dbf", "x");
+  EXPECT_EQ(hostPath("DBF01\\NIVEL\\DATOS.DBF"), temp / "Dbf01/Nivel/Datos.dbf");  // the folders are listed
+  countSyscalls();
+  EXPECT_EQ(hostPath("DBF01\\NIVEL\\DATOS.DBF"), temp / "Dbf01/Nivel/Datos.dbf");
+  // DBF01\NIVEL as written (absent), the current folder, Dbf01, Dbf01/Nivel and the file reached.
+  EXPECT_EQ(syscallCount(SyscallKind::Stat), 5);
+
+  inAnotherProcess([&] {
+    ::rename((temp / "Dbf01/Nivel").c_str(), (temp / "Dbf01/Viejo").c_str());
+    makeHostFolder(temp / "Dbf01/NIVEL");
+    writeHostFile(temp / "Dbf01/NIVEL/datos.DBF", "y");
+  });
+  EXPECT_EQ(hostPath("DBF01\\NIVEL\\DATOS.DBF"), temp / "Dbf01/NIVEL/datos.DBF");
+  inAnotherProcess([&] {
+    ::rename((temp / "Dbf01").c_str(), (temp / "Antes").c_str());
+    makeHostFolder(temp / "dbf01");
+    makeHostFolder(temp / "dbf01/nivel");
+  });
+  EXPECT_EQ(hostPath("DBF01\\NIVEL\\DATOS.DBF"), temp / "dbf01/nivel/DATOS.DBF");
+  resetSyscalls();
 }
 
 TEST_F(PathTest, DriveTableMapsLettersAndRefusesUnmappedOnes) {
