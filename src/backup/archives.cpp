@@ -105,9 +105,9 @@ std::string SAVESNAMES(std::string_view folder) {
 
 namespace {
 
-// One item's archive in its three stages: prepared (its files listed, a leftover erased), packed (the
-// zip program run once per pattern) and finished (checked and recorded). Packing is the slow stage and
-// touches nothing but the item's own archive, so several items may be packed at once.
+// One item's archive in its three stages: prepared (its files listed, a leftover erased), packed (one
+// run of the zip program over all its patterns) and finished (checked and recorded). Packing is the
+// slow stage and touches nothing but the item's own archive, so several items may be packed at once.
 struct ArchiveJob {
   bool pack = false;  // the patterns match files: the archive is made
   std::string name;
@@ -116,7 +116,7 @@ struct ArchiveJob {
   std::vector<std::string> patterns;
   std::vector<bool> matches;  // each pattern matched a file when listed
   std::vector<ListedFile> files;
-  std::atomic<std::size_t> packed{0};  // patterns done
+  std::atomic<bool> packed{false};
 };
 
 std::unique_ptr<ArchiveJob> prepareArchive(std::size_t index) {
@@ -150,8 +150,40 @@ std::unique_ptr<ArchiveJob> prepareArchive(std::size_t index) {
   return job;
 }
 
-void packPattern(const ArchiveJob& job, std::size_t pattern) {
-  if (job.matches[pattern]) (void)frame::ZIPFILES_(job.archive, job.patterns[pattern]);
+ArchivePacker& archivePacker() {
+  static ArchivePacker packer;
+  return packer;
+}
+
+// The patterns that matched files, in their order: what the zip program is given.
+std::vector<std::string> packedPatterns(const ArchiveJob& job) {
+  std::vector<std::string> patterns;
+  for (std::size_t k = 0; k < job.patterns.size(); ++k) {
+    if (job.matches[k]) patterns.push_back(base::allTrim(job.patterns[k]));
+  }
+  return patterns;
+}
+
+// The archive made by one run of the zip program over every pattern that matched: the program
+// starts once, reads each file once and writes the archive once, where a run per pattern would read
+// and write again all that the earlier patterns had packed. The entries come in the same order, a
+// pattern's files after those of the patterns before it.
+void packArchive(const ArchiveJob& job) {
+  std::vector<std::string> args = {"-C", "-F" + job.archive};
+  for (std::string& pattern : packedPatterns(job)) args.push_back(std::move(pattern));
+  if (const ArchivePacker& packer = archivePacker()) {
+    packer(args);
+    return;
+  }
+  // Hidden and waited for; what it did is judged by the archive it leaves (finishArchive).
+  (void)os::startProgram(frame::kZipProgram, args, true);
+}
+
+// What label 95 shows while an archive is packed: the patterns the zip program was given.
+std::string packingText(const ArchiveJob& job) {
+  std::string text;
+  for (const std::string& pattern : packedPatterns(job)) text += (text.empty() ? "" : " ") + pattern;
+  return text;
 }
 
 // The commands run, the check that the archive holds every listed file, and the item's record.
@@ -180,32 +212,29 @@ void finishArchive(std::size_t index, const ArchiveJob& job) {
   if (!job.snames.empty()) (void)dbf::eraseTable(job.snames);
 }
 
-// Shows each pattern of a job in turn while the job is packed elsewhere, letting the windows live.
+// Shows a job while it is packed elsewhere, letting the windows live until it is done.
 void followPacking(ArchiveJob& job, const StepDisplay& display, std::mutex& mutex, std::condition_variable& progress) {
-  const double total = static_cast<double>(job.patterns.size());
-  for (std::size_t k = 0; k < job.patterns.size(); ++k) {
-    TC_SETSAY(display, 95, job.patterns[k]);
-    if (display.meter) display.meter(kFilesMeter, static_cast<double>(k), total);
-    {
-      std::unique_lock lock(mutex);
-      while (job.packed.load() <= k) {
-        if (progress.wait_for(lock, std::chrono::milliseconds(os::kEventsPaceMs)) == std::cv_status::timeout) {
-          lock.unlock();
-          os::runPendingEvents();
-          lock.lock();
-        }
+  TC_SETSAY(display, 95, packingText(job));
+  if (display.meter) display.meter(kFilesMeter, 0, 1);
+  {
+    std::unique_lock lock(mutex);
+    while (!job.packed.load()) {
+      if (progress.wait_for(lock, std::chrono::milliseconds(os::kEventsPaceMs)) == std::cv_status::timeout) {
+        lock.unlock();
+        os::runPendingEvents();
+        lock.lock();
       }
     }
-    if (display.meter) display.meter(kFilesMeter, static_cast<double>(k + 1), total);
-    os::runPendingEvents();
   }
+  if (display.meter) display.meter(kFilesMeter, 1, 1);
+  os::runPendingEvents();
 }
 
 // Archives packed at once: the zip program is a process of its own for each, so the items of a large
-// run keep several processors busy instead of one.
+// run keep every processor busy instead of one. (This thread only waits and shows.)
 std::size_t packersFor(std::size_t items) {
   const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-  return std::min<std::size_t>({items, processors, 4});
+  return std::min(items, processors);
 }
 
 // Two items of one archive (the signatures and the images of a company share a name): each must be
@@ -247,14 +276,11 @@ bool TC_MAKEZIPFILE(std::size_t index, const StepDisplay& display) {
   if (index >= backupRun().items.size()) return true;
   const std::unique_ptr<ArchiveJob> job = prepareArchive(index);
   if (!job->pack) return true;
-  const double total = static_cast<double>(job->patterns.size());
-  for (std::size_t k = 0; k < job->patterns.size(); ++k) {
-    TC_SETSAY(display, 95, job->patterns[k]);
-    if (display.meter) display.meter(kFilesMeter, static_cast<double>(k), total);
-    packPattern(*job, k);
-    if (display.meter) display.meter(kFilesMeter, static_cast<double>(k + 1), total);
-    os::runPendingEvents();
-  }
+  TC_SETSAY(display, 95, packingText(*job));
+  if (display.meter) display.meter(kFilesMeter, 0, 1);
+  packArchive(*job);
+  if (display.meter) display.meter(kFilesMeter, 1, 1);
+  os::runPendingEvents();
   finishArchive(index, *job);
   return true;
 }
@@ -292,18 +318,16 @@ bool TC_COMPRIME(const StepDisplay& display) {
       if (i >= jobs.size()) return;
       ArchiveJob& job = *jobs[i];
       if (!job.pack) continue;
-      for (std::size_t k = 0; k < job.patterns.size(); ++k) {
-        try {
-          packPattern(job, k);
-        } catch (...) {
-          // What was not packed is found missing by the check of the archive.
-        }
-        {
-          std::lock_guard lock(mutex);
-          job.packed.store(k + 1);
-        }
-        progress.notify_all();
+      try {
+        packArchive(job);
+      } catch (...) {
+        // What was not packed is found missing by the check of the archive.
       }
+      {
+        std::lock_guard lock(mutex);
+        job.packed.store(true);
+      }
+      progress.notify_all();
     }
   };
   // Joined however this function is left: a packer takes no further item once `next` is past the end.
@@ -328,6 +352,8 @@ bool TC_COMPRIME(const StepDisplay& display) {
   }
   return endOfStepOne(display);
 }
+
+void setArchivePacker(ArchivePacker packer) { archivePacker() = std::move(packer); }
 
 void eraseTemporaryArchives(const std::vector<std::string>& names) {
   const std::string temp = temporaryFolder(productNumber());

@@ -4,7 +4,11 @@
 #include "backup/backup_run.h"
 #include "backup_test_support.h"
 #include "dbf/tablefiles.h"
+#include "frame/startup_settings.h"
 #include "os/directory.h"
+#include "os/share.h"
+
+#include <zip.h>
 
 #include <mutex>
 #include <set>
@@ -33,6 +37,16 @@ class ArchivesTest : public BackupTest {
     return out;
   }
   int unpacked_ = 0;
+
+  // The arguments of a pack without the patterns that end as `pattern` does.
+  static std::vector<std::string> withoutPatterns(const std::vector<std::string>& args, const std::string& pattern) {
+    std::vector<std::string> kept;
+    for (const std::string& arg : args) {
+      if (arg.size() < pattern.size() || arg.compare(arg.size() - pattern.size(), pattern.size(), pattern) != 0)
+        kept.push_back(arg);
+    }
+    return kept;
+  }
 };
 
 TEST_F(ArchivesTest, EachItemBecomesAnArchiveWithItsFiles) {
@@ -75,21 +89,24 @@ TEST_F(ArchivesTest, EachItemBecomesAnArchiveWithItsFiles) {
   EXPECT_EQ(fixtures::readBytes(exe + "/Zip.Log"), "");
 }
 
-// The archives are packed by helper threads, each item's patterns in turn, while this thread shows
-// every item and pattern and checks the archives in the order of the run list: the messages of
-// failed items come in that order, and only the archives that hold every file are made.
+// The archives are packed by helper threads, each by one run of the zip program over all its
+// patterns, while this thread shows every item and checks the archives in the order of the run list:
+// the messages of failed items come in that order, and only the archives that hold every file are
+// made.
 TEST_F(ArchivesTest, ItemsPackedSideBySideAreShownAndCheckedInOrder) {
   std::mutex mutex;
   std::set<std::thread::id> packers;
-  frame::setZipRunner([&](std::string_view, const std::vector<std::string>& args) {
+  std::vector<std::vector<std::string>> runs;
+  setArchivePacker([&](const std::vector<std::string>& args) {
     {
       std::lock_guard lock(mutex);
       packers.insert(std::this_thread::get_id());
+      runs.push_back(args);
     }
     // Company " 2" (in DBF02) loses its text file; company 01 keeps everything.
-    if (args.size() >= 3 && args[2].find("DBF02") != std::string::npos && args[2].find("*.TXT") != std::string::npos)
-      return;
-    (void)os::startProgram(std::string(ZS_BIN_DIR) + "/Zarn.Zip", args, true);
+    if (args.size() >= 2 && args[1].find("QZ_F_02.DAT") != std::string::npos)
+      return runRealZip(withoutPatterns(args, "*.TXT"));
+    runRealZip(args);
   });
   addItem("01", kCompanyData);
   addItem(" 2", kCompanyData, "EMPRESA DOS");
@@ -108,6 +125,7 @@ TEST_F(ArchivesTest, ItemsPackedSideBySideAreShownAndCheckedInOrder) {
   auto handler = acceptAll();
   EXPECT_FALSE(TC_COMPRIME(display));
   EXPECT_TRUE(packers.count(std::this_thread::get_id()) == 0) << "packed by helper threads";
+  EXPECT_EQ(runs.size(), 4u) << "one run of the zip program per archive with files";
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].text, shown(kZipErrorText));
   EXPECT_EQ(seen[1].text, shown(kStepOneFailedText));
@@ -154,6 +172,85 @@ TEST_F(ArchivesTest, ManyItemsPackedSideBySideEachHoldTheirFiles) {
   }
 }
 
+// An archive's entries in their order: name and bytes.
+std::vector<std::pair<std::string, std::string>> entriesOf(const std::string& hostArchive) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  int error = 0;
+  zip_t* zip = zip_open(hostArchive.c_str(), ZIP_RDONLY, &error);
+  if (zip == nullptr) {
+    ADD_FAILURE() << "cannot open " << hostArchive;
+    return entries;
+  }
+  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    EXPECT_EQ(zip_stat_index(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st), 0);
+    std::string bytes(st.size, '\0');
+    zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
+    EXPECT_NE(file, nullptr) << st.name;
+    if (file != nullptr) {
+      EXPECT_EQ(zip_fread(file, bytes.data(), bytes.size()), static_cast<zip_int64_t>(bytes.size())) << st.name;
+      zip_fclose(file);
+    }
+    entries.emplace_back(st.name, std::move(bytes));
+  }
+  zip_discard(zip);
+  return entries;
+}
+
+// Every archive of a run over the builder's installation, each made by one run of the zip program,
+// holds the entries, in the same order and with the same bytes, that the run per pattern made: the
+// tables with their memo and index files, the texts, and the folders of images, invoices and files.
+TEST_F(ArchivesTest, OneRunPerArchiveHoldsWhatARunPerPatternMade) {
+  for (const std::string& code : {std::string("01"), std::string(" 2"), std::string("3 ")}) {
+    const std::string dir = root + "/" + companyFolderName(code);
+    ASSERT_TRUE(fixtures::makeTable(dir + "/Notas.dbf", {{"CCODIGO", 'C', 6, 0}, {"MNOTAS", 'M', 10, 0}},
+                                    {{base::Value("000001"), base::Value("nota larga de " + code + std::string(900, 'n'))},
+                                     {base::Value("000002"), base::Value("otra nota " + code)}}));
+    ASSERT_TRUE(dbf::useTable(dir + "/Notas.dbf", dbf::UseOptions{"NOTAS", true}));
+    EXPECT_TRUE(dbf::areaOf("NOTAS")->createTag("CODIGO", "CCODIGO"));
+    dbf::closeArea(dbf::areaOf("NOTAS")->number());
+    ASSERT_TRUE(os::fileExists(dir + "/Notas.fpt"));
+    addItem(code, kCompanyData, "EMPRESA " + code);
+  }
+  for (int type : {kImages, kImagesFolder, kElectronicInvoices, kAttachedFiles}) addItem("01", type);
+  addItem("", kMasterFiles, "Ficheros maestros");
+  addItem("", kReportDefinitions, "Generador de informes");
+  std::size_t runs = 0;
+  setArchivePacker([&](const std::vector<std::string>& args) {
+    ++runs;
+    runRealZip(args);
+  });
+  auto handler = acceptAll();
+  ASSERT_TRUE(TC_COMPRIME());
+  EXPECT_TRUE(seen.empty());
+
+  std::size_t made = 0;
+  for (const RunItem& item : backupRun().items) {
+    if (!item.made) continue;
+    ++made;
+    SCOPED_TRACE(item.archive);
+    // The same archive as a run per pattern made it, the electronic invoices with their names table.
+    const std::string old = folder.path() + "/OLD_" + item.archive;
+    const std::string invoices = root + "/DBF01/F64/";
+    if (item.type == kElectronicInvoices) (void)SAVESNAMES(invoices);
+    for (const std::string& pattern : itemPatterns(productNumber(), item.type, item.code, frame::CPATHSTART())) {
+      if (!os::directory(pattern).empty()) runRealZip({"-C", "-F" + old, pattern});
+    }
+    if (item.type == kElectronicInvoices) (void)dbf::eraseTable(invoices + "snames.dbf");
+    const auto before = entriesOf(old);
+    const auto now = entriesOf(exe + "/TMP/" + item.archive);
+    EXPECT_FALSE(now.empty());
+    std::vector<std::string> namesBefore, namesNow;
+    for (const auto& entry : before) namesBefore.push_back(entry.first);
+    for (const auto& entry : now) namesNow.push_back(entry.first);
+    ASSERT_EQ(namesNow, namesBefore);
+    for (std::size_t i = 0; i < now.size(); ++i) EXPECT_TRUE(now[i].second == before[i].second) << now[i].first;
+  }
+  EXPECT_EQ(made, 9u);
+  EXPECT_EQ(runs, made) << "one run of the zip program per archive";
+}
+
 TEST_F(ArchivesTest, AnItemWithoutFilesGetsNoArchive) {
   addItem(" 2", kImagesFolder, "EMPRESA DOS");
   auto handler = acceptAll();
@@ -165,10 +262,7 @@ TEST_F(ArchivesTest, AnItemWithoutFilesGetsNoArchive) {
 
 TEST_F(ArchivesTest, AZipProgramThatMissesAFileFailsTheStep) {
   // A zip program that says nothing and leaves the text files out.
-  frame::setZipRunner([](std::string_view, const std::vector<std::string>& args) {
-    if (args.size() >= 3 && args[2].find("*.TXT") != std::string::npos) return;
-    (void)os::startProgram(std::string(ZS_BIN_DIR) + "/Zarn.Zip", args, true);
-  });
+  setArchivePacker([](const std::vector<std::string>& args) { runRealZip(withoutPatterns(args, "*.TXT")); });
   addItem("01", kImages);
   addItem("01", kCompanyData);
   auto handler = acceptAll();
@@ -184,6 +278,27 @@ TEST_F(ArchivesTest, AZipProgramThatMissesAFileFailsTheStep) {
   EXPECT_NE(fixtures::readBytes(exe + "/Zip.Log").find("NOTAS.TXT"), std::string::npos);
   // The archives the failed step did make are not left behind either.
   EXPECT_FALSE(os::fileExists(".\\TMP\\QZ_F_01A.DAT"));
+}
+
+// A file the zip program cannot read (another program holds it for itself) is listed but cannot be
+// packed: the run of the zip program writes no archive, the step fails with its messages, and no
+// archive of the step is left to be taken for a backup.
+TEST_F(ArchivesTest, AFileTheZipProgramCannotReadFailsTheStep) {
+  addItem("01", kImages);
+  addItem("3 ", kCompanyData, "EMPRESA TRES");
+  std::optional<os::OpenFile> held =
+      os::OpenFile::open(root + "/DBF30/NOTAS.TXT", os::AccessMode::ReadWrite, os::ShareMode::Exclusive);
+  ASSERT_TRUE(held.has_value());
+  auto handler = acceptAll();
+  EXPECT_FALSE(TC_COMPRIME());
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].text, shown(kZipErrorText));
+  EXPECT_EQ(seen[1].text, shown(kStepOneFailedText));
+  EXPECT_TRUE(backupRun().zipFailed);
+  EXPECT_FALSE(backupRun().items[1].made);
+  EXPECT_NE(fixtures::readBytes(exe + "/Zip.Log").find("NOTAS.TXT"), std::string::npos);
+  for (const char* name : {"QZ_F_01A.DAT", "QZ_F_30.DAT"})
+    EXPECT_FALSE(os::fileExists(std::string(".\\TMP\\") + name)) << name;
 }
 
 TEST_F(ArchivesTest, ALeftoverArchiveLendsNothing) {

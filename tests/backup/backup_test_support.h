@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/archives.h"
 #include "backup/hooks.h"
 #include "backup/product.h"
 #include "backup/registration.h"
@@ -91,15 +92,18 @@ class BackupTest : public frame::testing::FrameTest {
   }
   void TearDown() override {
     frame::setZipRunner({});
+    backup::setArchivePacker({});
     backup::resetForTests();
     FrameTest::TearDown();
   }
 
-  // The zip program of bin/, started by its full path.
+  // The zip program of bin/, started by its full path, for packing and unpacking.
   static void useRealZip() {
-    frame::setZipRunner([](std::string_view, const std::vector<std::string>& args) {
-      (void)os::startProgram(std::string(ZS_BIN_DIR) + "/Zarn.Zip", args, true);
-    });
+    frame::setZipRunner([](std::string_view, const std::vector<std::string>& args) { runRealZip(args); });
+    backup::setArchivePacker(runRealZip);
+  }
+  static void runRealZip(const std::vector<std::string>& args) {
+    (void)os::startProgram(std::string(ZS_BIN_DIR) + "/Zarn.Zip", args, true);
   }
 
   // A company folder with tables and text; with extras also images, an electronic invoice and files.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "os/file.h"
 #include "os/outside_names.h"
 #include "os/process.h"
+#include "os/share.h"
 #include "os/syscall.h"
 #include "outside/zarnzip/zip_archive.h"
 
@@ -239,6 +241,79 @@ TEST_F(ZipProgramTest, PackingDeflatesAtTheUsualLevel) {
   EXPECT_EQ(word(6) & 0x6u, 0u) << "flags " << word(6);
   EXPECT_LT(archive.size(), text.size() / 4);
   EXPECT_EQ(readEntry(path("A.ZIP"), "Clientes.txt", nullptr), text);
+}
+
+// The names of an archive's entries in their order.
+std::vector<std::string> zipEntryNamesInOrder(const std::string& archivePath) {
+  std::vector<std::string> names;
+  int error = 0;
+  zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY, &error);
+  if (archive == nullptr) return names;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+    names.emplace_back(zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW));
+  zip_discard(archive);
+  return names;
+}
+
+// Several patterns make one archive in one run: the patterns' files in the order of the patterns and,
+// within one, of the listing; a file two patterns name is packed once, where it was first met, with
+// what the later pattern read.
+TEST_F(ZipProgramTest, SeveralPatternsArePackedInOneRunInTheirOrder) {
+  ASSERT_TRUE(os::makeFolder(path("DATOS")));
+  ASSERT_TRUE(os::makeFolder(path("OTROS")));
+  fixtures::writeBytes(path("DATOS/Clientes.dbf"), "clientes");
+  fixtures::writeBytes(path("DATOS/Articulo.dbf"), "articulos");
+  fixtures::writeBytes(path("DATOS/Clientes.fpt"), std::string(100000, 'm'));
+  fixtures::writeBytes(path("DATOS/NOTAS.TXT"), "notas");
+  fixtures::writeBytes(path("OTROS/logo.bmp"), "bmp");
+  EXPECT_EQ(run({"-C", "-F" + path("A.ZIP"), path("DATOS/*.TXT"), path("DATOS/*.DBF"), path("OTROS/*.*"),
+                 path("DATOS/*.FPT"), path("DATOS/NOTAS.TXT")}),
+            0);
+  EXPECT_EQ(zipEntryNamesInOrder(path("A.ZIP")),
+            (std::vector<std::string>{"NOTAS.TXT", "Articulo.dbf", "Clientes.dbf", "logo.bmp", "Clientes.fpt"}));
+  EXPECT_EQ(readEntry(path("A.ZIP"), "Clientes.fpt", nullptr), std::string(100000, 'm'));
+  EXPECT_EQ(readEntry(path("A.ZIP"), "logo.bmp", nullptr), "bmp");
+  EXPECT_EQ(readEntry(path("A.ZIP"), "NOTAS.TXT", nullptr), "notas");
+}
+
+// A run that cannot pack every file of every pattern writes nothing: a pattern that matches nothing,
+// or a file another program holds for itself, leaves the archive there was (or none) as it was.
+TEST_F(ZipProgramTest, APackThatCannotTakeEveryFileLeavesTheArchiveAsItWas) {
+  ASSERT_TRUE(os::makeFolder(path("DATOS")));
+  fixtures::writeBytes(path("DATOS/Clientes.dbf"), "clientes");
+  fixtures::writeBytes(path("DATOS/NOTAS.TXT"), "notas");
+  const std::vector<std::string> none = {"-C", "-F" + path("A.ZIP"), path("DATOS/*.DBF"), path("DATOS/*.RTF")};
+  EXPECT_EQ(run(none), 1);
+  EXPECT_FALSE(os::fileExists(path("A.ZIP")));
+  ASSERT_EQ(run({"-C", "-F" + path("A.ZIP"), path("DATOS/*.DBF")}), 0);
+  const std::string before = fixtures::readBytes(path("A.ZIP"));
+  EXPECT_EQ(run(none), 1);
+  {
+    std::optional<os::OpenFile> held =
+        os::OpenFile::open(path("DATOS/NOTAS.TXT"), os::AccessMode::ReadWrite, os::ShareMode::Exclusive);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(run({"-C", "-F" + path("A.ZIP"), path("DATOS/*.TXT"), path("DATOS/*.DBF")}), 1);
+    EXPECT_EQ(run({"-C", "-F" + path("B.ZIP"), path("DATOS/*.DBF"), path("DATOS/*.TXT")}), 1);
+  }
+  EXPECT_EQ(fixtures::readBytes(path("A.ZIP")), before);
+  EXPECT_FALSE(os::fileExists(path("B.ZIP")));
+  std::vector<std::string> left;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder.path()))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"A.ZIP", "DATOS"})) << "no temporary file stays behind";
+}
+
+// Only packing takes several files; unpacking takes one folder, and no switch stands among them.
+TEST_F(ZipProgramTest, ExtraArgumentsAreAWrongCommandLine) {
+  fixtures::writeBytes(path("x.txt"), "x");
+  EXPECT_EQ(run({"-C", "-F" + path("a.zip"), path("x.txt"), "-U", path("x.txt")}), 2);
+  EXPECT_EQ(run({"-C", "-F" + path("a.zip"), "-P", path("x.txt")}, "clave"), 2);
+  EXPECT_EQ(run({"-C", "-F" + path("a.zip")}), 2);
+  EXPECT_FALSE(os::fileExists(path("a.zip")));
+  ASSERT_EQ(run({"-C", "-F" + path("a.zip"), path("x.txt")}), 0);
+  EXPECT_EQ(run({"-U", "-F" + path("a.zip"), path("OUT"), path("OUT2")}), 2);
+  EXPECT_FALSE(os::fileExists(path("OUT2")));
 }
 
 // Unpacking syncs each file it wrote once, with its folders, at the end, and says it failed when the

@@ -1,8 +1,9 @@
 // Zarn.Zip: the maker's command-line zip program, as the framework drives it.
 //
-//   Zarn.Zip -C -F<archive> <files>  [-P]   packs every file that <files> names (a file or a wildcard
-//                                           pattern in its last component) into the archive,
-//                                           replacing entries of the same name
+//   Zarn.Zip -C -F<archive> <files>... [-P] packs every file that each <files> names (a file or a
+//                                           wildcard pattern in its last component) into the archive
+//                                           in one pass, in the order given, replacing entries of the
+//                                           same name
 //   Zarn.Zip -U -F<archive> <folder> [-P]   unpacks every entry into the folder
 //
 // -P asks for a password-protected archive. The password itself is never on the command line, where
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "outside/zarnzip/zip_archive.h"
 
@@ -27,12 +29,12 @@ namespace {
 struct Command {
   bool pack = false;
   std::string archive;
-  std::string target;  // the files to pack, or the folder to unpack into
+  std::vector<std::string> targets;  // the files to pack (one or more), or the one folder to unpack into
   bool withPassword = false;
 };
 
 std::optional<Command> readCommand(int argc, char** argv) {
-  if (argc < 4 || argc > 5) return std::nullopt;
+  if (argc < 4) return std::nullopt;
   Command c;
   const std::string_view mode = argv[1];
   if (mode != "-C" && mode != "-U") return std::nullopt;
@@ -40,11 +42,18 @@ std::optional<Command> readCommand(int argc, char** argv) {
   const std::string_view archive = argv[2];
   if (archive.size() < 3 || archive.substr(0, 2) != "-F") return std::nullopt;
   c.archive = std::string(archive.substr(2));
-  c.target = argv[3];
-  if (argc == 5) {
-    if (std::string_view(argv[4]) != "-P") return std::nullopt;
+  int end = argc;
+  if (std::string_view(argv[argc - 1]) == "-P") {
     c.withPassword = true;
+    --end;
   }
+  for (int i = 3; i < end; ++i) {
+    // No switch stands among the files: one there is a wrong command line, and so is a password
+    // written after -P ("-Pclave"), which must never be taken for a file name and echoed.
+    if (argv[i][0] == '-') return std::nullopt;
+    c.targets.emplace_back(argv[i]);
+  }
+  if (c.targets.empty() || (!c.pack && c.targets.size() != 1)) return std::nullopt;
   return c;
 }
 
@@ -71,7 +80,9 @@ int main(int argc, char** argv) {
   (void)mallopt(M_TRIM_THRESHOLD, 256 << 20);
   const std::optional<Command> command = readCommand(argc, argv);
   if (!command) {
-    std::fprintf(stderr, "usage: Zarn.Zip -C|-U -F<archive> <files|folder> [-P]   (password on standard input)\n");
+    std::fprintf(stderr,
+                 "usage: Zarn.Zip -C -F<archive> <files>... [-P]   or   Zarn.Zip -U -F<archive> <folder> [-P]"
+                 "   (password on standard input)\n");
     return 2;
   }
   std::string password;
@@ -83,6 +94,6 @@ int main(int argc, char** argv) {
     }
     password = std::move(*input);
   }
-  return command->pack ? zarnzip::packFiles(command->archive, command->target, password)
-                       : zarnzip::unpackFile(command->archive, command->target, password);
+  return command->pack ? zarnzip::packFiles(command->archive, command->targets, password)
+                       : zarnzip::unpackFile(command->archive, command->targets.front(), password);
 }

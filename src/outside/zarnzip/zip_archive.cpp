@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <list>
+#include <ctime>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "os/directory.h"
@@ -20,16 +23,96 @@
 namespace zarnzip {
 namespace {
 
-std::optional<std::string> readWhole(const std::string& winPath) {
-  std::optional<os::OpenFile> file = os::OpenFile::open(winPath, os::AccessMode::ReadOnly, os::ShareMode::Shared);
-  if (!file) return std::nullopt;
-  const std::optional<std::int64_t> size = file->size();
-  if (!size) return std::nullopt;
-  std::string data(static_cast<std::size_t>(*size), '\0');
-  const std::optional<std::size_t> read = file->readAt(0, data.data(), data.size());
-  if (!read || *read != data.size()) return std::nullopt;
-  return data;
-}
+// One file as the data of an entry, read when the archive is written (zip_close takes the entries one
+// after the other): only one file is open at a time and only libzip's small buffer of it is in
+// memory, whatever the size of the files, and each file is read once. It is read through os/ like
+// every file of the system, so a file that a program holds exclusively is refused, not copied half
+// written. Its stat answers what a buffer's would, so the entries come out as before.
+class FileSource {
+ public:
+  FileSource(std::string winPath, std::int64_t size) : winPath_(std::move(winPath)), size_(size), added_(std::time(nullptr)) {}
+
+  static zip_int64_t callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    return static_cast<FileSource*>(state)->run(data, length, command);
+  }
+
+ private:
+  zip_int64_t fail(int zipError) {
+    zip_error_set(&error_, zipError, errno);
+    return -1;
+  }
+
+  zip_int64_t run(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    switch (command) {
+      case ZIP_SOURCE_OPEN:
+        file_ = os::OpenFile::open(winPath_, os::AccessMode::ReadOnly, os::ShareMode::Shared);
+        if (!file_) {
+          std::fprintf(stderr, "Zarn.Zip: cannot read %s\n", winPath_.c_str());
+          return fail(ZIP_ER_OPEN);
+        }
+        position_ = 0;
+        return 0;
+      case ZIP_SOURCE_READ: {
+        if (!file_) return fail(ZIP_ER_INTERNAL);
+        const std::optional<std::size_t> got =
+            file_->readAt(position_, static_cast<char*>(data), static_cast<std::size_t>(length));
+        if (!got) {
+          std::fprintf(stderr, "Zarn.Zip: cannot read %s\n", winPath_.c_str());
+          return fail(ZIP_ER_READ);
+        }
+        position_ += static_cast<std::int64_t>(*got);
+        return static_cast<zip_int64_t>(*got);
+      }
+      case ZIP_SOURCE_CLOSE:
+        file_.reset();
+        return 0;
+      case ZIP_SOURCE_STAT: {
+        if (length < sizeof(zip_stat_t)) return fail(ZIP_ER_INVAL);
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = static_cast<zip_uint64_t>(size_);
+        st->comp_size = st->size;
+        st->comp_method = ZIP_CM_STORE;
+        st->encryption_method = ZIP_EM_NONE;
+        st->mtime = added_;
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
+        return sizeof(zip_stat_t);
+      }
+      case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&error_, data, length);
+      case ZIP_SOURCE_FREE:
+        zip_error_fini(&error_);
+        delete this;
+        return 0;
+      case ZIP_SOURCE_SEEK: {
+        const zip_int64_t to = zip_source_seek_compute_offset(static_cast<zip_uint64_t>(position_),
+                                                              static_cast<zip_uint64_t>(size_), data, length, &error_);
+        if (to < 0) return -1;
+        position_ = to;
+        return 0;
+      }
+      case ZIP_SOURCE_TELL:
+        return position_;
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                              ZIP_SOURCE_SUPPORTS, -1);
+      default:
+        return fail(ZIP_ER_OPNOTSUPP);
+    }
+  }
+
+  std::string winPath_;
+  std::int64_t size_;
+  std::time_t added_;
+  std::optional<os::OpenFile> file_;
+  std::int64_t position_ = 0;
+  zip_error_t error_ = [] {
+    zip_error_t e;
+    zip_error_init(&e);
+    return e;
+  }();
+};
 
 bool isFolderEntry(std::string_view name) { return os::isPathSeparator(name.back()); }
 
@@ -85,36 +168,41 @@ bool unpackEntry(zip_t* archive, zip_uint64_t index, const std::string& name, co
 
 }  // namespace
 
-int packFiles(const std::string& archivePath, const std::string& files, const std::string& password) {
-  const std::vector<os::DirectoryEntry> entries = os::directory(files);
-  if (entries.empty()) {
-    std::fprintf(stderr, "Zarn.Zip: nothing matches %s\n", files.c_str());
-    return 1;
+int packFiles(const std::string& archivePath, const std::vector<std::string>& patterns, const std::string& password) {
+  // Every pattern is listed before the archive is touched: one that matches nothing is a failure of
+  // the whole run, which then leaves the old archive as it was.
+  std::vector<std::pair<std::string, os::DirectoryEntry>> files;  // folder, entry
+  bool listed = !patterns.empty();
+  for (const std::string& pattern : patterns) {
+    const std::vector<os::DirectoryEntry> entries = os::directory(pattern);
+    if (entries.empty()) {
+      std::fprintf(stderr, "Zarn.Zip: nothing matches %s\n", pattern.c_str());
+      listed = false;
+    }
+    const std::string folder = os::folderOf(pattern);
+    for (const os::DirectoryEntry& entry : entries) files.emplace_back(folder, entry);
   }
+  if (!listed) return 1;
   int error = 0;
   zip_t* archive = zip_open(os::hostPath(archivePath).c_str(), ZIP_CREATE, &error);
   if (archive == nullptr) {
     std::fprintf(stderr, "Zarn.Zip: cannot open %s (libzip error %d)\n", archivePath.c_str(), error);
     return 1;
   }
-  std::list<std::string> contents;  // kept until zip_close has written them
   bool ok = true;
-  const std::string folder = os::folderOf(files);
-  for (const os::DirectoryEntry& entry : entries) {
-    std::optional<std::string> data = readWhole(folder + entry.name);
-    if (!data) {
-      std::fprintf(stderr, "Zarn.Zip: cannot read %s\n", entry.name.c_str());
-      ok = false;
-      continue;
-    }
-    contents.push_back(std::move(*data));
-    zip_source_t* source = zip_source_buffer(archive, contents.back().data(), contents.back().size(), 0);
+  // In the order of the patterns and, within one, of the listing; a name met again replaces the
+  // entry where it stands, as a later run over the same archive would.
+  for (const auto& [folder, entry] : files) {
+    auto data = std::make_unique<FileSource>(folder + entry.name, entry.size);
+    zip_source_t* source = zip_source_function(archive, &FileSource::callback, data.get());
+    if (source) (void)data.release();  // the source frees it
     const zip_int64_t index =
         source ? zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_RAW) : -1;
     if (index < 0) {
       if (source) zip_source_free(source);
+      std::fprintf(stderr, "Zarn.Zip: cannot add %s: %s\n", entry.name.c_str(), zip_strerror(archive));
       ok = false;
-      continue;
+      break;
     }
     // Level 6, the usual default of zip programs: libzip's own default costs as much time as the
     // best compression for a file hardly smaller. Archives of any level are read the same.
@@ -127,12 +215,17 @@ int packFiles(const std::string& archivePath, const std::string& files, const st
     zip_discard(archive);  // the old archive stays as it was
     return 1;
   }
+  // The files are read here; one that cannot be read fails the close, which then writes nothing.
   if (zip_close(archive) != 0) {
     std::fprintf(stderr, "Zarn.Zip: cannot write %s: %s\n", archivePath.c_str(), zip_strerror(archive));
     zip_discard(archive);
     return 1;
   }
   return 0;
+}
+
+int packFiles(const std::string& archivePath, const std::string& files, const std::string& password) {
+  return packFiles(archivePath, std::vector<std::string>{files}, password);
 }
 
 std::optional<std::string> entryHostPath(const std::string& hostFolder, const std::string& folder,

@@ -18,12 +18,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zarnzip {
 
-// Packs every file that files names (a file or a wildcard pattern in its last component) into the
-// archive, replacing entries of the same name; an empty password packs without encryption.
-// 0 when everything was packed, 1 otherwise (the old archive is then left as it was).
+// Packs every file that the patterns name (each a file or a wildcard pattern in its last component)
+// into the archive in one pass, in the order of the patterns, replacing entries of the same name; an
+// empty password packs without encryption. Each file is read once, when the archive is written, so
+// memory does not grow with the files. 0 when everything was packed, 1 otherwise (a pattern that
+// matches nothing, a file that cannot be read, an archive that cannot be written): the old archive is
+// then left as it was.
+int packFiles(const std::string& archive, const std::vector<std::string>& patterns, const std::string& password);
+// The same for one pattern.
 int packFiles(const std::string& archive, const std::string& files, const std::string& password);
 
 // Unpacks every entry of an open archive into the Windows folder (created when missing). The archive
