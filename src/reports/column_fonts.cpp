@@ -81,7 +81,7 @@ bool TI_CNFCOLUMN(std::string_view cCode) {
     }
   bool ok = true;
   for (std::uint32_t r : rows) ok = area->goTo(r) && area->deleteRecord() && ok;
-  (void)area->unlock();
+  ok = area->unlock() && ok;
   return area->commit() && ok;
 }
 

@@ -66,7 +66,9 @@ bool replaceLockedRows(dbf::WorkArea* area, const std::vector<std::uint32_t>& ol
   }
   bool ok = true;
   for (std::uint32_t r : old) ok = area->goTo(r) && area->deleteRecord() && ok;
-  (void)area->unlock();
+  ok = area->unlock() && ok;
+  // The new rows go in only where the old ones are gone: both together would print twice.
+  if (!ok) return false;
   for (const DesignRow& row : rows) {
     if (!frame::LNETRECADD()) {
       ok = false;
@@ -75,7 +77,7 @@ bool replaceLockedRows(dbf::WorkArea* area, const std::vector<std::uint32_t>& ol
     for (const auto& [name, value] : row.f)
       if (area->fieldPos(name) > 0 && !value.isNil()) ok = area->fieldPut(name, value) && ok;
     ok = stamp(area) && ok;
-    (void)area->unlock();
+    ok = area->unlock() && ok;
   }
   return area->commit() && ok;
 }

@@ -159,8 +159,9 @@ bool AADCONCEP() {
     const bool written = area->fieldPut("cConcep", base::Value(c.cConcep)) &&
                          area->fieldPut("nColor", base::Value(static_cast<double>(c.nColor))) &&
                          area->fieldPut("cClave", base::Value(std::string(1, c.cClave)));
-    (void)area->unlock();
-    if (!written) return false;
+    // Unlocking writes the record out: its refusal is the record's.
+    const bool stored = area->unlock();
+    if (!written || !stored) return false;
   }
   return area->commit();
 }
