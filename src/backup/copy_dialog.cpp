@@ -13,6 +13,7 @@
 #include "backup/disk_copy.h"
 #include "backup/product.h"
 #include "backup/step_dialog.h"
+#include "backup/shared_p.h"
 #include "base/date.h"
 #include "base/registry.h"
 #include "base/text.h"
@@ -47,19 +48,9 @@ namespace backup {
 namespace {
 
 using base::Value;
-
-Value atencion() { return Value("Atención"); }
-
-// The text of a field of the current record, right-trimmed ("" when missing).
-std::string fieldText(dbf::WorkArea& area, std::string_view name) {
-  const int pos = area.fieldPos(name);
-  return pos > 0 ? base::rTrim(area.fieldGet(pos).textOr("")) : std::string();
-}
-
-bool fieldLogical(dbf::WorkArea& area, std::string_view name) {
-  const int pos = area.fieldPos(name);
-  return pos > 0 && area.fieldGet(pos).logicalOr(false);
-}
+using detail::atencion;
+using detail::fieldLogical;
+using detail::fieldText;
 
 }  // namespace
 
