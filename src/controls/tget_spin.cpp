@@ -8,6 +8,7 @@
 #include "base/settings.h"
 #include "base/text.h"
 #include "controls/get_rules.h"
+#include "controls/edits_p.h"
 #include "gui/common_dialogs.h"
 #include "gui/control_widgets.h"
 #include "gui/sound.h"
@@ -15,7 +16,7 @@
 namespace controls {
 
 namespace {
-gui::EditWidget* editOf(const TGet& g) { return dynamic_cast<gui::EditWidget*>(g.widget()); }
+using detail::editOf;
 }  // namespace
 
 void TGet::LButtonUp(int nClicked) {

@@ -11,6 +11,7 @@
 #include "controls/notice_box.h"
 #include "controls/program_font.h"
 #include "controls/tfont.h"
+#include "controls/edits_p.h"
 #include "gui/clipboard.h"
 #include "gui/control_widgets.h"
 #include "gui/qt_text.h"
@@ -79,7 +80,7 @@ std::string TMultiGet::cText() const {
 namespace controls {
 
 namespace {
-constexpr const char* kReadOnly = "Este campo es de sólo lectura";
+using detail::kReadOnly;
 }  // namespace
 
 void TMultiGet::Copy() {
