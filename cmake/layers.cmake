@@ -22,7 +22,7 @@ set(ZS_UNITY_LAYER_SKIP
   services/launcher_shared_text.cpp services/planning.cpp
   shell/colours_dialog.cpp shell/dashboard_link.cpp shell/favourites_store.cpp shell/outlook_load.cpp
   shell/texplorerbar.cpp shell/vmenu_load.cpp shell/window_layouts.cpp
-  update/recalculation_dialog.cpp update/totals.cpp update/update_routines.cpp
+  update/recalculation_dialog.cpp update/totals.cpp
   update2011/documents_step.cpp update2011/master_files_step.cpp update2011/point_of_sale_step.cpp
   update2011/stock_dates.cpp
   users/menu_bar.cpp users/registration.cpp users/user_admin.cpp users/users_tables.cpp users/users_window.cpp

@@ -14,6 +14,7 @@
 #include "os/process.h"
 #include "update/run_state.h"
 #include "update/table_conversion.h"
+#include "update/field_text_p.h"
 
 namespace update {
 namespace {
@@ -40,7 +41,7 @@ int controlDigit(std::string_view digits, std::initializer_list<int> weights) {
 }
 
 std::string twoDigits(int n) {
-  char buffer[8];
+  char buffer[12];  // any int, sign included
   std::snprintf(buffer, sizeof buffer, "%02d", n);
   return buffer;
 }
@@ -55,10 +56,7 @@ class AreaGuard {
   int saved_;
 };
 
-std::string fieldText(dbf::WorkArea& area, std::string_view field) {
-  Value v;
-  return area.fieldGet(field, v) && v.isText() ? v.text() : std::string();
-}
+using detail::fieldText;
 
 double fieldNumber(dbf::WorkArea& area, std::string_view field) {
   Value v;
