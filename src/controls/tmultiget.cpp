@@ -6,12 +6,12 @@
 #include <QMenu>
 #include <QTextCursor>
 
+#include "controls/edits_p.h"
 #include "controls/get_rules.h"
 #include "controls/notes_print.h"
 #include "controls/notice_box.h"
 #include "controls/program_font.h"
 #include "controls/tfont.h"
-#include "controls/edits_p.h"
 #include "gui/clipboard.h"
 #include "gui/control_widgets.h"
 #include "gui/qt_text.h"

@@ -7,9 +7,9 @@
 #include "base/value.h"
 #include "dbf/workarea.h"
 #include "os/process.h"
+#include "update/field_text_p.h"
 #include "update/progress.h"
 #include "update/run_state.h"
-#include "update/field_text_p.h"
 
 namespace update {
 namespace {

@@ -12,9 +12,9 @@
 #include "frame/netuse.h"
 #include "os/file.h"
 #include "os/process.h"
+#include "update/field_text_p.h"
 #include "update/run_state.h"
 #include "update/table_conversion.h"
-#include "update/field_text_p.h"
 
 namespace update {
 namespace {
