@@ -4,28 +4,25 @@ option(ZS_UNITY_LAYERS "Compile each layer's files eight to a unit (off: one uni
 # other. A new file that fails with "redefinition of" or "conflicts with a previous declaration"
 # goes here or renames its helper.
 set(ZS_UNITY_LAYER_SKIP
-  backup/disk_copy.cpp backup/restore.cpp backup/restore_page.cpp backup/run_report.cpp
   base/transform.cpp
   controls/browse_bitmaps.cpp controls/menu_look.cpp controls/menu_strip.cpp controls/notes_print.cpp
-  controls/shell_colours.cpp controls/tc5tooltip.cpp controls/tget_spin.cpp controls/tlbxcheck.cpp
-  controls/tmdi.cpp controls/tmultiget.cpp
+  controls/shell_colours.cpp controls/tc5tooltip.cpp
+  controls/tmdi.cpp
   dictionary/expression_editor.cpp dictionary/field_dialog.cpp dictionary/field_editing.cpp
   dictionary/header_models.cpp dictionary/relations.cpp dictionary/table_dialog.cpp
-  dictionary/table_structure.cpp
-  expr/nodes.cpp expr/parser.cpp
-  frame/company_settings_registration.cpp frame/document_routines.cpp frame/exit.cpp frame/integrity.cpp
-  frame/locks.cpp frame/masks.cpp frame/record_copy.cpp frame/registration.cpp frame/utility_registration.cpp
+  frame/company_settings_registration.cpp frame/document_routines.cpp frame/exit.cpp
+  frame/masks.cpp frame/record_copy.cpp frame/registration.cpp frame/utility_registration.cpp
   frame/views.cpp
   listings/listing_viewer.cpp
-  output/preview_pictures.cpp output/preview_window.cpp output/printer.cpp output/tgraph.cpp
-  output/tgraph_dialogs.cpp output/tgraph_menu.cpp output/tlbxcolor.cpp
+  output/preview_pictures.cpp output/printer.cpp output/tgraph.cpp
+  output/tgraph_dialogs.cpp
   reports/designer_conditions.cpp reports/designer_sources.cpp reports/report_definitions.cpp
   reports/report_run.cpp reports/report_windows.cpp
   services/documents.cpp services/documents_dialogs.cpp services/help.cpp services/launcher_link.cpp
   services/launcher_shared_text.cpp services/planning.cpp
   shell/colours_dialog.cpp shell/dashboard_link.cpp shell/favourites_store.cpp shell/outlook_load.cpp
   shell/texplorerbar.cpp shell/vmenu_load.cpp shell/window_layouts.cpp
-  update/progress_dialog.cpp update/recalculation_dialog.cpp update/totals.cpp update/update_routines.cpp
+  update/recalculation_dialog.cpp update/totals.cpp
   update2011/documents_step.cpp update2011/master_files_step.cpp update2011/point_of_sale_step.cpp
   update2011/stock_dates.cpp
   users/menu_bar.cpp users/registration.cpp users/user_admin.cpp users/users_tables.cpp users/users_window.cpp

@@ -12,11 +12,13 @@
 #include "backup/archives.h"
 #include "backup/disk_copy.h"
 #include "backup/product.h"
+#include "backup/shared_p.h"
 #include "backup/step_dialog.h"
 #include "base/date.h"
 #include "base/registry.h"
 #include "base/text.h"
 #include "base/value.h"
+#include "controls/table_source.h"
 #include "controls/tbutton.h"
 #include "controls/tcheckbox.h"
 #include "controls/tdialog.h"
@@ -24,7 +26,6 @@
 #include "controls/tget.h"
 #include "controls/tmeter.h"
 #include "controls/tsay.h"
-#include "controls/table_source.h"
 #include "controls/twbrowse.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
@@ -47,19 +48,9 @@ namespace backup {
 namespace {
 
 using base::Value;
-
-Value atencion() { return Value("Atención"); }
-
-// The text of a field of the current record, right-trimmed ("" when missing).
-std::string fieldText(dbf::WorkArea& area, std::string_view name) {
-  const int pos = area.fieldPos(name);
-  return pos > 0 ? base::rTrim(area.fieldGet(pos).textOr("")) : std::string();
-}
-
-bool fieldLogical(dbf::WorkArea& area, std::string_view name) {
-  const int pos = area.fieldPos(name);
-  return pos > 0 && area.fieldGet(pos).logicalOr(false);
-}
+using detail::atencion;
+using detail::fieldLogical;
+using detail::fieldText;
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 
 #include "backup/backup_run.h"
 #include "backup/product.h"
+#include "backup/shared_p.h"
 #include "base/text.h"
 #include "base/value.h"
 #include "dbf/tablefiles.h"
@@ -39,7 +40,7 @@ FreeSpaceProbe& probe() {
 
 bool g_failed = false;
 
-base::Value atencion() { return base::Value("Atención"); }
+using detail::atencion;
 
 }  // namespace
 

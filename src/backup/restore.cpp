@@ -23,6 +23,7 @@
 #include "backup/copy_dialog.h"
 #include "backup/disk_copy.h"
 #include "backup/product.h"
+#include "backup/shared_p.h"
 #include "base/date.h"
 #include "base/text.h"
 #include "base/value.h"
@@ -48,23 +49,11 @@ namespace backup {
 namespace {
 
 using base::Value;
-
-Value atencion() { return Value("Atención"); }
-
-std::string fieldText(dbf::WorkArea& area, std::string_view name) {
-  const int pos = area.fieldPos(name);
-  return pos > 0 ? base::rTrim(area.fieldGet(pos).textOr("")) : std::string();
-}
-
-double fieldNumber(dbf::WorkArea& area, std::string_view name, double fallback = 0) {
-  const int pos = area.fieldPos(name);
-  return pos > 0 ? area.fieldGet(pos).numberOr(fallback) : fallback;
-}
-
-bool fieldLogical(dbf::WorkArea& area, std::string_view name) {
-  const int pos = area.fieldPos(name);
-  return pos > 0 && area.fieldGet(pos).logicalOr(false);
-}
+using detail::atencion;
+using detail::companyField;
+using detail::fieldLogical;
+using detail::fieldNumber;
+using detail::fieldText;
 
 // A company code as the field stores it, trailing blanks included: they are part of the company's
 // folder ("2 " lives in DBF20).
@@ -76,13 +65,6 @@ std::string storedCode(dbf::WorkArea& area, std::string_view name) {
 // Two codes name one company when they are equal but for blanks at the end (tables may keep the code
 // field at other widths); a leading blank is part of the code (" 2" and "2" are two companies).
 bool sameCompanyCode(std::string_view a, std::string_view b) { return base::rTrim(a) == base::rTrim(b); }
-
-// The name of the company table's n-th field in the session (1-based), "" when there is none.
-std::string companyField(const CopySession& session, int n) {
-  return n >= 1 && n <= static_cast<int>(session.companyFields.size())
-             ? session.companyFields[static_cast<std::size_t>(n - 1)].name
-             : std::string();
-}
 
 }  // namespace
 

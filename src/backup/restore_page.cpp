@@ -7,15 +7,16 @@
 #include "backup/product.h"
 #include "backup/restore.h"
 #include "backup/restore_page.h"
+#include "backup/shared_p.h"
 #include "backup/step_dialog.h"
 #include "base/date.h"
 #include "base/text.h"
 #include "base/value.h"
+#include "controls/table_source.h"
 #include "controls/tbutton.h"
 #include "controls/tdialog.h"
 #include "controls/tmeter.h"
 #include "controls/tsay.h"
-#include "controls/table_source.h"
 #include "controls/twbrowse.h"
 #include "dbf/workarea.h"
 #include "frame/msgbox.h"
@@ -27,7 +28,8 @@ namespace {
 
 using base::Value;
 
-std::string fieldText(dbf::WorkArea& area, std::string_view name) {
+// A field as the catalogue shows it: dates in the date format, text without its trailing blanks.
+std::string shownField(dbf::WorkArea& area, std::string_view name) {
   const int pos = area.fieldPos(name);
   if (pos <= 0) return {};
   const Value v = area.fieldGet(pos);
@@ -35,11 +37,6 @@ std::string fieldText(dbf::WorkArea& area, std::string_view name) {
   return base::rTrim(v.textOr(""));
 }
 
-std::string companyField(const CopySession& session, int n) {
-  return n >= 1 && n <= static_cast<int>(session.companyFields.size())
-             ? session.companyFields[static_cast<std::size_t>(n - 1)].name
-             : std::string();
-}
 
 // ---- The step dialog ------------------------------------------------------------------------------
 
@@ -114,8 +111,8 @@ void showCatalogue(RestorePage& p, CopySession& session, bool accepted) {
   if (area != nullptr) (void)area->goTop();
   std::vector<std::string> texts(5);
   if (accepted && area != nullptr && !area->eof()) {
-    texts = {fieldText(*area, "AUTOR"), fieldText(*area, "DESCRIP"), fieldText(*area, "FECHACOP"),
-             fieldText(*area, "HORACOP"), base::padR(p.catalogue, 150)};
+    texts = {shownField(*area, "AUTOR"), shownField(*area, "DESCRIP"), shownField(*area, "FECHACOP"),
+             shownField(*area, "HORACOP"), base::padR(p.catalogue, 150)};
   }
   for (std::size_t i = 0; i < p.labels.size() && i < texts.size(); ++i) p.labels[i]->SetText(texts[i]);
   const bool rows = hasRows(session);
@@ -131,10 +128,10 @@ void TC_CINFOEMPRESA(CopySession& session) {
   dbf::WorkArea* area = dbf::areaOf(session.restoreCompaniesAlias);
   if (area == nullptr || area->eof()) return;
   auto dlg = controls::TDialog::Resource(kInformationDialog, nullptr, "Información de empresa");
-  const std::vector<std::string> values = {fieldText(*area, companyField(session, 1)),
-                                           fieldText(*area, companyField(session, companyNameField(session.product))),
-                                           fieldText(*area, "PRODUCTO"), fieldText(*area, "VERSION"),
-                                           fieldText(*area, "FECHA"), releaseNumber()};
+  const std::vector<std::string> values = {shownField(*area, companyField(session, 1)),
+                                           shownField(*area, companyField(session, companyNameField(session.product))),
+                                           shownField(*area, "PRODUCTO"), shownField(*area, "VERSION"),
+                                           shownField(*area, "FECHA"), releaseNumber()};
   for (std::size_t i = 0; i < values.size(); ++i)
     (void)controls::TSay::ReDefine(kInformationFirstValue + static_cast<int>(i), values[i], *dlg);
   controls::TDialog* raw = dlg.get();

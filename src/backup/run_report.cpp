@@ -8,6 +8,7 @@
 #include "backup/backup_run.h"
 #include "backup/product.h"
 #include "backup/restore.h"
+#include "backup/shared_p.h"
 #include "base/text.h"
 #include "base/value.h"
 #include "controls/tbutton.h"
@@ -28,8 +29,7 @@ namespace backup {
 namespace {
 
 using base::Value;
-
-Value atencion() { return Value("Atención"); }
+using detail::atencion;
 
 Value filesToMail() {
   base::Array files;

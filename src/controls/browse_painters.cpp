@@ -13,7 +13,7 @@ namespace controls {
 
 namespace {
 
-constexpr gui::Color kWhite = 16777215;
+using gui::kWhite;
 constexpr gui::Color kInactiveText = 12632256;     // RGB(192, 192, 192)
 constexpr gui::Color kHeaderBack07 = 14872561;     // RGB(241, 239, 226)
 constexpr gui::Color kHeaderFrame = 10591645;      // RGB(157, 157, 161)

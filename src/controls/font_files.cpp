@@ -1,26 +1,26 @@
 // Installing and removing a font for the current user.
 #include "controls/font_files.h"
 
-#include <cstdlib>
-
 #include "os/file.h"
 #include "os/path.h"
+#include "os/user_folders.h"
+#include "os/winpath.h"
 
 namespace controls {
 
 namespace {
 // The name of the file without its folder (either separator).
-std::string baseName(std::string_view file) {
-  const size_t cut = file.find_last_of("\\/");
-  return std::string(cut == std::string_view::npos ? file : file.substr(cut + 1));
+std::string baseName(std::string_view file) { return os::fileNameOf(file); }
+// "" when the user has no font folder: nothing is installed there then.
+std::string installedPath(std::string_view file) {
+  const std::string folder = userFontFolder();
+  return folder.empty() ? std::string() : folder + "/" + baseName(file);
 }
-std::string installedPath(std::string_view file) { return userFontFolder() + "/" + baseName(file); }
 }  // namespace
 
 std::string userFontFolder() {
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') return std::string(data) + "/fonts";
-  const char* home = std::getenv("HOME");
-  return std::string(home != nullptr ? home : "") + "/.local/share/fonts";
+  const std::string data = os::userFolder(os::UserFolder::Data);
+  return data.empty() ? std::string() : data + "/fonts";
 }
 
 bool isFontInstalled(std::string_view file) { return !baseName(file).empty() && os::fileExists(installedPath(file)); }

@@ -10,11 +10,12 @@
 #include "base/number.h"
 #include "base/settings.h"
 #include "base/text.h"
+#include "controls/edits_p.h"
 #include "controls/get_rules.h"
 #include "controls/notice_box.h"
-#include "gui/clipboard.h"
 #include "controls/tdialog.h"
 #include "controls/tfont.h"
+#include "gui/clipboard.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
 #include "gui/qt_text.h"
@@ -31,7 +32,7 @@ std::string tipoTeclado(const base::Value& v) {
   return "";
 }
 
-gui::EditWidget* editOf(const TGet& g) { return dynamic_cast<gui::EditWidget*>(g.widget()); }
+using detail::editOf;
 
 }  // namespace
 
@@ -301,7 +302,7 @@ namespace controls {
 
 namespace {
 constexpr const char* kNoClipboard = "El portapapeles no está disponible";
-constexpr const char* kReadOnly = "Este campo es de sólo lectura";
+using detail::kReadOnly;
 bool hasClipboard() { return QApplication::clipboard() != nullptr; }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "base/number.h"
 #include "base/settings.h"
 #include "base/text.h"
+#include "controls/edits_p.h"
 #include "controls/get_rules.h"
 #include "gui/common_dialogs.h"
 #include "gui/control_widgets.h"
@@ -15,7 +16,7 @@
 namespace controls {
 
 namespace {
-gui::EditWidget* editOf(const TGet& g) { return dynamic_cast<gui::EditWidget*>(g.widget()); }
+using detail::editOf;
 }  // namespace
 
 void TGet::LButtonUp(int nClicked) {

@@ -22,7 +22,7 @@ namespace controls {
 
 namespace {
 
-constexpr gui::Color kWhite = 16777215;
+using gui::kWhite;
 
 MenuItemDef item(std::string prompt, std::function<void(TMenuItem&)> action = {}) {
   MenuItemDef def;

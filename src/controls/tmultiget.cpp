@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTextCursor>
 
+#include "controls/edits_p.h"
 #include "controls/get_rules.h"
 #include "controls/notes_print.h"
 #include "controls/notice_box.h"
@@ -79,7 +80,7 @@ std::string TMultiGet::cText() const {
 namespace controls {
 
 namespace {
-constexpr const char* kReadOnly = "Este campo es de sólo lectura";
+using detail::kReadOnly;
 }  // namespace
 
 void TMultiGet::Copy() {

@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "dbf/workarea.h"
+#include "dictionary/messages_p.h"
 #include "dictionary/row_fields_p.h"
 #include "dictionary/table_keeper.h"
 #include "dictionary/tdictqz.h"
@@ -19,6 +20,7 @@ namespace {
 using base::Value;
 using detail::rowText;
 using detail::sameName;
+using detail::sayLocked;
 
 // The live rows of an area whose field names cName, in record order.
 std::vector<std::uint32_t> rowsNaming(dbf::WorkArea& area, std::string_view cField, std::string_view cName) {
@@ -30,8 +32,6 @@ std::vector<std::uint32_t> rowsNaming(dbf::WorkArea& area, std::string_view cFie
   }
   return rows;
 }
-
-void sayLocked() { (void)frame::MsgAlert(Value(frame::kRecordLockedText), Value("Acceso denegado")); }
 
 // One table's rows to rename, locked.
 struct LockedRows {

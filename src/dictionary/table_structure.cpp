@@ -14,6 +14,7 @@
 #include "base/registry.h"
 #include "base/text.h"
 #include "dbf/workarea.h"
+#include "dictionary/messages_p.h"
 #include "dictionary/row_fields_p.h"
 #include "dictionary/ttemporal.h"
 #include "frame/config_paths.h"
@@ -22,6 +23,7 @@
 #include "frame/msgbox.h"
 #include "frame/record_copy.h"
 #include "frame/views.h"
+#include "gui/common_dialogs.h"
 #include "os/file.h"
 #include "os/winpath.h"
 
@@ -32,8 +34,8 @@ namespace {
 using base::Value;
 using detail::rowNumber;
 using detail::rowText;
+using detail::sayLocked;
 
-constexpr const char* kMyComputer = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
 constexpr int kTableNameWidth = 10;
 
 }  // namespace
@@ -201,10 +203,6 @@ std::map<std::string, const Value*> byName(dbf::WorkArea& area, const DescribedR
   return map;
 }
 
-void sayLocked() {
-  (void)frame::MsgAlert(Value(frame::kRecordLockedText), Value("Acceso denegado"));
-}
-
 // Replaces the Campos rows (when fields is given) and the Indices rows of a table.
 bool replaceRows(std::string_view cTable, const std::vector<FieldRow>* fields, const std::vector<TagDescription>& tags,
                  std::vector<DifferenceRow>* diffs) {
@@ -295,7 +293,7 @@ std::string ficheroOf(std::string_view cTable) {
 // final "\"), or nullopt after saying why when there is none or it is another file.
 std::optional<std::string> askForTableFile(std::string_view cKey, const std::string& fichero) {
   std::string start = frame::CGETCONFIGPATH(cKey);
-  if (start.empty()) start = kMyComputer;
+  if (start.empty()) start = gui::kMyComputerFolder;
   std::vector<Value> args = {Value("*.dbf"), Value("Seleccione fichero"), Value(1), Value(start)};
   const std::optional<Value> answer = base::tryCallFunction("CGETFILEEX", args);
   const std::string file = answer && answer->isText() ? base::allTrim(answer->text()) : std::string();
@@ -436,7 +434,7 @@ bool DoImport(std::string_view cFile) {
 bool Import1Table() {
   constexpr const char* kKey = "tdictqz.import1table";
   std::string start = frame::CGETCONFIGPATH(kKey);
-  if (start.empty()) start = kMyComputer;
+  if (start.empty()) start = gui::kMyComputerFolder;
   std::vector<Value> args = {Value("*.DBF"), Value("Seleccione un fichero"), Value(1), Value(start)};
   const std::optional<Value> answer = base::tryCallFunction("CGETFILEEX", args);
   const std::string file = answer && answer->isText() ? base::allTrim(answer->text()) : std::string();

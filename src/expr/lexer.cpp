@@ -12,8 +12,6 @@ bool isNameStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' &
 bool isNameChar(unsigned char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // ".AND.", ".T." ... at pos: answers the upper-case word between the dots, or "" when none.
 std::string dottedWord(std::string_view s, std::size_t pos) {
   std::size_t end = pos + 1;

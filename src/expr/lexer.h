@@ -29,6 +29,14 @@ struct Token {
   int position = 0;  // 1-based column of the token's first character
 };
 
+// Names and operator words are ASCII: their upper case leaves every other byte (the code page's
+// letters too) as it is.
+inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+inline std::string upperAscii(std::string s) {
+  for (char& c : s) c = upperAscii(c);
+  return s;
+}
+
 // Splits text into tokens. On a lexical error answers false with the message and position.
 bool tokenize(std::string_view text, std::vector<Token>& tokens, std::string& error, int& errorPosition);
 

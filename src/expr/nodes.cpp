@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "base/settings.h"
 #include "expr/expression.h"
+#include "expr/lexer.h"
 #include "expr/parser.h"
 
 namespace expr::detail {
@@ -37,12 +38,6 @@ int operatorSubCode(const std::string& op) {
 
 [[noreturn]] void operandError(const std::string& op, const Value& a, const Value& b) {
   base::throwArgumentError(operatorSubCode(op), op == "NEG" ? "-" : op, {a, b});
-}
-
-std::string upperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,24 +14,6 @@ bool isAssignable(const Node* n);
 
 namespace {
 
-std::string upperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-// Julian day number of a Gregorian date (Fliegel and Van Flandern), 0 for an invalid one.
-std::int32_t julianOf(int y, int m, int d) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 1 || m < 1 || m > 12 || d < 1) return 0;
-  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) return 0;
-  const int a = (14 - m) / 12;
-  const int yy = y + 4800 - a;
-  const int mm = m + 12 * a - 3;
-  return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
-}
-
 class Parser {
  public:
   Parser(std::vector<Token> tokens, const std::vector<std::string>& params)
@@ -253,7 +235,7 @@ class Parser {
       case TokenKind::Date: {
         const std::string d = next().text;
         const int y = std::stoi(d.substr(0, 4)), m = std::stoi(d.substr(4, 2)), day = std::stoi(d.substr(6, 2));
-        const std::int32_t j = julianOf(y, m, day);
+        const std::int32_t j = base::makeDate(y, m, day).julian;
         if (j == 0 && d != "00000000") throw SyntaxError{"Invalid date literal", pos};
         return makeLiteral(pos, base::Value(base::Date{j}));
       }

@@ -16,7 +16,7 @@ namespace frame {
 namespace {
 
 constexpr gui::Color kDarkBlue = gui::rgb(0, 0, 128);
-constexpr gui::Color kDarkRed = gui::rgb(128, 0, 0);
+using gui::kDarkRed;
 constexpr int kDeleteButton = 552;
 constexpr int kKeepButton = 553;
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/byte_order.h"
 #include "base/number.h"
 #include "base/registry.h"
 #include "base/text.h"
@@ -176,15 +177,15 @@ bool BORRACORRUPTOS(std::string_view cPath, std::string_view cFile, std::string_
 bool LCHKRECCOUNTFILE(std::string_view cFile) {
   std::optional<os::OpenFile> file = os::OpenFile::open(cFile, os::AccessMode::ReadOnly, os::ShareMode::Shared);
   if (!file) return false;
-  unsigned char header[32];
-  const std::optional<std::size_t> read = file->readAt(0, reinterpret_cast<char*>(header), sizeof header);
+  char header[32];
+  const std::optional<std::size_t> read = file->readAt(0, header, sizeof header);
   const std::optional<std::int64_t> size = file->size();
   if (!read || *read < 12 || !size) return false;
   // Offsets 4..7 record count, 8..9 header length, 10..11 record length; little-endian.
-  const std::uint32_t records = static_cast<std::uint32_t>(header[4]) | static_cast<std::uint32_t>(header[5]) << 8 |
-                                static_cast<std::uint32_t>(header[6]) << 16 | static_cast<std::uint32_t>(header[7]) << 24;
-  const std::int64_t headerLength = header[8] | header[9] << 8;
-  const std::int64_t recordLength = header[10] | header[11] << 8;
+  const std::string_view bytes(header, sizeof header);
+  const auto records = static_cast<std::uint32_t>(base::readLittleEndian(bytes, 4, 4));
+  const auto headerLength = static_cast<std::int64_t>(base::readLittleEndian(bytes, 8, 2));
+  const auto recordLength = static_cast<std::int64_t>(base::readLittleEndian(bytes, 10, 2));
   if (recordLength == 0) return false;
   return (*size - headerLength) / recordLength == static_cast<std::int64_t>(records);
 }

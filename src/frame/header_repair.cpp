@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/byte_order.h"
 #include "os/file.h"
 #include "os/share.h"
 
@@ -16,12 +17,6 @@ constexpr int kHeaderSize = 32;
 constexpr int kDescriptorSize = 32;
 constexpr char kTerminator = 0x0D;
 constexpr char kEndOfFile = 0x1A;
-
-std::uint32_t readLe(const std::string& bytes, std::size_t offset, int size) {
-  std::uint32_t v = 0;
-  for (int i = size - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[offset + static_cast<std::size_t>(i)]);
-  return v;
-}
 
 }  // namespace
 
@@ -47,9 +42,9 @@ TableRepair REWRITETABLEINFO(std::string_view cFile) {
     (void)file->close();
     return r;
   }
-  r.records = readLe(header, 4, 4);
-  const std::int64_t headerLength = readLe(header, 8, 2);
-  r.recordLength = readLe(header, 10, 2);
+  r.records = static_cast<std::uint32_t>(base::readLittleEndian(header, 4, 4));
+  const std::int64_t headerLength = static_cast<std::uint32_t>(base::readLittleEndian(header, 8, 2));
+  r.recordLength = static_cast<std::uint32_t>(base::readLittleEndian(header, 10, 2));
   r.expectedSize = headerLength + r.records * r.recordLength;
   r.recordsKept = r.records;
 
@@ -86,8 +81,8 @@ TableRepair REWRITETABLEINFO(std::string_view cFile) {
       if (partial == 1) (void)file->readAt(r.fileSize - 1, &last, 1);
       if (partial > 1 || (partial == 1 && last != kEndOfFile)) ++held;  // a lone 0x1A is the end byte
       if (held < r.records) {
-        std::string count(4, '\0');
-        for (int i = 0; i < 4; ++i) count[static_cast<std::size_t>(i)] = static_cast<char>((held >> (8 * i)) & 0xFF);
+        std::string count;
+        base::appendLittleEndian(count, static_cast<std::uint64_t>(held), 4);
         if (!file->writeAt(4, count)) {
           (void)file->close();
           return r;

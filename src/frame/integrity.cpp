@@ -15,7 +15,7 @@ namespace frame {
 
 namespace {
 
-constexpr gui::Color kDarkRed = gui::rgb(128, 0, 0);
+using gui::kDarkRed;
 constexpr int kAccept = 400;
 constexpr int kCancel = 401;
 

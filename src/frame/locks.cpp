@@ -72,7 +72,7 @@ bool retryThenWait(double nSeconds, const std::function<bool()>& attempt, const 
   return false;
 }
 
-constexpr gui::Color kDarkRed = gui::rgb(128, 0, 0);
+using gui::kDarkRed;
 
 }  // namespace
 

@@ -16,6 +16,9 @@ inline constexpr Color kNoColor = 0xFFFFFFFFu;
 constexpr Color rgb(int r, int g, int b) {
   return static_cast<Color>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
+
+inline constexpr Color kWhite = rgb(255, 255, 255);  // 16777215
+inline constexpr Color kDarkRed = rgb(128, 0, 0);     // 128
 constexpr int redOf(Color c) { return static_cast<int>(c & 0xFF); }
 constexpr int greenOf(Color c) { return static_cast<int>((c >> 8) & 0xFF); }
 constexpr int blueOf(Color c) { return static_cast<int>((c >> 16) & 0xFF); }

@@ -35,6 +35,10 @@
 
 namespace gui {
 
+// The shell's name of the "My Computer" folder: the start folder the programs give a dialog when they
+// keep none of their own.
+inline constexpr std::string_view kMyComputerFolder = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
+
 inline constexpr int kPathEdit = 101;
 inline constexpr int kEntryList = 102;
 inline constexpr int kFilterCombo = 103;

@@ -32,6 +32,7 @@
 #include "os/clock.h"
 #include "os/file.h"
 #include "os/process.h"
+#include "os/winpath.h"
 #include "services/file_dialogs.h"
 
 namespace listings {
@@ -571,10 +572,9 @@ std::string askSheetName() {
     if (start.empty() || !os::folderExists(start)) start = std::string(services::kMyComputerFolder);
     std::string name = gui::chooseSaveFile("Por favor, escriba el nombre del fichero", "Excel (*.xls) | *.xls", start, {});
     if (name.empty()) return {};
-    const auto slash = name.find_last_of("\\/");
-    if (slash != std::string::npos) frame::SETCONFIGPATH("listar.excell", name.substr(0, slash));
-    const std::string bare = slash == std::string::npos ? name : name.substr(slash + 1);
-    if (bare.find('.') == std::string::npos) name += ".xls";
+    if (const std::string folder = os::folderOf(name); !folder.empty())
+      frame::SETCONFIGPATH("listar.excell", os::withoutFinalSeparators(folder));
+    if (!os::hasExtensionDot(name)) name += ".xls";
     if (os::fileExists(name) &&
         !frame::MsgYesNo(base::Value("El fichero ya existe. ¿Desea sobrescribirlo?"), base::Value("Atención")))
       continue;

@@ -6,11 +6,13 @@
 #include <random>
 #include <utility>
 
+#include "base/byte_order.h"
 #include "base/number.h"
 #include "base/text.h"
 #include "frame/msgbox.h"
 #include "gui/common_dialogs.h"
 #include "os/file.h"
+#include "os/winpath.h"
 
 namespace listings {
 
@@ -18,22 +20,9 @@ namespace {
 
 constexpr double kHalf = 2147483648.0;  // 2^31
 
-void putInt32(std::string& out, std::int32_t v) {
-  const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
-}
-
-std::int32_t getInt32(std::string_view in, std::size_t at) {
-  std::uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
-  return static_cast<std::int32_t>(u);
-}
-
 // A name in the folder of `near` (current folder when it names none) that does not exist yet.
 std::optional<os::OpenFile> createTemporary(std::string_view near, std::string_view prefix, std::string& name) {
-  std::string folder;
-  const auto cut = std::string(near).find_last_of("\\/");
-  if (cut != std::string::npos) folder = std::string(near.substr(0, cut + 1));
+  const std::string folder = os::folderOf(near);
   std::random_device seed;
   std::mt19937 pick(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -65,17 +54,17 @@ std::string encodeNumber(double value) {
   auto low = static_cast<std::int64_t>(whole - static_cast<double>(high) * kHalf);
   const int sign = negative ? -1 : 1;
   std::string out;
-  putInt32(out, static_cast<std::int32_t>(sign * high));
-  putInt32(out, static_cast<std::int32_t>(sign * low));
-  putInt32(out, static_cast<std::int32_t>(sign * thousandths));
+  base::appendInt32(out, static_cast<std::int32_t>(sign * high));
+  base::appendInt32(out, static_cast<std::int32_t>(sign * low));
+  base::appendInt32(out, static_cast<std::int32_t>(sign * thousandths));
   return out;
 }
 
 std::optional<double> decodeNumber(std::string_view bytes) {
   if (bytes.size() < 12) return std::nullopt;
-  const double high = getInt32(bytes, 0);
-  const double low = getInt32(bytes, 4);
-  const double thousandths = getInt32(bytes, 8);
+  const double high = base::readInt32(bytes, 0);
+  const double low = base::readInt32(bytes, 4);
+  const double thousandths = base::readInt32(bytes, 8);
   return base::roundHalfAway(high * kHalf + low + thousandths / 1000.0, 3);
 }
 
@@ -114,12 +103,7 @@ bool TFileC::lGetSaveFileName() {
   for (;;) {
     std::string chosen = gui::chooseSaveFile(aOpenFN.title, aOpenFN.filter, aOpenFN.startFolder, {});
     if (chosen.empty()) return false;
-    if (!aOpenFN.defaultExtension.empty()) {
-      const auto slash = chosen.find_last_of("\\/");
-      const auto dot = chosen.find_last_of('.');
-      if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        chosen += "." + aOpenFN.defaultExtension;
-    }
+    if (!aOpenFN.defaultExtension.empty() && !os::hasExtensionDot(chosen)) chosen += "." + aOpenFN.defaultExtension;
     if (aOpenFN.askOverwrite && os::fileExists(chosen) &&
         !frame::MsgYesNo(base::Value(chosen + " ya existe. ¿Desea reemplazarlo?"), base::Value("Atención")))
       continue;
@@ -166,10 +150,7 @@ void TFileC::Discard() {
   file_.reset();
 }
 
-std::string TFileC::cFileTitle() const {
-  const auto cut = cFileName_.find_last_of("\\/");
-  return cut == std::string::npos ? cFileName_ : cFileName_.substr(cut + 1);
-}
+std::string TFileC::cFileTitle() const { return os::fileNameOf(cFileName_); }
 
 std::size_t TFileC::nWrite(const base::Value& value) {
   if (!lOpen() || failed_) return 0;

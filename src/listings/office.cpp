@@ -22,6 +22,7 @@
 #include "os/path.h"
 #include "os/process.h"
 #include "os/save_file.h"
+#include "os/winpath.h"
 #include "services/file_dialogs.h"
 #include "services/office_suite.h"
 
@@ -276,8 +277,8 @@ std::string CDocContainer::OpenFile() {
   const std::string name = CGETFILE("Archivo (*.*) | *.*", "Seleccione un fichero", 1, start);
   if (name.empty()) return {};
   if (os::fileExists(name)) {
-    const auto slash = name.find_last_of("\\/");
-    if (slash != std::string::npos) frame::SETCONFIGPATH("cdoccontainer.path", name.substr(0, slash));
+    if (const std::string folder = os::folderOf(name); !folder.empty())
+      frame::SETCONFIGPATH("cdoccontainer.path", os::withoutFinalSeparators(folder));
     (void)LoadDocument(name);
   }
   return name;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "base/byte_order.h"
 #include "os/file.h"
 #include "os/private_folder.h"
 #include "os/winpath.h"
@@ -14,16 +15,6 @@ namespace {
 
 constexpr std::size_t kSlotBytes = 12;
 constexpr std::uint32_t kWritten = 1;
-
-void putLittle(std::string& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-std::uint64_t getLittle(const char* in, int bytes) {
-  std::uint64_t value = 0;
-  for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[i])) << (8 * i);
-  return value;
-}
 
 }  // namespace
 
@@ -49,8 +40,8 @@ bool SubtotalFile::save(std::size_t group, const std::vector<double>& values) {
   std::string slot;
   slot.reserve(values_ * kSlotBytes);
   for (std::size_t i = 0; i < values_; ++i) {
-    putLittle(slot, kWritten, 4);
-    putLittle(slot, std::bit_cast<std::uint64_t>(i < values.size() ? values[i] : 0.0), 8);
+    base::appendLittleEndian(slot, kWritten, 4);
+    base::appendLittleEndian(slot, std::bit_cast<std::uint64_t>(i < values.size() ? values[i] : 0.0), 8);
   }
   const auto offset = static_cast<std::int64_t>(group * values_ * kSlotBytes);
   return file_->writeAt(offset, slot);
@@ -66,8 +57,8 @@ std::optional<std::vector<double>> SubtotalFile::load(std::size_t group) {
   out.reserve(values_);
   for (std::size_t i = 0; i < values_; ++i) {
     const char* at = slot.data() + i * kSlotBytes;
-    if (getLittle(at, 4) != kWritten) return std::nullopt;
-    out.push_back(std::bit_cast<double>(getLittle(at + 4, 8)));
+    if (base::readLittleEndian(std::string_view(at, 4), 0, 4) != kWritten) return std::nullopt;
+    out.push_back(std::bit_cast<double>(base::readLittleEndian(std::string_view(at + 4, 8), 0, 8)));
   }
   return out;
 }

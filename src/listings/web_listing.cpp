@@ -7,6 +7,7 @@
 #include "base/value.h"
 #include "frame/msgbox.h"
 #include "listings/engine.h"
+#include "os/winpath.h"
 #include "output/html_generation.h"
 #include "output/printer.h"
 #include "reports/html_device.h"
@@ -190,8 +191,7 @@ void TQZWebLS::headerText(double top, double left, double width, std::string_vie
 bool TQZWebLS::QZDibDraw(double top, double left, std::string_view file, double height, double width) {
   if (!Ok()) return false;
   const std::string source = base::allTrim(file);
-  const std::size_t slash = source.find_last_of("\\/");
-  const std::string name = slash == std::string::npos ? source : source.substr(slash + 1);
+  const std::string name = os::fileNameOf(source);
   if (name.empty() || !oQZWeb->AddImage(source, name)) return false;
   output::CaptureItem e;
   e.kind = output::CaptureKind::Image;

@@ -2,15 +2,13 @@
 #include "os/registry.h"
 
 #include <array>
-#include <cstdlib>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "os/ansi_p.h"
 #include "os/error_p.h"
 #include "os/ini_p.h"
 #include "os/io_p.h"
+#include "os/user_folders.h"
 
 namespace os {
 namespace {
@@ -18,18 +16,8 @@ namespace {
 std::string gRegistryFile;  // set by setRegistryFile; empty = the default location
 
 std::string defaultRegistryFile() {
-  std::string config;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
-    config = xdg;
-  } else {
-    std::string home;
-    if (const char* env = std::getenv("HOME"); env != nullptr && *env != '\0') {
-      home = env;
-    } else if (const passwd* user = ::getpwuid(::geteuid()); user != nullptr && user->pw_dir != nullptr) {
-      home = user->pw_dir;
-    }
-    config = detail::joinPath(home.empty() ? std::string("/tmp") : home, ".config");
-  }
+  std::string config = userFolder(UserFolder::Config);
+  if (config.empty()) config = "/tmp/.config";
   return detail::joinPath(detail::joinPath(config, "zarnsuite"), "registry.ini");
 }
 

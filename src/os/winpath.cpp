@@ -53,4 +53,6 @@ std::string joinPath(std::string_view folder, std::string_view name) {
   return withFinalSeparator(folder) + std::string(name);
 }
 
+bool hasExtensionDot(std::string_view path) { return extensionDot(path) != std::string_view::npos; }
+
 }  // namespace os

@@ -24,5 +24,8 @@ std::string withFinalSeparator(std::string_view folder);
 std::string withoutFinalSeparators(std::string_view folder);
 // The path of a name inside a folder: "C:\QZ" + "EXE" -> "C:\QZ\EXE"; an empty folder gives the name.
 std::string joinPath(std::string_view folder, std::string_view name);
+// Whether the last component has an extension's dot, even with nothing after it ("Informe." has one,
+// so no default extension is added to it); "C:\A.B\Informe" has none.
+bool hasExtensionDot(std::string_view path);
 
 }  // namespace os

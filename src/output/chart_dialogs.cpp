@@ -22,6 +22,7 @@
 #include "os/path.h"
 #include "os/winpath.h"
 #include "output/chart_geometry.h"
+#include "output/chart_keys_p.h"
 #include "output/chart_window.h"
 #include "output/tlbxcolor.h"
 
@@ -29,8 +30,6 @@ namespace output {
 
 namespace {
 
-constexpr const char* kMyComputer = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
-constexpr const char* kSaveToKey = "graficos.saveto.bmp";
 
 ChartFontChooser& fontChooser() {
   static ChartFontChooser chooser;
@@ -333,8 +332,8 @@ bool SAVEBMPTOFILE(const gui::Bitmap& bitmap, std::string_view cFile) {
 }
 
 void FICHEROEX(TGraph& g) {
-  std::string start = frame::CGETCONFIGPATH(kSaveToKey);
-  if (start.empty()) start = kMyComputer;
+  std::string start = frame::CGETCONFIGPATH(detail::kChartFolderKey);
+  if (start.empty()) start = gui::kMyComputerFolder;
   const std::string file = gui::chooseSaveFile("Selecciona fichero",
                                                "Imágenes (*.bmp *.jpg *.png *.tif ) | *.bmp;*.jpg;*.png;*.tif",
                                                start, {});
@@ -342,7 +341,7 @@ void FICHEROEX(TGraph& g) {
     frame::MsgAlert(base::Value(std::string("Operación cancelada")), base::Value(std::string("Atención")));
     return;
   }
-  frame::SETCONFIGPATH(kSaveToKey, os::folderOf(file));
+  frame::SETCONFIGPATH(detail::kChartFolderKey, os::folderOf(file));
   const gui::Bitmap bitmap(g.image());
   const std::string ext = base::lower(os::extensionOf(file));
   if (ext.empty() || std::string("bmp jpg png tif ").find(ext + " ") == std::string::npos) {

@@ -51,7 +51,7 @@ constexpr gui::Color kShadowText = 12632256;
 constexpr gui::Color kGrey = 8421504;
 constexpr gui::Color kLightGrey = 12632256;
 constexpr gui::Color kBlack = 0;
-constexpr gui::Color kWhite = 16777215;
+using gui::kWhite;
 
 struct Painter {
   gui::DeviceContext& dc;

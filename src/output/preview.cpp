@@ -8,6 +8,7 @@
 #include "frame/config_paths.h"
 #include "frame/msgbox.h"
 #include "os/file.h"
+#include "os/winpath.h"
 #include "output/pdf.h"
 #include "output/printer.h"
 
@@ -137,8 +138,7 @@ bool EXPORTPDF(TPrinter& oPrinter, const std::function<std::string()>& chooseFil
   if (os::fileExists(file) &&
       !frame::MsgYesNo(base::Value(file + " ya existe.\n\r¿Desea reemplazarlo?"), base::Value(kPdfTitle)))
     return false;
-  const std::size_t slash = file.find_last_of("\\/");
-  if (slash != std::string::npos) frame::SETCONFIGPATH(kPdfFolderKey, file.substr(0, slash + 1));
+  if (const std::string folder = os::folderOf(file); !folder.empty()) frame::SETCONFIGPATH(kPdfFolderKey, folder);
   std::string list;
   for (const std::string& page : oPrinter.pageFiles()) list += (list.empty() ? "" : ";") + page;
   // A PDF that could not be written is a failure the user is told of, never a silent success.

@@ -36,6 +36,7 @@
 #include "frame/config_paths.h"
 #include "frame/hooks.h"
 #include "frame/msgbox.h"
+#include "gui/common_dialogs.h"
 #include "gui/cursors.h"
 #include "gui/dialog_window.h"
 #include "gui/messages.h"
@@ -56,7 +57,6 @@ namespace output {
 namespace {
 
 constexpr int kBtnWidth = 26, kBtnHeight = 27;
-constexpr const char* kMyComputer = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
 // The range dialog's controls.
 enum : int { kRngPrint = 101, kRngCancel = 102, kRngAll = 103, kRngCurrent = 104, kRngRange = 105,
              kRngFrom = 106, kRngTo = 107 };
@@ -827,7 +827,7 @@ int PreviewWindow::PRINTPRV(PrintRangeKind nOption, int nFrom, int nTo) {
 bool PreviewWindow::EXPORTPDF() {
   return output::EXPORTPDF(prn_, [] {
     std::string start = frame::CGETCONFIGPATH(kPdfFolderKey);
-    if (start.empty()) start = kMyComputer;
+    if (start.empty()) start = gui::kMyComputerFolder;
     if (!base::isFunction("CGETFILEEX")) return std::string();
     std::vector<base::Value> args = {base::Value("Formato PDF|*.PDF"), base::Value(kPdfTitle), base::Value(1),
                                      base::Value(start), base::Value(true)};

@@ -8,6 +8,7 @@
 #include "gui/menu.h"
 #include "os/file.h"
 #include "os/winpath.h"
+#include "output/chart_keys_p.h"
 #include "output/chart_menu.h"
 #include "output/tgraph.h"
 
@@ -15,8 +16,6 @@ namespace output {
 
 namespace {
 ChartMenuHandler g_menuHandler;
-constexpr const char* kMyComputer = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
-constexpr const char* kSaveToKey = "graficos.saveto.bmp";
 }  // namespace
 
 ChartMenuHandler setChartMenuHandler(ChartMenuHandler handler) {
@@ -65,11 +64,11 @@ ChartMenu::ChartMenu(TGraph& graph) : top(true), view(true), type(true), back(tr
   if (g.lSelBack) {
     const bool hasBack = !g.cBitmap.empty() && os::fileExists(g.cBitmap);
     back.addItem(es ? "&Seleccionar" : "&Select", {}, true, !hasBack, [&graph] {
-      std::string start = frame::CGETCONFIGPATH(kSaveToKey);
-      if (start.empty()) start = kMyComputer;
+      std::string start = frame::CGETCONFIGPATH(detail::kChartFolderKey);
+      if (start.empty()) start = gui::kMyComputerFolder;
       const std::string file = gui::chooseOpenFile("", "Bitmaps|*.bmp", start);
       if (file.empty()) return;
-      frame::SETCONFIGPATH(kSaveToKey, os::folderOf(file));
+      frame::SETCONFIGPATH(detail::kChartFolderKey, os::folderOf(file));
       graph.data.cBitmap = file;
       graph.Refresh();
     });

@@ -17,7 +17,7 @@
 namespace output {
 
 namespace {
-constexpr gui::Color kWhite = 16777215;
+using gui::kWhite;
 }  // namespace
 
 std::shared_ptr<TLbxColor> TLbxColor::New(int top, int left, int width, int height, controls::TWindow& owner,

@@ -12,9 +12,11 @@
 #include "frame/config_paths.h"
 #include "frame/msgbox.h"
 #include "frame/startup_settings.h"
+#include "gui/common_dialogs.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
 #include "gui/modal.h"
+#include "os/winpath.h"
 #include "output/printer.h"
 #include "output/printer_dialog.h"
 #include "reports/common.h"
@@ -74,7 +76,7 @@ ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCatego
   const bool printerOk = flags.lPrinter;
   const bool fileOk = flags.lFile;
   std::string startFolder = frame::CGETCONFIGPATH(kFileChooserKey);
-  if (startFolder.empty()) startFolder = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
+  if (startFolder.empty()) startFolder = gui::kMyComputerFolder;
 
   std::string code(cCode), category(cCategory), title(cTitle);
   std::string file = base::space(100);
@@ -130,8 +132,7 @@ ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCatego
         const std::string name = chosen.isText() ? base::allTrim(chosen.text()) : std::string();
         file = base::padR(name, 100);
         if (!name.empty()) {
-          const std::size_t slash = name.find_last_of("\\/");
-          if (slash != std::string::npos) frame::SETCONFIGPATH(kFileChooserKey, name.substr(0, slash + 1));
+          if (const std::string folder = os::folderOf(name); !folder.empty()) frame::SETCONFIGPATH(kFileChooserKey, folder);
         }
         if (fileGet) fileGet->Refresh();
       },

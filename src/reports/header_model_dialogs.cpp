@@ -29,6 +29,7 @@
 #include "frame/startup_settings.h"
 #include "gui/bitmap.h"
 #include "os/path.h"
+#include "os/winpath.h"
 #include "output/printer.h"
 #include "reports/common.h"
 #include "reports/fonts.h"
@@ -228,8 +229,7 @@ bool EDITCABED(ModelWork& work, int nItem, int nMode, controls::TWindow* oOwner)
                                             : base::Value();
              if (!chosen.isText() || base::allTrim(chosen.text()).empty()) return;
              const std::string file = base::allTrim(chosen.text());
-             const std::size_t slash = file.find_last_of("\\/");
-             if (slash != std::string::npos) frame::SETCONFIGPATH(kImageKey, file.substr(0, slash + 1));
+             if (const std::string folder = os::folderOf(file); !folder.empty()) frame::SETCONFIGPATH(kImageKey, folder);
              it.cTexto = file;
              textGet->Refresh();
              (void)LBMP(it, image.get());

@@ -17,6 +17,7 @@
 #include "gui/modal.h"
 #include "os/clock.h"
 #include "os/path.h"
+#include "os/winpath.h"
 #include "output/printer.h"
 
 namespace reports {
@@ -140,8 +141,7 @@ bool TQZWebPr::SayBitmap(int nRow, int nCol, std::string_view cFile, int nWidth,
 bool TQZWebPr::QZDibDraw(int nRow, int nCol, std::string_view cFile, int nWidth, int nHeight) {
   if (!oQZWeb) return false;
   const std::string file = base::allTrim(cFile);
-  const std::size_t slash = file.find_last_of("\\/");
-  const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+  const std::string name = os::fileNameOf(file);
   if (name.empty() || !oQZWeb->AddImage(file, name)) return false;
   output::CaptureItem item;
   item.kind = output::CaptureKind::Image;

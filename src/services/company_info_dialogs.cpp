@@ -77,7 +77,7 @@ class HelpTopicScope {
 };
 
 gui::Bitmap servicePicture() {
-  constexpr gui::Color kWhite = 0xFFFFFF;
+  using gui::kWhite;
   constexpr gui::Color kBlue = 0x8B4513;  // Windows colours: red in the low byte
   gui::Bitmap picture(48, 48, kWhite);
   gui::DeviceContext dc(picture);

@@ -46,6 +46,7 @@
 #include "os/path.h"
 #include "os/save_file.h"
 #include "os/share.h"
+#include "os/user_folders.h"
 #include "os/winpath.h"
 #include "services/mail.h"
 #include "services/tsayref.h"
@@ -288,10 +289,8 @@ std::string errorReportText(const ErrorRecord& e, const std::vector<CallFrame>& 
 std::string errorLogPath() {
   std::string folder = g_logFolder;
   if (folder.empty()) {
-    std::string host;
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') host = state;
-    else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') host = std::string(home) + "/.local/state";
-    else host = "/tmp";
+    std::string host = os::userFolder(os::UserFolder::State);
+    if (host.empty()) host = "/tmp";
     folder = os::systemPath(host + "/zarnsuite");
   }
   // One form of the path whatever form the folder was given in, so the report, the viewer and the

@@ -10,10 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "gui/common_dialogs.h"
+
 namespace services {
 
 // The "My Computer" folder a start folder that does not exist becomes.
-inline constexpr std::string_view kMyComputerFolder = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
+using gui::kMyComputerFolder;
 
 // CGETFILEEX(cMask = "*.*", cTitle = "", nFilterIndex = 1, cInitDir = "", lSave = .F., cDefaultName = ""):
 // the chosen full file name, "" when cancelled.

@@ -8,6 +8,7 @@
 #include "controls/web_host.h"
 #include "gui/application.h"
 #include "os/file.h"
+#include "os/winpath.h"
 
 namespace services {
 
@@ -26,10 +27,7 @@ HelpWindow& helpWindow() {
 }  // namespace
 
 std::string unpackedHelpPage(std::string_view helpPath, std::string_view page) {
-  const std::string path(helpPath);
-  const std::size_t slash = path.find_last_of("\\/");
-  const std::size_t dot = path.rfind('.');
-  const std::string folder = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+  const std::string folder = os::withoutExtension(helpPath);
   const std::string candidate = folder + "\\html\\" + base::allTrim(page) + ".htm";
   return !base::allTrim(page).empty() && os::fileExists(candidate) ? candidate : std::string();
 }

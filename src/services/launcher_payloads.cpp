@@ -3,22 +3,12 @@
 
 #include <algorithm>
 
+#include "base/byte_order.h"
 #include "base/text.h"
 
 namespace services {
 
 namespace {
-
-void putInteger(std::string& payload, std::size_t offset, std::int32_t value) {
-  const auto u = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) payload[offset + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
-}
-
-std::int32_t getInteger(std::string_view payload, std::size_t offset) {
-  std::uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(payload[offset + i])) << (8 * i);
-  return static_cast<std::int32_t>(u);
-}
 
 // Copies text into a zeroed field of `width` bytes, keeping at least one zero at the end. Text is
 // one byte per character, so any cut is at a character boundary.
@@ -43,49 +33,49 @@ LauncherMessage mailRequest(std::int32_t id, const std::array<std::string, 6>& t
   static constexpr std::size_t kOffsets[6] = {4, 260, 516, 772, 1028, 1540};
   static constexpr std::size_t kWidths[6] = {256, 256, 256, 256, 512, 2048};
   std::string payload(kMailPayloadSize, '\0');
-  putInteger(payload, 0, id);
+  base::writeInt32(payload, 0, id);
   for (std::size_t i = 0; i < texts.size(); ++i) putText(payload, kOffsets[i], kWidths[i], texts[i]);
-  putInteger(payload, 3588, number);
-  putInteger(payload, 3592, replyWindow);
+  base::writeInt32(payload, 3588, number);
+  base::writeInt32(payload, 3592, replyWindow);
   return {static_cast<std::uint32_t>(LauncherRequestKind::SendMail), std::move(payload)};
 }
 
 LauncherMessage webBrowseRequest(std::string_view address, bool flag) {
   std::string payload(kWebBrowsePayloadSize, '\0');
   putText(payload, 0, 512, address);
-  putInteger(payload, 512, flag ? 1 : 0);
+  base::writeInt32(payload, 512, flag ? 1 : 0);
   return {static_cast<std::uint32_t>(LauncherRequestKind::WebBrowse), std::move(payload)};
 }
 
 LauncherMessage runProgramRequest(std::uint32_t messageType, std::int32_t id, std::string_view fullPath,
                                   std::string_view parameters, std::string_view folder, bool wait, bool progress) {
   std::string payload(kRunProgramPayloadSize, '\0');
-  putInteger(payload, 0, id);
+  base::writeInt32(payload, 0, id);
   putText(payload, 4, 256, base::allTrim(fullPath));
   putText(payload, 260, kRunParametersWidth, escapeToFit(base::allTrim(parameters), kRunParametersWidth - 1));
   putText(payload, 772, 256, base::allTrim(folder));
-  putInteger(payload, 1028, wait ? 1 : 0);
-  putInteger(payload, 1032, progress ? 1 : 0);
+  base::writeInt32(payload, 1028, wait ? 1 : 0);
+  base::writeInt32(payload, 1032, progress ? 1 : 0);
   return {messageType, std::move(payload)};
 }
 
 LauncherMessage openFileRequest(std::int32_t ticks, std::string_view fileName) {
   std::string payload(kOpenFilePayloadSize, '\0');
-  putInteger(payload, 0, ticks);
+  base::writeInt32(payload, 0, ticks);
   putText(payload, 4, 512, fileName);
   return {static_cast<std::uint32_t>(LauncherRequestKind::OpenFile), std::move(payload)};
 }
 
 LauncherMessage registerRequest(std::int32_t processId, std::int32_t replyWindow) {
   std::string payload(kRegisterPayloadSize, '\0');
-  putInteger(payload, 0, processId);
-  putInteger(payload, 4, replyWindow);
+  base::writeInt32(payload, 0, processId);
+  base::writeInt32(payload, 4, replyWindow);
   return {static_cast<std::uint32_t>(LauncherRequestKind::Register), std::move(payload)};
 }
 
 LauncherMessage appClosedRequest(std::int32_t processId) {
   std::string payload(kAppClosedPayloadSize, '\0');
-  putInteger(payload, 0, processId);
+  base::writeInt32(payload, 0, processId);
   return {static_cast<std::uint32_t>(LauncherRequestKind::AppClosed), std::move(payload)};
 }
 
@@ -93,7 +83,7 @@ std::uint32_t QZGETMSG(const LauncherMessage& message) { return message.code; }
 
 LauncherReply MREADINFO(std::string_view payload) {
   if (payload.size() != kReplyPayloadSize) return {};
-  return {getInteger(payload, 0), getInteger(payload, 4)};
+  return {base::readInt32(payload, 0), base::readInt32(payload, 4)};
 }
 
 std::string escapeToFit(std::string_view text, std::size_t maxBytes) {

@@ -17,6 +17,7 @@
 #include "gui/text_layout.h"
 #include "gui/window.h"
 #include "os/file.h"
+#include "os/winpath.h"
 #include "controls/clauses.h"
 #include "controls/tbutton.h"
 #include "controls/tget.h"
@@ -39,11 +40,6 @@ constexpr int kFirstLeft = 20;
 constexpr int kCaptionStrip = 18;
 constexpr int kNoAssociation = 31;  // the shell's answer for a file type without a program
 int g_nextId = 100;
-
-std::string withoutFolder(std::string_view path) {
-  const std::size_t cut = path.find_last_of("\\/");
-  return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
-}
 
 std::string withoutExtension(std::string_view name) {
   const std::size_t dot = name.find_last_of('.');
@@ -232,7 +228,7 @@ std::shared_ptr<TRbFavItem> TRbFav::AddGroup(std::string_view cName) {
 }
 
 std::shared_ptr<TRbFavItem> TRbFav::AddFile(const std::string& cPath, TRbFavItem* group) {
-  auto item = newItem(this, withoutFolder(cPath), "", "", std::nullopt, false);
+  auto item = newItem(this, os::fileNameOf(cPath), "", "", std::nullopt, false);
   item->lEsIcono = true;
   item->hIcon = GETICONEXT(cPath, false);
   item->hSmlIcon = GETICONEXT(cPath, true);

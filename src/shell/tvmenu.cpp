@@ -29,7 +29,7 @@ namespace shell {
 
 namespace {
 
-constexpr gui::Color kWhite = 16777215;
+using gui::kWhite;
 constexpr gui::Color kDisabledText = 12632256;
 constexpr int kDeadColumns = 16;  // clicks and moves this near the left edge are ignored
 

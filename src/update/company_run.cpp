@@ -7,16 +7,14 @@
 #include "base/value.h"
 #include "dbf/workarea.h"
 #include "os/process.h"
+#include "update/field_text_p.h"
 #include "update/progress.h"
 #include "update/run_state.h"
 
 namespace update {
 namespace {
 
-std::string fieldText(dbf::WorkArea& area, std::string_view field) {
-  base::Value v;
-  return area.fieldGet(field, v) && v.isText() ? v.text() : std::string();
-}
+using detail::fieldText;
 
 }  // namespace
 

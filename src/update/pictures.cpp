@@ -12,7 +12,7 @@
 namespace update {
 
 namespace {
-constexpr gui::Color kWhite = 0xFFFFFF;
+using gui::kWhite;
 constexpr gui::Color kGreen = controls::kProductColourBase;
 }  // namespace
 

@@ -31,7 +31,7 @@ using controls::TFont;
 
 constexpr gui::Color kTitleColour = gui::rgb(0, 132, 105);
 constexpr gui::Color kLabelColour = gui::rgb(126, 139, 122);
-constexpr gui::Color kWhite = gui::rgb(255, 255, 255);
+using gui::kWhite;
 // The user's browse settings as a new user has them (grid-line style 5, plain browses); the update
 // runs before any user has logged in.
 constexpr int kLineStyle = 5;

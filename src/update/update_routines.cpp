@@ -12,6 +12,7 @@
 #include "frame/netuse.h"
 #include "os/file.h"
 #include "os/process.h"
+#include "update/field_text_p.h"
 #include "update/run_state.h"
 #include "update/table_conversion.h"
 
@@ -40,7 +41,7 @@ int controlDigit(std::string_view digits, std::initializer_list<int> weights) {
 }
 
 std::string twoDigits(int n) {
-  char buffer[8];
+  char buffer[12];  // any int, sign included
   std::snprintf(buffer, sizeof buffer, "%02d", n);
   return buffer;
 }
@@ -55,10 +56,7 @@ class AreaGuard {
   int saved_;
 };
 
-std::string fieldText(dbf::WorkArea& area, std::string_view field) {
-  Value v;
-  return area.fieldGet(field, v) && v.isText() ? v.text() : std::string();
-}
+using detail::fieldText;
 
 double fieldNumber(dbf::WorkArea& area, std::string_view field) {
   Value v;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "base/text.h"
 #include "os/error.h"
 #include "os/share.h"
@@ -17,8 +18,7 @@ constexpr std::size_t kNameSize = 11;
 constexpr char kEndMark = 0x1A;
 
 double readDouble(std::string_view bytes) {
-  std::uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = (bits << 8) | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
+  const std::uint64_t bits = base::readLittleEndian(bytes, 0, 8);
   double value = 0;
   std::memcpy(&value, &bits, sizeof value);
   return value;
@@ -27,7 +27,7 @@ double readDouble(std::string_view bytes) {
 void appendDouble(std::string& out, double value) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+  base::appendLittleEndian(out, bits, 8);
 }
 
 MemFileResult damaged(std::string problem) { return {std::nullopt, std::move(problem)}; }

@@ -30,6 +30,20 @@ TEST(WinPathTest, SplitsTheLastComponent) {
   }
 }
 
+TEST(WinPathTest, AnExtensionDotCountsOnlyInTheLastComponent) {
+  const struct {
+    const char* path;
+    bool dot;
+  } cases[] = {
+      {"C:\\QZ\\Informe.xls", true}, {"C:\\QZ\\Informe.", true}, {"C:\\A.B\\Informe", false},
+      {"/tmp/a.b/Informe", false},   {"Informe", false},         {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(os::hasExtensionDot(c.path), c.dot);
+  }
+}
+
 TEST(WinPathTest, FinalSeparatorsAndJoins) {
   EXPECT_EQ(os::withFinalSeparator("C:\\QZ"), "C:\\QZ\\");
   EXPECT_EQ(os::withFinalSeparator("C:\\QZ\\"), "C:\\QZ\\");

@@ -1,6 +1,7 @@
 // The stand-in launcher's requests and answers.
 #include "outside/ozarizu/launcher_core.h"
 
+#include "base/byte_order.h"
 #include "base/codepage.h"
 #include "os/library.h"
 #include "os/path.h"
@@ -10,16 +11,10 @@ namespace ozarizu {
 
 namespace {
 
-std::int32_t le32(std::string_view bytes, std::size_t offset) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[offset + static_cast<std::size_t>(i)]);
-  return static_cast<std::int32_t>(v);
-}
-
 std::string putLe32(std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
-          static_cast<char>((v >> 24) & 0xFF)};
+  std::string bytes;
+  base::appendInt32(bytes, value);
+  return bytes;
 }
 
 // A text field: its bytes up to the first zero (a field without one ends with the field).
@@ -119,9 +114,9 @@ std::vector<os::Frame> LauncherCore::answer(int connection, const os::Frame& req
       order.subject = field(p, 772, 256);
       order.attachments = field(p, 1028, 512);
       order.body = field(p, 1540, 2048);
-      order.showDialog = le32(p, 3588) != 0 ? 1 : 0;
+      order.showDialog = base::readInt32(p, 3588) != 0 ? 1 : 0;
       const int result = actions_.mail ? actions_.mail(order) : -1;
-      return {os::Frame{1001, reply(le32(p, 0), result)}};
+      return {os::Frame{1001, reply(base::readInt32(p, 0), result)}};
     }
     case 1002: {
       if (wrongSize(516)) return {};
@@ -140,11 +135,11 @@ std::vector<os::Frame> LauncherCore::answer(int connection, const os::Frame& req
       order.program = field(p, 4, 256);
       order.arguments = runArguments(field(p, 260, 512));
       order.folder = field(p, 772, 256);
-      order.wait = le32(p, 1028) != 0;
+      order.wait = base::readInt32(p, 1028) != 0;
       std::optional<int> result;
       if (!order.program.empty() && actions_.run) result = actions_.run(order);
       if (!result) log("could not run " + base::ansiToUtf8(order.program));
-      return {os::Frame{1003, reply(le32(p, 0), result.value_or(-1))}};
+      return {os::Frame{1003, reply(base::readInt32(p, 0), result.value_or(-1))}};
     }
     case 1004: {
       if (wrongSize(516)) return {};
@@ -159,13 +154,13 @@ std::vector<os::Frame> LauncherCore::answer(int connection, const os::Frame& req
     }
     case 1011:
       if (wrongSize(8)) return {};
-      registered_[connection] = le32(p, 0);
-      log("process " + std::to_string(le32(p, 0)) + " registered");
+      registered_[connection] = base::readInt32(p, 0);
+      log("process " + std::to_string(base::readInt32(p, 0)) + " registered");
       return {};
     case 1013:
       if (wrongSize(4)) return {};
       registered_.erase(connection);
-      log("process " + std::to_string(le32(p, 0)) + " ended");
+      log("process " + std::to_string(base::readInt32(p, 0)) + " ended");
       return {};
     default:
       log("request " + std::to_string(request.code) + " unknown: dropped");

@@ -34,6 +34,7 @@
 #include "os/ini.h"
 #include "os/path.h"
 #include "os/share.h"
+#include "os/user_folders.h"
 #include "os/winpath.h"
 
 namespace {
@@ -66,10 +67,8 @@ std::string textOf(const char* s) { return s ? std::string(s) : std::string(); }
 std::string configFile(const char* config) {
   const std::string given = base::allTrim(textOf(config));
   if (!given.empty()) return given;
-  std::string host;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') host = xdg;
-  else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') host = std::string(home) + "/.config";
-  else return {};
+  const std::string host = os::userFolder(os::UserFolder::Config);
+  if (host.empty()) return {};
   const std::string folder = os::systemPath(host + "/zarnsuite");
   (void)os::makeFolders(folder);
   return folder + "\\Pelvasto.ini";

@@ -17,6 +17,7 @@
 #include "os/file.h"
 #include "os/ini.h"
 #include "os/path.h"
+#include "os/user_folders.h"
 
 namespace {
 
@@ -59,10 +60,8 @@ std::vector<const Suite*> foundSuites() {
 std::string configFile(const char* config) {
   const std::string given = config ? base::allTrim(config) : std::string();
   if (!given.empty()) return given;
-  std::string host;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') host = xdg;
-  else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') host = std::string(home) + "/.config";
-  else return {};
+  const std::string host = os::userFolder(os::UserFolder::Config);
+  if (host.empty()) return {};
   const std::string folder = os::systemPath(host + "/zarnsuite");
   (void)os::makeFolders(folder);
   return folder + "\\Saltuvic.ini";
