@@ -267,6 +267,26 @@ dbf::WorkArea* tableInArea(const std::string& path, bool shared, const char** wh
 
 dbf::WorkArea* realTableInArea(bool shared, const char** why) { return tableInArea(realTable(), shared, why); }
 
+// Times the seeks of every key, each of which must be found. The shared seeks (run second) are
+// stated against the exclusive ones of the same run, which the exclusive run leaves in `exclusive`.
+void timeSeeks(benchmark::State& state, dbf::WorkArea& area, const std::vector<base::Value>& keys, bool shared,
+               Took& exclusive) {
+  std::uint64_t found = 0;
+  Took took;
+  for (auto _ : state) {
+    const Stopwatch watch;
+    for (const base::Value& k : keys) found += area.seek(k, false) ? 1 : 0;
+    took.wall += watch.wall();
+    took.cpu += watch.cpu();
+  }
+  const auto count = static_cast<std::int64_t>(keys.size());
+  if (found != static_cast<std::uint64_t>(count) * state.iterations()) state.SkipWithError("a seek missed");
+  state.counters["seeks_per_s"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
+  if (!shared) exclusive = took;
+  else stateRatio(state, "exclusive", took, exclusive);
+  dbf::resetWorkAreas();
+}
+
 // Random seeks of keys that exist (the whole 49-byte key, and its first 12 bytes as a prefix),
 // through SEEK of a work area: the key evaluated into bytes, the cursor's seek, the record read
 // and its visibility checked. Range 0: exclusive; 1: shared (each seek reads the index header
@@ -291,21 +311,8 @@ void BM_RandomSeeks1M(benchmark::State& state) {
       keys.emplace_back(std::move(text));
     }
   }
-  std::uint64_t found = 0;
-  Took took;
-  for (auto _ : state) {
-    const Stopwatch watch;
-    for (const base::Value& k : keys) found += area.seek(k, false) ? 1 : 0;
-    took.wall += watch.wall();
-    took.cpu += watch.cpu();
-  }
-  if (found != static_cast<std::uint64_t>(kRecords) * state.iterations()) state.SkipWithError("a seek missed");
-  state.counters["seeks_per_s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
-  // The shared seeks (run second) against the exclusive ones of the same run.
   static Took exclusive;
-  if (!shared) exclusive = took;
-  else stateRatio(state, "exclusive", took, exclusive);
-  dbf::resetWorkAreas();
+  timeSeeks(state, area, keys, shared, exclusive);
 }
 BENCHMARK(BM_RandomSeeks1M)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -329,20 +336,8 @@ void BM_RandomSeeksWithMemo(benchmark::State& state) {
       keys.emplace_back(key->eval().text());
     }
   }
-  std::uint64_t found = 0;
-  Took took;
-  for (auto _ : state) {
-    const Stopwatch watch;
-    for (const base::Value& k : keys) found += area.seek(k, false) ? 1 : 0;
-    took.wall += watch.wall();
-    took.cpu += watch.cpu();
-  }
-  if (found != static_cast<std::uint64_t>(kMemoRecords) * state.iterations()) state.SkipWithError("a seek missed");
-  state.counters["seeks_per_s"] = benchmark::Counter(kMemoRecords, benchmark::Counter::kIsIterationInvariantRate);
   static Took exclusive;
-  if (!shared) exclusive = took;
-  else stateRatio(state, "exclusive", took, exclusive);
-  dbf::resetWorkAreas();
+  timeSeeks(state, area, keys, shared, exclusive);
 }
 BENCHMARK(BM_RandomSeeksWithMemo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
