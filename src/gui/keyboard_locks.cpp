@@ -1,20 +1,17 @@
 // The lock keys' lights through the X protocol that Qt's X11 platform runs on.
 #include "gui/keyboard_locks.h"
 
-#include <QGuiApplication>
-
 #include <cstdlib>
 #include <memory>
 
 #include <xcb/xcb.h>
 
+#include "gui/x11_connection.h"
+
 namespace gui {
 
 std::optional<KeyboardLocks> keyboardLocks() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
-  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-  auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* connection = x11Connection();
   if (connection == nullptr) return std::nullopt;
   const std::unique_ptr<xcb_get_keyboard_control_reply_t, decltype(&std::free)> reply(
       xcb_get_keyboard_control_reply(connection, xcb_get_keyboard_control(connection), nullptr), &std::free);

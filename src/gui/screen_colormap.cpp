@@ -11,6 +11,8 @@
 
 #include <xcb/xcb.h>
 
+#include "gui/x11_connection.h"
+
 namespace gui {
 
 namespace {
@@ -20,13 +22,6 @@ struct FreeReply {
 };
 template <typename T>
 using Reply = std::unique_ptr<T, FreeReply>;
-
-xcb_connection_t* x11Connection() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-  auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
-}
 
 const xcb_screen_t* screenWithRoot(xcb_connection_t* connection, xcb_window_t root) {
   for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it))

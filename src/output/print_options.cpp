@@ -36,8 +36,6 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
 void number(std::vector<InputSlot>& trays) {
   for (std::size_t i = 0; i < trays.size(); ++i) trays[i].bin = binNumberOf(trays[i].keyword, static_cast<int>(i));
 }
@@ -47,7 +45,7 @@ void number(std::vector<InputSlot>& trays) {
 std::vector<InputSlot> inputSlotsFromOptions(std::string_view options) {
   std::vector<InputSlot> trays;
   for (std::string_view line : linesOf(options)) {
-    if (!startsWith(line, "InputSlot/") && !startsWith(line, "InputSlot:")) continue;
+    if (!line.starts_with("InputSlot/") && !line.starts_with("InputSlot:")) continue;
     const std::size_t colon = line.find(':');
     std::string_view choices = line.substr(colon + 1);
     while (!choices.empty()) {
