@@ -150,11 +150,6 @@ std::unique_ptr<ArchiveJob> prepareArchive(std::size_t index) {
   return job;
 }
 
-ArchivePacker& archivePacker() {
-  static ArchivePacker packer;
-  return packer;
-}
-
 // The patterns that matched files, in their order: what the zip program is given.
 std::vector<std::string> packedPatterns(const ArchiveJob& job) {
   std::vector<std::string> patterns;
@@ -168,16 +163,8 @@ std::vector<std::string> packedPatterns(const ArchiveJob& job) {
 // starts once, reads each file once and writes the archive once, where a run per pattern would read
 // and write again all that the earlier patterns had packed. The entries come in the same order, a
 // pattern's files after those of the patterns before it.
-void packArchive(const ArchiveJob& job) {
-  std::vector<std::string> args = {"-C", "-F" + job.archive};
-  for (std::string& pattern : packedPatterns(job)) args.push_back(std::move(pattern));
-  if (const ArchivePacker& packer = archivePacker()) {
-    packer(args);
-    return;
-  }
-  // Hidden and waited for; what it did is judged by the archive it leaves (finishArchive).
-  (void)os::startProgram(frame::kZipProgram, args, true);
-}
+// What the program did is judged by the archive it leaves (finishArchive).
+void packArchive(const ArchiveJob& job) { (void)frame::ZIPFILES_(job.archive, packedPatterns(job)); }
 
 // What label 95 shows while an archive is packed: the patterns the zip program was given.
 std::string packingText(const ArchiveJob& job) {
@@ -353,7 +340,6 @@ bool TC_COMPRIME(const StepDisplay& display) {
   return endOfStepOne(display);
 }
 
-void setArchivePacker(ArchivePacker packer) { archivePacker() = std::move(packer); }
 
 void eraseTemporaryArchives(const std::vector<std::string>& names) {
   const std::string temp = temporaryFolder(productNumber());

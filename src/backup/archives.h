@@ -31,14 +31,6 @@ inline constexpr int kFilesMeter = 160;
 // TC_SETSAY(label, [text]): shows the label with the text, or hides it without one.
 void TC_SETSAY(const StepDisplay& display, int id, std::optional<std::string> text = std::nullopt);
 
-// How an archive is packed: the zip program's arguments, "-C", "-F" + archive and then each pattern
-// that matched files, in the item's order, so that one run makes the whole archive. By default the
-// program (frame::kZipProgram) is started by name, hidden, and waited for; its exit code is not read,
-// the archive it leaves is checked. Tests put their own packer in its place; an empty function puts
-// the program back.
-using ArchivePacker = std::function<void(const std::vector<std::string>& args)>;
-void setArchivePacker(ArchivePacker packer);
-
 // TC_MAKEZIPFILE(item): makes the archive of the run list's item (0-based) in the temporary folder.
 // An item whose patterns match no file gets no archive. True in every case; a failure shows its
 // message and sets the run's zip-failed flag.

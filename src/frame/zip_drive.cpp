@@ -99,6 +99,13 @@ int ZIPFILES_(std::string_view cZip, std::string_view cFiles, std::string_view c
   return 0;
 }
 
+int ZIPFILES_(std::string_view cZip, const std::vector<std::string>& aFiles, std::string_view cPassword) {
+  std::vector<std::string> args = {"-C", "-F" + std::string(cZip)};
+  for (const std::string& files : aFiles) args.push_back(base::allTrim(files));
+  runZip(withPassword(std::move(args), cPassword), cPassword);
+  return 0;
+}
+
 int UNZIPFILES_(std::string_view cZip, std::string_view cDest, std::string_view cPassword) {
   runZip(unzipArguments(cZip, cDest, cPassword), cPassword);
   return 0;

@@ -44,6 +44,9 @@ void setZipRunner(F runner) {
 
 // _ZIPFILES(cZip, cFiles, cPassword) -> 0: packs what cFiles names into the archive cZip.
 int ZIPFILES_(std::string_view cZip, std::string_view cFiles, std::string_view cPassword = {});
+// The same for several file patterns in one run of the program: each file is read once and the
+// archive written once, a pattern's files after those of the patterns before it.
+int ZIPFILES_(std::string_view cZip, const std::vector<std::string>& aFiles, std::string_view cPassword = {});
 // _UNZIPFILES(cZip, cDest, cPassword) -> 0: unpacks the archive cZip into the folder cDest.
 int UNZIPFILES_(std::string_view cZip, std::string_view cDest, std::string_view cPassword = {});
 

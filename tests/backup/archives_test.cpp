@@ -97,7 +97,7 @@ TEST_F(ArchivesTest, ItemsPackedSideBySideAreShownAndCheckedInOrder) {
   std::mutex mutex;
   std::set<std::thread::id> packers;
   std::vector<std::vector<std::string>> runs;
-  setArchivePacker([&](const std::vector<std::string>& args) {
+  frame::setZipRunner([&](std::string_view, const std::vector<std::string>& args) {
     {
       std::lock_guard lock(mutex);
       packers.insert(std::this_thread::get_id());
@@ -217,7 +217,7 @@ TEST_F(ArchivesTest, OneRunPerArchiveHoldsWhatARunPerPatternMade) {
   addItem("", kMasterFiles, "Ficheros maestros");
   addItem("", kReportDefinitions, "Generador de informes");
   std::size_t runs = 0;
-  setArchivePacker([&](const std::vector<std::string>& args) {
+  frame::setZipRunner([&](std::string_view, const std::vector<std::string>& args) {
     ++runs;
     runRealZip(args);
   });
@@ -262,7 +262,8 @@ TEST_F(ArchivesTest, AnItemWithoutFilesGetsNoArchive) {
 
 TEST_F(ArchivesTest, AZipProgramThatMissesAFileFailsTheStep) {
   // A zip program that says nothing and leaves the text files out.
-  setArchivePacker([](const std::vector<std::string>& args) { runRealZip(withoutPatterns(args, "*.TXT")); });
+  frame::setZipRunner(
+      [](std::string_view, const std::vector<std::string>& args) { runRealZip(withoutPatterns(args, "*.TXT")); });
   addItem("01", kImages);
   addItem("01", kCompanyData);
   auto handler = acceptAll();

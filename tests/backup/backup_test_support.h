@@ -92,7 +92,6 @@ class BackupTest : public frame::testing::FrameTest {
   }
   void TearDown() override {
     frame::setZipRunner({});
-    backup::setArchivePacker({});
     backup::resetForTests();
     FrameTest::TearDown();
   }
@@ -100,7 +99,6 @@ class BackupTest : public frame::testing::FrameTest {
   // The zip program of bin/, started by its full path, for packing and unpacking.
   static void useRealZip() {
     frame::setZipRunner([](std::string_view, const std::vector<std::string>& args) { runRealZip(args); });
-    backup::setArchivePacker(runRealZip);
   }
   static void runRealZip(const std::vector<std::string>& args) {
     (void)os::startProgram(std::string(ZS_BIN_DIR) + "/Zarn.Zip", args, true);

@@ -43,6 +43,14 @@ class ZipDriveTest : public FrameTest {
   std::vector<std::string> inputs;  // what each run got on its standard input
 };
 
+// Several patterns go to one run, trimmed and in their order, the password switch after them.
+TEST_F(ZipDriveTest, SeveralPatternsPackInOneRun) {
+  EXPECT_EQ(frame::ZIPFILES_("A.DAT", Args{" ..\\DBF02\\*.DBF ", "..\\DBF02\\*.TXT"}, "clave"), 0);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0], (Args{"-C", "-FA.DAT", "..\\DBF02\\*.DBF", "..\\DBF02\\*.TXT", "-P"}));
+  EXPECT_EQ(inputs[0], "clave");
+}
+
 TEST_F(ZipDriveTest, PackAndUnpackArguments) {
   struct Case {
     const char* what;
