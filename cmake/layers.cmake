@@ -5,9 +5,9 @@ option(ZS_UNITY_LAYERS "Compile each layer's files eight to a unit (off: one uni
 # goes here or renames its helper.
 set(ZS_UNITY_LAYER_SKIP
   base/transform.cpp
-  controls/browse_bitmaps.cpp controls/menu_look.cpp controls/menu_strip.cpp controls/notes_print.cpp
-  controls/shell_colours.cpp controls/tc5tooltip.cpp
-  controls/tmdi.cpp
+  controls/browse/browse_bitmaps.cpp controls/menus/menu_look.cpp controls/menus/menu_strip.cpp controls/edits/notes_print.cpp
+  controls/kit/shell_colours.cpp controls/tooltips/tc5tooltip.cpp
+  controls/mdi/tmdi.cpp
   dictionary/expression_editor.cpp dictionary/field_dialog.cpp dictionary/field_editing.cpp
   dictionary/header_models.cpp dictionary/relations.cpp dictionary/table_dialog.cpp
   frame/company_settings_registration.cpp frame/document_routines.cpp frame/exit.cpp
@@ -16,22 +16,31 @@ set(ZS_UNITY_LAYER_SKIP
   listings/listing_viewer.cpp
   output/preview_pictures.cpp output/printer.cpp output/tgraph.cpp
   output/tgraph_dialogs.cpp
-  reports/designer_conditions.cpp reports/designer_sources.cpp reports/report_definitions.cpp
-  reports/report_run.cpp reports/report_windows.cpp
+  reports/designer/designer_conditions.cpp reports/designer/designer_sources.cpp reports/definitions/report_definitions.cpp
+  reports/run/report_run.cpp reports/trees/report_windows.cpp
   services/documents.cpp services/documents_dialogs.cpp services/help.cpp services/launcher_link.cpp
   services/launcher_shared_text.cpp services/planning.cpp
-  shell/colours_dialog.cpp shell/dashboard_link.cpp shell/favourites_store.cpp shell/outlook_load.cpp
-  shell/texplorerbar.cpp shell/vmenu_load.cpp shell/window_layouts.cpp
+  shell/settings/colours_dialog.cpp shell/dashboard/dashboard_link.cpp shell/favourites/favourites_store.cpp shell/navigation/outlook_load.cpp
+  shell/dashboard/texplorerbar.cpp shell/navigation/vmenu_load.cpp shell/layout/window_layouts.cpp
   update/recalculation_dialog.cpp update/totals.cpp
   update2011/documents_step.cpp update2011/master_files_step.cpp update2011/point_of_sale_step.cpp
   update2011/stock_dates.cpp
   users/menu_bar.cpp users/registration.cpp users/user_admin.cpp users/users_tables.cpp users/users_window.cpp
 )
 
-# One static library per folder of src/: every .cpp of the folder, headers included as "folder/name.h".
+# One static library per folder of src/: every .cpp of the folder and of its rooms (the sub-folders
+# named by ROOMS, which sort a large layer's files by kind), headers included as "folder/name.h" or
+# "folder/room/name.h". Other sub-folders (a program's own folder) are not part of the library.
 function(zs_layer name)
-  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(L "" "" "DEPS;ROOMS" ${ARGN})
+  set(_patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(_room IN LISTS L_ROOMS)
+    if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_room})
+      message(FATAL_ERROR "${name}: room ${_room} is not a folder")
+    endif()
+    list(APPEND _patterns ${CMAKE_CURRENT_SOURCE_DIR}/${_room}/*.cpp)
+  endforeach()
+  file(GLOB _sources CONFIGURE_DEPENDS ${_patterns})
   if(NOT _sources)
     # A layer without code yet is still a target, so the layers above can name it.
     add_library(${name} INTERFACE)

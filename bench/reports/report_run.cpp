@@ -24,7 +24,7 @@
 #include "frame/views.h"
 #include "os/file.h"
 #include "reports/registration.h"
-#include "reports/report_run.h"
+#include "reports/run/report_run.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "base/args.h"
 #include "base/registry.h"
 #include "base/value.h"
-#include "controls/tdialog.h"
+#include "controls/kit/tdialog.h"
 
 namespace backup {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "backup/archives.h"
-#include "controls/tbutton.h"
-#include "controls/tdialog.h"
-#include "controls/tmeter.h"
-#include "controls/tsay.h"
+#include "controls/choices/tbutton.h"
+#include "controls/kit/tdialog.h"
+#include "controls/labels/tmeter.h"
+#include "controls/labels/tsay.h"
 
 namespace backup {
 

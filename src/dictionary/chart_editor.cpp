@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "base/text.h"
-#include "controls/tbutton.h"
-#include "controls/tdialog.h"
-#include "controls/tget.h"
+#include "controls/choices/tbutton.h"
+#include "controls/kit/tdialog.h"
+#include "controls/edits/tget.h"
 #include "dbf/workarea.h"
 #include "dictionary/editor_hooks.h"
 #include "dictionary/editor_rows_p.h"

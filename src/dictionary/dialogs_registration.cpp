@@ -4,8 +4,8 @@
 
 #include "base/args.h"
 #include "base/registry.h"
-#include "controls/table_source.h"
-#include "controls/twbrowse.h"
+#include "controls/browse/table_source.h"
+#include "controls/browse/twbrowse.h"
 #include "dbf/workarea.h"
 #include "dictionary/editor_hooks.h"
 #include "dictionary/expression_builder.h"

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "controls/tget.h"
+#include "controls/edits/tget.h"
 
 namespace dictionary {
 

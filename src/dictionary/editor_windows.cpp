@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "controls/twindow.h"
+#include "controls/kit/twindow.h"
 #include "dbf/workarea.h"
 
 namespace dictionary::editors {

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "base/text.h"
-#include "controls/tbutton.h"
-#include "controls/tcombobox.h"
-#include "controls/tdialog.h"
-#include "controls/tget.h"
+#include "controls/choices/tbutton.h"
+#include "controls/choices/tcombobox.h"
+#include "controls/kit/tdialog.h"
+#include "controls/edits/tget.h"
 #include "dbf/workarea.h"
 #include "dictionary/editor_rows_p.h"
 #include "dictionary/editor_windows_p.h"

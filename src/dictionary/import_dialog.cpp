@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "base/text.h"
-#include "controls/browse_bitmaps.h"
-#include "controls/browse_source.h"
-#include "controls/tbutton.h"
-#include "controls/tdialog.h"
-#include "controls/tmeter.h"
-#include "controls/twbrowse.h"
+#include "controls/browse/browse_bitmaps.h"
+#include "controls/browse/browse_source.h"
+#include "controls/choices/tbutton.h"
+#include "controls/kit/tdialog.h"
+#include "controls/labels/tmeter.h"
+#include "controls/browse/twbrowse.h"
 #include "dbf/workarea.h"
 #include "dictionary/dictionary_window.h"
 #include "dictionary/table_structure.h"

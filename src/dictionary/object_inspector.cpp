@@ -6,11 +6,11 @@
 
 #include "base/number.h"
 #include "base/text.h"
-#include "controls/clauses.h"
-#include "controls/program_font.h"
-#include "controls/tcombobox.h"
-#include "controls/tdialog.h"
-#include "controls/twindow.h"
+#include "controls/kit/clauses.h"
+#include "controls/kit/program_font.h"
+#include "controls/choices/tcombobox.h"
+#include "controls/kit/tdialog.h"
+#include "controls/kit/twindow.h"
 #include "dictionary/tdictqz.h"
 #include "frame/msgbox.h"
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "controls/table_source.h"
-#include "controls/tbutton.h"
-#include "controls/tdialog.h"
-#include "controls/twbrowse.h"
+#include "controls/browse/table_source.h"
+#include "controls/choices/tbutton.h"
+#include "controls/kit/tdialog.h"
+#include "controls/browse/twbrowse.h"
 #include "dbf/workarea.h"
 
 namespace dictionary {

@@ -2,8 +2,8 @@
 #include "dictionary/popup_menu.h"
 
 #include "base/text.h"
-#include "controls/menu_look.h"
-#include "controls/tmenu.h"
+#include "controls/menus/menu_look.h"
+#include "controls/menus/tmenu.h"
 
 namespace dictionary {
 

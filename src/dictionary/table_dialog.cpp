@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "base/text.h"
-#include "controls/tbutton.h"
-#include "controls/tcheckbox.h"
-#include "controls/tdialog.h"
-#include "controls/tget.h"
+#include "controls/choices/tbutton.h"
+#include "controls/choices/tcheckbox.h"
+#include "controls/kit/tdialog.h"
+#include "controls/edits/tget.h"
 #include "dbf/workarea.h"
 #include "dictionary/dictionary_window.h"
 #include "dictionary/relative_folder.h"

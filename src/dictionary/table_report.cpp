@@ -7,7 +7,7 @@
 #include "base/date.h"
 #include "base/number.h"
 #include "base/text.h"
-#include "controls/table_source.h"
+#include "controls/browse/table_source.h"
 #include "dbf/workarea.h"
 #include "dictionary/report_fields.h"
 #include "os/clock.h"

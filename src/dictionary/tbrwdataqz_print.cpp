@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "base/text.h"
-#include "controls/browse_bitmaps.h"
-#include "controls/browse_source.h"
-#include "controls/table_source.h"
-#include "controls/twbrowse.h"
-#include "controls/twindow.h"
+#include "controls/browse/browse_bitmaps.h"
+#include "controls/browse/browse_source.h"
+#include "controls/browse/table_source.h"
+#include "controls/browse/twbrowse.h"
+#include "controls/kit/twindow.h"
 #include "dictionary/table_report.h"
 #include "dictionary/tbrwdataqz.h"
 #include "output/tdtreport.h"

@@ -3,7 +3,7 @@
 #include "dictionary/tdictqz.h"
 
 #include "base/text.h"
-#include "controls/twindow.h"
+#include "controls/kit/twindow.h"
 #include "dbf/workarea.h"
 #include "dictionary/reindex.h"
 #include "frame/msgbox.h"

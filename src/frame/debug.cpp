@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "base/transform.h"
-#include "controls/browse_source.h"
-#include "controls/clauses.h"
-#include "controls/tbutton.h"
-#include "controls/tdialog.h"
-#include "controls/twbrowse.h"
+#include "controls/browse/browse_source.h"
+#include "controls/kit/clauses.h"
+#include "controls/choices/tbutton.h"
+#include "controls/kit/tdialog.h"
+#include "controls/browse/twbrowse.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
 #include "frame/folders.h"

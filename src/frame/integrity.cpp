@@ -1,10 +1,10 @@
 // The integrity check of a folder's tables (contract in integrity.h).
 #include "frame/integrity.h"
 
-#include "controls/tbutton.h"
-#include "controls/tdialog.h"
-#include "controls/tfont.h"
-#include "controls/tsay.h"
+#include "controls/choices/tbutton.h"
+#include "controls/kit/tdialog.h"
+#include "controls/kit/tfont.h"
+#include "controls/labels/tsay.h"
 #include "frame/header_repair.h"
 #include "frame/system_routines.h"
 #include "gui/color.h"

@@ -8,7 +8,7 @@
 
 #include "base/registry.h"
 #include "base/text.h"
-#include "controls/tcontrol.h"
+#include "controls/kit/tcontrol.h"
 #include "frame/cipher.h"
 #include "frame/company.h"
 #include "frame/company_settings.h"

@@ -2,7 +2,7 @@
 #include "frame/system_routines.h"
 
 #include "base/text.h"
-#include "controls/tcontrol.h"
+#include "controls/kit/tcontrol.h"
 #include "frame/startup_settings.h"
 #include "gui/cursors.h"
 #include "gui/system_metrics.h"

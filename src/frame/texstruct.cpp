@@ -6,7 +6,7 @@
 #include "base/args.h"
 #include "base/error.h"
 #include "base/text.h"
-#include "controls/clauses.h"
+#include "controls/kit/clauses.h"
 
 namespace frame {
 

@@ -3,9 +3,9 @@
 #include "frame/utility_registration.h"
 
 #include "base/registry.h"
-#include "controls/tget.h"
-#include "controls/tsay.h"
-#include "controls/twindow.h"
+#include "controls/edits/tget.h"
+#include "controls/labels/tsay.h"
+#include "controls/kit/twindow.h"
 #include "frame/document_routines.h"
 #include "frame/printer_notice.h"
 #include "frame/product_family.h"

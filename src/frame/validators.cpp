@@ -2,9 +2,9 @@
 #include "frame/validators.h"
 
 #include "base/text.h"
-#include "controls/clauses.h"
-#include "controls/tget.h"
-#include "controls/tsay.h"
+#include "controls/kit/clauses.h"
+#include "controls/edits/tget.h"
+#include "controls/labels/tsay.h"
 #include "dbf/workarea.h"
 #include "frame/msgbox.h"
 

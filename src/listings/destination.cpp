@@ -7,7 +7,7 @@
 #include "base/number.h"
 #include "base/registry.h"
 #include "base/text.h"
-#include "controls/kit_pictures.h"
+#include "controls/pictures/kit_pictures.h"
 #include "dbf/workarea.h"
 #include "dictionary/header_models.h"
 #include "dictionary/tdictqz.h"
@@ -21,7 +21,7 @@
 #include "listings/listing_printer.h"
 #include "listings/printer_setup.h"
 #include "listings/printer_table.h"
-#include "reports/pickers.h"
+#include "reports/definitions/pickers.h"
 
 namespace listings {
 

@@ -20,8 +20,8 @@
 #include "listings/text_writer.h"
 #include "listings/web_listing.h"
 #include "output/printer.h"
-#include "reports/header_print.h"
-#include "reports/report_engine.h"
+#include "reports/print/header_print.h"
+#include "reports/print/report_engine.h"
 
 namespace listings {
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/twindow.h"
+#include "controls/kit/twindow.h"
 #include "gui/font.h"
 #include "listings/engine.h"
 #include "listings/subtotal_file.h"

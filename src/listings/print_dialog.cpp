@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "base/value.h"
-#include "controls/tbutton.h"
-#include "controls/tcombobox.h"
-#include "controls/tdialog.h"
-#include "controls/tget.h"
-#include "controls/tradmenu.h"
+#include "controls/choices/tbutton.h"
+#include "controls/choices/tcombobox.h"
+#include "controls/kit/tdialog.h"
+#include "controls/edits/tget.h"
+#include "controls/choices/tradmenu.h"
 #include "frame/msgbox.h"
 
 namespace listings {

@@ -1,10 +1,10 @@
 // The listing's progress dialog over the walk of the listing engine.
 #include "listings/progress_dialog.h"
 
-#include "controls/tbutton.h"
-#include "controls/tdialog.h"
-#include "controls/looks.h"
-#include "controls/tsay.h"
+#include "controls/choices/tbutton.h"
+#include "controls/kit/tdialog.h"
+#include "controls/kit/looks.h"
+#include "controls/labels/tsay.h"
 #include "listings/engine.h"
 
 namespace listings {

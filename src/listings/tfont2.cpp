@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "base/text.h"
-#include "controls/font_chooser.h"
+#include "controls/kit/font_chooser.h"
 #include "gui/device_context.h"
 #include "gui/system_metrics.h"
 #include "listings/font_units.h"

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "controls/looks.h"
-#include "controls/tmdi.h"
-#include "controls/twindow.h"
+#include "controls/kit/looks.h"
+#include "controls/mdi/tmdi.h"
+#include "controls/kit/twindow.h"
 
 namespace listings {
 

@@ -1,7 +1,7 @@
 // The "Espere un momento" window (contract in wait_notice.h).
 #include "listings/wait_notice.h"
 
-#include "controls/twindow.h"
+#include "controls/kit/twindow.h"
 #include "gui/device_context.h"
 #include "os/process.h"
 

@@ -10,7 +10,7 @@
 #include "os/winpath.h"
 #include "output/html_generation.h"
 #include "output/printer.h"
-#include "reports/html_device.h"
+#include "reports/print/html_device.h"
 
 namespace listings {
 

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "base/registry.h"
-#include "controls/tbutton.h"
-#include "controls/tdialog.h"
-#include "controls/tget.h"
-#include "controls/tradmenu.h"
-#include "controls/tsay.h"
+#include "controls/choices/tbutton.h"
+#include "controls/kit/tdialog.h"
+#include "controls/edits/tget.h"
+#include "controls/choices/tradmenu.h"
+#include "controls/labels/tsay.h"
 #include "output/chart_window.h"
 #include "output/printer.h"
 #include "output/tgraph.h"

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "base/registry.h"
-#include "controls/tbutton.h"
-#include "controls/tdialog.h"
-#include "controls/tget.h"
-#include "controls/tsay.h"
+#include "controls/choices/tbutton.h"
+#include "controls/kit/tdialog.h"
+#include "controls/edits/tget.h"
+#include "controls/labels/tsay.h"
 #include "gui/brush.h"
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "controls/browse_source.h"
-#include "controls/twbrowse.h"
-#include "controls/window_print.h"
+#include "controls/browse/browse_source.h"
+#include "controls/browse/twbrowse.h"
+#include "controls/kit/window_print.h"
 #include "output/printer.h"
 #include "output/tdtreport.h"
 

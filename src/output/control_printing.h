@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/browse_report.h"
-#include "controls/notes_print.h"
+#include "controls/browse/browse_report.h"
+#include "controls/edits/notes_print.h"
 #include "gui/bitmap.h"
 
 namespace output {

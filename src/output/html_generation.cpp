@@ -1,10 +1,10 @@
 // The progress frame of a paged HTML set being written.
 #include "output/html_generation.h"
 
-#include "controls/tdialog.h"
-#include "controls/tfont.h"
-#include "controls/tmeter.h"
-#include "controls/tsay.h"
+#include "controls/kit/tdialog.h"
+#include "controls/kit/tfont.h"
+#include "controls/labels/tmeter.h"
+#include "controls/labels/tsay.h"
 #include "frame/system_routines.h"
 #include "gui/modal.h"
 #include "output/html_pages.h"

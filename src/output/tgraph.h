@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/tcontrol.h"
+#include "controls/kit/tcontrol.h"
 #include "output/chart_painter.h"
 
 namespace output {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "base/text.h"
-#include "controls/tfont.h"
+#include "controls/kit/tfont.h"
 #include "gui/brush.h"
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "base/value.h"
-#include "controls/tcontrol.h"
+#include "controls/kit/tcontrol.h"
 #include "gui/bitmap.h"
 #include "gui/geometry.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "base/number.h"
-#include "controls/browse_source.h"
+#include "controls/browse/browse_source.h"
 #include "gui/control_widgets.h"
 #include "gui/messages.h"
 #include "output/tgraph.h"

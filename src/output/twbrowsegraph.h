@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/tqzbrowse.h"
+#include "controls/browse/tqzbrowse.h"
 
 namespace output {
 

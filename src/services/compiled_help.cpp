@@ -8,7 +8,7 @@
 
 #include "base/codepage.h"
 #include "base/text.h"
-#include "controls/resource_file.h"
+#include "controls/kit/resource_file.h"
 #include "os/file.h"
 #include "os/private_folder.h"
 #include "os/save_file.h"

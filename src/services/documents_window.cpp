@@ -2,8 +2,8 @@
 #include "services/documents_window.h"
 
 #include "base/text.h"
-#include "controls/tbutton.h"
-#include "controls/tfont.h"
+#include "controls/choices/tbutton.h"
+#include "controls/kit/tfont.h"
 #include "dbf/workarea.h"
 #include "frame/delrecord.h"
 #include "frame/msgbox.h"

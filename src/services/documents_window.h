@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "controls/tqzbrowse.h"
-#include "controls/twindow.h"
+#include "controls/browse/tqzbrowse.h"
+#include "controls/kit/twindow.h"
 
 namespace services {
 

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "base/text.h"
-#include "controls/twindow.h"
-#include "controls/web_host.h"
+#include "controls/kit/twindow.h"
+#include "controls/web/web_host.h"
 #include "gui/application.h"
 #include "os/file.h"
 #include "os/winpath.h"

@@ -5,8 +5,8 @@
 
 #include "base/number.h"
 #include "base/text.h"
-#include "controls/tdialog.h"
-#include "controls/tsay.h"
+#include "controls/kit/tdialog.h"
+#include "controls/labels/tsay.h"
 #include "gui/application.h"
 #include "os/clock.h"
 #include "services/launcher_lists.h"

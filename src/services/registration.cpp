@@ -3,7 +3,7 @@
 
 #include "base/args.h"
 #include "base/registry.h"
-#include "controls/twindow.h"
+#include "controls/kit/twindow.h"
 #include "services/company_info.h"
 #include "services/error_handler.h"
 #include "services/file_dialogs.h"

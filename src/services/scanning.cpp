@@ -8,9 +8,9 @@
 
 #include <optional>
 
-#include "controls/tbutton.h"
-#include "controls/tcombobox.h"
-#include "controls/tdialog.h"
+#include "controls/choices/tbutton.h"
+#include "controls/choices/tcombobox.h"
+#include "controls/kit/tdialog.h"
 #include "os/save_file.h"
 
 namespace services {

@@ -1,7 +1,7 @@
 // TSayRef over the kit's label.
 #include "services/tsayref.h"
 
-#include "controls/tfont.h"
+#include "controls/kit/tfont.h"
 #include "gui/control_widgets.h"
 #include "gui/cursors.h"
 #include "gui/dialog_window.h"

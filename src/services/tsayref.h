@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "controls/tsay.h"
+#include "controls/labels/tsay.h"
 
 namespace services {
 

@@ -10,7 +10,7 @@
 #include "base/registry.h"
 #include "base/text.h"
 #include "base/value.h"
-#include "controls/resource_file.h"
+#include "controls/kit/resource_file.h"
 #include "frame/hooks.h"
 #include "frame/msgbox.h"
 #include "frame/product_family.h"

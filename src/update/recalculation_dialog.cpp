@@ -4,11 +4,11 @@
 #include <string>
 
 #include "base/registry.h"
-#include "controls/tbitmap.h"
-#include "controls/tdialog.h"
-#include "controls/tfont.h"
-#include "controls/tmeter.h"
-#include "controls/tsay.h"
+#include "controls/pictures/tbitmap.h"
+#include "controls/kit/tdialog.h"
+#include "controls/kit/tfont.h"
+#include "controls/labels/tmeter.h"
+#include "controls/labels/tsay.h"
 #include "frame/system_routines.h"
 #include "gui/system_metrics.h"
 #include "os/process.h"

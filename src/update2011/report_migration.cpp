@@ -19,7 +19,7 @@
 #include "frame/record_copy.h"
 #include "frame/views.h"
 #include "os/process.h"
-#include "reports/report_definitions.h"
+#include "reports/definitions/report_definitions.h"
 #include "update2011/access_migration.h"
 #include "update2011/conversion_support_p.h"
 #include "update2011/printer_migration.h"

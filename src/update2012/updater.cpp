@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "base/text.h"
-#include "controls/tmeter.h"
+#include "controls/labels/tmeter.h"
 #include "dbf/table.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"

@@ -1,8 +1,8 @@
 // The help button of the users windows (contract in admin_help.h).
 #include "users/admin_help.h"
 
-#include "controls/tcontrol.h"
-#include "controls/tdialog.h"
+#include "controls/kit/tcontrol.h"
+#include "controls/kit/tdialog.h"
 
 namespace users {
 

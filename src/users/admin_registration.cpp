@@ -5,7 +5,7 @@
 #include "base/args.h"
 #include "base/registry.h"
 #include "base/value.h"
-#include "controls/twindow.h"
+#include "controls/kit/twindow.h"
 #include "users/list_access.h"
 #include "users/menu_bar.h"
 #include "users/menu_manager.h"

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "controls/twindow.h"
+#include "controls/kit/twindow.h"
 #include "frame/hooks.h"
 #include "gui/messages.h"
 #include "users/menu_bar.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "controls/tmenu.h"
+#include "controls/menus/tmenu.h"
 
 namespace users {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/tmenu.h"
+#include "controls/menus/tmenu.h"
 
 namespace controls {
 class TWindow;

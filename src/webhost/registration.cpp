@@ -3,7 +3,7 @@
 
 #include <QCoreApplication>
 
-#include "controls/web_host.h"
+#include "controls/web/web_host.h"
 #include "webhost/web_engine_view.h"
 
 namespace webhost {

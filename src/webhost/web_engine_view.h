@@ -4,7 +4,7 @@
 
 #include <QWebEngineView>
 
-#include "controls/web_host.h"
+#include "controls/web/web_host.h"
 
 namespace webhost {
 

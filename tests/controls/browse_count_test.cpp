@@ -8,7 +8,7 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/browse_count.h"
+#include "controls/browse/browse_count.h"
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"

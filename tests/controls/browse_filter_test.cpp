@@ -4,9 +4,9 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/table_source.h"
-#include "controls/twbrowse.h"
-#include "controls/twindow.h"
+#include "controls/browse/table_source.h"
+#include "controls/browse/twbrowse.h"
+#include "controls/kit/twindow.h"
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"

@@ -2,8 +2,8 @@
 // made from another.
 #include <gtest/gtest.h>
 
-#include "controls/button_drawing.h"
-#include "controls/tfont.h"
+#include "controls/drawing/button_drawing.h"
+#include "controls/kit/tfont.h"
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
 #include "gui/system_metrics.h"

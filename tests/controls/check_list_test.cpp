@@ -8,9 +8,9 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/looks.h"
-#include "controls/tlbxcheck.h"
-#include "controls/tmenu.h"
+#include "controls/kit/looks.h"
+#include "controls/choices/tlbxcheck.h"
+#include "controls/menus/tmenu.h"
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
 #include "gui/reset.h"

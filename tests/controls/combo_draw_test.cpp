@@ -8,8 +8,8 @@
 #include <QStyleOptionViewItem>
 
 #include "base/registry.h"
-#include "controls/tcombobox.h"
-#include "controls/tdialog.h"
+#include "controls/choices/tcombobox.h"
+#include "controls/kit/tdialog.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_template.h"
 #include "gui/reset.h"

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "controls/draw_helpers.h"
+#include "controls/drawing/draw_helpers.h"
 #include "gui/system_metrics.h"
 
 namespace {

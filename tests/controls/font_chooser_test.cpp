@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "controls/font_chooser.h"
-#include "controls/font_files.h"
+#include "controls/kit/font_chooser.h"
+#include "controls/kit/font_files.h"
 #include "fixtures/tables.h"
 #include "gui/control_widgets.h"
 #include "gui/modal.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "base/settings.h"
-#include "controls/tdialog.h"
-#include "controls/tget.h"
-#include "controls/tmultiget.h"
+#include "controls/kit/tdialog.h"
+#include "controls/edits/tget.h"
+#include "controls/edits/tmultiget.h"
 #include "gui/modal.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"

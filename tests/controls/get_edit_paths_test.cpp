@@ -18,8 +18,8 @@
 
 #include "base/settings.h"
 #include "base/text.h"
-#include "controls/tdialog.h"
-#include "controls/tget.h"
+#include "controls/kit/tdialog.h"
+#include "controls/edits/tget.h"
 #include "gui/clipboard.h"
 #include "gui/control_widgets.h"
 #include "gui/modal.h"

@@ -4,7 +4,7 @@
 
 #include "base/date.h"
 #include "base/settings.h"
-#include "controls/get_editor.h"
+#include "controls/edits/get_editor.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // multi-line field's context menu.
 #include <gtest/gtest.h>
 
-#include "controls/get_rules.h"
+#include "controls/edits/get_rules.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "base/settings.h"
-#include "controls/browse_source.h"
-#include "controls/tbutton.h"
-#include "controls/tdialog.h"
-#include "controls/tqzbrowse.h"
-#include "controls/twbrowse.h"
-#include "controls/twindow.h"
+#include "controls/browse/browse_source.h"
+#include "controls/choices/tbutton.h"
+#include "controls/kit/tdialog.h"
+#include "controls/browse/tqzbrowse.h"
+#include "controls/browse/twbrowse.h"
+#include "controls/kit/twindow.h"
 #include "gui/application.h"
 #include "gui/control_widgets.h"
 #include "gui/modal.h"

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "base/registry.h"
-#include "controls/bitmap_cache.h"
-#include "controls/button_atlas.h"
-#include "controls/glossy.h"
-#include "controls/kit_pictures.h"
+#include "controls/pictures/bitmap_cache.h"
+#include "controls/pictures/button_atlas.h"
+#include "controls/drawing/glossy.h"
+#include "controls/pictures/kit_pictures.h"
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
 #include "gui/reset.h"

@@ -6,10 +6,10 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/looks.h"
-#include "controls/mdi_classic.h"
-#include "controls/tmdi.h"
-#include "controls/tmenu.h"
+#include "controls/kit/looks.h"
+#include "controls/mdi/mdi_classic.h"
+#include "controls/mdi/tmdi.h"
+#include "controls/menus/tmenu.h"
 #include "gui/messages.h"
 #include "gui/reset.h"
 

@@ -12,17 +12,17 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/browse_source.h"
-#include "controls/looks.h"
-#include "controls/mdi_tabs_actions.h"
+#include "controls/browse/browse_source.h"
+#include "controls/kit/looks.h"
+#include "controls/mdi/mdi_tabs_actions.h"
 #include "controls/registration.h"
-#include "controls/tmdi.h"
-#include "controls/tmenu.h"
-#include "controls/twbrowse.h"
+#include "controls/mdi/tmdi.h"
+#include "controls/menus/tmenu.h"
+#include "controls/browse/twbrowse.h"
 #include "gui/menu.h"
 #include "gui/reset.h"
 #include "gui/window_classes.h"
-#include "controls/ttabex.h"
+#include "controls/mdi/ttabex.h"
 
 namespace {
 

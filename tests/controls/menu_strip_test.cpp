@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "base/registry.h"
-#include "controls/menu_strip.h"
+#include "controls/menus/menu_strip.h"
 #include "controls/registration.h"
-#include "controls/tmenu.h"
+#include "controls/menus/tmenu.h"
 #include "gui/bitmap.h"
 #include "gui/reset.h"
 #include "os/path.h"

@@ -1,7 +1,7 @@
 // The text a meter shows, by a table.
 #include <gtest/gtest.h>
 
-#include "controls/tmeter.h"
+#include "controls/labels/tmeter.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/looks.h"
-#include "controls/msg_run_hide.h"
-#include "controls/tdialog.h"
+#include "controls/kit/looks.h"
+#include "controls/kit/msg_run_hide.h"
+#include "controls/kit/tdialog.h"
 #include "gui/modal.h"
 #include "gui/reset.h"
 #include "os/clock.h"

@@ -7,9 +7,9 @@
 #include <QPlainTextEdit>
 
 #include "base/settings.h"
-#include "controls/tdialog.h"
-#include "controls/tmultigetex.h"
-#include "controls/twindow.h"
+#include "controls/kit/tdialog.h"
+#include "controls/edits/tmultigetex.h"
+#include "controls/kit/twindow.h"
 #include "gui/clipboard.h"
 #include "gui/reset.h"
 

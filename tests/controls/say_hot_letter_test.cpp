@@ -5,8 +5,8 @@
 
 #include <QImage>
 
-#include "controls/tsay.h"
-#include "controls/twindow.h"
+#include "controls/labels/tsay.h"
+#include "controls/kit/twindow.h"
 #include "gui/reset.h"
 
 namespace {

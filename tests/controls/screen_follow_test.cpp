@@ -5,12 +5,12 @@
 #include <QWidget>
 
 #include "base/registry.h"
-#include "controls/button_atlas.h"
-#include "controls/looks.h"
-#include "controls/tbar.h"
-#include "controls/tbtnbmp.h"
-#include "controls/tc5tooltip.h"
-#include "controls/twindow.h"
+#include "controls/pictures/button_atlas.h"
+#include "controls/kit/looks.h"
+#include "controls/bars/tbar.h"
+#include "controls/bars/tbtnbmp.h"
+#include "controls/tooltips/tc5tooltip.h"
+#include "controls/kit/twindow.h"
 #include "gui/reset.h"
 #include "gui/screen.h"
 #include "gui/system_metrics.h"

@@ -4,9 +4,9 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/looks.h"
-#include "controls/tsay.h"
-#include "controls/tsplitterex.h"
+#include "controls/kit/looks.h"
+#include "controls/labels/tsay.h"
+#include "controls/bars/tsplitterex.h"
 #include "gui/device_context.h"
 #include "gui/menu.h"
 #include "gui/reset.h"

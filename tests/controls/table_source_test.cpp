@@ -4,7 +4,7 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/table_source.h"
+#include "controls/browse/table_source.h"
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QPalette>
 
-#include "controls/themes.h"
+#include "controls/kit/themes.h"
 #include "gui/application.h"
 #include "gui/reset.h"
 #include "gui/visual_theme.h"

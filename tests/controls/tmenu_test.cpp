@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "controls/tmenu.h"
+#include "controls/menus/tmenu.h"
 #include "gui/menu.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/looks.h"
+#include "controls/kit/looks.h"
 #include "controls/registration.h"
-#include "controls/tc5tooltip.h"
+#include "controls/tooltips/tc5tooltip.h"
 #include "gui/bitmap.h"
 #include "gui/reset.h"
 #include "gui/window.h"

@@ -10,10 +10,10 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/looks.h"
-#include "controls/tc5tooltip.h"
-#include "controls/tooltip_timing.h"
-#include "controls/twindow.h"
+#include "controls/kit/looks.h"
+#include "controls/tooltips/tc5tooltip.h"
+#include "controls/tooltips/tooltip_timing.h"
+#include "controls/kit/twindow.h"
 #include "gui/reset.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "controls/tpanel.h"
-#include "controls/twindow.h"
+#include "controls/bars/tpanel.h"
+#include "controls/kit/twindow.h"
 #include "gui/application.h"
 #include "gui/messages.h"
 #include "gui/reset.h"

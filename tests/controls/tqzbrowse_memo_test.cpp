@@ -8,7 +8,7 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/tqzbrowse.h"
+#include "controls/browse/tqzbrowse.h"
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"

@@ -2,8 +2,8 @@
 // hit tests, in code and bound to a resource dialog.
 #include <gtest/gtest.h>
 
-#include "controls/tdialog.h"
-#include "controls/tqztreeview.h"
+#include "controls/kit/tdialog.h"
+#include "controls/browse/tqztreeview.h"
 #include "gui/application.h"
 #include "gui/dialog_window.h"
 #include "gui/reset.h"

@@ -7,8 +7,8 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/looks.h"
-#include "controls/transparent_dialog.h"
+#include "controls/kit/looks.h"
+#include "controls/kit/transparent_dialog.h"
 #include "gui/dialog_template.h"
 #include "gui/reset.h"
 

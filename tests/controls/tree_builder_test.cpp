@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "controls/browse_bitmaps.h"
-#include "controls/tree_builder.h"
-#include "controls/twbrowse.h"
+#include "controls/browse/browse_bitmaps.h"
+#include "controls/browse/tree_builder.h"
+#include "controls/browse/twbrowse.h"
 #include "gui/application.h"
 #include "gui/bitmap.h"
 #include "gui/reset.h"

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "controls/looks.h"
-#include "controls/program_font.h"
-#include "controls/tfont.h"
-#include "controls/shell_colours.h"
-#include "controls/ttabex.h"
-#include "controls/twindow.h"
+#include "controls/kit/looks.h"
+#include "controls/kit/program_font.h"
+#include "controls/kit/tfont.h"
+#include "controls/kit/shell_colours.h"
+#include "controls/mdi/ttabex.h"
+#include "controls/kit/twindow.h"
 #include "gui/application.h"
 #include "gui/device_context.h"
 #include "gui/reset.h"

@@ -8,9 +8,9 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/looks.h"
-#include "controls/tbutton.h"
-#include "controls/twizzardex.h"
+#include "controls/kit/looks.h"
+#include "controls/choices/tbutton.h"
+#include "controls/tabs/twizzardex.h"
 #include "gui/control_widgets.h"
 #include "gui/modal.h"
 #include "gui/reset.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "controls/tget.h"
+#include "controls/edits/tget.h"
 #include "dbf/table.h"
 #include "dictionary/dictionary_window.h"
 #include "dictionary/editor_hooks.h"

@@ -2,10 +2,10 @@
 // visibility switch of a field and the expression builder's functions.
 #include <gtest/gtest.h>
 
-#include "controls/menu_look.h"
-#include "controls/tbar.h"
-#include "controls/tmdi.h"
-#include "controls/tmenu.h"
+#include "controls/menus/menu_look.h"
+#include "controls/bars/tbar.h"
+#include "controls/mdi/tmdi.h"
+#include "controls/menus/tmenu.h"
 #include "dictionary/dictionary_window.h"
 #include "dictionary/tbrwdataqz.h"
 #include "dictionary/tdictqz.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "controls/table_source.h"
-#include "controls/twindow.h"
+#include "controls/browse/table_source.h"
+#include "controls/kit/twindow.h"
 #include "dictionary/chart_editor.h"
 #include "dictionary/editor_hooks.h"
 #include "dictionary/editor_windows_p.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "controls/twindow.h"
+#include "controls/kit/twindow.h"
 #include "dictionary/dictionary_window.h"
 #include "dictionary/object_inspector.h"
 #include "dictionary/tdictqz.h"

@@ -2,9 +2,9 @@
 // meter, and a table that another holder keeps open.
 #include <gtest/gtest.h>
 
-#include "controls/tdialog.h"
-#include "controls/tmeter.h"
-#include "controls/tsay.h"
+#include "controls/kit/tdialog.h"
+#include "controls/labels/tmeter.h"
+#include "controls/labels/tsay.h"
 #include "dbf/table.h"
 #include "dictionary/reindex.h"
 #include "dictionary_test_support.h"

@@ -2,7 +2,7 @@
 // (registered before or after the framework), and nil answers. The answer tables of the programs are
 // tested beside each program.
 #include "base/registry.h"
-#include "controls/clauses.h"
+#include "controls/kit/clauses.h"
 #include "frame/frame_test_support.h"
 #include "frame/hooks.h"
 #include "frame/views.h"

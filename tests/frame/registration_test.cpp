@@ -6,9 +6,9 @@
 #include <QWidget>
 
 #include "base/registry.h"
-#include "controls/tbutton.h"
-#include "controls/tdialog.h"
-#include "controls/tsay.h"
+#include "controls/choices/tbutton.h"
+#include "controls/kit/tdialog.h"
+#include "controls/labels/tsay.h"
 #include "frame/hooks.h"
 #include "frame/startup_settings.h"
 #include "frame/system_routines.h"

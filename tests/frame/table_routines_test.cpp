@@ -9,7 +9,7 @@
 #include "base/registry.h"
 #include "base/settings.h"
 #include "base/text.h"
-#include "controls/clauses.h"
+#include "controls/kit/clauses.h"
 #include "dbf/table.h"
 #include "dbf/workarea.h"
 #include "frame/delrecord.h"

@@ -7,7 +7,7 @@
 #include "base/error.h"
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/tget.h"
+#include "controls/edits/tget.h"
 #include "frame/startup_settings.h"
 #include "frame/utilities.h"
 #include "frame_test_support.h"

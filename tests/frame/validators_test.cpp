@@ -2,9 +2,9 @@
 // empty; their messages and the table's order and record afterwards.
 #include <gtest/gtest.h>
 
-#include "controls/tdialog.h"
-#include "controls/tget.h"
-#include "controls/tsay.h"
+#include "controls/kit/tdialog.h"
+#include "controls/edits/tget.h"
+#include "controls/labels/tsay.h"
 #include "dbf/workarea.h"
 #include "frame/netuse.h"
 #include "frame/validators.h"

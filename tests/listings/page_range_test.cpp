@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "base/text.h"
-#include "controls/twindow.h"
+#include "controls/kit/twindow.h"
 #include "gui/common_dialogs.h"
 #include "listings/printer_table.h"
 #include "listings/wait_notice.h"

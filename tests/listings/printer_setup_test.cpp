@@ -8,7 +8,7 @@
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
 #include "listings/printer_setup.h"
-#include "controls/font_chooser.h"
+#include "controls/kit/font_chooser.h"
 #include "listings/printer_table.h"
 #include "listings/window_font_table.h"
 #include "os/file.h"

@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "base/text.h"
-#include "controls/looks.h"
-#include "controls/tbutton.h"
-#include "controls/tmdi.h"
-#include "controls/twindow.h"
+#include "controls/kit/looks.h"
+#include "controls/choices/tbutton.h"
+#include "controls/mdi/tmdi.h"
+#include "controls/kit/twindow.h"
 #include "gui/dialog_window.h"
 #include "gui/messages.h"
 #include "listings/subtotal_file.h"

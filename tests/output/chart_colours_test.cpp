@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/registry.h"
-#include "controls/twindow.h"
+#include "controls/kit/twindow.h"
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
 #include "gui/messages.h"

@@ -3,9 +3,9 @@
 
 #include <QWidget>
 
-#include "controls/tbar.h"
-#include "controls/tbtnbmp.h"
-#include "controls/tmdi.h"
+#include "controls/bars/tbar.h"
+#include "controls/bars/tbtnbmp.h"
+#include "controls/mdi/tmdi.h"
 #include "dbf/workarea.h"
 #include "gui/bitmap.h"
 #include "output/chart_window.h"

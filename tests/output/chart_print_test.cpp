@@ -4,7 +4,7 @@
 #include "base/registry.h"
 #include "base/text.h"
 #include "gui/control_widgets.h"
-#include "controls/twindow.h"
+#include "controls/kit/twindow.h"
 #include "os/file.h"
 #include "output/chart_print.h"
 #include "output/chart_window.h"

@@ -11,11 +11,11 @@
 
 #include "base/registry.h"
 #include "base/text.h"
-#include "controls/tqzbrowse.h"
+#include "controls/browse/tqzbrowse.h"
 #include "gui/control_widgets.h"
 #include "gui/messages.h"
 #include "gui/window.h"
-#include "controls/twindow.h"
+#include "controls/kit/twindow.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "base/codepage.h"
-#include "controls/browse_source.h"
-#include "controls/twbrowse.h"
-#include "controls/twindow.h"
-#include "controls/tdialog.h"
+#include "controls/browse/browse_source.h"
+#include "controls/browse/twbrowse.h"
+#include "controls/kit/twindow.h"
+#include "controls/kit/tdialog.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
 #include "gui/modal.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/registry.h"
-#include "reports/common.h"
+#include "reports/definitions/common.h"
 #include "reports_test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/users_state.h"
-#include "reports/tinforme.h"
+#include "reports/definitions/tinforme.h"
 #include "reports_test_support.h"
 
 namespace {

@@ -8,20 +8,20 @@
 #include <QMouseEvent>
 
 #include "base/registry.h"
-#include "controls/menu_look.h"
-#include "controls/tmenu.h"
+#include "controls/menus/menu_look.h"
+#include "controls/menus/tmenu.h"
 #include "gui/control_widgets.h"
 #include "os/directory.h"
 #include "output/page_file.h"
 #include "output/printer.h"
-#include "reports/design_preview.h"
-#include "reports/report_device.h"
+#include "reports/designer/design_preview.h"
+#include "reports/print/report_device.h"
 #include "dictionary/tdictqz.h"
 #include "frame/users_state.h"
-#include "reports/designer_columns_dialog.h"
-#include "reports/designer_order.h"
-#include "reports/report_run.h"
-#include "reports/tinforme.h"
+#include "reports/designer/designer_columns_dialog.h"
+#include "reports/designer/designer_order.h"
+#include "reports/run/report_run.h"
+#include "reports/definitions/tinforme.h"
 #include "reports_test_support.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <map>
 
 #include "base/text.h"
-#include "controls/tdialog.h"
-#include "controls/tsay.h"
+#include "controls/kit/tdialog.h"
+#include "controls/labels/tsay.h"
 #include "os/syscall.h"
-#include "reports/fonts.h"
-#include "reports/wait_box.h"
+#include "reports/print/fonts.h"
+#include "reports/run/wait_box.h"
 #include "reports_test_support.h"
 
 namespace {

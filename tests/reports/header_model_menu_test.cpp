@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "controls/menu_look.h"
-#include "controls/tmenu.h"
-#include "controls/twindow.h"
+#include "controls/menus/menu_look.h"
+#include "controls/menus/tmenu.h"
+#include "controls/kit/twindow.h"
 #include "dictionary/header_models.h"
 #include "gui/control_widgets.h"
-#include "reports/header_model_dialogs.h"
+#include "reports/definitions/header_model_dialogs.h"
 #include "reports_test_support.h"
 
 namespace {

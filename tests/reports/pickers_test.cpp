@@ -2,11 +2,11 @@
 // choice among the reports of a master code.
 #include <gtest/gtest.h>
 
-#include "controls/tdialog.h"
-#include "controls/tget.h"
-#include "controls/tsay.h"
-#include "controls/twbrowse.h"
-#include "reports/pickers.h"
+#include "controls/kit/tdialog.h"
+#include "controls/edits/tget.h"
+#include "controls/labels/tsay.h"
+#include "controls/browse/twbrowse.h"
+#include "reports/definitions/pickers.h"
 #include "reports_test_support.h"
 
 namespace {

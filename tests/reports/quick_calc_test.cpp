@@ -13,8 +13,8 @@
 #include "dbf/workarea.h"
 #include "expr/expression.h"
 #include "fixtures/tables.h"
-#include "reports/quick_calc.h"
-#include "reports/run_rows.h"
+#include "reports/run/quick_calc.h"
+#include "reports/run/run_rows.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
-#include "controls/browse_source.h"
+#include "controls/browse/browse_source.h"
 #include "fixtures/tables.h"
 #include "os/file.h"
 #include "output/tdtreport.h"

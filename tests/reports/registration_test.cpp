@@ -3,7 +3,7 @@
 
 #include "base/registry.h"
 #include "gui/dialog_template.h"
-#include "reports/common.h"
+#include "reports/definitions/common.h"
 #include "reports_test_support.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "base/registry.h"
 #include "frame/users_state.h"
 #include "frame/views.h"
-#include "reports/report_definitions.h"
-#include "reports/wait_box.h"
+#include "reports/definitions/report_definitions.h"
+#include "reports/run/wait_box.h"
 #include "reports_test_support.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "fixtures/tables.h"
 #include "frame/users_state.h"
 #include "os/path.h"
-#include "reports/report_run.h"
+#include "reports/run/report_run.h"
 #include "reports_test_support.h"
 
 namespace {

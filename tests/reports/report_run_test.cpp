@@ -15,12 +15,12 @@
 #include "os/directory.h"
 #include "os/file.h"
 #include "output/printer.h"
-#include "reports/destination.h"
-#include "reports/report_print.h"
-#include "reports/report_run.h"
-#include "reports/run_currency.h"
-#include "reports/run_log.h"
-#include "reports/tinforme.h"
+#include "reports/print/destination.h"
+#include "reports/print/report_print.h"
+#include "reports/run/report_run.h"
+#include "reports/run/run_currency.h"
+#include "reports/run/run_log.h"
+#include "reports/definitions/tinforme.h"
 #include "reports_test_support.h"
 
 namespace {

@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "base/registry.h"
-#include "controls/menu_look.h"
-#include "controls/tmenu.h"
+#include "controls/menus/menu_look.h"
+#include "controls/menus/tmenu.h"
 #include "frame/users_state.h"
 #include "gui/tree_view.h"
-#include "reports/category_dialogs.h"
-#include "reports/report_definitions.h"
-#include "reports/report_windows.h"
-#include "reports/tinforme.h"
+#include "reports/definitions/category_dialogs.h"
+#include "reports/definitions/report_definitions.h"
+#include "reports/trees/report_windows.h"
+#include "reports/definitions/tinforme.h"
 #include "reports_test_support.h"
 
 namespace {

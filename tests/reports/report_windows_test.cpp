@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "base/registry.h"
-#include "controls/twbrowse.h"
+#include "controls/browse/twbrowse.h"
 #include "dictionary/categories.h"
 #include "dictionary/dictionary_window.h"
 #include "dictionary/tbrwdataqz.h"
 #include "frame/users_state.h"
 #include "gui/tree_view.h"
-#include "reports/report_run.h"
-#include "reports/report_windows.h"
-#include "reports/restore.h"
-#include "reports/tinforme.h"
+#include "reports/run/report_run.h"
+#include "reports/trees/report_windows.h"
+#include "reports/definitions/restore.h"
+#include "reports/definitions/tinforme.h"
 #include "reports_test_support.h"
 
 namespace {

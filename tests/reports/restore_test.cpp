@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "base/registry.h"
-#include "controls/tdialog.h"
+#include "controls/kit/tdialog.h"
 #include "frame/users_state.h"
 #include "gui/tree_view.h"
 #include "os/clock.h"
-#include "reports/listings_tree.h"
-#include "reports/restore.h"
+#include "reports/trees/listings_tree.h"
+#include "reports/definitions/restore.h"
 #include "reports_test_support.h"
 
 namespace {

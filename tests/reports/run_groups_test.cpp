@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/value.h"
-#include "reports/report_engine.h"
-#include "reports/report_run.h"
+#include "reports/print/report_engine.h"
+#include "reports/run/report_run.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "dbf/workarea.h"
 #include "expr/expression.h"
 #include "fixtures/tables.h"
-#include "reports/run_rows.h"
+#include "reports/run/run_rows.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "base/registry.h"
-#include "controls/resource_file.h"
-#include "controls/twindow.h"
-#include "controls/web_host.h"
+#include "controls/kit/resource_file.h"
+#include "controls/kit/twindow.h"
+#include "controls/web/web_host.h"
 #include "gui/application.h"
 #include "gui/modal.h"
 #include "shell/about_box.h"

@@ -1,9 +1,9 @@
 // Pictures of the appearance store: the browse-style dialog with its sample browse, and the colours
 // dialog in the classic look (with the browse look) and in the 2007 look (without it).
 #include "base/registry.h"
-#include "shell/appearance_store.h"
-#include "shell/browse_style.h"
-#include "shell/colours_dialog.h"
+#include "shell/settings/appearance_store.h"
+#include "shell/settings/browse_style.h"
+#include "shell/settings/colours_dialog.h"
 
 #include "shots.h"
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "base/registry.h"
-#include "controls/looks.h"
-#include "controls/menu_look.h"
-#include "controls/tbar.h"
-#include "controls/tbtnbmp.h"
-#include "controls/tmenu.h"
-#include "controls/twindow.h"
+#include "controls/kit/looks.h"
+#include "controls/menus/menu_look.h"
+#include "controls/bars/tbar.h"
+#include "controls/bars/tbtnbmp.h"
+#include "controls/menus/tmenu.h"
+#include "controls/kit/twindow.h"
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "controls/browse_source.h"
-#include "controls/font_chooser.h"
-#include "controls/tqzbrowse.h"
-#include "controls/twbrowse.h"
-#include "controls/twindow.h"
+#include "controls/browse/browse_source.h"
+#include "controls/kit/font_chooser.h"
+#include "controls/browse/tqzbrowse.h"
+#include "controls/browse/twbrowse.h"
+#include "controls/kit/twindow.h"
 #include "dbf/areahost.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"

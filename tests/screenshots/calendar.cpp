@@ -1,6 +1,6 @@
 // The date picker on a fixed day, its selection pressed and the neighbouring months' days greyed.
 #include "base/date.h"
-#include "controls/calendar.h"
+#include "controls/edits/calendar.h"
 #include "gui/modal.h"
 #include "shots.h"
 

@@ -2,7 +2,7 @@
 // a paid request, the lost session, the error and the risk traffic light of each level.
 #include <string>
 
-#include "controls/tdialog.h"
+#include "controls/kit/tdialog.h"
 #include "services/company_info.h"
 #include "services/company_info_dialogs.h"
 

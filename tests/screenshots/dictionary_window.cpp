@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/twindow.h"
+#include "controls/kit/twindow.h"
 #include "dbf/areahost.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"

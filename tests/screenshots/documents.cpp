@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "controls/tdialog.h"
+#include "controls/kit/tdialog.h"
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"

@@ -6,11 +6,11 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "controls/tc5tooltip.h"
-#include "controls/tdialog.h"
-#include "controls/tlbxcheck.h"
-#include "controls/tooltip_timing.h"
-#include "controls/tsay.h"
+#include "controls/tooltips/tc5tooltip.h"
+#include "controls/kit/tdialog.h"
+#include "controls/choices/tlbxcheck.h"
+#include "controls/tooltips/tooltip_timing.h"
+#include "controls/labels/tsay.h"
 #include "gui/application.h"
 #include "gui/dialog_template.h"
 #include "shots.h"

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "base/registry.h"
-#include "controls/appearance.h"
-#include "controls/looks.h"
-#include "controls/tdialog.h"
-#include "controls/tfolder.h"
-#include "controls/tsay.h"
+#include "controls/kit/appearance.h"
+#include "controls/kit/looks.h"
+#include "controls/kit/tdialog.h"
+#include "controls/tabs/tfolder.h"
+#include "controls/labels/tsay.h"
 #include "gui/dialog_window.h"
 #include "gui/modal.h"
 #include "gui/visual_theme.h"

@@ -10,8 +10,8 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/tmdi.h"
-#include "controls/twindow.h"
+#include "controls/mdi/tmdi.h"
+#include "controls/kit/twindow.h"
 #include "frame/folders.h"
 #include "frame/startup_settings.h"
 #include "gui/application.h"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "controls/appearance.h"
-#include "controls/looks.h"
-#include "controls/tbar.h"
-#include "controls/tmdi.h"
-#include "controls/tmenu.h"
-#include "controls/twindow.h"
+#include "controls/kit/appearance.h"
+#include "controls/kit/looks.h"
+#include "controls/bars/tbar.h"
+#include "controls/mdi/tmdi.h"
+#include "controls/menus/tmenu.h"
+#include "controls/kit/twindow.h"
 #include "gui/device_context.h"
 
 #include "shots.h"

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "controls/browse_source.h"
-#include "controls/tdialog.h"
-#include "controls/twbrowse.h"
-#include "controls/twindow.h"
+#include "controls/browse/browse_source.h"
+#include "controls/kit/tdialog.h"
+#include "controls/browse/twbrowse.h"
+#include "controls/kit/twindow.h"
 #include "gui/modal.h"
 #include "listings/engine.h"
 #include "listings/progress_dialog.h"
@@ -27,7 +27,7 @@
 #include "output/preview.h"
 #include "output/printer.h"
 #include "output/tdtreport.h"
-#include "reports/html_device.h"
+#include "reports/print/html_device.h"
 #include "shots.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "base/registry.h"
-#include "controls/tdialog.h"
-#include "controls/twbrowse.h"
-#include "controls/twindow.h"
+#include "controls/kit/tdialog.h"
+#include "controls/browse/twbrowse.h"
+#include "controls/kit/twindow.h"
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"

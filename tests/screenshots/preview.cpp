@@ -9,8 +9,8 @@
 
 #include <cstdio>
 
-#include "controls/tdialog.h"
-#include "controls/tbtnbmp.h"
+#include "controls/kit/tdialog.h"
+#include "controls/bars/tbtnbmp.h"
 #include "os/clock.h"
 #include "output/pdf.h"
 #include "output/preview.h"

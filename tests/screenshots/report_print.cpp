@@ -12,8 +12,8 @@
 #include "dbf/workarea.h"
 #include "output/page_file.h"
 #include "output/printer.h"
-#include "reports/destination.h"
-#include "reports/report_engine.h"
+#include "reports/print/destination.h"
+#include "reports/print/report_engine.h"
 #include "shots.h"
 
 using shots::saveAs;

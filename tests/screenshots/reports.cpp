@@ -10,9 +10,9 @@
 #include <QPoint>
 #include <QWidget>
 
-#include "controls/menu_look.h"
-#include "controls/tmenu.h"
-#include "controls/twindow.h"
+#include "controls/menus/menu_look.h"
+#include "controls/menus/tmenu.h"
+#include "controls/kit/twindow.h"
 #include "dbf/areahost.h"
 #include "dbf/tablefiles.h"
 #include "expr/expression.h"
@@ -26,8 +26,8 @@
 #include "frame/users_state.h"
 #include "frame/views.h"
 #include "reports/registration.h"
-#include "reports/report_windows.h"
-#include "reports/tinforme.h"
+#include "reports/trees/report_windows.h"
+#include "reports/definitions/tinforme.h"
 
 #include "dictionary_folder.h"
 #include "shots.h"

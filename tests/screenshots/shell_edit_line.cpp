@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "base/value.h"
-#include "controls/browse_source.h"
-#include "controls/tdialog.h"
-#include "controls/tget.h"
-#include "controls/twbrowse.h"
-#include "controls/twindow.h"
+#include "controls/browse/browse_source.h"
+#include "controls/kit/tdialog.h"
+#include "controls/edits/tget.h"
+#include "controls/browse/twbrowse.h"
+#include "controls/kit/twindow.h"
 #include "gui/modal.h"
 #include "shell/edit_line.h"
 #include "shots.h"

@@ -2,10 +2,10 @@
 // a group box, and the check list box, each once.
 #include <QWidget>
 
-#include "controls/appearance.h"
-#include "controls/tc5tooltip.h"
-#include "controls/tlbxcheck.h"
-#include "controls/ttabs.h"
+#include "controls/kit/appearance.h"
+#include "controls/tooltips/tc5tooltip.h"
+#include "controls/choices/tlbxcheck.h"
+#include "controls/tabs/ttabs.h"
 #include "gui/application.h"
 #include "gui/device_context.h"
 #include "shots.h"

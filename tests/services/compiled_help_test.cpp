@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "controls/web_host.h"
+#include "controls/web/web_host.h"
 #include "fixtures/help_file.h"
 #include "fixtures/tables.h"
 #include "os/clock.h"

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "controls/twindow.h"
-#include "controls/web_host.h"
+#include "controls/kit/twindow.h"
+#include "controls/web/web_host.h"
 #include "fixtures/tables.h"
 #include "gui/modal.h"
 #include "os/clock.h"

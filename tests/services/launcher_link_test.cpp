@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "base/registry.h"
-#include "controls/twindow.h"
+#include "controls/kit/twindow.h"
 #include "gui/application.h"
 #include "gui/local_link.h"
 #include "frame/productinfo.h"

@@ -10,11 +10,11 @@
 #include <optional>
 
 #include "base/registry.h"
-#include "controls/font_chooser.h"
-#include "controls/tdialog.h"
-#include "controls/tfont.h"
-#include "controls/tmdi.h"
-#include "controls/twbrowse.h"
+#include "controls/kit/font_chooser.h"
+#include "controls/kit/tdialog.h"
+#include "controls/kit/tfont.h"
+#include "controls/mdi/tmdi.h"
+#include "controls/browse/twbrowse.h"
 #include "dbf/workarea.h"
 #include "frame/startup_settings.h"
 #include "frame/views.h"

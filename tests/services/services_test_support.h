@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/text.h"
-#include "controls/tdialog.h"
+#include "controls/kit/tdialog.h"
 #include "frame/frame_test_support.h"
 #include "gui/control_widgets.h"
 #include "os/file.h"

@@ -9,13 +9,13 @@
 #include <filesystem>
 
 #include "base/registry.h"
-#include "controls/product_colour.h"
-#include "controls/resource_file.h"
-#include "controls/tdialog.h"
-#include "controls/tfont.h"
-#include "controls/thline.h"
-#include "controls/tsaytranspex.h"
-#include "controls/web_host.h"
+#include "controls/kit/product_colour.h"
+#include "controls/kit/resource_file.h"
+#include "controls/kit/tdialog.h"
+#include "controls/kit/tfont.h"
+#include "controls/labels/thline.h"
+#include "controls/labels/tsaytranspex.h"
+#include "controls/web/web_host.h"
 #include "fixtures/desktop_apps.h"
 #include "fixtures/tables.h"
 #include "frame/frame_test_support.h"
@@ -25,7 +25,7 @@
 #include "os/path.h"
 #include "shell/about_box.h"
 #include "services/launcher_link.h"
-#include "shell/dashboard_link.h"
+#include "shell/dashboard/dashboard_link.h"
 
 namespace {
 

@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "controls/looks.h"
-#include "controls/mdi_tabs_actions.h"
-#include "controls/tmdi.h"
-#include "controls/twindow.h"
+#include "controls/kit/looks.h"
+#include "controls/mdi/mdi_tabs_actions.h"
+#include "controls/mdi/tmdi.h"
+#include "controls/kit/twindow.h"
 #include "frame/frame_test_support.h"
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
 #include "gui/messages.h"
 #include "gui/window.h"
-#include "shell/cover_pictures.h"
-#include "shell/tcoverflow.h"
-#include "shell/wndphoto.h"
+#include "shell/navigation/cover_pictures.h"
+#include "shell/navigation/tcoverflow.h"
+#include "shell/navigation/wndphoto.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "os/winpath.h"
 #include "os/process.h"
 #include "outside/torvique/dashboard_core.h"
-#include "shell/dashboard_link.h"
+#include "shell/dashboard/dashboard_link.h"
 
 namespace {
 

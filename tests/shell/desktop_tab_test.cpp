@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "controls/looks.h"
-#include "controls/tmdi.h"
-#include "controls/twindow.h"
+#include "controls/kit/looks.h"
+#include "controls/mdi/tmdi.h"
+#include "controls/kit/twindow.h"
 #include "frame/frame_test_support.h"
-#include "controls/ttabex.h"
+#include "controls/mdi/ttabex.h"
 
 namespace {
 

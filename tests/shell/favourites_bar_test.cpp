@@ -9,9 +9,9 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/looks.h"
-#include "controls/tmenu.h"
-#include "controls/twindow.h"
+#include "controls/kit/looks.h"
+#include "controls/menus/tmenu.h"
+#include "controls/kit/twindow.h"
 #include "fixtures/tables.h"
 #include "frame/frame_test_support.h"
 #include "frame/startup_settings.h"
@@ -19,8 +19,8 @@
 #include "gui/device_context.h"
 #include "os/file.h"
 #include "os/save_file.h"
-#include "shell/favourites_store.h"
-#include "shell/rbfav.h"
+#include "shell/favourites/favourites_store.h"
+#include "shell/favourites/rbfav.h"
 
 namespace {
 

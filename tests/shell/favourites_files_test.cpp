@@ -9,12 +9,12 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/looks.h"
-#include "controls/menu_look.h"
-#include "controls/tbutton.h"
-#include "controls/tmenu.h"
-#include "controls/tget.h"
-#include "controls/twindow.h"
+#include "controls/kit/looks.h"
+#include "controls/menus/menu_look.h"
+#include "controls/choices/tbutton.h"
+#include "controls/menus/tmenu.h"
+#include "controls/edits/tget.h"
+#include "controls/kit/twindow.h"
 #include "fixtures/children.h"
 #include "fixtures/tables.h"
 #include "frame/frame_test_support.h"
@@ -27,9 +27,9 @@
 #include "os/file.h"
 #include "os/registry.h"
 #include "os/save_file.h"
-#include "shell/favourites_list.h"
-#include "shell/file_types.h"
-#include "shell/rbfav.h"
+#include "shell/favourites/favourites_list.h"
+#include "shell/favourites/file_types.h"
+#include "shell/favourites/rbfav.h"
 
 namespace {
 

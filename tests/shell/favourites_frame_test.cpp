@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "controls/looks.h"
-#include "controls/tbar.h"
-#include "controls/tbtnbmp.h"
-#include "controls/tmdi.h"
+#include "controls/kit/looks.h"
+#include "controls/bars/tbar.h"
+#include "controls/bars/tbtnbmp.h"
+#include "controls/mdi/tmdi.h"
 #include "frame/frame_test_support.h"
 #include "frame/startup_settings.h"
 #include "frame/users_state.h"
-#include "shell/favourites_frame.h"
-#include "shell/rbfav.h"
-#include "shell/wndphoto.h"
+#include "shell/favourites/favourites_frame.h"
+#include "shell/favourites/rbfav.h"
+#include "shell/navigation/wndphoto.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "base/registry.h"
 #include "base/settings.h"
 #include "base/text.h"
-#include "controls/looks.h"
-#include "controls/tmdi.h"
-#include "controls/tmenu.h"
-#include "controls/twindow.h"
+#include "controls/kit/looks.h"
+#include "controls/mdi/tmdi.h"
+#include "controls/menus/tmenu.h"
+#include "controls/kit/twindow.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
 #include "frame/frame_test_support.h"
@@ -24,8 +24,8 @@
 #include "frame/users_state.h"
 #include "os/clock.h"
 #include "os/file.h"
-#include "shell/favourites_list.h"
-#include "shell/favourites_store.h"
+#include "shell/favourites/favourites_list.h"
+#include "shell/favourites/favourites_store.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "controls/tfont.h"
-#include "controls/tmdi.h"
-#include "controls/twbrowse.h"
+#include "controls/kit/tfont.h"
+#include "controls/mdi/tmdi.h"
+#include "controls/browse/twbrowse.h"
 #include "frame/startup_settings.h"
 #include "frame/users_state.h"
 #include "frame/views.h"
 #include "services/planning.h"
 #include "services/planning_window.h"
-#include "shell/dashboard_link.h"
-#include "shell/window_layouts.h"
+#include "shell/dashboard/dashboard_link.h"
+#include "shell/layout/window_layouts.h"
 #include "users/users_test_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // between a frame's bars.
 #include <gtest/gtest.h>
 
-#include "shell/shell_layout.h"
+#include "shell/layout/shell_layout.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "gui/device_context.h"
 #include "gui/font.h"
 #include "gui/text_layout.h"
-#include "shell/shell_drawing.h"
+#include "shell/dashboard/shell_drawing.h"
 #include "shell/loopback_page_server.h"
 
 namespace {

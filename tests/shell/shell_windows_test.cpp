@@ -9,20 +9,20 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "controls/looks.h"
-#include "controls/tcombobox.h"
-#include "controls/tmdi.h"
-#include "controls/twindow.h"
+#include "controls/kit/looks.h"
+#include "controls/choices/tcombobox.h"
+#include "controls/mdi/tmdi.h"
+#include "controls/kit/twindow.h"
 #include "frame/frame_test_support.h"
 #include "gui/messages.h"
 #include "gui/window.h"
 #include "gui/window_classes.h"
-#include "shell/shell_layout.h"
-#include "shell/shell_left.h"
-#include "shell/shell_state.h"
-#include "shell/shell_windows.h"
-#include "shell/tpanelc.h"
-#include "shell/tvmenu.h"
+#include "shell/layout/shell_layout.h"
+#include "shell/layout/shell_left.h"
+#include "shell/layout/shell_state.h"
+#include "shell/navigation/shell_windows.h"
+#include "shell/layout/tpanelc.h"
+#include "shell/navigation/tvmenu.h"
 
 namespace {
 

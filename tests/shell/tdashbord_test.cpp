@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "controls/looks.h"
-#include "controls/tmdi.h"
-#include "controls/twindow.h"
+#include "controls/kit/looks.h"
+#include "controls/mdi/tmdi.h"
+#include "controls/kit/twindow.h"
 #include "frame/frame_test_support.h"
 #include "frame/hooks.h"
 #include "frame/msgbox.h"
@@ -29,14 +29,14 @@
 #include "os/file.h"
 #include "os/outside_names.h"
 #include "os/process.h"
-#include "shell/dashboard_link.h"
-#include "shell/dashboard_services.h"
-#include "shell/outlook_bar.h"
-#include "shell/tdashbord.h"
-#include "shell/tpanelc.h"
-#include "shell/shell_state.h"
-#include "shell/shell_left.h"
-#include "shell/outlook_bar.h"
+#include "shell/dashboard/dashboard_link.h"
+#include "shell/dashboard/dashboard_services.h"
+#include "shell/navigation/outlook_bar.h"
+#include "shell/dashboard/tdashbord.h"
+#include "shell/layout/tpanelc.h"
+#include "shell/layout/shell_state.h"
+#include "shell/layout/shell_left.h"
+#include "shell/navigation/outlook_bar.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // emblem where they belong, and the window icon at 32 x 32 with transparent corners.
 #include <gtest/gtest.h>
 
-#include "controls/appearance.h"
+#include "controls/kit/appearance.h"
 #include "gui/font.h"
 #include "gui/system_metrics.h"
 #include "update/pictures.h"

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "base/registry.h"
-#include "controls/twindow.h"
+#include "controls/kit/twindow.h"
 #include "fixtures/tables.h"
 #include "frame/document_routines.h"
 #include "frame/outside_program_support.h"

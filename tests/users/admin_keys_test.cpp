@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "controls/tbutton.h"
-#include "controls/font_chooser.h"
-#include "controls/tdialog.h"
-#include "controls/tfont.h"
-#include "controls/twbrowse.h"
-#include "controls/twindow.h"
+#include "controls/choices/tbutton.h"
+#include "controls/kit/font_chooser.h"
+#include "controls/kit/tdialog.h"
+#include "controls/kit/tfont.h"
+#include "controls/browse/twbrowse.h"
+#include "controls/kit/twindow.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
 #include "frame/users_state.h"

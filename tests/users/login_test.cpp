@@ -10,7 +10,7 @@
 #include <map>
 #include <optional>
 
-#include "controls/tdialog.h"
+#include "controls/kit/tdialog.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
 #include "frame/users_state.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "controls/tmdi.h"
-#include "controls/tmenu.h"
+#include "controls/mdi/tmdi.h"
+#include "controls/menus/tmenu.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
 #include "frame/users_state.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "controls/font_chooser.h"
+#include "controls/kit/font_chooser.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
 #include "frame/startup_settings.h"

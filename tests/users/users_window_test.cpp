@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "controls/tbutton.h"
-#include "controls/tdialog.h"
-#include "controls/tfont.h"
-#include "controls/tmdi.h"
-#include "controls/tmenu.h"
-#include "controls/twbrowse.h"
+#include "controls/choices/tbutton.h"
+#include "controls/kit/tdialog.h"
+#include "controls/kit/tfont.h"
+#include "controls/mdi/tmdi.h"
+#include "controls/menus/tmenu.h"
+#include "controls/browse/twbrowse.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
 #include "frame/users_state.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "controls/looks.h"
-#include "controls/mdi_classic.h"
-#include "controls/tmdi.h"
-#include "controls/tmenu.h"
+#include "controls/kit/looks.h"
+#include "controls/mdi/mdi_classic.h"
+#include "controls/mdi/tmdi.h"
+#include "controls/menus/tmenu.h"
 #include "fixtures/tables.h"
 #include "frame/users_state.h"
 #include "gui/window.h"

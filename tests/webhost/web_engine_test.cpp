@@ -9,16 +9,16 @@
 #include <QWidget>
 
 #include "base/registry.h"
-#include "controls/resource_file.h"
-#include "controls/twindow.h"
-#include "controls/web_host.h"
+#include "controls/kit/resource_file.h"
+#include "controls/kit/twindow.h"
+#include "controls/web/web_host.h"
 #include "fixtures/tables.h"
 #include "frame/frame_test_support.h"
 #include "gui/application.h"
-#include "controls/twebpage.h"
+#include "controls/web/twebpage.h"
 #include "frame/startup_settings.h"
 #include "shell/about_box.h"
-#include "shell/texplorerbar.h"
+#include "shell/dashboard/texplorerbar.h"
 #include "webhost/registration.h"
 
 namespace {

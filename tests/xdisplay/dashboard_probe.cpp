@@ -18,13 +18,13 @@
 #include <xcb/xcb.h>
 
 #include "base/registry.h"
-#include "controls/tmdi.h"
+#include "controls/mdi/tmdi.h"
 #include "frame/registration.h"
 #include "gui/application.h"
 #include "gui/modal.h"
 #include "os/outside_names.h"
-#include "shell/dashboard_link.h"
-#include "shell/tdashbord.h"
+#include "shell/dashboard/dashboard_link.h"
+#include "shell/dashboard/tdashbord.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "listings/registration.h"
 #include "output/registration.h"
 #include "services/registration.h"
-#include "shell/dashboard_link.h"
+#include "shell/dashboard/dashboard_link.h"
 #include "users/registration.h"
 
 namespace backup {

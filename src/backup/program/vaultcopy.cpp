@@ -10,7 +10,7 @@
 #include "gui/application.h"
 #include "listings/office.h"
 #include "services/error_handler.h"
-#include "shell/appearance_store.h"
+#include "shell/settings/appearance_store.h"
 #include "webhost/registration.h"
 
 int main(int argc, char** argv) {

@@ -7,7 +7,7 @@
 #include "base/codepage.h"
 #include "gui/application.h"
 #include "services/error_handler.h"
-#include "shell/appearance_store.h"
+#include "shell/settings/appearance_store.h"
 #include "update2011/program.h"
 #include "update2011/program/registration.h"
 

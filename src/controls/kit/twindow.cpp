@@ -1,0 +1,366 @@
+// TWindow: data, look and the window procedure.
+#include "controls/kit/twindow.h"
+
+#include <QPalette>
+#include <QPixmap>
+
+#include <algorithm>
+
+#include "base/registry.h"
+#include "controls/kit/appearance.h"
+#include "controls/kit/object_viewer.h"
+#include "controls/kit/looks.h"
+#include "controls/menus/menu_look.h"
+#include "controls/mdi/tmdi.h"
+#include "controls/menus/tmenu.h"
+#include "controls/kit/tbrush.h"
+#include "controls/kit/tcontrol.h"
+#include "controls/tooltips/tc5tooltip.h"
+#include "controls/kit/tfont.h"
+#include "controls/tooltips/tooltip_timing.h"
+#include "controls/kit/window_print.h"
+#include "gui/application.h"
+#include "gui/control_widgets.h"
+#include "gui/device_context.h"
+#include "gui/dialog_window.h"
+#include "gui/qt_text.h"
+#include "gui/screen.h"
+#include "gui/system_metrics.h"
+#include "gui/window_classes.h"
+
+namespace controls {
+
+TWindow::~TWindow() {
+  forgetToolTip(*this);
+  if (!widget_) return;
+  if (ownsWidget_) {
+    delete widget_.data();
+  } else if (auto* window = dynamic_cast<gui::Window*>(widget_.data())) {
+    window->setHandler(nullptr);  // the window may outlive this object
+  }
+}
+
+std::shared_ptr<TWindow> TWindow::New(int nTop, int nLeft, int nBottom, int nRight, std::string_view cTitle,
+                                      TWindow* oWnd, bool lPixels) {
+  auto w = std::make_shared<TWindow>();
+  if (!lPixels) {
+    nTop *= kCharCellHeight;
+    nBottom *= kCharCellHeight;
+    nLeft *= kCharCellWidth;
+    nRight *= kCharCellWidth;
+  }
+  w->oWnd = oWnd;
+  w->cCaption = std::string(cTitle);
+  auto* window = new gui::DialogWindow(oWnd ? oWnd->widget() : nullptr);
+  window->setTitle(cTitle);
+  window->setGeometry(nLeft, nTop, std::max(0, nRight - nLeft - 2 * gui::kDialogFrame),
+                      std::max(0, nBottom - nTop - gui::kCaptionHeight - 2 * gui::kDialogFrame));
+  w->attach(window, true);
+  return w;
+}
+
+void TWindow::attach(QWidget* widget, bool owned) {
+  widget_ = widget;
+  ownsWidget_ = owned;
+  // The window's class is the object's, as the window kit registered one per class; a window that
+  // was given a class of its own (the web host's) keeps it.
+  if (widget && gui::windowClass(widget).empty()) gui::setWindowClass(widget, className());
+  if (auto* window = dynamic_cast<gui::Window*>(widget)) {
+    TWindow* self = this;
+    window->setHandler([self](const gui::Message& m) { return self->HandleEvent(m.id, m.wParam, m.lParam); });
+  }
+  watchToolTip(*this);
+}
+
+gui::DialogWindow* TWindow::dialogWindow() const { return dynamic_cast<gui::DialogWindow*>(widget_.data()); }
+
+int TWindow::hWnd() const {
+  auto* window = dynamic_cast<gui::Window*>(widget_.data());
+  return window ? window->handle() : 0;
+}
+
+namespace {
+LauncherRouter& launcherRouter() {
+  static LauncherRouter router;
+  return router;
+}
+std::function<void(bool)>& blackLookStore() {
+  static std::function<void(bool)> store;
+  return store;
+}
+// The activating flag is set for the whole of Activate, whichever way it leaves.
+struct ActivatingScope {
+  ActivatingScope() : was(isActivating()) { setActivating(true); }
+  ~ActivatingScope() { setActivating(was); }
+  bool was;
+};
+}  // namespace
+
+void setLauncherRouter(LauncherRouter router) { launcherRouter() = std::move(router); }
+void setBlackLookStore(std::function<void(bool)> store) { blackLookStore() = std::move(store); }
+
+int TWindow::Activate(bool lCentered, bool) {
+  if (!widget_) return 0;
+  ActivatingScope activating;
+  if (bLog) bLog(*this);
+  applyLook();
+  ended_ = false;
+  if (bInit) bInit();
+  if (auto* dw = dialogWindow()) {
+    dw->restart();
+    dw->onStart = bStart;
+  }
+  if (lCentered && widget_->isWindow()) {
+    QWidget* owner = oWnd ? oWnd->widget() : nullptr;
+    const QRect area = owner ? owner->frameGeometry() : gui::toQRect(gui::screenRect());
+    widget_->move(area.left() + (area.width() - widget_->width()) / 2,
+                  area.top() + (area.height() - widget_->height()) / 2);
+  }
+  widget_->show();
+  gui::runPendingEvents();
+  return 0;
+}
+
+bool TWindow::End(int nResult) {
+  if (ended_) return true;
+  if (!lValid()) return false;
+  ended_ = true;
+  if (auto* dw = dialogWindow()) dw->end(nResult);
+  else if (widget_) widget_->hide();
+  return true;
+}
+
+void TWindow::Refresh(bool) {
+  if (widget_) widget_->update();
+}
+
+void TWindow::Show() {
+  if (widget_) widget_->show();
+}
+
+void TWindow::Hide() {
+  if (widget_) widget_->hide();
+}
+
+void TWindow::Enable() {
+  if (widget_) widget_->setEnabled(true);
+}
+
+void TWindow::Disable() {
+  if (widget_) widget_->setEnabled(false);
+}
+
+void TWindow::SetText(std::string_view cText) {
+  cCaption = std::string(cText);
+  if (!widget_) return;
+  if (auto* c = dynamic_cast<gui::ControlWidget*>(widget_.data())) c->setText(cText);
+  else widget_->setWindowTitle(gui::toQString(cText));
+}
+
+std::string TWindow::GetText() const {
+  if (!widget_) return cCaption;
+  if (auto* c = dynamic_cast<gui::ControlWidget*>(widget_.data())) return c->text();
+  return gui::fromQString(widget_->windowTitle());
+}
+
+void TWindow::SetFocus() {
+  if (widget_) widget_->setFocus(Qt::OtherFocusReason);
+}
+
+void TWindow::SetColor(gui::Color text, gui::Color pane) {
+  nClrText = text;
+  nClrPane = pane;
+  applyLook();
+}
+
+void TWindow::SetFont(std::shared_ptr<TFont> font) {
+  oFont = std::move(font);
+  applyLook();
+}
+
+void TWindow::applyLook() {
+  if (!widget_) return;
+  if (oFont) {
+    const gui::Font& f = oFont->font();
+    if (auto* dw = dialogWindow()) dw->setDialogFont(f);
+    else if (auto* c = dynamic_cast<gui::ControlWidget*>(widget_.data())) c->setControlFont(f);
+    else widget_->setFont(f.qfont());
+  }
+  if (auto* painted = dynamic_cast<gui::PaintedControl*>(widget_.data())) {
+    painted->setColors(nClrText, nClrPane);
+    return;
+  }
+  if (auto* window = dynamic_cast<gui::Window*>(widget_.data())) {
+    if (oBrush) window->setBackground(oBrush->brush());
+    else if (nClrPane != gui::kNoColor) window->setBackground(gui::Brush::solid(nClrPane));
+  }
+  const bool paintsItself = dynamic_cast<gui::Window*>(widget_.data()) != nullptr;
+  if (nClrText == gui::kNoColor && (nClrPane == gui::kNoColor || paintsItself)) return;
+  QPalette p = widget_->palette();
+  auto set = [&p](QPalette::ColorRole role, gui::Color c) {
+    p.setColor(QPalette::Active, role, gui::toQColor(c));
+    p.setColor(QPalette::Inactive, role, gui::toQColor(c));
+  };
+  if (nClrText != gui::kNoColor)
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) set(role, nClrText);
+  if (nClrPane != gui::kNoColor && !paintsItself)
+    for (auto role : {QPalette::Base, QPalette::Window, QPalette::Button}) set(role, nClrPane);
+  widget_->setPalette(p);
+}
+
+void TWindow::Move(int nTopPx, int nLeftPx, int nWidthPx, int nHeightPx) {
+  if (!widget_) return;
+  int w = nWidthPx < 0 ? widget_->width() : nWidthPx;
+  int h = nHeightPx < 0 ? widget_->height() : nHeightPx;
+  widget_->setGeometry(nLeftPx, nTopPx, w, h);
+}
+
+int TWindow::nTop() const { return widget_ ? widget_->y() : 0; }
+int TWindow::nLeft() const { return widget_ ? widget_->x() : 0; }
+int TWindow::nWidth() const { return widget_ ? widget_->width() : 0; }
+int TWindow::nHeight() const { return widget_ ? widget_->height() : 0; }
+bool TWindow::IsVisible() const { return widget_ && !widget_->isHidden(); }
+bool TWindow::IsEnabled() const { return widget_ && widget_->isEnabled(); }
+
+bool TWindow::lValid() { return bValid ? bValid() : true; }
+
+// ---- The looks ----
+
+bool TWindow::SetBlackLook(bool lOn, bool lForce) {
+  if (LBLACKLOOK() == lOn && !lForce) return false;
+  switchBlackLook(lOn);
+  // A users table that cannot be opened or a locked record leaves the choice in memory only.
+  if (blackLookStore()) blackLookStore()(lOn);
+  return lOn;
+}
+
+void TWindow::switchBlackLook(bool lOn) {
+  setBlackLookFlag(lOn);
+  if (lOn) {
+    appearance().activateColor(kBlackLookColour);
+    menuBarLook = MenuBarLook{kBlackLookColour, kBlackLookColour, 0xFFFFFF, 32};
+  } else {
+    appearance().activateColor(kProductColourBase);
+    menuBarLook = MenuBarLook{0xFFFFFF, 0xFFFFFF, 0, 0};
+  }
+  Refresh();
+}
+
+bool TWindow::HardCopy(int nScale) {
+  if (!widget_ || !windowPrinter()) return false;
+  const gui::Bitmap picture(widget_->grab().toImage());
+  return windowPrinter()(picture, cCaption, std::max(nScale, 1));
+}
+
+bool TWindow::Print() { return HardCopy(); }
+
+void TWindow::ShowToolTip() { (void)controls::ShowToolTip(*this); }
+
+void TWindow::SetMenuBarInfo(gui::Color nColor, int nHeight) {
+  menuBarLook.barColour = nColor;
+  if (nHeight > 0) menuBarLook.height = nHeight;
+  // A window with a menu bar (the main frame) paints it in that colour at once.
+  if (auto* frame = dynamic_cast<TMdiFrame*>(this); frame && frame->oMenu) {
+    if (nHeight > 0) (void)frame->oMenu->SetHeightMenuBar(nHeight);
+    (void)SETCOLORMENUBAR(this, *frame->oMenu, nColor, false);
+  }
+  Refresh();
+}
+
+std::vector<std::pair<std::string, base::Value>> TWindow::inspectData() const {
+  auto colour = [](gui::Color c) { return c == gui::kNoColor ? base::Value() : base::Value(static_cast<double>(c)); };
+  return {{"cCaption", base::Value(cCaption)},   {"nClrText", colour(nClrText)},
+          {"nClrPane", colour(nClrPane)},        {"cToolTip", base::Value(cToolTip)},
+          {"cMsg", base::Value(cMsg)},           {"cMsgInfo", base::Value(cMsgInfo)},
+          {"lClassic", base::Value(lClassic)},   {"lFondo", base::Value(lFondo)},
+          {"nTop", base::Value(nTop())},         {"nLeft", base::Value(nLeft())},
+          {"nWidth", base::Value(nWidth())},     {"nHeight", base::Value(nHeight())},
+          {"hWnd", base::Value(hWnd())},         {"nControls", base::Value(static_cast<int>(aControls.size()))}};
+}
+
+std::optional<gui::LResult> TWindow::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
+  switch (nMsg) {
+    case gui::WM_PAINT:
+      if (bPainted) {
+        if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) bPainted(*dc);
+        return 0;
+      }
+      return std::nullopt;
+    case gui::WM_CLOSE:
+      End(gui::IDCANCEL);
+      return 0;
+    case gui::WM_LBUTTONDOWN:
+      if (!bLClicked) return std::nullopt;
+      bLClicked(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam), static_cast<unsigned>(nWParam));
+      return 0;
+    case gui::WM_RBUTTONDOWN:
+      if (!bRClicked) return std::nullopt;
+      bRClicked(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam), static_cast<unsigned>(nWParam));
+      return 0;
+    case gui::WM_LBUTTONDBLCLK:
+      if (!bLDblClick) return std::nullopt;
+      bLDblClick(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam), static_cast<unsigned>(nWParam));
+      return 0;
+    case gui::WM_COPYDATA: {
+      const auto* cds = reinterpret_cast<const gui::CopyDataStruct*>(nLParam);
+      if (cds != nullptr && launcherRouter()) {
+        const std::string_view payload(static_cast<const char*>(cds->lpData), cds->lpData ? cds->cbData : 0);
+        launcherRouter()(cds->dwData, payload);
+      }
+      return 0;
+    }
+    case gui::WM_NOTIFY:
+      if (!bNotify) return std::nullopt;
+      return bNotify(static_cast<int>(nWParam), nLParam);
+    case gui::WM_MBUTTONDOWN:
+      // The object inspector, a developer's aid: only with Ctrl held.
+      if (!(nWParam & gui::MK_CONTROL)) return std::nullopt;
+      if (std::shared_ptr<TWindow> self = weak_from_this().lock()) OINSPECT(base::Value(base::ObjectPtr(self)));
+      return 0;
+    case gui::WM_KEYDOWN:
+      if (!bKeyDown && nWParam == gui::VK_F1) {
+        HelpTopic();
+        return 0;
+      }
+      if (!bKeyDown) return std::nullopt;
+      bKeyDown(static_cast<int>(nWParam), 0);
+      return 0;
+    case gui::WM_CHAR:
+      // Unanswered, the key event goes on to the parent window, the owner of a control.
+      if (bKeyChar && bKeyChar(static_cast<int>(nWParam))) return 0;
+      return std::nullopt;
+    case gui::WM_SIZE:
+      if (bResized) bResized(gui::loWord(nLParam), gui::hiWord(nLParam));
+      return std::nullopt;
+    case gui::WM_SETFOCUS:
+      if (bGotFocus) bGotFocus();
+      return std::nullopt;
+    case gui::WM_KILLFOCUS:
+      if (bLostFocus) bLostFocus();
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+void TWindow::HelpTopic() {
+  for (const TWindow* w = this; w != nullptr; w = w->oWnd) {
+    if (w->nHelpId == 0) continue;
+    base::Value topic[] = {base::Value(w->nHelpId)};
+    (void)base::tryCallFunction("HELPTOPIC", base::Args(topic, 1));
+    return;
+  }
+  (void)base::tryCallFunction("HELPTOPIC", {});
+}
+
+std::shared_ptr<TControl> TWindow::control(int nId) const {
+  for (const auto& c : aControls)
+    if (c->nId == nId) return c;
+  return nullptr;
+}
+
+void TWindow::AddControl(std::shared_ptr<TControl> oControl) {
+  if (oControl) aControls.push_back(std::move(oControl));
+}
+
+}  // namespace controls

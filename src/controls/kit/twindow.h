@@ -1,0 +1,196 @@
+// TWindow, the kit's base window class, from which every window, dialog and control derives: its
+// data (caption, colours, font, owner, controls, clauses) and its methods (Activate, End, Refresh,
+// Show, Hide, Enable, Disable, SetText, SetColor, SetFont, Move, HandleEvent).
+//
+// Objects are made by the class's New (or ReDefine for a control of a resource dialog) and shared
+// (std::shared_ptr): a window keeps its controls alive in aControls; a control points to its owner
+// (oWnd), which outlives it. The window on screen (hWnd) is made at once, hidden until Activate.
+// Coordinates given without PIXEL count character cells of kCharCellWidth x kCharCellHeight pixels.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/value.h"
+#include "controls/kit/clauses.h"
+#include "gui/color.h"
+#include "gui/messages.h"
+#include "gui/widget_handle.h"
+
+namespace gui {
+class DeviceContext;
+class DialogWindow;
+class Window;
+}  // namespace gui
+
+namespace controls {
+
+class TBrush;
+class TC5Tooltip;
+class TControl;
+class TFont;
+
+inline constexpr int kCharCellWidth = 8;
+inline constexpr int kCharCellHeight = 16;
+
+class TWindow : public base::Object, public std::enable_shared_from_this<TWindow> {
+ public:
+  TWindow() = default;
+  ~TWindow() override;
+  TWindow(const TWindow&) = delete;
+  TWindow& operator=(const TWindow&) = delete;
+  std::string className() const override { return "TWINDOW"; }
+
+  // ---- Data ----
+  std::string cCaption;
+  gui::Color nClrText = gui::kNoColor;  // kNoColor: the class's default
+  gui::Color nClrPane = gui::kNoColor;
+  std::shared_ptr<TFont> oFont;
+  std::shared_ptr<TBrush> oBrush;
+  TWindow* oWnd = nullptr;  // the owner
+  std::vector<std::shared_ptr<TControl>> aControls;
+  std::string cToolTip;
+  std::string cMsg;
+  int nHelpId = 0;  // the help topic F1 asks for; 0: the owner's
+
+  // ---- The system's additions to every window ----
+  std::string cToolTipEx;  // body of the rich tooltip; empty: the tooltip text is the body
+  std::string cBmpLeft;    // bitmap left of the tooltip body
+  std::string cBmpFoot;    // bitmap in the tooltip foot
+  std::string cFoot;       // foot text of the tooltip
+  std::function<void(TWindow&, TC5Tooltip&)> bToolTip;  // with the tooltip, just before it is sized
+  // Receives every common-control notification when set; its answer is the notification's.
+  std::function<gui::LResult(int nIdCtrl, gui::LParam pNMHdr)> bNotify;
+  bool lFondo = false;      // the control draws its own background
+  bool lClassic = false;    // created in the classic look
+  std::string cBmpFondo;    // background bitmap name (never drawn: no background bitmap is loaded)
+  std::string cMsgInfo;     // information text
+  bool lBmpFondo = true;    // may show the shared dialog background bitmap
+  bool lLog = true;         // cleared by the framework's message boxes
+  bool lDashBoard = true;   // a main frame starts and adopts the dashboard program
+  bool lFullScreen = false; // a main frame in full-screen mode
+  // Evaluated with the window at the start of every Activate when set (class-wide; nothing sets it).
+  static inline std::function<void(TWindow&)> bLog;
+
+  // The menu bar as the look paints it: background, pane and text colours of the menu, bar height
+  // (0: the height the menu gives it).
+  struct MenuBarLook {
+    gui::Color barColour = 0xFFFFFF;
+    gui::Color paneColour = 0xFFFFFF;
+    gui::Color textColour = 0;
+    int height = 0;
+  };
+  MenuBarLook menuBarLook;
+
+  // ---- Clauses ----
+  Action bInit;                                          // after the window is built, before it shows
+  Action bStart;                                         // once, at the first display
+  Condition bValid;                                      // may the window end?
+  std::function<void(gui::DeviceContext&)> bPainted;     // after the window paints itself
+  std::function<void(int nRow, int nCol, unsigned nFlags)> bLClicked;
+  std::function<void(int nRow, int nCol, unsigned nFlags)> bRClicked;
+  std::function<void(int nRow, int nCol, unsigned nFlags)> bLDblClick;
+  std::function<void(int nKey, unsigned nFlags)> bKeyDown;
+  // A character typed in the window (WM_CHAR, the character's code): true when it was handled. A
+  // character a control leaves unhandled goes on to the window that holds it, whose own bKeyChar
+  // sees it next (so a dialog's letters act whichever of its controls has the focus).
+  std::function<bool(int nKey)> bKeyChar;
+  std::function<void(int nWidth, int nHeight)> bResized;
+  Action bGotFocus;
+  Action bLostFocus;
+
+  // A top-level window (not a dialog): the rectangle in pixels, or in character cells.
+  static std::shared_ptr<TWindow> New(int nTop, int nLeft, int nBottom, int nRight, std::string_view cTitle,
+                                      TWindow* oWnd = nullptr, bool lPixels = true);
+
+  // ---- Methods ----
+  // Shows the window. A dialog runs modally unless lNoWait (TDialog).
+  virtual int Activate(bool lCentered = false, bool lNoWait = false);
+  // Ends the window when bValid allows it; answers whether it ended.
+  virtual bool End(int nResult = gui::IDCANCEL);
+  virtual void Refresh(bool lErase = true);
+  virtual void Show();
+  virtual void Hide();
+  virtual void Enable();
+  virtual void Disable();
+  virtual void SetText(std::string_view cText);
+  virtual std::string GetText() const;
+  virtual void SetFocus();
+  virtual void SetColor(gui::Color nClrText, gui::Color nClrPane);
+  virtual void SetFont(std::shared_ptr<TFont> oFont);
+  void Move(int nTop, int nLeft, int nWidth = -1, int nHeight = -1);
+  int nTop() const;
+  int nLeft() const;
+  int nWidth() const;
+  int nHeight() const;
+  bool IsVisible() const;
+  bool IsEnabled() const;
+  bool lValid();
+  // F1: the help service's topic of the first window with a help id, from this one through its
+  // owners; without any, the kit's current topic (the service is reached by its registered name
+  // HELPTOPIC). A window with its own key handler (bKeyDown) gets F1 there instead.
+  void HelpTopic();
+  // The window procedure: answered messages return their result, others the default processing.
+  virtual std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam);
+
+  // The window's rich tooltip, as the tooltip timing shows it when the mouse rests on the window
+  // (ShowToolTip of tc5tooltip.h, below the window); a control that places it otherwise overrides it.
+  virtual void ShowToolTip();
+
+  // The black (2010) look of the main window on or off. Nothing happens when it already is so,
+  // unless lForce. Switching on hands the black colour to the appearance's colour set and paints the
+  // menu bar black, 32 pixels high, with white text; switching off goes back to the product's colours
+  // and a white bar with black text (a main frame also swaps its bars, switchBlackLook). The flag is
+  // then stored for the user (setBlackLookStore). Answers the flag, or false when nothing had to change.
+  bool SetBlackLook(bool lOn = true, bool lForce = false);
+  // The menu bar in that colour (3487029 by default) and, when given, that height.
+  void SetMenuBarInfo(gui::Color nColor = 3487029, int nHeight = 0);
+  // HardCopy: the window as it shows on screen printed on a page of its own, each screen pixel
+  // nScale printer pixels, through the printer the output layer installs (window_print.h). Print:
+  // the same for a window; a control or document window may print itself otherwise. Both answer
+  // whether a page was printed.
+  bool HardCopy(int nScale = 1);
+  virtual bool Print();
+  // Its data by name for the object inspector.
+  virtual std::vector<std::pair<std::string, base::Value>> inspectData() const;
+
+  // The control with that number among aControls; nullptr when none.
+  std::shared_ptr<TControl> control(int nId) const;
+  void AddControl(std::shared_ptr<TControl> oControl);
+  // The handle of the window (hWnd); 0 when it has no window of its own.
+  int hWnd() const;
+  QWidget* widget() const { return widget_.data(); }
+  gui::DialogWindow* dialogWindow() const;
+  bool isEnded() const { return ended_; }
+
+ protected:
+  // Takes a window on screen: owned ones are deleted with the object; gui windows get the handler.
+  void attach(QWidget* widget, bool owned);
+  // Applies the colours, brush and font of the data to the widget.
+  virtual void applyLook();
+  // The steps of SetBlackLook between the test and the storing: the flag, the colour set and the
+  // menu bar's look; a main frame adds its menu, bars and panels.
+  virtual void switchBlackLook(bool lOn);
+
+  gui::WidgetHandle widget_;  // null once the window is destroyed
+  bool ownsWidget_ = false;
+  bool ended_ = false;
+};
+
+// The launcher program's messages: WM_COPYDATA reaching any window or dialog hands its code and
+// payload to the router the launcher link installs (1001 mail replies, 1003, 1005 and 1006 run
+// replies, 1012 the forced close); the message is answered 0 whatever the router does. Without a
+// router nothing happens.
+using LauncherRouter = std::function<void(std::uintptr_t nCode, std::string_view cPayload)>;
+void setLauncherRouter(LauncherRouter router);
+
+// Where SetBlackLook keeps the user's choice (the users table's LOOK2010); without a store the
+// flag lives in memory only.
+void setBlackLookStore(std::function<void(bool)> store);
+
+}  // namespace controls

@@ -1,0 +1,32 @@
+// The coloured line.
+#include "controls/labels/thline.h"
+
+#include "gui/control_widgets.h"
+#include "gui/device_context.h"
+
+namespace controls {
+
+std::shared_ptr<THLine> THLine::Redefine(TWindow& oWnd, int nId, gui::Color colour) {
+  auto l = std::make_shared<THLine>();
+  l->bindResource(oWnd, nId, {gui::ControlKind::Label, gui::ControlKind::Custom}, "HLINE");
+  l->nColor = colour;
+  if (auto* c = l->controlWidget()) c->setText("");
+  oWnd.AddControl(l);
+  return l;
+}
+
+void THLine::Paint(gui::DeviceContext& dc) { dc.fillSolidRect(gui::Rect{1, 1, nHeight(), nWidth()}, nColor); }
+
+std::optional<gui::LResult> THLine::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
+  switch (nMsg) {
+    case gui::WM_ERASEBKGND:
+      return 1;
+    case gui::WM_PAINT:
+      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) Paint(*dc);
+      return 0;
+    default:
+      return TControl::HandleEvent(nMsg, nWParam, nLParam);
+  }
+}
+
+}  // namespace controls

@@ -1,0 +1,1943 @@
+// The report run (contract in report_run.h).
+//
+// Sections: reading the definition; conditions; calculated columns; opening the data; the run; the
+// run's phases (the report, its definition, the tables, the initial functions, the currency, the
+// source, the columns, the reading, the result).
+#include "reports/run/report_run.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "base/collate.h"
+#include "base/number.h"
+#include "base/registry.h"
+#include "base/text.h"
+#include "dbf/table.h"
+#include "dbf/workarea.h"
+#include "dictionary/dictionary_tables.h"
+#include "dictionary/tdictqz.h"
+#include "dictionary/ttemporal.h"
+#include "expr/expression.h"
+#include "frame/folders.h"
+#include "frame/views.h"
+#include "reports/definitions/common.h"
+#include "reports/designer/designer_columns.h"
+#include "reports/run/quick_calc.h"
+#include "reports/definitions/report_definitions.h"
+#include "reports/run/run_currency.h"
+#include "reports/run/run_environment.h"
+#include "reports/run/run_log.h"
+#include "reports/run/run_rows.h"
+#include "reports/definitions/tinforme.h"
+
+namespace reports {
+
+using dictionary::SetTable;
+using dictionary::TDictQZ;
+
+namespace {
+
+// =============================================================================================
+// Reading the definition
+// =============================================================================================
+
+std::string textOf(const base::Value& v) { return v.isText() ? v.text() : std::string(); }
+int intOf(const base::Value& v) { return v.isNumber() ? static_cast<int>(v.number()) : 0; }
+
+// Calls visit on every live row of cAlias in record order; the table's order and record are kept.
+template <typename Visit>
+void forEachRow(std::string_view cAlias, Visit visit) {
+  AreaKeeper keep(cAlias);
+  if (!keep.isOpen()) return;
+  dbf::WorkArea* area = dbf::currentArea();
+  (void)area->setOrderNumber(0);
+  for (bool ok = area->goTop(); ok && !area->eof(); ok = area->skip(1)) {
+    if (area->deleted()) continue;
+    visit(*area);
+  }
+}
+
+std::string trimmedUpper(std::string_view s) { return base::upper(base::allTrim(s)); }
+
+// The Tablas row of a table: file, folder, exact-folder flag; nullopt when none.
+struct TableRow {
+  std::string cFichero;
+  std::string cRuta;
+  bool lExacta = false;
+  bool lTemporal = false;  // a table the initial functions fill for each run, through a copy of its own
+};
+std::optional<TableRow> tableRow(std::string_view cTabla) {
+  std::optional<TableRow> row;
+  const std::string wanted = trimmedUpper(cTabla);
+  forEachRow(TDictQZ::alias(SetTable::Tablas), [&](dbf::WorkArea& a) {
+    if (row || trimmedUpper(textOf(a.fieldGet(a.fieldPos("TABLA")))) != wanted) return;
+    row = TableRow{base::allTrim(textOf(a.fieldGet(a.fieldPos("FICHERO")))),
+                   base::allTrim(textOf(a.fieldGet(a.fieldPos("RUTA")))),
+                   a.fieldGet(a.fieldPos("EXACTA")).logicalOr(false),
+                   a.fieldGet(a.fieldPos("TEMPORAL")).logicalOr(false)};
+  });
+  return row;
+}
+
+// The description of a stored expression ("" when it is not there).
+std::string expressionDescription(std::string_view cCodigo) {
+  std::string out;
+  const std::string wanted = trimmedUpper(cCodigo);
+  forEachRow(TDictQZ::alias(SetTable::Expresio), [&](dbf::WorkArea& a) {
+    if (out.empty() && trimmedUpper(textOf(a.fieldGet(a.fieldPos("CODIGO")))) == wanted)
+      out = base::allTrim(textOf(a.fieldGet(a.fieldPos("DESCRIPC"))));
+  });
+  return out;
+}
+
+int indexCount(std::string_view cTabla) {
+  int n = 0;
+  const std::string wanted = trimmedUpper(cTabla);
+  forEachRow(TDictQZ::alias(SetTable::Indices), [&](dbf::WorkArea& a) {
+    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("TABLA")))) == wanted) ++n;
+  });
+  return n;
+}
+
+// The key expressions of a table's tags, in their order.
+std::vector<std::string> indexKeys(std::string_view cTabla) {
+  std::vector<std::pair<int, std::string>> keys;
+  const std::string wanted = trimmedUpper(cTabla);
+  forEachRow(TDictQZ::alias(SetTable::Indices), [&](dbf::WorkArea& a) {
+    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("TABLA")))) == wanted)
+      keys.emplace_back(intOf(a.fieldGet(a.fieldPos("ORDEN"))), base::allTrim(textOf(a.fieldGet(a.fieldPos("EXPRESION")))));
+  });
+  std::stable_sort(keys.begin(), keys.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<std::string> out;
+  for (const auto& [orden, key] : keys)
+    if (!key.empty()) out.push_back(key);
+  return out;
+}
+
+// One step of a lookup chain.
+struct ChainStep {
+  std::string cTabla;
+  std::string cTag;
+  std::string cExpr;
+  int nOrden = 0;
+};
+std::map<int, std::vector<ChainStep>> readChains(std::string_view cCode) {
+  std::map<int, std::vector<ChainStep>> chains;
+  const std::string code = trimmedUpper(cCode);
+  forEachRow(TDictQZ::alias(SetTable::Recol), [&](dbf::WorkArea& a) {
+    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("INFORME")))) != code) return;
+    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("INFDOC")))) != "I") return;
+    if (intOf(a.fieldGet(a.fieldPos("IDCUERPO"))) != 0) return;
+    chains[intOf(a.fieldGet(a.fieldPos("IDCOL")))].push_back(
+        {base::allTrim(textOf(a.fieldGet(a.fieldPos("TABBUSCAR")))),
+         base::allTrim(textOf(a.fieldGet(a.fieldPos("INDBUSCAR")))),
+         base::allTrim(textOf(a.fieldGet(a.fieldPos("EXPBUSCAR")))), intOf(a.fieldGet(a.fieldPos("ORDEN")))});
+  });
+  for (auto& [id, steps] : chains)
+    std::stable_sort(steps.begin(), steps.end(), [](const ChainStep& x, const ChainStep& y) { return x.nOrden < y.nOrden; });
+  return chains;
+}
+
+// The coded values of a table's field: VALOR -> RESULTA, in their order.
+std::vector<std::pair<std::string, std::string>> codedValues(std::string_view cTabla, std::string_view cCampo) {
+  std::vector<std::pair<std::string, std::string>> out;
+  const std::string table = trimmedUpper(cTabla);
+  const std::string field = trimmedUpper(cCampo);
+  forEachRow(TDictQZ::alias(SetTable::CampoRes), [&](dbf::WorkArea& a) {
+    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("TABLA")))) != table) return;
+    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("CAMPO")))) != field) return;
+    out.emplace_back(base::allTrim(textOf(a.fieldGet(a.fieldPos("VALOR")))),
+                     base::allTrim(textOf(a.fieldGet(a.fieldPos("RESULTA")))));
+  });
+  return out;
+}
+
+// A value as the trimmed text the coded values are compared with (logicals as ".T." / ".F.").
+std::string valueText(const base::Value& v) {
+  if (v.isText()) return base::allTrim(v.text());
+  if (v.isNumber()) return base::allTrim(base::str(v.number()));
+  if (v.isLogical()) return v.logical() ? ".T." : ".F.";
+  if (v.isDate()) return base::dToC(v.date());
+  return {};
+}
+
+bool isLogicalText(const std::string& s) {
+  const std::string u = base::upper(s);
+  return u == ".T." || u == ".F.";
+}
+
+// ChangeValues(): the coded value's text for a raw value (the value itself when none matches).
+base::Value ChangeValues(const std::vector<std::pair<std::string, std::string>>& aCoded, const base::Value& value) {
+  std::string text = valueText(value);
+  const bool logical = isLogicalText(text);
+  if (logical) text = base::upper(text);
+  for (const auto& [valor, resulta] : aCoded) {
+    const std::string v = logical || isLogicalText(valor) ? base::upper(valor) : valor;
+    if (v == text) return base::Value(resulta);
+  }
+  return value;
+}
+
+}  // namespace
+
+std::vector<RunColumn> readRunColumns(std::string_view cColumnas, std::string_view cCode) {
+  std::vector<RunColumn> out;
+  const std::string code = trimmedUpper(cCode);
+  forEachRow(cColumnas, [&](dbf::WorkArea& a) {
+    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("INFORME")))) != code) return;
+    RunColumn c;
+    c.nIdCol = intOf(a.fieldGet(a.fieldPos("IDCOL")));
+    c.nTipoCol = intOf(a.fieldGet(a.fieldPos("TIPOCOL")));
+    c.cTitulo = base::allTrim(textOf(a.fieldGet(a.fieldPos("TITULO"))));
+    c.cDatos = base::allTrim(textOf(a.fieldGet(a.fieldPos("DATOS"))));
+    c.cCampo = base::allTrim(textOf(a.fieldGet(a.fieldPos("CAMPO"))));
+    c.cTipo = trimmedUpper(textOf(a.fieldGet(a.fieldPos("TIPO"))));
+    c.cCodExpr = base::allTrim(textOf(a.fieldGet(a.fieldPos("CODEXPR"))));
+    c.cCampoRel = base::allTrim(textOf(a.fieldGet(a.fieldPos("CAMPOREL"))));
+    c.cDivisa = trimmedUpper(textOf(a.fieldGet(a.fieldPos("DIVISA"))));
+    c.nDecimal = intOf(a.fieldGet(a.fieldPos("DECIMAL")));
+    c.nAnchoMax = intOf(a.fieldGet(a.fieldPos("ANCHOMAX")));
+    c.nLinea = intOf(a.fieldGet(a.fieldPos("LINEA")));
+    c.nPInicial = intOf(a.fieldGet(a.fieldPos("PINICIAL")));
+    c.nParametro = intOf(a.fieldGet(a.fieldPos("PARAMETRO")));
+    c.cFunDatos = base::allTrim(textOf(a.fieldGet(a.fieldPos("FUNDATOS"))));
+    c.cMascara = base::allTrim(textOf(a.fieldGet(a.fieldPos("MASCARA"))));
+    c.cDescripc = base::allTrim(textOf(a.fieldGet(a.fieldPos("DESCRIPC"))));
+    c.lPicture = a.fieldGet(a.fieldPos("PICTURE")).logicalOr(false);
+    c.nAncho = intOf(a.fieldGet(a.fieldPos("ANCHO")));
+    c.nNumDecimal = intOf(a.fieldGet(a.fieldPos("NUMDECIMAL")));
+    out.push_back(std::move(c));
+  });
+  std::stable_sort(out.begin(), out.end(), [](const RunColumn& x, const RunColumn& y) { return x.nIdCol < y.nIdCol; });
+  return out;
+}
+
+std::vector<RunCondition> readRunConditions(std::string_view cCondicio, std::string_view cCode, char cTipo) {
+  std::vector<RunCondition> out;
+  const std::string code = trimmedUpper(cCode);
+  const std::string type(1, cTipo);
+  forEachRow(cCondicio, [&](dbf::WorkArea& a) {
+    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("INFORME")))) != code) return;
+    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("INFDOC")))) != "I") return;
+    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("TIPO")))) != type) return;
+    RunCondition c;
+    c.cOrden = textOf(a.fieldGet(a.fieldPos("ORDEN")));
+    c.nEnlace = intOf(a.fieldGet(a.fieldPos("ENLACE")));
+    c.cCampo = base::allTrim(textOf(a.fieldGet(a.fieldPos("CAMPO"))));
+    c.nOperador = intOf(a.fieldGet(a.fieldPos("OPERADOR")));
+    c.cValor = textOf(a.fieldGet(a.fieldPos("VALOR")));
+    c.cFldTipo = trimmedUpper(textOf(a.fieldGet(a.fieldPos("FLDTIPO"))));
+    c.cColumna = base::allTrim(textOf(a.fieldGet(a.fieldPos("COLUMNA"))));
+    c.cTextoTit = base::allTrim(textOf(a.fieldGet(a.fieldPos("TEXTOTIT"))));
+    c.cTextoPie = base::allTrim(textOf(a.fieldGet(a.fieldPos("TEXTOPIE"))));
+    c.cImprime = base::allTrim(textOf(a.fieldGet(a.fieldPos("IMPRIME"))));
+    out.push_back(std::move(c));
+  });
+  std::stable_sort(out.begin(), out.end(), [](const RunCondition& x, const RunCondition& y) { return x.cOrden < y.cOrden; });
+  return out;
+}
+
+base::Value CREATINFORME(const std::vector<RunColumn>& aColumns) {
+  base::Array fields;
+  for (const RunColumn& c : aColumns) {
+    const std::string type = c.cTipo == "H" || c.cTipo.empty() ? (c.cTipo.empty() ? "C" : "N") : c.cTipo;
+    const bool number = type == "N";
+    const int width = number ? 20 : std::max(c.nAnchoMax, 1);
+    const int decimals = c.cDivisa == "P" && c.nDecimal == 0 ? 6 : c.nDecimal;
+    fields.push_back(base::Value::makeArray(
+        {base::Value(c.cCampo), base::Value(type), base::Value(width), base::Value(number ? decimals : 0)}));
+  }
+  fields.push_back(
+      base::Value::makeArray({base::Value("lTotaliza"), base::Value("L"), base::Value(1), base::Value(0)}));
+  return base::Value::makeArray(std::move(fields));
+}
+
+// =============================================================================================
+// Conditions
+// =============================================================================================
+
+namespace {
+
+// Texts as a condition compares them: trimmed, double quotes as single quotes.
+std::string conditionText(std::string s) {
+  s = base::allTrim(s);
+  std::replace(s.begin(), s.end(), '"', '\'');
+  return s;
+}
+
+}  // namespace
+
+bool conditionHolds(const RunCondition& cond, const base::Value& value, const std::vector<std::string>& aCoded) {
+  const int op = cond.nOperador < 1 || cond.nOperador > 10 ? 1 : cond.nOperador;
+  if (op == 8 || op == 9) {
+    const bool empty = base::isEmpty(value);
+    return op == 8 ? empty : !empty;
+  }
+  if (cond.cFldTipo == kRangeFieldType) {
+    const std::string wanted = conditionText(valueText(value));
+    return std::any_of(cond.aRango.begin(), cond.aRango.end(),
+                       [&](const base::Value& v) { return conditionText(valueText(v)) == wanted; });
+  }
+  // Both sides as comparable keys: texts padded to the same length, or numbers.
+  std::string left;
+  std::string right;
+  std::optional<int> numeric;  // <0, 0, >0 when compared as numbers
+  const std::string& type = cond.cFldTipo;
+  if (type == "N" || type == "H") {
+    const double a = base::roundHalfAway(value.isNumber() ? value.number() : base::val(valueText(value)), 6);
+    // The stored value is read once per row, not once per record.
+    if (!cond.nValorLeido || cond.cValorLeido != cond.cValor) {
+      cond.nValorLeido = base::roundHalfAway(base::val(base::allTrim(cond.cValor)), 6);
+      cond.cValorLeido = cond.cValor;
+    }
+    const double b = *cond.nValorLeido;
+    numeric = a < b ? -1 : (a > b ? 1 : 0);
+  } else if (type == "L") {
+    const bool a = value.isLogical() ? value.logical() : base::upper(valueText(value)) == ".T.";
+    left = a ? "2" : "1";
+    right = base::upper(base::allTrim(cond.cValor)) == ".T." ? "2" : "1";
+  } else if (type == "D") {
+    left = value.isDate() ? base::dToS(value.date()) : std::string();
+    right = base::dToS(base::cToD(base::allTrim(cond.cValor)));
+  } else if (type == "V") {
+    left = conditionText(valueText(value));
+    const std::string stored = base::allTrim(cond.cValor);
+    const int pos = static_cast<int>(base::val(stored));
+    right = pos >= 1 && pos <= static_cast<int>(aCoded.size()) ? base::upper(conditionText(aCoded[pos - 1])) : stored;
+    left = base::upper(left);
+  } else {
+    left = conditionText(valueText(value));
+    right = conditionText(cond.cValor);
+  }
+  if (!numeric) {
+    if (isLogicalText(left) || isLogicalText(right)) {
+      left = base::upper(left);
+      right = base::upper(right);
+    }
+    // "que contenga" looks for the stored text as written: padded to the value's length it could
+    // only ever be found when it is the whole value, so the test would be "igual a" in disguise.
+    if (op == 10) return left.find(right) != std::string::npos;
+    const std::size_t n = std::max(left.size(), right.size());
+    left.resize(n, ' ');
+    right.resize(n, ' ');
+    numeric = left < right ? -1 : (left > right ? 1 : 0);
+  } else if (op == 10) {
+    return false;
+  }
+  switch (op) {
+    case 3: return *numeric != 0;
+    case 4: return *numeric < 0;
+    case 5: return *numeric > 0;
+    case 6: return *numeric <= 0;
+    case 7: return *numeric >= 0;
+    default: return *numeric == 0;
+  }
+}
+
+namespace {
+
+// The rows [begin, end) read from the left; with lBrackets a row opening "(" takes the rows up to the
+// one closing ")" as one term (brackets do not nest), whose link is the closing row's.
+bool evaluateRows(const std::vector<RunCondition>& aRows, std::size_t begin, std::size_t end, char cTipo,
+                  bool lBrackets, const std::function<std::optional<base::Value>(const RunCondition&)>& valueOf) {
+  bool result = false;
+  int link = 0;  // the link of the term before
+  for (std::size_t i = begin; i < end;) {
+    if (i > begin && link == 2 && !result) return false;
+    std::size_t last = i;
+    bool holds = false;
+    if (lBrackets && aRows[i].cParent == "(") {
+      while (last + 1 < end && aRows[last].cParent != ")") ++last;
+      holds = evaluateRows(aRows, i, last + 1, cTipo, false, valueOf);
+    } else {
+      const std::optional<base::Value> value = valueOf(aRows[i]);
+      if (!value && cTipo == kConditionEnd) return false;
+      holds = value && conditionHolds(aRows[i], *value);
+    }
+    if (i == begin)
+      result = holds;
+    else if (link == 2)
+      result = result && holds;
+    else
+      result = result || holds;
+    link = aRows[last].nEnlace;
+    i = last + 1;
+  }
+  return result;
+}
+
+}  // namespace
+
+bool CheckCondicion(const std::vector<RunCondition>& aRows, char cTipo,
+                    const std::function<std::optional<base::Value>(const RunCondition&)>& valueOf) {
+  if (aRows.empty()) return cTipo != kConditionEnd;
+  return evaluateRows(aRows, 0, aRows.size(), cTipo, true, valueOf);
+}
+
+std::vector<RunCondition> initialConditions(const base::Value& aItems, const std::vector<RunColumn>& aColumns,
+                                            std::size_t nFirst) {
+  static const std::vector<std::string> operators = {"", "==", "<>", "<", ">", "<=", ">=", "Empty(", ".not. Empty(", "$"};
+  std::vector<RunCondition> out;
+  if (!aItems.isArray()) return out;
+  auto letter = [&] { return std::string(1, static_cast<char>('A' + std::min<std::size_t>(nFirst + out.size(), 25))); };
+  for (const base::Value& itemValue : *aItems.array()) {
+    if (!itemValue.isArray()) continue;
+    const base::Array& item = *itemValue.array();
+    auto at = [&](std::size_t i) { return i < item.size() ? item[i] : base::Value(); };
+    const std::string code = trimmedUpper(at(0).textOr({}));
+    std::string field = at(1).isText() ? base::allTrim(at(1).text()) : std::string();
+    std::string function;
+    if (const std::size_t open = field.find('('); open != std::string::npos && field.back() == ')') {
+      function = base::upper(base::allTrim(field.substr(0, open)));
+      field = base::allTrim(field.substr(open + 1, field.size() - open - 2));
+    }
+    const int parametro = at(1).isNumber() ? static_cast<int>(at(1).number()) : 1;
+    const bool byParam = at(1).isNumber() || field.empty();
+    const RunColumn* column = nullptr;
+    for (const RunColumn& c : aColumns)
+      if (trimmedUpper(c.cCodExpr) == code &&
+          (byParam ? std::max(c.nParametro, 1) == parametro : trimmedUpper(c.cCampoRel) == base::upper(field))) {
+        column = &c;
+        break;
+      }
+    if (column == nullptr) continue;
+    const bool hasUpper = !at(3).isNil();
+    const std::string op = at(4).isText() ? base::allTrim(at(4).text()) : std::string();
+    int nOperador = hasUpper ? 7 : 2;
+    bool outside = false;
+    if (base::upper(op) == ".NOT.") {
+      nOperador = 9;
+    } else if (base::upper(op) == "EMPTY") {
+      nOperador = 8;
+    } else if (op == "<>" && hasUpper) {
+      nOperador = 4;
+      outside = true;
+    } else if (!op.empty()) {
+      for (std::size_t i = 1; i < operators.size(); ++i)
+        if (base::upper(operators[i]) == base::upper(op)) nOperador = static_cast<int>(i) + 1;
+    }
+    const int link = at(5).isText() && trimmedUpper(at(5).text()) != "AND" ? 3 : 2;
+    RunCondition c;
+    c.cCampo = column->cCampoRel;
+    c.cColumna = column->cCampo;
+    c.cFldTipo = column->cTipo.empty() ? "C" : column->cTipo;
+    c.cFuncion = function;
+    if (at(6).isText()) c.cParent = base::allTrim(at(6).text());
+    c.nOperador = nOperador;
+    if (at(2).isArray()) {
+      c.cFldTipo = kRangeFieldType;
+      c.aRango = *at(2).array();
+    } else {
+      c.cValor = valueText(at(2));
+    }
+    c.cOrden = letter();
+    if (hasUpper) {
+      // The pair is one term: "outside" is an "or" that must not mix with the links around it, so it
+      // is bracketed unless the item brackets it itself.
+      const std::string parent = c.cParent;
+      c.nEnlace = outside ? 3 : 2;
+      c.cParent = parent == "(" || (outside && parent.empty()) ? "(" : "";
+      out.push_back(c);
+      RunCondition second = c;
+      second.cParent = parent == ")" || (outside && parent.empty()) ? ")" : "";
+      second.nOperador = op.empty() ? 6 : 5;
+      second.cValor = valueText(at(3));
+      second.cFldTipo = column->cTipo.empty() ? "C" : column->cTipo;
+      second.aRango.clear();
+      second.nEnlace = link;
+      second.cOrden = letter();
+      out.push_back(second);
+    } else {
+      c.nEnlace = link;
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+void InsCondicion(std::vector<RunCondition>& aRows, RunCondition row) {
+  // Letters stop at "Z": the rows are evaluated in their order in the list, never by letter.
+  row.cOrden = std::string(1, static_cast<char>('A' + std::min<std::size_t>(aRows.size(), 25)));
+  if (!aRows.empty() && aRows.back().nEnlace < 2) aRows.back().nEnlace = 2;
+  aRows.push_back(std::move(row));
+}
+
+// =============================================================================================
+// Calculated columns
+// =============================================================================================
+
+std::optional<std::string> TI_EXPTON(std::string_view cExpr, const std::vector<RunColumn>& aColumns,
+                                     std::string* cUnknown, bool lSafe, const std::map<std::string, std::string>& aMasks) {
+  std::string out;
+  std::size_t i = 0;
+  const std::string text(cExpr);
+  while (i < text.size()) {
+    const bool startsName = i + 5 <= text.size() && base::upper(text.substr(i, 5)) == "COLUM" &&
+                            (i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_'));
+    if (!startsName) {
+      out += text[i++];
+      continue;
+    }
+    std::size_t j = i + 5;
+    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+    const std::string name = text.substr(i, j - i);
+    const auto column = std::find_if(aColumns.begin(), aColumns.end(),
+                                     [&](const RunColumn& c) { return base::upper(c.cCampo) == base::upper(name); });
+    if (column == aColumns.end()) {
+      if (cUnknown) *cUnknown = name;
+      return std::nullopt;
+    }
+    if (column->cTipo != "C") {
+      out += name;
+    } else if (!lSafe) {
+      out += "Val( " + name + ")";
+    } else {
+      const auto mask = aMasks.find(base::upper(column->cCampo));
+      const std::string picture = mask == aMasks.end() ? std::string() : base::allTrim(mask->second);
+      const char quote = picture.find('\'') == std::string::npos ? '\'' : '"';
+      if (!picture.empty() && picture.find(quote) == std::string::npos)
+        out += "Val( _uS( Transform( " + name + " , " + quote + picture + quote + " ) ) )";
+      else
+        out += "Val( _uS( " + name + " ) )";
+    }
+    i = j;
+  }
+  return out;
+}
+
+// =============================================================================================
+// The run
+// =============================================================================================
+
+ReportRun::~ReportRun() { End(); }
+
+void ReportRun::CloseInforme() {
+  if (nMasterEntorno != 0) {
+    (void)frame::RESTOREVIEW(nMasterEntorno);
+    nMasterEntorno = 0;
+  }
+  if (nVistaInicial != 0) {
+    (void)frame::RESTOREVIEW(nVistaInicial);
+    nVistaInicial = 0;
+  }
+}
+
+void ReportRun::End() {
+  if (oTemp) {
+    oTemp->End(true);
+    oTemp.reset();
+  }
+  CloseInforme();
+}
+
+namespace {
+
+// The message a run ends with, kept for its caller to show.
+void stop(ReportRun& run, std::string text, const char* title = kRunTitle) {
+  run.cMessage = std::move(text);
+  run.cMessageTitle = title;
+}
+
+// The column kinds that share a source: the value of a routine (an expression's), worked out on the
+// row, translated through coded values, a master field, a lookup chain.
+bool callsExpression(int kind) { return kind == kColumnExpression || kind == kColumnFunction; }
+bool isCalculation(int kind) { return kind == kColumnCalculated || kind == kColumnAccumulated; }
+bool isCoded(int kind) { return kind == kColumnCodedField || kind == kColumnCodedLookup; }
+bool readsMasterField(int kind) { return kind == kColumnField || kind == kColumnCodedField; }
+bool looksUp(int kind) { return kind == kColumnLookup || kind == kColumnCodedLookup; }
+
+// The blank of a result field's type.
+base::Value blankOf(char type) {
+  switch (type) {
+    case 'N': return base::Value(0);
+    case 'D': return base::Value(base::Date());
+    case 'L': return base::Value(false);
+    default: return base::Value(std::string());
+  }
+}
+
+// Whether a value has the type of a result field.
+bool fitsType(const base::Value& v, char type) {
+  switch (type) {
+    case 'N': return v.isNumber();
+    case 'D': return v.isDate();
+    case 'L': return v.isLogical();
+    default: return v.isText();
+  }
+}
+
+// Orders two values of one type: numbers as numbers, dates by day, texts by the collation in upper case.
+int compareValues(const base::Value& a, const base::Value& b) {
+  if (a.isNumber() && b.isNumber()) return a.number() < b.number() ? -1 : (a.number() > b.number() ? 1 : 0);
+  if (a.isDate() && b.isDate()) return base::dToS(a.date()).compare(base::dToS(b.date()));
+  if (a.isLogical() && b.isLogical()) return static_cast<int>(a.logical()) - static_cast<int>(b.logical());
+  return base::collateCompare(base::upper(valueText(a)), base::upper(valueText(b)));
+}
+
+// The key text of a column for a group or sort expression.
+std::string keyPart(const RunColumn& c, bool lGroup) {
+  if (c.cTipo == "C") return lGroup ? "Upper( " + c.cCampo + " ) " : "Upper(" + c.cCampo + ")";
+  if (c.cTipo == "D") return lGroup ? "DToS( " + c.cCampo + " )" : "DToS( " + c.cCampo + ")";
+  return lGroup ? "Str( " + c.cCampo + " )" : "Str( " + c.cCampo + ")";
+}
+
+std::vector<std::string> splitNames(const std::string& cList) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= cList.size()) {
+    const std::size_t plus = cList.find('+', start);
+    const std::string part = base::allTrim(cList.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
+    if (!part.empty()) out.push_back(part);
+    if (plus == std::string::npos) break;
+    start = plus + 1;
+  }
+  return out;
+}
+
+const RunColumn* columnNamed(const std::vector<RunColumn>& aColumns, std::string_view name) {
+  for (const RunColumn& c : aColumns)
+    if (base::upper(c.cCampo) == base::upper(name)) return &c;
+  return nullptr;
+}
+
+// A compiled expression of the definition, or nullptr with the run's message.
+std::shared_ptr<expr::Expression> compileStored(const std::string& text, const RunColumn& c, ReportRun& run) {
+  expr::CompileError error;
+  auto compiled = expr::Expression::compile(text, &error);
+  if (!compiled) {
+    stop(run, "La expresión de la columna " + c.cTitulo + " no es válida: " + text);
+  }
+  return compiled;
+}
+
+// The data tables of a run: the master first, then each table a lookup chain names.
+struct DataTables {
+  int nView = 0;
+  std::map<std::string, std::string> aliases;  // upper table name -> alias
+  std::string masterAlias;
+  std::string copyAlias;  // a temporary master: its copy for this run ("_" + master), erased with the view
+};
+
+std::optional<DataTables> OpenInforme(const std::string& cMaster, const std::map<int, std::vector<ChainStep>>& chains,
+                                      const std::vector<std::string>& aExpressionTables, const std::string& cTempPath,
+                                      int nReuseView) {
+  std::vector<std::string> tables = {cMaster};
+  auto listed = [&](const std::string& name) {
+    return std::any_of(tables.begin(), tables.end(), [&](const std::string& t) { return trimmedUpper(t) == trimmedUpper(name); });
+  };
+  std::vector<TableRow> rows;
+  {
+    std::optional<TableRow> row = tableRow(cMaster);
+    if (!row || row->cFichero.empty()) return std::nullopt;
+    rows.push_back(*row);
+  }
+  // The tables of the expressions' environments: one the dictionary does not describe is left out
+  // (its routine is handed no alias for it).
+  for (const std::string& t : aExpressionTables) {
+    if (t.empty() || listed(t)) continue;
+    std::optional<TableRow> row = tableRow(t);
+    if (!row || row->cFichero.empty()) continue;
+    tables.push_back(t);
+    rows.push_back(*row);
+  }
+  for (const auto& [id, steps] : chains)
+    for (const ChainStep& s : steps) {
+      if (listed(s.cTabla)) continue;
+      std::optional<TableRow> row = tableRow(s.cTabla);
+      if (!row || row->cFichero.empty()) return std::nullopt;
+      tables.push_back(s.cTabla);
+      rows.push_back(*row);
+    }
+  (void)frame::VIEWBEGIN(true);
+  for (const TableRow& row : rows) {
+    std::string folder = row.lExacta && !row.cRuta.empty() ? row.cRuta : std::string();
+    if (!row.lExacta && !row.cRuta.empty()) folder = row.cRuta;
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+    (void)frame::VIEWADD(row.cFichero, nullptr, {}, {}, false, false, folder);
+  }
+  // A temporary master gets a copy of its structure and tags, private to this run and erased when
+  // the view closes: the initial functions fill it, the run reads or prints it, and the table
+  // itself is never written.
+  const bool temporal = rows.front().lTemporal;
+  if (temporal) {
+    const std::string folder = frame::CPATHTMP().empty() ? cTempPath : frame::CPATHTMP();
+    (void)frame::VIEWADDTEMP("QZT", nullptr, "1", false, indexKeys(cMaster), folder);
+  }
+  std::vector<std::string> aliases;
+  DataTables out;
+  out.nView = frame::NOPENVIEW(&aliases, nReuseView);
+  if (out.nView == 0 || aliases.size() != tables.size() + (temporal ? 1 : 0)) {
+    if (out.nView != 0) (void)frame::RESTOREVIEW(out.nView);
+    return std::nullopt;
+  }
+  if (temporal) {
+    out.copyAlias = aliases.back();
+    out.aliases["_" + trimmedUpper(cMaster)] = out.copyAlias;
+  }
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    dbf::WorkArea* area = dbf::areaOf(aliases[i]);
+    if (area == nullptr || ((i > 0 || !temporal) && area->orderCount() < indexCount(tables[i]))) {
+      (void)frame::RESTOREVIEW(out.nView);
+      return std::nullopt;
+    }
+    if (area->orderCount() > 0) (void)area->setOrderNumber(1);
+    out.aliases[trimmedUpper(tables[i])] = aliases[i];
+  }
+  out.masterAlias = aliases[0];
+  return out;
+}
+
+// A column as the reading loop needs it.
+struct LiveColumn {
+  const RunColumn* column = nullptr;
+  int nResultPos = 0;  // field position in the result table
+  char cType = 'C';    // the result field's type
+  int nIntDigits = 0;  // integer digits a number may have
+  double nLimit = 1;   // the first number too large for them (10 to the nIntDigits)
+  double nCalcLimit = 1;  // kinds 4 and 5: the first result too large (ANCHOMAX - DECIMAL - 1 digits)
+  int nSourcePos = 0;  // kinds 1 and 7: the master field
+  std::shared_ptr<expr::Expression> search;  // kinds 2 and 8: the start of the chain
+  std::vector<std::pair<ChainStep, std::shared_ptr<expr::Expression>>> steps;
+  std::vector<std::pair<std::string, std::string>> coded;  // kinds 7 and 8
+  std::vector<std::string> codedTexts;
+  std::shared_ptr<expr::Expression> calc;  // kinds 4 and 5
+  std::string cCalcText;                   // kinds 4 and 5: the expression as compiled
+  std::shared_ptr<const QuickCalc> quick;  // kinds 4 and 5: the same worked out on the row's numbers
+  std::vector<int> operands;               // kinds 4 and 5: result fields the expression names
+  std::string cFunction;                   // kinds 3 and 6: the registered routine of the expression
+  base::Value aParams = base::Value::makeArray();  // kinds 3 and 6: the expression's parameters
+  base::Value aDbfs, aTablas;                       // kinds 3 and 6: the expression's environment
+  bool lTrimText = false;  // kinds 3 and 6 with a mask: a text answer is kept without its outer blanks
+  // A plain master field whose stored bytes are the result field's (KeptRows::canTakeBytes) goes
+  // into the kept row as bytes; its value is read only when a condition compares it.
+  bool lBytes = false;
+  bool lCompared = false;  // a condition row compares the column
+  std::vector<char> cBytes;  // the record's bytes of the field (the source field's length), kept
+  const char* pBytes = nullptr;  // where they are looked at: cBytes, or the record's image in a run
+  std::size_t nBytes = 0;        // their length
+  bool lBytesNow = false;  // this record's bytes are in the codec's own form
+  // This record's value is a number read from the codec's own digits with six decimals at most:
+  // rounded to six decimals it stays as it is.
+  bool lExact = false;
+  // Kinds 4 and 5 while reading: their value is the same blank for every record until the row is
+  // calculated.
+  bool lBlankWhileReading = false;
+  double nNumber = 0;  // this record's number when its bytes are in the codec's own form, else NaN
+  std::int64_t nUnits = 0;  // ... and its digits as one integer
+};
+
+bool tooLarge(double value, double nLimit) { return std::fabs(value) >= nLimit; }
+
+
+}  // namespace
+
+bool EvalInicial(const base::Value& aAnswer, const std::vector<RunColumn>& aColumns, ReportRun& run,
+                 InitialRequests& requests) {
+  if (!aAnswer.isArray() || aAnswer.array()->empty()) return true;
+  const base::Array& r = *aAnswer.array();
+  if (r[0].isLogical() && !r[0].logical()) return false;
+  if (r.size() > 1 && r[1].isArray())
+    for (RunCondition& c : initialConditions(r[1], aColumns, requests.aExtra.size())) {
+      if (c.cFldTipo == kRangeFieldType) {
+        run.aNomRangos.push_back(c.cColumna);
+        run.aRangos.push_back(base::Value::makeArray(base::Array(c.aRango)));
+      }
+      InsCondicion(requests.aExtra, std::move(c));
+    }
+  if (r.size() > 2 && r[2].isArray())
+    for (const base::Value& sortItem : *r[2].array()) {
+      if (!sortItem.isArray()) continue;
+      const base::Array& it = *sortItem.array();
+      if (it.size() >= 4 && it[3].isText() && trimmedUpper(it[3].text()) == "C") {
+        // The starting range: {field, from, to, "C"[, tag number]}; to = from when empty.
+        run.aDatosIni = base::Value::makeArray(
+            {base::Value(it[0].textOr({})), it[1], base::isEmpty(it[2]) ? it[1] : it[2], base::Value("C"),
+             base::Value(it.size() > 4 && it[4].isNumber() ? static_cast<int>(it[4].number()) : 0)});
+        continue;
+      }
+      const std::string itemCode = trimmedUpper(it.empty() ? std::string() : it[0].textOr({}));
+      const std::string itemField = trimmedUpper(it.size() > 1 ? it[1].textOr({}) : std::string());
+      for (const RunColumn& c : aColumns)
+        if (trimmedUpper(c.cCodExpr) == itemCode && trimmedUpper(c.cCampoRel) == itemField) {
+          requests.aExtraSorts.push_back(c.cCampo);
+          if (it.size() > 2 && it[2].isText() && trimmedUpper(it[2].text()) == "B") requests.lReplaceSort = true;
+          break;
+        }
+    }
+  if (r.size() > 3 && r[3].isArray())
+    for (const base::Value& pair : *r[3].array()) {
+      if (!pair.isArray() || pair.array()->size() < 2 || !(*pair.array())[0].isText()) continue;
+      const base::Value& params = (*pair.array())[1];
+      run.aValParams[trimmedUpper((*pair.array())[0].text())] =
+          params.isArray() ? params : base::Value::makeArray({params});
+    }
+  if (r.size() > 4 && r[4].isArray() && r[4].array()->size() >= 2) {
+    const base::Array& source = *r[4].array();
+    if (source[0].isText() && dbf::areaOf(base::allTrim(source[0].text())) != nullptr)
+      requests.cDataAlias = base::allTrim(source[0].text());
+    if (source[1].isNumber()) run.nVistaInicial = static_cast<int>(source[1].number());
+  }
+  if (r.size() > 5 && r[5].isLogical()) requests.lEuros = r[5].logical();
+  if (r.size() > 6 && r[6].isText()) run.cCondLis = r[6].text();
+  if (r.size() > 7 && r[7].isLogical()) run.lAgrupado = r[7].logical();
+  if (r.size() > 8 && r[8].isNumber()) run.nPage = static_cast<int>(r[8].number());
+  return true;
+}
+
+bool InsGrupos(ReportRun& run, const std::vector<RunCondition>& aGroups, const std::vector<RunColumn>& aColumns,
+               std::string_view cPieDefecto) {
+  run.acEjectFor.clear();
+  run.acTituloGrupo.clear();
+  run.acPieGrupo.clear();
+  run.aLineaGrupo.clear();
+  run.aColGrupo.clear();
+  run.aColImprG.clear();
+  run.aPrimera.clear();
+  auto addOnce = [](std::vector<std::string>& list, const std::string& name) {
+    if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+  };
+  bool complete = true;
+  std::string cumulative;
+  for (const RunCondition& g : aGroups) {
+    std::string key;
+    std::vector<std::string> names;
+    for (const std::string& name : splitNames(g.cCampo)) {
+      const RunColumn* c = columnNamed(aColumns, name);
+      if (c == nullptr) {
+        key.clear();
+        names.clear();
+        break;
+      }
+      names.push_back(c->cCampo);
+      key += (key.empty() ? "" : " + ") + keyPart(*c, true);
+    }
+    if (key.empty()) complete = false;
+    for (const std::string& name : names) addOnce(run.aColGrupo, name);
+    if (!key.empty()) cumulative += (cumulative.empty() ? "" : " + ") + key;
+    run.acEjectFor.push_back(key.empty() ? std::string() : cumulative);
+    run.acTituloGrupo.push_back(g.cTextoTit.empty() ? std::string() : g.cTextoTit + " ");
+    run.acPieGrupo.push_back(g.cTextoPie.empty() ? std::string(cPieDefecto) : g.cTextoPie);
+    // The header columns, each on its print line (one digit each in VALOR, 1 when missing).
+    const std::vector<int> lines = INSLINEAS(g.cValor);
+    std::map<int, GroupHeaderLine> byLine;
+    std::string first;
+    std::size_t n = 0;
+    for (const std::string& name : splitNames(g.cImprime)) {
+      const std::size_t at = n++;
+      const RunColumn* c = columnNamed(aColumns, name);
+      if (c == nullptr) continue;
+      const int line = at < lines.size() && lines[at] > 0 ? lines[at] : 1;
+      std::string part;
+      if (c->nTipoCol == kColumnGroupExpression) {
+        std::string function = base::allTrim(c->cDatos);
+        if (const std::size_t paren = function.find('('); paren != std::string::npos)
+          function = base::allTrim(function.substr(0, paren));
+        part = function + "(cGrupo)";
+      } else if (c->cTipo == "C") {
+        part = "AllTrim( " + c->cCampo + ")";
+      } else if (c->cTipo == "D") {
+        part = "DToC( " + c->cCampo + " )";
+      } else {
+        part = "Str( " + c->cCampo + " )";
+      }
+      GroupHeaderLine& h = byLine[line];
+      h.nLinea = line;
+      h.cExpr += (h.cExpr.empty() ? "" : " + ' ' + ") + part;
+      h.aColumnas.push_back(c->cCampo);
+      addOnce(run.aColImprG, c->cCampo);
+      if (first.empty()) first = c->cCampo;
+    }
+    std::vector<GroupHeaderLine> header;
+    for (auto& [line, h] : byLine) header.push_back(std::move(h));
+    run.aLineaGrupo.push_back(std::move(header));
+    run.aPrimera.push_back(first);
+  }
+  return complete;
+}
+
+std::string sortExpression(const ReportRun& run, const std::vector<const RunColumn*>& aSortColumns) {
+  std::string out;
+  for (auto it = run.acEjectFor.rbegin(); it != run.acEjectFor.rend(); ++it)
+    if (!it->empty()) {
+      out = *it;
+      break;
+    }
+  for (const RunColumn* c : aSortColumns)
+    if (c != nullptr) out += (out.empty() ? "" : " + ") + keyPart(*c, false);
+  return out;
+}
+
+std::vector<std::size_t> OrderInforme(ReportRun& run, const KeptRows& kept, dbf::WorkArea& result,
+                                      const std::vector<RunColumn>& aColumns, const std::vector<RunCondition>& aGroups,
+                                      const std::vector<RunCondition>& aSorts, const InitialRequests& requests) {
+  // The cumulative key of each level, then the sort columns.
+  std::vector<const RunColumn*> keyColumns;
+  bool sortable = InsGrupos(run, aGroups, aColumns);
+  for (const RunCondition& g : aGroups)
+    for (const std::string& name : splitNames(g.cCampo))
+      if (const RunColumn* c = columnNamed(aColumns, name)) keyColumns.push_back(c);
+  const std::size_t groupKeys = keyColumns.size();
+  std::vector<std::string> sortNames = requests.aExtraSorts;
+  if (!requests.lReplaceSort)
+    for (const RunCondition& s : aSorts) sortNames.push_back(s.cCampo);
+  for (const std::string& name : sortNames) {
+    const RunColumn* c = columnNamed(aColumns, name);
+    if (c == nullptr) {
+      sortable = false;
+      continue;
+    }
+    keyColumns.push_back(c);
+  }
+  run.cIndice = sortExpression(run, std::vector<const RunColumn*>(keyColumns.begin() + static_cast<std::ptrdiff_t>(groupKeys),
+                                                                   keyColumns.end()));
+  std::vector<std::size_t> order;
+  if (!sortable || keyColumns.empty() || kept.size() < 2) return order;
+  // Sorted by the values themselves, so negative numbers come before positive ones (a key built
+  // with Str() would put -5 after -10), and a value stored as the overflow marker after every
+  // number; only row numbers move.
+  std::vector<int> positions;
+  for (const RunColumn* c : keyColumns) positions.push_back(result.fieldPos(c->cCampo) - 1);
+  order = kept.sortedOrder(positions);
+  run.lOrden = true;
+  if (run.cDesde.empty()) {
+    // The first key of the first and last rows; a value too wide for its column shows as stored.
+    auto keyText = [&](std::size_t row) {
+      const int first = positions[0];
+      if (kept.isOverflow(row, first)) return std::string(static_cast<std::size_t>(kept.field(first).length), '*');
+      return valueText(kept.get(row, first));
+    };
+    run.cDesde = keyText(order.front());
+    run.cHasta = keyText(order.back());
+  }
+  return order;
+}
+
+void splitRunParams(const base::Value& aPairs, RunOptions& options) {
+  if (!aPairs.isArray()) return;
+  for (const base::Value& pair : *aPairs.array()) {
+    if (!pair.isArray() || pair.array()->empty()) continue;
+    const base::Array& p = *pair.array();
+    const base::Value value = p.size() > 1 ? p[1] : base::Value();
+    if (p[0].isText()) {
+      if (!base::allTrim(p[0].text()).empty()) options.aExprParams[trimmedUpper(p[0].text())] = value;
+    } else if (p[0].isNumber() && p[0].number() >= 1) {
+      const std::size_t at = static_cast<std::size_t>(p[0].number()) - 1;
+      if (options.aParams.size() <= at) options.aParams.resize(at + 1);
+      options.aParams[at] = value;
+    }
+  }
+}
+
+// =============================================================================================
+// The run's phases
+// =============================================================================================
+
+namespace {
+
+// What the phases of one run share: the definition, the tables open for it and what its initial
+// functions asked for.
+struct RunContext {
+  RunContext(ReportRun* r, const RunOptions& o, std::string c) : run(r), options(o), code(std::move(c)) {}
+  RunContext(const RunContext&) = delete;
+  RunContext& operator=(const RunContext&) = delete;
+
+  ReportRun* run;
+  const RunOptions& options;
+  std::string code;          // the report, trimmed and in upper case
+  std::string cMaster;  // its master table
+  std::string cInforme;  // its INFMASTER, else its code
+  std::vector<RunColumn> columns;
+  std::string condicio;  // alias of the conditions table
+  std::vector<RunCondition> sorts;
+  std::vector<RunCondition> groups;
+  std::vector<RunCondition> filters;
+  std::vector<RunCondition> ends;
+  std::vector<LiveColumn> live;  // per column, pointing into columns
+  std::map<int, std::vector<ChainStep>> chains;
+  std::optional<DataTables> data;
+  std::string callerAlias;  // the caller's alias to read the data from
+  dbf::WorkArea* result = nullptr;
+  dbf::WorkArea* master = nullptr;  // the table the data are read from
+  InitialRequests requests;
+  bool hasInitials = false;
+  double rate = 1;  // pesetas per euro when amounts in pesetas are shown in euros, else 1
+  bool direct = false;  // the temporal table is printed itself, without reading
+  std::string temporalAlias;
+};
+
+// The report's row and the user's level on it.
+bool readReport(RunContext& ctx) {
+  ReportRun* const run = ctx.run;
+  const std::string& code = ctx.code;
+  std::string& cMaster = ctx.cMaster;
+  std::string& cInforme = ctx.cInforme;
+  cInforme = code;
+  {
+    AreaKeeper keep(TDictQZ::alias(SetTable::Informes));
+    if (!keep.isOpen()) return false;
+    dbf::WorkArea* a = dbf::currentArea();
+    (void)a->setOrderNumber(0);
+    bool found = false;
+    for (bool ok = a->goTop(); ok && !a->eof(); ok = a->skip(1))
+      if (!a->deleted() && trimmedUpper(textOf(a->fieldGet(a->fieldPos("INFORME")))) == code) {
+        found = true;
+        break;
+      }
+    if (!found) {
+      stop(*run, kNoReportText);
+      return false;
+    }
+    if (reportLevel(TDictQZ::alias(SetTable::Informes)) == '0') {
+      stop(*run, kRunDeniedText, kRunDeniedTitle);
+      return false;
+    }
+    cMaster = base::allTrim(textOf(a->fieldGet(a->fieldPos("TABLAMAST"))));
+    run->lDesglose = a->fieldGet(a->fieldPos("DESGLOSE")).logicalOr(false);
+    const std::string master = base::allTrim(textOf(a->fieldGet(a->fieldPos("INFMASTER"))));
+    if (!master.empty()) cInforme = master;
+  }
+  return true;
+}
+
+// The result structure, the conditions, and the calculated columns compiled.
+bool readDefinition(RunContext& ctx) {
+  ReportRun* const run = ctx.run;
+  const std::string& code = ctx.code;
+  std::vector<RunColumn>& columns = ctx.columns;
+  std::string& condicio = ctx.condicio;
+  columns = readRunColumns(TDictQZ::alias(SetTable::Columnas), code);
+  if (columns.empty()) {
+    stop(*run, kNoColumnsText);
+    return false;
+  }
+  condicio = TDictQZ::alias(SetTable::Condicio);
+  ctx.sorts = readRunConditions(condicio, code, kConditionSort);
+  ctx.groups = readRunConditions(condicio, code, kConditionGroup);
+  ctx.filters = readRunConditions(condicio, code, kConditionFilter);
+  ctx.ends = readRunConditions(condicio, code, kConditionEnd);
+
+  // Calculated columns are checked before anything is opened: a name that is not a column of the
+  // report would otherwise fail on every row.
+  std::vector<LiveColumn>& live = ctx.live;
+  live.resize(columns.size());
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const RunColumn& c = columns[i];
+    live[i].column = &c;
+    if (!isCalculation(c.nTipoCol)) continue;
+    std::string unknown;
+    // Text columns hold numbers as the expressions wrote them, in Spanish format, through their masks.
+    std::map<std::string, std::string> masks;
+    for (const RunColumn& other : columns)
+      if (!other.cMascara.empty()) masks[base::upper(other.cCampo)] = other.cMascara;
+    const std::optional<std::string> rewritten = TI_EXPTON(c.cDatos, columns, &unknown, true, masks);
+    if (!rewritten) {
+      const std::string message = "La columna " + c.cTitulo + " usa la columna " + unknown + ", que no existe en este informe.";
+      stop(*run, message);
+      return false;
+    }
+    live[i].calc = compileStored(*rewritten, c, *run);
+    if (!live[i].calc) return false;
+    live[i].cCalcText = *rewritten;
+  }
+  return true;
+}
+
+// The data tables and the scratch tables.
+bool openTables(RunContext& ctx) {
+  ReportRun* const run = ctx.run;
+  const RunOptions& options = ctx.options;
+  const std::vector<RunColumn>& columns = ctx.columns;
+  const std::string& code = ctx.code;
+  const std::string& cMaster = ctx.cMaster;
+  const std::string& condicio = ctx.condicio;
+  std::map<int, std::vector<ChainStep>>& chains = ctx.chains;
+  chains = readChains(code);
+  std::vector<std::string> expressionCodes;
+  for (const RunColumn& c : columns)
+    if (callsExpression(c.nTipoCol) || c.nTipoCol == kColumnGroupExpression) expressionCodes.push_back(c.cCodExpr);
+  const std::vector<std::string> expressionTableList = TI_TABLASEXP(expressionCodes, {cMaster});
+  std::optional<DataTables>& data = ctx.data;
+  data =
+      OpenInforme(cMaster, chains, expressionTableList, options.cTempPath, options.nReuseView);
+  if (!data) {
+    stop(*run, kOpenFailedText);
+    return false;
+  }
+  run->nMasterEntorno = data->nView;
+  // The caller's alias must name an open table: reading the master instead would print other data
+  // than the caller asked for.
+  ctx.callerAlias = base::allTrim(options.cDataAlias);
+  const std::string& callerAlias = ctx.callerAlias;
+  if (!callerAlias.empty() && dbf::areaOf(callerAlias) == nullptr) {
+    run->End();
+    stop(*run, kOpenFailedText);
+    return false;
+  }
+
+  // The scratch tables: extra conditions, the result, the breakdown.
+  base::Value conditionStructure;
+  if (dbf::WorkArea* a = dbf::areaOf(condicio)) {
+    base::Array fields = *a->structure().array();
+    fields.push_back(base::Value::makeArray({base::Value("cParent1"), base::Value("C"), base::Value(1), base::Value(0)}));
+    fields.push_back(base::Value::makeArray({base::Value("cFuncion"), base::Value("C"), base::Value(50), base::Value(0)}));
+    conditionStructure = base::Value::makeArray(std::move(fields));
+  }
+  const base::Value resultStructure = CREATINFORME(columns);
+  run->oTemp = dictionary::TTEmporal::Create(
+      base::Value::makeArray({conditionStructure, resultStructure, resultStructure}), options.cTempPath, 3);
+  if (!run->oTemp || !run->oTemp->lExito || run->oTemp->acAlias.size() < 2) {
+    run->End();
+    stop(*run, kScratchFailedText);
+    return false;
+  }
+  run->cMasterAlias = run->oTemp->acAlias[1];
+  ctx.result = dbf::areaOf(run->cMasterAlias);
+  ctx.master = dbf::areaOf(data->masterAlias);
+  return true;
+}
+
+// Initial functions, called by name through the registry; they may add conditions.
+bool callInitials(RunContext& ctx) {
+  ReportRun* const run = ctx.run;
+  const RunOptions& options = ctx.options;
+  const std::vector<RunColumn>& columns = ctx.columns;
+  const std::string& code = ctx.code;
+  const std::string& cInforme = ctx.cInforme;
+  const std::optional<DataTables>& data = ctx.data;
+  const std::string& callerAlias = ctx.callerAlias;
+  InitialRequests& requests = ctx.requests;
+  bool& hasInitials = ctx.hasInitials;
+  run->cCondLis = options.cConditionsText;
+  for (const auto& [exprCode, params] : options.aExprParams)
+    run->aValParams[trimmedUpper(exprCode)] = params.isArray() ? params : base::Value::makeArray({params});
+  // The currency choice starts unset at every run: the caller's, else an initial function's.
+  requests.lEuros = options.lEuros;
+  {
+    struct Initial {
+      int nOrden;
+      std::string cName;
+    };
+    std::vector<Initial> initials;
+    forEachRow(TDictQZ::alias(SetTable::Inicial), [&](dbf::WorkArea& a) {
+      if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("INFORME")))) != code) return;
+      if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("INFDOC")))) != "I") return;
+      std::string name = base::allTrim(textOf(a.fieldGet(a.fieldPos("FUNCION"))));
+      if (const std::size_t paren = name.find('('); paren != std::string::npos) name = base::allTrim(name.substr(0, paren));
+      initials.push_back({intOf(a.fieldGet(a.fieldPos("ORDEN"))), base::upper(name)});
+    });
+    std::stable_sort(initials.begin(), initials.end(), [](const Initial& x, const Initial& y) { return x.nOrden < y.nOrden; });
+    hasInitials = !initials.empty();
+    for (std::size_t i = 0; i < initials.size(); ++i) {
+      if (!base::isFunction(initials[i].cName)) {
+        run->End();
+        const std::string message = "La función inicial " + initials[i].cName + " no existe.";
+        stop(*run, message);
+        return false;
+      }
+      // A temporary master's initial functions fill its copy; else they see the caller's alias, else
+      // the result table.
+      const std::string dataAlias = !data->copyAlias.empty() ? data->copyAlias
+                                    : !callerAlias.empty()   ? callerAlias
+                                                             : run->cMasterAlias;
+      std::vector<base::Value> args = {base::Value(data->nView), base::Value(dataAlias),
+                                       i < options.aParams.size() ? options.aParams[i] : base::Value(),
+                                       base::Value(cInforme)};
+      const base::Value answer = base::callFunction(initials[i].cName, args);
+      if (!EvalInicial(answer, columns, *run, requests)) {
+        run->End();
+        run->status = RunStatusKind::Stopped;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The currency amounts are shown in, and every column's display mask.
+bool chooseCurrency(RunContext& ctx) {
+  ReportRun* const run = ctx.run;
+  const std::vector<RunColumn>& columns = ctx.columns;
+  const bool hasInitials = ctx.hasInitials;
+  std::optional<bool> euros = ctx.requests.lEuros;
+
+  // Without initial functions nor a choice made, a report with amounts in a currency asks how to
+  // show them; cancelling ends the run.
+  if (!euros && !hasInitials && hasCurrencyColumn(columns)) {
+    euros = PIDEEUROS();
+    if (!euros) {
+      run->End();
+      run->status = RunStatusKind::Cancelled;
+      return false;
+    }
+  }
+  run->lEuros = euros.value_or(false);
+  ctx.rate = run->lEuros ? euroRate().nRate : 1;
+  // Every column's display mask: its own, else a picture of its printed width and decimals when it
+  // asks for one, else for numbers plain nines; amounts in pesetas shown in euros take the euro mask,
+  // and so do the calculated columns that name one of them.
+  for (const RunColumn& c : columns) {
+    const int width = c.nAncho > 0 ? c.nAncho : c.nAnchoMax;
+    std::string mask = TI_MASCARA(c.cMascara, c.lPicture, c.cDivisa, run->lEuros, width, c.nNumDecimal, c.cTipo);
+    if (run->lEuros && isCalculation(c.nTipoCol)) mask = TI_CALMASCARA(c.cDatos, mask, columns);
+    run->aMascaras[base::upper(c.cCampo)] = mask;
+  }
+  return true;
+}
+
+// The table the data are read from, and whether it is printed itself.
+void chooseSource(RunContext& ctx) {
+  ReportRun* const run = ctx.run;
+  const std::vector<RunColumn>& columns = ctx.columns;
+  const std::vector<RunCondition>& filters = ctx.filters;
+  const std::vector<RunCondition>& ends = ctx.ends;
+  const InitialRequests& requests = ctx.requests;
+  const std::vector<RunCondition>& extra = requests.aExtra;
+  const std::optional<DataTables>& data = ctx.data;
+  const std::string& callerAlias = ctx.callerAlias;
+  dbf::WorkArea*& master = ctx.master;
+  bool& direct = ctx.direct;
+  // A temporary master is read from its copy, which the initial functions filled, and a run given
+  // the caller's alias from that alias. Plain fields of it with nothing to convert nor to leave out
+  // are printed from that table itself, without reading.
+  run->lFueTemporal = !data->copyAlias.empty() || !callerAlias.empty();
+  ctx.temporalAlias = !data->copyAlias.empty() ? data->copyAlias : callerAlias;
+  const std::string& temporalAlias = ctx.temporalAlias;
+  if (run->lFueTemporal) {
+    master = dbf::areaOf(temporalAlias);
+    const bool plain = std::all_of(columns.begin(), columns.end(), [](const RunColumn& c) { return c.nTipoCol == kColumnField; });
+    const bool converts = euroRate().nRate != 1 && std::any_of(columns.begin(), columns.end(), [&](const RunColumn& c) {
+      return (c.cDivisa == "P" && run->lEuros) || (c.cDivisa == "E" && !run->lEuros);
+    });
+    direct = plain && !converts && filters.empty() && ends.empty() && extra.empty() && requests.cDataAlias.empty();
+  }
+  // An initial function may hand the run another alias to read the data from.
+  if (!requests.cDataAlias.empty())
+    if (dbf::WorkArea* other = dbf::areaOf(requests.cDataAlias)) master = other;
+}
+
+// The columns' sources: result fields, lookup chains, routines and their parameters, coded values.
+bool prepareColumns(RunContext& ctx) {
+  ReportRun* const run = ctx.run;
+  const RunOptions& options = ctx.options;
+  const std::vector<RunColumn>& columns = ctx.columns;
+  std::vector<LiveColumn>& live = ctx.live;
+  const std::map<int, std::vector<ChainStep>>& chains = ctx.chains;
+  const std::optional<DataTables>& data = ctx.data;
+  const std::string& cMaster = ctx.cMaster;
+  dbf::WorkArea* const result = ctx.result;
+  dbf::WorkArea* const master = ctx.master;
+  std::map<std::string, base::Value> parameters;  // each expression's parameters, by its code
+  for (LiveColumn& l : live) {
+    const RunColumn& c = *l.column;
+    l.nResultPos = result->fieldPos(c.cCampo);
+    l.lTrimText = callsExpression(c.nTipoCol) && !run->aMascaras[base::upper(c.cCampo)].empty();
+    l.cType = result->fieldType(l.nResultPos);
+    l.nIntDigits = c.nDecimal > 0 ? 20 - c.nDecimal - 1 : std::max(c.nAnchoMax, 1);
+    l.nLimit = std::pow(10.0, l.nIntDigits);
+    l.nCalcLimit = std::pow(10.0, std::max(c.nAnchoMax - c.nDecimal - 1, 1));
+    if (l.calc)
+      for (const RunColumn& other : columns)
+        if (!TI_LDELETE(c.cDatos, other.cCampo)) l.operands.push_back(result->fieldPos(other.cCampo));
+    if (l.calc && l.cType == 'N' && !options.lReference) {
+      auto quick = QuickCalc::compile(l.cCalcText, [&](std::string_view name) {
+        const int pos = result->fieldPos(name);
+        const char type = pos > 0 ? result->fieldType(pos) : ' ';
+        return type == 'N' || type == 'F' ? pos - 1 : -1;
+      });
+      if (quick) l.quick = std::make_shared<const QuickCalc>(std::move(*quick));
+    }
+    if (readsMasterField(c.nTipoCol)) l.nSourcePos = master->fieldPos(c.cCampoRel);
+    if (looksUp(c.nTipoCol)) {
+      l.search = compileStored(c.cDatos, c, *run);
+      if (!l.search) {
+        run->End();
+        return false;
+      }
+      if (auto it = chains.find(c.nIdCol); it != chains.end())
+        for (const ChainStep& s : it->second) {
+          auto e = compileStored(s.cExpr, c, *run);
+          if (!e) {
+            run->End();
+            return false;
+          }
+          l.steps.emplace_back(s, e);
+        }
+    }
+    if (callsExpression(c.nTipoCol)) {
+      // The expression's routine is called by its registered name; a name that is not registered
+      // stops the run rather than being taken for code.
+      std::string name = base::allTrim(c.cDatos);
+      if (const std::size_t paren = name.find('('); paren != std::string::npos) name = base::allTrim(name.substr(0, paren));
+      l.cFunction = base::upper(name);
+      // The routine reads the tables of its expression's environment through the run's aliases.
+      ExpressionEnvironment env = DefEntorno(c.cCodExpr, data->aliases);
+      // Of a temporary master, an environment of more than two tables starting at it reads its copy.
+      if (!data->copyAlias.empty() && env.aTablas.size() > 2 && trimmedUpper(env.aTablas[0]) == trimmedUpper(cMaster))
+        env.aDbfs[0] = data->copyAlias;
+      base::Array dbfs;
+      base::Array names;
+      for (std::size_t k = 0; k < env.aTablas.size(); ++k) {
+        dbfs.emplace_back(env.aDbfs[k]);
+        names.emplace_back(env.aTablas[k]);
+      }
+      if (names.empty()) {
+        dbfs.emplace_back(data->masterAlias);
+        names.emplace_back(cMaster);
+      }
+      l.aDbfs = base::Value::makeArray(std::move(dbfs));
+      l.aTablas = base::Value::makeArray(std::move(names));
+      if (!base::isFunction(l.cFunction)) {
+        run->End();
+        const std::string message = "La función " + name + " de la columna " + c.cTitulo + " no existe.";
+        stop(*run, message);
+        return false;
+      }
+      // The expression's parameters come from its data function, given the expression's
+      // description, once per run and expression; it too is reached by its registered name only.
+      std::string data = c.cFunDatos;
+      if (const std::size_t paren = data.find('('); paren != std::string::npos) data = base::allTrim(data.substr(0, paren));
+      const std::string exprCode = trimmedUpper(c.cCodExpr);
+      if (std::find(run->aExpresiones.begin(), run->aExpresiones.end(), exprCode) == run->aExpresiones.end())
+        run->aExpresiones.push_back(exprCode);
+      if (auto given = run->aValParams.find(exprCode); given != run->aValParams.end()) {
+        l.aParams = given->second;
+      } else if (!data.empty()) {
+        if (!base::isFunction(base::upper(data))) {
+          run->End();
+          const std::string message = "La función " + data + " de la columna " + c.cTitulo + " no existe.";
+          stop(*run, message);
+          return false;
+        }
+        auto known = parameters.find(trimmedUpper(c.cCodExpr));
+        if (known == parameters.end()) {
+          base::Value description(expressionDescription(c.cCodExpr));
+          base::Value answer = base::callFunction(base::upper(data), base::Args(&description, 1));
+          if (!answer.isArray()) answer = base::Value::makeArray({answer});
+          known = parameters.emplace(exprCode, answer).first;
+        }
+        l.aParams = known->second;
+        run->aValParams[exprCode] = known->second;
+      }
+    }
+    if (isCoded(c.nTipoCol) && c.nAnchoMax > 0) {
+      l.coded = codedValues(c.cCodExpr, c.cCampoRel);
+      for (const auto& [valor, resulta] : l.coded) l.codedTexts.push_back(resulta);
+    }
+  }
+  return true;
+}
+
+// The reading of the data: each record's column values, its conditions, and the rows kept with
+// their calculated columns. The rows stay in memory until they are complete and in order.
+struct RecordReader {
+  explicit RecordReader(RunContext& ctx);
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
+
+  // Reads every record; false when the user cancelled (the run then released).
+  bool readAll();
+  // The calculated and accumulated columns of the rows whose calculation waits.
+  void calculateKept();
+
+  // The column a condition row compares (the same match as the conditions' lookup below).
+  bool comparedBy(const RunCondition& cond, std::size_t i) const {
+    return base::upper(columns[i].cCampo) == base::upper(cond.cColumna) ||
+           (cond.cColumna.empty() && base::upper(columns[i].cCampoRel) == base::upper(cond.cCampo));
+  }
+  void takeBytes();
+  void prepareNumberTests();
+  void prepareCalculations();
+  std::optional<base::Value> conditionValue(const RunCondition& cond);
+  std::optional<base::Value> extraConditionValue(const RunCondition& cond);
+  bool numbersHold() const;
+  bool calculateRow(std::size_t row, KeptRows::RowHost* host, std::size_t& overflows);
+  bool nextInRun();
+  std::string_view sourceBytes(int index) const;
+  void sourceValue(int pos, base::Value& out) const;
+  void readColumns();
+  void keepRecord();
+
+  ReportRun* const run;
+  const RunOptions& options;
+  const std::vector<RunColumn>& columns;
+  std::vector<LiveColumn>& live;
+  const std::vector<RunCondition>& groups;
+  const std::vector<RunCondition>& sorts;
+  const std::vector<RunCondition>& filters;
+  const std::vector<RunCondition>& ends;
+  const InitialRequests& requests;
+  const std::vector<RunCondition>& extra;
+  const std::optional<DataTables>& data;
+  const std::string& cInforme;
+  dbf::WorkArea* const master;
+  dbf::WorkArea* const result;
+  const double rate;
+
+  const std::size_t total;
+  KeptRows kept;
+  const int totalizaSource;
+  const int totalizaPos;
+  std::vector<base::Value> record;
+  std::vector<std::optional<base::Value>>& raw;  // raw values of coded-value columns
+  std::vector<char> overflow;  // the value is too wide for its column
+  std::map<std::string, base::Value>& results;  // the expressions' results of the record
+  // The column each condition row compares, found once per row (-1: none).
+  std::vector<std::pair<const RunCondition*, int>> conditionColumn;
+  // Made into functions once: the conditions are checked for every record.
+  const std::function<std::optional<base::Value>(const RunCondition&)> valueOf;
+  // The extra conditions compare what their routine answers for the value, when they name one.
+  const std::function<std::optional<base::Value>(const RunCondition&)> extraValueOf;
+  // A filter made only of number columns compared with constants, without brackets, is checked on
+  // the numbers themselves, as conditionHolds compares them (both sides rounded to six decimals),
+  // read from the left as evaluateRows reads its rows.
+  struct NumberTest {
+    std::size_t column = 0;
+    int op = 1;
+    double value = 0;
+    int link = 0;
+  };
+  std::vector<NumberTest> numberTests;
+  bool numbersOnly = false;
+  bool anyCalc = false;
+  std::vector<int> calcFields;
+  bool calcWhileReading = false;
+  std::vector<std::size_t> pending;  // rows kept while reading whose calculation waits
+  // While reading, the numbers of the row's fields taken as codec digits, as they read back (NaN: read
+  // the row's bytes).
+  std::vector<double> known;
+
+  // The walk.
+  bool inRuns = false;
+  dbf::Table& masterTable;
+  const std::size_t recordLength;
+  std::string runImages;  // the records of the run being read
+  std::uint32_t runFirst = 0;
+  std::uint32_t runCount = 0;
+  std::uint32_t recno = 0;
+  std::uint32_t lastRecord = 0;
+  const char* image = nullptr;  // the record's image
+};
+
+RecordReader::RecordReader(RunContext& ctx)
+    : run(ctx.run),
+      options(ctx.options),
+      columns(ctx.columns),
+      live(ctx.live),
+      groups(ctx.groups),
+      sorts(ctx.sorts),
+      filters(ctx.filters),
+      ends(ctx.ends),
+      requests(ctx.requests),
+      extra(ctx.requests.aExtra),
+      data(ctx.data),
+      cInforme(ctx.cInforme),
+      master(ctx.master),
+      result(ctx.result),
+      rate(ctx.rate),
+      total(master->lastRec()),
+      kept(*result, options.lReference),
+      totalizaSource(master->fieldPos("lTotaliza")),
+      totalizaPos(result->fieldPos("lTotaliza")),
+      record(columns.size()),
+      raw(run->aRegPrede),
+      overflow(columns.size()),
+      results(run->aResultExp),
+      valueOf([this](const RunCondition& cond) { return conditionValue(cond); }),
+      extraValueOf([this](const RunCondition& cond) { return extraConditionValue(cond); }),
+      masterTable(master->table()),
+      recordLength(masterTable.header().recordLength) {
+  raw.assign(columns.size(), std::nullopt);
+  takeBytes();
+  prepareNumberTests();
+  prepareCalculations();
+}
+
+// Plain master fields whose stored bytes suit their result field go into the kept rows as bytes.
+void RecordReader::takeBytes() {
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    LiveColumn& l = live[i];
+    if (l.column->nTipoCol != kColumnField || l.nSourcePos <= 0 || l.nResultPos <= 0 || l.calc || rate != 1 || options.lReference)
+      continue;
+    const dbf::Field& source = master->table().fields()[static_cast<std::size_t>(l.nSourcePos - 1)];
+    if (!kept.canTakeBytes(source, l.nResultPos - 1)) continue;
+    const dbf::Field& target = kept.field(l.nResultPos - 1);
+    if (target.codec == dbf::FieldCodecKind::Text) {
+      // A text is cut to the column's width, which must be the field's own.
+      if (l.column->nAnchoMax != target.length) continue;
+    } else {
+      // No value of the source may be too large for the column.
+      const int intDigits = source.length - (source.decimals > 0 ? source.decimals + 1 : 0);
+      if (intDigits > l.nIntDigits) continue;
+    }
+    l.lBytes = true;
+    for (const std::vector<RunCondition>* rows : {&ends, &filters, static_cast<const std::vector<RunCondition>*>(&extra)})
+      for (const RunCondition& cond : *rows) {
+        bool first = true;  // the lookup takes the first column that matches
+        for (std::size_t k = 0; k < i && first; ++k)
+          if (comparedBy(cond, k)) first = false;
+        if (first && comparedBy(cond, i)) l.lCompared = true;
+      }
+  }
+  // The fields the order may sort by (as OrderInforme takes them) have their keys noted as the rows
+  // take their bytes, so that the sort does not read every row again.
+  {
+    std::vector<std::string> keyNames;
+    for (const RunCondition& g : groups)
+      for (const std::string& name : splitNames(g.cCampo)) keyNames.push_back(name);
+    keyNames.insert(keyNames.end(), requests.aExtraSorts.begin(), requests.aExtraSorts.end());
+    if (!requests.lReplaceSort)
+      for (const RunCondition& sort : sorts) keyNames.push_back(sort.cCampo);
+    for (const std::string& name : keyNames)
+      for (const LiveColumn& l : live)
+        if (l.lBytes && l.nResultPos > 0 && base::upper(l.column->cCampo) == base::upper(name)) kept.noteKey(l.nResultPos - 1);
+  }
+}
+
+std::optional<base::Value> RecordReader::conditionValue(const RunCondition& cond) {
+  auto noted = std::find_if(conditionColumn.begin(), conditionColumn.end(),
+                            [&](const std::pair<const RunCondition*, int>& c) { return c.first == &cond; });
+  if (noted == conditionColumn.end()) {
+    int found = -1;
+    for (std::size_t i = 0; i < columns.size() && found < 0; ++i)
+      if (base::upper(columns[i].cCampo) == base::upper(cond.cColumna) ||
+          (cond.cColumna.empty() && base::upper(columns[i].cCampoRel) == base::upper(cond.cCampo)))
+        found = static_cast<int>(i);
+    noted = conditionColumn.insert(conditionColumn.end(), {&cond, found});
+  }
+  if (noted->second < 0) return std::nullopt;
+  const std::size_t i = static_cast<std::size_t>(noted->second);
+  return raw[i] ? *raw[i] : record[i];
+}
+
+void RecordReader::prepareNumberTests() {
+  numbersOnly = !filters.empty() && !options.lReference;
+  for (const RunCondition& cond : filters) {
+    if (!numbersOnly) break;
+    int found = -1;
+    for (std::size_t i = 0; i < columns.size() && found < 0; ++i)
+      if (comparedBy(cond, i)) found = static_cast<int>(i);
+    const int op = cond.nOperador < 1 || cond.nOperador > 10 ? 1 : cond.nOperador;
+    const LiveColumn* l = found < 0 ? nullptr : &live[static_cast<std::size_t>(found)];
+    if (l == nullptr || (cond.cFldTipo != "N" && cond.cFldTipo != "H") || op > 7 || cond.cParent == "(" ||
+        l->cType != 'N' || isCoded(l->column->nTipoCol)) {
+      numbersOnly = false;
+      break;
+    }
+    numberTests.push_back({static_cast<std::size_t>(found), op,
+                           base::roundHalfAway(base::val(base::allTrim(cond.cValor)), 6), cond.nEnlace});
+  }
+}
+
+bool RecordReader::numbersHold() const {
+  bool answer = false;
+  int link = 0;
+  for (std::size_t k = 0; k < numberTests.size(); ++k) {
+    const NumberTest& t = numberTests[k];
+    if (k > 0 && link == 2 && !answer) return false;
+    const base::Value& v = record[t.column];
+    const double a = live[t.column].lExact ? v.number() : base::roundHalfAway(v.isNumber() ? v.number() : 0, 6);
+    const int order = a < t.value ? -1 : (a > t.value ? 1 : 0);
+    bool holds = false;
+    switch (t.op) {
+      case 3: holds = order != 0; break;
+      case 4: holds = order < 0; break;
+      case 5: holds = order > 0; break;
+      case 6: holds = order <= 0; break;
+      case 7: holds = order >= 0; break;
+      default: holds = order == 0; break;
+    }
+    answer = k == 0 ? holds : (link == 2 ? answer && holds : answer || holds);
+    link = t.link;
+  }
+  return answer;
+}
+
+std::optional<base::Value> RecordReader::extraConditionValue(const RunCondition& cond) {
+  std::optional<base::Value> v = valueOf(cond);
+  if (v && !cond.cFuncion.empty() && base::isFunction(cond.cFuncion)) {
+    std::vector<base::Value> args = {*v};
+    v = base::callFunction(cond.cFuncion, args);
+    (void)dbf::selectArea(master->number());
+  }
+  return v;
+}
+
+// Calculated columns. Their value while reading is the blank of their type, the same for every
+// record. Those worked out on the row's numbers alone, from columns that are not calculated, are
+// calculated as soon as their row is kept, while it is at hand; a row whose numbers are not all
+// plain digits waits for the pass over the kept rows, as every row does for the other columns.
+void RecordReader::prepareCalculations() {
+  anyCalc = std::any_of(live.begin(), live.end(), [](const LiveColumn& l) { return l.calc != nullptr; });
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    LiveColumn& l = live[i];
+    if (!l.calc) continue;
+    if (l.nResultPos > 0) calcFields.push_back(l.nResultPos - 1);
+    if (rate != 1 || options.lReference) continue;
+    record[i] = blankOf(l.cType);
+    l.lBlankWhileReading = true;
+  }
+  calcWhileReading =
+      anyCalc && !options.lReference && std::all_of(live.begin(), live.end(), [&](const LiveColumn& l) {
+        if (!l.calc || l.nResultPos == 0) return true;
+        if (!l.quick) return false;
+        return std::none_of(l.quick->fields().begin(), l.quick->fields().end(), [&](int field) {
+          return std::find(calcFields.begin(), calcFields.end(), field) != calcFields.end();
+        });
+      });
+  known.assign(static_cast<std::size_t>(kept.fieldCount()), std::nan(""));
+}
+
+// One row's calculated columns in column order; without a host (while reading) false as soon as
+// one of them needs the expression language, the row to be calculated again in the later pass.
+bool RecordReader::calculateRow(std::size_t row, KeptRows::RowHost* host, std::size_t& overflows) {
+  for (LiveColumn& l : live) {
+    if (!l.calc || l.nResultPos == 0) continue;
+    const int index = l.nResultPos - 1;
+    // A column calculated from a value too wide for its column is not known either.
+    // (While reading, a field whose number is known holds plain digits.)
+    const bool unknown = std::any_of(l.operands.begin(), l.operands.end(), [&](int pos) {
+      if (host == nullptr && pos > 0 && !std::isnan(known[static_cast<std::size_t>(pos - 1)])) return false;
+      return kept.isOverflow(row, pos - 1);
+    });
+    base::Value v;
+    QuickCalc::Number quick;
+    if (!unknown && l.quick && l.quick->eval(kept, row, quick, host == nullptr ? known.data() : nullptr)) {
+      if (!quick.isInteger && l.cType == 'N') {
+        // A double for a number field goes into the row as its text straight away.
+        if (tooLarge(quick.value, l.nCalcLimit)) {
+          if (!kept.putOverflow(row, index)) (void)kept.put(row, index, blankOf(l.cType));
+          ++overflows;
+        } else {
+          (void)kept.putNumber(row, index, quick.value);
+        }
+        continue;
+      }
+      if (quick.isInteger) v = base::Value::makeInteger(quick.integer);
+      else v = base::Value(quick.value);
+    } else if (!unknown && host == nullptr) {
+      return false;
+    } else if (unknown || !l.calc->tryEval(*host, v) || !v.isNumber()) {
+      v = base::Value(0);
+    }
+    if (!fitsType(v, l.cType)) v = blankOf(l.cType);
+    if (unknown || (v.isNumber() && tooLarge(v.number(), l.nCalcLimit))) {
+      if (l.cType != 'N' || !kept.putOverflow(row, index)) (void)kept.put(row, index, blankOf(l.cType));
+      ++overflows;
+      continue;
+    }
+    (void)kept.put(row, index, v);
+  }
+  return true;
+}
+
+bool RecordReader::nextInRun() {
+  if (recno >= lastRecord) return false;
+  ++recno;
+  if (recno - runFirst >= runCount) {
+    constexpr std::uint32_t kRunRecords = 2048;
+    runFirst = recno;
+    runCount = std::min(kRunRecords, lastRecord - recno + 1);
+    if (!masterTable.readRecordRun(runFirst, runCount, runImages)) return false;
+  }
+  image = runImages.data() + (recno - runFirst) * recordLength;
+  return true;
+}
+
+// The record's field bytes and values, from its image or the current record.
+std::string_view RecordReader::sourceBytes(int index) const {
+  return inRuns ? std::string_view(image + masterTable.field(index).offset, static_cast<std::size_t>(masterTable.field(index).length))
+                : masterTable.fieldBytes(index);
+}
+
+void RecordReader::sourceValue(int pos, base::Value& out) const {
+  if (!inRuns) return (void)master->fieldGet(pos, out);
+  if (pos < 1 || pos > masterTable.fieldCount()) return (void)(out = base::Value());
+  masterTable.fieldValueIn(std::string_view(image, recordLength), pos - 1, out);
+}
+
+bool RecordReader::readAll() {
+  (void)dbf::selectArea(master->number());
+  bool ok = true;
+  int rangePos = 0;
+  const bool range = run->aDatosIni.isArray() && run->aDatosIni.array()->size() >= 5;
+  base::Value rangeTo;
+  if (range) {
+    // Start at the range's from-value in its tag (soft), and stop past its to-value.
+    const base::Array& r = *run->aDatosIni.array();
+    if (r[4].isNumber() && r[4].number() > 0) (void)master->setOrderNumber(static_cast<int>(r[4].number()));
+    (void)master->seek(r[1], true);
+    rangePos = master->fieldPos(r[0].textOr({}));
+    rangeTo = r[2];
+  }
+  // A master read in its natural order, without a filter, whose columns are its fields and
+  // calculations on them (no lookup nor routine that would look at its current record), is read in
+  // runs of records straight from the table, each record's image looked at where it lies; otherwise
+  // the walk makes each record current. The same records in the same order either way.
+  inRuns =
+      !range && !options.lReference && master->orderNumber() == 0 && !master->filter() &&
+      std::all_of(columns.begin(), columns.end(),
+                  [](const RunColumn& c) { return readsMasterField(c.nTipoCol) || isCalculation(c.nTipoCol); }) &&
+      std::all_of(extra.begin(), extra.end(), [](const RunCondition& c) { return c.cFuncion.empty(); });
+  if (inRuns) {
+    // The walk's first step: a change left pending in the current record is stored, and a shared
+    // table's count read again.
+    (void)master->goTop();
+    lastRecord = masterTable.recordCount();
+    ok = nextInRun();
+  } else if (!range) {
+    ok = master->goTop();
+  }
+  bool ended = false;  // an end condition held
+  for (; ok && (inRuns || !master->eof()); ok = inRuns ? nextInRun() : master->skip(1)) {
+    if (range && rangePos > 0 && compareValues(master->fieldGet(rangePos), rangeTo) > 0) break;
+    if (inRuns ? image[0] == '*' : master->deleted()) continue;
+    ++run->nRead;
+    if (options.progress && !options.progress(run->nRead, total)) {
+      run->End();
+      run->status = RunStatusKind::Cancelled;
+      return false;
+    }
+    readColumns();
+    if (CheckCondicion(ends, kConditionEnd, valueOf)) {
+      ended = true;
+      break;
+    }
+    if (!(numbersOnly ? numbersHold() : CheckCondicion(filters, kConditionFilter, valueOf)) || !CheckCondicion(extra, kConditionFilter, extraValueOf))
+      continue;
+    keepRecord();
+  }
+
+  // The master is left where the walk would have left it: on the record an end condition held for,
+  // else past the last one by a step from it (the end of the table, its beginning flag clear; an
+  // empty table stays as the walk's first step left it).
+  if (inRuns && ended) {
+    (void)master->goTo(recno);
+  } else if (inRuns && lastRecord > 0 && master->goTo(lastRecord)) {
+    (void)master->skip(1);
+  }
+  return true;
+}
+
+// Every column's value for the record being read.
+void RecordReader::readColumns() {
+  results.clear();
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    LiveColumn& l = live[i];
+    if (l.lBlankWhileReading) continue;
+    const int kind = l.column->nTipoCol;
+    // Every path below gives the column its value for this record, except a routine's answer
+    // without the element and the bytes of a column no condition looks at: those start empty.
+    if (callsExpression(kind) || (l.lBytes && !l.lCompared && !record[i].isNil())) record[i] = base::Value();
+    raw[i].reset();
+    overflow[i] = false;
+    l.lExact = false;
+    if (callsExpression(kind)) {
+      // One call per expression and record (kind 6 columns call it every time), its array result
+      // kept; the column takes its element.
+      base::Value answer;
+      auto cached = results.find(l.column->cCodExpr);
+      if (kind == kColumnExpression && cached != results.end()) {
+        answer = cached->second;
+      } else {
+        base::Array params = *l.aParams.array();
+        // A column-function column adds its own text to the parameters.
+        if (kind == kColumnFunction) params.push_back(base::Value(l.column->cDescripc));
+        std::vector<base::Value> args = {base::Value(std::string(master->alias())), l.aDbfs, l.aTablas,
+                                         base::Value::makeArray(std::move(params)), base::Value(cInforme)};
+        answer = base::callFunction(l.cFunction, args);
+        (void)dbf::selectArea(master->number());
+        if (!answer.isArray()) answer = base::Value::makeArray({answer});
+        if (kind == kColumnExpression) results[l.column->cCodExpr] = answer;
+      }
+      const std::size_t element = static_cast<std::size_t>(std::max(l.column->nParametro, 1));
+      if (answer.array()->size() >= element) record[i] = (*answer.array())[element - 1];
+      if (l.lTrimText && record[i].isText()) record[i] = base::Value(base::allTrim(record[i].text()));
+    }
+    if (l.lBytes) {
+      const std::string_view bytes = sourceBytes(l.nSourcePos - 1);
+      if (inRuns) {
+        // A record read in a run stays in place until the next run is read: its bytes are looked
+        // at there.
+        l.pBytes = bytes.data();
+      } else {
+        if (bytes.size() != l.cBytes.size()) l.cBytes.resize(bytes.size());
+        std::memcpy(l.cBytes.data(), bytes.data(), bytes.size());
+        l.pBytes = l.cBytes.data();
+      }
+      l.nBytes = bytes.size();
+      if (kept.field(l.nResultPos - 1).codec == dbf::FieldCodecKind::Text) {
+        l.lBytesNow = true;
+        if (l.lCompared) sourceValue(l.nSourcePos, record[i]);
+        continue;
+      }
+      double number = 0;
+      const int decimals = kept.field(l.nResultPos - 1).decimals;
+      l.lBytesNow = codecNumber(l.pBytes, l.nBytes, decimals, number, &l.nUnits);
+      l.nNumber = l.lBytesNow ? number : std::nan("");
+      if (l.lBytesNow) {
+        l.lExact = decimals <= 6;
+        if (l.lCompared) record[i] = base::Value(number);
+        continue;
+      }
+    }
+    base::Value v = callsExpression(kind) ? record[i] : base::Value();
+    if (readsMasterField(kind)) {
+      if (l.nSourcePos > 0) sourceValue(l.nSourcePos, v);
+    } else if (looksUp(kind)) {
+      // EvalRelacion(): each step seeks the value so far and reads on from what it found.
+      base::Value key;
+      bool ok2 = l.search->tryEval(expr::defaultHost(), key);
+      for (auto& [step, e] : l.steps) {
+        if (!ok2) break;
+        auto it = data->aliases.find(trimmedUpper(step.cTabla));
+        dbf::WorkArea* t = it == data->aliases.end() ? nullptr : dbf::areaOf(it->second);
+        if (t == nullptr || !t->setOrderName(step.cTag) || !t->seek(key, false)) {
+          ok2 = false;
+          break;
+        }
+        (void)dbf::selectArea(t->number());
+        ok2 = e->tryEval(expr::defaultHost(), key);
+        (void)dbf::selectArea(master->number());
+      }
+      (void)dbf::selectArea(master->number());
+      if (ok2) v = key;
+    }
+    if (isCoded(kind)) {
+      raw[i] = v;
+      if (!l.coded.empty()) v = ChangeValues(l.coded, v);
+    }
+    if (rate != 1) v = TI_NEUROS(v, true, l.column->cDivisa, rate);
+    if (!fitsType(v, l.cType)) v = blankOf(l.cType);
+    if (l.cType == 'N' && tooLarge(v.number(), l.nLimit)) {
+      // Stored as the field's overflow marker, never as a number it is not. The conditions of this
+      // record still compare the value read: the filter keeps or drops the record on its data, not
+      // on a 0 that was never there.
+      overflow[i] = true;
+    }
+    if (l.cType == 'C' && static_cast<int>(v.text().size()) > l.column->nAnchoMax)
+      v = base::Value(v.text().substr(0, static_cast<std::size_t>(std::max(l.column->nAnchoMax, 0))));
+    record[i] = std::move(v);
+  }
+}
+
+// The record passed its conditions: its row is kept, calculated while at hand when it can be.
+void RecordReader::keepRecord() {
+  const std::size_t row = kept.add();
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    // A calculated column is written once it is calculated.
+    if (live[i].nResultPos <= 0 || live[i].calc) continue;
+    if (live[i].lBytesNow) {
+      const dbf::Field& source = master->table().fields()[static_cast<std::size_t>(live[i].nSourcePos - 1)];
+      if (kept.putCodecBytes(row, live[i].nResultPos - 1, source, live[i].pBytes, &live[i].nUnits)) continue;
+    }
+    if (overflow[i]) {
+      (void)kept.putOverflow(row, live[i].nResultPos - 1);
+      ++run->nOverflow;
+    } else if (fitsType(record[i], live[i].cType)) {
+      (void)kept.put(row, live[i].nResultPos - 1, record[i]);
+    }
+  }
+  if (run->lAgrupado && totalizaSource > 0 && totalizaPos > 0) {
+    base::Value totaliza;
+    sourceValue(totalizaSource, totaliza);
+    (void)kept.put(row, totalizaPos - 1, totaliza);
+  }
+  if (calcWhileReading) {
+    for (const LiveColumn& l : live)
+      if (l.lBytes && l.nResultPos > 0 && kept.field(l.nResultPos - 1).codec == dbf::FieldCodecKind::Numeric)
+        known[static_cast<std::size_t>(l.nResultPos - 1)] = l.lBytesNow ? l.nNumber : std::nan("");
+    std::size_t overflows = 0;
+    if (calculateRow(row, nullptr, overflows))
+      run->nOverflow += overflows;
+    else
+      pending.push_back(row);
+  }
+  ++run->nKept;
+}
+
+// Calculated and accumulated columns, on each kept row in column order, reading the row's values
+// as the result table stores them.
+void RecordReader::calculateKept() {
+  (void)dbf::selectArea(result->number());
+  if (anyCalc) {
+    KeptRows::RowHost host(kept, result->number());
+    auto calculate = [&](std::size_t row) {
+      host.setRow(row);
+      std::size_t overflows = 0;
+      (void)calculateRow(row, &host, overflows);
+      run->nOverflow += overflows;
+    };
+    if (calcWhileReading) {
+      for (const std::size_t row : pending) calculate(row);
+    } else {
+      for (std::size_t row = 0; row < kept.size(); ++row) calculate(row);
+    }
+  }
+}
+
+// The kept rows sorted into the result table, its tag, and the log of the values too large.
+bool writeResult(RunContext& ctx, const KeptRows& kept) {
+  ReportRun* const run = ctx.run;
+  dbf::WorkArea* const result = ctx.result;
+  const std::vector<std::size_t> order = OrderInforme(*run, kept, *result, ctx.columns, ctx.groups, ctx.sorts, ctx.requests);
+  // The rows go to the result table once, in their order.
+  if (!kept.writeTo(*result, order) || !result->table().flush()) {
+    run->End();
+    stop(*run, kScratchFailedText);
+    return false;
+  }
+  // The sorted result carries its order as the tag "Indice" for whoever looks its rows up; the rows
+  // themselves already stand in that order, which compares numbers by value where the tag's text
+  // (Str()) would put -5 before -10, so the table is read in its natural order. A key too long for a
+  // tag leaves the result without it: nothing of the run depends on it.
+  if (run->lOrden && !run->cIndice.empty()) {
+    if (result->createTag("Indice", run->cIndice)) (void)result->setOrderNumber(0);
+  }
+  (void)result->goTop();
+  if (run->nOverflow > 0) {
+    const std::string& folder = dictionary::dictionaryClassData().cPath;
+    (void)writeOverflowLog(ctx.code, *run, folder.empty() ? ctx.options.cTempPath : folder);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& options) {
+  auto run = std::make_unique<ReportRun>();
+  run->status = RunStatusKind::Failed;
+  RunContext ctx{run.get(), options, trimmedUpper(cCode)};
+  if (!readReport(ctx) || !readDefinition(ctx) || !openTables(ctx) || !callInitials(ctx) || !chooseCurrency(ctx))
+    return run;
+  chooseSource(ctx);
+  if (!prepareColumns(ctx)) return run;
+
+  // Where the report goes is asked before anything is read; cancelling releases everything.
+  if (options.chooseDestination && !options.chooseDestination()) {
+    run->End();
+    run->status = RunStatusKind::Cancelled;
+    return run;
+  }
+  if (ctx.direct) {
+    dbf::WorkArea* const master = ctx.master;
+    run->lTemporal = true;
+    run->cMasterAlias = ctx.temporalAlias;
+    for (bool ok = master->goTop(); ok && !master->eof(); ok = master->skip(1))
+      if (!master->deleted()) ++run->nKept;
+    run->nRead = run->nKept;
+    (void)master->goTop();
+    run->status = RunStatusKind::Done;
+    return run;
+  }
+
+  RecordReader reader(ctx);
+  if (!reader.readAll()) return run;
+  reader.calculateKept();
+  if (!writeResult(ctx, reader.kept)) return run;
+  run->status = RunStatusKind::Done;
+  return run;
+}
+
+}  // namespace reports
