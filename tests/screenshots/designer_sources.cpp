@@ -28,7 +28,7 @@ using base::Value;
 using shots::addRows;
 using shots::Fields;
 
-std::string makeFolder() {
+std::string makeSourcesFolder() {
   const std::string folder = shots::makeDictionaryFolder("designersources");
   if (folder.empty()) return {};
   auto table = [&folder](const char* code, const char* desc) {
@@ -87,7 +87,7 @@ std::string makeFolder() {
 
 }  // namespace
 
-ZS_SCREENSHOTS(designer) {
+ZS_SCREENSHOTS(designer_sources) {
   expr::registerExprFunctions();
   frame::registerFrameFunctions();
   dbf::startEngine();
@@ -95,7 +95,7 @@ ZS_SCREENSHOTS(designer) {
   reports::registerReportsFunctions();
   frame::NHANDLERS(2000);
   frame::CCODUSER("00");
-  const std::string folder = makeFolder();
+  const std::string folder = makeSourcesFolder();
   if (folder.empty()) return;
   auto inf = reports::TInforme::New(folder);
   if (!inf->OpenSet()) return;

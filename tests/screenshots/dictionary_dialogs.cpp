@@ -34,7 +34,7 @@ namespace {
 using base::Value;
 using shots::addRows;
 
-std::string makeFolder() {
+std::string makeDialogsFolder() {
   const std::string folder = shots::makeDictionaryFolder("dictdlgshots");
   if (folder.empty()) return {};
   addRows(folder, "Tablas",
@@ -94,7 +94,7 @@ ZS_SCREENSHOTS(dictionaryDialogs) {
   dictionary::registerDictionaryFunctions();
   frame::NHANDLERS(2000);
   frame::CCODUSER("00");
-  const std::string folder = makeFolder();
+  const std::string folder = makeDialogsFolder();
   if (folder.empty()) return;
   auto dict = dictionary::TDictQZ::New(folder);
   dictionary::dictionaryClassData().lShowWindow = false;

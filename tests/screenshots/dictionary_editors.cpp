@@ -33,7 +33,7 @@ using base::Value;
 using shots::addRows;
 using shots::Fields;
 
-std::string makeFolder() {
+std::string makeEditorsFolder() {
   const std::string folder = shots::makeDictionaryFolder("dictedshots");
   if (folder.empty()) return {};
   addRows(folder, "Tablas",
@@ -80,7 +80,7 @@ void saveSlot(int nSlot, const std::string& name) {
 }
 
 // Saves the dialog of that resource under the name, answering every other run with its first button.
-gui::ScopedModalHandler saveDialog(const std::string& resource, const std::string& name) {
+gui::ScopedModalHandler saveEditor(const std::string& resource, const std::string& name) {
   gui::ModalHandler save = shots::saveAs(name, [](gui::ModalRun& run) { run.close(); });
   return gui::ScopedModalHandler([save, resource](gui::ModalRun& run) {
     if (run.resourceName() == resource)
@@ -90,7 +90,7 @@ gui::ScopedModalHandler saveDialog(const std::string& resource, const std::strin
   });
 }
 
-void goTo(dictionary::SetTable table, std::uint32_t recno) {
+void goToRow(dictionary::SetTable table, std::uint32_t recno) {
   if (dbf::WorkArea* a = dbf::areaOf(dictionary::TDictQZ::alias(table))) (void)a->goTo(recno);
 }
 
@@ -103,7 +103,7 @@ ZS_SCREENSHOTS(dictionaryEditors) {
   dictionary::registerDictionaryFunctions();
   frame::NHANDLERS(2000);
   frame::CCODUSER("00");
-  const std::string folder = makeFolder();
+  const std::string folder = makeEditorsFolder();
   if (folder.empty()) return;
   auto dict = dictionary::TDictQZ::New(folder);
   dictionary::dictionaryClassData().lShowWindow = false;
@@ -111,24 +111,24 @@ ZS_SCREENSHOTS(dictionaryEditors) {
   using dictionary::SetTable;
 
   if (dictionary::Relaciones()) {
-    goTo(SetTable::Relacion, 1);
+    goToRow(SetTable::Relacion, 1);
     {
-      auto h = saveDialog("20120", "relation_dialog");
+      auto h = saveEditor("20120", "relation_dialog");
       dictionary::MngRelaciones(true);
     }
     {
-      auto h = saveDialog("20121", "relation_chains");
+      auto h = saveEditor("20121", "relation_chains");
       // The window's own button, which knows its scratch table.
       auto brw = dictionary::editors::editorWindow(4);
-      goTo(SetTable::Relacion, 1);
+      goToRow(SetTable::Relacion, 1);
       if (brw && !brw->aExtraButtons.empty() && brw->aExtraButtons[0].bAction) brw->aExtraButtons[0].bAction();
     }
     saveSlot(4, "relations_window");
   }
   if (dictionary::Expresiones()) {
-    goTo(SetTable::Expresio, 1);
+    goToRow(SetTable::Expresio, 1);
     {
-      auto h = saveDialog("20114", "expression_dialog");
+      auto h = saveEditor("20114", "expression_dialog");
       (void)dictionary::MngExpresiones(2);
     }
     {
@@ -147,30 +147,30 @@ ZS_SCREENSHOTS(dictionaryEditors) {
       (void)dictionary::MngExpresiones(2);
     }
     {
-      auto h = saveDialog("20116", "expression_duplicate");
+      auto h = saveEditor("20116", "expression_duplicate");
       (void)dictionary::DupExpresiones();
     }
     saveSlot(5, "expressions_window");
   }
   if (dictionary::Entornos()) {
-    goTo(SetTable::Entorno, 1);
+    goToRow(SetTable::Entorno, 1);
     {
-      auto h = saveDialog("20113", "environment_dialog");
+      auto h = saveEditor("20113", "environment_dialog");
       (void)dictionary::MngEntornos(2);
     }
     saveSlot(6, "environments_window");
   }
   if (dictionary::Graficos()) {
-    goTo(SetTable::Graficos, 1);
+    goToRow(SetTable::Graficos, 1);
     {
-      auto h = saveDialog("20127", "chart_dialog");
+      auto h = saveEditor("20127", "chart_dialog");
       (void)dictionary::MngGraficos(2);
     }
     saveSlot(13, "charts_window");
   }
   if (dictionary::GrafCate()) {
     {
-      auto h = saveDialog("20128", "chart_category_dialog");
+      auto h = saveEditor("20128", "chart_category_dialog");
       (void)dictionary::MngCatGraficos(1);
     }
     saveSlot(14, "chart_categories_window");

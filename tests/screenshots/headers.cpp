@@ -53,13 +53,13 @@ void addRows(const std::string& file, const std::vector<Fields>& rows) {
   (void)dbf::closeArea(area->number());
 }
 
-Fields item(int kind, const char* text, double row, double col, const char* align) {
+Fields headerItem(int kind, const char* text, double row, double col, const char* align) {
   return {{"COD", Value("001")},  {"DATO", Value(static_cast<double>(kind))}, {"TEXTO", Value(text)},
           {"LINEA", Value(row)},  {"COLUMNA", Value(col)},                   {"AJUSTE", Value(align)},
           {"ACTIVO", Value(true)}, {"FUENTE", Value(1.0)},                   {"GROSOR", Value(2.0)}};
 }
 
-std::string makeFolder() {
+std::string makeHeadersFolder() {
   const std::string folder = shots::makeDictionaryFolder("headershots");
   if (folder.empty()) return {};
   addRows(folder + "Fonts.dbf", {{{"NFONT", Value(1.0)}, {"CFACENAME", Value("Arial")}, {"NHEIGHT", Value(-13.0)}}});
@@ -67,8 +67,8 @@ std::string makeFolder() {
                                   {"POSICION", Value(35.0)}, {"ACTIVO", Value(true)}, {"PFINAL", Value(10.0)}},
                                  {{"COD", Value("002")}, {"DESCRIP", Value("Cabecera sin logotipo")},
                                   {"POSICION", Value(30.0)}, {"ACTIVO", Value(false)}, {"PFINAL", Value(10.0)}}});
-  addRows(folder + "CabeD.dbf", {item(4, "", 5, 10, "I"), item(5, "", 5, 30, "I"), item(8, "", 12, 100, "C"),
-                                 item(7, "", 5, 190, "D"), item(6, "", 10, 190, "D"), item(1, "Confidencial", 18, 10, "I")});
+  addRows(folder + "CabeD.dbf", {headerItem(4, "", 5, 10, "I"), headerItem(5, "", 5, 30, "I"), headerItem(8, "", 12, 100, "C"),
+                                 headerItem(7, "", 5, 190, "D"), headerItem(6, "", 10, 190, "D"), headerItem(1, "Confidencial", 18, 10, "I")});
   addRows(folder + "GrafCat.dbf", {{{"CODIGO", Value("VEN")}, {"DESCRIPC", Value("Ventas")}},
                                    {{"CODIGO", Value("COM")}, {"DESCRIPC", Value("Compras")}}});
   addRows(folder + "Graficos.dbf",
@@ -105,7 +105,7 @@ ZS_SCREENSHOTS(headerModels) {
   reports::registerReportsFunctions();
   frame::NHANDLERS(2000);
   frame::CCODUSER("00");
-  const std::string folder = makeFolder();
+  const std::string folder = makeHeadersFolder();
   if (folder.empty()) return;
   auto dict = dictionary::TDictQZ::New(folder);
   dictionary::dictionaryClassData().lShowWindow = false;

@@ -14,16 +14,14 @@
 #include "gui/visual_theme.h"
 #include "update/progress_dialog.h"
 
+#include "classic_user.h"
 #include "shots.h"
 
 namespace {
 
 using namespace controls;
 
-class ClassicUser : public Appearance {
- public:
-  bool classicLook() const override { return true; }
-};
+using shots::ClassicUser;
 
 struct LookShot {
   const char* name;

@@ -21,19 +21,17 @@
 #include "gui/device_context.h"
 #include "gui/tab_strip.h"
 
+#include "classic_user.h"
 #include "shots.h"
 
 namespace {
 
 using namespace controls;
 
-class ClassicUser : public Appearance {
- public:
-  bool classicLook() const override { return true; }
-};
+using shots::ClassicUser;
 
 // Small pictures of our own for the buttons: a coloured disc on magenta (the mask colour).
-void registerPictures() {
+void registerFramePictures() {
   const struct {
     const char* name;
     gui::Color colour;
@@ -102,7 +100,7 @@ void shootFrame(const char* name, bool black, bool classic) {
   DELBMPBTN();
   if (classic) setAppearance(std::make_unique<ClassicUser>());
   setBlackLookReader([black] { return std::optional<bool>(black); });
-  registerPictures();
+  registerFramePictures();
 
   auto frame = TMdiFrame::New(1024, 700, "Olvarin 2011 - Zarn");
   frame->Activate();

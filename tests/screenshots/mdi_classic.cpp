@@ -15,18 +15,16 @@
 #include "controls/kit/twindow.h"
 #include "gui/device_context.h"
 
+#include "classic_user.h"
 #include "shots.h"
 
 namespace {
 
 using namespace controls;
 
-class ClassicUser : public Appearance {
- public:
-  bool classicLook() const override { return true; }
-};
+using shots::ClassicUser;
 
-MenuItemDef item(const char* prompt, const char* msg = "") {
+MenuItemDef classicItem(const char* prompt, const char* msg = "") {
   MenuItemDef def;
   def.cPrompt = prompt;
   def.cMsg = msg;
@@ -36,19 +34,19 @@ MenuItemDef item(const char* prompt, const char* msg = "") {
 
 std::shared_ptr<TMenu> windowMenuBar() {
   auto bar = MENUBEGIN();
-  MENUADDITEM(item("&Ficheros"));
+  MENUADDITEM(classicItem("&Ficheros"));
   MENUBEGIN();
-  MENUADDITEM(item("&Clientes"));
+  MENUADDITEM(classicItem("&Clientes"));
   MENUEND();
-  MENUADDITEM(item("&Ventana"));
+  MENUADDITEM(classicItem("&Ventana"));
   MENUBEGIN();
-  MENUADDITEM(item("Mosaico vertical", "Organizar las ventanas verticalmente"));
-  MENUADDITEM(item("Mosaico horizontal", "Organizar las ventanas horizontalmente"));
-  MENUADDITEM(item("Cascada", "Organizar las ventanas en cascada"));
-  MENUADDITEM(item("Siguiente ventana", "Mostrar la siguiente ventana"));
-  MENUADDITEM(item("Ordenar iconos", "Ordenar las ventanas minimizadas"));
-  MENUADDITEM(item("Minimizar todas", "Minimizar las ventanas abiertas"));
-  MENUADDITEM(item("Cerrar todas", "Cerrar todas las ventanas abiertas"));
+  MENUADDITEM(classicItem("Mosaico vertical", "Organizar las ventanas verticalmente"));
+  MENUADDITEM(classicItem("Mosaico horizontal", "Organizar las ventanas horizontalmente"));
+  MENUADDITEM(classicItem("Cascada", "Organizar las ventanas en cascada"));
+  MENUADDITEM(classicItem("Siguiente ventana", "Mostrar la siguiente ventana"));
+  MENUADDITEM(classicItem("Ordenar iconos", "Ordenar las ventanas minimizadas"));
+  MENUADDITEM(classicItem("Minimizar todas", "Minimizar las ventanas abiertas"));
+  MENUADDITEM(classicItem("Cerrar todas", "Cerrar todas las ventanas abiertas"));
   MENUEND();
   MENUEND();
   return bar;

@@ -31,7 +31,7 @@ namespace {
 using shell::VMenuEntry;
 
 // Small pictures of our own: a coloured square on magenta (the mask colour).
-void registerPictures() {
+void registerShellPictures() {
   const struct {
     const char* name;
     gui::Color colour;
@@ -103,7 +103,7 @@ void shootShell(const char* name, bool folded, bool popup = false, bool tall = f
   controls::resetLooks();
   controls::resetMdi();
   shell::resetShellState();
-  registerPictures();
+  registerShellPictures();
 
   auto frame = controls::TMdiFrame::New(1024, 700, "Olvarin 2011 - Zarn");
   frame->Activate();
@@ -168,7 +168,7 @@ void shootShell2010() {
   controls::resetLooks();
   controls::resetMdi();
   shell::resetShellState();
-  registerPictures();
+  registerShellPictures();
   shell::installFavouritesBar();
 
   auto frame = controls::TMdiFrame::New(1024, 700, "Olvarin 2011 - Zarn");
@@ -198,7 +198,7 @@ void shootShell2010() {
 // A panel with a button bar at its top and the tabs' combo box NewTab puts on it.
 void shootPanelTabs() {
   shell::resetShellState();
-  registerPictures();
+  registerShellPictures();
   auto host = controls::TWindow::New(0, 0, 160, 460, "Panel");
   auto panel = shell::TPanelC::New(0, 0, 160, 460, *host, 16777215);
   auto bar = controls::TBar::NewAt(0, 0, 460, 36, 29, 29, *panel, true, "TOP", 1);

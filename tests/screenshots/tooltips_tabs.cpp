@@ -8,13 +8,14 @@
 #include "controls/tabs/ttabs.h"
 #include "gui/application.h"
 #include "gui/device_context.h"
+#include "classic_user.h"
 #include "shots.h"
 
 namespace {
 
 using namespace controls;
 
-gui::Bitmap picture(gui::Color colour, int size) {
+gui::Bitmap tipPicture(gui::Color colour, int size) {
   gui::Bitmap bmp(size, size, 0xFF00FF);
   gui::DeviceContext dc(bmp);
   dc.fillSolidRect({size / 8, size / 8, size - size / 8, size - size / 8}, colour);
@@ -22,14 +23,11 @@ gui::Bitmap picture(gui::Color colour, int size) {
   return bmp;
 }
 
-class ClassicUser : public Appearance {
- public:
-  bool classicLook() const override { return true; }
-};
+using shots::ClassicUser;
 
 void tooltips() {
-  gui::registerResourceBitmap("SHOTTIPLEFT", picture(0xB07020, 32));
-  gui::registerResourceBitmap("SHOTTIPFOOT", picture(0x2080C0, 16));
+  gui::registerResourceBitmap("SHOTTIPLEFT", tipPicture(0xB07020, 32));
+  gui::registerResourceBitmap("SHOTTIPFOOT", tipPicture(0x2080C0, 16));
   auto owner = TWindow::New(0, 0, 200, 300, "Clientes");
   auto tip = TC5Tooltip::New(0, 0, 1, 1, owner.get(), false, 16777215, appearance().accentColour(), 0);
   tip->cHeader = "Nuevo cliente";
