@@ -3,7 +3,10 @@
 // this folder adds its own group of pictures (shots.h).
 //
 // Usage: gui_screenshots [folder] [group...]   (default: the build's screenshots folder, every group)
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -65,10 +68,23 @@ void pressFirst(gui::ModalRun& run) { run.pressButton(1); }
 int main(int argc, char** argv) {
   shots::g_folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(ZS_SCREENSHOT_DIR);
   std::filesystem::create_directories(shots::g_folder);
+  shots::g_folder = std::filesystem::absolute(shots::g_folder);
   gui::ensureApplication();
   // The pictures show the 1024 x 768 screen the system was made for, whatever the display's size.
   gui::setScreenSize(1024, 768);
   base::settings().dateFormat = "dd-mm-yy";
+  // Groups that keep the user's files in the start folder (the favourites bar's table, say) find it
+  // in a scratch folder of their own, not in the folder the program was started from.
+  char pattern[] = "/tmp/zs-shots-XXXXXX";
+  const char* scratch = ::mkdtemp(pattern);
+  if (scratch == nullptr) {
+    std::fprintf(stderr, "No se pudo crear la carpeta de trabajo: %s\n", std::strerror(errno));
+    return 1;
+  }
+  std::error_code ignored;
+  const std::filesystem::path startedIn = std::filesystem::current_path(ignored);
+  std::filesystem::current_path(scratch, ignored);
+  (void)frame::CPATHSTART(std::string(scratch) + "/");
   for (const auto& [name, shoot] : shots::groups()) {
     bool wanted = argc <= 2;
     for (int i = 2; i < argc; ++i) wanted = wanted || name == argv[i];
@@ -88,5 +104,7 @@ int main(int argc, char** argv) {
     controls::setBlackLookStore({});
     controls::setBlackLookReader({});
   }
+  std::filesystem::current_path(startedIn, ignored);
+  std::filesystem::remove_all(scratch, ignored);
   return 0;
 }
