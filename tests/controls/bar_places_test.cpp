@@ -12,6 +12,7 @@
 #include "gui/messages.h"
 #include "gui/reset.h"
 #include "gui/window.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -28,12 +29,7 @@ struct Owner : TWindow {
 class BarPlacesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
-    resetMdi();
-    resetMenus();
+    controls::test_support::resetKit();
     setLayoutScreen(1280, 1024);
     TBar::setPopupRunner([this](TMenu& menu, TWindow&, int, int) { shown.push_back(&menu); });
   }
@@ -43,9 +39,7 @@ class BarPlacesTest : public ::testing::Test {
     setFavouritesUpdate(nullptr);
     setFavouritesMirror(nullptr);
     setLayoutScreen(0, 0);
-    resetMdi();
-    resetLooks();
-    base::resetRegistry();
+    controls::test_support::resetKit();
   }
   std::vector<TMenu*> shown;
 };

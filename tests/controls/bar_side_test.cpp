@@ -15,6 +15,7 @@
 #include "gui/device_context.h"
 #include "gui/reset.h"
 #include "gui/window.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -32,12 +33,7 @@ struct SideOwner : TWindow {
 class SideBarTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
-    resetMdi();
-    resetMenus();
+    controls::test_support::resetKit();
     DELBMPBTN();
     setPictureLog([](const std::string&) {});
     owner = std::make_shared<SideOwner>();
@@ -53,8 +49,7 @@ class SideBarTest : public ::testing::Test {
     bar.reset();
     owner.reset();
     setPictureLog(nullptr);
-    resetLooks();
-    base::resetRegistry();
+    controls::test_support::resetKit();
   }
   TBtnBmp* first() const { return bar->aBotones.front(); }
   TBtnBmp* last() const { return bar->aBotones.back(); }
@@ -167,12 +162,7 @@ TEST(ClearButton, GradientInsideARoundedOutline) {
 class DockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
-    resetMdi();
-    resetMenus();
+    controls::test_support::resetKit();
     DELBMPBTN();
     setPictureLog([](const std::string&) {});
     owner = std::make_shared<SideOwner>();
@@ -181,8 +171,7 @@ class DockTest : public ::testing::Test {
   void TearDown() override {
     owner.reset();
     setPictureLog(nullptr);
-    resetLooks();
-    base::resetRegistry();
+    controls::test_support::resetKit();
   }
   std::shared_ptr<TBar> barAt(const char* position, int buttons) {
     auto bar = TBar::New(*owner, 29, 29, false, position);

@@ -15,6 +15,7 @@
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -45,12 +46,7 @@ struct DocWindow : TWindow {
 class BarTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
-    resetMdi();
-    resetMenus();
+    controls::test_support::resetKit();
     DELBMPBTN();
     setPictureLog([](const std::string&) {});
     base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
@@ -60,8 +56,7 @@ class BarTest : public ::testing::Test {
     setLayoutScreen(0, 0);
     setPictureLog(nullptr);
     TBar::setPopupRunner(nullptr);
-    resetLooks();
-    base::resetRegistry();
+    controls::test_support::resetKit();
   }
   // A document window of 800 x 400 with that title.
   std::shared_ptr<DocWindow> doc(const char* title) {

@@ -23,6 +23,7 @@
 #include "os/path.h"
 #include "os/save_file.h"
 #include "fixtures/tables.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -32,15 +33,12 @@ using base::Value;
 class BitmapCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    resetBitmapCache();
+    controls::test_support::resetKit();
     gui::registerResourceBitmap("LOGO", gui::Bitmap(8, 8, gui::rgb(200, 0, 0)));
     gui::registerResourceBitmap("101", gui::Bitmap(4, 4, gui::rgb(0, 0, 200)));
   }
   void TearDown() override {
-    base::resetRegistry();
-    resetBitmapCache();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
 };
 

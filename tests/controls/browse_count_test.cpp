@@ -13,6 +13,7 @@
 #include "dbf/workarea.h"
 #include "expr/expression.h"
 #include "fixtures/tables.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ using base::Value;
 class BrowseCountTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base::resetSettings();
-    base::resetRegistry();
+    controls::test_support::resetKit();
     expr::registerExprFunctions();
     dbf::resetWorkAreas();
     dbf::startEngine();
@@ -35,8 +35,7 @@ class BrowseCountTest : public ::testing::Test {
   void TearDown() override {
     dbf::resetWorkAreas();
     dbf::resetEngine();
-    base::resetRegistry();
-    base::resetSettings();
+    controls::test_support::resetKit();
   }
 
   fixtures::TempFolder folder;

@@ -17,6 +17,7 @@
 #include "gui/device_context.h"
 #include "gui/modal.h"
 #include "gui/reset.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -51,10 +52,7 @@ void makeNumberedTable(const std::string& path, std::uint32_t count, const std::
 class BrowseEstimateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
+    controls::test_support::resetKit();
     expr::registerExprFunctions();
     dbf::resetWorkAreas();
     dbf::startEngine();
@@ -64,10 +62,7 @@ class BrowseEstimateTest : public ::testing::Test {
     wnd.reset();
     dbf::resetWorkAreas();
     dbf::resetEngine();
-    base::resetRegistry();
-    base::resetSettings();
-    resetLooks();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
   std::shared_ptr<TWBrowseEx> open(std::uint32_t count, const std::vector<std::uint32_t>& deleted = {}) {
     const std::string path = folder.file("grande.dbf");

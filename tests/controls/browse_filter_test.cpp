@@ -23,7 +23,7 @@ using base::Value;
 class BrowseFilterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    controls::testing::resetForTableTests();
+    controls::test_support::resetForTableTests();
     path = folder.file("articulos.dbf");
     std::vector<std::vector<Value>> rows;
     for (const char* code : {"A1", "B1", "B2", "B3", "C1"}) rows.push_back({Value(code), Value(std::string("art. ") + code)});
@@ -42,9 +42,7 @@ class BrowseFilterTest : public ::testing::Test {
     if (wnd) wnd->End();
     dbf::resetWorkAreas();
     dbf::resetEngine();
-    base::resetRegistry();
-    base::resetSettings();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
 
   fixtures::TempFolder folder;

@@ -21,6 +21,7 @@
 #include "gui/device_context.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -41,19 +42,11 @@ class RedBlueRows : public Appearance {
 class BrowseLinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
-    resetBrowseBitmaps();
+    controls::test_support::resetKit();
     setAppearance(std::make_unique<RedBlueRows>());
   }
   void TearDown() override {
-    setAppearance(nullptr);
-    resetBrowseBitmaps();
-    resetLooks();
-    base::resetRegistry();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
   std::shared_ptr<TWBrowse> browseOf(int rows, std::shared_ptr<TWindow>& wnd, int height = 150) {
     std::vector<std::vector<std::string>> data;

@@ -20,6 +20,7 @@
 #include "gui/modal.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -28,19 +29,14 @@ using namespace controls;
 class BrowseListingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    resetLooks();
-    resetBrowseBitmaps();
+    controls::test_support::resetKit();
     setBrowseListingPrinter({});
     setNotesPrinter({});
   }
   void TearDown() override {
     setBrowseListingPrinter({});
     setNotesPrinter({});
-    resetBrowseBitmaps();
-    resetLooks();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
 };
 

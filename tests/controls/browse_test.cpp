@@ -24,6 +24,7 @@
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -50,20 +51,11 @@ class UserColours : public Appearance {
 class BrowseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
-    resetBrowseBitmaps();
-    setAppearance(nullptr);
+    controls::test_support::resetKit();
   }
   void TearDown() override {
     setBrowseBitmapLog({});
-    resetBrowseBitmaps();
-    setAppearance(nullptr);
-    resetLooks();
-    base::resetRegistry();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
   static void look07(bool on) {
     base::registerFunction("LLOOK07", [on](base::Args) { return Value(on); });

@@ -27,6 +27,7 @@
 #include "gui/sound.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -60,14 +61,10 @@ class ClassicUser : public Appearance {
 class BtnBmpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
+    controls::test_support::resetKit();
     // Another test's registration may have left the right-hand panel's factory installed.
     setRightPanelFactory(nullptr);
-    resetMdi();
-    resetMenus();
+    controls::test_support::resetKit();
     DELBMPBTN();
     setLayoutScreen(0, 0);
     std::vector<std::string>* sink = &logged;
@@ -79,8 +76,7 @@ class BtnBmpTest : public ::testing::Test {
     setPictureLog(nullptr);
     setLayoutScreen(0, 0);
     DELBMPBTN();
-    resetLooks();
-    base::resetRegistry();
+    controls::test_support::resetKit();
   }
   void look07(bool on) {
     base::registerFunction("LLOOK07", [on](base::Args) { return base::Value(on); });

@@ -21,6 +21,7 @@
 #include "gui/modal.h"
 #include "gui/qt_text.h"
 #include "gui/reset.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -33,15 +34,12 @@ Date fixedToday() { return makeDate(2024, 3, 15); }
 class CalendarTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    resetMenus();
+    controls::test_support::resetKit();
     base::setTodayProvider(&fixedToday);
   }
   void TearDown() override {
     base::setTodayProvider(nullptr);
-    resetMenus();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
 };
 

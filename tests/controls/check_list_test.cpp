@@ -17,6 +17,7 @@
 #include "gui/system_metrics.h"
 #include "gui/visual_theme.h"
 #include "gui/window.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -25,10 +26,7 @@ using namespace controls;
 class CheckListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
+    controls::test_support::resetKit();
     owner = TWindow::New(0, 0, 300, 400, "Grupos");
     owner->widget()->resize(400, 300);
     owner->Show();
@@ -41,9 +39,7 @@ class CheckListTest : public ::testing::Test {
   void TearDown() override {
     list.reset();
     owner.reset();
-    resetMenus();
-    gui::resetForTests();
-    base::resetRegistry();
+    controls::test_support::resetKit();
   }
   gui::Window& window() { return *static_cast<gui::Window*>(list->widget()); }
   void send(unsigned msg, int x, int y) { window().send(msg, 0, gui::makeLParam(x, y)); }

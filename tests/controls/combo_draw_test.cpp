@@ -14,6 +14,7 @@
 #include "gui/dialog_template.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ using base::Value;
 class ComboDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
+    controls::test_support::resetKit();
     gui::Bitmap red(16, 22, gui::rgb(255, 0, 0));
     red.image().setPixelColor(0, 0, QColor(255, 0, 255));
     gui::registerResourceBitmap("ROJO", red);
@@ -32,8 +33,7 @@ class ComboDrawTest : public ::testing::Test {
     gui::registerResourceBitmap("AZUL", blue);
   }
   void TearDown() override {
-    base::resetRegistry();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
   static bool holds(const QImage& image, QRect area, gui::Color colour) {
     for (int y = area.top(); y <= area.bottom(); ++y)

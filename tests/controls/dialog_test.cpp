@@ -25,6 +25,7 @@
 #include "gui/dialog_window.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -63,13 +64,11 @@ const char* kTemplates =
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
+    controls::test_support::resetKit();
     ASSERT_TRUE(gui::registerDialogTemplates(kTemplates, "test").empty());
   }
   void TearDown() override {
-    gui::resetForTests();
-    base::resetSettings();
+    controls::test_support::resetKit();
   }
 };
 
@@ -364,8 +363,8 @@ using namespace controls;
 
 class CodeDialogTest : public ::testing::Test {
  protected:
-  void SetUp() override { gui::resetForTests(); }
-  void TearDown() override { gui::resetForTests(); }
+  void SetUp() override { controls::test_support::resetKit(); }
+  void TearDown() override { controls::test_support::resetKit(); }
 };
 
 TEST_F(CodeDialogTest, AListBoxChoosesAnItemIntoItsVariable) {

@@ -18,6 +18,7 @@
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
 #include "gui/visual_theme.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ const char* kTemplates =
 class FolderTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
+    controls::test_support::resetKit();
     ASSERT_TRUE(gui::registerDialogTemplates(kTemplates, "test").empty());
     gui::setThemesAvailable(GetParam());
     dlg = TDialog::New(0, 0, 260, 400, "Carpeta", {}, nullptr, true);
@@ -45,8 +43,7 @@ class FolderTest : public ::testing::TestWithParam<bool> {
   void TearDown() override {
     folder.reset();
     dlg.reset();
-    gui::resetForTests();
-    base::resetRegistry();
+    controls::test_support::resetKit();
   }
   QImage render() {
     QImage image(folder->widget()->size(), QImage::Format_RGB32);

@@ -10,6 +10,7 @@
 #include "gui/modal.h"
 #include "gui/reset.h"
 #include "os/file.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ using base::Value;
 
 class FontChooserTest : public ::testing::Test {
  protected:
-  void SetUp() override { gui::resetForTests(); }
-  void TearDown() override { gui::resetForTests(); }
+  void SetUp() override { controls::test_support::resetKit(); }
+  void TearDown() override { controls::test_support::resetKit(); }
 };
 
 Value initialFont() {

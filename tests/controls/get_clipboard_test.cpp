@@ -9,6 +9,7 @@
 #include "gui/modal.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -17,12 +18,10 @@ using namespace controls;
 class GetClipboardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
+    controls::test_support::resetKit();
   }
   void TearDown() override {
-    gui::resetForTests();
-    base::resetSettings();
+    controls::test_support::resetKit();
   }
 };
 

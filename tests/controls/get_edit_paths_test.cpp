@@ -25,6 +25,7 @@
 #include "gui/modal.h"
 #include "gui/qt_text.h"
 #include "gui/reset.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -44,12 +45,10 @@ void typeText(QWidget* w, const QString& text) {
 class GetEditPathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
+    controls::test_support::resetKit();
   }
   void TearDown() override {
-    gui::resetForTests();
-    base::resetSettings();
+    controls::test_support::resetKit();
   }
   // A dialog with the get under test and a second field to leave it for, answered by `steps` with
   // the get's widget focused; the dialog's fields are left (the focus moves on) before it closes.

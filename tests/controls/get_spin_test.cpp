@@ -23,6 +23,7 @@
 #include "os/file.h"
 #include "os/save_file.h"
 #include "os/path.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ using base::makeDate;
 class GetSpinTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
+    controls::test_support::resetKit();
     base::settings().dateFormat = "dd-mm-yy";
     dlg = TDialog::New(0, 0, 240, 120, "Fechas", {}, nullptr, true);
     oldSound = gui::setSoundHook([this](unsigned) { ++beeps; });
@@ -41,8 +41,7 @@ class GetSpinTest : public ::testing::Test {
   void TearDown() override {
     gui::setSoundHook(oldSound);
     dlg->End();
-    gui::resetForTests();
-    base::resetSettings();
+    controls::test_support::resetKit();
   }
   std::shared_ptr<TDialog> dlg;
   std::function<void(unsigned)> oldSound;

@@ -22,6 +22,7 @@
 #include "gui/menu.h"
 #include "gui/modal.h"
 #include "gui/reset.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ void pressF1(QWidget* widget) {
 class HelpKeyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    resetMenus();
+    controls::test_support::resetKit();
     ASSERT_TRUE(gui::registerDialogTemplates(kTemplates, "test").empty());
     base::registerFunction("HELPTOPIC", [this](base::Args args) {
       topics.push_back(args.empty() ? std::nullopt : std::optional<double>(args[0].numberOr(-1)));
@@ -55,9 +54,7 @@ class HelpKeyTest : public ::testing::Test {
   }
   void TearDown() override {
     base::registerFunction("HELPTOPIC", [](base::Args) { return base::Value(); });
-    resetMenus();
-    gui::resetForTests();
-    base::resetSettings();
+    controls::test_support::resetKit();
   }
   std::vector<std::optional<double>> topics;  // nullopt: asked without a topic
 };

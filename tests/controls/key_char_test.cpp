@@ -19,6 +19,7 @@
 #include "gui/control_widgets.h"
 #include "gui/modal.h"
 #include "gui/reset.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -41,13 +42,11 @@ void typeKey(QWidget* widget, int key, const QString& text) {
 class KeyCharTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
+    controls::test_support::resetKit();
     ASSERT_TRUE(gui::registerDialogTemplates(kTemplates, "test").empty());
   }
   void TearDown() override {
-    gui::resetForTests();
-    base::resetSettings();
+    controls::test_support::resetKit();
   }
 };
 

@@ -14,6 +14,7 @@
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
 #include "gui/reset.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ using namespace controls;
 class KitPicturesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
+    controls::test_support::resetKit();
     gui::clearResourceBitmaps();
     base::resetRegistry();
   }

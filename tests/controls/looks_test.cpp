@@ -17,6 +17,7 @@
 #include "gui/dialog_window.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -48,19 +49,14 @@ const char* kTemplates =
 class LooksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
+    controls::test_support::resetKit();
     setCtrlKeyReader(nullptr);
     setLauncherRouter(nullptr);
     setBlackLookStore(nullptr);
     ASSERT_TRUE(gui::registerDialogTemplates(kTemplates, "test").empty());
   }
   void TearDown() override {
-    gui::resetForTests();
-    base::resetRegistry();
-    resetLooks();
+    controls::test_support::resetKit();
     setCtrlKeyReader(nullptr);
     setLauncherRouter(nullptr);
     setBlackLookStore(nullptr);

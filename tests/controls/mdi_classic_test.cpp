@@ -12,6 +12,7 @@
 #include "controls/menus/tmenu.h"
 #include "gui/messages.h"
 #include "gui/reset.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -92,12 +93,7 @@ TEST(MdiClassicArithmetic, IconsFillTheFootLeftToRightThenUpwards) {
 class MdiClassicTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
-    resetMdi();
-    resetMenus();
+    controls::test_support::resetKit();
     // No LLOOK07: the classic look.
     frame = TMdiFrame::New(1024, 700, "Olvarin");
     frame->Activate();
@@ -105,9 +101,7 @@ class MdiClassicTest : public ::testing::Test {
   }
   void TearDown() override {
     frame.reset();
-    resetMdi();
-    resetLooks();
-    base::resetRegistry();
+    controls::test_support::resetKit();
   }
   std::shared_ptr<TMdiChild> child(const char* title) {
     auto c = TMdiChild::New(10, 10, 210, 310, title);
@@ -225,10 +219,7 @@ TEST_F(MdiClassicTest, CloseAllStopsAtAWindowThatRefuses) {
 
 TEST(MdiActivation, TheShellsLeftSideIsBuiltInTheGradientLooksOnly) {
   for (bool gradient : {true, false}) {
-    gui::resetForTests();
-    base::resetRegistry();
-    resetLooks();
-    resetMdi();
+    controls::test_support::resetKit();
     int built = 0;
     base::registerFunction("CREALEFT", [&built](base::Args) {
       ++built;
@@ -239,8 +230,7 @@ TEST(MdiActivation, TheShellsLeftSideIsBuiltInTheGradientLooksOnly) {
     frame->Activate();
     EXPECT_EQ(built, gradient ? 1 : 0);
     frame.reset();
-    resetMdi();
-    resetLooks();
+    controls::test_support::resetKit();
   }
   base::resetRegistry();
 }

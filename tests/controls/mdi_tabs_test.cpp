@@ -23,6 +23,7 @@
 #include "gui/reset.h"
 #include "gui/window_classes.h"
 #include "controls/mdi/ttabex.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -31,12 +32,7 @@ using namespace controls;
 class MdiTabsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
-    resetMdi();
-    resetMenus();
+    controls::test_support::resetKit();
     base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
     frame = TMdiFrame::New(1024, 700, "Olvarin");
     frame->Activate();
@@ -45,9 +41,7 @@ class MdiTabsTest : public ::testing::Test {
     menu.reset();
     kids.clear();
     frame.reset();
-    resetMdi();
-    resetLooks();
-    base::resetRegistry();
+    controls::test_support::resetKit();
   }
   // A document window that counts the times it is asked to end and answers `agrees`.
   TMdiChild* open(const char* title, bool agrees = true) {

@@ -19,6 +19,7 @@
 #include "gui/device_context.h"
 #include "gui/reset.h"
 #include "os/outside_names.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -144,21 +145,14 @@ TEST(MdiLayout, WindowChooserNeedsTwoChildrenAndNoOpenChooser) {
 class MdiFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
-    resetMdi();
-    resetMenus();
+    controls::test_support::resetKit();
     base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
     frame = TMdiFrame::New(1024, 700, "Olvarin");
     frame->Activate();
   }
   void TearDown() override {
     frame.reset();
-    resetMdi();
-    resetLooks();
-    base::resetRegistry();
+    controls::test_support::resetKit();
   }
   std::shared_ptr<TMdiChild> child(const char* title) {
     auto c = TMdiChild::New(0, 0, 100, 100, title);
@@ -336,11 +330,7 @@ TEST(MdiFavourites, TextIconsAndPictures) {
 class MdiFavouriteButton : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetRegistry();
-    resetLooks();
-    resetMdi();
-    resetMenus();
+    controls::test_support::resetKit();
     folder = std::filesystem::temp_directory_path() / ("mdi_fav_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "Dashboard" / "Iconos");
     os::setProgramFolder(folder.string());
@@ -360,9 +350,7 @@ class MdiFavouriteButton : public ::testing::Test {
     frame.reset();
     os::setProgramFolder("");
     std::filesystem::remove_all(folder);
-    resetMdi();
-    resetLooks();
-    base::resetRegistry();
+    controls::test_support::resetKit();
   }
   std::filesystem::path folder;
   int option = 7;

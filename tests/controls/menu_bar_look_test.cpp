@@ -22,6 +22,7 @@
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -38,12 +39,7 @@ constexpr gui::Color kWhite = 0xFFFFFF;
 class MenuBarLookTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
-    resetMdi();
-    resetMenus();
+    controls::test_support::resetKit();
     setBlackLookStore(nullptr);
     setFavouritesUpdate(nullptr);
     setWindowPrinter(nullptr);
@@ -62,9 +58,7 @@ class MenuBarLookTest : public ::testing::Test {
     setFavouritesUpdate(nullptr);
     setWindowPrinter(nullptr);
     frame.reset();
-    resetMdi();
-    resetLooks();
-    base::resetRegistry();
+    controls::test_support::resetKit();
   }
   QMenuBar* bar() const { return static_cast<QMenuBar*>(frame->oMenu->menu().widget()); }
   // The colour of the bar right of its last item.

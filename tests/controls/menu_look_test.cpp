@@ -21,6 +21,7 @@
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -48,20 +49,14 @@ BtnBmpDef barDef(const char* tip, std::function<void()> action) {
 class MenuLookTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
-    resetMdi();
-    resetMenus();
+    controls::test_support::resetKit();
     DELBMPBTN();
     setPictureLog([](const std::string&) {});
   }
   void TearDown() override {
     setContextMenuRunner(nullptr);
     setPictureLog(nullptr);
-    resetLooks();
-    base::resetRegistry();
+    controls::test_support::resetKit();
   }
   void look07(bool on) {
     base::registerFunction("LLOOK07", [on](base::Args) { return base::Value(on); });

@@ -13,6 +13,7 @@
 #include "gui/bitmap.h"
 #include "gui/reset.h"
 #include "os/path.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -31,17 +32,14 @@ constexpr gui::Color kBlue = 0xFF0000;
 class MenuStripTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetRegistry();
-    resetMenus();
+    controls::test_support::resetKit();
     gui::registerResourceBitmap("ROJO", gui::Bitmap(16, 16, kRed));
     gui::registerResourceBitmap("AZUL", gui::Bitmap(20, 20, kBlue));
   }
   void TearDown() override {
     resetMenus();
     os::clearDrives();
-    base::resetRegistry();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
   std::shared_ptr<TMenuItem> item(const char* bitmap) {
     auto i = std::make_shared<TMenuItem>();

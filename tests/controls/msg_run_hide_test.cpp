@@ -10,6 +10,7 @@
 #include "gui/modal.h"
 #include "gui/reset.h"
 #include "os/clock.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -18,14 +19,10 @@ using namespace controls;
 class MsgRunHideTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
+    controls::test_support::resetKit();
   }
   void TearDown() override {
-    base::resetRegistry();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
 };
 

@@ -12,6 +12,7 @@
 #include "controls/kit/twindow.h"
 #include "gui/clipboard.h"
 #include "gui/reset.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -20,12 +21,10 @@ using namespace controls;
 class ReadOnlyMemoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
+    controls::test_support::resetKit();
   }
   void TearDown() override {
-    gui::resetForTests();
-    base::resetSettings();
+    controls::test_support::resetKit();
   }
   static void press(QWidget* w, int key, Qt::KeyboardModifiers mods = {}, const QString& text = {}) {
     QKeyEvent down(QEvent::KeyPress, key, mods, text);

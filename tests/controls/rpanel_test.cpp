@@ -13,6 +13,7 @@
 #include "gui/reset.h"
 #include "gui/sound.h"
 #include "gui/window.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -21,10 +22,7 @@ using namespace controls;
 class RPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
+    controls::test_support::resetKit();
     owner = TWindow::New(0, 0, 600, 800, "Clientes");
     owner->widget()->resize(800, 600);
     panel = TRPanel::New(*owner);
@@ -33,9 +31,7 @@ class RPanelTest : public ::testing::Test {
     gui::setSoundHook({});
     panel.reset();
     owner.reset();
-    resetLooks();
-    base::resetRegistry();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
   std::shared_ptr<TBtnBmpRPanel> entry(const char* caption, int* runs, Condition when = {},
                                        const char* comment = "") {

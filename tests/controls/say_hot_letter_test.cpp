@@ -8,6 +8,7 @@
 #include "controls/labels/tsay.h"
 #include "controls/kit/twindow.h"
 #include "gui/reset.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -16,13 +17,13 @@ using namespace controls;
 class SayHotLetterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
+    controls::test_support::resetKit();
     owner = TWindow::New(0, 0, 200, 400, "Etiquetas");
     owner->nClrPane = 0xFFFFFF;
   }
   void TearDown() override {
     owner.reset();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
   std::shared_ptr<TSay> say(TextSource text) {
     return TSay::New(0, 0, std::move(text), *owner, {}, {}, false, false, false, true, 0, 0xFFFFFF, 200, 16);

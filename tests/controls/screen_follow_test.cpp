@@ -15,6 +15,7 @@
 #include "gui/screen.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -42,17 +43,14 @@ struct DocWindow : TWindow {
 class ScreenFollowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    resetLooks();
-    base::resetRegistry();
+    controls::test_support::resetKit();
     setPictureLog([](const std::string&) {});
     base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
   }
   void TearDown() override {
     gui::setScreenSize(0, 0);
     setPictureLog(nullptr);
-    resetLooks();
-    base::resetRegistry();
+    controls::test_support::resetKit();
   }
 };
 

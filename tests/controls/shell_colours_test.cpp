@@ -13,6 +13,7 @@
 #include "gui/application.h"
 #include "gui/reset.h"
 #include "gui/visual_theme.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr gui::Color kWhite = 16777215;
 class ShellColoursTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
+    controls::test_support::resetKit();
     gui::ensureApplication();
     resetLooks();
   }

@@ -28,6 +28,7 @@
 #include "gui/text_layout.h"
 #include "gui/window.h"
 #include "os/path.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -46,18 +47,13 @@ gui::Bitmap square(int size, int inner) {
 class SmallControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
+    controls::test_support::resetKit();
     owner = TWindow::New(0, 0, 300, 400, "Acerca de");
   }
   void TearDown() override {
     setUrlOpener(nullptr);
     owner.reset();
-    resetLooks();
-    base::resetRegistry();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
   static gui::LResult send(TWindow& w, unsigned msg, int x = 1, int y = 1) {
     return static_cast<gui::Window*>(w.widget())->send(msg, 0, gui::makeLParam(x, y));

@@ -11,6 +11,7 @@
 #include "gui/menu.h"
 #include "gui/reset.h"
 #include "gui/window.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -19,10 +20,7 @@ using namespace controls;
 class SplitterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
+    controls::test_support::resetKit();
     owner = TWindow::New(0, 0, 600, 800, "Principal");
     owner->widget()->resize(800, 600);
     panel = TSay::New(0, 0, TextSource(std::string("Panel")), *owner, {}, {}, false, false, false, true,
@@ -36,9 +34,7 @@ class SplitterTest : public ::testing::Test {
     TSplitterEx::setMenuRunner(nullptr);
     split.reset();
     owner.reset();
-    resetLooks();
-    base::resetRegistry();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
   gui::LResult send(unsigned msg, int x, int y) {
     return static_cast<gui::Window*>(split->widget())->send(msg, 0, gui::makeLParam(x, y));

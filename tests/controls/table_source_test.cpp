@@ -9,6 +9,7 @@
 #include "dbf/workarea.h"
 #include "expr/expression.h"
 #include "fixtures/tables.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -17,8 +18,7 @@ using base::Value;
 class TableSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base::resetSettings();
-    base::resetRegistry();
+    controls::test_support::resetKit();
     expr::registerExprFunctions();
     dbf::resetWorkAreas();
     dbf::startEngine();
@@ -31,8 +31,7 @@ class TableSourceTest : public ::testing::Test {
   void TearDown() override {
     dbf::resetWorkAreas();
     dbf::resetEngine();
-    base::resetRegistry();
-    base::resetSettings();
+    controls::test_support::resetKit();
   }
 
   fixtures::TempFolder folder;

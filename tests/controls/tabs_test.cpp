@@ -18,6 +18,7 @@
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -35,11 +36,7 @@ const std::vector<std::string> kPrompts = {"&Clientes", "&Proveedores", "&Artíc
 class TabsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
-    setAppearance(nullptr);
+    controls::test_support::resetKit();
     owner = TWindow::New(0, 0, 300, 600, "Ficheros");
     owner->widget()->resize(600, 300);
     owner->Show();
@@ -47,10 +44,7 @@ class TabsTest : public ::testing::Test {
   void TearDown() override {
     tabs.reset();
     owner.reset();
-    setAppearance(nullptr);
-    resetLooks();
-    base::resetRegistry();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
   std::shared_ptr<TTabs> make(int width, std::vector<std::string> prompts = kPrompts) {
     chosen.clear();

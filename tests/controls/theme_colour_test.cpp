@@ -9,13 +9,14 @@
 #include "gui/application.h"
 #include "gui/reset.h"
 #include "gui/visual_theme.h"
+#include "controls_test_support.h"
 
 namespace {
 
 using namespace controls;
 
 TEST(ThemeColour, EachPropertyComesFromItsPaletteRole) {
-  gui::resetForTests();
+  controls::test_support::resetKit();
   gui::ensureApplication();
   const int theme = OPENTHEMEDATA(nullptr, "BUTTON");
   ASSERT_NE(theme, 0);
@@ -41,7 +42,7 @@ TEST(ThemeColour, EachPropertyComesFromItsPaletteRole) {
   for (int property : {3810, 3816, 3823, 0}) EXPECT_FALSE(GETTHEMECOLOR(theme, 1, 1, property).has_value()) << property;
   EXPECT_EQ(CLOSETHEMEDATA(theme), 0);
   EXPECT_FALSE(GETTHEMECOLOR(theme, 1, 1).has_value());
-  gui::resetForTests();
+  controls::test_support::resetKit();
 }
 
 }  // namespace

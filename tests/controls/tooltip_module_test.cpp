@@ -18,6 +18,7 @@
 #include "gui/reset.h"
 #include "gui/window.h"
 #include "gui/window_classes.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ using namespace controls;
 class TooltipModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
+    controls::test_support::resetKit();
     gui::clearResourceBitmaps();
     owner = TWindow::New(0, 0, 300, 400, "Clientes");
     tip = TC5Tooltip::New(0, 0, 10, 10, owner.get());
@@ -41,9 +39,7 @@ class TooltipModuleTest : public ::testing::Test {
     tip.reset();
     owner.reset();
     gui::clearResourceBitmaps();
-    resetLooks();
-    base::resetRegistry();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
   std::string write(const char* name, const std::string& bytes) {
     std::ofstream(folder / name, std::ios::binary) << bytes;

@@ -20,6 +20,7 @@
 #include "gui/system_metrics.h"
 #include "gui/text_layout.h"
 #include "gui/window.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -45,10 +46,7 @@ int lines(const gui::Font& font, const std::string& text, int left, int right) {
 class TooltipTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
+    controls::test_support::resetKit();
     gui::clearResourceBitmaps();
     gui::registerResourceBitmap("TIPLEFT", picture(32));
     gui::registerResourceBitmap("TIPFOOT", picture(16));
@@ -61,9 +59,7 @@ class TooltipTest : public ::testing::Test {
     tip.reset();
     owner.reset();
     gui::clearResourceBitmaps();
-    resetLooks();
-    base::resetRegistry();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
   gui::Bitmap shown() {
     const gui::Size s = tip->GetSize();

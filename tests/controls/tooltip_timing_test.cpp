@@ -15,6 +15,7 @@
 #include "controls/tooltips/tooltip_timing.h"
 #include "controls/kit/twindow.h"
 #include "gui/reset.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -23,10 +24,7 @@ using namespace controls;
 class ToolTipTimingTest : public ::testing::Test {
  public:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
+    controls::test_support::resetKit();
     owner = TWindow::New(0, 0, 300, 400, "Clientes");
     owner->widget()->resize(400, 300);
     save = child("Guardar", 10);
@@ -40,8 +38,7 @@ class ToolTipTimingTest : public ::testing::Test {
     print.reset();
     plain.reset();
     owner.reset();
-    base::resetRegistry();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
   std::shared_ptr<TWindow> child(const char* tip, int top) {
     auto w = TWindow::New(0, 0, 30, 100, "hijo", owner.get());

@@ -9,6 +9,7 @@
 #include "gui/application.h"
 #include "gui/messages.h"
 #include "gui/reset.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ Place placeOf(const TWindow& w) { return {w.nTop(), w.nLeft(), w.nWidth(), w.nHe
 class TPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
+    controls::test_support::resetKit();
     gui::ensureApplication();
     host = TWindow::New(0, 0, 400, 600, "Pruebas", nullptr, true);
     panel = TPanel::New(0, 0, 300, 400, *host);

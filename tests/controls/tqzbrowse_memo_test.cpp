@@ -27,7 +27,7 @@ using base::Value;
 class TQZBrowseMemoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    controls::testing::resetForTableTests();
+    controls::test_support::resetForTableTests();
     path = folder.file("notas.dbf");
     ASSERT_TRUE(fixtures::makeTable(path, {{"CCODIGO", 'C', 3, 0}, {"MNOTAS", 'M', 10, 0}},
                                     {{Value("001"), Value("Primera")}, {Value("002"), Value("")}}));
@@ -39,9 +39,7 @@ class TQZBrowseMemoTest : public ::testing::Test {
     if (wnd) wnd->End();
     dbf::resetWorkAreas();
     dbf::resetEngine();
-    base::resetRegistry();
-    base::resetSettings();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
   Value field(std::uint32_t recno, std::string_view name) {
     dbf::WorkArea* a = dbf::areaAt(area);

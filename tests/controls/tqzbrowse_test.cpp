@@ -30,7 +30,7 @@ using base::Value;
 class TQZBrowseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    controls::testing::resetForTableTests();
+    controls::test_support::resetForTableTests();
     path = folder.file("clientes.dbf");
     ASSERT_TRUE(fixtures::makeTable(path, {{"CCODIGO", 'C', 3, 0}, {"CNOMBRE", 'C', 20, 0}, {"NSALDO", 'N', 8, 2}},
                                     {{Value("001"), Value("Ana"), Value(10.5)},
@@ -52,9 +52,7 @@ class TQZBrowseTest : public ::testing::Test {
     if (wnd) wnd->End();
     dbf::resetWorkAreas();
     dbf::resetEngine();
-    base::resetRegistry();
-    base::resetSettings();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
   Value field(std::uint32_t recno, std::string_view name) {
     dbf::WorkArea* a = dbf::areaAt(area);

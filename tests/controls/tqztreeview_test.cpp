@@ -7,6 +7,7 @@
 #include "gui/application.h"
 #include "gui/dialog_window.h"
 #include "gui/reset.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using namespace controls;
 class TreeViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
+    controls::test_support::resetKit();
     gui::ensureApplication();
     wnd_ = TWindow::New(0, 0, 300, 300, "Informes");
     tree_ = TQZTreeView::New(0, 0, *wnd_, gui::kNoColor, gui::kNoColor, true, false, 250, 250);
@@ -24,7 +25,7 @@ class TreeViewTest : public ::testing::Test {
     wnd_->End();
     tree_.reset();
     wnd_.reset();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
   std::shared_ptr<TWindow> wnd_;
   std::shared_ptr<TQZTreeView> tree_;
@@ -126,7 +127,7 @@ TEST_F(TreeViewTest, SetImageListGivesTheItemsTheirPictures) {
 }
 
 TEST(TreeViewResource, ReDefineTakesThePlaceOfTheTemplateControl) {
-  gui::resetForTests();
+  controls::test_support::resetKit();
   ASSERT_TRUE(gui::registerDialogTemplates("DIALOG ARBOL 200 120\n"
                                            "  CUSTOM    110   5   5 190 90\n"
                                            "  BUTTON      1  75 100  50 14 \"Aceptar\"\n"
@@ -139,7 +140,7 @@ TEST(TreeViewResource, ReDefineTakesThePlaceOfTheTemplateControl) {
   EXPECT_EQ(dlg->dialogWindow()->control(110), tree->treeWidget());
   tree->Add("Ventas")->Add("Facturas");
   EXPECT_EQ(tree->treeWidget()->items(), (std::vector<std::string>{"Ventas", "Facturas"}));
-  gui::resetForTests();
+  controls::test_support::resetKit();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "controls/kit/transparent_dialog.h"
 #include "gui/dialog_template.h"
 #include "gui/reset.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -22,10 +23,7 @@ constexpr gui::Color kBlue = 0xC02020;
 class TransparentDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
+    controls::test_support::resetKit();
     ASSERT_TRUE(gui::registerDialogTemplates("DIALOG TRANSPA 120 60\n"
                                              "  LABEL -1 5 5 100 10 \"Saldo\"\n"
                                              "  LABEL 101 5 20 100 10 \"1.250,00\"\n"
@@ -41,8 +39,7 @@ class TransparentDialogTest : public ::testing::Test {
   void TearDown() override {
     dlg.reset();
     owner.reset();
-    base::resetRegistry();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
   gui::Color pixelAt(QWidget* w) {
     const QImage image = owner->widget()->grab().toImage();

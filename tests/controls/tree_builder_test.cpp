@@ -13,6 +13,7 @@
 #include "gui/bitmap.h"
 #include "gui/reset.h"
 #include "gui/screenshot.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ constexpr gui::Color kGreen = 0x00FF00;
 class TreeBuilderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    resetTreeBuilder();
-    resetBrowseBitmaps();
+    controls::test_support::resetKit();
     char pattern[] = "/tmp/treebuilderXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
@@ -35,9 +34,7 @@ class TreeBuilderTest : public ::testing::Test {
     ASSERT_TRUE(gui::saveBitmapFile(gui::Bitmap(4, 4, kBlue), dir_ + "/cierra.bmp"));
   }
   void TearDown() override {
-    resetTreeBuilder();
-    resetBrowseBitmaps();
-    gui::resetForTests();
+    controls::test_support::resetKit();
     std::filesystem::remove_all(dir_);
   }
   // A file name of the test folder, or "" for none.

@@ -18,6 +18,7 @@
 #include "gui/device_context.h"
 #include "gui/reset.h"
 #include "gui/window.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ using namespace controls;
 class TTabExTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
+    controls::test_support::resetKit();
     gui::ensureApplication();
     resetLooks();
     host = TWindow::New(0, 0, 200, 800, "Pruebas", nullptr, true);

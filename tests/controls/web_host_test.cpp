@@ -17,6 +17,7 @@
 #include "gui/modal.h"
 #include "gui/reset.h"
 #include "gui/qt_text.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ using namespace controls;
 class WebHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
+    controls::test_support::resetKit();
     setWebViewFactory(nullptr);
     owner = TWindow::New(0, 0, 300, 400, "Página");
     owner->widget()->resize(500, 400);
@@ -39,8 +38,7 @@ class WebHostTest : public ::testing::Test {
   }
   void TearDown() override {
     owner.reset();
-    gui::resetForTests();
-    base::resetRegistry();
+    controls::test_support::resetKit();
   }
   fixtures::TempFolder folder;
   std::shared_ptr<TWindow> owner;

@@ -15,6 +15,7 @@
 #include "gui/modal.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
+#include "controls_test_support.h"
 
 namespace {
 
@@ -23,17 +24,12 @@ using namespace controls;
 class WizardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gui::resetForTests();
-    base::resetSettings();
-    base::resetRegistry();
-    resetLooks();
+    controls::test_support::resetKit();
     setLogPixels(0, 0);
   }
   void TearDown() override {
     setLogPixels(0, 0);
-    resetLooks();
-    base::resetRegistry();
-    gui::resetForTests();
+    controls::test_support::resetKit();
   }
   // A wizard of `pages` empty pages.
   static std::unique_ptr<TWizzardEx> wizardOf(int pages, std::vector<std::function<bool()>> hide = {}) {
