@@ -38,6 +38,7 @@
 #include "users/menu_bar.h"
 #include "users/registration.h"
 #include "users/users_tables.h"
+#include "users/users_test_support.h"
 
 namespace {
 
@@ -327,19 +328,7 @@ class OutlookLoadTest : public frame::testing::FrameTest {
     FrameTest::TearDown();
   }
   void addUser(const std::string& code, const std::string& name, const std::string& map) {
-    ASSERT_TRUE(dbf::useTable(path("Usuarios"), dbf::UseOptions{"", true}));
-    dbf::WorkArea* a = dbf::currentArea();
-    ASSERT_TRUE(a->append());
-    ASSERT_TRUE(a->fieldPut("cCodigo", Value(code)));
-    ASSERT_TRUE(a->fieldPut("cNombre", Value(name)));
-    ASSERT_TRUE(a->fieldPut("Accesos1", Value(map)));
-    ASSERT_TRUE(a->fieldPut("Grupo", Value("001")));
-    (void)dbf::closeCurrentArea();
-  }
-  void logIn(const char* code) {
-    frame::CCODUSER(code);
-    users::forgetUserMap();
-    (void)users::OMENUINIT();
+    users::testing::addUserRow(path("Usuarios"), code, name, map);
   }
   static std::vector<std::string> captions(const TOutlookBar& bar) {
     std::vector<std::string> out;
@@ -360,7 +349,7 @@ TEST_F(OutlookLoadTest, GroupsInTheUsersOrderWithoutTheOnesTheMapDenies) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.user);
-    logIn(c.user);
+    users::testing::logIn(c.user);
     ASSERT_TRUE(shell::LOADACCESOS("MenuOpt", "MenuAct"));
     TOutlookBar* bar = shell::OACCESOS();
     ASSERT_NE(bar, nullptr);
@@ -379,7 +368,7 @@ TEST_F(OutlookLoadTest, GroupsInTheUsersOrderWithoutTheOnesTheMapDenies) {
 }
 
 TEST_F(OutlookLoadTest, ClickingAGroupFillsTheMenuAndRunsTheAction) {
-  logIn("00");
+  users::testing::logIn("00");
   ASSERT_TRUE(shell::LOADACCESOS("MenuOpt", "MenuAct"));
   TOutlookBar* bar = shell::OACCESOS();
   ASSERT_NE(bar, nullptr);
@@ -396,7 +385,7 @@ TEST_F(OutlookLoadTest, ClickingAGroupFillsTheMenuAndRunsTheAction) {
 }
 
 TEST_F(OutlookLoadTest, OrderListAndHideShowAreKeptInTheUsersCopy) {
-  logIn("00");
+  users::testing::logIn("00");
   ASSERT_TRUE(shell::LOADACCESOS("MenuOpt", "MenuAct"));
   std::vector<std::pair<std::string, bool>> order = {{"INICIO", true}, {"COMPRAS", false}, {"VENTAS", true}, {"OCULTO", true}};
   EXPECT_TRUE(shell::moveOrderEntry(order, 1, true));
@@ -428,7 +417,7 @@ TEST_F(OutlookLoadTest, OrderListAndHideShowAreKeptInTheUsersCopy) {
 }
 
 TEST_F(OutlookLoadTest, TheOptionsDialogReordersHidesAndRestoresTheGroups) {
-  logIn("00");
+  users::testing::logIn("00");
   ASSERT_TRUE(shell::LOADACCESOS("MenuOpt", "MenuAct"));
   TOutlookBar* bar = shell::OACCESOS();
   ASSERT_NE(bar, nullptr);
@@ -469,7 +458,7 @@ TEST_F(OutlookLoadTest, HideShowFromTheContextMenuPassesTheCaptionAsAValue) {
   ASSERT_TRUE(fixtures::makeTable(path("MenuOpt.dbf"), kOptionFields,
                                   {option("VEN", "VENTAS", "Clientes()", true, 1),
                                    option("RAR", "Raro\") .or. Agenda(\"", "", true, 2)}));
-  logIn("00");
+  users::testing::logIn("00");
   ASSERT_TRUE(shell::LOADACCESOS("MenuOpt", "MenuAct"));
   TOutlookBar* bar = shell::OACCESOS();
   auto menu = bar->MenuContextual(false);
@@ -483,7 +472,7 @@ TEST_F(OutlookLoadTest, HideShowFromTheContextMenuPassesTheCaptionAsAValue) {
 }
 
 TEST_F(OutlookLoadTest, TheDesktopButtonsMenuSelectsAGroup) {
-  logIn("00");
+  users::testing::logIn("00");
   ASSERT_TRUE(shell::LOADACCESOS("MenuOpt", "MenuAct"));
   auto favourites = shell::TRbFav::New(0, 0, 1000, 103, *frame);
   auto menu = favourites->ShowPopup(false);
@@ -498,7 +487,7 @@ TEST_F(OutlookLoadTest, TheDesktopButtonsMenuSelectsAGroup) {
 }
 
 TEST_F(OutlookLoadTest, MissingTableLeavesTheBarAsItWas) {
-  logIn("00");
+  users::testing::logIn("00");
   ASSERT_TRUE(shell::LOADACCESOS("MenuOpt", "MenuAct"));
   TOutlookBar* bar = shell::OACCESOS();
   const auto before = captions(*bar);
@@ -510,7 +499,7 @@ TEST_F(OutlookLoadTest, MissingTableLeavesTheBarAsItWas) {
 }
 
 TEST_F(OutlookLoadTest, AFailedCopyLeavesNoHalfTableForTheNextStart) {
-  logIn("00");
+  users::testing::logIn("00");
   // The temporary name of the copy is taken by a folder: the copy cannot be made.
   ASSERT_TRUE(os::makeFolder(dir() + "~MenOpt00.dbf"));
   auto handler = acceptAll();
@@ -523,7 +512,7 @@ TEST_F(OutlookLoadTest, AFailedCopyLeavesNoHalfTableForTheNextStart) {
 
 TEST_F(OutlookLoadTest, OutsideThe2007LookNothingIsLoaded) {
   base::registerFunction("LLOOK07", [](base::Args) { return Value(false); });
-  logIn("00");
+  users::testing::logIn("00");
   EXPECT_FALSE(shell::LOADACCESOS("MenuOpt", "MenuAct"));
   EXPECT_FALSE(os::fileExists(dir() + "MenOpt00.dbf"));
 }

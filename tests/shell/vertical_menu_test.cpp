@@ -26,6 +26,7 @@
 #include "users/menu_bar.h"
 #include "users/registration.h"
 #include "users/users_tables.h"
+#include "users/users_test_support.h"
 
 namespace {
 
@@ -103,19 +104,7 @@ class VerticalMenuTest : public frame::testing::FrameTest {
     FrameTest::TearDown();
   }
   void addUser(const std::string& code, const std::string& name, const std::string& map) {
-    ASSERT_TRUE(dbf::useTable(path("Usuarios"), dbf::UseOptions{"", true}));
-    dbf::WorkArea* a = dbf::currentArea();
-    ASSERT_TRUE(a->append());
-    ASSERT_TRUE(a->fieldPut("cCodigo", Value(code)));
-    ASSERT_TRUE(a->fieldPut("cNombre", Value(name)));
-    ASSERT_TRUE(a->fieldPut("Accesos1", Value(map)));
-    ASSERT_TRUE(a->fieldPut("Grupo", Value("001")));
-    (void)dbf::closeCurrentArea();
-  }
-  void logIn(const char* code) {
-    frame::CCODUSER(code);
-    users::forgetUserMap();
-    (void)users::OMENUINIT();
+    users::testing::addUserRow(path("Usuarios"), code, name, map);
   }
   std::shared_ptr<TVMenu> makeMenu() {
     host = controls::TWindow::New(0, 0, 600, 400, "Pruebas");
@@ -155,7 +144,7 @@ TEST_F(VerticalMenuTest, RowsOfTheGroupFilteredByAccess) {
               {"Calculadora", true}, {"Bloqueada", false}}},
   };
   for (const Case& c : cases) {
-    logIn(c.user);
+    users::testing::logIn(c.user);
     const auto entries = shell::readVMenuEntries("VENTAS", "MenuAct");
     ASSERT_EQ(entries.size(), 9u) << c.user;
     EXPECT_EQ(entries[0].kind, VMenuEntry::Kind::Heading);
@@ -170,7 +159,7 @@ TEST_F(VerticalMenuTest, RowsOfTheGroupFilteredByAccess) {
 }
 
 TEST_F(VerticalMenuTest, CatalogueActionReplacesTheRowsOwn) {
-  logIn("00");
+  users::testing::logIn("00");
   const auto entries = shell::readVMenuEntries(" VENTAS ", "MenuAct");
   std::map<std::string, std::string> actions;
   for (const VMenuEntry& e : entries) actions[e.caption] = e.action;
@@ -181,7 +170,7 @@ TEST_F(VerticalMenuTest, CatalogueActionReplacesTheRowsOwn) {
 }
 
 TEST_F(VerticalMenuTest, MissingTableFallsBackThenGivesNothing) {
-  logIn("00");
+  users::testing::logIn("00");
   // A name that does not exist reads MenuAct.
   EXPECT_EQ(shell::readVMenuEntries("VENTAS", "NoExiste").size(), 9u);
   ASSERT_TRUE(dbf::useTable(path("Menu.dbf"), dbf::UseOptions{"ANTES", false}));
@@ -192,7 +181,7 @@ TEST_F(VerticalMenuTest, MissingTableFallsBackThenGivesNothing) {
 }
 
 TEST_F(VerticalMenuTest, OptionNameWithAQuoteIsAskedAsAValue) {
-  logIn("00");
+  users::testing::logIn("00");
   VMenuEntry e;
   e.name = "Fac\"Cli')+QUIT(";
   e.asksAtClick = true;
@@ -205,7 +194,7 @@ TEST_F(VerticalMenuTest, OptionNameWithAQuoteIsAskedAsAValue) {
 // ---- Clicks --------------------------------------------------------------------------------------
 
 TEST_F(VerticalMenuTest, ClicksRunTheActionByName) {
-  logIn("07");
+  users::testing::logIn("07");
   auto menu = makeMenu();
   shell::LOADVMENU("VENTAS", "MenuAct", menu.get());
   EXPECT_EQ(shell::shellState().actionsTable, "MenuAct");
@@ -242,7 +231,7 @@ TEST_F(VerticalMenuTest, ClicksRunTheActionByName) {
 }
 
 TEST_F(VerticalMenuTest, ClicksThatDoNothing) {
-  logIn("00");
+  users::testing::logIn("00");
   auto menu = makeMenu();
   shell::LOADVMENU("VENTAS", "MenuAct", menu.get());
   TVItem* calc = find(*menu, "Calculadora");
@@ -257,7 +246,7 @@ TEST_F(VerticalMenuTest, ClicksThatDoNothing) {
 }
 
 TEST_F(VerticalMenuTest, ClickWhileAnActionRunsIsIgnored) {
-  logIn("00");
+  users::testing::logIn("00");
   auto menu = makeMenu();
   shell::LOADVMENU("VENTAS", "MenuAct", menu.get());
   TVItem* calc = find(*menu, "Calculadora");
@@ -276,7 +265,7 @@ TEST_F(VerticalMenuTest, ClickWhileAnActionRunsIsIgnored) {
 }
 
 TEST_F(VerticalMenuTest, ChangeCallbackRunsWhenTheOptionChanges) {
-  logIn("00");
+  users::testing::logIn("00");
   auto menu = makeMenu();
   int changes = 0;
   menu->bChange = [&] { ++changes; };
@@ -290,7 +279,7 @@ TEST_F(VerticalMenuTest, ChangeCallbackRunsWhenTheOptionChanges) {
 // ---- Layout --------------------------------------------------------------------------------------
 
 TEST_F(VerticalMenuTest, EntriesStackBelowTheTitle) {
-  logIn("00");
+  users::testing::logIn("00");
   auto menu = makeMenu();
   shell::TVTitleDef title;
   title.cText = "Ventas";
@@ -386,7 +375,7 @@ TEST_F(VerticalMenuTest, EvalWhenSetsTheDisabledLook) {
 // ---- Painting ------------------------------------------------------------------------------------
 
 TEST_F(VerticalMenuTest, PaintsHeadingsSeparatorsAndBorder) {
-  logIn("00");
+  users::testing::logIn("00");
   auto menu = makeMenu();
   shell::LOADVMENU("VENTAS", "MenuAct", menu.get());
   const gui::Bitmap picture = menu->render();

@@ -17,6 +17,7 @@
 #include "users/menu_manager.h"
 #include "users/users_tables.h"
 #include "users_test_support.h"
+#include "users/users_test_support.h"
 
 namespace {
 
@@ -66,14 +67,7 @@ class MenuBarTest : public UsersTest {
     });
   }
   void addUser(const std::string& code, const std::string& name, const std::string& map) {
-    ASSERT_TRUE(dbf::useTable(path("Usuarios"), dbf::UseOptions{"", true}));
-    dbf::WorkArea* a = dbf::currentArea();
-    ASSERT_TRUE(a->append());
-    ASSERT_TRUE(a->fieldPut("cCodigo", Value(code)));
-    ASSERT_TRUE(a->fieldPut("cNombre", Value(name)));
-    ASSERT_TRUE(a->fieldPut("Accesos1", Value(map)));
-    ASSERT_TRUE(a->fieldPut("Grupo", Value("001")));
-    (void)dbf::closeCurrentArea();
+    users::testing::addUserRow(path("Usuarios"), code, name, map);
   }
   int usersCalls = 0;
 };

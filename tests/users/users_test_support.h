@@ -1,6 +1,7 @@
 // Helpers of the users layer's tests: the frame's clean-state fixture with the users routines
 // registered, the start folder in a private folder, a fixed today and clock, and readers of the
-// users and log tables that go around the engine's work areas.
+// users and log tables that go around the engine's work areas; a user row as the administration writes
+// it and a log-in, for the shell's tests too.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,7 +21,9 @@
 #include "dbf/workarea.h"
 #include "frame/frame_test_support.h"
 #include "frame/startup_settings.h"
+#include "frame/users_state.h"
 #include "os/clock.h"
+#include "users/menu_bar.h"
 #include "users/registration.h"
 
 namespace users::testing {
@@ -84,5 +87,25 @@ class UsersTest : public frame::testing::FrameTest {
     return out;
   }
 };
+
+// A row of the Usuarios table at `table`: code, name, access map, group "001".
+inline void addUserRow(const std::string& table, const std::string& code, const std::string& name,
+                       const std::string& map) {
+  ASSERT_TRUE(dbf::useTable(table, dbf::UseOptions{"", true}));
+  dbf::WorkArea* a = dbf::currentArea();
+  ASSERT_TRUE(a->append());
+  ASSERT_TRUE(a->fieldPut("cCodigo", base::Value(code)));
+  ASSERT_TRUE(a->fieldPut("cNombre", base::Value(name)));
+  ASSERT_TRUE(a->fieldPut("Accesos1", base::Value(map)));
+  ASSERT_TRUE(a->fieldPut("Grupo", base::Value("001")));
+  (void)dbf::closeCurrentArea();
+}
+
+// The user `code` logs in: the access map read again and the menus made for it.
+inline void logIn(const char* code) {
+  frame::CCODUSER(code);
+  users::forgetUserMap();
+  (void)users::OMENUINIT();
+}
 
 }  // namespace users::testing
