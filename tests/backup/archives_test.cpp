@@ -127,7 +127,7 @@ TEST_F(ArchivesTest, ItemsPackedSideBySideAreShownAndCheckedInOrder) {
   EXPECT_TRUE(packers.count(std::this_thread::get_id()) == 0) << "packed by helper threads";
   EXPECT_EQ(runs.size(), 4u) << "one run of the zip program per archive with files";
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0].text, shown(kZipErrorText));
+  EXPECT_EQ(seen[0].text, shown("Se ha producido un error durante la creación del fichero comprimido"));
   EXPECT_EQ(seen[1].text, shown(kStepOneFailedText));
   const BackupRun& run = backupRun();
   EXPECT_TRUE(run.items[0].made);
@@ -269,7 +269,7 @@ TEST_F(ArchivesTest, AZipProgramThatMissesAFileFailsTheStep) {
   auto handler = acceptAll();
   EXPECT_FALSE(TC_COMPRIME());
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0].text, shown(kZipErrorText));
+  EXPECT_EQ(seen[0].text, shown("Se ha producido un error durante la creación del fichero comprimido"));
   EXPECT_EQ(seen[0].title, "Atención");
   EXPECT_EQ(seen[1].text, shown(kStepOneFailedText));
   EXPECT_TRUE(backupRun().zipFailed);
@@ -293,7 +293,7 @@ TEST_F(ArchivesTest, AFileTheZipProgramCannotReadFailsTheStep) {
   auto handler = acceptAll();
   EXPECT_FALSE(TC_COMPRIME());
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0].text, shown(kZipErrorText));
+  EXPECT_EQ(seen[0].text, shown("Se ha producido un error durante la creación del fichero comprimido"));
   EXPECT_EQ(seen[1].text, shown(kStepOneFailedText));
   EXPECT_TRUE(backupRun().zipFailed);
   EXPECT_FALSE(backupRun().items[1].made);

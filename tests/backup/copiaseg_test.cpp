@@ -57,7 +57,7 @@ TEST_F(CopiasegTest, AUserWithoutAccessIsTurnedAway) {
   setUserField(1, "ACCESOS1", base::Value(testing::accessMap('1')));
   auto handler = acceptAll();
   EXPECT_EQ(CACCESO(), "1");
-  EXPECT_FALSE(COPIASEG(kInvoicing, kDialogTitle));
+  EXPECT_FALSE(COPIASEG(kInvoicing, "Copias de seguridad "));
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].text, shown(noAccessText("Supervisor")));
   EXPECT_EQ(seen[0].title, "Atención");
@@ -72,16 +72,16 @@ TEST_F(CopiasegTest, AnotherActiveUserStopsTheBackup) {
   setUserField(2, "LACTIVO", base::Value(true));
   auto handler = acceptAll();
   EXPECT_EQ(CACCESO(), "2");
-  EXPECT_FALSE(COPIASEG(kInvoicing, kDialogTitle));
+  EXPECT_FALSE(COPIASEG(kInvoicing, "Copias de seguridad "));
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, shown(kOthersConnectedText));
+  EXPECT_EQ(seen[0].text, shown("Opción cancelada.\n\rExisten otros usuarios conectados."));
 }
 
 TEST_F(CopiasegTest, AnUnattendedRunCopiesEverythingToTheNextFreeFolder) {
   startFrame(true);
   ASSERT_TRUE(os::makeFolders(exe + "/Copia/2012 R0107.1"));
   auto handler = acceptAll();
-  EXPECT_TRUE(COPIASEG(kInvoicing, kDialogTitle));
+  EXPECT_TRUE(COPIASEG(kInvoicing, "Copias de seguridad "));
   const std::string dest = exe + "/Copia/2012 R0107.2";
   ASSERT_TRUE(os::folderExists(dest));
   const std::vector<Record> cat = catalogue(dest + "/QZF.CAT");
@@ -162,7 +162,7 @@ TEST_F(CopiasegTest, EachCompanyIsTakenFromTheFolderOfItsCodeOrTheRunFailsNaming
     const bool copied = *c.fault == '\0';
     {
       auto handler = acceptAll();
-      EXPECT_EQ(COPIASEG(kInvoicing, kDialogTitle), copied);
+      EXPECT_EQ(COPIASEG(kInvoicing, "Copias de seguridad "), copied);
     }
     EXPECT_EQ(NERRORLEVEL(), copied ? 1 : 3);
 
@@ -204,7 +204,7 @@ TEST_F(CopiasegTest, AnUnattendedRunWithoutCompaniesSetsLevelTwo) {
   startFrame(true);
   setCommandLineFolder(folder.path() + "/DEST");
   auto handler = acceptAll();
-  EXPECT_FALSE(COPIASEG(kInvoicing, kDialogTitle));
+  EXPECT_FALSE(COPIASEG(kInvoicing, "Copias de seguridad "));
   EXPECT_EQ(NERRORLEVEL(), 2);
   EXPECT_FALSE(os::folderExists(folder.path() + "/DEST"));
 }
@@ -236,15 +236,15 @@ TEST_F(CopiasegTest, AnInteractiveCopyOfTheWholeInstallation) {
       run.pressButton(1);
     }
   });
-  EXPECT_TRUE(COPIASEG(kInvoicing, kDialogTitle));
+  EXPECT_TRUE(COPIASEG(kInvoicing, "Copias de seguridad "));
   EXPECT_EQ(stepLabels, (std::vector<std::string>{"&Finalizar"}));
   std::vector<std::string> boxes;
   for (const auto& s : seen)
     if (s.kind == gui::ModalKind::MessageBox) boxes.push_back(s.text);
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[1], kSuccessText);
+  EXPECT_EQ(boxes[1], "Proceso finalizado con éxito");
   EXPECT_EQ(catalogue(dest + "/QZF.CAT").size(), 9u);
-  EXPECT_EQ(frame::CGETCONFIGPATH(kDestinationKey), os::systemPath(dest));
+  EXPECT_EQ(frame::CGETCONFIGPATH("copias.seguridad.seldestino"), os::systemPath(dest));
 }
 
 TEST_F(CopiasegTest, CancellingTheStepsEndsTheRunAsCancelled) {
@@ -266,7 +266,7 @@ TEST_F(CopiasegTest, CancellingTheStepsEndsTheRunAsCancelled) {
       run.pressButton(1);
     }
   });
-  EXPECT_FALSE(COPIASEG(kInvoicing, kDialogTitle));
+  EXPECT_FALSE(COPIASEG(kInvoicing, "Copias de seguridad "));
   EXPECT_NE(backupRun().log.find("Tipo de copia..... : Parcial"), std::string::npos);
   EXPECT_NE(backupRun().log.find("\r\nProceso Cancelado.\r\n\r\nProceso Cancelado.\r\n"), std::string::npos);
   EXPECT_FALSE(os::fileExists(dest + "/QZF.CAT"));
@@ -311,7 +311,7 @@ TEST_F(BackupTest, TickingAndUntickingTheFullCopy) {
     enabled.push_back(run.control(kSelectAll)->isControlEnabled());
     ASSERT_TRUE(run.press(kCancel));
   });
-  EXPECT_FALSE(COPIASEG(kInvoicing, kDialogTitle));
+  EXPECT_FALSE(COPIASEG(kInvoicing, "Copias de seguridad "));
   EXPECT_EQ(marks, (std::vector<std::vector<bool>>{{false, false, false}, {true, true, true}, {true, true, true}}));
   EXPECT_EQ(enabled, (std::vector<bool>{false, true}));
   EXPECT_TRUE(backupRun().log.empty());  // nothing ran: nothing to report
@@ -382,7 +382,7 @@ TEST_F(BackupTest, AFullCopyWithACompanyLeftOutAsksAndNoMakesItPartial) {
       run.pressButton(1);
     }
   });
-  EXPECT_TRUE(COPIASEG(kInvoicing, kDialogTitle));
+  EXPECT_TRUE(COPIASEG(kInvoicing, "Copias de seguridad "));
   EXPECT_EQ(questions.size(), 1u);
   EXPECT_NE(backupRun().log.find("Tipo de copia..... : Parcial"), std::string::npos);
   // Company 01 alone, and no whole-installation item: the catalogue takes its name.

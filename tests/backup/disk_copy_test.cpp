@@ -116,7 +116,7 @@ TEST_F(DiskCopyTest, ToAFolder) {
   EXPECT_EQ(seen[0].title, "Atención");
   EXPECT_EQ(seen[0].text.rfind(shown("El programa está preparado para copiar los datos al directorio destino "
                                      "seleccionado. Necesitará "), 0), 0u);
-  EXPECT_EQ(seen[1].text, kSuccessText);
+  EXPECT_EQ(seen[1].text, "Proceso finalizado con éxito");
   for (const char* name : {"QZ_F_01.DAT", "QZ_F_01C.DAT", "QZ_F_01D.DAT", "QZF01.CAT"})
     EXPECT_TRUE(os::fileExists(dest + "/" + name)) << name;
   EXPECT_FALSE(os::fileExists(dest + "/QZ_F_02C.DAT"));
@@ -221,7 +221,7 @@ TEST_F(DiskCopyTest, AnArchiveLargerThanADiskSpreadsOverTwo) {
   EXPECT_EQ(texts[2], shown(kNoRoomText));
   EXPECT_EQ(texts[3], "Introduzca el disco número 2");
   EXPECT_EQ(texts[4], "Introduzca el disco número 1");
-  EXPECT_EQ(texts.back(), kSuccessText);
+  EXPECT_EQ(texts.back(), "Proceso finalizado con éxito");
   // Each disk was emptied before use; the parts bear the archive's name.
   EXPECT_FALSE(os::fileExists(disks[0] + "/ANTIGUO.TXT"));
   EXPECT_FALSE(os::fileExists(disks[1] + "/ANTIGUO.TXT"));

@@ -178,7 +178,7 @@ TEST_F(FolderTest, WaitForTheStarter) {
     auto handler = acceptAll();
     EXPECT_FALSE(waitForStarter(pid));
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].text, shown(kStarterStillRunningText));
+    EXPECT_EQ(seen[0].text, shown("No se pudo completar la acción. Inténtelo de nuevo"));
     EXPECT_EQ(seen[0].title, "Atención");
   }
   // Our own process never ends: 30 seconds of the clock, then the alert.

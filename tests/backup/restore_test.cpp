@@ -120,7 +120,7 @@ class RestoreTest : public BackupTest {
     dest = folder.path() + "/DEST";
     setCommandLineFolder(dest);
     auto handler = acceptAll();
-    ASSERT_TRUE(COPIASEG(kInvoicing, kDialogTitle));
+    ASSERT_TRUE(COPIASEG(kInvoicing, "Copias de seguridad "));
     catalogue = dest + "/QZF.CAT";
     ASSERT_TRUE(os::fileExists(catalogue));
     seen.clear();
@@ -217,7 +217,7 @@ TEST_F(RestoreTest, AFullBackupRestoredIntoAnotherInstallationIsTheSameByteForBy
   const std::vector<std::string> texts = boxes();
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0], shown(fullRestoreQuestion()));
-  EXPECT_EQ(texts[1], kSuccessText);
+  EXPECT_EQ(texts[1], "Proceso finalizado con éxito");
   for (const char* sub : {"DBF01", "DBF02", "DBF30", "INF"}) {
     const auto original = filesBelow(root + "/" + sub);
     ASSERT_FALSE(original.empty()) << sub;
@@ -270,7 +270,7 @@ TEST_F(RestoreTest, ArchivesAreUnpackedSideBySideAndTheFirstFailureInOrderIsName
     const std::vector<std::string> texts = boxes();
     ASSERT_FALSE(texts.empty()) << c.id;
     if (c.restored) {
-      EXPECT_EQ(texts.back(), kSuccessText) << c.id;
+      EXPECT_EQ(texts.back(), "Proceso finalizado con éxito") << c.id;
       EXPECT_EQ(filesBelow(second + "/DBF02"), filesBelow(root + "/DBF02")) << c.id;
       // Every archive unpacked is in newfiles.txt, in the order of the list.
       const std::string commands = fixtures::readBytes(second + "/EXE/newfiles.txt");
@@ -338,7 +338,7 @@ TEST_F(RestoreTest, CompaniesWithBlanksInTheirCodesComeBackByteForByte) {
       ASSERT_TRUE(page.control(kBrowse)->select(row));
       ASSERT_TRUE(page.control(kSelect)->press());
     }));
-    EXPECT_EQ(boxes().back(), kSuccessText);
+    EXPECT_EQ(boxes().back(), "Proceso finalizado con éxito");
     const auto original = filesBelow(root + "/" + c.folder);
     ASSERT_EQ(original.size(), 6u);  // tables, notes, logo, photo, contract, invoice
     EXPECT_EQ(withoutNamesTable(filesBelow(second + "/" + c.folder)), original);
@@ -509,7 +509,7 @@ TEST_F(RestoreTest, AnArchiveOfAnotherSizeIsNotCopied) {
   }));
   const std::vector<std::string> texts = boxes();
   ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[0], kSizeMismatchText);
+  EXPECT_EQ(texts[0], "El tamaño del fichero a recuperar no coincide");
   EXPECT_EQ(seen[seen.size() - 2].title, "Proceso cancelado");
   EXPECT_EQ(texts[1], shown(restoreErrorText({std::string("QZ_F_02.DAT: ") + kNotCopiedText})));
   EXPECT_FALSE(os::folderExists(second + "/DBF02"));
@@ -659,7 +659,7 @@ TEST_F(RestoreTest, EveryFileThePatternsCoverComesBackAfterDamage) {
   const std::vector<std::string> texts = boxes();
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0], shown(fullRestoreQuestion()));
-  EXPECT_EQ(texts[1], kSuccessText);
+  EXPECT_EQ(texts[1], "Proceso finalizado con éxito");
   for (const Row& row : rows) {
     for (const std::string& file : row.files)
       EXPECT_EQ(bytesOf(file), before.at(base::upper(file))) << row.kind << ": " << file;
@@ -781,7 +781,7 @@ TEST_F(RestoreTest, OriginSaysSoWhenTheFileDialogComponentIsMissing) {
     if (c.present) {
       // The component's own dialog chose the catalogue, and the restore ran.
       EXPECT_TRUE(restored) << c.id;
-      EXPECT_EQ(boxes().back(), kSuccessText) << c.id;
+      EXPECT_EQ(boxes().back(), "Proceso finalizado con éxito") << c.id;
     } else {
       EXPECT_FALSE(restored) << c.id;
       ASSERT_EQ(boxes(), (std::vector<std::string>{shown(fileDialogMissingText())})) << c.id;
@@ -798,7 +798,7 @@ TEST_F(BackupTest, ACompanyTableHeldByAnotherProgramIsSaidBeforeTheDialogEnds) {
   std::unique_ptr<dbf::Table> holder = dbf::Table::open(root + "/DBF/Empresa.dbf", dbf::OpenOptions{true, false});
   ASSERT_NE(holder, nullptr);
   auto handler = acceptAll();
-  EXPECT_FALSE(COPIASEG(kInvoicing, kDialogTitle));
+  EXPECT_FALSE(COPIASEG(kInvoicing, "Copias de seguridad "));
   ASSERT_EQ(seen.size(), 1u);
   // The open-error message of the view that opens the company and version tables.
   EXPECT_EQ(seen[0].text, shown("Error en la apertura de ficheros.\n\rRevise los procesos abiertos"));
@@ -852,7 +852,7 @@ TEST_F(BackupTest, MailingWithoutFilesSaysItWasCancelled) {
   auto handler = acceptAll();
   ENVIARMAIL("", "", "");
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, kMailCancelledText);
+  EXPECT_EQ(seen[0].text, "Cancelado el proceso de envio de ficheros");
   EXPECT_EQ(seen[0].title, "Atención");
 }
 

@@ -75,14 +75,14 @@ TEST_F(WebHostTest, TheHostIsAChildWindowNamedByItsAddressThatShowsThePage) {
   WebHost* host = webHostFromHandle(hWnd);
   ASSERT_NE(host, nullptr);
   EXPECT_EQ(host->parentWidget(), owner->widget());
-  EXPECT_EQ(host->objectName().toStdString(), kWebHostClass);
+  EXPECT_EQ(host->objectName().toStdString(), "AtlAxWin");
   EXPECT_EQ(host->title(), address);
   EXPECT_EQ(host->geometry(), QRect(10, 20, 300, 200));
   EXPECT_TRUE(host->isVisible());
   WebView* view = host->view();
   ASSERT_NE(view, nullptr);
   EXPECT_FALSE(view->isWebEngine());
-  EXPECT_EQ(view->widget()->objectName().toStdString(), kWebViewName);
+  EXPECT_EQ(view->widget()->objectName().toStdString(), "Shell Embedding");
   EXPECT_EQ(view->widget()->geometry(), QRect(0, 0, 300, 200));
   bool loaded = false;
   bool ok = false;

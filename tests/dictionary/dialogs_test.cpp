@@ -285,7 +285,7 @@ TEST_F(DialogsTest, ADuplicateFieldNameIsRefused) {
   EXPECT_FALSE(dictionary::MngCampo(false, "CLIENTES"));
   close();
   ASSERT_FALSE(messages().empty());
-  for (const std::string& m : messages()) EXPECT_EQ(m, dictionary::kDuplicateFieldText);
+  for (const std::string& m : messages()) EXPECT_EQ(m, "Valor ya existente.");
   EXPECT_EQ(snapshot(), before);
 }
 
@@ -595,7 +595,7 @@ TEST_F(DialogsTest, AFolderWithoutTablesIsSaidAndNothingIsShown) {
   });
   EXPECT_FALSE(dictionary::ImportTables());
   ASSERT_EQ(messages().size(), 1u);
-  EXPECT_EQ(messages()[0].rfind(dictionary::kNoTablesInFolderText, 0), 0u);
+  EXPECT_EQ(messages()[0].rfind("No se han encontrado bases de datos en el directorio ", 0), 0u);
 }
 
 TEST_F(DialogsTest, OnlyTheTickedLinesAreImported) {
@@ -667,7 +667,7 @@ TEST_F(DialogsTest, TheBuilderPutsTogetherATagKeyAndTestsIt) {
   EXPECT_EQ(base::rTrim(keyAfter), "SALDO  * abs(");
   // "SALDO * abs(" does not compile: the test says so.
   ASSERT_EQ(messages().size(), 1u);
-  EXPECT_EQ(messages()[0].rfind(dictionary::kExpressionWrongText, 0), 0u);
+  EXPECT_EQ(messages()[0].rfind("Expresión incorrecta", 0), 0u);
 }
 
 TEST_F(DialogsTest, TheBuilderOffersTheTablesFieldsFromTheDictionary) {

@@ -531,7 +531,7 @@ TEST_F(EditorsTest, AnEnvironmentWhoseOldRowsAreHeldElsewhereIsLeftAsItWas) {
     auto quiet = acceptAll();
     EXPECT_FALSE(dictionary::TI_SAVEENTORNO({"VENTAS", "Otra"}, {"FPAGO"}, 2, "VENTAS"));
   }
-  EXPECT_EQ(messages(), Strings{frame::testing::shown(frame::kRecordLockedText)});
+  EXPECT_EQ(messages(), Strings{frame::testing::shown("El registro que se intenta procesar está bloqueado")});
   close();
   (void)other->close();
   EXPECT_EQ(column("Entorno", "TABLA"), (Strings{"FACTURAS  ", "CLIENTES  "}));

@@ -208,15 +208,16 @@ TEST_F(CategoriesTest, CategoryCodesAreExactlyFiveCharactersAndUnique) {
     EXPECT_EQ(dictionary::categoryCodeProblem(c.code).value_or(""), c.problem) << c.code;
   // A subcategory code used in another category is accepted; one of its own category is not.
   EXPECT_FALSE(dictionary::subcategoryCodeProblem("MENSU", "VENTA").has_value());
-  EXPECT_EQ(dictionary::subcategoryCodeProblem("MENSU", "COMPR").value_or(""), dictionary::kSubcategoryExistsText);
-  EXPECT_EQ(dictionary::subcategoryCodeProblem("MES", "VENTA").value_or(""), dictionary::kCodeLengthText);
+  EXPECT_EQ(dictionary::subcategoryCodeProblem("MENSU", "COMPR").value_or(""), "Subcategoría ya existe");
+  EXPECT_EQ(dictionary::subcategoryCodeProblem("MES", "VENTA").value_or(""),
+            "El código debe tener exactamente 5 caracteres, sin espacios.");
 }
 
 TEST_F(CategoriesTest, SavingRefusesABadCodeAndWritesAGoodOne) {
   auto answer = acceptAll();
   EXPECT_FALSE(dictionary::saveCategory({"NUEV", "Corta", "I"}, true));
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, dictionary::kCodeLengthText);
+  EXPECT_EQ(seen[0].text, "El código debe tener exactamente 5 caracteres, sin espacios.");
   EXPECT_TRUE(dictionary::saveCategory({"nueva", "Nueva", "D"}, true));
   EXPECT_TRUE(dictionary::saveSubcategory({"MENSU", "Mensuales de ventas", "VENTA"}, true));
   EXPECT_FALSE(dictionary::saveSubcategory({"ANUAL", "Sin categoría", "NOHAY"}, true));
@@ -236,7 +237,7 @@ TEST_F(CategoriesTest, DeletesThatWouldOrphanAreRefused) {
   seekCategory("COMPR");
   EXPECT_FALSE(dictionary::deleteCategory());
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0].text, dictionary::kCategoryHasReportsText);
+  EXPECT_EQ(seen[0].text, "Es imposible borrar la categoría por tener informes asociados");
   EXPECT_EQ(seen[1].text, dictionary::kCategoryHasSubcategoriesText);
   ASSERT_TRUE(dictionary::seekSubcategory("COMPR", "MENSU"));
   EXPECT_TRUE(dictionary::deleteSubcategory());
@@ -269,7 +270,7 @@ TEST_F(CategoriesTest, NoChartCategoriesIsSaid) {
   auto answer = acceptAll();
   EXPECT_TRUE(dictionary::buildChartTree().empty());
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, dictionary::kNoChartCategoriesText);
+  EXPECT_EQ(seen[0].text, "No existen categorías de gráficos");
 }
 
 }  // namespace

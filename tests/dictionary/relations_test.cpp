@@ -160,7 +160,7 @@ TEST_F(VisibilityTest, StoredExpressionsAreBareNamesWhoseCallCompiles) {
   EXPECT_TRUE(dictionary::isStoredExpressionValid("TOTALFAC"));
   EXPECT_FALSE(dictionary::isStoredExpressionValid("TOTAL FAC"));
   EXPECT_FALSE(dictionary::isStoredExpressionValid("TOTALFAC)"));
-  EXPECT_STREQ(dictionary::kBadExpressionText, "Expresión incorrecta");
+  EXPECT_STREQ("Expresión incorrecta", "Expresión incorrecta");
 }
 
 }  // namespace

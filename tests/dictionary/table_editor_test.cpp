@@ -292,7 +292,7 @@ TEST_F(TableEditorTest, ActualTablaAsksForTheTableFileAndShowsTheDifferences) {
   }
   EXPECT_EQ(asked, (std::vector<std::string>{"*.dbf|Seleccione fichero"}));
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, shown(dictionary::kActualTablaAsk));
+  EXPECT_EQ(seen[0].text, shown("¿ Desea actualizar la estructura del fichero y sus indices ?"));
   EXPECT_EQ(browsed, 1);
   EXPECT_EQ(browsedTitle, "Diferencias");
   EXPECT_EQ(browsedRows, 4u);
@@ -423,7 +423,7 @@ TEST_F(TableEditorTest, ActualTablaRefusesAFileOfAnotherNameAndChangesNothing) {
     EXPECT_FALSE(dictionary::ActualTabla("CLIENTES"));
   }
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1].text, shown(dictionary::kWrongFileText));
+  EXPECT_EQ(seen[1].text, shown("El fichero no existe o no tiene el mismo nombre"));
   close();
   EXPECT_EQ(describedFields(), fields);
 }
@@ -444,7 +444,7 @@ TEST_F(TableEditorTest, ARowAnotherHolderHasLockedStopsTheUpdateBeforeAnyChange)
     EXPECT_FALSE(dictionary::replaceTableDescription("CLIENTES", "CLIENTES", dataDir));
   }
   ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen.back().text, shown(frame::kRecordLockedText));
+  EXPECT_EQ(seen.back().text, shown("El registro que se intenta procesar está bloqueado"));
   close();
   (void)other->close();
   EXPECT_EQ(describedFields(), fields);
@@ -570,8 +570,8 @@ TEST_F(TableEditorTest, CheckExpresionOnTheTable) {
       EXPECT_EQ(seen[0].text.substr(0, shown(c.message).size()), shown(c.message)) << c.text;
     } else {
       // The compiler's message follows the verdict.
-      EXPECT_EQ(seen[0].text.rfind(shown(dictionary::kExpressionWrongText), 0), 0u) << c.text;
-      EXPECT_GT(seen[0].text.size(), shown(dictionary::kExpressionWrongText).size()) << c.text;
+      EXPECT_EQ(seen[0].text.rfind(shown("Expresión incorrecta"), 0), 0u) << c.text;
+      EXPECT_GT(seen[0].text.size(), shown("Expresión incorrecta").size()) << c.text;
     }
   }
   // Without the success message a correct expression says nothing.
@@ -622,7 +622,7 @@ TEST_F(TableEditorTest, DelCampoDeletesTheFieldOfThatWholeName) {
     EXPECT_TRUE(dictionary::DelCampo("CLIENTES", "NUM"));
   }
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, shown(dictionary::kDeleteFieldAsk));
+  EXPECT_EQ(seen[0].text, shown("¿ Desea eliminar este campo ?"));
   close();
   EXPECT_EQ(column("Campos", "CAMPO"), (std::vector<std::string>{"NUMERO         ", "NUM            "}));
   EXPECT_EQ(column("Campos", "TABLA"), (std::vector<std::string>{"CLIENTES  ", "CLIENTESB "}));
@@ -689,7 +689,7 @@ TEST_F(TableEditorTest, ARenameToATakenNameOrOfATableReportsUseChangesNothing) {
     EXPECT_FALSE(dictionary::TI_SAVETABLE(values, "CLIENTES"));
   }
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, shown(dictionary::kDuplicateTableText));
+  EXPECT_EQ(seen[0].text, shown("Nombre duplicado"));
   close();
   addRows("Informes", {{Value("INF1"), Value("CAT"), Value("CLIENTES")}});
   open();
@@ -724,7 +724,7 @@ TEST_F(TableEditorTest, AFieldIsNotRenamedWhileAKeyARelationOrAnExpressionNamesI
   EXPECT_TRUE(dictionary::fieldNameProblem("CLIENTES", "ZONA", "AREA").has_value());
   EXPECT_FALSE(dictionary::fieldNameProblem("CLIENTES", "NOTAS", "OBSERVA").has_value());
   EXPECT_FALSE(dictionary::fieldNameProblem("CLIENTES", "CODIGO", "codigo").has_value());
-  EXPECT_EQ(dictionary::fieldNameProblem("CLIENTES", "NOTAS", "NOMBRE"), std::string(dictionary::kDuplicateFieldText));
+  EXPECT_EQ(dictionary::fieldNameProblem("CLIENTES", "NOTAS", "NOMBRE"), std::string("Valor ya existente."));
   EXPECT_TRUE(dictionary::fieldNameProblem("CLIENTES", "NOTAS", "").has_value());
   // A new field only needs a free name.
   EXPECT_FALSE(dictionary::fieldNameProblem("CLIENTES", "", "TELEFONO").has_value());

@@ -135,7 +135,7 @@ TEST_F(CompanySettingsTest, AFailedLoadLeavesNothingOfThePreviousCompany) {
   EXPECT_EQ(frame::NTIPOIRPF("A"), 0);
   EXPECT_EQ(frame::CCODEMP(), "");
   EXPECT_TRUE(frame::ASTCLAVES().isNil());
-  EXPECT_EQ(frame::CMASCANT(), frame::kDefaultQuantityMask);
+  EXPECT_EQ(frame::CMASCANT(), "@E 9,999,999,999.999999");
   EXPECT_EQ(frame::settingText("CNOMEMPRESA"), "Nombre");
   // A later good load works as the first one.
   ASSERT_TRUE(load("B"));

@@ -199,7 +199,7 @@ TEST_F(ConfigPathsTest, ARowHeldElsewhereKeepsItsValue) {
   auto answer = acceptAll();
   frame::SETCONFIGPATH("listar.excell", "C:\\NEW");
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, frame::kRecordLockedText);
+  EXPECT_EQ(seen[0].text, "El registro que se intenta procesar está bloqueado");
   other.reset();
   EXPECT_EQ(frame::CGETCONFIGPATH("listar.excell"), "C:\\OLD");
 }

@@ -109,7 +109,7 @@ TEST_F(ExitTest, TheQuitQuestionAndItsAnswers) {
     auto handler = answer(c.button, frame::kReminderNoBackup);
     EXPECT_EQ(frame::LTERMINAR(), c.finish) << c.button;
     EXPECT_EQ(resources(), c.dialogs) << c.button;
-    EXPECT_EQ(seen.at(0).controls.at(frame::kQuitText), frame::kQuitQuestion);
+    EXPECT_EQ(seen.at(0).controls.at(frame::kQuitText), " ¿ Desea finalizar la ejecución ? ");
     EXPECT_EQ(serviceLogouts, c.finish ? 1 : 0);
   }
 }

@@ -44,15 +44,15 @@ TEST_F(MasksTest, BuildMaskGroupsDigitsFromTheRight) {
 }
 
 TEST_F(MasksTest, MaskAccessorsAnswerTheCountsHeldBefore) {
-  EXPECT_EQ(frame::CMASCANT(3, 0), frame::kDefaultQuantityMask);  // nothing held yet
+  EXPECT_EQ(frame::CMASCANT(3, 0), "@E 9,999,999,999.999999");  // nothing held yet
   EXPECT_EQ(frame::CMASCANT(7, 2), "@E 999");
   EXPECT_EQ(frame::CMASCANT(), "@E 9,999,999.99");
   (void)frame::CMASCANT(11, 2);  // out of range: the default
-  EXPECT_EQ(frame::CMASCANT(), frame::kDefaultQuantityMask);
+  EXPECT_EQ(frame::CMASCANT(), "@E 9,999,999,999.999999");
   (void)frame::CMASCOMP(2, 4);
-  EXPECT_EQ(frame::CMASCOMP(), frame::kDefaultCostMask);
+  EXPECT_EQ(frame::CMASCOMP(), "@E 9,999,999,999.99999999");
   (void)frame::CMASRES("", 4, 2);  // totals start at 5 integers
-  EXPECT_EQ(frame::CMASRES("", {}, {}, true), frame::kDefaultTotalMaskZeroBlank);
+  EXPECT_EQ(frame::CMASRES("", {}, {}, true), "@EZ 999,999,999,999.999");
   (void)frame::CMASRES("", 5, 2);
   EXPECT_EQ(frame::CMASRES("", {}, {}, true), "@EZ 99,999.99");
   (void)frame::CMASPORC(false, 2);
@@ -67,7 +67,7 @@ TEST_F(MasksTest, PointOfSaleMasks) {
   EXPECT_EQ(frame::CMASPRECT(), "@E 999,999.99");
   EXPECT_EQ(frame::CMASPRECT("IMPEUR"), "@E 99,999.999");  // euro decimals: 5 integer digits
   (void)frame::CMASPRECT("", 4, 2);  // 1 integer digit: out of range
-  EXPECT_EQ(frame::CMASPRECT(), frame::kDefaultQuantityMask);
+  EXPECT_EQ(frame::CMASPRECT(), "@E 9,999,999,999.999999");
   (void)frame::CMASREST("", 4, 2);  // below 5: no decimals
   EXPECT_EQ(frame::CMASREST(), "@E 9,999");
   (void)frame::CMASREST("", 8, 2);

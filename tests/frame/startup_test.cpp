@@ -430,7 +430,7 @@ TEST_F(StartupTest, TheProductRecordIsAbsentUntilAFullProductFillsIt) {
   EXPECT_EQ(info->get("cProductUniqueID").text(), std::string(32, 'A'));
   EXPECT_TRUE(frame::productInfoMember("nProducto").isNumber());
   // A member the layout does not carry: nil for a reader with a fallback, an error as a message.
-  ASSERT_NE(frame::INITPRODINFO(frame::kProdInfoAlfa, ""), nullptr);
+  ASSERT_NE(frame::INITPRODINFO("stProdInfoAlfa", ""), nullptr);
   EXPECT_TRUE(frame::productInfoMember("nProducto").isNil());
   EXPECT_THROW(frame::OPRODUCTINFO_()->get("nProducto"), base::RuntimeError);
   // A short product id is padded to its 32 characters; a layout of no product stores nothing.

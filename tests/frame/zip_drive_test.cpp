@@ -182,7 +182,7 @@ TEST_F(ZipDriveTest, AFileThatCannotBeOpenedShowsWhichOne) {
   ASSERT_TRUE(os::setReadOnly(path("solo.dat"), true));
   if (::geteuid() != 0) frame::SETCURFILETIME(path("solo.dat"));  // root writes read-only files anyway
   ASSERT_FALSE(seen.empty());
-  for (const auto& s : seen) EXPECT_EQ(s.text, frame::kFileTimeText);
+  for (const auto& s : seen) EXPECT_EQ(s.text, "No se pudo ajustar la fecha y la hora de");
   EXPECT_EQ(seen[0].title, path("falta.dat"));
 }
 
@@ -213,7 +213,7 @@ TEST_F(ZipDriveTest, FileTimesFromTexts) {
   EXPECT_FALSE(frame::setFileTimeFrom(path("b.dat"), "31/02/2010", ""));
   EXPECT_EQ(modified(path("b.dat")), localSeconds(2010, 2, 1, 13, 45, 10));
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, frame::kFileTimeText);
+  EXPECT_EQ(seen[0].text, "No se pudo ajustar la fecha y la hora de");
 }
 
 TEST_F(ZipDriveTest, AReadOnlyFileBecomesArchiveOnly) {

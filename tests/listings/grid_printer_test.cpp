@@ -277,7 +277,7 @@ TEST_F(GridPrinterTest, PaperAndOrientationMeasureThePageAgain) {
   seen.clear();
   EXPECT_FALSE(p->CambiarPapel(4321));
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, kPaperChangeError);
+  EXPECT_EQ(seen[0].text, "Error en cambio de papel");
   EXPECT_FALSE(p->Ok());
   seen.clear();
   p->SetOrientation(2, 1);
@@ -285,7 +285,7 @@ TEST_F(GridPrinterTest, PaperAndOrientationMeasureThePageAgain) {
   std::unique_ptr<TPrinter2> q = TPrinter2::New(defaultGridPrinter(), "Clientes", true);
   q->SetOrientation(3, 1);
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, kOrientationError);
+  EXPECT_EQ(seen[0].text, "Error en cambio de orientación de papel.");
   q->End();
 }
 
@@ -295,8 +295,8 @@ TEST_F(GridPrinterTest, EndingAPageThatWasNotStartedIsSaid) {
   auto answer = answerWith([](gui::ModalRun& run) { run.pressButton(1); });
   EXPECT_EQ(p->FinPagina(), -1);
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, kNoPageFileText);
-  EXPECT_EQ(seen[0].title, kPrinterObjectErrorTitle);
+  EXPECT_EQ(seen[0].text, "El fichero temporal no pudo ser creado");
+  EXPECT_EQ(seen[0].title, "Printer object Error");
   EXPECT_TRUE(p->pageFiles().empty());
   p->SetCurDir(folder.path());
   EXPECT_EQ(p->GetCurDir(), folder.path());

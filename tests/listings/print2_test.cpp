@@ -61,7 +61,7 @@ TEST_F(Print2Test, APrinterThatIsNotThereIsSaidAndTheObjectIsNotReady) {
     EXPECT_TRUE(PRINT2NEW(false, c.role)) << c.role;
     ASSERT_EQ(seen.size(), 1u) << c.role;
     EXPECT_EQ(seen[0].text, c.text);
-    EXPECT_EQ(seen[0].title, kPrinterErrorTitle);
+    EXPECT_EQ(seen[0].title, "Error de Impresora");
     ASSERT_NE(currentPrint2(), nullptr);
     EXPECT_FALSE(currentPrint2()->Ok());
     EXPECT_EQ(PRINT2CD(), -1);
@@ -73,7 +73,7 @@ TEST_F(Print2Test, APrinterThatIsNotThereIsSaidAndTheObjectIsNotReady) {
   auto answer = answerWith([](gui::ModalRun& run) { run.pressButton(1); });
   (void)PRINT2NEW();
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, kNoMainPrinterText);
+  EXPECT_EQ(seen[0].text, "No se pudo seleccionar la impresora principal.");
 }
 
 TEST_F(Print2Test, RecordedPagesGoToThePreviewAndMakeThePrinterTheDestination) {

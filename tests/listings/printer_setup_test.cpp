@@ -50,8 +50,8 @@ class PrinterSetupTest : public ListingsTest {
 TEST(PrinterSetupRules, QuestionsAndLinesPerPage) {
   EXPECT_STREQ(deleteQuestion("1"), kDeleteMainText);
   EXPECT_STREQ(deleteQuestion("2"), kDeleteSecondaryText);
-  EXPECT_STREQ(deleteQuestion("3"), kDeleteOtherText);
-  EXPECT_STREQ(deleteQuestion(""), kDeleteOtherText);
+  EXPECT_STREQ(deleteQuestion("3"), "¿ Desea Borrar la impresora ?");
+  EXPECT_STREQ(deleteQuestion(""), "¿ Desea Borrar la impresora ?");
   PrinterRecord p;
   p.fonts[0].nHeight = -240;  // 12 points: 4.23 mm
   p.nSaltoLmm = 5;
@@ -98,7 +98,7 @@ TEST_F(PrinterSetupTest, AddedPrintersTakeTheirRolesAndDeletingTheMainPromotesTh
   for (const auto& s : seen)
     if (s.kind == gui::ModalKind::MessageBox) {
       asked = true;
-      EXPECT_EQ(s.title, kDeleteTitle);
+      EXPECT_EQ(s.title, "Borrar impresora");
       EXPECT_NE(s.text.find("activada como impresora primaria."), std::string::npos) << s.text;
     }
   EXPECT_TRUE(asked);

@@ -101,7 +101,7 @@ TEST_F(ControlPrintingTest, ANarrowBrowseColumnStillPrintsAsWideAsItsCharacters)
   auto handler = answerWith([](gui::ModalRun& run) { run.pressButton(2); });
   EXPECT_FALSE(browse->Report("Ancho"));
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].title, kTooWideTitle);
+  EXPECT_EQ(seen[0].title, "Listado demasiado ancho");
 }
 
 TEST_F(ControlPrintingTest, NotesPrintSixtyLinesToAPage) {

@@ -191,7 +191,7 @@ TEST_F(PreviewTest, ASecondPreviewIsRefusedAndItsPagesGo) {
   output::QZ_RPREVIEW(*first);
   EXPECT_EQ(shown, 1);
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, output::kPreviewOpenText);
+  EXPECT_EQ(seen[0].text, "Ya hay una vista previa abierta.");
   EXPECT_FALSE(os::fileExists(secondPages[0]));
   EXPECT_FALSE(output::isPreviewOpen());
 }

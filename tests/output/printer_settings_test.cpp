@@ -311,12 +311,12 @@ TEST_F(OutputTest, ThePrinterDialogOffersThePrintersWithTheCurrentOneSelected) {
     run.select(kPrinterList, 1);
     run.press(gui::IDOK);
   });
-  EXPECT_EQ(choosePrinter(kPrintDialogTitle, printers, "Almacen"), "Oficina");
+  EXPECT_EQ(choosePrinter("Imprimir", printers, "Almacen"), "Oficina");
   EXPECT_EQ(shownFirst, "Almacen");
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].title, "Imprimir");
   // Nothing to choose: no dialog.
-  EXPECT_FALSE(choosePrinter(kPrintDialogTitle, {}, ""));
+  EXPECT_FALSE(choosePrinter("Imprimir", {}, ""));
   EXPECT_EQ(seen.size(), 1u);
 }
 
@@ -324,7 +324,7 @@ TEST_F(OutputTest, ThePrinterDialogCancelledOrWithoutASelectionAnswersNothing) {
   const std::vector<std::string> printers = {"Oficina", "Almacen"};
   {
     auto guard = answerWith([](gui::ModalRun& run) { run.press(gui::IDCANCEL); });
-    EXPECT_FALSE(choosePrinter(kPrintDialogTitle, printers, "Almacen"));
+    EXPECT_FALSE(choosePrinter("Imprimir", printers, "Almacen"));
   }
   {
     // Accepting with nothing selected keeps the dialog open.
@@ -334,7 +334,7 @@ TEST_F(OutputTest, ThePrinterDialogCancelledOrWithoutASelectionAnswersNothing) {
       stayed = run.isOpen();
       run.press(gui::IDCANCEL);
     });
-    EXPECT_FALSE(choosePrinter(kPrintDialogTitle, printers, "Otra"));
+    EXPECT_FALSE(choosePrinter("Imprimir", printers, "Otra"));
     EXPECT_TRUE(stayed);
   }
 }

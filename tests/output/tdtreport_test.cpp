@@ -104,7 +104,7 @@ TEST_F(QuickReportTest, AReportTooWideEvenInLandscapeAsksAndPrintsNothingOnNo) {
   auto handler = answerWith([](gui::ModalRun& run) { run.pressButton(2); });  // "&No"
   EXPECT_FALSE(printBrowse(*browse, "Ancho"));
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].title, kTooWideTitle);
+  EXPECT_EQ(seen[0].title, "Listado demasiado ancho");
   EXPECT_TRUE(dumps.empty());
 }
 

@@ -165,7 +165,7 @@ TEST_F(ColumnFontsTest, TheReportsFontsGoToEveryColumnOnlyWhenTheUserSaysYes) {
     EXPECT_FALSE(base::callFunction("TI_CNFCOLUMN", args).logical());
   }
   // The box shows the question's line break as the system writes line breaks.
-  EXPECT_EQ(asked, (std::vector<std::string>{std::string(reports::kApplyFontsTitle) + "|" +
+  EXPECT_EQ(asked, (std::vector<std::string>{std::string(" Atención") + "|" +
                                              base::strTran(reports::kApplyFontsText, "\n\r", "\r\n")}));
   {
     auto yes = answerWith([&](gui::ModalRun& run) { run.pressButton(1); });

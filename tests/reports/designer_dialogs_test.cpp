@@ -322,7 +322,7 @@ TEST_F(DesignerDialogsTest, ThePreviewOfNoColumnsSaysSoAndPrintsNothing) {
   EXPECT_FALSE(printed.lOk);
   EXPECT_EQ(printed.oPrinter, nullptr);
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, reports::kNoPreviewColumnsText);
+  EXPECT_EQ(seen[0].text, "Debe definir alguna columna");
   closeReports();
 }
 
@@ -437,8 +437,8 @@ TEST_F(DesignerDialogsTest, TheDesignerNeedsFullAccessAndIsNotForDirectListings)
   auto answer = acceptAll();
   EXPECT_FALSE(reports::Columnas("VEN"));
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, reports::kColumnsDeniedText);
-  EXPECT_EQ(seen[0].title, reports::kColumnsDeniedTitle);
+  EXPECT_EQ(seen[0].text, "No dispone de acceso para modificar las columnas de este informe.");
+  EXPECT_EQ(seen[0].title, " Acceso denegado");
   closeReports();
 }
 

@@ -458,7 +458,7 @@ TEST_F(DirectListingTest, AFileThatCannotBeWrittenIsSaidAndTheRunFails) {
   auto answer = acceptAll();
   EXPECT_FALSE(reports::RunDirectInforme("DIR", view, lineAlias, {}, {}, [&] { return d; }));
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, reports::kFileNotCreatedText);
+  EXPECT_EQ(seen[0].text, "El fichero indicado no puede crearse.");
   EXPECT_EQ(dbf::areaOf(lineAlias), nullptr);
   dict->End();
 }
@@ -563,7 +563,7 @@ TEST_F(ListingsTest, RunningAListingNeedsAccess) {
   EXPECT_TRUE(reports::EXECLISTADO("LISTADOS", "L2"));
   EXPECT_EQ(ran.size(), 1u);
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, reports::kNoListingAccessText);
+  EXPECT_EQ(seen[0].text, "No dispone de permisos para ejecutar este listado.");
   EXPECT_EQ(seen[0].title, " Atención");
   seen.clear();
   EXPECT_TRUE(reports::EXECLISTADO("LISTADOS", "L5"));  // no function

@@ -108,7 +108,9 @@ TEST_F(ReportWindowsTest, TheTreeKeysRunTheActionsAndThePartsNotBuiltSaySo) {
   }
   // The run is reached: these reports have no columns yet, and the run says so. The columns key
   // opens the report's column designer. A category node opens the category's own dialog.
-  EXPECT_EQ(texts, (std::vector<std::string>{frame::testing::shown(reports::kNoColumnsText)}));
+  EXPECT_EQ(texts, (std::vector<std::string>{frame::testing::shown(
+                       "Este informe no tiene definida ninguna columna.\n\rDebe añadir al menos una columna para "
+                       "poder ejecutar el informe")}));
   EXPECT_EQ(dialogs, (std::vector<std::string>{"20165 Informe : Facturas recibidas. Tabla maestra : ",
                                                "20161 Modificar categoría"}));
 }
@@ -153,11 +155,11 @@ TEST_F(ReportWindowsTest, AMenuOptionTheUserMayNotUseOpensNothing) {
   auto answer = acceptAll();
   EXPECT_FALSE(reports::INFORMES(dir()));
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, reports::kNoMenuAccessText);
+  EXPECT_EQ(seen[0].text, "No dispone de acceso a esta opción.");
   seen.clear();
   EXPECT_FALSE(reports::INFGRAFICOS(dir()));
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, reports::kNoMenuAccessText);
+  EXPECT_EQ(seen[0].text, "No dispone de acceso a esta opción.");
 }
 
 TEST_F(ReportWindowsTest, EntriesReachTheirTargets) {
@@ -196,7 +198,8 @@ TEST_F(ReportWindowsTest, TheListWindowBrowsesTheReportsWithTheirButtons) {
   EXPECT_FALSE(list->lPrint);  // printing only from the dictionary
   list->aExtraButtons[1].bAction();  // runs the current report, which has no columns yet
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, frame::testing::shown(reports::kNoColumnsText));
+  EXPECT_EQ(seen[0].text, frame::testing::shown("Este informe no tiene definida ninguna columna.\n\rDebe añadir al "
+                                                "menos una columna para poder ejecutar el informe"));
   list->oWnd->End();
   EXPECT_FALSE(informe->lAbierto);
 }

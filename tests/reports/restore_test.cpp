@@ -70,7 +70,7 @@ class RestoreTest : public ReportsTest {
       options.exclusive = true;
       ASSERT_TRUE(dbf::useTable(path(name + ".dbf"), options));
       for (const auto& tag : it->tags)
-        ASSERT_TRUE(dbf::currentArea()->createTag(tag.name, tag.key, dictionary::kTagCondition));
+        ASSERT_TRUE(dbf::currentArea()->createTag(tag.name, tag.key, ".NOT. DELETED()"));
       ASSERT_TRUE(dbf::closeCurrentArea());
     }
   }

@@ -156,7 +156,7 @@ class CompanyInfoTest : public ServicesTest {
   }
 
   void setAddress(const std::string& address) {
-    ASSERT_TRUE(os::registryWrite(services::kCompanyInfoKey, services::kCompanyInfoAddressValue, address));
+    ASSERT_TRUE(os::registryWrite("HKEY_CURRENT_USER\\Software\\Zarn\\Corvalis", "Servidor", address));
   }
 
   // Answers the log-in dialog with the account (and presses 400); every other dialog with `other`.
@@ -191,7 +191,7 @@ class CompanyInfoTest : public ServicesTest {
 };
 
 TEST_F(CompanyInfoTest, WithoutAnAddressTheFeatureIsOffAndSaysSo) {
-  ASSERT_TRUE(os::registryWrite(services::kCompanyInfoKey, services::kCompanyInfoAddressValue, std::nullopt));
+  ASSERT_TRUE(os::registryWrite("HKEY_CURRENT_USER\\Software\\Zarn\\Corvalis", "Servidor", std::nullopt));
   auto answer = acceptAll();
   EXPECT_FALSE(services::CORVALIS_LOGIN());
   ASSERT_EQ(seen.size(), 1u);

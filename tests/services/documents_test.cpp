@@ -231,8 +231,8 @@ TEST_F(DocumentsTest, RefusedFiles) {
     EXPECT_EQ(attached, c.kind == services::AttachRefusalKind::None) << c.file;
     if (c.kind == services::AttachRefusalKind::Executable) {
       ASSERT_EQ(seen.size(), 1u) << c.file;
-      EXPECT_EQ(seen[0].text, services::kExecutableText);
-      EXPECT_EQ(seen[0].title, services::kExecutableTitle);
+      EXPECT_EQ(seen[0].text, "No es posible asociar un archivo ejecutable a un documento.");
+      EXPECT_EQ(seen[0].title, " Atención, Error");
     }
   }
   EXPECT_EQ(imageFiles(), (std::vector<std::string>{"GD000001.jpg", "GD00002.docx"}));
@@ -252,7 +252,7 @@ TEST_F(DocumentsTest, ChoosingAProgramFromDiskIsRefused) {
   EXPECT_FALSE(services::GETDOCUMENTFROMDISK(chosen, nullptr, "DOCS"));
   EXPECT_EQ(chosen, "");
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1].text, services::kExecutableText);
+  EXPECT_EQ(seen[1].text, "No es posible asociar un archivo ejecutable a un documento.");
 }
 
 TEST_F(DocumentsTest, ARenameTriesALockedEntryOnceAndSaysSo) {
@@ -455,8 +455,8 @@ TEST_F(DocumentsTest, AScanWithoutATargetFileScansNothing) {
   });
   EXPECT_EQ(services::GOGETSCAN(1, nullptr, nullptr, "SCAN"), std::nullopt);
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1].text, services::kNoScanTargetText);
-  EXPECT_EQ(seen[1].title, services::kNoScanTargetTitle);
+  EXPECT_EQ(seen[1].text, "Debe seleccionar una ubicación para almacenar la imagen escaneada.");
+  EXPECT_EQ(seen[1].title, " Atención, proceso cancelado");
 }
 
 // SANE reads its configuration folder once per process: the scan tests point it at a folder of their

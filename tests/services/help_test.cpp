@@ -186,7 +186,7 @@ TEST_F(HelpTest, TheStartUpPageOpensWhenPendingOrAskedFor) {
   EXPECT_TRUE(PUESTAENMARCHA(false));
   EXPECT_FALSE(pending);
   // Without the product information record: the installation's version text (none here) and "01".
-  EXPECT_EQ(opened(), std::string(kMakerStartupPage) + "?prd=2&lin=2&ver=&rev=01&tec=HB\n");
+  EXPECT_EQ(opened(), std::string("https://www.zarn.es/productos/startup.asp") + "?prd=2&lin=2&ver=&rev=01&tec=HB\n");
 }
 
 TEST_F(HelpTest, TheBrowserTestSaysWhetherABrowserIsFound) {
@@ -228,7 +228,7 @@ TEST_F(HelpTest, TheMakersPagesOpenOrTheAddressesAreGiven) {
     DONAVIGATE(1, false);
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_NE(boxes.seen[0].find("No se ha podido iniciar el navegador de Internet."), std::string::npos);
-    EXPECT_NE(boxes.seen[0].find(std::string(kMakerHomePage)), std::string::npos);
+    EXPECT_NE(boxes.seen[0].find(std::string("https://www.zarn.es/")), std::string::npos);
   }
   withOpener();
   Boxes boxes;
@@ -251,7 +251,8 @@ TEST_F(HelpTest, WithoutTheCustomerLibraryTheAccessDataAreEmpty) {
   EXPECT_FALSE(SHOWDATADIALOG());
   EXPECT_EQ(GETCUSTOMERID(), "");
   EXPECT_EQ(IDENTIFICACLIENTEACCESOSERVICIOSZARN(), "&CLIENTE=&CLAVE=");
-  EXPECT_EQ(customerAreaAddress(), std::string(kCustomerAreaPage) + "?op=validarUsuario&userid=&pass=");
+  EXPECT_EQ(customerAreaAddress(),
+            std::string("https://clientes.zarn.es/exclusivoclientes/login.asp") + "?op=validarUsuario&userid=&pass=");
 }
 
 }  // namespace

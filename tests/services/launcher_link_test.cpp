@@ -98,7 +98,7 @@ TEST_F(LauncherLinkTest, AddressesAndFilesAreOpenedAndRelativeFilesSentWhole) {
   services::QZCCREGTYPE(".\\factura.pdf");
   ASSERT_TRUE(pumpUntil([&] { return launcher.opened.size() == 3; }));
   EXPECT_EQ(launcher.opened[0], "https://example.org/ayuda?tema=a\xC3\xB1o") << "the address in the desktop's UTF-8";
-  EXPECT_EQ(launcher.opened[1], std::string(services::kMakerWebSite));
+  EXPECT_EQ(launcher.opened[1], std::string("https://www.zarn.es/"));
   // The launcher runs in another folder: the file arrives as the absolute path of the one meant.
   EXPECT_EQ(launcher.opened[2], folder.path() + "/Factura.pdf");
 }
@@ -129,7 +129,7 @@ TEST_F(LauncherLinkTest, RegistrationNeedsTheProductInformation) {
   RecordingLauncher launcher;
   ASSERT_TRUE(launcher.core.listen(socket));
   EXPECT_FALSE(services::QZCC_SENDHWND());
-  ASSERT_NE(frame::INITPRODINFO(frame::kProdInfoNume, std::string(32, 'A')), nullptr);
+  ASSERT_NE(frame::INITPRODINFO("stProdInfoNume", std::string(32, 'A')), nullptr);
   services::INITQZCC();
   ASSERT_TRUE(pumpUntil([&] { return !launcher.core.registered().empty(); }));
   EXPECT_EQ(launcher.core.registered().begin()->second, os::currentProcessId());
@@ -317,7 +317,7 @@ TEST_F(LauncherLinkTest, TheForcedCloseEndsTheMainWindowWhateverItsCloseCheck) {
     services::handleLauncherMessage(LauncherMessage{1012, ""});
     EXPECT_TRUE(stayedOpen) << "the close box does not close it";
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].title, services::kCloseTitle);
+    EXPECT_EQ(seen[0].title, "Atención");
     EXPECT_EQ(seen[0].buttons, std::vector<std::string>{services::kCloseButton});
     EXPECT_EQ(window->ended, 1);
   }

@@ -115,7 +115,7 @@ TEST_F(CompanyRecordsTest, EachCompanyTakesItsOwnLogoContactAndDefaults) {
   auto handler = acceptAll();
   ASSERT_EQ(run(), kExitDone) << allTexts();
   ASSERT_TRUE(converted());
-  EXPECT_EQ(seen.back().text, kCompletedText);
+  EXPECT_EQ(seen.back().text, "Actualización Completada");
   dbf::closeAllAreas();
 
   const auto companies = grouped(destination() + "\\DBF\\Empresa", {"CodEmp"},

@@ -119,7 +119,7 @@ TEST_F(CompanyRunTest, ACompanyWithABlankInItsCodeIsConvertedIntoItsFolder) {
   auto handler = acceptAll();
   EXPECT_EQ(upgrade2011Main({origin(), destination() + "\\EXE", "2"}), kExitDone);
   ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen.back().text, kCompletedText);
+  EXPECT_EQ(seen.back().text, "Actualización Completada");
 
   const std::string company = destination() + "/DBF01/";
   EXPECT_TRUE(os::fileExists(company + "Clientes.dbf"));
@@ -141,7 +141,7 @@ TEST_F(CompanyRunTest, OriginsWithoutACompanyTableAlwaysGetTheKeyAndTouchSetting
   ASSERT_TRUE(fixtures::buildDestination(destination(), {}));
   auto handler = acceptAll();
   EXPECT_EQ(upgrade2011Main({origin() + "\\", destination(), "2"}), kExitDone);
-  EXPECT_EQ(empresaField("01", "cNombre"), kSingleCompanyName);
+  EXPECT_EQ(empresaField("01", "cNombre"), "ZU Duvoduzirav Uzaziridevo");
   EXPECT_EQ(empresaField("01", "cClave"), "Hq5Zx:Lp8ô");
   EXPECT_EQ(empresaField("01", "nTactilArt"), "1");
   EXPECT_EQ(empresaField("01", "nTactilFam"), "1");
@@ -157,7 +157,7 @@ TEST_F(CompanyRunTest, Upgrade2012RunsOnTheDestinationWhenItStandsBesideTheProgr
   ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
   auto handler = acceptAll();
   EXPECT_EQ(upgrade2011Main({origin(), destination(), "2"}), kExitDone);
-  for (const auto& run : seen) EXPECT_NE(run.text, kCompletedText);
+  for (const auto& run : seen) EXPECT_NE(run.text, "Actualización Completada");
   EXPECT_EQ(fixtures::readBytes(record), destination() + "\\EXE|/V|");
 }
 

@@ -50,7 +50,7 @@ class MigrationTest : public testing::UpdateTest {
       ASSERT_TRUE(area->append());
       for (const auto& [name, value] : row) ASSERT_TRUE(area->fieldPut(name, value)) << name;
     }
-    for (const auto& [name, key] : tags) ASSERT_TRUE(area->createTag(name, key, dictionary::kTagCondition));
+    for (const auto& [name, key] : tags) ASSERT_TRUE(area->createTag(name, key, ".NOT. DELETED()"));
     ASSERT_TRUE(dbf::closeCurrentArea());
   }
 

@@ -161,7 +161,7 @@ TEST_F(OriginSafetyTest, ATagThatCannotBeBuiltEndsTheRunAsFailed) {
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("FacCliT.dbf"), std::string::npos) << log;
   EXPECT_NE(log.find("lFacClT10"), std::string::npos) << log;
-  EXPECT_EQ(allTexts().find(kCompletedText), std::string::npos) << allTexts();
+  EXPECT_EQ(allTexts().find("Actualización Completada"), std::string::npos) << allTexts();
 }
 
 // An fsync that fails (EIO) for the files of the destination's first company, as a disk that cannot
@@ -216,7 +216,7 @@ TEST_F(OriginSafetyTest, ConvertedTablesTheDiskCannotKeepEndTheRunAsFailed) {
   std::ifstream in(state / "zarnsuite" / "Error.log", std::ios::binary);
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("fsync"), std::string::npos) << log;
-  EXPECT_EQ(allTexts().find(kCompletedText), std::string::npos) << allTexts();
+  EXPECT_EQ(allTexts().find("Actualización Completada"), std::string::npos) << allTexts();
 }
 
 // ---------------------------------------------------------------------------------------------

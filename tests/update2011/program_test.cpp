@@ -86,7 +86,7 @@ TEST_F(ProgramTest, AnOriginThatIsTheDestinationIsRefused) {
     auto handler = acceptAll();
     EXPECT_EQ(upgrade2011Main({row.origin, row.destination, "2"}), kExitRefused);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].text, shown(kSameFolderText));
+    EXPECT_EQ(seen[0].text, shown("Imposible actualizar. Directorio origen incorrecto.\n\rProceso cancelado"));
     EXPECT_FALSE(frame::LUPGRADE2011());
   }
 }
@@ -122,7 +122,7 @@ TEST_F(ProgramTest, RunsThroughTheProgressDialogWithItsControls) {
   EXPECT_EQ(texts[100], destination() + "\\EXE");
   EXPECT_EQ(companiesTotal, 3);
   EXPECT_EQ(stepsTotal, 100);
-  EXPECT_EQ(companiesText, kCompaniesMeterText);
+  EXPECT_EQ(companiesText, "ACTUALIZANDO EMPRESAS");
   EXPECT_EQ(stepsText, " 2 - EMPRESA ORIGEN 2");  // the first company in the order of its code
   EXPECT_EQ(firstMark, "BMPNOACT");
   EXPECT_TRUE(runState().deleteSwitch);

@@ -47,7 +47,7 @@ TEST_F(Upgrade2012Test, UpdatesTheCompaniesAndDropsThoseWithoutAFolder) {
     auto handler = acceptAll();
     EXPECT_EQ(upgrade2012Main({root + "\\EXE", v}), kExitDone);
     ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.back().text, update::kCompletedText);
+    EXPECT_EQ(seen.back().text, "Actualización Completada");
     EXPECT_EQ(recordedOrigin(), "C:\\ANTIGUA\\");
     ASSERT_TRUE(dbf::useTable(root + "/DBF/Empresa", dbf::UseOptions{"E", false, true}));
     dbf::WorkArea* e = dbf::areaOf("E");

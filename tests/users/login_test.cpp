@@ -572,7 +572,8 @@ TEST_F(LoginTest, TheCurrentPasswordIsCheckedWhenTheUserChangesIt) {
                           }}});
   EXPECT_FALSE(users::LIDENTIFICA(true));
   const auto shown = messages();
-  EXPECT_NE(std::find(shown.begin(), shown.end(), users::kWrongCurrentPasswordText), shown.end());
+  EXPECT_NE(std::find(shown.begin(), shown.end(),
+                      "La contraseña anterior no es correcta, verifique los datos"), shown.end());
   EXPECT_EQ(passwordOf("01"), "Secreta1");
 }
 
