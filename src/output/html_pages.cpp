@@ -232,6 +232,19 @@ void TQZWeb::End() {
 // Pages
 // =============================================================================================
 
+namespace {
+
+// The look of the pages' buttons (the page's own and the navigator's): the same grey button, a
+// class per padding.
+std::string buttonStyleCss(const char* cls, const char* padding) {
+  return std::string(cls) +
+         " { font-family: 'MS Sans Serif'; font-size: xx-small; font-weight: lighter; color: black; "
+         "background: #D7D3CA; cursor: hand; border: 1px double; padding: " +
+         padding + "; }";
+}
+
+}  // namespace
+
 std::string TQZWeb::pageHtml(int, int page, const std::vector<const CaptureItem*>& items) const {
   const std::string nl = "\r\n";
   std::string h = "<HTML>" + nl;
@@ -253,8 +266,7 @@ std::string TQZWeb::pageHtml(int, int page, const std::vector<const CaptureItem*
   h += "}" + nl;
   h += " </SCRIPT> " + nl;
   h += " <STYLE TYPE='text/css'> " + nl;
-  h += ".ButtonStyle { font-family: 'MS Sans Serif'; font-size: xx-small; font-weight: lighter; color: black; "
-       "background: #D7D3CA; cursor: hand; border: 1px double; padding: 4px 4px 4px 4px; }" + nl;
+  h += buttonStyleCss(".ButtonStyle", "4px 4px 4px 4px") + nl;
   h += ".DEFAULT { font-family: MS Sans Serif; font-size: 9; font-weight: normal; font-style: normal; position: absolute; }" + nl;
   h += std::string(".CUADRO { color: white; background-color: white; ") +
        (lApaisado ? " Width : 28.70cm; " : " Width : 19.75cm; ") + (lApaisado ? " height: 19.75cm; " : " height: 28.70cm; ") +
@@ -434,10 +446,8 @@ std::string TQZWeb::navigatorHtml(int doc, int pages) const {
   h += "window.onload = function() { DisplayPages(); }" + nl;
   h += "</SCRIPT>" + nl;
   h += "<STYLE TYPE='text/css'>" + nl;
-  h += ".ButtonStyle { font-family: 'MS Sans Serif'; font-size: xx-small; font-weight: lighter; color: black; "
-       "background: #D7D3CA; cursor: hand; border: 1px double; padding: 4px 4px 4px 4px; }" + nl;
-  h += ".ButtonStyle2 { font-family: 'MS Sans Serif'; font-size: xx-small; font-weight: lighter; color: black; "
-       "background: #D7D3CA; cursor: hand; border: 1px double; padding: 1px 3px 1px 3px; }" + nl;
+  h += buttonStyleCss(".ButtonStyle", "4px 4px 4px 4px") + nl;
+  h += buttonStyleCss(".ButtonStyle2", "1px 3px 1px 3px") + nl;
   h += ".DEFAULT { font-family: MS Sans Serif; font-size: 9; font-weight: normal; font-style: normal; }" + nl;
   h += "</STYLE>" + nl + "</HEAD>" + nl;
   h += "<BODY BGCOLOR='#EDEFEA'>" + nl;
