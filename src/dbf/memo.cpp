@@ -49,6 +49,9 @@ std::string encodeMemoHeader(std::uint32_t nextFreeBlock, std::uint32_t blockSiz
 
 namespace {
 
+// Memo reads are scattered: smaller pages than the table's.
+constexpr std::size_t kMemoPageSize = 16 * 1024;
+
 std::uint64_t blocksFor(std::uint64_t dataLength, std::uint32_t blockSize) {
   return (kMemoBlockHeaderSize + dataLength + blockSize - 1) / blockSize;
 }
@@ -66,8 +69,7 @@ std::unique_ptr<MemoFile> MemoFile::open(std::string_view winPath, bool exclusiv
   memo->exclusive_ = exclusive;
   memo->readOnly_ = readOnly;
   memo->file_ = std::make_unique<os::OpenFile>(std::move(*file));
-  // Memo reads are scattered: smaller pages than the table's.
-  memo->cache_ = std::make_unique<PageCache>(memo->file_.get(), 16 * 1024, 64);
+  memo->cache_ = std::make_unique<PageCache>(memo->file_.get(), kMemoPageSize, 64);
 
   char head[8];
   std::size_t got = 0;
@@ -215,7 +217,13 @@ bool MemoFile::write(std::uint32_t oldBlock, std::string_view data, MemoKind kin
       // The old blocks are ours only when they all lie below the next free block: a damaged length
       // that runs past it would overwrite memos of other records.
       const bool sane = static_cast<std::uint64_t>(oldBlock) + blocksFor(oldLength, blockSize_) <= nextFree_;
-      if (sane && need <= blocksFor(oldLength, blockSize_)) {
+      // Over the old text only when the new one (its block header with it) lies in one page of the
+      // cache, which reaches the file in one write: a crash then leaves the old text or the new one,
+      // never the head of one over the tail of the other. Else it goes to new blocks and the record
+      // is switched to them when it is written, the old text whole until then.
+      const std::uint64_t last = static_cast<std::uint64_t>(offset) + block.size() - 1;
+      const bool onePage = static_cast<std::uint64_t>(offset) / kMemoPageSize == last / kMemoPageSize;
+      if (sane && onePage && need <= blocksFor(oldLength, blockSize_)) {
         if (!cache_->write(offset, block)) return failWith(FailureKind::Io, "cannot write memo block " + std::to_string(oldBlock));
         *newBlock = oldBlock;
         return true;
