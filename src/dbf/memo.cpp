@@ -216,15 +216,30 @@ bool MemoFile::write(std::uint32_t oldBlock, std::string_view data, MemoKind kin
       const std::uint64_t oldLength = readBe32(head + 4);
       // The old blocks are ours only when they all lie below the next free block: a damaged length
       // that runs past it would overwrite memos of other records.
-      const bool sane = static_cast<std::uint64_t>(oldBlock) + blocksFor(oldLength, blockSize_) <= nextFree_;
-      // Over the old text only when the new one (its block header with it) lies in one page of the
-      // cache, which reaches the file in one write: a crash then leaves the old text or the new one,
-      // never the head of one over the tail of the other. Else it goes to new blocks and the record
-      // is switched to them when it is written, the old text whole until then.
+      const std::uint64_t oldEnd = static_cast<std::uint64_t>(oldBlock) + blocksFor(oldLength, blockSize_);
+      bool sane = oldEnd <= nextFree_;
+      if (!sane && !exclusive_) {
+        // A memo another holder wrote since our last look at the header lies past the next free
+        // block we know: the file's own says whether its blocks are in use (one small read).
+        std::uint32_t next = 0;
+        if (readNextFreeFromFile(&next)) {
+          nextFree_ = std::max(nextFree_, next);
+          sane = oldEnd <= nextFree_;
+        }
+      }
+      // The new text (its block header with it) goes over the old one in one write, so that a crash
+      // leaves the old text or the new one, never the head of one over the tail of the other: through
+      // the cache when it lies in one page of it (written in one call), else straight to the file,
+      // the cached pages it covers flushed and forgotten first. A text that would reach past the end
+      // of the file (the old one's last block not written whole) goes to new blocks instead, and the
+      // record is switched to them when it is written, the old text whole until then.
       const std::uint64_t last = static_cast<std::uint64_t>(offset) + block.size() - 1;
       const bool onePage = static_cast<std::uint64_t>(offset) / kMemoPageSize == last / kMemoPageSize;
-      if (sane && onePage && need <= blocksFor(oldLength, blockSize_)) {
-        if (!cache_->write(offset, block)) return failWith(FailureKind::Io, "cannot write memo block " + std::to_string(oldBlock));
+      const bool inFile = static_cast<std::int64_t>(last) < cache_->size();
+      if (sane && (onePage || inFile) && need <= blocksFor(oldLength, blockSize_)) {
+        const bool written = onePage ? cache_->write(offset, block)
+                                     : cache_->forget(offset, block.size()) && file_->writeAt(offset, block);
+        if (!written) return failWith(FailureKind::Io, "cannot write memo block " + std::to_string(oldBlock));
         *newBlock = oldBlock;
         return true;
       }

@@ -4,10 +4,9 @@
 // size counted from the start of the file. A memo occupies whole consecutive blocks, starting with an
 // 8-byte block header. Numbers are big-endian in this file (little-endian in the .dbf).
 //
-// A memo rewritten with data that fits the blocks it occupies is written in place, when its bytes lie
-// in one page of the cache (16 KB, written in one call: a crash never leaves half of each text);
-// otherwise it goes to the next free block, which then moves on, and the record points there once
-// it is written. Blocks of replaced memos stay unused until the memo file is rebuilt (the format
+// A memo rewritten with data that fits the blocks it occupies is written in place, in one write (a
+// crash never leaves half of each text); otherwise it goes to the next free block, which then moves
+// on, and the record points there once it is written. Blocks of replaced memos stay unused until the memo file is rebuilt (the format
 // keeps no list of free blocks that other programs would know). In a shared table the append takes the memo header lock (tablelock.h), re-reads the
 // next free block from the file and writes the new value before the lock is released.
 #pragma once

@@ -85,6 +85,8 @@ TEST_P(MemoRewriteCrashTest, EveryKillPointLeavesTheOldTextOrTheNewWhole) {
         << where << ": the memo reads " << memo.text().size() << " bytes, \"" << memo.text().substr(0, 4) << "...\"";
     if (!killed) {
       EXPECT_EQ(memo.text(), kNewText) << where;
+      // Written over the old text: the memo file did not grow.
+      EXPECT_EQ(fixtures::readBytes(folder.file("Notas.fpt")).size(), fpt_.size()) << where;
     }
     ASSERT_TRUE(t->go(2));
     t->fieldValue(1, memo);
@@ -125,6 +127,30 @@ TEST(MemoReuseTest, RewritesThatFitTheirBlocksDoNotGrowTheMemoFile) {
     ASSERT_TRUE(t->close());
     EXPECT_EQ(fixtures::readBytes(folder.file("Notas.fpt")).size(), before) << (exclusive ? "exclusive" : "shared");
   }
+}
+
+// A memo another holder wrote after our open is ours to write over as well, once we hold its record.
+TEST(MemoReuseTest, AMemoAnotherHolderWroteIsRewrittenInItsBlocks) {
+  base::resetSettings();
+  dbf::resetEngine();
+  fixtures::TempFolder folder;
+  const std::string path = folder.file("Notas.dbf");
+  ASSERT_TRUE(fixtures::makeTable(path, {{"cCodigo", 'C', 10, 0}, {"mNotas", 'M', 10, 0}},
+                                  {{Value(" 1"), Value("nota")}, {Value(" 2"), Value("")}}));
+  auto ours = dbf::Table::open(path);
+  auto other = dbf::Table::open(path);
+  ASSERT_TRUE(ours && other);
+  ASSERT_TRUE(other->lockRecord(2) && other->go(2) && other->setMemo(1, std::string(200, 'o')) && other->unlock())
+      << other->lastFailure().message;
+  const std::size_t before = fixtures::readBytes(folder.file("Notas.fpt")).size();
+  ASSERT_TRUE(ours->lockRecord(2) && ours->go(2) && ours->setMemo(1, std::string(150, 'n')) && ours->unlock())
+      << ours->lastFailure().message;
+  EXPECT_EQ(fixtures::readBytes(folder.file("Notas.fpt")).size(), before);
+  ASSERT_TRUE(other->refresh() && other->go(2));
+  Value memo;
+  other->fieldValue(1, memo);
+  EXPECT_EQ(memo.text(), std::string(150, 'n'));
+  ASSERT_TRUE(ours->close() && other->close());
 }
 
 }  // namespace
