@@ -271,9 +271,12 @@ bool eraseFile(std::string_view winPath) {
 
 namespace {
 
-bool writeBeside(const std::string& besideHostPath, std::string_view name, std::string_view data, int disposition) {
+// A file made new (createNew) that cannot be written whole goes again: nothing else knew it. One
+// that was emptied stays as far as it was written, for what was there may have been another's.
+bool writeBeside(const std::string& besideHostPath, std::string_view name, std::string_view data, bool createNew) {
   const std::string host = detail::joinPath(detail::parentFolder(besideHostPath), name);
-  const int fd = syscalls().open(host.c_str(), O_WRONLY | O_CREAT | disposition | O_CLOEXEC | O_NOFOLLOW, 0666);
+  const int fd = syscalls().open(host.c_str(), O_WRONLY | O_CREAT | (createNew ? O_EXCL : O_TRUNC) | O_CLOEXEC | O_NOFOLLOW,
+                                 0666);
   if (fd < 0) return detail::failErrno(errno, "open", host);
   std::size_t done = 0;
   while (done < data.size()) {
@@ -282,14 +285,14 @@ bool writeBeside(const std::string& besideHostPath, std::string_view name, std::
     if (n <= 0) {
       const int err = n < 0 ? errno : EIO;
       (void)syscalls().close(fd);
-      detail::removeQuietly(host);  // a mark cut short is no mark
+      if (createNew) detail::removeQuietly(host);
       return detail::failErrno(err, "pwrite", host);
     }
     done += static_cast<std::size_t>(n);
   }
   if (syscalls().close(fd) != 0) {
     const int err = errno;
-    detail::removeQuietly(host);
+    if (createNew) detail::removeQuietly(host);
     return detail::failErrno(err, "close", host);
   }
   detail::succeed();
@@ -299,11 +302,11 @@ bool writeBeside(const std::string& besideHostPath, std::string_view name, std::
 }  // namespace
 
 bool createFileBeside(const std::string& besideHostPath, std::string_view name, std::string_view data) {
-  return writeBeside(besideHostPath, name, data, O_EXCL);
+  return writeBeside(besideHostPath, name, data, true);
 }
 
 bool writeFileBeside(const std::string& besideHostPath, std::string_view name, std::string_view data) {
-  return writeBeside(besideHostPath, name, data, O_TRUNC);
+  return writeBeside(besideHostPath, name, data, false);
 }
 
 bool eraseFileBeside(const std::string& besideHostPath, std::string_view name) {

@@ -52,7 +52,8 @@ struct FileTime {
 // the lock that guards the change touches them, and a change made for every record of a table
 // cannot pay more. createFileBeside writes data whole into a new file (fails with 80 when one is
 // there: it is another writer's), writeFileBeside into a new or emptied one; eraseFileBeside erases
-// it (a missing one is a success). A write that fails leaves no file.
+// it (a missing one is a success). A new file that cannot be written whole is erased again; an
+// emptied one keeps what was written of it (what it held may have been another writer's).
 [[nodiscard]] bool createFileBeside(const std::string& besideHostPath, std::string_view name, std::string_view data);
 [[nodiscard]] bool writeFileBeside(const std::string& besideHostPath, std::string_view name, std::string_view data);
 [[nodiscard]] bool eraseFileBeside(const std::string& besideHostPath, std::string_view name);

@@ -340,14 +340,19 @@ TEST_F(FileTest, FilesBesideAnOpenFileAreMadeWholeOrNotAtAll) {
   EXPECT_TRUE(eraseFileBeside(table, "EMPRESA.PNR"));  // none is a success
   EXPECT_EQ(lastError(), ERROR_SUCCESS);
 
-  // A write the disk refuses leaves no file behind, for either routine.
-  for (bool create : {true, false}) {
-    failNthCall(SyscallKind::Pwrite, 1, ENOSPC);
-    EXPECT_FALSE(create ? createFileBeside(table, "EMPRESA.PNR", "marca") : writeFileBeside(table, "EMPRESA.PNR", "marca"));
-    EXPECT_EQ(lastError(), ERROR_DISK_FULL);
-    EXPECT_FALSE(hostExists(mark));
-    resetSyscalls();
-  }
+  // A write the disk refuses: a file made new goes again; one emptied stays (it was there before).
+  failNthCall(SyscallKind::Pwrite, 1, ENOSPC);
+  EXPECT_FALSE(createFileBeside(table, "EMPRESA.PNR", "marca"));
+  EXPECT_EQ(lastError(), ERROR_DISK_FULL);
+  EXPECT_FALSE(hostExists(mark));
+  resetSyscalls();
+  writeHostFile(mark, "de otro");
+  failNthCall(SyscallKind::Pwrite, 1, ENOSPC);
+  EXPECT_FALSE(writeFileBeside(table, "EMPRESA.PNR", "marca"));
+  EXPECT_EQ(lastError(), ERROR_DISK_FULL);
+  EXPECT_TRUE(hostExists(mark));
+  resetSyscalls();
+  ASSERT_TRUE(eraseFileBeside(table, "EMPRESA.PNR"));
   failNthCall(SyscallKind::Unlink, 1, EACCES);
   ASSERT_TRUE(createFileBeside(table, "EMPRESA.PNR", "marca"));
   EXPECT_FALSE(eraseFileBeside(table, "EMPRESA.PNR"));
