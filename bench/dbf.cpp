@@ -1,5 +1,7 @@
 // How fast the table engine reads and writes: a million records of 200 bytes appended, scanned with
-// field reads (the shape of a report run or a conversion), and visited at random (look-ups by record).
+// field reads (the shape of a report run or a conversion), and visited at random (look-ups by record);
+// what one shared append with four tags costs in calls to the system, and how large the memo file
+// grows when memos are written again and again.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "dbf/workarea.h"
 #include "expr/expression.h"
 #include "os/file.h"
+#include "os/syscall.h"
 #include "work_folder.h"
 
 namespace {
@@ -140,6 +143,99 @@ void BM_RandomGoto(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RandomGoto)->Arg(1)->Arg(0)->ArgName("exclusive");
+
+// Calls to the system through the file layer's table (os/syscall.h) since counting started; locks
+// (fcntl) are not in the table: strace -c -f counts them too.
+int fileCalls() {
+  int calls = 0;
+  for (os::SyscallKind kind :
+       {os::SyscallKind::Open, os::SyscallKind::Close, os::SyscallKind::Pread, os::SyscallKind::Pwrite,
+        os::SyscallKind::Fsync, os::SyscallKind::Ftruncate, os::SyscallKind::Rename, os::SyscallKind::Unlink,
+        os::SyscallKind::Syncfs, os::SyscallKind::Fstat, os::SyscallKind::Read, os::SyscallKind::Poll,
+        os::SyscallKind::Stat})
+    calls += os::syscallCount(kind);
+  return calls;
+}
+
+// A shared append as a program makes one: append, replace three fields, unlock, on a table with
+// four tags opened shared, with a second holder of the table open (otherHolder:1) or not. With
+// counted:1 the counter "calls" is the calls through the file layer per append (counting turns the
+// file views off, so reads a view would serve are calls there); strace -c -f on counted:0 counts
+// every call, locks included.
+void BM_SharedAppendWithTags(benchmark::State& state) {
+  expr::registerExprFunctions();
+  const std::string path = folder() + "/compartida.dbf";
+  (void)dbf::eraseTable(path);
+  if (!dbf::createTable(path, kFields)) return state.SkipWithError("create failed");
+  {
+    std::unique_ptr<dbf::Table> t = dbf::Table::open(path, dbf::OpenOptions{true, false});
+    if (!t || !t->createTag("CODIGO", "cCodigo") || !t->createTag("NOMBRE", "Upper(cNombre)") ||
+        !t->createTag("IMPORTE", "nImporte") || !t->createTag("FECHA", "DToS(dFecha) + cCodigo") || !t->close())
+      return state.SkipWithError("tags failed");
+  }
+  std::unique_ptr<dbf::Table> other;
+  if (state.range(0) != 0) other = dbf::Table::open(path);
+  std::unique_ptr<dbf::Table> t = dbf::Table::open(path);
+  if (!t || (state.range(0) != 0 && !other)) return state.SkipWithError("open failed");
+  const base::Value day(base::makeDate(2011, 3, 1));
+  std::uint32_t n = 0;
+  const bool counted = state.range(1) != 0;
+  if (counted) os::countSyscalls();
+  for (auto _ : state) {
+    ++n;
+    const std::string text = std::to_string(n);
+    if (!t->appendBlank() || !t->setFieldValue(0, base::Value(text)) ||
+        !t->setFieldValue(1, base::Value("Cliente " + text)) || !t->setFieldValue(5, day) || !t->unlock())
+      return state.SkipWithError("append failed");
+  }
+  if (counted) {
+    state.counters["calls"] = benchmark::Counter(static_cast<double>(fileCalls()) / std::max<std::uint32_t>(n, 1));
+    os::resetSyscalls();
+  }
+  (void)t->close();
+  if (other) (void)other->close();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SharedAppendWithTags)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"otherHolder", "counted"});
+
+// 100,000 memos written again over 10,000 records, exclusively, each a text of 40 to 400 bytes;
+// the counter "fptMB" is the size of the memo file at the end.
+void BM_MemoRewrite(benchmark::State& state) {
+  constexpr std::uint32_t kMemoRecords = 10'000;
+  constexpr std::uint32_t kRewrites = 100'000;
+  const std::string path = folder() + "/notas.dbf";
+  double megabytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    (void)dbf::eraseTable(path);
+    const std::vector<dbf::FieldSpec> fields = {{"CCODIGO", 'C', 10, 0}, {"MNOTAS", 'M', 10, 0}};
+    std::unique_ptr<dbf::Table> t;
+    if (dbf::createTable(path, fields)) t = dbf::Table::open(path, dbf::OpenOptions{true, false});
+    if (!t) return state.SkipWithError("create failed");
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::size_t> length(40, 400);
+    std::uniform_int_distribution<std::uint32_t> pick(1, kMemoRecords);
+    const std::string letters(400, 'x');
+    for (std::uint32_t i = 1; i <= kMemoRecords; ++i) {
+      if (!t->appendBlank() || !t->setFieldValue(0, base::Value(std::to_string(i))) ||
+          !t->setMemo(1, std::string_view(letters).substr(0, length(random))))
+        return state.SkipWithError("fill failed");
+    }
+    state.ResumeTiming();
+    for (std::uint32_t i = 0; i < kRewrites; ++i) {
+      if (!t->go(pick(random)) || !t->setMemo(1, std::string_view(letters).substr(0, length(random))))
+        return state.SkipWithError("rewrite failed");
+    }
+    if (!t->close()) return state.SkipWithError("close failed");
+    state.PauseTiming();
+    const std::optional<std::int64_t> size = os::fileSize(t->memoPath());
+    megabytes = size ? static_cast<double>(*size) / 1e6 : 0;
+    state.ResumeTiming();
+  }
+  state.counters["fptMB"] = megabytes;
+  state.SetItemsProcessed(state.iterations() * kRewrites);
+}
+BENCHMARK(BM_MemoRewrite)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

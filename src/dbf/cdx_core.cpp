@@ -504,6 +504,11 @@ bool IndexCore::headerMoved() {
 
 bool IndexCore::refresh(bool force) {
   flush();
+  // A header as we last read or wrote it (its counter, free list and root) says no other program
+  // wrote the file since, so its size and pages are as we know them too: the look at the header,
+  // through the view when there is one, is then all a refresh costs (a shared change refreshes when
+  // it takes the lock and again before its first change).
+  if (!force && !headerMoved()) return false;
   const auto size = store_->size();
   if (!size) ioFault("size");
   fileEnd_ =

@@ -49,6 +49,9 @@ std::string encodeMemoHeader(std::uint32_t nextFreeBlock, std::uint32_t blockSiz
 
 namespace {
 
+// Memo reads are scattered: smaller pages than the table's.
+constexpr std::size_t kMemoPageSize = 16 * 1024;
+
 std::uint64_t blocksFor(std::uint64_t dataLength, std::uint32_t blockSize) {
   return (kMemoBlockHeaderSize + dataLength + blockSize - 1) / blockSize;
 }
@@ -66,8 +69,7 @@ std::unique_ptr<MemoFile> MemoFile::open(std::string_view winPath, bool exclusiv
   memo->exclusive_ = exclusive;
   memo->readOnly_ = readOnly;
   memo->file_ = std::make_unique<os::OpenFile>(std::move(*file));
-  // Memo reads are scattered: smaller pages than the table's.
-  memo->cache_ = std::make_unique<PageCache>(memo->file_.get(), 16 * 1024, 64);
+  memo->cache_ = std::make_unique<PageCache>(memo->file_.get(), kMemoPageSize, 64);
 
   char head[8];
   std::size_t got = 0;
@@ -214,9 +216,30 @@ bool MemoFile::write(std::uint32_t oldBlock, std::string_view data, MemoKind kin
       const std::uint64_t oldLength = readBe32(head + 4);
       // The old blocks are ours only when they all lie below the next free block: a damaged length
       // that runs past it would overwrite memos of other records.
-      const bool sane = static_cast<std::uint64_t>(oldBlock) + blocksFor(oldLength, blockSize_) <= nextFree_;
-      if (sane && need <= blocksFor(oldLength, blockSize_)) {
-        if (!cache_->write(offset, block)) return failWith(FailureKind::Io, "cannot write memo block " + std::to_string(oldBlock));
+      const std::uint64_t oldEnd = static_cast<std::uint64_t>(oldBlock) + blocksFor(oldLength, blockSize_);
+      bool sane = oldEnd <= nextFree_;
+      if (!sane && !exclusive_) {
+        // A memo another holder wrote since our last look at the header lies past the next free
+        // block we know: the file's own says whether its blocks are in use (one small read).
+        std::uint32_t next = 0;
+        if (readNextFreeFromFile(&next)) {
+          nextFree_ = std::max(nextFree_, next);
+          sane = oldEnd <= nextFree_;
+        }
+      }
+      // The new text (its block header with it) goes over the old one in one write, so that a crash
+      // leaves the old text or the new one, never the head of one over the tail of the other: through
+      // the cache when it lies in one page of it (written in one call), else straight to the file,
+      // the cached pages it covers flushed and forgotten first. A text that would reach past the end
+      // of the file (the old one's last block not written whole) goes to new blocks instead, and the
+      // record is switched to them when it is written, the old text whole until then.
+      const std::uint64_t last = static_cast<std::uint64_t>(offset) + block.size() - 1;
+      const bool onePage = static_cast<std::uint64_t>(offset) / kMemoPageSize == last / kMemoPageSize;
+      const bool inFile = static_cast<std::int64_t>(last) < cache_->size();
+      if (sane && (onePage || inFile) && need <= blocksFor(oldLength, blockSize_)) {
+        const bool written = onePage ? cache_->write(offset, block)
+                                     : cache_->forget(offset, block.size()) && file_->writeAt(offset, block);
+        if (!written) return failWith(FailureKind::Io, "cannot write memo block " + std::to_string(oldBlock));
         *newBlock = oldBlock;
         return true;
       }

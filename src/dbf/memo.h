@@ -4,10 +4,12 @@
 // size counted from the start of the file. A memo occupies whole consecutive blocks, starting with an
 // 8-byte block header. Numbers are big-endian in this file (little-endian in the .dbf).
 //
-// A memo rewritten with data that fits the blocks it occupies is written in place; otherwise it goes
-// to the next free block, which then moves on. Blocks of replaced memos stay unused until the memo
-// file is rebuilt. In a shared table the append takes the memo header lock (tablelock.h), re-reads the
-// next free block from the file and writes the new value before the lock is released.
+// A memo rewritten with data that fits the blocks it occupies is written in place, in one write (a
+// crash never leaves half of each text); otherwise it goes to the next free block, which then moves
+// on, and the record points there once it is written. Blocks of replaced memos stay unused until
+// the memo file is rebuilt (the format keeps no list of free blocks that other programs know). In
+// a shared table the append takes the memo header lock (tablelock.h), re-reads the next free block
+// from the file and writes the new value before the lock is released.
 #pragma once
 
 #include <cstdint>

@@ -129,6 +129,16 @@ MarkWriteKind createRecordMark(std::string_view tablePath, const RecordMark& mar
   return os::lastError() == os::ERROR_FILE_EXISTS ? MarkWriteKind::Exists : MarkWriteKind::Failed;
 }
 
+MarkWriteKind createRecordMarkBeside(const std::string& tableHostPath, std::string_view markName,
+                                     const RecordMark& mark) {
+  if (os::createFileBeside(tableHostPath, markName, recordMarkText(mark))) return MarkWriteKind::Written;
+  return os::lastError() == os::ERROR_FILE_EXISTS ? MarkWriteKind::Exists : MarkWriteKind::Failed;
+}
+
+bool eraseRecordMarkBeside(const std::string& tableHostPath, std::string_view markName) {
+  return os::eraseFileBeside(tableHostPath, markName);
+}
+
 std::optional<RecordMark> readRecordMark(std::string_view tablePath) {
   const std::optional<std::string> text = readWhole(recordMarkPath(tablePath));
   if (!text) return std::nullopt;
@@ -160,7 +170,9 @@ std::string pendingMarkPath(std::string_view tablePath) { return companionPath(t
 
 bool hasPendingMark(std::string_view tablePath) { return os::fileExists(pendingMarkPath(tablePath)); }
 
-bool writePendingMark(std::string_view tablePath, const PendingMark& mark) {
+namespace {
+
+std::string pendingMarkText(const PendingMark& mark) {
   std::string text(kHead);
   text += mark.kind == PendingKind::Index ? "index\n" : "files\n";
   for (const TagInfo& tag : mark.tags) {
@@ -179,7 +191,21 @@ bool writePendingMark(std::string_view tablePath, const PendingMark& mark) {
     text += tag.forExpr;
     text += '\n';
   }
-  return writeWhole(pendingMarkPath(tablePath), text);
+  return text;
+}
+
+}  // namespace
+
+bool writePendingMark(std::string_view tablePath, const PendingMark& mark) {
+  return writeWhole(pendingMarkPath(tablePath), pendingMarkText(mark));
+}
+
+bool writePendingMarkBeside(const std::string& tableHostPath, std::string_view markName, const PendingMark& mark) {
+  return os::writeFileBeside(tableHostPath, markName, pendingMarkText(mark));
+}
+
+bool erasePendingMarkBeside(const std::string& tableHostPath, std::string_view markName) {
+  return os::eraseFileBeside(tableHostPath, markName);
 }
 
 std::optional<PendingMark> readPendingMark(std::string_view tablePath) {

@@ -52,6 +52,11 @@ bool hasPendingMark(std::string_view tablePath);
 std::optional<PendingMark> readPendingMark(std::string_view tablePath);
 // Erases the mark (none is a success).
 [[nodiscard]] bool erasePendingMark(std::string_view tablePath);
+// The same two for an open table, by its host path and the mark's file name (createRecordMarkBeside
+// below): an exclusive table that commits after every few records writes and erases one each time.
+[[nodiscard]] bool writePendingMarkBeside(const std::string& tableHostPath, std::string_view markName,
+                                          const PendingMark& mark);
+[[nodiscard]] bool erasePendingMarkBeside(const std::string& tableHostPath, std::string_view markName);
 struct RecordMark {
   std::uint32_t recno = 0;                // 0: a mark that cannot be read
   std::optional<std::string> oldImage;    // none for an append
@@ -72,6 +77,12 @@ bool hasRecordMark(std::string_view tablePath);
 [[nodiscard]] MarkWriteKind createRecordMark(std::string_view tablePath, const RecordMark& mark);
 std::optional<RecordMark> readRecordMark(std::string_view tablePath);
 [[nodiscard]] bool eraseRecordMark(std::string_view tablePath);
+// The same two for an open table, which knows its host path and the mark's file name: a shared
+// change writes and erases a mark for every record, each in the fewest calls the system takes
+// (os::createFileBeside: no look-up of the path; a new file written whole, then erased).
+[[nodiscard]] MarkWriteKind createRecordMarkBeside(const std::string& tableHostPath, std::string_view markName,
+                                                   const RecordMark& mark);
+[[nodiscard]] bool eraseRecordMarkBeside(const std::string& tableHostPath, std::string_view markName);
 
 // Removes the temporaries an interrupted rewrite of the table or its index left (rule 2).
 void removeLeftTemporaries(std::string_view tablePath);

@@ -120,6 +120,9 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   }
 
   table->record_ = table->blankRecord_;
+  table->hostPath_ = table->file_->hostPath();
+  table->recordMarkName_ = os::fileNameOf(table->companionOf("pnr"));
+  table->pendingMarkName_ = os::fileNameOf(table->companionOf("pnd"));
   table->openIndex();
   if (!table->go(1)) table->positionPhantom();
   table->failure_ = {};
@@ -630,7 +633,8 @@ bool Table::appendBlank(bool keepLocks) {
     (void)locks_.unlockHeader();
     return fail(std::move(failure));
   };
-  if (!cache_->dropClean() || !refreshRecordCount()) return giveUp({FailureKind::Io, "cannot read the record count"});
+  // The count is read again with the file's size (refreshRecordCount), so the pages go without it.
+  if (!cache_->dropPages() || !refreshRecordCount()) return giveUp({FailureKind::Io, "cannot read the record count"});
   const std::uint32_t recno = header_.recordCount + 1;
   if (recno > kMaxLockableRecord) return giveUp({FailureKind::Limit, "the table holds the most records it can"});
   if (!locks_.lockRecord(recno, keepLocks)) {
@@ -650,17 +654,17 @@ bool Table::appendBlank(bool keepLocks) {
     mark.recno = recno;
     mark.newImage = blankRecord_;
     // A mark already there is a change cut short (pendingmark.h, rule 6): settled before ours.
-    MarkWriteKind written = createRecordMark(path_, mark);
+    MarkWriteKind written = createOwnRecordMark(mark);
     bool settled = true;
     if (written == MarkWriteKind::Exists) {
       settled = settleLeftRecordMark();
-      if (settled) written = createRecordMark(path_, mark);
+      if (settled) written = createOwnRecordMark(mark);
     }
     if (written != MarkWriteKind::Written) {
       Failure failure{FailureKind::Io, "cannot write the record mark: " + os::lastSystemError().message(), os::lastError()};
       if (!settled || written == MarkWriteKind::Exists)
         failure = Failure{FailureKind::Index,
-                          "an interrupted change left " + os::fileNameOf(recordMarkPath(path_)) +
+                          "an interrupted change left " + recordMarkName_ +
                               " and it could not be settled: " + index_->lastFailure().message,
                           0, FailureKind::Damaged};
       (void)locks_.unlockIndex();
@@ -687,7 +691,7 @@ bool Table::appendBlank(bool keepLocks) {
       const Failure& cause = index_->lastFailure();
       return stop({FailureKind::Index, cause.message, cause.osCode, cause.kind});
     }
-    (void)eraseRecordMark(path_);
+    (void)eraseOwnRecordMark();
     (void)locks_.unlockIndex();
   }
   (void)locks_.unlockHeader();

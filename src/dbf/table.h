@@ -57,6 +57,8 @@
 namespace dbf {
 
 class TableIndex;
+struct RecordMark;
+enum class MarkWriteKind;
 
 // The state of a table's current record (contract (2)): where the buffer stands against the page
 // cache and whether its keys are still to be added. Each transition is made by one function of
@@ -351,10 +353,16 @@ class Table {
   void settlePending();
   void settleRecordMark();
   [[nodiscard]] bool settleLeftRecordMark();
+  // This open's own record mark (pendingmark.h, rule 5), written and erased beside the file opened.
+  [[nodiscard]] MarkWriteKind createOwnRecordMark(const RecordMark& mark);
+  bool eraseOwnRecordMark();
 
   std::string path_;       // Windows path as given
   std::string name_;       // file name, for messages
   std::string memoPath_;   // Windows path of the memo file, empty without memo fields
+  std::string hostPath_;         // the file opened, as the system names it (the marks go beside it)
+  std::string recordMarkName_;   // file name of the record mark beside the file opened (.pnr)
+  std::string pendingMarkName_;  // the same for the mark of an unfinished change (.pnd)
   OpenOptions options_;
   std::unique_ptr<os::OpenFile> file_;
   std::unique_ptr<PageCache> cache_;

@@ -73,9 +73,9 @@ bool Table::markPending(MarkFor what) {
     mark.kind = PendingKind::Files;
   }
   if (mark.kind == PendingKind::Index) mark.tags = index_->knownTags();
-  if (!writePendingMark(path_, mark)) {
+  if (!writePendingMarkBeside(hostPath_, pendingMarkName_, mark)) {
     const Failure written{FailureKind::Io,
-                          "cannot write " + os::fileNameOf(pendingMarkPath(path_)) +
+                          "cannot write " + pendingMarkName_ +
                               ", the mark of the change beside the table: " + os::lastSystemError().message(),
                           os::lastError()};
     return what == MarkFor::Tags ? indexFailure(written) : fail(written);
@@ -85,7 +85,8 @@ bool Table::markPending(MarkFor what) {
 }
 
 void Table::clearPending() {
-  if (pendingMarked_ && erasePendingMark(path_)) pendingMarked_ = false;
+  // Called by close after the file is closed: the mark goes from beside the path it was opened by.
+  if (pendingMarked_ && erasePendingMarkBeside(hostPath_, pendingMarkName_)) pendingMarked_ = false;
 }
 
 // An earlier change was cut short (a crash) and left its mark: the temporaries it left go, and the
@@ -207,6 +208,12 @@ bool Table::settleLeftRecordMark() {
   return true;
 }
 
+MarkWriteKind Table::createOwnRecordMark(const RecordMark& mark) {
+  return createRecordMarkBeside(hostPath_, recordMarkName_, mark);
+}
+
+bool Table::eraseOwnRecordMark() { return eraseRecordMarkBeside(hostPath_, recordMarkName_); }
+
 bool Table::finishTagChange(bool ok) {
   // A shared table's tag change is whole now: its mark goes (an exclusive one keeps it to commit).
   if (options_.exclusive || !pendingMarked_) return ok;
@@ -239,13 +246,13 @@ bool Table::updateIndex() {
       record.recno = recno_;
       if (!areKeysPending()) record.oldImage = original_;
       record.newImage = record_;
-      const MarkWriteKind written = createRecordMark(path_, record);
+      const MarkWriteKind written = createOwnRecordMark(record);
       markLeft = written == MarkWriteKind::Exists;
       marked = written == MarkWriteKind::Written;
       markFailed = written == MarkWriteKind::Failed;
       if (markFailed)
         (void)fail(Failure{FailureKind::Io,
-                           "cannot write " + os::fileNameOf(recordMarkPath(path_)) + ": " + os::lastSystemError().message(),
+                           "cannot write " + recordMarkName_ + ": " + os::lastSystemError().message(),
                            os::lastError()});
       return marked;
     };
@@ -260,7 +267,7 @@ bool Table::updateIndex() {
   if (!ok && markLeft && settleLeftRecordMark()) ok = changeKeys();
   if (!ok && markLeft) {
     (void)indexFailure(Failure{FailureKind::Damaged,
-                               "an interrupted change left " + os::fileNameOf(recordMarkPath(path_)) +
+                               "an interrupted change left " + recordMarkName_ +
                                    " and it could not be settled: " + index_->lastFailure().message});
     markFailed = true;  // the failure is said
   }
@@ -276,7 +283,7 @@ bool Table::updateIndex() {
     }
   }
   // A change that failed after its mark keeps it: the next open puts the record's keys in step.
-  if (ok && marked) (void)eraseRecordMark(path_);
+  if (ok && marked) (void)eraseOwnRecordMark();
   if (locking) (void)locks_.unlockIndex();
   return ok;
 }

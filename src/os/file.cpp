@@ -269,6 +269,53 @@ bool eraseFile(std::string_view winPath) {
   return true;
 }
 
+namespace {
+
+// A file made new (createNew) that cannot be written whole goes again: nothing else knew it. One
+// that was emptied stays as far as it was written, for what was there may have been another's.
+bool writeBeside(const std::string& besideHostPath, std::string_view name, std::string_view data, bool createNew) {
+  const std::string host = detail::joinPath(detail::parentFolder(besideHostPath), name);
+  const int fd = syscalls().open(host.c_str(), O_WRONLY | O_CREAT | (createNew ? O_EXCL : O_TRUNC) | O_CLOEXEC | O_NOFOLLOW,
+                                 0666);
+  if (fd < 0) return detail::failErrno(errno, "open", host);
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = syscalls().pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : EIO;
+      (void)syscalls().close(fd);
+      if (createNew) detail::removeQuietly(host);
+      return detail::failErrno(err, "pwrite", host);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (syscalls().close(fd) != 0) {
+    const int err = errno;
+    if (createNew) detail::removeQuietly(host);
+    return detail::failErrno(err, "close", host);
+  }
+  detail::succeed();
+  return true;
+}
+
+}  // namespace
+
+bool createFileBeside(const std::string& besideHostPath, std::string_view name, std::string_view data) {
+  return writeBeside(besideHostPath, name, data, true);
+}
+
+bool writeFileBeside(const std::string& besideHostPath, std::string_view name, std::string_view data) {
+  return writeBeside(besideHostPath, name, data, false);
+}
+
+bool eraseFileBeside(const std::string& besideHostPath, std::string_view name) {
+  const std::string host = detail::joinPath(detail::parentFolder(besideHostPath), name);
+  if (syscalls().unlink(host.c_str()) != 0 && errno != ENOENT) return detail::failErrno(errno, "unlink", host);
+  detail::succeed();
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Folders
 // ---------------------------------------------------------------------------------------------------

@@ -46,6 +46,18 @@ struct FileTime {
 // DeleteFile: fails with 2/3 when missing, 5 for a folder or a read-only file, 32 while open.
 [[nodiscard]] bool eraseFile(std::string_view winPath);
 
+// Small files a writer keeps beside an open file while a change is under way (the table engine's
+// marks of an unfinished change), named by the open file's host path (OpenFile::hostPath()) and
+// the mark's own file name: no look-up of the path and no presence lock, since only the holder of
+// the lock that guards the change touches them, and a change made for every record of a table
+// cannot pay more. createFileBeside writes data whole into a new file (fails with 80 when one is
+// there: it is another writer's), writeFileBeside into a new or emptied one; eraseFileBeside erases
+// it (a missing one is a success). A new file that cannot be written whole is erased again; an
+// emptied one keeps what was written of it (what it held may have been another writer's).
+[[nodiscard]] bool createFileBeside(const std::string& besideHostPath, std::string_view name, std::string_view data);
+[[nodiscard]] bool writeFileBeside(const std::string& besideHostPath, std::string_view name, std::string_view data);
+[[nodiscard]] bool eraseFileBeside(const std::string& besideHostPath, std::string_view name);
+
 // CreateDirectory: fails with 183 when it exists, 3 when its parent is missing.
 [[nodiscard]] bool makeFolder(std::string_view winPath);
 // Creates the folder and every missing folder above it; an existing folder is a success.

@@ -324,5 +324,42 @@ TEST_F(FileTest, AttributesAndReadOnly) {
   EXPECT_EQ(attributeLetters(kAttributeDirectory), "D");
 }
 
+// Marks beside an open file: made whole or not at all, another's refused, erased even when gone.
+TEST_F(FileTest, FilesBesideAnOpenFileAreMadeWholeOrNotAtAll) {
+  const std::string table = temp / "Dbf01/EMPRESA.DBF";
+  const std::string mark = temp / "Dbf01/EMPRESA.PNR";
+  ASSERT_TRUE(createFileBeside(table, "EMPRESA.PNR", "marca 1"));
+  EXPECT_EQ(readHostFile(mark), "marca 1");
+  EXPECT_FALSE(createFileBeside(table, "EMPRESA.PNR", "marca 2"));
+  EXPECT_EQ(lastError(), ERROR_FILE_EXISTS);
+  EXPECT_EQ(readHostFile(mark), "marca 1");
+  ASSERT_TRUE(writeFileBeside(table, "EMPRESA.PNR", "otra"));
+  EXPECT_EQ(readHostFile(mark), "otra");
+  ASSERT_TRUE(eraseFileBeside(table, "EMPRESA.PNR"));
+  EXPECT_FALSE(hostExists(mark));
+  EXPECT_TRUE(eraseFileBeside(table, "EMPRESA.PNR"));  // none is a success
+  EXPECT_EQ(lastError(), ERROR_SUCCESS);
+
+  // A write the disk refuses: a file made new goes again; one emptied stays (it was there before).
+  failNthCall(SyscallKind::Pwrite, 1, ENOSPC);
+  EXPECT_FALSE(createFileBeside(table, "EMPRESA.PNR", "marca"));
+  EXPECT_EQ(lastError(), ERROR_DISK_FULL);
+  EXPECT_FALSE(hostExists(mark));
+  resetSyscalls();
+  writeHostFile(mark, "de otro");
+  failNthCall(SyscallKind::Pwrite, 1, ENOSPC);
+  EXPECT_FALSE(writeFileBeside(table, "EMPRESA.PNR", "marca"));
+  EXPECT_EQ(lastError(), ERROR_DISK_FULL);
+  EXPECT_TRUE(hostExists(mark));
+  resetSyscalls();
+  ASSERT_TRUE(eraseFileBeside(table, "EMPRESA.PNR"));
+  failNthCall(SyscallKind::Unlink, 1, EACCES);
+  ASSERT_TRUE(createFileBeside(table, "EMPRESA.PNR", "marca"));
+  EXPECT_FALSE(eraseFileBeside(table, "EMPRESA.PNR"));
+  EXPECT_EQ(lastError(), ERROR_ACCESS_DENIED);
+  resetSyscalls();
+  EXPECT_TRUE(hostExists(mark));
+}
+
 }  // namespace
 }  // namespace os
