@@ -585,33 +585,60 @@ void walkReading(DocumentValuation& v, const Document& doc) {
   }
 }
 
-// Rows and totals of invoices, orders, delivery notes and quotes after the walk. Answers whether
-// the carriage sits in row 4 at the end (it stayed there because rows 1 to 3 were all taken).
-bool rowsAndTotals(DocumentValuation& v, const Document& doc, double goods) {
-  const std::string& k = v.kind;
-  const int d = doc.d;
-  dbf::WorkArea* h = doc.header;
-  const bool supplier = k == "15";
+// ---- Rows and totals of invoices, orders, delivery notes and quotes after the walk ----
+//
+// Phases, in order: the carriage's rate and amount (prepareRateRows), each rate row's net, VAT and
+// discounts (valueRateRows), the last cent of a VAT-inclusive invoice (settleVatIncluded), the
+// carriage row moved up into a free row (moveCarriageRow), rows 1 to 3 by rate (sortRateRows), and
+// the document's totals (documentTotals).
+
+// The carriage as the rows take it.
+struct Carriage {
+  double headerRate = 0;  // nIvaPortes, what the carriage rows remember
+  double rate = 0;        // the rate it is charged at (0 in the VAT modes without that rate)
+  double amount = 0;      // without VAT for a VAT-inclusive invoice
+};
+
+// What the row pass leaves for the later phases.
+struct RowPass {
+  int used = 0;                 // rows 1 to 3 holding an amount
+  bool carriageInRow4 = false;  // the carriage formed a fourth row of its own
+  double vatAtGross = 0;        // the VAT of the gross bases
+};
+
+// Clears the figures, builds a supplier invoice's rows from its header, and works out the carriage.
+Carriage prepareRateRows(DocumentValuation& v, const Document& doc) {
+  const bool supplier = v.kind == "15";
   v.specialDiscount = v.promptPaymentDiscount = v.grossTotal = v.netTotal = v.vatTotal = 0;
   v.documentTotal = v.irpf = v.financialSurcharge = v.surchargeTotal = 0;
-  const bool reverseCharge = supplier && flag(h, "lSujetoPa");
-  const double carriageRate = num(h, "nIvaPortes");
-  double cr = 0;
+  Carriage c;
+  c.headerRate = num(doc.header, "nIvaPortes");
   if (supplier) {
     Totals scratch;
     INIIVAS(v.vat);
     (void)NTOTFACPROTABLA(v.header, v.vatRates, scratch, v.vat, v.rowNet, v.rowVat, v.rowSurcharge, false, false);
     v.carriagePlaced = true;
-    cr = v.vatMode == 3 || v.vatMode == 4 || doc.carriage == 0 ? 0 : carriageRate;
+    c.rate = v.vatMode == 3 || v.vatMode == 4 || doc.carriage == 0 ? 0 : c.headerRate;
   } else {
     std::fill(v.rowVat.v.begin(), v.rowVat.v.end(), 0.0);
-    cr = v.vatMode == 2 || v.vatMode == 3 || v.vatMode == 4 || doc.carriage == 0 ? 0 : carriageRate;
+    c.rate = v.vatMode == 2 || v.vatMode == 3 || v.vatMode == 4 || doc.carriage == 0 ? 0 : c.headerRate;
     if (doc.carriage == 0) v.carriagePlaced = true;
   }
-  const double ca = doc.vatIncluded ? rnd(doc.carriage / (1 + cr / 100), d) : doc.carriage;
-  double vatAtGross = 0;
-  int used = 0;
-  bool carriageInRow4 = false;
+  c.amount = doc.vatIncluded ? rnd(doc.carriage / (1 + c.rate / 100), doc.d) : doc.carriage;
+  return c;
+}
+
+// Each rate row's net after the document discounts, with the carriage placed in the row of its rate
+// (or in row 4), and its VAT and surcharge added to the totals.
+RowPass valueRateRows(DocumentValuation& v, const Document& doc, const Carriage& c) {
+  const int d = doc.d;
+  const bool supplier = v.kind == "15";
+  const bool reverseCharge = supplier && flag(doc.header, "lSujetoPa");
+  const double carriageRate = c.headerRate, cr = c.rate, ca = c.amount;
+  RowPass pass;
+  double& vatAtGross = pass.vatAtGross;
+  int& used = pass.used;
+  bool& carriageInRow4 = pass.carriageInRow4;
   for (int r = 1; r <= 4; ++r) {
     if (r == 4 && (supplier || v.carriagePlaced)) break;
     VatRow& row = v.vat.row(r);
@@ -651,79 +678,85 @@ bool rowsAndTotals(DocumentValuation& v, const Document& doc, double goods) {
       if (v.surchargeApplies) v.surchargeTotal += rnd(row.col(4) * row.col(3) / 100, d);
     }
   }
+  return pass;
+}
 
-  if (doc.vatIncluded) {
-    auto sumNets = [&] { return v.vat.row(1).col(4) + v.vat.row(2).col(4) + v.vat.row(3).col(4) + v.vat.row(4).col(4); };
-    auto delta = [&] {
-      double shown = 0;
-      for (int r = 1; r <= 4; ++r) shown += v.vat.row(r).col(4) + v.rowVat.at(r);
-      return rnd(rnd((goods - v.advances) * (1 - doc.dtoEsp / 100) * (1 - doc.dpp / 100), d) + v.feeAtLinePrices +
-                     doc.carriage + v.advances - shown,
-                 d);
-    };
-    auto gamma = [&] { return rnd(goods + v.feeAtLinePrices - v.grossTotal - vatAtGross, d); };
-    // The row that takes what is left: the largest net of rows 1 to 3, or row 4 when its net is greater.
-    auto largestRow = [&] {
-      int l = NMAYOR(v.vat.row(1).col(4), v.vat.row(2).col(4), v.vat.row(3).col(4));
-      if (v.vat.row(4).col(4) > v.vat.row(l).col(4)) l = 4;
-      return l;
-    };
-    auto setNet = [&](int r, double t) {
-      VatRow& row = v.vat.row(r);
-      const double net = rnd(t / (1 + row.col(1) / 100), d);
-      const double vat = rnd(t - net, d);
-      v.netTotal += net - row.col(4);
-      v.vatTotal += vat - v.rowVat.at(r);
-      const double change = net - row.col(4);
-      row.col(4) = net;
-      v.rowVat.at(r) = vat;
-      return change;
-    };
-    auto setGross = [&](int r, double t) {
-      VatRow& row = v.vat.row(r);
-      const double gross = rnd(t / (1 + row.col(1) / 100), d);
-      vatAtGross += rnd(t - gross, d) - rnd(row.col(2) * row.col(1) / 100, d);
-      v.grossTotal += gross - row.col(2);
-      row.col(2) = gross;
-    };
-    double delta0 = delta();
-    if (std::fabs(delta0) > 1) {
-      const double nets = sumNets();
-      // Nets adding up to 0 give no share to spread by; the difference then goes to one row below.
-      if (nets != 0) {
-        for (int r = 1; r <= 4; ++r) {
-          const double net = v.vat.row(r).col(4);
-          (void)setNet(r, net + net / nets * delta0 + v.rowVat.at(r));
-        }
+// A VAT-inclusive client invoice: the rows' nets, then their gross bases, are put right so that they
+// add up to what the lines charged with VAT; a difference over a unit is spread by share, the rest
+// goes to the largest row.
+void settleVatIncluded(DocumentValuation& v, const Document& doc, double goods, double& vatAtGross) {
+  const int d = doc.d;
+  auto sumNets = [&] { return v.vat.row(1).col(4) + v.vat.row(2).col(4) + v.vat.row(3).col(4) + v.vat.row(4).col(4); };
+  auto delta = [&] {
+    double shown = 0;
+    for (int r = 1; r <= 4; ++r) shown += v.vat.row(r).col(4) + v.rowVat.at(r);
+    return rnd(rnd((goods - v.advances) * (1 - doc.dtoEsp / 100) * (1 - doc.dpp / 100), d) + v.feeAtLinePrices +
+                   doc.carriage + v.advances - shown,
+               d);
+  };
+  auto gamma = [&] { return rnd(goods + v.feeAtLinePrices - v.grossTotal - vatAtGross, d); };
+  // The row that takes what is left: the largest net of rows 1 to 3, or row 4 when its net is greater.
+  auto largestRow = [&] {
+    int l = NMAYOR(v.vat.row(1).col(4), v.vat.row(2).col(4), v.vat.row(3).col(4));
+    if (v.vat.row(4).col(4) > v.vat.row(l).col(4)) l = 4;
+    return l;
+  };
+  auto setNet = [&](int r, double t) {
+    VatRow& row = v.vat.row(r);
+    const double net = rnd(t / (1 + row.col(1) / 100), d);
+    const double vat = rnd(t - net, d);
+    v.netTotal += net - row.col(4);
+    v.vatTotal += vat - v.rowVat.at(r);
+    const double change = net - row.col(4);
+    row.col(4) = net;
+    v.rowVat.at(r) = vat;
+    return change;
+  };
+  auto setGross = [&](int r, double t) {
+    VatRow& row = v.vat.row(r);
+    const double gross = rnd(t / (1 + row.col(1) / 100), d);
+    vatAtGross += rnd(t - gross, d) - rnd(row.col(2) * row.col(1) / 100, d);
+    v.grossTotal += gross - row.col(2);
+    row.col(2) = gross;
+  };
+  double delta0 = delta();
+  if (std::fabs(delta0) > 1) {
+    const double nets = sumNets();
+    // Nets adding up to 0 give no share to spread by; the difference then goes to one row below.
+    if (nets != 0) {
+      for (int r = 1; r <= 4; ++r) {
+        const double net = v.vat.row(r).col(4);
+        (void)setNet(r, net + net / nets * delta0 + v.rowVat.at(r));
       }
-      delta0 = delta();
     }
-    if (delta0 != 0) {
-      const int l = largestRow();
-      const double change = setNet(l, v.vat.row(l).col(4) + delta0 + v.rowVat.at(l));
-      v.vat.row(l).col(2) += change;
-      v.grossTotal += change;
-    }
-    double gamma0 = gamma();
-    if (std::fabs(gamma0) > 1) {
-      const double whole = v.grossTotal + vatAtGross;
-      if (whole != 0) {
-        for (int r = 1; r <= 4; ++r) {
-          const VatRow& row = v.vat.row(r);
-          setGross(r, row.col(2) + (row.col(2) + row.col(5)) / whole * gamma0 + rnd(row.col(2) * row.col(1) / 100, d));
-        }
-      }
-      gamma0 = gamma();
-    }
-    if (gamma0 != 0) {
-      const int l = largestRow();
-      const VatRow& row = v.vat.row(l);
-      setGross(l, row.col(2) + gamma0 + rnd(row.col(2) * row.col(1) / 100, d));
-    }
+    delta0 = delta();
   }
+  if (delta0 != 0) {
+    const int l = largestRow();
+    const double change = setNet(l, v.vat.row(l).col(4) + delta0 + v.rowVat.at(l));
+    v.vat.row(l).col(2) += change;
+    v.grossTotal += change;
+  }
+  double gamma0 = gamma();
+  if (std::fabs(gamma0) > 1) {
+    const double whole = v.grossTotal + vatAtGross;
+    if (whole != 0) {
+      for (int r = 1; r <= 4; ++r) {
+        const VatRow& row = v.vat.row(r);
+        setGross(r, row.col(2) + (row.col(2) + row.col(5)) / whole * gamma0 + rnd(row.col(2) * row.col(1) / 100, d));
+      }
+    }
+    gamma0 = gamma();
+  }
+  if (gamma0 != 0) {
+    const int l = largestRow();
+    const VatRow& row = v.vat.row(l);
+    setGross(l, row.col(2) + gamma0 + rnd(row.col(2) * row.col(1) / 100, d));
+  }
+}
 
-  v.grossWithCarriage = v.grossTotal + ca;
-
+// A carriage row 4 moves up into the first free row of rows 1 to 3 when there is one. True when moved.
+bool moveCarriageRow(DocumentValuation& v, int used) {
   if (v.vat.row(4).col(4) != 0 && used < 3) {
     const int target = used + 1;
     VatRow& moved = v.vat.row(target);
@@ -735,29 +768,37 @@ bool rowsAndTotals(DocumentValuation& v, const Document& doc, double goods) {
     v.rowVat.at(target) = v.rowVat.at(4);
     v.vat.row(4) = VatRow{};
     v.rowVat.at(4) = 0;
-    carriageInRow4 = false;
+    return true;
   }
+  return false;
+}
 
-  // Rows 1 to 3 by ascending rate, the larger net first among equal rates, empty rows last; each
-  // row's VAT goes with it.
-  {
-    std::array<int, 3> order{1, 2, 3};
-    auto empty = [&](int r) { return v.vat.row(r).col(1) == 0 && v.vat.row(r).col(4) == 0; };
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-      if (empty(a) != empty(b)) return !empty(a);
-      if (empty(a)) return false;
-      const double ra = v.vat.row(a).col(1), rb = v.vat.row(b).col(1);
-      if (ra != rb) return ra < rb;
-      return std::fabs(v.vat.row(a).col(4)) > std::fabs(v.vat.row(b).col(4));
-    });
-    const std::array<VatRow, 3> rows{v.vat.row(1), v.vat.row(2), v.vat.row(3)};
-    const std::array<double, 3> vats{v.rowVat.at(1), v.rowVat.at(2), v.rowVat.at(3)};
-    for (int i = 0; i < 3; ++i) {
-      v.vat.row(i + 1) = rows[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)];
-      v.rowVat.at(i + 1) = vats[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)];
-    }
+// Rows 1 to 3 by ascending rate, the larger net first among equal rates, empty rows last; each row's
+// VAT goes with it.
+void sortRateRows(DocumentValuation& v) {
+  std::array<int, 3> order{1, 2, 3};
+  auto empty = [&](int r) { return v.vat.row(r).col(1) == 0 && v.vat.row(r).col(4) == 0; };
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    if (empty(a) != empty(b)) return !empty(a);
+    if (empty(a)) return false;
+    const double ra = v.vat.row(a).col(1), rb = v.vat.row(b).col(1);
+    if (ra != rb) return ra < rb;
+    return std::fabs(v.vat.row(a).col(4)) > std::fabs(v.vat.row(b).col(4));
+  });
+  const std::array<VatRow, 3> rows{v.vat.row(1), v.vat.row(2), v.vat.row(3)};
+  const std::array<double, 3> vats{v.rowVat.at(1), v.rowVat.at(2), v.rowVat.at(3)};
+  for (int i = 0; i < 3; ++i) {
+    v.vat.row(i + 1) = rows[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)];
+    v.rowVat.at(i + 1) = vats[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)];
   }
+}
 
+// The single-rate VAT of mode 2, the IRPF withholding, the document total and the financial surcharge.
+void documentTotals(DocumentValuation& v, const Document& doc) {
+  const std::string& k = v.kind;
+  const int d = doc.d;
+  dbf::WorkArea* h = doc.header;
+  const bool supplier = k == "15";
   if (k == " 5" && v.vatMode == 2) v.vatTotal += rnd(v.netTotal * num(h, "nPorcIva") / 100, d);
   const bool onWhole = supplier ? flag(h, "lIrpfAgr") : frame::settingLogical("LIRPFAGR");
   const double base = onWhole ? v.netTotal + v.vatTotal + v.surchargeTotal : v.netTotal;
@@ -768,6 +809,19 @@ bool rowsAndTotals(DocumentValuation& v, const Document& doc, double goods) {
         rnd((num(h, "nTRecFin") == 1 ? v.netTotal : v.documentTotal) * v.financialRate / 100, d);
     v.documentTotal += v.financialSurcharge;
   }
+}
+
+// Rows and totals of invoices, orders, delivery notes and quotes after the walk. Answers whether
+// the carriage sits in row 4 at the end (it stayed there because rows 1 to 3 were all taken).
+bool rowsAndTotals(DocumentValuation& v, const Document& doc, double goods) {
+  const Carriage carriage = prepareRateRows(v, doc);
+  RowPass pass = valueRateRows(v, doc, carriage);
+  if (doc.vatIncluded) settleVatIncluded(v, doc, goods, pass.vatAtGross);
+  v.grossWithCarriage = v.grossTotal + carriage.amount;
+  bool carriageInRow4 = pass.carriageInRow4;
+  if (moveCarriageRow(v, pass.used)) carriageInRow4 = false;
+  sortRateRows(v);
+  documentTotals(v, doc);
   return carriageInRow4;
 }
 
