@@ -87,12 +87,13 @@ bool GUARDARVALOR(std::string_view cAlias, std::string_view cField, double nValu
 }
 
 std::string CCAMPOPRINCIPALPORTIPO(std::string_view cKind) {
-  if (cKind == " 1" || cKind == " 3") return "nNumPed";
-  if (cKind == " 2" || cKind == " 4") return "nNumAlb";
-  if (cKind == " 5" || cKind == " 6" || cKind == "15" || cKind == "16") return "nNumFac";
-  if (cKind == " 7") return "nNumOrden";
-  if (cKind == "12") return "nNumPre";
-  if (cKind == "13" || cKind == "14") return "nNumTicket";
+  if (cKind == kSupplierOrder || cKind == kClientOrder) return "nNumPed";
+  if (cKind == kSupplierDeliveryNote || cKind == kClientDeliveryNote) return "nNumAlb";
+  if (cKind == kClientInvoice || cKind == kClientReceipt || cKind == kSupplierInvoice || cKind == kSupplierReceipt)
+    return "nNumFac";
+  if (cKind == kProductionOrder) return "nNumOrden";
+  if (cKind == kClientQuote) return "nNumPre";
+  if (cKind == kTicket || cKind == kTicketNumber) return "nNumTicket";
   return {};
 }
 
@@ -115,7 +116,7 @@ bool ACTIVAS(double rate, double amount, VatTable& table, std::string_view vatRa
   if (table.size() < 4) table.rows.resize(4);
   const bool charged = feeCharged();
   bool placed = amount == 0 && (fee == 0 || !charged) && (rate == 0 || !allowZeroRows);
-  if (vatMode == 3 || vatMode == 4 || (vatMode == 2 && !keepRate)) rate = 0;
+  if (vatMode == kVatFree || vatMode == kVatFreeOther || (vatMode == kVatSingleRate && !keepRate)) rate = 0;
   if (amount != 0 || (charged && fee != 0) || (rate != 0 && allowZeroRows)) {
     auto add = [&](VatRow& row) {
       row.col(2) += amount;
@@ -192,9 +193,11 @@ RowsKey rowsKeyOf(dbf::WorkArea* header, std::string_view kind) {
   RowsKey k;
   k.numberField = CCAMPOPRINCIPALPORTIPO(kind);
   k.number = num(header, k.numberField);
-  if (kind == " 5" || kind == "13" || kind == "15") {
+  if (kind == kClientInvoice || kind == kTicket || kind == kSupplierInvoice) {
     k.series = txt(header, "cSerie");
-    const int width = kind == " 5" ? frame::NLENNUMFACIMPRDOC(kind) : kind == "13" ? frame::NLENNUMTICKETS() : 7;
+    const int width = kind == kClientInvoice ? frame::NLENNUMFACIMPRDOC(kind)
+                      : kind == kTicket      ? frame::NLENNUMTICKETS()
+                                             : 7;
     k.key = Value(seriesKey(k.series, k.number, width));
   } else {
     k.key = Value(k.number);
@@ -203,7 +206,7 @@ RowsKey rowsKeyOf(dbf::WorkArea* header, std::string_view kind) {
 }
 
 double signOf(dbf::WorkArea* header, std::string_view kind) {
-  return kind == " 5" && base::allTrim(txt(header, "cSerie")) == "C" ? -1 : 1;
+  return kind == kClientInvoice && base::allTrim(txt(header, "cSerie")) == "C" ? -1 : 1;
 }
 
 // A field or its difference counterpart.
@@ -288,7 +291,7 @@ double NTOTTIC(SavedInvoice& out, std::string_view headerAlias, std::string_view
   out.vatAmount.extend(6);
   INIIVAS(out.vat);
   if (dbf::WorkArea* rows = areaNamed(savedRowsAlias)) {
-    const RowsKey key = rowsKeyOf(header, "13");
+    const RowsKey key = rowsKeyOf(header, kTicket);
     (void)rows->seek(key.key, false);
     for (int i = 1; key.matches(rows); ++i, (void)rows->skip()) {
       if (i == 7) {
@@ -324,7 +327,7 @@ std::array<double, 2> NTOTFACPROTABLA(std::string_view headerAlias, std::string_
   totals.slot(2) = totals.slot(3) = 0;
   if (!fromRows.value_or(difference)) {
     INIIVAS(vat);
-    const bool vatCharged = num(header, "nTipoIva") == 1 && !flag(header, "lSujetoPa");
+    const bool vatCharged = num(header, "nTipoIva") == static_cast<double>(kVatCharged) && !flag(header, "lSujetoPa");
     const bool withSurcharge = vatCharged && flag(header, "lRecargo");
     for (int i = 1; i <= 3; ++i) {
       const std::string n = std::to_string(i);
@@ -345,7 +348,7 @@ std::array<double, 2> NTOTFACPROTABLA(std::string_view headerAlias, std::string_
   } else if (dbf::WorkArea* rows = areaNamed(savedRowsAlias)) {
     INIIVAS(vat);
     std::fill(net.v.begin(), net.v.end(), 0.0);
-    const RowsKey key = rowsKeyOf(header, "15");
+    const RowsKey key = rowsKeyOf(header, kSupplierInvoice);
     (void)rows->seek(key.key, false);
     for (int i = 1; i <= 4 && key.matches(rows); ++i, (void)rows->skip()) {
       VatRow& row = vat.row(i);
@@ -426,17 +429,18 @@ struct Document {
 };
 
 bool walksLines(std::string_view kind) {
-  return isOneOf(kind, {" 1", " 2", " 3", " 4", " 5", " 7", "12", "13", "15"});
+  return isOneOf(kind, {kSupplierOrder, kSupplierDeliveryNote, kClientOrder, kClientDeliveryNote, kClientInvoice,
+                        kProductionOrder, kClientQuote, kTicket, kSupplierInvoice});
 }
-bool bySeries(std::string_view kind) { return isOneOf(kind, {" 5", "13", "15"}); }
+bool bySeries(std::string_view kind) { return isOneOf(kind, {kClientInvoice, kTicket, kSupplierInvoice}); }
 
 // Seeks the document's first line.
 void seekFirstLine(const Document& doc) {
-  if (doc.kind == " 5") {
+  if (doc.kind == kClientInvoice) {
     (void)doc.lines->seek(Value(seriesKey(doc.series, doc.number, frame::NLENNUMFACIMPRDOC(doc.kind))), false);
-  } else if (doc.kind == "13") {
+  } else if (doc.kind == kTicket) {
     (void)doc.lines->seek(Value(seriesKey(doc.series, doc.number, frame::NLENNUMTICKETS())), false);
-  } else if (doc.kind == "15") {
+  } else if (doc.kind == kSupplierInvoice) {
     (void)doc.lines->seek(Value(seriesKey(doc.series, doc.number, 7)), false);
   } else {
     (void)doc.lines->seek(Value(doc.number), false);
@@ -452,24 +456,25 @@ bool lineBelongs(const Document& doc) {
 void setUp(DocumentValuation& v, const Document& doc) {
   const std::string& k = v.kind;
   dbf::WorkArea* h = doc.header;
-  if (isOneOf(k, {" 1", " 2", " 3", " 4", "12"})) {
+  if (isOneOf(k, {kSupplierOrder, kSupplierDeliveryNote, kClientOrder, kClientDeliveryNote, kClientQuote})) {
     v.runningTotal = doc.carriage;
-  } else if (k == "13") {
+  } else if (k == kTicket) {
     v.runningTotal = num(h, "nTotal");
-  } else if (k == " 6" || k == "16") {
+  } else if (k == kClientReceipt || k == kSupplierReceipt) {
     const std::string receiptAlias = v.receipts.empty() ? v.header : v.receipts;
     dbf::WorkArea* receipt = areaNamed(receiptAlias);
     v.runningTotal = frame::LMATRIZ(receiptAlias, v.receiptGroups) ? num(receipt, "nImpAgr") : num(receipt, "nImporte");
   }
-  const bool clientKind = isOneOf(k, {" 3", " 4", " 5", "12"});
+  const bool clientKind = isOneOf(k, {kClientOrder, kClientDeliveryNote, kClientInvoice, kClientQuote});
   const std::string clientCode = txt(h, "cCodCli");
   bool clientFound = false;
   dbf::WorkArea* client = areaNamed(v.clients);
   if (clientKind && client != nullptr && !base::allTrim(clientCode).empty()) {
     clientFound = client->seek(Value(clientCode), false);
   }
-  if (k == " 5" || k == "15") {
-    v.irpfRate = k == " 5" && base::allTrim(clientCode).empty() ? frame::NTIPOIRPF(frame::CSERIE()) : num(h, "nIrpf");
+  if (k == kClientInvoice || k == kSupplierInvoice) {
+    v.irpfRate =
+        k == kClientInvoice && base::allTrim(clientCode).empty() ? frame::NTIPOIRPF(frame::CSERIE()) : num(h, "nIrpf");
     v.financialRate = num(h, "nRecFinanc");
     v.surchargeApplies = flag(h, "lRecargo");
     v.vatMode = static_cast<int>(num(h, "nTipoIva"));
@@ -481,7 +486,7 @@ void setUp(DocumentValuation& v, const Document& doc) {
       v.surchargeApplies = frame::settingLogical("LRECARGO");
       v.vatMode = static_cast<int>(frame::NTIPOIVA());
     } else {
-      v.irpfRate = frame::NTIPOIRPF(k == " 4" ? txt(h, "cSerie") : txt(client, "cSerieFact"));
+      v.irpfRate = frame::NTIPOIRPF(k == kClientDeliveryNote ? txt(h, "cSerie") : txt(client, "cSerieFact"));
       v.surchargeApplies = flag(client, "lReq");
       v.vatMode = static_cast<int>(num(client, "nIva"));
     }
@@ -495,8 +500,8 @@ void writeLine(const DocumentValuation& v, const Document& doc, double net, doub
   if (!dbf::selectArea(doc.lines->number()) || !frame::LNETRECLOCK(0)) return;
   (void)GUARDARVALOR(v.lines, "nTotLinea", net + fee);
   (void)GUARDARVALOR(v.lines, "nTotBruto", gross + fee);
-  if (doc.kind == " 5") (void)GUARDARVALOR(v.lines, "nImpPV", fee);
-  if (doc.vatIncluded || doc.kind == "13") {
+  if (doc.kind == kClientInvoice) (void)GUARDARVALOR(v.lines, "nImpPV", fee);
+  if (doc.vatIncluded || doc.kind == kTicket) {
     (void)GUARDARVALOR(v.lines, "nPreSinIva", rnd(num(doc.lines, "nPreUnit") / (1 + num(doc.lines, "nIva") / 100), doc.d));
   }
   (void)doc.lines->unlock();
@@ -508,18 +513,20 @@ void walkComputing(DocumentValuation& v, const Document& doc, double& goods) {
   const int d = doc.d;
   dbf::WorkArea* l = doc.lines;
   const double headerDtoEsp = doc.dtoEsp;
-  const bool writes = isOneOf(k, {" 1", " 2", " 3", " 4", " 5", "12", "13", "15"});
+  const bool writes = isOneOf(k, {kSupplierOrder, kSupplierDeliveryNote, kClientOrder, kClientDeliveryNote,
+                                  kClientInvoice, kClientQuote, kTicket, kSupplierInvoice});
   const bool dtoEsp = frame::settingLogical("LDTOESP"), dtoPp = frame::settingLogical("LDTOPP");
   for (; lineBelongs(doc); (void)l->skip()) {
-    if (k == " 7") {
+    if (k == kProductionOrder) {
       v.grossTotal += rnd(num(l, "nMatPrima") * num(l, "nPrecio"), frame::NDECRES());
       continue;
     }
     double q = 0, p = num(l, "nPreUnit");
-    if (k == " 1" || k == " 3" || k == "12") q = num(l, "nCanPed");
-    if (k == " 2" || k == " 4" || k == " 5" || k == "15") q = num(l, "nCanEnt");
-    if (k == " 1" || k == " 2") p = num(l, "nPreDiv");
-    if (k == "13") q = num(l, "nCant");
+    if (k == kSupplierOrder || k == kClientOrder || k == kClientQuote) q = num(l, "nCanPed");
+    if (k == kSupplierDeliveryNote || k == kClientDeliveryNote || k == kClientInvoice || k == kSupplierInvoice)
+      q = num(l, "nCanEnt");
+    if (k == kSupplierOrder || k == kSupplierDeliveryNote) p = num(l, "nPreDiv");
+    if (k == kTicket) q = num(l, "nCant");
     const double dto = num(l, "nDto"), dtoLin = num(l, "nDtoLin"), rate = num(l, "nIva");
     const double amount = q * p * (1 - dto / 100) - dtoLin;
     double n = rnd(amount, d), g = rnd(q * p, d), fee = 0;
@@ -527,16 +534,16 @@ void walkComputing(DocumentValuation& v, const Document& doc, double& goods) {
     v.quantities[0] += q;
     v.quantities[1] += num(l, "nUnidades");
     v.lineDiscounts += rnd(q * p * dto / 100 + dtoLin, d);
-    if (k == " 1" || k == " 2") {
+    if (k == kSupplierOrder || k == kSupplierDeliveryNote) {
       v.runningTotal += n;
-    } else if (k == "15") {
+    } else if (k == kSupplierInvoice) {
       v.specialBase += sb;
-    } else if (k == " 3" || k == " 4" || k == "12") {
+    } else if (k == kClientOrder || k == kClientDeliveryNote || k == kClientQuote) {
       const bool advance = frame::LANTICIPO(fieldOf(l, "cRef"), v.articles);
       (void)ACTIVAS(rate, n, v.vat, v.vatRates, 0, 4, v.vatMode, true, advance, 6, true);
       v.specialBase += advance ? n : sb;
-      if (advance && k != "12") v.advances += n;
-    } else if (k == " 5") {
+      if (advance && k != kClientQuote) v.advances += n;
+    } else if (k == kClientInvoice) {
       const InvoiceLine line = NTOTFACLINEA(goods, v.feeAtLinePrices, v.advances, v.disbursements, v.vat, v.header,
                                             v.lines, v.vatRates, v.articles, 1, false, true, true, true, 5, 6);
       const double div = doc.vatIncluded ? 1 + rate / 100 : 1;
@@ -551,7 +558,7 @@ void walkComputing(DocumentValuation& v, const Document& doc, double& goods) {
         v.commissionBase += rnd(rnd(amount * e * pp, d) / div, d);
       }
       v.commission = rnd(v.commissionBase * num(doc.header, "nComision") / 100, d);
-    } else if (k == "13") {
+    } else if (k == kTicket) {
       const double div = 1 + rate / 100;
       const double ticketDto = num(doc.header, "nDto");
       n = rnd(amount / div, d);
@@ -572,12 +579,14 @@ void walkReading(DocumentValuation& v, const Document& doc) {
   const std::string& k = v.kind;
   dbf::WorkArea* l = doc.lines;
   for (; lineBelongs(doc); (void)l->skip()) {
-    if (k == " 7") {
+    if (k == kProductionOrder) {
       v.grossTotal += rnd(num(l, "nMatPrima") * num(l, "nPrecio"), frame::NDECRES());
       continue;
     }
-    double q = num(l, isOneOf(k, {" 1", " 3", "12"}) ? "nCanPed" : k == "13" ? "nCant" : "nCanEnt");
-    const double p = num(l, k == " 1" || k == " 2" ? "nPreDiv" : "nPreUnit");
+    double q = num(l, isOneOf(k, {kSupplierOrder, kClientOrder, kClientQuote}) ? "nCanPed"
+                      : k == kTicket                                           ? "nCant"
+                                                                               : "nCanEnt");
+    const double p = num(l, k == kSupplierOrder || k == kSupplierDeliveryNote ? "nPreDiv" : "nPreUnit");
     v.quantities[0] += q;
     v.quantities[1] += num(l, "nUnidades");
     v.lineDiscounts += rnd(q * p * num(l, "nDto") / 100 + num(l, "nDtoLin"), doc.d);
@@ -608,7 +617,7 @@ struct RowPass {
 
 // Clears the figures, builds a supplier invoice's rows from its header, and works out the carriage.
 Carriage prepareRateRows(DocumentValuation& v, const Document& doc) {
-  const bool supplier = v.kind == "15";
+  const bool supplier = v.kind == kSupplierInvoice;
   v.specialDiscount = v.promptPaymentDiscount = v.grossTotal = v.netTotal = v.vatTotal = 0;
   v.documentTotal = v.irpf = v.financialSurcharge = v.surchargeTotal = 0;
   Carriage c;
@@ -618,10 +627,12 @@ Carriage prepareRateRows(DocumentValuation& v, const Document& doc) {
     INIIVAS(v.vat);
     (void)NTOTFACPROTABLA(v.header, v.vatRates, scratch, v.vat, v.rowNet, v.rowVat, v.rowSurcharge, false, false);
     v.carriagePlaced = true;
-    c.rate = v.vatMode == 3 || v.vatMode == 4 || doc.carriage == 0 ? 0 : c.headerRate;
+    c.rate = v.vatMode == kVatFree || v.vatMode == kVatFreeOther || doc.carriage == 0 ? 0 : c.headerRate;
   } else {
     std::fill(v.rowVat.v.begin(), v.rowVat.v.end(), 0.0);
-    c.rate = v.vatMode == 2 || v.vatMode == 3 || v.vatMode == 4 || doc.carriage == 0 ? 0 : c.headerRate;
+    c.rate = v.vatMode == kVatSingleRate || v.vatMode == kVatFree || v.vatMode == kVatFreeOther || doc.carriage == 0
+                 ? 0
+                 : c.headerRate;
     if (doc.carriage == 0) v.carriagePlaced = true;
   }
   c.amount = doc.vatIncluded ? rnd(doc.carriage / (1 + c.rate / 100), doc.d) : doc.carriage;
@@ -632,7 +643,7 @@ Carriage prepareRateRows(DocumentValuation& v, const Document& doc) {
 // (or in row 4), and its VAT and surcharge added to the totals.
 RowPass valueRateRows(DocumentValuation& v, const Document& doc, const Carriage& c) {
   const int d = doc.d;
-  const bool supplier = v.kind == "15";
+  const bool supplier = v.kind == kSupplierInvoice;
   const bool reverseCharge = supplier && flag(doc.header, "lSujetoPa");
   const double carriageRate = c.headerRate, cr = c.rate, ca = c.amount;
   RowPass pass;
@@ -671,7 +682,7 @@ RowPass valueRateRows(DocumentValuation& v, const Document& doc, const Carriage&
       v.carriagePlaced = true;
     }
     v.netTotal += row.col(4);
-    if (v.vatMode == 1 && !reverseCharge) {
+    if (v.vatMode == kVatCharged && !reverseCharge) {
       const double vat = rnd(row.col(4) * row.col(1) / 100, d);
       v.vatTotal += vat;
       if (!supplier) v.rowVat.at(r) += vat;
@@ -798,8 +809,8 @@ void documentTotals(DocumentValuation& v, const Document& doc) {
   const std::string& k = v.kind;
   const int d = doc.d;
   dbf::WorkArea* h = doc.header;
-  const bool supplier = k == "15";
-  if (k == " 5" && v.vatMode == 2) v.vatTotal += rnd(v.netTotal * num(h, "nPorcIva") / 100, d);
+  const bool supplier = k == kSupplierInvoice;
+  if (k == kClientInvoice && v.vatMode == kVatSingleRate) v.vatTotal += rnd(v.netTotal * num(h, "nPorcIva") / 100, d);
   const bool onWhole = supplier ? flag(h, "lIrpfAgr") : frame::settingLogical("LIRPFAGR");
   const double base = onWhole ? v.netTotal + v.vatTotal + v.surchargeTotal : v.netTotal;
   v.irpf = rnd(base * v.irpfRate / 100, d);
@@ -885,26 +896,26 @@ void ticketRows(DocumentValuation& v, const Document& doc) {
 void readSaved(DocumentValuation& v, const Document& doc) {
   const std::string& k = v.kind;
   dbf::WorkArea* h = doc.header;
-  if (!isOneOf(k, {" 1", " 2", " 7"})) {
+  if (!isOneOf(k, {kSupplierOrder, kSupplierDeliveryNote, kProductionOrder})) {
     v.vatTotal = num(h, "nTotalIva");
     v.specialBase = num(h, "nBaseEsp");
-    if (k != "13") v.surchargeTotal = num(h, "nTotalRec");
+    if (k != kTicket) v.surchargeTotal = num(h, "nTotalRec");
   }
-  if (k == " 5") {
+  if (k == kClientInvoice) {
     v.commissionBase = num(h, "nBaseCom");
     v.commission = num(h, "nImpCom");
     v.disbursements = num(h, "nSuplidos");
     v.fee = num(h, "nTotPV");
   }
-  if (isOneOf(k, {" 3", " 4", " 5", "12", "15"})) {
+  if (isOneOf(k, {kClientOrder, kClientDeliveryNote, kClientInvoice, kClientQuote, kSupplierInvoice})) {
     v.documentTotal = num(h, "nTotFac");
     v.netTotal = num(h, "nTotNeto");
     v.grossTotal = num(h, "nTotBruto");
     v.irpf = num(h, "nTotIrpf");
-    if (k == " 5" || k == "15") v.financialSurcharge = num(h, "nTotRecFin");
-    if (isOneOf(k, {" 3", " 4", " 5"})) v.advances = num(h, "nTotAnti");
+    if (k == kClientInvoice || k == kSupplierInvoice) v.financialSurcharge = num(h, "nTotRecFin");
+    if (isOneOf(k, {kClientOrder, kClientDeliveryNote, kClientInvoice})) v.advances = num(h, "nTotAnti");
   }
-  if (k == "15") {
+  if (k == kSupplierInvoice) {
     Totals scratch;
     (void)NTOTFACPROTABLA(v.header, v.vatRates, scratch, v.vat, v.rowNet, v.rowVat, v.rowSurcharge, false, false,
                           v.savedRows);
@@ -915,7 +926,7 @@ void readSaved(DocumentValuation& v, const Document& doc) {
       row.col(6) = row.col(4);
       row.col(4) = row.col(5) = 0;
     }
-  } else if (k == "13") {
+  } else if (k == kTicket) {
     SavedInvoice saved;
     (void)NTOTTIC(saved, v.header, v.savedRows);
     v.vat = saved.vat;
@@ -923,7 +934,7 @@ void readSaved(DocumentValuation& v, const Document& doc) {
       v.ticketNet.at(r) = saved.net.at(r);
       v.ticketVat.at(r) = saved.vatAmount.at(r);
     }
-  } else if (isOneOf(k, {" 3", " 4", " 5", "12"})) {
+  } else if (isOneOf(k, {kClientOrder, kClientDeliveryNote, kClientInvoice, kClientQuote})) {
     SavedInvoice saved;
     (void)NTOTFAC(saved, v.header, v.savedRows, true, true, k);
     v.vat = saved.vat;
@@ -948,13 +959,13 @@ void CALCULARDOCUMENTOVALORADO(DocumentValuation& v) {
   doc.series = txt(doc.header, "cSerie");
   doc.number = v.number.value_or(num(doc.header, doc.numberField));
   doc.sign = signOf(doc.header, k);
-  doc.d = k == " 7" ? frame::NDECRES() : documentDecimals(doc.header);
+  doc.d = k == kProductionOrder ? frame::NDECRES() : documentDecimals(doc.header);
   doc.carriage = num(doc.header, "nPortes");
   doc.dtoEsp = num(doc.header, "nDtoEsp");
   doc.dpp = num(doc.header, "nDpp");
-  doc.vatIncluded = k == " 5" && flag(doc.header, "lIvaIncl");
-  const bool rowKind = isOneOf(k, {" 3", " 4", " 5", "12", "15"});
-  const bool ticket = k == "13";
+  doc.vatIncluded = k == kClientInvoice && flag(doc.header, "lIvaIncl");
+  const bool rowKind = isOneOf(k, {kClientOrder, kClientDeliveryNote, kClientInvoice, kClientQuote, kSupplierInvoice});
+  const bool ticket = k == kTicket;
 
   v.rowVat.extend(4);
   v.rowNet.extend(4);
@@ -982,7 +993,9 @@ void CALCULARDOCUMENTOVALORADO(DocumentValuation& v) {
   } else {
     v.specialDiscount = v.promptPaymentDiscount = v.grossTotal = v.netTotal = v.vatTotal = 0;
     v.documentTotal = v.irpf = v.financialSurcharge = v.surchargeTotal = 0;
-    v.runningTotal = k == " 1" ? num(doc.header, "nTotPed") : k == " 2" ? num(doc.header, "nTotAlb") : 0;
+    v.runningTotal = k == kSupplierOrder          ? num(doc.header, "nTotPed")
+                     : k == kSupplierDeliveryNote ? num(doc.header, "nTotAlb")
+                                                  : 0;
     INIIVAS(v.vat);
     if (walk && v.readWalk) walkReading(v, doc);
     readSaved(v, doc);
@@ -990,12 +1003,12 @@ void CALCULARDOCUMENTOVALORADO(DocumentValuation& v) {
 
   if (rowKind) {
     // In the working layout the advance part is column 6; read back it is column 5.
-    const bool working = v.compute || k == "15";
-    const int advanceColumn = working && k != "15" ? 6 : 5;
+    const bool working = v.compute || k == kSupplierInvoice;
+    const int advanceColumn = working && k != kSupplierInvoice ? 6 : 5;
     double gross = 0, advances = 0;
     for (int r = 1; r <= 3; ++r) {
       gross += v.vat.row(r).col(2);
-      advances += k == "15" ? 0 : v.vat.row(r).col(advanceColumn);
+      advances += k == kSupplierInvoice ? 0 : v.vat.row(r).col(advanceColumn);
     }
     // The carriage is inside the gross bases of rows 1 to 3 unless it stayed in row 4; taking it out
     // of them there would leave the goods net short of the carriage.
@@ -1005,7 +1018,7 @@ void CALCULARDOCUMENTOVALORADO(DocumentValuation& v) {
     v.otherDiscountRows = gross - v.goodsNet - v.specialDiscountRows;
     v.goodsNetWithCarriage = v.goodsNet + doc.carriage;
 
-    if ((k == " 5" || k == "15") && !v.receiptGroups.empty()) {
+    if ((k == kClientInvoice || k == kSupplierInvoice) && !v.receiptGroups.empty()) {
       v.receiptDates.fill(base::Date{});
       v.receiptAmounts.fill(0);
       v.receiptReferences.fill(std::string());

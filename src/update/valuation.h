@@ -26,6 +26,30 @@
 
 namespace update {
 
+// ---- Document kinds and VAT modes ----------------------------------------------------------------
+
+// The document kinds, as the two-character codes the system passes.
+inline constexpr std::string_view kSupplierOrder = " 1";
+inline constexpr std::string_view kSupplierDeliveryNote = " 2";
+inline constexpr std::string_view kClientOrder = " 3";
+inline constexpr std::string_view kClientDeliveryNote = " 4";
+inline constexpr std::string_view kClientInvoice = " 5";
+inline constexpr std::string_view kClientReceipt = " 6";
+inline constexpr std::string_view kProductionOrder = " 7";
+inline constexpr std::string_view kClientQuote = "12";
+inline constexpr std::string_view kTicket = "13";           // open or closed
+inline constexpr std::string_view kTicketNumber = "14";     // only its number field; not valued
+inline constexpr std::string_view kSupplierInvoice = "15";
+inline constexpr std::string_view kSupplierReceipt = "16";
+
+// The VAT mode of a document (its nTipoIva) or of a client (its nIva), as the tables hold it.
+enum VatModeKind : int {
+  kVatCharged = 1,     // each row's rate charged on its net
+  kVatSingleRate = 2,  // one rate for the whole invoice (the header's nPorcIva); the rows count as 0 %
+  kVatFree = 3,        // no VAT: every rate counts as 0
+  kVatFreeOther = 4,   // no VAT either; told apart from 3 only where a supplier invoice's lines are valued
+};
+
 // ---- The figures --------------------------------------------------------------------------------
 
 // One rate row of six columns. While a valuation works: 1 VAT rate %, 2 gross base, 3 surcharge
@@ -123,8 +147,8 @@ struct SavedInvoice {
   RowFigures net{4}, vatAmount{4}, surcharge{4};
   double commission = 0;
 };
-double NTOTFAC(SavedInvoice& out, std::string_view headerAlias, std::string_view savedRowsAlias,
-               bool message = true, bool rowsTotal = true, std::string_view kind = " 5", bool difference = false);
+double NTOTFAC(SavedInvoice& out, std::string_view headerAlias, std::string_view savedRowsAlias, bool message = true,
+               bool rowsTotal = true, std::string_view kind = kClientInvoice, bool difference = false);
 // NTOTTIC: the saved totals of a ticket (six rows); answers nTotal.
 double NTOTTIC(SavedInvoice& out, std::string_view headerAlias, std::string_view savedRowsAlias);
 // NTOTFACPROTABLA: a supplier invoice's VAT table and totals from its header bases, or from its

@@ -34,6 +34,7 @@ namespace reports {
 
 namespace {
 
+using dictionary::ModelActionKind;
 using dictionary::SetTable;
 using dictionary::TDictQZ;
 
@@ -368,7 +369,7 @@ void defineConditionPages(DefinitionForm& f, controls::TDialog& p3, controls::TD
                         : FilterBuilder(f.conditions, type, f.columns, d));
     }, page);
     controls::TButton::ReDefine(builder + 1, [&f, type, after, d]() {
-      after(MngCondicion(f.conditions, type, 4, std::nullopt, f.columns, d));
+      after(MngCondicion(f.conditions, type, ConditionActionKind::DeleteAll, std::nullopt, f.columns, d));
     }, page);
   }
   controls::TCheckBox::ReDefine(kDefJump, controls::SetGet(f.jump), p3);
@@ -385,22 +386,22 @@ void defineInitialsPage(DefinitionForm& f, controls::TDialog& p5) {
     if (brw->nAt() < 1) return std::nullopt;
     return static_cast<std::size_t>(brw->nAt() - 1);
   };
-  auto manage = [&f, brw, source, current, d](int action) {
-    if (!MngInicial(f.initials, action, action == 1 ? std::nullopt : current(), d)) return;
+  auto manage = [&f, brw, source, current, d](ModelActionKind action) {
+    if (!MngInicial(f.initials, action, action == ModelActionKind::Add ? std::nullopt : current(), d)) return;
     f.initialsChanged = true;
     source->setRows(initialCells(f.initials));
     brw->SetSource(source);
     brw->GoTop();
   };
-  controls::TButton::ReDefine(kDefInitialAdd, [manage]() { manage(1); }, p5);
-  controls::TButton::ReDefine(kDefInitialModify, [manage]() { manage(2); }, p5);
-  controls::TButton::ReDefine(kDefInitialDelete, [manage]() { manage(3); }, p5);
-  brw->bLDblClick = [manage](int, int, unsigned) { manage(2); };
+  controls::TButton::ReDefine(kDefInitialAdd, [manage]() { manage(ModelActionKind::Add); }, p5);
+  controls::TButton::ReDefine(kDefInitialModify, [manage]() { manage(ModelActionKind::Modify); }, p5);
+  controls::TButton::ReDefine(kDefInitialDelete, [manage]() { manage(ModelActionKind::Delete); }, p5);
+  brw->bLDblClick = [manage](int, int, unsigned) { manage(ModelActionKind::Modify); };
   brw->bKeyDown = [manage](int nKey, unsigned) {
     const char key = base::upperChar(static_cast<char>(nKey));
-    if (key == 'A') manage(1);
-    else if (key == 'M' || nKey == gui::VK_RETURN) manage(2);
-    else if (key == 'E') manage(3);
+    if (key == 'A') manage(ModelActionKind::Add);
+    else if (key == 'M' || nKey == gui::VK_RETURN) manage(ModelActionKind::Modify);
+    else if (key == 'E') manage(ModelActionKind::Delete);
   };
 }
 
