@@ -23,9 +23,6 @@ using namespace detail;
 
 namespace {
 
-constexpr const char* kFourthRateText = "No podemos utilizar más de tres tipos de I.V.A.\n\ren una misma factura";
-constexpr const char* kSeventhRateText = "No podemos utilizar más de\n\rseis Tipos de I.V.A. distintos";
-
 bool isOneOf(std::string_view kind, std::initializer_list<std::string_view> kinds) {
   return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
@@ -46,6 +43,11 @@ DocumentTotalsFlags& documentTotalsFlags() {
 }
 
 void resetDocumentTotalsFlags() { documentTotalsFlags() = DocumentTotalsFlags{}; }
+
+void showValuationMessages(const std::vector<std::string>& messages) {
+  for (const std::string& text : messages)
+    if (!text.empty()) frame::MsgStop(Value(text), Value("Atención"));
+}
 
 int NMAYOR(double a, double b, double c) {
   int largest = 1;
@@ -111,8 +113,8 @@ double surchargeRateOf(std::string_view vatRatesAlias, double rate) {
   return 0;
 }
 
-bool ACTIVAS(double rate, double amount, VatTable& table, std::string_view vatRatesAlias, double fee, int feeColumn,
-             int vatMode, bool message, bool advanceLine, int advanceColumn, bool allowZeroRows, bool keepRate) {
+RatePlacement ACTIVAS(double rate, double amount, VatTable& table, std::string_view vatRatesAlias, double fee,
+                      int feeColumn, int vatMode, bool message, bool advanceLine, int advanceColumn, bool allowZeroRows, bool keepRate) {
   if (table.size() < 4) table.rows.resize(4);
   const bool charged = feeCharged();
   bool placed = amount == 0 && (fee == 0 || !charged) && (rate == 0 || !allowZeroRows);
@@ -146,12 +148,13 @@ bool ACTIVAS(double rate, double amount, VatTable& table, std::string_view vatRa
                        [](const VatRow& a, const VatRow& b) { return a.col(1) < b.col(1); });
     }
   }
-  if (!placed && message && !documentTotalsFlags().quiet) frame::MsgStop(Value(kFourthRateText), Value("Atención"));
-  return placed;
+  RatePlacement out{placed, {}};
+  if (!placed && message && !documentTotalsFlags().quiet) out.message = kFourthRateText;
+  return out;
 }
 
-bool LACTIVASCIE(double rate, double amount, VatTable& table, std::string_view /*vatRatesAlias*/, bool message,
-                 bool allowZeroRows) {
+RatePlacement LACTIVASCIE(double rate, double amount, VatTable& table, std::string_view /*vatRatesAlias*/,
+                          bool message, bool allowZeroRows) {
   if (table.size() < 6) table.rows.resize(6);
   bool placed = amount == 0 && (rate == 0 || !allowZeroRows);
   if (amount != 0 || (rate != 0 && allowZeroRows)) {
@@ -165,8 +168,9 @@ bool LACTIVASCIE(double rate, double amount, VatTable& table, std::string_view /
       }
     }
   }
-  if (!placed && message) frame::MsgStop(Value(kSeventhRateText), Value("Atención"));
-  return placed;
+  RatePlacement out{placed, {}};
+  if (!placed && message) out.message = kSeventhRateText;
+  return out;
 }
 
 // ================================================================================================
@@ -218,6 +222,7 @@ std::string pick(std::string_view plain, std::string_view difference, bool useDi
 
 double NTOTFAC(SavedInvoice& out, std::string_view headerAlias, std::string_view savedRowsAlias, bool message,
                bool rowsTotal, std::string_view kind, bool difference) {
+  out.message.clear();
   dbf::WorkArea* header = areaNamed(headerAlias);
   if (header == nullptr) return 0;
   const double s = signOf(header, kind);
@@ -232,7 +237,7 @@ double NTOTFAC(SavedInvoice& out, std::string_view headerAlias, std::string_view
     (void)rows->seek(key.key, false);
     for (int i = 1; i <= 4 && key.matches(rows); ++i, (void)rows->skip()) {
       if (i == 4 && message && !documentTotalsFlags().quiet) {
-        frame::MsgStop(Value(kFourthRateText), Value("Atención"));
+        out.message = kFourthRateText;
         break;
       }
       const double base = num(rows, pick("nBase", "nBaseD", difference));
@@ -284,6 +289,7 @@ double NTOTFAC(SavedInvoice& out, std::string_view headerAlias, std::string_view
 }
 
 double NTOTTIC(SavedInvoice& out, std::string_view headerAlias, std::string_view savedRowsAlias) {
+  out.message.clear();
   dbf::WorkArea* header = areaNamed(headerAlias);
   if (header == nullptr) return 0;
   if (out.vat.size() < 6) out.vat.rows.resize(6);
@@ -295,7 +301,7 @@ double NTOTTIC(SavedInvoice& out, std::string_view headerAlias, std::string_view
     (void)rows->seek(key.key, false);
     for (int i = 1; key.matches(rows); ++i, (void)rows->skip()) {
       if (i == 7) {
-        frame::MsgStop(Value(kSeventhRateText), Value("Atención"));
+        out.message = kSeventhRateText;
         break;
       }
       VatRow& row = out.vat.row(i);
@@ -399,8 +405,9 @@ InvoiceLine NTOTFACLINEA(double& goods, double& feeAtLinePrices, double& advance
   }
   const bool charged = feeCharged() && !noFee;
   if (charged) out.fee = rnd(q * num(line, "nPrePV") / v, d);
-  (void)ACTIVAS(rate, out.net, vat, vatRatesAlias, out.fee, feeColumn, static_cast<int>(num(header, "nTipoIva")),
-                message, out.advance, advanceColumn, allowZeroRows);
+  out.message = ACTIVAS(rate, out.net, vat, vatRatesAlias, out.fee, feeColumn, static_cast<int>(num(header, "nTipoIva")),
+                        message, out.advance, advanceColumn, allowZeroRows)
+                    .message;
   goods += rnd(amount, d);
   if (charged) feeAtLinePrices += rnd(q * num(line, "nPrePV"), d);
   if (out.advance && !flag(header, "lAnticipo")) advances += rnd(amount, d);
@@ -445,6 +452,11 @@ void seekFirstLine(const Document& doc) {
   } else {
     (void)doc.lines->seek(Value(doc.number), false);
   }
+}
+
+// A message for the user joins the valuation's, in the order they arise.
+void addMessage(DocumentValuation& v, const std::string& message) {
+  if (!message.empty()) v.messages.push_back(message);
 }
 
 bool lineBelongs(const Document& doc) {
@@ -540,7 +552,7 @@ void walkComputing(DocumentValuation& v, const Document& doc, double& goods) {
       v.specialBase += sb;
     } else if (k == kClientOrder || k == kClientDeliveryNote || k == kClientQuote) {
       const bool advance = frame::LANTICIPO(fieldOf(l, "cRef"), v.articles);
-      (void)ACTIVAS(rate, n, v.vat, v.vatRates, 0, 4, v.vatMode, true, advance, 6, true);
+      addMessage(v, ACTIVAS(rate, n, v.vat, v.vatRates, 0, 4, v.vatMode, true, advance, 6, true).message);
       v.specialBase += advance ? n : sb;
       if (advance && k != kClientQuote) v.advances += n;
     } else if (k == kClientInvoice) {
@@ -550,6 +562,7 @@ void walkComputing(DocumentValuation& v, const Document& doc, double& goods) {
       n = line.net;
       g = line.gross;
       fee = line.fee;
+      addMessage(v, line.message);
       v.fee += fee;
       v.specialBase += line.advance ? rnd(rnd(amount, d) / div, d) : rnd(sb / div, d);
       if (!line.advance && !line.disbursement) {
@@ -563,7 +576,7 @@ void walkComputing(DocumentValuation& v, const Document& doc, double& goods) {
       const double ticketDto = num(doc.header, "nDto");
       n = rnd(amount / div, d);
       g = rnd(q * p / div, d);
-      (void)LACTIVASCIE(rate, n, v.vat, v.vatRates, true, true);
+      addMessage(v, LACTIVASCIE(rate, n, v.vat, v.vatRates, true, true).message);
       v.specialBase += rnd(amount * (1 - ticketDto / 100) / div, d);
       const double c = rnd(amount * (dtoEsp ? 1 - ticketDto / 100 : 1) / div, d);
       v.commissionBase += c;
@@ -929,6 +942,7 @@ void readSaved(DocumentValuation& v, const Document& doc) {
   } else if (k == kTicket) {
     SavedInvoice saved;
     (void)NTOTTIC(saved, v.header, v.savedRows);
+    addMessage(v, saved.message);
     v.vat = saved.vat;
     for (int r = 1; r <= 6; ++r) {
       v.ticketNet.at(r) = saved.net.at(r);
@@ -937,6 +951,7 @@ void readSaved(DocumentValuation& v, const Document& doc) {
   } else if (isOneOf(k, {kClientOrder, kClientDeliveryNote, kClientInvoice, kClientQuote})) {
     SavedInvoice saved;
     (void)NTOTFAC(saved, v.header, v.savedRows, true, true, k);
+    addMessage(v, saved.message);
     v.vat = saved.vat;
     for (int r = 1; r <= 4; ++r) {
       v.rowNet.at(r) = saved.net.at(r);
