@@ -499,7 +499,7 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
   (void)result->goTop();
   // Without DESGLOSE the engine prints no record lines: only the group keys, subtotals and totals.
   TQZReport engine(std::move(oDevice), oRun.cMasterAlias, fonts.fonts, {}, !row->lDesglose, document);
-  if (!engine.lCreated) return printed;
+  if (!engine.isCreated()) return printed;
   setUpEngine(engine, *row, oDest, fonts.model, oValues);
   const std::vector<std::string> groupColumns = addGroups(engine, oRun, code, *row, columns, result);
   addColumns(engine, oRun, columns, oDest, fonts.columnPositions, groupColumns, result);
@@ -507,8 +507,8 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
   if (oProgress) oProgress->attach(engine, engine.device().kind());
   engine.Activate();
   if (oProgress) oProgress->detach();
-  printed.lOk = engine.lStable;
-  printed.nPages = engine.nPage;
+  printed.lOk = engine.isStable();
+  printed.nPages = engine.page();
   if (screen || html) takeRecordedPages(printed, engine);
   return printed;
 }
