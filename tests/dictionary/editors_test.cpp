@@ -514,6 +514,29 @@ TEST_F(EditorsTest, SavingAnEnvironmentWritesOneRowPerTableAndMovesItsExpression
   EXPECT_EQ(column("Expresio", "TABLA"), Strings{"CLIENTES  "});
 }
 
+TEST_F(EditorsTest, TheRegisteredSaveOfAnEnvironmentTakesTheSystemsActionNumbers) {
+  open();
+  auto quiet = acceptAll();
+  auto save = [](const char* code, const char* description, Strings tables, int action) {
+    base::Array named;
+    for (const std::string& t : tables) named.push_back(Value(t));
+    std::vector<Value> args = {Value(), Value::makeArray({Value(code), Value(description)}),
+                               Value::makeArray(std::move(named)), Value(action)};
+    return base::callFunction("TI_SAVEENTORNO", args).logical();
+  };
+  const struct {
+    const char* description;
+    Strings tables;
+    int action;
+    bool saved;
+  } steps[] = {{"Ventas", {"FACTURAS"}, 1, true},            // 1 adds
+               {"Otra", {"FPAGO"}, 1, false},                // 1 again: the code exists
+               {"Ventas 2", {"CLIENTES", "FPAGO"}, 2, true}};  // 2 rewrites it
+  for (const auto& step : steps) EXPECT_EQ(save("VENTAS", step.description, step.tables, step.action), step.saved);
+  close();
+  EXPECT_EQ(column("Entorno", "TABLA"), (Strings{"CLIENTES  ", "FPAGO     "}));
+}
+
 TEST_F(EditorsTest, AnEnvironmentWithAnUnknownTableIsNotSaved) {
   addRows("Entorno", {{Value("VENTAS"), Value("Ventas"), Value("FACTURAS"), Value(1), Value("S")}});
   open();
