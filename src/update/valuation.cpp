@@ -114,7 +114,8 @@ double surchargeRateOf(std::string_view vatRatesAlias, double rate) {
 }
 
 RatePlacement ACTIVAS(double rate, double amount, VatTable& table, std::string_view vatRatesAlias, double fee,
-                      int feeColumn, int vatMode, bool message, bool advanceLine, int advanceColumn, bool allowZeroRows, bool keepRate) {
+                      int feeColumn, int vatMode, bool message, bool advanceLine, int advanceColumn,
+                      bool allowZeroRows, bool keepRate) {
   if (table.size() < 4) table.rows.resize(4);
   const bool charged = feeCharged();
   bool placed = amount == 0 && (fee == 0 || !charged) && (rate == 0 || !allowZeroRows);
@@ -405,8 +406,9 @@ InvoiceLine NTOTFACLINEA(double& goods, double& feeAtLinePrices, double& advance
   }
   const bool charged = feeCharged() && !noFee;
   if (charged) out.fee = rnd(q * num(line, "nPrePV") / v, d);
-  out.message = ACTIVAS(rate, out.net, vat, vatRatesAlias, out.fee, feeColumn, static_cast<int>(num(header, "nTipoIva")),
-                        message, out.advance, advanceColumn, allowZeroRows)
+  const int vatMode = static_cast<int>(num(header, "nTipoIva"));
+  out.message = ACTIVAS(rate, out.net, vat, vatRatesAlias, out.fee, feeColumn, vatMode, message, out.advance,
+                        advanceColumn, allowZeroRows)
                     .message;
   goods += rnd(amount, d);
   if (charged) feeAtLinePrices += rnd(q * num(line, "nPrePV"), d);

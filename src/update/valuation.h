@@ -13,9 +13,10 @@
 // Every routine takes the aliases of tables that the caller has open and positioned; none opens or
 // closes a table, and none shows a window: a routine with something to tell the user answers the
 // text, and its caller shows it (showValuationMessages) in the order the texts arose. The messages a
-// bulk run keeps quiet are not answered during one. Amounts are rounded half away from zero to the total decimals of the document's
-// currency (NDECRES of the header's cCodDiv). Kinds are two-character codes blank-padded on the left
-// (" 5" client invoice, "13" ticket, "15" supplier invoice ...).
+// bulk run keeps quiet are not answered during one. Amounts are rounded half away from zero to the
+// total decimals of the document's currency (NDECRES of the header's cCodDiv). Kinds are
+// two-character codes blank-padded on the left (kClientInvoice " 5", kTicket "13", kSupplierInvoice
+// "15" ...).
 #pragma once
 
 #include <array>
@@ -105,7 +106,8 @@ DocumentTotalsFlags& documentTotalsFlags();
 void resetDocumentTotalsFlags();
 
 // The texts the valuation answers for the user.
-inline constexpr const char* kFourthRateText = "No podemos utilizar más de tres tipos de I.V.A.\n\ren una misma factura";
+inline constexpr const char* kFourthRateText =
+    "No podemos utilizar más de tres tipos de I.V.A.\n\ren una misma factura";
 inline constexpr const char* kSeventhRateText = "No podemos utilizar más de\n\rseis Tipos de I.V.A. distintos";
 
 // Shows each text as the system shows the valuation's messages: MsgStop titled "Atención"; an empty
@@ -143,14 +145,15 @@ struct RatePlacement {
 // rate). VAT modes 3 and 4, and 2 unless keepRate, count every rate as 0. Placed when placed (or when
 // there was nothing to place); when no row is left and the message flag is on, outside a bulk run,
 // the message is "No podemos utilizar más de tres tipos de I.V.A.\n\ren una misma factura".
-[[nodiscard]] RatePlacement ACTIVAS(double rate, double amount, VatTable& table, std::string_view vatRatesAlias, double fee = 0,
-             int feeColumn = 4, int vatMode = 1, bool message = true, bool advanceLine = false, int advanceColumn = 5,
-             bool allowZeroRows = false, bool keepRate = false);
+[[nodiscard]] RatePlacement ACTIVAS(double rate, double amount, VatTable& table, std::string_view vatRatesAlias,
+                                    double fee = 0, int feeColumn = 4, int vatMode = kVatCharged, bool message = true,
+                                    bool advanceLine = false, int advanceColumn = 5, bool allowZeroRows = false,
+                                    bool keepRate = false);
 // LACTIVASCIE: the same over the six rows of a ticket, without fee, advance, surcharge rate or
 // sorting; its message "No podemos utilizar más de\n\rseis Tipos de I.V.A. distintos" is answered
 // even during a bulk run.
-[[nodiscard]] RatePlacement LACTIVASCIE(double rate, double amount, VatTable& table, std::string_view vatRatesAlias, bool message = true,
-                 bool allowZeroRows = false);
+[[nodiscard]] RatePlacement LACTIVASCIE(double rate, double amount, VatTable& table, std::string_view vatRatesAlias,
+                                        bool message = true, bool allowZeroRows = false);
 // The surcharge rate (nPorcReq) that goes with a VAT rate in the VAT-rates table; 0 when none.
 double surchargeRateOf(std::string_view vatRatesAlias, double rate);
 
