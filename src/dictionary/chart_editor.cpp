@@ -116,10 +116,10 @@ bool deleteChartCategory() {
   return deleteCurrent(grafCat(), kChartCategorySlot);
 }
 
-bool MngGraficos(int nAction) {
-  if (nAction == 3) return deleteChart();
+bool MngGraficos(ModelActionKind nAction) {
+  if (nAction == ModelActionKind::Delete) return deleteChart();
   dbf::WorkArea* area = dbf::areaOf(graficos());
-  const bool adding = nAction == 1;
+  const bool adding = nAction == ModelActionKind::Add;
   if (area == nullptr || (!adding && (area->eof() || area->deleted()))) return false;
   std::string code = base::padR(adding ? std::string() : fieldText(*area, "CODIGO"), 10);
   std::string category = base::padR(adding ? std::string() : fieldText(*area, "CATEGORIA"), 10);
@@ -169,10 +169,10 @@ bool MngGraficos(int nAction) {
   return true;
 }
 
-bool MngCatGraficos(int nAction) {
-  if (nAction == 3) return deleteChartCategory();
+bool MngCatGraficos(ModelActionKind nAction) {
+  if (nAction == ModelActionKind::Delete) return deleteChartCategory();
   dbf::WorkArea* area = dbf::areaOf(grafCat());
-  const bool adding = nAction == 1;
+  const bool adding = nAction == ModelActionKind::Add;
   if (area == nullptr || (!adding && (area->eof() || area->deleted()))) return false;
   std::string code = base::padR(adding ? std::string() : fieldText(*area, "CODIGO"), 10);
   std::string description = base::padR(adding ? std::string() : fieldText(*area, "DESCRIPC"), 50);
@@ -203,18 +203,18 @@ bool MngCatGraficos(int nAction) {
 
 bool Graficos() {
   return editors::openEditorWindow(kChartSlot, "Graficos", SetTable::Graficos, "Gráficos", true, [](TBrwDataQZ& b) {
-           b.bAdd = [] { (void)MngGraficos(1); };
-           b.bEdit = [] { (void)MngGraficos(2); };
-           b.bDel = [] { (void)MngGraficos(3); };
+           b.bAdd = [] { (void)MngGraficos(ModelActionKind::Add); };
+           b.bEdit = [] { (void)MngGraficos(ModelActionKind::Modify); };
+           b.bDel = [] { (void)MngGraficos(ModelActionKind::Delete); };
          }) != nullptr;
 }
 
 bool GrafCate() {
   return editors::openEditorWindow(kChartCategorySlot, "GrafCat", SetTable::GrafCat, "Categorías de gráficos", true,
                                    [](TBrwDataQZ& b) {
-                                     b.bAdd = [] { (void)MngCatGraficos(1); };
-                                     b.bEdit = [] { (void)MngCatGraficos(2); };
-                                     b.bDel = [] { (void)MngCatGraficos(3); };
+                                     b.bAdd = [] { (void)MngCatGraficos(ModelActionKind::Add); };
+                                     b.bEdit = [] { (void)MngCatGraficos(ModelActionKind::Modify); };
+                                     b.bDel = [] { (void)MngCatGraficos(ModelActionKind::Delete); };
                                    }) != nullptr;
 }
 

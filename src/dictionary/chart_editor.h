@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "dictionary/action_kind.h"
+
 namespace dictionary {
 
 inline constexpr int kChartDialog = 20127;
@@ -23,8 +25,8 @@ bool Graficos();
 bool GrafCate();
 // MngGraficos(), MngCatGraficos(): nAction 1 add, 2 modify the current row, 3 delete it. A delete
 // answers whether the row was deleted.
-bool MngGraficos(int nAction);
-bool MngCatGraficos(int nAction);
+bool MngGraficos(ModelActionKind nAction);
+bool MngCatGraficos(ModelActionKind nAction);
 
 struct ChartFields {
   std::string cCodigo;

@@ -44,7 +44,7 @@ void registerDictionaryDialogs() {
   setExpressionBuilder([](std::string_view cTable, controls::TGet* oGet) { (void)ExpBuilder(cTable, oGet, true); });
   base::registerFunction("MNGCAMPO", [](Args a) { return Value(MngCampo(logical(a, 0, false), text(a, 1), text(a, 2))); });
   base::registerFunction("MNGINDICE", [](Args a) {
-    return Value(MngIndice(text(a, 0), static_cast<int>(number(a, 1, 1))));
+    return Value(MngIndice(text(a, 0), modelActionOf(static_cast<int>(number(a, 1, 1)))));
   });
   base::registerFunction("DELINDICE", [](Args) { return Value(DelIndice()); });
   base::registerFunction("EDITTABLE", [](Args a) { return Value(EditTable(text(a, 0))); });

@@ -242,8 +242,8 @@ std::shared_ptr<TBrwDataQZ> Indices(TDictQZ& /*oDict*/, std::string_view cTable)
       brw->cField = "Tabla";
       brw->uValue1 = Value(base::padR(table, 10));
     }
-    brw->bAdd = [table] { (void)MngIndice(table, 1); };
-    brw->bEdit = [] { (void)MngIndice({}, 2); };
+    brw->bAdd = [table] { (void)MngIndice(table, ModelActionKind::Add); };
+    brw->bEdit = [] { (void)MngIndice({}, ModelActionKind::Modify); };
     brw->bDel = [] { (void)DelIndice(); };
     brw->aExtraButtons = {{"TD_INDICES", "Actualizar Indices", "Indices", [table] {
                              // Without a table of its own the window updates the current row's.

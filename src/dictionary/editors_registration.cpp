@@ -49,16 +49,18 @@ void registerDictionaryEditorFunctions() {
     return Value(TI_LCHECKRELACION(arg(a, objectFirst ? 1 : 0), logical(a, objectFirst ? 2 : 1)));
   });
   base::registerFunction("EXPRESIONES", [](Args) { return Value(Expresiones()); });
-  base::registerFunction("MNGEXPRESIONES", [](Args a) { return Value(MngExpresiones(whole(a, 0, 1))); });
-  base::registerFunction("EXPRCOLUMNAS", [](Args a) { return Value(ExprColumnas(text(a, 0), whole(a, 1, 1))); });
+  base::registerFunction("MNGEXPRESIONES", [](Args a) { return Value(MngExpresiones(modelActionOf(whole(a, 0, 1)))); });
+  base::registerFunction("EXPRCOLUMNAS",
+                         [](Args a) { return Value(ExprColumnas(text(a, 0), modelActionOf(whole(a, 1, 1)))); });
   base::registerFunction("GUARDAEXPRESION", [](Args a) {
-    return Value(GuardaExpresion(arg(a, 0), whole(a, 1, 1), text(a, 2), logical(a, 3, true)));
+    return Value(GuardaExpresion(arg(a, 0), modelActionOf(whole(a, 1, 1)), text(a, 2), logical(a, 3, true)));
   });
-  base::registerFunction("GUARDACOLUMNA",
-                         [](Args a) { return Value(GUARDACOLUMNA(text(a, 0), arg(a, 1), whole(a, 2, 1))); });
+  base::registerFunction("GUARDACOLUMNA", [](Args a) {
+    return Value(GUARDACOLUMNA(text(a, 0), arg(a, 1), modelActionOf(whole(a, 2, 1))));
+  });
   base::registerFunction("DUPEXPRESIONES", [](Args) { return Value(DupExpresiones()); });
   base::registerFunction("ENTORNOS", [](Args) { return Value(Entornos()); });
-  base::registerFunction("MNGENTORNOS", [](Args a) { return Value(MngEntornos(whole(a, 0, 1))); });
+  base::registerFunction("MNGENTORNOS", [](Args a) { return Value(MngEntornos(modelActionOf(whole(a, 0, 1)))); });
   base::registerFunction("TI_SAVEENTORNO", [](Args a) {
     const Value& fields = arg(a, 1);
     EnvironmentFields f;
@@ -66,12 +68,12 @@ void registerDictionaryEditorFunctions() {
       f.cEntorno = (*fields.array())[0].textOr({});
       if (fields.array()->size() > 1) f.cDescripc = (*fields.array())[1].textOr({});
     }
-    return Value(TI_SAVEENTORNO(f, textsOf(arg(a, 2)), whole(a, 3, 1)));
+    return Value(TI_SAVEENTORNO(f, textsOf(arg(a, 2)), modelActionOf(whole(a, 3, 1))));
   });
   base::registerFunction("GRAFICOS", [](Args) { return Value(Graficos()); });
   base::registerFunction("GRAFCATE", [](Args) { return Value(GrafCate()); });
-  base::registerFunction("MNGGRAFICOS", [](Args a) { return Value(MngGraficos(whole(a, 0, 1))); });
-  base::registerFunction("MNGCATGRAFICOS", [](Args a) { return Value(MngCatGraficos(whole(a, 0, 1))); });
+  base::registerFunction("MNGGRAFICOS", [](Args a) { return Value(MngGraficos(modelActionOf(whole(a, 0, 1)))); });
+  base::registerFunction("MNGCATGRAFICOS", [](Args a) { return Value(MngCatGraficos(modelActionOf(whole(a, 0, 1)))); });
 }
 
 void resetDictionaryEditors() {

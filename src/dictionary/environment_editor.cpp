@@ -147,9 +147,9 @@ int moveChosenTable(std::vector<std::string>& chosen, int nAt, int nDelta) {
 // 2. Save and delete
 // =============================================================================================
 
-bool TI_SAVEENTORNO(const EnvironmentFields& fields, const std::vector<std::string>& aChosen, int nAction,
+bool TI_SAVEENTORNO(const EnvironmentFields& fields, const std::vector<std::string>& aChosen, ModelActionKind nAction,
                     std::string_view cOldCode) {
-  const bool adding = nAction == 1;
+  const bool adding = nAction == ModelActionKind::Add;
   const std::string code = codeKey(adding || cOldCode.empty() ? std::string_view(fields.cEntorno) : cOldCode);
   if (code.empty()) {
     frame::MsgStop(base::Value("Este valor no puede quedar vacío"), base::Value("Valor no Aceptado"));
@@ -215,13 +215,13 @@ bool deleteEnvironment(std::string_view cEntorno) {
 // 3. The dialog
 // =============================================================================================
 
-bool MngEntornos(int nAction) {
+bool MngEntornos(ModelActionKind nAction) {
   dbf::WorkArea* area = dbf::areaOf(entorno());
   if (area == nullptr) return false;
-  const bool adding = nAction == 1;
+  const bool adding = nAction == ModelActionKind::Add;
   const bool current = !area->eof() && !area->deleted();
   const std::string code = current ? fieldKey(*area, "ENTORNO") : std::string();
-  if (nAction == 3) {
+  if (nAction == ModelActionKind::Delete) {
     if (!current) return false;
     const bool deleted = deleteEnvironment(code);
     (void)area->setOrderNumber(2);
@@ -282,7 +282,8 @@ bool MngEntornos(int nAction) {
   controls::TButton::ReDefine(kEnvMoveDown, [move] { move(1); }, *dlg);
   accept = controls::TButton::ReDefine(400, [&, d] {
     if (chosen.empty()) return;
-    if (TI_SAVEENTORNO({envCode, description}, chosen, adding ? 1 : 2, code)) d->End(gui::IDOK);
+    if (TI_SAVEENTORNO({envCode, description}, chosen, adding ? ModelActionKind::Add : ModelActionKind::Modify, code))
+      d->End(gui::IDOK);
   }, *dlg);
   controls::TButton::ReDefine(401, [d] { d->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
   controls::TButton::ReDefine(402, [] {}, *dlg);
@@ -306,9 +307,9 @@ bool Entornos() {
                                          b.cField = "Inicial";
                                          b.uValue1 = base::Value("S");
                                          b.nOrdenFiltro = 2;
-                                         b.bAdd = [] { (void)MngEntornos(1); };
-                                         b.bEdit = [] { (void)MngEntornos(2); };
-                                         b.bDel = [] { (void)MngEntornos(3); };
+                                         b.bAdd = [] { (void)MngEntornos(ModelActionKind::Add); };
+                                         b.bEdit = [] { (void)MngEntornos(ModelActionKind::Modify); };
+                                         b.bDel = [] { (void)MngEntornos(ModelActionKind::Delete); };
                                        });
   return brw != nullptr;
 }

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dictionary/action_kind.h"
+
 namespace dictionary {
 
 inline constexpr int kEnvironmentDialog = 20113;
@@ -29,7 +31,7 @@ enum EnvironmentControl : int {
 bool Entornos();
 // MngEntornos(): nAction 1 add, 2 modify the current environment, 3 delete it. For a delete:
 // whether it was deleted (refused with kEnvironmentInUseText while an expression names it).
-bool MngEntornos(int nAction);
+bool MngEntornos(ModelActionKind nAction);
 
 // The environment's fields the dialog edits.
 struct EnvironmentFields {
@@ -41,7 +43,7 @@ struct EnvironmentFields {
 // table. nAction 1 adds (refused when the code is empty or exists), 2 rewrites the environment
 // cOldCode (default: the code given). Refused, nothing written: no table chosen, or a chosen table
 // that Tablas does not hold.
-bool TI_SAVEENTORNO(const EnvironmentFields& fields, const std::vector<std::string>& aChosen, int nAction,
+bool TI_SAVEENTORNO(const EnvironmentFields& fields, const std::vector<std::string>& aChosen, ModelActionKind nAction,
                     std::string_view cOldCode = {});
 // Deletes every row of an environment after asking; refused while an expression names it.
 bool deleteEnvironment(std::string_view cEntorno);

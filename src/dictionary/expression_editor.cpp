@@ -131,21 +131,23 @@ std::optional<std::string> columnSizeProblem(std::string_view cTypeName, int nWi
 // 2. Save, delete, duplicate
 // =============================================================================================
 
-bool GUARDACOLUMNA(std::string_view cAlias, const base::Value& aValues, int nAction) {
+bool GUARDACOLUMNA(std::string_view cAlias, const base::Value& aValues, ModelActionKind nAction) {
   if (!aValues.isArray()) return false;
   const base::Value values = base::Value::makeArray(*aValues.array());
   base::Array& v = ensureSize(values, kColFieldCount);
   const std::string type = v[kColType].textOr({});
   if (type.size() > 1) v[kColType] = base::Value(columnTypeCode(type));
   v[kColMaxWidth] = v[kColWidth].isNumber() ? v[kColWidth] : base::Value(0);
-  return nAction == 1 ? editors::appendRow(cAlias, values) : editors::rewriteCurrentRow(cAlias, values);
+  return nAction == ModelActionKind::Add ? editors::appendRow(cAlias, values)
+                                         : editors::rewriteCurrentRow(cAlias, values);
 }
 
-bool GuardaExpresion(const base::Value& aValues, int nAction, std::string_view cScratchAlias, bool lVisible) {
+bool GuardaExpresion(const base::Value& aValues, ModelActionKind nAction, std::string_view cScratchAlias,
+                     bool lVisible) {
   if (!aValues.isArray()) return false;
   dbf::WorkArea* area = dbf::areaOf(expresio());
   if (area == nullptr) return false;
-  const bool adding = nAction == 1;
+  const bool adding = nAction == ModelActionKind::Add;
   if (!adding && (area->eof() || area->deleted())) return false;
   const base::Value values = base::Value::makeArray(*aValues.array());
   base::Array& v = ensureSize(values, kExpFieldCount);
@@ -194,7 +196,7 @@ bool GuardaExpresion(const base::Value& aValues, int nAction, std::string_view c
     base::Array& c = ensureSize(row, kColFieldCount);
     c[kColCode] = base::Value(code);
     c[kColVisible] = base::Value(lVisible ? "S" : "N");
-    ok = GUARDACOLUMNA(exprCol(), row, 1) && ok;
+    ok = GUARDACOLUMNA(exprCol(), row, ModelActionKind::Add) && ok;
   }
   return ok;
 }
@@ -250,10 +252,10 @@ bool duplicateExpression(std::string_view cCode, std::string_view cNewCode) {
 // 3. The dialogs
 // =============================================================================================
 
-bool ExprColumnas(std::string_view cScratchAlias, int nAction) {
+bool ExprColumnas(std::string_view cScratchAlias, ModelActionKind nAction) {
   dbf::WorkArea* scratch = dbf::areaOf(cScratchAlias);
   if (scratch == nullptr) return false;
-  if (nAction == 3) {
+  if (nAction == ModelActionKind::Delete) {
     if (scratch->eof() || scratch->deleted()) return false;
     const int previous = dbf::currentAreaNumber();
     if (!dbf::selectArea(scratch->number())) return false;
@@ -261,7 +263,7 @@ bool ExprColumnas(std::string_view cScratchAlias, int nAction) {
     (void)dbf::selectArea(previous);
     return deleted;
   }
-  const bool adding = nAction == 1;
+  const bool adding = nAction == ModelActionKind::Add;
   if (!adding && (scratch->eof() || scratch->deleted())) return false;
   base::Value values = adding ? frame::blankCopy(*scratch) : frame::recordCopy(*scratch);
   base::Array& v = ensureSize(values, kColFieldCount);
@@ -332,17 +334,17 @@ bool ExprColumnas(std::string_view cScratchAlias, int nAction) {
   return saved;
 }
 
-bool MngExpresiones(int nAction) {
+bool MngExpresiones(ModelActionKind nAction) {
   dbf::WorkArea* area = dbf::areaOf(expresio());
   if (area == nullptr) return false;
   TableKeeper keepExpresio(expresio());
   TableKeeper keepExprCol(exprCol());
-  if (nAction == 3) {
+  if (nAction == ModelActionKind::Delete) {
     const bool deleted = deleteExpression();
     editors::refreshEditorWindow(kExpressionSlot);
     return deleted;
   }
-  const bool adding = nAction == 1;
+  const bool adding = nAction == ModelActionKind::Add;
   if (!adding && (area->eof() || area->deleted())) return false;
   const std::uint32_t current = area->recNo();
 
@@ -422,17 +424,17 @@ bool MngExpresiones(int nAction) {
   auto browse = controls::TWBrowse::ReDefine(kExpColumnsBrowse, source,
                                              {"Parámetro", "Descripción", "Tipo", "Ancho", "Máscara"},
                                              {50, 100, 30, 35, 100}, *dlg);
-  auto columns = [&, scratchAlias](int action) {
+  auto columns = [&, scratchAlias](ModelActionKind action) {
     (void)ExprColumnas(scratchAlias, action);
     source->refresh();
     browse->Refresh();
   };
-  browse->bLDblClick = [columns](int, int, unsigned) { columns(2); };
+  browse->bLDblClick = [columns](int, int, unsigned) { columns(ModelActionKind::Modify); };
   auto codeGiven = [&] { return !base::isBlank(code); };
   std::vector<std::shared_ptr<controls::TControl>> columnButtons = {
-      controls::TButton::ReDefine(kExpAddColumn, [columns] { columns(1); }, *dlg, codeGiven),
-      controls::TButton::ReDefine(kExpEditColumn, [columns] { columns(2); }, *dlg, codeGiven),
-      controls::TButton::ReDefine(kExpDelColumn, [columns] { columns(3); }, *dlg, codeGiven)};
+      controls::TButton::ReDefine(kExpAddColumn, [columns] { columns(ModelActionKind::Add); }, *dlg, codeGiven),
+      controls::TButton::ReDefine(kExpEditColumn, [columns] { columns(ModelActionKind::Modify); }, *dlg, codeGiven),
+      controls::TButton::ReDefine(kExpDelColumn, [columns] { columns(ModelActionKind::Delete); }, *dlg, codeGiven)};
   // The list's keys A, M and E and its context menu run the three buttons.
   browse->bKeyDown = [&columnButtons](int nKey, unsigned) { (void)controls::ACTKEYS(nKey, columnButtons); };
   browse->bRClicked = [&columnButtons, b = browse.get()](int nRow, int nCol, unsigned) {
@@ -515,9 +517,9 @@ bool DupExpresiones() {
 bool Expresiones() {
   auto brw = editors::openEditorWindow(kExpressionSlot, "Expresiones", SetTable::Expresio, "Expresiones", false,
                                        [](TBrwDataQZ& b) {
-                                         b.bAdd = [] { (void)MngExpresiones(1); };
-                                         b.bEdit = [] { (void)MngExpresiones(2); };
-                                         b.bDel = [] { (void)MngExpresiones(3); };
+                                         b.bAdd = [] { (void)MngExpresiones(ModelActionKind::Add); };
+                                         b.bEdit = [] { (void)MngExpresiones(ModelActionKind::Modify); };
+                                         b.bDel = [] { (void)MngExpresiones(ModelActionKind::Delete); };
                                          b.aExtraButtons.push_back({"PBMPDUP1", "Duplicar",
                                                                     "Asignar esta expresión a otro entorno",
                                                                     [] { (void)DupExpresiones(); }});

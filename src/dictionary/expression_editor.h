@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/value.h"
+#include "dictionary/action_kind.h"
 #include "dictionary/visibility.h"
 
 namespace dictionary {
@@ -56,18 +57,19 @@ bool Expresiones();
 // MngExpresiones(): nAction 1 add, 2 modify the current expression, 3 delete it. Add and modify:
 // false when the scratch copy of the result columns cannot be made. Delete: whether the expression
 // was deleted (false when the user kept it or a row could not be deleted).
-bool MngExpresiones(int nAction);
+bool MngExpresiones(ModelActionKind nAction);
 // ExprColumnas(): nAction 1 add, 2 modify the current scratch row, 3 delete it (asked).
-bool ExprColumnas(std::string_view cScratchAlias, int nAction);
+bool ExprColumnas(std::string_view cScratchAlias, ModelActionKind nAction);
 // GUARDACOLUMNA(): a result column written into cAlias: a type given by its name becomes its code,
 // ANCHOMAX takes LONGITUD; action 1 appends, any other rewrites the current row.
-bool GUARDACOLUMNA(std::string_view cAlias, const base::Value& aValues, int nAction);
+bool GUARDACOLUMNA(std::string_view cAlias, const base::Value& aValues, ModelActionKind nAction);
 // GuardaExpresion(): an Expresio row copy saved (nAction 1 appends, 2 rewrites the current row) with
 // the scratch rows as its result columns, each with the expression's code and VISIBLE "S" or "N".
 // Refused, nothing written: an empty code, a new code that exists (kExpressionExistsText), a
 // function name that does not compile as a call or names no known routine
 // (kIncorrectExpressionText).
-bool GuardaExpresion(const base::Value& aValues, int nAction, std::string_view cScratchAlias, bool lVisible);
+bool GuardaExpresion(const base::Value& aValues, ModelActionKind nAction, std::string_view cScratchAlias,
+                     bool lVisible);
 // DupExpresiones(): the current expression copied under a new code asked for.
 bool DupExpresiones();
 // The copy of DupExpresiones without the dialog: Expresio row and ExprCol rows under the new code.

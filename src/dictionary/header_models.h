@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dictionary/action_kind.h"
 #include "gui/color.h"
 #include "gui/font.h"
 
@@ -82,8 +83,6 @@ bool deleteHeaderModel(std::string_view cCabeH = {}, std::string_view cCabeD = {
 inline constexpr const char* kModelInUseText =
     "No se puede eliminar la cabecera: la utilizan los siguientes informes:";
 
-// The action of the model dialog.
-enum class ModelActionKind { Add = 1, Modify = 2, Delete = 3, Copy = 4 };
 
 // The check of a model's code in the dialog: not empty and, when adding or copying, no model has it.
 inline constexpr const char* kModelCodeEmptyText = "El código de la cabecera no puede estar vacío.";

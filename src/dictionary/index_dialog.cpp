@@ -27,11 +27,11 @@ constexpr int kIndexesSlot = 3;
 
 }  // namespace
 
-bool MngIndice(std::string_view cTable, int nAction) {
+bool MngIndice(std::string_view cTable, ModelActionKind nAction) {
   dbf::WorkArea* indices = dbf::areaOf(TDictQZ::alias(SetTable::Indices));
-  if (indices == nullptr || (nAction != 1 && nAction != 2)) return false;
+  if (indices == nullptr || (nAction != ModelActionKind::Add && nAction != ModelActionKind::Modify)) return false;
   TableKeeper keep(TDictQZ::alias(SetTable::Indices));
-  const bool adding = nAction == 1;
+  const bool adding = nAction == ModelActionKind::Add;
   const bool current = !indices->eof() && !indices->deleted();
   if (!adding && !current) return false;
   const std::uint32_t recno = indices->recNo();

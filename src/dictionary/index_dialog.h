@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "dictionary/action_kind.h"
+
 namespace dictionary {
 
 inline constexpr int kIndexDialog = 20117;
@@ -17,7 +19,7 @@ enum IndexDialogControl : int {
 // the current Indices row. Titled "Añadir índice" or "Editar índice". The table and tag are typed
 // only when adding. Accept (400) saves through acceptIndex and closes; a refusal keeps the dialog
 // open; 401 closes. Indices keeps its state and the indexes window repaints. True when saved.
-bool MngIndice(std::string_view cTable, int nAction);
+bool MngIndice(std::string_view cTable, ModelActionKind nAction);
 
 // DelIndice(): the current Indices row deleted after asking (LDELRECORD, under its lock). True when
 // it was deleted.

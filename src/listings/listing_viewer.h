@@ -99,8 +99,6 @@ class TWList : public ScreenOutput {
   void Expandida() { ActivarFuente(FontKind::Expanded); }
   void PesoNegrita() { SetBold(true); }
   void PesoNormal() { SetBold(false); }
-  FontKind nTipoFont = FontKind::Normal;
-  bool lNegrita = false;
   // A stretch of a line written bold or in a colour of its own.
   struct TextRun {
     std::size_t start = 0;
@@ -156,6 +154,25 @@ class TWList : public ScreenOutput {
   bool hasMore() const { return lMas; }
   TWinOwn* window() const { return oWndL.get(); }
 
+  const SubtotalFile& subtotalFile() const { return oFileSTC; }
+  void focusOnce();
+
+  // ---- The viewer's state, as the listing and its callback see it ----
+  const std::string& title() const { return cTitulo; }
+  int windowLines() const { return nAlto; }           // text lines of the window
+  int headerLineCount() const { return nLineasCabecera; }
+  int recordsFitting() const { return nRegDetalle; }  // records a page of the window shows
+  int firstColumn() const { return nColsVentana; }    // the first column shown
+  std::size_t groupsSeen() const { return nSTTes; }
+  // The running subtotals the callback keeps, when the viewer keeps them (empty otherwise); the
+  // callback adds to them and the viewer saves and restores them group by group.
+  std::vector<double>& runningSubtotals() { return anTotST; }
+  // The one-second timer that gives the window the focus once after it opens.
+  const std::shared_ptr<controls::TTimer>& focusTimer() const { return oTimer; }
+
+ private:
+  FontKind nTipoFont = FontKind::Normal;
+  bool lNegrita = false;
   std::string cTitulo;
   int nAlto = 0;             // text lines of the window
   int nAncho = 0;            // text columns of the window
@@ -174,13 +191,9 @@ class TWList : public ScreenOutput {
   // The running subtotals the callback keeps, when the viewer keeps them (lSalvarSTC).
   bool lSalvarSTC = false;
   std::vector<double> anTotST;
-  const SubtotalFile& subtotalFile() const { return oFileSTC; }
   // The one-second timer that gives the window the focus once after it opens (the program may
   // still be busy handing the focus elsewhere when the viewer first shows).
   std::shared_ptr<controls::TTimer> oTimer;
-  void focusOnce();
-
- private:
   friend class TWinOwn;
   friend TWList* WLISTNEW(const ListingRequest& request, const ViewerOptions& options);
   void raise(int event, int& line, int& flag);

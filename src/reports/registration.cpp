@@ -92,8 +92,10 @@ void installDictionaryWindowReports() {
     dictionary::dictionaryClassData().lDebug = true;
     (void)ArbolGraficos();
   });
-  base::registerFunction("MNGCATEGORIAS", [](Args a) { return Value(MngCategorias(number(a, 0, 1))); });
-  base::registerFunction("MNGSUBCAT", [](Args a) { return Value(MngSubCat(number(a, 0, 1))); });
+  base::registerFunction("MNGCATEGORIAS",
+                         [](Args a) { return Value(MngCategorias(dictionary::modelActionOf(number(a, 0, 1)))); });
+  base::registerFunction("MNGSUBCAT",
+                         [](Args a) { return Value(MngSubCat(dictionary::modelActionOf(number(a, 0, 1)))); });
 }
 
 }  // namespace

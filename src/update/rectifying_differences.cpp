@@ -113,7 +113,10 @@ void NTOTFACPORDIF_RECALCULAR(SavedInvoice& figures, ClientScalars& scalars, con
   (void)header->setOrderNumber(1);
   if (dbf::WorkArea* lines = areaNamed(tables.lines)) (void)lines->setOrderNumber(1);
   prepare(figures);
-  if (valueFirst) (void)NTOTFAC(figures, tables.header, tables.breakdown, message, rowsFlag, " 5");
+  if (valueFirst) {
+    (void)NTOTFAC(figures, tables.header, tables.breakdown, message, rowsFlag, " 5");
+    showValuationMessages({figures.message});
+  }
   scalars = ClientScalars{num(header, "nTotBruto"), num(header, "nTotFac"), num(header, "nBaseCom"),
                           num(header, "nImpCom"), num(header, "nBaseEsp")};
   if (base::allTrim(series) != "R" || !takesLines) return;
@@ -124,6 +127,7 @@ void NTOTFACPORDIF_RECALCULAR(SavedInvoice& figures, ClientScalars& scalars, con
   auto readLinked = [&](const std::string& named, SavedInvoice& other, ClientScalars& otherScalars) {
     if (named.empty() || !header->seek(Value(named), false)) return false;
     (void)NTOTFAC(other, tables.header, tables.breakdown, message, rowsFlag, " 5");
+    showValuationMessages({other.message});
     otherScalars = ClientScalars{num(header, "nTotBruto"), num(header, "nTotFac"), num(header, "nBaseCom"),
                                  num(header, "nImpCom"), num(header, "nBaseEsp")};
     return true;
@@ -163,6 +167,7 @@ void NTOTFACPORDIF(SavedInvoice& figures, ClientScalars& scalars, const ClientIn
   if (read) {
     prepare(figures);
     (void)NTOTFAC(figures, tables.header, tables.breakdown, message, rowsFlag, " 5", true);
+    showValuationMessages({figures.message});
   } else {
     NTOTFACPORDIF_RECALCULAR(figures, scalars, tables, message, rowsFlag, false, alignRows, true);
   }

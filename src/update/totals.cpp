@@ -83,6 +83,7 @@ DocumentValuation valueDocument(const DocumentTables& t, std::string_view kind) 
   v.kind = std::string(kind);
   v.compute = true;
   CALCULARDOCUMENTOVALORADO(v);
+  showValuationMessages(v.messages);
   return v;
 }
 
@@ -249,8 +250,9 @@ void supplierGrossBases(const DocumentTables& t, dbf::WorkArea* header, bool for
       if (flag(lines, "lSuplidos")) continue;
       const double amount =
           rnd(num(lines, "nCanEnt") * num(lines, "nPreUnit") * (1 - num(lines, "nDto") / 100) - num(lines, "nDtoLin"), d);
-      (void)ACTIVAS(num(lines, "nIva"), amount, table, t.vatRates, 0, 4, mode == 4 ? 0 : mode, true, false, 5, false,
-                    true);
+      const RatePlacement placed = ACTIVAS(num(lines, "nIva"), amount, table, t.vatRates, 0, 4, mode == 4 ? 0 : mode,
+                                           true, false, 5, false, true);
+      showValuationMessages({placed.message});
     }
   }
   {

@@ -23,9 +23,6 @@ using namespace detail;
 
 namespace {
 
-constexpr const char* kFourthRateText = "No podemos utilizar más de tres tipos de I.V.A.\n\ren una misma factura";
-constexpr const char* kSeventhRateText = "No podemos utilizar más de\n\rseis Tipos de I.V.A. distintos";
-
 bool isOneOf(std::string_view kind, std::initializer_list<std::string_view> kinds) {
   return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
@@ -46,6 +43,11 @@ DocumentTotalsFlags& documentTotalsFlags() {
 }
 
 void resetDocumentTotalsFlags() { documentTotalsFlags() = DocumentTotalsFlags{}; }
+
+void showValuationMessages(const std::vector<std::string>& messages) {
+  for (const std::string& text : messages)
+    if (!text.empty()) frame::MsgStop(Value(text), Value("Atención"));
+}
 
 int NMAYOR(double a, double b, double c) {
   int largest = 1;
@@ -87,12 +89,13 @@ bool GUARDARVALOR(std::string_view cAlias, std::string_view cField, double nValu
 }
 
 std::string CCAMPOPRINCIPALPORTIPO(std::string_view cKind) {
-  if (cKind == " 1" || cKind == " 3") return "nNumPed";
-  if (cKind == " 2" || cKind == " 4") return "nNumAlb";
-  if (cKind == " 5" || cKind == " 6" || cKind == "15" || cKind == "16") return "nNumFac";
-  if (cKind == " 7") return "nNumOrden";
-  if (cKind == "12") return "nNumPre";
-  if (cKind == "13" || cKind == "14") return "nNumTicket";
+  if (cKind == kSupplierOrder || cKind == kClientOrder) return "nNumPed";
+  if (cKind == kSupplierDeliveryNote || cKind == kClientDeliveryNote) return "nNumAlb";
+  if (cKind == kClientInvoice || cKind == kClientReceipt || cKind == kSupplierInvoice || cKind == kSupplierReceipt)
+    return "nNumFac";
+  if (cKind == kProductionOrder) return "nNumOrden";
+  if (cKind == kClientQuote) return "nNumPre";
+  if (cKind == kTicket || cKind == kTicketNumber) return "nNumTicket";
   return {};
 }
 
@@ -110,12 +113,13 @@ double surchargeRateOf(std::string_view vatRatesAlias, double rate) {
   return 0;
 }
 
-bool ACTIVAS(double rate, double amount, VatTable& table, std::string_view vatRatesAlias, double fee, int feeColumn,
-             int vatMode, bool message, bool advanceLine, int advanceColumn, bool allowZeroRows, bool keepRate) {
+RatePlacement ACTIVAS(double rate, double amount, VatTable& table, std::string_view vatRatesAlias, double fee,
+                      int feeColumn, int vatMode, bool message, bool advanceLine, int advanceColumn,
+                      bool allowZeroRows, bool keepRate) {
   if (table.size() < 4) table.rows.resize(4);
   const bool charged = feeCharged();
   bool placed = amount == 0 && (fee == 0 || !charged) && (rate == 0 || !allowZeroRows);
-  if (vatMode == 3 || vatMode == 4 || (vatMode == 2 && !keepRate)) rate = 0;
+  if (vatMode == kVatFree || vatMode == kVatFreeOther || (vatMode == kVatSingleRate && !keepRate)) rate = 0;
   if (amount != 0 || (charged && fee != 0) || (rate != 0 && allowZeroRows)) {
     auto add = [&](VatRow& row) {
       row.col(2) += amount;
@@ -145,12 +149,13 @@ bool ACTIVAS(double rate, double amount, VatTable& table, std::string_view vatRa
                        [](const VatRow& a, const VatRow& b) { return a.col(1) < b.col(1); });
     }
   }
-  if (!placed && message && !documentTotalsFlags().quiet) frame::MsgStop(Value(kFourthRateText), Value("Atención"));
-  return placed;
+  RatePlacement out{placed, {}};
+  if (!placed && message && !documentTotalsFlags().quiet) out.message = kFourthRateText;
+  return out;
 }
 
-bool LACTIVASCIE(double rate, double amount, VatTable& table, std::string_view /*vatRatesAlias*/, bool message,
-                 bool allowZeroRows) {
+RatePlacement LACTIVASCIE(double rate, double amount, VatTable& table, std::string_view /*vatRatesAlias*/,
+                          bool message, bool allowZeroRows) {
   if (table.size() < 6) table.rows.resize(6);
   bool placed = amount == 0 && (rate == 0 || !allowZeroRows);
   if (amount != 0 || (rate != 0 && allowZeroRows)) {
@@ -164,8 +169,9 @@ bool LACTIVASCIE(double rate, double amount, VatTable& table, std::string_view /
       }
     }
   }
-  if (!placed && message) frame::MsgStop(Value(kSeventhRateText), Value("Atención"));
-  return placed;
+  RatePlacement out{placed, {}};
+  if (!placed && message) out.message = kSeventhRateText;
+  return out;
 }
 
 // ================================================================================================
@@ -192,9 +198,11 @@ RowsKey rowsKeyOf(dbf::WorkArea* header, std::string_view kind) {
   RowsKey k;
   k.numberField = CCAMPOPRINCIPALPORTIPO(kind);
   k.number = num(header, k.numberField);
-  if (kind == " 5" || kind == "13" || kind == "15") {
+  if (kind == kClientInvoice || kind == kTicket || kind == kSupplierInvoice) {
     k.series = txt(header, "cSerie");
-    const int width = kind == " 5" ? frame::NLENNUMFACIMPRDOC(kind) : kind == "13" ? frame::NLENNUMTICKETS() : 7;
+    const int width = kind == kClientInvoice ? frame::NLENNUMFACIMPRDOC(kind)
+                      : kind == kTicket      ? frame::NLENNUMTICKETS()
+                                             : 7;
     k.key = Value(seriesKey(k.series, k.number, width));
   } else {
     k.key = Value(k.number);
@@ -203,7 +211,7 @@ RowsKey rowsKeyOf(dbf::WorkArea* header, std::string_view kind) {
 }
 
 double signOf(dbf::WorkArea* header, std::string_view kind) {
-  return kind == " 5" && base::allTrim(txt(header, "cSerie")) == "C" ? -1 : 1;
+  return kind == kClientInvoice && base::allTrim(txt(header, "cSerie")) == "C" ? -1 : 1;
 }
 
 // A field or its difference counterpart.
@@ -215,6 +223,7 @@ std::string pick(std::string_view plain, std::string_view difference, bool useDi
 
 double NTOTFAC(SavedInvoice& out, std::string_view headerAlias, std::string_view savedRowsAlias, bool message,
                bool rowsTotal, std::string_view kind, bool difference) {
+  out.message.clear();
   dbf::WorkArea* header = areaNamed(headerAlias);
   if (header == nullptr) return 0;
   const double s = signOf(header, kind);
@@ -229,7 +238,7 @@ double NTOTFAC(SavedInvoice& out, std::string_view headerAlias, std::string_view
     (void)rows->seek(key.key, false);
     for (int i = 1; i <= 4 && key.matches(rows); ++i, (void)rows->skip()) {
       if (i == 4 && message && !documentTotalsFlags().quiet) {
-        frame::MsgStop(Value(kFourthRateText), Value("Atención"));
+        out.message = kFourthRateText;
         break;
       }
       const double base = num(rows, pick("nBase", "nBaseD", difference));
@@ -281,6 +290,7 @@ double NTOTFAC(SavedInvoice& out, std::string_view headerAlias, std::string_view
 }
 
 double NTOTTIC(SavedInvoice& out, std::string_view headerAlias, std::string_view savedRowsAlias) {
+  out.message.clear();
   dbf::WorkArea* header = areaNamed(headerAlias);
   if (header == nullptr) return 0;
   if (out.vat.size() < 6) out.vat.rows.resize(6);
@@ -288,11 +298,11 @@ double NTOTTIC(SavedInvoice& out, std::string_view headerAlias, std::string_view
   out.vatAmount.extend(6);
   INIIVAS(out.vat);
   if (dbf::WorkArea* rows = areaNamed(savedRowsAlias)) {
-    const RowsKey key = rowsKeyOf(header, "13");
+    const RowsKey key = rowsKeyOf(header, kTicket);
     (void)rows->seek(key.key, false);
     for (int i = 1; key.matches(rows); ++i, (void)rows->skip()) {
       if (i == 7) {
-        frame::MsgStop(Value(kSeventhRateText), Value("Atención"));
+        out.message = kSeventhRateText;
         break;
       }
       VatRow& row = out.vat.row(i);
@@ -324,7 +334,7 @@ std::array<double, 2> NTOTFACPROTABLA(std::string_view headerAlias, std::string_
   totals.slot(2) = totals.slot(3) = 0;
   if (!fromRows.value_or(difference)) {
     INIIVAS(vat);
-    const bool vatCharged = num(header, "nTipoIva") == 1 && !flag(header, "lSujetoPa");
+    const bool vatCharged = num(header, "nTipoIva") == static_cast<double>(kVatCharged) && !flag(header, "lSujetoPa");
     const bool withSurcharge = vatCharged && flag(header, "lRecargo");
     for (int i = 1; i <= 3; ++i) {
       const std::string n = std::to_string(i);
@@ -345,7 +355,7 @@ std::array<double, 2> NTOTFACPROTABLA(std::string_view headerAlias, std::string_
   } else if (dbf::WorkArea* rows = areaNamed(savedRowsAlias)) {
     INIIVAS(vat);
     std::fill(net.v.begin(), net.v.end(), 0.0);
-    const RowsKey key = rowsKeyOf(header, "15");
+    const RowsKey key = rowsKeyOf(header, kSupplierInvoice);
     (void)rows->seek(key.key, false);
     for (int i = 1; i <= 4 && key.matches(rows); ++i, (void)rows->skip()) {
       VatRow& row = vat.row(i);
@@ -396,8 +406,10 @@ InvoiceLine NTOTFACLINEA(double& goods, double& feeAtLinePrices, double& advance
   }
   const bool charged = feeCharged() && !noFee;
   if (charged) out.fee = rnd(q * num(line, "nPrePV") / v, d);
-  (void)ACTIVAS(rate, out.net, vat, vatRatesAlias, out.fee, feeColumn, static_cast<int>(num(header, "nTipoIva")),
-                message, out.advance, advanceColumn, allowZeroRows);
+  const int vatMode = static_cast<int>(num(header, "nTipoIva"));
+  out.message = ACTIVAS(rate, out.net, vat, vatRatesAlias, out.fee, feeColumn, vatMode, message, out.advance,
+                        advanceColumn, allowZeroRows)
+                    .message;
   goods += rnd(amount, d);
   if (charged) feeAtLinePrices += rnd(q * num(line, "nPrePV"), d);
   if (out.advance && !flag(header, "lAnticipo")) advances += rnd(amount, d);
@@ -426,21 +438,27 @@ struct Document {
 };
 
 bool walksLines(std::string_view kind) {
-  return isOneOf(kind, {" 1", " 2", " 3", " 4", " 5", " 7", "12", "13", "15"});
+  return isOneOf(kind, {kSupplierOrder, kSupplierDeliveryNote, kClientOrder, kClientDeliveryNote, kClientInvoice,
+                        kProductionOrder, kClientQuote, kTicket, kSupplierInvoice});
 }
-bool bySeries(std::string_view kind) { return isOneOf(kind, {" 5", "13", "15"}); }
+bool bySeries(std::string_view kind) { return isOneOf(kind, {kClientInvoice, kTicket, kSupplierInvoice}); }
 
 // Seeks the document's first line.
 void seekFirstLine(const Document& doc) {
-  if (doc.kind == " 5") {
+  if (doc.kind == kClientInvoice) {
     (void)doc.lines->seek(Value(seriesKey(doc.series, doc.number, frame::NLENNUMFACIMPRDOC(doc.kind))), false);
-  } else if (doc.kind == "13") {
+  } else if (doc.kind == kTicket) {
     (void)doc.lines->seek(Value(seriesKey(doc.series, doc.number, frame::NLENNUMTICKETS())), false);
-  } else if (doc.kind == "15") {
+  } else if (doc.kind == kSupplierInvoice) {
     (void)doc.lines->seek(Value(seriesKey(doc.series, doc.number, 7)), false);
   } else {
     (void)doc.lines->seek(Value(doc.number), false);
   }
+}
+
+// A message for the user joins the valuation's, in the order they arise.
+void addMessage(DocumentValuation& v, const std::string& message) {
+  if (!message.empty()) v.messages.push_back(message);
 }
 
 bool lineBelongs(const Document& doc) {
@@ -452,24 +470,25 @@ bool lineBelongs(const Document& doc) {
 void setUp(DocumentValuation& v, const Document& doc) {
   const std::string& k = v.kind;
   dbf::WorkArea* h = doc.header;
-  if (isOneOf(k, {" 1", " 2", " 3", " 4", "12"})) {
+  if (isOneOf(k, {kSupplierOrder, kSupplierDeliveryNote, kClientOrder, kClientDeliveryNote, kClientQuote})) {
     v.runningTotal = doc.carriage;
-  } else if (k == "13") {
+  } else if (k == kTicket) {
     v.runningTotal = num(h, "nTotal");
-  } else if (k == " 6" || k == "16") {
+  } else if (k == kClientReceipt || k == kSupplierReceipt) {
     const std::string receiptAlias = v.receipts.empty() ? v.header : v.receipts;
     dbf::WorkArea* receipt = areaNamed(receiptAlias);
     v.runningTotal = frame::LMATRIZ(receiptAlias, v.receiptGroups) ? num(receipt, "nImpAgr") : num(receipt, "nImporte");
   }
-  const bool clientKind = isOneOf(k, {" 3", " 4", " 5", "12"});
+  const bool clientKind = isOneOf(k, {kClientOrder, kClientDeliveryNote, kClientInvoice, kClientQuote});
   const std::string clientCode = txt(h, "cCodCli");
   bool clientFound = false;
   dbf::WorkArea* client = areaNamed(v.clients);
   if (clientKind && client != nullptr && !base::allTrim(clientCode).empty()) {
     clientFound = client->seek(Value(clientCode), false);
   }
-  if (k == " 5" || k == "15") {
-    v.irpfRate = k == " 5" && base::allTrim(clientCode).empty() ? frame::NTIPOIRPF(frame::CSERIE()) : num(h, "nIrpf");
+  if (k == kClientInvoice || k == kSupplierInvoice) {
+    v.irpfRate =
+        k == kClientInvoice && base::allTrim(clientCode).empty() ? frame::NTIPOIRPF(frame::CSERIE()) : num(h, "nIrpf");
     v.financialRate = num(h, "nRecFinanc");
     v.surchargeApplies = flag(h, "lRecargo");
     v.vatMode = static_cast<int>(num(h, "nTipoIva"));
@@ -481,7 +500,7 @@ void setUp(DocumentValuation& v, const Document& doc) {
       v.surchargeApplies = frame::settingLogical("LRECARGO");
       v.vatMode = static_cast<int>(frame::NTIPOIVA());
     } else {
-      v.irpfRate = frame::NTIPOIRPF(k == " 4" ? txt(h, "cSerie") : txt(client, "cSerieFact"));
+      v.irpfRate = frame::NTIPOIRPF(k == kClientDeliveryNote ? txt(h, "cSerie") : txt(client, "cSerieFact"));
       v.surchargeApplies = flag(client, "lReq");
       v.vatMode = static_cast<int>(num(client, "nIva"));
     }
@@ -495,8 +514,8 @@ void writeLine(const DocumentValuation& v, const Document& doc, double net, doub
   if (!dbf::selectArea(doc.lines->number()) || !frame::LNETRECLOCK(0)) return;
   (void)GUARDARVALOR(v.lines, "nTotLinea", net + fee);
   (void)GUARDARVALOR(v.lines, "nTotBruto", gross + fee);
-  if (doc.kind == " 5") (void)GUARDARVALOR(v.lines, "nImpPV", fee);
-  if (doc.vatIncluded || doc.kind == "13") {
+  if (doc.kind == kClientInvoice) (void)GUARDARVALOR(v.lines, "nImpPV", fee);
+  if (doc.vatIncluded || doc.kind == kTicket) {
     (void)GUARDARVALOR(v.lines, "nPreSinIva", rnd(num(doc.lines, "nPreUnit") / (1 + num(doc.lines, "nIva") / 100), doc.d));
   }
   (void)doc.lines->unlock();
@@ -508,18 +527,20 @@ void walkComputing(DocumentValuation& v, const Document& doc, double& goods) {
   const int d = doc.d;
   dbf::WorkArea* l = doc.lines;
   const double headerDtoEsp = doc.dtoEsp;
-  const bool writes = isOneOf(k, {" 1", " 2", " 3", " 4", " 5", "12", "13", "15"});
+  const bool writes = isOneOf(k, {kSupplierOrder, kSupplierDeliveryNote, kClientOrder, kClientDeliveryNote,
+                                  kClientInvoice, kClientQuote, kTicket, kSupplierInvoice});
   const bool dtoEsp = frame::settingLogical("LDTOESP"), dtoPp = frame::settingLogical("LDTOPP");
   for (; lineBelongs(doc); (void)l->skip()) {
-    if (k == " 7") {
+    if (k == kProductionOrder) {
       v.grossTotal += rnd(num(l, "nMatPrima") * num(l, "nPrecio"), frame::NDECRES());
       continue;
     }
     double q = 0, p = num(l, "nPreUnit");
-    if (k == " 1" || k == " 3" || k == "12") q = num(l, "nCanPed");
-    if (k == " 2" || k == " 4" || k == " 5" || k == "15") q = num(l, "nCanEnt");
-    if (k == " 1" || k == " 2") p = num(l, "nPreDiv");
-    if (k == "13") q = num(l, "nCant");
+    if (k == kSupplierOrder || k == kClientOrder || k == kClientQuote) q = num(l, "nCanPed");
+    if (k == kSupplierDeliveryNote || k == kClientDeliveryNote || k == kClientInvoice || k == kSupplierInvoice)
+      q = num(l, "nCanEnt");
+    if (k == kSupplierOrder || k == kSupplierDeliveryNote) p = num(l, "nPreDiv");
+    if (k == kTicket) q = num(l, "nCant");
     const double dto = num(l, "nDto"), dtoLin = num(l, "nDtoLin"), rate = num(l, "nIva");
     const double amount = q * p * (1 - dto / 100) - dtoLin;
     double n = rnd(amount, d), g = rnd(q * p, d), fee = 0;
@@ -527,22 +548,23 @@ void walkComputing(DocumentValuation& v, const Document& doc, double& goods) {
     v.quantities[0] += q;
     v.quantities[1] += num(l, "nUnidades");
     v.lineDiscounts += rnd(q * p * dto / 100 + dtoLin, d);
-    if (k == " 1" || k == " 2") {
+    if (k == kSupplierOrder || k == kSupplierDeliveryNote) {
       v.runningTotal += n;
-    } else if (k == "15") {
+    } else if (k == kSupplierInvoice) {
       v.specialBase += sb;
-    } else if (k == " 3" || k == " 4" || k == "12") {
+    } else if (k == kClientOrder || k == kClientDeliveryNote || k == kClientQuote) {
       const bool advance = frame::LANTICIPO(fieldOf(l, "cRef"), v.articles);
-      (void)ACTIVAS(rate, n, v.vat, v.vatRates, 0, 4, v.vatMode, true, advance, 6, true);
+      addMessage(v, ACTIVAS(rate, n, v.vat, v.vatRates, 0, 4, v.vatMode, true, advance, 6, true).message);
       v.specialBase += advance ? n : sb;
-      if (advance && k != "12") v.advances += n;
-    } else if (k == " 5") {
+      if (advance && k != kClientQuote) v.advances += n;
+    } else if (k == kClientInvoice) {
       const InvoiceLine line = NTOTFACLINEA(goods, v.feeAtLinePrices, v.advances, v.disbursements, v.vat, v.header,
                                             v.lines, v.vatRates, v.articles, 1, false, true, true, true, 5, 6);
       const double div = doc.vatIncluded ? 1 + rate / 100 : 1;
       n = line.net;
       g = line.gross;
       fee = line.fee;
+      addMessage(v, line.message);
       v.fee += fee;
       v.specialBase += line.advance ? rnd(rnd(amount, d) / div, d) : rnd(sb / div, d);
       if (!line.advance && !line.disbursement) {
@@ -551,12 +573,12 @@ void walkComputing(DocumentValuation& v, const Document& doc, double& goods) {
         v.commissionBase += rnd(rnd(amount * e * pp, d) / div, d);
       }
       v.commission = rnd(v.commissionBase * num(doc.header, "nComision") / 100, d);
-    } else if (k == "13") {
+    } else if (k == kTicket) {
       const double div = 1 + rate / 100;
       const double ticketDto = num(doc.header, "nDto");
       n = rnd(amount / div, d);
       g = rnd(q * p / div, d);
-      (void)LACTIVASCIE(rate, n, v.vat, v.vatRates, true, true);
+      addMessage(v, LACTIVASCIE(rate, n, v.vat, v.vatRates, true, true).message);
       v.specialBase += rnd(amount * (1 - ticketDto / 100) / div, d);
       const double c = rnd(amount * (dtoEsp ? 1 - ticketDto / 100 : 1) / div, d);
       v.commissionBase += c;
@@ -572,12 +594,14 @@ void walkReading(DocumentValuation& v, const Document& doc) {
   const std::string& k = v.kind;
   dbf::WorkArea* l = doc.lines;
   for (; lineBelongs(doc); (void)l->skip()) {
-    if (k == " 7") {
+    if (k == kProductionOrder) {
       v.grossTotal += rnd(num(l, "nMatPrima") * num(l, "nPrecio"), frame::NDECRES());
       continue;
     }
-    double q = num(l, isOneOf(k, {" 1", " 3", "12"}) ? "nCanPed" : k == "13" ? "nCant" : "nCanEnt");
-    const double p = num(l, k == " 1" || k == " 2" ? "nPreDiv" : "nPreUnit");
+    double q = num(l, isOneOf(k, {kSupplierOrder, kClientOrder, kClientQuote}) ? "nCanPed"
+                      : k == kTicket                                           ? "nCant"
+                                                                               : "nCanEnt");
+    const double p = num(l, k == kSupplierOrder || k == kSupplierDeliveryNote ? "nPreDiv" : "nPreUnit");
     v.quantities[0] += q;
     v.quantities[1] += num(l, "nUnidades");
     v.lineDiscounts += rnd(q * p * num(l, "nDto") / 100 + num(l, "nDtoLin"), doc.d);
@@ -585,33 +609,62 @@ void walkReading(DocumentValuation& v, const Document& doc) {
   }
 }
 
-// Rows and totals of invoices, orders, delivery notes and quotes after the walk. Answers whether
-// the carriage sits in row 4 at the end (it stayed there because rows 1 to 3 were all taken).
-bool rowsAndTotals(DocumentValuation& v, const Document& doc, double goods) {
-  const std::string& k = v.kind;
-  const int d = doc.d;
-  dbf::WorkArea* h = doc.header;
-  const bool supplier = k == "15";
+// ---- Rows and totals of invoices, orders, delivery notes and quotes after the walk ----
+//
+// Phases, in order: the carriage's rate and amount (prepareRateRows), each rate row's net, VAT and
+// discounts (valueRateRows), the last cent of a VAT-inclusive invoice (settleVatIncluded), the
+// carriage row moved up into a free row (moveCarriageRow), rows 1 to 3 by rate (sortRateRows), and
+// the document's totals (documentTotals).
+
+// The carriage as the rows take it.
+struct Carriage {
+  double headerRate = 0;  // nIvaPortes, what the carriage rows remember
+  double rate = 0;        // the rate it is charged at (0 in the VAT modes without that rate)
+  double amount = 0;      // without VAT for a VAT-inclusive invoice
+};
+
+// What the row pass leaves for the later phases.
+struct RowPass {
+  int used = 0;                 // rows 1 to 3 holding an amount
+  bool carriageInRow4 = false;  // the carriage formed a fourth row of its own
+  double vatAtGross = 0;        // the VAT of the gross bases
+};
+
+// Clears the figures, builds a supplier invoice's rows from its header, and works out the carriage.
+Carriage prepareRateRows(DocumentValuation& v, const Document& doc) {
+  const bool supplier = v.kind == kSupplierInvoice;
   v.specialDiscount = v.promptPaymentDiscount = v.grossTotal = v.netTotal = v.vatTotal = 0;
   v.documentTotal = v.irpf = v.financialSurcharge = v.surchargeTotal = 0;
-  const bool reverseCharge = supplier && flag(h, "lSujetoPa");
-  const double carriageRate = num(h, "nIvaPortes");
-  double cr = 0;
+  Carriage c;
+  c.headerRate = num(doc.header, "nIvaPortes");
   if (supplier) {
     Totals scratch;
     INIIVAS(v.vat);
     (void)NTOTFACPROTABLA(v.header, v.vatRates, scratch, v.vat, v.rowNet, v.rowVat, v.rowSurcharge, false, false);
     v.carriagePlaced = true;
-    cr = v.vatMode == 3 || v.vatMode == 4 || doc.carriage == 0 ? 0 : carriageRate;
+    c.rate = v.vatMode == kVatFree || v.vatMode == kVatFreeOther || doc.carriage == 0 ? 0 : c.headerRate;
   } else {
     std::fill(v.rowVat.v.begin(), v.rowVat.v.end(), 0.0);
-    cr = v.vatMode == 2 || v.vatMode == 3 || v.vatMode == 4 || doc.carriage == 0 ? 0 : carriageRate;
+    c.rate = v.vatMode == kVatSingleRate || v.vatMode == kVatFree || v.vatMode == kVatFreeOther || doc.carriage == 0
+                 ? 0
+                 : c.headerRate;
     if (doc.carriage == 0) v.carriagePlaced = true;
   }
-  const double ca = doc.vatIncluded ? rnd(doc.carriage / (1 + cr / 100), d) : doc.carriage;
-  double vatAtGross = 0;
-  int used = 0;
-  bool carriageInRow4 = false;
+  c.amount = doc.vatIncluded ? rnd(doc.carriage / (1 + c.rate / 100), doc.d) : doc.carriage;
+  return c;
+}
+
+// Each rate row's net after the document discounts, with the carriage placed in the row of its rate
+// (or in row 4), and its VAT and surcharge added to the totals.
+RowPass valueRateRows(DocumentValuation& v, const Document& doc, const Carriage& c) {
+  const int d = doc.d;
+  const bool supplier = v.kind == kSupplierInvoice;
+  const bool reverseCharge = supplier && flag(doc.header, "lSujetoPa");
+  const double carriageRate = c.headerRate, cr = c.rate, ca = c.amount;
+  RowPass pass;
+  double& vatAtGross = pass.vatAtGross;
+  int& used = pass.used;
+  bool& carriageInRow4 = pass.carriageInRow4;
   for (int r = 1; r <= 4; ++r) {
     if (r == 4 && (supplier || v.carriagePlaced)) break;
     VatRow& row = v.vat.row(r);
@@ -644,86 +697,92 @@ bool rowsAndTotals(DocumentValuation& v, const Document& doc, double goods) {
       v.carriagePlaced = true;
     }
     v.netTotal += row.col(4);
-    if (v.vatMode == 1 && !reverseCharge) {
+    if (v.vatMode == kVatCharged && !reverseCharge) {
       const double vat = rnd(row.col(4) * row.col(1) / 100, d);
       v.vatTotal += vat;
       if (!supplier) v.rowVat.at(r) += vat;
       if (v.surchargeApplies) v.surchargeTotal += rnd(row.col(4) * row.col(3) / 100, d);
     }
   }
+  return pass;
+}
 
-  if (doc.vatIncluded) {
-    auto sumNets = [&] { return v.vat.row(1).col(4) + v.vat.row(2).col(4) + v.vat.row(3).col(4) + v.vat.row(4).col(4); };
-    auto delta = [&] {
-      double shown = 0;
-      for (int r = 1; r <= 4; ++r) shown += v.vat.row(r).col(4) + v.rowVat.at(r);
-      return rnd(rnd((goods - v.advances) * (1 - doc.dtoEsp / 100) * (1 - doc.dpp / 100), d) + v.feeAtLinePrices +
-                     doc.carriage + v.advances - shown,
-                 d);
-    };
-    auto gamma = [&] { return rnd(goods + v.feeAtLinePrices - v.grossTotal - vatAtGross, d); };
-    // The row that takes what is left: the largest net of rows 1 to 3, or row 4 when its net is greater.
-    auto largestRow = [&] {
-      int l = NMAYOR(v.vat.row(1).col(4), v.vat.row(2).col(4), v.vat.row(3).col(4));
-      if (v.vat.row(4).col(4) > v.vat.row(l).col(4)) l = 4;
-      return l;
-    };
-    auto setNet = [&](int r, double t) {
-      VatRow& row = v.vat.row(r);
-      const double net = rnd(t / (1 + row.col(1) / 100), d);
-      const double vat = rnd(t - net, d);
-      v.netTotal += net - row.col(4);
-      v.vatTotal += vat - v.rowVat.at(r);
-      const double change = net - row.col(4);
-      row.col(4) = net;
-      v.rowVat.at(r) = vat;
-      return change;
-    };
-    auto setGross = [&](int r, double t) {
-      VatRow& row = v.vat.row(r);
-      const double gross = rnd(t / (1 + row.col(1) / 100), d);
-      vatAtGross += rnd(t - gross, d) - rnd(row.col(2) * row.col(1) / 100, d);
-      v.grossTotal += gross - row.col(2);
-      row.col(2) = gross;
-    };
-    double delta0 = delta();
-    if (std::fabs(delta0) > 1) {
-      const double nets = sumNets();
-      // Nets adding up to 0 give no share to spread by; the difference then goes to one row below.
-      if (nets != 0) {
-        for (int r = 1; r <= 4; ++r) {
-          const double net = v.vat.row(r).col(4);
-          (void)setNet(r, net + net / nets * delta0 + v.rowVat.at(r));
-        }
+// A VAT-inclusive client invoice: the rows' nets, then their gross bases, are put right so that they
+// add up to what the lines charged with VAT; a difference over a unit is spread by share, the rest
+// goes to the largest row.
+void settleVatIncluded(DocumentValuation& v, const Document& doc, double goods, double& vatAtGross) {
+  const int d = doc.d;
+  auto sumNets = [&] { return v.vat.row(1).col(4) + v.vat.row(2).col(4) + v.vat.row(3).col(4) + v.vat.row(4).col(4); };
+  auto delta = [&] {
+    double shown = 0;
+    for (int r = 1; r <= 4; ++r) shown += v.vat.row(r).col(4) + v.rowVat.at(r);
+    return rnd(rnd((goods - v.advances) * (1 - doc.dtoEsp / 100) * (1 - doc.dpp / 100), d) + v.feeAtLinePrices +
+                   doc.carriage + v.advances - shown,
+               d);
+  };
+  auto gamma = [&] { return rnd(goods + v.feeAtLinePrices - v.grossTotal - vatAtGross, d); };
+  // The row that takes what is left: the largest net of rows 1 to 3, or row 4 when its net is greater.
+  auto largestRow = [&] {
+    int l = NMAYOR(v.vat.row(1).col(4), v.vat.row(2).col(4), v.vat.row(3).col(4));
+    if (v.vat.row(4).col(4) > v.vat.row(l).col(4)) l = 4;
+    return l;
+  };
+  auto setNet = [&](int r, double t) {
+    VatRow& row = v.vat.row(r);
+    const double net = rnd(t / (1 + row.col(1) / 100), d);
+    const double vat = rnd(t - net, d);
+    v.netTotal += net - row.col(4);
+    v.vatTotal += vat - v.rowVat.at(r);
+    const double change = net - row.col(4);
+    row.col(4) = net;
+    v.rowVat.at(r) = vat;
+    return change;
+  };
+  auto setGross = [&](int r, double t) {
+    VatRow& row = v.vat.row(r);
+    const double gross = rnd(t / (1 + row.col(1) / 100), d);
+    vatAtGross += rnd(t - gross, d) - rnd(row.col(2) * row.col(1) / 100, d);
+    v.grossTotal += gross - row.col(2);
+    row.col(2) = gross;
+  };
+  double delta0 = delta();
+  if (std::fabs(delta0) > 1) {
+    const double nets = sumNets();
+    // Nets adding up to 0 give no share to spread by; the difference then goes to one row below.
+    if (nets != 0) {
+      for (int r = 1; r <= 4; ++r) {
+        const double net = v.vat.row(r).col(4);
+        (void)setNet(r, net + net / nets * delta0 + v.rowVat.at(r));
       }
-      delta0 = delta();
     }
-    if (delta0 != 0) {
-      const int l = largestRow();
-      const double change = setNet(l, v.vat.row(l).col(4) + delta0 + v.rowVat.at(l));
-      v.vat.row(l).col(2) += change;
-      v.grossTotal += change;
-    }
-    double gamma0 = gamma();
-    if (std::fabs(gamma0) > 1) {
-      const double whole = v.grossTotal + vatAtGross;
-      if (whole != 0) {
-        for (int r = 1; r <= 4; ++r) {
-          const VatRow& row = v.vat.row(r);
-          setGross(r, row.col(2) + (row.col(2) + row.col(5)) / whole * gamma0 + rnd(row.col(2) * row.col(1) / 100, d));
-        }
-      }
-      gamma0 = gamma();
-    }
-    if (gamma0 != 0) {
-      const int l = largestRow();
-      const VatRow& row = v.vat.row(l);
-      setGross(l, row.col(2) + gamma0 + rnd(row.col(2) * row.col(1) / 100, d));
-    }
+    delta0 = delta();
   }
+  if (delta0 != 0) {
+    const int l = largestRow();
+    const double change = setNet(l, v.vat.row(l).col(4) + delta0 + v.rowVat.at(l));
+    v.vat.row(l).col(2) += change;
+    v.grossTotal += change;
+  }
+  double gamma0 = gamma();
+  if (std::fabs(gamma0) > 1) {
+    const double whole = v.grossTotal + vatAtGross;
+    if (whole != 0) {
+      for (int r = 1; r <= 4; ++r) {
+        const VatRow& row = v.vat.row(r);
+        setGross(r, row.col(2) + (row.col(2) + row.col(5)) / whole * gamma0 + rnd(row.col(2) * row.col(1) / 100, d));
+      }
+    }
+    gamma0 = gamma();
+  }
+  if (gamma0 != 0) {
+    const int l = largestRow();
+    const VatRow& row = v.vat.row(l);
+    setGross(l, row.col(2) + gamma0 + rnd(row.col(2) * row.col(1) / 100, d));
+  }
+}
 
-  v.grossWithCarriage = v.grossTotal + ca;
-
+// A carriage row 4 moves up into the first free row of rows 1 to 3 when there is one. True when moved.
+bool moveCarriageRow(DocumentValuation& v, int used) {
   if (v.vat.row(4).col(4) != 0 && used < 3) {
     const int target = used + 1;
     VatRow& moved = v.vat.row(target);
@@ -735,30 +794,38 @@ bool rowsAndTotals(DocumentValuation& v, const Document& doc, double goods) {
     v.rowVat.at(target) = v.rowVat.at(4);
     v.vat.row(4) = VatRow{};
     v.rowVat.at(4) = 0;
-    carriageInRow4 = false;
+    return true;
   }
+  return false;
+}
 
-  // Rows 1 to 3 by ascending rate, the larger net first among equal rates, empty rows last; each
-  // row's VAT goes with it.
-  {
-    std::array<int, 3> order{1, 2, 3};
-    auto empty = [&](int r) { return v.vat.row(r).col(1) == 0 && v.vat.row(r).col(4) == 0; };
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-      if (empty(a) != empty(b)) return !empty(a);
-      if (empty(a)) return false;
-      const double ra = v.vat.row(a).col(1), rb = v.vat.row(b).col(1);
-      if (ra != rb) return ra < rb;
-      return std::fabs(v.vat.row(a).col(4)) > std::fabs(v.vat.row(b).col(4));
-    });
-    const std::array<VatRow, 3> rows{v.vat.row(1), v.vat.row(2), v.vat.row(3)};
-    const std::array<double, 3> vats{v.rowVat.at(1), v.rowVat.at(2), v.rowVat.at(3)};
-    for (int i = 0; i < 3; ++i) {
-      v.vat.row(i + 1) = rows[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)];
-      v.rowVat.at(i + 1) = vats[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)];
-    }
+// Rows 1 to 3 by ascending rate, the larger net first among equal rates, empty rows last; each row's
+// VAT goes with it.
+void sortRateRows(DocumentValuation& v) {
+  std::array<int, 3> order{1, 2, 3};
+  auto empty = [&](int r) { return v.vat.row(r).col(1) == 0 && v.vat.row(r).col(4) == 0; };
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    if (empty(a) != empty(b)) return !empty(a);
+    if (empty(a)) return false;
+    const double ra = v.vat.row(a).col(1), rb = v.vat.row(b).col(1);
+    if (ra != rb) return ra < rb;
+    return std::fabs(v.vat.row(a).col(4)) > std::fabs(v.vat.row(b).col(4));
+  });
+  const std::array<VatRow, 3> rows{v.vat.row(1), v.vat.row(2), v.vat.row(3)};
+  const std::array<double, 3> vats{v.rowVat.at(1), v.rowVat.at(2), v.rowVat.at(3)};
+  for (int i = 0; i < 3; ++i) {
+    v.vat.row(i + 1) = rows[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)];
+    v.rowVat.at(i + 1) = vats[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)];
   }
+}
 
-  if (k == " 5" && v.vatMode == 2) v.vatTotal += rnd(v.netTotal * num(h, "nPorcIva") / 100, d);
+// The single-rate VAT of mode 2, the IRPF withholding, the document total and the financial surcharge.
+void documentTotals(DocumentValuation& v, const Document& doc) {
+  const std::string& k = v.kind;
+  const int d = doc.d;
+  dbf::WorkArea* h = doc.header;
+  const bool supplier = k == kSupplierInvoice;
+  if (k == kClientInvoice && v.vatMode == kVatSingleRate) v.vatTotal += rnd(v.netTotal * num(h, "nPorcIva") / 100, d);
   const bool onWhole = supplier ? flag(h, "lIrpfAgr") : frame::settingLogical("LIRPFAGR");
   const double base = onWhole ? v.netTotal + v.vatTotal + v.surchargeTotal : v.netTotal;
   v.irpf = rnd(base * v.irpfRate / 100, d);
@@ -768,6 +835,19 @@ bool rowsAndTotals(DocumentValuation& v, const Document& doc, double goods) {
         rnd((num(h, "nTRecFin") == 1 ? v.netTotal : v.documentTotal) * v.financialRate / 100, d);
     v.documentTotal += v.financialSurcharge;
   }
+}
+
+// Rows and totals of invoices, orders, delivery notes and quotes after the walk. Answers whether
+// the carriage sits in row 4 at the end (it stayed there because rows 1 to 3 were all taken).
+bool rowsAndTotals(DocumentValuation& v, const Document& doc, double goods) {
+  const Carriage carriage = prepareRateRows(v, doc);
+  RowPass pass = valueRateRows(v, doc, carriage);
+  if (doc.vatIncluded) settleVatIncluded(v, doc, goods, pass.vatAtGross);
+  v.grossWithCarriage = v.grossTotal + carriage.amount;
+  bool carriageInRow4 = pass.carriageInRow4;
+  if (moveCarriageRow(v, pass.used)) carriageInRow4 = false;
+  sortRateRows(v);
+  documentTotals(v, doc);
   return carriageInRow4;
 }
 
@@ -831,26 +911,26 @@ void ticketRows(DocumentValuation& v, const Document& doc) {
 void readSaved(DocumentValuation& v, const Document& doc) {
   const std::string& k = v.kind;
   dbf::WorkArea* h = doc.header;
-  if (!isOneOf(k, {" 1", " 2", " 7"})) {
+  if (!isOneOf(k, {kSupplierOrder, kSupplierDeliveryNote, kProductionOrder})) {
     v.vatTotal = num(h, "nTotalIva");
     v.specialBase = num(h, "nBaseEsp");
-    if (k != "13") v.surchargeTotal = num(h, "nTotalRec");
+    if (k != kTicket) v.surchargeTotal = num(h, "nTotalRec");
   }
-  if (k == " 5") {
+  if (k == kClientInvoice) {
     v.commissionBase = num(h, "nBaseCom");
     v.commission = num(h, "nImpCom");
     v.disbursements = num(h, "nSuplidos");
     v.fee = num(h, "nTotPV");
   }
-  if (isOneOf(k, {" 3", " 4", " 5", "12", "15"})) {
+  if (isOneOf(k, {kClientOrder, kClientDeliveryNote, kClientInvoice, kClientQuote, kSupplierInvoice})) {
     v.documentTotal = num(h, "nTotFac");
     v.netTotal = num(h, "nTotNeto");
     v.grossTotal = num(h, "nTotBruto");
     v.irpf = num(h, "nTotIrpf");
-    if (k == " 5" || k == "15") v.financialSurcharge = num(h, "nTotRecFin");
-    if (isOneOf(k, {" 3", " 4", " 5"})) v.advances = num(h, "nTotAnti");
+    if (k == kClientInvoice || k == kSupplierInvoice) v.financialSurcharge = num(h, "nTotRecFin");
+    if (isOneOf(k, {kClientOrder, kClientDeliveryNote, kClientInvoice})) v.advances = num(h, "nTotAnti");
   }
-  if (k == "15") {
+  if (k == kSupplierInvoice) {
     Totals scratch;
     (void)NTOTFACPROTABLA(v.header, v.vatRates, scratch, v.vat, v.rowNet, v.rowVat, v.rowSurcharge, false, false,
                           v.savedRows);
@@ -861,17 +941,19 @@ void readSaved(DocumentValuation& v, const Document& doc) {
       row.col(6) = row.col(4);
       row.col(4) = row.col(5) = 0;
     }
-  } else if (k == "13") {
+  } else if (k == kTicket) {
     SavedInvoice saved;
     (void)NTOTTIC(saved, v.header, v.savedRows);
+    addMessage(v, saved.message);
     v.vat = saved.vat;
     for (int r = 1; r <= 6; ++r) {
       v.ticketNet.at(r) = saved.net.at(r);
       v.ticketVat.at(r) = saved.vatAmount.at(r);
     }
-  } else if (isOneOf(k, {" 3", " 4", " 5", "12"})) {
+  } else if (isOneOf(k, {kClientOrder, kClientDeliveryNote, kClientInvoice, kClientQuote})) {
     SavedInvoice saved;
     (void)NTOTFAC(saved, v.header, v.savedRows, true, true, k);
+    addMessage(v, saved.message);
     v.vat = saved.vat;
     for (int r = 1; r <= 4; ++r) {
       v.rowNet.at(r) = saved.net.at(r);
@@ -894,13 +976,13 @@ void CALCULARDOCUMENTOVALORADO(DocumentValuation& v) {
   doc.series = txt(doc.header, "cSerie");
   doc.number = v.number.value_or(num(doc.header, doc.numberField));
   doc.sign = signOf(doc.header, k);
-  doc.d = k == " 7" ? frame::NDECRES() : documentDecimals(doc.header);
+  doc.d = k == kProductionOrder ? frame::NDECRES() : documentDecimals(doc.header);
   doc.carriage = num(doc.header, "nPortes");
   doc.dtoEsp = num(doc.header, "nDtoEsp");
   doc.dpp = num(doc.header, "nDpp");
-  doc.vatIncluded = k == " 5" && flag(doc.header, "lIvaIncl");
-  const bool rowKind = isOneOf(k, {" 3", " 4", " 5", "12", "15"});
-  const bool ticket = k == "13";
+  doc.vatIncluded = k == kClientInvoice && flag(doc.header, "lIvaIncl");
+  const bool rowKind = isOneOf(k, {kClientOrder, kClientDeliveryNote, kClientInvoice, kClientQuote, kSupplierInvoice});
+  const bool ticket = k == kTicket;
 
   v.rowVat.extend(4);
   v.rowNet.extend(4);
@@ -928,7 +1010,9 @@ void CALCULARDOCUMENTOVALORADO(DocumentValuation& v) {
   } else {
     v.specialDiscount = v.promptPaymentDiscount = v.grossTotal = v.netTotal = v.vatTotal = 0;
     v.documentTotal = v.irpf = v.financialSurcharge = v.surchargeTotal = 0;
-    v.runningTotal = k == " 1" ? num(doc.header, "nTotPed") : k == " 2" ? num(doc.header, "nTotAlb") : 0;
+    v.runningTotal = k == kSupplierOrder          ? num(doc.header, "nTotPed")
+                     : k == kSupplierDeliveryNote ? num(doc.header, "nTotAlb")
+                                                  : 0;
     INIIVAS(v.vat);
     if (walk && v.readWalk) walkReading(v, doc);
     readSaved(v, doc);
@@ -936,12 +1020,12 @@ void CALCULARDOCUMENTOVALORADO(DocumentValuation& v) {
 
   if (rowKind) {
     // In the working layout the advance part is column 6; read back it is column 5.
-    const bool working = v.compute || k == "15";
-    const int advanceColumn = working && k != "15" ? 6 : 5;
+    const bool working = v.compute || k == kSupplierInvoice;
+    const int advanceColumn = working && k != kSupplierInvoice ? 6 : 5;
     double gross = 0, advances = 0;
     for (int r = 1; r <= 3; ++r) {
       gross += v.vat.row(r).col(2);
-      advances += k == "15" ? 0 : v.vat.row(r).col(advanceColumn);
+      advances += k == kSupplierInvoice ? 0 : v.vat.row(r).col(advanceColumn);
     }
     // The carriage is inside the gross bases of rows 1 to 3 unless it stayed in row 4; taking it out
     // of them there would leave the goods net short of the carriage.
@@ -951,7 +1035,7 @@ void CALCULARDOCUMENTOVALORADO(DocumentValuation& v) {
     v.otherDiscountRows = gross - v.goodsNet - v.specialDiscountRows;
     v.goodsNetWithCarriage = v.goodsNet + doc.carriage;
 
-    if ((k == " 5" || k == "15") && !v.receiptGroups.empty()) {
+    if ((k == kClientInvoice || k == kSupplierInvoice) && !v.receiptGroups.empty()) {
       v.receiptDates.fill(base::Date{});
       v.receiptAmounts.fill(0);
       v.receiptReferences.fill(std::string());

@@ -11,9 +11,12 @@
 //   - one client-invoice line (NTOTFACLINEA) and the whole valuation (CALCULARDOCUMENTOVALORADO)
 //
 // Every routine takes the aliases of tables that the caller has open and positioned; none opens or
-// closes a table. Amounts are rounded half away from zero to the total decimals of the document's
-// currency (NDECRES of the header's cCodDiv). Kinds are two-character codes blank-padded on the left
-// (" 5" client invoice, "13" ticket, "15" supplier invoice ...).
+// closes a table, and none shows a window: a routine with something to tell the user answers the
+// text, and its caller shows it (showValuationMessages) in the order the texts arose. The messages a
+// bulk run keeps quiet are not answered during one. Amounts are rounded half away from zero to the
+// total decimals of the document's currency (NDECRES of the header's cCodDiv). Kinds are
+// two-character codes blank-padded on the left (kClientInvoice " 5", kTicket "13", kSupplierInvoice
+// "15" ...).
 #pragma once
 
 #include <array>
@@ -25,6 +28,30 @@
 #include "base/date.h"
 
 namespace update {
+
+// ---- Document kinds and VAT modes ----------------------------------------------------------------
+
+// The document kinds, as the two-character codes the system passes.
+inline constexpr std::string_view kSupplierOrder = " 1";
+inline constexpr std::string_view kSupplierDeliveryNote = " 2";
+inline constexpr std::string_view kClientOrder = " 3";
+inline constexpr std::string_view kClientDeliveryNote = " 4";
+inline constexpr std::string_view kClientInvoice = " 5";
+inline constexpr std::string_view kClientReceipt = " 6";
+inline constexpr std::string_view kProductionOrder = " 7";
+inline constexpr std::string_view kClientQuote = "12";
+inline constexpr std::string_view kTicket = "13";           // open or closed
+inline constexpr std::string_view kTicketNumber = "14";     // only its number field; not valued
+inline constexpr std::string_view kSupplierInvoice = "15";
+inline constexpr std::string_view kSupplierReceipt = "16";
+
+// The VAT mode of a document (its nTipoIva) or of a client (its nIva), as the tables hold it.
+enum VatModeKind : int {
+  kVatCharged = 1,     // each row's rate charged on its net
+  kVatSingleRate = 2,  // one rate for the whole invoice (the header's nPorcIva); the rows count as 0 %
+  kVatFree = 3,        // no VAT: every rate counts as 0
+  kVatFreeOther = 4,   // no VAT either; told apart from 3 only where a supplier invoice's lines are valued
+};
 
 // ---- The figures --------------------------------------------------------------------------------
 
@@ -78,6 +105,15 @@ struct DocumentTotalsFlags {
 DocumentTotalsFlags& documentTotalsFlags();
 void resetDocumentTotalsFlags();
 
+// The texts the valuation answers for the user.
+inline constexpr const char* kFourthRateText =
+    "No podemos utilizar más de tres tipos de I.V.A.\n\ren una misma factura";
+inline constexpr const char* kSeventhRateText = "No podemos utilizar más de\n\rseis Tipos de I.V.A. distintos";
+
+// Shows each text as the system shows the valuation's messages: MsgStop titled "Atención"; an empty
+// text (nothing to tell) shows nothing.
+void showValuationMessages(const std::vector<std::string>& messages);
+
 // ---- Small routines -----------------------------------------------------------------------------
 
 // NMAYOR: 1, 2 or 3, the position of the largest absolute value; ties go to the earlier position.
@@ -97,19 +133,27 @@ std::string CCAMPOPRINCIPALPORTIPO(std::string_view cKind);
 
 // ---- Rate rows ------------------------------------------------------------------------------------
 
+// Whether an amount found its rate row, and the message for the user when it did not.
+struct RatePlacement {
+  bool placed = false;
+  std::string message;  // empty when there is nothing to tell
+  explicit operator bool() const { return placed; }
+};
+
 // ACTIVAS: adds an amount to the row of its rate among rows 1 to 3 (a new rate takes the first empty
 // row, with the surcharge rate of the Ivas record of that rate, and rows 1 up to it are sorted by
-// rate). VAT modes 3 and 4, and 2 unless keepRate, count every rate as 0. True when placed (or when
+// rate). VAT modes 3 and 4, and 2 unless keepRate, count every rate as 0. Placed when placed (or when
 // there was nothing to place); when no row is left and the message flag is on, outside a bulk run,
-// MsgStop "No podemos utilizar más de tres tipos de I.V.A.\n\ren una misma factura".
-bool ACTIVAS(double rate, double amount, VatTable& table, std::string_view vatRatesAlias, double fee = 0,
-             int feeColumn = 4, int vatMode = 1, bool message = true, bool advanceLine = false, int advanceColumn = 5,
-             bool allowZeroRows = false, bool keepRate = false);
+// the message is "No podemos utilizar más de tres tipos de I.V.A.\n\ren una misma factura".
+[[nodiscard]] RatePlacement ACTIVAS(double rate, double amount, VatTable& table, std::string_view vatRatesAlias,
+                                    double fee = 0, int feeColumn = 4, int vatMode = kVatCharged, bool message = true,
+                                    bool advanceLine = false, int advanceColumn = 5, bool allowZeroRows = false,
+                                    bool keepRate = false);
 // LACTIVASCIE: the same over the six rows of a ticket, without fee, advance, surcharge rate or
-// sorting; its message "No podemos utilizar más de\n\rseis Tipos de I.V.A. distintos" shows even
-// during a bulk run.
-bool LACTIVASCIE(double rate, double amount, VatTable& table, std::string_view vatRatesAlias, bool message = true,
-                 bool allowZeroRows = false);
+// sorting; its message "No podemos utilizar más de\n\rseis Tipos de I.V.A. distintos" is answered
+// even during a bulk run.
+[[nodiscard]] RatePlacement LACTIVASCIE(double rate, double amount, VatTable& table, std::string_view vatRatesAlias,
+                                        bool message = true, bool allowZeroRows = false);
 // The surcharge rate (nPorcReq) that goes with a VAT rate in the VAT-rates table; 0 when none.
 double surchargeRateOf(std::string_view vatRatesAlias, double rate);
 
@@ -122,9 +166,12 @@ struct SavedInvoice {
   VatTable vat{4};
   RowFigures net{4}, vatAmount{4}, surcharge{4};
   double commission = 0;
+  // NTOTFAC: a fourth saved row, outside a bulk run and with the message flag on; NTOTTIC: a seventh
+  // saved row. Empty when there is nothing to tell.
+  std::string message;
 };
-double NTOTFAC(SavedInvoice& out, std::string_view headerAlias, std::string_view savedRowsAlias,
-               bool message = true, bool rowsTotal = true, std::string_view kind = " 5", bool difference = false);
+double NTOTFAC(SavedInvoice& out, std::string_view headerAlias, std::string_view savedRowsAlias, bool message = true,
+               bool rowsTotal = true, std::string_view kind = kClientInvoice, bool difference = false);
 // NTOTTIC: the saved totals of a ticket (six rows); answers nTotal.
 double NTOTTIC(SavedInvoice& out, std::string_view headerAlias, std::string_view savedRowsAlias);
 // NTOTFACPROTABLA: a supplier invoice's VAT table and totals from its header bases, or from its
@@ -193,6 +240,7 @@ struct DocumentValuation {
 
   double fee = 0;                      // recycling fee at net prices (totals slot 7)
   double advances = 0;                 // advances (totals slot 8)
+  std::vector<std::string> messages;   // for the user, in the order they arose; the caller shows them
 };
 
 // CALCULARDOCUMENTOVALORADO: values the document on which the header alias stands. In computing mode
@@ -205,6 +253,7 @@ struct InvoiceLine {
   double net = 0, gross = 0, fee = 0;
   bool advance = false;       // an advance line of an invoice that is not itself an advance invoice
   bool disbursement = false;  // lSuplidos
+  std::string message;        // the rate row's message (ACTIVAS); empty when none
 };
 InvoiceLine NTOTFACLINEA(double& goods, double& feeAtLinePrices, double& advances, double& disbursements,
                          VatTable& vat, std::string_view headerAlias, std::string_view linesAlias,

@@ -380,7 +380,7 @@ TEST_F(DialogsTest, AddingATagTestsItsKeyAndSavesIt) {
     run.typeText(dictionary::kIndexDescriptionGet, "Por saldo");
     run.press(400);
   });
-  EXPECT_TRUE(dictionary::MngIndice("CLIENTES", 1));
+  EXPECT_TRUE(dictionary::MngIndice("CLIENTES", dictionary::ModelActionKind::Add));
   close();
   EXPECT_EQ(title, "Añadir índice");
   EXPECT_EQ(column("Indices", "TAG").back(), "SALDO          ");
@@ -415,7 +415,7 @@ TEST_F(DialogsTest, ARefusedTagIsNotSavedAndTheDialogStaysOpen) {
       stayedOpen = run.isOpen();
       run.press(401);
     });
-    EXPECT_FALSE(dictionary::MngIndice("CLIENTES", 1)) << c.name;
+    EXPECT_FALSE(dictionary::MngIndice("CLIENTES", dictionary::ModelActionKind::Add)) << c.name;
     close();
     EXPECT_TRUE(stayedOpen) << c.name;
     ASSERT_EQ(messages().size(), 1u) << c.name;
@@ -435,7 +435,7 @@ TEST_F(DialogsTest, EditingATagRewritesItsRowAndCancelLeavesIt) {
       run.typeText(dictionary::kIndexDescriptionGet, "Otra");
       run.press(401);
     });
-    EXPECT_FALSE(dictionary::MngIndice({}, 2));
+    EXPECT_FALSE(dictionary::MngIndice({}, dictionary::ModelActionKind::Modify));
   }
   close();
   EXPECT_EQ(snapshot(), before);
@@ -449,7 +449,7 @@ TEST_F(DialogsTest, EditingATagRewritesItsRowAndCancelLeavesIt) {
       run.typeText(dictionary::kIndexKeyGet, "UPPER(NOMBRE+CODIGO)");
       run.press(400);
     });
-    EXPECT_TRUE(dictionary::MngIndice({}, 2));
+    EXPECT_TRUE(dictionary::MngIndice({}, dictionary::ModelActionKind::Modify));
   }
   close();
   EXPECT_FALSE(tagEnabled);
@@ -661,7 +661,7 @@ TEST_F(DialogsTest, TheBuilderPutsTogetherATagKeyAndTestsIt) {
     keyAfter = run.controlText(dictionary::kIndexKeyGet);
     run.press(401);
   });
-  EXPECT_FALSE(dictionary::MngIndice("CLIENTES", 1));
+  EXPECT_FALSE(dictionary::MngIndice("CLIENTES", dictionary::ModelActionKind::Add));
   close();
   // Each piece goes after the right-trimmed text and a blank.
   EXPECT_EQ(base::rTrim(keyAfter), "SALDO  * abs(");
@@ -784,7 +784,7 @@ TEST_F(DialogsTest, ThePlusKeyOfTheTableFieldOpensTheTablesPicker) {
     run.close();
   });
   (void)dictionary::MngCampo(false, "CLIENTES");
-  (void)dictionary::MngIndice("CLIENTES", 1);
+  (void)dictionary::MngIndice("CLIENTES", dictionary::ModelActionKind::Add);
   // The key is not typed: the field keeps its table.
   EXPECT_EQ(asked, (Strings{"Tablas:CLIENTES  ", "Tablas:CLIENTES  "}));
 }

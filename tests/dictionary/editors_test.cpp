@@ -284,7 +284,7 @@ class ExpressionEditorTest : public EditorsTest {
                                             Value::makeArray({Value(""), Value(p), Value("Número"), Value(12), Value(2),
                                                               Value("@E 999"), Value("Col"), Value(""), Value(0),
                                                               Value(""), Value("S")}),
-                                            1));
+                                            dictionary::ModelActionKind::Add));
     return scratch;
   }
 };
@@ -294,7 +294,8 @@ TEST_F(ExpressionEditorTest, SavingStoresBareNamesAndRewritesEveryColumnWithOneV
   open();
   auto scratch = scratchWithColumns();
   auto quiet = acceptAll();
-  ASSERT_TRUE(dictionary::GuardaExpresion(expression("total", "TotalDoc( cAlias, a )"), 1, scratch->acAlias[0], false));
+  ASSERT_TRUE(dictionary::GuardaExpresion(expression("total", "TotalDoc( cAlias, a )"),
+                                          dictionary::ModelActionKind::Add, scratch->acAlias[0], false));
   scratch->End();
   close();
   EXPECT_EQ(column("Expresio", "CODIGO"), Strings{"TOTAL     "});
@@ -326,7 +327,8 @@ TEST_F(ExpressionEditorTest, AnExpressionThatCannotBeSavedLeavesTheTablesAsTheyW
   for (const Case& c : cases) {
     seen.clear();
     auto quiet = acceptAll();
-    EXPECT_FALSE(dictionary::GuardaExpresion(c.values, 1, scratch->acAlias[0], true)) << c.name;
+    EXPECT_FALSE(dictionary::GuardaExpresion(c.values, dictionary::ModelActionKind::Add, scratch->acAlias[0], true))
+        << c.name;
     EXPECT_EQ(messages(), Strings{c.message}) << c.name;
   }
   scratch->End();
@@ -342,7 +344,8 @@ TEST_F(ExpressionEditorTest, ARenamedExpressionLeavesNoColumnUnderItsOldCode) {
   goTo(SetTable::Expresio, 1);
   auto scratch = scratchWithColumns();
   auto quiet = acceptAll();
-  ASSERT_TRUE(dictionary::GuardaExpresion(expression("SUMA", "TOTALDOC"), 2, scratch->acAlias[0], true));
+  ASSERT_TRUE(dictionary::GuardaExpresion(expression("SUMA", "TOTALDOC"), dictionary::ModelActionKind::Modify,
+                                          scratch->acAlias[0], true));
   scratch->End();
   close();
   EXPECT_EQ(column("Expresio", "CODIGO"), Strings{"SUMA      "});
@@ -357,12 +360,12 @@ TEST_F(ExpressionEditorTest, DeletingAnswersWhetherTheExpressionWasDeleted) {
   goTo(SetTable::Expresio, 1);
   {
     auto no = answerWith([](gui::ModalRun& run) { run.pressButton(2); });
-    EXPECT_FALSE(dictionary::MngExpresiones(3));
+    EXPECT_FALSE(dictionary::MngExpresiones(dictionary::ModelActionKind::Delete));
     EXPECT_EQ(messages(), Strings{dictionary::kDeleteExpressionText});
   }
   {
     auto yes = acceptAll();
-    EXPECT_TRUE(dictionary::MngExpresiones(3));
+    EXPECT_TRUE(dictionary::MngExpresiones(dictionary::ModelActionKind::Delete));
   }
   close();
   EXPECT_EQ(column("Expresio", "CODIGO"), Strings{"OTRA      "});
@@ -414,7 +417,7 @@ TEST_F(ExpressionEditorTest, ColumnsEditedInTheDialogAreWrittenOnlyWhenTheExpres
   goTo(SetTable::Expresio, 1);
   {
     auto cancel = addColumnThen(401);
-    EXPECT_TRUE(dictionary::MngExpresiones(2));
+    EXPECT_TRUE(dictionary::MngExpresiones(dictionary::ModelActionKind::Modify));
   }
   EXPECT_EQ(messages(), Strings{dictionary::kColumnWidthText});
   close();
@@ -423,7 +426,7 @@ TEST_F(ExpressionEditorTest, ColumnsEditedInTheDialogAreWrittenOnlyWhenTheExpres
   goTo(SetTable::Expresio, 1);
   {
     auto save = addColumnThen(400);
-    EXPECT_TRUE(dictionary::MngExpresiones(2));
+    EXPECT_TRUE(dictionary::MngExpresiones(dictionary::ModelActionKind::Modify));
   }
   close();
   EXPECT_EQ(column("ExprCol", "PARAMETRO"), (Strings{"1", "2"}));
@@ -476,7 +479,7 @@ TEST_F(ExpressionEditorTest, ChoosingAnEnvironmentGivesTheNewExpressionItsFirstT
                    base::trim(run.controlText(dictionary::kExpTableGet)) == "CLIENTES";
     run.press(400);
   });
-  EXPECT_TRUE(dictionary::MngExpresiones(1));
+  EXPECT_TRUE(dictionary::MngExpresiones(dictionary::ModelActionKind::Add));
   EXPECT_EQ(base::trim(tableShown), "FACTURAS");
   EXPECT_FALSE(tableEnabled);
   close();
@@ -492,8 +495,9 @@ TEST_F(EditorsTest, SavingAnEnvironmentWritesOneRowPerTableAndMovesItsExpression
   addRows("Expresio", {{Value("TOTAL"), Value("T"), Value("FACTURAS"), Value("TOTALDOC"), {}, {}, Value("VENTAS")}});
   open();
   auto quiet = acceptAll();
-  ASSERT_TRUE(dictionary::TI_SAVEENTORNO({"ventas", "Ventas"}, {"facturas", "clientes"}, 1));
-  EXPECT_FALSE(dictionary::TI_SAVEENTORNO({"VENTAS", "Otra"}, {"FPAGO"}, 1));  // exists
+  ASSERT_TRUE(
+      dictionary::TI_SAVEENTORNO({"ventas", "Ventas"}, {"facturas", "clientes"}, dictionary::ModelActionKind::Add));
+  EXPECT_FALSE(dictionary::TI_SAVEENTORNO({"VENTAS", "Otra"}, {"FPAGO"}, dictionary::ModelActionKind::Add));  // exists
   close();
   EXPECT_EQ(column("Entorno", "TABLA"), (Strings{"FACTURAS  ", "CLIENTES  "}));
   EXPECT_EQ(column("Entorno", "ORDEN"), (Strings{"1", "2"}));
@@ -501,7 +505,8 @@ TEST_F(EditorsTest, SavingAnEnvironmentWritesOneRowPerTableAndMovesItsExpression
   EXPECT_EQ(column("Expresio", "TABLA"), Strings{"FACTURAS  "});
 
   open();
-  ASSERT_TRUE(dictionary::TI_SAVEENTORNO({"VENTAS", "Ventas 2"}, {"CLIENTES", "FPAGO", "FACTURAS"}, 2, "VENTAS"));
+  ASSERT_TRUE(dictionary::TI_SAVEENTORNO({"VENTAS", "Ventas 2"}, {"CLIENTES", "FPAGO", "FACTURAS"},
+                                         dictionary::ModelActionKind::Modify, "VENTAS"));
   close();
   EXPECT_EQ(column("Entorno", "TABLA"), (Strings{"CLIENTES  ", "FPAGO     ", "FACTURAS  "}));
   EXPECT_EQ(column("Entorno", "INICIAL"), (Strings{"S", "N", "N"}));
@@ -509,12 +514,36 @@ TEST_F(EditorsTest, SavingAnEnvironmentWritesOneRowPerTableAndMovesItsExpression
   EXPECT_EQ(column("Expresio", "TABLA"), Strings{"CLIENTES  "});
 }
 
+TEST_F(EditorsTest, TheRegisteredSaveOfAnEnvironmentTakesTheSystemsActionNumbers) {
+  open();
+  auto quiet = acceptAll();
+  auto save = [](const char* code, const char* description, Strings tables, int action) {
+    base::Array named;
+    for (const std::string& t : tables) named.push_back(Value(t));
+    std::vector<Value> args = {Value(), Value::makeArray({Value(code), Value(description)}),
+                               Value::makeArray(std::move(named)), Value(action)};
+    return base::callFunction("TI_SAVEENTORNO", args).logical();
+  };
+  const struct {
+    const char* description;
+    Strings tables;
+    int action;
+    bool saved;
+  } steps[] = {{"Ventas", {"FACTURAS"}, 1, true},            // 1 adds
+               {"Otra", {"FPAGO"}, 1, false},                // 1 again: the code exists
+               {"Ventas 2", {"CLIENTES", "FPAGO"}, 2, true}};  // 2 rewrites it
+  for (const auto& step : steps) EXPECT_EQ(save("VENTAS", step.description, step.tables, step.action), step.saved);
+  close();
+  EXPECT_EQ(column("Entorno", "TABLA"), (Strings{"CLIENTES  ", "FPAGO     "}));
+}
+
 TEST_F(EditorsTest, AnEnvironmentWithAnUnknownTableIsNotSaved) {
   addRows("Entorno", {{Value("VENTAS"), Value("Ventas"), Value("FACTURAS"), Value(1), Value("S")}});
   open();
   auto quiet = acceptAll();
-  EXPECT_FALSE(dictionary::TI_SAVEENTORNO({"VENTAS", "Ventas"}, {"CLIENTES", "NADA"}, 2, "VENTAS"));
-  EXPECT_FALSE(dictionary::TI_SAVEENTORNO({"VENTAS", "Ventas"}, {}, 2, "VENTAS"));
+  EXPECT_FALSE(dictionary::TI_SAVEENTORNO({"VENTAS", "Ventas"}, {"CLIENTES", "NADA"},
+                                          dictionary::ModelActionKind::Modify, "VENTAS"));
+  EXPECT_FALSE(dictionary::TI_SAVEENTORNO({"VENTAS", "Ventas"}, {}, dictionary::ModelActionKind::Modify, "VENTAS"));
   close();
   EXPECT_EQ(column("Entorno", "TABLA"), Strings{"FACTURAS  "});
 }
@@ -529,7 +558,8 @@ TEST_F(EditorsTest, AnEnvironmentWhoseOldRowsAreHeldElsewhereIsLeftAsItWas) {
   open();
   {
     auto quiet = acceptAll();
-    EXPECT_FALSE(dictionary::TI_SAVEENTORNO({"VENTAS", "Otra"}, {"FPAGO"}, 2, "VENTAS"));
+    EXPECT_FALSE(
+        dictionary::TI_SAVEENTORNO({"VENTAS", "Otra"}, {"FPAGO"}, dictionary::ModelActionKind::Modify, "VENTAS"));
   }
   EXPECT_EQ(messages(), Strings{frame::testing::shown("El registro que se intenta procesar está bloqueado")});
   close();
@@ -567,7 +597,7 @@ TEST_F(EditorsTest, TheEnvironmentsWindowKeepsOneLinePerEnvironmentAfterTheDialo
   EXPECT_EQ(brw->oSource->rowCount(), 2);
   {
     auto cancel = answerWith([](gui::ModalRun& run) { run.press(401); });
-    EXPECT_TRUE(dictionary::MngEntornos(2));
+    EXPECT_TRUE(dictionary::MngEntornos(dictionary::ModelActionKind::Modify));
   }
   EXPECT_EQ(brw->oSource->rowCount(), 2);
   if (brw->oWnd) brw->oWnd->End();
@@ -607,7 +637,7 @@ TEST_F(EditorsTest, SeveralTablesAreMovedAtOnceInTheEnvironmentDialog) {
     chosenAfter = chosen->items();
     ASSERT_TRUE(run.press(400));
   });
-  EXPECT_TRUE(dictionary::MngEntornos(1));
+  EXPECT_TRUE(dictionary::MngEntornos(dictionary::ModelActionKind::Add));
   EXPECT_EQ(availableAfter, Strings{"FACTURAS"});
   EXPECT_EQ(chosenAfter, (Strings{"CLIENTES", "FPAGO"}));
   close();
@@ -645,20 +675,20 @@ TEST_F(EditorsTest, AChartCategoryInUseIsNotDeletedAndAChartIsDeletedWhenConfirm
   {
     auto quiet = acceptAll();
     goTo(SetTable::GrafCat, 1);
-    EXPECT_FALSE(dictionary::MngCatGraficos(3));
+    EXPECT_FALSE(dictionary::MngCatGraficos(dictionary::ModelActionKind::Delete));
     EXPECT_EQ(messages(), Strings{dictionary::kChartCategoryInUseText});
   }
   {
     auto keep = answerWith([](gui::ModalRun& run) { run.press(553); });
     goTo(SetTable::GrafCat, 2);
-    EXPECT_FALSE(dictionary::MngCatGraficos(3));
+    EXPECT_FALSE(dictionary::MngCatGraficos(dictionary::ModelActionKind::Delete));
   }
   {
     auto yes = answerWith([](gui::ModalRun& run) { run.press(552); });
     goTo(SetTable::GrafCat, 2);
-    EXPECT_TRUE(dictionary::MngCatGraficos(3));
+    EXPECT_TRUE(dictionary::MngCatGraficos(dictionary::ModelActionKind::Delete));
     goTo(SetTable::Graficos, 1);
-    EXPECT_TRUE(dictionary::MngGraficos(3));
+    EXPECT_TRUE(dictionary::MngGraficos(dictionary::ModelActionKind::Delete));
   }
   close();
   EXPECT_EQ(column("GrafCat", "CODIGO"), Strings{"VENTAS    "});
@@ -677,7 +707,7 @@ TEST_F(EditorsTest, TheChartDialogAddsAChart) {
     run.typeText(102, "Ventas del mes");
     run.press(400);
   });
-  EXPECT_TRUE(dictionary::MngGraficos(1));
+  EXPECT_TRUE(dictionary::MngGraficos(dictionary::ModelActionKind::Add));
   EXPECT_EQ(title, " Añadir gráfico");
   close();
   EXPECT_EQ(column("Graficos", "CODIGO"), Strings{"G1        "});
@@ -696,9 +726,9 @@ TEST_F(EditorsTest, TheChartDialogOffersTheCategoryPickerOnlyWhenAdding) {
     run.press(401);
   });
   goTo(SetTable::Graficos, 1);
-  EXPECT_TRUE(dictionary::MngGraficos(2));
+  EXPECT_TRUE(dictionary::MngGraficos(dictionary::ModelActionKind::Modify));
   EXPECT_TRUE(asked.empty());
-  EXPECT_TRUE(dictionary::MngGraficos(1));
+  EXPECT_TRUE(dictionary::MngGraficos(dictionary::ModelActionKind::Add));
   EXPECT_EQ(asked, Strings{"Categoría de gráficos"});
 }
 
@@ -733,8 +763,8 @@ TEST_F(EditorsTest, ThePlusKeyOfACodeFieldOpensItsPicker) {
     run.close();
   });
   dictionary::MngRelaciones(false);
-  (void)dictionary::MngExpresiones(1);
-  (void)dictionary::MngGraficos(1);
+  (void)dictionary::MngExpresiones(dictionary::ModelActionKind::Add);
+  (void)dictionary::MngGraficos(dictionary::ModelActionKind::Add);
   EXPECT_EQ(asked, (Strings{"Tabla Origen", "Tabla Destino", "Indices", "Entornos", "Tablas", "Categorías de gráficos"}));
   EXPECT_EQ(base::allTrim(typedOrigin), "X");
 }

@@ -55,7 +55,7 @@ class SubtotalsTest : public ListingsTest {
       const double amount = field("IMPORTE").numberOr(0);
       // A viewer that keeps no subtotals has none.
       std::vector<double> none(1);
-      std::vector<double>& running = v->anTotST.empty() ? none : v->anTotST;
+      std::vector<double>& running = v->runningSubtotals().empty() ? none : v->runningSubtotals();
       switch (event) {
         case kViewHeader:
           SAYLISTADO(0, 0, base::Value("SALDOS"));
@@ -109,7 +109,7 @@ TEST_F(SubtotalsTest, EachGroupStartsFromTheRunningValuesKeptForIt) {
   restored.clear();
   v->PintaTodo();
   EXPECT_EQ(restored, (std::vector<Restored>{{0, 0.0}}));
-  EXPECT_DOUBLE_EQ(v->anTotST[0], 9.5) << "group A: 12.5 - 3";
+  EXPECT_DOUBLE_EQ(v->runningSubtotals()[0], 9.5) << "group A: 12.5 - 3";
 
   const std::string file = v->subtotalFile().path();
   const std::string workFolder = v->subtotalFile().folder();
@@ -121,7 +121,7 @@ TEST_F(SubtotalsTest, EachGroupStartsFromTheRunningValuesKeptForIt) {
   press(*v, 0);  // Siguiente: group B starts from A's total
   EXPECT_EQ(totals, (std::vector<double>{9.5}));
   EXPECT_EQ(restored, (std::vector<Restored>{{1, 9.5}}));
-  EXPECT_DOUBLE_EQ(v->anTotST[0], 9.5 + 1234.56);
+  EXPECT_DOUBLE_EQ(v->runningSubtotals()[0], 9.5 + 1234.56);
 
   restored.clear();
   press(*v, 0);  // group C
@@ -140,13 +140,13 @@ TEST_F(SubtotalsTest, EachGroupStartsFromTheRunningValuesKeptForIt) {
   restored.clear();
   press(*v, 1);
   EXPECT_EQ(restored, (std::vector<Restored>{{1, 9.5}}));
-  EXPECT_DOUBLE_EQ(v->anTotST[0], 9.5 + 1234.56);
+  EXPECT_DOUBLE_EQ(v->runningSubtotals()[0], 9.5 + 1234.56);
 
   // A repaint of the same group starts again from its values instead of adding the records twice.
   restored.clear();
   v->Refrescar();
   EXPECT_EQ(restored, (std::vector<Restored>{{1, 9.5}}));
-  EXPECT_DOUBLE_EQ(v->anTotST[0], 9.5 + 1234.56);
+  EXPECT_DOUBLE_EQ(v->runningSubtotals()[0], 9.5 + 1234.56);
 
   press(*v, 3);  // Cerrar
   EXPECT_EQ(ends, 1);

@@ -108,7 +108,7 @@ TEST_F(ViewerTest, TheScreenDestinationOpensTheViewer) {
   EXPECT_EQ(SELLISTAR(request()), ListingOutcome::Listed);
   TWList* v = WLIST();
   ASSERT_NE(v, nullptr);
-  EXPECT_EQ(v->cTitulo, "CLIENTES");
+  EXPECT_EQ(v->title(), "CLIENTES");
   EXPECT_EQ(v->window()->cCaption, "CLIENTES");
   EXPECT_TRUE(v->window()->IsVisible());
   EXPECT_EQ(ends, 0) << "the listing ends when the viewer closes";
@@ -129,8 +129,8 @@ TEST_F(ViewerTest, TheScreenDestinationOpensTheViewer) {
 TEST_F(ViewerTest, ScrollingRaisesTheEventsOfTheRecordsThatLeaveAndEnter) {
   TWList* v = WLISTNEW(request());
   shape(*v, 5);
-  EXPECT_EQ(v->nLineasCabecera, 2);
-  EXPECT_EQ(v->nRegDetalle, 2);
+  EXPECT_EQ(v->headerLineCount(), 2);
+  EXPECT_EQ(v->recordsFitting(), 2);
   EXPECT_EQ(screen(*v), (std::vector<std::string>{"CLIENTES", "Código Nombre", "0001 Ana López", "0002 Bernardo", "Pie 2"}));
   events.clear();
   key(*v, gui::VK_DOWN);
@@ -168,12 +168,12 @@ TEST_F(ViewerTest, LeftAndRightMoveByTheWindowsWidth) {
   v->PintaTodo();
   EXPECT_EQ(screen(*v)[0], "");
   key(*v, gui::VK_RIGHT);
-  EXPECT_EQ(v->nColsVentana, 60);
+  EXPECT_EQ(v->firstColumn(), 60);
   EXPECT_EQ(screen(*v)[0], "          0001");
   key(*v, gui::VK_RIGHT);  // nothing further right
-  EXPECT_EQ(v->nColsVentana, 60);
+  EXPECT_EQ(v->firstColumn(), 60);
   key(*v, gui::VK_LEFT);
-  EXPECT_EQ(v->nColsVentana, 0);
+  EXPECT_EQ(v->firstColumn(), 0);
 }
 
 TEST_F(ViewerTest, TheScrollBarsCountTheRecordsAndTheColumnsByTen) {
@@ -222,7 +222,7 @@ TEST_F(ViewerTest, TheScrollBarsCountTheRecordsAndTheColumnsByTen) {
     if (s.vertical) w.VScroll(s.action, s.position);
     else w.HScroll(s.action, s.position);
     EXPECT_EQ(v->recordsOnScreen(), s.records) << s.action;
-    EXPECT_EQ(v->nColsVentana, s.firstColumn) << s.action;
+    EXPECT_EQ(v->firstColumn(), s.firstColumn) << s.action;
   }
   // The bar stands on the first record shown; a key moves it too.
   EXPECT_EQ(down->value(), 1);
@@ -307,7 +307,7 @@ TEST_F(ViewerTest, TheFooterSitsAtTheBottomWithTheSparePixels) {
   w.Move(0, 0, 500, w.barHeight() + down + 6 * w.yChar + w.yChar / 2);
   w.AdjClient();
   v->PintaTodo();
-  ASSERT_EQ(v->nAlto, 6);
+  ASSERT_EQ(v->windowLines(), 6);
   EXPECT_EQ(screen(*v)[5], "Pie 3");
   gui::Bitmap page(w.nWidth(), w.nHeight(), 0xFFFFFF);
   {
@@ -328,7 +328,7 @@ TEST_F(ViewerTest, TheFooterSitsAtTheBottomWithTheSparePixels) {
 TEST_F(ViewerTest, AWindowTooSmallForARecordStillShowsHeaderAndFooterAndScrollsOneByOne) {
   TWList* v = WLISTNEW(request());
   shape(*v, 3);
-  EXPECT_EQ(v->nRegDetalle, 1);
+  EXPECT_EQ(v->recordsFitting(), 1);
   EXPECT_EQ(screen(*v)[0], "CLIENTES");
   EXPECT_EQ(screen(*v)[2], "Pie 1");
   EXPECT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{1}));
@@ -381,7 +381,7 @@ TEST_F(ViewerTest, OneGroupPerScreenWithNextAndPrevious) {
   press(*v, 1);
   EXPECT_EQ(v->recordsOnScreen(), (std::vector<std::uint32_t>{1, 2}));
   EXPECT_FALSE(v->window()->aBtnSTT[1]->IsEnabled());
-  EXPECT_EQ(v->nSTTes, 3u);
+  EXPECT_EQ(v->groupsSeen(), 3u);
 }
 
 TEST_F(ViewerTest, DoubleClickGivesTheRecordOfTheLine) {
@@ -439,7 +439,7 @@ TEST_F(ViewerTest, ANewFontRepaintsTheWindowInIt) {
   TWList* v = WLISTNEW(request());
   v->window()->Move(0, 0, 600, 400);
   v->window()->AdjClient();
-  const int lines = v->nAlto;
+  const int lines = v->windowLines();
   const int cell = v->window()->yChar;
   // The viewer's font dialog shows the font and chooses another through the chooser.
   std::vector<std::string> before, after;
@@ -465,7 +465,7 @@ TEST_F(ViewerTest, ANewFontRepaintsTheWindowInIt) {
   EXPECT_TRUE(marked) << "Courier New is TrueType";
   EXPECT_EQ(after, (std::vector<std::string>{"Courier New", "Fijo", "22"}));
   EXPECT_GT(v->window()->yChar, cell);
-  EXPECT_LT(v->nAlto, lines);
+  EXPECT_LT(v->windowLines(), lines);
   EXPECT_EQ(screen(*v)[0], "CLIENTES");
   // A cancelled choice keeps the font.
   const int now = v->window()->yChar;
@@ -660,23 +660,23 @@ TEST_F(ViewerPlaceTest, ShiftOpensItModalOutsideAndMaximisedWhereF12DoesNothing)
 TEST_F(ViewerTest, AOneSecondTimerGivesTheWindowTheFocusOnce) {
   TWList* v = WLISTNEW(request());
   ASSERT_NE(v, nullptr);
-  ASSERT_TRUE(v->oTimer);
-  EXPECT_EQ(v->oTimer->nInterval, 1000);
-  EXPECT_TRUE(v->oTimer->lActive());
+  ASSERT_TRUE(v->focusTimer());
+  EXPECT_EQ(v->focusTimer()->nInterval, 1000);
+  EXPECT_TRUE(v->focusTimer()->lActive());
   // Something else takes the focus while the program settles; the second passes.
   QWidget other;
   other.setFocusPolicy(Qt::StrongFocus);
   other.show();
   other.activateWindow();
   other.setFocus();
-  v->oTimer->bAction();
-  EXPECT_FALSE(v->oTimer->lActive()) << "once";
+  v->focusTimer()->bAction();
+  EXPECT_FALSE(v->focusTimer()->lActive()) << "once";
   QWidget* focused = QApplication::focusWidget();
   EXPECT_TRUE(focused == v->window()->widget() || (focused && v->window()->widget()->isAncestorOf(focused)));
   // A viewer closed before its second stops its timer.
   TWList* second = WLISTNEW(request());
   ASSERT_NE(second, nullptr);
-  const std::shared_ptr<controls::TTimer> timer = second->oTimer;
+  const std::shared_ptr<controls::TTimer> timer = second->focusTimer();
   ASSERT_TRUE(timer);
   (void)second->window()->End();
   EXPECT_FALSE(timer->lActive());

@@ -817,7 +817,7 @@ TEST_F(HeaderModelDialogTest, TheCategoryDialogRefusesAShortCodeAndSavesAGoodOne
         run.pressButton(1);
       }
     });
-    EXPECT_FALSE(reports::MngCategorias(1));
+    EXPECT_FALSE(reports::MngCategorias(dictionary::ModelActionKind::Add));
   }
   bool refused = false;
   for (const auto& s : seen) refused = refused || s.text == dictionary::kCodeLengthText;
@@ -832,7 +832,7 @@ TEST_F(HeaderModelDialogTest, TheCategoryDialogRefusesAShortCodeAndSavesAGoodOne
         run.pressButton(1);
       }
     });
-    EXPECT_TRUE(reports::MngCategorias(1));
+    EXPECT_TRUE(reports::MngCategorias(dictionary::ModelActionKind::Add));
   }
   dict->End();
   EXPECT_EQ(column("Categor", "CATEGORIA"), (std::vector<std::string>{"VENTA", "NUEVA"}));

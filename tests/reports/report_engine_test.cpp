@@ -225,7 +225,7 @@ TEST_F(ReportEngineTest, AGroupedReportOnATextFileIsLaidOutLineByLine) {
   makeResult({{"C01", -10, 0}, {"C01", -5, 0}, {"C02", 20, 0}, {"C02", 50, 0}, {"C03", 1200, 0}});
   {
     reports::TQZReport r(std::make_unique<reports::TQZRFile>(path("Informe.txt")), "RES");
-    ASSERT_TRUE(r.lCreated);
+    ASSERT_TRUE(r.isCreated());
     systemLines(r);
     r.cGrandTotal = "TOTAL";
     r.lPageGroup = false;
@@ -235,9 +235,9 @@ TEST_F(ReportEngineTest, AGroupedReportOnATextFileIsLaidOutLineByLine) {
     r.aColGroup = {true, false};
     r.Activate();
     // The report is 18 characters wide (7 + a separator + 10): the page is 28.
-    EXPECT_EQ(r.nWidth, 18);
-    EXPECT_EQ(r.nPageWidth, 28);
-    EXPECT_EQ(r.nPage, 1);
+    EXPECT_EQ(r.width(), 18);
+    EXPECT_EQ(r.pageWidth(), 28);
+    EXPECT_EQ(r.page(), 1);
   }
   const std::vector<std::string> lines = fileLines(textFile());
   ASSERT_EQ(lines.size(), 64u);
@@ -284,7 +284,7 @@ TEST_F(ReportEngineTest, ALongReportBreaksIntoPagesOf64LinesEachWithItsTitles) {
     r.AddColumn(col("Cliente", 1, 7));
     r.AddColumn(col("Importe", 2, 10, reports::kAlignRight, true, "99999.99"));
     r.Activate();
-    EXPECT_EQ(r.nPage, 2);
+    EXPECT_EQ(r.page(), 2);
   }
   const std::vector<std::string> lines = fileLines(textFile());
   ASSERT_EQ(lines.size(), 128u);
@@ -423,14 +423,14 @@ TEST_F(ReportEngineTest, NoColumnsPrintsNothingButTheEndHookStillRuns) {
   r.bEnd = [&] { ended = true; };
   r.Activate();
   EXPECT_TRUE(ended);
-  EXPECT_FALSE(r.lStable);
+  EXPECT_FALSE(r.isStable());
 }
 
 TEST_F(ReportEngineTest, AFileThatCannotBeCreatedLeavesTheEngineNotCreated) {
   makeResult({{"C01", 1, 0}});
   bool ended = false;
   reports::TQZReport r(std::make_unique<reports::TQZRFile>(path("no/such/x.txt")), "RES");
-  EXPECT_FALSE(r.lCreated);
+  EXPECT_FALSE(r.isCreated());
   r.bEnd = [&] { ended = true; };
   r.AddColumn(col("A", 1, 5));
   r.Activate();

@@ -123,7 +123,7 @@ ZS_SCREENSHOTS(dictionaryDialogs) {
   goTo(SetTable::Indices, 1);
   {
     auto h = saveDialog("20117", "index_dialog");
-    (void)dictionary::MngIndice({}, 2);
+    (void)dictionary::MngIndice({}, dictionary::ModelActionKind::Modify);
   }
   {
     auto h = saveDialog("20122", "table_dialog");
@@ -168,7 +168,7 @@ ZS_SCREENSHOTS(dictionaryDialogs) {
       if (auto* list = dynamic_cast<gui::ListBoxWidget*>(run.control(dictionary::kEnvAvailableList)))
         for (int i = 0; i < list->count(); ++i) list->item(i)->setSelected(true);
     });
-    (void)dictionary::MngEntornos(1);
+    (void)dictionary::MngEntornos(dictionary::ModelActionKind::Add);
   }
   // The plain browse of a table, whose print button makes the quick report.
   if (dbf::WorkArea* tablas = dbf::areaOf(dictionary::TDictQZ::alias(SetTable::Tablas))) {

@@ -129,7 +129,7 @@ ZS_SCREENSHOTS(dictionaryEditors) {
     goToRow(SetTable::Expresio, 1);
     {
       auto h = saveEditor("20114", "expression_dialog");
-      (void)dictionary::MngExpresiones(2);
+      (void)dictionary::MngExpresiones(dictionary::ModelActionKind::Modify);
     }
     {
       // The result column dialog, opened from the expression dialog on its first column.
@@ -144,7 +144,7 @@ ZS_SCREENSHOTS(dictionaryEditors) {
           run.pressButton(1);
         }
       });
-      (void)dictionary::MngExpresiones(2);
+      (void)dictionary::MngExpresiones(dictionary::ModelActionKind::Modify);
     }
     {
       auto h = saveEditor("20116", "expression_duplicate");
@@ -156,7 +156,7 @@ ZS_SCREENSHOTS(dictionaryEditors) {
     goToRow(SetTable::Entorno, 1);
     {
       auto h = saveEditor("20113", "environment_dialog");
-      (void)dictionary::MngEntornos(2);
+      (void)dictionary::MngEntornos(dictionary::ModelActionKind::Modify);
     }
     saveSlot(6, "environments_window");
   }
@@ -164,14 +164,14 @@ ZS_SCREENSHOTS(dictionaryEditors) {
     goToRow(SetTable::Graficos, 1);
     {
       auto h = saveEditor("20127", "chart_dialog");
-      (void)dictionary::MngGraficos(2);
+      (void)dictionary::MngGraficos(dictionary::ModelActionKind::Modify);
     }
     saveSlot(13, "charts_window");
   }
   if (dictionary::GrafCate()) {
     {
       auto h = saveEditor("20128", "chart_category_dialog");
-      (void)dictionary::MngCatGraficos(1);
+      (void)dictionary::MngCatGraficos(dictionary::ModelActionKind::Add);
     }
     saveSlot(14, "chart_categories_window");
   }

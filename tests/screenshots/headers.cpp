@@ -167,7 +167,7 @@ ZS_SCREENSHOTS(headerModels) {
     // A new category.
     {
       gui::ScopedModalHandler h(shots::saveAs("category", [](gui::ModalRun& run) { run.press(401); }));
-      (void)reports::MngCategorias(1);
+      (void)reports::MngCategorias(dictionary::ModelActionKind::Add);
     }
     dict->End();
   }

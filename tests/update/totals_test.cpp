@@ -60,6 +60,27 @@ class TotalsTest : public testing::DocumentTest {
   }
 };
 
+TEST_F(TotalsTest, TheRecalculationShowsTheValuationsMessageUnlessTheRunIsQuiet) {
+  std::vector<Record> lines;
+  for (double r : {4.0, 10.0, 21.0, 7.0})
+    lines.push_back({{"cSerie", "A"}, {"nNumFac", 1.0}, {"nCanEnt", 1.0}, {"nPreUnit", 10.0}, {"nIva", r}});
+  const struct {
+    bool quiet;
+    std::size_t shown;
+  } cases[] = {{true, 0}, {false, 1}};
+  for (const auto& c : cases) {
+    auto handler = acceptAll();
+    makeClientInvoices({{{"cSerie", "A"}, {"nNumFac", 1.0}, {"nTipoIva", 1.0}}}, lines);
+    documentTotalsFlags().quiet = c.quiet;
+    ASSERT_TRUE(RECALCULARFACTURASCLIENTES(dir(), meter));
+    ASSERT_EQ(seen.size(), c.shown) << c.quiet;
+    if (c.shown == 0) continue;
+    EXPECT_EQ(seen[0].text,
+              frame::testing::shown("No podemos utilizar más de tres tipos de I.V.A.\n\ren una misma factura"));
+    EXPECT_EQ(seen[0].title, "Atención");
+  }
+}
+
 TEST_F(TotalsTest, RectifyingInvoiceCarriesItsFiguresNetOfTheInvoiceItRectifies) {
   auto handler = acceptAll();
   makeClientInvoices(

@@ -206,10 +206,15 @@ TEST_F(TicketTest, ASeventhRateIsDroppedWithItsMessageEvenInABulkRun) {
   documentTotalsFlags().quiet = true;
   auto handler = acceptAll();
   const DocumentValuation v = ticket(0, {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}});
+  // The valuation answers the message and shows nothing; its caller shows it.
+  EXPECT_TRUE(seen.empty());
+  ASSERT_EQ(v.messages.size(), 1u);
+  EXPECT_EQ(v.messages[0], "No podemos utilizar más de\n\rseis Tipos de I.V.A. distintos");
+  EXPECT_DOUBLE_EQ(v.vat.row(6).col(1), 6);
+  showValuationMessages(v.messages);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].text, frame::testing::shown("No podemos utilizar más de\n\rseis Tipos de I.V.A. distintos"));
   EXPECT_EQ(seen[0].title, "Atención");
-  EXPECT_DOUBLE_EQ(v.vat.row(6).col(1), 6);
 }
 
 TEST_F(ValuationTest, AFourthRateIsDroppedAndItsMessageKeptQuietInABulkRun) {
@@ -221,20 +226,55 @@ TEST_F(ValuationTest, AFourthRateIsDroppedAndItsMessageKeptQuietInABulkRun) {
   EXPECT_DOUBLE_EQ(table.row(1).col(1), 4);  // sorted by rate as rows are taken
   EXPECT_DOUBLE_EQ(table.row(1).col(3), 0.5);
   EXPECT_DOUBLE_EQ(table.row(3).col(1), 21);
-  documentTotalsFlags().quiet = true;
-  EXPECT_FALSE(ACTIVAS(7, 5, table, "Ivas"));
+  // The fourth rate's message is answered, never shown, and kept quiet in a bulk run or without the
+  // message flag.
+  const struct {
+    bool quiet, flag;
+    const char* message;
+  } cases[] = {{true, true, ""},
+               {false, false, ""},
+               {false, true, "No podemos utilizar más de tres tipos de I.V.A.\n\ren una misma factura"}};
+  for (const auto& c : cases) {
+    documentTotalsFlags().quiet = c.quiet;
+    const RatePlacement placed = ACTIVAS(7, 5, table, "Ivas", 0, 4, 1, c.flag);
+    EXPECT_FALSE(placed) << c.quiet << c.flag;
+    EXPECT_EQ(placed.message, c.message) << c.quiet << c.flag;
+  }
   EXPECT_TRUE(seen.empty());
   documentTotalsFlags().quiet = false;
-  EXPECT_FALSE(ACTIVAS(7, 5, table, "Ivas"));
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text,
-            frame::testing::shown("No podemos utilizar más de tres tipos de I.V.A.\n\ren una misma factura"));
   // VAT mode 2 counts every rate as 0 unless the rate is kept.
   VatTable single;
   EXPECT_TRUE(ACTIVAS(21, 10, single, "Ivas", 0, 4, 2));
   EXPECT_TRUE(ACTIVAS(10, 5, single, "Ivas", 0, 4, 2));
   EXPECT_DOUBLE_EQ(single.row(1).col(1), 0);
   EXPECT_DOUBLE_EQ(single.row(1).col(2), 15);
+}
+
+TEST_F(ValuationTest, AFourthSavedRateRowIsAnsweredAsAMessageNotShown) {
+  makeCommonTables();
+  const std::string key = "cSerie+Str(nNumFac,9)";
+  make({"FacCliT", testing::documentHeaderFields("nNumFac"), {key}}, {{{"cSerie", "A"}, {"nNumFac", 4.0}}});
+  std::vector<Record> rows;
+  for (double r : {4.0, 10.0, 21.0, 7.0}) rows.push_back({{"cSerie", "A"}, {"nNumFac", 4.0}, {"nIva", r}, {"nBase", 10.0}});
+  make({"FacCliB", testing::breakdownFields("nNumFac"), {key}}, rows);
+  for (const char* t : {"FacCliT", "FacCliB"}) open(t);
+  auto handler = acceptAll();
+  const struct {
+    bool quiet, flag;
+    const char* message;
+  } cases[] = {{true, true, ""},
+               {false, false, ""},
+               {false, true, "No podemos utilizar más de tres tipos de I.V.A.\n\ren una misma factura"}};
+  for (const auto& c : cases) {
+    documentTotalsFlags().quiet = c.quiet;
+    SavedInvoice saved;
+    saved.message = "de una lectura anterior";
+    (void)area("FacCliT").goTop();
+    (void)NTOTFAC(saved, "FacCliT", "FacCliB", c.flag);
+    EXPECT_EQ(saved.message, c.message) << c.quiet << c.flag;
+    EXPECT_DOUBLE_EQ(saved.vat.row(3).col(1), 21);  // the first three rows are read all the same
+  }
+  EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(ValuationTest, SupplierInvoiceRowsComeFromItsHeaderBasesWhateverItsLines) {

@@ -16,6 +16,7 @@
 
 namespace reports {
 
+using dictionary::ModelActionKind;
 using dictionary::SetTable;
 using dictionary::TDictQZ;
 
@@ -30,12 +31,12 @@ bool acceptCode(const std::optional<std::string>& problem) {
 
 }  // namespace
 
-bool MngCategorias(int nAction) {
+bool MngCategorias(ModelActionKind nAction) {
   const std::string categor = TDictQZ::alias(SetTable::Categor);
   dbf::WorkArea* area = dbf::areaOf(categor);
   if (area == nullptr) return false;
-  if (nAction == 3) return dictionary::deleteCategory();
-  const bool adding = nAction == 1;
+  if (nAction == ModelActionKind::Delete) return dictionary::deleteCategory();
+  const bool adding = nAction == ModelActionKind::Add;
   if (!adding && area->eof()) return false;
   dictionary::CategoryFields fields;
   if (!adding) {
@@ -65,13 +66,13 @@ bool MngCategorias(int nAction) {
   return dictionary::saveCategory(fields, adding);
 }
 
-bool MngSubCat(int nAction, std::string_view cCategoria) {
+bool MngSubCat(ModelActionKind nAction, std::string_view cCategoria) {
   const std::string subcat = TDictQZ::alias(SetTable::SubCat);
   const std::string categor = TDictQZ::alias(SetTable::Categor);
   dbf::WorkArea* area = dbf::areaOf(subcat);
   if (area == nullptr) return false;
-  if (nAction == 3) return dictionary::deleteSubcategory();
-  const bool adding = nAction == 1;
+  if (nAction == ModelActionKind::Delete) return dictionary::deleteSubcategory();
+  const bool adding = nAction == ModelActionKind::Add;
   if (!adding && area->eof()) return false;
   dictionary::SubcategoryFields fields;
   if (!adding) {

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "dictionary/action_kind.h"
+
 namespace reports {
 
 // Controls of the category dialog 20161 and the subcategory dialog 20168.
@@ -15,9 +17,9 @@ inline constexpr int kSubcategoryCategoryPicker = 601;
 
 // MngCategorias(): nAction 1 add, 2 modify the current category of Categor, 3 delete it. Whether the
 // categories changed (the tree must be built again).
-bool MngCategorias(int nAction);
+bool MngCategorias(dictionary::ModelActionKind nAction);
 // MngSubCat(): the same over the current subcategory of SubCat; a new one starts in cCategoria (the
 // category node it is added from).
-bool MngSubCat(int nAction, std::string_view cCategoria = {});
+bool MngSubCat(dictionary::ModelActionKind nAction, std::string_view cCategoria = {});
 
 }  // namespace reports

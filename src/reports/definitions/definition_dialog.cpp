@@ -34,6 +34,7 @@ namespace reports {
 
 namespace {
 
+using dictionary::ModelActionKind;
 using dictionary::SetTable;
 using dictionary::TDictQZ;
 
@@ -105,33 +106,19 @@ bool hasColumns(const std::string& code) {
   return area->seek(base::Value(base::padR(code, 10)), false) && fieldKey("INFORME") == code;
 }
 
-}  // namespace
+// ---- The dialog's phases ----
+//
+// MngInformes opens the work copies (openWorkCopies), reads the definition into the form
+// (readForm), defines the pages one by one (definePage1 ... defineInitialsPage) and the buttons
+// (defineButtons), and runs the dialog. Every action the pages define works on the form, which lives
+// until the dialog has closed.
 
-bool TInforme::MngInformes(bool lEdit) {
-  if (lEdit && !CanModify()) return false;
-  const bool lDebug = dictionary::dictionaryClassData().lDebug;
-  const std::string informes = TDictQZ::alias(SetTable::Informes);
-  const std::string categor = TDictQZ::alias(SetTable::Categor);
-  const std::string subcat = TDictQZ::alias(SetTable::SubCat);
-  const std::string cabeh = TDictQZ::alias(SetTable::CabeH);
-  const std::string fonts = TDictQZ::alias(SetTable::Fonts);
-
-  WorkCopies work;
-  {
-    const std::string folder = dictionary::dictionaryClassData().cTempPath;
-    frame::VIEWBEGIN();
-    frame::VIEWADDTEMP("ICOND", &work.condicio, TDictQZ::alias(SetTable::Condicio), false, {"Tipo + Orden"}, folder);
-    frame::VIEWADDTEMP("IINIC", &work.inicial, TDictQZ::alias(SetTable::Inicial), false, {"Orden", "Funcion"},
-                       folder);
-    frame::VIEWADDTEMP("ITABL", &work.tablas, TDictQZ::alias(SetTable::Tablas), false,
-                       {"Upper( Tabla )", "Upper( Descripc ) "}, folder);
-    work.nView = frame::NOPENVIEW();
-    if (work.nView == 0) return false;
-  }
-  if (!fillTables(work.tablas, lDebug)) {
-    frame::MsgStop(base::Value(kTablesNotCopiedText), base::Value("Atención"));
-    return false;
-  }
+// What the pages share: the definition, the builders' rows and the values the gets edit.
+struct DefinitionForm {
+  bool lEdit = false;
+  bool lDebug = false;
+  std::string informes, categor, subcat, cabeh, fonts;  // the dictionary's aliases
+  WorkCopies* work = nullptr;
 
   ReportDefinition def;
   // The conditions and initial functions the builders edit; they reach the work copies on accept.
@@ -141,294 +128,390 @@ bool TInforme::MngInformes(bool lEdit) {
   std::array<bool, 4> typeChanged{};
   bool initialsChanged = false;
   std::string categoryText, subcatText, tableText, headerText;
-  if (lEdit) {
-    def = readDefinition(informes);
-    const std::string code = base::upper(base::allTrim(def.cInforme));
-    conditions = readConditionRows(TDictQZ::alias(SetTable::Condicio), code);
-    initials = readInitialRows(TDictQZ::alias(SetTable::Inicial), code);
-    columns = ColInforme(TDictQZ::alias(SetTable::Columnas), code, TDictQZ::alias(SetTable::CampoRes));
-    categoryText = lookUp(categor, 3, "I" + base::upper(base::allTrim(def.cCategoria)), "DESCRIPC");
-    subcatText = lookUp(subcat, 2, base::upper(base::padR(base::allTrim(def.cCategoria), 5) + base::allTrim(def.cSubCat)),
-                        "DESCRIPC");
-    tableText = lookUp(work.tablas, 1, base::upper(base::allTrim(def.cTablaMast)), "DESCRIPC");
-  }
-  if (base::isBlank(def.cCabecera)) def.cCabecera = lastActiveHeader();
-  headerText = lookUp(cabeh, 1, def.cCabecera, "DESCRIP");
-  const int nDefaultFont = lEdit ? 0 : TI_SELECFONT(fonts);
+  int nDefaultFont = 0;
 
   // The values the gets edit, at their field widths.
-  std::string code = base::padR(def.cInforme, 10), category = base::padR(def.cCategoria, 5),
-              sub = base::padR(def.cSubCat, 5), description = base::padR(def.cDescripc, 60),
-              table = base::padR(def.cTablaMast, 10), title = base::padR(def.cTitulo, 250),
-              products = base::padR(def.cProductos, 100), header = base::padR(def.cCabecera, 3),
-              desde = base::padR(def.cDesde, 50), hasta = base::padR(def.cHasta, 50);
-  int margin = def.nMargen, lines = def.nLineasR;
-  bool master = def.lMaestro, direct = def.lDirecto, jump = def.lJump, detail = def.lDesglose;
-  bool tableValid = lEdit;
-  const bool withColumns = lEdit && hasColumns(base::upper(base::allTrim(def.cInforme)));
+  std::string code, category, sub, description, table, title, products, header, desde, hasta;
+  int margin = 0, lines = 0;
+  bool master = false, direct = false, jump = false, detail = false;
+  bool tableValid = false;
+  bool withColumns = false;
 
-  const std::string caption =
-      lEdit ? " Informe: " + base::allTrim(def.cDescripc) : std::string(" Constructor de informes");
-  auto dlg = controls::TDialog::Resource("20150", nullptr, caption);
-  controls::TDialog* d = dlg.get();
-  std::vector<std::string> prompts = {"Datos iniciales", "Datos de impresión", "Presentación", "Establecer filtros"};
-  std::vector<std::string> pages = {"20152", "20153", "20154", "20155"};
-  if (lDebug) {
-    prompts.push_back("Funciones de Filtro");
-    pages.push_back("20156");
-  }
-  controls::TFolder* folder = controls::TFolder::ReDefine(kDefFolder, prompts, pages, *dlg).get();
-  controls::TDialog& p1 = *folder->aDialogs[0];
-  controls::TDialog& p2 = *folder->aDialogs[1];
-  controls::TDialog& p3 = *folder->aDialogs[2];
+  controls::TDialog* d = nullptr;
+  controls::TFolder* folder = nullptr;
+  controls::TGet* productsGet = nullptr;
+  controls::TCheckBox* masterBox = nullptr;
+  controls::TCheckBox* directBox = nullptr;
+  controls::TSay* debugLabel = nullptr;
+  std::vector<controls::TSay*> samples;
 
-  auto applyPages = [&, folder]() {
+  // Page 2 opens once there is a master table, pages 3 and 4 for a report with columns to sort by.
+  void applyPages() {
     const bool second = lEdit || tableValid;
     const bool third = lEdit && !direct && withColumns;
     if (second) folder->aDialogs[1]->Enable(); else folder->aDialogs[1]->Disable();
     for (std::size_t i = 2; i < 4; ++i) {
       if (third) folder->aDialogs[i]->Enable(); else folder->aDialogs[i]->Disable();
     }
-  };
+  }
+};
 
-  // ---- Page 1 ----
-  controls::TSay* catSay = controls::TSay::ReDefine(kDefCategoryText, controls::TextSource(categoryText), p1).get();
-  controls::TSay* subSay = controls::TSay::ReDefine(kDefSubCatText, controls::TextSource(subcatText), p1).get();
-  controls::TSay* tableSay = controls::TSay::ReDefine(kDefTableText, controls::TextSource(tableText), p1).get();
-  controls::TGet::ReDefine(kDefCode, controls::SetGet(code), p1, "@!",
-                           [&]() {
-                             return !base::isBlank(code) &&
-                                    TI_LNOEXISTE(base::Value(base::allTrim(code)), informes, 1);
+// The three work copies as a view of temporary tables. False when the view could not be opened.
+bool openWorkCopies(WorkCopies& work) {
+  const std::string folder = dictionary::dictionaryClassData().cTempPath;
+  frame::VIEWBEGIN();
+  frame::VIEWADDTEMP("ICOND", &work.condicio, TDictQZ::alias(SetTable::Condicio), false, {"Tipo + Orden"}, folder);
+  frame::VIEWADDTEMP("IINIC", &work.inicial, TDictQZ::alias(SetTable::Inicial), false, {"Orden", "Funcion"},
+                     folder);
+  frame::VIEWADDTEMP("ITABL", &work.tablas, TDictQZ::alias(SetTable::Tablas), false,
+                     {"Upper( Tabla )", "Upper( Descripc ) "}, folder);
+  work.nView = frame::NOPENVIEW();
+  return work.nView != 0;
+}
+
+// The report's definition, its builders' rows and the descriptions the pages show; the edited values
+// at their field widths.
+void readForm(DefinitionForm& f) {
+  if (f.lEdit) {
+    f.def = readDefinition(f.informes);
+    const std::string code = base::upper(base::allTrim(f.def.cInforme));
+    f.conditions = readConditionRows(TDictQZ::alias(SetTable::Condicio), code);
+    f.initials = readInitialRows(TDictQZ::alias(SetTable::Inicial), code);
+    f.columns = ColInforme(TDictQZ::alias(SetTable::Columnas), code, TDictQZ::alias(SetTable::CampoRes));
+    f.categoryText = lookUp(f.categor, 3, "I" + base::upper(base::allTrim(f.def.cCategoria)), "DESCRIPC");
+    f.subcatText = lookUp(f.subcat, 2,
+                          base::upper(base::padR(base::allTrim(f.def.cCategoria), 5) + base::allTrim(f.def.cSubCat)),
+                          "DESCRIPC");
+    f.tableText = lookUp(f.work->tablas, 1, base::upper(base::allTrim(f.def.cTablaMast)), "DESCRIPC");
+  }
+  ReportDefinition& def = f.def;
+  if (base::isBlank(def.cCabecera)) def.cCabecera = lastActiveHeader();
+  f.headerText = lookUp(f.cabeh, 1, def.cCabecera, "DESCRIP");
+  f.nDefaultFont = f.lEdit ? 0 : TI_SELECFONT(f.fonts);
+
+  f.code = base::padR(def.cInforme, 10);
+  f.category = base::padR(def.cCategoria, 5);
+  f.sub = base::padR(def.cSubCat, 5);
+  f.description = base::padR(def.cDescripc, 60);
+  f.table = base::padR(def.cTablaMast, 10);
+  f.title = base::padR(def.cTitulo, 250);
+  f.products = base::padR(def.cProductos, 100);
+  f.header = base::padR(def.cCabecera, 3);
+  f.desde = base::padR(def.cDesde, 50);
+  f.hasta = base::padR(def.cHasta, 50);
+  f.margin = def.nMargen;
+  f.lines = def.nLineasR;
+  f.master = def.lMaestro;
+  f.direct = def.lDirecto;
+  f.jump = def.lJump;
+  f.detail = def.lDesglose;
+  f.tableValid = f.lEdit;
+  f.withColumns = f.lEdit && hasColumns(base::upper(base::allTrim(def.cInforme)));
+}
+
+// Page 1 "Datos iniciales": code, category, subcategory, description, master table, title and, in
+// debug mode, products, master and direct.
+void definePage1(DefinitionForm& f, controls::TDialog& p1) {
+  controls::TDialog* d = f.d;
+  controls::TSay* catSay = controls::TSay::ReDefine(kDefCategoryText, controls::TextSource(f.categoryText), p1).get();
+  controls::TSay* subSay = controls::TSay::ReDefine(kDefSubCatText, controls::TextSource(f.subcatText), p1).get();
+  controls::TSay* tableSay = controls::TSay::ReDefine(kDefTableText, controls::TextSource(f.tableText), p1).get();
+  const bool lEdit = f.lEdit;
+  controls::TGet::ReDefine(kDefCode, controls::SetGet(f.code), p1, "@!",
+                           [&f]() {
+                             return !base::isBlank(f.code) &&
+                                    TI_LNOEXISTE(base::Value(base::allTrim(f.code)), f.informes, 1);
                            },
                            [lEdit]() { return !lEdit; });
-  controls::TGet* catGet = controls::TGet::ReDefine(kDefCategory, controls::SetGet(category), p1, "@!", [&]() {
-                             return LVALIDCATEGORIA(categor, base::allTrim(category), "I", catSay);
-                           }).get();
-  controls::TGet* subGet = controls::TGet::ReDefine(kDefSubCat, controls::SetGet(sub), p1, "@!", [&]() {
-                             if (base::isBlank(sub)) {
+  controls::TGet* catGet =
+      controls::TGet::ReDefine(kDefCategory, controls::SetGet(f.category), p1, "@!", [&f, catSay]() {
+        return LVALIDCATEGORIA(f.categor, base::allTrim(f.category), "I", catSay);
+      }).get();
+  controls::TGet* subGet = controls::TGet::ReDefine(kDefSubCat, controls::SetGet(f.sub), p1, "@!", [&f, subSay]() {
+                             if (base::isBlank(f.sub)) {
                                subSay->SetText("");
                                return true;
                              }
-                             if (TI_LNOEXISTE(base::Value(base::allTrim(sub)), subcat, 1)) {
+                             if (TI_LNOEXISTE(base::Value(base::allTrim(f.sub)), f.subcat, 1)) {
                                frame::MsgStop(base::Value(kNoSubcategoryText), base::Value("Atención"));
                                return false;
                              }
-                             if (TI_LNOEXISTE(base::Value(base::allTrim(sub)), subcat, 1, "CATEGORIA",
-                                              base::Value(base::allTrim(category)), "SUBCAT")) {
+                             if (TI_LNOEXISTE(base::Value(base::allTrim(f.sub)), f.subcat, 1, "CATEGORIA",
+                                              base::Value(base::allTrim(f.category)), "SUBCAT")) {
                                frame::MsgStop(base::Value(kForeignSubcategoryText), base::Value("Atención"));
                                return false;
                              }
-                             subSay->SetText(lookUp(subcat, 2,
-                                                    base::upper(base::padR(base::allTrim(category), 5) +
-                                                                base::allTrim(sub)),
+                             subSay->SetText(lookUp(f.subcat, 2,
+                                                    base::upper(base::padR(base::allTrim(f.category), 5) +
+                                                                base::allTrim(f.sub)),
                                                     "DESCRIPC"));
                              return true;
                            }).get();
-  controls::TGet::ReDefine(kDefDescription, controls::SetGet(description), p1, {},
-                           [&]() { return !base::isBlank(description); });
-  controls::TCheckBox* directBox = nullptr;
+  controls::TGet::ReDefine(kDefDescription, controls::SetGet(f.description), p1, {},
+                           [&f]() { return !base::isBlank(f.description); });
   controls::TGet* tableGet = controls::TGet::ReDefine(
-      kDefTable, controls::SetGet(table), p1, "@!",
-      [&]() {
-        if (base::isBlank(category)) return false;
-        const std::string found = lookUp(work.tablas, 1, base::upper(base::allTrim(table)), "DESCRIPC");
-        if (base::isBlank(table) || TI_LNOEXISTE(base::Value(base::allTrim(table)), work.tablas, 1)) {
+      kDefTable, controls::SetGet(f.table), p1, "@!",
+      [&f, tableSay, d]() {
+        if (base::isBlank(f.category)) return false;
+        const std::string found = lookUp(f.work->tablas, 1, base::upper(base::allTrim(f.table)), "DESCRIPC");
+        if (base::isBlank(f.table) || TI_LNOEXISTE(base::Value(base::allTrim(f.table)), f.work->tablas, 1)) {
           frame::MsgStop(base::Value(kNoTableText), base::Value("Atención"));
           return false;
         }
         tableSay->SetText(found);
-        tableValid = true;
-        applyPages();
+        f.tableValid = true;
+        f.applyPages();
         d->AEvalWhen();
         return true;
       },
-      [&]() { return !lEdit && !direct; }).get();
-  controls::TGet::ReDefine(kDefTitle, controls::SetGet(title), p1);
-  controls::TGet* productsGet = controls::TGet::ReDefine(kDefProducts, controls::SetGet(products), p1).get();
-  controls::TCheckBox* masterBox = controls::TCheckBox::ReDefine(kDefMaster, controls::SetGet(master), p1).get();
-  directBox = controls::TCheckBox::ReDefine(kDefDirect, controls::SetGet(direct), p1, [&]() {
-                applyPages();
-                d->AEvalWhen();
-              }, [&]() { return !lEdit && tableValid; }).get();
-  controls::TSay* debugLabel = controls::TSay::ReDefine(kDefDebugLabel, p1).get();
+      [&f]() { return !f.lEdit && !f.direct; }).get();
+  controls::TGet::ReDefine(kDefTitle, controls::SetGet(f.title), p1);
+  f.productsGet = controls::TGet::ReDefine(kDefProducts, controls::SetGet(f.products), p1).get();
+  f.masterBox = controls::TCheckBox::ReDefine(kDefMaster, controls::SetGet(f.master), p1).get();
+  f.directBox = controls::TCheckBox::ReDefine(kDefDirect, controls::SetGet(f.direct), p1, [&f, d]() {
+                  f.applyPages();
+                  d->AEvalWhen();
+                }, [&f]() { return !f.lEdit && f.tableValid; }).get();
+  f.debugLabel = controls::TSay::ReDefine(kDefDebugLabel, p1).get();
   controls::TButton::ReDefine(
       kDefCategoryPicker,
-      [&]() { (void)TI_UFIND(kPickerKey, catGet, d, "Categoría", categor, "CATEGORIA", "INFDOC", base::Value("I"),
-                             catSay, 3); },
+      [&f, catGet, catSay, d]() {
+        (void)TI_UFIND(kPickerKey, catGet, d, "Categoría", f.categor, "CATEGORIA", "INFDOC", base::Value("I"), catSay,
+                       3);
+      },
       p1, [lEdit]() { return !lEdit; });
   controls::TButton::ReDefine(
       kDefSubCatPicker,
-      [&]() { (void)TI_UFIND(kPickerKey, subGet, d, "Subcategoría", subcat, "SUBCAT", "CATEGORIA",
-                             base::Value(base::allTrim(category)), subSay, 2); },
+      [&f, subGet, subSay, d]() {
+        (void)TI_UFIND(kPickerKey, subGet, d, "Subcategoría", f.subcat, "SUBCAT", "CATEGORIA",
+                       base::Value(base::allTrim(f.category)), subSay, 2);
+      },
       p1);
   controls::TButton::ReDefine(
       kDefTablePicker,
-      [&]() { (void)TI_UFIND(kPickerKey, tableGet, d, "Búsqueda de tablas maestras", work.tablas, "TABLA", {}, {},
-                             tableSay, 1); },
-      p1, [&]() { return !lEdit && !direct; });
+      [&f, tableGet, tableSay, d]() {
+        (void)TI_UFIND(kPickerKey, tableGet, d, "Búsqueda de tablas maestras", f.work->tablas, "TABLA", {}, {},
+                       tableSay, 1);
+      },
+      p1, [&f]() { return !f.lEdit && !f.direct; });
+}
 
-  // ---- Page 2 ----
-  controls::TSay* headerSay = controls::TSay::ReDefine(kDefHeaderText, controls::TextSource(headerText), p2).get();
-  controls::TGet* headerGet = controls::TGet::ReDefine(kDefHeader, controls::SetGet(header), p2, "@!", [&]() {
-                                if (base::isBlank(header)) {
-                                  headerSay->SetText("");
-                                  return true;
-                                }
-                                const std::string found = lookUp(cabeh, 1, base::allTrim(header), "DESCRIP");
-                                if (TI_LNOEXISTE(base::Value(base::allTrim(header)), cabeh, 1)) {
-                                  frame::MsgStop(base::Value(kNoHeaderText), base::Value("Atención"));
-                                  return false;
-                                }
-                                headerSay->SetText(found);
-                                return true;
-                              }).get();
-  controls::TButton::ReDefine(kDefHeaderPicker,
-                              [&]() { (void)UFINDCABEZA(kPickerKey, headerGet, headerSay, cabeh); }, p2);
-  controls::TGet::ReDefine(kDefPageTotalText, controls::SetGet(desde), p2, {}, {}, [&]() { return !direct; });
-  controls::TGet::ReDefine(kDefGrandTotalText, controls::SetGet(hasta), p2, {}, {}, [&]() { return !direct; });
-  controls::TGet::ReDefine(kDefMargin, controls::SetGet(margin), p2, "999");
-  controls::TGet::ReDefine(kDefLines, controls::SetGet(lines), p2, "9",
-                           [&]() {
-                             if (lines > 0) return true;
+// Page 2 "Datos de impresión": header model, total texts, margin, lines and the four fonts.
+void definePage2(DefinitionForm& f, controls::TDialog& p2) {
+  controls::TSay* headerSay = controls::TSay::ReDefine(kDefHeaderText, controls::TextSource(f.headerText), p2).get();
+  controls::TGet* headerGet =
+      controls::TGet::ReDefine(kDefHeader, controls::SetGet(f.header), p2, "@!", [&f, headerSay]() {
+        if (base::isBlank(f.header)) {
+          headerSay->SetText("");
+          return true;
+        }
+        const std::string found = lookUp(f.cabeh, 1, base::allTrim(f.header), "DESCRIP");
+        if (TI_LNOEXISTE(base::Value(base::allTrim(f.header)), f.cabeh, 1)) {
+          frame::MsgStop(base::Value(kNoHeaderText), base::Value("Atención"));
+          return false;
+        }
+        headerSay->SetText(found);
+        return true;
+      }).get();
+  controls::TButton::ReDefine(
+      kDefHeaderPicker, [&f, headerGet, headerSay]() { (void)UFINDCABEZA(kPickerKey, headerGet, headerSay, f.cabeh); },
+      p2);
+  controls::TGet::ReDefine(kDefPageTotalText, controls::SetGet(f.desde), p2, {}, {}, [&f]() { return !f.direct; });
+  controls::TGet::ReDefine(kDefGrandTotalText, controls::SetGet(f.hasta), p2, {}, {}, [&f]() { return !f.direct; });
+  controls::TGet::ReDefine(kDefMargin, controls::SetGet(f.margin), p2, "999");
+  controls::TGet::ReDefine(kDefLines, controls::SetGet(f.lines), p2, "9",
+                           [&f]() {
+                             if (f.lines > 0) return true;
                              frame::MsgStop(base::Value(kLinesText), base::Value("Atención"));
                              return false;
                            },
-                           [&]() { return !direct; });
-  int* fontOf[4] = {&def.nFntTit, &def.nFntLin, &def.nFntSub, &def.nFntTot};
-  std::vector<controls::TSay*> samples;
+                           [&f]() { return !f.direct; });
+  int* fontOf[4] = {&f.def.nFntTit, &f.def.nFntLin, &f.def.nFntSub, &f.def.nFntTot};
   for (int i = 0; i < 4; ++i)
-    samples.push_back(controls::TSay::ReDefine(kDefFontSample + i, controls::TextSource(""), p2).get());
+    f.samples.push_back(controls::TSay::ReDefine(kDefFontSample + i, controls::TextSource(""), p2).get());
   for (int i = 0; i < 4; ++i) {
-    controls::TSay* sample = samples[static_cast<std::size_t>(i)];
+    controls::TSay* sample = f.samples[static_cast<std::size_t>(i)];
     int* number = fontOf[i];
     controls::TButton::ReDefine(kDefFontChooser + i,
-                                [&fonts, sample, number]() { *number = TI_SELECFONT(fonts, *number, sample, true); },
+                                [&f, sample, number]() { *number = TI_SELECFONT(f.fonts, *number, sample, true); },
                                 p2);
   }
   controls::TButton::ReDefine(
       kDefApplyFonts,
-      [&]() {
+      [&f]() {
         // The report's fonts given to every column belong to the column designer.
-        base::Value args[5] = {base::Value(base::allTrim(code)), base::Value(def.nFntTit), base::Value(def.nFntLin),
+        const ReportDefinition& def = f.def;
+        base::Value args[5] = {base::Value(base::allTrim(f.code)), base::Value(def.nFntTit), base::Value(def.nFntLin),
                                base::Value(def.nFntSub), base::Value(def.nFntTot)};
         (void)base::tryCallFunction("TI_CNFCOLUMN", base::Args(args, 5));
       },
       p2);
+}
 
-  // ---- Pages 3 and 4: the summaries of each condition type with its builder and its delete-all ----
-  controls::TDialog& p4 = *folder->aDialogs[3];
+// Pages 3 and 4: the summaries of each condition type with its builder and its delete-all.
+void defineConditionPages(DefinitionForm& f, controls::TDialog& p3, controls::TDialog& p4) {
+  controls::TDialog* d = f.d;
   static const char* const kTypes[4] = {"A", "B", "C", "D"};
-  std::array<controls::TSay*, 4> summaries{};
   for (std::size_t i = 0; i < 4; ++i) {
     controls::TDialog& page = i < 2 ? p3 : p4;
     const std::string type = kTypes[i];
-    summaries[i] = controls::TSay::ReDefine(kDefSortSummary + static_cast<int>(i % 2) + (i < 2 ? 0 : 10),
-                                            controls::TextSource(FillSay(conditions, type, columns)), page)
-                       .get();
-    controls::TSay* say = summaries[i];
-    auto after = [&, i, type, say](bool changedNow) {
+    controls::TSay* say = controls::TSay::ReDefine(kDefSortSummary + static_cast<int>(i % 2) + (i < 2 ? 0 : 10),
+                                                   controls::TextSource(FillSay(f.conditions, type, f.columns)), page)
+                              .get();
+    auto after = [&f, i, type, say](bool changedNow) {
       if (!changedNow) return;
-      typeChanged[i] = true;
-      say->SetText(FillSay(conditions, type, columns));
+      f.typeChanged[i] = true;
+      say->SetText(FillSay(f.conditions, type, f.columns));
     };
     const int builder = kDefSortBuilder + static_cast<int>(i % 2) * 2 + (i < 2 ? 0 : 10);
-    controls::TButton::ReDefine(builder, [&, type, after, d]() {
-      after(type == "A" ? OrderBuilder(conditions, type, columns, std::nullopt, d)
-                        : FilterBuilder(conditions, type, columns, d));
+    controls::TButton::ReDefine(builder, [&f, type, after, d]() {
+      after(type == "A" ? OrderBuilder(f.conditions, type, f.columns, std::nullopt, d)
+                        : FilterBuilder(f.conditions, type, f.columns, d));
     }, page);
-    controls::TButton::ReDefine(builder + 1, [&, type, after, d]() {
-      after(MngCondicion(conditions, type, 4, std::nullopt, columns, d));
+    controls::TButton::ReDefine(builder + 1, [&f, type, after, d]() {
+      after(MngCondicion(f.conditions, type, ConditionActionKind::DeleteAll, std::nullopt, f.columns, d));
     }, page);
   }
-  controls::TCheckBox::ReDefine(kDefJump, controls::SetGet(jump), p3);
-  controls::TCheckBox::ReDefine(kDefDetail, controls::SetGet(detail), p3);
+  controls::TCheckBox::ReDefine(kDefJump, controls::SetGet(f.jump), p3);
+  controls::TCheckBox::ReDefine(kDefDetail, controls::SetGet(f.detail), p3);
+}
 
-  // ---- Page 5 (debug mode): the initial functions ----
-  if (lDebug) {
-    controls::TDialog& p5 = *folder->aDialogs[4];
-    auto source = std::make_shared<controls::ArraySource>(initialCells(initials));
-    controls::TWBrowse* brw = controls::TWBrowse::ReDefine(kDefInitialBrowse, source, {"Orden", "Función", "Descripción"},
-                                                           {40, 200, 200}, p5).get();
-    auto current = [brw]() -> std::optional<std::size_t> {
-      if (brw->nAt() < 1) return std::nullopt;
-      return static_cast<std::size_t>(brw->nAt() - 1);
-    };
-    auto manage = [&, brw, source, current, d](int action) {
-      if (!MngInicial(initials, action, action == 1 ? std::nullopt : current(), d)) return;
-      initialsChanged = true;
-      source->setRows(initialCells(initials));
-      brw->SetSource(source);
-      brw->GoTop();
-    };
-    controls::TButton::ReDefine(kDefInitialAdd, [manage]() { manage(1); }, p5);
-    controls::TButton::ReDefine(kDefInitialModify, [manage]() { manage(2); }, p5);
-    controls::TButton::ReDefine(kDefInitialDelete, [manage]() { manage(3); }, p5);
-    brw->bLDblClick = [manage](int, int, unsigned) { manage(2); };
-    brw->bKeyDown = [manage](int nKey, unsigned) {
-      const char key = base::upperChar(static_cast<char>(nKey));
-      if (key == 'A') manage(1);
-      else if (key == 'M' || nKey == gui::VK_RETURN) manage(2);
-      else if (key == 'E') manage(3);
-    };
+// Page 5 (debug mode): the initial functions.
+void defineInitialsPage(DefinitionForm& f, controls::TDialog& p5) {
+  controls::TDialog* d = f.d;
+  auto source = std::make_shared<controls::ArraySource>(initialCells(f.initials));
+  controls::TWBrowse* brw = controls::TWBrowse::ReDefine(kDefInitialBrowse, source, {"Orden", "Función", "Descripción"},
+                                                         {40, 200, 200}, p5).get();
+  auto current = [brw]() -> std::optional<std::size_t> {
+    if (brw->nAt() < 1) return std::nullopt;
+    return static_cast<std::size_t>(brw->nAt() - 1);
+  };
+  auto manage = [&f, brw, source, current, d](ModelActionKind action) {
+    if (!MngInicial(f.initials, action, action == ModelActionKind::Add ? std::nullopt : current(), d)) return;
+    f.initialsChanged = true;
+    source->setRows(initialCells(f.initials));
+    brw->SetSource(source);
+    brw->GoTop();
+  };
+  controls::TButton::ReDefine(kDefInitialAdd, [manage]() { manage(ModelActionKind::Add); }, p5);
+  controls::TButton::ReDefine(kDefInitialModify, [manage]() { manage(ModelActionKind::Modify); }, p5);
+  controls::TButton::ReDefine(kDefInitialDelete, [manage]() { manage(ModelActionKind::Delete); }, p5);
+  brw->bLDblClick = [manage](int, int, unsigned) { manage(ModelActionKind::Modify); };
+  brw->bKeyDown = [manage](int nKey, unsigned) {
+    const char key = base::upperChar(static_cast<char>(nKey));
+    if (key == 'A') manage(ModelActionKind::Add);
+    else if (key == 'M' || nKey == gui::VK_RETURN) manage(ModelActionKind::Modify);
+    else if (key == 'E') manage(ModelActionKind::Delete);
+  };
+}
+
+// Accept: the edited values go into the definition, the builders' rows into the work copies, and
+// GuardaInforme writes. True when written.
+bool saveForm(DefinitionForm& f) {
+  ReportDefinition& def = f.def;
+  def.cInforme = base::allTrim(f.code);
+  def.cCategoria = base::allTrim(f.category);
+  def.cSubCat = base::allTrim(f.sub);
+  def.cDescripc = base::rTrim(f.description);
+  def.cTablaMast = base::allTrim(f.table);
+  def.cTitulo = base::rTrim(f.title);
+  def.cProductos = base::rTrim(f.products);
+  def.cCabecera = base::allTrim(f.header);
+  def.cDesde = base::rTrim(f.desde);
+  def.cHasta = base::rTrim(f.hasta);
+  def.nMargen = f.margin;
+  def.nLineasR = f.lines;
+  def.lMaestro = f.master;
+  def.lDirecto = f.direct;
+  def.lJump = f.jump;
+  def.lDesglose = f.detail;
+  // The builders' rows reach the work copies now; the filters' and end conditions' links are
+  // put right first, so that the last row of each links to nothing.
+  fixLinks(f.conditions, "C");
+  fixLinks(f.conditions, "D");
+  DefinitionWork changes;
+  changes.cCondicioAlias = f.work->condicio;
+  changes.alChanged = f.typeChanged;
+  if (!appendConditionRows(f.work->condicio, def.cInforme, f.conditions)) return false;
+  if (f.lEdit && !f.initialsChanged) {
+    // Nothing to replace: the report's initial functions stay as they are.
+  } else {
+    if (!appendInitialRows(f.work->inicial, def.cInforme, f.initials)) return false;
+    changes.cInicialAlias = f.work->inicial;
   }
+  return GuardaInforme(def, f.lEdit, changes, f.nDefaultFont);
+}
 
-  // ---- Buttons ----
-  bool saved = false;
+// The dialog's buttons: accept (400), cancel (401) and help (402). `saved` and `reload` are set when
+// the definition was written.
+void defineButtons(DefinitionForm& f, controls::TDialog& dlg, bool& saved, bool& reload) {
+  controls::TDialog* d = f.d;
   controls::TButton::ReDefine(
       400,
-      [&]() {
-        def.cInforme = base::allTrim(code);
-        def.cCategoria = base::allTrim(category);
-        def.cSubCat = base::allTrim(sub);
-        def.cDescripc = base::rTrim(description);
-        def.cTablaMast = base::allTrim(table);
-        def.cTitulo = base::rTrim(title);
-        def.cProductos = base::rTrim(products);
-        def.cCabecera = base::allTrim(header);
-        def.cDesde = base::rTrim(desde);
-        def.cHasta = base::rTrim(hasta);
-        def.nMargen = margin;
-        def.nLineasR = lines;
-        def.lMaestro = master;
-        def.lDirecto = direct;
-        def.lJump = jump;
-        def.lDesglose = detail;
-        // The builders' rows reach the work copies now; the filters' and end conditions' links are
-        // put right first, so that the last row of each links to nothing.
-        fixLinks(conditions, "C");
-        fixLinks(conditions, "D");
-        DefinitionWork changes;
-        changes.cCondicioAlias = work.condicio;
-        changes.alChanged = typeChanged;
-        if (!appendConditionRows(work.condicio, def.cInforme, conditions)) return;
-        if (lEdit && !initialsChanged) {
-          // Nothing to replace: the report's initial functions stay as they are.
-        } else {
-          if (!appendInitialRows(work.inicial, def.cInforme, initials)) return;
-          changes.cInicialAlias = work.inicial;
-        }
-        if (GuardaInforme(def, lEdit, changes, nDefaultFont)) {
-          saved = true;
-          lReload = true;
-          d->End(gui::IDOK);
-        }
+      [&f, &saved, &reload, d]() {
+        if (!saveForm(f)) return;
+        saved = true;
+        reload = true;
+        d->End(gui::IDOK);
       },
-      *dlg, [&]() { return tableValid; });
-  controls::TButton::ReDefine(401, [d]() { d->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
-  controls::TButton::ReDefine(402, []() {}, *dlg);
+      dlg, [&f]() { return f.tableValid; });
+  controls::TButton::ReDefine(401, [d]() { d->End(gui::IDCANCEL); }, dlg, {}, {}, {}, true);
+  controls::TButton::ReDefine(402, []() {}, dlg);
+}
 
-  dlg->bInit = [&]() {
-    if (!lDebug) {
-      productsGet->Hide();
-      masterBox->Hide();
-      directBox->Hide();
-      debugLabel->Hide();
+}  // namespace
+
+bool TInforme::MngInformes(bool lEdit) {
+  if (lEdit && !CanModify()) return false;
+  DefinitionForm f;
+  f.lEdit = lEdit;
+  f.lDebug = dictionary::dictionaryClassData().lDebug;
+  f.informes = TDictQZ::alias(SetTable::Informes);
+  f.categor = TDictQZ::alias(SetTable::Categor);
+  f.subcat = TDictQZ::alias(SetTable::SubCat);
+  f.cabeh = TDictQZ::alias(SetTable::CabeH);
+  f.fonts = TDictQZ::alias(SetTable::Fonts);
+
+  WorkCopies work;
+  f.work = &work;
+  if (!openWorkCopies(work)) return false;
+  if (!fillTables(work.tablas, f.lDebug)) {
+    frame::MsgStop(base::Value(kTablesNotCopiedText), base::Value("Atención"));
+    return false;
+  }
+  readForm(f);
+
+  const std::string caption =
+      lEdit ? " Informe: " + base::allTrim(f.def.cDescripc) : std::string(" Constructor de informes");
+  auto dlg = controls::TDialog::Resource("20150", nullptr, caption);
+  f.d = dlg.get();
+  std::vector<std::string> prompts = {"Datos iniciales", "Datos de impresión", "Presentación", "Establecer filtros"};
+  std::vector<std::string> pages = {"20152", "20153", "20154", "20155"};
+  if (f.lDebug) {
+    prompts.push_back("Funciones de Filtro");
+    pages.push_back("20156");
+  }
+  f.folder = controls::TFolder::ReDefine(kDefFolder, prompts, pages, *dlg).get();
+  definePage1(f, *f.folder->aDialogs[0]);
+  definePage2(f, *f.folder->aDialogs[1]);
+  defineConditionPages(f, *f.folder->aDialogs[2], *f.folder->aDialogs[3]);
+  if (f.lDebug) defineInitialsPage(f, *f.folder->aDialogs[4]);
+  bool saved = false;
+  defineButtons(f, *dlg, saved, lReload);
+
+  dlg->bInit = [&f]() {
+    if (!f.lDebug) {
+      f.productsGet->Hide();
+      f.masterBox->Hide();
+      f.directBox->Hide();
+      f.debugLabel->Hide();
     }
-    applyPages();
-    if (lEdit)
-      TI_SHOWCOLORS(fonts, {def.nFntTit, def.nFntLin, def.nFntSub, def.nFntTot}, samples, 1, 1, 4);
+    f.applyPages();
+    const ReportDefinition& def = f.def;
+    if (f.lEdit)
+      TI_SHOWCOLORS(f.fonts, {def.nFntTit, def.nFntLin, def.nFntSub, def.nFntTot}, f.samples, 1, 1, 4);
     else
-      for (controls::TSay* sample : samples) (void)TI_SELECFONT(fonts, nDefaultFont, sample);
+      for (controls::TSay* sample : f.samples) (void)TI_SELECFONT(f.fonts, f.nDefaultFont, sample);
   };
   dlg->Activate(true);
   return saved;

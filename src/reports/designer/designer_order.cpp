@@ -27,6 +27,8 @@
 
 namespace reports {
 
+using dictionary::ModelActionKind;
+
 namespace {
 
 // The column of a name in the lists with "Ninguno" first (0 when none).
@@ -191,7 +193,8 @@ bool FilterBuilder(std::vector<ConditionRow>& aRows, std::string_view cTipo, con
     return static_cast<std::size_t>(brw->nAt() - 1);
   };
   auto add = [&]() {
-    const bool done = grouping ? OrderBuilder(work, cTipo, cols, std::nullopt, d) : MngCondicion(work, cTipo, 1, {}, cols, d);
+    const bool done = grouping ? OrderBuilder(work, cTipo, cols, std::nullopt, d)
+                               : MngCondicion(work, cTipo, ConditionActionKind::Add, {}, cols, d);
     if (done) {
       changed = true;
       refresh();
@@ -200,7 +203,8 @@ bool FilterBuilder(std::vector<ConditionRow>& aRows, std::string_view cTipo, con
   };
   auto modify = [&]() {
     if (!hasRows() || !current()) return;
-    const bool done = grouping ? OrderBuilder(work, cTipo, cols, current(), d) : MngCondicion(work, cTipo, 2, current(), cols, d);
+    const bool done = grouping ? OrderBuilder(work, cTipo, cols, current(), d)
+                               : MngCondicion(work, cTipo, ConditionActionKind::Modify, current(), cols, d);
     if (done) {
       changed = true;
       refresh();
@@ -208,7 +212,7 @@ bool FilterBuilder(std::vector<ConditionRow>& aRows, std::string_view cTipo, con
   };
   auto remove = [&]() {
     if (!hasRows() || !current()) return;
-    if (MngCondicion(work, cTipo, 3, current(), cols, d)) {
+    if (MngCondicion(work, cTipo, ConditionActionKind::Delete, current(), cols, d)) {
       changed = true;
       refresh();
     }
@@ -217,7 +221,7 @@ bool FilterBuilder(std::vector<ConditionRow>& aRows, std::string_view cTipo, con
   controls::TButton::ReDefine(kCondModify, modify, *dlg, hasRows);
   controls::TButton::ReDefine(kCondDelete, remove, *dlg, hasRows);
   controls::TButton::ReDefine(kCondDeleteAll, [&]() {
-    if (MngCondicion(work, cTipo, 4, {}, cols, d)) {
+    if (MngCondicion(work, cTipo, ConditionActionKind::DeleteAll, {}, cols, d)) {
       changed = true;
       refresh();
     }
@@ -246,15 +250,15 @@ bool FilterBuilder(std::vector<ConditionRow>& aRows, std::string_view cTipo, con
 // One condition
 // =============================================================================================
 
-bool MngCondicion(std::vector<ConditionRow>& aRows, std::string_view cTipo, int nAction,
+bool MngCondicion(std::vector<ConditionRow>& aRows, std::string_view cTipo, ConditionActionKind nAction,
                   std::optional<std::size_t> nIndex, const ColumnLists& cols, controls::TDialog* oOwner) {
   const std::vector<ConditionRow> rows = rowsOfType(aRows, cTipo);
-  if (nAction == 3) {
+  if (nAction == ConditionActionKind::Delete) {
     if (!nIndex || *nIndex >= rows.size() || !confirmDelete()) return false;
     deleteCondition(aRows, cTipo, *nIndex);
     return true;
   }
-  if (nAction == 4) {
+  if (nAction == ConditionActionKind::DeleteAll) {
     if (rows.empty()) return false;
     const std::string text =
         std::string("¿ Desea borrar todas las ") + (cTipo == "B" ? " agrupaciones ?" : " condiciones ?");
@@ -263,14 +267,14 @@ bool MngCondicion(std::vector<ConditionRow>& aRows, std::string_view cTipo, int 
     return true;
   }
   if (cols.size() == 0) return false;
-  if (nAction == 2 && (!nIndex || *nIndex >= rows.size())) return false;
+  if (nAction == ConditionActionKind::Modify && (!nIndex || *nIndex >= rows.size())) return false;
 
   // The values the controls edit.
   int column = 1, op = 1, link = 1, coded = 1, logical = 1;
   std::string text = base::space(80), hours = "0000";
   double number = 0;
   base::Date date;
-  if (nAction == 2) {
+  if (nAction == ConditionActionKind::Modify) {
     const ConditionRow& r = rows[*nIndex];
     const auto at = cols.find(r.cColumna);
     column = at ? static_cast<int>(*at) + 1 : 1;
@@ -290,8 +294,8 @@ bool MngCondicion(std::vector<ConditionRow>& aRows, std::string_view cTipo, int 
   auto codedOf = [&]() { return cols.aCoded[static_cast<std::size_t>(std::max(column - 1, 0))]; };
 
   static const char* const kTitles[] = {" Añadir", " Editar", " Eliminar"};
-  auto dlg = controls::TDialog::Resource(kConditionDialog, oOwner,
-                                         std::string(kTitles[std::clamp(nAction, 1, 3) - 1]) + " condición");
+  auto dlg = controls::TDialog::Resource(
+      kConditionDialog, oOwner, std::string(kTitles[std::clamp(static_cast<int>(nAction), 1, 3) - 1]) + " condición");
   controls::TDialog* d = dlg.get();
   controls::TGet* textGet = controls::TGet::ReDefine(kCondText, controls::SetGet(text), *dlg).get();
   const std::size_t c0 = static_cast<std::size_t>(column - 1);
@@ -339,7 +343,7 @@ bool MngCondicion(std::vector<ConditionRow>& aRows, std::string_view cTipo, int 
     else if (type == "V") choice.cValor = std::to_string(coded);
     else if (type == "H") choice.cValor = std::to_string(TI_CHORATOMIN(hours));
     else choice.cValor = base::rTrim(text);
-    if (GuardaCondicion(aRows, cTipo, nAction == 2 ? nIndex : std::nullopt, choice, cols)) {
+    if (GuardaCondicion(aRows, cTipo, nAction == ConditionActionKind::Modify ? nIndex : std::nullopt, choice, cols)) {
       saved = true;
       d->End(gui::IDOK);
     }
@@ -361,13 +365,14 @@ bool DelInicial(std::vector<InitialRow>& aRows, std::size_t nIndex) {
   return true;
 }
 
-bool MngInicial(std::vector<InitialRow>& aRows, int nAction, std::optional<std::size_t> nIndex,
+bool MngInicial(std::vector<InitialRow>& aRows, ModelActionKind nAction, std::optional<std::size_t> nIndex,
                 controls::TDialog* oOwner) {
-  if (nAction != 1 && (!nIndex || *nIndex >= aRows.size())) return false;
-  if (nAction == 3) return DelInicial(aRows, *nIndex);
-  int order = nAction == 2 ? aRows[*nIndex].nOrden : 0;
-  std::string function = base::padR(nAction == 2 ? aRows[*nIndex].cFuncion : std::string(), 100);
-  std::string description = base::padR(nAction == 2 ? aRows[*nIndex].cDescripc : std::string(), 60);
+  if (nAction != ModelActionKind::Add && (!nIndex || *nIndex >= aRows.size())) return false;
+  if (nAction == ModelActionKind::Delete) return DelInicial(aRows, *nIndex);
+  int order = nAction == ModelActionKind::Modify ? aRows[*nIndex].nOrden : 0;
+  std::string function = base::padR(nAction == ModelActionKind::Modify ? aRows[*nIndex].cFuncion : std::string(), 100);
+  std::string description =
+      base::padR(nAction == ModelActionKind::Modify ? aRows[*nIndex].cDescripc : std::string(), 60);
   auto dlg = controls::TDialog::Resource(kInitialDialog, oOwner, " Mantenimiento de funciones iniciales");
   controls::TDialog* d = dlg.get();
   controls::TGet::ReDefine(kInitOrder, controls::SetGet(order), *dlg, "9");
@@ -377,11 +382,11 @@ bool MngInicial(std::vector<InitialRow>& aRows, int nAction, std::optional<std::
   controls::TButton::ReDefine(400, [&]() {
     const InitialRow row{order, base::allTrim(function), base::rTrim(description)};
     if (const std::optional<std::string> problem =
-            initialProblem(aRows, nAction == 2 ? nIndex : std::nullopt, row)) {
+            initialProblem(aRows, nAction == ModelActionKind::Modify ? nIndex : std::nullopt, row)) {
       frame::MsgStop(base::Value(*problem), base::Value("Atención"));
       return;
     }
-    if (nAction == 2)
+    if (nAction == ModelActionKind::Modify)
       aRows[*nIndex] = row;
     else
       aRows.push_back(row);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dictionary/action_kind.h"
 #include "reports/designer/designer_conditions.h"
 
 namespace controls {
@@ -42,15 +43,19 @@ bool OrderBuilder(std::vector<ConditionRow>& aRows, std::string_view cTipo, cons
 bool FilterBuilder(std::vector<ConditionRow>& aRows, std::string_view cTipo, const ColumnLists& cols,
                    controls::TDialog* oOwner = nullptr);
 
-// MngCondicion(): 1 add, 2 modify (the row at nIndex), 3 delete it (confirmed), 4 delete all of the
-// type (confirmed). True when the rows changed.
-bool MngCondicion(std::vector<ConditionRow>& aRows, std::string_view cTipo, int nAction,
+// What MngCondicion does: add, modify (the row at nIndex), delete it (confirmed), delete all of the
+// type (confirmed); the numbers are the system's.
+enum class ConditionActionKind { Add = 1, Modify = 2, Delete = 3, DeleteAll = 4 };
+
+// MngCondicion(): one condition row added, modified or deleted, or all of the type deleted. True when
+// the rows changed.
+bool MngCondicion(std::vector<ConditionRow>& aRows, std::string_view cTipo, ConditionActionKind nAction,
                   std::optional<std::size_t> nIndex, const ColumnLists& cols, controls::TDialog* oOwner = nullptr);
 
 // DelInicial(): removes the initial function at nIndex after the usual confirmation. True when removed.
 bool DelInicial(std::vector<InitialRow>& aRows, std::size_t nIndex);
-// MngInicial(): 1 add, 2 modify, 3 delete (confirmed) an initial function. True when changed.
-bool MngInicial(std::vector<InitialRow>& aRows, int nAction, std::optional<std::size_t> nIndex,
+// MngInicial(): add, modify, delete (confirmed) an initial function. True when changed.
+bool MngInicial(std::vector<InitialRow>& aRows, dictionary::ModelActionKind nAction, std::optional<std::size_t> nIndex,
                 controls::TDialog* oOwner = nullptr);
 
 }  // namespace reports

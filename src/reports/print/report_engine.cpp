@@ -340,6 +340,13 @@ void TQZReport::resetGroup(TQZRGroup& g) {
   g.cValue = g.cOldValue = g.key();
 }
 
+void TQZReport::placeBelowHeader(int nHeight, int nBottom) {
+  nRow = 0;
+  nAltoCabecera = nHeight;
+  nBottomMargin = nBottom;
+  nRow += nAltoCabecera;
+}
+
 void TQZReport::Activate() {
   if (!lCreated) {
     End();
@@ -862,7 +869,7 @@ void ImprimeCabecera(TQZReport& oReport, const PrintHeaderModel& oModel, const P
       }
       case 4: value = oValues.cEmpresa; break;
       case 5: value = base::allTrim(oValues.cNombreEmpresa); break;
-      case 6: value = std::to_string(oReport.nPage); break;
+      case 6: value = std::to_string(oReport.page()); break;
       case 7: value = oValues.cFecha; break;
       case 8: value = oValues.cTitulo.empty() ? std::string("Título") : base::rTrim(oValues.cTitulo); break;
       case 9: value = base::allTrim(oValues.cCondiciones).empty() ? std::string("Condiciones") : base::allTrim(oValues.cCondiciones); break;
@@ -878,10 +885,7 @@ void ImprimeCabecera(TQZReport& oReport, const PrintHeaderModel& oModel, const P
     }
     TI_PRNTEXT(oReport, value, item.nLongMax, item.nInterlinea, item.nLinea, item.nColumna, item.nFuente, item.cAjuste);
   }
-  oReport.nRow = 0;
-  oReport.nAltoCabecera = MM2PIX1(oModel.nPosicion, 0, device).x;
-  oReport.nBottomMargin = MM2PIX1(oModel.nPFinal, 0, device).x;
-  oReport.nRow += oReport.nAltoCabecera;
+  oReport.placeBelowHeader(MM2PIX1(oModel.nPosicion, 0, device).x, MM2PIX1(oModel.nPFinal, 0, device).x);
 }
 
 }  // namespace reports

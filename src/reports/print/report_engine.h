@@ -179,30 +179,20 @@ class TQZReport {
   void Activate();
   bool lBreak = false;
 
-  // ---- State and measures the header model and tests read ----
-  bool lCreated = false;
-  bool lStable = false;
-  bool lFinish = false;
-  bool lSummary = false;
-  int nPage = 0;
-  int nRow = 0;
-  int nPageWidth = 0, nPageHeight = 0;
-  int nLeftMargin = 0, nRightMargin = 0, nTopMargin = 0, nBottomMargin = 0;
-  int nAltoCabecera = 0, nMargenIzdo = 0;
-  int nMargin = 0;          // centring margin
-  int nWidth = 0;           // report width
-  int nSeparator = 0;
-  int nStdLineHeight = 0;
-  int nTitleRow = 0;
-  int nBottomRow = 0;
-  bool lFirstRow = true;
-  bool lThisShadow = false;
+  // ---- State and measures, as the print, the header model and the tests read them ----
+  bool isCreated() const { return lCreated; }      // the device and its fonts are there
+  bool isStable() const { return lStable; }        // laid out and printed to the end
+  int page() const { return nPage; }               // the page being made (the pages made, once ended)
+  int row() const { return nRow; }                 // the next row of the page, device units
+  int width() const { return nWidth; }             // the report's width, device units
+  int pageWidth() const { return nPageWidth; }
+  // A header model printed at the top of the page takes nHeight from it and leaves a bottom margin of
+  // nBottom (device units): the page's rows start below the header.
+  void placeBelowHeader(int nHeight, int nBottom);
   ReportDevice& device() { return *oDevice; }
   std::unique_ptr<ReportDevice> releaseDevice() { return std::move(oDevice); }
   const gui::Font& font(int nPos) const;
   int fontCount() const { return static_cast<int>(aFont.size()); }
-  // The number of pages made and the records counted.
-  int nCounter = 0;
 
   // Layout and printing steps (public for the header model and tests).
   void Stabilize();
@@ -242,6 +232,26 @@ class TQZReport {
   void drawGrid(int nFrom, int nHeight);
   void sayLines(const std::vector<TextBlock>& lines, int nFirstRow, int nAlign);
 
+  // ---- State and measures ----
+  bool lCreated = false;
+  bool lStable = false;
+  bool lFinish = false;
+  bool lSummary = false;
+  int nPage = 0;
+  int nRow = 0;
+  int nPageWidth = 0, nPageHeight = 0;
+  int nLeftMargin = 0, nRightMargin = 0, nTopMargin = 0, nBottomMargin = 0;
+  int nAltoCabecera = 0, nMargenIzdo = 0;
+  int nMargin = 0;          // centring margin
+  int nWidth = 0;           // report width
+  int nSeparator = 0;
+  int nStdLineHeight = 0;
+  int nTitleRow = 0;
+  int nBottomRow = 0;
+  bool lFirstRow = true;
+  bool lThisShadow = false;
+  // The number of pages made and the records counted.
+  int nCounter = 0;
   std::unique_ptr<ReportDevice> oDevice;
   std::string cAlias;
   std::vector<gui::Font> aFont;

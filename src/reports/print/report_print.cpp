@@ -205,36 +205,42 @@ PrintedReport::~PrintedReport() = default;
 PrintedReport::PrintedReport(PrintedReport&&) noexcept = default;
 PrintedReport& PrintedReport::operator=(PrintedReport&&) noexcept = default;
 
-PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const ReportDestination& oDest,
-                            const PrintHeaderValues& oValues, std::unique_ptr<ReportDevice> oDevice,
-                            TRunProgress* oProgress, const ColumnsWork* oWork) {
-  PrintedReport printed;
-  const std::string code = base::upper(base::allTrim(cCode));
-  std::optional<PrintReportRow> row = reportRow(code);
-  dbf::WorkArea* result = dbf::areaOf(oRun.cMasterAlias);
-  if (!row || result == nullptr) return printed;
+// ---- ReportInforme's phases ----
+//
+// The fonts the report prints in (reportFonts), the engine's settings from the report's row
+// (setUpEngine), the grouping levels with their headers (addGroups), the printed columns
+// (addColumns), and the recorded pages the caller shows (takeRecordedPages).
 
-  // Fonts: the report's line, title, subtotal and total fonts, then the header model's.
-  const std::string fontsAlias = TDictQZ::alias(SetTable::Fonts);
-  std::vector<int> fontNumbers = {row->nFntLin, row->nFntTit, row->nFntSub, row->nFntTot};
-  std::optional<PrintHeaderModel> model;
-  if (!row->cCabecera.empty())
-    model = readPrintHeaderModel(TDictQZ::alias(SetTable::CabeH), TDictQZ::alias(SetTable::CabeD), row->cCabecera);
-  if (model)
-    for (PrintHeaderItem& item : model->aItems) {
-      int pos = TI_NPOSFONT(item.nFuente, fontNumbers);
-      if (pos == 0) {
-        fontNumbers.push_back(item.nFuente);
-        pos = static_cast<int>(fontNumbers.size());
-      }
-      item.nFuente = pos;
-    }
-  // Each printed column with fonts of its own (a CnfColum row) prints in them: its fonts join the
-  // list, and the column keeps their positions {data, title, total, subtotal}; the others keep the
-  // report's.
-  const std::vector<PrintColumn> columns = oWork ? printColumns(oWork->aColumns) : printColumns(code);
-  const std::map<int, ColumnFonts> ownFonts = oWork ? columnFontsOf(oWork->aCnfColum) : readColumnFonts(code);
-  std::map<int, std::vector<int>> columnFontPositions;
+namespace {
+
+// The fonts of a print and who prints in which.
+struct PrintFonts {
+  std::vector<gui::LogFont> fonts;                          // in the engine's numbering, from 1
+  std::map<int, std::vector<int>> columnPositions;         // a column's own fonts, by IDCOL
+  std::optional<PrintHeaderModel> model;                    // the header model, its items renumbered
+};
+
+// The position of a font number in the list, the number joining it when it is not there yet.
+int fontPosition(std::vector<int>& fontNumbers, int number) {
+  int pos = TI_NPOSFONT(number, fontNumbers);
+  if (pos == 0) {
+    fontNumbers.push_back(number);
+    pos = static_cast<int>(fontNumbers.size());
+  }
+  return pos;
+}
+
+// Fonts: the report's line, title, subtotal and total fonts, then the header model's. Each printed
+// column with fonts of its own (a CnfColum row) prints in them: its fonts join the list, and the
+// column keeps their positions {data, title, total, subtotal}; the others keep the report's.
+PrintFonts reportFonts(const PrintReportRow& row, const std::vector<PrintColumn>& columns,
+                       const std::map<int, ColumnFonts>& ownFonts) {
+  PrintFonts out;
+  std::vector<int> fontNumbers = {row.nFntLin, row.nFntTit, row.nFntSub, row.nFntTot};
+  if (!row.cCabecera.empty())
+    out.model = readPrintHeaderModel(TDictQZ::alias(SetTable::CabeH), TDictQZ::alias(SetTable::CabeD), row.cCabecera);
+  if (out.model)
+    for (PrintHeaderItem& item : out.model->aItems) item.nFuente = fontPosition(fontNumbers, item.nFuente);
   for (const PrintColumn& c : columns) {
     const auto own = ownFonts.find(c.nIdCol);
     if (!c.lImprimir || own == ownFonts.end()) continue;
@@ -243,40 +249,32 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
     int positions[4] = {};
     for (std::size_t i = 0; i < 4; ++i) {
       const int number = own->second[i];
-      int pos = number > 0 ? TI_NPOSFONT(number, fontNumbers) : kReportPosition[i];
-      if (pos == 0) {
-        fontNumbers.push_back(number);
-        pos = static_cast<int>(fontNumbers.size());
-      }
-      positions[i] = pos;
+      positions[i] = number > 0 ? fontPosition(fontNumbers, number) : kReportPosition[i];
     }
-    columnFontPositions[c.nIdCol] = {positions[1], positions[0], positions[3], positions[2]};
+    out.columnPositions[c.nIdCol] = {positions[1], positions[0], positions[3], positions[2]};
   }
-  std::vector<gui::LogFont> fonts;
-  for (int n : fontNumbers) fonts.push_back(logFontOf(fontsAlias, n));
+  const std::string fontsAlias = TDictQZ::alias(SetTable::Fonts);
+  for (int n : fontNumbers) out.fonts.push_back(logFontOf(fontsAlias, n));
+  return out;
+}
 
-  const std::string document = base::left(row->cTitulo.empty() ? std::string("Sin título") : row->cTitulo, 30);
-  if (!oDevice) oDevice = deviceForDestination(oDest, document);
-  if (!oDevice) return printed;
-  const bool screen = oDevice->kind() == DeviceKind::Screen;
-  const bool html = oDevice->kind() == DeviceKind::Html;
-  (void)result->goTop();
-  // Without DESGLOSE the engine prints no record lines: only the group keys, subtotals and totals.
-  TQZReport engine(std::move(oDevice), oRun.cMasterAlias, fonts, {}, !row->lDesglose, document);
-  if (!engine.lCreated) return printed;
+// The engine's fonts, texts, lines and margins from the report's row, and the header model's page
+// header.
+void setUpEngine(TQZReport& engine, const PrintReportRow& row, const ReportDestination& oDest,
+                 const std::optional<PrintHeaderModel>& model, const PrintHeaderValues& oValues) {
   engine.cCharPattern = "b";
   engine.nStdFont = 1;
   engine.nTitleFont = engine.nHeaderFont = 2;
   engine.nSubTTFont = 3;
   engine.nTotalFont = engine.nFooterFont = 4;
-  engine.cPageTotal = row->cDesde;
-  engine.cGrandTotal = row->cHasta;
+  engine.cPageTotal = row.cDesde;
+  engine.cGrandTotal = row.cHasta;
   engine.nTitleUpLine = 0;
   engine.nTitleDnLine = 1;
   engine.nTotalLine = 1;
-  engine.lPageGroup = row->lJump;
+  engine.lPageGroup = row.lJump;
   engine.lGlobalShadow = oDest.lShadow;
-  engine.nMgIzMM = row->nMargen;
+  engine.nMgIzMM = row.nMargen;
   if (model) {
     engine.nAltoCabMM = model->nPosicion;
     engine.nMgDnMM = model->nPFinal;
@@ -285,8 +283,127 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
     engine.bStartPage = [self, headerModel, oValues] { ImprimeCabecera(*self, headerModel, oValues); };
   }
   engine.device().SetCopies(oDest.nCopias);
+}
 
-  // Grouping levels and their key columns.
+// A group's key as text. A key field stored as the overflow marker reads 0: the key tells it apart,
+// so those rows never join the group of a real 0.
+TextBlock groupKey(const std::string& alias, std::shared_ptr<expr::Expression> key, std::vector<int> keyPositions) {
+  return [key, alias, keyPositions]() -> std::string {
+    if (!key) return std::string();
+    dbf::WorkArea* a = dbf::areaOf(alias);
+    if (a == nullptr || a->eof()) return std::string();
+    (void)dbf::selectArea(a->number());
+    base::Value v;
+    if (!key->tryEval(expr::defaultHost(), v)) return std::string();
+    std::string text = v.isText() ? v.text() : v.isNumber() ? base::str(v.number()) : std::string();
+    for (int pos : keyPositions)
+      if (a->table().isFieldOverflow(pos - 1)) text += "\x01*" + std::to_string(pos);
+    return text;
+  };
+}
+
+// The header of a level that shows its key values after its text.
+TextBlock keyValuesHead(const std::string& alias, std::vector<int> positions) {
+  return [alias, positions]() -> std::string {
+    dbf::WorkArea* a = dbf::areaOf(alias);
+    if (a == nullptr || a->eof()) return std::string();
+    std::string text;
+    for (int pos : positions) {
+      if (pos <= 0) continue;
+      const base::Value v = a->fieldGet(pos);
+      std::string part = v.isText()     ? base::allTrim(v.text())
+                         : v.isNumber() ? base::allTrim(base::str(v.number()))
+                                        : std::string();
+      if (a->table().isFieldOverflow(pos - 1))
+        part = std::string(static_cast<std::size_t>(a->table().field(pos - 1).length), '*');
+      text += (text.empty() ? "" : " ") + part;
+    }
+    return text;
+  };
+}
+
+// One header line of a level that prints columns: each column's value, or for a group-expression
+// column its routine's answer for the group's key.
+TextBlock columnsHead(const std::string& alias, dbf::WorkArea* result, const GroupHeaderLine& h,
+                      const std::vector<PrintColumn>& columns, const std::string& keyText) {
+  struct Part {
+    int nPos = 0;
+    std::string cFunction;  // a group-expression column: its routine, given the group's key
+  };
+  std::vector<Part> parts;
+  for (const std::string& name : h.aColumnas) {
+    Part part;
+    part.nPos = result->fieldPos(name);
+    for (const PrintColumn& c : columns)
+      if (base::upper(c.cCampo) == base::upper(name) && c.nTipoCol == kColumnGroupExpression) {
+        std::string function = c.cDatos;
+        if (const std::size_t paren = function.find('('); paren != std::string::npos)
+          function = function.substr(0, paren);
+        part.cFunction = base::upper(base::allTrim(function));
+      }
+    parts.push_back(part);
+  }
+  std::shared_ptr<expr::Expression> keyExpr = keyText.empty() ? nullptr : expr::Expression::compile(keyText);
+  return [alias, parts, keyExpr]() -> std::string {
+    dbf::WorkArea* a = dbf::areaOf(alias);
+    if (a == nullptr || a->eof()) return std::string();
+    std::string text;
+    for (const Part& part : parts) {
+      std::string piece;
+      if (!part.cFunction.empty()) {
+        base::Value key;
+        (void)dbf::selectArea(a->number());
+        if (keyExpr) (void)keyExpr->tryEval(expr::defaultHost(), key);
+        const base::Value answer =
+            base::isFunction(part.cFunction) ? base::callFunction(part.cFunction, base::Args(&key, 1)) : base::Value();
+        piece = answer.isText() ? answer.text() : std::string();
+      } else if (part.nPos > 0) {
+        const base::Value v = a->fieldGet(part.nPos);
+        if (a->table().isFieldOverflow(part.nPos - 1))
+          piece = std::string(static_cast<std::size_t>(a->table().field(part.nPos - 1).length), '*');
+        else if (v.isText()) piece = base::allTrim(v.text());
+        else if (v.isDate()) piece = base::dToC(v.date());
+        else if (v.isNumber()) piece = base::str(v.number());
+      }
+      text += (text.empty() ? "" : " ") + piece;
+    }
+    return text;
+  };
+}
+
+// The header lines of one grouping level: its key values, or the columns it prints on their lines;
+// `groupColumns` gathers the level's key columns.
+void addGroupHeads(TQZReport& engine, const ReportRun& oRun, std::size_t level, const RunCondition& group,
+                   const std::vector<PrintColumn>& columns, dbf::WorkArea* result,
+                   std::vector<std::string>& groupColumns) {
+  const std::string alias = oRun.cMasterAlias;
+  std::vector<TextBlock> heads;
+  std::vector<int> lines;
+  std::vector<int> positions;
+  for (const std::string& name : keyNames(group.cCampo)) {
+    groupColumns.push_back(name);
+    positions.push_back(result->fieldPos(name));
+  }
+  heads.push_back(keyValuesHead(alias, positions));
+  lines.push_back(1);
+  // The columns the grouping prints in its header, on their lines, take the place of the key.
+  if (level < oRun.aLineaGrupo.size() && !oRun.aLineaGrupo[level].empty()) {
+    heads.clear();
+    lines.clear();
+    const std::string keyText = level < oRun.acEjectFor.size() ? oRun.acEjectFor[level] : std::string();
+    for (const GroupHeaderLine& h : oRun.aLineaGrupo[level]) {
+      heads.push_back(columnsHead(alias, result, h, columns, keyText));
+      lines.push_back(h.nLinea);
+    }
+  }
+  engine.AddHeadGroup(std::move(heads));
+  engine.AddLineGroup(std::move(lines));
+}
+
+// Grouping levels and their key columns. Answers the names of the key columns of every level.
+std::vector<std::string> addGroups(TQZReport& engine, const ReportRun& oRun, const std::string& code,
+                                   const PrintReportRow& row, const std::vector<PrintColumn>& columns,
+                                   dbf::WorkArea* result) {
   std::vector<std::string> groupColumns;
   const std::vector<RunCondition> groups = readRunConditions(TDictQZ::alias(SetTable::Condicio), code, 'B');
   std::vector<int> keyPositions;  // the result fields of the keys of this level and the levels above
@@ -294,108 +411,25 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
     auto group = std::make_unique<TQZRGroup>();
     std::shared_ptr<expr::Expression> key =
         oRun.acEjectFor[level].empty() ? nullptr : expr::Expression::compile(oRun.acEjectFor[level]);
-    const std::string alias = oRun.cMasterAlias;
     if (level < groups.size())
       for (const std::string& name : keyNames(groups[level].cCampo))
         if (const int pos = result->fieldPos(name); pos > 0) keyPositions.push_back(pos);
-    // A key field stored as the overflow marker reads 0: the key tells it apart, so those rows never
-    // join the group of a real 0.
-    group->bGroup = [key, alias, keyPositions]() -> std::string {
-      if (!key) return std::string();
-      dbf::WorkArea* a = dbf::areaOf(alias);
-      if (a == nullptr || a->eof()) return std::string();
-      (void)dbf::selectArea(a->number());
-      base::Value v;
-      if (!key->tryEval(expr::defaultHost(), v)) return std::string();
-      std::string text = v.isText() ? v.text() : v.isNumber() ? base::str(v.number()) : std::string();
-      for (int pos : keyPositions)
-        if (a->table().isFieldOverflow(pos - 1)) text += "\x01*" + std::to_string(pos);
-      return text;
-    };
+    group->bGroup = groupKey(oRun.cMasterAlias, key, keyPositions);
     group->cHeader = level < oRun.acTituloGrupo.size() ? oRun.acTituloGrupo[level] : std::string();
-    group->cFooter = level < oRun.acPieGrupo.size() && !oRun.acPieGrupo[level].empty() ? oRun.acPieGrupo[level] : row->cDesde;
+    group->cFooter =
+        level < oRun.acPieGrupo.size() && !oRun.acPieGrupo[level].empty() ? oRun.acPieGrupo[level] : row.cDesde;
     group->nFont = 3;
-    group->lEject = row->lJump && level == 0;
-    if (level < groups.size()) {
-      std::vector<TextBlock> heads;
-      std::vector<int> lines;
-      std::vector<int> positions;
-      for (const std::string& name : keyNames(groups[level].cCampo)) {
-        groupColumns.push_back(name);
-        positions.push_back(result->fieldPos(name));
-      }
-      // The header shows the level's key values after its text.
-      heads.push_back([alias, positions]() -> std::string {
-        dbf::WorkArea* a = dbf::areaOf(alias);
-        if (a == nullptr || a->eof()) return std::string();
-        std::string text;
-        for (int pos : positions) {
-          if (pos <= 0) continue;
-          const base::Value v = a->fieldGet(pos);
-          std::string part = v.isText() ? base::allTrim(v.text()) : v.isNumber() ? base::allTrim(base::str(v.number())) : std::string();
-          if (a->table().isFieldOverflow(pos - 1)) part = std::string(static_cast<std::size_t>(a->table().field(pos - 1).length), '*');
-          text += (text.empty() ? "" : " ") + part;
-        }
-        return text;
-      });
-      lines.push_back(1);
-      // The columns the grouping prints in its header, on their lines, take the place of the key.
-      if (level < oRun.aLineaGrupo.size() && !oRun.aLineaGrupo[level].empty()) {
-        heads.clear();
-        lines.clear();
-        const std::string keyText = level < oRun.acEjectFor.size() ? oRun.acEjectFor[level] : std::string();
-        for (const GroupHeaderLine& h : oRun.aLineaGrupo[level]) {
-          struct Part {
-            int nPos = 0;
-            std::string cFunction;  // a group-expression column: its routine, given the group's key
-          };
-          std::vector<Part> parts;
-          for (const std::string& name : h.aColumnas) {
-            Part part;
-            part.nPos = result->fieldPos(name);
-            for (const PrintColumn& c : columns)
-              if (base::upper(c.cCampo) == base::upper(name) && c.nTipoCol == kColumnGroupExpression) {
-                std::string function = c.cDatos;
-                if (const std::size_t paren = function.find('('); paren != std::string::npos) function = function.substr(0, paren);
-                part.cFunction = base::upper(base::allTrim(function));
-              }
-            parts.push_back(part);
-          }
-          std::shared_ptr<expr::Expression> keyExpr = keyText.empty() ? nullptr : expr::Expression::compile(keyText);
-          heads.push_back([alias, parts, keyExpr]() -> std::string {
-            dbf::WorkArea* a = dbf::areaOf(alias);
-            if (a == nullptr || a->eof()) return std::string();
-            std::string text;
-            for (const Part& part : parts) {
-              std::string piece;
-              if (!part.cFunction.empty()) {
-                base::Value key;
-                (void)dbf::selectArea(a->number());
-                if (keyExpr) (void)keyExpr->tryEval(expr::defaultHost(), key);
-                const base::Value answer = base::isFunction(part.cFunction) ? base::callFunction(part.cFunction, base::Args(&key, 1)) : base::Value();
-                piece = answer.isText() ? answer.text() : std::string();
-              } else if (part.nPos > 0) {
-                const base::Value v = a->fieldGet(part.nPos);
-                if (a->table().isFieldOverflow(part.nPos - 1))
-                  piece = std::string(static_cast<std::size_t>(a->table().field(part.nPos - 1).length), '*');
-                else if (v.isText()) piece = base::allTrim(v.text());
-                else if (v.isDate()) piece = base::dToC(v.date());
-                else if (v.isNumber()) piece = base::str(v.number());
-              }
-              text += (text.empty() ? "" : " ") + piece;
-            }
-            return text;
-          });
-          lines.push_back(h.nLinea);
-        }
-      }
-      engine.AddHeadGroup(std::move(heads));
-      engine.AddLineGroup(std::move(lines));
-    }
+    group->lEject = row.lJump && level == 0;
+    if (level < groups.size()) addGroupHeads(engine, oRun, level, groups[level], columns, result, groupColumns);
     engine.AddGroup(std::move(group));
   }
+  return groupColumns;
+}
 
-  // Printed columns in print order; a cell is the result field of the current row.
+// Printed columns in print order; a cell is the result field of the current row.
+void addColumns(TQZReport& engine, const ReportRun& oRun, const std::vector<PrintColumn>& columns,
+                const ReportDestination& oDest, const std::map<int, std::vector<int>>& columnFontPositions,
+                const std::vector<std::string>& groupColumns, dbf::WorkArea* result) {
   for (const PrintColumn& c : columns) {
     if (!c.lImprimir) continue;
     auto column = std::make_unique<TQZRCol>();
@@ -429,19 +463,53 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
     engine.AddColGroup(std::find(groupColumns.begin(), groupColumns.end(), base::upper(c.cCampo)) != groupColumns.end());
     engine.AddColumn(std::move(column));
   }
+}
+
+// The pages a screen or HTML print recorded go to the caller: the printer's job for the preview, the
+// web pages written out. A failed write makes the print a failure.
+void takeRecordedPages(PrintedReport& printed, TQZReport& engine) {
+  std::unique_ptr<ReportDevice> device = engine.releaseDevice();
+  if (auto* printer = dynamic_cast<PrinterReportDevice*>(device.get())) printed.oPrinter = printer->release();
+  if (auto* recorder = dynamic_cast<TQZWebPr*>(device.get())) {
+    printed.oWeb = recorder->releaseWeb();
+    if (printed.oWeb && printed.lOk && !output::writePagesShowingProgress(*printed.oWeb)) printed.lOk = false;
+  }
+}
+
+}  // namespace
+
+PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const ReportDestination& oDest,
+                            const PrintHeaderValues& oValues, std::unique_ptr<ReportDevice> oDevice,
+                            TRunProgress* oProgress, const ColumnsWork* oWork) {
+  PrintedReport printed;
+  const std::string code = base::upper(base::allTrim(cCode));
+  std::optional<PrintReportRow> row = reportRow(code);
+  dbf::WorkArea* result = dbf::areaOf(oRun.cMasterAlias);
+  if (!row || result == nullptr) return printed;
+
+  const std::vector<PrintColumn> columns = oWork ? printColumns(oWork->aColumns) : printColumns(code);
+  const std::map<int, ColumnFonts> ownFonts = oWork ? columnFontsOf(oWork->aCnfColum) : readColumnFonts(code);
+  PrintFonts fonts = reportFonts(*row, columns, ownFonts);
+
+  const std::string document = base::left(row->cTitulo.empty() ? std::string("Sin título") : row->cTitulo, 30);
+  if (!oDevice) oDevice = deviceForDestination(oDest, document);
+  if (!oDevice) return printed;
+  const bool screen = oDevice->kind() == DeviceKind::Screen;
+  const bool html = oDevice->kind() == DeviceKind::Html;
+  (void)result->goTop();
+  // Without DESGLOSE the engine prints no record lines: only the group keys, subtotals and totals.
+  TQZReport engine(std::move(oDevice), oRun.cMasterAlias, fonts.fonts, {}, !row->lDesglose, document);
+  if (!engine.isCreated()) return printed;
+  setUpEngine(engine, *row, oDest, fonts.model, oValues);
+  const std::vector<std::string> groupColumns = addGroups(engine, oRun, code, *row, columns, result);
+  addColumns(engine, oRun, columns, oDest, fonts.columnPositions, groupColumns, result);
+
   if (oProgress) oProgress->attach(engine, engine.device().kind());
   engine.Activate();
   if (oProgress) oProgress->detach();
-  printed.lOk = engine.lStable;
-  printed.nPages = engine.nPage;
-  if (screen || html) {
-    std::unique_ptr<ReportDevice> device = engine.releaseDevice();
-    if (auto* printer = dynamic_cast<PrinterReportDevice*>(device.get())) printed.oPrinter = printer->release();
-    if (auto* recorder = dynamic_cast<TQZWebPr*>(device.get())) {
-      printed.oWeb = recorder->releaseWeb();
-      if (printed.oWeb && printed.lOk && !output::writePagesShowingProgress(*printed.oWeb)) printed.lOk = false;
-    }
-  }
+  printed.lOk = engine.isStable();
+  printed.nPages = engine.page();
+  if (screen || html) takeRecordedPages(printed, engine);
   return printed;
 }
 

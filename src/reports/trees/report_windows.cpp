@@ -115,14 +115,17 @@ namespace {
 // Add, modify and delete on a category or subcategory node edit the categories: the node's row is
 // made current first.
 bool categoryAction(TreeActionKind action, const TreeNode& node) {
-  const int nAction = action == TreeActionKind::Add ? 1 : action == TreeActionKind::Modify ? 2 : 3;
+  using dictionary::ModelActionKind;
+  const ModelActionKind nAction = action == TreeActionKind::Add      ? ModelActionKind::Add
+                                  : action == TreeActionKind::Modify ? ModelActionKind::Modify
+                                                                     : ModelActionKind::Delete;
   if (node.nLevel == 1) {
-    if (nAction != 1 && !dictionary::seekCategory(node.cKey)) return false;
+    if (nAction != ModelActionKind::Add && !dictionary::seekCategory(node.cKey)) return false;
     return MngCategorias(nAction);
   }
   const std::string category = node.cKey.substr(0, 5);
   const std::string code = node.cKey.size() > 5 ? node.cKey.substr(5) : std::string();
-  if (nAction != 1 && !dictionary::seekSubcategory(category, code)) return false;
+  if (nAction != ModelActionKind::Add && !dictionary::seekSubcategory(category, code)) return false;
   return MngSubCat(nAction);
 }
 
@@ -156,8 +159,10 @@ int selectedNode(const controls::TQZTreeView& tree) {
 bool TInforme::AddFromNode(TreeAddKind kind, const TreeNode& node) {
   switch (kind) {
     case TreeAddKind::Report: return MngInformes(false);
-    case TreeAddKind::Subcategory: return MngSubCat(1, node.cKey.substr(0, std::min<std::size_t>(node.cKey.size(), 5)));
-    case TreeAddKind::Category: return MngCategorias(1);
+    case TreeAddKind::Subcategory:
+      return MngSubCat(dictionary::ModelActionKind::Add,
+                       node.cKey.substr(0, std::min<std::size_t>(node.cKey.size(), 5)));
+    case TreeAddKind::Category: return MngCategorias(dictionary::ModelActionKind::Add);
     default: return false;
   }
 }
