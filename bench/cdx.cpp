@@ -1,16 +1,21 @@
 // Benchmarks of the compound index engine: a bulk build of one million keys shaped like
-// Upper(cNombre) + Str(nNum, 9) (49 bytes), one million random seeks in it, and one million
-// records inserted one at a time into three tags (text, number, date).
+// Upper(cNombre) + Str(nNum, 9) (49 bytes), the same build's peak memory and time in a process of its
+// own (keys made as they are read, so that the process holds what the engine holds), one million
+// random seeks in it, and one million records inserted one at a time into three tags (text, number,
+// date).
 #include "dbf/cdx.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/date.h"
@@ -29,32 +34,66 @@ const std::string& folder() {
   return path;
 }
 
-// Upper(cNombre) + Str(nNum, 9): a 40-byte upper-case name and a right-aligned number.
+// Upper(cNombre) + Str(nNum, 9): a 40-byte upper-case name and a right-aligned number, one after
+// another from a seed.
+class KeyMaker {
+ public:
+  explicit KeyMaker(unsigned seed) : rng_(seed) {}
+  void next(std::string& key) {
+    static const char* surnames[] = {
+        "GARCÍA",  "FERNÁNDEZ", "GONZÁLEZ", "RODRÍGUEZ", "LÓPEZ",     "MARTÍNEZ", "SÁNCHEZ",   "PÉREZ",
+        "GÓMEZ",   "MARTÍN",    "JIMÉNEZ",  "RUIZ",      "HERNÁNDEZ", "DÍAZ",     "MORENO",    "MUÑOZ",
+        "ÁLVAREZ", "ROMERO",    "ALONSO",   "GUTIÉRREZ", "NAVARRO",   "TORRES",   "DOMÍNGUEZ", "VÁZQUEZ",
+        "RAMOS",   "GIL",       "RAMÍREZ",  "SERRANO",   "BLANCO",    "MOLINA",   "MORALES",   "SUÁREZ",
+        "ORTEGA",  "DELGADO",   "CASTRO",   "ORTIZ",     "RUBIO",     "MARÍN",    "SANZ",      "NÚÑEZ"};
+    static const char* names[] = {"ANTONIO",   "MARÍA", "JOSÉ",   "CARMEN", "MANUEL", "ANA",
+                                  "FRANCISCO", "LAURA", "DAVID",  "PILAR",  "JUAN",   "ISABEL",
+                                  "JAVIER",    "LUCÍA", "DANIEL", "ELENA",  "CARLOS", "ROSA",
+                                  "JESÚS",     "PAULA", "ÁNGEL",  "SOFÍA",  "MIGUEL", "NURIA"};
+    key.assign(surnames[rng_() % 40]);
+    key += ' ';
+    key += surnames[rng_() % 40];
+    key += ' ';
+    key += names[rng_() % 24];
+    key.resize(40, ' ');
+    char number[16];
+    std::snprintf(number, sizeof number, "%9u", static_cast<unsigned>(rng_() % 1000000000u));
+    key += number;
+  }
+
+ private:
+  std::mt19937 rng_;
+};
+
 std::vector<std::pair<std::string, std::uint32_t>> makeKeys(std::uint32_t count, unsigned seed) {
-  static const char* surnames[] = {
-      "GARCÍA",  "FERNÁNDEZ", "GONZÁLEZ", "RODRÍGUEZ", "LÓPEZ",     "MARTÍNEZ", "SÁNCHEZ",   "PÉREZ",
-      "GÓMEZ",   "MARTÍN",    "JIMÉNEZ",  "RUIZ",      "HERNÁNDEZ", "DÍAZ",     "MORENO",    "MUÑOZ",
-      "ÁLVAREZ", "ROMERO",    "ALONSO",   "GUTIÉRREZ", "NAVARRO",   "TORRES",   "DOMÍNGUEZ", "VÁZQUEZ",
-      "RAMOS",   "GIL",       "RAMÍREZ",  "SERRANO",   "BLANCO",    "MOLINA",   "MORALES",   "SUÁREZ",
-      "ORTEGA",  "DELGADO",   "CASTRO",   "ORTIZ",     "RUBIO",     "MARÍN",    "SANZ",      "NÚÑEZ"};
-  static const char* names[] = {"ANTONIO",   "MARÍA", "JOSÉ",   "CARMEN", "MANUEL", "ANA",
-                                "FRANCISCO", "LAURA", "DAVID",  "PILAR",  "JUAN",   "ISABEL",
-                                "JAVIER",    "LUCÍA", "DANIEL", "ELENA",  "CARLOS", "ROSA",
-                                "JESÚS",     "PAULA", "ÁNGEL",  "SOFÍA",  "MIGUEL", "NURIA"};
-  std::mt19937 rng(seed);
+  KeyMaker maker(seed);
   std::vector<std::pair<std::string, std::uint32_t>> keys;
   keys.reserve(count);
-  char number[16];
+  std::string key;
   for (std::uint32_t i = 1; i <= count; ++i) {
-    std::string key =
-        std::string(surnames[rng() % 40]) + " " + surnames[rng() % 40] + " " + names[rng() % 24];
-    key.resize(40, ' ');
-    std::snprintf(number, sizeof number, "%9u", static_cast<unsigned>(rng() % 1000000000u));
-    key += number;
-    keys.emplace_back(std::move(key), i);
+    maker.next(key);
+    keys.emplace_back(key, i);
   }
   return keys;
 }
+
+// The same keys made as they are read, holding none of them.
+class MadeKeyStream final : public dbf::KeyStream {
+ public:
+  MadeKeyStream(std::uint32_t count, unsigned seed) : maker_(seed), count_(count) {}
+  bool next(std::string& key, std::uint32_t& recno) override {
+    if (given_ == count_) return false;
+    maker_.next(key);
+    recno = ++given_;
+    return true;
+  }
+  std::size_t sizeHint() const override { return count_; }
+
+ private:
+  KeyMaker maker_;
+  std::uint32_t count_;
+  std::uint32_t given_ = 0;
+};
 
 dbf::TagSpec nameTag() {
   return dbf::TagSpec{"NOMBRE", "Upper(cNombre) + Str(nNum, 9)", ".NOT. DELETED()", dbf::KeyType::Character,
@@ -88,6 +127,77 @@ void BM_BulkBuild1M(benchmark::State& state) {
   state.counters["keys_per_s"] = benchmark::Counter(kKeys, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_BulkBuild1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The child process of BM_BuildInOwnProcess: builds the tag of one million made keys with the
+// given budget (MB; 0 = the engine's own) into an index of its own, prints the seconds the build
+// and the close took and the process's peak resident memory in kB, and answers 0 when both
+// succeeded. The peak is the process's own (VmHWM, of the memory made at exec): ru_maxrss would
+// count the parent's memory at the fork as well.
+constexpr const char* kChildFlag = "--build-child=";
+
+long peakResidentKb() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return 0;
+  char line[256];
+  long kb = 0;
+  while (std::fgets(line, sizeof line, status))
+    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+  std::fclose(status);
+  return kb;
+}
+
+int buildChild(std::string_view budget) {
+  const std::string path = folder() + "/CHILD.CDX";
+  auto index = dbf::CdxIndex::create(path);
+  if (!index) return 1;
+  const std::size_t mb = std::strtoull(std::string(budget).c_str(), nullptr, 10);
+  if (mb > 0) index->setBuildBudget(mb << 20);
+  MadeKeyStream stream(kKeys, 1);
+  const auto start = std::chrono::steady_clock::now();
+  if (!index->createTag(nameTag(), stream) || !index->close()) return 1;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%.6f %ld\n", seconds, peakResidentKb());
+  return 0;
+}
+
+// A build of the tag of one million keys in a process of its own, whose peak resident memory is
+// what the build took, program and keys' maker included. Range: the
+// budget in MB (0: the engine's own; 4096: every key in memory at once, a single run).
+void BM_BuildInOwnProcess(benchmark::State& state) {
+  const std::string budget = std::to_string(state.range(0));
+  double peakMB = 0;
+  double buildSeconds = 0;
+  for (auto _ : state) {
+    int out[2];
+    if (::pipe(out) != 0) return state.SkipWithError("pipe failed");
+    const pid_t child = ::fork();
+    if (child < 0) return state.SkipWithError("fork failed");
+    if (child == 0) {
+      ::dup2(out[1], STDOUT_FILENO);
+      ::close(out[0]);
+      ::close(out[1]);
+      const std::string flag = std::string(kChildFlag) + budget;
+      ::execl("/proc/self/exe", "bench_cdx", flag.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string printed;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) printed.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      return state.SkipWithError("the build failed in the child process");
+    char* rest = nullptr;
+    const double seconds = std::strtod(printed.c_str(), &rest);
+    peakMB = std::max(peakMB, static_cast<double>(std::strtol(rest, nullptr, 10)) / 1024.0);
+    state.SetIterationTime(seconds);
+    buildSeconds += seconds;
+  }
+  state.counters["peak_rss_MB"] = peakMB;
+  state.counters["build_s"] = buildSeconds / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BuildInOwnProcess)->Arg(0)->Arg(4096)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RandomSeeks1M(benchmark::State& state) {
   const auto& keys = builtKeys();
@@ -172,3 +282,15 @@ struct FolderCleanup {
 } cleanup;
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg(argv[i]);
+    if (arg.starts_with(kChildFlag)) return buildChild(arg.substr(std::string_view(kChildFlag).size()));
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

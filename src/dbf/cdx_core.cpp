@@ -314,7 +314,12 @@ std::shared_ptr<TagTree> IndexCore::tagByName(std::string_view name) const {
   return nullptr;
 }
 
-void IndexCore::createTag(const TagSpec& tagSpec, KeyBuffer& keys, RecnoBuffer& recnos) {
+bool IndexCore::collatedTag(const TagSpec& tagSpec) {
+  return tagSpec.keyType == KeyType::Character &&
+         keyOrderOf(tagSpec.keyType, tagSpec.keyExpr) == KeyOrder::Collation;
+}
+
+void IndexCore::createTag(const TagSpec& tagSpec, SortedPairs& pairs) {
   const std::string name = tagNameKey(tagSpec.name);
   TagHeader header;
   header.keyLength = tagSpec.keyLength;
@@ -324,11 +329,10 @@ void IndexCore::createTag(const TagSpec& tagSpec, KeyBuffer& keys, RecnoBuffer& 
   header.keyType = tagSpec.keyType;
   header.collation = keyOrderOf(tagSpec.keyType, tagSpec.keyExpr) == KeyOrder::Collation ? kCollationEswin
                                                                                          : kCollationBytes;
+  pairs.finish();
   header.descending = tagSpec.descending;
   header.keyExpr = tagSpec.keyExpr;
   header.forExpr = tagSpec.forExpr;
-  sortPairs(tagSpec.keyType == KeyType::Character && header.collation == kCollationEswin, tagSpec.keyLength, keys,
-            recnos, tagSpec.unique);
 
   std::shared_ptr<TagTree> tree = tagByName(name);
   if (tree) {
@@ -342,7 +346,7 @@ void IndexCore::createTag(const TagSpec& tagSpec, KeyBuffer& keys, RecnoBuffer& 
     directory_->insert(directoryKey(name), offset);
     tags_.push_back(tree);
   }
-  tree->build(keys.data(), recnos.data(), recnos.size());
+  tree->build(pairs);
 }
 
 void IndexCore::deleteTag(const std::string& upperName) {

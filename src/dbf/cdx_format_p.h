@@ -254,6 +254,11 @@ class PageBatch {
     offsets_.reserve(pages);
     images_.reserve(pages * kPageSize);
   }
+  // Forgets the images, keeping the memory for the next ones.
+  void clear() {
+    offsets_.clear();
+    images_.clear();
+  }
   std::size_t size() const { return offsets_.size(); }
   bool empty() const { return offsets_.empty(); }
   std::uint32_t offset(std::size_t i) const { return offsets_[i]; }

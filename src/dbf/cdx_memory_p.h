@@ -1,5 +1,5 @@
-// Private to the index engine: memory for the large arrays of a bulk build (keys, sort items, page
-// images), hundreds of megabytes for a big tag.
+// Private to the index engine: memory for the large arrays of a bulk build (the keys of a run and
+// their sort items), tens of megabytes for a big tag.
 //
 // Platform trap worked around here: on virtual machines a page fault costs microseconds, and
 // filling a fresh 50 MB buffer page by 4 KB page took longer than sorting it. Arrays of 2 MB and
