@@ -248,7 +248,7 @@ class NodeTable {
   using Chunk = std::array<std::unique_ptr<Node>, std::size_t{1} << kChunkBits>;
   std::vector<std::unique_ptr<Chunk>> chunks_;
   std::size_t count_ = 0;
-  static constexpr std::size_t kMaxSpare = 4096;  // a trim of a large cache still gives memory back
+  static constexpr std::size_t kMaxSpare = 1024;  // a trim of a large cache still gives memory back
   static constexpr std::size_t kSpareImages = 8;  // spares that keep their page image
   std::size_t peak_ = 0;  // most nodes held at once: the spares never outnumber it
   std::vector<std::unique_ptr<Node>> spare_;
@@ -325,10 +325,16 @@ class TagTree {
 
   // Cache control. dropCache forgets every node (dirty ones included) and bumps the version.
   void dropCache();
-  void trimCache();  // forgets clean nodes
+  // Forgets clean leaves: all of them, or those not found in the cache since the last trim.
+  void trimCache(bool all = true);
   std::size_t cachedNodes() const { return cache_.size(); }
   // Encodes the dirty nodes into page images and marks them clean.
   void collectDirty(PageBatch& pages);
+  // The same in parts: the pages of the dirty nodes (a page may come twice), the image of one of
+  // them (nothing for a page no longer dirty), and the list forgotten once every one is written.
+  void listDirty(std::vector<std::pair<std::uint32_t, TagTree*>>& out);
+  void encodeDirty(std::uint32_t page, PageBatch& pages);
+  void dirtyWritten() { dirtyPages_.clear(); }
   bool hasDirtyNodes() const { return !dirtyPages_.empty(); }
   bool changed() const { return changed_; }
   void clearChanged() { changed_ = false; }
@@ -393,6 +399,13 @@ class TagTree {
 // keys sorts in five runs.
 inline constexpr std::size_t kDefaultBuildBudget = std::size_t{24} << 20;
 
+// Decoded nodes an index keeps (IndexCore::trimCaches).
+inline constexpr std::size_t kDefaultCacheNodes = 16384;
+// Pages an index keeps as read besides its decoded nodes (IndexCore::keptPage): 16 MB.
+inline constexpr std::size_t kKeptPages = 32768;
+// Dirty pages a write of changes encodes and writes at a time.
+inline constexpr std::size_t kWriteBatchPages = 1024;
+
 class IndexCore {
  public:
   IndexCore(std::unique_ptr<PageStore> store, std::string fileName, std::string winPath, os::ShareMode share,
@@ -430,7 +443,10 @@ class IndexCore {
   void prefetchPage(std::uint32_t page) {
     if (page != kNoPage && fileEnd_ > kLargestWindow) store_->prefetchView(page, kPageSize);
   }
-  void dropWindow() { window_.clear(); }
+  void dropWindow() {
+    window_.clear();
+    dropKeptPages();
+  }
   std::size_t windowReads() const { return windowReads_; }  // reads made to fill the window
   std::uint32_t allocatePage();
   std::uint32_t allocateHeader();  // two pages at the end of the file (creation order, convention 1)
@@ -501,11 +517,25 @@ class IndexCore {
   std::unordered_map<std::uint32_t, std::uint32_t> pendingFree_;  // freed, not yet written: next
   bool compoundChanged_ = false;
   int updateDepth_ = 0;
-  // Decoded nodes an index keeps before it forgets clean leaves: a tag of a million 49-byte keys
-  // (about 34000 nodes, 70 MB decoded) stays whole; smaller tables never reach it.
-  std::size_t cacheLimit_ = 65536;
-  std::size_t trimAt_ = 65536;  // cached nodes that make trimCaches look for clean leaves
+  // Decoded nodes an index keeps before it forgets clean leaves: about 2 KB each, so some 32 MB
+  // however large the tables (a tag of a million 49-byte keys has about 34000 leaves; tables of
+  // tens of thousands of records stay whole). Past it, an update group writes its changes back.
+  std::size_t cacheLimit_ = kDefaultCacheNodes;
+  std::size_t trimAt_ = kDefaultCacheNodes;  // cached nodes that make trimCaches look for clean leaves
   std::size_t buildBudget_ = kDefaultBuildBudget;
+  // Pages searches and changes read lately, as read (kKeptPages at most, the oldest replaced first):
+  // a leaf the decoded nodes no longer hold is decoded again from here instead of read again. Four
+  // of these fit in the memory of one decoded leaf, so a tag of a million keys fits whole. Forgotten
+  // with the window (another program changed the file, a failed change); a page we write is
+  // forgotten as we write it.
+  std::unordered_map<std::uint32_t, std::uint32_t> keptSlot_;  // page -> slot
+  std::string keptBytes_;                                       // kPageSize bytes per slot
+  std::vector<std::uint32_t> slotPage_;                         // slot -> page, kNoPage when free
+  std::size_t nextSlot_ = 0;
+  const char* keptPage(std::uint32_t page) const;
+  void keepPage(std::uint32_t page, const char* bytes);
+  void forgetKeptPages(std::uint64_t offset, std::size_t size);
+  void dropKeptPages();
   std::string window_;          // bytes of the file from windowStart_; empty: no window
   std::uint32_t windowStart_ = 0;
   std::size_t windowReads_ = 0;
