@@ -194,9 +194,10 @@ void TagTree::dropCache() {
 
 void TagTree::trimCache(bool all) {
   cache_.eraseIf([all](const Node& n) {
-    if (n.dirty || !n.leaf) return false;
-    if (all || !n.recent) return true;
-    n.recent = false;  // kept once more; gone at the next trim unless found again by then
+    if (n.dirty) return false;
+    if (all) return n.leaf;
+    if (!n.recent) return true;  // an interior node too: a tag of millions of keys has tens of thousands
+    n.recent = false;            // kept once more; gone at the next trim unless found again by then
     return false;
   });
 }

@@ -228,15 +228,20 @@ class NodeTable {
   // A node to decode into: a spare one when there is one.
   std::unique_ptr<Node> take();
   // Forgets the nodes for which drop answers true.
+  // A chunk left empty goes too: the chunks span the whole file, however few nodes are kept.
   template <class Drop>
   void eraseIf(Drop&& drop) {
     for (auto& chunk : chunks_) {
       if (!chunk) continue;
-      for (auto& slot : *chunk)
+      bool empty = true;
+      for (auto& slot : *chunk) {
         if (slot && drop(*slot)) {
           keep(std::move(slot));
           --count_;
         }
+        empty = empty && !slot;
+      }
+      if (empty) chunk.reset();
     }
   }
 
@@ -325,7 +330,8 @@ class TagTree {
 
   // Cache control. dropCache forgets every node (dirty ones included) and bumps the version.
   void dropCache();
-  // Forgets clean leaves: all of them, or those not found in the cache since the last trim.
+  // Forgets every clean leaf (all), or the clean nodes, interior ones too, not found in the cache
+  // since the last such trim.
   void trimCache(bool all = true);
   std::size_t cachedNodes() const { return cache_.size(); }
   // Encodes the dirty nodes into page images and marks them clean.
