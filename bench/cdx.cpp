@@ -1,16 +1,21 @@
 // Benchmarks of the compound index engine: a bulk build of one million keys shaped like
-// Upper(cNombre) + Str(nNum, 9) (49 bytes), one million random seeks in it, and one million
-// records inserted one at a time into three tags (text, number, date).
+// Upper(cNombre) + Str(nNum, 9) (49 bytes), one million random seeks in it, and one million records
+// inserted one at a time into three tags (text, number, date). The build, and the inserts of one and
+// three million records into four tags, also run in a process of their own, keys made as they are
+// read, so that the peak memory of the process is what the engine held.
 #include "dbf/cdx.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/date.h"
@@ -29,32 +34,66 @@ const std::string& folder() {
   return path;
 }
 
-// Upper(cNombre) + Str(nNum, 9): a 40-byte upper-case name and a right-aligned number.
+// Upper(cNombre) + Str(nNum, 9): a 40-byte upper-case name and a right-aligned number, one after
+// another from a seed.
+class KeyMaker {
+ public:
+  explicit KeyMaker(unsigned seed) : rng_(seed) {}
+  void next(std::string& key) {
+    static const char* surnames[] = {
+        "GARCÍA",  "FERNÁNDEZ", "GONZÁLEZ", "RODRÍGUEZ", "LÓPEZ",     "MARTÍNEZ", "SÁNCHEZ",   "PÉREZ",
+        "GÓMEZ",   "MARTÍN",    "JIMÉNEZ",  "RUIZ",      "HERNÁNDEZ", "DÍAZ",     "MORENO",    "MUÑOZ",
+        "ÁLVAREZ", "ROMERO",    "ALONSO",   "GUTIÉRREZ", "NAVARRO",   "TORRES",   "DOMÍNGUEZ", "VÁZQUEZ",
+        "RAMOS",   "GIL",       "RAMÍREZ",  "SERRANO",   "BLANCO",    "MOLINA",   "MORALES",   "SUÁREZ",
+        "ORTEGA",  "DELGADO",   "CASTRO",   "ORTIZ",     "RUBIO",     "MARÍN",    "SANZ",      "NÚÑEZ"};
+    static const char* names[] = {"ANTONIO",   "MARÍA", "JOSÉ",   "CARMEN", "MANUEL", "ANA",
+                                  "FRANCISCO", "LAURA", "DAVID",  "PILAR",  "JUAN",   "ISABEL",
+                                  "JAVIER",    "LUCÍA", "DANIEL", "ELENA",  "CARLOS", "ROSA",
+                                  "JESÚS",     "PAULA", "ÁNGEL",  "SOFÍA",  "MIGUEL", "NURIA"};
+    key.assign(surnames[rng_() % 40]);
+    key += ' ';
+    key += surnames[rng_() % 40];
+    key += ' ';
+    key += names[rng_() % 24];
+    key.resize(40, ' ');
+    char number[16];
+    std::snprintf(number, sizeof number, "%9u", static_cast<unsigned>(rng_() % 1000000000u));
+    key += number;
+  }
+
+ private:
+  std::mt19937 rng_;
+};
+
 std::vector<std::pair<std::string, std::uint32_t>> makeKeys(std::uint32_t count, unsigned seed) {
-  static const char* surnames[] = {
-      "GARCÍA",  "FERNÁNDEZ", "GONZÁLEZ", "RODRÍGUEZ", "LÓPEZ",     "MARTÍNEZ", "SÁNCHEZ",   "PÉREZ",
-      "GÓMEZ",   "MARTÍN",    "JIMÉNEZ",  "RUIZ",      "HERNÁNDEZ", "DÍAZ",     "MORENO",    "MUÑOZ",
-      "ÁLVAREZ", "ROMERO",    "ALONSO",   "GUTIÉRREZ", "NAVARRO",   "TORRES",   "DOMÍNGUEZ", "VÁZQUEZ",
-      "RAMOS",   "GIL",       "RAMÍREZ",  "SERRANO",   "BLANCO",    "MOLINA",   "MORALES",   "SUÁREZ",
-      "ORTEGA",  "DELGADO",   "CASTRO",   "ORTIZ",     "RUBIO",     "MARÍN",    "SANZ",      "NÚÑEZ"};
-  static const char* names[] = {"ANTONIO",   "MARÍA", "JOSÉ",   "CARMEN", "MANUEL", "ANA",
-                                "FRANCISCO", "LAURA", "DAVID",  "PILAR",  "JUAN",   "ISABEL",
-                                "JAVIER",    "LUCÍA", "DANIEL", "ELENA",  "CARLOS", "ROSA",
-                                "JESÚS",     "PAULA", "ÁNGEL",  "SOFÍA",  "MIGUEL", "NURIA"};
-  std::mt19937 rng(seed);
+  KeyMaker maker(seed);
   std::vector<std::pair<std::string, std::uint32_t>> keys;
   keys.reserve(count);
-  char number[16];
+  std::string key;
   for (std::uint32_t i = 1; i <= count; ++i) {
-    std::string key =
-        std::string(surnames[rng() % 40]) + " " + surnames[rng() % 40] + " " + names[rng() % 24];
-    key.resize(40, ' ');
-    std::snprintf(number, sizeof number, "%9u", static_cast<unsigned>(rng() % 1000000000u));
-    key += number;
-    keys.emplace_back(std::move(key), i);
+    maker.next(key);
+    keys.emplace_back(key, i);
   }
   return keys;
 }
+
+// The same keys made as they are read, holding none of them.
+class MadeKeyStream final : public dbf::KeyStream {
+ public:
+  MadeKeyStream(std::uint32_t count, unsigned seed) : maker_(seed), count_(count) {}
+  bool next(std::string& key, std::uint32_t& recno) override {
+    if (given_ == count_) return false;
+    maker_.next(key);
+    recno = ++given_;
+    return true;
+  }
+  std::size_t sizeHint() const override { return count_; }
+
+ private:
+  KeyMaker maker_;
+  std::uint32_t count_;
+  std::uint32_t given_ = 0;
+};
 
 dbf::TagSpec nameTag() {
   return dbf::TagSpec{"NOMBRE", "Upper(cNombre) + Str(nNum, 9)", ".NOT. DELETED()", dbf::KeyType::Character,
@@ -88,6 +127,150 @@ void BM_BulkBuild1M(benchmark::State& state) {
   state.counters["keys_per_s"] = benchmark::Counter(kKeys, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_BulkBuild1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The children of the benchmarks run in a process of their own: each prints the seconds its work
+// took and the process's peak resident memory in kB, and answers 0 when the work succeeded. The
+// peak is the process's own (VmHWM, of the memory made at exec): ru_maxrss would count the
+// parent's memory at the fork as well.
+constexpr const char* kBuildChild = "--build-child=";
+constexpr const char* kInsertChild = "--insert-child=";
+
+long peakResidentKb() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return 0;
+  char line[256];
+  long kb = 0;
+  while (std::fgets(line, sizeof line, status))
+    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+  std::fclose(status);
+  return kb;
+}
+
+int reportChild(std::chrono::steady_clock::time_point start) {
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%.6f %ld\n", seconds, peakResidentKb());
+  return 0;
+}
+
+// Builds the tag of one million made keys with a budget in MB (0: the engine's own) into an index
+// of its own; the time is the build's and the close's.
+int buildChild(std::string_view budget) {
+  const std::string path = folder() + "/CHILD.CDX";
+  auto index = dbf::CdxIndex::create(path);
+  if (!index) return 1;
+  const std::size_t mb = std::strtoull(std::string(budget).c_str(), nullptr, 10);
+  if (mb > 0) index->setBuildBudget(mb << 20);
+  MadeKeyStream stream(kKeys, 1);
+  const auto start = std::chrono::steady_clock::now();
+  if (!index->createTag(nameTag(), stream) || !index->close()) return 1;
+  return reportChild(start);
+}
+
+// Inserts the keys of a number of records into four tags (the name, a number, a date and a code),
+// in one update group as a table opened exclusively does, and closes the index.
+int insertChild(std::string_view count) {
+  const auto records = static_cast<std::uint32_t>(std::strtoul(std::string(count).c_str(), nullptr, 10));
+  const std::string path = folder() + "/INSERT_CHILD.CDX";
+  auto index = dbf::CdxIndex::create(path);
+  if (!index) return 1;
+  for (const dbf::TagSpec& tagSpec :
+       {nameTag(), dbf::TagSpec{"NUM", "nNum", "", dbf::KeyType::Numeric, 8},
+        dbf::TagSpec{"FECHA", "dFecha", "", dbf::KeyType::Date, 8},
+        dbf::TagSpec{"CODIGO", "cCodigo", "", dbf::KeyType::Character, 10}}) {
+    dbf::VectorKeyStream none({});
+    if (!index->createTag(tagSpec, none)) return 1;
+  }
+  KeyMaker names(3);
+  std::mt19937 rng(4);
+  std::string name;
+  const auto start = std::chrono::steady_clock::now();
+  index->beginUpdate();
+  for (std::uint32_t recno = 1; recno <= records; ++recno) {
+    names.next(name);
+    std::string code = std::to_string(recno);
+    code.resize(10, ' ');
+    if (!index->insertKey(1, name, recno).ok() ||
+        !index->insertKey(2, dbf::encodeNumberKey(static_cast<double>(rng() % 1000000000u)), recno).ok() ||
+        !index->insertKey(3, dbf::encodeDateKey(base::Date{static_cast<std::int32_t>(2451545 + rng() % 7300)}), recno)
+             .ok() ||
+        !index->insertKey(4, code, recno).ok())
+      return 1;
+  }
+  if (!index->endUpdate() || !index->close()) return 1;
+  return reportChild(start);
+}
+
+// Runs this program again with flag + argument and sets the iteration's time to the seconds the
+// child measured; false (the state skipped) when it failed.
+bool runChild(benchmark::State& state, const std::string& flag, double& peakMB, double& seconds) {
+  int out[2];
+  if (::pipe(out) != 0) {
+    state.SkipWithError("pipe failed");
+    return false;
+  }
+  const pid_t child = ::fork();
+  if (child < 0) {
+    state.SkipWithError("fork failed");
+    return false;
+  }
+  if (child == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    ::execl("/proc/self/exe", "bench_cdx", flag.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string printed;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) printed.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    state.SkipWithError("the work failed in the child process");
+    return false;
+  }
+  char* rest = nullptr;
+  seconds = std::strtod(printed.c_str(), &rest);
+  peakMB = std::max(peakMB, static_cast<double>(std::strtol(rest, nullptr, 10)) / 1024.0);
+  state.SetIterationTime(seconds);
+  return true;
+}
+
+// The build of the tag of one million keys in a process of its own, whose peak resident memory is
+// what the build took, program and keys' maker included. Range: the budget in MB (0: the engine's
+// own; 4096: every key in memory at once, a single run).
+void BM_BuildInOwnProcess(benchmark::State& state) {
+  const std::string flag = std::string(kBuildChild) + std::to_string(state.range(0));
+  double peakMB = 0;
+  double total = 0;
+  for (auto _ : state) {
+    double seconds = 0;
+    if (!runChild(state, flag, peakMB, seconds)) return;
+    total += seconds;
+  }
+  state.counters["peak_rss_MB"] = peakMB;
+  state.counters["build_s"] = total / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BuildInOwnProcess)->Arg(0)->Arg(4096)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The keys of one and of three million records inserted into four tags in a process of its own:
+// the peak memory stays the same however many records there are.
+void BM_InsertInOwnProcess(benchmark::State& state) {
+  const std::string flag = std::string(kInsertChild) + std::to_string(state.range(0));
+  double peakMB = 0;
+  double seconds = 0;
+  for (auto _ : state)
+    if (!runChild(state, flag, peakMB, seconds)) return;
+  state.counters["peak_rss_MB"] = peakMB;
+  state.counters["records_per_s"] = static_cast<double>(state.range(0)) / seconds;
+}
+BENCHMARK(BM_InsertInOwnProcess)
+    ->Arg(1000000)
+    ->Arg(3000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_RandomSeeks1M(benchmark::State& state) {
   const auto& keys = builtKeys();
@@ -172,3 +355,16 @@ struct FolderCleanup {
 } cleanup;
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg(argv[i]);
+    if (arg.starts_with(kBuildChild)) return buildChild(arg.substr(std::string_view(kBuildChild).size()));
+    if (arg.starts_with(kInsertChild)) return insertChild(arg.substr(std::string_view(kInsertChild).size()));
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

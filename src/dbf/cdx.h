@@ -400,6 +400,9 @@ class CdxIndex {
   // update group writes its changes back (memory stays bounded while tags are maintained).
   std::size_t cachedNodes() const;
   void setCacheLimit(std::size_t nodes);
+  // The memory a tag build keeps its keys in: past it they are sorted in runs on a temporary file
+  // beside the index (in the system's temporary folder for an index in memory) and merged from there.
+  void setBuildBudget(std::size_t bytes);
   // The bytes of an index in memory (empty for a file).
   std::string image() const;
 

@@ -5,23 +5,24 @@
 // read once per step rather than once per comparison. Runs that tie on every weight are finished
 // by their bytes and record numbers. The first step runs in chunks on several threads and is
 // merged; the refinement is shared out among threads at run boundaries.
+//
+// A build holds at most its budget of pairs (SortedPairs, cdx_tree_p.h): more are sorted in runs
+// written to a scratch file and merged as they are read back, comparing the same weights. The
+// levels are written as the merge gives the pairs: the leaves a batch at a time, the entries of the
+// level above (one per leaf) kept for the interior levels, a few hundredths of the keys.
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "base/collate.h"
 #include "dbf/cdx_tree_p.h"
+#include "os/error.h"
 
 namespace dbf::cdx {
 
 namespace {
-
-struct SortItem {
-  std::uint64_t p0;   // weight bytes [offset, offset + 8) of the key, big-endian
-  std::uint64_t p1;   // weight bytes [offset + 8, offset + 16)
-  std::uint32_t idx;  // index of the pair in the input
-};
 
 bool itemLess(const SortItem& a, const SortItem& b) { return a.p0 != b.p0 ? a.p0 < b.p0 : a.p1 < b.p1; }
 bool itemTies(const SortItem& a, const SortItem& b) { return a.p0 == b.p0 && a.p1 == b.p1; }
@@ -94,9 +95,9 @@ class PairSorter {
   std::array<unsigned char, 256> weight_{};
 };
 
-using SortItems = std::vector<SortItem, LargeAllocator<SortItem>>;
-
-void sortItems(SortItems& items, const PairSorter& sorter) {
+// Sorts the items; scratch is room for a copy of them when the first step runs on several threads
+// (kept by the caller, so that a build of many runs faults its pages in once).
+void sortItems(SortItems& items, SortItems& scratch, const PairSorter& sorter) {
   const std::size_t n = items.size();
   const unsigned threads = workerCount(n);
   // First step: all items by their first 16 weight bytes.
@@ -111,7 +112,7 @@ void sortItems(SortItems& items, const PairSorter& sorter) {
   inParallel(
       [&](unsigned t) { std::sort(items.begin() + bounds[t], items.begin() + bounds[t + 1], itemLess); });
   if (threads > 1) {
-    SortItems scratch(n);
+    scratch.resize(n);
     std::vector<std::size_t> runs = bounds;
     while (runs.size() > 2) {
       std::vector<std::size_t> merged{0};
@@ -141,139 +142,374 @@ void sortItems(SortItems& items, const PairSorter& sorter) {
       [&](unsigned t) { sorter.refineRuns(items.data() + bounds[t], items.data() + bounds[t + 1], 16); });
 }
 
+// Bytes a run of the merge reads at once, whatever the number of runs.
+constexpr std::size_t kLeastRunRead = 64 * 1024;
+
 }  // namespace
 
-void sortPairs(bool collated, int keyLength, KeyBuffer& keys, RecnoBuffer& recnos, bool unique) {
-  const std::size_t n = recnos.size();
-  SortItems items(n);
-  {
-    const PairSorter sorter(collated, keyLength, keys, recnos);
-    for (std::size_t i = 0; i < n; ++i) {
-      items[i].idx = static_cast<std::uint32_t>(i);
-      sorter.load(items[i], 0);
+// =============================================================================================
+// Sorted pairs: one run in memory, or runs on a scratch file merged as they are read back
+// =============================================================================================
+
+SortedPairs::SortedPairs(bool collated, int keyLength, bool unique, std::size_t budget, std::string scratchBeside,
+                         std::string fileName)
+    : collated_(collated),
+      keyLength_(keyLength),
+      unique_(unique),
+      pairBytes_(static_cast<std::size_t>(keyLength) + 4),
+      scratchBeside_(std::move(scratchBeside)),
+      fileName_(std::move(fileName)),
+      budget_(budget) {
+  // Room for the pairs of a run: the key, its record, its sort item and the item's copy.
+  runCapacity_ = std::max<std::size_t>(1024, budget / (pairBytes_ + 2 * sizeof(SortItem)));
+  for (int c = 0; c < 256; ++c)
+    weight_[c] = collated ? static_cast<unsigned char>(base::collateWeight(static_cast<unsigned char>(c)))
+                          : static_cast<unsigned char>(c);
+}
+
+SortedPairs::~SortedPairs() = default;
+
+void SortedPairs::reserve(std::size_t pairs) {
+  const std::size_t n = std::min(pairs, runCapacity_);
+  keys_.reserve(n * static_cast<std::size_t>(keyLength_));
+  recnos_.reserve(n);
+}
+
+void SortedPairs::add(const char* key, std::uint32_t recno) {
+  if (recnos_.size() >= runCapacity_) spillRun();
+  keys_.append(key, static_cast<std::size_t>(keyLength_));
+  recnos_.push_back(recno);
+  ++added_;
+}
+
+void SortedPairs::scratchFault(const std::string& what) const {
+  const os::SystemError& error = os::lastSystemError();
+  throw Fault{Failure{FailureKind::Io, fileName_ + ": " + what + ": " + error.message(),
+                      error.code != 0 ? error.code : 29}};
+}
+
+void SortedPairs::sortRun() {
+  const std::size_t n = recnos_.size();
+  items_.resize(n);
+  const PairSorter sorter(collated_, keyLength_, keys_, recnos_);
+  for (std::size_t i = 0; i < n; ++i) {
+    items_[i].idx = static_cast<std::uint32_t>(i);
+    sorter.load(items_[i], 0);
+  }
+  sortItems(items_, itemCopies_, sorter);
+}
+
+void SortedPairs::spillRun() {
+  if (recnos_.empty()) return;
+  if (!scratch_) {
+    scratch_ = os::ScratchFile::createBeside(scratchBeside_);
+    if (!scratch_) scratchFault("cannot create the temporary file of the build");
+  }
+  sortRun();
+  Run run;
+  run.offset = scratchEnd_;
+  run.count = recnos_.size();
+  const std::size_t length = static_cast<std::size_t>(keyLength_);
+  std::string out;
+  out.reserve(std::max(kLeastRunRead, pairBytes_) * 16);
+  const auto write = [&] {
+    if (!scratch_->writeAt(static_cast<std::int64_t>(scratchEnd_), out))
+      scratchFault("cannot write the temporary file of the build");
+    scratchEnd_ += out.size();
+    out.clear();
+  };
+  for (const SortItem& it : items_) {
+    out.append(keys_.data() + static_cast<std::size_t>(it.idx) * length, length);
+    char recno[4];
+    std::memcpy(recno, &recnos_[it.idx], 4);
+    out.append(recno, 4);
+    if (out.size() + pairBytes_ > out.capacity()) write();
+  }
+  if (!out.empty()) write();
+  runs_.push_back(std::move(run));
+  keys_.clear();  // the buffers stay for the next run
+  recnos_.clear();
+}
+
+void SortedPairs::finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (runs_.empty()) {
+    sortRun();  // everything fits in one run: it is read from memory
+    return;
+  }
+  spillRun();
+  // The memory of the runs goes before the merge takes its own.
+  keys_ = KeyBuffer();
+  recnos_ = RecnoBuffer();
+  items_ = SortItems();
+  itemCopies_ = SortItems();
+  const std::size_t share = std::max(kLeastRunRead, budget_ / 2 / runs_.size());
+  const std::size_t perRead = std::max<std::size_t>(1, share / pairBytes_);
+  heads_.reserve(runs_.size());
+  for (std::size_t r = 0; r < runs_.size(); ++r) {
+    runs_[r].buffer.resize(std::min(perRead, runs_[r].count) * pairBytes_);
+    if (fillHead(static_cast<std::uint32_t>(r))) pushHead();
+  }
+}
+
+// Reads more of a run when its buffer is spent and sets the head pair of the run into
+// heads_.back() (pushed by the caller); false when the run is spent.
+bool SortedPairs::fillHead(std::uint32_t r) {
+  Run& run = runs_[r];
+  if (run.at == run.held) {
+    if (run.read == run.count) return false;
+    const std::size_t take = std::min(run.buffer.size() / pairBytes_, run.count - run.read);
+    if (!scratch_->readAt(static_cast<std::int64_t>(run.offset + run.read * pairBytes_), run.buffer.data(),
+                          take * pairBytes_))
+      scratchFault("cannot read the temporary file of the build");
+    run.read += take;
+    run.at = 0;
+    run.held = take;
+  }
+  const char* pair = run.buffer.data() + run.at * pairBytes_;
+  ++run.at;
+  Head head;
+  head.key = pair;
+  std::memcpy(&head.recno, pair + keyLength_, 4);
+  head.run = r;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(pair);
+  for (int half = 0; half < 2; ++half) {
+    std::uint64_t p = 0;
+    for (int k = 0; k < 8; ++k) {
+      const int pos = half * 8 + k;
+      p = (p << 8) | (pos < keyLength_ ? weight_[bytes[pos]] : 0);
     }
-    sortItems(items, sorter);
+    (half == 0 ? head.p0 : head.p1) = p;
   }
-  KeyBuffer sortedKeys;
-  sortedKeys.resize(keys.size());
-  RecnoBuffer sortedRecnos;
-  sortedRecnos.reserve(n);
-  const std::size_t length = static_cast<std::size_t>(keyLength);
-  char* out = sortedKeys.data();
-  std::size_t kept = 0;
-  for (const SortItem& it : items) {
-    const char* key = keys.data() + it.idx * length;
-    const std::uint32_t recno = recnos[it.idx];
-    if (kept > 0 && std::memcmp(out - length, key, length) == 0 && (unique || sortedRecnos.back() == recno))
-      continue;  // unique: the first record of the key stays; otherwise only exact repeats go
-    std::memcpy(out, key, length);
-    out += length;
-    sortedRecnos.push_back(recno);
-    ++kept;
+  heads_.push_back(head);
+  return true;
+}
+
+bool SortedPairs::headLess(const Head& a, const Head& b) const {
+  if (a.p0 != b.p0) return a.p0 < b.p0;
+  if (a.p1 != b.p1) return a.p1 < b.p1;
+  const auto* x = reinterpret_cast<const unsigned char*>(a.key);
+  const auto* y = reinterpret_cast<const unsigned char*>(b.key);
+  for (int i = 16; i < keyLength_; ++i)
+    if (weight_[x[i]] != weight_[y[i]]) return weight_[x[i]] < weight_[y[i]];
+  if (collated_) {
+    const int c = std::memcmp(a.key, b.key, static_cast<std::size_t>(keyLength_));
+    if (c != 0) return c < 0;
   }
-  sortedKeys.resize(kept * length);
-  keys.swap(sortedKeys);
-  recnos.swap(sortedRecnos);
+  return a.recno < b.recno;
+}
+
+// heads_ is a heap with the least pair on top; the last element was just added.
+void SortedPairs::pushHead() {
+  std::size_t i = heads_.size() - 1;
+  while (i > 0) {
+    const std::size_t parent = (i - 1) / 2;
+    if (!headLess(heads_[i], heads_[parent])) break;
+    std::swap(heads_[i], heads_[parent]);
+    i = parent;
+  }
+}
+
+// The top of the heap has changed (or been replaced by the last element): moves it down.
+void SortedPairs::siftTop() {
+  const std::size_t n = heads_.size();
+  std::size_t i = 0;
+  for (;;) {
+    const std::size_t l = 2 * i + 1;
+    if (l >= n) break;
+    std::size_t least = l;
+    if (l + 1 < n && headLess(heads_[l + 1], heads_[l])) least = l + 1;
+    if (!headLess(heads_[least], heads_[i])) break;
+    std::swap(heads_[i], heads_[least]);
+    i = least;
+  }
+}
+
+// The run that gave the last pair moves on to its next one.
+void SortedPairs::advanceTop() {
+  const std::uint32_t r = heads_.front().run;
+  heads_.front() = heads_.back();
+  heads_.pop_back();
+  if (!heads_.empty()) siftTop();
+  if (fillHead(r)) pushHead();
+}
+
+bool SortedPairs::nextInOrder(const char*& key, std::uint32_t& recno) {
+  if (runs_.empty()) {
+    if (taken_ >= items_.size()) return false;
+    const SortItem& it = items_[taken_++];
+    key = keys_.data() + static_cast<std::size_t>(it.idx) * static_cast<std::size_t>(keyLength_);
+    recno = recnos_[it.idx];
+    return true;
+  }
+  if (topTaken_) advanceTop();
+  topTaken_ = false;
+  if (heads_.empty()) return false;
+  key = heads_.front().key;
+  recno = heads_.front().recno;
+  topTaken_ = true;
+  return true;
+}
+
+bool SortedPairs::next(const char*& key, std::uint32_t& recno) {
+  const std::size_t length = static_cast<std::size_t>(keyLength_);
+  while (nextInOrder(key, recno)) {
+    // Unique: the first record of a key stays; otherwise only exact repeats go.
+    if (given_ > 0 && std::memcmp(last_.data(), key, length) == 0 && (unique_ || lastRecno_ == recno)) continue;
+    last_.assign(key, length);
+    lastRecno_ = recno;
+    ++given_;
+    return true;
+  }
+  return false;
 }
 
 // =============================================================================================
 // Writing the levels
 // =============================================================================================
 
+bool ArrayPairs::next(const char*& key, std::uint32_t& recno) {
+  if (at_ >= count_) return false;
+  key = keys_ + at_ * length_;
+  recno = recnos_[at_];
+  ++at_;
+  return true;
+}
+
+namespace {
+
+// Page images written as the levels are made, a batch at a time: the build holds a few pages
+// whatever the size of the tag.
+class PageWriter {
+ public:
+  explicit PageWriter(IndexCore& core) : core_(core) { batch_.reserve(kBatchPages); }
+  char* add(std::uint32_t page) {
+    if (batch_.size() == kBatchPages) flush();
+    return batch_.add(page);
+  }
+  void flush() {
+    core_.writePages(batch_);
+    batch_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBatchPages = 256;
+  IndexCore& core_;
+  PageBatch batch_;
+};
+
+// The entries of one level of the tree: the greatest (key, record) of each node and its page.
+struct LevelEntries {
+  std::string keys;
+  std::vector<std::uint32_t> recnos;
+  std::vector<std::uint32_t> pages;
+  std::size_t size() const { return pages.size(); }
+  void add(const char* key, std::size_t length, std::uint32_t recno, std::uint32_t page) {
+    keys.append(key, length);
+    recnos.push_back(recno);
+    pages.push_back(page);
+  }
+};
+
+}  // namespace
+
 void TagTree::build(const char* keys, const std::uint32_t* recnos, std::size_t count) {
+  ArrayPairs pairs(keys, recnos, count, static_cast<std::size_t>(header_.keyLength));
+  build(pairs);
+}
+
+void TagTree::build(PairSource& pairs) {
   const int keyLength = header_.keyLength;
   const std::size_t length = static_cast<std::size_t>(keyLength);
+  PageWriter writer(core_);
 
-  // Leaves: as many pairs as fit, in order (convention 5 of cdx_format_p.h decides the bytes).
-  struct Span {
-    std::size_t begin;
-    std::size_t end;
+  // Leaves: as many pairs as fit, in order (convention 5 of cdx_format_p.h decides the bytes). A
+  // leaf is written once the next one has its page (its right sibling), the last one at the end.
+  std::string leafKeys;
+  std::vector<std::uint32_t> leafRecnos;
+  LevelEntries level;
+  std::uint32_t previousPage = kNoPage;
+  std::uint32_t page = core_.allocatePage();
+  std::size_t leaves = 0;
+  const auto writeLeaf = [&](std::uint32_t right) {
+    const int n = static_cast<int>(leafRecnos.size());
+    encodeLeafPage(leafKeys.data(), leafRecnos.data(), n, keyLength, pad_, leaves == 0 && right == kNoPage,
+                   previousPage, right, writer.add(page));
+    if (n > 0) level.add(leafKeys.data() + (leafRecnos.size() - 1) * length, length, leafRecnos.back(), page);
+    ++leaves;
   };
-  std::vector<Span> spans;
-  {
-    std::size_t begin = 0;
-    int data = 0;
-    std::uint32_t top = 0;
-    int previousTrail = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::string_view key(keys + i * length, length);
-      const int trail = trailCount(key, pad_);
-      const std::uint32_t recno = recnos[i];
-      if (i > begin) {
-        const int dup =
-            dupCount(std::string_view(keys + (i - 1) * length, length), previousTrail, key, trail);
-        const int stored = keyLength - dup - trail;
-        const std::uint32_t newTop = std::max(top, recno);
-        const int used = static_cast<int>(i - begin + 1) * leafEntryBytes(keyLength, newTop) + data + stored;
-        if (used <= kLeafArea) {
-          data += stored;
-          top = newTop;
-          previousTrail = trail;
-          continue;
-        }
-        spans.push_back({begin, i});
-        begin = i;
+  int data = 0;
+  std::uint32_t top = 0;
+  int previousTrail = 0;
+  const char* key = nullptr;
+  std::uint32_t recno = 0;
+  while (pairs.next(key, recno)) {
+    const std::string_view keyView(key, length);
+    const int trail = trailCount(keyView, pad_);
+    if (!leafRecnos.empty()) {
+      const int dup =
+          dupCount(std::string_view(leafKeys).substr(leafKeys.size() - length), previousTrail, keyView, trail);
+      const int stored = keyLength - dup - trail;
+      const std::uint32_t newTop = std::max(top, recno);
+      const int used =
+          static_cast<int>(leafRecnos.size() + 1) * leafEntryBytes(keyLength, newTop) + data + stored;
+      if (used <= kLeafArea) {
+        leafKeys.append(key, length);
+        leafRecnos.push_back(recno);
+        data += stored;
+        top = newTop;
+        previousTrail = trail;
+        continue;
       }
-      data = keyLength - trail;
-      top = recno;
-      previousTrail = trail;
+      const std::uint32_t next = core_.allocatePage();
+      writeLeaf(next);
+      previousPage = page;
+      page = next;
+      leafKeys.clear();
+      leafRecnos.clear();
     }
-    spans.push_back({begin, count});  // an empty tag has one empty leaf
+    leafKeys.append(key, length);
+    leafRecnos.push_back(recno);
+    data = keyLength - trail;
+    top = recno;
+    previousTrail = trail;
   }
-
-  PageBatch images;
-  images.reserve(spans.size() + spans.size() / 4 + 2);
-  std::vector<std::uint32_t> leafPages(spans.size());
-  for (auto& page : leafPages) page = core_.allocatePage();
-
-  struct Entry {
-    const char* key;
-    std::uint32_t recno;
-    std::uint32_t page;
-  };
-  std::vector<Entry> level;
-  level.reserve(spans.size());
-  for (std::size_t j = 0; j < spans.size(); ++j) {
-    const Span s = spans[j];
-    encodeLeafPage(keys + s.begin * length, recnos + s.begin, static_cast<int>(s.end - s.begin), keyLength,
-                   pad_, spans.size() == 1, j > 0 ? leafPages[j - 1] : kNoPage,
-                   j + 1 < spans.size() ? leafPages[j + 1] : kNoPage, images.add(leafPages[j]));
-    if (s.end > s.begin) level.push_back({keys + (s.end - 1) * length, recnos[s.end - 1], leafPages[j]});
-  }
+  writeLeaf(kNoPage);  // an empty tag has one empty leaf
 
   int levels = 1;
-  std::uint32_t root = leafPages.front();
+  std::uint32_t root = page;
   const std::size_t maxKeys = static_cast<std::size_t>(maxInteriorKeys(keyLength));
   while (level.size() > 1) {
     const std::size_t m = level.size();
     const std::size_t nodes = (m + maxKeys - 1) / maxKeys;
     std::vector<std::uint32_t> pages(nodes);
-    for (auto& page : pages) page = core_.allocatePage();
-    std::vector<Entry> upper;
+    for (auto& p : pages) p = core_.allocatePage();
+    LevelEntries upper;
     for (std::size_t j = 0; j < nodes; ++j) {
       const std::size_t from = m * j / nodes;
       const std::size_t to = m * (j + 1) / nodes;
       Node n;
-      n.page = pages[j];
       n.leaf = false;
-      n.root = nodes == 1;
       n.keyLength = keyLength;
+      n.page = pages[j];
+      n.root = nodes == 1;
       n.left = j > 0 ? pages[j - 1] : kNoPage;
       n.right = j + 1 < nodes ? pages[j + 1] : kNoPage;
-      for (std::size_t e = from; e < to; ++e) {
-        n.keys.append(level[e].key, length);
-        n.recnos.push_back(level[e].recno);
-        n.children.push_back(level[e].page);
-      }
-      encodeNode(n, pad_, images.add(n.page));
-      upper.push_back({level[to - 1].key, level[to - 1].recno, n.page});
+      n.keys.assign(level.keys, from * length, (to - from) * length);
+      n.recnos.assign(level.recnos.begin() + static_cast<std::ptrdiff_t>(from),
+                      level.recnos.begin() + static_cast<std::ptrdiff_t>(to));
+      n.children.assign(level.pages.begin() + static_cast<std::ptrdiff_t>(from),
+                        level.pages.begin() + static_cast<std::ptrdiff_t>(to));
+      encodeNode(n, pad_, writer.add(n.page));
+      upper.add(level.keys.data() + (to - 1) * length, length, level.recnos[to - 1], n.page);
     }
     level = std::move(upper);
-    root = level.front().page;
+    root = level.pages.front();
     ++levels;
   }
 
-  core_.writePages(images);
+  writer.flush();
   cache_.clear();
   dirtyPages_.clear();
   header_.root = root;

@@ -12,6 +12,8 @@ namespace dbf::cdx {
 
 namespace {
 
+constexpr std::size_t kCheckedLeavesKept = 256;
+
 class Claims {
  public:
   explicit Claims(IndexCore& core) : core_(core) {}
@@ -89,6 +91,8 @@ void checkTree(TagTree& tree, Claims& claims) {
           below.push_back(n.children[i]);
         }
       }
+      // A leaf checked is not looked at again: the walk of a large tag holds a few at a time.
+      if (levelIsLeaf && tree.cachedNodes() >= kCheckedLeavesKept) tree.trimCache();
     }
     if (levelIsLeaf && !below.empty()) tree.damaged(level.front(), "leaf with children");
     level = std::move(below);

@@ -220,11 +220,56 @@ void IndexCore::readBytes(std::uint32_t offset, char* out, std::size_t size, con
 }
 
 void IndexCore::readPage(std::uint32_t page, char* out, bool walking) {
+  // Only a file larger than the largest window keeps pages: a smaller one is read whole anyway.
+  const bool keeps = fileEnd_ > kLargestWindow;
+  if (keeps) {
+    if (const char* kept = keptPage(page)) {
+      std::memcpy(out, kept, kPageSize);
+      return;
+    }
+  }
   readBytesOf(page, out, kPageSize, walking, [page] { return "page " + std::to_string(page / kPageSize); });
+  if (keeps && !walking) keepPage(page, out);  // a walk passes each leaf once: it would push out the rest
+}
+
+const char* IndexCore::keptPage(std::uint32_t page) const {
+  const auto it = keptSlot_.find(page);
+  return it == keptSlot_.end() ? nullptr : keptBytes_.data() + static_cast<std::size_t>(it->second) * kPageSize;
+}
+
+void IndexCore::keepPage(std::uint32_t page, const char* bytes) {
+  if (slotPage_.empty()) {
+    keptBytes_.resize(kKeptPages * kPageSize);
+    slotPage_.assign(kKeptPages, kNoPage);
+    keptSlot_.reserve(kKeptPages);
+  }
+  const std::size_t slot = nextSlot_;
+  nextSlot_ = (nextSlot_ + 1) % kKeptPages;
+  if (slotPage_[slot] != kNoPage) keptSlot_.erase(slotPage_[slot]);
+  slotPage_[slot] = page;
+  keptSlot_[page] = static_cast<std::uint32_t>(slot);
+  std::memcpy(keptBytes_.data() + slot * kPageSize, bytes, kPageSize);
+}
+
+void IndexCore::forgetKeptPages(std::uint64_t offset, std::size_t size) {
+  if (keptSlot_.empty()) return;
+  for (std::uint64_t page = offset / kPageSize * kPageSize; page < offset + size; page += kPageSize) {
+    const auto it = keptSlot_.find(static_cast<std::uint32_t>(page));
+    if (it == keptSlot_.end()) continue;
+    slotPage_[it->second] = kNoPage;
+    keptSlot_.erase(it);
+  }
+}
+
+void IndexCore::dropKeptPages() {
+  if (keptSlot_.empty()) return;
+  keptSlot_.clear();
+  std::fill(slotPage_.begin(), slotPage_.end(), kNoPage);
 }
 
 void IndexCore::write(std::uint64_t offset, std::string_view data, const std::string& what) {
   window_.clear();
+  forgetKeptPages(offset, data.size());
   if (!store_->write(offset, data)) ioFault(what);
 }
 
@@ -314,7 +359,12 @@ std::shared_ptr<TagTree> IndexCore::tagByName(std::string_view name) const {
   return nullptr;
 }
 
-void IndexCore::createTag(const TagSpec& tagSpec, KeyBuffer& keys, RecnoBuffer& recnos) {
+bool IndexCore::collatedTag(const TagSpec& tagSpec) {
+  return tagSpec.keyType == KeyType::Character &&
+         keyOrderOf(tagSpec.keyType, tagSpec.keyExpr) == KeyOrder::Collation;
+}
+
+void IndexCore::createTag(const TagSpec& tagSpec, SortedPairs& pairs) {
   const std::string name = tagNameKey(tagSpec.name);
   TagHeader header;
   header.keyLength = tagSpec.keyLength;
@@ -324,11 +374,10 @@ void IndexCore::createTag(const TagSpec& tagSpec, KeyBuffer& keys, RecnoBuffer& 
   header.keyType = tagSpec.keyType;
   header.collation = keyOrderOf(tagSpec.keyType, tagSpec.keyExpr) == KeyOrder::Collation ? kCollationEswin
                                                                                          : kCollationBytes;
+  pairs.finish();
   header.descending = tagSpec.descending;
   header.keyExpr = tagSpec.keyExpr;
   header.forExpr = tagSpec.forExpr;
-  sortPairs(tagSpec.keyType == KeyType::Character && header.collation == kCollationEswin, tagSpec.keyLength, keys,
-            recnos, tagSpec.unique);
 
   std::shared_ptr<TagTree> tree = tagByName(name);
   if (tree) {
@@ -342,7 +391,7 @@ void IndexCore::createTag(const TagSpec& tagSpec, KeyBuffer& keys, RecnoBuffer& 
     directory_->insert(directoryKey(name), offset);
     tags_.push_back(tree);
   }
-  tree->build(keys.data(), recnos.data(), recnos.size());
+  tree->build(pairs);
 }
 
 void IndexCore::deleteTag(const std::string& upperName) {
@@ -373,9 +422,21 @@ void IndexCore::flush() {
   if (!open_ || !hasPendingChanges()) return;
   if (store_->isReadOnly())
     throw Fault{Failure{FailureKind::ReadOnly, fileName_ + ": opened read-only", 5}};
+  // The pages of every tag in file order, written a batch at a time: a long update group that
+  // changed many pages holds the images of a batch, not of all of them.
+  std::vector<std::pair<std::uint32_t, TagTree*>> dirty;
+  for (const auto& tag : tags_) tag->listDirty(dirty);
+  std::sort(dirty.begin(), dirty.end());
   PageBatch pages;
-  for (const auto& tag : tags_) tag->collectDirty(pages);
+  for (const auto& [page, tree] : dirty) {
+    tree->encodeDirty(page, pages);
+    if (pages.size() >= kWriteBatchPages) {
+      writePages(pages);
+      pages.clear();
+    }
+  }
   writePages(pages);
+  for (const auto& tag : tags_) tag->dirtyWritten();
   for (const auto& tag : tags_) {
     if (!tag->changed() && !tag->headerChanged()) continue;
     tag->bumpCounter();
@@ -538,12 +599,20 @@ void IndexCore::trimCaches(bool mayWrite) {
   // so far: a crash meanwhile is covered by the table's mark of an unfinished change, as at the
   // group's end. The pages are written more than once, but the dirty nodes become leaves to forget.
   if (mayWrite && inUpdate() && hasPendingChanges() && !store_->isReadOnly()) flush();
-  directory_->trimCache();
-  for (const auto& tag : tags_) tag->trimCache();
+  // The leaves found since the last trim stay (the part of a tag in use now), unless the cache is
+  // still three quarters full without them.
+  directory_->trimCache(false);
+  for (const auto& tag : tags_) tag->trimCache(false);
   total = cachedNodes();
-  // What stays (dirty nodes of an update that may not write now, interior nodes) is not looked at
-  // again before the cache has grown by half the limit: trimming stays cheap however long it runs.
-  trimAt_ = std::max(cacheLimit_, total + cacheLimit_ / 2);
+  if (total > cacheLimit_ / 4 * 3) {
+    directory_->trimCache();
+    for (const auto& tag : tags_) tag->trimCache();
+    total = cachedNodes();
+  }
+  // What stays (dirty nodes of an update that may not write now, interior nodes, leaves in use) is
+  // not looked at again before the cache has grown by a quarter of the limit: trimming stays cheap
+  // however long it runs.
+  trimAt_ = std::max(cacheLimit_, total + cacheLimit_ / 4);
 }
 
 void IndexCore::close() {

@@ -167,6 +167,9 @@ struct Node {
   int declaredFree = -1;                // leaves read from a page: the free-space field
   int actualFree = -1;                  // leaves read from a page: the free space its entries leave
   bool dirty = false;                   // changed since it was read or written
+  // Found in the cache since the cache was last trimmed: a trim forgets the clean leaves that were
+  // not, and only when that is not enough the others as well.
+  mutable bool recent = false;
   // Leaves whose keys are not expanded yet: the page they come from, the order their keys must be
   // in (null: not checked) and the tree that names the page when they are not.
   mutable bool keysReady = true;
@@ -253,6 +256,11 @@ class PageBatch {
   void reserve(std::size_t pages) {
     offsets_.reserve(pages);
     images_.reserve(pages * kPageSize);
+  }
+  // Forgets the images, keeping the memory for the next ones.
+  void clear() {
+    offsets_.clear();
+    images_.clear();
   }
   std::size_t size() const { return offsets_.size(); }
   bool empty() const { return offsets_.empty(); }

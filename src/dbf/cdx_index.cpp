@@ -98,27 +98,26 @@ std::optional<std::string> settleSpec(TagSpec& tagSpec) {
   return std::nullopt;
 }
 
-// Reads every pair of a stream into one buffer of keys of the tag's length.
-std::optional<std::string> readPairs(const TagSpec& tagSpec, KeyStream& stream, cdx::KeyBuffer& keys,
-                                     cdx::RecnoBuffer& recnos) {
+// Gives every pair of a stream to the build, each key at the tag's length.
+std::optional<std::string> readPairs(const TagSpec& tagSpec, KeyStream& stream, cdx::SortedPairs& pairs) {
   const std::size_t length = static_cast<std::size_t>(tagSpec.keyLength);
-  keys.reserve(stream.sizeHint() * length);
-  recnos.reserve(stream.sizeHint());
+  pairs.reserve(stream.sizeHint());
   std::string key;
+  std::string fitted(length, ' ');
   std::uint32_t recno = 0;
   while (stream.next(key, recno)) {
     if (recno == 0) return "tag " + tagSpec.name + ": record number 0";
-    if (tagSpec.keyType == KeyType::Character) {
+    if (key.size() == length) {
+      pairs.add(key.data(), recno);
+    } else if (tagSpec.keyType == KeyType::Character) {
       const std::size_t n = key.size() < length ? key.size() : length;
-      keys.append(key.data(), n);
-      keys.append(length - n, ' ');
+      fitted.replace(0, n, key, 0, n);
+      fitted.replace(n, length - n, length - n, ' ');
+      pairs.add(fitted.data(), recno);
     } else {
-      if (key.size() != length)
-        return "tag " + tagSpec.name + ": key of " + std::to_string(key.size()) + " bytes for a " +
-               static_cast<char>(tagSpec.keyType) + " key of " + std::to_string(length);
-      keys.append(key.data(), key.size());
+      return "tag " + tagSpec.name + ": key of " + std::to_string(key.size()) + " bytes for a " +
+             static_cast<char>(tagSpec.keyType) + " key of " + std::to_string(length);
     }
-    recnos.push_back(recno);
   }
   return std::nullopt;
 }
@@ -277,16 +276,21 @@ CdxStatus CdxIndex::createTag(const TagSpec& given, KeyStream& keys) {
   TagSpec tagSpec = given;
   if (auto why = settleSpec(tagSpec))
     return Failure{FailureKind::InvalidArgument, fileName() + ": " + *why, 0};
-  cdx::KeyBuffer buffer;
-  cdx::RecnoBuffer recnos;
+  // The pairs are gathered and sorted (their runs written to a scratch file when they are many)
+  // before the index is touched: a failure up to there leaves it as it was.
+  cdx::SortedPairs pairs(IndexCore::collatedTag(tagSpec), tagSpec.keyLength, tagSpec.unique,
+                         core_->buildBudget(), core_->store().hostPath(), fileName());
   try {
-    if (auto why = readPairs(tagSpec, keys, buffer, recnos))
+    if (auto why = readPairs(tagSpec, keys, pairs))
       return Failure{FailureKind::InvalidArgument, fileName() + ": " + *why, 0};
+    pairs.finish();
+  } catch (const Fault& fault) {
+    return fault.error;
   } catch (const std::bad_alloc&) {
     return Failure{FailureKind::Io, fileName() + ": not enough memory for the keys of tag " + tagSpec.name, 8};
   }
   return run<void>(core_, true, [&] {
-    core_->createTag(tagSpec, buffer, recnos);
+    core_->createTag(tagSpec, pairs);
     core_->afterChange();
   });
 }
@@ -419,6 +423,10 @@ std::size_t CdxIndex::cachedNodes() const { return core_ ? core_->cachedNodes() 
 
 void CdxIndex::setCacheLimit(std::size_t nodes) {
   if (core_) core_->setCacheLimit(nodes);
+}
+
+void CdxIndex::setBuildBudget(std::size_t bytes) {
+  if (core_) core_->setBuildBudget(bytes);
 }
 
 std::string CdxIndex::image() const {

@@ -1,5 +1,5 @@
-// Private to the index engine: memory for the large arrays of a bulk build (keys, sort items, page
-// images), hundreds of megabytes for a big tag.
+// Private to the index engine: memory for the large arrays of a bulk build (the keys of a run and
+// their sort items), tens of megabytes for a big tag.
 //
 // Platform trap worked around here: on virtual machines a page fault costs microseconds, and
 // filling a fresh 50 MB buffer page by 4 KB page took longer than sorting it. Arrays of 2 MB and
@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dbf::cdx {
@@ -38,6 +39,17 @@ struct LargeAllocator {
       std::allocator<T>().deallocate(p, n);
     else
       unmapLargeArray(p, bytes);
+  }
+  // Elements made without arguments are left uninitialised (default-initialised), not zeroed: the
+  // arrays of a build are written whole before they are read, and zeroing them cost a pass over
+  // each run for nothing.
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
   }
   template <class U>
   bool operator==(const LargeAllocator<U>&) const {

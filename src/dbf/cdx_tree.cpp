@@ -25,6 +25,7 @@ Node& NodeTable::put(std::unique_ptr<Node> node) {
   if (!slot) ++count_;
   peak_ = std::max(peak_, count_);
   if (slot) keep(std::move(slot));
+  node->recent = false;
   slot = std::move(node);
   return *slot;
 }
@@ -95,7 +96,10 @@ void TagTree::damaged(std::uint32_t page, const std::string& why) const {
 // always were, with no page image kept (a tag searched all over would otherwise hold one for each
 // leaf it keeps).
 Node& TagTree::keyedNode(std::uint32_t page) {
-  if (Node* cached = cache_.find(page)) return *cached;
+  if (Node* cached = cache_.find(page)) {
+    cached->recent = true;
+    return *cached;
+  }
   if (!isNodeOffset(page, core_.pageLimit())) damaged(page, "pointer to a page outside the file");
   std::unique_ptr<Node> n = cache_.take();
   if (n->image && !spareImage_ && n->image.use_count() == 1) spareImage_ = std::move(n->image);
@@ -111,7 +115,10 @@ Node& TagTree::keyedNode(std::uint32_t page) {
 }
 
 Node& TagTree::node(std::uint32_t page, bool walking) {
-  if (Node* cached = cache_.find(page)) return *cached;
+  if (Node* cached = cache_.find(page)) {
+    cached->recent = true;
+    return *cached;
+  }
   if (!isNodeOffset(page, core_.pageLimit())) damaged(page, "pointer to a page outside the file");
   std::unique_ptr<Node> n = cache_.take();
   // A leaf keeps its page (image) for its keys and for the cursors standing on it: the page is read
@@ -185,8 +192,14 @@ void TagTree::dropCache() {
   height_ = -1;
 }
 
-void TagTree::trimCache() {
-  cache_.eraseIf([](const Node& n) { return !n.dirty && n.leaf; });
+void TagTree::trimCache(bool all) {
+  cache_.eraseIf([all](const Node& n) {
+    if (n.dirty) return false;
+    if (all) return n.leaf;
+    if (!n.recent) return true;  // an interior node too: a tag of millions of keys has tens of thousands
+    n.recent = false;            // kept once more; gone at the next trim unless found again by then
+    return false;
+  });
 }
 
 // A node is changed only with its keys expanded; its page no longer shows it.
@@ -198,13 +211,19 @@ void TagTree::markDirty(Node& n) {
   dirtyPages_.push_back(n.page);
 }
 
+void TagTree::listDirty(std::vector<std::pair<std::uint32_t, TagTree*>>& out) {
+  for (std::uint32_t page : dirtyPages_) out.emplace_back(page, this);
+}
+
+void TagTree::encodeDirty(std::uint32_t page, PageBatch& pages) {
+  Node* n = cache_.find(page);
+  if (!n || !n->dirty) return;  // freed since, or listed twice
+  encodeNode(*n, pad_, pages.add(page));
+  n->dirty = false;
+}
+
 void TagTree::collectDirty(PageBatch& pages) {
-  for (std::uint32_t page : dirtyPages_) {
-    Node* n = cache_.find(page);
-    if (!n || !n->dirty) continue;  // freed since, or listed twice
-    encodeNode(*n, pad_, pages.add(page));
-    n->dirty = false;
-  }
+  for (std::uint32_t page : dirtyPages_) encodeDirty(page, pages);
   dirtyPages_.clear();
 }
 

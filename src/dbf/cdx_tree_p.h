@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,6 +32,7 @@
 #include "dbf/cdx_format_p.h"
 #include "dbf/cdx_memory_p.h"
 #include "dbf/cdx_store_p.h"
+#include "os/scratch_file.h"
 
 namespace dbf::cdx {
 
@@ -83,6 +85,125 @@ class Path {
 
 class IndexCore;
 
+// Pairs in the order of a tag, one at a time: key points at keyLength bytes that hold until the next
+// call.
+class PairSource {
+ public:
+  virtual ~PairSource() = default;
+  virtual bool next(const char*& key, std::uint32_t& recno) = 0;
+};
+
+// Pairs already in order in two arrays.
+class ArrayPairs final : public PairSource {
+ public:
+  ArrayPairs(const char* keys, const std::uint32_t* recnos, std::size_t count, std::size_t keyLength)
+      : keys_(keys), recnos_(recnos), count_(count), length_(keyLength) {}
+  bool next(const char*& key, std::uint32_t& recno) override;
+
+ private:
+  const char* keys_;
+  const std::uint32_t* recnos_;
+  std::size_t count_;
+  std::size_t length_;
+  std::size_t at_ = 0;
+};
+
+// An item of the sort of a build: 16 weight bytes of a key at the step's offset, and the pair's
+// index in the run.
+struct SortItem {
+  std::uint64_t p0;   // weight bytes [offset, offset + 8) of the key, big-endian
+  std::uint64_t p1;   // weight bytes [offset + 8, offset + 16)
+  std::uint32_t idx;  // index of the pair in the run
+};
+using SortItems = std::vector<SortItem, LargeAllocator<SortItem>>;
+
+// The pairs of a tag being built, given in any order and taken back in the tag's order: keys in
+// collation order when collated (their bytes breaking ties), then record numbers; unique keeps the
+// first record of each key, and an exact repeat of a pair is given once.
+//
+// Memory stays within a budget whatever the number of pairs: they are gathered into a run of at
+// most budget bytes (keys, records and the sort's own items); when a run is full it is sorted and
+// written to a scratch file (os/scratch_file.h) beside the index, or in the system's temporary
+// folder for an index in memory. finish() sorts the last run; when there is only that one the pairs
+// are read from memory, otherwise the runs are merged as they are read back, each through a buffer
+// of its share of half the budget (at least 64 KB). A failure of the scratch file is a Fault
+// (FailureKind::Io); add() and finish() write it, next() reads it.
+class SortedPairs final : public PairSource {
+ public:
+  SortedPairs(bool collated, int keyLength, bool unique, std::size_t budget, std::string scratchBeside,
+              std::string fileName);
+  ~SortedPairs() override;
+  SortedPairs(const SortedPairs&) = delete;
+  SortedPairs& operator=(const SortedPairs&) = delete;
+
+  // Room for the pairs expected (at most a run's).
+  void reserve(std::size_t pairs);
+  // A pair; key holds keyLength bytes.
+  void add(const char* key, std::uint32_t recno);
+  void finish();
+  bool next(const char*& key, std::uint32_t& recno) override;
+
+  std::size_t added() const { return added_; }
+  // Runs written to the scratch file (0: the pairs were sorted in memory).
+  std::size_t runsWritten() const { return runs_.size(); }
+
+ private:
+  struct Run {
+    std::uint64_t offset = 0;  // where its pairs start in the scratch file
+    std::size_t count = 0;     // its pairs
+    std::size_t read = 0;      // pairs read back so far
+    std::string buffer;        // pairs read back: key bytes, then the record's 4 bytes
+    std::size_t at = 0;        // the pair of the buffer that heads the run
+    std::size_t held = 0;      // pairs in the buffer
+  };
+  // The pair that heads a run in the merge, with its first 16 weight bytes as the sort has them.
+  struct Head {
+    std::uint64_t p0 = 0;
+    std::uint64_t p1 = 0;
+    const char* key = nullptr;
+    std::uint32_t recno = 0;
+    std::uint32_t run = 0;
+  };
+
+  [[noreturn]] void scratchFault(const std::string& what) const;
+  void sortRun();
+  void spillRun();
+  bool fillHead(std::uint32_t run);
+  bool headLess(const Head& a, const Head& b) const;
+  void pushHead();
+  void siftTop();
+  void advanceTop();
+  bool nextInOrder(const char*& key, std::uint32_t& recno);
+
+  bool collated_;
+  int keyLength_;
+  bool unique_;
+  std::size_t pairBytes_;  // a pair in the scratch file: the key and 4 bytes of record number
+  std::string scratchBeside_;
+  std::string fileName_;
+  std::size_t budget_;
+  std::size_t runCapacity_ = 0;  // pairs of a run
+  std::array<unsigned char, 256> weight_{};
+  // The run being gathered (and, without a scratch file, all of them), reused from run to run.
+  KeyBuffer keys_;
+  RecnoBuffer recnos_;
+  SortItems items_;
+  SortItems itemCopies_;
+  std::size_t added_ = 0;
+  bool finished_ = false;
+  std::size_t taken_ = 0;  // items of the run in memory given so far
+  // Runs on the scratch file and the heap of their heads.
+  std::optional<os::ScratchFile> scratch_;
+  std::uint64_t scratchEnd_ = 0;
+  std::vector<Run> runs_;
+  std::vector<Head> heads_;
+  bool topTaken_ = false;  // the pair on top was given: its run moves on at the next call
+  // The last pair given, for repeats.
+  std::string last_;
+  std::uint32_t lastRecno_ = 0;
+  std::size_t given_ = 0;
+};
+
 // The decoded nodes of one tree, by page number: chunks of 1024 slots made on demand, so a lookup
 // is two indexed loads (a hash table of pointers cost a third of a seek's time in cache misses).
 // Nodes it forgets are kept as spares (with their buffers) for the next decodes, up to as many as
@@ -107,15 +228,20 @@ class NodeTable {
   // A node to decode into: a spare one when there is one.
   std::unique_ptr<Node> take();
   // Forgets the nodes for which drop answers true.
+  // A chunk left empty goes too: the chunks span the whole file, however few nodes are kept.
   template <class Drop>
   void eraseIf(Drop&& drop) {
     for (auto& chunk : chunks_) {
       if (!chunk) continue;
-      for (auto& slot : *chunk)
+      bool empty = true;
+      for (auto& slot : *chunk) {
         if (slot && drop(*slot)) {
           keep(std::move(slot));
           --count_;
         }
+        empty = empty && !slot;
+      }
+      if (empty) chunk.reset();
     }
   }
 
@@ -127,7 +253,7 @@ class NodeTable {
   using Chunk = std::array<std::unique_ptr<Node>, std::size_t{1} << kChunkBits>;
   std::vector<std::unique_ptr<Chunk>> chunks_;
   std::size_t count_ = 0;
-  static constexpr std::size_t kMaxSpare = 4096;  // a trim of a large cache still gives memory back
+  static constexpr std::size_t kMaxSpare = 1024;  // a trim of a large cache still gives memory back
   static constexpr std::size_t kSpareImages = 8;  // spares that keep their page image
   std::size_t peak_ = 0;  // most nodes held at once: the spares never outnumber it
   std::vector<std::unique_ptr<Node>> spare_;
@@ -195,17 +321,26 @@ class TagTree {
   bool insert(std::string_view key, std::uint32_t recno);
   bool remove(std::string_view key, std::uint32_t recno);
 
-  // A new tree from sorted pairs (bulk build); the old pages must have been released.
+  // A new tree from sorted pairs (bulk build); the old pages must have been released. Its pages are
+  // written as they are made, a batch at a time.
+  void build(PairSource& pairs);
   void build(const char* keys, const std::uint32_t* recnos, std::size_t count);
   // Releases every page of the tree; a damaged tree gives back what could be reached.
   void releaseAll();
 
   // Cache control. dropCache forgets every node (dirty ones included) and bumps the version.
   void dropCache();
-  void trimCache();  // forgets clean nodes
+  // Forgets every clean leaf (all), or the clean nodes, interior ones too, not found in the cache
+  // since the last such trim.
+  void trimCache(bool all = true);
   std::size_t cachedNodes() const { return cache_.size(); }
   // Encodes the dirty nodes into page images and marks them clean.
   void collectDirty(PageBatch& pages);
+  // The same in parts: the pages of the dirty nodes (a page may come twice), the image of one of
+  // them (nothing for a page no longer dirty), and the list forgotten once every one is written.
+  void listDirty(std::vector<std::pair<std::uint32_t, TagTree*>>& out);
+  void encodeDirty(std::uint32_t page, PageBatch& pages);
+  void dirtyWritten() { dirtyPages_.clear(); }
   bool hasDirtyNodes() const { return !dirtyPages_.empty(); }
   bool changed() const { return changed_; }
   void clearChanged() { changed_ = false; }
@@ -266,10 +401,16 @@ class TagTree {
   LeafIndex leafIndex_;
 };
 
-// Sorts pairs in (key, record) order, keys in collation order when collated; unique keeps the
-// first record of each key. Exact duplicate pairs are kept once. keys holds count keys of
-// keyLength bytes; both vectors are reordered (and shortened) in place.
-void sortPairs(bool collated, int keyLength, KeyBuffer& keys, RecnoBuffer& recnos, bool unique);
+// What a tag build holds in memory at most for its pairs (SortedPairs): a tag of a million 49-byte
+// keys sorts in five runs.
+inline constexpr std::size_t kDefaultBuildBudget = std::size_t{24} << 20;
+
+// Decoded nodes an index keeps (IndexCore::trimCaches).
+inline constexpr std::size_t kDefaultCacheNodes = 16384;
+// Pages an index keeps as read besides its decoded nodes (IndexCore::keptPage): 16 MB.
+inline constexpr std::size_t kKeptPages = 32768;
+// Dirty pages a write of changes encodes and writes at a time.
+inline constexpr std::size_t kWriteBatchPages = 1024;
 
 class IndexCore {
  public:
@@ -308,7 +449,10 @@ class IndexCore {
   void prefetchPage(std::uint32_t page) {
     if (page != kNoPage && fileEnd_ > kLargestWindow) store_->prefetchView(page, kPageSize);
   }
-  void dropWindow() { window_.clear(); }
+  void dropWindow() {
+    window_.clear();
+    dropKeptPages();
+  }
   std::size_t windowReads() const { return windowReads_; }  // reads made to fill the window
   std::uint32_t allocatePage();
   std::uint32_t allocateHeader();  // two pages at the end of the file (creation order, convention 1)
@@ -322,7 +466,13 @@ class IndexCore {
   const std::vector<std::shared_ptr<TagTree>>& tags() const { return tags_; }
   std::shared_ptr<TagTree> tagByOrder(int order) const;
   std::shared_ptr<TagTree> tagByName(std::string_view name) const;  // case-insensitive
-  void createTag(const TagSpec& tagSpec, KeyBuffer& keys, RecnoBuffer& recnos);
+  // A tag (new, or replacing the one of that name) built from pairs gathered and finished.
+  void createTag(const TagSpec& tagSpec, SortedPairs& pairs);
+  // Whether a tag of that description orders its keys by collation.
+  static bool collatedTag(const TagSpec& tagSpec);
+  // Bytes a tag build keeps its pairs in before it sorts them in runs on a scratch file.
+  std::size_t buildBudget() const { return buildBudget_; }
+  void setBuildBudget(std::size_t bytes) { buildBudget_ = bytes; }
   void deleteTag(const std::string& upperName);
 
   // Changes
@@ -373,10 +523,25 @@ class IndexCore {
   std::unordered_map<std::uint32_t, std::uint32_t> pendingFree_;  // freed, not yet written: next
   bool compoundChanged_ = false;
   int updateDepth_ = 0;
-  // Decoded nodes an index keeps before it forgets clean leaves: a tag of a million 49-byte keys
-  // (about 34000 nodes, 70 MB decoded) stays whole; smaller tables never reach it.
-  std::size_t cacheLimit_ = 65536;
-  std::size_t trimAt_ = 65536;  // cached nodes that make trimCaches look for clean leaves
+  // Decoded nodes an index keeps before it forgets clean leaves: about 2 KB each, so some 32 MB
+  // however large the tables (a tag of a million 49-byte keys has about 34000 leaves; tables of
+  // tens of thousands of records stay whole). Past it, an update group writes its changes back.
+  std::size_t cacheLimit_ = kDefaultCacheNodes;
+  std::size_t trimAt_ = kDefaultCacheNodes;  // cached nodes that make trimCaches look for clean leaves
+  std::size_t buildBudget_ = kDefaultBuildBudget;
+  // Pages searches and changes read lately, as read (kKeptPages at most, the oldest replaced first):
+  // a leaf the decoded nodes no longer hold is decoded again from here instead of read again. Four
+  // of these fit in the memory of one decoded leaf, so a tag of a million keys fits whole. Forgotten
+  // with the window (another program changed the file, a failed change); a page we write is
+  // forgotten as we write it.
+  std::unordered_map<std::uint32_t, std::uint32_t> keptSlot_;  // page -> slot
+  std::string keptBytes_;                                       // kPageSize bytes per slot
+  std::vector<std::uint32_t> slotPage_;                         // slot -> page, kNoPage when free
+  std::size_t nextSlot_ = 0;
+  const char* keptPage(std::uint32_t page) const;
+  void keepPage(std::uint32_t page, const char* bytes);
+  void forgetKeptPages(std::uint64_t offset, std::size_t size);
+  void dropKeptPages();
   std::string window_;          // bytes of the file from windowStart_; empty: no window
   std::uint32_t windowStart_ = 0;
   std::size_t windowReads_ = 0;

@@ -1,0 +1,98 @@
+// Tests of the memory an open index keeps: the pages searches read, kept besides the decoded nodes,
+// never hide a change (ours or another program's), and a long update group that changes more pages
+// than a write takes at once writes them all.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dbf/cdx.h"
+
+namespace dbf {
+namespace {
+
+class CacheFolder {
+ public:
+  CacheFolder() {
+    char pattern[] = "/tmp/cdx_cache_test_XXXXXX";
+    path_ = ::mkdtemp(pattern);
+  }
+  ~CacheFolder() { std::filesystem::remove_all(path_); }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+TagSpec cacheTag() { return TagSpec{"NOMBRE", "Upper(cNombre)", "", KeyType::Character, 12}; }
+
+std::string cacheKey(std::uint32_t i) { return "CLIENTE" + std::to_string(10000 + i); }
+
+bool seekFinds(CdxIndex& index, const std::string& key) {
+  auto cursor = index.cursor(1);
+  return cursor.ok() && cursor->seek(key).found;
+}
+
+// A reader whose decoded nodes are forgotten at once finds every key again from the pages it kept;
+// another program then removes keys from those very pages, and after its refresh the reader no
+// longer finds them. Its own removals are not hidden either.
+TEST(CdxCacheTest, KeptPagesNeverHideAChange) {
+  CacheFolder folder;
+  const std::string path = folder / "CLIENTES.CDX";
+  constexpr std::uint32_t kCount = 20000;  // a file of several hundred KB, whose pages are kept
+  {
+    auto index = CdxIndex::create(path);
+    ASSERT_TRUE(index.ok());
+    std::vector<std::pair<std::string, std::uint32_t>> pairs;
+    for (std::uint32_t i = 1; i <= kCount; ++i) pairs.emplace_back(cacheKey(i), i);
+    VectorKeyStream stream(pairs);
+    ASSERT_TRUE(index->createTag(cacheTag(), stream).ok());
+    ASSERT_TRUE(index->close().ok());
+  }
+  auto writer = CdxIndex::open(path, os::ShareMode::Shared);
+  auto reader = CdxIndex::open(path, os::ShareMode::Shared);
+  ASSERT_TRUE(writer.ok() && reader.ok());
+  reader->setCacheLimit(1);
+  for (std::uint32_t i = 1; i <= kCount; i += 7) ASSERT_TRUE(seekFinds(*reader, cacheKey(i))) << i;
+  for (std::uint32_t i = 1; i <= kCount; i += 7) ASSERT_TRUE(*writer->deleteKey(1, cacheKey(i), i)) << i;
+  ASSERT_TRUE(*reader->refresh());
+  for (std::uint32_t i = 1; i <= kCount; ++i) EXPECT_EQ(seekFinds(*reader, cacheKey(i)), i % 7 != 1) << i;
+  // The reader's own removals, read back from the pages it kept before.
+  for (std::uint32_t i = 2; i <= kCount; i += 7) ASSERT_TRUE(*reader->deleteKey(1, cacheKey(i), i)) << i;
+  for (std::uint32_t i = 1; i <= kCount; ++i) {
+    EXPECT_EQ(seekFinds(*reader, cacheKey(i)), i % 7 != 1 && i % 7 != 2) << i;
+  }
+  ASSERT_TRUE(*writer->refresh());
+  EXPECT_FALSE(seekFinds(*writer, cacheKey(2)));
+  EXPECT_TRUE(reader->check().ok());
+}
+
+// One update group changing keys all over a tag: its pages are written in several batches at its
+// end, and the index read again holds every key.
+TEST(CdxCacheTest, ALongGroupWritesEveryPageItChanged) {
+  CacheFolder folder;
+  const std::string path = folder / "GRUPO.CDX";
+  auto index = CdxIndex::create(path);
+  ASSERT_TRUE(index.ok());
+  VectorKeyStream none({});
+  ASSERT_TRUE(index->createTag(cacheTag(), none).ok());
+  index->setCacheLimit(1u << 20);  // nothing written before the group's end
+  std::mt19937 rng(5);
+  constexpr std::uint32_t kCount = 60000;  // some 3000 leaves: three batches of pages and more
+  index->beginUpdate();
+  for (std::uint32_t i = 1; i <= kCount; ++i) ASSERT_TRUE(*index->insertKey(1, cacheKey(rng() % 90000), i));
+  ASSERT_TRUE(index->endUpdate().ok());
+  ASSERT_TRUE(index->close().ok());
+  auto again = CdxIndex::open(path, os::ShareMode::Exclusive);
+  ASSERT_TRUE(again.ok());
+  EXPECT_TRUE(again->check().ok());
+  auto cursor = again->cursor(1);
+  std::uint32_t count = 0;
+  for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next()) ++count;
+  EXPECT_EQ(count, kCount);
+}
+
+}  // namespace
+}  // namespace dbf
