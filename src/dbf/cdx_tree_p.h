@@ -406,7 +406,7 @@ class TagTree {
 inline constexpr std::size_t kDefaultBuildBudget = std::size_t{24} << 20;
 
 // Decoded nodes an index keeps (IndexCore::trimCaches).
-inline constexpr std::size_t kDefaultCacheNodes = 16384;
+inline constexpr std::size_t kDefaultCacheNodes = 65536;
 // Pages an index keeps as read besides its decoded nodes (IndexCore::keptPage): 16 MB.
 inline constexpr std::size_t kKeptPages = 32768;
 // Dirty pages a write of changes encodes and writes at a time.
