@@ -167,7 +167,7 @@ std::string TGraph::Metafile() {
   }
   // A page of the chart's size at the screen's resolution.
   PrinterDevice reference;
-  reference.pixels = reference.physical = QSize(width, height);
+  reference.pixels = reference.physical = gui::Size{width, height};
   reference.dpiX = reference.dpiY = static_cast<int>(kScreenDpi);
   std::unique_ptr<MetaFileDC> hDC = CREATEENHMETAFILE(reference, file, "Gráfico de Zarn");
   if (!hDC) return {};  // the routine said why
