@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "gui/application.h"
+#include "gui/bitmap.h"
 #include "gui/qt_text.h"
 
 namespace gui {
@@ -20,6 +21,14 @@ std::string clipboardText() {
   ensureApplication();
   QClipboard* clipboard = QGuiApplication::clipboard();
   return clipboard == nullptr ? std::string() : fromQString(clipboard->text());
+}
+
+bool setClipboardImage(const Bitmap& image) {
+  ensureApplication();
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) return false;
+  clipboard->setImage(image.image());
+  return true;
 }
 
 }  // namespace gui

@@ -1,4 +1,4 @@
-// The system clipboard for texts.
+// The system clipboard for texts and pictures.
 #pragma once
 
 #include <string>
@@ -6,9 +6,13 @@
 
 namespace gui {
 
+class Bitmap;
+
 // Puts a Windows-1252 text on the clipboard; false when there is no clipboard.
 bool setClipboardText(std::string_view text);
 // The clipboard's text in Windows-1252; "" when it holds none.
 std::string clipboardText();
+// Puts a picture on the clipboard; false when there is no clipboard.
+bool setClipboardImage(const Bitmap& image);
 
 }  // namespace gui

@@ -147,7 +147,7 @@ std::optional<PrinterRecord> printerInformation(const PrinterRecord& printer, bo
   auto dlg = controls::TDialog::Resource("20056");
   dlg->nHelpId = kPrinterInfoHelpId;
   const output::PrinterDevice device = pageDevice();
-  const double pageHeightMM = device.pixels.height() * 25.4 / device.dpiY;
+  const double pageHeightMM = device.pixels.height * 25.4 / device.dpiY;
   controls::TSay::ReDefine(101, controls::TextSource(work.cNombre + " en " + work.cPuerto), *dlg);
   // The labels of the three sets and the lines per page, filled by showSets.
   std::map<int, std::string> texts;
@@ -168,7 +168,7 @@ std::optional<PrinterRecord> printerInformation(const PrinterRecord& printer, bo
       const PrinterFontSet& set = work.fonts[i];
       const gui::Font font = deviceFont(set, device.dpiY);
       const int tenth = font.textWidth("0123456789");
-      const int perLine = tenth > 0 ? device.pixels.width() * 10 / tenth : 0;
+      const int perLine = tenth > 0 ? device.pixels.width * 10 / tenth : 0;
       setText(201 + 10 * i, set.cFaceName);
       setText(202 + 10 * i, CPASO(set.nPitchFtm));
       setText(203 + 10 * i, base::allTrim(base::str(std::abs(set.nHeight) / 20.0, 6, 1)));

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <signal.h>
@@ -139,9 +141,12 @@ std::optional<std::string> findProgram(std::string_view windowsName) {
   return programIn(folder, programFileName(parts.name));
 }
 
-std::optional<ProgramRun> startProgram(std::string_view program, const std::vector<std::string>& args,
-                                       bool wait, std::string_view workingDir,
-                                       std::optional<std::string_view> standardInput) {
+namespace {
+
+// Starts a program as startProgram describes; inputFd and outputFd, when not -1, become the child's
+// standard input and output. Answers the child's process id, or nullopt (error left).
+std::optional<int> spawnProgram(std::string_view program, const std::vector<std::string>& args,
+                                std::string_view workingDir, int inputFd, int outputFd) {
   // Which file runs.
   std::string executable;
   bool searchPath = false;
@@ -181,36 +186,97 @@ std::optional<ProgramRun> startProgram(std::string_view program, const std::vect
   for (std::string& arg : copies) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
-  int input = -1;
-  if (standardInput) {
-    input = inputFile(*standardInput);
-    if (input < 0) {
-      detail::fail(errorCodeFromErrno(errno), errno, "memfd_create", executable);
-      return std::nullopt;
-    }
-  }
-
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
   if (!folder.empty()) ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  if (input >= 0) ::posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+  if (inputFd >= 0) ::posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
+  if (outputFd >= 0) ::posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
   pid_t pid = 0;
   const int err = searchPath
                       ? ::posix_spawnp(&pid, executable.c_str(), &actions, nullptr, argv.data(), environ)
                       : ::posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), environ);
   ::posix_spawn_file_actions_destroy(&actions);
-  if (input >= 0) ::close(input);
   if (err != 0) {
     detail::fail(err == ENOENT ? ERROR_FILE_NOT_FOUND : errorCodeFromErrno(err), err, "posix_spawn",
                  executable);
     return std::nullopt;
   }
+  return static_cast<int>(pid);
+}
+
+}  // namespace
+
+std::optional<ProgramRun> startProgram(std::string_view program, const std::vector<std::string>& args,
+                                       bool wait, std::string_view workingDir,
+                                       std::optional<std::string_view> standardInput) {
+  int input = -1;
+  if (standardInput) {
+    input = inputFile(*standardInput);
+    if (input < 0) {
+      detail::fail(errorCodeFromErrno(errno), errno, "memfd_create", std::string(program));
+      return std::nullopt;
+    }
+  }
+  const std::optional<int> pid = spawnProgram(program, args, workingDir, input, -1);
+  if (input >= 0) ::close(input);
+  if (!pid) return std::nullopt;
 
   ProgramRun run;
-  run.pid = pid;
-  if (wait) run.exitCode = waitForProcess(pid, -1);
+  run.pid = *pid;
+  if (wait) run.exitCode = waitForProcess(*pid, -1);
   detail::succeed();
   return run;
+}
+
+std::optional<std::string> readProgramOutput(std::string_view program, const std::vector<std::string>& args,
+                                             std::int64_t timeoutMs) {
+  int ends[2] = {-1, -1};
+  if (::pipe2(ends, O_CLOEXEC) != 0) {
+    detail::fail(errorCodeFromErrno(errno), errno, "pipe2", std::string(program));
+    return std::nullopt;
+  }
+  const std::optional<int> pid = spawnProgram(program, args, {}, -1, ends[1]);
+  ::close(ends[1]);  // the child holds its own copy: the pipe ends when the child closes it
+  if (!pid) {
+    ::close(ends[0]);
+    return std::nullopt;
+  }
+
+  // The output is read while the program runs, so that a program writing more than a pipe holds
+  // is never left blocked on a full pipe. The wait on the pipe is real time, so it is measured on the
+  // system's steady clock whatever clock a test installed.
+  std::string output;
+  const auto start = std::chrono::steady_clock::now();
+  const auto elapsedMs = [&start] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  };
+  bool open = true;
+  while (open) {
+    const std::int64_t left = timeoutMs - elapsedMs();
+    if (left <= 0) break;
+    pollfd ready{ends[0], POLLIN, 0};
+    const int result = ::poll(&ready, 1, static_cast<int>(std::min<std::int64_t>(left, 50)));
+    if (result < 0 && errno != EINTR) break;
+    if (result > 0) {
+      char buffer[4096];
+      const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
+      if (got > 0) output.append(buffer, static_cast<std::size_t>(got));
+      else if (got == 0 || errno != EINTR) open = false;
+    }
+    runPendingEvents();
+  }
+  ::close(ends[0]);
+
+  const std::int64_t left = std::max<std::int64_t>(0, timeoutMs - elapsedMs());
+  std::optional<int> code = open ? std::nullopt : waitForProcess(*pid, left);
+  if (!code) {
+    ::kill(*pid, SIGKILL);
+    (void)waitForProcess(*pid, -1);
+    return std::nullopt;
+  }
+  if (*code != 0) return std::nullopt;
+  detail::succeed();
+  return output;
 }
 
 int currentProcessId() { return static_cast<int>(::getpid()); }

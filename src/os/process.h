@@ -34,6 +34,14 @@ struct ProgramRun {
                                                      std::string_view workingDir = {},
                                                      std::optional<std::string_view> standardInput = std::nullopt);
 
+// Runs a program found as startProgram finds it and answers what it wrote on its standard output,
+// once it has ended with exit code 0 within timeoutMs. nullopt when it could not start (error left),
+// ended with another code or by a signal, or ran out of time (then it is killed). Its standard input
+// and error are ours. Pending events run while it works, as with waitForProcess.
+[[nodiscard]] std::optional<std::string> readProgramOutput(std::string_view program,
+                                                           const std::vector<std::string>& args,
+                                                           std::int64_t timeoutMs);
+
 // The host path of an outside program beside ours (rule in outside_names.h), or nullopt.
 [[nodiscard]] std::optional<std::string> findProgram(std::string_view windowsName);
 

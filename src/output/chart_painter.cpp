@@ -527,29 +527,25 @@ gui::Rect chartFront(const ChartData& g, int width, int height) {
 }
 
 // ================================================================================ paintChart
+//
+// paintChart draws in this order, each phase over the one before: the pane (border, background
+// picture or colour), the plot's box (flat frame or depth box), the titles; then a pie is drawn and
+// the chart ends; else the legends, and a radial chart is drawn and ends; else the scale (its
+// labels and the value grid), the periods (their grid and labels), the series, the value labels and
+// the zero line.
 
-bool paintChart(gui::DeviceContext& dc, ChartData& g, int width, int height, const ChartPaintMode& mode) {
-  if (g.lWorking) return true;
-  dc.fillSolidRect(gui::Rect{0, 0, height, width}, kWhite);
-  g.aCoords.clear();
-  if (g.aSeries.empty()) {
-    paintNoData(dc, width, height);
-    return false;
-  }
-  Painter pt{dc, g, mode, fontsOf(g)};
+namespace {
 
-  const bool pie = g.nType == kChartPie;
-  const bool depth = g.l3D && g.nType != kChartPoints;
-  const bool scaleLabels = g.lxVal && !pie;
-  const bool periodLabels = g.lyVal && !pie && !g.aYVals.empty();
-  const ChartLayoutInput in = layoutInput(pt.fonts, g, width, height);
-  const gui::Rect plot = plotRect(in);
-
-  // The pane, the border, the background.
+// The pane, its sunken border on the screen, and the background: the picture of cBitmap stretched
+// over the pane when it can be read, else the plot's colour (a pie has none).
+void paintPane(Painter& pt, const gui::Rect& plot, int width, int height) {
+  gui::DeviceContext& dc = pt.dc;
+  const ChartData& g = pt.g;
+  const bool printing = pt.mode.printing;
   dc.fillSolidRect(gui::Rect{0, 0, height, width}, g.nClrPane);
-  if (!mode.printing && g.lPintaBorde) dc.drawEdge(gui::Rect{0, 0, height, width}, gui::EDGE_SUNKEN);
+  if (!printing && g.lPintaBorde) dc.drawEdge(gui::Rect{0, 0, height, width}, gui::EDGE_SUNKEN);
   bool background = false;
-  if (!mode.printing && !g.cBitmap.empty()) {
+  if (!printing && !g.cBitmap.empty()) {
     if (os::fileExists(g.cBitmap)) {
       if (std::optional<gui::Bitmap> bmp = gui::loadBitmapFile(g.cBitmap)) {
         dc.stretchBitmap(*bmp, gui::Rect{0, 0, height, width});
@@ -557,79 +553,79 @@ bool paintChart(gui::DeviceContext& dc, ChartData& g, int width, int height, con
       }
     }
   }
-  if (!background && !mode.printing && !pie) dc.fillSolidRect(plot, g.nClrBack);
+  if (!background && !printing && g.nType != kChartPie) dc.fillSolidRect(plot, g.nClrBack);
+}
 
-  // The front plane of the values and the depth box behind it.
-  const int d = depth ? g.nBarD : 0;
-  gui::Rect front = plot;
-  front.top += d;
-  front.right -= d;
-  if (!pie && g.nType != kChartRadial) {
-    if (!depth) {
-      pt.line(plot.left, plot.bottom, plot.right, plot.bottom, 14803425);
-      pt.line(plot.right, plot.top, plot.right, plot.bottom + 1, 14803425);
-      pt.line(plot.left, plot.top, plot.right, plot.top, kGrey);
-      pt.line(plot.left, plot.top, plot.left, plot.bottom, kGrey);
-    } else {
-      const gui::Rect back{plot.top, plot.left + d, plot.bottom - d, plot.right};
-      pt.fillRect(back.top, back.left, back.bottom, back.right, kLightGrey);
-      pt.poly({{front.left, front.top}, {back.left, back.top}, {back.left, back.bottom}, {front.left, front.bottom}},
-              kWhite, kGrey);
-      pt.line(back.left, back.top, back.right, back.top, kGrey);
-      pt.line(back.right, back.top, back.right, back.bottom, kGrey);
-      pt.line(back.left, back.top, back.left, back.bottom, kBlack);
-      pt.line(back.left, back.bottom, back.right, back.bottom, kBlack);
-      pt.line(front.left, front.top, back.left, back.top, kBlack);
-      pt.line(front.left, front.bottom, back.left, back.bottom, kBlack);
-      pt.line(front.left, front.top, front.left, front.bottom, kBlack);
-    }
+// The front plane of the values and, in depth, the box behind it (a pie and a radial chart have
+// neither).
+void paintPlotBox(Painter& pt, const gui::Rect& plot, const gui::Rect& front, bool depth, int d) {
+  const ChartData& g = pt.g;
+  if (g.nType == kChartPie || g.nType == kChartRadial) return;
+  if (!depth) {
+    pt.line(plot.left, plot.bottom, plot.right, plot.bottom, 14803425);
+    pt.line(plot.right, plot.top, plot.right, plot.bottom + 1, 14803425);
+    pt.line(plot.left, plot.top, plot.right, plot.top, kGrey);
+    pt.line(plot.left, plot.top, plot.left, plot.bottom, kGrey);
+    return;
   }
+  const gui::Rect back{plot.top, plot.left + d, plot.bottom - d, plot.right};
+  pt.fillRect(back.top, back.left, back.bottom, back.right, kLightGrey);
+  pt.poly({{front.left, front.top}, {back.left, back.top}, {back.left, back.bottom}, {front.left, front.bottom}},
+          kWhite, kGrey);
+  pt.line(back.left, back.top, back.right, back.top, kGrey);
+  pt.line(back.right, back.top, back.right, back.bottom, kGrey);
+  pt.line(back.left, back.top, back.left, back.bottom, kBlack);
+  pt.line(back.left, back.bottom, back.right, back.bottom, kBlack);
+  pt.line(front.left, front.top, back.left, back.top, kBlack);
+  pt.line(front.left, front.bottom, back.left, back.bottom, kBlack);
+  pt.line(front.left, front.top, front.left, front.bottom, kBlack);
+}
 
-  // Titles.
-  if (g.lTitle) {
-    const int titleX = pie ? plot.left : (g.lcTitle ? (plot.left + plot.right) / 2 : plot.left);
-    const Align titleAlign = pie || !g.lcTitle ? Align::Left : Align::Center;
-    pt.sayTitle(titleX, 6, g.cTitle, 1, g.nClrT, g.aSTitle[0], titleAlign);
-    if (!g.cSubTit.empty())
-      pt.sayTitle(titleX, 6 + pt.font(1).height(), g.cSubTit, 5, g.nClrST, g.aSTitle[1], titleAlign);
-    if (!g.cTitX.empty() && !pie) {
-      const int w = pt.textWidth(6, g.cTitX);
-      if (g.aSTitle[2]) pt.say(4, (plot.top + plot.bottom) / 2 + w / 2 + 1, g.cTitX, pt.font(6), kShadowText);
-      pt.say(3, (plot.top + plot.bottom) / 2 + w / 2, g.cTitX, pt.font(6), g.nClrXT);
-    }
-    if (!g.cTitY.empty() && !pie)
-      pt.sayTitle((plot.left + plot.right) / 2, plot.bottom + (periodLabels ? pt.font(4).height() : 0) + 5, g.cTitY, 7,
-                  g.nClrYT, g.aSTitle[3], Align::Center);
+// The title and subtitle at the top; the scale's title upright at the left and the periods' title
+// under their labels (neither on a pie).
+void paintTitles(Painter& pt, const gui::Rect& plot, bool periodLabels) {
+  const ChartData& g = pt.g;
+  if (!g.lTitle) return;
+  const bool pie = g.nType == kChartPie;
+  const int titleX = pie ? plot.left : (g.lcTitle ? (plot.left + plot.right) / 2 : plot.left);
+  const Align titleAlign = pie || !g.lcTitle ? Align::Left : Align::Center;
+  pt.sayTitle(titleX, 6, g.cTitle, 1, g.nClrT, g.aSTitle[0], titleAlign);
+  if (!g.cSubTit.empty())
+    pt.sayTitle(titleX, 6 + pt.font(1).height(), g.cSubTit, 5, g.nClrST, g.aSTitle[1], titleAlign);
+  if (!g.cTitX.empty() && !pie) {
+    const int w = pt.textWidth(6, g.cTitX);
+    if (g.aSTitle[2]) pt.say(4, (plot.top + plot.bottom) / 2 + w / 2 + 1, g.cTitX, pt.font(6), kShadowText);
+    pt.say(3, (plot.top + plot.bottom) / 2 + w / 2, g.cTitX, pt.font(6), g.nClrXT);
   }
+  if (!g.cTitY.empty() && !pie)
+    pt.sayTitle((plot.left + plot.right) / 2, plot.bottom + (periodLabels ? pt.font(4).height() : 0) + 5, g.cTitY, 7,
+                g.nClrYT, g.aSTitle[3], Align::Center);
+}
 
-  if (pie) {
-    drawPie(pt, plot, depth);
-    return true;
+// The legends right of the plot: a colour square and the name of each series, in a bordered box
+// when lBordLeg.
+void paintLegends(Painter& pt, const gui::Rect& plot, int legendWidth) {
+  gui::DeviceContext& dc = pt.dc;
+  const ChartData& g = pt.g;
+  if (!g.lLegends) return;
+  const int lx = plot.right + 5, ly = plot.top;
+  const int lh = 15 * static_cast<int>(g.aSeries.size()) + 5;
+  if (g.lBordLeg) {
+    dc.selectBrush(gui::Brush::solid(g.nClrBLeg));
+    dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, kBlack});
+    dc.rectangle(gui::Rect{ly, lx, ly + lh, lx + legendWidth});
   }
-
-  // Legends.
-  if (g.lLegends) {
-    const int lx = plot.right + 5, ly = plot.top;
-    const int lh = 15 * static_cast<int>(g.aSeries.size()) + 5;
-    if (g.lBordLeg) {
-      dc.selectBrush(gui::Brush::solid(g.nClrBLeg));
-      dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, kBlack});
-      dc.rectangle(gui::Rect{ly, lx, ly + lh, lx + in.legendWidth});
-    }
-    int y = ly + 4;
-    for (const auto& s : g.aSeries) {
-      pt.fillRect(y + 2, lx + 4, y + 9, lx + 12, s.colour);
-      pt.say(lx + 16, y, s.name, pt.font(4), g.nClrL, Align::Left, kWhite);
-      y += 15;
-    }
+  int y = ly + 4;
+  for (const auto& s : g.aSeries) {
+    pt.fillRect(y + 2, lx + 4, y + 9, lx + 12, s.colour);
+    pt.say(lx + 16, y, s.name, pt.font(4), g.nClrL, Align::Left, kWhite);
+    y += 15;
   }
+}
 
-  if (g.nType == kChartRadial) {
-    drawRadial(pt, plot);
-    return true;
-  }
-
-  // Scale.
+// Where the values go: the periods' columns over the front plane and the scale over the highest
+// and lowest value of the series shown.
+Plot plotOf(const ChartData& g, const gui::Rect& front, int d) {
   Plot pl;
   pl.front = front;
   pl.d = d;
@@ -649,6 +645,15 @@ bool paintChart(gui::DeviceContext& dc, ChartData& g, int width, int height, con
   const double range = pl.scale.top + pl.scale.bottom;
   pl.perUnit = range > 0 ? front.height() / range : 0;
   pl.zeroY = range > 0 ? front.top + static_cast<int>(std::lround(pl.scale.top * pl.perUnit)) : front.bottom;
+  return pl;
+}
+
+// The scale: in depth, the floor at zero; each step's label left of the front plane and its grid
+// line across the back, upwards and downwards from zero; without labels, only a "0".
+void paintScale(Painter& pt, const Plot& pl, bool depth, bool scaleLabels) {
+  const ChartData& g = pt.g;
+  const gui::Rect& front = pl.front;
+  const int d = pl.d;
   if (depth)
     pt.poly({{front.left, pl.zeroY}, {front.left + d, pl.zeroY - d}, {front.right + d, pl.zeroY - d}, {front.right, pl.zeroY}},
             kGrey, kGrey);
@@ -670,8 +675,13 @@ bool paintChart(gui::DeviceContext& dc, ChartData& g, int width, int height, con
     }
   }
   if (!scaleLabels) pt.say(front.left - 4, pl.zeroY - pt.font(8).height() / 2, "0", pt.font(8), g.nClrX, Align::Right);
+}
 
-  // Period grid and labels.
+// The periods: each one's grid line up the back and its label under the front plane.
+void paintPeriods(Painter& pt, const Plot& pl, bool periodLabels) {
+  const ChartData& g = pt.g;
+  const gui::Rect& front = pl.front;
+  const int d = pl.d;
   for (int p = 0; p < pl.periods; ++p) {
     const int x = pl.xOf(p);
     if (g.lyGrid) {
@@ -681,7 +691,11 @@ bool paintChart(gui::DeviceContext& dc, ChartData& g, int width, int height, con
     if (periodLabels && static_cast<size_t>(p) < g.aYVals.size())
       pt.say(x, front.bottom + 2, g.aYVals[static_cast<size_t>(p)], pt.font(3), g.nClrY, Align::Center);
   }
+}
 
+// The series as the chart's kind draws them, then their values when lViewVal (not on the frames).
+void paintSeries(Painter& pt, const Plot& pl) {
+  const ChartData& g = pt.g;
   switch (g.nType) {
     case kChartBars: drawBars(pt, pl); break;
     case kChartAreas: drawAreas(pt, pl); break;
@@ -698,11 +712,56 @@ bool paintChart(gui::DeviceContext& dc, ChartData& g, int width, int height, con
     default: break;  // frame, scale, grids, titles and legends only
   }
   if (g.lViewVal && g.nType != kChartFrame && g.nType != kChartFrame2) drawValueLabels(pt, pl);
+}
 
-  // The zero line.
+// The zero line across the front plane: grey in depth with negative values, red flat with values on
+// both sides, else black.
+void paintZeroLine(Painter& pt, const Plot& pl, bool depth) {
   const gui::Color zero = depth ? (pl.scale.hasNegative ? kGrey : kBlack)
                                 : (pl.scale.hasNegative && pl.scale.hasPositive ? gui::Color(255) : kBlack);
-  pt.line(front.left, pl.zeroY, front.right, pl.zeroY, zero);
+  pt.line(pl.front.left, pl.zeroY, pl.front.right, pl.zeroY, zero);
+}
+
+}  // namespace
+
+bool paintChart(gui::DeviceContext& dc, ChartData& g, int width, int height, const ChartPaintMode& mode) {
+  if (g.lWorking) return true;
+  dc.fillSolidRect(gui::Rect{0, 0, height, width}, kWhite);
+  g.aCoords.clear();
+  if (g.aSeries.empty()) {
+    paintNoData(dc, width, height);
+    return false;
+  }
+  Painter pt{dc, g, mode, fontsOf(g)};
+
+  const bool pie = g.nType == kChartPie;
+  const bool depth = g.l3D && g.nType != kChartPoints;
+  const bool scaleLabels = g.lxVal && !pie;
+  const bool periodLabels = g.lyVal && !pie && !g.aYVals.empty();
+  const ChartLayoutInput in = layoutInput(pt.fonts, g, width, height);
+  const gui::Rect plot = plotRect(in);
+  const int d = depth ? g.nBarD : 0;
+  gui::Rect front = plot;
+  front.top += d;
+  front.right -= d;
+
+  paintPane(pt, plot, width, height);
+  paintPlotBox(pt, plot, front, depth, d);
+  paintTitles(pt, plot, periodLabels);
+  if (pie) {
+    drawPie(pt, plot, depth);
+    return true;
+  }
+  paintLegends(pt, plot, in.legendWidth);
+  if (g.nType == kChartRadial) {
+    drawRadial(pt, plot);
+    return true;
+  }
+  const Plot pl = plotOf(g, front, d);
+  paintScale(pt, pl, depth, scaleLabels);
+  paintPeriods(pt, pl, periodLabels);
+  paintSeries(pt, pl);
+  paintZeroLine(pt, pl, depth);
   return true;
 }
 

@@ -1,8 +1,8 @@
 // The chart control's and the chart window's routines by name.
-#include <QLocale>
 
 #include "base/args.h"
 #include "base/registry.h"
+#include "gui/locale_info.h"
 #include "output/chart_geometry.h"
 #include "output/chart_window.h"
 #include "output/chart_print.h"
@@ -165,8 +165,7 @@ void registerChartFunctions() {
   base::registerFunction("GETFORM", [](Args a) { return Value(GETFORM(base::args::text(a, 0))); });
   base::registerFunction("GETDECIMALSEPARATOR", [](Args) {
     // Two characters, as the locale setting answers it: the separator and its terminating zero.
-    const QString sep = QLocale::system().decimalPoint();
-    std::string out = sep.isEmpty() ? std::string(".") : std::string(1, static_cast<char>(sep.at(0).toLatin1()));
+    std::string out(1, gui::localeDecimalSeparator());
     out += '\0';
     return Value(out.substr(0, 2));
   });

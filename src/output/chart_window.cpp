@@ -1,8 +1,6 @@
 // The chart window: module state, the data load, the window and its bar, the chart kinds.
 #include "output/chart_window.h"
 
-#include <QWidget>
-
 #include <cstdio>
 #include <span>
 
@@ -17,6 +15,7 @@
 #include "dbf/workarea.h"
 #include "frame/msgbox.h"
 #include "frame/system_routines.h"
+#include "gui/window_rects.h"
 #include "os/file.h"
 #include "os/private_folder.h"
 #include "os/winpath.h"
@@ -285,9 +284,8 @@ std::vector<std::shared_ptr<controls::TControl>> barButtons() {
 }
 
 void placeChart(controls::TWindow& oWnd, TGraph& g, int top) {
-  QWidget* w = oWnd.widget();
-  if (!w) return;
-  g.Move(top, 0, w->width(), std::max(1, w->height() - top));
+  if (!oWnd.widget()) return;
+  g.Move(top, 0, oWnd.nWidth(), std::max(1, oWnd.nHeight() - top));
 }
 
 // The main window's splitter of the left panel: the chart window is then one of its document windows.
@@ -321,8 +319,8 @@ bool ONINITGRAPH(controls::TWindow& oWnd, const std::vector<std::string>& aPerio
     frame::OCURSORHAND(barButtons());
     auto* child = dynamic_cast<controls::TMdiChild*>(&oWnd);
     const int top = std::max(kBarHeight, bar->nHeight());
-    QWidget* w = oWnd.widget();
-    const int width = w ? w->width() : 400, height = w ? w->height() : 300;
+    const bool shown = oWnd.widget() != nullptr;
+    const int width = shown ? oWnd.nWidth() : 400, height = shown ? oWnd.nHeight() : 300;
     g = TGraph::New(top, 0, oWnd, width, std::max(1, height - top));
     if (child) child->oClient = g;  // it fills the area below the bar
     oWnd.bResized = [raw = &oWnd, chart = g.get(), top](int, int) { placeChart(*raw, *chart, top); };
@@ -386,7 +384,7 @@ bool DIBUJAGRAFICO(std::string_view cAlias, std::function<void()> bOnClose, std:
       s.bar.reset();
       return false;
     }
-    if (!sizeable && child->widget()) child->widget()->setFixedSize(child->widget()->size());
+    if (!sizeable && child->widget()) gui::fixWindowSize(*child->widget());
     // Closing takes the hand cursor from the bar's buttons and tells the caller, once.
     child->bValid = [bOnClose, done = std::make_shared<bool>(false)] {
       if (!*done) {
@@ -409,7 +407,7 @@ bool DIBUJAGRAFICO(std::string_view cAlias, std::function<void()> bOnClose, std:
   auto dlg = controls::TDialog::New(5, 10, 30, 70, " Gráficos", {}, nullptr, false, gui::kNoColor, 16774127);
   dlg->nHelpId = 989000020;
   dlg->lResize16 = false;
-  if (!sizeable && dlg->widget()) dlg->widget()->setFixedSize(dlg->widget()->size());
+  if (!sizeable && dlg->widget()) gui::fixWindowSize(*dlg->widget());
   if (!ONINITGRAPH(*dlg, aPeriodLabels, aSeriesNames, cTitle, cTitY, cTitX)) {
     FINGRAFICO(bOnClose);
     return false;

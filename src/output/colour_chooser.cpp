@@ -1,8 +1,6 @@
 // The colour dialog and its grid of basic colours.
 #include "output/colour_chooser.h"
 
-#include <QWidget>
-
 #include <memory>
 
 #include "base/registry.h"
@@ -53,7 +51,7 @@ class ColourGrid : public controls::TControl {
     if (n < 1 || n > static_cast<int>(basicColours().size())) return;
     chosen = n;
     if (onChoose) onChoose(basicColours()[static_cast<size_t>(n - 1)]);
-    if (QWidget* w = widget()) w->update();
+    TWindow::Refresh();
   }
 
   std::optional<gui::LResult> HandleEvent(unsigned msg, gui::WParam wParam, gui::LParam lParam) override {

@@ -19,7 +19,7 @@ constexpr int kInvalidHandle = 6;
 
 MetaFileDC::MetaFileDC(const PrinterDevice& reference, std::string file, std::string description)
     : recorder_(std::make_unique<PageRecorder>(reference.pixels, reference.dpiX, reference.dpiY, std::move(description))),
-      dc_(std::make_unique<gui::DeviceContext>(recorder_.get())),
+      dc_(std::make_unique<gui::DeviceContext>(recorder_->device())),
       file_(std::move(file)) {}
 
 MetaFileDC::~MetaFileDC() = default;

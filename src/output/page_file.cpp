@@ -149,32 +149,56 @@ class RecordingEngine : public QPaintEngine {
   QDataStream out_;
 };
 
-PageRecorder::PageRecorder(QSize pixels, int dpiX, int dpiY, std::string description)
-    : page_{pixels, dpiX, dpiY, std::move(description), {}}, engine_(std::make_unique<RecordingEngine>(page_.calls)) {}
+// The recorder's paint device. The engine appends to its own byte array while the page is painted;
+// the page's copy of the calls catches up whenever the page is looked at.
+class PageRecorder::Device : public QPaintDevice {
+ public:
+  Device(gui::Size pixels, int dpiX, int dpiY, std::string description)
+      : page_{pixels, dpiX, dpiY, std::move(description), {}}, engine_(std::make_unique<RecordingEngine>(bytes_)) {}
+  ~Device() override = default;
+
+  QPaintEngine* paintEngine() const override { return engine_.get(); }
+
+  const PageData& page() const {
+    const auto recorded = static_cast<std::size_t>(bytes_.size());
+    if (page_.calls.size() < recorded)
+      page_.calls.append(bytes_.constData() + page_.calls.size(), recorded - page_.calls.size());
+    return page_;
+  }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth: return page_.pixels.width;
+      case PdmHeight: return page_.pixels.height;
+      case PdmWidthMM: return static_cast<int>(std::lround(page_.pixels.width * 25.4 / page_.dpiX));
+      case PdmHeightMM: return static_cast<int>(std::lround(page_.pixels.height * 25.4 / page_.dpiY));
+      case PdmNumColors: return 0x7fffffff;
+      case PdmDepth: return 32;
+      case PdmDpiX:
+      case PdmPhysicalDpiX: return page_.dpiX;
+      case PdmDpiY:
+      case PdmPhysicalDpiY: return page_.dpiY;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+      default: return 0;
+    }
+  }
+
+ private:
+  mutable PageData page_;
+  QByteArray bytes_;
+  std::unique_ptr<RecordingEngine> engine_;
+};
+
+PageRecorder::PageRecorder(gui::Size pixels, int dpiX, int dpiY, std::string description)
+    : device_(std::make_unique<Device>(pixels, dpiX, dpiY, std::move(description))) {}
 
 PageRecorder::~PageRecorder() = default;
 
-QPaintEngine* PageRecorder::paintEngine() const { return engine_.get(); }
+QPaintDevice* PageRecorder::device() { return device_.get(); }
 
-const PageData& PageRecorder::page() const { return page_; }
-
-int PageRecorder::metric(PaintDeviceMetric metric) const {
-  switch (metric) {
-    case PdmWidth: return page_.pixels.width();
-    case PdmHeight: return page_.pixels.height();
-    case PdmWidthMM: return static_cast<int>(std::lround(page_.pixels.width() * 25.4 / page_.dpiX));
-    case PdmHeightMM: return static_cast<int>(std::lround(page_.pixels.height() * 25.4 / page_.dpiY));
-    case PdmNumColors: return 0x7fffffff;
-    case PdmDepth: return 32;
-    case PdmDpiX:
-    case PdmPhysicalDpiX: return page_.dpiX;
-    case PdmDpiY:
-    case PdmPhysicalDpiY: return page_.dpiY;
-    case PdmDevicePixelRatio: return 1;
-    case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-    default: return 0;
-  }
-}
+const PageData& PageRecorder::page() const { return device_->page(); }
 
 // ---- Page files -----------------------------------------------------------------------------------
 
@@ -183,8 +207,9 @@ bool writePageFile(std::string_view winPath, const PageData& page) {
   bytes.append(char(kVersion));
   {
     QDataStream out(&bytes, QIODevice::Append);
-    stream(out) << page.pixels << qint32(page.dpiX) << qint32(page.dpiY)
-                << QByteArray::fromStdString(page.description) << page.calls;
+    stream(out) << QSize(page.pixels.width, page.pixels.height) << qint32(page.dpiX) << qint32(page.dpiY)
+                << QByteArray::fromStdString(page.description)
+                << QByteArray::fromRawData(page.calls.data(), static_cast<qsizetype>(page.calls.size()));
   }
   return os::writeFileAtomically(winPath, std::string_view(bytes.constData(), bytes.size()));
 }
@@ -201,9 +226,12 @@ std::optional<PageData> readPageFile(std::string_view winPath) {
   stream(in);
   PageData page;
   qint32 dpiX = 0, dpiY = 0;
-  QByteArray description;
-  in >> page.pixels >> dpiX >> dpiY >> description >> page.calls;
-  if (in.status() != QDataStream::Ok || dpiX <= 0 || dpiY <= 0 || page.pixels.isEmpty()) return std::nullopt;
+  QSize pixels;
+  QByteArray description, calls;
+  in >> pixels >> dpiX >> dpiY >> description >> calls;
+  if (in.status() != QDataStream::Ok || dpiX <= 0 || dpiY <= 0 || pixels.isEmpty()) return std::nullopt;
+  page.pixels = gui::Size{pixels.width(), pixels.height()};
+  page.calls = calls.toStdString();
   page.dpiX = dpiX;
   page.dpiY = dpiY;
   page.description = description.toStdString();
@@ -216,8 +244,9 @@ namespace {
 
 // Walks the recorded calls, handing each to a visitor; stops at the end or at damaged data.
 template <typename Visitor>
-void walk(const QByteArray& calls, Visitor&& visit) {
-  QDataStream in(calls);
+void walk(const std::string& calls, Visitor&& visit) {
+  // The calls are read in place: fromRawData copies nothing.
+  QDataStream in(QByteArray::fromRawData(calls.data(), static_cast<qsizetype>(calls.size())));
   stream(in);
   while (!in.atEnd() && in.status() == QDataStream::Ok) {
     quint8 op = 0;
@@ -490,7 +519,7 @@ void playPage(QPainter& painter, const PageData& page) {
 void playPage(QPainter& painter, const PageData& page, const QRectF& target) {
   painter.save();
   QTransform stretch = QTransform::fromTranslate(target.x(), target.y());
-  stretch.scale(target.width() / page.pixels.width(), target.height() / page.pixels.height());
+  stretch.scale(target.width() / page.pixels.width, target.height() / page.pixels.height);
   painter.setTransform(stretch, true);
   Player player(painter, painter.transform());
   walk(page.calls, player);
@@ -498,7 +527,7 @@ void playPage(QPainter& painter, const PageData& page, const QRectF& target) {
 }
 
 std::string dumpPage(const PageData& page) {
-  std::string out = "page " + std::to_string(page.pixels.width()) + "x" + std::to_string(page.pixels.height()) +
+  std::string out = "page " + std::to_string(page.pixels.width) + "x" + std::to_string(page.pixels.height) +
                     " dpi " + std::to_string(page.dpiX) + "x" + std::to_string(page.dpiY) + " " +
                     quoted(QString::fromStdString(base::ansiToUtf8(page.description))) + "\n";
   Dumper dumper(out);

@@ -1,10 +1,10 @@
 // Recorded pages: the drawing calls of one printed page kept in order in a page file of ours, so that a
 // page drawn once can be shown on the screen, printed, written to a PDF or rendered to an image later.
 //
-// A page is drawn through an ordinary QPainter (and so through gui::DeviceContext) on a PageRecorder,
-// a paint device with the printer's page size and resolution. The recorder keeps each state change
-// (pen, brush, font, transform, clip, background, hints) and each drawing call (rectangles, lines,
-// ellipses, paths, polygons, points, images, text) as it arrives. Nothing is rasterised: replaying
+// A page is drawn through an ordinary QPainter (and so through gui::DeviceContext) on the paint device
+// of a PageRecorder, which has the printer's page size and resolution. The recorder keeps each state
+// change (pen, brush, font, transform, clip, background, hints) and each drawing call (rectangles,
+// lines, ellipses, paths, polygons, points, images, text) as it arrives. Nothing is rasterised: replaying
 // the page on a device of another resolution draws the same shapes and the same text at that
 // resolution.
 //
@@ -12,46 +12,43 @@
 // size in pixels, the resolution in dots per inch, the description (the document name) and the calls.
 #pragma once
 
-#include <QPaintDevice>
-#include <QSize>
-#include <QTransform>
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "gui/geometry.h"
+
+class QPaintDevice;
 class QPainter;
+class QRectF;
 
 namespace output {
 
-class RecordingEngine;
-
 // The recorded content of one page.
 struct PageData {
-  QSize pixels;            // page size in device pixels
+  gui::Size pixels;        // page size in device pixels
   int dpiX = 600, dpiY = 600;
   std::string description; // the document name (Windows-1252)
-  QByteArray calls;        // the recorded calls (the format is private to page_file.cpp)
+  std::string calls;       // the recorded calls, bytes (the format is private to page_file.cpp)
 };
 
-// A paint device that records what is painted on it. Paint once (one QPainter from begin to end).
-class PageRecorder : public QPaintDevice {
+// Records what is painted on its paint device. Paint once (one QPainter from begin to end).
+class PageRecorder {
  public:
-  PageRecorder(QSize pixels, int dpiX, int dpiY, std::string description);
-  ~PageRecorder() override;
+  PageRecorder(gui::Size pixels, int dpiX, int dpiY, std::string description);
+  ~PageRecorder();
   PageRecorder(const PageRecorder&) = delete;
   PageRecorder& operator=(const PageRecorder&) = delete;
 
-  QPaintEngine* paintEngine() const override;
+  // The device a painter draws the page on.
+  QPaintDevice* device();
+  // The page drawn so far.
   const PageData& page() const;
 
- protected:
-  int metric(PaintDeviceMetric metric) const override;
-
  private:
-  PageData page_;
-  std::unique_ptr<RecordingEngine> engine_;
+  class Device;
+  std::unique_ptr<Device> device_;
 };
 
 // Writes a page file (to a temporary beside it, renamed over it when complete). False (os error left)

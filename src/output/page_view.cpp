@@ -1,6 +1,7 @@
 // The picture of one page viewer (contract in page_view.h).
 #include "output/page_view.h"
 
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
@@ -10,10 +11,10 @@
 namespace output {
 
 QImage paintPageView(const PageData* page, const PageViewLook& look) {
-  const int w = std::max(look.size.width(), 1), h = std::max(look.size.height(), 1);
+  const int w = std::max(look.size.width, 1), h = std::max(look.size.height, 1);
   QImage image(w, h, QImage::Format_RGB32);
   image.fill(gui::toQColor(look.background));
-  if (!page || page->pixels.isEmpty()) return image;
+  if (!page || page->pixels.width <= 0 || page->pixels.height <= 0) return image;
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing, false);
   if (!look.zoomed) {
@@ -28,10 +29,10 @@ QImage paintPageView(const PageData* page, const PageViewLook& look) {
   }
   // Zoomed: the page keeps its proportions at factor x the viewer's width; the origin is in page
   // pixels, so a move of the origin is the same part of the page at every factor.
-  const double scale = static_cast<double>(w) * std::max(look.factor, 1) / page->pixels.width();
+  const double scale = static_cast<double>(w) * std::max(look.factor, 1) / page->pixels.width;
   image.fill(Qt::white);
-  painter.translate(-look.origin.x() * scale, -look.origin.y() * scale);
-  playPage(painter, *page, QRectF(0, 0, page->pixels.width() * scale, page->pixels.height() * scale));
+  painter.translate(-look.origin.x * scale, -look.origin.y * scale);
+  playPage(painter, *page, QRectF(0, 0, page->pixels.width * scale, page->pixels.height * scale));
   return image;
 }
 

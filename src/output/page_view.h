@@ -2,11 +2,10 @@
 // shadow, or, zoomed, the page enlarged by a factor and seen from a movable origin.
 #pragma once
 
-#include <QImage>
-#include <QPoint>
-#include <QSize>
-
 #include "gui/color.h"
+#include "gui/geometry.h"
+
+class QImage;
 
 namespace output {
 
@@ -18,10 +17,10 @@ inline constexpr int kPageShadow = 4;
 inline constexpr gui::Color kPageShadowColour = 0x808080;
 
 struct PageViewLook {
-  QSize size;                 // the viewer in pixels
+  gui::Size size;              // the viewer in pixels
   bool zoomed = false;
   int factor = 1;             // zoomed: the page is factor x the viewer's width wide
-  QPoint origin;              // zoomed: the page pixel seen at the viewer's top left
+  gui::Point origin;          // zoomed: the page pixel seen at the viewer's top left
   gui::Color background = 0xFFFFFF;  // around the page
 };
 

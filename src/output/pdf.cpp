@@ -33,7 +33,7 @@ std::vector<std::string> splitList(std::string_view list, char separator) {
 }
 
 QPageSize pageSizeOf(const PageData& page) {
-  return QPageSize(QSizeF(page.pixels.width() * 25.4 / page.dpiX, page.pixels.height() * 25.4 / page.dpiY),
+  return QPageSize(QSizeF(page.pixels.width * 25.4 / page.dpiX, page.pixels.height * 25.4 / page.dpiY),
                    QPageSize::Millimeter);
 }
 

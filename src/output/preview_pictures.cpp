@@ -1,6 +1,7 @@
 // The pictures of the preview's bar buttons (contract in preview_pictures.h).
 #include "output/preview_pictures.h"
 
+#include <QCursor>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>

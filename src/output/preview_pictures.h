@@ -3,7 +3,8 @@
 // bitmaps, since the program carries no picture files of its own for them.
 #pragma once
 
-#include <QCursor>
+
+class QCursor;
 
 namespace output {
 

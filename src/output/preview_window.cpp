@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusTipEvent>
@@ -147,15 +149,22 @@ bool previewMenuOffersPdf(const TPrinter& oPrinter) { return oPrinter.lFactura; 
 
 // ================================================================================ building
 
-PreviewWindow::PreviewWindow(TPrinter& oPrinter, PreviewModel& oModel) : prn_(oPrinter), model_(oModel) {}
+// The window kit's parts of the preview, guarded: each turns null when the window destroys it.
+struct PreviewWindow::KitParts {
+  QPointer<QScrollBar> vScroll, hScroll;
+  std::vector<QPointer<QObject>> watches;  // the message bar's watchers of the buttons and window
+};
+
+PreviewWindow::PreviewWindow(TPrinter& oPrinter, PreviewModel& oModel)
+    : prn_(oPrinter), model_(oModel), kit_(std::make_unique<KitParts>()) {}
 
 PreviewWindow::~PreviewWindow() {
   if (g_current == this) g_current = nullptr;
   // Nothing of the window may call back into this object once it is gone.
   if (clockTimer_) clockTimer_->End();
-  for (const QPointer<QObject>& watch : watches_) delete watch.data();
-  delete vScroll_.data();
-  delete hScroll_.data();
+  for (const QPointer<QObject>& watch : kit_->watches) delete watch.data();
+  delete kit_->vScroll.data();
+  delete kit_->hScroll.data();
   if (menu_) menu_->End();
   if (wnd_ && !wnd_->isEnded()) wnd_->End();
 }
@@ -257,7 +266,7 @@ void PreviewWindow::buildBar() {
       SetMsg(e.type() == QEvent::Enter ? button->cMsg : std::string());
     });
     b->widget()->installEventFilter(watch);
-    watches_.emplace_back(watch);
+    kit_->watches.emplace_back(watch);
   }
 
   const gui::Color pane = bar_->nClrPane;
@@ -371,7 +380,7 @@ void PreviewWindow::buildMessageBar() {
       if (e.type() == QEvent::StatusTip) SetMsg(gui::fromQString(static_cast<QStatusTipEvent&>(e).tip()));
     });
     w->installEventFilter(watch);
-    watches_.emplace_back(watch);
+    kit_->watches.emplace_back(watch);
   }
   clockTimer_ = controls::TTimer::New(1000, [this] { refreshClock(); }, wnd_.get());
   clockTimer_->Activate();
@@ -431,21 +440,21 @@ void PreviewWindow::buildScrollBars() {
     });
     return bar;
   };
-  vScroll_ = make(true);
-  hScroll_ = make(false);
+  kit_->vScroll = make(true);
+  kit_->hScroll = make(false);
 }
 
 int PreviewWindow::clientWidth() const {
   QWidget* w = wnd_ ? wnd_->widget() : nullptr;
   if (!w) return 0;
-  return w->width() - (vScroll_ && model_.scrollMax() > 0 ? gui::getSystemMetrics(gui::SM_CXVSCROLL) : 0);
+  return w->width() - (kit_->vScroll && model_.scrollMax() > 0 ? gui::getSystemMetrics(gui::SM_CXVSCROLL) : 0);
 }
 
 int PreviewWindow::clientHeight() const {
   QWidget* w = wnd_ ? wnd_->widget() : nullptr;
   if (!w) return 0;
   return w->height() - menuTop() -
-         (hScroll_ && model_.scrollMax() > 0 ? gui::getSystemMetrics(gui::SM_CYHSCROLL) : 0);
+         (kit_->hScroll && model_.scrollMax() > 0 ? gui::getSystemMetrics(gui::SM_CYHSCROLL) : 0);
 }
 
 controls::TBtnBmp* PreviewWindow::button(PreviewButtonKind kind) const {
@@ -461,6 +470,12 @@ gui::Rect PreviewWindow::viewerRect(int nViewer) const {
   controls::TBitmap* v = nViewer == 2 ? viewer2_.get() : viewer1_.get();
   if (!v) return {};
   return {v->nTop(), v->nLeft(), v->nTop() + v->nHeight(), v->nLeft() + v->nWidth()};
+}
+
+QPoint PreviewWindow::origin() const { return gui::toQPoint(origin_); }
+
+QScrollBar* PreviewWindow::scrollBar(bool lVertical) const {
+  return lVertical ? kit_->vScroll.data() : kit_->hScroll.data();
 }
 
 QImage PreviewWindow::viewerPicture(int nViewer) const {
@@ -572,9 +587,9 @@ void PreviewWindow::swapTwoPagesControls() {
 void PreviewWindow::applyScrollRange() {
   // A new range starts at the top left of the page.
   vPos_ = hPos_ = 1;
-  origin_ = QPoint();
+  origin_ = {};
   const int max = model_.scrollMax();
-  for (QScrollBar* bar : {vScroll_.data(), hScroll_.data()}) {
+  for (QScrollBar* bar : {kit_->vScroll.data(), kit_->hScroll.data()}) {
     if (!bar) continue;
     const QSignalBlocker quiet(bar);
     bar->setRange(max > 0 ? 1 : 0, max);
@@ -634,17 +649,17 @@ void PreviewWindow::scrollTo(bool lVertical, int nPos) {
   if (max <= 0) return;
   int& pos = lVertical ? vPos_ : hPos_;
   pos = std::clamp(nPos, 1, max);
-  if (lVertical) origin_.setY(scrollOrigin(prn_.nVertRes(), max, pos));
-  else origin_.setX(scrollOrigin(prn_.nHorzRes(), max, pos));
+  if (lVertical) origin_.y = scrollOrigin(prn_.nVertRes(), max, pos);
+  else origin_.x = scrollOrigin(prn_.nHorzRes(), max, pos);
   syncScrollBars();
   PAINTMETA();
 }
 
 void PreviewWindow::syncScrollBars() {
-  for (QScrollBar* bar : {vScroll_.data(), hScroll_.data()}) {
+  for (QScrollBar* bar : {kit_->vScroll.data(), kit_->hScroll.data()}) {
     if (!bar || model_.scrollMax() <= 0) continue;
     const QSignalBlocker quiet(bar);
-    bar->setValue(bar == vScroll_.data() ? vPos_ : hPos_);
+    bar->setValue(bar == kit_->vScroll.data() ? vPos_ : hPos_);
   }
 }
 
@@ -701,12 +716,12 @@ void PreviewWindow::CHECKKEY(int nKey) {
     case gui::VK_RIGHT: HSCROLL(1); break;
     case gui::VK_HOME:
       vPos_ = hPos_ = 1;
-      origin_ = QPoint();
+      origin_ = {};
       syncScrollBars();
       PAINTMETA();
       break;
     case gui::VK_END: {
-      origin_ = QPoint(static_cast<int>(0.8 * prn_.nHorzRes()), static_cast<int>(0.8 * prn_.nVertRes()));
+      origin_ = {static_cast<int>(0.8 * prn_.nHorzRes()), static_cast<int>(0.8 * prn_.nVertRes())};
       const int max = model_.scrollMax();
       vPos_ = std::clamp(static_cast<int>(0.8 * max) + 1, 1, max);
       hPos_ = vPos_;
@@ -730,15 +745,15 @@ void PreviewWindow::PAINTMETA() {
   if (message_) message_->Move(top + height - kMessageHeight, (width - 300) / 2, 300, 16);
   if (clock_) clock_->Move(top + height - kMessageHeight, std::max(width - 150, 0), 140, 16);
   if (locks_) locks_->Move(top + height - kMessageHeight, std::max(width - 300, 0), 140, 16);
-  if (vScroll_ && vScroll_->isVisible()) vScroll_->setGeometry(width, top, w->width() - width, height);
-  if (hScroll_ && hScroll_->isVisible()) hScroll_->setGeometry(0, top + height, width, w->height() - top - height);
+  if (kit_->vScroll && kit_->vScroll->isVisible()) kit_->vScroll->setGeometry(width, top, w->width() - width, height);
+  if (kit_->hScroll && kit_->hScroll->isVisible()) kit_->hScroll->setGeometry(0, top + height, width, w->height() - top - height);
   gui::Color pane = wnd_->nClrPane;
   if (pane == gui::kNoColor) pane = gui::getSysColor(gui::COLOR_BTNFACE);
   auto place = [&](controls::TBitmap& viewer, const gui::Rect& r, const std::optional<PageData>& data) {
     const int vw = std::max(r.right - r.left, 1), vh = std::max(r.bottom - r.top, 1);
     viewer.Move(r.top + top, r.left, vw, vh);
     PageViewLook look;
-    look.size = QSize(vw, vh);
+    look.size = {vw, vh};
     look.zoomed = model_.isZoomed();
     look.factor = model_.factor();
     look.origin = origin_;

@@ -8,10 +8,6 @@
 // its commands. Closing the window ends the job, which erases its page files.
 #pragma once
 
-#include <QImage>
-#include <QPointer>
-#include <QScrollBar>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,9 +15,15 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/geometry.h"
 #include "gui/keyboard_locks.h"
+#include "gui/kit_types.h"
 #include "output/page_file.h"
 #include "output/preview.h"
+
+class QImage;
+class QPoint;
+class QScrollBar;
 
 namespace controls {
 class TBar;
@@ -117,7 +119,7 @@ class PreviewWindow {
   // The viewer's rectangle in the window {top, left, bottom, right}.
   gui::Rect viewerRect(int nViewer) const;
   // The zoomed page's origin in page pixels (column, row).
-  QPoint origin() const { return origin_; }
+  QPoint origin() const;
   int vScrollPos() const { return vPos_; }
   int hScrollPos() const { return hPos_; }
   // The picture a viewer shows (1 main, 2 second).
@@ -126,7 +128,7 @@ class PreviewWindow {
   QWidget* viewerWidget(int nViewer) const;
   // The window's scroll bars: shown while the page is zoomed (range 1 .. 20 x factor), hidden with
   // range 0 otherwise. Their arrows, page areas and thumb scroll the page as VSCROLL / HSCROLL do.
-  QScrollBar* scrollBar(bool lVertical) const { return lVertical ? vScroll_.data() : hScroll_.data(); }
+  QScrollBar* scrollBar(bool lVertical) const;
   // The message bar: the text of the button or menu item under the mouse, else the preview's own.
   std::string messageText() const;
   // The message bar's date and clock, as the clock of the program shows them.
@@ -173,12 +175,12 @@ class PreviewWindow {
   std::shared_ptr<controls::TSay> factorLabel_, counter_, message_, clock_, locks_;
   std::shared_ptr<controls::TTimer> clockTimer_;
   std::string cMsg_;
-  QPointer<QScrollBar> vScroll_, hScroll_;
-  std::vector<QPointer<QObject>> watches_;  // the message bar's watchers of the buttons and window
+  struct KitParts;                   // the scroll bars and the message bar's watchers (preview_window.cpp)
+  std::unique_ptr<KitParts> kit_;
   std::shared_ptr<controls::TBitmap> viewer1_, viewer2_;
   std::optional<PageData> data1_, data2_;
   int page1_ = 0, page2_ = 0;
-  QPoint origin_;
+  gui::Point origin_;
   int vPos_ = 1, hPos_ = 1;
   bool factorSet_ = false;
   bool inFactor_ = false;

@@ -1,15 +1,12 @@
 // The paper sources of the print service's printers.
 #include "output/print_options.h"
 
-#include <QProcess>
-#include <QStringList>
-
 #include <algorithm>
 #include <array>
 #include <utility>
 
+#include "base/codepage.h"
 #include "base/text.h"
-#include "gui/qt_text.h"
 #include "os/process.h"
 
 namespace output {
@@ -35,6 +32,9 @@ std::string_view trimmed(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
 }
+
+// How long the service's client may take to answer.
+constexpr std::int64_t kOptionsWaitMs = 7000;
 
 void number(std::vector<InputSlot>& trays) {
   for (std::size_t i = 0; i < trays.size(); ++i) trays[i].bin = binNumberOf(trays[i].keyword, static_cast<int>(i));
@@ -97,18 +97,12 @@ int binNumberOf(std::string_view keyword, int position) {
 std::vector<InputSlot> printerInputSlots(std::string_view printer) {
   if (base::allTrim(printer).empty()) return {};
   // The service's own client reads the printer's options from the service, whoever may read its
-  // files; a machine without it (or a printer it does not know) has no trays to offer.
-  QProcess client;
-  client.start(QStringLiteral("lpoptions"), {QStringLiteral("-p"), gui::toQString(printer), QStringLiteral("-l")});
-  if (!client.waitForStarted(2000)) return {};
-  if (!client.waitForFinished(5000)) {
-    client.kill();
-    (void)client.waitForFinished(1000);
-    return {};
-  }
-  if (client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0) return {};
-  const QByteArray text = client.readAllStandardOutput();
-  return inputSlotsFromOptions(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+  // files; a machine without it (or a printer it does not know) has no trays to offer. The client is
+  // not ours: it takes the printer's name in UTF-8, and its answer is plain ASCII keywords.
+  const std::optional<std::string> text =
+      os::readProgramOutput("lpoptions", {"-p", base::ansiToUtf8(printer), "-l"}, kOptionsWaitMs);
+  if (!text) return {};
+  return inputSlotsFromOptions(*text);
 }
 
 std::optional<InputSlot> printerInputSlot(std::string_view printer, int bin) {

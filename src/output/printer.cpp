@@ -89,8 +89,8 @@ std::string field(std::string_view model, int index) {
 }
 
 PrinterDevice swapped(PrinterDevice d) {
-  d.pixels.transpose();
-  d.physical.transpose();
+  std::swap(d.pixels.width, d.pixels.height);
+  std::swap(d.physical.width, d.physical.height);
   std::swap(d.dpiX, d.dpiY);
   std::swap(d.offsetX, d.offsetY);
   d.landscape = !d.landscape;
@@ -104,8 +104,8 @@ PrinterDevice deviceOf(QPrinter& printer, std::string name) {
   const QPageLayout layout = printer.pageLayout();
   const QRect paint = layout.paintRectPixels(dpi);
   const QRect full = layout.fullRectPixels(dpi);
-  d.pixels = paint.size();
-  d.physical = full.size();
+  d.pixels = gui::Size{paint.width(), paint.height()};
+  d.physical = gui::Size{full.width(), full.height()};
   d.dpiX = d.dpiY = dpi;
   d.offsetX = paint.left();
   d.offsetY = paint.top();
@@ -121,7 +121,7 @@ PrinterDevice virtualPrinterDevice() {
   if (g_virtualDevice) return *g_virtualDevice;
   PrinterDevice d;
   d.dpiX = d.dpiY = 600;
-  d.pixels = QSize(static_cast<int>(std::lround(210 / 25.4 * 600)), static_cast<int>(std::lround(297 / 25.4 * 600)));
+  d.pixels = {static_cast<int>(std::lround(210 / 25.4 * 600)), static_cast<int>(std::lround(297 / 25.4 * 600))};
   d.physical = d.pixels;
   return d;
 }
@@ -281,6 +281,8 @@ void TPrinter::init(std::string_view document, bool meta, std::string_view model
   if (auto folder = os::makePrivateFolder(printFolder(), "zsprn")) cDir = *folder;
   cCurDir = os::currentDirectory().substr(0, 255);
 }
+
+TPrinter::TPrinter() = default;
 
 TPrinter::~TPrinter() { releaseJob(); }
 
@@ -484,11 +486,11 @@ int TPrinter::PrintPageFiles(const std::vector<std::string>& files) {
   for (const std::string& file : files)
     if (std::optional<PageData> page = readPageFile(file)) pages.push_back(std::move(*page));
   if (pages.empty()) return 0;
-  const QRectF area(0, 0, device_.pixels.width(), device_.pixels.height());
+  const QRectF area(0, 0, device_.pixels.width, device_.pixels.height);
   if (!printer_) {
     if (!g_virtualPaper) return 0;
     for (const PageData& page : pages) {
-      QImage sheet(device_.pixels, QImage::Format_RGB32);
+      QImage sheet(QSize(device_.pixels.width, device_.pixels.height), QImage::Format_RGB32);
       sheet.fill(Qt::white);
       sheet.setDotsPerMeterX(static_cast<int>(device_.dpiX / 0.0254));
       sheet.setDotsPerMeterY(static_cast<int>(device_.dpiY / 0.0254));
@@ -808,7 +810,7 @@ void TPrinter::applyPageSize(const QPageSize& size) {
     QSize pixels(static_cast<int>(std::lround(mm.width() / 25.4 * device_.dpiX)),
                  static_cast<int>(std::lround(mm.height() / 25.4 * device_.dpiY)));
     if (device_.landscape) pixels.transpose();
-    device_.pixels = device_.physical = pixels;
+    device_.pixels = device_.physical = gui::Size{pixels.width(), pixels.height()};
   }
   Rebuild();
 }
@@ -933,11 +935,11 @@ bool TPrinter::SetPaper(int nPaper, int nLength, int nWidth) {
   } else {
     PrinterDevice d = device_;
     if (landscape) d = swapped(d);  // portrait terms
-    d.pixels = QSize(static_cast<int>(std::lround(width / 25.4 * d.dpiX)) - 2 * d.offsetX,
-                     static_cast<int>(std::lround(length / 25.4 * d.dpiY)) - 2 * d.offsetY);
-    d.physical = QSize(static_cast<int>(std::lround(width / 25.4 * d.dpiX)),
-                       static_cast<int>(std::lround(length / 25.4 * d.dpiY)));
-    if (d.pixels.width() <= 0 || d.pixels.height() <= 0) return false;
+    d.pixels = {static_cast<int>(std::lround(width / 25.4 * d.dpiX)) - 2 * d.offsetX,
+                static_cast<int>(std::lround(length / 25.4 * d.dpiY)) - 2 * d.offsetY};
+    d.physical = {static_cast<int>(std::lround(width / 25.4 * d.dpiX)),
+                  static_cast<int>(std::lround(length / 25.4 * d.dpiY))};
+    if (d.pixels.width <= 0 || d.pixels.height <= 0) return false;
     device_ = landscape ? swapped(d) : d;
   }
   Rebuild();
@@ -948,8 +950,8 @@ void TPrinter::ResetPaper() {
   const bool landscape = device_.landscape;
   if (printer_) {
     FlagGuard flag;
-    const QPageSize start(QSizeF(startDevice_.physical.width() * 25.4 / startDevice_.dpiX,
-                                 startDevice_.physical.height() * 25.4 / startDevice_.dpiY),
+    const QPageSize start(QSizeF(startDevice_.physical.width * 25.4 / startDevice_.dpiX,
+                                 startDevice_.physical.height * 25.4 / startDevice_.dpiY),
                           QPageSize::Millimeter);
     (void)printer_->setPageSize(start);
     printer_->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
@@ -962,8 +964,8 @@ void TPrinter::ResetPaper() {
 
 std::pair<int, int> TPrinter::PaperSize() const {
   const PrinterDevice d = device_.landscape ? swapped(device_) : device_;
-  return {static_cast<int>(std::lround(d.physical.width() * 254.0 / d.dpiX)),
-          static_cast<int>(std::lround(d.physical.height() * 254.0 / d.dpiY))};
+  return {static_cast<int>(std::lround(d.physical.width * 254.0 / d.dpiX)),
+          static_cast<int>(std::lround(d.physical.height * 254.0 / d.dpiY))};
 }
 
 std::string TPrinter::GetModel() const { return field(cModel, 0); }

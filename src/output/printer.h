@@ -15,9 +15,6 @@
 // into the printer system, so that a start-up after a crash there can warn about the driver.
 #pragma once
 
-#include <QImage>
-#include <QSize>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,17 +32,17 @@
 #include "output/metafile.h"
 #include "output/page_file.h"
 
-#include <QPainter>
-#include <QPageSize>
-#include <QPrinter>
+class QImage;
+class QPageSize;
+class QPrinter;
 
 namespace output {
 
 // What a job knows of its printer.
 struct PrinterDevice {
   std::string name;         // "" for the virtual device
-  QSize pixels;             // printable area in pixels (HORZRES, VERTRES)
-  QSize physical;           // whole sheet in pixels
+  gui::Size pixels;         // printable area in pixels (HORZRES, VERTRES)
+  gui::Size physical;       // whole sheet in pixels
   int dpiX = 600, dpiY = 600;
   int offsetX = 0, offsetY = 0;  // printable-area offsets in pixels
   bool landscape = false;
@@ -185,8 +182,8 @@ class TPrinter {
   gui::Rect CmRect2Pix(double nTop, double nLeft, double nBottom, double nRight) const;
   // {width, height} in pixels, without offsets; a 0 stays 0.
   gui::Size SizeInch2Pix(double nHeight, double nWidth) const;
-  int nVertRes() const { return device_.pixels.height(); }
-  int nHorzRes() const { return device_.pixels.width(); }
+  int nVertRes() const { return device_.pixels.height; }
+  int nHorzRes() const { return device_.pixels.width; }
   int nVertSize() const;  // millimetres
   int nHorzSize() const;
   int nLogPixelX() const { return device_.dpiX; }
@@ -194,7 +191,7 @@ class TPrinter {
   int GetTextWidth(std::string_view cText, const gui::Font& oFont) const { return oFont.textWidth(cText); }
   int GetTextHeight(std::string_view, const gui::Font& oFont) const { return oFont.height(); }
   // {width, height} of the whole sheet in pixels.
-  gui::Size GetPhySize() const { return {device_.physical.width(), device_.physical.height()}; }
+  gui::Size GetPhySize() const { return device_.physical; }
 
   // ---- Mapping modes: the units of the drawing calls, kept for every page of the job ----
   // Pixels with rows down is the default; the metric, inch and twips modes measure rows upwards from
@@ -286,7 +283,7 @@ class TPrinter {
   std::string cFilePDF;
 
  protected:
-  TPrinter() = default;
+  TPrinter();
   void init(std::string_view document, bool meta, std::string_view model, bool prvModal, bool toPdf,
             std::string_view filePdf, bool user = false);
   // The next page file of the job, added to `into`; "" when the job has no folder.

@@ -1,15 +1,13 @@
 // TGraph: the chart control over the chart painter.
 #include "output/tgraph.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMenu>
 
 #include <algorithm>
 #include <cmath>
 
 #include "base/registry.h"
 #include "frame/msgbox.h"
+#include "gui/clipboard.h"
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
 #include "gui/menu.h"
@@ -105,9 +103,9 @@ int TGraph::Display() {
   return 0;
 }
 
-void TGraph::Refresh(bool) {
+void TGraph::Refresh(bool lErase) {
   if (lPrinting) return;
-  if (QWidget* w = widget()) w->update();
+  TControl::Refresh(lErase);
 }
 
 bool TGraph::Paint(gui::DeviceContext& dc) { return Paint(dc, nWidth(), nHeight()); }
@@ -167,7 +165,7 @@ std::string TGraph::Metafile() {
   }
   // A page of the chart's size at the screen's resolution.
   PrinterDevice reference;
-  reference.pixels = reference.physical = QSize(width, height);
+  reference.pixels = reference.physical = gui::Size{width, height};
   reference.dpiX = reference.dpiY = static_cast<int>(kScreenDpi);
   std::unique_ptr<MetaFileDC> hDC = CREATEENHMETAFILE(reference, file, "Gráfico de Zarn");
   if (!hDC) return {};  // the routine said why
@@ -209,10 +207,8 @@ bool TGraph::Save2Bmp(std::string_view cFile) {
 }
 
 void TGraph::Copy2ClipBoard() {
-  QClipboard* clipboard = QGuiApplication::clipboard();
   const bool english = data.nLanguage != 2;
-  if (clipboard) {
-    clipboard->setImage(image());
+  if (gui::setClipboardImage(gui::Bitmap(image()))) {
     frame::MsgInfo(base::Value(std::string(english ? "Graph image on clipboard." : "La imagen ha sido enviada al portapapeles.")),
                    base::Value(std::string(english ? "Info" : "Información")));
   } else {

@@ -5,8 +5,6 @@
 // that keeping one series or one period (SelSerie, SelPeriod) and going back loses nothing.
 #pragma once
 
-#include <QImage>
-
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +12,8 @@
 
 #include "controls/kit/tcontrol.h"
 #include "output/chart_painter.h"
+
+class QImage;
 
 namespace output {
 

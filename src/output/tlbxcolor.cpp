@@ -1,8 +1,6 @@
 // The list of series with their colours.
 #include "output/tlbxcolor.h"
 
-#include <QWidget>
-
 #include <algorithm>
 
 #include "base/text.h"
@@ -166,9 +164,7 @@ void TLbxColor::makeVisible() {
   top_ = std::clamp(top_, 0, std::max(0, Len() - 1));
 }
 
-void TLbxColor::repaint() {
-  if (QWidget* w = widget()) w->update();
-}
+void TLbxColor::repaint() { TWindow::Refresh(); }
 
 // ---- Drawing ----------------------------------------------------------------------------------
 
@@ -244,7 +240,7 @@ std::optional<gui::LResult> TLbxColor::HandleEvent(unsigned msg, gui::WParam wPa
       if (auto* dc = reinterpret_cast<gui::DeviceContext*>(wParam)) Paint(*dc);
       return 0;
     case gui::WM_LBUTTONDOWN: {
-      if (QWidget* w = widget()) w->setFocus();
+      TWindow::SetFocus();
       const int row = gui::hiWord(lParam);
       const int i = top_ + (row - 1) / std::max(1, nHItem);
       if (row >= 1 && i < Len()) Select(i + 1);

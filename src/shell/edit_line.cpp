@@ -1,9 +1,6 @@
 // The in-place row editor (contract in edit_line.h).
 #include "shell/edit_line.h"
 
-#include <QPoint>
-#include <QWidget>
-
 #include <algorithm>
 #include <numeric>
 
@@ -14,6 +11,7 @@
 #include "controls/browse/twbrowse.h"
 #include "frame/system_routines.h"
 #include "gui/system_metrics.h"
+#include "gui/window_rects.h"
 
 namespace shell {
 
@@ -56,8 +54,7 @@ bool LEDITLINE(controls::TWBrowse& oBrw, std::vector<base::Value>& aValues, Edit
   const int rowHeight = oBrw.nHRow();
   const long shownRow = std::max(0L, oBrw.nAt() - oBrw.nTopRow());
   int rowTop = nTop > 0 ? nTop : oBrw.nHeaderHeight() + static_cast<int>(shownRow) * rowHeight;
-  QPoint origin(0, rowTop);
-  if (oBrw.widget()) origin = oBrw.widget()->mapToGlobal(origin);
+  const gui::Point origin = gui::clientToScreen(oBrw.widget(), {0, rowTop});
 
   // Fonts: the button's at the program size, the fields' at the browse font's size.
   auto buttonFont = controls::TFont::New("Ms Sans Serif", 0, frame::NFONTHSIZE());
@@ -69,14 +66,14 @@ bool LEDITLINE(controls::TWBrowse& oBrw, std::vector<base::Value>& aValues, Edit
     headerFont = fieldFont;
     headerHeight = headerFont->font().height();
   }
-  const EditLineLayout l = editLineLayout(widths, origin.y(), origin.x(), rowHeight, headerHeight,
+  const EditLineLayout l = editLineLayout(widths, origin.y, origin.x, rowHeight, headerHeight,
                                           cCaption.empty() ? 0 : gui::kCaptionHeight, lAbove);
 
   auto dlg = controls::TDialog::New(l.top, l.left, l.top + l.height, l.left + l.width, cCaption, {}, &oBrw, true);
   if (QWidget* w = dlg->widget()) {
     // Without a caption a popup with only a dialog frame.
-    if (cCaption.empty()) w->setWindowFlag(Qt::FramelessWindowHint, true);
-    w->resize(l.width, l.height);
+    if (cCaption.empty()) gui::setFrameless(*w);
+    gui::setWindowSize(*w, l.width, l.height);
   }
   dlg->modalInfo.keepPosition = true;
   if (bValid) dlg->bValid = bValid;

@@ -38,8 +38,8 @@ class TableReportTest : public DictionaryTest {
     output::resetPrinterState();
     output::setNoSystemPrinters(true);
     output::PrinterDevice device;
-    device.pixels = QSize(800, 600);
-    device.physical = QSize(800, 600);
+    device.pixels = gui::Size{800, 600};
+    device.physical = gui::Size{800, 600};
     device.dpiX = device.dpiY = 100;
     output::setVirtualPrinterDevice(device);
     output::setPreviewHandler([this](output::TPrinter& prn) {

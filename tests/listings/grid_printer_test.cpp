@@ -110,14 +110,14 @@ TEST_F(GridPrinterTest, TheGridKeepsTenMillimetresFromTheSheetsEdges) {
     output::PrinterDevice d = output::virtualPrinterDevice();
     d.offsetX = c.offsetX;
     d.offsetY = c.offsetY;
-    d.pixels = QSize(d.physical.width() - 2 * c.offsetX, d.physical.height() - 2 * c.offsetY);
+    d.pixels = gui::Size{d.physical.width - 2 * c.offsetX, d.physical.height - 2 * c.offsetY};
     output::setVirtualPrinterDevice(d);
     std::unique_ptr<TPrinter2> p = TPrinter2::New(defaultGridPrinter(), "Clientes", true);
     ASSERT_TRUE(p->Ok());
     const gui::Font normal(gui::LogFont{"Courier New", -100});
     const gui::TextMetrics& m = normal.metrics();
-    EXPECT_EQ(p->linesPerPage(), (d.pixels.height() - 2 * c.top - m.ascent - m.descent) / p->lineHeight() - p->nLineasPie);
-    EXPECT_EQ(p->nColumnas, static_cast<int>((d.pixels.width() - 2 * c.left) / p->averageWidth(1)) - 1);
+    EXPECT_EQ(p->linesPerPage(), (d.pixels.height - 2 * c.top - m.ascent - m.descent) / p->lineHeight() - p->nLineasPie);
+    EXPECT_EQ(p->nColumnas, static_cast<int>((d.pixels.width - 2 * c.left) / p->averageWidth(1)) - 1);
     ASSERT_EQ(p->EmpiezaPagina(), 0);
     p->SayPrinter(0, 0, "CLIENTES", false, false);
     ASSERT_EQ(p->FinPagina(), 0);

@@ -5,6 +5,7 @@
 //   --os-child-exit N              exits with code N (-1 becomes 255)
 //   --os-child-sleep               waits until killed
 //   --os-child-input FILE          copies its standard input to FILE and exits 0
+//   --os-child-print TEXT N [CODE] writes TEXT N times on its standard output and exits CODE (0)
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -49,6 +50,16 @@ int runChildMode() {
     for (ssize_t got; (got = ::read(STDIN_FILENO, buffer, sizeof buffer)) > 0;) out.write(buffer, got);
     out.close();
     ::_exit(0);
+  }
+  if (mode == "--os-child-print" && args.size() >= 4) {
+    for (int i = std::atoi(args[3].c_str()); i > 0; --i) {
+      for (std::size_t done = 0; done < args[2].size();) {
+        const ssize_t wrote = ::write(STDOUT_FILENO, args[2].data() + done, args[2].size() - done);
+        if (wrote <= 0) ::_exit(9);
+        done += static_cast<std::size_t>(wrote);
+      }
+    }
+    ::_exit(args.size() >= 5 ? std::atoi(args[4].c_str()) : 0);
   }
   if (mode == "--os-child-exit" && args.size() >= 3) ::_exit(std::atoi(args[2].c_str()));
   if (mode == "--os-child-sleep") {

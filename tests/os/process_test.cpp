@@ -114,6 +114,30 @@ TEST_F(ProcessTest, AMissingProgramDoesNotStart) {
   EXPECT_EQ(run->exitCode, 0);
 }
 
+// A program's standard output comes back whole (more than a pipe holds too) only when it ended well
+// in time; a failure, a missing program or one that does not end answers nothing.
+TEST_F(ProcessTest, ReadingAProgramsOutput) {
+  struct Row {
+    std::string program;
+    std::vector<std::string> args;
+    std::optional<std::string> output;
+  };
+  std::string big;
+  for (int i = 0; i < 20000; ++i) big += "0123456789abcdef";
+  const Row rows[] = {
+      {selfPath(), {"--os-child-print", "InputSlot/Bandeja: *Auto Upper\n", "1"},
+       "InputSlot/Bandeja: *Auto Upper\n"},
+      {selfPath(), {"--os-child-print", "0123456789abcdef", "20000"}, big},
+      {selfPath(), {"--os-child-print", "a medias", "1", "2"}, std::nullopt},
+      {temp / "nada", {}, std::nullopt},
+      {selfPath(), {"--os-child-sleep"}, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args.empty() ? row.program : row.args[0]);
+    EXPECT_EQ(readProgramOutput(row.program, row.args, 1000), row.output);
+  }
+}
+
 TEST_F(ProcessTest, OutsideProgramsAreFoundBesideOursByTheirWindowsNames) {
   ASSERT_EQ(::symlink("/bin/true", (temp / "Upgrade2012").c_str()), 0);
   testing::writeHostFile(temp / "notes", "not executable");

@@ -1,6 +1,8 @@
 // The chart module's printing routines: units, the print position dialog, the previewed job.
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include "base/registry.h"
 #include "base/text.h"
 #include "gui/control_widgets.h"
@@ -95,6 +97,14 @@ TEST_F(ChartPrintTest, TheChartIsPrintedAtItsPositionAsWideAsThePaperLessTwoCent
   // three quarters of that high, from (100, 100).
   EXPECT_NE(dumps[0].find("250.00\""), std::string::npos);
   EXPECT_FALSE(graph->lPrinting);
+}
+
+// GETDECIMALSEPARATOR: the locale's separator followed by the zero that ended it, two characters.
+TEST_F(ChartPrintTest, TheDecimalSeparatorComesWithItsTerminatingZero) {
+  const QString separator = QLocale::system().decimalPoint();
+  std::string expected(1, separator.isEmpty() ? '.' : separator.at(0).toLatin1());
+  expected += '\0';
+  EXPECT_EQ(base::callFunction("GETDECIMALSEPARATOR", {}).text(), expected);
 }
 
 }  // namespace

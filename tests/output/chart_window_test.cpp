@@ -415,7 +415,7 @@ TEST_F(ChartWindowTest, TheMetafileGoesToAPrivateFolderNotTheCurrentOne) {
   EXPECT_FALSE(os::fileExists("temp.emf"));
   const std::optional<PageData> page = readPageFile(file);
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->pixels, QSize(200, 150));
+  EXPECT_EQ(QSize(page->pixels.width, page->pixels.height), QSize(200, 150));
   EXPECT_FALSE(linesOf(dumpPage(*page), "text").empty());
 }
 
@@ -442,7 +442,7 @@ TEST_F(ChartWindowTest, APrintedChartIsRecordedOnThePage) {
   // Replayed, the bar of 250 is red somewhere inside the rectangle printed on.
   const std::optional<PageData> page = readPageFile(prn->pageFiles()[0]);
   ASSERT_TRUE(page);
-  QImage image(page->pixels, QImage::Format_RGB32);
+  QImage image(QSize(page->pixels.width, page->pixels.height), QImage::Format_RGB32);
   image.fill(Qt::white);
   {
     QPainter p(&image);

@@ -38,8 +38,8 @@ class OutputTest : public frame::testing::FrameTest {
   // A small virtual device keeps replayed images small: 800 x 600 pixels at 100 dpi.
   static output::PrinterDevice smallDevice(int offsetX = 0, int offsetY = 0) {
     output::PrinterDevice d;
-    d.pixels = QSize(800, 600);
-    d.physical = QSize(800 + 2 * offsetX, 600 + 2 * offsetY);
+    d.pixels = gui::Size{800, 600};
+    d.physical = gui::Size{800 + 2 * offsetX, 600 + 2 * offsetY};
     d.dpiX = d.dpiY = 100;
     d.offsetX = offsetX;
     d.offsetY = offsetY;

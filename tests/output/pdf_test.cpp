@@ -100,7 +100,7 @@ TEST_F(PdfTest, RecordedPagesBecomeAPdfWithTheirTextsPageSizeAndEmbeddedFonts) {
 TEST_F(PdfTest, ThePdfTakesThePageSizeOfTheJob) {
   if (!havePoppler()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext, pdffonts) is not installed";
   PrinterDevice d = virtualPrinterDevice();
-  d.pixels = QSize(300 * 5, 300 * 3);  // 5 x 3 inches at 300 dpi
+  d.pixels = gui::Size{300 * 5, 300 * 3};  // 5 x 3 inches at 300 dpi
   d.physical = d.pixels;
   d.dpiX = d.dpiY = 300;
   setVirtualPrinterDevice(d);

@@ -61,7 +61,7 @@ class PreviewWindowTest : public OutputTest {
   // 600 x 800 pixels at 100 dpi: a portrait page, which two-page mode takes.
   static PrinterDevice portrait() {
     PrinterDevice d = smallDevice();
-    d.pixels = d.physical = QSize(600, 800);
+    d.pixels = d.physical = gui::Size{600, 800};
     return d;
   }
 
@@ -459,18 +459,18 @@ TEST_F(PreviewWindowTest, TheMainViewerShowsThePageStretchedWithAShadow) {
 }
 
 TEST(PageViewPicture, ZoomedShowsThePageFromItsOrigin) {
-  PageRecorder recorder(QSize(800, 600), 100, 100, "x");
+  PageRecorder recorder(gui::Size{800, 600}, 100, 100, "x");
   {
-    QPainter p(&recorder);
+    QPainter p(recorder.device());
     p.fillRect(QRect(400, 400, 100, 100), Qt::black);
   }
   const PageData& page = recorder.page();
   PageViewLook look;
-  look.size = QSize(200, 150);
+  look.size = gui::Size{200, 150};
   look.zoomed = true;
   look.factor = 2;  // 400 pixels for the page's 800: a scale of 0.5
   EXPECT_EQ(paintPageView(&page, look).pixelColor(10, 10), QColor(Qt::white));
-  look.origin = QPoint(400, 400);  // the square starts at the viewer's top left
+  look.origin = gui::Point{400, 400};  // the square starts at the viewer's top left
   const QImage zoomed = paintPageView(&page, look);
   EXPECT_EQ(zoomed.pixelColor(10, 10), QColor(Qt::black));
   EXPECT_EQ(zoomed.pixelColor(60, 10), QColor(Qt::white));

@@ -43,7 +43,7 @@ bool isWhite(const QImage& image, int x, int y) { return image.pixelColor(x, y) 
 QImage lastPageImage(TPrinter& prn) {
   const std::optional<PageData> page = readPageFile(prn.pageFiles().back());
   if (!page) return {};
-  QImage image = whitePaper(page->pixels);
+  QImage image = whitePaper(QSize(page->pixels.width, page->pixels.height));
   QPainter p(&image);
   playPage(p, *page);
   return image;

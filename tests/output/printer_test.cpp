@@ -27,7 +27,7 @@ std::string textLine(int col, int row, const gui::Font& font, const std::string&
 
 // The page played on white paper at its own size.
 QImage render(const PageData& page) {
-  QImage image(page.pixels, QImage::Format_RGB32);
+  QImage image(QSize(page.pixels.width, page.pixels.height), QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter p(&image);
   playPage(p, page);

@@ -15,7 +15,7 @@ namespace {
 using testing::OutputTest;
 
 QImage render(const PageData& page) {
-  QImage image(page.pixels, QImage::Format_RGB32);
+  QImage image(QSize(page.pixels.width, page.pixels.height), QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter p(&image);
   playPage(p, page);

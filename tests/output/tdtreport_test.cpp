@@ -110,7 +110,7 @@ TEST_F(QuickReportTest, AReportTooWideEvenInLandscapeAsksAndPrintsNothingOnNo) {
 
 TEST_F(QuickReportTest, AReportWiderThanPortraitTurnsToLandscapeWithoutAsking) {
   PrinterDevice portrait = smallDevice();
-  portrait.pixels = portrait.physical = QSize(600, 800);
+  portrait.pixels = portrait.physical = gui::Size{600, 800};
   setVirtualPrinterDevice(portrait);
   const gui::Font f(gui::LogFont{"ARIAL", -10 * 100 / 72});
   // Two columns wider than the 560 pixels of portrait and narrower than the 760 of landscape.

@@ -53,8 +53,8 @@ class PrintedTest : public ReportsTest {
     output::setSystemPrinters(std::vector<std::string>{"Oficina"});
     output::setVirtualPaper([](const QImage&) {});
     output::PrinterDevice d;
-    d.pixels = QSize(800, 600);
-    d.physical = QSize(800, 600);
+    d.pixels = gui::Size{800, 600};
+    d.physical = gui::Size{800, 600};
     d.dpiX = d.dpiY = 100;
     output::setVirtualPrinterDevice(d);
     makeDictionary();

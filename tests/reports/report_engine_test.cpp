@@ -73,7 +73,7 @@ class ReportEngineTest : public ReportsTest {
     output::resetPrinterState();
     output::setNoSystemPrinters(true);
     output::PrinterDevice d;
-    d.pixels = QSize(850, 1100);
+    d.pixels = gui::Size{850, 1100};
     d.physical = d.pixels;
     d.dpiX = d.dpiY = 100;
     output::setVirtualPrinterDevice(d);
@@ -596,7 +596,7 @@ TEST_F(ReportEngineTest, TextCellsAddToTotalsByTheirAmount) {
 
 TEST_F(ReportEngineTest, MillimetresTakeEachAxisWithItsOwnOffset) {
   output::PrinterDevice d;
-  d.pixels = QSize(1000, 2000);
+  d.pixels = gui::Size{1000, 2000};
   d.physical = d.pixels;
   d.dpiX = d.dpiY = 254;  // 10 pixels a millimetre
   d.offsetX = 30;

@@ -34,7 +34,7 @@ void savePage(const std::string& pageFile, const std::string& name) {
   const std::optional<output::PageData> page = output::readPageFile(pageFile);
   if (!page) return;
   output::PrinterDevice device = output::virtualPrinterDevice();
-  QImage image(device.pixels, QImage::Format_RGB32);
+  QImage image(QSize(device.pixels.width, device.pixels.height), QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter p(&image);
   output::playPage(p, *page);
@@ -50,7 +50,7 @@ ZS_SCREENSHOTS(controlsListing) {
   {
     output::registerOutputFunctions();
     output::PrinterDevice small;
-    small.pixels = QSize(827, 1169);
+    small.pixels = gui::Size{827, 1169};
     small.physical = small.pixels;
     small.dpiX = small.dpiY = 100;
     output::setVirtualPrinterDevice(small);

@@ -195,7 +195,7 @@ ZS_SCREENSHOTS(designer) {
     reports::PrintedReport printed = reports::designPreview(work, std::move(device));
     if (printed.oPrinter && !printed.oPrinter->pageFiles().empty()) {
       if (const std::optional<output::PageData> page = output::readPageFile(printed.oPrinter->pageFiles()[0])) {
-        QImage image(page->pixels / 6, QImage::Format_RGB32);
+        QImage image(QSize(page->pixels.width, page->pixels.height) / 6, QImage::Format_RGB32);
         image.fill(Qt::white);
         {
           QPainter p(&image);

@@ -42,7 +42,7 @@ ZS_SCREENSHOTS(output) {
   const std::optional<output::PageData> page = output::readPageFile(prn->pageFiles()[0]);
   if (page) {
     // A sixth of the page: 100 dots per inch.
-    QImage image(page->pixels / 6, QImage::Format_RGB32);
+    QImage image(QSize(page->pixels.width, page->pixels.height) / 6, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
       QPainter p(&image);

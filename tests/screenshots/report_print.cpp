@@ -98,7 +98,7 @@ ZS_SCREENSHOTS(report_print) {
   }
   if (keep->printer() != nullptr && !keep->printer()->pageFiles().empty()) {
     if (const std::optional<output::PageData> page = output::readPageFile(keep->printer()->pageFiles()[0])) {
-      QImage image(page->pixels / 6, QImage::Format_RGB32);
+      QImage image(QSize(page->pixels.width, page->pixels.height) / 6, QImage::Format_RGB32);
       image.fill(Qt::white);
       {
         QPainter p(&image);

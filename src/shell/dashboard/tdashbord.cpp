@@ -123,7 +123,7 @@ std::shared_ptr<TDashbord> TDashbord::New(int nTop, int nLeft, int nWidth, int n
 TDashbord::~TDashbord() { letGo(); }
 
 bool TDashbord::isAdopted() const {
-  return container_ != nullptr && link_ && link_->isConnected() && hWndDsh != 0;
+  return container_ && link_ && link_->isConnected() && hWndDsh != 0;
 }
 
 bool TDashbord::startAndAdopt(std::string_view cGroup) {
@@ -143,7 +143,7 @@ bool TDashbord::startAndAdopt(std::string_view cGroup) {
     if (link_->windowId() != 0) {
       container_ = adopt(link_->windowId(), widget());
       if (container_) {
-        widget()->layout()->addWidget(container_);
+        widget()->layout()->addWidget(container_.data());
         container_->show();
         hWndDsh = link_->windowId();
         return true;

@@ -16,10 +16,9 @@
 #include <string_view>
 
 #include "controls/kit/twindow.h"
+#include "gui/kit_types.h"
+#include "gui/widget_handle.h"
 #include "shell/dashboard/dashboard_link.h"
-
-#include <QPointer>
-#include <QWidget>
 
 namespace controls {
 class TMdiFrame;
@@ -76,7 +75,7 @@ class TDashbord : public controls::TWindow {
   controls::TMdiFrame* frame_ = nullptr;
   std::string suffix_;
   std::unique_ptr<DashboardLink> link_;
-  QPointer<QWidget> container_;  // the adopted window's container, a child of the control's window
+  gui::WidgetHandle container_;  // the adopted window's container, a child of the control's window
 };
 
 // DASHBOARD: starts and adopts the dashboard in the main frame (the 2007 look's activation, GODASHBOARD

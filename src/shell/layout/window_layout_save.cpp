@@ -1,24 +1,16 @@
 // Saving a window's layout as it closes (contract in window_layout_save.h).
 #include "shell/layout/window_layout_save.h"
 
-#include <QWidget>
-
 #include <cstdlib>
 
 #include "base/registry.h"
 #include "base/value.h"
 #include "controls/kit/tfont.h"
+#include "gui/window_rects.h"
 
 namespace shell {
 
 namespace {
-
-// The window's outer rectangle in screen pixels, bottom and right exclusive.
-LayoutRect screenRect(const QWidget& w) {
-  const QRect frame = w.isWindow() ? w.frameGeometry() : w.geometry();
-  const QPoint topLeft = w.isWindow() || !w.parentWidget() ? frame.topLeft() : w.parentWidget()->mapToGlobal(frame.topLeft());
-  return {topLeft.y(), topLeft.x(), topLeft.y() + frame.height(), topLeft.x() + frame.width()};
-}
 
 BrowseLayout browseLayout(const controls::TWBrowse& browse) {
   BrowseLayout b;
@@ -58,8 +50,8 @@ std::vector<const controls::TWBrowse*> browsesOf(const base::Value& v) {
 
 ScreenOrigin screenOriginOf(const controls::TWindow* client) {
   if (!client || !client->widget()) return {};
-  const QPoint at = client->widget()->mapToGlobal(QPoint(0, 0));
-  return {at.y(), at.x()};
+  const gui::Point at = gui::clientToScreen(client->widget(), {0, 0});
+  return {at.y, at.x};
 }
 
 WindowLayout layoutOfWindow(const controls::TWindow& oWnd, const std::vector<const controls::TWBrowse*>& aBrowses) {
@@ -67,9 +59,11 @@ WindowLayout layoutOfWindow(const controls::TWindow& oWnd, const std::vector<con
   layout.title = oWnd.GetText();
   if (layout.title.empty()) layout.title = oWnd.cCaption;
   if (const QWidget* w = oWnd.widget()) {
-    layout.rect = screenRect(*w);
-    layout.iconic = w->isMinimized();
-    layout.zoomed = w->isMaximized();
+    // The window's outer rectangle in screen pixels, bottom and right exclusive.
+    const gui::Rect r = gui::windowRect(*w);
+    layout.rect = {r.top, r.left, r.bottom, r.right};
+    layout.iconic = gui::isIconic(*w);
+    layout.zoomed = gui::isZoomed(*w);
   }
   for (const controls::TWBrowse* b : aBrowses)
     if (b) layout.browses.push_back(browseLayout(*b));

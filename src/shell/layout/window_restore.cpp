@@ -1,13 +1,11 @@
 // Windows and dialogs that open as the user left them (contract in window_restore.h).
 #include "shell/layout/window_restore.h"
 
-#include <QIcon>
-#include <QPixmap>
-#include <QWidget>
-
 #include "base/registry.h"
 #include "base/text.h"
 #include "base/value.h"
+#include "gui/cursors.h"
+#include "gui/window_icon.h"
 #include "shell/layout/window_layout_save.h"
 #include "shell/layout/window_layouts.h"
 
@@ -21,8 +19,7 @@ using base::Value;
 gui::Rect mdiClientRect() {
   controls::TMdiFrame* frame = controls::GETWNDFRAME();
   if (!frame || !frame->oWndClient || !frame->oWndClient->widget()) return {};
-  const QWidget* client = frame->oWndClient->widget();
-  return {0, 0, client->height(), client->width()};
+  return {0, 0, frame->oWndClient->nHeight(), frame->oWndClient->nWidth()};
 }
 
 controls::TWindow* clientOf(controls::TMdiFrame* frame) {
@@ -56,8 +53,7 @@ std::shared_ptr<controls::TMdiChild> CONFMDICHILDNEW(int nTop, int nLeft, int nB
     nRight = saved->rect.right;
   }
   auto child = controls::TMdiChild::New(nTop, nLeft, nBottom, nRight, cTitle, oWnd);
-  if (oIcon && !oIcon->isNull() && child->widget())
-    child->widget()->setWindowIcon(QIcon(QPixmap::fromImage(oIcon->image())));
+  if (oIcon && child->widget()) gui::setWindowIcon(*child->widget(), *oIcon);
   return child;
 }
 
@@ -74,7 +70,7 @@ int CONFACTIVMDICHILD(controls::TMdiChild& oWnd, std::string_view cShow, bool lC
   // The buttons of the window's bar show the hand over them.
   if (oWnd.oBar)
     for (const std::shared_ptr<controls::TControl>& button : oWnd.oBar->aControls)
-      if (button && button->widget()) button->widget()->setCursor(Qt::PointingHandCursor);
+      if (button) gui::setHandCursor(button->widget(), true);
   const int answer = oWnd.Activate(lCentered, lNoWait);
   if (show == "ICONIZED") oWnd.Iconize();
   else if (show == "MAXIMIZED") (void)oWnd.Maximize();

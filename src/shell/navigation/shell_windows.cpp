@@ -1,15 +1,13 @@
 // The shell's small window routines (contract in shell_windows.h).
 #include "shell/navigation/shell_windows.h"
 
-#include <QScrollBar>
-#include <QWidget>
-
 #include "base/registry.h"
 #include "base/text.h"
 #include "controls/mdi/mdi_layout.h"
 #include "controls/mdi/tmdi.h"
 #include "gui/window.h"
 #include "gui/window_classes.h"
+#include "gui/window_rects.h"
 #include "shell/layout/shell_state.h"
 #include "shell/layout/tpanelc.h"
 
@@ -35,9 +33,9 @@ bool changeStyle(int hWnd, std::uint32_t clear, std::uint32_t set) {
   QWidget* w = gui::widgetFromHandle(hWnd);
   if (!w) return false;
   // The frame change must not move, size or raise the window.
-  const QRect place = w->geometry();
+  const gui::Rect place = gui::childRect(*w);
   const bool ok = gui::setWindowStyle(hWnd, (gui::windowStyle(hWnd) & ~clear) | set);
-  if (w->geometry() != place) w->setGeometry(place);
+  gui::moveWindow(*w, place);
   return ok;
 }
 
@@ -65,13 +63,8 @@ void SETPANELLEFT(std::shared_ptr<TPanelC> panel) { shellState().panelLeft = std
 int GETSCROLLINFOPOS(const controls::TWindow* oWnd, int nBar) {
   if (!oWnd) return 0;
   if (const auto* panel = dynamic_cast<const TPanelC*>(oWnd)) return nBar == SB_VERT ? panel->nScrollTrack : 0;
-  QWidget* w = oWnd->widget();
-  if (!w) return 0;
-  const Qt::Orientation wanted = nBar == SB_VERT ? Qt::Vertical : Qt::Horizontal;
-  // The window's own bar: a bar of a window inside it is that window's.
-  for (QScrollBar* bar : w->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
-    if (bar->orientation() == wanted) return bar->sliderPosition();
-  return 0;
+  const QWidget* w = oWnd->widget();
+  return w ? gui::scrollPos(*w, nBar == SB_VERT) : 0;
 }
 
 bool QUITARESTILO(int hWnd, std::uint32_t nStyle) { return changeStyle(hWnd, nStyle, 0); }
