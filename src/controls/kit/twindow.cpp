@@ -32,6 +32,8 @@ namespace controls {
 
 TWindow::~TWindow() {
   forgetToolTip(*this);
+  // A frame drawn around the window goes with it (and takes the window along).
+  if (outer_ && ownsWidget_) delete outer_.data();
   if (!widget_) return;
   if (ownsWidget_) {
     delete widget_.data();
@@ -117,6 +119,7 @@ int TWindow::Activate(bool lCentered, bool) {
                   area.top() + (area.height() - widget_->height()) / 2);
   }
   widget_->show();
+  if (outer_) outer_->show();
   gui::runPendingEvents();
   return 0;
 }
@@ -126,7 +129,7 @@ bool TWindow::End(int nResult) {
   if (!lValid()) return false;
   ended_ = true;
   if (auto* dw = dialogWindow()) dw->end(nResult);
-  else if (widget_) widget_->hide();
+  else if (QWidget* placed = placedWidget()) placed->hide();
   return true;
 }
 
@@ -135,11 +138,11 @@ void TWindow::Refresh(bool) {
 }
 
 void TWindow::Show() {
-  if (widget_) widget_->show();
+  if (QWidget* placed = placedWidget()) placed->show();
 }
 
 void TWindow::Hide() {
-  if (widget_) widget_->hide();
+  if (QWidget* placed = placedWidget()) placed->hide();
 }
 
 void TWindow::Enable() {
@@ -209,17 +212,18 @@ void TWindow::applyLook() {
 }
 
 void TWindow::Move(int nTopPx, int nLeftPx, int nWidthPx, int nHeightPx) {
-  if (!widget_) return;
-  int w = nWidthPx < 0 ? widget_->width() : nWidthPx;
-  int h = nHeightPx < 0 ? widget_->height() : nHeightPx;
-  widget_->setGeometry(nLeftPx, nTopPx, w, h);
+  QWidget* placed = placedWidget();
+  if (!placed) return;
+  int w = nWidthPx < 0 ? placed->width() : nWidthPx;
+  int h = nHeightPx < 0 ? placed->height() : nHeightPx;
+  placed->setGeometry(nLeftPx, nTopPx, w, h);
 }
 
-int TWindow::nTop() const { return widget_ ? widget_->y() : 0; }
-int TWindow::nLeft() const { return widget_ ? widget_->x() : 0; }
-int TWindow::nWidth() const { return widget_ ? widget_->width() : 0; }
-int TWindow::nHeight() const { return widget_ ? widget_->height() : 0; }
-bool TWindow::IsVisible() const { return widget_ && !widget_->isHidden(); }
+int TWindow::nTop() const { return placedWidget() ? placedWidget()->y() : 0; }
+int TWindow::nLeft() const { return placedWidget() ? placedWidget()->x() : 0; }
+int TWindow::nWidth() const { return placedWidget() ? placedWidget()->width() : 0; }
+int TWindow::nHeight() const { return placedWidget() ? placedWidget()->height() : 0; }
+bool TWindow::IsVisible() const { return placedWidget() && !placedWidget()->isHidden(); }
 bool TWindow::IsEnabled() const { return widget_ && widget_->isEnabled(); }
 
 bool TWindow::lValid() { return bValid ? bValid() : true; }

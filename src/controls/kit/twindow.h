@@ -165,6 +165,10 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   // The handle of the window (hWnd); 0 when it has no window of its own.
   int hWnd() const;
   QWidget* widget() const { return widget_.data(); }
+  // The window as it stands among its siblings: the frame the kit draws around the window when it
+  // draws one itself (a classic-look document window, whose widget() is then the client area inside
+  // it), else widget(). Placement, showing and hiding act on it.
+  QWidget* placedWidget() const { return outer_ ? outer_.data() : widget_.data(); }
   gui::DialogWindow* dialogWindow() const;
   bool isEnded() const { return ended_; }
 
@@ -178,6 +182,7 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   virtual void switchBlackLook(bool lOn);
 
   gui::WidgetHandle widget_;  // null once the window is destroyed
+  gui::WidgetHandle outer_;   // the frame drawn by the kit around widget_, when there is one (owned with it)
   bool ownsWidget_ = false;
   bool ended_ = false;
 };
