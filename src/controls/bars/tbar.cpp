@@ -808,6 +808,7 @@ std::shared_ptr<TBtnBmp> TBtnBmp::NewBar(const BtnBmpDef& def, TBar& bar) {
   b->CheckCaption();
   auto* window = new gui::Window(bar.widget());
   window->setGeometry(left, top, w, h);
+  window->setMouseTracking(true);  // the hover look and message follow the mouse without a button held
   window->show();
   b->attach(window, true);
   b->nWidth_ = w;

@@ -16,6 +16,7 @@
 #include "controls/kit/looks.h"
 #include "controls/kit/shell_colours.h"
 #include "controls/bars/tbar.h"
+#include "controls/bars/tmsgbar.h"
 #include "controls/kit/tfont.h"
 #include "gui/device_context.h"
 #include "gui/sound.h"
@@ -105,6 +106,7 @@ std::shared_ptr<TBtnBmp> TBtnBmp::New(int nTop, int nLeft, int nWidth, int nHeig
   auto* window = new gui::Window(oWnd.widget());
   window->setGeometry(nLeft, nTop, nWidth, nHeight);
   window->setFocusPolicy(Qt::TabFocus);
+  window->setMouseTracking(true);  // the hover look and message follow the mouse without a button held
   b->attach(window, true);
   b->nWidth_ = nWidth;
   b->nHeight_ = nHeight;
@@ -137,6 +139,7 @@ std::shared_ptr<TBtnBmp> TBtnBmp::ReDefine(int nId, std::string_view res1, std::
     auto* window = new gui::Window(resource->parentWidget());
     window->setGeometry(resource->geometry());
     window->setFocusPolicy(Qt::TabFocus);
+    window->setMouseTracking(true);
     resource->setFocusPolicy(Qt::NoFocus);
     window->raise();
     if (auto* button = dynamic_cast<gui::ButtonWidget*>(found))
@@ -236,12 +239,37 @@ std::optional<gui::LResult> TBtnBmp::HandleEvent(unsigned nMsg, gui::WParam nWPa
       if (!lMOver) {
         lMOver = true;
         Refresh();
+        showMessage();
       }
       if (oBar && oBar->oWnd && !cMsg.empty()) oBar->oWnd->cMsgInfo = cMsg;
       return 0;
+    case gui::WM_MOUSELEAVE:
+      if (lMOver) {
+        lMOver = false;
+        Refresh();
+      }
+      hideMessage();
+      return TControl::HandleEvent(nMsg, nWParam, nLParam);
     default:
       return TControl::HandleEvent(nMsg, nWParam, nLParam);
   }
+}
+
+void TBtnBmp::showMessage() {
+  if (cMsg.empty() || !msgBar_.expired()) return;
+  // A button of a bar speaks for the bar's window; a button on a window for that window.
+  TWindow* owner = oBar ? oBar->oWnd : oWnd;
+  TMsgBar* bar = owner ? owner->msgBar() : nullptr;
+  if (!bar) return;
+  msgBefore_ = bar->cMsgNow();
+  msgBar_ = std::static_pointer_cast<TMsgBar>(bar->shared_from_this());
+  bar->SetMsg(cMsg);
+}
+
+void TBtnBmp::hideMessage() {
+  if (auto bar = msgBar_.lock()) bar->SetMsg(msgBefore_);
+  msgBar_.reset();
+  msgBefore_.clear();
 }
 
 // ---- The painters --------------------------------------------------------------------------------

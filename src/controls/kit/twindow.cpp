@@ -13,6 +13,7 @@
 #include "controls/menus/menu_look.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/tmenu.h"
+#include "controls/bars/tmsgbar.h"
 #include "controls/kit/tbrush.h"
 #include "controls/kit/tcontrol.h"
 #include "controls/tooltips/tc5tooltip.h"
@@ -226,6 +227,18 @@ int TWindow::nHeight() const { return placedWidget() ? placedWidget()->height() 
 bool TWindow::IsVisible() const { return placedWidget() && !placedWidget()->isHidden(); }
 bool TWindow::IsEnabled() const { return widget_ && widget_->isEnabled(); }
 
+TMsgBar* TWindow::msgBar() const {
+  for (const TWindow* w = this; w; w = w->oWnd)
+    if (w->oMsgBar) return w->oMsgBar.get();
+  return nullptr;
+}
+
+TMsgBar* TWindow::SetMsg(std::string_view cText) {
+  TMsgBar* bar = msgBar();
+  if (bar) bar->SetMsg(cText);
+  return bar;
+}
+
 bool TWindow::lValid() { return bValid ? bValid() : true; }
 
 // ---- The looks ----
@@ -334,6 +347,7 @@ std::optional<gui::LResult> TWindow::HandleEvent(unsigned nMsg, gui::WParam nWPa
       if (bKeyChar && bKeyChar(static_cast<int>(nWParam))) return 0;
       return std::nullopt;
     case gui::WM_SIZE:
+      if (oMsgBar) oMsgBar->Adjust();
       if (bResized) bResized(gui::loWord(nLParam), gui::hiWord(nLParam));
       return std::nullopt;
     case gui::WM_SETFOCUS:

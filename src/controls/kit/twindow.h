@@ -34,6 +34,7 @@ class TBrush;
 class TC5Tooltip;
 class TControl;
 class TFont;
+class TMsgBar;
 
 inline constexpr int kCharCellWidth = 8;
 inline constexpr int kCharCellHeight = 16;
@@ -56,6 +57,7 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   std::vector<std::shared_ptr<TControl>> aControls;
   std::string cToolTip;
   std::string cMsg;
+  std::shared_ptr<TMsgBar> oMsgBar;  // the message bar along the window's foot (TMsgBar::New)
   int nHelpId = 0;  // the help topic F1 asks for; 0: the owner's
 
   // ---- The system's additions to every window ----
@@ -158,6 +160,12 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   virtual bool Print();
   // Its data by name for the object inspector.
   virtual std::vector<std::pair<std::string, base::Value>> inspectData() const;
+
+  // SetMsg: that text on the window's message bar, or on its owner's when it has none (the buttons of
+  // a document window speak on the main window's bar); empty: the bar's own prompt. Answers the bar
+  // that shows it, nullptr when neither has one.
+  TMsgBar* SetMsg(std::string_view cText = {});
+  TMsgBar* msgBar() const;
 
   // The control with that number among aControls; nullptr when none.
   std::shared_ptr<TControl> control(int nId) const;
