@@ -3,12 +3,14 @@
 // Sections: creation and data; clicks and mouse; the painters; module functions.
 #include "controls/bars/tbtnbmp.h"
 
+#include "controls/kit/control_placement.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
 
 #include <algorithm>
 
 #include "base/text.h"
+#include "controls/kit/owner_drawn.h"
 #include "controls/kit/appearance.h"
 #include "controls/pictures/button_atlas.h"
 #include "controls/drawing/draw_helpers.h"
@@ -103,15 +105,13 @@ std::shared_ptr<TBtnBmp> TBtnBmp::New(int nTop, int nLeft, int nWidth, int nHeig
   b->nClrPane = oWnd.nClrPane;
   b->CheckCaption();
   b->LoadBitmaps(res1, file1);
-  auto* window = new gui::Window(oWnd.widget());
-  window->setGeometry(nLeft, nTop, nWidth, nHeight);
+  gui::Window* window = newControlWindow(oWnd, nTop, nLeft, nWidth, nHeight);
   window->setFocusPolicy(Qt::TabFocus);
   window->setMouseTracking(true);  // the hover look and message follow the mouse without a button held
   b->attach(window, true);
   b->nWidth_ = nWidth;
   b->nHeight_ = nHeight;
-  b->nId = 100 + static_cast<int>(oWnd.aControls.size());
-  oWnd.AddControl(b);
+  addNumberedControl(oWnd, b);
   return b;
 }
 
@@ -213,12 +213,9 @@ void TBtnBmp::Click() {
 }
 
 std::optional<gui::LResult> TBtnBmp::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
+  if (auto answer = ownerDrawnPaint(nMsg, nWParam, [this](gui::DeviceContext& dc) { dc.drawBitmap(render(), 0, 0); }))
+    return answer;
   switch (nMsg) {
-    case gui::WM_ERASEBKGND:
-      return 1;
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) dc->drawBitmap(render(), 0, 0);
-      return 0;
     case gui::WM_LBUTTONDOWN:
       lPressed = true;
       lBtnUp = false;
@@ -275,10 +272,7 @@ void TBtnBmp::hideMessage() {
 // ---- The painters --------------------------------------------------------------------------------
 
 gui::Bitmap TBtnBmp::render() {
-  gui::Bitmap bmp(std::max(1, nWidth_), std::max(1, nHeight_), 0xFFFFFF);
-  gui::DeviceContext dc(bmp);
-  Paint(dc);
-  return bmp;
+  return renderOffscreen(nWidth_, nHeight_, 0xFFFFFF, [this](gui::DeviceContext& dc) { Paint(dc); });
 }
 
 void TBtnBmp::Paint(gui::DeviceContext& dc) {

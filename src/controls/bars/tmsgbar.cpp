@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "controls/kit/control_placement.h"
+#include "controls/kit/owner_drawn.h"
 #include "gui/device_context.h"
 #include "gui/font.h"
 #include "gui/system_metrics.h"
@@ -16,10 +18,9 @@ std::shared_ptr<TMsgBar> TMsgBar::New(TWindow& oWnd, std::string_view cPrompt, b
   bar->oWnd = &oWnd;
   bar->cMsgDef = std::string(cPrompt);
   bar->lCentered = lCentered;
-  auto* window = new gui::Window(oWnd.widget());
+  gui::Window* window = newControlWindow(oWnd, 0, 0, 0, 0);  // Adjust places it
   bar->attach(window, true);
-  bar->nId = 100 + static_cast<int>(oWnd.aControls.size());
-  oWnd.AddControl(bar);
+  addNumberedControl(oWnd, bar);
   oWnd.oMsgBar = bar;
   bar->Adjust();
   window->show();
@@ -53,15 +54,8 @@ void TMsgBar::Paint(gui::DeviceContext& dc) {
 }
 
 std::optional<gui::LResult> TMsgBar::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
-  switch (nMsg) {
-    case gui::WM_ERASEBKGND:
-      return 1;
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) Paint(*dc);
-      return 0;
-    default:
-      return TControl::HandleEvent(nMsg, nWParam, nLParam);
-  }
+  if (auto answer = ownerDrawnPaint(nMsg, nWParam, [this](gui::DeviceContext& dc) { Paint(dc); })) return answer;
+  return TControl::HandleEvent(nMsg, nWParam, nLParam);
 }
 
 }  // namespace controls
