@@ -219,6 +219,16 @@ TEST_F(ClassicFrameTest, TheMinimiseBoxMinimisesAndTheMaximiseBoxDoesNothing) {
   EXPECT_EQ(a->nLeft(), 20);
 }
 
+TEST_F(ClassicFrameTest, MinimisingTheActiveWindowMakesAnotherOneActive) {
+  auto a = child("Clientes");
+  auto b = child("Proveedores");
+  ASSERT_EQ(pixel(*a, 4, 12), kInactiveCaption);
+  click(*b, {250, 12});
+  ASSERT_TRUE(b->IsIconic());
+  EXPECT_EQ(frame->oWndClient->activeChild(), a.get());
+  EXPECT_EQ(pixel(*a, 4, 12), kActiveCaption);
+}
+
 TEST_F(ClassicFrameTest, DraggingTheCaptionMovesTheWindowWithinTheArea) {
   auto a = child("Clientes");
   const int areaWidth = frame->oWndClient->nWidth();

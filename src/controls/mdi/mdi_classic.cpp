@@ -266,6 +266,9 @@ void TMdiChild::Iconize() {
       for (TMdiChild* other : frame_->children())
         if (!other->lIconic) frame_->oWndActive = other;
     }
+    // The window that takes its place as the active one shows it in its caption.
+    if (frame_->oWndClient && frame_->oWndClient->activeChild() == this)
+      frame_->oWndClient->ChildActivate(frame_->oWndActive);
     frame_->ArrangeIcons();
   }
 }
