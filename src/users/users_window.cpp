@@ -24,6 +24,7 @@
 #include "controls/tabs/tfolder.h"
 #include "controls/kit/tfont.h"
 #include "controls/edits/tget.h"
+#include "controls/mdi/mdi_classic.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/choices/tradmenu.h"
 #include "controls/labels/tsay.h"
@@ -273,8 +274,14 @@ std::shared_ptr<UsersWindow> UsersWindow::open(std::string_view cMenuTable) {
   if (QWidget* pane = dlg->widget()) {
     window->paneWidth_ = pane->width();
     window->paneHeight_ = pane->height();
-    // Where the frame does not lay its windows out, the window takes the resource's size.
-    if (child->nWidth() <= 1 || child->nHeight() <= 1) child->Move(0, 0, window->paneWidth_, window->paneHeight_);
+    // Where the frame does not lay its windows out, the window takes the resource's size: its client
+    // area the pane's, inside the frame a classic-look document window draws around it.
+    if (child->nWidth() <= 1 || child->nHeight() <= 1) {
+      const bool framed = child->placedWidget() != child->widget();
+      const int frameWidth = framed ? 2 * controls::kMdiFrameWidth : 0;
+      const int frameHeight = framed ? controls::kMdiCaptionHeight + 2 * controls::kMdiFrameWidth : 0;
+      child->Move(0, 0, window->paneWidth_ + frameWidth, window->paneHeight_ + frameHeight);
+    }
   }
   if (const base::Array& r = *savedRect.array(); r.size() == 4) {
     const int top = static_cast<int>(r[0].numberOr(0)), left = static_cast<int>(r[1].numberOr(0));
@@ -285,7 +292,8 @@ std::shared_ptr<UsersWindow> UsersWindow::open(std::string_view cMenuTable) {
   child->oControl = window->browse_;
   child->bResized = [w](int nWidth, int nHeight) { w->layout(nWidth, nHeight); };
   (void)child->Activate();
-  window->layout(child->nWidth(), child->nHeight());
+  // The client area: inside the frame a classic-look document window draws.
+  window->layout(child->widget()->width(), child->widget()->height());
   (void)SETMNUOPEN("Usuarios", true);
   windowHolder() = window;
   return window;

@@ -141,7 +141,7 @@ TEST_F(MdiClassicTest, CascadeLeavesTheActiveWindowOnTop) {
   EXPECT_EQ(frame->oWndClient->activeChild(), a.get());
   const QWidget* top = frame->oWndClient->widget()->childAt(a->nLeft() + 40, a->nTop() + 40);
   while (top && top->parentWidget() != frame->oWndClient->widget()) top = top->parentWidget();
-  EXPECT_EQ(top, a->widget());
+  EXPECT_EQ(top, a->placedWidget());
 }
 
 TEST_F(MdiClassicTest, MinimisedWindowsStandAlongTheFootAndComeBackWhereTheyWere) {

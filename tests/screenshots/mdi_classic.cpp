@@ -13,7 +13,6 @@
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/tmenu.h"
 #include "controls/kit/twindow.h"
-#include "gui/device_context.h"
 
 #include "classic_user.h"
 #include "shots.h"
@@ -52,16 +51,9 @@ std::shared_ptr<TMenu> windowMenuBar() {
   return bar;
 }
 
-// A document window with a caption band of its own, so the tiles can be told apart.
-std::shared_ptr<TMdiChild> document(const char* title, gui::Color band) {
+// A document window as the kit draws it in the classic look: its own caption, border and boxes.
+std::shared_ptr<TMdiChild> document(const char* title) {
   auto child = TMdiChild::New(20, 20, 260, 420, title);
-  child->bPainted = [raw = child.get(), band](gui::DeviceContext& dc) {
-    dc.fillSolidRect({0, 0, 22, raw->nWidth()}, band);
-    dc.drawEdge({0, 0, raw->nHeight(), raw->nWidth()}, gui::EDGE_RAISED);
-    dc.setBkMode(gui::BkMode::Transparent);
-    dc.setTextColor(0xFFFFFF);
-    dc.textOut(6, 4, raw->cCaption);
-  };
   child->Activate();
   return child;
 }
@@ -75,11 +67,7 @@ void shoot(bool cascade) {
   frame->Activate();
   frame->SetMenu(windowMenuBar());
   std::vector<std::shared_ptr<TMdiChild>> children;
-  const struct {
-    const char* title;
-    gui::Color band;
-  } docs[] = {{"Clientes", 0x8B4513}, {"Proveedores", 0x2E8B57}, {"Artículos", 0x1060B0}, {"Agenda", 0x606060}};
-  for (const auto& d : docs) children.push_back(document(d.title, d.band));
+  for (const char* title : {"Clientes", "Proveedores", "Artículos", "Agenda"}) children.push_back(document(title));
   children.back()->Iconize();
   if (cascade) {
     (void)frame->Cascade();

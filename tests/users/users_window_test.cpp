@@ -111,9 +111,12 @@ TEST_F(UsersWindowTest, TheMenuOpensADocumentWindowOfTheMainFrameThatStaysOpen) 
   EXPECT_TRUE(window->dialog().widget()->isVisible());
   EXPECT_TRUE(optionTicked());
   EXPECT_TRUE(usersTableOpen(*window));
-  // Where the frame does not lay its windows out, the window takes the resource's size.
-  EXPECT_EQ(child.nWidth(), window->dialog().widget()->width());
-  EXPECT_EQ(child.nHeight(), window->dialog().widget()->height());
+  // Where the frame does not lay its windows out, the window takes the resource's size: its client
+  // area the pane's, the classic frame around it.
+  EXPECT_EQ(child.widget()->width(), window->dialog().widget()->width());
+  EXPECT_EQ(child.widget()->height(), window->dialog().widget()->height());
+  EXPECT_EQ(child.nWidth(), window->dialog().widget()->width() + 8);
+  EXPECT_EQ(child.nHeight(), window->dialog().widget()->height() + 27);
 }
 
 TEST_F(UsersWindowTest, AskingForTheWindowAgainBringsTheOpenOneForward) {

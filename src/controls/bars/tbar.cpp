@@ -10,8 +10,10 @@
 #include <cmath>
 #include <span>
 
+#include "controls/kit/control_placement.h"
 #include "base/registry.h"
 #include "base/text.h"
+#include "controls/kit/owner_drawn.h"
 #include "controls/kit/appearance.h"
 #include "controls/pictures/button_atlas.h"
 #include "controls/drawing/draw_helpers.h"
@@ -450,10 +452,7 @@ std::vector<TBtnBmp*> TBar::hiddenButtons() const {
 // ---- Painting ---------------------------------------------------------------------------------------
 
 gui::Bitmap TBar::render() {
-  gui::Bitmap bmp(std::max(1, nWidth()), std::max(1, nHeight()), 0xFFFFFF);
-  gui::DeviceContext dc(bmp);
-  Paint(dc);
-  return bmp;
+  return renderOffscreen(nWidth(), nHeight(), 0xFFFFFF, [this](gui::DeviceContext& dc) { Paint(dc); });
 }
 
 void TBar::Paint(gui::DeviceContext& dc) {
@@ -700,13 +699,10 @@ bool TBar::End(int nResult) {
 }
 
 std::optional<gui::LResult> TBar::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
+  if (auto answer = ownerDrawnPaint(nMsg, nWParam, [this](gui::DeviceContext& dc) { dc.drawBitmap(render(), 0, 0); }))
+    return answer;
   const int row = gui::yOfLParam(nLParam), col = gui::xOfLParam(nLParam);
   switch (nMsg) {
-    case gui::WM_ERASEBKGND:
-      return 1;
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) dc->drawBitmap(render(), 0, 0);
-      return 0;
     case 26:  // the settings changed
       ScreenChanged();
       return std::nullopt;
@@ -806,13 +802,13 @@ std::shared_ptr<TBtnBmp> TBtnBmp::NewBar(const BtnBmpDef& def, TBar& bar) {
   if (bar.nLineStyle == 0 && !topBar) b->nClrText = 0xFFFFFF;
   if (topBar) b->nClrText = 0;
   b->CheckCaption();
-  auto* window = new gui::Window(bar.widget());
-  window->setGeometry(left, top, w, h);
+  gui::Window* window = newControlWindow(bar, top, left, w, h);
+  window->setMouseTracking(true);  // the hover look and message follow the mouse without a button held
   window->show();
   b->attach(window, true);
   b->nWidth_ = w;
   b->nHeight_ = h;
-  b->nId = 100 + static_cast<int>(bar.aControls.size());
+  b->nId = 100 + static_cast<int>(bar.aControls.size());  // bar.Add below counts it among the bar's buttons
   b->LoadBitmaps(def.cResName1, def.cBmpFile1, def.cResName2, def.cBmpFile2, def.cResName3, def.cBmpFile3);
   bar.aBotones.push_back(b.get());
   bar.Add(b);
@@ -846,8 +842,7 @@ std::shared_ptr<TBar> TBar::NewAt(int nTop, int nLeft, int nWidth, int nHeight, 
   bar->nLineStyle = nLineStyle;
   bar->nClrPane = l3D ? gui::getSysColor(gui::COLOR_BTNFACE) : gui::Color{8421504};
   bar->lSwallowRClick = nLineStyle == 0;
-  auto* window = new gui::Window(oWnd.widget());
-  window->setGeometry(nLeft, nTop, std::max(nWidth, 1), std::max(nHeight, 1));
+  gui::Window* window = newControlWindow(oWnd, nTop, nLeft, std::max(nWidth, 1), std::max(nHeight, 1));
   bar->attach(window, true);
   bar->aResScreen[0] = layoutScreenWidth();
   bar->aResScreen[1] = layoutScreenHeight();

@@ -3,12 +3,14 @@
 // Sections: creation and data; clicks and mouse; the painters; module functions.
 #include "controls/bars/tbtnbmp.h"
 
+#include "controls/kit/control_placement.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
 
 #include <algorithm>
 
 #include "base/text.h"
+#include "controls/kit/owner_drawn.h"
 #include "controls/kit/appearance.h"
 #include "controls/pictures/button_atlas.h"
 #include "controls/drawing/draw_helpers.h"
@@ -16,6 +18,7 @@
 #include "controls/kit/looks.h"
 #include "controls/kit/shell_colours.h"
 #include "controls/bars/tbar.h"
+#include "controls/bars/tmsgbar.h"
 #include "controls/kit/tfont.h"
 #include "gui/device_context.h"
 #include "gui/sound.h"
@@ -102,14 +105,13 @@ std::shared_ptr<TBtnBmp> TBtnBmp::New(int nTop, int nLeft, int nWidth, int nHeig
   b->nClrPane = oWnd.nClrPane;
   b->CheckCaption();
   b->LoadBitmaps(res1, file1);
-  auto* window = new gui::Window(oWnd.widget());
-  window->setGeometry(nLeft, nTop, nWidth, nHeight);
+  gui::Window* window = newControlWindow(oWnd, nTop, nLeft, nWidth, nHeight);
   window->setFocusPolicy(Qt::TabFocus);
+  window->setMouseTracking(true);  // the hover look and message follow the mouse without a button held
   b->attach(window, true);
   b->nWidth_ = nWidth;
   b->nHeight_ = nHeight;
-  b->nId = 100 + static_cast<int>(oWnd.aControls.size());
-  oWnd.AddControl(b);
+  addNumberedControl(oWnd, b);
   return b;
 }
 
@@ -137,6 +139,7 @@ std::shared_ptr<TBtnBmp> TBtnBmp::ReDefine(int nId, std::string_view res1, std::
     auto* window = new gui::Window(resource->parentWidget());
     window->setGeometry(resource->geometry());
     window->setFocusPolicy(Qt::TabFocus);
+    window->setMouseTracking(true);
     resource->setFocusPolicy(Qt::NoFocus);
     window->raise();
     if (auto* button = dynamic_cast<gui::ButtonWidget*>(found))
@@ -210,12 +213,9 @@ void TBtnBmp::Click() {
 }
 
 std::optional<gui::LResult> TBtnBmp::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
+  if (auto answer = ownerDrawnPaint(nMsg, nWParam, [this](gui::DeviceContext& dc) { dc.drawBitmap(render(), 0, 0); }))
+    return answer;
   switch (nMsg) {
-    case gui::WM_ERASEBKGND:
-      return 1;
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) dc->drawBitmap(render(), 0, 0);
-      return 0;
     case gui::WM_LBUTTONDOWN:
       lPressed = true;
       lBtnUp = false;
@@ -236,21 +236,43 @@ std::optional<gui::LResult> TBtnBmp::HandleEvent(unsigned nMsg, gui::WParam nWPa
       if (!lMOver) {
         lMOver = true;
         Refresh();
+        showMessage();
       }
       if (oBar && oBar->oWnd && !cMsg.empty()) oBar->oWnd->cMsgInfo = cMsg;
       return 0;
+    case gui::WM_MOUSELEAVE:
+      if (lMOver) {
+        lMOver = false;
+        Refresh();
+      }
+      hideMessage();
+      return TControl::HandleEvent(nMsg, nWParam, nLParam);
     default:
       return TControl::HandleEvent(nMsg, nWParam, nLParam);
   }
 }
 
+void TBtnBmp::showMessage() {
+  if (cMsg.empty() || !msgBar_.expired()) return;
+  // A button of a bar speaks for the bar's window; a button on a window for that window.
+  TWindow* owner = oBar ? oBar->oWnd : oWnd;
+  TMsgBar* bar = owner ? owner->msgBar() : nullptr;
+  if (!bar) return;
+  msgBefore_ = bar->cMsgNow();
+  msgBar_ = std::static_pointer_cast<TMsgBar>(bar->shared_from_this());
+  bar->SetMsg(cMsg);
+}
+
+void TBtnBmp::hideMessage() {
+  if (auto bar = msgBar_.lock()) bar->SetMsg(msgBefore_);
+  msgBar_.reset();
+  msgBefore_.clear();
+}
+
 // ---- The painters --------------------------------------------------------------------------------
 
 gui::Bitmap TBtnBmp::render() {
-  gui::Bitmap bmp(std::max(1, nWidth_), std::max(1, nHeight_), 0xFFFFFF);
-  gui::DeviceContext dc(bmp);
-  Paint(dc);
-  return bmp;
+  return renderOffscreen(nWidth_, nHeight_, 0xFFFFFF, [this](gui::DeviceContext& dc) { Paint(dc); });
 }
 
 void TBtnBmp::Paint(gui::DeviceContext& dc) {

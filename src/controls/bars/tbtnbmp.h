@@ -21,6 +21,8 @@ class DeviceContext;
 
 namespace controls {
 
+class TMsgBar;
+
 class TBar;
 class TMenu;
 
@@ -117,6 +119,12 @@ class TBtnBmp : public TControl {
  private:
   void drawPicture(gui::DeviceContext& dc, const gui::Bitmap& pic, int x, int y, int w, int h, bool disabled);
   bool ownerEnabled() const;
+  // The message on the owner's message bar while the mouse is over the button, and the text it
+  // covered, given back when the mouse leaves.
+  void showMessage();
+  void hideMessage();
+  std::weak_ptr<TMsgBar> msgBar_;
+  std::string msgBefore_;
   bool running_ = false;
   int nWidth_ = 20;
   int nHeight_ = 20;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "controls/kit/control_placement.h"
 #include "gui/messages.h"
 #include "gui/window.h"
 
@@ -11,11 +12,9 @@ namespace controls {
 std::shared_ptr<TPanel> TPanel::New(int nTop, int nLeft, int nBottom, int nRight, TWindow& oWnd) {
   auto p = std::make_shared<TPanel>();
   p->oWnd = &oWnd;
-  auto* window = new gui::Window(oWnd.widget());
-  window->setGeometry(nLeft, nTop, std::max(0, nRight - nLeft), std::max(0, nBottom - nTop));
+  gui::Window* window = newControlWindow(oWnd, nTop, nLeft, nRight - nLeft, nBottom - nTop);
   p->attach(window, true);
-  p->nId = 100 + static_cast<int>(oWnd.aControls.size());
-  oWnd.AddControl(p);
+  addNumberedControl(oWnd, p);
   window->show();
   return p;
 }

@@ -8,6 +8,7 @@
 
 #include <climits>
 
+#include "controls/kit/control_placement.h"
 #include "controls/drawing/draw_helpers.h"
 #include "controls/pictures/kit_pictures.h"
 #include "controls/kit/program_font.h"
@@ -173,8 +174,7 @@ std::shared_ptr<TRPanel> TRPanel::New(TWindow& owner, gui::Color clrText, gui::C
   auto* window = new gui::Window(owner.widget());
   window->setMouseTracking(true);
   p->attach(window, true);
-  p->nId = 100 + static_cast<int>(owner.aControls.size());
-  owner.AddControl(p);
+  addNumberedControl(owner, p);
   p->Resize();
   return p;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "controls/kit/control_placement.h"
 #include "base/text.h"
 #include "controls/kit/looks.h"
 #include "controls/bars/tbar.h"
@@ -54,14 +55,12 @@ std::shared_ptr<TSplitterEx> TSplitterEx::New(int nRow, int nCol, bool vertical,
   s->bMargin2 = std::move(margin2);
   const int width = nWidth > 0 ? nWidth : (vertical ? 4 : 100);
   const int height = nHeight > 0 ? nHeight : (vertical ? 100 : 4);
-  auto* window = new gui::Window(oWnd.widget());
-  window->setGeometry(nCol, nRow, width, height);
+  gui::Window* window = newControlWindow(oWnd, nRow, nCol, width, height);
   window->setMouseTracking(true);
   s->attach(window, true);
   window->show();
   s->nOldWidth = width;
-  s->nId = 100 + static_cast<int>(oWnd.aControls.size());
-  oWnd.AddControl(s);
+  addNumberedControl(oWnd, s);
   return s;
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "controls/kit/owner_drawn.h"
 #include "controls/kit/tfont.h"
 #include "controls/menus/tmenu.h"
 #include "gui/brush.h"
@@ -277,9 +278,7 @@ void TLbxCheck::SetTopItem(int n) {
 
 gui::Bitmap TLbxCheck::render() {
   const int w = std::max(1, nWidth()), h = std::max(1, nHeight());
-  gui::Bitmap bmp(w, h, nClrPane);
-  {
-    gui::DeviceContext mem(bmp);
+  return renderOffscreen(w, h, nClrPane, [this, w, h](gui::DeviceContext& mem) {
     const bool focused = widget() && widget()->hasFocus();
     for (int i = top_; i < Len(); ++i) {
       DrawItemStruct dis;
@@ -294,8 +293,7 @@ gui::Bitmap TLbxCheck::render() {
       DrawItem(dis);
     }
     mem.frameRect(gui::Rect{0, 0, h, w}, gui::Brush::solid(gui::getSysColor(gui::COLOR_WINDOWFRAME)));
-  }
-  return bmp;
+  });
 }
 
 void TLbxCheck::Paint(gui::DeviceContext& dc) { dc.drawBitmap(render(), 0, 0); }
@@ -371,12 +369,8 @@ void TLbxCheck::KeyDown(int key) {
 
 std::optional<gui::LResult> TLbxCheck::HandleEvent(unsigned msg, gui::WParam wParam, gui::LParam lParam) {
   const auto index = static_cast<int>(wParam);
+  if (auto answer = ownerDrawnPaint(msg, wParam, [this](gui::DeviceContext& dc) { Paint(dc); })) return answer;
   switch (msg) {
-    case gui::WM_ERASEBKGND:
-      return 1;
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(wParam)) Paint(*dc);
-      return 0;
     case gui::WM_LBUTTONDOWN:
       if (widget()) widget()->setFocus();
       LButtonDown(gui::hiWord(lParam), gui::loWord(lParam));

@@ -13,6 +13,7 @@
 #include "controls/menus/menu_look.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/tmenu.h"
+#include "controls/bars/tmsgbar.h"
 #include "controls/kit/tbrush.h"
 #include "controls/kit/tcontrol.h"
 #include "controls/tooltips/tc5tooltip.h"
@@ -32,6 +33,8 @@ namespace controls {
 
 TWindow::~TWindow() {
   forgetToolTip(*this);
+  // A frame drawn around the window goes with it (and takes the window along).
+  if (outer_ && ownsWidget_) delete outer_.data();
   if (!widget_) return;
   if (ownsWidget_) {
     delete widget_.data();
@@ -117,6 +120,7 @@ int TWindow::Activate(bool lCentered, bool) {
                   area.top() + (area.height() - widget_->height()) / 2);
   }
   widget_->show();
+  if (outer_) outer_->show();
   gui::runPendingEvents();
   return 0;
 }
@@ -126,7 +130,7 @@ bool TWindow::End(int nResult) {
   if (!lValid()) return false;
   ended_ = true;
   if (auto* dw = dialogWindow()) dw->end(nResult);
-  else if (widget_) widget_->hide();
+  else if (QWidget* placed = placedWidget()) placed->hide();
   return true;
 }
 
@@ -135,11 +139,11 @@ void TWindow::Refresh(bool) {
 }
 
 void TWindow::Show() {
-  if (widget_) widget_->show();
+  if (QWidget* placed = placedWidget()) placed->show();
 }
 
 void TWindow::Hide() {
-  if (widget_) widget_->hide();
+  if (QWidget* placed = placedWidget()) placed->hide();
 }
 
 void TWindow::Enable() {
@@ -209,18 +213,31 @@ void TWindow::applyLook() {
 }
 
 void TWindow::Move(int nTopPx, int nLeftPx, int nWidthPx, int nHeightPx) {
-  if (!widget_) return;
-  int w = nWidthPx < 0 ? widget_->width() : nWidthPx;
-  int h = nHeightPx < 0 ? widget_->height() : nHeightPx;
-  widget_->setGeometry(nLeftPx, nTopPx, w, h);
+  QWidget* placed = placedWidget();
+  if (!placed) return;
+  int w = nWidthPx < 0 ? placed->width() : nWidthPx;
+  int h = nHeightPx < 0 ? placed->height() : nHeightPx;
+  placed->setGeometry(nLeftPx, nTopPx, w, h);
 }
 
-int TWindow::nTop() const { return widget_ ? widget_->y() : 0; }
-int TWindow::nLeft() const { return widget_ ? widget_->x() : 0; }
-int TWindow::nWidth() const { return widget_ ? widget_->width() : 0; }
-int TWindow::nHeight() const { return widget_ ? widget_->height() : 0; }
-bool TWindow::IsVisible() const { return widget_ && !widget_->isHidden(); }
+int TWindow::nTop() const { return placedWidget() ? placedWidget()->y() : 0; }
+int TWindow::nLeft() const { return placedWidget() ? placedWidget()->x() : 0; }
+int TWindow::nWidth() const { return placedWidget() ? placedWidget()->width() : 0; }
+int TWindow::nHeight() const { return placedWidget() ? placedWidget()->height() : 0; }
+bool TWindow::IsVisible() const { return placedWidget() && !placedWidget()->isHidden(); }
 bool TWindow::IsEnabled() const { return widget_ && widget_->isEnabled(); }
+
+TMsgBar* TWindow::msgBar() const {
+  for (const TWindow* w = this; w; w = w->oWnd)
+    if (w->oMsgBar) return w->oMsgBar.get();
+  return nullptr;
+}
+
+TMsgBar* TWindow::SetMsg(std::string_view cText) {
+  TMsgBar* bar = msgBar();
+  if (bar) bar->SetMsg(cText);
+  return bar;
+}
 
 bool TWindow::lValid() { return bValid ? bValid() : true; }
 
@@ -330,6 +347,7 @@ std::optional<gui::LResult> TWindow::HandleEvent(unsigned nMsg, gui::WParam nWPa
       if (bKeyChar && bKeyChar(static_cast<int>(nWParam))) return 0;
       return std::nullopt;
     case gui::WM_SIZE:
+      if (oMsgBar) oMsgBar->Adjust();
       if (bResized) bResized(gui::loWord(nLParam), gui::hiWord(nLParam));
       return std::nullopt;
     case gui::WM_SETFOCUS:

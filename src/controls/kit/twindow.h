@@ -34,6 +34,7 @@ class TBrush;
 class TC5Tooltip;
 class TControl;
 class TFont;
+class TMsgBar;
 
 inline constexpr int kCharCellWidth = 8;
 inline constexpr int kCharCellHeight = 16;
@@ -56,6 +57,7 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   std::vector<std::shared_ptr<TControl>> aControls;
   std::string cToolTip;
   std::string cMsg;
+  std::shared_ptr<TMsgBar> oMsgBar;  // the message bar along the window's foot (TMsgBar::New)
   int nHelpId = 0;  // the help topic F1 asks for; 0: the owner's
 
   // ---- The system's additions to every window ----
@@ -159,12 +161,22 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   // Its data by name for the object inspector.
   virtual std::vector<std::pair<std::string, base::Value>> inspectData() const;
 
+  // SetMsg: that text on the window's message bar, or on its owner's when it has none (the buttons of
+  // a document window speak on the main window's bar); empty: the bar's own prompt. Answers the bar
+  // that shows it, nullptr when neither has one.
+  TMsgBar* SetMsg(std::string_view cText = {});
+  TMsgBar* msgBar() const;
+
   // The control with that number among aControls; nullptr when none.
   std::shared_ptr<TControl> control(int nId) const;
   void AddControl(std::shared_ptr<TControl> oControl);
   // The handle of the window (hWnd); 0 when it has no window of its own.
   int hWnd() const;
   QWidget* widget() const { return widget_.data(); }
+  // The window as it stands among its siblings: the frame the kit draws around the window when it
+  // draws one itself (a classic-look document window, whose widget() is then the client area inside
+  // it), else widget(). Placement, showing and hiding act on it.
+  QWidget* placedWidget() const { return outer_ ? outer_.data() : widget_.data(); }
   gui::DialogWindow* dialogWindow() const;
   bool isEnded() const { return ended_; }
 
@@ -178,6 +190,7 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   virtual void switchBlackLook(bool lOn);
 
   gui::WidgetHandle widget_;  // null once the window is destroyed
+  gui::WidgetHandle outer_;   // the frame drawn by the kit around widget_, when there is one (owned with it)
   bool ownsWidget_ = false;
   bool ended_ = false;
 };

@@ -1,6 +1,7 @@
 // The product line label.
 #include "controls/labels/tproductline.h"
 
+#include "controls/kit/control_placement.h"
 #include "controls/kit/program_font.h"
 #include "controls/kit/tfont.h"
 #include "gui/control_widgets.h"
@@ -32,11 +33,8 @@ std::shared_ptr<TProductLine> TProductLine::New(int nTop, int nLeft, int nWidth,
   p->oFontLinea = std::move(fontLinea);
   p->nClrText = clrText;
   p->lTransparente = lTransparent;
-  auto* window = new gui::Window(oWnd.widget());
-  window->setGeometry(nLeft, nTop, nWidth, nHeight);
-  p->attach(window, true);
-  p->nId = 100 + static_cast<int>(oWnd.aControls.size());
-  oWnd.AddControl(p);
+  p->attach(newControlWindow(oWnd, nTop, nLeft, nWidth, nHeight), true);
+  addNumberedControl(oWnd, p);
   return p;
 }
 

@@ -14,6 +14,7 @@
 #include "gui/system_metrics.h"
 #include "gui/text_layout.h"
 #include "gui/window.h"
+#include "gui/window_caption.h"
 
 namespace controls {
 
@@ -76,6 +77,140 @@ int iconRows(int width, int icons) {
   return (icons + perRow - 1) / perRow;
 }
 
+// ---- The frame of a document window -------------------------------------------------------------
+
+MdiFrameParts mdiFrameParts(int width, int height) {
+  MdiFrameParts p;
+  const int f = kMdiFrameWidth;
+  p.caption = {f, f, f + kMdiCaptionHeight - 1, std::max(f, width - f)};
+  const int boxTop = p.caption.top + 2;
+  const int boxBottom = boxTop + gui::kCaptionButtonHeight;
+  p.closeBox = {boxTop, p.caption.right - 2 - gui::kCaptionButtonWidth, boxBottom, p.caption.right - 2};
+  p.maxBox = {boxTop, p.closeBox.left - 2 - gui::kCaptionButtonWidth, boxBottom, p.closeBox.left - 2};
+  p.minBox = {boxTop, p.maxBox.left - gui::kCaptionButtonWidth, boxBottom, p.maxBox.left};
+  p.client = {f + kMdiCaptionHeight, f, std::max(f + kMdiCaptionHeight, height - f), std::max(f, width - f)};
+  return p;
+}
+
+MdiFrameHitKind mdiFrameHit(int width, int height, int x, int y) {
+  if (x < 0 || y < 0 || x >= width || y >= height) return MdiFrameHitKind::Outside;
+  const MdiFrameParts p = mdiFrameParts(width, height);
+  if (p.closeBox.contains(x, y)) return MdiFrameHitKind::CloseBox;
+  if (p.maxBox.contains(x, y)) return MdiFrameHitKind::MaxBox;
+  if (p.minBox.contains(x, y)) return MdiFrameHitKind::MinBox;
+  if (p.caption.contains(x, y)) return MdiFrameHitKind::Caption;
+  if (p.client.contains(x, y)) return MdiFrameHitKind::Client;
+  return MdiFrameHitKind::Border;
+}
+
+void paintMdiFrame(gui::DeviceContext& dc, int width, int height, std::string_view title, bool active,
+                   MdiFrameHitKind pushed) {
+  const MdiFrameParts p = mdiFrameParts(width, height);
+  dc.fillSolidRect({0, 0, height, width}, gui::getSysColor(active ? gui::COLOR_ACTIVEBORDER : gui::COLOR_INACTIVEBORDER));
+  dc.drawEdge({0, 0, height, width}, gui::EDGE_RAISED);
+  gui::drawCaptionBar(dc, p.caption, title, active, p.minBox.left - 2);
+  gui::drawCaptionButton(dc, p.minBox, gui::CaptionButtonKind::Minimize, pushed == MdiFrameHitKind::MinBox);
+  // Document windows are never maximised: the box is there, as the system drew it, but disabled.
+  gui::drawCaptionButton(dc, p.maxBox, gui::CaptionButtonKind::Maximize, false, false);
+  gui::drawCaptionButton(dc, p.closeBox, gui::CaptionButtonKind::Close, pushed == MdiFrameHitKind::CloseBox);
+}
+
+gui::Point mdiDragPosition(gui::Point grip, gui::Point mouse, int areaWidth, int areaHeight) {
+  const int x = std::clamp(mouse.x, 0, std::max(0, areaWidth - 1));
+  const int y = std::clamp(mouse.y, 0, std::max(0, areaHeight - 1));
+  return {x - grip.x, y - grip.y};
+}
+
+QWidget* TMdiChild::makeClassicFrame(QWidget* area, int nTop, int nLeft, int nWidth, int nHeight) {
+  auto* outer = new gui::Window(area);
+  outer->setTitle(cCaption);
+  outer->setGeometry(nLeft, nTop, nWidth, nHeight);
+  TMdiChild* self = this;
+  outer->setHandler([self](const gui::Message& m) { return self->frameEvent(m.id, m.wParam, m.lParam); });
+  outer_ = outer;
+  return outer;
+}
+
+bool TMdiChild::isActiveChild() const {
+  return frame_ && frame_->oWndClient && frame_->oWndClient->activeChild() == this;
+}
+
+void TMdiChild::refreshFrame() {
+  if (outer_) outer_->update();
+}
+
+std::optional<gui::LResult> TMdiChild::frameEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
+  QWidget* outer = outer_.data();
+  if (!outer) return std::nullopt;
+  const int x = gui::xOfLParam(nLParam);
+  const int y = gui::yOfLParam(nLParam);
+  const auto hit = [&] { return mdiFrameHit(outer->width(), outer->height(), x, y); };
+  const auto isBox = [](MdiFrameHitKind k) {
+    return k == MdiFrameHitKind::MinBox || k == MdiFrameHitKind::MaxBox || k == MdiFrameHitKind::CloseBox;
+  };
+  switch (nMsg) {
+    case gui::WM_ERASEBKGND:
+      return 1;  // the frame paints every pixel of its own
+    case gui::WM_PAINT:
+      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam))
+        paintMdiFrame(*dc, outer->width(), outer->height(), cCaption, isActiveChild(),
+                      framePressed_ == frameOver_ ? framePressed_ : MdiFrameHitKind::Outside);
+      return 0;
+    case gui::WM_SIZE:
+      if (widget_) {
+        const gui::Rect c = mdiFrameParts(outer->width(), outer->height()).client;
+        widget_->setGeometry(c.left, c.top, c.width(), c.height());
+      }
+      return 0;
+    case gui::WM_LBUTTONDOWN: {
+      // A press anywhere on the frame makes the window the active one, as on the system's.
+      const MdiFrameHitKind at = hit();
+      SetFocus();
+      if (at == MdiFrameHitKind::Caption) {
+        framePressed_ = at;
+        frameGrip_ = {x, y};
+      } else if (isBox(at) && at != MdiFrameHitKind::MaxBox) {
+        framePressed_ = frameOver_ = at;
+        refreshFrame();
+      }
+      return 0;
+    }
+    case gui::WM_MOUSEMOVE:
+      if (framePressed_ == MdiFrameHitKind::Caption && (nWParam & gui::MK_LBUTTON)) {
+        QWidget* area = outer->parentWidget();
+        const gui::Point mouse{nLeft() + x, nTop() + y};
+        const gui::Point to = mdiDragPosition(frameGrip_, mouse, area ? area->width() : 0, area ? area->height() : 0);
+        Move(to.y, to.x);
+      } else if (isBox(framePressed_)) {
+        // A pressed box shows pushed only while the mouse stays on it.
+        const MdiFrameHitKind over = hit();
+        if (over != frameOver_) {
+          frameOver_ = over;
+          refreshFrame();
+        }
+      }
+      return 0;
+    case gui::WM_LBUTTONUP: {
+      const MdiFrameHitKind pressed = framePressed_;
+      framePressed_ = frameOver_ = MdiFrameHitKind::Outside;
+      if (!isBox(pressed)) return 0;
+      refreshFrame();
+      if (hit() != pressed) return 0;  // let go elsewhere: nothing happens
+      if (pressed == MdiFrameHitKind::CloseBox) {
+        // The ordinary close: the window's own WM_CLOSE, which asks its valid clause.
+        if (auto* window = dynamic_cast<gui::Window*>(widget_.data())) (void)window->send(gui::WM_CLOSE);
+      } else if (pressed == MdiFrameHitKind::MinBox) {
+        Iconize();
+      }
+      return 0;
+    }
+    case gui::WM_LBUTTONDBLCLK:
+      return 0;  // the system would maximise; document windows are never maximised
+    default:
+      return std::nullopt;
+  }
+}
+
 // ---- The minimised window's bar -----------------------------------------------------------------
 
 namespace {
@@ -120,7 +255,7 @@ class MdiIcon : public TWindow {
 void TMdiChild::Iconize() {
   if (lIconic || isEnded() || !widget_) return;
   rcRestore = {nTop(), nLeft(), nWidth(), nHeight()};
-  QWidget* parent = widget_->parentWidget();
+  QWidget* parent = placedWidget()->parentWidget();
   oIcon = MdiIcon::New(*this, parent);
   lIconic = true;
   Hide();
@@ -131,6 +266,9 @@ void TMdiChild::Iconize() {
       for (TMdiChild* other : frame_->children())
         if (!other->lIconic) frame_->oWndActive = other;
     }
+    // The window that takes its place as the active one shows it in its caption.
+    if (frame_->oWndClient && frame_->oWndClient->activeChild() == this)
+      frame_->oWndClient->ChildActivate(frame_->oWndActive);
     frame_->ArrangeIcons();
   }
 }
@@ -198,7 +336,7 @@ int TMdiFrame::Cascade() {
   const std::vector<Placement> cells = cascadeClassic(area.width, area.height, static_cast<int>(windows.size()));
   for (std::size_t i = 0; i < cells.size(); ++i) {
     windows[i]->Move(cells[i].top, cells[i].left, cells[i].width, cells[i].height);
-    if (QWidget* w = windows[i]->widget()) w->raise();
+    if (QWidget* w = windows[i]->placedWidget()) w->raise();
   }
   if (!windows.empty() && oWndClient) oWndClient->ChildActivate(windows.back());
   return static_cast<int>(cells.size());

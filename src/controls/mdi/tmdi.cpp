@@ -580,7 +580,8 @@ int TMdiFrame::FullScreen() {
     else w->Hide();
   };
   if (!lFullScreen) {
-    savedRect_ = widget_->geometry();
+    const QRect client = widget_->geometry();  // without the window manager's frame, as setGeometry takes it
+    savedRect_ = {client.y(), client.x(), client.width(), client.height()};
     if (QScreen* screen = QGuiApplication::primaryScreen()) widget_->setGeometry(screen->availableGeometry());
     oXMenu = oMenu;
     if (oMenu && oMenu->menu().widget()) oMenu->menu().widget()->hide();
@@ -594,7 +595,7 @@ int TMdiFrame::FullScreen() {
     ReSize();
   } else {
     widget_->setWindowFlag(Qt::FramelessWindowHint, false);
-    widget_->setGeometry(savedRect_);
+    widget_->setGeometry(savedRect_.left, savedRect_.top, savedRect_.width, savedRect_.height);
     if (oXMenu && oXMenu->menu().widget()) oXMenu->menu().widget()->show();
     oXMenu.reset();
     if (!look10) {
@@ -622,7 +623,10 @@ void TMdiFrame::childEnded(TMdiChild* child) {
     const std::vector<TMdiChild*> kids = children();
     oWndActive = kids.empty() ? nullptr : kids.back();
   }
-  if (oWndClient && oWndClient->active_ == child) oWndClient->active_ = oWndActive;
+  if (oWndClient && oWndClient->active_ == child) {
+    oWndClient->active_ = oWndActive;
+    if (oWndActive) oWndActive->refreshFrame();
+  }
   // The window chooser is judged when a window opens; a window closing leaves it as it is.
 }
 
@@ -642,8 +646,12 @@ std::shared_ptr<TMdiClient> TMdiClient::New(TMdiFrame& frame) {
 }
 
 void TMdiClient::ChildActivate(TMdiChild* child) {
+  TMdiChild* before = active_;
   active_ = child;
-  if (child && child->widget()) child->widget()->raise();
+  if (child && child->placedWidget()) child->placedWidget()->raise();
+  // The captions change their tints.
+  if (before && before != child) before->refreshFrame();
+  if (child) child->refreshFrame();
 }
 
 std::optional<gui::LResult> TMdiClient::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
@@ -692,11 +700,20 @@ std::shared_ptr<TMdiChild> TMdiChild::New(int nTop, int nLeft, int nBottom, int 
     nBottom = p.top + p.height;
     nRight = p.left + p.width;
   }
-  QWidget* parent = frame && frame->oWndClient ? frame->oWndClient->widget() : nullptr;
-  auto* window = new gui::Window(parent);
+  QWidget* area = frame && frame->oWndClient ? frame->oWndClient->widget() : nullptr;
+  const int width = std::max(0, nRight - nLeft), height = std::max(0, nBottom - nTop);
+  // In the classic look the window stands in a frame of its own drawing; its widget is the client area.
+  QWidget* outer = area && !look07() ? child->makeClassicFrame(area, nTop, nLeft, width, height) : nullptr;
+  auto* window = new gui::Window(outer ? outer : area);
   window->setTitle(cTitle);
   window->setBackground(gui::Brush::solid(0xFFFFFF));
-  window->setGeometry(nLeft, nTop, std::max(0, nRight - nLeft), std::max(0, nBottom - nTop));
+  if (outer) {
+    const gui::Rect c = mdiFrameParts(width, height).client;
+    window->setGeometry(c.left, c.top, c.width(), c.height());
+    window->show();  // seen with its frame
+  } else {
+    window->setGeometry(nLeft, nTop, width, height);
+  }
   window->setFocusPolicy(Qt::StrongFocus);
   child->attach(window, true);
   if (frame && frame->oWndClient) {
@@ -705,6 +722,17 @@ std::shared_ptr<TMdiChild> TMdiChild::New(int nTop, int nLeft, int nBottom, int 
     frame->refreshWindowChooser();
   }
   return child;
+}
+
+TMdiChild::~TMdiChild() {
+  // The frame may outlive this object for a moment (it is deleted by the window's destructor).
+  if (auto* outer = dynamic_cast<gui::Window*>(outer_.data())) outer->setHandler(nullptr);
+}
+
+void TMdiChild::SetText(std::string_view cText) {
+  TWindow::SetText(cText);
+  if (auto* outer = dynamic_cast<gui::Window*>(outer_.data())) outer->setTitle(cText);
+  refreshFrame();
 }
 
 int TMdiChild::Activate(bool lCentered, bool lNoWait) {

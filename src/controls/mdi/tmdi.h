@@ -11,8 +11,6 @@
 // without them. Dashboard events reach whatever the shell installs in onDashboardEvent.
 #pragma once
 
-#include <QRect>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "controls/mdi/mdi_classic.h"
 #include "controls/mdi/mdi_layout.h"
 #include "controls/mdi/ttabex.h"
 #include "controls/kit/twindow.h"
@@ -202,7 +201,7 @@ class TMdiFrame : public TWindow {
   // The menu bar in the look's colours and height: black, 32 high, white text; or white, black text.
   void colourMenuBar(bool black);
   MdiLayout layout_;
-  QRect savedRect_;  // the window's rectangle before full screen
+  Placement savedRect_;  // the window's rectangle before full screen
 };
 
 class TMdiClient : public TWindow {
@@ -244,8 +243,11 @@ class TMdiChild : public TWindow {
 
   // A document window of the frame (GETWNDFRAME when none is given). In the 2007 and 2010 looks
   // the coordinates are replaced by the frame's layout.
+  // In the classic look the window draws its own frame (mdi_classic.h): the coordinates are the
+  // whole window's and widget() is the client area inside the frame.
   static std::shared_ptr<TMdiChild> New(int nTop, int nLeft, int nBottom, int nRight, std::string_view cTitle,
                                         TMdiFrame* oWnd = nullptr);
+  ~TMdiChild() override;
 
   int Activate(bool lCentered = false, bool lNoWait = false) override;
   bool End(int nResult = gui::IDCANCEL) override;
@@ -264,12 +266,25 @@ class TMdiChild : public TWindow {
   // Print: bPrint when set, else the client control's Print, else the window's hard copy.
   bool Print() override;
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
+  // The title, shown in the caption too.
+  void SetText(std::string_view cText) override;
 
   TMdiFrame* frame() const { return frame_; }
 
  private:
+  friend class TMdiClient;
+  friend class TMdiFrame;
   bool addFavouriteButton(TBar& bar);
+  // The classic look's frame (mdi_classic.cpp): made in the client area of the main frame at that
+  // place, its painting and its mouse.
+  QWidget* makeClassicFrame(QWidget* area, int nTop, int nLeft, int nWidth, int nHeight);
+  std::optional<gui::LResult> frameEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam);
+  bool isActiveChild() const;
+  void refreshFrame();
   TMdiFrame* frame_ = nullptr;
+  MdiFrameHitKind framePressed_ = MdiFrameHitKind::Outside;  // the part the left button went down on
+  MdiFrameHitKind frameOver_ = MdiFrameHitKind::Outside;     // where the mouse is while a box is held
+  gui::Point frameGrip_;  // the point of the caption held while dragging, in the window's coordinates
 };
 
 // ---- Functions of the frame module ----

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
+#include "controls/kit/control_placement.h"
 #include "base/text.h"
+#include "controls/kit/owner_drawn.h"
 #include "controls/kit/looks.h"
 #include "controls/mdi/mdi_tabs_actions.h"
 #include "controls/kit/program_font.h"
@@ -98,10 +100,8 @@ std::shared_ptr<TTabEx> TTabEx::New(int nTop, int nLeft, TWindow& oWnd, int nWid
   t->oWnd = &oWnd;
   t->nClrText = 0;
   t->nClrPane = 15790320;  // the button face
-  auto* window = new gui::Window(oWnd.widget());
-  window->setGeometry(nLeft, nTop, std::max(0, nWidth), std::max(0, nHeight));
+  gui::Window* window = newControlWindow(oWnd, nTop, nLeft, nWidth, nHeight, true);
   window->setMouseTracking(true);
-  window->setBackground(gui::Brush::hollow());
   t->attach(window, true);
   t->oDash = TTabItem::New(kDesktopPrompt, t.get());
   window->show();
@@ -411,19 +411,13 @@ void TTabEx::Paint(gui::DeviceContext& dc) {
 }
 
 gui::Bitmap TTabEx::render() {
-  gui::Bitmap bmp(std::max(1, nWidth()), std::max(1, nHeight()), 0);
-  gui::DeviceContext dc(bmp);
-  Paint(dc);
-  return bmp;
+  return renderOffscreen(nWidth(), nHeight(), 0, [this](gui::DeviceContext& dc) { Paint(dc); });
 }
 
 std::optional<gui::LResult> TTabEx::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
+  if (auto answer = ownerDrawnPaint(nMsg, nWParam, [this](gui::DeviceContext& dc) { dc.drawBitmap(render(), 0, 0); }))
+    return answer;
   switch (nMsg) {
-    case gui::WM_ERASEBKGND:
-      return 1;
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) dc->drawBitmap(render(), 0, 0);
-      return 0;
     case gui::WM_MOUSEMOVE:
       MouseMove(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
       return 0;

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "base/text.h"
+#include "controls/kit/owner_drawn.h"
 #include "controls/kit/appearance.h"
 #include "controls/kit/looks.h"
 #include "controls/kit/program_font.h"
@@ -110,12 +111,8 @@ void TQZScrllBar::Paint(gui::DeviceContext& dc) {
 }
 
 std::optional<gui::LResult> TQZScrllBar::HandleEvent(unsigned msg, gui::WParam wParam, gui::LParam lParam) {
+  if (auto answer = ownerDrawnPaint(msg, wParam, [this](gui::DeviceContext& dc) { Paint(dc); })) return answer;
   switch (msg) {
-    case gui::WM_ERASEBKGND:
-      return 1;
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(wParam)) Paint(*dc);
-      return 0;
     case gui::WM_LBUTTONDOWN:
       LButtonDown(gui::hiWord(lParam), gui::loWord(lParam));
       return 0;
@@ -230,16 +227,13 @@ void TTabs::repaint() { Refresh(false); }
 // ============================================================================================
 
 gui::Bitmap TTabs::render() {
-  const int w = std::max(1, nWidth()), h = std::max(1, nHeight());
-  gui::Bitmap bmp(w, h, nClrPane == gui::kNoColor ? kPane : nClrPane);
-  {
-    gui::DeviceContext mem(bmp);
+  const gui::Color background = nClrPane == gui::kNoColor ? kPane : nClrPane;
+  return renderOffscreen(nWidth(), nHeight(), background, [this](gui::DeviceContext& mem) {
     if (nLineStyle == 0)
       PaintQZ(mem);
     else
       PaintClassic(mem);
-  }
-  return bmp;
+  });
 }
 
 void TTabs::Paint(gui::DeviceContext& dc) {
@@ -411,12 +405,8 @@ void TTabs::SetTabs(std::vector<std::string> prompts, int option) {
 }
 
 std::optional<gui::LResult> TTabs::HandleEvent(unsigned msg, gui::WParam wParam, gui::LParam lParam) {
+  if (auto answer = ownerDrawnPaint(msg, wParam, [this](gui::DeviceContext& dc) { Paint(dc); })) return answer;
   switch (msg) {
-    case gui::WM_ERASEBKGND:
-      return 1;
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(wParam)) Paint(*dc);
-      return 0;
     case gui::WM_LBUTTONDOWN:
       LButtonDown(gui::hiWord(lParam), gui::loWord(lParam));
       return 0;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "controls/kit/control_placement.h"
 #include "controls/kit/program_font.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tfont.h"
@@ -84,11 +85,8 @@ std::shared_ptr<TSepSay> TSepSay::New(int nRow, int nCol, std::string_view cText
 std::shared_ptr<TPages> TPages::New(int nTop, int nLeft, int nBottom, int nRight, TWindow& oWnd) {
   auto p = std::make_shared<TPages>();
   p->oWnd = &oWnd;
-  auto* window = new gui::Window(oWnd.widget());
-  window->setGeometry(nLeft, nTop, nRight - nLeft, nBottom - nTop);
-  p->attach(window, true);
-  p->nId = 100 + static_cast<int>(oWnd.aControls.size());
-  oWnd.AddControl(p);
+  p->attach(newControlWindow(oWnd, nTop, nLeft, nRight - nLeft, nBottom - nTop), true);
+  addNumberedControl(oWnd, p);
   return p;
 }
 
@@ -175,11 +173,8 @@ class WizardBand : public TControl {
     b->oWnd = &oWnd;
     b->wizard = &wizard;
     b->cResName = wizard.cNameTitle;
-    auto* window = new gui::Window(oWnd.widget());
-    window->setGeometry(nLeft, nTop, nWidth, nHeight);
-    b->attach(window, true);
-    b->nId = 100 + static_cast<int>(oWnd.aControls.size());
-    oWnd.AddControl(b);
+    b->attach(newControlWindow(oWnd, nTop, nLeft, nWidth, nHeight), true);
+    addNumberedControl(oWnd, b);
     return b;
   }
 };

@@ -6,6 +6,7 @@
 
 #include "base/registry.h"
 #include "base/text.h"
+#include "controls/kit/owner_drawn.h"
 #include "controls/kit/appearance.h"
 #include "controls/kit/looks.h"
 #include "controls/kit/program_font.h"
@@ -174,15 +175,8 @@ void STATICSTOBOLD(TDialog& dlg) {
 }
 
 std::optional<gui::LResult> TC5Tooltip::HandleEvent(unsigned msg, gui::WParam wParam, gui::LParam lParam) {
-  switch (msg) {
-    case gui::WM_ERASEBKGND:
-      return 1;  // the painter covers every pixel
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(wParam)) Paint(*dc);
-      return 0;
-    default:
-      return TWindow::HandleEvent(msg, wParam, lParam);
-  }
+  if (auto answer = ownerDrawnPaint(msg, wParam, [this](gui::DeviceContext& dc) { Paint(dc); })) return answer;
+  return TWindow::HandleEvent(msg, wParam, lParam);
 }
 
 // ============================================================================================
@@ -262,9 +256,7 @@ gui::Size TC5Tooltip::GetSize() {
 
 gui::Bitmap TC5Tooltip::render() {
   const int w = std::max(1, nWidth()), h = std::max(1, nHeight());
-  gui::Bitmap bmp(w, h, 0);
-  {
-    gui::DeviceContext mem(bmp);
+  return renderOffscreen(w, h, 0, [this, w, h](gui::DeviceContext& mem) {
     const bool black = LBLACKLOOK();
     const Colours c = black ? Colours{15132390, 12040119, 14474460}
                             : Colours{nClrPane == gui::kNoColor ? gui::Color{16777215} : nClrPane, nClrPane2,
@@ -279,8 +271,7 @@ gui::Bitmap TC5Tooltip::render() {
       PaintBody(mem, rc);
     }
     mem.frameRegion(gui::Region::roundRect(rc, nWRadio, nHRadio), gui::Brush::solid(c.border), 1, 1);
-  }
-  return bmp;
+  });
 }
 
 void TC5Tooltip::Paint(gui::DeviceContext& dc) { dc.drawBitmap(render(), 0, 0); }
