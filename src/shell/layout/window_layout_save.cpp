@@ -58,7 +58,7 @@ WindowLayout layoutOfWindow(const controls::TWindow& oWnd, const std::vector<con
   WindowLayout layout;
   layout.title = oWnd.GetText();
   if (layout.title.empty()) layout.title = oWnd.cCaption;
-  if (const QWidget* w = oWnd.widget()) {
+  if (const QWidget* w = oWnd.placedWidget()) {
     // The window's outer rectangle in screen pixels, bottom and right exclusive.
     const gui::Rect r = gui::windowRect(*w);
     layout.rect = {r.top, r.left, r.bottom, r.right};
