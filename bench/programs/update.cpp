@@ -10,7 +10,9 @@
 // minimum and the median of the iterations (_min, _med), and wall_ratio, the median of the update's
 // wall time over the median of the copy's (the figure to keep low). result_MB is the size of the
 // installation the update wrote. ZS_BENCH_COMPANIES sets the number of companies
-// (bench/programs/installation_bench.h); ZS_BENCH_RUNS the iterations (3 unless 1 to 20).
+// (bench/programs/installation_bench.h); ZS_BENCH_RUNS the iterations (3 unless 1 to 20);
+// ZS_BENCH_BIN names another bin/ folder whose upgrade2011 is measured (to compare two builds on
+// one machine); by default this build's.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -37,6 +39,11 @@ using bench::origin;
 int gIteration = 0;
 
 std::string freshFolder(const char* name) { return folder() + "/" + name + std::to_string(++gIteration); }
+
+std::string program() {
+  const char* other = std::getenv("ZS_BENCH_BIN");
+  return (other != nullptr && *other != '\0' ? std::string(other) : std::string(ZS_BIN_DIR)) + "/upgrade2011";
+}
 
 int runs() {
   const char* text = std::getenv("ZS_BENCH_RUNS");
@@ -91,7 +98,7 @@ void BM_Upgrade2011AgainstCopyOfTheResult(benchmark::State& state) {
     const std::string destination = freshFolder("DESTINO");
     if (!fixtures::buildDestination(destination, {})) return state.SkipWithError("destination not written");
     const Cost update = measure([&] {
-      const auto run = os::startProgram(ZS_BIN_DIR "/upgrade2011", {from, destination + "/EXE", "2"}, true);
+      const auto run = os::startProgram(program(), {from, destination + "/EXE", "2"}, true);
       return run && run->exitCode && *run->exitCode == 0;
     });
     if (!update.ok) return state.SkipWithError("upgrade2011 failed");
