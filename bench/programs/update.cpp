@@ -1,10 +1,27 @@
-// upgrade2011 on a builder installation of many companies, against a plain copy of the same origin
-// measured in the same run: the ratio says how much more than moving its bytes the update costs.
-// The update runs as the program itself, unattended, as a customer's run would.
+// upgrade2011 on a builder installation of many companies, against `cp -r` of the installation it
+// wrote, measured in the same run: the ratio says how much more than writing the result's bytes the
+// update costs. The update runs as the program itself, unattended, as a customer's run would.
+//
+// Each iteration writes a fresh destination (not timed), runs the update on it, then copies the
+// result with `cp -r` into a folder of its own; both are timed by the wall clock, as a user waits for
+// them, and by the CPU time of the processes they ran (getrusage(RUSAGE_CHILDREN) around the run).
+//
+// Counters, in seconds: upd_wall / upd_cpu for the update, cp_wall / cp_cpu for the copy, each the
+// minimum and the median of the iterations (_min, _med), and wall_ratio, the median of the update's
+// wall time over the median of the copy's (the figure to keep low). result_MB is the size of the
+// installation the update wrote. ZS_BENCH_COMPANIES sets the number of companies
+// (bench/programs/installation_bench.h); ZS_BENCH_RUNS the iterations (3 unless 1 to 20);
+// ZS_BENCH_BIN names another bin/ folder whose upgrade2011 is measured (to compare two builds on
+// one machine); by default this build's.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "fixtures/installation.h"
 #include "installation_bench.h"
@@ -16,37 +33,100 @@ namespace fs = std::filesystem;
 using bench::folder;
 using bench::origin;
 
-// Each iteration writes a folder of its own, all removed with the run's folder at the end: removing
+// Each iteration writes folders of its own, all removed with the run's folder at the end: removing
 // one just before the next is written would time the removal, and on a file system without a journal
 // every file made soon after many were erased costs a search past their inodes.
 int gIteration = 0;
 
 std::string freshFolder(const char* name) { return folder() + "/" + name + std::to_string(++gIteration); }
 
-void BM_CopyOfTheOrigin(benchmark::State& state) {
-  const std::string& from = origin();
-  for (auto _ : state) {
-    state.PauseTiming();
-    const std::string to = freshFolder("COPIA");
-    state.ResumeTiming();
-    fs::copy(from, to, fs::copy_options::recursive);
-  }
+std::string program() {
+  const char* other = std::getenv("ZS_BENCH_BIN");
+  return (other != nullptr && *other != '\0' ? std::string(other) : std::string(ZS_BIN_DIR)) + "/upgrade2011";
 }
-BENCHMARK(BM_CopyOfTheOrigin)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_Upgrade2011(benchmark::State& state) {
+int runs() {
+  const char* text = std::getenv("ZS_BENCH_RUNS");
+  const int asked = text != nullptr ? std::atoi(text) : 0;
+  return asked >= 1 && asked <= 20 ? asked : 3;
+}
+
+struct Cost {
+  double wall = 0;  // seconds
+  double cpu = 0;   // seconds, user + system of the child processes that ended during the run
+  bool ok = false;
+};
+
+double childrenCpu() {
+  rusage usage{};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+template <class Run>
+Cost measure(Run run) {
+  const double cpu = childrenCpu();
+  const auto start = std::chrono::steady_clock::now();
+  Cost cost;
+  cost.ok = run();
+  cost.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  cost.cpu = childrenCpu() - cpu;
+  return cost;
+}
+
+double megabytes(const std::string& root) {
+  double bytes = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) bytes += static_cast<double>(entry.file_size());
+  }
+  return bytes / 1e6;
+}
+
+double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void BM_Upgrade2011AgainstCopyOfTheResult(benchmark::State& state) {
   const std::string& from = origin();
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  std::vector<double> updWall, updCpu, cpWall, cpCpu;
+  std::string last;
   for (auto _ : state) {
-    state.PauseTiming();
     const std::string destination = freshFolder("DESTINO");
     if (!fixtures::buildDestination(destination, {})) return state.SkipWithError("destination not written");
-    state.ResumeTiming();
-    const auto run = os::startProgram(ZS_BIN_DIR "/upgrade2011", {from, destination + "/EXE", "2"}, true);
-    if (!run || !run->exitCode || *run->exitCode != 0) return state.SkipWithError("upgrade2011 failed");
+    const Cost update = measure([&] {
+      const auto run = os::startProgram(program(), {from, destination + "/EXE", "2"}, true);
+      return run && run->exitCode && *run->exitCode == 0;
+    });
+    if (!update.ok) return state.SkipWithError("upgrade2011 failed");
+    const std::string copy = freshFolder("COPIA");
+    const Cost cp = measure([&] {
+      const auto run = os::startProgram("cp", {"-r", destination, copy}, true);
+      return run && run->exitCode && *run->exitCode == 0;
+    });
+    if (!cp.ok) return state.SkipWithError("cp -r of the result failed");
+    state.SetIterationTime(update.wall);
+    updWall.push_back(update.wall);
+    updCpu.push_back(update.cpu);
+    cpWall.push_back(cp.wall);
+    cpCpu.push_back(cp.cpu);
+    last = destination;
   }
+  state.counters["upd_wall_min"] = minimum(updWall);
+  state.counters["upd_wall_med"] = median(updWall);
+  state.counters["upd_cpu_min"] = minimum(updCpu);
+  state.counters["upd_cpu_med"] = median(updCpu);
+  state.counters["cp_wall_min"] = minimum(cpWall);
+  state.counters["cp_wall_med"] = median(cpWall);
+  state.counters["cp_cpu_min"] = minimum(cpCpu);
+  state.counters["cp_cpu_med"] = median(cpCpu);
+  state.counters["wall_ratio"] = median(updWall) / median(cpWall);
+  state.counters["result_MB"] = megabytes(last);
   state.counters["companies"] = bench::companies();
 }
-BENCHMARK(BM_Upgrade2011)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Upgrade2011AgainstCopyOfTheResult)->Unit(benchmark::kMillisecond)->Iterations(runs())->UseManualTime();
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <atomic>
 #include <climits>
 #include <cerrno>
@@ -15,6 +17,7 @@
 #include <mutex>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "os/ansi_p.h"
 #include "os/io_p.h"
@@ -29,12 +32,20 @@ constexpr std::size_t kMostListings = 1024;
 
 constexpr std::uint32_t kNotices = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
                                    IN_MOVE_SELF | IN_ONLYDIR;
+// What a folder above a listed one is watched for: being moved or erased itself. Added to whatever
+// the folder is watched for already (it may be listed too); never through a symbolic link, which
+// the watch would follow to a folder the link may stop naming without notice.
+constexpr std::uint32_t kAnchorNotices = IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_MASK_ADD;
 
 struct Listing {
   int watch = -1;
   dev_t device = 0;
   ino_t inode = 0;
   bool reading = true;  // watched, names not kept yet: notices wait in `changes`
+  // The path is known to name the folder listed until a notice says otherwise: the folder and every
+  // folder above it are watched for being moved or erased, none is a symbolic link, and the mounts
+  // are watched. Without it each look-up asks the path again (stat).
+  bool anchored = false;
   std::map<std::string, std::set<std::string>> byFolded;
   std::vector<std::pair<bool, std::string>> changes;  // {added, host name} while reading
 };
@@ -45,6 +56,11 @@ struct State {
   pid_t owner = 0;
   std::unordered_map<std::string, Listing> listings;  // by host folder
   std::unordered_map<int, std::string> folderOfWatch;
+  // The folders above listed ones watched for being moved or erased (host path → watch), and their
+  // watches; /proc/self/mountinfo, which polls ready when a file system is mounted or unmounted.
+  std::unordered_map<std::string, int> anchors;
+  std::unordered_set<int> anchorWatches;
+  int mounts = -1;
 };
 
 State& state() {
@@ -80,7 +96,20 @@ void dropLocked(State& s, const std::string& hostFolder, bool removeWatch) {
   s.listings.erase(it);
 }
 
+// No path is trusted any more without asking it again; the watches above the listed folders go.
+void unanchorAll(State& s) {
+  for (auto& [folder, listing] : s.listings) listing.anchored = false;
+  if (s.notices >= 0) {
+    for (const int watch : s.anchorWatches) {
+      if (s.folderOfWatch.count(watch) == 0) (void)::inotify_rm_watch(s.notices, watch);
+    }
+  }
+  s.anchors.clear();
+  s.anchorWatches.clear();
+}
+
 void forgetLocked(State& s, bool closeNotices) {
+  unanchorAll(s);
   if (s.notices >= 0) {
     if (closeNotices) {
       ::close(s.notices);
@@ -88,6 +117,10 @@ void forgetLocked(State& s, bool closeNotices) {
     } else {
       for (const auto& [watch, folder] : s.folderOfWatch) (void)::inotify_rm_watch(s.notices, watch);
     }
+  }
+  if (closeNotices && s.mounts >= 0) {
+    ::close(s.mounts);
+    s.mounts = -1;
   }
   s.listings.clear();
   s.folderOfWatch.clear();
@@ -103,21 +136,34 @@ void leaveParentsQueue(State& s) {
   if (s.notices >= 0 && g_forked.load(std::memory_order_relaxed) && s.owner != ::getpid()) {
     ::close(s.notices);
     s.notices = -1;
+    // Polling the mounts takes their news from the parent as well (one open description).
+    if (s.mounts >= 0) ::close(s.mounts);
+    s.mounts = -1;
     s.listings.clear();
     s.folderOfWatch.clear();
+    s.anchors.clear();
+    s.anchorWatches.clear();
   }
 }
 
-// Whether notices wait in the queue, asked without waiting. A notice is queued before the change it
+// Whether notices wait in the queue, asked without waiting, in the same call as whether the mounts
+// changed (then no path is trusted without asking it again). A notice is queued before the change it
 // reports returns to whoever made it, so a change finished before this question is always seen; an
 // empty queue, the common case of a look-up, then costs no read that fails. A queue that cannot be
 // asked is read, which answers for it.
-bool noticesWait(const State& s) {
-  pollfd ready{s.notices, POLLIN, 0};
+bool noticesWait(State& s) {
+  pollfd ready[2] = {{s.notices, POLLIN, 0}, {s.mounts, POLLPRI, 0}};
+  const nfds_t count = s.mounts >= 0 ? 2 : 1;
   for (;;) {
-    const int got = syscalls().poll(&ready, 1, 0);
+    const int got = syscalls().poll(ready, count, 0);
     if (got < 0 && errno == EINTR) continue;
-    return got != 0;
+    if (got < 0 || (count == 2 && ready[1].revents != 0)) {
+      unanchorAll(s);
+      // A new description, so that a later mount is news again.
+      if (s.mounts >= 0) ::close(s.mounts);
+      s.mounts = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    }
+    return got < 0 || ready[0].revents != 0;
   }
 }
 
@@ -139,6 +185,12 @@ void drain(State& s) {
       if (event->mask & IN_Q_OVERFLOW) {  // notices were lost: nothing kept can be trusted
         forgetLocked(s, false);
         continue;
+      }
+      // A folder above listed ones moved or erased (or its watch gone): the paths through it may
+      // name other folders now, or none.
+      if ((event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) != 0 &&
+          s.anchorWatches.count(event->wd) != 0) {
+        unanchorAll(s);
       }
       auto folder = s.folderOfWatch.find(event->wd);
       if (folder == s.folderOfWatch.end()) continue;
@@ -166,6 +218,38 @@ void drain(State& s) {
 
 namespace {
 
+// Anchors a listing just kept (Listing::anchored): watches every folder above it for being moved or
+// erased, then checks that the path, with those watches set, still names the folder listed and is
+// no symbolic link. A change after the check is told by a notice; one before it, by the check.
+// Called with the state locked; leaves the listing unanchored when any of it cannot be had.
+void anchor(State& s, const std::string& hostFolder, Listing& listing) {
+  if (s.mounts < 0 || hostFolder.size() < 2 || hostFolder[0] != '/' || hostFolder.back() == '/') return;
+  for (std::size_t at = 0; at != std::string::npos;) {
+    const std::size_t next = hostFolder.find('/', at + 1);
+    const std::string_view component = std::string_view(hostFolder).substr(
+        at + 1, (next == std::string::npos ? hostFolder.size() : next) - at - 1);
+    if (component.empty() || component == "." || component == "..") return;  // not one folder per component
+    const std::string above = at == 0 ? std::string("/") : hostFolder.substr(0, at);
+    if (s.anchors.count(above) == 0) {
+      const int watch = ::inotify_add_watch(s.notices, above.c_str(), kAnchorNotices);
+      if (watch < 0) return;  // a symbolic link (not followed), or no watch to be had
+      s.anchors[above] = watch;
+      s.anchorWatches.insert(watch);
+    }
+    at = next;
+  }
+  struct stat now {};
+  if (::lstat(hostFolder.c_str(), &now) != 0 || !S_ISDIR(now.st_mode) || now.st_dev != listing.device ||
+      now.st_ino != listing.inode) {
+    return;
+  }
+  listing.anchored = true;
+}
+
+}  // namespace
+
+namespace {
+
 // The kept listing of hostFolder brought up to date with every notice, or null when none can be
 // trusted. Called with the state locked.
 const Listing* currentListing(State& s, const std::string& hostFolder, const struct stat* seen) {
@@ -175,7 +259,9 @@ const Listing* currentListing(State& s, const std::string& hostFolder, const str
   auto it = s.listings.find(hostFolder);
   if (it == s.listings.end() || it->second.reading) return nullptr;
   // The path may name another folder now (one of its parents renamed): the watch is on the folder,
-  // not on its path. A stat this look-up has just made of the path tells it as well as a new one.
+  // not on its path. An anchored listing would have heard of it (the queue was just read); else a
+  // stat this look-up has just made of the path tells it as well as a new one.
+  if (it->second.anchored && seen == nullptr) return &it->second;
   struct stat now {};
   const bool named = seen != nullptr || syscalls().stat(hostFolder.c_str(), &now) == 0;
   const struct stat& st = seen != nullptr ? *seen : now;
@@ -226,6 +312,7 @@ bool watchFolder(const std::string& hostFolder, const struct stat* seen) {
       s.notices = -1;
       return false;
     }
+    s.mounts = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);  // none: no listing is anchored
   }
   drain(s);
   dropLocked(s, hostFolder, false);
@@ -259,6 +346,7 @@ void keepListing(const std::string& hostFolder, std::vector<std::pair<std::strin
   for (const auto& [added, name] : listing.changes) apply(listing, added, name);
   listing.changes.clear();
   listing.reading = false;
+  anchor(s, hostFolder, listing);
 }
 
 void dropListing(const std::string& hostFolder) {

@@ -180,14 +180,23 @@ bool convertTable(const TableConversion& conversion, const ConversionFolders& fo
   }
   dbf::WorkArea& target = *dbf::currentArea();
   AreaCloser closeTarget{target.number()};
-  for (const IndexTag& tag : conversion.tags) {
-    if (!INDEXDATA(tag.name, tag.key, tag.unique)) {
-      conversionFailed(base::EG_CREATE, "Create error", targetPath,
-                       "tag " + tag.name + " (" + tag.key + "): " + target.table().lastFailure().message);
+  // The tags are built once over the records the table ends with, after the refill, instead of
+  // taking every appended record one key at a time: the same keys in the same tags, in a fraction of
+  // the writes. Nothing before the fixes reads the table through them.
+  const auto createTags = [&] {
+    (void)dbf::selectArea(target.number());
+    for (const IndexTag& tag : conversion.tags) {
+      if (!INDEXDATA(tag.name, tag.key, tag.unique)) {
+        conversionFailed(base::EG_CREATE, "Create error", targetPath,
+                         "tag " + tag.name + " (" + tag.key + "): " + target.table().lastFailure().message);
+      }
     }
+    (void)target.setOrderNumber(conversion.tags.empty() ? 0 : 1);
+  };
+  if (!inScope) {
+    createTags();
+    return closeTarget.close();
   }
-  (void)target.setOrderNumber(conversion.tags.empty() ? 0 : 1);
-  if (!inScope) return closeTarget.close();
   if (!conversion.keepTemplate && (!conversion.zapOnlyWithSource || hasSource)) {
     if (!target.zap()) conversionFailed(base::EG_WRITE, "Write error", targetPath, target.table().lastFailure().message);
   }
@@ -225,6 +234,7 @@ bool convertTable(const TableConversion& conversion, const ConversionFolders& fo
     }
     (void)dbf::selectArea(target.number());
   }
+  createTags();
   for (const TableFix& fix : conversion.fixes) {
     if (fix.flag.empty() || !releaseFlag(fix.flag)) {
       (void)dbf::selectArea(target.number());

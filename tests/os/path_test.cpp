@@ -222,6 +222,50 @@ TEST_F(PathTest, LookUpsReadChangeNoticesOnlyWhenSomeWait) {
   resetSyscalls();
 }
 
+// Once a folder is listed, look-ups in it ask the system nothing about its path: the folder and
+// every folder above it are watched for being moved or erased. A parent moved aside and made again,
+// or a symbolic link on the path pointed elsewhere (a change no watch tells), is still seen.
+TEST_F(PathTest, AListedFolderIsNotAskedAgainUntilItsPathChanges) {
+  const std::string dbf = temp / "Dbf01";
+  EXPECT_EQ(hostPath("Dbf01\\empresa.dbf"), dbf + "/EMPRESA.DBF");  // the folder is listed and kept
+  countSyscalls();
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(hostPath("Dbf01\\Falta.cdx"), dbf + "/Falta.cdx");
+  EXPECT_EQ(syscallCount(SyscallKind::Stat), 0) << "stats made by 50 look-ups in a listed folder";
+  resetSyscalls();
+
+  makeHostFolder(temp / "Padre");
+  makeHostFolder(temp / "Padre/Hijo");
+  writeHostFile(temp / "Padre/Hijo/Uno.Dbf", "x");
+  EXPECT_EQ(hostPath("Padre\\Hijo\\uno.dbf"), temp / "Padre/Hijo/Uno.Dbf");
+  EXPECT_EQ(hostPath("Padre\\Hijo\\UNO.DBF"), temp / "Padre/Hijo/Uno.Dbf");
+  inAnotherProcess([&] {
+    ::rename((temp / "Padre").c_str(), (temp / "Antes").c_str());
+    makeHostFolder(temp / "Padre");
+    makeHostFolder(temp / "Padre/Hijo");
+    writeHostFile(temp / "Padre/Hijo/UNO.dbf", "y");
+  });
+  EXPECT_EQ(hostPath("Padre\\Hijo\\uno.dbf"), temp / "Padre/Hijo/UNO.dbf") << "a parent moved aside";
+  inAnotherProcess([&] {
+    ::rename((temp / "Padre/Hijo").c_str(), (temp / "Padre/Otro").c_str());
+    makeHostFolder(temp / "Padre/Hijo");
+    writeHostFile(temp / "Padre/Hijo/uno.DBF", "z");
+  });
+  EXPECT_EQ(hostPath("Padre\\Hijo\\UNO.DBF"), temp / "Padre/Hijo/uno.DBF") << "the folder moved aside";
+
+  makeHostFolder(temp / "Destino1");
+  writeHostFile(temp / "Destino1/Uno.Dbf", "1");
+  makeHostFolder(temp / "Destino2");
+  writeHostFile(temp / "Destino2/UNO.DBF", "2");
+  ASSERT_EQ(::symlink((temp / "Destino1").c_str(), (temp / "Enlace").c_str()), 0);
+  EXPECT_EQ(hostPath("Enlace\\uno.dbf"), temp / "Enlace/Uno.Dbf");
+  EXPECT_EQ(hostPath("Enlace\\UNO.dbf"), temp / "Enlace/Uno.Dbf");
+  inAnotherProcess([&] {
+    ::unlink((temp / "Enlace").c_str());
+    (void)::symlink((temp / "Destino2").c_str(), (temp / "Enlace").c_str());
+  });
+  EXPECT_EQ(hostPath("Enlace\\uno.dbf"), temp / "Enlace/UNO.DBF") << "a link on the path pointed elsewhere";
+}
+
 // A path written in another case than the disk's is walked folder by folder; the stat that finds
 // each folder reached also tells its kept listing that the path still names the folder listed, so
 // no folder is asked twice. Folders another process moves and makes again are still seen.
