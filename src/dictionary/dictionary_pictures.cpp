@@ -21,7 +21,6 @@ constexpr gui::Color kGreen = gui::rgb(40, 150, 60);
 constexpr gui::Color kRed = gui::rgb(200, 40, 40);
 constexpr gui::Color kYellow = gui::rgb(240, 200, 60);
 constexpr gui::Color kFolder = gui::rgb(225, 175, 60);
-constexpr gui::Color kGrey = gui::rgb(128, 128, 128);
 
 // A filled box from (x0, y0) to (x1, y1), both exclusive on the right and bottom.
 void box(gui::DeviceContext& dc, int x0, int y0, int x1, int y1, gui::Color colour) {
@@ -50,7 +49,7 @@ void sheet(gui::DeviceContext& dc, int lines) {
   box(dc, 3, 1, 13, 15, kPaper);
   frame(dc, 3, 1, 13, 15, kInk);
   box(dc, 10, 1, 13, 4, kPaleBlue);
-  for (int i = 0; i < lines; ++i) box(dc, 5, 5 + 2 * i, 11, 6 + 2 * i, kGrey);
+  for (int i = 0; i < lines; ++i) box(dc, 5, 5 + 2 * i, 11, 6 + 2 * i, gui::kGrey);
 }
 
 void tablas(gui::DeviceContext& dc) { grid(dc, 1, 2, 15, 14); }
@@ -146,7 +145,7 @@ void terminar(gui::DeviceContext& dc) {
 void imprimir(gui::DeviceContext& dc) {
   box(dc, 4, 1, 12, 6, kPaper);
   frame(dc, 4, 1, 12, 6, kInk);
-  box(dc, 1, 6, 15, 12, kGrey);
+  box(dc, 1, 6, 15, 12, gui::kGrey);
   frame(dc, 1, 6, 15, 12, kInk);
   box(dc, 12, 7, 14, 8, kGreen);
   box(dc, 4, 10, 12, 15, kPaper);

@@ -19,6 +19,9 @@ constexpr Color rgb(int r, int g, int b) {
 
 inline constexpr Color kWhite = rgb(255, 255, 255);  // 16777215
 inline constexpr Color kDarkRed = rgb(128, 0, 0);     // 128
+inline constexpr Color kMagenta = rgb(255, 0, 255);   // 16711935, the mask colour of the system's pictures
+inline constexpr Color kGrey = rgb(128, 128, 128);    // 8421504
+inline constexpr Color kLightGrey = rgb(192, 192, 192);  // 12632256, the light grey stock brush
 constexpr int redOf(Color c) { return static_cast<int>(c & 0xFF); }
 constexpr int greenOf(Color c) { return static_cast<int>((c >> 8) & 0xFF); }
 constexpr int blueOf(Color c) { return static_cast<int>((c >> 16) & 0xFF); }

@@ -396,7 +396,7 @@ void SAYLISTADO(int line, int column, const base::Value& value, const SayOptions
       if (o.expanded) p.ActivarFuente(FontKind::Expanded);
       if (o.bold) p.SetBold(true);
       const bool coloured = o.textColour || o.backColour;
-      if (coloured) p.PutPrnColor(o.textColour.value_or(0), o.backColour.value_or(16777215));
+      if (coloured) p.PutPrnColor(o.textColour.value_or(0), o.backColour.value_or(gui::kWhite));
       if (placed)
         p.SayPrinterAt(line, column, listingText(value, o.picture), o.right, o.centred, o.pixels, o.millimetres);
       else

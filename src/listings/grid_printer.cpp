@@ -368,7 +368,7 @@ void TPrinter2::QZRectangle(int y0, int x0, int y1, int x1, int colour, int widt
   if (!job_ || !job_->hDCOut()) return;
   const gui::Pen pen = gridPen(colour, width, style, 2);
   job_->FillRect(gui::Rect{std::min(y0, y1), std::min(x0, x1), std::max(y0, y1), std::max(x0, x1)},
-                 gui::Brush::solid(16777215));
+                 gui::Brush::solid(gui::kWhite));
   job_->Box(y0, x0, y1, x1, &pen);
 }
 

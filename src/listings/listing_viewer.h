@@ -64,7 +64,7 @@ struct ViewerOptions {
   std::function<void(controls::TWindow& window, const std::string& title)> help;
   bool allowPrint = true;
   gui::Color textColour = 0;
-  gui::Color paneColour = 16777215;
+  gui::Color paneColour = gui::kWhite;
   // Keep the running subtotals of each group in a work file: anTotST starts from the initial
   // values (their count is the number of values kept) and is put back at each repaint.
   bool keepSubtotals = false;

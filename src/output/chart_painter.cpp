@@ -47,9 +47,7 @@ namespace {
 
 enum class Align { Left, Center, Right };
 
-constexpr gui::Color kShadowText = 12632256;
-constexpr gui::Color kGrey = 8421504;
-constexpr gui::Color kLightGrey = 12632256;
+constexpr gui::Color kShadowText = gui::kLightGrey;
 constexpr gui::Color kBlack = 0;
 using gui::kWhite;
 
@@ -332,7 +330,7 @@ void drawPie(Painter& pt, const gui::Rect& area, bool depth) {
   }
   // The area, framed and filled.
   pt.dc.selectBrush(gui::Brush::solid(g.nClrBack));
-  pt.dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, kGrey});
+  pt.dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, gui::kGrey});
   pt.dc.rectangle(box);
 
   gui::Rect pie;
@@ -476,7 +474,7 @@ void paintNoData(gui::DeviceContext& dc, int width, int height) {
   lf.italic = true;
   const gui::Font f(lf);
   dc.selectFont(f);
-  dc.setTextColor(12632256);
+  dc.setTextColor(gui::kLightGrey);
   dc.setBkMode(gui::BkMode::Transparent);
   const int w = f.textWidth(kNoChartData);
   dc.textOut((width - w) / 2, (height - f.height()) / 2, kNoChartData);
@@ -564,16 +562,16 @@ void paintPlotBox(Painter& pt, const gui::Rect& plot, const gui::Rect& front, bo
   if (!depth) {
     pt.line(plot.left, plot.bottom, plot.right, plot.bottom, 14803425);
     pt.line(plot.right, plot.top, plot.right, plot.bottom + 1, 14803425);
-    pt.line(plot.left, plot.top, plot.right, plot.top, kGrey);
-    pt.line(plot.left, plot.top, plot.left, plot.bottom, kGrey);
+    pt.line(plot.left, plot.top, plot.right, plot.top, gui::kGrey);
+    pt.line(plot.left, plot.top, plot.left, plot.bottom, gui::kGrey);
     return;
   }
   const gui::Rect back{plot.top, plot.left + d, plot.bottom - d, plot.right};
-  pt.fillRect(back.top, back.left, back.bottom, back.right, kLightGrey);
+  pt.fillRect(back.top, back.left, back.bottom, back.right, gui::kLightGrey);
   pt.poly({{front.left, front.top}, {back.left, back.top}, {back.left, back.bottom}, {front.left, front.bottom}},
-          kWhite, kGrey);
-  pt.line(back.left, back.top, back.right, back.top, kGrey);
-  pt.line(back.right, back.top, back.right, back.bottom, kGrey);
+          kWhite, gui::kGrey);
+  pt.line(back.left, back.top, back.right, back.top, gui::kGrey);
+  pt.line(back.right, back.top, back.right, back.bottom, gui::kGrey);
   pt.line(back.left, back.top, back.left, back.bottom, kBlack);
   pt.line(back.left, back.bottom, back.right, back.bottom, kBlack);
   pt.line(front.left, front.top, back.left, back.top, kBlack);
@@ -656,7 +654,7 @@ void paintScale(Painter& pt, const Plot& pl, bool depth, bool scaleLabels) {
   const int d = pl.d;
   if (depth)
     pt.poly({{front.left, pl.zeroY}, {front.left + d, pl.zeroY - d}, {front.right + d, pl.zeroY - d}, {front.right, pl.zeroY}},
-            kGrey, kGrey);
+            gui::kGrey, gui::kGrey);
   if (pl.scale.step > 0) {
     for (int k = 0; k <= g.nXRanges; ++k) {
       const double v = pl.scale.step * k;
@@ -717,7 +715,7 @@ void paintSeries(Painter& pt, const Plot& pl) {
 // The zero line across the front plane: grey in depth with negative values, red flat with values on
 // both sides, else black.
 void paintZeroLine(Painter& pt, const Plot& pl, bool depth) {
-  const gui::Color zero = depth ? (pl.scale.hasNegative ? kGrey : kBlack)
+  const gui::Color zero = depth ? (pl.scale.hasNegative ? gui::kGrey : kBlack)
                                 : (pl.scale.hasNegative && pl.scale.hasPositive ? gui::Color(255) : kBlack);
   pt.line(pl.front.left, pl.zeroY, pl.front.right, pl.zeroY, zero);
 }

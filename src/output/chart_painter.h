@@ -67,9 +67,9 @@ struct ChartData {
   int nBarD = 15;
   double nBarSep = 1;
   int nType = kChartBars;
-  gui::Color nClrBLeg = 16777215;
-  gui::Color nClrBack = 16777215;
-  gui::Color nClrGrid = 8421504;
+  gui::Color nClrBLeg = gui::kWhite;
+  gui::Color nClrBack = gui::kWhite;
+  gui::Color nClrGrid = gui::kGrey;
   gui::Color nClrL = 0, nClrST = 0, nClrT = 0, nClrV = 0, nClrX = 0, nClrXT = 0, nClrY = 0, nClrYT = 0;
   gui::Color nClrPane = 15724527;
   gui::Color nClrText = 0;

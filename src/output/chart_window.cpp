@@ -328,7 +328,7 @@ bool ONINITGRAPH(controls::TWindow& oWnd, const std::vector<std::string>& aPerio
   } else {
     s.bar.reset();
     g = TGraph::New(0, 0, oWnd, 100, 100);
-    g->data.nClrPane = 16777215;
+    g->data.nClrPane = gui::kWhite;
     g->data.lPintaBorde = false;
   }
   OVBX(g);

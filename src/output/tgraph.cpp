@@ -171,7 +171,7 @@ std::string TGraph::Metafile() {
   if (!hDC) return {};  // the routine said why
   ChartData copy = data;
   copy.lPintaBorde = false;
-  copy.nClrPane = 16777215;
+  copy.nClrPane = gui::kWhite;
   paintChart(hDC->dc(), copy, width, height);
   MetaFile hMeta = CLOSEENHMETAFILE(std::move(hDC));
   if (!hMeta) return {};

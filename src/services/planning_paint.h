@@ -90,7 +90,7 @@ class PlanPainter {
 // The blink timer's period.
 inline constexpr int kPlanBlinkMs = 750;
 // The grid picture's background.
-inline constexpr gui::Color kPlanGridBackground = 12632256;
+inline constexpr gui::Color kPlanGridBackground = gui::kLightGrey;
 
 // LPINTAR0(): the grid picture of a plan, (width + 1) x (height + 1) pixels: the background, the top
 // and left edges and a line below each month and right of each day, and every day of the plan's year

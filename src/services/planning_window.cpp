@@ -89,7 +89,7 @@ gui::Color appearanceColour(const char* cName, gui::Color fallback) {
   return v && v->isNumber() && v->number() >= 0 ? static_cast<gui::Color>(v->number()) : fallback;
 }
 gui::Color enabledEditText() { return appearanceColour("NCLRENA1", gui::getSysColor(gui::COLOR_WINDOWTEXT)); }
-gui::Color enabledEditPane() { return appearanceColour("NCLRENA2", 16777215); }
+gui::Color enabledEditPane() { return appearanceColour("NCLRENA2", gui::kWhite); }
 gui::Color disabledEditText() { return appearanceColour("NCLRDISA1", gui::getSysColor(gui::COLOR_GRAYTEXT)); }
 gui::Color disabledEditPane() { return appearanceColour("NCLRDISA2", gui::getSysColor(gui::COLOR_BTNFACE)); }
 
@@ -529,7 +529,7 @@ bool INSPLANNING(bool lNew, bool lZoom) {
     }
   }
   for (int id : {100, 101, 200, 201, kGridLabel}) (void)controls::TSay::ReDefine(id, *dlg);
-  const gui::Color samples[] = {128, 65535, 8421504, 16711680, 8388608};
+  const gui::Color samples[] = {128, 65535, gui::kGrey, 16711680, 8388608};
   for (int i = 0; i < 5; ++i) (void)controls::TSay::ReDefine(400 + i, {}, *dlg, {}, samples[i], samples[i]);
 
   dbf::WorkArea* concepts = dbf::areaOf(m.cConcepts);

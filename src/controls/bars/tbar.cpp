@@ -549,7 +549,7 @@ void TBar::PaintLFF2(gui::DeviceContext& dc) {
   }
   if (lTitle && !full) {
     const int dots = h <= 70 ? 5 : 7;
-    for (int i = 0; i < dots; ++i) dc.fillSolidRect({40 + 4 * i, 6, 42 + 4 * i, 8}, 12632256);
+    for (int i = 0; i < dots; ++i) dc.fillSolidRect({40 + 4 * i, 6, 42 + 4 * i, 8}, gui::kLightGrey);
   }
   const gui::Color arrowColour = (look10 || lPlegado) ? 0xFFFFFF : nClrBorder;
   if (lPlegar && lTitle && !full) {
@@ -840,7 +840,7 @@ std::shared_ptr<TBar> TBar::NewAt(int nTop, int nLeft, int nWidth, int nHeight, 
              : pos == "LEFT" ? kBarLeft : pos == "RIGHT" ? kBarRight : pos == "BOTTOM" ? kBarBottom
              : pos == "FLOAT" ? kBarFloat : kBarTop;
   bar->nLineStyle = nLineStyle;
-  bar->nClrPane = l3D ? gui::getSysColor(gui::COLOR_BTNFACE) : gui::Color{8421504};
+  bar->nClrPane = l3D ? gui::getSysColor(gui::COLOR_BTNFACE) : gui::Color{gui::kGrey};
   bar->lSwallowRClick = nLineStyle == 0;
   gui::Window* window = newControlWindow(oWnd, nTop, nLeft, std::max(nWidth, 1), std::max(nHeight, 1));
   bar->attach(window, true);

@@ -403,7 +403,7 @@ void TBtnBmp::PaintLFF(gui::DeviceContext& dc) {
   // The border.
   if (hasBorderShown()) {
     if (topBar) {
-      outline(dc, 0, 0, h - 1, w - 1, 12632256);
+      outline(dc, 0, 0, h - 1, w - 1, gui::kLightGrey);
     } else if (LSPEED()) {
       VGRADIENTFILL(dc, {0, 0, h, w}, 13629183, 8374015, 20);
     } else {

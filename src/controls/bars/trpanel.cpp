@@ -100,7 +100,7 @@ void TBtnBmpRPanel::Paint(gui::DeviceContext& dc, bool lOver) {
   const int right = aRect.right - oWnd->nMargen2;
   auto bold = fontLike(oWnd->panelFont(), true, lOver && lEnable);
   dc.setBkMode(gui::BkMode::Transparent);
-  dc.setTextColor(lEnable ? (oWnd->nClrText == gui::kNoColor ? 0 : oWnd->nClrText) : gui::Color{12632256});
+  dc.setTextColor(lEnable ? (oWnd->nClrText == gui::kNoColor ? 0 : oWnd->nClrText) : gui::Color{gui::kLightGrey});
   if (auto picture = entryPicture(*this)) {
     if (lEnable)
       dc.drawTransparentBitmap(*picture, oWnd->nMargen - 40, aRect.top, picture->pixel(0, 0));
@@ -247,7 +247,7 @@ gui::Bitmap TRPanel::render(bool lPopup) {
   const int w = lPopup ? nWidthExpand : nWidth();
   const int h = lPopup && oTool ? oTool->height() : nHeight();
   const ShellColours colours = shellColours();
-  const gui::Color pane = nClrPane == gui::kNoColor ? 16777215 : nClrPane;
+  const gui::Color pane = nClrPane == gui::kNoColor ? gui::kWhite : nClrPane;
   gui::Bitmap bmp(std::max(1, w), std::max(1, h), pane);
   gui::DeviceContext dc(bmp);
   const bool folded = lClosed && !lPopup;

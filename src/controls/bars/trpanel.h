@@ -87,7 +87,7 @@ class TRPanel : public TControl {
   int nSide = 0;
   int nScrollMax = 0;  // the vertical scroll range's top (0: none)
 
-  static std::shared_ptr<TRPanel> New(TWindow& oWnd, gui::Color nClrText = 0, gui::Color nClrPane = 16777215,
+  static std::shared_ptr<TRPanel> New(TWindow& oWnd, gui::Color nClrText = 0, gui::Color nClrPane = gui::kWhite,
                                       int nSide = 0, std::shared_ptr<TFont> oFont = {}, int nWidthExpand = 215);
 
   // Paints into a memory bitmap of the panel (or of the pop-up) and copies it.

@@ -27,16 +27,16 @@ char rowKind(const std::string& cColor, int nRow);
 struct BrowseColours {
   int nLineStyle = 5;
   int nHLine = 5;                                // extra pixels of every row
-  gui::Color nXClrPane = 16777215;               // plain rows
+  gui::Color nXClrPane = gui::kWhite;               // plain rows
   gui::Color nxClrText = 0;
   gui::Color nxClrLine = 0;                      // cell lines
-  gui::Color nClrPRow1 = 16777215, nClrPRow2 = 15396845;
+  gui::Color nClrPRow1 = gui::kWhite, nClrPRow2 = 15396845;
   gui::Color nClrTRow1 = 0, nClrTRow2 = 0;
   bool lAlterClr = true;
   gui::Color nClrBackHead = 13292503, nClrForeHead = 0;
   gui::Color nClrBackFocus = gui::kNoColor;      // the system highlight colour until set
-  gui::Color nClrForeFocus = 16777215;
-  gui::Color nClrBackFocusNoFocused = 8421504;
+  gui::Color nClrForeFocus = gui::kWhite;
+  gui::Color nClrBackFocusNoFocused = gui::kGrey;
   std::string cColor = resetColorPattern();
 
   struct RowColours {

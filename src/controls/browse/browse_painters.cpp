@@ -14,7 +14,7 @@ namespace controls {
 namespace {
 
 using gui::kWhite;
-constexpr gui::Color kInactiveText = 12632256;     // RGB(192, 192, 192)
+constexpr gui::Color kInactiveText = gui::kLightGrey;     // RGB(192, 192, 192)
 constexpr gui::Color kHeaderBack07 = 14872561;     // RGB(241, 239, 226)
 constexpr gui::Color kHeaderFrame = 10591645;      // RGB(157, 157, 161)
 constexpr gui::Color kBlackHeaderFrame = 14013909; // RGB(213, 213, 213)

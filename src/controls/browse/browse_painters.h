@@ -24,7 +24,7 @@ struct BrowseLine {
   std::vector<int> aColSizes;            // pixels
   int nColPos = 1;                       // first visible column (1-based)
   gui::Color nClrText = 0;
-  gui::Color nClrPane = 16777215;
+  gui::Color nClrPane = gui::kWhite;
   const gui::Font* font = nullptr;
   bool lTree = false;
   std::vector<bool> aJustify;            // right-aligned columns
@@ -44,11 +44,11 @@ struct BrowseLine {
   bool lBlackLook = false;               // the 2010 look
   bool lSpeed = true;                    // animated painting: dotted frames
   gui::Color nClrBackFocus = 0;
-  gui::Color nClrBackFocusNoFocused = 8421504;
-  gui::Color nClrForeFocus = 16777215;
+  gui::Color nClrBackFocusNoFocused = gui::kGrey;
+  gui::Color nClrForeFocus = gui::kWhite;
   gui::Color nClrTextBrowse = 0;         // the browse's text colour (cell style, black look)
   bool lByProduct = false;               // the shell's colours are the product's tints
-  gui::Color nClrTPane1 = 8421504, nClrTPane2 = 8421504;
+  gui::Color nClrTPane1 = gui::kGrey, nClrTPane2 = gui::kGrey;
   std::vector<std::string> aHeaders;     // for the fixed header boxes
   const gui::Brush* hBrushDotted = nullptr;  // the browse's dotted brush (a new one when none)
   int nClientWidth = 0;                  // the window width cells are clipped to

@@ -86,9 +86,9 @@ void TWBrowse::wire() {
   lNoHead = aHeaders.empty();
   lClassic = LCLASSIC();
   lTCB = className() == "TQZBROWSE" || className() == "TCBROWSE";
-  nXClrPane = nClrPane == gui::kNoColor ? 16777215 : nClrPane;
+  nXClrPane = nClrPane == gui::kNoColor ? gui::kWhite : nClrPane;
   nxClrText = nClrText == gui::kNoColor ? 0 : nClrText;
-  nClrBackFocusNoFocused = 8421504;
+  nClrBackFocusNoFocused = gui::kGrey;
   hBrushDotted = CREATEDOTTEDBRUSH();
   if (!lTCB) LoadLook();
   ResetColor();
@@ -466,7 +466,7 @@ void TWBrowse::DrawSelect(gui::DeviceContext& dc) {
 void TWBrowse::paintRows(gui::DeviceContext& dc) {
   const bool look07 = this->look07();
   const int clientWidth = nClientWidth(), clientHeight = nClientHeight();
-  dc.fillSolidRect(gui::Rect{0, 0, clientHeight, clientWidth}, look07 ? gui::Color{16777215} : nXClrPane);
+  dc.fillSolidRect(gui::Rect{0, 0, clientHeight, clientWidth}, look07 ? gui::Color{gui::kWhite} : nXClrPane);
   nPRow = 1;
   int bottom = -1;
   if (!lNoHead) {
@@ -499,7 +499,7 @@ void TWBrowse::paintRows(gui::DeviceContext& dc) {
   if (!lClassic && nLineStyle != 3) {
     for (int row = painted + 1; row <= rows; ++row) {
       RowColours colours = GetPColor(nPRow);
-      if (!lAlterClr) colours = look07 ? RowColours{16777215, 16777215} : RowColours{nxClrText, nXClrPane};
+      if (!lAlterClr) colours = look07 ? RowColours{gui::kWhite, gui::kWhite} : RowColours{nxClrText, nXClrPane};
       BrowseLine line = lineOf(row, colours.text, colours.pane, true);
       line.nColAct = 0;
       line.aValues.assign(line.aColSizes.size(), base::Value(" "));
@@ -510,7 +510,7 @@ void TWBrowse::paintRows(gui::DeviceContext& dc) {
   }
   if (look07 && bottom >= 0) {
     const int from = bottom + (nLineStyle != 0 ? 1 : 0);
-    if (from < clientHeight) dc.fillSolidRect(gui::Rect{from, 0, clientHeight, clientWidth}, 16777215);
+    if (from < clientHeight) dc.fillSolidRect(gui::Rect{from, 0, clientHeight, clientWidth}, gui::kWhite);
   }
 }
 
@@ -605,7 +605,7 @@ void TWBrowse::SetFilter(std::string_view cField, base::Value uFirst, base::Valu
 void TWBrowse::PaintDesactivado(gui::DeviceContext& dc) {
   if (!hDesactivado) {
     if (!widget()) return;
-    gui::Bitmap snapshot(nWidth(), nHeight(), 16777215);
+    gui::Bitmap snapshot(nWidth(), nHeight(), gui::kWhite);
     {
       gui::DeviceContext live(snapshot);
       Paint(live);
@@ -618,7 +618,7 @@ void TWBrowse::PaintDesactivado(gui::DeviceContext& dc) {
 int TWBrowse::Desactivar() {
   // The image is taken before the control greys: the rows as the user last saw them.
   if (widget()) {
-    gui::Bitmap scratch(nWidth(), nHeight(), 16777215);
+    gui::Bitmap scratch(nWidth(), nHeight(), gui::kWhite);
     gui::DeviceContext dc(scratch);
     PaintDesactivado(dc);
   }
@@ -679,7 +679,7 @@ constexpr int kTooltipHideMs = 6000;
 
 void TWBrowse::makeTooltip() {
   if (oTooltipEx) return;
-  oTooltipEx = TC5Tooltip::New(0, 0, 300, 200, this, false, 16777215, 15718857, 0, 2, 2);
+  oTooltipEx = TC5Tooltip::New(0, 0, 300, 200, this, false, gui::kWhite, 15718857, 0, 2, 2);
   oTooltipEx->SetText("INFORMACIONEXTENDIDA");
   oTimerToolTip = TTimer::New(kTooltipShowMs, [this] { ConfigToolTip(); }, this);
   oTimerToolTip2 = TTimer::New(kTooltipHideMs, [this] { FinToolTip(); }, this);
@@ -789,7 +789,7 @@ std::optional<gui::LResult> TWBrowse::HandleEvent(unsigned nMsg, gui::WParam nWP
       if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam); dc && nAlturaLinea > 0) {
         const int from = kEdge + (nRowCount() + 1) * nAlturaLinea;
         if (from < kEdge + nClientHeight())
-          dc->fillSolidRect(gui::Rect{from, kEdge, kEdge + nClientHeight(), kEdge + nClientWidth()}, 16777215);
+          dc->fillSolidRect(gui::Rect{from, kEdge, kEdge + nClientHeight(), kEdge + nClientWidth()}, gui::kWhite);
       }
       return 1;
     case gui::WM_KEYDOWN:

@@ -36,7 +36,7 @@ void BOTON(gui::DeviceContext& dc, const gui::Rect& r, bool lHot) {
 }
 
 void CLRBOTON(gui::DeviceContext& dc, const gui::Rect& r) {
-  dc.gradientFill(gui::Rect{r.top, r.left + 2, r.bottom, r.right - 2}, 16777215, 16578283, true);
+  dc.gradientFill(gui::Rect{r.top, r.left + 2, r.bottom, r.right - 2}, gui::kWhite, 16578283, true);
   ROUNDRECTEX(dc, r.top, r.left + 2, r.bottom, r.right - 2, 5, 5, gui::Color{15724260});
 }
 

@@ -32,7 +32,7 @@ class TSay;
 
 inline constexpr gui::Color kCalendarLabelColour = 16711680;  // blue: the date label, the selected day
 inline constexpr gui::Color kCalendarTodayColour = 255;       // red: weekday heads, today
-inline constexpr gui::Color kCalendarOtherColour = 8421504;   // grey: days of the neighbouring months
+inline constexpr gui::Color kCalendarOtherColour = gui::kGrey;   // grey: days of the neighbouring months
 inline constexpr gui::Color kCalendarMonthColour = 0;         // black: days of the month shown
 
 // The 42 days the grid shows for the month of `date`: from the Monday on or before its first day.

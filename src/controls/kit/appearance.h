@@ -27,10 +27,10 @@ struct BrowseAppearance {
   gui::Color nClrForeHead = 0;             // NCLRFHDR
   gui::Color nClrBackHead = 13292503;      // NCLRBHDR (RGB 215, 211, 202)
   gui::Color nClrBackFocus = 8750724;      // NCLRBACKFOCUS (RGB 132, 134, 133)
-  gui::Color nClrForeFocus = 16777215;     // NCLRFOREFOCUS
+  gui::Color nClrForeFocus = gui::kWhite;     // NCLRFOREFOCUS
   gui::Color nClrLine = 0;                 // NXCLRLINE
   gui::Color nClrTRow1 = 0;                // NCLRTROW1
-  gui::Color nClrPRow1 = 16777215;         // NCLRPROW1
+  gui::Color nClrPRow1 = gui::kWhite;         // NCLRPROW1
   gui::Color nClrTRow2 = 0;                // NCLRTROW2
   gui::Color nClrPRow2 = 15396845;         // NCLRPROW2
   bool lAlterClr = true;                   // LALTERCLR
@@ -61,7 +61,7 @@ class Appearance {
   // classic look whatever is stored.
   virtual BrowseAppearance browseAppearance() const {
     BrowseAppearance a;
-    if (classicLook()) a.nClrPane = 12632256;
+    if (classicLook()) a.nClrPane = gui::kLightGrey;
     return a;
   }
 };

@@ -37,7 +37,7 @@ bool TColors::lThemes() { return ISAPPTHEMED() && ISTHEMEACTIVE(); }
 
 int TColors::GethWnd() const { return oWnd ? oWnd->hWnd() : nWnd; }
 
-gui::Color TColors::tint(int percent) const { return COLORPORCIENTO(16777215, nColorBase, percent); }
+gui::Color TColors::tint(int percent) const { return COLORPORCIENTO(gui::kWhite, nColorBase, percent); }
 
 std::optional<gui::Color> TColors::themed(int part, int state, int property) const {
   if (!lThemes()) return std::nullopt;
@@ -50,15 +50,15 @@ std::optional<gui::Color> TColors::themed(int part, int state, int property) con
 
 gui::Color TColors::nClrTPane1() const {
   if (lPorProducto) return tint(nPorTPane1);
-  return themed(kThemeTPane1[0], kThemeTPane1[1], kThemeTPane1[2]).value_or(8421504);
+  return themed(kThemeTPane1[0], kThemeTPane1[1], kThemeTPane1[2]).value_or(gui::kGrey);
 }
 
 gui::Color TColors::nClrTPane2() const {
   if (lPorProducto) return tint(nPorTPane2);
-  return themed(kThemeTPane2[0], kThemeTPane2[1], kThemeTPane2[2]).value_or(8421504);
+  return themed(kThemeTPane2[0], kThemeTPane2[1], kThemeTPane2[2]).value_or(gui::kGrey);
 }
 
-gui::Color TColors::nClrAccP1() const { return lPorProducto ? tint(nPorAccP1) : gui::Color{16777215}; }
+gui::Color TColors::nClrAccP1() const { return lPorProducto ? tint(nPorAccP1) : gui::Color{gui::kWhite}; }
 
 gui::Color TColors::nClrAccP2() const {
   if (lPorProducto) return tint(nPorAccP2);

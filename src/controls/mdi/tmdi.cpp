@@ -240,7 +240,7 @@ void resetMdi() { state() = MdiState{}; }
 // ---- Bitmaps of the child module ------------------------------------------------------------------
 
 namespace {
-constexpr gui::Color kMaskMagenta = 16711935;
+constexpr gui::Color kMaskMagenta = gui::kMagenta;
 const char* const kNoBitmapText = "No se pudo crear el bitmap";
 
 void tellNoBitmap() {

@@ -39,7 +39,7 @@ const gui::Font& stripFont() {
 // The scroll arrows (the system's left and right arrow bitmaps): a black triangle on the button face.
 void drawArrow(gui::DeviceContext& dc, const gui::Rect& r, bool right) {
   dc.fillSolidRect(r, 15790320);
-  dc.frameRect(r, gui::Brush::solid(8421504));
+  dc.frameRect(r, gui::Brush::solid(gui::kGrey));
   const int cy = r.top + r.height() / 2;
   const int cx = r.left + r.width() / 2;
   gui::Point pts[3];
@@ -74,8 +74,8 @@ void TTabItem::Paint(gui::DeviceContext& dc, bool lOver, gui::Color nClrBox, gui
   if (lOver && oWnd) dc.frameRect(inner, gui::Brush::solid(oWnd->nClrBorder));
   gui::Color text = oWnd ? oWnd->nClrText : 0;
   if (text == gui::kNoColor) text = 0;
-  if (lDisable) text = 8421504;
-  else if (lCurrent && LBLACKLOOK()) text = 16777215;
+  if (lDisable) text = gui::kGrey;
+  else if (lCurrent && LBLACKLOOK()) text = gui::kWhite;
   dc.setTextColor(text);
   gui::Rect r = aRect;
   dc.drawText(cPrompt, r, gui::DT_CENTER | gui::DT_VCENTER | gui::DT_SINGLELINE);

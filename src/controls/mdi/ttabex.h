@@ -44,14 +44,14 @@ class TTabEx : public TControl {
  public:
   std::string className() const override { return "TTABEX"; }
   static constexpr const char* kDesktopPrompt = "Escritorio Zarn";
-  static constexpr gui::Color kSeparator = 12632256;  // the line between tabs, a greyed tab's fill
+  static constexpr gui::Color kSeparator = gui::kLightGrey;  // the line between tabs, a greyed tab's fill
   static constexpr unsigned WM_MDIACTIVATE = 546;
 
   // ---- Data ----
   std::vector<std::shared_ptr<TTabItem>> aItems;  // in opening order
   std::optional<gui::Rect> aBotonClose;  // the close box last drawn
   gui::Rect aBtnLeft, aBtnRight;         // the arrows; empty while hidden
-  gui::Color nClrBorder = 8421504;       // frame of the hovered tab
+  gui::Color nClrBorder = gui::kGrey;       // frame of the hovered tab
   gui::Rect aSplit;                      // a further hand-cursor area (never set)
   bool lProcesando = false;              // a removal is running
   // When set, choosing a tab also sends WM_MDIACTIVATE with its window to the MDI client.

@@ -22,7 +22,7 @@
 namespace controls {
 
 namespace {
-constexpr gui::Color kSeparatorColour = 8421504;
+constexpr gui::Color kSeparatorColour = gui::kGrey;
 
 std::string withoutAmpersand(std::string_view text) {
   std::string out;
@@ -95,7 +95,7 @@ void iconColumn(gui::DeviceContext& dc, const TMenu& menu, const gui::Rect& r, i
   if (!LSPEED()) {
     dc.fillSolidRect({r.top - 1, r.left, r.top + h + 1, r.left + h + 3}, COLORMEDIO(menu.nClrD1, menu.nClrD2));
   } else {
-    HGRADIENTFILL(dc, {r.top, r.left, r.top + h + 1, r.left + h}, 16777215, shellColours().tPane2, 20);
+    HGRADIENTFILL(dc, {r.top, r.left, r.top + h + 1, r.left + h}, gui::kWhite, shellColours().tPane2, 20);
   }
 }
 

@@ -15,7 +15,6 @@
 namespace controls {
 
 namespace {
-constexpr gui::Color kLightGrey = 0xC0C0C0;  // the light grey stock brush
 constexpr const char* kNoBitmapText = "No se pudo crear el bitmap";
 
 MenuStrip& state() {
@@ -34,7 +33,7 @@ const MenuStrip& menuStrip() { return state(); }
 void ensureMenuStrip() {
   MenuStrip& s = state();
   if (s.shared.isNull()) s.shared = gui::Bitmap(kMenuStripCell, 1, 0xFFFFFF);
-  if (s.strip.isNull()) s.strip = gui::Bitmap(kMenuStripWidth, kMenuStripCell, kLightGrey);
+  if (s.strip.isNull()) s.strip = gui::Bitmap(kMenuStripWidth, kMenuStripCell, gui::kLightGrey);
 }
 
 int loadMenuStripBitmap(TMenuItem& item) {

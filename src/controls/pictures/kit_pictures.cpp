@@ -13,7 +13,7 @@
 namespace controls {
 
 namespace {
-constexpr gui::Color kKey = 0xFF00FF;  // the key colour of the keyed pictures (magenta)
+constexpr gui::Color kKey = gui::kMagenta;  // the key colour of the keyed pictures (magenta)
 
 gui::Bitmap clearPicture(int width, int height) {
   gui::Bitmap picture(width, height, 0xFFFFFF);

@@ -17,7 +17,7 @@ namespace controls {
 
 class TC5ImgList {
  public:
-  static constexpr gui::Color kTransparent = 16711935;  // magenta
+  static constexpr gui::Color kTransparent = gui::kMagenta;  // magenta
 
   struct Entry {
     std::string name;

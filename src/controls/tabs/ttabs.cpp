@@ -243,7 +243,7 @@ void TTabs::Paint(gui::DeviceContext& dc) {
 
 void TTabs::PaintQZ(gui::DeviceContext& dc) {
   const BrowseAppearance look = appearance().browseAppearance();
-  const gui::Pen previousPen = dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, 8421504});
+  const gui::Pen previousPen = dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, gui::kGrey});
   dc.setBkMode(gui::BkMode::Transparent);
   const int n = static_cast<int>(aPrompts.size());
   const int width = nWidth();

@@ -259,7 +259,7 @@ gui::Bitmap TC5Tooltip::render() {
   return renderOffscreen(w, h, 0, [this, w, h](gui::DeviceContext& mem) {
     const bool black = LBLACKLOOK();
     const Colours c = black ? Colours{15132390, 12040119, 14474460}
-                            : Colours{nClrPane == gui::kNoColor ? gui::Color{16777215} : nClrPane, nClrPane2,
+                            : Colours{nClrPane == gui::kNoColor ? gui::Color{gui::kWhite} : nClrPane, nClrPane2,
                                       nClrBorder};
     mem.gradientFill(gui::Rect{-1, 0, h - 1, w - 1}, c.top, c.bottom, true);
     const gui::Rect rc{0, 0, h, w};
@@ -466,7 +466,7 @@ std::shared_ptr<TC5Tooltip> ShowToolTip(TWindow& oWnd, std::optional<int> row, s
   HideToolTip();
   const std::string text = cText ? *cText : oWnd.cToolTip;
   if (text.empty() || !oWnd.widget()) return nullptr;
-  auto tip = TC5Tooltip::New(0, 0, 1, 1, &oWnd, false, 16777215, appearance().accentColour(), 0, 2, 2);
+  auto tip = TC5Tooltip::New(0, 0, 1, 1, &oWnd, false, gui::kWhite, appearance().accentColour(), 0, 2, 2);
   tip->cHeader = text;
   tip->cBody = oWnd.cToolTipEx;
   if (!oWnd.cFoot.empty())

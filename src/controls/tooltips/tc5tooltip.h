@@ -53,9 +53,9 @@ class TC5Tooltip : public TWindow {
   bool lSplitHdr = false, lLineHeader = false;
   // Read from a layout file; the painters do not consult them.
   bool lLineFoot = false, lBorder = true, lBtnClose = false;
-  gui::Color nClrPane2 = 16777215;
+  gui::Color nClrPane2 = gui::kWhite;
   gui::Color nClrBorder = 7763574;
-  gui::Color nClrSepara1 = 14400669, nClrSepara2 = 16777215;
+  gui::Color nClrSepara1 = 14400669, nClrSepara2 = gui::kWhite;
   gui::Color nClrTextHeader = gui::kNoColor, nClrTextFoot = gui::kNoColor;
   std::shared_ptr<TFont> oFontHdr, oFontHdr2, oFontBody, oFontPie;
   gui::Rect aHeader, aHeader2, aBody, aLeft, aRight, aFoot;
@@ -73,7 +73,7 @@ class TC5Tooltip : public TWindow {
 
   // A hidden tooltip owned by oWnd (nullptr: a top-level one).
   static std::shared_ptr<TC5Tooltip> New(int nTop, int nLeft, int nWidth, int nHeight, TWindow* oWnd,
-                                         bool lDesign = false, gui::Color nClrPane = 16777215,
+                                         bool lDesign = false, gui::Color nClrPane = gui::kWhite,
                                          gui::Color nClrPane2 = gui::kNoColor, gui::Color nClrText = 0,
                                          int nWRadio = 2, int nHRadio = 2);
 

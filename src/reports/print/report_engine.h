@@ -155,7 +155,7 @@ class TQZReport {
   std::string cPageTotal, cGrandTotal;
   std::string cCharPattern = "B";
   int nTotalLine = 2, nGroupLine = 1, nTitleUpLine = 2, nTitleDnLine = 2;
-  gui::Color nShadowClr = 12632256;
+  gui::Color nShadowClr = gui::kLightGrey;
   bool lPageGroup = true;
   bool lGlobalShadow = false;
   bool lAutoLand = true;

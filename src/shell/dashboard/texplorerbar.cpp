@@ -183,11 +183,11 @@ class PlainPanel : public controls::TControl {
     if (nMsg == gui::WM_ERASEBKGND) return 1;
     if (nMsg == gui::WM_PAINT) {
       if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) {
-        dc->fillSolidRect({0, 0, std::max(1, nHeight()), std::max(1, nWidth())}, 16777215);
+        dc->fillSolidRect({0, 0, std::max(1, nHeight()), std::max(1, nWidth())}, gui::kWhite);
         if (!cText.empty()) {
           dc->selectFont(OSYSTEMFONTEX()->font());
           dc->setBkMode(gui::BkMode::Transparent);
-          dc->setTextColor(8421504);
+          dc->setTextColor(gui::kGrey);
           gui::Rect r{8, 8, nHeight() - 8, nWidth() - 8};
           (void)dc->drawText(cText, r, gui::DT_CENTER | gui::DT_VCENTER | gui::DT_WORDBREAK);
         }
@@ -381,19 +381,19 @@ namespace {
 // The title buttons: the program's bitmap of that name, else a small drawn glyph of the same size.
 gui::Bitmap titleButton(const char* name, int kind) {
   if (std::optional<gui::Bitmap> b = LOADIMAGEEX(name)) return *b;
-  gui::Bitmap bmp(14, 12, 16711935);
+  gui::Bitmap bmp(14, 12, gui::kMagenta);
   gui::DeviceContext dc(bmp);
-  const gui::Color ink = 16777215;
+  const gui::Color ink = gui::kWhite;
   if (kind == 2) {  // refresh: a frame with a corner cut
     dc.frameRect({1, 2, 11, 12}, gui::Brush::solid(ink));
-    dc.fillSolidRect({1, 8, 4, 12}, 16711935);
+    dc.fillSolidRect({1, 8, 4, 12}, gui::kMagenta);
   } else if (kind == 1) {  // maximise: a window
     dc.frameRect({1, 2, 11, 12}, gui::Brush::solid(ink));
     dc.fillSolidRect({1, 2, 3, 12}, ink);
   } else {  // configure: three lines
     for (int y : {2, 6, 10}) dc.fillSolidRect({y, 1, y + 2, 13}, ink);
   }
-  return bmp.withColorKey(16711935);
+  return bmp.withColorKey(gui::kMagenta);
 }
 }  // namespace
 
@@ -442,7 +442,7 @@ struct ExplorerHead {
 };
 ExplorerHead explorerHead(bool lMain) {
   const controls::TColors& set = controls::colourSet();
-  if (lMain) return {set.nClrTPane1(), set.nClrTPane2(), 16777215, set.nClrTPane2()};
+  if (lMain) return {set.nClrTPane1(), set.nClrTPane2(), gui::kWhite, set.nClrTPane2()};
   return {set.nClrAccP1(), set.nClrAccP2(), set.nClrSep(), set.nClrAccP2()};
 }
 
@@ -450,9 +450,9 @@ ExplorerHead explorerHead(bool lMain) {
 // with a double chevron pointing up to collapse, down to expand.
 void paintHeadButton(gui::DeviceContext& dc, const gui::Rect& r, bool lOpen, const ExplorerHead& head) {
   const gui::Pen oldPen = dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, head.edge});
-  const gui::Brush oldBrush = dc.selectBrush(gui::Brush::solid(16777215));
+  const gui::Brush oldBrush = dc.selectBrush(gui::Brush::solid(gui::kWhite));
   dc.ellipse(r);
-  const gui::Color ink = head.text == 16777215 ? head.from : head.text;
+  const gui::Color ink = head.text == gui::kWhite ? head.from : head.text;
   (void)dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, ink});
   const int cx = (r.left + r.right) / 2;
   const int cy = (r.top + r.bottom) / 2;
@@ -491,7 +491,7 @@ void TPanelBar::PaintTitle1(gui::DeviceContext& dc) {
     if (std::optional<gui::Bitmap> picture = LOADIMAGEEX(cImage)) {
       // A picture taller than the title stands up out of it.
       const int top = picture->height() > nHTitle ? title.bottom - picture->height() : title.top + (nHTitle - picture->height()) / 2;
-      dc.drawTransparentBitmap(*picture, title.left + 2, top, 0xFF00FF);
+      dc.drawTransparentBitmap(*picture, title.left + 2, top, gui::kMagenta);
       textLeft = title.left + 2 + picture->width() + 4;
     }
   gui::LogFont lf = gui::Font().logFont();
@@ -506,15 +506,15 @@ void TPanelBar::PaintTitle1(gui::DeviceContext& dc) {
   const int top = title.top + (nHTitle - size) / 2;
   const int left = title.right - size - 4;
   if (themed) paintHeadButton(dc, {top, left, top + size, left + size}, lOpen, head);
-  else if (lOpen) controls::ARROWDOWN(dc, top, left, top + size, left + size, 8421504, 16777215);
-  else controls::ARROWUP(dc, top, left, top + size, left + size, 8421504, 16777215);
+  else if (lOpen) controls::ARROWDOWN(dc, top, left, top + size, left + size, gui::kGrey, gui::kWhite);
+  else controls::ARROWUP(dc, top, left, top + size, left + size, gui::kGrey, gui::kWhite);
 }
 
 void TPanelBar::Paint(gui::DeviceContext& dc) {
   PaintTitle(dc);
   if (!lOpen) return;
   const gui::Rect body{rcTitle().bottom - 1, aRect.left, aRect.bottom, aRect.right};
-  dc.fillSolidRect(body, 16777215);
+  dc.fillSolidRect(body, gui::kWhite);
   dc.frameRect(body, gui::Brush::solid(nClrBorder));
   if (!oChild && aItems.empty()) {
     dc.selectFont(OSYSTEMFONTEX()->font());
@@ -683,7 +683,7 @@ std::shared_ptr<TExplorerBar> TExplorerBar::New(int nTop, int nLeft, int nWidth,
   auto bar = std::make_shared<TExplorerBar>();
   bar->oWnd = &oWnd;
   bar->lSimulacion = lSimulacion;
-  bar->nClrPane = 16777215;
+  bar->nClrPane = gui::kWhite;
   bar->cToolTip = "DashBoard";
   auto* window = new gui::Window(oWnd.widget());
   window->setGeometry(nLeft, nTop, std::max(1, nWidth), std::max(1, nHeight));
@@ -1082,7 +1082,7 @@ gui::Bitmap TExplorerBar::render() {
   if (!cWaterMark.empty()) {
     if (const std::optional<gui::Bitmap> mark = LOADIMAGEEX(cWaterMark)) {
       const int right = w - 5, bottom = h - 5;
-      DRAWALPHATRANSPARENTBITMAP(dc, *mark, {bottom - mark->height(), right - mark->width(), bottom, right}, 80, 16711935);
+      DRAWALPHATRANSPARENTBITMAP(dc, *mark, {bottom - mark->height(), right - mark->width(), bottom, right}, 80, gui::kMagenta);
     }
   }
   if (oLogoProducto && !oLogoProducto->isNull()) {

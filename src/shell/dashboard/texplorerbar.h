@@ -92,7 +92,7 @@ class TPanelBar {
   int nMargenChild = 0;
   gui::Rect rcButton, rcButtonLeft, rcButtonConfigurable;  // refresh, maximise/restore, configure
   gui::Color nClrCaption = 0, nClrCaption2 = 0, nClrBorder = 0;
-  gui::Color nClrTTitle = 16777215;
+  gui::Color nClrTTitle = gui::kWhite;
   gui::Color nClrPane = 16244694;
   std::function<void(int nPanel, const std::string& cKey)> bBtnAction;       // refresh
   std::function<void(int nPanel, const std::string& cKey, bool lConfig)> bConfig;  // configure
@@ -160,7 +160,7 @@ class TExplorerBar : public controls::TControl {
   int nCurPanels = 0;
   int nMaximizado = 0;
   int aMargins[4] = {32, 30, 30, 31};
-  gui::Color nClrPane2 = 16777215;
+  gui::Color nClrPane2 = gui::kWhite;
   std::string cWaterMark;                  // picture drawn faintly at the bottom right
   std::optional<gui::Bitmap> oLogoProducto;  // drawn at the right when set
   bool lSimulacion = false;

@@ -24,7 +24,7 @@ TRbFavItem* fixedItem(TRbFav& bar, int n) {
 std::shared_ptr<TRbFav> CREAFAVORBAR(controls::TWindow& oFrame) {
   auto* frame = dynamic_cast<controls::TMdiFrame*>(&oFrame);
   if (!frame) return nullptr;
-  auto bar = TRbFav::New(0, 0, 5000, 103, *frame, 16777215, 6118749, nullptr, false);
+  auto bar = TRbFav::New(0, 0, 5000, 103, *frame, gui::kWhite, 6118749, nullptr, false);
   auto chooser = bar->InsertItem(1, "Carrusel pantallas", "carrusel", "WndPhoto()");
   chooser->nItem = 1;
   chooser->cToolTip = "Carrusel de pantallas";

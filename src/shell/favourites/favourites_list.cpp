@@ -323,7 +323,7 @@ gui::Bitmap TFavoritos::render() {
     gui::LogFont lf = oFont->logFont();
     lf.underline = n == over;
     dc.selectFont(gui::Font(lf));
-    if (auto pic = pictureOf(i.cImage)) dc.drawTransparentBitmap(*pic, i.aCoors.left + kPictureLeft, i.aCoors.top, 0xFF00FF);
+    if (auto pic = pictureOf(i.cImage)) dc.drawTransparentBitmap(*pic, i.aCoors.left + kPictureLeft, i.aCoors.top, gui::kMagenta);
     gui::Rect text{i.aCoors.top, i.aCoors.left + nMargenLeft, i.aCoors.bottom, i.aCoors.right};
     constexpr unsigned kFormat = gui::DT_SINGLELINE | gui::DT_VCENTER | gui::DT_END_ELLIPSIS;
     // The letters, traced as a path, are what a click hits: the box of their outline.
@@ -447,7 +447,7 @@ std::optional<gui::LResult> TFavoritos::HandleEvent(unsigned nMsg, gui::WParam n
 
 std::shared_ptr<controls::TWindow> FAVORITOS() {
   auto window = controls::TWindow::New(0, 0, 400, 300, "Favoritos");
-  auto list = TFavoritos::New(0, 0, 100, 100, *window, 0, 16777215);
+  auto list = TFavoritos::New(0, 0, 100, 100, *window, 0, gui::kWhite);
   TFavoritos* raw = list.get();
   window->bResized = [raw](int width, int height) {
     raw->Move(0, 0, width, height);

@@ -66,7 +66,7 @@ class TFavoritos : public controls::TControl {
 
   // New (top, left, width, height, parent, text, pane, font): loads the user's list.
   static std::shared_ptr<TFavoritos> New(int nTop, int nLeft, int nWidth, int nHeight, controls::TWindow& oWnd,
-                                         gui::Color nClrText = 0, gui::Color nClrPane = 16777215,
+                                         gui::Color nClrText = 0, gui::Color nClrPane = gui::kWhite,
                                          std::shared_ptr<gui::Font> oFont = nullptr);
 
   bool Load();

@@ -35,7 +35,7 @@ namespace shell {
 namespace {
 
 constexpr gui::Color kGrey = 9474192;
-constexpr gui::Color kDisabled = 8421504;
+constexpr gui::Color kDisabled = gui::kGrey;
 constexpr int kFirstLeft = 20;
 constexpr int kCaptionStrip = 18;
 constexpr int kNoAssociation = 31;  // the shell's answer for a file type without a program
@@ -596,7 +596,7 @@ void BOTON(gui::DeviceContext& dc, const gui::Rect& r, bool lPressed, bool lHot)
   gui::Color outer = 6052956, middle = 0, inner = 10329501;
   bool hasInner = true;
   if (lPressed) {
-    up1 = 8421504, up2 = 3487029, low1 = 2171169, low2 = 5520436;
+    up1 = gui::kGrey, up2 = 3487029, low1 = 2171169, low2 = 5520436;
     outer = 4861993, middle = 11179669;
     hasInner = false;
   } else if (lHot) {
@@ -637,7 +637,7 @@ void TRbFav::paintItem(gui::DeviceContext& dc, TRbFavItem& item, int dx, int dy)
   if (auto pic = item.cImage.empty() ? std::nullopt : LOADIMAGEEX(item.cImage)) {
     const gui::Point at = item.lHorizontal ? gui::Point{r.left + 6, r.top + r.height() / 2 - pic->height() / 2}
                                            : gui::Point{r.left + r.width() / 2 - pic->width() / 2, r.top + 6};
-    dc.drawTransparentBitmap(*pic, at.x, at.y, 0xFF00FF);
+    dc.drawTransparentBitmap(*pic, at.x, at.y, gui::kMagenta);
     if (!item.lEnable) RECTDISABLE(dc, {at.y, at.x, at.y + pic->height(), at.x + pic->width()});
   } else if (item.lEsIcono) {
     const bool small = item.lHorizontal;
@@ -698,9 +698,9 @@ gui::Bitmap TRbFav::render() {
   };
   // The scroll arrows: the program's pictures when it has them, else drawn the same size.
   const std::optional<gui::Bitmap> goLeft = LOADIMAGEEX("golefav"), goRight = LOADIMAGEEX("gorifav");
-  if (goLeft) dc.drawTransparentBitmap(*goLeft, 5, h / 2 - 3, 0xFF00FF);
+  if (goLeft) dc.drawTransparentBitmap(*goLeft, 5, h / 2 - 3, gui::kMagenta);
   else arrow(5, true);
-  if (goRight) dc.drawTransparentBitmap(*goRight, w - 12, h / 2 - 3, 0xFF00FF);
+  if (goRight) dc.drawTransparentBitmap(*goRight, w - 12, h / 2 - 3, gui::kMagenta);
   else arrow(w - 12, false);
   return bmp;
 }

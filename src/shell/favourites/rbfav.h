@@ -122,7 +122,7 @@ class TRbFav : public controls::TControl {
   // gets the desktop button "Escritorio" at the foot's left (row height - 22, column 2, 76 x 21),
   // which opens the menu of the outlook bar's groups (ShowPopup).
   static std::shared_ptr<TRbFav> New(int nTop, int nLeft, int nWidth, int nHeight, controls::TWindow& oWnd,
-                                     gui::Color nClrText = 16777215, gui::Color nClrPane = 6118749,
+                                     gui::Color nClrText = gui::kWhite, gui::Color nClrPane = 6118749,
                                      std::shared_ptr<gui::Font> oFont = nullptr, bool lVisible = true);
 
   int nItems() const { return static_cast<int>(aItems.size()); }

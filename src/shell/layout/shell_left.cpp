@@ -92,7 +92,7 @@ std::shared_ptr<TPanelC> CREALEFT(std::string_view cTitle, controls::TMdiFrame* 
   const controls::ShellColours colours = controls::shellColours();
   const int clientHeight = client.nHeight();
 
-  auto panel = TPanelC::New(0, 0, clientHeight, kPanelWidth, client, 16777215, false);
+  auto panel = TPanelC::New(0, 0, clientHeight, kPanelWidth, client, gui::kWhite, false);
   // The splitter: the panel grows and shrinks with it, its grip folds the panel away and back, and
   // it never goes left of the client's first column. The frame lays out what stands right of it.
   auto split = controls::TSplitterEx::New(0, kSplitterColumn, true, {panel.get()}, true, {}, true, [] { return 1; },
@@ -122,7 +122,7 @@ std::shared_ptr<TPanelC> CREALEFT(std::string_view cTitle, controls::TMdiFrame* 
   band.cText = std::string(cTitle);
   band.nHeight = kTitleHeight;
   band.oFont = tahoma;
-  band.nClrText = 16777215;
+  band.nClrText = gui::kWhite;
   band.nClrPane = colours.tPane1;
   band.nClrPane2 = colours.tPane2;
   band.lVGrad = true;
@@ -132,12 +132,12 @@ std::shared_ptr<TPanelC> CREALEFT(std::string_view cTitle, controls::TMdiFrame* 
   panel->oTop = title;
 
   // The inner panel and the vertical menu in it.
-  auto inner = TPanelC::New(kTitleHeight, 0, clientHeight, kPanelWidth, *panel, 16777215, true);
+  auto inner = TPanelC::New(kTitleHeight, 0, clientHeight, kPanelWidth, *panel, gui::kWhite, true);
   TVMenuDef menuDef;
   menuDef.nWidth = kVMenuWidth;
   menuDef.nHeight = kVMenuHeight;
   menuDef.nClrText = 0;
-  menuDef.nClrPane = 16777215;
+  menuDef.nClrPane = gui::kWhite;
   menuDef.oFont = programFont;
   menuDef.nHItem = 20;
   menuDef.cHoverStyle = "UNDERLINE";

@@ -33,11 +33,11 @@ constexpr int kScrollPage = 5;  // page up and page down move half the range
 
 // A copy of a black-on-white picture with its ink in another colour.
 gui::Bitmap inked(const gui::Bitmap& picture, gui::Color ink) {
-  gui::Bitmap out(picture.width(), picture.height(), 16777215);
+  gui::Bitmap out(picture.width(), picture.height(), gui::kWhite);
   gui::DeviceContext dc(out);
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x)
-      if (picture.pixel(x, y) != 16777215) dc.setPixel(x, y, ink);
+      if (picture.pixel(x, y) != gui::kWhite) dc.setPixel(x, y, ink);
   return out;
 }
 
@@ -343,7 +343,7 @@ void TPanelC::ShowInPopup() {
   popup->panel = this;
   popup->oWnd = frame;
   auto* window = new gui::Window(owner, Qt::Tool);
-  window->setBackground(gui::Brush::solid(16777215));
+  window->setBackground(gui::Brush::solid(gui::kWhite));
   popup->attachWindow(window);
   (void)QUITARESTILO(popup->hWnd(), kCaptionBits | kSizingFrame);
   oTool = popup;
@@ -404,7 +404,7 @@ void TPanelC::Enable() {
 gui::Bitmap TPanelC::render() {
   const int w = std::max(1, nWidth());
   const int h = std::max(1, nHeight());
-  gui::Bitmap bmp(w, h, nClrPane == gui::kNoColor ? 16777215 : nClrPane);
+  gui::Bitmap bmp(w, h, nClrPane == gui::kNoColor ? gui::kWhite : nClrPane);
   gui::DeviceContext dc(bmp);
   if (!lClosed) {
     updateScrollRange();
@@ -432,7 +432,7 @@ gui::Bitmap TPanelC::render() {
   // has no explorer-bar class to draw it with, so the pin's glyph takes the colour set's border
   // colour, which follows the theme; without themes it stays black.
   if (controls::TColors::lThemes()) pin = inked(pin, controls::colourSet().nClrBorde());
-  dc.drawTransparentBitmap(pin, aBtn.left, aBtn.top, 16777215);
+  dc.drawTransparentBitmap(pin, aBtn.left, aBtn.top, gui::kWhite);
   return bmp;
 }
 

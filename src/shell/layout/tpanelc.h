@@ -76,7 +76,7 @@ class TPanelC : public controls::TPanel {
 
   // New (top, left, bottom, right, parent, background, scroll flag): caption "Empresa".
   static std::shared_ptr<TPanelC> New(int nTop, int nLeft, int nBottom, int nRight, controls::TWindow& oWnd,
-                                      gui::Color nClrPane = 16777215, bool lVScroll = false);
+                                      gui::Color nClrPane = gui::kWhite, bool lVScroll = false);
 
   // oBottom / _oBottom: the control at the foot; a combo box whose cargo is "tab" is not taken.
   controls::TWindow* oBottom() const { return oXBottom.get(); }

@@ -348,7 +348,7 @@ void TOutlookBar::paintButton(gui::DeviceContext& dc, int i) {
     (void)fdc.drawText(g.cCaption, text, gui::DT_SINGLELINE | gui::DT_VCENTER);
     if (w >= kMinWidthForImage)
       if (auto pic = picture(g.cImgGreat))
-        fdc.drawTransparentBitmap(*pic, kImageLeft, (nHItem - pic->height()) / 2, 0xFF00FF);
+        fdc.drawTransparentBitmap(*pic, kImageLeft, (nHItem - pic->height()) / 2, gui::kMagenta);
   }
   dc.drawBitmap(face, 0, g.rect.top);
 }
@@ -365,7 +365,7 @@ void TOutlookBar::PintaLast(gui::DeviceContext& dc) {
     else if (i == nOver) gradient(dc, g.rect, nClrPOver, nClrPOver2);
     else gradient(dc, g.rect, nClrPane, nClrPane2);
     if (auto pic = picture(g.cImgSmall))
-      dc.drawTransparentBitmap(*pic, g.rect.left + 1, g.rect.top + (g.rect.height() - pic->height()) / 2, 0xFF00FF);
+      dc.drawTransparentBitmap(*pic, g.rect.left + 1, g.rect.top + (g.rect.height() - pic->height()) / 2, gui::kMagenta);
   }
   dc.frameRect(last, gui::Brush::solid(nClrBorder));
   if (nxOption == kOutlookArrow) gradient(dc, rcArrow, nClrPSel, nClrPSel2);

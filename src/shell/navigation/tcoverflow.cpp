@@ -111,7 +111,7 @@ void TCover::End() {
 std::shared_ptr<TCoverFlow> TCoverFlow::New(int nTop, int nLeft, int nWidth, int nHeight, controls::TWindow& oWnd) {
   auto cf = std::make_shared<TCoverFlow>();
   cf->oWnd = &oWnd;
-  cf->nClrText = 16777215;
+  cf->nClrText = gui::kWhite;
   cf->nClrPane = 0;
   auto* window = new gui::Window(oWnd.widget());
   window->setGeometry(nLeft, nTop, std::max(1, nWidth), std::max(1, nHeight));
@@ -617,7 +617,7 @@ void TCoverFlow::paintCaption(gui::DeviceContext& dc) {
   const std::string& text = aCovers[static_cast<std::size_t>(n - 1)]->cText;
   if (oFont) dc.selectFont(oFont->font());
   dc.setBkMode(gui::BkMode::Transparent);
-  dc.setTextColor(16777215);
+  dc.setTextColor(gui::kWhite);
   const int textWidth = dc.textExtent(text).width;
   const int bandWidth = textWidth + 50;
   gui::Rect band{nHeight() - 30, (nWidth() - bandWidth) / 2, nHeight(), (nWidth() + bandWidth) / 2};

@@ -44,7 +44,7 @@ class TCover {
   int nTop = 0, nLeft = 0, nWidth = 0, nHeight = 0;
   TCoverFlow* oCoverFlow = nullptr;
   std::string cText;
-  gui::Color nClrText = 16777215;
+  gui::Color nClrText = gui::kWhite;
 
   // New: the bitmap file when it exists (a black cover otherwise); NewBmp: the bitmap given.
   static std::shared_ptr<TCover> New(std::string_view cFile, TCoverFlow& oCoverFlow, std::string_view cText);

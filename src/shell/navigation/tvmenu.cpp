@@ -30,7 +30,7 @@ namespace shell {
 namespace {
 
 using gui::kWhite;
-constexpr gui::Color kDisabledText = 12632256;
+constexpr gui::Color kDisabledText = gui::kLightGrey;
 constexpr int kDeadColumns = 16;  // clicks and moves this near the left edge are ignored
 
 std::string upperTrim(std::string_view s) { return base::upper(base::allTrim(s)); }
@@ -269,12 +269,12 @@ void TVItem::Paint(gui::DeviceContext& dc, bool lHovered) {
   if (menu.nWidth() >= 20 && nImage >= 0 && nImage < static_cast<int>(menu.aBmps.size())) {
     const gui::Bitmap& pic = menu.aBmps[static_cast<std::size_t>(nImage)].second;
     if (nImgAlign == 2) {
-      dc.drawTransparentBitmap(pic, w - pic.width() - 2, std::max(0, (h - pic.height()) / 2), 0xFF00FF);
+      dc.drawTransparentBitmap(pic, w - pic.width() - 2, std::max(0, (h - pic.height()) / 2), gui::kMagenta);
       right -= menu.nMargen;
     } else {
       const bool multiLine = (nTextAlign ? nTextAlign : menu.nTextAlign) == 20;
       const int top = multiLine ? 0 : std::max(0, (h - pic.height()) / 2);
-      dc.drawTransparentBitmap(pic, nLeftImg != 0 ? nLeftImg : left, top, 0xFF00FF);
+      dc.drawTransparentBitmap(pic, nLeftImg != 0 ? nLeftImg : left, top, gui::kMagenta);
       left += menu.nMargen;
     }
   }
@@ -652,7 +652,7 @@ void TVMenu::PaintTitle(gui::DeviceContext& dc) {
 
   int textLeft = 5;
   if (!hImageTitle.isNull()) {
-    dc.drawTransparentBitmap(hImageTitle, nLeftTImg, 0, 0xFF00FF);
+    dc.drawTransparentBitmap(hImageTitle, nLeftTImg, 0, gui::kMagenta);
     textLeft = hImageTitle.width() + 5;
   } else if (!hIconTitle.isNull()) {
     dc.stretchBitmap(hIconTitle, {0, nLeftTImg, 32, nLeftTImg + 32});
@@ -680,7 +680,7 @@ void TVMenu::PaintTitle(gui::DeviceContext& dc) {
     const gui::Bitmap pin = lOverBtnUnLock ? BMPPINOFF() : BMPPINON();
     dc.drawTransparentBitmap(pin, btn.left, btn.top, kWhite);
   } else if (lOpenClose && !(lOpened ? hBmpUp : hBmpDown).isNull()) {
-    dc.drawTransparentBitmap(lOpened ? hBmpUp : hBmpDown, btn.left, btn.top, 0xFF00FF);
+    dc.drawTransparentBitmap(lOpened ? hBmpUp : hBmpDown, btn.left, btn.top, gui::kMagenta);
   } else if (lOpenClose) {
     const gui::Color arrow = std::min(orElse(nClrPT2, nClrBorder), nClrBorder);
     dc.fillSolidRect(btn, kWhite);
@@ -995,7 +995,7 @@ void TVMenu::MakeFondo() {
     gui::DeviceContext dc(fondo);
     const int top = lTitle() ? nHTitle : 0;
     fillGradient(dc, {top, 0, h, w}, nClrPane, nClrPane2, lVGrad, false);
-    if (!hWater.isNull()) dc.drawTransparentBitmap(hWater, w - hWater.width(), h - hWater.height(), 0xFF00FF);
+    if (!hWater.isNull()) dc.drawTransparentBitmap(hWater, w - hWater.width(), h - hWater.height(), gui::kMagenta);
   }
   hFondo = fondo;
 }

@@ -214,7 +214,7 @@ struct TVTitleDef {
   std::string cText;
   int nHeight = 22;
   std::shared_ptr<gui::Font> oFont;       // none: the menu's
-  gui::Color nClrText = 16777215;
+  gui::Color nClrText = gui::kWhite;
   gui::Color nClrPane = 13063965;
   gui::Color nClrPane2 = gui::kNoColor;   // a second colour: a gradient
   bool lVGrad = false;
@@ -259,7 +259,7 @@ class TVMenu : public controls::TControl {
   bool lFlotando = false;
   gui::Color nClrBorder = 9934743;
   gui::Color nClrPOver = 0, nClrPOver2 = gui::kNoColor, nClrTOver = 0, nClrBox = gui::kNoColor;
-  gui::Color nClrPaneT = gui::kNoColor, nClrPT2 = gui::kNoColor, nClrTextT = 16777215;
+  gui::Color nClrPaneT = gui::kNoColor, nClrPT2 = gui::kNoColor, nClrTextT = gui::kWhite;
   int nRealHeight = 0;
   int nFullHeight = 0;
   int nHBtn = 17;

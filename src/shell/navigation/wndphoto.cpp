@@ -145,7 +145,7 @@ bool WNDPHOTO(controls::TMdiFrame* frame) {
   carousel->nMaxCover = 4;
   carousel->lSpcAction = true;
   carousel->nSeparation = 40;
-  carousel->SetColor(16777215, 0);
+  carousel->SetColor(gui::kWhite, 0);
   carousel->bAction = [](TCoverFlow&, int nAt, int) { closeChooser(nAt); };
   carousel->bEscape = [](TCoverFlow&) { closeChooser(0); };
   c.window->oClient = carousel;

@@ -166,9 +166,9 @@ class StoreAppearance : public controls::Appearance {
 ColourRow defaultColourRow(std::string_view code) {
   ColourRow r;
   r.code = std::string(code);
-  r.desktop = 12632256;
+  r.desktop = gui::kLightGrey;
   r.enable1 = static_cast<long>(gui::getSysColor(8));
-  r.enable2 = 16777215;
+  r.enable2 = gui::kWhite;
   r.disable1 = static_cast<long>(gui::getSysColor(17));
   r.disable2 = static_cast<long>(gui::getSysColor(15));
   r.say = static_cast<long>(gui::getSysColor(8));
@@ -201,7 +201,7 @@ long NXCLRLINE() { return num("NXCLRLINE"); }
 long NCLRFHDR() { return num("NCLRFHDR"); }
 long NCLRBHDR() { return num("NCLRBHDR"); }
 long NCLRTEXT() { return num("NCLRTEXT"); }
-long NCLRPANE() { return LCLASSIC() ? 12632256 : num("NCLRPANE"); }
+long NCLRPANE() { return LCLASSIC() ? gui::kLightGrey : num("NCLRPANE"); }
 long NCLRTROW1() { return num("NCLRTROW1"); }
 long NCLRPROW1() { return num("NCLRPROW1"); }
 long NCLRTROW2() { return num("NCLRTROW2"); }

@@ -33,11 +33,11 @@ struct ColourRow {
   UserFont font;
   int lineStyle = 5;
   bool colorBrw = false;
-  long clrLine = 6842472, clrForeHD = 0, clrBackHD = 13292503, clrText = 0, clrPane = 16777215;
-  long clrTRow1 = 0, clrPRow1 = 16777215, clrTRow2 = 0, clrPRow2 = 15396845;
+  long clrLine = 6842472, clrForeHD = 0, clrBackHD = 13292503, clrText = 0, clrPane = gui::kWhite;
+  long clrTRow1 = 0, clrPRow1 = gui::kWhite, clrTRow2 = 0, clrPRow2 = 15396845;
   bool alterClr = true;
   int hLine = 5;
-  long clrPFocus = 8750724, clrTFocus = 16777215;
+  long clrPFocus = 8750724, clrTFocus = gui::kWhite;
   bool classic = false;
 };
 

@@ -167,10 +167,10 @@ bool CONFIGBRW(BrowseLook& target) {
   classicBox = controls::TCheckBox::ReDefine(kStyleClassic, controls::SetGet(classic), *dlg, [&] {
     if (classic) {
       sample.alterClr = false;
-      sample.clrPane = 12632256;
+      sample.clrPane = gui::kLightGrey;
       sample.clrText = 0;
       sample.clrForeHD = 0;
-      sample.clrBackHD = 12632256;
+      sample.clrBackHD = gui::kLightGrey;
       sample.clrLine = 0;
       sample.lineStyle = 5;
       sample.hLine = 0;

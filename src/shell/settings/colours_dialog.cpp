@@ -244,7 +244,7 @@ std::string listingFontLabel(const ListingFont& font, bool replacedWasBold) {
 void restoreDefaultColours(ColourRow& row, long fontColours[4]) {
   row.desktop = static_cast<long>(gui::getSysColor(5));
   row.enable1 = static_cast<long>(gui::getSysColor(8));
-  row.enable2 = 16777215;
+  row.enable2 = gui::kWhite;
   row.disable1 = static_cast<long>(gui::getSysColor(17));
   row.disable2 = static_cast<long>(gui::getSysColor(15));
   row.say = static_cast<long>(gui::getSysColor(8));
@@ -256,12 +256,12 @@ void restoreDefaultColours(ColourRow& row, long fontColours[4]) {
   row.clrLine = 6842472;
   row.clrForeHD = 0;
   row.clrBackHD = 13292503;
-  row.clrTFocus = 16777215;
+  row.clrTFocus = gui::kWhite;
   row.clrPFocus = 8750724;
   row.clrPane = 15396845;
   row.clrText = 0;
   row.clrTRow1 = 0;
-  row.clrPRow1 = 16777215;
+  row.clrPRow1 = gui::kWhite;
   row.clrTRow2 = 0;
   row.clrPRow2 = 15396845;
   row.hLine = 5;
