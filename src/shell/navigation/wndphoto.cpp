@@ -1,9 +1,6 @@
 // The window chooser (contract in wndphoto.h).
 #include "shell/navigation/wndphoto.h"
 
-#include <QPointer>
-#include <QWidget>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -11,6 +8,7 @@
 #include "base/registry.h"
 #include "controls/mdi/mdi_tabs_actions.h"
 #include "controls/mdi/tmdi.h"
+#include "controls/mdi/ttabex.h"
 #include "gui/system_metrics.h"
 #include "gui/tab_strip.h"
 #include "shell/navigation/cover_pictures.h"
@@ -121,7 +119,8 @@ bool WNDPHOTO(controls::TMdiFrame* frame) {
   std::vector<gui::Bitmap> pictures;
   for (controls::TMdiChild* child : kids) pictures.push_back(WNDCAPTURE(*child));
 
-  if (frame->oTabs) static_cast<QWidget*>(frame->oTabs->widget())->hide();
+  // The tab strip of open windows hides while the chooser shows (a strip already gone hides nothing).
+  if (frame->oTabs && frame->oTabs->strip()) frame->oTabs->strip()->Hide();
   const controls::Placement area = frame->clientArea();
   c.window = controls::TMdiChild::New(0, 0, area.height, area.width, kChooserTitle, frame);
   c.window->SetColor(0, 0);
