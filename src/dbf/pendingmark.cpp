@@ -4,9 +4,9 @@
 #include "dbf/tablefiles.h"
 #include "os/directory.h"
 #include "os/error.h"
-#include "os/winpath.h"
 #include "os/file.h"
 #include "os/share.h"
+#include "os/winpath.h"
 
 namespace dbf {
 

@@ -19,8 +19,8 @@
 #include "dbf/tablefiles.h"
 #include "dbf/tableindex.h"
 #include "os/error.h"
-#include "os/winpath.h"
 #include "os/save_file.h"
+#include "os/winpath.h"
 
 namespace dbf {
 

@@ -5,8 +5,8 @@
 
 #include "base/text.h"
 #include "controls/choices/tbutton.h"
-#include "controls/kit/tdialog.h"
 #include "controls/edits/tget.h"
+#include "controls/kit/tdialog.h"
 #include "dbf/workarea.h"
 #include "dictionary/editor_hooks.h"
 #include "dictionary/editor_rows_p.h"

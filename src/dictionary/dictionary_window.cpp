@@ -6,8 +6,8 @@
 //   2. The window (ShowWindow)
 //   3. The browse windows of tables, fields and tags
 //   4. The expression builder's functions
-#include "dictionary/dictionary_window.h"
 #include "dictionary/dictionary_pictures.h"
+#include "dictionary/dictionary_window.h"
 
 #include "dictionary/table_keeper.h"
 
@@ -30,9 +30,9 @@
 #include "dictionary/object_inspector.h"
 #include "dictionary/popup_menu.h"
 #include "dictionary/relation_editor.h"
-#include "dictionary/table_keeper.h"
 #include "dictionary/row_fields_p.h"
 #include "dictionary/table_editing.h"
+#include "dictionary/table_keeper.h"
 #include "dictionary/table_structure.h"
 #include "dictionary/tbrwdataqz.h"
 #include "frame/locks.h"

@@ -9,8 +9,8 @@
 #include "dbf/workarea.h"
 #include "dictionary/field_rules.h"
 #include "dictionary/row_fields_p.h"
-#include "dictionary/tdictqz.h"
 #include "dictionary/table_keeper.h"
+#include "dictionary/tdictqz.h"
 #include "frame/locks.h"
 #include "frame/msgbox.h"
 

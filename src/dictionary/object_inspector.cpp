@@ -6,9 +6,9 @@
 
 #include "base/number.h"
 #include "base/text.h"
+#include "controls/choices/tcombobox.h"
 #include "controls/kit/clauses.h"
 #include "controls/kit/program_font.h"
-#include "controls/choices/tcombobox.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/twindow.h"
 #include "dictionary/tdictqz.h"

@@ -7,9 +7,9 @@
 
 #include "base/registry.h"
 #include "controls/browse/table_source.h"
+#include "controls/browse/twbrowse.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"
-#include "controls/browse/twbrowse.h"
 #include "dbf/workarea.h"
 
 namespace dictionary {

@@ -5,10 +5,10 @@
 
 #include "base/transform.h"
 #include "controls/browse/browse_source.h"
-#include "controls/kit/clauses.h"
-#include "controls/choices/tbutton.h"
-#include "controls/kit/tdialog.h"
 #include "controls/browse/twbrowse.h"
+#include "controls/choices/tbutton.h"
+#include "controls/kit/clauses.h"
+#include "controls/kit/tdialog.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
 #include "frame/folders.h"

@@ -2,10 +2,10 @@
 #include "frame/delrecord.h"
 
 #include "base/text.h"
-#include "controls/pictures/tbitmap.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"
 #include "controls/labels/tsay.h"
+#include "controls/pictures/tbitmap.h"
 #include "dbf/workarea.h"
 #include "frame/locks.h"
 #include "frame/msgbox.h"

@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "base/registry.h"
-#include "controls/pictures/tbitmap.h"
 #include "controls/choices/tbutton.h"
 #include "controls/choices/tcheckbox.h"
 #include "controls/kit/tdialog.h"
 #include "controls/labels/tsay.h"
+#include "controls/pictures/tbitmap.h"
 #include "dbf/workarea.h"
 #include "frame/errorcode.h"
 #include "frame/hooks.h"

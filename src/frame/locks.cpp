@@ -5,10 +5,10 @@
 #include <functional>
 
 #include "base/error.h"
-#include "controls/pictures/tbitmap.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"
 #include "controls/labels/tsay.h"
+#include "controls/pictures/tbitmap.h"
 #include "dbf/workarea.h"
 #include "frame/errorcode.h"
 #include "frame/msgbox.h"

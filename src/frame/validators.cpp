@@ -2,8 +2,8 @@
 #include "frame/validators.h"
 
 #include "base/text.h"
-#include "controls/kit/clauses.h"
 #include "controls/edits/tget.h"
+#include "controls/kit/clauses.h"
 #include "controls/labels/tsay.h"
 #include "dbf/workarea.h"
 #include "frame/msgbox.h"

@@ -10,11 +10,11 @@
 
 #include "base/text.h"
 #include "frame/msgbox.h"
-#include "listings/engine.h"
-#include "listings/print_dialog.h"
 #include "gui/brush.h"
 #include "gui/device_context.h"
 #include "gui/qt_text.h"
+#include "listings/engine.h"
+#include "listings/print_dialog.h"
 #include "output/pdf.h"
 #include "output/print_options.h"
 #include "output/printer.h"

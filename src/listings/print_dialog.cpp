@@ -6,9 +6,9 @@
 #include "base/value.h"
 #include "controls/choices/tbutton.h"
 #include "controls/choices/tcombobox.h"
-#include "controls/kit/tdialog.h"
-#include "controls/edits/tget.h"
 #include "controls/choices/tradmenu.h"
+#include "controls/edits/tget.h"
+#include "controls/kit/tdialog.h"
 #include "frame/msgbox.h"
 
 namespace listings {

@@ -2,8 +2,8 @@
 #include "listings/progress_dialog.h"
 
 #include "controls/choices/tbutton.h"
-#include "controls/kit/tdialog.h"
 #include "controls/kit/looks.h"
+#include "controls/kit/tdialog.h"
 #include "controls/labels/tsay.h"
 #include "listings/engine.h"
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "controls/kit/looks.h"
-#include "controls/mdi/tmdi.h"
 #include "controls/kit/twindow.h"
+#include "controls/mdi/tmdi.h"
 
 namespace listings {
 

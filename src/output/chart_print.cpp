@@ -6,9 +6,9 @@
 
 #include "base/registry.h"
 #include "controls/choices/tbutton.h"
-#include "controls/kit/tdialog.h"
-#include "controls/edits/tget.h"
 #include "controls/choices/tradmenu.h"
+#include "controls/edits/tget.h"
+#include "controls/kit/tdialog.h"
 #include "controls/labels/tsay.h"
 #include "output/chart_window.h"
 #include "output/printer.h"

@@ -4,8 +4,8 @@
 #include "base/registry.h"
 #include "gui/locale_info.h"
 #include "output/chart_geometry.h"
-#include "output/chart_window.h"
 #include "output/chart_print.h"
+#include "output/chart_window.h"
 #include "output/colour_chooser.h"
 #include "output/tgraph.h"
 

@@ -5,8 +5,8 @@
 
 #include "base/registry.h"
 #include "controls/choices/tbutton.h"
-#include "controls/kit/tdialog.h"
 #include "controls/edits/tget.h"
+#include "controls/kit/tdialog.h"
 #include "controls/labels/tsay.h"
 #include "gui/brush.h"
 #include "gui/control_widgets.h"

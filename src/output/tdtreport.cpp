@@ -5,16 +5,16 @@
 
 #include "base/number.h"
 #include "base/text.h"
+#include "controls/browse/browse_source.h"
+#include "controls/browse/twbrowse.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
 #include "controls/labels/tsay.h"
+#include "frame/msgbox.h"
 #include "frame/system_routines.h"
 #include "gui/application.h"
 #include "gui/modal.h"
-#include "controls/browse/browse_source.h"
-#include "controls/browse/twbrowse.h"
-#include "frame/msgbox.h"
 #include "output/printer.h"
 
 namespace output {

@@ -4,14 +4,14 @@
 #include <algorithm>
 
 #include "base/text.h"
-#include "controls/pictures/tbitmap.h"
 #include "controls/choices/tbutton.h"
+#include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
-#include "controls/edits/tget.h"
+#include "controls/kit/ttimer.h"
 #include "controls/labels/tmeter.h"
 #include "controls/labels/tsay.h"
-#include "controls/kit/ttimer.h"
+#include "controls/pictures/tbitmap.h"
 #include "frame/hooks.h"
 #include "frame/system_routines.h"
 #include "gui/bitmap.h"

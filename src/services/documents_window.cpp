@@ -8,9 +8,9 @@
 #include "frame/delrecord.h"
 #include "frame/msgbox.h"
 #include "frame/system_routines.h"
+#include "os/winpath.h"
 #include "services/documents.h"
 #include "services/documents_dialogs.h"
-#include "os/winpath.h"
 
 namespace services {
 

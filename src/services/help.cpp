@@ -16,8 +16,8 @@
 #include "os/outside_names.h"
 #include "os/path.h"
 #include "os/winpath.h"
-#include "services/file_dialogs.h"
 #include "services/compiled_help.h"
+#include "services/file_dialogs.h"
 #include "services/help_window.h"
 
 namespace services {

@@ -4,6 +4,7 @@
 #include "base/args.h"
 #include "base/registry.h"
 #include "controls/kit/twindow.h"
+#include "os/process.h"
 #include "services/company_info.h"
 #include "services/error_handler.h"
 #include "services/file_dialogs.h"
@@ -12,7 +13,6 @@
 #include "services/launcher_payloads.h"
 #include "services/mail.h"
 #include "services/office_suite.h"
-#include "os/process.h"
 
 namespace services {
 

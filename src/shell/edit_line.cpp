@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <numeric>
 
+#include "controls/browse/twbrowse.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
 #include "controls/labels/tsay.h"
-#include "controls/browse/twbrowse.h"
 #include "frame/system_routines.h"
 #include "gui/system_metrics.h"
 #include "gui/window_rects.h"

@@ -1,8 +1,8 @@
 // The progress dialog's pictures, drawn with the window classes' drawing helpers.
 #include "update/pictures.h"
 
-#include "controls/kit/appearance.h"
 #include "controls/drawing/draw_helpers.h"
+#include "controls/kit/appearance.h"
 #include "gui/device_context.h"
 #include "gui/font.h"
 #include "gui/system_metrics.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "controls/browse/twbrowse.h"
 #include "controls/kit/tdialog.h"
 #include "controls/labels/tmeter.h"
-#include "controls/browse/twbrowse.h"
 #include "update/company_run.h"
 #include "update/progress.h"
 

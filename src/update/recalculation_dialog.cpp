@@ -4,11 +4,11 @@
 #include <string>
 
 #include "base/registry.h"
-#include "controls/pictures/tbitmap.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
 #include "controls/labels/tmeter.h"
 #include "controls/labels/tsay.h"
+#include "controls/pictures/tbitmap.h"
 #include "frame/system_routines.h"
 #include "gui/system_metrics.h"
 #include "os/process.h"

@@ -7,9 +7,9 @@
 #include "base/text.h"
 #include "dbf/workarea.h"
 #include "frame/document_routines.h"
-#include "update2011/conversion_support_p.h"
 #include "update/run_state.h"
 #include "update/table_conversion.h"
+#include "update2011/conversion_support_p.h"
 
 namespace update2011 {
 

@@ -16,9 +16,9 @@
 #include "base/text.h"
 #include "dbf/workarea.h"
 #include "frame/masks.h"
-#include "update2011/conversion_support_p.h"
 #include "update/run_state.h"
 #include "update/update_routines.h"
+#include "update2011/conversion_support_p.h"
 
 namespace update2011 {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/text.h"
-#include "dbf/tablecheck.h"
 #include "dbf/tableappend.h"
+#include "dbf/tablecheck.h"
 #include "dbf/workarea.h"
 #include "frame/company_settings.h"
 #include "frame/msgbox.h"
@@ -16,10 +16,10 @@
 #include "os/file.h"
 #include "os/process.h"
 #include "os/winpath.h"
-#include "update2011/codepage_conversion.h"
 #include "update/company_folder.h"
-#include "update2011/origin_check.h"
 #include "update/run_state.h"
+#include "update2011/codepage_conversion.h"
+#include "update2011/origin_check.h"
 
 namespace update2011 {
 

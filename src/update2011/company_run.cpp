@@ -23,14 +23,14 @@
 #include "os/save_file.h"
 #include "os/sync_batch.h"
 #include "os/winpath.h"
-#include "update2011/check_version.h"
-#include "update2011/codepage_conversion.h"
 #include "update/company_folder.h"
 #include "update/progress_dialog.h"
-#include "update2011/rectifying_links.h"
-#include "update2011/release_flags.h"
 #include "update/run_state.h"
 #include "update/table_conversion.h"
+#include "update2011/check_version.h"
+#include "update2011/codepage_conversion.h"
+#include "update2011/rectifying_links.h"
+#include "update2011/release_flags.h"
 
 namespace update2011 {
 

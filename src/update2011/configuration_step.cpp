@@ -26,14 +26,14 @@
 #include "os/file.h"
 #include "os/winpath.h"
 #include "services/error_handler.h"
-#include "update2011/codepage_conversion.h"
-#include "update2011/conversion_support_p.h"
-#include "update2011/master_files_step.h"
-#include "update2011/memfile.h"
 #include "update/company_run.h"
 #include "update/run_state.h"
 #include "update/table_conversion.h"
 #include "update/update_routines.h"
+#include "update2011/codepage_conversion.h"
+#include "update2011/conversion_support_p.h"
+#include "update2011/master_files_step.h"
+#include "update2011/memfile.h"
 
 namespace update2011 {
 

@@ -33,12 +33,12 @@
 #include "base/text.h"
 #include "dbf/workarea.h"
 #include "frame/document_routines.h"
-#include "update2011/configuration_step.h"
-#include "update2011/conversion_support_p.h"
 #include "update/run_state.h"
-#include "update2011/stock_dates.h"
 #include "update/table_conversion.h"
 #include "update/update_routines.h"
+#include "update2011/configuration_step.h"
+#include "update2011/conversion_support_p.h"
+#include "update2011/stock_dates.h"
 
 namespace update2011 {
 

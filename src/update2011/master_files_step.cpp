@@ -27,11 +27,11 @@
 #include "os/clock.h"
 #include "os/directory.h"
 #include "os/file.h"
-#include "update2011/configuration_step.h"
-#include "update2011/conversion_support_p.h"
 #include "update/run_state.h"
 #include "update/table_conversion.h"
 #include "update/update_routines.h"
+#include "update2011/configuration_step.h"
+#include "update2011/conversion_support_p.h"
 
 namespace update2011 {
 

@@ -20,13 +20,13 @@
 #include "dbf/tableappend.h"
 #include "dbf/workarea.h"
 #include "os/file.h"
+#include "update/run_state.h"
+#include "update/table_conversion.h"
+#include "update/update_routines.h"
 #include "update2011/accumulated_figures.h"
 #include "update2011/conversion_support_p.h"
 #include "update2011/image_paths.h"
 #include "update2011/master_files_step.h"
-#include "update/run_state.h"
-#include "update/table_conversion.h"
-#include "update/update_routines.h"
 
 namespace update2011 {
 

@@ -15,17 +15,17 @@
 #include "os/library.h"
 #include "os/path.h"
 #include "update/arguments.h"
+#include "update/progress_dialog.h"
+#include "update/run_state.h"
+#include "update/totals.h"
+#include "update/update_routines.h"
 #include "update2011/check_version.h"
 #include "update2011/company_run.h"
 #include "update2011/configuration_step.h"
 #include "update2011/documents_step.h"
 #include "update2011/hooks.h"
 #include "update2011/point_of_sale_step.h"
-#include "update/progress_dialog.h"
 #include "update2011/report_migration.h"
-#include "update/run_state.h"
-#include "update/totals.h"
-#include "update/update_routines.h"
 
 namespace update2011 {
 

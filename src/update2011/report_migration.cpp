@@ -20,13 +20,13 @@
 #include "frame/views.h"
 #include "os/process.h"
 #include "reports/definitions/report_definitions.h"
+#include "update/progress.h"
+#include "update/run_state.h"
+#include "update/table_conversion.h"
 #include "update2011/access_migration.h"
 #include "update2011/conversion_support_p.h"
 #include "update2011/printer_migration.h"
-#include "update/progress.h"
 #include "update2011/release_flags.h"
-#include "update/run_state.h"
-#include "update/table_conversion.h"
 
 namespace update2011 {
 

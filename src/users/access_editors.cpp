@@ -5,21 +5,21 @@
 #include <vector>
 
 #include "base/text.h"
+#include "controls/browse/tlinklist.h"
+#include "controls/browse/tree_builder.h"
+#include "controls/browse/twbrowse.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
-#include "controls/browse/tlinklist.h"
 #include "controls/labels/tsay.h"
-#include "controls/browse/tree_builder.h"
-#include "controls/browse/twbrowse.h"
 #include "dbf/workarea.h"
 #include "frame/msgbox.h"
 #include "frame/netuse.h"
 #include "frame/startup_settings.h"
 #include "gui/bitmap.h"
 #include "users/access_rules.h"
-#include "users/admin_help.h"
 #include "users/access_trees.h"
+#include "users/admin_help.h"
 #include "users/list_access.h"
 
 namespace users {

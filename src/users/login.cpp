@@ -13,11 +13,11 @@
 
 #include "base/date.h"
 #include "base/text.h"
-#include "controls/kit/product_colour.h"
 #include "controls/choices/tbutton.h"
 #include "controls/choices/tcombobox.h"
-#include "controls/kit/tdialog.h"
 #include "controls/edits/tget.h"
+#include "controls/kit/product_colour.h"
+#include "controls/kit/tdialog.h"
 #include "controls/labels/tsay.h"
 #include "dbf/workarea.h"
 #include "frame/locks.h"

@@ -12,9 +12,9 @@
 
 #include "base/registry.h"
 #include "base/text.h"
+#include "controls/kit/twindow.h"
 #include "controls/mdi/mdi_tabs_actions.h"
 #include "controls/mdi/tmdi.h"
-#include "controls/kit/twindow.h"
 #include "dbf/table.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"

@@ -2,9 +2,9 @@
 #include "users/window_menu.h"
 
 #include "base/value.h"
+#include "controls/kit/twindow.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/tmenu.h"
-#include "controls/kit/twindow.h"
 #include "frame/hooks.h"
 #include "users/menu_bar.h"
 

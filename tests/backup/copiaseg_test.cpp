@@ -9,8 +9,8 @@
 #include "backup/disk_copy.h"
 #include "backup/program.h"
 #include "backup_test_support.h"
-#include "gui/common_dialogs.h"
 #include "frame/startup_settings.h"
+#include "gui/common_dialogs.h"
 #include "os/path.h"
 
 namespace backup {

@@ -4,15 +4,15 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/kit/looks.h"
 #include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
+#include "controls/kit/looks.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/tmenu.h"
+#include "controls_test_support.h"
 #include "gui/messages.h"
 #include "gui/reset.h"
 #include "gui/window.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -4,18 +4,18 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/kit/appearance.h"
-#include "controls/pictures/button_atlas.h"
-#include "controls/kit/looks.h"
-#include "controls/kit/shell_colours.h"
 #include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
+#include "controls/kit/appearance.h"
+#include "controls/kit/looks.h"
+#include "controls/kit/shell_colours.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/tmenu.h"
+#include "controls/pictures/button_atlas.h"
+#include "controls_test_support.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
-#include "controls_test_support.h"
 
 namespace {
 

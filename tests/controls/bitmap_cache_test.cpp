@@ -13,17 +13,17 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/pictures/bitmap_cache.h"
-#include "controls/pictures/tbitmap.h"
 #include "controls/choices/tcombobox.h"
 #include "controls/kit/tdialog.h"
+#include "controls/pictures/bitmap_cache.h"
+#include "controls/pictures/tbitmap.h"
+#include "controls_test_support.h"
+#include "fixtures/tables.h"
 #include "gui/dialog_template.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
 #include "os/path.h"
 #include "os/save_file.h"
-#include "fixtures/tables.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/browse/browse_count.h"
+#include "controls_test_support.h"
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"
 #include "fixtures/tables.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -4,20 +4,20 @@
 
 #include <cstring>
 
+#include "base/date.h"
 #include "base/registry.h"
 #include "base/settings.h"
 #include "base/text.h"
-#include "controls/kit/looks.h"
 #include "controls/browse/twbrowseex.h"
+#include "controls/kit/looks.h"
+#include "controls_test_support.h"
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"
 #include "fixtures/tables.h"
-#include "base/date.h"
 #include "gui/device_context.h"
 #include "gui/modal.h"
 #include "gui/reset.h"
-#include "controls_test_support.h"
 
 namespace {
 

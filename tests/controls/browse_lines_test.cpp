@@ -10,18 +10,18 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/kit/appearance.h"
+#include "controls/bars/tbtnbmp.h"
 #include "controls/browse/browse_bitmaps.h"
 #include "controls/browse/browse_painters.h"
-#include "controls/kit/looks.h"
-#include "controls/registration.h"
-#include "controls/bars/tbtnbmp.h"
 #include "controls/browse/twbrowse.h"
+#include "controls/kit/appearance.h"
+#include "controls/kit/looks.h"
 #include "controls/kit/twindow.h"
+#include "controls/registration.h"
+#include "controls_test_support.h"
 #include "gui/device_context.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
-#include "controls_test_support.h"
 
 namespace {
 

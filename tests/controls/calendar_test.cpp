@@ -10,18 +10,18 @@
 #include "base/date.h"
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/edits/calendar.h"
 #include "controls/choices/tbutton.h"
+#include "controls/edits/calendar.h"
+#include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
 #include "controls/labels/tsay.h"
-#include "controls/edits/tget.h"
 #include "controls/menus/tmenu.h"
 #include "controls/registration.h"
+#include "controls_test_support.h"
 #include "gui/dialog_window.h"
 #include "gui/modal.h"
 #include "gui/qt_text.h"
 #include "gui/reset.h"
-#include "controls_test_support.h"
 
 namespace {
 

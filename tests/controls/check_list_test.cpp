@@ -8,16 +8,16 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/kit/looks.h"
 #include "controls/choices/tlbxcheck.h"
+#include "controls/kit/looks.h"
 #include "controls/menus/tmenu.h"
+#include "controls_test_support.h"
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
 #include "gui/visual_theme.h"
 #include "gui/window.h"
-#include "controls_test_support.h"
 
 namespace {
 

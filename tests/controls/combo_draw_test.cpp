@@ -10,11 +10,11 @@
 #include "base/registry.h"
 #include "controls/choices/tcombobox.h"
 #include "controls/kit/tdialog.h"
+#include "controls_test_support.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_template.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
-#include "controls_test_support.h"
 
 namespace {
 

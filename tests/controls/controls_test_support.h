@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/registry.h"
+#include "base/settings.h"
 #include "controls/browse/browse_bitmaps.h"
 #include "controls/browse/tree_builder.h"
 #include "controls/kit/appearance.h"
@@ -10,7 +11,6 @@
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/tmenu.h"
 #include "controls/pictures/bitmap_cache.h"
-#include "base/settings.h"
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"

@@ -11,14 +11,14 @@
 #include "base/settings.h"
 #include "controls/kit/looks.h"
 #include "controls/kit/tdialog.h"
-#include "controls/tabs/tfolder.h"
 #include "controls/kit/tfont.h"
+#include "controls/tabs/tfolder.h"
+#include "controls_test_support.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
 #include "gui/visual_theme.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include "controls/kit/font_chooser.h"
 #include "controls/kit/font_files.h"
+#include "controls_test_support.h"
 #include "fixtures/tables.h"
 #include "gui/control_widgets.h"
 #include "gui/modal.h"
 #include "gui/reset.h"
 #include "os/file.h"
-#include "controls_test_support.h"
 
 namespace {
 

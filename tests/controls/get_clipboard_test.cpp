@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "base/settings.h"
-#include "controls/kit/tdialog.h"
 #include "controls/edits/tget.h"
 #include "controls/edits/tmultiget.h"
+#include "controls/kit/tdialog.h"
+#include "controls_test_support.h"
 #include "gui/modal.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -18,14 +18,14 @@
 
 #include "base/settings.h"
 #include "base/text.h"
-#include "controls/kit/tdialog.h"
 #include "controls/edits/tget.h"
+#include "controls/kit/tdialog.h"
+#include "controls_test_support.h"
 #include "gui/clipboard.h"
 #include "gui/control_widgets.h"
 #include "gui/modal.h"
 #include "gui/qt_text.h"
 #include "gui/reset.h"
-#include "controls_test_support.h"
 
 namespace {
 

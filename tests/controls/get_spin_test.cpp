@@ -9,21 +9,21 @@
 
 #include "base/date.h"
 #include "base/settings.h"
+#include "base/text.h"
 #include "controls/edits/get_rules.h"
-#include "controls/kit/tdialog.h"
 #include "controls/edits/tget.h"
+#include "controls/kit/tdialog.h"
 #include "controls/labels/tsay.h"
+#include "controls_test_support.h"
 #include "gui/brush.h"
 #include "gui/common_dialogs.h"
 #include "gui/control_widgets.h"
 #include "gui/modal.h"
 #include "gui/reset.h"
 #include "gui/sound.h"
-#include "base/text.h"
 #include "os/file.h"
-#include "os/save_file.h"
 #include "os/path.h"
-#include "controls_test_support.h"
+#include "os/save_file.h"
 
 namespace {
 

@@ -13,16 +13,16 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/kit/tdialog.h"
 #include "controls/edits/tget.h"
-#include "controls/menus/tmenu.h"
+#include "controls/kit/tdialog.h"
 #include "controls/kit/twindow.h"
+#include "controls/menus/tmenu.h"
+#include "controls_test_support.h"
 #include "gui/application.h"
 #include "gui/control_widgets.h"
 #include "gui/menu.h"
 #include "gui/modal.h"
 #include "gui/reset.h"
-#include "controls_test_support.h"
 
 namespace {
 

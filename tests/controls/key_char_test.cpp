@@ -10,16 +10,16 @@
 
 #include "base/settings.h"
 #include "controls/browse/browse_source.h"
-#include "controls/choices/tbutton.h"
-#include "controls/kit/tdialog.h"
 #include "controls/browse/tqzbrowse.h"
 #include "controls/browse/twbrowse.h"
+#include "controls/choices/tbutton.h"
+#include "controls/kit/tdialog.h"
 #include "controls/kit/twindow.h"
+#include "controls_test_support.h"
 #include "gui/application.h"
 #include "gui/control_widgets.h"
 #include "gui/modal.h"
 #include "gui/reset.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "base/registry.h"
+#include "controls/drawing/glossy.h"
 #include "controls/pictures/bitmap_cache.h"
 #include "controls/pictures/button_atlas.h"
-#include "controls/drawing/glossy.h"
 #include "controls/pictures/kit_pictures.h"
+#include "controls_test_support.h"
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
 #include "gui/reset.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -6,18 +6,18 @@
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/kit/appearance.h"
-#include "controls/kit/object_viewer.h"
 #include "controls/kit/looks.h"
-#include "controls/registration.h"
+#include "controls/kit/object_viewer.h"
 #include "controls/kit/tdialog.h"
-#include "controls/tabs/tfolder.h"
-#include "controls/labels/tsay.h"
 #include "controls/kit/themes.h"
+#include "controls/labels/tsay.h"
+#include "controls/registration.h"
+#include "controls/tabs/tfolder.h"
+#include "controls_test_support.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "controls/mdi/mdi_classic.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/tmenu.h"
+#include "controls_test_support.h"
 #include "gui/messages.h"
 #include "gui/reset.h"
-#include "controls_test_support.h"
 
 namespace {
 

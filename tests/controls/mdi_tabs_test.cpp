@@ -13,17 +13,17 @@
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/browse/browse_source.h"
+#include "controls/browse/twbrowse.h"
 #include "controls/kit/looks.h"
 #include "controls/mdi/mdi_tabs_actions.h"
-#include "controls/registration.h"
 #include "controls/mdi/tmdi.h"
+#include "controls/mdi/ttabex.h"
 #include "controls/menus/tmenu.h"
-#include "controls/browse/twbrowse.h"
+#include "controls/registration.h"
+#include "controls_test_support.h"
 #include "gui/menu.h"
 #include "gui/reset.h"
 #include "gui/window_classes.h"
-#include "controls/mdi/ttabex.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -8,18 +8,18 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/kit/looks.h"
-#include "controls/mdi/mdi_layout.h"
 #include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
+#include "controls/kit/looks.h"
+#include "controls/mdi/mdi_layout.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/tmenu.h"
+#include "controls_test_support.h"
+#include "gui/device_context.h"
 #include "gui/dialog_window.h"
 #include "gui/modal.h"
-#include "gui/device_context.h"
 #include "gui/reset.h"
 #include "os/outside_names.h"
-#include "controls_test_support.h"
 
 namespace {
 

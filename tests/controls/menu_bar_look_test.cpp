@@ -10,19 +10,19 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/kit/appearance.h"
-#include "controls/kit/looks.h"
-#include "controls/menus/menu_look.h"
 #include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
-#include "controls/mdi/tmdi.h"
-#include "controls/menus/tmenu.h"
+#include "controls/kit/appearance.h"
+#include "controls/kit/looks.h"
 #include "controls/kit/window_print.h"
+#include "controls/mdi/tmdi.h"
+#include "controls/menus/menu_look.h"
+#include "controls/menus/tmenu.h"
+#include "controls_test_support.h"
 #include "gui/bitmap.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -8,20 +8,20 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/pictures/button_atlas.h"
-#include "controls/kit/looks.h"
-#include "controls/menus/menu_look.h"
-#include "controls/kit/shell_colours.h"
 #include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
-#include "controls/mdi/tmdi.h"
-#include "controls/choices/tbutton.h"
-#include "controls/menus/tmenu.h"
 #include "controls/browse/tqztreeview.h"
+#include "controls/choices/tbutton.h"
+#include "controls/kit/looks.h"
+#include "controls/kit/shell_colours.h"
+#include "controls/mdi/tmdi.h"
+#include "controls/menus/menu_look.h"
+#include "controls/menus/tmenu.h"
+#include "controls/pictures/button_atlas.h"
+#include "controls_test_support.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include "base/registry.h"
 #include "controls/menus/menu_strip.h"
-#include "controls/registration.h"
 #include "controls/menus/tmenu.h"
+#include "controls/registration.h"
+#include "controls_test_support.h"
 #include "gui/bitmap.h"
 #include "gui/reset.h"
 #include "os/path.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "controls/kit/looks.h"
 #include "controls/kit/msg_run_hide.h"
 #include "controls/kit/tdialog.h"
+#include "controls_test_support.h"
 #include "gui/modal.h"
 #include "gui/reset.h"
 #include "os/clock.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <QPlainTextEdit>
 
 #include "base/settings.h"
-#include "controls/kit/tdialog.h"
 #include "controls/edits/tmultigetex.h"
+#include "controls/kit/tdialog.h"
 #include "controls/kit/twindow.h"
+#include "controls_test_support.h"
 #include "gui/clipboard.h"
 #include "gui/reset.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
+#include "controls/bars/tbar.h"
+#include "controls/bars/trpanel.h"
 #include "controls/kit/looks.h"
 #include "controls/kit/shell_colours.h"
 #include "controls/registration.h"
-#include "controls/bars/tbar.h"
-#include "controls/bars/trpanel.h"
+#include "controls_test_support.h"
 #include "gui/device_context.h"
 #include "gui/reset.h"
 #include "gui/sound.h"
 #include "gui/window.h"
-#include "controls_test_support.h"
 
 namespace {
 

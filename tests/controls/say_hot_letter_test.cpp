@@ -5,10 +5,10 @@
 
 #include <QImage>
 
-#include "controls/labels/tsay.h"
 #include "controls/kit/twindow.h"
-#include "gui/reset.h"
+#include "controls/labels/tsay.h"
 #include "controls_test_support.h"
+#include "gui/reset.h"
 
 namespace {
 

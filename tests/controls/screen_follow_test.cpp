@@ -5,17 +5,17 @@
 #include <QWidget>
 
 #include "base/registry.h"
-#include "controls/pictures/button_atlas.h"
-#include "controls/kit/looks.h"
 #include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
-#include "controls/tooltips/tc5tooltip.h"
+#include "controls/kit/looks.h"
 #include "controls/kit/twindow.h"
+#include "controls/pictures/button_atlas.h"
+#include "controls/tooltips/tc5tooltip.h"
+#include "controls_test_support.h"
 #include "gui/reset.h"
 #include "gui/screen.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include "base/value.h"
 #include "controls/kit/appearance.h"
 #include "controls/kit/looks.h"
-#include "controls/registration.h"
 #include "controls/kit/shell_colours.h"
 #include "controls/mdi/tmdi.h"
+#include "controls/registration.h"
+#include "controls_test_support.h"
 #include "gui/application.h"
 #include "gui/reset.h"
 #include "gui/visual_theme.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -12,15 +12,16 @@
 #include "base/settings.h"
 #include "controls/kit/looks.h"
 #include "controls/kit/product_colour.h"
-#include "controls/registration.h"
 #include "controls/kit/resource_file.h"
-#include "controls/pictures/tc5imglist.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
 #include "controls/labels/thline.h"
 #include "controls/labels/tproductline.h"
 #include "controls/labels/tsaytranspex.h"
 #include "controls/labels/turllink.h"
+#include "controls/pictures/tc5imglist.h"
+#include "controls/registration.h"
+#include "controls_test_support.h"
 #include "fixtures/tables.h"
 #include "gui/device_context.h"
 #include "gui/dialog_template.h"
@@ -28,7 +29,6 @@
 #include "gui/text_layout.h"
 #include "gui/window.h"
 #include "os/path.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
+#include "controls/bars/tsplitterex.h"
 #include "controls/kit/looks.h"
 #include "controls/labels/tsay.h"
-#include "controls/bars/tsplitterex.h"
+#include "controls_test_support.h"
 #include "gui/device_context.h"
 #include "gui/menu.h"
 #include "gui/reset.h"
 #include "gui/window.h"
-#include "controls_test_support.h"
 
 namespace {
 

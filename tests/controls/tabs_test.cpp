@@ -4,13 +4,14 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/kit/appearance.h"
-#include "controls/kit/looks.h"
 #include "controls/bars/tbar.h"
 #include "controls/choices/tcombobox.h"
+#include "controls/kit/appearance.h"
+#include "controls/kit/looks.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
 #include "controls/tabs/ttabs.h"
+#include "controls_test_support.h"
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
 #include "gui/dialog_template.h"
@@ -18,7 +19,6 @@
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <QPalette>
 
 #include "controls/kit/themes.h"
+#include "controls_test_support.h"
 #include "gui/application.h"
 #include "gui/reset.h"
 #include "gui/visual_theme.h"
-#include "controls_test_support.h"
 
 namespace {
 

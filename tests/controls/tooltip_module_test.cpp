@@ -14,11 +14,11 @@
 #include "controls/kit/looks.h"
 #include "controls/registration.h"
 #include "controls/tooltips/tc5tooltip.h"
+#include "controls_test_support.h"
 #include "gui/bitmap.h"
 #include "gui/reset.h"
 #include "gui/window.h"
 #include "gui/window_classes.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -8,9 +8,10 @@
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/kit/looks.h"
-#include "controls/tooltips/tc5tooltip.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
+#include "controls/tooltips/tc5tooltip.h"
+#include "controls_test_support.h"
 #include "gui/bitmap.h"
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
@@ -20,7 +21,6 @@
 #include "gui/system_metrics.h"
 #include "gui/text_layout.h"
 #include "gui/window.h"
-#include "controls_test_support.h"
 
 namespace {
 

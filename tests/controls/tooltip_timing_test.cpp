@@ -11,11 +11,11 @@
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/kit/looks.h"
+#include "controls/kit/twindow.h"
 #include "controls/tooltips/tc5tooltip.h"
 #include "controls/tooltips/tooltip_timing.h"
-#include "controls/kit/twindow.h"
-#include "gui/reset.h"
 #include "controls_test_support.h"
+#include "gui/reset.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "controls/bars/tpanel.h"
 #include "controls/kit/twindow.h"
+#include "controls_test_support.h"
 #include "gui/application.h"
 #include "gui/messages.h"
 #include "gui/reset.h"
-#include "controls_test_support.h"
 
 namespace {
 

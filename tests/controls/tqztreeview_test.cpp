@@ -2,12 +2,12 @@
 // hit tests, in code and bound to a resource dialog.
 #include <gtest/gtest.h>
 
-#include "controls/kit/tdialog.h"
 #include "controls/browse/tqztreeview.h"
+#include "controls/kit/tdialog.h"
+#include "controls_test_support.h"
 #include "gui/application.h"
 #include "gui/dialog_window.h"
 #include "gui/reset.h"
-#include "controls_test_support.h"
 
 namespace {
 

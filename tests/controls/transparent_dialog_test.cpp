@@ -9,9 +9,9 @@
 #include "base/settings.h"
 #include "controls/kit/looks.h"
 #include "controls/kit/transparent_dialog.h"
+#include "controls_test_support.h"
 #include "gui/dialog_template.h"
 #include "gui/reset.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "controls/browse/browse_bitmaps.h"
 #include "controls/browse/tree_builder.h"
 #include "controls/browse/twbrowse.h"
+#include "controls_test_support.h"
 #include "gui/application.h"
 #include "gui/bitmap.h"
 #include "gui/reset.h"
 #include "gui/screenshot.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include "base/registry.h"
 #include "controls/kit/looks.h"
 #include "controls/kit/program_font.h"
-#include "controls/kit/tfont.h"
 #include "controls/kit/shell_colours.h"
-#include "controls/mdi/ttabex.h"
+#include "controls/kit/tfont.h"
 #include "controls/kit/twindow.h"
+#include "controls/mdi/ttabex.h"
+#include "controls_test_support.h"
 #include "gui/application.h"
 #include "gui/device_context.h"
 #include "gui/reset.h"
 #include "gui/window.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/kit/tdialog.h"
-#include "controls/web/twebpage.h"
 #include "controls/kit/twindow.h"
+#include "controls/web/twebpage.h"
 #include "controls/web/web_host.h"
+#include "controls_test_support.h"
 #include "fixtures/tables.h"
 #include "gui/application.h"
 #include "gui/dialog_template.h"
 #include "gui/modal.h"
-#include "gui/reset.h"
 #include "gui/qt_text.h"
-#include "controls_test_support.h"
+#include "gui/reset.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/kit/looks.h"
 #include "controls/choices/tbutton.h"
+#include "controls/kit/looks.h"
 #include "controls/tabs/twizzardex.h"
+#include "controls_test_support.h"
 #include "gui/control_widgets.h"
 #include "gui/modal.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
-#include "controls_test_support.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // visibility switch of a field and the expression builder's functions.
 #include <gtest/gtest.h>
 
-#include "controls/menus/menu_look.h"
 #include "controls/bars/tbar.h"
 #include "controls/mdi/tmdi.h"
+#include "controls/menus/menu_look.h"
 #include "controls/menus/tmenu.h"
 #include "dictionary/dictionary_window.h"
 #include "dictionary/tbrwdataqz.h"

@@ -4,17 +4,17 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/menus/menu_look.h"
 #include "controls/browse/table_source.h"
-#include "controls/menus/tmenu.h"
-#include "controls/kit/tdialog.h"
-#include "controls/tabs/ttabs.h"
-#include "gui/dialog_template.h"
 #include "controls/browse/twbrowse.h"
-#include "gui/control_widgets.h"
+#include "controls/kit/tdialog.h"
+#include "controls/menus/menu_look.h"
+#include "controls/menus/tmenu.h"
+#include "controls/tabs/ttabs.h"
 #include "dbf/workarea.h"
 #include "dictionary/tbrwdataqz.h"
 #include "dictionary_test_support.h"
+#include "gui/control_widgets.h"
+#include "gui/dialog_template.h"
 #include "gui/modal.h"
 
 namespace {

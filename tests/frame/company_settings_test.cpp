@@ -11,11 +11,11 @@
 #include "fixtures/tables.h"
 #include "frame/company_settings.h"
 #include "frame/currency.h"
-#include "frame/startup_settings.h"
 #include "frame/folders.h"
 #include "frame/masks.h"
 #include "frame/personalizacion.h"
 #include "frame/record_copy.h"
+#include "frame/startup_settings.h"
 #include "frame_test_support.h"
 #include <filesystem>
 

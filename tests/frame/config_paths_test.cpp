@@ -18,8 +18,8 @@
 #include "frame/users_state.h"
 #include "frame_test_support.h"
 #include "os/clock.h"
-#include "os/syscall.h"
 #include "os/file.h"
+#include "os/syscall.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "base/date.h"
 #include "base/registry.h"
+#include "dbf/table.h"
 #include "dbf/workarea.h"
 #include "frame/folders.h"
 #include "frame/locks.h"
@@ -17,9 +18,8 @@
 #include "frame/users_state.h"
 #include "frame_test_support.h"
 #include "os/clock.h"
-#include "os/syscall.h"
 #include "os/file.h"
-#include "dbf/table.h"
+#include "os/syscall.h"
 
 namespace {
 

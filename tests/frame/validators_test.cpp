@@ -2,8 +2,8 @@
 // empty; their messages and the table's order and record afterwards.
 #include <gtest/gtest.h>
 
-#include "controls/kit/tdialog.h"
 #include "controls/edits/tget.h"
+#include "controls/kit/tdialog.h"
 #include "controls/labels/tsay.h"
 #include "dbf/workarea.h"
 #include "frame/netuse.h"

@@ -5,8 +5,8 @@
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
 #include "gui/modal.h"
-#include "gui/system_icons.h"
 #include "gui/reset.h"
+#include "gui/system_icons.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "gui/application.h"
-#include "gui/session.h"
 #include "gui/qt_text.h"
+#include "gui/session.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 
 #include "base/text.h"
 #include "base/transform.h"
-#include "gui/common_dialogs.h"
-#include "gui/control_widgets.h"
-#include "listings/file_c.h"
-#include "listings/progress_dialog.h"
 #include "controls/kit/looks.h"
 #include "controls/kit/tdialog.h"
+#include "gui/common_dialogs.h"
+#include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
+#include "listings/file_c.h"
+#include "listings/progress_dialog.h"
+#include "listings_test_support.h"
 #include "os/path.h"
 #include "os/syscall.h"
-#include "listings_test_support.h"
 
 namespace listings {
 namespace {

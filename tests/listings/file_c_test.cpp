@@ -7,8 +7,8 @@
 #include "gui/common_dialogs.h"
 #include "gui/modal.h"
 #include "listings/file_c.h"
-#include "os/winpath.h"
 #include "listings_test_support.h"
+#include "os/winpath.h"
 
 namespace {
 

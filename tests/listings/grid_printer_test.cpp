@@ -9,12 +9,12 @@
 #include "base/registry.h"
 #include "listings/grid_printer.h"
 #include "listings_test_support.h"
+#include "os/path.h"
+#include "os/winpath.h"
 #include "output/page_file.h"
 #include "output/pdf.h"
 #include "output/printer.h"
 #include "output/registration.h"
-#include "os/path.h"
-#include "os/winpath.h"
 
 namespace listings {
 namespace {

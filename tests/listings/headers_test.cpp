@@ -19,9 +19,9 @@
 #include "gui/control_widgets.h"
 #include "gui/qt_text.h"
 #include "listings/listing_headers.h"
+#include "listings_test_support.h"
 #include "os/file.h"
 #include "os/path.h"
-#include "listings_test_support.h"
 
 namespace listings {
 namespace {

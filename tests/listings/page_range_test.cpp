@@ -10,9 +10,9 @@
 #include "gui/common_dialogs.h"
 #include "listings/printer_table.h"
 #include "listings/wait_notice.h"
+#include "listings_test_support.h"
 #include "os/path.h"
 #include "os/syscall.h"
-#include "listings_test_support.h"
 
 namespace listings {
 namespace {

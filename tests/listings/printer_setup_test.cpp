@@ -5,14 +5,14 @@
 
 #include <map>
 
+#include "controls/kit/font_chooser.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
 #include "listings/printer_setup.h"
-#include "controls/kit/font_chooser.h"
 #include "listings/printer_table.h"
 #include "listings/window_font_table.h"
-#include "os/file.h"
 #include "listings_test_support.h"
+#include "os/file.h"
 
 namespace listings {
 namespace {

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <fstream>
 
-#include "fixtures/tables.h"
 #include "dbf/workarea.h"
-#include "listings_test_support.h"
+#include "fixtures/tables.h"
 #include "listings/spreadsheet.h"
 #include "listings/xls.h"
+#include "listings_test_support.h"
 
 namespace {
 

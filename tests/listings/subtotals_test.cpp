@@ -8,17 +8,17 @@
 #include <filesystem>
 
 #include "base/text.h"
-#include "controls/kit/looks.h"
 #include "controls/choices/tbutton.h"
-#include "controls/mdi/tmdi.h"
+#include "controls/kit/looks.h"
 #include "controls/kit/twindow.h"
+#include "controls/mdi/tmdi.h"
 #include "gui/dialog_window.h"
 #include "gui/messages.h"
 #include "listings/subtotal_file.h"
 #include "listings/viewer_return.h"
+#include "listings_test_support.h"
 #include "os/path.h"
 #include "os/syscall.h"
-#include "listings_test_support.h"
 
 namespace listings {
 namespace {

@@ -12,22 +12,22 @@
 
 #include "base/registry.h"
 #include "base/text.h"
-#include "controls/kit/looks.h"
 #include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
-#include "controls/mdi/tmdi.h"
-#include "controls/kit/ttimer.h"
-#include "gui/bitmap.h"
-#include "gui/system_metrics.h"
 #include "controls/choices/tbutton.h"
+#include "controls/kit/looks.h"
+#include "controls/kit/ttimer.h"
+#include "controls/mdi/tmdi.h"
+#include "gui/bitmap.h"
 #include "gui/common_dialogs.h"
 #include "gui/device_context.h"
 #include "gui/dialog_window.h"
 #include "gui/messages.h"
-#include "os/path.h"
+#include "gui/system_metrics.h"
 #include "listings/listing_pictures.h"
 #include "listings/window_font_table.h"
 #include "listings_test_support.h"
+#include "os/path.h"
 
 namespace listings {
 namespace {

@@ -10,10 +10,10 @@
 #include "base/registry.h"
 #include "base/text.h"
 #include "gui/control_widgets.h"
-#include "os/file.h"
-#include "os/path.h"
 #include "listings/web_listing.h"
 #include "listings_test_support.h"
+#include "os/file.h"
+#include "os/path.h"
 
 namespace listings {
 namespace {

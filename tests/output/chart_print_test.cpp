@@ -5,8 +5,8 @@
 
 #include "base/registry.h"
 #include "base/text.h"
-#include "gui/control_widgets.h"
 #include "controls/kit/twindow.h"
+#include "gui/control_widgets.h"
 #include "os/file.h"
 #include "output/chart_print.h"
 #include "output/chart_window.h"

@@ -9,18 +9,18 @@
 
 #include "base/call_stack.h"
 #include "base/registry.h"
+#include "fixtures/tables.h"
 #include "gui/brush.h"
 #include "gui/messages.h"
-#include "gui/window.h"
 #include "gui/modal.h"
+#include "gui/window.h"
 #include "os/directory.h"
 #include "os/file.h"
 #include "os/path.h"
-#include "os/winpath.h"
 #include "os/save_file.h"
+#include "os/winpath.h"
 #include "output/metafile.h"
 #include "output/printer_dialog.h"
-#include "fixtures/tables.h"
 #include "output_test_support.h"
 
 namespace output {

@@ -16,11 +16,11 @@
 #include "output/page_file.h"
 #include "output/printer.h"
 #include "reports/definitions/column_fonts.h"
+#include "reports/definitions/tinforme.h"
 #include "reports/designer/designer_columns_dialog.h"
 #include "reports/print/fonts.h"
 #include "reports/print/report_print.h"
 #include "reports/run/report_run.h"
-#include "reports/definitions/tinforme.h"
 #include "reports_test_support.h"
 
 namespace {

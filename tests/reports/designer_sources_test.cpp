@@ -8,11 +8,11 @@
 #include "dictionary/relations.h"
 #include "dictionary/tdictqz.h"
 #include "frame/users_state.h"
+#include "reports/definitions/tinforme.h"
 #include "reports/designer/designer_columns_dialog.h"
 #include "reports/designer/designer_order.h"
 #include "reports/designer/designer_sources.h"
 #include "reports/run/report_run.h"
-#include "reports/definitions/tinforme.h"
 #include "reports_test_support.h"
 
 namespace {

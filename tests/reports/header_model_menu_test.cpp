@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "controls/kit/twindow.h"
 #include "controls/menus/menu_look.h"
 #include "controls/menus/tmenu.h"
-#include "controls/kit/twindow.h"
 #include "dictionary/header_models.h"
 #include "gui/control_widgets.h"
 #include "reports/definitions/header_model_dialogs.h"

@@ -2,10 +2,10 @@
 // choice among the reports of a master code.
 #include <gtest/gtest.h>
 
-#include "controls/kit/tdialog.h"
-#include "controls/edits/tget.h"
-#include "controls/labels/tsay.h"
 #include "controls/browse/twbrowse.h"
+#include "controls/edits/tget.h"
+#include "controls/kit/tdialog.h"
+#include "controls/labels/tsay.h"
 #include "reports/definitions/pickers.h"
 #include "reports_test_support.h"
 

@@ -12,10 +12,10 @@
 #include "os/file.h"
 #include "output/page_file.h"
 #include "output/printer.h"
-#include "reports/run/direct_listing.h"
 #include "reports/print/html_device.h"
 #include "reports/print/report_engine.h"
 #include "reports/print/text_file_device.h"
+#include "reports/run/direct_listing.h"
 #include "reports_test_support.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include "frame/startup_settings.h"
 #include "frame/users_state.h"
 #include "output/printer.h"
+#include "reports/definitions/tinforme.h"
 #include "reports/print/destination.h"
 #include "reports/print/report_print.h"
 #include "reports/run/report_run.h"
-#include "reports/definitions/tinforme.h"
 #include "reports_test_support.h"
 
 namespace {

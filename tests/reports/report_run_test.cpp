@@ -8,19 +8,19 @@
 
 #include "base/number.h"
 #include "base/registry.h"
-#include "fixtures/tables.h"
 #include "dictionary/tdictqz.h"
 #include "dictionary/ttemporal.h"
+#include "fixtures/tables.h"
 #include "frame/users_state.h"
 #include "os/directory.h"
 #include "os/file.h"
 #include "output/printer.h"
+#include "reports/definitions/tinforme.h"
 #include "reports/print/destination.h"
 #include "reports/print/report_print.h"
 #include "reports/run/report_run.h"
 #include "reports/run/run_currency.h"
 #include "reports/run/run_log.h"
-#include "reports/definitions/tinforme.h"
 #include "reports_test_support.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "gui/tree_view.h"
 #include "reports/definitions/category_dialogs.h"
 #include "reports/definitions/report_definitions.h"
-#include "reports/trees/report_windows.h"
 #include "reports/definitions/tinforme.h"
+#include "reports/trees/report_windows.h"
 #include "reports_test_support.h"
 
 namespace {

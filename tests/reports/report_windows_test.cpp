@@ -9,10 +9,10 @@
 #include "dictionary/tbrwdataqz.h"
 #include "frame/users_state.h"
 #include "gui/tree_view.h"
-#include "reports/run/report_run.h"
-#include "reports/trees/report_windows.h"
 #include "reports/definitions/restore.h"
 #include "reports/definitions/tinforme.h"
+#include "reports/run/report_run.h"
+#include "reports/trees/report_windows.h"
 #include "reports_test_support.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "frame/users_state.h"
 #include "gui/tree_view.h"
 #include "os/clock.h"
-#include "reports/trees/listings_tree.h"
 #include "reports/definitions/restore.h"
+#include "reports/trees/listings_tree.h"
 #include "reports_test_support.h"
 
 namespace {

@@ -6,17 +6,17 @@
 #include <stdlib.h>
 
 #include "base/text.h"
-#include "controls/pictures/tbitmap.h"
 #include "controls/choices/tbutton.h"
+#include "controls/pictures/tbitmap.h"
 #include "dbf/workarea.h"
 #include "dictionary/tdictqz.h"
 #include "fixtures/tables.h"
 #include "frame/users_state.h"
 #include "output/printer.h"
 #include "reports/print/report_engine.h"
+#include "reports/print/text_file_device.h"
 #include "reports/run/report_run.h"
 #include "reports/run/run_progress.h"
-#include "reports/print/text_file_device.h"
 #include "reports_test_support.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "gui/bitmap.h"
 #include "gui/tree_view.h"
-#include "reports/trees/report_windows.h"
 #include "reports/definitions/tinforme.h"
+#include "reports/trees/report_windows.h"
 #include "reports/trees/tree_pictures.h"
 #include "reports_test_support.h"
 

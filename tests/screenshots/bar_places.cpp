@@ -6,12 +6,12 @@
 #include <string>
 
 #include "base/registry.h"
-#include "controls/kit/looks.h"
-#include "controls/menus/menu_look.h"
 #include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
-#include "controls/menus/tmenu.h"
+#include "controls/kit/looks.h"
 #include "controls/kit/twindow.h"
+#include "controls/menus/menu_look.h"
+#include "controls/menus/tmenu.h"
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
 

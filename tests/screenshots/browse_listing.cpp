@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "controls/browse/browse_source.h"
-#include "controls/kit/font_chooser.h"
 #include "controls/browse/tqzbrowse.h"
 #include "controls/browse/twbrowse.h"
+#include "controls/kit/font_chooser.h"
 #include "controls/kit/twindow.h"
 #include "dbf/areahost.h"
 #include "dbf/tablefiles.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "controls/mdi/tmdi.h"
 #include "controls/kit/twindow.h"
+#include "controls/mdi/tmdi.h"
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
 #include "output/chart_painter.h"

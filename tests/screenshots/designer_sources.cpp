@@ -4,20 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "controls/kit/tdialog.h"
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
 #include "dictionary/registration.h"
-#include "controls/kit/tdialog.h"
 #include "dictionary/tdictqz.h"
 #include "expr/expression.h"
 #include "frame/registration.h"
 #include "frame/users_state.h"
 #include "frame/views.h"
+#include "reports/definitions/tinforme.h"
 #include "reports/designer/designer_columns_dialog.h"
 #include "reports/designer/designer_sources.h"
 #include "reports/registration.h"
 #include "reports/run/run_progress.h"
-#include "reports/definitions/tinforme.h"
 
 #include "dictionary_folder.h"
 #include "shots.h"

@@ -20,11 +20,11 @@
 #include "dictionary/relation_editor.h"
 #include "dictionary/tdictqz.h"
 #include "dictionary/ttemporal.h"
+#include "dictionary_folder.h"
 #include "expr/expression.h"
 #include "frame/registration.h"
 #include "frame/users_state.h"
 #include "frame/views.h"
-#include "dictionary_folder.h"
 #include "shots.h"
 
 namespace {

@@ -17,11 +17,11 @@
 #include "dictionary/table_structure.h"
 #include "dictionary/tbrwdataqz.h"
 #include "dictionary/tdictqz.h"
+#include "dictionary_folder.h"
 #include "expr/expression.h"
 #include "frame/registration.h"
 #include "frame/users_state.h"
 #include "frame/views.h"
-#include "dictionary_folder.h"
 #include "shots.h"
 
 namespace {

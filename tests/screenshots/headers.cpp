@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "controls/kit/twindow.h"
 #include "controls/menus/menu_look.h"
 #include "controls/menus/tmenu.h"
-#include "controls/kit/twindow.h"
 #include "dbf/areahost.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
@@ -29,8 +29,8 @@
 #include "gui/control_widgets.h"
 #include "reports/definitions/category_dialogs.h"
 #include "reports/definitions/header_model_dialogs.h"
-#include "reports/trees/listings_tree.h"
 #include "reports/registration.h"
+#include "reports/trees/listings_tree.h"
 #include "reports/trees/report_windows.h"
 
 #include "dictionary_folder.h"

@@ -6,11 +6,11 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "controls/tooltips/tc5tooltip.h"
-#include "controls/kit/tdialog.h"
 #include "controls/choices/tlbxcheck.h"
-#include "controls/tooltips/tooltip_timing.h"
+#include "controls/kit/tdialog.h"
 #include "controls/labels/tsay.h"
+#include "controls/tooltips/tc5tooltip.h"
+#include "controls/tooltips/tooltip_timing.h"
 #include "gui/application.h"
 #include "gui/dialog_template.h"
 #include "shots.h"

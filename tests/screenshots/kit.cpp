@@ -3,15 +3,15 @@
 #include <string>
 
 #include "base/settings.h"
+#include "controls/browse/twbrowse.h"
 #include "controls/choices/tbutton.h"
 #include "controls/choices/tcheckbox.h"
 #include "controls/choices/tcombobox.h"
+#include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
-#include "controls/edits/tget.h"
 #include "controls/labels/tmeter.h"
 #include "controls/labels/tsay.h"
-#include "controls/browse/twbrowse.h"
 #include "frame/msgbox.h"
 #include "gui/dialog_window.h"
 #include "gui/modal.h"

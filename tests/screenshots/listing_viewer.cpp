@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "base/number.h"
 #include "base/registry.h"
 #include "base/text.h"
-#include "base/number.h"
+#include "controls/kit/looks.h"
+#include "controls/mdi/tmdi.h"
 #include "dbf/areahost.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
-#include "controls/kit/looks.h"
-#include "controls/mdi/tmdi.h"
+#include "frame/startup_settings.h"
 #include "gui/dialog_window.h"
 #include "gui/messages.h"
 #include "gui/modal.h"
 #include "listings/engine.h"
 #include "listings/listing_viewer.h"
-#include "frame/startup_settings.h"
 #include "shots.h"
 
 namespace {

@@ -13,8 +13,8 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/mdi/tmdi.h"
 #include "controls/kit/twindow.h"
+#include "controls/mdi/tmdi.h"
 #include "frame/folders.h"
 #include "frame/startup_settings.h"
 #include "gui/application.h"

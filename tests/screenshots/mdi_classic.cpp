@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "base/registry.h"
+#include "controls/bars/tbar.h"
 #include "controls/kit/appearance.h"
 #include "controls/kit/looks.h"
-#include "controls/bars/tbar.h"
+#include "controls/kit/twindow.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/tmenu.h"
-#include "controls/kit/twindow.h"
 
 #include "classic_user.h"
 #include "shots.h"

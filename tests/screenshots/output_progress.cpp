@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "controls/browse/browse_source.h"
-#include "controls/kit/tdialog.h"
 #include "controls/browse/twbrowse.h"
+#include "controls/kit/tdialog.h"
 #include "controls/kit/twindow.h"
 #include "gui/modal.h"
 #include "listings/engine.h"

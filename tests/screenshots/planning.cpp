@@ -7,8 +7,8 @@
 #include <string>
 
 #include "base/registry.h"
-#include "controls/kit/tdialog.h"
 #include "controls/browse/twbrowse.h"
+#include "controls/kit/tdialog.h"
 #include "controls/kit/twindow.h"
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"

@@ -9,8 +9,8 @@
 
 #include <cstdio>
 
-#include "controls/kit/tdialog.h"
 #include "controls/bars/tbtnbmp.h"
+#include "controls/kit/tdialog.h"
 #include "os/clock.h"
 #include "output/pdf.h"
 #include "output/preview.h"

@@ -10,24 +10,24 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "controls/kit/twindow.h"
 #include "controls/menus/menu_look.h"
 #include "controls/menus/tmenu.h"
-#include "controls/kit/twindow.h"
 #include "dbf/areahost.h"
 #include "dbf/tablefiles.h"
-#include "expr/expression.h"
-#include "frame/registration.h"
 #include "dbf/workarea.h"
 #include "dictionary/dictionary_tables.h"
 #include "dictionary/registration.h"
 #include "dictionary/reindex.h"
 #include "dictionary/tbrwdataqz.h"
 #include "dictionary/tdictqz.h"
+#include "expr/expression.h"
+#include "frame/registration.h"
 #include "frame/users_state.h"
 #include "frame/views.h"
+#include "reports/definitions/tinforme.h"
 #include "reports/registration.h"
 #include "reports/trees/report_windows.h"
-#include "reports/definitions/tinforme.h"
 
 #include "dictionary_folder.h"
 #include "shots.h"

@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "controls/kit/looks.h"
 #include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
 #include "controls/choices/tcombobox.h"
+#include "controls/kit/looks.h"
 #include "controls/mdi/tmdi.h"
-#include "shell/favourites/favourites_frame.h"
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
-#include "shell/navigation/outlook_bar.h"
-#include "shell/navigation/outlook_load.h"
+#include "shell/favourites/favourites_frame.h"
 #include "shell/layout/shell_left.h"
 #include "shell/layout/shell_state.h"
 #include "shell/layout/tpanelc.h"
+#include "shell/navigation/outlook_bar.h"
+#include "shell/navigation/outlook_load.h"
 #include "shell/navigation/tvmenu.h"
 #include "shell/navigation/vmenu_load.h"
 

@@ -5,9 +5,9 @@
 
 #include "base/value.h"
 #include "controls/browse/browse_source.h"
-#include "controls/kit/tdialog.h"
-#include "controls/edits/tget.h"
 #include "controls/browse/twbrowse.h"
+#include "controls/edits/tget.h"
+#include "controls/kit/tdialog.h"
 #include "controls/kit/twindow.h"
 #include "gui/modal.h"
 #include "shell/edit_line.h"

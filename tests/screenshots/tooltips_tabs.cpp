@@ -2,13 +2,13 @@
 // a group box, and the check list box, each once.
 #include <QWidget>
 
-#include "controls/kit/appearance.h"
-#include "controls/tooltips/tc5tooltip.h"
+#include "classic_user.h"
 #include "controls/choices/tlbxcheck.h"
+#include "controls/kit/appearance.h"
 #include "controls/tabs/ttabs.h"
+#include "controls/tooltips/tc5tooltip.h"
 #include "gui/application.h"
 #include "gui/device_context.h"
-#include "classic_user.h"
 #include "shots.h"
 
 namespace {

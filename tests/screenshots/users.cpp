@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "controls/browse/twbrowse.h"
 #include "controls/kit/tdialog.h"
+#include "controls/kit/twindow.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/tmenu.h"
-#include "controls/browse/twbrowse.h"
-#include "controls/kit/twindow.h"
 #include "dbf/areahost.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"

@@ -8,9 +8,9 @@
 
 #include "base/registry.h"
 #include "controls/kit/twindow.h"
+#include "frame/productinfo.h"
 #include "gui/application.h"
 #include "gui/local_link.h"
-#include "frame/productinfo.h"
 #include "os/path.h"
 #include "os/process.h"
 #include "outside/ozarizu/launcher_core.h"

@@ -23,8 +23,8 @@
 #include "gui/application.h"
 #include "os/file.h"
 #include "os/path.h"
-#include "shell/about_box.h"
 #include "services/launcher_link.h"
+#include "shell/about_box.h"
 #include "shell/dashboard/dashboard_link.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include "base/registry.h"
 #include "controls/kit/looks.h"
+#include "controls/kit/twindow.h"
 #include "controls/mdi/mdi_tabs_actions.h"
 #include "controls/mdi/tmdi.h"
-#include "controls/kit/twindow.h"
 #include "frame/frame_test_support.h"
 #include "gui/bitmap.h"
 #include "gui/device_context.h"

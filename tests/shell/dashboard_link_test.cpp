@@ -7,18 +7,18 @@
 #include <iterator>
 
 #include "base/registry.h"
+#include "fixtures/tables.h"
 #include "frame/frame_test_support.h"
 #include "frame/hooks.h"
 #include "frame/productinfo.h"
 #include "frame/startup_settings.h"
-#include "fixtures/tables.h"
 #include "frame/users_state.h"
 #include "gui/application.h"
 #include "os/local_link.h"
 #include "os/outside_names.h"
 #include "os/path.h"
-#include "os/winpath.h"
 #include "os/process.h"
+#include "os/winpath.h"
 #include "outside/torvique/dashboard_core.h"
 #include "shell/dashboard/dashboard_link.h"
 

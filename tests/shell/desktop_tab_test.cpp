@@ -13,10 +13,10 @@
 
 #include "base/registry.h"
 #include "controls/kit/looks.h"
-#include "controls/mdi/tmdi.h"
 #include "controls/kit/twindow.h"
-#include "frame/frame_test_support.h"
+#include "controls/mdi/tmdi.h"
 #include "controls/mdi/ttabex.h"
+#include "frame/frame_test_support.h"
 
 namespace {
 

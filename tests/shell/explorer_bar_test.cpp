@@ -18,10 +18,10 @@
 #include "controls/kit/looks.h"
 #include "controls/kit/shell_colours.h"
 #include "controls/kit/tdialog.h"
+#include "controls/kit/twindow.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/tmenu.h"
 #include "controls/web/twebpage.h"
-#include "controls/kit/twindow.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
 #include "frame/frame_test_support.h"
@@ -33,11 +33,11 @@
 #include "gui/modal.h"
 #include "gui/system_metrics.h"
 #include "gui/visual_theme.h"
-#include "shell/settings/browse_style.h"
 #include "shell/dashboard/dashboard_layout.h"
 #include "shell/dashboard/shell_drawing.h"
 #include "shell/dashboard/texplorerbar.h"
 #include "shell/loopback_page_server.h"
+#include "shell/settings/browse_style.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "controls/kit/looks.h"
 #include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
+#include "controls/kit/looks.h"
 #include "controls/mdi/tmdi.h"
 #include "frame/frame_test_support.h"
 #include "frame/startup_settings.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/registry.h"
+#include "controls/browse/twbrowse.h"
 #include "controls/kit/tfont.h"
 #include "controls/mdi/tmdi.h"
-#include "controls/browse/twbrowse.h"
 #include "frame/startup_settings.h"
 #include "frame/users_state.h"
 #include "frame/views.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "controls/kit/looks.h"
 #include "controls/choices/tcombobox.h"
-#include "controls/mdi/tmdi.h"
+#include "controls/kit/looks.h"
 #include "controls/kit/twindow.h"
+#include "controls/mdi/tmdi.h"
 #include "frame/frame_test_support.h"
 #include "gui/messages.h"
 #include "gui/window.h"
@@ -20,8 +20,8 @@
 #include "shell/layout/shell_layout.h"
 #include "shell/layout/shell_left.h"
 #include "shell/layout/shell_state.h"
-#include "shell/navigation/shell_windows.h"
 #include "shell/layout/tpanelc.h"
+#include "shell/navigation/shell_windows.h"
 #include "shell/navigation/tvmenu.h"
 
 namespace {

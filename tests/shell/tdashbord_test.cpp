@@ -16,8 +16,8 @@
 
 #include "base/registry.h"
 #include "controls/kit/looks.h"
-#include "controls/mdi/tmdi.h"
 #include "controls/kit/twindow.h"
+#include "controls/mdi/tmdi.h"
 #include "frame/frame_test_support.h"
 #include "frame/hooks.h"
 #include "frame/msgbox.h"
@@ -31,11 +31,11 @@
 #include "os/process.h"
 #include "shell/dashboard/dashboard_link.h"
 #include "shell/dashboard/dashboard_services.h"
-#include "shell/navigation/outlook_bar.h"
 #include "shell/dashboard/tdashbord.h"
-#include "shell/layout/tpanelc.h"
-#include "shell/layout/shell_state.h"
 #include "shell/layout/shell_left.h"
+#include "shell/layout/shell_state.h"
+#include "shell/layout/tpanelc.h"
+#include "shell/navigation/outlook_bar.h"
 #include "shell/navigation/outlook_bar.h"
 
 namespace {

@@ -7,23 +7,23 @@
 #include <vector>
 
 #include "base/registry.h"
+#include "controls/browse/twbrowse.h"
 #include "controls/kit/tfont.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/tmenu.h"
-#include "controls/browse/twbrowse.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
 #include "frame/users_state.h"
-#include "shell/settings/appearance_store.h"
 #include "shell/dashboard/dashboard_link.h"
 #include "shell/layout/window_layout_save.h"
 #include "shell/layout/window_layouts.h"
+#include "shell/settings/appearance_store.h"
 #include "users/cipher.h"
 #include "users/menu_bar.h"
 #include "users/password_rules.h"
 #include "users/users_tables.h"
-#include "users/users_window.h"
 #include "users/users_test_support.h"
+#include "users/users_window.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include <QEvent>
 
 #include "base/registry.h"
-#include "controls/menus/menu_look.h"
 #include "controls/kit/tdialog.h"
-#include "controls/menus/tmenu.h"
 #include "controls/kit/twindow.h"
+#include "controls/menus/menu_look.h"
+#include "controls/menus/tmenu.h"
 #include "frame/frame_test_support.h"
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
-#include "shell/navigation/outlook_load.h"
 #include "shell/layout/shell_state.h"
+#include "shell/navigation/outlook_load.h"
 #include "shell/navigation/tvmenu.h"
 
 namespace {

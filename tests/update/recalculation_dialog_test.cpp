@@ -8,10 +8,10 @@
 
 #include "base/error.h"
 #include "base/registry.h"
-#include "dbf/table.h"
-#include "dbf/tablefiles.h"
 #include "controls/kit/tdialog.h"
 #include "controls/labels/tmeter.h"
+#include "dbf/table.h"
+#include "dbf/tablefiles.h"
 #include "document_fixtures.h"
 #include "frame/folders.h"
 #include "os/clock.h"

@@ -3,10 +3,10 @@
 // the common tables converted once a run.
 #include "update2011/configuration_step.h"
 
-#include "os/save_file.h"
 #include "conversion_step_test_support.h"
-#include "update2011/memfile.h"
+#include "os/save_file.h"
 #include "update/update_routines.h"
+#include "update2011/memfile.h"
 
 namespace update2011 {
 

@@ -18,6 +18,7 @@
 #include "base/number.h"
 #include "base/text.h"
 #include "dbf/workarea.h"
+#include "fixtures/installation_dos_tables.h"
 #include "frame/netuse.h"
 #include "os/file.h"
 #include "os/path.h"
@@ -27,7 +28,6 @@
 #include "update2011/company_run.h"
 #include "update2011/origin_check.h"
 #include "update2011/program.h"
-#include "fixtures/installation_dos_tables.h"
 #include "whole_update_test_support.h"
 
 namespace update2011 {

@@ -12,8 +12,8 @@
 #include "os/file.h"
 #include "os/outside_names.h"
 #include "update/arguments.h"
-#include "update2011/check_version.h"
 #include "update/progress_dialog.h"
+#include "update2011/check_version.h"
 #include "update_test_support.h"
 
 namespace update2011 {

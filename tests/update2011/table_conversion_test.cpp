@@ -5,8 +5,8 @@
 #include "base/codepage.h"
 #include "base/number.h"
 #include "base/text.h"
-#include "os/file.h"
 #include "dbf/workarea.h"
+#include "os/file.h"
 #include "update2011/codepage_conversion.h"
 #include "update_test_support.h"
 

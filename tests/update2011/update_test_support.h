@@ -6,8 +6,8 @@
 #include "fixtures/installation.h"
 #include "frame/frame_test_support.h"
 #include "os/library.h"
-#include "update2011/program.h"
 #include "update/run_state.h"
+#include "update2011/program.h"
 
 namespace update2011::testing {
 

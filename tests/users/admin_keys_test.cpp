@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "base/registry.h"
+#include "controls/browse/twbrowse.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/font_chooser.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
-#include "controls/browse/twbrowse.h"
 #include "controls/kit/twindow.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"

@@ -16,8 +16,8 @@
 #include "users/menu_bar.h"
 #include "users/menu_manager.h"
 #include "users/users_tables.h"
-#include "users_test_support.h"
 #include "users/users_test_support.h"
+#include "users_test_support.h"
 
 namespace {
 

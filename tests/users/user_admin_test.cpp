@@ -16,14 +16,14 @@
 #include "gui/control_widgets.h"
 #include "gui/modal.h"
 #include "os/file.h"
+#include "users/access_editors.h"
+#include "users/access_trees.h"
 #include "users/cipher.h"
 #include "users/list_access.h"
 #include "users/password_rules.h"
-#include "users/access_editors.h"
-#include "users/access_trees.h"
 #include "users/user_admin.h"
-#include "users/users_window.h"
 #include "users/users_tables.h"
+#include "users/users_window.h"
 #include "users_test_support.h"
 
 namespace {

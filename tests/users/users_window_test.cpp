@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "base/registry.h"
+#include "controls/browse/twbrowse.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/tmenu.h"
-#include "controls/browse/twbrowse.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
 #include "frame/users_state.h"

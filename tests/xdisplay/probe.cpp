@@ -45,8 +45,8 @@
 #include "gui/qt_text.h"
 #include "gui/screenshot.h"
 #include "services/registration.h"
-#include "update2011/program.h"
 #include "update/progress_dialog.h"
+#include "update2011/program.h"
 #include "users/registration.h"
 
 namespace {

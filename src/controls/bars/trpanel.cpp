@@ -8,14 +8,14 @@
 
 #include <climits>
 
-#include "controls/kit/control_placement.h"
+#include "controls/bars/tbar.h"
 #include "controls/drawing/draw_helpers.h"
-#include "controls/pictures/kit_pictures.h"
+#include "controls/kit/control_placement.h"
 #include "controls/kit/program_font.h"
 #include "controls/kit/shell_colours.h"
 #include "controls/kit/tfont.h"
-#include "controls/bars/tbar.h"
 #include "controls/mdi/tmdi.h"
+#include "controls/pictures/kit_pictures.h"
 #include "gui/brush.h"
 #include "gui/device_context.h"
 #include "gui/sound.h"

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "controls/kit/control_placement.h"
 #include "base/text.h"
-#include "controls/kit/looks.h"
 #include "controls/bars/tbar.h"
+#include "controls/kit/control_placement.h"
+#include "controls/kit/looks.h"
 #include "controls/mdi/tmdi.h"
 #include "gui/device_context.h"
 #include "gui/menu.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "controls/browse/browse_bitmaps.h"
-#include "controls/kit/clauses.h"
 #include "controls/drawing/draw_helpers.h"
+#include "controls/kit/clauses.h"
 #include "gui/system_metrics.h"
 #include "gui/text_layout.h"
 

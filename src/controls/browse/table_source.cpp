@@ -1,8 +1,8 @@
 // The rows of a work area for a browse.
 #include "controls/browse/table_source.h"
 
-#include "controls/kit/clauses.h"
 #include "controls/browse/table_area_p.h"
+#include "controls/kit/clauses.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"
 

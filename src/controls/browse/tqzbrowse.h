@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/edits/tget.h"
 #include "controls/browse/twbrowse.h"
+#include "controls/edits/tget.h"
 
 namespace controls {
 

@@ -17,8 +17,8 @@
 
 #include "controls/browse/browse_colours.h"
 #include "controls/browse/browse_source.h"
-#include "controls/kit/tcontrol.h"
 #include "controls/browse/tlinklist.h"
+#include "controls/kit/tcontrol.h"
 #include "gui/bitmap.h"
 #include "gui/brush.h"
 #include "gui/font.h"

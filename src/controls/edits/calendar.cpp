@@ -10,11 +10,11 @@
 
 #include "base/text.h"
 #include "controls/choices/tbutton.h"
+#include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
-#include "controls/edits/tget.h"
-#include "controls/menus/tmenu.h"
 #include "controls/labels/tsay.h"
+#include "controls/menus/tmenu.h"
 #include "gui/cursors.h"
 #include "gui/qt_text.h"
 

@@ -4,11 +4,11 @@
 #include <QGuiApplication>
 
 #include "base/text.h"
-#include "controls/kit/clauses.h"
 #include "controls/choices/tcombobox.h"
+#include "controls/kit/clauses.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
 #include "controls/kit/twindow.h"
+#include "controls/labels/tsay.h"
 
 namespace controls {
 

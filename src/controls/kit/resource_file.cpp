@@ -5,9 +5,9 @@
 #include <map>
 
 #include "os/file.h"
-#include "os/winpath.h"
 #include "os/private_folder.h"
 #include "os/save_file.h"
+#include "os/winpath.h"
 
 namespace controls {
 

@@ -9,8 +9,8 @@
 
 #include "base/registry.h"
 #include "controls/kit/looks.h"
-#include "controls/menus/menu_look.h"
 #include "controls/mdi/tmdi.h"
+#include "controls/menus/menu_look.h"
 #include "controls/menus/tmenu.h"
 #include "gui/application.h"
 #include "gui/window_classes.h"

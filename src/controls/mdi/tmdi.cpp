@@ -11,24 +11,24 @@
 #include <map>
 #include <utility>
 
-#include "controls/kit/appearance.h"
-#include "controls/kit/looks.h"
-#include "controls/mdi/mdi_tabs_actions.h"
-#include "controls/menus/menu_look.h"
 #include "base/registry.h"
 #include "base/text.h"
-#include "controls/kit/shell_colours.h"
 #include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
+#include "controls/kit/appearance.h"
+#include "controls/kit/looks.h"
+#include "controls/kit/shell_colours.h"
+#include "controls/mdi/mdi_tabs_actions.h"
+#include "controls/menus/menu_look.h"
 #include "controls/menus/tmenu.h"
-#include "gui/device_context.h"
-#include "os/file.h"
-#include "os/outside_names.h"
 #include "gui/application.h"
+#include "gui/device_context.h"
 #include "gui/modal.h"
 #include "gui/qt_text.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
+#include "os/file.h"
+#include "os/outside_names.h"
 
 namespace controls {
 

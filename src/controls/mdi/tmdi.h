@@ -18,10 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#include "controls/kit/twindow.h"
 #include "controls/mdi/mdi_classic.h"
 #include "controls/mdi/mdi_layout.h"
 #include "controls/mdi/ttabex.h"
-#include "controls/kit/twindow.h"
 #include "gui/bitmap.h"
 
 namespace controls {

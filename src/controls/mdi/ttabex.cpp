@@ -7,14 +7,14 @@
 
 #include <algorithm>
 
-#include "controls/kit/control_placement.h"
 #include "base/text.h"
-#include "controls/kit/owner_drawn.h"
+#include "controls/kit/control_placement.h"
 #include "controls/kit/looks.h"
-#include "controls/mdi/mdi_tabs_actions.h"
+#include "controls/kit/owner_drawn.h"
 #include "controls/kit/program_font.h"
 #include "controls/kit/shell_colours.h"
 #include "controls/kit/tfont.h"
+#include "controls/mdi/mdi_tabs_actions.h"
 #include "controls/mdi/tmdi.h"
 #include "gui/brush.h"
 #include "gui/device_context.h"

@@ -8,13 +8,13 @@
 #include <cstdlib>
 
 #include "base/text.h"
+#include "controls/bars/tbar.h"
+#include "controls/bars/tbtnbmp.h"
+#include "controls/choices/tbutton.h"
 #include "controls/drawing/draw_helpers.h"
 #include "controls/drawing/glossy.h"
 #include "controls/kit/looks.h"
 #include "controls/kit/shell_colours.h"
-#include "controls/bars/tbar.h"
-#include "controls/bars/tbtnbmp.h"
-#include "controls/choices/tbutton.h"
 #include "controls/kit/twindow.h"
 #include "gui/system_metrics.h"
 #include "gui/text_layout.h"

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "base/registry.h"
-#include "controls/menus/menu_look.h"
-#include "controls/menus/menu_strip.h"
 #include "controls/kit/shell_colours.h"
 #include "controls/kit/twindow.h"
+#include "controls/menus/menu_look.h"
+#include "controls/menus/menu_strip.h"
 #include "gui/system_metrics.h"
 
 namespace controls {

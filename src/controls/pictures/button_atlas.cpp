@@ -5,10 +5,10 @@
 #include <set>
 
 #include "controls/browse/browse_bitmaps.h"
-#include "controls/drawing/draw_helpers.h"
-#include "controls/pictures/kit_pictures.h"
-#include "controls/menus/menu_strip.h"
 #include "controls/choices/tcombobox.h"
+#include "controls/drawing/draw_helpers.h"
+#include "controls/menus/menu_strip.h"
+#include "controls/pictures/kit_pictures.h"
 
 namespace controls {
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
-#include "controls/kit/appearance.h"
 #include "controls/drawing/draw_helpers.h"
+#include "controls/kit/appearance.h"
 #include "gui/device_context.h"
 
 namespace controls {

@@ -4,9 +4,9 @@
 
 #include "base/text.h"
 #include "controls/choices/tbutton.h"
+#include "controls/edits/tmultiget.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
-#include "controls/edits/tmultiget.h"
 #include "controls/tabs/ttabs.h"
 
 namespace controls {

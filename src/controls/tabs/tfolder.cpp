@@ -7,8 +7,8 @@
 
 #include "base/registry.h"
 #include "base/text.h"
-#include "controls/kit/tdialog.h"
 #include "controls/kit/program_font.h"
+#include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
 #include "controls/kit/themes.h"
 #include "gui/control_widgets.h"

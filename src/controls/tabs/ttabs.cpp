@@ -7,12 +7,12 @@
 #include <cctype>
 
 #include "base/text.h"
-#include "controls/kit/owner_drawn.h"
-#include "controls/kit/appearance.h"
-#include "controls/kit/looks.h"
-#include "controls/kit/program_font.h"
 #include "controls/bars/tbar.h"
 #include "controls/choices/tcombobox.h"
+#include "controls/kit/appearance.h"
+#include "controls/kit/looks.h"
+#include "controls/kit/owner_drawn.h"
+#include "controls/kit/program_font.h"
 #include "controls/kit/tfont.h"
 #include "controls/mdi/tmdi.h"
 #include "gui/brush.h"

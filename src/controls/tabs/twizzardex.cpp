@@ -7,9 +7,9 @@
 
 #include <cmath>
 
+#include "controls/choices/tbutton.h"
 #include "controls/kit/control_placement.h"
 #include "controls/kit/program_font.h"
-#include "controls/choices/tbutton.h"
 #include "controls/kit/tfont.h"
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"

@@ -8,8 +8,8 @@
 #include <QWidget>
 #include <unordered_map>
 
-#include "controls/tooltips/tc5tooltip.h"
 #include "controls/kit/twindow.h"
+#include "controls/tooltips/tc5tooltip.h"
 
 namespace controls {
 

@@ -4,8 +4,8 @@
 
 #include "base/text.h"
 #include "controls/choices/tbutton.h"
-#include "controls/kit/tdialog.h"
 #include "controls/edits/tget.h"
+#include "controls/kit/tdialog.h"
 #include "controls/labels/tsay.h"
 #include "dbf/workarea.h"
 #include "dictionary/categories.h"

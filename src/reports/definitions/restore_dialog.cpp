@@ -2,9 +2,9 @@
 // the tree of the factory reports over the live categories, and the restore of the one chosen.
 #include "reports/definitions/restore.h"
 
+#include "controls/browse/tqztreeview.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"
-#include "controls/browse/tqztreeview.h"
 #include "dictionary/tdictqz.h"
 #include "gui/bitmap.h"
 #include "reports/definitions/report_definitions.h"

@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "base/text.h"
-#include "controls/choices/tbutton.h"
-#include "controls/kit/tdialog.h"
-#include "controls/edits/tget.h"
-#include "controls/labels/tsay.h"
 #include "controls/browse/twbrowse.h"
+#include "controls/choices/tbutton.h"
+#include "controls/edits/tget.h"
+#include "controls/kit/tdialog.h"
+#include "controls/labels/tsay.h"
 #include "dbf/workarea.h"
 #include "dictionary/visibility.h"
 #include "frame/debug.h"

@@ -21,14 +21,14 @@
 #include "output/preview.h"
 #include "output/printer.h"
 #include "reports/definitions/column_fonts.h"
+#include "reports/definitions/tinforme.h"
 #include "reports/designer/designer_columns.h"
 #include "reports/print/destination.h"
-#include "reports/print/html_device.h"
 #include "reports/print/fonts.h"
+#include "reports/print/html_device.h"
+#include "reports/print/text_file_device.h"
 #include "reports/run/report_run.h"
 #include "reports/run/run_progress.h"
-#include "reports/print/text_file_device.h"
-#include "reports/definitions/tinforme.h"
 
 namespace reports {
 

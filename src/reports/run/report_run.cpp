@@ -23,14 +23,14 @@
 #include "frame/folders.h"
 #include "frame/views.h"
 #include "reports/definitions/common.h"
+#include "reports/definitions/report_definitions.h"
+#include "reports/definitions/tinforme.h"
 #include "reports/designer/designer_columns.h"
 #include "reports/run/quick_calc.h"
-#include "reports/definitions/report_definitions.h"
 #include "reports/run/run_currency.h"
 #include "reports/run/run_environment.h"
 #include "reports/run/run_log.h"
 #include "reports/run/run_rows.h"
-#include "reports/definitions/tinforme.h"
 
 namespace reports {
 

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "controls/pictures/tbitmap.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"
 #include "controls/labels/tmeter.h"
 #include "controls/labels/tsay.h"
+#include "controls/pictures/tbitmap.h"
 #include "gui/application.h"
 #include "reports/print/report_engine.h"
 #include "reports/run/run_progress_pictures.h"

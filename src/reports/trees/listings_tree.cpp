@@ -5,9 +5,9 @@
 
 #include "base/registry.h"
 #include "base/text.h"
+#include "controls/browse/tqztreeview.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"
-#include "controls/browse/tqztreeview.h"
 #include "dbf/workarea.h"
 #include "dictionary/categories.h"
 #include "dictionary/tbrwdataqz.h"

@@ -3,12 +3,12 @@
 
 #include "shell/about_box.h"
 #include "shell/dashboard/dashboard_services.h"
-#include "shell/settings/appearance_store.h"
-#include "shell/layout/shell_left.h"
 #include "shell/dashboard/tdashbord.h"
+#include "shell/layout/shell_left.h"
 #include "shell/layout/value_helpers.h"
 #include "shell/layout/window_layout_save.h"
 #include "shell/layout/window_restore.h"
+#include "shell/settings/appearance_store.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -21,9 +21,9 @@
 #include "os/command_line.h"
 #include "os/process.h"
 #include "shell/dashboard/dashboard_services.h"
-#include "shell/navigation/outlook_bar.h"
 #include "shell/layout/shell_state.h"
 #include "shell/layout/tpanelc.h"
+#include "shell/navigation/outlook_bar.h"
 
 namespace shell {
 

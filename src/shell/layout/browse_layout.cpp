@@ -8,8 +8,8 @@
 
 #include "controls/browse/twbrowseex.h"
 #include "gui/system_metrics.h"
-#include "shell/settings/appearance_store.h"
 #include "shell/layout/window_layouts.h"
+#include "shell/settings/appearance_store.h"
 
 namespace shell {
 

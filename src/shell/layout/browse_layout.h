@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "controls/browse/browse_source.h"
 #include "controls/bars/tbar.h"
-#include "controls/kit/tfont.h"
+#include "controls/browse/browse_source.h"
 #include "controls/browse/twbrowse.h"
+#include "controls/kit/tfont.h"
 #include "gui/color.h"
 #include "gui/geometry.h"
 

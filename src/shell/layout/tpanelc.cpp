@@ -7,17 +7,17 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "controls/kit/shell_colours.h"
 #include "controls/bars/tbar.h"
-#include "controls/kit/tbrush.h"
-#include "controls/choices/tcombobox.h"
-#include "controls/mdi/tmdi.h"
 #include "controls/bars/tsplitterex.h"
-#include "gui/window_classes.h"
+#include "controls/choices/tcombobox.h"
+#include "controls/kit/shell_colours.h"
+#include "controls/kit/tbrush.h"
+#include "controls/mdi/tmdi.h"
 #include "gui/device_context.h"
 #include "gui/font.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
+#include "gui/window_classes.h"
 #include "shell/layout/shell_layout.h"
 #include "shell/layout/shell_state.h"
 #include "shell/navigation/shell_windows.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/kit/clauses.h"
 #include "controls/bars/tpanel.h"
+#include "controls/kit/clauses.h"
 #include "gui/bitmap.h"
 #include "gui/color.h"
 #include "gui/geometry.h"

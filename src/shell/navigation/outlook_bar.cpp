@@ -1,20 +1,20 @@
 // The bar of option groups (contract in outlook_bar.h).
-#include "shell/navigation/outlook_bar.h"
 #include "shell/dashboard/tdashbord.h"
+#include "shell/navigation/outlook_bar.h"
 
 #include <algorithm>
 
 #include "base/text.h"
+#include "controls/bars/tbar.h"
+#include "controls/kit/shell_colours.h"
+#include "controls/menus/menu_look.h"
+#include "controls/menus/tmenu.h"
 #include "controls/tooltips/tc5tooltip.h"
 #include "controls/tooltips/tooltip_timing.h"
-#include "controls/menus/menu_look.h"
-#include "controls/kit/shell_colours.h"
-#include "controls/bars/tbar.h"
-#include "controls/menus/tmenu.h"
 #include "gui/cursors.h"
 #include "gui/device_context.h"
-#include "gui/text_layout.h"
 #include "gui/messages.h"
+#include "gui/text_layout.h"
 #include "gui/window.h"
 #include "shell/layout/shell_state.h"
 #include "shell/layout/tpanelc.h"

@@ -4,8 +4,8 @@
 
 #include "base/text.h"
 #include "controls/choices/tbutton.h"
-#include "controls/kit/tdialog.h"
 #include "controls/choices/tlbxcheck.h"
+#include "controls/kit/tdialog.h"
 #include "controls/labels/tsay.h"
 #include "controls/tabs/twizzardex.h"
 #include "gui/modal.h"

@@ -11,15 +11,15 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "base/text.h"
 #include "base/error.h"
-#include "controls/menus/menu_look.h"
-#include "controls/kit/tbrush.h"
-#include "controls/tooltips/tc5tooltip.h"
-#include "controls/kit/tdialog.h"
-#include "controls/menus/tmenu.h"
-#include "controls/tooltips/tooltip_timing.h"
+#include "base/text.h"
 #include "controls/kit/shell_colours.h"
+#include "controls/kit/tbrush.h"
+#include "controls/kit/tdialog.h"
+#include "controls/menus/menu_look.h"
+#include "controls/menus/tmenu.h"
+#include "controls/tooltips/tc5tooltip.h"
+#include "controls/tooltips/tooltip_timing.h"
 #include "gui/cursors.h"
 #include "gui/text_layout.h"
 #include "gui/window.h"

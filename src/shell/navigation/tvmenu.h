@@ -26,9 +26,9 @@
 #include "gui/bitmap.h"
 #include "gui/color.h"
 #include "gui/device_context.h"
-#include "gui/messages.h"
 #include "gui/font.h"
 #include "gui/geometry.h"
+#include "gui/messages.h"
 
 namespace controls {
 class TDialog;

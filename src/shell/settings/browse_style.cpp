@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "controls/browse/browse_source.h"
+#include "controls/browse/twbrowse.h"
 #include "controls/choices/tbutton.h"
 #include "controls/choices/tcheckbox.h"
+#include "controls/choices/tradmenu.h"
+#include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
-#include "controls/edits/tget.h"
-#include "controls/choices/tradmenu.h"
-#include "controls/browse/twbrowse.h"
 #include "frame/system_routines.h"
 #include "gui/dialog_template.h"
 #include "shell/settings/appearance_store.h"

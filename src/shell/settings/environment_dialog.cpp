@@ -2,15 +2,15 @@
 #include "shell/settings/environment_dialog.h"
 
 #include "base/registry.h"
-#include "controls/pictures/tbitmap.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"
 #include "controls/labels/tsay.h"
+#include "controls/pictures/tbitmap.h"
 #include "frame/users_state.h"
 #include "services/help.h"
-#include "users/menu_bar.h"
-#include "shell/settings/appearance_store.h"
 #include "shell/layout/window_layouts.h"
+#include "shell/settings/appearance_store.h"
+#include "users/menu_bar.h"
 
 namespace shell {
 
