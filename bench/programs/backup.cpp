@@ -31,6 +31,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench::Cost;
+using bench::measure;
 
 std::string binFolder() {
   const char* other = std::getenv("ZS_BENCH_BIN");
@@ -67,30 +69,6 @@ std::vector<std::string> dataFolders() {
   }
   std::sort(folders.begin(), folders.end());
   return folders;
-}
-
-struct Cost {
-  double wall = 0;  // seconds
-  double cpu = 0;   // seconds, user + system of the child processes that ended during the run
-  bool ok = false;
-};
-
-double childrenCpu() {
-  rusage usage{};
-  ::getrusage(RUSAGE_CHILDREN, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-template <class Run>
-Cost measure(Run run) {
-  const double cpu = childrenCpu();
-  const auto start = std::chrono::steady_clock::now();
-  Cost cost;
-  cost.ok = run();
-  cost.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  cost.cpu = childrenCpu() - cpu;
-  return cost;
 }
 
 bool backUp(const std::string& out) {

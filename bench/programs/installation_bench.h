@@ -2,6 +2,9 @@
 // companies, written once.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <string>
 
 namespace bench {
@@ -15,5 +18,32 @@ const std::string& folder();
 
 // The builder's origin of companies() companies with some volume in each, written on first use.
 const std::string& origin();
+
+// What one run of a program cost: its wall time, and the CPU of the processes it started (the
+// program and every child it waited for), which a program that packs or copies through other
+// programs spends mostly outside itself.
+struct Cost {
+  double wall = 0;  // seconds
+  double cpu = 0;   // seconds, user + system of the child processes that ended during the run
+  bool ok = false;
+};
+
+inline double childrenCpu() {
+  rusage usage{};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+template <class Run>
+Cost measure(Run run) {
+  const double cpu = childrenCpu();
+  const auto start = std::chrono::steady_clock::now();
+  Cost cost;
+  cost.ok = run();
+  cost.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  cost.cpu = childrenCpu() - cpu;
+  return cost;
+}
 
 }  // namespace bench

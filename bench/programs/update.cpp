@@ -30,7 +30,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench::Cost;
 using bench::folder;
+using bench::measure;
 using bench::origin;
 
 // Each iteration writes folders of its own, all removed with the run's folder at the end: removing
@@ -49,30 +51,6 @@ int runs() {
   const char* text = std::getenv("ZS_BENCH_RUNS");
   const int asked = text != nullptr ? std::atoi(text) : 0;
   return asked >= 1 && asked <= 20 ? asked : 3;
-}
-
-struct Cost {
-  double wall = 0;  // seconds
-  double cpu = 0;   // seconds, user + system of the child processes that ended during the run
-  bool ok = false;
-};
-
-double childrenCpu() {
-  rusage usage{};
-  ::getrusage(RUSAGE_CHILDREN, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-template <class Run>
-Cost measure(Run run) {
-  const double cpu = childrenCpu();
-  const auto start = std::chrono::steady_clock::now();
-  Cost cost;
-  cost.ok = run();
-  cost.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  cost.cpu = childrenCpu() - cpu;
-  return cost;
 }
 
 double megabytes(const std::string& root) {
