@@ -75,12 +75,19 @@ bool PageCache::readMapped(std::int64_t offset, char* out, std::size_t size, boo
   }
   if (!view_ || !view_->covers(offset, size)) {
     // A small file's bytes it held when last asked are read from it, with no call to ask again.
-    if (small_ && offset + static_cast<std::int64_t>(size) <= viewTried_) return false;
-    // Past the view: the file may have grown since it was made (our appends, written back).
-    const std::optional<std::int64_t> disk = file_->size();
-    if (!disk || *disk <= viewTried_) return false;
-    remap();
-    if (!view_ || !view_->covers(offset, size)) return false;
+    if (small_ && offset + static_cast<std::int64_t>(size) <= viewTried_) {
+      if (++smallReads_ < kSmallReads) return false;
+      // Read this often, the file pays for its view after all: mapped from here on.
+      small_ = false;
+      view_ = os::ReadMapping::map(*file_, viewTried_);
+      if (!view_ || !view_->covers(offset, size)) return false;
+    } else {
+      // Past the view: the file may have grown since it was made (our appends, written back).
+      const std::optional<std::int64_t> disk = file_->size();
+      if (!disk || *disk <= viewTried_) return false;
+      remap();
+      if (!view_ || !view_->covers(offset, size)) return false;
+    }
   }
   if (!view_->copy(offset, out, size)) {
     *failed = true;
