@@ -25,6 +25,7 @@ PageCache::PageCache(os::OpenFile* file, std::size_t pageSize, std::size_t maxPa
   if (file_) {
     if (auto s = file_->size()) size_ = *s;
   }
+  diskEnd_ = size_;
 }
 
 void PageCache::attach(os::OpenFile* file) {
@@ -38,6 +39,7 @@ void PageCache::attach(os::OpenFile* file) {
   if (file_) {
     if (auto s = file_->size()) size_ = *s;
   }
+  diskEnd_ = size_;
   dropView();  // made again by the first read that needs it
 }
 
@@ -52,6 +54,10 @@ void PageCache::remap() {
   const std::optional<std::int64_t> disk = file_->size();
   if (!disk) return;
   viewTried_ = *disk;
+  if (*disk < kSmallFile) {
+    small_ = true;  // contract (9)
+    return;
+  }
   view_ = os::ReadMapping::map(*file_, *disk);  // none: reads go through the pages
 }
 
@@ -68,11 +74,20 @@ bool PageCache::readMapped(std::int64_t offset, char* out, std::size_t size, boo
     }
   }
   if (!view_ || !view_->covers(offset, size)) {
-    // Past the view: the file may have grown since it was made (our appends, written back).
-    const std::optional<std::int64_t> disk = file_->size();
-    if (!disk || *disk <= viewTried_) return false;
-    remap();
-    if (!view_ || !view_->covers(offset, size)) return false;
+    // A small file's bytes it held when last asked are read from it, with no call to ask again.
+    if (small_ && offset + static_cast<std::int64_t>(size) <= viewTried_) {
+      if (++smallReads_ < kSmallReads) return false;
+      // Read this often, the file pays for its view after all: mapped from here on.
+      small_ = false;
+      view_ = os::ReadMapping::map(*file_, viewTried_);
+      if (!view_ || !view_->covers(offset, size)) return false;
+    } else {
+      // Past the view: the file may have grown since it was made (our appends, written back).
+      const std::optional<std::int64_t> disk = file_->size();
+      if (!disk || *disk <= viewTried_) return false;
+      remap();
+      if (!view_ || !view_->covers(offset, size)) return false;
+    }
   }
   if (!view_->copy(offset, out, size)) {
     *failed = true;
@@ -80,6 +95,11 @@ bool PageCache::readMapped(std::int64_t offset, char* out, std::size_t size, boo
   }
   readEnd_ = offset + static_cast<std::int64_t>(size);
   return true;
+}
+
+std::optional<std::size_t> PageCache::readFile(std::int64_t offset, char* out, std::size_t size) {
+  const std::int64_t known = std::clamp<std::int64_t>(diskEnd_ - offset, 0, static_cast<std::int64_t>(size));
+  return file_->readAt(offset, out, size, static_cast<std::size_t>(known));
 }
 
 bool PageCache::fail() {
@@ -90,6 +110,7 @@ bool PageCache::fail() {
 bool PageCache::refreshSize() {
   const std::optional<std::int64_t> disk = file_->size();
   if (!disk) return fail();
+  diskEnd_ = *disk;
   const std::int64_t newSize = hasPendingWrites() ? std::max(size_, *disk) : *disk;
   if (newSize != size_) {
     // Pages at or past the old end were filled with zeros where the file ended; another writer has
@@ -161,7 +182,7 @@ bool PageCache::fill(Page& p, std::size_t first, std::size_t last) {
   if (untouched) {
     std::size_t got = 0;
     if (start < size_) {
-      const std::optional<std::size_t> read = file_->readAt(start, p.data.get() + from, length);
+      const std::optional<std::size_t> read = readFile(start, p.data.get() + from, length);
       if (!read) return fail();
       got = *read;
     }
@@ -170,7 +191,7 @@ bool PageCache::fill(Page& p, std::size_t first, std::size_t last) {
     if (scratch_.size() < length) scratch_.resize(pageSize_);
     std::size_t got = 0;
     if (start < size_) {
-      const std::optional<std::size_t> read = file_->readAt(start, scratch_.data(), length);
+      const std::optional<std::size_t> read = readFile(start, scratch_.data(), length);
       if (!read) return fail();
       got = *read;
     }
@@ -205,12 +226,14 @@ bool PageCache::read(std::int64_t offset, char* out, std::size_t size, std::size
   if (failed) return false;
   const bool scan = offset == readEnd_;
   const std::int64_t pageSize = static_cast<std::int64_t>(pageSize_);
-  bool through = readsThrough_ && !scan;
+  // Contract (9): a small shared file not mapped reads every byte from the file, as a view would.
+  const bool live = small_ && readsMapped_ && os::ReadMapping::allowed();
+  bool through = readsThrough_ && (!scan || live);
   for (std::int64_t n = offset / pageSize; through && n <= (offset + static_cast<std::int64_t>(want) - 1) / pageSize; ++n)
     through = pages_.find(n) == pages_.end();
   if (through) {
     // No page holds any of it, so none of our writes: the file's bytes are the answer (contract (6)).
-    const std::optional<std::size_t> read = file_->readAt(offset, out, want);
+    const std::optional<std::size_t> read = readFile(offset, out, want);
     if (!read) return fail();
     std::memset(out + *read, 0, want - *read);  // past the file's end, as a page would read
     *got = want;
@@ -291,6 +314,7 @@ bool PageCache::flushPage(Page& p) {
   while (!p.dirty.empty()) {
     const auto [from, to] = p.dirty.front();
     if (!file_->writeAt(start + from, std::string_view(p.data.get() + from, to - from))) return fail();
+    diskEnd_ = std::max<std::int64_t>(diskEnd_, start + to);
     p.dirty.erase(p.dirty.begin());
   }
   return true;
@@ -316,6 +340,7 @@ PageCache::RunWrite PageCache::flushRun(Page& p) {
     (void)fail();
     return RunWrite::Failed;  // every page of it stays pending, as a failed write of each would leave it
   }
+  diskEnd_ = std::max<std::int64_t>(diskEnd_, first * static_cast<std::int64_t>(pageSize_) + static_cast<std::int64_t>(kRunBytes));
   for (Page* q : run) q->dirty.clear();
   return RunWrite::Written;
 }
@@ -391,6 +416,7 @@ bool PageCache::truncate(std::int64_t size) {
   last_ = nullptr;
   readEnd_ = -1;
   size_ = size;
+  diskEnd_ = size;
   return true;
 }
 

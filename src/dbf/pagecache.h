@@ -23,6 +23,15 @@
 //       the file's length then, and is made again when a read falls past it after the file grew
 //       (our appends, or another workstation's); bytes past it, or when no view can be had, are
 //       read as (5) and (6) say.
+//   (9) A file smaller than kSmallFile is not mapped: making a view and letting it go costs far
+//       more than the few reads a table of a few records takes. Its reads go as (5) and (6) say,
+//       but a shared file's are all read from the file (a scan's too, which would otherwise keep
+//       its page), so they show what a view would: the file as it is now, another workstation's
+//       writes included. A small file read kSmallReads times without a page (a shared table
+//       walked whole) is mapped after all, as any other: by then its view costs less than its reads.
+//   (10) Bytes the file is known to hold (its size when last asked, extended by our writes) that
+//       a read finds no more, because another program cut the file under us, are a read error,
+//       as a view reports them (os/read_mapping.h, contract (2)), never zeros.
 //   (8) Pages written whole that fill an aligned run of kRunBytes (appends, a rewrite) are written
 //       back together, in one write, when the first of them is: the system then keeps the run as
 //       one large page of its own cache, which a view (contract (7)) maps with one entry of the
@@ -58,6 +67,10 @@ class PageCache {
   static constexpr std::size_t kSpareBuffers = 8;
   // Contract (8): the size of the system's large pages.
   static constexpr std::size_t kRunBytes = 2 * 1024 * 1024;
+  // Contract (9): files below this size are read, not mapped.
+  static constexpr std::int64_t kSmallFile = 256 * 1024;
+  // Contract (9): reads of a small file after which it is mapped all the same.
+  static constexpr int kSmallReads = 24;
 
   // blockSize is the unit of scattered reads; a page holds at most 64 blocks, so a smaller block size
   // is raised to pageSize / 64, and one that does not divide the page becomes the page itself.
@@ -78,6 +91,8 @@ class PageCache {
   void dropView() {
     view_.reset();
     viewTried_ = -1;
+    small_ = false;
+    smallReads_ = 0;
   }
 
   // The size of the file as we see it: its size on disk when last asked, extended by our writes.
@@ -137,6 +152,8 @@ class PageCache {
   // the view cannot serve them (the caller reads through the pages), failed set when it failed.
   bool readMapped(std::int64_t offset, char* out, std::size_t size, bool* failed);
   void remap();
+  // Contract (10): reads up to size bytes at offset, failing when fewer than the file is known to hold.
+  std::optional<std::size_t> readFile(std::int64_t offset, char* out, std::size_t size);
 
   os::OpenFile* file_;
   std::size_t pageSize_;
@@ -155,6 +172,9 @@ class PageCache {
   bool readsMapped_ = false;   // contract (7)
   std::optional<os::ReadMapping> view_;  // the file's view while readsMapped_ (none when it could not be made)
   std::int64_t viewTried_ = -1;          // the file size the last view was made (or tried) for
+  bool small_ = false;                   // contract (9): the file was too small to map at viewTried_
+  int smallReads_ = 0;                   // contract (9): reads of it since
+  std::int64_t diskEnd_ = 0;  // contract (10): the bytes the file is known to hold
   bool lost_ = false;         // written bytes were dropped after a failed write: flush fails for good
   std::optional<os::SystemError> firstFailure_;
 };

@@ -4,6 +4,7 @@
 // Sections: opening · data · range locks · the presence probe
 #include "os/share.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -212,6 +213,16 @@ std::optional<std::size_t> OpenFile::readAt(std::int64_t offset, char* data, std
   }
   detail::succeed();
   return done;
+}
+
+std::optional<std::size_t> OpenFile::readAt(std::int64_t offset, char* data, std::size_t size,
+                                            std::size_t atLeast) {
+  const std::optional<std::size_t> got = readAt(offset, data, size);
+  if (got && *got < std::min(atLeast, size)) {
+    detail::failErrno(EIO, "read", hostPath_);
+    return std::nullopt;
+  }
+  return got;
 }
 
 bool OpenFile::writeAt(std::int64_t offset, std::string_view data) {

@@ -79,6 +79,10 @@ class OpenFile {
 
   // Reads up to size bytes at offset; answers the count read (short only at the end of the file).
   [[nodiscard]] std::optional<std::size_t> readAt(std::int64_t offset, char* data, std::size_t size);
+  // The same, for bytes of which the first atLeast are known to be in the file: fewer means another
+  // program cut the file below them, a read error (EIO) rather than bytes that are not there.
+  [[nodiscard]] std::optional<std::size_t> readAt(std::int64_t offset, char* data, std::size_t size,
+                                                  std::size_t atLeast);
   // Writes all of data at offset.
   [[nodiscard]] bool writeAt(std::int64_t offset, std::string_view data);
   [[nodiscard]] std::optional<std::int64_t> size() const;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 #include "fixtures/tables.h"
 #include "os/share.h"
@@ -140,52 +141,101 @@ TEST_F(PageCacheTest, ReadThroughSeesTheOtherWriterAndKeepsOurPendingWrites) {
 }
 
 // Mapped reads (an exclusive table): bytes no page holds come from the view, which follows the file
-// as it grows; a page holding a write of ours still answers with it until and after the flush.
+// as it grows; a page holding a write of ours still answers with it until and after the flush. So
+// for a file too small to be mapped, read from the file instead.
 TEST_F(PageCacheTest, MappedReadsFollowTheFileAndKeepOurPendingWrites) {
-  ASSERT_TRUE(file->writeAt(0, std::string(8192, 'x')));
-  PageCache cache(&*file, 4096, 4, 512);
-  cache.setReadsMapped(true);
-  std::string out(100, '\0');
-  std::size_t got = 0;
-  ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
-  EXPECT_EQ(out, std::string(100, 'x'));
-  ASSERT_TRUE(cache.write(1050, "MINE"));
-  ASSERT_TRUE(cache.write(8192, std::string(4096, 'y')));  // the file grows
-  ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
-  EXPECT_EQ(out, std::string(50, 'x') + "MINE" + std::string(46, 'x'));
-  ASSERT_TRUE(cache.flush());
-  ASSERT_TRUE(cache.dropPages());
-  ASSERT_TRUE(cache.read(8150, out.data(), out.size(), &got));
-  EXPECT_EQ(out, std::string(42, 'x') + std::string(58, 'y')) << "past the first view, once written";
-  ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
-  EXPECT_EQ(out, std::string(50, 'x') + "MINE" + std::string(46, 'x'));
-  ASSERT_TRUE(cache.truncate(1030));
-  ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
-  EXPECT_EQ(got, 30u);
+  for (const std::size_t length : {std::size_t{8192}, std::size_t{300 * 1024}}) {
+    SCOPED_TRACE(std::to_string(length) + " bytes");
+    const std::int64_t end = static_cast<std::int64_t>(length);
+    ASSERT_TRUE(file->truncate(0));
+    ASSERT_TRUE(file->writeAt(0, std::string(length, 'x')));
+    PageCache cache(&*file, 4096, 4, 512);
+    cache.setReadsMapped(true);
+    std::string out(100, '\0');
+    std::size_t got = 0;
+    ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
+    EXPECT_EQ(out, std::string(100, 'x'));
+    ASSERT_TRUE(cache.write(1050, "MINE"));
+    ASSERT_TRUE(cache.write(end, std::string(4096, 'y')));  // the file grows
+    ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
+    EXPECT_EQ(out, std::string(50, 'x') + "MINE" + std::string(46, 'x'));
+    ASSERT_TRUE(cache.flush());
+    ASSERT_TRUE(cache.dropPages());
+    ASSERT_TRUE(cache.read(end - 42, out.data(), out.size(), &got));
+    EXPECT_EQ(out, std::string(42, 'x') + std::string(58, 'y')) << "past the first view, once written";
+    ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
+    EXPECT_EQ(out, std::string(50, 'x') + "MINE" + std::string(46, 'x'));
+    ASSERT_TRUE(cache.truncate(1030));
+    ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
+    EXPECT_EQ(got, 30u);
+  }
 }
 
 // Mapped reads of a shared file: the other writer's bytes show at once, in place and past the end
-// the view was made for, while a page holding a write of ours answers with it.
+// the view was made for, while a page holding a write of ours answers with it. So for a file too
+// small to be mapped, whose reads go to the file, a scan's included (which keeps no page).
 TEST_F(PageCacheTest, MappedSharedReadsSeeTheOtherWriterAtOnce) {
-  ASSERT_TRUE(file->writeAt(0, std::string(8192, 'x')));
-  PageCache cache(&*file, 4096, 4, 512);
-  cache.setReadsThrough(true);
-  cache.setReadsMapped(true);
-  std::string out(100, '\0');
-  std::size_t got = 0;
-  ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
-  EXPECT_EQ(out, std::string(100, 'x'));
-  ASSERT_TRUE(file->writeAt(1000, std::string(100, 'o')));  // the other writer, in place
-  ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
-  EXPECT_EQ(out, std::string(100, 'o'));
-  ASSERT_TRUE(file->writeAt(8192, std::string(100, 'z')));  // and past the end
-  ASSERT_TRUE(cache.refreshSize());
-  ASSERT_TRUE(cache.read(8192, out.data(), out.size(), &got));
-  EXPECT_EQ(got, out.size());
-  EXPECT_EQ(out, std::string(100, 'z'));
-  ASSERT_TRUE(cache.write(1050, "MINE"));
-  ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
-  EXPECT_EQ(out, std::string(50, 'o') + "MINE" + std::string(46, 'o'));
+  for (const std::size_t length : {std::size_t{8192}, std::size_t{300 * 1024}}) {
+    SCOPED_TRACE(std::to_string(length) + " bytes");
+    const std::int64_t end = static_cast<std::int64_t>(length);
+    ASSERT_TRUE(file->truncate(0));
+    ASSERT_TRUE(file->writeAt(0, std::string(length, 'x')));
+    PageCache cache(&*file, 4096, 4, 512);
+    cache.setReadsThrough(true);
+    cache.setReadsMapped(true);
+    std::string out(100, '\0');
+    std::size_t got = 0;
+    ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
+    EXPECT_EQ(out, std::string(100, 'x'));
+    ASSERT_TRUE(cache.read(1100, out.data(), out.size(), &got));  // a scan
+    ASSERT_TRUE(file->writeAt(1000, std::string(100, 'o')));  // the other writer, in place
+    ASSERT_TRUE(file->writeAt(1300, std::string(100, 'p')));  // and where the scan's page reaches
+    ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
+    EXPECT_EQ(out, std::string(100, 'o'));
+    ASSERT_TRUE(cache.read(1300, out.data(), out.size(), &got));
+    EXPECT_EQ(out, std::string(100, 'p'));
+    ASSERT_TRUE(file->writeAt(end, std::string(100, 'z')));  // and past the end
+    ASSERT_TRUE(cache.refreshSize());
+    ASSERT_TRUE(cache.read(end, out.data(), out.size(), &got));
+    EXPECT_EQ(got, out.size());
+    EXPECT_EQ(out, std::string(100, 'z'));
+    ASSERT_TRUE(cache.write(1050, "MINE"));
+    ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
+    EXPECT_EQ(out, std::string(50, 'o') + "MINE" + std::string(46, 'o'));
+  }
+}
+
+// Bytes the file held when last asked that another program then cut away are a read error, never
+// zeros, however the cache reads: through pages, read through, or mapped (a small file read from
+// the file, a large one from a view); bytes still there read as before, and the cache can say why.
+TEST_F(PageCacheTest, BytesCutAwayByAnotherProgramAreAReadErrorNotZeros) {
+  struct Case {
+    const char* name;
+    bool through, mapped;
+    std::size_t length;
+  };
+  for (const Case c : {Case{"paged", false, false, 16384}, Case{"read through", true, false, 16384},
+                       Case{"small mapped", false, true, 16384}, Case{"small mapped shared", true, true, 16384},
+                       Case{"large mapped", false, true, 300 * 1024}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(file->truncate(0));
+    ASSERT_TRUE(file->writeAt(0, std::string(c.length, 'x')));
+    PageCache cache(&*file, 4096, 4, 512);
+    cache.setReadsThrough(c.through);
+    cache.setReadsMapped(c.mapped);
+    std::string out(100, '\0');
+    std::size_t got = 0;
+    ASSERT_TRUE(cache.read(0, out.data(), out.size(), &got));
+    ASSERT_EQ(::truncate(path.c_str(), 2000), 0);  // the other program
+    out.assign(100, '-');
+    EXPECT_FALSE(cache.read(8000, out.data(), out.size(), &got));
+    EXPECT_EQ(out, std::string(100, '-')) << "nothing answered for bytes cut away";
+    ASSERT_TRUE(cache.firstFailure());
+    EXPECT_EQ(cache.firstFailure()->sysErrno, EIO);
+    ASSERT_TRUE(cache.read(1000, out.data(), out.size(), &got));
+    EXPECT_EQ(got, out.size());
+    EXPECT_EQ(out, std::string(100, 'x'));
+  }
 }
 
 // Pages written whole that fill an aligned run of kRunBytes go to the file in one write, from a

@@ -40,6 +40,11 @@ class WalkTest : public testing::Test {
 
   std::string path() const { return folder.file("Clientes.dbf"); }
 
+  // Records enough (27 bytes each) for a table past the size below which tables are not mapped.
+  static constexpr int kMappedCount = 12000;
+  void sharedRecordsOfOneMoment(int count);
+  void recordsCutAway(int count);
+
   // count records named "NOMBRE0001" ... with a tag on Upper(cNombre).
   void makeNamed(int count) {
     std::vector<fixtures::Row> rows;
@@ -383,9 +388,19 @@ TEST_F(WalkTest, AFieldReadDuringAWalkReadsThatRecordsBytesWhicheverComeNext) {
 // In a shared table a record that another workstation may change while we look at it is read
 // whole when its first field is asked for: a field asked for after that workstation changed the
 // record is of the same moment as the first, not of the new record. Under our own lock nobody
-// else changes it, and a later walk over it sees the change.
+// else changes it, and a later walk over it sees the change. So for a table small enough to be
+// read from the file as for one read from a view of it.
 TEST_F(WalkTest, ASharedRecordsFieldsAreAllOfOneMoment) {
-  makeNamed(40);
+  for (const int count : {40, kMappedCount}) {
+    SCOPED_TRACE(std::to_string(count) + " records");
+    sharedRecordsOfOneMoment(count);
+    if (HasFatalFailure()) return;
+    dbf::resetEngine();
+  }
+}
+
+void WalkTest::sharedRecordsOfOneMoment(int count) {
+  makeNamed(count);
   ASSERT_TRUE(dbf::useTable(path(), dbf::UseOptions{"LECTOR"}));
   dbf::WorkArea& a = *dbf::currentArea();
   ASSERT_TRUE(a.goTop());
@@ -427,7 +442,7 @@ TEST_F(WalkTest, ASharedRecordsFieldsAreAllOfOneMoment) {
     std::snprintf(name, sizeof name, "NOMBRE%04u", r);
     EXPECT_EQ(base::rTrim(a.fieldGet(1).text()), r == 20 ? "CAMBIADO" : name) << r;
   }
-  EXPECT_EQ(visited, 40);
+  EXPECT_EQ(visited, count);
   ASSERT_TRUE(a.unlock());
 }
 
@@ -483,11 +498,21 @@ TEST_F(WalkTest, ARecordThatCannotBeReadWhenAskedForIsAReadError) {
   EXPECT_EQ(a.fieldGet(2).number(), 281);
 }
 
-// An exclusive table reads its records from a view of the file. A program that ignores our locks
-// and cuts the file under it makes the records cut away a read error, as a failed read is, and
-// never ends the process; the records still there read as before.
+// An exclusive table reads its records from the file, or from a view of it when it is large. A
+// program that ignores our locks and cuts the file under it makes the records cut away a read
+// error, as a failed read is, never zeros, and never ends the process; the records still there
+// read as before.
 TEST_F(WalkTest, RecordsCutAwayByAnotherProgramAreAReadErrorNotACrash) {
-  makeNamed(300);
+  for (const int count : {300, kMappedCount}) {
+    SCOPED_TRACE(std::to_string(count) + " records");
+    recordsCutAway(count);
+    if (HasFatalFailure()) return;
+    dbf::resetEngine();
+  }
+}
+
+void WalkTest::recordsCutAway(int count) {
+  makeNamed(count);
   ASSERT_TRUE(dbf::useTable(path(), dbf::UseOptions{"CLIENTES", true}));
   dbf::WorkArea& a = *dbf::currentArea();
   ASSERT_TRUE(a.goTop());
