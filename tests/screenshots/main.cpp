@@ -18,6 +18,8 @@
 #include "frame/folders.h"
 #include "frame/startup_settings.h"
 #include "gui/application.h"
+#include "gui/bitmap.h"
+#include "gui/device_context.h"
 #include "gui/dialog_window.h"
 #include "gui/screen.h"
 #include "gui/screenshot.h"
@@ -62,6 +64,17 @@ bool saveWindow(QWidget& window, const std::string& name, bool frame) {
 }
 
 void pressFirst(gui::ModalRun& run) { run.pressButton(1); }
+
+void registerDiscPicture(const std::string& name, gui::Color colour, int size) {
+  gui::Bitmap bmp(size, size, gui::kMagenta);
+  {
+    gui::DeviceContext dc(bmp);
+    dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, 0x202020});
+    dc.selectBrush(gui::Brush::solid(colour));
+    dc.ellipse({2, 2, size - 2, size - 2});
+  }
+  gui::registerResourceBitmap(name, bmp);
+}
 
 }  // namespace shots
 

@@ -38,16 +38,8 @@ void registerFramePictures() {
   } pictures[] = {{"MDI_NUEVO", 0x2E8B57}, {"MDI_EDITAR", 0xD2691E}, {"MDI_BORRAR", 0x2020C0},
                   {"MDI_IMPRIMIR", 0x606060}, {"MDI_SALIR", 0x8B0000}, {"MDI_CLIENTES", 0xB06010}};
   for (const auto& p : pictures) {
-    for (int size : {24, 16}) {
-      gui::Bitmap bmp(size, size, 0xFF00FF);
-      {
-        gui::DeviceContext dc(bmp);
-        dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, 0x202020});
-        dc.selectBrush(gui::Brush::solid(p.colour));
-        dc.ellipse({2, 2, size - 2, size - 2});
-      }
-      gui::registerResourceBitmap(size == 24 ? std::string(p.name) : std::string(p.name) + "16", bmp);
-    }
+    shots::registerDiscPicture(p.name, p.colour, 24);
+    shots::registerDiscPicture(std::string(p.name) + "16", p.colour, 16);
   }
 }
 

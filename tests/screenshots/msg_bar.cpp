@@ -13,31 +13,11 @@
 #include "controls/kit/looks.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/pictures/button_atlas.h"
-#include "gui/bitmap.h"
-#include "gui/device_context.h"
 #include "shots.h"
 
 namespace {
 
 using namespace controls;
-
-// Our own small pictures for the two buttons: a coloured disc on the mask colour.
-void registerMessageBarPictures() {
-  const struct {
-    const char* name;
-    gui::Color colour;
-  } pictures[] = {{"MSGBAR_NUEVO", 0x2E8B57}, {"MSGBAR_EDITAR", 0xD2691E}};
-  for (const auto& p : pictures) {
-    gui::Bitmap bmp(20, 20, gui::kMagenta);
-    {
-      gui::DeviceContext dc(bmp);
-      dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, 0x202020});
-      dc.selectBrush(gui::Brush::solid(p.colour));
-      dc.ellipse({2, 2, 18, 18});
-    }
-    gui::registerResourceBitmap(p.name, bmp);
-  }
-}
 
 std::shared_ptr<TBtnBmp> messageButton(TBar& bar, const char* picture, const char* message) {
   BtnBmpDef def;
@@ -50,7 +30,9 @@ std::shared_ptr<TBtnBmp> messageButton(TBar& bar, const char* picture, const cha
 }  // namespace
 
 ZS_SCREENSHOTS(msgBar) {
-  registerMessageBarPictures();
+  // Our own pictures for the two buttons.
+  shots::registerDiscPicture("MSGBAR_NUEVO", 0x2E8B57, 20);
+  shots::registerDiscPicture("MSGBAR_EDITAR", 0xD2691E, 20);
   auto frame = TMdiFrame::New(640, 300, "Olvarin 2011 - Zarn");
   frame->Activate();
   auto msgBar = TMsgBar::New(*frame, "Generador de informes");

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "gui/color.h"
 #include "gui/modal.h"
 
 class QWidget;
@@ -22,6 +23,9 @@ gui::ModalHandler saveAs(const std::string& name, std::function<void(gui::ModalR
 bool saveWindow(QWidget& window, const std::string& name, bool frame = true);
 
 void pressFirst(gui::ModalRun& run);
+
+// A picture of our own for a button: a coloured disc on the mask colour, registered under `name`.
+void registerDiscPicture(const std::string& name, gui::Color colour, int size);
 
 struct Registrar {
   Registrar(const char* name, void (*shoot)());
