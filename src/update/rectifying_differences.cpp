@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kSupplierWidth = 7;
 
-bool rowInUse(const VatRow& row) { return row.col(1) != 0 || row.col(2) != 0; }
+bool rowInUse(const VatRow& row) { return row.rate != 0 || row.gross != 0; }
 
 // The invoice a link names: its first character is the series and its last `width` characters
 // the number.
@@ -43,7 +43,7 @@ std::vector<std::string> linkedInvoices(std::string_view linkAlias, int order, c
 }
 
 // Row k of `figures` takes row map[k] of `other` (row k when not aligning): per-row figures times
-// rowSign, VAT-table columns 2, 4, 5 and 6 times vatSign.
+// rowSign, the VAT table's gross and net bases, fee and advance part times vatSign.
 void combineRows(SavedInvoice& figures, const SavedInvoice& other, bool align, double rowSign, double vatSign) {
   std::array<int, 9> map{};
   if (align) {
@@ -57,7 +57,12 @@ void combineRows(SavedInvoice& figures, const SavedInvoice& other, bool align, d
     figures.net.at(k) += rowSign * other.net.at(j);
     figures.vatAmount.at(k) += rowSign * other.vatAmount.at(j);
     figures.surcharge.at(k) += rowSign * other.surcharge.at(j);
-    for (int c : {2, 4, 5, 6}) figures.vat.row(k).col(c) += vatSign * other.vat.row(j).col(c);
+    VatRow& row = figures.vat.row(k);
+    const VatRow& taken = other.vat.row(j);
+    row.gross += vatSign * taken.gross;
+    row.net += vatSign * taken.net;
+    row.fee += vatSign * taken.fee;
+    row.advance += vatSign * taken.advance;
   }
 }
 
@@ -82,7 +87,7 @@ std::array<int, 9> ASINCRONIZACIONIVAS(const VatTable& computed, const VatTable&
     const VatRow& sub = subtracted.row(j);
     if (!rowInUse(sub)) continue;
     int k = 1;
-    while (k <= rows && computed.row(k).col(1) != sub.col(1)) ++k;
+    while (k <= rows && computed.row(k).rate != sub.rate) ++k;
     if (k <= rows) {
       map[static_cast<std::size_t>(k)] = j;
     } else {
@@ -92,7 +97,7 @@ std::array<int, 9> ASINCRONIZACIONIVAS(const VatTable& computed, const VatTable&
   std::size_t next = 0;
   for (int k = 1; k <= rows && next < unplaced.size(); ++k) {
     const VatRow& row = computed.row(k);
-    if (row.col(1) == 0 && row.col(2) == 0) map[static_cast<std::size_t>(k)] = unplaced[next++];
+    if (row.rate == 0 && row.gross == 0) map[static_cast<std::size_t>(k)] = unplaced[next++];
   }
   return map;
 }
@@ -198,8 +203,8 @@ SupplierScalars supplierScalars(dbf::WorkArea* header, bool difference) {
 VatTable headerSlots(dbf::WorkArea* header) {
   VatTable slots(3);
   for (int i = 1; i <= 3; ++i) {
-    slots.row(i).col(1) = num(header, "nIva" + std::to_string(i));
-    slots.row(i).col(2) = num(header, "nBase" + std::to_string(i));
+    slots.row(i).rate = num(header, "nIva" + std::to_string(i));
+    slots.row(i).gross = num(header, "nBase" + std::to_string(i));
   }
   return slots;
 }

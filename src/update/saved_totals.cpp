@@ -1,6 +1,7 @@
 // Readers of saved header totals (see saved_totals.h).
 #include "update/saved_totals.h"
 
+#include <array>
 #include <string>
 
 #include "base/registry.h"
@@ -85,7 +86,8 @@ void writeVatTable(Value& v, const VatTable& vat) {
     if (!rows[r].isArray()) rows[r] = Value::makeArray({});
     auto& cells = *rows[r].array();
     if (cells.size() < 6) cells.resize(6, Value(0.0));
-    for (std::size_t c = 0; c < 6; ++c) cells[c] = Value(vat.rows[r].c[c]);
+    const std::array<double, 6> figures = vatCells(vat.rows[r], vat.order);
+    for (std::size_t c = 0; c < 6; ++c) cells[c] = Value(figures[c]);
   }
 }
 

@@ -203,28 +203,28 @@ void ACTUALIZARTOTALESFACTURACLIENTES(const DocumentTables& t) {
     deleteRows(rows, key.key, key.belongs);
     for (int i = 1; i <= v.vat.size() && i <= 4; ++i) {
       const VatRow& row = v.vat.row(i);
-      if (v.rowNet.at(i) == 0 && row.col(1) == 0) continue;
+      if (v.rowNet.at(i) == 0 && row.rate == 0) continue;
       const VatRow& drow = diff.figures.vat.row(i);
       appendRow(rows, [&] {
         stored(rows->fieldPut("cSerie", Value(series)), rows);
         put(t.breakdown, "nNumFac", number);
         const double base = s * v.rowNet.at(i);
         put(t.breakdown, "nBase", base);
-        put(t.breakdown, "nIva", row.col(1));
+        put(t.breakdown, "nIva", row.rate);
         put(t.breakdown, "nImpIva", s * v.rowVat.at(i));
         if (surcharge) {
-          put(t.breakdown, "nRec", row.col(3));
-          put(t.breakdown, "nImpRec", rnd(base * row.col(3) / 100, d));
+          put(t.breakdown, "nRec", row.surchargeRate);
+          put(t.breakdown, "nImpRec", rnd(base * row.surchargeRate / 100, d));
         }
-        put(t.breakdown, "nImpPV", row.col(4));
-        put(t.breakdown, "nAnticipo", row.col(5));
-        put(t.breakdown, "nBaseBruta", row.col(2) + row.col(4));
+        put(t.breakdown, "nImpPV", row.fee);
+        put(t.breakdown, "nAnticipo", row.advance);
+        put(t.breakdown, "nBaseBruta", row.gross + row.fee);
         put(t.breakdown, "nBaseD", s * diff.figures.net.at(i));
         put(t.breakdown, "nImpIvaD", s * diff.figures.vatAmount.at(i));
         if (surcharge) put(t.breakdown, "nImpRecD", s * diff.figures.surcharge.at(i));
-        put(t.breakdown, "nImpPVD", drow.col(4));
-        put(t.breakdown, "nAnticipoD", drow.col(5));
-        put(t.breakdown, "nBaseBrutD", drow.col(2) + drow.col(4));
+        put(t.breakdown, "nImpPVD", drow.fee);
+        put(t.breakdown, "nAnticipoD", drow.advance);
+        put(t.breakdown, "nBaseBrutD", drow.gross + drow.fee);
       });
     }
   }
@@ -250,8 +250,8 @@ void supplierGrossBases(const DocumentTables& t, dbf::WorkArea* header, bool for
       if (flag(lines, "lSuplidos")) continue;
       const double amount =
           rnd(num(lines, "nCanEnt") * num(lines, "nPreUnit") * (1 - num(lines, "nDto") / 100) - num(lines, "nDtoLin"), d);
-      const RatePlacement placed = ACTIVAS(num(lines, "nIva"), amount, table, t.vatRates, 0, 4, mode == 4 ? 0 : mode,
-                                           true, false, 5, false, true);
+      const RatePlacement placed = ACTIVAS(num(lines, "nIva"), amount, table, t.vatRates, 0, mode == 4 ? 0 : mode,
+                                           true, false, false, true);
       showValuationMessages({placed.message});
     }
   }
@@ -264,22 +264,22 @@ void supplierGrossBases(const DocumentTables& t, dbf::WorkArea* header, bool for
   std::array<double, 3> carriageOf{};
   if (carriage != 0) {
     int r = 1;
-    while (r <= 3 && table.row(r).col(1) != carriageRate) ++r;
+    while (r <= 3 && table.row(r).rate != carriageRate) ++r;
     if (r > 3) {
       r = 1;
-      while (r <= 3 && table.row(r).col(2) != 0) ++r;
+      while (r <= 3 && table.row(r).gross != 0) ++r;
     }
     if (r <= 3) carriageOf[static_cast<std::size_t>(r - 1)] = carriage;
   }
   for (int i = 1; i <= 3; ++i) {
     const std::string n = std::to_string(i);
-    const double gross = table.row(i).col(2), withCarriage = carriageOf[static_cast<std::size_t>(i - 1)];
+    const double gross = table.row(i).gross, withCarriage = carriageOf[static_cast<std::size_t>(i - 1)];
     put(t.header, "nBaseBrut" + n, gross + withCarriage);
     if (force) {
       put(t.header, "nBase" + n,
           rnd(gross * (1 - num(header, "nDtoEsp") / 100) * (1 - num(header, "nDpp") / 100), d) + withCarriage);
       put(t.header, "nIva" + n,
-          table.row(i).col(1) + (withCarriage != 0 && gross == 0 ? num(header, "nIvaPortes") : 0));
+          table.row(i).rate + (withCarriage != 0 && gross == 0 ? num(header, "nIvaPortes") : 0));
     }
   }
 }
@@ -343,20 +343,20 @@ void ACTUALIZARTOTALESFACTURAPROVEEDOR(const DocumentTables& t, bool force) {
     deleteRows(rows, key.key, key.belongs);
     for (int i = 1; i <= 4; ++i) {
       const VatRow& row = v.vat.row(i);
-      if (v.rowNet.at(i) == 0 && row.col(1) == 0) continue;
+      if (v.rowNet.at(i) == 0 && row.rate == 0) continue;
       appendRow(rows, [&] {
         stored(rows->fieldPut("cSerie", Value(series)), rows);
         put(t.breakdown, "nNumFac", number);
         put(t.breakdown, "nBase", v.rowNet.at(i));
-        put(t.breakdown, "nIva", row.col(1));
+        put(t.breakdown, "nIva", row.rate);
         put(t.breakdown, "nImpIva", v.rowVat.at(i));
-        put(t.breakdown, "nRec", row.col(3));
-        if (surcharge) put(t.breakdown, "nImpRec", rnd(v.rowNet.at(i) * row.col(3) / 100, d));
-        put(t.breakdown, "nBaseBruta", row.col(2));
+        put(t.breakdown, "nRec", row.surchargeRate);
+        if (surcharge) put(t.breakdown, "nImpRec", rnd(v.rowNet.at(i) * row.surchargeRate / 100, d));
+        put(t.breakdown, "nBaseBruta", row.gross);
         put(t.breakdown, "NBASED", diff.net.at(i));
         put(t.breakdown, "NIMPIVAD", diff.vatAmount.at(i));
         if (surcharge) put(t.breakdown, "NIMPRECD", diff.surcharge.at(i));
-        put(t.breakdown, "NBASEBRUTD", diff.vat.row(i).col(2));
+        put(t.breakdown, "NBASEBRUTD", diff.vat.row(i).gross);
       });
     }
   }
@@ -393,17 +393,17 @@ void updateClientDocument(const DocumentTables& t, std::string_view kind, std::s
     deleteRows(rows, key.key, key.belongs);
     for (int i = 1; i <= 4; ++i) {
       const VatRow& row = v.vat.row(i);
-      if (v.rowNet.at(i) == 0 && row.col(1) == 0) continue;
+      if (v.rowNet.at(i) == 0 && row.rate == 0) continue;
       appendRow(rows, [&] {
         put(t.breakdown, numberField, number);
         put(t.breakdown, "nBase", v.rowNet.at(i));
-        put(t.breakdown, "nIva", row.col(1));
+        put(t.breakdown, "nIva", row.rate);
         put(t.breakdown, "nImpIva", v.rowVat.at(i));
         if (v.surchargeApplies) {
-          put(t.breakdown, "nRec", row.col(3));
-          put(t.breakdown, "nImpRec", num(rows, "nImpRec") + rnd(v.rowNet.at(i) * row.col(3) / 100, d));
+          put(t.breakdown, "nRec", row.surchargeRate);
+          put(t.breakdown, "nImpRec", num(rows, "nImpRec") + rnd(v.rowNet.at(i) * row.surchargeRate / 100, d));
         }
-        put(t.breakdown, "nBaseBruta", row.col(2));
+        put(t.breakdown, "nBaseBruta", row.gross);
       });
     }
   }
@@ -445,14 +445,14 @@ void ACTUALIZARTOTALESTICKET(const DocumentTables& t) {
     deleteRows(rows, key.key, key.belongs);
     for (int i = 1; i <= 6; ++i) {
       const VatRow& row = v.vat.row(i);
-      if (v.ticketNet.at(i) == 0 && row.col(1) == 0) continue;
+      if (v.ticketNet.at(i) == 0 && row.rate == 0) continue;
       appendRow(rows, [&] {
         stored(rows->fieldPut("cSerie", Value(series)), rows);
         put(t.breakdown, "nNumTicket", number);
         put(t.breakdown, "nBase", v.ticketNet.at(i));
-        put(t.breakdown, "nIva", row.col(1));
+        put(t.breakdown, "nIva", row.rate);
         put(t.breakdown, "nImpIva", v.ticketVat.at(i));
-        put(t.breakdown, "nBaseBruta", row.col(2));
+        put(t.breakdown, "nBaseBruta", row.gross);
       });
     }
   }

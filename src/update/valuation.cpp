@@ -29,7 +29,7 @@ bool isOneOf(std::string_view kind, std::initializer_list<std::string_view> kind
 
 bool feeCharged() { return base::isEmpty(frame::LPUNTOVERDE()) ? false : frame::LPUNTOVERDE().logicalOr(false); }
 
-bool isEmptyRow(const VatRow& row) { return row.col(1) == 0 && row.col(2) == 0; }
+bool isEmptyRow(const VatRow& row) { return row.rate == 0 && row.gross == 0; }
 
 }  // namespace
 
@@ -60,8 +60,14 @@ int NMAYOR(double a, double b, double c) {
   return largest;
 }
 
+std::array<double, 6> vatCells(const VatRow& row, VatOrder order) {
+  if (order == VatOrder::Saved) return {row.rate, row.gross, row.surchargeRate, row.fee, row.advance, row.net};
+  return {row.rate, row.gross, row.surchargeRate, row.net, row.fee, row.advance};
+}
+
 void INIIVAS(VatTable& table) {
-  for (VatRow& row : table.rows) row.c.fill(0);
+  for (VatRow& row : table.rows) row = VatRow{};
+  table.order = VatOrder::Working;
 }
 
 double largestStorable(int width, int decimals, bool negative) {
@@ -114,21 +120,20 @@ double surchargeRateOf(std::string_view vatRatesAlias, double rate) {
 }
 
 RatePlacement ACTIVAS(double rate, double amount, VatTable& table, std::string_view vatRatesAlias, double fee,
-                      int feeColumn, int vatMode, bool message, bool advanceLine, int advanceColumn,
-                      bool allowZeroRows, bool keepRate) {
+                      int vatMode, bool message, bool advanceLine, bool allowZeroRows, bool keepRate) {
   if (table.size() < 4) table.rows.resize(4);
   const bool charged = feeCharged();
   bool placed = amount == 0 && (fee == 0 || !charged) && (rate == 0 || !allowZeroRows);
   if (vatMode == kVatFree || vatMode == kVatFreeOther || (vatMode == kVatSingleRate && !keepRate)) rate = 0;
   if (amount != 0 || (charged && fee != 0) || (rate != 0 && allowZeroRows)) {
     auto add = [&](VatRow& row) {
-      row.col(2) += amount;
-      if (advanceLine) row.col(advanceColumn) += amount;
-      if (charged) row.col(feeColumn) += fee;
+      row.gross += amount;
+      if (advanceLine) row.advance += amount;
+      if (charged) row.fee += fee;
     };
     int taken = 0;
     for (int r = 1; r <= 3 && taken == 0; ++r) {
-      if (table.row(r).col(1) == rate) {
+      if (table.row(r).rate == rate) {
         add(table.row(r));
         placed = true;
         taken = -1;
@@ -137,8 +142,8 @@ RatePlacement ACTIVAS(double rate, double amount, VatTable& table, std::string_v
     for (int r = 1; r <= 3 && taken == 0; ++r) {
       if (isEmptyRow(table.row(r))) {
         VatRow& row = table.row(r);
-        row.col(1) = rate;
-        row.col(3) = surchargeRateOf(vatRatesAlias, rate);
+        row.rate = rate;
+        row.surchargeRate = surchargeRateOf(vatRatesAlias, rate);
         add(row);
         placed = true;
         taken = r;
@@ -146,7 +151,7 @@ RatePlacement ACTIVAS(double rate, double amount, VatTable& table, std::string_v
     }
     if (taken > 0) {
       std::stable_sort(table.rows.begin(), table.rows.begin() + taken,
-                       [](const VatRow& a, const VatRow& b) { return a.col(1) < b.col(1); });
+                       [](const VatRow& a, const VatRow& b) { return a.rate < b.rate; });
     }
   }
   RatePlacement out{placed, {}};
@@ -161,9 +166,9 @@ RatePlacement LACTIVASCIE(double rate, double amount, VatTable& table, std::stri
   if (amount != 0 || (rate != 0 && allowZeroRows)) {
     for (int r = 1; r <= 6; ++r) {
       VatRow& row = table.row(r);
-      if (isEmptyRow(row)) row.col(1) = rate;
-      if (row.col(1) == rate) {
-        row.col(2) += amount;
+      if (isEmptyRow(row)) row.rate = rate;
+      if (row.rate == rate) {
+        row.gross += amount;
         placed = true;
         break;
       }
@@ -233,6 +238,7 @@ double NTOTFAC(SavedInvoice& out, std::string_view headerAlias, std::string_view
   out.surcharge.extend(4);
   if (out.vat.size() < 4) out.vat.rows.resize(4);
   INIIVAS(out.vat);
+  out.vat.order = VatOrder::Saved;
   if (dbf::WorkArea* rows = areaNamed(savedRowsAlias)) {
     const RowsKey key = rowsKeyOf(header, kind);
     (void)rows->seek(key.key, false);
@@ -249,16 +255,16 @@ double NTOTFAC(SavedInvoice& out, std::string_view headerAlias, std::string_view
       const double gross = num(rows, pick("nBaseBruta", "nBaseBrutD", difference));
       const double rate = num(rows, "nIva"), surchargeRate = num(rows, "nRec");
       VatRow& row = out.vat.row(i);
-      row.col(1) = rate;
-      row.col(2) = gross - fee;
-      row.col(3) = surchargeRate;
-      row.col(4) = fee;
-      row.col(5) = advance;
-      row.col(6) = base;
+      row.rate = rate;
+      row.gross = gross - fee;
+      row.surchargeRate = surchargeRate;
+      row.fee = fee;
+      row.advance = advance;
+      row.net = base;
       double net = base, rowVat = vat, rowSurcharge = surcharge;
       if (!rowsTotal) {
-        row.col(2) -= advance;
-        row.col(6) -= advance;
+        row.gross -= advance;
+        row.net -= advance;
         net -= advance;
         rowVat -= rnd(advance * rate / 100, d);
         rowSurcharge -= rnd(advance * surchargeRate / 100, d);
@@ -297,6 +303,7 @@ double NTOTTIC(SavedInvoice& out, std::string_view headerAlias, std::string_view
   out.net.extend(6);
   out.vatAmount.extend(6);
   INIIVAS(out.vat);
+  out.vat.order = VatOrder::Saved;  // the net base where the saved rows hand it over
   if (dbf::WorkArea* rows = areaNamed(savedRowsAlias)) {
     const RowsKey key = rowsKeyOf(header, kTicket);
     (void)rows->seek(key.key, false);
@@ -306,10 +313,10 @@ double NTOTTIC(SavedInvoice& out, std::string_view headerAlias, std::string_view
         break;
       }
       VatRow& row = out.vat.row(i);
-      row.col(1) = num(rows, "nIva");
-      row.col(2) = num(rows, "nBaseBruta");
-      row.col(3) = num(rows, "nRec");
-      row.col(6) = num(rows, "nBase");
+      row.rate = num(rows, "nIva");
+      row.gross = num(rows, "nBaseBruta");
+      row.surchargeRate = num(rows, "nRec");
+      row.net = num(rows, "nBase");
       out.net.at(i) = num(rows, "nBase");
       out.vatAmount.at(i) = num(rows, "nImpIva");
     }
@@ -342,28 +349,29 @@ std::array<double, 2> NTOTFACPROTABLA(std::string_view headerAlias, std::string_
       const double gross = num(header, difference ? "NBASEBRU" + n + "D" : "nBaseBrut" + n);
       const double rate = num(header, "nIva" + n);
       VatRow& row = vat.row(i);
-      row.col(1) = rate;
-      row.col(2) = gross;
-      row.col(4) = base;
+      row.rate = rate;
+      row.gross = gross;
+      row.net = base;
       net.at(i) = base;
       if (vatCharged) vatAmount.at(i) = rnd(base * rate / 100, d);
       if (withSurcharge && base != 0 && rate != 0) {
-        row.col(3) = surchargeRateOf(vatRatesAlias, rate);
-        surcharge.at(i) = rnd(base * row.col(3) / 100, d);
+        row.surchargeRate = surchargeRateOf(vatRatesAlias, rate);
+        surcharge.at(i) = rnd(base * row.surchargeRate / 100, d);
       }
     }
   } else if (dbf::WorkArea* rows = areaNamed(savedRowsAlias)) {
     INIIVAS(vat);
+    vat.order = VatOrder::Saved;
     std::fill(net.v.begin(), net.v.end(), 0.0);
     const RowsKey key = rowsKeyOf(header, kSupplierInvoice);
     (void)rows->seek(key.key, false);
     for (int i = 1; i <= 4 && key.matches(rows); ++i, (void)rows->skip()) {
       VatRow& row = vat.row(i);
-      row.col(1) = num(rows, "nIva");
-      row.col(2) = num(rows, pick("nBaseBruta", "NBASEBRUTD", difference));
-      row.col(3) = num(rows, "nRec");
-      row.col(6) = num(rows, pick("nBase", "NBASED", difference));
-      net.at(i) = row.col(6);
+      row.rate = num(rows, "nIva");
+      row.gross = num(rows, pick("nBaseBruta", "NBASEBRUTD", difference));
+      row.surchargeRate = num(rows, "nRec");
+      row.net = num(rows, pick("nBase", "NBASED", difference));
+      net.at(i) = row.net;
       vatAmount.at(i) = num(rows, pick("nImpIva", "NIMPIVAD", difference));
       surcharge.at(i) = num(rows, pick("nImpRec", "NIMPRECD", difference));
     }
@@ -386,7 +394,7 @@ std::array<double, 2> NTOTFACPROTABLA(std::string_view headerAlias, std::string_
 InvoiceLine NTOTFACLINEA(double& goods, double& feeAtLinePrices, double& advances, double& disbursements,
                          VatTable& vat, std::string_view headerAlias, std::string_view linesAlias,
                          std::string_view vatRatesAlias, std::string_view articlesAlias, double factor, bool noFee,
-                         bool message, bool valueAdvanceLines, bool allowZeroRows, int feeColumn, int advanceColumn) {
+                         bool message, bool valueAdvanceLines, bool allowZeroRows) {
   InvoiceLine out;
   dbf::WorkArea* header = areaNamed(headerAlias);
   dbf::WorkArea* line = areaNamed(linesAlias);
@@ -407,8 +415,7 @@ InvoiceLine NTOTFACLINEA(double& goods, double& feeAtLinePrices, double& advance
   const bool charged = feeCharged() && !noFee;
   if (charged) out.fee = rnd(q * num(line, "nPrePV") / v, d);
   const int vatMode = static_cast<int>(num(header, "nTipoIva"));
-  out.message = ACTIVAS(rate, out.net, vat, vatRatesAlias, out.fee, feeColumn, vatMode, message, out.advance,
-                        advanceColumn, allowZeroRows)
+  out.message = ACTIVAS(rate, out.net, vat, vatRatesAlias, out.fee, vatMode, message, out.advance, allowZeroRows)
                     .message;
   goods += rnd(amount, d);
   if (charged) feeAtLinePrices += rnd(q * num(line, "nPrePV"), d);
@@ -554,12 +561,12 @@ void walkComputing(DocumentValuation& v, const Document& doc, double& goods) {
       v.specialBase += sb;
     } else if (k == kClientOrder || k == kClientDeliveryNote || k == kClientQuote) {
       const bool advance = frame::LANTICIPO(fieldOf(l, "cRef"), v.articles);
-      addMessage(v, ACTIVAS(rate, n, v.vat, v.vatRates, 0, 4, v.vatMode, true, advance, 6, true).message);
+      addMessage(v, ACTIVAS(rate, n, v.vat, v.vatRates, 0, v.vatMode, true, advance, true).message);
       v.specialBase += advance ? n : sb;
       if (advance && k != kClientQuote) v.advances += n;
     } else if (k == kClientInvoice) {
       const InvoiceLine line = NTOTFACLINEA(goods, v.feeAtLinePrices, v.advances, v.disbursements, v.vat, v.header,
-                                            v.lines, v.vatRates, v.articles, 1, false, true, true, true, 5, 6);
+                                            v.lines, v.vatRates, v.articles, 1, false, true, true, true);
       const double div = doc.vatIncluded ? 1 + rate / 100 : 1;
       n = line.net;
       g = line.gross;
@@ -668,40 +675,40 @@ RowPass valueRateRows(DocumentValuation& v, const Document& doc, const Carriage&
   for (int r = 1; r <= 4; ++r) {
     if (r == 4 && (supplier || v.carriagePlaced)) break;
     VatRow& row = v.vat.row(r);
-    const bool inUse = r == 4 || row.col(2) != 0 || row.col(5) != 0 || row.col(1) != 0;
+    const bool inUse = r == 4 || row.gross != 0 || row.fee != 0 || row.rate != 0;
     if (r == 4) {
-      row.col(1) = cr;
-      row.col(4) = ca;
-      row.col(2) = ca;
+      row.rate = cr;
+      row.net = ca;
+      row.gross = ca;
       v.carriageRows[3] = {carriageRate, ca};
       v.carriagePlaced = true;
       carriageInRow4 = true;
-      if (v.surchargeApplies) row.col(3) = surchargeRateOf(v.vatRates, cr);
+      if (v.surchargeApplies) row.surchargeRate = surchargeRateOf(v.vatRates, cr);
     } else if (inUse) {
       ++used;
-      const double gross = row.col(2), fee = row.col(5), advance = row.col(6), rate = row.col(1);
-      if (!supplier) row.col(4) = rnd((gross - advance) * (1 - doc.dtoEsp / 100) * (1 - doc.dpp / 100), d) + fee + rnd(advance, d);
+      const double gross = row.gross, fee = row.fee, advance = row.advance, rate = row.rate;
+      if (!supplier) row.net = rnd((gross - advance) * (1 - doc.dtoEsp / 100) * (1 - doc.dpp / 100), d) + fee + rnd(advance, d);
       const double a = rnd((gross - advance) * doc.dtoEsp / 100, d);
       v.specialDiscount += a;
       v.promptPaymentDiscount += rnd((gross - advance - a) * doc.dpp / 100, d);
       v.grossTotal += gross + fee - advance;
       vatAtGross += rnd((gross + fee - advance) * rate / 100, d);
-      if (supplier && v.surchargeApplies) row.col(3) = surchargeRateOf(v.vatRates, rate);
+      if (supplier && v.surchargeApplies) row.surchargeRate = surchargeRateOf(v.vatRates, rate);
     } else if (supplier && v.surchargeApplies) {
-      row.col(3) = surchargeRateOf(v.vatRates, row.col(1));
+      row.surchargeRate = surchargeRateOf(v.vatRates, row.rate);
     }
-    if (r <= 3 && !supplier && !v.carriagePlaced && row.col(1) == cr) {
-      row.col(4) += ca;
-      row.col(2) += ca;
+    if (r <= 3 && !supplier && !v.carriagePlaced && row.rate == cr) {
+      row.net += ca;
+      row.gross += ca;
       v.carriageRows[static_cast<std::size_t>(r - 1)] = {carriageRate, ca};
       v.carriagePlaced = true;
     }
-    v.netTotal += row.col(4);
+    v.netTotal += row.net;
     if (v.vatMode == kVatCharged && !reverseCharge) {
-      const double vat = rnd(row.col(4) * row.col(1) / 100, d);
+      const double vat = rnd(row.net * row.rate / 100, d);
       v.vatTotal += vat;
       if (!supplier) v.rowVat.at(r) += vat;
-      if (v.surchargeApplies) v.surchargeTotal += rnd(row.col(4) * row.col(3) / 100, d);
+      if (v.surchargeApplies) v.surchargeTotal += rnd(row.net * row.surchargeRate / 100, d);
     }
   }
   return pass;
@@ -712,10 +719,10 @@ RowPass valueRateRows(DocumentValuation& v, const Document& doc, const Carriage&
 // goes to the largest row.
 void settleVatIncluded(DocumentValuation& v, const Document& doc, double goods, double& vatAtGross) {
   const int d = doc.d;
-  auto sumNets = [&] { return v.vat.row(1).col(4) + v.vat.row(2).col(4) + v.vat.row(3).col(4) + v.vat.row(4).col(4); };
+  auto sumNets = [&] { return v.vat.row(1).net + v.vat.row(2).net + v.vat.row(3).net + v.vat.row(4).net; };
   auto delta = [&] {
     double shown = 0;
-    for (int r = 1; r <= 4; ++r) shown += v.vat.row(r).col(4) + v.rowVat.at(r);
+    for (int r = 1; r <= 4; ++r) shown += v.vat.row(r).net + v.rowVat.at(r);
     return rnd(rnd((goods - v.advances) * (1 - doc.dtoEsp / 100) * (1 - doc.dpp / 100), d) + v.feeAtLinePrices +
                    doc.carriage + v.advances - shown,
                d);
@@ -723,27 +730,27 @@ void settleVatIncluded(DocumentValuation& v, const Document& doc, double goods, 
   auto gamma = [&] { return rnd(goods + v.feeAtLinePrices - v.grossTotal - vatAtGross, d); };
   // The row that takes what is left: the largest net of rows 1 to 3, or row 4 when its net is greater.
   auto largestRow = [&] {
-    int l = NMAYOR(v.vat.row(1).col(4), v.vat.row(2).col(4), v.vat.row(3).col(4));
-    if (v.vat.row(4).col(4) > v.vat.row(l).col(4)) l = 4;
+    int l = NMAYOR(v.vat.row(1).net, v.vat.row(2).net, v.vat.row(3).net);
+    if (v.vat.row(4).net > v.vat.row(l).net) l = 4;
     return l;
   };
   auto setNet = [&](int r, double t) {
     VatRow& row = v.vat.row(r);
-    const double net = rnd(t / (1 + row.col(1) / 100), d);
+    const double net = rnd(t / (1 + row.rate / 100), d);
     const double vat = rnd(t - net, d);
-    v.netTotal += net - row.col(4);
+    v.netTotal += net - row.net;
     v.vatTotal += vat - v.rowVat.at(r);
-    const double change = net - row.col(4);
-    row.col(4) = net;
+    const double change = net - row.net;
+    row.net = net;
     v.rowVat.at(r) = vat;
     return change;
   };
   auto setGross = [&](int r, double t) {
     VatRow& row = v.vat.row(r);
-    const double gross = rnd(t / (1 + row.col(1) / 100), d);
-    vatAtGross += rnd(t - gross, d) - rnd(row.col(2) * row.col(1) / 100, d);
-    v.grossTotal += gross - row.col(2);
-    row.col(2) = gross;
+    const double gross = rnd(t / (1 + row.rate / 100), d);
+    vatAtGross += rnd(t - gross, d) - rnd(row.gross * row.rate / 100, d);
+    v.grossTotal += gross - row.gross;
+    row.gross = gross;
   };
   double delta0 = delta();
   if (std::fabs(delta0) > 1) {
@@ -751,7 +758,7 @@ void settleVatIncluded(DocumentValuation& v, const Document& doc, double goods, 
     // Nets adding up to 0 give no share to spread by; the difference then goes to one row below.
     if (nets != 0) {
       for (int r = 1; r <= 4; ++r) {
-        const double net = v.vat.row(r).col(4);
+        const double net = v.vat.row(r).net;
         (void)setNet(r, net + net / nets * delta0 + v.rowVat.at(r));
       }
     }
@@ -759,8 +766,8 @@ void settleVatIncluded(DocumentValuation& v, const Document& doc, double goods, 
   }
   if (delta0 != 0) {
     const int l = largestRow();
-    const double change = setNet(l, v.vat.row(l).col(4) + delta0 + v.rowVat.at(l));
-    v.vat.row(l).col(2) += change;
+    const double change = setNet(l, v.vat.row(l).net + delta0 + v.rowVat.at(l));
+    v.vat.row(l).gross += change;
     v.grossTotal += change;
   }
   double gamma0 = gamma();
@@ -769,7 +776,7 @@ void settleVatIncluded(DocumentValuation& v, const Document& doc, double goods, 
     if (whole != 0) {
       for (int r = 1; r <= 4; ++r) {
         const VatRow& row = v.vat.row(r);
-        setGross(r, row.col(2) + (row.col(2) + row.col(5)) / whole * gamma0 + rnd(row.col(2) * row.col(1) / 100, d));
+        setGross(r, row.gross + (row.gross + row.fee) / whole * gamma0 + rnd(row.gross * row.rate / 100, d));
       }
     }
     gamma0 = gamma();
@@ -777,20 +784,20 @@ void settleVatIncluded(DocumentValuation& v, const Document& doc, double goods, 
   if (gamma0 != 0) {
     const int l = largestRow();
     const VatRow& row = v.vat.row(l);
-    setGross(l, row.col(2) + gamma0 + rnd(row.col(2) * row.col(1) / 100, d));
+    setGross(l, row.gross + gamma0 + rnd(row.gross * row.rate / 100, d));
   }
 }
 
 // A carriage row 4 moves up into the first free row of rows 1 to 3 when there is one. True when moved.
 bool moveCarriageRow(DocumentValuation& v, int used) {
-  if (v.vat.row(4).col(4) != 0 && used < 3) {
+  if (v.vat.row(4).net != 0 && used < 3) {
     const int target = used + 1;
     VatRow& moved = v.vat.row(target);
     const VatRow& row4 = v.vat.row(4);
-    moved.col(1) = row4.col(1);
-    moved.col(2) = row4.col(2);
-    moved.col(3) = row4.col(3);
-    moved.col(4) = row4.col(4);
+    moved.rate = row4.rate;
+    moved.gross = row4.gross;
+    moved.surchargeRate = row4.surchargeRate;
+    moved.net = row4.net;
     v.rowVat.at(target) = v.rowVat.at(4);
     v.vat.row(4) = VatRow{};
     v.rowVat.at(4) = 0;
@@ -803,13 +810,13 @@ bool moveCarriageRow(DocumentValuation& v, int used) {
 // VAT goes with it.
 void sortRateRows(DocumentValuation& v) {
   std::array<int, 3> order{1, 2, 3};
-  auto empty = [&](int r) { return v.vat.row(r).col(1) == 0 && v.vat.row(r).col(4) == 0; };
+  auto empty = [&](int r) { return v.vat.row(r).rate == 0 && v.vat.row(r).net == 0; };
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
     if (empty(a) != empty(b)) return !empty(a);
     if (empty(a)) return false;
-    const double ra = v.vat.row(a).col(1), rb = v.vat.row(b).col(1);
+    const double ra = v.vat.row(a).rate, rb = v.vat.row(b).rate;
     if (ra != rb) return ra < rb;
-    return std::fabs(v.vat.row(a).col(4)) > std::fabs(v.vat.row(b).col(4));
+    return std::fabs(v.vat.row(a).net) > std::fabs(v.vat.row(b).net);
   });
   const std::array<VatRow, 3> rows{v.vat.row(1), v.vat.row(2), v.vat.row(3)};
   const std::array<double, 3> vats{v.rowVat.at(1), v.rowVat.at(2), v.rowVat.at(3)};
@@ -861,10 +868,10 @@ void ticketRows(DocumentValuation& v, const Document& doc) {
   double vatAtGross = 0;
   for (int r = 1; r <= 6; ++r) {
     VatRow& row = v.vat.row(r);
-    const double gross = row.col(2), rate = row.col(1);
+    const double gross = row.gross, rate = row.rate;
     v.ticketNet.at(r) = rnd(gross * (1 - ticketDto / 100), d);
     v.ticketVat.at(r) = rnd(v.ticketNet.at(r) * rate / 100, d);
-    row.col(4) = v.ticketNet.at(r);
+    row.net = v.ticketNet.at(r);
     v.netTotal += v.ticketNet.at(r);
     v.vatTotal += v.ticketVat.at(r);
     v.grossTotal += gross;
@@ -874,7 +881,7 @@ void ticketRows(DocumentValuation& v, const Document& doc) {
   auto largestGross = [&] {
     int l = 1;
     for (int r = 2; r <= 6; ++r) {
-      if (std::fabs(v.vat.row(r).col(2)) > std::fabs(v.vat.row(l).col(2))) l = r;
+      if (std::fabs(v.vat.row(r).gross) > std::fabs(v.vat.row(l).gross)) l = r;
     }
     return l;
   };
@@ -885,13 +892,13 @@ void ticketRows(DocumentValuation& v, const Document& doc) {
     const int l = largestGross();
     VatRow& row = v.vat.row(l);
     const double t = v.ticketNet.at(l) + delta + v.ticketVat.at(l);
-    const double net = rnd(t / (1 + row.col(1) / 100), d);
+    const double net = rnd(t / (1 + row.rate / 100), d);
     const double vat = rnd(t - net, d);
     v.netTotal += net - v.ticketNet.at(l);
     v.vatTotal += vat - v.ticketVat.at(l);
     v.ticketNet.at(l) = net;
     v.ticketVat.at(l) = vat;
-    row.col(4) = net;
+    row.net = net;
   }
   // A ticket discount of 100 % leaves no total to work the gross back from: no gross check then.
   if (ticketDto != 100) {
@@ -899,10 +906,10 @@ void ticketRows(DocumentValuation& v, const Document& doc) {
     if (gamma != 0) {
       const int l = largestGross();
       VatRow& row = v.vat.row(l);
-      const double t = row.col(2) + gamma + rnd(row.col(2) * row.col(1) / 100, d);
-      const double gross = rnd(t / (1 + row.col(1) / 100), d);
-      v.grossTotal += gross - row.col(2);
-      row.col(2) = gross;
+      const double t = row.gross + gamma + rnd(row.gross * row.rate / 100, d);
+      const double gross = rnd(t / (1 + row.rate / 100), d);
+      v.grossTotal += gross - row.gross;
+      row.gross = gross;
     }
   }
 }
@@ -936,11 +943,8 @@ void readSaved(DocumentValuation& v, const Document& doc) {
                           v.savedRows);
     // The header's bases come in the working layout; the readers of the other kinds answer the
     // saved one.
-    for (int r = 1; r <= 4; ++r) {
-      VatRow& row = v.vat.row(r);
-      row.col(6) = row.col(4);
-      row.col(4) = row.col(5) = 0;
-    }
+    for (VatRow& row : v.vat.rows) row.fee = row.advance = 0;
+    v.vat.order = VatOrder::Saved;
   } else if (k == kTicket) {
     SavedInvoice saved;
     (void)NTOTTIC(saved, v.header, v.savedRows);
@@ -1019,13 +1023,10 @@ void CALCULARDOCUMENTOVALORADO(DocumentValuation& v) {
   }
 
   if (rowKind) {
-    // In the working layout the advance part is column 6; read back it is column 5.
-    const bool working = v.compute || k == kSupplierInvoice;
-    const int advanceColumn = working && k != kSupplierInvoice ? 6 : 5;
     double gross = 0, advances = 0;
     for (int r = 1; r <= 3; ++r) {
-      gross += v.vat.row(r).col(2);
-      advances += k == kSupplierInvoice ? 0 : v.vat.row(r).col(advanceColumn);
+      gross += v.vat.row(r).gross;
+      advances += k == kSupplierInvoice ? 0 : v.vat.row(r).advance;
     }
     // The carriage is inside the gross bases of rows 1 to 3 unless it stayed in row 4; taking it out
     // of them there would leave the goods net short of the carriage.
@@ -1073,18 +1074,11 @@ void CALCULARDOCUMENTOVALORADO(DocumentValuation& v) {
     if (v.compute) {
       for (int r = 1; r <= 4; ++r) {
         const VatRow& row = v.vat.row(r);
-        v.rowNet.at(r) = s * row.col(4);
-        v.rowSurcharge.at(r) = s * rnd(row.col(4) * row.col(3) / 100, doc.d);
+        v.rowNet.at(r) = s * row.net;
+        v.rowSurcharge.at(r) = s * rnd(row.net * row.surchargeRate / 100, doc.d);
       }
     }
-    if (rowKind && v.compute && !v.readWalk) {
-      for (VatRow& row : v.vat.rows) {
-        const double net = row.col(4), fee = row.col(5), advance = row.col(6);
-        row.col(4) = fee;
-        row.col(5) = advance;
-        row.col(6) = net;
-      }
-    }
+    if (rowKind && v.compute && !v.readWalk) v.vat.order = VatOrder::Saved;
     if (v.readWalk) v.vatTotal += v.surchargeTotal;
   }
 }

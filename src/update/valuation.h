@@ -55,19 +55,30 @@ enum VatModeKind : int {
 
 // ---- The figures --------------------------------------------------------------------------------
 
-// One rate row of six columns. While a valuation works: 1 VAT rate %, 2 gross base, 3 surcharge
-// rate %, 4 net base, 5 recycling fee, 6 advance part. The saved layout (what NTOTFAC reads and the
-// valuation hands back for invoices, orders, delivery notes and quotes): 4 recycling fee, 5 advance
-// part, 6 net base. Columns are addressed 1-based through col() to keep that numbering readable.
+// One rate row: its six figures by name. Routines that hand a table over as an array of six cells
+// per row put them in one of two orders (VatOrder); inside the program a figure is only ever reached
+// by its name, whatever order the table will be handed over in.
 struct VatRow {
-  std::array<double, 6> c{};
-  double& col(int n) { return c[static_cast<std::size_t>(n - 1)]; }
-  double col(int n) const { return c[static_cast<std::size_t>(n - 1)]; }
+  double rate = 0;           // VAT rate %
+  double gross = 0;          // gross base: the line amounts at that rate before the document discounts
+  double surchargeRate = 0;  // equivalence-surcharge rate % of that VAT rate
+  double net = 0;            // net base: after the document discounts
+  double fee = 0;            // recycling fee
+  double advance = 0;        // advance part: the line amounts of advance articles
 };
 
-// Four rows for every document but tickets, six for tickets.
+// The orders in which a table's rows are handed over as six cells. Working, while a valuation works
+// (and what tickets and the line walk of the reading mode hand back): rate, gross, surcharge rate, net,
+// fee, advance. Saved, as the saved rows are read (NTOTFAC) and as invoices, orders, delivery notes,
+// quotes and supplier invoices are handed back: rate, gross, surcharge rate, fee, advance, net.
+enum class VatOrder { Working, Saved };
+std::array<double, 6> vatCells(const VatRow& row, VatOrder order);
+
+// Four rows for every document but tickets, six for tickets; `order` is the order the table is in
+// when handed over (set by whoever fills it).
 struct VatTable {
   std::vector<VatRow> rows;
+  VatOrder order = VatOrder::Working;
   explicit VatTable(int count = 4) : rows(static_cast<std::size_t>(count)) {}
   int size() const { return static_cast<int>(rows.size()); }
   VatRow& row(int n) { return rows[static_cast<std::size_t>(n - 1)]; }
@@ -142,13 +153,13 @@ struct RatePlacement {
 
 // ACTIVAS: adds an amount to the row of its rate among rows 1 to 3 (a new rate takes the first empty
 // row, with the surcharge rate of the Ivas record of that rate, and rows 1 up to it are sorted by
-// rate). VAT modes 3 and 4, and 2 unless keepRate, count every rate as 0. Placed when placed (or when
+// rate). The amount goes to the row's gross base and, for an advance line, to its advance part too; a
+// charged fee to its fee. VAT modes 3 and 4, and 2 unless keepRate, count every rate as 0. Placed when placed (or when
 // there was nothing to place); when no row is left and the message flag is on, outside a bulk run,
 // the message is "No podemos utilizar más de tres tipos de I.V.A.\n\ren una misma factura".
 [[nodiscard]] RatePlacement ACTIVAS(double rate, double amount, VatTable& table, std::string_view vatRatesAlias,
-                                    double fee = 0, int feeColumn = 4, int vatMode = kVatCharged, bool message = true,
-                                    bool advanceLine = false, int advanceColumn = 5, bool allowZeroRows = false,
-                                    bool keepRate = false);
+                                    double fee = 0, int vatMode = kVatCharged, bool message = true,
+                                    bool advanceLine = false, bool allowZeroRows = false, bool keepRate = false);
 // LACTIVASCIE: the same over the six rows of a ticket, without fee, advance, surcharge rate or
 // sorting; its message "No podemos utilizar más de\n\rseis Tipos de I.V.A. distintos" is answered
 // even during a bulk run.
@@ -248,7 +259,7 @@ struct DocumentValuation {
 void CALCULARDOCUMENTOVALORADO(DocumentValuation& v);
 
 // NTOTFACLINEA: values one client-invoice line (the current record of the lines alias) into the VAT
-// table (fee in column feeColumn, advances in advanceColumn); answers the line's net, gross and fee.
+// table; answers the line's net, gross and fee.
 struct InvoiceLine {
   double net = 0, gross = 0, fee = 0;
   bool advance = false;       // an advance line of an invoice that is not itself an advance invoice
@@ -259,7 +270,7 @@ InvoiceLine NTOTFACLINEA(double& goods, double& feeAtLinePrices, double& advance
                          VatTable& vat, std::string_view headerAlias, std::string_view linesAlias,
                          std::string_view vatRatesAlias, std::string_view articlesAlias, double factor = 1,
                          bool noFee = false, bool message = true, bool valueAdvanceLines = true,
-                         bool allowZeroRows = false, int feeColumn = 5, int advanceColumn = 6);
+                         bool allowZeroRows = false);
 
 // Registers the routines above that data can name.
 void registerValuationFunctions();

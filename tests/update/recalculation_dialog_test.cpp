@@ -270,7 +270,7 @@ TEST_F(RecalculationDialogTest, TheSupplierInvoiceReaderFillsItsTotalsAndVatTabl
   VatTable vat(4);
   EXPECT_DOUBLE_EQ(NTOTFACPRO(totals, "FacProT", "Ivas", vat), 121);
   EXPECT_DOUBLE_EQ(totals.slot(1), 100);
-  EXPECT_DOUBLE_EQ(vat.row(1).col(1), 21);
+  EXPECT_DOUBLE_EQ(vat.row(1).rate, 21);
 
   registerDocumentTotalsFunctions();
   Value args[] = {Value::makeArray({}), Value("FacProT"), Value(), Value("Ivas"), Value(), Value::makeArray({})};
@@ -278,7 +278,11 @@ TEST_F(RecalculationDialogTest, TheSupplierInvoiceReaderFillsItsTotalsAndVatTabl
   ASSERT_EQ(args[0].array()->size(), 8u);
   EXPECT_DOUBLE_EQ((*args[0].array())[0].number(), 100);
   ASSERT_EQ(args[5].array()->size(), 4u);
-  EXPECT_DOUBLE_EQ((*(*args[5].array())[0].array())[0].number(), 21);
+  // The header's bases are handed over in the working order: the net base is the fourth cell.
+  const auto& cells = *(*args[5].array())[0].array();
+  ASSERT_EQ(cells.size(), 6u);
+  const double expected[6] = {21, 100, 0, 100, 0, 0};
+  for (std::size_t c = 0; c < 6; ++c) EXPECT_DOUBLE_EQ(cells[c].number(), expected[c]) << "cell " << c + 1;
 }
 
 }  // namespace

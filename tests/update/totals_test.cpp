@@ -18,10 +18,10 @@ TEST(RowMap, EachRateGoesToTheRowOfTheSameRateAndTheRestToFreeRows) {
   const double computedRates[] = {21, 10, 0, 0};
   const double subtractedRates[] = {10, 4, 21, 0};
   for (int r = 1; r <= 4; ++r) {
-    computed.row(r).col(1) = computedRates[r - 1];
-    computed.row(r).col(2) = computedRates[r - 1] != 0 ? 100 : 0;
-    subtracted.row(r).col(1) = subtractedRates[r - 1];
-    subtracted.row(r).col(2) = subtractedRates[r - 1] != 0 ? 50 : 0;
+    computed.row(r).rate = computedRates[r - 1];
+    computed.row(r).gross = computedRates[r - 1] != 0 ? 100 : 0;
+    subtracted.row(r).rate = subtractedRates[r - 1];
+    subtracted.row(r).gross = subtractedRates[r - 1] != 0 ? 50 : 0;
   }
   const std::array<int, 9> map = ASINCRONIZACIONIVAS(computed, subtracted);
   EXPECT_EQ(map[1], 3);  // 21 %

@@ -19,6 +19,18 @@ TEST(Valuation, LargestOfThreeByAbsoluteValueTiesToTheEarlier) {
   for (const auto& row : rows) EXPECT_EQ(NMAYOR(row.a, row.b, row.c), row.expected) << row.a << row.b << row.c;
 }
 
+TEST(Valuation, AVatRowIsHandedOverInTheOrderItsTableIsIn) {
+  const VatRow row{21, 200, 5.2, 150, 3, 40};  // rate, gross, surcharge rate, net, fee, advance
+  struct Case {
+    VatOrder order;
+    std::array<double, 6> cells;
+  };
+  for (const Case& c : {Case{VatOrder::Working, {21, 200, 5.2, 150, 3, 40}},
+                        Case{VatOrder::Saved, {21, 200, 5.2, 3, 40, 150}}}) {
+    EXPECT_EQ(vatCells(row, c.order), c.cells);
+  }
+}
+
 TEST(Valuation, LargestStorableValueOfAField) {
   const struct {
     int width, decimals;
@@ -64,8 +76,9 @@ TEST_F(ValuationTest, SeriesCInvoiceReturnsItsTotalsNegatedButItsVatTableUnsigne
   EXPECT_DOUBLE_EQ(v.totals.slot(2), -21);
   EXPECT_DOUBLE_EQ(v.rowNet.at(1), -100);
   EXPECT_DOUBLE_EQ(v.rowVat.at(1), -21);
-  EXPECT_DOUBLE_EQ(v.vat.row(1).col(6), 100);  // saved layout: net base in column 6
-  EXPECT_DOUBLE_EQ(v.vat.row(1).col(1), 21);
+  EXPECT_EQ(v.vat.order, VatOrder::Saved);
+  EXPECT_DOUBLE_EQ(v.vat.row(1).net, 100);
+  EXPECT_DOUBLE_EQ(v.vat.row(1).rate, 21);
   EXPECT_DOUBLE_EQ(v.documentTotal, 121);
   area("FacCliL").goTop();
   EXPECT_DOUBLE_EQ(numberIn("FacCliL", "nTotLinea"), 100);
@@ -82,11 +95,11 @@ TEST_F(ValuationTest, InvoiceWithDiscountsSurchargeAndWithholding) {
                      {{"cSerie", "B"}, {"nNumFac", 1.0}, {"nCanEnt", 1.0}, {"nPreUnit", 999.0}, {"nIva", 4.0}}});
   const DocumentValuation v = value(" 5", "FacCliT", "FacCliL");
   // Rows by ascending rate: 10 % (gross 25, net 22.50) then 21 % (gross 90, net 81).
-  EXPECT_DOUBLE_EQ(v.vat.row(1).col(1), 10);
-  EXPECT_DOUBLE_EQ(v.vat.row(1).col(6), 22.5);
-  EXPECT_DOUBLE_EQ(v.vat.row(1).col(3), 1.4);
-  EXPECT_DOUBLE_EQ(v.vat.row(2).col(1), 21);
-  EXPECT_DOUBLE_EQ(v.vat.row(2).col(6), 81);
+  EXPECT_DOUBLE_EQ(v.vat.row(1).rate, 10);
+  EXPECT_DOUBLE_EQ(v.vat.row(1).net, 22.5);
+  EXPECT_DOUBLE_EQ(v.vat.row(1).surchargeRate, 1.4);
+  EXPECT_DOUBLE_EQ(v.vat.row(2).rate, 21);
+  EXPECT_DOUBLE_EQ(v.vat.row(2).net, 81);
   EXPECT_DOUBLE_EQ(v.rowVat.at(1), 2.25);
   EXPECT_DOUBLE_EQ(v.rowVat.at(2), 17.01);
   EXPECT_DOUBLE_EQ(v.rowSurcharge.at(1), 0.31);  // 22.5 x 1.4 / 100 is a hair below 0.315
@@ -109,10 +122,10 @@ TEST_F(ValuationTest, VatInclusiveInvoiceRowsAddUpToWhatTheLinesCharge) {
                      {{"cSerie", "A"}, {"nNumFac", 2.0}, {"nCanEnt", 1.0}, {"nPreUnit", 66.67}, {"nIva", 10.0}}});
   const DocumentValuation v = value(" 5", "FacCliT", "FacCliL");
   // 27.55 + 5.79 + 60.61 + 6.06 is 100.01: the cent comes off the row with the largest net.
-  EXPECT_DOUBLE_EQ(v.vat.row(1).col(1), 10);
-  EXPECT_DOUBLE_EQ(v.vat.row(1).col(6), 60.6);
+  EXPECT_DOUBLE_EQ(v.vat.row(1).rate, 10);
+  EXPECT_DOUBLE_EQ(v.vat.row(1).net, 60.6);
   EXPECT_DOUBLE_EQ(v.rowVat.at(1), 6.06);
-  EXPECT_DOUBLE_EQ(v.vat.row(2).col(6), 27.55);
+  EXPECT_DOUBLE_EQ(v.vat.row(2).net, 27.55);
   EXPECT_DOUBLE_EQ(v.rowVat.at(2), 5.79);
   EXPECT_NEAR(v.netTotal + v.vatTotal, 100, 1e-9);
   EXPECT_NEAR(v.documentTotal, 100, 1e-9);
@@ -136,8 +149,8 @@ class OrderCarriageTest : public ValuationTest {
 
 TEST_F(OrderCarriageTest, CarriageJoinsTheRowOfItsRate) {
   const DocumentValuation v = order(21, {21, 10, 4});
-  EXPECT_DOUBLE_EQ(v.vat.row(3).col(1), 21);
-  EXPECT_DOUBLE_EQ(v.vat.row(3).col(6), 110);
+  EXPECT_DOUBLE_EQ(v.vat.row(3).rate, 21);
+  EXPECT_DOUBLE_EQ(v.vat.row(3).net, 110);
   EXPECT_DOUBLE_EQ(v.carriageRows[2][1], 10);
   EXPECT_DOUBLE_EQ(v.netTotal, 310);
   EXPECT_DOUBLE_EQ(v.vatTotal, 37.1);
@@ -147,8 +160,8 @@ TEST_F(OrderCarriageTest, CarriageJoinsTheRowOfItsRate) {
 
 TEST_F(OrderCarriageTest, CarriageAtAFourthRateKeepsRowFourAndStaysInTheOrderTotal) {
   const DocumentValuation v = order(7, {21, 10, 4});
-  EXPECT_DOUBLE_EQ(v.vat.row(4).col(1), 7);
-  EXPECT_DOUBLE_EQ(v.vat.row(4).col(6), 10);
+  EXPECT_DOUBLE_EQ(v.vat.row(4).rate, 7);
+  EXPECT_DOUBLE_EQ(v.vat.row(4).net, 10);
   EXPECT_DOUBLE_EQ(v.netTotal, 310);
   EXPECT_DOUBLE_EQ(v.vatTotal, 35.7);
   // The goods net is that of the three goods rows; the carriage comes on top once.
@@ -158,12 +171,12 @@ TEST_F(OrderCarriageTest, CarriageAtAFourthRateKeepsRowFourAndStaysInTheOrderTot
 
 TEST_F(OrderCarriageTest, RowFourMovesUpWhenARowIsFreeAndRowsSortByRate) {
   const DocumentValuation v = order(7, {21, 10});
-  EXPECT_DOUBLE_EQ(v.vat.row(1).col(1), 7);
-  EXPECT_DOUBLE_EQ(v.vat.row(1).col(6), 10);
-  EXPECT_DOUBLE_EQ(v.vat.row(2).col(1), 10);
-  EXPECT_DOUBLE_EQ(v.vat.row(3).col(1), 21);
+  EXPECT_DOUBLE_EQ(v.vat.row(1).rate, 7);
+  EXPECT_DOUBLE_EQ(v.vat.row(1).net, 10);
+  EXPECT_DOUBLE_EQ(v.vat.row(2).rate, 10);
+  EXPECT_DOUBLE_EQ(v.vat.row(3).rate, 21);
   EXPECT_DOUBLE_EQ(v.rowVat.at(1), 0.7);
-  EXPECT_DOUBLE_EQ(v.vat.row(4).col(6), 0);
+  EXPECT_DOUBLE_EQ(v.vat.row(4).net, 0);
   EXPECT_DOUBLE_EQ(v.goodsNetWithCarriage, 210);
 }
 
@@ -210,7 +223,7 @@ TEST_F(TicketTest, ASeventhRateIsDroppedWithItsMessageEvenInABulkRun) {
   EXPECT_TRUE(seen.empty());
   ASSERT_EQ(v.messages.size(), 1u);
   EXPECT_EQ(v.messages[0], "No podemos utilizar más de\n\rseis Tipos de I.V.A. distintos");
-  EXPECT_DOUBLE_EQ(v.vat.row(6).col(1), 6);
+  EXPECT_DOUBLE_EQ(v.vat.row(6).rate, 6);
   showValuationMessages(v.messages);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].text, frame::testing::shown("No podemos utilizar más de\n\rseis Tipos de I.V.A. distintos"));
@@ -223,9 +236,9 @@ TEST_F(ValuationTest, AFourthRateIsDroppedAndItsMessageKeptQuietInABulkRun) {
   auto handler = acceptAll();
   VatTable table;
   for (double r : {21.0, 10.0, 4.0}) EXPECT_TRUE(ACTIVAS(r, 10, table, "Ivas"));
-  EXPECT_DOUBLE_EQ(table.row(1).col(1), 4);  // sorted by rate as rows are taken
-  EXPECT_DOUBLE_EQ(table.row(1).col(3), 0.5);
-  EXPECT_DOUBLE_EQ(table.row(3).col(1), 21);
+  EXPECT_DOUBLE_EQ(table.row(1).rate, 4);  // sorted by rate as rows are taken
+  EXPECT_DOUBLE_EQ(table.row(1).surchargeRate, 0.5);
+  EXPECT_DOUBLE_EQ(table.row(3).rate, 21);
   // The fourth rate's message is answered, never shown, and kept quiet in a bulk run or without the
   // message flag.
   const struct {
@@ -236,7 +249,7 @@ TEST_F(ValuationTest, AFourthRateIsDroppedAndItsMessageKeptQuietInABulkRun) {
                {false, true, "No podemos utilizar más de tres tipos de I.V.A.\n\ren una misma factura"}};
   for (const auto& c : cases) {
     documentTotalsFlags().quiet = c.quiet;
-    const RatePlacement placed = ACTIVAS(7, 5, table, "Ivas", 0, 4, 1, c.flag);
+    const RatePlacement placed = ACTIVAS(7, 5, table, "Ivas", 0, 1, c.flag);
     EXPECT_FALSE(placed) << c.quiet << c.flag;
     EXPECT_EQ(placed.message, c.message) << c.quiet << c.flag;
   }
@@ -244,10 +257,10 @@ TEST_F(ValuationTest, AFourthRateIsDroppedAndItsMessageKeptQuietInABulkRun) {
   documentTotalsFlags().quiet = false;
   // VAT mode 2 counts every rate as 0 unless the rate is kept.
   VatTable single;
-  EXPECT_TRUE(ACTIVAS(21, 10, single, "Ivas", 0, 4, 2));
-  EXPECT_TRUE(ACTIVAS(10, 5, single, "Ivas", 0, 4, 2));
-  EXPECT_DOUBLE_EQ(single.row(1).col(1), 0);
-  EXPECT_DOUBLE_EQ(single.row(1).col(2), 15);
+  EXPECT_TRUE(ACTIVAS(21, 10, single, "Ivas", 0, 2));
+  EXPECT_TRUE(ACTIVAS(10, 5, single, "Ivas", 0, 2));
+  EXPECT_DOUBLE_EQ(single.row(1).rate, 0);
+  EXPECT_DOUBLE_EQ(single.row(1).gross, 15);
 }
 
 TEST_F(ValuationTest, AFourthSavedRateRowIsAnsweredAsAMessageNotShown) {
@@ -272,7 +285,7 @@ TEST_F(ValuationTest, AFourthSavedRateRowIsAnsweredAsAMessageNotShown) {
     (void)area("FacCliT").goTop();
     (void)NTOTFAC(saved, "FacCliT", "FacCliB", c.flag);
     EXPECT_EQ(saved.message, c.message) << c.quiet << c.flag;
-    EXPECT_DOUBLE_EQ(saved.vat.row(3).col(1), 21);  // the first three rows are read all the same
+    EXPECT_DOUBLE_EQ(saved.vat.row(3).rate, 21);  // the first three rows are read all the same
   }
   EXPECT_TRUE(seen.empty());
 }
@@ -292,10 +305,10 @@ TEST_F(ValuationTest, SupplierInvoiceRowsComeFromItsHeaderBasesWhateverItsLines)
        {{{"cSerie", "A"}, {"nNumFac", 4.0}, {"nCanEnt", 1.0}, {"nPreUnit", 1.0}, {"nIva", 4.0}}});
   for (const char* t : {"Ivas", "Articulo", "FacProT", "FacProL"}) open(t);
   const DocumentValuation v = value("15", "FacProT", "FacProL");
-  EXPECT_DOUBLE_EQ(v.vat.row(1).col(6), 50);
-  EXPECT_DOUBLE_EQ(v.vat.row(1).col(3), 1.4);
-  EXPECT_DOUBLE_EQ(v.vat.row(2).col(6), 200);
-  EXPECT_DOUBLE_EQ(v.vat.row(2).col(3), 5.2);
+  EXPECT_DOUBLE_EQ(v.vat.row(1).net, 50);
+  EXPECT_DOUBLE_EQ(v.vat.row(1).surchargeRate, 1.4);
+  EXPECT_DOUBLE_EQ(v.vat.row(2).net, 200);
+  EXPECT_DOUBLE_EQ(v.vat.row(2).surchargeRate, 5.2);
   EXPECT_DOUBLE_EQ(v.netTotal, 250);
   EXPECT_DOUBLE_EQ(v.vatTotal, 47);
   EXPECT_DOUBLE_EQ(v.surchargeTotal, 10.4 + 0.7);
