@@ -15,15 +15,11 @@ using reports::ConditionRow;
 
 ColumnLists sampleColumns() {
   ColumnLists c;
-  c.acColumnas = {"Colum1", "Colum2", "Colum3", "Colum4", "Colum5"};
-  c.acDesColum = {"Cliente", "Importe", "Estado", "Pagado", "Horas"};
-  c.acTipColum = {"C", "N", "V", "L", "H"};
-  c.acTablas = {"VENTAS", "VENTAS", "VENTAS", "VENTAS", "VENTAS"};
-  c.acCampos = {"CLIENTE", "IMPORTE", "ESTADO", "PAGADO", "TIEMPO"};
-  c.aImpColum = {true, true, true, false, true};
-  c.aCndAncho = {5, 10, 10, 1, 4};
-  c.aCndDecimal = {0, 2, 0, 0, 0};
-  c.aCoded = {{}, {}, {"Pendiente", "Cobrado"}, {}, {}};
+  c.add({"Colum1", "Cliente", "C", "VENTAS", "CLIENTE", true, 5, 0, {}});
+  c.add({"Colum2", "Importe", "N", "VENTAS", "IMPORTE", true, 10, 2, {}});
+  c.add({"Colum3", "Estado", "V", "VENTAS", "ESTADO", true, 10, 0, {"Pendiente", "Cobrado"}});
+  c.add({"Colum4", "Pagado", "L", "VENTAS", "PAGADO", false, 1, 0, {}});
+  c.add({"Colum5", "Horas", "H", "VENTAS", "TIEMPO", true, 4, 0, {}});
   return c;
 }
 
