@@ -315,4 +315,23 @@ TEST(DesignerColumns, UsableColumnsOfACalculation) {
   EXPECT_FALSE(reports::namesHoursColumn(work, "Colum2 / 60"));
 }
 
+// A work row answers its fields whatever the case they are named in, and keeps each name once.
+TEST(DesignerRows, FieldNamesAreReadInAnyCase) {
+  reports::DesignRow r;
+  r.set("Titulo", Value("  Importe  "));
+  r.set("ANCHO", Value(10));
+  r.set("ancho", Value(12));
+  r.set("Imprimir", Value(true));
+  EXPECT_EQ(r.text("TITULO"), "Importe");
+  EXPECT_EQ(r.text("titulo"), "Importe");
+  EXPECT_EQ(r.number("Ancho"), 12);
+  EXPECT_TRUE(r.logical("IMPRIMIR"));
+  EXPECT_EQ(r.text("CAMPO"), "");
+  EXPECT_EQ(r.number("DECIMAL"), 0);
+  EXPECT_FALSE(r.logical("LPICTURE"));
+  std::vector<std::string> names;
+  for (const auto& [name, value] : r.fields()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"ANCHO", "IMPRIMIR", "TITULO"}));
+}
+
 }  // namespace
