@@ -131,11 +131,11 @@ void BM_GroupedReportRun(benchmark::State& state) {
     reports::RunOptions options;
     options.cTempPath = dictionary::dictionaryClassData().cTempPath;
     auto run = reports::RunInforme("VEN", options);
-    if (run->status != reports::RunStatusKind::Done) {
+    if (run->status() != reports::RunStatusKind::Done) {
       state.SkipWithError("the run failed");
       break;
     }
-    kept = run->nKept;
+    kept = run->counts().nKept;
     run->End();
   }
   state.counters["kept"] = static_cast<double>(kept);

@@ -2,6 +2,10 @@
 // and its menu, the side style's product colours and the bar module's small bitmaps.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/bars/tbar.h"
@@ -218,6 +222,69 @@ TEST_F(BarTest, HidingTheTitleMakesA50PixelBar) {
   EXPECT_EQ(bar->aBotones[0]->nTop(), 2);
   bar->ShowTitle();
   EXPECT_EQ(bar->nHeight(), 80);
+}
+
+// The bar's buttons are owned by its controls: a button erased from them leaves the bar's list of
+// buttons at once, and the bar is painted, pointed at and clicked without it.
+TEST_F(BarTest, AButtonErasedFromTheBarLeavesItsButtons) {
+  struct Case {
+    const char* id;
+    std::size_t erased;
+    bool keptInAddedOrder;  // still in aOrgControls, so alive: it is gone from the bar all the same
+    std::vector<std::string> left;
+  };
+  const std::vector<Case> cases = {
+      {"the middle button", 1, false, {"Botón 1", "Botón 3"}},
+      {"the last button", 2, false, {"Botón 1", "Botón 2"}},
+      {"the first button, still alive", 0, true, {"Botón 2", "Botón 3"}},
+  };
+  for (const Case& c : cases) {
+    auto bar = docBar("Clientes", 3);
+    ASSERT_EQ(bar->aBotones.size(), 3u) << c.id;
+    TBtnBmp* const target = bar->aBotones[c.erased];
+    const int row = target->nTop() + 5, col = target->nLeft() + 5;
+    std::shared_ptr<TControl> gone;
+    for (const auto& control : bar->aControls)
+      if (control.get() == target) gone = control;
+    ASSERT_NE(gone, nullptr) << c.id;
+    std::erase(bar->aControls, gone);
+    if (!c.keptInAddedOrder) std::erase(bar->aOrgControls, gone);
+    const std::weak_ptr<TControl> watch = gone;
+    gone.reset();
+    EXPECT_EQ(watch.expired(), !c.keptInAddedOrder) << c.id;
+
+    std::vector<std::string> tips;
+    for (TBtnBmp* b : bar->aBotones) tips.push_back(b->cToolTip);
+    EXPECT_EQ(tips, c.left) << c.id;
+    EXPECT_EQ(bar->aBotones.size(), 2u) << c.id;
+    EXPECT_EQ(bar->aBotones.back()->cToolTip, c.left.back()) << c.id;
+    (void)bar->render();
+    bar->MouseMove(row, col);
+    bar->LButtonDown(row, col);
+    bar->LButtonUp(row, col);
+    bar->ResizeLFF2();
+    EXPECT_TRUE(bar->hiddenButtons().empty()) << c.id;
+    // A button made afterwards follows the ones the bar still has.
+    (void)TBtnBmp::NewBar(tipDef("Nuevo"), *bar);
+    ASSERT_EQ(bar->aBotones.size(), 3u) << c.id;
+    EXPECT_EQ(bar->aBotones[2]->cToolTip, "Nuevo") << c.id;
+    EXPECT_GT(bar->aBotones[2]->nLeft(), bar->aBotones[1]->nLeft()) << c.id;
+  }
+}
+
+// An ended button is still the bar's (its controls hold it): the bar keeps it and paints without harm.
+TEST_F(BarTest, AnEndedButtonStaysInTheBar) {
+  auto bar = docBar("Clientes", 3);
+  TBtnBmp* const ended = bar->aBotones[1];
+  const int row = ended->nTop() + 5, col = ended->nLeft() + 5;
+  EXPECT_TRUE(ended->End());
+  ASSERT_EQ(bar->aBotones.size(), 3u);
+  EXPECT_EQ(bar->aBotones[1], ended);
+  (void)bar->render();
+  bar->MouseMove(row, col);
+  bar->LButtonDown(row, col);
+  bar->LButtonUp(row, col);
+  EXPECT_FALSE(bar->lPlegado);
 }
 
 TEST(BarBitmaps, GripSeparatorAndVerticalGradient) {

@@ -198,7 +198,7 @@ TEST_F(ColumnFontsTest, EachColumnPrintsInItsOwnFonts) {
   reports::RunOptions options;
   options.cTempPath = dictionary::dictionaryClassData().cTempPath;
   auto run = reports::RunInforme("VEN", options);
-  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  ASSERT_EQ(run->status(), reports::RunStatusKind::Done);
   reports::ReportDestination d;
   d.lOk = true;
   d.nDestino = reports::kDestPrinter;

@@ -94,9 +94,9 @@ class DesignerDialogsTest : public ReportsTest {
     reports::RunOptions options;
     options.cTempPath = dictionary::dictionaryClassData().cTempPath;
     auto run = reports::RunInforme("VEN", options);
-    if (status) *status = run->status;
-    if (run->status != reports::RunStatusKind::Done) return out;
-    dbf::WorkArea* a = dbf::areaOf(run->cMasterAlias);
+    if (status) *status = run->status();
+    if (run->status() != reports::RunStatusKind::Done) return out;
+    dbf::WorkArea* a = dbf::areaOf(run->masterAlias());
     for (bool ok = a->goTop(); ok && !a->eof(); ok = a->skip(1)) {
       std::string row;
       for (const std::string& f : fields) {

@@ -15,15 +15,11 @@ using reports::ConditionRow;
 
 ColumnLists sampleColumns() {
   ColumnLists c;
-  c.acColumnas = {"Colum1", "Colum2", "Colum3", "Colum4", "Colum5"};
-  c.acDesColum = {"Cliente", "Importe", "Estado", "Pagado", "Horas"};
-  c.acTipColum = {"C", "N", "V", "L", "H"};
-  c.acTablas = {"VENTAS", "VENTAS", "VENTAS", "VENTAS", "VENTAS"};
-  c.acCampos = {"CLIENTE", "IMPORTE", "ESTADO", "PAGADO", "TIEMPO"};
-  c.aImpColum = {true, true, true, false, true};
-  c.aCndAncho = {5, 10, 10, 1, 4};
-  c.aCndDecimal = {0, 2, 0, 0, 0};
-  c.aCoded = {{}, {}, {"Pendiente", "Cobrado"}, {}, {}};
+  c.add({"Colum1", "Cliente", "C", "VENTAS", "CLIENTE", true, 5, 0, {}});
+  c.add({"Colum2", "Importe", "N", "VENTAS", "IMPORTE", true, 10, 2, {}});
+  c.add({"Colum3", "Estado", "V", "VENTAS", "ESTADO", true, 10, 0, {"Pendiente", "Cobrado"}});
+  c.add({"Colum4", "Pagado", "L", "VENTAS", "PAGADO", false, 1, 0, {}});
+  c.add({"Colum5", "Horas", "H", "VENTAS", "TIEMPO", true, 4, 0, {}});
   return c;
 }
 
@@ -317,6 +313,25 @@ TEST(DesignerColumns, UsableColumnsOfACalculation) {
   EXPECT_EQ(reports::usableColumns(work, 1), (std::vector<std::size_t>{2, 3}));
   EXPECT_TRUE(reports::namesHoursColumn(work, "Colum4 / 60"));
   EXPECT_FALSE(reports::namesHoursColumn(work, "Colum2 / 60"));
+}
+
+// A work row answers its fields whatever the case they are named in, and keeps each name once.
+TEST(DesignerRows, FieldNamesAreReadInAnyCase) {
+  reports::DesignRow r;
+  r.set("Titulo", Value("  Importe  "));
+  r.set("ANCHO", Value(10));
+  r.set("ancho", Value(12));
+  r.set("Imprimir", Value(true));
+  EXPECT_EQ(r.text("TITULO"), "Importe");
+  EXPECT_EQ(r.text("titulo"), "Importe");
+  EXPECT_EQ(r.number("Ancho"), 12);
+  EXPECT_TRUE(r.logical("IMPRIMIR"));
+  EXPECT_EQ(r.text("CAMPO"), "");
+  EXPECT_EQ(r.number("DECIMAL"), 0);
+  EXPECT_FALSE(r.logical("LPICTURE"));
+  std::vector<std::string> names;
+  for (const auto& [name, value] : r.fields()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"ANCHO", "IMPRIMIR", "TITULO"}));
 }
 
 }  // namespace

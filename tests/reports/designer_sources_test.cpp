@@ -154,9 +154,9 @@ class DesignerSourcesTest : public ReportsTest {
     reports::RunOptions options;
     options.cTempPath = dictionary::dictionaryClassData().cTempPath;
     auto run = reports::RunInforme("VEN", options);
-    EXPECT_EQ(run->status, reports::RunStatusKind::Done);
-    if (run->status != reports::RunStatusKind::Done) return out;
-    dbf::WorkArea* a = dbf::areaOf(run->cMasterAlias);
+    EXPECT_EQ(run->status(), reports::RunStatusKind::Done);
+    if (run->status() != reports::RunStatusKind::Done) return out;
+    dbf::WorkArea* a = dbf::areaOf(run->masterAlias());
     for (bool ok = a->goTop(); ok && !a->eof(); ok = a->skip(1)) {
       std::string row;
       for (const std::string& f : fields) {

@@ -208,7 +208,7 @@ class ReportPrintTest : public ReportDestinationTest {
 
 TEST_F(ReportPrintTest, AGroupedRunWrittenToATextFile) {
   auto r = run();
-  ASSERT_EQ(r->status, reports::RunStatusKind::Done);
+  ASSERT_EQ(r->status(), reports::RunStatusKind::Done);
   reports::ReportDestination d;
   d.lOk = true;
   d.nDestino = reports::kDestFile;
@@ -261,11 +261,11 @@ TEST_F(ReportPrintTest, AGroupHeaderShowsItsColumnsOnTheirLines) {
     set->End();
   }
   auto r = run();
-  ASSERT_EQ(r->status, reports::RunStatusKind::Done);
-  ASSERT_EQ(r->aLineaGrupo.size(), 1u);
-  ASSERT_EQ(r->aLineaGrupo[0].size(), 1u);
-  EXPECT_EQ(r->aLineaGrupo[0][0].cExpr, "Str( Colum3 )");
-  EXPECT_EQ(r->aColImprG, (std::vector<std::string>{"Colum3"}));
+  ASSERT_EQ(r->status(), reports::RunStatusKind::Done);
+  ASSERT_EQ(r->groups().aLineaGrupo.size(), 1u);
+  ASSERT_EQ(r->groups().aLineaGrupo[0].size(), 1u);
+  EXPECT_EQ(r->groups().aLineaGrupo[0][0].cExpr, "Str( Colum3 )");
+  EXPECT_EQ(r->groups().aColImprG, (std::vector<std::string>{"Colum3"}));
   reports::ReportDestination d;
   d.lOk = true;
   d.nDestino = reports::kDestFile;
@@ -295,8 +295,8 @@ TEST_F(ReportPrintTest, AValueTooWideForItsColumnPrintsAsAsterisksAndSoDoTheTota
   doble.push_back({"DATOS", Value("Colum3 * 2")});
   addRows("Columnas", {column(3, "Corto", "N", 3, 0, "IMPORTE", "D", true, ""), doble});
   auto r = run();
-  ASSERT_EQ(r->status, reports::RunStatusKind::Done);
-  EXPECT_EQ(r->nOverflow, 2u);  // the amount of C03 and the column calculated from it
+  ASSERT_EQ(r->status(), reports::RunStatusKind::Done);
+  EXPECT_EQ(r->counts().nOverflow, 2u);  // the amount of C03 and the column calculated from it
   reports::ReportDestination d;
   d.lOk = true;
   d.nDestino = reports::kDestFile;
@@ -355,8 +355,8 @@ TEST_F(ReportPrintTest, AGroupKeyTooWideForItsColumnIsAGroupOfItsOwn) {
   reports::RunOptions options;
   options.cTempPath = dictionary::dictionaryClassData().cTempPath;
   auto r = reports::RunInforme("NEG", options);
-  ASSERT_EQ(r->status, reports::RunStatusKind::Done);
-  EXPECT_EQ(r->nKept, 4u);
+  ASSERT_EQ(r->status(), reports::RunStatusKind::Done);
+  EXPECT_EQ(r->counts().nKept, 4u);
   reports::ReportDestination d;
   d.lOk = true;
   d.nDestino = reports::kDestFile;
@@ -380,7 +380,7 @@ TEST_F(ReportPrintTest, AGroupKeyTooWideForItsColumnIsAGroupOfItsOwn) {
 
 TEST_F(ReportPrintTest, APreviewedRunKeepsItsRecordedPagesForThePreview) {
   auto r = run();
-  ASSERT_EQ(r->status, reports::RunStatusKind::Done);
+  ASSERT_EQ(r->status(), reports::RunStatusKind::Done);
   reports::ReportDestination d;
   d.lOk = true;
   d.nDestino = reports::kDestPrinter;
@@ -406,7 +406,7 @@ namespace {
 TEST_F(ReportPrintTest, AnHtmlRunWritesEscapedPagesAndThePlacingDialogMovesThem) {
   addRows("Ventas", {sale("<b>", 1)});
   auto r = run();
-  ASSERT_EQ(r->status, reports::RunStatusKind::Done);
+  ASSERT_EQ(r->status(), reports::RunStatusKind::Done);
   reports::ReportDestination d;
   d.lOk = true;
   d.nDestino = reports::kDestHtml;

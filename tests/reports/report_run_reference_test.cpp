@@ -115,6 +115,12 @@ class ReportRunReference : public ReportsTest, public ::testing::WithParamInterf
     if (!GetParam().lArithmeticOnly) addRows("Columnas", {columnRow(16, 4, "Nota", "N", 12, 3, "", "Colum3 + Colum6")});
   }
 
+  // What a run counted and the order it found, kept after the run has ended.
+  struct RunFigures {
+    reports::RunCounts counts;
+    reports::RunOrder order;
+  };
+
   // Where a run left the master table: its record and whether it stands past the last one.
   struct MasterPlace {
     std::uint32_t recno = 0;
@@ -123,19 +129,19 @@ class ReportRunReference : public ReportsTest, public ::testing::WithParamInterf
   };
 
   // The result table's file, its last-update date left out (a run may cross midnight).
-  std::string runBytes(bool reference, reports::ReportRun& out, MasterPlace& place) {
+  std::string runBytes(bool reference, RunFigures& out, MasterPlace& place) {
     auto dict = openSet();
     reports::RunOptions options;
     options.cTempPath = dictionary::dictionaryClassData().cTempPath;
     options.lReference = reference;
     auto run = reports::RunInforme("VEN", options);
-    EXPECT_EQ(run->status, reports::RunStatusKind::Done);
-    dbf::WorkArea* a = dbf::areaOf(run->cMasterAlias);
+    EXPECT_EQ(run->status(), reports::RunStatusKind::Done);
+    dbf::WorkArea* a = dbf::areaOf(run->masterAlias());
     std::string bytes;
     if (a != nullptr) {
       EXPECT_TRUE(a->table().flush());
       bytes = fixtures::readBytes(os::hostPath(a->table().path()));
-      EXPECT_GT(bytes.size(), static_cast<std::size_t>(a->table().header().recordLength) * run->nKept);
+      EXPECT_GT(bytes.size(), static_cast<std::size_t>(a->table().header().recordLength) * run->counts().nKept);
       if (bytes.size() > 4) bytes.replace(1, 3, "   ");
     }
     // The master stands where the run's reading left it, whichever way it read.
@@ -145,12 +151,7 @@ class ReportRunReference : public ReportsTest, public ::testing::WithParamInterf
         master = a;
     EXPECT_NE(master, nullptr);
     if (master != nullptr) place = {master->recNo(), master->eof(), master->bof()};
-    out.nRead = run->nRead;
-    out.nKept = run->nKept;
-    out.nOverflow = run->nOverflow;
-    out.cDesde = run->cDesde;
-    out.cHasta = run->cHasta;
-    out.cIndice = run->cIndice;
+    out = {run->counts(), run->order()};
     run->End();
     dict->End();
     return bytes;
@@ -160,20 +161,20 @@ class ReportRunReference : public ReportsTest, public ::testing::WithParamInterf
 TEST_P(ReportRunReference, GivesTheReferenceResultByteForByte) {
   if (!GetParam().rows.empty()) addRows("Condicio", reports::testing::conditionRows(GetParam().rows));
   auto quiet = acceptAll();
-  reports::ReportRun slow;
-  reports::ReportRun quick;
+  RunFigures slow;
+  RunFigures quick;
   MasterPlace walked;
   MasterPlace read;
   const std::string expected = runBytes(true, slow, walked);
   const std::string got = runBytes(false, quick, read);
   EXPECT_TRUE(seen.empty());
-  ASSERT_GT(slow.nKept, 0u);
-  EXPECT_EQ(quick.nRead, slow.nRead);
-  EXPECT_EQ(quick.nKept, slow.nKept);
-  EXPECT_EQ(quick.nOverflow, slow.nOverflow);
-  EXPECT_EQ(quick.cDesde, slow.cDesde);
-  EXPECT_EQ(quick.cHasta, slow.cHasta);
-  EXPECT_EQ(quick.cIndice, slow.cIndice);
+  ASSERT_GT(slow.counts.nKept, 0u);
+  EXPECT_EQ(quick.counts.nRead, slow.counts.nRead);
+  EXPECT_EQ(quick.counts.nKept, slow.counts.nKept);
+  EXPECT_EQ(quick.counts.nOverflow, slow.counts.nOverflow);
+  EXPECT_EQ(quick.order.cDesde, slow.order.cDesde);
+  EXPECT_EQ(quick.order.cHasta, slow.order.cHasta);
+  EXPECT_EQ(quick.order.cIndice, slow.order.cIndice);
   // The quick run may read the master in blocks of records; it must leave it where the reference's
   // record-by-record walk did.
   EXPECT_EQ(read.recno, walked.recno);

@@ -117,7 +117,7 @@ class ReportRunTest : public ReportsTest {
   // The values of a result field in record order, as trimmed texts (numbers through Str()).
   static std::vector<std::string> result(const reports::ReportRun& run, const std::string& field) {
     std::vector<std::string> out;
-    dbf::WorkArea* a = dbf::areaOf(run.cMasterAlias);
+    dbf::WorkArea* a = dbf::areaOf(run.masterAlias());
     if (a == nullptr) return out;
     const int pos = a->fieldPos(field);
     for (bool ok = a->goTop(); ok && !a->eof(); ok = a->skip(1)) {
@@ -142,10 +142,10 @@ TEST_F(ReportRunTest, TheResultHoldsEveryColumnGroupedAndSortedByValue) {
   addConditions({{"B", "A", 1, "Colum1", 1, "", "C"}, {"A", "A", 1, "Colum3", 1, "", "N"}});
   auto quiet = acceptAll();
   auto run = runReport();
-  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  ASSERT_EQ(run->status(), reports::RunStatusKind::Done);
   EXPECT_TRUE(seen.empty());
-  EXPECT_EQ(run->nRead, 6u);
-  EXPECT_EQ(run->nKept, 6u);
+  EXPECT_EQ(run->counts().nRead, 6u);
+  EXPECT_EQ(run->counts().nKept, 6u);
   // Grouped by customer, then by amount: negative amounts in numeric order (-10 before -5).
   EXPECT_EQ(result(*run, "Colum1"), (std::vector<std::string>{"C01", "C01", "C02", "C02", "C03", "C09"}));
   EXPECT_EQ(result(*run, "Colum3"),
@@ -161,15 +161,15 @@ TEST_F(ReportRunTest, TheResultHoldsEveryColumnGroupedAndSortedByValue) {
   // A value too large for its three digits is stored as the overflow marker (moved with its row by
   // the sort) and counted.
   EXPECT_EQ(result(*run, "Colum7"), (std::vector<std::string>{"-10.00", "-5.00", "20.00", "50.00", "*", "8.00"}));
-  EXPECT_EQ(run->nOverflow, 1u);
-  EXPECT_EQ(run->acEjectFor, (std::vector<std::string>{"Upper( Colum1 ) "}));
-  EXPECT_EQ(run->cIndice, "Upper( Colum1 )  + Str( Colum3)");
-  EXPECT_EQ(run->aColGrupo, (std::vector<std::string>{"Colum1"}));
-  EXPECT_TRUE(run->lOrden);
-  EXPECT_EQ(run->cDesde, "C01");
-  EXPECT_EQ(run->cHasta, "C09");
+  EXPECT_EQ(run->counts().nOverflow, 1u);
+  EXPECT_EQ(run->groups().acEjectFor, (std::vector<std::string>{"Upper( Colum1 ) "}));
+  EXPECT_EQ(run->order().cIndice, "Upper( Colum1 )  + Str( Colum3)");
+  EXPECT_EQ(run->groups().aColGrupo, (std::vector<std::string>{"Colum1"}));
+  EXPECT_TRUE(run->order().lOrden);
+  EXPECT_EQ(run->order().cDesde, "C01");
+  EXPECT_EQ(run->order().cHasta, "C09");
   // The result structure: one field per column, numbers 20 wide, and lTotaliza last.
-  dbf::WorkArea* a = dbf::areaOf(run->cMasterAlias);
+  dbf::WorkArea* a = dbf::areaOf(run->masterAlias());
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->fieldCount(), 8);
   EXPECT_EQ(a->fieldLen(3), 20);
@@ -187,8 +187,8 @@ TEST_F(ReportRunTest, MasterFieldsReachTheResultAsTheirValuesWouldBeWritten) {
   addConditions({{"C", "A", 1, "Colum3", 5, "0", "N"}});
   auto quiet = acceptAll();
   auto run = runReport();
-  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
-  dbf::WorkArea* a = dbf::areaOf(run->cMasterAlias);
+  ASSERT_EQ(run->status(), reports::RunStatusKind::Done);
+  dbf::WorkArea* a = dbf::areaOf(run->masterAlias());
   ASSERT_NE(a, nullptr);
   std::vector<std::string> customers;
   std::vector<std::string> amounts;
@@ -208,15 +208,15 @@ TEST_F(ReportRunTest, BuildColumnaGivesTheCellsAndTheTotalsOfTheResult) {
   addConditions({{"A", "A", 1, "Colum3", 1, "", "N"}});
   auto quiet = acceptAll();
   auto run = runReport();
-  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
-  dbf::WorkArea* a = dbf::areaOf(run->cMasterAlias);
+  ASSERT_EQ(run->status(), reports::RunStatusKind::Done);
+  dbf::WorkArea* a = dbf::areaOf(run->masterAlias());
   ASSERT_NE(a, nullptr);
   const int totaliza = a->fieldPos("lTotaliza");
   // Sorted by amount: the rows hold -10, -5, 7.5, 20, 50 and 1200 (Colum7 of 1200 overflows).
   ASSERT_TRUE(a->goTo(6));
-  reports::BuildColumnData name{run->cMasterAlias, a->fieldPos("Colum2"), 3, totaliza, false};
-  reports::BuildColumnData small{run->cMasterAlias, a->fieldPos("Colum7"), 3, totaliza, false};
-  reports::BuildColumnData amount{run->cMasterAlias, a->fieldPos("Colum3"), 10, totaliza, true};
+  reports::BuildColumnData name{run->masterAlias(), a->fieldPos("Colum2"), 3, totaliza, false};
+  reports::BuildColumnData small{run->masterAlias(), a->fieldPos("Colum7"), 3, totaliza, false};
+  reports::BuildColumnData amount{run->masterAlias(), a->fieldPos("Colum3"), 10, totaliza, true};
   EXPECT_EQ(reports::BuildColumna(name, false).text(), "Gam");  // a text cut to the width
   EXPECT_EQ(reports::BuildColumna(small, false).text(), "*");   // the overflow marker
   EXPECT_EQ(reports::BuildColumna(amount, false).number(), 1200);
@@ -236,12 +236,12 @@ TEST_F(ReportRunTest, AnOverflowedValueSortsAfterEveryNumberAndTheRunLogsTheCoun
   addConditions({{"A", "A", 1, "Colum7", 1, "", "N"}});
   auto quiet = acceptAll();
   auto run = runReport();
-  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  ASSERT_EQ(run->status(), reports::RunStatusKind::Done);
   EXPECT_EQ(result(*run, "Colum7"), (std::vector<std::string>{"-10.00", "-5.00", "8.00", "20.00", "50.00", "*"}));
   EXPECT_EQ(result(*run, "Colum1"), (std::vector<std::string>{"C01", "C01", "C09", "C02", "C02", "C03"}));
-  EXPECT_EQ(run->cDesde, "-10");
-  EXPECT_EQ(run->cHasta, std::string(20, '*'));
-  EXPECT_EQ(run->nOverflow, 1u);
+  EXPECT_EQ(run->order().cDesde, "-10");
+  EXPECT_EQ(run->order().cHasta, std::string(20, '*'));
+  EXPECT_EQ(run->counts().nOverflow, 1u);
   const std::string text = fixtures::readBytes(path(reports::kRunLogFile));
   EXPECT_NE(text.find("Informe:VEN\tRegistros leídos:6\tFilas del informe:6\tValores demasiado grandes:1\r\n"),
             std::string::npos)
@@ -253,8 +253,8 @@ TEST_F(ReportRunTest, ARunWithoutOverflowWritesNoLogLine) {
   addConditions({{"C", "A", 1, "Colum3", 4, "100", "N"}});
   auto quiet = acceptAll();
   auto run = runReport();
-  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
-  EXPECT_EQ(run->nOverflow, 0u);
+  ASSERT_EQ(run->status(), reports::RunStatusKind::Done);
+  EXPECT_EQ(run->counts().nOverflow, 0u);
   EXPECT_FALSE(os::fileExists(path("Informes.log")));
   run->End();
 }
@@ -275,7 +275,7 @@ TEST_P(ReportRunFilter, KeepsTheRowsItShould) {
   addConditions(c.rows);
   auto quiet = acceptAll();
   auto run = runReport();
-  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  ASSERT_EQ(run->status(), reports::RunStatusKind::Done);
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(result(*run, "Colum1"), c.customers);
   EXPECT_EQ(result(*run, "Colum3"), c.amounts);
@@ -348,12 +348,12 @@ TEST_P(ReportRunFailure, SaysWhyAndLeavesNoResultBehind) {
   c.arrange(*this);
   auto quiet = acceptAll();
   auto run = runReport(c.code);
-  EXPECT_EQ(run->status, reports::RunStatusKind::Failed);
+  EXPECT_EQ(run->status(), reports::RunStatusKind::Failed);
   EXPECT_TRUE(seen.empty());
-  EXPECT_EQ(frame::testing::shown(run->cMessage), c.message);
-  EXPECT_EQ(run->cMessageTitle, c.title);
+  EXPECT_EQ(frame::testing::shown(run->message()), c.message);
+  EXPECT_EQ(run->messageTitle(), c.title);
   EXPECT_EQ(scratchFiles(), 0u);
-  EXPECT_EQ(run->nMasterEntorno, 0);
+  EXPECT_EQ(run->dataView(), 0);
 }
 
 // Running and printing shows the run's message, once, and prints nothing.
@@ -433,7 +433,7 @@ TEST_F(ReportRunTest, ExpressionColumnsCallTheirRoutineOncePerRecordAndTakeTheir
   addRows("Columnas", {doble, signo});
   auto quiet = acceptAll();
   auto run = runReport();
-  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  ASSERT_EQ(run->status(), reports::RunStatusKind::Done);
   EXPECT_EQ(calls, 6);
   EXPECT_EQ(result(*run, "Colum8"),
             (std::vector<std::string>{"100.00", "-10.00", "-20.00", "2400.00", "15.00", "40.00"}));
@@ -460,10 +460,10 @@ TEST_F(ReportRunTest, ColumnFunctionsGetTheDescriptionAndMaskedTextsLoseTheirBla
   addRows("Columnas", {seis, tres});
   auto quiet = acceptAll();
   auto run = runReport();
-  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  ASSERT_EQ(run->status(), reports::RunStatusKind::Done);
   EXPECT_NE(std::find(lastParams.begin(), lastParams.end(), "Descripción seis"), lastParams.end());
   EXPECT_EQ(std::find(lastParams.begin(), lastParams.end(), "Título seis"), lastParams.end());
-  dbf::WorkArea* a = dbf::areaOf(run->cMasterAlias);
+  dbf::WorkArea* a = dbf::areaOf(run->masterAlias());
   ASSERT_NE(a, nullptr);
   ASSERT_TRUE(a->goTop());
   EXPECT_EQ(a->fieldGet(a->fieldPos("Colum8")).text(), "12,50     ");
@@ -477,11 +477,11 @@ TEST_F(ReportRunTest, QueContengaFindsTheTextInsideTheValueAndTheSortedResultHas
   addConditions({{"C", "A", 1, "Colum2", 10, "lf", "C"}, {"A", "A", 1, "Colum3", 1, "", "N"}});
   auto quiet = acceptAll();
   auto run = runReport();
-  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  ASSERT_EQ(run->status(), reports::RunStatusKind::Done);
   EXPECT_EQ(result(*run, "Colum2"), (std::vector<std::string>{"Alfa", "Alfa"}));
   EXPECT_EQ(result(*run, "Colum3"), (std::vector<std::string>{"-10.00", "-5.00"}));
-  EXPECT_EQ(run->cIndice, "Str( Colum3)");
-  dbf::WorkArea* a = dbf::areaOf(run->cMasterAlias);
+  EXPECT_EQ(run->order().cIndice, "Str( Colum3)");
+  dbf::WorkArea* a = dbf::areaOf(run->masterAlias());
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->orderNumber(), 0);
   EXPECT_TRUE(a->setOrderName("Indice"));
@@ -531,7 +531,7 @@ TEST_F(ReportRunTest, ExpressionRoutinesGetTheirEnvironmentsTablesAndAliases) {
   addRows("Columnas", {nombre, sola});
   auto quiet = acceptAll();
   auto run = runReport();
-  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  ASSERT_EQ(run->status(), reports::RunStatusKind::Done);
   EXPECT_EQ(tablesSeen["CONCLI"], (std::vector<std::string>{"VENTAS", "CLIENTES", "NOHAY"}));
   ASSERT_EQ(aliasesSeen["CONCLI"].size(), 3u);
   EXPECT_NE(aliasesSeen["CONCLI"][0], "");
@@ -560,7 +560,7 @@ TEST_P(ReportRunInitialConditions, KeepTheRowsTheyShould) {
   addRows("Inicial", {{{"INFORME", Value("VEN")}, {"ORDEN", Value(1)}, {"FUNCION", Value("Condiciones")}, {"INFDOC", Value("I")}}});
   auto quiet = acceptAll();
   auto run = runReport();
-  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  ASSERT_EQ(run->status(), reports::RunStatusKind::Done);
   EXPECT_EQ(result(*run, "Colum3"), c.amounts);
 }
 
@@ -631,8 +631,8 @@ TEST_F(ReportRunTest, InitialFunctionsMaySortAndStartTheReadingAtARange) {
   addRows("Inicial", {{{"INFORME", Value("VEN")}, {"ORDEN", Value(1)}, {"FUNCION", Value("Rango")}, {"INFDOC", Value("I")}}});
   auto quiet = acceptAll();
   auto run = runReport();
-  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
-  EXPECT_EQ(run->nRead, 4u);  // reading stops past C02
+  ASSERT_EQ(run->status(), reports::RunStatusKind::Done);
+  EXPECT_EQ(run->counts().nRead, 4u);  // reading stops past C02
   EXPECT_EQ(result(*run, "Colum3"), (std::vector<std::string>{"-10.00", "-5.00", "20.00", "50.00"}));
   EXPECT_EQ(result(*run, "Colum1"), (std::vector<std::string>{"C01", "C01", "C02", "C02"}));
 }
@@ -679,10 +679,10 @@ TEST_F(ReportRunTest, TheTreesRunAsksWhereToPrintPrintsTheResultAndReleasesIt) {
 TEST_F(ReportRunTest, ACancelledRunLeavesNoResultTable) {
   auto quiet = acceptAll();
   auto run = runReport("VEN", [](std::size_t done, std::size_t) { return done < 3; });
-  EXPECT_EQ(run->status, reports::RunStatusKind::Cancelled);
+  EXPECT_EQ(run->status(), reports::RunStatusKind::Cancelled);
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(scratchFiles(), 0u);
-  EXPECT_EQ(dbf::areaOf(run->cMasterAlias), nullptr);
+  EXPECT_EQ(dbf::areaOf(run->masterAlias()), nullptr);
 }
 
 // Amounts in pesetas shown in euros: the caller's choice, an initial function's, or the question asked
@@ -742,7 +742,7 @@ TEST_P(ReportRunEuros, ShowAmountsAsChosen) {
   options.lEuros = c.caller;
   auto run = reports::RunInforme("VEN", options);
   EXPECT_EQ(asked, c.expectAsked);
-  ASSERT_EQ(run->status, c.status);
+  ASSERT_EQ(run->status(), c.status);
   if (c.status != reports::RunStatusKind::Done) {
     EXPECT_EQ(scratchFiles(), 0u);
     return;
@@ -750,13 +750,13 @@ TEST_P(ReportRunEuros, ShowAmountsAsChosen) {
   EXPECT_EQ(result(*run, "Colum3"), c.amounts);
   // The other amount of the same field has no currency and stays as it is.
   EXPECT_EQ(result(*run, "Colum7"), (std::vector<std::string>{"50.00", "-5.00", "-10.00", "*", "8.00", "20.00"}));
-  if (run->lEuros) {
-    EXPECT_EQ(run->aMascaras["COLUM3"], "@E 99,999.99");
-    EXPECT_EQ(run->aMascaras["COLUM5"], "@E 99,999.99");  // calculated from it
-    EXPECT_EQ(run->aMascaras["COLUM7"], "@E 999");  // its own
+  if (run->printSettings().lEuros) {
+    EXPECT_EQ(run->printSettings().aMascaras.at("COLUM3"), "@E 99,999.99");
+    EXPECT_EQ(run->printSettings().aMascaras.at("COLUM5"), "@E 99,999.99");  // calculated from it
+    EXPECT_EQ(run->printSettings().aMascaras.at("COLUM7"), "@E 999");  // its own
   } else {
-    EXPECT_EQ(run->aMascaras["COLUM3"], "@E 9999999.99");
-    EXPECT_EQ(run->aMascaras["COLUM5"], "@E 9999999.99");
+    EXPECT_EQ(run->printSettings().aMascaras.at("COLUM3"), "@E 9999999.99");
+    EXPECT_EQ(run->printSettings().aMascaras.at("COLUM5"), "@E 9999999.99");
   }
 }
 
@@ -816,18 +816,18 @@ TEST_P(ReportRunTemporal, TheInitialFunctionFillsACopyThatTheRunPrintsOrReads) {
   });
   auto quiet = acceptAll();
   auto run = runReport("PEN");
-  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  ASSERT_EQ(run->status(), reports::RunStatusKind::Done);
   EXPECT_TRUE(seen.empty());
   EXPECT_FALSE(filled.empty());
-  EXPECT_EQ(run->lTemporal, !filtered);
+  EXPECT_EQ(run->printSettings().lTemporal, !filtered);
   if (filtered) {
-    EXPECT_NE(run->cMasterAlias, filled);
+    EXPECT_NE(run->masterAlias(), filled);
     EXPECT_EQ(result(*run, "Colum1"), (std::vector<std::string>{"C05", "C06"}));
     EXPECT_EQ(result(*run, "Colum2"), (std::vector<std::string>{"30.00", "12.50"}));
   } else {
     // The copy is the result, its fields named as the master's.
-    EXPECT_EQ(run->cMasterAlias, filled);
-    EXPECT_EQ(run->nKept, 3u);
+    EXPECT_EQ(run->masterAlias(), filled);
+    EXPECT_EQ(run->counts().nKept, 3u);
     // In the order of the copy's first tag (the master's tags, from the dictionary).
     EXPECT_EQ(result(*run, "IMPORTE"), (std::vector<std::string>{"30.00", "12.50", "5.00"}));
     // It prints by those names.
@@ -865,18 +865,18 @@ TEST_F(ReportRunTest, InitialFunctionsAreCalledByNameAndMayStopTheRun) {
   addRows("Inicial", {{{"INFORME", Value("VEN")}, {"ORDEN", Value(1)}, {"FUNCION", Value("Prepara( x )")}, {"INFDOC", Value("I")}}});
   auto quiet = acceptAll();
   auto run = runReport();
-  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  ASSERT_EQ(run->status(), reports::RunStatusKind::Done);
   ASSERT_EQ(calls.size(), 4u);
-  EXPECT_EQ(calls[1].text(), run->cMasterAlias);
+  EXPECT_EQ(calls[1].text(), run->masterAlias());
   EXPECT_EQ(calls[3].text(), "VEN");
-  EXPECT_EQ(run->cCondLis, "Solo enero");
-  EXPECT_EQ(run->nPage, 3);
+  EXPECT_EQ(run->printSettings().cCondLis, "Solo enero");
+  EXPECT_EQ(run->printSettings().nPage, 3);
   run->End();
   dict->End();
 
   base::registerFunction("PREPARA", [](base::Args) { return Value::makeArray({Value(false)}); });
   auto stopped = runReport();
-  EXPECT_EQ(stopped->status, reports::RunStatusKind::Stopped);
+  EXPECT_EQ(stopped->status(), reports::RunStatusKind::Stopped);
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(scratchFiles(), 0u);
 }
@@ -1031,10 +1031,10 @@ TEST_F(ReportRunTest, ACallersAliasIsReadInsteadOfTheMasterAndMakesTheRunTempora
   options.cTempPath = dictionary::dictionaryClassData().cTempPath;
   options.cDataAlias = "Otras";
   auto run = reports::RunInforme("VEN", options);
-  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
+  ASSERT_EQ(run->status(), reports::RunStatusKind::Done);
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(given, "Otras");  // the initial functions see the caller's alias
-  EXPECT_TRUE(run->lFueTemporal);
+  EXPECT_TRUE(run->readTemporalMaster());
   EXPECT_EQ(result(*run, "Colum1"), (std::vector<std::string>{"C03", "C01"}));
   EXPECT_EQ(result(*run, "Colum2"), (std::vector<std::string>{"Gamma", "Alfa"}));  // lookups still reach Clientes
   run->End();
@@ -1062,9 +1062,9 @@ TEST_F(ReportRunTest, ACallersAliasOfPlainFieldsIsPrintedItself) {
   options.cTempPath = dictionary::dictionaryClassData().cTempPath;
   options.cDataAlias = "OTRAS";
   auto run = reports::RunInforme("SIM", options);
-  ASSERT_EQ(run->status, reports::RunStatusKind::Done);
-  EXPECT_TRUE(run->lTemporal);
-  EXPECT_EQ(run->cMasterAlias, "OTRAS");
+  ASSERT_EQ(run->status(), reports::RunStatusKind::Done);
+  EXPECT_TRUE(run->printSettings().lTemporal);
+  EXPECT_EQ(run->masterAlias(), "OTRAS");
   EXPECT_EQ(result(*run, "CLIENTE"), (std::vector<std::string>{"C08"}));
   run->End();
   EXPECT_NE(dbf::areaOf("OTRAS"), nullptr);
@@ -1077,9 +1077,9 @@ TEST_F(ReportRunTest, ACallersAliasThatIsNotOpenStopsTheRun) {
   options.cTempPath = dictionary::dictionaryClassData().cTempPath;
   options.cDataAlias = "NOESTA";
   auto run = reports::RunInforme("VEN", options);
-  EXPECT_EQ(run->status, reports::RunStatusKind::Failed);
+  EXPECT_EQ(run->status(), reports::RunStatusKind::Failed);
   EXPECT_TRUE(seen.empty());
-  EXPECT_EQ(frame::testing::shown(run->cMessage), frame::testing::shown(reports::kOpenFailedText));
+  EXPECT_EQ(frame::testing::shown(run->message()), frame::testing::shown(reports::kOpenFailedText));
   EXPECT_EQ(scratchFiles(), 0u);
 }
 
@@ -1111,7 +1111,7 @@ TEST_F(ReportRunTest, TheCallersViewIsReusedAndPutBack) {
     options.cTempPath = dictionary::dictionaryClassData().cTempPath;
     options.nReuseView = reuse;
     auto run = reports::RunInforme("VEN", options);
-    ASSERT_EQ(run->status, reports::RunStatusKind::Done) << reuse;
+    ASSERT_EQ(run->status(), reports::RunStatusKind::Done) << reuse;
     EXPECT_EQ(result(*run, "Colum1").size(), 6u);
     const auto sales = std::count_if(open.begin(), open.end(), [](const std::string& a) { return a.rfind("VENTAS", 0) == 0; });
     EXPECT_EQ(sales, reuse == 0 ? 2 : 1) << reuse;  // reused: no second area of the sales

@@ -100,18 +100,18 @@ TEST(RunGroups, KeysAreCumulativeAndHeaderColumnsGoToTheirLines) {
   for (const Case& c : cases) {
     ReportRun run;
     EXPECT_EQ(reports::InsGrupos(run, c.groups, columns(), "Total"), c.complete) << c.id;
-    EXPECT_EQ(run.acEjectFor, c.keys) << c.id;
-    EXPECT_EQ(run.acTituloGrupo, c.titles) << c.id;
-    EXPECT_EQ(run.acPieGrupo, c.footers) << c.id;
-    ASSERT_EQ(run.aLineaGrupo.size(), c.header.size()) << c.id;
+    EXPECT_EQ(run.groups().acEjectFor, c.keys) << c.id;
+    EXPECT_EQ(run.groups().acTituloGrupo, c.titles) << c.id;
+    EXPECT_EQ(run.groups().acPieGrupo, c.footers) << c.id;
+    ASSERT_EQ(run.groups().aLineaGrupo.size(), c.header.size()) << c.id;
     for (std::size_t level = 0; level < c.header.size(); ++level) {
       std::vector<std::pair<int, std::string>> got;
-      for (const GroupHeaderLine& h : run.aLineaGrupo[level]) got.emplace_back(h.nLinea, h.cExpr);
+      for (const GroupHeaderLine& h : run.groups().aLineaGrupo[level]) got.emplace_back(h.nLinea, h.cExpr);
       EXPECT_EQ(got, c.header[level]) << c.id << " level " << level;
     }
-    EXPECT_EQ(run.aColGrupo, c.colGrupo) << c.id;
-    EXPECT_EQ(run.aColImprG, c.colImprG) << c.id;
-    EXPECT_EQ(run.aPrimera, c.primera) << c.id;
+    EXPECT_EQ(run.groups().aColGrupo, c.colGrupo) << c.id;
+    EXPECT_EQ(run.groups().aColImprG, c.colImprG) << c.id;
+    EXPECT_EQ(run.groups().aPrimera, c.primera) << c.id;
     run.End();
   }
 }
@@ -172,7 +172,7 @@ TEST(RunInitialAnswers, EachElementAsksWhatItSays) {
     EXPECT_TRUE(reports::EvalInicial(Value(), columns(), run, req));
     EXPECT_TRUE(reports::EvalInicial(arr({}), columns(), run, req));
     EXPECT_TRUE(req.aExtra.empty());
-    EXPECT_TRUE(run.aDatosIni.isNil());
+    EXPECT_TRUE(run.inputs().aDatosIni.isNil());
   }
   // Every element at once: conditions (one a range list), sort and starting range, expression
   // parameters, the currency choice, the conditions text, grouped and the first page.
@@ -197,24 +197,24 @@ TEST(RunInitialAnswers, EachElementAsksWhatItSays) {
   EXPECT_EQ(req.aExtra[0].nEnlace, 2);
   EXPECT_EQ(req.aExtra[1].cFldTipo, "A");
   EXPECT_EQ(req.aExtra[1].cOrden, "B");
-  EXPECT_EQ(run.aNomRangos, (std::vector<std::string>{"Colum2"}));
-  ASSERT_EQ(run.aRangos.size(), 1u);
-  EXPECT_EQ(run.aRangos[0].array()->size(), 2u);
+  EXPECT_EQ(run.inputs().aNomRangos, (std::vector<std::string>{"Colum2"}));
+  ASSERT_EQ(run.inputs().aRangos.size(), 1u);
+  EXPECT_EQ(run.inputs().aRangos[0].array()->size(), 2u);
   EXPECT_EQ(req.aExtraSorts, (std::vector<std::string>{"Colum5"}));
   EXPECT_TRUE(req.lReplaceSort);
-  ASSERT_TRUE(run.aDatosIni.isArray());
-  const base::Array& range = *run.aDatosIni.array();
+  ASSERT_TRUE(run.inputs().aDatosIni.isArray());
+  const base::Array& range = *run.inputs().aDatosIni.array();
   EXPECT_EQ(range[0].text(), "F1");
   EXPECT_EQ(range[1].text(), "C01");
   EXPECT_EQ(range[2].text(), "C01");  // an empty upper value is the lower one
   EXPECT_EQ(range[4].number(), 2);
-  ASSERT_EQ(run.aValParams.size(), 2u);
-  EXPECT_EQ((*run.aValParams["EXPR1"].array())[0].number(), 7);
-  EXPECT_EQ((*run.aValParams["EXPR2"].array())[0].text(), "uno");
+  ASSERT_EQ(run.inputs().aValParams.size(), 2u);
+  EXPECT_EQ((*run.inputs().aValParams.at("EXPR1").array())[0].number(), 7);
+  EXPECT_EQ((*run.inputs().aValParams.at("EXPR2").array())[0].text(), "uno");
   EXPECT_EQ(req.lEuros, std::optional<bool>(true));
-  EXPECT_EQ(run.cCondLis, "Sólo el cliente C01");
-  EXPECT_TRUE(run.lAgrupado);
-  EXPECT_EQ(run.nPage, 5);
+  EXPECT_EQ(run.printSettings().cCondLis, "Sólo el cliente C01");
+  EXPECT_TRUE(run.printSettings().lAgrupado);
+  EXPECT_EQ(run.printSettings().nPage, 5);
   EXPECT_TRUE(req.cDataAlias.empty());
 }
 
@@ -226,9 +226,9 @@ TEST(RunInitialAnswers, ElementsOfAnotherTypeAreIgnored) {
       columns(), run, req));
   EXPECT_TRUE(req.aExtra.empty());
   EXPECT_FALSE(req.lEuros.has_value());
-  EXPECT_FALSE(run.lAgrupado);
-  EXPECT_EQ(run.nPage, 0);
-  EXPECT_TRUE(run.cCondLis.empty());
+  EXPECT_FALSE(run.printSettings().lAgrupado);
+  EXPECT_EQ(run.printSettings().nPage, 0);
+  EXPECT_TRUE(run.printSettings().cCondLis.empty());
 }
 
 // The window kit's report and column are the engine's own classes.

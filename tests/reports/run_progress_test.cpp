@@ -123,7 +123,7 @@ TEST_F(RunProgressTest, ThePressWhileReadingCancelsTheRunAndLeavesNoResultTable)
     return progress.step(nDone, nTotal);
   };
   auto run = reports::RunInforme("VEN", options);
-  EXPECT_EQ(run->status, reports::RunStatusKind::Cancelled);
+  EXPECT_EQ(run->status(), reports::RunStatusKind::Cancelled);
   EXPECT_EQ(read, 2u);
   EXPECT_TRUE(progress.isDone(reports::RunStepKind::Open));
   EXPECT_FALSE(progress.isDone(reports::RunStepKind::Read));
@@ -132,8 +132,8 @@ TEST_F(RunProgressTest, ThePressWhileReadingCancelsTheRunAndLeavesNoResultTable)
   EXPECT_FALSE(progress.mark(reports::RunStepKind::Open)->bitmap().isNull());
   ASSERT_NE(progress.mark(reports::RunStepKind::Read), nullptr);
   EXPECT_TRUE(progress.mark(reports::RunStepKind::Read)->bitmap().isNull());
-  EXPECT_EQ(run->oTemp, nullptr);
-  EXPECT_EQ(dbf::areaOf(run->cMasterAlias), nullptr);
+  EXPECT_EQ(run->scratch(), nullptr);
+  EXPECT_EQ(dbf::areaOf(run->masterAlias()), nullptr);
   dict->End();
 }
 

@@ -810,8 +810,8 @@ std::shared_ptr<TBtnBmp> TBtnBmp::NewBar(const BtnBmpDef& def, TBar& bar) {
   b->nHeight_ = h;
   b->nId = 100 + static_cast<int>(bar.aControls.size());  // bar.Add below counts it among the bar's buttons
   b->LoadBitmaps(def.cResName1, def.cBmpFile1, def.cResName2, def.cBmpFile2, def.cResName3, def.cBmpFile3);
-  bar.aBotones.push_back(b.get());
   bar.Add(b);
+  bar.aBotones.add(b);
   if (topBar) bar.ResizeLFF2();
   if (bar.nMode == kBarFloat) bar.layoutFloating();  // the tool window grows with its buttons
   // The main frame's buttons are mirrored in its favourites bar.

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "controls/bars/tbar_buttons.h"
 #include "controls/kit/tcontrol.h"
 #include "gui/bitmap.h"
 #include "gui/geometry.h"
@@ -94,7 +95,9 @@ class TBar : public TControl {
   bool lSpecial = false;
   bool lJournal = false;
   bool lSwallowRClick = true;  // right clicks on the bar do nothing (every bar but NewAt's classic ones)
-  std::vector<TBtnBmp*> aBotones;  // buttons in creation order
+  // The buttons in creation order: a view derived from aControls, which owns them; a button erased
+  // from aControls leaves it at once.
+  TBarButtons aBotones{aControls};
   bool lPlegado = false;
   TControl* oLastVisible = nullptr;
 

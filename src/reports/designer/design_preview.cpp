@@ -56,14 +56,13 @@ PrintedReport designPreview(const ColumnsWork& work, std::unique_ptr<ReportDevic
   // An empty result table of the columns as they stand: the engine lays them out and prints the
   // page's header, titles and totals texts without a record.
   ReportRun run;
-  run.oTemp = dictionary::TTEmporal::Create(CREATINFORME(runColumnsOf(work)),
-                                            dictionary::dictionaryClassData().cTempPath, 1);
-  if (!run.oTemp || !run.oTemp->lExito || run.oTemp->acAlias.empty()) {
+  if (!run.adoptScratch(dictionary::TTEmporal::Create(CREATINFORME(runColumnsOf(work)),
+                                                      dictionary::dictionaryClassData().cTempPath, 1),
+                        0)) {
     frame::MsgStop(base::Value(kScratchFailedText), base::Value(kRunTitle));
     return {};
   }
-  run.cMasterAlias = run.oTemp->acAlias[0];
-  run.status = RunStatusKind::Done;
+  run.finish(RunStatusKind::Done);
   const std::string code = base::upper(base::allTrim(work.cCode));
   std::string title = reportTitle(code);
   if (title.empty()) title = "Sin título";

@@ -46,7 +46,7 @@ std::vector<DesignRow> reportRows(const std::string& alias, const std::string& c
     if (fieldKey("INFORME") != code) break;
     if (withDoc && fieldKey("INFDOC") != "I") break;
     DesignRow row;
-    for (int i = 1; i <= area->fieldCount(); ++i) row.f[base::upper(area->fieldName(i))] = area->fieldGet(i);
+    for (int i = 1; i <= area->fieldCount(); ++i) row.set(area->fieldName(i), area->fieldGet(i));
     out.push_back(std::move(row));
     if (recnos) recnos->push_back(area->recNo());
   }
@@ -74,7 +74,7 @@ bool replaceLockedRows(dbf::WorkArea* area, const std::vector<std::uint32_t>& ol
       ok = false;
       continue;
     }
-    for (const auto& [name, value] : row.f)
+    for (const auto& [name, value] : row.fields())
       if (area->fieldPos(name) > 0 && !value.isNil()) ok = area->fieldPut(name, value) && ok;
     ok = stamp(area) && ok;
     ok = area->unlock() && ok;
@@ -125,19 +125,26 @@ bool isCalculated(const DesignRow& c) { return c.number("TIPOCOL") == 4 || c.num
 // Work copies
 // =============================================================================================
 
+const base::Value* DesignRow::find(std::string_view cField) const {
+  const auto it = fields_.find(base::upper(cField));
+  return it == fields_.end() ? nullptr : &it->second;
+}
+
+void DesignRow::set(std::string_view cField, base::Value v) { fields_[base::upper(cField)] = std::move(v); }
+
 std::string DesignRow::text(std::string_view cField) const {
-  const auto it = f.find(std::string(cField));
-  return it == f.end() ? std::string() : base::allTrim(it->second.textOr({}));
+  const base::Value* v = find(cField);
+  return v == nullptr ? std::string() : base::allTrim(v->textOr({}));
 }
 
 int DesignRow::number(std::string_view cField) const {
-  const auto it = f.find(std::string(cField));
-  return it == f.end() ? 0 : static_cast<int>(it->second.numberOr(0));
+  const base::Value* v = find(cField);
+  return v == nullptr ? 0 : static_cast<int>(v->numberOr(0));
 }
 
 bool DesignRow::logical(std::string_view cField) const {
-  const auto it = f.find(std::string(cField));
-  return it != f.end() && it->second.logicalOr(false);
+  const base::Value* v = find(cField);
+  return v != nullptr && v->logicalOr(false);
 }
 
 ColumnsWork loadColumnsWork(std::string_view cCode) {
@@ -500,7 +507,7 @@ std::vector<DesignRow> matchingRows(std::string_view cKey, const base::Value& xV
     if (area->deleted() || !sameKey(area->fieldGet(key), xValue)) continue;
     if (key2 > 0 && !sameKey(area->fieldGet(key2), xValue2)) continue;
     DesignRow row;
-    for (int i = 1; i <= area->fieldCount(); ++i) row.f[base::upper(area->fieldName(i))] = area->fieldGet(i);
+    for (int i = 1; i <= area->fieldCount(); ++i) row.set(area->fieldName(i), area->fieldGet(i));
     out.push_back(std::move(row));
     if (recnos) recnos->push_back(area->recNo());
   }

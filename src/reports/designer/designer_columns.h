@@ -50,13 +50,20 @@ inline std::string notNumericColumnText(std::string_view cName) {
 
 // ---- Work copies --------------------------------------------------------------------------------
 
-// One row of a dictionary table by upper-case field name.
-struct DesignRow {
-  std::map<std::string, base::Value> f;
+// One row of a dictionary table by field name (any case: names are kept in upper case).
+class DesignRow {
+ public:
   std::string text(std::string_view cField) const;   // trimmed text, "" when absent
   int number(std::string_view cField) const;         // 0 when absent
   bool logical(std::string_view cField) const;       // false when absent
-  void set(std::string_view cField, base::Value v) { f[std::string(cField)] = std::move(v); }
+  void set(std::string_view cField, base::Value v);
+  // Every field of the row, by upper-case name.
+  const std::map<std::string, base::Value>& fields() const { return fields_; }
+
+ private:
+  const base::Value* find(std::string_view cField) const;
+
+  std::map<std::string, base::Value> fields_;
 };
 
 struct ColumnsWork {

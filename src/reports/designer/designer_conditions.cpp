@@ -36,7 +36,7 @@ std::vector<std::string> titlesOf(std::string_view cNames, const ColumnLists& co
     const std::string name = base::allTrim(part);
     if (name.empty()) continue;
     const auto at = cols.find(name);
-    out.push_back(at ? base::allTrim(cols.acDesColum[*at]) : name);
+    out.push_back(at ? base::allTrim(cols.acDesColum()[*at]) : name);
   }
   return out;
 }
@@ -140,34 +140,33 @@ bool appendInitialRows(std::string_view cAlias, std::string_view cCode, const st
 // Column lists
 // =============================================================================================
 
+void ColumnLists::add(ColumnEntry entry) {
+  acColumnas_.push_back(std::move(entry.cColumna));
+  acDesColum_.push_back(std::move(entry.cDesColum));
+  acTipColum_.push_back(std::move(entry.cTipColum));
+  acTablas_.push_back(std::move(entry.cTabla));
+  acCampos_.push_back(std::move(entry.cCampo));
+  aImpColum_.push_back(entry.lImprime);
+  aCndAncho_.push_back(entry.nAncho);
+  aCndDecimal_.push_back(entry.nDecimal);
+  aCoded_.push_back(std::move(entry.aCoded));
+}
+
 std::optional<std::size_t> ColumnLists::find(std::string_view cName) const {
   const std::string wanted = upperTrim(cName);
-  for (std::size_t i = 0; i < acColumnas.size(); ++i)
-    if (upperTrim(acColumnas[i]) == wanted) return i;
+  for (std::size_t i = 0; i < acColumnas_.size(); ++i)
+    if (upperTrim(acColumnas_[i]) == wanted) return i;
   return std::nullopt;
 }
 
 ColumnLists ColumnLists::withNone() const {
   ColumnLists out;
-  out.acColumnas.push_back("");
-  out.acDesColum.push_back(kNoneText);
-  out.acTipColum.push_back("");
-  out.acTablas.push_back("");
-  out.acCampos.push_back("");
-  out.aImpColum.push_back(false);
-  out.aCndAncho.push_back(0);
-  out.aCndDecimal.push_back(0);
-  out.aCoded.push_back({});
-  auto add = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
-  add(out.acColumnas, acColumnas);
-  add(out.acDesColum, acDesColum);
-  add(out.acTipColum, acTipColum);
-  add(out.acTablas, acTablas);
-  add(out.acCampos, acCampos);
-  add(out.aImpColum, aImpColum);
-  add(out.aCndAncho, aCndAncho);
-  add(out.aCndDecimal, aCndDecimal);
-  add(out.aCoded, aCoded);
+  ColumnEntry none;
+  none.cDesColum = kNoneText;
+  out.add(std::move(none));
+  for (std::size_t i = 0; i < size(); ++i)
+    out.add({acColumnas_[i], acDesColum_[i], acTipColum_[i], acTablas_[i], acCampos_[i], aImpColum_[i], aCndAncho_[i],
+             aCndDecimal_[i], aCoded_[i]});
   return out;
 }
 
@@ -214,17 +213,9 @@ ColumnLists ColInforme(std::string_view cColumnas, std::string_view cCode, std::
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
   ColumnLists out;
   for (const Entry& e : entries) {
-    out.acColumnas.push_back(e.name);
-    out.acDesColum.push_back(e.title);
-    out.acTipColum.push_back(e.type);
-    out.acTablas.push_back(e.table);
-    out.acCampos.push_back(e.field);
-    out.aImpColum.push_back(e.printed);
-    out.aCndAncho.push_back(e.width);
-    out.aCndDecimal.push_back(e.decimals);
     std::vector<std::string> coded;
     if (e.type == "V" && !cCampoRes.empty()) coded = ARESULTA(cCampoRes, e.table, e.field);
-    out.aCoded.push_back(std::move(coded));
+    out.add({e.name, e.title, e.type, e.table, e.field, e.printed, e.width, e.decimals, std::move(coded)});
   }
   return out;
 }
@@ -334,7 +325,7 @@ std::string conditionValueText(const base::Value& xValue, std::string_view cType
 
 std::string GenLine(const ConditionRow& row, const ColumnLists& cols) {
   const auto at = cols.find(row.cColumna);
-  const std::string title = at ? base::allTrim(cols.acDesColum[*at]) : row.cColumna;
+  const std::string title = at ? base::allTrim(cols.acDesColum()[*at]) : row.cColumna;
   const int op = std::clamp(row.nOperador, 1, 10);
   const std::string& opText = TI_AOPERA()[static_cast<std::size_t>(op - 1)];
   std::string out = "El contenido de la columna " + title + " ";
@@ -350,7 +341,7 @@ std::string GenLine(const ConditionRow& row, const ColumnLists& cols) {
       out += base::upper(base::allTrim(row.cValor)) == ".T." ? "cierto " : "falso ";
     } else if (row.cFldTipo == "V") {
       const int pos = static_cast<int>(base::val(row.cValor));
-      const std::vector<std::string>* coded = at ? &cols.aCoded[*at] : nullptr;
+      const std::vector<std::string>* coded = at ? &cols.aCoded()[*at] : nullptr;
       out += (coded && pos >= 1 && pos <= static_cast<int>(coded->size()) ? (*coded)[static_cast<std::size_t>(pos - 1)]
                                                                            : base::allTrim(row.cValor)) +
              " ";
@@ -426,10 +417,10 @@ bool GuardaCondicion(std::vector<ConditionRow>& aRows, std::string_view cTipo, s
   const std::size_t c = choice.nColumn;
   row->nOperador = choice.nOperador;
   row->nEnlace = choice.nEnlace;
-  row->cTabla = cols.acTablas[c];
-  row->cCampo = cols.acCampos[c];
-  row->cFldTipo = cols.acTipColum[c];
-  row->cColumna = cols.acColumnas[c];
+  row->cTabla = cols.acTablas()[c];
+  row->cCampo = cols.acCampos()[c];
+  row->cFldTipo = cols.acTipColum()[c];
+  row->cColumna = cols.acColumnas()[c];
   row->cValor = choice.cValor;
   replaceRowsOfType(aRows, cTipo, rows);
   return true;
@@ -461,8 +452,8 @@ std::vector<ConditionRow> sortRows(const std::vector<std::size_t>& aLevels, cons
     ConditionRow r;
     r.cTipo = "A";
     r.cOrden = std::string(1, static_cast<char>('A' + out.size()));
-    r.cCampo = none.acColumnas[level];
-    r.cFldTipo = none.acTipColum[level];
+    r.cCampo = none.acColumnas()[level];
+    r.cFldTipo = none.acTipColum()[level];
     out.push_back(std::move(r));
   }
   return out;
@@ -473,7 +464,7 @@ std::optional<ConditionRow> groupRow(const std::vector<std::size_t>& aKeys, cons
                                      std::string_view cTextoPie, const ColumnLists& none) {
   std::vector<std::string> keys;
   for (std::size_t k : aKeys)
-    if (k > 0 && k < none.size()) keys.push_back(none.acColumnas[k]);
+    if (k > 0 && k < none.size()) keys.push_back(none.acColumnas()[k]);
   if (keys.empty()) return std::nullopt;
   std::vector<std::string> headers, lines;
   for (std::size_t i = 0; i < aHeaderNames.size(); ++i) {

@@ -58,22 +58,51 @@ std::vector<InitialRow> readInitialRows(std::string_view cAlias, std::string_vie
 
 // ---- The report's columns as the condition dialogs offer them (ColInforme) -----------------------
 
-struct ColumnLists {
-  std::vector<std::string> acColumnas;   // names "ColumN"
-  std::vector<std::string> acDesColum;   // titles
-  std::vector<std::string> acTipColum;   // types, "V" for coded values (kinds 7 and 8)
-  std::vector<std::string> acTablas;     // CODEXPR
-  std::vector<std::string> acCampos;     // CAMPOREL
-  std::vector<bool> aImpColum;           // printed
-  std::vector<int> aCndAncho;            // LONGITUD
-  std::vector<int> aCndDecimal;          // DECIMAL
-  std::vector<std::vector<std::string>> aCoded;  // coded-value texts of kinds 7 and 8, in their order
-  std::size_t size() const { return acColumnas.size(); }
+// One column as the condition dialogs offer it.
+struct ColumnEntry {
+  std::string cColumna;             // name "ColumN"
+  std::string cDesColum;            // title
+  std::string cTipColum;            // type, "V" for coded values (kinds 7 and 8)
+  std::string cTabla;               // CODEXPR
+  std::string cCampo;               // CAMPOREL
+  bool lImprime = false;            // printed
+  int nAncho = 0;                   // LONGITUD
+  int nDecimal = 0;                 // DECIMAL
+  std::vector<std::string> aCoded;  // coded-value texts of kinds 7 and 8, in their order
+};
+
+// The columns as parallel lists, one entry per column in each (the dialogs hand the lists to their
+// combo boxes as they stand); columns are added whole, so the lists always have the same length.
+class ColumnLists {
+ public:
+  void add(ColumnEntry entry);
+  std::size_t size() const { return acColumnas_.size(); }
   // The position (0-based) of a column name, or nullopt.
   std::optional<std::size_t> find(std::string_view cName) const;
   // The lists with a first entry "Ninguno" (type "", not printed, width 0), as the sort and grouping
   // dialogs show them.
   ColumnLists withNone() const;
+
+  const std::vector<std::string>& acColumnas() const { return acColumnas_; }
+  const std::vector<std::string>& acDesColum() const { return acDesColum_; }
+  const std::vector<std::string>& acTipColum() const { return acTipColum_; }
+  const std::vector<std::string>& acTablas() const { return acTablas_; }
+  const std::vector<std::string>& acCampos() const { return acCampos_; }
+  const std::vector<bool>& aImpColum() const { return aImpColum_; }
+  const std::vector<int>& aCndAncho() const { return aCndAncho_; }
+  const std::vector<int>& aCndDecimal() const { return aCndDecimal_; }
+  const std::vector<std::vector<std::string>>& aCoded() const { return aCoded_; }
+
+ private:
+  std::vector<std::string> acColumnas_;
+  std::vector<std::string> acDesColum_;
+  std::vector<std::string> acTipColum_;
+  std::vector<std::string> acTablas_;
+  std::vector<std::string> acCampos_;
+  std::vector<bool> aImpColum_;
+  std::vector<int> aCndAncho_;
+  std::vector<int> aCndDecimal_;
+  std::vector<std::vector<std::string>> aCoded_;
 };
 
 // ARESULTA(): the coded-value texts (RESULTA) of field cCampo of table cTabla, in their order in the

@@ -62,9 +62,9 @@ bool OrderBuilder(std::vector<ConditionRow>& aRows, std::string_view cTipo, cons
   // The header columns: "Ninguno" and the columns that are not printed.
   std::vector<std::string> headerNames = {""}, headerTitles = {kNoneText};
   for (std::size_t i = 0; i < cols.size(); ++i) {
-    if (cols.aImpColum[i]) continue;
-    headerNames.push_back(cols.acColumnas[i]);
-    headerTitles.push_back(cols.acDesColum[i]);
+    if (cols.aImpColum()[i]) continue;
+    headerNames.push_back(cols.acColumnas()[i]);
+    headerTitles.push_back(cols.acDesColum()[i]);
   }
   if (sort) {
     for (std::size_t i = 0; i < current.size() && i < 3; ++i)
@@ -103,7 +103,7 @@ bool OrderBuilder(std::vector<ConditionRow>& aRows, std::string_view cTipo, cons
     }
   };
   for (std::size_t i = 0; i < 3; ++i)
-    combos[i] = controls::TComboBox::ReDefine(ids[i], controls::SetGet(level[i]), none.acDesColum, *dlg,
+    combos[i] = controls::TComboBox::ReDefine(ids[i], controls::SetGet(level[i]), none.acDesColum(), *dlg,
                                               [&]() { refreshLevels(); }).get();
   if (!sort) {
     const std::array<int, 3> headerIds = {kGroupHeader1, kGroupHeader2, kGroupHeader3};
@@ -290,8 +290,8 @@ bool MngCondicion(std::vector<ConditionRow>& aRows, std::string_view cTipo, Cond
       hours = base::strZero(minutes / 60, 2) + base::strZero(minutes % 60, 2);
     } else text = base::padR(r.cValor, 80);
   }
-  auto typeOf = [&]() { return cols.acTipColum[static_cast<std::size_t>(std::max(column - 1, 0))]; };
-  auto codedOf = [&]() { return cols.aCoded[static_cast<std::size_t>(std::max(column - 1, 0))]; };
+  auto typeOf = [&]() { return cols.acTipColum()[static_cast<std::size_t>(std::max(column - 1, 0))]; };
+  auto codedOf = [&]() { return cols.aCoded()[static_cast<std::size_t>(std::max(column - 1, 0))]; };
 
   static const char* const kTitles[] = {" Añadir", " Editar", " Eliminar"};
   auto dlg = controls::TDialog::Resource(
@@ -301,7 +301,7 @@ bool MngCondicion(std::vector<ConditionRow>& aRows, std::string_view cTipo, Cond
   const std::size_t c0 = static_cast<std::size_t>(column - 1);
   controls::TGet* numberGet =
       controls::TGet::ReDefine(kCondNumber, controls::SetGet(number), *dlg,
-                               CMASCARANUMEROS(std::to_string(cols.aCndAncho[c0]), std::to_string(cols.aCndDecimal[c0])))
+                               CMASCARANUMEROS(std::to_string(cols.aCndAncho()[c0]), std::to_string(cols.aCndDecimal()[c0])))
           .get();
   controls::TGet* dateGet = controls::TGet::ReDefine(kCondDate, controls::SetGet(date), *dlg).get();
   controls::TRadMenu* radio = controls::TRadMenu::ReDefine(controls::SetGet(logical), *dlg, {kCondTrue, kCondFalse}).get();
@@ -327,7 +327,7 @@ bool MngCondicion(std::vector<ConditionRow>& aRows, std::string_view cTipo, Cond
     } else if (type == "H") hoursGet->Show();
     else textGet->Show();
   };
-  controls::TComboBox::ReDefine(kCondColumn, controls::SetGet(column), cols.acDesColum, *dlg, [&]() { showValue(); });
+  controls::TComboBox::ReDefine(kCondColumn, controls::SetGet(column), cols.acDesColum(), *dlg, [&]() { showValue(); });
   controls::TComboBox::ReDefine(kCondOperator, controls::SetGet(op), TI_AOPERA(), *dlg);
   controls::TComboBox::ReDefine(kCondLink, controls::SetGet(link), TI_ALOGICO(), *dlg);
   bool saved = false;

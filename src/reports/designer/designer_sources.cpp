@@ -39,7 +39,7 @@ std::vector<DesignRow> rowsWhere(SetTable table, Keep keep) {
   for (bool ok = area->goTop(); ok && !area->eof(); ok = area->skip(1)) {
     if (area->deleted()) continue;
     DesignRow row;
-    for (int i = 1; i <= area->fieldCount(); ++i) row.f[base::upper(area->fieldName(i))] = area->fieldGet(i);
+    for (int i = 1; i <= area->fieldCount(); ++i) row.set(area->fieldName(i), area->fieldGet(i));
     if (keep(row)) out.push_back(std::move(row));
   }
   return out;

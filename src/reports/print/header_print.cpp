@@ -16,24 +16,26 @@
 namespace reports {
 
 const gui::Font& JobFonts::font(int nFont) const {
-  for (std::size_t i = 0; i < anFonts.size() && i < aoFonts.size(); ++i)
-    if (anFonts[i] == nFont) return aoFonts[i];
-  if (!aoFonts.empty()) return aoFonts.front();
+  for (std::size_t i = 0; i < anFonts_.size() && i < aoFonts_.size(); ++i)
+    if (anFonts_[i] == nFont) return aoFonts_[i];
+  if (!aoFonts_.empty()) return aoFonts_.front();
   if (fallback_.empty()) fallback_.emplace_back(gui::LogFont{"Arial", -10});
   return fallback_.front();
 }
 
 gui::Color JobFonts::colour(int nFont) const {
-  for (std::size_t i = 0; i < anFonts.size() && i < anColores.size(); ++i)
-    if (anFonts[i] == nFont) return anColores[i];
-  return anColores.empty() ? 0 : anColores.front();
+  for (std::size_t i = 0; i < anFonts_.size() && i < anColores_.size(); ++i)
+    if (anFonts_[i] == nFont) return anColores_[i];
+  return anColores_.empty() ? 0 : anColores_.front();
 }
 
 JobFonts headerFonts(const std::vector<dictionary::HeaderItem>& items, int nDpiY, std::vector<int> aFirst) {
   for (const dictionary::HeaderItem& item : items) aFirst.push_back(item.nFuente);
-  JobFonts fonts;
-  (void)dictionary::BuildFonts(aFirst, fonts.aoFonts, fonts.anColores, fonts.anFonts, nDpiY);
-  return fonts;
+  std::vector<gui::Font> aoFonts;
+  std::vector<gui::Color> anColores;
+  std::vector<int> anFonts;
+  (void)dictionary::BuildFonts(aFirst, aoFonts, anColores, anFonts, nDpiY);
+  return JobFonts(std::move(aoFonts), std::move(anColores), std::move(anFonts));
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dictionary/header_models.h"
@@ -27,16 +28,20 @@ struct HeaderValues {
   std::string cUser;         // 10
 };
 
-// The fonts of a job by number (BuildFonts' three lists).
-struct JobFonts {
-  std::vector<gui::Font> aoFonts;
-  std::vector<gui::Color> anColores;
-  std::vector<int> anFonts;
+// The fonts of a job by number (BuildFonts' three lists, made once and read only).
+class JobFonts {
+ public:
+  JobFonts() = default;
+  JobFonts(std::vector<gui::Font> aoFonts, std::vector<gui::Color> anColores, std::vector<int> anFonts)
+      : aoFonts_(std::move(aoFonts)), anColores_(std::move(anColores)), anFonts_(std::move(anFonts)) {}
   // The font and colour of a number; the first font (or Arial -10) when the number is not in the list.
   const gui::Font& font(int nFont) const;
   gui::Color colour(int nFont) const;
 
  private:
+  std::vector<gui::Font> aoFonts_;
+  std::vector<gui::Color> anColores_;
+  std::vector<int> anFonts_;  // the number of each font
   mutable std::vector<gui::Font> fallback_;
 };
 

@@ -376,7 +376,7 @@ TextBlock columnsHead(const std::string& alias, dbf::WorkArea* result, const Gro
 void addGroupHeads(TQZReport& engine, const ReportRun& oRun, std::size_t level, const RunCondition& group,
                    const std::vector<PrintColumn>& columns, dbf::WorkArea* result,
                    std::vector<std::string>& groupColumns) {
-  const std::string alias = oRun.cMasterAlias;
+  const std::string alias = oRun.masterAlias();
   std::vector<TextBlock> heads;
   std::vector<int> lines;
   std::vector<int> positions;
@@ -387,11 +387,11 @@ void addGroupHeads(TQZReport& engine, const ReportRun& oRun, std::size_t level, 
   heads.push_back(keyValuesHead(alias, positions));
   lines.push_back(1);
   // The columns the grouping prints in its header, on their lines, take the place of the key.
-  if (level < oRun.aLineaGrupo.size() && !oRun.aLineaGrupo[level].empty()) {
+  if (level < oRun.groups().aLineaGrupo.size() && !oRun.groups().aLineaGrupo[level].empty()) {
     heads.clear();
     lines.clear();
-    const std::string keyText = level < oRun.acEjectFor.size() ? oRun.acEjectFor[level] : std::string();
-    for (const GroupHeaderLine& h : oRun.aLineaGrupo[level]) {
+    const std::string keyText = level < oRun.groups().acEjectFor.size() ? oRun.groups().acEjectFor[level] : std::string();
+    for (const GroupHeaderLine& h : oRun.groups().aLineaGrupo[level]) {
       heads.push_back(columnsHead(alias, result, h, columns, keyText));
       lines.push_back(h.nLinea);
     }
@@ -407,17 +407,17 @@ std::vector<std::string> addGroups(TQZReport& engine, const ReportRun& oRun, con
   std::vector<std::string> groupColumns;
   const std::vector<RunCondition> groups = readRunConditions(TDictQZ::alias(SetTable::Condicio), code, 'B');
   std::vector<int> keyPositions;  // the result fields of the keys of this level and the levels above
-  for (std::size_t level = 0; level < oRun.acEjectFor.size(); ++level) {
+  for (std::size_t level = 0; level < oRun.groups().acEjectFor.size(); ++level) {
     auto group = std::make_unique<TQZRGroup>();
     std::shared_ptr<expr::Expression> key =
-        oRun.acEjectFor[level].empty() ? nullptr : expr::Expression::compile(oRun.acEjectFor[level]);
+        oRun.groups().acEjectFor[level].empty() ? nullptr : expr::Expression::compile(oRun.groups().acEjectFor[level]);
     if (level < groups.size())
       for (const std::string& name : keyNames(groups[level].cCampo))
         if (const int pos = result->fieldPos(name); pos > 0) keyPositions.push_back(pos);
-    group->bGroup = groupKey(oRun.cMasterAlias, key, keyPositions);
-    group->cHeader = level < oRun.acTituloGrupo.size() ? oRun.acTituloGrupo[level] : std::string();
+    group->bGroup = groupKey(oRun.masterAlias(), key, keyPositions);
+    group->cHeader = level < oRun.groups().acTituloGrupo.size() ? oRun.groups().acTituloGrupo[level] : std::string();
     group->cFooter =
-        level < oRun.acPieGrupo.size() && !oRun.acPieGrupo[level].empty() ? oRun.acPieGrupo[level] : row.cDesde;
+        level < oRun.groups().acPieGrupo.size() && !oRun.groups().acPieGrupo[level].empty() ? oRun.groups().acPieGrupo[level] : row.cDesde;
     group->nFont = 3;
     group->lEject = row.lJump && level == 0;
     if (level < groups.size()) addGroupHeads(engine, oRun, level, groups[level], columns, result, groupColumns);
@@ -433,18 +433,18 @@ void addColumns(TQZReport& engine, const ReportRun& oRun, const std::vector<Prin
   for (const PrintColumn& c : columns) {
     if (!c.lImprimir) continue;
     auto column = std::make_unique<TQZRCol>();
-    const std::string alias = oRun.cMasterAlias;
-    const int pos = result->fieldPos(oRun.lTemporal ? c.cCampoRel : c.cCampo);
+    const std::string alias = oRun.masterAlias();
+    const int pos = result->fieldPos(oRun.printSettings().lTemporal ? c.cCampoRel : c.cCampo);
     column->aTitle = {[title = base::left(c.cTitulo, std::max(c.nAncho, 1))] { return title; }};
-    const BuildColumnData cell{alias, pos, c.nAncho, result->fieldPos("lTotaliza"), oRun.lAgrupado};
+    const BuildColumnData cell{alias, pos, c.nAncho, result->fieldPos("lTotaliza"), oRun.printSettings().lAgrupado};
     column->aData = {[cell](const std::vector<base::Value>&) { return BuildColumna(cell, false); }};
-    if (oRun.lAgrupado) column->bTotalValue = [cell](const std::vector<base::Value>&) { return BuildColumna(cell, true); };
+    if (oRun.printSettings().lAgrupado) column->bTotalValue = [cell](const std::vector<base::Value>&) { return BuildColumna(cell, true); };
     const bool numeric = c.cTipo == "N" || c.cTipo == "H" || c.cTipo == "P" || c.cTipo == "E";
     const bool textOfExpression = (c.nTipoCol == kColumnExpression || c.nTipoCol == kColumnFunction) && !numeric;
     // The mask the run worked out for the column (in euros the euro mask); a design preview, which
     // reads nothing, works it out from the definition the same way.
-    const auto runMask = oRun.aMascaras.find(base::upper(c.cCampo));
-    const std::string mask = runMask != oRun.aMascaras.end()
+    const auto runMask = oRun.printSettings().aMascaras.find(base::upper(c.cCampo));
+    const std::string mask = runMask != oRun.printSettings().aMascaras.end()
                                  ? runMask->second
                                  : TI_MASCARA(c.cMascara, c.lPicture, c.nAncho, c.nNumDecimal, c.cTipo);
     column->aPicture = {textOfExpression ? std::string() : mask};
@@ -484,7 +484,7 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
   PrintedReport printed;
   const std::string code = base::upper(base::allTrim(cCode));
   std::optional<PrintReportRow> row = reportRow(code);
-  dbf::WorkArea* result = dbf::areaOf(oRun.cMasterAlias);
+  dbf::WorkArea* result = dbf::areaOf(oRun.masterAlias());
   if (!row || result == nullptr) return printed;
 
   const std::vector<PrintColumn> columns = oWork ? printColumns(oWork->aColumns) : printColumns(code);
@@ -498,7 +498,7 @@ PrintedReport ReportInforme(ReportRun& oRun, std::string_view cCode, const Repor
   const bool html = oDevice->kind() == DeviceKind::Html;
   (void)result->goTop();
   // Without DESGLOSE the engine prints no record lines: only the group keys, subtotals and totals.
-  TQZReport engine(std::move(oDevice), oRun.cMasterAlias, fonts.fonts, {}, !row->lDesglose, document);
+  TQZReport engine(std::move(oDevice), oRun.masterAlias(), fonts.fonts, {}, !row->lDesglose, document);
   if (!engine.isCreated()) return printed;
   setUpEngine(engine, *row, oDest, fonts.model, oValues);
   const std::vector<std::string> groupColumns = addGroups(engine, oRun, code, *row, columns, result);
@@ -570,7 +570,7 @@ PrintHeaderValues runHeaderValues(const ReportRun& oRun, std::string_view cTitul
   values.cNombreEmpresa = textByName("CNOMEMPRESA");
   values.cFecha = base::dToC(frame::DSETDATE());
   values.cTitulo = std::string(cTitulo);
-  values.cCondiciones = !base::allTrim(oRun.cCondLis).empty() ? oRun.cCondLis : oRun.cDesde + " " + oRun.cHasta;
+  values.cCondiciones = !base::allTrim(oRun.printSettings().cCondLis).empty() ? oRun.printSettings().cCondLis : oRun.order().cDesde + " " + oRun.order().cHasta;
   values.cUsuario = frame::CUSUARIO();
   return values;
 }
@@ -602,8 +602,8 @@ bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath, co
     return progress->step(nDone, nTotal);
   };
   std::unique_ptr<ReportRun> run = RunInforme(code, options);
-  if (!run->cMessage.empty()) frame::MsgStop(base::Value(run->cMessage), base::Value(run->cMessageTitle));
-  if (run->status != RunStatusKind::Done) return false;
+  if (!run->message().empty()) frame::MsgStop(base::Value(run->message()), base::Value(run->messageTitle()));
+  if (run->status() != RunStatusKind::Done) return false;
   if (progress) {
     progress->markDone(RunStepKind::Open);
     progress->markDone(RunStepKind::Read);

@@ -514,30 +514,81 @@ std::optional<std::string> TI_EXPTON(std::string_view cExpr, const std::vector<R
 ReportRun::~ReportRun() { End(); }
 
 void ReportRun::CloseInforme() {
-  if (nMasterEntorno != 0) {
-    (void)frame::RESTOREVIEW(nMasterEntorno);
-    nMasterEntorno = 0;
+  if (nMasterEntorno_ != 0) {
+    (void)frame::RESTOREVIEW(nMasterEntorno_);
+    nMasterEntorno_ = 0;
   }
-  if (nVistaInicial != 0) {
-    (void)frame::RESTOREVIEW(nVistaInicial);
-    nVistaInicial = 0;
+  if (nVistaInicial_ != 0) {
+    (void)frame::RESTOREVIEW(nVistaInicial_);
+    nVistaInicial_ = 0;
   }
 }
 
 void ReportRun::End() {
-  if (oTemp) {
-    oTemp->End(true);
-    oTemp.reset();
+  if (oTemp_) {
+    oTemp_->End(true);
+    oTemp_.reset();
   }
   CloseInforme();
+}
+
+std::string ReportRun::mask(std::string_view cField) const {
+  const auto found = print_.aMascaras.find(base::upper(cField));
+  return found == print_.aMascaras.end() ? std::string() : found->second;
+}
+
+bool ReportRun::adoptScratch(std::shared_ptr<dictionary::TTEmporal> temp, std::size_t nResult) {
+  if (oTemp_) oTemp_->End(true);
+  oTemp_ = std::move(temp);
+  if (!oTemp_ || !oTemp_->lExito || oTemp_->acAlias.size() <= nResult) {
+    // Tables half made are erased all the same.
+    if (oTemp_) oTemp_->End(true);
+    oTemp_.reset();
+    return false;
+  }
+  cMasterAlias_ = oTemp_->acAlias[nResult];
+  return true;
+}
+
+void ReportRun::useTemporalResult(std::string alias, std::size_t nRows) {
+  print_.lTemporal = true;
+  cMasterAlias_ = std::move(alias);
+  counts_.nRead = nRows;
+  counts_.nKept = nRows;
+}
+
+void ReportRun::setMessage(std::string text, std::string title) {
+  cMessage_ = std::move(text);
+  cMessageTitle_ = std::move(title);
+}
+
+void ReportRun::setMask(std::string_view cField, std::string mask) { print_.aMascaras[base::upper(cField)] = std::move(mask); }
+
+void ReportRun::setKeyRange(std::string cDesde, std::string cHasta) {
+  order_.cDesde = std::move(cDesde);
+  order_.cHasta = std::move(cHasta);
+}
+
+void ReportRun::addRange(std::string cField, base::Value aValues) {
+  inputs_.aNomRangos.push_back(std::move(cField));
+  inputs_.aRangos.push_back(std::move(aValues));
+}
+
+void ReportRun::useExpression(const std::string& cCode) {
+  std::vector<std::string>& used = inputs_.aExpresiones;
+  if (std::find(used.begin(), used.end(), cCode) == used.end()) used.push_back(cCode);
+}
+
+void ReportRun::finish(RunStatusKind status) {
+  if (status == RunStatusKind::Cancelled || status == RunStatusKind::Stopped) End();
+  status_ = status;
 }
 
 namespace {
 
 // The message a run ends with, kept for its caller to show.
 void stop(ReportRun& run, std::string text, const char* title = kRunTitle) {
-  run.cMessage = std::move(text);
-  run.cMessageTitle = title;
+  run.setMessage(std::move(text), title);
 }
 
 // The column kinds that share a source: the value of a routine (an expression's), worked out on the
@@ -741,8 +792,7 @@ bool EvalInicial(const base::Value& aAnswer, const std::vector<RunColumn>& aColu
   if (r.size() > 1 && r[1].isArray())
     for (RunCondition& c : initialConditions(r[1], aColumns, requests.aExtra.size())) {
       if (c.cFldTipo == kRangeFieldType) {
-        run.aNomRangos.push_back(c.cColumna);
-        run.aRangos.push_back(base::Value::makeArray(base::Array(c.aRango)));
+        run.addRange(c.cColumna, base::Value::makeArray(base::Array(c.aRango)));
       }
       InsCondicion(requests.aExtra, std::move(c));
     }
@@ -752,9 +802,9 @@ bool EvalInicial(const base::Value& aAnswer, const std::vector<RunColumn>& aColu
       const base::Array& it = *sortItem.array();
       if (it.size() >= 4 && it[3].isText() && trimmedUpper(it[3].text()) == "C") {
         // The starting range: {field, from, to, "C"[, tag number]}; to = from when empty.
-        run.aDatosIni = base::Value::makeArray(
+        run.setStartingRange(base::Value::makeArray(
             {base::Value(it[0].textOr({})), it[1], base::isEmpty(it[2]) ? it[1] : it[2], base::Value("C"),
-             base::Value(it.size() > 4 && it[4].isNumber() ? static_cast<int>(it[4].number()) : 0)});
+             base::Value(it.size() > 4 && it[4].isNumber() ? static_cast<int>(it[4].number()) : 0)}));
         continue;
       }
       const std::string itemCode = trimmedUpper(it.empty() ? std::string() : it[0].textOr({}));
@@ -770,31 +820,25 @@ bool EvalInicial(const base::Value& aAnswer, const std::vector<RunColumn>& aColu
     for (const base::Value& pair : *r[3].array()) {
       if (!pair.isArray() || pair.array()->size() < 2 || !(*pair.array())[0].isText()) continue;
       const base::Value& params = (*pair.array())[1];
-      run.aValParams[trimmedUpper((*pair.array())[0].text())] =
-          params.isArray() ? params : base::Value::makeArray({params});
+      run.setExpressionParams(trimmedUpper((*pair.array())[0].text()),
+                              params.isArray() ? params : base::Value::makeArray({params}));
     }
   if (r.size() > 4 && r[4].isArray() && r[4].array()->size() >= 2) {
     const base::Array& source = *r[4].array();
     if (source[0].isText() && dbf::areaOf(base::allTrim(source[0].text())) != nullptr)
       requests.cDataAlias = base::allTrim(source[0].text());
-    if (source[1].isNumber()) run.nVistaInicial = static_cast<int>(source[1].number());
+    if (source[1].isNumber()) run.adoptInitialView(static_cast<int>(source[1].number()));
   }
   if (r.size() > 5 && r[5].isLogical()) requests.lEuros = r[5].logical();
-  if (r.size() > 6 && r[6].isText()) run.cCondLis = r[6].text();
-  if (r.size() > 7 && r[7].isLogical()) run.lAgrupado = r[7].logical();
-  if (r.size() > 8 && r[8].isNumber()) run.nPage = static_cast<int>(r[8].number());
+  if (r.size() > 6 && r[6].isText()) run.setConditionsText(r[6].text());
+  if (r.size() > 7 && r[7].isLogical()) run.setGrouped(r[7].logical());
+  if (r.size() > 8 && r[8].isNumber()) run.setFirstPage(static_cast<int>(r[8].number()));
   return true;
 }
 
 bool InsGrupos(ReportRun& run, const std::vector<RunCondition>& aGroups, const std::vector<RunColumn>& aColumns,
                std::string_view cPieDefecto) {
-  run.acEjectFor.clear();
-  run.acTituloGrupo.clear();
-  run.acPieGrupo.clear();
-  run.aLineaGrupo.clear();
-  run.aColGrupo.clear();
-  run.aColImprG.clear();
-  run.aPrimera.clear();
+  RunGroups out;
   auto addOnce = [](std::vector<std::string>& list, const std::string& name) {
     if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
   };
@@ -814,11 +858,11 @@ bool InsGrupos(ReportRun& run, const std::vector<RunCondition>& aGroups, const s
       key += (key.empty() ? "" : " + ") + keyPart(*c, true);
     }
     if (key.empty()) complete = false;
-    for (const std::string& name : names) addOnce(run.aColGrupo, name);
+    for (const std::string& name : names) addOnce(out.aColGrupo, name);
     if (!key.empty()) cumulative += (cumulative.empty() ? "" : " + ") + key;
-    run.acEjectFor.push_back(key.empty() ? std::string() : cumulative);
-    run.acTituloGrupo.push_back(g.cTextoTit.empty() ? std::string() : g.cTextoTit + " ");
-    run.acPieGrupo.push_back(g.cTextoPie.empty() ? std::string(cPieDefecto) : g.cTextoPie);
+    out.acEjectFor.push_back(key.empty() ? std::string() : cumulative);
+    out.acTituloGrupo.push_back(g.cTextoTit.empty() ? std::string() : g.cTextoTit + " ");
+    out.acPieGrupo.push_back(g.cTextoPie.empty() ? std::string(cPieDefecto) : g.cTextoPie);
     // The header columns, each on its print line (one digit each in VALOR, 1 when missing).
     const std::vector<int> lines = INSLINEAS(g.cValor);
     std::map<int, GroupHeaderLine> byLine;
@@ -846,20 +890,21 @@ bool InsGrupos(ReportRun& run, const std::vector<RunCondition>& aGroups, const s
       h.nLinea = line;
       h.cExpr += (h.cExpr.empty() ? "" : " + ' ' + ") + part;
       h.aColumnas.push_back(c->cCampo);
-      addOnce(run.aColImprG, c->cCampo);
+      addOnce(out.aColImprG, c->cCampo);
       if (first.empty()) first = c->cCampo;
     }
     std::vector<GroupHeaderLine> header;
     for (auto& [line, h] : byLine) header.push_back(std::move(h));
-    run.aLineaGrupo.push_back(std::move(header));
-    run.aPrimera.push_back(first);
+    out.aLineaGrupo.push_back(std::move(header));
+    out.aPrimera.push_back(first);
   }
+  run.setGroups(std::move(out));
   return complete;
 }
 
 std::string sortExpression(const ReportRun& run, const std::vector<const RunColumn*>& aSortColumns) {
   std::string out;
-  for (auto it = run.acEjectFor.rbegin(); it != run.acEjectFor.rend(); ++it)
+  for (auto it = run.groups().acEjectFor.rbegin(); it != run.groups().acEjectFor.rend(); ++it)
     if (!it->empty()) {
       out = *it;
       break;
@@ -890,8 +935,8 @@ std::vector<std::size_t> OrderInforme(ReportRun& run, const KeptRows& kept, dbf:
     }
     keyColumns.push_back(c);
   }
-  run.cIndice = sortExpression(run, std::vector<const RunColumn*>(keyColumns.begin() + static_cast<std::ptrdiff_t>(groupKeys),
-                                                                   keyColumns.end()));
+  run.setOrderText(sortExpression(
+      run, std::vector<const RunColumn*>(keyColumns.begin() + static_cast<std::ptrdiff_t>(groupKeys), keyColumns.end())));
   std::vector<std::size_t> order;
   if (!sortable || keyColumns.empty() || kept.size() < 2) return order;
   // Sorted by the values themselves, so negative numbers come before positive ones (a key built
@@ -900,16 +945,15 @@ std::vector<std::size_t> OrderInforme(ReportRun& run, const KeptRows& kept, dbf:
   std::vector<int> positions;
   for (const RunColumn* c : keyColumns) positions.push_back(result.fieldPos(c->cCampo) - 1);
   order = kept.sortedOrder(positions);
-  run.lOrden = true;
-  if (run.cDesde.empty()) {
+  run.markSorted();
+  if (run.order().cDesde.empty()) {
     // The first key of the first and last rows; a value too wide for its column shows as stored.
     auto keyText = [&](std::size_t row) {
       const int first = positions[0];
       if (kept.isOverflow(row, first)) return std::string(static_cast<std::size_t>(kept.field(first).length), '*');
       return valueText(kept.get(row, first));
     };
-    run.cDesde = keyText(order.front());
-    run.cHasta = keyText(order.back());
+    run.setKeyRange(keyText(order.front()), keyText(order.back()));
   }
   return order;
 }
@@ -994,7 +1038,7 @@ bool readReport(RunContext& ctx) {
       return false;
     }
     cMaster = base::allTrim(textOf(a->fieldGet(a->fieldPos("TABLAMAST"))));
-    run->lDesglose = a->fieldGet(a->fieldPos("DESGLOSE")).logicalOr(false);
+    run->setPrintsDetail(a->fieldGet(a->fieldPos("DESGLOSE")).logicalOr(false));
     const std::string master = base::allTrim(textOf(a->fieldGet(a->fieldPos("INFMASTER"))));
     if (!master.empty()) cInforme = master;
   }
@@ -1065,7 +1109,7 @@ bool openTables(RunContext& ctx) {
     stop(*run, kOpenFailedText);
     return false;
   }
-  run->nMasterEntorno = data->nView;
+  run->setDataView(data->nView);
   // The caller's alias must name an open table: reading the master instead would print other data
   // than the caller asked for.
   ctx.callerAlias = base::allTrim(options.cDataAlias);
@@ -1085,15 +1129,15 @@ bool openTables(RunContext& ctx) {
     conditionStructure = base::Value::makeArray(std::move(fields));
   }
   const base::Value resultStructure = CREATINFORME(columns);
-  run->oTemp = dictionary::TTEmporal::Create(
-      base::Value::makeArray({conditionStructure, resultStructure, resultStructure}), options.cTempPath, 3);
-  if (!run->oTemp || !run->oTemp->lExito || run->oTemp->acAlias.size() < 2) {
+  if (!run->adoptScratch(dictionary::TTEmporal::Create(
+                             base::Value::makeArray({conditionStructure, resultStructure, resultStructure}),
+                             options.cTempPath, 3),
+                         1)) {
     run->End();
     stop(*run, kScratchFailedText);
     return false;
   }
-  run->cMasterAlias = run->oTemp->acAlias[1];
-  ctx.result = dbf::areaOf(run->cMasterAlias);
+  ctx.result = dbf::areaOf(run->masterAlias());
   ctx.master = dbf::areaOf(data->masterAlias);
   return true;
 }
@@ -1109,9 +1153,9 @@ bool callInitials(RunContext& ctx) {
   const std::string& callerAlias = ctx.callerAlias;
   InitialRequests& requests = ctx.requests;
   bool& hasInitials = ctx.hasInitials;
-  run->cCondLis = options.cConditionsText;
+  run->setConditionsText(options.cConditionsText);
   for (const auto& [exprCode, params] : options.aExprParams)
-    run->aValParams[trimmedUpper(exprCode)] = params.isArray() ? params : base::Value::makeArray({params});
+    run->setExpressionParams(trimmedUpper(exprCode), params.isArray() ? params : base::Value::makeArray({params}));
   // The currency choice starts unset at every run: the caller's, else an initial function's.
   requests.lEuros = options.lEuros;
   {
@@ -1140,14 +1184,13 @@ bool callInitials(RunContext& ctx) {
       // the result table.
       const std::string dataAlias = !data->copyAlias.empty() ? data->copyAlias
                                     : !callerAlias.empty()   ? callerAlias
-                                                             : run->cMasterAlias;
+                                                             : run->masterAlias();
       std::vector<base::Value> args = {base::Value(data->nView), base::Value(dataAlias),
                                        i < options.aParams.size() ? options.aParams[i] : base::Value(),
                                        base::Value(cInforme)};
       const base::Value answer = base::callFunction(initials[i].cName, args);
       if (!EvalInicial(answer, columns, *run, requests)) {
-        run->End();
-        run->status = RunStatusKind::Stopped;
+        run->finish(RunStatusKind::Stopped);
         return false;
       }
     }
@@ -1167,21 +1210,21 @@ bool chooseCurrency(RunContext& ctx) {
   if (!euros && !hasInitials && hasCurrencyColumn(columns)) {
     euros = PIDEEUROS();
     if (!euros) {
-      run->End();
-      run->status = RunStatusKind::Cancelled;
+      run->finish(RunStatusKind::Cancelled);
       return false;
     }
   }
-  run->lEuros = euros.value_or(false);
-  ctx.rate = run->lEuros ? euroRate().nRate : 1;
+  run->setEuros(euros.value_or(false));
+  const bool lEuros = run->printSettings().lEuros;
+  ctx.rate = lEuros ? euroRate().nRate : 1;
   // Every column's display mask: its own, else a picture of its printed width and decimals when it
   // asks for one, else for numbers plain nines; amounts in pesetas shown in euros take the euro mask,
   // and so do the calculated columns that name one of them.
   for (const RunColumn& c : columns) {
     const int width = c.nAncho > 0 ? c.nAncho : c.nAnchoMax;
-    std::string mask = TI_MASCARA(c.cMascara, c.lPicture, c.cDivisa, run->lEuros, width, c.nNumDecimal, c.cTipo);
-    if (run->lEuros && isCalculation(c.nTipoCol)) mask = TI_CALMASCARA(c.cDatos, mask, columns);
-    run->aMascaras[base::upper(c.cCampo)] = mask;
+    std::string mask = TI_MASCARA(c.cMascara, c.lPicture, c.cDivisa, lEuros, width, c.nNumDecimal, c.cTipo);
+    if (lEuros && isCalculation(c.nTipoCol)) mask = TI_CALMASCARA(c.cDatos, mask, columns);
+    run->setMask(c.cCampo, mask);
   }
   return true;
 }
@@ -1201,14 +1244,14 @@ void chooseSource(RunContext& ctx) {
   // A temporary master is read from its copy, which the initial functions filled, and a run given
   // the caller's alias from that alias. Plain fields of it with nothing to convert nor to leave out
   // are printed from that table itself, without reading.
-  run->lFueTemporal = !data->copyAlias.empty() || !callerAlias.empty();
+  run->setReadTemporalMaster(!data->copyAlias.empty() || !callerAlias.empty());
   ctx.temporalAlias = !data->copyAlias.empty() ? data->copyAlias : callerAlias;
   const std::string& temporalAlias = ctx.temporalAlias;
-  if (run->lFueTemporal) {
+  if (run->readTemporalMaster()) {
     master = dbf::areaOf(temporalAlias);
     const bool plain = std::all_of(columns.begin(), columns.end(), [](const RunColumn& c) { return c.nTipoCol == kColumnField; });
     const bool converts = euroRate().nRate != 1 && std::any_of(columns.begin(), columns.end(), [&](const RunColumn& c) {
-      return (c.cDivisa == "P" && run->lEuros) || (c.cDivisa == "E" && !run->lEuros);
+      return (c.cDivisa == "P" && run->printSettings().lEuros) || (c.cDivisa == "E" && !run->printSettings().lEuros);
     });
     direct = plain && !converts && filters.empty() && ends.empty() && extra.empty() && requests.cDataAlias.empty();
   }
@@ -1232,7 +1275,7 @@ bool prepareColumns(RunContext& ctx) {
   for (LiveColumn& l : live) {
     const RunColumn& c = *l.column;
     l.nResultPos = result->fieldPos(c.cCampo);
-    l.lTrimText = callsExpression(c.nTipoCol) && !run->aMascaras[base::upper(c.cCampo)].empty();
+    l.lTrimText = callsExpression(c.nTipoCol) && !run->mask(c.cCampo).empty();
     l.cType = result->fieldType(l.nResultPos);
     l.nIntDigits = c.nDecimal > 0 ? 20 - c.nDecimal - 1 : std::max(c.nAnchoMax, 1);
     l.nLimit = std::pow(10.0, l.nIntDigits);
@@ -1299,9 +1342,9 @@ bool prepareColumns(RunContext& ctx) {
       std::string data = c.cFunDatos;
       if (const std::size_t paren = data.find('('); paren != std::string::npos) data = base::allTrim(data.substr(0, paren));
       const std::string exprCode = trimmedUpper(c.cCodExpr);
-      if (std::find(run->aExpresiones.begin(), run->aExpresiones.end(), exprCode) == run->aExpresiones.end())
-        run->aExpresiones.push_back(exprCode);
-      if (auto given = run->aValParams.find(exprCode); given != run->aValParams.end()) {
+      run->useExpression(exprCode);
+      const std::map<std::string, base::Value>& givenParams = run->inputs().aValParams;
+      if (auto given = givenParams.find(exprCode); given != givenParams.end()) {
         l.aParams = given->second;
       } else if (!data.empty()) {
         if (!base::isFunction(base::upper(data))) {
@@ -1318,7 +1361,7 @@ bool prepareColumns(RunContext& ctx) {
           known = parameters.emplace(exprCode, answer).first;
         }
         l.aParams = known->second;
-        run->aValParams[exprCode] = known->second;
+        run->setExpressionParams(exprCode, known->second);
       }
     }
     if (isCoded(c.nTipoCol) && c.nAnchoMax > 0) {
@@ -1380,9 +1423,9 @@ struct RecordReader {
   const int totalizaSource;
   const int totalizaPos;
   std::vector<base::Value> record;
-  std::vector<std::optional<base::Value>>& raw;  // raw values of coded-value columns
+  std::vector<std::optional<base::Value>> raw;  // raw values of coded-value columns
   std::vector<char> overflow;  // the value is too wide for its column
-  std::map<std::string, base::Value>& results;  // the expressions' results of the record
+  std::map<std::string, base::Value> results;  // the expressions' results of the record
   // The column each condition row compares, found once per row (-1: none).
   std::vector<std::pair<const RunCondition*, int>> conditionColumn;
   // Made into functions once: the conditions are checked for every record.
@@ -1441,9 +1484,7 @@ RecordReader::RecordReader(RunContext& ctx)
       totalizaSource(master->fieldPos("lTotaliza")),
       totalizaPos(result->fieldPos("lTotaliza")),
       record(columns.size()),
-      raw(run->aRegPrede),
       overflow(columns.size()),
-      results(run->aResultExp),
       valueOf([this](const RunCondition& cond) { return conditionValue(cond); }),
       extraValueOf([this](const RunCondition& cond) { return extraConditionValue(cond); }),
       masterTable(master->table()),
@@ -1661,11 +1702,12 @@ bool RecordReader::readAll() {
   (void)dbf::selectArea(master->number());
   bool ok = true;
   int rangePos = 0;
-  const bool range = run->aDatosIni.isArray() && run->aDatosIni.array()->size() >= 5;
+  const base::Value& aDatosIni = run->inputs().aDatosIni;
+  const bool range = aDatosIni.isArray() && aDatosIni.array()->size() >= 5;
   base::Value rangeTo;
   if (range) {
     // Start at the range's from-value in its tag (soft), and stop past its to-value.
-    const base::Array& r = *run->aDatosIni.array();
+    const base::Array& r = *aDatosIni.array();
     if (r[4].isNumber() && r[4].number() > 0) (void)master->setOrderNumber(static_cast<int>(r[4].number()));
     (void)master->seek(r[1], true);
     rangePos = master->fieldPos(r[0].textOr({}));
@@ -1693,10 +1735,9 @@ bool RecordReader::readAll() {
   for (; ok && (inRuns || !master->eof()); ok = inRuns ? nextInRun() : master->skip(1)) {
     if (range && rangePos > 0 && compareValues(master->fieldGet(rangePos), rangeTo) > 0) break;
     if (inRuns ? image[0] == '*' : master->deleted()) continue;
-    ++run->nRead;
-    if (options.progress && !options.progress(run->nRead, total)) {
-      run->End();
-      run->status = RunStatusKind::Cancelled;
+    const std::size_t nRead = run->countRead();
+    if (options.progress && !options.progress(nRead, total)) {
+      run->finish(RunStatusKind::Cancelled);
       return false;
     }
     readColumns();
@@ -1834,12 +1875,12 @@ void RecordReader::keepRecord() {
     }
     if (overflow[i]) {
       (void)kept.putOverflow(row, live[i].nResultPos - 1);
-      ++run->nOverflow;
+      run->countOverflows(1);
     } else if (fitsType(record[i], live[i].cType)) {
       (void)kept.put(row, live[i].nResultPos - 1, record[i]);
     }
   }
-  if (run->lAgrupado && totalizaSource > 0 && totalizaPos > 0) {
+  if (run->printSettings().lAgrupado && totalizaSource > 0 && totalizaPos > 0) {
     base::Value totaliza;
     sourceValue(totalizaSource, totaliza);
     (void)kept.put(row, totalizaPos - 1, totaliza);
@@ -1850,11 +1891,11 @@ void RecordReader::keepRecord() {
         known[static_cast<std::size_t>(l.nResultPos - 1)] = l.lBytesNow ? l.nNumber : std::nan("");
     std::size_t overflows = 0;
     if (calculateRow(row, nullptr, overflows))
-      run->nOverflow += overflows;
+      run->countOverflows(overflows);
     else
       pending.push_back(row);
   }
-  ++run->nKept;
+  run->countKept();
 }
 
 // Calculated and accumulated columns, on each kept row in column order, reading the row's values
@@ -1867,7 +1908,7 @@ void RecordReader::calculateKept() {
       host.setRow(row);
       std::size_t overflows = 0;
       (void)calculateRow(row, &host, overflows);
-      run->nOverflow += overflows;
+      run->countOverflows(overflows);
     };
     if (calcWhileReading) {
       for (const std::size_t row : pending) calculate(row);
@@ -1892,11 +1933,11 @@ bool writeResult(RunContext& ctx, const KeptRows& kept) {
   // themselves already stand in that order, which compares numbers by value where the tag's text
   // (Str()) would put -5 before -10, so the table is read in its natural order. A key too long for a
   // tag leaves the result without it: nothing of the run depends on it.
-  if (run->lOrden && !run->cIndice.empty()) {
-    if (result->createTag("Indice", run->cIndice)) (void)result->setOrderNumber(0);
+  if (run->order().lOrden && !run->order().cIndice.empty()) {
+    if (result->createTag("Indice", run->order().cIndice)) (void)result->setOrderNumber(0);
   }
   (void)result->goTop();
-  if (run->nOverflow > 0) {
+  if (run->counts().nOverflow > 0) {
     const std::string& folder = dictionary::dictionaryClassData().cPath;
     (void)writeOverflowLog(ctx.code, *run, folder.empty() ? ctx.options.cTempPath : folder);
   }
@@ -1907,7 +1948,6 @@ bool writeResult(RunContext& ctx, const KeptRows& kept) {
 
 std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& options) {
   auto run = std::make_unique<ReportRun>();
-  run->status = RunStatusKind::Failed;
   RunContext ctx{run.get(), options, trimmedUpper(cCode)};
   if (!readReport(ctx) || !readDefinition(ctx) || !openTables(ctx) || !callInitials(ctx) || !chooseCurrency(ctx))
     return run;
@@ -1916,19 +1956,17 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
 
   // Where the report goes is asked before anything is read; cancelling releases everything.
   if (options.chooseDestination && !options.chooseDestination()) {
-    run->End();
-    run->status = RunStatusKind::Cancelled;
+    run->finish(RunStatusKind::Cancelled);
     return run;
   }
   if (ctx.direct) {
     dbf::WorkArea* const master = ctx.master;
-    run->lTemporal = true;
-    run->cMasterAlias = ctx.temporalAlias;
+    std::size_t rows = 0;
     for (bool ok = master->goTop(); ok && !master->eof(); ok = master->skip(1))
-      if (!master->deleted()) ++run->nKept;
-    run->nRead = run->nKept;
+      if (!master->deleted()) ++rows;
+    run->useTemporalResult(ctx.temporalAlias, rows);
     (void)master->goTop();
-    run->status = RunStatusKind::Done;
+    run->finish(RunStatusKind::Done);
     return run;
   }
 
@@ -1936,7 +1974,7 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   if (!reader.readAll()) return run;
   reader.calculateKept();
   if (!writeResult(ctx, reader.kept)) return run;
-  run->status = RunStatusKind::Done;
+  run->finish(RunStatusKind::Done);
   return run;
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/value.h"
@@ -202,7 +203,58 @@ void splitRunParams(const base::Value& aPairs, RunOptions& options);
 
 enum class RunStatusKind { Done, Failed, Cancelled, Stopped };
 
-// A finished run: the open result table until End() (or the object's end) erases it.
+// The grouping levels as the printing engine reads them (InsGrupos), one entry per level in each list
+// but the three lists of result fields.
+struct RunGroups {
+  std::vector<std::string> acEjectFor;     // the cumulative key expression of each grouping level
+  std::vector<std::string> acTituloGrupo;  // header text of each level
+  std::vector<std::string> acPieGrupo;     // footer text of each level
+  std::vector<std::vector<GroupHeaderLine>> aLineaGrupo;  // per level: its header lines
+  std::vector<std::string> aColGrupo;      // result fields that are part of a group key
+  std::vector<std::string> aColImprG;      // result fields printed in group headers
+  std::vector<std::string> aPrimera;       // per level: its first header column ("" none)
+};
+
+// How the result is to be printed: the page header's texts, the totals, the masks of the columns.
+struct RunPrintSettings {
+  std::string cCondLis;   // conditions text of the page header
+  bool lAgrupado = false; // only rows with lTotaliza count in totals
+  int nPage = 0;          // first page number (0: from 1)
+  bool lEuros = false;    // amounts in pesetas are shown in euros
+  bool lDesglose = true;  // every record is printed (false: only the group totals)
+  bool lTemporal = false; // the result is a temporary master's copy itself, its fields named as the
+                          // master's (CAMPOREL), not per column
+  // Result field (upper case) -> the display mask of its column (TI_MASCARA; in euros the euro mask).
+  std::map<std::string, std::string> aMascaras;
+};
+
+// The order of the result (OrderInforme).
+struct RunOrder {
+  bool lOrden = false;  // the result was sorted
+  std::string cIndice;  // the text of the run's order (sortExpression)
+  std::string cDesde;   // first sort key
+  std::string cHasta;   // last sort key
+};
+
+// What the run counted.
+struct RunCounts {
+  std::size_t nRead = 0;      // records read
+  std::size_t nKept = 0;      // rows in the result
+  std::size_t nOverflow = 0;  // values too large for their column, stored as the overflow marker
+};
+
+// What the caller and the initial functions asked of the run, kept for whoever looks at a run.
+struct RunInputs {
+  base::Value aDatosIni;                          // starting range {field, from, to, "C"[, tag]}, nil when none
+  std::vector<std::string> aExpresiones;          // codes of the stored expressions the columns use, each once
+  std::map<std::string, base::Value> aValParams;  // the parameters of each expression, by upper-case code
+  std::vector<std::string> aNomRangos;            // result fields that range conditions test ...
+  std::vector<base::Value> aRangos;               // ... and the values each must be one of
+};
+
+// A run: the open result table until End() (or the object's end) erases it. What it holds is read
+// through its accessors; the routines of the run (RunInforme and the steps it is made of) fill it
+// through the setters below, each named for the step it records.
 class ReportRun {
  public:
   ~ReportRun();
@@ -210,54 +262,78 @@ class ReportRun {
   ReportRun(const ReportRun&) = delete;
   ReportRun& operator=(const ReportRun&) = delete;
 
-  RunStatusKind status = RunStatusKind::Failed;
+  // ---- What a run answers ----
+  RunStatusKind status() const { return status_; }
   // The message a failed run ended with, for its caller to show (as MsgStop shows it); empty when
   // the run has none (done, cancelled, stopped by an initial function, or failed without a word).
-  std::string cMessage;
-  std::string cMessageTitle;
-  std::string cMasterAlias;                // alias of the result table
-  std::vector<std::string> acEjectFor;     // the cumulative key expression of each grouping level
-  std::vector<std::string> acTituloGrupo;  // header text of each level
-  std::vector<std::string> acPieGrupo;     // footer text of each level
-  std::string cCondLis;                    // conditions text of the page header
-  std::string cDesde;                      // first sort key
-  std::string cHasta;                      // last sort key
-  bool lAgrupado = false;                  // only rows with lTotaliza count in totals
-  int nPage = 0;                           // first page number (0: from 1)
-  bool lOrden = false;                     // the result was sorted
-  bool lEuros = false;                     // amounts in pesetas are shown in euros
-  bool lTemporal = false;                  // the result is a temporary master's copy itself, its
-                                           // fields named as the master's (CAMPOREL), not per column
-  // Result field (upper case) -> the display mask of its column (TI_MASCARA; in euros the euro mask).
-  std::map<std::string, std::string> aMascaras;
-  bool lDesglose = true;                   // every record is printed (false: only the group totals)
-  std::size_t nRead = 0;                   // records read
-  std::size_t nKept = 0;                   // rows in the result
-  std::size_t nOverflow = 0;               // values too large for their column, stored as the overflow marker
+  const std::string& message() const { return cMessage_; }
+  const std::string& messageTitle() const { return cMessageTitle_; }
+  const std::string& masterAlias() const { return cMasterAlias_; }  // alias of the result table
+  const RunGroups& groups() const { return groups_; }
+  const RunPrintSettings& printSettings() const { return print_; }
+  const RunOrder& order() const { return order_; }
+  const RunCounts& counts() const { return counts_; }
+  const RunInputs& inputs() const { return inputs_; }
+  // The display mask of a result field (any case); empty when its column has none.
+  std::string mask(std::string_view cField) const;
+  // The three scratch tables (nullptr once released).
+  const std::shared_ptr<dictionary::TTEmporal>& scratch() const { return oTemp_; }
+  int dataView() const { return nMasterEntorno_; }   // view of the data tables (0: none open)
+  bool readTemporalMaster() const { return lFueTemporal_; }  // the master table was temporary: its copy was read or printed
 
-  std::shared_ptr<dictionary::TTEmporal> oTemp;  // the three scratch tables
-  int nMasterEntorno = 0;                         // view of the data tables
-  int nVistaInicial = 0;                          // a view an initial function handed over, closed at the end
-  bool lFueTemporal = false;                      // the master table was temporary: its copy was read or printed
-
-  // What the run worked with, kept for the engine and for whoever looks at a finished run.
-  base::Value aDatosIni;                          // starting range {field, from, to, "C"[, tag]}, nil when none
-  std::vector<std::string> aExpresiones;          // codes of the stored expressions the columns use, each once
-  std::map<std::string, base::Value> aValParams;  // the parameters of each expression, by upper-case code
-  std::map<std::string, base::Value> aResultExp;  // each expression's results for the record being read
-  std::vector<std::optional<base::Value>> aRegPrede;  // per column: the raw value of a coded-value column
-  std::vector<std::string> aNomRangos;            // result fields that range conditions test ...
-  std::vector<base::Value> aRangos;               // ... and the values each must be one of
-  std::vector<std::vector<GroupHeaderLine>> aLineaGrupo;  // per level: its header lines
-  std::vector<std::string> aColGrupo;             // result fields that are part of a group key
-  std::vector<std::string> aColImprG;             // result fields printed in group headers
-  std::vector<std::string> aPrimera;              // per level: its first header column ("" none)
-  std::string cIndice;                            // the text of the run's order (sortExpression)
+  // ---- Filling a run ----
+  // The scratch tables made for the run, its result the table number nResult of them (from 0).
+  // False when they did not open or have no such table: the run keeps nothing of them.
+  [[nodiscard]] bool adoptScratch(std::shared_ptr<dictionary::TTEmporal> temp, std::size_t nResult);
+  // The result is the temporary master's copy itself (alias), printed as it stands with its nRows.
+  void useTemporalResult(std::string alias, std::size_t nRows);
+  void setDataView(int nView) { nMasterEntorno_ = nView; }
+  // A view an initial function handed over: the run closes it at its end.
+  void adoptInitialView(int nView) { nVistaInicial_ = nView; }
+  void setReadTemporalMaster(bool lFue) { lFueTemporal_ = lFue; }
+  void setMessage(std::string text, std::string title);
+  void setGroups(RunGroups groups) { groups_ = std::move(groups); }
+  void setConditionsText(std::string text) { print_.cCondLis = std::move(text); }
+  void setGrouped(bool lAgrupado) { print_.lAgrupado = lAgrupado; }
+  void setFirstPage(int nPage) { print_.nPage = nPage; }
+  void setEuros(bool lEuros) { print_.lEuros = lEuros; }
+  void setPrintsDetail(bool lDesglose) { print_.lDesglose = lDesglose; }
+  void setMask(std::string_view cField, std::string mask);
+  void setOrderText(std::string cIndice) { order_.cIndice = std::move(cIndice); }
+  void markSorted() { order_.lOrden = true; }
+  void setKeyRange(std::string cDesde, std::string cHasta);
+  void setStartingRange(base::Value aDatosIni) { inputs_.aDatosIni = std::move(aDatosIni); }
+  void addRange(std::string cField, base::Value aValues);
+  // The parameters of a stored expression (code in upper case), replacing any given before.
+  void setExpressionParams(const std::string& cCode, base::Value params) { inputs_.aValParams[cCode] = std::move(params); }
+  // A stored expression the columns use (code in upper case), recorded once.
+  void useExpression(const std::string& cCode);
+  // One more record read; answers the records read so far.
+  std::size_t countRead() { return ++counts_.nRead; }
+  void countKept() { ++counts_.nKept; }
+  void countOverflows(std::size_t n) { counts_.nOverflow += n; }
+  // The run's end: Done keeps the result; Cancelled and Stopped release everything first.
+  void finish(RunStatusKind status);
 
   // CloseInforme(): closes the data tables and the view an initial function handed over.
   void CloseInforme();
   // Releases the scratch tables (erased) and closes the data tables.
   void End();
+
+ private:
+  RunStatusKind status_ = RunStatusKind::Failed;
+  std::string cMessage_;
+  std::string cMessageTitle_;
+  std::string cMasterAlias_;
+  RunGroups groups_;
+  RunPrintSettings print_;
+  RunOrder order_;
+  RunCounts counts_;
+  RunInputs inputs_;
+  std::shared_ptr<dictionary::TTEmporal> oTemp_;  // the three scratch tables
+  int nMasterEntorno_ = 0;                         // view of the data tables
+  int nVistaInicial_ = 0;                          // a view an initial function handed over, closed at the end
+  bool lFueTemporal_ = false;
 };
 
 // InsGrupos(): the grouping levels of aGroups prepared for the engine: per level the cumulative key
@@ -305,7 +381,7 @@ std::vector<std::size_t> OrderInforme(ReportRun& run, const KeptRows& kept, dbf:
                                       const std::vector<RunCondition>& aSorts, const InitialRequests& requests);
 
 // RunInforme(): runs report cCode of the open dictionary set into its result table. It shows no
-// message itself: a failed run keeps its message for the caller to show (cMessage, cMessageTitle):
+// message itself: a failed run keeps its message for the caller to show (message(), messageTitle()):
 // the user's level "0" (kRunDeniedText), a report without columns, data tables that do not open (the
 // master or a lookup table missing from Tablas, missing or too few index tags), scratch tables that
 // cannot be made, an initial function that is not registered, a calculated column naming no column

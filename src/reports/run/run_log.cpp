@@ -24,7 +24,7 @@ bool writeOverflowLog(std::string_view cCode, const ReportRun& oRun, std::string
       os::OpenFile::open(file, os::AccessMode::ReadWrite, os::ShareMode::Shared, os::CreateKind::OpenAlways);
   if (!log) return false;
   const std::optional<std::int64_t> end = log->size();
-  return end && log->writeAt(*end, runLogLine(cCode, oRun.nRead, oRun.nKept, oRun.nOverflow));
+  return end && log->writeAt(*end, runLogLine(cCode, oRun.counts().nRead, oRun.counts().nKept, oRun.counts().nOverflow));
 }
 
 }  // namespace reports
