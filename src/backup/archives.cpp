@@ -217,8 +217,9 @@ void followPacking(ArchiveJob& job, const StepDisplay& display, std::mutex& mute
   os::runPendingEvents();
 }
 
-// Archives packed at once: the zip program is a process of its own for each, so the items of a large
-// run keep every processor busy instead of one. (This thread only waits and shows.)
+// Archives packed at once, each by a thread of its own (whether the zip program's work runs in this
+// process or in a run of the program), so the items of a large run keep every processor busy instead
+// of one. (This thread only waits and shows.)
 std::size_t packersFor(std::size_t items) {
   const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
   return std::min(items, processors);
