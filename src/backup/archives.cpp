@@ -86,8 +86,10 @@ std::optional<std::string> companyFolderFault(int product, std::string_view code
   const std::string company = "La empresa " + base::rTrim(code) + " - " + base::rTrim(name) + " no se ha copiado: ";
   const std::string folder = companyFolder(product, code);
   if (!os::folderExists(folder)) return company + "no se encuentra su carpeta " + folder + ".";
-  // Listed as step 1 lists it: a folder that cannot be read would give an archive without a file.
-  (void)os::directory(folder + "\\*.*", "D");
+  // Read as step 1 reads it: a folder that cannot be read would give an archive without a file.
+  // Whether its names can be read is all that is asked, so the pattern is one that hardly a file
+  // matches (names of one character): the names are read, but no file is looked at.
+  (void)os::directory(folder + "\\?", "D");
   if (os::lastError() != os::ERROR_SUCCESS) return company + "no se puede leer su carpeta " + folder + ".";
   return std::nullopt;
 }

@@ -1,5 +1,8 @@
 // vaultcopy: backs up and restores the companies of the installation whose program folder it runs in.
 //   vaultcopy [/PROC=<process id>] [<result file>] [/SILENCE] [/OUT=<folder>]
+#include <malloc.h>
+#include <stdlib.h>
+
 #include <string>
 #include <vector>
 
@@ -14,6 +17,15 @@
 #include "webhost/registration.h"
 
 int main(int argc, char** argv) {
+  // The archives are packed by threads of this process, each entry's compressor taking and freeing
+  // the same large buffers. By default the C library hands such memory back to the system after each
+  // entry (and every thread's processor is interrupted to forget the pages), then faults fresh pages
+  // in for the next entry: that cost more than the compression. Freed memory is kept for reuse.
+  (void)mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  (void)mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  // Each archive read converts the times of its entries to local time; without TZ the C library
+  // looks at /etc/localtime again for every one. The zone is the system's all the same.
+  (void)::setenv("TZ", ":/etc/localtime", 0);
   // The help pages show in the web engine, which must be known before the application starts.
   webhost::registerWebHost();
   gui::ensureApplication();
