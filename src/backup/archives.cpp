@@ -86,8 +86,10 @@ std::optional<std::string> companyFolderFault(int product, std::string_view code
   const std::string company = "La empresa " + base::rTrim(code) + " - " + base::rTrim(name) + " no se ha copiado: ";
   const std::string folder = companyFolder(product, code);
   if (!os::folderExists(folder)) return company + "no se encuentra su carpeta " + folder + ".";
-  // Listed as step 1 lists it: a folder that cannot be read would give an archive without a file.
-  (void)os::directory(folder + "\\*.*", "D");
+  // Read as step 1 reads it: a folder that cannot be read would give an archive without a file.
+  // Whether its names can be read is all that is asked, so the pattern is one that hardly a file
+  // matches (names of one character): the names are read, but no file is looked at.
+  (void)os::directory(folder + "\\?", "D");
   if (os::lastError() != os::ERROR_SUCCESS) return company + "no se puede leer su carpeta " + folder + ".";
   return std::nullopt;
 }
@@ -217,8 +219,9 @@ void followPacking(ArchiveJob& job, const StepDisplay& display, std::mutex& mute
   os::runPendingEvents();
 }
 
-// Archives packed at once: the zip program is a process of its own for each, so the items of a large
-// run keep every processor busy instead of one. (This thread only waits and shows.)
+// Archives packed at once, each by a thread of its own (whether the zip program's work runs in this
+// process or in a run of the program), so the items of a large run keep every processor busy instead
+// of one. (This thread only waits and shows.)
 std::size_t packersFor(std::size_t items) {
   const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
   return std::min(items, processors);
@@ -291,18 +294,26 @@ bool TC_COMPRIME(const StepDisplay& display) {
     return endOfStepOne(display);
   }
 
-  // Every item is prepared here, in this thread, before any is packed; packers take the items in
-  // order, and this thread shows and finishes each in order as its packing ends, so messages and
-  // records come in the same order as when items are made one by one.
-  std::vector<std::unique_ptr<ArchiveJob>> jobs;
-  for (std::size_t i = 0; i < run.items.size(); ++i) jobs.push_back(prepareArchive(i));
+  // Every item is prepared here, in this thread, in order; packers take the items in order as soon as
+  // each is prepared (an item's preparation touches nothing another item packs: its own names table
+  // and its own leftover archive), and this thread shows and finishes each in order as its packing
+  // ends, so messages and records come in the same order as when items are made one by one.
+  const std::size_t count = run.items.size();
+  std::vector<std::unique_ptr<ArchiveJob>> jobs(count);
   std::mutex mutex;
   std::condition_variable progress;
+  std::size_t prepared = 0;  // jobs[0, prepared) are ready to be packed; guarded by mutex
+  bool abandoned = false;    // no further job will be prepared; guarded by mutex
   std::atomic<std::size_t> next{0};
   const auto packer = [&] {
     for (;;) {
       const std::size_t i = next.fetch_add(1);
-      if (i >= jobs.size()) return;
+      if (i >= count) return;
+      {
+        std::unique_lock lock(mutex);
+        progress.wait(lock, [&] { return prepared > i || abandoned; });
+        if (prepared <= i) return;
+      }
       ArchiveJob& job = *jobs[i];
       if (!job.pack) continue;
       try {
@@ -317,17 +328,34 @@ bool TC_COMPRIME(const StepDisplay& display) {
       progress.notify_all();
     }
   };
-  // Joined however this function is left: a packer takes no further item once `next` is past the end.
+  // Joined however this function is left: a packer takes no further item once `next` is past the
+  // end, and one waiting for an item that will not be prepared gives up.
   struct Packers {
     std::vector<std::thread> threads;
     std::atomic<std::size_t>& next;
     std::size_t end;
+    std::mutex& mutex;
+    bool& abandoned;
+    std::condition_variable& progress;
     ~Packers() {
       next.store(end);
+      {
+        std::lock_guard lock(mutex);
+        abandoned = true;
+      }
+      progress.notify_all();
       for (std::thread& t : threads) t.join();
     }
-  } packers{{}, next, jobs.size()};
-  for (std::size_t n = packersFor(jobs.size()); n > 0; --n) packers.threads.emplace_back(packer);
+  } packers{{}, next, count, mutex, abandoned, progress};
+  for (std::size_t n = packersFor(count); n > 0; --n) packers.threads.emplace_back(packer);
+  for (std::size_t i = 0; i < count; ++i) {
+    jobs[i] = prepareArchive(i);
+    {
+      std::lock_guard lock(mutex);
+      prepared = i + 1;
+    }
+    progress.notify_all();
+  }
 
   for (std::size_t i = 0; i < run.items.size(); ++i) {
     if (display.meter) display.meter(kItemsMeter, static_cast<double>(i), total);

@@ -5,7 +5,6 @@
 #include <map>
 #include <sys/stat.h>
 #include <sys/vfs.h>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,15 +18,19 @@
 namespace os {
 namespace {
 
+// The syncs a thread's batch has noted. Each thread has its own: a batch answers for the writes of
+// the thread that started it, so helper threads that each write inside their own batch (archives
+// unpacked side by side) never see one thread's flush take another's files and report them synced
+// while it is still syncing them, and a thread without a batch syncs at once even while another
+// thread's batch is open.
 struct Pending {
-  std::mutex mutex;
   int depth = 0;
   std::set<std::string> files;
   std::set<std::string> folders;
 };
 
 Pending& pending() {
-  static Pending state;
+  thread_local Pending state;
   return state;
 }
 
@@ -124,7 +127,6 @@ namespace detail {
 
 bool deferFileSync(const std::string& hostPath) {
   Pending& state = pending();
-  std::lock_guard lock(state.mutex);
   if (state.depth == 0) return false;
   state.files.insert(hostPath);
   return true;
@@ -132,7 +134,6 @@ bool deferFileSync(const std::string& hostPath) {
 
 bool deferFolderSync(const std::string& hostFolder) {
   Pending& state = pending();
-  std::lock_guard lock(state.mutex);
   if (state.depth == 0) return false;
   state.folders.insert(hostFolder);
   return true;
@@ -140,22 +141,15 @@ bool deferFolderSync(const std::string& hostFolder) {
 
 }  // namespace detail
 
-SyncBatch::SyncBatch() {
-  Pending& state = pending();
-  std::lock_guard lock(state.mutex);
-  ++state.depth;
-}
+SyncBatch::SyncBatch() { ++pending().depth; }
 
 SyncBatch::~SyncBatch() {
   Pending& state = pending();
   std::set<std::string> files;
   std::set<std::string> folders;
-  {
-    std::lock_guard lock(state.mutex);
-    if (--state.depth > 0) return;
-    files.swap(state.files);
-    folders.swap(state.folders);
-  }
+  if (--state.depth > 0) return;
+  files.swap(state.files);
+  folders.swap(state.folders);
   (void)syncNoted(std::move(files), std::move(folders));
 }
 
@@ -163,11 +157,8 @@ bool SyncBatch::flush() {
   Pending& state = pending();
   std::set<std::string> files;
   std::set<std::string> folders;
-  {
-    std::lock_guard lock(state.mutex);
-    files.swap(state.files);
-    folders.swap(state.folders);
-  }
+  files.swap(state.files);
+  folders.swap(state.folders);
   if (const auto failure = syncNoted(std::move(files), std::move(folders))) {
     return detail::failErrno(failure->first, "fsync", failure->second);
   }

@@ -12,13 +12,17 @@
 // Crash safety within the batch does not change: a killed process leaves what it wrote in the
 // system's cache. What a batch gives up is the order on disk after a power cut in its middle, which
 // the batch's own success mark covers.
+//
+// A batch belongs to the thread that starts it: it notes the syncs of that thread's writes only. A
+// helper thread that writes many files starts a batch of its own; its writes are never left to the
+// flush of another thread, which could not tell it when they are on disk.
 #pragma once
 
 namespace os {
 
 class SyncBatch {
  public:
-  // Starts noting syncs; a batch started inside another joins it.
+  // Starts noting the syncs of this thread; a batch started inside another of the thread joins it.
   SyncBatch();
   // Makes the syncs still noted when the outermost batch ends.
   ~SyncBatch();

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "os/error.h"
 #include "os/file.h"
@@ -107,6 +110,49 @@ TEST_F(SyncBatchTest, ManyFilesOnOneDiskAreSyncedByOneSyncOfThatFileSystem) {
     }
     EXPECT_EQ(readHostFile(temp / ("B/" + prefix + "0.dbf")), "datos");
   }
+}
+
+// A batch answers for the writes of its own thread: one thread's open batch neither takes the syncs
+// of another thread's writes (which then sync at once) nor hands its own to a flush made elsewhere.
+TEST_F(SyncBatchTest, ABatchOfAnotherThreadLeavesThisThreadsWritesToSyncAtOnce) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool opened = false;
+  bool release = false;
+  std::thread other([&] {
+    SyncBatch batch;
+    std::unique_lock lock(mutex);
+    opened = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return release; });
+  });
+  {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return opened; });
+  }
+  ASSERT_TRUE(copyFile(temp / "origen.dbf", temp / "A/uno.dbf", true));
+  const int synced = syncs();
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  changed.notify_all();
+  other.join();
+  EXPECT_EQ(synced, 2) << "the file and its folder, synced before the copy answered";
+  EXPECT_EQ(syncs(), 2) << "the other thread's batch had nothing of this thread to sync";
+}
+
+TEST_F(SyncBatchTest, AFlushInAnotherThreadDoesNotTakeThisThreadsNotedSyncs) {
+  SyncBatch batch;
+  ASSERT_TRUE(copyFile(temp / "origen.dbf", temp / "A/uno.dbf", true));
+  std::thread other([] {
+    SyncBatch theirs;
+    EXPECT_TRUE(theirs.flush());
+  });
+  other.join();
+  EXPECT_EQ(syncs(), 0) << "the other thread's flush synced nothing of this one";
+  ASSERT_TRUE(batch.flush());
+  EXPECT_EQ(syncs(), 2) << "this thread's flush syncs its file and folder";
 }
 
 }  // namespace

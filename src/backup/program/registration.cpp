@@ -4,6 +4,7 @@
 #include "backup/hooks.h"
 #include "backup/program/access_report_listing.h"
 #include "backup/registration.h"
+#include "backup/zip_in_process.h"
 #include "controls/registration.h"
 #include "dictionary/registration.h"
 #include "expr/expression.h"
@@ -34,6 +35,9 @@ void registerVaultcopyProgram() {
   // The program's answers replace the framework's routines of the same names, so they come last.
   registerVaultcopyHooks();
   registerBackupFunctions();
+  // The archives are packed and unpacked in this process rather than by a run of the zip program
+  // each (the frame's registration above put the program back).
+  useInProcessZip();
 }
 
 }  // namespace backup

@@ -22,40 +22,9 @@
 #include <string_view>
 #include <vector>
 
-#include "outside/zarnzip/zip_archive.h"
+#include "outside/zarnzip/zip_command.h"
 
 namespace {
-
-struct Command {
-  bool pack = false;
-  std::string archive;
-  std::vector<std::string> targets;  // the files to pack (one or more), or the one folder to unpack into
-  bool withPassword = false;
-};
-
-std::optional<Command> readCommand(int argc, char** argv) {
-  if (argc < 4) return std::nullopt;
-  Command c;
-  const std::string_view mode = argv[1];
-  if (mode != "-C" && mode != "-U") return std::nullopt;
-  c.pack = mode == "-C";
-  const std::string_view archive = argv[2];
-  if (archive.size() < 3 || archive.substr(0, 2) != "-F") return std::nullopt;
-  c.archive = std::string(archive.substr(2));
-  int end = argc;
-  if (std::string_view(argv[argc - 1]) == "-P") {
-    c.withPassword = true;
-    --end;
-  }
-  for (int i = 3; i < end; ++i) {
-    // No switch stands among the files: one there is a wrong command line, and so is a password
-    // written after -P ("-Pclave"), which must never be taken for a file name and echoed.
-    if (argv[i][0] == '-') return std::nullopt;
-    c.targets.emplace_back(argv[i]);
-  }
-  if (c.targets.empty() || (!c.pack && c.targets.size() != 1)) return std::nullopt;
-  return c;
-}
 
 // Every byte of the standard input; nullopt when it cannot be read.
 std::optional<std::string> readStandardInput() {
@@ -78,22 +47,13 @@ int main(int argc, char** argv) {
   // more than the compression itself on archives of many small tables: keep freed memory for reuse.
   (void)mallopt(M_MMAP_THRESHOLD, 32 << 20);
   (void)mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  const std::optional<Command> command = readCommand(argc, argv);
+  const std::optional<zarnzip::Command> command =
+      zarnzip::readCommand(std::vector<std::string>(argv + 1, argv + argc));
   if (!command) {
-    std::fprintf(stderr,
-                 "usage: Zarn.Zip -C -F<archive> <files>... [-P]   or   Zarn.Zip -U -F<archive> <folder> [-P]"
-                 "   (password on standard input)\n");
-    return 2;
+    std::fprintf(stderr, "%s\n", zarnzip::kUsageText);
+    return zarnzip::kExitWrongCommand;
   }
-  std::string password;
-  if (command->withPassword) {
-    std::optional<std::string> input = readStandardInput();
-    if (!input || input->empty()) {
-      std::fprintf(stderr, "Zarn.Zip: -P given, but no password on the standard input\n");
-      return 2;
-    }
-    password = std::move(*input);
-  }
-  return command->pack ? zarnzip::packFiles(command->archive, command->targets, password)
-                       : zarnzip::unpackFile(command->archive, command->targets.front(), password);
+  // The input is read only when it holds the password; one that cannot be read holds none.
+  const std::string input = command->withPassword ? readStandardInput().value_or(std::string()) : std::string();
+  return zarnzip::runCommand(*command, input);
 }

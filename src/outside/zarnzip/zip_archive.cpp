@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/codepage.h"
 #include "os/directory.h"
 #include "os/error.h"
 #include "os/file.h"
@@ -28,9 +29,13 @@ namespace {
 // memory, whatever the size of the files, and each file is read once. It is read through os/ like
 // every file of the system, so a file that a program holds exclusively is refused, not copied half
 // written. Its stat answers what a buffer's would, so the entries come out as before.
+// The file is opened by the host path its folder's listing gave (hostPath), so a run of many files
+// does not map every name again; when that path does not open (a name the listing could only show
+// changed), the Windows path is mapped as any file routine maps it.
 class FileSource {
  public:
-  FileSource(std::string winPath, std::int64_t size) : winPath_(std::move(winPath)), size_(size), added_(std::time(nullptr)) {}
+  FileSource(std::string winPath, std::string hostPath, std::int64_t size)
+      : winPath_(std::move(winPath)), hostPath_(std::move(hostPath)), size_(size), added_(std::time(nullptr)) {}
 
   static zip_int64_t callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
     return static_cast<FileSource*>(state)->run(data, length, command);
@@ -45,15 +50,18 @@ class FileSource {
   zip_int64_t run(void* data, zip_uint64_t length, zip_source_cmd_t command) {
     switch (command) {
       case ZIP_SOURCE_OPEN:
-        file_ = os::OpenFile::open(winPath_, os::AccessMode::ReadOnly, os::ShareMode::Shared);
+        if (!hostPath_.empty()) file_ = os::OpenFile::openHost(hostPath_, os::AccessMode::ReadOnly, os::ShareMode::Shared);
+        if (!file_) file_ = os::OpenFile::open(winPath_, os::AccessMode::ReadOnly, os::ShareMode::Shared);
         if (!file_) {
           std::fprintf(stderr, "Zarn.Zip: cannot read %s\n", winPath_.c_str());
           return fail(ZIP_ER_OPEN);
         }
         position_ = 0;
+        atEnd_ = false;
         return 0;
       case ZIP_SOURCE_READ: {
         if (!file_) return fail(ZIP_ER_INTERNAL);
+        if (atEnd_) return 0;
         const std::optional<std::size_t> got =
             file_->readAt(position_, static_cast<char*>(data), static_cast<std::size_t>(length));
         if (!got) {
@@ -61,6 +69,8 @@ class FileSource {
           return fail(ZIP_ER_READ);
         }
         position_ += static_cast<std::int64_t>(*got);
+        // readAt stops short only at the end of the file: the read that would answer 0 is not made.
+        atEnd_ = *got < static_cast<std::size_t>(length);
         return static_cast<zip_int64_t>(*got);
       }
       case ZIP_SOURCE_CLOSE:
@@ -89,6 +99,7 @@ class FileSource {
                                                               static_cast<zip_uint64_t>(size_), data, length, &error_);
         if (to < 0) return -1;
         position_ = to;
+        atEnd_ = false;
         return 0;
       }
       case ZIP_SOURCE_TELL:
@@ -103,10 +114,12 @@ class FileSource {
   }
 
   std::string winPath_;
+  std::string hostPath_;  // "" when the folder had none
   std::int64_t size_;
   std::time_t added_;
   std::optional<os::OpenFile> file_;
   std::int64_t position_ = 0;
+  bool atEnd_ = false;  // the last read reached the end of the file
   zip_error_t error_ = [] {
     zip_error_t e;
     zip_error_init(&e);
@@ -171,16 +184,23 @@ bool unpackEntry(zip_t* archive, zip_uint64_t index, const std::string& name, co
 int packFiles(const std::string& archivePath, const std::vector<std::string>& patterns, const std::string& password) {
   // Every pattern is listed before the archive is touched: one that matches nothing is a failure of
   // the whole run, which then leaves the old archive as it was.
-  std::vector<std::pair<std::string, os::DirectoryEntry>> files;  // folder, entry
+  struct Listed {
+    std::string folder;      // the pattern's folder as written
+    std::string hostFolder;  // where it maps to ("" when it does not)
+    os::DirectoryEntry entry;
+  };
+  std::vector<Listed> files;
   bool listed = !patterns.empty();
   for (const std::string& pattern : patterns) {
     const std::vector<os::DirectoryEntry> entries = os::directory(pattern);
     if (entries.empty()) {
       std::fprintf(stderr, "Zarn.Zip: nothing matches %s\n", pattern.c_str());
       listed = false;
+      continue;
     }
     const std::string folder = os::folderOf(pattern);
-    for (const os::DirectoryEntry& entry : entries) files.emplace_back(folder, entry);
+    const std::string hostFolder = os::hostPath(folder.empty() ? std::string(".") : folder);
+    for (const os::DirectoryEntry& entry : entries) files.push_back({folder, hostFolder, entry});
   }
   if (!listed) return 1;
   int error = 0;
@@ -192,8 +212,10 @@ int packFiles(const std::string& archivePath, const std::vector<std::string>& pa
   bool ok = true;
   // In the order of the patterns and, within one, of the listing; a name met again replaces the
   // entry where it stands, as a later run over the same archive would.
-  for (const auto& [folder, entry] : files) {
-    auto data = std::make_unique<FileSource>(folder + entry.name, entry.size);
+  for (const auto& [folder, hostFolder, entry] : files) {
+    // The listing's names are the host names in Windows-1252: back in the host's form they name the file.
+    std::string host = hostFolder.empty() ? std::string() : hostFolder + "/" + base::ansiToUtf8(entry.name);
+    auto data = std::make_unique<FileSource>(folder + entry.name, std::move(host), entry.size);
     zip_source_t* source = zip_source_function(archive, &FileSource::callback, data.get());
     if (source) (void)data.release();  // the source frees it
     const zip_int64_t index =
