@@ -18,6 +18,7 @@
 #include "base/text.h"
 #include "controls/drawing/draw_helpers.h"
 #include "controls/edits/calendar.h"
+#include "controls/kit/control_placement.h"
 #include "controls/kit/shell_colours.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
@@ -685,13 +686,11 @@ std::shared_ptr<TExplorerBar> TExplorerBar::New(int nTop, int nLeft, int nWidth,
   bar->lSimulacion = lSimulacion;
   bar->nClrPane = gui::kWhite;
   bar->cToolTip = "DashBoard";
-  auto* window = new gui::Window(oWnd.widget());
-  window->setGeometry(nLeft, nTop, std::max(1, nWidth), std::max(1, nHeight));
-  window->setBackground(gui::Brush::hollow());
+  gui::Window* window =
+      controls::newControlWindow(oWnd, nTop, nLeft, std::max(1, nWidth), std::max(1, nHeight), true);
   window->setMouseTracking(true);
   bar->attach(window, true);
-  bar->nId = 100 + static_cast<int>(oWnd.aControls.size());
-  oWnd.AddControl(bar);
+  controls::addNumberedControl(oWnd, bar);
   if (lVisible) window->show();
   bar->Default();
   return bar;
@@ -1094,23 +1093,6 @@ gui::Bitmap TExplorerBar::render() {
 
 std::optional<gui::LResult> TExplorerBar::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
   switch (nMsg) {
-    case gui::WM_ERASEBKGND:
-      return 1;
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) dc->drawBitmap(render(), 0, 0);
-      return 0;
-    case gui::WM_SIZE:
-      ReSize();
-      return 0;
-    case gui::WM_MOUSEMOVE:
-      MouseMove(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
-    case gui::WM_LBUTTONDOWN:
-      LButtonDown(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
-    case gui::WM_LBUTTONUP:
-      LButtonUp(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
     case gui::WM_RBUTTONDOWN:
       RButtonDown(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
       return 0;
@@ -1118,7 +1100,7 @@ std::optional<gui::LResult> TExplorerBar::HandleEvent(unsigned nMsg, gui::WParam
       LDblClick(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
       return 0;
     default:
-      return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
+      return controls::TOwnerDrawn::HandleEvent(nMsg, nWParam, nLParam);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "base/registry.h"
 #include "base/text.h"
+#include "controls/kit/control_placement.h"
 #include "controls/kit/looks.h"
 #include "controls/kit/twindow.h"
 #include "controls/mdi/tmdi.h"
@@ -64,13 +65,10 @@ std::shared_ptr<TFavoritos> TFavoritos::New(int nTop, int nLeft, int nWidth, int
     oFont = std::make_shared<gui::Font>(lf);
   }
   f->oFont = std::move(oFont);
-  auto* window = new gui::Window(oWnd.widget());
-  window->setGeometry(nLeft, nTop, std::max(0, nWidth), std::max(0, nHeight));
+  gui::Window* window = controls::newControlWindow(oWnd, nTop, nLeft, nWidth, nHeight, true);
   window->setMouseTracking(true);
-  window->setBackground(gui::Brush::hollow());
   f->attach(window, true);
-  f->nId = 100 + static_cast<int>(oWnd.aControls.size());
-  oWnd.AddControl(f);
+  controls::addNumberedControl(oWnd, f);
   // The horizontal scroll bar along the foot: its arrows scroll by columns.
   f->oHScroll = new QScrollBar(Qt::Horizontal, window);
   f->oHScroll->setFocusPolicy(Qt::NoFocus);
@@ -413,23 +411,6 @@ std::shared_ptr<controls::TMenu> TFavoritos::RButtonDown(int nRow_, int nCol_, b
 
 std::optional<gui::LResult> TFavoritos::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
   switch (nMsg) {
-    case gui::WM_ERASEBKGND:
-      return 1;
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) dc->drawBitmap(render(), 0, 0);
-      return 0;
-    case gui::WM_SIZE:
-      ReSize();
-      return 0;
-    case gui::WM_LBUTTONDOWN:
-      LButtonDown(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
-    case gui::WM_MOUSEMOVE:
-      MouseMove(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
-    case gui::WM_LBUTTONUP:
-      LButtonUp(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
     case gui::WM_RBUTTONDOWN:
       (void)RButtonDown(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
       return 0;
@@ -439,9 +420,9 @@ std::optional<gui::LResult> TFavoritos::HandleEvent(unsigned nMsg, gui::WParam n
       return 0;
     case gui::WM_DESTROY:
       (void)Destroy();
-      return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
+      return controls::TOwnerDrawn::HandleEvent(nMsg, nWParam, nLParam);
     default:
-      return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
+      return controls::TOwnerDrawn::HandleEvent(nMsg, nWParam, nLParam);
   }
 }
 

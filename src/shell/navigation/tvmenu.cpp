@@ -13,6 +13,7 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "controls/kit/control_placement.h"
 #include "controls/kit/shell_colours.h"
 #include "controls/kit/tbrush.h"
 #include "controls/kit/tdialog.h"
@@ -444,14 +445,11 @@ std::shared_ptr<TVMenu> TVMenu::New(const TVMenuDef& d, controls::TWindow& oWnd)
     TVMenu* raw = m.get();
     m->bChange = [change, raw] { change(*raw); };
   }
-  auto* window = new gui::Window(oWnd.widget());
-  window->setGeometry(d.nLeft, d.nTop, d.nWidth, d.nHeight);
+  gui::Window* window = controls::newControlWindow(oWnd, d.nTop, d.nLeft, d.nWidth, d.nHeight, true);
   window->setMouseTracking(true);
-  window->setBackground(gui::Brush::hollow());
   m->attach(window, true);
   m->nRealHeight = m->nFullHeight = d.nHeight;
-  m->nId = 100 + static_cast<int>(oWnd.aControls.size());
-  oWnd.AddControl(m);
+  controls::addNumberedControl(oWnd, m);
   window->show();
   return m;
 }
@@ -939,39 +937,23 @@ gui::Font TVMenu::GetUnderline(const gui::Font* oFont, bool lUnderline) const {
 
 std::optional<gui::LResult> TVMenu::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
   switch (nMsg) {
-    case gui::WM_ERASEBKGND:
-      return 1;
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) dc->drawBitmap(render(), 0, 0);
-      return 0;
-    case gui::WM_LBUTTONDOWN:
-      LButtonDown(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
-    case gui::WM_LBUTTONUP:
-      LButtonUp(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
     case gui::WM_LBUTTONDBLCLK:
-      return 0;
-    case gui::WM_MOUSEMOVE:
-      MouseMove(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
-    case gui::WM_MOUSELEAVE:
-      MouseLeave();
       return 0;
     case gui::WM_MOUSEWHEEL:
       // The panel that holds the menu scrolls.
       if (oWnd)
         if (auto* parent = dynamic_cast<gui::Window*>(oWnd->widget())) return parent->send(nMsg, nWParam, nLParam);
       return 0;
-    case gui::WM_SIZE:
-      if (!aItems.empty()) (void)ResizeItems();
-      return 0;
     case gui::WM_DESTROY:
       Destroy();
-      return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
+      return controls::TOwnerDrawn::HandleEvent(nMsg, nWParam, nLParam);
     default:
-      return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
+      return controls::TOwnerDrawn::HandleEvent(nMsg, nWParam, nLParam);
   }
+}
+
+void TVMenu::ReSize(int, int) {
+  if (!aItems.empty()) (void)ResizeItems();
 }
 
 // ---------------------------------------------------------------------------------------------
