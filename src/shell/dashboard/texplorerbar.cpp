@@ -3,8 +3,6 @@
 
 #include "frame/productinfo.h"
 
-#include <QMenu>
-#include <QWidget>
 
 #include <algorithm>
 #include <cctype>
@@ -29,12 +27,15 @@
 #include "dbf/workarea.h"
 #include "frame/msgbox.h"
 #include "frame/startup_settings.h"
+#include "gui/cursors.h"
 #include "gui/device_context.h"
 #include "gui/font.h"
+#include "gui/menu.h"
 #include "gui/messages.h"
 #include "gui/system_metrics.h"
 #include "gui/text_layout.h"
 #include "gui/window.h"
+#include "gui/window_rects.h"
 #include "os/file.h"
 #include "shell/dashboard/dashboard_layout.h"
 #include "shell/dashboard/shell_drawing.h"
@@ -159,10 +160,7 @@ std::string routineOf(const std::string& action) {
 void adopt(TExplorerBar& bar, controls::TWindow& child) {
   QWidget* w = child.widget();
   if (!w || !bar.widget()) return;
-  if (w->parentWidget() != bar.widget()) {
-    w->setParent(bar.widget());
-    w->setWindowFlags(Qt::Widget);
-  }
+  if (w->parentWidget() != bar.widget()) gui::setParentWindow(*w, *bar.widget());
   child.oWnd = &bar;
 }
 
@@ -917,10 +915,7 @@ void TExplorerBar::MouseMove(int nRow, int nCol) {
   bool changed = false;
   for (const auto& p : aItems)
     changed = (p.get() == oItemOver && btn == 0 ? p->MouseMove(nRow, nCol) : p->MouseMove(-1, -1)) || changed;
-  if (QWidget* w = widget()) {
-    const bool hand = btn != 0 || (oItemOver && oItemOver->nOver >= 0);
-    w->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
-  }
+  gui::setHandCursor(widget(), btn != 0 || (oItemOver && oItemOver->nOver >= 0));
   if (changed) Refresh();
 }
 
@@ -1005,8 +1000,7 @@ void TExplorerBar::RButtonDown(int nRow, int nCol) {
   designMenu_ = DesignMenu();
   if (designMenu_) {
     controls::applyMenuLook(*designMenu_);
-    if (auto* qmenu = dynamic_cast<QMenu*>(designMenu_->menu().widget()); qmenu && widget())
-      qmenu->popup(widget()->mapToGlobal(QPoint(nCol, nRow)));
+    if (widget()) designMenu_->menu().popupAt(*widget(), nCol, nRow);
   }
   Refresh();
 }

@@ -1,9 +1,6 @@
 // The favourites list window (contract in favourites_list.h).
 #include "shell/favourites/favourites_list.h"
 
-#include <QScrollBar>
-#include <QSignalBlocker>
-
 #include <algorithm>
 
 #include "base/registry.h"
@@ -21,6 +18,7 @@
 #include "gui/cursors.h"
 #include "gui/device_context.h"
 #include "gui/messages.h"
+#include "gui/scroll_bar.h"
 #include "gui/text_layout.h"
 #include "gui/window.h"
 #include "shell/dashboard/shell_drawing.h"
@@ -70,17 +68,11 @@ std::shared_ptr<TFavoritos> TFavoritos::New(int nTop, int nLeft, int nWidth, int
   f->attach(window, true);
   controls::addNumberedControl(oWnd, f);
   // The horizontal scroll bar along the foot: its arrows scroll by columns.
-  f->oHScroll = new QScrollBar(Qt::Horizontal, window);
-  f->oHScroll->setFocusPolicy(Qt::NoFocus);
-  f->oHScroll->setRange(0, 0);
-  f->oHScroll->hide();
   TFavoritos* raw = f.get();
-  QObject::connect(f->oHScroll, &QScrollBar::actionTriggered, window, [raw](int action) {
-    // Only the arrows scroll. The bar has moved its thumb already; HScroll moves it as the list moves.
-    if (action != QAbstractSlider::SliderSingleStepSub && action != QAbstractSlider::SliderSingleStepAdd) return;
-    const QSignalBlocker quiet(raw->oHScroll);
-    raw->oHScroll->setSliderPosition(raw->oHScroll->value());
-    raw->HScroll(action == QAbstractSlider::SliderSingleStepSub ? 0 : 1);
+  f->oHScroll = gui::newScrollBar(window, false, [raw](gui::ScrollActionKind kind, int) {
+    // Only the arrows scroll; HScroll moves the thumb as the list moves.
+    if (kind == gui::ScrollActionKind::LineBack) raw->HScroll(0);
+    if (kind == gui::ScrollActionKind::LineOn) raw->HScroll(1);
   });
   (void)f->Load();
   f->ReSize();
@@ -205,24 +197,17 @@ void TFavoritos::HScroll(int nCode) {
   else GoRight();
   if (!oHScroll) return;
   // The thumb one step back or on with the list.
-  const QSignalBlocker quiet(oHScroll);
-  const int at = oHScroll->sliderPosition() + (nCode == 0 ? -1 : 1);
-  oHScroll->setSliderPosition(std::clamp(at, oHScroll->minimum(), oHScroll->maximum()));
+  gui::setScrollThumb(oHScroll, gui::scrollThumb(oHScroll) + (nCode == 0 ? -1 : 1));
 }
 
 void TFavoritos::ReSize() {
   GetCoors();
   if (!oHScroll) return;
-  const QSignalBlocker quiet(oHScroll);
-  const int barHeight = oHScroll->sizeHint().height();
-  oHScroll->setGeometry(0, std::max(0, nHeight() - barHeight), std::max(0, nWidth()), barHeight);
-  if (nColumnas > 1) {
-    oHScroll->setRange(1, nColumnas);
-    oHScroll->show();
-  } else {
-    oHScroll->setRange(0, 0);
-    oHScroll->hide();
-  }
+  const int barHeight = gui::scrollBarThickness(oHScroll);
+  gui::placeScrollBar(oHScroll, 0, std::max(0, nHeight() - barHeight), nWidth(), barHeight);
+  if (nColumnas > 1) gui::setScrollRange(oHScroll, 1, nColumnas);
+  else gui::setScrollRange(oHScroll, 0, 0);
+  gui::showScrollBar(oHScroll, nColumnas > 1);
   Refresh();
 }
 

@@ -6,11 +6,6 @@
 
 #include <algorithm>
 
-#include <QEvent>
-#include <QObject>
-#include <QPointer>
-#include <QWidget>
-
 #include "base/error.h"
 #include "base/text.h"
 #include "controls/kit/control_placement.h"
@@ -23,6 +18,7 @@
 #include "controls/tooltips/tooltip_timing.h"
 #include "gui/cursors.h"
 #include "gui/text_layout.h"
+#include "gui/widget_handle.h"
 #include "gui/window.h"
 #include "shell/layout/shell_state.h"
 
@@ -346,30 +342,16 @@ bool TVItem::SetDialog(std::string_view cResName) {
   return oDlgChild != nullptr;
 }
 
-namespace {
-
-// The mouse going from the menu into a window inside it (an entry's child dialog) leaves the menu
-// for another window, though the window system reports no leave for a move into a child window.
-class LeaveMenuOnEnter : public QObject {
- public:
-  LeaveMenuOnEnter(TVMenu* menu, QObject* parent) : QObject(parent), menu_(menu), menuWindow_(menu->widget()) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Enter && menuWindow_) menu_->MouseLeave();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  TVMenu* menu_;
-  QPointer<QWidget> menuWindow_;  // the menu is gone when its window is
-};
-
-}  // namespace
-
 void TVItem::ActDlg() {
   if (!oDlgChild || lDlgAct) return;
   lDlgAct = true;
+  // The mouse going from the menu into a window inside it (an entry's child dialog) leaves the menu
+  // for another window, though the window system reports no leave for a move into a child window.
+  // The menu is gone when its window is.
   if (oParent && oParent->widget() && oDlgChild->widget())
-    oDlgChild->widget()->installEventFilter(new LeaveMenuOnEnter(oParent, oDlgChild->widget()));
+    gui::watchMouseEnter(*oDlgChild->widget(), [menu = oParent, menuWindow = gui::WidgetHandle(oParent->widget())] {
+      if (menuWindow) menu->MouseLeave();
+    });
   (void)oDlgChild->Activate(false, true);
   oDlgChild->Move(nTop(), nLeft(), oDlgChild->nWidth(), oDlgChild->nHeight());
 }
