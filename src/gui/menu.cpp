@@ -334,6 +334,10 @@ bool Menu::trigger(int n) {
   return true;
 }
 
+void Menu::popupAt(const QWidget& window, int x, int y) {
+  if (menu_) menu_->popup(window.mapToGlobal(QPoint(x, y)));
+}
+
 void Menu::attachTo(QWidget& window) {
   if (popup_ || !bar_) return;
   bar_->setParent(&window);

@@ -97,6 +97,9 @@ class Menu {
 
   // Puts a menu bar at the top of a top-level window, over its whole width.
   void attachTo(QWidget& window);
+  // Opens a drop-down menu at (x, y) of the window's client area and returns at once: the chosen
+  // item's action runs when it is chosen. A menu bar is not opened.
+  void popupAt(const QWidget& window, int x, int y);
   // The Qt widget (a QMenuBar or a QMenu), for pictures and placing.
   QWidget* widget() const;
 

@@ -1,6 +1,8 @@
 // WidgetHandle over the window kit's guarded pointer.
 #include "gui/widget_handle.h"
 
+#include <QEvent>
+#include <QObject>
 #include <QPointer>
 #include <QWidget>
 
@@ -26,5 +28,24 @@ WidgetHandle& WidgetHandle::operator=(QWidget* widget) {
 }
 
 QWidget* WidgetHandle::data() const { return guard_->widget.data(); }
+
+namespace {
+// Lives as a child of the watched window, so it ends with it.
+class EnterWatch : public QObject {
+ public:
+  EnterWatch(QWidget& widget, std::function<void()> onEnter) : QObject(&widget), onEnter_(std::move(onEnter)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Enter && onEnter_) onEnter_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> onEnter_;
+};
+}  // namespace
+
+void watchMouseEnter(QWidget& widget, std::function<void()> onEnter) {
+  widget.installEventFilter(new EnterWatch(widget, std::move(onEnter)));
+}
 
 }  // namespace gui

@@ -3,6 +3,7 @@
 // and those layers name the window type without including the window kit's headers.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "gui/kit_types.h"
@@ -27,5 +28,10 @@ class WidgetHandle {
   struct Guard;
   std::unique_ptr<Guard> guard_;
 };
+
+// Each time the mouse enters the window, onEnter runs, for as long as the window lives. (The window
+// system tells a window that the mouse left it when the mouse goes into another window, but not
+// when it goes into a child window of its own: the child's entry tells it.)
+void watchMouseEnter(QWidget& widget, std::function<void()> onEnter);
 
 }  // namespace gui

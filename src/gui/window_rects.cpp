@@ -34,6 +34,12 @@ void setWindowSize(QWidget& widget, int width, int height) { widget.resize(width
 
 void fixWindowSize(QWidget& widget) { widget.setFixedSize(widget.size()); }
 
+void setParentWindow(QWidget& widget, QWidget& parent) {
+  const bool wasWindow = widget.isWindow();
+  widget.setParent(&parent);
+  if (wasWindow) widget.setWindowFlags(Qt::Widget);
+}
+
 void setFrameless(QWidget& widget) { widget.setWindowFlag(Qt::FramelessWindowHint, true); }
 
 int scrollPos(const QWidget& widget, bool vertical) {

@@ -26,6 +26,9 @@ void moveWindow(QWidget& widget, const Rect& rect);
 void setWindowSize(QWidget& widget, int width, int height);
 // The window keeps the size it has now: the user can no longer size it.
 void fixWindowSize(QWidget& widget);
+// SetParent: the window becomes a child window of `parent` (a top-level one loses its frame and
+// caption), hidden until it is shown again.
+void setParentWindow(QWidget& widget, QWidget& parent);
 // A top-level window without any frame or caption (a popup with only its own border drawn).
 void setFrameless(QWidget& widget);
 // GetScrollPos: the position of the window's own scroll bar (SB_VERT when vertical, else SB_HORZ),

@@ -220,7 +220,14 @@ void TLbxColor::PaintColor(gui::DeviceContext& dc, const gui::Rect& r, gui::Colo
 
 // ---- Mouse and keyboard -----------------------------------------------------------------------
 
+void TLbxColor::LButtonDown(int row, int) {
+  TWindow::SetFocus();
+  const int i = top_ + (row - 1) / std::max(1, nHItem);
+  if (row >= 1 && i < Len()) Select(i + 1);
+}
+
 void TLbxColor::LButtonUp(int row, int col) {
+  passOn();
   if (cur_ < 0) return;
   const gui::Rect r = GetItemRect(nAt());
   if (row >= r.top && row < r.bottom && col >= r.right - nHItem && col < r.right) runAction();
@@ -234,21 +241,6 @@ void TLbxColor::KeyDown(int key) {
 
 std::optional<gui::LResult> TLbxColor::HandleEvent(unsigned msg, gui::WParam wParam, gui::LParam lParam) {
   switch (msg) {
-    case gui::WM_ERASEBKGND:
-      return 1;
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(wParam)) Paint(*dc);
-      return 0;
-    case gui::WM_LBUTTONDOWN: {
-      TWindow::SetFocus();
-      const int row = gui::hiWord(lParam);
-      const int i = top_ + (row - 1) / std::max(1, nHItem);
-      if (row >= 1 && i < Len()) Select(i + 1);
-      return 0;
-    }
-    case gui::WM_LBUTTONUP:
-      LButtonUp(gui::hiWord(lParam), gui::loWord(lParam));
-      return TControl::HandleEvent(msg, wParam, lParam);
     case gui::WM_KEYDOWN:
       KeyDown(static_cast<int>(wParam));
       return TControl::HandleEvent(msg, wParam, lParam);
@@ -256,7 +248,7 @@ std::optional<gui::LResult> TLbxColor::HandleEvent(unsigned msg, gui::WParam wPa
       LostFocus();
       return TControl::HandleEvent(msg, wParam, lParam);
     default:
-      return TControl::HandleEvent(msg, wParam, lParam);
+      return TOwnerDrawn::HandleEvent(msg, wParam, lParam);
   }
 }
 

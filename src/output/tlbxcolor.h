@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "base/value.h"
-#include "controls/kit/tcontrol.h"
+#include "controls/kit/owner_drawn.h"
 #include "gui/bitmap.h"
 #include "gui/geometry.h"
 
@@ -31,7 +31,7 @@ class DeviceContext;
 
 namespace output {
 
-class TLbxColor : public controls::TControl {
+class TLbxColor : public controls::TOwnerDrawn {
  public:
   std::string className() const override { return "TLBXCOLOR"; }
 
@@ -78,9 +78,12 @@ class TLbxColor : public controls::TControl {
   void Paint(gui::DeviceContext& dc);
   void DrawItem(gui::DeviceContext& dc, const gui::Rect& rcItem, int nItem, bool lSelected);
   void PaintColor(gui::DeviceContext& dc, const gui::Rect& rcItem, gui::Color nColour) const;
-  void LButtonUp(int nRow, int nCol);
+  // A press takes the focus and selects the entry under it; a release on an entry's colour square
+  // runs the action (the window's own handling follows).
+  void LButtonDown(int nRow, int nCol) override;
+  void LButtonUp(int nRow, int nCol) override;
   void KeyDown(int nKey);
-  gui::Bitmap render();
+  gui::Bitmap render() override;
 
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/bars/tbar.h"
@@ -236,6 +239,39 @@ TEST_F(BtnBmpTest, ClickRefusedByWhenBeepsAndAClickDuringTheActionIsIgnored) {
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(beeps.size(), 1u);
   gui::setSoundHook(old);
+}
+
+// A press and a release of the left button at (x, y) of the button's window, as the window system
+// delivers them; nullptr skips that one.
+void pressAndRelease(QWidget* button, const QPointF* press, const QPointF* release) {
+  if (press) {
+    QMouseEvent e(QEvent::MouseButtonPress, *press, *press, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &e);
+  }
+  if (release) {
+    QMouseEvent e(QEvent::MouseButtonRelease, *release, *release, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &e);
+  }
+}
+
+TEST_F(BtnBmpTest, OnlyAPressAndAReleaseBothOnTheButtonRunItsAction) {
+  int runs = 0;
+  auto b = TBtnBmp::New(0, 0, 20, 20, "CUADRO", "", [&] { ++runs; }, *owner);
+  const QPointF inside(10, 10), outside(25, 10);
+  const struct {
+    const char* name;
+    const QPointF* press;
+    const QPointF* release;
+    int runs;
+  } rows[] = {{"press and release inside", &inside, &inside, 1},
+              {"released outside", &inside, &outside, 0},
+              {"a release without a press", nullptr, &inside, 0}};
+  for (const auto& r : rows) {
+    runs = 0;
+    pressAndRelease(b->widget(), r.press, r.release);
+    EXPECT_EQ(runs, r.runs) << r.name;
+    EXPECT_FALSE(b->lPressed) << r.name;
+  }
 }
 
 TEST_F(BtnBmpTest, AtlasLoadsAGeneratedPictureOnceForManyButtons) {

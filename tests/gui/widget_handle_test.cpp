@@ -1,6 +1,9 @@
-// The guarded window handle the layers above gui/ hold, and the pointer shapes they ask for.
+// The guarded window handle the layers above gui/ hold, the watch on the mouse entering a window,
+// and the pointer shapes they ask for.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -41,6 +44,20 @@ TEST(WidgetHandle, FollowsTheWindowLastGiven) {
   handle = nullptr;
   EXPECT_EQ(other.data(), &second);
   EXPECT_FALSE(handle);
+}
+
+TEST(WidgetHandle, TheMouseEnteringAWindowIsToldForAsLongAsItLives) {
+  gui::ensureApplication();
+  auto* window = new QWidget;
+  int entries = 0;
+  gui::watchMouseEnter(*window, [&entries] { ++entries; });
+  QEvent enter(QEvent::Enter);
+  QCoreApplication::sendEvent(window, &enter);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(window, &leave);
+  QCoreApplication::sendEvent(window, &enter);
+  EXPECT_EQ(entries, 2);
+  delete window;  // the watch ends with it
 }
 
 TEST(Cursors, TheHandComesAndGoes) {

@@ -1,5 +1,6 @@
 // Window rectangles as the layers above gui/ ask for them: client points on the screen, a window's
-// outer and inner rectangles, moving and sizing, a fixed size, and the window's own scroll bar.
+// outer and inner rectangles, moving and sizing, a fixed size, the window's own scroll bar, and a
+// window given another parent.
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
@@ -54,6 +55,17 @@ TEST(WindowRects, TheScrollPositionIsOfTheWindowsOwnBar) {
   bar->setSliderPosition(30);
   EXPECT_EQ(gui::scrollPos(window, true), 30);
   EXPECT_EQ(gui::scrollPos(window, false), 0);
+}
+
+TEST(WindowRects, ATopLevelWindowBecomesAPlainChildOfItsNewParent) {
+  gui::ensureApplication();
+  QWidget parent;
+  auto* loose = new QWidget(nullptr, Qt::Tool);
+  ASSERT_TRUE(loose->isWindow());
+  gui::setParentWindow(*loose, parent);
+  EXPECT_EQ(loose->parentWidget(), &parent);
+  EXPECT_FALSE(loose->isWindow());
+  EXPECT_EQ(loose->windowFlags() & Qt::WindowType_Mask, Qt::Widget);
 }
 
 }  // namespace

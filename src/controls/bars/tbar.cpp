@@ -699,22 +699,11 @@ bool TBar::End(int nResult) {
 }
 
 std::optional<gui::LResult> TBar::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
-  if (auto answer = ownerDrawnPaint(nMsg, nWParam, [this](gui::DeviceContext& dc) { dc.drawBitmap(render(), 0, 0); }))
-    return answer;
   const int row = gui::yOfLParam(nLParam), col = gui::xOfLParam(nLParam);
   switch (nMsg) {
     case 26:  // the settings changed
       ScreenChanged();
       return std::nullopt;
-    case gui::WM_LBUTTONDOWN:
-      LButtonDown(row, col);
-      return 0;
-    case gui::WM_LBUTTONUP:
-      LButtonUp(row, col);
-      return 0;
-    case gui::WM_MOUSEMOVE:
-      MouseMove(row, col);
-      return 0;
     case gui::WM_LBUTTONDBLCLK:
       LDblClick(row, col);
       return 0;
@@ -724,7 +713,7 @@ std::optional<gui::LResult> TBar::HandleEvent(unsigned nMsg, gui::WParam nWParam
     case gui::WM_RBUTTONUP:
       return 0;
     default:
-      return TControl::HandleEvent(nMsg, nWParam, nLParam);
+      return TOwnerDrawn::HandleEvent(nMsg, nWParam, nLParam);
   }
 }
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "controls/bars/tbar_buttons.h"
-#include "controls/kit/tcontrol.h"
+#include "controls/kit/owner_drawn.h"
 #include "gui/bitmap.h"
 #include "gui/geometry.h"
 
@@ -61,7 +61,7 @@ inline constexpr int kFloatMargin = 2;
 gui::Size floatingBarSize(int nBtnWidth, int nBtnHeight, int nButtons);
 gui::Point floatingButtonPlace(int nBtnWidth, int nBtnHeight, int index);
 
-class TBar : public TControl {
+class TBar : public TOwnerDrawn {
  public:
   std::string className() const override { return "TBAR"; }
 
@@ -125,11 +125,11 @@ class TBar : public TControl {
   void PaintQZ(gui::DeviceContext& dc);
   void PaintLFF(gui::DeviceContext& dc);
   void PaintLFF2(gui::DeviceContext& dc);
-  gui::Bitmap render();
+  gui::Bitmap render() override;
   // The mouse on the bar (row, column in the bar).
-  void LButtonDown(int nRow, int nCol);
-  void LButtonUp(int nRow, int nCol);
-  void MouseMove(int nRow, int nCol);
+  void LButtonDown(int nRow, int nCol) override;
+  void LButtonUp(int nRow, int nCol) override;
+  void MouseMove(int nRow, int nCol) override;
   void LDblClick(int nRow, int nCol);
   // Folding of a document window's top bar: 30 pixels, every control but a combo box hidden.
   void Fold(bool lFold);

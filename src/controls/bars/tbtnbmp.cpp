@@ -212,44 +212,38 @@ void TBtnBmp::Click() {
   if (bChange) bChange();
 }
 
-std::optional<gui::LResult> TBtnBmp::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
-  if (auto answer = ownerDrawnPaint(nMsg, nWParam, [this](gui::DeviceContext& dc) { dc.drawBitmap(render(), 0, 0); }))
-    return answer;
-  switch (nMsg) {
-    case gui::WM_LBUTTONDOWN:
-      lPressed = true;
-      lBtnUp = false;
-      Refresh();
-      return 0;
-    case gui::WM_LBUTTONUP: {
-      const bool inside = gui::xOfLParam(nLParam) >= 0 && gui::xOfLParam(nLParam) < nWidth() &&
-                          gui::yOfLParam(nLParam) >= 0 && gui::yOfLParam(nLParam) < nHeight();
-      lPressed = false;
-      lBtnUp = true;
-      Refresh();
-      if (inside) Click();
-      return 0;
-    }
-    case gui::WM_MOUSEMOVE:
-      nRow = gui::yOfLParam(nLParam);
-      nCol = gui::xOfLParam(nLParam);
-      if (!lMOver) {
-        lMOver = true;
-        Refresh();
-        showMessage();
-      }
-      if (oBar && oBar->oWnd && !cMsg.empty()) oBar->oWnd->cMsgInfo = cMsg;
-      return 0;
-    case gui::WM_MOUSELEAVE:
-      if (lMOver) {
-        lMOver = false;
-        Refresh();
-      }
-      hideMessage();
-      return TControl::HandleEvent(nMsg, nWParam, nLParam);
-    default:
-      return TControl::HandleEvent(nMsg, nWParam, nLParam);
+void TBtnBmp::LButtonDown(int, int) {
+  lPressed = true;
+  lBtnUp = false;
+  Refresh();
+}
+
+void TBtnBmp::LButtonUp(int, int) {
+  lPressed = false;
+  lBtnUp = true;
+  Refresh();
+}
+
+void TBtnBmp::MouseEnter() {
+  if (lMOver) return;
+  lMOver = true;
+  Refresh();
+  showMessage();
+}
+
+void TBtnBmp::MouseMove(int nRowAt, int nColAt) {
+  nRow = nRowAt;
+  nCol = nColAt;
+  if (oBar && oBar->oWnd && !cMsg.empty()) oBar->oWnd->cMsgInfo = cMsg;
+}
+
+void TBtnBmp::MouseLeave() {
+  if (lMOver) {
+    lMOver = false;
+    Refresh();
   }
+  hideMessage();
+  passOn();
 }
 
 void TBtnBmp::showMessage() {

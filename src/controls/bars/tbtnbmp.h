@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "controls/kit/tcontrol.h"
+#include "controls/kit/owner_drawn.h"
 #include "gui/bitmap.h"
 
 namespace gui {
@@ -42,7 +42,7 @@ struct BtnBmpDef {
   std::shared_ptr<TMenu> oPopup;  // a menu opened from the button's arrow
 };
 
-class TBtnBmp : public TControl {
+class TBtnBmp : public TOwnerDrawn {
  public:
   std::string className() const override { return "TBTNBMP"; }
 
@@ -98,7 +98,7 @@ class TBtnBmp : public TControl {
   void PaintLFF(gui::DeviceContext& dc);
   void PaintBlackLook(gui::DeviceContext& dc);
   // The button drawn into a bitmap of its size.
-  gui::Bitmap render();
+  gui::Bitmap render() override;
   // The vertical gradient nClrAccP1 -> nClrAccP2 in 20 steps (the mid colour when LSPEED is off).
   void CreateFondo();
   // The text shortened with "..." to fit the button's width less 32 (less 12 more with a pop-up).
@@ -107,7 +107,14 @@ class TBtnBmp : public TControl {
   void CheckCaption();
   void Enable() override;
   void Disable() override;
-  std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
+  // The mouse: pressed and released (a click when the release is inside), the hover look and the
+  // message on the message bar while the mouse is over the button.
+  void LButtonDown(int nRow, int nCol) override;
+  void LButtonUp(int nRow, int nCol) override;
+  void Clicked() override { Click(); }
+  void MouseEnter() override;
+  void MouseMove(int nRow, int nCol) override;
+  void MouseLeave() override;
 
   // The picture of the look's painters; null when none loads.
   const gui::Bitmap& picture() const;

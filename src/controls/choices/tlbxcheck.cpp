@@ -350,12 +350,18 @@ void TLbxCheck::LButtonDown(int row, int col) {
 }
 
 void TLbxCheck::LButtonUp(int row, int col) {
+  passOn();
   if (cur_ < 0) return;
   const gui::Rect r = GetItemRect(nAt());
   if (row >= r.top && row < r.bottom && col >= r.left && col < r.left + kCheckZone) {
     data_[cur_] = data_[cur_] == 1 ? 0 : 1;
     repaint();
   }
+}
+
+void TLbxCheck::ReSize(int, int) {
+  syncScrollBar();
+  passOn();
 }
 
 void TLbxCheck::KeyDown(int key) {
@@ -369,15 +375,10 @@ void TLbxCheck::KeyDown(int key) {
 
 std::optional<gui::LResult> TLbxCheck::HandleEvent(unsigned msg, gui::WParam wParam, gui::LParam lParam) {
   const auto index = static_cast<int>(wParam);
-  if (auto answer = ownerDrawnPaint(msg, wParam, [this](gui::DeviceContext& dc) { Paint(dc); })) return answer;
   switch (msg) {
     case gui::WM_LBUTTONDOWN:
       if (widget()) widget()->setFocus();
-      LButtonDown(gui::hiWord(lParam), gui::loWord(lParam));
-      return 0;
-    case gui::WM_LBUTTONUP:
-      LButtonUp(gui::hiWord(lParam), gui::loWord(lParam));
-      return TControl::HandleEvent(msg, wParam, lParam);
+      return TOwnerDrawn::HandleEvent(msg, wParam, lParam);
     case gui::WM_KEYDOWN:
       KeyDown(index);
       return TControl::HandleEvent(msg, wParam, lParam);
@@ -387,9 +388,6 @@ std::optional<gui::LResult> TLbxCheck::HandleEvent(unsigned msg, gui::WParam wPa
       if (notches != 0) SetTopItem(top_ + 1 - 3 * notches);
       return 0;
     }
-    case gui::WM_SIZE:
-      syncScrollBar();
-      return TControl::HandleEvent(msg, wParam, lParam);
     case LB_GETCOUNT:
       return Len();
     case LB_GETCURSEL:
@@ -419,7 +417,7 @@ std::optional<gui::LResult> TLbxCheck::HandleEvent(unsigned msg, gui::WParam wPa
       return 0;
     }
     default:
-      return TControl::HandleEvent(msg, wParam, lParam);
+      return TOwnerDrawn::HandleEvent(msg, wParam, lParam);
   }
 }
 

@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "controls/kit/tcontrol.h"
+#include "controls/kit/owner_drawn.h"
 #include "gui/bitmap.h"
 #include "gui/geometry.h"
 
@@ -87,7 +87,7 @@ inline constexpr unsigned DFCS_FLAT = 0x4000;
 // drawn and answer false.
 bool DRAWFRAMECONTROL(gui::DeviceContext& dc, const gui::Rect& rect, unsigned nType, unsigned nState);
 
-class TLbxCheck : public TControl {
+class TLbxCheck : public TOwnerDrawn {
  public:
   std::string className() const override { return "TLBXCHECK"; }
 
@@ -126,10 +126,13 @@ class TLbxCheck : public TControl {
   void Paint(gui::DeviceContext& dc);
   void DrawItem(const DrawItemStruct& dis);
   void PaintCheck(gui::DeviceContext& dc, const gui::Rect& rc, int n);
-  void LButtonUp(int nRow, int nCol);
-  void LButtonDown(int nRow, int nCol);
+  // A release on an entry's tick zone ticks it (the window's own handling follows).
+  void LButtonUp(int nRow, int nCol) override;
+  void LButtonDown(int nRow, int nCol) override;
   void KeyDown(int nKey);
-  gui::Bitmap render();
+  // The scroll bar follows the new size (the window's own handling follows).
+  void ReSize(int nWidth, int nHeight) override;
+  gui::Bitmap render() override;
 
   // The current entry (from 1), 0 for none; the number of entries in the window.
   int nAt() const { return cur_ + 1; }

@@ -415,24 +415,11 @@ gui::Bitmap TTabEx::render() {
 }
 
 std::optional<gui::LResult> TTabEx::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
-  if (auto answer = ownerDrawnPaint(nMsg, nWParam, [this](gui::DeviceContext& dc) { dc.drawBitmap(render(), 0, 0); }))
-    return answer;
-  switch (nMsg) {
-    case gui::WM_MOUSEMOVE:
-      MouseMove(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
-    case gui::WM_MOUSELEAVE:
-      MouseLeave();
-      return 0;
-    case gui::WM_LBUTTONDOWN:
-      LButtonDown(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
-    case gui::WM_RBUTTONUP:
-      MenuContextual(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
-    default:
-      return TControl::HandleEvent(nMsg, nWParam, nLParam);
+  if (nMsg == gui::WM_RBUTTONUP) {
+    MenuContextual(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
+    return 0;
   }
+  return TOwnerDrawn::HandleEvent(nMsg, nWParam, nLParam);
 }
 
 }  // namespace controls

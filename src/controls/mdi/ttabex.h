@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/kit/tcontrol.h"
+#include "controls/kit/owner_drawn.h"
 #include "gui/bitmap.h"
 #include "gui/color.h"
 #include "gui/geometry.h"
@@ -40,7 +40,7 @@ class TTabItem {
   bool IsOver(int nRow, int nCol) const { return aRect.contains(nCol, nRow); }
 };
 
-class TTabEx : public TControl {
+class TTabEx : public TOwnerDrawn {
  public:
   std::string className() const override { return "TTABEX"; }
   static constexpr const char* kDesktopPrompt = "Escritorio Zarn";
@@ -109,9 +109,9 @@ class TTabEx : public TControl {
 
   // The tab under a point: its number, 0 for the desktop tab, -1 for none.
   int GetOver(int nRow, int nCol) const;
-  void MouseMove(int nRow, int nCol);
-  void MouseLeave();
-  void LButtonDown(int nRow, int nCol);
+  void MouseMove(int nRow, int nCol) override;
+  void MouseLeave() override;
+  void LButtonDown(int nRow, int nCol) override;
   void GoRight();
   void GoLeft();
 
@@ -123,7 +123,7 @@ class TTabEx : public TControl {
   void MenuContextual(int nRow, int nCol);
 
   // Lays the tabs out and paints the strip (Paint) into a picture of its size.
-  gui::Bitmap render();
+  gui::Bitmap render() override;
   void Paint(gui::DeviceContext& dc);
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 

@@ -404,19 +404,6 @@ void TTabs::SetTabs(std::vector<std::string> prompts, int option) {
   repaint();
 }
 
-std::optional<gui::LResult> TTabs::HandleEvent(unsigned msg, gui::WParam wParam, gui::LParam lParam) {
-  if (auto answer = ownerDrawnPaint(msg, wParam, [this](gui::DeviceContext& dc) { Paint(dc); })) return answer;
-  switch (msg) {
-    case gui::WM_LBUTTONDOWN:
-      LButtonDown(gui::hiWord(lParam), gui::loWord(lParam));
-      return 0;
-    case gui::WM_SIZE:
-      Default();
-      return 0;
-    default:
-      return TControl::HandleEvent(msg, wParam, lParam);
-  }
-}
 
 // ============================================================================================
 // The 2007 look

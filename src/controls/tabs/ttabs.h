@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/kit/tcontrol.h"
+#include "controls/kit/owner_drawn.h"
 #include "gui/bitmap.h"
 #include "gui/font.h"
 
@@ -54,7 +54,7 @@ class TQZScrllBar : public TControl {
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 };
 
-class TTabs : public TControl {
+class TTabs : public TOwnerDrawn {
  public:
   std::string className() const override { return "TTABS"; }
 
@@ -88,14 +88,17 @@ class TTabs : public TControl {
 
   // Measures the tabs and shows the scroller when they do not fit.
   void Default();
-  void ReSize(int nWidth, int nHeight);
+  // The strip at that size, measured again (also when its window was sized).
+  void ReSize(int nWidth, int nHeight) override;
   void Initiate() override;
+  // The picture, unless the combo box of the 2007 look shows the tabs.
   void Paint(gui::DeviceContext& dc);
+  void Display(gui::DeviceContext& dc) override { Paint(dc); }
   void PaintQZ(gui::DeviceContext& dc);
   void PaintClassic(gui::DeviceContext& dc);
-  gui::Bitmap render();
+  gui::Bitmap render() override;
   // A click at (row, col) of the strip.
-  void LButtonDown(int nRow, int nCol);
+  void LButtonDown(int nRow, int nCol) override;
   // Selects tab n (from 1) and runs the action; nothing when it is already selected.
   void SetOption(int n);
   // The tab whose hot letter is c (any case); 0 when none.
@@ -119,7 +122,6 @@ class TTabs : public TControl {
   // The selected tab (through the combo box when there is one).
   int option() const;
   bool scrollerShown() const;
-  std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 
  private:
   void setup(std::vector<std::string> prompts, std::function<void(int)> action, int option, gui::Color fore,

@@ -174,11 +174,6 @@ void STATICSTOBOLD(TDialog& dlg) {
     }
 }
 
-std::optional<gui::LResult> TC5Tooltip::HandleEvent(unsigned msg, gui::WParam wParam, gui::LParam lParam) {
-  if (auto answer = ownerDrawnPaint(msg, wParam, [this](gui::DeviceContext& dc) { Paint(dc); })) return answer;
-  return TWindow::HandleEvent(msg, wParam, lParam);
-}
-
 // ============================================================================================
 // Measuring
 // ============================================================================================

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "controls/kit/twindow.h"
+#include "controls/kit/owner_drawn.h"
 #include "gui/bitmap.h"
 #include "gui/geometry.h"
 #include "gui/region.h"
@@ -30,7 +30,7 @@ namespace controls {
 class TDialog;
 class TFont;
 
-class TC5Tooltip : public TWindow {
+class TC5Tooltip : public TOwnerDrawn {
  public:
   std::string className() const override { return "TC5TOOLTIP"; }
   ~TC5Tooltip() override;
@@ -87,6 +87,7 @@ class TC5Tooltip : public TWindow {
   // The window's shape: a rounded rectangle of its size.
   void Default();
   void ReSize();
+  using TOwnerDrawn::ReSize;  // a sized window is left to the window's own handling
   // Moves the tooltip (to its own place when not given) and shows it. With cResName the dialog is
   // shown in it, 1 pixel in, and the tooltip takes the dialog's size + 3; near the bottom of the
   // screen it moves up so as to end 30 pixels above it. Answers false when bRedefine cancelled
@@ -101,7 +102,7 @@ class TC5Tooltip : public TWindow {
   void PaintBody(gui::DeviceContext& dc, const gui::Rect& rc);
   void PaintFoot(gui::DeviceContext& dc, const gui::Rect& rc);
   // The tooltip as it shows now.
-  gui::Bitmap render();
+  gui::Bitmap render() override;
 
   // Reads a layout file (".c5t"; without a name the user chooses one): fields separated by "|",
   // read in order up to the first empty one. A missing file is told to the user and nothing is
@@ -110,8 +111,6 @@ class TC5Tooltip : public TWindow {
   // Fills header, body, foot and the pictures' names with one of the built-in samples (1 to 9; any
   // other number gives the sample "Unnamed"), for trying the tooltip's looks out.
   void DatosExamp(int nSample);
-
-  std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 
   // The left column's picture: by name, else the callback's.
   std::optional<gui::Bitmap> leftPicture();

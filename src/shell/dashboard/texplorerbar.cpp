@@ -3,8 +3,6 @@
 
 #include "frame/productinfo.h"
 
-#include <QMenu>
-#include <QWidget>
 
 #include <algorithm>
 #include <cctype>
@@ -18,6 +16,7 @@
 #include "base/text.h"
 #include "controls/drawing/draw_helpers.h"
 #include "controls/edits/calendar.h"
+#include "controls/kit/control_placement.h"
 #include "controls/kit/shell_colours.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
@@ -28,12 +27,15 @@
 #include "dbf/workarea.h"
 #include "frame/msgbox.h"
 #include "frame/startup_settings.h"
+#include "gui/cursors.h"
 #include "gui/device_context.h"
 #include "gui/font.h"
+#include "gui/menu.h"
 #include "gui/messages.h"
 #include "gui/system_metrics.h"
 #include "gui/text_layout.h"
 #include "gui/window.h"
+#include "gui/window_rects.h"
 #include "os/file.h"
 #include "shell/dashboard/dashboard_layout.h"
 #include "shell/dashboard/shell_drawing.h"
@@ -158,10 +160,7 @@ std::string routineOf(const std::string& action) {
 void adopt(TExplorerBar& bar, controls::TWindow& child) {
   QWidget* w = child.widget();
   if (!w || !bar.widget()) return;
-  if (w->parentWidget() != bar.widget()) {
-    w->setParent(bar.widget());
-    w->setWindowFlags(Qt::Widget);
-  }
+  if (w->parentWidget() != bar.widget()) gui::setParentWindow(*w, *bar.widget());
   child.oWnd = &bar;
 }
 
@@ -685,13 +684,11 @@ std::shared_ptr<TExplorerBar> TExplorerBar::New(int nTop, int nLeft, int nWidth,
   bar->lSimulacion = lSimulacion;
   bar->nClrPane = gui::kWhite;
   bar->cToolTip = "DashBoard";
-  auto* window = new gui::Window(oWnd.widget());
-  window->setGeometry(nLeft, nTop, std::max(1, nWidth), std::max(1, nHeight));
-  window->setBackground(gui::Brush::hollow());
+  gui::Window* window =
+      controls::newControlWindow(oWnd, nTop, nLeft, std::max(1, nWidth), std::max(1, nHeight), true);
   window->setMouseTracking(true);
   bar->attach(window, true);
-  bar->nId = 100 + static_cast<int>(oWnd.aControls.size());
-  oWnd.AddControl(bar);
+  controls::addNumberedControl(oWnd, bar);
   if (lVisible) window->show();
   bar->Default();
   return bar;
@@ -918,10 +915,7 @@ void TExplorerBar::MouseMove(int nRow, int nCol) {
   bool changed = false;
   for (const auto& p : aItems)
     changed = (p.get() == oItemOver && btn == 0 ? p->MouseMove(nRow, nCol) : p->MouseMove(-1, -1)) || changed;
-  if (QWidget* w = widget()) {
-    const bool hand = btn != 0 || (oItemOver && oItemOver->nOver >= 0);
-    w->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
-  }
+  gui::setHandCursor(widget(), btn != 0 || (oItemOver && oItemOver->nOver >= 0));
   if (changed) Refresh();
 }
 
@@ -1006,8 +1000,7 @@ void TExplorerBar::RButtonDown(int nRow, int nCol) {
   designMenu_ = DesignMenu();
   if (designMenu_) {
     controls::applyMenuLook(*designMenu_);
-    if (auto* qmenu = dynamic_cast<QMenu*>(designMenu_->menu().widget()); qmenu && widget())
-      qmenu->popup(widget()->mapToGlobal(QPoint(nCol, nRow)));
+    if (widget()) designMenu_->menu().popupAt(*widget(), nCol, nRow);
   }
   Refresh();
 }
@@ -1094,23 +1087,6 @@ gui::Bitmap TExplorerBar::render() {
 
 std::optional<gui::LResult> TExplorerBar::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
   switch (nMsg) {
-    case gui::WM_ERASEBKGND:
-      return 1;
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) dc->drawBitmap(render(), 0, 0);
-      return 0;
-    case gui::WM_SIZE:
-      ReSize();
-      return 0;
-    case gui::WM_MOUSEMOVE:
-      MouseMove(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
-    case gui::WM_LBUTTONDOWN:
-      LButtonDown(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
-    case gui::WM_LBUTTONUP:
-      LButtonUp(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
     case gui::WM_RBUTTONDOWN:
       RButtonDown(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
       return 0;
@@ -1118,7 +1094,7 @@ std::optional<gui::LResult> TExplorerBar::HandleEvent(unsigned nMsg, gui::WParam
       LDblClick(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
       return 0;
     default:
-      return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
+      return controls::TOwnerDrawn::HandleEvent(nMsg, nWParam, nLParam);
   }
 }
 

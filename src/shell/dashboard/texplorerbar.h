@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/kit/tcontrol.h"
+#include "controls/kit/owner_drawn.h"
 #include "gui/bitmap.h"
 #include "gui/color.h"
 #include "gui/geometry.h"
@@ -151,7 +151,7 @@ class TPanelBar {
   int ButtonAt(int nRow, int nCol) const;
 };
 
-class TExplorerBar : public controls::TControl {
+class TExplorerBar : public controls::TOwnerDrawn {
  public:
   std::string className() const override { return "TEXPLORERBAR"; }
 
@@ -187,6 +187,7 @@ class TExplorerBar : public controls::TControl {
   void Maximize(int nPanel);
   void Restaurar();
   void ReSize();
+  void ReSize(int, int) override { ReSize(); }
   // ReSize2: the other placement: margins 10 pixels smaller and each panel 10 pixels inside its cell.
   void ReSize2();
   // LoadConfig: nothing to read; answers 0.
@@ -199,9 +200,9 @@ class TExplorerBar : public controls::TControl {
   // The tooltip text for a title button (1, 2, 3), "" for none.
   std::string ToolTipText(int nBtn) const;
 
-  void MouseMove(int nRow, int nCol);
-  void LButtonDown(int nRow, int nCol);
-  void LButtonUp(int nRow, int nCol);
+  void MouseMove(int nRow, int nCol) override;
+  void LButtonDown(int nRow, int nCol) override;
+  void LButtonUp(int nRow, int nCol) override;
   void LDblClick(int nRow, int nCol);
   // RButtonDown: in design mode, selects what is under the mouse and opens its menu there.
   void RButtonDown(int nRow, int nCol);
@@ -220,7 +221,7 @@ class TExplorerBar : public controls::TControl {
   // The panel (1 to nCurPanels, not hidden) under a point; 0 none.
   int PanelAt(int nRow, int nCol) const;
 
-  gui::Bitmap render();
+  gui::Bitmap render() override;
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 
  private:

@@ -1,13 +1,11 @@
 // The favourites list window (contract in favourites_list.h).
 #include "shell/favourites/favourites_list.h"
 
-#include <QScrollBar>
-#include <QSignalBlocker>
-
 #include <algorithm>
 
 #include "base/registry.h"
 #include "base/text.h"
+#include "controls/kit/control_placement.h"
 #include "controls/kit/looks.h"
 #include "controls/kit/twindow.h"
 #include "controls/mdi/tmdi.h"
@@ -20,6 +18,7 @@
 #include "gui/cursors.h"
 #include "gui/device_context.h"
 #include "gui/messages.h"
+#include "gui/scroll_bar.h"
 #include "gui/text_layout.h"
 #include "gui/window.h"
 #include "shell/dashboard/shell_drawing.h"
@@ -64,25 +63,16 @@ std::shared_ptr<TFavoritos> TFavoritos::New(int nTop, int nLeft, int nWidth, int
     oFont = std::make_shared<gui::Font>(lf);
   }
   f->oFont = std::move(oFont);
-  auto* window = new gui::Window(oWnd.widget());
-  window->setGeometry(nLeft, nTop, std::max(0, nWidth), std::max(0, nHeight));
+  gui::Window* window = controls::newControlWindow(oWnd, nTop, nLeft, nWidth, nHeight, true);
   window->setMouseTracking(true);
-  window->setBackground(gui::Brush::hollow());
   f->attach(window, true);
-  f->nId = 100 + static_cast<int>(oWnd.aControls.size());
-  oWnd.AddControl(f);
+  controls::addNumberedControl(oWnd, f);
   // The horizontal scroll bar along the foot: its arrows scroll by columns.
-  f->oHScroll = new QScrollBar(Qt::Horizontal, window);
-  f->oHScroll->setFocusPolicy(Qt::NoFocus);
-  f->oHScroll->setRange(0, 0);
-  f->oHScroll->hide();
   TFavoritos* raw = f.get();
-  QObject::connect(f->oHScroll, &QScrollBar::actionTriggered, window, [raw](int action) {
-    // Only the arrows scroll. The bar has moved its thumb already; HScroll moves it as the list moves.
-    if (action != QAbstractSlider::SliderSingleStepSub && action != QAbstractSlider::SliderSingleStepAdd) return;
-    const QSignalBlocker quiet(raw->oHScroll);
-    raw->oHScroll->setSliderPosition(raw->oHScroll->value());
-    raw->HScroll(action == QAbstractSlider::SliderSingleStepSub ? 0 : 1);
+  f->oHScroll = gui::newScrollBar(window, false, [raw](gui::ScrollActionKind kind, int) {
+    // Only the arrows scroll; HScroll moves the thumb as the list moves.
+    if (kind == gui::ScrollActionKind::LineBack) raw->HScroll(0);
+    if (kind == gui::ScrollActionKind::LineOn) raw->HScroll(1);
   });
   (void)f->Load();
   f->ReSize();
@@ -207,24 +197,17 @@ void TFavoritos::HScroll(int nCode) {
   else GoRight();
   if (!oHScroll) return;
   // The thumb one step back or on with the list.
-  const QSignalBlocker quiet(oHScroll);
-  const int at = oHScroll->sliderPosition() + (nCode == 0 ? -1 : 1);
-  oHScroll->setSliderPosition(std::clamp(at, oHScroll->minimum(), oHScroll->maximum()));
+  gui::setScrollThumb(oHScroll, gui::scrollThumb(oHScroll) + (nCode == 0 ? -1 : 1));
 }
 
 void TFavoritos::ReSize() {
   GetCoors();
   if (!oHScroll) return;
-  const QSignalBlocker quiet(oHScroll);
-  const int barHeight = oHScroll->sizeHint().height();
-  oHScroll->setGeometry(0, std::max(0, nHeight() - barHeight), std::max(0, nWidth()), barHeight);
-  if (nColumnas > 1) {
-    oHScroll->setRange(1, nColumnas);
-    oHScroll->show();
-  } else {
-    oHScroll->setRange(0, 0);
-    oHScroll->hide();
-  }
+  const int barHeight = gui::scrollBarThickness(oHScroll);
+  gui::placeScrollBar(oHScroll, 0, std::max(0, nHeight() - barHeight), nWidth(), barHeight);
+  if (nColumnas > 1) gui::setScrollRange(oHScroll, 1, nColumnas);
+  else gui::setScrollRange(oHScroll, 0, 0);
+  gui::showScrollBar(oHScroll, nColumnas > 1);
   Refresh();
 }
 
@@ -413,23 +396,6 @@ std::shared_ptr<controls::TMenu> TFavoritos::RButtonDown(int nRow_, int nCol_, b
 
 std::optional<gui::LResult> TFavoritos::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
   switch (nMsg) {
-    case gui::WM_ERASEBKGND:
-      return 1;
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) dc->drawBitmap(render(), 0, 0);
-      return 0;
-    case gui::WM_SIZE:
-      ReSize();
-      return 0;
-    case gui::WM_LBUTTONDOWN:
-      LButtonDown(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
-    case gui::WM_MOUSEMOVE:
-      MouseMove(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
-    case gui::WM_LBUTTONUP:
-      LButtonUp(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
     case gui::WM_RBUTTONDOWN:
       (void)RButtonDown(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
       return 0;
@@ -439,9 +405,9 @@ std::optional<gui::LResult> TFavoritos::HandleEvent(unsigned nMsg, gui::WParam n
       return 0;
     case gui::WM_DESTROY:
       (void)Destroy();
-      return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
+      return controls::TOwnerDrawn::HandleEvent(nMsg, nWParam, nLParam);
     default:
-      return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
+      return controls::TOwnerDrawn::HandleEvent(nMsg, nWParam, nLParam);
   }
 }
 

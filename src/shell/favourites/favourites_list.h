@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/kit/tcontrol.h"
+#include "controls/kit/owner_drawn.h"
 #include "gui/bitmap.h"
 #include "gui/color.h"
 #include "gui/font.h"
@@ -47,7 +47,7 @@ struct TFavItem {
   std::int64_t nDateTime = 0;
 };
 
-class TFavoritos : public controls::TControl {
+class TFavoritos : public controls::TOwnerDrawn {
  public:
   std::string className() const override { return "TFAVORITOS"; }
 
@@ -90,20 +90,21 @@ class TFavoritos : public controls::TControl {
   // ReSize: the layout for the size, then the horizontal scroll bar: range 1 to nColumnas with more
   // than one column, else 0 to 0 (and hidden).
   void ReSize();
+  void ReSize(int, int) override { ReSize(); }
   QScrollBar* oHScroll = nullptr;  // the list's horizontal scroll bar (owned by its window)
 
   void GetCoors();
   gui::Size GetSize(const TFavItem& item);
   int nGetOver(int nRow, int nCol) const;
 
-  void LButtonDown(int nRow, int nCol);
-  void MouseMove(int nRow, int nCol);
-  void LButtonUp(int nRow, int nCol);
+  void LButtonDown(int nRow, int nCol) override;
+  void MouseMove(int nRow, int nCol) override;
+  void LButtonUp(int nRow, int nCol) override;
   std::shared_ptr<controls::TMenu> RButtonDown(int nRow, int nCol, bool lShow = true);
   // Destroy: saves (unless direct mode); a failure is told to the user. Answers whether it saved.
   bool Destroy();
 
-  gui::Bitmap render();
+  gui::Bitmap render() override;
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 
  private:

@@ -7,6 +7,7 @@
 #include "controls/choices/tbutton.h"
 #include "controls/edits/tget.h"
 #include "controls/kit/clauses.h"
+#include "controls/kit/control_placement.h"
 #include "controls/kit/looks.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/menu_look.h"
@@ -180,13 +181,10 @@ std::shared_ptr<TRbFav> TRbFav::New(int nTop, int nLeft, int nWidth, int nHeight
   }
   b->oFont = std::move(oFont);
   b->cToolTip = "Favoritos";
-  auto* window = new gui::Window(oWnd.widget());
-  window->setGeometry(nLeft, nTop, std::max(0, nWidth), std::max(0, nHeight));
+  gui::Window* window = controls::newControlWindow(oWnd, nTop, nLeft, nWidth, nHeight, true);
   window->setMouseTracking(true);
-  window->setBackground(gui::Brush::hollow());
   b->attach(window, true);
-  b->nId = 100 + static_cast<int>(oWnd.aControls.size());
-  oWnd.AddControl(b);
+  controls::addNumberedControl(oWnd, b);
   (void)b->Load();
   TRbFav* raw = b.get();
   b->oCombo = controls::TButton::New(std::max(0, nHeight - 22), 2, "Escritorio", *b, [raw] { (void)raw->ShowPopup(); },
@@ -707,27 +705,6 @@ gui::Bitmap TRbFav::render() {
 
 std::optional<gui::LResult> TRbFav::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
   switch (nMsg) {
-    case gui::WM_ERASEBKGND:
-      return 1;
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) dc->drawBitmap(render(), 0, 0);
-      return 0;
-    case gui::WM_SIZE:
-      GetCoors();
-      return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
-    case gui::WM_LBUTTONDOWN:
-      LButtonDown(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
-    case gui::WM_MOUSEMOVE:
-      MouseMove(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
-    case gui::WM_LBUTTONUP:
-      LButtonUp(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
-    case gui::WM_MOUSELEAVE:
-      nRow = nCol = -1;
-      Refresh();
-      return 0;
     case gui::WM_MOUSEWHEEL:
       if (static_cast<std::int16_t>((nWParam >> 16) & 0xFFFF) > 0) GoLeft();
       else GoRight();
@@ -741,10 +718,20 @@ std::optional<gui::LResult> TRbFav::HandleEvent(unsigned nMsg, gui::WParam nWPar
       return 0;
     case gui::WM_DESTROY:
       (void)Destroy();
-      return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
+      return controls::TOwnerDrawn::HandleEvent(nMsg, nWParam, nLParam);
     default:
-      return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
+      return controls::TOwnerDrawn::HandleEvent(nMsg, nWParam, nLParam);
   }
+}
+
+void TRbFav::MouseLeave() {
+  nRow = nCol = -1;
+  Refresh();
+}
+
+void TRbFav::ReSize(int, int) {
+  GetCoors();
+  passOn();
 }
 
 }  // namespace shell

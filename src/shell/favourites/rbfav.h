@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/kit/tcontrol.h"
+#include "controls/kit/owner_drawn.h"
 #include "gui/bitmap.h"
 #include "gui/color.h"
 #include "gui/device_context.h"
@@ -94,7 +94,7 @@ class TRbFavItem {
   void EditGroupName();
 };
 
-class TRbFav : public controls::TControl {
+class TRbFav : public controls::TOwnerDrawn {
  public:
   std::string className() const override { return "TRBFAV"; }
 
@@ -161,11 +161,15 @@ class TRbFav : public controls::TControl {
   // End: the main window forgets its favourites bar, then the window ends.
   bool End(int nResult = gui::IDCANCEL) override;
 
-  void LButtonDown(int nRow, int nCol);
-  void MouseMove(int nRow, int nCol);
+  void LButtonDown(int nRow, int nCol) override;
+  void MouseMove(int nRow, int nCol) override;
+  // The mouse gone: no item is under it.
+  void MouseLeave() override;
+  // Sized: the items laid out again (the window's own handling follows).
+  void ReSize(int nWidth, int nHeight) override;
   // ShowToolTip: the hovered item's tooltip, body and foot at (item bottom + 10, item right - 8).
   void ShowToolTip() override;
-  void LButtonUp(int nRow, int nCol);
+  void LButtonUp(int nRow, int nCol) override;
   // The right button's menu for the point; nullptr over a fixed item or an item inside a group.
   std::shared_ptr<controls::TMenu> RButtonDown(int nRow, int nCol, bool lShow = true);
   // ShowPopup: the desktop button's menu of the outlook bar's groups; choosing one selects it.
@@ -181,7 +185,7 @@ class TRbFav : public controls::TControl {
   void AddControl(std::shared_ptr<controls::TControl>) {}
   void Adjust() {}
 
-  gui::Bitmap render();
+  gui::Bitmap render() override;
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 
  private:

@@ -3,9 +3,6 @@
 
 #include <algorithm>
 
-#include <QPoint>
-#include <QScrollBar>
-#include <QSignalBlocker>
 
 #include "controls/bars/tbar.h"
 #include "controls/bars/tsplitterex.h"
@@ -15,9 +12,11 @@
 #include "controls/mdi/tmdi.h"
 #include "gui/device_context.h"
 #include "gui/font.h"
+#include "gui/scroll_bar.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
 #include "gui/window_classes.h"
+#include "gui/window_rects.h"
 #include "shell/layout/shell_layout.h"
 #include "shell/layout/shell_state.h"
 #include "shell/navigation/shell_windows.h"
@@ -56,14 +55,11 @@ std::shared_ptr<TPanelC> TPanelC::New(int nTop, int nLeft, int nBottom, int nRig
   p->cCaption = "Empresa";
   p->nClrPane = nClrPane;
   p->lVScroll = lVScroll;
-  auto* window = new gui::Window(oWnd.widget());
-  window->setGeometry(nLeft, nTop, std::max(0, nRight - nLeft), std::max(0, nBottom - nTop));
+  gui::Window* window = controls::newControlWindow(oWnd, nTop, nLeft, nRight - nLeft, nBottom - nTop, true);
   window->setMouseTracking(true);
-  window->setBackground(gui::Brush::hollow());
   p->attach(window, true);
   p->buildScrollBar();
-  p->nId = 100 + static_cast<int>(oWnd.aControls.size());
-  oWnd.AddControl(p);
+  controls::addNumberedControl(oWnd, p);
   (void)TVMenu::resetPosMessage();  // registered by every panel, as the menu sends it
   window->show();
   return p;
@@ -72,49 +68,42 @@ std::shared_ptr<TPanelC> TPanelC::New(int nTop, int nLeft, int nBottom, int nRig
 void TPanelC::buildScrollBar() {
   QWidget* window = widget();
   if (!window || vScroll_) return;
-  vScroll_ = new QScrollBar(Qt::Vertical, window);
-  vScroll_->setFocusPolicy(Qt::NoFocus);
-  vScroll_->hide();  // range 0..0 until some child goes beyond the panel
+  // Hidden, range 0..0, until some child goes beyond the panel.
   TPanelC* self = this;
-  QObject::connect(vScroll_, &QAbstractSlider::actionTriggered, window, [self](int action) {
-    switch (action) {
-      case QAbstractSlider::SliderSingleStepAdd: self->VScroll(SB_LINEDOWN); break;
-      case QAbstractSlider::SliderSingleStepSub: self->VScroll(SB_LINEUP); break;
-      case QAbstractSlider::SliderPageStepAdd: self->VScroll(SB_PAGEDOWN); break;
-      case QAbstractSlider::SliderPageStepSub: self->VScroll(SB_PAGEUP); break;
-      case QAbstractSlider::SliderToMinimum: self->VScroll(SB_TOP); break;
-      case QAbstractSlider::SliderToMaximum: self->VScroll(SB_BOTTOM); break;
-      case QAbstractSlider::SliderMove:
-        self->nScrollTrack = self->vScroll_->sliderPosition();
+  vScroll_ = gui::newScrollBar(window, true, [self](gui::ScrollActionKind kind, int nThumb) {
+    switch (kind) {
+      case gui::ScrollActionKind::LineOn: self->VScroll(SB_LINEDOWN); break;
+      case gui::ScrollActionKind::LineBack: self->VScroll(SB_LINEUP); break;
+      case gui::ScrollActionKind::PageOn: self->VScroll(SB_PAGEDOWN); break;
+      case gui::ScrollActionKind::PageBack: self->VScroll(SB_PAGEUP); break;
+      case gui::ScrollActionKind::ToStart: self->VScroll(SB_TOP); break;
+      case gui::ScrollActionKind::ToEnd: self->VScroll(SB_BOTTOM); break;
+      case gui::ScrollActionKind::ThumbMove:
+        self->nScrollTrack = nThumb;
         self->VScroll(SB_THUMBTRACK);
         break;
-      default: break;
     }
-    // The bar shows where the panel went, not where Qt's own step would have put it.
-    self->vScroll_->setSliderPosition(self->nScrollPos);
+    // The bar shows where the panel went.
+    gui::setScrollThumb(self->vScroll_, self->nScrollPos);
   });
   syncScrollBar();
 }
 
 int TPanelC::nClientWidth() const {
-  const bool bar = vScroll_ && !vScroll_->isHidden();
-  return std::max(0, nWidth() - (bar ? vScroll_->width() : 0));
+  const bool bar = gui::isScrollBarShown(vScroll_);
+  return std::max(0, nWidth() - (bar ? gui::scrollBarWidth(vScroll_) : 0));
 }
 
 void TPanelC::syncScrollBar() {
   if (!vScroll_) return;
   const bool show = nScrollMax > 0;
-  const bool changed = vScroll_->isHidden() == show;
-  {
-    const QSignalBlocker quiet(vScroll_);
-    const int across = gui::getSystemMetrics(gui::SM_CXVSCROLL);
-    vScroll_->setGeometry(std::max(0, nWidth() - across), 0, across, std::max(0, nHeight()));
-    vScroll_->setRange(0, nScrollMax);
-    vScroll_->setPageStep(kScrollPage);
-    vScroll_->setSingleStep(1);
-    vScroll_->setValue(nScrollPos);
-    vScroll_->setHidden(!show);
-  }
+  const bool changed = gui::isScrollBarShown(vScroll_) != show;
+  const int across = gui::getSystemMetrics(gui::SM_CXVSCROLL);
+  gui::placeScrollBar(vScroll_, std::max(0, nWidth() - across), 0, across, nHeight());
+  gui::setScrollRange(vScroll_, 0, nScrollMax);
+  gui::setScrollSteps(vScroll_, kScrollPage, 1);
+  gui::setScrollThumb(vScroll_, nScrollPos);
+  gui::showScrollBar(vScroll_, show);
   if (!changed) return;
   // The bar took or gave back its width: the controls follow the client area.
   layoutChildren();
@@ -324,7 +313,7 @@ class PanelPopup : public controls::TWindow {
 
 void reparent(controls::TWindow* control, QWidget* to) {
   if (!control || !control->widget() || !to) return;
-  control->widget()->setParent(to);
+  gui::setParentWindow(*control->widget(), *to);
 }
 
 }  // namespace
@@ -336,8 +325,7 @@ void TPanelC::ShowInPopup() {
   QWidget* owner = frame && frame->widget() ? frame->widget() : (widget() ? widget()->window() : nullptr);
   // The panel's top at the splitter's right, on the screen.
   const int column = OSPLIT() ? OSPLIT()->nLeft() + OSPLIT()->nWidth() : nLeft() + nWidth();
-  QPoint at(column, nTop());
-  if (oWnd && oWnd->widget()) at = oWnd->widget()->mapToGlobal(at);
+  const gui::Point at = gui::clientToScreen(oWnd ? oWnd->widget() : nullptr, {column, nTop()});
 
   auto popup = std::make_shared<PanelPopup>();
   popup->panel = this;
@@ -354,7 +342,7 @@ void TPanelC::ShowInPopup() {
   if (title) title->lBtnUnLock = false;
   if (TVMenu* menu = OVMENU()) menu->lFlotando = true;
   const int height = (oTop ? oTop->nHeight() : 0) + (OVMENU() ? OVMENU()->nHeight() : 0);
-  window->setGeometry(at.x(), at.y(), kPanelWidth, std::max(1, height));
+  window->setGeometry(at.x, at.y, kPanelWidth, std::max(1, height));
   if (oTop) oTop->Show();
   if (oClient) oClient->Show();
   popup->place();

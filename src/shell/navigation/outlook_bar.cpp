@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "controls/bars/tbar.h"
+#include "controls/kit/control_placement.h"
 #include "controls/kit/shell_colours.h"
 #include "controls/menus/menu_look.h"
 #include "controls/menus/tmenu.h"
@@ -74,13 +75,10 @@ std::shared_ptr<TOutlookBar> TOutlookBar::New(int nTop, int nLeft, int nWidth, i
   }
   b->oFont = std::move(oFont);
   b->cToolTip = " ";
-  auto* window = new gui::Window(oWnd.widget());
-  window->setGeometry(nLeft, nTop, std::max(0, nWidth), std::max(0, nHeight));
+  gui::Window* window = controls::newControlWindow(oWnd, nTop, nLeft, nWidth, nHeight, true);
   window->setMouseTracking(true);
-  window->setBackground(gui::Brush::hollow());
   b->attach(window, true);
-  b->nId = 100 + static_cast<int>(oWnd.aControls.size());
-  oWnd.AddControl(b);
+  controls::addNumberedControl(oWnd, b);
   window->show();
   return b;
 }
@@ -405,29 +403,5 @@ void TOutlookBar::PintaItems(gui::DeviceContext& dc) {
 }
 
 bool STARTTRACKMOUSELEAVE(controls::TWindow& oWnd) { return oWnd.widget() != nullptr; }
-
-std::optional<gui::LResult> TOutlookBar::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
-  switch (nMsg) {
-    case gui::WM_ERASEBKGND:
-      return 1;
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) dc->drawBitmap(render(), 0, 0);
-      return 0;
-    case gui::WM_LBUTTONDOWN:
-      LButtonDown(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
-    case gui::WM_MOUSEMOVE:
-      MouseMove(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
-    case gui::WM_LBUTTONUP:
-      LButtonUp(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
-    case gui::WM_MOUSELEAVE:
-      MouseLeave();
-      return 0;
-    default:
-      return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
-  }
-}
 
 }  // namespace shell

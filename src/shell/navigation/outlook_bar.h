@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/kit/tcontrol.h"
+#include "controls/kit/owner_drawn.h"
 #include "gui/bitmap.h"
 #include "gui/color.h"
 #include "gui/font.h"
@@ -41,7 +41,7 @@ struct OutlookGroup {
 
 inline constexpr int kOutlookArrow = 1000;  // the "»" button as a hit and as the current option
 
-class TOutlookBar : public controls::TControl {
+class TOutlookBar : public controls::TOwnerDrawn {
  public:
   std::string className() const override { return "TOUTLOOKBAR"; }
 
@@ -104,10 +104,10 @@ class TOutlookBar : public controls::TControl {
   // Makes group n current as a click on it does: caption, load, action, bChange.
   void chooseGroup(int n);
 
-  void LButtonDown(int nRow, int nCol);
-  void MouseMove(int nRow, int nCol);
-  void LButtonUp(int nRow, int nCol);
-  void MouseLeave();
+  void LButtonDown(int nRow, int nCol) override;
+  void MouseMove(int nRow, int nCol) override;
+  void LButtonUp(int nRow, int nCol) override;
+  void MouseLeave() override;
   // ShowToolTip: the caption of the hovered group of the last row, 15 pixels above its icon and 3
   // right of it; the large buttons show their caption already.
   void ShowToolTip() override;
@@ -119,11 +119,10 @@ class TOutlookBar : public controls::TControl {
   // Painting: render() = PintaGrip (the grip band with its dotted grip, centred), PintaItems (the
   // large buttons, each drawn in a picture of its own and copied), PintaLast (the last row's icons
   // and "»").
-  gui::Bitmap render();
+  gui::Bitmap render() override;
   void PintaGrip(gui::DeviceContext& dc);
   void PintaItems(gui::DeviceContext& dc);
   void PintaLast(gui::DeviceContext& dc);
-  std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 
  private:
   void resizeTo(int nNewTop, int nNewHeight);

@@ -6,13 +6,9 @@
 
 #include <algorithm>
 
-#include <QEvent>
-#include <QObject>
-#include <QPointer>
-#include <QWidget>
-
 #include "base/error.h"
 #include "base/text.h"
+#include "controls/kit/control_placement.h"
 #include "controls/kit/shell_colours.h"
 #include "controls/kit/tbrush.h"
 #include "controls/kit/tdialog.h"
@@ -22,6 +18,7 @@
 #include "controls/tooltips/tooltip_timing.h"
 #include "gui/cursors.h"
 #include "gui/text_layout.h"
+#include "gui/widget_handle.h"
 #include "gui/window.h"
 #include "shell/layout/shell_state.h"
 
@@ -345,30 +342,16 @@ bool TVItem::SetDialog(std::string_view cResName) {
   return oDlgChild != nullptr;
 }
 
-namespace {
-
-// The mouse going from the menu into a window inside it (an entry's child dialog) leaves the menu
-// for another window, though the window system reports no leave for a move into a child window.
-class LeaveMenuOnEnter : public QObject {
- public:
-  LeaveMenuOnEnter(TVMenu* menu, QObject* parent) : QObject(parent), menu_(menu), menuWindow_(menu->widget()) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Enter && menuWindow_) menu_->MouseLeave();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  TVMenu* menu_;
-  QPointer<QWidget> menuWindow_;  // the menu is gone when its window is
-};
-
-}  // namespace
-
 void TVItem::ActDlg() {
   if (!oDlgChild || lDlgAct) return;
   lDlgAct = true;
+  // The mouse going from the menu into a window inside it (an entry's child dialog) leaves the menu
+  // for another window, though the window system reports no leave for a move into a child window.
+  // The menu is gone when its window is.
   if (oParent && oParent->widget() && oDlgChild->widget())
-    oDlgChild->widget()->installEventFilter(new LeaveMenuOnEnter(oParent, oDlgChild->widget()));
+    gui::watchMouseEnter(*oDlgChild->widget(), [menu = oParent, menuWindow = gui::WidgetHandle(oParent->widget())] {
+      if (menuWindow) menu->MouseLeave();
+    });
   (void)oDlgChild->Activate(false, true);
   oDlgChild->Move(nTop(), nLeft(), oDlgChild->nWidth(), oDlgChild->nHeight());
 }
@@ -444,14 +427,11 @@ std::shared_ptr<TVMenu> TVMenu::New(const TVMenuDef& d, controls::TWindow& oWnd)
     TVMenu* raw = m.get();
     m->bChange = [change, raw] { change(*raw); };
   }
-  auto* window = new gui::Window(oWnd.widget());
-  window->setGeometry(d.nLeft, d.nTop, d.nWidth, d.nHeight);
+  gui::Window* window = controls::newControlWindow(oWnd, d.nTop, d.nLeft, d.nWidth, d.nHeight, true);
   window->setMouseTracking(true);
-  window->setBackground(gui::Brush::hollow());
   m->attach(window, true);
   m->nRealHeight = m->nFullHeight = d.nHeight;
-  m->nId = 100 + static_cast<int>(oWnd.aControls.size());
-  oWnd.AddControl(m);
+  controls::addNumberedControl(oWnd, m);
   window->show();
   return m;
 }
@@ -939,39 +919,23 @@ gui::Font TVMenu::GetUnderline(const gui::Font* oFont, bool lUnderline) const {
 
 std::optional<gui::LResult> TVMenu::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
   switch (nMsg) {
-    case gui::WM_ERASEBKGND:
-      return 1;
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) dc->drawBitmap(render(), 0, 0);
-      return 0;
-    case gui::WM_LBUTTONDOWN:
-      LButtonDown(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
-    case gui::WM_LBUTTONUP:
-      LButtonUp(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
     case gui::WM_LBUTTONDBLCLK:
-      return 0;
-    case gui::WM_MOUSEMOVE:
-      MouseMove(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
-      return 0;
-    case gui::WM_MOUSELEAVE:
-      MouseLeave();
       return 0;
     case gui::WM_MOUSEWHEEL:
       // The panel that holds the menu scrolls.
       if (oWnd)
         if (auto* parent = dynamic_cast<gui::Window*>(oWnd->widget())) return parent->send(nMsg, nWParam, nLParam);
       return 0;
-    case gui::WM_SIZE:
-      if (!aItems.empty()) (void)ResizeItems();
-      return 0;
     case gui::WM_DESTROY:
       Destroy();
-      return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
+      return controls::TOwnerDrawn::HandleEvent(nMsg, nWParam, nLParam);
     default:
-      return controls::TControl::HandleEvent(nMsg, nWParam, nLParam);
+      return controls::TOwnerDrawn::HandleEvent(nMsg, nWParam, nLParam);
   }
+}
+
+void TVMenu::ReSize(int, int) {
+  if (!aItems.empty()) (void)ResizeItems();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/kit/tcontrol.h"
+#include "controls/kit/owner_drawn.h"
 #include "gui/bitmap.h"
 #include "gui/color.h"
 #include "gui/device_context.h"
@@ -231,7 +231,7 @@ struct TVTitleDef {
   gui::Bitmap hBmpUp, hBmpDown;           // the open/close button's pictures (open, closed)
 };
 
-class TVMenu : public controls::TControl {
+class TVMenu : public controls::TOwnerDrawn {
  public:
   std::string className() const override { return "TVMENU"; }
 
@@ -322,11 +322,13 @@ class TVMenu : public controls::TControl {
   const gui::Font& font() const;
 
   // Mouse and actions.
-  void LButtonDown(int nRow, int nCol);
-  void LButtonUp(int nRow, int nCol);
-  void MouseMove(int nRow, int nCol);
+  void LButtonDown(int nRow, int nCol) override;
+  void LButtonUp(int nRow, int nCol) override;
+  void MouseMove(int nRow, int nCol) override;
   // Mouse leave (the mouse went to another window): no entry and no pin hovered any more.
-  void MouseLeave();
+  void MouseLeave() override;
+  // Sized: the entries laid out again for the new size.
+  void ReSize(int nWidth, int nHeight) override;
   // The point (menu coordinates) is off the menu, so over another window: MouseMove then clears the
   // hover as mouse leave does.
   bool overAnotherWindow(int nRow, int nCol) const;
@@ -366,7 +368,7 @@ class TVMenu : public controls::TControl {
   void UnLockear() { if (bUnLock) bUnLock(*this); }
 
   // Paints the whole menu into a picture of its size (what the screen shows).
-  gui::Bitmap render();
+  gui::Bitmap render() override;
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 
   // The picture list: a name's position, -1 when absent; loads it when asked to.

@@ -1,0 +1,81 @@
+// Scroll bars of the layers above gui/ (contract in scroll_bar.h).
+#include "gui/scroll_bar.h"
+
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <optional>
+
+namespace gui {
+
+namespace {
+std::optional<ScrollActionKind> kindOf(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return ScrollActionKind::LineBack;
+    case QAbstractSlider::SliderSingleStepAdd: return ScrollActionKind::LineOn;
+    case QAbstractSlider::SliderPageStepSub: return ScrollActionKind::PageBack;
+    case QAbstractSlider::SliderPageStepAdd: return ScrollActionKind::PageOn;
+    case QAbstractSlider::SliderToMinimum: return ScrollActionKind::ToStart;
+    case QAbstractSlider::SliderToMaximum: return ScrollActionKind::ToEnd;
+    case QAbstractSlider::SliderMove: return ScrollActionKind::ThumbMove;
+    default: return std::nullopt;
+  }
+}
+}  // namespace
+
+QScrollBar* newScrollBar(QWidget* parent, bool lVertical, std::function<void(ScrollActionKind, int nThumb)> onAction) {
+  auto* bar = new QScrollBar(lVertical ? Qt::Vertical : Qt::Horizontal, parent);
+  bar->setFocusPolicy(Qt::NoFocus);
+  bar->setRange(0, 0);
+  bar->hide();
+  // Qt has moved the thumb for the action when it tells of it, and takes the thumb's place as the
+  // bar's value afterwards: the thumb goes back first, so only the owner's setScrollThumb moves it.
+  QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [bar, onAction = std::move(onAction)](int action) {
+    const std::optional<ScrollActionKind> kind = kindOf(action);
+    const int asked = bar->sliderPosition();
+    bar->setSliderPosition(bar->value());
+    if (kind && onAction) onAction(*kind, asked);
+  });
+  return bar;
+}
+
+void setScrollRange(QScrollBar* bar, int nMin, int nMax) {
+  if (!bar) return;
+  const QSignalBlocker quiet(bar);
+  bar->setRange(nMin, nMax);
+}
+
+void setScrollSteps(QScrollBar* bar, int nPage, int nLine) {
+  if (!bar) return;
+  const QSignalBlocker quiet(bar);
+  bar->setPageStep(nPage);
+  bar->setSingleStep(nLine);
+}
+
+void setScrollThumb(QScrollBar* bar, int nPos) {
+  if (!bar) return;
+  const QSignalBlocker quiet(bar);
+  bar->setSliderPosition(std::clamp(nPos, bar->minimum(), std::max(bar->minimum(), bar->maximum())));
+  bar->setValue(bar->sliderPosition());
+}
+
+void placeScrollBar(QScrollBar* bar, int nLeft, int nTop, int nWidth, int nHeight) {
+  if (bar) bar->setGeometry(nLeft, nTop, std::max(0, nWidth), std::max(0, nHeight));
+}
+
+void showScrollBar(QScrollBar* bar, bool lShow) {
+  if (bar) bar->setHidden(!lShow);
+}
+
+int scrollThumb(const QScrollBar* bar) { return bar ? bar->sliderPosition() : 0; }
+int scrollMin(const QScrollBar* bar) { return bar ? bar->minimum() : 0; }
+int scrollMax(const QScrollBar* bar) { return bar ? bar->maximum() : 0; }
+bool isScrollBarShown(const QScrollBar* bar) { return bar && !bar->isHidden(); }
+int scrollBarWidth(const QScrollBar* bar) { return bar ? bar->width() : 0; }
+int scrollBarThickness(const QScrollBar* bar) {
+  if (!bar) return 0;
+  return bar->orientation() == Qt::Horizontal ? bar->sizeHint().height() : bar->sizeHint().width();
+}
+
+}  // namespace gui
