@@ -820,6 +820,8 @@ bool Table::zap() {
   if (!file_) return fail(FailureKind::Closed, "the table is closed");
   if (options_.readOnly) return fail(FailureKind::ReadOnly, "the table is open read-only");
   if (!options_.exclusive) return fail(FailureKind::NeedsExclusive, "zap needs the table open exclusively");
+  // The whole-file build after it writes the index by its name: an unnamed one takes it first.
+  if (index_->isUnnamed() && !flush()) return false;
   if (!markPending(MarkFor::Records)) return false;
   // A table with no records whose tags hold no keys (its tags just made, as a conversion makes them
   // before it empties and fills the table) has the index a build would write: it is kept, and the

@@ -267,11 +267,19 @@ bool TableIndex::changeKeys(std::uint32_t recno, std::optional<std::string_view>
 }
 
 bool TableIndex::flush() {
-  if (!cdx_ || !grouped_) return true;
-  const CdxStatus written = cdx_->flush();
-  if (written) return true;
-  reportDamage(written.error());
-  return false;
+  if (!cdx_) return true;
+  if (grouped_) {
+    const CdxStatus written = cdx_->flush();
+    if (!written) {
+      reportDamage(written.error());
+      return false;
+    }
+  }
+  if (!cdx_->isUnnamed()) return true;
+  // The owner wrote the records first: the index appears whole, over records that are all there.
+  const CdxStatus named = cdx_->giveName();
+  if (!named) return fail(named.error());
+  return true;
 }
 
 // =============================================================================================
@@ -440,6 +448,26 @@ bool TableIndex::createFile() {
   if (!adopt()) return false;
   beginGroup();
   return true;
+}
+
+bool TableIndex::startUnnamed() {
+  if (cdx_ || foreign_ || damaged_ || !table_.isExclusive() || table_.isReadOnly()) return false;
+  auto made = CdxIndex::createUnnamed(path_);
+  if (!made) return false;
+  cdx_.emplace(std::move(*made));
+  if (!adopt()) return false;
+  beginGroup();
+  return true;
+}
+
+void TableIndex::dropIfEmptyUnnamed() {
+  if (!isUnnamed() || cdx_->tagCount() > 0) return;
+  grouped_ = false;
+  (void)cdx_->close();  // a file without a name goes with its descriptor
+  cdx_.reset();
+  tags_.clear();
+  known_.clear();
+  ++generation_;
 }
 
 // The file on disk is damaged and closed: a new one with the tags seen last, written beside it and

@@ -123,6 +123,39 @@ std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMo
   return std::nullopt;
 }
 
+std::optional<OpenFile> OpenFile::createUnnamed(std::string_view winPath) {
+  const std::string host = os::hostPath(winPath);
+  if (host.empty()) return std::nullopt;
+  OpenFile file;
+  file.hostPath_ = host;
+  file.exclusive_ = true;
+  file.dataWritable_ = true;
+  file.unnamed_ = true;
+  file.fd_ = syscalls().open(detail::parentFolder(host).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (file.fd_ < 0) {
+    detail::failErrno(errno, "open(O_TMPFILE)", host);
+    return std::nullopt;
+  }
+  // Nobody can open a file without a name; the lock is for the time it has one.
+  if (!file.takePresence()) return std::nullopt;
+  detail::succeed();
+  return file;
+}
+
+bool OpenFile::giveName() {
+  if (fd_ < 0) return detail::fail(ERROR_INVALID_PARAMETER, EBADF, "linkat", hostPath_);
+  if (!unnamed_) {
+    detail::succeed();
+    return true;
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  if (syscalls().linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hostPath_.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    return detail::failErrno(errno, "linkat", hostPath_);
+  unnamed_ = false;
+  detail::succeed();
+  return true;
+}
+
 bool OpenFile::takePresence() {
   if (!exclusive_) {
     if (setLock(fd_, F_RDLCK, kPresenceOffset, 1, false) == 0) return true;
@@ -176,6 +209,7 @@ OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
     dataWritable_ = other.dataWritable_;
     readOnly_ = other.readOnly_;
     exclusive_ = other.exclusive_;
+    unnamed_ = other.unnamed_;
   }
   return *this;
 }

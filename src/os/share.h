@@ -71,6 +71,16 @@ class OpenFile {
                                                         ShareMode share,
                                                         CreateKind create = CreateKind::OpenExisting);
 
+  // A new file with no name yet in the folder of a Windows path, opened read-write and
+  // exclusively, that takes the path's name at giveName(): what was written then appears whole, and
+  // a crash before leaves nothing behind (no temporary for anyone to clear away). Fails (nullopt,
+  // error left) where the file system keeps no unnamed files: the caller then writes by the name.
+  [[nodiscard]] static std::optional<OpenFile> createUnnamed(std::string_view winPath);
+  // Gives an unnamed file its name; fails with 80 when a file has the name meanwhile (the file
+  // stays unnamed and open).
+  [[nodiscard]] bool giveName();
+  bool isUnnamed() const { return unnamed_; }
+
   OpenFile(OpenFile&& other) noexcept;
   OpenFile& operator=(OpenFile&& other) noexcept;
   OpenFile(const OpenFile&) = delete;
@@ -122,6 +132,7 @@ class OpenFile {
   bool dataWritable_ = false;    // fd_ is open read-write (locks go through it)
   bool readOnly_ = false;        // writes refused
   bool exclusive_ = false;       // the presence byte is held with a write lock
+  bool unnamed_ = false;         // created without a name (createUnnamed), hostPath_ not yet its name
 };
 
 }  // namespace os
