@@ -49,6 +49,12 @@ bool TableIndex::isShared() const { return !foreign_ && !table_.isExclusive(); }
 void TableIndex::open(bool foreign) {
   foreign_ = foreign;
   path_ = table_.companionOf("cdx");
+  // A table whose flag names its index opens it straight away, without a look first: one call
+  // less on every open. Without the flag only an index file that is there is opened.
+  if (!foreign_ && table_.hasProductionIndex()) {
+    (void)openFile(true);
+    return;
+  }
   if (!hasFile()) return;
   if (foreign_)
     (void)openForeign();
@@ -56,11 +62,12 @@ void TableIndex::open(bool foreign) {
     (void)openFile();
 }
 
-bool TableIndex::openFile() {
+bool TableIndex::openFile(bool absentIsNone) {
   const os::ShareMode share = table_.isExclusive() ? os::ShareMode::Exclusive : os::ShareMode::Shared;
   const os::AccessMode access = table_.isReadOnly() ? os::AccessMode::ReadOnly : os::AccessMode::ReadWrite;
   auto opened = CdxIndex::open(path_, share, access);
   if (!opened) {
+    if (absentIsNone && !hasFile()) return false;  // no index: the owner says what the flag promised
     reportDamage(opened.error());
     return false;
   }

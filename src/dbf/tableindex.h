@@ -164,7 +164,8 @@ class TableIndex {
   bool adopt();
   void beginGroup();
   bool endGroup();
-  bool openFile();
+  // absentIsNone: a file that is not there is no index, not a damaged one.
+  bool openFile(bool absentIsNone = false);
   bool openForeign();
   bool createFile();
   bool buildAll(const std::vector<TagInfo>& specs, BuildKind kind);

@@ -26,7 +26,7 @@ void Table::openIndex() {
   // The marks' names from the file just opened: each probe then costs one look-up, not two.
   if (os::fileExists(companionOf("pnr"))) settleRecordMark();
   if (os::fileExists(companionOf("pnd"))) settlePending();
-  if (index_->hasFile() || !hasProductionIndex()) return;
+  if (index_->isOpen() || index_->hasFile() || !hasProductionIndex()) return;
   addProblem("its production index " + os::fileNameOf(index_->path()) + " is missing; the table opens without it" +
              (options_.readOnly || options_.foreignIndex ? "" : " and its production flag is cleared"));
   if (options_.readOnly || options_.foreignIndex) return;

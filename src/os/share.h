@@ -95,6 +95,9 @@ class OpenFile {
                                                   std::size_t atLeast);
   // Writes all of data at offset.
   [[nodiscard]] bool writeAt(std::int64_t offset, std::string_view data);
+  // The file's size. An exclusive open knows it without asking the system: nobody else writes the
+  // file while it is held, so the size seen once the presence lock was taken, moved by this
+  // object's own writes and truncations, is the file's (after a failed write it is asked again).
   [[nodiscard]] std::optional<std::int64_t> size() const;
   [[nodiscard]] bool truncate(std::int64_t size);
   [[nodiscard]] bool sync();
@@ -133,6 +136,7 @@ class OpenFile {
   bool readOnly_ = false;        // writes refused
   bool exclusive_ = false;       // the presence byte is held with a write lock
   bool unnamed_ = false;         // created without a name (createUnnamed), hostPath_ not yet its name
+  std::int64_t knownSize_ = -1;  // an exclusive open's size (size()); -1 when it must be asked
 };
 
 }  // namespace os
