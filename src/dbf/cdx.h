@@ -319,6 +319,9 @@ class CdxIndex {
  public:
   // Creates (or empties) an index file without tags, opened exclusively for reading and writing.
   static CdxResult<CdxIndex> create(std::string_view winPath);
+  // The same as a file with no name yet (os::OpenFile::createUnnamed): nothing is at winPath until
+  // giveName(), which puts the index there whole. Fails where the file system has no such files.
+  static CdxResult<CdxIndex> createUnnamed(std::string_view winPath);
   // Opens an existing index file.
   static CdxResult<CdxIndex> open(std::string_view winPath, os::ShareMode share,
                                   os::AccessMode access = os::AccessMode::ReadWrite);
@@ -370,6 +373,9 @@ class CdxIndex {
   CdxStatus endUpdate();
   // Writes pending changes now.
   CdxStatus flush();
+  // An index made by createUnnamed: its pending changes written, the file takes its name.
+  bool isUnnamed() const;
+  CdxStatus giveName();
 
   // After taking a lock: true when another program changed the index since we last looked (cached
   // pages dropped, tags re-read).

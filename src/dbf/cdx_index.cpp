@@ -197,6 +197,15 @@ CdxResult<CdxIndex> CdxIndex::create(std::string_view winPath) {
   return start(std::move(core), true);
 }
 
+CdxResult<CdxIndex> CdxIndex::createUnnamed(std::string_view winPath) {
+  auto file = os::OpenFile::createUnnamed(winPath);
+  if (!file) return openError(winPath, "cannot create");
+  auto core =
+      std::make_shared<IndexCore>(std::make_unique<cdx::FileStore>(std::move(*file)), os::fileNameOf(winPath),
+                                  std::string(winPath), os::ShareMode::Exclusive, os::AccessMode::ReadWrite);
+  return start(std::move(core), true);
+}
+
 CdxResult<CdxIndex> CdxIndex::open(std::string_view winPath, os::ShareMode share, os::AccessMode access) {
   auto file = os::OpenFile::open(winPath, access, share, os::CreateKind::OpenExisting);
   if (!file) return openError(winPath, "cannot open");
@@ -396,6 +405,18 @@ CdxStatus CdxIndex::flush() {
   if (!isOpen()) return closedError();
   if (core_->isReadOnly()) return {};
   return run<void>(core_, true, [&] { core_->flush(); });
+}
+
+bool CdxIndex::isUnnamed() const { return isOpen() && core_->store().isUnnamed(); }
+
+CdxStatus CdxIndex::giveName() {
+  if (!isUnnamed()) return {};
+  // Every page first: the name is given to a whole index or to none.
+  if (CdxStatus written = flush(); !written) return written;
+  if (!core_->store().giveName())
+    return Failure{FailureKind::Io, fileName() + ": cannot give the new index its name: " + core_->store().failure(),
+                    core_->store().failureCode()};
+  return {};
 }
 
 CdxResult<bool> CdxIndex::refresh() {

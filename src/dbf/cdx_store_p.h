@@ -42,6 +42,9 @@ class PageStore {
   [[nodiscard]] virtual bool sync() = 0;
   [[nodiscard]] virtual bool close() = 0;
   virtual bool isReadOnly() const = 0;
+  // A file without its name yet (os::OpenFile::createUnnamed), and the step that gives it.
+  virtual bool isUnnamed() const { return false; }
+  [[nodiscard]] virtual bool giveName() { return true; }
   // The host path of a file, empty for memory.
   virtual std::string hostPath() const = 0;
   // What the last failure was, for messages: "pwrite(/data/EMP.CDX): No space left on device
@@ -70,6 +73,8 @@ class FileStore final : public PageStore {
   bool sync() override;
   bool close() override;
   bool isReadOnly() const override { return file_.isReadOnly(); }
+  bool isUnnamed() const override { return file_.isUnnamed(); }
+  bool giveName() override { return file_.giveName(); }
   std::string hostPath() const override { return file_.hostPath(); }
   std::string failure() const override;
   int failureCode() const override;

@@ -81,8 +81,12 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   const std::int64_t expected =
       table->header_.headerLength + static_cast<std::int64_t>(layout->header.recordCount) * table->header_.recordLength;
   if (*size == expected + 1) {
+    // Already read with the layout when the file is that small.
     char end = 0;
-    if (table->file_->readAt(expected, &end, 1).value_or(0) == 1 && end != kEndOfFile) {
+    const bool read = expected < static_cast<std::int64_t>(head.size())
+                          ? (end = head[static_cast<std::size_t>(expected)], true)
+                          : table->file_->readAt(expected, &end, 1).value_or(0) == 1;
+    if (read && end != kEndOfFile) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(end));
       table->addProblem(std::string("the byte after the last record is ") + hex + ", not the end-of-file byte 0x1A");
@@ -820,6 +824,8 @@ bool Table::zap() {
   if (!file_) return fail(FailureKind::Closed, "the table is closed");
   if (options_.readOnly) return fail(FailureKind::ReadOnly, "the table is open read-only");
   if (!options_.exclusive) return fail(FailureKind::NeedsExclusive, "zap needs the table open exclusively");
+  // The whole-file build after it writes the index by its name: an unnamed one takes it first.
+  if (index_->isUnnamed() && !flush()) return false;
   if (!markPending(MarkFor::Records)) return false;
   // A table with no records whose tags hold no keys (its tags just made, as a conversion makes them
   // before it empties and fills the table) has the index a build would write: it is kept, and the

@@ -22,7 +22,10 @@
 //       the table from opening: the table opens without orders and problems() says why.
 //   (7) Crashes (pendingmark.h): before the first change that can leave the table and its index
 //       disagreeing on disk (a record stored or appended in an exclusive table with tags, zap, pack,
-//       a tag change) the mark of an unfinished change is written beside the table; it goes once
+//       a tag change) the mark of an unfinished change is written beside the table; except while
+//       the index is one an exclusive table began without a name (the first tag of a table that
+//       had no index: TableIndex::startUnnamed), which takes its name at a flush, once the records
+//       are written, with the production flag set after it: a crash before leaves no index; it goes once
 //       both files are written (an exclusive table: at commit and close; a tag change under the
 //       file lock: when it ends). An open that finds the mark (not read-only; shared: under the
 //       file lock) removes the temporaries left, builds the index again from the records, says so
@@ -341,7 +344,8 @@ class Table {
   bool updateIndex();
   bool flushIndex();
   void refreshIndex();
-  bool checkTagChange();
+  // creating: a tag is about to be created, which may begin the index without a name (contract 7).
+  bool checkTagChange(bool creating = false);
   // A failure of the index (its own failure, kept as the cause of a failure of kind Index).
   bool indexFailure(const Failure& cause);
   bool indexLockFailure();

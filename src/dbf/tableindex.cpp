@@ -49,6 +49,12 @@ bool TableIndex::isShared() const { return !foreign_ && !table_.isExclusive(); }
 void TableIndex::open(bool foreign) {
   foreign_ = foreign;
   path_ = table_.companionOf("cdx");
+  // A table whose flag names its index opens it straight away, without a look first: one call
+  // less on every open. Without the flag only an index file that is there is opened.
+  if (!foreign_ && table_.hasProductionIndex()) {
+    (void)openFile(true);
+    return;
+  }
   if (!hasFile()) return;
   if (foreign_)
     (void)openForeign();
@@ -56,11 +62,12 @@ void TableIndex::open(bool foreign) {
     (void)openFile();
 }
 
-bool TableIndex::openFile() {
+bool TableIndex::openFile(bool absentIsNone) {
   const os::ShareMode share = table_.isExclusive() ? os::ShareMode::Exclusive : os::ShareMode::Shared;
   const os::AccessMode access = table_.isReadOnly() ? os::AccessMode::ReadOnly : os::AccessMode::ReadWrite;
   auto opened = CdxIndex::open(path_, share, access);
   if (!opened) {
+    if (absentIsNone && !hasFile()) return false;  // no index: the owner says what the flag promised
     reportDamage(opened.error());
     return false;
   }
@@ -267,11 +274,19 @@ bool TableIndex::changeKeys(std::uint32_t recno, std::optional<std::string_view>
 }
 
 bool TableIndex::flush() {
-  if (!cdx_ || !grouped_) return true;
-  const CdxStatus written = cdx_->flush();
-  if (written) return true;
-  reportDamage(written.error());
-  return false;
+  if (!cdx_) return true;
+  if (grouped_) {
+    const CdxStatus written = cdx_->flush();
+    if (!written) {
+      reportDamage(written.error());
+      return false;
+    }
+  }
+  if (!cdx_->isUnnamed()) return true;
+  // The owner wrote the records first: the index appears whole, over records that are all there.
+  const CdxStatus named = cdx_->giveName();
+  if (!named) return fail(named.error());
+  return true;
 }
 
 // =============================================================================================
@@ -440,6 +455,26 @@ bool TableIndex::createFile() {
   if (!adopt()) return false;
   beginGroup();
   return true;
+}
+
+bool TableIndex::startUnnamed() {
+  if (cdx_ || foreign_ || damaged_ || !table_.isExclusive() || table_.isReadOnly()) return false;
+  auto made = CdxIndex::createUnnamed(path_);
+  if (!made) return false;
+  cdx_.emplace(std::move(*made));
+  if (!adopt()) return false;
+  beginGroup();
+  return true;
+}
+
+void TableIndex::dropIfEmptyUnnamed() {
+  if (!isUnnamed() || cdx_->tagCount() > 0) return;
+  grouped_ = false;
+  (void)cdx_->close();  // a file without a name goes with its descriptor
+  cdx_.reset();
+  tags_.clear();
+  known_.clear();
+  ++generation_;
 }
 
 // The file on disk is damaged and closed: a new one with the tags seen last, written beside it and

@@ -23,6 +23,8 @@
 //       built in memory by our evaluator; the file on disk is never written again by this open.
 //   (6) generation() changes whenever the tags, their order numbers or the file behind them may have
 //       changed: cursors taken before must be taken again.
+//   (7) An index begun without a name (startUnnamed) is at path() only once flush() gave it its
+//       name; closed before, it is gone, as if no tag had been made.
 #pragma once
 
 #include <cstdint>
@@ -108,7 +110,8 @@ class TableIndex {
   [[nodiscard]] bool rereadLocked();
   // The table's locks, for the index lock of refreshLocked and reread.
   void attachLocks(TableLocks* locks) { locks_ = locks; }
-  // Writes the pending changes of the update group.
+  // Writes the pending changes of the update group; an index begun by startUnnamed then takes its
+  // name (contract 7).
   [[nodiscard]] bool flush();
   // Closes the index as damaged (contract 4) with the reason: lastFailure() is of kind Damaged, or
   // keeps the kind of the failure that damaged it.
@@ -116,6 +119,15 @@ class TableIndex {
   void reportDamage(Failure cause);
 
   // ---- tag changes (the owner has checked exclusivity and holds the index lock) ------------------
+  // Contract 7: a table held exclusively, with no index file nor index open, begins its index as a
+  // file with no name (os::OpenFile::createUnnamed), which takes the index's name at the next flush,
+  // after the records it was built from are written. A crash before leaves no index at all, so no
+  // mark of an unfinished change is needed for the tags built into it, nor for the record changes
+  // kept in it. False (nothing changed) where the file system keeps no unnamed files.
+  [[nodiscard]] bool startUnnamed();
+  bool isUnnamed() const { return cdx_ && cdx_->isUnnamed(); }
+  // Drops an unnamed index that holds no tag (a first tag that failed): nothing of it is left.
+  void dropIfEmptyUnnamed();
   [[nodiscard]] bool createTag(std::string_view name, std::string_view keyExpr, std::string_view forExpr,
                                bool unique, bool descending);
   [[nodiscard]] bool deleteTag(std::string_view name);
@@ -152,7 +164,8 @@ class TableIndex {
   bool adopt();
   void beginGroup();
   bool endGroup();
-  bool openFile();
+  // absentIsNone: a file that is not there is no index, not a damaged one.
+  bool openFile(bool absentIsNone = false);
   bool openForeign();
   bool createFile();
   bool buildAll(const std::vector<TagInfo>& specs, BuildKind kind);

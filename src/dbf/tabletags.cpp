@@ -26,7 +26,7 @@ void Table::openIndex() {
   // The marks' names from the file just opened: each probe then costs one look-up, not two.
   if (os::fileExists(companionOf("pnr"))) settleRecordMark();
   if (os::fileExists(companionOf("pnd"))) settlePending();
-  if (index_->hasFile() || !hasProductionIndex()) return;
+  if (index_->isOpen() || index_->hasFile() || !hasProductionIndex()) return;
   addProblem("its production index " + os::fileNameOf(index_->path()) + " is missing; the table opens without it" +
              (options_.readOnly || options_.foreignIndex ? "" : " and its production flag is cleared"));
   if (options_.readOnly || options_.foreignIndex) return;
@@ -61,6 +61,9 @@ static bool underIndexLock(TableLocks& locks, TableIndex& index, Operation opera
 
 bool Table::markPending(MarkFor what) {
   if (pendingMarked_ || options_.readOnly || !file_) return true;
+  // An index without its name is not on disk: whatever a crash cuts short, the table has no index
+  // to disagree with. Whole-file builds (zap, pack, reindex) name it first.
+  if (index_->isUnnamed()) return true;
   // Shared record changes are not marked: other holders keep changing the files meanwhile.
   if (!options_.exclusive && !(what == MarkFor::Tags && locks_.isFileLocked())) return true;
   const bool indexed = !options_.foreignIndex && (index_->tagCount() > 0 || index_->isDamaged());
@@ -289,27 +292,44 @@ bool Table::updateIndex() {
 }
 
 bool Table::flushIndex() {
-  if (!index_ || index_->flush()) return true;
-  return indexFailure(index_->lastFailure());
+  if (!index_) return true;
+  const bool naming = index_->isUnnamed();
+  if (!index_->flush()) return indexFailure(index_->lastFailure());
+  // The flag only once the index is there: a crash in between leaves an index the flag does not
+  // name, which an open finds all the same.
+  if (naming && !index_->isUnnamed() && !hasProductionIndex()) return setProductionIndex(true);
+  return true;
 }
 
 void Table::refreshIndex() { index_->refreshLocked(); }
 
-bool Table::checkTagChange() {
+bool Table::checkTagChange(bool creating) {
   if (!file_) return fail(FailureKind::Closed, "the table is closed");
   if (options_.readOnly) return fail(FailureKind::ReadOnly, "the table is open read-only");
   if (!options_.exclusive && !locks_.isFileLocked()) {
     return fail(FailureKind::NeedsExclusive, "index tags change only with the table exclusive or locked");
   }
-  return storeRecord() && markPending(MarkFor::Tags);
+  if (!storeRecord()) return false;
+  // The first tag of an exclusive table without an index: built where a crash leaves nothing.
+  if (creating && options_.exclusive && !index_->isOpen() && !index_->isDamaged() && !index_->isForeign() &&
+      !index_->hasFile() && index_->startUnnamed())
+    return true;
+  // A whole-file build writes the file by its name: an unnamed index takes it first, after the records.
+  if (!creating && index_->isUnnamed() && !flush()) return false;
+  return markPending(MarkFor::Tags);
 }
 
 bool Table::createTag(std::string_view name, std::string_view keyExpr, std::string_view forExpr, bool unique,
                       bool descending) {
-  if (!checkTagChange()) return false;
-  if (!underIndexLock(locks_, *index_, [&] { return index_->createTag(name, keyExpr, forExpr, unique, descending); }))
-    return finishTagChange(indexFailure(index_->lastFailure()));
-  if (!index_->isForeign() && !hasProductionIndex()) return finishTagChange(setProductionIndex(true));
+  if (!checkTagChange(true)) return false;
+  if (!underIndexLock(locks_, *index_, [&] { return index_->createTag(name, keyExpr, forExpr, unique, descending); })) {
+    const bool failed = indexFailure(index_->lastFailure());
+    index_->dropIfEmptyUnnamed();
+    return finishTagChange(failed);
+  }
+  // An unnamed index gets the flag when it gets its name (flushIndex).
+  if (!index_->isForeign() && !index_->isUnnamed() && !hasProductionIndex())
+    return finishTagChange(setProductionIndex(true));
   return finishTagChange(true);
 }
 

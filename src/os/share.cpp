@@ -116,11 +116,46 @@ std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMo
       detail::failErrno(errno, "ftruncate", hostPath);
       return std::nullopt;
     }
+    if (file.exclusive_) file.knownSize_ = create == CreateKind::CreateAlways ? 0 : static_cast<std::int64_t>(now.st_size);
     detail::succeed();
     return file;
   }
   detail::fail(ERROR_SHARING_VIOLATION, 0, "open", hostPath, "the file keeps being replaced");
   return std::nullopt;
+}
+
+std::optional<OpenFile> OpenFile::createUnnamed(std::string_view winPath) {
+  const std::string host = os::hostPath(winPath);
+  if (host.empty()) return std::nullopt;
+  OpenFile file;
+  file.hostPath_ = host;
+  file.exclusive_ = true;
+  file.dataWritable_ = true;
+  file.unnamed_ = true;
+  file.knownSize_ = 0;
+  file.fd_ = syscalls().open(detail::parentFolder(host).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (file.fd_ < 0) {
+    detail::failErrno(errno, "open(O_TMPFILE)", host);
+    return std::nullopt;
+  }
+  // Nobody can open a file without a name; the lock is for the time it has one.
+  if (!file.takePresence()) return std::nullopt;
+  detail::succeed();
+  return file;
+}
+
+bool OpenFile::giveName() {
+  if (fd_ < 0) return detail::fail(ERROR_INVALID_PARAMETER, EBADF, "linkat", hostPath_);
+  if (!unnamed_) {
+    detail::succeed();
+    return true;
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  if (syscalls().linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hostPath_.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    return detail::failErrno(errno, "linkat", hostPath_);
+  unnamed_ = false;
+  detail::succeed();
+  return true;
 }
 
 bool OpenFile::takePresence() {
@@ -176,6 +211,8 @@ OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
     dataWritable_ = other.dataWritable_;
     readOnly_ = other.readOnly_;
     exclusive_ = other.exclusive_;
+    unnamed_ = other.unnamed_;
+    knownSize_ = std::exchange(other.knownSize_, -1);
   }
   return *this;
 }
@@ -183,11 +220,13 @@ OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
 OpenFile::~OpenFile() { release(); }
 
 void OpenFile::release() {
+  knownSize_ = -1;
   if (writeLockFd_ >= 0) ::close(std::exchange(writeLockFd_, -1));
   if (fd_ >= 0) syscalls().close(std::exchange(fd_, -1));
 }
 
 bool OpenFile::close() {
+  knownSize_ = -1;
   if (writeLockFd_ >= 0) ::close(std::exchange(writeLockFd_, -1));
   if (fd_ < 0) return true;
   if (syscalls().close(std::exchange(fd_, -1)) != 0) return detail::failErrno(errno, "close", hostPath_);
@@ -200,6 +239,9 @@ bool OpenFile::close() {
 // ---------------------------------------------------------------------------------------------------
 
 std::optional<std::size_t> OpenFile::readAt(std::int64_t offset, char* data, std::size_t size) {
+  // An exclusive open knows where the file ends: no read past it to find out.
+  if (knownSize_ >= 0 && offset >= 0)
+    size = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(size), std::max<std::int64_t>(knownSize_ - offset, 0)));
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = syscalls().pread(fd_, data + done, size - done, static_cast<off_t>(offset + done));
@@ -233,16 +275,25 @@ bool OpenFile::writeAt(std::int64_t offset, std::string_view data) {
                                         static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
+      knownSize_ = -1;  // part of it may be written
       return detail::failErrno(errno, "pwrite", hostPath_);
     }
-    if (n == 0) return detail::failErrno(ENOSPC, "pwrite", hostPath_);
+    if (n == 0) {
+      knownSize_ = -1;
+      return detail::failErrno(ENOSPC, "pwrite", hostPath_);
+    }
     done += static_cast<std::size_t>(n);
   }
+  if (knownSize_ >= 0) knownSize_ = std::max<std::int64_t>(knownSize_, offset + static_cast<std::int64_t>(data.size()));
   detail::succeed();
   return true;
 }
 
 std::optional<std::int64_t> OpenFile::size() const {
+  if (knownSize_ >= 0) {
+    detail::succeed();
+    return knownSize_;
+  }
   struct stat st {};
   if (syscalls().fstat(fd_, &st) != 0) {
     detail::failErrno(errno, "fstat", hostPath_);
@@ -255,8 +306,10 @@ std::optional<std::int64_t> OpenFile::size() const {
 bool OpenFile::truncate(std::int64_t size) {
   if (readOnly_) return detail::fail(ERROR_ACCESS_DENIED, EBADF, "ftruncate", hostPath_);
   if (syscalls().ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+    knownSize_ = -1;
     return detail::failErrno(errno, "ftruncate", hostPath_);
   }
+  if (knownSize_ >= 0) knownSize_ = size;
   detail::succeed();
   return true;
 }

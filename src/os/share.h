@@ -71,6 +71,16 @@ class OpenFile {
                                                         ShareMode share,
                                                         CreateKind create = CreateKind::OpenExisting);
 
+  // A new file with no name yet in the folder of a Windows path, opened read-write and
+  // exclusively, that takes the path's name at giveName(): what was written then appears whole, and
+  // a crash before leaves nothing behind (no temporary for anyone to clear away). Fails (nullopt,
+  // error left) where the file system keeps no unnamed files: the caller then writes by the name.
+  [[nodiscard]] static std::optional<OpenFile> createUnnamed(std::string_view winPath);
+  // Gives an unnamed file its name; fails with 80 when a file has the name meanwhile (the file
+  // stays unnamed and open).
+  [[nodiscard]] bool giveName();
+  bool isUnnamed() const { return unnamed_; }
+
   OpenFile(OpenFile&& other) noexcept;
   OpenFile& operator=(OpenFile&& other) noexcept;
   OpenFile(const OpenFile&) = delete;
@@ -85,6 +95,9 @@ class OpenFile {
                                                   std::size_t atLeast);
   // Writes all of data at offset.
   [[nodiscard]] bool writeAt(std::int64_t offset, std::string_view data);
+  // The file's size. An exclusive open knows it without asking the system: nobody else writes the
+  // file while it is held, so the size seen once the presence lock was taken, moved by this
+  // object's own writes and truncations, is the file's (after a failed write it is asked again).
   [[nodiscard]] std::optional<std::int64_t> size() const;
   [[nodiscard]] bool truncate(std::int64_t size);
   [[nodiscard]] bool sync();
@@ -122,6 +135,8 @@ class OpenFile {
   bool dataWritable_ = false;    // fd_ is open read-write (locks go through it)
   bool readOnly_ = false;        // writes refused
   bool exclusive_ = false;       // the presence byte is held with a write lock
+  bool unnamed_ = false;         // created without a name (createUnnamed), hostPath_ not yet its name
+  std::int64_t knownSize_ = -1;  // an exclusive open's size (size()); -1 when it must be asked
 };
 
 }  // namespace os

@@ -17,7 +17,8 @@ int systemFstat(int fd, struct stat* st) { return ::fstat(fd, st); }
 int systemStat(const char* path, struct stat* st) { return ::stat(path, st); }
 
 const Syscalls kSystem = {systemOpen, ::close,     ::pread,  ::pwrite, ::fsync,
-                          ::ftruncate, ::rename, ::unlink, ::syncfs, systemFstat, ::read, ::poll, systemStat};
+                          ::ftruncate, ::rename, ::unlink, ::syncfs, systemFstat, ::read, ::poll, systemStat,
+                          ::linkat};
 
 struct FailurePlan {
   int calls = 0;      // calls of this kind since the plan was made
@@ -26,7 +27,7 @@ struct FailurePlan {
   int err = 0;        // errno the failing calls leave
 };
 
-constexpr std::size_t kKinds = 13;
+constexpr std::size_t kKinds = 14;
 std::array<FailurePlan, kKinds> gPlans;
 Syscalls gTable = kSystem;
 
@@ -36,7 +37,7 @@ int gKillAt = 0;       // the change call that kills the process; 0 = none
 // Counts the call and answers true when it is one the plan makes fail (errno already set).
 bool planFails(SyscallKind kind) {
   if (kind == SyscallKind::Pwrite || kind == SyscallKind::Ftruncate || kind == SyscallKind::Rename ||
-      kind == SyscallKind::Unlink) {
+      kind == SyscallKind::Unlink || kind == SyscallKind::Linkat) {
     if (++gChangeCalls == gKillAt) ::kill(::getpid(), SIGKILL);
   }
   FailurePlan& plan = gPlans[static_cast<std::size_t>(kind)];
@@ -82,11 +83,14 @@ int countedPoll(struct pollfd* fds, nfds_t count, int timeout) {
   return planFails(SyscallKind::Poll) ? -1 : kSystem.poll(fds, count, timeout);
 }
 int countedStat(const char* path, struct stat* st) { return planFails(SyscallKind::Stat) ? -1 : kSystem.stat(path, st); }
+int countedLinkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+  return planFails(SyscallKind::Linkat) ? -1 : kSystem.linkat(fromDir, from, toDir, to, flags);
+}
 
 const Syscalls kCounted = {countedOpen,      countedClose,  countedPread,  countedPwrite,
                            countedFsync,     countedFtruncate, countedRename, countedUnlink,
                            countedSyncfs,    countedFstat,  countedRead,   countedPoll,
-                           countedStat};
+                           countedStat,      countedLinkat};
 
 // Every entry goes through the counting wrappers from now on, so syscallCount works for all kinds;
 // entries a test replaced by hand stay replaced.
@@ -107,6 +111,7 @@ void installCounting() {
   swapIfSystem(gTable.read, kSystem.read, kCounted.read);
   swapIfSystem(gTable.poll, kSystem.poll, kCounted.poll);
   swapIfSystem(gTable.stat, kSystem.stat, kCounted.stat);
+  swapIfSystem(gTable.linkat, kSystem.linkat, kCounted.linkat);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The table of system calls the file routines of os/ go through, so a test can make one of them fail.
 //
 // As SQLite's aSyscall: OpenFile, SaveFile, copyFile, renameFile, eraseFile and the INI writer call
-// open/close/pread/pwrite/fsync/ftruncate/rename/unlink/fstat (and a batch's syncfs) through syscalls(), never directly;
+// open/close/pread/pwrite/fsync/ftruncate/rename/unlink/linkat/fstat (and a batch's syncfs) through syscalls(), never directly;
 // path look-ups stat the folders they go through, and read and poll the change-notice queue, through it as well. A test
 // replaces an entry (or calls failNthCall) to provoke a fault in a small fixture and then checks the
 // guarantee that should hold afterwards; resetSyscalls() puts the system's calls back.
@@ -27,6 +27,7 @@ struct Syscalls {
   ssize_t (*read)(int fd, void* buffer, size_t size);  // the change-notice queue
   int (*poll)(struct pollfd* fds, nfds_t count, int timeout);
   int (*stat)(const char* path, struct stat* st);  // a folder a path look-up goes through
+  int (*linkat)(int fromDir, const char* from, int toDir, const char* to, int flags);  // names an unnamed file
 };
 
 // The table in use (changeable).
@@ -36,15 +37,15 @@ const Syscalls& defaultSyscalls();
 // Back to the system's own calls; forgets every planned failure.
 void resetSyscalls();
 
-enum class SyscallKind { Open, Close, Pread, Pwrite, Fsync, Ftruncate, Rename, Unlink, Syncfs, Fstat, Read, Poll, Stat };
+enum class SyscallKind { Open, Close, Pread, Pwrite, Fsync, Ftruncate, Rename, Unlink, Syncfs, Fstat, Read, Poll, Stat, Linkat };
 
 // Makes calls of one kind fail with errnoValue: the nth call of that kind from now (1 = the next
 // one) and the count-1 calls after it; the others go through to the system. Plans for other kinds
 // stay as they are.
 void failNthCall(SyscallKind kind, int nth, int errnoValue, int count = 1);
 
-// Crash tests: the nth call from now that changes a file (pwrite, ftruncate, rename or unlink,
-// counted together) kills the process with SIGKILL before it happens, as a power cut or a killed
+// Crash tests: the nth call from now that changes a file (pwrite, ftruncate, rename, unlink or
+// linkat, counted together) kills the process with SIGKILL before it happens, as a power cut or a killed
 // program would stop it; 0 plans none. changeCallCount() tells how many such calls went through
 // since the plan (or countSyscalls) started, so a test can find every point to kill at.
 void killAtNthChange(int nth);

@@ -133,3 +133,34 @@ TEST_F(WriteCallsTest, AnExclusiveCommitWritesAndErasesItsMarkInFewCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WriteCallsTest, AnExclusiveOpenAppendAndCloseAsksTheSystemOnlyWhatItDoesNotKnow) {
+  os::countSyscalls();
+  auto t = dbf::Table::open(path_, {true});
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->appendBlank() && t->setFieldValue(0, Value("N1")) && t->setFieldValue(4, Value("nota nueva")) &&
+              t->commit())
+      << t->lastFailure().message;
+  ASSERT_TRUE(t->close());
+  // Table, memo and index: each file's identity once, at its open; no size asked again of a file
+  // held exclusively, no read past its known end, the end-of-file byte taken from the header read.
+  EXPECT_EQ(os::syscallCount(os::SyscallKind::Open), 4);  // the three files and the mark
+  EXPECT_EQ(os::syscallCount(os::SyscallKind::Fstat), 3);
+  EXPECT_LE(os::syscallCount(os::SyscallKind::Pread), 5);
+  EXPECT_EQ(os::syscallCount(os::SyscallKind::Unlink), 1);  // the mark of the append, at commit
+  os::resetSyscalls();
+
+  auto check = dbf::Table::open(path_, {true});
+  ASSERT_TRUE(check);
+  EXPECT_TRUE(check->problems().empty()) << check->problems().front();
+  EXPECT_EQ(check->recordCount(), 31u);
+  EXPECT_TRUE(check->index().cdx().check().ok());
+  ASSERT_TRUE(check->go(31));
+  base::Value memo;
+  check->fieldValue(4, memo);
+  EXPECT_EQ(memo.text(), "nota nueva");
+}
+
+}  // namespace

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -250,6 +252,73 @@ TEST_F(OpenFileTest, ReadsWritesAndTruncates) {
   ASSERT_TRUE(file->sync());
   ASSERT_TRUE(file->close());
   EXPECT_EQ(readHostFile(temp / "Dbf01/EMPRESA.DBF"), "emp");
+}
+
+// A file held exclusively changes only through its holder: its size is known without asking the
+// system, through writes and truncations; a write that fails makes it asked again.
+TEST_F(OpenFileTest, AnExclusiveOpenKnowsItsSizeWithoutAsking) {
+  std::optional<OpenFile> file = OpenFile::open("DBF01\\EMPRESA.DBF", AccessMode::ReadWrite, ShareMode::Exclusive);
+  ASSERT_TRUE(file);
+  countSyscalls();
+  struct Step {
+    const char* what;
+    std::function<bool()> change;
+    std::int64_t size;
+  };
+  const Step steps[] = {
+      {"as opened", [] { return true; }, 7},
+      {"a write past the end", [&] { return file->writeAt(10, "xy"); }, 12},
+      {"a write inside", [&] { return file->writeAt(0, "E"); }, 12},
+      {"a truncation", [&] { return file->truncate(4); }, 4},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_TRUE(step.change());
+    EXPECT_EQ(file->size(), step.size);
+    EXPECT_EQ(static_cast<std::int64_t>(::std::filesystem::file_size(temp / "Dbf01/EMPRESA.DBF")), step.size);
+  }
+  char buffer[16] = {};
+  EXPECT_EQ(file->readAt(0, buffer, sizeof buffer), 4u);
+  EXPECT_EQ(std::string(buffer, 4), "Empr");
+  EXPECT_EQ(syscallCount(SyscallKind::Fstat), 0);
+  EXPECT_EQ(syscallCount(SyscallKind::Pread), 1) << "no read past the known end";
+  failNthCall(SyscallKind::Pwrite, 1, ENOSPC);
+  EXPECT_FALSE(file->writeAt(2, "zz"));
+  EXPECT_EQ(file->size(), 4);
+  EXPECT_EQ(syscallCount(SyscallKind::Fstat), 1) << "asked again after a failed write";
+  resetSyscalls();
+}
+
+TEST_F(OpenFileTest, AnUnnamedFileAppearsWholeAtItsNameOrNotAtAll) {
+  {
+    std::optional<OpenFile> dropped = OpenFile::createUnnamed("DBF01\\Nuevo.cdx");
+    ASSERT_TRUE(dropped) << lastSystemError().message();
+    ASSERT_TRUE(dropped->writeAt(0, "sin nombre"));
+    EXPECT_FALSE(hostExists(temp / "Dbf01/Nuevo.cdx"));
+  }
+  EXPECT_FALSE(hostExists(temp / "Dbf01/Nuevo.cdx")) << "closed without a name, nothing is left";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp / "Dbf01"), std::filesystem::directory_iterator()), 1);
+
+  std::optional<OpenFile> file = OpenFile::createUnnamed("DBF01\\Nuevo.cdx");
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(file->isUnnamed());
+  ASSERT_TRUE(file->writeAt(0, "indice"));
+  ASSERT_TRUE(file->giveName());
+  EXPECT_FALSE(file->isUnnamed());
+  EXPECT_EQ(readHostFile(temp / "Dbf01/Nuevo.cdx"), "indice");
+  // Held exclusively once it has its name, as any exclusive open.
+  EXPECT_FALSE(OpenFile::open("DBF01\\Nuevo.cdx", AccessMode::ReadOnly, ShareMode::Shared));
+  EXPECT_EQ(lastError(), ERROR_SHARING_VIOLATION);
+  ASSERT_TRUE(file->close());
+
+  // A name taken meanwhile is not replaced.
+  std::optional<OpenFile> late = OpenFile::createUnnamed("DBF01\\Nuevo.cdx");
+  ASSERT_TRUE(late);
+  ASSERT_TRUE(late->writeAt(0, "otro"));
+  EXPECT_FALSE(late->giveName());
+  EXPECT_EQ(lastError(), ERROR_FILE_EXISTS);
+  EXPECT_TRUE(late->isUnnamed());
+  EXPECT_EQ(readHostFile(temp / "Dbf01/Nuevo.cdx"), "indice");
 }
 
 TEST_F(OpenFileTest, ReadOnlyOpenRefusesWrites) {
