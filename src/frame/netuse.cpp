@@ -83,11 +83,15 @@ namespace {
 
 bool openTable(std::string_view cFile, const dbf::UseOptions& options, double nSeconds, int nOrder) {
   if (nSeconds < 0) return false;
-  if (dbf::useTable(cFile, options)) {
-    if (os::fileExists(indexFileOf(cFile))) {
-      if (dbf::WorkArea* area = dbf::currentArea()) (void)area->setOrderNumber(nOrder);
+  {
+    // The table, its memo, its index and its marks are looked up several times each by one open.
+    const os::LookupScope lookups;
+    if (dbf::useTable(cFile, options)) {
+      if (os::fileExists(indexFileOf(cFile))) {
+        if (dbf::WorkArea* area = dbf::currentArea()) (void)area->setOrderNumber(nOrder);
+      }
+      return true;
     }
-    return true;
   }
   // Only the handler's decision stores a code; an engine refusal (a damaged header, an alias in use)
   // leaves none, which the switch treats as "any other code".

@@ -250,12 +250,30 @@ void anchor(State& s, const std::string& hostFolder, Listing& listing) {
 
 namespace {
 
-// The kept listing of hostFolder brought up to date with every notice, or null when none can be
-// trusted. Called with the state locked.
-const Listing* currentListing(State& s, const std::string& hostFolder, const struct stat* seen) {
+// Lookup scopes of this thread (path.h) entered and not yet left, and whether the notices were read
+// since the outermost was entered.
+thread_local int tScopeDepth = 0;
+thread_local bool tScopeDrained = false;
+// Calls that may have changed a name, by this process (noteNameChange); the count when the scope
+// of this thread last read the notices.
+std::atomic<std::uint64_t> g_nameChanges{0};
+thread_local std::uint64_t tScopeDrainedAt = 0;
+
+// The kept listing of hostFolder brought up to date with every notice (read first, unless
+// readNotices is false), or null when none can be trusted. Called with the state locked.
+const Listing* currentListing(State& s, const std::string& hostFolder, const struct stat* seen,
+                              bool readNotices = true) {
   leaveParentsQueue(s);
   if (s.notices < 0 || s.listings.empty()) return nullptr;
-  drain(s);
+  if (readNotices) {
+    // Counted before the read: a change made while the notices are read is read again next time.
+    const std::uint64_t changes = g_nameChanges.load(std::memory_order_acquire);
+    drain(s);
+    if (tScopeDepth > 0) {
+      tScopeDrained = true;
+      tScopeDrainedAt = changes;
+    }
+  }
   auto it = s.listings.find(hostFolder);
   if (it == s.listings.end() || it->second.reading) return nullptr;
   // The path may name another folder now (one of its parents renamed): the watch is on the folder,
@@ -278,6 +296,23 @@ std::optional<std::string> listedMatch(const std::string& hostFolder, const std:
                                        const std::string& exact, const struct stat* seen) {
   State& s = state();
   std::lock_guard lock(s.mutex);
+  // Inside a lookup scope whose notices were read already (path.h): with no name changed by this
+  // process since, the listing answers as it stands; else a name it holds exactly as written still
+  // does, for that answer (the name as written) is the one a fresh look-up gives as well, unless the
+  // entry has gone while another case of it came. Every other answer reads the notices first.
+  if (tScopeDepth > 0 && tScopeDrained) {
+    const bool unchanged = g_nameChanges.load(std::memory_order_acquire) == tScopeDrainedAt;
+    if (unchanged || !exact.empty()) {
+      if (const Listing* kept = currentListing(s, hostFolder, seen, false)) {
+        auto names = kept->byFolded.find(folded);
+        if (names != kept->byFolded.end() && !exact.empty() && names->second.count(exact) != 0) return exact;
+        if (unchanged) {
+          if (names == kept->byFolded.end()) return std::string();
+          return *names->second.begin();
+        }
+      }
+    }
+  }
   const Listing* listing = currentListing(s, hostFolder, seen);
   if (listing == nullptr) return std::nullopt;
   auto names = listing->byFolded.find(folded);
@@ -347,6 +382,16 @@ void keepListing(const std::string& hostFolder, std::vector<std::pair<std::strin
   listing.changes.clear();
   listing.reading = false;
   anchor(s, hostFolder, listing);
+}
+
+void noteNameChange() { g_nameChanges.fetch_add(1, std::memory_order_acq_rel); }
+
+void enterLookupScope() {
+  if (tScopeDepth++ == 0) tScopeDrained = false;
+}
+
+void leaveLookupScope() {
+  if (tScopeDepth > 0 && --tScopeDepth == 0) tScopeDrained = false;
 }
 
 void dropListing(const std::string& hostFolder) {

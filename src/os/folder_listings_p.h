@@ -32,6 +32,14 @@ bool watchFolder(const std::string& hostFolder, const struct stat* seen = nullpt
 void keepListing(const std::string& hostFolder, std::vector<std::pair<std::string, std::string>> names);
 void dropListing(const std::string& hostFolder);
 
+// The lookup scopes of path.h (LookupScope): nested scopes count as the outermost one.
+void enterLookupScope();
+void leaveLookupScope();
+// Told by the syscall table before each call that may make, rename or erase a name (an open that
+// creates, a rename, an unlink), by any thread: a lookup scope then reads the notices again before
+// its next answer that is not a name held exactly as written.
+void noteNameChange();
+
 // Forgets every listing and closes the watches (tests, and a fork's child that must not share them).
 void forgetListings();
 

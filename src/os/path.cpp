@@ -327,6 +327,9 @@ bool setCurrentDirectory(std::string_view winPath) {
 
 std::string shortPath(std::string_view winPath) { return std::string(winPath); }
 
+LookupScope::LookupScope() { detail::enterLookupScope(); }
+LookupScope::~LookupScope() { detail::leaveLookupScope(); }
+
 namespace detail {
 
 bool knownAbsent(const std::string& host) { return !host.empty() && host == tKnownAbsent; }

@@ -50,6 +50,25 @@ std::string currentDirectory();
 // Changes the process's current folder; false (error left) when the folder cannot be entered.
 [[nodiscard]] bool setCurrentDirectory(std::string_view winPath);
 
+// The path look-ups of one operation on a few files (opening or converting a table: its data file,
+// memo, index and marks, each looked up several times), while an object lives in this thread. A
+// look-up answered by a kept listing of the folder (rule 5) normally first reads the change notices,
+// one system call each time. Within the scope they are read once; after that a kept listing answers
+// as it stands until a name is made, renamed or erased through the syscall table (by any thread of
+// this process), and then only a name the listing holds exactly as written is answered without
+// reading them again: that answer is the path as written, which a fresh look-up gives too whether or
+// not the file is still there (the operation on it then finds out). Another process's change made
+// during the scope races the operation anyway; it is seen by the first look-up after the scope.
+// Folders made or removed are not told to the scope: an operation that makes folders is not run in
+// one. Scopes may nest.
+class LookupScope {
+ public:
+  LookupScope();
+  ~LookupScope();
+  LookupScope(const LookupScope&) = delete;
+  LookupScope& operator=(const LookupScope&) = delete;
+};
+
 // Whether two path texts name the same place on disk: both exist and are the same file or folder
 // (symbolic links followed, so "C:\OLD" and a link to it agree); when either does not exist, whether
 // their host paths are equal. An unresolvable path is the same place as nothing.

@@ -8,17 +8,36 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "os/folder_listings_p.h"
+
 namespace os {
 namespace {
 
-int systemOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+// The calls that may make, rename or erase a name tell the kept folder listings (lookup scopes
+// read the change notices again after any of them).
+int systemOpen(const char* path, int flags, mode_t mode) {
+  if ((flags & O_CREAT) != 0) detail::noteNameChange();
+  return ::open(path, flags, mode);
+}
+int systemRename(const char* from, const char* to) {
+  detail::noteNameChange();
+  return ::rename(from, to);
+}
+int systemUnlink(const char* path) {
+  detail::noteNameChange();
+  return ::unlink(path);
+}
+int systemLinkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+  detail::noteNameChange();
+  return ::linkat(fromDir, from, toDir, to, flags);
+}
 
 int systemFstat(int fd, struct stat* st) { return ::fstat(fd, st); }
 int systemStat(const char* path, struct stat* st) { return ::stat(path, st); }
 
 const Syscalls kSystem = {systemOpen, ::close,     ::pread,  ::pwrite, ::fsync,
-                          ::ftruncate, ::rename, ::unlink, ::syncfs, systemFstat, ::read, ::poll, systemStat,
-                          ::linkat};
+                          ::ftruncate, systemRename, systemUnlink, ::syncfs, systemFstat, ::read, ::poll, systemStat,
+                          systemLinkat};
 
 struct FailurePlan {
   int calls = 0;      // calls of this kind since the plan was made

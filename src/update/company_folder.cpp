@@ -7,6 +7,7 @@
 #include "frame/folders.h"
 #include "os/directory.h"
 #include "os/file.h"
+#include "os/path.h"
 #include "os/winpath.h"
 #include "update/progress.h"
 #include "update/run_state.h"
@@ -123,18 +124,25 @@ bool COPIAEMP(std::string_view code) {
 
   bool ok = os::folderExists(company);
   const std::vector<std::string>& common = commonTables();
-  for (const std::string& table : tables) {
-    // A table of the common folder would be erased from the company's below: it is not copied, which
-    // spares a file made and erased for each of them in every company.
-    if (std::find(common.begin(), common.end(), base::upper(table)) != common.end()) {
+  {
+    // Each copy looks its template, its memo and its target up: the templates' listing answers them
+    // without reading the change notices each time (the copies only make files, no folders).
+    const os::LookupScope lookups;
+    for (const std::string& table : tables) {
+      // A table of the common folder would be erased from the company's below: it is not copied,
+      // which spares a file made and erased for each of them in every company.
+      if (std::find(common.begin(), common.end(), base::upper(table)) != common.end()) {
+        SETMTR();
+        continue;
+      }
+      ok = COPIAFICH(os::joinPath(templates, table), os::joinPath(company, table)) && ok;
+      // A template with memo fields is of no use without its memo file.
+      const std::string memo = table.substr(0, table.size() - 3) + (table.back() == 'F' ? "FPT" : "fpt");
+      if (os::fileExists(os::joinPath(templates, memo))) {
+        ok = COPIAFICH(os::joinPath(templates, memo), os::joinPath(company, memo)) && ok;
+      }
       SETMTR();
-      continue;
     }
-    ok = COPIAFICH(os::joinPath(templates, table), os::joinPath(company, table)) && ok;
-    // A template with memo fields is of no use without its memo file.
-    const std::string memo = table.substr(0, table.size() - 3) + (table.back() == 'F' ? "FPT" : "fpt");
-    if (os::fileExists(os::joinPath(templates, memo))) ok = COPIAFICH(os::joinPath(templates, memo), os::joinPath(company, memo)) && ok;
-    SETMTR();
   }
   for (const std::string& file : bitmaps) {
     ok = COPIAFICH(os::joinPath(os::joinPath(originCompany, "BMP"), file), os::joinPath(os::joinPath(company, "BMP"), file)) && ok;

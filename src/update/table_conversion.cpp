@@ -12,6 +12,7 @@
 #include "dbf/workarea.h"
 #include "frame/netuse.h"
 #include "os/file.h"
+#include "os/path.h"
 #include "os/process.h"
 #include "os/winpath.h"
 #include "update/progress.h"
@@ -155,6 +156,8 @@ bool LCAMBIAICO() {
 }
 
 bool convertTable(const TableConversion& conversion, const ConversionFolders& folders) {
+  // The table's files, and its origin's, are looked up again at each open, tag and close.
+  const os::LookupScope lookups;
   struct MeterStep {
     bool counts;
     ~MeterStep() {

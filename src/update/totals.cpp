@@ -5,6 +5,7 @@
 #include "update/totals.h"
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "base/error.h"
@@ -535,7 +536,30 @@ BreakdownKey documentKey(const WalkDefinition& w, dbf::WorkArea* header, dbf::Wo
   return numberKey(header, rows, "nNumAlb");
 }
 
-// Opens the walk's tables exclusively, every one in order 1; closes them on destruction.
+// The tables every walk reads besides its documents (rates, articles, the party, receipts and the
+// rectifying links), kept open from one walk to the next while a bulk run lasts
+// (RECALCULARDOCUMENTOS), which would otherwise open them again for each of its nine walks: area
+// numbers by table name. Null outside a bulk run.
+std::map<std::string, int>* g_keptTables = nullptr;
+
+// Keeps the shared tables of the walks open for the time of a bulk run, and closes them at its end,
+// whichever way it ends.
+class KeptTables {
+ public:
+  KeptTables() { g_keptTables = &tables_; }
+  ~KeptTables() {
+    g_keptTables = nullptr;
+    for (const auto& [name, number] : tables_) (void)dbf::closeArea(number);
+  }
+  KeptTables(const KeptTables&) = delete;
+  KeptTables& operator=(const KeptTables&) = delete;
+
+ private:
+  std::map<std::string, int> tables_;
+};
+
+// Opens the walk's tables exclusively, every one in order 1 at its top; closes them on destruction,
+// except those a bulk run keeps, which an earlier walk may have opened already.
 class WalkTables {
  public:
   bool open(std::string_view folder, const WalkDefinition& w) {
@@ -554,12 +578,27 @@ class WalkTables {
       }
     }
     for (const std::string& name : names) {
+      const bool shared = name != w.header && name != w.lines && name != w.breakdown;
+      if (shared && g_keptTables != nullptr) {
+        auto kept = g_keptTables->find(name);
+        if (kept != g_keptTables->end() && dbf::selectArea(kept->second)) {
+          // As a new open leaves it: in order 1, on its first record.
+          dbf::WorkArea& area = *dbf::currentArea();
+          (void)area.setOrderNumber(1);
+          (void)area.goTop();
+          walked_.push_back(kept->second);
+          problemsAtOpen_.push_back(area.table().problems().size());
+          continue;
+        }
+      }
       const std::string path = std::string(folder) + name;
       if (!frame::LNETUSE(path, true, 1, name)) {
         walkFailed(base::EG_OPEN, "Open error", dbf::tableFilePath(path), dbf::lastOpenError().message);
         return false;
       }
-      areas_.push_back(dbf::currentAreaNumber());
+      if (shared && g_keptTables != nullptr) (*g_keptTables)[name] = dbf::currentAreaNumber();
+      else areas_.push_back(dbf::currentAreaNumber());
+      walked_.push_back(dbf::currentAreaNumber());
       dbf::WorkArea& area = *dbf::currentArea();
       // A table whose index is missing or damaged opens without its orders: the walk's seeks in the
       // document tables would find nothing, and the update would value documents without their lines.
@@ -578,8 +617,8 @@ class WalkTables {
   // Damage met during the walk (a record or index page that cannot be read ends a walk as its end
   // would): the first table where some was found is the walk's failure.
   bool noNewProblems() const {
-    for (std::size_t i = 0; i < areas_.size() && i < problemsAtOpen_.size(); ++i) {
-      const dbf::Table& table = dbf::areaAt(areas_[i])->table();
+    for (std::size_t i = 0; i < walked_.size() && i < problemsAtOpen_.size(); ++i) {
+      const dbf::Table& table = dbf::areaAt(walked_[i])->table();
       if (table.problems().size() > problemsAtOpen_[i]) {
         walkFailed(base::EG_READ, "Read error", table.path(), table.problems()[problemsAtOpen_[i]]);
         return false;
@@ -592,8 +631,9 @@ class WalkTables {
   }
 
  private:
-  std::vector<int> areas_;
-  std::vector<std::size_t> problemsAtOpen_;  // problems() of each table once it was open
+  std::vector<int> areas_;                   // the areas this walk opened and closes
+  std::vector<int> walked_;                  // every area of the walk, kept ones too
+  std::vector<std::size_t> problemsAtOpen_;  // problems() of each table of walked_ once it was open
 };
 
 bool runWalk(std::string_view folder, WalkKind kind, RecalculationMeter& meter, bool pendingOnly) {
@@ -748,6 +788,7 @@ void RECALCULARDOCUMENTOS(std::string_view folder, RecalculationMeter& meter, bo
   flags.full = full;
   const bool withRowsPending = !flags.full && !flags.missingRows;
   if (!withRowsPending) meter.show();
+  const KeptTables kept;
   using Walk = bool (*)(std::string_view, RecalculationMeter&, bool);
   static const struct {
     Walk walk;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "os/error.h"
 #include "os/file.h"
@@ -219,6 +220,45 @@ TEST_F(PathTest, LookUpsReadChangeNoticesOnlyWhenSomeWait) {
   EXPECT_EQ(syscallCount(SyscallKind::Read), 1) << "one read takes every waiting notice";
   inAnotherProcess([&] { ::unlink((dbf + "/FALTA.CDX").c_str()); });
   EXPECT_EQ(hostPath("Dbf01\\Falta.cdx"), dbf + "/Falta.cdx") << "and one it erased";
+  resetSyscalls();
+}
+
+// Within a lookup scope (one operation on a table's files) the change notices are read once: again
+// only after this process made, renamed or erased a name, and then only for a name the listing does
+// not hold as written. Such changes are seen inside the scope; another process's change by the
+// first look-up after the scope.
+TEST_F(PathTest, ALookupScopeReadsChangeNoticesOnceUntilANameChanges) {
+  const std::string dbf = temp / "Dbf01";
+  EXPECT_EQ(hostPath("Dbf01\\empresa.dbf"), dbf + "/EMPRESA.DBF");  // the folder is listed and kept
+  const auto exists = [](const char* name) { return fileExists(name); };
+  countSyscalls();
+  {
+    const LookupScope scope;
+    for (int i = 0; i < 20; ++i) {
+      EXPECT_EQ(hostPath("Dbf01\\Falta.cdx"), dbf + "/Falta.cdx");
+      EXPECT_EQ(hostPath("Dbf01\\EMPRESA.DBF"), dbf + "/EMPRESA.DBF");
+      EXPECT_EQ(hostPath("Dbf01\\empresa.dbf"), dbf + "/EMPRESA.DBF");
+    }
+    EXPECT_EQ(syscallCount(SyscallKind::Poll), 1) << "notices read by 60 look-ups in one scope";
+
+    std::optional<OpenFile> made = OpenFile::open("Dbf01\\FALTA.CDX", AccessMode::ReadWrite, ShareMode::Exclusive,
+                                                  CreateKind::CreateNew);
+    ASSERT_TRUE(made.has_value());
+    ASSERT_TRUE(made->close());
+    EXPECT_EQ(hostPath("Dbf01\\falta.cdx"), dbf + "/FALTA.CDX") << "a file made in the scope";
+    EXPECT_TRUE(exists("Dbf01\\Falta.cdx"));
+    ASSERT_TRUE(renameFile("Dbf01\\FALTA.CDX", "Dbf01\\Otro.cdx"));
+    EXPECT_FALSE(exists("Dbf01\\falta.cdx")) << "the old name of a file renamed in the scope";
+    EXPECT_EQ(hostPath("Dbf01\\OTRO.CDX"), dbf + "/Otro.cdx") << "its new name";
+    ASSERT_TRUE(eraseFile("Dbf01\\Otro.cdx"));
+    EXPECT_FALSE(exists("Dbf01\\otro.cdx")) << "a file erased in the scope";
+    EXPECT_FALSE(exists("Dbf01\\Otro.cdx")) << "as written too";
+    inAnotherProcess([&] { writeHostFile(temp / "Dbf01/NUEVA.CDX", "x"); });
+  }
+  EXPECT_EQ(hostPath("Dbf01\\nueva.cdx"), dbf + "/NUEVA.CDX") << "another process's file, after the scope";
+  const int before = syscallCount(SyscallKind::Poll);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(hostPath("Dbf01\\Falta.cdx"), dbf + "/Falta.cdx");
+  EXPECT_EQ(syscallCount(SyscallKind::Poll) - before, 10) << "outside a scope every look-up reads them";
   resetSyscalls();
 }
 

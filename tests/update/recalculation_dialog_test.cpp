@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "base/registry.h"
@@ -12,6 +14,7 @@
 #include "controls/labels/tmeter.h"
 #include "dbf/table.h"
 #include "dbf/tablefiles.h"
+#include "dbf/workarea.h"
 #include "document_fixtures.h"
 #include "frame/folders.h"
 #include "os/clock.h"
@@ -107,6 +110,45 @@ TEST_F(RecalculationDialogTest, TheWaitingDialogShowsTheMeterOfEachTableAsTheRun
   EXPECT_DOUBLE_EQ(numberIn("PedProT", "nTotPed"), 60);
 }
 
+// The host paths of the tables opened while the recording table of system calls is in use.
+std::vector<std::string> g_bulkRunOpens;
+int recordBulkRunOpen(const char* path, int flags, mode_t mode) {
+  g_bulkRunOpens.emplace_back(path);
+  return os::defaultSyscalls().open(path, flags, mode);
+}
+
+// The tables every walk reads (rates, articles, parties, receipts, links) are opened once for the
+// nine walks of a bulk run, and closed when it ends; the documents come out as before.
+TEST_F(RecalculationDialogTest, TheBulkRunOpensTheTablesItsWalksShareOnce) {
+  makeEveryDocumentTable(twoOrders, theirLines);
+  g_bulkRunOpens.clear();
+  os::syscalls().open = recordBulkRunOpen;
+  {
+    WatchedDialog dialog;
+    RECALCULARDOCUMENTOS(dir(), dialog, true);
+    dialog.end();
+  }
+  os::resetSyscalls();
+  const auto opens = [](const char* name) {
+    int count = 0;
+    for (const std::string& path : g_bulkRunOpens) {
+      if (path.size() > std::string_view(name).size() && path.ends_with(std::string("/") + name)) ++count;
+    }
+    return count;
+  };
+  for (const char* shared : {"Ivas.dbf", "Articulo.dbf", "Clientes.dbf", "Proveedo.dbf", "Recibos.dbf", "Agrupar.dbf",
+                             "FacRec.dbf", "FacRecD.dbf", "FacRecP.dbf", "FacRecDP.dbf"}) {
+    EXPECT_EQ(opens(shared), 1) << shared;
+  }
+  EXPECT_EQ(opens("PedProT.dbf"), 1);
+  EXPECT_EQ(opens("HTicketL.dbf"), 1);
+  for (const char* alias : {"Ivas", "Articulo", "Clientes", "Proveedo", "Recibos", "FacRecDP", "PedProT"}) {
+    EXPECT_EQ(dbf::areaOf(alias), nullptr) << alias << " is left open";
+  }
+  open("PedProT");
+  EXPECT_DOUBLE_EQ(numberIn("PedProT", "nTotPed"), 60);
+}
+
 // A walk that fails ends the bulk run with the run-time error naming its table: the run is never
 // taken for done with documents left at the totals of before, and the walks after it do not run.
 TEST_F(RecalculationDialogTest, AWalkThatFailsEndsTheRunNamingItsTable) {
@@ -150,6 +192,7 @@ TEST_F(RecalculationDialogTest, AWalkThatFailsEndsTheRunNamingItsTable) {
     holder.reset();
     EXPECT_FALSE(documentTotalsFlags().quiet) << c.what;
     EXPECT_EQ(currentRecalculationDialog(), nullptr) << c.what;
+    EXPECT_EQ(dbf::areaOf("Ivas"), nullptr) << c.what << ": a table the walks share is left open";
     open("PedProT");
     EXPECT_DOUBLE_EQ(numberIn("PedProT", "nTotPed"), c.ordersDone ? 60 : 0) << c.what;
     dbf::closeAllAreas();
