@@ -16,6 +16,9 @@ class Bitmap {
   // A new bitmap of w x h pixels filled with one colour (CreateCompatibleBitmap gives black).
   Bitmap(int width, int height, Color fill = 0);
   explicit Bitmap(QImage image);
+  // A new bitmap with its own alpha channel, every pixel fully transparent (a 32-bit DIB section of
+  // zeros): a picture drawn on it keeps the ground it is later drawn on wherever it paints nothing.
+  static Bitmap transparent(int width, int height);
 
   bool isNull() const { return image_.isNull(); }
   int width() const { return image_.width(); }
@@ -29,6 +32,9 @@ class Bitmap {
   // A copy in which every pixel of the colour key is transparent (the 3-D transparent bitmaps of
   // the kit take the colour of their top-left pixel as the key).
   Bitmap withColorKey(Color key) const;
+  // A copy with straight alpha in which every pixel's alpha is scaled by alpha / 255 (0..255, clamped):
+  // what the constant alpha of AlphaBlend makes of the picture.
+  Bitmap withConstantAlpha(int alpha) const;
 
  private:
   QImage image_;

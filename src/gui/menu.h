@@ -97,6 +97,10 @@ class Menu {
 
   // Puts a menu bar at the top of a top-level window, over its whole width.
   void attachTo(QWidget& window);
+  // TrackPopupMenu of a drop-down menu: shows it at `point` of the owner's client area (at the mouse
+  // cursor without an owner) and returns when an item was chosen (its action has run) or the menu
+  // was closed. Nothing for a menu bar.
+  void trackPopup(const QWidget* owner, Point point);
   // The Qt widget (a QMenuBar or a QMenu), for pictures and placing.
   QWidget* widget() const;
 
