@@ -6,8 +6,6 @@
 //   4. The groups window and the group dialog (GRPUSER, LINSMODGRP)
 #include "users/users_window.h"
 
-#include <QWidget>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -38,6 +36,7 @@
 #include "frame/views.h"
 #include "gui/device_context.h"
 #include "gui/dialog_template.h"
+#include "gui/window_rects.h"
 #include "os/file.h"
 #include "users/access_editors.h"
 #include "users/access_report.h"
@@ -272,8 +271,9 @@ std::shared_ptr<UsersWindow> UsersWindow::open(std::string_view cMenuTable) {
   };
   (void)dlg->Activate(false, true);
   if (QWidget* pane = dlg->widget()) {
-    window->paneWidth_ = pane->width();
-    window->paneHeight_ = pane->height();
+    const gui::Rect paneRect = gui::childRect(*pane);
+    window->paneWidth_ = paneRect.width();
+    window->paneHeight_ = paneRect.height();
     // Where the frame does not lay its windows out, the window takes the resource's size: its client
     // area the pane's, inside the frame a classic-look document window draws around it.
     if (child->nWidth() <= 1 || child->nHeight() <= 1) {
@@ -293,7 +293,8 @@ std::shared_ptr<UsersWindow> UsersWindow::open(std::string_view cMenuTable) {
   child->bResized = [w](int nWidth, int nHeight) { w->layout(nWidth, nHeight); };
   (void)child->Activate();
   // The client area: inside the frame a classic-look document window draws.
-  window->layout(child->widget()->width(), child->widget()->height());
+  const gui::Rect childArea = gui::childRect(*child->widget());
+  window->layout(childArea.width(), childArea.height());
   (void)SETMNUOPEN("Usuarios", true);
   windowHolder() = window;
   return window;
