@@ -29,6 +29,28 @@ Bitmap Bitmap::transparent(int width, int height) {
   return Bitmap(std::move(image));
 }
 
+Bitmap Bitmap::opaque(int width, int height, Color fill) {
+  QImage image(std::max(0, width), std::max(0, height), QImage::Format_RGB32);
+  image.fill(toQColor(fill).rgb());
+  return Bitmap(std::move(image));
+}
+
+void Bitmap::setPixel(int x, int y, Color color) {
+  if (x < 0 || y < 0 || x >= width() || y >= height()) return;
+  image_.setPixelColor(x, y, toQColor(color));
+}
+
+Bitmap Bitmap::opaqueCopy() const {
+  if (image_.isNull()) return opaque(1, 1, 0);
+  return Bitmap(image_.convertToFormat(QImage::Format_RGB32));
+}
+
+Bitmap Bitmap::resized(int width, int height) const {
+  return Bitmap(opaqueCopy().image_.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+Bitmap Bitmap::flippedVertically() const { return Bitmap(image_.mirrored(false, true)); }
+
 Bitmap Bitmap::withConstantAlpha(int alpha) const {
   QImage image = image_.convertToFormat(QImage::Format_ARGB32);
   const int constant = std::clamp(alpha, 0, 255);

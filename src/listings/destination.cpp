@@ -112,7 +112,7 @@ int SELDESTINO(int mask, int& destination, bool noHeader, std::string& headerMod
     if (auto* label = window->control(101))
       label->setText(main ? main->cNombre + " en " + main->cPuerto : "No hay impresoras instaladas en la aplicación");
     for (const DestinationButton& b : kButtons)
-      if (auto* button = window->control(b.id)) button->widget()->setEnabled((offered & b.code) != 0);
+      if (auto* button = window->control(b.id)) gui::enableWindow(*button->widget(), (offered & b.code) != 0);
   };
   // The header model: proposed when it exists, else the last one marked active; its description
   // beside it, and a code that names no model is refused before any destination is taken.
@@ -189,7 +189,7 @@ int SELDESTINO(int mask, int& destination, bool noHeader, std::string& headerMod
     };
   }
   for (int id : {100, 90, 600})
-    if (auto* c = dialog->control(id); c && noHeader) c->widget()->setEnabled(false);
+    if (auto* c = dialog->control(id); c && noHeader) gui::enableWindow(*c->widget(), false);
   if (auto* m = dialog->control(111)) m->setText(base::str(margin < 0 ? 0 : margin, 4));
   if (auto* c = dialog->control(112)) c->setText(base::str(copies < 1 ? 1 : copies, 4));
   gui::ModalInfo info;

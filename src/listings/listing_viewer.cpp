@@ -586,7 +586,7 @@ std::shared_ptr<TWindowEx> TWindowEx::Create(int nLeft, int nTop, int nWidth, in
   w->cCaption = std::string(cTitle);
   auto* window = new gui::Window(nullptr);
   window->setTitle(cTitle);
-  window->setGeometry(nLeft, nTop, std::max(1, nWidth), std::max(1, nHeight));
+  gui::moveWindow(*window, gui::Rect{nTop, nLeft, nTop + std::max(1, nHeight), nLeft + std::max(1, nWidth)});
   w->attach(window, true);
   return w;
 }
@@ -614,9 +614,9 @@ std::shared_ptr<TWinOwn> TWinOwn::New(TWList& list, std::string_view title, View
       auto* window = new gui::DialogWindow(nullptr);
       window->setTitle(title);
       if (modal)
-        window->setGeometry(0, 0, gui::getSystemMetrics(gui::SM_CXSCREEN), gui::getSystemMetrics(gui::SM_CYSCREEN));
+        gui::moveWindow(*window, gui::Rect{0, 0, gui::getSystemMetrics(gui::SM_CYSCREEN), gui::getSystemMetrics(gui::SM_CXSCREEN)});
       else
-        window->setGeometry(90, 30, 100 * w->xChar, 30 * w->yChar + w->barHeight());
+        gui::moveWindow(*window, gui::Rect{30, 90, 30 + 30 * w->yChar + w->barHeight(), 90 + 100 * w->xChar});
       w->attach(window, true);
       w->lOut = true;
       break;
@@ -624,7 +624,7 @@ std::shared_ptr<TWinOwn> TWinOwn::New(TWList& list, std::string_view title, View
     case ViewerHost::Main: {
       auto* window = new gui::DialogWindow(client, true);
       window->setTitle(title);
-      window->setGeometry(left, top, width, height);
+      gui::moveWindow(*window, gui::Rect{top, left, top + height, left + width});
       w->attach(window, true);
       frame->aTools.push_back(w);
       break;
@@ -634,7 +634,7 @@ std::shared_ptr<TWinOwn> TWinOwn::New(TWList& list, std::string_view title, View
       w->oMdi_ = child;
       auto* window = new gui::DialogWindow(child->widget(), true);
       window->setTitle(title);
-      window->setGeometry(0, 0, std::max(1, child->nWidth()), std::max(1, child->nHeight()));
+      gui::moveWindow(*window, gui::Rect{0, 0, std::max(1, child->nHeight()), std::max(1, child->nWidth())});
       w->attach(window, true);
       child->oClient = w;
       // Esc on the document window closes the listing; its print runs the viewer's.

@@ -17,6 +17,7 @@
 #include "gui/dialog_window.h"
 #include "gui/system_metrics.h"
 #include "gui/window_icon.h"
+#include "gui/window_tree.h"
 #include "os/file.h"
 #include "update/pictures.h"
 #include "update/run_state.h"
@@ -140,7 +141,7 @@ int runProgressDialog(const ProgressTexts& texts, const std::function<void(Progr
   oDlg.lResize16 = false;
   if (auto* picture = dynamic_cast<gui::BitmapWidget*>(oDlg.dialogWindow()->control(kBackgroundPictureId))) {
     picture->setStretch(true);
-    picture->lower();
+    gui::sendToBack(*picture->widget());
   }
   if (auto icon = gui::findResourceBitmap(kWindowIcon); icon && oDlg.widget()) gui::setWindowIcon(*oDlg.widget(), *icon);
   oDlg.SetColor(0, kWhite);

@@ -311,7 +311,7 @@ void UsersWindow::layout(int nWidth, int nHeight) {
   if (!dlg_ || !dlg_->widget() || nWidth <= 0 || nHeight <= 0) return;
   // Never smaller than the resource: the buttons keep their places and the window scrolls nothing.
   const int width = std::max(nWidth, paneWidth_), height = std::max(nHeight, paneHeight_);
-  dlg_->widget()->setGeometry(0, 0, width, height);
+  gui::moveWindow(*dlg_->widget(), gui::Rect{0, 0, height, width});
   if (browse_ && browse_->widget()) {
     const int left = browse_->nLeft(), top = browse_->nTop();
     browse_->Move(top, left, std::max(1, width - 2 * left), std::max(1, height - top - left));
