@@ -35,9 +35,17 @@ Bitmap Bitmap::opaque(int width, int height, Color fill) {
   return Bitmap(std::move(image));
 }
 
-void Bitmap::setPixel(int x, int y, Color color) {
-  if (x < 0 || y < 0 || x >= width() || y >= height()) return;
-  image_.setPixelColor(x, y, toQColor(color));
+void Bitmap::changePixels(const std::function<Color(int x, int y, Color pixel)>& change) {
+  if (image_.isNull()) return;
+  if (image_.format() != QImage::Format_RGB32 && image_.format() != QImage::Format_ARGB32)
+    image_ = image_.convertToFormat(image_.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  for (int y = 0; y < image_.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+    for (int x = 0; x < image_.width(); ++x) {
+      const Color now = change(x, y, rgb(qRed(line[x]), qGreen(line[x]), qBlue(line[x])));
+      line[x] = qRgba(redOf(now), greenOf(now), blueOf(now), qAlpha(line[x]));
+    }
+  }
 }
 
 Bitmap Bitmap::opaqueCopy() const {

@@ -3,6 +3,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -27,7 +28,9 @@ class Bitmap {
   int width() const { return image_.width(); }
   int height() const { return image_.height(); }
   Color pixel(int x, int y) const;  // 0 outside the bitmap
-  void setPixel(int x, int y, Color color);  // nothing outside the bitmap
+  // Every pixel becomes what `change` makes of it (its alpha kept), row by row: for pictures
+  // computed pixel by pixel, at the speed of the pixels in memory.
+  void changePixels(const std::function<Color(int x, int y, Color pixel)>& change);
   bool hasAlpha() const { return image_.hasAlphaChannel(); }
 
   QImage& image() { return image_; }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "controls/kit/twindow.h"
 #include "gui/device_context.h"
@@ -112,15 +113,17 @@ gui::Bitmap BMPPER(const gui::Bitmap& hBmp, bool lRight, bool lShade, int nAngle
   }
   if (nAngle <= 1) return out;
   const int far = skewed / 5;
+  std::vector<int> weights(static_cast<std::size_t>(skewed));
   for (int x = 0; x < skewed; ++x) {
     // Distance from the far edge: on the left with lRight.
     const int fromFar = lRight ? x : skewed - 1 - x;
     int weight = fromFar <= far || skewed - 1 <= far ? 0 : 255 * (fromFar - far) / (skewed - 1 - far);
     if (!lShade) weight = 255 - weight;
     if (nAngle != 45) weight = 255 - (255 - weight) * nAngle / 45;
-    weight = std::clamp(weight, 0, 255);
-    for (int y = 0; y < out.height(); ++y) out.setPixel(x, y, blend(out.pixel(x, y), back, weight));
+    weights[static_cast<std::size_t>(x)] = std::clamp(weight, 0, 255);
   }
+  out.changePixels(
+      [&](int x, int, gui::Color pixel) { return blend(pixel, back, weights[static_cast<std::size_t>(x)]); });
   return out;
 }
 
@@ -134,11 +137,13 @@ gui::Bitmap reflexPicture(const gui::Bitmap& hBmp, int nAlpha, gui::Color nClrBa
   // above them the picture's weight rises linearly up to nAlpha at the row next to the cover.
   const int background = std::clamp(static_cast<int>(height * nFactor), 0, height);
   const int visible = height - background;
+  std::vector<int> weights(static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
     const int rowWeight = y >= visible || visible <= 0 ? 0 : 255 * (visible - y) / visible;
-    const int weight = nAlpha * rowWeight / 255;
-    for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, blend(img.pixel(x, y), back, weight));
+    weights[static_cast<std::size_t>(y)] = nAlpha * rowWeight / 255;
   }
+  img.changePixels(
+      [&](int, int y, gui::Color pixel) { return blend(pixel, back, weights[static_cast<std::size_t>(y)]); });
   return img;
 }
 
