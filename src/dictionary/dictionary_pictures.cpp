@@ -2,8 +2,6 @@
 // device context on a transparent 16 x 16 ground.
 #include "dictionary/dictionary_pictures.h"
 
-#include <QImage>
-
 #include <array>
 
 #include "gui/brush.h"
@@ -197,9 +195,7 @@ std::span<const std::string_view> dictionaryPictureNames() { return kNames; }
 gui::Bitmap dictionaryPicture(std::string_view name) {
   for (const Picture& p : kPictures) {
     if (p.name != name) continue;
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    gui::Bitmap picture(std::move(image));
+    gui::Bitmap picture = gui::Bitmap::transparent(16, 16);
     {
       gui::DeviceContext dc(picture);
       p.draw(dc);

@@ -4,6 +4,10 @@
 
 #include <FreeImage.h>
 
+#include <QBuffer>
+
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -18,6 +22,53 @@ Bitmap::Bitmap(int width, int height, Color fill)
 }
 
 Bitmap::Bitmap(QImage image) : image_(std::move(image)) {}
+
+Bitmap Bitmap::transparent(int width, int height) {
+  QImage image(std::max(0, width), std::max(0, height), QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  return Bitmap(std::move(image));
+}
+
+Bitmap Bitmap::opaque(int width, int height, Color fill) {
+  QImage image(std::max(0, width), std::max(0, height), QImage::Format_RGB32);
+  image.fill(toQColor(fill).rgb());
+  return Bitmap(std::move(image));
+}
+
+void Bitmap::changePixels(const std::function<Color(int x, int y, Color pixel)>& change) {
+  if (image_.isNull()) return;
+  if (image_.format() != QImage::Format_RGB32 && image_.format() != QImage::Format_ARGB32)
+    image_ = image_.convertToFormat(image_.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  for (int y = 0; y < image_.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+    for (int x = 0; x < image_.width(); ++x) {
+      const Color now = change(x, y, rgb(qRed(line[x]), qGreen(line[x]), qBlue(line[x])));
+      line[x] = qRgba(redOf(now), greenOf(now), blueOf(now), qAlpha(line[x]));
+    }
+  }
+}
+
+Bitmap Bitmap::opaqueCopy() const {
+  if (image_.isNull()) return opaque(1, 1, 0);
+  return Bitmap(image_.convertToFormat(QImage::Format_RGB32));
+}
+
+Bitmap Bitmap::resized(int width, int height) const {
+  return Bitmap(opaqueCopy().image_.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+Bitmap Bitmap::flippedVertically() const { return Bitmap(image_.mirrored(false, true)); }
+
+Bitmap Bitmap::withConstantAlpha(int alpha) const {
+  QImage image = image_.convertToFormat(QImage::Format_ARGB32);
+  const int constant = std::clamp(alpha, 0, 255);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), qAlpha(line[x]) * constant / 255);
+  }
+  return Bitmap(std::move(image));
+}
 
 Color Bitmap::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
@@ -112,5 +163,20 @@ std::optional<Bitmap> findResourceBitmap(std::string_view name) {
 }
 
 void clearResourceBitmaps() { resourceBitmaps().clear(); }
+
+std::optional<std::string> encodeImage(const RawImage& raw, std::string_view format) {
+  const int channels = raw.colour ? 3 : 1;
+  const std::size_t lineBytes = static_cast<std::size_t>(std::max(0, raw.width)) * static_cast<std::size_t>(channels);
+  if (raw.width <= 0 || raw.height <= 0 || raw.pixels.size() < lineBytes * static_cast<std::size_t>(raw.height))
+    return std::nullopt;
+  QImage image(raw.width, raw.height, raw.colour ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
+  for (int y = 0; y < raw.height; ++y)
+    std::memcpy(image.scanLine(y), raw.pixels.data() + static_cast<std::size_t>(y) * lineBytes, lineBytes);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, std::string(format).c_str())) return std::nullopt;
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
 
 }  // namespace gui

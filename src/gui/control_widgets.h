@@ -195,6 +195,8 @@ class EditWidget : public QLineEdit, public ControlWidget {
   std::string text() const override;
   void setText(std::string_view text) override;
   bool typeText(std::string_view text) override;
+  // EM_LIMITTEXT: the edit takes at most that many characters.
+  void setTextLimit(int characters) { setMaxLength(characters); }
 
   // The class above edits the field itself (pictures): a key it answers true for is consumed.
   std::function<bool(QKeyEvent*)> onKey;

@@ -2,6 +2,7 @@
 #include "gui/device_context.h"
 
 #include <QPainterPath>
+#include <QTransform>
 
 #include <algorithm>
 #include <cstdlib>
@@ -385,6 +386,22 @@ void DeviceContext::stretchBitmap(const Bitmap& bitmap, const Rect& dest) {
 void DeviceContext::drawTransparentBitmap(const Bitmap& bitmap, int x, int y, Color colorKey) {
   if (bitmap.isNull()) return;
   painter_.drawImage(QPoint(x, y), bitmap.withColorKey(colorKey).image());
+}
+
+bool DeviceContext::plgBlt(const std::array<Point, 3>& corners, const Bitmap& bitmap) {
+  if (bitmap.isNull() || bitmap.width() < 1 || bitmap.height() < 1) return false;
+  const QImage source = bitmap.opaqueCopy().image();
+  const double w = source.width();
+  const double h = source.height();
+  // (0,0) -> upper-left, (w,0) -> upper-right, (0,h) -> lower-left.
+  const auto& [ul, ur, ll] = corners;
+  const QTransform t((ur.x - ul.x) / w, (ur.y - ul.y) / w, (ll.x - ul.x) / h, (ll.y - ul.y) / h, ul.x, ul.y);
+  painter_.save();
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter_.setTransform(t, true);
+  painter_.drawImage(0, 0, source);
+  painter_.restore();
+  return true;
 }
 
 void DeviceContext::bitBlt(int x, int y, int width, int height, const DeviceContext& source, int sourceX,

@@ -12,6 +12,7 @@
 
 #include <QPainter>
 
+#include <array>
 #include <span>
 #include <string_view>
 
@@ -131,6 +132,9 @@ class DeviceContext {
   void drawTransparentBitmap(const Bitmap& bitmap, int x, int y, Color colorKey);
   // BitBlt from a memory device context (SRCCOPY).
   void bitBlt(int x, int y, int width, int height, const DeviceContext& source, int sourceX, int sourceY);
+  // PlgBlt: the bitmap's opaque copy mapped onto the parallelogram whose upper-left, upper-right and
+  // lower-left corners are the three points, smoothed. False for an empty bitmap.
+  bool plgBlt(const std::array<Point, 3>& corners, const Bitmap& bitmap);
 
  private:
   void init();

@@ -2,8 +2,10 @@
 #include "gui/font.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QRawFont>
+#include <QWidget>
 #include <QtEndian>
 
 #include <cmath>
@@ -190,6 +192,23 @@ Rect dialogUnitsToPixels(const Rect& du, const Font& font) {
   Size base = font.dialogBaseUnits();
   return Rect{mulDiv(du.top, base.height, 8), mulDiv(du.left, base.width, 4),
               mulDiv(du.bottom, base.height, 8), mulDiv(du.right, base.width, 4)};
+}
+
+FontMatch matchedFont(const Font& font) {
+  const QFontInfo info(font.qfont());
+  FontMatch match;
+  match.family = fromQString(info.family());
+  match.fixedPitch = info.fixedPitch();
+  match.scalable = QFontDatabase::isSmoothlyScalable(info.family(), info.styleName());
+  return match;
+}
+
+bool isFaceInstalled(std::string_view windowsFace) { return QFontDatabase::hasFamily(hostFaceName(windowsFace, 16)); }
+
+void drawLettersUnshaped(QWidget& widget) {
+  QFont font = widget.font();
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  widget.setFont(font);
 }
 
 }  // namespace gui

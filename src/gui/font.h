@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "gui/geometry.h"
+#include "gui/kit_types.h"
 
 namespace gui {
 
@@ -76,6 +77,21 @@ class Font {
 
 // The installed family that stands for a Windows face at a given em size in pixels.
 QString hostFaceName(std::string_view windowsFace, int emPixels);
+
+// What a font is on this machine: the installed family it matched, whether all its letters are one
+// width, and whether it is an outline face that scales smoothly (a TrueType face for the system).
+struct FontMatch {
+  std::string family;  // Windows-1252
+  bool fixedPitch = false;
+  bool scalable = false;
+};
+FontMatch matchedFont(const Font& font);
+// True when the family that stands for a Windows face is installed.
+bool isFaceInstalled(std::string_view windowsFace);
+
+// The window draws its text letter by letter from now on, each character its own glyph: no ligature
+// (Tahoma would show "TM" of "HTML" as one "™") nor other shaping of the font it has.
+void drawLettersUnshaped(QWidget& widget);
 
 // Dialog units to pixels through a font's base units (MapDialogRect): x * baseX / 4 and
 // y * baseY / 8, rounded as MulDiv rounds.

@@ -1,8 +1,10 @@
 // Image files written through the image library (FreeImage), in the formats the system offers.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gui {
 
@@ -12,5 +14,18 @@ class Bitmap;
 // BMP, "jpg" JPEG, "png" PNG, "tif" TIFF, any other BMP. `hostFile` is a host path (the caller writes
 // a temporary and renames it into place). False when the library fails.
 [[nodiscard]] bool writeImageFile(const Bitmap& bitmap, const std::string& hostFile, std::string_view extension);
+
+// Eight-bit pixels as a scanner hands a page over: rows top-down without padding, each `width`
+// samples of one byte (grey) or of three (red, green, blue).
+struct RawImage {
+  int width = 0;
+  int height = 0;
+  bool colour = false;
+  std::vector<unsigned char> pixels;  // width x height x (colour ? 3 : 1) bytes
+};
+
+// The image encoded as a file of that kind ("BMP", "JPG", "PNG"; grey stays grey where the format
+// keeps it) by the window kit's own encoders; nullopt when they fail.
+[[nodiscard]] std::optional<std::string> encodeImage(const RawImage& image, std::string_view format);
 
 }  // namespace gui

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -344,6 +345,11 @@ void Menu::attachTo(QWidget& window) {
   bar_->setGeometry(0, 0, window.width(), std::max(bar_->sizeHint().height(), bar_->minimumHeight()));
   window.installEventFilter(new BarFitter(bar_.data(), bar_.data()));
   bar_->show();
+}
+
+void Menu::trackPopup(const QWidget* owner, Point point) {
+  if (bar_ || !menu_) return;
+  menu_->exec(owner ? owner->mapToGlobal(toQPoint(point)) : QCursor::pos());
 }
 
 QWidget* Menu::widget() const {

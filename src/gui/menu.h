@@ -100,6 +100,10 @@ class Menu {
   // Opens a drop-down menu at (x, y) of the window's client area and returns at once: the chosen
   // item's action runs when it is chosen. A menu bar is not opened.
   void popupAt(const QWidget& window, int x, int y);
+  // TrackPopupMenu of a drop-down menu: shows it at `point` of the owner's client area (at the mouse
+  // cursor without an owner) and returns when an item was chosen (its action has run) or the menu
+  // was closed. Nothing for a menu bar.
+  void trackPopup(const QWidget* owner, Point point);
   // The Qt widget (a QMenuBar or a QMenu), for pictures and placing.
   QWidget* widget() const;
 

@@ -109,6 +109,8 @@ enum VirtualKey : int {
   VK_INSERT = 0x2D,
   VK_DELETE = 0x2E,
   VK_F1 = 0x70,
+  VK_F3 = 0x72,
+  VK_F11 = 0x7A,
 };
 
 // The virtual-key code of a Qt key (Qt::Key); 0 for keys without one.

@@ -39,6 +39,8 @@ QImage grabWindow(QWidget& widget, bool frame) {
   return out;
 }
 
+void printWindow(QWidget& widget, DeviceContext& dc, bool frame) { dc.painter().drawImage(0, 0, grabWindow(widget, frame)); }
+
 bool saveWindowPicture(QWidget& widget, std::string_view hostPath, bool frame) {
   QImage image = grabWindow(widget, frame);
   return !image.isNull() && image.save(QString::fromUtf8(std::string(hostPath).c_str()), "PNG");

@@ -10,10 +10,15 @@ class QWidget;
 
 namespace gui {
 
+class DeviceContext;
+
 // The widget painted into an image. With `frame`, a top-level window gets the classic frame
 // (system_metrics.h: kDialogFrame on each side, a kCaptionHeight caption in the active-caption
 // gradient with its title and a close box) unless it has no caption.
 QImage grabWindow(QWidget& widget, bool frame = true);
+
+// PrintWindow: grabWindow drawn at the device context's origin.
+void printWindow(QWidget& widget, DeviceContext& dc, bool frame);
 
 // grabWindow saved as PNG to a host path (UTF-8); false when it cannot be written.
 [[nodiscard]] bool saveWindowPicture(QWidget& widget, std::string_view hostPath, bool frame = true);

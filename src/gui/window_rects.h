@@ -22,6 +22,9 @@ bool isZoomed(const QWidget& widget);
 // its frame); MoveWindow puts it back there.
 Rect childRect(const QWidget& widget);
 void moveWindow(QWidget& widget, const Rect& rect);
+// SetWindowPos with SWP_NOSIZE: the window's top-left corner goes to `topLeft` of its parent's client
+// area (of the screen for a top-level window), its size kept.
+void setWindowPosition(QWidget& widget, Point topLeft);
 // SetWindowPos with SWP_NOMOVE: the window takes width x height where it is.
 void setWindowSize(QWidget& widget, int width, int height);
 // The window keeps the size it has now: the user can no longer size it.

@@ -1,5 +1,5 @@
 // The destination question of the listing engine (dialog 20070) and the destinations it offers.
-#include <QLineEdit>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,7 +16,7 @@
 #include "gui/dialog_template.h"
 #include "gui/dialog_window.h"
 #include "gui/modal.h"
-#include "gui/qt_text.h"
+#include "gui/window_tree.h"
 #include "listings/engine.h"
 #include "listings/listing_printer.h"
 #include "listings/printer_setup.h"
@@ -112,7 +112,7 @@ int SELDESTINO(int mask, int& destination, bool noHeader, std::string& headerMod
     if (auto* label = window->control(101))
       label->setText(main ? main->cNombre + " en " + main->cPuerto : "No hay impresoras instaladas en la aplicación");
     for (const DestinationButton& b : kButtons)
-      if (auto* button = window->control(b.id)) button->widget()->setEnabled((offered & b.code) != 0);
+      if (auto* button = window->control(b.id)) gui::enableWindow(*button->widget(), (offered & b.code) != 0);
   };
   // The header model: proposed when it exists, else the last one marked active; its description
   // beside it, and a code that names no model is refused before any destination is taken.
@@ -127,7 +127,7 @@ int SELDESTINO(int mask, int& destination, bool noHeader, std::string& headerMod
     if (!withHeader || !modelEdit || base::allTrim(modelEdit->text()).empty()) return true;
     if (headerModelDescription(modelEdit->text())) return true;
     (void)frame::MsgStop(base::Value(" Cabecera no existe"), base::Value("Atención"));
-    modelEdit->widget()->setFocus();
+    gui::setFocus(*modelEdit->widget());
     return false;
   };
   for (const DestinationButton& b : kButtons) {
@@ -144,7 +144,7 @@ int SELDESTINO(int mask, int& destination, bool noHeader, std::string& headerMod
   // The printer table is configured only where a printer can be listed to: a program that holds no
   // printer object would keep a table nothing reads.
   if (auto* configure = dynamic_cast<gui::ButtonWidget*>(dialog->control(411))) {
-    configure->widget()->setEnabled((mask & kDestPrinter) != 0 && hasListingPrinterFactory(kDestPrinter));
+    gui::enableWindow(*configure->widget(), (mask & kDestPrinter) != 0 && hasListingPrinterFactory(kDestPrinter));
     configure->onClick = [showPrinters] {
       (void)CONFDESTINO();
       showPrinters();
@@ -161,7 +161,7 @@ int SELDESTINO(int mask, int& destination, bool noHeader, std::string& headerMod
       (void)base::tryCallFunction("HELPTOPIC", base::Args(topic, 1));
     };
   if (modelEdit) {
-    if (auto* line = dynamic_cast<QLineEdit*>(modelEdit->widget())) line->setMaxLength(3);
+    if (auto* edit = dynamic_cast<gui::EditWidget*>(modelEdit)) edit->setTextLimit(3);
     modelEdit->setText(withHeader ? proposedHeaderModel(headerModel) : base::allTrim(headerModel).substr(0, 3));
     if (auto* edit = dynamic_cast<gui::EditWidget*>(modelEdit)) edit->onEdited = showDescription;
     showDescription();
@@ -169,7 +169,7 @@ int SELDESTINO(int mask, int& destination, bool noHeader, std::string& headerMod
   if (auto* picture = dynamic_cast<gui::BitmapWidget*>(dialog->control(600))) {
     controls::registerKitPictures();
     if (std::optional<gui::Bitmap> lupa = gui::findResourceBitmap("Lupa")) picture->setBitmap(*lupa);
-    picture->widget()->setToolTip(gui::toQString("Búsqueda de modelo de cabecera"));
+    gui::setToolTip(*picture->widget(), "Búsqueda de modelo de cabecera");
     // The model search starts at the typed code (the top when it names none) and leaves the table
     // where it was.
     picture->onClick = [modelEdit, showDescription] {
@@ -189,7 +189,7 @@ int SELDESTINO(int mask, int& destination, bool noHeader, std::string& headerMod
     };
   }
   for (int id : {100, 90, 600})
-    if (auto* c = dialog->control(id); c && noHeader) c->widget()->setEnabled(false);
+    if (auto* c = dialog->control(id); c && noHeader) gui::enableWindow(*c->widget(), false);
   if (auto* m = dialog->control(111)) m->setText(base::str(margin < 0 ? 0 : margin, 4));
   if (auto* c = dialog->control(112)) c->setText(base::str(copies < 1 ? 1 : copies, 4));
   gui::ModalInfo info;

@@ -1,12 +1,11 @@
 // The device routines of the font classes (contract in device_fonts.h).
 #include "listings/device_fonts.h"
 
-#include <QFontDatabase>
-#include <QFontInfo>
-
 #include <cmath>
 
+#include "base/text.h"
 #include "gui/device_context.h"
+#include "gui/font.h"
 #include "gui/system_metrics.h"
 #include "output/printer.h"
 
@@ -38,19 +37,18 @@ FontDevice printerFontDevice() {
 }
 
 int fontPitchAndFamily(const gui::Font& font) {
-  const QFontInfo info(font.qfont());
-  const QString family = info.family();
-  int flags = info.fixedPitch() ? 0 : kVariablePitch;
-  if (QFontDatabase::isSmoothlyScalable(family, info.styleName())) flags |= kVector | kTrueType;
-  if (info.fixedPitch()) return flags | kFamilyModern;
-  const bool serif = family.contains(QLatin1String("Serif"), Qt::CaseInsensitive) &&
-                     !family.contains(QLatin1String("Sans"), Qt::CaseInsensitive);
+  const gui::FontMatch match = gui::matchedFont(font);
+  int flags = match.fixedPitch ? 0 : kVariablePitch;
+  if (match.scalable) flags |= kVector | kTrueType;
+  if (match.fixedPitch) return flags | kFamilyModern;
+  const std::string family = base::upper(match.family);
+  const bool serif = family.find("SERIF") != std::string::npos && family.find("SANS") == std::string::npos;
   return flags | (serif ? kFamilyRoman : kFamilySwiss);
 }
 
 bool faceKnown(std::string_view face) {
   if (face.empty()) return false;
-  return QFontDatabase::hasFamily(gui::hostFaceName(face, 16));
+  return gui::isFaceInstalled(face);
 }
 
 std::vector<base::Value> GETTM(const gui::Font& font, const FontDevice& device) {

@@ -5,14 +5,11 @@
 #include <cmath>
 #include <tuple>
 
-#include <QPageSize>
-#include <QPrinterInfo>
-
 #include "base/text.h"
 #include "frame/msgbox.h"
 #include "gui/brush.h"
 #include "gui/device_context.h"
-#include "gui/qt_text.h"
+#include "gui/paper_forms.h"
 #include "listings/engine.h"
 #include "listings/print_dialog.h"
 #include "output/pdf.h"
@@ -53,29 +50,27 @@ std::vector<base::Value> GETPRNCAPS(std::string_view printer, std::string_view, 
     count = static_cast<int>(out.size());
     return out;
   }
-  QList<QPageSize> sizes;
+  std::vector<gui::PaperForm> forms;
   if (!printer.empty()) {
     const std::vector<std::string> known = output::AGETPRINTERS();
-    if (std::find(known.begin(), known.end(), std::string(printer)) != known.end())
-      sizes = QPrinterInfo::printerInfo(gui::toQString(printer)).supportedPageSizes();
+    if (std::find(known.begin(), known.end(), std::string(printer)) != known.end()) forms = gui::printerForms(printer);
   }
   // The virtual device: A4.
-  if (sizes.isEmpty()) sizes.append(QPageSize(QPageSize::A4));
-  for (const QPageSize& size : sizes) {
+  if (forms.empty()) forms.push_back(gui::paperFormA4());
+  for (const gui::PaperForm& form : forms) {
     switch (capability) {
       case kCapPapers:
-        out.emplace_back(size.windowsId());
+        out.emplace_back(form.windowsId);
         break;
       case kCapPaperSize: {
-        const QSizeF mm = size.size(QPageSize::Millimeter);
         base::Array pair;
-        pair.emplace_back(static_cast<double>(std::lround(mm.width() * 10)));
-        pair.emplace_back(static_cast<double>(std::lround(mm.height() * 10)));
+        pair.emplace_back(static_cast<double>(std::lround(form.widthMm * 10)));
+        pair.emplace_back(static_cast<double>(std::lround(form.heightMm * 10)));
         out.push_back(base::Value::makeArray(std::move(pair)));
         break;
       }
       case kCapPaperNames:
-        out.emplace_back(gui::fromQString(size.name()));
+        out.emplace_back(form.name);
         break;
       default:
         break;

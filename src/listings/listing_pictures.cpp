@@ -1,8 +1,6 @@
 // The drawn pictures of the listing windows (contract in listing_pictures.h).
 #include "listings/listing_pictures.h"
 
-#include <QImage>
-
 #include <string>
 
 #include "gui/bitmap.h"
@@ -128,9 +126,7 @@ gui::Bitmap keyed(Draw draw, int offset) {
 }
 
 gui::Bitmap clear(Draw draw) {
-  QImage image(16, 16, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  gui::Bitmap bmp(std::move(image));
+  gui::Bitmap bmp = gui::Bitmap::transparent(16, 16);
   {
     gui::DeviceContext dc(bmp);
     Canvas p{dc, 0};

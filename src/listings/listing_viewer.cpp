@@ -1,11 +1,6 @@
 // The listing viewer (contract in listing_viewer.h).
 #include "listings/listing_viewer.h"
 
-#include <QPoint>
-#include <QScrollBar>
-#include <QSignalBlocker>
-#include <QWidget>
-
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -29,9 +24,12 @@
 #include "gui/dialog_window.h"
 #include "gui/messages.h"
 #include "gui/modal.h"
+#include "gui/scroll_bars.h"
 #include "gui/session.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
+#include "gui/window_rects.h"
+#include "gui/window_tree.h"
 #include "listings/font_units.h"
 #include "listings/listing_pictures.h"
 #include "listings/text_writer.h"
@@ -588,7 +586,7 @@ std::shared_ptr<TWindowEx> TWindowEx::Create(int nLeft, int nTop, int nWidth, in
   w->cCaption = std::string(cTitle);
   auto* window = new gui::Window(nullptr);
   window->setTitle(cTitle);
-  window->setGeometry(nLeft, nTop, std::max(1, nWidth), std::max(1, nHeight));
+  gui::moveWindow(*window, gui::Rect{nTop, nLeft, nTop + std::max(1, nHeight), nLeft + std::max(1, nWidth)});
   w->attach(window, true);
   return w;
 }
@@ -605,8 +603,9 @@ std::shared_ptr<TWinOwn> TWinOwn::New(TWList& list, std::string_view title, View
   if (modal || client == nullptr) host = ViewerHost::Own;
   w->host_ = host;
   // Inside the main frame: 30 pixels inside the client area's top and bottom and 90 inside its sides.
-  const int areaWidth = client ? client->width() : 0;
-  const int areaHeight = client ? client->height() : 0;
+  const gui::Rect area = client ? gui::childRect(*client) : gui::Rect{};
+  const int areaWidth = area.width();
+  const int areaHeight = area.height();
   const int left = 90, top = 30;
   const int width = std::max(200, areaWidth - 2 * left);
   const int height = std::max(120, areaHeight - 2 * top);
@@ -615,9 +614,9 @@ std::shared_ptr<TWinOwn> TWinOwn::New(TWList& list, std::string_view title, View
       auto* window = new gui::DialogWindow(nullptr);
       window->setTitle(title);
       if (modal)
-        window->setGeometry(0, 0, gui::getSystemMetrics(gui::SM_CXSCREEN), gui::getSystemMetrics(gui::SM_CYSCREEN));
+        gui::moveWindow(*window, gui::Rect{0, 0, gui::getSystemMetrics(gui::SM_CYSCREEN), gui::getSystemMetrics(gui::SM_CXSCREEN)});
       else
-        window->setGeometry(90, 30, 100 * w->xChar, 30 * w->yChar + w->barHeight());
+        gui::moveWindow(*window, gui::Rect{30, 90, 30 + 30 * w->yChar + w->barHeight(), 90 + 100 * w->xChar});
       w->attach(window, true);
       w->lOut = true;
       break;
@@ -625,7 +624,7 @@ std::shared_ptr<TWinOwn> TWinOwn::New(TWList& list, std::string_view title, View
     case ViewerHost::Main: {
       auto* window = new gui::DialogWindow(client, true);
       window->setTitle(title);
-      window->setGeometry(left, top, width, height);
+      gui::moveWindow(*window, gui::Rect{top, left, top + height, left + width});
       w->attach(window, true);
       frame->aTools.push_back(w);
       break;
@@ -635,7 +634,7 @@ std::shared_ptr<TWinOwn> TWinOwn::New(TWList& list, std::string_view title, View
       w->oMdi_ = child;
       auto* window = new gui::DialogWindow(child->widget(), true);
       window->setTitle(title);
-      window->setGeometry(0, 0, std::max(1, child->nWidth()), std::max(1, child->nHeight()));
+      gui::moveWindow(*window, gui::Rect{0, 0, std::max(1, child->nHeight()), std::max(1, child->nWidth())});
       w->attach(window, true);
       child->oClient = w;
       // Esc on the document window closes the listing; its print runs the viewer's.
@@ -727,11 +726,11 @@ bool TWinOwn::GoOut() {
   inTop_ = nTop();
   inWidth_ = nWidth();
   inHeight_ = nHeight();
-  const QPoint corner = w->mapToGlobal(QPoint(0, 0));
-  oFloat_ = TWindowEx::Create(corner.x(), corner.y(), inWidth_, inHeight_, cCaption);
-  w->setParent(oFloat_->widget());
+  const gui::Point corner = gui::clientToScreen(w, {0, 0});
+  oFloat_ = TWindowEx::Create(corner.x, corner.y, inWidth_, inHeight_, cCaption);
+  gui::setParent(*w, oFloat_->widget());
   fillHost(inWidth_, inHeight_);
-  w->show();
+  gui::showWindow(*w, true);
   oFloat_->bResized = [this](int nWidth, int nHeight) {
     if (lOut) fillHost(nWidth, nHeight);
   };
@@ -759,7 +758,7 @@ bool TWinOwn::GoIn() {
   if (host_ == ViewerHost::Mdi && oMdi_ && !oMdi_->isEnded()) parent = oMdi_->widget();
   if (host_ == ViewerHost::Main && frame && frame->oWndClient) parent = frame->oWndClient->widget();
   if (parent == nullptr) return false;
-  w->setParent(parent);
+  gui::setParent(*w, parent);
   lOut = false;
   if (host_ == ViewerHost::Mdi) {
     oMdi_->Show();
@@ -769,7 +768,7 @@ bool TWinOwn::GoIn() {
     if (oTool) oTool->Adjust();
     frame->aTools.push_back(std::static_pointer_cast<controls::TWindow>(shared_from_this()));
   }
-  w->show();
+  gui::showWindow(*w, true);
   moving_ = true;
   if (oFloat_) (void)oFloat_->End();
   moving_ = false;
@@ -791,59 +790,45 @@ void TWinOwn::AdjClient() {
   const int lines = std::max(1, (nHeight() - barHeight() - down) / yChar);
   const int columns = std::max(1, (nWidth() - across) / xChar);
   oList->Ajustes(lines, columns);
-  if (oVScroll_) oVScroll_->setGeometry(std::max(0, nWidth() - across), barHeight(), across,
-                                        std::max(1, nHeight() - barHeight() - down));
-  if (oHScroll_) oHScroll_->setGeometry(0, std::max(0, nHeight() - down), std::max(1, nWidth() - across), down);
+  if (oVScroll_) {
+    const int left = std::max(0, nWidth() - across), top = barHeight();
+    gui::placeScrollBar(*oVScroll_, {top, left, top + std::max(1, nHeight() - barHeight() - down), left + across});
+  }
+  if (oHScroll_) {
+    const int top = std::max(0, nHeight() - down);
+    gui::placeScrollBar(*oHScroll_, {top, 0, top + down, std::max(1, nWidth() - across)});
+  }
 }
 
 void TWinOwn::buildScrollBars() {
   QWidget* window = widget();
   if (!window || oVScroll_) return;
-  oVScroll_ = new QScrollBar(Qt::Vertical, window);
-  oHScroll_ = new QScrollBar(Qt::Horizontal, window);
-  for (QScrollBar* bar : {oVScroll_, oHScroll_}) {
-    bar->setFocusPolicy(Qt::NoFocus);
-    bar->show();
-  }
   TWinOwn* self = this;
-  QObject::connect(oVScroll_, &QAbstractSlider::actionTriggered, window,
-                   [self](int action) { self->VScroll(action, self->oVScroll_->sliderPosition()); });
-  QObject::connect(oHScroll_, &QAbstractSlider::actionTriggered, window,
-                   [self](int action) { self->HScroll(action, self->oHScroll_->sliderPosition()); });
+  oVScroll_ = gui::createScrollBar(*window, true, [self](int action, int position) { self->VScroll(action, position); });
+  oHScroll_ = gui::createScrollBar(*window, false, [self](int action, int position) { self->HScroll(action, position); });
 }
 
 void TWinOwn::syncScrollBars() {
   if (!oList || !oVScroll_) return;
   TWList& l = *oList;
   const int records = static_cast<int>(l.groupRecords().size());
-  {
-    const QSignalBlocker quiet(oVScroll_);
-    oVScroll_->setRange(0, std::max(0, records - 1));
-    oVScroll_->setPageStep(std::max(1, l.nRegDetalle));
-    oVScroll_->setValue(l.topIndex());
-    oVScroll_->setEnabled(records > l.nRegDetalle);
-  }
-  {
-    const QSignalBlocker quiet(oHScroll_);
-    const int steps = (l.widestLine() + 9) / 10;
-    oHScroll_->setRange(0, std::max(0, steps - 1));
-    oHScroll_->setPageStep(std::max(1, l.nAncho / 10));
-    oHScroll_->setValue(l.nColsVentana / 10);
-    oHScroll_->setEnabled(l.widestLine() > l.nAncho);
-  }
+  gui::setScrollInfo(*oVScroll_, {0, std::max(0, records - 1), std::max(1, l.nRegDetalle), l.topIndex(), records > l.nRegDetalle});
+  const int steps = (l.widestLine() + 9) / 10;
+  gui::setScrollInfo(*oHScroll_, {0, std::max(0, steps - 1), std::max(1, l.nAncho / 10), l.nColsVentana / 10,
+                                  l.widestLine() > l.nAncho});
 }
 
 void TWinOwn::VScroll(int action, int position) {
   if (!oList) return;
   TWList& l = *oList;
   switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: l.LineaDown(); break;
-    case QAbstractSlider::SliderSingleStepSub: l.LineaUp(); break;
-    case QAbstractSlider::SliderPageStepAdd: l.PaginaDown(); break;
-    case QAbstractSlider::SliderPageStepSub: l.PaginaUp(); break;
-    case QAbstractSlider::SliderToMinimum: l.Inicio(); break;
-    case QAbstractSlider::SliderToMaximum: l.Fin(); break;
-    case QAbstractSlider::SliderMove: l.goToIndex(position); break;
+    case gui::kScrollLineDown: l.LineaDown(); break;
+    case gui::kScrollLineUp: l.LineaUp(); break;
+    case gui::kScrollPageDown: l.PaginaDown(); break;
+    case gui::kScrollPageUp: l.PaginaUp(); break;
+    case gui::kScrollTop: l.Inicio(); break;
+    case gui::kScrollBottom: l.Fin(); break;
+    case gui::kScrollThumb: l.goToIndex(position); break;
     default: return;
   }
   syncScrollBars();
@@ -854,13 +839,13 @@ void TWinOwn::HScroll(int action, int position) {
   if (!oList) return;
   TWList& l = *oList;
   switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: l.setFirstColumn(l.nColsVentana + 10); break;
-    case QAbstractSlider::SliderSingleStepSub: l.setFirstColumn(l.nColsVentana - 10); break;
-    case QAbstractSlider::SliderPageStepAdd: l.Derecha(); break;
-    case QAbstractSlider::SliderPageStepSub: l.Izquierda(); break;
-    case QAbstractSlider::SliderToMinimum: l.setFirstColumn(0); break;
-    case QAbstractSlider::SliderToMaximum: l.setFirstColumn(l.widestLine() - l.nAncho); break;
-    case QAbstractSlider::SliderMove: l.setFirstColumn(position * 10); break;
+    case gui::kScrollLineDown: l.setFirstColumn(l.nColsVentana + 10); break;
+    case gui::kScrollLineUp: l.setFirstColumn(l.nColsVentana - 10); break;
+    case gui::kScrollPageDown: l.Derecha(); break;
+    case gui::kScrollPageUp: l.Izquierda(); break;
+    case gui::kScrollTop: l.setFirstColumn(0); break;
+    case gui::kScrollBottom: l.setFirstColumn(l.widestLine() - l.nAncho); break;
+    case gui::kScrollThumb: l.setFirstColumn(position * 10); break;
     default: return;
   }
   syncScrollBars();

@@ -1,6 +1,4 @@
 // The chart window's dialogs: chart style, texts, attributes (fonts), series colours, image export.
-#include <QImage>
-#include <QRadioButton>
 
 #include <cmath>
 
@@ -16,8 +14,11 @@
 #include "frame/config_paths.h"
 #include "frame/msgbox.h"
 #include "gui/common_dialogs.h"
+#include "gui/control_widgets.h"
 #include "gui/device_context.h"
 #include "gui/image_files.h"
+#include "gui/window_rects.h"
+#include "gui/window_tree.h"
 #include "os/file.h"
 #include "os/path.h"
 #include "os/winpath.h"
@@ -126,8 +127,13 @@ void TIPOSDEGRAFICOS(TGraph& g) {
                           controls::SetGet(option), *dlg, 110, 16, {}, true);
   // Two columns, flat on the left and with depth on the right, a row per kind.
   if (QWidget* w = dlg->widget()) {
-    const QList<QRadioButton*> radios = w->findChildren<QRadioButton*>();
-    for (int i = 0; i < radios.size() && i < 8; ++i) radios[i]->move(16 + (i % 2) * 120, 24 + (i / 2) * 26);
+    std::vector<QWidget*> radios;
+    for (gui::ControlWidget* c : gui::descendantControls(*w))
+      if (dynamic_cast<gui::RadioWidget*>(c)) radios.push_back(c->widget());
+    for (size_t i = 0; i < radios.size() && i < 8; ++i) {
+      const int n = static_cast<int>(i);
+      gui::setWindowPosition(*radios[i], {16 + (n % 2) * 120, 24 + (n / 2) * 26});
+    }
   }
   StockButtons result;
   controls::TButton::New(20, 280, "&Aceptar", *dlg,

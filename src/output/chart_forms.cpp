@@ -1,10 +1,7 @@
 // The printer-form functions of chart printing: the size of a named form and the form a printer's
 // default settings select, as the printing system reports them.
-#include <QPageSize>
-#include <QPrinterInfo>
-
 #include "frame/msgbox.h"
-#include "gui/qt_text.h"
+#include "gui/paper_forms.h"
 #include "output/chart_window.h"
 
 namespace output {
@@ -14,46 +11,37 @@ namespace {
 // Each failed step tells the user in a box titled "Atención"; the caller gets the empty result.
 void formError(const char* what) { frame::MsgStop(base::Value(std::string(what)), base::Value(std::string("Atención"))); }
 
-std::optional<QPrinterInfo> openPrinter(std::string_view cPrinter) {
-  const QPrinterInfo info = QPrinterInfo::printerInfo(gui::toQString(cPrinter));
-  if (info.isNull() || cPrinter.empty()) return std::nullopt;
-  return info;
-}
-
 }  // namespace
 
 std::pair<long, long> GETSIZEFORM(std::string_view cPrinter, std::string_view cForm) {
-  const std::optional<QPrinterInfo> printer = openPrinter(cPrinter);
-  if (!printer) {
+  if (!gui::isPrinterKnown(cPrinter)) {
     formError("ERROR_OPEN_PRINTER");
     return {0, 0};
   }
-  const QList<QPageSize> sizes = printer->supportedPageSizes();
-  if (sizes.isEmpty()) {
+  const std::vector<gui::PaperForm> forms = gui::printerForms(cPrinter);
+  if (forms.empty()) {
     formError("ERROR_INSUFFICIENT_BUFFER");
     return {0, 0};
   }
-  for (const QPageSize& size : sizes) {
-    if (gui::fromQString(size.name()) != cForm && gui::fromQString(size.key()) != cForm) continue;
-    const QSizeF mm = size.size(QPageSize::Millimeter);
-    return {static_cast<long>(mm.width() * 1000 + 0.5), static_cast<long>(mm.height() * 1000 + 0.5)};
+  for (const gui::PaperForm& form : forms) {
+    if (form.name != cForm && form.key != cForm) continue;
+    return {static_cast<long>(form.widthMm * 1000 + 0.5), static_cast<long>(form.heightMm * 1000 + 0.5)};
   }
   formError("ERROR_GETFORM");
   return {0, 0};
 }
 
 std::string GETFORM(std::string_view cPrinter) {
-  const std::optional<QPrinterInfo> printer = openPrinter(cPrinter);
-  if (!printer) {
+  if (!gui::isPrinterKnown(cPrinter)) {
     formError("ERROR_OPEN_PRINTER");
     return {};
   }
-  const QPageSize size = printer->defaultPageSize();
-  if (!size.isValid()) {
+  const std::optional<gui::PaperForm> form = gui::printerDefaultForm(cPrinter);
+  if (!form) {
     formError("ERROR_GETPRINTER");
     return {};
   }
-  return gui::fromQString(size.name());
+  return form->name;
 }
 
 }  // namespace output

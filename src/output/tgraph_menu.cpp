@@ -1,7 +1,4 @@
 // The chart control's context menu: view flags, chart type, background image, copy.
-#include <QCursor>
-#include <QMenu>
-
 #include "frame/config_paths.h"
 #include "gui/application.h"
 #include "gui/common_dialogs.h"
@@ -94,10 +91,7 @@ void TGraph::PopMenu(int nRow, int nCol) {
   }
   // Nobody can choose from a menu that no screen shows.
   if (!gui::hasDisplay()) return;
-  if (auto* m = dynamic_cast<QMenu*>(menu.top.widget())) {
-    QPoint at = widget() ? widget()->mapToGlobal(QPoint(nCol, nRow)) : QCursor::pos();
-    m->exec(at);
-  }
+  menu.top.trackPopup(widget(), {nCol, nRow});
 }
 
 }  // namespace output

@@ -1,8 +1,6 @@
 // The planning calendar's pictures (contract in planning_pictures.h).
 #include "services/planning_pictures.h"
 
-#include <QImage>
-
 #include <functional>
 #include <string>
 
@@ -37,9 +35,7 @@ gui::Bitmap picture(int size, const std::function<void(gui::DeviceContext&)>& dr
 
 // A picture on a transparent ground, for the places that draw a bitmap as it is.
 gui::Bitmap clearPicture(int size, const std::function<void(gui::DeviceContext&)>& draw) {
-  QImage image(size, size, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  gui::Bitmap bmp(std::move(image));
+  gui::Bitmap bmp = gui::Bitmap::transparent(size, size);
   {
     gui::DeviceContext dc(bmp);
     draw(dc);

@@ -7,10 +7,6 @@
 //   4. Search, delete and the concepts' names
 #include "services/planning_window.h"
 
-#include <QIcon>
-#include <QPixmap>
-#include <QWidget>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -46,6 +42,8 @@
 #include "gui/font.h"
 #include "gui/system_metrics.h"
 #include "gui/text_layout.h"
+#include "gui/window_icon.h"
+#include "gui/window_rects.h"
 #include "os/file.h"
 #include "services/help.h"
 #include "services/planning_pictures.h"
@@ -121,15 +119,15 @@ void refreshBrowse() {
 void layoutPlansWindow() {
   PlanningModule& m = module();
   if (!m.oWnd || !m.oBrw || !m.oWnd->widget()) return;
-  const QWidget* client = m.oWnd->widget();
+  const gui::Rect client = gui::childRect(*m.oWnd->widget());
   int top = 0, left = 0;
   if (const auto& bar = m.oWnd->oBar; bar && bar->IsVisible()) {
-    if (bar->nWidth() < client->width())
+    if (bar->nWidth() < client.width())
       left = bar->nLeft() + bar->nWidth();
     else
       top = bar->nTop() + bar->nHeight();
   }
-  m.oBrw->Move(top, left, std::max(0, client->width() - left), std::max(0, client->height() - top));
+  m.oBrw->Move(top, left, std::max(0, client.width() - left), std::max(0, client.height() - top));
 }
 
 // The swatches of the concept list: a framed block of each colour, registered once under its name.
@@ -303,7 +301,7 @@ bool BRWPLANNING(int /*nMenuItem*/) {
   m.oWnd = controls::TMdiChild::New(placed.top, placed.left, placed.bottom, placed.right, kPlanningTitle);
   controls::TMdiChild& w = *m.oWnd;
   if (auto icon = gui::findResourceBitmap(kPlanningIcon); icon && w.widget())
-    w.widget()->setWindowIcon(QIcon(QPixmap::fromImage(icon->image())));
+    gui::setWindowIcon(*w.widget(), *icon);
   (void)w.Activate();
   auto bar = controls::TBar::New(w, 25, 27, true);
   const std::vector<std::function<void()>> actions = {
@@ -679,13 +677,12 @@ bool LMODCONP(controls::TWBrowse& oBrowse) {
   // A borderless edit over the cell, in the user's colours of an enabled edit: Enter keeps the
   // name, Esc or leaving it keeps the old one.
   const int width = std::max(cell->width(), 20), height = std::max(cell->height(), 14);
-  QPoint origin;
-  if (const QWidget* w = oBrowse.widget()) origin = w->mapToGlobal(QPoint(cell->left, cell->top));
-  auto dlg = controls::TDialog::New(origin.y(), origin.x(), origin.y() + height, origin.x() + width, {}, {},
-                                    &oBrowse, true);
+  gui::Point origin;
+  if (const QWidget* w = oBrowse.widget()) origin = gui::clientToScreen(w, {cell->left, cell->top});
+  auto dlg = controls::TDialog::New(origin.y, origin.x, origin.y + height, origin.x + width, {}, {}, &oBrowse, true);
   if (QWidget* w = dlg->widget()) {
-    w->setWindowFlag(Qt::FramelessWindowHint, true);
-    w->resize(width, height);
+    gui::setFrameless(*w);
+    gui::setWindowSize(*w, width, height);
   }
   dlg->modalInfo.keepPosition = true;
   std::string name = base::padR(c.cConcep, kConceptNameWidth);

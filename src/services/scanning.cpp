@@ -3,14 +3,12 @@
 
 #include <sane/sane.h>
 
-#include <QBuffer>
-#include <QImage>
-
 #include <optional>
 
 #include "controls/choices/tbutton.h"
 #include "controls/choices/tcombobox.h"
 #include "controls/kit/tdialog.h"
+#include "gui/image_files.h"
 #include "os/save_file.h"
 
 namespace services {
@@ -72,9 +70,14 @@ std::optional<Page> scanPage(const std::string& device) {
 
 // The page as an image: 8-bit grey or colour; 1-bit line art (0 white) and 16-bit samples (high
 // byte) brought to 8 bits.
-QImage toImage(const Page& page) {
-  QImage image(page.width, page.height, page.colour ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
+gui::RawImage toImage(const Page& page) {
+  gui::RawImage image;
+  image.width = page.width;
+  image.height = page.height;
+  image.colour = page.colour;
   const int channels = page.colour ? 3 : 1;
+  const std::size_t imageLine = static_cast<std::size_t>(page.width) * static_cast<std::size_t>(channels);
+  image.pixels.assign(imageLine * static_cast<std::size_t>(page.height), 0);
   auto sample = [&](const std::vector<unsigned char>& data, std::size_t lineStart, int index) -> unsigned char {
     if (page.depth == 1) {
       const std::size_t at = lineStart + static_cast<std::size_t>(index / 8);
@@ -86,7 +89,7 @@ QImage toImage(const Page& page) {
   };
   const std::size_t bytesPerSample = page.depth == 16 ? 2 : 1;
   for (int y = 0; y < page.height; ++y) {
-    unsigned char* line = image.scanLine(y);
+    unsigned char* line = image.pixels.data() + static_cast<std::size_t>(y) * imageLine;
     if (!page.rgb[0].empty()) {
       const std::size_t start = static_cast<std::size_t>(y) * page.width * bytesPerSample;
       for (int x = 0; x < page.width; ++x)
@@ -102,15 +105,13 @@ QImage toImage(const Page& page) {
   return image;
 }
 
-bool writeImage(const QImage& image, std::string_view cFile, int nFormat) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
+bool writeImage(const gui::RawImage& image, std::string_view cFile, int nFormat) {
   const char* format = nFormat == static_cast<int>(ScanFormat::Jpeg)  ? "JPG"
                        : nFormat == static_cast<int>(ScanFormat::Png) ? "PNG"
                                                                        : "BMP";
-  if (!image.save(&buffer, format)) return false;
-  return os::writeFileAtomically(cFile, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  const std::optional<std::string> bytes = gui::encodeImage(image, format);
+  if (!bytes) return false;
+  return os::writeFileAtomically(cFile, *bytes);
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 // The progress dialog DLGINS.
 #include "update/progress_dialog.h"
 
-#include <QIcon>
-#include <QPixmap>
-
 #include "base/registry.h"
 #include "base/text.h"
 #include "controls/browse/browse_bitmaps.h"
@@ -19,6 +16,8 @@
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
 #include "gui/system_metrics.h"
+#include "gui/window_icon.h"
+#include "gui/window_tree.h"
 #include "os/file.h"
 #include "update/pictures.h"
 #include "update/run_state.h"
@@ -142,9 +141,9 @@ int runProgressDialog(const ProgressTexts& texts, const std::function<void(Progr
   oDlg.lResize16 = false;
   if (auto* picture = dynamic_cast<gui::BitmapWidget*>(oDlg.dialogWindow()->control(kBackgroundPictureId))) {
     picture->setStretch(true);
-    picture->lower();
+    gui::sendToBack(*picture->widget());
   }
-  if (auto icon = gui::findResourceBitmap(kWindowIcon)) oDlg.widget()->setWindowIcon(QIcon(QPixmap::fromImage(icon->image())));
+  if (auto icon = gui::findResourceBitmap(kWindowIcon); icon && oDlg.widget()) gui::setWindowIcon(*oDlg.widget(), *icon);
   oDlg.SetColor(0, kWhite);
   oDlg.SetFont(oFont);
 

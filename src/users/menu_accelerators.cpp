@@ -1,14 +1,10 @@
 // The accelerators of the menu bar (contract in menu_accelerators.h).
 #include "users/menu_accelerators.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
-#include <QPointer>
-#include <QWidget>
-
 #include "controls/kit/twindow.h"
 #include "frame/hooks.h"
-#include "gui/messages.h"
+#include "gui/keyboard_hook.h"
+#include "gui/window_tree.h"
 #include "users/menu_bar.h"
 
 namespace users {
@@ -27,40 +23,31 @@ void collect(const controls::TMenu& oMenu, std::vector<MenuAccelerator>& out) {
   }
 }
 
-int keyStateOf(Qt::KeyboardModifiers modifiers) {
+int keyStateOf(const gui::KeyPress& key) {
   int state = 0;
-  if (modifiers & Qt::ShiftModifier) state |= kAccShift;
-  if (modifiers & Qt::ControlModifier) state |= kAccControl;
-  if (modifiers & Qt::AltModifier) state |= kAccAlt;
+  if (key.shift) state |= kAccShift;
+  if (key.control) state |= kAccControl;
+  if (key.alt) state |= kAccAlt;
   return state;
 }
 
-// The top-level widget of the main window; nullptr without one.
+// The top-level window of the main window; nullptr without one.
 QWidget* mainWidget() {
   const base::Value main = frame::callHook("OWND");
   if (!main.isObject()) return nullptr;
   auto window = std::dynamic_pointer_cast<controls::TWindow>(main.object());
   if (!window || window->widget() == nullptr) return nullptr;
-  return window->widget()->window();
+  return gui::rootWindow(window->widget());
 }
 
-class AcceleratorFilter : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    const int vk = gui::virtualKeyOf(key->key());
-    if (vk == 0) return false;
-    std::shared_ptr<controls::TMenu> bar = OGETMENU();
-    if (!bar) return false;
-    QWidget* main = mainWidget();
-    if (main == nullptr || static_cast<QWidget*>(watched)->window() != main) return false;
-    return TRANSLATEMENUACCELERATOR(*bar, vk, keyStateOf(key->modifiers()));
-  }
-};
+// A key pressed in the main window that one of the menu bar's accelerators names runs that item.
+bool translateMainWindowKey(const gui::KeyPress& key) {
+  std::shared_ptr<controls::TMenu> bar = OGETMENU();
+  if (!bar) return false;
+  QWidget* main = mainWidget();
+  if (main == nullptr || key.topLevel != main) return false;
+  return TRANSLATEMENUACCELERATOR(*bar, key.vk, keyStateOf(key));
+}
 
 }  // namespace
 
@@ -82,11 +69,8 @@ bool TRANSLATEMENUACCELERATOR(const controls::TMenu& oMenu, int nVKey, int nKeyS
 }
 
 void installMenuAccelerators() {
-  // The filter goes with the application object; a new application gets a new one.
-  static QPointer<AcceleratorFilter> filter;
-  if (!filter.isNull() || QCoreApplication::instance() == nullptr) return;
-  filter = new AcceleratorFilter(QCoreApplication::instance());
-  QCoreApplication::instance()->installEventFilter(filter);
+  // The hook goes with the application object; a new application gets a new one.
+  (void)gui::installKeyboardHook("menu accelerators", translateMainWindowKey);
 }
 
 }  // namespace users

@@ -6,8 +6,6 @@
 //   4. The groups window and the group dialog (GRPUSER, LINSMODGRP)
 #include "users/users_window.h"
 
-#include <QWidget>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -38,6 +36,7 @@
 #include "frame/views.h"
 #include "gui/device_context.h"
 #include "gui/dialog_template.h"
+#include "gui/window_rects.h"
 #include "os/file.h"
 #include "users/access_editors.h"
 #include "users/access_report.h"
@@ -272,8 +271,9 @@ std::shared_ptr<UsersWindow> UsersWindow::open(std::string_view cMenuTable) {
   };
   (void)dlg->Activate(false, true);
   if (QWidget* pane = dlg->widget()) {
-    window->paneWidth_ = pane->width();
-    window->paneHeight_ = pane->height();
+    const gui::Rect paneRect = gui::childRect(*pane);
+    window->paneWidth_ = paneRect.width();
+    window->paneHeight_ = paneRect.height();
     // Where the frame does not lay its windows out, the window takes the resource's size: its client
     // area the pane's, inside the frame a classic-look document window draws around it.
     if (child->nWidth() <= 1 || child->nHeight() <= 1) {
@@ -293,7 +293,8 @@ std::shared_ptr<UsersWindow> UsersWindow::open(std::string_view cMenuTable) {
   child->bResized = [w](int nWidth, int nHeight) { w->layout(nWidth, nHeight); };
   (void)child->Activate();
   // The client area: inside the frame a classic-look document window draws.
-  window->layout(child->widget()->width(), child->widget()->height());
+  const gui::Rect childArea = gui::childRect(*child->widget());
+  window->layout(childArea.width(), childArea.height());
   (void)SETMNUOPEN("Usuarios", true);
   windowHolder() = window;
   return window;
@@ -310,7 +311,7 @@ void UsersWindow::layout(int nWidth, int nHeight) {
   if (!dlg_ || !dlg_->widget() || nWidth <= 0 || nHeight <= 0) return;
   // Never smaller than the resource: the buttons keep their places and the window scrolls nothing.
   const int width = std::max(nWidth, paneWidth_), height = std::max(nHeight, paneHeight_);
-  dlg_->widget()->setGeometry(0, 0, width, height);
+  gui::moveWindow(*dlg_->widget(), gui::Rect{0, 0, height, width});
   if (browse_ && browse_->widget()) {
     const int left = browse_->nLeft(), top = browse_->nTop();
     browse_->Move(top, left, std::max(1, width - 2 * left), std::max(1, height - top - left));

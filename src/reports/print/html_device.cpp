@@ -1,9 +1,6 @@
 // The HTML recorder of reports and the placing of its pages (contract in html_device.h).
 #include "reports/print/html_device.h"
 
-#include <QFont>
-#include <QWidget>
-
 #include <cmath>
 
 #include "base/date.h"
@@ -14,6 +11,7 @@
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
 #include "frame/msgbox.h"
+#include "gui/font.h"
 #include "gui/modal.h"
 #include "os/clock.h"
 #include "os/path.h"
@@ -169,11 +167,7 @@ bool SetUbication(output::TQZWeb& oWeb, bool lMail) {
   controls::TDialog* d = dlg.get();
   controls::TGet* folderGet = controls::TGet::ReDefine(100, controls::SetGet(folder), *dlg).get();
   // A folder is read letter by letter: the dialog font's ligatures would show "HTML" as "H™L".
-  if (QWidget* edit = folderGet->widget()) {
-    QFont font = edit->font();
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    edit->setFont(font);
-  }
+  if (QWidget* edit = folderGet->widget()) gui::drawLettersUnshaped(*edit);
   controls::TGet* subGet = controls::TGet::ReDefine(101, controls::SetGet(sub), *dlg).get();
   controls::TGet::ReDefine(102, controls::SetGet(nav), *dlg);
   controls::TButton::ReDefine(

@@ -15,8 +15,6 @@
 #include <cmath>
 #include <utility>
 
-#include <QImage>
-
 #include "controls/kit/tfont.h"
 #include "gui/device_context.h"
 
@@ -60,14 +58,7 @@ void DRAWALPHATRANSPARENTBITMAP(gui::DeviceContext& dc, const gui::Bitmap& bitma
   if (bitmap.isNull() || rect.right <= rect.left || rect.bottom <= rect.top) return;
   // The colour key becomes fully transparent, every other pixel takes the constant alpha; the
   // device context then blends it as AlphaBlend would.
-  QImage image = bitmap.withColorKey(transparent).image().convertToFormat(QImage::Format_ARGB32);
-  const int alpha = std::clamp(nAlpha, 0, 255);
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x)
-      line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), qAlpha(line[x]) * alpha / 255);
-  }
-  dc.stretchBitmap(gui::Bitmap(std::move(image)), rect);
+  dc.stretchBitmap(bitmap.withColorKey(transparent).withConstantAlpha(nAlpha), rect);
 }
 
 void HORIZONTALGRADIENT(gui::DeviceContext& dc, const gui::Rect& rect, gui::Color left, gui::Color right, bool lGamma,

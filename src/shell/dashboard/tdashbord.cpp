@@ -1,12 +1,6 @@
 // The dashboard program inside the main window (contract in tdashbord.h).
 #include "shell/dashboard/tdashbord.h"
 
-#include <QKeySequence>
-#include <QPointer>
-#include <QShortcut>
-#include <QVBoxLayout>
-#include <QWidget>
-
 #include "base/registry.h"
 #include "base/text.h"
 #include "base/value.h"
@@ -17,6 +11,8 @@
 #include "gui/tab_strip.h"
 #include "gui/window.h"
 #include "gui/window_classes.h"
+#include "gui/window_key.h"
+#include "gui/window_tree.h"
 #include "os/clock.h"
 #include "os/command_line.h"
 #include "os/process.h"
@@ -33,8 +29,8 @@ struct DashboardState {
   std::shared_ptr<TDashbord> dashboard;  // the main frame's oDashboard
   controls::TMdiFrame* frame = nullptr;  // the frame it lives in
   DashboardAdopter adopter;              // empty: the platform's own
-  QPointer<QShortcut> f3;                // F3 -> GODASHBOARD
-  QPointer<QShortcut> f11;               // F11 -> the frame's full screen
+  gui::WindowKey f3;                     // F3 -> GODASHBOARD
+  gui::WindowKey f11;                    // F11 -> the frame's full screen
 };
 DashboardState& state() {
   static DashboardState s;
@@ -52,12 +48,10 @@ TDashbord* liveDashboard() {
   return state().dashboard.get();
 }
 
-void bindKey(QPointer<QShortcut>& slot, int key, std::function<void()> action) {
+void bindKey(gui::WindowKey& slot, int vk, std::function<void()> action) {
   controls::TMdiFrame* frame = controls::GETWNDFRAME();
   if (!frame || !frame->widget()) return;
-  if (slot) delete slot.data();
-  slot = new QShortcut(QKeySequence(key), frame->widget());
-  QObject::connect(slot.data(), &QShortcut::activated, std::move(action));
+  (void)slot.bind(*frame->widget(), vk, std::move(action));
 }
 
 void fullScreen() {
@@ -108,13 +102,11 @@ std::shared_ptr<TDashbord> TDashbord::New(int nTop, int nLeft, int nWidth, int n
   dashboard->f = controls::REGISTERWINDOWMESSAGEU("ZarnSugerenciasNotificationMessage");
   dashboard->EventNotificationMessage = controls::REGISTERWINDOWMESSAGEU("EventNotificationMessage");
   auto* window = new gui::Window(frame.oWndClient->widget());
-  auto* layout = new QVBoxLayout(window);
-  layout->setContentsMargins(0, 0, 0, 0);
-  window->hide();
+  gui::showWindow(*window, false);
   dashboard->attach(window, true);
   if (dashboard->startAndAdopt(cGroup)) {
-    window->lower();  // behind the document windows
-    window->show();
+    gui::sendToBack(*window);  // behind the document windows
+    gui::showWindow(*window, true);
   }
   dashboard->Move(nTop, nLeft, nWidth, nHeight);
   return dashboard;
@@ -143,8 +135,8 @@ bool TDashbord::startAndAdopt(std::string_view cGroup) {
     if (link_->windowId() != 0) {
       container_ = adopt(link_->windowId(), widget());
       if (container_) {
-        widget()->layout()->addWidget(container_.data());
-        container_->show();
+        gui::fillWithChild(*widget(), *container_.data());
+        gui::showWindow(*container_.data(), true);
         hWndDsh = link_->windowId();
         return true;
       }
@@ -157,7 +149,7 @@ bool TDashbord::startAndAdopt(std::string_view cGroup) {
 
 void TDashbord::letGo() {
   // The program ends when its link closes.
-  delete container_.data();
+  gui::destroyWindow(container_.data());
   container_ = nullptr;
   link_.reset();
   hWndDsh = 0;
@@ -169,7 +161,7 @@ bool TDashbord::SetDashboardNotificationMessage(std::string_view cCaption) {
   const bool sent = link_ && link_->SetDashboardNotificationMessage(cCaption);
   if (frame_ && frame_->oTabs) {
     frame_->oTabs->SelectDesktop();
-    if (QWidget* strip = static_cast<QWidget*>(frame_->oTabs->widget())) strip->update();
+    if (QWidget* strip = frame_->oTabs->widget()) gui::invalidateWindow(*strip);
   }
   return sent;
 }
@@ -179,11 +171,11 @@ bool TDashbord::Reload() {
   const bool wasHooked = frame_ && frame_->oDashBoard == this;
   if (wasHooked) unhook(frame_, this);
   letGo();
-  if (widget()) widget()->hide();
+  if (widget()) gui::showWindow(*widget(), false);
   const bool adopted = startAndAdopt(group);
   if (adopted && widget()) {
-    widget()->lower();
-    widget()->show();
+    gui::sendToBack(*widget());
+    gui::showWindow(*widget(), true);
   }
   if (adopted && wasHooked) hook(*frame_, *this);
   if (frame_) frame_->ReSize();
@@ -204,7 +196,7 @@ bool DASHBOARD() {
   if (!frame || !frame->oWndClient) return false;
   const std::string group = currentOptionGroup();
   setDashboardLoading(true);
-  bindKey(state().f3, Qt::Key_F3, [] { (void)GODASHBOARD(); });
+  bindKey(state().f3, gui::VK_F3, [] { (void)GODASHBOARD(); });
   // A dashboard started before (its window gone) is let go first.
   if (state().dashboard) {
     unhook(state().frame, state().dashboard.get());
@@ -250,13 +242,13 @@ bool CAMBIAREMPRESADASHBOARD(std::string_view cFolder) {
 }
 
 void SETLOOK2010KEYS() {
-  bindKey(state().f3, Qt::Key_F3, [] { (void)GODASHBOARD(); });
-  bindKey(state().f11, Qt::Key_F11, fullScreen);
+  bindKey(state().f3, gui::VK_F3, [] { (void)GODASHBOARD(); });
+  bindKey(state().f11, gui::VK_F11, fullScreen);
 }
 
 void CLEARLOOK2010KEYS() {
-  if (state().f3) delete state().f3.data();
-  if (state().f11) delete state().f11.data();
+  state().f3.unbind();
+  state().f11.unbind();
 }
 
 bool WAITRUNEX(std::string_view cCommand, int) {

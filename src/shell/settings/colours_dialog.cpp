@@ -5,8 +5,6 @@
 //   3. The dialog (COLORES)
 #include "shell/settings/colours_dialog.h"
 
-#include <QWidget>
-
 #include <array>
 #include <cmath>
 #include <memory>
@@ -33,6 +31,8 @@
 #include "frame/users_state.h"
 #include "gui/control_widgets.h"
 #include "gui/system_metrics.h"
+#include "gui/window_rects.h"
+#include "gui/window_tree.h"
 #include "os/file.h"
 #include "services/help.h"
 #include "shell/settings/browse_style.h"
@@ -353,14 +353,15 @@ std::shared_ptr<controls::TFont> fontOf(const UserFont& f) {
 void applyLook07(controls::TDialog& dlg) {
   QWidget* pane = dlg.widget();
   if (!pane) return;
-  for (QWidget* w : pane->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    auto* c = dynamic_cast<gui::ControlWidget*>(w);
-    if (!c) continue;
+  for (gui::ControlWidget* c : gui::childControls(*pane)) {
+    QWidget& w = *c->widget();
     const std::string text = c->text();
-    if (text == " Estilo de listas" || text == "Configurar" || text == "&Líneas" || c->id() == kColSampleBrowse) w->hide();
+    if (text == " Estilo de listas" || text == "Configurar" || text == "&Líneas" || c->id() == kColSampleBrowse)
+      gui::showWindow(w, false);
     if (text == "&Aceptar" || text == "&Cancelar" || text == "A&yuda") continue;
     const int shift = text == "C&olores" || text == "&Fuentes" ? 160 : 110;
-    w->move(w->x() + shift, w->y());
+    const gui::Rect place = gui::childRect(w);
+    gui::setWindowPosition(w, {place.left + shift, place.top});
   }
 }
 

@@ -1,0 +1,52 @@
+// Window relations, visibility and focus (contract in window_tree.h).
+#include "gui/window_tree.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "gui/control_widgets.h"
+#include "gui/qt_text.h"
+
+namespace gui {
+
+QWidget* rootWindow(QWidget* widget) { return widget ? widget->window() : nullptr; }
+
+std::vector<ControlWidget*> childControls(QWidget& window) {
+  std::vector<ControlWidget*> out;
+  for (QWidget* w : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (auto* c = dynamic_cast<ControlWidget*>(w)) out.push_back(c);
+  return out;
+}
+
+std::vector<ControlWidget*> descendantControls(QWidget& window) {
+  std::vector<ControlWidget*> out;
+  for (QWidget* w : window.findChildren<QWidget*>())
+    if (auto* c = dynamic_cast<ControlWidget*>(w)) out.push_back(c);
+  return out;
+}
+
+void setParent(QWidget& widget, QWidget* parent) { widget.setParent(parent); }
+
+void showWindow(QWidget& widget, bool show) { widget.setVisible(show); }
+
+void sendToBack(QWidget& widget) { widget.lower(); }
+
+void destroyWindow(QWidget* widget) { delete widget; }
+
+void invalidateWindow(QWidget& widget) { widget.update(); }
+
+void fillWithChild(QWidget& window, QWidget& child) {
+  if (!window.layout()) {
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  window.layout()->addWidget(&child);
+}
+
+void enableWindow(QWidget& widget, bool enable) { widget.setEnabled(enable); }
+
+void setToolTip(QWidget& widget, std::string_view tip) { widget.setToolTip(toQString(tip)); }
+
+void setFocus(QWidget& widget) { widget.setFocus(); }
+
+}  // namespace gui

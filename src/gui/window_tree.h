@@ -1,0 +1,53 @@
+// How windows hang together and whether they show, for the layers above gui/: what GetAncestor,
+// EnumChildWindows, ShowWindow and SetFocus gave the system, over the window kit's widgets.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "gui/kit_types.h"
+
+namespace gui {
+
+class ControlWidget;
+
+// GetAncestor(GA_ROOT): the top-level window that holds the window (itself when it is one);
+// nullptr without a window.
+QWidget* rootWindow(QWidget* widget);
+
+// The controls placed directly on the window, in the order they were made (GetWindow GW_CHILD, then
+// GW_HWNDNEXT); other child windows are passed over.
+std::vector<ControlWidget*> childControls(QWidget& window);
+// The controls anywhere inside the window (EnumChildWindows): each before its own children.
+std::vector<ControlWidget*> descendantControls(QWidget& window);
+
+// SetParent: the window moves into `parent` (a top-level window of its own without one), hidden
+// until it is shown again.
+void setParent(QWidget& widget, QWidget* parent);
+
+// ShowWindow with SW_SHOW / SW_HIDE.
+void showWindow(QWidget& widget, bool show);
+
+// SetWindowPos with HWND_BOTTOM: the window goes behind its sibling windows.
+void sendToBack(QWidget& widget);
+
+// DestroyWindow: the window and every window inside it go; nothing without a window.
+void destroyWindow(QWidget* widget);
+
+// InvalidateRect of the whole client area: the window paints again when the event loop runs.
+void invalidateWindow(QWidget& widget);
+
+// The child fills the window's client area from now on, whatever size the window takes (with other
+// children given the same way, they share it top to bottom).
+void fillWithChild(QWidget& window, QWidget& child);
+
+// EnableWindow.
+void enableWindow(QWidget& widget, bool enable);
+
+// The tip the window shows while the mouse rests on it (a tooltip control's tool); "" shows none.
+void setToolTip(QWidget& widget, std::string_view tip);
+
+// SetFocus: the window takes the keyboard focus.
+void setFocus(QWidget& widget);
+
+}  // namespace gui
