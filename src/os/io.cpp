@@ -107,6 +107,10 @@ int createTempBeside(const std::string& targetHost, std::string& tempHost) {
 }
 
 int createUnnamedBeside(const std::string& targetHost, mode_t mode) {
+  // The name is given through /proc/self/fd (linkat's AT_EMPTY_PATH asks for a privilege): a
+  // system without /proc has, for us, no unnamed files.
+  static const bool namesThroughProc = ::access("/proc/self/fd", X_OK) == 0;
+  if (!namesThroughProc) return kNoUnnamedFiles;
   const int fd = syscalls().open(parentFolder(targetHost).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
   if (fd >= 0) return fd;
   // EOPNOTSUPP: a file system without unnamed files; EISDIR or EINVAL: a kernel without O_TMPFILE,
