@@ -138,13 +138,19 @@ bool copyHostFile(const std::string& from, const std::string& to, bool overwrite
   }
 
   struct stat targetStat {};
-  const bool targetExists = ::lstat(to.c_str(), &targetStat) == 0;
+  bool targetExists = ::lstat(to.c_str(), &targetStat) == 0;
   if (targetExists && !overwrite) return fail(ERROR_FILE_EXISTS, EEXIST, "copy", to);
   if (targetExists && S_ISDIR(targetStat.st_mode)) return fail(ERROR_ACCESS_DENIED, EISDIR, "copy", to);
 
+  // A name not there yet gets the copy written without a name and linked at it whole: no temporary
+  // to make, rename and find again, and nothing left behind by a crash.
   std::string temp;
-  const int out = createTempBeside(to, temp);
+  int out = targetExists ? kNoUnnamedFiles : createUnnamedBeside(to, 0600);
+  if (out == -1) return false;
+  const bool unnamed = out >= 0;
+  if (!unnamed) out = createTempBeside(to, temp);
   if (out < 0) return false;
+  const std::string& written = unnamed ? to : temp;  // the file the writes go to, for the errors
   DescriptorGuard outGuard(out);
   struct TempRemover {
     std::string* path;
@@ -165,15 +171,35 @@ bool copyHostFile(const std::string& from, const std::string& to, bool overwrite
       const ssize_t w = sys.pwrite(out, buffer.data() + done, static_cast<std::size_t>(n - done),
                                    offset + done);
       if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return failErrno(w < 0 ? errno : ENOSPC, "pwrite", temp);
+      if (w <= 0) return failErrno(w < 0 ? errno : ENOSPC, "pwrite", written);
       done += w;
     }
     offset += n;
   }
   const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
-  if (::fchmod(out, sourceStat.st_mode & 07777) != 0) return failErrno(errno, "fchmod", temp);
-  if (::futimens(out, times) != 0) return failErrno(errno, "futimens", temp);
-  if (!deferFileSync(to) && sys.fsync(out) != 0) return failErrno(errno, "fsync", temp);
+  if (::fchmod(out, sourceStat.st_mode & 07777) != 0) return failErrno(errno, "fchmod", written);
+  if (::futimens(out, times) != 0) return failErrno(errno, "futimens", written);
+  if (!deferFileSync(to) && sys.fsync(out) != 0) return failErrno(errno, "fsync", written);
+
+  if (unnamed) {
+    const int err = linkUnnamed(out, to);
+    if (err == 0) {
+      if (sys.close(outGuard.release()) != 0) {
+        // The name is ours since the link: a copy whose writing was not confirmed does not keep it.
+        const int closeErr = errno;
+        removeQuietly(to);
+        return failErrno(closeErr, "close", to);
+      }
+      syncFolder(parentFolder(to));
+      succeed();
+      return true;
+    }
+    if (err != EEXIST) return failErrno(err, "linkat", to);
+    if (!overwrite) return fail(ERROR_FILE_EXISTS, EEXIST, "link", to);
+    // Another made the name meanwhile: the copy replaces it through a temporary name and a rename.
+    if (!linkUnnamedAsTemp(out, to, temp)) return false;
+    targetExists = true;
+  }
   if (sys.close(outGuard.release()) != 0) return failErrno(errno, "close", temp);
 
   PresenceProbe probe;

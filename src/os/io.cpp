@@ -81,15 +81,20 @@ void syncFolderNow(const std::string& hostFolder) {
   ::close(fd);
 }
 
-int createTempBeside(const std::string& targetHost, std::string& tempHost) {
+namespace {
+
+std::string tempNameBeside(const std::string& targetHost) {
   thread_local std::mt19937_64 random{std::random_device{}()};
-  const std::string folder = parentFolder(targetHost);
-  const std::string name = lastComponent(targetHost);
+  char suffix[17];
+  std::snprintf(suffix, sizeof suffix, "%06llx", static_cast<unsigned long long>(random() & 0xFFFFFF));
+  return joinPath(parentFolder(targetHost), ".~" + lastComponent(targetHost) + "." + suffix);
+}
+
+}  // namespace
+
+int createTempBeside(const std::string& targetHost, std::string& tempHost) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[17];
-    std::snprintf(suffix, sizeof suffix, "%06llx",
-                  static_cast<unsigned long long>(random() & 0xFFFFFF));
-    tempHost = joinPath(folder, ".~" + name + "." + suffix);
+    tempHost = tempNameBeside(targetHost);
     const int fd = syscalls().open(tempHost.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
     if (errno != EEXIST) {
@@ -99,6 +104,43 @@ int createTempBeside(const std::string& targetHost, std::string& tempHost) {
   }
   fail(ERROR_FILE_EXISTS, EEXIST, "open", tempHost);
   return -1;
+}
+
+int createUnnamedBeside(const std::string& targetHost, mode_t mode) {
+  // The name is given through /proc/self/fd (linkat's AT_EMPTY_PATH asks for a privilege): a
+  // system without /proc has, for us, no unnamed files.
+  static const bool namesThroughProc = ::access("/proc/self/fd", X_OK) == 0;
+  if (!namesThroughProc) return kNoUnnamedFiles;
+  const int fd = syscalls().open(parentFolder(targetHost).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  if (fd >= 0) return fd;
+  // EOPNOTSUPP: a file system without unnamed files; EISDIR or EINVAL: a kernel without O_TMPFILE,
+  // which takes the flag for O_DIRECTORY.
+  if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return kNoUnnamedFiles;
+  // The error names the file asked for; a missing folder is 3, as the temporary's way reports it.
+  failErrno(errno, "open", targetHost);
+  return -1;
+}
+
+int linkUnnamed(int fd, const std::string& hostPath) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (syscalls().linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hostPath.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  return errno;
+}
+
+bool linkUnnamedAsTemp(int fd, const std::string& targetHost, std::string& tempHost) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempHost = tempNameBeside(targetHost);
+    const int err = linkUnnamed(fd, tempHost);
+    if (err == 0) return true;
+    if (err != EEXIST) {
+      failErrno(err, "linkat", tempHost);
+      tempHost.clear();
+      return false;
+    }
+  }
+  fail(ERROR_FILE_EXISTS, EEXIST, "linkat", tempHost);
+  tempHost.clear();
+  return false;
 }
 
 std::optional<std::string> readHostFile(const std::string& hostPath) {

@@ -39,6 +39,20 @@ bool deferFolderSync(const std::string& hostFolder);
 // answers its descriptor (O_RDWR, O_CLOEXEC) and path; leaves the error and answers -1 on failure.
 int createTempBeside(const std::string& targetHost, std::string& tempHost);
 
+// A new file without a name in target's folder (O_TMPFILE), opened O_RDWR | O_CLOEXEC with mode
+// (less the umask), through the syscall table; named whole by linkUnnamed, it never shows half
+// written and a crash leaves nothing. Answers its descriptor; kNoUnnamedFiles (no error left) when
+// the file system makes no files without a name, so the caller goes the temporary's way; -1 with the
+// error left on any other failure (3 when the folder is missing).
+constexpr int kNoUnnamedFiles = -2;
+int createUnnamedBeside(const std::string& targetHost, mode_t mode);
+// Links an unnamed file at hostPath, through the syscall table; answers 0 or the errno (EEXIST when
+// the name is taken: an existing file is never replaced). Leaves no error.
+int linkUnnamed(int fd, const std::string& hostPath);
+// Gives an unnamed file a temporary name ".~<name>.<random>" beside target, for a caller that must
+// replace a file that appeared meanwhile through a rename; answers false with the error left.
+bool linkUnnamedAsTemp(int fd, const std::string& targetHost, std::string& tempHost);
+
 // The whole content of a host file; nullopt (error left) when it cannot be read.
 std::optional<std::string> readHostFile(const std::string& hostPath);
 

@@ -2,7 +2,9 @@
 //
 // SaveFile writes a temporary file in the target's folder; commit() syncs it, renames it over the
 // target and syncs the folder. Until the rename the target is untouched; a SaveFile destroyed
-// without a successful commit removes its temporary. As QSaveFile, the writer remembers its first
+// without a successful commit removes its temporary. A name not there yet is written as a file without
+// a name in that folder and linked at the name whole by commit (a crash leaves nothing); should
+// another make the name meanwhile, it is replaced as above. As QSaveFile, the writer remembers its first
 // failure: later writes do nothing and commit fails with that failure's code. The replaced file keeps
 // the permissions of the file it replaces (a new one gets 0666 less the umask). Replacing a file that
 // a program of ours holds open through OpenFile fails with 32 (share.h).
