@@ -293,7 +293,8 @@ TEST_F(DiskCopyTest, AnUnattendedCopyWithErrorsAsksNothingAndSetsLevelThree) {
   setUnattended(true);
   const std::string dest = folder.path() + "/DESTINO";
   ASSERT_TRUE(os::makeFolders(dest));
-  os::failNthCall(os::SyscallKind::Rename, 1, ENOSPC);
+  // The archive is a new name in the folder: it gets its name by a link once written whole.
+  os::failNthCall(os::SyscallKind::Linkat, 1, ENOSPC);
   auto handler = acceptAll();
   EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", dest + "\\"));
   os::resetSyscalls();
