@@ -25,6 +25,7 @@
 #include "dbf/tableindex.h"
 #include "expr/expression.h"
 #include "fixtures/tables.h"
+#include "killed_child.h"
 #include "os/syscall.h"
 
 namespace {
@@ -36,18 +37,8 @@ constexpr std::uint32_t kReplaced[] = {1, 2, 3, 5};  // live records a shared ch
 
 std::string nameOf(int i) { return "NOMBRE" + std::to_string(i); }
 
-// What a change reports to the parent through its pipe: one byte per commit that returned.
-class Progress {
- public:
-  explicit Progress(int fd) : fd_(fd) {}
-  void committed() const {
-    const char c = 'c';
-    if (::write(fd_, &c, 1) != 1) ::_exit(3);
-  }
-
- private:
-  int fd_;
-};
+// What a change reports to the parent: one byte per commit that returned.
+using Progress = dbftest::CommitReport;
 
 struct Scenario {
   const char* id;
@@ -181,30 +172,12 @@ class CrashTest : public CrashFixture, public testing::WithParamInterface<Scenar
   // Runs the change in a child killed at its nth change of a file; answers whether it was killed
   // and how many commits it reported.
   std::pair<bool, int> runChild(const fixtures::TempFolder& folder, int nth) {
-    int fds[2];
-    EXPECT_EQ(::pipe(fds), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::close(fds[0]);
+    return dbftest::runInKilledChild([&](const Progress& progress) {
       auto t = dbf::Table::open(folder.file("Crash.dbf"), {GetParam().exclusive});
-      if (!t) ::_exit(2);
+      if (!t) return false;
       os::killAtNthChange(nth);
-      const bool done = GetParam().change(*t, Progress(fds[1]));
-      ::_exit(done ? 0 : 2);
-    }
-    ::close(fds[1]);
-    int commits = 0;
-    char c;
-    while (::read(fds[0], &c, 1) == 1) ++commits;
-    ::close(fds[0]);
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    if (WIFSIGNALED(status)) {
-      EXPECT_EQ(WTERMSIG(status), SIGKILL);
-      return {true, commits};
-    }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the change failed without a crash";
-    return {false, commits};
+      return GetParam().change(*t, progress);
+    });
   }
 };
 

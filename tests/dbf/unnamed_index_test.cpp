@@ -25,6 +25,7 @@
 #include "dbf/tableindex.h"
 #include "expr/expression.h"
 #include "fixtures/tables.h"
+#include "killed_child.h"
 #include "os/syscall.h"
 
 namespace unnamed_index_test {
@@ -237,34 +238,12 @@ class UnnamedIndexCrashTest : public UnnamedIndexTest, public testing::WithParam
   // Runs the change in a child killed at its nth change of a file; answers whether it was killed
   // and how many commits it reported.
   std::pair<bool, int> runKilledAt(const std::string& path, int nth) {
-    int fds[2];
-    EXPECT_EQ(::pipe(fds), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::close(fds[0]);
+    return dbftest::runInKilledChild([&](const dbftest::CommitReport& report) {
       auto t = dbf::Table::open(path, {true});
-      if (!t) ::_exit(2);
+      if (!t) return false;
       os::killAtNthChange(nth);
-      const int out = fds[1];
-      const bool done = GetParam().run(*t, [out] {
-        const char c = 'c';
-        if (::write(out, &c, 1) != 1) ::_exit(3);
-      });
-      ::_exit(done ? 0 : 2);
-    }
-    ::close(fds[1]);
-    int commits = 0;
-    char c;
-    while (::read(fds[0], &c, 1) == 1) ++commits;
-    ::close(fds[0]);
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    if (WIFSIGNALED(status)) {
-      EXPECT_EQ(WTERMSIG(status), SIGKILL);
-      return {true, commits};
-    }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the change failed without a crash";
-    return {false, commits};
+      return GetParam().run(*t, [&report] { report.committed(); });
+    });
   }
 };
 
