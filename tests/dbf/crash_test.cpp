@@ -25,6 +25,7 @@
 #include "dbf/tableindex.h"
 #include "expr/expression.h"
 #include "fixtures/tables.h"
+#include "index_agreement.h"
 #include "killed_child.h"
 #include "os/syscall.h"
 
@@ -216,7 +217,6 @@ std::set<std::string> CrashFixture::checkAgreement(dbf::Table& t, const std::str
   const dbf::CdxStatus checked = index.cdx().check();
   EXPECT_TRUE(checked.ok()) << where << ": " << (checked.ok() ? "" : checked.error().message);
   std::string image;
-  std::string key;
   base::Value value;
   for (std::uint32_t r = 1; r <= t.recordCount(); ++r) {
     EXPECT_TRUE(t.readRecordBytes(r, image));
@@ -224,27 +224,7 @@ std::set<std::string> CrashFixture::checkAgreement(dbf::Table& t, const std::str
     t.fieldValueIn(image, 0, value);
     live.insert(std::string(base::allTrim(value.text())));
   }
-  for (int order = 1; order <= index.tagCount(); ++order) {
-    std::set<std::pair<std::string, std::uint32_t>> expected;
-    for (std::uint32_t r = 1; r <= t.recordCount(); ++r) {
-      EXPECT_TRUE(t.readRecordBytes(r, image));
-      if (index.keyOf(order, image, r, key)) expected.insert({key, r});
-    }
-    auto cursor = index.cdx().cursor(order);
-    EXPECT_TRUE(cursor.ok()) << where;
-    if (!cursor.ok()) continue;
-    std::set<std::pair<std::string, std::uint32_t>> walked;
-    std::size_t steps = 0;
-    for (auto state = cursor->first(); state == dbf::CursorState::Positioned && steps <= t.recordCount() + 1;
-         state = cursor->next(), ++steps)
-      walked.insert({std::string(cursor->key()), cursor->recno()});
-    EXPECT_EQ(steps, expected.size()) << where << ", tag " << index.tag(order).info().name;
-    EXPECT_EQ(walked, expected) << where << ", tag " << index.tag(order).info().name;
-    for (const auto& [k, r] : expected) {
-      EXPECT_TRUE(cursor->seek(k).found) << where << ": seek of record " << r;
-      EXPECT_EQ(cursor->gotoEntry(k, r), dbf::CursorState::Positioned) << where << ": record " << r;
-    }
-  }
+  dbftest::expectTagsMatchRecords(t, where);
   return live;
 }
 

@@ -25,6 +25,7 @@
 #include "dbf/tableindex.h"
 #include "expr/expression.h"
 #include "fixtures/tables.h"
+#include "index_agreement.h"
 #include "killed_child.h"
 #include "os/syscall.h"
 
@@ -111,23 +112,7 @@ std::set<std::string> checkTableAndIndex(dbf::Table& t, const std::string& where
   EXPECT_EQ(index.tagCount(), 3) << where;
   const dbf::CdxStatus checked = index.cdx().check();
   EXPECT_TRUE(checked.ok()) << where << ": " << (checked.ok() ? "" : checked.error().message);
-  std::string key;
-  for (int order = 1; order <= index.tagCount(); ++order) {
-    std::set<std::pair<std::string, std::uint32_t>> expected;
-    for (std::uint32_t r = 1; r <= t.recordCount(); ++r) {
-      EXPECT_TRUE(t.readRecordBytes(r, image));
-      if (index.keyOf(order, image, r, key)) expected.insert({key, r});
-    }
-    auto cursor = index.cdx().cursor(order);
-    EXPECT_TRUE(cursor.ok()) << where;
-    if (!cursor.ok()) continue;
-    std::set<std::pair<std::string, std::uint32_t>> walked;
-    std::size_t steps = 0;
-    for (auto state = cursor->first(); state == dbf::CursorState::Positioned && steps <= t.recordCount() + 1;
-         state = cursor->next(), ++steps)
-      walked.insert({std::string(cursor->key()), cursor->recno()});
-    EXPECT_EQ(walked, expected) << where << ", tag " << index.tag(order).info().name;
-  }
+  dbftest::expectTagsMatchRecords(t, where);
   return live;
 }
 
