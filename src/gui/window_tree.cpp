@@ -11,6 +11,8 @@ namespace gui {
 
 QWidget* rootWindow(QWidget* widget) { return widget ? widget->window() : nullptr; }
 
+QWidget* parentWindow(const QWidget* widget) { return widget ? widget->parentWidget() : nullptr; }
+
 std::vector<ControlWidget*> childControls(QWidget& window) {
   std::vector<ControlWidget*> out;
   for (QWidget* w : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -35,6 +37,10 @@ void destroyWindow(QWidget* widget) { delete widget; }
 
 void invalidateWindow(QWidget& widget) { widget.update(); }
 
+void invalidateRect(QWidget& widget, const Rect& rect) { widget.update(toQRect(rect)); }
+
+void scrollWindow(QWidget& widget, int dy, const Rect& rect) { widget.scroll(0, dy, toQRect(rect)); }
+
 void fillWithChild(QWidget& window, QWidget& child) {
   if (!window.layout()) {
     auto* layout = new QVBoxLayout(&window);
@@ -48,5 +54,9 @@ void enableWindow(QWidget& widget, bool enable) { widget.setEnabled(enable); }
 void setToolTip(QWidget& widget, std::string_view tip) { widget.setToolTip(toQString(tip)); }
 
 void setFocus(QWidget& widget) { widget.setFocus(); }
+
+bool canTakeFocus(const QWidget& widget) {
+  return widget.isEnabled() && !widget.isHidden() && widget.focusPolicy() != Qt::NoFocus;
+}
 
 }  // namespace gui

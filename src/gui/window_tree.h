@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/geometry.h"
 #include "gui/kit_types.h"
 
 namespace gui {
@@ -20,6 +21,9 @@ QWidget* rootWindow(QWidget* widget);
 std::vector<ControlWidget*> childControls(QWidget& window);
 // The controls anywhere inside the window (EnumChildWindows): each before its own children.
 std::vector<ControlWidget*> descendantControls(QWidget& window);
+
+// GetParent: the window that holds a child window; nullptr for a top-level window or without a window.
+QWidget* parentWindow(const QWidget* widget);
 
 // SetParent: the window moves into `parent` (a top-level window of its own without one), hidden
 // until it is shown again.
@@ -37,6 +41,13 @@ void destroyWindow(QWidget* widget);
 // InvalidateRect of the whole client area: the window paints again when the event loop runs.
 void invalidateWindow(QWidget& widget);
 
+// InvalidateRect of a part of the client area: that part paints again when the event loop runs.
+void invalidateRect(QWidget& widget, const Rect& rect);
+
+// ScrollWindowEx: the pixels of `rect` in the client area move dy pixels down (up when negative) and
+// the place they leave paints again.
+void scrollWindow(QWidget& widget, int dy, const Rect& rect);
+
 // The child fills the window's client area from now on, whatever size the window takes (with other
 // children given the same way, they share it top to bottom).
 void fillWithChild(QWidget& window, QWidget& child);
@@ -49,5 +60,9 @@ void setToolTip(QWidget& widget, std::string_view tip);
 
 // SetFocus: the window takes the keyboard focus.
 void setFocus(QWidget& widget);
+
+// Whether the window can take the keyboard focus now: enabled, not hidden, and a window that takes
+// it at all (a control with WS_TABSTOP or one clicked into; not a label or a frame).
+bool canTakeFocus(const QWidget& widget);
 
 }  // namespace gui

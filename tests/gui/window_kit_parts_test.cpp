@@ -1,0 +1,93 @@
+// The window kit's calls for the window kit above gui/: a child's parent, painting a part again,
+// scrolling, who can take the focus, pointer shapes, a part of a bitmap drawn, pixel alpha, and a
+// bitmap encoded in memory.
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QImage>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+#include "gui/application.h"
+#include "gui/bitmap.h"
+#include "gui/cursors.h"
+#include "gui/device_context.h"
+#include "gui/window_tree.h"
+
+namespace {
+
+TEST(WindowKitParts, AChildKnowsItsParentAndOnlyAShownEnabledFocusableWindowTakesTheFocus) {
+  gui::ensureApplication();
+  QWidget window;
+  auto* child = new QWidget(&window);
+  EXPECT_EQ(gui::parentWindow(child), &window);
+  EXPECT_EQ(gui::parentWindow(&window), nullptr);
+  EXPECT_EQ(gui::parentWindow(nullptr), nullptr);
+
+  EXPECT_FALSE(gui::canTakeFocus(*child));  // a plain window takes no focus
+  child->setFocusPolicy(Qt::StrongFocus);
+  EXPECT_TRUE(gui::canTakeFocus(*child));
+  gui::enableWindow(*child, false);
+  EXPECT_FALSE(gui::canTakeFocus(*child));
+  gui::enableWindow(*child, true);
+  gui::showWindow(*child, false);
+  EXPECT_FALSE(gui::canTakeFocus(*child));
+
+  gui::invalidateRect(window, gui::Rect{0, 0, 10, 10});  // nothing shown: no harm
+  gui::scrollWindow(window, 4, gui::Rect{0, 0, 10, 10});
+}
+
+TEST(WindowKitParts, PointerShapes) {
+  gui::ensureApplication();
+  QWidget window;
+  struct Case {
+    gui::CursorShape shape;
+    Qt::CursorShape expected;
+  };
+  for (const Case& c : {Case{gui::CursorShape::Hand, Qt::PointingHandCursor},
+                        Case{gui::CursorShape::SizeWE, Qt::SizeHorCursor},
+                        Case{gui::CursorShape::SizeNS, Qt::SizeVerCursor},
+                        Case{gui::CursorShape::Arrow, Qt::ArrowCursor}}) {
+    gui::setWindowCursor(&window, c.shape);
+    EXPECT_EQ(window.cursor().shape(), c.expected);
+  }
+  gui::setWindowCursor(nullptr, gui::CursorShape::Hand);  // no window: nothing
+}
+
+TEST(WindowKitParts, APartOfABitmapIsDrawnWhereAskedAndAlphaIsReadPerPixel) {
+  gui::ensureApplication();
+  gui::Bitmap source(4, 4, gui::rgb(0, 0, 255));
+  {
+    gui::DeviceContext dc(source);
+    dc.setPixel(2, 1, gui::rgb(255, 0, 0));
+  }
+  gui::Bitmap target(6, 6, gui::rgb(255, 255, 255));
+  {
+    gui::DeviceContext dc(target);
+    dc.drawBitmapPart(source, gui::Rect{3, 3, 4, 4}, gui::Rect{1, 2, 2, 3});
+  }
+  EXPECT_EQ(target.pixel(3, 3), gui::rgb(255, 0, 0));
+  EXPECT_EQ(target.pixel(2, 2), gui::rgb(255, 255, 255));
+  EXPECT_EQ(target.pixel(4, 4), gui::rgb(255, 255, 255));
+
+  const gui::Bitmap clear = gui::Bitmap::transparent(2, 2);
+  EXPECT_EQ(clear.alpha(0, 0), 0);
+  EXPECT_EQ(source.alpha(0, 0), 255);
+  EXPECT_EQ(source.alpha(9, 9), 0);  // outside
+}
+
+TEST(WindowKitParts, ABitmapIsEncodedAsABmpFileInMemory) {
+  gui::ensureApplication();
+  const std::optional<std::string> bytes = gui::encodeBitmap(gui::Bitmap(3, 2, gui::rgb(1, 2, 3)), "BMP");
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_EQ(bytes->substr(0, 2), "BM");
+  QImage back;
+  ASSERT_TRUE(back.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()), "BMP"));
+  EXPECT_EQ(back.width(), 3);
+  EXPECT_EQ(back.pixelColor(1, 1), QColor(1, 2, 3));
+  EXPECT_FALSE(gui::encodeBitmap(gui::Bitmap(), "BMP").has_value());
+}
+
+}  // namespace
