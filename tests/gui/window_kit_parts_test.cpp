@@ -9,11 +9,15 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gui/application.h"
 #include "gui/bitmap.h"
 #include "gui/cursors.h"
 #include "gui/device_context.h"
+#include "gui/font.h"
+#include "gui/menu.h"
+#include "gui/session.h"
 #include "gui/window_tree.h"
 
 namespace {
@@ -88,6 +92,24 @@ TEST(WindowKitParts, ABitmapIsEncodedAsABmpFileInMemory) {
   EXPECT_EQ(back.width(), 3);
   EXPECT_EQ(back.pixelColor(1, 1), QColor(1, 2, 3));
   EXPECT_FALSE(gui::encodeBitmap(gui::Bitmap(), "BMP").has_value());
+}
+
+TEST(WindowKitParts, APopupShownAtAScreenPointReturnsAtOnce) {
+  gui::ensureApplication();
+  gui::Menu menu(true);
+  menu.addItem("Abrir", {}, true, false, [] {});
+  menu.popupAtScreen(gui::Point{30, 40});
+  ASSERT_NE(menu.widget(), nullptr);
+  EXPECT_TRUE(menu.widget()->isVisible());
+  menu.widget()->hide();
+}
+
+TEST(WindowKitParts, TheInstalledFacesAreListedAndCtrlIsNotHeld) {
+  gui::ensureApplication();
+  const std::vector<std::string> faces = gui::installedFontFaces();
+  EXPECT_FALSE(faces.empty());
+  for (const std::string& face : faces) EXPECT_FALSE(face.empty());
+  EXPECT_FALSE(gui::isControlKeyDown());
 }
 
 }  // namespace
