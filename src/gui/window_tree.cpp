@@ -33,6 +33,8 @@ void showWindow(QWidget& widget, bool show) { widget.setVisible(show); }
 
 void sendToBack(QWidget& widget) { widget.lower(); }
 
+void bringToFront(QWidget& widget) { widget.raise(); }
+
 void destroyWindow(QWidget* widget) { delete widget; }
 
 void invalidateWindow(QWidget& widget) { widget.update(); }

@@ -34,6 +34,8 @@ void showWindow(QWidget& widget, bool show);
 
 // SetWindowPos with HWND_BOTTOM: the window goes behind its sibling windows.
 void sendToBack(QWidget& widget);
+// SetWindowPos with HWND_TOP: the window goes in front of its sibling windows.
+void bringToFront(QWidget& widget);
 
 // DestroyWindow: the window and every window inside it go; nothing without a window.
 void destroyWindow(QWidget* widget);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QImage>
+#include <QPushButton>
 #include <QWidget>
 
 #include <optional>
@@ -13,11 +16,13 @@
 
 #include "gui/application.h"
 #include "gui/bitmap.h"
+#include "gui/control_widgets.h"
 #include "gui/cursors.h"
 #include "gui/device_context.h"
 #include "gui/font.h"
 #include "gui/menu.h"
 #include "gui/session.h"
+#include "gui/widget_handle.h"
 #include "gui/window_tree.h"
 
 namespace {
@@ -110,6 +115,45 @@ TEST(WindowKitParts, TheInstalledFacesAreListedAndCtrlIsNotHeld) {
   EXPECT_FALSE(faces.empty());
   for (const std::string& face : faces) EXPECT_FALSE(face.empty());
   EXPECT_FALSE(gui::isControlKeyDown());
+}
+
+TEST(WindowKitParts, AWindowTellsWhenItTakesTheFocusAndWhenItsSizeChanges) {
+  gui::ensureApplication();
+  QWidget window;
+  int focused = 0, sized = 0;
+  gui::watchFocusAndSize(window, [&] { ++focused; }, [&] { ++sized; });
+  window.resize(120, 80);
+  QCoreApplication::sendPostedEvents();
+  window.show();
+  QCoreApplication::processEvents();
+  const int sizedAfterShow = sized;
+  EXPECT_GE(sizedAfterShow, 1);
+  window.resize(140, 90);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(sized, sizedAfterShow + 1);
+  QFocusEvent focusIn(QEvent::FocusIn);
+  QCoreApplication::sendEvent(&window, &focusIn);
+  EXPECT_EQ(focused, 1);
+}
+
+TEST(WindowKitParts, APageComesToTheFrontAndAPlainButtonIsNeverTheDefault) {
+  gui::ensureApplication();
+  QWidget window;
+  auto* first = new QWidget(&window);
+  auto* second = new QWidget(&window);
+  gui::bringToFront(*first);
+  EXPECT_EQ(window.children().back(), first);
+  gui::bringToFront(*second);
+  EXPECT_EQ(window.children().back(), second);
+
+  auto* button = new QPushButton(&window);
+  button->setDefault(true);
+  button->setAutoDefault(true);
+  gui::setPlainPushButton(button);
+  EXPECT_FALSE(button->isDefault());
+  EXPECT_FALSE(button->autoDefault());
+  gui::setPlainPushButton(first);  // not a button: nothing
+  gui::setPlainPushButton(nullptr);
 }
 
 }  // namespace

@@ -405,7 +405,8 @@ void TRPanel::ShowInPopup() {
   at.x -= nWidthExpand;
   // A pop-up that would pass the screen's last row opens upwards, its bottom on the panel's.
   if (at.y + height > gui::screenRect().bottom - 1) at.y = at.y + nHeight() - height;
-  gui::moveWindow(*oTool, gui::Rect{at.y, at.x, at.y + height, at.x + nWidthExpand});
+  gui::setWindowPosition(*oTool, at);
+  gui::setWindowSize(*oTool, nWidthExpand, height);
   oTool->setBackground(gui::Brush::solid(0xFFFFFF));
   oTool->setMouseTracking(true);
   // The handler answers only while the panel lives and this pop-up is still its pop-up.
