@@ -1,6 +1,8 @@
 // Window relations, visibility and focus (contract in window_tree.h).
 #include "gui/window_tree.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -56,6 +58,13 @@ void enableWindow(QWidget& widget, bool enable) { widget.setEnabled(enable); }
 void setToolTip(QWidget& widget, std::string_view tip) { widget.setToolTip(toQString(tip)); }
 
 void setFocus(QWidget& widget) { widget.setFocus(); }
+
+void setFocusLater(QWidget* widget) {
+  QPointer<QWidget> later = widget;
+  QTimer::singleShot(0, [later] {
+    if (later) later->setFocus();
+  });
+}
 
 bool canTakeFocus(const QWidget& widget) {
   return widget.isEnabled() && !widget.isHidden() && widget.focusPolicy() != Qt::NoFocus;

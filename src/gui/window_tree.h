@@ -62,6 +62,9 @@ void setToolTip(QWidget& widget, std::string_view tip);
 
 // SetFocus: the window takes the keyboard focus.
 void setFocus(QWidget& widget);
+// SetFocus posted: the window takes the focus once the event being handled is over; nothing if the
+// window has gone by then, or without a window.
+void setFocusLater(QWidget* widget);
 
 // Whether the window can take the keyboard focus now: enabled, not hidden, and a window that takes
 // it at all (a control with WS_TABSTOP or one clicked into; not a label or a frame).

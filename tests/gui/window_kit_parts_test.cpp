@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QImage>
@@ -154,6 +155,29 @@ TEST(WindowKitParts, APageComesToTheFrontAndAPlainButtonIsNeverTheDefault) {
   EXPECT_FALSE(button->autoDefault());
   gui::setPlainPushButton(first);  // not a button: nothing
   gui::setPlainPushButton(nullptr);
+}
+
+TEST(WindowKitParts, AFocusGivenLaterArrivesOnceTheEventIsOverAndNotAfterTheWindowHasGone) {
+  gui::ensureApplication();
+  QWidget window;
+  auto* first = new QWidget(&window);
+  auto* second = new QWidget(&window);
+  first->setFocusPolicy(Qt::StrongFocus);
+  second->setFocusPolicy(Qt::StrongFocus);
+  window.show();
+  window.activateWindow();
+  gui::setFocus(*second);
+  gui::setFocusLater(first);
+  EXPECT_NE(QApplication::focusWidget(), first);  // not yet
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), first);
+
+  gui::setFocusLater(second);
+  delete second;
+  QCoreApplication::processEvents();  // the posted call finds no window: nothing happens
+  EXPECT_EQ(QApplication::focusWidget(), first);
+  gui::setFocusLater(nullptr);
+  QCoreApplication::processEvents();
 }
 
 }  // namespace
