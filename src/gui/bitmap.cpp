@@ -75,6 +75,11 @@ Color Bitmap::pixel(int x, int y) const {
   return fromQColor(image_.pixelColor(x, y));
 }
 
+int Bitmap::alpha(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
+  return image_.pixelColor(x, y).alpha();
+}
+
 Bitmap Bitmap::withColorKey(Color key) const {
   QImage copy = image_.convertToFormat(QImage::Format_ARGB32);
   const QRgb keyRgb = qRgb(redOf(key), greenOf(key), blueOf(key));
@@ -143,6 +148,15 @@ bool saveBitmapFile(const Bitmap& bitmap, std::string_view winPath) {
   std::string lowerName = base::lower(host);
   const char* format = lowerName.ends_with(".bmp") ? "BMP" : "PNG";
   return bitmap.image().save(QString::fromUtf8(host.c_str()), format);
+}
+
+std::optional<std::string> encodeBitmap(const Bitmap& bitmap, std::string_view format) {
+  if (bitmap.isNull()) return std::nullopt;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  const std::string kind(format);
+  if (!buffer.open(QIODevice::WriteOnly) || !bitmap.image().save(&buffer, kind.c_str())) return std::nullopt;
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "gui/color.h"
@@ -28,6 +29,7 @@ class Bitmap {
   int width() const { return image_.width(); }
   int height() const { return image_.height(); }
   Color pixel(int x, int y) const;  // 0 outside the bitmap
+  int alpha(int x, int y) const;    // 0 (transparent) to 255 (opaque); 0 outside the bitmap
   // Every pixel becomes what `change` makes of it (its alpha kept), row by row: for pictures
   // computed pixel by pixel, at the speed of the pixels in memory.
   void changePixels(const std::function<Color(int x, int y, Color pixel)>& change);
@@ -60,6 +62,10 @@ class Bitmap {
 
 // Writes a bitmap as PNG (or BMP when the name ends in ".bmp") to a Windows path. False on failure.
 [[nodiscard]] bool saveBitmapFile(const Bitmap& bitmap, std::string_view winPath);
+
+// The bitmap encoded as a file of that kind in memory ("BMP", "PNG"); nullopt for a null bitmap or
+// when the encoder fails.
+[[nodiscard]] std::optional<std::string> encodeBitmap(const Bitmap& bitmap, std::string_view format);
 
 // Bitmaps that programs name as resources ("BMPNOACT"): registered once by name, found in any case.
 void registerResourceBitmap(std::string_view name, Bitmap bitmap);

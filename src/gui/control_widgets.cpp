@@ -804,4 +804,11 @@ ControlWidget* createControlWidget(const ControlTemplate& entry, QWidget* parent
   return c;
 }
 
+void setPlainPushButton(QWidget* button) {
+  if (auto* push = dynamic_cast<QPushButton*>(button)) {
+    push->setDefault(false);
+    push->setAutoDefault(false);
+  }
+}
+
 }  // namespace gui

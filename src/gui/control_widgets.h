@@ -386,4 +386,8 @@ class FolderWidget : public QWidget, public ControlWidget {
 // A control for a template entry, placed at `pixels` inside `parent`.
 ControlWidget* createControlWidget(const ControlTemplate& entry, QWidget* parent, const Rect& pixels);
 
+// BM_SETSTYLE with BS_PUSHBUTTON: a push button that Enter never presses (nor becomes the one it
+// presses when it takes the focus); nothing for another window.
+void setPlainPushButton(QWidget* button);
+
 }  // namespace gui

@@ -25,4 +25,14 @@ void setHandCursor(QWidget* widget, bool hand) {
     widget->unsetCursor();
 }
 
+void setWindowCursor(QWidget* widget, CursorShape shape) {
+  if (widget == nullptr) return;
+  switch (shape) {
+    case CursorShape::Arrow: widget->setCursor(Qt::ArrowCursor); break;
+    case CursorShape::Hand: widget->setCursor(Qt::PointingHandCursor); break;
+    case CursorShape::SizeWE: widget->setCursor(Qt::SizeHorCursor); break;
+    case CursorShape::SizeNS: widget->setCursor(Qt::SizeVerCursor); break;
+  }
+}
+
 }  // namespace gui

@@ -16,4 +16,11 @@ void restoreBusyCursor();
 // alone.
 void setHandCursor(QWidget* widget, bool hand);
 
+// The pointer shapes a window of the kit sets while the mouse is over it (IDC_ARROW, IDC_HAND,
+// IDC_SIZEWE, IDC_SIZENS).
+enum class CursorShape { Arrow, Hand, SizeWE, SizeNS };
+
+// SetCursor for the window: the pointer takes the shape while over it; nothing without a window.
+void setWindowCursor(QWidget* widget, CursorShape shape);
+
 }  // namespace gui

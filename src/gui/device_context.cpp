@@ -378,6 +378,11 @@ void DeviceContext::drawBitmap(const Bitmap& bitmap, int x, int y) {
   painter_.drawImage(QPoint(x, y), bitmap.image());
 }
 
+void DeviceContext::drawBitmapPart(const Bitmap& bitmap, const Rect& dest, const Rect& source) {
+  if (bitmap.isNull()) return;
+  painter_.drawImage(toQRect(dest), bitmap.image(), toQRect(source));
+}
+
 void DeviceContext::stretchBitmap(const Bitmap& bitmap, const Rect& dest) {
   if (bitmap.isNull() || dest.isEmpty()) return;
   painter_.drawImage(toQRect(dest), bitmap.image());

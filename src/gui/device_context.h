@@ -127,6 +127,8 @@ class DeviceContext {
 
   // ---- Bitmaps (alpha is blended, as AlphaBlend does; opaque bitmaps are copied) ----
   void drawBitmap(const Bitmap& bitmap, int x, int y);
+  // The `source` part of the bitmap stretched onto `dest` (StretchBlt from a memory DC).
+  void drawBitmapPart(const Bitmap& bitmap, const Rect& dest, const Rect& source);
   void stretchBitmap(const Bitmap& bitmap, const Rect& dest);
   // TransparentBlt: the pixels of the colour key are left out.
   void drawTransparentBitmap(const Bitmap& bitmap, int x, int y, Color colorKey);

@@ -205,6 +205,12 @@ FontMatch matchedFont(const Font& font) {
 
 bool isFaceInstalled(std::string_view windowsFace) { return QFontDatabase::hasFamily(hostFaceName(windowsFace, 16)); }
 
+std::vector<std::string> installedFontFaces() {
+  std::vector<std::string> faces;
+  for (const QString& family : QFontDatabase::families()) faces.push_back(fromQString(family));
+  return faces;
+}
+
 void drawLettersUnshaped(QWidget& widget) {
   QFont font = widget.font();
   font.setStyleStrategy(QFont::PreferNoShaping);

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gui/geometry.h"
 #include "gui/kit_types.h"
@@ -88,6 +89,8 @@ struct FontMatch {
 FontMatch matchedFont(const Font& font);
 // True when the family that stands for a Windows face is installed.
 bool isFaceInstalled(std::string_view windowsFace);
+// The font faces installed on the system (EnumFontFamilies), by their own names.
+std::vector<std::string> installedFontFaces();
 
 // The window draws its text letter by letter from now on, each character its own glyph: no ligature
 // (Tahoma would show "TM" of "HTML" as one "™") nor other shaping of the font it has.

@@ -339,6 +339,10 @@ void Menu::popupAt(const QWidget& window, int x, int y) {
   if (menu_) menu_->popup(window.mapToGlobal(QPoint(x, y)));
 }
 
+void Menu::popupAtScreen(Point point) {
+  if (menu_) menu_->popup(toQPoint(point));
+}
+
 void Menu::attachTo(QWidget& window) {
   if (popup_ || !bar_) return;
   bar_->setParent(&window);

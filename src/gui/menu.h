@@ -104,6 +104,9 @@ class Menu {
   // cursor without an owner) and returns when an item was chosen (its action has run) or the menu
   // was closed. Nothing for a menu bar.
   void trackPopup(const QWidget* owner, Point point);
+  // The popup shows at a point of the screen and the call returns at once (TrackPopupMenu of a
+  // menu without an owner window).
+  void popupAtScreen(Point point);
   // The Qt widget (a QMenuBar or a QMenu), for pictures and placing.
   QWidget* widget() const;
 

@@ -25,6 +25,11 @@ bool isShiftKeyDown() {
   return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
 }
 
+bool isControlKeyDown() {
+  ensureApplication();
+  return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+}
+
 std::vector<std::string> visibleWindowTitles() {
   std::vector<std::string> titles;
   if (!QCoreApplication::instance()) return titles;

@@ -12,6 +12,8 @@ std::string programFileName();
 
 // Whether the Shift key is held down now.
 bool isShiftKeyDown();
+// Whether the Ctrl key is held down now.
+bool isControlKeyDown();
 
 // The titles of the program's visible top-level windows that have one, each once, in the kit's
 // order; none when no window kit is running.

@@ -42,10 +42,29 @@ class EnterWatch : public QObject {
  private:
   std::function<void()> onEnter_;
 };
+
+class FocusSizeWatch : public QObject {
+ public:
+  FocusSizeWatch(QWidget& widget, std::function<void()> onFocus, std::function<void()> onSize)
+      : QObject(&widget), onFocus_(std::move(onFocus)), onSize_(std::move(onSize)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn && onFocus_) onFocus_();
+    else if (event->type() == QEvent::Resize && onSize_) onSize_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> onFocus_;
+  std::function<void()> onSize_;
+};
 }  // namespace
 
 void watchMouseEnter(QWidget& widget, std::function<void()> onEnter) {
   widget.installEventFilter(new EnterWatch(widget, std::move(onEnter)));
+}
+
+void watchFocusAndSize(QWidget& widget, std::function<void()> onFocus, std::function<void()> onSize) {
+  widget.installEventFilter(new FocusSizeWatch(widget, std::move(onFocus), std::move(onSize)));
 }
 
 }  // namespace gui

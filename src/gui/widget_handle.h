@@ -34,4 +34,8 @@ class WidgetHandle {
 // when it goes into a child window of its own: the child's entry tells it.)
 void watchMouseEnter(QWidget& widget, std::function<void()> onEnter);
 
+// WM_SETFOCUS and WM_SIZE of a window: `onFocus` runs when the window takes the keyboard focus and
+// `onSize` when its size changes, for as long as the window lives (either may be empty).
+void watchFocusAndSize(QWidget& widget, std::function<void()> onFocus, std::function<void()> onSize);
+
 }  // namespace gui

@@ -1,6 +1,8 @@
 // Window relations, visibility and focus (contract in window_tree.h).
 #include "gui/window_tree.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -10,6 +12,8 @@
 namespace gui {
 
 QWidget* rootWindow(QWidget* widget) { return widget ? widget->window() : nullptr; }
+
+QWidget* parentWindow(const QWidget* widget) { return widget ? widget->parentWidget() : nullptr; }
 
 std::vector<ControlWidget*> childControls(QWidget& window) {
   std::vector<ControlWidget*> out;
@@ -31,9 +35,15 @@ void showWindow(QWidget& widget, bool show) { widget.setVisible(show); }
 
 void sendToBack(QWidget& widget) { widget.lower(); }
 
+void bringToFront(QWidget& widget) { widget.raise(); }
+
 void destroyWindow(QWidget* widget) { delete widget; }
 
 void invalidateWindow(QWidget& widget) { widget.update(); }
+
+void invalidateRect(QWidget& widget, const Rect& rect) { widget.update(toQRect(rect)); }
+
+void scrollWindow(QWidget& widget, int dy, const Rect& rect) { widget.scroll(0, dy, toQRect(rect)); }
 
 void fillWithChild(QWidget& window, QWidget& child) {
   if (!window.layout()) {
@@ -48,5 +58,16 @@ void enableWindow(QWidget& widget, bool enable) { widget.setEnabled(enable); }
 void setToolTip(QWidget& widget, std::string_view tip) { widget.setToolTip(toQString(tip)); }
 
 void setFocus(QWidget& widget) { widget.setFocus(); }
+
+void setFocusLater(QWidget* widget) {
+  QPointer<QWidget> later = widget;
+  QTimer::singleShot(0, [later] {
+    if (later) later->setFocus();
+  });
+}
+
+bool canTakeFocus(const QWidget& widget) {
+  return widget.isEnabled() && !widget.isHidden() && widget.focusPolicy() != Qt::NoFocus;
+}
 
 }  // namespace gui

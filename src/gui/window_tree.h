@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/geometry.h"
 #include "gui/kit_types.h"
 
 namespace gui {
@@ -21,6 +22,9 @@ std::vector<ControlWidget*> childControls(QWidget& window);
 // The controls anywhere inside the window (EnumChildWindows): each before its own children.
 std::vector<ControlWidget*> descendantControls(QWidget& window);
 
+// GetParent: the window that holds a child window; nullptr for a top-level window or without a window.
+QWidget* parentWindow(const QWidget* widget);
+
 // SetParent: the window moves into `parent` (a top-level window of its own without one), hidden
 // until it is shown again.
 void setParent(QWidget& widget, QWidget* parent);
@@ -30,12 +34,21 @@ void showWindow(QWidget& widget, bool show);
 
 // SetWindowPos with HWND_BOTTOM: the window goes behind its sibling windows.
 void sendToBack(QWidget& widget);
+// SetWindowPos with HWND_TOP: the window goes in front of its sibling windows.
+void bringToFront(QWidget& widget);
 
 // DestroyWindow: the window and every window inside it go; nothing without a window.
 void destroyWindow(QWidget* widget);
 
 // InvalidateRect of the whole client area: the window paints again when the event loop runs.
 void invalidateWindow(QWidget& widget);
+
+// InvalidateRect of a part of the client area: that part paints again when the event loop runs.
+void invalidateRect(QWidget& widget, const Rect& rect);
+
+// ScrollWindowEx: the pixels of `rect` in the client area move dy pixels down (up when negative) and
+// the place they leave paints again.
+void scrollWindow(QWidget& widget, int dy, const Rect& rect);
 
 // The child fills the window's client area from now on, whatever size the window takes (with other
 // children given the same way, they share it top to bottom).
@@ -49,5 +62,12 @@ void setToolTip(QWidget& widget, std::string_view tip);
 
 // SetFocus: the window takes the keyboard focus.
 void setFocus(QWidget& widget);
+// SetFocus posted: the window takes the focus once the event being handled is over; nothing if the
+// window has gone by then, or without a window.
+void setFocusLater(QWidget* widget);
+
+// Whether the window can take the keyboard focus now: enabled, not hidden, and a window that takes
+// it at all (a control with WS_TABSTOP or one clicked into; not a label or a frame).
+bool canTakeFocus(const QWidget& widget);
 
 }  // namespace gui

@@ -4,8 +4,6 @@
 // helpers of the bar module; the bar's buttons (TBtnBmp::NewBar).
 #include "controls/bars/tbar.h"
 
-#include <QMenu>
-
 #include <algorithm>
 #include <cmath>
 #include <span>
@@ -25,10 +23,12 @@
 #include "gui/cursors.h"
 #include "gui/device_context.h"
 #include "gui/font.h"
+#include "gui/menu.h"
 #include "gui/screen.h"
 #include "gui/system_metrics.h"
 #include "gui/text_layout.h"
 #include "gui/window.h"
+#include "gui/window_rects.h"
 
 namespace controls {
 
@@ -187,9 +187,9 @@ std::shared_ptr<TBar> TBar::New(TWindow& oWnd, int nBtnWidth, int nBtnHeight, bo
   // A floating bar is a small tool window of its own over the owner; the others lie inside it.
   auto* window = mode == kBarFloat ? new gui::Window(oWnd.widget(), Qt::Tool) : new gui::Window(oWnd.widget());
   if (mode == kBarFloat && oWnd.widget()) {
-    const QPoint at = oWnd.widget()->mapToGlobal(QPoint(20, 20));
-    top = at.y();
-    left = at.x();
+    const gui::Point at = gui::clientToScreen(oWnd.widget(), gui::Point{20, 20});
+    top = at.y;
+    left = at.x;
   }
   window->setGeometry(left, top, width, height);
   bar->attach(window, true);
@@ -648,8 +648,8 @@ std::shared_ptr<TMenu> TBar::MenuContextual() {
   auto menu = MENUEND();
   shownMenu_ = menu;
   if (popupRunner()) popupRunner()(*menu, *this, nHeight(), nWidth() - 20);
-  else if (auto* qmenu = dynamic_cast<QMenu*>(menu->menu().widget()); qmenu && widget_)
-    qmenu->popup(widget_->mapToGlobal(QPoint(nWidth() - 20, nHeight())));
+  else if (widget_)
+    menu->menu().popupAt(*widget_.data(), nWidth() - 20, nHeight());
   return menu;
 }
 

@@ -3,9 +3,6 @@
 // Sections: entries - layout - painting - mouse - pop-up and scrolling.
 #include "controls/bars/trpanel.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <climits>
 
 #include "controls/bars/tbar.h"
@@ -17,10 +14,13 @@
 #include "controls/mdi/tmdi.h"
 #include "controls/pictures/kit_pictures.h"
 #include "gui/brush.h"
+#include "gui/cursors.h"
 #include "gui/device_context.h"
+#include "gui/screen.h"
 #include "gui/sound.h"
 #include "gui/text_layout.h"
 #include "gui/window.h"
+#include "gui/window_rects.h"
 
 namespace controls {
 
@@ -354,7 +354,7 @@ void TRPanel::MouseMove(int nRow, int nCol, bool lPopup) {
   const bool enabledEntry = over > 0 && aItems[static_cast<std::size_t>(over - 1)]->lEnable;
   const bool hand = enabledEntry || overPin || (lClosed && !lPopup);
   QWidget* target = lPopup && oTool ? oTool.get() : widget();
-  if (target) target->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  gui::setWindowCursor(target, hand ? gui::CursorShape::Hand : gui::CursorShape::Arrow);
   if (changed || lClosed) repaint();
 }
 
@@ -401,11 +401,12 @@ void TRPanel::ShowInPopup() {
   nFirst = 1;
   oTool = std::make_unique<gui::Window>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   const int height = Adjust(true);
-  QPoint at = widget() ? widget()->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
-  at.rx() -= nWidthExpand;
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen && at.y() + height > screen->geometry().bottom()) at.ry() = at.y() + nHeight() - height;
-  oTool->setGeometry(at.x(), at.y(), nWidthExpand, height);
+  gui::Point at = gui::clientToScreen(widget(), gui::Point{0, 0});
+  at.x -= nWidthExpand;
+  // A pop-up that would pass the screen's last row opens upwards, its bottom on the panel's.
+  if (at.y + height > gui::screenRect().bottom - 1) at.y = at.y + nHeight() - height;
+  gui::setWindowPosition(*oTool, at);
+  gui::setWindowSize(*oTool, nWidthExpand, height);
   oTool->setBackground(gui::Brush::solid(0xFFFFFF));
   oTool->setMouseTracking(true);
   // The handler answers only while the panel lives and this pop-up is still its pop-up.

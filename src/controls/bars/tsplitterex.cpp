@@ -1,9 +1,6 @@
 // The splitter with its grip, fold and ratio menu.
 #include "controls/bars/tsplitterex.h"
 
-#include <QCursor>
-#include <QMenu>
-
 #include <algorithm>
 
 #include "base/text.h"
@@ -11,6 +8,7 @@
 #include "controls/kit/control_placement.h"
 #include "controls/kit/looks.h"
 #include "controls/mdi/tmdi.h"
+#include "gui/cursors.h"
 #include "gui/device_context.h"
 #include "gui/menu.h"
 #include "gui/system_metrics.h"
@@ -197,16 +195,17 @@ void TSplitterEx::MenuContextual(int nRow, int nCol) {
                    [this, fraction] { SetPosition(static_cast<int>(mainClientWidth() * fraction)); });
   }
   if (menuRunner()) menuRunner()(*menu_, *this, nRow, nCol);
-  else if (auto* qmenu = dynamic_cast<QMenu*>(menu_->widget()); qmenu && widget())
-    qmenu->popup(widget()->mapToGlobal(QPoint(nCol, nRow)));
+  else if (widget())
+    menu_->popupAt(*widget(), nCol, nRow);
 }
 
 std::string TSplitterEx::MMoved(int nRow, int nCol) {
   const bool overGrip = lPaintGrip && nRow + nTop() >= gripZone().top && nRow + nTop() < gripZone().bottom &&
                         nCol >= 0 && nCol < nWidth();
   std::string shape = overGrip ? "hand" : (lVertical ? "we" : "ns");
-  if (widget())
-    widget()->setCursor(overGrip ? Qt::PointingHandCursor : (lVertical ? Qt::SizeHorCursor : Qt::SizeVerCursor));
+  gui::setWindowCursor(widget(), overGrip    ? gui::CursorShape::Hand
+                                 : lVertical ? gui::CursorShape::SizeWE
+                                             : gui::CursorShape::SizeNS);
   return shape;
 }
 

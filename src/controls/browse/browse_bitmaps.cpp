@@ -1,9 +1,6 @@
 // The browses' registry of cell bitmaps by name.
 #include "controls/browse/browse_bitmaps.h"
 
-#include <QBuffer>
-#include <QByteArray>
-
 #include <cstdio>
 #include <set>
 #include <span>
@@ -116,10 +113,8 @@ void DELBMPBRW() { strip().reset(); }
 bool PINTABRWS() {
   bool written = false;
   if (strip() && !strip()->isNull()) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    written = buffer.open(QIODevice::WriteOnly) && strip()->image().save(&buffer, "BMP") &&
-              os::writeFileAtomically(kBrowseStripFile, std::string_view(bytes.constData(), bytes.size()));
+    const std::optional<std::string> bytes = gui::encodeBitmap(*strip(), "BMP");
+    written = bytes && os::writeFileAtomically(kBrowseStripFile, *bytes);
   }
   if (!written) {
     base::Value text{std::string("No se pudo crear el bitmap")};

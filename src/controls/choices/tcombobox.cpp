@@ -1,12 +1,10 @@
 // TComboBox and TListBox over the combo-box and list-box controls.
 #include "controls/choices/tcombobox.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QWidget>
-
 #include <algorithm>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "base/registry.h"
 #include "base/text.h"
@@ -15,9 +13,11 @@
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
 #include "controls/tooltips/tc5tooltip.h"
+#include "gui/bitmap.h"
 #include "gui/control_widgets.h"
 #include "gui/system_metrics.h"
 #include "gui/text_layout.h"
+#include "gui/window_tree.h"
 #include "os/save_file.h"
 
 namespace controls {
@@ -166,16 +166,14 @@ void TComboBox::Destroy() {
   nBmpWidth = nBmpHeight = 0;
   hCbxBuff = gui::Bitmap();
   std::erase(stripOwners(), this);
-  if (QWidget* w = widget()) w->update();
+  if (QWidget* w = widget()) gui::invalidateWindow(*w);
 }
 
 bool PINTACBXS() {
   bool written = false;
   if (!stripOwners().empty()) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    written = buffer.open(QIODevice::WriteOnly) && stripOwners().front()->hCbxBuff.image().save(&buffer, "BMP") &&
-              os::writeFileAtomically(kComboStripFile, std::string_view(bytes.constData(), bytes.size()));
+    const std::optional<std::string> bytes = gui::encodeBitmap(stripOwners().front()->hCbxBuff, "BMP");
+    written = bytes && os::writeFileAtomically(kComboStripFile, *bytes);
   }
   if (!written) {
     base::Value text{std::string("No se pudo crear el bitmap")};

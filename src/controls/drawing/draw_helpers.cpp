@@ -1,12 +1,11 @@
 // The drawing helpers over the device context.
 #include "controls/drawing/draw_helpers.h"
 
-#include <QWidget>
-
 #include <array>
 
 #include "gui/system_metrics.h"
 #include "gui/text_layout.h"
+#include "gui/window_tree.h"
 
 namespace controls {
 
@@ -42,10 +41,16 @@ bool STRETCHBLT(gui::DeviceContext& dest, int x, int y, int width, int height, c
                 int sourceX, int sourceY, int sourceWidth, int sourceHeight, unsigned rop) {
   const gui::Bitmap* from = source.bitmap();
   if (rop != SRCCOPY || from == nullptr || from->isNull()) return false;
-  dest.painter().drawImage(QRect(x, y, width, height), from->image(),
-                           QRect(sourceX, sourceY, sourceWidth, sourceHeight));
+  dest.drawBitmapPart(*from, gui::Rect{y, x, y + height, x + width},
+                      gui::Rect{sourceY, sourceX, sourceY + sourceHeight, sourceX + sourceWidth});
   return true;
 }
+
+namespace {
+// How light a colour looks, 0 to 255, weighing green most and blue least: a disabled picture keeps
+// only its dark pixels.
+int drawStateGrey(gui::Color c) { return (gui::redOf(c) * 11 + gui::greenOf(c) * 16 + gui::blueOf(c) * 5) / 32; }
+}  // namespace
 
 bool DRAWSTATE(gui::DeviceContext& dc, const gui::Brush&, const gui::Bitmap& bitmap, int x, int y, int width,
                int height, unsigned flags) {
@@ -53,7 +58,7 @@ bool DRAWSTATE(gui::DeviceContext& dc, const gui::Brush&, const gui::Bitmap& bit
   const int w = width > 0 ? std::min(width, bitmap.width()) : bitmap.width();
   const int h = height > 0 ? std::min(height, bitmap.height()) : bitmap.height();
   if (!(flags & DSS_DISABLED)) {
-    dc.painter().drawImage(QPoint(x, y), bitmap.image(), QRect(0, 0, w, h));
+    dc.drawBitmapPart(bitmap, gui::Rect{y, x, y + h, x + w}, gui::Rect{0, 0, h, w});
     return true;
   }
   // Disabled: the dark pixels of the image, in highlight one pixel down and right, then in shadow.
@@ -62,8 +67,7 @@ bool DRAWSTATE(gui::DeviceContext& dc, const gui::Brush&, const gui::Bitmap& bit
   for (const auto& [dx, colour] : {std::pair{1, highlight}, std::pair{0, shadow}}) {
     for (int row = 0; row < h; ++row) {
       for (int col = 0; col < w; ++col) {
-        const QColor c = bitmap.image().pixelColor(col, row);
-        if (c.alpha() < 128 || qGray(c.rgb()) >= 128) continue;
+        if (bitmap.alpha(col, row) < 128 || drawStateGrey(bitmap.pixel(col, row)) >= 128) continue;
         dc.setPixel(x + col + dx, y + row + dx, colour);
       }
     }
@@ -187,7 +191,7 @@ void HGRADIENTFILL(gui::DeviceContext& dc, const gui::Rect& rect, gui::Color fro
 
 bool SCROLLWINDOWEX(QWidget* window, int dy, const gui::Rect& rect) {
   if (window == nullptr) return false;
-  window->scroll(0, dy, gui::toQRect(rect));
+  gui::scrollWindow(*window, dy, rect);
   return true;
 }
 

@@ -1,16 +1,14 @@
 // The font chooser as a kit dialog run through the modal seam.
 #include "controls/kit/font_chooser.h"
 
-#include <QFontDatabase>
-
 #include <algorithm>
 #include <cstdlib>
 
 #include "base/text.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
+#include "gui/font.h"
 #include "gui/modal.h"
-#include "gui/qt_text.h"
 
 namespace controls {
 
@@ -65,11 +63,7 @@ base::Value toArray(const ChosenFont& f, bool confirmed) {
                                  base::Value(f.pitchAndFamily), base::Value(f.face), base::Value(confirmed)});
 }
 
-std::vector<std::string> installedFaces() {
-  std::vector<std::string> faces;
-  for (const QString& family : QFontDatabase::families()) faces.push_back(gui::fromQString(family));
-  return faces;
-}
+std::vector<std::string> installedFaces() { return gui::installedFontFaces(); }
 
 }  // namespace
 

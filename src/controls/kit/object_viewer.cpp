@@ -1,14 +1,13 @@
 // The object inspector: its lines and its dialog.
 #include "controls/kit/object_viewer.h"
 
-#include <QGuiApplication>
-
 #include "base/text.h"
 #include "controls/choices/tcombobox.h"
 #include "controls/kit/clauses.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/twindow.h"
 #include "controls/labels/tsay.h"
+#include "gui/session.h"
 
 namespace controls {
 
@@ -21,7 +20,7 @@ std::function<bool()>& ctrlReader() {
 
 bool ctrlDown() {
   if (ctrlReader()) return ctrlReader()();
-  return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+  return gui::isControlKeyDown();
 }
 
 char typeLetter(const base::Value& v) {

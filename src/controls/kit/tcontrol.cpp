@@ -1,14 +1,12 @@
 // TControl: binding by number, placement in code, focus and validation hooks.
 #include "controls/kit/tcontrol.h"
 
-#include <QPointer>
-#include <QTimer>
-
 #include "base/error.h"
 #include "controls/kit/tdialog.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
 #include "gui/qt_text.h"
+#include "gui/window_tree.h"
 
 namespace controls {
 
@@ -73,10 +71,7 @@ void TControl::gotFocus() {
   if (!d || d->current() == this) return;
   if (!d->moveFocus(*this, false)) {
     // The control that had the focus refused to let it go: give it back once this event is over.
-    QPointer<QWidget> back = d->current() ? d->current()->widget() : nullptr;
-    QTimer::singleShot(0, [back] {
-      if (back) back->setFocus(Qt::OtherFocusReason);
-    });
+    gui::setFocusLater(d->current() ? d->current()->widget() : nullptr);
   }
 }
 

@@ -1,8 +1,6 @@
 // TDialogTransp and TSayTransp.
 #include "controls/kit/transparent_dialog.h"
 
-#include <QWidget>
-
 #include "base/error.h"
 #include "controls/kit/looks.h"
 #include "gui/application.h"
@@ -10,6 +8,7 @@
 #include "gui/control_widgets.h"
 #include "gui/dialog_template.h"
 #include "gui/dialog_window.h"
+#include "gui/window_tree.h"
 
 namespace controls {
 
@@ -46,8 +45,8 @@ bool TDialogTransp::Start() {
   if (focus) {
     for (const auto& c : aControls) {
       QWidget* w = c->widget();
-      if (w && w->isEnabled() && !w->isHidden() && w->focusPolicy() != Qt::NoFocus) {
-        w->setFocus(Qt::OtherFocusReason);
+      if (w && gui::canTakeFocus(*w)) {
+        gui::setFocus(*w);
         break;
       }
     }

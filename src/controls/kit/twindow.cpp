@@ -28,6 +28,7 @@
 #include "gui/screen.h"
 #include "gui/system_metrics.h"
 #include "gui/window_classes.h"
+#include "gui/window_tree.h"
 
 namespace controls {
 
@@ -130,28 +131,28 @@ bool TWindow::End(int nResult) {
   if (!lValid()) return false;
   ended_ = true;
   if (auto* dw = dialogWindow()) dw->end(nResult);
-  else if (QWidget* placed = placedWidget()) placed->hide();
+  else if (QWidget* placed = placedWidget()) gui::showWindow(*placed, false);
   return true;
 }
 
 void TWindow::Refresh(bool) {
-  if (widget_) widget_->update();
+  if (widget_) gui::invalidateWindow(*widget_.data());
 }
 
 void TWindow::Show() {
-  if (QWidget* placed = placedWidget()) placed->show();
+  if (QWidget* placed = placedWidget()) gui::showWindow(*placed, true);
 }
 
 void TWindow::Hide() {
-  if (QWidget* placed = placedWidget()) placed->hide();
+  if (QWidget* placed = placedWidget()) gui::showWindow(*placed, false);
 }
 
 void TWindow::Enable() {
-  if (widget_) widget_->setEnabled(true);
+  if (widget_) gui::enableWindow(*widget_.data(), true);
 }
 
 void TWindow::Disable() {
-  if (widget_) widget_->setEnabled(false);
+  if (widget_) gui::enableWindow(*widget_.data(), false);
 }
 
 void TWindow::SetText(std::string_view cText) {
@@ -168,7 +169,7 @@ std::string TWindow::GetText() const {
 }
 
 void TWindow::SetFocus() {
-  if (widget_) widget_->setFocus(Qt::OtherFocusReason);
+  if (widget_) gui::setFocus(*widget_.data());
 }
 
 void TWindow::SetColor(gui::Color text, gui::Color pane) {

@@ -1,13 +1,13 @@
 // TSay over the label control.
 #include "controls/labels/tsay.h"
 
-#include <QWidget>
-
 #include "base/transform.h"
 #include "controls/kit/looks.h"
 #include "controls/kit/tfont.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
+#include "gui/window_rects.h"
+#include "gui/window_tree.h"
 
 namespace controls {
 
@@ -94,8 +94,8 @@ void TSay::SetValue(const base::Value& value) {
   if (!c) return;
   // A label drawn on its owner's background (a gradient, a picture) leaves the former text behind
   // unless the owner repaints the place under it; lFondo labels paint their own background.
-  if (QWidget* w = c->widget(); !lFondo && w && w->width() > 0)
-    if (QWidget* parent = w->parentWidget()) parent->update(w->geometry());
+  if (QWidget* w = c->widget(); !lFondo && w && gui::childRect(*w).width() > 0)
+    if (QWidget* parent = gui::parentWindow(w)) gui::invalidateRect(*parent, gui::childRect(*w));
   c->setText(text);
 }
 

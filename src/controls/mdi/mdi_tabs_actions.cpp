@@ -1,9 +1,6 @@
 // The tab strip's actions (contract in mdi_tabs_actions.h).
 #include "controls/mdi/mdi_tabs_actions.h"
 
-#include <QMenu>
-#include <QWidget>
-
 #include <algorithm>
 #include <vector>
 
@@ -13,7 +10,9 @@
 #include "controls/menus/menu_look.h"
 #include "controls/menus/tmenu.h"
 #include "gui/application.h"
+#include "gui/menu.h"
 #include "gui/window_classes.h"
+#include "gui/window_tree.h"
 
 namespace controls {
 
@@ -89,7 +88,7 @@ std::shared_ptr<TMenu> tabsContextMenu(TMdiFrame& frame) {
   MENUADDITEM(itemOf("Maximizar", [raw] { (void)MOSAICO07(*raw, false); }));
   MENUADDITEM();
   MENUADDITEM(itemOf("Cerrar todas", [raw] {
-    if (CERRARTODASWND(*raw) && raw->oTabs) static_cast<QWidget*>(raw->oTabs->widget())->hide();
+    if (CERRARTODASWND(*raw) && raw->oTabs && raw->oTabs->widget()) gui::showWindow(*raw->oTabs->widget(), false);
   }));
   return MENUEND();
 }
@@ -98,10 +97,7 @@ std::shared_ptr<TMenu> MenuContextual(TMdiFrame& frame, int nRow, int nCol) {
   std::shared_ptr<TMenu> menu = tabsContextMenu(frame);
   if (!menu || !frame.oTabs) return menu;
   applyMenuLook(*menu);
-  if (auto* qmenu = dynamic_cast<QMenu*>(menu->menu().widget())) {
-    auto* strip = static_cast<QWidget*>(frame.oTabs->widget());
-    qmenu->popup(strip->mapToGlobal(QPoint(nCol, nRow)));
-  }
+  if (QWidget* strip = frame.oTabs->widget()) menu->menu().popupAt(*strip, nCol, nRow);
   return menu;
 }
 

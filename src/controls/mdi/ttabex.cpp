@@ -3,8 +3,6 @@
 // Sections: the tabs; making and changing the strip; choosing; the mouse; painting.
 #include "controls/mdi/ttabex.h"
 
-#include <QWidget>
-
 #include <algorithm>
 
 #include "base/text.h"
@@ -17,6 +15,7 @@
 #include "controls/mdi/mdi_tabs_actions.h"
 #include "controls/mdi/tmdi.h"
 #include "gui/brush.h"
+#include "gui/cursors.h"
 #include "gui/device_context.h"
 #include "gui/messages.h"
 #include "gui/text_layout.h"
@@ -270,7 +269,7 @@ void TTabEx::MouseMove(int nRow, int nCol) {
   const int over = GetOver(nRow, nCol);
   const bool hand = over >= 0 || aBtnLeft.contains(nCol, nRow) || aBtnRight.contains(nCol, nRow) ||
                     aSplit.contains(nCol, nRow);
-  if (widget()) widget()->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  gui::setWindowCursor(widget(), hand ? gui::CursorShape::Hand : gui::CursorShape::Arrow);
   if (over != nOver || over == 0) {
     nOver = over;
     Refresh();

@@ -3,8 +3,6 @@
 // Sections: measuring; painting; installing the painter; hot letters; context menus.
 #include "controls/menus/menu_look.h"
 
-#include <QMenu>
-
 #include <cstdlib>
 
 #include "base/text.h"
@@ -17,7 +15,9 @@
 #include "controls/kit/shell_colours.h"
 #include "controls/kit/twindow.h"
 #include "gui/system_metrics.h"
+#include "gui/menu.h"
 #include "gui/text_layout.h"
+#include "gui/window_tree.h"
 
 namespace controls {
 
@@ -287,7 +287,7 @@ bool SETCOLORMENUBAR(TWindow* oWnd, TMenu& oMenu, gui::Color nColor, bool lSubme
   const gui::Brush brush = pattern ? gui::Brush::pattern(*pattern) : gui::Brush::solid(nColor);
   setMenuBackground(oMenu, brush, lSubmenus);
   if (oWnd) oWnd->menuBarLook.barColour = nColor;
-  if (QWidget* bar = oMenu.menu().widget()) bar->update();
+  if (QWidget* bar = oMenu.menu().widget()) gui::invalidateWindow(*bar);
   return true;
 }
 
@@ -367,8 +367,10 @@ std::shared_ptr<TMenu> showMenu(std::shared_ptr<TMenu> menu, int nRow, int nCol,
   if (!menu) return menu;
   applyMenuLook(*menu);
   if (contextRunner()) contextRunner()(*menu, oWnd, nRow, nCol);
-  else if (auto* qmenu = dynamic_cast<QMenu*>(menu->menu().widget()))
-    qmenu->popup(oWnd && oWnd->widget() ? oWnd->widget()->mapToGlobal(QPoint(nCol, nRow)) : QPoint(nCol, nRow));
+  else if (oWnd && oWnd->widget())
+    menu->menu().popupAt(*oWnd->widget(), nCol, nRow);
+  else
+    menu->menu().popupAtScreen(gui::Point{nCol, nRow});
   return menu;
 }
 

@@ -1,14 +1,14 @@
 // The menus' shared picture strip (contract in menu_strip.h).
 #include "controls/menus/menu_strip.h"
 
-#include <QBuffer>
-#include <QByteArray>
-
 #include <algorithm>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "base/registry.h"
 #include "controls/menus/tmenu.h"
+#include "gui/bitmap.h"
 #include "gui/device_context.h"
 #include "os/save_file.h"
 
@@ -65,10 +65,8 @@ void DELBMPMNU() { state() = MenuStrip{}; }
 
 bool PINTAMENUS() {
   ensureMenuStrip();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  bool written = buffer.open(QIODevice::WriteOnly) && state().strip.image().save(&buffer, "BMP");
-  if (written) written = os::writeFileAtomically(kMenuStripFile, std::string_view(bytes.constData(), bytes.size()));
+  const std::optional<std::string> bytes = gui::encodeBitmap(state().strip, "BMP");
+  const bool written = bytes && os::writeFileAtomically(kMenuStripFile, *bytes);
   if (!written) {
     base::Value text{std::string(kNoBitmapText)};
     (void)base::tryCallFunction("MSGINFO", std::span<base::Value>(&text, 1));

@@ -2,7 +2,6 @@
 // the pictures the kit draws keyed).
 #include "controls/pictures/kit_pictures.h"
 
-#include <QImage>
 #include <array>
 #include <string>
 
@@ -16,10 +15,7 @@ namespace {
 constexpr gui::Color kKey = gui::kMagenta;  // the key colour of the keyed pictures (magenta)
 
 gui::Bitmap clearPicture(int width, int height) {
-  gui::Bitmap picture(width, height, 0xFFFFFF);
-  picture.image() = picture.image().convertToFormat(QImage::Format_ARGB32);
-  picture.image().fill(Qt::transparent);
-  return picture;
+  return gui::Bitmap::transparent(width, height);
 }
 
 // The column browse's magnifier: a round glass with a blue tint and a dark handle to the lower right.

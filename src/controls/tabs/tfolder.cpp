@@ -1,8 +1,6 @@
 // TFolder over the folder control, its pages resource dialogs, and its two painters.
 #include "controls/tabs/tfolder.h"
 
-#include <QEvent>
-#include <QObject>
 #include <algorithm>
 
 #include "base/registry.h"
@@ -16,6 +14,9 @@
 #include "gui/dialog_window.h"
 #include "gui/system_metrics.h"
 #include "gui/text_layout.h"
+#include "gui/widget_handle.h"
+#include "gui/window_rects.h"
+#include "gui/window_tree.h"
 
 namespace controls {
 
@@ -24,20 +25,6 @@ namespace {
 gui::FolderWidget* folderOf(const TFolder& f) { return dynamic_cast<gui::FolderWidget*>(f.widget()); }
 
 constexpr unsigned kTabText = gui::DT_CENTER | gui::DT_VCENTER | gui::DT_SINGLELINE;
-
-// Tells the folder object when its window took the focus or changed size.
-class FolderEvents : public QObject {
- public:
-  FolderEvents(QObject* parent, TFolder* folder) : QObject(parent), folder_(folder) {}
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::FocusIn) folder_->GotFocus();
-    else if (e->type() == QEvent::Resize) folder_->ReSize();
-    return false;
-  }
-
- private:
-  TFolder* folder_;
-};
 
 }  // namespace
 
@@ -94,8 +81,8 @@ void TFolder::build(std::vector<std::string> aDialogNames, int option) {
     else Paint(dc);
   };
   folder->onTabClicked = [this](int n) { SetOption(n); };
-  // The filter lives with the folder's window; the object outlives neither.
-  folder->installEventFilter(new FolderEvents(folder, this));
+  // The watch lives with the folder's window; the object outlives neither.
+  gui::watchFocusAndSize(*folder, [this] { GotFocus(); }, [this] { ReSize(); });
   SetOption(option);
 }
 
@@ -228,7 +215,7 @@ void TFolder::SetEnable(int n, bool lEnable) {
 }
 
 void TFolder::Refresh(bool) {
-  if (QWidget* w = widget()) w->update(0, 0, w->width(), FD_Height + 2);
+  if (QWidget* w = widget()) gui::invalidateRect(*w, gui::Rect{0, 0, FD_Height + 2, gui::childRect(*w).width()});
 }
 
 // ===========================================================================================

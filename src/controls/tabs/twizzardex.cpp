@@ -3,8 +3,6 @@
 // Sections: resolution and buttons - TSepSay - TPages - the band - TWizzardEx.
 #include "controls/tabs/twizzardex.h"
 
-#include <QPushButton>
-
 #include <cmath>
 
 #include "controls/choices/tbutton.h"
@@ -16,6 +14,8 @@
 #include "gui/dialog_window.h"
 #include "gui/system_metrics.h"
 #include "gui/text_layout.h"
+#include "gui/window_rects.h"
+#include "gui/window_tree.h"
 
 namespace controls {
 
@@ -44,10 +44,7 @@ void setLogPixels(int nX, int nY) {
 }
 
 void BTNFLAT(TButton& oBtn) {
-  if (auto* button = dynamic_cast<QPushButton*>(oBtn.widget())) {
-    button->setDefault(false);
-    button->setAutoDefault(false);
-  }
+  gui::setPlainPushButton(oBtn.widget());
 }
 
 // ============================================================================================
@@ -70,7 +67,8 @@ std::shared_ptr<TSepSay> TSepSay::New(int nRow, int nCol, std::string_view cText
   const int width = nWidth > 0 ? nWidth : 6 * static_cast<int>(cText.size()) - 4;
   const int height = nHeight > 0 ? nHeight : (font ? font->nTextHeight() : 15);
   auto* label = new gui::LabelWidget(oWnd.widget(), -1, gui::CS_NOPREFIX | gui::CS_SUNKEN);
-  label->setGeometry(left, top, std::max(0, width), std::max(0, height));
+  gui::setWindowPosition(*label, gui::Point{left, top});
+  gui::setWindowSize(*label, std::max(0, width), std::max(0, height));
   s->placeNew(oWnd, label);
   label->setText(cText);
   s->applyLook();
@@ -98,7 +96,7 @@ std::shared_ptr<TDialog> TPages::NewPage(std::string_view cResName) {
 
 void TPages::AddPage(std::shared_ptr<TDialog> oDlg) {
   if (!oDlg) return;
-  if (oDlg->widget() && oDlg->widget()->parentWidget() != widget()) oDlg->widget()->setParent(widget());
+  if (QWidget* page = oDlg->widget(); page && gui::parentWindow(page) != widget()) gui::setParent(*page, widget());
   aDialogs.push_back(std::move(oDlg));
   fitPages();
   SetOption(nOption);
@@ -111,17 +109,20 @@ void TPages::SetOption(int n) {
     QWidget* w = aDialogs[static_cast<std::size_t>(i - 1)]->widget();
     if (!w) continue;
     if (i == nOption) {
-      w->show();
-      w->raise();
+      gui::showWindow(*w, true);
+      gui::bringToFront(*w);
     } else {
-      w->hide();
+      gui::showWindow(*w, false);
     }
   }
 }
 
 void TPages::fitPages() {
   for (const auto& page : aDialogs)
-    if (page->widget()) page->widget()->setGeometry(0, 0, nWidth(), nHeight());
+    if (QWidget* w = page->widget()) {
+      gui::setWindowPosition(*w, gui::Point{0, 0});
+      gui::setWindowSize(*w, nWidth(), nHeight());
+    }
 }
 
 // ============================================================================================
@@ -229,14 +230,14 @@ void TWizzardEx::CreaCtrls() {
   aBtns.assign(3, nullptr);
   aBtns[0] = TButton::New(top, W - sx(300), "&Anterior", *oDlg, [this] {
     oPages->GoPrev();
-    if (oTopImg && oTopImg->widget()) oTopImg->widget()->update();
+    if (oTopImg && oTopImg->widget()) gui::invalidateWindow(*oTopImg->widget());
     oDlg->AEvalWhen();
   }, sx(90), sy(24), {}, false, true);
   aBtns[0]->bWhen = [this] { return oPages->nOption > 1; };
   aBtns[1] = TButton::New(top, W - sx(200), "&Siguiente", *oDlg, [this] {
     if (oPages->nOption < oPages->Len()) {
       oPages->GoNext();
-      if (oTopImg && oTopImg->widget()) oTopImg->widget()->update();
+      if (oTopImg && oTopImg->widget()) gui::invalidateWindow(*oTopImg->widget());
       oDlg->AEvalWhen();
     } else {
       (void)OnOk();
@@ -346,7 +347,7 @@ void TWizzardEx::GoPrev() {
 }
 
 void TWizzardEx::afterStep() {
-  if (oTopImg && oTopImg->widget()) oTopImg->widget()->update();
+  if (oTopImg && oTopImg->widget()) gui::invalidateWindow(*oTopImg->widget());
   const int n = oPages->nOption;
   if (n >= 1 && n <= static_cast<int>(abShows.size()) && abShows[static_cast<std::size_t>(n - 1)])
     abShows[static_cast<std::size_t>(n - 1)](*this);
