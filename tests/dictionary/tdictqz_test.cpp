@@ -214,8 +214,9 @@ TEST_F(TDictQZTest, ARewriteThatCannotReplaceTheTableLeavesTheOldOneWhole) {
   ASSERT_TRUE(os::eraseFile(path("GrafCat.CDX")));
   ASSERT_TRUE(fixtures::makeTable(path("GrafCat.dbf"), {{"CODIGO", 'C', 10, 0}}, {{Value("VENTAS")}}));
   const std::string before = fixtures::readBytes(path("GrafCat.dbf"));
-  // The work table is made (first rename); putting it over the table (second rename) fails.
-  os::failNthCall(os::SyscallKind::Rename, 2, EIO);
+  // The work table is a new name (given by a link, not a rename); putting it over the table (the
+  // first rename) fails.
+  os::failNthCall(os::SyscallKind::Rename, 1, EIO);
   EXPECT_FALSE(dict->CheckStruct());
   os::resetSyscalls();
   EXPECT_EQ(fixtures::readBytes(path("GrafCat.dbf")), before);
