@@ -9,6 +9,14 @@
 
 namespace gui {
 
+static_assert(static_cast<int>(kScrollLineDown) == static_cast<int>(QAbstractSlider::SliderSingleStepAdd));
+static_assert(static_cast<int>(kScrollLineUp) == static_cast<int>(QAbstractSlider::SliderSingleStepSub));
+static_assert(static_cast<int>(kScrollPageDown) == static_cast<int>(QAbstractSlider::SliderPageStepAdd));
+static_assert(static_cast<int>(kScrollPageUp) == static_cast<int>(QAbstractSlider::SliderPageStepSub));
+static_assert(static_cast<int>(kScrollTop) == static_cast<int>(QAbstractSlider::SliderToMinimum));
+static_assert(static_cast<int>(kScrollBottom) == static_cast<int>(QAbstractSlider::SliderToMaximum));
+static_assert(static_cast<int>(kScrollThumb) == static_cast<int>(QAbstractSlider::SliderMove));
+
 namespace {
 std::optional<ScrollActionKind> kindOf(int action) {
   switch (action) {
@@ -23,6 +31,19 @@ std::optional<ScrollActionKind> kindOf(int action) {
   }
 }
 }  // namespace
+
+ScrollAction scrollActionNumber(ScrollActionKind kind) {
+  switch (kind) {
+    case ScrollActionKind::LineBack: return kScrollLineUp;
+    case ScrollActionKind::LineOn: return kScrollLineDown;
+    case ScrollActionKind::PageBack: return kScrollPageUp;
+    case ScrollActionKind::PageOn: return kScrollPageDown;
+    case ScrollActionKind::ToStart: return kScrollTop;
+    case ScrollActionKind::ToEnd: return kScrollBottom;
+    case ScrollActionKind::ThumbMove: break;
+  }
+  return kScrollThumb;
+}
 
 QScrollBar* newScrollBar(QWidget* parent, bool lVertical, std::function<void(ScrollActionKind, int nThumb)> onAction) {
   auto* bar = new QScrollBar(lVertical ? Qt::Vertical : Qt::Horizontal, parent);
@@ -66,6 +87,10 @@ void placeScrollBar(QScrollBar* bar, int nLeft, int nTop, int nWidth, int nHeigh
 
 void showScrollBar(QScrollBar* bar, bool lShow) {
   if (bar) bar->setHidden(!lShow);
+}
+
+void enableScrollBar(QScrollBar* bar, bool lEnable) {
+  if (bar) bar->setEnabled(lEnable);
 }
 
 int scrollThumb(const QScrollBar* bar) { return bar ? bar->sliderPosition() : 0; }

@@ -15,6 +15,19 @@ namespace gui {
 // Home and End), or a drag of the thumb.
 enum class ScrollActionKind { LineBack, LineOn, PageBack, PageOn, ToStart, ToEnd, ThumbMove };
 
+// The same actions by the window kit's slider action numbers, for owners that dispatch on numbers
+// (what WM_VSCROLL / WM_HSCROLL gave the system).
+enum ScrollAction {
+  kScrollLineDown = 1,  // SB_LINEDOWN: the arrow towards the end
+  kScrollLineUp = 2,    // SB_LINEUP
+  kScrollPageDown = 3,  // SB_PAGEDOWN: a click in the shaft towards the end
+  kScrollPageUp = 4,    // SB_PAGEUP
+  kScrollTop = 5,       // SB_TOP
+  kScrollBottom = 6,    // SB_BOTTOM
+  kScrollThumb = 7,     // SB_THUMBTRACK: the thumb dragged; the position goes with it
+};
+ScrollAction scrollActionNumber(ScrollActionKind kind);
+
 // A scroll bar inside `parent`, vertical or horizontal, hidden, of range 0 to 0, never taking the
 // focus. Each action calls onAction with its kind and the thumb's position the action asks for; the
 // thumb itself stays where it stood before, as the bar shows where the owner's view is: the owner
@@ -27,6 +40,7 @@ void setScrollSteps(QScrollBar* bar, int nPage, int nLine);
 void setScrollThumb(QScrollBar* bar, int nPos);  // clamped into the range
 void placeScrollBar(QScrollBar* bar, int nLeft, int nTop, int nWidth, int nHeight);
 void showScrollBar(QScrollBar* bar, bool lShow);
+void enableScrollBar(QScrollBar* bar, bool lEnable);
 
 int scrollThumb(const QScrollBar* bar);
 int scrollMin(const QScrollBar* bar);

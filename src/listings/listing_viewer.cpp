@@ -24,7 +24,7 @@
 #include "gui/dialog_window.h"
 #include "gui/messages.h"
 #include "gui/modal.h"
-#include "gui/scroll_bars.h"
+#include "gui/scroll_bar.h"
 #include "gui/session.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
@@ -792,11 +792,11 @@ void TWinOwn::AdjClient() {
   oList->Ajustes(lines, columns);
   if (oVScroll_) {
     const int left = std::max(0, nWidth() - across), top = barHeight();
-    gui::placeScrollBar(*oVScroll_, {top, left, top + std::max(1, nHeight() - barHeight() - down), left + across});
+    gui::placeScrollBar(oVScroll_, left, top, across, std::max(1, nHeight() - barHeight() - down));
   }
   if (oHScroll_) {
     const int top = std::max(0, nHeight() - down);
-    gui::placeScrollBar(*oHScroll_, {top, 0, top + down, std::max(1, nWidth() - across)});
+    gui::placeScrollBar(oHScroll_, 0, top, std::max(1, nWidth() - across), down);
   }
 }
 
@@ -804,18 +804,29 @@ void TWinOwn::buildScrollBars() {
   QWidget* window = widget();
   if (!window || oVScroll_) return;
   TWinOwn* self = this;
-  oVScroll_ = gui::createScrollBar(*window, true, [self](int action, int position) { self->VScroll(action, position); });
-  oHScroll_ = gui::createScrollBar(*window, false, [self](int action, int position) { self->HScroll(action, position); });
+  oVScroll_ = gui::newScrollBar(window, true, [self](gui::ScrollActionKind kind, int thumb) {
+    self->VScroll(gui::scrollActionNumber(kind), thumb);
+  });
+  oHScroll_ = gui::newScrollBar(window, false, [self](gui::ScrollActionKind kind, int thumb) {
+    self->HScroll(gui::scrollActionNumber(kind), thumb);
+  });
+  gui::showScrollBar(oVScroll_, true);
+  gui::showScrollBar(oHScroll_, true);
 }
 
 void TWinOwn::syncScrollBars() {
   if (!oList || !oVScroll_) return;
   TWList& l = *oList;
   const int records = static_cast<int>(l.groupRecords().size());
-  gui::setScrollInfo(*oVScroll_, {0, std::max(0, records - 1), std::max(1, l.nRegDetalle), l.topIndex(), records > l.nRegDetalle});
+  const auto set = [](QScrollBar* bar, int last, int page, int position, bool enabled) {
+    gui::setScrollRange(bar, 0, last);
+    gui::setScrollSteps(bar, page, 1);
+    gui::setScrollThumb(bar, position);
+    gui::enableScrollBar(bar, enabled);
+  };
+  set(oVScroll_, std::max(0, records - 1), std::max(1, l.nRegDetalle), l.topIndex(), records > l.nRegDetalle);
   const int steps = (l.widestLine() + 9) / 10;
-  gui::setScrollInfo(*oHScroll_, {0, std::max(0, steps - 1), std::max(1, l.nAncho / 10), l.nColsVentana / 10,
-                                  l.widestLine() > l.nAncho});
+  set(oHScroll_, std::max(0, steps - 1), std::max(1, l.nAncho / 10), l.nColsVentana / 10, l.widestLine() > l.nAncho);
 }
 
 void TWinOwn::VScroll(int action, int position) {

@@ -15,7 +15,7 @@
 #include "gui/keyboard_hook.h"
 #include "gui/messages.h"
 #include "gui/paper_forms.h"
-#include "gui/scroll_bars.h"
+#include "gui/scroll_bar.h"
 #include "gui/window_key.h"
 #include "gui/window_rects.h"
 #include "gui/window_tree.h"
@@ -144,13 +144,16 @@ TEST(ScrollBars, APersonsActionsAreHeardWithThePositionAndTheProgramsChangesAreN
   gui::ensureApplication();
   QWidget window;
   std::vector<std::pair<int, int>> heard;
-  QScrollBar* bar = gui::createScrollBar(window, true, [&heard](int action, int position) {
-    heard.emplace_back(action, position);
+  QScrollBar* bar = gui::newScrollBar(&window, true, [&heard](gui::ScrollActionKind kind, int position) {
+    heard.emplace_back(gui::scrollActionNumber(kind), position);
   });
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->orientation(), Qt::Vertical);
   EXPECT_EQ(bar->focusPolicy(), Qt::NoFocus);
-  gui::setScrollInfo(*bar, {0, 9, 3, 4, true});
+  gui::setScrollRange(bar, 0, 9);
+  gui::setScrollSteps(bar, 3, 1);
+  gui::setScrollThumb(bar, 4);
+  gui::enableScrollBar(bar, true);
   EXPECT_EQ(bar->maximum(), 9);
   EXPECT_EQ(bar->pageStep(), 3);
   EXPECT_EQ(bar->value(), 4);
@@ -158,9 +161,10 @@ TEST(ScrollBars, APersonsActionsAreHeardWithThePositionAndTheProgramsChangesAreN
   bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   bar->triggerAction(QAbstractSlider::SliderToMinimum);
   EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{gui::kScrollLineDown, 5}, {gui::kScrollTop, 0}}));
-  gui::setScrollInfo(*bar, {0, 0, 1, 0, false});
+  gui::setScrollRange(bar, 0, 0);
+  gui::enableScrollBar(bar, false);
   EXPECT_FALSE(bar->isEnabled());
-  gui::placeScrollBar(*bar, {10, 180, 90, 196});
+  gui::placeScrollBar(bar, 180, 10, 16, 80);
   EXPECT_EQ(bar->geometry(), QRect(180, 10, 16, 80));
 }
 
