@@ -133,11 +133,12 @@ std::optional<OpenFile> OpenFile::createUnnamed(std::string_view winPath) {
   file.dataWritable_ = true;
   file.unnamed_ = true;
   file.knownSize_ = 0;
-  file.fd_ = syscalls().open(detail::parentFolder(host).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-  if (file.fd_ < 0) {
-    detail::failErrno(errno, "open(O_TMPFILE)", host);
-    return std::nullopt;
+  file.fd_ = detail::createUnnamedBeside(host, 0666);
+  if (file.fd_ == detail::kNoUnnamedFiles) {
+    detail::failErrno(EOPNOTSUPP, "open(O_TMPFILE)", host);
+    file.fd_ = -1;
   }
+  if (file.fd_ < 0) return std::nullopt;
   // Nobody can open a file without a name; the lock is for the time it has one.
   if (!file.takePresence()) return std::nullopt;
   detail::succeed();
@@ -150,9 +151,7 @@ bool OpenFile::giveName() {
     detail::succeed();
     return true;
   }
-  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-  if (syscalls().linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hostPath_.c_str(), AT_SYMLINK_FOLLOW) != 0)
-    return detail::failErrno(errno, "linkat", hostPath_);
+  if (const int err = detail::linkUnnamed(fd_, hostPath_); err != 0) return detail::failErrno(err, "linkat", hostPath_);
   unnamed_ = false;
   detail::succeed();
   return true;
