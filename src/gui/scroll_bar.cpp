@@ -103,4 +103,8 @@ int scrollBarThickness(const QScrollBar* bar) {
   return bar->orientation() == Qt::Horizontal ? bar->sizeHint().height() : bar->sizeHint().width();
 }
 
+int scrollPage(const QScrollBar* bar) { return bar ? bar->pageStep() : 0; }
+
+void destroyScrollBar(QScrollBar* bar) { delete bar; }
+
 }  // namespace gui

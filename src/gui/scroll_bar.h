@@ -50,4 +50,9 @@ int scrollBarWidth(const QScrollBar* bar);
 // The thickness the toolkit gives a bar of its orientation (a horizontal bar's height).
 int scrollBarThickness(const QScrollBar* bar);
 
+// The bar's page: what one click in its shaft moves the thumb by.
+int scrollPage(const QScrollBar* bar);
+// DestroyWindow of the bar: it goes before its window does; nothing for a null bar.
+void destroyScrollBar(QScrollBar* bar);
+
 }  // namespace gui

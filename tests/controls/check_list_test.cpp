@@ -287,7 +287,7 @@ TEST_F(CheckListTest, TheBarAndTheWheelScrollWithoutChangingTheCurrentEntry) {
   EXPECT_EQ(list->nTopItem(), 1);
   QScrollBar* bar = list->vScrollBar();
   ASSERT_NE(bar, nullptr);
-  bar->setValue(6);
+  bar->setSliderPosition(6);  // the thumb dragged there
   EXPECT_EQ(list->nTopItem(), 7);
   EXPECT_EQ(list->nAt(), 1);
   EXPECT_EQ(changes, 0);

@@ -4,10 +4,6 @@
 // Sections: construction - moves and scrolling - painting - record count - disabled state - events.
 #include "controls/browse/twbrowse.h"
 
-#include <QGuiApplication>
-#include <QScrollBar>
-#include <QSignalBlocker>
-
 #include <numeric>
 
 #include "controls/bars/tbar.h"
@@ -31,8 +27,12 @@
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
 #include "gui/dialog_template.h"
+#include "gui/scroll_bar.h"
 #include "gui/session.h"
 #include "gui/system_metrics.h"
+#include "gui/window_rects.h"
+#include "gui/window_state.h"
+#include "gui/window_tree.h"
 
 namespace controls {
 
@@ -139,12 +139,12 @@ int TWBrowse::nRowCount() const {
 }
 
 int TWBrowse::nClientWidth() const {
-  const bool bar = oVScroll_ && !oVScroll_->isHidden();
+  const bool bar = gui::isScrollBarShown(oVScroll_);
   return std::max(0, nWidth() - 2 * kEdge - (bar ? gui::getSystemMetrics(gui::SM_CXVSCROLL) : 0));
 }
 
 int TWBrowse::nClientHeight() const {
-  const bool bar = oHScroll_ && !oHScroll_->isHidden();
+  const bool bar = gui::isScrollBarShown(oHScroll_);
   return std::max(0, nHeight() - 2 * kEdge - (bar ? gui::getSystemMetrics(gui::SM_CYHSCROLL) : 0));
 }
 
@@ -179,45 +179,37 @@ void TWBrowse::buildScrollBars() {
   if (!control) return;
   TWBrowse* self = this;
   if (lVScroll && !oVScroll_) {
-    oVScroll_ = new QScrollBar(Qt::Vertical, control);
-    oVScroll_->setFocusPolicy(Qt::NoFocus);
-    oVScroll_->hide();
-    QObject::connect(oVScroll_, &QAbstractSlider::actionTriggered, control, [self](int action) {
+    oVScroll_ = gui::newScrollBar(control, true, [self](gui::ScrollActionKind action, int nThumb) {
       switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: self->GoDown(); break;
-        case QAbstractSlider::SliderSingleStepSub: self->GoUp(); break;
-        case QAbstractSlider::SliderPageStepAdd: self->PageDown(); break;
-        case QAbstractSlider::SliderPageStepSub: self->PageUp(); break;
-        case QAbstractSlider::SliderToMinimum: self->GoTop(); break;
-        case QAbstractSlider::SliderToMaximum: self->GoBottom(); break;
-        case QAbstractSlider::SliderMove: self->GoToRow(self->oVScroll_->sliderPosition()); break;
-        default: break;
+        case gui::ScrollActionKind::LineOn: self->GoDown(); break;
+        case gui::ScrollActionKind::LineBack: self->GoUp(); break;
+        case gui::ScrollActionKind::PageOn: self->PageDown(); break;
+        case gui::ScrollActionKind::PageBack: self->PageUp(); break;
+        case gui::ScrollActionKind::ToStart: self->GoTop(); break;
+        case gui::ScrollActionKind::ToEnd: self->GoBottom(); break;
+        case gui::ScrollActionKind::ThumbMove: self->GoToRow(nThumb); break;
       }
-      // The bar shows where the browse went, not where Qt's step would have put it.
-      self->oVScroll_->setSliderPosition(static_cast<int>(self->nAt()));
+      // The bar shows where the browse went, not where the bar's own step would have put it.
+      gui::setScrollThumb(self->oVScroll_, static_cast<int>(self->nAt()));
     });
   }
   if (lHScroll && !oHScroll_) {
-    oHScroll_ = new QScrollBar(Qt::Horizontal, control);
-    oHScroll_->setFocusPolicy(Qt::NoFocus);
-    oHScroll_->hide();
-    QObject::connect(oHScroll_, &QAbstractSlider::actionTriggered, control, [self](int action) {
+    oHScroll_ = gui::newScrollBar(control, false, [self](gui::ScrollActionKind action, int nThumb) {
       const int columns = static_cast<int>(self->columnWidths().size());
-      const int page = std::max(1, self->oHScroll_->pageStep());
+      const int page = std::max(1, gui::scrollPage(self->oHScroll_));
       int first = self->nColPos;
       switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: ++first; break;
-        case QAbstractSlider::SliderSingleStepSub: --first; break;
-        case QAbstractSlider::SliderPageStepAdd: first += page; break;
-        case QAbstractSlider::SliderPageStepSub: first -= page; break;
-        case QAbstractSlider::SliderToMinimum: first = 1; break;
-        case QAbstractSlider::SliderToMaximum: first = columns; break;
-        case QAbstractSlider::SliderMove: first = self->oHScroll_->sliderPosition(); break;
-        default: break;
+        case gui::ScrollActionKind::LineOn: ++first; break;
+        case gui::ScrollActionKind::LineBack: --first; break;
+        case gui::ScrollActionKind::PageOn: first += page; break;
+        case gui::ScrollActionKind::PageBack: first -= page; break;
+        case gui::ScrollActionKind::ToStart: first = 1; break;
+        case gui::ScrollActionKind::ToEnd: first = columns; break;
+        case gui::ScrollActionKind::ThumbMove: first = nThumb; break;
       }
       self->nColPos = std::clamp(first, 1, std::max(1, columns));
-      self->oHScroll_->setSliderPosition(self->nColPos);
-      if (self->widget()) self->widget()->update();
+      gui::setScrollThumb(self->oHScroll_, self->nColPos);
+      if (self->widget()) gui::invalidateWindow(*self->widget());
     });
   }
   syncScrollBars();
@@ -231,33 +223,29 @@ void TWBrowse::syncScrollBars() {
   const int page = nWidth() > 0 ? std::accumulate(widths.begin(), widths.end(), 0) / nWidth() : 0;
   // Windows hides a bar whose page covers its range: the vertical page is at most length - 1, so
   // that bar shows from two rows on.
-  if (oVScroll_) oVScroll_->setHidden(len < 2);
-  if (oHScroll_) oHScroll_->setHidden(columns < 2 || page > columns - 1);
-  const bool vertical = oVScroll_ && !oVScroll_->isHidden();
-  const bool horizontal = oHScroll_ && !oHScroll_->isHidden();
+  gui::showScrollBar(oVScroll_, len >= 2);
+  gui::showScrollBar(oHScroll_, columns >= 2 && page <= columns - 1);
+  const bool vertical = gui::isScrollBarShown(oVScroll_);
+  const bool horizontal = gui::isScrollBarShown(oHScroll_);
   if (oVScroll_) {
-    const QSignalBlocker quiet(oVScroll_);
-    oVScroll_->setGeometry(nWidth() - kEdge - across, kEdge, across,
-                           std::max(0, nHeight() - 2 * kEdge - (horizontal ? down : 0)));
-    oVScroll_->setRange(1, static_cast<int>(std::max(1L, len)));
-    oVScroll_->setPageStep(static_cast<int>(std::max(1L, std::min<long>(nRowCount(), len - 1))));
-    oVScroll_->setSingleStep(1);
-    oVScroll_->setValue(static_cast<int>(nAt()));
+    gui::placeScrollBar(oVScroll_, nWidth() - kEdge - across, kEdge, across,
+                        nHeight() - 2 * kEdge - (horizontal ? down : 0));
+    gui::setScrollRange(oVScroll_, 1, static_cast<int>(std::max(1L, len)));
+    gui::setScrollSteps(oVScroll_, static_cast<int>(std::max(1L, std::min<long>(nRowCount(), len - 1))), 1);
+    gui::setScrollThumb(oVScroll_, static_cast<int>(nAt()));
   }
   if (oHScroll_) {
-    const QSignalBlocker quiet(oHScroll_);
-    oHScroll_->setGeometry(kEdge, nHeight() - kEdge - down, std::max(0, nWidth() - 2 * kEdge - (vertical ? across : 0)),
-                           down);
-    oHScroll_->setRange(1, std::max(1, columns));
-    oHScroll_->setPageStep(std::max(1, page));
-    oHScroll_->setSingleStep(1);
-    oHScroll_->setValue(nColPos);
+    gui::placeScrollBar(oHScroll_, kEdge, nHeight() - kEdge - down, nWidth() - 2 * kEdge - (vertical ? across : 0),
+                        down);
+    gui::setScrollRange(oHScroll_, 1, std::max(1, columns));
+    gui::setScrollSteps(oHScroll_, std::max(1, page), 1);
+    gui::setScrollThumb(oHScroll_, nColPos);
   }
 }
 
 void TWBrowse::RecuperaScrollBar() {
-  delete oVScroll_;
-  delete oHScroll_;
+  gui::destroyScrollBar(oVScroll_);
+  gui::destroyScrollBar(oHScroll_);
   oVScroll_ = oHScroll_ = nullptr;
   buildScrollBars();
   GoTop();
@@ -290,14 +278,14 @@ void TWBrowse::GoToRow(long row) {
   if (row < topRow_) scrollTo(row);
   else if (row >= topRow_ + nRowsVisible()) scrollTo(row - nRowsVisible() + 1);
   syncScrollBars();
-  if (widget()) widget()->update();
+  if (widget()) gui::invalidateWindow(*widget());
   if (row != before) Change();
 }
 
 void TWBrowse::GoTop() {
   GoToRow(1);
   ResetColor();
-  if (widget()) widget()->update();
+  if (widget()) gui::invalidateWindow(*widget());
 }
 void TWBrowse::GoBottom() { GoToRow(nLen()); }
 void TWBrowse::GoUp() { GoToRow(nAt() - 1); }
@@ -313,7 +301,7 @@ void TWBrowse::GoLeft() {
     --nColPos;
   }
   syncScrollBars();
-  if (widget()) widget()->update();
+  if (widget()) gui::invalidateWindow(*widget());
 }
 
 void TWBrowse::GoRight() {
@@ -324,7 +312,7 @@ void TWBrowse::GoRight() {
     ++nColPos;
   }
   syncScrollBars();
-  if (widget()) widget()->update();
+  if (widget()) gui::invalidateWindow(*widget());
 }
 
 void TWBrowse::SetSource(std::shared_ptr<BrowseSource> source) {
@@ -336,7 +324,7 @@ void TWBrowse::SetSource(std::shared_ptr<BrowseSource> source) {
 void TWBrowse::Refresh(bool) {
   syncScrollBars();
   if (oSource && oSource->currentRow() > 0) GoToRow(oSource->currentRow());
-  else if (widget()) widget()->update();
+  else if (widget()) gui::invalidateWindow(*widget());
 }
 
 void TWBrowse::SetTree(std::shared_ptr<TLinkList> tree) {
@@ -401,7 +389,7 @@ BrowseLine TWBrowse::lineOf(int nRow, gui::Color text, gui::Color pane, bool wit
   line.font = &font();
   line.lTree = oTree != nullptr;
   line.nLineStyle = nLineStyle;
-  line.lFocused = widget() && widget()->hasFocus();
+  line.lFocused = widget() && gui::hasFocus(*widget());
   line.nHLine = oTree ? 0 : nHLine;
   line.nClrLine = BrowseColours::nClrLine();
   if (withSkip) line.bSkipColor = [this] { ++nPRow; };
@@ -567,11 +555,11 @@ void TWBrowse::AdjClient() {
       bar = gui::Size{b->nWidth(), b->nHeight()};
       break;
     }
-  const QSize size = oWnd->widget()->size();
-  const gui::Rect r = adjClientArea(gui::Size{size.width(), size.height()}, mode, bar);
-  widget()->setGeometry(r.left, r.top, r.width(), r.height());
+  const gui::Rect owner = gui::childRect(*oWnd->widget());
+  const gui::Rect r = adjClientArea(gui::Size{owner.width(), owner.height()}, mode, bar);
+  gui::moveWindow(*widget(), r);
   ReSize();
-  widget()->update();
+  gui::invalidateWindow(*widget());
 }
 
 // ============================================================================================
@@ -627,7 +615,7 @@ int TWBrowse::Desactivar() {
   if (oWnd && oWnd->widget() && oWnd != dialog()) oWnd->Disable();
   // The owner's tab in the strip of open windows is greyed with it.
   if (TMdiFrame* frame = GETWNDFRAME(); frame && frame->oTabs && oWnd) frame->oTabs->DisableItem(tabPrompt(oWnd->cCaption));
-  if (widget()) widget()->update();
+  if (widget()) gui::invalidateWindow(*widget());
   return 0;
 }
 
@@ -640,7 +628,7 @@ int TWBrowse::Activar() {
     oWnd->SetFocus();
   }
   if (TMdiFrame* frame = GETWNDFRAME(); frame && frame->oTabs && oWnd) frame->oTabs->EnableItem(tabPrompt(oWnd->cCaption));
-  if (widget()) widget()->update();
+  if (widget()) gui::invalidateWindow(*widget());
   return 0;
 }
 
@@ -665,7 +653,7 @@ void TWBrowse::Choose() {
   picked.strikeOut = a[7].logicalOr(false);
   SetFont(TFont::FromLogFont(picked));
   ReSize();
-  if (widget()) widget()->update();
+  if (widget()) gui::invalidateWindow(*widget());
 }
 
 // ============================================================================================
@@ -720,9 +708,9 @@ void TWBrowse::ConfigToolTip() {
   oTooltipEx->SetSize(size.width, size.height);
   // Below the selected row, two pixels in from the browse's left.
   const int row = static_cast<int>(nAt() - topRow_ + 1);
-  const QPoint at = widget()->mapToGlobal(QPoint(2, nHRow() * (row + 1) + 3));
+  const gui::Point at = gui::clientToScreen(widget(), gui::Point{2, nHRow() * (row + 1) + 3});
   oTooltipEx->Default();
-  oTooltipEx->Show(at.y(), at.x());
+  oTooltipEx->Show(at.y, at.x);
 }
 
 void TWBrowse::FinToolTip() {
@@ -732,7 +720,7 @@ void TWBrowse::FinToolTip() {
   oTimerToolTip2->DeActivate();
 }
 
-bool TWBrowse::hasFocusNow() const { return widget() && widget()->hasFocus(); }
+bool TWBrowse::hasFocusNow() const { return widget() && gui::hasFocus(*widget()); }
 
 // ============================================================================================
 // Events
@@ -740,7 +728,7 @@ bool TWBrowse::hasFocusNow() const { return widget() && widget()->hasFocus(); }
 
 namespace {
 constexpr int kContextMenuKey = 93;
-bool ctrlHeld() { return QGuiApplication::keyboardModifiers() & Qt::ControlModifier; }
+bool ctrlHeld() { return gui::isControlKeyDown(); }
 }  // namespace
 
 bool TWBrowse::shiftHeld() const { return gui::isShiftKeyDown(); }
@@ -808,7 +796,7 @@ std::optional<gui::LResult> TWBrowse::HandleEvent(unsigned nMsg, gui::WParam nWP
       const int y = gui::yOfLParam(nLParam) - kEdge;
       const int row = y / nHRow() + (lNoHead ? 1 : 0);  // 0: the header
       if (row >= 1) GoToRow(topRow_ + row - 1);
-      if (widget()) widget()->setFocus(Qt::MouseFocusReason);
+      if (widget()) gui::setFocus(*widget());
       if (bLClicked) bLClicked(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam), static_cast<unsigned>(nWParam));
       return 0;
     }

@@ -1,11 +1,6 @@
 // The check list box, its drawing helpers and its test window.
 #include "controls/choices/tlbxcheck.h"
 
-#include <QScrollBar>
-#include <QSignalBlocker>
-#include <QTime>
-#include <QWidget>
-
 #include <algorithm>
 
 #include "base/text.h"
@@ -15,9 +10,13 @@
 #include "gui/brush.h"
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
+#include "gui/scroll_bar.h"
 #include "gui/system_metrics.h"
 #include "gui/visual_theme.h"
 #include "gui/window.h"
+#include "gui/window_state.h"
+#include "gui/window_tree.h"
+#include "os/clock.h"
 
 namespace controls {
 
@@ -101,12 +100,11 @@ void TLbxCheck::wire(gui::CustomControl* list) {
   list->onItems = [self] { return self->texts_; };
   list->onSelection = [self] { return self->nAt(); };
   list->onSelect = [self](int n) { self->Select(n); };
-  vScroll_ = new QScrollBar(Qt::Vertical, list);
-  vScroll_->setFocusPolicy(Qt::NoFocus);
-  vScroll_->hide();
-  QObject::connect(vScroll_, &QScrollBar::valueChanged, list, [self](int value) {
-    self->top_ = value;
-    if (self->created()) self->widget()->update();
+  // The bar moves the view only: the current entry stays what it was.
+  vScroll_ = gui::newScrollBar(list, true, [self](gui::ScrollActionKind, int nThumb) {
+    gui::setScrollThumb(self->vScroll_, nThumb);
+    self->top_ = gui::scrollThumb(self->vScroll_);
+    if (self->created()) gui::invalidateWindow(*self->widget());
   });
 }
 
@@ -238,7 +236,7 @@ void TLbxCheck::changed() {
 void TLbxCheck::repaint() {
   if (!created()) return;
   syncScrollBar();
-  widget()->update();
+  gui::invalidateWindow(*widget());
 }
 
 int TLbxCheck::nVisibleRows() const { return std::max(1, (nHeight() - 2) / nHItem); }
@@ -246,8 +244,8 @@ int TLbxCheck::nVisibleRows() const { return std::max(1, (nHeight() - 2) / nHIte
 QScrollBar* TLbxCheck::vScrollBar() const { return created() ? vScroll_ : nullptr; }
 
 int TLbxCheck::itemsRight() const {
-  const bool bar = vScrollBar() && !vScroll_->isHidden();
-  return nWidth() - 1 - (bar ? vScroll_->width() : 0);
+  const bool bar = gui::isScrollBarShown(vScrollBar());
+  return nWidth() - 1 - (bar ? gui::scrollBarWidth(vScroll_) : 0);
 }
 
 void TLbxCheck::syncScrollBar() {
@@ -256,14 +254,12 @@ void TLbxCheck::syncScrollBar() {
   const int shown = nVisibleRows();
   const int last = std::max(0, Len() - shown);
   top_ = std::clamp(top_, 0, last);
-  const QSignalBlocker quiet(bar);
-  bar->setRange(0, last);
-  bar->setPageStep(shown);
-  bar->setSingleStep(1);
-  bar->setValue(top_);
+  gui::setScrollRange(bar, 0, last);
+  gui::setScrollSteps(bar, shown, 1);
+  gui::setScrollThumb(bar, top_);
   const int width = gui::getSystemMetrics(gui::SM_CXVSCROLL);
-  bar->setGeometry(nWidth() - 1 - width, 1, width, std::max(0, nHeight() - 2));
-  bar->setVisible(Len() > shown);
+  gui::placeScrollBar(bar, nWidth() - 1 - width, 1, width, nHeight() - 2);
+  gui::showScrollBar(bar, Len() > shown);
 }
 
 void TLbxCheck::SetTopItem(int n) {
@@ -279,7 +275,7 @@ void TLbxCheck::SetTopItem(int n) {
 gui::Bitmap TLbxCheck::render() {
   const int w = std::max(1, nWidth()), h = std::max(1, nHeight());
   return renderOffscreen(w, h, nClrPane, [this, w, h](gui::DeviceContext& mem) {
-    const bool focused = widget() && widget()->hasFocus();
+    const bool focused = widget() && gui::hasFocus(*widget());
     for (int i = top_; i < Len(); ++i) {
       DrawItemStruct dis;
       dis.ctlId = nId;
@@ -377,7 +373,7 @@ std::optional<gui::LResult> TLbxCheck::HandleEvent(unsigned msg, gui::WParam wPa
   const auto index = static_cast<int>(wParam);
   switch (msg) {
     case gui::WM_LBUTTONDOWN:
-      if (widget()) widget()->setFocus();
+      if (widget()) gui::setFocus(*widget());
       return TOwnerDrawn::HandleEvent(msg, wParam, lParam);
     case gui::WM_KEYDOWN:
       KeyDown(index);
@@ -444,11 +440,11 @@ std::shared_ptr<TWindow> XMAIN() {
            {"uno", true}, {"dos", false}, {"tres", true}, {"cuatro", false},
            {"cinco", true}, {"seis", false}, {"siete", true}})
     list->AddItem(text, tick);
-  auto now = [] { return QTime::currentTime().toString("hh:mm:ss").toStdString(); };
+  auto now = [] { return os::timeText(); };
   wnd->bLClicked = [l, now](int, int, unsigned) { l->AddItem(now(), false); };
   // The menu lives as long as the window's clauses.
   wnd->bRClicked = [l, now, menu](int, int, unsigned) { l->InsertItem(now(), 1, true); };
-  wnd->widget()->showMaximized();
+  gui::showMaximized(*wnd->widget());
   return wnd;
 }
 
