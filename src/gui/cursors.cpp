@@ -35,4 +35,8 @@ void setWindowCursor(QWidget* widget, CursorShape shape) {
   }
 }
 
+void setWindowCursor(QWidget* widget, const QCursor& cursor) {
+  if (widget) widget->setCursor(cursor);
+}
+
 }  // namespace gui

@@ -2,6 +2,7 @@
 // the pointing hand over a link or a button.
 #pragma once
 
+class QCursor;
 class QWidget;
 
 namespace gui {
@@ -22,5 +23,9 @@ enum class CursorShape { Arrow, Hand, SizeWE, SizeNS };
 
 // SetCursor for the window: the pointer takes the shape while over it; nothing without a window.
 void setWindowCursor(QWidget* widget, CursorShape shape);
+
+// SetCursor with a pointer of the program's own drawing: the pointer while over the window; nothing
+// without a window.
+void setWindowCursor(QWidget* widget, const QCursor& cursor);
 
 }  // namespace gui

@@ -8,16 +8,8 @@
 //   module ........... the open window, the installation, RESTAURADLG
 #include "output/preview_window.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QGuiApplication>
+#include <QCursor>
 #include <QImage>
-#include <QPointer>
-#include <QScreen>
-#include <QScrollBar>
-#include <QStatusTipEvent>
-#include <QTimer>
-#include <QWidget>
 
 #include <algorithm>
 
@@ -42,9 +34,17 @@
 #include "gui/cursors.h"
 #include "gui/dialog_window.h"
 #include "gui/messages.h"
+#include "gui/posted_call.h"
 #include "gui/qt_text.h"
+#include "gui/screen.h"
+#include "gui/scroll_bar.h"
 #include "gui/sound.h"
 #include "gui/system_metrics.h"
+#include "gui/widget_handle.h"
+#include "gui/window_rects.h"
+#include "gui/window_state.h"
+#include "gui/window_tree.h"
+#include "gui/window_watch.h"
 #include "os/clock.h"
 #include "os/file.h"
 #include "os/path.h"
@@ -86,20 +86,6 @@ constexpr ButtonText kButtons[] = {
 PreviewWindow* g_current = nullptr;
 
 void beep() { gui::messageBeep(gui::MB_OK); }
-
-// Hands the message bar what the mouse is over: a button entered or left, or a menu item's message
-// (the menu sends it to the window as a status tip).
-class MessageWatch : public QObject {
- public:
-  MessageWatch(QObject* parent, std::function<void(QEvent&)> seen) : QObject(parent), seen_(std::move(seen)) {}
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Enter || e->type() == QEvent::Leave || e->type() == QEvent::StatusTip) seen_(*e);
-    return false;
-  }
-
- private:
-  std::function<void(QEvent&)> seen_;
-};
 
 constexpr int kMessageHeight = 22;
 
@@ -149,10 +135,20 @@ bool previewMenuOffersPdf(const TPrinter& oPrinter) { return oPrinter.lFactura; 
 
 // ================================================================================ building
 
-// The window kit's parts of the preview, guarded: each turns null when the window destroys it.
+// The window kit's parts of the preview. The bars are children of the window and go with it: they are
+// reached only while it lives.
 struct PreviewWindow::KitParts {
-  QPointer<QScrollBar> vScroll, hScroll;
-  std::vector<QPointer<QObject>> watches;  // the message bar's watchers of the buttons and window
+  gui::WidgetHandle window;  // the window that holds the bars
+  QScrollBar* vScroll = nullptr;
+  QScrollBar* hScroll = nullptr;
+  // The message bar's watches of the buttons and the window: what the mouse is over, a button entered
+  // or left or a menu item's message.
+  std::vector<std::unique_ptr<gui::WindowWatch>> watches;
+
+  QScrollBar* bar(bool lVertical) const {
+    if (!window) return nullptr;
+    return lVertical ? vScroll : hScroll;
+  }
 };
 
 PreviewWindow::PreviewWindow(TPrinter& oPrinter, PreviewModel& oModel)
@@ -162,9 +158,10 @@ PreviewWindow::~PreviewWindow() {
   if (g_current == this) g_current = nullptr;
   // Nothing of the window may call back into this object once it is gone.
   if (clockTimer_) clockTimer_->End();
-  for (const QPointer<QObject>& watch : kit_->watches) delete watch.data();
-  delete kit_->vScroll.data();
-  delete kit_->hScroll.data();
+  kit_->watches.clear();
+  gui::destroyScrollBar(kit_->bar(true));
+  gui::destroyScrollBar(kit_->bar(false));
+  kit_->vScroll = kit_->hScroll = nullptr;
   if (menu_) menu_->End();
   if (wnd_ && !wnd_->isEnded()) wnd_->End();
 }
@@ -227,7 +224,7 @@ void PreviewWindow::BUILDMENU(bool lNoPrint) {
 int PreviewWindow::menuTop() const {
   if (!wnd_ || !wnd_->widget() || !menu_) return 0;
   QWidget* bar = menu_->menu().widget();
-  return bar && bar->parentWidget() == wnd_->widget() ? bar->height() : 0;
+  return bar && gui::parentWindow(bar) == wnd_->widget() ? gui::childRect(*bar).height() : 0;
 }
 
 void PreviewWindow::buildBar() {
@@ -262,11 +259,9 @@ void PreviewWindow::buildBar() {
   for (const auto& b : buttons_) {
     if (!b || !b->widget()) continue;
     controls::TBtnBmp* button = b.get();
-    auto* watch = new MessageWatch(b->widget(), [this, button](QEvent& e) {
-      SetMsg(e.type() == QEvent::Enter ? button->cMsg : std::string());
-    });
-    b->widget()->installEventFilter(watch);
-    kit_->watches.emplace_back(watch);
+    kit_->watches.push_back(gui::watchHover(*b->widget(), [this, button](bool lInside) {
+      SetMsg(lInside ? button->cMsg : std::string());
+    }));
   }
 
   const gui::Color pane = bar_->nClrPane;
@@ -318,11 +313,8 @@ void PreviewWindow::closed() {
 }
 
 void PreviewWindow::build() {
-  gui::Rect screen{0, 0, 600, 800};
-  if (QScreen* s = QGuiApplication::primaryScreen()) {
-    const QRect r = s->availableGeometry();
-    screen = {0, 0, r.height(), r.width()};
-  }
+  const gui::Rect work = gui::screenWorkArea();
+  const gui::Rect screen{0, 0, work.height(), work.width()};
   BUILDMENU(false);
   wnd_ = controls::TDialog::New(screen.top, screen.left, screen.bottom, screen.right, prn_.cDocument, {}, nullptr,
                                 true);
@@ -338,12 +330,12 @@ void PreviewWindow::build() {
   viewer1_->bKeyDown = [this](int key, unsigned) { CHECKKEY(key); };
   viewer2_->Hide();
   for (controls::TBitmap* v : {viewer1_.get(), viewer2_.get()})
-    if (QWidget* w = v->widget()) w->setCursor(lupaCursor());
+    gui::setWindowCursor(v->widget(), lupaCursor());
   loadPages();
   SETFACTOR(1);
   wnd_->bResized = [this](int, int) { PAINTMETA(); };
   wnd_->bStart = [this] {
-    if (QWidget* w = wnd_->widget()) w->showMaximized();
+    if (QWidget* w = wnd_->widget()) gui::showMaximized(*w);
     PAINTMETA();
   };
   PAINTMETA();
@@ -375,13 +367,8 @@ void PreviewWindow::buildMessageBar() {
                                gui::kNoColor, 140, 16);
   locks_ = controls::TSay::New(0, 0, locksText(), *wnd_, {}, {}, false, true, false, true, gui::kNoColor,
                                gui::kNoColor, 140, 16);
-  if (QWidget* w = wnd_->widget()) {
-    auto* watch = new MessageWatch(w, [this](QEvent& e) {
-      if (e.type() == QEvent::StatusTip) SetMsg(gui::fromQString(static_cast<QStatusTipEvent&>(e).tip()));
-    });
-    w->installEventFilter(watch);
-    kit_->watches.emplace_back(watch);
-  }
+  if (QWidget* w = wnd_->widget())
+    kit_->watches.push_back(gui::watchMenuMessages(*w, [this](const std::string& cMsg) { SetMsg(cMsg); }));
   clockTimer_ = controls::TTimer::New(1000, [this] { refreshClock(); }, wnd_.get());
   clockTimer_->Activate();
 }
@@ -419,26 +406,22 @@ void PreviewWindow::refreshClock() {
 void PreviewWindow::buildScrollBars() {
   QWidget* w = wnd_->widget();
   if (!w) return;
+  kit_->window = w;
   auto make = [&](bool vertical) {
-    auto* bar = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, w);
-    bar->setRange(0, 0);
-    bar->hide();
     // Each action scrolls through the preview's own rule; the bar then shows where the page went.
-    QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, bar, vertical](int action) {
+    return gui::newScrollBar(w, vertical, [this, vertical](gui::ScrollActionKind action, int nThumb) {
       auto scroll = [&](int dir, bool page, int pos) { vertical ? VSCROLL(dir, page, pos) : HSCROLL(dir, page, pos); };
       switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: scroll(1, false, 0); break;
-        case QAbstractSlider::SliderSingleStepSub: scroll(-1, false, 0); break;
-        case QAbstractSlider::SliderPageStepAdd: scroll(1, true, 0); break;
-        case QAbstractSlider::SliderPageStepSub: scroll(-1, true, 0); break;
-        case QAbstractSlider::SliderToMinimum: scroll(0, false, bar->minimum()); break;
-        case QAbstractSlider::SliderToMaximum: scroll(0, false, bar->maximum()); break;
-        case QAbstractSlider::SliderMove: scroll(0, false, bar->sliderPosition()); break;
-        default: break;
+        case gui::ScrollActionKind::LineOn: scroll(1, false, 0); break;
+        case gui::ScrollActionKind::LineBack: scroll(-1, false, 0); break;
+        case gui::ScrollActionKind::PageOn: scroll(1, true, 0); break;
+        case gui::ScrollActionKind::PageBack: scroll(-1, true, 0); break;
+        case gui::ScrollActionKind::ToStart:
+        case gui::ScrollActionKind::ToEnd:
+        case gui::ScrollActionKind::ThumbMove: scroll(0, false, nThumb); break;
       }
-      bar->setSliderPosition(vertical ? vPos_ : hPos_);
+      gui::setScrollThumb(kit_->bar(vertical), vertical ? vPos_ : hPos_);
     });
-    return bar;
   };
   kit_->vScroll = make(true);
   kit_->hScroll = make(false);
@@ -447,14 +430,15 @@ void PreviewWindow::buildScrollBars() {
 int PreviewWindow::clientWidth() const {
   QWidget* w = wnd_ ? wnd_->widget() : nullptr;
   if (!w) return 0;
-  return w->width() - (kit_->vScroll && model_.scrollMax() > 0 ? gui::getSystemMetrics(gui::SM_CXVSCROLL) : 0);
+  return gui::childRect(*w).width() -
+         (kit_->bar(true) && model_.scrollMax() > 0 ? gui::getSystemMetrics(gui::SM_CXVSCROLL) : 0);
 }
 
 int PreviewWindow::clientHeight() const {
   QWidget* w = wnd_ ? wnd_->widget() : nullptr;
   if (!w) return 0;
-  return w->height() - menuTop() -
-         (kit_->hScroll && model_.scrollMax() > 0 ? gui::getSystemMetrics(gui::SM_CYHSCROLL) : 0);
+  return gui::childRect(*w).height() - menuTop() -
+         (kit_->bar(false) && model_.scrollMax() > 0 ? gui::getSystemMetrics(gui::SM_CYHSCROLL) : 0);
 }
 
 controls::TBtnBmp* PreviewWindow::button(PreviewButtonKind kind) const {
@@ -475,7 +459,7 @@ gui::Rect PreviewWindow::viewerRect(int nViewer) const {
 QPoint PreviewWindow::origin() const { return gui::toQPoint(origin_); }
 
 QScrollBar* PreviewWindow::scrollBar(bool lVertical) const {
-  return lVertical ? kit_->vScroll.data() : kit_->hScroll.data();
+  return kit_->bar(lVertical);
 }
 
 QImage PreviewWindow::viewerPicture(int nViewer) const {
@@ -560,8 +544,8 @@ void PreviewWindow::swapZoomControls() {
   }
   // The magnifier says a click zooms in; on a zoomed page the plain pointer.
   if (QWidget* w = viewer1_ ? viewer1_->widget() : nullptr) {
-    if (zoomed) w->unsetCursor();
-    else w->setCursor(lupaCursor());
+    if (zoomed) gui::setHandCursor(w, false);  // the window's ordinary pointer
+    else gui::setWindowCursor(w, lupaCursor());
   }
 }
 
@@ -589,14 +573,12 @@ void PreviewWindow::applyScrollRange() {
   vPos_ = hPos_ = 1;
   origin_ = {};
   const int max = model_.scrollMax();
-  for (QScrollBar* bar : {kit_->vScroll.data(), kit_->hScroll.data()}) {
+  for (QScrollBar* bar : {kit_->bar(true), kit_->bar(false)}) {
     if (!bar) continue;
-    const QSignalBlocker quiet(bar);
-    bar->setRange(max > 0 ? 1 : 0, max);
-    bar->setSingleStep(1);
-    bar->setPageStep(std::max(max / 10, 1));
-    bar->setValue(max > 0 ? 1 : 0);
-    bar->setVisible(max > 0);
+    gui::setScrollRange(bar, max > 0 ? 1 : 0, max);
+    gui::setScrollSteps(bar, std::max(max / 10, 1), 1);
+    gui::setScrollThumb(bar, max > 0 ? 1 : 0);
+    gui::showScrollBar(bar, max > 0);
   }
 }
 
@@ -656,11 +638,9 @@ void PreviewWindow::scrollTo(bool lVertical, int nPos) {
 }
 
 void PreviewWindow::syncScrollBars() {
-  for (QScrollBar* bar : {kit_->vScroll.data(), kit_->hScroll.data()}) {
-    if (!bar || model_.scrollMax() <= 0) continue;
-    const QSignalBlocker quiet(bar);
-    bar->setValue(bar == kit_->vScroll.data() ? vPos_ : hPos_);
-  }
+  if (model_.scrollMax() <= 0) return;
+  gui::setScrollThumb(kit_->bar(true), vPos_);
+  gui::setScrollThumb(kit_->bar(false), hPos_);
 }
 
 void PreviewWindow::VSCROLL(int nDir, bool lPage, int nPos) {
@@ -738,15 +718,18 @@ void PreviewWindow::CHECKKEY(int nKey) {
 void PreviewWindow::PAINTMETA() {
   if (!wnd_ || !viewer1_) return;
   QWidget* w = wnd_->widget();
-  if (!w || w->isMinimized()) return;
+  if (!w || gui::isIconic(*w)) return;
   const int top = menuTop();
   const int width = clientWidth(), height = clientHeight();
   if (bar_) bar_->Move(top, 0, width, kBtnHeight + 6);
   if (message_) message_->Move(top + height - kMessageHeight, (width - 300) / 2, 300, 16);
   if (clock_) clock_->Move(top + height - kMessageHeight, std::max(width - 150, 0), 140, 16);
   if (locks_) locks_->Move(top + height - kMessageHeight, std::max(width - 300, 0), 140, 16);
-  if (kit_->vScroll && kit_->vScroll->isVisible()) kit_->vScroll->setGeometry(width, top, w->width() - width, height);
-  if (kit_->hScroll && kit_->hScroll->isVisible()) kit_->hScroll->setGeometry(0, top + height, width, w->height() - top - height);
+  const gui::Rect whole = gui::childRect(*w);
+  if (gui::isScrollBarShown(kit_->bar(true)))
+    gui::placeScrollBar(kit_->bar(true), width, top, whole.width() - width, height);
+  if (gui::isScrollBarShown(kit_->bar(false)))
+    gui::placeScrollBar(kit_->bar(false), 0, top + height, width, whole.height() - top - height);
   gui::Color pane = wnd_->nClrPane;
   if (pane == gui::kNoColor) pane = gui::getSysColor(gui::COLOR_BTNFACE);
   auto place = [&](controls::TBitmap& viewer, const gui::Rect& r, const std::optional<PageData>& data) {
@@ -875,7 +858,7 @@ void installPreviewWindow() {
     open->window->Open([open] {
       open->job->End();
       previewClosed();
-      QTimer::singleShot(0, qApp, [open] { delete open; });
+      gui::postCall([open] { delete open; });
     });
   });
   setPreviewHandler([](TPrinter& oPrinter) { QZ_RPREVIEW(oPrinter); });
