@@ -19,6 +19,7 @@
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
 #include "gui/dialog_window.h"
+#include "gui/messages.h"
 #include "gui/modal.h"
 #include "gui/reset.h"
 
@@ -134,12 +135,13 @@ TEST_F(TQZBrowseTest, EditingALineWritesEveryEditableCell) {
 }
 
 TEST_F(TQZBrowseTest, TheArrowsAndTabEndTheCellEditAsEnterDoes) {
-  EXPECT_TRUE(TGet2::endsEdit(Qt::Key_Up));
-  EXPECT_TRUE(TGet2::endsEdit(Qt::Key_Down));
-  EXPECT_TRUE(TGet2::endsEdit(Qt::Key_Tab));
-  EXPECT_TRUE(TGet2::endsEdit(Qt::Key_Return));
-  EXPECT_FALSE(TGet2::endsEdit(Qt::Key_Left));
-  EXPECT_FALSE(TGet2::endsEdit(Qt::Key_A));
+  EXPECT_TRUE(TGet2::endsEdit(gui::VK_UP));
+  EXPECT_TRUE(TGet2::endsEdit(gui::VK_DOWN));
+  EXPECT_TRUE(TGet2::endsEdit(gui::VK_TAB));
+  EXPECT_TRUE(TGet2::endsEdit(gui::VK_RETURN));
+  EXPECT_FALSE(TGet2::endsEdit(gui::VK_TAB, true));  // Shift+Tab
+  EXPECT_FALSE(TGet2::endsEdit(gui::VK_LEFT));
+  EXPECT_FALSE(TGet2::endsEdit('A'));
   brw->GoToRow(1);
   brw->HiliteCell(2);
   brw->aColumns[1].nEditMove = 0;

@@ -1,11 +1,6 @@
 // TQZBrowse: cell navigation, frozen columns and the cell and line editors.
 #include "controls/browse/tqzbrowse.h"
 
-#include <QIcon>
-#include <QKeyEvent>
-#include <QPixmap>
-#include <QPushButton>
-
 #include "base/text.h"
 #include "base/transform.h"
 #include "controls/browse/table_source.h"
@@ -20,7 +15,12 @@
 #include "gui/bitmap.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
+#include "gui/flat_button.h"
+#include "gui/key_stroke.h"
+#include "gui/messages.h"
 #include "gui/modal.h"
+#include "gui/window_rects.h"
+#include "gui/window_tree.h"
 
 namespace controls {
 
@@ -59,14 +59,16 @@ std::shared_ptr<TGet2> TGet2::New(int nRow, int nCol, SetGet bSetGet, TWindow& o
   if (auto* edit = dynamic_cast<gui::EditWidget*>(g->widget())) {
     auto previous = edit->onKey;
     edit->onKey = [previous, raw = g.get()](QKeyEvent* e) {
-      if (endsEdit(e->key()) && raw->bEnter) {
+      const gui::KeyStroke key = gui::keyStrokeOf(*e);
+      if (endsEdit(key.vk, key.shift) && raw->bEnter) {
         raw->bEnter();
         return true;
       }
       return previous ? previous(e) : false;
     };
     edit->onTabKey = [raw = g.get()](QKeyEvent* e) {
-      if (!endsEdit(e->key()) || !raw->bEnter) return false;
+      const gui::KeyStroke key = gui::keyStrokeOf(*e);
+      if (!endsEdit(key.vk, key.shift) || !raw->bEnter) return false;
       raw->bEnter();
       return true;
     };
@@ -74,9 +76,9 @@ std::shared_ptr<TGet2> TGet2::New(int nRow, int nCol, SetGet bSetGet, TWindow& o
   return g;
 }
 
-bool TGet2::endsEdit(int nQtKey) {
-  return nQtKey == Qt::Key_Up || nQtKey == Qt::Key_Down || nQtKey == Qt::Key_Tab || nQtKey == Qt::Key_Return ||
-         nQtKey == Qt::Key_Enter;
+bool TGet2::endsEdit(int nKey, bool lShift) {
+  // Shift+Tab goes back through the dialog instead.
+  return nKey == gui::VK_UP || nKey == gui::VK_DOWN || (nKey == gui::VK_TAB && !lShift) || nKey == gui::VK_RETURN;
 }
 
 gui::LogFont cellEditorFont(const gui::LogFont& browseFont) {
@@ -94,7 +96,8 @@ gui::LogFont cellEditorFont(const gui::LogFont& browseFont) {
 void SETNEWPOS(const std::vector<TControl*>& aControls, const std::vector<int>& aWidths, int nHeight, int nLeft) {
   int x = nLeft;
   for (size_t i = 0; i < aControls.size() && i < aWidths.size(); ++i) {
-    if (aControls[i] && aControls[i]->widget()) aControls[i]->widget()->setGeometry(x, 0, aWidths[i], nHeight);
+    if (aControls[i] && aControls[i]->widget())
+      gui::moveWindow(*aControls[i]->widget(), gui::Rect{0, x, nHeight, x + aWidths[i]});
     x += aWidths[i];
   }
 }
@@ -135,7 +138,7 @@ void TQZBrowse::HiliteCell(int nCol) {
     };
     while (nColPos < nCell && !fits()) ++nColPos;
   }
-  if (widget()) widget()->update();
+  if (widget()) gui::invalidateWindow(*widget());
   if (bChange) bChange();
 }
 
@@ -178,13 +181,14 @@ bool TQZBrowse::lEditCol(int nCol, base::Value& value, const CellEdit& how) {
   const TCColumn& column = aColumns[static_cast<size_t>(nCol - 1)];
   if (isMemoColumn(column)) return editMemo(column, value);
   const gui::Rect cell = cellRect(nCol);
-  QPoint origin = widget() ? widget()->mapToGlobal(QPoint(cell.left, cell.top)) : QPoint();
-  auto dlg = TDialog::New(origin.y(), origin.x(), origin.y() + std::max(cell.height(), 14),
-                          origin.x() + std::max(cell.width(), 20), {}, {}, this, true);
+  const gui::Point origin =
+      widget() ? gui::clientToScreen(widget(), gui::Point{cell.left, cell.top}) : gui::Point{};
+  auto dlg = TDialog::New(origin.y, origin.x, origin.y + std::max(cell.height(), 14),
+                          origin.x + std::max(cell.width(), 20), {}, {}, this, true);
   // Borderless: the client area is the whole cell.
   if (auto* w = dlg->widget()) {
-    w->setWindowFlag(Qt::FramelessWindowHint, true);
-    w->resize(std::max(cell.width(), 20), std::max(cell.height(), 14));
+    gui::setFrameless(*w);
+    gui::setWindowSize(*w, std::max(cell.width(), 20), std::max(cell.height(), 14));
   }
   dlg->modalInfo.keepPosition = true;
   const std::shared_ptr<TFont> editFont = TFont::FromLogFont(cellEditorFont(font().logFont()));
@@ -302,7 +306,7 @@ bool TQZBrowse::EditCell() {
   if (!writeFields({{nCell, value}})) return false;
   if (column.bPostEdit) column.bPostEdit(value);
   moveAfterEdit(column.nEditMove);
-  if (widget()) widget()->update();
+  if (widget()) gui::invalidateWindow(*widget());
   return true;
 }
 
@@ -311,14 +315,9 @@ namespace {
 // A magnifier of the line editor: hidden until its field has the focus, then at the field's right
 // end, the field one row height narrower.
 void makeFlatLupa(TButton& button, int width, int height) {
-  if (auto* push = dynamic_cast<QPushButton*>(button.widget())) {
-    push->setFlat(true);
-    push->setFocusPolicy(Qt::NoFocus);
-    registerKitPictures();
-    if (const std::optional<gui::Bitmap> picture = gui::findResourceBitmap("Lupa"))
-      push->setIcon(QIcon(QPixmap::fromImage(picture->image())));
-    push->setIconSize(QSize(width, height));
-  }
+  registerKitPictures();
+  const std::optional<gui::Bitmap> picture = gui::findResourceBitmap("Lupa");
+  gui::makeFlatPictureButton(button.widget(), picture ? &*picture : nullptr, width, height);
 }
 
 }  // namespace
@@ -327,8 +326,8 @@ void TQZBrowse::LineLupa::show(bool on) const {
   QWidget* f = field->widget();
   QWidget* b = button->widget();
   if (!f || !b) return;
-  f->resize(on ? width - b->width() : width, f->height());
-  b->setVisible(on);
+  gui::setWindowSize(*f, on ? width - gui::childRect(*b).width() : width, gui::childRect(*f).height());
+  gui::showWindow(*b, on);
 }
 
 TQZBrowse::LineLupa TQZBrowse::lineLupa(TDialog& dlg, TGet& field, const TCColumn& column, int x, int id) {
@@ -346,14 +345,14 @@ TQZBrowse::LineLupa TQZBrowse::lineLupa(TDialog& dlg, TGet& field, const TCColum
 bool TQZBrowse::lEditLine() {
   if (nLen() == 0) return false;
   const gui::Rect first = cellRect(shownColumns().empty() ? 1 : shownColumns().front());
-  QPoint origin = widget() ? widget()->mapToGlobal(QPoint(kEdge, first.top)) : QPoint();
+  const gui::Point origin = widget() ? gui::clientToScreen(widget(), gui::Point{kEdge, first.top}) : gui::Point{};
   int width = 0;
   for (const TCColumn& c : aColumns) width += c.nWidth;
   const int height = std::max(nHRow(), 18) + 30;
-  auto dlg = TDialog::New(origin.y(), origin.x(), origin.y() + height, origin.x() + width + 40, {}, {}, this, true);
+  auto dlg = TDialog::New(origin.y, origin.x, origin.y + height, origin.x + width + 40, {}, {}, this, true);
   if (auto* w = dlg->widget()) {
-    w->setWindowFlag(Qt::FramelessWindowHint, true);
-    w->resize(width + 40, height);
+    gui::setFrameless(*w);
+    gui::setWindowSize(*w, width + 40, height);
   }
   dlg->modalInfo.keepPosition = true;
   std::vector<base::Value> values;
@@ -405,7 +404,7 @@ bool TQZBrowse::lEditLine() {
   for (size_t i = 0; i < aColumns.size(); ++i)
     if (aColumns[i].lEdit) changed.emplace_back(static_cast<int>(i) + 1, values[i]);
   if (changed.empty() || !writeFields(changed)) return false;
-  if (widget()) widget()->update();
+  if (widget()) gui::invalidateWindow(*widget());
   return true;
 }
 

@@ -59,8 +59,8 @@ class TGet2 : public TGet {
 
   static std::shared_ptr<TGet2> New(int nRow, int nCol, SetGet bSetGet, TWindow& oWnd, int nWidth, int nHeight,
                                     std::string_view cPicture = {});
-  // Whether a key (a Qt key code) ends the edit as Enter does.
-  static bool endsEdit(int nQtKey);
+  // Whether a key (a virtual-key code, Shift held or not) ends the edit as Enter does.
+  static bool endsEdit(int nKey, bool lShift = false);
 };
 
 // The cell editor's font: the browse font's face with a character height of at least 14 pixels,
