@@ -42,7 +42,7 @@ std::shared_ptr<TQZBrowse> TQZBrowse::New(int nTop, int nLeft, int nWidth, int n
   }
   b->oSource = std::make_shared<TableSource>(nArea, fields);
   auto* control = new gui::CustomControl(oWnd.widget(), gui::ControlKind::Browse, -1, 0);
-  control->setGeometry(nLeft, nTop, nWidth, nHeight);
+  gui::moveWindow(*control, gui::Rect{nTop, nLeft, nTop + nHeight, nLeft + nWidth});
   b->placeNew(oWnd, control);
   b->wire();
   b->nColAct = b->lCellBrw ? 1 : 0;

@@ -49,7 +49,8 @@ void TWBrowse::build(const std::shared_ptr<TWBrowse>& b, int nRow, int nCol, int
   b->nHLine = nHLine;
   b->nxClrLine = nClrLine;
   auto* control = new gui::CustomControl(oWnd.widget(), gui::ControlKind::Browse, -1, 0);
-  control->setGeometry(colToPixels(nCol, lPixels), rowToPixels(nRow, lPixels), nWidth, nHeight);
+  const int left = colToPixels(nCol, lPixels), top = rowToPixels(nRow, lPixels);
+  gui::moveWindow(*control, gui::Rect{top, left, top + nHeight, left + nWidth});
   b->placeNew(oWnd, control);
   b->wire();
   oWnd.AddControl(b);

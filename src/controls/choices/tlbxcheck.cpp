@@ -14,6 +14,7 @@
 #include "gui/system_metrics.h"
 #include "gui/visual_theme.h"
 #include "gui/window.h"
+#include "gui/window_rects.h"
 #include "gui/window_state.h"
 #include "gui/window_tree.h"
 #include "os/clock.h"
@@ -88,7 +89,7 @@ std::shared_ptr<TLbxCheck> TLbxCheck::New(int top, int left, int width, int heig
 void TLbxCheck::Create(TWindow& owner) {
   if (created()) return;
   auto* list = new gui::CustomControl(owner.widget(), gui::ControlKind::ListBox, -1, gui::CS_BORDER);
-  list->setGeometry(bounds_.left, bounds_.top, bounds_.width() + 1, bounds_.height() + 1);
+  gui::moveWindow(*list, gui::Rect{bounds_.top, bounds_.left, bounds_.bottom + 1, bounds_.right + 1});
   placeNew(owner, list);
   wire(list);
   owner.AddControl(std::static_pointer_cast<TControl>(shared_from_this()));
