@@ -11,7 +11,6 @@
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
 #include "gui/clipboard.h"
-#include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
 #include "gui/edit_field.h"
 #include "gui/messages.h"

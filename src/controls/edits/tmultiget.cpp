@@ -8,7 +8,6 @@
 #include "controls/kit/program_font.h"
 #include "controls/kit/tfont.h"
 #include "gui/clipboard.h"
-#include "gui/control_widgets.h"
 #include "gui/cursors.h"
 #include "gui/edit_field.h"
 

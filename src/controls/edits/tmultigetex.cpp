@@ -3,7 +3,6 @@
 
 #include "controls/edits/get_rules.h"
 #include "controls/kit/tdialog.h"
-#include "gui/control_widgets.h"
 #include "gui/edit_field.h"
 
 namespace controls {
