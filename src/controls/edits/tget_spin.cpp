@@ -10,7 +10,6 @@
 #include "controls/edits/edits_p.h"
 #include "controls/edits/get_rules.h"
 #include "gui/common_dialogs.h"
-#include "gui/control_widgets.h"
 #include "gui/sound.h"
 
 namespace controls {
