@@ -32,3 +32,11 @@ bool setClipboardImage(const Bitmap& image) {
 }
 
 }  // namespace gui
+
+namespace gui {
+
+bool isClipboardAvailable() {
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr && QGuiApplication::clipboard() != nullptr;
+}
+
+}  // namespace gui

@@ -16,3 +16,10 @@ std::string clipboardText();
 bool setClipboardImage(const Bitmap& image);
 
 }  // namespace gui
+
+namespace gui {
+
+// OpenClipboard: whether there is a clipboard to open (there is none while no window kit runs).
+bool isClipboardAvailable();
+
+}  // namespace gui

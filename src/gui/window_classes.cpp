@@ -131,3 +131,11 @@ bool setWindowExStyle(int hWnd, std::uint32_t exStyle) {
 }
 
 }  // namespace gui
+
+namespace gui {
+
+void setWindowName(QWidget* widget, std::string_view name) {
+  if (widget) widget->setObjectName(toQString(name));
+}
+
+}  // namespace gui

@@ -69,3 +69,11 @@ bool setWindowStyle(int hWnd, std::uint32_t style);
 bool setWindowExStyle(int hWnd, std::uint32_t exStyle);
 
 }  // namespace gui
+
+namespace gui {
+
+// Names the window (its object name): the class it answers to when none was given with
+// setWindowClass, as the web host's "AtlAxWin" and its view's "Shell Embedding".
+void setWindowName(QWidget* widget, std::string_view name);
+
+}  // namespace gui

@@ -7,6 +7,7 @@
 #include "controls/edits/tmultiget.h"
 #include "controls/kit/tdialog.h"
 #include "controls_test_support.h"
+#include "gui/clipboard.h"
 #include "gui/modal.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
@@ -93,6 +94,27 @@ TEST_F(GetClipboardTest, TheMultiLineContextMenuIsInSpanish) {
   EXPECT_TRUE(menu->trigger(8));
   auto again = memo->ContextMenu();
   EXPECT_TRUE(again->isItemEnabled(3));  // all selected now
+  dlg->End();
+}
+
+TEST_F(GetClipboardTest, AMemosCopiedLinesEndInCrLfAndPastedLinesComeBackAsLines) {
+  auto dlg = TDialog::New(0, 0, 200, 140, "Notas", {}, nullptr, true);
+  std::string notes = "uno\r\ndos\r\ntres";
+  auto memo = TMultiGet::New(0, 0, notes, *dlg, 150, 60, true, false);
+  int changes = 0;
+  memo->bChange = [&] { ++changes; };
+  auto menu = memo->ContextMenu();
+  ASSERT_TRUE(menu->trigger(8));  // Seleccionar todo
+  memo->Copy();
+  EXPECT_EQ(gui::clipboardText(), "uno\r\ndos\r\ntres");
+  memo->Del();
+  EXPECT_EQ(notes, "");
+  EXPECT_GT(changes, 0);
+  ASSERT_TRUE(gui::setClipboardText("cuatro\r\ncinco"));
+  auto again = memo->ContextMenu();
+  ASSERT_TRUE(again->trigger(5));  // Pegar
+  EXPECT_EQ(notes, "cuatro\r\ncinco");
+  EXPECT_EQ(memo->cText(), "cuatro\r\ncinco");
   dlg->End();
 }
 

@@ -172,6 +172,37 @@ namespace {
 
 using namespace controls;
 
+TEST_F(WebHostTest, AHostThatFillsItsParentFollowsItsSizeUntilTheHostGoes) {
+  auto* area = new QWidget(owner->widget());
+  area->setGeometry(10, 10, 200, 100);
+  area->show();
+  auto* host = new WebHost(area, "about:blank");
+  host->show();
+  host->fillParent();
+  EXPECT_EQ(host->geometry(), QRect(0, 0, 200, 100));
+  area->resize(260, 150);
+  EXPECT_EQ(host->geometry(), QRect(0, 0, 260, 150));
+  EXPECT_EQ(host->view()->widget()->geometry(), QRect(0, 0, 260, 150));
+  delete host;
+  area->resize(100, 50);  // the host has gone: nothing follows
+  EXPECT_TRUE(area->findChildren<QWidget*>().isEmpty());
+}
+
+TEST_F(WebHostTest, TheLoadOfAHostThatHasGoneIsNeverTold) {
+  auto* host = new WebHost(owner->widget(), "file://" + page);
+  int told = 0;
+  host->view()->onLoadFinished = [&](bool) { ++told; };
+  delete host;
+  gui::runPendingEvents();
+  EXPECT_EQ(told, 0);
+  auto* kept = new WebHost(owner->widget(), "file://" + page);
+  bool loaded = false;
+  kept->view()->onLoadFinished = [&](bool ok) { loaded = ok, ++told; };
+  gui::runPendingEvents();
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(loaded);
+}
+
 class WebPageTest : public WebHostTest {};
 
 TEST_F(WebPageTest, APageInAWindowShowsItsAddressOverTheWholeControl) {

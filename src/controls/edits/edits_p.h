@@ -2,14 +2,14 @@
 #pragma once
 
 #include "controls/edits/tget.h"
-#include "gui/control_widgets.h"
+#include "gui/edit_field.h"
 
 namespace controls::detail {
 
 // The notice of a cut or delete in a field that may not be changed.
 inline constexpr const char* kReadOnly = "Este campo es de sólo lectura";
 
-// The edit widget of a get; nullptr before it is created.
-inline gui::EditWidget* editOf(const TGet& g) { return dynamic_cast<gui::EditWidget*>(g.widget()); }
+// The edit control of a get; empty before it is created.
+inline gui::EditField editOf(const TGet& g) { return gui::EditField(g.widget()); }
 
 }  // namespace controls::detail

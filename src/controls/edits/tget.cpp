@@ -1,11 +1,6 @@
 // TGet: the edit buffer wired to an edit control.
 #include "controls/edits/tget.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QKeyEvent>
-#include <QMenu>
-
 #include "base/date.h"
 #include "base/number.h"
 #include "base/settings.h"
@@ -16,9 +11,9 @@
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
 #include "gui/clipboard.h"
-#include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
-#include "gui/qt_text.h"
+#include "gui/edit_field.h"
+#include "gui/messages.h"
 #include "gui/system_metrics.h"
 
 namespace controls {
@@ -48,14 +43,15 @@ void TGet::build(const std::shared_ptr<TGet>& g, int nRow, int nCol, SetGet bSet
   g->bSetGet = std::move(bSetGet);
   g->cPicture = std::string(cPicture);
   g->bValid = std::move(bValid);
-  auto* edit = new gui::EditWidget(oWnd.widget(), -1, 0);
   gui::DialogWindow* dw = oWnd.dialogWindow();
   const gui::Font& f = dw ? dw->dialogFont() : gui::Font();
   GetEditor probe(g->VarGet(), g->cPicture);
   int width = nWidth > 0 ? nWidth : f.metrics().aveCharWidth * static_cast<int>(probe.buffer().size() + 2) + 8;
   int height = nHeight > 0 ? nHeight : f.height() + 8;
-  edit->setGeometry(colToPixels(nCol, lPixels), rowToPixels(nRow, lPixels), width, height);
-  g->placeNew(oWnd, edit);
+  const int top = rowToPixels(nRow, lPixels);
+  const int left = colToPixels(nCol, lPixels);
+  g->placeNew(oWnd, gui::EditField::create(oWnd.widget(), gui::Rect{top, left, top + height, left + width}, -1, 0,
+                                           false));
   g->wire();
   oWnd.AddControl(g);
 }
@@ -74,52 +70,50 @@ std::shared_ptr<TGet> TGet::ReDefine(int nId, SetGet bSetGet, TWindow& oDlg, std
 }
 
 void TGet::wire() {
-  gui::EditWidget* edit = editOf(*this);
+  gui::EditField edit = editOf(*this);
   editor_ = GetEditor(VarGet(), cPicture);
   nTipoTeclado = tipoTeclado(VarGet());
-  lReadOnly = lReadOnly || (edit->controlStyle() & gui::CS_READONLY);
-  edit->onKey = [this](QKeyEvent* e) { return keyPress(e); };
-  edit->onType = [this](std::string_view text) { typeAll(text); };
-  edit->onFocusIn = [this] {
+  lReadOnly = lReadOnly || (edit.controlStyle() & gui::CS_READONLY);
+  edit.onKeyDown([this](const gui::EditKey& key) { return keyDown(key); });
+  edit.onType([this](std::string_view text) { typeAll(text); });
+  edit.onFocusIn([this] {
     gotFocus();
     focusIn();
-  };
-  edit->onFocusOut = [this] { focusOut(); };
-  edit->onClickAt = [this](int pos) { LButtonUp(pos); };
-  edit->onDrop = [this](std::string_view text, int at) {
+  });
+  edit.onFocusOut([this] { focusOut(); });
+  edit.onClickAt([this](int pos) { LButtonUp(pos); });
+  edit.onDrop([this](std::string_view text, int at) {
     if (lReadOnly) return;
-    if (QWidget* w = widget()) w->setFocus(Qt::MouseFocusReason);
+    editOf(*this).takeFocusByClick();
     editor_.setPos(at);
     Paste(std::string(text));
-  };
-  edit->onCommit = [this](std::string_view text) {
+  });
+  edit.onCommit([this](std::string_view text) {
     if (!lReadOnly) typeChars(text);
-  };
-  edit->onEdited = [this] { lineEdited(); };
-  edit->setContextMenuPolicy(Qt::CustomContextMenu);
-  QObject::connect(edit, &QWidget::customContextMenuRequested, edit,
-                   [this](const QPoint& p) { RButtonDown(p.y(), p.x()); });
+  });
+  edit.onEdited([this] { lineEdited(); });
+  edit.onContextMenu([this](int x, int y) { RButtonDown(y, x); });
   show();
 }
 
 void TGet::Initiate() {
   TControl::Initiate();
-  gui::EditWidget* edit = editOf(*this);
+  gui::EditField edit = editOf(*this);
   if (!edit) return;
-  edit->setReadOnly(lReadOnly);
+  edit.setReadOnly(lReadOnly);
   // A read-only field with the default colours shows grey text on the button face.
   if (lReadOnly && nClrText == gui::kNoColor && nClrPane == gui::kNoColor)
     SetColor(gui::getSysColor(gui::COLOR_GRAYTEXT), gui::getSysColor(gui::COLOR_BTNFACE));
-  edit->setEchoMode(lPassword ? QLineEdit::Password : QLineEdit::Normal);
-  edit->setFrame(!lNoBorder);
+  edit.setPassword(lPassword);
+  edit.setBorder(!lNoBorder);
   Refresh();
 }
 
 void TGet::show() {
-  gui::EditWidget* edit = editOf(*this);
+  gui::EditField edit = editOf(*this);
   if (!edit) return;
-  edit->setText(editor_.buffer());
-  edit->setCursorPosition(editor_.pos());
+  edit.setText(editor_.buffer());
+  edit.setCaret(editor_.pos());
 }
 
 void TGet::Refresh(bool) {
@@ -149,12 +143,7 @@ void TGet::rememberForUndo() {
   if (!undo_) undo_ = VarGet();
 }
 
-std::pair<int, int> TGet::selection() const {
-  const gui::EditWidget* edit = editOf(*this);
-  if (!edit || !edit->hasSelectedText()) return {0, 0};
-  const int start = edit->selectionStart();
-  return {start, start + static_cast<int>(edit->selectedText().size())};
-}
+std::pair<int, int> TGet::selection() const { return editOf(*this).selection(); }
 
 bool TGet::deleteSelection() {
   const auto [from, to] = selection();
@@ -164,10 +153,10 @@ bool TGet::deleteSelection() {
 }
 
 void TGet::lineEdited() {
-  gui::EditWidget* edit = editOf(*this);
-  if (!edit || lReadOnly || edit->text() == editor_.buffer()) return;
+  const gui::EditField edit = editOf(*this);
+  if (!edit || lReadOnly || edit.text() == editor_.buffer()) return;
   rememberForUndo();
-  typeAll(edit->text());
+  typeAll(edit.text());
 }
 
 void TGet::typeChars(std::string_view text) {
@@ -191,81 +180,68 @@ void TGet::afterEdit(TypeResult last) {
   Assign();
   if (bChange) bChange();
   if (last == TypeResult::Filled && !base::settings().confirm) {
-    if (QWidget* w = widget()) {
-      QWidget* next = w->nextInFocusChain();
-      while (next && next != w &&
-             !((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(w->window())))
-        next = next->nextInFocusChain();
-      if (next && next != w) next->setFocus(Qt::TabFocusReason);
-    }
+    if (QWidget* w = widget()) gui::focusNextTabItem(*w);
   }
 }
 
-bool TGet::keyPress(QKeyEvent* e) {
-  if (lReadOnly) return false;
-  gui::EditWidget* edit = editOf(*this);
+gui::EditKeyAnswer TGet::keyDown(const gui::EditKey& key) {
+  using Answer = gui::EditKeyAnswer;
+  if (lReadOnly) return Answer::Default;
   // The clipboard keys, in every form the desktop knows (Ctrl+V, Shift+Insert, ...).
-  if (e->matches(QKeySequence::Paste)) {
-    Paste();
-    return true;
+  switch (key.command) {
+    case gui::EditCommandKind::Paste: Paste(); return Answer::Taken;
+    case gui::EditCommandKind::Cut: Cut(); return Answer::Taken;
+    case gui::EditCommandKind::Copy: Copy(); return Answer::Taken;
+    case gui::EditCommandKind::Undo: UnDo(); return Answer::Taken;
+    case gui::EditCommandKind::SelectAll: return Answer::Default;
+    case gui::EditCommandKind::None: break;
   }
-  if (e->matches(QKeySequence::Cut)) {
-    Cut();
-    return true;
-  }
-  if (e->matches(QKeySequence::Copy)) {
-    Copy();
-    return true;
-  }
-  if (e->matches(QKeySequence::Undo)) {
-    UnDo();
-    return true;
-  }
-  if (e->matches(QKeySequence::SelectAll)) return false;
-  if (e->modifiers() & Qt::ControlModifier) {
-    if (e->key() == Qt::Key_Y) {
+  if (key.control) {
+    if (key.vk == 'Y') {
       rememberForUndo();
       editor_.deleteAll();
       afterEdit(TypeResult::Accepted);
-      return true;
+      return Answer::Taken;
     }
     // The line edit's other Ctrl keys (delete a word, to the end, redo, ...) would change the line
     // behind the buffer: they go on to the window as unhandled keys instead.
-    e->ignore();
-    return true;
+    return Answer::PassedOn;
   }
-  switch (e->key()) {
-    case Qt::Key_Left: editor_.left(); show(); return true;
-    case Qt::Key_Right: editor_.right(); show(); return true;
-    case Qt::Key_Home: editor_.home(); show(); return true;
-    case Qt::Key_End: editor_.end(); show(); return true;
-    case Qt::Key_Backspace:
+  switch (key.vk) {
+    case gui::VK_LEFT: editor_.left(); show(); return Answer::Taken;
+    case gui::VK_RIGHT: editor_.right(); show(); return Answer::Taken;
+    case gui::VK_HOME: editor_.home(); show(); return Answer::Taken;
+    case gui::VK_END: editor_.end(); show(); return Answer::Taken;
+    case gui::VK_BACK:
       rememberForUndo();
       if (!deleteSelection()) editor_.backspace();
       afterEdit(TypeResult::Accepted);
-      return true;
-    case Qt::Key_Delete:
+      return Answer::Taken;
+    case gui::VK_DELETE:
       rememberForUndo();
       if (!deleteSelection()) editor_.deleteChar();
       afterEdit(TypeResult::Accepted);
-      return true;
-    case Qt::Key_Insert: editor_.setInsertMode(!editor_.insertMode()); return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
+      return Answer::Taken;
+    case gui::VK_INSERT: editor_.setInsertMode(!editor_.insertMode()); return Answer::Taken;
+    case gui::VK_UP:
+    case gui::VK_DOWN:
       if (!lSpinner) break;
-      Spin(e->key() == Qt::Key_Up ? 1 : -1);
-      return true;
+      Spin(key.vk == gui::VK_UP ? 1 : -1);
+      return Answer::Taken;
     default: break;
   }
-  std::string typed = gui::fromQString(e->text());
-  if (typed.size() != 1 || static_cast<unsigned char>(typed[0]) < ' ') return false;
-  if (bKeyChar && !bKeyChar(static_cast<unsigned char>(typed[0]))) return true;
+  const std::string& typed = key.text;
+  if (typed.size() != 1 || static_cast<unsigned char>(typed[0]) < ' ') return Answer::Default;
+  if (bKeyChar && !bKeyChar(static_cast<unsigned char>(typed[0]))) return Answer::Taken;
   rememberForUndo();
-  if (edit && edit->hasSelectedText() && edit->selectedText().size() == edit->QLineEdit::text().size()) editor_.deleteAll();
+  // A key typed over the whole field selected replaces it.
+  const gui::EditField edit = editOf(*this);
+  const auto [from, to] = edit.selection();
+  if (to > from && to - from == static_cast<int>(edit.text().size())) editor_.deleteAll();
   TypeResult r = editor_.typeChar(typed[0]);
-  if (r == TypeResult::Rejected) return true;
+  if (r == TypeResult::Rejected) return Answer::Taken;
   afterEdit(r);
-  return true;
+  return Answer::Taken;
 }
 
 void TGet::typeAll(std::string_view text) {
@@ -303,7 +279,7 @@ namespace controls {
 namespace {
 constexpr const char* kNoClipboard = "El portapapeles no está disponible";
 using detail::kReadOnly;
-bool hasClipboard() { return QApplication::clipboard() != nullptr; }
+bool hasClipboard() { return gui::isClipboardAvailable(); }
 }  // namespace
 
 void TGet::Copy() {
@@ -311,8 +287,8 @@ void TGet::Copy() {
     noticeBox(kNoClipboard, "Atención");
     return;
   }
-  gui::EditWidget* edit = editOf(*this);
-  const std::string selected = edit && edit->hasSelectedText() ? gui::fromQString(edit->selectedText()) : editor_.buffer();
+  const gui::EditField edit = editOf(*this);
+  const std::string selected = edit.hasSelection() ? edit.selectedText() : editor_.buffer();
   (void)gui::setClipboardText(selected);
 }
 
@@ -415,8 +391,7 @@ void TGet::Paste(std::optional<std::string> text) {
 }
 
 std::unique_ptr<gui::Menu> TGet::ContextMenu() {
-  gui::EditWidget* edit = editOf(*this);
-  const bool hasSelection = edit && edit->hasSelectedText();
+  const bool hasSelection = editOf(*this).hasSelection();
   const bool clipboard = hasClipboard() && !gui::clipboardText().empty();
   auto menu = std::make_unique<gui::Menu>(true);
   const std::vector<ContextItem> items = multiGetMenu(canUndo(), hasSelection, lReadOnly, clipboard);
@@ -428,7 +403,7 @@ std::unique_ptr<gui::Menu> TGet::ContextMenu() {
       [this] { Paste(); },
       [this] { Del(); },
       {},
-      [edit] { if (edit) edit->selectAll(); },
+      [this] { editOf(*this).selectAll(); },
   };
   for (size_t i = 0; i < items.size() && i < std::size(actions); ++i) {
     if (items[i].cPrompt.empty()) menu->addSeparator();
@@ -438,14 +413,14 @@ std::unique_ptr<gui::Menu> TGet::ContextMenu() {
 }
 
 void TGet::RButtonDown(int nRow, int nCol) {
-  gui::EditWidget* edit = editOf(*this);
-  if (edit && !edit->hasFocus()) edit->setFocus(Qt::MouseFocusReason);
+  gui::EditField edit = editOf(*this);
+  if (edit && !edit.hasFocus()) edit.takeFocusByClick();
   if (bRClicked) {
     bRClicked(nRow, nCol, 0);
     return;
   }
   menu_ = ContextMenu();
-  if (auto* qmenu = qobject_cast<QMenu*>(menu_->widget()); qmenu && edit) qmenu->popup(edit->mapToGlobal(QPoint(nCol, nRow)));
+  if (edit) menu_->popupAt(*edit.widget(), nCol, nRow);
 }
 
 }  // namespace controls

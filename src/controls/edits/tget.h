@@ -23,6 +23,7 @@
 
 #include "controls/edits/get_editor.h"
 #include "controls/kit/tcontrol.h"
+#include "gui/edit_field.h"
 #include "gui/kit_types.h"
 #include "gui/menu.h"
 
@@ -111,7 +112,7 @@ class TGet : public TControl {
  private:
   void wire();
   void show();
-  bool keyPress(QKeyEvent* e);
+  gui::EditKeyAnswer keyDown(const gui::EditKey& key);
   void typeAll(std::string_view text);
   void typeChars(std::string_view text);
   // The selected part of the field as buffer positions [first, second); empty when none.

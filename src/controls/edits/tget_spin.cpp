@@ -10,7 +10,6 @@
 #include "controls/edits/edits_p.h"
 #include "controls/edits/get_rules.h"
 #include "gui/common_dialogs.h"
-#include "gui/control_widgets.h"
 #include "gui/sound.h"
 
 namespace controls {
@@ -73,7 +72,7 @@ void TGet::ScrollDate(int nStep) {
   const DatePartSelection sel = datePartSelection(part, static_cast<int>(editor_.buffer().size()));
   editor_.setPos(sel.nCaret);
   show();
-  if (gui::EditWidget* edit = editOf(*this)) edit->setSelection(sel.nStart, sel.nEnd - sel.nStart);
+  if (gui::EditField edit = editOf(*this)) edit.setSelection(sel.nStart, sel.nEnd);
 }
 
 void TGet::ScrollNumber(int nStep) {

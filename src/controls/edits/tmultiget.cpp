@@ -1,11 +1,6 @@
 // TMultiGet over the multi-line edit control.
 #include "controls/edits/tmultiget.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QMenu>
-#include <QTextCursor>
-
 #include "controls/edits/edits_p.h"
 #include "controls/edits/get_rules.h"
 #include "controls/edits/notes_print.h"
@@ -13,13 +8,13 @@
 #include "controls/kit/program_font.h"
 #include "controls/kit/tfont.h"
 #include "gui/clipboard.h"
-#include "gui/control_widgets.h"
-#include "gui/qt_text.h"
+#include "gui/cursors.h"
+#include "gui/edit_field.h"
 
 namespace controls {
 
 namespace {
-gui::MultiEditWidget* editOf(const TMultiGet& g) { return dynamic_cast<gui::MultiEditWidget*>(g.widget()); }
+gui::EditField editOf(const TMultiGet& g) { return gui::EditField(g.widget()); }
 }  // namespace
 
 std::shared_ptr<TMultiGet> TMultiGet::New(int nRow, int nCol, SetGet bSetGet, TWindow& oWnd, int nWidth, int nHeight,
@@ -27,9 +22,10 @@ std::shared_ptr<TMultiGet> TMultiGet::New(int nRow, int nCol, SetGet bSetGet, TW
   auto g = std::make_shared<TMultiGet>();
   g->bSetGet = std::move(bSetGet);
   g->lReadOnly = lReadOnly;
-  auto* edit = new gui::MultiEditWidget(oWnd.widget(), -1, gui::CS_VSCROLL);
-  edit->setGeometry(colToPixels(nCol, lPixels), rowToPixels(nRow, lPixels), nWidth, nHeight);
-  g->placeNew(oWnd, edit);
+  const int top = rowToPixels(nRow, lPixels);
+  const int left = colToPixels(nCol, lPixels);
+  g->placeNew(oWnd, gui::EditField::create(oWnd.widget(), gui::Rect{top, left, top + nHeight, left + nWidth}, -1,
+                                           gui::CS_VSCROLL, true));
   g->wire();
   oWnd.AddControl(g);
   return g;
@@ -49,30 +45,27 @@ std::shared_ptr<TMultiGet> TMultiGet::ReDefine(int nId, SetGet bSetGet, TWindow&
 }
 
 void TMultiGet::wire() {
-  gui::MultiEditWidget* edit = editOf(*this);
-  edit->onEdited = [this] {
+  gui::EditField edit = editOf(*this);
+  edit.onEdited([this] {
     VarPut(base::Value(cText()));
     if (bChange) bChange();
-  };
-  edit->onFocusIn = [this] { gotFocus(); };
-  edit->setContextMenuPolicy(Qt::CustomContextMenu);
-  QObject::connect(edit, &QWidget::customContextMenuRequested, edit,
-                   [this](const QPoint& p) { RButtonDown(p.y(), p.x()); });
+  });
+  edit.onFocusIn([this] { gotFocus(); });
+  edit.onContextMenu([this](int x, int y) { RButtonDown(y, x); });
   Refresh();
 }
 
 void TMultiGet::Initiate() {
   TControl::Initiate();
-  if (auto* edit = editOf(*this)) edit->setReadOnly(lReadOnly);
+  editOf(*this).setReadOnly(lReadOnly);
 }
 
 void TMultiGet::Refresh(bool) {
-  if (auto* edit = editOf(*this)) edit->setText(VarGet().textOr(""));
+  editOf(*this).setText(VarGet().textOr(""));
 }
 
 std::string TMultiGet::cText() const {
-  auto* edit = editOf(*this);
-  return edit ? edit->text() : std::string();
+  return editOf(*this).text();
 }
 
 }  // namespace controls
@@ -84,12 +77,12 @@ using detail::kReadOnly;
 }  // namespace
 
 void TMultiGet::Copy() {
-  auto* edit = editOf(*this);
-  if (QApplication::clipboard() == nullptr) {
+  if (!gui::isClipboardAvailable()) {
     noticeBox("El portapapeles no está disponible", "Atención");
     return;
   }
-  if (edit && edit->textCursor().hasSelection()) (void)gui::setClipboardText(gui::fromQString(edit->textCursor().selectedText()));
+  // The selected lines go to the clipboard ending in CR LF, as the field's text does.
+  if (const gui::EditField edit = editOf(*this); edit.hasSelection()) (void)gui::setClipboardText(edit.selectedText());
 }
 
 void TMultiGet::Cut() {
@@ -106,31 +99,29 @@ void TMultiGet::Del() {
     noticeBox(kReadOnly, "No se puede borrar");
     return;
   }
-  if (auto* edit = editOf(*this); edit && edit->textCursor().hasSelection()) {
-    edit->textCursor().removeSelectedText();
+  if (gui::EditField edit = editOf(*this); edit.hasSelection()) {
+    edit.replaceSelection("");
     VarPut(base::Value(cText()));
     if (bChange) bChange();
   }
 }
 
 std::unique_ptr<gui::Menu> TMultiGet::ContextMenu() {
-  auto* edit = editOf(*this);
-  const bool selection = edit && edit->textCursor().hasSelection();
-  const bool undo = edit && edit->document()->isUndoAvailable();
+  const gui::EditField edit = editOf(*this);
+  const bool selection = edit.hasSelection();
+  const bool undo = edit.canUndo();
   const bool clipboard = !gui::clipboardText().empty();
   auto menu = std::make_unique<gui::Menu>(true);
   const std::vector<ContextItem> items = multiGetMenu(undo, selection, lReadOnly, clipboard);
   const std::function<void()> actions[] = {
-      [edit] { if (edit) edit->undo(); },
+      [this] { editOf(*this).undo(); },
       {},
       [this] { Cut(); },
       [this] { Copy(); },
-      [edit] {
-        if (edit) edit->insertPlainText(gui::toQString(gui::clipboardText()));
-      },
+      [this] { editOf(*this).replaceSelection(gui::clipboardText()); },
       [this] { Del(); },
       {},
-      [edit] { if (edit) edit->selectAll(); },
+      [this] { editOf(*this).selectAll(); },
   };
   for (size_t i = 0; i < items.size(); ++i) {
     if (items[i].cPrompt.empty()) menu->addSeparator();
@@ -140,24 +131,23 @@ std::unique_ptr<gui::Menu> TMultiGet::ContextMenu() {
 }
 
 void TMultiGet::RButtonDown(int nRow, int nCol) {
-  auto* edit = editOf(*this);
-  if (edit) edit->setFocus(Qt::MouseFocusReason);
+  gui::EditField edit = editOf(*this);
+  edit.takeFocusByClick();
   if (bRClicked) {
     bRClicked(nRow, nCol, 0);
     return;
   }
   menu_ = ContextMenu();
-  if (auto* qmenu = qobject_cast<QMenu*>(menu_->widget()); qmenu && edit)
-    qmenu->popup(edit->mapToGlobal(QPoint(nCol, nRow - 60)));
+  if (edit) menu_->popupAt(*edit.widget(), nCol, nRow - 60);
 }
 
 bool TMultiGet::Print() {
   const NotesPrinter& printer = notesPrinter();
   NotesPrintResult result = NotesPrintResult::NoPrinter;
   if (printer) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool busy = gui::showBusyCursor();
     result = printer(notesLines(cText()), programFont()->font());
-    QApplication::restoreOverrideCursor();
+    if (busy) gui::restoreBusyCursor();
   }
   if (result == NotesPrintResult::NoPrinter) {
     stopBox("Impresora no preparada", "Información");

@@ -1,54 +1,15 @@
 // TMultiGetEx over the multi-line edit control.
 #include "controls/edits/tmultigetex.h"
 
-#include <QEvent>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QTextCursor>
-
 #include "controls/edits/get_rules.h"
 #include "controls/kit/tdialog.h"
-#include "gui/control_widgets.h"
+#include "gui/edit_field.h"
 
 namespace controls {
 
 namespace {
 
-gui::MultiEditWidget* editOf(const TMultiGetEx& g) { return dynamic_cast<gui::MultiEditWidget*>(g.widget()); }
-
-// The window-system key code of a Qt key, for the keys KeyDown and KeyChar tell apart.
-int keyCode(const QKeyEvent& e) {
-  switch (e.key()) {
-    case Qt::Key_Insert: return TMultiGetEx::kInsert;
-    case Qt::Key_Delete: return TMultiGetEx::kDelete;
-    case Qt::Key_Escape: return TMultiGetEx::kEscape;
-    default: break;
-  }
-  if (e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z) return 'A' + (e.key() - Qt::Key_A);
-  return e.key() & 0xFF;
-}
-
-// Sees every key before the edit does.
-class ReadOnlyKeys : public QObject {
- public:
-  ReadOnlyKeys(QObject* parent, TMultiGetEx& owner) : QObject(parent), owner_(owner) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    const Qt::KeyboardModifiers mods = key->modifiers();
-    const int code = keyCode(*key);
-    if (TMultiGetEx::KeyDown(code, mods & Qt::ShiftModifier, mods & Qt::ControlModifier)) return true;
-    if (event->type() == QEvent::ShortcutOverride) return false;
-    // Tab and Shift+Tab move the focus in the dialog; they are not characters of the text.
-    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
-    if (key->key() == Qt::Key_Escape) return owner_.KeyChar(TMultiGetEx::kEscape);
-    if (key->text().isEmpty()) return false;  // moving the cursor, selecting
-    return owner_.KeyChar(key->text().at(0).unicode());
-  }
-
- private:
-  TMultiGetEx& owner_;
-};
+gui::EditField editOf(const TMultiGetEx& g) { return gui::EditField(g.widget()); }
 
 }  // namespace
 
@@ -57,9 +18,10 @@ std::shared_ptr<TMultiGetEx> TMultiGetEx::New(int nRow, int nCol, SetGet bSetGet
   auto g = std::make_shared<TMultiGetEx>();
   g->bSetGet = std::move(bSetGet);
   g->lReadOnly = true;
-  auto* edit = new gui::MultiEditWidget(oWnd.widget(), -1, gui::CS_VSCROLL);
-  edit->setGeometry(colToPixels(nCol, lPixels), rowToPixels(nRow, lPixels), nWidth, nHeight);
-  g->placeNew(oWnd, edit);
+  const int top = rowToPixels(nRow, lPixels);
+  const int left = colToPixels(nCol, lPixels);
+  g->placeNew(oWnd, gui::EditField::create(oWnd.widget(), gui::Rect{top, left, top + nHeight, left + nWidth}, -1,
+                                           gui::CS_VSCROLL, true));
   g->wire();
   g->wireReadOnly();
   oWnd.AddControl(g);
@@ -78,12 +40,13 @@ std::shared_ptr<TMultiGetEx> TMultiGetEx::ReDefine(int nId, SetGet bSetGet, TWin
 }
 
 void TMultiGetEx::wireReadOnly() {
-  gui::MultiEditWidget* edit = editOf(*this);
-  if (edit == nullptr) return;
-  edit->setReadOnly(true);
+  gui::EditField edit = editOf(*this);
+  if (!edit) return;
+  edit.setReadOnly(true);
   // Selecting with the keyboard stays possible in a read-only edit.
-  edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  edit->installEventFilter(new ReadOnlyKeys(edit, *this));
+  edit.setKeyboardSelectable();
+  edit.watchKeys([](const gui::EditKey& key) { return KeyDown(key.vk, key.shift, key.control); },
+                 [this](int nKey) { return KeyChar(nKey); });
 }
 
 bool TMultiGetEx::KeyDown(int nKey, bool lShift, bool lCtrl) {
@@ -101,8 +64,7 @@ bool TMultiGetEx::KeyChar(int nKey) const {
 }
 
 std::unique_ptr<gui::Menu> TMultiGetEx::PopupMenu() {
-  auto* edit = editOf(*this);
-  const bool selection = edit && edit->textCursor().hasSelection();
+  const bool selection = editOf(*this).hasSelection();
   auto menu = std::make_unique<gui::Menu>(true);
   const std::vector<ContextItem> items = multiGetMenu(false, selection, true, false);
   for (size_t i = 0; i < items.size(); ++i) {
@@ -112,9 +74,7 @@ std::unique_ptr<gui::Menu> TMultiGetEx::PopupMenu() {
     } else if (prompt == "&Copiar") {
       menu->addItem(prompt, {}, selection, false, [this] { Copy(); });
     } else if (prompt == "Seleccionar to&do") {
-      menu->addItem(prompt, {}, true, false, [edit] {
-        if (edit) edit->selectAll();
-      });
+      menu->addItem(prompt, {}, true, false, [this] { editOf(*this).selectAll(); });
     } else {
       menu->addItem(prompt, {}, false, false, {});
     }
@@ -123,11 +83,11 @@ std::unique_ptr<gui::Menu> TMultiGetEx::PopupMenu() {
 }
 
 void TMultiGetEx::RButtonDown(int nRow, int nCol) {
-  auto* edit = editOf(*this);
-  if (edit == nullptr || edit->focusPolicy() == Qt::NoFocus || !edit->isEnabled()) return;
-  edit->setFocus(Qt::MouseFocusReason);
+  gui::EditField edit = editOf(*this);
+  if (!edit.acceptsFocus()) return;
+  edit.takeFocusByClick();
   popup_ = PopupMenu();
-  if (auto* qmenu = qobject_cast<QMenu*>(popup_->widget())) qmenu->popup(edit->mapToGlobal(QPoint(nCol, nRow - 60)));
+  popup_->popupAt(*edit.widget(), nCol, nRow - 60);
 }
 
 }  // namespace controls

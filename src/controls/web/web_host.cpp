@@ -1,18 +1,14 @@
 // The embedded web host and its text-browser view (contract in web_host.h).
 #include "controls/web/web_host.h"
 
-#include <QEvent>
-#include <QFileInfo>
-#include <QPointer>
-#include <QTextBrowser>
-#include <QTimer>
-#include <QUrl>
-
 #include "base/text.h"
 #include "gui/application.h"
-#include "gui/qt_text.h"
+#include "gui/page_browser.h"
+#include "gui/widget_handle.h"
 #include "gui/window.h"
 #include "gui/window_classes.h"
+#include "gui/window_rects.h"
+#include "gui/window_tree.h"
 #include "os/file.h"
 #include "os/path.h"
 
@@ -31,38 +27,34 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && base::lower(text.substr(0, prefix.size())) == base::lower(prefix);
 }
 
+// SetWindowPos with a place and a size: both are taken as given, even when they are what the window
+// already has.
+void placeWindow(QWidget& widget, int left, int top, int width, int height) {
+  gui::setWindowPosition(widget, gui::Point{left, top});
+  gui::setWindowSize(widget, width, height);
+}
+
 // Shows local pages only: enough for the terms of the about box and the help pages when the
 // program does not carry the web engine.
-class TextBrowserView : public QTextBrowser, public WebView {
+class TextBrowserView : public WebView {
  public:
-  explicit TextBrowserView(QWidget* parent) : QTextBrowser(parent) {
-    setOpenLinks(true);
-    setOpenExternalLinks(false);
-  }
-  QWidget* widget() override { return this; }
+  explicit TextBrowserView(QWidget* parent) : browser_(parent) {}
+  QWidget* widget() override { return browser_.widget(); }
   void navigate(std::string_view address) override {
-    const QUrl url(QString::fromUtf8(webAddressUrl(address)));
-    bool ok = false;
-    if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) {
-      setSource(url);
-      ok = true;
-    } else {
-      setHtml(QString());
-    }
-    url_ = url.toString(QUrl::FullyEncoded).toStdString();
+    const bool ok = browser_.showPage(webAddressUrl(address));
     // Told from the event loop, as the engine tells it: whoever asked to navigate can listen first.
-    QPointer<TextBrowserView> self(this);
-    QTimer::singleShot(0, this, [self, ok] {
-      if (self && self->onLoadFinished) self->onLoadFinished(ok);
+    // The view goes with its host, and the browser's window with it, before the call could come.
+    browser_.runLater([this, ok] {
+      if (onLoadFinished) onLoadFinished(ok);
     });
   }
-  std::string url() const override { return url_; }
-  std::string title() const override { return gui::fromQString(documentTitle()); }
-  void pageText(std::function<void(std::string)> done) override { done(gui::fromQString(toPlainText())); }
+  std::string url() const override { return browser_.url(); }
+  std::string title() const override { return browser_.title(); }
+  void pageText(std::function<void(std::string)> done) override { done(browser_.plainText()); }
   bool isWebEngine() const override { return false; }
 
  private:
-  std::string url_;
+  gui::PageBrowser browser_;
 };
 
 }  // namespace
@@ -73,34 +65,37 @@ bool hasWebEngineFactory() { return static_cast<bool>(factorySlot()); }
 
 std::string webAddressUrl(std::string_view address) {
   const std::string text = base::allTrim(address);
-  QUrl url;
+  std::string url;
   if (startsWithNoCase(text, "file://")) {
     const std::string path = text.substr(7);
     const std::string host = path.empty() ? std::string() : os::hostPath(path);
     if (host.empty()) return "about:blank";
-    url = QUrl::fromLocalFile(QString::fromUtf8(host));
+    url = gui::fileUrl(host);
   } else if (text.empty()) {
     return "about:blank";
-  } else if (QUrl probe(gui::toQString(text)); probe.isValid() && probe.scheme().size() > 1) {
-    // A scheme of one letter is a drive ("C:\..."), not a scheme.
-    url = QUrl(gui::toQString(text));
+  } else if (std::string withScheme = gui::schemeUrl(text); !withScheme.empty()) {
+    url = withScheme;
   } else if (!os::hostPath(text).empty() && os::fileExists(text)) {
-    url = QUrl::fromLocalFile(QString::fromUtf8(os::hostPath(text)));
+    url = gui::fileUrl(os::hostPath(text));
   } else {
-    url = QUrl::fromUserInput(gui::toQString(text));
+    url = gui::typedUrl(text);
   }
-  if (!url.isValid()) return "about:blank";
-  return url.toString(QUrl::FullyEncoded).toStdString();
+  return url.empty() ? "about:blank" : url;
 }
 
 WebHost::WebHost(QWidget* parent, std::string_view address) : gui::Window(parent), address_(address) {
-  setObjectName(QString::fromLatin1(kWebHostClass));
+  gui::setWindowName(this, kWebHostClass);
   setTitle(address);
   const WebViewFactory& factory = factorySlot();
   view_ = factory ? factory(this) : nullptr;
-  if (view_ == nullptr) view_ = new TextBrowserView(this);
-  view_->widget()->setObjectName(QString::fromLatin1(kWebViewName));
-  view_->widget()->setGeometry(0, 0, width(), height());
+  if (view_ == nullptr) {
+    ownView_ = std::make_unique<TextBrowserView>(this);
+    view_ = ownView_.get();
+  }
+  gui::setWindowName(view_->widget(), kWebViewName);
+  fitView();
+  // The view fills the host again whenever the host changes size (WM_SIZE).
+  gui::watchFocusAndSize(*this, {}, [this] { fitView(); });
   navigate(address);
 }
 
@@ -109,29 +104,32 @@ void WebHost::navigate(std::string_view address) {
   view_->navigate(address);
 }
 
-void WebHost::resizeEvent(QResizeEvent* e) {
-  gui::Window::resizeEvent(e);
+void WebHost::fitView() {
+  QWidget* view = view_->widget();
+  if (view == nullptr) return;
   const int margin = borderless_ ? 2 : 0;
-  view_->widget()->setGeometry(-margin, -margin, width() + 2 * margin, height() + 2 * margin);
+  const gui::Rect host = gui::childRect(*this);
+  placeWindow(*view, -margin, -margin, host.width() + 2 * margin, host.height() + 2 * margin);
 }
 
 void WebHost::setBorderless(bool on) {
   borderless_ = on;
-  const int margin = borderless_ ? 2 : 0;
-  view_->widget()->setGeometry(-margin, -margin, width() + 2 * margin, height() + 2 * margin);
+  fitView();
 }
 
 void WebHost::fillParent() {
-  QWidget* parent = parentWidget();
+  QWidget* parent = gui::parentWindow(this);
   if (parent == nullptr) return;
-  setGeometry(0, 0, parent->width(), parent->height());
-  parent->installEventFilter(this);
-}
-
-bool WebHost::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Resize && watched == parentWidget())
-    setGeometry(0, 0, parentWidget()->width(), parentWidget()->height());
-  return gui::Window::eventFilter(watched, event);
+  const gui::Rect area = gui::childRect(*parent);
+  placeWindow(*this, 0, 0, area.width(), area.height());
+  // The host may go before its parent: the watch finds it gone then.
+  gui::WidgetHandle self(this);
+  gui::watchFocusAndSize(*parent, {}, [self, parent] {
+    if (auto* host = dynamic_cast<WebHost*>(self.data())) {
+      const gui::Rect resized = gui::childRect(*parent);
+      placeWindow(*host, 0, 0, resized.width(), resized.height());
+    }
+  });
 }
 
 int INCRUSTA_WEB(int hWndParent, std::string_view cAddress, int nLeft, int nTop, int nWidth, int nHeight,
@@ -140,8 +138,8 @@ int INCRUSTA_WEB(int hWndParent, std::string_view cAddress, int nLeft, int nTop,
   gui::Window* parent = gui::windowFromHandle(hWndParent);
   if (parent == nullptr) return 0;
   auto* host = new WebHost(parent, cAddress);
-  host->setGeometry(nLeft, nTop, nWidth, nHeight);
-  host->setVisible((nStyle & kWsVisible) != 0);
+  placeWindow(*host, nLeft, nTop, nWidth, nHeight);
+  gui::showWindow(*host, (nStyle & kWsVisible) != 0);
   (void)gui::setWindowStyle(host->handle(), nStyle);
   return host->handle();
 }
@@ -152,8 +150,9 @@ bool ADJUSTWEB(QWidget* oWeb) {
   if (oWeb == nullptr) return false;
   QWidget* inner = gui::widgetFromHandle(gui::findChildWindow(gui::handleOf(oWeb), kWebViewName));
   if (inner == nullptr) return false;
-  // setGeometry leaves the stacking order alone.
-  inner->setGeometry(-2, -2, oWeb->width() + 4, oWeb->height() + 4);
+  // Placing a window leaves the stacking order alone.
+  const gui::Rect outer = gui::childRect(*oWeb);
+  placeWindow(*inner, -2, -2, outer.width() + 4, outer.height() + 4);
   if (auto* host = dynamic_cast<WebHost*>(oWeb)) host->setBorderless(true);
   return true;
 }

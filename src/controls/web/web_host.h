@@ -64,13 +64,12 @@ class WebHost : public gui::Window {
   bool isBorderless() const { return borderless_; }
   void setBorderless(bool on);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  // The view fills the host again whenever the host changes size.
-  void resizeEvent(QResizeEvent* e) override;
-
  private:
+  // The view over the whole host (and past its edges by the border's width when borderless).
+  void fitView();
+
   WebView* view_ = nullptr;
+  std::unique_ptr<WebView> ownView_;  // the text browser's view, when the host made it itself
   std::string address_;
   bool borderless_ = false;
 };
