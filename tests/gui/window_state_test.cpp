@@ -1,0 +1,109 @@
+// A window's styles, text, colours, track sizes, a push button's pushed state, the menu bar's height
+// and the Ctrl key of the input being handled, as the layers above gui/ set and read them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPalette>
+#include <QPushButton>
+#include <QWidget>
+
+#include "gui/application.h"
+#include "gui/font.h"
+#include "gui/window_state.h"
+
+namespace {
+
+QRgb roleColor(const QWidget& w, QPalette::ColorGroup group, QPalette::ColorRole role) {
+  return w.palette().color(group, role).rgb() & 0xFFFFFF;
+}
+
+TEST(WindowState, ColoursGoToTheTextAndPaneRolesOfTheActiveAndInactiveLooksOnly) {
+  gui::ensureApplication();
+  QWidget window;
+  const QRgb disabledText = roleColor(window, QPalette::Disabled, QPalette::WindowText);
+  const QRgb paneBefore = roleColor(window, QPalette::Active, QPalette::Window);
+  // Colours are 0x00BBGGRR: red text, leaving the pane as it is.
+  gui::setWindowColors(window, 0x0000FF, gui::kNoColor);
+  for (auto group : {QPalette::Active, QPalette::Inactive})
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+      EXPECT_EQ(roleColor(window, group, role), 0xFF0000u) << group << " " << role;
+  EXPECT_EQ(roleColor(window, QPalette::Active, QPalette::Window), paneBefore);
+  EXPECT_EQ(roleColor(window, QPalette::Disabled, QPalette::WindowText), disabledText);
+  // A blue pane, the text kept.
+  gui::setWindowColors(window, gui::kNoColor, 0xFF0000);
+  for (auto group : {QPalette::Active, QPalette::Inactive})
+    for (auto role : {QPalette::Base, QPalette::Window, QPalette::Button})
+      EXPECT_EQ(roleColor(window, group, role), 0x0000FFu) << group << " " << role;
+  EXPECT_EQ(roleColor(window, QPalette::Active, QPalette::Text), 0xFF0000u);
+}
+
+TEST(WindowState, NoColourOnEitherSideLeavesThePaletteUnset) {
+  gui::ensureApplication();
+  QWidget window;
+  gui::setWindowColors(window, gui::kNoColor, gui::kNoColor);
+  EXPECT_FALSE(window.testAttribute(Qt::WA_SetPalette));
+}
+
+TEST(WindowState, APushButtonShowsPushedAndTakesItsCaptionColourAnotherWindowIsLeftAlone) {
+  gui::ensureApplication();
+  QPushButton button;
+  gui::setButtonPushed(button, true);
+  EXPECT_TRUE(button.isDown());
+  gui::setButtonPushed(button, false);
+  EXPECT_FALSE(button.isDown());
+  gui::setButtonTextColor(button, 0x00FF00);
+  EXPECT_EQ(roleColor(button, QPalette::Active, QPalette::ButtonText), 0x00FF00u);
+  QWidget plain;
+  gui::setButtonPushed(plain, true);  // not a button: nothing happens
+  EXPECT_FALSE(plain.testAttribute(Qt::WA_SetPalette));
+}
+
+TEST(WindowState, TheMenuBarsHeightIsTheToolkitsAndZeroWithoutOne) {
+  gui::ensureApplication();
+  QWidget window;
+  EXPECT_EQ(gui::menuBarHeight(window), 0);
+  auto* bar = new QMenuBar(&window);
+  bar->addMenu("&Hoy");
+  EXPECT_GT(gui::menuBarHeight(window), 0);
+  EXPECT_EQ(gui::menuBarHeight(window), bar->sizeHint().height());
+}
+
+TEST(WindowState, StylesTextAndTrackSizesOfAWindow) {
+  gui::ensureApplication();
+  QWidget window;
+  auto* child = new QWidget(&window);
+  EXPECT_TRUE(gui::isTopLevelWindow(window));
+  EXPECT_FALSE(gui::isTopLevelWindow(*child));
+  // A child not hidden on its own has the visible style while its parent is not shown.
+  EXPECT_TRUE(gui::hasVisibleStyle(*child));
+  child->hide();
+  EXPECT_FALSE(gui::hasVisibleStyle(*child));
+  window.setEnabled(false);
+  EXPECT_FALSE(gui::isWindowEnabled(*child));
+  gui::setWindowText(window, "A\xF1o");  // Windows-1252
+  EXPECT_EQ(gui::windowText(window), "A\xF1o");
+  EXPECT_EQ(window.windowTitle(), QString("A") + QChar(0x00F1) + QString("o"));
+  gui::setTrackSizes(window, {200, 100}, {800, 600});
+  EXPECT_EQ(window.minimumSize(), QSize(200, 100));
+  EXPECT_EQ(window.maximumSize(), QSize(800, 600));
+  gui::setWindowFramed(window, false);
+  EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+  gui::setWindowFramed(window, true);
+  EXPECT_FALSE(window.windowFlags() & Qt::FramelessWindowHint);
+  gui::setTakesFocus(*child);
+  EXPECT_EQ(child->focusPolicy(), Qt::StrongFocus);
+}
+
+TEST(WindowState, ThePictureOfAWindowIsItsClientArea) {
+  gui::ensureApplication();
+  QWidget window;
+  window.resize(64, 32);
+  const gui::Bitmap picture = gui::windowPicture(window);
+  EXPECT_EQ(picture.width(), 64);
+  EXPECT_EQ(picture.height(), 32);
+}
+
+}  // namespace
