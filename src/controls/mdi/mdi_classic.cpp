@@ -124,7 +124,7 @@ gui::Point mdiDragPosition(gui::Point grip, gui::Point mouse, int areaWidth, int
 QWidget* TMdiChild::makeClassicFrame(QWidget* area, int nTop, int nLeft, int nWidth, int nHeight) {
   auto* outer = new gui::Window(area);
   outer->setTitle(cCaption);
-  gui::moveWindow(*outer, {nTop, nLeft, nTop + nHeight, nLeft + nWidth});
+  outer->setGeometry(nLeft, nTop, nWidth, nHeight);
   TMdiChild* self = this;
   outer->setHandler([self](const gui::Message& m) { return self->frameEvent(m.id, m.wParam, m.lParam); });
   outer_ = outer;
