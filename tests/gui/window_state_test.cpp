@@ -97,6 +97,19 @@ TEST(WindowState, StylesTextAndTrackSizesOfAWindow) {
   EXPECT_EQ(child->focusPolicy(), Qt::StrongFocus);
 }
 
+TEST(WindowState, AWindowPlacedWhereItAlreadyIsKeepsThatPlaceAndSizeWhenShown) {
+  gui::ensureApplication();
+  QWidget window;
+  const QRect made = window.geometry();
+  gui::setWindowPos(window, {made.top(), made.left(), made.bottom() + 1, made.right() + 1});
+  // Placed by the program: the toolkit neither sizes nor places it on showing.
+  EXPECT_TRUE(window.testAttribute(Qt::WA_Resized));
+  EXPECT_TRUE(window.testAttribute(Qt::WA_Moved));
+  auto* child = new QWidget(&window);
+  gui::setWindowPos(*child, {5, 10, 25, 70});
+  EXPECT_EQ(child->geometry(), QRect(10, 5, 60, 20));
+}
+
 TEST(WindowState, ThePictureOfAWindowIsItsClientArea) {
   gui::ensureApplication();
   QWidget window;

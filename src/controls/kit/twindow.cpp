@@ -55,8 +55,9 @@ std::shared_ptr<TWindow> TWindow::New(int nTop, int nLeft, int nBottom, int nRig
   w->cCaption = std::string(cTitle);
   auto* window = new gui::DialogWindow(oWnd ? oWnd->widget() : nullptr);
   window->setTitle(cTitle);
-  window->setGeometry(nLeft, nTop, std::max(0, nRight - nLeft - 2 * gui::kDialogFrame),
-                      std::max(0, nBottom - nTop - gui::kCaptionHeight - 2 * gui::kDialogFrame));
+  const int width = std::max(0, nRight - nLeft - 2 * gui::kDialogFrame);
+  const int height = std::max(0, nBottom - nTop - gui::kCaptionHeight - 2 * gui::kDialogFrame);
+  gui::setWindowPos(*window, {nTop, nLeft, nTop + height, nLeft + width});
   w->attach(window, true);
   return w;
 }

@@ -14,6 +14,7 @@
 #include "gui/window.h"
 #include "gui/window_caption.h"
 #include "gui/window_rects.h"
+#include "gui/window_state.h"
 #include "gui/window_tree.h"
 
 namespace controls {
@@ -124,7 +125,7 @@ gui::Point mdiDragPosition(gui::Point grip, gui::Point mouse, int areaWidth, int
 QWidget* TMdiChild::makeClassicFrame(QWidget* area, int nTop, int nLeft, int nWidth, int nHeight) {
   auto* outer = new gui::Window(area);
   outer->setTitle(cCaption);
-  outer->setGeometry(nLeft, nTop, nWidth, nHeight);
+  gui::setWindowPos(*outer, {nTop, nLeft, nTop + nHeight, nLeft + nWidth});
   TMdiChild* self = this;
   outer->setHandler([self](const gui::Message& m) { return self->frameEvent(m.id, m.wParam, m.lParam); });
   outer_ = outer;

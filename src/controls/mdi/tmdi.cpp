@@ -710,11 +710,10 @@ std::shared_ptr<TMdiChild> TMdiChild::New(int nTop, int nLeft, int nBottom, int 
   window->setTitle(cTitle);
   window->setBackground(gui::Brush::solid(0xFFFFFF));
   if (outer) {
-    const gui::Rect c = mdiFrameParts(width, height).client;
-    window->setGeometry(c.left, c.top, c.width(), c.height());
+    gui::setWindowPos(*window, mdiFrameParts(width, height).client);
     gui::showWindow(*window, true);  // seen with its frame
   } else {
-    window->setGeometry(nLeft, nTop, width, height);
+    gui::setWindowPos(*window, {nTop, nLeft, nTop + height, nLeft + width});
   }
   gui::setTakesFocus(*window);
   child->attach(window, true);
