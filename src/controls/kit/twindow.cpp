@@ -210,7 +210,7 @@ void TWindow::Move(int nTopPx, int nLeftPx, int nWidthPx, int nHeightPx) {
   const gui::Rect now = gui::childRect(*placed);
   const int w = nWidthPx < 0 ? now.width() : nWidthPx;
   const int h = nHeightPx < 0 ? now.height() : nHeightPx;
-  gui::moveWindow(*placed, {nTopPx, nLeftPx, nTopPx + h, nLeftPx + w});
+  gui::setWindowPos(*placed, {nTopPx, nLeftPx, nTopPx + h, nLeftPx + w});
 }
 
 namespace {

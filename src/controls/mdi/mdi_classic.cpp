@@ -160,7 +160,7 @@ std::optional<gui::LResult> TMdiChild::frameEvent(unsigned nMsg, gui::WParam nWP
       return 0;
     case gui::WM_SIZE:
       if (widget_) {
-        gui::moveWindow(*widget_.data(), mdiFrameParts(frame.width(), frame.height()).client);
+        gui::setWindowPos(*widget_.data(), mdiFrameParts(frame.width(), frame.height()).client);
       }
       return 0;
     case gui::WM_LBUTTONDOWN: {

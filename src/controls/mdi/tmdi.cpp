@@ -421,7 +421,7 @@ int TMdiFrame::ReSize(bool lHideShow) {
       QWidget& strip = *oTabs->widget();
       if (layout_.tabsVisible) {
         const Placement& t = layout_.tabs;
-        gui::moveWindow(strip, {t.top, t.left, t.top + t.height, t.left + t.width});
+        gui::setWindowPos(strip, {t.top, t.left, t.top + t.height, t.left + t.width});
         gui::showWindow(strip, true);
       } else {
         gui::showWindow(strip, false);
@@ -580,10 +580,10 @@ int TMdiFrame::FullScreen() {
     else w->Hide();
   };
   if (!lFullScreen) {
-    // Without the window manager's frame, as moveWindow puts it back.
+    // Without the window manager's frame, as setWindowPos puts it back.
     const gui::Rect client = gui::childRect(*widget_.data());
     savedRect_ = {client.top, client.left, client.width(), client.height()};
-    gui::moveWindow(*widget_.data(), gui::screenWorkArea());
+    gui::setWindowPos(*widget_.data(), gui::screenWorkArea());
     oXMenu = oMenu;
     if (oMenu && oMenu->menu().widget()) gui::showWindow(*oMenu->menu().widget(), false);
     setVisible(oPanelLeft, false);
@@ -596,7 +596,7 @@ int TMdiFrame::FullScreen() {
     ReSize();
   } else {
     gui::setWindowFramed(*widget_.data(), true);
-    gui::moveWindow(*widget_.data(), {savedRect_.top, savedRect_.left, savedRect_.top + savedRect_.height,
+    gui::setWindowPos(*widget_.data(), {savedRect_.top, savedRect_.left, savedRect_.top + savedRect_.height,
                                       savedRect_.left + savedRect_.width});
     if (oXMenu && oXMenu->menu().widget()) gui::showWindow(*oXMenu->menu().widget(), true);
     oXMenu.reset();
