@@ -1,6 +1,7 @@
-// Posted calls as zero-time single-shot timers of the event loop.
+// Calls posted to the event loop (contract in posted_call.h).
 #include "gui/posted_call.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include "gui/application.h"
@@ -9,9 +10,7 @@ namespace gui {
 
 void postCall(std::function<void()> call) {
   ensureApplication();
-  QTimer::singleShot(0, [call = std::move(call)] {
-    if (call) call();
-  });
+  QTimer::singleShot(0, QCoreApplication::instance(), std::move(call));
 }
 
 }  // namespace gui

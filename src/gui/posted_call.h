@@ -1,14 +1,13 @@
-// Work posted to the program's own message queue, for the layers above gui/: what a PostMessage to
-// one of its own windows did, for work that must not run inside the event being handled.
+// A call posted to the program's own event loop (what PostMessage to a window of its own gave the
+// system): it runs once the event being handled is over, never inside the caller.
 #pragma once
 
 #include <functional>
 
 namespace gui {
 
-// The call runs once the event being handled is over, from the event loop (runPendingEvents runs
-// it), after the calls posted before it. What the call holds is let go with it, so an object handed
-// to it ends outside the event that let it go.
+// `call` runs when the event loop next takes its posted messages; nothing runs if the application
+// has ended by then.
 void postCall(std::function<void()> call);
 
 }  // namespace gui

@@ -16,28 +16,28 @@
 
 namespace {
 
-QRgb roleColor(const QWidget& w, QPalette::ColorGroup group, QPalette::ColorRole role) {
+QRgb windowStateRoleRgb(const QWidget& w, QPalette::ColorGroup group, QPalette::ColorRole role) {
   return w.palette().color(group, role).rgb() & 0xFFFFFF;
 }
 
 TEST(WindowState, ColoursGoToTheTextAndPaneRolesOfTheActiveAndInactiveLooksOnly) {
   gui::ensureApplication();
   QWidget window;
-  const QRgb disabledText = roleColor(window, QPalette::Disabled, QPalette::WindowText);
-  const QRgb paneBefore = roleColor(window, QPalette::Active, QPalette::Window);
+  const QRgb disabledText = windowStateRoleRgb(window, QPalette::Disabled, QPalette::WindowText);
+  const QRgb paneBefore = windowStateRoleRgb(window, QPalette::Active, QPalette::Window);
   // Colours are 0x00BBGGRR: red text, leaving the pane as it is.
   gui::setWindowColors(window, 0x0000FF, gui::kNoColor);
   for (auto group : {QPalette::Active, QPalette::Inactive})
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-      EXPECT_EQ(roleColor(window, group, role), 0xFF0000u) << group << " " << role;
-  EXPECT_EQ(roleColor(window, QPalette::Active, QPalette::Window), paneBefore);
-  EXPECT_EQ(roleColor(window, QPalette::Disabled, QPalette::WindowText), disabledText);
+      EXPECT_EQ(windowStateRoleRgb(window, group, role), 0xFF0000u) << group << " " << role;
+  EXPECT_EQ(windowStateRoleRgb(window, QPalette::Active, QPalette::Window), paneBefore);
+  EXPECT_EQ(windowStateRoleRgb(window, QPalette::Disabled, QPalette::WindowText), disabledText);
   // A blue pane, the text kept.
   gui::setWindowColors(window, gui::kNoColor, 0xFF0000);
   for (auto group : {QPalette::Active, QPalette::Inactive})
     for (auto role : {QPalette::Base, QPalette::Window, QPalette::Button})
-      EXPECT_EQ(roleColor(window, group, role), 0x0000FFu) << group << " " << role;
-  EXPECT_EQ(roleColor(window, QPalette::Active, QPalette::Text), 0xFF0000u);
+      EXPECT_EQ(windowStateRoleRgb(window, group, role), 0x0000FFu) << group << " " << role;
+  EXPECT_EQ(windowStateRoleRgb(window, QPalette::Active, QPalette::Text), 0xFF0000u);
 }
 
 TEST(WindowState, NoColourOnEitherSideLeavesThePaletteUnset) {
@@ -55,7 +55,7 @@ TEST(WindowState, APushButtonShowsPushedAndTakesItsCaptionColourAnotherWindowIsL
   gui::setButtonPushed(button, false);
   EXPECT_FALSE(button.isDown());
   gui::setButtonTextColor(button, 0x00FF00);
-  EXPECT_EQ(roleColor(button, QPalette::Active, QPalette::ButtonText), 0x00FF00u);
+  EXPECT_EQ(windowStateRoleRgb(button, QPalette::Active, QPalette::ButtonText), 0x00FF00u);
   QWidget plain;
   gui::setButtonPushed(plain, true);  // not a button: nothing happens
   EXPECT_FALSE(plain.testAttribute(Qt::WA_SetPalette));

@@ -7,7 +7,7 @@
 
 #include "controls/kit/twindow.h"
 #include "controls/tooltips/tc5tooltip.h"
-#include "gui/hover_watch.h"
+#include "gui/tooltip_watch.h"
 #include "gui/timer.h"
 
 namespace controls {
@@ -51,19 +51,19 @@ ToolTipWatcher& watcher() {
 }
 
 // Answers whether the window keeps the event: the rich tooltip stands for the toolkit's plain one.
-bool hoverEvent(TWindow& w, gui::HoverEventKind kind) {
+bool toolTipEvent(TWindow& w, gui::ToolTipEventKind kind) {
   switch (kind) {
-    case gui::HoverEventKind::Enter:
+    case gui::ToolTipEventKind::Enter:
       CheckToolTip(w);
       return false;
-    case gui::HoverEventKind::Leave:
+    case gui::ToolTipEventKind::Leave:
       LeaveToolTip(w);
       return false;
-    case gui::HoverEventKind::FocusLost:
-    case gui::HoverEventKind::Hidden:
+    case gui::ToolTipEventKind::FocusLost:
+    case gui::ToolTipEventKind::Hidden:
       if (watcher().owns(w)) watcher().endShowing();
       return false;
-    case gui::HoverEventKind::ToolTip:
+    case gui::ToolTipEventKind::ToolTip:
       return !w.cToolTip.empty();
   }
   return false;
@@ -79,13 +79,13 @@ void watchToolTip(TWindow& oWnd) {
   // The tooltip's own pop-up is a window too, but the mouse over it changes nothing.
   if (!widget || gui::isToolTipWindow(*widget)) return;
   TWindow* window = &oWnd;
-  gui::watchHover(*widget, window, [window](gui::HoverEventKind kind) { return hoverEvent(*window, kind); });
+  gui::watchToolTipEvents(*widget, window, [window](gui::ToolTipEventKind kind) { return toolTipEvent(*window, kind); });
 }
 
 void forgetToolTip(TWindow& oWnd) {
   ToolTipWatcher& w = watcher();
   if (w.owns(oWnd)) w.endShowing();
-  gui::unwatchHover(&oWnd);
+  gui::unwatchToolTipEvents(&oWnd);
 }
 
 bool CheckToolTip(TWindow& oWnd) {

@@ -10,18 +10,18 @@
 
 namespace gui {
 
-enum class HoverEventKind { Enter, Leave, FocusLost, Hidden, ToolTip };
+enum class ToolTipEventKind { Enter, Leave, FocusLost, Hidden, ToolTip };
 
 // Answers true to keep the event from the window itself (a ToolTip event answered true shows no
 // plain tip); the other kinds are always answered false by the kit's tooltips.
-using HoverHandler = std::function<bool(HoverEventKind)>;
+using ToolTipEventHandler = std::function<bool(ToolTipEventKind)>;
 
-// A window has one hover watch at most: watching it again gives the watch it has a new owner and
+// A window has one tooltip watch at most: watching it again gives the watch it has a new owner and
 // handler (the watch keeps its place among the window's other watches). The watch ends with the
-// window or with unwatchHover of its owner; `owner` only names the watch, it is never read.
-void watchHover(QWidget& widget, const void* owner, HoverHandler handler);
-// Every hover watch whose owner this is ends (the owner is going).
-void unwatchHover(const void* owner);
+// window or with unwatchToolTipEvents of its owner; `owner` only names the watch, it is never read.
+void watchToolTipEvents(QWidget& widget, const void* owner, ToolTipEventHandler handler);
+// Every tooltip watch whose owner this is ends (the owner is going).
+void unwatchToolTipEvents(const void* owner);
 
 // Whether the window is a tooltip's own pop-up (a window of the tooltips class).
 bool isToolTipWindow(const QWidget& widget);

@@ -1,4 +1,4 @@
-// The hover watch the kit's tooltips hang on a window: the events it tells, the plain tip it keeps
+// The tooltip watch the kit's tooltips hang on a window: the events it tells, the plain tip it keeps
 // back, one watch a window, and its end with its owner or its window.
 #include <gtest/gtest.h>
 
@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "gui/application.h"
-#include "gui/hover_watch.h"
+#include "gui/tooltip_watch.h"
 
 namespace {
 
-using gui::HoverEventKind;
+using gui::ToolTipEventKind;
 
-void sendHoverEvent(QWidget& widget, QEvent::Type type) {
+void sendToolTipWatchEvent(QWidget& widget, QEvent::Type type) {
   if (type == QEvent::Enter) {
     QEnterEvent e(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QCoreApplication::sendEvent(&widget, &e);
@@ -31,32 +31,32 @@ void sendHoverEvent(QWidget& widget, QEvent::Type type) {
   }
 }
 
-TEST(HoverWatch, TellsEachEventOfTheWindowByItsKind) {
+TEST(ToolTipWatch, TellsEachEventOfTheWindowByItsKind) {
   gui::ensureApplication();
   QWidget window;
-  std::vector<HoverEventKind> seen;
+  std::vector<ToolTipEventKind> seen;
   int owner = 0;
-  gui::watchHover(window, &owner, [&seen](HoverEventKind k) {
+  gui::watchToolTipEvents(window, &owner, [&seen](ToolTipEventKind k) {
     seen.push_back(k);
     return false;
   });
   const struct {
     QEvent::Type type;
-    HoverEventKind kind;
-  } rows[] = {{QEvent::Enter, HoverEventKind::Enter},
-              {QEvent::Leave, HoverEventKind::Leave},
-              {QEvent::FocusOut, HoverEventKind::FocusLost},
-              {QEvent::Hide, HoverEventKind::Hidden}};
+    ToolTipEventKind kind;
+  } rows[] = {{QEvent::Enter, ToolTipEventKind::Enter},
+              {QEvent::Leave, ToolTipEventKind::Leave},
+              {QEvent::FocusOut, ToolTipEventKind::FocusLost},
+              {QEvent::Hide, ToolTipEventKind::Hidden}};
   for (const auto& row : rows) {
     seen.clear();
-    sendHoverEvent(window, row.type);
+    sendToolTipWatchEvent(window, row.type);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], row.kind);
   }
   seen.clear();
-  sendHoverEvent(window, QEvent::Resize);  // not a hover event
+  sendToolTipWatchEvent(window, QEvent::Resize);  // not an event of the watch
   EXPECT_TRUE(seen.empty());
-  gui::unwatchHover(&owner);
+  gui::unwatchToolTipEvents(&owner);
 }
 
 // Counts the tooltip events that get past the filters installed after it (they run before it).
@@ -69,14 +69,14 @@ class ToolTipEventCounter : public QObject {
   int count = 0;
 };
 
-TEST(HoverWatch, ThePlainTipIsKeptBackOnlyWhenTheHandlerSaysSo) {
+TEST(ToolTipWatch, ThePlainTipIsKeptBackOnlyWhenTheHandlerSaysSo) {
   gui::ensureApplication();
   QWidget window;
   ToolTipEventCounter reached;
   window.installEventFilter(&reached);
   bool keep = true;
   int owner = 0;
-  gui::watchHover(window, &owner, [&keep](HoverEventKind k) { return k == HoverEventKind::ToolTip && keep; });
+  gui::watchToolTipEvents(window, &owner, [&keep](ToolTipEventKind k) { return k == ToolTipEventKind::ToolTip && keep; });
   QHelpEvent first(QEvent::ToolTip, QPoint(2, 2), QPoint(2, 2));
   QCoreApplication::sendEvent(&window, &first);
   EXPECT_EQ(reached.count, 0);
@@ -84,47 +84,47 @@ TEST(HoverWatch, ThePlainTipIsKeptBackOnlyWhenTheHandlerSaysSo) {
   QHelpEvent second(QEvent::ToolTip, QPoint(2, 2), QPoint(2, 2));
   QCoreApplication::sendEvent(&window, &second);
   EXPECT_EQ(reached.count, 1);
-  gui::unwatchHover(&owner);
+  gui::unwatchToolTipEvents(&owner);
   window.removeEventFilter(&reached);
 }
 
-TEST(HoverWatch, WatchingAgainReplacesTheWatchInsteadOfAddingOne) {
+TEST(ToolTipWatch, WatchingAgainReplacesTheWatchInsteadOfAddingOne) {
   gui::ensureApplication();
   QWidget window;
   int first = 0;
   int second = 0;
   int ownerA = 0;
   int ownerB = 0;
-  gui::watchHover(window, &ownerA, [&first](HoverEventKind) { return ++first, false; });
-  gui::watchHover(window, &ownerB, [&second](HoverEventKind) { return ++second, false; });
-  sendHoverEvent(window, QEvent::Enter);
+  gui::watchToolTipEvents(window, &ownerA, [&first](ToolTipEventKind) { return ++first, false; });
+  gui::watchToolTipEvents(window, &ownerB, [&second](ToolTipEventKind) { return ++second, false; });
+  sendToolTipWatchEvent(window, QEvent::Enter);
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 1);
   // The first owner no longer owns the watch: its going leaves it in place.
-  gui::unwatchHover(&ownerA);
-  sendHoverEvent(window, QEvent::Enter);
+  gui::unwatchToolTipEvents(&ownerA);
+  sendToolTipWatchEvent(window, QEvent::Enter);
   EXPECT_EQ(second, 2);
-  gui::unwatchHover(&ownerB);
-  sendHoverEvent(window, QEvent::Enter);
+  gui::unwatchToolTipEvents(&ownerB);
+  sendToolTipWatchEvent(window, QEvent::Enter);
   EXPECT_EQ(second, 2);
 }
 
-TEST(HoverWatch, AnOwnerGoingEndsAllItsWatchesAndAWindowGoingEndsItsOwn) {
+TEST(ToolTipWatch, AnOwnerGoingEndsAllItsWatchesAndAWindowGoingEndsItsOwn) {
   gui::ensureApplication();
   auto* a = new QWidget;
   auto* b = new QWidget;
   int owner = 0;
   int told = 0;
-  gui::watchHover(*a, &owner, [&told](HoverEventKind) { return ++told, false; });
-  gui::watchHover(*b, &owner, [&told](HoverEventKind) { return ++told, false; });
+  gui::watchToolTipEvents(*a, &owner, [&told](ToolTipEventKind) { return ++told, false; });
+  gui::watchToolTipEvents(*b, &owner, [&told](ToolTipEventKind) { return ++told, false; });
   delete b;  // its watch goes with it
-  gui::unwatchHover(&owner);
-  sendHoverEvent(*a, QEvent::Enter);
+  gui::unwatchToolTipEvents(&owner);
+  sendToolTipWatchEvent(*a, QEvent::Enter);
   EXPECT_EQ(told, 0);
   delete a;
 }
 
-TEST(HoverWatch, OnlyATooltipsPopupIsATooltipWindow) {
+TEST(ToolTipWatch, OnlyATooltipsPopupIsATooltipWindow) {
   gui::ensureApplication();
   QWidget plain;
   QWidget popup(nullptr, Qt::ToolTip);
