@@ -13,7 +13,7 @@
 #include "controls/menus/tmenu.h"
 #include "gui/cursors.h"
 #include "gui/window_rects.h"
-#include "gui/window_state.h"
+#include "gui/window_attributes.h"
 #include "gui/window_tree.h"
 
 namespace controls {

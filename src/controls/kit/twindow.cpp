@@ -25,7 +25,7 @@
 #include "gui/system_metrics.h"
 #include "gui/window_classes.h"
 #include "gui/window_rects.h"
-#include "gui/window_state.h"
+#include "gui/window_attributes.h"
 #include "gui/window_tree.h"
 
 namespace controls {

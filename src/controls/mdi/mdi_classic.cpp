@@ -14,7 +14,7 @@
 #include "gui/window.h"
 #include "gui/window_caption.h"
 #include "gui/window_rects.h"
-#include "gui/window_state.h"
+#include "gui/window_attributes.h"
 #include "gui/window_tree.h"
 
 namespace controls {

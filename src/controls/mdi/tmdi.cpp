@@ -24,7 +24,7 @@
 #include "gui/system_metrics.h"
 #include "gui/window.h"
 #include "gui/window_rects.h"
-#include "gui/window_state.h"
+#include "gui/window_attributes.h"
 #include "gui/window_tree.h"
 #include "os/file.h"
 #include "os/outside_names.h"

@@ -12,42 +12,42 @@
 
 #include "gui/application.h"
 #include "gui/font.h"
-#include "gui/window_state.h"
+#include "gui/window_attributes.h"
 
 namespace {
 
-QRgb windowStateRoleRgb(const QWidget& w, QPalette::ColorGroup group, QPalette::ColorRole role) {
+QRgb windowAttributesRoleRgb(const QWidget& w, QPalette::ColorGroup group, QPalette::ColorRole role) {
   return w.palette().color(group, role).rgb() & 0xFFFFFF;
 }
 
-TEST(WindowState, ColoursGoToTheTextAndPaneRolesOfTheActiveAndInactiveLooksOnly) {
+TEST(WindowAttributes, ColoursGoToTheTextAndPaneRolesOfTheActiveAndInactiveLooksOnly) {
   gui::ensureApplication();
   QWidget window;
-  const QRgb disabledText = windowStateRoleRgb(window, QPalette::Disabled, QPalette::WindowText);
-  const QRgb paneBefore = windowStateRoleRgb(window, QPalette::Active, QPalette::Window);
+  const QRgb disabledText = windowAttributesRoleRgb(window, QPalette::Disabled, QPalette::WindowText);
+  const QRgb paneBefore = windowAttributesRoleRgb(window, QPalette::Active, QPalette::Window);
   // Colours are 0x00BBGGRR: red text, leaving the pane as it is.
   gui::setWindowColors(window, 0x0000FF, gui::kNoColor);
   for (auto group : {QPalette::Active, QPalette::Inactive})
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-      EXPECT_EQ(windowStateRoleRgb(window, group, role), 0xFF0000u) << group << " " << role;
-  EXPECT_EQ(windowStateRoleRgb(window, QPalette::Active, QPalette::Window), paneBefore);
-  EXPECT_EQ(windowStateRoleRgb(window, QPalette::Disabled, QPalette::WindowText), disabledText);
+      EXPECT_EQ(windowAttributesRoleRgb(window, group, role), 0xFF0000u) << group << " " << role;
+  EXPECT_EQ(windowAttributesRoleRgb(window, QPalette::Active, QPalette::Window), paneBefore);
+  EXPECT_EQ(windowAttributesRoleRgb(window, QPalette::Disabled, QPalette::WindowText), disabledText);
   // A blue pane, the text kept.
   gui::setWindowColors(window, gui::kNoColor, 0xFF0000);
   for (auto group : {QPalette::Active, QPalette::Inactive})
     for (auto role : {QPalette::Base, QPalette::Window, QPalette::Button})
-      EXPECT_EQ(windowStateRoleRgb(window, group, role), 0x0000FFu) << group << " " << role;
-  EXPECT_EQ(windowStateRoleRgb(window, QPalette::Active, QPalette::Text), 0xFF0000u);
+      EXPECT_EQ(windowAttributesRoleRgb(window, group, role), 0x0000FFu) << group << " " << role;
+  EXPECT_EQ(windowAttributesRoleRgb(window, QPalette::Active, QPalette::Text), 0xFF0000u);
 }
 
-TEST(WindowState, NoColourOnEitherSideLeavesThePaletteUnset) {
+TEST(WindowAttributes, NoColourOnEitherSideLeavesThePaletteUnset) {
   gui::ensureApplication();
   QWidget window;
   gui::setWindowColors(window, gui::kNoColor, gui::kNoColor);
   EXPECT_FALSE(window.testAttribute(Qt::WA_SetPalette));
 }
 
-TEST(WindowState, APushButtonShowsPushedAndTakesItsCaptionColourAnotherWindowIsLeftAlone) {
+TEST(WindowAttributes, APushButtonShowsPushedAndTakesItsCaptionColourAnotherWindowIsLeftAlone) {
   gui::ensureApplication();
   QPushButton button;
   gui::setButtonPushed(button, true);
@@ -55,13 +55,13 @@ TEST(WindowState, APushButtonShowsPushedAndTakesItsCaptionColourAnotherWindowIsL
   gui::setButtonPushed(button, false);
   EXPECT_FALSE(button.isDown());
   gui::setButtonTextColor(button, 0x00FF00);
-  EXPECT_EQ(windowStateRoleRgb(button, QPalette::Active, QPalette::ButtonText), 0x00FF00u);
+  EXPECT_EQ(windowAttributesRoleRgb(button, QPalette::Active, QPalette::ButtonText), 0x00FF00u);
   QWidget plain;
   gui::setButtonPushed(plain, true);  // not a button: nothing happens
   EXPECT_FALSE(plain.testAttribute(Qt::WA_SetPalette));
 }
 
-TEST(WindowState, TheMenuBarsHeightIsTheToolkitsAndZeroWithoutOne) {
+TEST(WindowAttributes, TheMenuBarsHeightIsTheToolkitsAndZeroWithoutOne) {
   gui::ensureApplication();
   QWidget window;
   EXPECT_EQ(gui::menuBarHeight(window), 0);
@@ -71,7 +71,7 @@ TEST(WindowState, TheMenuBarsHeightIsTheToolkitsAndZeroWithoutOne) {
   EXPECT_EQ(gui::menuBarHeight(window), bar->sizeHint().height());
 }
 
-TEST(WindowState, StylesTextAndTrackSizesOfAWindow) {
+TEST(WindowAttributes, StylesTextAndTrackSizesOfAWindow) {
   gui::ensureApplication();
   QWidget window;
   auto* child = new QWidget(&window);
@@ -97,7 +97,7 @@ TEST(WindowState, StylesTextAndTrackSizesOfAWindow) {
   EXPECT_EQ(child->focusPolicy(), Qt::StrongFocus);
 }
 
-TEST(WindowState, AWindowPlacedWhereItAlreadyIsKeepsThatPlaceAndSizeWhenShown) {
+TEST(WindowAttributes, AWindowPlacedWhereItAlreadyIsKeepsThatPlaceAndSizeWhenShown) {
   gui::ensureApplication();
   QWidget window;
   const QRect made = window.geometry();
@@ -110,7 +110,7 @@ TEST(WindowState, AWindowPlacedWhereItAlreadyIsKeepsThatPlaceAndSizeWhenShown) {
   EXPECT_EQ(child->geometry(), QRect(10, 5, 60, 20));
 }
 
-TEST(WindowState, ThePictureOfAWindowIsItsClientArea) {
+TEST(WindowAttributes, ThePictureOfAWindowIsItsClientArea) {
   gui::ensureApplication();
   QWidget window;
   window.resize(64, 32);

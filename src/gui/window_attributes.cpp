@@ -1,5 +1,5 @@
 // Window styles, texts, colours and sizes over QWidget and its palette.
-#include "gui/window_state.h"
+#include "gui/window_attributes.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
