@@ -1,10 +1,6 @@
 // The date picker: grid arithmetic, the dialog and its menu.
 #include "controls/edits/calendar.h"
 
-#include <QMenuBar>
-#include <QPalette>
-#include <QPushButton>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,7 +12,9 @@
 #include "controls/labels/tsay.h"
 #include "controls/menus/tmenu.h"
 #include "gui/cursors.h"
-#include "gui/qt_text.h"
+#include "gui/window_rects.h"
+#include "gui/window_attributes.h"
+#include "gui/window_tree.h"
 
 namespace controls {
 
@@ -126,20 +124,18 @@ void QzCalendar::Fill(base::Date selected) {
     char caption[8] = "";
     if (!day.isEmpty()) std::snprintf(caption, sizeof caption, "%2d", base::dayOf(day));
     b.SetText(caption);
-    auto* push = static_cast<QPushButton*>(b.widget());
-    QPalette palette = push->palette();
-    palette.setColor(QPalette::ButtonText, gui::toQColor(calendarDayColour(day, month, selected, today)));
-    push->setPalette(palette);
+    QWidget* push = b.widget();
+    gui::setButtonTextColor(*push, calendarDayColour(day, month, selected, today));
     std::string tip;
     if (day == today) tip = "Hoy";
     if (day == selected) {
       tip = "Selección";
       nPressed = i;
     }
-    push->setDown(day == selected);
+    gui::setButtonPushed(*push, day == selected);
     b.cToolTip = tip;
-    push->setToolTip(gui::toQString(tip));
-    push->setEnabled(!day.isEmpty());
+    gui::setToolTip(*push, tip);
+    gui::enableWindow(*push, !day.isEmpty());
   }
 }
 
@@ -161,7 +157,8 @@ bool MOVECALENDAR(QzCalendar& cal, int nMovement, const std::function<void(base:
   }
   const base::Date moved = calendarMove(from, nMovement, days);
   if (!inYears(moved)) return false;
-  if (cal.nPressed >= 0) static_cast<QPushButton*>(cal.aDays[cal.nPressed]->widget())->setDown(false);
+  if (cal.nPressed >= 0)
+    if (QWidget* pressed = cal.aDays[cal.nPressed]->widget()) gui::setButtonPushed(*pressed, false);
   cal.dDate = moved;
   cal.oSay->SetText(DDATETOSTRING(moved));
   cal.Fill(moved);
@@ -200,11 +197,14 @@ void BUILDMENU(QzCalendar& cal, const std::function<void(base::Date)>& bChange) 
   cal.oMenu->Activate(*cal.oDlg);
   // The bar sits over the top of the dialog: the dialog grows by its height and its controls move
   // down under it.
-  if (auto* bar = window->findChild<QMenuBar*>()) {
-    const int h = bar->sizeHint().height();
+  if (const int h = window ? gui::menuBarHeight(*window) : 0; h > 0) {
     for (auto& control : cal.oDlg->aControls)
-      if (QWidget* w = control->widget()) w->move(w->x(), w->y() + h);
-    window->resize(window->width(), window->height() + h);
+      if (QWidget* w = control->widget()) {
+        const gui::Rect r = gui::childRect(*w);
+        gui::setWindowPosition(*w, {r.left, r.top + h});
+      }
+    const gui::Rect r = gui::childRect(*window);
+    gui::setWindowSize(*window, r.width(), r.height() + h);
   }
 }
 

@@ -1,9 +1,6 @@
 // TWindow: data, look and the window procedure.
 #include "controls/kit/twindow.h"
 
-#include <QPalette>
-#include <QPixmap>
-
 #include <algorithm>
 
 #include "base/registry.h"
@@ -24,10 +21,11 @@
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
 #include "gui/dialog_window.h"
-#include "gui/qt_text.h"
 #include "gui/screen.h"
 #include "gui/system_metrics.h"
 #include "gui/window_classes.h"
+#include "gui/window_rects.h"
+#include "gui/window_attributes.h"
 #include "gui/window_tree.h"
 
 namespace controls {
@@ -57,8 +55,9 @@ std::shared_ptr<TWindow> TWindow::New(int nTop, int nLeft, int nBottom, int nRig
   w->cCaption = std::string(cTitle);
   auto* window = new gui::DialogWindow(oWnd ? oWnd->widget() : nullptr);
   window->setTitle(cTitle);
-  window->setGeometry(nLeft, nTop, std::max(0, nRight - nLeft - 2 * gui::kDialogFrame),
-                      std::max(0, nBottom - nTop - gui::kCaptionHeight - 2 * gui::kDialogFrame));
+  const int width = std::max(0, nRight - nLeft - 2 * gui::kDialogFrame);
+  const int height = std::max(0, nBottom - nTop - gui::kCaptionHeight - 2 * gui::kDialogFrame);
+  gui::setWindowPos(*window, {nTop, nLeft, nTop + height, nLeft + width});
   w->attach(window, true);
   return w;
 }
@@ -114,14 +113,15 @@ int TWindow::Activate(bool lCentered, bool) {
     dw->restart();
     dw->onStart = bStart;
   }
-  if (lCentered && widget_->isWindow()) {
-    QWidget* owner = oWnd ? oWnd->widget() : nullptr;
-    const QRect area = owner ? owner->frameGeometry() : gui::toQRect(gui::screenRect());
-    widget_->move(area.left() + (area.width() - widget_->width()) / 2,
-                  area.top() + (area.height() - widget_->height()) / 2);
+  if (lCentered && gui::isTopLevelWindow(*widget_.data())) {
+    const QWidget* owner = oWnd ? oWnd->widget() : nullptr;
+    const gui::Rect area = owner ? gui::windowRect(*owner) : gui::screenRect();
+    const gui::Rect own = gui::childRect(*widget_.data());
+    gui::setWindowPosition(*widget_.data(), {area.left + (area.width() - own.width()) / 2,
+                                             area.top + (area.height() - own.height()) / 2});
   }
-  widget_->show();
-  if (outer_) outer_->show();
+  gui::showWindow(*widget_.data(), true);
+  if (outer_) gui::showWindow(*outer_.data(), true);
   gui::runPendingEvents();
   return 0;
 }
@@ -159,13 +159,13 @@ void TWindow::SetText(std::string_view cText) {
   cCaption = std::string(cText);
   if (!widget_) return;
   if (auto* c = dynamic_cast<gui::ControlWidget*>(widget_.data())) c->setText(cText);
-  else widget_->setWindowTitle(gui::toQString(cText));
+  else gui::setWindowText(*widget_.data(), cText);
 }
 
 std::string TWindow::GetText() const {
   if (!widget_) return cCaption;
   if (auto* c = dynamic_cast<gui::ControlWidget*>(widget_.data())) return c->text();
-  return gui::fromQString(widget_->windowTitle());
+  return gui::windowText(*widget_.data());
 }
 
 void TWindow::SetFocus() {
@@ -189,7 +189,7 @@ void TWindow::applyLook() {
     const gui::Font& f = oFont->font();
     if (auto* dw = dialogWindow()) dw->setDialogFont(f);
     else if (auto* c = dynamic_cast<gui::ControlWidget*>(widget_.data())) c->setControlFont(f);
-    else widget_->setFont(f.qfont());
+    else gui::setWindowFont(*widget_.data(), f);
   }
   if (auto* painted = dynamic_cast<gui::PaintedControl*>(widget_.data())) {
     painted->setColors(nClrText, nClrPane);
@@ -200,33 +200,29 @@ void TWindow::applyLook() {
     else if (nClrPane != gui::kNoColor) window->setBackground(gui::Brush::solid(nClrPane));
   }
   const bool paintsItself = dynamic_cast<gui::Window*>(widget_.data()) != nullptr;
-  if (nClrText == gui::kNoColor && (nClrPane == gui::kNoColor || paintsItself)) return;
-  QPalette p = widget_->palette();
-  auto set = [&p](QPalette::ColorRole role, gui::Color c) {
-    p.setColor(QPalette::Active, role, gui::toQColor(c));
-    p.setColor(QPalette::Inactive, role, gui::toQColor(c));
-  };
-  if (nClrText != gui::kNoColor)
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) set(role, nClrText);
-  if (nClrPane != gui::kNoColor && !paintsItself)
-    for (auto role : {QPalette::Base, QPalette::Window, QPalette::Button}) set(role, nClrPane);
-  widget_->setPalette(p);
+  // A window that paints itself has its pane from its brush above.
+  gui::setWindowColors(*widget_.data(), nClrText, paintsItself ? gui::kNoColor : nClrPane);
 }
 
 void TWindow::Move(int nTopPx, int nLeftPx, int nWidthPx, int nHeightPx) {
   QWidget* placed = placedWidget();
   if (!placed) return;
-  int w = nWidthPx < 0 ? placed->width() : nWidthPx;
-  int h = nHeightPx < 0 ? placed->height() : nHeightPx;
-  placed->setGeometry(nLeftPx, nTopPx, w, h);
+  const gui::Rect now = gui::childRect(*placed);
+  const int w = nWidthPx < 0 ? now.width() : nWidthPx;
+  const int h = nHeightPx < 0 ? now.height() : nHeightPx;
+  gui::setWindowPos(*placed, {nTopPx, nLeftPx, nTopPx + h, nLeftPx + w});
 }
 
-int TWindow::nTop() const { return placedWidget() ? placedWidget()->y() : 0; }
-int TWindow::nLeft() const { return placedWidget() ? placedWidget()->x() : 0; }
-int TWindow::nWidth() const { return placedWidget() ? placedWidget()->width() : 0; }
-int TWindow::nHeight() const { return placedWidget() ? placedWidget()->height() : 0; }
-bool TWindow::IsVisible() const { return placedWidget() && !placedWidget()->isHidden(); }
-bool TWindow::IsEnabled() const { return widget_ && widget_->isEnabled(); }
+namespace {
+gui::Rect placedRect(const QWidget* placed) { return placed ? gui::childRect(*placed) : gui::Rect{}; }
+}  // namespace
+
+int TWindow::nTop() const { return placedRect(placedWidget()).top; }
+int TWindow::nLeft() const { return placedRect(placedWidget()).left; }
+int TWindow::nWidth() const { return placedRect(placedWidget()).width(); }
+int TWindow::nHeight() const { return placedRect(placedWidget()).height(); }
+bool TWindow::IsVisible() const { return placedWidget() && gui::hasVisibleStyle(*placedWidget()); }
+bool TWindow::IsEnabled() const { return widget_ && gui::isWindowEnabled(*widget_.data()); }
 
 TMsgBar* TWindow::msgBar() const {
   for (const TWindow* w = this; w; w = w->oWnd)
@@ -266,7 +262,7 @@ void TWindow::switchBlackLook(bool lOn) {
 
 bool TWindow::HardCopy(int nScale) {
   if (!widget_ || !windowPrinter()) return false;
-  const gui::Bitmap picture(widget_->grab().toImage());
+  const gui::Bitmap picture = gui::windowPicture(*widget_.data());
   return windowPrinter()(picture, cCaption, std::max(nScale, 1));
 }
 

@@ -2,19 +2,20 @@
 // windows' methods are declared in tmdi.h).
 #include "controls/mdi/mdi_classic.h"
 
-#include <QTimer>
-#include <QWidget>
-
 #include <algorithm>
 #include <cmath>
 
 #include "controls/mdi/mdi_tabs_actions.h"
 #include "controls/mdi/tmdi.h"
 #include "gui/device_context.h"
+#include "gui/posted_call.h"
 #include "gui/system_metrics.h"
 #include "gui/text_layout.h"
 #include "gui/window.h"
 #include "gui/window_caption.h"
+#include "gui/window_rects.h"
+#include "gui/window_attributes.h"
+#include "gui/window_tree.h"
 
 namespace controls {
 
@@ -124,7 +125,7 @@ gui::Point mdiDragPosition(gui::Point grip, gui::Point mouse, int areaWidth, int
 QWidget* TMdiChild::makeClassicFrame(QWidget* area, int nTop, int nLeft, int nWidth, int nHeight) {
   auto* outer = new gui::Window(area);
   outer->setTitle(cCaption);
-  outer->setGeometry(nLeft, nTop, nWidth, nHeight);
+  gui::setWindowPos(*outer, {nTop, nLeft, nTop + nHeight, nLeft + nWidth});
   TMdiChild* self = this;
   outer->setHandler([self](const gui::Message& m) { return self->frameEvent(m.id, m.wParam, m.lParam); });
   outer_ = outer;
@@ -136,7 +137,7 @@ bool TMdiChild::isActiveChild() const {
 }
 
 void TMdiChild::refreshFrame() {
-  if (outer_) outer_->update();
+  if (outer_) gui::invalidateWindow(*outer_.data());
 }
 
 std::optional<gui::LResult> TMdiChild::frameEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
@@ -144,7 +145,8 @@ std::optional<gui::LResult> TMdiChild::frameEvent(unsigned nMsg, gui::WParam nWP
   if (!outer) return std::nullopt;
   const int x = gui::xOfLParam(nLParam);
   const int y = gui::yOfLParam(nLParam);
-  const auto hit = [&] { return mdiFrameHit(outer->width(), outer->height(), x, y); };
+  const gui::Rect frame = gui::childRect(*outer);
+  const auto hit = [&] { return mdiFrameHit(frame.width(), frame.height(), x, y); };
   const auto isBox = [](MdiFrameHitKind k) {
     return k == MdiFrameHitKind::MinBox || k == MdiFrameHitKind::MaxBox || k == MdiFrameHitKind::CloseBox;
   };
@@ -153,13 +155,12 @@ std::optional<gui::LResult> TMdiChild::frameEvent(unsigned nMsg, gui::WParam nWP
       return 1;  // the frame paints every pixel of its own
     case gui::WM_PAINT:
       if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam))
-        paintMdiFrame(*dc, outer->width(), outer->height(), cCaption, isActiveChild(),
+        paintMdiFrame(*dc, frame.width(), frame.height(), cCaption, isActiveChild(),
                       framePressed_ == frameOver_ ? framePressed_ : MdiFrameHitKind::Outside);
       return 0;
     case gui::WM_SIZE:
       if (widget_) {
-        const gui::Rect c = mdiFrameParts(outer->width(), outer->height()).client;
-        widget_->setGeometry(c.left, c.top, c.width(), c.height());
+        gui::setWindowPos(*widget_.data(), mdiFrameParts(frame.width(), frame.height()).client);
       }
       return 0;
     case gui::WM_LBUTTONDOWN: {
@@ -177,9 +178,10 @@ std::optional<gui::LResult> TMdiChild::frameEvent(unsigned nMsg, gui::WParam nWP
     }
     case gui::WM_MOUSEMOVE:
       if (framePressed_ == MdiFrameHitKind::Caption && (nWParam & gui::MK_LBUTTON)) {
-        QWidget* area = outer->parentWidget();
+        const QWidget* area = gui::parentWindow(outer);
+        const gui::Rect areaRect = area ? gui::childRect(*area) : gui::Rect{};
         const gui::Point mouse{nLeft() + x, nTop() + y};
-        const gui::Point to = mdiDragPosition(frameGrip_, mouse, area ? area->width() : 0, area ? area->height() : 0);
+        const gui::Point to = mdiDragPosition(frameGrip_, mouse, areaRect.width(), areaRect.height());
         Move(to.y, to.x);
       } else if (isBox(framePressed_)) {
         // A pressed box shows pushed only while the mouse stays on it.
@@ -227,7 +229,7 @@ class MdiIcon : public TWindow {
     auto* window = new gui::Window(parent);
     window->setTitle(child.cCaption);
     window->setBackground(gui::Brush::solid(gui::getSysColor(gui::COLOR_INACTIVECAPTION)));
-    window->resize(kMdiIconWidth, kMdiIconHeight);
+    gui::setWindowSize(*window, kMdiIconWidth, kMdiIconHeight);
     icon->attach(window, true);
     TMdiChild* owner = &child;
     icon->bPainted = [icon = icon.get()](gui::DeviceContext& dc) { icon->paintCaption(dc); };
@@ -255,7 +257,7 @@ class MdiIcon : public TWindow {
 void TMdiChild::Iconize() {
   if (lIconic || isEnded() || !widget_) return;
   rcRestore = {nTop(), nLeft(), nWidth(), nHeight()};
-  QWidget* parent = placedWidget()->parentWidget();
+  QWidget* parent = gui::parentWindow(placedWidget());
   oIcon = MdiIcon::New(*this, parent);
   lIconic = true;
   Hide();
@@ -280,7 +282,7 @@ void TMdiChild::Restore() {
     (void)oIcon->End();
     // The bar may be the window whose double click is running now: it is let go once the event
     // is over, not under its own feet.
-    QTimer::singleShot(0, [bar = std::move(oIcon)] {});
+    gui::postCall([bar = std::move(oIcon)] {});
     oIcon.reset();
   }
   Move(rcRestore.top, rcRestore.left, rcRestore.width, rcRestore.height);
@@ -336,7 +338,7 @@ int TMdiFrame::Cascade() {
   const std::vector<Placement> cells = cascadeClassic(area.width, area.height, static_cast<int>(windows.size()));
   for (std::size_t i = 0; i < cells.size(); ++i) {
     windows[i]->Move(cells[i].top, cells[i].left, cells[i].width, cells[i].height);
-    if (QWidget* w = windows[i]->placedWidget()) w->raise();
+    if (QWidget* w = windows[i]->placedWidget()) gui::bringToFront(*w);
   }
   if (!windows.empty() && oWndClient) oWndClient->ChildActivate(windows.back());
   return static_cast<int>(cells.size());
@@ -370,7 +372,7 @@ int TMdiFrame::ArrangeIcons() {
     if (!child->lIconic || !child->oIcon) continue;
     const Placement p = iconSlot(w, h, index++);
     child->oIcon->Move(p.top, p.left, p.width, p.height);
-    if (QWidget* icon = child->oIcon->widget()) icon->raise();
+    if (QWidget* icon = child->oIcon->widget()) gui::bringToFront(*icon);
   }
   return index;
 }

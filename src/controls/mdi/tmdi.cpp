@@ -3,10 +3,6 @@
 // Sections: the tab strip; module state and atoms; the frame; the client; the children.
 #include "controls/mdi/tmdi.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QSignalBlocker>
-
 #include <algorithm>
 #include <map>
 #include <utility>
@@ -24,9 +20,12 @@
 #include "gui/application.h"
 #include "gui/device_context.h"
 #include "gui/modal.h"
-#include "gui/qt_text.h"
+#include "gui/screen.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
+#include "gui/window_rects.h"
+#include "gui/window_attributes.h"
+#include "gui/window_tree.h"
 #include "os/file.h"
 #include "os/outside_names.h"
 
@@ -318,7 +317,7 @@ std::shared_ptr<TMdiFrame> TMdiFrame::New(int nWidth, int nHeight, std::string_v
   frame->cCaption = std::string(cTitle);
   auto* window = new gui::Window(nullptr);
   window->setTitle(cTitle);
-  window->resize(nWidth, nHeight);
+  gui::setWindowSize(*window, nWidth, nHeight);
   frame->attach(window, true);
   // The main window's colour set, unless a look already made one.
   if (!OCOLOR()) (void)INITCOLOR(frame.get());
@@ -347,7 +346,7 @@ std::shared_ptr<TMdiFrame> TMdiFrame::New(int nWidth, int nHeight, std::string_v
     // The desktop tab brings the adopted dashboard window to the front.
     if (raw->oDashBoard) {
       raw->oDashBoard->Show();
-      if (QWidget* w = raw->oDashBoard->widget()) w->raise();
+      if (QWidget* w = raw->oDashBoard->widget()) gui::bringToFront(*w);
     }
   };
   installTabsActions(*raw);
@@ -372,8 +371,8 @@ std::vector<TMdiChild*> TMdiFrame::children() const {
 
 int TMdiFrame::menuHeight() const {
   if (lFullScreen || !oMenu) return 0;
-  QWidget* bar = oMenu->menu().widget();
-  return bar && !bar->isHidden() ? bar->height() : 0;
+  const QWidget* bar = oMenu->menu().widget();
+  return bar && gui::hasVisibleStyle(*bar) ? gui::childRect(*bar).height() : 0;
 }
 
 Placement TMdiFrame::clientArea() const {
@@ -419,12 +418,13 @@ int TMdiFrame::ReSize(bool lHideShow) {
   if (in.look != LookKind::Classic) {
     if (oTabs) oTabs->setDesktop(oDashBoard != nullptr);
     if (oTabs) {
-      QWidget* strip = static_cast<QWidget*>(oTabs->widget());
+      QWidget& strip = *oTabs->widget();
       if (layout_.tabsVisible) {
-        strip->setGeometry(layout_.tabs.left, layout_.tabs.top, layout_.tabs.width, layout_.tabs.height);
-        strip->show();
+        const Placement& t = layout_.tabs;
+        gui::setWindowPos(strip, {t.top, t.left, t.top + t.height, t.left + t.width});
+        gui::showWindow(strip, true);
       } else {
-        strip->hide();
+        gui::showWindow(strip, false);
       }
     }
     if (oDashBoard)
@@ -477,7 +477,7 @@ void TMdiFrame::colourMenuBar(bool black) {
   else oMenu->DelMenuItem(TMenu::kHeightItemId);
   SETCOLORMENUBAR(this, *oMenu, menuBarLook.barColour, false);
   applyMenuLook(*oMenu);  // the bar's items: black with white text, or white with black text
-  if (QWidget* bar = oMenu->menu().widget()) bar->update();
+  if (QWidget* bar = oMenu->menu().widget()) gui::invalidateWindow(*bar);
 }
 
 void TMdiFrame::switchBlackLook(bool lOn) {
@@ -522,7 +522,7 @@ void TMdiFrame::switchBlackLook(bool lOn) {
   }
   ReSize();
   if (oMenu)
-    if (QWidget* bar = oMenu->menu().widget()) bar->update();
+    if (QWidget* bar = oMenu->menu().widget()) gui::invalidateWindow(*bar);
 }
 
 int TMdiFrame::Activate(bool lCentered, bool lNoWait) {
@@ -534,8 +534,8 @@ int TMdiFrame::Activate(bool lCentered, bool lNoWait) {
   if (state().blackLookReader) black = state().blackLookReader().value_or(false);
   SetBlackLook(black, true);
   if (widget_) {
-    widget_->setMinimumSize(kFrameMinWidth, kFrameMinHeight);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) widget_->setMaximumSize(screen->size());
+    const gui::Rect screen = gui::screenRect();
+    gui::setTrackSizes(*widget_.data(), {kFrameMinWidth, kFrameMinHeight}, {screen.width(), screen.height()});
   }
   const int answer = TWindow::Activate(lCentered, lNoWait);
   // The main frame of the 2007 look starts and adopts the dashboard program. The shell registers
@@ -580,23 +580,25 @@ int TMdiFrame::FullScreen() {
     else w->Hide();
   };
   if (!lFullScreen) {
-    const QRect client = widget_->geometry();  // without the window manager's frame, as setGeometry takes it
-    savedRect_ = {client.y(), client.x(), client.width(), client.height()};
-    if (QScreen* screen = QGuiApplication::primaryScreen()) widget_->setGeometry(screen->availableGeometry());
+    // Without the window manager's frame, as setWindowPos puts it back.
+    const gui::Rect client = gui::childRect(*widget_.data());
+    savedRect_ = {client.top, client.left, client.width(), client.height()};
+    gui::setWindowPos(*widget_.data(), gui::screenWorkArea());
     oXMenu = oMenu;
-    if (oMenu && oMenu->menu().widget()) oMenu->menu().widget()->hide();
+    if (oMenu && oMenu->menu().widget()) gui::showWindow(*oMenu->menu().widget(), false);
     setVisible(oPanelLeft, false);
     setVisible(oSplit, false);
     setVisible(oBar.get(), false);
     if (look10) setVisible(oFavorBar.get(), false);
-    if (oTabs) static_cast<QWidget*>(oTabs->widget())->hide();
+    if (oTabs) gui::showWindow(*oTabs->widget(), false);
     lFullScreen = true;
-    widget_->setWindowFlag(Qt::FramelessWindowHint, true);
+    gui::setWindowFramed(*widget_.data(), false);
     ReSize();
   } else {
-    widget_->setWindowFlag(Qt::FramelessWindowHint, false);
-    widget_->setGeometry(savedRect_.left, savedRect_.top, savedRect_.width, savedRect_.height);
-    if (oXMenu && oXMenu->menu().widget()) oXMenu->menu().widget()->show();
+    gui::setWindowFramed(*widget_.data(), true);
+    gui::setWindowPos(*widget_.data(), {savedRect_.top, savedRect_.left, savedRect_.top + savedRect_.height,
+                                      savedRect_.left + savedRect_.width});
+    if (oXMenu && oXMenu->menu().widget()) gui::showWindow(*oXMenu->menu().widget(), true);
     oXMenu.reset();
     if (!look10) {
       setVisible(oPanelLeft, true);
@@ -608,7 +610,7 @@ int TMdiFrame::FullScreen() {
     lFullScreen = false;
     ReSize();  // shows the tab strip again when it has tabs
   }
-  widget_->show();
+  gui::showWindow(*widget_.data(), true);
   return 1;
 }
 
@@ -639,7 +641,7 @@ std::shared_ptr<TMdiClient> TMdiClient::New(TMdiFrame& frame) {
   auto* window = new gui::Window(frame.widget());
   window->setBackground(gui::Brush::solid(0xABABAB));
   client->attach(window, false);  // deleted with the frame's window
-  window->show();
+  gui::showWindow(*window, true);
   client->EventNotificationMessage = REGISTERWINDOWMESSAGEU("EventNotificationMessage");
   client->F11PressedNotificationMessage = REGISTERWINDOWMESSAGEU("F11PressedNotificationMessage");
   return client;
@@ -648,7 +650,7 @@ std::shared_ptr<TMdiClient> TMdiClient::New(TMdiFrame& frame) {
 void TMdiClient::ChildActivate(TMdiChild* child) {
   TMdiChild* before = active_;
   active_ = child;
-  if (child && child->placedWidget()) child->placedWidget()->raise();
+  if (child && child->placedWidget()) gui::bringToFront(*child->placedWidget());
   // The captions change their tints.
   if (before && before != child) before->refreshFrame();
   if (child) child->refreshFrame();
@@ -708,13 +710,12 @@ std::shared_ptr<TMdiChild> TMdiChild::New(int nTop, int nLeft, int nBottom, int 
   window->setTitle(cTitle);
   window->setBackground(gui::Brush::solid(0xFFFFFF));
   if (outer) {
-    const gui::Rect c = mdiFrameParts(width, height).client;
-    window->setGeometry(c.left, c.top, c.width(), c.height());
-    window->show();  // seen with its frame
+    gui::setWindowPos(*window, mdiFrameParts(width, height).client);
+    gui::showWindow(*window, true);  // seen with its frame
   } else {
-    window->setGeometry(nLeft, nTop, width, height);
+    gui::setWindowPos(*window, {nTop, nLeft, nTop + height, nLeft + width});
   }
-  window->setFocusPolicy(Qt::StrongFocus);
+  gui::setTakesFocus(*window);
   child->attach(window, true);
   if (frame && frame->oWndClient) {
     frame->oWndClient->children_.push_back(child);
@@ -860,7 +861,7 @@ bool TMdiChild::Print() {
 
 std::optional<gui::LResult> TMdiChild::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
   if (nMsg == gui::WM_KEYDOWN) {
-    const bool ctrl = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
+    const bool ctrl = gui::controlKeyState();
     if (auto answer = KeyDown(static_cast<int>(nWParam), ctrl)) return answer;
   } else if (nMsg == gui::WM_CHAR) {
     if (auto answer = KeyChar(static_cast<int>(nWParam))) return answer;

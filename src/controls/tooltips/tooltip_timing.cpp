@@ -2,14 +2,13 @@
 // rich tooltip after the delay, or at once while tooltips are showing.
 #include "controls/tooltips/tooltip_timing.h"
 
-#include <QEvent>
-#include <QObject>
-#include <QTimer>
-#include <QWidget>
-#include <unordered_map>
+#include <algorithm>
+#include <memory>
 
 #include "controls/kit/twindow.h"
 #include "controls/tooltips/tc5tooltip.h"
+#include "gui/tooltip_watch.h"
+#include "gui/timer.h"
 
 namespace controls {
 
@@ -17,36 +16,9 @@ namespace {
 
 constexpr int kDefaultDelay = 900;
 
-class ToolTipWatcher : public QObject {
- public:
-  ToolTipWatcher() {
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [] { toolTipDelayElapsed(); });
-  }
-
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    auto it = windows.find(watched);
-    if (it == windows.end()) return false;
-    TWindow& w = *it->second;
-    switch (e->type()) {
-      case QEvent::Enter:
-        CheckToolTip(w);
-        break;
-      case QEvent::Leave:
-        LeaveToolTip(w);
-        break;
-      case QEvent::FocusOut:
-      case QEvent::Hide:
-        if (owns(w)) endShowing();
-        break;
-      case QEvent::ToolTip:
-        // The rich tooltip stands for the toolkit's plain one.
-        return !w.cToolTip.empty();
-      default:
-        break;
-    }
-    return false;
-  }
+struct ToolTipWatcher {
+  // The delay's timer; its step stops it, so it runs out once per start.
+  ToolTipWatcher() : timer(kDefaultDelay, [] { toolTipDelayElapsed(); }) {}
 
   // The delay or the tooltip shown is this window's.
   bool owns(const TWindow& w) const {
@@ -62,20 +34,40 @@ class ToolTipWatcher : public QObject {
     HideToolTip();
   }
 
-  std::unordered_map<QObject*, TWindow*> windows;
-  QTimer timer;
+  void startDelay() {
+    timer.setInterval(delay);
+    timer.start();
+  }
+
+  gui::Timer timer;
   TWindow* pending = nullptr;  // the window whose delay runs
   bool showing = false;        // a tooltip has shown and the mouse has not left the tooltip windows
   int delay = kDefaultDelay;
 };
 
 ToolTipWatcher& watcher() {
-  static ToolTipWatcher* w = new ToolTipWatcher;  // lives as long as the widgets it watches
+  static ToolTipWatcher* w = new ToolTipWatcher;  // lives as long as the windows it watches
   return *w;
 }
 
-// The tooltip's own pop-up is a window too, but the mouse over it changes nothing.
-bool isTooltipWindow(const QWidget* widget) { return widget && widget->windowType() == Qt::ToolTip; }
+// Answers whether the window keeps the event: the rich tooltip stands for the toolkit's plain one.
+bool toolTipEvent(TWindow& w, gui::ToolTipEventKind kind) {
+  switch (kind) {
+    case gui::ToolTipEventKind::Enter:
+      CheckToolTip(w);
+      return false;
+    case gui::ToolTipEventKind::Leave:
+      LeaveToolTip(w);
+      return false;
+    case gui::ToolTipEventKind::FocusLost:
+    case gui::ToolTipEventKind::Hidden:
+      if (watcher().owns(w)) watcher().endShowing();
+      return false;
+    case gui::ToolTipEventKind::ToolTip:
+      return !w.cToolTip.empty();
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -84,27 +76,16 @@ void setToolTipDelay(int milliseconds) { watcher().delay = std::max(0, milliseco
 
 void watchToolTip(TWindow& oWnd) {
   QWidget* widget = oWnd.widget();
-  if (!widget || isTooltipWindow(widget)) return;
-  ToolTipWatcher& w = watcher();
-  if (!w.windows.emplace(widget, &oWnd).second) {
-    w.windows[widget] = &oWnd;
-    return;
-  }
-  widget->installEventFilter(&w);
-  QObject::connect(widget, &QObject::destroyed, &w, [widget] { watcher().windows.erase(widget); });
+  // The tooltip's own pop-up is a window too, but the mouse over it changes nothing.
+  if (!widget || gui::isToolTipWindow(*widget)) return;
+  TWindow* window = &oWnd;
+  gui::watchToolTipEvents(*widget, window, [window](gui::ToolTipEventKind kind) { return toolTipEvent(*window, kind); });
 }
 
 void forgetToolTip(TWindow& oWnd) {
   ToolTipWatcher& w = watcher();
   if (w.owns(oWnd)) w.endShowing();
-  for (auto it = w.windows.begin(); it != w.windows.end();) {
-    if (it->second == &oWnd) {
-      it->first->removeEventFilter(&w);
-      it = w.windows.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  gui::unwatchToolTipEvents(&oWnd);
 }
 
 bool CheckToolTip(TWindow& oWnd) {
@@ -122,7 +103,7 @@ bool CheckToolTip(TWindow& oWnd) {
     return true;
   }
   w.pending = &oWnd;
-  w.timer.start(w.delay);
+  w.startDelay();
   return true;
 }
 
