@@ -132,4 +132,12 @@ bool openForReading(std::string_view cFile, std::string_view cAlias) {
   return openTable(cFile, options, 1, 1);
 }
 
+bool openOwnForReading(std::string_view cFile, std::string_view cAlias) {
+  dbf::UseOptions options;
+  options.alias = std::string(cAlias);
+  options.exclusive = true;
+  options.readOnly = true;
+  return openTable(cFile, options, 1, 1);
+}
+
 }  // namespace frame
