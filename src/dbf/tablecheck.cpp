@@ -39,12 +39,11 @@ std::optional<std::string> badField(const TableLayout& layout) {
 // The first memo of a record that cannot be read as stored: its pointer is not a block number, points
 // into the memo header or past the end of the file, or its length runs past the end ("record 2, field
 // MNOTAS: memo at block 40 claims 2147483648 bytes, ..."). Records marked deleted are not looked at:
-// nobody reads them as data. Only the block headers are read, in record order.
-std::optional<std::string> damagedMemo(const std::string& dbfPath, const TableLayout& layout, MemoFile& memo) {
+// nobody reads them as data. Only the block headers are read, in record order, through the open the
+// header was read by.
+std::optional<std::string> damagedMemo(os::OpenFile& file, const TableLayout& layout, MemoFile& memo) {
   const TableHeader& h = layout.header;
   if (h.recordLength == 0 || layout.usableRecords == 0) return std::nullopt;
-  std::optional<os::OpenFile> file = os::OpenFile::open(dbfPath, os::AccessMode::ReadOnly, os::ShareMode::Shared);
-  if (!file) return "cannot be opened (" + os::lastSystemError().message() + ")";
   std::vector<const Field*> memos;
   for (const Field& f : layout.fields) {
     if (f.isMemo()) memos.push_back(&f);
@@ -55,7 +54,7 @@ std::optional<std::string> damagedMemo(const std::string& dbfPath, const TableLa
     const std::uint32_t count = std::min(perRead, layout.usableRecords - first + 1);
     records.resize(static_cast<std::size_t>(count) * h.recordLength);
     const std::int64_t offset = h.headerLength + static_cast<std::int64_t>(first - 1) * h.recordLength;
-    const std::optional<std::size_t> got = file->readAt(offset, records.data(), records.size());
+    const std::optional<std::size_t> got = file.readAt(offset, records.data(), records.size());
     if (!got || *got < records.size()) return "record " + std::to_string(first) + " cannot be read";
     for (std::uint32_t i = 0; i < count; ++i) {
       const char* record = records.data() + static_cast<std::size_t>(i) * h.recordLength;
@@ -90,7 +89,6 @@ std::optional<std::string> damageOf(std::string_view path) {
   const std::optional<std::size_t> got = file->readAt(0, head.data(), head.size());
   if (!got) return name + ": its header cannot be read (" + os::lastSystemError().message() + ")";
   head.resize(*got);
-  (void)file->close();
 
   std::string fatal;
   const std::optional<TableLayout> layout = readTableLayout(head, *size, &fatal);
@@ -107,18 +105,21 @@ std::optional<std::string> damageOf(std::string_view path) {
   if (!hasMemo) return std::nullopt;
   const std::string memoPath = companionPath(dbfPath, "fpt");
   const std::string memoName = fileNameOf(memoPath);
-  if (!os::fileExists(memoPath)) return name + ": its memo file " + memoName + " is missing";
+  // The memo file is opened once: a missing one is told by the open's own error rather than by a
+  // look-up before it.
   std::string damage;
   std::unique_ptr<MemoFile> memo = MemoFile::open(memoPath, false, true, &damage);
   if (!memo) {
+    if (damage.empty() && (os::lastError() == os::ERROR_FILE_NOT_FOUND || os::lastError() == os::ERROR_PATH_NOT_FOUND)) {
+      return name + ": its memo file " + memoName + " is missing";
+    }
     return memoName + ": " + (damage.empty() ? "cannot be opened (" + os::lastSystemError().message() + ")" : damage);
   }
   if (!memo->problems().empty()) return memoName + ": " + memo->problems().front();
   // The blocks in use end where the next free block starts; a file that does not reach into the last
   // of them was cut short, and the memos stored there would read short or empty. (Engines differ in
   // whether they pad the last block, so only its first byte is required.)
-  std::optional<os::OpenFile> memoFile = os::OpenFile::open(memoPath, os::AccessMode::ReadOnly, os::ShareMode::Shared);
-  const std::optional<std::int64_t> memoSize = memoFile ? memoFile->size() : std::nullopt;
+  const std::optional<std::int64_t> memoSize = os::fileSize(memoPath);
   if (!memoSize) return memoName + ": its size cannot be read (" + os::lastSystemError().message() + ")";
   const std::int64_t usedUpTo = (static_cast<std::int64_t>(memo->nextFreeBlock()) - 1) * memo->blockSize();
   if (memo->nextFreeBlock() > firstMemoBlock(memo->blockSize()) && *memoSize <= usedUpTo) {
@@ -126,7 +127,7 @@ std::optional<std::string> damageOf(std::string_view path) {
            std::to_string(memo->blockSize()) + " bytes lies past the end of the file (" + std::to_string(*memoSize) +
            " bytes)";
   }
-  if (std::optional<std::string> memoDamage = damagedMemo(dbfPath, *layout, *memo)) return name + ": " + *memoDamage;
+  if (std::optional<std::string> memoDamage = damagedMemo(*file, *layout, *memo)) return name + ": " + *memoDamage;
   return std::nullopt;
 }
 

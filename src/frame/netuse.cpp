@@ -81,14 +81,24 @@ std::string indexFileOf(std::string_view tablePath) {
 
 namespace {
 
+// Whether the index file of a table just opened is there (folder and name of cFile, INDEXEXT()). For
+// the engine's own extension the open has just looked for that very file: its orders are there
+// exactly when the file is and could be read, and an index without orders selects nothing anyway,
+// so the answer is the area's, without a look-up of the file again.
+bool hasIndexFile(const dbf::WorkArea& area, std::string_view cFile) {
+  const std::string extension = INDEXEXT();
+  if (base::lower(extension) == ".cdx") return area.orderCount() > 0;
+  return os::fileExists(withoutExtension(base::trim(cFile)) + extension);
+}
+
 bool openTable(std::string_view cFile, const dbf::UseOptions& options, double nSeconds, int nOrder) {
   if (nSeconds < 0) return false;
   {
     // The table, its memo, its index and its marks are looked up several times each by one open.
     const os::LookupScope lookups;
     if (dbf::useTable(cFile, options)) {
-      if (os::fileExists(indexFileOf(cFile))) {
-        if (dbf::WorkArea* area = dbf::currentArea()) (void)area->setOrderNumber(nOrder);
+      if (dbf::WorkArea* area = dbf::currentArea(); area != nullptr && hasIndexFile(*area, cFile)) {
+        (void)area->setOrderNumber(nOrder);
       }
       return true;
     }
@@ -119,6 +129,14 @@ bool openForReading(std::string_view cFile, std::string_view cAlias) {
   // Another installation's indexes were written by another engine: their tag lists are read and
   // the tags built in memory, so every seek into these tables finds what the records hold.
   options.foreignIndex = true;
+  return openTable(cFile, options, 1, 1);
+}
+
+bool openOwnForReading(std::string_view cFile, std::string_view cAlias) {
+  dbf::UseOptions options;
+  options.alias = std::string(cAlias);
+  options.exclusive = true;
+  options.readOnly = true;
   return openTable(cFile, options, 1, 1);
 }
 

@@ -36,6 +36,11 @@ namespace frame {
 // failure.
 [[nodiscard]] bool openForReading(std::string_view cFile, std::string_view cAlias = {});
 
+// LNETUSE for reading only, exclusively, in a new work area: a table of the installation being
+// updated that a step only reads. Its own index is used as it stands (nothing is built in memory)
+// and no write reaches its files. The same messages on failure.
+[[nodiscard]] bool openOwnForReading(std::string_view cFile, std::string_view cAlias = {});
+
 // The message of too many open files, shared by the openers and the view layer.
 inline constexpr const char* kTooManyFilesText =
     "Ha superado el máximo número de ficheros abiertos.\n\rDebe cerrar algún proceso activo\n\r o "

@@ -813,7 +813,7 @@ std::string originMenuTable(const Folders& f) {
 
 void accessMaps(const Folders& f, const std::string& menu, const char* table, const char* routine) {
   HeldTable users = HeldTable::destination(f.common + table, table);
-  HeldTable destinationMenu = HeldTable::origin(f.common + "Menu", "MenuDest");
+  HeldTable destinationMenu = HeldTable::reading(f.common + "Menu", "MenuDest");
   HeldTable originUsers = HeldTable::origin(f.originCommon + table, std::string(table) + "Ori");
   HeldTable originMenu = HeldTable::origin(f.originDbf + menu, "MenuOri");
   if (!users.isOpen() || !destinationMenu.isOpen() || !originUsers.isOpen() || !originMenu.isOpen()) return;
@@ -1108,7 +1108,7 @@ void releaseFixesOfSettings(dbf::WorkArea& t, const Folders& f, const OriginClav
   }
   if (!releaseFlag("LVER2011BIENESEXT")) {
     set({{"cSCtaBieId", Value("")}, {"cSCtaBieFi", Value("")}, {"cCtaRecAso", Value("4750")}});
-    HeldTable ivas = HeldTable::origin(f.company + "Ivas", "IvasAso");
+    HeldTable ivas = HeldTable::reading(f.company + "Ivas", "IvasAso");
     if (ivas.isOpen()) {
       dbf::WorkArea& v = ivas.area();
       (void)v.setOrderNumber(0);
@@ -1203,7 +1203,7 @@ void keyboardLayouts(const Folders& f) {
     convert(c, f.company, f.originCompany);
   }
   std::optional<HeldTable> layouts;
-  layouts.emplace(HeldTable::origin(f.company + "ConfKey", "ConfKeyLay"));
+  layouts.emplace(HeldTable::reading(f.company + "ConfKey", "ConfKeyLay"));
   {
     TableConversion c = layoutTable("ConfKeyC", {tag("ConfKC", "cCodConf + Str( nAction, 2 )")});
     c.fixes.push_back({"LVERCONFTAC", [](dbf::WorkArea& t) {

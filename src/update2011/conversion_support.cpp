@@ -111,6 +111,11 @@ HeldTable HeldTable::origin(const std::string& path, std::string_view alias, boo
   return HeldTable(frame::openForReading(path, alias) ? dbf::currentAreaNumber() : 0);
 }
 
+HeldTable HeldTable::reading(const std::string& path, std::string_view alias, bool quiet) {
+  if (quiet && !hasTable(os::folderOf(path), os::fileNameOf(path))) return HeldTable(0);
+  return HeldTable(frame::openOwnForReading(path, alias) ? dbf::currentAreaNumber() : 0);
+}
+
 HeldTable HeldTable::destination(const std::string& path, std::string_view alias) {
   return HeldTable(frame::LNETUSE(path, true, 2, alias) ? dbf::currentAreaNumber() : 0);
 }

@@ -78,11 +78,13 @@ bool seekKey(dbf::WorkArea& area, const base::Value& key);
 
 // ---- Tables held open for a while ------------------------------------------------------------------
 // A table opened for the time of a block: the origin's for reading (never changed), the
-// destination's exclusively (2 seconds, one attempt). Not open: the open-error message was shown,
-// or, with quiet, the file is simply missing.
+// destination's exclusively (2 seconds, one attempt), or the destination's exclusively for reading
+// only, through the index it already has. Not open: the open-error message was shown, or, with
+// quiet, the file is simply missing.
 class HeldTable {
  public:
   static HeldTable origin(const std::string& path, std::string_view alias, bool quiet = true);
+  static HeldTable reading(const std::string& path, std::string_view alias, bool quiet = true);
   static HeldTable destination(const std::string& path, std::string_view alias);
   HeldTable(HeldTable&& other) noexcept;
   HeldTable& operator=(HeldTable&&) = delete;

@@ -440,7 +440,7 @@ struct StockMovements {
 // references that never moved.
 void originStock(const Folders& f, dbf::WorkArea& stocks, const std::string& startTime) {
   HeldTable old = HeldTable::origin(f.originCompany + "Stocks", "StocksOri");
-  HeldTable articles = HeldTable::origin(f.company + "Articulo", "ArtStock");
+  HeldTable articles = HeldTable::reading(f.company + "Articulo", "ArtStock");
   HeldTable movements = HeldTable::destination(f.company + "Histmovi", "Histmovi");
   if (!old.isOpen()) return;
   dbf::WorkArea& o = old.area();
@@ -524,7 +524,7 @@ void articles(const Folders& f, const OriginClaves& claves, const std::string& s
   vat.keepTemplate = true;
   vat.meterStep = false;
   convert(vat, f);
-  HeldTable ivas = HeldTable::origin(f.company + "Ivas", "Ivas");
+  HeldTable ivas = HeldTable::reading(f.company + "Ivas", "Ivas");
 
   TableConversion stock = conversionOf("Stocks", {tag("cStocks", "cCodAlm + cRef + cProp1 + cProp2"),
                                                   tag("cRefAlm", "cRef + cCodAlm + cProp1 + cProp2"),
@@ -597,7 +597,7 @@ void articles(const Folders& f, const OriginClaves& claves, const std::string& s
 void pricesPerSize(const Folders& f, dbf::WorkArea& t, bool supplierPrices) {
   HeldTable series = HeldTable::origin(f.originCompany + "PrecSer", "PrecSerOri");
   HeldTable sizes = HeldTable::origin(f.originCompany + "Tallas", "TallasOri");
-  HeldTable articles = HeldTable::origin(f.company + "Articulo", "ArtPrecio");
+  HeldTable articles = HeldTable::reading(f.company + "Articulo", "ArtPrecio");
   if (!series.isOpen() || !sizes.isOpen()) return;
   dbf::WorkArea& p = series.area();
   dbf::WorkArea& s = sizes.area();
@@ -642,8 +642,8 @@ void prices(const Folders& f) {
     currencies.fixes.push_back({"", [&f](dbf::WorkArea& t) { pricesPerSize(f, t, false); }});
   }
   currencies.fixes.push_back({"LVERCONFIG", [&f](dbf::WorkArea& t) {
-                                HeldTable articles = HeldTable::origin(f.company + "Articulo", "Articulo");
-                                HeldTable ivas = HeldTable::origin(f.company + "Ivas", "Ivas");
+                                HeldTable articles = HeldTable::reading(f.company + "Articulo", "Articulo");
+                                HeldTable ivas = HeldTable::reading(f.company + "Ivas", "Ivas");
                                 (void)dbf::selectArea(t.number());
                                 forEachRecord(t, [&] { recomputePrices(t, true); });
                               }});
@@ -699,9 +699,9 @@ std::optional<std::string> familyOf(dbf::WorkArea& articles, const std::string& 
 // A component line takes the properties of its finished article when the raw material's family
 // has a property of the same code and the line names no value of it.
 void componentProperties(const Folders& f) {
-  HeldTable articles = HeldTable::origin(f.company + "Articulo", "ArtProp");
-  HeldTable families = HeldTable::origin(f.company + "Familias", "FamProp");
-  HeldTable properties = HeldTable::origin(f.company + "Prop", "PropProp");
+  HeldTable articles = HeldTable::reading(f.company + "Articulo", "ArtProp");
+  HeldTable families = HeldTable::reading(f.company + "Familias", "FamProp");
+  HeldTable properties = HeldTable::reading(f.company + "Prop", "PropProp");
   HeldTable lines = HeldTable::destination(f.company + "Componen", "ComponenProp");
   if (!articles.isOpen() || !families.isOpen() || !properties.isOpen() || !lines.isOpen()) return;
   (void)articles.area().setOrderNumber(0);
@@ -757,7 +757,7 @@ void production(const Folders& f) {
   if (!hasTable(f.originCompany, "Producto")) {
     products.refill = Refill::None;
     products.fixes.push_back({"", [&f](dbf::WorkArea& t) {
-                                HeldTable lines = HeldTable::origin(f.company + "Componen", "ComponenPro");
+                                HeldTable lines = HeldTable::reading(f.company + "Componen", "ComponenPro");
                                 if (!lines.isOpen()) return;
                                 (void)lines.area().setOrderNumber(1);
                                 std::string last;

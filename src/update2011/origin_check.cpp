@@ -6,6 +6,7 @@
 #include "dbf/tablecheck.h"
 #include "os/directory.h"
 #include "os/file.h"
+#include "os/path.h"
 #include "os/winpath.h"
 #include "update/company_folder.h"
 #include "update/run_state.h"
@@ -38,6 +39,9 @@ std::vector<std::string> originTableFolders(std::string_view origin, int generat
 }
 
 std::optional<OriginFault> damagedOriginTable(const std::vector<std::string>& folders) {
+  // Each table and memo file is looked up by name just after the folder was listed, and the check
+  // makes no file: the change notices are read once for the whole look, not at every look-up.
+  const os::LookupScope lookups;
   for (const std::string& folder : folders) {
     if (!os::folderExists(folder)) continue;
     for (const os::DirectoryEntry& entry : os::directory(os::joinPath(folder, "*.dbf"))) {

@@ -101,6 +101,14 @@ TEST_F(OriginSafetyTest, ADamagedOriginStopsTheRunAndChangesNothing) {
        },
        {}, "\"/.\""},
       {"EmpresaCut", {}, [this] { cutFile(origin() + "\\DBF\\Empresa.dbf", 40); }, "Empresa.dbf"},
+      // A company table as the products write it, whose first memo (block 8 of 64 bytes, just past the
+      // memo header) claims more bytes than its memo file holds: named with the record that holds it.
+      {"CompanyMemoClaimsPastTheEnd", {},
+       [this] {
+         const std::string memo = os::hostPath(origin() + "\\DBF01\\Articulo.fpt");
+         for (int i = 0; i < 4; ++i) fixtures::patchByte(memo, 512 + 4 + i, i == 0 ? 0x7F : 0xFF);
+       },
+       "Articulo.dbf: record "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
