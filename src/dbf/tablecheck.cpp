@@ -84,8 +84,7 @@ std::optional<std::string> damageOf(std::string_view path) {
   const std::string name = fileNameOf(dbfPath);
   std::optional<os::OpenFile> file = os::OpenFile::open(dbfPath, os::AccessMode::ReadOnly, os::ShareMode::Shared);
   if (!file) return name + ": cannot be opened (" + os::lastSystemError().message() + ")";
-  const std::optional<std::int64_t> size = file->size();
-  if (!size) return name + ": its size cannot be read (" + os::lastSystemError().message() + ")";
+  const std::optional<std::int64_t> size = file->sizeAtOpen();
   std::string head(static_cast<std::size_t>(std::min<std::int64_t>(*size, kLayoutBytes)), '\0');
   const std::optional<std::size_t> got = file->readAt(0, head.data(), head.size());
   if (!got) return name + ": its header cannot be read (" + os::lastSystemError().message() + ")";
@@ -118,7 +117,7 @@ std::optional<std::string> damageOf(std::string_view path) {
   // of them was cut short, and the memos stored there would read short or empty. (Engines differ in
   // whether they pad the last block, so only its first byte is required.)
   std::optional<os::OpenFile> memoFile = os::OpenFile::open(memoPath, os::AccessMode::ReadOnly, os::ShareMode::Shared);
-  const std::optional<std::int64_t> memoSize = memoFile ? memoFile->size() : std::nullopt;
+  const std::optional<std::int64_t> memoSize = memoFile ? std::optional(memoFile->sizeAtOpen()) : std::nullopt;
   if (!memoSize) return memoName + ": its size cannot be read (" + os::lastSystemError().message() + ")";
   const std::int64_t usedUpTo = (static_cast<std::int64_t>(memo->nextFreeBlock()) - 1) * memo->blockSize();
   if (memo->nextFreeBlock() > firstMemoBlock(memo->blockSize()) && *memoSize <= usedUpTo) {
