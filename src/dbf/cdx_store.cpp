@@ -7,11 +7,29 @@
 
 namespace dbf::cdx {
 
+namespace {
+
+std::size_t copyOut(const std::string& bytes, std::uint64_t offset, char* data, std::size_t size) {
+  if (offset >= bytes.size()) return 0;
+  const std::size_t n = std::min<std::uint64_t>(size, bytes.size() - offset);
+  std::memcpy(data, bytes.data() + offset, n);
+  return n;
+}
+
+void copyIn(std::string& bytes, std::uint64_t offset, std::string_view data) {
+  if (offset + data.size() > bytes.size()) bytes.resize(offset + data.size(), '\0');
+  std::memcpy(bytes.data() + offset, data.data(), data.size());
+}
+
+}  // namespace
+
 std::optional<std::size_t> FileStore::read(std::uint64_t offset, char* data, std::size_t size) {
+  if (behind_) return copyOut(memory_, offset, data, size);
   return file_.readAt(static_cast<std::int64_t>(offset), data, size);
 }
 
 std::optional<std::size_t> FileStore::readHead(std::uint64_t offset, char* data, std::size_t size) {
+  if (behind_) return read(offset, data, size);
   if (!headTried_) {
     headTried_ = true;
     const std::optional<std::int64_t> length = file_.size();
@@ -24,7 +42,7 @@ std::optional<std::size_t> FileStore::readHead(std::uint64_t offset, char* data,
 }
 
 bool FileStore::copyFromView(std::uint64_t offset, char* data, std::size_t size) {
-  if (!os::ReadMapping::allowed()) return false;
+  if (behind_ || !os::ReadMapping::allowed()) return false;
   const auto at = static_cast<std::int64_t>(offset);
   if (!body_ || !body_->covers(at, size)) {
     // The file grew past the view (pages an update added) or there is none yet. Its size is asked
@@ -42,17 +60,36 @@ bool FileStore::copyFromView(std::uint64_t offset, char* data, std::size_t size)
 }
 
 bool FileStore::write(std::uint64_t offset, std::string_view data) {
+  if (behind_ && offset + data.size() <= kWriteBehind) {
+    copyIn(memory_, offset, data);
+    return true;
+  }
+  if (!writeBehind()) return false;
   return file_.writeAt(static_cast<std::int64_t>(offset), data);
 }
 
+bool FileStore::writeBehind() {
+  if (!behind_) return true;
+  // A failed write keeps the bytes in memory: the reads go on answering them, and the next
+  // write, sync or name tries again.
+  if (!memory_.empty() && !file_.writeAt(0, memory_)) return false;
+  behind_ = false;
+  std::string().swap(memory_);
+  return true;
+}
+
 std::optional<std::uint64_t> FileStore::size() {
+  if (behind_) return memory_.size();
   const auto n = file_.size();
   if (!n) return std::nullopt;
   return static_cast<std::uint64_t>(*n);
 }
 
-bool FileStore::sync() { return file_.sync(); }
+bool FileStore::sync() { return writeBehind() && file_.sync(); }
 bool FileStore::close() {
+  // An unnamed file goes with its descriptor: what memory kept of it goes too.
+  behind_ = false;
+  std::string().swap(memory_);
   head_.reset();  // they hold the file's locks
   body_.reset();
   return file_.close();
@@ -61,16 +98,12 @@ std::string FileStore::failure() const { return os::lastSystemError().message();
 int FileStore::failureCode() const { return os::lastError(); }
 
 std::optional<std::size_t> MemoryStore::read(std::uint64_t offset, char* data, std::size_t size) {
-  if (offset >= bytes_.size()) return std::size_t{0};
-  const std::size_t n = std::min<std::uint64_t>(size, bytes_.size() - offset);
-  std::memcpy(data, bytes_.data() + offset, n);
-  return n;
+  return copyOut(bytes_, offset, data, size);
 }
 
 bool MemoryStore::write(std::uint64_t offset, std::string_view data) {
   if (readOnly_) return false;
-  if (offset + data.size() > bytes_.size()) bytes_.resize(offset + data.size(), '\0');
-  std::memcpy(bytes_.data() + offset, data.data(), data.size());
+  copyIn(bytes_, offset, data);
   return true;
 }
 

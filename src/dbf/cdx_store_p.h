@@ -53,9 +53,16 @@ class PageStore {
   virtual int failureCode() const = 0;
 };
 
+// An unnamed file (os::OpenFile::createUnnamed) keeps its bytes in memory until it takes its name,
+// and they are written then in one call: nobody can read a file without a name, a crash before the
+// name leaves nothing either way, and the first index of a small table, written tag by tag, would
+// otherwise cost a call for every page, header and directory it rewrites. One that grows past
+// kWriteBehind writes what it holds in one call and its later pages as they come. The file's bytes
+// are the same either way.
 class FileStore final : public PageStore {
  public:
-  explicit FileStore(os::OpenFile file) : file_(std::move(file)) {}
+  static constexpr std::size_t kWriteBehind = 1024 * 1024;
+  explicit FileStore(os::OpenFile file) : file_(std::move(file)), behind_(file_.isUnnamed()) {}
   std::optional<std::size_t> read(std::uint64_t offset, char* data, std::size_t size) override;
   // Copied from a view of the file's first block, made on first use (os/read_mapping.h: it shows
   // the file as a read would), so a shared seek makes no call to look at the header; a read when
@@ -74,7 +81,8 @@ class FileStore final : public PageStore {
   bool close() override;
   bool isReadOnly() const override { return file_.isReadOnly(); }
   bool isUnnamed() const override { return file_.isUnnamed(); }
-  bool giveName() override { return file_.giveName(); }
+  // Writes the bytes kept in memory first: the name is given to the whole file.
+  bool giveName() override { return writeBehind() && file_.giveName(); }
   std::string hostPath() const override { return file_.hostPath(); }
   std::string failure() const override;
   int failureCode() const override;
@@ -83,10 +91,15 @@ class FileStore final : public PageStore {
   static constexpr std::int64_t kHeadSpan = 4096;
   static constexpr std::uint64_t kRemapStep = 256 * 1024;
   os::OpenFile file_;
+  // Writes the bytes kept in memory in one call and writes through from then on.
+  bool writeBehind();
+
   std::optional<os::ReadMapping> head_;  // after file_: it goes first (it holds the file's locks)
   bool headTried_ = false;
   std::optional<os::ReadMapping> body_;  // the same for the whole file
   std::uint64_t bodyRetryAt_ = 0;         // a read ending past this looks at the file's size again
+  bool behind_ = false;                   // the file's bytes are those of memory_, none written yet
+  std::string memory_;
 };
 
 class MemoryStore final : public PageStore {

@@ -69,7 +69,8 @@ std::unique_ptr<MemoFile> MemoFile::open(std::string_view winPath, bool exclusiv
   memo->exclusive_ = exclusive;
   memo->readOnly_ = readOnly;
   memo->file_ = std::make_unique<os::OpenFile>(std::move(*file));
-  memo->cache_ = std::make_unique<PageCache>(memo->file_.get(), kMemoPageSize, 64);
+  memo->cache_ = std::make_unique<PageCache>(memo->file_.get(), PageCache::KnownSize{memo->file_->sizeAtOpen()},
+                                             kMemoPageSize, 64);
 
   char head[8];
   std::size_t got = 0;

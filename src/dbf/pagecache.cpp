@@ -28,6 +28,12 @@ PageCache::PageCache(os::OpenFile* file, std::size_t pageSize, std::size_t maxPa
   diskEnd_ = size_;
 }
 
+PageCache::PageCache(os::OpenFile* file, KnownSize fileSize, std::size_t pageSize, std::size_t maxPages)
+    : PageCache(nullptr, pageSize, maxPages) {
+  file_ = file;
+  size_ = diskEnd_ = fileSize.bytes;
+}
+
 void PageCache::attach(os::OpenFile* file) {
   view_.reset();
   file_ = file;

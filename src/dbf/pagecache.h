@@ -76,6 +76,13 @@ class PageCache {
   // is raised to pageSize / 64, and one that does not divide the page becomes the page itself.
   explicit PageCache(os::OpenFile* file, std::size_t pageSize = kDefaultPageSize,
                      std::size_t maxPages = kDefaultMaxPages, std::size_t blockSize = kDefaultBlockSize);
+  // The same for a file whose size the caller has just asked (os::OpenFile::sizeAtOpen()), with
+  // the other sizes given.
+  struct KnownSize {
+    std::int64_t bytes = 0;
+  };
+  PageCache(os::OpenFile* file, KnownSize fileSize, std::size_t pageSize = kDefaultPageSize,
+            std::size_t maxPages = kDefaultMaxPages);
   PageCache(const PageCache&) = delete;
   PageCache& operator=(const PageCache&) = delete;
 

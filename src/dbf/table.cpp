@@ -51,11 +51,8 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   table->index_ = std::make_unique<TableIndex>(*table);
   table->file_ = std::make_unique<os::OpenFile>(std::move(*file));
 
-  const std::optional<std::int64_t> size = table->file_->size();
-  if (!size) {
-    detail::setOpenErrorFromOs(path, "size");
-    return nullptr;
-  }
+  // The size the open just saw: asking again would answer the same a moment later.
+  const std::optional<std::int64_t> size = table->file_->sizeAtOpen();
   // Only the bytes the layout is read from: a table is opened often, and its header may be followed
   // by tens of kilobytes of records that reading the longest header possible would copy each time.
   std::string head(static_cast<std::size_t>(std::min<std::int64_t>(*size, kLayoutBytes)), '\0');
@@ -93,7 +90,7 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
     }
   }
 
-  table->cache_ = std::make_unique<PageCache>(table->file_.get());
+  table->cache_ = std::make_unique<PageCache>(table->file_.get(), PageCache::KnownSize{*size});
   // Records are copied from a view of the file, shared or not: the view shows the file as the
   // system holds it now, others' writes included, as a read would (pagecache.h, contract (7)).
   table->cache_->setReadsThrough(!options.exclusive);
@@ -128,7 +125,8 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   table->recordMarkName_ = os::fileNameOf(table->companionOf("pnr"));
   table->pendingMarkName_ = os::fileNameOf(table->companionOf("pnd"));
   table->openIndex();
-  if (!table->go(1)) table->positionPhantom();
+  // The count was read with the header just now: an empty table is not asked for it again.
+  if (table->header_.recordCount == 0 || !table->go(1)) table->positionPhantom();
   table->failure_ = {};
   clearOpenError();
   return table;
@@ -233,7 +231,8 @@ bool Table::refresh() {
   if (options_.exclusive) return true;
   if (!storeRecord()) return false;
   ++changeStamp_;
-  if (!cache_->dropClean()) return failIo("cannot write pending changes");
+  // The file's size is asked once, with the count just below.
+  if (!cache_->dropPages()) return failIo("cannot write pending changes");
   if (memo_ && !memo_->dropClean()) return failIo("cannot write pending memo changes");
   if (!refreshRecordCount()) return false;
   refreshIndex();

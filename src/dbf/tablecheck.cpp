@@ -83,8 +83,7 @@ std::optional<std::string> damageOf(std::string_view path) {
   const std::string name = fileNameOf(dbfPath);
   std::optional<os::OpenFile> file = os::OpenFile::open(dbfPath, os::AccessMode::ReadOnly, os::ShareMode::Shared);
   if (!file) return name + ": cannot be opened (" + os::lastSystemError().message() + ")";
-  const std::optional<std::int64_t> size = file->size();
-  if (!size) return name + ": its size cannot be read (" + os::lastSystemError().message() + ")";
+  const std::optional<std::int64_t> size = file->sizeAtOpen();
   std::string head(static_cast<std::size_t>(std::min<std::int64_t>(*size, kLayoutBytes)), '\0');
   const std::optional<std::size_t> got = file->readAt(0, head.data(), head.size());
   if (!got) return name + ": its header cannot be read (" + os::lastSystemError().message() + ")";

@@ -238,6 +238,11 @@ struct AreasCloser {
 };
 
 void closeAreasAtExit() {
+  // Once a thread: every table opened comes here, and the answer does not change (two calls to the
+  // system each time were a tenth of what an update asked of it).
+  thread_local bool settled = false;
+  if (settled) return;
+  settled = true;
   if (::gettid() != ::getpid()) return;
   (void)os::lastSystemError();  // made now if it was not yet, so it outlives the closer
   thread_local AreasCloser closer;

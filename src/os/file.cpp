@@ -3,10 +3,12 @@
 // Sections: queries · copy · rename and erase · folders · removeTree · attributes
 #include "os/file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -125,6 +127,64 @@ std::optional<FileTime> fileTime(std::string_view winPath) {
 
 namespace detail {
 
+namespace {
+
+constexpr std::size_t kCopyChunk = 256 * 1024;
+
+// Where copy_file_range is refused (another file system, a kernel or a file system without it,
+// descriptors it cannot join), the bytes are read and written instead.
+bool copyRangeRefused(int err) {
+  return err == EXDEV || err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == EBADF;
+}
+
+// Copies the source's bytes to the start of out: by the system from file to file (no buffer of
+// ours, and no copy at all where the file system shares the data), read and written where it
+// refuses. A call that answers fewer bytes than asked once the copy reached the size the source had
+// at its open is its end: a regular file answers short only there, so no call is spent to see
+// nothing more comes; a source that grew since is copied on to its end.
+bool copyBytes(int source, off_t sourceSize, int out, const std::string& from, const std::string& written) {
+  const Syscalls& sys = syscalls();
+  bool ranges = true;
+  std::unique_ptr<char[]> buffer;  // for reads: never zeroed, every byte written is read first
+  std::size_t bufferSize = 0;
+  for (off_t offset = 0;;) {
+    ssize_t n = 0;
+    std::size_t asked = kCopyChunk;
+    if (ranges) {
+      off_t in = offset;
+      off_t at = offset;
+      n = sys.copyRange(source, &in, out, &at, asked);
+      if (n < 0 && errno == EINTR) continue;
+      if ((n < 0 && copyRangeRefused(errno)) || (n == 0 && (offset < sourceSize || offset == 0))) {
+        ranges = false;  // a read says whether the source really ends here
+        continue;
+      }
+      if (n < 0) return failErrno(errno, "copy_file_range", written);
+    } else {
+      if (!buffer) {
+        bufferSize = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(kCopyChunk), sourceSize - offset + 1));
+        bufferSize = std::max<std::size_t>(bufferSize, 1);
+        buffer.reset(new char[bufferSize]);
+      }
+      asked = bufferSize;
+      n = sys.pread(source, buffer.get(), asked, offset);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return failErrno(errno, "pread", from);
+      for (ssize_t done = 0; done < n;) {
+        const ssize_t w = sys.pwrite(out, buffer.get() + done, static_cast<std::size_t>(n - done), offset + done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return failErrno(w < 0 ? errno : ENOSPC, "pwrite", written);
+        done += w;
+      }
+    }
+    if (n == 0) return true;
+    offset += n;
+    if (static_cast<std::size_t>(n) < asked && offset >= sourceSize) return true;
+  }
+}
+
+}  // namespace
+
 bool copyHostFile(const std::string& from, const std::string& to, bool overwrite, bool checkSource) {
   const Syscalls& sys = syscalls();
   const int source = sys.open(from.c_str(), O_RDONLY | O_CLOEXEC, 0);
@@ -159,23 +219,7 @@ bool copyHostFile(const std::string& from, const std::string& to, bool overwrite
     }
   } tempRemover{&temp};
 
-  std::vector<char> buffer(256 * 1024);
-  for (off_t offset = 0;;) {
-    const ssize_t n = sys.pread(source, buffer.data(), buffer.size(), offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return failErrno(errno, "pread", from);
-    }
-    if (n == 0) break;
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = sys.pwrite(out, buffer.data() + done, static_cast<std::size_t>(n - done),
-                                   offset + done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return failErrno(w < 0 ? errno : ENOSPC, "pwrite", written);
-      done += w;
-    }
-    offset += n;
-  }
+  if (!copyBytes(source, sourceStat.st_size, out, from, written)) return false;
   const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
   if (::fchmod(out, sourceStat.st_mode & 07777) != 0) return failErrno(errno, "fchmod", written);
   if (::futimens(out, times) != 0) return failErrno(errno, "futimens", written);

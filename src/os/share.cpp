@@ -116,7 +116,8 @@ std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMo
       detail::failErrno(errno, "ftruncate", hostPath);
       return std::nullopt;
     }
-    if (file.exclusive_) file.knownSize_ = create == CreateKind::CreateAlways ? 0 : static_cast<std::int64_t>(now.st_size);
+    file.openedSize_ = create == CreateKind::CreateAlways ? 0 : static_cast<std::int64_t>(now.st_size);
+    if (file.exclusive_) file.knownSize_ = file.openedSize_;
     detail::succeed();
     return file;
   }
@@ -212,6 +213,7 @@ OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
     exclusive_ = other.exclusive_;
     unnamed_ = other.unnamed_;
     knownSize_ = std::exchange(other.knownSize_, -1);
+    openedSize_ = other.openedSize_;
   }
   return *this;
 }

@@ -99,6 +99,10 @@ class OpenFile {
   // file while it is held, so the size seen once the presence lock was taken, moved by this
   // object's own writes and truncations, is the file's (after a failed write it is asked again).
   [[nodiscard]] std::optional<std::int64_t> size() const;
+  // The size the open saw once its presence lock was held: what size() answered at that moment. A
+  // caller that reads the file just opened takes it rather than asking the system again; a shared
+  // file may have grown since, as it may right after any size().
+  std::int64_t sizeAtOpen() const { return openedSize_; }
   [[nodiscard]] bool truncate(std::int64_t size);
   [[nodiscard]] bool sync();
 
@@ -137,6 +141,7 @@ class OpenFile {
   bool exclusive_ = false;       // the presence byte is held with a write lock
   bool unnamed_ = false;         // created without a name (createUnnamed), hostPath_ not yet its name
   std::int64_t knownSize_ = -1;  // an exclusive open's size (size()); -1 when it must be asked
+  std::int64_t openedSize_ = 0;  // sizeAtOpen()
 };
 
 }  // namespace os

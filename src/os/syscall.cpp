@@ -33,11 +33,14 @@ int systemLinkat(int fromDir, const char* from, int toDir, const char* to, int f
 }
 
 int systemFstat(int fd, struct stat* st) { return ::fstat(fd, st); }
+ssize_t systemCopyRange(int from, off_t* fromOffset, int to, off_t* toOffset, size_t size) {
+  return ::copy_file_range(from, fromOffset, to, toOffset, size, 0);
+}
 int systemStat(const char* path, struct stat* st) { return ::stat(path, st); }
 
 const Syscalls kSystem = {systemOpen, ::close,     ::pread,  ::pwrite, ::fsync,
                           ::ftruncate, systemRename, systemUnlink, ::syncfs, systemFstat, ::read, ::poll, systemStat,
-                          systemLinkat};
+                          systemLinkat, systemCopyRange};
 
 struct FailurePlan {
   int calls = 0;      // calls of this kind since the plan was made
@@ -105,11 +108,14 @@ int countedStat(const char* path, struct stat* st) { return planFails(SyscallKin
 int countedLinkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
   return planFails(SyscallKind::Linkat) ? -1 : kSystem.linkat(fromDir, from, toDir, to, flags);
 }
+ssize_t countedCopyRange(int from, off_t* fromOffset, int to, off_t* toOffset, size_t size) {
+  return planFails(SyscallKind::Pwrite) ? -1 : kSystem.copyRange(from, fromOffset, to, toOffset, size);
+}
 
 const Syscalls kCounted = {countedOpen,      countedClose,  countedPread,  countedPwrite,
                            countedFsync,     countedFtruncate, countedRename, countedUnlink,
                            countedSyncfs,    countedFstat,  countedRead,   countedPoll,
-                           countedStat,      countedLinkat};
+                           countedStat,      countedLinkat, countedCopyRange};
 
 // Every entry goes through the counting wrappers from now on, so syscallCount works for all kinds;
 // entries a test replaced by hand stay replaced.
@@ -131,6 +137,7 @@ void installCounting() {
   swapIfSystem(gTable.poll, kSystem.poll, kCounted.poll);
   swapIfSystem(gTable.stat, kSystem.stat, kCounted.stat);
   swapIfSystem(gTable.linkat, kSystem.linkat, kCounted.linkat);
+  swapIfSystem(gTable.copyRange, kSystem.copyRange, kCounted.copyRange);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The table of system calls the file routines of os/ go through, so a test can make one of them fail.
 //
 // As SQLite's aSyscall: OpenFile, SaveFile, copyFile, renameFile, eraseFile and the INI writer call
-// open/close/pread/pwrite/fsync/ftruncate/rename/unlink/linkat/fstat (and a batch's syncfs) through syscalls(), never directly;
+// open/close/pread/pwrite/fsync/ftruncate/rename/unlink/linkat/fstat/copy_file_range (and a batch's syncfs) through syscalls(), never directly;
 // path look-ups stat the folders they go through, and read and poll the change-notice queue, through it as well. A test
 // replaces an entry (or calls failNthCall) to provoke a fault in a small fixture and then checks the
 // guarantee that should hold afterwards; resetSyscalls() puts the system's calls back.
@@ -28,6 +28,9 @@ struct Syscalls {
   int (*poll)(struct pollfd* fds, nfds_t count, int timeout);
   int (*stat)(const char* path, struct stat* st);  // a folder a path look-up goes through
   int (*linkat)(int fromDir, const char* from, int toDir, const char* to, int flags);  // names an unnamed file
+  // copy_file_range (copyFile): it writes the target's bytes, so it is counted, made to fail and
+  // killed at as a pwrite (SyscallKind::Pwrite).
+  ssize_t (*copyRange)(int from, off_t* fromOffset, int to, off_t* toOffset, size_t size);
 };
 
 // The table in use (changeable).

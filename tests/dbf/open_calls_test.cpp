@@ -1,0 +1,98 @@
+// What opening a table shared costs in calls to the system: each file's size is taken from its
+// open, not asked again, and the count of records from the header just read, also for an empty
+// table; the same for the look at a table's damage an update makes before it converts it, and
+// for the look again at what others changed before a walk from the top.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/settings.h"
+#include "dbf/areahost.h"
+#include "dbf/table.h"
+#include "dbf/tablecheck.h"
+#include "expr/expression.h"
+#include "fixtures/tables.h"
+#include "os/syscall.h"
+
+namespace open_calls_test {
+
+using base::Value;
+
+class OpenCallsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    base::resetSettings();
+    expr::registerExprFunctions();
+    dbf::resetEngine();
+    os::resetSyscalls();
+  }
+  void TearDown() override {
+    os::resetSyscalls();
+    dbf::resetEngine();
+  }
+};
+
+void makeOpenTable(const std::string& path, int records) {
+  std::vector<fixtures::Row> rows;
+  for (int i = 1; i <= records; ++i)
+    rows.push_back({Value(" " + std::to_string(i)), Value("Cliente " + std::to_string(i)), Value("nota " + std::to_string(i))});
+  ASSERT_TRUE(fixtures::makeTable(path, {{"cCodigo", 'C', 10, 0}, {"cNombre", 'C', 40, 0}, {"mNotas", 'M', 10, 0}}, rows));
+}
+
+TEST_F(OpenCallsTest, ASharedOpenTakesEachFilesSizeFromItsOpen) {
+  struct Case {
+    int records;
+    bool readOnly;
+  };
+  for (const Case& c : {Case{0, true}, Case{0, false}, Case{24, true}, Case{24, false}}) {
+    SCOPED_TRACE(std::to_string(c.records) + (c.readOnly ? " read-only" : " read-write"));
+    fixtures::TempFolder folder;
+    const std::string path = folder.file("Clientes.dbf");
+    makeOpenTable(path, c.records);
+    os::countSyscalls();
+    dbf::OpenOptions options;
+    options.readOnly = c.readOnly;
+    auto t = dbf::Table::open(path, options);
+    ASSERT_TRUE(t);
+    // The table and its memo file: one look at each open descriptor, to know it is the file named.
+    EXPECT_EQ(os::syscallCount(os::SyscallKind::Open), 2);
+    EXPECT_EQ(os::syscallCount(os::SyscallKind::Fstat), 2);
+    // The headers of the table and of its memo file, and the first record.
+    EXPECT_LE(os::syscallCount(os::SyscallKind::Pread), c.records > 0 ? 4 : 3);
+    os::resetSyscalls();
+    EXPECT_EQ(t->recordCount(), static_cast<std::uint32_t>(c.records));
+    ASSERT_TRUE(t->close());
+  }
+}
+
+TEST_F(OpenCallsTest, TheLookAtATablesDamageAsksNoSizeAgain) {
+  fixtures::TempFolder folder;
+  const std::string path = folder.file("Clientes.dbf");
+  makeOpenTable(path, 24);
+  os::countSyscalls();
+  EXPECT_FALSE(dbf::damageOf(path));
+  EXPECT_LE(os::syscallCount(os::SyscallKind::Fstat), os::syscallCount(os::SyscallKind::Open));
+  os::resetSyscalls();
+}
+
+// Before a walk from the top of a shared table, what others changed is read again: the count of
+// records and the size of each file, each asked once.
+TEST_F(OpenCallsTest, ARefreshOfASharedTableAsksEachSizeOnce) {
+  fixtures::TempFolder folder;
+  const std::string path = folder.file("Clientes.dbf");
+  makeOpenTable(path, 24);
+  auto t = dbf::Table::open(path);
+  ASSERT_TRUE(t);
+  os::countSyscalls();
+  ASSERT_TRUE(t->refresh());
+  // The table's (the memo file's is asked when a memo is read next).
+  EXPECT_EQ(os::syscallCount(os::SyscallKind::Fstat), 1);
+  EXPECT_EQ(os::syscallCount(os::SyscallKind::Pread), 1);  // the count
+  os::resetSyscalls();
+  EXPECT_EQ(t->recordCount(), 24u);
+  ASSERT_TRUE(t->close());
+}
+
+}  // namespace open_calls_test
