@@ -12,9 +12,10 @@ set(ZS_UNITY_LAYER_SKIP
 
 # One static library per folder of src/: every .cpp of the folder and of its rooms (the sub-folders
 # named by ROOMS, which sort a large layer's files by kind), headers included as "folder/name.h" or
-# "folder/room/name.h". Other sub-folders (a program's own folder) are not part of the library.
+# "folder/room/name.h". Other sub-folders (a program's own folder) are not part of the library, nor
+# the files named by EXCLUDE (compiled once elsewhere and added by the folder's own CMakeLists).
 function(zs_layer name)
-  cmake_parse_arguments(L "" "" "DEPS;ROOMS" ${ARGN})
+  cmake_parse_arguments(L "" "" "DEPS;ROOMS;EXCLUDE" ${ARGN})
   set(_patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(_room IN LISTS L_ROOMS)
     if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_room})
@@ -23,6 +24,9 @@ function(zs_layer name)
     list(APPEND _patterns ${CMAKE_CURRENT_SOURCE_DIR}/${_room}/*.cpp)
   endforeach()
   file(GLOB _sources CONFIGURE_DEPENDS ${_patterns})
+  foreach(_excluded IN LISTS L_EXCLUDE)
+    list(REMOVE_ITEM _sources ${CMAKE_CURRENT_SOURCE_DIR}/${_excluded})
+  endforeach()
   if(NOT _sources)
     # A layer without code yet is still a target, so the layers above can name it.
     add_library(${name} INTERFACE)
