@@ -4,35 +4,18 @@ option(ZS_UNITY_LAYERS "Compile each layer's files eight to a unit (off: one uni
 # other. A new file that fails with "redefinition of" or "conflicts with a previous declaration"
 # goes here or renames its helper.
 set(ZS_UNITY_LAYER_SKIP
-  base/transform.cpp
-  controls/browse/browse_bitmaps.cpp controls/menus/menu_look.cpp controls/menus/menu_strip.cpp controls/edits/notes_print.cpp
-  controls/kit/shell_colours.cpp controls/tooltips/tc5tooltip.cpp
-  controls/mdi/tmdi.cpp
-  dictionary/expression_editor.cpp dictionary/field_dialog.cpp dictionary/field_editing.cpp
-  dictionary/header_models.cpp dictionary/relations.cpp dictionary/table_dialog.cpp
-  frame/company_settings_registration.cpp frame/document_routines.cpp frame/exit.cpp
-  frame/masks.cpp frame/record_copy.cpp frame/registration.cpp frame/utility_registration.cpp
-  frame/views.cpp
-  listings/listing_viewer.cpp
-  output/preview_pictures.cpp output/printer.cpp output/tgraph.cpp
-  output/tgraph_dialogs.cpp
-  reports/designer/designer_conditions.cpp reports/designer/designer_sources.cpp reports/definitions/report_definitions.cpp
-  reports/run/report_run.cpp reports/trees/report_windows.cpp
-  services/documents.cpp services/documents_dialogs.cpp services/help.cpp services/launcher_link.cpp
-  services/launcher_shared_text.cpp services/planning.cpp
-  shell/settings/colours_dialog.cpp shell/dashboard/dashboard_link.cpp shell/favourites/favourites_store.cpp shell/navigation/outlook_load.cpp
-  shell/dashboard/texplorerbar.cpp shell/navigation/vmenu_load.cpp shell/layout/window_layouts.cpp
+  controls/tooltips/tc5tooltip.cpp controls/mdi/tmdi.cpp
   update/recalculation_dialog.cpp update/totals.cpp
   update2011/documents_step.cpp update2011/master_files_step.cpp update2011/point_of_sale_step.cpp
   update2011/stock_dates.cpp
-  users/menu_bar.cpp users/registration.cpp users/user_admin.cpp users/users_tables.cpp users/users_window.cpp
 )
 
 # One static library per folder of src/: every .cpp of the folder and of its rooms (the sub-folders
 # named by ROOMS, which sort a large layer's files by kind), headers included as "folder/name.h" or
-# "folder/room/name.h". Other sub-folders (a program's own folder) are not part of the library.
+# "folder/room/name.h". Other sub-folders (a program's own folder) are not part of the library, nor
+# the files named by EXCLUDE (compiled once elsewhere and added by the folder's own CMakeLists).
 function(zs_layer name)
-  cmake_parse_arguments(L "" "" "DEPS;ROOMS" ${ARGN})
+  cmake_parse_arguments(L "" "" "DEPS;ROOMS;EXCLUDE" ${ARGN})
   set(_patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(_room IN LISTS L_ROOMS)
     if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_room})
@@ -41,6 +24,9 @@ function(zs_layer name)
     list(APPEND _patterns ${CMAKE_CURRENT_SOURCE_DIR}/${_room}/*.cpp)
   endforeach()
   file(GLOB _sources CONFIGURE_DEPENDS ${_patterns})
+  foreach(_excluded IN LISTS L_EXCLUDE)
+    list(REMOVE_ITEM _sources ${CMAKE_CURRENT_SOURCE_DIR}/${_excluded})
+  endforeach()
   if(NOT _sources)
     # A layer without code yet is still a target, so the layers above can name it.
     add_library(${name} INTERFACE)

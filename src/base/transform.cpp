@@ -22,7 +22,7 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 
 enum PictureFlag : unsigned {
-  kUpper = 1u << 0,        // @!
+  kToUpper = 1u << 0,      // @!
   kParens = 1u << 1,       // @(
   kParensTight = 1u << 2,  // @)
   kZeroPad = 1u << 3,      // @L, @0
@@ -55,7 +55,7 @@ Picture parsePicture(std::string_view picture) {
       break;
     }
     switch (c) {
-      case '!': p.flags |= kUpper; break;
+      case '!': p.flags |= kToUpper; break;
       case '(': p.flags |= kParens; break;
       case ')': p.flags |= kParensTight; break;
       case 'l': case 'L': case '0': p.flags |= kZeroPad; break;
@@ -95,7 +95,7 @@ bool isTextSlot(char c) {
 }
 
 std::string transformText(std::string_view text, const Picture& p) {
-  const bool upperAll = p.flags & kUpper;
+  const bool upperAll = p.flags & kToUpper;
   if (p.templ.empty()) return upperAll ? upper(text) : std::string(text);
   const bool insert = p.flags & kInsert;
   std::string out;

@@ -46,7 +46,7 @@ namespace {
 
 constexpr int kExpressionSlot = 5;
 
-std::string expresio() { return TDictQZ::alias(SetTable::Expresio); }
+std::string expresioAlias() { return TDictQZ::alias(SetTable::Expresio); }
 std::string exprCol() { return TDictQZ::alias(SetTable::ExprCol); }
 
 base::Array& ensureSize(const base::Value& values, std::size_t n) {
@@ -70,7 +70,7 @@ std::vector<std::uint32_t> columnsOf(std::string_view cCode) {
   });
 }
 
-void stop(const char* text) { frame::MsgStop(base::Value(text), base::Value("Atención")); }
+void stopExpression(const char* text) { frame::MsgStop(base::Value(text), base::Value("Atención")); }
 
 }  // namespace
 
@@ -88,7 +88,7 @@ bool expressionCallCompiles(std::string_view cName) {
 bool expressionExists(std::string_view cCode) {
   const std::string key = codeKey(cCode);
   if (key.empty()) return false;
-  return editors::anyRowWhile(expresio(), 1, key, [&](dbf::WorkArea& a) { return fieldKey(a, "CODIGO") == key; });
+  return editors::anyRowWhile(expresioAlias(), 1, key, [&](dbf::WorkArea& a) { return fieldKey(a, "CODIGO") == key; });
 }
 
 std::optional<std::string> environmentFirstTable(std::string_view cEnvironment) {
@@ -145,7 +145,7 @@ bool GUARDACOLUMNA(std::string_view cAlias, const base::Value& aValues, ModelAct
 bool GuardaExpresion(const base::Value& aValues, ModelActionKind nAction, std::string_view cScratchAlias,
                      bool lVisible) {
   if (!aValues.isArray()) return false;
-  dbf::WorkArea* area = dbf::areaOf(expresio());
+  dbf::WorkArea* area = dbf::areaOf(expresioAlias());
   if (area == nullptr) return false;
   const bool adding = nAction == ModelActionKind::Add;
   if (!adding && (area->eof() || area->deleted())) return false;
@@ -164,14 +164,14 @@ bool GuardaExpresion(const base::Value& aValues, ModelActionKind nAction, std::s
     return false;
   }
   if ((adding || code != oldCode) && expressionExists(code)) {
-    stop(kExpressionExistsText);
+    stopExpression(kExpressionExistsText);
     return false;
   }
   v[kExpCode] = base::Value(code);
 
   // 2. The function must be callable.
   if (!expressionCallCompiles(v[kExpFunction].textOr({}))) {
-    stop(kIncorrectExpressionText);
+    stopExpression(kIncorrectExpressionText);
     return false;
   }
 
@@ -186,7 +186,7 @@ bool GuardaExpresion(const base::Value& aValues, ModelActionKind nAction, std::s
   }
 
   // 3. The expression's row.
-  if (!(adding ? editors::appendRow(expresio(), values) : editors::rewriteCurrentRow(expresio(), values))) return false;
+  if (!(adding ? editors::appendRow(expresioAlias(), values) : editors::rewriteCurrentRow(expresioAlias(), values))) return false;
 
   // 4. Its result columns, under the old code too when the code changed.
   bool ok = editors::deleteRows(exprCol(), columnsOf(code));
@@ -205,13 +205,13 @@ namespace {
 
 // Deletes the current expression and its columns after asking; whether it was deleted.
 bool deleteExpression() {
-  dbf::WorkArea* area = dbf::areaOf(expresio());
+  dbf::WorkArea* area = dbf::areaOf(expresioAlias());
   if (area == nullptr || area->eof() || area->deleted()) return false;
   if (!frame::MsgYesNo(base::Value(kDeleteExpressionText), base::Value("Atención"))) return false;
   const std::string code = fieldKey(*area, "CODIGO");
   const std::uint32_t row = area->recNo();
   // The expression's row first: an expression is never left without the columns it had.
-  if (!editors::deleteRows(expresio(), {row})) return false;
+  if (!editors::deleteRows(expresioAlias(), {row})) return false;
   (void)editors::deleteRows(exprCol(), columnsOf(code));
   return true;
 }
@@ -222,7 +222,7 @@ bool duplicateExpression(std::string_view cCode, std::string_view cNewCode) {
   const std::string code = codeKey(cCode);
   const auto rows = columnsOf(code);
   if (rows.empty()) {
-    stop(kNoColumnsText);
+    stopExpression(kNoColumnsText);
     return false;
   }
   const std::string newCode = codeKey(cNewCode);
@@ -231,15 +231,15 @@ bool duplicateExpression(std::string_view cCode, std::string_view cNewCode) {
     return false;
   }
   if (expressionExists(newCode)) {
-    stop(kDuplicateExistsText);
+    stopExpression(kDuplicateExistsText);
     return false;
   }
-  const auto found = editors::rowsWhile(expresio(), 1, code, [&](dbf::WorkArea& a) { return fieldKey(a, "CODIGO") == code; });
+  const auto found = editors::rowsWhile(expresioAlias(), 1, code, [&](dbf::WorkArea& a) { return fieldKey(a, "CODIGO") == code; });
   if (found.empty()) return false;
-  const base::Value copy = editors::readRows(expresio(), {found.front()}).front();
+  const base::Value copy = editors::readRows(expresioAlias(), {found.front()}).front();
   ensureSize(copy, kExpFieldCount)[kExpCode] = base::Value(newCode);
   const auto columns = editors::readRows(exprCol(), rows);
-  if (!editors::appendRow(expresio(), copy)) return false;
+  if (!editors::appendRow(expresioAlias(), copy)) return false;
   bool ok = true;
   for (const base::Value& column : columns) {
     ensureSize(column, kColFieldCount)[kColCode] = base::Value(newCode);
@@ -280,7 +280,7 @@ bool ExprColumnas(std::string_view cScratchAlias, ModelActionKind nAction) {
   controls::TDialog* d = dlg.get();
   controls::TGet::ReDefine(100, controls::SetGet(parameter), *dlg, "99", [&] {
     if (parameter > 0) return true;
-    stop(kColumnParameterText);
+    stopExpression(kColumnParameterText);
     return false;
   });
   std::shared_ptr<controls::TGet> widthGet, decimalsGet;
@@ -311,11 +311,11 @@ bool ExprColumnas(std::string_view cScratchAlias, ModelActionKind nAction) {
   bool saved = false;
   controls::TButton::ReDefine(400, [&, d] {
     if (parameter <= 0) {
-      stop(kColumnParameterText);
+      stopExpression(kColumnParameterText);
       return;
     }
     if (const auto problem = columnSizeProblem(typeName, width, decimals)) {
-      stop(problem->c_str());
+      stopExpression(problem->c_str());
       return;
     }
     v[kColParameter] = base::Value(parameter);
@@ -335,9 +335,9 @@ bool ExprColumnas(std::string_view cScratchAlias, ModelActionKind nAction) {
 }
 
 bool MngExpresiones(ModelActionKind nAction) {
-  dbf::WorkArea* area = dbf::areaOf(expresio());
+  dbf::WorkArea* area = dbf::areaOf(expresioAlias());
   if (area == nullptr) return false;
-  TableKeeper keepExpresio(expresio());
+  TableKeeper keepExpresio(expresioAlias());
   TableKeeper keepExprCol(exprCol());
   if (nAction == ModelActionKind::Delete) {
     const bool deleted = deleteExpression();
@@ -385,7 +385,7 @@ bool MngExpresiones(ModelActionKind nAction) {
       return false;
     }
     if (expressionExists(code)) {
-      stop(kExpressionExistsText);
+      stopExpression(kExpressionExistsText);
       return false;
     }
     return true;
@@ -474,11 +474,11 @@ bool MngExpresiones(ModelActionKind nAction) {
 }
 
 bool DupExpresiones() {
-  dbf::WorkArea* area = dbf::areaOf(expresio());
+  dbf::WorkArea* area = dbf::areaOf(expresioAlias());
   if (area == nullptr || area->eof() || area->deleted()) return false;
   const std::string code = fieldKey(*area, "CODIGO");
   if (columnsOf(code).empty()) {
-    stop(kNoColumnsText);
+    stopExpression(kNoColumnsText);
     return false;
   }
   std::string newCode(10, ' ');
@@ -492,7 +492,7 @@ bool DupExpresiones() {
       return false;
     }
     if (expressionExists(newCode)) {
-      stop(kDuplicateExistsText);
+      stopExpression(kDuplicateExistsText);
       return false;
     }
     return true;

@@ -42,7 +42,7 @@ constexpr int kFieldsSlot = 2;
 constexpr int kValueWidth = 3;    // CampoRes VALOR
 constexpr int kResultWidth = 20;  // CampoRes RESULTA
 
-void stop(const std::string& text) { (void)frame::MsgStop(Value(text), Value("Atención")); }
+void stopField(const std::string& text) { (void)frame::MsgStop(Value(text), Value("Atención")); }
 
 // The rows of a browse of coded values.
 std::vector<std::vector<std::string>> valueRows(const CodedValues& values) {
@@ -205,7 +205,7 @@ bool MngCampo(bool lModify, std::string_view cTable, std::string_view cField) {
   tableGet = controls::TGet::ReDefine(kFieldTableGet, controls::SetGet(tableText), general, "@!", [&] {
     if (lModify) return true;
     if (base::isBlank(tableText) || !editors::findTable(tableText)) {
-      stop("Tabla no existe");
+      stopField("Tabla no existe");
       return false;
     }
     return true;
@@ -217,7 +217,7 @@ bool MngCampo(bool lModify, std::string_view cTable, std::string_view cField) {
   pickOnPlusKey(*tableGet, pickTable);
   controls::TGet::ReDefine(kFieldNameGet, controls::SetGet(name), general, "@!", [&] {
     if (auto problem = fieldNameProblem(tableText, oldName, name)) {
-      stop(*problem);
+      stopField(*problem);
       return false;
     }
     return true;
@@ -290,7 +290,7 @@ bool MngCampo(bool lModify, std::string_view cTable, std::string_view cField) {
     edited.cProductos = base::rTrim(products);
     edited.aValores = coded;
     if (!lModify && (edited.cTabla.empty() || !editors::findTable(edited.cTabla))) {
-      stop("Tabla no existe");
+      stopField("Tabla no existe");
       return;
     }
     if (TI_LSAVECAMPO(edited, oldName)) {

@@ -25,7 +25,7 @@ using detail::sameName;
 constexpr int kTableNameWidth = 10;
 constexpr int kFieldNameWidth = 15;
 
-bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool isFieldNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // Walks the live rows of `area` whose field cTableField names cTable, calling visit on each until it
 // answers false. The rows are walked in record order: the tables are small and this needs no tag.
@@ -74,9 +74,9 @@ bool namesWord(std::string_view cText, std::string_view cName) {
   const std::string name = base::upper(base::allTrim(cName));
   if (name.empty()) return false;
   for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
-    const bool startOk = at == 0 || !isNameChar(text[at - 1]);
+    const bool startOk = at == 0 || !isFieldNameChar(text[at - 1]);
     const std::size_t end = at + name.size();
-    const bool endOk = end >= text.size() || !isNameChar(text[end]);
+    const bool endOk = end >= text.size() || !isFieldNameChar(text[end]);
     if (startOk && endOk) return true;
   }
   return false;

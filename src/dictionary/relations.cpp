@@ -23,13 +23,13 @@ struct ChainEnd {
   std::string products;  // the row's PRODUCTOS
 };
 
-std::string textAt(const base::Array& values, std::size_t i) {
+std::string relationText(const base::Array& values, std::size_t i) {
   return i < values.size() && values[i].isText() ? values[i].text() : std::string();
 }
 double numberAt(const base::Array& values, std::size_t i) {
   return i < values.size() && values[i].isNumber() ? values[i].number() : 0;
 }
-bool logicalAt(const base::Array& values, std::size_t i) {
+bool relationLogical(const base::Array& values, std::size_t i) {
   return i < values.size() && values[i].isLogical() && values[i].logical();
 }
 
@@ -43,7 +43,7 @@ double numberField(dbf::WorkArea& area, std::string_view name) {
 }
 
 // Table names as the RelTab keys hold them.
-std::string key10(std::string_view table) { return base::upper(base::padR(base::trim(table), 10)); }
+std::string relationTableKey(std::string_view table) { return base::upper(base::padR(base::trim(table), 10)); }
 std::string key5(double n) { return base::str(n, 5); }
 
 // The highest IDREL of the relations (deleted rows are not counted).
@@ -117,26 +117,26 @@ bool TI_GUARDARELACION(std::string_view cAliasRel, std::string_view cAliasRelTab
   }
   const std::uint32_t saved = rel->recNo();
 
-  const std::string origin = base::trim(textAt(values, kRelOrigin));
-  const std::string destination = base::trim(textAt(values, kRelDestination));
+  const std::string origin = base::trim(relationText(values, kRelOrigin));
+  const std::string destination = base::trim(relationText(values, kRelDestination));
   const double idRel = numberAt(values, kRelId);
-  const std::string products = textAt(values, kRelProducts);
+  const std::string products = relationText(values, kRelProducts);
 
   dbf::WorkArea* relTab = lChain && ok ? dbf::areaOf(cAliasRelTab) : nullptr;
   if (lChain && ok && !relTab) ok = false;
   if (relTab) {
     // 2. The single relation.
-    if (!hasRowStarting(*relTab, key10(origin) + key10(destination) + key5(idRel) + key5(0)))
+    if (!hasRowStarting(*relTab, relationTableKey(origin) + relationTableKey(destination) + key5(idRel) + key5(0)))
       ok = appendRelTab(*relTab, origin, destination, idRel, 0, base::trim(products)) && ok;
 
     // 3. The chains through it.
-    if (ok && !logicalAt(values, kRelDirect)) {
+    if (ok && !relationLogical(values, kRelDirect)) {
       std::vector<ChainEnd> onward;
       std::vector<ChainEnd> backward;
       const base::Value origin_(origin);
       const base::Value destination_(destination);
       if (relTab->setOrderName("OrigDes")) {
-        (void)relTab->seek(base::Value(key10(destination)), true);
+        (void)relTab->seek(base::Value(relationTableKey(destination)), true);
         while (!relTab->eof()) {
           const base::Value rowOrigin(field(*relTab, "TABORIGEN"));
           const base::Value rowDestination(field(*relTab, "TABDESTINO"));
@@ -148,7 +148,7 @@ bool TI_GUARDARELACION(std::string_view cAliasRel, std::string_view cAliasRelTab
         }
       }
       if (relTab->setOrderName("TabDe")) {
-        (void)relTab->seek(base::Value(key10(origin)), true);
+        (void)relTab->seek(base::Value(relationTableKey(origin)), true);
         while (!relTab->eof()) {
           const base::Value rowOrigin(field(*relTab, "TABORIGEN"));
           const base::Value rowDestination(field(*relTab, "TABDESTINO"));
@@ -160,10 +160,10 @@ bool TI_GUARDARELACION(std::string_view cAliasRel, std::string_view cAliasRelTab
         }
       }
       for (const ChainEnd& row : onward)
-        if (ok && !hasRowStarting(*relTab, key10(origin) + key10(row.table) + key5(idRel)))
+        if (ok && !hasRowStarting(*relTab, relationTableKey(origin) + relationTableKey(row.table) + key5(idRel)))
           ok = appendRelTab(*relTab, origin, row.table, idRel, row.idRel, chainProducts(row.products, products));
       for (const ChainEnd& row : backward)
-        if (ok && !hasRowStarting(*relTab, key10(row.table) + key10(destination) + key5(row.idRel)))
+        if (ok && !hasRowStarting(*relTab, relationTableKey(row.table) + relationTableKey(destination) + key5(row.idRel)))
           ok = appendRelTab(*relTab, row.table, destination, row.idRel, idRel, chainProducts(row.products, products));
     }
   }

@@ -32,8 +32,8 @@ constexpr int kTablesSlot = 1;
 // Positions of the Tablas fields in a row copy.
 enum : std::size_t { kTabla, kRuta, kFichero, kDescripc, kExacta, kVisible, kTemporal, kProductos, kTablasFields };
 
-std::string textAt(const base::Array& row, std::size_t i) { return i < row.size() ? row[i].textOr({}) : std::string(); }
-bool logicalAt(const base::Array& row, std::size_t i) { return i < row.size() && row[i].isLogical() && row[i].logical(); }
+std::string tableRowText(const base::Array& row, std::size_t i) { return i < row.size() ? row[i].textOr({}) : std::string(); }
+bool tableRowLogical(const base::Array& row, std::size_t i) { return i < row.size() && row[i].isLogical() && row[i].logical(); }
 
 }  // namespace
 
@@ -52,14 +52,14 @@ bool EditTable(std::string_view cTable) {
   }
   if (!values.isArray() || values.array()->size() < kTablasFields) return false;
   const base::Array& row = *values.array();
-  std::string name = base::padR(textAt(row, kTabla), 10);
-  std::string description = base::padR(textAt(row, kDescripc), 60);
-  std::string file = base::padR(textAt(row, kFichero), 50);
-  std::string folder = base::padR(textAt(row, kRuta), 100);
-  bool exact = logicalAt(row, kExacta);
-  bool visible = base::allTrim(textAt(row, kVisible)) == "S";
-  bool temporary = logicalAt(row, kTemporal);
-  std::string products = base::padR(textAt(row, kProductos), 100);
+  std::string name = base::padR(tableRowText(row, kTabla), 10);
+  std::string description = base::padR(tableRowText(row, kDescripc), 60);
+  std::string file = base::padR(tableRowText(row, kFichero), 50);
+  std::string folder = base::padR(tableRowText(row, kRuta), 100);
+  bool exact = tableRowLogical(row, kExacta);
+  bool visible = base::allTrim(tableRowText(row, kVisible)) == "S";
+  bool temporary = tableRowLogical(row, kTemporal);
+  std::string products = base::padR(tableRowText(row, kProductos), 100);
 
   auto dlg = controls::TDialog::Resource(std::to_string(kTableDialog));
   controls::TDialog* d = dlg.get();

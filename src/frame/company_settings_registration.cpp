@@ -21,7 +21,7 @@ using namespace registering;
 std::optional<int> count(Args a, std::size_t i) {
   return given(a, i) ? std::optional<int>(static_cast<int>(a[i].numberOr(0))) : std::nullopt;
 }
-std::optional<bool> optionalLogical(Args a, std::size_t i) {
+std::optional<bool> optionalLogicalArg(Args a, std::size_t i) {
   return given(a, i) ? std::optional<bool>(a[i].logicalOr(false)) : std::nullopt;
 }
 Value valueOf(const std::optional<bool>& v) { return v ? Value(*v) : Value(); }
@@ -92,7 +92,7 @@ void registerMasks() {
   reg("NDECPV", [](Args a) { return Value(NDECPV(text(a, 0))); });
   reg("CMASPROM", [](Args) { return Value(CMASPROM()); });
   reg("NDECPROM", [](Args) { return Value(NDECPROM()); });
-  reg("CMASEURO", [](Args a) { return Value(CMASEURO(text(a, 0), optionalLogical(a, 1))); });
+  reg("CMASEURO", [](Args a) { return Value(CMASEURO(text(a, 0), optionalLogicalArg(a, 1))); });
 }
 
 void registerCurrencies() {
@@ -108,7 +108,7 @@ void registerCurrencies() {
     return Value(NCAMBIOEURO(number(a, 0), given(a, 1) ? text(a, 1) : "PTS", logical(a, 2)));
   });
   reg("NTRANEURO", [](Args a) {
-    return Value(NTRANEURO(logical(a, 0), number(a, 1), given(a, 2) ? text(a, 2) : "PTS", optionalLogical(a, 3)));
+    return Value(NTRANEURO(logical(a, 0), number(a, 1), given(a, 2) ? text(a, 2) : "PTS", optionalLogicalArg(a, 3)));
   });
   reg("NCHANGEDIVPTS", [](Args a) {
     return Value(NCHANGEDIVPTS(number(a, 0), text(a, 1), number(a, 2), logical(a, 3), number(a, 4)));

@@ -42,7 +42,7 @@ namespace {
 std::optional<PrinterDevice> g_virtualDevice;
 bool g_noSystemPrinters = false;
 std::optional<std::vector<std::string>> g_testPrinters;  // the system's printers as a test gives them
-std::unique_ptr<TPrinter> g_current;
+std::unique_ptr<TPrinter> g_currentPrinter;
 // A current object that ended itself: kept until the next job starts, since its caller still holds it.
 std::unique_ptr<TPrinter> g_ended;
 std::function<void(TPrinter&)> g_previewHandler;
@@ -397,7 +397,7 @@ void TPrinter::End() {
   releaseJob();
   if (GetOrientation() != nOrient) device_ = swapped(device_);
   oFont.reset();
-  if (g_current.get() == this) g_ended = std::move(g_current);
+  if (g_currentPrinter.get() == this) g_ended = std::move(g_currentPrinter);
   if (!cCurDir.empty()) (void)os::setCurrentDirectory(cCurDir);
 }
 
@@ -990,8 +990,8 @@ void TPrinter::CharSay(int nRow, int nCol, std::string_view cText) {
 TPrinter* _PRINTBEGIN(std::string_view cDocument, bool lUser, bool lPreview, const base::Value& xModel, bool lModal) {
   g_ended.reset();
   if (xModel.isNil()) {
-    g_current = TPrinter::New(cDocument, lUser, lPreview, {}, lModal);
-    return g_current.get();
+    g_currentPrinter = TPrinter::New(cDocument, lUser, lPreview, {}, lModal);
+    return g_currentPrinter.get();
   }
   const std::vector<std::string> printers = AGETPRINTERS();
   std::string found;
@@ -1009,23 +1009,23 @@ TPrinter* _PRINTBEGIN(std::string_view cDocument, bool lUser, bool lPreview, con
   }
   if (found.empty()) {
     gui::messageBeep(gui::MB_OK);
-    g_current = TPrinter::New(cDocument, true, lPreview, {}, lModal);
+    g_currentPrinter = TPrinter::New(cDocument, true, lPreview, {}, lModal);
   } else {
-    g_current = TPrinter::New(cDocument, false, lPreview, found, lModal);
+    g_currentPrinter = TPrinter::New(cDocument, false, lPreview, found, lModal);
   }
-  return g_current.get();
+  return g_currentPrinter.get();
 }
 
 void _PAGEBEGIN() {
-  if (g_current) g_current->StartPage();
+  if (g_currentPrinter) g_currentPrinter->StartPage();
 }
 
 void _PAGEEND() {
-  if (g_current) g_current->EndPage();
+  if (g_currentPrinter) g_currentPrinter->EndPage();
 }
 
 void _PRINTEND() {
-  std::unique_ptr<TPrinter> job = std::move(g_current);
+  std::unique_ptr<TPrinter> job = std::move(g_currentPrinter);
   if (!job) return;
   if (job->lToPDF) {
     if (!job->pageFiles().empty()) {
@@ -1042,18 +1042,18 @@ void _PRINTEND() {
 }
 
 TPrinter* _OPRINTER(std::unique_ptr<TPrinter> oPrinter, bool lClear) {
-  if (oPrinter) g_current = std::move(oPrinter);
-  if (lClear) g_current.reset();
-  return g_current.get();
+  if (oPrinter) g_currentPrinter = std::move(oPrinter);
+  if (lClear) g_currentPrinter.reset();
+  return g_currentPrinter.get();
 }
 
 TPrinter* _TOPDF(std::string_view cFile) {
-  g_current = TPrinter::New("FiveWin Report", false, true, {}, false, true, cFile);
-  return g_current.get();
+  g_currentPrinter = TPrinter::New("FiveWin Report", false, true, {}, false, true, cFile);
+  return g_currentPrinter.get();
 }
 
 void resetPrinterState() {
-  g_current.reset();
+  g_currentPrinter.reset();
   g_ended.reset();
   g_previewHandler = nullptr;
   g_virtualPaper = nullptr;

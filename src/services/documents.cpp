@@ -51,7 +51,7 @@ struct DocumentsState {
   std::vector<std::string> toErase;         // files of entries deleted in the open transaction
 };
 
-DocumentsState& state() {
+DocumentsState& documentsState() {
   static DocumentsState s;
   return s;
 }
@@ -134,8 +134,8 @@ bool underLock(dbf::WorkArea& area, std::uint32_t recno, const std::function<boo
   return changed && committed;
 }
 
-dbf::WorkArea* documentsArea() { return dbf::areaOf(state().aliases[0]); }
-dbf::WorkArea* scratchArea() { return dbf::areaOf(state().aliases[2]); }
+dbf::WorkArea* documentsArea() { return dbf::areaOf(documentsState().aliases[0]); }
+dbf::WorkArea* scratchArea() { return dbf::areaOf(documentsState().aliases[2]); }
 
 const std::vector<dbf::FieldSpec>& documentsStructure() {
   static const std::vector<dbf::FieldSpec> fields = {
@@ -183,42 +183,42 @@ void clearMovedFlags() {
 
 }  // namespace
 
-std::string CPATHGESTDOC() { return state().images.value_or(dataFolder() + "Images\\"); }
+std::string CPATHGESTDOC() { return documentsState().images.value_or(dataFolder() + "Images\\"); }
 std::string CPATHGESTDOC(std::string_view cPath) {
-  state().images = std::string(cPath);
+  documentsState().images = std::string(cPath);
   return CPATHGESTDOC();
 }
-std::string CPATHGESTDOCTARGET() { return state().imagesTarget.value_or(CPATHGESTDOC()); }
+std::string CPATHGESTDOCTARGET() { return documentsState().imagesTarget.value_or(CPATHGESTDOC()); }
 std::string CPATHGESTDOCTARGET(std::string_view cPath) {
-  state().imagesTarget = std::string(cPath);
+  documentsState().imagesTarget = std::string(cPath);
   return CPATHGESTDOCTARGET();
 }
-std::string CPATHGESTDOC_DBF() { return state().tables.value_or(dataFolder()); }
+std::string CPATHGESTDOC_DBF() { return documentsState().tables.value_or(dataFolder()); }
 std::string CPATHGESTDOC_DBF(std::string_view cPath) {
-  state().tables = std::string(cPath);
+  documentsState().tables = std::string(cPath);
   return CPATHGESTDOC_DBF();
 }
-std::string CPATHGESTDOC_DBF_TARGET() { return state().tablesTarget.value_or(CPATHGESTDOC_DBF() + "Images\\"); }
+std::string CPATHGESTDOC_DBF_TARGET() { return documentsState().tablesTarget.value_or(CPATHGESTDOC_DBF() + "Images\\"); }
 std::string CPATHGESTDOC_DBF_TARGET(std::string_view cPath) {
-  state().tablesTarget = std::string(cPath);
-  state().imagesTarget = std::string(cPath) + "Images\\";
+  documentsState().tablesTarget = std::string(cPath);
+  documentsState().imagesTarget = std::string(cPath) + "Images\\";
   return CPATHGESTDOC_DBF_TARGET();
 }
-bool LGDTRANSACTIONAL() { return state().transactional; }
-bool LGDTRANSACTIONAL(bool lValue) { return state().transactional = lValue; }
+bool LGDTRANSACTIONAL() { return documentsState().transactional; }
+bool LGDTRANSACTIONAL(bool lValue) { return documentsState().transactional = lValue; }
 
-std::vector<std::string> _AGESTDOCDBFS() { return state().aliases; }
+std::vector<std::string> _AGESTDOCDBFS() { return documentsState().aliases; }
 void _AGESTDOCDBFS(const std::vector<std::string>& aAliases) {
-  if (aAliases.size() == 3) state().aliases = aAliases;
+  if (aAliases.size() == 3) documentsState().aliases = aAliases;
 }
-std::vector<std::string> _AGESTDOCDBFS_TARGET() { return state().targetAliases; }
+std::vector<std::string> _AGESTDOCDBFS_TARGET() { return documentsState().targetAliases; }
 void _AGESTDOCDBFS_TARGET(const std::vector<std::string>& aAliases) {
-  if (aAliases.size() == 3) state().targetAliases = aAliases;
+  if (aAliases.size() == 3) documentsState().targetAliases = aAliases;
 }
-std::string currentDocumentsAlias() { return state().current; }
+std::string currentDocumentsAlias() { return documentsState().current; }
 
 base::Value _GD_STATICS() {
-  const DocumentsState& s = state();
+  const DocumentsState& s = documentsState();
   auto list = [](const std::vector<std::string>& items) {
     base::Array a;
     for (const std::string& i : items) a.push_back(base::Value(i));
@@ -232,7 +232,7 @@ base::Value _GD_STATICS() {
 }
 
 void resetDocuments() {
-  state() = DocumentsState{};
+  documentsState() = DocumentsState{};
   g_opener = nullptr;
 }
 
@@ -348,7 +348,7 @@ std::optional<std::string> attachDocument(std::string_view cId, std::string_view
       return std::nullopt;
   }
   dbf::WorkArea* area = dbf::areaOf(currentDocumentsAlias());
-  if (!state().open || area == nullptr) return std::nullopt;
+  if (!documentsState().open || area == nullptr) return std::nullopt;
   const std::string folder = os::withFinalSeparator(CPATHGESTDOC());
   std::optional<std::string> name;
   if (GD_CREATEDIRECTORYIFNOTEXIST(folder)) name = reserveDocumentFile(folder, os::extensionOf(cFile));
@@ -358,7 +358,7 @@ std::optional<std::string> attachDocument(std::string_view cId, std::string_view
                    base::Value(" Atención, Error"));
     return std::nullopt;
   }
-  const bool inTransaction = currentDocumentsAlias() != state().aliases[0];
+  const bool inTransaction = currentDocumentsAlias() != documentsState().aliases[0];
   if (!appendRow(*area, {std::string(cType), std::string(cId), *name, std::string(cDescription), inTransaction ? "N" : ""})) {
     (void)os::eraseFile(folder + *name);
     frame::MsgStop(base::Value("No se pudo añadir el documento."), base::Value(" Atención, Error"));
@@ -433,7 +433,7 @@ int openSet(const std::string& tables, bool exclusive, const std::string& scratc
 }  // namespace
 
 bool LOPENGESTDOCFILES(bool lExclusive) {
-  DocumentsState& s = state();
+  DocumentsState& s = documentsState();
   if (s.open) return true;
   AreaGuard guard;
   if (!CREATEGDOCFILES()) return false;
@@ -444,7 +444,7 @@ bool LOPENGESTDOCFILES(bool lExclusive) {
 }
 
 bool LOPENGESTDOCFILES_TARGET() {
-  DocumentsState& s = state();
+  DocumentsState& s = documentsState();
   if (s.targetOpen) return true;
   AreaGuard guard;
   s.targetView = openSet(os::withFinalSeparator(CPATHGESTDOC_DBF_TARGET()), false, "TGDT", false, s.targetAliases);
@@ -453,7 +453,7 @@ bool LOPENGESTDOCFILES_TARGET() {
 }
 
 bool LCLOSEGESTDOCFILES() {
-  DocumentsState& s = state();
+  DocumentsState& s = documentsState();
   if (s.open) {
     AreaGuard guard;
     clearMovedFlags();
@@ -471,7 +471,7 @@ bool LCLOSEGESTDOCFILES() {
 }
 
 bool LCLOSEGESTDOCFILES_TARGET() {
-  DocumentsState& s = state();
+  DocumentsState& s = documentsState();
   if (s.targetOpen) {
     AreaGuard guard;
     (void)frame::RESTOREVIEW(s.targetView);
@@ -482,8 +482,8 @@ bool LCLOSEGESTDOCFILES_TARGET() {
   return true;
 }
 
-bool ISGESTDOCOPENED() { return state().open; }
-bool ISGESTDOCTARGETOPENED() { return state().targetOpen; }
+bool ISGESTDOCOPENED() { return documentsState().open; }
+bool ISGESTDOCTARGETOPENED() { return documentsState().targetOpen; }
 
 // ================================================================================================
 // Repair
@@ -550,7 +550,7 @@ bool LDELENTRYFROMGESTDOC(frame::BrowseLink* oBrowse, bool lAsk) {
   }
   if (!deleted) return false;
   if (!LGDTRANSACTIONAL()) eraseDocumentFile(name, CPATHGESTDOC());
-  else state().toErase.push_back(base::allTrim(name));
+  else documentsState().toErase.push_back(base::allTrim(name));
   return true;
 }
 
@@ -577,7 +577,7 @@ bool LDELETEDOCUMENT(std::string_view cId, bool lAll) {
 
 bool LRENAMEDOCUMENT(std::string_view cNewId, std::string_view cOldId) {
   dbf::WorkArea* area = documentsArea();
-  if (!state().open || area == nullptr) return false;
+  if (!documentsState().open || area == nullptr) return false;
   const std::vector<std::uint32_t> entries = entriesOf(*area, cOldId);
   bool hadFlagged = false;
   std::vector<std::uint32_t> toMove;
@@ -619,7 +619,7 @@ std::string LCOPYDOCUMENTFILE(std::string_view cDocName, bool lCross, int nDirec
 }
 
 bool LCOPYDOCUMENT(std::string_view cNewId, std::string_view cOldId, bool lCross, int nDirection) {
-  DocumentsState& s = state();
+  DocumentsState& s = documentsState();
   if (!s.open) return false;
   dbf::WorkArea* source = documentsArea();
   dbf::WorkArea* target = documentsArea();
@@ -661,7 +661,7 @@ bool LCOPYDOCUMENT(std::string_view cNewId, std::string_view cOldId, bool lCross
 // ================================================================================================
 
 bool GD_BEGINTRANSACTION(std::string_view cId) {
-  DocumentsState& s = state();
+  DocumentsState& s = documentsState();
   dbf::WorkArea* docs = documentsArea();
   dbf::WorkArea* scratch = scratchArea();
   if (!s.open || docs == nullptr || scratch == nullptr) return false;
@@ -676,7 +676,7 @@ bool GD_BEGINTRANSACTION(std::string_view cId) {
 }
 
 bool GD_COMMITTRANSACTION(std::string_view cNewId, std::optional<std::string> cOldId, bool lKeepOld) {
-  DocumentsState& s = state();
+  DocumentsState& s = documentsState();
   dbf::WorkArea* docs = documentsArea();
   dbf::WorkArea* scratch = scratchArea();
   if (!s.open || docs == nullptr || scratch == nullptr) return true;
@@ -695,13 +695,13 @@ bool GD_COMMITTRANSACTION(std::string_view cNewId, std::optional<std::string> cO
 }
 
 bool GD_CLOSETRANSACTION() {
-  for (const std::string& name : state().toErase) eraseDocumentFile(name, CPATHGESTDOC());
-  state().toErase.clear();
+  for (const std::string& name : documentsState().toErase) eraseDocumentFile(name, CPATHGESTDOC());
+  documentsState().toErase.clear();
   return LCLOSEGESTDOCFILES();
 }
 
 bool GD_ROLLBACKTRANSACTION() {
-  if (dbf::WorkArea* scratch = scratchArea(); scratch && state().open) {
+  if (dbf::WorkArea* scratch = scratchArea(); scratch && documentsState().open) {
     std::vector<std::string> added;
     // Rows added and deleted again in the transaction count too: their files were copied. The
     // natural order shows them; the tags leave deleted rows out.
@@ -710,7 +710,7 @@ bool GD_ROLLBACKTRANSACTION() {
       if (scratch->goTo(r) && field(*scratch, "FLAG") == "N") added.push_back(field(*scratch, "DOCNAME"));
     for (const std::string& name : added) eraseDocumentFile(name, CPATHGESTDOC());
   }
-  state().toErase.clear();
+  documentsState().toErase.clear();
   return LCLOSEGESTDOCFILES();
 }
 

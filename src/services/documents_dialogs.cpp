@@ -36,7 +36,7 @@ constexpr int kCloseButton = 402;
 constexpr int kHelpButton = 540;
 constexpr int kScanHelpTopic = 999000500;
 
-std::shared_ptr<controls::TFont> programFont() {
+std::shared_ptr<controls::TFont> documentsFont() {
   return controls::TFont::New(frame::CFONTNAME(), frame::NFONTVSIZE(), frame::NFONTHSIZE());
 }
 
@@ -51,7 +51,7 @@ class ReindexDialog : public ReindexProgress {
   ReindexDialog() {
     dialog_ = controls::TDialog::Resource("20084");
     controls::TDialog& dlg = *dialog_;
-    dlg.SetFont(programFont());
+    dlg.SetFont(documentsFont());
     (void)controls::TSay::ReDefine(90, std::string("Creando índice"), dlg, {}, labelColour());
     (void)controls::TSay::ReDefine(91, std::string(" "), dlg, {}, labelColour());
     meter_ = controls::TMeter::ReDefine(100, {}, 2, dlg);
@@ -132,7 +132,7 @@ std::optional<std::string> GOGETSCAN(int nType, controls::TWindow* oDlg, control
 void GETSCANNERIMAGE(std::string& cFile, controls::TGet* oGet, std::string_view cKey, int nMode) {
   const std::string current = os::currentDirectory();
   auto dlg = controls::TDialog::Resource("20083");
-  dlg->SetFont(programFont());
+  dlg->SetFont(documentsFont());
   int nType = 1;
   (void)controls::TRadMenu::ReDefine(controls::SetGet(nType), *dlg, {101, 102});
   controls::TDialog* raw = dlg.get();

@@ -33,7 +33,7 @@ struct HelpState {
   std::optional<std::int64_t> lastTopicTicks;  // when HELPTOPIC was last called
 };
 
-HelpState& state() {
+HelpState& helpState() {
   static HelpState s;
   return s;
 }
@@ -71,31 +71,31 @@ std::string fieldText(dbf::WorkArea& area, std::string_view name) {
 }  // namespace
 
 int SETAHELPTOPICS(std::vector<HelpTopicEntry> topics) {
-  state().topics = std::move(topics);
+  helpState().topics = std::move(topics);
   return 0;
 }
 
-const std::vector<HelpTopicEntry>& helpTopics() { return state().topics; }
+const std::vector<HelpTopicEntry>& helpTopics() { return helpState().topics; }
 
 std::string GETURLFROMTOPIC(const base::Value& xTopic) {
   std::string wanted;
   if (xTopic.isNumber()) wanted = base::str(xTopic.number());
   else if (xTopic.isText()) wanted = xTopic.text();
   wanted = base::allTrim(wanted);
-  for (const HelpTopicEntry& entry : state().topics)
+  for (const HelpTopicEntry& entry : helpState().topics)
     if (entry.topic == wanted) return entry.page;
   return {};
 }
 
-void SETHELPFILE(std::string_view name) { state().file = std::string(name); }
-std::string GETHELPFILE() { return state().file; }
-void SETHELPTOPIC(const base::Value& topic) { state().topic = topic; }
-base::Value GETHELPTOPIC() { return state().topic; }
+void SETHELPFILE(std::string_view name) { helpState().file = std::string(name); }
+std::string GETHELPFILE() { return helpState().file; }
+void SETHELPTOPIC(const base::Value& topic) { helpState().topic = topic; }
+base::Value GETHELPTOPIC() { return helpState().topic; }
 
 // Beside the program, wherever it was started from: the current folder is the data's or the
 // user's, and the help file is not there.
 std::string helpFilePath() {
-  return os::withFinalSeparator(os::systemPath(os::runningProgramFolder())) + state().file;
+  return os::withFinalSeparator(os::systemPath(os::runningProgramFolder())) + helpState().file;
 }
 
 std::intptr_t HTMLHELP(std::intptr_t hWnd, std::string_view cFile, unsigned nCommand, std::intptr_t nData) {
@@ -108,7 +108,7 @@ std::intptr_t HTMLHELPCTX(std::intptr_t hWnd, std::string_view cFile, unsigned n
 }
 
 void HELPTOPIC(const base::Value& xTopic) {
-  HelpState& s = state();
+  HelpState& s = helpState();
   const base::Value topic = xTopic.isNil() ? s.topic : xTopic;
   std::string page;
   if (topic.isNumber()) {
@@ -193,7 +193,7 @@ int MAKELISTHELP() {
 void resetHelpForTests() {
   closeHelpWindow();
   resetCompiledHelp();
-  state() = HelpState{};
+  helpState() = HelpState{};
 }
 
 }  // namespace services

@@ -44,13 +44,13 @@ struct LinkState {
   std::function<void()> releaseWait;
 };
 
-LinkState& state() {
+LinkState& linkState() {
   static LinkState s;
   return s;
 }
 
 gui::LocalLinkClient* linkedLauncher() {
-  LinkState& s = state();
+  LinkState& s = linkState();
   if (!s.lookedUp) {
     s.lookedUp = true;
     std::string path = s.socketPath;
@@ -60,7 +60,7 @@ gui::LocalLinkClient* linkedLauncher() {
       link->onMessage = [](const os::Frame& f) { handleLauncherMessage(LauncherMessage{f.code, f.payload}); };
       link->onDisconnected = [] {
         // A program run waited for cannot be answered any more.
-        if (state().releaseWait) state().releaseWait();
+        if (linkState().releaseWait) linkState().releaseWait();
       };
       s.link = std::move(link);
     }
@@ -80,7 +80,7 @@ int mainWindowHandle() {
 // ---- The link ----------------------------------------------------------------------------------------
 
 void setLauncherSocketPath(std::string hostPath) {
-  LinkState& s = state();
+  LinkState& s = linkState();
   s.socketPath = std::move(hostPath);
   s.link.reset();
   s.lookedUp = false;
@@ -89,7 +89,7 @@ void setLauncherSocketPath(std::string hostPath) {
 int QZCCHWND() { return linkedLauncher() != nullptr ? 1 : 0; }
 
 int QZCCHWND(int handle) {
-  LinkState& s = state();
+  LinkState& s = linkState();
   if (s.link) s.link->disconnect();
   s.link.reset();
   s.lookedUp = handle == 0;
@@ -97,12 +97,12 @@ int QZCCHWND(int handle) {
 }
 
 int APPHWND() {
-  const std::optional<int>& set = state().replyWindow;
+  const std::optional<int>& set = linkState().replyWindow;
   return set ? *set : mainWindowHandle();
 }
 
 int APPHWND(int handle) {
-  state().replyWindow = handle;
+  linkState().replyWindow = handle;
   return handle;
 }
 
@@ -112,7 +112,7 @@ bool sendToLauncher(const LauncherMessage& message) {
 }
 
 void handleLauncherMessage(const LauncherMessage& message) {
-  LinkState& s = state();
+  LinkState& s = linkState();
   switch (QZGETMSG(message)) {
     case static_cast<std::uint32_t>(LauncherReplyKind::MailDone):
       if (s.mailSpool) s.mailSpool->ReadInfo(message.payload);
@@ -165,7 +165,7 @@ void QZCCREGTYPE(std::string_view cFile) {
 
 bool QZCC_SENDHWND(bool lReset) {
   if (!frame::OPRODUCTINFO_()) return false;
-  if (lReset) state().replyWindow = mainWindowHandle();
+  if (lReset) linkState().replyWindow = mainWindowHandle();
   const base::Value pid = frame::productInfoMember("nProcessID");
   const auto processId = static_cast<std::int32_t>(pid.isNumber() ? pid.number() : os::currentProcessId());
   (void)sendToLauncher(registerRequest(processId, APPHWND()));
@@ -179,39 +179,39 @@ void QZCC_APPCLOSED() { (void)sendToLauncher(appClosedRequest(os::currentProcess
 void INITQZCC() {
   INITMAILSYSTEM();
   INITEXECSYSTEM();
-  state().replyWindow = mainWindowHandle();
+  linkState().replyWindow = mainWindowHandle();
   (void)QZCC_SENDHWND(true);
 }
 
-void INITMAILSYSTEM() { state().mailSpool = std::make_unique<TQZSpoolMsg>(); }
+void INITMAILSYSTEM() { linkState().mailSpool = std::make_unique<TQZSpoolMsg>(); }
 
 void INITEXECSYSTEM() {
   auto spool = std::make_unique<TQZExec32>([](const LauncherMessage& m) { (void)sendToLauncher(m); });
   spool->pathMapper = [](std::string_view p) { return launcherPath(p); };
   spool->setWaiter([](TQZExec32& s, const ExecRequest& r) { CreateDlgWait(s, r); });
   spool->onReleased = [](std::int32_t id) {
-    if (state().releaseWait && state().waitingId == id) state().releaseWait();
+    if (linkState().releaseWait && linkState().waitingId == id) linkState().releaseWait();
   };
-  state().execSpool = std::move(spool);
+  linkState().execSpool = std::move(spool);
 }
 
 void ENDMAILSYSTEM() {
-  if (state().mailSpool) state().mailSpool->End();
-  state().mailSpool.reset();
+  if (linkState().mailSpool) linkState().mailSpool->End();
+  linkState().mailSpool.reset();
 }
 
 void ENDEXECSYSTEM() {
-  if (state().execSpool) state().execSpool->End();
-  state().execSpool.reset();
+  if (linkState().execSpool) linkState().execSpool->End();
+  linkState().execSpool.reset();
 }
 
-TQZSpoolMsg* OMAILSPOOL() { return state().mailSpool.get(); }
-TQZExec32* OEXECSPOOL() { return state().execSpool.get(); }
+TQZSpoolMsg* OMAILSPOOL() { return linkState().mailSpool.get(); }
+TQZExec32* OEXECSPOOL() { return linkState().execSpool.get(); }
 
 // ---- Waiting dialog ------------------------------------------------------------------------------------
 
-void setLauncherWaitSeconds(int seconds) { state().waitSeconds = seconds > 0 ? seconds : kDefaultWaitSeconds; }
-int launcherWaitSeconds() { return state().waitSeconds; }
+void setLauncherWaitSeconds(int seconds) { linkState().waitSeconds = seconds > 0 ? seconds : kDefaultWaitSeconds; }
+int launcherWaitSeconds() { return linkState().waitSeconds; }
 
 void CreateDlgWait(TQZExec32& spool, const ExecRequest& request) {
   if (linkedLauncher() == nullptr) {
@@ -219,7 +219,7 @@ void CreateDlgWait(TQZExec32& spool, const ExecRequest& request) {
     spool.RunSingleInstance(request);
     return;
   }
-  LinkState& s = state();
+  LinkState& s = linkState();
   auto dlg = controls::TDialog::New(0, 0, 3, 30, "", {}, nullptr, false);
   dlg->dialogWindow()->setHasCaption(false);
   // Three rows of thirty columns hold one line of text: it sits in their middle.
@@ -253,8 +253,8 @@ void CreateDlgWait(TQZExec32& spool, const ExecRequest& request) {
   dlg->Activate(true);
   if (timer) timer->End();
   // Back to the dialog this one opened over, if any.
-  state().waitingId = previousId;
-  state().releaseWait = std::move(previousRelease);
+  linkState().waitingId = previousId;
+  linkState().releaseWait = std::move(previousRelease);
 }
 
 // ---- Forced close ----------------------------------------------------------------------------------------
@@ -308,7 +308,7 @@ void QZCC_CLOSEAPP() {
 // ---- Reset ----------------------------------------------------------------------------------------------
 
 void resetLauncherLink() {
-  LinkState& s = state();
+  LinkState& s = linkState();
   s.link.reset();
   s = LinkState();
 }

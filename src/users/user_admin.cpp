@@ -74,7 +74,7 @@ bool writeRow(dbf::WorkArea& area, const Change& change) {
   return ok && committed;
 }
 
-bool put(dbf::WorkArea& area, std::string_view name, const base::Value& value) {
+bool putField(dbf::WorkArea& area, std::string_view name, const base::Value& value) {
   if (area.fieldPos(name) == 0) return true;  // a field the table does not have is not written
   return area.fieldPut(name, value);
 }
@@ -201,21 +201,21 @@ bool SAVUSER(const AdminTables& tables, UserDialogMode mode, const UserValues& v
 
   if (mode == UserDialogMode::Add) {
     if (!frame::LNETRECADD()) return false;
-    bool ok = put(*area, "cCodigo", base::Value(values.code)) && put(*area, "cNombre", base::Value(values.name)) &&
-              put(*area, "cClave", base::Value(CENCRIPTA200(padPassword(values.password)))) &&
-              put(*area, "lLogo", base::Value(true)) && put(*area, "Grupo", base::Value(newGroup));
+    bool ok = putField(*area, "cCodigo", base::Value(values.code)) && putField(*area, "cNombre", base::Value(values.name)) &&
+              putField(*area, "cClave", base::Value(CENCRIPTA200(padPassword(values.password)))) &&
+              putField(*area, "lLogo", base::Value(true)) && putField(*area, "Grupo", base::Value(newGroup));
     for (int i = 0; i < 4; ++i)
-      ok = ok && put(*area, "Accesos" + std::to_string(i + 1), base::Value(group ? group->maps[i] : uniformMap('0')));
+      ok = ok && putField(*area, "Accesos" + std::to_string(i + 1), base::Value(group ? group->maps[i] : uniformMap('0')));
     // Without the right to set the policy a new user takes the defaults of a new user.
     const UserValues p = policy ? values : newUserValues(values.code);
-    ok = ok && put(*area, "ESTADO", base::Value(p.enabled ? "1" : "2")) && put(*area, "CHGPASS", base::Value(p.forceChange)) &&
-         put(*area, "CADUCAPAS", base::Value(p.expires)) && put(*area, "DIASVIGEN", base::Value(p.days)) &&
-         put(*area, "PREAVISO", base::Value(p.warning)) &&
-         put(*area, "PREGUNTA", base::Value(base::padR(values.question, kAnswerWidth))) &&
-         put(*area, "RESPUESTA", base::Value(CENCRIPTA200(base::padR(base::allTrim(values.answer), kAnswerWidth)))) &&
-         put(*area, "DFECHA", base::Value(base::today())) && put(*area, "TRY", base::Value(p.enabled ? 3 : 0)) &&
-         put(*area, "LOOK2010", base::Value(false));
-    for (int i = 0; i < 5; ++i) ok = ok && put(*area, kFlagFields[i], base::Value(values.flags[i]));
+    ok = ok && putField(*area, "ESTADO", base::Value(p.enabled ? "1" : "2")) && putField(*area, "CHGPASS", base::Value(p.forceChange)) &&
+         putField(*area, "CADUCAPAS", base::Value(p.expires)) && putField(*area, "DIASVIGEN", base::Value(p.days)) &&
+         putField(*area, "PREAVISO", base::Value(p.warning)) &&
+         putField(*area, "PREGUNTA", base::Value(base::padR(values.question, kAnswerWidth))) &&
+         putField(*area, "RESPUESTA", base::Value(CENCRIPTA200(base::padR(base::allTrim(values.answer), kAnswerWidth)))) &&
+         putField(*area, "DFECHA", base::Value(base::today())) && putField(*area, "TRY", base::Value(p.enabled ? 3 : 0)) &&
+         putField(*area, "LOOK2010", base::Value(false));
+    for (int i = 0; i < 5; ++i) ok = ok && putField(*area, kFlagFields[i], base::Value(values.flags[i]));
     ok = area->commit() && ok;
     (void)area->unlock();
     if (ok && !tables.config.empty())
@@ -243,9 +243,9 @@ bool SAVUSER(const AdminTables& tables, UserDialogMode mode, const UserValues& v
                                           "permisos y configuración actuales?"),
                               base::Value("Atención"));
   return writeRow(*area, [&](dbf::WorkArea& a) {
-    bool ok = put(a, "cNombre", base::Value(values.name));
-    if (values.passwordEdited) ok = ok && put(a, "cClave", base::Value(CENCRIPTA200(padPassword(values.password))));
-    ok = ok && put(a, "Grupo", base::Value(newGroup));
+    bool ok = putField(a, "cNombre", base::Value(values.name));
+    if (values.passwordEdited) ok = ok && putField(a, "cClave", base::Value(CENCRIPTA200(padPassword(values.password))));
+    ok = ok && putField(a, "Grupo", base::Value(newGroup));
     bool expires = values.expires;
     int days = values.days, warning = values.warning;
     bool enabled = values.enabled, force = values.forceChange;
@@ -259,20 +259,20 @@ bool SAVUSER(const AdminTables& tables, UserDialogMode mode, const UserValues& v
     }
     if (!keepOwn && group) {
       const int slot = QZ_NACCESO();
-      ok = ok && put(a, "Accesos" + std::to_string(slot), base::Value(group->maps[slot - 1]));
+      ok = ok && putField(a, "Accesos" + std::to_string(slot), base::Value(group->maps[slot - 1]));
       expires = group->expires;
       days = group->days;
       warning = group->warning;
     }
     (void)slotField;
-    ok = ok && put(a, "ESTADO", base::Value(enabled ? "1" : "2")) && put(a, "CHGPASS", base::Value(force)) &&
-         put(a, "CADUCAPAS", base::Value(expires)) && put(a, "DIASVIGEN", base::Value(expires ? days : 0)) &&
-         put(a, "PREAVISO", base::Value(expires ? warning : 0)) &&
-         put(a, "PREGUNTA", base::Value(base::padR(values.question, kAnswerWidth)));
+    ok = ok && putField(a, "ESTADO", base::Value(enabled ? "1" : "2")) && putField(a, "CHGPASS", base::Value(force)) &&
+         putField(a, "CADUCAPAS", base::Value(expires)) && putField(a, "DIASVIGEN", base::Value(expires ? days : 0)) &&
+         putField(a, "PREAVISO", base::Value(expires ? warning : 0)) &&
+         putField(a, "PREGUNTA", base::Value(base::padR(values.question, kAnswerWidth)));
     if (values.answerEdited)
-      ok = ok && put(a, "RESPUESTA", base::Value(CENCRIPTA200(base::padR(base::allTrim(values.answer), kAnswerWidth))));
-    ok = ok && put(a, "DFECHA", base::Value(base::today())) && put(a, "TRY", base::Value(enabled ? 3 : 0));
-    for (int i = 0; i < 5; ++i) ok = ok && put(a, kFlagFields[i], base::Value(values.flags[i]));
+      ok = ok && putField(a, "RESPUESTA", base::Value(CENCRIPTA200(base::padR(base::allTrim(values.answer), kAnswerWidth))));
+    ok = ok && putField(a, "DFECHA", base::Value(base::today())) && putField(a, "TRY", base::Value(enabled ? 3 : 0));
+    for (int i = 0; i < 5; ++i) ok = ok && putField(a, kFlagFields[i], base::Value(values.flags[i]));
     return ok;
   });
 }
@@ -387,14 +387,14 @@ bool saveGroup(const AdminTables& tables, bool adding, const GroupValues& values
   // The administrators' password never expires.
   const bool expires = values.expires && !isAdminGroup(code);
   auto fill = [&](dbf::WorkArea& a) {
-    return put(a, "DESCRIPC", base::Value(values.description)) && put(a, "CADUCAPAS", base::Value(expires)) &&
-           put(a, "DIASVIGEN", base::Value(expires ? values.days : 0)) &&
-           put(a, "PREAVISO", base::Value(expires ? values.warning : 0));
+    return putField(a, "DESCRIPC", base::Value(values.description)) && putField(a, "CADUCAPAS", base::Value(expires)) &&
+           putField(a, "DIASVIGEN", base::Value(expires ? values.days : 0)) &&
+           putField(a, "PREAVISO", base::Value(expires ? values.warning : 0));
   };
   if (adding) {
     if (!frame::LNETRECADD()) return false;
-    bool ok = put(*area, "CODIGO", base::Value(code)) && fill(*area);
-    for (int i = 1; i <= 4; ++i) ok = ok && put(*area, "ACCESOS" + std::to_string(i), base::Value(uniformMap('0')));
+    bool ok = putField(*area, "CODIGO", base::Value(code)) && fill(*area);
+    for (int i = 1; i <= 4; ++i) ok = ok && putField(*area, "ACCESOS" + std::to_string(i), base::Value(uniformMap('0')));
     ok = area->commit() && ok;
     (void)area->unlock();
     return ok;
@@ -436,10 +436,10 @@ bool copyGroupToMembers(const AdminTables& tables, std::string_view group, bool 
            bool done = true;
            for (int i = 1; i <= 4; ++i)
              if (allMaps || i == QZ_NACCESO())
-               done = done && put(a, "Accesos" + std::to_string(i), base::Value(g->maps[i - 1]));
+               done = done && putField(a, "Accesos" + std::to_string(i), base::Value(g->maps[i - 1]));
            if (lPolicy)
-             done = done && put(a, "CADUCAPAS", base::Value(g->expires)) &&
-                    put(a, "DIASVIGEN", base::Value(g->days)) && put(a, "PREAVISO", base::Value(g->warning));
+             done = done && putField(a, "CADUCAPAS", base::Value(g->expires)) &&
+                    putField(a, "DIASVIGEN", base::Value(g->days)) && putField(a, "PREAVISO", base::Value(g->warning));
            return done;
          }) && ok;
   });

@@ -99,37 +99,37 @@ class StartView {
 // 1. Structures and seed rows
 // ---------------------------------------------------------------------------------------------
 
-[[nodiscard]] bool put(dbf::WorkArea& area, std::string_view field, const base::Value& value) {
+[[nodiscard]] bool putValue(dbf::WorkArea& area, std::string_view field, const base::Value& value) {
   return area.fieldPut(field, value);
 }
 
 // The seed rows: false at the first value, commit or append the table refused.
 bool writeSupervisorSeed(dbf::WorkArea& area) {
   if (!area.append()) return false;
-  bool ok = put(area, "cCodigo", base::Value(kSupervisor)) && put(area, "cNombre", base::Value("Supervisor")) &&
-            put(area, "lActivo", base::Value(false)) &&
-            put(area, "cClave", base::Value(CENCRIPTA200(std::string(20, ' '))));
+  bool ok = putValue(area, "cCodigo", base::Value(kSupervisor)) && putValue(area, "cNombre", base::Value("Supervisor")) &&
+            putValue(area, "lActivo", base::Value(false)) &&
+            putValue(area, "cClave", base::Value(CENCRIPTA200(std::string(20, ' '))));
   for (const char* map : {"Accesos1", "Accesos2", "Accesos3", "Accesos4"})
-    ok = ok && put(area, map, base::Value(fullAccessMap()));
-  ok = ok && put(area, "lLogo", base::Value(true)) && put(area, "Grupo", base::Value(kAdminGroup)) &&
-       put(area, "ESTADO", base::Value("1")) && put(area, "CHGPASS", base::Value(true)) &&
-       put(area, "CADUCAPAS", base::Value(false)) && put(area, "DIASVIGEN", base::Value(0)) &&
-       put(area, "PREAVISO", base::Value(0)) && put(area, "PREGUNTA", base::Value("")) &&
-       put(area, "RESPUESTA", base::Value("")) && put(area, "DFECHA", base::Value(base::today())) &&
-       put(area, "TRY", base::Value(3)) && put(area, "NOCOPIAS", base::Value(false)) &&
-       put(area, "LOOK2010", base::Value(false));
+    ok = ok && putValue(area, map, base::Value(fullAccessMap()));
+  ok = ok && putValue(area, "lLogo", base::Value(true)) && putValue(area, "Grupo", base::Value(kAdminGroup)) &&
+       putValue(area, "ESTADO", base::Value("1")) && putValue(area, "CHGPASS", base::Value(true)) &&
+       putValue(area, "CADUCAPAS", base::Value(false)) && putValue(area, "DIASVIGEN", base::Value(0)) &&
+       putValue(area, "PREAVISO", base::Value(0)) && putValue(area, "PREGUNTA", base::Value("")) &&
+       putValue(area, "RESPUESTA", base::Value("")) && putValue(area, "DFECHA", base::Value(base::today())) &&
+       putValue(area, "TRY", base::Value(3)) && putValue(area, "NOCOPIAS", base::Value(false)) &&
+       putValue(area, "LOOK2010", base::Value(false));
   for (const char* flag : {"LVERESCZRN", "LPERESCZRN", "LEXCLIENT", "LZARNRESP", "LZARNSUGE"})
-    ok = ok && put(area, flag, base::Value(true));
+    ok = ok && putValue(area, flag, base::Value(true));
   return ok && area.commit();
 }
 
 bool writeGroupSeed(dbf::WorkArea& area) {
   if (!area.append()) return false;
-  bool ok = put(area, "CODIGO", base::Value(kAdminGroup)) && put(area, "DESCRIPC", base::Value("Administradores"));
+  bool ok = putValue(area, "CODIGO", base::Value(kAdminGroup)) && putValue(area, "DESCRIPC", base::Value("Administradores"));
   for (const char* map : {"ACCESOS1", "ACCESOS2", "ACCESOS3", "ACCESOS4"})
-    ok = ok && put(area, map, base::Value(fullAccessMap()));
-  ok = ok && put(area, "CADUCAPAS", base::Value(false)) && put(area, "DIASVIGEN", base::Value(30)) &&
-       put(area, "PREAVISO", base::Value(7));
+    ok = ok && putValue(area, map, base::Value(fullAccessMap()));
+  ok = ok && putValue(area, "CADUCAPAS", base::Value(false)) && putValue(area, "DIASVIGEN", base::Value(30)) &&
+       putValue(area, "PREAVISO", base::Value(7));
   return ok && area.commit();
 }
 
@@ -398,14 +398,14 @@ bool UPDATEUSUARIOS(bool lForce) {
       // A user the new table did not take whole ends the upgrade before the old table is touched.
       if (!fresh->append()) return false;
       for (const std::string& field : upgradeCopiedFields())
-        if (!put(*fresh, field, old->fieldGet(old->fieldPos(field)))) return false;
-      const bool written = put(*fresh, "CCLAVE", base::Value(blankPassword)) && put(*fresh, "ESTADO", base::Value("1")) &&
-                           put(*fresh, "CHGPASS", base::Value(true)) && put(*fresh, "CADUCAPAS", base::Value(true)) &&
-                           put(*fresh, "DIASVIGEN", base::Value(30)) && put(*fresh, "PREAVISO", base::Value(7)) &&
-                           put(*fresh, "PREGUNTA", base::Value(std::string(200, ' '))) &&
-                           put(*fresh, "RESPUESTA", base::Value(std::string(200, ' '))) &&
-                           put(*fresh, "DFECHA", base::Value(base::today())) && put(*fresh, "TRY", base::Value(0)) &&
-                           put(*fresh, "LZARNSUGE", base::Value(true));
+        if (!putValue(*fresh, field, old->fieldGet(old->fieldPos(field)))) return false;
+      const bool written = putValue(*fresh, "CCLAVE", base::Value(blankPassword)) && putValue(*fresh, "ESTADO", base::Value("1")) &&
+                           putValue(*fresh, "CHGPASS", base::Value(true)) && putValue(*fresh, "CADUCAPAS", base::Value(true)) &&
+                           putValue(*fresh, "DIASVIGEN", base::Value(30)) && putValue(*fresh, "PREAVISO", base::Value(7)) &&
+                           putValue(*fresh, "PREGUNTA", base::Value(std::string(200, ' '))) &&
+                           putValue(*fresh, "RESPUESTA", base::Value(std::string(200, ' '))) &&
+                           putValue(*fresh, "DFECHA", base::Value(base::today())) && putValue(*fresh, "TRY", base::Value(0)) &&
+                           putValue(*fresh, "LZARNSUGE", base::Value(true));
       if (!written) return false;
     }
     // The tags are built on the new table itself (same records in the same order as the packed old

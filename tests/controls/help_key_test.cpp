@@ -28,7 +28,7 @@ namespace {
 
 using namespace controls;
 
-const char* kTemplates =
+const char* kHelpKeyTemplates =
     "DIALOG AYUDAF1 200 80\n"
     "  TITLE \"Ficha\"\n"
     "  EDIT      101  70   5  60 12\n"
@@ -46,7 +46,7 @@ class HelpKeyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     controls::test_support::resetKit();
-    ASSERT_TRUE(gui::registerDialogTemplates(kTemplates, "test").empty());
+    ASSERT_TRUE(gui::registerDialogTemplates(kHelpKeyTemplates, "test").empty());
     base::registerFunction("HELPTOPIC", [this](base::Args args) {
       topics.push_back(args.empty() ? std::nullopt : std::optional<double>(args[0].numberOr(-1)));
       return base::Value();

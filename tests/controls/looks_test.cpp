@@ -34,7 +34,7 @@ class UserAppearance : public Appearance {
   bool classic_;
 };
 
-const char* kTemplates =
+const char* kLooksTemplates =
     "DIALOG ANCHO 200 100\n"
     "  TITLE \"Ancho\"\n"
     "  LABEL      -1  10  10  60 10 \"Sin número:\"\n"
@@ -53,7 +53,7 @@ class LooksTest : public ::testing::Test {
     setCtrlKeyReader(nullptr);
     setLauncherRouter(nullptr);
     setBlackLookStore(nullptr);
-    ASSERT_TRUE(gui::registerDialogTemplates(kTemplates, "test").empty());
+    ASSERT_TRUE(gui::registerDialogTemplates(kLooksTemplates, "test").empty());
   }
   void TearDown() override {
     controls::test_support::resetKit();

@@ -28,7 +28,7 @@ namespace {
 
 using namespace controls;
 
-MenuItemDef promptItem(const char* prompt) {
+MenuItemDef barPromptItem(const char* prompt) {
   MenuItemDef def;
   def.cPrompt = prompt;
   return def;
@@ -46,11 +46,11 @@ class MenuBarLookTest : public ::testing::Test {
     base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
     frame = TMdiFrame::New(1024, 700, "Olvarin");
     MENUBEGIN();
-    MENUADDITEM(promptItem("&Ficheros"));
+    MENUADDITEM(barPromptItem("&Ficheros"));
     MENUBEGIN();
-    MENUADDITEM(promptItem("&Clientes"));
+    MENUADDITEM(barPromptItem("&Clientes"));
     MENUEND();
-    MENUADDITEM(promptItem("&Ayuda"));
+    MENUADDITEM(barPromptItem("&Ayuda"));
     frame->SetMenu(MENUEND());
     frame->Activate();
   }

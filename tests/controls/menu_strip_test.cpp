@@ -19,7 +19,7 @@ namespace {
 
 using namespace controls;
 
-MenuItemDef promptItem(const char* prompt) {
+MenuItemDef stripPromptItem(const char* prompt) {
   MenuItemDef def;
   def.cPrompt = prompt;
   return def;
@@ -111,11 +111,11 @@ TEST_F(MenuStripTest, TheStripIsWrittenToTheTemporaryFolderOrTheFailureTold) {
 
 TEST_F(MenuStripTest, AnItemThatOpensASubMenuWithAPromptIsAParent) {
   MENUBEGIN();
-  MENUADDITEM(promptItem("&Ficheros"));
+  MENUADDITEM(stripPromptItem("&Ficheros"));
   MENUBEGIN();
-  MENUADDITEM(promptItem("&Clientes"));
+  MENUADDITEM(stripPromptItem("&Clientes"));
   MENUEND();
-  MENUADDITEM(promptItem("&Ayuda"));
+  MENUADDITEM(stripPromptItem("&Ayuda"));
   auto bar = MENUEND();
   EXPECT_TRUE(bar->aItems[0]->lPadre);
   EXPECT_FALSE(bar->aItems[1]->lPadre);

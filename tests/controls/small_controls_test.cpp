@@ -35,12 +35,12 @@ namespace {
 using namespace controls;
 
 constexpr gui::Color kMagenta = 0xFF00FF;
-constexpr gui::Color kRed = 0x0000FF;
+constexpr gui::Color kLineRed = 0x0000FF;
 
 gui::Bitmap square(int size, int inner) {
   gui::Bitmap bmp(size, size, kMagenta);
   gui::DeviceContext dc(bmp);
-  dc.fillSolidRect({(size - inner) / 2, (size - inner) / 2, (size + inner) / 2, (size + inner) / 2}, kRed);
+  dc.fillSolidRect({(size - inner) / 2, (size - inner) / 2, (size + inner) / 2, (size + inner) / 2}, kLineRed);
   return bmp;
 }
 
@@ -154,7 +154,7 @@ TEST_F(SmallControlsTest, TransparentLabelAndLineOfAResourceDialog) {
                   .empty());
   auto dlg = TDialog::Resource("ACERCA");
   auto say = TSayTranspEx::Redefine(*dlg, 101, "Versión 12.0", 0, {}, true);
-  auto line = THLine::Redefine(*dlg, 102, kRed);
+  auto line = THLine::Redefine(*dlg, 102, kLineRed);
   // Flags: right-aligned, the given alignment, else word-wrapped.
   EXPECT_EQ(say->drawFlags(), gui::DT_RIGHT);
   say->lRight = false;
@@ -186,8 +186,8 @@ TEST_F(SmallControlsTest, TransparentLabelAndLineOfAResourceDialog) {
     line->Paint(dc);
   }
   EXPECT_EQ(lineBmp.pixel(0, 0), 0xFFFFFFu);
-  EXPECT_EQ(lineBmp.pixel(1, 1), kRed);
-  EXPECT_EQ(lineBmp.pixel(line->nWidth() - 1, line->nHeight() - 1), kRed);
+  EXPECT_EQ(lineBmp.pixel(1, 1), kLineRed);
+  EXPECT_EQ(lineBmp.pixel(line->nWidth() - 1, line->nHeight() - 1), kLineRed);
 }
 
 // ---- The image strip ----
@@ -216,7 +216,7 @@ TEST_F(SmallControlsTest, TheImageStripStoresCellsAndHandsBackTooLargeImages) {
     gui::DeviceContext dc(bmp);
     list.Draw(dc, 1, 10, 20);
   }
-  EXPECT_EQ(bmp.pixel(20 + 8, 10 + 8), kRed);
+  EXPECT_EQ(bmp.pixel(20 + 8, 10 + 8), kLineRed);
   EXPECT_EQ(bmp.pixel(20 + 1, 10 + 1), 0xFFFFFFu);
   // Disabled: embossed, never the image's own red.
   gui::Bitmap grey(40, 40, 0xFFFFFF);
@@ -224,7 +224,7 @@ TEST_F(SmallControlsTest, TheImageStripStoresCellsAndHandsBackTooLargeImages) {
     gui::DeviceContext dc(grey);
     list.Draw(dc, 1, 10, 20, true);
   }
-  EXPECT_NE(grey.pixel(20 + 8, 10 + 8), kRed);
+  EXPECT_NE(grey.pixel(20 + 8, 10 + 8), kLineRed);
   // File: one image, the cell its size.
   EXPECT_EQ(list.File("CUADRO40").index, 1);
   EXPECT_EQ(list.GetCount(), 1);

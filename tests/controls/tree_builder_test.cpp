@@ -19,8 +19,8 @@ namespace {
 
 using namespace controls;
 
-constexpr gui::Color kRed = 0x0000FF;
-constexpr gui::Color kBlue = 0xFF0000;
+constexpr gui::Color kOpenRed = 0x0000FF;
+constexpr gui::Color kClosedBlue = 0xFF0000;
 constexpr gui::Color kGreen = 0x00FF00;
 
 class TreeBuilderTest : public ::testing::Test {
@@ -30,8 +30,8 @@ class TreeBuilderTest : public ::testing::Test {
     char pattern[] = "/tmp/treebuilderXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    ASSERT_TRUE(gui::saveBitmapFile(gui::Bitmap(4, 4, kRed), dir_ + "/abre.bmp"));
-    ASSERT_TRUE(gui::saveBitmapFile(gui::Bitmap(4, 4, kBlue), dir_ + "/cierra.bmp"));
+    ASSERT_TRUE(gui::saveBitmapFile(gui::Bitmap(4, 4, kOpenRed), dir_ + "/abre.bmp"));
+    ASSERT_TRUE(gui::saveBitmapFile(gui::Bitmap(4, 4, kClosedBlue), dir_ + "/cierra.bmp"));
   }
   void TearDown() override {
     controls::test_support::resetKit();
@@ -47,8 +47,8 @@ class TreeBuilderTest : public ::testing::Test {
 std::string nameOf(const TreePictureRef& pic) {
   if (!pic) return "";
   if (pic->descriptor) return pic->descriptor->cName;
-  if (pic->bitmap.pixel(0, 0) == kRed) return "abre.bmp";
-  if (pic->bitmap.pixel(0, 0) == kBlue) return "cierra.bmp";
+  if (pic->bitmap.pixel(0, 0) == kOpenRed) return "abre.bmp";
+  if (pic->bitmap.pixel(0, 0) == kClosedBlue) return "cierra.bmp";
   return "?";
 }
 
@@ -224,7 +224,7 @@ TEST_F(TreeBuilderTest, TheListWalksOpensAndCounts) {
 TEST_F(TreeBuilderTest, ABrowseInTreeModeShowsOpenLevelsWithTheirPictures) {
   gui::ensureApplication();
   gui::registerResourceBitmap("ABIERTA", gui::Bitmap(8, 8, kGreen));
-  gui::registerResourceBitmap("CERRADA", gui::Bitmap(8, 8, kRed));
+  gui::registerResourceBitmap("CERRADA", gui::Bitmap(8, 8, kOpenRed));
   auto root = TREEBEGIN("ABIERTA", "CERRADA");
   auto sales = TREEITEM_("Ventas");
   TREEBEGIN();
@@ -266,7 +266,7 @@ TEST_F(TreeBuilderTest, ABrowseInTreeModeShowsOpenLevelsWithTheirPictures) {
 TEST_F(TreeBuilderTest, TheRowsBelowTheItemsOfATreeShowNoPicture) {
   gui::ensureApplication();
   gui::registerResourceBitmap("ABIERTA", gui::Bitmap(8, 8, kGreen));
-  gui::registerResourceBitmap("CERRADA", gui::Bitmap(8, 8, kRed));
+  gui::registerResourceBitmap("CERRADA", gui::Bitmap(8, 8, kOpenRed));
   auto root = TREEBEGIN("ABIERTA", "CERRADA");
   TREEITEM_("Ventas");
   TREEBEGIN();

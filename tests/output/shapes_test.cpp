@@ -14,7 +14,7 @@ namespace {
 
 using testing::OutputTest;
 
-QImage render(const PageData& page) {
+QImage renderShapes(const PageData& page) {
   QImage image(QSize(page.pixels.width, page.pixels.height), QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter p(&image);
@@ -37,7 +37,7 @@ TEST_F(OutputTest, PieTakesItsRadialPointsRowFirstAndArcColumnFirst) {
   prn->Chord(0, 300, 200, 500, 500, 100, 400, 0, &red);
   prn->Ellipse(300, 0, 400, 100, &red);
   prn->EndPage();
-  const QImage image = render(*readPageFile(prn->pageFiles()[0]));
+  const QImage image = renderShapes(*readPageFile(prn->pageFiles()[0]));
   EXPECT_EQ(image.pixelColor(140, 60), kRed);    // inside the pie's quarter
   EXPECT_EQ(image.pixelColor(60, 60), kWhite);   // the quarter to its left stays empty
   EXPECT_EQ(image.pixelColor(140, 140), kWhite); // and the one below
@@ -54,7 +54,7 @@ TEST_F(OutputTest, RoundBoxFillsWithItsColourAndLineJoinsItsEnds) {
   prn->RoundBox(100, 50, 300, 150, 20, 20, nullptr, gui::rgb(255, 0, 0));
   prn->Line(400, 10, 400, 200);
   prn->EndPage();
-  const QImage image = render(*readPageFile(prn->pageFiles()[0]));
+  const QImage image = renderShapes(*readPageFile(prn->pageFiles()[0]));
   EXPECT_EQ(image.pixelColor(200, 100), kRed);
   EXPECT_EQ(image.pixelColor(200, 50), QColor(0, 0, 0));  // the black outline of one pixel
   EXPECT_EQ(image.pixelColor(101, 51), kWhite);          // the rounded corner

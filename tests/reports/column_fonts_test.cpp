@@ -6,7 +6,6 @@
 #include <stdlib.h>
 
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "base/registry.h"
@@ -180,12 +179,10 @@ TEST_F(ColumnFontsTest, TheReportsFontsGoToEveryColumnOnlyWhenTheUserSaysYes) {
 std::vector<std::pair<std::string, std::string>> textsWithFonts(const output::PageData& page) {
   std::vector<std::pair<std::string, std::string>> out;
   std::istringstream in(output::dumpPage(page));
-  const std::regex text(R"(text -?\d+,-?\d+ \"(.*)\")");
   std::string font;
   for (std::string l; std::getline(in, l);) {
     if (l.rfind("font ", 0) == 0) font = l;
-    std::smatch m;
-    if (std::regex_search(l, m, text)) out.emplace_back(m[1], font);
+    if (const auto said = reports::testing::dumpedText(l)) out.emplace_back(said->text, font);
   }
   return out;
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 
 #include "base/text.h"
 #include "dbf/workarea.h"
@@ -35,12 +34,9 @@ std::ostream& operator<<(std::ostream& o, const Said& s) { return o << s.x << ",
 std::vector<Said> textsOf(const output::PageData& page) {
   std::vector<Said> out;
   const std::string dump = output::dumpPage(page);
-  const std::regex line(R"(text (-?\d+),(-?\d+) \"(.*)\")");
   std::istringstream in(dump);
-  for (std::string l; std::getline(in, l);) {
-    std::smatch m;
-    if (std::regex_search(l, m, line)) out.push_back({std::stoi(m[1]), std::stoi(m[2]), m[3]});
-  }
+  for (std::string l; std::getline(in, l);)
+    if (const auto said = reports::testing::dumpedText(l)) out.push_back({said->x, said->y, said->text});
   return out;
 }
 
@@ -638,14 +634,11 @@ TEST(ReportEngineCells, TheOverflowMarkerOfANumberPrintsAsAsterisksAcrossTheColu
 std::vector<std::pair<std::string, int>> textFonts(const output::PageData& page) {
   std::vector<std::pair<std::string, int>> out;
   const std::string dump = output::dumpPage(page);
-  const std::regex fontLine(R"(^font \".*\" (\d+)px)");
-  const std::regex textLine(R"(^text -?\d+,-?\d+ \"(.*)\")");
   int px = 0;
   std::istringstream in(dump);
   for (std::string l; std::getline(in, l);) {
-    std::smatch m;
-    if (std::regex_search(l, m, fontLine)) px = std::stoi(m[1]);
-    else if (std::regex_search(l, m, textLine)) out.emplace_back(m[1], px);
+    if (const auto size = reports::testing::dumpedFontPixels(l)) px = *size;
+    else if (const auto said = reports::testing::dumpedText(l)) out.emplace_back(said->text, px);
   }
   return out;
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/number.h"
@@ -113,6 +115,47 @@ inline std::vector<std::vector<std::pair<std::string, base::Value>>> conditionRo
                    {"COLUMNA", base::Value(c.columna)}, {"OPERADOR", base::Value(c.operador)},
                    {"VALOR", base::Value(c.valor)}, {"FLDTIPO", base::Value(c.fldtipo)}});
   return out;
+}
+
+// A text line of a page dump ("text X,Y \"...\""): where it was said and the text, up to the line's
+// last quote. Any other line (or a place that is not two whole numbers) answers nothing. Read by hand:
+// a regular expression here cost each test unit that reads page dumps seconds of compiling.
+struct DumpedText {
+  int x = 0;
+  int y = 0;
+  std::string text;
+};
+inline std::optional<int> dumpWholeNumber(std::string_view line, std::size_t& at) {
+  const std::size_t start = at;
+  if (at < line.size() && line[at] == '-') ++at;
+  const std::size_t digits = at;
+  while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+  if (at == digits) return std::nullopt;
+  return std::stoi(std::string(line.substr(start, at - start)));
+}
+inline std::optional<DumpedText> dumpedText(std::string_view line) {
+  if (!line.starts_with("text ")) return std::nullopt;
+  std::size_t at = 5;
+  const std::optional<int> x = dumpWholeNumber(line, at);
+  if (!x || at >= line.size() || line[at] != ',') return std::nullopt;
+  const std::optional<int> y = dumpWholeNumber(line, ++at);
+  if (!y || line.substr(at, 2) != " \"") return std::nullopt;
+  at += 2;
+  const std::size_t close = line.rfind('"');
+  if (close == std::string_view::npos || close < at) return std::nullopt;
+  return DumpedText{*x, *y, std::string(line.substr(at, close - at))};
+}
+// The pixel size of a font line of a page dump ("font \"family\" Npx ..."); nothing for other lines.
+inline std::optional<int> dumpedFontPixels(std::string_view line) {
+  if (!line.starts_with("font \"")) return std::nullopt;
+  for (std::size_t quote = line.rfind('"'); quote != std::string_view::npos && quote > 5; quote = line.rfind('"', quote - 1)) {
+    std::size_t at = quote + 2;
+    if (line.substr(quote + 1, 1) != " ") continue;
+    const std::size_t digits = at;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+    if (at > digits && line.substr(at, 2) == "px") return std::stoi(std::string(line.substr(digits, at - digits)));
+  }
+  return std::nullopt;
 }
 
 }  // namespace reports::testing

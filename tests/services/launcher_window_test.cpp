@@ -37,7 +37,7 @@ class LauncherWindowTest : public services::testing::ServicesTest {
   }
 };
 
-std::string le(std::int32_t value) {
+std::string littleEndian(std::int32_t value) {
   const auto v = static_cast<std::uint32_t>(value);
   return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
           static_cast<char>((v >> 24) & 0xFF)};
@@ -74,9 +74,9 @@ TEST_F(LauncherWindowTest, AMessageIsReadFromTheLParamOfTheCopyDataBeingDelivere
     services::LauncherReply expected;
   };
   const Case cases[] = {
-      {"run reply", 1003, le(77) + le(-2), {77, -2}},
-      {"mail reply", 1001, le(5) + le(0), {5, 0}},
-      {"wrong size", 1003, le(77) + le(1) + "x", {0, 0}},
+      {"run reply", 1003, littleEndian(77) + littleEndian(-2), {77, -2}},
+      {"mail reply", 1001, littleEndian(5) + littleEndian(0), {5, 0}},
+      {"wrong size", 1003, littleEndian(77) + littleEndian(1) + "x", {0, 0}},
       {"no payload", 1012, "", {0, 0}},
   };
   for (const Case& c : cases) {
@@ -92,7 +92,7 @@ TEST_F(LauncherWindowTest, AMessageIsReadFromTheLParamOfTheCopyDataBeingDelivere
 }
 
 TEST_F(LauncherWindowTest, AnyOtherLParamReadsAsNothing) {
-  const std::string payload = le(9) + le(9);
+  const std::string payload = littleEndian(9) + littleEndian(9);
   gui::CopyDataStruct madeUp{1003, 8, payload.data()};
   const auto lParam = reinterpret_cast<gui::LParam>(&madeUp);
   EXPECT_EQ(services::QZGETMSG(lParam), 0u);

@@ -24,12 +24,12 @@ namespace {
 using base::Value;
 using users::testing::UsersTest;
 
-const std::vector<dbf::FieldSpec> kMenuFields = {
+const std::vector<dbf::FieldSpec> kWindowMenuFields = {
     {"NAME", 'C', 30, 0},    {"ITEM", 'C', 40, 0},     {"TIPOMENU", 'N', 1, 0}, {"DISK", 'C', 20, 0},
     {"MSG", 'C', 60, 0},     {"MARK", 'L', 1, 0},      {"ACELERA1", 'N', 3, 0}, {"ACELERA2", 'N', 3, 0},
     {"ACTION", 'C', 60, 0},  {"INHABILITA", 'L', 1, 0}};
 
-fixtures::Row record(const char* name, const char* item, int kind, const char* action) {
+fixtures::Row windowMenuRow(const char* name, const char* item, int kind, const char* action) {
   return {Value(name), Value(item), Value(kind), Value(""), Value(std::string("Mensaje de ") + item), Value(false),
           Value(0),    Value(0),    Value(action), Value(false)};
 }
@@ -45,10 +45,10 @@ class WindowMenuTest : public UsersTest {
   void SetUp() override {
     UsersTest::SetUp();
     users::QZW_CREAUSUARIOS(true);
-    ASSERT_TRUE(fixtures::makeTable(path("MenuV.dbf"), kMenuFields,
-                                    {record("SistemaSubmenu1", "&Sistema", 0, ""),
-                                     record("Usuarios", "&Usuarios", 1, "Usuarios()"), record("SistemaFin", "", 3, ""),
-                                     record("Fin", "", 4, "")}));
+    ASSERT_TRUE(fixtures::makeTable(path("MenuV.dbf"), kWindowMenuFields,
+                                    {windowMenuRow("SistemaSubmenu1", "&Sistema", 0, ""),
+                                     windowMenuRow("Usuarios", "&Usuarios", 1, "Usuarios()"), windowMenuRow("SistemaFin", "", 3, ""),
+                                     windowMenuRow("Fin", "", 4, "")}));
     ASSERT_TRUE(dbf::useTable(path("Usuarios"), dbf::UseOptions{"", true}));
     dbf::WorkArea* a = dbf::currentArea();
     ASSERT_TRUE(a->append());

@@ -374,7 +374,7 @@ std::shared_ptr<TMenu> showMenu(std::shared_ptr<TMenu> menu, int nRow, int nCol,
   return menu;
 }
 
-MenuItemDef itemOf(TBtnBmp& b) {
+MenuItemDef menuItemOf(TBtnBmp& b) {
   MenuItemDef def;
   def.cPrompt = b.cToolTip.empty() ? " " : b.cToolTip;
   def.cMsg = b.cMsg;
@@ -402,7 +402,7 @@ std::shared_ptr<TMenu> POPUPMENU(int nRow, int nCol, TWindow* oWnd, TBar& bar) {
     if (control->className() == "TCOMBOBOX") continue;
     auto* b = dynamic_cast<TBtnBmp*>(control.get());
     if (b && b->lGroup && LASTITEMPOS() > 0) MENUADDITEM();
-    if (b && (b->IsVisible() || b->lOcultado)) MENUADDITEM(itemOf(*b));
+    if (b && (b->IsVisible() || b->lOcultado)) MENUADDITEM(menuItemOf(*b));
   }
   return showMenu(MENUEND(), nRow, nCol, oWnd ? oWnd : mainWindow());
 }
@@ -412,7 +412,7 @@ std::shared_ptr<TMenu> POPUPMENU(int nRow, int nCol, TWindow* oWnd, const std::v
   for (const auto& control : controls) {
     if (!control || !control->IsVisible()) continue;
     if (auto* b = dynamic_cast<TBtnBmp*>(control.get())) {
-      MENUADDITEM(itemOf(*b));
+      MENUADDITEM(menuItemOf(*b));
     } else if (auto* pb = dynamic_cast<TButton*>(control.get())) {
       MenuItemDef def;
       def.cPrompt = pb->GetText();

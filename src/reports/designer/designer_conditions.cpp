@@ -18,7 +18,7 @@ namespace {
 
 std::string textField(const char* f) { return base::rTrim(fieldValue(f).textOr({})); }
 int numberField(const char* f) { return static_cast<int>(fieldValue(f).numberOr(0)); }
-std::string upperTrim(std::string_view s) { return base::upper(base::allTrim(s)); }
+std::string conditionUpperTrim(std::string_view s) { return base::upper(base::allTrim(s)); }
 
 std::string joinTexts(const std::vector<std::string>& parts, std::string_view separator) {
   std::string out;
@@ -53,7 +53,7 @@ std::vector<ConditionRow> readConditionRows(std::string_view cAlias, std::string
   if (!keep.isOpen()) return out;
   dbf::WorkArea* area = dbf::currentArea();
   (void)area->setOrderNumber(1);
-  const std::string code = upperTrim(cCode);
+  const std::string code = conditionUpperTrim(cCode);
   for (bool ok = area->seek(base::Value(reportDocKey(code)), false); ok && !area->eof(); ok = area->skip()) {
     if (fieldKey("INFORME") != code || fieldKey("INFDOC") != "I") break;
     ConditionRow r;
@@ -84,7 +84,7 @@ std::vector<InitialRow> readInitialRows(std::string_view cAlias, std::string_vie
   if (!keep.isOpen()) return out;
   dbf::WorkArea* area = dbf::currentArea();
   (void)area->setOrderNumber(1);
-  const std::string code = upperTrim(cCode);
+  const std::string code = conditionUpperTrim(cCode);
   for (bool ok = area->seek(base::Value(reportDocKey(code)), false); ok && !area->eof(); ok = area->skip()) {
     if (fieldKey("INFORME") != code || fieldKey("INFDOC") != "I") break;
     out.push_back({numberField("ORDEN"), base::allTrim(textField("FUNCION")), textField("DESCRIPC")});
@@ -97,7 +97,7 @@ bool appendConditionRows(std::string_view cAlias, std::string_view cCode, const 
   AreaKeeper keep(cAlias);
   if (!keep.isOpen()) return false;
   dbf::WorkArea* area = dbf::currentArea();
-  const std::string code = upperTrim(cCode);
+  const std::string code = conditionUpperTrim(cCode);
   bool ok = true;
   for (const ConditionRow& r : aRows) {
     if (!area->append()) return false;
@@ -123,7 +123,7 @@ bool appendInitialRows(std::string_view cAlias, std::string_view cCode, const st
   AreaKeeper keep(cAlias);
   if (!keep.isOpen()) return false;
   dbf::WorkArea* area = dbf::currentArea();
-  const std::string code = upperTrim(cCode);
+  const std::string code = conditionUpperTrim(cCode);
   bool ok = true;
   for (const InitialRow& r : aRows) {
     if (!area->append()) return false;
@@ -153,9 +153,9 @@ void ColumnLists::add(ColumnEntry entry) {
 }
 
 std::optional<std::size_t> ColumnLists::find(std::string_view cName) const {
-  const std::string wanted = upperTrim(cName);
+  const std::string wanted = conditionUpperTrim(cName);
   for (std::size_t i = 0; i < acColumnas_.size(); ++i)
-    if (upperTrim(acColumnas_[i]) == wanted) return i;
+    if (conditionUpperTrim(acColumnas_[i]) == wanted) return i;
   return std::nullopt;
 }
 
@@ -178,7 +178,7 @@ std::vector<std::string> ARESULTA(std::string_view cCampoRes, std::string_view c
   (void)area->setOrderNumber(1);
   const std::string key = base::upper(base::padR(base::allTrim(cTabla), 10) + base::allTrim(cCampo));
   for (bool ok = area->seek(base::Value(base::rTrim(key)), false); ok && !area->eof(); ok = area->skip()) {
-    if (fieldKey("TABLA") != upperTrim(cTabla) || fieldKey("CAMPO") != upperTrim(cCampo)) break;
+    if (fieldKey("TABLA") != conditionUpperTrim(cTabla) || fieldKey("CAMPO") != conditionUpperTrim(cCampo)) break;
     coded.push_back(base::allTrim(textField("RESULTA")));
   }
   return coded;
@@ -197,7 +197,7 @@ ColumnLists ColInforme(std::string_view cColumnas, std::string_view cCode, std::
     if (keep.isOpen()) {
       dbf::WorkArea* area = dbf::currentArea();
       (void)area->setOrderNumber(1);
-      const std::string code = upperTrim(cCode);
+      const std::string code = conditionUpperTrim(cCode);
       for (bool ok = area->seek(base::Value(base::padR(code, 10)), false); ok && !area->eof(); ok = area->skip()) {
         if (fieldKey("INFORME") != code) break;
         const int kind = numberField("TIPOCOL");
@@ -488,7 +488,7 @@ std::optional<std::string> initialProblem(const std::vector<InitialRow>& aRows, 
   if (row.nOrden <= 0 || base::isBlank(row.cFuncion)) return std::string(kInitialRequiredText);
   for (std::size_t i = 0; i < aRows.size(); ++i) {
     if (nIndex && *nIndex == i) continue;
-    if (aRows[i].nOrden == row.nOrden || upperTrim(aRows[i].cFuncion) == upperTrim(row.cFuncion))
+    if (aRows[i].nOrden == row.nOrden || conditionUpperTrim(aRows[i].cFuncion) == conditionUpperTrim(row.cFuncion))
       return std::string(kInitialRepeatedText);
   }
   return std::nullopt;

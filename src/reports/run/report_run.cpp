@@ -43,7 +43,7 @@ namespace {
 // Reading the definition
 // =============================================================================================
 
-std::string textOf(const base::Value& v) { return v.isText() ? v.text() : std::string(); }
+std::string runFieldText(const base::Value& v) { return v.isText() ? v.text() : std::string(); }
 int intOf(const base::Value& v) { return v.isNumber() ? static_cast<int>(v.number()) : 0; }
 
 // Calls visit on every live row of cAlias in record order; the table's order and record are kept.
@@ -72,9 +72,9 @@ std::optional<TableRow> tableRow(std::string_view cTabla) {
   std::optional<TableRow> row;
   const std::string wanted = trimmedUpper(cTabla);
   forEachRow(TDictQZ::alias(SetTable::Tablas), [&](dbf::WorkArea& a) {
-    if (row || trimmedUpper(textOf(a.fieldGet(a.fieldPos("TABLA")))) != wanted) return;
-    row = TableRow{base::allTrim(textOf(a.fieldGet(a.fieldPos("FICHERO")))),
-                   base::allTrim(textOf(a.fieldGet(a.fieldPos("RUTA")))),
+    if (row || trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("TABLA")))) != wanted) return;
+    row = TableRow{base::allTrim(runFieldText(a.fieldGet(a.fieldPos("FICHERO")))),
+                   base::allTrim(runFieldText(a.fieldGet(a.fieldPos("RUTA")))),
                    a.fieldGet(a.fieldPos("EXACTA")).logicalOr(false),
                    a.fieldGet(a.fieldPos("TEMPORAL")).logicalOr(false)};
   });
@@ -86,8 +86,8 @@ std::string expressionDescription(std::string_view cCodigo) {
   std::string out;
   const std::string wanted = trimmedUpper(cCodigo);
   forEachRow(TDictQZ::alias(SetTable::Expresio), [&](dbf::WorkArea& a) {
-    if (out.empty() && trimmedUpper(textOf(a.fieldGet(a.fieldPos("CODIGO")))) == wanted)
-      out = base::allTrim(textOf(a.fieldGet(a.fieldPos("DESCRIPC"))));
+    if (out.empty() && trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("CODIGO")))) == wanted)
+      out = base::allTrim(runFieldText(a.fieldGet(a.fieldPos("DESCRIPC"))));
   });
   return out;
 }
@@ -96,7 +96,7 @@ int indexCount(std::string_view cTabla) {
   int n = 0;
   const std::string wanted = trimmedUpper(cTabla);
   forEachRow(TDictQZ::alias(SetTable::Indices), [&](dbf::WorkArea& a) {
-    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("TABLA")))) == wanted) ++n;
+    if (trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("TABLA")))) == wanted) ++n;
   });
   return n;
 }
@@ -106,8 +106,8 @@ std::vector<std::string> indexKeys(std::string_view cTabla) {
   std::vector<std::pair<int, std::string>> keys;
   const std::string wanted = trimmedUpper(cTabla);
   forEachRow(TDictQZ::alias(SetTable::Indices), [&](dbf::WorkArea& a) {
-    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("TABLA")))) == wanted)
-      keys.emplace_back(intOf(a.fieldGet(a.fieldPos("ORDEN"))), base::allTrim(textOf(a.fieldGet(a.fieldPos("EXPRESION")))));
+    if (trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("TABLA")))) == wanted)
+      keys.emplace_back(intOf(a.fieldGet(a.fieldPos("ORDEN"))), base::allTrim(runFieldText(a.fieldGet(a.fieldPos("EXPRESION")))));
   });
   std::stable_sort(keys.begin(), keys.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   std::vector<std::string> out;
@@ -127,13 +127,13 @@ std::map<int, std::vector<ChainStep>> readChains(std::string_view cCode) {
   std::map<int, std::vector<ChainStep>> chains;
   const std::string code = trimmedUpper(cCode);
   forEachRow(TDictQZ::alias(SetTable::Recol), [&](dbf::WorkArea& a) {
-    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("INFORME")))) != code) return;
-    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("INFDOC")))) != "I") return;
+    if (trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("INFORME")))) != code) return;
+    if (trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("INFDOC")))) != "I") return;
     if (intOf(a.fieldGet(a.fieldPos("IDCUERPO"))) != 0) return;
     chains[intOf(a.fieldGet(a.fieldPos("IDCOL")))].push_back(
-        {base::allTrim(textOf(a.fieldGet(a.fieldPos("TABBUSCAR")))),
-         base::allTrim(textOf(a.fieldGet(a.fieldPos("INDBUSCAR")))),
-         base::allTrim(textOf(a.fieldGet(a.fieldPos("EXPBUSCAR")))), intOf(a.fieldGet(a.fieldPos("ORDEN")))});
+        {base::allTrim(runFieldText(a.fieldGet(a.fieldPos("TABBUSCAR")))),
+         base::allTrim(runFieldText(a.fieldGet(a.fieldPos("INDBUSCAR")))),
+         base::allTrim(runFieldText(a.fieldGet(a.fieldPos("EXPBUSCAR")))), intOf(a.fieldGet(a.fieldPos("ORDEN")))});
   });
   for (auto& [id, steps] : chains)
     std::stable_sort(steps.begin(), steps.end(), [](const ChainStep& x, const ChainStep& y) { return x.nOrden < y.nOrden; });
@@ -146,10 +146,10 @@ std::vector<std::pair<std::string, std::string>> codedValues(std::string_view cT
   const std::string table = trimmedUpper(cTabla);
   const std::string field = trimmedUpper(cCampo);
   forEachRow(TDictQZ::alias(SetTable::CampoRes), [&](dbf::WorkArea& a) {
-    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("TABLA")))) != table) return;
-    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("CAMPO")))) != field) return;
-    out.emplace_back(base::allTrim(textOf(a.fieldGet(a.fieldPos("VALOR")))),
-                     base::allTrim(textOf(a.fieldGet(a.fieldPos("RESULTA")))));
+    if (trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("TABLA")))) != table) return;
+    if (trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("CAMPO")))) != field) return;
+    out.emplace_back(base::allTrim(runFieldText(a.fieldGet(a.fieldPos("VALOR")))),
+                     base::allTrim(runFieldText(a.fieldGet(a.fieldPos("RESULTA")))));
   });
   return out;
 }
@@ -186,25 +186,25 @@ std::vector<RunColumn> readRunColumns(std::string_view cColumnas, std::string_vi
   std::vector<RunColumn> out;
   const std::string code = trimmedUpper(cCode);
   forEachRow(cColumnas, [&](dbf::WorkArea& a) {
-    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("INFORME")))) != code) return;
+    if (trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("INFORME")))) != code) return;
     RunColumn c;
     c.nIdCol = intOf(a.fieldGet(a.fieldPos("IDCOL")));
     c.nTipoCol = intOf(a.fieldGet(a.fieldPos("TIPOCOL")));
-    c.cTitulo = base::allTrim(textOf(a.fieldGet(a.fieldPos("TITULO"))));
-    c.cDatos = base::allTrim(textOf(a.fieldGet(a.fieldPos("DATOS"))));
-    c.cCampo = base::allTrim(textOf(a.fieldGet(a.fieldPos("CAMPO"))));
-    c.cTipo = trimmedUpper(textOf(a.fieldGet(a.fieldPos("TIPO"))));
-    c.cCodExpr = base::allTrim(textOf(a.fieldGet(a.fieldPos("CODEXPR"))));
-    c.cCampoRel = base::allTrim(textOf(a.fieldGet(a.fieldPos("CAMPOREL"))));
-    c.cDivisa = trimmedUpper(textOf(a.fieldGet(a.fieldPos("DIVISA"))));
+    c.cTitulo = base::allTrim(runFieldText(a.fieldGet(a.fieldPos("TITULO"))));
+    c.cDatos = base::allTrim(runFieldText(a.fieldGet(a.fieldPos("DATOS"))));
+    c.cCampo = base::allTrim(runFieldText(a.fieldGet(a.fieldPos("CAMPO"))));
+    c.cTipo = trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("TIPO"))));
+    c.cCodExpr = base::allTrim(runFieldText(a.fieldGet(a.fieldPos("CODEXPR"))));
+    c.cCampoRel = base::allTrim(runFieldText(a.fieldGet(a.fieldPos("CAMPOREL"))));
+    c.cDivisa = trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("DIVISA"))));
     c.nDecimal = intOf(a.fieldGet(a.fieldPos("DECIMAL")));
     c.nAnchoMax = intOf(a.fieldGet(a.fieldPos("ANCHOMAX")));
     c.nLinea = intOf(a.fieldGet(a.fieldPos("LINEA")));
     c.nPInicial = intOf(a.fieldGet(a.fieldPos("PINICIAL")));
     c.nParametro = intOf(a.fieldGet(a.fieldPos("PARAMETRO")));
-    c.cFunDatos = base::allTrim(textOf(a.fieldGet(a.fieldPos("FUNDATOS"))));
-    c.cMascara = base::allTrim(textOf(a.fieldGet(a.fieldPos("MASCARA"))));
-    c.cDescripc = base::allTrim(textOf(a.fieldGet(a.fieldPos("DESCRIPC"))));
+    c.cFunDatos = base::allTrim(runFieldText(a.fieldGet(a.fieldPos("FUNDATOS"))));
+    c.cMascara = base::allTrim(runFieldText(a.fieldGet(a.fieldPos("MASCARA"))));
+    c.cDescripc = base::allTrim(runFieldText(a.fieldGet(a.fieldPos("DESCRIPC"))));
     c.lPicture = a.fieldGet(a.fieldPos("PICTURE")).logicalOr(false);
     c.nAncho = intOf(a.fieldGet(a.fieldPos("ANCHO")));
     c.nNumDecimal = intOf(a.fieldGet(a.fieldPos("NUMDECIMAL")));
@@ -219,20 +219,20 @@ std::vector<RunCondition> readRunConditions(std::string_view cCondicio, std::str
   const std::string code = trimmedUpper(cCode);
   const std::string type(1, cTipo);
   forEachRow(cCondicio, [&](dbf::WorkArea& a) {
-    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("INFORME")))) != code) return;
-    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("INFDOC")))) != "I") return;
-    if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("TIPO")))) != type) return;
+    if (trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("INFORME")))) != code) return;
+    if (trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("INFDOC")))) != "I") return;
+    if (trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("TIPO")))) != type) return;
     RunCondition c;
-    c.cOrden = textOf(a.fieldGet(a.fieldPos("ORDEN")));
+    c.cOrden = runFieldText(a.fieldGet(a.fieldPos("ORDEN")));
     c.nEnlace = intOf(a.fieldGet(a.fieldPos("ENLACE")));
-    c.cCampo = base::allTrim(textOf(a.fieldGet(a.fieldPos("CAMPO"))));
+    c.cCampo = base::allTrim(runFieldText(a.fieldGet(a.fieldPos("CAMPO"))));
     c.nOperador = intOf(a.fieldGet(a.fieldPos("OPERADOR")));
-    c.cValor = textOf(a.fieldGet(a.fieldPos("VALOR")));
-    c.cFldTipo = trimmedUpper(textOf(a.fieldGet(a.fieldPos("FLDTIPO"))));
-    c.cColumna = base::allTrim(textOf(a.fieldGet(a.fieldPos("COLUMNA"))));
-    c.cTextoTit = base::allTrim(textOf(a.fieldGet(a.fieldPos("TEXTOTIT"))));
-    c.cTextoPie = base::allTrim(textOf(a.fieldGet(a.fieldPos("TEXTOPIE"))));
-    c.cImprime = base::allTrim(textOf(a.fieldGet(a.fieldPos("IMPRIME"))));
+    c.cValor = runFieldText(a.fieldGet(a.fieldPos("VALOR")));
+    c.cFldTipo = trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("FLDTIPO"))));
+    c.cColumna = base::allTrim(runFieldText(a.fieldGet(a.fieldPos("COLUMNA"))));
+    c.cTextoTit = base::allTrim(runFieldText(a.fieldGet(a.fieldPos("TEXTOTIT"))));
+    c.cTextoPie = base::allTrim(runFieldText(a.fieldGet(a.fieldPos("TEXTOPIE"))));
+    c.cImprime = base::allTrim(runFieldText(a.fieldGet(a.fieldPos("IMPRIME"))));
     out.push_back(std::move(c));
   });
   std::stable_sort(out.begin(), out.end(), [](const RunCondition& x, const RunCondition& y) { return x.cOrden < y.cOrden; });
@@ -1025,7 +1025,7 @@ bool readReport(RunContext& ctx) {
     (void)a->setOrderNumber(0);
     bool found = false;
     for (bool ok = a->goTop(); ok && !a->eof(); ok = a->skip(1))
-      if (!a->deleted() && trimmedUpper(textOf(a->fieldGet(a->fieldPos("INFORME")))) == code) {
+      if (!a->deleted() && trimmedUpper(runFieldText(a->fieldGet(a->fieldPos("INFORME")))) == code) {
         found = true;
         break;
       }
@@ -1037,9 +1037,9 @@ bool readReport(RunContext& ctx) {
       stop(*run, kRunDeniedText, kRunDeniedTitle);
       return false;
     }
-    cMaster = base::allTrim(textOf(a->fieldGet(a->fieldPos("TABLAMAST"))));
+    cMaster = base::allTrim(runFieldText(a->fieldGet(a->fieldPos("TABLAMAST"))));
     run->setPrintsDetail(a->fieldGet(a->fieldPos("DESGLOSE")).logicalOr(false));
-    const std::string master = base::allTrim(textOf(a->fieldGet(a->fieldPos("INFMASTER"))));
+    const std::string master = base::allTrim(runFieldText(a->fieldGet(a->fieldPos("INFMASTER"))));
     if (!master.empty()) cInforme = master;
   }
   return true;
@@ -1165,9 +1165,9 @@ bool callInitials(RunContext& ctx) {
     };
     std::vector<Initial> initials;
     forEachRow(TDictQZ::alias(SetTable::Inicial), [&](dbf::WorkArea& a) {
-      if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("INFORME")))) != code) return;
-      if (trimmedUpper(textOf(a.fieldGet(a.fieldPos("INFDOC")))) != "I") return;
-      std::string name = base::allTrim(textOf(a.fieldGet(a.fieldPos("FUNCION"))));
+      if (trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("INFORME")))) != code) return;
+      if (trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("INFDOC")))) != "I") return;
+      std::string name = base::allTrim(runFieldText(a.fieldGet(a.fieldPos("FUNCION"))));
       if (const std::size_t paren = name.find('('); paren != std::string::npos) name = base::allTrim(name.substr(0, paren));
       initials.push_back({intOf(a.fieldGet(a.fieldPos("ORDEN"))), base::upper(name)});
     });

@@ -157,7 +157,7 @@ std::string routineOf(const std::string& action) {
 }
 
 // A window of the panel: adopted as a child of the bar.
-void adopt(TExplorerBar& bar, controls::TWindow& child) {
+void adoptIntoBar(TExplorerBar& bar, controls::TWindow& child) {
   QWidget* w = child.widget();
   if (!w || !bar.widget()) return;
   if (w->parentWidget() != bar.widget()) gui::setParentWindow(*w, *bar.widget());
@@ -784,7 +784,7 @@ void TExplorerBar::LoadPanel(int nPanel, const std::string& cKey, bool lConfig) 
     title = kUnavailable;
     child = PANELVACIO(*this);
   }
-  adopt(*this, *child);
+  adoptIntoBar(*this, *child);
   (void)CLIENTEVACIO(*child);
   panel.cTitle = title;
   panel.cClave = cKey;

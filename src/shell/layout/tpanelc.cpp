@@ -7,6 +7,7 @@
 #include "controls/bars/tbar.h"
 #include "controls/bars/tsplitterex.h"
 #include "controls/choices/tcombobox.h"
+#include "controls/kit/control_placement.h"
 #include "controls/kit/shell_colours.h"
 #include "controls/kit/tbrush.h"
 #include "controls/mdi/tmdi.h"

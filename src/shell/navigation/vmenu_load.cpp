@@ -31,7 +31,7 @@ int numberField(dbf::WorkArea& area, std::string_view name) {
   return v.isNil() ? -1 : static_cast<int>(v.numberOr(-1));
 }
 
-bool logicalField(dbf::WorkArea& area, std::string_view name) {
+bool vmenuLogical(dbf::WorkArea& area, std::string_view name) {
   if (area.fieldPos(name) == 0) return false;
   base::Value v;
   (void)area.fieldGet(name, v);
@@ -70,7 +70,7 @@ std::vector<VMenuEntry> readVMenuEntries(std::string_view cGroup, std::string_vi
     e.asksAtClick = access.empty() && !name.empty();
     e.caption = textField(*area, "ITEM");
     e.image = textField(*area, "IMAGEN");
-    e.alwaysDisabled = hasDisableField && logicalField(*area, "INHABILITA");
+    e.alwaysDisabled = hasDisableField && vmenuLogical(*area, "INHABILITA");
     switch (numberField(*area, "TIPOITEM")) {
       case 0: e.kind = VMenuEntry::Kind::Heading; break;
       case 1: e.kind = VMenuEntry::Kind::Item; break;

@@ -44,7 +44,7 @@ namespace {
 
 using base::Value;
 
-constexpr int kHelpTopic = 999000005;
+constexpr int kColoursHelpTopic = 999000005;
 constexpr const char* kOption = "Colores";
 
 // ---------------------------------------------------------------------------------------------
@@ -395,7 +395,7 @@ bool BRWCOLORES(ColourRow& row) {
   // 4. The dialog.
   auto dlg = controls::TDialog::Resource(kColoursDialog, controls::GETWNDFRAME());
   dlg->SetFont(controls::TFont::New(frame::CFONTNAME(), 0, frame::NFONTHSIZE()));
-  dlg->nHelpId = kHelpTopic;
+  dlg->nHelpId = kColoursHelpTopic;
   std::string activeText = "Campo activo", inactiveText = "Campo inactivo";
   auto active = controls::TGet::ReDefine(kColActiveSample, controls::SetGet(activeText), *dlg);
   auto inactive = controls::TGet::ReDefine(kColInactiveSample, controls::SetGet(inactiveText), *dlg, {}, {},
@@ -486,7 +486,7 @@ bool BRWCOLORES(ColourRow& row) {
     row.lineStyle = 5;
     sample->Refresh();
   }, *dlg);
-  (void)controls::TButton::ReDefine(kColHelp, [] { services::HELPTOPIC(Value(kHelpTopic)); }, *dlg, {}, {}, {}, true);
+  (void)controls::TButton::ReDefine(kColHelp, [] { services::HELPTOPIC(Value(kColoursHelpTopic)); }, *dlg, {}, {}, {}, true);
   bool saved = false;
   (void)controls::TButton::ReDefine(kColSave, [&, raw = dlg.get()] {
     // Each listing font in the colour chosen for it.
