@@ -22,6 +22,7 @@
 
 #include "backup/copy_dialog.h"
 #include "backup/disk_copy.h"
+#include "backup/new_files_log.h"
 #include "backup/product.h"
 #include "backup/shared_p.h"
 #include "base/date.h"
@@ -594,18 +595,11 @@ struct Move {
   std::string replaced;  // "" when nothing was there
 };
 
+// The log line of an unpacked archive. The log is not the restored data: a line that cannot be
+// added leaves the log as it was and the restore goes on.
 void appendToNewFiles(const std::string& command) {
   const base::Date day = base::today();
-  const std::string line = base::dToC(day) + " " + os::timeText() + ": " + command + "\t\r\n";
-  std::string contents;
-  if (std::optional<os::OpenFile> f = os::OpenFile::open(".\\newfiles.txt", os::AccessMode::ReadOnly,
-                                                         os::ShareMode::Shared)) {
-    const std::int64_t size = f->size().value_or(0);
-    contents.assign(static_cast<std::size_t>(size), '\0');
-    const std::optional<std::size_t> read = f->readAt(0, contents.data(), contents.size());
-    contents.resize(read.value_or(0));
-  }
-  (void)os::writeFileAtomically(".\\newfiles.txt", contents + line);
+  (void)appendNewFilesLine(base::dToC(day) + " " + os::timeText() + ": " + command + "\t\r\n");
 }
 
 // The line newfiles.txt keeps for an archive unpacked into folder.
