@@ -28,30 +28,6 @@ namespace gui {
 
 namespace {
 
-// CR LF (and lone CR) to the LF of Qt's text editors, and back.
-QString toEditorText(std::string_view text) {
-  std::string s;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      s.push_back('\n');
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      s.push_back(text[i]);
-    }
-  }
-  return toQString(s);
-}
-
-std::string fromEditorText(const QString& text) {
-  std::string s = fromQString(text);
-  std::string out;
-  for (char c : s) {
-    if (c == '\n') out += "\r\n";
-    else out.push_back(c);
-  }
-  return out;
-}
-
 std::vector<std::string> splitItems(std::string_view text) {
   if (text.empty()) return {};
   return base::splitText(text, "|");

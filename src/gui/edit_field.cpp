@@ -31,32 +31,6 @@ EditKey editKeyOf(const QKeyEvent& e) {
   return key;
 }
 
-// A multi-line edit's selection comes with Qt's paragraph separators and its lines end in LF; the
-// system's texts end their lines in CR LF.
-std::string fromMultiLineText(QString text) {
-  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  std::string out;
-  for (char c : fromQString(text)) {
-    if (c == '\n') out += "\r\n";
-    else out.push_back(c);
-  }
-  return out;
-}
-
-// CR LF (and a lone CR) to the LF of Qt's editors.
-QString toMultiLineText(std::string_view text) {
-  std::string s;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      s.push_back('\n');
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      s.push_back(text[i]);
-    }
-  }
-  return toQString(s);
-}
-
 // Sees a multi-line edit's keys before the edit does; one per edit, its hooks replaced when set again.
 class KeyWatcher : public QObject {
  public:
@@ -153,7 +127,7 @@ bool EditField::hasSelection() const {
 
 std::string EditField::selectedText() const {
   if (line_) return fromQString(line_->selectedText());
-  return multi_ ? fromMultiLineText(multi_->textCursor().selectedText()) : std::string();
+  return multi_ ? fromEditorText(multi_->textCursor().selectedText()) : std::string();
 }
 
 void EditField::setSelection(int from, int to) {
@@ -193,7 +167,7 @@ void EditField::replaceSelection(std::string_view text) {
   } else if (multi_ && text.empty()) {
     multi_->textCursor().removeSelectedText();
   } else if (multi_) {
-    multi_->insertPlainText(toMultiLineText(text));
+    multi_->insertPlainText(toEditorText(text));
   }
 }
 

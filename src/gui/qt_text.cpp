@@ -27,4 +27,27 @@ std::string fromQString(const QString& text) {
   return out;
 }
 
+QString toEditorText(std::string_view text) {
+  std::string s;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      s.push_back('\n');
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      s.push_back(text[i]);
+    }
+  }
+  return toQString(s);
+}
+
+std::string fromEditorText(QString text) {
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  std::string out;
+  for (char c : fromQString(text)) {
+    if (c == '\n') out += "\r\n";
+    else out.push_back(c);
+  }
+  return out;
+}
+
 }  // namespace gui

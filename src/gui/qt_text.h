@@ -18,4 +18,9 @@ QString toQString(std::string_view cp1252);
 // What Windows-1252 cannot hold becomes '?', as base::utf8ToAnsi does.
 std::string fromQString(const QString& text);
 
+// The system's line ends (CR LF, or a lone CR) to the LF of Qt's text editors.
+QString toEditorText(std::string_view text);
+// An editor's text (or its selection, which ends paragraphs in U+2029) back to lines ended by CR LF.
+std::string fromEditorText(QString text);
+
 }  // namespace gui

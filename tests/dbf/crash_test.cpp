@@ -28,6 +28,7 @@
 #include "index_agreement.h"
 #include "killed_child.h"
 #include "os/syscall.h"
+#include "fresh_engine.h"
 
 namespace {
 
@@ -336,10 +337,7 @@ void PrintTo(const SharedCase& c, std::ostream* out) { *out << c.id; }
 class SecondHolderCrashTest : public CrashFixture, public testing::WithParamInterface<SharedCase> {
  protected:
   void SetUp() override {
-    base::resetSettings();
-    expr::registerExprFunctions();
-    dbf::resetEngine();
-    os::resetSyscalls();
+    dbftest::startFreshEngine();
     const SharedCase& c = GetParam();
     fixtures::TempFolder made;
     const std::string path = made.file("Crash.dbf");

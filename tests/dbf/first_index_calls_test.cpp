@@ -17,6 +17,7 @@
 #include "fixtures/tables.h"
 #include "index_agreement.h"
 #include "os/syscall.h"
+#include "fresh_engine.h"
 
 namespace first_index_calls_test {
 
@@ -63,19 +64,7 @@ void expectWholeIndex(const std::string& path, const std::string& where, int tag
   ASSERT_TRUE(t->close());
 }
 
-class FirstIndexCallsTest : public testing::Test {
- protected:
-  void SetUp() override {
-    base::resetSettings();
-    expr::registerExprFunctions();
-    dbf::resetEngine();
-    os::resetSyscalls();
-  }
-  void TearDown() override {
-    os::resetSyscalls();
-    dbf::resetEngine();
-  }
-};
+class FirstIndexCallsTest : public dbftest::FreshEngineTest {};
 
 TEST_F(FirstIndexCallsTest, TheIndexOfASmallTableIsWrittenInOneCallWhenItTakesItsName) {
   fixtures::TempFolder folder;

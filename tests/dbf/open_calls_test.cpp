@@ -15,24 +15,13 @@
 #include "expr/expression.h"
 #include "fixtures/tables.h"
 #include "os/syscall.h"
+#include "fresh_engine.h"
 
 namespace open_calls_test {
 
 using base::Value;
 
-class OpenCallsTest : public testing::Test {
- protected:
-  void SetUp() override {
-    base::resetSettings();
-    expr::registerExprFunctions();
-    dbf::resetEngine();
-    os::resetSyscalls();
-  }
-  void TearDown() override {
-    os::resetSyscalls();
-    dbf::resetEngine();
-  }
-};
+class OpenCallsTest : public dbftest::FreshEngineTest {};
 
 void makeOpenTable(const std::string& path, int records) {
   std::vector<fixtures::Row> rows;

@@ -18,6 +18,7 @@
 #include "expr/expression.h"
 #include "fixtures/tables.h"
 #include "os/syscall.h"
+#include "fresh_engine.h"
 
 namespace {
 
@@ -54,10 +55,7 @@ std::vector<std::size_t> headerOffsets(const std::string& image) {
 class OrderFilesTest : public testing::Test {
  protected:
   void SetUp() override {
-    base::resetSettings();
-    expr::registerExprFunctions();
-    dbf::resetEngine();
-    os::resetSyscalls();
+    dbftest::startFreshEngine();
     ASSERT_TRUE(fixtures::makeTable(path(), {{"cNombre", 'C', 8, 0}, {"nNum", 'N', 5, 0}},
                                     {{Value("B"), Value(3)}, {Value("a"), Value(1)}, {Value("c"), Value(2)}}));
   }

@@ -28,6 +28,7 @@
 #include "index_agreement.h"
 #include "killed_child.h"
 #include "os/syscall.h"
+#include "fresh_engine.h"
 
 namespace unnamed_index_test {
 
@@ -116,19 +117,7 @@ std::set<std::string> checkTableAndIndex(dbf::Table& t, const std::string& where
   return live;
 }
 
-class UnnamedIndexTest : public testing::Test {
- protected:
-  void SetUp() override {
-    base::resetSettings();
-    expr::registerExprFunctions();
-    dbf::resetEngine();
-    os::resetSyscalls();
-  }
-  void TearDown() override {
-    os::resetSyscalls();
-    dbf::resetEngine();
-  }
-};
+class UnnamedIndexTest : public dbftest::FreshEngineTest {};
 
 bool productionFlagOf(const std::string& path) { return (fixtures::readBytes(path)[28] & 0x01) != 0; }
 

@@ -18,6 +18,7 @@
 #include "expr/expression.h"
 #include "fixtures/tables.h"
 #include "os/syscall.h"
+#include "fresh_engine.h"
 
 namespace {
 
@@ -37,10 +38,7 @@ int callsSinceCounting() {
 class WriteCallsTest : public testing::Test {
  protected:
   void SetUp() override {
-    base::resetSettings();
-    expr::registerExprFunctions();
-    dbf::resetEngine();
-    os::resetSyscalls();
+    dbftest::startFreshEngine();
     path_ = folder_.file("Clientes.dbf");
     std::vector<fixtures::Row> rows;
     for (int i = 1; i <= 30; ++i)
