@@ -128,7 +128,8 @@ TEST_F(ArchivesTest, ItemsPackedSideBySideAreShownAndCheckedInOrder) {
   EXPECT_EQ(runs.size(), 4u) << "one run of the zip program per archive with files";
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].text, shown("Se ha producido un error durante la creación del fichero comprimido"));
-  EXPECT_EQ(seen[1].text, shown(kStepOneFailedText));
+  EXPECT_EQ(seen[1].text, shown("El proceso de copia de seguridad no ha finalizado con éxito. Compruebe que ningún "
+                                "usuario esta utilizando el programa y reintente el proceso"));
   const BackupRun& run = backupRun();
   EXPECT_TRUE(run.items[0].made);
   EXPECT_FALSE(run.items[1].made);
@@ -271,7 +272,8 @@ TEST_F(ArchivesTest, AZipProgramThatMissesAFileFailsTheStep) {
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].text, shown("Se ha producido un error durante la creación del fichero comprimido"));
   EXPECT_EQ(seen[0].title, "Atención");
-  EXPECT_EQ(seen[1].text, shown(kStepOneFailedText));
+  EXPECT_EQ(seen[1].text, shown("El proceso de copia de seguridad no ha finalizado con éxito. Compruebe que ningún "
+                                "usuario esta utilizando el programa y reintente el proceso"));
   EXPECT_TRUE(backupRun().zipFailed);
   EXPECT_TRUE(backupRun().items[0].made);
   EXPECT_FALSE(backupRun().items[1].made);
@@ -294,7 +296,8 @@ TEST_F(ArchivesTest, AFileTheZipProgramCannotReadFailsTheStep) {
   EXPECT_FALSE(TC_COMPRIME());
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].text, shown("Se ha producido un error durante la creación del fichero comprimido"));
-  EXPECT_EQ(seen[1].text, shown(kStepOneFailedText));
+  EXPECT_EQ(seen[1].text, shown("El proceso de copia de seguridad no ha finalizado con éxito. Compruebe que ningún "
+                                "usuario esta utilizando el programa y reintente el proceso"));
   EXPECT_TRUE(backupRun().zipFailed);
   EXPECT_FALSE(backupRun().items[1].made);
   EXPECT_NE(fixtures::readBytes(exe + "/Zip.Log").find("NOTAS.TXT"), std::string::npos);

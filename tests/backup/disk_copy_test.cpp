@@ -142,8 +142,10 @@ TEST_F(DiskCopyTest, AFailedArchiveIsReportedAndLeftOutOfTheCatalogue) {
   os::resetSyscalls();
   EXPECT_TRUE(copyFailed());
   ASSERT_EQ(seen.size(), 3u);
-  EXPECT_EQ(seen[1].text, shown(kFolderCopyErrorText));
-  EXPECT_EQ(seen[2].text, shown(kBackupFailedText));
+  EXPECT_EQ(seen[1].text,
+            shown("Se ha producido un error durante la copia de datos\n\ral directorio seleccionado. Compruebe que "
+                  "tiene permisos\n\rde escritura en ese directorio y espacio disponible suficiente"));
+  EXPECT_EQ(seen[2].text, shown("Se ha producido algún error durante la copia de seguridad. Proceso no completado"));
   EXPECT_EQ(fixtures::readBytes(dest + "/QZ_F_01.DAT"), "copia antigua");
   EXPECT_TRUE(os::fileExists(dest + "/QZ_F_01C.DAT"));  // the next archive was still copied
   const std::vector<Record> cat = catalogue(dest + "/QZF01.CAT");
@@ -218,7 +220,8 @@ TEST_F(DiskCopyTest, AnArchiveLargerThanADiskSpreadsOverTwo) {
   ASSERT_GE(texts.size(), 5u);
   EXPECT_EQ(texts[0], shown(floppyQuestion(2)));
   EXPECT_EQ(texts[1], "Introduzca el disco nº 1");
-  EXPECT_EQ(texts[2], shown(kNoRoomText));
+  EXPECT_EQ(texts[2], shown("El espacio disponible en el disco no es suficiente.\n\r¿ Desea eliminar el contenido del "
+                            "disquette ? \n\r( Pulse no, para cambiar de disco )"));
   EXPECT_EQ(texts[3], "Introduzca el disco número 2");
   EXPECT_EQ(texts[4], "Introduzca el disco número 1");
   EXPECT_EQ(texts.back(), "Proceso finalizado con éxito");
@@ -257,7 +260,8 @@ TEST_F(DiskCopyTest, ARefusedFirstDiskWritesNothing) {
   });
   EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", "A:\\"));
   EXPECT_TRUE(copyFailed());
-  EXPECT_EQ(seen.back().text, shown(kBackupFailedText));
+  EXPECT_EQ(seen.back().text,
+            shown("Se ha producido algún error durante la copia de seguridad. Proceso no completado"));
   EXPECT_FALSE(os::folderExists(folder.path() + "/NO_EXISTE"));
 }
 
@@ -301,7 +305,9 @@ TEST_F(DiskCopyTest, AnUnattendedCopyWithErrorsAsksNothingAndSetsLevelThree) {
   EXPECT_TRUE(copyFailed());
   EXPECT_EQ(NERRORLEVEL(), 3);
   ASSERT_EQ(seen.size(), 1u);  // only the archive's own error
-  EXPECT_EQ(seen[0].text, shown(kFolderCopyErrorText));
+  EXPECT_EQ(seen[0].text,
+            shown("Se ha producido un error durante la copia de datos\n\ral directorio seleccionado. Compruebe que "
+                  "tiene permisos\n\rde escritura en ese directorio y espacio disponible suficiente"));
   EXPECT_FALSE(os::fileExists(dest + "/QZF01.CAT"));  // nothing reached the folder: no catalogue
 }
 

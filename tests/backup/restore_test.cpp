@@ -283,7 +283,9 @@ TEST_F(RestoreTest, ArchivesAreUnpackedSideBySideAndTheFirstFailureInOrderIsName
       EXPECT_EQ(unpacked.size(), restoreRun().entries.size()) << c.id;
     } else {
       // A full restore is one unit: the first damaged archive in list order is named, nothing moved.
-      EXPECT_EQ(texts.back(), shown(restoreErrorText({std::string("QZ_F_01A.DAT: ") + kNotAnArchiveText}))) << c.id;
+      EXPECT_EQ(texts.back(),
+                shown(restoreErrorText({std::string("QZ_F_01A.DAT: ") + "no es un fichero comprimido válido"})))
+          << c.id;
       EXPECT_FALSE(os::folderExists(second + "/DBF02")) << c.id;
     }
     EXPECT_TRUE(filesBelow(second + "/EXE/TMP").empty()) << c.id;
@@ -454,7 +456,8 @@ TEST_F(RestoreTest, ACatalogueWhoseCodeLeadsOutOfTheInstallationIsRefused) {
   enterSecond("INST2");
   EXPECT_FALSE(restoreThroughPage(catalogue));
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0], shown(kCatalogueReadText));
+  EXPECT_EQ(boxes()[0], shown("Se ha producido un error durante la lectura del catálogo.\n\rCompruebe que el fichero "
+                              "que contiene el catálogo es accesible"));
 }
 
 TEST_F(RestoreTest, AHostileOrTruncatedArchiveRestoresNothingOfItsUnit) {
@@ -511,7 +514,8 @@ TEST_F(RestoreTest, AnArchiveOfAnotherSizeIsNotCopied) {
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0], "El tamaño del fichero a recuperar no coincide");
   EXPECT_EQ(seen[seen.size() - 2].title, "Proceso cancelado");
-  EXPECT_EQ(texts[1], shown(restoreErrorText({std::string("QZ_F_02.DAT: ") + kNotCopiedText})));
+  EXPECT_EQ(texts[1],
+            shown(restoreErrorText({std::string("QZ_F_02.DAT: ") + "no se ha podido copiar desde el origen"})));
   EXPECT_FALSE(os::folderExists(second + "/DBF02"));
 }
 
@@ -727,7 +731,9 @@ TEST_F(RestoreTest, ARestoreWithNothingSelectedSaysSoAndChangesNothing) {
   enterSecond("INST2");
   const std::map<std::string, std::string> before = installationFiles(second);
   EXPECT_FALSE(restoreThroughPage(catalogue, [](gui::DialogWindow& page) { ASSERT_TRUE(page.control(kSelectNone)->press()); }));
-  ASSERT_EQ(boxes(), (std::vector<std::string>{shown(kNothingToRestoreText)}));
+  ASSERT_EQ(
+      boxes(),
+      (std::vector<std::string>{shown("No ha seleccionado ninguna empresa para recuperar.\n\rProceso cancelado")}));
   EXPECT_EQ(seen.back().title, "Atención");
   EXPECT_EQ(installationFiles(second), before);
 }
@@ -761,7 +767,8 @@ TEST_F(RestoreTest, TheOverwriteQuestionIsAskedOnlyForACompanyWhoseArchiveArrive
   EXPECT_TRUE(questions.empty());
   // The error names the archive that stopped the company.
   ASSERT_FALSE(boxes().empty());
-  EXPECT_EQ(boxes().back(), shown(restoreErrorText({std::string("QZ_F_01.DAT: ") + kNotCopiedText})));
+  EXPECT_EQ(boxes().back(),
+            shown(restoreErrorText({std::string("QZ_F_01.DAT: ") + "no se ha podido copiar desde el origen"})));
   EXPECT_EQ(filesBelow(second + "/DBF01"), (std::map<std::string, std::string>{{"NOTAS.TXT", "notas que se quedan"}}));
 }
 

@@ -361,7 +361,7 @@ TEST_F(ExpressionEditorTest, DeletingAnswersWhetherTheExpressionWasDeleted) {
   {
     auto no = answerWith([](gui::ModalRun& run) { run.pressButton(2); });
     EXPECT_FALSE(dictionary::MngExpresiones(dictionary::ModelActionKind::Delete));
-    EXPECT_EQ(messages(), Strings{dictionary::kDeleteExpressionText});
+    EXPECT_EQ(messages(), Strings{"¿ Desea borrar esta expresión y todas las columnas de expresión asociadas"});
   }
   {
     auto yes = acceptAll();
@@ -419,7 +419,7 @@ TEST_F(ExpressionEditorTest, ColumnsEditedInTheDialogAreWrittenOnlyWhenTheExpres
     auto cancel = addColumnThen(401);
     EXPECT_TRUE(dictionary::MngExpresiones(dictionary::ModelActionKind::Modify));
   }
-  EXPECT_EQ(messages(), Strings{dictionary::kColumnWidthText});
+  EXPECT_EQ(messages(), Strings{"Longitud no válida"});
   close();
   EXPECT_EQ(column("ExprCol", "PARAMETRO"), Strings{"1"});
   open();
@@ -576,7 +576,7 @@ TEST_F(EditorsTest, AnEnvironmentInUseIsNotDeleted) {
   open();
   auto quiet = acceptAll();
   EXPECT_FALSE(dictionary::deleteEnvironment("ventas"));
-  EXPECT_EQ(messages(), Strings{dictionary::kEnvironmentInUseText});
+  EXPECT_EQ(messages(), Strings{"Es imposible borrar el entorno por tener expresiones asociadas"});
   {
     auto no = answerWith([](gui::ModalRun& run) { run.pressButton(2); });
     EXPECT_FALSE(dictionary::deleteEnvironment("LIBRE"));
@@ -657,7 +657,7 @@ TEST_F(EditorsTest, ChartsAndTheirCategoriesAreAddedChangedAndRefused) {
   ASSERT_TRUE(dictionary::saveChart({"g1", "ventas", "Ventas por mes", "GRAFVENTAS"}, true));
   EXPECT_FALSE(dictionary::saveChart({"G1", "VENTAS", "Otra", ""}, true));
   EXPECT_FALSE(dictionary::saveChart({"G2", "NADA", "Sin categoría", ""}, true));
-  EXPECT_EQ(messages(), (Strings{dictionary::kChartCategoryExistsText, "Este valor no puede quedar vacío",
+  EXPECT_EQ(messages(), (Strings{"Categoria ya existe", "Este valor no puede quedar vacío",
                                  dictionary::kChartExistsText, "Este valor no existe en ficheros"}));
   goTo(SetTable::Graficos, 1);
   ASSERT_TRUE(dictionary::saveChart({"XX", "YY", "Ventas anuales", "GRAFANUAL"}, false));
@@ -676,7 +676,7 @@ TEST_F(EditorsTest, AChartCategoryInUseIsNotDeletedAndAChartIsDeletedWhenConfirm
     auto quiet = acceptAll();
     goTo(SetTable::GrafCat, 1);
     EXPECT_FALSE(dictionary::MngCatGraficos(dictionary::ModelActionKind::Delete));
-    EXPECT_EQ(messages(), Strings{dictionary::kChartCategoryInUseText});
+    EXPECT_EQ(messages(), Strings{"Es imposible borrar la categoría por tener gráficos asociados"});
   }
   {
     auto keep = answerWith([](gui::ModalRun& run) { run.press(553); });

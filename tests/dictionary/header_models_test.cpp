@@ -238,7 +238,7 @@ TEST_F(CategoriesTest, DeletesThatWouldOrphanAreRefused) {
   EXPECT_FALSE(dictionary::deleteCategory());
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].text, "Es imposible borrar la categoría por tener informes asociados");
-  EXPECT_EQ(seen[1].text, dictionary::kCategoryHasSubcategoriesText);
+  EXPECT_EQ(seen[1].text, "Es imposible borrar la categoría por tener subcategorías asociadas");
   ASSERT_TRUE(dictionary::seekSubcategory("COMPR", "MENSU"));
   EXPECT_TRUE(dictionary::deleteSubcategory());
   seekCategory("COMPR");

@@ -113,7 +113,8 @@ TEST_F(ReindexTest, ATableAnotherHolderHasOpenStopsTheRebuildAndKeepsItsIndex) {
   EXPECT_EQ(seen[0].title, "Acceso denegado");
   EXPECT_EQ(seen[0].text, shown("Es necesario tener acceso exclusivo al fichero Relacion.dbf. Revise los procesos abiertos"));
   EXPECT_EQ(seen[1].title, " Atención");
-  EXPECT_EQ(seen[1].text, shown(dictionary::kReindexFailedText));
+  EXPECT_EQ(seen[1].text, shown("Se ha producido algún error durante la generación de índices. Compruebe que ningún "
+                                "usuario está ejecutando el Generador de informes."));
   EXPECT_EQ(seen[1].text,
             "Se ha producido algún error durante la generación de índices. Compruebe que ningún usuario está "
             "ejecutando el Generador de informes.");

@@ -637,7 +637,8 @@ TEST_F(TableEditorTest, DelCampoKeepsAFieldOfATagKeyAndAnsweringNoDeletesNothing
     EXPECT_TRUE(dictionary::DelCampo("CLIENTES", "COD"));
   }
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1].text, shown(dictionary::kFieldInKeyText));
+  EXPECT_EQ(seen[1].text,
+            shown("No se puede borrar este campo, forma parte de la expresión\n\rde un índice o de una relación"));
   {
     auto no = answerWith([](gui::ModalRun& run) { run.pressButton(2); });
     EXPECT_FALSE(dictionary::DelCampo("CLIENTES", "COD"));
@@ -703,7 +704,7 @@ TEST_F(TableEditorTest, ARenameToATakenNameOrOfATableReportsUseChangesNothing) {
     EXPECT_FALSE(dictionary::TI_SAVETABLE(values, "CLIENTES"));
   }
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, shown(dictionary::kTableInReportsText));
+  EXPECT_EQ(seen[0].text, shown("No se puede cambiar el nombre de la tabla: la usan informes del diccionario"));
   close();
   EXPECT_EQ(column("Tablas", "TABLA"), (std::vector<std::string>{"CLIENTES  ", "PROVEEDO  "}));
   EXPECT_EQ(column("Campos", "TABLA"), (std::vector<std::string>{"CLIENTES  "}));

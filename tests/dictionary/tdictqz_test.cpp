@@ -157,7 +157,8 @@ TEST_F(TDictQZTest, ATableWithAnExtraFieldIsRewrittenKeepingTheOthersByName) {
   auto dict = TDictQZ::New(dir());
   // Outside debug mode its missing index cannot be built over the old fields.
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, shown(dictionary::kReindexFailedText));
+  EXPECT_EQ(seen[0].text, shown("Se ha producido algún error durante la generación de índices. Compruebe que ningún "
+                                "usuario está ejecutando el Generador de informes."));
   seen.clear();
   EXPECT_TRUE(dict->CheckStruct());
   auto t = dbf::Table::open(path("Tablas.dbf"));

@@ -136,7 +136,10 @@ TEST_F(PrinterNoticeTest, FlagFileShowsTheNoticeAndRemembersIt) {
   EXPECT_TRUE(frame::INITPRNMSG());
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].resource, "27002");
-  EXPECT_EQ(seen[0].controls[frame::kPrinterNoticeText], frame::kPrinterNoticeMessage);
+  EXPECT_EQ(seen[0].controls[frame::kPrinterNoticeText],
+            "El driver de su impresora ha provocado un comportamiento inesperado en la aplicación. Asegúrese de que el "
+            "driver que utiliza es compatible. En caso de no serlo, consulte con el servicio técnico o emule otro del "
+            "mismo fabricante.");
   EXPECT_EQ(key(), "SI");
   EXPECT_EQ(erased, 1);
 }

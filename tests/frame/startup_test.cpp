@@ -212,7 +212,11 @@ TEST_F(UpdateOfferTest, IsMadeOnceAndMarkedBeforeTheAnswer) {
   }
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].title, "Atención");
-  EXPECT_EQ(seen[0].text, shown(frame::kUpdateOfferText));
+  EXPECT_EQ(seen[0].text,
+            shown("Se ha detectado que dispone de la posibilidad de realizar un proceso de actualización de "
+                  "datos.\n\r\n\r¿Desea actualizar ahora?\n\r - Si selecciona SI, se cerrará la aplicación "
+                  "automáticamente y se lanzará el proceso de actualización.\n\r - Si selecciona NO, recuerde que "
+                  "podrá lanzar este proceso en otro momento desde el menú Ayuda/Proceso de Actualización."));
   EXPECT_EQ(launched, 0);
   EXPECT_TRUE(frame::LMSGACTUALIZACION());
   EXPECT_EQ(frame::LDEST_PANTALLA(), std::optional<bool>(true));

@@ -149,7 +149,8 @@ TEST_F(ViewsTest, TheViewFailsOnceMoreFilesThanTheBudgetAllowsAreCounted) {
   EXPECT_EQ(openView({"Familias"}, nullptr, true), 0);  // 1985 counted; shown even in a silent view
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].title, "Atención");
-  EXPECT_EQ(seen[0].text, shown(frame::kTooManyFilesText));
+  EXPECT_EQ(seen[0].text, shown("Ha superado el máximo número de ficheros abiertos.\n\rDebe cerrar algún proceso "
+                                "activo\n\r o reconfigurar el parámetro FILES del CONFIG.SYS"));
   EXPECT_TRUE(frame::RESTOREVIEW(first));
   EXPECT_EQ(frame::N_FILES_(), 1984);
 }

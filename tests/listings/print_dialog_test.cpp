@@ -63,7 +63,8 @@ TEST_F(PrintDialogTest, ABadRangeIsSaidAndAskedAgain) {
   ASSERT_TRUE(choice->range.has_value());
   EXPECT_EQ(*choice->range, std::make_pair(5, 7));
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1].text, kBadPageRangeText);
+  EXPECT_EQ(seen[1].text,
+            "Las páginas a imprimir no son válidas: la primera debe ser 1 o mayor y no pasar de la última.");
   EXPECT_EQ(shown, 1);
 }
 

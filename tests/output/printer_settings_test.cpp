@@ -379,7 +379,8 @@ TEST_F(OutputTest, AskingForAPrinterWithNoneInstalledSaysSoAndTheVirtualDeviceSt
   auto guard = answerWith({});
   std::unique_ptr<TPrinter> prn = TPrinter::New("Sin impresoras", true, true);
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, kNoPrinterText);
+  EXPECT_EQ(seen[0].text,
+            "¡No hay ninguna impresora instalada!\r\nPor favor, salga de la aplicación e instale una impresora");
   EXPECT_TRUE(prn->hasDC());
   EXPECT_TRUE(prn->device().isVirtual());
   prn->StartPage();

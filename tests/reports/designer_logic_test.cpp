@@ -101,7 +101,7 @@ TEST_F(DesignerConditionsTest, ATwentySeventhConditionIsRefusedWithAMessage) {
   auto answer = acceptAll();
   EXPECT_FALSE(reports::GuardaCondicion(rows, "C", std::nullopt, choice, cols));
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, reports::kTooManyConditionsText);
+  EXPECT_EQ(seen[0].text, "No se pueden añadir más de 26 condiciones de un mismo tipo a un informe");
   EXPECT_EQ(seen[0].title, "Atención");
   EXPECT_EQ(rows.size(), 26u);
 }

@@ -247,7 +247,7 @@ TEST_F(DesignerSourcesTest, RelatedFieldsAddedInTheDesignerReachTheRun) {
   EXPECT_TRUE(reports::Columnas("VEN"));
   closeReports();
   EXPECT_EQ(asked, 5u);
-  EXPECT_EQ(messages, (std::vector<std::string>{reports::kColumnExistsText}));
+  EXPECT_EQ(messages, (std::vector<std::string>{"Columna ya existente"}));
   EXPECT_EQ(rowsOf("Columnas", {"IDCOL", "TIPOCOL", "TITULO", "CAMPO", "DATOS", "CODEXPR", "CAMPOREL", "PINICIAL"}),
             (std::vector<std::string>{"1|1|Cliente|Colum1||VENTAS|CLIENTE|1",
                                       "2|2|Nombre del cliente|Colum2|CLIENTE|CLIENTES|NOMBRE|7",
@@ -299,7 +299,10 @@ TEST_F(DesignerSourcesTest, AFieldOfATableNoRelationReachesIsRefused) {
   });
   EXPECT_TRUE(reports::Columnas("VEN"));
   closeReports();
-  EXPECT_EQ(messages, (std::vector<std::string>{reports::kNoRelationText}));
+  EXPECT_EQ(
+      messages,
+      (std::vector<std::string>{
+          "No es posible añadir esta columna.No hay relación establecida entre la tabla maestra y la tabla actual"}));
   EXPECT_EQ(column("Columnas", "IDCOL"), std::vector<std::string>{"1"});
   EXPECT_TRUE(column("Recol", "IDCOL").empty());
 }
@@ -419,7 +422,8 @@ TEST_F(DesignerSourcesTest, AddColumnaTakesMasterAndRelatedFieldsAndExpressionRe
   reports::DesignRow hidden = fields[0];
   hidden.set("VISIBLE", Value("N"));
   EXPECT_FALSE(reports::AddColumna(work, "VENTAS", "VENTAS", &hidden, nullptr).has_value());
-  EXPECT_EQ(messages, (std::vector<std::string>{reports::kColumnExistsText, reports::kFieldNotSelectableText}));
+  EXPECT_EQ(messages, (std::vector<std::string>{"Columna ya existente",
+                                                "No puede añadir este campo como columna de su informe"}));
   EXPECT_EQ(work.aColumns.size(), 4u);
   dict->End();
 }
@@ -434,7 +438,8 @@ TEST_F(DesignerSourcesTest, CalcColumnaIsRefusedWithoutColumnsToCalculateWith) {
   });
   EXPECT_FALSE(reports::CalcColumna(work, std::nullopt, 4, 1));
   EXPECT_FALSE(reports::CalcColumna(work, std::size_t{0}, 0, 2));  // not a calculated column: nothing to edit
-  EXPECT_EQ(messages, (std::vector<std::string>{reports::kNoCalcColumnsText}));
+  EXPECT_EQ(messages, (std::vector<std::string>{"Sólo se pueden añadir columnas calculadas si el informe contiene "
+                                                "columnas con datos numéricos o columnas de expresiones"}));
   dict->End();
 }
 

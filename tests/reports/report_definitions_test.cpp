@@ -297,7 +297,7 @@ TEST_F(DefinitionsTest, ADetailRowInUseElsewhereLeavesTheReportWhole) {
     EXPECT_FALSE(reports::DelInforme());
   }
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1].text, reports::kDeleteLockedText);
+  EXPECT_EQ(seen[1].text, "El informe o alguna de sus líneas está en uso por otro usuario. No se ha eliminado nada.");
   (void)other->close();
   other.reset();
   dict->End();

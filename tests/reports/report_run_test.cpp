@@ -1079,7 +1079,9 @@ TEST_F(ReportRunTest, ACallersAliasThatIsNotOpenStopsTheRun) {
   auto run = reports::RunInforme("VEN", options);
   EXPECT_EQ(run->status(), reports::RunStatusKind::Failed);
   EXPECT_TRUE(seen.empty());
-  EXPECT_EQ(frame::testing::shown(run->message()), frame::testing::shown(reports::kOpenFailedText));
+  EXPECT_EQ(frame::testing::shown(run->message()),
+            frame::testing::shown(
+                "Se ha producido algún error durante la apertura de los ficheros\n\rrevise los procesos abiertos"));
   EXPECT_EQ(scratchFiles(), 0u);
 }
 

@@ -177,7 +177,7 @@ TEST_F(ReportWindowsTest, EntriesReachTheirTargets) {
     else texts.push_back(s.text);
   }
   EXPECT_EQ(trees, (std::vector<std::string>{"Gráficos"}));
-  EXPECT_EQ(texts, (std::vector<std::string>{dictionary::kNoChartCategoriesText,
+  EXPECT_EQ(texts, (std::vector<std::string>{"No existen categorías de gráficos",
                                              frame::testing::shown(reports::kNoColumnsText)}));
   seen.clear();
   EXPECT_FALSE(reports::INFDIRECTO(dir(), "NADA"));  // no such report: nothing to say

@@ -110,7 +110,10 @@ TEST_F(RestoreTest, ARestoredReportHasExactlyTheFactoryRows) {
   for (const auto& s : seen) texts.push_back(s.title + "|" + s.text);
   ASSERT_EQ(texts.size(), 4u);
   EXPECT_EQ(seen[0].controls[reports::kRestoreCategoryText], "Ventas");
-  EXPECT_EQ(texts[1], "Atención|" + frame::testing::shown(reports::kRecoverWarningText));
+  EXPECT_EQ(texts[1],
+            "Atención|" + frame::testing::shown(
+                              "Este proceso devolverá el informe seleccionado al estado inicial. Si Vd. modificó este "
+                              "informe, perderá todos los cambios realizados. Opere con extrema precaución."));
   EXPECT_EQ(texts[2], "Atención, confirme|" + frame::testing::shown(" ¿ Desea restaurar el informe ?"));
   EXPECT_EQ(texts[3], " Información|Informe restaurado.");
   closeAll();
@@ -210,7 +213,8 @@ TEST_F(RestoreTest, ALiveTableThatIsNotOpenChangesNothingAndIsReportedAsAFailure
   auto answer = acceptAll();
   EXPECT_FALSE(reports::restoreReport("FAC", factory));
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, reports::kRestoreFailedText);
+  EXPECT_EQ(seen[0].text,
+            "No se ha podido restaurar el informe por completo. Vuelva a restaurarlo cuando nadie use los informes.");
   EXPECT_EQ(seen[0].title, "Atención");
   closeAll();
   EXPECT_EQ(column("Informes", "DESCRIPC"), (std::vector<std::string>{"Facturas cambiadas"}));
@@ -227,7 +231,8 @@ TEST_F(RestoreTest, ALiveTableAnotherUserHoldsChangesNothingAndIsReportedAsAFail
   auto answer = acceptAll();
   EXPECT_FALSE(reports::restoreReport("FAC", factory));
   ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen.back().text, reports::kRestoreFailedText);
+  EXPECT_EQ(seen.back().text,
+            "No se ha podido restaurar el informe por completo. Vuelva a restaurarlo cuando nadie use los informes.");
   for (const auto& s : seen) EXPECT_NE(s.text, "Informe restaurado.");
   (void)other->unlock();
   (void)other->close();

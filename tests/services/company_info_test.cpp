@@ -196,7 +196,8 @@ TEST_F(CompanyInfoTest, WithoutAnAddressTheFeatureIsOffAndSaysSo) {
   EXPECT_FALSE(services::CORVALIS_LOGIN());
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].kind, gui::ModalKind::MessageBox);
-  EXPECT_EQ(seen[0].text, services::kServiceOffMessage);
+  EXPECT_EQ(seen[0].text,
+            "El servicio de información de empresas no está configurado: falta la dirección del servicio.");
   EXPECT_TRUE(server->requests().empty());
   // An address that is not http or https counts as none.
   setAddress("file:///etc/passwd");
@@ -254,7 +255,8 @@ TEST_F(CompanyInfoTest, ACallWithoutALogInFailsWithAMessage) {
   services::CORVALIS_BUSQUEDACIFNIF("B12345678");
   EXPECT_EQ(services::CORVALIS_SHOWRISKLEVEL("B12345678"), "");
   ASSERT_EQ(seen.size(), 4u);
-  for (const auto& s : seen) EXPECT_EQ(s.text, services::kNotLoggedInMessage);
+  for (const auto& s : seen)
+    EXPECT_EQ(s.text, "Debe iniciar la sesión en el servicio de información de empresas antes de hacer una petición.");
   EXPECT_TRUE(server->requests().empty());
   // By name, too, lOk comes back false.
   base::Value args[] = {base::Value(1.0), base::Value("B12345678"), base::Value(true)};

@@ -37,7 +37,11 @@ TEST_F(ProgramTest, DeclinedDisclaimerEndsBeforeAnythingIsAsked) {
   EXPECT_EQ(upgrade2011Main({"", destination() + "\\EXE", "2"}), kExitDone);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].title, "Atención");
-  EXPECT_EQ(seen[0].text, shown(kDisclaimerText));
+  EXPECT_EQ(
+      seen[0].text,
+      shown(" Zarn QZ no se responsabiliza de la posible pérdida de información que pudiera ocurrir por cualquier "
+            "causa durante el proceso,  por lo que le recomienda realizar copia de seguridad de sus datos antes de "
+            "proceder a actualizar su versión del programa.\n\r\n\r¿ Desea continuar con el proceso ?"));
   EXPECT_EQ(seen[0].buttons, (std::vector<std::string>{"&Sí", "&No"}));
 }
 
@@ -48,7 +52,8 @@ TEST_F(ProgramTest, AMissingOriginComponentIsReportedAndTheRunCancelled) {
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[1].text, "Error code: 126 loading Pellurin.dll");
   EXPECT_EQ(seen[2].title, "Atención");
-  EXPECT_EQ(seen[2].text, shown(kOriginRequiredText));
+  EXPECT_EQ(seen[2].text, shown("Origen de actualización obligatorio\n\rPara realizar el proceso de actualización debe "
+                                "seleccionar una aplicación origen válida.\n\r\n\rProceso cancelado"));
 }
 
 TEST_F(ProgramTest, TheOriginComesFromTheFolderChooserOfTheComponent) {

@@ -110,7 +110,7 @@ class WholeUpdateTest : public OriginSafetyTest {
     ASSERT_EQ(run(), kExitDone) << allTexts();
     ASSERT_TRUE(converted());
     ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.back().text, kCompletedText);
+    EXPECT_EQ(seen.back().text, "Actualización Completada");
     EXPECT_EQ(seen.size(), 1u) << allTexts();
     dbf::closeAllAreas();
   }

@@ -65,7 +65,9 @@ TEST_F(Upgrade2012Test, WithoutAnInstallationNothingIsDone) {
   auto handler = acceptAll();
   EXPECT_EQ(upgrade2012Main({}), kExitRefused);
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, frame::testing::shown(kNoFolderText));
+  EXPECT_EQ(seen[0].text,
+            frame::testing::shown(
+                "Es necesario indicar el directorio de programa de la instalación a actualizar.\n\rProceso cancelado"));
 }
 
 }  // namespace

@@ -174,7 +174,8 @@ TEST_F(LoginTest, TheSupervisorsFirstLoginDefinesThePasswordAndTheQuestion) {
                          {"20218", [](gui::ModalRun& run) { newPassword(run, "Jefe2011", "Jefe2011", "Color", "Azul"); }}});
   EXPECT_TRUE(users::LIDENTIFICA(true));
   EXPECT_EQ(dialogs(), (std::vector<std::string>{"20041  Identificación de usuario", "20218 Definir nueva contraseña"}));
-  EXPECT_EQ(messages(), std::vector<std::string>{users::kNoPasswordText});
+  EXPECT_EQ(messages(), std::vector<std::string>{
+                            "Usuario sin contraseña definida o ésta no es válida. Debe definir una nueva contraseña."});
   auto u = user("00");
   EXPECT_EQ(passwordOf("00"), "Jefe2011");
   EXPECT_FALSE(u["CHGPASS"].logical());
@@ -201,7 +202,7 @@ TEST_F(LoginTest, ASupervisorWithoutAQuestionDefinesItAfterTheRightPassword) {
                           }}});
   EXPECT_TRUE(users::LIDENTIFICA(true));
   EXPECT_EQ(dialogs(), (std::vector<std::string>{"20041  Identificación de usuario", "20219 Definición pregunta control"}));
-  EXPECT_EQ(messages(), std::vector<std::string>{users::kQuestionRequiredText});
+  EXPECT_EQ(messages(), std::vector<std::string>{"Debe rellenar la pregunta y la respuesta"});
   EXPECT_EQ(seen[2].title, "Atención");
   EXPECT_EQ(base::trim(user("00")["PREGUNTA"].text()), "Ciudad");
   EXPECT_EQ(users::CDESENCRIPTA200(user("00")["RESPUESTA"].text()), base::padR("Soria", 200));
@@ -242,7 +243,8 @@ TEST_F(LoginTest, ThreeWrongPasswordsDisableTheUser) {
   seen.clear();
   auto handler = script({{"20041", [](gui::ModalRun& run) { attempt(run, 2, "Secreta1"); }}});
   EXPECT_FALSE(users::LIDENTIFICA(true));
-  EXPECT_EQ(messages(), std::vector<std::string>{users::kDisabledText});
+  EXPECT_EQ(messages(),
+            std::vector<std::string>{"Usuario deshabilitado temporalmente, póngase en contacto con el Supervisor"});
   EXPECT_FALSE(user("01")["LACTIVO"].logical());
 }
 
@@ -373,7 +375,7 @@ TEST_F(LoginTest, TheSupervisorWithoutAttemptsAnswersTheQuestionInsteadOfBeingDi
   EXPECT_EQ(dialogs(), (std::vector<std::string>{"20041  Identificación de usuario", "20219 ¿Olvidó su contraseña?",
                                                  "20218 Cambiar contraseña"}));
   EXPECT_EQ(seen[1].controls.at(users::kQuestionShown), "Color");
-  EXPECT_EQ(messages(), std::vector<std::string>{users::kWrongAnswerText});
+  EXPECT_EQ(messages(), std::vector<std::string>{"La respuesta no es correcta, vuélvalo a intentar."});
   EXPECT_EQ(prefilled[users::kPasswordQuestion], "Color");
   EXPECT_EQ(prefilled[users::kPasswordAnswer], "Azul");
   EXPECT_EQ(passwordOf("00"), "Nueva2011");
@@ -391,7 +393,7 @@ TEST_F(LoginTest, CancellingTheForgottenPasswordQuestion) {
   auto handler = script({{"20041", [](gui::ModalRun& run) { attempt(run, 1, "mala"); }},
                          {"20219", [](gui::ModalRun& run) { run.press(users::kCancel); }}});
   EXPECT_FALSE(users::LIDENTIFICA(true));
-  EXPECT_EQ(messages(), std::vector<std::string>{users::kCancelledText});
+  EXPECT_EQ(messages(), std::vector<std::string>{"Operación cancelada"});
   EXPECT_EQ(passwordOf("00"), "Jefe2011");
   EXPECT_EQ(user("00")["ESTADO"].text(), "1");
 }
@@ -438,7 +440,7 @@ TEST_F(LoginTest, AnExpiredPasswordMustBeChanged) {
                            {"20217", [](gui::ModalRun& run) { run.press(users::kCancel); }}});
     EXPECT_FALSE(users::LIDENTIFICA(true));
   }
-  EXPECT_EQ(messages(), std::vector<std::string>{users::kExpiredText});
+  EXPECT_EQ(messages(), std::vector<std::string>{"Ha caducado su contraseña"});
   EXPECT_EQ(dialogs().back(), "20217 Definir nueva contraseña");
   EXPECT_EQ(logged(), (std::vector<std::string>{"01 Acc. incorrecto. Contraseña caducada",
                                                 "01 Acceso cancelado por el usuario.."}));
@@ -470,7 +472,7 @@ TEST_F(LoginTest, ExpiryIsEnforcedAlsoAfterAFailedAttempt) {
                           }},
                          {"20217", [](gui::ModalRun& run) { run.press(users::kCancel); }}});
   EXPECT_FALSE(users::LIDENTIFICA(true));
-  EXPECT_EQ(messages(), (std::vector<std::string>{users::wrongPasswordText(2), users::kExpiredText}));
+  EXPECT_EQ(messages(), (std::vector<std::string>{users::wrongPasswordText(2), "Ha caducado su contraseña"}));
 }
 
 TEST_F(LoginTest, TheSupervisorsPasswordNeverExpires) {
@@ -515,7 +517,8 @@ TEST_F(LoginTest, AUserWhosePasswordWasResetByTheUpgradeDefinesANewOne) {
   auto handler = script({{"20041", [](gui::ModalRun& run) { attempt(run, 2, ""); }},
                          {"20217", [](gui::ModalRun& run) { newPassword(run, "Primera1", "Primera1"); }}});
   EXPECT_TRUE(users::LIDENTIFICA(true));
-  EXPECT_EQ(messages(), std::vector<std::string>{users::kNoPasswordText});
+  EXPECT_EQ(messages(), std::vector<std::string>{
+                            "Usuario sin contraseña definida o ésta no es válida. Debe definir una nueva contraseña."});
   EXPECT_EQ(passwordOf("01"), "Primera1");
 }
 
@@ -539,7 +542,10 @@ TEST_F(LoginTest, ADifferentConfirmationOfTheSameLengthIsRefusedInBothDialogs) {
                             }}});
     EXPECT_FALSE(users::LIDENTIFICA(true)) << c.dialog;
     const auto shown = messages();
-    EXPECT_NE(std::find(shown.begin(), shown.end(), users::kConfirmationDiffersText), shown.end()) << c.dialog;
+    EXPECT_NE(std::find(shown.begin(), shown.end(),
+                        "Los dos valores indicados para la nueva contraseña no coinciden, verifique los datos."),
+              shown.end())
+        << c.dialog;
     EXPECT_TRUE(users::storedPasswordIsEmpty(user(c.code)["CCLAVE"].textOr(""))) << c.dialog;
   }
 }
@@ -555,7 +561,9 @@ TEST_F(LoginTest, AShortPasswordIsRefusedAndEmptied) {
                             run.press(users::kCancel);
                           }}});
   EXPECT_FALSE(users::LIDENTIFICA(true));
-  EXPECT_EQ(messages(), (std::vector<std::string>{users::kNoPasswordText, users::kPasswordTooShortText}));
+  EXPECT_EQ(messages(), (std::vector<std::string>{
+                            "Usuario sin contraseña definida o ésta no es válida. Debe definir una nueva contraseña.",
+                            "La contraseña debe contener al menos 8 caracteres."}));
   EXPECT_EQ(afterwards, "");
 }
 
