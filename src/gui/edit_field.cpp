@@ -18,9 +18,7 @@ namespace {
 
 EditKey editKeyOf(const QKeyEvent& e) {
   EditKey key;
-  key.vk = virtualKeyOf(e.key());
-  key.shift = (e.modifiers() & Qt::ShiftModifier) != 0;
-  key.control = (e.modifiers() & Qt::ControlModifier) != 0;
+  static_cast<KeyStroke&>(key) = keyStrokeOf(e);
   key.text = fromQString(e.text());
   // Every form the desktop binds to each command (Ctrl+V, Shift+Insert, ...), asked in this order.
   if (e.matches(QKeySequence::Paste)) key.command = EditCommandKind::Paste;

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "gui/geometry.h"
+#include "gui/key_stroke.h"
 #include "gui/kit_types.h"
 
 namespace gui {
@@ -28,10 +29,7 @@ class MultiEditWidget;
 enum class EditCommandKind { None, Paste, Cut, Copy, Undo, SelectAll };
 
 // A key pressed in an edit (WM_KEYDOWN) with the character it types (WM_CHAR).
-struct EditKey {
-  int vk = 0;              // the virtual-key code (messages.h); 0 for a key without one
-  bool shift = false;      // the modifiers held with it
-  bool control = false;
+struct EditKey : KeyStroke {
   std::string text;        // what the key types, Windows-1252; "" for none
   EditCommandKind command = EditCommandKind::None;
 };

@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "gui/messages.h"
+#include "gui/key_stroke.h"
 #include "gui/qt_text.h"
 
 namespace gui {
@@ -21,12 +21,9 @@ class KeyboardFilter : public QObject {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     KeyPress press;
-    press.vk = virtualKeyOf(key->key());
+    static_cast<KeyStroke&>(press) = keyStrokeOf(*key);
     if (press.vk == 0) return false;
-    const Qt::KeyboardModifiers modifiers = key->modifiers();
-    press.shift = (modifiers & Qt::ShiftModifier) != 0;
-    press.control = (modifiers & Qt::ControlModifier) != 0;
-    press.alt = (modifiers & Qt::AltModifier) != 0;
+    press.alt = (key->modifiers() & Qt::AltModifier) != 0;
     press.topLevel = static_cast<QWidget*>(watched)->window();
     return hook_(press);
   }

@@ -5,14 +5,13 @@
 #include <functional>
 #include <string_view>
 
+#include "gui/key_stroke.h"
 #include "gui/kit_types.h"
 
 namespace gui {
 
-struct KeyPress {
-  int vk = 0;                 // the virtual-key code (messages.h); never 0: keys without one are not seen
-  bool shift = false;         // the modifiers held with it
-  bool control = false;
+// Its virtual key is never 0: keys without one are not seen.
+struct KeyPress : KeyStroke {
   bool alt = false;
   QWidget* topLevel = nullptr;  // the top-level window of the window the key goes to
 };

@@ -1,10 +1,10 @@
 // WidgetHandle over the window kit's guarded pointer.
 #include "gui/widget_handle.h"
 
-#include <QEvent>
-#include <QObject>
 #include <QPointer>
 #include <QWidget>
+
+#include "gui/window_watch_p.h"
 
 namespace gui {
 
@@ -29,42 +29,18 @@ WidgetHandle& WidgetHandle::operator=(QWidget* widget) {
 
 QWidget* WidgetHandle::data() const { return guard_->widget.data(); }
 
-namespace {
-// Lives as a child of the watched window, so it ends with it.
-class EnterWatch : public QObject {
- public:
-  EnterWatch(QWidget& widget, std::function<void()> onEnter) : QObject(&widget), onEnter_(std::move(onEnter)) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Enter && onEnter_) onEnter_();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  std::function<void()> onEnter_;
-};
-
-class FocusSizeWatch : public QObject {
- public:
-  FocusSizeWatch(QWidget& widget, std::function<void()> onFocus, std::function<void()> onSize)
-      : QObject(&widget), onFocus_(std::move(onFocus)), onSize_(std::move(onSize)) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::FocusIn && onFocus_) onFocus_();
-    else if (event->type() == QEvent::Resize && onSize_) onSize_();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  std::function<void()> onFocus_;
-  std::function<void()> onSize_;
-};
-}  // namespace
-
+// The filters live as children of the watched window, so they end with it.
 void watchMouseEnter(QWidget& widget, std::function<void()> onEnter) {
-  widget.installEventFilter(new EnterWatch(widget, std::move(onEnter)));
+  new WindowWatchFilter(widget, [onEnter = std::move(onEnter)](QEvent& e) {
+    if (e.type() == QEvent::Enter && onEnter) onEnter();
+  });
 }
 
 void watchFocusAndSize(QWidget& widget, std::function<void()> onFocus, std::function<void()> onSize) {
-  widget.installEventFilter(new FocusSizeWatch(widget, std::move(onFocus), std::move(onSize)));
+  new WindowWatchFilter(widget, [onFocus = std::move(onFocus), onSize = std::move(onSize)](QEvent& e) {
+    if (e.type() == QEvent::FocusIn && onFocus) onFocus();
+    else if (e.type() == QEvent::Resize && onSize) onSize();
+  });
 }
 
 }  // namespace gui

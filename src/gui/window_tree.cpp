@@ -33,6 +33,8 @@ void setParent(QWidget& widget, QWidget* parent) { widget.setParent(parent); }
 
 void showWindow(QWidget& widget, bool show) { widget.setVisible(show); }
 
+void showMaximized(QWidget& widget) { widget.showMaximized(); }
+
 void sendToBack(QWidget& widget) { widget.lower(); }
 
 void bringToFront(QWidget& widget) { widget.raise(); }
@@ -65,6 +67,8 @@ void setFocusLater(QWidget* widget) {
     if (later) later->setFocus();
   });
 }
+
+bool hasFocus(const QWidget& widget) { return widget.hasFocus(); }
 
 bool canTakeFocus(const QWidget& widget) {
   return widget.isEnabled() && !widget.isHidden() && widget.focusPolicy() != Qt::NoFocus;

@@ -1,5 +1,5 @@
 // How windows hang together and whether they show, for the layers above gui/: what GetAncestor,
-// EnumChildWindows, ShowWindow and SetFocus gave the system, over the window kit's widgets.
+// EnumChildWindows, ShowWindow, SetFocus and GetFocus gave the system, over the window kit's widgets.
 #pragma once
 
 #include <string_view>
@@ -31,6 +31,8 @@ void setParent(QWidget& widget, QWidget* parent);
 
 // ShowWindow with SW_SHOW / SW_HIDE.
 void showWindow(QWidget& widget, bool show);
+// ShowWindow with SW_SHOWMAXIMIZED: the window shows filling the screen's work area.
+void showMaximized(QWidget& widget);
 
 // SetWindowPos with HWND_BOTTOM: the window goes behind its sibling windows.
 void sendToBack(QWidget& widget);
@@ -65,6 +67,8 @@ void setFocus(QWidget& widget);
 // SetFocus posted: the window takes the focus once the event being handled is over; nothing if the
 // window has gone by then, or without a window.
 void setFocusLater(QWidget* widget);
+// GetFocus() == hWnd: the window itself has the keyboard focus (not a window inside it).
+bool hasFocus(const QWidget& widget);
 
 // Whether the window can take the keyboard focus now: enabled, not hidden, and a window that takes
 // it at all (a control with WS_TABSTOP or one clicked into; not a label or a frame).

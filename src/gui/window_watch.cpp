@@ -1,29 +1,13 @@
 // Watches of the mouse and the menu messages on a window (contract in window_watch.h).
 #include "gui/window_watch.h"
 
-#include <QEvent>
 #include <QPointer>
 #include <QStatusTipEvent>
-#include <QWidget>
 
 #include "gui/qt_text.h"
+#include "gui/window_watch_p.h"
 
 namespace gui {
-
-// An event filter of the window, a child object of it: it goes with the window, or with its watch.
-class WindowWatchFilter : public QObject {
- public:
-  WindowWatchFilter(QWidget& widget, std::function<void(QEvent&)> seen) : QObject(&widget), seen_(std::move(seen)) {
-    widget.installEventFilter(this);
-  }
-  bool eventFilter(QObject*, QEvent* e) override {
-    seen_(*e);
-    return false;  // the window still gets the event
-  }
-
- private:
-  std::function<void(QEvent&)> seen_;
-};
 
 struct WindowWatch::Guard {
   QPointer<WindowWatchFilter> filter;  // null once the window has destroyed it

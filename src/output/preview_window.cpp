@@ -42,7 +42,6 @@
 #include "gui/system_metrics.h"
 #include "gui/widget_handle.h"
 #include "gui/window_rects.h"
-#include "gui/window_state.h"
 #include "gui/window_tree.h"
 #include "gui/window_watch.h"
 #include "os/clock.h"

@@ -14,7 +14,7 @@
 
 #include "gui/application.h"
 #include "gui/posted_call.h"
-#include "gui/window_state.h"
+#include "gui/window_tree.h"
 #include "gui/window_watch.h"
 
 namespace {

@@ -31,7 +31,6 @@
 #include "gui/session.h"
 #include "gui/system_metrics.h"
 #include "gui/window_rects.h"
-#include "gui/window_state.h"
 #include "gui/window_tree.h"
 
 namespace controls {

@@ -15,7 +15,6 @@
 #include "gui/visual_theme.h"
 #include "gui/window.h"
 #include "gui/window_rects.h"
-#include "gui/window_state.h"
 #include "gui/window_tree.h"
 #include "os/clock.h"
 
