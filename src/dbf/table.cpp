@@ -52,10 +52,10 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   table->file_ = std::make_unique<os::OpenFile>(std::move(*file));
 
   // The size the open just saw: asking again would answer the same a moment later.
-  const std::optional<std::int64_t> size = table->file_->sizeAtOpen();
+  const std::int64_t size = table->file_->sizeAtOpen();
   // Only the bytes the layout is read from: a table is opened often, and its header may be followed
   // by tens of kilobytes of records that reading the longest header possible would copy each time.
-  std::string head(static_cast<std::size_t>(std::min<std::int64_t>(*size, kLayoutBytes)), '\0');
+  std::string head(static_cast<std::size_t>(std::min<std::int64_t>(size, kLayoutBytes)), '\0');
   const std::optional<std::size_t> got = table->file_->readAt(0, head.data(), head.size());
   if (!got) {
     detail::setOpenErrorFromOs(path, "read header");
@@ -63,7 +63,7 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   }
   head.resize(*got);
   std::string fatal;
-  std::optional<TableLayout> layout = readTableLayout(head, *size, &fatal);
+  std::optional<TableLayout> layout = readTableLayout(head, size, &fatal);
   if (!layout) {
     detail::setOpenError(OpenFailureKind::Damaged, path, fatal);
     return nullptr;
@@ -77,7 +77,7 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   // The end-of-file byte, when the file has one more byte than its records.
   const std::int64_t expected =
       table->header_.headerLength + static_cast<std::int64_t>(layout->header.recordCount) * table->header_.recordLength;
-  if (*size == expected + 1) {
+  if (size == expected + 1) {
     // Already read with the layout when the file is that small.
     char end = 0;
     const bool read = expected < static_cast<std::int64_t>(head.size())
@@ -90,7 +90,7 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
     }
   }
 
-  table->cache_ = std::make_unique<PageCache>(table->file_.get(), PageCache::KnownSize{*size});
+  table->cache_ = std::make_unique<PageCache>(table->file_.get(), PageCache::KnownSize{size});
   // Records are copied from a view of the file, shared or not: the view shows the file as the
   // system holds it now, others' writes included, as a read would (pagecache.h, contract (7)).
   table->cache_->setReadsThrough(!options.exclusive);
