@@ -46,8 +46,6 @@ void setButtonPushed(QWidget& button, bool pushed) {
   if (auto* b = dynamic_cast<QAbstractButton*>(&button)) b->setDown(pushed);
 }
 
-void setWindowPos(QWidget& widget, const Rect& rect) { widget.setGeometry(toQRect(rect)); }
-
 void setTrackSizes(QWidget& widget, Size smallest, Size largest) {
   widget.setMinimumSize(smallest.width, smallest.height);
   widget.setMaximumSize(largest.width, largest.height);

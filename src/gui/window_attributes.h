@@ -39,10 +39,6 @@ void setButtonTextColor(QWidget& button, Color color);
 // BM_SETSTATE: the push button shows pushed in (or out again); nothing for another window.
 void setButtonPushed(QWidget& button, bool pushed);
 
-// SetWindowPos with a position and a size: the window takes `rect` of its parent's client area (of
-// the screen for a top-level window) even when it has it already, so a new window is shown where and
-// as big as it was made, never at a place or size of the toolkit's choosing.
-void setWindowPos(QWidget& widget, const Rect& rect);
 
 // WM_GETMINMAXINFO's ptMinTrackSize and ptMaxTrackSize: the user sizes the window within them.
 void setTrackSizes(QWidget& widget, Size smallest, Size largest);

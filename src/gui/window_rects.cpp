@@ -30,6 +30,8 @@ void moveWindow(QWidget& widget, const Rect& rect) {
   if (widget.geometry() != place) widget.setGeometry(place);
 }
 
+void setWindowPos(QWidget& widget, const Rect& rect) { widget.setGeometry(toQRect(rect)); }
+
 void setWindowPosition(QWidget& widget, Point topLeft) { widget.move(topLeft.x, topLeft.y); }
 
 void setWindowSize(QWidget& widget, int width, int height) { widget.resize(width, height); }

@@ -22,6 +22,10 @@ bool isZoomed(const QWidget& widget);
 // its frame); MoveWindow puts it back there.
 Rect childRect(const QWidget& widget);
 void moveWindow(QWidget& widget, const Rect& rect);
+// SetWindowPos with a position and a size: the window takes `rect` even when it has it already
+// (moveWindow leaves a window that has it alone), so a new window is shown where and as big as it was
+// made, never at a place or size of the toolkit's choosing.
+void setWindowPos(QWidget& widget, const Rect& rect);
 // SetWindowPos with SWP_NOSIZE: the window's top-left corner goes to `topLeft` of its parent's client
 // area (of the screen for a top-level window), its size kept.
 void setWindowPosition(QWidget& widget, Point topLeft);

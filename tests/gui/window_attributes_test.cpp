@@ -13,6 +13,7 @@
 #include "gui/application.h"
 #include "gui/font.h"
 #include "gui/window_attributes.h"
+#include "gui/window_rects.h"
 
 namespace {
 
