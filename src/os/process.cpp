@@ -28,6 +28,7 @@
 #include "os/error_p.h"
 #include "os/io_p.h"
 #include "os/outside_names.h"
+#include "os/share_p.h"
 #include "os/path.h"
 #include "os/path_p.h"
 
@@ -191,10 +192,18 @@ std::optional<int> spawnProgram(std::string_view program, const std::vector<std:
   if (!folder.empty()) ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   if (inputFd >= 0) ::posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
   if (outputFd >= 0) ::posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+  // The program gets standard input, output and error only. Closing the rest before the exec (not
+  // at it, as close-on-exec does, after this thread has gone on) means that by the time posix_spawn
+  // returns, no lock of ours lives on in the program's copies of our descriptors.
+  ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   pid_t pid = 0;
-  const int err = searchPath
-                      ? ::posix_spawnp(&pid, executable.c_str(), &actions, nullptr, argv.data(), environ)
-                      : ::posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), environ);
+  int err = 0;
+  {
+    // posix_spawn returns once the program runs, its copies of our descriptors closed.
+    detail::StartingProgram starting;
+    err = searchPath ? ::posix_spawnp(&pid, executable.c_str(), &actions, nullptr, argv.data(), environ)
+                     : ::posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), environ);
+  }
   ::posix_spawn_file_actions_destroy(&actions);
   if (err != 0) {
     detail::fail(err == ENOENT ? ERROR_FILE_NOT_FOUND : errorCodeFromErrno(err), err, "posix_spawn",

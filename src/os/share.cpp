@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <shared_mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -191,7 +192,7 @@ int OpenFile::lockDescriptorFor(bool exclusive) {
     struct stat data {}, lockFile {};
     if (writeLockFd_ >= 0 && (::fstat(fd_, &data) != 0 || ::fstat(writeLockFd_, &lockFile) != 0 ||
                               !detail::sameFile(data, lockFile))) {
-      ::close(writeLockFd_);
+      detail::closeLockHolder(writeLockFd_, false);
       writeLockFd_ = -1;
     }
   }
@@ -222,15 +223,15 @@ OpenFile::~OpenFile() { release(); }
 
 void OpenFile::release() {
   knownSize_ = -1;
-  if (writeLockFd_ >= 0) ::close(std::exchange(writeLockFd_, -1));
-  if (fd_ >= 0) syscalls().close(std::exchange(fd_, -1));
+  if (writeLockFd_ >= 0) detail::closeLockHolder(std::exchange(writeLockFd_, -1), false);
+  if (fd_ >= 0) detail::closeLockHolder(std::exchange(fd_, -1), true);
 }
 
 bool OpenFile::close() {
   knownSize_ = -1;
-  if (writeLockFd_ >= 0) ::close(std::exchange(writeLockFd_, -1));
+  if (writeLockFd_ >= 0) detail::closeLockHolder(std::exchange(writeLockFd_, -1), false);
   if (fd_ < 0) return true;
-  if (syscalls().close(std::exchange(fd_, -1)) != 0) return detail::failErrno(errno, "close", hostPath_);
+  if (detail::closeLockHolder(std::exchange(fd_, -1), true) != 0) return detail::failErrno(errno, "close", hostPath_);
   detail::succeed();
   return true;
 }
@@ -364,18 +365,33 @@ bool OpenFile::hasMoved() const {
 
 namespace detail {
 
+namespace {
+std::shared_mutex& programStarts() {
+  static std::shared_mutex* starts = new std::shared_mutex;  // never destroyed: closes run while exiting
+  return *starts;
+}
+}  // namespace
+
+StartingProgram::StartingProgram() { programStarts().lock(); }
+StartingProgram::~StartingProgram() { programStarts().unlock(); }
+
+int closeLockHolder(int fd, bool throughTable) {
+  std::shared_lock starts(programStarts());
+  return throughTable ? syscalls().close(fd) : ::close(fd);
+}
+
 PresenceProbe::PresenceProbe(PresenceProbe&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
 PresenceProbe& PresenceProbe::operator=(PresenceProbe&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) closeLockHolder(fd_, false);
     fd_ = std::exchange(other.fd_, -1);
   }
   return *this;
 }
 
 PresenceProbe::~PresenceProbe() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) closeLockHolder(fd_, false);
 }
 
 namespace {
@@ -398,7 +414,7 @@ bool probeDescriptor(int fd, bool writable, const std::string& hostPath) {
 
 bool PresenceProbe::acquire(const std::string& hostPath) {
   constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (fd_ >= 0) closeLockHolder(std::exchange(fd_, -1), false);
   bool writable = true;
   fd_ = ::open(hostPath.c_str(), O_RDWR | kFlags);
   if (fd_ < 0 && isNotWritable(errno)) {
@@ -411,7 +427,7 @@ bool PresenceProbe::acquire(const std::string& hostPath) {
 
 bool PresenceProbe::acquireAt(int dirFd, const char* name, const std::string& hostPathForReport) {
   constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (fd_ >= 0) closeLockHolder(std::exchange(fd_, -1), false);
   bool writable = true;
   fd_ = ::openat(dirFd, name, O_RDWR | kFlags);
   if (fd_ < 0 && isNotWritable(errno)) {

@@ -31,4 +31,20 @@ class PresenceProbe {
 // fd may be open read-only.
 bool isHeldExclusively(int fd);
 
+// A program being started holds a copy of this process's descriptors from its start until its exec
+// drops them, and a lock lives as long as any descriptor of its open file: a close made by one thread
+// while another starts a program would leave the file locked a moment longer, and an open that
+// follows (of this process or another) would find it in use. Programs are started inside a
+// StartingProgram; descriptors that may carry locks are closed through closeLockHolder, which
+// waits for the starts under way and lets none begin during the close.
+class StartingProgram {
+ public:
+  StartingProgram();
+  ~StartingProgram();
+  StartingProgram(const StartingProgram&) = delete;
+  StartingProgram& operator=(const StartingProgram&) = delete;
+};
+// close(fd) as above; through the syscall table (the fault hook) when throughTable.
+int closeLockHolder(int fd, bool throughTable);
+
 }  // namespace os::detail

@@ -9,12 +9,15 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "os/error.h"
 #include "os/file.h"
+#include "os/process.h"
 #include "os/save_file.h"
 #include "os/syscall.h"
 #include "os_test_support.h"
@@ -392,6 +395,31 @@ TEST_F(OpenFileTest, ClosingAnotherDescriptorOfTheFileKeepsTheLocks) {
   std::optional<OpenFile> other = OpenFile::open("DBF01\\EMPRESA.DBF", AccessMode::ReadWrite, ShareMode::Shared);
   ASSERT_TRUE(other);
   EXPECT_TRUE(other->lockRange(505, 1, true));
+}
+
+TEST_F(OpenFileTest, AClosedFileIsFreeAtOnceWhileAnotherThreadStartsPrograms) {
+  // A program being started holds a copy of our descriptors until it runs; a file closed meanwhile
+  // stayed locked through the copy, and the next exclusive open or replacement found it in use.
+  std::atomic<bool> stop{false};
+  std::atomic<int> started{0};
+  std::thread starter([&] {
+    while (!stop.load()) {
+      if (startProgram("true", {}, true)) started.fetch_add(1);
+    }
+  });
+  int refused = 0;
+  for (int i = 0; i < 20000 && (i < 2000 || started.load() < 200); ++i) {
+    {
+      std::optional<OpenFile> file =
+          OpenFile::open("DBF01\\EMPRESA.DBF", AccessMode::ReadWrite, ShareMode::Exclusive);
+      if (!file) ++refused;
+    }
+    if (!writeFileAtomically("DBF01\\EMPRESA.DBF", "empresa")) ++refused;
+  }
+  stop.store(true);
+  starter.join();
+  EXPECT_GE(started.load(), 200);
+  EXPECT_EQ(refused, 0);
 }
 
 TEST_F(OpenFileTest, RangesMustBeNonEmptyAndStayBelowThePresenceByte) {
