@@ -126,6 +126,9 @@ bool openForReading(std::string_view cFile, std::string_view cAlias) {
   dbf::UseOptions options;
   options.alias = std::string(cAlias);
   options.readOnly = true;
+  // The installation being read must not be in use: held alone, its pages are read once, not
+  // record by record as a table other programs may be changing.
+  options.exclusive = true;
   // Another installation's indexes were written by another engine: their tag lists are read and
   // the tags built in memory, so every seek into these tables finds what the records hold.
   options.foreignIndex = true;

@@ -30,8 +30,9 @@ namespace frame {
 [[nodiscard]] bool LNETUSE(std::string_view cFile, bool lExclusive = false, double nSeconds = 1,
                            std::string_view cAlias = {}, bool lNewArea = true, int nOrder = 1);
 
-// LNETUSE for reading only, shared, in a new work area: the tables of another installation, which an
-// update reads and must never change. Their index files are taken as another engine's (the tags
+// LNETUSE for reading only, exclusively (the installation must not be in use: a table another
+// program holds fails with the messages above), in a new work area: the tables of another
+// installation, which an update reads and must never change. Their index files are taken as another engine's (the tags
 // listed in the file are built in memory and the file is never written). The same messages on
 // failure.
 [[nodiscard]] bool openForReading(std::string_view cFile, std::string_view cAlias = {});

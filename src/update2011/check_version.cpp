@@ -132,31 +132,31 @@ bool LCHECKVER() {
   if (fromTable && os::fileExists(originEmpresa)) {
     if (std::optional<std::string> problem = dbf::damageOf(originEmpresa)) return rejectOrigin(originFaultText({originEmpresa, *problem}));
   }
-  if (fromTable && !frame::openForReading(os::joinPath(origin, "DBF\\Empresa"), "EmpresaOri")) return false;
-  const int originArea = fromTable ? dbf::currentAreaNumber() : 0;
-  auto closeOrigin = [&] {
-    if (originArea != 0) dbf::closeArea(originArea);
-  };
+  // The origin's tables are held alone while read: the company list is read, and the table let go
+  // while every origin table is looked at, then held again for the copy into the destination.
+  const std::string originCompanies = os::joinPath(origin, "DBF\\Empresa");
   std::vector<std::string> codes;
   if (fromTable) {
-    dbf::WorkArea& companies = *dbf::areaAt(originArea);
+    if (!frame::openForReading(originCompanies, "EmpresaOri")) return false;
+    dbf::WorkArea& companies = *dbf::currentArea();
     for (companies.goTop(); !companies.eof(); companies.skip()) {
       Value code;
       (void)companies.fieldGet("CodEmp", code);
       codes.push_back(code.textOr(""));
     }
-    companies.goTop();
+    dbf::closeArea(companies.number());
   }
   for (const std::string& code : codes) {
-    if (!isValidCompanyCode(code)) {
-      closeOrigin();
-      return rejectOrigin(invalidCompanyCodeText(code));
-    }
+    if (!isValidCompanyCode(code)) return rejectOrigin(invalidCompanyCodeText(code));
   }
   if (std::optional<OriginFault> fault = damagedOriginTable(originTableFolders(origin, run.originGeneration, codes))) {
-    closeOrigin();
     return rejectOrigin(originFaultText(*fault));
   }
+  if (fromTable && !frame::openForReading(originCompanies, "EmpresaOri")) return false;
+  const int originArea = fromTable ? dbf::currentAreaNumber() : 0;
+  auto closeOrigin = [&] {
+    if (originArea != 0) dbf::closeArea(originArea);
+  };
 
   frame::LUPGRADE2011(true);
   for (const std::string& index : oldIndexes) (void)os::eraseFile(index);

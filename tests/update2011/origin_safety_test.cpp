@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <cstdio>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 #include "frame/netuse.h"
 #include "os/file.h"
 #include "os/path.h"
+#include "os/share.h"
 #include "os/syscall.h"
 #include "services/error_handler.h"
 #include "update/company_folder.h"
@@ -131,6 +133,48 @@ TEST_F(OriginSafetyTest, ADamagedOriginStopsTheRunAndChangesNothing) {
     EXPECT_FALSE(converted());
     EXPECT_TRUE(snapshot(origin()) == originBefore);
     EXPECT_TRUE(snapshot(destination()) == destinationBefore);
+  }
+}
+
+// The installation being updated must not be in use: its tables are held alone while read. One that
+// another program holds stops the run with the open's message, naming it; the origin is left as it
+// was, and so is the destination when the held table is the company list read before any change.
+TEST_F(OriginSafetyTest, AnOriginTableInUseStopsTheRun) {
+  struct Case {
+    const char* id;
+    const char* held;
+    const char* named;
+    bool destinationUntouched;
+  };
+  const Case cases[] = {
+      {"company list", "DBF\\Empresa.dbf", "Empresa.dbf", true},
+      {"company table", "DBF01\\Clientes.dbf", "Clientes.dbf", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    restart();
+    ASSERT_TRUE(fixtures::buildOrigin(origin(), {}));
+    ASSERT_TRUE(fixtures::buildDestination(destination(), {}));
+    const auto originBefore = snapshot(origin());
+    const auto destinationBefore = snapshot(destination());
+    {
+      // Another program reading the table, as the products share it.
+      std::optional<os::OpenFile> holder =
+          os::OpenFile::open(origin() + "\\" + c.held, os::AccessMode::ReadOnly, os::ShareMode::Shared);
+      ASSERT_TRUE(holder);
+      seen.clear();
+      auto handler = acceptAll();
+      EXPECT_NE(services::runGuarded([&] { return run(); }), kExitDone);
+    }
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0].title, "Acceso denegado") << allTexts();
+    EXPECT_NE(seen[0].text.find(c.named), std::string::npos) << seen[0].text;
+    EXPECT_EQ(allTexts().find("Actualización Completada"), std::string::npos) << allTexts();
+    EXPECT_FALSE(converted());
+    EXPECT_TRUE(snapshot(origin()) == originBefore);
+    if (c.destinationUntouched) {
+      EXPECT_TRUE(snapshot(destination()) == destinationBefore);
+    }
   }
 }
 
