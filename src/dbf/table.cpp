@@ -749,14 +749,14 @@ bool Table::lockFile() {
 
 bool Table::unlockRecord(std::uint32_t recno) {
   if (!file_) return fail(FailureKind::Closed, "the table is closed");
-  const bool flushed = flush();
+  const bool flushed = flushForOthers();
   const bool released = locks_.unlockRecord(recno);
   return flushed && (released || failIo("cannot release the lock of record " + std::to_string(recno)));
 }
 
 bool Table::unlock() {
   if (!file_) return fail(FailureKind::Closed, "the table is closed");
-  const bool flushed = flush();
+  const bool flushed = flushForOthers();
   const bool released = locks_.unlockAll();
   return flushed && (released || failIo("cannot release the locks"));
 }
@@ -775,6 +775,12 @@ bool Table::writeHeaderFields() {
   headerDirty_ = false;
   return true;
 }
+
+// What an unlock owes other programs: a shared table's changes are in the file before its locks go,
+// for the next holder reads them there. An exclusive table has no other reader: its changes stay in
+// the page cache, to be written together at commit or close (a record written and the header's
+// count at every unlock of an append made one call each).
+bool Table::flushForOthers() { return options_.exclusive ? storeRecord() : flush(); }
 
 bool Table::flush() {
   if (!file_) return fail(FailureKind::Closed, "the table is closed");

@@ -11,7 +11,7 @@
 //       the append of a new record takes that record's lock. An exclusive table needs no locks.
 //   (4) After any lock is taken, cached pages are dropped and the record count and current record
 //       are read again, so the changes of other workstations are seen. The page cache is flushed on
-//       commit, unlock and close; commit also syncs the files to disk.
+//       commit and close, and a shared table's on unlock; commit also syncs the files to disk.
 //   (5) Operations that fail answer false and leave lastFailure() (failure.h); the table stays usable
 //       unless the failure says it was closed (a pack that could not reopen its file).
 //   (6) The structural compound index (.cdx of the same name, tableindex.h) opens with the table in
@@ -343,6 +343,7 @@ class Table {
   void openIndex();
   bool updateIndex();
   bool flushIndex();
+  bool flushForOthers();
   void refreshIndex();
   // creating: a tag is about to be created, which may begin the index without a name (contract 7).
   bool checkTagChange(bool creating = false);
