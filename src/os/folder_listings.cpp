@@ -386,6 +386,28 @@ void keepListing(const std::string& hostFolder, std::vector<std::pair<std::strin
 
 void noteNameChange() { g_nameChanges.fetch_add(1, std::memory_order_acq_rel); }
 
+void noteOwnNameChange(const char* hostPath, bool added) {
+  const std::string_view path(hostPath);
+  const std::size_t cut = path.rfind('/');
+  // Listings are kept by absolute host folders; anything else may name a listed folder another way.
+  if (path.empty() || path[0] != '/' || cut == std::string_view::npos || cut == 0 || cut + 1 == path.size()) {
+    noteNameChange();
+    return;
+  }
+  const std::string folder(path.substr(0, cut));
+  State& s = state();
+  {
+    std::lock_guard lock(s.mutex);
+    leaveParentsQueue(s);
+    auto it = s.listings.find(folder);
+    if (s.notices >= 0 && it != s.listings.end() && !it->second.reading) {
+      apply(it->second, added, std::string(path.substr(cut + 1)));
+      return;
+    }
+  }
+  noteNameChange();
+}
+
 void enterLookupScope() {
   if (tScopeDepth++ == 0) tScopeDrained = false;
 }

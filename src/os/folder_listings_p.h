@@ -35,10 +35,17 @@ void dropListing(const std::string& hostFolder);
 // The lookup scopes of path.h (LookupScope): nested scopes count as the outermost one.
 void enterLookupScope();
 void leaveLookupScope();
-// Told by the syscall table before each call that may make, rename or erase a name (an open that
-// creates, a rename, an unlink), by any thread: a lookup scope then reads the notices again before
-// its next answer that is not a name held exactly as written.
+// Told when a call may have made, renamed or erased a name that no kept listing took at once (see
+// noteOwnNameChange), by any thread: a lookup scope then reads the notices again before its next
+// answer that is not a name held exactly as written.
 void noteNameChange();
+
+// Told by the syscall table after a call of this process made (added) or erased the name at hostPath
+// (an open that creates, a link, a rename's two names, an unlink): the kept listing of its folder
+// takes the change at once, so a lookup scope need not read the notices for it. The notice the
+// change queued is applied again when the notices are read, to the same effect. A path no kept
+// listing answers for (relative, or a folder not listed) counts as noteNameChange.
+void noteOwnNameChange(const char* hostPath, bool added);
 
 // Forgets every listing and closes the watches (tests, and a fork's child that must not share them).
 void forgetListings();

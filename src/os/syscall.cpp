@@ -13,23 +13,33 @@
 namespace os {
 namespace {
 
-// The calls that may make, rename or erase a name tell the kept folder listings (lookup scopes
-// read the change notices again after any of them).
+// The calls that may make, rename or erase a name tell the kept folder listings once they have
+// (lookup scopes then answer with the change without reading the change notices).
 int systemOpen(const char* path, int flags, mode_t mode) {
-  if ((flags & O_CREAT) != 0) detail::noteNameChange();
-  return ::open(path, flags, mode);
+  const int fd = ::open(path, flags, mode);
+  if (fd >= 0 && (flags & O_CREAT) != 0) detail::noteOwnNameChange(path, true);
+  return fd;
 }
 int systemRename(const char* from, const char* to) {
-  detail::noteNameChange();
-  return ::rename(from, to);
+  const int result = ::rename(from, to);
+  if (result == 0) {
+    detail::noteOwnNameChange(from, false);
+    detail::noteOwnNameChange(to, true);
+  }
+  return result;
 }
 int systemUnlink(const char* path) {
-  detail::noteNameChange();
-  return ::unlink(path);
+  const int result = ::unlink(path);
+  if (result == 0) detail::noteOwnNameChange(path, false);
+  return result;
 }
 int systemLinkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
-  detail::noteNameChange();
-  return ::linkat(fromDir, from, toDir, to, flags);
+  const int result = ::linkat(fromDir, from, toDir, to, flags);
+  if (result == 0) {
+    if (toDir == AT_FDCWD) detail::noteOwnNameChange(to, true);
+    else detail::noteNameChange();
+  }
+  return result;
 }
 
 int systemFstat(int fd, struct stat* st) { return ::fstat(fd, st); }

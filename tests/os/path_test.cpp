@@ -223,10 +223,10 @@ TEST_F(PathTest, LookUpsReadChangeNoticesOnlyWhenSomeWait) {
   resetSyscalls();
 }
 
-// Within a lookup scope (one operation on a table's files) the change notices are read once: again
-// only after this process made, renamed or erased a name, and then only for a name the listing does
-// not hold as written. Such changes are seen inside the scope; another process's change by the
-// first look-up after the scope.
+// Within a lookup scope (one operation on a table's files) the change notices are read once: the
+// names this process makes, renames or erases in a listed folder reach its listing as it changes
+// them, and are seen inside the scope without reading the notices again; another process's change
+// by the first look-up after the scope.
 TEST_F(PathTest, ALookupScopeReadsChangeNoticesOnceUntilANameChanges) {
   const std::string dbf = temp / "Dbf01";
   EXPECT_EQ(hostPath("Dbf01\\empresa.dbf"), dbf + "/EMPRESA.DBF");  // the folder is listed and kept
@@ -253,6 +253,7 @@ TEST_F(PathTest, ALookupScopeReadsChangeNoticesOnceUntilANameChanges) {
     ASSERT_TRUE(eraseFile("Dbf01\\Otro.cdx"));
     EXPECT_FALSE(exists("Dbf01\\otro.cdx")) << "a file erased in the scope";
     EXPECT_FALSE(exists("Dbf01\\Otro.cdx")) << "as written too";
+    EXPECT_EQ(syscallCount(SyscallKind::Poll), 1) << "the scope's own changes are known without reading notices";
     inAnotherProcess([&] { writeHostFile(temp / "Dbf01/NUEVA.CDX", "x"); });
   }
   EXPECT_EQ(hostPath("Dbf01\\nueva.cdx"), dbf + "/NUEVA.CDX") << "another process's file, after the scope";
