@@ -166,4 +166,26 @@ bool SyncBatch::flush() {
   return true;
 }
 
+NotedSyncs SyncBatch::takeNoted() {
+  Pending& state = pending();
+  NotedSyncs noted;
+  noted.files.swap(state.files);
+  noted.folders.swap(state.folders);
+  return noted;
+}
+
+bool SyncBatch::adoptNoted(NotedSyncs noted) {
+  Pending& state = pending();
+  if (state.depth > 0) {
+    state.files.merge(noted.files);
+    state.folders.merge(noted.folders);
+    return true;
+  }
+  if (const auto failure = syncNoted(std::move(noted.files), std::move(noted.folders))) {
+    return detail::failErrno(failure->first, "fsync", failure->second);
+  }
+  detail::succeed();
+  return true;
+}
+
 }  // namespace os

@@ -15,10 +15,22 @@
 //
 // A batch belongs to the thread that starts it: it notes the syncs of that thread's writes only. A
 // helper thread that writes many files starts a batch of its own; its writes are never left to the
-// flush of another thread, which could not tell it when they are on disk.
+// flush of another thread, which could not tell it when they are on disk. The one exception is a
+// helper that another thread waits for before going on (files copied side by side for it): the helper
+// hands what its batch noted to that thread (takeNoted), whose own batch then answers for those files
+// as for its own writes (adoptNoted).
 #pragma once
 
+#include <set>
+#include <string>
+
 namespace os {
+
+// The syncs a batch noted and has not made yet (host paths), as one thread hands them to another.
+struct NotedSyncs {
+  std::set<std::string> files;
+  std::set<std::string> folders;
+};
 
 class SyncBatch {
  public:
@@ -33,6 +45,13 @@ class SyncBatch {
   // flush), each once. False (error left, naming the first file that failed) when a file could not be
   // synced; the others are synced all the same.
   [[nodiscard]] bool flush();
+
+  // Takes the syncs this thread's batch noted and has not made yet out of it: from now on they are the
+  // caller's to hand to adoptNoted (the batch ending no longer makes them).
+  static NotedSyncs takeNoted();
+  // The syncs another thread handed over, made by this thread's batch with its own; without a batch
+  // they are made now. False (error left, naming the first file that failed) when one made now failed.
+  [[nodiscard]] static bool adoptNoted(NotedSyncs noted);
 };
 
 }  // namespace os

@@ -2,6 +2,7 @@
 #include "os/syscall.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <csignal>
@@ -52,8 +53,9 @@ const Syscalls kSystem = {systemOpen, ::close,     ::pread,  ::pwrite, ::fsync,
                           ::ftruncate, systemRename, systemUnlink, ::syncfs, systemFstat, ::read, ::poll, systemStat,
                           systemLinkat, systemCopyRange};
 
+// The counts are atomic: helper threads (copies made side by side) go through the table at once.
 struct FailurePlan {
-  int calls = 0;      // calls of this kind since the plan was made
+  std::atomic<int> calls = 0;  // calls of this kind since the plan was made
   int firstFail = 0;  // 1-based number of the first call that fails; 0 = none planned
   int lastFail = 0;   // number of the last call that fails
   int err = 0;        // errno the failing calls leave
@@ -63,7 +65,7 @@ constexpr std::size_t kKinds = 14;
 std::array<FailurePlan, kKinds> gPlans;
 Syscalls gTable = kSystem;
 
-int gChangeCalls = 0;  // calls that change a file since counting started
+std::atomic<int> gChangeCalls = 0;  // calls that change a file since counting started
 int gKillAt = 0;       // the change call that kills the process; 0 = none
 
 // Counts the call and answers true when it is one the plan makes fail (errno already set).
@@ -158,7 +160,12 @@ const Syscalls& defaultSyscalls() { return kSystem; }
 
 void resetSyscalls() {
   gTable = kSystem;
-  gPlans = {};
+  for (FailurePlan& plan : gPlans) {
+    plan.calls = 0;
+    plan.firstFail = 0;
+    plan.lastFail = 0;
+    plan.err = 0;
+  }
   gChangeCalls = 0;
   gKillAt = 0;
 }

@@ -1,6 +1,12 @@
 #include "update/company_folder.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "base/registry.h"
 #include "base/text.h"
@@ -8,6 +14,8 @@
 #include "os/directory.h"
 #include "os/file.h"
 #include "os/path.h"
+#include "os/process.h"
+#include "os/sync_batch.h"
 #include "os/winpath.h"
 #include "update/progress.h"
 #include "update/run_state.h"
@@ -44,6 +52,99 @@ void setStepsTotal(double total) {
 void eraseMatching(std::string_view folder, std::string_view pattern) {
   for (const std::string& name : names(os::directory(os::joinPath(folder, pattern)))) (void)os::eraseFile(os::joinPath(folder, name));
 }
+
+// The files of a company folder, copied side by side by a few helper threads while this thread waits
+// for each in list order, advances the meter and lets the windows live: the copies are nearly all
+// system calls, so several at once end sooner. Each file is still copied whole or not at all; the
+// helpers touch nothing but the files they copy, and show nothing.
+class FileCopies {
+ public:
+  struct Copy {
+    std::string from;
+    std::string to;
+  };
+
+  explicit FileCopies(std::vector<Copy> copies) : copies_(std::move(copies)), state_(copies_.size(), kPending) {
+    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+    try {
+      for (std::size_t n = std::min<std::size_t>({copies_.size(), processors, 4}); n > 0; --n)
+        threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      // The helpers that could be started copy everything; with none, wait() copies each file itself.
+    }
+  }
+  // Joined however the copies are left: no helper takes a further file once `next_` is past the end.
+  ~FileCopies() { (void)finish(); }
+  FileCopies(const FileCopies&) = delete;
+  FileCopies& operator=(const FileCopies&) = delete;
+
+  // Waits for copy i, letting the windows live meanwhile; whether the file was copied.
+  bool wait(std::size_t i) {
+    if (threads_.empty() && i < copies_.size()) return copy(i);
+    std::unique_lock lock(mutex_);
+    while (state_[i] == kPending) {
+      if (finished_.wait_for(lock, std::chrono::milliseconds(os::kEventsPaceMs)) == std::cv_status::timeout) {
+        lock.unlock();
+        os::runPendingEvents();
+        lock.lock();
+      }
+    }
+    return state_[i] == kCopied;
+  }
+
+  // Joins the helpers and hands the syncs of their copies to this thread's batch (made now when it
+  // has none); false when those made now failed.
+  bool finish() {
+    next_.store(copies_.size());
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+    bool synced = true;
+    for (os::NotedSyncs& noted : noted_) synced = os::SyncBatch::adoptNoted(std::move(noted)) && synced;
+    noted_.clear();
+    return synced;
+  }
+
+ private:
+  enum State : unsigned char { kPending, kCopied, kFailed };
+
+  void work() {
+    // The helper's copies are synced by the batch of the thread that waits for them, as its own
+    // copies would be: the helper's batch only notes them.
+    os::SyncBatch batch;
+    // Each copy looks its source and its target up: the kept listings answer them without reading the
+    // change notices each time (the copies only make files, no folders).
+    const os::LookupScope lookups;
+    for (;;) {
+      const std::size_t i = next_.fetch_add(1);
+      if (i >= copies_.size()) break;
+      const bool copied = copy(i);
+      {
+        std::lock_guard lock(mutex_);
+        state_[i] = copied ? kCopied : kFailed;
+      }
+      finished_.notify_all();
+    }
+    os::NotedSyncs noted = os::SyncBatch::takeNoted();
+    std::lock_guard lock(mutex_);
+    noted_.push_back(std::move(noted));
+  }
+
+  bool copy(std::size_t i) const {
+    try {
+      return os::copyFile(copies_[i].from, copies_[i].to, true);
+    } catch (...) {
+      return false;
+    }
+  }
+
+  std::vector<Copy> copies_;
+  std::vector<State> state_;  // guarded by mutex_
+  std::vector<os::NotedSyncs> noted_;  // guarded by mutex_
+  std::atomic<std::size_t> next_{0};
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  std::vector<std::thread> threads_;
+};
 
 }  // namespace
 
@@ -124,33 +225,43 @@ bool COPIAEMP(std::string_view code) {
 
   bool ok = os::folderExists(company);
   const std::vector<std::string>& common = commonTables();
+  // The files each step of the meter copies (none for a common table: it would be erased from the
+  // company's below, so making it and erasing it in every company is spared), in the order of today's
+  // one-by-one copies; the helpers copy them side by side.
+  std::vector<FileCopies::Copy> copies;
+  std::vector<std::size_t> stepEnds;  // per meter step: the end of its copies in `copies`
   {
-    // Each copy looks its template, its memo and its target up: the templates' listing answers them
-    // without reading the change notices each time (the copies only make files, no folders).
+    // The memo of each template is looked up in the templates' kept listing.
     const os::LookupScope lookups;
     for (const std::string& table : tables) {
-      // A table of the common folder would be erased from the company's below: it is not copied,
-      // which spares a file made and erased for each of them in every company.
-      if (std::find(common.begin(), common.end(), base::upper(table)) != common.end()) {
-        SETMTR();
-        continue;
+      if (std::find(common.begin(), common.end(), base::upper(table)) == common.end()) {
+        copies.push_back({os::joinPath(templates, table), os::joinPath(company, table)});
+        // A template with memo fields is of no use without its memo file.
+        const std::string memo = table.substr(0, table.size() - 3) + (table.back() == 'F' ? "FPT" : "fpt");
+        if (os::fileExists(os::joinPath(templates, memo))) copies.push_back({os::joinPath(templates, memo), os::joinPath(company, memo)});
       }
-      ok = COPIAFICH(os::joinPath(templates, table), os::joinPath(company, table)) && ok;
-      // A template with memo fields is of no use without its memo file.
-      const std::string memo = table.substr(0, table.size() - 3) + (table.back() == 'F' ? "FPT" : "fpt");
-      if (os::fileExists(os::joinPath(templates, memo))) {
-        ok = COPIAFICH(os::joinPath(templates, memo), os::joinPath(company, memo)) && ok;
-      }
-      SETMTR();
+      stepEnds.push_back(copies.size());
     }
   }
   for (const std::string& file : bitmaps) {
-    ok = COPIAFICH(os::joinPath(os::joinPath(originCompany, "BMP"), file), os::joinPath(os::joinPath(company, "BMP"), file)) && ok;
-    SETMTR();
+    copies.push_back({os::joinPath(os::joinPath(originCompany, "BMP"), file), os::joinPath(os::joinPath(company, "BMP"), file)});
+    stepEnds.push_back(copies.size());
   }
   for (const std::string& file : f64) {
-    ok = COPIAFICH(os::joinPath(os::joinPath(originCompany, "F64"), file), os::joinPath(os::joinPath(company, "F64"), file)) && ok;
-    SETMTR();
+    copies.push_back({os::joinPath(os::joinPath(originCompany, "F64"), file), os::joinPath(os::joinPath(company, "F64"), file)});
+    stepEnds.push_back(copies.size());
+  }
+  {
+    FileCopies side(std::move(copies));
+    std::size_t next = 0;
+    for (const std::size_t end : stepEnds) {
+      for (; next < end; ++next) {
+        ok = side.wait(next) && ok;
+        LCAMBIAICO();
+      }
+      SETMTR();
+    }
+    ok = side.finish() && ok;
   }
   for (const std::string& table : commonTables()) {
     for (const std::string& found : names(os::directory(os::joinPath(company, table)))) {

@@ -155,5 +155,38 @@ TEST_F(SyncBatchTest, AFlushInAnotherThreadDoesNotTakeThisThreadsNotedSyncs) {
   EXPECT_EQ(syncs(), 2) << "this thread's flush syncs its file and folder";
 }
 
+// A helper that copies for a thread waiting for it hands the syncs its batch noted to that thread:
+// the waiting thread's batch makes them at its flush, and without a batch they are made at once.
+TEST_F(SyncBatchTest, SyncsHandedOverByAHelperAreMadeByTheBatchOfTheThreadThatTakesThem) {
+  const auto helperCopies = [&](const std::string& name) {
+    NotedSyncs noted;
+    std::thread helper([&] {
+      SyncBatch theirs;
+      EXPECT_TRUE(copyFile(temp / "origen.dbf", temp / ("A/" + name), true));
+      noted = SyncBatch::takeNoted();
+    });
+    helper.join();
+    return noted;
+  };
+  {
+    SyncBatch batch;
+    NotedSyncs noted = helperCopies("uno.dbf");
+    EXPECT_EQ(syncs(), 0) << "the helper's batch ending made none of the syncs it handed over";
+    ASSERT_TRUE(SyncBatch::adoptNoted(std::move(noted)));
+    EXPECT_EQ(syncs(), 0) << "noted in this thread's batch";
+    ASSERT_TRUE(batch.flush());
+    EXPECT_EQ(syncs(), 2) << "the file and its folder";
+  }
+  NotedSyncs noted = helperCopies("dos.dbf");
+  EXPECT_EQ(syncs(), 2);
+  ASSERT_TRUE(SyncBatch::adoptNoted(std::move(noted)));
+  EXPECT_EQ(syncs(), 4) << "without a batch, made when taken";
+  noted = helperCopies("tres.dbf");
+  failNthCall(SyscallKind::Fsync, 1, EIO);
+  EXPECT_FALSE(SyncBatch::adoptNoted(std::move(noted)));
+  EXPECT_NE(lastError(), 0);
+  EXPECT_EQ(readHostFile(temp / "A/tres.dbf"), "datos");
+}
+
 }  // namespace
 }  // namespace os

@@ -1,0 +1,226 @@
+// A company folder built from many templates and pictures: every file copied byte for byte with its
+// times, the steps meter following each file from the thread that runs the update, and a copy that
+// fails leaving its file out and failing the folder's step, the other files all copied.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <thread>
+
+#include "base/text.h"
+#include "fixtures/tables.h"
+#include "os/directory.h"
+#include "os/file.h"
+#include "os/path.h"
+#include "os/sync_batch.h"
+#include "os/syscall.h"
+#include "update/company_folder.h"
+#include "update/progress.h"
+#include "update_test_support.h"
+
+namespace update2011 {
+
+using namespace update;
+namespace {
+
+// What the steps meter was set to, and from which thread.
+class RecordedMeter : public Progress {
+ public:
+  void setTotal(double total) override { totals.push_back(total); }
+  void setValue(double value) override {
+    values.push_back(value);
+    if (std::this_thread::get_id() != runner) otherThread = true;
+  }
+  std::thread::id runner = std::this_thread::get_id();
+  std::vector<double> totals;
+  std::vector<double> values;
+  bool otherThread = false;
+};
+
+// The copies whose target ends with one of these names are refused when their file would get its name.
+std::set<std::string> gRefusedTargets;
+
+bool refusedTarget(const char* hostPath) {
+  const std::string path(hostPath);
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  return gRefusedTargets.count(name) != 0;
+}
+int refusingLinkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+  if (refusedTarget(to)) {
+    errno = EIO;
+    return -1;
+  }
+  return os::defaultSyscalls().linkat(fromDir, from, toDir, to, flags);
+}
+int refusingRename(const char* from, const char* to) {
+  if (refusedTarget(to)) {
+    errno = EIO;
+    return -1;
+  }
+  return os::defaultSyscalls().rename(from, to);
+}
+
+std::string hostFile(const std::string& folder, const std::string& name) { return folder + "/" + name; }
+
+class CompanyFolderCopiesTest : public testing::UpdateTest {
+ protected:
+  static constexpr int kTemplates = 60;
+  static constexpr int kPictures = 12;
+
+  void SetUp() override {
+    UpdateTest::SetUp();
+    gRefusedTargets.clear();
+    fixtures::DestinationPlan destinationPlan;
+    for (int i = 0; i < kTemplates; ++i) {
+      fixtures::TablePlan table;
+      table.name = "Plant" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".dbf";
+      // Every other template has a memo field, so it comes with its memo file.
+      table.fields = fixtures::fieldList(i % 2 == 0 ? "cCodigo C4 nImporte N12.2 mNotas M" : "cCodigo C4 dFecha D");
+      if (i % 2 == 0) {
+        table.rows = {{base::Value("A" + std::to_string(i)), base::Value(), base::Value("Nota de la plantilla " + std::to_string(i))}};
+      } else {
+        table.rows = {{base::Value("A" + std::to_string(i))}};
+      }
+      destinationPlan.extraTables.push_back(table);
+    }
+    ASSERT_TRUE(fixtures::buildDestination(destination(), destinationPlan));
+    ASSERT_TRUE(fixtures::buildOrigin(origin(), {}));
+    // The origin company " 2" lives in DBF02, with its pictures.
+    for (const char* sub : {"BMP", "F64"}) {
+      ASSERT_TRUE(os::makeFolders(origin() + "/DBF02/" + sub));
+      for (int i = 0; i < kPictures; ++i) {
+        std::string bytes = std::string("BM") + sub + std::to_string(i);
+        bytes.append(static_cast<std::size_t>(1000 * i + 7), static_cast<char>('a' + i));
+        fixtures::writeBytes(origin() + "/DBF02/" + sub + "/Foto" + std::to_string(i) + (sub[0] == 'B' ? ".bmp" : ".f64"), bytes);
+      }
+    }
+    useRoots();
+    runState().originGeneration = kGenerationWindowsMenu;
+  }
+
+  // The files COPIAEMP copies into the company folder: every template that is not a common table
+  // with its memo file, and the origin company's pictures (folder below the company, name).
+  std::vector<std::pair<std::string, std::string>> expectedCopies() const {
+    std::vector<std::pair<std::string, std::string>> files;
+    const std::vector<std::string>& common = commonTables();
+    for (const os::DirectoryEntry& e : os::directory(destination() + "/DBF/*.dbf")) {
+      const std::string upper = base::upper(e.name);
+      if (std::find(common.begin(), common.end(), upper) != common.end()) continue;
+      // Browse layouts and access maps are erased from the company folder once copied.
+      if (upper.starts_with("CNFBRW") || upper.starts_with("CNFLBX") || upper.starts_with("MAPA")) continue;
+      files.emplace_back("", e.name);
+      const std::string memo = e.name.substr(0, e.name.size() - 3) + (e.name.back() == 'F' ? "FPT" : "fpt");
+      if (os::fileExists(destination() + "/DBF/" + memo)) files.emplace_back("", memo);
+    }
+    for (int i = 0; i < kPictures; ++i) {
+      files.emplace_back("BMP", "Foto" + std::to_string(i) + ".bmp");
+      files.emplace_back("F64", "Foto" + std::to_string(i) + ".f64");
+    }
+    return files;
+  }
+  std::string sourceFolder(const std::string& sub) const {
+    return sub.empty() ? destination() + "/DBF" : origin() + "/DBF02/" + sub;
+  }
+  std::string targetFolder(const std::string& sub) const {
+    return sub.empty() ? destination() + "/DBF02" : destination() + "/DBF02/" + sub;
+  }
+  // The meter's steps: one per template (common ones too) and per picture.
+  double meterSteps() const {
+    return static_cast<double>(os::directory(destination() + "/DBF/*.dbf").size()) + 2 * kPictures;
+  }
+};
+
+TEST_F(CompanyFolderCopiesTest, EveryTemplateAndPictureIsCopiedWholeWithItsTimes) {
+  RecordedMeter companies, steps;
+  const RunMeters meters(companies, steps);
+  EXPECT_TRUE(COPIAEMP(" 2"));
+
+  const auto files = expectedCopies();
+  ASSERT_GT(files.size(), static_cast<std::size_t>(kTemplates + kTemplates / 2));
+  for (const auto& [sub, name] : files) {
+    SCOPED_TRACE(sub + "/" + name);
+    const std::string from = hostFile(sourceFolder(sub), name);
+    const std::string to = hostFile(targetFolder(sub), name);
+    ASSERT_TRUE(os::fileExists(to));
+    EXPECT_EQ(fixtures::readBytes(to), fixtures::readBytes(from));
+    struct stat a {}, b {};
+    ASSERT_EQ(::stat(from.c_str(), &a), 0);
+    ASSERT_EQ(::stat(to.c_str(), &b), 0);
+    EXPECT_EQ(b.st_mtim.tv_sec, a.st_mtim.tv_sec);
+    EXPECT_EQ(b.st_mtim.tv_nsec, a.st_mtim.tv_nsec);
+  }
+  // Nothing else was left in the folders (no half-made copy under another name).
+  EXPECT_EQ(os::directory(destination() + "/DBF02/*.*").size() + os::directory(destination() + "/DBF02/BMP/*.*").size() +
+                os::directory(destination() + "/DBF02/F64/*.*").size(),
+            files.size());
+  EXPECT_FALSE(os::fileExists(destination() + "/DBF02/Empresa.dbf"));  // a common table is not copied
+
+  // The meter advanced once per template and picture, in order, from this thread only.
+  EXPECT_EQ(runState().stepsMeter, meterSteps());
+  ASSERT_EQ(steps.totals.size(), 1u);
+  EXPECT_EQ(steps.totals[0], meterSteps() + 192);
+  ASSERT_EQ(steps.values.size(), static_cast<std::size_t>(meterSteps()) + 1);
+  for (std::size_t i = 0; i < steps.values.size(); ++i) EXPECT_EQ(steps.values[i], static_cast<double>(i));
+  EXPECT_FALSE(steps.otherThread);
+  EXPECT_TRUE(seen.empty());
+}
+
+// Within the run's batch the copies made on the helpers are synced by the run's flush, as the copies
+// of the run's own thread are: none is synced on its own meanwhile.
+TEST_F(CompanyFolderCopiesTest, TheCopiesAreSyncedByTheFlushOfTheRunsBatch) {
+  os::countSyscalls();
+  os::SyncBatch batch;
+  EXPECT_TRUE(COPIAEMP(" 2"));
+  EXPECT_EQ(os::syscallCount(os::SyscallKind::Fsync), 0);
+  EXPECT_EQ(os::syscallCount(os::SyscallKind::Syncfs), 0);
+  ASSERT_TRUE(batch.flush());
+  // Many files on one disk: one sync of that file system stands for them all.
+  EXPECT_EQ(os::syscallCount(os::SyscallKind::Syncfs), 1);
+}
+
+TEST_F(CompanyFolderCopiesTest, ACopyThatFailsLeavesItsFileOutAndFailsTheStep) {
+  struct Case {
+    const char* sub;
+    std::vector<std::string> refused;
+  };
+  const Case cases[] = {
+      {"", {"Plant07.dbf"}},                   // a template
+      {"", {"Plant10.fpt"}},                   // a memo file, its table copied all the same
+      {"BMP", {"Foto3.bmp"}},                  // a picture
+      {"F64", {"Foto0.f64", "Foto11.f64"}},    // the first and the last file of the list
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused.front());
+    (void)os::removeTree(destination() + "/DBF02");
+    gRefusedTargets = std::set<std::string>(c.refused.begin(), c.refused.end());
+    os::syscalls().linkat = refusingLinkat;
+    os::syscalls().rename = refusingRename;
+    RecordedMeter companies, steps;
+    const RunMeters meters(companies, steps);
+    const bool built = COPIAEMP(" 2");
+    os::resetSyscalls();
+    EXPECT_FALSE(built);
+    for (const auto& [sub, name] : expectedCopies()) {
+      const bool refused = sub == c.sub && gRefusedTargets.count(name) != 0;
+      EXPECT_EQ(os::fileExists(hostFile(targetFolder(sub), name)), !refused) << sub << "/" << name;
+    }
+    const std::string sub = c.sub;
+    for (const os::DirectoryEntry& e : os::directory(targetFolder(sub) + "/*.*")) {
+      EXPECT_EQ(gRefusedTargets.count(e.name), 0u) << e.name;  // nothing of it under any name
+    }
+    // The meter ends where it ends when every copy is made; nothing is shown.
+    EXPECT_EQ(runState().stepsMeter, meterSteps());
+    EXPECT_EQ(steps.values.size(), static_cast<std::size_t>(meterSteps()) + 1);
+    EXPECT_FALSE(steps.otherThread);
+    EXPECT_TRUE(seen.empty());
+  }
+  // With the calls back, the folder is built again whole.
+  gRefusedTargets.clear();
+  EXPECT_TRUE(COPIAEMP(" 2"));
+  for (const auto& [sub, name] : expectedCopies()) EXPECT_TRUE(os::fileExists(hostFile(targetFolder(sub), name))) << name;
+}
+
+}  // namespace
+}  // namespace update2011
