@@ -28,9 +28,9 @@ bool IndexOrder::bind() {
   if (order_ == 0) return false;
   info_ = index_.tag(order_).info();
   keyOrder_ = keyOrderOf(info_.keyType, info_.keyExpr);
-  CdxResult<CdxCursor> made = index_.cdx().cursor(order_);
+  CdxResult<CdxCursor> made = index_.cursor(order_);
   if (!made) {
-    index_.reportDamage(made.error().message);
+    if (index_.isOpen()) index_.reportDamage(made.error().message);
     order_ = 0;
     return false;
   }

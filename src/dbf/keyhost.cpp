@@ -1,14 +1,25 @@
 // The expression host of index keys (contract in keyhost.h).
 #include "dbf/keyhost.h"
 
+#include <atomic>
+
 #include "base/text.h"
 #include "dbf/table.h"
 #include "os/winpath.h"
 
 namespace dbf {
 
+namespace {
+
+// Far above the work areas' generations (areahost.h), which count from zero.
+std::atomic<std::uint64_t> nextHostGeneration{std::uint64_t{1} << 62};
+
+}  // namespace
+
 RecordKeyHost::RecordKeyHost(Table& table)
-    : table_(table), ownAlias_(base::upper(os::withoutExtension(os::fileNameOf(table.path())))) {}
+    : table_(table),
+      ownAlias_(base::upper(os::withoutExtension(os::fileNameOf(table.path())))),
+      generation_(nextHostGeneration.fetch_add(1, std::memory_order_relaxed)) {}
 
 expr::FieldRef RecordKeyHost::findField(std::string_view alias, std::string_view name) {
   if (!alias.empty() && base::upper(alias) != ownAlias_) return {};

@@ -3,8 +3,10 @@
 // against the work areas, so keeping an index up to date neither selects another area nor depends
 // on which area is current, and an old record image can be evaluated as easily as the new one.
 //
-// Names resolve once (the generation never changes): a field of the table by name, with no alias,
-// the FIELD alias or the table's own file name as alias. Anything else (memory variables, other
+// Names resolve once per host: a field of the table by name, with no alias, the FIELD alias or the
+// table's own file name as alias. Each host has a generation of its own, never another host's, so a
+// compiled key shared by tables of different layouts (tagkeys.cpp) binds its names again for each
+// host, even one that stands where another table's host stood before. Anything else (memory variables, other
 // aliases) does not exist here, so a key that names one fails as "Variable does not exist".
 #pragma once
 
@@ -29,6 +31,7 @@ class RecordKeyHost final : public expr::Host {
     recno_ = recno;
   }
 
+  std::uint64_t generation() const override { return generation_; }
   expr::FieldRef findField(std::string_view alias, std::string_view name) override;
   void readField(expr::FieldRef ref, base::Value& out) override;
   char fieldType(expr::FieldRef ref) override;
@@ -44,6 +47,7 @@ class RecordKeyHost final : public expr::Host {
   std::string ownAlias_;   // the table's file name without extension, upper case
   std::string_view image_;
   std::uint32_t recno_ = 0;
+  std::uint64_t generation_;
 };
 
 }  // namespace dbf

@@ -151,6 +151,9 @@ class Table {
   std::uint32_t recNo() const { return recno_; }
   // True when positioned past the last record (the blank record of EOF()).
   bool isPhantom() const { return state_ == RecordState::Phantom; }
+  // The current record when it was appended and its keys are not in the index yet (they go in
+  // when it is stored); 0 otherwise.
+  std::uint32_t recordAwaitingKeys() const { return areKeysPending() ? recno_ : 0; }
   RecordState recordState() const { return state_; }
   // Makes record recno current; false (positioned on the phantom record, recCount + 1) when it does not
   // exist. A shared table asks the file for its count before giving up.

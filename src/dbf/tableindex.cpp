@@ -30,6 +30,30 @@ bool sameTags(const std::vector<TagInfo>& a, const std::vector<TagInfo>& b) {
   return true;
 }
 
+// The pairs of a table's records but one: a record just appended, whose keys go into the index
+// when it is stored.
+class KeysWithout final : public KeyStream {
+ public:
+  KeysWithout(KeyStream& pairs, std::uint32_t without) : pairs_(pairs), without_(without) {}
+  bool next(std::string& key, std::uint32_t& recno) override {
+    while (pairs_.next(key, recno))
+      if (recno != without_) return true;
+    return false;
+  }
+  std::size_t sizeHint() const override { return pairs_.sizeHint(); }
+
+ private:
+  KeyStream& pairs_;
+  std::uint32_t without_;
+};
+
+bool namesRepeat(const std::vector<TagInfo>& tags) {
+  for (std::size_t i = 0; i < tags.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      if (tagNameKey(tags[i].name) == tagNameKey(tags[j].name)) return true;
+  return false;
+}
+
 }  // namespace
 
 // =============================================================================================
@@ -78,7 +102,9 @@ bool TableIndex::openFile(bool absentIsNone) {
   return true;
 }
 
-// Contract 5: the directory is all we read of another engine's file.
+// Contract 5: the directory is all we read of another engine's file. Each tag is described at
+// open as a build of it would describe it (its key type settled, its name and order as the index
+// in memory gives them); its keys are built when it is first read through.
 bool TableIndex::openForeign() {
   auto directory = CdxIndex::readTagDirectory(path_);
   if (!directory) {
@@ -93,13 +119,102 @@ bool TableIndex::openForeign() {
   cdx_.emplace(std::move(*memory));
   damaged_ = false;
   known_ = *directory;
-  if (!buildAll(known_, BuildKind::InPlace)) {
-    reportDamage(Failure{failure_.kind, os::fileNameOf(path_) + ": " + failure_.message, failure_.osCode});
-    return false;
+  // Tags of one name replace each other as they are built: built all at once, the index in memory
+  // keeps the last of them.
+  if (namesRepeat(known_)) {
+    if (!buildAll(known_, BuildKind::InPlace)) return foreignBuildFailed(failure_);
+    if (!adopt()) return false;
+    beginGroup();
+    return true;
+  }
+  std::vector<TagKeys> described;
+  described.reserve(known_.size());
+  for (std::size_t i = 0; i < known_.size(); ++i) {
+    TagInfo tagSpec = known_[i];
+    tagSpec.name = tagNameKey(tagSpec.name);
+    tagSpec.order = static_cast<int>(i) + 1;
+    std::optional<TagKeys> keys = compileKeys(tagSpec);
+    if (!keys) return foreignBuildFailed(failure_);
+    if (auto why = tagSpecProblem(keys->info()))
+      return foreignBuildFailed(Failure{FailureKind::InvalidArgument, cdx_->fileName() + ": " + *why});
+    described.push_back(std::move(*keys));
+  }
+  tags_ = std::move(described);
+  known_.clear();
+  for (const TagKeys& keys : tags_) known_.push_back(keys.info());
+  memoryOrder_.assign(tags_.size(), 0);
+  oldKeys_.resize(tags_.size());
+  newKeys_.resize(tags_.size());
+  hadKey_.resize(tags_.size());
+  hasKey_.resize(tags_.size());
+  ++generation_;
+  beginGroup();
+  return true;
+}
+
+// A foreign index whose tag cannot be built is closed as damaged (contract 4), the cause named
+// after the file.
+bool TableIndex::foreignBuildFailed(const Failure& cause) {
+  reportDamage(Failure{cause.kind, os::fileNameOf(path_) + ": " + cause.message, cause.osCode});
+  return false;
+}
+
+// Contract 5: tag `order` built from the records as they are stored; a record appended and not
+// yet stored is left to its store, which adds its keys.
+bool TableIndex::buildForeignTag(int order) {
+  if (memoryOrder_.empty() || order < 1 || order > tagCount()) return true;
+  const std::size_t i = static_cast<std::size_t>(order - 1);
+  if (memoryOrder_[i] != 0) return true;
+  TableKeyStream records(table_, tags_[i]);
+  KeysWithout pairs(records, table_.recordAwaitingKeys());
+  try {
+    const CdxStatus made = cdx_->createTag(tags_[i].info(), pairs);
+    if (!made) return foreignBuildFailed(made.error());
+  } catch (const base::RuntimeError& e) {
+    return foreignBuildFailed(Failure{FailureKind::InvalidArgument, e.what()});
+  }
+  memoryOrder_[i] = cdx_->tagCount();
+  return true;
+}
+
+// Contract 5: before a change of keys or tags every tag is built, in order, into a new index in
+// memory, which is then the index an open building every tag would have made (the tags built
+// before are built again: it happens once, to a foreign table opened for writing). withoutRecno:
+// the record whose keys the change is about to add.
+bool TableIndex::buildEveryForeignTag(std::uint32_t withoutRecno) {
+  if (memoryOrder_.empty()) return true;
+  bool inOrder = true;
+  for (std::size_t i = 0; i < memoryOrder_.size(); ++i) inOrder = inOrder && memoryOrder_[i] == static_cast<int>(i) + 1;
+  if (inOrder) {
+    memoryOrder_.clear();
+    return true;
+  }
+  auto memory = CdxIndex::createInMemory();
+  if (!memory) return foreignBuildFailed(memory.error());
+  grouped_ = false;
+  (void)cdx_->close();
+  cdx_.emplace(std::move(*memory));
+  memoryOrder_.clear();
+  try {
+    for (TagKeys& keys : tags_) {
+      TableKeyStream records(table_, keys);
+      KeysWithout pairs(records, withoutRecno);
+      const CdxStatus made = cdx_->createTag(keys.info(), pairs);
+      if (!made) return foreignBuildFailed(made.error());
+    }
+  } catch (const base::RuntimeError& e) {
+    return foreignBuildFailed(Failure{FailureKind::InvalidArgument, e.what()});
   }
   if (!adopt()) return false;
   beginGroup();
   return true;
+}
+
+CdxResult<CdxCursor> TableIndex::cursor(int order) {
+  if (!cdx_) return Failure{FailureKind::Closed, os::fileNameOf(path_) + ": the index is not open"};
+  if (memoryOrder_.empty()) return cdx_->cursor(order);
+  if (!buildForeignTag(order)) return failure_;
+  return cdx_->cursor(order >= 1 && order <= tagCount() ? memoryOrder_[static_cast<std::size_t>(order - 1)] : 0);
 }
 
 bool TableIndex::close() {
@@ -108,6 +223,7 @@ bool TableIndex::close() {
   const CdxStatus closed = cdx_->close();
   cdx_.reset();
   tags_.clear();
+  memoryOrder_.clear();
   ++generation_;
   if (!closed) return fail(closed.error());
   return true;
@@ -138,6 +254,7 @@ void TableIndex::reportDamage(Failure cause) {
     cdx_.reset();
   }
   tags_.clear();
+  memoryOrder_.clear();
   damaged_ = true;
   ++generation_;
 }
@@ -181,6 +298,7 @@ bool TableIndex::adopt() {
     fresh.push_back(std::move(*keys));
   }
   tags_ = std::move(fresh);
+  memoryOrder_.clear();
   oldKeys_.resize(tags_.size());
   newKeys_.resize(tags_.size());
   hadKey_.resize(tags_.size());
@@ -224,6 +342,8 @@ bool TableIndex::recordAdded(std::uint32_t recno, std::string_view image, const 
 bool TableIndex::changeKeys(std::uint32_t recno, std::optional<std::string_view> oldImage, std::string_view newImage,
                             const BeforeWrite& beforeWrite, bool* wrote) {
   if (wrote) *wrote = false;
+  // An appended record's keys are not in the index yet: a foreign tag built now leaves it out.
+  if (!buildEveryForeignTag(oldImage ? 0 : recno)) return false;
   if (!cdx_ || tags_.empty()) return true;
   const std::size_t n = tags_.size();
   // Every key first: a failing expression leaves the index as it was.
@@ -335,6 +455,7 @@ bool TableIndex::rereadLocked() {
 
 bool TableIndex::check() {
   if (!cdx_) return fail(FailureKind::Closed, os::fileNameOf(path_) + ": the index is not open");
+  if (!buildEveryForeignTag()) return false;
   const CdxStatus checked = cdx_->check();
   return checked.ok() || fail(checked.error());
 }
@@ -420,6 +541,7 @@ bool TableIndex::holdsNoKeys() {
 
 bool TableIndex::rebuildAll() {
   if (!cdx_ || tags_.empty()) return true;
+  if (!buildEveryForeignTag()) return false;
   if (!endGroup()) {
     reportDamage(failure_);
     return false;
@@ -517,6 +639,7 @@ bool TableIndex::createTag(std::string_view name, std::string_view keyExpr, std:
   }
 
   if (!cdx_ && !foreign_ && !damaged_ && hasFile()) (void)openFile();
+  if (cdx_ && !buildEveryForeignTag()) return false;
   if (!cdx_) {
     // A damaged file is built again with the tags it had, when they are known; else replaced.
     const bool ready = damaged_ && !known_.empty() && hasFile() && !foreign_ ? rebuildDamaged() : createFile();
@@ -542,6 +665,7 @@ bool TableIndex::deleteTag(std::string_view name) {
   const std::string key = tagNameKey(name);
   if (!cdx_ || orderOf(key) == 0)
     return fail(FailureKind::NoSuchTag, os::fileNameOf(path_) + ": no tag " + std::string(base::allTrim(name)));
+  if (!buildEveryForeignTag()) return false;
   const CdxStatus removed = cdx_->deleteTag(key);
   if (!removed) return fail(removed.error());
   if (grouped_) {
@@ -564,6 +688,7 @@ bool TableIndex::deleteAll() {
       cdx_.reset();
     }
     tags_.clear();
+    memoryOrder_.clear();
     known_.clear();
     damaged_ = false;
     ++generation_;
@@ -589,6 +714,7 @@ bool TableIndex::reindex() {
     return rebuildDamaged();
   }
   if (tags_.empty()) return true;
+  if (!buildEveryForeignTag()) return false;
   if (!isShared()) {
     if (!endGroup()) return false;
     const bool built = buildAll(known_, BuildKind::Swap);
@@ -633,6 +759,7 @@ bool TableIndex::recover(const std::vector<TagInfo>& marked) {
 
 bool TableIndex::repairRecord(std::uint32_t recno, const std::vector<std::string_view>& images,
                               std::optional<std::string_view> current) {
+  if (!buildEveryForeignTag()) return false;
   if (!cdx_ || tags_.empty()) return true;
   if (!grouped_) cdx_->beginUpdate();
   CdxStatus status;

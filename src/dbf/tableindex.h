@@ -19,8 +19,13 @@
 //       (a failure inside an open update group loses the group's earlier changes) is closed; the
 //       table goes on without orders, the reason is added to the table's problems(), and the tag
 //       definitions seen last are kept so that reindex() can build the file again.
-//   (5) Foreign mode: the file's tag directory is read (CdxIndex::readTagDirectory) and every tag
-//       built in memory by our evaluator; the file on disk is never written again by this open.
+//   (5) Foreign mode: the file's tag directory is read (CdxIndex::readTagDirectory), every tag's
+//       expressions compiled and its key type settled at open, and each tag built in memory by our
+//       evaluator the first time something reads through it (cursor()): a table read only in its
+//       natural order builds none. Before anything that changes keys or tags, every tag is built,
+//       in order, so that upkeep works on the index an open building them all would have made. A
+//       tag that cannot be built closes the index as damaged (contract 4) then. The file on disk is
+//       never written again by this open.
 //   (6) generation() changes whenever the tags, their order numbers or the file behind them may have
 //       changed: cursors taken before must be taken again.
 //   (7) An index begun without a name (startUnnamed) is at path() only once flush() gave it its
@@ -73,7 +78,12 @@ class TableIndex {
   const TagKeys& tag(int order) const { return tags_[static_cast<std::size_t>(order - 1)]; }
   int orderOf(std::string_view name) const;  // 0 when no tag has the name
   std::uint64_t generation() const { return generation_; }
+  // The open index engine. Of a foreign index (contract 5) it holds the tags built so far, in the
+  // order they were built: read a tag through cursor().
   CdxIndex& cdx() { return *cdx_; }
+  // A cursor on tag `order`, the tag built first when it is a foreign one not built yet; a tag
+  // that cannot be built closes the index as damaged (contract 4) and answers why.
+  CdxResult<CdxCursor> cursor(int order);
 
   // The key of a record image in tag `order` (contract of TagKeys::keyOf; throws on a failing key).
   bool keyOf(int order, std::string_view image, std::uint32_t recno, std::string& key);
@@ -167,6 +177,9 @@ class TableIndex {
   // absentIsNone: a file that is not there is no index, not a damaged one.
   bool openFile(bool absentIsNone = false);
   bool openForeign();
+  bool buildForeignTag(int order);
+  bool buildEveryForeignTag(std::uint32_t withoutRecno = 0);
+  bool foreignBuildFailed(const Failure& cause);
   bool createFile();
   bool buildAll(const std::vector<TagInfo>& specs, BuildKind kind);
   std::optional<TagKeys> compileKeys(const TagInfo& tagSpec);
@@ -182,6 +195,9 @@ class TableIndex {
   RecordKeyHost host_;               // evaluates keys of record images of the table
   TableLocks* locks_ = nullptr;      // the table's locks (the index lock)
   bool foreign_ = false;             // contract 5
+  // Contract 5, while some foreign tag is not built: per order, the tag's order in the index in
+  // memory, 0 while it is not built. Empty when the index holds every tag in order.
+  std::vector<int> memoryOrder_;
   bool grouped_ = false;             // an update group stays open between flushes (contract 3)
   bool damaged_ = false;             // closed for damage (contract 4)
   std::uint64_t generation_ = 1;     // contract 6

@@ -2,6 +2,9 @@
 #include "dbf/tagkeys.h"
 
 #include <algorithm>
+#include <list>
+#include <unordered_map>
+#include <utility>
 
 #include "base/error.h"
 #include "base/text.h"
@@ -27,11 +30,58 @@ bool isNotDeleted(std::string_view text) {
   throw e;
 }
 
+// Rule 4: the compiled forms of key and FOR texts, the most recently used first.
+struct CompiledForm {
+  std::shared_ptr<expr::Expression> key;
+  std::shared_ptr<expr::Expression> condition;
+  bool notDeleted = false;
+};
+
+class CompiledForms {
+ public:
+  const CompiledForm* find(const std::string& texts) {
+    const auto at = byTexts_.find(texts);
+    if (at == byTexts_.end()) return nullptr;
+    used_.splice(used_.begin(), used_, at->second);
+    return &at->second->second;
+  }
+  void keep(std::string texts, CompiledForm form) {
+    used_.emplace_front(std::move(texts), std::move(form));
+    byTexts_[used_.front().first] = used_.begin();
+    while (used_.size() > kCompiledFormsKept) {
+      byTexts_.erase(used_.back().first);
+      used_.pop_back();
+    }
+  }
+  std::size_t size() const { return used_.size(); }
+
+ private:
+  std::list<std::pair<std::string, CompiledForm>> used_;
+  std::unordered_map<std::string, std::list<std::pair<std::string, CompiledForm>>::iterator> byTexts_;
+};
+
+CompiledForms& compiledForms() {
+  thread_local CompiledForms forms;
+  return forms;
+}
+
+// The two texts as one look-up key; the length first, so that no pair of texts reads as another.
+std::string formKey(const TagInfo& info) {
+  return std::to_string(info.keyExpr.size()) + ':' + info.keyExpr + info.forExpr;
+}
+
 }  // namespace
 
 std::optional<TagKeys> TagKeys::compile(const TagInfo& info, std::string* why) {
   TagKeys keys;
   keys.info_ = info;
+  std::string texts = formKey(info);
+  if (const CompiledForm* known = compiledForms().find(texts)) {
+    keys.key_ = known->key;
+    keys.condition_ = known->condition;
+    keys.notDeleted_ = known->notDeleted;
+    return keys;
+  }
   expr::CompileError error;
   keys.key_ = expr::Expression::compile(info.keyExpr, &error);
   if (!keys.key_) {
@@ -49,8 +99,11 @@ std::optional<TagKeys> TagKeys::compile(const TagInfo& info, std::string* why) {
       }
     }
   }
+  compiledForms().keep(std::move(texts), CompiledForm{keys.key_, keys.condition_, keys.notDeleted_});
   return keys;
 }
+
+std::size_t TagKeys::compiledFormsKept() { return compiledForms().size(); }
 
 bool TagKeys::included(RecordKeyHost& host) {
   if (notDeleted_) return !host.deleted();

@@ -10,8 +10,16 @@
 //   (3) A key or FOR expression that fails on a record (an unknown routine, a value of the wrong
 //       type for the tag) is the run-time error that describes it; keyOf throws it, and so does the
 //       stream, which is what CdxIndex::createTag expects of a stream that cannot go on.
+//   (4) The same tags are opened again and again (every company's copy of a table, each open and
+//       each tag made): the compiled form of a key and FOR text pair is kept, the last
+//       kCompiledFormsKept used in the thread, and shared by every tag with those texts. A compiled
+//       expression binds no table (its names bind to fields as each RecordKeyHost first evaluates
+//       it) and routines bind to the registry as it is when they run, so the one form serves tables
+//       of any layout. Its evaluation keeps state (the answer, its operands' slots) and is not shared
+//       between threads; evaluated from inside itself it runs a fresh copy (expression.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,10 +37,15 @@ namespace dbf {
 
 class Table;
 
+inline constexpr std::size_t kCompiledFormsKept = 1024;
+
 class TagKeys {
  public:
-  // Compiles the expressions of a tag; nullopt with *why when one does not compile.
+  // Compiles the expressions of a tag; nullopt with *why when one does not compile. Texts compiled
+  // before in this thread are not parsed again (rule 4).
   static std::optional<TagKeys> compile(const TagInfo& info, std::string* why);
+  // How many compiled key and FOR texts are kept for the compiles that follow (rule 4).
+  static std::size_t compiledFormsKept();
 
   const TagInfo& info() const { return info_; }
   // The FOR condition is ".NOT. DELETED()" (rule 2).
