@@ -80,7 +80,11 @@ std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMo
   }
   const bool creating = create != CreateKind::OpenExisting;
   const bool readOnly = access == AccessMode::ReadOnly;
-  int flags = O_CLOEXEC | ((readOnly && !creating) ? O_RDONLY : O_RDWR);
+  // A file held exclusively only to be read is opened for writing too, where that is allowed: its
+  // presence is then locked through the one descriptor, not a second one opened for the lock alone.
+  // Nothing is written through it (readOnly_).
+  bool writableReader = readOnly && !creating && share == ShareMode::Exclusive;
+  int flags = O_CLOEXEC | ((readOnly && !creating && !writableReader) ? O_RDONLY : O_RDWR);
   if (creating) flags |= O_CREAT;
   if (create == CreateKind::CreateNew) flags |= O_EXCL;
 
@@ -92,6 +96,13 @@ std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMo
     file.exclusive_ = share == ShareMode::Exclusive;
     file.dataWritable_ = (flags & O_RDWR) != 0;
     file.fd_ = syscalls().open(hostPath.c_str(), flags, 0666);
+    if (file.fd_ < 0 && writableReader && isNotWritable(errno)) {
+      // Not writable to us: read-only, and the exclusive lock taken as such a file allows.
+      writableReader = false;
+      flags = (flags & ~O_RDWR) | O_RDONLY;
+      file.dataWritable_ = false;
+      file.fd_ = syscalls().open(hostPath.c_str(), flags, 0666);
+    }
     if (file.fd_ < 0) {
       detail::failErrno(errno, "open", hostPath);
       return std::nullopt;

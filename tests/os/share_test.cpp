@@ -435,6 +435,31 @@ TEST_F(OpenFileTest, RangesMustBeNonEmptyAndStayBelowThePresenceByte) {
   EXPECT_TRUE(file->lockRange(kPresenceOffset - 1, 1, false));
 }
 
+// A file held exclusively only to be read takes its lock through its one descriptor: one open, and
+// nobody else gets in, while nothing can be written through it. Where it may not be opened for
+// writing (refused here by the syscall table) it is opened for reading and still held alone.
+TEST_F(OpenFileTest, AnExclusiveReaderIsOneDescriptorThatHoldsOthersOut) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "not writable" : "writable");
+    countSyscalls();
+    if (refused) failNthCall(SyscallKind::Open, 1, EACCES);
+    std::optional<OpenFile> reader = OpenFile::open("DBF01\\EMPRESA.DBF", AccessMode::ReadOnly, ShareMode::Exclusive);
+    ASSERT_TRUE(reader);
+    if (!refused) {
+      EXPECT_EQ(syscallCount(SyscallKind::Open), 1);
+    }
+    resetSyscalls();
+    char byte = 0;
+    EXPECT_EQ(reader->readAt(0, &byte, 1).value_or(0), 1u);
+    EXPECT_EQ(byte, 'e');
+    EXPECT_FALSE(reader->writeAt(0, "x"));
+    EXPECT_FALSE(OpenFile::open("DBF01\\EMPRESA.DBF", AccessMode::ReadOnly, ShareMode::Shared));
+    EXPECT_EQ(lastError(), ERROR_SHARING_VIOLATION);
+    ASSERT_TRUE(reader->close());
+    EXPECT_EQ(readHostFile(temp / "Dbf01/EMPRESA.DBF"), "empresa");
+  }
+}
+
 TEST_F(OpenFileTest, ExclusiveOpenOfAFileNotWritableToUs) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
   ASSERT_EQ(::chmod((temp / "Dbf01/EMPRESA.DBF").c_str(), 0444), 0);
