@@ -24,6 +24,7 @@
 #include "os/directory.h"
 #include "os/error.h"
 #include "os/file.h"
+#include "os/paced_wait.h"
 #include "os/path.h"
 #include "os/process.h"
 #include "os/save_file.h"
@@ -207,13 +208,7 @@ void followPacking(ArchiveJob& job, const StepDisplay& display, std::mutex& mute
   if (display.meter) display.meter(kFilesMeter, 0, 1);
   {
     std::unique_lock lock(mutex);
-    while (!job.packed.load()) {
-      if (progress.wait_for(lock, std::chrono::milliseconds(os::kEventsPaceMs)) == std::cv_status::timeout) {
-        lock.unlock();
-        os::runPendingEvents();
-        lock.lock();
-      }
-    }
+    os::waitRunningEvents(lock, progress, [&] { return job.packed.load(); });
   }
   if (display.meter) display.meter(kFilesMeter, 1, 1);
   os::runPendingEvents();

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "backup/copy_dialog.h"
@@ -38,6 +39,7 @@
 #include "os/clock.h"
 #include "os/file.h"
 #include "os/library.h"
+#include "os/paced_wait.h"
 #include "os/path.h"
 #include "os/process.h"
 #include "os/save_file.h"
@@ -652,8 +654,12 @@ class Unpackers {
   Unpackers(std::vector<Job> jobs, std::size_t units) : jobs_(std::move(jobs)), failedAt_(units) {
     for (auto& f : failedAt_) f.store(kNone);
     const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-    for (std::size_t n = std::min<std::size_t>({jobs_.size(), processors, 4}); n > 0; --n)
-      threads_.emplace_back([this] { work(); });
+    try {
+      for (std::size_t n = std::min<std::size_t>({jobs_.size(), processors, 4}); n > 0; --n)
+        threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      // The helpers that could be started unpack everything; with none, wait() unpacks each itself.
+    }
   }
   // Joined however the step is left: no helper takes a further archive once `next_` is past the end.
   ~Unpackers() {
@@ -665,14 +671,12 @@ class Unpackers {
 
   // Waits for job i, letting the windows live meanwhile.
   Job& wait(std::size_t i) {
-    std::unique_lock lock(mutex_);
-    while (!jobs_[i].done) {
-      if (finished_.wait_for(lock, std::chrono::milliseconds(os::kEventsPaceMs)) == std::cv_status::timeout) {
-        lock.unlock();
-        os::runPendingEvents();
-        lock.lock();
-      }
+    if (threads_.empty()) {
+      unpack(jobs_[i]);
+      return jobs_[i];
     }
+    std::unique_lock lock(mutex_);
+    os::waitRunningEvents(lock, finished_, [&] { return jobs_[i].done; });
     return jobs_[i];
   }
 
@@ -683,34 +687,37 @@ class Unpackers {
     for (;;) {
       const std::size_t i = next_.fetch_add(1);
       if (i >= jobs_.size()) return;
-      Job& job = jobs_[i];
-      std::string failure;
-      bool ran = false;
-      std::vector<ArchiveEntry> contents;
-      // Past a failure of its unit, an archive is not unpacked: its unit is not restored.
-      if (failedAt_[job.unit].load() > job.position) {
-        try {
-          failure = job.archive.empty()
-                        ? job.name + ": " + kNotCopiedText
-                        : unpackChecked(job.archive, job.name, job.result.folder, contents, ran);
-        } catch (...) {
-          failure = job.name + ": " + kCannotUnpackText;
-        }
-      }
-      if (!failure.empty()) {
-        std::size_t at = failedAt_[job.unit].load();
-        while (job.position < at && !failedAt_[job.unit].compare_exchange_weak(at, job.position)) {
-        }
-      }
-      {
-        std::lock_guard lock(mutex_);
-        job.failure = std::move(failure);
-        job.ran = ran;
-        job.result.contents = std::move(contents);
-        job.done = true;
-      }
-      finished_.notify_all();
+      unpack(jobs_[i]);
     }
+  }
+
+  void unpack(Job& job) {
+    std::string failure;
+    bool ran = false;
+    std::vector<ArchiveEntry> contents;
+    // Past a failure of its unit, an archive is not unpacked: its unit is not restored.
+    if (failedAt_[job.unit].load() > job.position) {
+      try {
+        failure = job.archive.empty()
+                      ? job.name + ": " + kNotCopiedText
+                      : unpackChecked(job.archive, job.name, job.result.folder, contents, ran);
+      } catch (...) {
+        failure = job.name + ": " + kCannotUnpackText;
+      }
+    }
+    if (!failure.empty()) {
+      std::size_t at = failedAt_[job.unit].load();
+      while (job.position < at && !failedAt_[job.unit].compare_exchange_weak(at, job.position)) {
+      }
+    }
+    {
+      std::lock_guard lock(mutex_);
+      job.failure = std::move(failure);
+      job.ran = ran;
+      job.result.contents = std::move(contents);
+      job.done = true;
+    }
+    finished_.notify_all();
   }
 
   std::vector<Job> jobs_;

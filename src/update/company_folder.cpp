@@ -13,6 +13,7 @@
 #include "frame/folders.h"
 #include "os/directory.h"
 #include "os/file.h"
+#include "os/paced_wait.h"
 #include "os/path.h"
 #include "os/process.h"
 #include "os/sync_batch.h"
@@ -82,13 +83,7 @@ class FileCopies {
   bool wait(std::size_t i) {
     if (threads_.empty() && i < copies_.size()) return copy(i);
     std::unique_lock lock(mutex_);
-    while (state_[i] == kPending) {
-      if (finished_.wait_for(lock, std::chrono::milliseconds(os::kEventsPaceMs)) == std::cv_status::timeout) {
-        lock.unlock();
-        os::runPendingEvents();
-        lock.lock();
-      }
-    }
+    os::waitRunningEvents(lock, finished_, [&] { return state_[i] != kPending; });
     return state_[i] == kCopied;
   }
 
