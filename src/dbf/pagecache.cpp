@@ -174,6 +174,18 @@ PageCache::Page* PageCache::page(std::int64_t number) {
   return last_;
 }
 
+// The last block of page number a read of n bytes at within fills: its own, or, for a scan, the
+// rest of the page as far as the file goes (blocks past its end would only be read as zeros, a
+// whole page of them for each small file read from its start).
+std::size_t PageCache::lastBlockToFill(std::int64_t number, std::size_t within, std::size_t n, bool scan) const {
+  const std::size_t own = (within + n - 1) / blockSize_;
+  if (!scan) return own;
+  const std::int64_t endInPage = size_ - number * static_cast<std::int64_t>(pageSize_);
+  if (endInPage >= static_cast<std::int64_t>(pageSize_)) return blocks_ - 1;
+  if (endInPage <= 0) return own;
+  return std::max(own, (static_cast<std::size_t>(endInPage) - 1) / blockSize_);
+}
+
 bool PageCache::fill(Page& p, std::size_t first, std::size_t last) {
   const auto isValid = [&p](std::size_t b) { return (p.valid >> b & 1) != 0; };
   while (first <= last && isValid(first)) ++first;
@@ -194,14 +206,14 @@ bool PageCache::fill(Page& p, std::size_t first, std::size_t last) {
     }
     std::memset(p.data.get() + from + got, 0, length - got);
   } else {
-    if (scratch_.size() < length) scratch_.resize(pageSize_);
+    if (!scratch_) scratch_ = std::make_unique_for_overwrite<char[]>(pageSize_);
     std::size_t got = 0;
     if (start < size_) {
-      const std::optional<std::size_t> read = readFile(start, scratch_.data(), length);
+      const std::optional<std::size_t> read = readFile(start, scratch_.get(), length);
       if (!read) return fail();
       got = *read;
     }
-    std::memset(scratch_.data() + got, 0, length - got);
+    std::memset(scratch_.get() + got, 0, length - got);
     // The file's bytes go only where the page holds none yet: outside valid blocks and outside our writes.
     for (std::size_t b = first; b <= last; ++b) {
       if (isValid(b)) continue;
@@ -210,10 +222,10 @@ bool PageCache::fill(Page& p, std::size_t first, std::size_t last) {
       for (const auto& [dirtyFrom, dirtyTo] : p.dirty) {
         if (dirtyTo <= at) continue;
         if (dirtyFrom >= end) break;
-        if (dirtyFrom > at) std::memcpy(p.data.get() + at, scratch_.data() + (at - from), dirtyFrom - at);
+        if (dirtyFrom > at) std::memcpy(p.data.get() + at, scratch_.get() + (at - from), dirtyFrom - at);
         at = std::max<std::size_t>(at, dirtyTo);
       }
-      if (at < end) std::memcpy(p.data.get() + at, scratch_.data() + (at - from), end - at);
+      if (at < end) std::memcpy(p.data.get() + at, scratch_.get() + (at - from), end - at);
     }
   }
   for (std::size_t b = first; b <= last; ++b) p.valid |= std::uint64_t{1} << b;
@@ -252,7 +264,7 @@ bool PageCache::read(std::int64_t offset, char* out, std::size_t size, std::size
     const std::size_t n = std::min(want, pageSize_ - within);
     Page* p = page(number);
     if (!p) return false;
-    if (!fill(*p, within / blockSize_, scan ? blocks_ - 1 : (within + n - 1) / blockSize_)) return false;
+    if (!fill(*p, within / blockSize_, lastBlockToFill(number, within, n, scan))) return false;
     std::memcpy(out, p->data.get() + within, n);
     out += n;
     offset += static_cast<std::int64_t>(n);

@@ -9,8 +9,8 @@
 //       records of other workstations that share a page are never overwritten with stale bytes.
 //   (3) dropClean() forgets every cached page (after flushing): the next read sees the file as other
 //       workstations left it. The owner calls it after taking a lock on a shared file.
-//   (5) A read that goes on where the previous one ended (a scan) fills the rest of its page in one
-//       read; any other read fills only the blocks it needs (a walk in key order, a seek), so scattered
+//   (5) A read that goes on where the previous one ended (a scan) fills the rest of its page, as far
+//       as the file goes, in one read; any other read fills only the blocks it needs (a walk in key order, a seek), so scattered
 //       access does not read a whole page for each record. A write reads nothing.
 //   (6) With reads through set (a shared file, whose pages a seek drops anyway), a scattered read
 //       of bytes in no cached page reads just those bytes from the file and keeps nothing.
@@ -145,6 +145,7 @@ class PageCache {
   Page* page(std::int64_t number);
   // Makes blocks [first, last] of the page hold the file's bytes (ours where we wrote), in one read.
   bool fill(Page& page, std::size_t first, std::size_t last);
+  std::size_t lastBlockToFill(std::int64_t number, std::size_t within, std::size_t n, bool scan) const;
   bool flushPage(Page& page);
   // Contract (8): writes the run of pages that page belongs to in one write, when every page of it
   // is in the cache and written whole (NotARun: nothing written); a failed write leaves them pending.
@@ -168,7 +169,9 @@ class PageCache {
   std::size_t blockSize_;
   std::size_t blocks_;            // blocks in a page
   std::int64_t readEnd_ = -1;     // where the last read ended: a read starting there is a scan
-  std::vector<char> scratch_;     // file bytes read for a page that holds some of ours already
+  // File bytes read for a page that holds some of ours already: a page's worth, made once, left
+  // uninitialised (every byte used is read or zeroed first).
+  std::unique_ptr<char[]> scratch_;
   std::unique_ptr<char[]> runBuffer_;  // kRunBytes: a run of pages written at once (contract (8))
   std::vector<std::unique_ptr<char[]>> spare_;  // buffers of dropped pages, for the next pages (no allocation)
   std::int64_t size_ = 0;     // file size as we see it (bytes)
