@@ -14,12 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <map>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "backup/copy_dialog.h"
 #include "backup/disk_copy.h"
@@ -39,11 +34,11 @@
 #include "os/clock.h"
 #include "os/file.h"
 #include "os/library.h"
-#include "os/paced_wait.h"
 #include "os/path.h"
 #include "os/process.h"
 #include "os/save_file.h"
 #include "os/share.h"
+#include "os/side_by_side.h"
 #include "os/winpath.h"
 #include "services/file_dialogs.h"
 
@@ -648,47 +643,24 @@ class Unpackers {
     Unpacked result;
     std::string failure;
     bool ran = false;         // the zip program was run for it
-    bool done = false;        // guarded by mutex_
   };
 
-  Unpackers(std::vector<Job> jobs, std::size_t units) : jobs_(std::move(jobs)), failedAt_(units) {
-    for (auto& f : failedAt_) f.store(kNone);
-    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-    try {
-      for (std::size_t n = std::min<std::size_t>({jobs_.size(), processors, 4}); n > 0; --n)
-        threads_.emplace_back([this] { work(); });
-    } catch (const std::system_error&) {
-      // The helpers that could be started unpack everything; with none, wait() unpacks each itself.
-    }
-  }
-  // Joined however the step is left: no helper takes a further archive once `next_` is past the end.
-  ~Unpackers() {
-    next_.store(jobs_.size());
-    for (std::thread& t : threads_) t.join();
-  }
-  Unpackers(const Unpackers&) = delete;
-  Unpackers& operator=(const Unpackers&) = delete;
+  Unpackers(std::vector<Job> jobs, std::size_t units)
+      : jobs_(std::move(jobs)), failedAt_(noFailures(units)), helpers_(jobs_.size(), 4, [this](std::size_t i) { unpack(jobs_[i]); }) {}
 
   // Waits for job i, letting the windows live meanwhile.
   Job& wait(std::size_t i) {
-    if (threads_.empty()) {
-      unpack(jobs_[i]);
-      return jobs_[i];
-    }
-    std::unique_lock lock(mutex_);
-    os::waitRunningEvents(lock, finished_, [&] { return jobs_[i].done; });
+    helpers_.waitFor(i);
     return jobs_[i];
   }
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  void work() {
-    for (;;) {
-      const std::size_t i = next_.fetch_add(1);
-      if (i >= jobs_.size()) return;
-      unpack(jobs_[i]);
-    }
+  static std::vector<std::atomic<std::size_t>> noFailures(std::size_t units) {
+    std::vector<std::atomic<std::size_t>> none(units);
+    for (auto& f : none) f.store(kNone);
+    return none;
   }
 
   void unpack(Job& job) {
@@ -710,22 +682,16 @@ class Unpackers {
       while (job.position < at && !failedAt_[job.unit].compare_exchange_weak(at, job.position)) {
       }
     }
-    {
-      std::lock_guard lock(mutex_);
-      job.failure = std::move(failure);
-      job.ran = ran;
-      job.result.contents = std::move(contents);
-      job.done = true;
-    }
-    finished_.notify_all();
+    job.failure = std::move(failure);
+    job.ran = ran;
+    job.result.contents = std::move(contents);
   }
 
   std::vector<Job> jobs_;
-  std::vector<std::atomic<std::size_t>> failedAt_;  // per unit: position of its first failure so far
-  std::atomic<std::size_t> next_{0};
-  std::mutex mutex_;
-  std::condition_variable finished_;
-  std::vector<std::thread> threads_;
+  // Per unit: position of its first failure so far (none: past every position).
+  std::vector<std::atomic<std::size_t>> failedAt_;
+  // Declared last: joined (however the step is left) before the jobs it works on go.
+  os::SideBySide helpers_;
 };
 
 // Puts every moved file back where it came from, in reverse order.

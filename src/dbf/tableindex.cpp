@@ -139,15 +139,10 @@ bool TableIndex::openForeign() {
       return foreignBuildFailed(Failure{FailureKind::InvalidArgument, cdx_->fileName() + ": " + *why});
     described.push_back(std::move(*keys));
   }
-  tags_ = std::move(described);
+  takeTags(std::move(described));
   known_.clear();
   for (const TagKeys& keys : tags_) known_.push_back(keys.info());
   memoryOrder_.assign(tags_.size(), 0);
-  oldKeys_.resize(tags_.size());
-  newKeys_.resize(tags_.size());
-  hadKey_.resize(tags_.size());
-  hasKey_.resize(tags_.size());
-  ++generation_;
   beginGroup();
   return true;
 }
@@ -297,14 +292,20 @@ bool TableIndex::adopt() {
     }
     fresh.push_back(std::move(*keys));
   }
-  tags_ = std::move(fresh);
+  takeTags(std::move(fresh));
+  return true;
+}
+
+// The compiled tags of the index, every one built in it (contract 5: openForeign then marks them
+// not built), with the scratch of the upkeep sized to them.
+void TableIndex::takeTags(std::vector<TagKeys> tags) {
+  tags_ = std::move(tags);
   memoryOrder_.clear();
   oldKeys_.resize(tags_.size());
   newKeys_.resize(tags_.size());
   hadKey_.resize(tags_.size());
   hasKey_.resize(tags_.size());
   ++generation_;
-  return true;
 }
 
 int TableIndex::orderOf(std::string_view name) const {

@@ -172,6 +172,7 @@ class TableIndex {
   bool fail(FailureKind kind, std::string message, int osCode = 0);
   bool failToErase();
   bool adopt();
+  void takeTags(std::vector<TagKeys> tags);
   void beginGroup();
   bool endGroup();
   // absentIsNone: a file that is not there is no index, not a damaged one.

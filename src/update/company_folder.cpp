@@ -1,21 +1,16 @@
 #include "update/company_folder.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
+#include <functional>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "base/registry.h"
 #include "base/text.h"
 #include "frame/folders.h"
 #include "os/directory.h"
 #include "os/file.h"
-#include "os/paced_wait.h"
 #include "os/path.h"
-#include "os/process.h"
+#include "os/side_by_side.h"
 #include "os/sync_batch.h"
 #include "os/winpath.h"
 #include "update/progress.h"
@@ -65,34 +60,22 @@ class FileCopies {
     std::string to;
   };
 
-  explicit FileCopies(std::vector<Copy> copies) : copies_(std::move(copies)), state_(copies_.size(), kPending) {
-    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-    try {
-      for (std::size_t n = std::min<std::size_t>({copies_.size(), processors, 4}); n > 0; --n)
-        threads_.emplace_back([this] { work(); });
-    } catch (const std::system_error&) {
-      // The helpers that could be started copy everything; with none, wait() copies each file itself.
-    }
-  }
-  // Joined however the copies are left: no helper takes a further file once `next_` is past the end.
-  ~FileCopies() { (void)finish(); }
-  FileCopies(const FileCopies&) = delete;
-  FileCopies& operator=(const FileCopies&) = delete;
+  explicit FileCopies(std::vector<Copy> copies)
+      : copies_(std::move(copies)),
+        copied_(copies_.size(), 0),
+        helpers_(copies_.size(), 4, [this](std::size_t i) { copied_[i] = copy(i); },
+                 [this](const std::function<void()>& loop) { asHelper(loop); }) {}
 
   // Waits for copy i, letting the windows live meanwhile; whether the file was copied.
   bool wait(std::size_t i) {
-    if (threads_.empty() && i < copies_.size()) return copy(i);
-    std::unique_lock lock(mutex_);
-    os::waitRunningEvents(lock, finished_, [&] { return state_[i] != kPending; });
-    return state_[i] == kCopied;
+    helpers_.waitFor(i);
+    return copied_[i] != 0;
   }
 
   // Joins the helpers and hands the syncs of their copies to this thread's batch (made now when it
   // has none); false when those made now failed.
   bool finish() {
-    next_.store(copies_.size());
-    for (std::thread& t : threads_) t.join();
-    threads_.clear();
+    helpers_.join();
     bool synced = true;
     for (os::NotedSyncs& noted : noted_) synced = os::SyncBatch::adoptNoted(std::move(noted)) && synced;
     noted_.clear();
@@ -100,24 +83,15 @@ class FileCopies {
   }
 
  private:
-  enum State : unsigned char { kPending, kCopied, kFailed };
-
-  void work() {
+  void asHelper(const std::function<void()>& copies) {
     // The helper's copies are synced by the batch of the thread that waits for them, as its own
     // copies would be: the helper's batch only notes them.
     os::SyncBatch batch;
-    // Each copy looks its source and its target up: the kept listings answer them without reading the
-    // change notices each time (the copies only make files, no folders).
-    const os::LookupScope lookups;
-    for (;;) {
-      const std::size_t i = next_.fetch_add(1);
-      if (i >= copies_.size()) break;
-      const bool copied = copy(i);
-      {
-        std::lock_guard lock(mutex_);
-        state_[i] = copied ? kCopied : kFailed;
-      }
-      finished_.notify_all();
+    {
+      // Each copy looks its source and its target up: the kept listings answer them without reading
+      // the change notices each time (the copies only make files, no folders).
+      const os::LookupScope lookups;
+      copies();
     }
     os::NotedSyncs noted = os::SyncBatch::takeNoted();
     std::lock_guard lock(mutex_);
@@ -133,12 +107,11 @@ class FileCopies {
   }
 
   std::vector<Copy> copies_;
-  std::vector<State> state_;  // guarded by mutex_
-  std::vector<os::NotedSyncs> noted_;  // guarded by mutex_
-  std::atomic<std::size_t> next_{0};
+  std::vector<char> copied_;           // per copy, written by the job that makes it
   std::mutex mutex_;
-  std::condition_variable finished_;
-  std::vector<std::thread> threads_;
+  std::vector<os::NotedSyncs> noted_;  // guarded by mutex_
+  // Declared last: joined (however the copies are left) before what its jobs use goes.
+  os::SideBySide helpers_;
 };
 
 }  // namespace
