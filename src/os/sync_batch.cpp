@@ -74,15 +74,30 @@ std::optional<std::pair<int, std::string>> syncNoted(std::set<std::string> files
   constexpr std::size_t kGroup = 256;  // files held open at once
   std::optional<std::pair<int, std::string>> failure;
 
+  // Each file is taken to be on its folder's file system, so a folder is asked once for all the files
+  // it holds (a batch of a whole installation names tens of thousands of files in a few hundred
+  // folders); only a file bind-mounted on its own could lie elsewhere, and nothing writes through one.
   std::map<dev_t, FileSystem> fileSystems;
-  std::vector<std::pair<dev_t, const std::string*>> present;  // gone files were renamed or erased since
+  std::map<std::string, std::optional<dev_t>, std::less<>> folderDevices;
+  const auto deviceOfFolder = [&](const std::string& folder) -> std::optional<dev_t> {
+    auto it = folderDevices.find(folder);
+    if (it == folderDevices.end()) {
+      struct stat st {};
+      std::optional<dev_t> device;
+      if (syscalls().stat(folder.c_str(), &st) == 0) device = st.st_dev;
+      it = folderDevices.emplace(folder, device).first;
+    }
+    return it->second;
+  };
+  std::vector<std::pair<dev_t, const std::string*>> present;
   for (const std::string& file : files) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) continue;  // its new name was noted when it moved
-    FileSystem& fs = fileSystems[st.st_dev];
-    if (fs.folder.empty()) fs.folder = detail::parentFolder(file);
+    const std::string folder = detail::parentFolder(file);
+    const std::optional<dev_t> device = deviceOfFolder(folder);
+    if (!device) continue;  // its folder is gone: its new name was noted when it moved
+    FileSystem& fs = fileSystems[*device];
+    if (fs.folder.empty()) fs.folder = folder;
     ++fs.files;
-    present.emplace_back(st.st_dev, &file);
+    present.emplace_back(*device, &file);
   }
   openWholeSyncs(fileSystems);
   const auto syncedWhole = [&](dev_t device) {
@@ -111,8 +126,8 @@ std::optional<std::pair<int, std::string>> syncNoted(std::set<std::string> files
     if (fs.whole() && syscalls().syncfs(fs.fd) != 0 && !failure) failure = std::make_pair(errno, fs.folder);
   }
   for (const std::string& folder : folders) {
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0 && syncedWhole(st.st_dev)) continue;
+    const std::optional<dev_t> device = deviceOfFolder(folder);
+    if (device && syncedWhole(*device)) continue;
     detail::syncFolderNow(folder);
   }
   for (auto& [device, fs] : fileSystems) {

@@ -101,9 +101,12 @@ TEST_F(SyncBatchTest, ManyFilesOnOneDiskAreSyncedByOneSyncOfThatFileSystem) {
       ASSERT_TRUE(copyFile(temp / "origen.dbf", temp / ("A/" + prefix + std::to_string(i) + ".dbf"), true));
     }
     ASSERT_TRUE(renameFile(temp / ("A/" + prefix + "0.dbf"), temp / ("B/" + prefix + "0.dbf")));
+    countSyscalls();
     if (fails) failNthCall(SyscallKind::Syncfs, 1, EIO);
     EXPECT_EQ(batch.flush(), !fails);
     EXPECT_EQ(syscallCount(SyscallKind::Syncfs), 1);
+    // The file system of each file is asked of its folder, once a folder: not of every file.
+    EXPECT_LE(syscallCount(SyscallKind::Stat), 2);
     EXPECT_EQ(syncs(), 0) << "no file or folder synced one by one";
     if (fails) {
       EXPECT_NE(lastError(), 0);
