@@ -2,11 +2,14 @@
 #include "update2011/origin_check.h"
 
 #include <algorithm>
+#include <exception>
+#include <functional>
 
 #include "dbf/tablecheck.h"
 #include "os/directory.h"
 #include "os/file.h"
 #include "os/path.h"
+#include "os/side_by_side.h"
 #include "os/winpath.h"
 #include "update/company_folder.h"
 #include "update/run_state.h"
@@ -39,15 +42,39 @@ std::vector<std::string> originTableFolders(std::string_view origin, int generat
 }
 
 std::optional<OriginFault> damagedOriginTable(const std::vector<std::string>& folders) {
-  // Each table and memo file is looked up by name just after the folder was listed, and the check
-  // makes no file: the change notices are read once for the whole look, not at every look-up.
-  const os::LookupScope lookups;
-  for (const std::string& folder : folders) {
-    if (!os::folderExists(folder)) continue;
-    for (const os::DirectoryEntry& entry : os::directory(os::joinPath(folder, "*.dbf"))) {
-      const std::string file = os::joinPath(folder, entry.name);
-      if (std::optional<std::string> problem = dbf::damageOf(file)) return OriginFault{file, *problem};
+  std::vector<std::string> tables;
+  {
+    // The folders are listed once, and the change notices read once for the whole listing.
+    const os::LookupScope lookups;
+    for (const std::string& folder : folders) {
+      if (!os::folderExists(folder)) continue;
+      for (const os::DirectoryEntry& entry : os::directory(os::joinPath(folder, "*.dbf"))) {
+        tables.push_back(os::joinPath(folder, entry.name));
+      }
     }
+  }
+  // The tables are looked at side by side (each look only reads its own files, and an installation
+  // holds thousands of them); the answer is the first damaged table in the order listed, as a look
+  // at one table after another would give.
+  std::vector<std::optional<std::string>> problems(tables.size());
+  os::SideBySide helpers(
+      tables.size(), 4,
+      [&](std::size_t i) {
+        try {
+          problems[i] = dbf::damageOf(tables[i]);
+        } catch (const std::exception& e) {
+          problems[i] = os::fileNameOf(tables[i]) + ": cannot be read (" + e.what() + ")";
+        }
+      },
+      [](const std::function<void()>& looks) {
+        // Each table and memo file is looked up by name just after its folder was listed, and the
+        // check makes no file: the change notices are read once per helper, not at every look-up.
+        const os::LookupScope lookups;
+        looks();
+      });
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    helpers.waitFor(i);
+    if (problems[i]) return OriginFault{tables[i], *problems[i]};
   }
   return std::nullopt;
 }

@@ -111,6 +111,16 @@ TEST_F(OriginSafetyTest, ADamagedOriginStopsTheRunAndChangesNothing) {
          for (int i = 0; i < 4; ++i) fixtures::patchByte(memo, 512 + 4 + i, i == 0 ? 0x7F : 0xFF);
        },
        "Articulo.dbf: record "},
+      // Tables are looked at side by side, but the one named is the first damaged in the order listed
+      // (by name within a folder), even when later ones are quicker to find damaged.
+      {"SeveralDamagedTheFirstListedIsNamed", {},
+       [this] {
+         const std::string memo = os::hostPath(origin() + "\\DBF01\\Articulo.fpt");
+         for (int i = 0; i < 4; ++i) fixtures::patchByte(memo, 512 + 4 + i, i == 0 ? 0x7F : 0xFF);
+         cutFile(origin() + "\\DBF01\\Clientes.dbf", 20);
+         cutFile(origin() + "\\DBF01\\Zonas.dbf", 20);
+       },
+       "Articulo.dbf: record "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
