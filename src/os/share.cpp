@@ -318,6 +318,12 @@ std::optional<std::int64_t> OpenFile::size() const {
 
 bool OpenFile::truncate(std::int64_t size) {
   if (readOnly_) return detail::fail(ERROR_ACCESS_DENIED, EBADF, "ftruncate", hostPath_);
+  // A file held exclusively whose length is known already has the length asked for: nothing to cut
+  // (emptying a table that holds no records asks for just that, table after table).
+  if (knownSize_ >= 0 && size == knownSize_) {
+    detail::succeed();
+    return true;
+  }
   if (syscalls().ftruncate(fd_, static_cast<off_t>(size)) != 0) {
     knownSize_ = -1;
     return detail::failErrno(errno, "ftruncate", hostPath_);

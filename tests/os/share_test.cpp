@@ -273,6 +273,7 @@ TEST_F(OpenFileTest, AnExclusiveOpenKnowsItsSizeWithoutAsking) {
       {"a write past the end", [&] { return file->writeAt(10, "xy"); }, 12},
       {"a write inside", [&] { return file->writeAt(0, "E"); }, 12},
       {"a truncation", [&] { return file->truncate(4); }, 4},
+      {"a truncation to the size it has", [&] { return file->truncate(4); }, 4},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -285,6 +286,7 @@ TEST_F(OpenFileTest, AnExclusiveOpenKnowsItsSizeWithoutAsking) {
   EXPECT_EQ(std::string(buffer, 4), "Empr");
   EXPECT_EQ(syscallCount(SyscallKind::Fstat), 0);
   EXPECT_EQ(syscallCount(SyscallKind::Pread), 1) << "no read past the known end";
+  EXPECT_EQ(syscallCount(SyscallKind::Ftruncate), 1) << "nothing cut from a file already that long";
   failNthCall(SyscallKind::Pwrite, 1, ENOSPC);
   EXPECT_FALSE(file->writeAt(2, "zz"));
   EXPECT_EQ(file->size(), 4);
