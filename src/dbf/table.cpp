@@ -843,11 +843,13 @@ bool Table::zap() {
   touchUpdateDate();
   headerDirty_ = true;
   if (!writeHeaderFields() || !cache_->flush() || !file_->sync()) return failIo("cannot write the header");
-  if (!cache_->truncate(header_.headerLength)) return failIo("cannot cut the table");
+  // The end-of-file byte goes where the records began and the file is cut just after it: a table
+  // that holds no records already ends so, and is not cut at all.
   const char end = kEndOfFile;
   if (!cache_->write(header_.headerLength, std::string_view(&end, 1)) || !cache_->flush()) {
     return failIo("cannot write the end-of-file byte");
   }
+  if (!cache_->truncate(header_.headerLength + 1)) return failIo("cannot cut the table");
   if (memo_ && !memo_->zap()) return failIo("cannot empty the memo file");
   tableRewritten(!indexAlreadyEmpty);
   return true;

@@ -2,6 +2,7 @@
 // failed writes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -238,6 +239,32 @@ TEST_F(TableTest, ZapEmptiesTableAndMemo) {
   EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0'));
   EXPECT_EQ(bytes.back(), '\x1A');
   EXPECT_EQ(fixtures::readBytes(folder.file("zap.fpt")).size(), 512u);
+}
+
+// A table that holds no records already has what a zap leaves (a conversion empties every table it
+// refills, most of them fresh copies of an empty template): it is not cut, and a file another
+// program wrote without the end-of-file byte gets it.
+TEST_F(TableTest, ZapOfATableWithoutRecordsCutsNothing) {
+  for (const bool withEndByte : {true, false}) {
+    SCOPED_TRACE(withEndByte ? "ends with its end-of-file byte" : "ends with its header");
+    const std::string path = folder.file(withEndByte ? "vacia.dbf" : "sinfin.dbf");
+    ASSERT_TRUE(fixtures::makeTable(path, {{"C", 'C', 2, 0}, {"M", 'M', 10, 0}}, {}));
+    const std::string written = fixtures::readBytes(path);
+    ASSERT_EQ(written.size(), 32u + 64u + 1u + 1u);
+    if (!withEndByte) std::filesystem::resize_file(path, written.size() - 1);
+    auto t = Table::open(path, kExclusive);
+    ASSERT_TRUE(t);
+    os::countSyscalls();
+    ASSERT_TRUE(t->zap()) << t->lastFailure().message;
+    EXPECT_EQ(os::syscallCount(os::SyscallKind::Ftruncate), 0);
+    os::resetSyscalls();
+    ASSERT_TRUE(t->close());
+    const std::string bytes = fixtures::readBytes(path);
+    ASSERT_EQ(bytes.size(), written.size());
+    EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0'));
+    EXPECT_EQ(bytes.back(), '\x1A');
+    EXPECT_EQ(fixtures::readBytes(folder.file(withEndByte ? "vacia.fpt" : "sinfin.fpt")).size(), 512u);
+  }
 }
 
 TEST_F(TableTest, PackKeepsLiveRecordsAndTheirMemos) {
