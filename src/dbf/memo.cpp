@@ -297,6 +297,11 @@ bool MemoFile::dropClean() {
 bool MemoFile::zap() {
   if (readOnly_) return failWith(FailureKind::ReadOnly, "the memo file is open read-only");
   nextFree_ = firstMemoBlock(blockSize_);
+  // A memo file that holds its header alone has nothing to cut: the header goes with its next writes.
+  if (cache_->size() == kMemoHeaderSize) {
+    headerDirty_ = true;
+    return true;
+  }
   if (!cache_->truncate(kMemoHeaderSize)) return failWith(FailureKind::Io, "cannot empty the memo file");
   if (!writeHeader() || !cache_->flush()) return failWith(FailureKind::Io, "cannot write the memo header");
   return true;

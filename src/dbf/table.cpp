@@ -831,25 +831,34 @@ bool Table::zap() {
   if (!options_.exclusive) return fail(FailureKind::NeedsExclusive, "zap needs the table open exclusively");
   // The whole-file build after it writes the index by its name: an unnamed one takes it first.
   if (index_->isUnnamed() && !flush()) return false;
-  if (!markPending(MarkFor::Records)) return false;
   // A table with no records whose tags hold no keys (its tags just made, as a conversion makes them
   // before it empties and fills the table) has the index a build would write: it is kept, and the
-  // mark above still asks for a rebuild should the zap be cut short.
+  // mark below still asks for a rebuild should the zap be cut short.
   const bool indexAlreadyEmpty = header_.recordCount == 0 && index_->holdsNoKeys();
+  // Nor is there anything to cut from a table with no records whose file ends with its header and
+  // end byte (a conversion empties every table it refills, most of them fresh copies of an empty
+  // template, and an index not yet made holds no keys either): its header and end byte go with the
+  // table's next writes, and nothing on disk changes now that a crash could cut short.
+  const bool alreadyEmpty = header_.recordCount == 0 && cache_->size() == header_.headerLength + 1 &&
+                            (indexAlreadyEmpty || (index_->tagCount() == 0 && !index_->isDamaged()));
+  if (!alreadyEmpty && !markPending(MarkFor::Records)) return false;
   dropRecordChange();  // the current record goes with the others
-  // The count is written (and synced) before the file is cut: a crash in between leaves a table
-  // whose header counts 0 records, with old bytes after them that nothing reads.
   header_.recordCount = 0;
   touchUpdateDate();
   headerDirty_ = true;
-  if (!writeHeaderFields() || !cache_->flush() || !file_->sync()) return failIo("cannot write the header");
-  // The end-of-file byte goes where the records began and the file is cut just after it: a table
-  // that holds no records already ends so, and is not cut at all.
   const char end = kEndOfFile;
-  if (!cache_->write(header_.headerLength, std::string_view(&end, 1)) || !cache_->flush()) {
-    return failIo("cannot write the end-of-file byte");
+  if (alreadyEmpty) {
+    if (!cache_->write(header_.headerLength, std::string_view(&end, 1))) return failIo("cannot write the end-of-file byte");
+  } else {
+    // The count is written (and synced) before the file is cut: a crash in between leaves a table
+    // whose header counts 0 records, with old bytes after them that nothing reads.
+    if (!writeHeaderFields() || !cache_->flush() || !file_->sync()) return failIo("cannot write the header");
+    // The end-of-file byte goes where the records began and the file is cut just after it.
+    if (!cache_->write(header_.headerLength, std::string_view(&end, 1)) || !cache_->flush()) {
+      return failIo("cannot write the end-of-file byte");
+    }
+    if (!cache_->truncate(header_.headerLength + 1)) return failIo("cannot cut the table");
   }
-  if (!cache_->truncate(header_.headerLength + 1)) return failIo("cannot cut the table");
   if (memo_ && !memo_->zap()) return failIo("cannot empty the memo file");
   tableRewritten(!indexAlreadyEmpty);
   return true;

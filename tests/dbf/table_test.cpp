@@ -242,8 +242,8 @@ TEST_F(TableTest, ZapEmptiesTableAndMemo) {
 }
 
 // A table that holds no records already has what a zap leaves (a conversion empties every table it
-// refills, most of them fresh copies of an empty template): it is not cut, and a file another
-// program wrote without the end-of-file byte gets it.
+// refills, most of them fresh copies of an empty template): nothing is cut or written until the
+// table's next writes, and a file another program wrote without the end-of-file byte gets it.
 TEST_F(TableTest, ZapOfATableWithoutRecordsCutsNothing) {
   for (const bool withEndByte : {true, false}) {
     SCOPED_TRACE(withEndByte ? "ends with its end-of-file byte" : "ends with its header");
@@ -252,15 +252,21 @@ TEST_F(TableTest, ZapOfATableWithoutRecordsCutsNothing) {
     const std::string written = fixtures::readBytes(path);
     ASSERT_EQ(written.size(), 32u + 64u + 1u + 1u);
     if (!withEndByte) std::filesystem::resize_file(path, written.size() - 1);
+    base::setTodayProvider([] { return base::makeDate(2011, 3, 1); });
     auto t = Table::open(path, kExclusive);
     ASSERT_TRUE(t);
     os::countSyscalls();
     ASSERT_TRUE(t->zap()) << t->lastFailure().message;
     EXPECT_EQ(os::syscallCount(os::SyscallKind::Ftruncate), 0);
+    if (withEndByte) {
+      EXPECT_EQ(os::syscallCount(os::SyscallKind::Pwrite), 0) << "its header goes with the next writes";
+    }
     os::resetSyscalls();
     ASSERT_TRUE(t->close());
+    base::setTodayProvider(nullptr);
     const std::string bytes = fixtures::readBytes(path);
     ASSERT_EQ(bytes.size(), written.size());
+    EXPECT_EQ(bytes.substr(1, 3), std::string("\x6F\x03\x01", 3)) << "the date of the zap";
     EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0'));
     EXPECT_EQ(bytes.back(), '\x1A');
     EXPECT_EQ(fixtures::readBytes(folder.file(withEndByte ? "vacia.fpt" : "sinfin.fpt")).size(), 512u);
