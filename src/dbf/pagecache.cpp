@@ -232,6 +232,21 @@ bool PageCache::fill(Page& p, std::size_t first, std::size_t last) {
   return true;
 }
 
+void PageCache::seed(std::string_view bytes) {
+  if (!pages_.empty() || bytes.empty()) return;
+  const std::size_t n = std::min(bytes.size(), pageSize_);
+  Page* p = page(0);
+  if (p == nullptr) return;
+  std::memcpy(p->data.get(), bytes.data(), n);
+  std::size_t known = n;
+  if (static_cast<std::int64_t>(n) >= size_) {
+    // The whole file: what follows it in the page reads as zeros.
+    std::memset(p->data.get() + n, 0, pageSize_ - n);
+    known = pageSize_;
+  }
+  for (std::size_t b = 0; (b + 1) * blockSize_ <= known; ++b) p->valid |= std::uint64_t{1} << b;
+}
+
 bool PageCache::read(std::int64_t offset, char* out, std::size_t size, std::size_t* got) {
   *got = 0;
   if (offset < 0 || offset >= size_) return true;

@@ -115,6 +115,11 @@ class PageCache {
   void prefetch(std::int64_t offset, std::size_t size) const {
     if (readsMapped_ && view_ && view_->covers(offset, size)) view_->prefetch(offset, size);
   }
+  // The file's first bytes, just read by the caller from a file nobody else changes, given to the
+  // cache before anything is read through it: the first page holds them, so reads of them need no
+  // call to the system. Bytes past the file's end read as zeros, as ever. Nothing happens once a page
+  // is cached.
+  void seed(std::string_view bytes);
   // Writes data at offset (into the cache; the file sees it on flush).
   [[nodiscard]] bool write(std::int64_t offset, std::string_view data);
   // Writes every pending range, in file order.

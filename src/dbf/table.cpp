@@ -55,7 +55,11 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   const std::int64_t size = table->file_->sizeAtOpen();
   // Only the bytes the layout is read from: a table is opened often, and its header may be followed
   // by tens of kilobytes of records that reading the longest header possible would copy each time.
-  std::string head(static_cast<std::size_t>(std::min<std::int64_t>(size, kLayoutBytes)), '\0');
+  // A table held alone that fits in one page of the cache is read whole instead: its first record is
+  // read at once below, and its records mostly after, so the one read serves them all (nobody else
+  // changes it meanwhile).
+  const bool wholeAtOnce = options.exclusive && size <= static_cast<std::int64_t>(PageCache::kDefaultPageSize);
+  std::string head(static_cast<std::size_t>(wholeAtOnce ? size : std::min<std::int64_t>(size, kLayoutBytes)), '\0');
   const std::optional<std::size_t> got = table->file_->readAt(0, head.data(), head.size());
   if (!got) {
     detail::setOpenErrorFromOs(path, "read header");
@@ -91,6 +95,7 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   }
 
   table->cache_ = std::make_unique<PageCache>(table->file_.get(), PageCache::KnownSize{size});
+  if (wholeAtOnce) table->cache_->seed(head);
   // Records are copied from a view of the file, shared or not: the view shows the file as the
   // system holds it now, others' writes included, as a read would (pagecache.h, contract (7)).
   table->cache_->setReadsThrough(!options.exclusive);

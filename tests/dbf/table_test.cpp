@@ -8,6 +8,7 @@
 
 #include "base/date.h"
 #include "base/settings.h"
+#include "base/text.h"
 #include "dbf/openerror.h"
 #include "dbf/table.h"
 #include "dbf/tablefiles.h"
@@ -270,6 +271,32 @@ TEST_F(TableTest, ZapOfATableWithoutRecordsCutsNothing) {
     EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0'));
     EXPECT_EQ(bytes.back(), '\x1A');
     EXPECT_EQ(fixtures::readBytes(folder.file(withEndByte ? "vacia.fpt" : "sinfin.fpt")).size(), 512u);
+  }
+}
+
+// A table held alone that fits in one page of the cache is read whole, once, when it is opened: its
+// records need no further read. Shared, it is read as asked, for other holders may change it.
+TEST_F(TableTest, ASmallTableHeldAloneIsReadOnceWholeAtItsOpen) {
+  const std::string path = folder.file("pequena.dbf");
+  std::vector<fixtures::Row> rows;
+  for (int i = 1; i <= 200; ++i) rows.push_back({base::Value("R" + std::to_string(i)), base::Value(i)});
+  ASSERT_TRUE(fixtures::makeTable(path, {{"C", 'C', 10, 0}, {"N", 'N', 5, 0}}, rows));
+  for (const bool alone : {true, false}) {
+    SCOPED_TRACE(alone ? "held alone" : "shared");
+    os::countSyscalls();
+    auto t = Table::open(path, alone ? kExclusive : kShared);
+    ASSERT_TRUE(t);
+    for (std::uint32_t r = 1; r <= 200; ++r) {
+      ASSERT_TRUE(t->go(r));
+      EXPECT_EQ(read(*t, "C").text(), base::padR("R" + std::to_string(r), 10));
+      EXPECT_EQ(read(*t, "N").number(), r);
+    }
+    if (alone) {
+      EXPECT_EQ(os::syscallCount(os::SyscallKind::Pread), 1);
+    } else {
+      EXPECT_GT(os::syscallCount(os::SyscallKind::Pread), 1);
+    }
+    os::resetSyscalls();
   }
 }
 

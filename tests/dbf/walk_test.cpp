@@ -42,6 +42,10 @@ class WalkTest : public testing::Test {
 
   // Records enough (27 bytes each) for a table past the size below which tables are not mapped.
   static constexpr int kMappedCount = 12000;
+  // Records enough that the table is not read whole when it is opened (a table held alone that fits
+  // in one page of the cache is), yet read rather than mapped: the records after the first few come
+  // from the file when asked for.
+  static constexpr int kPastOnePage = 3000;
   void sharedRecordsOfOneMoment(int count);
   void recordsCutAway(int count);
 
@@ -260,11 +264,11 @@ TEST_F(WalkTest, AWalkReadsARecordOnlyWhenSomethingAsksForIt) {
 // that record's own, and a record whose flag cannot be read ends the walk at EOF, as a record that
 // could not be read always did, instead of raising a run-time error.
 TEST_F(WalkTest, AWalkUnderSetDeletedLooksAtTheDeletedFlag) {
-  makeNamed(300);
+  makeNamed(kPastOnePage);
   ASSERT_TRUE(dbf::useTable(path(), dbf::UseOptions{"CLIENTES", true}));
   dbf::WorkArea& a = *dbf::currentArea();
   std::vector<std::uint32_t> expected;
-  for (std::uint32_t r = 1; r <= 300; ++r) {
+  for (std::uint32_t r = 1; r <= kPastOnePage; ++r) {
     if (r % 3 != 0) {
       expected.push_back(r);
       continue;
@@ -470,7 +474,7 @@ TEST_F(WalkTest, AFieldOfARecordCutShortReadsBlankAndSaysSo) {
 // A record left unread that then cannot be read is a read error for whoever asks for its fields,
 // never a blank record; once the disk answers, the same record reads whole.
 TEST_F(WalkTest, ARecordThatCannotBeReadWhenAskedForIsAReadError) {
-  makeNamed(300);  // record 281 lies in another block than the first records the open read
+  makeNamed(kPastOnePage);  // record 281 lies in another block than the first records the open read
   ASSERT_TRUE(dbf::useTable(path(), dbf::UseOptions{"CLIENTES", true}));
   dbf::WorkArea& a = *dbf::currentArea();
   ASSERT_TRUE(a.setOrderNumber(1));
@@ -503,7 +507,7 @@ TEST_F(WalkTest, ARecordThatCannotBeReadWhenAskedForIsAReadError) {
 // error, as a failed read is, never zeros, and never ends the process; the records still there
 // read as before.
 TEST_F(WalkTest, RecordsCutAwayByAnotherProgramAreAReadErrorNotACrash) {
-  for (const int count : {300, kMappedCount}) {
+  for (const int count : {kPastOnePage, kMappedCount}) {
     SCOPED_TRACE(std::to_string(count) + " records");
     recordsCutAway(count);
     if (HasFatalFailure()) return;
