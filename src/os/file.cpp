@@ -197,15 +197,19 @@ bool copyHostFile(const std::string& from, const std::string& to, bool overwrite
     return fail(ERROR_SHARING_VIOLATION, 0, "probe", from, "the file is open exclusively");
   }
 
+  // A target the kept listing of its folder has just found absent (this thread's look-up of it) is
+  // not asked about again: should it have come meanwhile, the link below finds it there.
   struct stat targetStat {};
-  bool targetExists = ::lstat(to.c_str(), &targetStat) == 0;
+  bool targetExists = !knownAbsent(to) && ::lstat(to.c_str(), &targetStat) == 0;
   if (targetExists && !overwrite) return fail(ERROR_FILE_EXISTS, EEXIST, "copy", to);
   if (targetExists && S_ISDIR(targetStat.st_mode)) return fail(ERROR_ACCESS_DENIED, EISDIR, "copy", to);
 
   // A name not there yet gets the copy written without a name and linked at it whole: no temporary
   // to make, rename and find again, and nothing left behind by a crash.
   std::string temp;
-  int out = targetExists ? kNoUnnamedFiles : createUnnamedBeside(to, 0600);
+  // Made with the source's permissions; unless the umask takes some away, they need no change after.
+  const mode_t mode = sourceStat.st_mode & 07777;
+  int out = targetExists ? kNoUnnamedFiles : createUnnamedBeside(to, mode & 0777);
   if (out == -1) return false;
   const bool unnamed = out >= 0;
   if (!unnamed) out = createTempBeside(to, temp);
@@ -221,7 +225,8 @@ bool copyHostFile(const std::string& from, const std::string& to, bool overwrite
 
   if (!copyBytes(source, sourceStat.st_size, out, from, written)) return false;
   const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
-  if (::fchmod(out, sourceStat.st_mode & 07777) != 0) return failErrno(errno, "fchmod", written);
+  const bool modeAsMade = unnamed && mode == (mode & 0777 & ~processUmask());
+  if (!modeAsMade && ::fchmod(out, mode) != 0) return failErrno(errno, "fchmod", written);
   if (::futimens(out, times) != 0) return failErrno(errno, "futimens", written);
   if (!deferFileSync(to) && sys.fsync(out) != 0) return failErrno(errno, "fsync", written);
 

@@ -93,15 +93,20 @@ TEST_F(FileTest, QueriesAnswerExistenceSizeAndTime) {
 TEST_F(FileTest, CopyKeepsContentTimeAndPermissions) {
   const struct timespec times[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, (temp / "Dbf01/EMPRESA.DBF").c_str(), times, 0), 0);
-  ASSERT_EQ(::chmod((temp / "Dbf01/EMPRESA.DBF").c_str(), 0640), 0);
-
-  ASSERT_TRUE(copyFile("DBF01\\EMPRESA.DBF", "DBF01\\Copia.dbf", false));
-  EXPECT_EQ(readHostFile(temp / "Dbf01/Copia.dbf"), "empresa");
-  struct stat st {};
-  ASSERT_EQ(::stat((temp / "Dbf01/Copia.dbf").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mtime, 1'600'000'000);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_EQ(hostEntries(temp / "Dbf01"), (std::vector<std::string>{"Copia.dbf", "EMPRESA.DBF"}));
+  // Permissions a usual umask (022) leaves alone, and ones it would take away from a new file.
+  for (const mode_t mode : {0640, 0444, 0666, 0777}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(::chmod((temp / "Dbf01/EMPRESA.DBF").c_str(), mode), 0);
+    const std::string copy = "Copia" + std::to_string(mode) + ".dbf";
+    ASSERT_TRUE(copyFile("DBF01\\EMPRESA.DBF", "DBF01\\" + copy, false));
+    EXPECT_EQ(readHostFile(temp / ("Dbf01/" + copy)), "empresa");
+    struct stat st {};
+    ASSERT_EQ(::stat((temp / ("Dbf01/" + copy)).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 1'600'000'000);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+  }
+  EXPECT_EQ(hostEntries(temp / "Dbf01"), (std::vector<std::string>{"Copia292.dbf", "Copia416.dbf", "Copia438.dbf",
+                                                                   "Copia511.dbf", "EMPRESA.DBF"}));
 }
 
 TEST_F(FileTest, CopyRefusesAnExistingTargetUnlessOverwriting) {
