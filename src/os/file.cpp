@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
@@ -110,6 +111,27 @@ std::optional<std::int64_t> fileSize(std::string_view winPath) {
   }
   detail::succeed();
   return static_cast<std::int64_t>(st.st_size);
+}
+
+std::optional<FileStamp> fileStamp(std::string_view winPath) {
+  const auto host = resolve(winPath);
+  struct stat st {};
+  if (!host || !statOrFail(*host, st)) return std::nullopt;
+  const auto ns = [](const struct timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+  FileStamp stamp;
+  stamp.device = static_cast<std::uint64_t>(st.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+  stamp.size = static_cast<std::int64_t>(st.st_size);
+  stamp.modifiedNs = ns(st.st_mtim);
+  stamp.changedNs = ns(st.st_ctim);
+  // File systems stamp changes with a clock that moves in ticks of a few milliseconds: a change this
+  // close to the last one could leave the same times behind.
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  constexpr std::int64_t kClockTickNs = 100'000'000;
+  stamp.settled = ns(now) - stamp.changedNs > kClockTickNs && ns(now) - stamp.modifiedNs > kClockTickNs;
+  detail::succeed();
+  return stamp;
 }
 
 std::optional<FileTime> fileTime(std::string_view winPath) {

@@ -31,6 +31,24 @@ struct FileTime {
 };
 [[nodiscard]] std::optional<FileTime> fileTime(std::string_view winPath);
 
+// A file as it stood when asked: which file the path named, its size and its last changes. Two equal
+// stamps of a path mean its file was not changed in between, unless the first was taken within a tick
+// of the file system's clock of the file's last change (settled false), when a change made just
+// after could carry the same times.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  std::int64_t changedNs = 0;
+  bool settled = false;
+  bool sameFileAs(const FileStamp& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modifiedNs == other.modifiedNs && changedNs == other.changedNs;
+  }
+};
+[[nodiscard]] std::optional<FileStamp> fileStamp(std::string_view winPath);
+
 // CopyFile: the copy keeps the source's modification time and permissions. It is written to a
 // temporary in the target's folder and renamed over the target, so a failure never leaves a half
 // copied target. Fails with 80 when the target exists and overwrite is false, with 32 when the

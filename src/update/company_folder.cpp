@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <memory>
+#include <map>
+#include <cstdlib>
 
 #include "base/registry.h"
 #include "base/text.h"
@@ -60,11 +64,21 @@ class FileCopies {
     std::string to;
   };
 
-  explicit FileCopies(std::vector<Copy> copies)
+  // stamped: each source's stamp is taken just before it is copied (stamp()).
+  explicit FileCopies(std::vector<Copy> copies, bool stamped = false)
       : copies_(std::move(copies)),
         copied_(copies_.size(), 0),
+        stamps_(stamped ? copies_.size() : 0),
         helpers_(copies_.size(), 4, [this](std::size_t i) { copied_[i] = copy(i); },
                  [this](const std::function<void()>& loop) { asHelper(loop); }) {}
+
+  const std::vector<Copy>& copies() const { return copies_; }
+  // The source of copy i as it stood before it was copied (once wait(i) has answered); nullopt when
+  // not stamped or not found.
+  const std::optional<os::FileStamp>& stamp(std::size_t i) const {
+    static const std::optional<os::FileStamp> none;
+    return i < stamps_.size() ? stamps_[i] : none;
+  }
 
   // Waits for copy i, letting the windows live meanwhile; whether the file was copied.
   bool wait(std::size_t i) {
@@ -98,8 +112,9 @@ class FileCopies {
     noted_.push_back(std::move(noted));
   }
 
-  bool copy(std::size_t i) const {
+  bool copy(std::size_t i) {
     try {
+      if (!stamps_.empty()) stamps_[i] = os::fileStamp(copies_[i].from);
       return os::copyFile(copies_[i].from, copies_[i].to, true);
     } catch (...) {
       return false;
@@ -108,13 +123,148 @@ class FileCopies {
 
   std::vector<Copy> copies_;
   std::vector<char> copied_;           // per copy, written by the job that makes it
+  std::vector<std::optional<os::FileStamp>> stamps_;  // per copy when stamped, written by its job
   std::mutex mutex_;
   std::vector<os::NotedSyncs> noted_;  // guarded by mutex_
   // Declared last: joined (however the copies are left) before what its jobs use goes.
   os::SideBySide helpers_;
 };
 
+// What COPIAEMP copies into a company's folder, in the meter's steps: one per template table (with
+// its memo file; none for a common table), bitmap and F64 file.
+struct CopyPlan {
+  std::string company;     // the company's folder
+  std::size_t listed = 0;  // tables, bitmaps and F64 files listed (the meter's steps)
+  std::vector<FileCopies::Copy> copies;
+  std::vector<std::size_t> stepEnds;  // per meter step: the end of its copies in `copies`
+};
+
+// The next company's copies, made by helper threads while the company before it is updated: the
+// folder is made and the files copied ahead, and COPIAEMP takes what is still as it would copy it
+// now (every source unchanged since it was copied, and the same files to copy), copying the rest
+// itself. Nothing else in the run touches a company's folder before its turn.
+struct CopiesAhead {
+  CopiesAhead(std::string code, std::string company, std::vector<FileCopies::Copy> copies)
+      : code(std::move(code)), company(std::move(company)), side(std::move(copies), true) {}
+  std::string code;
+  std::string company;
+  FileCopies side;
+};
+
+std::unique_ptr<CopiesAhead>& copiesAhead() {
+  static std::unique_ptr<CopiesAhead> ahead;
+  return ahead;
+}
+
+// Copies ahead that are not taken are let go whole: their helpers joined, their folder removed.
+void dropAhead(std::unique_ptr<CopiesAhead> ahead) {
+  if (!ahead) return;
+  (void)ahead->side.finish();
+  (void)os::removeTree(ahead->company);
+}
+
+CopyPlan planCopies(std::string_view code) {
+  const RunState& run = runState();
+  const std::string templates = run.destinationFolder + "\\DBF";
+  const std::string folderName = companyFolderName(code);
+  const bool dos = run.originGeneration >= kGenerationDos41 && run.originGeneration <= kGenerationDos6;
+  const std::string originCompany = run.originGeneration == kGenerationWindowsMenu ? os::joinPath(run.originFolder, folderName)
+                                    : dos                                          ? run.originFolder
+                                                                                   : os::joinPath(run.originFolder, "DBF");
+  CopyPlan plan;
+  plan.company = os::joinPath(run.destinationFolder, folderName);
+  const std::string& company = plan.company;
+  const std::vector<std::string> tables = names(os::directory(os::joinPath(templates, "*.dbf")));
+  const std::vector<std::string> bitmaps = names(os::directory(os::joinPath(os::joinPath(originCompany, "BMP"), "*.*")));
+  const std::vector<std::string> f64 = names(os::directory(os::joinPath(os::joinPath(originCompany, "F64"), "*.*")));
+  plan.listed = tables.size() + bitmaps.size() + f64.size();
+  const std::vector<std::string>& common = commonTables();
+  // The files each step of the meter copies (none for a common table: it would be erased from the
+  // company's below, so making it and erasing it in every company is spared), in the order of
+  // one-by-one copies; the helpers copy them side by side.
+  {
+    // The memo of each template is looked up in the templates' kept listing.
+    const os::LookupScope lookups;
+    for (const std::string& table : tables) {
+      if (std::find(common.begin(), common.end(), base::upper(table)) == common.end()) {
+        plan.copies.push_back({os::joinPath(templates, table), os::joinPath(company, table)});
+        // A template with memo fields is of no use without its memo file.
+        const std::string memo = table.substr(0, table.size() - 3) + (table.back() == 'F' ? "FPT" : "fpt");
+        if (os::fileExists(os::joinPath(templates, memo))) {
+          plan.copies.push_back({os::joinPath(templates, memo), os::joinPath(company, memo)});
+        }
+      }
+      plan.stepEnds.push_back(plan.copies.size());
+    }
+  }
+  for (const std::string& file : bitmaps) {
+    plan.copies.push_back({os::joinPath(os::joinPath(originCompany, "BMP"), file), os::joinPath(os::joinPath(company, "BMP"), file)});
+    plan.stepEnds.push_back(plan.copies.size());
+  }
+  for (const std::string& file : f64) {
+    plan.copies.push_back({os::joinPath(os::joinPath(originCompany, "F64"), file), os::joinPath(os::joinPath(company, "F64"), file)});
+    plan.stepEnds.push_back(plan.copies.size());
+  }
+  return plan;
+}
+
+// Takes the copies made ahead for the plan: each one whose source is as it was when copied stays,
+// every other file of the plan is copied now, in the plan's order, the meter following each file;
+// a file copied ahead that the plan no longer has goes. Whether every file of the plan is there.
+bool takeAhead(CopiesAhead& ahead, const CopyPlan& plan) {
+  const std::vector<FileCopies::Copy>& made = ahead.side.copies();
+  std::map<std::pair<std::string, std::string>, std::size_t> index;
+  for (std::size_t i = 0; i < made.size(); ++i) index.emplace(std::make_pair(made[i].from, made[i].to), i);
+  bool ok = true;
+  std::vector<char> taken(made.size(), 0);
+  std::size_t next = 0;
+  for (const std::size_t end : plan.stepEnds) {
+    for (; next < end; ++next) {
+      const FileCopies::Copy& copy = plan.copies[next];
+      bool kept = false;
+      if (const auto it = index.find({copy.from, copy.to}); it != index.end()) {
+        taken[it->second] = 1;
+        const std::optional<os::FileStamp>& before = ahead.side.stamp(it->second);
+        if (ahead.side.wait(it->second) && before && before->settled) {
+          const std::optional<os::FileStamp> now = os::fileStamp(copy.from);
+          kept = now && now->sameFileAs(*before);
+        }
+      }
+      if (!kept) ok = os::copyFile(copy.from, copy.to, true) && ok;
+      LCAMBIAICO();
+    }
+    SETMTR();
+  }
+  ok = ahead.side.finish() && ok;
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    if (taken[i] == 0) (void)os::eraseFile(made[i].to);
+  }
+  return ok;
+}
+
 }  // namespace
+
+void startCopiesAhead(const std::optional<std::string>& code) {
+  dropAhead(std::move(copiesAhead()));
+  if (!code) return;
+  static const bool joinedAtExit = [] {
+    // Helpers still copying when the program ends (a run-time error ends it anywhere) are waited for
+    // before anything they use goes.
+    return std::atexit([] {
+      if (std::unique_ptr<CopiesAhead>& ahead = copiesAhead()) (void)ahead->side.finish();
+    }) == 0;
+  }();
+  if (!joinedAtExit) return;
+  const std::string company = os::joinPath(runState().destinationFolder, companyFolderName(*code));
+  // Only a folder that is not there yet: an entry of that name is moved aside in the company's turn.
+  if (os::folderExists(company) || os::fileExists(company) || !os::makeFolder(company)) return;
+  (void)os::makeFolder(os::joinPath(company, "BMP"));
+  (void)os::makeFolder(os::joinPath(company, "F64"));
+  CopyPlan plan = planCopies(*code);
+  copiesAhead() = std::make_unique<CopiesAhead>(*code, company, std::move(plan.copies));
+}
+
+void dropCopiesAhead() { dropAhead(std::move(copiesAhead())); }
 
 std::string companyFolderName(std::string_view code) { return "DBF" + frame::companyFolderCode(code); }
 
@@ -170,59 +320,32 @@ bool COPIAEMP(std::string_view code) {
   const std::string templates = run.destinationFolder + "\\DBF";
   const std::string folderName = companyFolderName(code);
   const std::string company = os::joinPath(run.destinationFolder, folderName);
-  const bool dos = run.originGeneration >= kGenerationDos41 && run.originGeneration <= kGenerationDos6;
-  const std::string originCompany = run.originGeneration == kGenerationWindowsMenu ? os::joinPath(run.originFolder, folderName)
-                                    : dos                                          ? run.originFolder
-                                                                                   : os::joinPath(run.originFolder, "DBF");
-  const std::vector<std::string> tables = names(os::directory(os::joinPath(templates, "*.dbf")));
-  const std::vector<std::string> bitmaps = names(os::directory(os::joinPath(os::joinPath(originCompany, "BMP"), "*.*")));
-  const std::vector<std::string> f64 = names(os::directory(os::joinPath(os::joinPath(originCompany, "F64"), "*.*")));
+  std::unique_ptr<CopiesAhead> ahead = std::move(copiesAhead());
+  if (ahead && (ahead->code != code || ahead->company != company)) dropAhead(std::move(ahead));
 
-  // An entry of that name is moved aside ("_", "__" ...) until the folder can be made.
-  std::string aside = folderName;
-  while (!os::makeFolder(company)) {
-    if (!os::folderExists(company) && !os::fileExists(company)) break;
-    aside = "_" + aside;
-    if (!os::folderExists(os::joinPath(run.destinationFolder, aside)) && !os::fileExists(os::joinPath(run.destinationFolder, aside))) {
-      if (MOVEFILE(company, os::joinPath(run.destinationFolder, aside)) == 0) break;
+  if (!ahead) {
+    // An entry of that name is moved aside ("_", "__" ...) until the folder can be made.
+    std::string aside = folderName;
+    while (!os::makeFolder(company)) {
+      if (!os::folderExists(company) && !os::fileExists(company)) break;
+      aside = "_" + aside;
+      if (!os::folderExists(os::joinPath(run.destinationFolder, aside)) && !os::fileExists(os::joinPath(run.destinationFolder, aside))) {
+        if (MOVEFILE(company, os::joinPath(run.destinationFolder, aside)) == 0) break;
+      }
     }
+    (void)os::makeFolder(os::joinPath(company, "BMP"));
+    (void)os::makeFolder(os::joinPath(company, "F64"));
   }
-  (void)os::makeFolder(os::joinPath(company, "BMP"));
-  (void)os::makeFolder(os::joinPath(company, "F64"));
-  setStepsTotal(static_cast<double>(tables.size() + bitmaps.size() + f64.size() + 92 + 100));
+  const CopyPlan plan = planCopies(code);
+  setStepsTotal(static_cast<double>(plan.listed + 92 + 100));
 
   bool ok = os::folderExists(company);
-  const std::vector<std::string>& common = commonTables();
-  // The files each step of the meter copies (none for a common table: it would be erased from the
-  // company's below, so making it and erasing it in every company is spared), in the order of today's
-  // one-by-one copies; the helpers copy them side by side.
-  std::vector<FileCopies::Copy> copies;
-  std::vector<std::size_t> stepEnds;  // per meter step: the end of its copies in `copies`
-  {
-    // The memo of each template is looked up in the templates' kept listing.
-    const os::LookupScope lookups;
-    for (const std::string& table : tables) {
-      if (std::find(common.begin(), common.end(), base::upper(table)) == common.end()) {
-        copies.push_back({os::joinPath(templates, table), os::joinPath(company, table)});
-        // A template with memo fields is of no use without its memo file.
-        const std::string memo = table.substr(0, table.size() - 3) + (table.back() == 'F' ? "FPT" : "fpt");
-        if (os::fileExists(os::joinPath(templates, memo))) copies.push_back({os::joinPath(templates, memo), os::joinPath(company, memo)});
-      }
-      stepEnds.push_back(copies.size());
-    }
-  }
-  for (const std::string& file : bitmaps) {
-    copies.push_back({os::joinPath(os::joinPath(originCompany, "BMP"), file), os::joinPath(os::joinPath(company, "BMP"), file)});
-    stepEnds.push_back(copies.size());
-  }
-  for (const std::string& file : f64) {
-    copies.push_back({os::joinPath(os::joinPath(originCompany, "F64"), file), os::joinPath(os::joinPath(company, "F64"), file)});
-    stepEnds.push_back(copies.size());
-  }
-  {
-    FileCopies side(std::move(copies));
+  if (ahead) {
+    ok = takeAhead(*ahead, plan) && ok;
+  } else {
+    FileCopies side(plan.copies);
     std::size_t next = 0;
-    for (const std::size_t end : stepEnds) {
+    for (const std::size_t end : plan.stepEnds) {
       for (; next < end; ++next) {
         ok = side.wait(next) && ok;
         LCAMBIAICO();

@@ -2,6 +2,7 @@
 // run, and a new one built for each company from the destination's templates (COPIAEMP).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,5 +30,12 @@ bool BORRAREMPRESADESTINO(std::string_view destination, std::string_view name);
 // and access maps are erased from it; the printer tables of the origin are brought over (through
 // ACTUALIZAPRINTER, when the program has it). The steps meter follows each file.
 bool COPIAEMP(std::string_view code);
+
+// The copies of the next company's folder (code; none: nothing), made by helper threads while the
+// current company is updated; that company's COPIAEMP takes what is still as it would copy it and
+// copies the rest. Only a folder not there yet is made ahead. Copies ahead of another company than
+// the one COPIAEMP is asked for, or dropped (dropCopiesAhead), are removed whole.
+void startCopiesAhead(const std::optional<std::string>& code);
+void dropCopiesAhead();
 
 }  // namespace update

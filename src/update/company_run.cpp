@@ -7,6 +7,7 @@
 #include "base/value.h"
 #include "dbf/workarea.h"
 #include "os/process.h"
+#include "update/company_folder.h"
 #include "update/field_text_p.h"
 #include "update/progress.h"
 #include "update/run_state.h"
@@ -37,18 +38,53 @@ void showCompany(std::string_view code, std::string_view stepText) {
   os::runPendingEvents();
 }
 
+namespace {
+
+// The codes of the companies forEachCompany walks, as listed before the walk, and where it stands.
+struct CompanyWalk {
+  std::vector<std::string> codes;
+  std::size_t at = 0;
+};
+
+CompanyWalk& companyWalk() {
+  static CompanyWalk walk;
+  return walk;
+}
+
+}  // namespace
+
 void forEachCompany(const std::function<bool(std::uint32_t recno, const std::string& code)>& each) {
   dbf::WorkArea* area = dbf::areaOf("Empresa");
   if (area == nullptr) return;
   (void)area->setOrderNumber(1);
   std::vector<std::uint32_t> records;
-  for (area->goTop(); !area->eof(); area->skip()) records.push_back(area->recNo());
-  for (std::uint32_t recno : records) {
-    area = dbf::areaOf("Empresa");
-    if (area == nullptr || !dbf::selectArea(area->number()) || !area->goTo(recno)) break;
-    setCompanyRecord(recno);
-    if (!each(recno, fieldText(*area, "CodEmp"))) break;
+  CompanyWalk& walk = companyWalk();
+  walk = {};
+  // However the walk ends (a run-time error leaves it too), the copies of a company after the last
+  // one walked are not needed, and no later walk sees this one's codes.
+  struct WalkEnd {
+    ~WalkEnd() {
+      companyWalk() = {};
+      dropCopiesAhead();
+    }
+  } walkEnd;
+  for (area->goTop(); !area->eof(); area->skip()) {
+    records.push_back(area->recNo());
+    walk.codes.push_back(fieldText(*area, "CodEmp"));
   }
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    walk.at = i;
+    area = dbf::areaOf("Empresa");
+    if (area == nullptr || !dbf::selectArea(area->number()) || !area->goTo(records[i])) break;
+    setCompanyRecord(records[i]);
+    if (!each(records[i], fieldText(*area, "CodEmp"))) break;
+  }
+}
+
+std::optional<std::string> nextCompanyCode() {
+  const CompanyWalk& walk = companyWalk();
+  if (walk.at + 1 >= walk.codes.size()) return std::nullopt;
+  return walk.codes[walk.at + 1];
 }
 
 void setCompanyRecord(std::uint32_t recno) { runState().companyRecord = recno; }

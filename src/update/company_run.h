@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ void showCompany(std::string_view code, std::string_view stepText);
 // when `each` is called with its record number and code, and is the run's company record. The walk
 // stops when Empresa is no longer open or the record cannot be reached, and when `each` answers false.
 void forEachCompany(const std::function<bool(std::uint32_t recno, const std::string& code)>& each);
+// Inside forEachCompany: the code of the company after the one being walked, as listed when the
+// walk began; nullopt for the last one and outside a walk.
+std::optional<std::string> nextCompanyCode();
 
 // The company being converted becomes Empresa's record recno: what companyRecord() stands on.
 void setCompanyRecord(std::uint32_t recno);

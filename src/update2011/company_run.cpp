@@ -117,6 +117,8 @@ void companyLoop() {
     const std::string destinationCompany = os::withFinalSeparator(os::joinPath(run.destinationFolder, companyFolderName(code)));
     const std::string originCompany = os::withFinalSeparator(os::joinPath(run.originFolder, companyFolderName(code)));
     (void)COPIAEMP(code);
+    // The next company's folder is copied by helpers meanwhile; its COPIAEMP takes what still holds.
+    update::startCopiesAhead(update::nextCompanyCode());
 
     // The meters' refresh of the companies browse has moved Empresa: the company's own record.
     if (update::companyRecord() == nullptr) return false;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -178,6 +179,72 @@ TEST_F(CompanyFolderCopiesTest, TheCopiesAreSyncedByTheFlushOfTheRunsBatch) {
   ASSERT_TRUE(batch.flush());
   // Many files on one disk: one sync of that file system stands for them all.
   EXPECT_EQ(os::syscallCount(os::SyscallKind::Syncfs), 1);
+}
+
+// The names the test's own thread gives to files (linked or renamed into place); helpers' are not kept.
+std::vector<std::string> gNamed;
+std::thread::id gNaming;
+void noteNamed(const char* to) {
+  if (std::this_thread::get_id() == gNaming) gNamed.push_back(std::string(to).substr(std::string(to).find_last_of('/') + 1));
+}
+int recordingLinkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+  const int result = os::defaultSyscalls().linkat(fromDir, from, toDir, to, flags);
+  if (result == 0) noteNamed(to);
+  return result;
+}
+int recordingRename(const char* from, const char* to) {
+  const int result = os::defaultSyscalls().rename(from, to);
+  if (result == 0) noteNamed(to);
+  return result;
+}
+
+// The next company's folder is copied ahead while the one before it is updated: its COPIAEMP takes
+// the copies whose sources are as they were when copied, copies again a template changed since, and
+// leaves the folder a copy in its turn leaves; copies ahead that no COPIAEMP takes are removed.
+TEST_F(CompanyFolderCopiesTest, CopiesMadeAheadAreTakenWhereTheirSourcesStillHold) {
+  // A change within a tick of the file system's clock of the one before could leave the same times:
+  // copies of files changed that lately are not trusted, so the sources are let settle first (the
+  // last one written settles last).
+  const std::string last = hostFile(sourceFolder("F64"), "Foto" + std::to_string(kPictures - 1) + ".f64");
+  for (std::optional<os::FileStamp> stamp = os::fileStamp(last); stamp && !stamp->settled; stamp = os::fileStamp(last)) {
+    std::this_thread::yield();
+  }
+  const std::string changed = hostFile(sourceFolder(""), "Plant05.dbf");
+  gNamed.clear();
+  gNaming = std::this_thread::get_id();
+  os::syscalls().linkat = recordingLinkat;
+  os::syscalls().rename = recordingRename;
+  update::startCopiesAhead(std::string(" 2"));
+  fixtures::patchByte(changed, 40, 'Z');  // a template changed while (or after) it is copied ahead
+  gNamed.clear();  // the folders made ahead
+
+  RecordedMeter companies, steps;
+  const RunMeters meters(companies, steps);
+  EXPECT_TRUE(COPIAEMP(" 2"));
+  os::resetSyscalls();
+
+  const auto files = expectedCopies();
+  for (const auto& [sub, name] : files) {
+    SCOPED_TRACE(sub + "/" + name);
+    EXPECT_EQ(fixtures::readBytes(hostFile(targetFolder(sub), name)), fixtures::readBytes(hostFile(sourceFolder(sub), name)));
+  }
+  EXPECT_EQ(os::directory(destination() + "/DBF02/*.*").size() + os::directory(destination() + "/DBF02/BMP/*.*").size() +
+                os::directory(destination() + "/DBF02/F64/*.*").size(),
+            files.size());
+  // Only the changed template was copied in the company's turn.
+  std::vector<std::string> copiedNow;
+  for (const std::string& name : gNamed) {
+    if (std::any_of(files.begin(), files.end(), [&](const auto& f) { return f.second == name; })) copiedNow.push_back(name);
+  }
+  EXPECT_EQ(copiedNow, std::vector<std::string>{"Plant05.dbf"});
+  EXPECT_EQ(runState().stepsMeter, meterSteps());
+  EXPECT_FALSE(steps.otherThread);
+
+  // Copies ahead of a company whose turn does not come are removed with their folder.
+  update::startCopiesAhead(std::string("3 "));
+  EXPECT_TRUE(os::folderExists(destination() + "/DBF30"));
+  update::dropCopiesAhead();
+  EXPECT_FALSE(os::folderExists(destination() + "/DBF30"));
 }
 
 TEST_F(CompanyFolderCopiesTest, ACopyThatFailsLeavesItsFileOutAndFailsTheStep) {
