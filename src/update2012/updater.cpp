@@ -2,15 +2,20 @@
 #include "update2012/updater.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "base/text.h"
 #include "controls/labels/tmeter.h"
+#include "dbf/dbfheader.h"
 #include "dbf/table.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
 #include "frame/netuse.h"
 #include "frame/record_copy.h"
 #include "os/file.h"
+#include "os/share.h"
 #include "update/company_folder.h"
 #include "update/table_conversion.h"
 #include "update/update_routines.h"
@@ -22,9 +27,20 @@ using base::Value;
 using update::INDEXDATA;
 using update::LCAMBIAICO;
 
+// The number of fields a table's header declares, read from the header alone: the comparison of
+// structures needs nothing more, and opening the table would open its index and memo file as well.
+// 0 when the file cannot be opened or read, or its header maps no record.
 std::size_t fieldCountOf(const std::string& path) {
-  std::unique_ptr<dbf::Table> table = dbf::Table::open(path, dbf::OpenOptions{false, true});
-  return table ? table->fields().size() : 0;
+  std::optional<os::OpenFile> file = os::OpenFile::open(path, os::AccessMode::ReadOnly, os::ShareMode::Shared);
+  if (!file) return 0;
+  const std::int64_t size = file->sizeAtOpen();
+  std::string head(static_cast<std::size_t>(std::min<std::int64_t>(size, dbf::kLayoutBytes)), '\0');
+  const std::optional<std::size_t> got = file->readAt(0, head.data(), head.size());
+  if (!got) return 0;
+  head.resize(*got);
+  std::string fatal;
+  const std::optional<dbf::TableLayout> layout = dbf::readTableLayout(head, size, &fatal);
+  return layout ? layout->fields.size() : 0;
 }
 
 // A company table opened exclusively in a new area; 0 (after the open-error message) when it
@@ -43,6 +59,39 @@ struct Areas {
     numbers.push_back(n);
     return true;
   }
+};
+
+// The company tables of the general pass, each opened the first time a step asks for it and kept
+// open for the steps after it until the pass ends: a table that several steps read or change (the
+// articles, the VAT types, the delivery-note lines) is opened once rather than once per step. A
+// table that could not be opened is tried again, with its message, by the next step that asks for it.
+class CompanyTables {
+ public:
+  explicit CompanyTables(std::string folder) : folder_(std::move(folder)) {}
+  CompanyTables(const CompanyTables&) = delete;
+  CompanyTables& operator=(const CompanyTables&) = delete;
+  ~CompanyTables() {
+    for (const auto& [table, number] : opened_) dbf::closeArea(number);
+  }
+  // The table's area, controlled by `order` (left as it is when the table has no such order), and
+  // selected; nullptr when the table cannot be opened.
+  dbf::WorkArea* use(std::string_view table, int order) {
+    for (const auto& [name, number] : opened_) {
+      if (name != table) continue;
+      dbf::WorkArea* area = dbf::areaAt(number);
+      (void)area->setOrderNumber(order);
+      (void)dbf::selectArea(number);
+      return area;
+    }
+    const int number = open(folder_, table, {}, order);
+    if (number == 0) return nullptr;
+    opened_.emplace_back(std::string(table), number);
+    return dbf::areaAt(number);
+  }
+
+ private:
+  const std::string folder_;
+  std::vector<std::pair<std::string, int>> opened_;  // in the order they were opened
 };
 
 std::string text(dbf::WorkArea& area, std::string_view field) {
@@ -65,31 +114,31 @@ bool seek(dbf::WorkArea& area, const Value& key) {
   return area.seek(key, false);
 }
 
-// The VAT of the lines of one kind of purchase document, by the date of their document.
-void linesVat(const std::string& folder, const char* headers, const char* lines, const char* numberField,
+// The VAT of the lines of one kind of purchase document, by the date of their document. The lines
+// are committed only when one was written: a commit of a table left as it was has nothing to make
+// durable.
+void linesVat(CompanyTables& tables, const char* headers, const char* lines, const char* numberField,
               const char* documentDate) {
-  Areas areas;
-  if (!areas.add(open(folder, "Articulo")) || !areas.add(open(folder, "Ivas")) ||
-      !areas.add(open(folder, headers, {}, 1)) || !areas.add(open(folder, "Claves")) ||
-      !areas.add(open(folder, lines, {}, 1))) {
-    return;
-  }
-  dbf::WorkArea& articles = *dbf::areaAt(areas.numbers[0]);
-  dbf::WorkArea& vat = *dbf::areaAt(areas.numbers[1]);
-  dbf::WorkArea& header = *dbf::areaAt(areas.numbers[2]);
-  dbf::WorkArea& line = *dbf::areaAt(areas.numbers[4]);
-  (void)dbf::selectArea(line.number());
-  for (line.goTop(); !line.eof(); (void)dbf::selectArea(line.number()), line.skip()) {
-    const std::string reference = text(line, "CREF");
+  dbf::WorkArea* articles = tables.use("Articulo", 1);
+  dbf::WorkArea* vat = articles != nullptr ? tables.use("Ivas", 1) : nullptr;
+  dbf::WorkArea* header = vat != nullptr ? tables.use(headers, 1) : nullptr;
+  dbf::WorkArea* keys = header != nullptr ? tables.use("Claves", 1) : nullptr;
+  dbf::WorkArea* line = keys != nullptr ? tables.use(lines, 1) : nullptr;
+  if (line == nullptr) return;
+  bool written = false;
+  (void)dbf::selectArea(line->number());
+  for (line->goTop(); !line->eof(); (void)dbf::selectArea(line->number()), line->skip()) {
+    const std::string reference = text(*line, "CREF");
     if (base::allTrim(reference).empty()) continue;
-    if (!seek(articles, Value(reference)) || !seek(header, Value(number(line, numberField)))) continue;
-    if (!seek(vat, Value(text(articles, "CTIPOIVA")))) continue;
-    base::Date day = date(header, "DFECENT");
-    if (day.isEmpty()) day = date(header, documentDate);
-    update::storedOrFailed(line.fieldPut("NIVASERV", Value(rateOfPeriod(number(vat, "NPORCIVA"), day))), line);
+    if (!seek(*articles, Value(reference)) || !seek(*header, Value(number(*line, numberField)))) continue;
+    if (!seek(*vat, Value(text(*articles, "CTIPOIVA")))) continue;
+    base::Date day = date(*header, "DFECENT");
+    if (day.isEmpty()) day = date(*header, documentDate);
+    update::storedOrFailed(line->fieldPut("NIVASERV", Value(rateOfPeriod(number(*vat, "NPORCIVA"), day))), *line);
+    written = true;
     LCAMBIAICO();
   }
-  update::storedOrFailed(line.commit(), line);
+  if (written) update::storedOrFailed(line->commit(), *line);
 }
 
 }  // namespace
@@ -232,34 +281,35 @@ void CActualizaR02::ProcesoGeneral() {
       }
     }
   }
+  // Steps 2 to 6 share the company's tables: each is opened once, by the first step that needs it.
+  // A table is committed only when the step wrote to it.
+  CompanyTables tables(cPathDbfXX);
   // 2. Barcodes of 13, 15 or 18 characters are of the second kind.
-  {
-    Areas areas;
-    if (areas.add(open(cPathDbfXX, "Articulo", {}, 0))) {
-      dbf::WorkArea& articles = *dbf::areaAt(areas.numbers[0]);
-      for (articles.goTop(); !articles.eof(); articles.skip()) {
-        const std::size_t length = base::allTrim(text(articles, "CCODEBAR")).size();
-        if (number(articles, "NTIPOCODE") == 1 && (length == 13 || length == 15 || length == 18)) {
-          update::storedOrFailed(articles.fieldPut("NTIPOCODE", Value(2.0)), articles);
-        }
-        LCAMBIAICO();
+  if (dbf::WorkArea* articles = tables.use("Articulo", 0)) {
+    bool written = false;
+    for (articles->goTop(); !articles->eof(); articles->skip()) {
+      const std::size_t length = base::allTrim(text(*articles, "CCODEBAR")).size();
+      if (number(*articles, "NTIPOCODE") == 1 && (length == 13 || length == 15 || length == 18)) {
+        update::storedOrFailed(articles->fieldPut("NTIPOCODE", Value(2.0)), *articles);
+        written = true;
       }
-      update::storedOrFailed(articles.commit(), articles);
+      LCAMBIAICO();
     }
+    if (written) update::storedOrFailed(articles->commit(), *articles);
   }
   // 3 and 4. The VAT of purchase lines in the rates of their document's period.
-  linesVat(cPathDbfXX, "PedProT", "PedProL", "NNUMPED", "DFECPED");
-  linesVat(cPathDbfXX, "AlbProT", "AlbProL", "NNUMALB", "DFECALB");
+  linesVat(tables, "PedProT", "PedProL", "NNUMPED", "DFECPED");
+  linesVat(tables, "AlbProT", "AlbProL", "NNUMALB", "DFECALB");
   // 5. Suppliers without a VAT mode take the first.
-  {
-    Areas areas;
-    if (areas.add(open(cPathDbfXX, "Proveedo", {}, 0))) {
-      dbf::WorkArea& suppliers = *dbf::areaAt(areas.numbers[0]);
-      for (suppliers.goTop(); !suppliers.eof(); suppliers.skip()) {
-        if (number(suppliers, "NIVA") == 0) update::storedOrFailed(suppliers.fieldPut("NIVA", Value(1.0)), suppliers);
+  if (dbf::WorkArea* suppliers = tables.use("Proveedo", 0)) {
+    bool written = false;
+    for (suppliers->goTop(); !suppliers->eof(); suppliers->skip()) {
+      if (number(*suppliers, "NIVA") == 0) {
+        update::storedOrFailed(suppliers->fieldPut("NIVA", Value(1.0)), *suppliers);
+        written = true;
       }
-      update::storedOrFailed(suppliers.commit(), suppliers);
     }
+    if (written) update::storedOrFailed(suppliers->commit(), *suppliers);
   }
   // 6. The tags of the line tables and the stock history.
   const std::string w = std::to_string(update::NLENNUMFACCLI());
@@ -268,7 +318,7 @@ void CActualizaR02::ProcesoGeneral() {
     std::string name, key;
     bool descending;
   };
-  const std::vector<std::pair<const char*, std::vector<Tag>>> tables = {
+  const std::vector<std::pair<const char*, std::vector<Tag>>> lineTags = {
       {"AlbProL",
        {{"nAlbPrL1", "nNumAlb", false}, {"nAlbPrL2", "cRef", false}, {"nAlbPrL3", "cRef + DTos( dFecStock )", false},
         {"nAlbPrL4", "cRef + DTos( dFecStock )", true}}},
@@ -296,9 +346,8 @@ void CActualizaR02::ProcesoGeneral() {
         {"cAlmProd", "cAlmacen + cProducto + DToS( dFecha )", false}, {"cProdFT", "cProducto + DToS( dFecha ) + cHora", false},
         {"cProdTFD", "cProducto + DToS( dFecha ) + cHora", true}}},
   };
-  for (const auto& [table, tags] : tables) {
-    Areas areas;
-    if (!areas.add(open(cPathDbfXX, table, {}, 0))) continue;
+  for (const auto& [table, tags] : lineTags) {
+    if (tables.use(table, 0) == nullptr) continue;
     for (const Tag& tag : tags) (void)INDEXDATA(tag.name, tag.key, false, tag.descending);
   }
 }

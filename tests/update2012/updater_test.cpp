@@ -2,6 +2,8 @@
 // of the order's period, the general pass, and a refill that fails leaving the company as it was.
 #include "update2012/updater.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "dbf/workarea.h"
 #include "frame/frame_test_support.h"
@@ -29,7 +31,11 @@ class UpdaterTest : public frame::testing::FrameTest {
     FrameTest::SetUp();
     base::settings().deleted = true;
     update::resetRunState();
-    root = path("INST");
+    makeInstallation("INST");
+  }
+  // An installation with the template of the orders and one company whose orders have the old structure.
+  void makeInstallation(const std::string& name) {
+    root = path(name);
     company = root + "/DBF01/";
     ASSERT_TRUE(os::makeFolders(root + "/DBF"));
     ASSERT_TRUE(os::makeFolders(company));
@@ -139,6 +145,69 @@ TEST_F(UpdaterTest, GeneralPassFixesBarcodesLineVatSuppliersAndTags) {
   ASSERT_EQ(orders.size(), 6u);
   EXPECT_EQ(orders[0].key, "cSerie + Str( nNumFac, 9 )");
   EXPECT_TRUE(orders[5].descending);
+}
+
+// The delivery-note lines take the VAT of their note's period and then their tags, in one pass over
+// tables that two steps share; without the keys table both line steps are passed over, each with its
+// message, and the tags are built all the same.
+TEST_F(UpdaterTest, DeliveryNoteLinesTakeTheirVatAndThenTheirTags) {
+  const struct {
+    bool keys;
+    std::vector<double> orderLines, noteLines;
+    int keysMessages;
+  } cases[] = {{true, {7, 8}, {8, 16, 4}, 0}, {false, {0, 0}, {0, 0, 4}, 2}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    makeInstallation("LINES" + std::to_string(++n));
+    ASSERT_TRUE(makeTable(company + "Articulo.dbf", {{"CREF", 'C', 6}, {"CCODEBAR", 'C', 20}, {"NTIPOCODE", 'N', 1}, {"CTIPOIVA", 'C', 1}},
+                          {{Value("A8"), Value(""), Value(1.0), Value("2")}, {Value("A18"), Value(""), Value(1.0), Value("1")}}));
+    index(company + "Articulo", "Ref", "CREF");
+    ASSERT_TRUE(makeTable(company + "Ivas.dbf", {{"CTIPOIVA", 'C', 1}, {"NPORCIVA", 'N', 5, 2}},
+                          {{Value("1"), Value(18.0)}, {Value("2"), Value(8.0)}}));
+    index(company + "Ivas", "Tipo", "CTIPOIVA");
+    if (c.keys) {
+      ASSERT_TRUE(makeTable(company + "Claves.dbf", {{"cCodigo", 'C', 2}}, {{Value("01")}}));
+    }
+    ASSERT_TRUE(dbf::eraseTable(company + "PedProT.dbf"));
+    ASSERT_TRUE(makeTable(company + "PedProT.dbf", newOrders(),
+                          {{Value(1.0), Value("P1"), Value(makeDate(2010, 6, 1))},
+                           {Value(2.0), Value("P1"), Value(makeDate(2010, 6, 1)), Value(makeDate(2010, 7, 2))}}));
+    index(company + "PedProT", "Numero", "NNUMPED");
+    ASSERT_TRUE(makeTable(company + "PedProL.dbf", {{"NNUMPED", 'N', 7}, {"CREF", 'C', 6}, {"NIVASERV", 'N', 5, 2}},
+                          {{Value(1.0), Value("A8"), Value(0.0)}, {Value(2.0), Value("A8"), Value(0.0)}}));
+    index(company + "PedProL", "Numero", "NNUMPED");
+    ASSERT_TRUE(makeTable(company + "AlbProT.dbf", {{"NNUMALB", 'N', 7}, {"CCODPRO", 'C', 6}, {"DFECALB", 'D', 8}, {"DFECENT", 'D', 8}},
+                          {{Value(1.0), Value("P1"), Value(makeDate(2010, 8, 1))}, {Value(2.0), Value("P1"), Value(makeDate(2010, 6, 1))}}));
+    index(company + "AlbProT", "Numero", "NNUMALB");
+    ASSERT_TRUE(makeTable(company + "AlbProL.dbf",
+                          {{"NNUMALB", 'N', 7}, {"CREF", 'C', 6}, {"NIVASERV", 'N', 5, 2}, {"DFECSTOCK", 'D', 8}},
+                          {{Value(1.0), Value("A8"), Value(0.0), Value(makeDate(2010, 8, 1))},
+                           {Value(2.0), Value("A18"), Value(0.0), Value(makeDate(2010, 6, 1))},
+                           {Value(2.0), Value("A0"), Value(4.0), Value(makeDate(2010, 6, 1))}}));
+    index(company + "AlbProL", "Numero", "NNUMALB");
+    seen.clear();
+    auto handler = acceptAll();
+    CActualizaR02 updater({}, "01", root);
+    updater.ProcesoGeneral();
+    EXPECT_EQ(column(company + "PedProL", "NIVASERV"), c.orderLines);
+    EXPECT_EQ(column(company + "AlbProL", "NIVASERV"), c.noteLines);
+    const auto aboutKeys = std::count_if(seen.begin(), seen.end(), [](const auto& run) {
+      return run.text.find("Claves.dbf") != std::string::npos;
+    });
+    EXPECT_EQ(aboutKeys, c.keysMessages);
+    ASSERT_TRUE(dbf::useTable(company + "AlbProL", dbf::UseOptions{"L", true}));
+    dbf::WorkArea& lines = *dbf::areaOf("L");
+    const auto orders = lines.orders();
+    ASSERT_EQ(orders.size(), 5u);
+    EXPECT_EQ(orders[3].key, "cRef + DTos( dFecStock )");
+    EXPECT_TRUE(orders[4].descending);
+    // The descending tag puts the later stock date first.
+    ASSERT_TRUE(lines.setOrderNumber(5));
+    lines.goTop();
+    EXPECT_EQ(lines.fieldGet(lines.fieldPos("NNUMALB")).numberOr(0), 1.0);
+    dbf::closeArea(lines.number());
+  }
 }
 
 }  // namespace
