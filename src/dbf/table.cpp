@@ -72,7 +72,12 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   table->header_.recordCount = layout->usableRecords;
   table->fields_ = std::move(layout->fields);
   for (std::string& p : layout->problems) table->addProblem(std::move(p));
-  for (const Field& f : table->fields_) table->upperNames_.push_back(base::upper(f.name));
+  table->nameOrder_.reserve(table->fields_.size());
+  for (std::size_t i = 0; i < table->fields_.size(); ++i) {
+    assert(table->fields_[i].name.size() <= kFieldNameKeyBytes);  // descriptors hold 11 bytes of name
+    table->nameOrder_.emplace_back(fieldNameKey(table->fields_[i].name), static_cast<int>(i));
+  }
+  std::sort(table->nameOrder_.begin(), table->nameOrder_.end());
 
   // The end-of-file byte, when the file has one more byte than its records.
   const std::int64_t expected =
@@ -135,7 +140,8 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
 std::string Table::companionOf(std::string_view ext) const {
   // The file opened is the table's own when the path names it with its extension: its host path is
   // then the on-disk name companionPath would look up again.
-  if (file_ && tableFilePath(path_) == base::rTrim(path_)) return companionPathBeside(path_, file_->hostPath(), ext);
+  // (tableFilePath answers the path as it stands exactly when it has an extension.)
+  if (file_ && os::hasExtensionDot(base::rTrimmed(path_))) return companionPathBeside(path_, file_->hostPath(), ext);
   return companionPath(path_, ext);
 }
 
@@ -191,11 +197,13 @@ bool Table::failIo(std::string what) {
 }
 
 int Table::fieldIndex(std::string_view name) const {
-  const std::string wanted = base::upper(base::allTrim(name));
-  for (std::size_t i = 0; i < upperNames_.size(); ++i) {
-    if (upperNames_[i] == wanted) return static_cast<int>(i);
-  }
-  return -1;
+  const std::string_view wanted = base::allTrimmed(name);
+  if (wanted.size() > kFieldNameKeyBytes) return -1;  // longer than any field's name
+  const FieldNameKey key = fieldNameKey(wanted);
+  const auto found = std::lower_bound(
+      nameOrder_.begin(), nameOrder_.end(), key,
+      [](const std::pair<FieldNameKey, int>& entry, const FieldNameKey& k) { return entry.first < k; });
+  return found != nameOrder_.end() && found->first == key ? found->second : -1;
 }
 
 std::vector<FieldSpec> Table::structure() const {

@@ -40,12 +40,14 @@
 #pragma once
 
 #include <algorithm>
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/value.h"
@@ -379,7 +381,9 @@ class Table {
 
   TableHeader header_;              // recordCount = usable records
   std::vector<Field> fields_;
-  std::vector<std::string> upperNames_;  // field names upper-cased, for look-ups
+  // Every field's name key (dbfheader.h) with its index, by key and then index: the first field of a
+  // name is found by a binary search, as a scan of the fields in order would find it.
+  std::vector<std::pair<FieldNameKey, int>> nameOrder_;
   std::string blankRecord_;         // a new record's bytes
   std::vector<std::string> problems_;
 
