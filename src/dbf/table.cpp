@@ -55,13 +55,15 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   const std::int64_t size = table->file_->sizeAtOpen();
   // Only the bytes the layout is read from: a table is opened often, and its header may be followed
   // by tens of kilobytes of records that reading the longest header possible would copy each time.
-  std::string head(static_cast<std::size_t>(std::min<std::int64_t>(size, kLayoutBytes)), '\0');
-  const std::optional<std::size_t> got = table->file_->readAt(0, head.data(), head.size());
+  // Read into room that is not cleared first: the read fills what the layout looks at.
+  const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(size, kLayoutBytes));
+  const std::unique_ptr<char[]> headBytes = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(want, 1));
+  const std::optional<std::size_t> got = table->file_->readAt(0, headBytes.get(), want);
   if (!got) {
     detail::setOpenErrorFromOs(path, "read header");
     return nullptr;
   }
-  head.resize(*got);
+  const std::string_view head(headBytes.get(), std::min(*got, want));
   std::string fatal;
   std::optional<TableLayout> layout = readTableLayout(head, size, &fatal);
   if (!layout) {
@@ -127,9 +129,11 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
 
   table->record_ = table->blankRecord_;
   table->hostPath_ = table->file_->hostPath();
-  table->recordMarkName_ = os::fileNameOf(table->companionOf("pnr"));
-  table->pendingMarkName_ = os::fileNameOf(table->companionOf("pnd"));
-  table->openIndex();
+  const std::string recordMark = table->companionOf("pnr");
+  const std::string pendingMark = table->companionOf("pnd");
+  table->recordMarkName_ = os::fileNameOf(recordMark);
+  table->pendingMarkName_ = os::fileNameOf(pendingMark);
+  table->openIndex(recordMark, pendingMark);
   // The count was read with the header just now: an empty table is not asked for it again.
   if (table->header_.recordCount == 0 || !table->go(1)) table->positionPhantom();
   table->failure_ = {};

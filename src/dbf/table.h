@@ -345,7 +345,8 @@ class Table {
   void tableRewritten(bool rebuildIndex = true);
   bool reopenAfterSwap();
   // Index hooks (tabletags.cpp).
-  void openIndex();
+  // recordMark and pendingMark: the paths of the table's marks (companionOf "pnr" and "pnd").
+  void openIndex(const std::string& recordMark, const std::string& pendingMark);
   bool updateIndex();
   bool flushIndex();
   bool flushForOthers();
