@@ -107,6 +107,14 @@ TEST_F(PathTest, EveryWayOfLookingUpGivesTheSameAnswer) {
       {"drive without separator", "", "X:sub\\DATOS.dbf", "Emp/Sub/Datos.dbf"},
       {"drive root stops dot dot", "", "X:\\..\\..\\Sub\\Datos.dbf", "Emp/Sub/Datos.dbf"},
       {"relative on a drive", "Emp/Sub", "..\\..\\..\\Sub\\datos.dbf", "Emp/Sub/Datos.dbf"},
+      {"last name of blanks and dots only", "", "dbf01\\. .", "Dbf01"},
+      {"more names than usual",
+       "",
+       "Dbf01\\a\\b\\c\\d\\e\\f\\g\\h\\i\\j\\k\\l\\m\\n\\o\\p\\q\\r\\s\\t\\u\\v\\w\\x\\y\\z\\Fin.dbf",
+       "Dbf01/a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/t/u/v/w/x/y/z/Fin.dbf"},
+      {"more names than usual, last of dots", "",
+       "a\\b\\c\\d\\e\\f\\g\\h\\i\\j\\k\\l\\m\\n\\o\\p\\q\\r\\s\\t\\u\\v\\w\\x\\y\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\dbf01\\empresa.dbf..",
+       "Dbf01/EMPRESA.DBF"},
       {"absolute host path", "", "", ""},
   };
   const auto ask = [&](const char* state) {
