@@ -13,7 +13,6 @@
 #include <climits>
 #include <cerrno>
 #include <pthread.h>
-#include <map>
 #include <mutex>
 #include <set>
 #include <unordered_map>
