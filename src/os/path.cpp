@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <pwd.h>
 #include <span>
@@ -143,16 +144,32 @@ bool isAscii(std::string_view text) {
   return true;
 }
 
-// Appends the UTF-8 spelling of a 1252 name to a host path being built (detail::ansiToUtf8,
-// without a string of its own for the usual ASCII name).
-void appendUtf8(std::string& path, std::string_view ansiName) {
-  if (isAscii(ansiName)) path.append(ansiName);
-  else path += detail::ansiToUtf8(ansiName);
-}
-
-// Appends the separator detail::joinPath would put between path and a name.
-void appendSeparator(std::string& path) {
-  if (!path.empty() && path.back() != '/') path += '/';
+// Appends names (1252) to a host path being built, each after the separator detail::joinPath would
+// put before it, in their UTF-8 spelling (detail::ansiToUtf8). ASCII names, the usual ones, are their
+// own spelling: they are copied in one pass into room made once.
+void joinNames(std::string& path, std::span<const std::string_view> names) {
+  std::size_t room = path.size();
+  bool ascii = true;
+  for (const std::string_view name : names) {
+    room += name.size() + 1;
+    ascii = ascii && isAscii(name);
+  }
+  if (!ascii) {
+    for (const std::string_view name : names) {
+      if (!path.empty() && path.back() != '/') path += '/';
+      path += detail::ansiToUtf8(name);
+    }
+    return;
+  }
+  std::size_t size = path.size();
+  path.resize(room);
+  char* const out = path.data();
+  for (const std::string_view name : names) {
+    if (size > 0 && out[size - 1] != '/') out[size++] = '/';
+    std::memcpy(out + size, name.data(), name.size());
+    size += name.size();
+  }
+  path.resize(size);
 }
 
 // The components of a path text, with room for the usual few inside (a look-up is made for every
@@ -200,17 +217,15 @@ std::optional<std::string> resolveDirectly(const std::string& start, std::span<c
   std::string folder;
   folder.reserve(length);
   folder = start;
-  for (std::size_t i = 0; i + 1 < components.size(); ++i) {
-    appendSeparator(folder);
-    appendUtf8(folder, components[i]);
-  }
+  joinNames(folder, components.first(components.size() - 1));
   const std::string_view last = components.back();
   std::string exact;
-  exact.reserve(folder.size() + 1 + last.size());
+  exact.reserve(length + 1);
   exact = folder;
-  appendSeparator(exact);
-  const std::size_t nameAt = exact.size();
-  appendUtf8(exact, last);
+  const std::size_t folderEnd = exact.size();
+  joinNames(exact, components.last(1));
+  // The name as joined: what follows the folder and the separator put after it.
+  const std::size_t nameAt = folderEnd + (exact.size() > folderEnd && exact[folderEnd] == '/' ? 1 : 0);
   const std::string_view exactName = std::string_view(exact).substr(nameAt);
   // A kept listing of the folder answers first: a probe for a companion file that is not there (an
   // index, a memo, a mark) then costs no look-up of the name, and the listing's own check of the
