@@ -74,12 +74,16 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   table->header_.recordCount = layout->usableRecords;
   table->fields_ = std::move(layout->fields);
   for (std::string& p : layout->problems) table->addProblem(std::move(p));
-  table->nameOrder_.reserve(table->fields_.size());
+  std::size_t slots = 4;
+  while (slots < 2 * table->fields_.size()) slots *= 2;
+  table->nameSlots_.assign(slots, {FieldNameKey{}, -1});
   for (std::size_t i = 0; i < table->fields_.size(); ++i) {
     assert(table->fields_[i].name.size() <= kFieldNameKeyBytes);  // descriptors hold 11 bytes of name
-    table->nameOrder_.emplace_back(fieldNameKey(table->fields_[i].name), static_cast<int>(i));
+    const FieldNameKey key = fieldNameKey(table->fields_[i].name);
+    std::size_t at = nameSlotOf(key, slots);
+    while (table->nameSlots_[at].second >= 0 && table->nameSlots_[at].first != key) at = (at + 1) & (slots - 1);
+    if (table->nameSlots_[at].second < 0) table->nameSlots_[at] = {key, static_cast<int>(i)};  // a repeat keeps the first
   }
-  std::sort(table->nameOrder_.begin(), table->nameOrder_.end());
 
   // The end-of-file byte, when the file has one more byte than its records.
   const std::int64_t expected =
@@ -200,14 +204,20 @@ bool Table::failIo(std::string what) {
   return fail(FailureKind::Io, what + ": " + detail);
 }
 
+std::size_t Table::nameSlotOf(const FieldNameKey& key, std::size_t slots) {
+  const std::uint64_t mixed = (key.head ^ (key.tail * 0x9E3779B97F4A7C15ULL)) * 0xC2B2AE3D27D4EB4FULL;
+  return static_cast<std::size_t>(mixed >> 32) & (slots - 1);
+}
+
 int Table::fieldIndex(std::string_view name) const {
   const std::string_view wanted = base::allTrimmed(name);
-  if (wanted.size() > kFieldNameKeyBytes) return -1;  // longer than any field's name
+  if (wanted.size() > kFieldNameKeyBytes || nameSlots_.empty()) return -1;  // longer than any field's name
   const FieldNameKey key = fieldNameKey(wanted);
-  const auto found = std::lower_bound(
-      nameOrder_.begin(), nameOrder_.end(), key,
-      [](const std::pair<FieldNameKey, int>& entry, const FieldNameKey& k) { return entry.first < k; });
-  return found != nameOrder_.end() && found->first == key ? found->second : -1;
+  const std::size_t mask = nameSlots_.size() - 1;
+  for (std::size_t at = nameSlotOf(key, nameSlots_.size()); nameSlots_[at].second >= 0; at = (at + 1) & mask) {
+    if (nameSlots_[at].first == key) return nameSlots_[at].second;
+  }
+  return -1;
 }
 
 std::vector<FieldSpec> Table::structure() const {

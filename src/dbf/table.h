@@ -382,9 +382,11 @@ class Table {
 
   TableHeader header_;              // recordCount = usable records
   std::vector<Field> fields_;
-  // Every field's name key (dbfheader.h) with its index, by key and then index: the first field of a
-  // name is found by a binary search, as a scan of the fields in order would find it.
-  std::vector<std::pair<FieldNameKey, int>> nameOrder_;
+  // The fields by name key (dbfheader.h), open-addressed: a power of two of slots, at least twice
+  // the fields, each {key, field index} or index -1 when empty. The first field of a name holds its
+  // key (a scan of the fields in order finds that one), so a name is found in a probe or two.
+  std::vector<std::pair<FieldNameKey, int>> nameSlots_;
+  static std::size_t nameSlotOf(const FieldNameKey& key, std::size_t slots);
   std::string blankRecord_;         // a new record's bytes
   std::vector<std::string> problems_;
 
