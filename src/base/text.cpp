@@ -74,6 +74,10 @@ void upperInto(std::string_view s, std::string& out) {
   for (std::size_t i = 0; i < s.size(); ++i) out[i] = static_cast<char>(kCase.toUpper[byteOf(s[i])]);
 }
 
+void upperInto(std::string_view s, char* out) {
+  for (std::size_t i = 0; i < s.size(); ++i) out[i] = static_cast<char>(kCase.toUpper[byteOf(s[i])]);
+}
+
 void lowerInto(std::string_view s, std::string& out) {
   out.resize(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) out[i] = static_cast<char>(kCase.toLower[byteOf(s[i])]);
@@ -115,6 +119,8 @@ std::string trim(std::string_view s) { return std::string(rTrimView(s)); }
 std::string rTrim(std::string_view s) { return std::string(rTrimView(s)); }
 std::string lTrim(std::string_view s) { return std::string(lTrimView(s)); }
 std::string allTrim(std::string_view s) { return std::string(lTrimView(rTrimView(s))); }
+std::string_view rTrimmed(std::string_view s) { return rTrimView(s); }
+std::string_view allTrimmed(std::string_view s) { return lTrimView(rTrimView(s)); }
 
 bool isBlank(std::string_view s) { return std::all_of(s.begin(), s.end(), isTrimmedByLTrim); }
 

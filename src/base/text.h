@@ -35,6 +35,8 @@ std::string lower(std::string_view s);  // Lower()
 // The same into a buffer the caller reuses (index keys: no allocation once the buffer is warm).
 void upperInto(std::string_view s, std::string& out);
 void lowerInto(std::string_view s, std::string& out);
+// Upper() of s into s.size() bytes at out (a fixed buffer of the caller's).
+void upperInto(std::string_view s, char* out);
 
 // ---------------------------------------------------------------------------------------------
 // Blanks
@@ -49,6 +51,9 @@ std::string rTrim(std::string_view s);
 std::string lTrim(std::string_view s);
 std::string allTrim(std::string_view s);
 bool isBlank(std::string_view s);  // Empty() of a text
+// The same cuts as views of s, for callers that only look at the text.
+std::string_view rTrimmed(std::string_view s);
+std::string_view allTrimmed(std::string_view s);
 
 // ---------------------------------------------------------------------------------------------
 // Building and cutting

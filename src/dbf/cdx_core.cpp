@@ -198,7 +198,7 @@ void IndexCore::readBytesOf(std::uint32_t offset, char* out, std::size_t size, b
                                   : static_cast<std::uint32_t>(std::min<std::uint64_t>(
                                         static_cast<std::uint64_t>(start) + span, fileEnd_));
     if (static_cast<std::uint64_t>(offset) + size > end) return readFresh(offset, out, size, what());
-    window_.assign(end - start, '\0');
+    window_.resize(end - start);
     windowStart_ = start;
     ++windowReads_;
     const auto n = store_->read(start, window_.data(), window_.size());

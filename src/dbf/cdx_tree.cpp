@@ -21,12 +21,19 @@ Node& NodeTable::put(std::unique_ptr<Node> node) {
   const std::size_t c = i >> kChunkBits;
   if (c >= chunks_.size()) chunks_.resize(c + 1);
   if (!chunks_[c]) chunks_[c] = std::make_unique<Chunk>();
-  auto& slot = (*chunks_[c])[i & kChunkMask];
-  if (!slot) ++count_;
+  Chunk& chunk = *chunks_[c];
+  const std::size_t at = i & kChunkMask;
+  Node*& slot = chunk.slots[at];
+  if (!slot) {
+    ++count_;
+    ++chunk.used;
+    chunk.low = std::min(chunk.low, at);
+    chunk.high = std::max(chunk.high, at + 1);
+  }
   peak_ = std::max(peak_, count_);
-  if (slot) keep(std::move(slot));
+  if (slot) keep(std::unique_ptr<Node>(std::exchange(slot, nullptr)));
   node->recent = false;
-  slot = std::move(node);
+  slot = node.release();
   return *slot;
 }
 
@@ -34,10 +41,15 @@ void NodeTable::erase(std::uint32_t page) {
   const std::size_t i = page / kPageSize;
   const std::size_t c = i >> kChunkBits;
   if (c >= chunks_.size() || !chunks_[c]) return;
-  auto& slot = (*chunks_[c])[i & kChunkMask];
+  Chunk& chunk = *chunks_[c];
+  Node*& slot = chunk.slots[i & kChunkMask];
   if (slot) {
-    keep(std::move(slot));
+    keep(std::unique_ptr<Node>(std::exchange(slot, nullptr)));
     --count_;
+    if (--chunk.used == 0) {
+      chunk.low = kChunkSlots;
+      chunk.high = 0;
+    }
   }
 }
 

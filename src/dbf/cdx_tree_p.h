@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "dbf/cdx.h"
@@ -204,8 +205,11 @@ class SortedPairs final : public PairSource {
   std::size_t given_ = 0;
 };
 
-// The decoded nodes of one tree, by page number: chunks of 1024 slots made on demand, so a lookup
+// The decoded nodes of one tree, by page number: chunks of 128 slots made on demand, so a lookup
 // is two indexed loads (a hash table of pointers cost a third of a seek's time in cache misses).
+// A chunk is small because a tree is made with every open of its index and holds a few nodes
+// before it goes: a chunk is cleared when made, and a chunk of 1024 slots cost more to clear than
+// the open's look-ups.
 // Nodes it forgets are kept as spares (with their buffers) for the next decodes, up to as many as
 // it held and at most kMaxSpare: a walk decodes each leaf into memory already touched instead of
 // allocating (and faulting in) fresh memory for every leaf it passes.
@@ -215,7 +219,7 @@ class NodeTable {
     const std::size_t i = page / kPageSize;
     const std::size_t c = i >> kChunkBits;
     if (c >= chunks_.size() || !chunks_[c]) return nullptr;
-    return (*chunks_[c])[i & kChunkMask].get();
+    return chunks_[c]->slots[i & kChunkMask];
   }
   Node& put(std::unique_ptr<Node> node);
   void erase(std::uint32_t page);
@@ -233,24 +237,38 @@ class NodeTable {
   void eraseIf(Drop&& drop) {
     for (auto& chunk : chunks_) {
       if (!chunk) continue;
-      bool empty = true;
-      for (auto& slot : *chunk) {
+      for (std::size_t i = chunk->low; i < chunk->high; ++i) {
+        Node*& slot = chunk->slots[i];
         if (slot && drop(*slot)) {
-          keep(std::move(slot));
+          keep(std::unique_ptr<Node>(std::exchange(slot, nullptr)));
           --count_;
+          --chunk->used;
         }
-        empty = empty && !slot;
       }
-      if (empty) chunk.reset();
+      if (chunk->used == 0) chunk.reset();
     }
   }
 
  private:
   void keep(std::unique_ptr<Node> node);
 
-  static constexpr int kChunkBits = 10;
-  static constexpr std::size_t kChunkMask = (std::size_t{1} << kChunkBits) - 1;
-  using Chunk = std::array<std::unique_ptr<Node>, std::size_t{1} << kChunkBits>;
+  static constexpr int kChunkBits = 7;
+  static constexpr std::size_t kChunkSlots = std::size_t{1} << kChunkBits;
+  static constexpr std::size_t kChunkMask = kChunkSlots - 1;
+  // A chunk owns the nodes in its slots. The slots in use all lie in [low, high), which is all its
+  // end and a trim pass.
+  struct Chunk {
+    std::array<Node*, kChunkSlots> slots{};
+    std::size_t used = 0;            // slots holding a node
+    std::size_t low = kChunkSlots;   // no node below this slot
+    std::size_t high = 0;            // nor at or above this one
+    Chunk() = default;
+    Chunk(const Chunk&) = delete;
+    Chunk& operator=(const Chunk&) = delete;
+    ~Chunk() {
+      for (std::size_t i = low; i < high; ++i) delete slots[i];
+    }
+  };
   std::vector<std::unique_ptr<Chunk>> chunks_;
   std::size_t count_ = 0;
   static constexpr std::size_t kMaxSpare = 1024;  // a trim of a large cache still gives memory back
@@ -542,7 +560,30 @@ class IndexCore {
   void keepPage(std::uint32_t page, const char* bytes);
   void forgetKeptPages(std::uint64_t offset, std::size_t size);
   void dropKeptPages();
-  std::string window_;          // bytes of the file from windowStart_; empty: no window
+  // Bytes read from the file, in room made without clearing it: a read fills it at once, and an
+  // index is opened (and its first window read) for every open of its table.
+  class ReadWindow {
+   public:
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    char* data() { return bytes_.get(); }
+    const char* data() const { return bytes_.get(); }
+    void clear() { size_ = 0; }
+    // size bytes: a smaller size keeps the first bytes held, a larger one leaves them unspecified.
+    void resize(std::size_t size) {
+      if (size > capacity_) {
+        bytes_ = std::make_unique_for_overwrite<char[]>(size);
+        capacity_ = size;
+      }
+      size_ = size;
+    }
+
+   private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+  };
+  ReadWindow window_;           // bytes of the file from windowStart_; empty: no window
   std::uint32_t windowStart_ = 0;
   std::size_t windowReads_ = 0;
 };

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "base/text.h"
 #include "dbf/byteorder_p.h"
@@ -155,6 +157,17 @@ FieldCodecKind codecFor(char type, int length) {
   }
 }
 
+FieldNameKey fieldNameKey(std::string_view name) {
+  char bytes[16] = {};
+  const std::size_t length = std::min(name.size(), kFieldNameKeyBytes);
+  base::upperInto(name.substr(0, length), bytes);
+  bytes[15] = static_cast<char>(name.size());
+  FieldNameKey key;
+  std::memcpy(&key.head, bytes, 8);
+  std::memcpy(&key.tail, bytes + 8, 8);
+  return key;
+}
+
 namespace {
 
 bool isKnownType(char t) {
@@ -165,7 +178,7 @@ Field decodeDescriptor(const char* p) {
   Field f;
   std::size_t n = 0;
   while (n < 11 && p[n] != '\0') ++n;
-  f.name = base::rTrim(std::string_view(p, n));
+  f.name = base::rTrimmed(std::string_view(p, n));
   f.type = p[11];
   f.length = static_cast<unsigned char>(p[16]);
   f.decimals = static_cast<unsigned char>(p[17]);
@@ -226,6 +239,9 @@ std::optional<TableLayout> readTableLayout(std::string_view bytes, std::int64_t 
   // put records inside the descriptors; without a terminator, the header length bounds them.
   std::int64_t pos = kHeaderSize;
   bool terminated = false;
+  // Room for the descriptors the header length has room for (the reader may find fewer or more).
+  layout.fields.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(
+      (std::min<std::int64_t>(h.headerLength, have) - kHeaderSize) / kDescriptorSize, 1, kMaxFields + 1)));
   while (pos < have && static_cast<int>(layout.fields.size()) <= kMaxFields) {
     const char c = bytes[static_cast<std::size_t>(pos)];
     if (c == kFieldTerminator || c == '\n') {  // some dBASE-era writers end with LF
@@ -266,10 +282,23 @@ std::optional<TableLayout> readTableLayout(std::string_view bytes, std::int64_t 
   }
   const bool wideCharacters = sum != h.recordLength && sumWide == h.recordLength && sumWide != sum;
   int offset = 1;
-  // Upper-case names seen so far, each with its field number: a repeated name is found in one look-up
-  // instead of comparing with every field before it (tables of a hundred fields are opened often).
-  std::unordered_map<std::string, std::size_t> seenNames;
-  seenNames.reserve(layout.fields.size());
+  // The field each repeated name repeats (its first field), found by sorting the keys of the names
+  // with their field numbers instead of comparing each name with every field before it (tables of a
+  // hundred fields are opened often).
+  std::vector<std::size_t> repeats(layout.fields.size(), layout.fields.size());
+  {
+    std::vector<std::pair<FieldNameKey, std::size_t>> names;
+    names.reserve(layout.fields.size());
+    for (std::size_t i = 0; i < layout.fields.size(); ++i) {
+      if (!layout.fields[i].name.empty()) names.emplace_back(fieldNameKey(layout.fields[i].name), i);
+    }
+    std::sort(names.begin(), names.end());
+    std::size_t first = 0;  // the entry of the smallest field number of the name at hand
+    for (std::size_t k = 1; k < names.size(); ++k) {
+      if (names[k].first == names[first].first) repeats[names[k].second] = names[first].second;
+      else first = k;
+    }
+  }
   for (std::size_t i = 0; i < layout.fields.size(); ++i) {
     Field& f = layout.fields[i];
     if (wideCharacters && f.type == 'C') {
@@ -289,9 +318,8 @@ std::optional<TableLayout> readTableLayout(std::string_view bytes, std::int64_t 
       problem(fieldLabel(i, f) + ": type " + std::string(1, f.type) + " of width " +
               std::to_string(f.length) + " is not a valid width, read as raw bytes");
     }
-    if (!f.name.empty()) {
-      const auto [seen, added] = seenNames.try_emplace(base::upper(f.name), i);
-      if (!added) problem(fieldLabel(i, f) + ": name repeats field " + std::to_string(seen->second + 1));
+    if (repeats[i] < layout.fields.size()) {
+      problem(fieldLabel(i, f) + ": name repeats field " + std::to_string(repeats[i] + 1));
     }
   }
   if (offset > h.recordLength) {

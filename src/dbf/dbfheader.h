@@ -10,6 +10,7 @@
 // records cannot be mapped at all (too short, no fields, fields longer than the record) is refused.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -111,6 +112,18 @@ struct TableHeader {
   std::uint8_t flags = 0;                 // offset 28 (TableFlag)
   std::uint8_t codePage = 0;              // offset 29 (CodePageMark)
 };
+
+// A field name upper-cased and packed with its length into two words. A descriptor holds 11 bytes
+// of name, so two names of at most kFieldNameKeyBytes have equal keys exactly when their upper-case
+// forms are equal; comparing keys is two word comparisons instead of a comparison of texts.
+struct FieldNameKey {
+  std::uint64_t head = 0;  // bytes 0-7 of the upper-case name, zero past its end
+  std::uint64_t tail = 0;  // bytes 8-14, and the length in the last byte
+  friend auto operator<=>(const FieldNameKey&, const FieldNameKey&) = default;
+};
+inline constexpr std::size_t kFieldNameKeyBytes = 15;
+// The key of a name of at most kFieldNameKeyBytes bytes (a longer one is cut: its key is not its own).
+FieldNameKey fieldNameKey(std::string_view name);
 
 // What the reader made of a file's first bytes.
 struct TableLayout {

@@ -9,7 +9,7 @@
 namespace dbf {
 
 IndexOrder::IndexOrder(TableIndex& index, std::string tagName)
-    : index_(index), tag_(base::upper(base::allTrim(tagName))) {}
+    : index_(index), tag_(base::upper(base::allTrimmed(tagName))) {}
 
 int IndexOrder::orderNumber() const { return index_.orderOf(tag_); }
 

@@ -18,7 +18,7 @@ std::atomic<std::uint64_t> nextHostGeneration{std::uint64_t{1} << 62};
 
 RecordKeyHost::RecordKeyHost(Table& table)
     : table_(table),
-      ownAlias_(base::upper(os::withoutExtension(os::fileNameOf(table.path())))),
+      ownAlias_(base::upper(os::withoutExtensionView(os::fileNameOf(table.path())))),
       generation_(nextHostGeneration.fetch_add(1, std::memory_order_relaxed)) {}
 
 expr::FieldRef RecordKeyHost::findField(std::string_view alias, std::string_view name) {

@@ -57,15 +57,16 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   // by tens of kilobytes of records that reading the longest header possible would copy each time.
   // A table held alone that fits in one page of the cache is read whole instead: its first record is
   // read at once below, and its records mostly after, so the one read serves them all (nobody else
-  // changes it meanwhile).
+  // changes it meanwhile). Read into room that is not cleared first: the read fills what is used.
   const bool wholeAtOnce = options.exclusive && size <= static_cast<std::int64_t>(PageCache::kDefaultPageSize);
-  std::string head(static_cast<std::size_t>(wholeAtOnce ? size : std::min<std::int64_t>(size, kLayoutBytes)), '\0');
-  const std::optional<std::size_t> got = table->file_->readAt(0, head.data(), head.size());
+  const std::size_t want = static_cast<std::size_t>(wholeAtOnce ? size : std::min<std::int64_t>(size, kLayoutBytes));
+  const std::unique_ptr<char[]> headBytes = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(want, 1));
+  const std::optional<std::size_t> got = table->file_->readAt(0, headBytes.get(), want);
   if (!got) {
     detail::setOpenErrorFromOs(path, "read header");
     return nullptr;
   }
-  head.resize(*got);
+  const std::string_view head(headBytes.get(), std::min(*got, want));
   std::string fatal;
   std::optional<TableLayout> layout = readTableLayout(head, size, &fatal);
   if (!layout) {
@@ -76,7 +77,16 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   table->header_.recordCount = layout->usableRecords;
   table->fields_ = std::move(layout->fields);
   for (std::string& p : layout->problems) table->addProblem(std::move(p));
-  for (const Field& f : table->fields_) table->upperNames_.push_back(base::upper(f.name));
+  std::size_t slots = 4;
+  while (slots < 2 * table->fields_.size()) slots *= 2;
+  table->nameSlots_.assign(slots, {FieldNameKey{}, -1});
+  for (std::size_t i = 0; i < table->fields_.size(); ++i) {
+    assert(table->fields_[i].name.size() <= kFieldNameKeyBytes);  // descriptors hold 11 bytes of name
+    const FieldNameKey key = fieldNameKey(table->fields_[i].name);
+    std::size_t at = nameSlotOf(key, slots);
+    while (table->nameSlots_[at].second >= 0 && table->nameSlots_[at].first != key) at = (at + 1) & (slots - 1);
+    if (table->nameSlots_[at].second < 0) table->nameSlots_[at] = {key, static_cast<int>(i)};  // a repeat keeps the first
+  }
 
   // The end-of-file byte, when the file has one more byte than its records.
   const std::int64_t expected =
@@ -127,9 +137,11 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
 
   table->record_ = table->blankRecord_;
   table->hostPath_ = table->file_->hostPath();
-  table->recordMarkName_ = os::fileNameOf(table->companionOf("pnr"));
-  table->pendingMarkName_ = os::fileNameOf(table->companionOf("pnd"));
-  table->openIndex();
+  const std::string recordMark = table->companionOf("pnr");
+  const std::string pendingMark = table->companionOf("pnd");
+  table->recordMarkName_ = os::fileNameOf(recordMark);
+  table->pendingMarkName_ = os::fileNameOf(pendingMark);
+  table->openIndex(recordMark, pendingMark);
   // The count was read with the header just now: an empty table is not asked for it again.
   if (table->header_.recordCount == 0 || !table->go(1)) table->positionPhantom();
   table->failure_ = {};
@@ -140,7 +152,8 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
 std::string Table::companionOf(std::string_view ext) const {
   // The file opened is the table's own when the path names it with its extension: its host path is
   // then the on-disk name companionPath would look up again.
-  if (file_ && tableFilePath(path_) == base::rTrim(path_)) return companionPathBeside(path_, file_->hostPath(), ext);
+  // (tableFilePath answers the path as it stands exactly when it has an extension.)
+  if (file_ && os::hasExtensionDot(base::rTrimmed(path_))) return companionPathBeside(path_, file_->hostPath(), ext);
   return companionPath(path_, ext);
 }
 
@@ -195,10 +208,18 @@ bool Table::failIo(std::string what) {
   return fail(FailureKind::Io, what + ": " + detail);
 }
 
+std::size_t Table::nameSlotOf(const FieldNameKey& key, std::size_t slots) {
+  const std::uint64_t mixed = (key.head ^ (key.tail * 0x9E3779B97F4A7C15ULL)) * 0xC2B2AE3D27D4EB4FULL;
+  return static_cast<std::size_t>(mixed >> 32) & (slots - 1);
+}
+
 int Table::fieldIndex(std::string_view name) const {
-  const std::string wanted = base::upper(base::allTrim(name));
-  for (std::size_t i = 0; i < upperNames_.size(); ++i) {
-    if (upperNames_[i] == wanted) return static_cast<int>(i);
+  const std::string_view wanted = base::allTrimmed(name);
+  if (wanted.size() > kFieldNameKeyBytes || nameSlots_.empty()) return -1;  // longer than any field's name
+  const FieldNameKey key = fieldNameKey(wanted);
+  const std::size_t mask = nameSlots_.size() - 1;
+  for (std::size_t at = nameSlotOf(key, nameSlots_.size()); nameSlots_[at].second >= 0; at = (at + 1) & mask) {
+    if (nameSlots_[at].first == key) return nameSlots_[at].second;
   }
   return -1;
 }

@@ -40,12 +40,14 @@
 #pragma once
 
 #include <algorithm>
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/value.h"
@@ -343,7 +345,8 @@ class Table {
   void tableRewritten(bool rebuildIndex = true);
   bool reopenAfterSwap();
   // Index hooks (tabletags.cpp).
-  void openIndex();
+  // recordMark and pendingMark: the paths of the table's marks (companionOf "pnr" and "pnd").
+  void openIndex(const std::string& recordMark, const std::string& pendingMark);
   bool updateIndex();
   bool flushIndex();
   bool flushForOthers();
@@ -379,7 +382,11 @@ class Table {
 
   TableHeader header_;              // recordCount = usable records
   std::vector<Field> fields_;
-  std::vector<std::string> upperNames_;  // field names upper-cased, for look-ups
+  // The fields by name key (dbfheader.h), open-addressed: a power of two of slots, at least twice
+  // the fields, each {key, field index} or index -1 when empty. The first field of a name holds its
+  // key (a scan of the fields in order finds that one), so a name is found in a probe or two.
+  std::vector<std::pair<FieldNameKey, int>> nameSlots_;
+  static std::size_t nameSlotOf(const FieldNameKey& key, std::size_t slots);
   std::string blankRecord_;         // a new record's bytes
   std::vector<std::string> problems_;
 

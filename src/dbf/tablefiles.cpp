@@ -17,10 +17,6 @@ namespace dbf {
 
 namespace {
 
-// The last component has a dot, even one with nothing after it ("Clientes." names no extension
-// and is taken as written).
-bool hasExtensionDot(std::string_view path) { return os::withoutExtension(path).size() < path.size(); }
-
 bool isUpperAscii(std::string_view s) {
   bool letters = false;
   for (char c : s) {
@@ -33,9 +29,14 @@ bool isUpperAscii(std::string_view s) {
 }  // namespace
 
 std::string tableFilePath(std::string_view path) {
-  const std::string trimmed = base::rTrim(path);
-  if (hasExtensionDot(trimmed)) return trimmed;
-  return trimmed + ".dbf";
+  // The last component has a dot, even one with nothing after it ("Clientes." names no extension
+  // and is taken as written).
+  const std::string_view trimmed = base::rTrimmed(path);
+  if (os::hasExtensionDot(trimmed)) return std::string(trimmed);
+  std::string file;
+  file.reserve(trimmed.size() + 4);
+  file.append(trimmed).append(".dbf");
+  return file;
 }
 
 std::string companionPath(std::string_view tablePath, std::string_view ext) {
@@ -49,16 +50,22 @@ std::string companionPathBeside(std::string_view tablePath, const std::string& t
   // that tells case apart (a network share, another engine) looks for HistMovi.cdx beside
   // HistMovi.dbf, never Histmovi.cdx.
   if (!tableHostPath.empty()) {
-    const std::string& host = tableHostPath;
+    const std::string_view host = tableHostPath;
     // The host path separates with '/' alone ('\\' may be part of a host file name); the Windows text
     // keeps a drive-relative "A:" in front of the name too, so neither is a split of os/winpath.h.
     const std::size_t hostCut = host.find_last_of('/');
-    const std::string onDisk = os::systemPath(host.substr(hostCut == std::string::npos ? 0 : hostCut + 1));
+    const std::string onDisk = os::systemPath(host.substr(hostCut == std::string_view::npos ? 0 : hostCut + 1));
     const std::size_t cut = path.find_last_of("\\/:");
-    path = path.substr(0, cut == std::string::npos ? 0 : cut + 1) + onDisk;
+    path.resize(cut == std::string::npos ? 0 : cut + 1);
+    path += onDisk;
   }
-  return os::withoutExtension(path) + "." +
-         (isUpperAscii(os::extensionOf(path)) ? base::upper(ext) : base::lower(ext));
+  // The table's name without its extension, then ext in the case of the table's extension.
+  const std::size_t nameEnd = os::withoutExtensionView(path).size();
+  const bool upperExtension = isUpperAscii(std::string_view(path).substr(std::min(nameEnd + 1, path.size())));
+  path.resize(nameEnd);
+  path += '.';
+  for (const char c : ext) path += upperExtension ? base::upperChar(c) : base::lowerChar(c);
+  return path;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -20,12 +20,12 @@ namespace dbf {
 // flag is cleared (CHECKMDX did it by hand) so that the table opens without it from now on. An
 // index file that exists is opened whatever the flag says: a table whose flag was lost (copied,
 // repaired) still finds its orders.
-void Table::openIndex() {
+void Table::openIndex(const std::string& recordMark, const std::string& pendingMark) {
   index_->attachLocks(&locks_);
   index_->open(options_.foreignIndex);
   // The marks' names from the file just opened: each probe then costs one look-up, not two.
-  if (os::fileExists(companionOf("pnr"))) settleRecordMark();
-  if (os::fileExists(companionOf("pnd"))) settlePending();
+  if (os::fileExists(recordMark)) settleRecordMark();
+  if (os::fileExists(pendingMark)) settlePending();
   if (index_->isOpen() || index_->hasFile() || !hasProductionIndex()) return;
   addProblem("its production index " + os::fileNameOf(index_->path()) + " is missing; the table opens without it" +
              (options_.readOnly || options_.foreignIndex ? "" : " and its production flag is cleared"));

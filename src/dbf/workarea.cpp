@@ -159,8 +159,19 @@ WorkArea* areaAt(int number) {
 WorkArea* currentArea() { return areaAt(workspace().current); }
 
 WorkArea* areaOf(std::string_view alias) {
-  const std::string wanted = base::upper(base::allTrim(alias));
-  if (wanted.empty()) return nullptr;
+  // Upper-cased into a buffer of its own: an alias is looked up for nearly every field a program names.
+  const std::string_view trimmed = base::allTrimmed(alias);
+  if (trimmed.empty()) return nullptr;
+  char buffer[64];
+  std::string longer;
+  std::string_view wanted;
+  if (trimmed.size() <= sizeof buffer) {
+    base::upperInto(trimmed, buffer);
+    wanted = std::string_view(buffer, trimmed.size());
+  } else {
+    longer = base::upper(trimmed);
+    wanted = longer;
+  }
   for (const auto& a : workspace().areas) {
     if (a && a->alias() == wanted) return a.get();
   }

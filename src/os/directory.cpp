@@ -98,13 +98,19 @@ std::vector<DirectoryEntry> directory(std::string_view winPattern, std::string_v
     entries.push_back(std::move(entry));
   };
   const auto sorted = [&] {
-    std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
-      const std::string foldedA = detail::foldedAnsi(a.name);
-      const std::string foldedB = detail::foldedAnsi(b.name);
-      return foldedA != foldedB ? foldedA < foldedB : a.name < b.name;
+    // Each name folded once, not at every comparison: the sort orders (folded name, index) pairs
+    // by the comparison it would make of the entries, and the entries follow.
+    std::vector<std::pair<std::string, std::size_t>> order;
+    order.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) order.emplace_back(detail::foldedAnsi(entries[i].name), i);
+    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first < b.first : entries[a.second].name < entries[b.second].name;
     });
+    std::vector<DirectoryEntry> result;
+    result.reserve(entries.size());
+    for (const auto& [folded, i] : order) result.push_back(std::move(entries[i]));
     detail::succeed();
-    return std::move(entries);
+    return result;
   };
 
   // A name without wildcards matches exactly the names that fold like it (a last dot aside, which

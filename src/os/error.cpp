@@ -18,7 +18,12 @@ thread_local bool tErrorLeft = false;
 
 void clearError() {
   if (!tErrorLeft) return;
-  tLastError = SystemError{};
+  // Emptied in place, so that the next failure (a probe for a file that is not there) reuses the room.
+  tLastError.code = 0;
+  tLastError.sysErrno = 0;
+  tLastError.call.clear();
+  tLastError.path.clear();
+  tLastError.detail.clear();
   tErrorLeft = false;
 }
 
@@ -81,9 +86,10 @@ bool fail(int code, int sysErrno, std::string_view call, std::string_view path,
   tErrorLeft = true;
   tLastError.code = code;
   tLastError.sysErrno = sysErrno;
-  tLastError.call = std::string(call);
-  tLastError.path = std::string(path);
-  tLastError.detail = std::string(detail);
+  // Assigned in place: a probe for a file that is not there fails often, and the texts keep their room.
+  tLastError.call.assign(call);
+  tLastError.path.assign(path);
+  tLastError.detail.assign(detail);
   return false;
 }
 

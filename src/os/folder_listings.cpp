@@ -13,7 +13,6 @@
 #include <climits>
 #include <cerrno>
 #include <pthread.h>
-#include <map>
 #include <mutex>
 #include <set>
 #include <unordered_map>
@@ -46,7 +45,8 @@ struct Listing {
   // folder above it are watched for being moved or erased, none is a symbolic link, and the mounts
   // are watched. Without it each look-up asks the path again (stat).
   bool anchored = false;
-  std::map<std::string, std::set<std::string>> byFolded;
+  // Host names by their folded 1252 spelling; several names of one spelling in byte order.
+  std::unordered_map<std::string, std::set<std::string, std::less<>>> byFolded;
   std::vector<std::pair<bool, std::string>> changes;  // {added, host name} while reading
 };
 
@@ -293,7 +293,7 @@ const Listing* currentListing(State& s, const std::string& hostFolder, const str
 }  // namespace
 
 std::optional<std::string> listedMatch(const std::string& hostFolder, const std::string& folded,
-                                       const std::string& exact, const struct stat* seen) {
+                                       std::string_view exact, const struct stat* seen) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   // Inside a lookup scope whose notices were read already (path.h): with no name changed by this
@@ -305,7 +305,9 @@ std::optional<std::string> listedMatch(const std::string& hostFolder, const std:
     if (unchanged || !exact.empty()) {
       if (const Listing* kept = currentListing(s, hostFolder, seen, false)) {
         auto names = kept->byFolded.find(folded);
-        if (names != kept->byFolded.end() && !exact.empty() && names->second.count(exact) != 0) return exact;
+        if (names != kept->byFolded.end() && !exact.empty() && names->second.count(exact) != 0) {
+          return std::string(exact);
+        }
         if (unchanged) {
           if (names == kept->byFolded.end()) return std::string();
           return *names->second.begin();
@@ -317,7 +319,7 @@ std::optional<std::string> listedMatch(const std::string& hostFolder, const std:
   if (listing == nullptr) return std::nullopt;
   auto names = listing->byFolded.find(folded);
   if (names == listing->byFolded.end()) return std::string();
-  if (!exact.empty() && names->second.count(exact) != 0) return exact;
+  if (!exact.empty() && names->second.count(exact) != 0) return std::string(exact);
   return *names->second.begin();
 }
 

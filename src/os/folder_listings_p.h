@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace os::detail {
@@ -19,7 +20,7 @@ namespace os::detail {
 // this same look-up, just before (the walk through a path stats each folder it reaches); it then
 // stands for the listing's own check that the path still names the folder listed.
 std::optional<std::string> listedMatch(const std::string& hostFolder, const std::string& folded,
-                                       const std::string& exact = {}, const struct stat* seen = nullptr);
+                                       std::string_view exact = {}, const struct stat* seen = nullptr);
 
 // Every host name of hostFolder that folds to folded, in byte order (empty when there is none), or
 // nullopt when no listing is kept.

@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <pwd.h>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -134,29 +136,106 @@ bool reachedFolder(const std::string& path, struct stat* st) {
 // that asked whether it exists is answered without asking the system again.
 thread_local std::string tKnownAbsent;
 
+// Whether a 1252 text is plain ASCII, and so its own UTF-8 spelling.
+bool isAscii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// Appends names (1252) to a host path being built, each after the separator detail::joinPath would
+// put before it, in their UTF-8 spelling (detail::ansiToUtf8). ASCII names, the usual ones, are their
+// own spelling: they are copied in one pass into room made once.
+void joinNames(std::string& path, std::span<const std::string_view> names) {
+  std::size_t room = path.size();
+  bool ascii = true;
+  for (const std::string_view name : names) {
+    room += name.size() + 1;
+    ascii = ascii && isAscii(name);
+  }
+  if (!ascii) {
+    for (const std::string_view name : names) {
+      if (!path.empty() && path.back() != '/') path += '/';
+      path += detail::ansiToUtf8(name);
+    }
+    return;
+  }
+  std::size_t size = path.size();
+  path.resize(room);
+  char* const out = path.data();
+  for (const std::string_view name : names) {
+    if (size > 0 && out[size - 1] != '/') out[size++] = '/';
+    std::memcpy(out + size, name.data(), name.size());
+    size += name.size();
+  }
+  path.resize(size);
+}
+
+// The components of a path text, with room for the usual few inside (a look-up is made for every
+// file a program touches, and most paths have fewer than kInline components).
+class Components {
+ public:
+  void push_back(std::string_view component) {
+    if (size_ < kInline) {
+      inline_[size_++] = component;
+      return;
+    }
+    if (more_.empty()) more_.assign(inline_.begin(), inline_.end());
+    more_.push_back(component);
+    ++size_;
+  }
+  void pop_back() {
+    --size_;
+    if (!more_.empty()) more_.pop_back();
+  }
+  bool empty() const { return size_ == 0; }
+  std::string_view& back() { return more_.empty() ? inline_[size_ - 1] : more_.back(); }
+  std::span<const std::string_view> view() const {
+    return more_.empty() ? std::span<const std::string_view>(inline_.data(), size_)
+                         : std::span<const std::string_view>(more_);
+  }
+
+ private:
+  static constexpr std::size_t kInline = 24;
+  std::array<std::string_view, kInline> inline_{};
+  std::vector<std::string_view> more_;  // all of them, once there are more than kInline
+  std::size_t size_ = 0;
+};
+
 // The common case in few system calls: without "." and "..", a path that exists as written is its own
 // answer (every component then matches exactly), and in a folder that exists as written only the last
 // component needs matching. nullopt sends the path to the walk component by component, which gives
-// the same answers in every case.
-std::optional<std::string> resolveDirectly(const std::string& start, const std::vector<std::string_view>& components) {
+// the same answers in every case. The folder and the path are each built in one string.
+std::optional<std::string> resolveDirectly(const std::string& start, std::span<const std::string_view> components) {
   if (components.empty()) return std::nullopt;
-  std::string folder = start;
-  for (std::size_t i = 0; i + 1 < components.size(); ++i) {
-    if (components[i] == "." || components[i] == "..") return std::nullopt;
-    folder = detail::joinPath(folder, detail::ansiToUtf8(components[i]));
+  std::size_t length = start.size();
+  for (const std::string_view component : components) {
+    if (component == "." || component == "..") return std::nullopt;
+    length += component.size() + 1;
   }
+  std::string folder;
+  folder.reserve(length);
+  folder = start;
+  joinNames(folder, components.first(components.size() - 1));
   const std::string_view last = components.back();
-  if (last == "." || last == "..") return std::nullopt;
-  const std::string exact = detail::joinPath(folder, detail::ansiToUtf8(last));
+  std::string exact;
+  exact.reserve(length + 1);
+  exact = folder;
+  const std::size_t folderEnd = exact.size();
+  joinNames(exact, components.last(1));
+  // The name as joined: what follows the folder and the separator put after it.
+  const std::size_t nameAt = folderEnd + (exact.size() > folderEnd && exact[folderEnd] == '/' ? 1 : 0);
+  const std::string_view exactName = std::string_view(exact).substr(nameAt);
   // A kept listing of the folder answers first: a probe for a companion file that is not there (an
   // index, a memo, a mark) then costs no look-up of the name, and the listing's own check of the
   // folder says it is still the folder listed.
-  if (std::optional<std::string> listed =
-          detail::listedMatch(folder, detail::foldedAnsi(last), detail::ansiToUtf8(last))) {
+  if (std::optional<std::string> listed = detail::listedMatch(folder, detail::foldedAnsi(last), exactName)) {
     if (listed->empty()) {
       tKnownAbsent = exact;
       return exact;
     }
+    if (*listed == exactName) return exact;
     return detail::joinPath(folder, *listed);
   }
   struct stat st {};
@@ -168,7 +247,7 @@ std::optional<std::string> resolveDirectly(const std::string& start, const std::
 
 // Resolves components (1252) one by one from a host folder that exists (rules 5 and 6).
 std::string resolveComponents(std::string result, const std::string& floor,
-                              const std::vector<std::string_view>& components) {
+                              std::span<const std::string_view> components) {
   // No check of the start folder first: a path found under it, or a kept listing of its folder,
   // proves it is there, and anything else goes on to the walk, which checks.
   if (std::optional<std::string> direct = resolveDirectly(result, components)) return *direct;
@@ -232,7 +311,7 @@ std::string hostPath(std::string_view winPath) {
   std::string start;
   std::string floor;
   if (text.size() >= 2 && driveIndex(text[0]) >= 0 && text[1] == ':') {
-    const std::optional<std::string> folder = driveFolder(text[0]);
+    const std::optional<std::string>& folder = gDrives[static_cast<std::size_t>(driveIndex(text[0]))].folder;
     if (!folder) {
       unresolvable(winPath);
       return {};
@@ -255,7 +334,7 @@ std::string hostPath(std::string_view winPath) {
     floor = drive >= 0 ? *gDrives[drive].folder : "/";
   }
 
-  std::vector<std::string_view> components;
+  Components components;
   for (std::size_t i = 0; i < text.size();) {
     if (isSeparator(text[i])) {
       ++i;
@@ -274,12 +353,10 @@ std::string hostPath(std::string_view winPath) {
       if (last.empty()) components.pop_back();
     }
   }
-  return resolveComponents(std::move(start), floor, components);
+  return resolveComponents(std::move(start), floor, components.view());
 }
 
 std::string systemPath(std::string_view hostPath) {
-  std::string host(hostPath);
-  std::string ansi;
   const auto toWindows = [](std::string_view utf8) {
     std::string text = detail::utf8ToAnsi(utf8);
     for (char& c : text) {
@@ -287,8 +364,9 @@ std::string systemPath(std::string_view hostPath) {
     }
     return text;
   };
-  if (host.empty() || host[0] != '/') return toWindows(host);
-  host = withoutTrailingSlash(host);
+  // A relative path (a file name beside a table) needs no copy of its own.
+  if (hostPath.empty() || hostPath[0] != '/') return toWindows(hostPath);
+  const std::string host = withoutTrailingSlash(std::string(hostPath));
 
   std::string rest;
   int drive = configuredDriveOf(host);

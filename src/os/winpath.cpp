@@ -4,14 +4,24 @@ namespace os {
 
 namespace {
 
-std::size_t lastSeparator(std::string_view path) { return path.find_last_of("\\/"); }
+// One pass from the end: these run for every table path the engine names, and a search for either
+// of two characters costs a search of the set per character.
+std::size_t lastSeparator(std::string_view path) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (path[i - 1] == '\\' || path[i - 1] == '/') return i - 1;
+  }
+  return std::string_view::npos;
+}
 
-// Position of the extension's dot in the last component, npos when it has none.
+// Position of the extension's dot in the last component, npos when it has none: the last dot, when
+// no separator comes after it.
 std::size_t extensionDot(std::string_view path) {
-  const std::size_t slash = lastSeparator(path);
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return std::string_view::npos;
-  return dot;
+  for (std::size_t i = path.size(); i > 0; --i) {
+    const char c = path[i - 1];
+    if (c == '.') return i - 1;
+    if (c == '\\' || c == '/') break;
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace
@@ -33,9 +43,11 @@ std::string extensionOf(std::string_view path) {
   return dot == std::string_view::npos ? std::string() : std::string(path.substr(dot + 1));
 }
 
-std::string withoutExtension(std::string_view path) {
+std::string withoutExtension(std::string_view path) { return std::string(withoutExtensionView(path)); }
+
+std::string_view withoutExtensionView(std::string_view path) {
   const std::size_t dot = extensionDot(path);
-  return std::string(dot == std::string_view::npos ? path : path.substr(0, dot));
+  return dot == std::string_view::npos ? path : path.substr(0, dot);
 }
 
 std::string withFinalSeparator(std::string_view folder) {

@@ -18,6 +18,8 @@ std::string folderOf(std::string_view path);
 std::string extensionOf(std::string_view path);
 // "C:\QZ\Clientes.dbf" -> "C:\QZ\Clientes"; only the last component's extension goes.
 std::string withoutExtension(std::string_view path);
+// The same as a view of path, for callers that only look at it or copy it once.
+std::string_view withoutExtensionView(std::string_view path);
 // "C:\QZ" -> "C:\QZ\", "A:" -> "A:\"; a text that already ends with a separator, and "", stay as they are.
 std::string withFinalSeparator(std::string_view folder);
 // "C:\QZ\\" -> "C:\QZ": every final separator goes.

@@ -1,6 +1,8 @@
 // The DBF header reader: worked examples, one annotated valid table, and a table of corruptions of it.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -155,6 +157,35 @@ TEST(DbfHeaderTest, RepeatedFieldNameIsReportedAgainstItsFirstField) {
   EXPECT_NE(layout->problems.front().find("field 2 (cNoMbRe): name repeats field 1"), std::string::npos)
       << layout->problems.front();
   EXPECT_EQ(layout->usableRecords, 3u);
+}
+
+TEST(DbfHeaderTest, EveryRepeatOfANameIsReportedAgainstItsFirstFieldInFieldOrder) {
+  // Seven one-byte fields renamed in place; the empty names are no repeats of each other.
+  dbf::TableHeader h;
+  h.recordLength = 8;
+  std::vector<dbf::Field> fields = dbf::layoutFields(
+      std::vector<FieldSpec>{{"F1", 'C', 1, 0}, {"F2", 'C', 1, 0}, {"F3", 'C', 1, 0}, {"F4", 'C', 1, 0},
+                             {"F5", 'C', 1, 0}, {"F6", 'C', 1, 0}, {"F7", 'C', 1, 0}},
+      false);
+  std::string bytes = dbf::encodeTableHeader(h, fields);
+  const char* const names[] = {"uno", "", "DOS", "Uno", "", "dos", "UNO"};
+  for (std::size_t i = 0; i < 7; ++i) {
+    const std::string name = std::string(names[i]) + std::string(11 - std::strlen(names[i]), '\0');
+    bytes.replace(32 + 32 * i, 11, name);
+  }
+  bytes += std::string(8, ' ') + "\x1A";
+  bytes[4] = 1;
+  std::string fatal;
+  const auto layout = readTableLayout(bytes, static_cast<std::int64_t>(bytes.size()), &fatal);
+  ASSERT_TRUE(layout) << fatal;
+  const std::vector<std::string> expected = {
+      "field 2 (): empty name",
+      "field 4 (Uno): name repeats field 1",
+      "field 5 (): empty name",
+      "field 6 (dos): name repeats field 3",
+      "field 7 (UNO): name repeats field 1",
+  };
+  EXPECT_EQ(layout->problems, expected);
 }
 
 TEST(DbfHeaderTest, ClipperWideCharacterFieldTakesItsHighByte) {

@@ -70,6 +70,32 @@ void expectRoundTrip(const std::string& path, const std::vector<FieldSpec>& fiel
   EXPECT_TRUE(t->problems().empty()) << t->problems().front();
 }
 
+TEST_F(TableTest, FieldIndexFindsTheFirstFieldOfANameWhateverItsCaseAndBlanks) {
+  const std::string path = folder.file("NOMBRES.DBF");
+  ASSERT_TRUE(fixtures::makeTable(path, {{"CCODIGO", 'C', 3, 0}, {"CNOMBRE", 'C', 20, 0}, {"NIMPORTE", 'N', 10, 2},
+                                         {"CNOMBRE2", 'C', 5, 0}, {"CLAVELARGA", 'C', 1, 0}}));
+  // The fourth field renamed to the second one's name, as a damaged or foreign file may have it.
+  const std::string bytes = fixtures::readBytes(path);
+  ASSERT_EQ(bytes.substr(32 + 3 * 32, 8), "CNOMBRE2");
+  fixtures::patchByte(path, 32 + 3 * 32 + 7, 0);
+  auto t = Table::open(path, kExclusive);
+  ASSERT_TRUE(t) << dbf::lastOpenError().message;
+  struct Row {
+    const char* name;
+    int expected;
+  };
+  const Row rows[] = {
+      {"CCODIGO", 0},      {"ccodigo", 0},        {"  cCodigo  ", 0}, {"\t\r\nCCODIGO", 0},
+      {"CNOMBRE", 1},      {"cnombre", 1},        {"NIMPORTE", 2},    {"CLAVELARGA", 4},
+      {"clavelarga ", 4}, {"CCODIGO\t", -1},     {"CCODIG", -1},     {"CCODIGOX", -1},
+      {"", -1},            {"   ", -1},           {"CNOMBRE2", -1},   {"CLAVELARGAYMASLARGA", -1},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(t->fieldIndex(row.name), row.expected) << "[" << row.name << "]";
+  }
+  EXPECT_EQ(t->fieldIndex(std::string_view("CCODIGO\0", 8)), -1) << "a NUL is part of the name asked";
+}
+
 TEST_F(TableTest, FoxPro2FieldsRoundTrip) {
   std::string everyByte;
   for (int c = 0; c < 256; ++c) everyByte.push_back(static_cast<char>(c));

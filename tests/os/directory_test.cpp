@@ -102,6 +102,16 @@ TEST_F(DirectoryTest, ListsMatchingNamesSortedCaseInsensitively) {
   }
 }
 
+TEST_F(DirectoryTest, NamesThatFoldAlikeComeInByteOrder) {
+  makeHostFolder(temp / "Pares");
+  for (const char* name : {"b.dbf", "\xC3\xA1.dbf", "a.dbf", "C.dbf", "A.DBF", "\xC3\x81.dbf", "B.DBF"}) {
+    writeHostFile(temp / (std::string("Pares/") + name), "");
+  }
+  const std::vector<std::string> expected = {"A.DBF", "a.dbf", "B.DBF", "b.dbf", "C.dbf", "\xC1.dbf", "\xE1.dbf"};
+  EXPECT_EQ(names(temp.path() + "\\Pares\\*.dbf"), expected);
+  EXPECT_EQ(names(temp.path() + "\\Pares\\b.dbf"), (std::vector<std::string>{"B.DBF", "b.dbf"})) << "a kept listing";
+}
+
 TEST_F(DirectoryTest, RelativePatternsCountFromTheCurrentFolder) {
   ASSERT_EQ(::chdir((temp / "Sub").c_str()), 0);
   EXPECT_EQ(names("..\\*.dbf"), (std::vector<std::string>{"CLIENTES.DBF", "EMPRESA.DBF"}));

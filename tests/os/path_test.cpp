@@ -73,6 +73,70 @@ TEST_F(PathTest, ResolvesComponentsCaseInsensitively) {
   }
 }
 
+// The look-up answers a path in one of three ways: by walking it component by component (no
+// listing kept), by building it in one go and asking a kept listing of its folder, or the same
+// inside a lookup scope. Each row is asked in all three states and must get the same answer.
+TEST_F(PathTest, EveryWayOfLookingUpGivesTheSameAnswer) {
+  makeHostFolder(temp / "Emp/Sub");
+  writeHostFile(temp / "Emp/Sub/Datos.dbf", "x");
+  writeHostFile(temp / "Dbf01/a\\b.dbf", "a back slash inside a host name");
+  setDrive('X', temp / "Emp");
+  const PathRow rows[] = {
+      {"exact", "", "Dbf01\\EMPRESA.DBF", "Dbf01/EMPRESA.DBF"},
+      {"only in another case", "", "dbf01\\empresa.dbf", "Dbf01/EMPRESA.DBF"},
+      {"folder only in another case", "", "DBF01\\EMPRESA.DBF", "Dbf01/EMPRESA.DBF"},
+      {"last name trailing blanks and dots", "", "Dbf01\\empresa.dbf. .", "Dbf01/EMPRESA.DBF"},
+      {"folder with a trailing blank is another folder", "", "Dbf01 \\EMPRESA.DBF", "Dbf01 /EMPRESA.DBF"},
+      {"folder with a trailing dot is another folder", "", "Dbf01.\\EMPRESA.DBF", "Dbf01./EMPRESA.DBF"},
+      {"dot dot", "Dbf01", "..\\emp\\sub\\datos.dbf", "Emp/Sub/Datos.dbf"},
+      {"dot dot stops at the drive of the current folder", "Emp", "..\\dbf01\\Nuevo.dbf", "Emp/dbf01/Nuevo.dbf"},
+      {"dot dot inside", "", "Emp\\Sub\\..\\..\\Dbf01\\EMPRESA.DBF", "Dbf01/EMPRESA.DBF"},
+      {"dot last", "", "Dbf01\\.", "Dbf01"},
+      {"dot dot last", "", "Emp\\sub\\..", "Emp"},
+      {"trailing separator", "", "dbf01\\", "Dbf01"},
+      {"missing name as written", "", "dbf01\\Falta.CDX", "Dbf01/Falta.CDX"},
+      {"missing folder as written", "", "NoHay\\Otra\\X.dbf", "NoHay/Otra/X.dbf"},
+      {"name below a missing folder not matched", "", "NoHay\\..\\dbf01\\empresa.dbf", "Dbf01/EMPRESA.DBF"},
+      {"exact of two that fold alike", "", "Both\\a.dbf", "Both/a.dbf"},
+      {"smallest of two that fold alike", "", "both\\a.DBF", "Both/A.DBF"},
+      {"1252 folder and name", "", "A\xD1O\\cami\xF3n.dbf", "A\xC3\xB1o/CAMI\xC3\x93N.DBF"},
+      {"1252 folder, new ASCII name", "", "a\xF1o\\NUEVO.DBF", "A\xC3\xB1o/NUEVO.DBF"},
+      {"new 1252 name", "", "Dbf01\\Peque\xF1o.dbf", "Dbf01/Peque\xC3\xB1o.dbf"},
+      {"back slash of a host name is a separator", "", "Dbf01\\a\\b.dbf", "Dbf01/a/b.dbf"},
+      {"drive", "", "x:\\SUB\\datos.DBF", "Emp/Sub/Datos.dbf"},
+      {"drive without separator", "", "X:sub\\DATOS.dbf", "Emp/Sub/Datos.dbf"},
+      {"drive root stops dot dot", "", "X:\\..\\..\\Sub\\Datos.dbf", "Emp/Sub/Datos.dbf"},
+      {"relative on a drive", "Emp/Sub", "..\\..\\..\\Sub\\datos.dbf", "Emp/Sub/Datos.dbf"},
+      {"last name of blanks and dots only", "", "dbf01\\. .", "Dbf01"},
+      {"more names than usual",
+       "",
+       "Dbf01\\a\\b\\c\\d\\e\\f\\g\\h\\i\\j\\k\\l\\m\\n\\o\\p\\q\\r\\s\\t\\u\\v\\w\\x\\y\\z\\Fin.dbf",
+       "Dbf01/a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/t/u/v/w/x/y/z/Fin.dbf"},
+      {"more names than usual, last of dots", "",
+       "a\\b\\c\\d\\e\\f\\g\\h\\i\\j\\k\\l\\m\\n\\o\\p\\q\\r\\s\\t\\u\\v\\w\\x\\y\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\dbf01\\empresa.dbf..",
+       "Dbf01/EMPRESA.DBF"},
+      {"absolute host path", "", "", ""},
+  };
+  const auto ask = [&](const char* state) {
+    for (const PathRow& row : rows) {
+      SCOPED_TRACE(std::string(state) + ": " + row.id);
+      ASSERT_EQ(::chdir((temp / row.current).c_str()), 0);
+      const std::string text = *row.winPath != '\0' ? std::string(row.winPath) : temp / "dbf01/Empresa.DBF";
+      const std::string expected = *row.winPath != '\0' ? temp / row.expected : temp / "Dbf01/EMPRESA.DBF";
+      EXPECT_EQ(hostPath(text), expected);
+    }
+  };
+  ask("walked");
+  ask("listings kept");
+  {
+    const LookupScope scope;
+    ask("in a lookup scope");
+    ask("in a lookup scope, notices read");
+  }
+  writeHostFile(temp / "Dbf01/Otro.dbf", "a name made: every listing of the folder is read again");
+  ask("after a change");
+}
+
 // In another process: `change` runs in a child made by fork, which ends before this returns.
 void inAnotherProcess(const std::function<void()>& change) {
   const pid_t child = ::fork();

@@ -1,0 +1,75 @@
+// The decoded nodes of a tag's tree by page: found, replaced, erased and trimmed across chunks, and
+// dropped whole.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "dbf/cdx_tree_p.h"
+
+namespace dbf::cdx {
+namespace {
+
+std::unique_ptr<Node> nodeForTable(std::uint32_t page, bool leaf) {
+  auto node = std::make_unique<Node>();
+  node->page = page;
+  node->leaf = leaf;
+  return node;
+}
+
+TEST(NodeTableTest, NodesAreFoundByPageAcrossChunksUntilErasedTrimmedOrDropped) {
+  struct Row {
+    std::uint32_t page;
+    bool leaf;
+  };
+  // Pages in one chunk, at both ends of it and past it, far away, and before one already there.
+  const std::vector<Row> rows = {{1 * kPageSize, true},    {127 * kPageSize, false}, {128 * kPageSize, true},
+                                 {129 * kPageSize, false}, {5000 * kPageSize, true}, {3 * kPageSize, true},
+                                 {2048 * kPageSize, false}};
+  NodeTable table;
+  for (const Row& row : rows) table.put(nodeForTable(row.page, row.leaf));
+  EXPECT_EQ(table.size(), rows.size());
+  for (const Row& row : rows) {
+    const Node* found = table.find(row.page);
+    ASSERT_NE(found, nullptr) << row.page;
+    EXPECT_EQ(found->page, row.page);
+  }
+  for (const std::uint32_t page : {0u, 2 * kPageSize, 130 * kPageSize, 4999 * kPageSize, 90000 * kPageSize}) {
+    EXPECT_EQ(table.find(page), nullptr) << page;
+  }
+
+  // A node put at a page held already takes its place.
+  Node& replaced = table.put(nodeForTable(127 * kPageSize, true));
+  EXPECT_EQ(table.find(127 * kPageSize), &replaced);
+  EXPECT_EQ(table.size(), rows.size());
+
+  table.erase(129 * kPageSize);
+  table.erase(129 * kPageSize);
+  table.erase(7 * kPageSize);  // never there
+  EXPECT_EQ(table.find(129 * kPageSize), nullptr);
+  EXPECT_EQ(table.size(), rows.size() - 1);
+
+  // A trim forgets what it is asked to, in every chunk, and keeps the rest findable.
+  table.eraseIf([](const Node& n) { return n.leaf; });
+  EXPECT_EQ(table.size(), 1u);
+  EXPECT_NE(table.find(2048 * kPageSize), nullptr);
+  for (const std::uint32_t page : {1 * kPageSize, 3 * kPageSize, 127 * kPageSize, 128 * kPageSize, 5000 * kPageSize}) {
+    EXPECT_EQ(table.find(page), nullptr) << page;
+  }
+
+  // Chunks emptied by the trim take nodes again.
+  table.put(nodeForTable(128 * kPageSize, true));
+  table.put(nodeForTable(1 * kPageSize, false));
+  EXPECT_EQ(table.size(), 3u);
+  EXPECT_NE(table.find(128 * kPageSize), nullptr);
+  EXPECT_NE(table.find(1 * kPageSize), nullptr);
+
+  table.clear();
+  EXPECT_EQ(table.size(), 0u);
+  EXPECT_EQ(table.find(2048 * kPageSize), nullptr);
+  table.put(nodeForTable(2048 * kPageSize, true));
+  EXPECT_EQ(table.size(), 1u);
+}
+
+}  // namespace
+}  // namespace dbf::cdx
