@@ -67,7 +67,11 @@ bool matchesWildcard(std::string_view pattern, std::string_view name) {
   return matchPart(pattern, name);
 }
 
-std::vector<DirectoryEntry> directory(std::string_view winPattern, std::string_view attributes) {
+namespace {
+
+// directory(), or with namesOnly the names of its files alone: an entry the folder's listing types
+// as a file or a folder then needs no question to the system.
+std::vector<DirectoryEntry> listFolder(std::string_view winPattern, std::string_view attributes, bool namesOnly) {
   detail::WinPathParts parts = detail::splitWinPath(winPattern);
   if (parts.name.empty()) parts.name = "*.*";
   const std::string folder = hostPath(parts.folder.empty() ? std::string_view(".") : parts.folder);
@@ -77,9 +81,17 @@ std::vector<DirectoryEntry> directory(std::string_view winPattern, std::string_v
   const bool withHidden = wantsLetter(attributes, 'H');
   std::vector<DirectoryEntry> entries;
   // The entry of the host name, when it is listed at all.
-  const auto add = [&](const std::string& hostName, std::string name) {
+  const auto add = [&](const std::string& hostName, std::string name, unsigned char type) {
     const bool hidden = hostName[0] == '.';
     if (hidden && !withHidden) return;
+    if (namesOnly && (type == DT_REG || type == DT_DIR)) {
+      if (type == DT_DIR) return;
+      DirectoryEntry entry;
+      entry.name = std::move(name);
+      entry.attributes = hidden ? "HA" : "A";
+      entries.push_back(std::move(entry));
+      return;
+    }
     struct stat st {};
     const std::string full = detail::joinPath(folder, hostName);
     if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0) return;
@@ -120,7 +132,7 @@ std::vector<DirectoryEntry> directory(std::string_view winPattern, std::string_v
   const bool plainName = parts.name.find_first_of("*?") == std::string::npos && parts.name.back() != '.';
   if (plainName) {
     if (std::optional<std::vector<std::string>> listed = detail::listedNames(folder, folded)) {
-      for (const std::string& hostName : *listed) add(hostName, detail::utf8ToAnsi(hostName));
+      for (const std::string& hostName : *listed) add(hostName, detail::utf8ToAnsi(hostName), DT_UNKNOWN);
       return sorted();
     }
   }
@@ -145,11 +157,25 @@ std::vector<DirectoryEntry> directory(std::string_view winPattern, std::string_v
     if (hostName == "." || hostName == "..") continue;
     std::string name = detail::utf8ToAnsi(hostName);
     if (watched) names.emplace_back(detail::foldedAnsi(name), hostName);
-    if (matchesWildcard(parts.name, name)) add(hostName, std::move(name));
+    if (matchesWildcard(parts.name, name)) add(hostName, std::move(name), found->d_type);
   }
   ::closedir(dir);
   if (watched) detail::keepListing(folder, std::move(names));
   return sorted();
+}
+
+}  // namespace
+
+std::vector<DirectoryEntry> directory(std::string_view winPattern, std::string_view attributes) {
+  return listFolder(winPattern, attributes, false);
+}
+
+std::vector<std::string> directoryFileNames(std::string_view winPattern) {
+  std::vector<std::string> names;
+  for (DirectoryEntry& entry : listFolder(winPattern, {}, true)) {
+    if (entry.attributes.find('D') == std::string::npos) names.push_back(std::move(entry.name));
+  }
+  return names;
 }
 
 }  // namespace os

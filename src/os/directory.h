@@ -24,6 +24,9 @@ struct DirectoryEntry {
 // (host names starting with '.') are left out. "." and ".." are never listed. A folder that cannot be
 // read answers an empty list with the error left.
 std::vector<DirectoryEntry> directory(std::string_view winPattern, std::string_view attributes = {});
+// The names of the files directory(winPattern) lists (no folders, no hidden entries), in its order:
+// what the folder's listing tells of each entry's kind spares asking the system about every file.
+std::vector<std::string> directoryFileNames(std::string_view winPattern);
 
 // Wildcard match of a name against a pattern, case-insensitive on the Windows-1252 fold, as
 // FindFirstFile matches: '*' any run of characters, '?' one character or none at the end of the

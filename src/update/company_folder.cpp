@@ -35,14 +35,6 @@ std::vector<std::string> oldCompanyEntries(std::string_view destination) {
   return names;
 }
 
-std::vector<std::string> names(const std::vector<os::DirectoryEntry>& entries) {
-  std::vector<std::string> list;
-  for (const os::DirectoryEntry& entry : entries) {
-    if (entry.attributes.find('D') == std::string::npos) list.push_back(entry.name);
-  }
-  return list;
-}
-
 void setStepsTotal(double total) {
   runState().stepsMeter = 0;
   stepsProgress().setTotal(total);
@@ -50,7 +42,7 @@ void setStepsTotal(double total) {
 }
 
 void eraseMatching(std::string_view folder, std::string_view pattern) {
-  for (const std::string& name : names(os::directory(os::joinPath(folder, pattern)))) (void)os::eraseFile(os::joinPath(folder, name));
+  for (const std::string& name : os::directoryFileNames(os::joinPath(folder, pattern))) (void)os::eraseFile(os::joinPath(folder, name));
 }
 
 // The files of a company folder, copied side by side by a few helper threads while this thread waits
@@ -174,9 +166,9 @@ CopyPlan planCopies(std::string_view code) {
   CopyPlan plan;
   plan.company = os::joinPath(run.destinationFolder, folderName);
   const std::string& company = plan.company;
-  const std::vector<std::string> tables = names(os::directory(os::joinPath(templates, "*.dbf")));
-  const std::vector<std::string> bitmaps = names(os::directory(os::joinPath(os::joinPath(originCompany, "BMP"), "*.*")));
-  const std::vector<std::string> f64 = names(os::directory(os::joinPath(os::joinPath(originCompany, "F64"), "*.*")));
+  const std::vector<std::string> tables = os::directoryFileNames(os::joinPath(templates, "*.dbf"));
+  const std::vector<std::string> bitmaps = os::directoryFileNames(os::joinPath(os::joinPath(originCompany, "BMP"), "*.*"));
+  const std::vector<std::string> f64 = os::directoryFileNames(os::joinPath(os::joinPath(originCompany, "F64"), "*.*"));
   plan.listed = tables.size() + bitmaps.size() + f64.size();
   const std::vector<std::string>& common = commonTables();
   // The files each step of the meter copies (none for a common table: it would be erased from the
@@ -355,7 +347,7 @@ bool COPIAEMP(std::string_view code) {
     ok = side.finish() && ok;
   }
   for (const std::string& table : commonTables()) {
-    for (const std::string& found : names(os::directory(os::joinPath(company, table)))) {
+    for (const std::string& found : os::directoryFileNames(os::joinPath(company, table))) {
       (void)os::eraseFile(os::joinPath(company, found));
       const std::string memo = found.substr(0, found.size() - 3) + "fpt";
       if (os::fileExists(os::joinPath(company, memo))) (void)os::eraseFile(os::joinPath(company, memo));
@@ -364,11 +356,11 @@ bool COPIAEMP(std::string_view code) {
   eraseMatching(company, "CNFBRW*.DBF");
   eraseMatching(company, "CNFLBX*.DBF");
   // The printer tables of the origin, rebuilt in the destination's common folder.
-  for (const std::string& printers : names(os::directory(os::joinPath(os::joinPath(run.originFolder, "Dbf"), "GESPRN*.DBF")))) {
+  for (const std::string& printers : os::directoryFileNames(os::joinPath(os::joinPath(run.originFolder, "Dbf"), "GESPRN*.DBF"))) {
     base::Value args[] = {base::Value(os::joinPath(os::joinPath(run.originFolder, "Dbf"), printers)), base::Value(templates + "\\")};
     (void)base::tryCallFunction("ACTUALIZAPRINTER", args);
   }
-  for (const std::string& file : names(os::directory(os::joinPath(os::joinPath(run.originFolder, "Dbf"), "GESVEN*.*")))) {
+  for (const std::string& file : os::directoryFileNames(os::joinPath(os::joinPath(run.originFolder, "Dbf"), "GESVEN*.*"))) {
     (void)os::copyFile(os::joinPath(os::joinPath(run.originFolder, "Dbf"), file), os::joinPath(templates, file), true);
   }
   eraseMatching(company, "MAPA*.DBF");

@@ -102,6 +102,23 @@ TEST_F(DirectoryTest, ListsMatchingNamesSortedCaseInsensitively) {
   }
 }
 
+// The names of the files alone are those directory() lists of its files, in its order, whatever kind
+// of entry matches: folders and hidden entries are left out, links count as what they reach.
+TEST_F(DirectoryTest, FileNamesAreTheFilesTheListingHolds) {
+  makeHostFolder(temp / "CARPETA.DBF");
+  ASSERT_EQ(::symlink((temp / "EMPRESA.DBF").c_str(), (temp / "ENLACE.DBF").c_str()), 0);
+  ASSERT_EQ(::symlink((temp / "Sub").c_str(), (temp / "ACARPETA.DBF").c_str()), 0);
+  for (const char* pattern : {"*.*", "*.DBF", "E*", "empresa.dbf", "NADA.*", "*"}) {
+    SCOPED_TRACE(pattern);
+    std::vector<std::string> files;
+    for (const DirectoryEntry& e : directory(temp / pattern)) {
+      if (e.attributes.find('D') == std::string::npos) files.push_back(e.name);
+    }
+    EXPECT_EQ(directoryFileNames(temp / pattern), files);
+  }
+  EXPECT_EQ(directoryFileNames(temp / "*.DBF"), (std::vector<std::string>{"CLIENTES.DBF", "EMPRESA.DBF", "ENLACE.DBF"}));
+}
+
 TEST_F(DirectoryTest, NamesThatFoldAlikeComeInByteOrder) {
   makeHostFolder(temp / "Pares");
   for (const char* name : {"b.dbf", "\xC3\xA1.dbf", "a.dbf", "C.dbf", "A.DBF", "\xC3\x81.dbf", "B.DBF"}) {
