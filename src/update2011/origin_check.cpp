@@ -48,8 +48,8 @@ std::optional<OriginFault> damagedOriginTable(const std::vector<std::string>& fo
     const os::LookupScope lookups;
     for (const std::string& folder : folders) {
       if (!os::folderExists(folder)) continue;
-      for (const os::DirectoryEntry& entry : os::directory(os::joinPath(folder, "*.dbf"))) {
-        tables.push_back(os::joinPath(folder, entry.name));
+      for (const std::string& name : os::directoryFileNames(os::joinPath(folder, "*.dbf"))) {
+        tables.push_back(os::joinPath(folder, name));
       }
     }
   }
