@@ -49,6 +49,16 @@ class UpdaterTest : public frame::testing::FrameTest {
                            {Value(3.0), Value("P2"), Value(makeDate(2010, 5, 5))},
                            {Value(4.0), Value("P9"), Value(makeDate(2010, 5, 5))}}));
   }
+  // The company's orders in the new structure: order 1 taken on 1 June 2010, order 2 taken then and
+  // received on 2 July, indexed by number.
+  void twoOrders() {
+    ASSERT_TRUE(dbf::eraseTable(company + "PedProT.dbf"));
+    ASSERT_TRUE(makeTable(company + "PedProT.dbf", newOrders(),
+                          {{Value(1.0), Value("P1"), Value(base::makeDate(2010, 6, 1))},
+                           {Value(2.0), Value("P1"), Value(base::makeDate(2010, 6, 1)), Value(base::makeDate(2010, 7, 2))}}));
+    index(company + "PedProT", "Numero", "NNUMPED");
+  }
+
   void index(const std::string& table, const char* tag, const char* key) {
     ASSERT_TRUE(dbf::useTable(table, dbf::UseOptions{"IDX", true}));
     ASSERT_TRUE(dbf::areaOf("IDX")->createTag(tag, key));
@@ -124,11 +134,7 @@ TEST_F(UpdaterTest, GeneralPassFixesBarcodesLineVatSuppliersAndTags) {
   ASSERT_TRUE(makeTable(company + "Ivas.dbf", {{"CTIPOIVA", 'C', 1}, {"NPORCIVA", 'N', 5, 2}}, {{Value("2"), Value(8.0)}}));
   index(company + "Ivas", "Tipo", "CTIPOIVA");
   ASSERT_TRUE(makeTable(company + "Claves.dbf", {{"cCodigo", 'C', 2}}, {{Value("01")}}));
-  ASSERT_TRUE(dbf::eraseTable(company + "PedProT.dbf"));
-  ASSERT_TRUE(makeTable(company + "PedProT.dbf", newOrders(),
-                        {{Value(1.0), Value("P1"), Value(makeDate(2010, 6, 1))},
-                         {Value(2.0), Value("P1"), Value(makeDate(2010, 6, 1)), Value(makeDate(2010, 7, 2))}}));
-  index(company + "PedProT", "Numero", "NNUMPED");
+  twoOrders();
   ASSERT_TRUE(makeTable(company + "PedProL.dbf", {{"NNUMPED", 'N', 7}, {"CREF", 'C', 6}, {"NIVASERV", 'N', 5, 2}},
                         {{Value(1.0), Value("A13"), Value(0.0)}, {Value(2.0), Value("A13"), Value(0.0)},
                          {Value(2.0), Value(""), Value(5.0)}}));
@@ -169,11 +175,7 @@ TEST_F(UpdaterTest, DeliveryNoteLinesTakeTheirVatAndThenTheirTags) {
     if (c.keys) {
       ASSERT_TRUE(makeTable(company + "Claves.dbf", {{"cCodigo", 'C', 2}}, {{Value("01")}}));
     }
-    ASSERT_TRUE(dbf::eraseTable(company + "PedProT.dbf"));
-    ASSERT_TRUE(makeTable(company + "PedProT.dbf", newOrders(),
-                          {{Value(1.0), Value("P1"), Value(makeDate(2010, 6, 1))},
-                           {Value(2.0), Value("P1"), Value(makeDate(2010, 6, 1)), Value(makeDate(2010, 7, 2))}}));
-    index(company + "PedProT", "Numero", "NNUMPED");
+    twoOrders();
     ASSERT_TRUE(makeTable(company + "PedProL.dbf", {{"NNUMPED", 'N', 7}, {"CREF", 'C', 6}, {"NIVASERV", 'N', 5, 2}},
                           {{Value(1.0), Value("A8"), Value(0.0)}, {Value(2.0), Value("A8"), Value(0.0)}}));
     index(company + "PedProL", "Numero", "NNUMPED");
