@@ -240,9 +240,10 @@ void PageCache::seed(std::string_view bytes) {
   std::memcpy(p->data.get(), bytes.data(), n);
   std::size_t known = n;
   if (static_cast<std::int64_t>(n) >= size_) {
-    // The whole file: what follows it in the page reads as zeros.
-    std::memset(p->data.get() + n, 0, pageSize_ - n);
-    known = pageSize_;
+    // The whole file: the rest of its last block holds what a read past the end gives, zeros (the
+    // blocks after it are filled as any block is, should they be asked for).
+    known = std::min(pageSize_, (n + blockSize_ - 1) / blockSize_ * blockSize_);
+    std::memset(p->data.get() + n, 0, known - n);
   }
   for (std::size_t b = 0; (b + 1) * blockSize_ <= known; ++b) p->valid |= std::uint64_t{1} << b;
 }
