@@ -138,11 +138,11 @@ std::vector<DirectoryEntry> listFolder(std::string_view winPattern, std::string_
   }
 
   // Watched before it is read, so that a change made meanwhile is seen (folder_listings_p.h).
-  const bool watched = detail::watchFolder(folder);
+  const detail::ListingReading watched = detail::watchFolder(folder);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) {
     const int err = errno;
-    if (watched) detail::dropListing(folder);
+    if (watched != 0) detail::dropListing(folder, watched);
     // A missing folder is "path not found", as FindFirstFile answers it.
     if (err == ENOENT) {
       detail::fail(ERROR_PATH_NOT_FOUND, err, "opendir", folder);
@@ -156,11 +156,11 @@ std::vector<DirectoryEntry> listFolder(std::string_view winPattern, std::string_
     const std::string hostName = found->d_name;
     if (hostName == "." || hostName == "..") continue;
     std::string name = detail::utf8ToAnsi(hostName);
-    if (watched) names.emplace_back(detail::foldedAnsi(name), hostName);
+    if (watched != 0) names.emplace_back(detail::foldedAnsi(name), hostName);
     if (matchesWildcard(parts.name, name)) add(hostName, std::move(name), found->d_type);
   }
   ::closedir(dir);
-  if (watched) detail::keepListing(folder, std::move(names));
+  if (watched != 0) detail::keepListing(folder, watched, std::move(names));
   return sorted();
 }
 

@@ -41,6 +41,7 @@ struct Listing {
   dev_t device = 0;
   ino_t inode = 0;
   bool reading = true;  // watched, names not kept yet: notices wait in `changes`
+  ListingReading reader = 0;  // the reading (watchFolder) whose names it waits for
   // The path is known to name the folder listed until a notice says otherwise: the folder and every
   // folder above it are watched for being moved or erased, none is a symbolic link, and the mounts
   // are watched. Without it each look-up asks the path again (stat).
@@ -56,6 +57,7 @@ struct State {
   pid_t owner = 0;
   std::unordered_map<std::string, Listing> listings;  // by host folder
   std::unordered_map<int, std::string> folderOfWatch;
+  ListingReading lastReading = 0;
   // The folders above listed ones watched for being moved or erased (host path → watch), and their
   // watches; /proc/self/mountinfo, which polls ready when a file system is mounted or unmounted.
   std::unordered_map<std::string, int> anchors;
@@ -333,13 +335,13 @@ std::optional<std::vector<std::string>> listedNames(const std::string& hostFolde
   return std::vector<std::string>(names->second.begin(), names->second.end());
 }
 
-bool watchFolder(const std::string& hostFolder, const struct stat* seen) {
+ListingReading watchFolder(const std::string& hostFolder, const struct stat* seen) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   leaveParentsQueue(s);
   if (s.notices < 0) {
     s.notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (s.notices < 0) return false;
+    if (s.notices < 0) return 0;
     s.owner = ::getpid();
     static const bool handler = [] {
       return ::pthread_atfork(nullptr, nullptr, [] { g_forked.store(true, std::memory_order_relaxed); }) == 0;
@@ -347,19 +349,19 @@ bool watchFolder(const std::string& hostFolder, const struct stat* seen) {
     if (!handler) {  // no way to know of a fork: keep no listings
       ::close(s.notices);
       s.notices = -1;
-      return false;
+      return 0;
     }
     s.mounts = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);  // none: no listing is anchored
   }
   drain(s);
   dropLocked(s, hostFolder, false);
   if (s.listings.size() >= kMostListings) forgetLocked(s, false);
-  if (!noticesAreComplete(hostFolder)) return false;
+  if (!noticesAreComplete(hostFolder)) return 0;
   struct stat st {};
   if (seen != nullptr) st = *seen;
-  else if (syscalls().stat(hostFolder.c_str(), &st) != 0) return false;
+  else if (syscalls().stat(hostFolder.c_str(), &st) != 0) return 0;
   const int watch = ::inotify_add_watch(s.notices, hostFolder.c_str(), kNotices);
-  if (watch < 0) return false;
+  if (watch < 0) return 0;
   // One folder reached by two paths shares one watch: keep the newer path only.
   if (auto other = s.folderOfWatch.find(watch); other != s.folderOfWatch.end()) s.listings.erase(other->second);
   s.folderOfWatch[watch] = hostFolder;
@@ -368,16 +370,18 @@ bool watchFolder(const std::string& hostFolder, const struct stat* seen) {
   listing.watch = watch;
   listing.device = st.st_dev;
   listing.inode = st.st_ino;
-  return true;
+  listing.reader = ++s.lastReading;
+  return listing.reader;
 }
 
-void keepListing(const std::string& hostFolder, std::vector<std::pair<std::string, std::string>> names) {
+void keepListing(const std::string& hostFolder, ListingReading reading,
+                 std::vector<std::pair<std::string, std::string>> names) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   leaveParentsQueue(s);
   drain(s);
   auto it = s.listings.find(hostFolder);
-  if (it == s.listings.end() || !it->second.reading) return;
+  if (it == s.listings.end() || !it->second.reading || it->second.reader != reading) return;
   Listing& listing = it->second;
   for (auto& [folded, name] : names) listing.byFolded[folded].insert(std::move(name));
   for (const auto& [added, name] : listing.changes) apply(listing, added, name);
@@ -418,10 +422,12 @@ void leaveLookupScope() {
   if (tScopeDepth > 0 && --tScopeDepth == 0) tScopeDrained = false;
 }
 
-void dropListing(const std::string& hostFolder) {
+void dropListing(const std::string& hostFolder, ListingReading reading) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   leaveParentsQueue(s);
+  auto it = s.listings.find(hostFolder);
+  if (it == s.listings.end() || !it->second.reading || it->second.reader != reading) return;
   dropLocked(s, hostFolder, true);
 }
 

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,10 +29,15 @@ std::optional<std::vector<std::string>> listedNames(const std::string& hostFolde
 
 // Keeps the host names just read from hostFolder (folded 1252 name → host name), when the folder can
 // be watched. The watch is set before the folder is read (see the caller), so a change made while it
-// was read is seen as a notice afterwards.
-bool watchFolder(const std::string& hostFolder, const struct stat* seen = nullptr);
-void keepListing(const std::string& hostFolder, std::vector<std::pair<std::string, std::string>> names);
-void dropListing(const std::string& hostFolder);
+// was read is seen as a notice afterwards. watchFolder answers the reading it starts (0: the folder is
+// not watched); keepListing and dropListing act only on that reading. Two threads may read one folder
+// at once: the second one's watchFolder replaces the first one's listing, and the notices the first
+// one had gathered go with it, so the first one's names must not fill the second one's listing.
+using ListingReading = std::uint64_t;
+ListingReading watchFolder(const std::string& hostFolder, const struct stat* seen = nullptr);
+void keepListing(const std::string& hostFolder, ListingReading reading,
+                 std::vector<std::pair<std::string, std::string>> names);
+void dropListing(const std::string& hostFolder, ListingReading reading);
 
 // The lookup scopes of path.h (LookupScope): nested scopes count as the outermost one.
 void enterLookupScope();

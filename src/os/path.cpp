@@ -107,10 +107,11 @@ std::optional<std::string> matchEntry(const std::string& folder, std::string_vie
     if (listed->empty()) return std::nullopt;
     return listed;
   }
-  const bool watched = detail::watchFolder(folder, seen);  // before reading, so no change in between is missed
+  // Watched before it is read, so that no change in between is missed.
+  const detail::ListingReading watched = detail::watchFolder(folder, seen);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) {
-    if (watched) detail::dropListing(folder);
+    if (watched != 0) detail::dropListing(folder, watched);
     return std::nullopt;
   }
   std::vector<std::pair<std::string, std::string>> names;
@@ -120,10 +121,10 @@ std::optional<std::string> matchEntry(const std::string& folder, std::string_vie
     if (name == "." || name == "..") continue;
     std::string folded = detail::foldedAnsi(detail::utf8ToAnsi(name));
     if (folded == wanted && (!best || name < *best)) best = std::string(name);
-    if (watched) names.emplace_back(std::move(folded), std::string(name));
+    if (watched != 0) names.emplace_back(std::move(folded), std::string(name));
   }
   ::closedir(dir);
-  if (watched) detail::keepListing(folder, std::move(names));
+  if (watched != 0) detail::keepListing(folder, watched, std::move(names));
   return best;
 }
 
