@@ -85,11 +85,7 @@ std::vector<DirectoryEntry> listFolder(std::string_view winPattern, std::string_
     const bool hidden = hostName[0] == '.';
     if (hidden && !withHidden) return;
     if (namesOnly && (type == DT_REG || type == DT_DIR)) {
-      if (type == DT_DIR) return;
-      DirectoryEntry entry;
-      entry.name = std::move(name);
-      entry.attributes = hidden ? "HA" : "A";
-      entries.push_back(std::move(entry));
+      if (type == DT_REG) entries.push_back(DirectoryEntry{std::move(name), 0, {}, {}, "A"});
       return;
     }
     struct stat st {};
@@ -171,10 +167,9 @@ std::vector<DirectoryEntry> directory(std::string_view winPattern, std::string_v
 }
 
 std::vector<std::string> directoryFileNames(std::string_view winPattern) {
+  // Without "D" and "H" the listing holds files alone.
   std::vector<std::string> names;
-  for (DirectoryEntry& entry : listFolder(winPattern, {}, true)) {
-    if (entry.attributes.find('D') == std::string::npos) names.push_back(std::move(entry.name));
-  }
+  for (DirectoryEntry& entry : listFolder(winPattern, {}, true)) names.push_back(std::move(entry.name));
   return names;
 }
 

@@ -1,12 +1,12 @@
 #include "update/company_folder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <memory>
-#include <map>
-#include <cstdlib>
 
 #include "base/registry.h"
 #include "base/text.h"
@@ -125,7 +125,6 @@ class FileCopies {
 // What COPIAEMP copies into a company's folder, in the meter's steps: one per template table (with
 // its memo file; none for a common table), bitmap and F64 file.
 struct CopyPlan {
-  std::string company;     // the company's folder
   std::size_t listed = 0;  // tables, bitmaps and F64 files listed (the meter's steps)
   std::vector<FileCopies::Copy> copies;
   std::vector<std::size_t> stepEnds;  // per meter step: the end of its copies in `copies`
@@ -155,6 +154,12 @@ void dropAhead(std::unique_ptr<CopiesAhead> ahead) {
   (void)os::removeTree(ahead->company);
 }
 
+// The folders below a company's for the origin company's pictures.
+void makePictureFolders(const std::string& company) {
+  (void)os::makeFolder(os::joinPath(company, "BMP"));
+  (void)os::makeFolder(os::joinPath(company, "F64"));
+}
+
 CopyPlan planCopies(std::string_view code) {
   const RunState& run = runState();
   const std::string templates = run.destinationFolder + "\\DBF";
@@ -163,9 +168,8 @@ CopyPlan planCopies(std::string_view code) {
   const std::string originCompany = run.originGeneration == kGenerationWindowsMenu ? os::joinPath(run.originFolder, folderName)
                                     : dos                                          ? run.originFolder
                                                                                    : os::joinPath(run.originFolder, "DBF");
+  const std::string company = os::joinPath(run.destinationFolder, folderName);
   CopyPlan plan;
-  plan.company = os::joinPath(run.destinationFolder, folderName);
-  const std::string& company = plan.company;
   const std::vector<std::string> tables = os::directoryFileNames(os::joinPath(templates, "*.dbf"));
   const std::vector<std::string> bitmaps = os::directoryFileNames(os::joinPath(os::joinPath(originCompany, "BMP"), "*.*"));
   const std::vector<std::string> f64 = os::directoryFileNames(os::joinPath(os::joinPath(originCompany, "F64"), "*.*"));
@@ -250,8 +254,7 @@ void startCopiesAhead(const std::optional<std::string>& code) {
   const std::string company = os::joinPath(runState().destinationFolder, companyFolderName(*code));
   // Only a folder that is not there yet: an entry of that name is moved aside in the company's turn.
   if (os::folderExists(company) || os::fileExists(company) || !os::makeFolder(company)) return;
-  (void)os::makeFolder(os::joinPath(company, "BMP"));
-  (void)os::makeFolder(os::joinPath(company, "F64"));
+  makePictureFolders(company);
   CopyPlan plan = planCopies(*code);
   copiesAhead() = std::make_unique<CopiesAhead>(*code, company, std::move(plan.copies));
 }
@@ -325,8 +328,7 @@ bool COPIAEMP(std::string_view code) {
         if (MOVEFILE(company, os::joinPath(run.destinationFolder, aside)) == 0) break;
       }
     }
-    (void)os::makeFolder(os::joinPath(company, "BMP"));
-    (void)os::makeFolder(os::joinPath(company, "F64"));
+    makePictureFolders(company);
   }
   const CopyPlan plan = planCopies(code);
   setStepsTotal(static_cast<double>(plan.listed + 92 + 100));
