@@ -1,6 +1,7 @@
 // Helpers on host paths and descriptors shared by the modules of os/.
 #include "os/io_p.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -121,10 +122,26 @@ int createUnnamedBeside(const std::string& targetHost, mode_t mode) {
   return -1;
 }
 
+namespace {
+std::atomic<bool> gLinkByDescriptorRefused{false};
+}  // namespace
+
+void forgetLinkByDescriptorRefusal() { gLinkByDescriptorRefused.store(false, std::memory_order_relaxed); }
+
 int linkUnnamed(int fd, const std::string& hostPath) {
+  // The descriptor itself names the file where the kernel lets us (AT_EMPTY_PATH: a privilege, or,
+  // on newer kernels, a file this process opened): that spares the look-up of /proc/self/fd/N, a
+  // walk through /proc at every table written. Refused, the kernel answers ENOENT, which a missing
+  // folder answers too: only a link through /proc that then succeeds shows it was the refusal, and
+  // from then on every name goes through /proc.
+  if (!gLinkByDescriptorRefused.load(std::memory_order_relaxed)) {
+    if (syscalls().linkat(fd, "", AT_FDCWD, hostPath.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT) return errno;
+  }
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (syscalls().linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hostPath.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-  return errno;
+  if (syscalls().linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hostPath.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
+  gLinkByDescriptorRefused.store(true, std::memory_order_relaxed);
+  return 0;
 }
 
 bool linkUnnamedAsTemp(int fd, const std::string& targetHost, std::string& tempHost) {

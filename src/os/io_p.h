@@ -49,6 +49,9 @@ int createUnnamedBeside(const std::string& targetHost, mode_t mode);
 // Links an unnamed file at hostPath, through the syscall table; answers 0 or the errno (EEXIST when
 // the name is taken: an existing file is never replaced). Leaves no error.
 int linkUnnamed(int fd, const std::string& hostPath);
+// linkUnnamed remembers a kernel that refuses to link by the descriptor; the syscall table's reset
+// (resetSyscalls) forgets it with the table it learned it from.
+void forgetLinkByDescriptorRefusal();
 // Gives an unnamed file a temporary name ".~<name>.<random>" beside target, for a caller that must
 // replace a file that appeared meanwhile through a rename; answers false with the error left.
 bool linkUnnamedAsTemp(int fd, const std::string& targetHost, std::string& tempHost);

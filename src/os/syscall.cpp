@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "os/folder_listings_p.h"
+#include "os/io_p.h"
 
 namespace os {
 namespace {
@@ -168,6 +169,7 @@ void resetSyscalls() {
   }
   gChangeCalls = 0;
   gKillAt = 0;
+  detail::forgetLinkByDescriptorRefusal();
 }
 
 void countSyscalls() {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -151,6 +152,64 @@ TEST_F(NewFileTest, WithoutUnnamedFilesANewFileGoesThroughATemporary) {
   resetSyscalls();
   EXPECT_EQ(readHostFile(target()), "nuevo contenido");
   EXPECT_EQ(entries(), (std::vector<std::string>{"EMPRESA.DBF", "NUEVO.DBF"}));
+}
+
+// The kernel names the new file by its descriptor where it lets us; where it refuses (ENOENT, as
+// kernels answer without the privilege), the name goes through /proc, at once and from then on,
+// while a folder that is really missing stays "path not found" and is not taken for a refusal.
+struct LinkCall {
+  bool byDescriptor;
+  std::string to;
+};
+std::vector<LinkCall> gLinkCalls;
+bool gRefuseByDescriptor = false;
+int linkRefusingByDescriptor(int fromDir, const char* from, int toDir, const char* to, int flags) {
+  const bool byDescriptor = (flags & AT_EMPTY_PATH) != 0;
+  gLinkCalls.push_back({byDescriptor, std::string(to).substr(std::string(to).find_last_of('/') + 1)});
+  if (byDescriptor && gRefuseByDescriptor) {
+    errno = ENOENT;
+    return -1;
+  }
+  return defaultSyscalls().linkat(fromDir, from, toDir, to, flags);
+}
+
+TEST_F(NewFileTest, ANewFileIsNamedThroughProcWhereTheKernelRefusesTheDescriptor) {
+  gLinkCalls.clear();
+  gRefuseByDescriptor = true;
+  syscalls().linkat = linkRefusingByDescriptor;
+  EXPECT_FALSE(saveNewFile(temp / "Falta/X.DBF"));  // refused only by the missing folder's open
+  ASSERT_TRUE(saveNewFile(target()));
+  ASSERT_TRUE(copyFile("EMP 2\\EMPRESA.DBF", "EMP 2\\OTRO.DBF", false));
+  resetSyscalls();
+  ASSERT_EQ(gLinkCalls.size(), 3U);
+  EXPECT_TRUE(gLinkCalls[0].byDescriptor);
+  EXPECT_EQ(gLinkCalls[0].to, "NUEVO.DBF");
+  EXPECT_FALSE(gLinkCalls[1].byDescriptor);
+  EXPECT_EQ(gLinkCalls[1].to, "NUEVO.DBF");
+  EXPECT_FALSE(gLinkCalls[2].byDescriptor);  // learned: straight through /proc
+  EXPECT_EQ(gLinkCalls[2].to, "OTRO.DBF");
+  EXPECT_EQ(readHostFile(target()), "nuevo contenido");
+  EXPECT_EQ(readHostFile(temp / "Emp 2/OTRO.DBF"), "empresa");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"EMPRESA.DBF", "NUEVO.DBF", "OTRO.DBF"}));
+}
+
+TEST_F(NewFileTest, ALinkThatFindsNoFolderIsNotTakenForARefusal) {
+  gLinkCalls.clear();
+  gRefuseByDescriptor = false;
+  syscalls().linkat = linkRefusingByDescriptor;
+  std::optional<SaveFile> file = SaveFile::open(target());
+  ASSERT_TRUE(file && file->write("nuevo"));
+  // The folder goes before the name is given: both ways answer ENOENT.
+  ASSERT_TRUE(std::filesystem::remove_all(temp / "Emp 2") > 0);
+  EXPECT_FALSE(file->commit());
+  EXPECT_EQ(lastError(), ERROR_PATH_NOT_FOUND);
+  file.reset();
+  makeHostFolder(temp / "Emp 2");
+  ASSERT_TRUE(saveNewFile(target()));
+  resetSyscalls();
+  ASSERT_GE(gLinkCalls.size(), 2U);
+  EXPECT_TRUE(gLinkCalls.back().byDescriptor);  // still by the descriptor afterwards
+  EXPECT_EQ(readHostFile(target()), "nuevo contenido");
 }
 
 // A name another makes while the new file is written: the save replaces it as a replacement does
