@@ -186,6 +186,40 @@ bool encodeField(const Field& field, const base::Value& value, char* bytes) {
   return false;
 }
 
+bool isEncodedNumberText(std::string_view bytes, int decimals) {
+  const std::size_t width = bytes.size();
+  const std::size_t places = decimals > 0 ? static_cast<std::size_t>(decimals) : 0;
+  // A field too narrow for its decimals is written in another shape.
+  if (width == 0 || (places > 0 && width < places + 2)) return false;
+  std::size_t at = width;
+  std::size_t significant = 0;
+  bool nonZero = false;
+  if (places > 0) {
+    for (std::size_t i = 0; i < places; ++i) {
+      const char c = bytes[--at];
+      if (c < '0' || c > '9') return false;
+      nonZero = nonZero || c != '0';
+    }
+    if (bytes[--at] != '.') return false;
+    significant = places;
+  }
+  const std::size_t digitsEnd = at;
+  while (at > 0 && bytes[at - 1] >= '0' && bytes[at - 1] <= '9') --at;
+  const std::size_t digits = digitsEnd - at;
+  if (digits == 0 || (digits > 1 && bytes[at] == '0')) return false;  // "0" alone, else no leading zero
+  for (std::size_t i = at; i < digitsEnd; ++i) nonZero = nonZero || bytes[i] != '0';
+  significant += digits;
+  if (significant > 15) return false;  // beyond what a double gives back digit for digit
+  if (at > 0 && bytes[at - 1] == '-') {
+    if (!nonZero) return false;  // a zero is written without its sign
+    --at;
+  }
+  while (at > 0) {
+    if (bytes[--at] != ' ') return false;
+  }
+  return true;
+}
+
 void blankField(const Field& field, char* bytes) {
   switch (field.codec) {
     case FieldCodecKind::Integer:

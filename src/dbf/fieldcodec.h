@@ -35,6 +35,12 @@ void decodeField(const Field& field, const char* bytes, base::Value& out);
 // The blank bytes of a field as a new record holds them: blanks for the ASCII kinds, zeros for the
 // binary ones (I, B, Y, T, and memo pointers of Visual FoxPro tables).
 void blankField(const Field& field, char* bytes);
+// True when a numeric field's stored text is exactly what encodeField writes for the number it reads
+// as (digits right-aligned after blanks, an optional '-' for a number that is not zero, "0" before a
+// point, exactly the field's decimals, at most 15 significant digits), so that copying it to a field
+// of the same width and decimals is that write. Texts other programs write in other forms (leading
+// zeros, a '+', no decimals, "-0", overflow stars) answer false: they take the write of their value.
+bool isEncodedNumberText(std::string_view bytes, int decimals);
 
 // The memo block number a memo field holds; 0 for none. *valid is set false when the bytes are not a
 // block number (garbage in an ASCII pointer).

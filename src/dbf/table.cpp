@@ -561,6 +561,24 @@ bool Table::setFieldValue(int index, const base::Value& value) {
   return true;
 }
 
+bool Table::setFieldBytes(int index, std::string_view bytes) {
+  if (index < 0 || index >= fieldCount()) return fail(FailureKind::NoRecord, "no field " + std::to_string(index + 1));
+  const Field& f = field(index);
+  const std::size_t width = static_cast<std::size_t>(f.length);
+  const bool text = f.codec == FieldCodecKind::Text || f.codec == FieldCodecKind::Raw;
+  if (!text && !(f.codec == FieldCodecKind::Numeric && bytes.size() == width)) {
+    return fail(FailureKind::DataType, "field " + f.name + " (" + std::string(1, f.type) + ") cannot take " +
+                                           std::to_string(bytes.size()) + " stored bytes");
+  }
+  if (!checkWritable()) return false;
+  markChanged();
+  const std::size_t copied = std::min(width, bytes.size());
+  char* out = record_.data() + f.offset;
+  std::memmove(out, bytes.data(), copied);
+  std::memset(out + copied, ' ', width - copied);
+  return true;
+}
+
 bool Table::setMemo(int index, std::string_view data, MemoKind kind) {
   if (index < 0 || index >= fieldCount() || !field(index).isMemo()) {
     return fail(FailureKind::DataType, "field " + std::to_string(index + 1) + " is not a memo field");

@@ -225,6 +225,13 @@ class Table {
 
   // Field writes into the current record (contract (3) applies).
   [[nodiscard]] bool setFieldValue(int index, const base::Value& value);
+  // Sets a field to bytes in the form it stores, as another table's field of its kind holds them,
+  // without making a value of them (an append from a table copies thousands of fields this way): a
+  // character field takes them cut or padded with blanks to its width (what setting the text they
+  // read as does); a numeric field takes a text of exactly its width, which the caller has found to
+  // be what setting its number would write (isEncodedNumberText). False, the record untouched, for
+  // a field of any other kind or a numeric text of another width.
+  [[nodiscard]] bool setFieldBytes(int index, std::string_view bytes);
   // Writes the overflow marker into a numeric field (N or F) of the current record: every byte "*",
   // as the engines store a number too wide for its field (numeric_overflow.cpp). False, the record
   // untouched, for any other field. The marker reads as 0; isFieldOverflow tells it from a real 0.

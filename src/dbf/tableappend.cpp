@@ -6,6 +6,7 @@
 #include "base/number.h"
 #include "base/settings.h"
 #include "base/text.h"
+#include "dbf/fieldcodec.h"
 #include "dbf/table.h"
 
 namespace dbf {
@@ -30,6 +31,8 @@ ValueKindOfField kindOf(const Field& f) {
       return ValueKindOfField::Text;  // C, memo, raw
   }
 }
+
+bool isCharacter(const Field& f) { return f.codec == FieldCodecKind::Text || f.codec == FieldCodecKind::Raw; }
 
 bool sameType(char a, char b) {
   auto norm = [](char t) { return t == 'F' ? 'N' : t; };
@@ -77,17 +80,55 @@ std::string codeFromNumber(double number) {
 
 AppendResult appendFromByName(Table& target, Table& source, const AppendOptions& options) {
   // Target field i takes source field map[i], or nothing (-1).
-  std::vector<int> map(static_cast<std::size_t>(target.fieldCount()), -1);
+  // A field copies the stored bytes, without making a value of them, where they are what the value
+  // would write: a character field from a character field (cut or padded: the text they read as is
+  // those bytes), a numeric field from one of its width and decimals when the text is in the form
+  // the field writes its numbers in. A numeric field left blank (as other programs leave a zero)
+  // reads as 0 and takes the field's own text of 0, made once.
+  enum class Copy : char { Value, Text, Number, SameNumber };
+  struct FieldCopy {
+    int from = -1;
+    Copy how = Copy::Value;
+    std::string zero;  // the target field's text of 0 (numeric copies)
+  };
+  std::vector<FieldCopy> copies(static_cast<std::size_t>(target.fieldCount()));
   for (int i = 0; i < target.fieldCount(); ++i) {
     const int s = source.fieldIndex(target.field(i).name);
-    if (s >= 0 && kindOf(source.field(s)) == kindOf(target.field(i))) map[static_cast<std::size_t>(i)] = s;
+    if (s < 0 || kindOf(source.field(s)) != kindOf(target.field(i))) continue;
+    const Field& from = source.field(s);
+    const Field& to = target.field(i);
+    FieldCopy& copy = copies[static_cast<std::size_t>(i)];
+    copy.from = s;
+    if (isCharacter(from) && isCharacter(to)) {
+      copy.how = Copy::Text;
+    } else if (from.codec == FieldCodecKind::Numeric && to.codec == FieldCodecKind::Numeric) {
+      copy.zero.assign(static_cast<std::size_t>(to.length), ' ');
+      if (encodeField(to, base::Value(0.0), copy.zero.data())) {
+        copy.how = from.length == to.length && from.decimals == to.decimals ? Copy::SameNumber : Copy::Number;
+      }
+    }
   }
   base::Value value;
   return appendEach(target, source, options, [&](Table& t, Table& s) {
     for (int i = 0; i < t.fieldCount(); ++i) {
-      const int from = map[static_cast<std::size_t>(i)];
-      if (from < 0) continue;
-      s.fieldValue(from, value);
+      const FieldCopy& copy = copies[static_cast<std::size_t>(i)];
+      if (copy.from < 0) continue;
+      if (copy.how != Copy::Value) {
+        const std::string_view bytes = s.fieldBytes(copy.from);
+        std::string_view stored;
+        if (copy.how == Copy::Text) {
+          stored = bytes;
+        } else if (bytes.find_first_not_of(' ') == std::string_view::npos) {
+          stored = copy.zero;
+        } else if (copy.how == Copy::SameNumber && isEncodedNumberText(bytes, t.field(i).decimals)) {
+          stored = bytes;
+        }
+        if (stored.data() != nullptr) {
+          if (!t.setFieldBytes(i, stored)) return false;
+          continue;
+        }
+      }
+      s.fieldValue(copy.from, value);
       if (!t.setFieldValue(i, value)) return false;
     }
     return true;
@@ -101,7 +142,9 @@ bool copyRecordByPosition(Table& target, Table& source, bool shiftAfterFirst) {
     if (s >= source.fieldCount()) continue;
     const Field& tf = target.field(i);
     const Field& sf = source.field(s);
-    if (sameType(tf.type, sf.type)) {
+    if (isCharacter(tf) && isCharacter(sf) && sameType(tf.type, sf.type)) {
+      if (!target.setFieldBytes(i, source.fieldBytes(s))) return false;
+    } else if (sameType(tf.type, sf.type)) {
       source.fieldValue(s, value);
       if (!target.setFieldValue(i, value)) return false;
     } else if (tf.name.size() > 1 && sf.name.size() > 1 &&

@@ -9,6 +9,8 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 #include <map>
 #include <tuple>
 
@@ -23,6 +25,10 @@ struct Font::Data {
   LogFont lf;
   QFont qfont;
   TextMetrics metrics;
+  // Widths already measured: a meter or a list paints the same few texts again and again, and each
+  // measure shapes the text anew. Bounded; a font may be measured from more than one thread.
+  mutable std::mutex widthsMutex;
+  mutable std::unordered_map<std::string, int> widths;
 };
 
 namespace {
@@ -180,7 +186,20 @@ const TextMetrics& Font::metrics() const { return d_->metrics; }
 
 int Font::textWidth(std::string_view text) const {
   if (text.empty()) return 0;
-  return QFontMetrics(d_->qfont).horizontalAdvance(toQString(text));
+  constexpr std::size_t kMostWidthsKept = 4096;
+  constexpr std::size_t kLongestTextKept = 64;
+  const bool keep = text.size() <= kLongestTextKept;
+  if (keep) {
+    std::lock_guard lock(d_->widthsMutex);
+    if (auto it = d_->widths.find(std::string(text)); it != d_->widths.end()) return it->second;
+  }
+  const int width = QFontMetrics(d_->qfont).horizontalAdvance(toQString(text));
+  if (keep) {
+    std::lock_guard lock(d_->widthsMutex);
+    if (d_->widths.size() >= kMostWidthsKept) d_->widths.clear();
+    d_->widths.emplace(std::string(text), width);
+  }
+  return width;
 }
 
 Size Font::dialogBaseUnits() const {

@@ -170,4 +170,64 @@ TEST(FieldCodecTest, BlankFieldsByKind) {
   EXPECT_EQ(m10, std::string(10, ' '));
 }
 
+// A numeric text counts as written by the field exactly when writing the number it reads as gives the
+// same bytes back: checked over every text of a small alphabet for narrow fields, then on the forms
+// other programs leave, and by name on the cases that decide it.
+std::string rewritten(const dbf::Field& f, const std::string& stored) {
+  base::Value v;
+  dbf::decodeField(f, stored.data(), v);
+  std::string out(static_cast<std::size_t>(f.length), '?');
+  EXPECT_TRUE(dbf::encodeField(f, v, out.data()));
+  return out;
+}
+
+TEST(FieldCodecTest, ANumberTextCountsAsWrittenExactlyWhenItsValueWritesIt) {
+  const char alphabet[] = {' ', '-', '.', '0', '1', '5', '9', '+', '*'};
+  int accepted = 0;
+  for (int width = 1; width <= 5; ++width) {
+    for (int decimals = 0; decimals <= 3; ++decimals) {
+      const dbf::Field f = makeField('N', width, decimals);
+      std::string text(static_cast<std::size_t>(width), ' ');
+      std::size_t combos = 1;
+      for (int i = 0; i < width; ++i) combos *= sizeof alphabet;
+      for (std::size_t n = 0; n < combos; ++n) {
+        std::size_t k = n;
+        for (int i = 0; i < width; ++i, k /= sizeof alphabet) text[static_cast<std::size_t>(i)] = alphabet[k % sizeof alphabet];
+        if (dbf::isEncodedNumberText(text, decimals)) {
+          ++accepted;
+          EXPECT_EQ(rewritten(f, text), text) << "\"" << text << "\" N(" << width << "," << decimals << ")";
+        } else if (rewritten(f, text) == text && text.find_first_not_of(' ') != std::string::npos &&
+                   (decimals == 0 || width >= decimals + 2)) {
+          // Texts the check leaves to the value's write must be rare forms, never the common ones
+          // (a field too narrow for its decimals is written in a shape of its own, always by value).
+          EXPECT_TRUE(text.find('*') != std::string::npos || text.find('-') != std::string::npos ||
+                      text.find('.') == std::string::npos)
+              << "\"" << text << "\" N(" << width << "," << decimals << ") is written as it stands";
+        }
+      }
+    }
+  }
+  EXPECT_GT(accepted, 1000);
+
+  const struct {
+    const char* text;
+    int decimals;
+    bool written;
+  } rows[] = {
+      {"  12.50", 2, true},  {" -12.50", 2, true},   {"   0.00", 2, true},  {"  -0.50", 2, true},
+      {"  -0.00", 2, false}, {"0012.50", 2, false},  {"  12.5 ", 2, false}, {"   12.5", 2, false},
+      {"   .50", 2, false},  {"  +1.50", 2, false},  {"*******", 2, false}, {"       ", 2, false},
+      {"   1250", 0, true},  {"      0", 0, true},   {"     -0", 0, false}, {"  1250.", 0, false},
+      {" 123456789012345", 0, true},                 {"1234567890123456", 0, false},
+      {"1234567890123.45", 2, true},                 {"12345678901234.56", 2, false},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(dbf::isEncodedNumberText(row.text, row.decimals), row.written) << row.text;
+    if (row.written) {
+      const dbf::Field f = makeField('N', static_cast<int>(std::string(row.text).size()), row.decimals);
+      EXPECT_EQ(rewritten(f, row.text), row.text);
+    }
+  }
+}
+
 }  // namespace

@@ -66,6 +66,46 @@ TEST_F(TableAppendTest, ByNameCutsWidensAndLeavesMismatchesBlank) {
   EXPECT_EQ(read(*target, "NIMPORTE").number(), -5);
 }
 
+// A field takes the stored bytes of its origin where they are what writing their value gives:
+// character fields whatever they hold (Windows-1252 letters, the NULs some programs pad with), cut or
+// padded with blanks; numbers in the field's own form; a blank number (as other programs leave a zero)
+// becomes the field's 0. Numbers in other forms are written from their value, as before.
+TEST_F(TableAppendTest, ByNameCopiesStoredBytesWhereTheyAreWhatTheValueWrites) {
+  const std::string from = folder.file("bytes_o.dbf");
+  const std::string to = folder.file("bytes_d.dbf");
+  const std::string stored = std::string("Pe\xF1" "a") + std::string(2, '\0') + "x";
+  ASSERT_TRUE(fixtures::makeTable(from, {{"cNombre", 'C', 7, 0}, {"cCorto", 'C', 7, 0}, {"nImporte", 'N', 6, 2},
+                                         {"nBlanco", 'N', 6, 2}, {"nCeros", 'N', 6, 2}, {"nAncho", 'N', 6, 2}},
+                                  {{base::Value(stored), base::Value(stored), base::Value(1.25)}}));
+  ASSERT_TRUE(fixtures::makeTable(to, {{"CNOMBRE", 'C', 10, 0}, {"CCORTO", 'C', 5, 0}, {"NIMPORTE", 'N', 6, 2},
+                                       {"NBLANCO", 'N', 8, 3}, {"NCEROS", 'N', 6, 2}, {"NANCHO", 'N', 8, 1}}));
+  {
+    // As another program leaves them: a blank number, one with leading zeros, one to be widened.
+    auto raw = Table::open(from, OpenOptions{true, false});
+    ASSERT_TRUE(raw && raw->go(1));
+    ASSERT_TRUE(raw->setFieldBytes(3, "      "));
+    ASSERT_TRUE(raw->setFieldBytes(4, "001.50"));
+    ASSERT_TRUE(raw->setFieldBytes(5, " -2.25"));
+    ASSERT_TRUE(raw->flush());
+  }
+  auto source = Table::open(from, OpenOptions{false, true});
+  auto target = Table::open(to, OpenOptions{true, false});
+  ASSERT_TRUE(source && target);
+  const dbf::AppendResult result = dbf::appendFromByName(*target, *source);
+  ASSERT_TRUE(result.ok) << result.message;
+  ASSERT_TRUE(target->go(1));
+  EXPECT_EQ(target->fieldBytes(0), stored + "   ");
+  EXPECT_EQ(target->fieldBytes(1), stored.substr(0, 5));
+  EXPECT_EQ(target->fieldBytes(2), "  1.25");
+  EXPECT_EQ(target->fieldBytes(3), "   0.000");
+  EXPECT_EQ(target->fieldBytes(4), "  1.50");
+  EXPECT_EQ(target->fieldBytes(5), "    -2.3");
+
+  const std::string before(target->recordBytes());
+  EXPECT_FALSE(target->setFieldBytes(2, "1.25"));  // a numeric text of another width
+  EXPECT_EQ(target->recordBytes(), before);
+}
+
 TEST_F(TableAppendTest, SetDeletedAndConditionChooseTheRecords) {
   const std::string from = folder.file("o.dbf");
   const std::string to = folder.file("d.dbf");
