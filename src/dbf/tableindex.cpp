@@ -4,9 +4,11 @@
 // whole builds.
 #include "dbf/tableindex.h"
 
+#include <cstring>
 #include <memory>
 
 #include "base/error.h"
+#include "base/registry.h"
 #include "base/text.h"
 #include "dbf/table.h"
 #include "dbf/tablefiles.h"
@@ -347,9 +349,28 @@ bool TableIndex::changeKeys(std::uint32_t recno, std::optional<std::string_view>
   if (!buildEveryForeignTag(oldImage ? 0 : recno)) return false;
   if (!cdx_ || tags_.empty()) return true;
   const std::size_t n = tags_.size();
+  // A tag whose key and condition read only spans the change left as they were keeps its key: its
+  // expressions are not evaluated (twice) for it.
+  keysKept_.assign(n, 0);
+  if (oldImage && oldImage->size() == newImage.size()) {
+    settleReadSpans();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!readSpans_[i]) continue;
+      bool same = true;
+      for (const ImageSpan& span : *readSpans_[i]) {
+        if (span.offset + span.length > newImage.size() ||
+            std::memcmp(oldImage->data() + span.offset, newImage.data() + span.offset, span.length) != 0) {
+          same = false;
+          break;
+        }
+      }
+      keysKept_[i] = same;
+    }
+  }
   // Every key first: a failing expression leaves the index as it was.
   try {
     for (std::size_t i = 0; i < n; ++i) {
+      if (keysKept_[i]) continue;
       host_.setRecord(newImage, recno);
       hasKey_[i] = tags_[i].keyOf(host_, newKeys_[i]);
       hadKey_[i] = false;
@@ -362,7 +383,7 @@ bool TableIndex::changeKeys(std::uint32_t recno, std::optional<std::string_view>
     return fail(FailureKind::InvalidArgument, cdx_->fileName() + ": record " + std::to_string(recno) + ": " + e.what());
   }
   auto unchanged = [&](std::size_t i) {
-    return hadKey_[i] == hasKey_[i] && (!hadKey_[i] || oldKeys_[i] == newKeys_[i]);
+    return keysKept_[i] || (hadKey_[i] == hasKey_[i] && (!hadKey_[i] || oldKeys_[i] == newKeys_[i]));
   };
   bool any = false;
   for (std::size_t i = 0; i < n && !any; ++i) any = !unchanged(i);
@@ -392,6 +413,15 @@ bool TableIndex::changeKeys(std::uint32_t recno, std::optional<std::string_view>
   const Failure error = status.error();
   if (grouped_ || error.kind == FailureKind::Damaged) reportDamage(error);
   return fail(error);
+}
+
+void TableIndex::settleReadSpans() {
+  const unsigned long routines = base::registryGeneration();
+  if (readSpansTags_ == generation_ && readSpansRoutines_ == routines && readSpans_.size() == tags_.size()) return;
+  readSpans_.clear();
+  for (const TagKeys& tag : tags_) readSpans_.push_back(tag.recordSpans(table_));
+  readSpansTags_ = generation_;
+  readSpansRoutines_ = routines;
 }
 
 bool TableIndex::flush() {

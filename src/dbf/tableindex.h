@@ -207,6 +207,15 @@ class TableIndex {
   std::vector<std::string> newKeys_;
   std::vector<char> hadKey_;
   std::vector<char> hasKey_;
+  // Per tag: the spans of a record its key and FOR condition read (TagKeys::recordSpans), so that a
+  // change that leaves them all as they were skips the tag without evaluating its key twice; told
+  // for the tags of generation readSpansTags_ and the routines of registry generation
+  // readSpansRoutines_.
+  void settleReadSpans();
+  std::vector<std::optional<std::vector<ImageSpan>>> readSpans_;
+  std::uint64_t readSpansTags_ = 0;
+  unsigned long readSpansRoutines_ = 0;
+  std::vector<char> keysKept_;  // per tag: the change leaves its spans as they were
 };
 
 }  // namespace dbf

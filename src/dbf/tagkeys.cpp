@@ -105,6 +105,21 @@ std::optional<TagKeys> TagKeys::compile(const TagInfo& info, std::string* why) {
 
 std::size_t TagKeys::compiledFormsKept() { return compiledForms().size(); }
 
+std::optional<std::vector<ImageSpan>> TagKeys::recordSpans(Table& table) const {
+  expr::RecordReads reads;
+  if (!key_ || !key_->recordReads(reads)) return std::nullopt;
+  if (condition_ && !condition_->recordReads(reads)) return std::nullopt;
+  std::vector<ImageSpan> spans;
+  if (reads.deletedFlag || notDeleted_) spans.push_back({0, 1});
+  for (const std::string& name : reads.names) {
+    const int index = table.fieldIndex(name);
+    if (index < 0 || table.field(index).isMemo()) return std::nullopt;
+    const Field& f = table.field(index);
+    spans.push_back({static_cast<std::uint32_t>(f.offset), static_cast<std::uint32_t>(f.length)});
+  }
+  return spans;
+}
+
 bool TagKeys::included(RecordKeyHost& host) {
   if (notDeleted_) return !host.deleted();
   if (!condition_) return true;

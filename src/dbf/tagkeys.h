@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dbf/cdx.h"
 #include "dbf/keyhost.h"
@@ -38,6 +39,12 @@ namespace dbf {
 class Table;
 
 inline constexpr std::size_t kCompiledFormsKept = 1024;
+
+// A span of a record image: the deleted flag {0, 1}, or a field's bytes.
+struct ImageSpan {
+  std::uint32_t offset = 0;
+  std::uint32_t length = 0;
+};
 
 class TagKeys {
  public:
@@ -59,6 +66,12 @@ class TagKeys {
   void keyIgnoringCondition(RecordKeyHost& host, std::string& out);
   // The FOR outcome alone.
   bool included(RecordKeyHost& host);
+
+  // The spans of table's record images that the key and FOR condition read: two images equal on
+  // them give the same key and the same FOR outcome. nullopt when the expressions may read more
+  // than that (expr::Expression::recordReads), or name a memo field (whose text the image does not
+  // hold) or a name the table has no field for (which fails as it is evaluated).
+  std::optional<std::vector<ImageSpan>> recordSpans(Table& table) const;
 
   // The type and length a new tag takes from the value of its compiled key: evaluated on the blank
   // record, or on the current record when that gives an empty text (a key such as Trim(cNombre)).

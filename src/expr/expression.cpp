@@ -40,6 +40,8 @@ const base::Value& Expression::eval(Host& host) {
   return result_;
 }
 
+bool Expression::recordReads(RecordReads& reads) const { return root_->addRecordReads(reads); }
+
 bool Expression::tryEval(Host& host, base::Value& out, base::RuntimeError* fault) {
   try {
     const base::Value& v = eval(host);

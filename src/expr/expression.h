@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 #include "base/value.h"
@@ -47,6 +48,12 @@ struct CompileError {
   int position = 0;     // 1-based column in the source text
 };
 
+// What an expression reads of the record it is evaluated on, told from its tree (recordReads).
+struct RecordReads {
+  std::vector<std::string> names;  // bare names and FIELD-> names, as written, each one or more times
+  bool deletedFlag = false;        // it calls DELETED()
+};
+
 class Expression {
  public:
   // Compiles text; nullptr with the error filled in when it is not a valid expression.
@@ -63,6 +70,16 @@ class Expression {
   // run-time error that describes it. The answer stays valid until the next evaluation.
   const base::Value& eval(Host& host);
   const base::Value& eval() { return eval(defaultHost()); }
+
+  // What evaluating reads of the record: the names it may take from it and whether it asks for the
+  // deleted flag. False when that cannot be told from the tree: a macro, a code block, an
+  // assignment, another work area (an alias), Type() or Eval(), a routine that is not one of the
+  // library's own without side effects (a program's routine may read anything). The library's
+  // routines answer from their arguments, the settings and the clock, or from the record only as
+  // DELETED(), RecNo(), RecCount(), Eof(), Bof() and Found() do; of those only the deleted flag can
+  // differ between two images of one record. Valid while the routines registered stay as they are
+  // (base::registryGeneration()).
+  [[nodiscard]] bool recordReads(RecordReads& reads) const;
 
   // Evaluates and answers false on a fault instead, for callers that decide themselves (a report
   // column that fails shows nothing; the program goes on).

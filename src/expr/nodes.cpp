@@ -54,6 +54,7 @@ class Literal final : public Node {
       out = value_;
   }
   bool isConstant() const override { return true; }
+  bool addRecordReads(RecordReads&) const override { return true; }
 
  private:
   Value value_;
@@ -71,6 +72,11 @@ class ArrayLiteral final : public Node {
     for (const auto& n : items_)
       if (n->hasSideEffects()) return true;
     return false;
+  }
+  bool addRecordReads(RecordReads& reads) const override {
+    for (const auto& n : items_)
+      if (!n->addRecordReads(reads)) return false;
+    return true;
   }
 
  private:
@@ -126,6 +132,12 @@ class Name final : public Node {
     ref = ref_;
     return true;
   }
+  bool addRecordReads(RecordReads& reads) const override {
+    if (memvarOnly_) return true;         // a memory variable: the same for every record
+    if (!alias_.empty()) return false;    // another work area's field, or an alias not told apart here
+    reads.names.push_back(name_);
+    return true;
+  }
 
  private:
   // Resolves once per host and generation; an index key evaluated a million times looks its
@@ -163,6 +175,7 @@ class Local final : public Node {
     ctx.locals[static_cast<std::size_t>(index_)] = value;
     return true;
   }
+  bool addRecordReads(RecordReads&) const override { return true; }
 
  private:
   int index_;
@@ -216,6 +229,7 @@ class Unary final : public Node {
     }
   }
   bool hasSideEffects() const override { return operand_->hasSideEffects(); }
+  bool addRecordReads(RecordReads& reads) const override { return operand_->addRecordReads(reads); }
 
  private:
   std::string op_;
@@ -292,6 +306,9 @@ class Binary final : public Node {
     }
   }
   bool hasSideEffects() const override { return left_->hasSideEffects() || right_->hasSideEffects(); }
+  bool addRecordReads(RecordReads& reads) const override {
+    return left_->addRecordReads(reads) && right_->addRecordReads(reads);
+  }
 
  private:
   bool numbers() const { return a_.isNumber() && b_.isNumber(); }
@@ -371,6 +388,9 @@ class Logical final : public Node {
     out = slot_.logical();
   }
   bool hasSideEffects() const override { return left_->hasSideEffects() || right_->hasSideEffects(); }
+  bool addRecordReads(RecordReads& reads) const override {
+    return left_->addRecordReads(reads) && right_->addRecordReads(reads);
+  }
 
  private:
   bool and_;
@@ -412,6 +432,18 @@ class Call final : public Node {
     for (const auto& n : args_)
       if (n->hasSideEffects()) return true;
     return false;
+  }
+
+  bool addRecordReads(RecordReads& reads) const override {
+    const_cast<Call*>(this)->bind();
+    if (!intrinsic_ || !pure_) return false;
+    // Of the library's routines these read the host beyond their arguments: Type() evaluates a
+    // text against it; the deleted flag is the one record state two images of a record may differ in.
+    if (name_ == "TYPE" || name_ == "EVAL") return false;
+    if (name_ == "DELETED") reads.deletedFlag = true;
+    for (const auto& n : args_)
+      if (!n->addRecordReads(reads)) return false;
+    return true;
   }
 
   bool isKnown() {
@@ -463,6 +495,9 @@ class IIf final : public Node {
   bool hasSideEffects() const override {
     return cond_->hasSideEffects() || then_->hasSideEffects() || (else_ && else_->hasSideEffects());
   }
+  bool addRecordReads(RecordReads& reads) const override {
+    return cond_->addRecordReads(reads) && then_->addRecordReads(reads) && (!else_ || else_->addRecordReads(reads));
+  }
 
  private:
   NodePtr cond_, then_, else_;
@@ -483,6 +518,9 @@ class Index final : public Node {
     out = items[static_cast<std::size_t>(n) - 1];
   }
   bool hasSideEffects() const override { return array_->hasSideEffects() || index_->hasSideEffects(); }
+  bool addRecordReads(RecordReads& reads) const override {
+    return array_->addRecordReads(reads) && index_->addRecordReads(reads);
+  }
 
  private:
   NodePtr array_, index_;
@@ -565,6 +603,11 @@ class Sequence final : public Node {
     for (const auto& n : items_)
       if (n->hasSideEffects()) return true;
     return false;
+  }
+  bool addRecordReads(RecordReads& reads) const override {
+    for (const auto& n : items_)
+      if (!n->addRecordReads(reads)) return false;
+    return true;
   }
 
  private:

@@ -37,6 +37,9 @@ class Node {
   virtual bool hasSideEffects() const { return false; }
   // The field a bare field reference resolves to, for Type()'s memo letter.
   virtual bool fieldOf(Host&, FieldRef&) { return false; }
+  // Adds what evaluating the node reads of the record to reads (Expression::recordReads); false when
+  // that cannot be told from the tree (the default: a node that does not answer for itself).
+  virtual bool addRecordReads(RecordReads&) const { return false; }
   int position() const { return position_; }
   // Levels of the tree from this node down (a leaf is 1); evaluating recurses this deep.
   int height() const { return height_; }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/date.h"
+#include "base/registry.h"
 #include "base/settings.h"
 #include "dbf/areahost.h"
 #include "dbf/key.h"
@@ -21,6 +22,7 @@
 #include "dbf/workarea.h"
 #include "expr/expression.h"
 #include "fixtures/tables.h"
+#include "index_agreement.h"
 
 namespace {
 
@@ -632,6 +634,51 @@ TEST_P(UpkeepTest, EveryOrderAgreesWithTheRecordsAfterRandomChanges) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, UpkeepTest, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Exclusive" : "Shared"; });
+
+// A change keeps the keys of the tags whose key and condition read none of what it changed, and
+// changes those of the others: the deleted flag counts for DELETED() in a key and for ".NOT.
+// DELETED()"; a key with a program's routine is evaluated at every change (what it reads is its own).
+TEST_F(OrderTest, AChangeKeepsTheKeysOfTagsThatReadNothingItChanged) {
+  int routineCalls = 0;
+  base::registerFunction("MICLAVE", [&](base::Args args) {
+    ++routineCalls;
+    return Value(args.empty() ? std::string() : args[0].text());
+  });
+  dbf::WorkArea& a = use();
+  ASSERT_TRUE(a.createTag("NOMBRE", "Upper(cNombre)"));
+  ASSERT_TRUE(a.createTag("VIVOS", "cCodigo", ".NOT. DELETED()"));
+  ASSERT_TRUE(a.createTag("BAJA", "IIF(Deleted(), 'B', 'A') + cCodigo"));
+  ASSERT_TRUE(a.createTag("PROPIA", "MiClave(cCodigo)"));
+  const auto agree = [&](const char* where) {
+    ASSERT_TRUE(a.table().flush());
+    dbftest::expectTagsMatchRecords(a.table(), where);
+    EXPECT_TRUE(a.table().index().cdx().check().ok()) << where;
+  };
+  ASSERT_TRUE(a.goTo(3));
+  routineCalls = 0;
+  ASSERT_TRUE(a.fieldPut("nSaldo", Value(99)));  // read by no key
+  ASSERT_TRUE(a.goTo(1));
+  EXPECT_EQ(routineCalls, 2);  // the program's key, for the old and the new record
+  agree("after a change no key reads");
+  ASSERT_TRUE(a.fieldPut("cNombre", Value("Abad")));
+  ASSERT_TRUE(a.goTo(2));
+  agree("after a change of a name");
+  ASSERT_TRUE(a.deleteRecord());
+  ASSERT_TRUE(a.goTo(1));
+  agree("after a delete");
+  ASSERT_TRUE(a.setOrderName("BAJA"));
+  EXPECT_TRUE(a.seek(Value("B0002")));
+  EXPECT_EQ(a.recNo(), 2u);
+  ASSERT_TRUE(a.setOrderName("VIVOS"));
+  EXPECT_FALSE(a.seek(Value("0002")));
+  ASSERT_TRUE(a.setOrderName("NOMBRE"));
+  EXPECT_TRUE(a.seek(Value("ABAD")));
+  EXPECT_EQ(a.recNo(), 1u);
+  ASSERT_TRUE(a.goTo(2));
+  ASSERT_TRUE(a.recall());
+  ASSERT_TRUE(a.goTo(1));
+  agree("after a recall");
+}
 
 TEST_F(OrderTest, ZapEmptiesEveryTagAndPackBuildsThemAgain) {
   dbf::WorkArea& a = use();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "base/date.h"
 #include "base/registry.h"
@@ -308,6 +310,51 @@ TEST_F(ExpressionTest, AProgramsRegistrationReplacesALibraryRoutine) {
   EXPECT_EQ(e->eval(host).text(), "A");
   base::registerFunction("UPPER", [](base::Args) { return Value("mine"); });
   EXPECT_EQ(e->eval(host).text(), "mine");
+}
+
+// What an expression reads of the record, told from its tree: the names it may take from the record
+// and the deleted flag, or nothing (false) where the tree cannot tell (a program's routine, a macro,
+// another work area, Type(), a block, an assignment).
+TEST_F(ExpressionTest, WhatAnExpressionReadsOfTheRecord) {
+  base::registerFunction("MIRUTINA", [](base::Args) { return Value("x"); });
+  const struct {
+    const char* text;
+    bool told;
+    std::vector<std::string> names;
+    bool deleted;
+  } rows[] = {
+      {"Upper(cNombre) + Str(nNumFac, 9)", true, {"cNombre", "nNumFac"}, false},
+      {"DToS(dFecha) + cSerie + IIF(lPagado, 'S', 'N')", true, {"dFecha", "cSerie", "lPagado"}, false},
+      {"IIF(lContab, cRef, cProducto)", true, {"lContab", "cRef", "cProducto"}, false},
+      {"FIELD->cSerie + M->cVar", true, {"cSerie"}, false},
+      {"cSerie + Str(RecNo(), 7)", true, {"cSerie"}, false},
+      {".NOT. Deleted() .AND. lPagado", true, {"lPagado"}, true},
+      {"'fijo'", true, {}, false},
+      {"MiRutina(cNombre)", false, {}, false},
+      {"Facturas->cNombre", false, {}, false},
+      {"Facturas->(cNombre)", false, {}, false},
+      {"&cMacro", false, {}, false},
+      {"Type('cNombre')", false, {}, false},
+      {"Eval({|| cNombre})", false, {}, false},
+      {"cVar := cNombre", false, {}, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    auto e = expr::Expression::compile(row.text);
+    ASSERT_TRUE(e);
+    expr::RecordReads reads;
+    ASSERT_EQ(e->recordReads(reads), row.told);
+    if (!row.told) continue;
+    EXPECT_EQ(reads.names, row.names);
+    EXPECT_EQ(reads.deletedFlag, row.deleted);
+  }
+  // A program's routine under a library name reads what it likes: the tree no longer tells.
+  auto upper = expr::Expression::compile("Upper(cNombre)");
+  expr::RecordReads before;
+  EXPECT_TRUE(upper->recordReads(before));
+  base::registerFunction("UPPER", [](base::Args) { return Value("mine"); });
+  expr::RecordReads after;
+  EXPECT_FALSE(upper->recordReads(after));
 }
 
 TEST_F(ExpressionTest, CodeBlocksFromText) {
