@@ -27,6 +27,20 @@ namespace {
 bool itemLess(const SortItem& a, const SortItem& b) { return a.p0 != b.p0 ? a.p0 < b.p0 : a.p1 < b.p1; }
 bool itemTies(const SortItem& a, const SortItem& b) { return a.p0 == b.p0 && a.p1 == b.p1; }
 
+// The sort weight of each byte: the collation's (a fixed table) or the byte itself. Made once; a
+// conversion sorts the keys of thousands of small tags.
+const std::array<unsigned char, 256>& sortWeights(bool collated) {
+  static const auto tables = [] {
+    std::array<std::array<unsigned char, 256>, 2> t{};
+    for (int c = 0; c < 256; ++c) {
+      t[0][static_cast<std::size_t>(c)] = static_cast<unsigned char>(c);
+      t[1][static_cast<std::size_t>(c)] = static_cast<unsigned char>(base::collateWeight(static_cast<unsigned char>(c)));
+    }
+    return t;
+  }();
+  return tables[collated ? 1 : 0];
+}
+
 unsigned workerCount(std::size_t items) {
   if (items < 200000) return 1;
   return std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
@@ -35,11 +49,7 @@ unsigned workerCount(std::size_t items) {
 class PairSorter {
  public:
   PairSorter(bool collated, int keyLength, const KeyBuffer& keys, const RecnoBuffer& recnos)
-      : collated_(collated), keyLength_(keyLength), keys_(keys), recnos_(recnos) {
-    for (int c = 0; c < 256; ++c)
-      weight_[c] = collated ? static_cast<unsigned char>(base::collateWeight(static_cast<unsigned char>(c)))
-                            : static_cast<unsigned char>(c);
-  }
+      : collated_(collated), keyLength_(keyLength), keys_(keys), recnos_(recnos), weight_(sortWeights(collated)) {}
 
   // Loads the 16 weight bytes of the item's key from offset (0 past the end of the key).
   void load(SortItem& it, int offset) const {
@@ -92,7 +102,7 @@ class PairSorter {
   int keyLength_;
   const KeyBuffer& keys_;
   const RecnoBuffer& recnos_;
-  std::array<unsigned char, 256> weight_{};
+  const std::array<unsigned char, 256>& weight_;
 };
 
 // Sorts the items; scratch is room for a copy of them when the first step runs on several threads
@@ -159,12 +169,10 @@ SortedPairs::SortedPairs(bool collated, int keyLength, bool unique, std::size_t 
       pairBytes_(static_cast<std::size_t>(keyLength) + 4),
       scratchBeside_(std::move(scratchBeside)),
       fileName_(std::move(fileName)),
-      budget_(budget) {
+      budget_(budget),
+      weight_(sortWeights(collated)) {
   // Room for the pairs of a run: the key, its record, its sort item and the item's copy.
   runCapacity_ = std::max<std::size_t>(1024, budget / (pairBytes_ + 2 * sizeof(SortItem)));
-  for (int c = 0; c < 256; ++c)
-    weight_[c] = collated ? static_cast<unsigned char>(base::collateWeight(static_cast<unsigned char>(c)))
-                          : static_cast<unsigned char>(c);
 }
 
 SortedPairs::~SortedPairs() = default;

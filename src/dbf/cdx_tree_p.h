@@ -184,7 +184,7 @@ class SortedPairs final : public PairSource {
   std::string fileName_;
   std::size_t budget_;
   std::size_t runCapacity_ = 0;  // pairs of a run
-  std::array<unsigned char, 256> weight_{};
+  const std::array<unsigned char, 256>& weight_;  // sort weight of each byte (sortWeights)
   // The run being gathered (and, without a scratch file, all of them), reused from run to run.
   KeyBuffer keys_;
   RecnoBuffer recnos_;

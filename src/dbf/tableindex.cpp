@@ -20,15 +20,15 @@ namespace dbf {
 
 namespace {
 
+bool sameTag(const TagInfo& x, const TagInfo& y) {
+  return x.name == y.name && x.keyExpr == y.keyExpr && x.forExpr == y.forExpr && x.keyType == y.keyType &&
+         x.keyLength == y.keyLength && x.unique == y.unique && x.descending == y.descending && x.order == y.order;
+}
+
 bool sameTags(const std::vector<TagInfo>& a, const std::vector<TagInfo>& b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const TagInfo& x = a[i];
-    const TagInfo& y = b[i];
-    if (x.name != y.name || x.keyExpr != y.keyExpr || x.forExpr != y.forExpr || x.keyType != y.keyType ||
-        x.keyLength != y.keyLength || x.unique != y.unique || x.descending != y.descending || x.order != y.order)
-      return false;
-  }
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!sameTag(a[i], b[i])) return false;
   return true;
 }
 
@@ -285,6 +285,12 @@ bool TableIndex::adopt() {
                            cdx_->fileName() + ": tag " + info.name +
                                " was written by another engine (open the table in the foreign-index mode, or reindex it)"});
       return false;
+    }
+    // A tag held already as it stands (the others, when one is made) keeps its compiled keys.
+    const std::size_t at = fresh.size();
+    if (at < tags_.size() && sameTag(tags_[at].info(), info)) {
+      fresh.push_back(tags_[at]);
+      continue;
     }
     std::string why;
     std::optional<TagKeys> keys = TagKeys::compile(info, &why);
