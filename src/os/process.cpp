@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,12 +15,14 @@
 #include <spawn.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <thread>
+#include <utility>
 
 #include "os/ansi_p.h"
 #include "os/clock.h"
@@ -36,6 +39,11 @@ extern char** environ;
 
 namespace os {
 namespace {
+
+// A program started held (startProgramHeld) finds the end of its line as this descriptor, named by
+// this variable of its environment.
+constexpr int kHeldDescriptor = 3;
+constexpr const char* kHeldVariable = "ZS_STARTED_HELD";
 
 std::function<void()>& pendingEventsHook() {
   static std::function<void()> hook;
@@ -147,7 +155,7 @@ namespace {
 // Starts a program as startProgram describes; inputFd and outputFd, when not -1, become the child's
 // standard input and output. Answers the child's process id, or nullopt (error left).
 std::optional<int> spawnProgram(std::string_view program, const std::vector<std::string>& args,
-                                std::string_view workingDir, int inputFd, int outputFd) {
+                                std::string_view workingDir, int inputFd, int outputFd, int heldFd = -1) {
   // Which file runs.
   std::string executable;
   bool searchPath = false;
@@ -195,14 +203,30 @@ std::optional<int> spawnProgram(std::string_view program, const std::vector<std:
   // The program gets standard input, output and error only. Closing the rest before the exec (not
   // at it, as close-on-exec does, after this thread has gone on) means that by the time posix_spawn
   // returns, no lock of ours lives on in the program's copies of our descriptors.
-  ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+  // A program started held also gets the end of the line it is let go through, as descriptor 3,
+  // and the variable that tells it so (waitToBeLetGo).
+  std::vector<char*> environment;
+  std::string heldVariable;
+  char** envp = environ;
+  if (heldFd >= 0) {
+    ::posix_spawn_file_actions_adddup2(&actions, heldFd, kHeldDescriptor);
+    heldVariable = std::string(kHeldVariable) + "=" + std::to_string(kHeldDescriptor);
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (std::string_view(*e).starts_with(std::string(kHeldVariable) + "=")) continue;
+      environment.push_back(*e);
+    }
+    environment.push_back(heldVariable.data());
+    environment.push_back(nullptr);
+    envp = environment.data();
+  }
+  ::posix_spawn_file_actions_addclosefrom_np(&actions, (heldFd >= 0 ? kHeldDescriptor : STDERR_FILENO) + 1);
   pid_t pid = 0;
   int err = 0;
   {
     // posix_spawn returns once the program runs, its copies of our descriptors closed.
     detail::StartingProgram starting;
-    err = searchPath ? ::posix_spawnp(&pid, executable.c_str(), &actions, nullptr, argv.data(), environ)
-                     : ::posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), environ);
+    err = searchPath ? ::posix_spawnp(&pid, executable.c_str(), &actions, nullptr, argv.data(), envp)
+                     : ::posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), envp);
   }
   ::posix_spawn_file_actions_destroy(&actions);
   if (err != 0) {
@@ -235,6 +259,72 @@ std::optional<ProgramRun> startProgram(std::string_view program, const std::vect
   if (wait) run.exitCode = waitForProcess(*pid, -1);
   detail::succeed();
   return run;
+}
+
+HeldProgram::HeldProgram(HeldProgram&& other) noexcept
+    : pid_(std::exchange(other.pid_, 0)), line_(std::exchange(other.line_, -1)) {}
+
+HeldProgram& HeldProgram::operator=(HeldProgram&& other) noexcept {
+  if (this != &other) {
+    drop();
+    pid_ = std::exchange(other.pid_, 0);
+    line_ = std::exchange(other.line_, -1);
+  }
+  return *this;
+}
+
+HeldProgram::~HeldProgram() { drop(); }
+
+void HeldProgram::drop() {
+  if (line_ >= 0) ::close(std::exchange(line_, -1));
+}
+
+bool HeldProgram::letGo() {
+  if (line_ < 0) return detail::fail(ERROR_INVALID_PARAMETER, EBADF, "send", "held program");
+  const char go = 'g';
+  ssize_t sent;
+  do {
+    sent = ::send(line_, &go, 1, MSG_NOSIGNAL);  // a program that ended meanwhile is no signal to us
+  } while (sent < 0 && errno == EINTR);
+  const int err = errno;
+  ::close(std::exchange(line_, -1));
+  if (sent != 1) return detail::failErrno(err, "send", "held program");
+  detail::succeed();
+  return true;
+}
+
+std::optional<HeldProgram> startProgramHeld(std::string_view program, const std::vector<std::string>& args,
+                                            std::string_view workingDir) {
+  int ends[2] = {-1, -1};
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    detail::fail(errorCodeFromErrno(errno), errno, "socketpair", std::string(program));
+    return std::nullopt;
+  }
+  const std::optional<int> pid = spawnProgram(program, args, workingDir, -1, -1, ends[1]);
+  ::close(ends[1]);  // the program holds its own end
+  if (!pid) {
+    ::close(ends[0]);
+    return std::nullopt;
+  }
+  HeldProgram held;
+  held.pid_ = *pid;
+  held.line_ = ends[0];
+  detail::succeed();
+  return held;
+}
+
+bool waitToBeLetGo() {
+  const char* named = std::getenv(kHeldVariable);
+  if (named == nullptr) return true;
+  const int line = std::atoi(named);
+  ::unsetenv(kHeldVariable);  // not for the programs this one starts
+  char got = 0;
+  ssize_t read;
+  do {
+    read = ::read(line, &got, 1);
+  } while (read < 0 && errno == EINTR);
+  ::close(line);
+  return read == 1 && got == 'g';
 }
 
 std::optional<std::string> readProgramOutput(std::string_view program, const std::vector<std::string>& args,

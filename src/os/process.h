@@ -34,6 +34,43 @@ struct ProgramRun {
                                                      std::string_view workingDir = {},
                                                      std::optional<std::string_view> standardInput = std::nullopt);
 
+// A program started held at its door: it loads and sets itself up (the system's libraries, the window
+// kit) while its starter finishes what must be done before it may run, then runs once let go. A held
+// program that is dropped instead (the object destroyed without letGo, its starter ended by a
+// failure) is told so and ends having done nothing.
+class HeldProgram {
+ public:
+  HeldProgram(HeldProgram&& other) noexcept;
+  HeldProgram& operator=(HeldProgram&& other) noexcept;
+  HeldProgram(const HeldProgram&) = delete;
+  HeldProgram& operator=(const HeldProgram&) = delete;
+  ~HeldProgram();
+
+  int pid() const { return pid_; }
+  // Lets the program run; false (error left) when it can no longer be told (it ended meanwhile).
+  // Its end is waited for as any program's (waitForProcess).
+  [[nodiscard]] bool letGo();
+
+ private:
+  friend std::optional<HeldProgram> startProgramHeld(std::string_view, const std::vector<std::string>&,
+                                                     std::string_view);
+  HeldProgram() = default;
+  void drop();
+  int pid_ = 0;
+  int line_ = -1;  // our end of the line the program waits on
+};
+
+// Starts a program as startProgram does (found the same way; nullopt with the same errors), held
+// until letGo. Only a program that calls waitToBeLetGo before it starts its work may be started so.
+[[nodiscard]] std::optional<HeldProgram> startProgramHeld(std::string_view program,
+                                                          const std::vector<std::string>& args,
+                                                          std::string_view workingDir = {});
+
+// The program's side: in a program started held, waits until its starter lets it go and answers true,
+// or false when the starter dropped it (the program then ends without doing its work). In a program
+// started otherwise it answers true at once.
+[[nodiscard]] bool waitToBeLetGo();
+
 // Runs a program found as startProgram finds it and answers what it wrote on its standard output,
 // once it has ended with exit code 0 within timeoutMs. nullopt when it could not start (error left),
 // ended with another code or by a signal, or ran out of time (then it is killed). Its standard input

@@ -242,6 +242,14 @@ bool ACTUA(ProgressDialog& dialog) {
 
 void START(ProgressDialog& dialog, bool deleteSwitch) {
   const RunState& run = runState();
+  // upgrade2012 stands beside this program and is given the destination's program folder (which is
+  // this program's own folder when it runs from the installation). It is started now, held at its
+  // door: it loads while the companies are converted and their files made durable, and runs once let
+  // go at the end; a run stopped before drops it, and it ends having done nothing.
+  const std::vector<std::string> nextArgs = {run.destinationFolder + "\\EXE", "/V"};
+  std::optional<os::HeldProgram> next;
+  const bool hasNext = os::findProgram("upgrade2012.exe").has_value();
+  if (hasNext) next = os::startProgramHeld("upgrade2012.exe", nextArgs);
   // Old company folders are deleted in place, never through a command line.
   if (deleteSwitch) {
     BORRAREMPRESASDESTINO(run.destinationFolder);
@@ -251,11 +259,14 @@ void START(ProgressDialog& dialog, bool deleteSwitch) {
   (void)ACTUA(dialog);
   step("ACTUALIZARINFORMES", {run.destinationFolder, run.originFolder});
 
-  // upgrade2012 stands beside this program and is given the destination's program folder (which is
-  // this program's own folder when it runs from the installation).
-  if (os::findProgram("upgrade2012.exe")) {
+  if (hasNext) {
     if (dbf::WorkArea* area = empresa()) dbf::closeArea(area->number());
-    (void)os::startProgram("upgrade2012.exe", {run.destinationFolder + "\\EXE", "/V"}, true);
+    if (next && next->letGo()) {
+      (void)os::waitForProcess(next->pid(), -1);
+    } else {
+      if (next) (void)os::waitForProcess(next->pid(), -1);  // it ended before it was let go
+      (void)os::startProgram("upgrade2012.exe", nextArgs, true);
+    }
   } else {
     frame::MsgInfo(Value(update::kCompletedText));
   }

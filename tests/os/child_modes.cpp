@@ -6,12 +6,17 @@
 //   --os-child-sleep               waits until killed
 //   --os-child-input FILE          copies its standard input to FILE and exits 0
 //   --os-child-print TEXT N [CODE] writes TEXT N times on its standard output and exits CODE (0)
+//   --os-child-held FILE           waits to be let go (os::waitToBeLetGo), then writes "suelto" to
+//                                  FILE, or "retirado" when its starter dropped it, with whether the
+//                                  variable of the held start is still in its environment; exits 0
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+#include "os/process.h"
 
 namespace {
 
@@ -62,6 +67,13 @@ int runChildMode() {
     ::_exit(args.size() >= 5 ? std::atoi(args[4].c_str()) : 0);
   }
   if (mode == "--os-child-exit" && args.size() >= 3) ::_exit(std::atoi(args[2].c_str()));
+  if (mode == "--os-child-held" && args.size() >= 3) {
+    const bool letGo = os::waitToBeLetGo();
+    std::ofstream out(args[2], std::ios::binary);
+    out << (letGo ? "suelto" : "retirado") << (std::getenv("ZS_STARTED_HELD") != nullptr ? " con la variable" : "");
+    out.close();
+    ::_exit(0);
+  }
   if (mode == "--os-child-sleep") {
     for (;;) ::pause();
   }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <atomic>
 #include <csignal>
 #include <sys/stat.h>
@@ -54,6 +56,36 @@ TEST_F(ProcessTest, ArgumentsArriveWholeWhateverTheyHold) {
 
 // A secret handed to a child goes to its standard input, whole (NUL bytes and more than a pipe holds
 // included), and into none of its arguments.
+// A program started held loads while its starter finishes, runs once let go, and ends without
+// doing its work when it is dropped instead; a program started the usual way is never held.
+TEST_F(ProcessTest, AHeldProgramRunsOnlyOnceLetGo) {
+  const std::string out = temp / "held.txt";
+  std::optional<HeldProgram> held = startProgramHeld(selfPath(), {"--os-child-held", out});
+  ASSERT_TRUE(held);
+  EXPECT_FALSE(std::filesystem::exists(out));  // it waits (it would have written at once)
+  EXPECT_TRUE(isProcessRunning(held->pid()));
+  ASSERT_TRUE(held->letGo());
+  EXPECT_EQ(waitForProcess(held->pid(), -1), 0);
+  EXPECT_EQ(readHostFile(out), "suelto");
+
+  std::optional<HeldProgram> dropped = startProgramHeld(selfPath(), {"--os-child-held", out});
+  ASSERT_TRUE(dropped);
+  const int pid = dropped->pid();
+  dropped.reset();
+  EXPECT_EQ(waitForProcess(pid, -1), 0);
+  EXPECT_EQ(readHostFile(out), "retirado");
+
+  ASSERT_TRUE(startProgram(selfPath(), {"--os-child-held", out}, true));
+  EXPECT_EQ(readHostFile(out), "suelto");
+
+  std::optional<HeldProgram> ended = startProgramHeld(selfPath(), {"--os-child-exit", "4"});
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(waitForProcess(ended->pid(), -1), 4);
+  EXPECT_FALSE(ended->letGo());  // it ended without waiting: no signal kills us for the letting go
+  EXPECT_FALSE(startProgramHeld("NOEXISTE.EXE", {}));
+  EXPECT_EQ(lastError(), ERROR_FILE_NOT_FOUND);
+}
+
 TEST_F(ProcessTest, StandardInputCarriesBytesTheArgumentsDoNot) {
   const std::string out = temp / "input.out";
   constexpr char kSecret[] = "clave\0 con \"comillas\" y \xF1";

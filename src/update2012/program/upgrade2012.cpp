@@ -6,6 +6,7 @@
 #include "base/call_stack.h"
 #include "base/codepage.h"
 #include "gui/application.h"
+#include "os/process.h"
 #include "services/error_handler.h"
 #include "shell/settings/appearance_store.h"
 #include "update2012/program.h"
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> args;
   // The command line comes in the host's UTF-8; the system works in Windows-1252.
   for (int i = 1; i < argc; ++i) args.push_back(base::utf8ToAnsi(argv[i]));
+  // Started held by upgrade2011 (os::startProgramHeld): loaded and set up, it waits here, before it
+  // touches the installation, until the update before it has finished; if that update stopped
+  // instead, it ends having done nothing.
+  if (!os::waitToBeLetGo()) return 0;
   // A run-time error anywhere ends in the error report and exit code 1.
   return services::runGuarded([&] {
     // The program's main step on the call stack the error report lists.
