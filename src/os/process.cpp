@@ -27,6 +27,7 @@
 #include "os/error.h"
 #include "os/error_p.h"
 #include "os/io_p.h"
+#include "os/kept_descriptors_p.h"
 #include "os/outside_names.h"
 #include "os/share_p.h"
 #include "os/path.h"
@@ -196,6 +197,9 @@ std::optional<int> spawnProgram(std::string_view program, const std::vector<std:
   // at it, as close-on-exec does, after this thread has gone on) means that by the time posix_spawn
   // returns, no lock of ours lives on in the program's copies of our descriptors.
   ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+  // The program may open the files this process keeps open between its own opens: they are closed
+  // before it starts (kept_descriptors.h (3)).
+  (void)detail::releaseAllKept();
   pid_t pid = 0;
   int err = 0;
   {

@@ -6,12 +6,16 @@
 //   --os-child-sleep               waits until killed
 //   --os-child-input FILE          copies its standard input to FILE and exits 0
 //   --os-child-print TEXT N [CODE] writes TEXT N times on its standard output and exits CODE (0)
+//   --os-child-open-exclusive FILE opens FILE exclusively for reading and writing: exits 0, or 3
+//                                  when the open is refused
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+#include "os/share.h"
 
 namespace {
 
@@ -60,6 +64,10 @@ int runChildMode() {
       }
     }
     ::_exit(args.size() >= 5 ? std::atoi(args[4].c_str()) : 0);
+  }
+  if (mode == "--os-child-open-exclusive" && args.size() >= 3) {
+    const bool opened = os::OpenFile::openHost(args[2], os::AccessMode::ReadWrite, os::ShareMode::Exclusive).has_value();
+    ::_exit(opened ? 0 : 3);
   }
   if (mode == "--os-child-exit" && args.size() >= 3) ::_exit(std::atoi(args[2].c_str()));
   if (mode == "--os-child-sleep") {
