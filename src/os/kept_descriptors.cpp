@@ -2,9 +2,15 @@
 // kept_descriptors.h).
 #include "os/kept_descriptors.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cerrno>
-#include <functional>
+#include <iterator>
+#include <list>
 #include <mutex>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "os/error_p.h"
@@ -20,7 +26,6 @@ namespace {
 
 struct Kept {
   std::string hostPath;   // the host path the file was opened by
-  std::size_t hash = 0;   // of hostPath, compared first
   int fd = -1;            // the descriptor, its presence lock held
   KeptIdentity identity;  // its file
   const KeptDescriptors* owner = nullptr;  // the scope that keeps it
@@ -33,13 +38,16 @@ struct CloseFailure {
   std::string hostPath;
 };
 
-// Every kept descriptor of the process, the oldest first. Other threads close a thread's kept
-// descriptors (rules (1)-(3)), so they all live under one mutex; closes are made under it too, so a
-// failure reaches the scope before its end() looks.
+// Every kept descriptor of the process, the oldest first, and by host path (each open, erase and
+// probe asks for its path while anything is kept). Other threads close a thread's kept descriptors
+// (rules (1)-(3)), so they all live under one mutex; closes are made under it too, so a failure
+// reaches the scope before its end() looks.
 struct Registry {
   std::mutex mutex;
-  std::vector<Kept> kept;
+  std::list<Kept> order;
+  std::unordered_map<std::string_view, std::list<Kept>::iterator> byPath;  // views of order's paths
   std::vector<CloseFailure> failures;
+  std::size_t limit = KeptDescriptors::kMaxKept;  // keptLimit() when the last scope began
 };
 
 Registry& registry() {
@@ -49,7 +57,13 @@ Registry& registry() {
 
 thread_local const KeptDescriptors* tScope = nullptr;
 
-std::size_t hashOf(const std::string& hostPath) { return std::hash<std::string>{}(hostPath); }
+// How many descriptors may be kept: kMaxKept, or a quarter of what the process may open when that is
+// less, so that opens of others never run short for them.
+std::size_t keptLimit() {
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return KeptDescriptors::kMaxKept;
+  return std::clamp<std::size_t>(static_cast<std::size_t>(files.rlim_cur / 4), 16, KeptDescriptors::kMaxKept);
+}
 
 void noteFailure(Registry& r, const KeptDescriptors* owner, int err, const std::string& hostPath) {
   for (const CloseFailure& f : r.failures) {
@@ -58,11 +72,18 @@ void noteFailure(Registry& r, const KeptDescriptors* owner, int err, const std::
   r.failures.push_back({owner, err, hostPath});
 }
 
-// Closes the entry at index i (the registry's mutex held); a failure goes to its scope.
-void closeAt(Registry& r, std::size_t i) {
-  Kept entry = std::move(r.kept[i]);
-  r.kept.erase(r.kept.begin() + static_cast<std::ptrdiff_t>(i));
+// Takes an entry out of the registry (its mutex held); the descriptor is the caller's.
+Kept takeOut(Registry& r, std::list<Kept>::iterator at) {
+  r.byPath.erase(at->hostPath);
+  Kept entry = std::move(*at);
+  r.order.erase(at);
   gKeptCount.fetch_sub(1, std::memory_order_release);
+  return entry;
+}
+
+// Closes an entry (the registry's mutex held); a failure goes to its scope.
+void closeAt(Registry& r, std::list<Kept>::iterator at) {
+  const Kept entry = takeOut(r, at);
   if (closeLockHolder(entry.fd, true) != 0) noteFailure(r, entry.owner, errno, entry.hostPath);
 }
 
@@ -72,13 +93,32 @@ bool closeWhere(Pick pick) {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
   bool any = false;
-  for (std::size_t i = r.kept.size(); i-- > 0;) {
-    if (pick(r.kept[i])) {
-      closeAt(r, i);
+  for (auto it = r.order.begin(); it != r.order.end();) {
+    const auto next = std::next(it);
+    if (pick(*it)) {
+      closeAt(r, it);
       any = true;
     }
+    it = next;
   }
   return any;
+}
+
+// Ends a scope: nothing more is kept on its thread, and what it keeps is closed. False with the
+// first close that failed (in failure, when given).
+bool closeScope(const KeptDescriptors* scope, CloseFailure* failure) {
+  if (tScope == scope) tScope = nullptr;
+  (void)closeWhere([scope](const Kept& k) { return k.owner == scope; });
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  for (auto it = r.failures.begin(); it != r.failures.end(); ++it) {
+    if (it->owner == scope) {
+      if (failure != nullptr) *failure = std::move(*it);
+      r.failures.erase(it);
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -90,14 +130,18 @@ bool keepDescriptor(const std::string& hostPath, int fd, const KeptIdentity& ide
   if (scope == nullptr || fd < 0) return false;
   try {
     Registry& r = registry();
-    Kept entry{hostPath, hashOf(hostPath), fd, identity, scope};
     std::lock_guard lock(r.mutex);
     // One file per path: an older entry of the path (its file since replaced) goes.
-    for (std::size_t i = r.kept.size(); i-- > 0;) {
-      if (r.kept[i].hash == entry.hash && r.kept[i].hostPath == hostPath) closeAt(r, i);
+    if (const auto found = r.byPath.find(hostPath); found != r.byPath.end()) closeAt(r, found->second);
+    while (!r.order.empty() && r.order.size() >= r.limit) closeAt(r, r.order.begin());
+    r.order.push_back(Kept{hostPath, fd, identity, scope});
+    const auto at = std::prev(r.order.end());
+    try {
+      r.byPath.emplace(std::string_view(at->hostPath), at);
+    } catch (...) {
+      r.order.pop_back();
+      return false;
     }
-    if (r.kept.size() >= static_cast<std::size_t>(KeptDescriptors::kMaxKept)) closeAt(r, 0);
-    r.kept.push_back(std::move(entry));
     gKeptCount.fetch_add(1, std::memory_order_release);
     return true;
   } catch (...) {
@@ -106,23 +150,17 @@ bool keepDescriptor(const std::string& hostPath, int fd, const KeptIdentity& ide
 }
 
 int takeKept(const std::string& hostPath, KeptIdentity* identity) {
-  const std::size_t hash = hashOf(hostPath);
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
-  for (std::size_t i = 0; i < r.kept.size(); ++i) {
-    Kept& entry = r.kept[i];
-    if (entry.hash != hash || entry.hostPath != hostPath) continue;
-    if (entry.owner != tScope || tScope == nullptr) {
-      closeAt(r, i);
-      return -1;
-    }
-    const int fd = entry.fd;
-    *identity = entry.identity;
-    r.kept.erase(r.kept.begin() + static_cast<std::ptrdiff_t>(i));
-    gKeptCount.fetch_sub(1, std::memory_order_release);
-    return fd;
+  const auto found = r.byPath.find(hostPath);
+  if (found == r.byPath.end()) return -1;
+  if (found->second->owner != tScope || tScope == nullptr) {
+    closeAt(r, found->second);
+    return -1;
   }
-  return -1;
+  const Kept entry = takeOut(r, found->second);
+  *identity = entry.identity;
+  return entry.fd;
 }
 
 void dropTaken(int fd, const std::string& hostPath) {
@@ -135,8 +173,9 @@ void dropTaken(int fd, const std::string& hostPath) {
 }
 
 void releaseKept(const std::string& hostPath) {
-  const std::size_t hash = hashOf(hostPath);
-  (void)closeWhere([&](const Kept& k) { return k.hash == hash && k.hostPath == hostPath; });
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  if (const auto found = r.byPath.find(hostPath); found != r.byPath.end()) closeAt(r, found->second);
 }
 
 void releaseKeptUnder(const std::string& hostFolder) {
@@ -150,36 +189,16 @@ bool releaseAllKept() {
   return closeWhere([](const Kept&) { return true; });
 }
 
-namespace {
-
-// Ends a scope: nothing more is kept on its thread, and what it keeps is closed. False with the
-// first close that failed (in failure, when given).
-bool closeScope(const KeptDescriptors* scope, CloseFailure* failure) {
-  if (tScope == scope) tScope = nullptr;
-  Registry& r = registry();
-  std::lock_guard lock(r.mutex);
-  for (std::size_t i = r.kept.size(); i-- > 0;) {
-    if (r.kept[i].owner == scope) closeAt(r, i);
-  }
-  bool ok = true;
-  for (auto it = r.failures.begin(); it != r.failures.end(); ++it) {
-    if (it->owner == scope) {
-      if (failure != nullptr) *failure = std::move(*it);
-      r.failures.erase(it);
-      ok = false;
-      break;
-    }
-  }
-  return ok;
-}
-
-}  // namespace
 }  // namespace detail
 
 KeptDescriptors::KeptDescriptors() {
   if (detail::tScope == nullptr) {
     detail::tScope = this;
     owner_ = true;
+    const std::size_t limit = detail::keptLimit();
+    detail::Registry& r = detail::registry();
+    std::lock_guard lock(r.mutex);
+    r.limit = limit;
   }
 }
 
@@ -198,6 +217,8 @@ bool KeptDescriptors::end() {
   detail::succeed();
   return true;
 }
+
+int KeptDescriptors::limit() { return static_cast<int>(detail::keptLimit()); }
 
 int KeptDescriptors::keptCount() { return detail::gKeptCount.load(std::memory_order_acquire); }
 

@@ -82,10 +82,9 @@ std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMo
   if (detail::anyKept()) {
     // A descriptor kept for this thread is taken back by the open that closed it would have been;
     // any other open of the path first closes it, so that this process does not refuse itself.
-    if (share == ShareMode::Exclusive && access == AccessMode::ReadWrite && create != CreateKind::CreateNew &&
-        detail::keepsDescriptors()) {
+    if (share == ShareMode::Exclusive && create != CreateKind::CreateNew && detail::keepsDescriptors()) {
       bool failed = false;
-      std::optional<OpenFile> kept = takeKept(hostPath, create, &failed);
+      std::optional<OpenFile> kept = takeKept(hostPath, access, create, &failed);
       if (kept || failed) return kept;
     } else {
       detail::releaseKept(hostPath);
@@ -166,7 +165,8 @@ std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMo
   return std::nullopt;
 }
 
-std::optional<OpenFile> OpenFile::takeKept(const std::string& hostPath, CreateKind create, bool* failed) {
+std::optional<OpenFile> OpenFile::takeKept(const std::string& hostPath, AccessMode access, CreateKind create,
+                                           bool* failed) {
   detail::KeptIdentity identity;
   const int fd = detail::takeKept(hostPath, &identity);
   if (fd < 0) return std::nullopt;
@@ -178,11 +178,14 @@ std::optional<OpenFile> OpenFile::takeKept(const std::string& hostPath, CreateKi
     detail::dropTaken(fd, hostPath);
     return std::nullopt;
   }
+  // What a fresh exclusive open of a file writable to us makes: one read-write descriptor holding the
+  // presence with a write lock, writes refused when only reading was asked for.
   OpenFile file;
   file.hostPath_ = hostPath;
   file.fd_ = fd;
   file.exclusive_ = true;
   file.dataWritable_ = true;
+  file.readOnly_ = access == AccessMode::ReadOnly;
   if (create == CreateKind::CreateAlways && now.st_size != 0 && syscalls().ftruncate(fd, 0) != 0) {
     detail::failErrno(errno, "ftruncate", hostPath);
     *failed = true;
@@ -199,9 +202,10 @@ std::optional<OpenFile> OpenFile::takeKept(const std::string& hostPath, CreateKi
 }
 
 bool OpenFile::keep() noexcept {
-  // Only what an exclusive read-write open of the path takes back: a file of its name that holds
-  // no lock but its presence (kept_descriptors.h).
-  if (fd_ < 0 || !identityKnown_ || unnamed_ || !exclusive_ || readOnly_ || !dataWritable_ || writeLockFd_ >= 0 ||
+  // Only what an exclusive open of the path takes back: a read-write descriptor of a file of that
+  // name that holds no lock but its presence (kept_descriptors.h). An exclusive open only for
+  // reading has one too, where the file is writable to us (see openHost).
+  if (fd_ < 0 || !identityKnown_ || unnamed_ || !exclusive_ || !dataWritable_ || writeLockFd_ >= 0 ||
       rangeLocked_ || !detail::keepsDescriptors()) {
     return false;
   }

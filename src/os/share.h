@@ -39,9 +39,9 @@
 //   - Descriptors are close-on-exec, so a program we start never inherits our locks; a child made by
 //     fork() without exec shares them until it closes the descriptors.
 //
-// Inside a KeptDescriptors scope (kept_descriptors.h), close() of a named exclusive read-write
-// OpenFile keeps its descriptor, presence lock and all, for the next exclusive open of the path on
-// the same thread; every other open and probe of this process closes it first, so the process never
+// Inside a KeptDescriptors scope (kept_descriptors.h), close() of a named exclusive OpenFile with a
+// read-write descriptor keeps the descriptor, presence lock and all, for the next exclusive open of
+// the path on the same thread; every other open and probe of this process closes it first, so the process never
 // refuses itself.
 #pragma once
 
@@ -141,7 +141,8 @@ class OpenFile {
   bool keep() noexcept;
   // The open of hostPath as the descriptor this thread's scope keeps for it, when the path still
   // names that file; nullopt (nothing left) when there is none to take or it names another file.
-  static std::optional<OpenFile> takeKept(const std::string& hostPath, CreateKind create, bool* failed);
+  static std::optional<OpenFile> takeKept(const std::string& hostPath, AccessMode access, CreateKind create,
+                                          bool* failed);
 
   std::string hostPath_;         // host path the file was opened by
   int fd_ = -1;                  // the data descriptor

@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -87,6 +88,31 @@ TEST_F(KeptDescriptorsTest, AReopenTakesTheKeptDescriptorWithoutOpeningOrLocking
   // Still held exclusively: another open is refused as before.
   EXPECT_FALSE(OpenFile::openHost(path, AccessMode::ReadOnly, ShareMode::Shared));
   EXPECT_EQ(lastError(), 32);
+}
+
+TEST_F(KeptDescriptorsTest, AnExclusiveOpenOnlyForReadingTakesItBackAndStillRefusesWrites) {
+  const std::string path = temp / "Agentes.dbf";
+  KeptDescriptors scope;
+  writeAndKeep(path, "agentes");
+  countSyscalls();
+  std::optional<OpenFile> reader = OpenFile::openHost(path, AccessMode::ReadOnly, ShareMode::Exclusive);
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(syscallCount(SyscallKind::Open), 0);
+  EXPECT_TRUE(reader->isReadOnly());
+  EXPECT_EQ(contentOf(*reader), "agentes");
+  EXPECT_FALSE(reader->writeAt(0, "X"));
+  EXPECT_EQ(lastError(), 5);
+  ASSERT_TRUE(reader->close());
+  EXPECT_EQ(KeptDescriptors::keptCount(), 1);
+  // Made read-only meanwhile: the mode differs, and the open is a fresh one, as it would be (for a
+  // user other than root, its descriptor is read-only then, and is not kept).
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  std::optional<OpenFile> again = OpenFile::openHost(path, AccessMode::ReadOnly, ShareMode::Exclusive);
+  ASSERT_TRUE(again);
+  EXPECT_GE(syscallCount(SyscallKind::Open), 1);
+  EXPECT_EQ(contentOf(*again), "agentes");
+  ASSERT_TRUE(again->close());
+  EXPECT_EQ(KeptDescriptors::keptCount(), ::geteuid() == 0 ? 1 : 0);
 }
 
 TEST_F(KeptDescriptorsTest, TheSizeTakenBackIsWhatAFreshOpenSees) {
@@ -186,7 +212,6 @@ bool openedElsewhere(const std::string& path, AccessMode access, ShareMode share
 const OtherUseCase kOtherUses[] = {
     {"SharedOpen", [](const std::string& p, const std::string&) { return openedElsewhere(p, AccessMode::ReadWrite, ShareMode::Shared); }},
     {"ReadOnlySharedOpen", [](const std::string& p, const std::string&) { return openedElsewhere(p, AccessMode::ReadOnly, ShareMode::Shared); }},
-    {"ReadOnlyExclusiveOpen", [](const std::string& p, const std::string&) { return openedElsewhere(p, AccessMode::ReadOnly, ShareMode::Exclusive); }},
     {"ExclusiveOpenOfAnotherThread",
      [](const std::string& p, const std::string&) {
        bool opened = false;
@@ -252,7 +277,6 @@ TEST_F(KeptDescriptorsTest, OnlyNamedExclusiveReadWriteFilesOfTheScopesThreadAre
   writeHostFile(path, "x");
   KeptDescriptors scope;
   ASSERT_TRUE(OpenFile::openHost(path, AccessMode::ReadWrite, ShareMode::Shared)->close());
-  ASSERT_TRUE(OpenFile::openHost(path, AccessMode::ReadOnly, ShareMode::Exclusive)->close());
   ASSERT_TRUE(OpenFile::openHost(path, AccessMode::ReadOnly, ShareMode::Shared)->close());
   {
     std::optional<OpenFile> locked = openExclusive(path);
@@ -300,15 +324,33 @@ TEST_F(KeptDescriptorsTest, TheScopesEndClosesEverythingAndKeepsNoMore) {
 TEST_F(KeptDescriptorsTest, AtMostABoundedNumberIsKeptTheOldestGoing) {
   const int before = openDescriptorCount();
   KeptDescriptors scope;
-  for (int i = 0; i < KeptDescriptors::kMaxKept + 6; ++i) writeAndKeep(temp / ("F" + std::to_string(i) + ".dbf"), "d");
-  EXPECT_EQ(KeptDescriptors::keptCount(), 64);
-  EXPECT_EQ(openDescriptorCount(), before + 64);
+  const int limit = KeptDescriptors::limit();
+  for (int i = 0; i < limit + 6; ++i) writeAndKeep(temp / ("F" + std::to_string(i) + ".dbf"), "d");
+  EXPECT_EQ(KeptDescriptors::keptCount(), limit);
+  EXPECT_EQ(openDescriptorCount(), before + limit);
   // The oldest went (its open is a fresh one); the newest is taken back.
   countSyscalls();
   EXPECT_TRUE(openExclusive(temp / "F0.dbf"));
   EXPECT_EQ(syscallCount(SyscallKind::Open), 1);
-  EXPECT_TRUE(openExclusive(temp / "F69.dbf"));
+  EXPECT_TRUE(openExclusive(temp / ("F" + std::to_string(limit + 5) + ".dbf")));
   EXPECT_EQ(syscallCount(SyscallKind::Open), 1);
+}
+
+TEST_F(KeptDescriptorsTest, TheBoundLeavesThreeQuartersOfTheProcesssDescriptorsToOthers) {
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const struct {
+    rlim_t soft;
+    int expected;
+  } cases[] = {{200, 50}, {40, 16}, {1024, 256}, {2000, 500}, {4096, 512}};
+  for (const auto& c : cases) {
+    if (saved.rlim_max != RLIM_INFINITY && c.soft > saved.rlim_max) continue;
+    rlimit lowered = saved;
+    lowered.rlim_cur = c.soft;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    EXPECT_EQ(KeptDescriptors::limit(), c.expected) << c.soft;
+  }
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
 }
 
 TEST_F(KeptDescriptorsTest, AFailingCloseAtTheEndIsReported) {
