@@ -123,7 +123,9 @@ class OpenFile {
   // program that does not go through OpenFile).
   bool hasMoved() const;
 
-  // Closes now; false when the close reported an error (data may not have reached the disk).
+  // Closes now; false when the close reported an error (data may not have reached the disk). Inside
+  // a KeptDescriptors scope the descriptor of a file the scope keeps stays open for the next open
+  // of the path, and the error of its close, should it fail, is the scope's end's.
   [[nodiscard]] bool close();
 
   const std::string& hostPath() const { return hostPath_; }
