@@ -30,6 +30,7 @@
 #include "os/error.h"
 #include "os/error_p.h"
 #include "os/io_p.h"
+#include "os/kept_descriptors_p.h"
 #include "os/outside_names.h"
 #include "os/share_p.h"
 #include "os/path.h"
@@ -200,9 +201,6 @@ std::optional<int> spawnProgram(std::string_view program, const std::vector<std:
   if (!folder.empty()) ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   if (inputFd >= 0) ::posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
   if (outputFd >= 0) ::posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-  // The program gets standard input, output and error only. Closing the rest before the exec (not
-  // at it, as close-on-exec does, after this thread has gone on) means that by the time posix_spawn
-  // returns, no lock of ours lives on in the program's copies of our descriptors.
   // A program started held also gets the end of the line it is let go through, as descriptor 3,
   // and the variable that tells it so (waitToBeLetGo).
   std::vector<char*> environment;
@@ -219,7 +217,13 @@ std::optional<int> spawnProgram(std::string_view program, const std::vector<std:
     environment.push_back(nullptr);
     envp = environment.data();
   }
+  // The program gets standard input, output and error only. Closing the rest before the exec (not
+  // at it, as close-on-exec does, after this thread has gone on) means that by the time posix_spawn
+  // returns, no lock of ours lives on in the program's copies of our descriptors.
   ::posix_spawn_file_actions_addclosefrom_np(&actions, (heldFd >= 0 ? kHeldDescriptor : STDERR_FILENO) + 1);
+  // The program may open the files this process keeps open between its own opens: they are closed
+  // before it starts (kept_descriptors.h (3)).
+  (void)detail::releaseAllKept();
   pid_t pid = 0;
   int err = 0;
   {

@@ -4,6 +4,7 @@
 #include "os/clock.h"
 #include "os/error.h"
 #include "os/folder_listings_p.h"
+#include "os/kept_descriptors_p.h"
 #include "os/library.h"
 #include "os/outside_names.h"
 #include "os/path.h"
@@ -23,6 +24,7 @@ void resetForTests() {
   setRegistryFile({});
   clearLastError();
   detail::forgetListings();
+  (void)detail::releaseAllKept();
 }
 
 }  // namespace os

@@ -15,6 +15,7 @@
 #include "os/error.h"
 #include "os/error_p.h"
 #include "os/io_p.h"
+#include "os/kept_descriptors_p.h"
 #include "os/path.h"
 #include "os/path_p.h"
 #include "os/share_p.h"
@@ -78,6 +79,17 @@ std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMo
     detail::fail(ERROR_PATH_NOT_FOUND, 0, "open", hostPath);
     return std::nullopt;
   }
+  if (detail::anyKept()) {
+    // A descriptor kept for this thread is taken back by the open that closed it would have been;
+    // any other open of the path first closes it, so that this process does not refuse itself.
+    if (share == ShareMode::Exclusive && create != CreateKind::CreateNew && detail::keepsDescriptors()) {
+      bool failed = false;
+      std::optional<OpenFile> kept = takeKept(hostPath, access, create, &failed);
+      if (kept || failed) return kept;
+    } else {
+      detail::releaseKept(hostPath);
+    }
+  }
   const bool creating = create != CreateKind::OpenExisting;
   const bool readOnly = access == AccessMode::ReadOnly;
   // A file held exclusively only to be read is opened for writing too, where that is allowed: its
@@ -88,7 +100,14 @@ std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMo
   if (creating) flags |= O_CREAT;
   if (create == CreateKind::CreateNew) flags |= O_EXCL;
 
-  // A few attempts: each one that finds the path renamed or erased under it opens again.
+  // A few attempts: each one that finds the path renamed or erased under it opens again; one that
+  // meets a refusal while descriptors are kept closes them and tries once more (kept_descriptors.h).
+  bool keptReleased = false;
+  const auto releaseKeptOnce = [&keptReleased] {
+    if (keptReleased || !detail::releaseAllKept()) return false;
+    keptReleased = true;
+    return true;
+  };
   for (int attempt = 0; attempt < 4; ++attempt) {
     OpenFile file;
     file.hostPath_ = hostPath;
@@ -104,7 +123,9 @@ std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMo
       file.fd_ = syscalls().open(hostPath.c_str(), flags, 0666);
     }
     if (file.fd_ < 0) {
-      detail::failErrno(errno, "open", hostPath);
+      const int err = errno;
+      if ((err == EMFILE || err == ENFILE) && releaseKeptOnce()) continue;
+      detail::failErrno(err, "open", hostPath);
       return std::nullopt;
     }
     struct stat opened {};
@@ -116,7 +137,10 @@ std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMo
       detail::fail(ERROR_ACCESS_DENIED, EISDIR, "open", hostPath);
       return std::nullopt;
     }
-    if (!file.takePresence()) return std::nullopt;
+    if (!file.takePresence()) {
+      if (lastError() == ERROR_SHARING_VIOLATION && releaseKeptOnce()) continue;
+      return std::nullopt;
+    }
 
     struct stat now {};
     if (::stat(hostPath.c_str(), &now) != 0 || !detail::sameFile(now, opened)) continue;
@@ -130,11 +154,68 @@ std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMo
     }
     file.openedSize_ = create == CreateKind::CreateAlways ? 0 : static_cast<std::int64_t>(now.st_size);
     if (file.exclusive_) file.knownSize_ = file.openedSize_;
+    file.identityKnown_ = true;
+    file.device_ = static_cast<std::uint64_t>(opened.st_dev);
+    file.inode_ = static_cast<std::uint64_t>(opened.st_ino);
+    file.mode_ = static_cast<std::uint32_t>(opened.st_mode);
     detail::succeed();
     return file;
   }
   detail::fail(ERROR_SHARING_VIOLATION, 0, "open", hostPath, "the file keeps being replaced");
   return std::nullopt;
+}
+
+std::optional<OpenFile> OpenFile::takeKept(const std::string& hostPath, AccessMode access, CreateKind create,
+                                           bool* failed) {
+  detail::KeptIdentity identity;
+  const int fd = detail::takeKept(hostPath, &identity);
+  if (fd < 0) return std::nullopt;
+  // The path must still name the file kept (kept_descriptors.h (4)); the stat that checks it also
+  // gives the size a fresh open would see.
+  struct stat now {};
+  if (::stat(hostPath.c_str(), &now) != 0 || now.st_dev != identity.device || now.st_ino != identity.inode ||
+      now.st_mode != identity.mode) {
+    detail::dropTaken(fd, hostPath);
+    return std::nullopt;
+  }
+  // What a fresh exclusive open of a file writable to us makes: one read-write descriptor holding the
+  // presence with a write lock, writes refused when only reading was asked for.
+  OpenFile file;
+  file.hostPath_ = hostPath;
+  file.fd_ = fd;
+  file.exclusive_ = true;
+  file.dataWritable_ = true;
+  file.readOnly_ = access == AccessMode::ReadOnly;
+  if (create == CreateKind::CreateAlways && now.st_size != 0 && syscalls().ftruncate(fd, 0) != 0) {
+    detail::failErrno(errno, "ftruncate", hostPath);
+    *failed = true;
+    return std::nullopt;  // the descriptor is closed with the object
+  }
+  file.openedSize_ = create == CreateKind::CreateAlways ? 0 : static_cast<std::int64_t>(now.st_size);
+  file.knownSize_ = file.openedSize_;
+  file.identityKnown_ = true;
+  file.device_ = static_cast<std::uint64_t>(identity.device);
+  file.inode_ = static_cast<std::uint64_t>(identity.inode);
+  file.mode_ = static_cast<std::uint32_t>(identity.mode);
+  detail::succeed();
+  return file;
+}
+
+bool OpenFile::keep() noexcept {
+  // Only what an exclusive open of the path takes back: a read-write descriptor of a file of that
+  // name that holds no lock but its presence (kept_descriptors.h). An exclusive open only for
+  // reading has one too, where the file is writable to us (see openHost).
+  if (fd_ < 0 || !identityKnown_ || unnamed_ || !exclusive_ || !dataWritable_ || writeLockFd_ >= 0 ||
+      rangeLocked_ || !detail::keepsDescriptors()) {
+    return false;
+  }
+  detail::KeptIdentity identity;
+  identity.device = static_cast<dev_t>(device_);
+  identity.inode = static_cast<ino_t>(inode_);
+  identity.mode = static_cast<mode_t>(mode_);
+  if (!detail::keepDescriptor(hostPath_, fd_, identity)) return false;
+  fd_ = -1;
+  return true;
 }
 
 std::optional<OpenFile> OpenFile::createUnnamed(std::string_view winPath) {
@@ -226,6 +307,11 @@ OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
     unnamed_ = other.unnamed_;
     knownSize_ = std::exchange(other.knownSize_, -1);
     openedSize_ = other.openedSize_;
+    rangeLocked_ = other.rangeLocked_;
+    identityKnown_ = std::exchange(other.identityKnown_, false);
+    device_ = other.device_;
+    inode_ = other.inode_;
+    mode_ = other.mode_;
   }
   return *this;
 }
@@ -235,13 +321,17 @@ OpenFile::~OpenFile() { release(); }
 void OpenFile::release() {
   knownSize_ = -1;
   if (writeLockFd_ >= 0) detail::closeLockHolder(std::exchange(writeLockFd_, -1), false);
-  if (fd_ >= 0) detail::closeLockHolder(std::exchange(fd_, -1), true);
+  if (fd_ >= 0 && !keep()) detail::closeLockHolder(std::exchange(fd_, -1), true);
 }
 
 bool OpenFile::close() {
   knownSize_ = -1;
   if (writeLockFd_ >= 0) detail::closeLockHolder(std::exchange(writeLockFd_, -1), false);
   if (fd_ < 0) return true;
+  if (keep()) {
+    detail::succeed();
+    return true;
+  }
   if (detail::closeLockHolder(std::exchange(fd_, -1), true) != 0) return detail::failErrno(errno, "close", hostPath_);
   detail::succeed();
   return true;
@@ -354,6 +444,7 @@ bool OpenFile::lockRange(std::int64_t offset, std::int64_t length, bool exclusiv
     return detail::fail(isLockConflict(err) ? ERROR_LOCK_VIOLATION : errorCodeFromErrno(err), err,
                         wait ? "fcntl(F_OFD_SETLKW)" : "fcntl(F_OFD_SETLK)", hostPath_);
   }
+  rangeLocked_ = true;
   detail::succeed();
   return true;
 }
@@ -432,6 +523,7 @@ bool probeDescriptor(int fd, bool writable, const std::string& hostPath) {
 bool PresenceProbe::acquire(const std::string& hostPath) {
   constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   if (fd_ >= 0) closeLockHolder(std::exchange(fd_, -1), false);
+  if (anyKept()) releaseKept(hostPath);
   bool writable = true;
   fd_ = ::open(hostPath.c_str(), O_RDWR | kFlags);
   if (fd_ < 0 && isNotWritable(errno)) {
@@ -439,12 +531,13 @@ bool PresenceProbe::acquire(const std::string& hostPath) {
     fd_ = ::open(hostPath.c_str(), O_RDONLY | kFlags);
   }
   if (fd_ < 0) return true;
-  return probeDescriptor(fd_, writable, hostPath);
+  return probeDescriptor(fd_, writable, hostPath) || (releaseAllKept() && probeDescriptor(fd_, writable, hostPath));
 }
 
 bool PresenceProbe::acquireAt(int dirFd, const char* name, const std::string& hostPathForReport) {
   constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   if (fd_ >= 0) closeLockHolder(std::exchange(fd_, -1), false);
+  if (anyKept()) releaseKept(hostPathForReport);
   bool writable = true;
   fd_ = ::openat(dirFd, name, O_RDWR | kFlags);
   if (fd_ < 0 && isNotWritable(errno)) {
@@ -452,7 +545,8 @@ bool PresenceProbe::acquireAt(int dirFd, const char* name, const std::string& ho
     fd_ = ::openat(dirFd, name, O_RDONLY | kFlags);
   }
   if (fd_ < 0) return true;
-  return probeDescriptor(fd_, writable, hostPathForReport);
+  return probeDescriptor(fd_, writable, hostPathForReport) ||
+         (releaseAllKept() && probeDescriptor(fd_, writable, hostPathForReport));
 }
 
 bool isHeldExclusively(int fd) { return conflictExists(fd, F_RDLCK, kPresenceOffset, 1); }

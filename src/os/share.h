@@ -38,6 +38,11 @@
 //     when not. hasMoved() checks the same later.
 //   - Descriptors are close-on-exec, so a program we start never inherits our locks; a child made by
 //     fork() without exec shares them until it closes the descriptors.
+//
+// Inside a KeptDescriptors scope (kept_descriptors.h), close() of a named exclusive OpenFile with a
+// read-write descriptor keeps the descriptor, presence lock and all, for the next exclusive open of
+// the path on the same thread; every other open and probe of this process closes it first, so the process never
+// refuses itself.
 #pragma once
 
 #include <cstdint>
@@ -118,7 +123,9 @@ class OpenFile {
   // program that does not go through OpenFile).
   bool hasMoved() const;
 
-  // Closes now; false when the close reported an error (data may not have reached the disk).
+  // Closes now; false when the close reported an error (data may not have reached the disk). Inside
+  // a KeptDescriptors scope the descriptor of a file the scope keeps stays open for the next open
+  // of the path, and the error of its close, should it fail, is the scope's end's.
   [[nodiscard]] bool close();
 
   const std::string& hostPath() const { return hostPath_; }
@@ -131,6 +138,13 @@ class OpenFile {
   bool takePresence();
   int lockDescriptorFor(bool exclusive);
   void release();
+  // Hands the descriptor to this thread's KeptDescriptors scope instead of closing it, when the
+  // open is one a scope keeps (kept_descriptors.h); true when it did.
+  bool keep() noexcept;
+  // The open of hostPath as the descriptor this thread's scope keeps for it, when the path still
+  // names that file; nullopt (nothing left) when there is none to take or it names another file.
+  static std::optional<OpenFile> takeKept(const std::string& hostPath, AccessMode access, CreateKind create,
+                                          bool* failed);
 
   std::string hostPath_;         // host path the file was opened by
   int fd_ = -1;                  // the data descriptor
@@ -142,6 +156,11 @@ class OpenFile {
   bool unnamed_ = false;         // created without a name (createUnnamed), hostPath_ not yet its name
   std::int64_t knownSize_ = -1;  // an exclusive open's size (size()); -1 when it must be asked
   std::int64_t openedSize_ = 0;  // sizeAtOpen()
+  bool rangeLocked_ = false;     // a range lock was taken (a kept descriptor must hold none)
+  bool identityKnown_ = false;   // device_, inode_ and mode_ are the file's (a whole openHost)
+  std::uint64_t device_ = 0;     // st_dev of the file opened
+  std::uint64_t inode_ = 0;      // st_ino of the file opened
+  std::uint32_t mode_ = 0;       // st_mode of the file when opened
 };
 
 }  // namespace os

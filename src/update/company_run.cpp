@@ -3,14 +3,19 @@
 
 #include <vector>
 
+#include "base/error.h"
 #include "base/text.h"
 #include "base/value.h"
 #include "dbf/workarea.h"
+#include "os/error.h"
+#include "os/kept_descriptors.h"
+#include "os/path.h"
 #include "os/process.h"
 #include "update/company_folder.h"
 #include "update/field_text_p.h"
 #include "update/progress.h"
 #include "update/run_state.h"
+#include "update/table_conversion.h"
 
 namespace update {
 namespace {
@@ -53,6 +58,20 @@ CompanyWalk& companyWalk() {
 
 }  // namespace
 
+bool companySteps(const std::function<bool()>& steps) {
+  // A company's steps open, close and open again the same tables over and over: their descriptors
+  // are kept open in between, for this company only (and closed should its work end in a run-time
+  // error). A kept file whose close fails at the end is a table that could not be written, as when
+  // its own close fails.
+  os::KeptDescriptors kept;
+  const bool goOn = steps();
+  if (!kept.end()) {
+    const os::SystemError failure = os::lastSystemError();
+    conversionFailed(base::EG_WRITE, "Write error", os::systemPath(failure.path), failure.message());
+  }
+  return goOn;
+}
+
 void forEachCompany(const std::function<bool(std::uint32_t recno, const std::string& code)>& each) {
   dbf::WorkArea* area = dbf::areaOf("Empresa");
   if (area == nullptr) return;
@@ -77,7 +96,8 @@ void forEachCompany(const std::function<bool(std::uint32_t recno, const std::str
     area = dbf::areaOf("Empresa");
     if (area == nullptr || !dbf::selectArea(area->number()) || !area->goTo(records[i])) break;
     setCompanyRecord(records[i]);
-    if (!each(records[i], fieldText(*area, "CodEmp"))) break;
+    const std::string code = fieldText(*area, "CodEmp");
+    if (!companySteps([&] { return each(records[i], code); })) break;
   }
 }
 

@@ -23,9 +23,15 @@ std::string companyStepText();
 // companies meter moves one on, the steps meter shows stepText at 0, and window messages run.
 void showCompany(std::string_view code, std::string_view stepText);
 
+// Runs one company's steps, its tables' descriptors kept open between their closes and opens
+// (os/kept_descriptors.h) until the steps end, however they end; answers what the steps answer. A
+// kept file whose close then fails is the run-time error of conversionFailed naming it.
+bool companySteps(const std::function<bool()>& steps);
+
 // Every record of the open Empresa in its order 1, as the walk starts: each is selected and current
 // when `each` is called with its record number and code, and is the run's company record. The walk
 // stops when Empresa is no longer open or the record cannot be reached, and when `each` answers false.
+// Each company's `each` runs as companySteps.
 void forEachCompany(const std::function<bool(std::uint32_t recno, const std::string& code)>& each);
 // Inside forEachCompany: the code of the company after the one being walked, as listed when the
 // walk began; nullopt for the last one and outside a walk.

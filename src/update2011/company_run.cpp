@@ -24,6 +24,7 @@
 #include "os/sync_batch.h"
 #include "os/winpath.h"
 #include "update/company_folder.h"
+#include "update/company_run.h"
 #include "update/progress_dialog.h"
 #include "update/run_state.h"
 #include "update/table_conversion.h"
@@ -152,14 +153,17 @@ void singleCompany() {
     (void)area->setOrderNumber(1);
     if (area->goTop()) update::setCompanyRecord(area->recNo());
   }
-  (void)COPIAEMP(code);
-  const std::string destinationCompany = run.destinationFolder + "\\DBF01\\";
-  const std::string originCompany = isDos() ? run.originFolder + "\\" : run.originFolder + "\\DBF\\";
-  conversionSteps(destinationCompany, originCompany);
-  logoAndImages();
-  step("PROCESOSRUTAS", {destinationCompany, code});
-  (void)DIR2ANSI(destinationCompany);
-  writeDefaults(code, true);
+  (void)update::companySteps([&] {
+    (void)COPIAEMP(code);
+    const std::string destinationCompany = run.destinationFolder + "\\DBF01\\";
+    const std::string originCompany = isDos() ? run.originFolder + "\\" : run.originFolder + "\\DBF\\";
+    conversionSteps(destinationCompany, originCompany);
+    logoAndImages();
+    step("PROCESOSRUTAS", {destinationCompany, code});
+    (void)DIR2ANSI(destinationCompany);
+    writeDefaults(code, true);
+    return true;
+  });
 }
 
 // The origin folder recorded in the destination's version table, and Correcto.txt.

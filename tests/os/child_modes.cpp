@@ -9,6 +9,8 @@
 //   --os-child-held FILE           waits to be let go (os::waitToBeLetGo), then writes "suelto" to
 //                                  FILE, or "retirado" when its starter dropped it, with whether the
 //                                  variable of the held start is still in its environment; exits 0
+//   --os-child-open-exclusive FILE opens FILE exclusively for reading and writing: exits 0, or 3
+//                                  when the open is refused
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "os/process.h"
+#include "os/share.h"
 
 namespace {
 
@@ -65,6 +68,10 @@ int runChildMode() {
       }
     }
     ::_exit(args.size() >= 5 ? std::atoi(args[4].c_str()) : 0);
+  }
+  if (mode == "--os-child-open-exclusive" && args.size() >= 3) {
+    const bool opened = os::OpenFile::openHost(args[2], os::AccessMode::ReadWrite, os::ShareMode::Exclusive).has_value();
+    ::_exit(opened ? 0 : 3);
   }
   if (mode == "--os-child-exit" && args.size() >= 3) ::_exit(std::atoi(args[2].c_str()));
   if (mode == "--os-child-held" && args.size() >= 3) {

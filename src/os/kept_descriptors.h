@@ -1,0 +1,61 @@
+// Descriptors of files closed and opened again within one piece of work, kept open in between.
+//
+// A company's conversion opens each of its tables, closes it and opens it again many times over (the
+// table converted, then indexed, recalculated, totalled...). Each reopening of one file costs an
+// open, an fstat, the presence lock and the check that the path still names the file, and later a
+// close. While a KeptDescriptors lives on a thread, closing an OpenFile of that thread that is
+// named and exclusive, with a read-write descriptor, does not close the descriptor: it is kept open
+// with its presence lock, under its host path and the identity (device, inode, mode) of its file.
+// The next exclusive open of that host path on the same thread takes it back after one stat that
+// finds the path still naming that file: the size it then knows is the stat's, what a fresh open
+// would see. (An exclusive open only for reading has such a descriptor too where the file is
+// writable to us, which the unchanged mode tells: it takes the kept one back as well, and its writes
+// are refused as ever.)
+//
+// Nobody can tell the difference but by the calls saved:
+//   (1) any other open of a kept path (shared, read-only, from another thread), and every routine
+//       that takes the presence lock of a file (eraseFile, renameFile, copyFile's target,
+//       SaveFile::commit, removeTree of it or of a folder above it), first closes its descriptor;
+//   (2) a sharing violation met by an open, an erase or a rename of this process while anything is
+//       kept closes every kept descriptor and tries once more: the file may be a kept one reached by
+//       another spelling (a hard link, a symbolic link);
+//   (3) starting a program closes every kept descriptor first: the program may open the files;
+//   (4) a kept descriptor is taken back only while its path names its file: a file erased, renamed
+//       over or replaced meanwhile (by anyone) is not the file the path names, and the open opens
+//       what is there now. The kept descriptor holds its file, so its inode cannot be reused by a
+//       new file while it is kept;
+//   (5) at most limit() descriptors are kept (the oldest one goes): kMaxKept, fewer when the process
+//       may open few files (a quarter of its limit, so that no other open runs short for them). The
+//       scope's end closes the rest. A close that fails (there or on the way) is reported by end().
+#pragma once
+
+namespace os {
+
+class KeptDescriptors {
+ public:
+  // A company's conversion goes through a few hundred files (a table's data, memo and index).
+  static constexpr int kMaxKept = 512;
+
+  // Starts keeping on this thread; a scope within another one of the same thread adds nothing.
+  KeptDescriptors();
+  // Closes what is still kept; a failure is no longer reported (end() reports it).
+  ~KeptDescriptors();
+  KeptDescriptors(const KeptDescriptors&) = delete;
+  KeptDescriptors& operator=(const KeptDescriptors&) = delete;
+
+  // Closes every descriptor kept by this scope and keeps no more. False (error left with the call,
+  // the path and errno) when any close of a kept descriptor failed: what was written through it
+  // may not have reached the file.
+  [[nodiscard]] bool end();
+
+  // How many descriptors this process keeps now (all threads).
+  static int keptCount();
+  // How many a scope begun now may keep (5).
+  static int limit();
+
+ private:
+  bool owner_ = false;  // the outermost scope of its thread
+  bool ended_ = false;  // end() ran
+};
+
+}  // namespace os

@@ -1,0 +1,45 @@
+// Private to os/: the descriptors a KeptDescriptors scope keeps (see kept_descriptors.h).
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <string>
+
+namespace os::detail {
+
+// What identifies a kept descriptor's file: a path that no longer stats to it names another file.
+struct KeptIdentity {
+  dev_t device = 0;  // st_dev of the file
+  ino_t inode = 0;   // st_ino of the file
+  mode_t mode = 0;   // st_mode when opened: a file made unwritable meanwhile is opened afresh
+};
+
+// The count of kept descriptors: the routines below are asked only when it is not 0, so a process
+// that never keeps any pays one atomic load for the rule.
+extern std::atomic<int> gKeptCount;
+inline bool anyKept() { return gKeptCount.load(std::memory_order_acquire) != 0; }
+
+// True when this thread is inside a KeptDescriptors scope.
+bool keepsDescriptors();
+
+// Keeps fd (named, exclusive, read-write, its presence lock held) under hostPath for this thread's
+// scope; false when there is no scope (or no room could be made), and fd stays the caller's.
+bool keepDescriptor(const std::string& hostPath, int fd, const KeptIdentity& identity) noexcept;
+
+// The descriptor this thread's scope keeps under hostPath, handed over to the caller (-1 when none).
+// One kept by another thread's scope is closed instead (rule (1)).
+int takeKept(const std::string& hostPath, KeptIdentity* identity);
+
+// Closes a descriptor taken back that was not used (its path names another file now); a failure
+// goes to this thread's scope for end().
+void dropTaken(int fd, const std::string& hostPath);
+
+// Closes the descriptor kept under hostPath, by any thread (rule (1)).
+void releaseKept(const std::string& hostPath);
+// Closes every descriptor kept under hostFolder (removeTree).
+void releaseKeptUnder(const std::string& hostFolder);
+// Closes every kept descriptor; true when there was any (rules (2) and (3)).
+bool releaseAllKept();
+
+}  // namespace os::detail

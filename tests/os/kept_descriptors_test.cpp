@@ -1,0 +1,391 @@
+// Tests of KeptDescriptors: a file closed and opened again exclusively within the scope keeps its
+// descriptor, and nobody else can tell: other opens, erases, renames, copies, replacements and
+// programs started find the file as if it had been closed.
+#include "os/kept_descriptors.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "os/error.h"
+#include "os/file.h"
+#include "os/process.h"
+#include "os/save_file.h"
+#include "os/share.h"
+#include "os/syscall.h"
+#include "os_test_support.h"
+
+namespace os {
+namespace {
+
+using testing::hostExists;
+using testing::makeHostFolder;
+using testing::readHostFile;
+using testing::selfPath;
+using testing::writeHostFile;
+
+using KeptDescriptorsTest = testing::OsTest;
+
+int openDescriptorCount() {
+  int count = 0;
+  DIR* dir = ::opendir("/proc/self/fd");
+  if (dir == nullptr) return -1;
+  while (const dirent* entry = ::readdir(dir)) count += entry->d_name[0] != '.';
+  ::closedir(dir);
+  return count;
+}
+
+std::optional<OpenFile> openExclusive(const std::string& path, CreateKind create = CreateKind::OpenExisting) {
+  return OpenFile::openHost(path, AccessMode::ReadWrite, ShareMode::Exclusive, create);
+}
+
+// The whole content of an open file, read through it.
+std::string contentOf(OpenFile& file) {
+  const std::optional<std::int64_t> size = file.size();
+  if (!size) return "<no size>";
+  std::string text(static_cast<std::size_t>(*size), '\0');
+  const std::optional<std::size_t> got = file.readAt(0, text.data(), text.size());
+  if (!got) return "<no read>";
+  text.resize(*got);
+  return text;
+}
+
+// Opens path exclusively, writes text at 0 and closes it inside the scope: the descriptor is kept.
+void writeAndKeep(const std::string& path, std::string_view text) {
+  std::optional<OpenFile> file = openExclusive(path, CreateKind::OpenAlways);
+  ASSERT_TRUE(file) << lastSystemError().message();
+  ASSERT_TRUE(file->writeAt(0, text));
+  ASSERT_TRUE(file->close());
+}
+
+TEST_F(KeptDescriptorsTest, AReopenTakesTheKeptDescriptorWithoutOpeningOrLocking) {
+  const std::string path = temp / "Clientes.dbf";
+  writeHostFile(path, "0123456789");
+  KeptDescriptors scope;
+  std::optional<OpenFile> file = openExclusive(path);
+  ASSERT_TRUE(file);
+  const int fd = file->descriptor();
+  ASSERT_TRUE(file->writeAt(10, "ABC"));
+
+  countSyscalls();
+  ASSERT_TRUE(file->close());
+  EXPECT_EQ(syscallCount(SyscallKind::Close), 0);
+  EXPECT_EQ(KeptDescriptors::keptCount(), 1);
+
+  std::optional<OpenFile> again = openExclusive(path);
+  ASSERT_TRUE(again) << lastSystemError().message();
+  EXPECT_EQ(syscallCount(SyscallKind::Open), 0);
+  EXPECT_EQ(syscallCount(SyscallKind::Fstat), 0);
+  EXPECT_EQ(again->descriptor(), fd);
+  EXPECT_EQ(again->sizeAtOpen(), 13);
+  EXPECT_EQ(contentOf(*again), "0123456789ABC");
+  EXPECT_EQ(KeptDescriptors::keptCount(), 0);
+  // Still held exclusively: another open is refused as before.
+  EXPECT_FALSE(OpenFile::openHost(path, AccessMode::ReadOnly, ShareMode::Shared));
+  EXPECT_EQ(lastError(), 32);
+}
+
+TEST_F(KeptDescriptorsTest, AnExclusiveOpenOnlyForReadingTakesItBackAndStillRefusesWrites) {
+  const std::string path = temp / "Agentes.dbf";
+  KeptDescriptors scope;
+  writeAndKeep(path, "agentes");
+  countSyscalls();
+  std::optional<OpenFile> reader = OpenFile::openHost(path, AccessMode::ReadOnly, ShareMode::Exclusive);
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(syscallCount(SyscallKind::Open), 0);
+  EXPECT_TRUE(reader->isReadOnly());
+  EXPECT_EQ(contentOf(*reader), "agentes");
+  EXPECT_FALSE(reader->writeAt(0, "X"));
+  EXPECT_EQ(lastError(), 5);
+  ASSERT_TRUE(reader->close());
+  EXPECT_EQ(KeptDescriptors::keptCount(), 1);
+  // Made read-only meanwhile: the mode differs, and the open is a fresh one, as it would be (for a
+  // user other than root, its descriptor is read-only then, and is not kept).
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  std::optional<OpenFile> again = OpenFile::openHost(path, AccessMode::ReadOnly, ShareMode::Exclusive);
+  ASSERT_TRUE(again);
+  EXPECT_GE(syscallCount(SyscallKind::Open), 1);
+  EXPECT_EQ(contentOf(*again), "agentes");
+  ASSERT_TRUE(again->close());
+  EXPECT_EQ(KeptDescriptors::keptCount(), ::geteuid() == 0 ? 1 : 0);
+}
+
+TEST_F(KeptDescriptorsTest, TheSizeTakenBackIsWhatAFreshOpenSees) {
+  const std::string path = temp / "Facturas.fpt";
+  KeptDescriptors scope;
+  writeAndKeep(path, "12345");
+  // Another program that does not go through the presence lock appends meanwhile.
+  const int raw = ::open(path.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(raw, 0);
+  ASSERT_EQ(::write(raw, "678", 3), 3);
+  ::close(raw);
+
+  std::optional<OpenFile> again = openExclusive(path);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->sizeAtOpen(), 8);
+  EXPECT_EQ(contentOf(*again), "12345678");
+  ASSERT_TRUE(again->close());
+
+  // CreateAlways empties the file taken back, as it empties one opened afresh.
+  std::optional<OpenFile> emptied = openExclusive(path, CreateKind::CreateAlways);
+  ASSERT_TRUE(emptied);
+  EXPECT_EQ(emptied->sizeAtOpen(), 0);
+  ASSERT_TRUE(emptied->close());
+  EXPECT_EQ(readHostFile(path), "");
+}
+
+// A kept file whose path names another file when it is opened again: the open opens that one.
+struct ReplacementCase {
+  const char* name;
+  void (*replace)(const std::string& path);
+};
+
+const ReplacementCase kReplacements[] = {
+    {"ErasedByEraseFileAndMadeAgain",
+     [](const std::string& path) {
+       ASSERT_TRUE(eraseFile(path)) << lastSystemError().message();
+       writeHostFile(path, "new");
+     }},
+    {"ErasedByAnotherProgramAndMadeAgain",
+     [](const std::string& path) {
+       ASSERT_EQ(::unlink(path.c_str()), 0);
+       writeHostFile(path, "new");
+     }},
+    {"RenamedOverByAnotherProgram",
+     [](const std::string& path) {
+       writeHostFile(path + ".tmp", "new");
+       ASSERT_EQ(::rename((path + ".tmp").c_str(), path.c_str()), 0);
+     }},
+    {"RenamedOverByRenameFile",
+     [](const std::string& path) {
+       writeHostFile(path + ".old", "old");
+       ASSERT_EQ(::rename(path.c_str(), (path + ".old").c_str()), 0);  // moved away by another program
+       writeHostFile(path + ".tmp", "new");
+       ASSERT_TRUE(renameFile(path + ".tmp", path)) << lastSystemError().message();
+     }},
+    {"ReplacedBySaveFile",
+     [](const std::string& path) { ASSERT_TRUE(writeHostFileAtomically(path, "new")) << lastSystemError().message(); }},
+    {"ReplacedByCopyFile",
+     [](const std::string& path) {
+       writeHostFile(path + ".src", "new");
+       ASSERT_TRUE(copyFile(path + ".src", path, true)) << lastSystemError().message();
+     }},
+};
+
+class KeptReplacementTest : public testing::OsTest, public ::testing::WithParamInterface<ReplacementCase> {};
+
+TEST_P(KeptReplacementTest, TheFileNowAtThePathIsOpenedNeverTheKeptOne) {
+  const std::string path = temp / "Albaranes.cdx";
+  KeptDescriptors scope;
+  writeAndKeep(path, "kept file");
+  GetParam().replace(path);
+  if (HasFatalFailure()) return;
+
+  std::optional<OpenFile> again = openExclusive(path);
+  ASSERT_TRUE(again) << lastSystemError().message();
+  EXPECT_EQ(contentOf(*again), "new");
+  EXPECT_EQ(again->sizeAtOpen(), 3);
+  ASSERT_TRUE(again->close());
+  ASSERT_TRUE(scope.end()) << lastSystemError().message();
+  EXPECT_EQ(readHostFile(path), "new");
+}
+
+INSTANTIATE_TEST_SUITE_P(Replacements, KeptReplacementTest, ::testing::ValuesIn(kReplacements),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What others do with a kept file: none of it is refused because of the kept descriptor.
+struct OtherUseCase {
+  const char* name;
+  bool (*use)(const std::string& path, const std::string& folder);
+  int keptAfter = 0;  // descriptors kept after the use (an exclusive open of this thread keeps its own)
+};
+
+bool openedElsewhere(const std::string& path, AccessMode access, ShareMode share) {
+  return OpenFile::openHost(path, access, share).has_value();
+}
+
+const OtherUseCase kOtherUses[] = {
+    {"SharedOpen", [](const std::string& p, const std::string&) { return openedElsewhere(p, AccessMode::ReadWrite, ShareMode::Shared); }},
+    {"ReadOnlySharedOpen", [](const std::string& p, const std::string&) { return openedElsewhere(p, AccessMode::ReadOnly, ShareMode::Shared); }},
+    {"ExclusiveOpenOfAnotherThread",
+     [](const std::string& p, const std::string&) {
+       bool opened = false;
+       std::thread other([&] { opened = openedElsewhere(p, AccessMode::ReadWrite, ShareMode::Exclusive); });
+       other.join();
+       return opened;
+     }},
+    {"ExclusiveOpenByAHardLink",
+     [](const std::string& p, const std::string& folder) {
+       const std::string link = folder + "/enlace.dbf";
+       return ::link(p.c_str(), link.c_str()) == 0 && openedElsewhere(link, AccessMode::ReadWrite, ShareMode::Exclusive);
+     },
+     1},
+    {"SharedOpenBySymbolicLink",
+     [](const std::string& p, const std::string& folder) {
+       const std::string link = folder + "/simbolico.dbf";
+       return ::symlink(p.c_str(), link.c_str()) == 0 && openedElsewhere(link, AccessMode::ReadOnly, ShareMode::Shared);
+     }},
+    {"ProgramStarted",
+     [](const std::string& p, const std::string&) {
+       const std::optional<ProgramRun> run = startProgram(selfPath(), {"--os-child-open-exclusive", p}, true);
+       return run && run->exitCode == 0;
+     }},
+    {"EraseFile", [](const std::string& p, const std::string&) { return eraseFile(p) && !hostExists(p); }},
+    {"EraseByAHardLinkOfIt",
+     [](const std::string& p, const std::string& folder) {
+       const std::string link = folder + "/otro.dbf";
+       return ::link(p.c_str(), link.c_str()) == 0 && eraseFile(link);
+     }},
+    {"RenameFile", [](const std::string& p, const std::string& folder) { return renameFile(p, folder + "/movido.dbf"); }},
+    {"CopyFrom", [](const std::string& p, const std::string& folder) { return copyFile(p, folder + "/copia.dbf", false); }},
+    {"CopyOver",
+     [](const std::string& p, const std::string& folder) {
+       writeHostFile(folder + "/nuevo.dbf", "other");
+       return copyFile(folder + "/nuevo.dbf", p, true);
+     }},
+    {"SaveFileOver", [](const std::string& p, const std::string&) { return writeHostFileAtomically(p, "other"); }},
+    {"RemoveTreeAbove",
+     [](const std::string& p, const std::string&) {
+       const std::string folder = p.substr(0, p.rfind('/'));
+       return removeTree(folder) && !hostExists(folder);
+     }},
+};
+
+class KeptOtherUseTest : public testing::OsTest, public ::testing::WithParamInterface<OtherUseCase> {};
+
+TEST_P(KeptOtherUseTest, IsNotRefusedBecauseOfTheKeptDescriptor) {
+  makeHostFolder(temp / "DBF01");
+  const std::string path = temp / "DBF01/Pedidos.dbf";
+  KeptDescriptors scope;
+  writeAndKeep(path, "kept");
+  ASSERT_EQ(KeptDescriptors::keptCount(), 1);
+  EXPECT_TRUE(GetParam().use(path, temp.path())) << lastSystemError().message();
+  EXPECT_EQ(KeptDescriptors::keptCount(), GetParam().keptAfter);
+  EXPECT_TRUE(scope.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherUses, KeptOtherUseTest, ::testing::ValuesIn(kOtherUses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeptDescriptorsTest, OnlyNamedExclusiveReadWriteFilesOfTheScopesThreadAreKept) {
+  const std::string path = temp / "Articulos.dbf";
+  writeHostFile(path, "x");
+  KeptDescriptors scope;
+  ASSERT_TRUE(OpenFile::openHost(path, AccessMode::ReadWrite, ShareMode::Shared)->close());
+  ASSERT_TRUE(OpenFile::openHost(path, AccessMode::ReadOnly, ShareMode::Shared)->close());
+  {
+    std::optional<OpenFile> locked = openExclusive(path);
+    ASSERT_TRUE(locked && locked->lockRange(0, 1, true));
+  }
+  std::thread other([&] { ASSERT_TRUE(openExclusive(path)->close()); });
+  other.join();
+  if (std::optional<OpenFile> unnamed = OpenFile::createUnnamed(temp / "Nuevo.dbf")) {
+    ASSERT_TRUE(unnamed->giveName());
+    ASSERT_TRUE(unnamed->close());
+  }
+  EXPECT_EQ(KeptDescriptors::keptCount(), 0);
+  { std::optional<OpenFile> destroyed = openExclusive(path); }  // destruction keeps it as close() does
+  EXPECT_EQ(KeptDescriptors::keptCount(), 1);
+}
+
+TEST_F(KeptDescriptorsTest, TheScopesEndClosesEverythingAndKeepsNoMore) {
+  const int before = openDescriptorCount();
+  {
+    KeptDescriptors scope;
+    for (int i = 0; i < 5; ++i) writeAndKeep(temp / ("T" + std::to_string(i) + ".dbf"), "data");
+    EXPECT_EQ(KeptDescriptors::keptCount(), 5);
+    EXPECT_EQ(openDescriptorCount(), before + 5);
+    {
+      KeptDescriptors inner;  // within the outer one: adds nothing, ends nothing
+      EXPECT_TRUE(inner.end());
+    }
+    EXPECT_EQ(KeptDescriptors::keptCount(), 5);
+    ASSERT_TRUE(scope.end());
+    EXPECT_EQ(KeptDescriptors::keptCount(), 0);
+    EXPECT_EQ(openDescriptorCount(), before);
+    writeAndKeep(temp / "T9.dbf", "after the end");
+    EXPECT_EQ(KeptDescriptors::keptCount(), 0);
+  }
+  {
+    KeptDescriptors scope;  // ended by its destructor alone (a run-time error leaving it)
+    writeAndKeep(temp / "T0.dbf", "data");
+  }
+  EXPECT_EQ(KeptDescriptors::keptCount(), 0);
+  EXPECT_EQ(openDescriptorCount(), before);
+  // Free for anyone again.
+  EXPECT_TRUE(startProgram(selfPath(), {"--os-child-open-exclusive", temp / "T0.dbf"}, true)->exitCode == 0);
+}
+
+TEST_F(KeptDescriptorsTest, AtMostABoundedNumberIsKeptTheOldestGoing) {
+  const int before = openDescriptorCount();
+  KeptDescriptors scope;
+  const int limit = KeptDescriptors::limit();
+  for (int i = 0; i < limit + 6; ++i) writeAndKeep(temp / ("F" + std::to_string(i) + ".dbf"), "d");
+  EXPECT_EQ(KeptDescriptors::keptCount(), limit);
+  EXPECT_EQ(openDescriptorCount(), before + limit);
+  // The oldest went (its open is a fresh one); the newest is taken back.
+  countSyscalls();
+  EXPECT_TRUE(openExclusive(temp / "F0.dbf"));
+  EXPECT_EQ(syscallCount(SyscallKind::Open), 1);
+  EXPECT_TRUE(openExclusive(temp / ("F" + std::to_string(limit + 5) + ".dbf")));
+  EXPECT_EQ(syscallCount(SyscallKind::Open), 1);
+}
+
+TEST_F(KeptDescriptorsTest, TheBoundLeavesThreeQuartersOfTheProcesssDescriptorsToOthers) {
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const struct {
+    rlim_t soft;
+    int expected;
+  } cases[] = {{200, 50}, {40, 16}, {1024, 256}, {2000, 500}, {4096, 512}};
+  for (const auto& c : cases) {
+    if (saved.rlim_max != RLIM_INFINITY && c.soft > saved.rlim_max) continue;
+    rlimit lowered = saved;
+    lowered.rlim_cur = c.soft;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    EXPECT_EQ(KeptDescriptors::limit(), c.expected) << c.soft;
+  }
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+}
+
+TEST_F(KeptDescriptorsTest, AFailingCloseAtTheEndIsReported) {
+  const std::string path = temp / "Stock.dbf";
+  KeptDescriptors scope;
+  std::optional<OpenFile> file = openExclusive(path, CreateKind::OpenAlways);
+  ASSERT_TRUE(file);
+  const int fd = file->descriptor();
+  ASSERT_TRUE(file->close());
+  failNthCall(SyscallKind::Close, 1, EIO);
+  EXPECT_FALSE(scope.end());
+  EXPECT_EQ(lastSystemError().call, "close");
+  EXPECT_EQ(lastSystemError().path, path);
+  EXPECT_EQ(lastSystemError().sysErrno, EIO);
+  EXPECT_EQ(KeptDescriptors::keptCount(), 0);
+  ::close(fd);  // the failure was planned: the descriptor is still open
+}
+
+TEST_F(KeptDescriptorsTest, AFailingCloseOnTheWayIsReportedAtTheEnd) {
+  const std::string path = temp / "Stock.dbf";
+  KeptDescriptors scope;
+  std::optional<OpenFile> file = openExclusive(path, CreateKind::OpenAlways);
+  ASSERT_TRUE(file);
+  const int fd = file->descriptor();
+  ASSERT_TRUE(file->close());
+  failNthCall(SyscallKind::Close, 1, EIO);
+  // A write of the file by its name closes the kept descriptor first: its close fails, the write
+  // goes on.
+  EXPECT_TRUE(writeFileBeside(path, "Stock.dbf", "x"));
+  ::close(fd);  // the failure was planned: the descriptor is still open
+  EXPECT_EQ(KeptDescriptors::keptCount(), 0);
+  EXPECT_FALSE(scope.end());
+  EXPECT_EQ(lastSystemError().call, "close");
+  EXPECT_EQ(lastSystemError().path, path);
+}
+
+}  // namespace
+}  // namespace os
