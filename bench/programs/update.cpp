@@ -5,6 +5,9 @@
 // Each iteration writes a fresh destination (not timed), runs the update on it, then copies the
 // result with `cp -r` into a folder of its own; both are timed by the wall clock, as a user waits for
 // them, and by the CPU time of the processes they ran (getrusage(RUSAGE_CHILDREN) around the run).
+// Before each timed run the file system's pending writes are flushed (not timed): the update ends by
+// making its files durable, which on a file system with the last copy and the fresh destination still
+// in the cache would also wait for their writes, work neither the update nor the copy asked for.
 //
 // Counters, in seconds: upd_wall / upd_cpu for the update, cp_wall / cp_cpu for the copy, each the
 // minimum and the median of the iterations (_min, _med), and wall_ratio, the median of the update's
@@ -15,6 +18,7 @@
 // one machine); by default this build's.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -75,12 +79,14 @@ void BM_Upgrade2011AgainstCopyOfTheResult(benchmark::State& state) {
   for (auto _ : state) {
     const std::string destination = freshFolder("DESTINO");
     if (!fixtures::buildDestination(destination, {})) return state.SkipWithError("destination not written");
+    ::sync();
     const Cost update = measure([&] {
       const auto run = os::startProgram(program(), {from, destination + "/EXE", "2"}, true);
       return run && run->exitCode && *run->exitCode == 0;
     });
     if (!update.ok) return state.SkipWithError("upgrade2011 failed");
     const std::string copy = freshFolder("COPIA");
+    ::sync();
     const Cost cp = measure([&] {
       const auto run = os::startProgram("cp", {"-r", destination, copy}, true);
       return run && run->exitCode && *run->exitCode == 0;
