@@ -44,6 +44,17 @@ std::optional<OpenFile> openExclusive(const std::string& path, CreateKind create
   return OpenFile::openHost(path, AccessMode::ReadWrite, ShareMode::Exclusive, create);
 }
 
+// Opens path exclusively and closes it inside the scope, the next close of a descriptor planned to
+// fail with EIO; the descriptor kept (-1 when the file could not be opened or closed).
+int keptWithFailingClose(const std::string& path) {
+  std::optional<OpenFile> file = openExclusive(path, CreateKind::OpenAlways);
+  if (!file) return -1;
+  const int fd = file->descriptor();
+  if (!file->close()) return -1;
+  failNthCall(SyscallKind::Close, 1, EIO);
+  return fd;
+}
+
 // The whole content of an open file, read through it.
 std::string contentOf(OpenFile& file) {
   const std::optional<std::int64_t> size = file.size();
@@ -356,11 +367,8 @@ TEST_F(KeptDescriptorsTest, TheBoundLeavesThreeQuartersOfTheProcesssDescriptorsT
 TEST_F(KeptDescriptorsTest, AFailingCloseAtTheEndIsReported) {
   const std::string path = temp / "Stock.dbf";
   KeptDescriptors scope;
-  std::optional<OpenFile> file = openExclusive(path, CreateKind::OpenAlways);
-  ASSERT_TRUE(file);
-  const int fd = file->descriptor();
-  ASSERT_TRUE(file->close());
-  failNthCall(SyscallKind::Close, 1, EIO);
+  const int fd = keptWithFailingClose(path);
+  ASSERT_GE(fd, 0);
   EXPECT_FALSE(scope.end());
   EXPECT_EQ(lastSystemError().call, "close");
   EXPECT_EQ(lastSystemError().path, path);
@@ -372,11 +380,8 @@ TEST_F(KeptDescriptorsTest, AFailingCloseAtTheEndIsReported) {
 TEST_F(KeptDescriptorsTest, AFailingCloseOnTheWayIsReportedAtTheEnd) {
   const std::string path = temp / "Stock.dbf";
   KeptDescriptors scope;
-  std::optional<OpenFile> file = openExclusive(path, CreateKind::OpenAlways);
-  ASSERT_TRUE(file);
-  const int fd = file->descriptor();
-  ASSERT_TRUE(file->close());
-  failNthCall(SyscallKind::Close, 1, EIO);
+  const int fd = keptWithFailingClose(path);
+  ASSERT_GE(fd, 0);
   // A write of the file by its name closes the kept descriptor first: its close fails, the write
   // goes on.
   EXPECT_TRUE(writeFileBeside(path, "Stock.dbf", "x"));
