@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/error.h"
 #include "base/text.h"
 #include "controls/labels/tmeter.h"
 #include "dbf/dbfheader.h"
@@ -14,6 +15,7 @@
 #include "dbf/workarea.h"
 #include "frame/netuse.h"
 #include "frame/record_copy.h"
+#include "os/error.h"
 #include "os/file.h"
 #include "os/share.h"
 #include "update/company_folder.h"
@@ -164,7 +166,11 @@ CActualizaEmpresa::CActualizaEmpresa(std::vector<std::string> files, std::string
 bool CActualizaEmpresa::HayQueActualizar(std::string_view cFile) const {
   const std::string company = cPathDbfXX + std::string(cFile);
   const std::string templ = cPathDbf + std::string(cFile);
-  if (!os::fileExists(company) || !os::fileExists(templ)) return false;
+  if (!os::fileExists(templ)) return false;
+  // The records of a refill cut short are in the kept copy alone: the company's table, whatever its
+  // structure now, is made again from the template and refilled from the copy.
+  if (os::fileExists(cPathDbfXX + cPrefijo + std::string(cFile))) return true;
+  if (!os::fileExists(company)) return false;
   return fieldCountOf(templ) > fieldCountOf(company);
 }
 
@@ -175,8 +181,8 @@ bool CActualizaEmpresa::CopiaFichero(std::string_view cFile) {
   // A copy left by an interrupted run holds the records: it is never overwritten.
   if (!os::fileExists(kept)) {
     if (!dbf::renameTable(company, kept)) return false;
-  } else if (!dbf::eraseTable(company)) {
-    return false;
+  } else if (os::fileExists(company) && !dbf::eraseTable(company)) {
+    return false;  // a run cut short between keeping the copy and copying the template left none
   }
   if (!dbf::copyTable(cPathDbf + std::string(cFile), company)) {
     // Without the new table the old one goes back where it was.
@@ -189,9 +195,13 @@ bool CActualizaEmpresa::CopiaFichero(std::string_view cFile) {
 
 void CActualizaEmpresa::BorraFichero(std::string_view cFile) {
   const std::string kept = cPathDbfXX + cPrefijo + std::string(cFile);
-  if (os::fileExists(kept)) (void)dbf::eraseTable(kept);
+  if (os::fileExists(kept) && !dbf::eraseTable(kept)) {
+    update::conversionFailed(base::EG_WRITE, "Write error", kept, os::lastSystemError().message());
+  }
   const std::string index = dbf::companionPath(kept, "cdx");
-  if (os::fileExists(index)) (void)os::eraseFile(index);
+  if (os::fileExists(index) && !os::eraseFile(index)) {
+    update::conversionFailed(base::EG_WRITE, "Write error", index, os::lastSystemError().message());
+  }
 }
 
 bool CActualizaEmpresa::Actualiza(std::string_view cFile) {

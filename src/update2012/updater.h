@@ -33,12 +33,15 @@ class CActualizaEmpresa {
   virtual ~CActualizaEmpresa() = default;
 
   // Whether the template of cFile has more fields than the company's copy (.F. without a copy or a
-  // template).
+  // template), or a copy kept by a run cut short is still there ("X" + cFile): that run's refill did
+  // not end, so the company's table (fresh from the template, half refilled, or not yet copied) is
+  // not updated whatever its structure.
   bool HayQueActualizar(std::string_view cFile) const;
   // The company's cFile kept as "X" + cFile (unless a copy is left from an interrupted run) and the
   // template copied in its place. .F. when nothing needs doing or the old copy could not be kept.
   bool CopiaFichero(std::string_view cFile);
-  // Erases the kept copy and its index.
+  // Erases the kept copy and its index; one that cannot be erased is a write error (run-time error):
+  // left behind, it would be refilled from again by a later run.
   void BorraFichero(std::string_view cFile);
   // Every file in turn, then the general pass.
   void Actualizar();

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 
+#include "base/error.h"
 #include "base/text.h"
+#include "dbf/killed_child.h"
 #include "dbf/workarea.h"
 #include "frame/frame_test_support.h"
 #include "os/file.h"
+#include "os/process.h"
+#include "os/syscall.h"
 #include "update/run_state.h"
 
 namespace update2012 {
@@ -112,6 +116,54 @@ TEST_F(UpdaterTest, ACopyLeftByAnInterruptedRunIsTheOneRefilledFrom) {
   ASSERT_TRUE(makeTable(company + "PedProT.dbf", kOldOrders, {{Value(9.0), Value("P1")}}));  // half-done
   CActualizaR02 updater({"PedProT.dbf"}, "01", root);
   EXPECT_TRUE(updater.Actualiza("PedProT.dbf"));
+  EXPECT_EQ(column(company + "PedProT", "NNUMPED"), (std::vector<double>{1, 2, 3, 4}));
+}
+
+// A run killed at any write of the rebuild of the orders (keeping the old table, copying the
+// template, refilling it, erasing the copy) leaves what the next run finishes: every order back in
+// the company's table with the carriage VAT of its period, and no kept copy.
+TEST_F(UpdaterTest, ARunKilledAtAnyWriteIsFinishedByTheNext) {
+  auto handler = acceptAll();
+  int n = 0;
+  for (bool killed = true; killed && !HasFailure();) {
+    ++n;
+    SCOPED_TRACE(n);
+    makeInstallation("KILLED" + std::to_string(n));
+    killed = dbftest::runInKilledChild([&](const dbftest::CommitReport&) {
+      os::setPendingEventsHook({});  // the child shows nothing
+      CActualizaR02 updater({"PedProT.dbf"}, "01", root);
+      os::killAtNthChange(n);
+      return updater.Actualiza("PedProT.dbf");
+    }).first;
+    CActualizaR02 next({"PedProT.dbf"}, "01", root);
+    EXPECT_EQ(next.Actualiza("PedProT.dbf"), killed);
+    EXPECT_EQ(column(company + "PedProT", "NNUMPED"), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(column(company + "PedProT", "NIVAPORTES"), (std::vector<double>{16, 18, 7, 0}));
+    EXPECT_FALSE(os::fileExists(company + "XPedProT.dbf"));
+  }
+  EXPECT_GT(n, 3);  // the rebuild was cut at each of its writes
+}
+
+// The kept copy is erased once its records are back; one that cannot be erased stops the run as a
+// write error, since a later run would refill the orders from it again.
+TEST_F(UpdaterTest, AKeptCopyThatCannotBeErasedIsAWriteError) {
+  auto handler = acceptAll();
+  os::syscalls().unlink = [](const char* path) {
+    if (std::string_view(path).ends_with("XPedProT.dbf")) {
+      errno = EACCES;
+      return -1;
+    }
+    return os::defaultSyscalls().unlink(path);
+  };
+  CActualizaR02 updater({"PedProT.dbf"}, "01", root);
+  try {
+    (void)updater.Actualiza("PedProT.dbf");
+    ADD_FAILURE() << "the run went on";
+  } catch (const base::RuntimeError& e) {
+    EXPECT_EQ(e.genCode, base::EG_WRITE);
+    EXPECT_NE(e.operation.find("XPedProT.dbf"), std::string::npos) << e.operation;
+  }
+  os::resetSyscalls();
   EXPECT_EQ(column(company + "PedProT", "NNUMPED"), (std::vector<double>{1, 2, 3, 4}));
 }
 
