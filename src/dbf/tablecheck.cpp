@@ -78,20 +78,27 @@ std::optional<std::string> damagedMemo(os::OpenFile& file, const TableLayout& la
 
 }  // namespace
 
+std::optional<TableLayout> readLayout(os::OpenFile& file, std::string* why) {
+  const std::int64_t size = file.sizeAtOpen();
+  std::string head(static_cast<std::size_t>(std::min<std::int64_t>(size, kLayoutBytes)), '\0');
+  const std::optional<std::size_t> got = file.readAt(0, head.data(), head.size());
+  if (!got) {
+    *why = "its header cannot be read (" + os::lastSystemError().message() + ")";
+    return std::nullopt;
+  }
+  head.resize(*got);
+  return readTableLayout(head, size, why);
+}
+
 std::optional<std::string> damageOf(std::string_view path) {
   const std::string dbfPath = tableFilePath(path);
   const std::string name = fileNameOf(dbfPath);
   std::optional<os::OpenFile> file = os::OpenFile::open(dbfPath, os::AccessMode::ReadOnly, os::ShareMode::Shared);
   if (!file) return name + ": cannot be opened (" + os::lastSystemError().message() + ")";
   const std::int64_t size = file->sizeAtOpen();
-  std::string head(static_cast<std::size_t>(std::min<std::int64_t>(size, kLayoutBytes)), '\0');
-  const std::optional<std::size_t> got = file->readAt(0, head.data(), head.size());
-  if (!got) return name + ": its header cannot be read (" + os::lastSystemError().message() + ")";
-  head.resize(*got);
-
-  std::string fatal;
-  const std::optional<TableLayout> layout = readTableLayout(head, size, &fatal);
-  if (!layout) return name + ": " + fatal;
+  std::string why;
+  const std::optional<TableLayout> layout = readLayout(*file, &why);
+  if (!layout) return name + ": " + why;
   const TableHeader& h = layout->header;
   if (layout->usableRecords < h.recordCount || layout->lastRecordTruncated) {
     const std::int64_t available = std::max<std::int64_t>(size - h.headerLength, 0);

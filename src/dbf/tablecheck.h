@@ -8,7 +8,17 @@
 #include <string>
 #include <string_view>
 
+#include "dbf/dbfheader.h"
+
+namespace os {
+class OpenFile;
+}
+
 namespace dbf {
+
+// The layout the header of an open table file declares, read from the header alone (no record is
+// read). nullopt with *why: "its header cannot be read (...)", or what makes the header unreadable.
+[[nodiscard]] std::optional<TableLayout> readLayout(os::OpenFile& file, std::string* why);
 
 // What is damaged in the table at a Windows path (with or without ".dbf"), in one line that names
 // the file ("Clientes.dbf: the header counts 20 records, the file holds 9"); nullopt when the table

@@ -210,7 +210,7 @@ bool copyBytes(int source, off_t sourceSize, int out, const std::string& from, c
 
 bool copyHostFile(const std::string& from, const std::string& to, bool overwrite, bool checkSource) {
   const Syscalls& sys = syscalls();
-  if (checkSource && anyKept()) releaseKept(from);
+  if (checkSource) releaseKept(from);
   const int source = sys.open(from.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (source < 0) return failErrno(errno, "open", from);
   DescriptorGuard sourceGuard(source);
@@ -375,7 +375,7 @@ namespace {
 // that was emptied stays as far as it was written, for what was there may have been another's.
 bool writeBeside(const std::string& besideHostPath, std::string_view name, std::string_view data, bool createNew) {
   const std::string host = detail::joinPath(detail::parentFolder(besideHostPath), name);
-  if (detail::anyKept()) detail::releaseKept(host);
+  detail::releaseKept(host);
   const int fd = syscalls().open(host.c_str(), O_WRONLY | O_CREAT | (createNew ? O_EXCL : O_TRUNC) | O_CLOEXEC | O_NOFOLLOW,
                                  0666);
   if (fd < 0) return detail::failErrno(errno, "open", host);
@@ -412,7 +412,7 @@ bool writeFileBeside(const std::string& besideHostPath, std::string_view name, s
 
 bool eraseFileBeside(const std::string& besideHostPath, std::string_view name) {
   const std::string host = detail::joinPath(detail::parentFolder(besideHostPath), name);
-  if (detail::anyKept()) detail::releaseKept(host);
+  detail::releaseKept(host);
   if (syscalls().unlink(host.c_str()) != 0 && errno != ENOENT) return detail::failErrno(errno, "unlink", host);
   detail::succeed();
   return true;
@@ -554,7 +554,7 @@ bool removeTree(std::string_view winPath) {
   if (holdsCurrentFolder(*host)) {
     return detail::fail(ERROR_SHARING_VIOLATION, EBUSY, "removeTree", *host, "holds the current folder");
   }
-  if (detail::anyKept()) detail::releaseKeptUnder(*host);
+  detail::releaseKeptUnder(*host);
   const int folderFd = ::open(host->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (folderFd < 0) return detail::failErrno(errno, "open", *host);
   TreeOutcome outcome;

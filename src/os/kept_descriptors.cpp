@@ -173,12 +173,14 @@ void dropTaken(int fd, const std::string& hostPath) {
 }
 
 void releaseKept(const std::string& hostPath) {
+  if (!anyKept()) return;
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
   if (const auto found = r.byPath.find(hostPath); found != r.byPath.end()) closeAt(r, found->second);
 }
 
 void releaseKeptUnder(const std::string& hostFolder) {
+  if (!anyKept()) return;
   std::string prefix = hostFolder;
   if (prefix.empty() || prefix.back() != '/') prefix += '/';
   (void)closeWhere([&](const Kept& k) { return k.hostPath == hostFolder || k.hostPath.starts_with(prefix); });

@@ -35,7 +35,8 @@ int takeKept(const std::string& hostPath, KeptIdentity* identity);
 // goes to this thread's scope for end().
 void dropTaken(int fd, const std::string& hostPath);
 
-// Closes the descriptor kept under hostPath, by any thread (rule (1)).
+// Closes the descriptor kept under hostPath, by any thread (rule (1)). These three cost an atomic
+// load when nothing is kept.
 void releaseKept(const std::string& hostPath);
 // Closes every descriptor kept under hostFolder (removeTree).
 void releaseKeptUnder(const std::string& hostFolder);

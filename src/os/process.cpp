@@ -208,10 +208,10 @@ std::optional<int> spawnProgram(std::string_view program, const std::vector<std:
   char** envp = environ;
   if (heldFd >= 0) {
     ::posix_spawn_file_actions_adddup2(&actions, heldFd, kHeldDescriptor);
-    heldVariable = std::string(kHeldVariable) + "=" + std::to_string(kHeldDescriptor);
+    const std::string prefix = std::string(kHeldVariable) + "=";
+    heldVariable = prefix + std::to_string(kHeldDescriptor);
     for (char** e = environ; *e != nullptr; ++e) {
-      if (std::string_view(*e).starts_with(std::string(kHeldVariable) + "=")) continue;
-      environment.push_back(*e);
+      if (!std::string_view(*e).starts_with(prefix)) environment.push_back(*e);
     }
     environment.push_back(heldVariable.data());
     environment.push_back(nullptr);

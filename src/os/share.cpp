@@ -154,10 +154,7 @@ std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMo
     }
     file.openedSize_ = create == CreateKind::CreateAlways ? 0 : static_cast<std::int64_t>(now.st_size);
     if (file.exclusive_) file.knownSize_ = file.openedSize_;
-    file.identityKnown_ = true;
-    file.device_ = static_cast<std::uint64_t>(opened.st_dev);
-    file.inode_ = static_cast<std::uint64_t>(opened.st_ino);
-    file.mode_ = static_cast<std::uint32_t>(opened.st_mode);
+    file.knowIdentity(opened);
     detail::succeed();
     return file;
   }
@@ -193,12 +190,16 @@ std::optional<OpenFile> OpenFile::takeKept(const std::string& hostPath, AccessMo
   }
   file.openedSize_ = create == CreateKind::CreateAlways ? 0 : static_cast<std::int64_t>(now.st_size);
   file.knownSize_ = file.openedSize_;
-  file.identityKnown_ = true;
-  file.device_ = static_cast<std::uint64_t>(identity.device);
-  file.inode_ = static_cast<std::uint64_t>(identity.inode);
-  file.mode_ = static_cast<std::uint32_t>(identity.mode);
+  file.knowIdentity(now);  // the kept file's, as just checked
   detail::succeed();
   return file;
+}
+
+void OpenFile::knowIdentity(const struct stat& st) {
+  identityKnown_ = true;
+  device_ = static_cast<std::uint64_t>(st.st_dev);
+  inode_ = static_cast<std::uint64_t>(st.st_ino);
+  mode_ = static_cast<std::uint32_t>(st.st_mode);
 }
 
 bool OpenFile::keep() noexcept {
@@ -523,7 +524,7 @@ bool probeDescriptor(int fd, bool writable, const std::string& hostPath) {
 bool PresenceProbe::acquire(const std::string& hostPath) {
   constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   if (fd_ >= 0) closeLockHolder(std::exchange(fd_, -1), false);
-  if (anyKept()) releaseKept(hostPath);
+  releaseKept(hostPath);
   bool writable = true;
   fd_ = ::open(hostPath.c_str(), O_RDWR | kFlags);
   if (fd_ < 0 && isNotWritable(errno)) {
@@ -537,7 +538,7 @@ bool PresenceProbe::acquire(const std::string& hostPath) {
 bool PresenceProbe::acquireAt(int dirFd, const char* name, const std::string& hostPathForReport) {
   constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   if (fd_ >= 0) closeLockHolder(std::exchange(fd_, -1), false);
-  if (anyKept()) releaseKept(hostPathForReport);
+  releaseKept(hostPathForReport);
   bool writable = true;
   fd_ = ::openat(dirFd, name, O_RDWR | kFlags);
   if (fd_ < 0 && isNotWritable(errno)) {

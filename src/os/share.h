@@ -50,6 +50,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace os {
 
 enum class AccessMode { ReadOnly, ReadWrite };
@@ -138,6 +140,8 @@ class OpenFile {
   bool takePresence();
   int lockDescriptorFor(bool exclusive);
   void release();
+  // The file opened is the one st describes (device, inode, mode): what keep() keeps it as.
+  void knowIdentity(const struct stat& st);
   // Hands the descriptor to this thread's KeptDescriptors scope instead of closing it, when the
   // open is one a scope keeps (kept_descriptors.h); true when it did.
   bool keep() noexcept;

@@ -9,8 +9,8 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "controls/labels/tmeter.h"
-#include "dbf/dbfheader.h"
 #include "dbf/table.h"
+#include "dbf/tablecheck.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
 #include "frame/netuse.h"
@@ -35,13 +35,8 @@ using update::LCAMBIAICO;
 std::size_t fieldCountOf(const std::string& path) {
   std::optional<os::OpenFile> file = os::OpenFile::open(path, os::AccessMode::ReadOnly, os::ShareMode::Shared);
   if (!file) return 0;
-  const std::int64_t size = file->sizeAtOpen();
-  std::string head(static_cast<std::size_t>(std::min<std::int64_t>(size, dbf::kLayoutBytes)), '\0');
-  const std::optional<std::size_t> got = file->readAt(0, head.data(), head.size());
-  if (!got) return 0;
-  head.resize(*got);
-  std::string fatal;
-  const std::optional<dbf::TableLayout> layout = dbf::readTableLayout(head, size, &fatal);
+  std::string why;
+  const std::optional<dbf::TableLayout> layout = dbf::readLayout(*file, &why);
   return layout ? layout->fields.size() : 0;
 }
 
