@@ -142,7 +142,19 @@ std::string msgLineBreaks(std::string_view text) {
 // The boxes
 // ===========================================================================================
 
+namespace {
+
+AlertRelay& alertRelay() {
+  static AlertRelay relay;
+  return relay;
+}
+
+}  // namespace
+
+void setAlertRelay(AlertRelay relay) { alertRelay() = std::move(relay); }
+
 int ALERT_(const base::Value& cText, const base::Value& aButtons, const base::Value& cTitle, const base::Value& nIcon) {
+  if (const AlertRelay& relay = alertRelay()) return relay(cText, aButtons, cTitle, nIcon);
   const std::string text = msgLineBreaks(cText.isNil() ? std::string(" ") : msgText(cText));
   std::vector<std::string> captions;
   const bool withoutButtons = aButtons.isNil();

@@ -108,6 +108,13 @@ bool MSGRETRYCANCEL(const base::Value& xText = {}, const base::Value& cTitle = {
 // "&No", "&Sí", question icon, "Atención": true when the first button, "&No", is pressed.
 bool MSGNOYES(const base::Value& xText = {}, const base::Value& cTitle = {});
 
+// Where the boxes go instead of the screen: a worker of the program (os/worker.h) hands each box, as
+// its four arguments, to the program that shows it, and answers what was pressed there. None (the
+// screen) until one is set; an empty relay puts the screen back.
+using AlertRelay = std::function<int(const base::Value& cText, const base::Value& aButtons, const base::Value& cTitle,
+                                     const base::Value& nIcon)>;
+void setAlertRelay(AlertRelay relay);
+
 // Registers _ALERT and the six wrappers by name in base's function registry.
 void registerFrameMsgBoxFunctions();
 

@@ -2,10 +2,12 @@
 #include "frame/wait_cursor.h"
 
 #include "gui/cursors.h"
+#include "os/worker.h"
 
 namespace frame {
 
-WaitCursor::WaitCursor() : shown_(gui::showBusyCursor()) {}
+// A worker has no screen of its own (os/worker.h).
+WaitCursor::WaitCursor() : shown_(!os::inWorker() && gui::showBusyCursor()) {}
 
 WaitCursor::~WaitCursor() {
   if (shown_) gui::restoreBusyCursor();

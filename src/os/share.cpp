@@ -95,7 +95,8 @@ std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMo
   // A file held exclusively only to be read is opened for writing too, where that is allowed: its
   // presence is then locked through the one descriptor, not a second one opened for the lock alone.
   // Nothing is written through it (readOnly_).
-  bool writableReader = readOnly && !creating && share == ShareMode::Exclusive;
+  // In a worker the file is opened to be read only: its presence is a read lock (readsBesideWorkers).
+  bool writableReader = readOnly && !creating && share == ShareMode::Exclusive && !detail::readsBesideWorkers(hostPath);
   int flags = O_CLOEXEC | ((readOnly && !creating && !writableReader) ? O_RDONLY : O_RDWR);
   if (creating) flags |= O_CREAT;
   if (create == CreateKind::CreateNew) flags |= O_EXCL;
@@ -255,6 +256,18 @@ bool OpenFile::giveName() {
 bool OpenFile::takePresence() {
   if (!exclusive_) {
     if (setLock(fd_, F_RDLCK, kPresenceOffset, 1, false) == 0) return true;
+    const int err = errno;
+    return detail::fail(isLockConflict(err) ? ERROR_SHARING_VIOLATION : errorCodeFromErrno(err), err,
+                        "fcntl(F_OFD_SETLK)", hostPath_);
+  }
+  if (readOnly_ && detail::readsBesideWorkers(hostPath_)) {
+    // The workers of one run read the same templates and common tables side by side: a reader keeps
+    // out whoever holds the file to write it (a write lock on the presence byte), and holds every
+    // range the engine locks to write with a read lock, so that a shared holder that comes meanwhile
+    // can read but never write.
+    if (setLock(fd_, F_RDLCK, kPresenceOffset, 1, false) == 0 && setLock(fd_, F_RDLCK, 0, kPresenceOffset, false) == 0) {
+      return true;
+    }
     const int err = errno;
     return detail::fail(isLockConflict(err) ? ERROR_SHARING_VIOLATION : errorCodeFromErrno(err), err,
                         "fcntl(F_OFD_SETLK)", hostPath_);
@@ -473,6 +486,23 @@ bool OpenFile::hasMoved() const {
 // ---------------------------------------------------------------------------------------------------
 
 namespace detail {
+
+namespace {
+// Set once in a worker before its work starts, read from then on.
+std::vector<std::string>& sharedReadFolders() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+}  // namespace
+
+void readBesideWorkers(std::vector<std::string> hostFolders) { sharedReadFolders() = std::move(hostFolders); }
+
+bool readsBesideWorkers(const std::string& hostPath) {
+  const std::vector<std::string>& folders = sharedReadFolders();
+  if (folders.empty()) return false;
+  const std::string folder = parentFolder(hostPath);
+  return std::find(folders.begin(), folders.end(), folder) != folders.end();
+}
 
 namespace {
 std::shared_mutex& programStarts() {

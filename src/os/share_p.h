@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace os::detail {
 
@@ -26,6 +27,15 @@ class PresenceProbe {
  private:
   int fd_ = -1;
 };
+
+// From now on (in a worker, for the rest of its life) an exclusive open made only to read a file that
+// lies directly in one of `hostFolders` takes the presence byte with a read lock, on the data
+// descriptor opened read-only, and every range below it with a read lock: other readers of the same
+// run (workers forked from one program) may hold the file beside it; whoever holds it exclusively, or
+// holds a range to write, keeps the reader out, and a shared holder that comes meanwhile cannot lock
+// anything to write.
+void readBesideWorkers(std::vector<std::string> hostFolders);
+bool readsBesideWorkers(const std::string& hostPath);
 
 // True when some OpenFile holds the file open exclusively (a write lock on the presence byte);
 // fd may be open read-only.

@@ -19,6 +19,7 @@
 #include "os/winpath.h"
 #include "update/progress.h"
 #include "update/run_state.h"
+#include "update/shared_writes.h"
 #include "update/table_conversion.h"
 #include "update/update_routines.h"
 
@@ -310,7 +311,30 @@ void RENOMBRADIRECTORIOSDESTINO(std::string_view destination) {
   }
 }
 
+namespace {
+
+// The printer tables and sale forms of the origin's common folder, into the destination's: rebuilt
+// the same way by each company, in its turn.
+constexpr const char* kCommonPrinters = "commonPrinters";
+
+void commonPrinters(const std::vector<std::string>& args) {
+  if (args.size() < 2) return;
+  const std::string originDbf = os::joinPath(args[0], "Dbf");
+  const std::string& templates = args[1];
+  for (const std::string& printers : os::directoryFileNames(os::joinPath(originDbf, "GESPRN*.DBF"))) {
+    base::Value call[] = {base::Value(os::joinPath(originDbf, printers)), base::Value(templates + "\\")};
+    (void)base::tryCallFunction("ACTUALIZAPRINTER", call);
+  }
+  for (const std::string& file : os::directoryFileNames(os::joinPath(originDbf, "GESVEN*.*"))) {
+    (void)os::copyFile(os::joinPath(originDbf, file), os::joinPath(templates, file), true);
+  }
+}
+
+}  // namespace
+
 bool COPIAEMP(std::string_view code) {
+  static const bool printersRegistered = (registerSharedRoutine(kCommonPrinters, commonPrinters), true);
+  (void)printersRegistered;
   const RunState& run = runState();
   const std::string templates = run.destinationFolder + "\\DBF";
   const std::string folderName = companyFolderName(code);
@@ -358,13 +382,7 @@ bool COPIAEMP(std::string_view code) {
   eraseMatching(company, "CNFBRW*.DBF");
   eraseMatching(company, "CNFLBX*.DBF");
   // The printer tables of the origin, rebuilt in the destination's common folder.
-  for (const std::string& printers : os::directoryFileNames(os::joinPath(os::joinPath(run.originFolder, "Dbf"), "GESPRN*.DBF"))) {
-    base::Value args[] = {base::Value(os::joinPath(os::joinPath(run.originFolder, "Dbf"), printers)), base::Value(templates + "\\")};
-    (void)base::tryCallFunction("ACTUALIZAPRINTER", args);
-  }
-  for (const std::string& file : os::directoryFileNames(os::joinPath(os::joinPath(run.originFolder, "Dbf"), "GESVEN*.*"))) {
-    (void)os::copyFile(os::joinPath(os::joinPath(run.originFolder, "Dbf"), file), os::joinPath(templates, file), true);
-  }
+  callShared(kCommonPrinters, {run.originFolder, templates});
   eraseMatching(company, "MAPA*.DBF");
   return ok;
 }

@@ -25,8 +25,10 @@
 #include "os/winpath.h"
 #include "update/company_folder.h"
 #include "update/company_run.h"
+#include "update/company_workers.h"
 #include "update/progress_dialog.h"
 #include "update/run_state.h"
+#include "update/shared_writes.h"
 #include "update/table_conversion.h"
 #include "update2011/check_version.h"
 #include "update2011/codepage_conversion.h"
@@ -74,24 +76,26 @@ void logoAndImages() {
   }
   // The original path is kept whether or not the copy is made; without a copy (no document folder,
   // no file) the logo keeps its own path rather than be lost.
-  update::storedOrFailed(area->fieldPut("cImagenOri", Value(original)), *area);
-  if (!copied.empty()) update::storedOrFailed(area->fieldPut("cImgLogo2", Value(copied)), *area);
+  update::CompanyFields fields = {{"cImagenOri", Value(original)}};
+  if (!copied.empty()) fields.emplace_back("cImgLogo2", Value(copied));
+  update::putCompanyFields(fields, false);
 }
 
 void writeDefaults(const std::string& code, bool always) {
   dbf::WorkArea* area = update::companyRecord();
   if (area == nullptr) return;
   const std::string folderCode = companyFolderName(code).substr(3);
-  bool ok = area->fieldPut("cUrl", Value("/DBF" + folderCode + "/WWW/EMPRESA.HTM?" + folderCode)) &&
-            area->fieldPut("cUrlFtp", Value(kFtpServer)) && area->fieldPut("cFtpDir", Value("vordal"));
-  if (base::allTrim(fieldText(*area, "cPlantilla")).empty()) ok = area->fieldPut("cPlantilla", Value("GENERAL")) && ok;
-  if (base::allTrim(fieldText(*area, "cCodGrup")).empty()) ok = area->fieldPut("cCodGrup", Value("0001")) && ok;
-  if (always || !releaseFlag("LVERGRPCOMP")) ok = area->fieldPut("cClave", Value(companyKey())) && ok;
+  update::CompanyFields fields = {{"cUrl", Value("/DBF" + folderCode + "/WWW/EMPRESA.HTM?" + folderCode)},
+                                  {"cUrlFtp", Value(kFtpServer)},
+                                  {"cFtpDir", Value("vordal")}};
+  if (base::allTrim(fieldText(*area, "cPlantilla")).empty()) fields.emplace_back("cPlantilla", Value("GENERAL"));
+  if (base::allTrim(fieldText(*area, "cCodGrup")).empty()) fields.emplace_back("cCodGrup", Value("0001"));
+  if (always || !releaseFlag("LVERGRPCOMP")) fields.emplace_back("cClave", Value(companyKey()));
   if (always || !releaseFlag("LVERCONFTAC")) {
-    ok = area->fieldPut("nTactilArt", Value(1.0)) && area->fieldPut("nTactilFam", Value(1.0)) && ok;
+    fields.emplace_back("nTactilArt", Value(1.0));
+    fields.emplace_back("nTactilFam", Value(1.0));
   }
-  update::storedOrFailed(ok, *area);
-  update::storedOrFailed(area->commit(), *area);
+  update::putCompanyFields(fields, true);
 }
 
 // The masks and decimals of every currency of the origin company.
@@ -113,8 +117,7 @@ void conversionSteps(const std::string& destinationCompany, const std::string& o
 
 void companyLoop() {
   const RunState& run = runState();
-  update::forEachCompany([&run](std::uint32_t, const std::string& code) {
-    update::showCompany(code, update::companyStepText());
+  update::forEachCompanyAside([&run](const std::string& code) {
     const std::string destinationCompany = os::withFinalSeparator(os::joinPath(run.destinationFolder, companyFolderName(code)));
     const std::string originCompany = os::withFinalSeparator(os::joinPath(run.originFolder, companyFolderName(code)));
     (void)COPIAEMP(code);
@@ -141,7 +144,10 @@ void companyLoop() {
     writeDefaults(code, false);
     if (releaseFlag("LVER2001R01R02")) (void)PARCHE2005R01(destinationCompany);
     return true;
-  });
+  },
+  // A point-of-sale origin's employees become agents picked by their place among the employees of
+  // every company converted before: those companies are converted one after another.
+  LORIGENTPV() ? 1 : update::companyWorkers());
 }
 
 void singleCompany() {

@@ -25,9 +25,11 @@
 #include "frame/startup_settings.h"
 #include "os/file.h"
 #include "os/winpath.h"
+#include "os/worker.h"
 #include "services/error_handler.h"
 #include "update/company_run.h"
 #include "update/run_state.h"
+#include "update/shared_writes.h"
 #include "update/table_conversion.h"
 #include "update/update_routines.h"
 #include "update2011/codepage_conversion.h"
@@ -792,8 +794,11 @@ void documentFormats(const Folders& f) {
   TableConversion items = conversionOf("wItemDoc", {tag("wItemDoc", "nClave")});
   items.refill = Refill::None;
   items.zapOnlyWithSource = true;
-  convert(items, f.common, f.originCommon);
-  HeldTable itemTable = HeldTable::destination(f.common + "wItemDoc", "wItemDoc");
+  // The common items are converted alike by every company; a company converted in a worker beside
+  // others finds them converted by the first one and only reads them.
+  if (!os::inWorker()) convert(items, f.common, f.originCommon);
+  HeldTable itemTable = os::inWorker() ? HeldTable::reading(f.common + "wItemDoc", "wItemDoc", false)
+                                       : HeldTable::destination(f.common + "wItemDoc", "wItemDoc");
   if (itemTable.isOpen()) updateLinesFromItems(f.company + "WLinDoc", itemTable.area());
   formatLines(f, "WLinDocC",
               {tag("wLinDocC", "cCodigo + Str( nLinea, 2 ) + Str( nColumna, 5 )"), tag("nClave", "nClave")}, formats, true);
@@ -1017,6 +1022,8 @@ void defaultsByFieldCount(dbf::WorkArea& t, const Folders& f, int n) {
 
 // Marks the journal entries of a linked accounting company that belong in the 340 book. A journal
 // that cannot be opened is left alone, without a message.
+constexpr const char* kMarkJournal = "markJournal";
+
 void markJournal(const std::string& accountingFolder, const std::string& company) {
   if (base::allTrim(company).empty()) return;
   const std::string folder = os::withFinalSeparator(base::allTrim(accountingFolder));
@@ -1099,8 +1106,9 @@ void releaseFixesOfSettings(dbf::WorkArea& t, const Folders& f, const OriginClav
   if (!releaseFlag("LVER2010")) set({{"cCtaIvaSop", Value("472")}, {"cCtaIvaRep", Value("477")}});
   if (!releaseFlag("LVER2010L340") && number(t, "nTipEnlace") == 1 && !base::allTrim(text(t, "cPathConta")).empty() &&
       !base::allTrim(text(t, "cCodEmp")).empty()) {
-    markJournal(text(t, "cPathConta"), text(t, "cCodEmp"));
-    markJournal(text(t, "cPathConta"), text(t, "cCodEmp2"));
+    // Two companies may be linked to one accounting company: its journal is marked in their turns.
+    update::callShared(kMarkJournal, {text(t, "cPathConta"), text(t, "cCodEmp")});
+    update::callShared(kMarkJournal, {text(t, "cPathConta"), text(t, "cCodEmp2")});
   }
   if (!releaseFlag("LVER2011R03")) {
     set({{"lVacaciRec", Value(true)}, {"nGastoRecC", Value(1)}, {"nGastoRecP", Value(2)}, {"cSCGasEmpV", Value("6260000")},
@@ -1141,7 +1149,15 @@ void claves(const Folders& f, const OriginClaves& origin, const DosRates* rates)
                        }});
   }
   c.fixes.push_back({"", [&f, n, &origin](dbf::WorkArea& t) {
-                       if (t.eof()) return;
+                       if (t.eof()) {
+                         // A company without settings takes none from the company converted before it.
+                         const CarriedSettings starting;
+                         auto& carried = runState().carried;
+                         carried.stockControl = starting.stockControl;
+                         carried.priceDecimals = starting.priceDecimals;
+                         carried.carriageVat = starting.carriageVat;
+                         return;
+                       }
                        defaultsByFieldCount(t, f, n);
                        auto& carried = runState().carried;
                        carried.stockControl = logical(t, "lCtrlStock");
@@ -1313,6 +1329,9 @@ void TABLAS(const std::string& destinationCompany, const std::string& originComp
 
 void registerConfigurationSteps() {
   state() = StepState{};
+  update::registerSharedRoutine(kMarkJournal, [](const std::vector<std::string>& a) {
+    if (a.size() == 2) markJournal(a[0], a[1]);
+  });
   registerStep("TABLAS", 4, [](const std::vector<std::string>& a) { TABLAS(a[0], a[1], a[2], a[3]); });
   registerMasterFilesStep();
 }

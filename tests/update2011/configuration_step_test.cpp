@@ -14,7 +14,7 @@ using namespace update;
 namespace {
 
 using base::Value;
-using Rows = std::vector<std::map<std::string, std::string>>;
+using TextRows = std::vector<std::map<std::string, std::string>>;
 
 class ConfigurationStepTest : public testing::ConversionStepTest {
  protected:
@@ -29,7 +29,7 @@ TEST_F(ConfigurationStepTest, PaymentMethodsAlwaysEndWithTheDeliveredOnes) {
   auto handler = acceptAll();
   runStep();
   const std::string card = std::string("Tarjeta de cr") + char(130) + "dito";
-  const Rows expected = {
+  const TextRows expected = {
       {{"cCodPago", "CO"}, {"cDesPago", "MI CONTADO"}, {"nPorc1", "50"}, {"nVencApart", "2"}, {"nInternet", "0"}},
       {{"cCodPago", "30"}, {"cDesPago", "A 30 DIAS"}, {"nPorc1", "0"}, {"nVencApart", "2"}, {"nInternet", "0"}},
       {{"cCodPago", "@T"}, {"cDesPago", card}, {"nPorc1", "100"}, {"nVencApart", "0"}, {"nInternet", "1"}},
@@ -107,7 +107,7 @@ TEST_F(ConfigurationStepTest, DosVatTypesComeFromTheSavedRatesOrTheirDefaults) {
     }
     auto handler = acceptAll();
     EXPECT_NO_THROW(runStep());
-    const Rows expected = {{{"cTipoIva", "G"}, {"cDetIva", "General"}, {"nPorcIva", c.general}, {"nPorcReq", "4"}},
+    const TextRows expected = {{{"cTipoIva", "G"}, {"cDetIva", "General"}, {"nPorcIva", c.general}, {"nPorcReq", "4"}},
                            {{"cTipoIva", "R"}, {"cDetIva", "Reducido"}, {"nPorcIva", "7"}, {"nPorcReq", c.reduced}},
                            {{"cTipoIva", "S"}, {"cDetIva", "Super Reducido"}, {"nPorcIva", "4"}, {"nPorcReq", "0.5"}}};
     EXPECT_EQ(rows(company() + "Ivas", {"cTipoIva", "cDetIva", "nPorcIva", "nPorcReq"}), expected);
@@ -123,7 +123,7 @@ TEST_F(ConfigurationStepTest, ProvincesOfGeneration7TakeTheirNumberAsCodeAndStay
   ASSERT_NE(dbf::areaOf("Provincias"), nullptr);
   EXPECT_EQ(CGETPROV("Barcelona"), "0008");
   dbf::closeArea(dbf::areaOf("Provincias")->number());
-  const Rows expected = {{{"cCodProv", "0008"}, {"cNomProv", "BARCELONA"}, {"cCodZona", "0001"}},
+  const TextRows expected = {{{"cCodProv", "0008"}, {"cNomProv", "BARCELONA"}, {"cCodZona", "0001"}},
                          {{"cCodProv", "0028"}, {"cNomProv", "MADRID"}, {"cCodZona", "0002"}}};
   EXPECT_EQ(rows(company() + "Provinc", {"cCodProv", "cNomProv", "cCodZona"}), expected);
 }
@@ -135,9 +135,9 @@ TEST_F(ConfigurationStepTest, SizesOfAnOriginWithoutPropertiesBecomeThePropertyT
   auto handler = acceptAll();
   runStep();
   EXPECT_EQ(rows(company() + "Prop", {"cCodProp", "cLitProp", "lTabla"}),
-            (Rows{{{"cCodProp", "TALLA"}, {"cLitProp", "Talla"}, {"lTabla", "T"}}}));
+            (TextRows{{{"cCodProp", "TALLA"}, {"cLitProp", "Talla"}, {"lTabla", "T"}}}));
   EXPECT_EQ(rows(company() + "PropD", {"cProp", "cDescrip", "nOrden"}),
-            (Rows{{{"cProp", "S"}, {"cDescrip", "PEQUEÑA"}, {"nOrden", "1"}}, {{"cProp", "M"}, {"cDescrip", "MEDIANA"}, {"nOrden", "2"}}}));
+            (TextRows{{{"cProp", "S"}, {"cDescrip", "PEQUEÑA"}, {"nOrden", "1"}}, {{"cProp", "M"}, {"cDescrip", "MEDIANA"}, {"nOrden", "2"}}}));
 }
 
 struct FormatCase {
@@ -195,8 +195,8 @@ TEST_F(ConfigurationStepTest, SettingsTakeTheDefaultsOfTheFieldsTheOriginLacked)
     ASSERT_TRUE(fixtures::makeTable(originCompany() + "Claves.dbf", fields, {{Value("01")}}));
     auto handler = acceptAll();
     runStep();
-    const Rows found = rows(company() + "Claves", {"lNumPed", "cDriverC", "nTrans", "nDecPorc"});
-    EXPECT_EQ(found, (Rows{{{"lNumPed", c.numPed}, {"cDriverC", c.driver}, {"nTrans", c.trans}, {"nDecPorc", c.decPorc}}}));
+    const TextRows found = rows(company() + "Claves", {"lNumPed", "cDriverC", "nTrans", "nDecPorc"});
+    EXPECT_EQ(found, (TextRows{{{"lNumPed", c.numPed}, {"cDriverC", c.driver}, {"nTrans", c.trans}, {"nDecPorc", c.decPorc}}}));
   }
 }
 
@@ -220,7 +220,7 @@ TEST_F(ConfigurationStepTest, SettingsFixesFollowTheOriginsRelease) {
     auto handler = acceptAll();
     runStep();
     EXPECT_EQ(rows(company() + "Claves", {"cCtaIvaSop", "nVencApart", "cCtaRecAso"}),
-              (Rows{{{"cCtaIvaSop", c.ivaSop}, {"nVencApart", c.vencApart}, {"cCtaRecAso", c.recAso}}}));
+              (TextRows{{{"cCtaIvaSop", c.ivaSop}, {"nVencApart", c.vencApart}, {"cCtaRecAso", c.recAso}}}));
   }
 }
 
@@ -233,7 +233,7 @@ TEST_F(ConfigurationStepTest, DosSettingsComeFromTheOldSettingsTable) {
   auto handler = acceptAll();
   runStep();
   EXPECT_EQ(rows(company() + "Claves", {"nPedCli", "lPagados", "cCtaCli", "nDecCant", "nIvaPortes", "lNumPed"}),
-            (Rows{{{"nPedCli", "41"}, {"lPagados", "T"}, {"cCtaCli", "430"}, {"nDecCant", "2"}, {"nIvaPortes", "7"}, {"lNumPed", "T"}}}));
+            (TextRows{{{"nPedCli", "41"}, {"lPagados", "T"}, {"cCtaCli", "430"}, {"nDecCant", "2"}, {"nIvaPortes", "7"}, {"lNumPed", "T"}}}));
   EXPECT_EQ(runState().carried.carriageVat, 7);
 }
 
@@ -242,7 +242,7 @@ TEST_F(ConfigurationStepTest, CommonTablesAreConvertedForTheFirstCompanyOnly) {
   writeRows(origin() + "\\DBF\\", "Agenda.dbf", {{{"cApellidos", Value("GARCÍA")}}});
   auto handler = acceptAll();
   runStep();
-  EXPECT_EQ(rows(common() + "Agenda", {"cApellidos"}), (Rows{{{"cApellidos", "GARCÍA"}}}));
+  EXPECT_EQ(rows(common() + "Agenda", {"cApellidos"}), (TextRows{{{"cApellidos", "GARCÍA"}}}));
 
   dbf::closeArea(dbf::areaOf("Provincias")->number());
   writeRows(common(), "Agenda.dbf", {{{"cApellidos", Value("PUESTO A MANO")}}});
@@ -251,7 +251,7 @@ TEST_F(ConfigurationStepTest, CommonTablesAreConvertedForTheFirstCompanyOnly) {
     ASSERT_TRUE(os::copyFile(destination() + "/DBF01/" + e.name, destination() + "/DBF02/" + e.name, true));
   }
   TABLAS(destination() + "\\DBF02\\", origin() + "\\DBF01\\", destination(), origin());
-  EXPECT_EQ(rows(common() + "Agenda", {"cApellidos"}), (Rows{{{"cApellidos", "PUESTO A MANO"}}}));
+  EXPECT_EQ(rows(common() + "Agenda", {"cApellidos"}), (TextRows{{{"cApellidos", "PUESTO A MANO"}}}));
   EXPECT_EQ(rows(destination() + "\\DBF02\\Ivas", {"cTipoIva"}).size(), rows(company() + "Ivas", {"cTipoIva"}).size());
 }
 
@@ -270,7 +270,7 @@ TEST_F(ConfigurationStepTest, NationsTakeTheirIsoCodeFromTheDeliveredTable) {
   auto handler = acceptAll();
   runStep();
   EXPECT_EQ(rows(common() + "Naciones", {"cNombre", "cIso"}),
-            (Rows{{{"cNombre", "ESPAÑA"}, {"cIso", "ES"}}, {{"cNombre", "FRANCIA"}, {"cIso", "FR"}}, {{"cNombre", "NINGUNA"}, {"cIso", ""}}}));
+            (TextRows{{{"cNombre", "ESPAÑA"}, {"cIso", "ES"}}, {{"cNombre", "FRANCIA"}, {"cIso", "FR"}}, {{"cNombre", "NINGUNA"}, {"cIso", ""}}}));
 }
 
 TEST_F(ConfigurationStepTest, RemittanceAccountsOfOriginsBefore2011GetTheirIban) {
@@ -280,7 +280,7 @@ TEST_F(ConfigurationStepTest, RemittanceAccountsOfOriginsBefore2011GetTheirIban)
   auto handler = acceptAll();
   runStep();
   EXPECT_EQ(rows(company() + "Cta_Rem", {"cCtaRem", "cIBAN"}),
-            (Rows{{{"cCtaRem", "01"}, {"cIBAN", CIBAN("2100", "0418", "0200051332")}}}));
+            (TextRows{{{"cCtaRem", "01"}, {"cIBAN", CIBAN("2100", "0418", "0200051332")}}}));
 }
 
 TEST_F(ConfigurationStepTest, FormatLinesOfMigratedTypesAreReplacedAndFixed) {
@@ -297,7 +297,7 @@ TEST_F(ConfigurationStepTest, FormatLinesOfMigratedTypesAreReplacedAndFixed) {
   auto handler = acceptAll();
   runStep();
   EXPECT_EQ(rows(company() + "WLinDoc", {"cCodigo", "cCampo", "nFmtFecha", "cLiteral"}),
-            (Rows{{{"cCodigo", "14VLC"}, {"cCampo", "OTHER"}, {"nFmtFecha", "0"}, {"cLiteral", ""}},
+            (TextRows{{{"cCodigo", "14VLC"}, {"cCampo", "OTHER"}, {"nFmtFecha", "0"}, {"cLiteral", ""}},
                   {{"cCodigo", "12MIO"}, {"cCampo", "nTotal"}, {"nFmtFecha", "1"}, {"cLiteral", ""}},
                   {{"cCodigo", "12MIO"}, {"cCampo", ""}, {"nFmtFecha", "1"}, {"cLiteral", "Entrega Inicial (Euros)"}}}));
 }

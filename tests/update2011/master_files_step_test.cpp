@@ -12,7 +12,7 @@ using namespace update;
 namespace {
 
 using base::Value;
-using Rows = std::vector<std::map<std::string, std::string>>;
+using TextRows = std::vector<std::map<std::string, std::string>>;
 
 class MasterFilesStepTest : public testing::ConversionStepTest {
  protected:
@@ -33,10 +33,10 @@ TEST_F(MasterFilesStepTest, DosClientsGetTheirCodeAddressAndSubAccount) {
   auto handler = acceptAll();
   runStep();
   EXPECT_EQ(rows(company() + "Clientes", {"cCodCli", "cNomCli", "cSubCta", "nIva", "lReq", "cCodAge", "cContacto", "cCodDiv"}),
-            (Rows{{{"cCodCli", "000017"}, {"cNomCli", "FERRETERÍA"}, {"cSubCta", "4300017"}, {"nIva", "3"}, {"lReq", "T"},
+            (TextRows{{{"cCodCli", "000017"}, {"cNomCli", "FERRETERÍA"}, {"cSubCta", "4300017"}, {"nIva", "3"}, {"lReq", "T"},
                    {"cCodAge", ""}, {"cContacto", std::string(30, 'x')}, {"cCodDiv", "PTS"}}}));
   EXPECT_EQ(rows(company() + "DirCli", {"cCodCli", "cIdenDir", "cNomCom", "cCodProv"}),
-            (Rows{{{"cCodCli", "000017"}, {"cIdenDir", "0"}, {"cNomCom", "ALMACÉN"}, {"cCodProv", "0028"}}}));
+            (TextRows{{{"cCodCli", "000017"}, {"cIdenDir", "0"}, {"cNomCom", "ALMACÉN"}, {"cCodProv", "0028"}}}));
 }
 
 TEST_F(MasterFilesStepTest, DosSuppliersTakeTheirCodeAndSubAccount) {
@@ -46,7 +46,7 @@ TEST_F(MasterFilesStepTest, DosSuppliersTakeTheirCodeAndSubAccount) {
   auto handler = acceptAll();
   runStep();
   EXPECT_EQ(rows(company() + "Proveedo", {"cCodPro", "cNomPro", "nDto", "cSubCta", "nIva", "nRecFinanc", "cCodDiv"}),
-            (Rows{{{"cCodPro", "000003"}, {"cNomPro", "MAYORISTA"}, {"nDto", "2.5"}, {"cSubCta", "4000003"}, {"nIva", "1"},
+            (TextRows{{{"cCodPro", "000003"}, {"cNomPro", "MAYORISTA"}, {"nDto", "2.5"}, {"cSubCta", "4000003"}, {"nIva", "1"},
                    {"nRecFinanc", "1"}, {"cCodDiv", "PTS"}}}));
 }
 
@@ -60,7 +60,7 @@ TEST_F(MasterFilesStepTest, EmployeesOfAPointOfSaleOriginBecomeAgentsWithFreeCod
   auto handler = acceptAll();
   runStep();
   EXPECT_EQ(rows(company() + "Agentes", {"cCodAge", "cApeAge", "nComCliCon", "cCodProv"}),
-            (Rows{{{"cCodAge", "E01"}, {"cApeAge", "DE LA PLANTILLA"}, {"nComCliCon", "0"}, {"cCodProv", ""}},
+            (TextRows{{{"cCodAge", "E01"}, {"cApeAge", "DE LA PLANTILLA"}, {"nComCliCon", "0"}, {"cCodProv", ""}},
                   {{"cCodAge", "E02"}, {"cApeAge", "ANA"}, {"nComCliCon", "0"}, {"cCodProv", "0028"}},
                   {{"cCodAge", "E03"}, {"cApeAge", "LUIS"}, {"nComCliCon", "0"}, {"cCodProv", "0028"}},
                   {{"cCodAge", "E04"}, {"cApeAge", "EVA"}, {"nComCliCon", "4"}, {"cCodProv", "0028"}}}));
@@ -87,7 +87,7 @@ TEST_F(MasterFilesStepTest, StockOfReferencesThatNeverMovedIsValuedAtTheAverageC
     auto handler = acceptAll();
     runStep();
     EXPECT_EQ(rows(company() + "Stocks", {"cRef", "nStock"}).size(), 2u);
-    const Rows moves = rows(company() + "Histmovi", {"cTipo", "cProducto", "nCoste", "lValorada", "nCantidad", "cHora", "cMotivo"});
+    const TextRows moves = rows(company() + "Histmovi", {"cTipo", "cProducto", "nCoste", "lValorada", "nCantidad", "cHora", "cMotivo"});
     ASSERT_EQ(moves.size(), c.movements);
     if (c.movements == 0) continue;
     EXPECT_EQ(moves[0].at("cTipo"), "S");
@@ -112,7 +112,7 @@ TEST_F(MasterFilesStepTest, PromotionsForTicketsAndDocumentsOfOldOriginsSplitInT
   runStep();
   const std::string cut(36, 'P');
   EXPECT_EQ(rows(company() + "Promoc", {"cDescrip", "lApliTic", "lApliDoc"}),
-            (Rows{{{"cDescrip", cut + " -T-"}, {"lApliTic", "T"}, {"lApliDoc", "F"}},
+            (TextRows{{{"cDescrip", cut + " -T-"}, {"lApliTic", "T"}, {"lApliDoc", "F"}},
                   {{"cDescrip", "SOLO TICKETS"}, {"lApliTic", "T"}, {"lApliDoc", "F"}},
                   {{"cDescrip", cut + " -D-"}, {"lApliTic", "F"}, {"lApliDoc", "T"}}}));
 }
@@ -186,12 +186,12 @@ TEST_F(MasterFilesStepTest, BankDataOfClientsOfOldOriginsBecomeTheirBankAccounts
   auto handler = acceptAll();
   runStep();
   EXPECT_EQ(rows(company() + "BancosCl", {"cCodCli", "cNombre", "cEntidad", "cAgencia", "cCta", "lPredet"}),
-            (Rows{{{"cCodCli", "000001"}, {"cNombre", "BANCO"}, {"cEntidad", "0049"}, {"cAgencia", "0001"},
+            (TextRows{{{"cCodCli", "000001"}, {"cNombre", "BANCO"}, {"cEntidad", "0049"}, {"cAgencia", "0001"},
                    {"cCta", "0000012345"}, {"lPredet", "T"}}}));
   EXPECT_EQ(rows(company() + "Clientes", {"cCodCli", "nClaveIden", "nCopPre"}),
-            (Rows{{{"cCodCli", "000001"}, {"nClaveIden", "2"}, {"nCopPre", "0"}}, {{"cCodCli", "000002"}, {"nClaveIden", "1"}, {"nCopPre", "0"}}}));
+            (TextRows{{{"cCodCli", "000001"}, {"nClaveIden", "2"}, {"nCopPre", "0"}}, {{"cCodCli", "000002"}, {"nClaveIden", "1"}, {"nCopPre", "0"}}}));
   // The builder's origins with settings have the touch layouts: the address keeps its own mail.
-  EXPECT_EQ(rows(company() + "DirCli", {"cCodCli", "EMAIL"}), (Rows{{{"cCodCli", "000001"}, {"EMAIL", ""}}}));
+  EXPECT_EQ(rows(company() + "DirCli", {"cCodCli", "EMAIL"}), (TextRows{{{"cCodCli", "000001"}, {"EMAIL", ""}}}));
 }
 
 }  // namespace
@@ -210,13 +210,13 @@ TEST_F(MasterFilesStepTest, DosArticlesTakeTheirVatKindAndAStockRecordPerWarehou
   auto handler = acceptAll();
   runStep();
   EXPECT_EQ(rows(company() + "Articulo", {"cRef", "cDetalle", "cTipoIva", "nPVP", "nPreMayor", "cRefProv", "nEtiquetas"}),
-            (Rows{{{"cRef", "TOR-1"}, {"cDetalle", "TORNILLO"}, {"cTipoIva", "R"}, {"nPVP", "1.5"}, {"nPreMayor", "1.5"},
+            (TextRows{{{"cRef", "TOR-1"}, {"cDetalle", "TORNILLO"}, {"cTipoIva", "R"}, {"nPVP", "1.5"}, {"nPreMayor", "1.5"},
                    {"cRefProv", "TOR-1"}, {"nEtiquetas", "1"}},
                   {{"cRef", "CLA-2"}, {"cDetalle", "CLAVO"}, {"cTipoIva", "S"}, {"nPVP", "0.2"}, {"nPreMayor", "0.2"},
                    {"cRefProv", "CLA-2"}, {"nEtiquetas", "1"}}}));
   // The stock records carry the article's reference as the article has it, in capitals.
   EXPECT_EQ(rows(company() + "Stocks", {"cCodAlm", "cRef", "nStock"}),
-            (Rows{{{"cCodAlm", "AL1"}, {"cRef", "TOR-1"}, {"nStock", "3"}}, {{"cCodAlm", "AL3"}, {"cRef", "TOR-1"}, {"nStock", "5"}}}));
+            (TextRows{{{"cCodAlm", "AL1"}, {"cRef", "TOR-1"}, {"nStock", "3"}}, {{"cCodAlm", "AL3"}, {"cRef", "TOR-1"}, {"nStock", "5"}}}));
 }
 
 }  // namespace

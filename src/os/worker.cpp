@@ -1,0 +1,210 @@
+// Workers forked from this process (see worker.h).
+#include "os/worker.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "os/error.h"
+#include "os/error_p.h"
+#include "os/path.h"
+#include "os/process.h"
+#include "os/share_p.h"
+
+namespace os {
+namespace {
+
+std::atomic<bool> g_inWorker{false};
+
+// A worker's exit code when its work let an exception out.
+constexpr int kWorkerThrew = 70;
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return detail::failErrno(errno, "send", "worker channel");
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// 1 read whole, 0 at the other end's close before anything was read, -1 on an error.
+int readAll(int fd, char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::recv(fd, data + done, size - done, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      detail::failErrno(errno, "recv", "worker channel");
+      return -1;
+    }
+    if (n == 0) {
+      if (done == 0) return 0;
+      detail::fail(ERROR_GEN_FAILURE, 0, "recv", "worker channel", "the message was cut short");
+      return -1;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return 1;
+}
+
+// Every connection the worker inherited but its own channel (the screen's among them) is replaced by
+// the null device: what the worker might write there reaches nobody, and the parent's conversations
+// are left to the parent.
+void dropInheritedConnections(int channelFd) {
+  const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (null < 0) return;
+  std::vector<int> sockets;
+  if (DIR* fds = ::opendir("/proc/self/fd")) {
+    while (const dirent* entry = ::readdir(fds)) {
+      char* end = nullptr;
+      const long fd = std::strtol(entry->d_name, &end, 10);
+      if (end == entry->d_name || *end != '\0' || fd == channelFd || fd == null || fd == ::dirfd(fds)) continue;
+      struct stat st {};
+      if (::fstat(static_cast<int>(fd), &st) == 0 && S_ISSOCK(st.st_mode)) sockets.push_back(static_cast<int>(fd));
+    }
+    ::closedir(fds);
+  }
+  for (const int fd : sockets) (void)::dup3(null, fd, O_CLOEXEC);
+  ::close(null);
+}
+
+[[noreturn]] void runWorker(const std::function<int(WorkerChannel&)>& work, int fd, pid_t parent) {
+  // A worker does not outlive its parent: a run that was stopped leaves nobody writing behind it.
+  (void)::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) ::_exit(kWorkerThrew);
+  g_inWorker.store(true, std::memory_order_relaxed);
+  dropInheritedConnections(fd);
+  setPendingEventsHook({});
+  int code = kWorkerThrew;
+  {
+    WorkerChannel channel(fd);
+    try {
+      code = work(channel);
+    } catch (...) {
+      code = kWorkerThrew;
+    }
+    std::fflush(nullptr);
+  }
+  // Nothing of the parent's is torn down here: its tables, windows and files are the parent's.
+  ::_exit(code);
+}
+
+}  // namespace
+
+WorkerChannel::~WorkerChannel() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool WorkerChannel::send(std::string_view message) {
+  const std::uint32_t size = static_cast<std::uint32_t>(message.size());
+  char header[sizeof size];
+  std::memcpy(header, &size, sizeof size);
+  if (!writeAll(fd_, header, sizeof header) || !writeAll(fd_, message.data(), message.size())) return false;
+  detail::succeed();
+  return true;
+}
+
+bool WorkerChannel::receive(std::string& message) {
+  std::uint32_t size = 0;
+  char header[sizeof size];
+  if (readAll(fd_, header, sizeof header) != 1) return false;
+  std::memcpy(&size, header, sizeof size);
+  message.resize(size);
+  if (size > 0 && readAll(fd_, message.data(), size) != 1) return false;
+  detail::succeed();
+  return true;
+}
+
+Worker::~Worker() {
+  if (!collected_) kill();
+}
+
+int Worker::wait() {
+  if (collected_) return status_;
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  collected_ = true;
+  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 255;
+  return status_;
+}
+
+void Worker::kill() {
+  if (collected_) return;
+  (void)::kill(pid_, SIGKILL);
+  (void)wait();
+}
+
+std::unique_ptr<Worker> startWorker(const std::function<int(WorkerChannel&)>& work) {
+  int fds[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+    detail::failErrno(errno, "socketpair", "worker channel");
+    return nullptr;
+  }
+  // What this process has buffered for its output is written once, by itself.
+  std::fflush(nullptr);
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    detail::failErrno(errno, "fork", "worker");
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return nullptr;
+  }
+  if (pid == 0) {
+    ::close(fds[0]);
+    runWorker(work, fds[1], parent);
+  }
+  ::close(fds[1]);
+  detail::succeed();
+  return std::make_unique<Worker>(pid, fds[0]);
+}
+
+bool inWorker() { return g_inWorker.load(std::memory_order_relaxed); }
+
+void readBesideOtherWorkers(const std::vector<std::string>& folders) {
+  std::vector<std::string> hostFolders;
+  for (const std::string& folder : folders) {
+    if (std::string host = hostPath(folder); !host.empty()) hostFolders.push_back(std::move(host));
+  }
+  detail::readBesideWorkers(std::move(hostFolders));
+}
+
+std::optional<std::size_t> waitForChannel(std::span<WorkerChannel* const> channels,
+                                          std::optional<std::chrono::milliseconds> timeout) {
+  std::vector<pollfd> polled;
+  polled.reserve(channels.size());
+  for (WorkerChannel* channel : channels) polled.push_back(pollfd{channel->fd(), POLLIN, 0});
+  const int wait = timeout ? static_cast<int>(timeout->count()) : -1;
+  for (;;) {
+    const int n = ::poll(polled.data(), polled.size(), wait);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::nullopt;
+    break;
+  }
+  for (std::size_t i = 0; i < polled.size(); ++i) {
+    if (polled[i].revents != 0) return i;
+  }
+  return std::nullopt;
+}
+
+}  // namespace os

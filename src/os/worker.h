@@ -1,0 +1,81 @@
+// Work done side by side in copies of this process: a worker is forked from the process as it stands
+// (its tables, settings and run state all as the parent has them at that moment), does one piece of
+// work and ends; it talks to its parent only through its channel.
+//
+// A worker may not touch the window kit: the parent's connection to the screen and every other
+// connection it inherited are replaced by the null device, so a stray call fails in the worker instead
+// of writing into the parent's conversation. It runs no pending events, and it dies with its parent, so
+// that no worker goes on writing files after the run it belongs to was stopped.
+//
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace os {
+
+// One end of the line between a worker and its parent: whole messages, each received as it was sent.
+class WorkerChannel {
+ public:
+  explicit WorkerChannel(int fd) : fd_(fd) {}
+  ~WorkerChannel();
+  WorkerChannel(const WorkerChannel&) = delete;
+  WorkerChannel& operator=(const WorkerChannel&) = delete;
+
+  // False (error left) when the other end is gone.
+  [[nodiscard]] bool send(std::string_view message);
+  // Waits for the next message; false at the other end's close or on an error.
+  [[nodiscard]] bool receive(std::string& message);
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+class Worker {
+ public:
+  Worker(int pid, int fd) : pid_(pid), channel_(fd) {}
+  // A worker still running when its handle goes is killed and collected.
+  ~Worker();
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+
+  int pid() const { return pid_; }
+  WorkerChannel& channel() { return channel_; }
+  // Waits for the worker to end: its exit code, 128 + the signal that ended it.
+  int wait();
+  // Ends the worker at once (SIGKILL) and collects it.
+  void kill();
+
+ private:
+  int pid_;
+  bool collected_ = false;
+  int status_ = 0;
+  WorkerChannel channel_;
+};
+
+// Forks a worker that runs `work` with its end of the channel and exits with what it answers (70 when
+// it lets an exception out). nullptr (error left) when no process could be made.
+[[nodiscard]] std::unique_ptr<Worker> startWorker(const std::function<int(WorkerChannel&)>& work);
+
+// True in a worker.
+bool inWorker();
+
+// In a worker: the files directly in these folders (Windows paths) are read beside the other workers of
+// the run (the common tables and templates every company reads): an exclusive open made only to read
+// one keeps out whoever holds it to write it, but not other readers. Elsewhere an exclusive open stays
+// the file's only holder (share.h).
+void readBesideOtherWorkers(const std::vector<std::string>& folders);
+
+// Waits until one of the channels has a message or was closed, for at most `timeout` (none: without
+// limit): its position in `channels`, or nullopt when the time ran out.
+[[nodiscard]] std::optional<std::size_t> waitForChannel(std::span<WorkerChannel* const> channels,
+                                                        std::optional<std::chrono::milliseconds> timeout);
+
+}  // namespace os

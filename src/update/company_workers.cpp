@@ -1,0 +1,503 @@
+// The companies converted side by side in workers (see company_workers.h).
+//
+// A worker speaks first with one letter: 'S' the steps meter and 'R' the recalculation's meter (what
+// changed in them), 'A' a message box to show (it then waits for the answer, 'a'), and at its end 'D'
+// (done: whether the walk goes on, the shared writes, the fields found missing, the syncs it noted) or
+// 'E' (the run-time error its steps ended in).
+#include "update/company_workers.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "base/error.h"
+#include "base/packing.h"
+#include "base/registry.h"
+#include "dbf/workarea.h"
+#include "frame/msgbox.h"
+#include "os/clock.h"
+#include "os/process.h"
+#include "os/sync_batch.h"
+#include "os/worker.h"
+#include "update/company_folder.h"
+#include "update/company_run.h"
+#include "update/field_text_p.h"
+#include "update/progress.h"
+#include "update/recalculation_dialog.h"
+#include "update/run_state.h"
+#include "update/shared_writes.h"
+#include "update/totals.h"
+
+namespace update {
+namespace {
+
+using base::Value;
+
+enum MeterChange : std::int64_t { kText, kTotal, kValue, kShow, kBegin, kEnd };
+
+// What a worker's meter shows, as the program replays it when the worker's company has its turn.
+struct MeterState {
+  bool active = false;  // the recalculation's meter exists (between kBegin and kEnd)
+  bool shown = false;
+  std::optional<std::string> text;
+  std::optional<double> total, value;
+
+  void apply(std::int64_t change, const Value& v) {
+    switch (change) {
+      case kText: text = v.textOr(""); break;
+      case kTotal: total = v.numberOr(0); break;
+      case kValue: value = v.numberOr(0); break;
+      case kShow: shown = true; break;
+      case kBegin: *this = MeterState{}; active = true; break;
+      case kEnd: *this = MeterState{}; break;
+      default: break;
+    }
+  }
+  void replay(Progress& meter) const {
+    if (text) meter.setText(*text);
+    if (total) meter.setTotal(*total);
+    if (value) meter.setValue(*value);
+    if (shown) meter.show();
+  }
+};
+
+// =====================================================================================================
+// The worker's side
+// =====================================================================================================
+
+os::WorkerChannel* g_channel = nullptr;
+
+void sendOrEnd(const base::Packer& message) {
+  // The program is gone or no longer listens: nothing this worker does can be of use any more.
+  if (g_channel == nullptr || !g_channel->send(message.bytes())) ::_exit(75);
+}
+
+// A meter of the worker: each change goes to the program; a value only every kEventsPaceMs, as a
+// window would draw it, and the last one before any other change and at the end.
+class WorkerMeter : public Progress {
+ public:
+  explicit WorkerMeter(char which) : which_(which) {}
+  ~WorkerMeter() override { flush(); }
+  void setText(std::string_view text) override { send(kText, Value(text)); }
+  void setTotal(double total) override { send(kTotal, Value(total)); }
+  void setValue(double value) override {
+    const std::int64_t now = os::ticks();
+    if (now - sent_ < os::kEventsPaceMs) {
+      held_ = value;
+      return;
+    }
+    held_.reset();
+    sent_ = now;
+    sendNow(kValue, Value(value));
+  }
+  void show() override { send(kShow, Value()); }
+  void change(MeterChange c) { send(c, Value()); }
+  void flush() {
+    if (held_) sendNow(kValue, Value(*std::exchange(held_, std::nullopt)));
+  }
+
+ private:
+  void send(MeterChange c, const Value& v) {
+    flush();
+    sendNow(c, v);
+  }
+  void sendNow(MeterChange c, const Value& v) {
+    base::Packer m;
+    m.text(std::string(1, which_)).integer(c).value(v);
+    sendOrEnd(m);
+  }
+  char which_;
+  std::int64_t sent_ = INT64_MIN / 2;
+  std::optional<double> held_;
+};
+
+WorkerMeter* g_stepsMeter = nullptr;
+
+int relayAlert(const Value& text, const Value& buttons, const Value& title, const Value& icon) {
+  if (g_stepsMeter != nullptr) g_stepsMeter->flush();
+  base::Packer m;
+  m.text("A").value(text).value(buttons).value(title).value(icon);
+  sendOrEnd(m);
+  std::string answer;
+  if (!g_channel->receive(answer)) ::_exit(75);
+  base::Unpacker in(answer);
+  std::string letter;
+  std::int64_t pressed = 0;
+  if (!in.text(letter) || letter != "a" || !in.integer(pressed)) ::_exit(75);
+  return static_cast<int>(pressed);
+}
+
+// The bulk recalculation of a company folder shows its meter through the program.
+Value recalculateInWorker(base::Args a) {
+  const std::string folder = !a.empty() && a[0].isText() ? a[0].text() : std::string();
+  if (folder.empty()) return Value();
+  const bool full = a.size() < 3 || !a[2].isLogical() || a[2].logical();
+  WorkerMeter meter('R');
+  meter.change(kBegin);
+  RECALCULARDOCUMENTOS(folder, meter, full);
+  meter.flush();
+  meter.change(kEnd);
+  return Value();
+}
+
+int runCompanyInWorker(os::WorkerChannel& channel, const std::string& code, double companiesMeter,
+                       const std::function<bool(const std::string&)>& steps) {
+  g_channel = &channel;
+  WorkerMeter stepsMeter('S');
+  g_stepsMeter = &stepsMeter;
+  Progress silent;
+  RunMeters meters(silent, stepsMeter);
+  frame::setAlertRelay(relayAlert);
+  base::registerFunction("RECALCULARDOCUMENTOSUPGRADE2011", recalculateInWorker);
+  base::registerFunction("RECALCULARDOCUMENTOS", recalculateInWorker);
+
+  RunState& run = runState();
+  // The companies read the common folders of both installations side by side; each company's own
+  // folders stay its worker's alone.
+  os::readBesideOtherWorkers({run.destinationFolder + "\\DBF", run.originFolder + "\\DBF"});
+  run.currentCompany = code;
+  run.companiesMeter = companiesMeter;
+  const std::size_t missingBefore = run.missingFields.size();
+  // The syncs the program noted before the worker was made stay the program's to make.
+  (void)os::SyncBatch::takeNoted();
+  base::Packer end;
+  try {
+    const bool goOn = companySteps([&] { return steps(code); });
+    stepsMeter.flush();
+    end.text("D").integer(goOn ? 1 : 0);
+    packSharedWrites(end);
+    end.integer(static_cast<std::int64_t>(run.missingFields.size() - missingBefore));
+    for (std::size_t i = missingBefore; i < run.missingFields.size(); ++i) end.text(run.missingFields[i]);
+    const os::NotedSyncs noted = os::SyncBatch::takeNoted();
+    end.integer(static_cast<std::int64_t>(noted.files.size()));
+    for (const std::string& file : noted.files) end.text(file);
+    end.integer(static_cast<std::int64_t>(noted.folders.size()));
+    for (const std::string& folder : noted.folders) end.text(folder);
+  } catch (const base::RuntimeError& e) {
+    stepsMeter.flush();
+    end = base::Packer();
+    end.text("E").error(e);
+  } catch (const std::exception& e) {
+    end = base::Packer();
+    end.text("E").error(base::RuntimeError(base::EG_NOFUNC, "BASE", 0, "Unexpected error", e.what()));
+  }
+  sendOrEnd(end);
+  return 0;
+}
+
+// =====================================================================================================
+// The program's side
+// =====================================================================================================
+
+// A company under way in a worker.
+struct Turn {
+  std::string code;
+  std::string stepText;
+  std::unique_ptr<os::Worker> worker;
+  MeterState steps, recalculation;
+  std::optional<std::string> alert;    // a box waiting for the company's turn
+  std::optional<std::string> outcome;  // its 'D' or 'E', kept until the company's turn
+  bool silent = false;                 // its channel closed
+};
+
+// The run-time error of a worker that ended without telling how.
+base::RuntimeError workerLost(const Turn& turn) {
+  const int status = turn.worker->wait();
+  base::RuntimeError error(base::EG_CLOSE, "BASE", 0, "Worker ended",
+                           companyFolderName(turn.code) + ": exit status " + std::to_string(status));
+  return error;
+}
+
+class Walk {
+ public:
+  Walk(const std::function<bool(const std::string&)>& steps, int workers) : steps_(steps), most_(static_cast<std::size_t>(workers)) {}
+
+  void run() {
+    dbf::WorkArea* area = dbf::areaOf("Empresa");
+    if (area == nullptr) return;
+    (void)area->setOrderNumber(1);
+    for (area->goTop(); !area->eof(); area->skip()) {
+      records_.push_back(area->recNo());
+      codes_.push_back(detail::fieldText(*area, "CodEmp"));
+    }
+    std::size_t next = 0;
+    // The first company here: it converts what the companies share.
+    if (next < records_.size()) {
+      if (!stand(next)) return;
+      showCompany(codes_[next], companyStepText());
+      if (!companySteps([&] { return steps_(codes_[next]); })) return;
+      ++next;
+    }
+    while (next < records_.size() || !turns_.empty()) {
+      while (!stopped_ && next < records_.size() && running() < most_) {
+        if (!stand(next)) {
+          stopped_ = true;
+          break;
+        }
+        start(next++);
+      }
+      if (turns_.empty()) break;
+      if (!serveHead()) continue;
+      waitForWord();
+    }
+  }
+
+  ~Walk() {
+    if (recalculation_) recalculation_->end();
+  }
+
+ private:
+  // The workers still at work: those that ended wait in their place for their company's turn without
+  // keeping the next company from starting.
+  std::size_t running() const {
+    return static_cast<std::size_t>(
+        std::count_if(turns_.begin(), turns_.end(), [](const Turn& t) { return !t.outcome && !t.silent; }));
+  }
+
+  // Empresa selected and on record i, the run's company record; false when that cannot be.
+  bool stand(std::size_t i) {
+    dbf::WorkArea* area = dbf::areaOf("Empresa");
+    if (area == nullptr || !dbf::selectArea(area->number()) || !area->goTo(records_[i])) return false;
+    setCompanyRecord(records_[i]);
+    return true;
+  }
+
+  void start(std::size_t i) {
+    Turn turn;
+    turn.code = codes_[i];
+    turn.stepText = companyStepText();
+    // Where the companies meter will stand in the company's turn.
+    const double meter = runState().companiesMeter + static_cast<double>(turns_.empty() ? 1 : turns_.size());
+    const std::string code = turn.code;
+    turn.worker = os::startWorker([&](os::WorkerChannel& channel) { return runCompanyInWorker(channel, code, meter, steps_); });
+    if (!turn.worker) {
+      const os::SystemError failure = os::lastSystemError();
+      throw base::RuntimeError(base::EG_CREATE, "BASE", 0, "Create error", failure.message());
+    }
+    turns_.push_back(std::move(turn));
+    if (turns_.size() == 1) beginTurn();
+  }
+
+  // The head company's turn begins: shown as the walk one after another shows it, with what its worker
+  // has reported so far.
+  void beginTurn() {
+    Turn& head = turns_.front();
+    showCompany(head.code, head.stepText);
+    head.steps.replay(stepsProgress());
+    mirrorRecalculation();
+  }
+
+  // The head's recalculation meter on the program's waiting dialog, while it has one.
+  void mirrorRecalculation() {
+    const MeterState& r = turns_.front().recalculation;
+    if (!r.active) {
+      if (recalculation_) {
+        recalculation_->end();
+        recalculation_.reset();
+      }
+      return;
+    }
+    if (!recalculation_) recalculation_ = std::make_unique<RecalculationDialog>();
+    r.replay(*recalculation_);
+  }
+
+  // Does what the head company's worker waits for or has finished with; false when the head changed
+  // (or the walk ended) and the loop should look again.
+  bool serveHead() {
+    Turn& head = turns_.front();
+    if (head.alert) {
+      answer(head, *std::exchange(head.alert, std::nullopt));
+      return false;
+    }
+    if (head.outcome) {
+      finish();
+      return false;
+    }
+    if (head.silent) throw workerLost(head);
+    return true;
+  }
+
+  void answer(Turn& turn, const std::string& message) {
+    base::Unpacker in(message);
+    std::string letter;
+    Value text, buttons, title, icon;
+    if (!in.text(letter) || !in.value(text) || !in.value(buttons) || !in.value(title) || !in.value(icon)) {
+      throw workerLost(turn);
+    }
+    const int pressed = frame::ALERT_(text, buttons, title, icon);
+    base::Packer reply;
+    reply.text("a").integer(pressed);
+    if (!turn.worker->channel().send(reply.bytes())) throw workerLost(turn);
+  }
+
+  // The head company's end, in its turn.
+  void finish() {
+    Turn head = std::move(turns_.front());
+    turns_.pop_front();
+    const std::string message = std::move(*head.outcome);
+    base::Unpacker in(message);
+    std::string letter;
+    if (!in.text(letter)) throw workerLost(head);
+    if (letter == "E") {
+      base::RuntimeError error;
+      if (!in.error(error)) throw workerLost(head);
+      throw error;
+    }
+    std::int64_t goOn = 0;
+    dbf::WorkArea* area = dbf::areaOf("Empresa");
+    if (!in.integer(goOn) || area == nullptr) throw workerLost(head);
+    // The company's writes to Empresa are made on its own record.
+    const std::uint32_t recno = records_[static_cast<std::size_t>(std::find(codes_.begin(), codes_.end(), head.code) - codes_.begin())];
+    setCompanyRecord(recno);
+    if (!makeSharedWrites(in)) throw workerLost(head);
+    std::int64_t count = 0;
+    if (!in.integer(count)) throw workerLost(head);
+    RunState& run = runState();
+    for (std::int64_t i = 0; i < count; ++i) {
+      std::string entry;
+      if (!in.text(entry)) throw workerLost(head);
+      if (std::find(run.missingFields.begin(), run.missingFields.end(), entry) == run.missingFields.end()) {
+        run.missingFields.push_back(std::move(entry));
+      }
+    }
+    os::NotedSyncs noted;
+    for (std::set<std::string>* into : {&noted.files, &noted.folders}) {
+      if (!in.integer(count)) throw workerLost(head);
+      for (std::int64_t i = 0; i < count; ++i) {
+        std::string path;
+        if (!in.text(path)) throw workerLost(head);
+        into->insert(std::move(path));
+      }
+    }
+    if (!os::SyncBatch::adoptNoted(std::move(noted))) {
+      const os::SystemError failure = os::lastSystemError();
+      throw base::RuntimeError(base::EG_WRITE, "BASE", 0, "Write error", failure.message());
+    }
+    (void)head.worker->wait();
+    if (goOn == 0) {
+      // The walk ends with this company: the workers of the companies after it are stopped.
+      stopped_ = true;
+      turns_.clear();
+    }
+    if (!turns_.empty()) {
+      beginTurn();
+    } else {
+      mirrorRecalculationEnd();
+    }
+  }
+
+  void mirrorRecalculationEnd() {
+    if (recalculation_) {
+      recalculation_->end();
+      recalculation_.reset();
+    }
+  }
+
+  // Waits a moment for a word from any worker, letting the windows live, and takes it.
+  void waitForWord() {
+    std::vector<os::WorkerChannel*> channels;
+    std::vector<Turn*> listening;
+    for (Turn& turn : turns_) {
+      if (turn.silent || turn.outcome || turn.alert) continue;
+      channels.push_back(&turn.worker->channel());
+      listening.push_back(&turn);
+    }
+    os::runPendingEventsPaced();
+    if (channels.empty()) return;
+    // Every word already waiting is taken before the windows run again; then one more wait.
+    std::optional<std::chrono::milliseconds> wait = std::chrono::milliseconds(os::kEventsPaceMs);
+    while (const std::optional<std::size_t> ready = os::waitForChannel(channels, wait)) {
+      Turn& turn = *listening[*ready];
+      std::string message;
+      if (!turn.worker->channel().receive(message)) {
+        turn.silent = true;
+        return;
+      }
+      take(turn, std::move(message));
+      // A word that needs the program's answer or ends a company changes what is listened to.
+      if (turn.alert || turn.outcome) return;
+      wait = std::chrono::milliseconds(0);
+    }
+  }
+
+  void take(Turn& turn, std::string message) {
+    base::Unpacker in(message);
+    std::string letter;
+    if (!in.text(letter) || letter.empty()) {
+      turn.silent = true;
+      return;
+    }
+    const bool head = &turn == &turns_.front();
+    switch (letter[0]) {
+      case 'S':
+      case 'R': {
+        std::int64_t change = 0;
+        Value v;
+        if (!in.integer(change) || !in.value(v)) {
+          turn.silent = true;
+          return;
+        }
+        MeterState& state = letter[0] == 'S' ? turn.steps : turn.recalculation;
+        state.apply(change, v);
+        if (head && letter[0] == 'S') {
+          MeterState once;
+          once.apply(change, v);
+          once.replay(stepsProgress());
+        }
+        if (head && letter[0] == 'R') mirrorRecalculation();
+        return;
+      }
+      case 'A':
+        turn.alert = std::move(message);
+        return;
+      case 'D':
+      case 'E':
+        turn.outcome = std::move(message);
+        return;
+      default:
+        turn.silent = true;
+    }
+  }
+
+  const std::function<bool(const std::string&)>& steps_;
+  std::size_t most_;
+  std::vector<std::uint32_t> records_;
+  std::vector<std::string> codes_;
+  std::deque<Turn> turns_;
+  std::unique_ptr<RecalculationDialog> recalculation_;
+  bool stopped_ = false;
+};
+
+}  // namespace
+
+namespace {
+int g_companyWorkers = 0;
+}  // namespace
+
+void setCompanyWorkers(int workers) { g_companyWorkers = workers; }
+
+int companyWorkers() {
+  if (g_companyWorkers > 0) return g_companyWorkers;
+  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<int>(std::min<unsigned>(processors, kMostCompanyWorkers));
+}
+
+void forEachCompanyAside(const std::function<bool(const std::string& code)>& steps, int workers) {
+  if (workers <= 1) {
+    forEachCompany([&](std::uint32_t, const std::string& code) {
+      showCompany(code, companyStepText());
+      return steps(code);
+    });
+    return;
+  }
+  Walk walk(steps, workers);
+  walk.run();
+}
+
+}  // namespace update

@@ -1,0 +1,35 @@
+// The companies of an installation converted side by side: each company's steps run in a worker of
+// the program (os/worker.h), a copy of it made when the company's turn to start comes, while the
+// program keeps the dialog, the run's meters and Empresa.
+//
+// What the user sees and what the run leaves are those of a walk one company after another
+// (forEachCompany): the companies are shown in Empresa's order, each when the one before it has ended;
+// the messages a company's steps show appear in that order too (a worker waits for its answer until
+// its company's turn); the writes to what the companies share (shared_writes.h) are made by the
+// program in the company's turn; the fields the destination lacks are noted once, in order; the syncs
+// of the workers' files are made by the program's batch. The first company runs in the program itself:
+// its steps convert the common tables, which every later company reads.
+//
+// A company whose steps end in a run-time error ends the walk with that error, raised in the program
+// once the companies before it have ended as they would have; the workers of the companies after it
+// are stopped. A worker that ends without a word (killed, crashed) is a run-time error too.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace update {
+
+// How many workers convert companies at once: one per processor, at most kMostCompanyWorkers, unless
+// set otherwise for the process (0 puts the default back; 1 walks one company after another).
+inline constexpr int kMostCompanyWorkers = 8;
+int companyWorkers();
+void setCompanyWorkers(int workers);
+
+// Every company of Empresa in its order 1: its turn is shown (showCompany with companyStepText()), and
+// `steps` runs with Empresa on the company's record, as companySteps runs them; a company whose steps
+// answer false is the last one walked. With `workers` 1 (or less) the companies are walked one after
+// another in the program, as forEachCompany walks them.
+void forEachCompanyAside(const std::function<bool(const std::string& code)>& steps, int workers);
+
+}  // namespace update

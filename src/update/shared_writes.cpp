@@ -1,0 +1,141 @@
+// The writes to what the companies share (see shared_writes.h).
+#include "update/shared_writes.h"
+
+#include <map>
+
+#include "base/packing.h"
+#include "dbf/workarea.h"
+#include "frame/config_paths.h"
+#include "frame/users_state.h"
+#include "os/worker.h"
+#include "update/company_run.h"
+#include "update/table_conversion.h"
+
+namespace update {
+namespace {
+
+enum class WriteKind : std::int64_t { CompanyFields = 1, ConfigPath = 2, Routine = 3 };
+
+struct SharedWrite {
+  WriteKind kind = WriteKind::CompanyFields;
+  CompanyFields fields;
+  bool commit = false;
+  std::string key, folder, company, user;
+  int mode = 0;
+  std::vector<std::string> args;  // a routine's, its name in key
+};
+
+std::map<std::string, SharedRoutine>& routines() {
+  static std::map<std::string, SharedRoutine> registered;
+  return registered;
+}
+
+std::vector<SharedWrite>& kept() {
+  static std::vector<SharedWrite> writes;
+  return writes;
+}
+
+void make(const SharedWrite& w) {
+  if (w.kind == WriteKind::Routine) {
+    if (const auto found = routines().find(w.key); found != routines().end()) found->second(w.args);
+    return;
+  }
+  if (w.kind == WriteKind::ConfigPath) {
+    (void)frame::SETCONFIGPATH(w.key, w.folder, w.mode, w.company, w.user);
+    return;
+  }
+  dbf::WorkArea* area = companyRecord();
+  if (area == nullptr) return;
+  for (const auto& [field, value] : w.fields) storedOrFailed(area->fieldPut(field, value), *area);
+  if (w.commit) storedOrFailed(area->commit(), *area);
+}
+
+void makeOrKeep(SharedWrite w) {
+  if (os::inWorker()) {
+    kept().push_back(std::move(w));
+  } else {
+    make(w);
+  }
+}
+
+}  // namespace
+
+void putCompanyFields(const CompanyFields& fields, bool commit) {
+  SharedWrite w;
+  w.kind = WriteKind::CompanyFields;
+  w.fields = fields;
+  w.commit = commit;
+  makeOrKeep(std::move(w));
+}
+
+void rememberConfigPath(const std::string& key, const std::string& folder, int mode, const std::string& company) {
+  SharedWrite w;
+  w.kind = WriteKind::ConfigPath;
+  w.key = key;
+  w.folder = folder;
+  w.mode = mode;
+  w.company = company;
+  w.user = frame::CCODUSER();
+  makeOrKeep(std::move(w));
+}
+
+void registerSharedRoutine(const std::string& name, SharedRoutine routine) { routines()[name] = std::move(routine); }
+
+void callShared(const std::string& name, std::vector<std::string> args) {
+  SharedWrite w;
+  w.kind = WriteKind::Routine;
+  w.key = name;
+  w.args = std::move(args);
+  makeOrKeep(std::move(w));
+}
+
+void packSharedWrites(base::Packer& out) {
+  std::vector<SharedWrite> writes = std::exchange(kept(), {});
+  out.integer(static_cast<std::int64_t>(writes.size()));
+  for (const SharedWrite& w : writes) {
+    out.integer(static_cast<std::int64_t>(w.kind)).integer(w.commit ? 1 : 0).integer(w.mode);
+    out.text(w.key).text(w.folder).text(w.company).text(w.user);
+    out.integer(static_cast<std::int64_t>(w.fields.size()));
+    for (const auto& [field, value] : w.fields) out.text(field).value(value);
+    out.integer(static_cast<std::int64_t>(w.args.size()));
+    for (const std::string& a : w.args) out.text(a);
+  }
+}
+
+bool makeSharedWrites(base::Unpacker& in) {
+  std::int64_t count = 0;
+  if (!in.integer(count) || count < 0) return false;
+  std::vector<SharedWrite> writes;
+  for (std::int64_t i = 0; i < count; ++i) {
+    SharedWrite w;
+    std::int64_t kind = 0, commit = 0, mode = 0, fields = 0;
+    if (!in.integer(kind) || !in.integer(commit) || !in.integer(mode) || !in.text(w.key) || !in.text(w.folder) ||
+        !in.text(w.company) || !in.text(w.user) || !in.integer(fields) || fields < 0) {
+      return false;
+    }
+    if (kind < static_cast<std::int64_t>(WriteKind::CompanyFields) || kind > static_cast<std::int64_t>(WriteKind::Routine)) {
+      return false;
+    }
+    w.kind = static_cast<WriteKind>(kind);
+    w.commit = commit != 0;
+    w.mode = static_cast<int>(mode);
+    for (std::int64_t f = 0; f < fields; ++f) {
+      std::string field;
+      base::Value value;
+      if (!in.text(field) || !in.value(value)) return false;
+      w.fields.emplace_back(std::move(field), std::move(value));
+    }
+    std::int64_t args = 0;
+    if (!in.integer(args) || args < 0) return false;
+    for (std::int64_t a = 0; a < args; ++a) {
+      std::string arg;
+      if (!in.text(arg)) return false;
+      w.args.push_back(std::move(arg));
+    }
+    writes.push_back(std::move(w));
+  }
+  for (const SharedWrite& w : writes) make(w);
+  return true;
+}
+
+}  // namespace update

@@ -1,0 +1,206 @@
+// Tests of workers forked from the process: the messages both ways, what a worker answers at its
+// end, the connections it must not use, its death with its parent, and the files it reads beside
+// the other workers of the run.
+#include "os/worker.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "os/error.h"
+#include "os/share.h"
+#include "os_test_support.h"
+
+namespace os {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::writeHostFile;
+
+class WorkerTest : public testing::OsTest {};
+
+TEST_F(WorkerTest, MessagesGoBothWaysWholeAndTheExitCodeComesBack) {
+  std::unique_ptr<Worker> worker = startWorker([](WorkerChannel& channel) {
+    std::string question;
+    if (!channel.receive(question)) return 2;
+    // A message larger than the line's buffer, and an empty one, arrive as they were sent.
+    return channel.send(std::string(300000, 'x') + question) && channel.send("") ? 7 : 3;
+  });
+  ASSERT_TRUE(worker);
+  ASSERT_TRUE(worker->channel().send("¿cuántas?"));
+  std::string answer;
+  ASSERT_TRUE(worker->channel().receive(answer));
+  EXPECT_EQ(answer.size(), 300000u + std::strlen("¿cuántas?"));
+  EXPECT_EQ(answer.substr(300000), "¿cuántas?");
+  ASSERT_TRUE(worker->channel().receive(answer));
+  EXPECT_EQ(answer, "");
+  EXPECT_FALSE(worker->channel().receive(answer)) << "the worker's end closes with it";
+  EXPECT_EQ(worker->wait(), 7);
+}
+
+TEST_F(WorkerTest, AWorkersEndIsToldHowever) {
+  struct Case {
+    const char* id;
+    std::function<int(WorkerChannel&)> work;
+    int status;
+  };
+  const Case cases[] = {
+      {"an exception let out", [](WorkerChannel&) -> int { throw std::runtime_error("x"); }, 70},
+      {"killed", [](WorkerChannel&) { ::raise(SIGKILL); return 0; }, 128 + SIGKILL},
+      {"in worker", [](WorkerChannel&) { return inWorker() ? 5 : 6; }, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::unique_ptr<Worker> worker = startWorker(c.work);
+    ASSERT_TRUE(worker);
+    EXPECT_EQ(worker->wait(), c.status);
+  }
+  EXPECT_FALSE(inWorker());
+}
+
+TEST_F(WorkerTest, WaitingForChannelsTellsWhichOneSpokeOrThatTimeRanOut) {
+  std::unique_ptr<Worker> quiet = startWorker([](WorkerChannel& channel) {
+    std::string go;
+    return channel.receive(go) ? 0 : 1;
+  });
+  std::unique_ptr<Worker> talker = startWorker([](WorkerChannel& channel) { return channel.send("hola") ? 0 : 1; });
+  ASSERT_TRUE(quiet && talker);
+  WorkerChannel* channels[] = {&quiet->channel(), &talker->channel()};
+  EXPECT_EQ(waitForChannel(channels, std::nullopt), std::optional<std::size_t>(1));
+  std::string message;
+  ASSERT_TRUE(talker->channel().receive(message));
+  EXPECT_EQ(talker->wait(), 0);
+  WorkerChannel* onlyQuiet[] = {&quiet->channel()};
+  EXPECT_EQ(waitForChannel(onlyQuiet, 20ms), std::nullopt);
+  ASSERT_TRUE(quiet->channel().send("ya"));
+  EXPECT_EQ(quiet->wait(), 0);
+}
+
+// What the parent talks on (a display, a program it holds) is not the worker's: the worker's writes
+// there reach nobody.
+TEST_F(WorkerTest, AWorkerCannotWriteIntoTheParentsConnections) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  const int inherited = pair[1];
+  std::unique_ptr<Worker> worker = startWorker([inherited](WorkerChannel& channel) {
+    const bool wrote = ::write(inherited, "intruso", 7) == 7;
+    return channel.send(wrote ? "wrote" : "refused") ? 0 : 1;
+  });
+  ASSERT_TRUE(worker);
+  std::string message;
+  ASSERT_TRUE(worker->channel().receive(message));
+  EXPECT_EQ(worker->wait(), 0);
+  pollfd peer{pair[0], POLLIN, 0};
+  EXPECT_EQ(::poll(&peer, 1, 50), 0) << "the parent's peer received what the worker wrote";
+  ::close(pair[0]);
+  ::close(pair[1]);
+}
+
+TEST_F(WorkerTest, AWorkerDiesWithItsParent) {
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t parent = ::fork();
+  ASSERT_GE(parent, 0);
+  if (parent == 0) {
+    ::close(report[0]);
+    std::unique_ptr<Worker> worker = startWorker([](WorkerChannel&) {
+      for (;;) ::pause();
+      return 0;
+    });
+    const int pid = worker ? worker->pid() : 0;
+    if (::write(report[1], &pid, sizeof pid) != sizeof pid) ::_exit(2);
+    for (;;) ::pause();
+  }
+  ::close(report[1]);
+  int workerPid = 0;
+  ASSERT_EQ(::read(report[0], &workerPid, sizeof workerPid), static_cast<ssize_t>(sizeof workerPid));
+  ::close(report[0]);
+  ASSERT_GT(workerPid, 0);
+  EXPECT_EQ(::kill(workerPid, 0), 0);
+  ::kill(parent, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(parent, &status, 0), parent);
+  // The worker, adopted by init or a subreaper once its parent is gone, is killed with it.
+  bool gone = false;
+  for (int i = 0; i < 200 && !gone; ++i) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", workerPid);
+    std::string stat = testing::hostExists(path) ? testing::readHostFile(path) : std::string();
+    const std::size_t state = stat.rfind(") ");
+    gone = stat.empty() || (state != std::string::npos && stat[state + 2] == 'Z');
+    if (!gone) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(gone);
+}
+
+// Workers read the common files side by side; each one's own files, and any file held to be written,
+// keep the rule of one exclusive holder.
+TEST_F(WorkerTest, WorkersReadTheCommonFilesBesideEachOther) {
+  testing::makeHostFolder(temp / "DBF");
+  testing::makeHostFolder(temp / "DBF01");
+  writeHostFile(temp / "DBF/Plantilla.dbf", "comun");
+  writeHostFile(temp / "DBF01/Clientes.dbf", "propio");
+  const std::string common = temp.path() + "/DBF";
+  // Each worker opens the file exclusively to read it, says whether it could, and holds it until told.
+  const auto reader = [&](const std::string& file) {
+    return startWorker([file, common](WorkerChannel& channel) {
+      readBesideOtherWorkers({common});
+      std::optional<OpenFile> held = OpenFile::openHost(file, AccessMode::ReadOnly, ShareMode::Exclusive);
+      std::string go;
+      return channel.send(held ? "held" : std::to_string(lastError())) && channel.receive(go) ? 0 : 1;
+    });
+  };
+  struct Case {
+    const char* id;
+    std::string file;
+    const char* second;  // what the second reader answers while the first holds the file
+  };
+  const Case cases[] = {
+      {"a common file", temp / "DBF/Plantilla.dbf", "held"},
+      {"a company's own file", temp / "DBF01/Clientes.dbf", "32"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::unique_ptr<Worker> first = reader(c.file);
+    std::string answer;
+    ASSERT_TRUE(first && first->channel().receive(answer));
+    EXPECT_EQ(answer, "held");
+    std::unique_ptr<Worker> second = reader(c.file);
+    ASSERT_TRUE(second && second->channel().receive(answer));
+    EXPECT_EQ(answer, c.second);
+    // Nobody may write a file while a worker reads it: neither hold it alone, nor lock what it writes.
+    EXPECT_FALSE(OpenFile::openHost(c.file, AccessMode::ReadWrite, ShareMode::Exclusive));
+    if (std::optional<OpenFile> shared = OpenFile::openHost(c.file, AccessMode::ReadWrite, ShareMode::Shared)) {
+      EXPECT_FALSE(shared->lockRange(0x7FFF'FFFE, 1, true)) << "a record lock";
+      EXPECT_FALSE(shared->lockRange(0, 1, true)) << "a header lock";
+    }
+    for (Worker* w : {first.get(), second.get()}) {
+      ASSERT_TRUE(w->channel().send("fin"));
+      EXPECT_EQ(w->wait(), 0);
+    }
+  }
+  // A common file held to be written keeps the workers' reads out.
+  std::optional<OpenFile> writer = OpenFile::openHost(temp / "DBF/Plantilla.dbf", AccessMode::ReadWrite, ShareMode::Exclusive);
+  ASSERT_TRUE(writer);
+  std::unique_ptr<Worker> blocked = reader(temp / "DBF/Plantilla.dbf");
+  std::string answer;
+  ASSERT_TRUE(blocked && blocked->channel().receive(answer));
+  EXPECT_EQ(answer, "32");
+  ASSERT_TRUE(blocked->channel().send("fin"));
+  EXPECT_EQ(blocked->wait(), 0);
+}
+
+}  // namespace
+}  // namespace os

@@ -1,0 +1,198 @@
+// Companies converted side by side in workers leave what a walk one company after another leaves:
+// the same files, the same messages in the same order, and, when a company fails, the same error with
+// the companies before it converted and none after it written into Empresa.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "fixtures/installation.h"
+#include "os/syscall.h"
+#include "services/error_handler.h"
+#include "update/company_workers.h"
+#include "whole_update_test_support.h"
+
+namespace update2011::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file under a folder, by its path relative to it.
+std::map<std::string, std::string> snapshot(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  const fs::path root(os::hostPath(folder));
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[fs::relative(entry.path(), root).string()] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return files;
+}
+
+// What may differ between two runs however the companies are walked: the notices' new identifier,
+// made afresh by every run, and the change counter of the common items' index, which each company
+// converted in the program counts once more (its keys are the same).
+bool differsByRun(const std::string& file) {
+  return file.starts_with("DBF/Avisos.") || file == "DBF/wItemDoc.cdx";
+}
+
+// The open of one company table that fails, or kills the process that makes it, in the destination.
+std::string g_refusedPath;
+bool g_killInstead = false;
+int openRefusingOne(const char* path, int flags, mode_t mode) {
+  if (!g_refusedPath.empty() && std::string_view(path).ends_with(g_refusedPath) && (flags & O_ACCMODE) == O_RDWR) {
+    if (g_killInstead) ::raise(SIGKILL);
+    errno = EACCES;
+    return -1;
+  }
+  return ::open(path, flags, mode);
+}
+
+class CompanyWorkersTest : public OriginSafetyTest {
+ protected:
+  void TearDown() override {
+    update::setCompanyWorkers(0);
+    os::resetSyscalls();
+    g_refusedPath.clear();
+    g_killInstead = false;
+    if (!savedState_.empty()) ::setenv("XDG_STATE_HOME", savedState_.c_str(), 1);
+    else ::unsetenv("XDG_STATE_HOME");
+    OriginSafetyTest::TearDown();
+  }
+
+  // Six companies, codes with blanks among them: " 2" first in Empresa's order (its steps run in the
+  // program), then "01", "04", "05", "06" and "3 ".
+  static fixtures::OriginPlan plan() {
+    fixtures::OriginPlan p;
+    p.companies = fixtures::companiesWithCodes("EMPRESA ORIGEN", 6);
+    p.volume.clients = 6;
+    p.volume.articles = 5;
+    p.volume.documents = 4;
+    return p;
+  }
+
+  struct Outcome {
+    int exitCode = 0;
+    std::map<std::string, std::string> files;
+    std::string texts;
+    std::string errorLog;
+  };
+
+  // Builds the installations afresh and runs the update with `workers`; `prepare` changes the origin.
+  Outcome runWith(int workers, const std::function<void()>& prepare = {}) {
+    restart();
+    EXPECT_TRUE(fixtures::buildOrigin(origin(), plan()));
+    EXPECT_TRUE(fixtures::buildDestination(destination(), {}));
+    if (prepare) prepare();
+    const fs::path state = fs::path(os::hostPath(path("estado")));
+    fs::create_directories(state);
+    if (const char* saved = ::getenv("XDG_STATE_HOME"); saved && savedState_.empty()) savedState_ = saved;
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    update::setCompanyWorkers(workers);
+    Outcome out;
+    {
+      auto handler = acceptAll();
+      out.exitCode = services::runGuarded([&] { return run(); });
+    }
+    os::resetSyscalls();
+    dbf::closeAllAreas();
+    out.files = snapshot(destination());
+    out.texts = allTexts();
+    std::ifstream in(state / "zarnsuite" / "Error.log", std::ios::binary);
+    out.errorLog = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    fs::remove_all(state);
+    return out;
+  }
+
+  void expectSameFiles(const Outcome& oneAfterAnother, const Outcome& sideBySide) {
+    for (const auto& [file, bytes] : oneAfterAnother.files) {
+      const auto other = sideBySide.files.find(file);
+      if (other == sideBySide.files.end()) {
+        ADD_FAILURE() << file << " is missing when the companies run side by side";
+      } else if (!differsByRun(file)) {
+        EXPECT_TRUE(other->second == bytes) << file << " differs";
+      }
+    }
+    for (const auto& [file, bytes] : sideBySide.files) {
+      EXPECT_TRUE(oneAfterAnother.files.count(file)) << file << " is made only side by side";
+    }
+  }
+
+  // The description line Error.log gives of the error.
+  static std::string errorLine(const std::string& log) {
+    const std::size_t at = log.find("Descripci");
+    return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
+  }
+
+  std::string savedState_;
+};
+
+TEST_F(CompanyWorkersTest, CompaniesSideBySideLeaveWhatOneAfterAnotherLeaves) {
+  // The origin lacks a table in two companies: each one's message is shown, in the companies' order.
+  const auto withoutTables = [this] {
+    for (const char* table : {"DBF01/Agentes.dbf", "DBF05/Familias.dbf"}) {
+      fs::remove(fs::path(os::hostPath(origin())) / table);
+    }
+  };
+  const Outcome oneAfterAnother = runWith(1, withoutTables);
+  ASSERT_EQ(oneAfterAnother.exitCode, kExitDone) << oneAfterAnother.texts;
+  ASSERT_TRUE(oneAfterAnother.files.count("EXE/Correcto.txt"));
+  const Outcome sideBySide = runWith(3, withoutTables);
+  EXPECT_EQ(sideBySide.exitCode, kExitDone);
+  expectSameFiles(oneAfterAnother, sideBySide);
+  EXPECT_EQ(sideBySide.texts, oneAfterAnother.texts);
+  EXPECT_NE(oneAfterAnother.texts.find("Agentes"), std::string::npos) << oneAfterAnother.texts;
+  EXPECT_LT(oneAfterAnother.texts.find("Agentes"), oneAfterAnother.texts.find("Familias")) << oneAfterAnother.texts;
+}
+
+// A company whose table cannot be opened ends the run with its error: the companies before it are
+// converted and written into Empresa, none after it is, and no Correcto.txt says the run ended.
+TEST_F(CompanyWorkersTest, ACompanyThatFailsEndsTheRunWithItsError) {
+  const auto refuse = [] {
+    g_refusedPath = "/DESTINO/DBF05/Clientes.dbf";
+    os::syscalls().open = openRefusingOne;
+  };
+  const Outcome oneAfterAnother = runWith(1, refuse);
+  const Outcome sideBySide = runWith(4, refuse);
+  for (const Outcome* o : {&oneAfterAnother, &sideBySide}) {
+    EXPECT_EQ(o->exitCode, 1);
+    EXPECT_FALSE(o->files.count("EXE/Correcto.txt"));
+    EXPECT_NE(errorLine(o->errorLog).find("Open error: Clientes"), std::string::npos) << o->errorLog;
+    EXPECT_EQ(o->texts.find("Actualización Completada"), std::string::npos);
+  }
+  EXPECT_EQ(errorLine(sideBySide.errorLog), errorLine(oneAfterAnother.errorLog));
+  EXPECT_EQ(sideBySide.texts, oneAfterAnother.texts);
+  // Empresa holds the defaults of " 2", "01" and "04" and nothing of "05", "06" and "3 ".
+  EXPECT_TRUE(sideBySide.files.at("DBF/Empresa.dbf") == oneAfterAnother.files.at("DBF/Empresa.dbf"));
+  for (const char* folder : {"DBF02/", "DBF01/", "DBF04/"}) {
+    for (const auto& [file, bytes] : oneAfterAnother.files) {
+      if (file.starts_with(folder)) {
+        EXPECT_TRUE(sideBySide.files.count(file) && sideBySide.files.at(file) == bytes) << file;
+      }
+    }
+  }
+}
+
+// A worker that dies without a word (killed, crashed) ends the run as failed, naming its company.
+TEST_F(CompanyWorkersTest, AWorkerThatDiesEndsTheRun) {
+  const Outcome sideBySide = runWith(3, [] {
+    g_refusedPath = "/DESTINO/DBF04/Clientes.dbf";
+    g_killInstead = true;
+    os::syscalls().open = openRefusingOne;
+  });
+  EXPECT_EQ(sideBySide.exitCode, 1);
+  EXPECT_FALSE(sideBySide.files.count("EXE/Correcto.txt"));
+  EXPECT_NE(errorLine(sideBySide.errorLog).find("DBF04"), std::string::npos) << sideBySide.errorLog;
+  EXPECT_EQ(sideBySide.texts.find("Actualización Completada"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace update2011::testing
