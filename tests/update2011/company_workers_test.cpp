@@ -5,12 +5,16 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <map>
+#include <thread>
 #include <string>
 
 #include "fixtures/installation.h"
@@ -35,6 +39,11 @@ std::map<std::string, std::string> snapshot(const std::string& folder) {
         std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   return files;
+}
+
+std::string readHostText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // What may differ between two runs however the companies are walked: the notices' new identifier,
@@ -192,6 +201,83 @@ TEST_F(CompanyWorkersTest, AWorkerThatDiesEndsTheRun) {
   EXPECT_FALSE(sideBySide.files.count("EXE/Correcto.txt"));
   EXPECT_NE(errorLine(sideBySide.errorLog).find("DBF04"), std::string::npos) << sideBySide.errorLog;
   EXPECT_EQ(sideBySide.texts.find("Actualización Completada"), std::string::npos);
+}
+
+// A run stopped midway (the program killed while its workers convert) leaves no worker writing behind
+// it, and the next run converts the installation as a whole run does.
+TEST_F(CompanyWorkersTest, ARunKilledMidwayLeavesNoWorkerAndTheNextRunEndsIt) {
+  const Outcome whole = runWith(1);
+  ASSERT_EQ(whole.exitCode, kExitDone) << whole.texts;
+
+  restart();
+  ASSERT_TRUE(fixtures::buildOrigin(origin(), plan()));
+  ASSERT_TRUE(fixtures::buildDestination(destination(), {}));
+  // The workers of the killed program become this process's children, so that their end is seen.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  // The program itself, as a user starts it.
+  const std::string program = std::string(ZS_BIN_DIR) + "/upgrade2011";
+  const std::string destinationProgram = destination() + "\\EXE";
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::execl(program.c_str(), program.c_str(), origin().c_str(), destinationProgram.c_str(), "2", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Killed once the workers are at work on the companies after the first.
+  const fs::path started = fs::path(os::hostPath(destination())) / "DBF04";
+  for (int i = 0; i < 2000 && !fs::exists(started); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(fs::exists(started));
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  // Every worker is killed with it, in the middle of its work (the upgrade2012 it held, dropped, ends
+  // by itself): none is left to collect after a moment.
+  bool alone = false;
+  int workersSeen = 0;
+  for (int i = 0; i < 500 && !alone; ++i) {
+    siginfo_t ended{};
+    if (::waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT) != 0) {
+      alone = errno == ECHILD;
+      break;
+    }
+    if (ended.si_pid == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      continue;
+    }
+    std::string comm = readHostText("/proc/" + std::to_string(ended.si_pid) + "/comm");
+    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    if (comm == "upgrade2011") {
+      ++workersSeen;
+      EXPECT_TRUE(ended.si_code == CLD_KILLED && ended.si_status == SIGKILL) << "a worker went on after the program";
+    }
+    (void)::waitpid(ended.si_pid, &status, 0);
+  }
+  EXPECT_GT(workersSeen, 0);
+  (void)::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  EXPECT_TRUE(alone) << "a worker outlived the program";
+  EXPECT_FALSE(fs::exists(fs::path(os::hostPath(destination())) / "EXE" / "Correcto.txt"));
+
+  // The next run, over what the stopped one left.
+  update::setCompanyWorkers(3);
+  {
+    auto handler = acceptAll();
+    EXPECT_EQ(run(), kExitDone) << allTexts();
+  }
+  dbf::closeAllAreas();
+  Outcome again;
+  again.files = snapshot(destination());
+  // The folders the stopped run left are put aside by the next one, and every company is converted
+  // again. (The first company's copies of the templates its steps convert in the common folder are
+  // taken, on a second run, from the templates the first run converted: its folder is not compared.)
+  EXPECT_TRUE(again.files.count("EXE/Correcto.txt"));
+  for (const auto& [file, bytes] : whole.files) {
+    const auto other = again.files.find(file);
+    ASSERT_NE(other, again.files.end()) << file;
+    if (!differsByRun(file) && !file.starts_with("DBF02/")) {
+      EXPECT_TRUE(other->second == bytes) << file << " differs";
+    }
+  }
 }
 
 }  // namespace
