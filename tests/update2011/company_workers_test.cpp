@@ -231,8 +231,8 @@ TEST_F(CompanyWorkersTest, ARunKilledMidwayLeavesNoWorkerAndTheNextRunEndsIt) {
   ::kill(pid, SIGKILL);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  // Every worker is killed with it, in the middle of its work (the upgrade2012 it held, dropped, ends
-  // by itself): none is left to collect after a moment.
+  // Every worker still at work is killed with it (the upgrade2012 it held, dropped, ends by itself):
+  // none is left to collect after a moment.
   bool alone = false;
   int workersSeen = 0;
   for (int i = 0; i < 500 && !alone; ++i) {
@@ -248,8 +248,12 @@ TEST_F(CompanyWorkersTest, ARunKilledMidwayLeavesNoWorkerAndTheNextRunEndsIt) {
     std::string comm = readHostText("/proc/" + std::to_string(ended.si_pid) + "/comm");
     if (!comm.empty() && comm.back() == '\n') comm.pop_back();
     if (comm == "upgrade2011") {
+      // Killed with the program, or ended well before it; one that went on alone finds nobody to
+      // report to and ends with 75.
       ++workersSeen;
-      EXPECT_TRUE(ended.si_code == CLD_KILLED && ended.si_status == SIGKILL) << "a worker went on after the program";
+      const bool killed = ended.si_code == CLD_KILLED && ended.si_status == SIGKILL;
+      const bool endedBefore = ended.si_code == CLD_EXITED && ended.si_status == 0;
+      EXPECT_TRUE(killed || endedBefore) << "a worker went on after the program: " << ended.si_code << " " << ended.si_status;
     }
     (void)::waitpid(ended.si_pid, &status, 0);
   }
