@@ -41,19 +41,6 @@ namespace {
 using base::Value;
 namespace fs = std::filesystem;
 
-// Every file below a folder with its bytes, by path relative to the folder.
-std::map<std::string, std::string> snapshot(const std::string& folder) {
-  std::map<std::string, std::string> files;
-  const fs::path root(os::hostPath(folder));
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    files[fs::relative(entry.path(), root).string()] =
-        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  return files;
-}
-
 void cutFile(const std::string& path, std::uintmax_t size) { fs::resize_file(os::hostPath(path), size); }
 
 

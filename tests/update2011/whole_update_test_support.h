@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,6 +42,19 @@ inline Rows readRows(const std::string& table, std::initializer_list<const char*
   }
   dbf::closeArea(area.number());
   return rows;
+}
+
+// Every file below a folder with its bytes, by path relative to the folder.
+inline std::map<std::string, std::string> snapshot(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  const std::filesystem::path root(os::hostPath(folder));
+  for (const std::filesystem::directory_entry& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[std::filesystem::relative(entry.path(), root).string()] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return files;
 }
 
 inline std::string textOf(const Value& v) { return v.isText() ? v.text() : v.isNumber() ? std::to_string(v.number()) : "?"; }

@@ -14,14 +14,7 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/xdashboard.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb \
-  timeout 90 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$probe" "$folder" \
-  >"$work/out.txt" 2>"$work/err.txt"
-status=$?
-cat "$work/out.txt"
-grep -v '^QStandardPaths: \|propagateSizeHints' "$work/err.txt" >&2
-if [ $status -ne 0 ] && grep -q 'Xvfb failed to start' "$work/err.txt"; then
-  echo "SKIPPED: Xvfb could not start here"
-  exit 77
-fi
+source "$(dirname "$0")/xvfb.sh"
+on_xvfb "$work" 90 "$probe" "$folder"
+skip_when_xvfb_failed "$work"
 exit $status

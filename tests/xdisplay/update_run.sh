@@ -50,16 +50,9 @@ echo "upgrade2011 ended with $status"
 exit $status
 INSIDE
 
-env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb \
-  timeout 150 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$work/inside.sh" "$bin" "$work" \
-  >"$work/out.txt" 2>"$work/err.txt"
-status=$?
-cat "$work/out.txt"
-grep -v '^QStandardPaths: \|propagateSizeHints' "$work/err.txt" >&2
-if [ $status -ne 0 ] && grep -q 'Xvfb failed to start' "$work/err.txt"; then
-  echo "SKIPPED: Xvfb could not start here"
-  exit 77
-fi
+source "$(dirname "$0")/xvfb.sh"
+on_xvfb "$work" 150 bash "$work/inside.sh" "$bin" "$work"
+skip_when_xvfb_failed "$work"
 if grep -qi 'X Error\|XIO\|connection broke\|xcb' "$work/err.txt"; then
   echo "FAILED: the program's X connection reported an error"
   exit 1
