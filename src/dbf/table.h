@@ -121,6 +121,9 @@ class Table {
   std::string companionOf(std::string_view ext) const;
   bool isExclusive() const { return options_.exclusive; }
   bool isReadOnly() const { return options_.readOnly; }
+  // From now on every write is refused, as in a table opened read-only: a copy of the process (a
+  // worker forked from it) reads the tables its parent holds and must never write them.
+  void refuseWrites() { options_.readOnly = true; }
   const TableHeader& header() const { return header_; }
   const std::vector<Field>& fields() const { return fields_; }
   int fieldCount() const { return static_cast<int>(fields_.size()); }

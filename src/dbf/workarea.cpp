@@ -226,6 +226,12 @@ bool closeAllAreas() {
   return ok;
 }
 
+void refuseWritesToOpenAreas() {
+  for (const std::unique_ptr<WorkArea>& area : workspace().areas) {
+    if (area) area->table().refuseWrites();
+  }
+}
+
 void resetWorkAreas() {
   (void)closeAllAreas();
   Workspace& w = workspace();

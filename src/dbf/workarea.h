@@ -197,6 +197,8 @@ WorkArea* areaOf(std::string_view alias);
 bool closeArea(int number);
 bool closeCurrentArea();
 bool closeAllAreas();
+// Every table open in a work area refuses writes from now on (Table::refuseWrites).
+void refuseWritesToOpenAreas();
 
 // Changes whenever an area opens, closes or the current area changes (the expression host's
 // generation: names resolved before it changed are resolved again).

@@ -157,6 +157,9 @@ int runCompanyInWorker(os::WorkerChannel& channel, const std::string& code, doub
   base::registerFunction("RECALCULARDOCUMENTOSUPGRADE2011", recalculateInWorker);
   base::registerFunction("RECALCULARDOCUMENTOS", recalculateInWorker);
 
+  // The tables the program holds open (Empresa among them) are its own: the worker reads them and
+  // hands its writes to the program (shared_writes.h).
+  dbf::refuseWritesToOpenAreas();
   RunState& run = runState();
   // The companies read the common folders of both installations side by side; each company's own
   // folders stay its worker's alone.
