@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -23,7 +24,9 @@
 #include "os/error_p.h"
 #include "os/path.h"
 #include "os/process.h"
+#include "os/io_p.h"
 #include "os/share_p.h"
+#include "os/syscall.h"
 
 namespace os {
 namespace {
@@ -108,6 +111,44 @@ void dropInheritedConnections(int channelFd) {
   ::_exit(code);
 }
 
+// The folders refuseWritesIn keeps, as host paths, and the calls the refusal passes the others to.
+std::vector<std::string>& refusedFolders() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+Syscalls& passedTo() {
+  static Syscalls calls = defaultSyscalls();
+  return calls;
+}
+
+bool isRefusedFolder(std::string_view folder) {
+  const std::vector<std::string>& folders = refusedFolders();
+  return std::find(folders.begin(), folders.end(), folder) != folders.end();
+}
+bool isRefusedFile(const char* path) { return path != nullptr && isRefusedFolder(detail::parentFolder(path)); }
+
+int refuse() {
+  errno = EACCES;
+  return -1;
+}
+
+int openRefusing(const char* path, int flags, mode_t mode) {
+  // An unnamed file is made in its folder.
+  if ((flags & O_TMPFILE) == O_TMPFILE) return isRefusedFolder(path) ? refuse() : passedTo().open(path, flags, mode);
+  if (!isRefusedFile(path) || (flags & O_ACCMODE) == O_RDONLY) return passedTo().open(path, flags, mode);
+  if ((flags & (O_CREAT | O_TRUNC)) != 0) return refuse();
+  // A table opened to be shared is opened read-write even to be read: it is opened to be read only,
+  // and what would be written through it fails.
+  return passedTo().open(path, (flags & ~O_ACCMODE) | O_RDONLY, mode);
+}
+int renameRefusing(const char* from, const char* to) {
+  return isRefusedFile(from) || isRefusedFile(to) ? refuse() : passedTo().rename(from, to);
+}
+int unlinkRefusing(const char* path) { return isRefusedFile(path) ? refuse() : passedTo().unlink(path); }
+int linkatRefusing(int fromDir, const char* from, int toDir, const char* to, int flags) {
+  return toDir == AT_FDCWD && isRefusedFile(to) ? refuse() : passedTo().linkat(fromDir, from, toDir, to, flags);
+}
+
 }  // namespace
 
 WorkerChannel::~WorkerChannel() {
@@ -180,6 +221,19 @@ std::unique_ptr<Worker> startWorker(const std::function<int(WorkerChannel&)>& wo
 }
 
 bool inWorker() { return g_inWorker.load(std::memory_order_relaxed); }
+
+void refuseWritesIn(const std::vector<std::string>& folders) {
+  for (const std::string& folder : folders) {
+    if (std::string host = hostPath(folder); !host.empty()) refusedFolders().push_back(std::move(host));
+  }
+  Syscalls& calls = syscalls();
+  if (calls.open == openRefusing) return;
+  passedTo() = calls;
+  calls.open = openRefusing;
+  calls.rename = renameRefusing;
+  calls.unlink = unlinkRefusing;
+  calls.linkat = linkatRefusing;
+}
 
 void readBesideOtherWorkers(const std::vector<std::string>& folders) {
   std::vector<std::string> hostFolders;

@@ -73,6 +73,13 @@ bool inWorker();
 // the file's only holder (share.h).
 void readBesideOtherWorkers(const std::vector<std::string>& folders);
 
+// In a worker: no file directly in these folders (Windows paths) is made, renamed or erased any more
+// (each such call fails with access denied, 5), and one opened to be written is opened to be read
+// only, so that whatever would be written through it fails. What the companies share is written by the
+// program alone: a write a worker was never meant to make fails instead of racing with the other
+// workers.
+void refuseWritesIn(const std::vector<std::string>& folders);
+
 // Waits until one of the channels has a message or was closed, for at most `timeout` (none: without
 // limit): its position in `channels`, or nullopt when the time ran out.
 [[nodiscard]] std::optional<std::size_t> waitForChannel(std::span<WorkerChannel* const> channels,

@@ -164,6 +164,13 @@ int runCompanyInWorker(os::WorkerChannel& channel, const std::string& code, doub
   // The companies read the common folders of both installations side by side; each company's own
   // folders stay its worker's alone.
   os::readBesideOtherWorkers({run.destinationFolder + "\\DBF", run.originFolder + "\\DBF"});
+  // What lies there is written by the program alone (the origin by nobody).
+  std::vector<std::string> shared;
+  for (const char* folder : {"\\DBF", "\\INF", "\\EXE"}) {
+    shared.push_back(run.destinationFolder + folder);
+    shared.push_back(run.originFolder + folder);
+  }
+  os::refuseWritesIn(shared);
   run.currentCompany = code;
   run.companiesMeter = companiesMeter;
   const std::size_t missingBefore = run.missingFields.size();

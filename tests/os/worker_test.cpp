@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "os/error.h"
+#include "os/file.h"
 #include "os/share.h"
 #include "os_test_support.h"
 
@@ -200,6 +201,46 @@ TEST_F(WorkerTest, WorkersReadTheCommonFilesBesideEachOther) {
   EXPECT_EQ(answer, "32");
   ASSERT_TRUE(blocked->channel().send("fin"));
   EXPECT_EQ(blocked->wait(), 0);
+}
+
+// A worker makes, renames, erases and writes nothing in the folders the program keeps for itself;
+// it still reads there, and writes elsewhere.
+TEST_F(WorkerTest, AWorkerWritesNothingInTheProgramsFolders) {
+  testing::makeHostFolder(temp / "DBF");
+  testing::makeHostFolder(temp / "DBF01");
+  writeHostFile(temp / "DBF/Config.dbf", "comun");
+  writeHostFile(temp / "DBF01/Clientes.dbf", "propio");
+  const std::string common = temp.path() + "/DBF";
+  const std::string own = temp.path() + "/DBF01";
+  std::unique_ptr<Worker> worker = startWorker([&](WorkerChannel& channel) {
+    refuseWritesIn({common});
+    std::string refused, done;
+    const auto note = [&](const char* what, bool succeeded) { (succeeded ? done : refused) += std::string(what) + " "; };
+    note("copia", copyFile(own + "/Clientes.dbf", common + "/Nueva.dbf", true));
+    note("sustituye", copyFile(own + "/Clientes.dbf", common + "/Config.dbf", true));
+    note("renombra", renameFile(common + "/Config.dbf", common + "/Otra.dbf"));
+    note("borra", eraseFile(common + "/Config.dbf"));
+    note("guarda", [&] {
+      std::optional<SaveFile> save = SaveFile::open(common + "/Guardado.txt");
+      return save && save->write("x") && save->commit();
+    }());
+    {
+      std::optional<OpenFile> shared = OpenFile::openHost(common + "/Config.dbf", AccessMode::ReadWrite, ShareMode::Shared);
+      char byte = 0;
+      note("lee", shared && shared->readAt(0, &byte, 1) == std::optional<std::size_t>(1) && byte == 'c');
+      note("escribe", shared && shared->writeAt(0, "X"));
+    }
+    note("propia", copyFile(own + "/Clientes.dbf", own + "/Copia.dbf", true));
+    return channel.send(refused + "| " + done) ? 0 : 1;
+  });
+  ASSERT_TRUE(worker);
+  std::string answer;
+  ASSERT_TRUE(worker->channel().receive(answer));
+  EXPECT_EQ(worker->wait(), 0);
+  EXPECT_EQ(answer, "copia sustituye renombra borra guarda escribe | lee propia ");
+  EXPECT_EQ(testing::readHostFile(temp / "DBF/Config.dbf"), "comun");
+  EXPECT_EQ(testing::hostEntries(temp / "DBF"), std::vector<std::string>{"Config.dbf"});
+  EXPECT_TRUE(testing::hostExists(temp / "DBF01/Copia.dbf"));
 }
 
 }  // namespace
