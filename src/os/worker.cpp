@@ -33,9 +33,6 @@ namespace {
 
 std::atomic<bool> g_inWorker{false};
 
-// A worker's exit code when its work let an exception out.
-constexpr int kWorkerThrew = 70;
-
 bool writeAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
@@ -93,7 +90,7 @@ void dropInheritedConnections(int channelFd) {
 [[noreturn]] void runWorker(const std::function<int(WorkerChannel&)>& work, int fd, pid_t parent) {
   // A worker does not outlive its parent: a run that was stopped leaves nobody writing behind it.
   (void)::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (::getppid() != parent) ::_exit(kWorkerThrew);
+  if (::getppid() != parent) ::_exit(kWorkerOrphaned);
   g_inWorker.store(true, std::memory_order_relaxed);
   dropInheritedConnections(fd);
   setPendingEventsHook({});

@@ -60,8 +60,13 @@ class Worker {
   WorkerChannel channel_;
 };
 
-// Forks a worker that runs `work` with its end of the channel and exits with what it answers (70 when
-// it lets an exception out). nullptr (error left) when no process could be made.
+// What a worker ends with when its work let an exception out, and when its parent was gone before it
+// began (it then does nothing).
+inline constexpr int kWorkerThrew = 70;
+inline constexpr int kWorkerOrphaned = 76;
+
+// Forks a worker that runs `work` with its end of the channel and exits with what it answers.
+// nullptr (error left) when no process could be made.
 [[nodiscard]] std::unique_ptr<Worker> startWorker(const std::function<int(WorkerChannel&)>& work);
 
 // True in a worker.

@@ -73,9 +73,12 @@ struct MeterState {
 
 os::WorkerChannel* g_channel = nullptr;
 
+// What a worker ends with when its program no longer listens (it was stopped): nothing it does can be
+// of use any more.
+constexpr int kProgramGone = 75;
+
 void sendOrEnd(const base::Packer& message) {
-  // The program is gone or no longer listens: nothing this worker does can be of use any more.
-  if (g_channel == nullptr || !g_channel->send(message.bytes())) ::_exit(75);
+  if (g_channel == nullptr || !g_channel->send(message.bytes())) ::_exit(kProgramGone);
 }
 
 // A meter of the worker: each change goes to the program; a value only every kEventsPaceMs, as a
@@ -125,11 +128,11 @@ int relayAlert(const Value& text, const Value& buttons, const Value& title, cons
   m.text("A").value(text).value(buttons).value(title).value(icon);
   sendOrEnd(m);
   std::string answer;
-  if (!g_channel->receive(answer)) ::_exit(75);
+  if (!g_channel->receive(answer)) ::_exit(kProgramGone);
   base::Unpacker in(answer);
   std::string letter;
   std::int64_t pressed = 0;
-  if (!in.text(letter) || letter != "a" || !in.integer(pressed)) ::_exit(75);
+  if (!in.text(letter) || letter != "a" || !in.integer(pressed)) ::_exit(kProgramGone);
   return static_cast<int>(pressed);
 }
 
