@@ -5,6 +5,7 @@
 #include "os/share.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <shared_mutex>
@@ -128,6 +129,12 @@ std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMo
       if ((err == EMFILE || err == ENFILE) && releaseKeptOnce()) continue;
       detail::failErrno(err, "open", hostPath);
       return std::nullopt;
+    }
+    // Where writes are refused (a worker's, worker.h) a read-write open may have been made read-only:
+    // the locks go through the descriptor its real mode allows.
+    if (file.dataWritable_ && detail::writesMayBeRefused()) {
+      const int mode = ::fcntl(file.fd_, F_GETFL);
+      file.dataWritable_ = mode >= 0 && (mode & O_ACCMODE) == O_RDWR;
     }
     struct stat opened {};
     if (syscalls().fstat(file.fd_, &opened) != 0) {
@@ -494,6 +501,13 @@ std::vector<std::string>& sharedReadFolders() {
   return folders;
 }
 }  // namespace
+
+namespace {
+std::atomic<bool> g_writesMayBeRefused{false};
+}  // namespace
+
+void noteWritesMayBeRefused() { g_writesMayBeRefused.store(true, std::memory_order_relaxed); }
+bool writesMayBeRefused() { return g_writesMayBeRefused.load(std::memory_order_relaxed); }
 
 void readBesideWorkers(std::vector<std::string> hostFolders) { sharedReadFolders() = std::move(hostFolders); }
 

@@ -37,6 +37,11 @@ class PresenceProbe {
 void readBesideWorkers(std::vector<std::string> hostFolders);
 bool readsBesideWorkers(const std::string& hostPath);
 
+// From now on an open made read-write may come back read-only (refuseWritesIn of worker.h): an open
+// then asks its descriptor's real mode.
+void noteWritesMayBeRefused();
+bool writesMayBeRefused();
+
 // True when some OpenFile holds the file open exclusively (a write lock on the presence byte);
 // fd may be open read-only.
 bool isHeldExclusively(int fd);

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "os/error.h"
@@ -69,22 +71,31 @@ int readAll(int fd, char* data, std::size_t size) {
 // Every connection the worker inherited but its own channel (the screen's among them) is replaced by
 // the null device: what the worker might write there reaches nobody, and the parent's conversations
 // are left to the parent.
-void dropInheritedConnections(int channelFd) {
+bool dropInheritedConnections(int channelFd) {
   const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  if (null < 0) return;
-  std::vector<int> sockets;
+  if (null < 0) return false;
+  std::vector<int> candidates;
   if (DIR* fds = ::opendir("/proc/self/fd")) {
     while (const dirent* entry = ::readdir(fds)) {
       char* end = nullptr;
       const long fd = std::strtol(entry->d_name, &end, 10);
-      if (end == entry->d_name || *end != '\0' || fd == channelFd || fd == null || fd == ::dirfd(fds)) continue;
-      struct stat st {};
-      if (::fstat(static_cast<int>(fd), &st) == 0 && S_ISSOCK(st.st_mode)) sockets.push_back(static_cast<int>(fd));
+      if (end != entry->d_name && *end == '\0' && fd != ::dirfd(fds)) candidates.push_back(static_cast<int>(fd));
     }
     ::closedir(fds);
+  } else {
+    // Without /proc every descriptor number the process may hold is asked.
+    rlimit limit{};
+    const rlim_t most = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? std::min<rlim_t>(limit.rlim_cur, 65536) : 1024;
+    for (int fd = 3; static_cast<rlim_t>(fd) < most; ++fd) candidates.push_back(fd);
   }
-  for (const int fd : sockets) (void)::dup3(null, fd, O_CLOEXEC);
+  bool ok = true;
+  for (const int fd : candidates) {
+    struct stat st {};
+    if (fd == channelFd || fd == null || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
+    ok = ::dup3(null, fd, O_CLOEXEC) == fd && ok;
+  }
   ::close(null);
+  return ok;
 }
 
 [[noreturn]] void runWorker(const std::function<int(WorkerChannel&)>& work, int fd, pid_t parent) {
@@ -92,7 +103,10 @@ void dropInheritedConnections(int channelFd) {
   (void)::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != parent) ::_exit(kWorkerOrphaned);
   g_inWorker.store(true, std::memory_order_relaxed);
-  dropInheritedConnections(fd);
+  // A worker that could not let go of its parent's connections does nothing.
+  if (!dropInheritedConnections(fd)) ::_exit(kWorkerThrew);
+  // Whatever ends the worker's work without an answer ends the worker, never in a window of its own.
+  std::set_terminate([] { ::_exit(kWorkerThrew); });
   setPendingEventsHook({});
   int code = kWorkerThrew;
   {
@@ -173,23 +187,25 @@ bool WorkerChannel::receive(std::string& message) {
 }
 
 Worker::~Worker() {
-  if (!collected_) kill();
+  if (!collected_) (void)kill();
 }
 
 int Worker::wait() {
   if (collected_) return status_;
   int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
+  pid_t waited = -1;
+  do {
+    waited = ::waitpid(pid_, &status, 0);
+  } while (waited < 0 && errno == EINTR);
   collected_ = true;
-  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 255;
+  // A worker that cannot be waited for (collected elsewhere) tells nothing of how it ended: 255.
+  status_ = waited < 0 ? 255 : WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 255;
   return status_;
 }
 
-void Worker::kill() {
-  if (collected_) return;
-  (void)::kill(pid_, SIGKILL);
-  (void)wait();
+int Worker::kill() {
+  if (!collected_) (void)::kill(pid_, SIGKILL);
+  return wait();
 }
 
 std::unique_ptr<Worker> startWorker(const std::function<int(WorkerChannel&)>& work) {
@@ -223,6 +239,7 @@ void refuseWritesIn(const std::vector<std::string>& folders) {
   for (const std::string& folder : folders) {
     if (std::string host = hostPath(folder); !host.empty()) refusedFolders().push_back(std::move(host));
   }
+  detail::noteWritesMayBeRefused();
   Syscalls& calls = syscalls();
   if (calls.open == openRefusing) return;
   passedTo() = calls;

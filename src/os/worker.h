@@ -50,8 +50,9 @@ class Worker {
   WorkerChannel& channel() { return channel_; }
   // Waits for the worker to end: its exit code, 128 + the signal that ended it.
   int wait();
-  // Ends the worker at once (SIGKILL) and collects it.
-  void kill();
+  // Ends the worker at once (SIGKILL) and collects it: how it ended, as wait() tells it (its own exit
+  // code when it had ended already).
+  int kill();
 
  private:
   int pid_;
@@ -64,6 +65,9 @@ class Worker {
 // began (it then does nothing).
 inline constexpr int kWorkerThrew = 70;
 inline constexpr int kWorkerOrphaned = 76;
+// What a worker ends with, by its own choice, when its parent no longer listens (it was stopped):
+// nothing it does can be of use any more.
+inline constexpr int kWorkerAbandoned = 75;
 
 // Forks a worker that runs `work` with its end of the channel and exits with what it answers.
 // nullptr (error left) when no process could be made.

@@ -14,12 +14,12 @@
 #include "os/directory.h"
 #include "os/file.h"
 #include "os/path.h"
+#include "os/worker.h"
 #include "os/side_by_side.h"
 #include "os/sync_batch.h"
 #include "os/winpath.h"
 #include "update/progress.h"
 #include "update/run_state.h"
-#include "update/shared_writes.h"
 #include "update/table_conversion.h"
 #include "update/update_routines.h"
 
@@ -313,14 +313,9 @@ void RENOMBRADIRECTORIOSDESTINO(std::string_view destination) {
 
 namespace {
 
-// The printer tables and sale forms of the origin's common folder, into the destination's: rebuilt
-// the same way by each company, in its turn.
-constexpr const char* kCommonPrinters = "commonPrinters";
-
-void commonPrinters(const std::vector<std::string>& args) {
-  if (args.size() < 2) return;
-  const std::string originDbf = os::joinPath(args[0], "Dbf");
-  const std::string& templates = args[1];
+// The printer tables and sale forms of the origin's common folder, into the destination's common one.
+void commonPrinters(const std::string& originFolder, const std::string& templates) {
+  const std::string originDbf = os::joinPath(originFolder, "Dbf");
   for (const std::string& printers : os::directoryFileNames(os::joinPath(originDbf, "GESPRN*.DBF"))) {
     base::Value call[] = {base::Value(os::joinPath(originDbf, printers)), base::Value(templates + "\\")};
     (void)base::tryCallFunction("ACTUALIZAPRINTER", call);
@@ -333,8 +328,6 @@ void commonPrinters(const std::vector<std::string>& args) {
 }  // namespace
 
 bool COPIAEMP(std::string_view code) {
-  static const bool printersRegistered = (registerSharedRoutine(kCommonPrinters, commonPrinters), true);
-  (void)printersRegistered;
   const RunState& run = runState();
   const std::string templates = run.destinationFolder + "\\DBF";
   const std::string folderName = companyFolderName(code);
@@ -381,8 +374,10 @@ bool COPIAEMP(std::string_view code) {
   }
   eraseMatching(company, "CNFBRW*.DBF");
   eraseMatching(company, "CNFLBX*.DBF");
-  // The printer tables of the origin, rebuilt in the destination's common folder.
-  callShared(kCommonPrinters, {run.originFolder, templates});
+  // The printer tables of the origin, rebuilt in the destination's common folder. Every rebuild gives
+  // the same tables: a company converted in a worker (company_workers.h) copied them above as the first
+  // company rebuilt them, and leaves them alone while the other workers copy them too.
+  if (!os::inWorker()) commonPrinters(run.originFolder, templates);
   eraseMatching(company, "MAPA*.DBF");
   return ok;
 }

@@ -22,6 +22,8 @@
 #include "dbf/workarea.h"
 #include "frame/msgbox.h"
 #include "os/clock.h"
+#include "os/file.h"
+#include "os/path.h"
 #include "os/process.h"
 #include "os/sync_batch.h"
 #include "os/worker.h"
@@ -73,12 +75,8 @@ struct MeterState {
 
 os::WorkerChannel* g_channel = nullptr;
 
-// What a worker ends with when its program no longer listens (it was stopped): nothing it does can be
-// of use any more.
-constexpr int kProgramGone = 75;
-
 void sendOrEnd(const base::Packer& message) {
-  if (g_channel == nullptr || !g_channel->send(message.bytes())) ::_exit(kProgramGone);
+  if (g_channel == nullptr || !g_channel->send(message.bytes())) ::_exit(os::kWorkerAbandoned);
 }
 
 // A meter of the worker: each change goes to the program; a value only every kEventsPaceMs, as a
@@ -128,11 +126,11 @@ int relayAlert(const Value& text, const Value& buttons, const Value& title, cons
   m.text("A").value(text).value(buttons).value(title).value(icon);
   sendOrEnd(m);
   std::string answer;
-  if (!g_channel->receive(answer)) ::_exit(kProgramGone);
+  if (!g_channel->receive(answer)) ::_exit(os::kWorkerAbandoned);
   base::Unpacker in(answer);
   std::string letter;
   std::int64_t pressed = 0;
-  if (!in.text(letter) || letter != "a" || !in.integer(pressed)) ::_exit(kProgramGone);
+  if (!in.text(letter) || letter != "a" || !in.integer(pressed)) ::_exit(os::kWorkerAbandoned);
   return static_cast<int>(pressed);
 }
 
@@ -195,10 +193,13 @@ int runCompanyInWorker(os::WorkerChannel& channel, const std::string& code, doub
   } catch (const base::RuntimeError& e) {
     stepsMeter.flush();
     end = base::Packer();
+    // The writes made before the error are made, as they were one company after another.
     end.text("E").error(e);
+    packSharedWrites(end);
   } catch (const std::exception& e) {
     end = base::Packer();
     end.text("E").error(base::RuntimeError(base::EG_NOFUNC, "BASE", 0, "Unexpected error", e.what()));
+    packSharedWrites(end);
   }
   sendOrEnd(end);
   return 0;
@@ -211,6 +212,7 @@ int runCompanyInWorker(os::WorkerChannel& channel, const std::string& code, doub
 // A company under way in a worker.
 struct Turn {
   std::string code;
+  std::uint32_t recno = 0;  // its record of Empresa
   std::string stepText;
   std::unique_ptr<os::Worker> worker;
   MeterState steps, recalculation;
@@ -219,9 +221,10 @@ struct Turn {
   bool silent = false;                 // its channel closed
 };
 
-// The run-time error of a worker that ended without telling how.
+// The run-time error of a worker that ended without telling how, or told what is not a message of
+// ours (it is stopped, should it still be at work).
 base::RuntimeError workerLost(const Turn& turn) {
-  const int status = turn.worker->wait();
+  const int status = turn.worker->kill();
   base::RuntimeError error(base::EG_CLOSE, "BASE", 0, "Worker ended",
                            companyFolderName(turn.code) + ": exit status " + std::to_string(status));
   return error;
@@ -242,20 +245,28 @@ class Walk {
     std::size_t next = 0;
     // The first company here: it converts what the companies share.
     if (next < records_.size()) {
-      if (!stand(next)) return;
-      showCompany(codes_[next], companyStepText());
-      if (!companySteps([&] { return steps_(codes_[next]); })) return;
+      if (!runHere(next)) return;
       ++next;
     }
     while (next < records_.size() || !turns_.empty()) {
-      while (!stopped_ && next < records_.size() && running() < most_) {
+      while (!stopped_ && next < records_.size() && running() < most_ && !folderUnderWay(codes_[next])) {
         if (!stand(next)) {
           stopped_ = true;
           break;
         }
-        start(next++);
+        if (start(next)) {
+          ++next;
+          continue;
+        }
+        // No worker could be made: the company starts once one has ended, or here when none is at work.
+        if (!turns_.empty()) break;
+        if (!runHere(next)) stopped_ = true;
+        ++next;
       }
-      if (turns_.empty()) break;
+      if (turns_.empty()) {
+        if (stopped_ || next >= records_.size()) break;
+        continue;
+      }
       if (!serveHead()) continue;
       waitForWord();
     }
@@ -273,6 +284,21 @@ class Walk {
         std::count_if(turns_.begin(), turns_.end(), [](const Turn& t) { return !t.outcome && !t.silent; }));
   }
 
+  // Company i converted in the program itself, as the walk one after another converts it; false when
+  // the walk ends with it.
+  bool runHere(std::size_t i) {
+    if (!stand(i)) return false;
+    showCompany(codes_[i], companyStepText());
+    return companySteps([&] { return steps_(codes_[i]); });
+  }
+
+  // Two companies whose codes give one folder (" 5" and "05") are converted one after the other, the
+  // later one taking the folder over as it would one company after another.
+  bool folderUnderWay(const std::string& code) const {
+    const std::string folder = companyFolderName(code);
+    return std::any_of(turns_.begin(), turns_.end(), [&](const Turn& t) { return companyFolderName(t.code) == folder; });
+  }
+
   // Empresa selected and on record i, the run's company record; false when that cannot be.
   bool stand(std::size_t i) {
     dbf::WorkArea* area = dbf::areaOf("Empresa");
@@ -281,20 +307,20 @@ class Walk {
     return true;
   }
 
-  void start(std::size_t i) {
+  // Company i's worker started; false when no process could be made.
+  bool start(std::size_t i) {
     Turn turn;
     turn.code = codes_[i];
+    turn.recno = records_[i];
     turn.stepText = companyStepText();
     // Where the companies meter will stand in the company's turn.
     const double meter = runState().companiesMeter + static_cast<double>(turns_.empty() ? 1 : turns_.size());
     const std::string code = turn.code;
     turn.worker = os::startWorker([&](os::WorkerChannel& channel) { return runCompanyInWorker(channel, code, meter, steps_); });
-    if (!turn.worker) {
-      const os::SystemError failure = os::lastSystemError();
-      throw base::RuntimeError(base::EG_CREATE, "BASE", 0, "Create error", failure.message());
-    }
+    if (!turn.worker) return false;
     turns_.push_back(std::move(turn));
     if (turns_.size() == 1) beginTurn();
+    return true;
   }
 
   // The head company's turn begins: shown as the walk one after another shows it, with what its worker
@@ -357,18 +383,15 @@ class Walk {
     base::Unpacker in(message);
     std::string letter;
     if (!in.text(letter)) throw workerLost(head);
+    // The company's writes to Empresa are made on its own record.
+    setCompanyRecord(head.recno);
     if (letter == "E") {
       base::RuntimeError error;
-      if (!in.error(error)) throw workerLost(head);
+      if (!in.error(error) || !makeSharedWrites(in)) throw workerLost(head);
       throw error;
     }
     std::int64_t goOn = 0;
-    dbf::WorkArea* area = dbf::areaOf("Empresa");
-    if (!in.integer(goOn) || area == nullptr) throw workerLost(head);
-    // The company's writes to Empresa are made on its own record.
-    const std::uint32_t recno = records_[static_cast<std::size_t>(std::find(codes_.begin(), codes_.end(), head.code) - codes_.begin())];
-    setCompanyRecord(recno);
-    if (!makeSharedWrites(in)) throw workerLost(head);
+    if (!in.integer(goOn) || !makeSharedWrites(in)) throw workerLost(head);
     std::int64_t count = 0;
     if (!in.integer(count)) throw workerLost(head);
     RunState& run = runState();
@@ -394,8 +417,13 @@ class Walk {
     }
     (void)head.worker->wait();
     if (goOn == 0) {
-      // The walk ends with this company: the workers of the companies after it are stopped.
+      // The walk ends with this company: the companies after it are stopped, and what their workers had
+      // made of their folders goes, as if they had not been walked.
       stopped_ = true;
+      for (Turn& later : turns_) {
+        (void)later.worker->kill();
+        (void)os::removeTree(os::joinPath(runState().destinationFolder, companyFolderName(later.code)));
+      }
       turns_.clear();
     }
     if (!turns_.empty()) {
@@ -487,10 +515,8 @@ class Walk {
   bool stopped_ = false;
 };
 
-}  // namespace
-
-namespace {
 int g_companyWorkers = 0;
+
 }  // namespace
 
 void setCompanyWorkers(int workers) { g_companyWorkers = workers; }

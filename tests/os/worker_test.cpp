@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -60,6 +61,7 @@ TEST_F(WorkerTest, AWorkersEndIsToldHowever) {
   const Case cases[] = {
       {"an exception let out", [](WorkerChannel&) -> int { throw std::runtime_error("x"); }, 70},
       {"killed", [](WorkerChannel&) { ::raise(SIGKILL); return 0; }, 128 + SIGKILL},
+      {"terminated", [](WorkerChannel&) -> int { std::terminate(); }, 70},
       {"in worker", [](WorkerChannel&) { return inWorker() ? 5 : 6; }, 5},
   };
   for (const Case& c : cases) {
@@ -204,7 +206,7 @@ TEST_F(WorkerTest, WorkersReadTheCommonFilesBesideEachOther) {
 }
 
 // A worker makes, renames, erases and writes nothing in the folders the program keeps for itself;
-// it still reads there, and writes elsewhere.
+// it still reads there (shared, or alone), and writes elsewhere.
 TEST_F(WorkerTest, AWorkerWritesNothingInTheProgramsFolders) {
   testing::makeHostFolder(temp / "DBF");
   testing::makeHostFolder(temp / "DBF01");
@@ -230,6 +232,7 @@ TEST_F(WorkerTest, AWorkerWritesNothingInTheProgramsFolders) {
       note("lee", shared && shared->readAt(0, &byte, 1) == std::optional<std::size_t>(1) && byte == 'c');
       note("escribe", shared && shared->writeAt(0, "X"));
     }
+    note("solo", OpenFile::openHost(common + "/Config.dbf", AccessMode::ReadOnly, ShareMode::Exclusive).has_value());
     note("propia", copyFile(own + "/Clientes.dbf", own + "/Copia.dbf", true));
     return channel.send(refused + "| " + done) ? 0 : 1;
   });
@@ -237,7 +240,7 @@ TEST_F(WorkerTest, AWorkerWritesNothingInTheProgramsFolders) {
   std::string answer;
   ASSERT_TRUE(worker->channel().receive(answer));
   EXPECT_EQ(worker->wait(), 0);
-  EXPECT_EQ(answer, "copia sustituye renombra borra guarda escribe | lee propia ");
+  EXPECT_EQ(answer, "copia sustituye renombra borra guarda escribe | lee solo propia ");
   EXPECT_EQ(testing::readHostFile(temp / "DBF/Config.dbf"), "comun");
   EXPECT_EQ(testing::hostEntries(temp / "DBF"), std::vector<std::string>{"Config.dbf"});
   EXPECT_TRUE(testing::hostExists(temp / "DBF01/Copia.dbf"));

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <map>
+#include <thread>
 #include <string>
 
 #include "base/text.h"
@@ -13,6 +18,7 @@
 #include "fixtures/installation.h"
 #include "frame/netuse.h"
 #include "os/worker.h"
+#include "update/company_folder.h"
 #include "update/company_run.h"
 #include "update/run_state.h"
 #include "update/shared_writes.h"
@@ -26,7 +32,7 @@ class CompanyWorkersWalkTest : public testing::UpdateTest {
   void SetUp() override {
     UpdateTest::SetUp();
     fixtures::DestinationPlan plan;
-    plan.companies = fixtures::companiesWithCodes("EMPRESA", 5);
+    plan.companies = companies();
     ASSERT_TRUE(fixtures::buildDestination(destination(), plan));
     runState().destinationFolder = destination();
     runState().originFolder = path("ORIGEN");
@@ -37,6 +43,7 @@ class CompanyWorkersWalkTest : public testing::UpdateTest {
     setCompanyWorkers(0);
     UpdateTest::TearDown();
   }
+  virtual std::vector<fixtures::CompanyPlan> companies() const { return fixtures::companiesWithCodes("EMPRESA", 5); }
 
   // cFtpDir of every company of Empresa, by code.
   std::map<std::string, std::string> written() {
@@ -86,6 +93,37 @@ TEST_F(CompanyWorkersWalkTest, ACompanyThatStopsTheWalkIsTheLast) {
       },
       companyWorkers());
   const std::map<std::string, std::string> expected = {{" 2", "hecho"}, {"01", "hecho"}, {"04", "hecho"}, {"05", ""}, {"3 ", ""}};
+  EXPECT_EQ(written(), expected);
+}
+
+// Codes whose blanks make them one folder: " 5" and "05" are both DBF05.
+class SharedFolderWalkTest : public CompanyWorkersWalkTest {
+ protected:
+  std::vector<fixtures::CompanyPlan> companies() const override {
+    return {{" 2", "EMPRESA 2", "B22222222"}, {" 5", "EMPRESA 5", "B55555555"}, {"05", "EMPRESA 05", "B05050505"},
+            {"06", "EMPRESA 06", "B06060606"}, {"07", "EMPRESA 07", "B07070707"}};
+  }
+};
+
+TEST_F(SharedFolderWalkTest, CompaniesOfOneFolderAreConvertedOneAfterTheOther) {
+  setCompanyWorkers(4);
+  const std::string marks = dir();
+  forEachCompanyAside(
+      [&marks](const std::string& code) {
+        // The company holds its folder's mark while it works; a mark already there is another company
+        // of the same folder at work.
+        const std::string mark = marks + "en_curso_" + companyFolderName(code);
+        const int fd = ::open(mark.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        if (fd >= 0) {
+          ::close(fd);
+          ::unlink(mark.c_str());
+        }
+        putCompanyFields({{"cFtpDir", base::Value(fd >= 0 ? "sola" : "a la vez")}}, true);
+        return true;
+      },
+      companyWorkers());
+  const std::map<std::string, std::string> expected = {{" 2", "sola"}, {" 5", "sola"}, {"05", "sola"}, {"06", "sola"}, {"07", "sola"}};
   EXPECT_EQ(written(), expected);
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "fixtures/installation.h"
+#include "fixtures/tables.h"
 #include "os/syscall.h"
 #include "os/worker.h"
 #include "services/error_handler.h"
@@ -133,16 +134,26 @@ class CompanyWorkersTest : public OriginSafetyTest {
 };
 
 TEST_F(CompanyWorkersTest, CompaniesSideBySideLeaveWhatOneAfterAnotherLeaves) {
-  // The origin lacks a table in two companies: each one's message is shown, in the companies' order.
-  const auto withoutTables = [this] {
+  const auto prepare = [this] {
+    // The origin lacks a table in two companies: each one's message is shown, in the companies' order.
     for (const char* table : {"DBF01/Agentes.dbf", "DBF05/Familias.dbf"}) {
       fs::remove(fs::path(os::hostPath(origin())) / table);
     }
+    // Printer tables and sale forms in its common folder, which every company rebuilds in the
+    // destination's and the companies after the first copy into theirs.
+    std::vector<fixtures::Row> printers;
+    for (int i = 0; i < 3000; ++i) {
+      printers.push_back({Value("IMPRESORA " + std::to_string(i)), Value("WINSPOOL"), Value("LPT" + std::to_string(i % 3 + 1))});
+    }
+    ASSERT_TRUE(fixtures::makeTable(origin() + "/DBF/GESPRN01.DBF",
+                                    {{"CNOMBRE", 'C', 64, 0}, {"CDRIVER", 'C', 33, 0}, {"CPUERTO", 'C', 33, 0}}, printers));
+    std::ofstream(os::hostPath(origin()) + "/DBF/GESVEN01.DAT") << "formulario de venta";
   };
-  const Outcome oneAfterAnother = runWith(1, withoutTables);
+  const Outcome oneAfterAnother = runWith(1, prepare);
   ASSERT_EQ(oneAfterAnother.exitCode, kExitDone) << oneAfterAnother.texts;
   ASSERT_TRUE(oneAfterAnother.files.count("EXE/Correcto.txt"));
-  const Outcome sideBySide = runWith(3, withoutTables);
+  ASSERT_TRUE(oneAfterAnother.files.count("DBF30/GESPRN01.DBF"));
+  const Outcome sideBySide = runWith(3, prepare);
   EXPECT_EQ(sideBySide.exitCode, kExitDone);
   expectSameFiles(oneAfterAnother, sideBySide);
   EXPECT_EQ(sideBySide.texts, oneAfterAnother.texts);
@@ -270,6 +281,45 @@ TEST_F(CompanyWorkersTest, ARunKilledMidwayLeavesNoWorkerAndTheNextRunEndsIt) {
     ASSERT_NE(other, again.files.end()) << file;
     if (!differsByRun(file) && !file.starts_with("DBF02/")) {
       EXPECT_TRUE(other->second == bytes) << file << " differs";
+    }
+  }
+}
+
+// A company whose origin has no settings record takes the starting values of the settings the
+// conversion carries, never those of the company converted before it, however the companies are
+// walked: here the stock control of the first company's settings stays off the next one's articles.
+TEST_F(CompanyWorkersTest, ACompanyWithoutSettingsTakesNoneFromTheCompanyBefore) {
+  for (const int workers : {1, 3}) {
+    SCOPED_TRACE(workers);
+    restart();
+    fixtures::OriginPlan p = plan();
+    p.version = "2003 R01";  // its articles take the stock control of the settings
+    p.withConfig = false;
+    ASSERT_TRUE(fixtures::buildOrigin(origin(), p));
+    ASSERT_TRUE(fixtures::buildDestination(destination(), {}));
+    // The settings of " 2", the first company walked, control the stock; "01" has no settings record.
+    ASSERT_TRUE(dbf::useTable(origin() + "/DBF02/Claves.dbf", dbf::UseOptions{"CLAVESORI", true}));
+    dbf::WorkArea& claves = *dbf::areaOf("CLAVESORI");
+    claves.goTop();
+    if (claves.eof()) {
+      ASSERT_TRUE(claves.append());
+    }
+    ASSERT_TRUE(claves.fieldPut("lCtrlStock", Value(true)) && claves.commit());
+    ASSERT_TRUE(dbf::closeArea(claves.number()));
+    ASSERT_TRUE(dbf::useTable(origin() + "/DBF01/Claves.dbf", dbf::UseOptions{"CLAVESORI", true}));
+    ASSERT_TRUE(dbf::areaOf("CLAVESORI")->zap());
+    ASSERT_TRUE(dbf::closeArea(dbf::areaOf("CLAVESORI")->number()));
+
+    update::setCompanyWorkers(workers);
+    {
+      auto handler = acceptAll();
+      ASSERT_EQ(run(), kExitDone) << allTexts();
+    }
+    dbf::closeAllAreas();
+    for (const auto& [folder, controlled] : {std::pair{"DBF02", true}, std::pair{"DBF01", false}}) {
+      const Rows articles = readRows(destination() + "/" + folder + "/Articulo", {"lCtrlStock"});
+      ASSERT_FALSE(articles.empty()) << folder;
+      for (const auto& row : articles) EXPECT_EQ(row.at("lCtrlStock").logicalOr(!controlled), controlled) << folder;
     }
   }
 }
