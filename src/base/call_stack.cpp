@@ -41,6 +41,11 @@ void ScopedRoutine::mark(int line) {
 
 std::vector<CallFrame> callStack() { return g_haveUnwound ? g_unwound : innermostFirst(); }
 
+void keepUnwoundStack(std::vector<CallFrame> frames) {
+  g_unwound = std::move(frames);
+  g_haveUnwound = true;
+}
+
 void clearUnwoundStack() {
   g_haveUnwound = false;
   g_unwound.clear();

@@ -55,6 +55,11 @@ class ScopedRoutine {
 // the frames live now.
 std::vector<CallFrame> callStack();
 
+// An error raised again here after it was raised elsewhere (in a worker of the program) carries the
+// stack where it was raised: these frames, innermost first, are the copy callStack() answers while it
+// travels.
+void keepUnwoundStack(std::vector<CallFrame> frames);
+
 // Forgets the live frames' copy of an error (the handler took it) and, for tests, every frame.
 void clearUnwoundStack();
 void resetCallStack();

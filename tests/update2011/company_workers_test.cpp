@@ -130,6 +130,13 @@ class CompanyWorkersTest : public OriginSafetyTest {
     return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
   }
 
+  // The calls Error.log lists.
+  static std::string calls(const std::string& log) {
+    const std::size_t from = log.find("Secuencia de llamadas");
+    const std::size_t to = log.find("Sistema", from);
+    return from == std::string::npos || to == std::string::npos ? std::string() : log.substr(from, to - from);
+  }
+
   std::string savedState_;
 };
 
@@ -177,6 +184,9 @@ TEST_F(CompanyWorkersTest, ACompanyThatFailsEndsTheRunWithItsError) {
     EXPECT_EQ(o->texts.find("Actualización Completada"), std::string::npos);
   }
   EXPECT_EQ(errorLine(sideBySide.errorLog), errorLine(oneAfterAnother.errorLog));
+  // The report names the routines the error was raised in, where it was raised.
+  EXPECT_EQ(calls(sideBySide.errorLog), calls(oneAfterAnother.errorLog));
+  EXPECT_NE(calls(oneAfterAnother.errorLog).find("MAESTROS"), std::string::npos) << oneAfterAnother.errorLog;
   EXPECT_EQ(sideBySide.texts, oneAfterAnother.texts);
   // Empresa holds the defaults of " 2", "01" and "04" and nothing of "05", "06" and "3 ".
   EXPECT_TRUE(sideBySide.files.at("DBF/Empresa.dbf") == oneAfterAnother.files.at("DBF/Empresa.dbf"));
