@@ -86,7 +86,7 @@ void readBesideOtherWorkers(const std::vector<std::string>& folders);
 // (each such call fails with access denied, 5), and one opened to be written is opened to be read
 // only, so that whatever would be written through it fails. What the companies share is written by the
 // program alone: a write a worker was never meant to make fails instead of racing with the other
-// workers.
+// workers. The folders themselves, and files in folders below them, are not kept so.
 void refuseWritesIn(const std::vector<std::string>& folders);
 
 // Waits until one of the channels has a message or was closed, for at most `timeout` (none: without
