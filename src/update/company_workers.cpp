@@ -3,7 +3,8 @@
 // A worker speaks first with one letter: 'S' the steps meter and 'R' the recalculation's meter (what
 // changed in them), 'A' a message box to show (it then waits for the answer, 'a'), and at its end 'D'
 // (done: whether the walk goes on, the shared writes, the fields found missing, the syncs it noted) or
-// 'E' (the run-time error its steps ended in).
+// 'E' (the run-time error its steps ended in, the shared writes made before it, the routines it was
+// raised in).
 #include "update/company_workers.h"
 
 #include <algorithm>
