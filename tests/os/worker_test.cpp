@@ -31,7 +31,18 @@ namespace {
 using namespace std::chrono_literals;
 using testing::writeHostFile;
 
-class WorkerTest : public testing::OsTest {};
+class WorkerTest : public testing::OsTest {
+ protected:
+  // A common folder DBF holding `commonFile` and a company's folder DBF01 holding Clientes.dbf; the
+  // common folder's host path.
+  std::string twoFolders(const std::string& commonFile) {
+    testing::makeHostFolder(temp / "DBF");
+    testing::makeHostFolder(temp / "DBF01");
+    writeHostFile(temp / ("DBF/" + commonFile), "comun");
+    writeHostFile(temp / "DBF01/Clientes.dbf", "propio");
+    return temp.path() + "/DBF";
+  }
+};
 
 TEST_F(WorkerTest, MessagesGoBothWaysWholeAndTheExitCodeComesBack) {
   std::unique_ptr<Worker> worker = startWorker([](WorkerChannel& channel) {
@@ -151,11 +162,7 @@ TEST_F(WorkerTest, AWorkerDiesWithItsParent) {
 // Workers read the common files side by side; each one's own files, and any file held to be written,
 // keep the rule of one exclusive holder.
 TEST_F(WorkerTest, WorkersReadTheCommonFilesBesideEachOther) {
-  testing::makeHostFolder(temp / "DBF");
-  testing::makeHostFolder(temp / "DBF01");
-  writeHostFile(temp / "DBF/Plantilla.dbf", "comun");
-  writeHostFile(temp / "DBF01/Clientes.dbf", "propio");
-  const std::string common = temp.path() + "/DBF";
+  const std::string common = twoFolders("Plantilla.dbf");
   // Each worker opens the file exclusively to read it, says whether it could, and holds it until told.
   const auto reader = [&](const std::string& file) {
     return startWorker([file, common](WorkerChannel& channel) {
@@ -208,11 +215,7 @@ TEST_F(WorkerTest, WorkersReadTheCommonFilesBesideEachOther) {
 // A worker makes, renames, erases and writes nothing in the folders the program keeps for itself;
 // it still reads there (shared, or alone), and writes elsewhere.
 TEST_F(WorkerTest, AWorkerWritesNothingInTheProgramsFolders) {
-  testing::makeHostFolder(temp / "DBF");
-  testing::makeHostFolder(temp / "DBF01");
-  writeHostFile(temp / "DBF/Config.dbf", "comun");
-  writeHostFile(temp / "DBF01/Clientes.dbf", "propio");
-  const std::string common = temp.path() + "/DBF";
+  const std::string common = twoFolders("Config.dbf");
   const std::string own = temp.path() + "/DBF01";
   std::unique_ptr<Worker> worker = startWorker([&](WorkerChannel& channel) {
     refuseWritesIn({common});
