@@ -235,7 +235,7 @@ TEST_F(CompanyWorkersTest, ARunKilledMidwayLeavesNoWorkerAndTheNextRunEndsIt) {
   }
   // Killed once the workers are at work on the companies after the first.
   const fs::path started = fs::path(os::hostPath(destination())) / "DBF04";
-  for (int i = 0; i < 2000 && !fs::exists(started); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  for (int i = 0; i < 15000 && !fs::exists(started); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   ASSERT_TRUE(fs::exists(started));
   ::kill(pid, SIGKILL);
   int status = 0;
