@@ -63,6 +63,12 @@ Packer& Packer::error(const RuntimeError& e) {
   return text(e.fileName);
 }
 
+Packer& Packer::stack(const std::vector<CallFrame>& frames) {
+  integer(static_cast<std::int64_t>(frames.size()));
+  for (const CallFrame& frame : frames) text(frame.routine).integer(frame.line);
+  return *this;
+}
+
 bool Unpacker::raw(void* to, std::size_t size) {
   if (!ok_ || bytes_.size() - at_ < size) return ok_ = false;
   std::memcpy(to, bytes_.data() + at_, size);
@@ -148,6 +154,20 @@ bool Unpacker::error(RuntimeError& e) {
     e.args.push_back(std::move(a));
   }
   return text(e.fileName);
+}
+
+bool Unpacker::stack(std::vector<CallFrame>& frames) {
+  std::int64_t count = 0;
+  if (!integer(count) || count < 0) return ok_ = false;
+  frames.clear();
+  for (std::int64_t i = 0; i < count; ++i) {
+    CallFrame frame;
+    std::int64_t line = 0;
+    if (!text(frame.routine) || !integer(line)) return false;
+    frame.line = static_cast<int>(line);
+    frames.push_back(std::move(frame));
+  }
+  return true;
 }
 
 }  // namespace base

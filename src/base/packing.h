@@ -1,5 +1,6 @@
 // Values packed into bytes and back, for the messages between a program and its workers: texts,
-// numbers (integers kept exact), dates, logicals, nil and arrays of them, and run-time errors. Blocks and
+// numbers (integers kept exact), dates, logicals, nil and arrays of them, run-time errors and the
+// routines' call stack. Blocks and
 // objects live in one process only; they are packed as nil.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/call_stack.h"
 #include "base/error.h"
 #include "base/value.h"
 
@@ -18,6 +20,7 @@ class Packer {
   Packer& text(std::string_view s);
   Packer& value(const Value& v);
   Packer& error(const RuntimeError& e);
+  Packer& stack(const std::vector<CallFrame>& frames);
   const std::string& bytes() const { return bytes_; }
 
  private:
@@ -33,6 +36,7 @@ class Unpacker {
   [[nodiscard]] bool text(std::string& s);
   [[nodiscard]] bool value(Value& v);
   [[nodiscard]] bool error(RuntimeError& e);
+  [[nodiscard]] bool stack(std::vector<CallFrame>& frames);
   bool atEnd() const { return ok_ && at_ == bytes_.size(); }
 
  private:

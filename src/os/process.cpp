@@ -32,6 +32,7 @@
 #include "os/io_p.h"
 #include "os/kept_descriptors_p.h"
 #include "os/outside_names.h"
+#include "os/process_p.h"
 #include "os/share_p.h"
 #include "os/path.h"
 #include "os/path_p.h"
@@ -62,11 +63,6 @@ std::thread::id& pendingEventsThread() {
 std::mutex gReapedMutex;
 std::map<int, int> gReaped;
 
-int exitCodeOf(int status) {
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return 255;
-}
 
 bool isExecutableFile(const std::string& host) {
   struct stat st {};
@@ -107,7 +103,7 @@ std::optional<int> collect(int pid) {
   } while (result < 0 && errno == EINTR);
   if (result == pid) {
     std::lock_guard lock(gReapedMutex);
-    gReaped[pid] = exitCodeOf(status);
+    gReaped[pid] = detail::exitCodeOf(status);
     return gReaped[pid];
   }
   if (result == 0) return std::nullopt;
@@ -452,5 +448,15 @@ void runPendingEventsPaced() {
   if (!last.compare_exchange_strong(before, now)) return;
   runPendingEvents();
 }
+
+namespace detail {
+
+int exitCodeOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 255;
+}
+
+}  // namespace detail
 
 }  // namespace os

@@ -26,6 +26,7 @@
 #include "os/error_p.h"
 #include "os/path.h"
 #include "os/process.h"
+#include "os/process_p.h"
 #include "os/io_p.h"
 #include "os/share_p.h"
 #include "os/syscall.h"
@@ -138,6 +139,15 @@ bool isRefusedFolder(std::string_view folder) {
 }
 bool isRefusedFile(const char* path) { return path != nullptr && isRefusedFolder(detail::parentFolder(path)); }
 
+// The folders that exist of these Windows paths, as host paths.
+std::vector<std::string> hostFolders(const std::vector<std::string>& folders) {
+  std::vector<std::string> hosts;
+  for (const std::string& folder : folders) {
+    if (std::string host = hostPath(folder); !host.empty()) hosts.push_back(std::move(host));
+  }
+  return hosts;
+}
+
 int refuse() {
   errno = EACCES;
   return -1;
@@ -199,7 +209,7 @@ int Worker::wait() {
   } while (waited < 0 && errno == EINTR);
   collected_ = true;
   // A worker that cannot be waited for (collected elsewhere) tells nothing of how it ended: 255.
-  status_ = waited < 0 ? 255 : WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 255;
+  status_ = waited < 0 ? 255 : detail::exitCodeOf(status);
   return status_;
 }
 
@@ -236,9 +246,7 @@ std::unique_ptr<Worker> startWorker(const std::function<int(WorkerChannel&)>& wo
 bool inWorker() { return g_inWorker.load(std::memory_order_relaxed); }
 
 void refuseWritesIn(const std::vector<std::string>& folders) {
-  for (const std::string& folder : folders) {
-    if (std::string host = hostPath(folder); !host.empty()) refusedFolders().push_back(std::move(host));
-  }
+  for (std::string& host : hostFolders(folders)) refusedFolders().push_back(std::move(host));
   detail::noteWritesMayBeRefused();
   Syscalls& calls = syscalls();
   if (calls.open == openRefusing) return;
@@ -249,13 +257,7 @@ void refuseWritesIn(const std::vector<std::string>& folders) {
   calls.linkat = linkatRefusing;
 }
 
-void readBesideOtherWorkers(const std::vector<std::string>& folders) {
-  std::vector<std::string> hostFolders;
-  for (const std::string& folder : folders) {
-    if (std::string host = hostPath(folder); !host.empty()) hostFolders.push_back(std::move(host));
-  }
-  detail::readBesideWorkers(std::move(hostFolders));
-}
+void readBesideOtherWorkers(const std::vector<std::string>& folders) { detail::readBesideWorkers(hostFolders(folders)); }
 
 std::optional<std::size_t> waitForChannel(std::span<WorkerChannel* const> channels,
                                           std::optional<std::chrono::milliseconds> timeout) {

@@ -149,24 +149,6 @@ Value recalculateInWorker(base::Args a) {
   return Value();
 }
 
-void packStack(base::Packer& out, const std::vector<base::CallFrame>& stack) {
-  out.integer(static_cast<std::int64_t>(stack.size()));
-  for (const base::CallFrame& frame : stack) out.text(frame.routine).integer(frame.line);
-}
-
-bool unpackStack(base::Unpacker& in, std::vector<base::CallFrame>& stack) {
-  std::int64_t count = 0;
-  if (!in.integer(count) || count < 0) return false;
-  for (std::int64_t i = 0; i < count; ++i) {
-    base::CallFrame frame;
-    std::int64_t line = 0;
-    if (!in.text(frame.routine) || !in.integer(line)) return false;
-    frame.line = static_cast<int>(line);
-    stack.push_back(std::move(frame));
-  }
-  return true;
-}
-
 int runCompanyInWorker(os::WorkerChannel& channel, const std::string& code, double companiesMeter,
                        const std::function<bool(const std::string&)>& steps) {
   g_channel = &channel;
@@ -218,13 +200,13 @@ int runCompanyInWorker(os::WorkerChannel& channel, const std::string& code, doub
     // error reports the routines it was raised in.
     end.text("E").error(e);
     packSharedWrites(end);
-    packStack(end, stack);
+    end.stack(stack);
   } catch (const std::exception& e) {
     const std::vector<base::CallFrame> stack = base::callStack();
     end = base::Packer();
     end.text("E").error(base::RuntimeError(base::EG_NOFUNC, "BASE", 0, "Unexpected error", e.what()));
     packSharedWrites(end);
-    packStack(end, stack);
+    end.stack(stack);
   }
   sendOrEnd(end);
   return 0;
@@ -413,7 +395,7 @@ class Walk {
     if (letter == "E") {
       base::RuntimeError error;
       std::vector<base::CallFrame> stack;
-      if (!in.error(error) || !makeSharedWrites(in) || !unpackStack(in, stack)) throw workerLost(head);
+      if (!in.error(error) || !makeSharedWrites(in) || !in.stack(stack)) throw workerLost(head);
       base::keepUnwoundStack(std::move(stack));
       throw error;
     }

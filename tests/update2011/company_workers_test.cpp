@@ -30,11 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readHostText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // What may differ between two runs however the companies are walked: the notices' new identifier,
 // made afresh by every run, and the change counter of the common items' index, which each company
 // converted in the program counts once more (its keys are the same).
@@ -254,7 +249,7 @@ TEST_F(CompanyWorkersTest, ARunKilledMidwayLeavesNoWorkerAndTheNextRunEndsIt) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       continue;
     }
-    std::string comm = readHostText("/proc/" + std::to_string(ended.si_pid) + "/comm");
+    std::string comm = fixtures::readBytes("/proc/" + std::to_string(ended.si_pid) + "/comm");
     if (!comm.empty() && comm.back() == '\n') comm.pop_back();
     if (comm == "upgrade2011") {
       // Killed with the program, ended well before it, or made as it died and ended at once; one that
