@@ -21,6 +21,8 @@
 #include "frame/users_state.h"
 #include "os/clock.h"
 #include "os/file.h"
+#include "os/outside_names.h"
+#include "os/path.h"
 #include "os/process.h"
 #include "os/save_file.h"
 #include "services/help.h"
@@ -141,6 +143,9 @@ int vaultcopyMain(const std::vector<std::string>& args) {
   setCommandLineFolder(cl.folder);
 
   dbf::startEngine();
+  // The product and its data folder are found beside the program, whatever folder it was started
+  // from: the start-up would move there only afterwards.
+  (void)os::setCurrentDirectory(os::systemPath(os::runningProgramFolder()));
   setProductNumber(detectProduct());
   const std::string dataFolder = chooseDataFolder();
   frame::ARRANQUE(dataFolder, false);

@@ -15,11 +15,17 @@ Arguments parseArguments(const std::vector<std::string>& args) {
   }
   a.askOrigin = originCountsAsEmpty(a.origin);
   a.indexOnly = a.origin == "VACIO";
+  a.noDestination = destinationCountsAsEmpty(a.destination);
   return a;
 }
 
 bool originCountsAsEmpty(std::string_view origin) {
   return origin.empty() || origin == "\"\"" || origin == "VACIO";
+}
+
+bool destinationCountsAsEmpty(std::string_view destination) {
+  const std::string trimmed = base::allTrim(destination);
+  return trimmed.empty() || trimmed == "\"\"";
 }
 
 std::string installationRoot(std::string_view folder) {

@@ -15,6 +15,7 @@ struct Arguments {
   bool deleteSwitch = false; // some argument is "/D"
   bool askOrigin = false;    // the origin counts as empty: the user is asked for it
   bool indexOnly = false;    // the origin was "VACIO" (a run that would only rebuild indexes)
+  bool noDestination = false; // no destination was given (nothing, blanks or two double quotes)
 };
 
 // Reads the arguments (without the program name). The first three keep their positions whatever
@@ -23,6 +24,10 @@ Arguments parseArguments(const std::vector<std::string>& args);
 
 // An empty origin as the products pass it: "", two double quotes, or the word "VACIO".
 bool originCountsAsEmpty(std::string_view origin);
+
+// A destination that names no folder: nothing, blanks, or two double quotes. The products always
+// pass their own installation; a person who starts the program by hand may leave it out.
+bool destinationCountsAsEmpty(std::string_view destination);
 
 // The installation root of a folder given on the command line: a last component named EXE (any
 // case, either separator, a final separator allowed) is the program folder and is cut off, so

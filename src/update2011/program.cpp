@@ -78,6 +78,12 @@ int upgrade2011Main(const std::vector<std::string>& args) {
   base::settings().epoch = 1950;
   resetRunState();
   const Arguments arguments = parseArguments(args);
+  // Without a destination nothing can be done: said before the disclaimer and the origin's choice,
+  // which would only be asked in vain.
+  if (arguments.noDestination) {
+    frame::MsgStop(Value(kNoDestinationText), Value("Atención"));
+    return kExitRefused;
+  }
   std::string origin = arguments.origin;
   if (arguments.askOrigin) {
     if (!frame::MsgYesNo(Value(kDisclaimerText), Value("Atención"))) return kExitDone;
@@ -98,7 +104,7 @@ int upgrade2011Main(const std::vector<std::string>& args) {
   if (!isAbsolute(run.destinationFolder)) run.destinationFolder = absoluteFolder(run.destinationFolder);
   // The roots are compared, not the texts as typed: C:\OLD\EXE and C:\OLD are one installation,
   // and updating an installation from itself would empty the tables it reads.
-  if (arguments.destination.empty() || sameInstallation(run.originFolder, run.destinationFolder)) {
+  if (sameInstallation(run.originFolder, run.destinationFolder)) {
     frame::MsgStop(Value(kSameFolderText), Value("Atención"));
     return kExitRefused;
   }

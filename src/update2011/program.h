@@ -29,6 +29,11 @@ inline constexpr const char* kOriginRequiredText =
     "Origen de actualización obligatorio\n\rPara realizar el proceso de actualización debe seleccionar una "
     "aplicación origen válida.\n\r\n\rProceso cancelado";
 inline constexpr const char* kSameFolderText = "Imposible actualizar. Directorio origen incorrecto.\n\rProceso cancelado";
+// A start without a destination (by hand, with no arguments or only an origin) says what is missing
+// and how the program is called.
+inline constexpr const char* kNoDestinationText =
+    "Imposible actualizar. Falta el directorio destino.\n\rUso: upgrade2011 origen destino línea_de_producto [/D]"
+    "\n\rProceso cancelado";
 inline constexpr const char* kOriginLibrary = "Pellurin.dll";
 
 // GETPELLURIN(nProductLine): the origin folder the user chose in the origin-selection component

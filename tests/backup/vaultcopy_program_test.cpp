@@ -34,8 +34,8 @@ std::vector<std::string> filesBesideTheProgram() {
 class VaultcopyProgramTest : public BackupTest {
  protected:
   // Installs the program and the files it needs beside it in the installation's program folder, as
-  // the build lists them, and runs it there; its exit code.
-  int run(const std::vector<std::string>& args) {
+  // the build lists them, and runs it, from that folder unless another is given; its exit code.
+  int run(const std::vector<std::string>& args, const std::string& startedIn = {}) {
     for (const std::string& name : filesBesideTheProgram()) {
       const std::string target = exe + "/" + name;
       if (::access(target.c_str(), F_OK) != 0) {
@@ -48,7 +48,8 @@ class VaultcopyProgramTest : public BackupTest {
         }
       }
     }
-    const std::optional<os::ProgramRun> r = os::startProgram(exe + "/vaultcopy", args, true, exe);
+    const std::optional<os::ProgramRun> r =
+        os::startProgram(exe + "/vaultcopy", args, true, startedIn.empty() ? exe : startedIn);
     return r && r->exitCode ? *r->exitCode : -1000;
   }
 };
@@ -200,6 +201,26 @@ TEST_F(VaultcopyProgramTest, ACompanyWhoseCodeHoldsABlankIsArchivedFromItsFolder
   dbf::closeArea(cat->number());
   std::sort(codes.begin(), codes.end());
   EXPECT_EQ(codes, (std::vector<std::string>{" 2", "01", "3 "}));
+}
+
+// The program works on the installation it stands in, whatever folder it is started from: the
+// product, the data folder and the companies are found beside it, and a relative result file is
+// written there.
+TEST_F(VaultcopyProgramTest, StartedFromAnyFolderItBacksUpItsOwnInstallation) {
+  const struct {
+    const char* id;
+    std::string startedIn;
+  } rows[] = {{"its own folder", exe}, {"the folder above", folder.path()}, {"a company folder", root + "/DBF01"}};
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.id);
+    const std::string dest = folder.path() + "/COPIAS" + std::to_string(++n);
+    ASSERT_TRUE(os::eraseFile(exe + "/resultado.txt") || !os::fileExists(exe + "/resultado.txt"));
+    EXPECT_EQ(run({"resultado.txt", "/SILENCE", "/OUT=" + dest}, row.startedIn), 1);
+    EXPECT_EQ(fixtures::readBytes(exe + "/resultado.txt"), "1");
+    for (const char* archive : {"QZF.CAT", "QZ_F_01.DAT", "QZ_F_02.DAT", "QZ_F_30.DAT", "QZ_FRAIZ.DAT"})
+      EXPECT_TRUE(os::fileExists(dest + "/" + archive)) << archive;
+  }
 }
 
 // A company whose folder is missing is not passed over: the others are archived, but the run fails,

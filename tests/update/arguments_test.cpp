@@ -43,6 +43,29 @@ TEST(Arguments, KeepPositionsAndFindTheDeleteSwitchAnywhere) {
   }
 }
 
+// A destination left out, blank or given as the products give an empty argument names no folder; any
+// other text is a folder, even the words that mean "ask" for the origin.
+TEST(Arguments, ADestinationThatNamesNoFolder) {
+  const struct {
+    std::vector<std::string> args;
+    bool noDestination;
+  } rows[] = {
+      {{}, true},
+      {{"C:\\OLD"}, true},
+      {{"C:\\OLD", ""}, true},
+      {{"C:\\OLD", "   "}, true},
+      {{"C:\\OLD", "\"\""}, true},
+      {{"C:\\OLD", " \"\" "}, true},
+      {{"C:\\OLD", "C:\\APP\\EXE", "2"}, false},
+      {{"C:\\OLD", "VACIO"}, false},
+      {{"C:\\OLD", "\""}, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args.size() > 1 ? "[" + row.args[1] + "]" : std::to_string(row.args.size()) + " arguments");
+    EXPECT_EQ(parseArguments(row.args).noDestination, row.noDestination);
+  }
+}
+
 TEST(Arguments, OnlyAFinalExeFolderIsCutOff) {
   const struct {
     const char* folder;

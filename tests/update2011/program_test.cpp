@@ -83,7 +83,6 @@ TEST_F(ProgramTest, AnOriginThatIsTheDestinationIsRefused) {
       {"same text, other case", destination() + "\\EXE", destination() + "\\exe"},
       {"program folder and root", destination() + "\\EXE", destination()},
       {"root and program folder", destination(), destination() + "\\Exe\\"},
-      {"no destination", origin(), ""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.id);
@@ -92,6 +91,46 @@ TEST_F(ProgramTest, AnOriginThatIsTheDestinationIsRefused) {
     EXPECT_EQ(upgrade2011Main({row.origin, row.destination, "2"}), kExitRefused);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, shown("Imposible actualizar. Directorio origen incorrecto.\n\rProceso cancelado"));
+    EXPECT_FALSE(frame::LUPGRADE2011());
+  }
+}
+
+// The command lines a person may type by hand: each is refused with the message that names what is
+// wrong, before anything of the destination is touched. A missing destination is said at once, before
+// the disclaimer and the origin's choice.
+TEST_F(ProgramTest, CommandLinesTypedByHandAreRefusedWithWhatIsWrong) {
+  buildBoth();
+  const std::string noDestination = shown(
+      "Imposible actualizar. Falta el directorio destino.\n\rUso: upgrade2011 origen destino línea_de_producto [/D]"
+      "\n\rProceso cancelado");
+  const std::string sameFolder = shown("Imposible actualizar. Directorio origen incorrecto.\n\rProceso cancelado");
+  const std::string notAnOrigin = shown(
+      "ORIGEN de Actualización no Permitido.\n\rNo existen versiones anteriores de\n\rOLVARIN INTEGRADA");
+  const struct {
+    const char* id;
+    std::vector<std::string> args;
+    std::vector<std::string> texts;
+  } rows[] = {
+      {"nothing", {}, {noDestination}},
+      {"--help", {"--help"}, {noDestination}},
+      {"origin only", {origin()}, {noDestination}},
+      {"empty destination", {origin(), "", "2"}, {noDestination}},
+      {"blank destination", {origin(), "   ", "2"}, {noDestination}},
+      {"two quotes for both", {"\"\"", "\"\"", "2"}, {noDestination}},
+      {"/D alone", {"/D"}, {noDestination}},
+      {"origin is the destination", {destination() + "\\EXE", destination(), "2"}, {sameFolder}},
+      {"origin is no installation", {path("NADA"), destination() + "\\EXE", "2"}, {notAnOrigin}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.id);
+    seen.clear();
+    resetRunState();
+    auto handler = acceptAll();
+    EXPECT_EQ(upgrade2011Main(row.args), kExitRefused);
+    std::vector<std::string> texts;
+    for (const auto& box : seen) texts.push_back(box.text);
+    EXPECT_EQ(texts, row.texts);
+    for (const auto& box : seen) EXPECT_EQ(box.title, "Atención");
     EXPECT_FALSE(frame::LUPGRADE2011());
   }
 }
