@@ -219,8 +219,8 @@ double roundHalfAway(double x, int decimals) {
 
 void strInto(double n, int width, int decimals, std::string& out) {
   const bool widthGiven = width >= 1;
-  if (decimals > kMaxStrDecimals) decimals = kMaxStrDecimals;
   if (!widthGiven) {
+    if (decimals > kMaxStrDecimals) decimals = kMaxStrDecimals;
     if (decimals < 0) {
       const Settings& s = settings();
       const bool integral = std::isfinite(n) && n == std::trunc(n);
@@ -284,8 +284,8 @@ std::string str(double n, int width, int decimals) {
 }
 
 void strIntegerInto(std::int64_t n, int width, int decimals, std::string& out) {
-  if (decimals > kMaxStrDecimals) decimals = kMaxStrDecimals;
   if (width < 1) {
+    if (decimals > kMaxStrDecimals) decimals = kMaxStrDecimals;
     if (decimals < 0) {
       const Settings& s = settings();
       decimals = s.fixed ? std::min(s.decimals, kMaxStrDecimals) : 0;

@@ -170,8 +170,8 @@ TEST(HostileLimitsTest, ExpressionsWithinTheLimitsStillWork) {
 }
 
 // Str and StrZero with widths and decimals from a hostile text: a width past the longest text is the
-// string overflow; decimals past 340 count as 340, so a width left to Str (ten positions, the point
-// and the decimals) stays short; negative and fractional arguments are cut to whole numbers, NaN
+// string overflow, decimals past a given width's room are asterisks; where the width is left to Str
+// (ten positions, the point and the decimals) decimals past 340 count as 340, so it stays short; negative and fractional arguments are cut to whole numbers, NaN
 // counts as 0 and an infinite width as a huge one.
 TEST(HostileLimitsTest, StrWidthsAndDecimalsAreBounded) {
   fixtures::RecordHost host;
@@ -189,7 +189,7 @@ TEST(HostileLimitsTest, StrWidthsAndDecimalsAreBounded) {
       {"DecimalsInfinite", "Str(SALDO, 0, 10^400)", saldoHugeDecimals},
       {"DecimalsOfAnInteger", "Str(7, 0, 10^9)", std::string(9, ' ') + "7." + std::string(340, '0')},
       {"StrZeroHugeDecimals", "StrZero(-2, 0, 2^40)", "-" + std::string(8, '0') + "2." + std::string(340, '0')},
-      {"WidthGivenHugeDecimals", "Str(1.5, 400, 10^9)", std::string(58, ' ') + "1.5" + std::string(339, '0')},
+      {"WidthGivenHugeDecimals", "Str(1.5, 400, 10^9)", std::string(400, '*')},
       {"WidthPastTheLongestText", "Str(1, 2^40)", "", base::EG_STROVERFLOW},
       {"WidthInfinite", "Str(1, 10^400)", "", base::EG_STROVERFLOW},
       {"WidthMinusInfinite", "Str(1, -(10^400))", "         1"},
@@ -215,8 +215,11 @@ TEST(HostileLimitsTest, StrWidthsAndDecimalsAreBounded) {
       continue;
     }
     ASSERT_TRUE(evaluated) << fault.description;
+    // The length first: a text of a gigabyte is not one to print.
     EXPECT_EQ(out.text().size(), r.expected.size());
-    EXPECT_EQ(out.text(), r.expected);
+    if (out.text().size() == r.expected.size()) {
+      EXPECT_EQ(out.text(), r.expected);
+    }
   }
 }
 
