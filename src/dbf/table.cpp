@@ -645,6 +645,8 @@ bool Table::storeChangedRecord() {
 //   1. take the header lock;                      4. write the blank record and the end byte, flush;
 //   2. drop cached pages, read the count again;   5. write the new count and date, flush;
 //   3. lock the new record's byte;                6. release the header lock.
+// Step 1 waits its turn behind the other holders' appends, for a bounded time (tablelock.h); step 3
+// does not wait (a file lock held elsewhere keeps it out until its holder lets go).
 // With tags, between 3 and 4 the index lock is taken and the record mark written (pendingmark.h);
 // after 5 the blank record's keys are added, the mark erased and the index lock released.
 // An exclusive table writes the record into the cache and the count on flush.
