@@ -135,7 +135,6 @@ Exchange post(std::string_view operation, const std::vector<std::pair<std::strin
     exchange.failureCode = std::string(kConnectionFailureCode);
     return exchange;
   }
-  initialiseCurlOnce();
   // The request goes where this one reading of its address says, the one the check judged: libcurl
   // is handed the parsed address, never the text to read again.
   const ParsedUrl url = parsedUrl(address + "/" + std::string(operation));
