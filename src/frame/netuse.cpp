@@ -37,11 +37,7 @@ void showOpenFailure(int code, std::string_view cFile) {
                   "Compruebe que este fichero exista en el directorio :" + "\n\r" + folder,
               "Atención");
       break;
-    case 3:
-      MsgStop("El directorio :" + folder + " no existe o no es accesible." + "\n\r" +
-                  "Compruebe los directorios de la aplicación",
-              "Atención");
-      break;
+    case 3: MsgStop(folderNotFoundText(folder), "Atención"); break;
     case 4: MsgStop(kTooManyFilesText, "Atención"); break;
     case 5:
     case 32:
@@ -53,6 +49,17 @@ void showOpenFailure(int code, std::string_view cFile) {
 }
 
 }  // namespace
+
+std::string folderNotFoundText(std::string_view folder) {
+  return "El directorio :" + std::string(folder) + " no existe o no es accesible." + "\n\r" +
+         "Compruebe los directorios de la aplicación";
+}
+
+bool refuseUnusableFolder(std::string_view folder) {
+  if (os::hostPathFits(folder)) return false;
+  MsgStop(folderNotFoundText(os::withFinalSeparator(base::allTrim(folder))), "Atención");
+  return true;
+}
 
 // Table names differ from os/'s plain split in two ways: a drive-relative name ("C:Clientes") has the
 // drive as its folder, and a name that is all extension (".dbf") keeps it.

@@ -42,6 +42,17 @@ namespace frame {
 // and no write reaches its files. The same messages on failure.
 [[nodiscard]] bool openOwnForReading(std::string_view cFile, std::string_view cAlias = {});
 
+// The message of an open whose folder is not there (open-error code 3): "El directorio :" + folder +
+// " no existe o no es accesible." + "\n\r" + "Compruebe los directorios de la aplicación".
+std::string folderNotFoundText(std::string_view folder);
+
+// A folder a program was given (on its command line, or chosen) that the system cannot name: a name in
+// it longer than 255 bytes, or a path longer than the system takes (os::hostPathFits). Every open in
+// it would fail with a code that shows nothing, so it is refused at once: MsgStop "Atención" with
+// folderNotFoundText of the folder (with its final separator), and true. False, and nothing shown,
+// for a folder that may be used.
+[[nodiscard]] bool refuseUnusableFolder(std::string_view folder);
+
 // The message of too many open files, shared by the openers and the view layer.
 inline constexpr const char* kTooManyFilesText =
     "Ha superado el máximo número de ficheros abiertos.\n\rDebe cerrar algún proceso activo\n\r o "

@@ -9,6 +9,7 @@
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
 #include "frame/msgbox.h"
+#include "frame/netuse.h"
 #include "frame/registration.h"
 #include "frame/startup.h"
 #include "os/error.h"
@@ -106,6 +107,11 @@ int upgrade2011Main(const std::vector<std::string>& args) {
   // and updating an installation from itself would empty the tables it reads.
   if (sameInstallation(run.originFolder, run.destinationFolder)) {
     frame::MsgStop(Value(kSameFolderText), Value("Atención"));
+    return kExitRefused;
+  }
+  // A folder the system cannot name is said before anything is looked for in it: the origin would
+  // read as holding no program, the destination's tables would fail to open without a word.
+  if (frame::refuseUnusableFolder(run.originFolder) || frame::refuseUnusableFolder(run.destinationFolder)) {
     return kExitRefused;
   }
 

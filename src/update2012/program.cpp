@@ -90,6 +90,7 @@ int upgrade2012Main(const std::vector<std::string>& args) {
   const std::string root = update::installationRoot(args[0]);
   bool vSwitch = false;
   for (const std::string& a : args) vSwitch = vSwitch || a == "/V";
+  if (frame::refuseUnusableFolder(root)) return kExitRefused;
 
   if (!frame::LNETUSE(root + "\\DBF\\Empresa", true, 1, "Empresa")) return kExitRefused;
   (void)dbf::currentArea()->setOrderNumber(1);

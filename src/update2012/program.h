@@ -12,7 +12,8 @@ struct ProgressDialog;
 namespace update2012 {
 
 inline constexpr int kExitDone = 0;
-inline constexpr int kExitRefused = 2;  // no installation given, or its company table cannot be opened
+inline constexpr int kExitRefused = 2;  // no installation given, a folder the system cannot name, or its
+                                        // company table cannot be opened
 
 inline constexpr const char* kNoFolderText =
     "Es necesario indicar el directorio de programa de la instalación a actualizar.\n\rProceso cancelado";

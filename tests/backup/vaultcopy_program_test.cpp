@@ -254,5 +254,25 @@ TEST_F(VaultcopyProgramTest, AFailedLoginOrCopyAnswersMinusOne) {
   EXPECT_EQ(fixtures::readBytes(exe + "/res.txt"), "-1");
 }
 
+// An unattended run whose destination folder the system cannot name ends at once, saying so, and
+// fails as any run that copied nothing.
+TEST_F(VaultcopyProgramTest, ADestinationTheSystemCannotNameIsRefusedWithItsMessage) {
+  std::string deep = folder.path();
+  for (int i = 0; i < 17; ++i) deep += "\\" + std::string(250, 'p');
+  const std::string rows[] = {folder.path() + "\\" + std::string(256, 'a'), folder.path() + "\\" + std::string(300, 'a'), deep};
+  for (const std::string& destination : rows) {
+    SCOPED_TRACE(destination.size());
+    seen.clear();
+    auto handler = acceptAll();
+    EXPECT_EQ(vaultcopyMain({"res.txt", "/SILENCE", "/OUT=" + destination}), -1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "Atención");
+    EXPECT_EQ(seen[0].text, frame::testing::shown("El directorio :" + destination +
+                                                  "\\ no existe o no es accesible.\n\rCompruebe los directorios de la aplicación"));
+    EXPECT_EQ(fixtures::readBytes(exe + "/res.txt"), "-1");
+    ASSERT_TRUE(os::eraseFile(exe + "/res.txt"));
+  }
+}
+
 }  // namespace
 }  // namespace backup

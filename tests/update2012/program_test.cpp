@@ -70,5 +70,31 @@ TEST_F(Upgrade2012Test, WithoutAnInstallationNothingIsDone) {
                 "Es necesario indicar el directorio de programa de la instalación a actualizar.\n\rProceso cancelado"));
 }
 
+// A folder the system cannot name is refused at once, with the message of a folder that is not there:
+// the company table would fail to open with a code that shows nothing.
+TEST_F(Upgrade2012Test, AFolderTheSystemCannotNameIsRefusedWithItsMessage) {
+  std::string deep = root;
+  for (int i = 0; i < 17; ++i) deep += "\\" + std::string(250, 'p');
+  const struct {
+    const char* id;
+    std::string root;
+  } rows[] = {
+      {"a name of 256 bytes", root + "\\" + std::string(256, 'a')},
+      {"a name of 300 bytes", root + "\\" + std::string(300, 'a')},
+      {"a path over 4096 bytes", deep},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.id);
+    seen.clear();
+    auto handler = acceptAll();
+    EXPECT_EQ(upgrade2012Main({row.root + "\\EXE", "/V"}), 2);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "Atención");
+    EXPECT_EQ(seen[0].text, frame::testing::shown("El directorio :" + row.root +
+                                                  "\\ no existe o no es accesible.\n\rCompruebe los directorios de la aplicación"));
+  }
+  EXPECT_EQ(recordedOrigin(), "C:\\ANTIGUA\\");
+}
+
 }  // namespace
 }  // namespace update2012
