@@ -2,6 +2,7 @@
 #include "frame/netuse.h"
 
 #include "base/text.h"
+#include "dbf/openerror.h"
 #include "dbf/workarea.h"
 #include "frame/errorcode.h"
 #include "frame/hooks.h"
@@ -109,6 +110,17 @@ bool openTable(std::string_view cFile, const dbf::UseOptions& options, double nS
       }
       return true;
     }
+  }
+  // An index that would run a program or touch a file is no damage to repair quietly: the user is
+  // told which table, tag and routine, and the table stays closed.
+  if (const dbf::OpenError& refused = dbf::lastOpenError(); refused.kind == dbf::OpenFailureKind::RefusedIndex) {
+    const std::string name = capitalised(fileNameOf(withoutExtension(cFile)));
+    MsgStop("No se ha abierto el fichero " + name + ".dbf: su fichero de índices llama a una función que un índice" +
+                " no puede ejecutar." + "\n\r" + refused.message + "\n\r" +
+                "Regenere los índices del fichero desde un origen de confianza.",
+            "Atención");
+    NERRORCODE(0);
+    return false;
   }
   // Only the handler's decision stores a code; an engine refusal (a damaged header, an alias in use)
   // leaves none, which the switch treats as "any other code".

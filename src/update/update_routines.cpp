@@ -321,24 +321,24 @@ void registerUpdateRoutines() {
     return i < a.size() && a[i].isText() ? a[i].text() : std::string(fallback);
   };
   auto number = [](Args a, std::size_t i, double fallback = 0) { return i < a.size() ? a[i].numberOr(fallback) : fallback; };
-  base::registerFunction("CIBAN", [=](Args a) { return Value(CIBAN(text(a, 0), text(a, 1), text(a, 2), text(a, 3, "ES"))); });
-  base::registerFunction("CDIGITOCONTROLIBAN", [=](Args a) {
+  base::registerFunction("CIBAN", base::Effects::None, [=](Args a) { return Value(CIBAN(text(a, 0), text(a, 1), text(a, 2), text(a, 3, "ES"))); });
+  base::registerFunction("CDIGITOCONTROLIBAN", base::Effects::None, [=](Args a) {
     return Value(CDIGITOCONTROLIBAN(text(a, 0), text(a, 1), text(a, 2), text(a, 3, "ES")));
   });
-  base::registerFunction("CDIGITOCONTROL", [=](Args a) {
+  base::registerFunction("CDIGITOCONTROL", base::Effects::None, [=](Args a) {
     return Value(CDIGITOCONTROL(text(a, 0), text(a, 1), text(a, 2), a.size() > 3 && a[3].logicalOr(false)));
   });
-  base::registerFunction("SUPERMOD", [=](Args a) { return Value(SUPERMOD(text(a, 0), static_cast<int>(number(a, 1)))); });
-  base::registerFunction("NVALEURO", [=](Args a) { return Value(NVALEURO(number(a, 0), text(a, 1))); });
-  base::registerFunction("NCLAVEIDEN", [=](Args a) { return Value(NCLAVEIDEN(text(a, 0))); });
-  base::registerFunction("CGETPROV", [=](Args a) { return Value(CGETPROV(text(a, 0))); });
-  base::registerFunction("CSUMASEGUNDOS", [=](Args a) { return Value(CSUMASEGUNDOS(text(a, 0), number(a, 1))); });
-  base::registerFunction("CCLAVE", [=](Args a) { return Value(CCLAVE(text(a, 0), static_cast<int>(number(a, 1, 1)))); });
-  base::registerFunction("NLENNUMFACCLI", [=](Args a) { return Value(NLENNUMFACCLI(static_cast<int>(number(a, 0)))); });
-  base::registerFunction("NLENNUMTICKETS", [=](Args a) { return Value(NLENNUMTICKETS(static_cast<int>(number(a, 0)))); });
-  base::registerFunction("MOVEFILE", [=](Args a) { return Value(MOVEFILE(text(a, 0), text(a, 1))); });
-  base::registerFunction("PRODUCTNAME", [](Args) { return Value(PRODUCTNAME()); });
-  base::registerFunction("PRODUCTVERSION", [=](Args a) { return Value(PRODUCTVERSION(text(a, 0), text(a, 1))); });
+  base::registerFunction("SUPERMOD", base::Effects::None, [=](Args a) { return Value(SUPERMOD(text(a, 0), static_cast<int>(number(a, 1)))); });
+  base::registerFunction("NVALEURO", base::Effects::None, [=](Args a) { return Value(NVALEURO(number(a, 0), text(a, 1))); });
+  base::registerFunction("NCLAVEIDEN", base::Effects::None, [=](Args a) { return Value(NCLAVEIDEN(text(a, 0))); });
+  base::registerFunction("CGETPROV", base::Effects::None, [=](Args a) { return Value(CGETPROV(text(a, 0))); });
+  base::registerFunction("CSUMASEGUNDOS", base::Effects::None, [=](Args a) { return Value(CSUMASEGUNDOS(text(a, 0), number(a, 1))); });
+  base::registerFunction("CCLAVE", base::Effects::None, [=](Args a) { return Value(CCLAVE(text(a, 0), static_cast<int>(number(a, 1, 1)))); });
+  base::registerFunction("NLENNUMFACCLI", base::Effects::None, [=](Args a) { return Value(NLENNUMFACCLI(static_cast<int>(number(a, 0)))); });
+  base::registerFunction("NLENNUMTICKETS", base::Effects::None, [=](Args a) { return Value(NLENNUMTICKETS(static_cast<int>(number(a, 0)))); });
+  base::registerFunction("MOVEFILE", base::Effects::TouchesFiles, [=](Args a) { return Value(MOVEFILE(text(a, 0), text(a, 1))); });
+  base::registerFunction("PRODUCTNAME", base::Effects::None, [](Args) { return Value(PRODUCTNAME()); });
+  base::registerFunction("PRODUCTVERSION", base::Effects::None, [=](Args a) { return Value(PRODUCTVERSION(text(a, 0), text(a, 1))); });
 }
 
 }  // namespace update

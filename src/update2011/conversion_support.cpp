@@ -42,7 +42,7 @@ TableFix everyRecord(const char* flag, std::function<void(dbf::WorkArea&)> each)
 DosField computed(std::string name, std::function<Value(dbf::WorkArea&)> value) { return {std::move(name), std::move(value)}; }
 
 void registerStep(const char* name, std::size_t arguments, std::function<void(const std::vector<std::string>&)> step) {
-  base::registerFunction(name, [arguments, step](base::Args a) {
+  base::registerFunction(name, base::Effects::WritesTables, [arguments, step](base::Args a) {
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < arguments; ++i) texts.push_back(base::args::text(a, i));
     step(texts);

@@ -149,13 +149,13 @@ void registerUpdate2011Functions() {
   registerPointOfSaleStep();
   registerDocumentTotalsFunctions();
   registerMigrationFunctions();
-  base::registerFunction("LCHECKVER", [](base::Args) { return Value(LCHECKVER()); });
-  base::registerFunction("LORIGENTPV", [](base::Args) { return Value(LORIGENTPV()); });
-  base::registerFunction("GETPELLURIN", [](base::Args a) {
+  base::registerFunction("LCHECKVER", base::Effects::None, [](base::Args) { return Value(LCHECKVER()); });
+  base::registerFunction("LORIGENTPV", base::Effects::None, [](base::Args) { return Value(LORIGENTPV()); });
+  base::registerFunction("GETPELLURIN", base::Effects::ShowsWindows, [](base::Args a) {
     return Value(GETPELLURIN(a.empty() ? 0 : static_cast<int>(a[0].numberOr(0))));
   });
   // The program's main window is its progress dialog once it exists.
-  base::registerFunction("OWND", [](base::Args) {
+  base::registerFunction("OWND", base::Effects::None, [](base::Args) {
     ProgressDialog* dialog = progressDialog();
     return dialog != nullptr && dialog->oDlg ? Value(base::ObjectPtr(dialog->oDlg)) : Value();
   });

@@ -112,7 +112,7 @@ int upgrade2012Main(const std::vector<std::string>& args) {
 void registerUpdate2012Functions() {
   registerUpgrade2012Hooks();
   update::registerUpdateRoutines();
-  base::registerFunction("OWND", [](base::Args) {
+  base::registerFunction("OWND", base::Effects::None, [](base::Args) {
     ProgressDialog* dialog = update::progressDialog();
     return dialog != nullptr && dialog->oDlg ? Value(base::ObjectPtr(dialog->oDlg)) : Value();
   });

@@ -90,11 +90,11 @@ class DataBrowseTest : public DictionaryTest {
 
 TEST_F(DataBrowseTest, ABrowseWhoseOptionTheMenuBarDoesNotHoldOnlyReads) {
   EXPECT_EQ(dictionary::menuOptionLevel("Informes"), "2");  // no menu manager: nothing restricted
-  base::registerFunction("NACCESOMENU", [](base::Args a) {
+  base::registerFunction("NACCESOMENU", base::Effects::None, [](base::Args a) {
     return Value(a.size() > 0 && a[0].isText() && a[0].text() == "Informes" ? 4.0 : 0.0);
   });
   // The menu bar answers "2" for an option it does not hold; the browse reads only.
-  base::registerFunction("CACCESOMENU", [](base::Args a) {
+  base::registerFunction("CACCESOMENU", base::Effects::None, [](base::Args a) {
     return Value(a.size() > 0 && a[0].isText() && a[0].text() == "Informes" ? "0" : "2");
   });
   EXPECT_EQ(dictionary::menuOptionLevel("Informes"), "0");
@@ -104,7 +104,7 @@ TEST_F(DataBrowseTest, ABrowseWhoseOptionTheMenuBarDoesNotHoldOnlyReads) {
 }
 
 TEST_F(DataBrowseTest, ReadOnlyAccessRefusesAddModifyAndDelete) {
-  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("1"); });
+  base::registerFunction("CACCESOMENU", base::Effects::None, [](base::Args) { return Value("1"); });
   auto b = counted("Informes");
   EXPECT_EQ(b->cAcceso, "1");
   for (int key : {int('A'), int('a'), int('+'), int('M'), int(gui::VK_RETURN), int('E'), int('-')}) EXPECT_TRUE(b->BrowseKeys(key));
@@ -198,8 +198,8 @@ TEST_F(DataBrowseTest, TheWindowShowsTheTableInItsOrderAndTheSearchRestoresSoftS
 // A right click on the browse shows the window's buttons as a context menu: greyed where the user's
 // access leaves the button disabled, and an item runs what its button runs.
 TEST_F(DataBrowseTest, TheContextMenuMirrorsTheButtonsAndTheirAccess) {
-  base::registerFunction("NACCESOMENU", [](base::Args) { return Value(4.0); });
-  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("1"); });
+  base::registerFunction("NACCESOMENU", base::Effects::None, [](base::Args) { return Value(4.0); });
+  base::registerFunction("CACCESOMENU", base::Effects::None, [](base::Args) { return Value("1"); });
   auto b = counted("Informes");
   b->lPrint = false;
   b->lFont = false;
@@ -235,7 +235,7 @@ TEST_F(DataBrowseTest, InADialogTheButtonsAreTheDialogsOwnAndFollowTheAccess) {
                                            "END\n",
                                            "test")
                   .empty());
-  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("1"); });
+  base::registerFunction("CACCESOMENU", base::Effects::None, [](base::Args) { return Value("1"); });
   auto b = counted("Informes");
   b->nId = 110;
   b->lDialog = true;

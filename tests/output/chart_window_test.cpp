@@ -510,7 +510,7 @@ TEST_F(ChartWindowTest, CopyingToTheClipboardSaysSo) {
 }
 
 TEST_F(ChartWindowTest, InTheDirectToFileModeTheChartIsBuiltInAHiddenWindow) {
-  base::registerFunction("LSETDIRECTOAFICHERO", [](base::Args) { return base::Value(true); });
+  base::registerFunction("LSETDIRECTOAFICHERO", base::Effects::None, [](base::Args) { return base::Value(true); });
   openChartData({{1, 10}, {1, 20}});
   bool closed = false;
   auto handler = acceptAll();
@@ -617,7 +617,7 @@ TEST_F(ChartWindowTest, TheValuesGridShowsItsHeadingsWhole) {
 // help button asks for help; " Atributos" shows its group. The chart is not touched.
 TEST_F(ChartWindowTest, TheTextsAndAttributesRoutinesKeptForTheApplicationsShowTheirDialogs) {
   int helps = 0;
-  base::registerFunction("HELPTOPIC", [&helps](base::Args) {
+  base::registerFunction("HELPTOPIC", base::Effects::None, [&helps](base::Args) {
     ++helps;
     return base::Value();
   });
@@ -640,7 +640,7 @@ TEST_F(ChartWindowTest, TheTextsAndAttributesRoutinesKeptForTheApplicationsShowT
   std::vector<base::Value> none;
   (void)base::callFunction("TEXTOS", none);
   (void)base::callFunction("ATRIBUTOSEX", none);
-  base::registerFunction("HELPTOPIC", [](base::Args) { return base::Value(); });
+  base::registerFunction("HELPTOPIC", base::Effects::None, [](base::Args) { return base::Value(); });
   EXPECT_EQ(titles, (std::vector<std::string>{" Textos", " Fuentes", " Atributos"}));
   EXPECT_EQ(helps, 1);
   for (const char* text : {"Fuentes", "Titulos", "Etiquetas", "Leyendas", " Aplicar A ", " Familia ", " Estilo ",

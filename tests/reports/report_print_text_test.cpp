@@ -85,8 +85,8 @@ class ReportPrintText : public ReportsTest, public ::testing::WithParamInterface
     frame::CCODUSUARIO("01");
     frame::setCurrentUserName("Ana Pérez");
     frame::DSETDATE(base::makeDate(2011, 3, 9));
-    base::registerFunction("CCODEMPRESA", [](base::Args) { return Value(" 2"); });
-    base::registerFunction("CNOMEMPRESA", [](base::Args) { return Value("Talleres Ruiz, S.L.      "); });
+    base::registerFunction("CCODEMPRESA", base::Effects::None, [](base::Args) { return Value(" 2"); });
+    base::registerFunction("CNOMEMPRESA", base::Effects::None, [](base::Args) { return Value("Talleres Ruiz, S.L.      "); });
     ASSERT_TRUE(dbf::createTable(path("Ventas.dbf"), std::vector<dbf::FieldSpec>{{"CLIENTE", 'C', 5, 0},
                                                                                   {"IMPORTE", 'N', 10, 2}}));
     addRows("Ventas", {sale("C02", 1200), sale("C01", -5), sale("C01", 7.5)});

@@ -123,7 +123,7 @@ class CompanyInfoTest : public ServicesTest {
     replies["busquedacif"] = ok({{"resultado", "ACME"}});
     server = std::make_unique<TestInfoServer>([this](const ServiceRequest& r) { return reply(r); });
     setAddress(server->address());
-    base::registerFunction("QZCCWEBBROWSE", [this](base::Args a) {
+    base::registerFunction("QZCCWEBBROWSE", base::Effects::None, [this](base::Args a) {
       browsed.push_back(a.empty() ? std::string() : a[0].text());
       return base::Value();
     });

@@ -546,7 +546,7 @@ TEST_F(ErrorHandlerTest, GuidsAreTheStandardTextAndNew) {
 
 TEST_F(ErrorHandlerTest, VersionSectionListsTheVersionRecordFieldByField) {
   EXPECT_EQ(services::INFOVERSION(), "\r\nInformación sobre la versión.\r\n" + std::string(29, '=') + "\r\n");
-  base::registerFunction("AQZVERSION", [](base::Args) {
+  base::registerFunction("AQZVERSION", base::Effects::None, [](base::Args) {
     using base::Value;
     return Value::makeArray({Value::makeArray({Value("VERSION"), Value("2011 R03")}),
                              Value::makeArray({Value("LMSGACT"), Value(true)})});

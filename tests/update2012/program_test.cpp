@@ -1,9 +1,12 @@
 // upgrade2012 from its command line over a builder-made installation.
 #include "update2012/program.h"
+#include "update2012/program/registration.h"
 
+#include "base/registry.h"
 #include "base/text.h"
 #include "dbf/workarea.h"
 #include "fixtures/installation.h"
+#include "fixtures/tables.h"
 #include "frame/frame_test_support.h"
 #include "os/file.h"
 #include "update/company_run.h"
@@ -59,6 +62,33 @@ TEST_F(Upgrade2012Test, UpdatesTheCompaniesAndDropsThoseWithoutAFolder) {
     EXPECT_FALSE(e->deleted());
     dbf::closeArea(e->number());
   }
+}
+
+// The company table's index file is written by whoever can write the shared folder: a tag whose key
+// would start a program stops the run before anything is written, and says which table and routine.
+TEST_F(Upgrade2012Test, ACompanyIndexThatWouldStartAProgramStopsTheRunAndStartsNothing) {
+  const std::string mark = path("started");
+  {
+    // The file as another program wrote it: our builder evaluates the key with a harmless stand-in.
+    base::registerFunction("WAITRUNEX", base::Effects::None, [](base::Args) { return Value(true); });
+    ASSERT_TRUE(dbf::useTable(root + "/DBF/Empresa", dbf::UseOptions{"E", true}));
+    ASSERT_TRUE(dbf::areaOf("E")->createTag("EVIL", "IIF(WAITRUNEX('touch " + mark + "'), CODEMP, CODEMP)"));
+    dbf::closeArea(dbf::areaOf("E")->number());
+    // Then every routine as the program registers it, WAITRUNEX among them.
+    registerUpgrade2012Program();
+  }
+  const std::string before = fixtures::readBytes(root + "/DBF/Empresa.dbf");
+  auto handler = acceptAll();
+  EXPECT_NE(upgrade2012Main({root + "\\EXE", "/V"}), kExitDone);
+  EXPECT_FALSE(os::fileExists(mark));
+  EXPECT_EQ(fixtures::readBytes(root + "/DBF/Empresa.dbf"), before);
+  ASSERT_FALSE(seen.empty());
+  bool named = false;
+  for (const auto& s : seen) {
+    EXPECT_NE(s.text, "Actualización Completada");
+    named = named || (s.text.find("Empresa") != std::string::npos && s.text.find("WAITRUNEX") != std::string::npos);
+  }
+  EXPECT_TRUE(named) << seen.back().text;
 }
 
 TEST_F(Upgrade2012Test, WithoutAnInstallationNothingIsDone) {
