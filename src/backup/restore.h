@@ -178,6 +178,9 @@ inline constexpr const char* kCannotReplaceText = "No se ha podido reemplazar el
 inline constexpr const char* kCompanyRecordText = "no se ha podido escribir su registro en la tabla de empresas";
 // The line of a company whose files came back but whose record could not be written.
 std::string companyRecordFault(std::string_view code);
+// The line of a run whose archives, unpacked, would not fit on the disk: the bytes they need and
+// the bytes free.
+std::string noRoomToRestoreText(std::int64_t needed, std::int64_t free);
 // A restore run with nothing selected.
 inline constexpr const char* kNothingToRestoreText =
     "No ha seleccionado ninguna empresa para recuperar.\n\rProceso cancelado";
