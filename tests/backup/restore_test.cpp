@@ -903,6 +903,8 @@ TEST_F(RestoreTest, AKilledRestoreIsRolledBackByTheNextStart) {
                                   {{base::Value("000001"), base::Value(std::string(2000, 'a'))}}));
   testing::writeFile(second + "/DBF02/NOTAS.TXT", "notas de antes");
   const std::map<std::string, std::string> before = installationFiles(second);
+  // The zip program's work done in the process, as vaultcopy does it: no program started per archive.
+  useInProcessZip();
   const auto restoreTwo = [this] { (void)restoreThroughPage(catalogue, selectTwoCompanies); };
 
   const testing::KilledRun whole = testing::runKilledAtNaming(0, restoreTwo, kRestoreJournalName);
@@ -956,8 +958,10 @@ TEST_F(RestoreTest, AKilledRestoreIsRolledBackByTheNextStart) {
     for (const auto& e : fs::directory_iterator(temp))
       EXPECT_NE(e.path().filename().string().rfind("~RST", 0), 0u) << when << " left " << e.path();
   }
+  // The run names nothing after its journal goes: a kill anywhere before leaves the installation as it
+  // was before, once the next start has rolled it back.
   EXPECT_GT(asBefore, 0);
-  EXPECT_GT(asAfter, 0);
+  EXPECT_EQ(asAfter, 0);
   EXPECT_TRUE(toldUnattended);
 }
 
@@ -991,8 +995,9 @@ TEST_F(RestoreTest, AnInteractiveStartSaysItRolledAKilledRestoreBack) {
 
 // A company comes back with the empty folders its programs write into, though no archive carried them.
 TEST_F(RestoreTest, ARestoredCompanyHasItsEmptyFolders) {
-  enterInstallation(folder.path() + "/INSTE", {{"01", "EMPRESA UNO", "B1"}});
+  enterInstallation(folder.path() + "/INSTE", {{"01", "EMPRESA UNO", "B1"}, {" 2", "EMPRESA DOS", "B2"}});
   writeCompany("01", false);
+  writeCompany(" 2", false);
   for (const char* sub : {"BMP", "F64", "Images"}) ASSERT_TRUE(os::makeFolders(root + "/DBF01/" + sub));
   backUp();
   enterSecond("INSTE2", "2012 R01", "A1", {{"09", "EMPRESA NUEVE", "B9"}});
@@ -1060,8 +1065,10 @@ TEST_F(RestoreTest, ARestoreThatWouldNotFitOrAnEntryLargerThanItSaysChangesNothi
     const std::vector<std::string> texts = boxes();
     ASSERT_FALSE(texts.empty()) << c.id;
     if (c.stopped.empty()) {
+      // Every archive of the company counts: its data, images, documents, files and invoices.
       std::int64_t needed = 0;
-      for (const ArchiveEntry& e : *readArchiveEntries(dest + "/QZ_F_01.DAT")) needed += e.size;
+      for (const char* name : {"QZ_F_01.DAT", "QZ_F_01A.DAT", "QZ_F_01C.DAT", "QZ_F_01D.DAT", "QZ_F0164.DAT"})
+        for (const ArchiveEntry& e : *readArchiveEntries(dest + "/" + name)) needed += e.size;
       EXPECT_EQ(texts.back(), shown(restoreErrorText({noRoomToRestoreText(needed, 1000)}))) << c.id;
       EXPECT_NE(texts.back().find("No hay espacio suficiente en el disco para recuperar los datos"), std::string::npos);
     } else {
