@@ -11,6 +11,10 @@
 //     reads the folder next (the next backup to it, the restore choosing a catalogue there) finishes
 //     the switch before anything else (settleDestination).
 //   - A staging folder without a journal is what a killed run left before its switch: it is erased.
+//
+// The journal (".~QZ" + product letter + ".CAMBIO"; text, lines ended by CR LF): "QZCAMBIO 1", then one
+// plain file name per line (never a path), the archives first and the catalogue last, in the order they
+// are put in place; e.g. "QZCAMBIO 1", "QZ_F_01.DAT", "QZ_F_02.DAT", "QZF.CAT".
 #pragma once
 
 #include <string>

@@ -14,6 +14,16 @@
 // of the restore's work table and the answers the user gave in a session that is gone, and would
 // overwrite data with a restore the user may have stopped on purpose. The installation comes back as it
 // was before the restore started, and the restore can be made again.
+//
+// The journal ("DIARIO.TXT" in the private folder; Windows-1252 text, each line ended by CR LF, fields
+// separated by a tab; a path that holds a tab or a line break is never recorded, and nothing moves then):
+//   QZRESTAURA 1                               the first line
+//   E  place  copy                             a file kept as it was (the company table, its index, its memos)
+//   C  folder                                  a folder the run makes, the top one first
+//   M  place  parked  from                     a move; parked is empty when the place held no file
+// e.g. "M\t..\DBF01\NOTAS.TXT\t.\TMP\~RST4242_1\old0\1\t.\TMP\~RST4242_1\0\NOTAS.TXT". Read back, it is
+// outside input: parked and unpacked files must lie in the journal's own folder, and a place may not
+// climb out of the installation past its leading "..".
 #pragma once
 
 #include <initializer_list>
