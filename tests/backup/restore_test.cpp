@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "backup/copy_dialog.h"
+#include "backup/destination_set.h"
 #include "backup/disk_copy.h"
 #include "backup/program.h"
 #include "backup/restore_page.h"
@@ -1077,6 +1078,39 @@ TEST_F(RestoreTest, ARestoreThatWouldNotFitOrAnEntryLargerThanItSaysChangesNothi
     EXPECT_EQ(filesBelow(second + "/DBF01"), (std::map<std::string, std::string>{{"NOTAS.TXT", "antes"}})) << c.id;
     EXPECT_TRUE(filesBelow(second + "/EXE/TMP").empty()) << c.id;
   }
+}
+
+// A backup killed while it switched the folder to its new set: the restore choosing the folder's
+// catalogue finishes the switch first, so the catalogue describes the archives beside it and the
+// company comes back as the new backup has it.
+TEST_F(RestoreTest, ChoosingTheCatalogueOfAFolderLeftMidSwitchFinishesTheSwitch) {
+  backUp();
+  testing::writeFile(root + "/DBF01/NOTAS.TXT", std::string(5000, 'n'));
+  const auto backUpAgain = [this] {
+    setUnattended(true);
+    resetBackupRun();
+    auto handler = acceptAll();
+    (void)COPIASEG(kInvoicing, "Copias de seguridad ");
+  };
+  const std::string earlier = fixtures::readBytes(dest + "/QZ_F_01.DAT");
+  const testing::KilledRun whole = testing::runKilledAtNaming(0, backUpAgain, ".~QZF.CAMBIO");
+  ASSERT_GT(whole.markAt, 0);
+  const std::string renewed = fixtures::readBytes(dest + "/QZ_F_01.DAT");
+  ASSERT_NE(renewed, earlier);
+  // The earlier set again, then a run killed at the first file it puts in place after its journal.
+  testing::writeFile(dest + "/QZ_F_01.DAT", earlier);
+  ASSERT_TRUE(testing::runKilledAtNaming(whole.markAt + 1, backUpAgain).killed);
+  ASSERT_TRUE(os::fileExists(switchJournal(os::systemPath(dest) + "\\", kInvoicing)));
+  setUnattended(false);
+  enterSecond("INSTW", "2012 R01", "A1", {{"09", "EMPRESA NUEVE", "B9"}});
+  seen.clear();
+  EXPECT_TRUE(restoreThroughPage(catalogue, [](gui::DialogWindow& page) {
+    ASSERT_TRUE(page.control(kSelectNone)->press());
+    ASSERT_TRUE(page.control(kBrowse)->select(1));
+    ASSERT_TRUE(page.control(kSelect)->press());
+  }));
+  EXPECT_EQ(fixtures::readBytes(second + "/DBF01/NOTAS.TXT"), std::string(5000, 'n'));
+  EXPECT_FALSE(os::fileExists(switchJournal(os::systemPath(dest) + "\\", kInvoicing)));
 }
 
 TEST(RunReportRulesTest, ZipErrorTexts) {
