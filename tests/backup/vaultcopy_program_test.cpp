@@ -239,6 +239,13 @@ TEST_F(VaultcopyProgramTest, ACompanyWithoutItsFolderFailsTheRunAndTheReportName
   const std::string line = "   ERROR: La empresa  3 - EMPRESA TRES no se ha copiado: no se encuentra su carpeta ..\\DBF03.\r\n";
   EXPECT_NE(fixtures::readBytes(dest + "/_INFORME.TXT").find(line), std::string::npos);
   EXPECT_NE(fixtures::readBytes(exe + "/_INFORME.TXT").find(line), std::string::npos);
+  // The report ends as the exit code does: with the failure, never with a success.
+  const std::string report = fixtures::readBytes(exe + "/_INFORME.TXT");
+  EXPECT_EQ(report.find("Proceso finalizado con éxito"), std::string::npos);
+  const std::string failed =
+      "ERROR: Se ha producido algún error durante la copia de seguridad. Proceso no completado\r\n";
+  ASSERT_GE(report.size(), failed.size());
+  EXPECT_EQ(report.substr(report.size() - failed.size()), failed);
 }
 
 TEST_F(VaultcopyProgramTest, AStarterThatDoesNotEndStopsTheRun) {
