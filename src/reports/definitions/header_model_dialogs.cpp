@@ -421,43 +421,48 @@ bool MngCabLis(ModelActionKind action) {
 // The list of models
 // =============================================================================================
 
-bool CabInformes(bool /*lEndAfter*/, std::string_view /*cMenuOption*/) {
+bool CabInformes(bool /*lEndAfter*/, std::string_view cMenuOption) {
   const std::string cabeh = TDictQZ::alias(SetTable::CabeH);
   dbf::WorkArea* area = dbf::areaOf(cabeh);
   if (area == nullptr) return false;
   (void)area->setOrderNumber(1);
   (void)area->goTop();
-  auto source = std::make_shared<RecordSource>(cabeh, std::vector<std::string>{"COD", "DESCRIP"});
   auto dlg = controls::TDialog::Resource("20163", nullptr, "Ca(B)eceras de informes");
-  controls::TDialog* d = dlg.get();
-  auto browse = controls::TWBrowse::ReDefine(kModelsBrowse, source, {"Código", "Descripción"}, {60, 300}, *dlg);
-  auto act = [&](ModelActionKind action) {
-    if (source->rowCount() > 0) (void)source->goToRow(browse->nAt() > 0 ? browse->nAt() : 1);
-    else if (action != ModelActionKind::Add) return;
-    (void)MngCabLis(action);
-    source->reload();
-    browse->SetSource(source);
-    browse->Refresh();
-  };
-  controls::TButton::ReDefine(kModelsAdd, [&] { act(ModelActionKind::Add); }, *dlg);
-  controls::TButton::ReDefine(kModelsModify, [&] { act(ModelActionKind::Modify); }, *dlg);
-  controls::TButton::ReDefine(kModelsDelete, [&] { act(ModelActionKind::Delete); }, *dlg);
-  controls::TButton::ReDefine(kModelsDuplicate, [&] { act(ModelActionKind::Copy); }, *dlg);
-  browse->bLDblClick = [&](int, int, unsigned) { act(ModelActionKind::Modify); };
-  controls::TButton::ReDefine(kModelsExit, [d] { d->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
+  // The data browse of the models with the menu option given: its level decides which buttons,
+  // keys and menu entries change the models.
+  auto brw = dictionary::TBrwDataQZ::New("Cabeceras", cabeh, "Ca(B)eceras de informes", false, kModelsBrowse, false,
+                                         cMenuOption);
+  brw->bAdd = [] { (void)MngCabLis(ModelActionKind::Add); };
+  brw->bEdit = [] { (void)MngCabLis(ModelActionKind::Modify); };
+  brw->bDel = [] { (void)MngCabLis(ModelActionKind::Delete); };
+  dictionary::TBrwDataQZ* self = brw.get();
+  brw->aExtraButtons = {{"PBMPDUP1", "Duplicar cabecera", "Duplicar", [self] {
+                           (void)MngCabLis(ModelActionKind::Copy);
+                           self->Refresh();
+                         }}};
+  brw->Activate(dlg.get());
   dlg->Activate(true);
+  brw->End();
   return true;
 }
 
-bool CABECERA(bool lFromMenu, std::string_view /*cTitle*/) {
-  if (lFromMenu && dictionary::menuOptionLevel("Cabecera") == "0") {
-    frame::MsgStop(base::Value(kNoMenuAccessText), base::Value(kDeniedTitle));
-    return false;
+bool CABECERA(bool lFromMenu, std::string_view cTitle) {
+  if (lFromMenu) {
+    base::Value option[] = {base::Value(kHeaderMenuOption)};
+    if (auto allowed = base::tryCallFunction("LCHKMENU", option); allowed && allowed->isLogical() && !allowed->logical())
+      return false;
   }
   auto dict = TDictQZ::New(frame::CPATHINFORME());
   dictionary::dictionaryClassData().lShowWindow = false;
   if (!dict->Activate()) return false;
-  const bool shown = CabInformes(true);
+  auto tick = [lFromMenu](bool lOpen) {
+    if (!lFromMenu) return;
+    base::Value args[] = {base::Value(kHeaderMenuOption), base::Value(lOpen)};
+    (void)base::tryCallFunction("SETMNUOPEN", args);
+  };
+  tick(true);
+  const bool shown = CabInformes(true, lFromMenu ? std::string_view(kHeaderMenuOption) : cTitle);
+  tick(false);
   dict->End();
   return shown;
 }

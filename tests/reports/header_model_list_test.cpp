@@ -1,0 +1,189 @@
+// The list of header models: the data browse of the models under the user's level on the menu
+// option that opened it (its buttons, keys and double click), its columns, and the menu entry
+// that refuses an option the user may not run.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <string>
+#include <vector>
+
+#include "base/registry.h"
+#include "dictionary/header_models.h"
+#include "gui/control_widgets.h"
+#include "frame/startup_settings.h"
+#include "gui/qt_text.h"
+#include "reports/definitions/header_model_dialogs.h"
+#include "reports_test_support.h"
+
+namespace {
+
+using base::Value;
+using dictionary::SetTable;
+
+class HeaderModelListTest : public reports::testing::ReportsTest {
+ protected:
+  void SetUp() override {
+    ReportsTest::SetUp();
+    makeDictionary();
+    addRows("CabeH", {{{"COD", Value("001")}, {"DESCRIP", Value("Modelo de facturas")}, {"POSICION", Value(20.0)},
+                       {"PFINAL", Value(10.0)}, {"ACTIVO", Value(true)}},
+                      {{"COD", Value("002")}, {"DESCRIP", Value("Modelo de albaranes")}, {"POSICION", Value(112.5)},
+                       {"PFINAL", Value(10.0)}, {"ACTIVO", Value(false)}}});
+  }
+  // The menu bar as the users layer answers it: the option "Cabecera" is on the bar at `level`.
+  static void menuLevel(const std::string& level) {
+    base::registerFunction("NACCESOMENU", [](base::Args a) {
+      return Value(a.size() > 0 && a[0].isText() && a[0].text() == "Cabecera" ? 7.0 : 0.0);
+    });
+    base::registerFunction("CACCESOMENU", [level](base::Args a) {
+      return Value(a.size() > 0 && a[0].isText() && a[0].text() == "Cabecera" ? level : std::string("2"));
+    });
+  }
+};
+
+void key(gui::ControlWidget* control, Qt::Key k, const char* text) {
+  ASSERT_TRUE(control);
+  QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, QString::fromLatin1(text));
+  (void)QCoreApplication::sendEvent(control->widget(), &press);
+}
+
+void doubleClick(gui::ControlWidget* control) {
+  ASSERT_TRUE(control);
+  const QPointF at(40, 30);
+  QMouseEvent event(QEvent::MouseButtonDblClick, at, control->widget()->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  (void)QCoreApplication::sendEvent(control->widget(), &event);
+}
+
+// Level by level: which buttons are enabled and which dialogs of one model the buttons, the keys
+// "A", "M", "E" and a double click open.
+TEST_F(HeaderModelListTest, TheMenuOptionsLevelDecidesWhatTheListMayChange) {
+  struct Case {
+    const char* level;
+    bool editing;                      // add, modify, delete and duplicate enabled
+    std::vector<std::string> opened;   // titles of the model dialogs and questions, in order
+  };
+  const std::vector<Case> cases = {
+      {"0", false, {}},
+      {"1", false, {}},
+      {"2", true,
+       {" Añadir", " Modificar", "20013", " Copiar", " Añadir", " Modificar",
+        "20013", " Modificar"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    menuLevel(c.level);
+    auto dict = openSet();
+    std::vector<std::string> opened;
+    std::vector<bool> enabled;
+    bool searchEnabled = false, exitEnabled = false;
+    auto answer = answerWith([&](gui::ModalRun& run) {
+      if (run.resourceName() == "20163") {
+        for (int id : {500, 501, 502, 506}) enabled.push_back(run.control(id)->isControlEnabled());
+        searchEnabled = run.control(503)->isControlEnabled();
+        exitEnabled = run.control(510)->isControlEnabled();
+        for (int id : {500, 501, 502, 506}) (void)run.press(id);
+        gui::ControlWidget* list = run.control(100);
+        key(list, Qt::Key_A, "a");
+        key(list, Qt::Key_M, "M");
+        key(list, Qt::Key_E, "E");
+        doubleClick(list);
+        EXPECT_TRUE(run.press(510));
+      } else if (run.resourceName() == "20162") {
+        opened.push_back(run.title());
+        run.press(401);
+      } else {
+        opened.push_back(run.resourceName());  // the question before a delete
+        run.close();
+      }
+    });
+    EXPECT_TRUE(reports::CabInformes(false, "Cabecera"));
+    EXPECT_EQ(enabled, std::vector<bool>(4, c.editing));
+    EXPECT_TRUE(searchEnabled);
+    EXPECT_TRUE(exitEnabled);
+    EXPECT_EQ(opened, c.opened);
+    EXPECT_EQ(column("CabeH", "COD"), (std::vector<std::string>{"001", "002"}));
+    dict->End();
+  }
+}
+
+// Without a menu option (the report list opens it at full access) everything may change.
+TEST_F(HeaderModelListTest, WithoutAMenuOptionTheListChangesModels) {
+  menuLevel("1");
+  auto dict = openSet();
+  std::vector<bool> enabled;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == "20163") {
+      for (int id : {500, 501, 502, 506}) enabled.push_back(run.control(id)->isControlEnabled());
+      EXPECT_TRUE(run.press(510));
+    } else {
+      run.close();
+    }
+  });
+  EXPECT_TRUE(reports::CabInformes());
+  EXPECT_EQ(enabled, std::vector<bool>(4, true));
+  dict->End();
+}
+
+// The columns of the "Cabeceras" layout: the active mark, code, description and the start of the
+// print, which reads to the right; the duplicate button says what it does.
+TEST_F(HeaderModelListTest, TheListShowsTheHeadersLayout) {
+  auto dict = openSet();
+  std::vector<std::string> rows;
+  std::string dupTip;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() != "20163") return run.close();
+    rows = run.control(100)->items();
+    dupTip = gui::fromQString(run.control(506)->widget()->toolTip());
+    EXPECT_TRUE(run.press(510));
+  });
+  EXPECT_TRUE(reports::CabInformes());
+  EXPECT_EQ(rows, (std::vector<std::string>{"Sí\t001\t" + base::padR("Modelo de facturas", 100) + "\t 20,0",
+                                            "No\t002\t" + base::padR("Modelo de albaranes", 100) + "\t112,5"}));
+  EXPECT_EQ(dupTip, "Duplicar cabecera");
+  dict->End();
+}
+
+// From the menu the option must be allowed to run now: refused, no list opens; allowed, the list
+// opens under the option and the option is ticked while it is open.
+TEST_F(HeaderModelListTest, TheMenuEntryRunsOnlyWhatTheMenuAllows) {
+  std::vector<std::string> marks;
+  base::registerFunction("SETMNUOPEN", [&marks](base::Args a) {
+    marks.push_back(a[0].text() + (a[1].logical() ? "+" : "-"));
+    return Value(true);
+  });
+  for (const bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed);
+    marks.clear();
+    menuLevel("1");
+    base::registerFunction("LCHKMENU", [allowed](base::Args a) {
+      EXPECT_EQ(a[0].text(), "Cabecera");
+      return Value(allowed);
+    });
+    int lists = 0;
+    bool addEnabled = true;
+    auto answer = answerWith([&](gui::ModalRun& run) {
+      if (run.resourceName() == "20163") {
+        ++lists;
+        addEnabled = run.control(500)->isControlEnabled();
+        EXPECT_TRUE(run.press(510));
+      } else {
+        run.close();
+      }
+    });
+    frame::CPATHINFORME(dir());
+    EXPECT_EQ(reports::CABECERA(), allowed);
+    EXPECT_EQ(lists, allowed ? 1 : 0);
+    if (allowed) {
+      EXPECT_FALSE(addEnabled);
+      EXPECT_EQ(marks, (std::vector<std::string>{"Cabecera+", "Cabecera-"}));
+    } else {
+      EXPECT_TRUE(marks.empty());
+    }
+  }
+}
+
+}  // namespace
