@@ -47,6 +47,7 @@ void registerServicesFunctions() {
   base::registerFunction("GETSECUREPATH", [](Args) { return Value(GETSECUREPATH()); });
   base::registerFunction("MOSTRARULTIMOERROR", [](Args) { MOSTRARULTIMOERROR(); return Value(); });
   base::registerFunction("LOGEND", [](Args) { LOGEND(); return Value(); });
+  base::registerFunction("ANOTAERRORLOG", [](Args a) { return Value(ANOTAERRORLOG(text(a, 0))); });
   base::registerFunction("CUENTAINFORMESERROR", [](Args) { return Value(CUENTAINFORMESERROR()); });
   base::registerFunction("SHOWDATOSEMAIL", [](Args a) { return SHOWDATOSEMAIL(arg(a, 0), arg(a, 1), arg(a, 2)); });
   base::registerFunction("NOTIFICACION", [](Args a) { NOTIFICACION(text(a, 0)); return Value(); });
