@@ -147,6 +147,28 @@ TEST_F(HeaderModelListTest, TheListShowsTheHeadersLayout) {
   dict->End();
 }
 
+// The items of a model show the active mark as its picture.
+TEST_F(HeaderModelListTest, TheItemsShowTheActiveMarkAsAPicture) {
+  addRows("CabeD", {{{"COD", Value("001")}, {"DATO", Value(1.0)}, {"TEXTO", Value("Cabecera")},
+                     {"LINEA", Value(5.0)}, {"COLUMNA", Value(10.0)}, {"ACTIVO", Value(true)}},
+                    {{"COD", Value("001")}, {"DATO", Value(6.0)}, {"LINEA", Value(5.0)}, {"COLUMNA", Value(150.0)},
+                     {"ACTIVO", Value(false)}}});
+  auto dict = openSet();
+  dbf::WorkArea* area = dbf::areaOf(alias(SetTable::CabeH));
+  ASSERT_NE(area, nullptr);
+  ASSERT_TRUE(area->setOrderNumber(1));
+  ASSERT_TRUE(area->seek(Value("001"), false));
+  std::vector<std::string> marks;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() != "20162") return run.close();
+    for (const std::string& row : run.control(reports::kModelItems)->items()) marks.push_back(row.substr(0, row.find('\t')));
+    run.press(401);
+  });
+  EXPECT_FALSE(reports::MngCabLis(dictionary::ModelActionKind::Modify));
+  EXPECT_EQ(marks, (std::vector<std::string>{"Activo", "NoActivo"}));
+  dict->End();
+}
+
 // From the menu the option must be allowed to run now: refused, no list opens; allowed, the list
 // opens under the option and the option is ticked while it is open.
 TEST_F(HeaderModelListTest, TheMenuEntryRunsOnlyWhatTheMenuAllows) {

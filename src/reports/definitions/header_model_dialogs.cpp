@@ -9,6 +9,7 @@
 #include "base/number.h"
 #include "base/registry.h"
 #include "base/text.h"
+#include "controls/browse/browse_bitmaps.h"
 #include "controls/browse/browse_source.h"
 #include "controls/browse/twbrowse.h"
 #include "controls/choices/tbutton.h"
@@ -300,12 +301,15 @@ void CHECKCAB(const std::vector<HeaderItem>& items) {
 
 namespace {
 
-std::vector<std::vector<std::string>> itemRows(const ModelWork& work) {
-  std::vector<std::vector<std::string>> rows;
+// The items as the list shows them: the active mark as its picture, the coordinates as numbers.
+std::shared_ptr<controls::ArraySource> itemRows(const ModelWork& work) {
+  std::vector<base::Value> rows;
   for (const HeaderItem& it : work.items)
-    rows.push_back({it.lActivo ? "Sí" : "No", dictionary::kindName(it.nDato, it.cTexto), shownNumber(it.nLinea),
-                    shownNumber(it.nColumna), it.cTexto, alignmentName(it.cAjuste)});
-  return rows;
+    rows.push_back(base::Value::makeArray(
+        {controls::descriptorValue(controls::XLOADBITMAP(it.lActivo ? "Activo" : "NoActivo")),
+         base::Value(dictionary::kindName(it.nDato, it.cTexto)), base::Value(shownNumber(it.nLinea)),
+         base::Value(shownNumber(it.nColumna)), base::Value(it.cTexto), base::Value(alignmentName(it.cAjuste))}));
+  return controls::ArraySource::fromValue(base::Value::makeArray(std::move(rows)));
 }
 
 }  // namespace
@@ -346,13 +350,12 @@ bool MngCabLis(ModelActionKind action) {
   controls::TGet::ReDefine(kModelEnd, controls::SetGet(work.model.nPFinal), *dlg, "999.9",
                            [&] { return dictionary::isModelEndValid(work.model.nPFinal); });
   controls::TCheckBox::ReDefine(kModelActive, controls::SetGet(work.model.lActivo), *dlg);
-  auto source = std::make_shared<controls::ArraySource>(itemRows(work));
-  auto browse = controls::TWBrowse::ReDefine(kModelItems, source,
+  auto browse = controls::TWBrowse::ReDefine(kModelItems, itemRows(work),
                                              {"A.", "Tipo", "Línea", "Columna", "Texto", "Alineación"},
                                              {15, 125, 50, 50, 100, 50}, *dlg);
+  browse->aJustify = {false, false, true, true, false, false};
   auto refresh = [&] {
-    source->setRows(itemRows(work));
-    browse->SetSource(source);
+    browse->SetSource(itemRows(work));
     browse->GoTop();
   };
   auto current = [&] { return static_cast<int>(browse->nAt()) - 1; };
