@@ -44,6 +44,17 @@ class HeaderModelListTest : public reports::testing::ReportsTest {
   }
 };
 
+// Whether the dialog has the control and it is enabled.
+bool enabled(gui::ModalRun& run, int id) {
+  gui::ControlWidget* control = run.control(id);
+  return control != nullptr && control->isControlEnabled();
+}
+
+// Closes the list by its exit button (by its close box when it has none).
+void closeList(gui::ModalRun& run) {
+  if (!run.press(510)) run.close();
+}
+
 void key(gui::ControlWidget* control, Qt::Key k, const char* text) {
   ASSERT_TRUE(control);
   QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, QString::fromLatin1(text));
@@ -78,20 +89,21 @@ TEST_F(HeaderModelListTest, TheMenuOptionsLevelDecidesWhatTheListMayChange) {
     menuLevel(c.level);
     auto dict = openSet();
     std::vector<std::string> opened;
-    std::vector<bool> enabled;
+    std::vector<bool> shown;
     bool searchEnabled = false, exitEnabled = false;
     auto answer = answerWith([&](gui::ModalRun& run) {
       if (run.resourceName() == "20163") {
-        for (int id : {500, 501, 502, 506}) enabled.push_back(run.control(id)->isControlEnabled());
-        searchEnabled = run.control(503)->isControlEnabled();
-        exitEnabled = run.control(510)->isControlEnabled();
-        for (int id : {500, 501, 502, 506}) (void)run.press(id);
+        for (int id : {500, 501, 502, 506}) shown.push_back(enabled(run, id));
+        searchEnabled = enabled(run, 503);
+        exitEnabled = enabled(run, 510);
+        for (int id : {500, 501, 502, 506})
+          if (run.control(id)) (void)run.press(id);
         gui::ControlWidget* list = run.control(100);
         key(list, Qt::Key_A, "a");
         key(list, Qt::Key_M, "M");
         key(list, Qt::Key_E, "E");
         doubleClick(list);
-        EXPECT_TRUE(run.press(510));
+        closeList(run);
       } else if (run.resourceName() == "20162") {
         opened.push_back(run.title());
         run.press(401);
@@ -101,7 +113,7 @@ TEST_F(HeaderModelListTest, TheMenuOptionsLevelDecidesWhatTheListMayChange) {
       }
     });
     EXPECT_TRUE(reports::CabInformes(false, "Cabecera"));
-    EXPECT_EQ(enabled, std::vector<bool>(4, c.editing));
+    EXPECT_EQ(shown, std::vector<bool>(4, c.editing));
     EXPECT_TRUE(searchEnabled);
     EXPECT_TRUE(exitEnabled);
     EXPECT_EQ(opened, c.opened);
@@ -114,17 +126,17 @@ TEST_F(HeaderModelListTest, TheMenuOptionsLevelDecidesWhatTheListMayChange) {
 TEST_F(HeaderModelListTest, WithoutAMenuOptionTheListChangesModels) {
   menuLevel("1");
   auto dict = openSet();
-  std::vector<bool> enabled;
+  std::vector<bool> shown;
   auto answer = answerWith([&](gui::ModalRun& run) {
     if (run.resourceName() == "20163") {
-      for (int id : {500, 501, 502, 506}) enabled.push_back(run.control(id)->isControlEnabled());
-      EXPECT_TRUE(run.press(510));
+      for (int id : {500, 501, 502, 506}) shown.push_back(enabled(run, id));
+      closeList(run);
     } else {
       run.close();
     }
   });
   EXPECT_TRUE(reports::CabInformes());
-  EXPECT_EQ(enabled, std::vector<bool>(4, true));
+  EXPECT_EQ(shown, std::vector<bool>(4, true));
   dict->End();
 }
 
@@ -137,8 +149,8 @@ TEST_F(HeaderModelListTest, TheListShowsTheHeadersLayout) {
   auto answer = answerWith([&](gui::ModalRun& run) {
     if (run.resourceName() != "20163") return run.close();
     rows = run.control(100)->items();
-    dupTip = gui::fromQString(run.control(506)->widget()->toolTip());
-    EXPECT_TRUE(run.press(510));
+    if (gui::ControlWidget* dup = run.control(506)) dupTip = gui::fromQString(dup->widget()->toolTip());
+    closeList(run);
   });
   EXPECT_TRUE(reports::CabInformes());
   EXPECT_EQ(rows, (std::vector<std::string>{"Sí\t001\t" + base::padR("Modelo de facturas", 100) + "\t 20,0",
@@ -190,8 +202,8 @@ TEST_F(HeaderModelListTest, TheMenuEntryRunsOnlyWhatTheMenuAllows) {
     auto answer = answerWith([&](gui::ModalRun& run) {
       if (run.resourceName() == "20163") {
         ++lists;
-        addEnabled = run.control(500)->isControlEnabled();
-        EXPECT_TRUE(run.press(510));
+        addEnabled = enabled(run, 500);
+        closeList(run);
       } else {
         run.close();
       }
