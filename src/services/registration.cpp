@@ -47,6 +47,7 @@ void registerServicesFunctions() {
   base::registerFunction("GETSECUREPATH", base::Effects::None, [](Args) { return Value(GETSECUREPATH()); });
   base::registerFunction("MOSTRARULTIMOERROR", base::Effects::ShowsWindows, [](Args) { MOSTRARULTIMOERROR(); return Value(); });
   base::registerFunction("LOGEND", base::Effects::TouchesFiles, [](Args) { LOGEND(); return Value(); });
+  base::registerFunction("ANOTAERRORLOG", base::Effects::TouchesFiles, [](Args a) { return Value(ANOTAERRORLOG(text(a, 0))); });
   base::registerFunction("CUENTAINFORMESERROR", base::Effects::None, [](Args) { return Value(CUENTAINFORMESERROR()); });
   base::registerFunction("SHOWDATOSEMAIL", base::Effects::ShowsWindows, [](Args a) { return SHOWDATOSEMAIL(arg(a, 0), arg(a, 1), arg(a, 2)); });
   base::registerFunction("NOTIFICACION", base::Effects::ShowsWindows, [](Args a) { NOTIFICACION(text(a, 0)); return Value(); });

@@ -56,7 +56,7 @@ class PlanningWindowTest : public services::testing::ServicesTest {
     PlanValues v;
     v.cTitulo = title;
     services::CREACAL(year, v);
-    const bool stored = services::ACTPLANN("SETUP", v, true, false);
+    const bool stored = static_cast<bool>(services::ACTPLANN("SETUP", v, true, false));
     (void)dbf::closeArea(dbf::areaNumberOf("SETUP"));
     return stored;
   }
