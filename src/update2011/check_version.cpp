@@ -152,6 +152,15 @@ bool LCHECKVER() {
   if (std::optional<OriginFault> fault = damagedOriginTable(originTableFolders(origin, run.originGeneration, codes))) {
     return rejectOrigin(originFaultText(*fault));
   }
+  if (run.originGeneration == kGenerationWindowsMenu || run.originGeneration == kGenerationWindows) {
+    std::vector<std::string> companyFolders;
+    if (fromTable) {
+      for (const std::string& code : codes) companyFolders.push_back(os::joinPath(origin, update::companyFolderName(code)));
+    } else {
+      companyFolders.push_back(os::joinPath(origin, "DBF"));
+    }
+    if (std::optional<OriginFault> fault = missingOriginIndex(companyFolders)) return rejectOrigin(missingOriginIndexText(*fault));
+  }
   if (fromTable && !frame::openForReading(originCompanies, "EmpresaOri")) return false;
   const int originArea = fromTable ? dbf::currentAreaNumber() : 0;
   auto closeOrigin = [&] {

@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "dbf/tablecheck.h"
+#include "dbf/tablefiles.h"
+#include "dbf/workarea.h"
 #include "os/directory.h"
 #include "os/file.h"
 #include "os/path.h"
@@ -77,6 +79,35 @@ std::optional<OriginFault> damagedOriginTable(const std::vector<std::string>& fo
     if (problems[i]) return OriginFault{tables[i], *problems[i]};
   }
   return std::nullopt;
+}
+
+std::optional<OriginFault> missingOriginIndex(const std::vector<std::string>& companyFolders) {
+  for (const std::string& folder : companyFolders) {
+    const std::string table = os::joinPath(folder, "FacProT.dbf");
+    if (!os::fileExists(table)) continue;
+    const std::string index = dbf::companionPath(table, "cdx");
+    if (!os::fileExists(index)) return OriginFault{table, "its index file " + os::fileNameOf(index) + " is missing"};
+    dbf::UseOptions options;
+    options.alias = "FacProTIdx";
+    options.readOnly = true;
+    options.exclusive = true;
+    options.foreignIndex = true;
+    const int before = dbf::currentAreaNumber();
+    if (!dbf::useTable(table, options)) {
+      return OriginFault{table, "its index file " + os::fileNameOf(index) + " cannot be read"};
+    }
+    const bool tagged = dbf::currentArea()->orderCount() > 0;
+    dbf::closeArea(dbf::currentAreaNumber());
+    (void)dbf::selectArea(before);
+    if (!tagged) return OriginFault{table, "its index file " + os::fileNameOf(index) + " holds no tag"};
+  }
+  return std::nullopt;
+}
+
+std::string missingOriginIndexText(const OriginFault& fault) {
+  return "Falta el índice de un fichero del origen de actualización:\n\r" + fault.file + "\n\r" + fault.problem +
+         "\n\rSin él no se sabe cómo numera sus facturas de proveedores. Regenere los índices del origen antes "
+         "de actualizar.\n\rProceso cancelado";
 }
 
 std::string originFaultText(const OriginFault& fault) {

@@ -29,8 +29,16 @@ std::vector<std::string> originTableFolders(std::string_view origin, int generat
 // damaged one, or nullopt.
 std::optional<OriginFault> damagedOriginTable(const std::vector<std::string>& folders);
 
+// The index files whose contents the run reads, not only their keys: the first order of the supplier
+// invoices (FacProT) tells an origin that kept one series ("nNumFac"), and no order built from the
+// records can tell it. Of the folders of the companies (a generation-7 origin: its DBF folder), the
+// first FacProT whose index file is missing or holds no tag, or nullopt. Every other order the run
+// reads is built from the records and needs no index file.
+std::optional<OriginFault> missingOriginIndex(const std::vector<std::string>& companyFolders);
+
 // The message that stops the run.
 std::string originFaultText(const OriginFault& fault);
 std::string invalidCompanyCodeText(std::string_view code);
+std::string missingOriginIndexText(const OriginFault& fault);
 
 }  // namespace update2011

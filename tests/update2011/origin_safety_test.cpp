@@ -18,6 +18,7 @@
 #include "base/error.h"
 #include "base/number.h"
 #include "base/text.h"
+#include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
 #include "fixtures/installation_dos_tables.h"
 #include "frame/netuse.h"
@@ -271,6 +272,109 @@ TEST_F(OriginSafetyTest, ConvertedTablesTheDiskCannotKeepEndTheRunAsFailed) {
 // ---------------------------------------------------------------------------------------------
 // Whole installations: the values that come from seeks into the origin's own indexes
 // ---------------------------------------------------------------------------------------------
+
+// The origin's index file of a company table written again with its first tag only, as the
+// products' engine leaves a file whose other tags were lost.
+void keepOnlyTheFirstTag(const std::string& table, const char* name, const char* key) {
+  const std::string index = dbf::companionPath(table, "cdx");
+  ASSERT_TRUE(os::eraseFile(index));
+  ASSERT_TRUE(dbf::useTable(table, dbf::UseOptions{"SOLOUNA", true}));
+  ASSERT_TRUE(dbf::currentArea()->createTag(name, key));
+  dbf::closeArea(dbf::currentAreaNumber());
+  ASSERT_TRUE(fixtures::makeIndexForeign(index));
+}
+
+// What the run leaves of the stock and its valuation in the first company: the stock records, the
+// history of movements (without the hour the run gave them) and the articles' accumulated figures.
+std::string stockAndValuation(const std::string& company) {
+  std::string out;
+  for (const auto& s : readRows(company + "Stocks", {"cCodAlm", "cRef", "nStock"})) {
+    out += "stock " + trimmed(s.at("cCodAlm")) + " " + trimmed(s.at("cRef")) + " " + textOf(s.at("nStock")) + "\n";
+  }
+  for (const auto& m : readRows(company + "HistMovi", {"cProducto", "cAlmacen", "cTipo", "nCantidad", "nCoste", "cCausa"})) {
+    out += "movement " + trimmed(m.at("cProducto")) + " " + trimmed(m.at("cAlmacen")) + " " + trimmed(m.at("cTipo")) + " " +
+           textOf(m.at("nCantidad")) + " " + textOf(m.at("nCoste")) + " " + trimmed(m.at("cCausa")) + "\n";
+  }
+  for (const auto& a : readRows(company + "Articulo", {"cRef", "nEntAcu", "nSalAcu"})) {
+    out += "article " + trimmed(a.at("cRef")) + " " + textOf(a.at("nEntAcu")) + " " + textOf(a.at("nSalAcu")) + "\n";
+  }
+  return out;
+}
+
+// Every order the run reads of an origin table gives the same destination whether the origin's
+// index file (the products' own) holds the tag, lacks it, or is gone: the orders are built from the
+// records. The origin is of 2005, whose stock the run values where no supplier document names the
+// article.
+TEST_F(OriginSafetyTest, EveryOriginOrderTheRunReadsGivesTheSameDestinationWhateverTheIndexFileHolds) {
+  fixtures::OriginPlan plan;
+  plan.version = "2005 R01";
+  plan.companies = fixtures::companiesWithCodes("EMPRESA ORIGEN", 1);
+  const auto convert = [&](const std::function<void()>& change) {
+    restart();
+    EXPECT_TRUE(fixtures::buildOrigin(origin(), plan));
+    fixtures::DestinationPlan one;
+    one.companies = plan.companies;
+    EXPECT_TRUE(fixtures::buildDestination(destination(), one));
+    if (change) change();
+    auto handler = acceptAll();
+    EXPECT_EQ(run(), kExitDone) << allTexts();
+    dbf::closeAllAreas();
+    return stockAndValuation(destination() + "\\DBF01\\");
+  };
+  const std::string expected = convert({});
+  // The first article is named by a supplier invoice line: only the second is valued, in both
+  // warehouses.
+  EXPECT_NE(expected.find("movement 000002 AL1 S"), std::string::npos) << expected;
+  EXPECT_EQ(expected.find("movement 000001"), std::string::npos) << expected;
+  const struct {
+    const char* table;
+    const char* firstTag;
+    const char* firstKey;
+  } orders[] = {
+      {"AlbProL", "NALBPRL1", "nNumAlb"},                       // order 2, cRef: the article's delivery-note lines
+      {"FacProL", "NFACPRL1", "cSerie + Str( nNumFac, 7 )"},    // order 2, Upper( cRef ): its invoice lines
+      {"CabProd", "NCABPRO1", "nNumOrden"},                     // order 2, cRef: its production orders
+      {"Stocks", "CALMREF", "cCodAlm + cRef"},                  // order 2, cRef + cCodAlm: the stock in reference order
+  };
+  for (const auto& o : orders) {
+    const std::string table = origin() + "\\DBF01\\" + o.table + ".dbf";
+    {
+      SCOPED_TRACE(std::string(o.table) + " without its other tags");
+      EXPECT_EQ(convert([&] { keepOnlyTheFirstTag(table, o.firstTag, o.firstKey); }), expected);
+    }
+    {
+      SCOPED_TRACE(std::string(o.table) + " without its index file");
+      EXPECT_EQ(convert([&] { ASSERT_TRUE(os::eraseFile(dbf::companionPath(table, "cdx"))); }), expected);
+    }
+  }
+}
+
+// The supplier invoices' index file is read for what it says (its first order tells an origin that
+// kept one series), which no order built from the records can tell: without it the run stops before
+// the first change, naming the table. In every company folder, the first company's or a later one's.
+TEST_F(OriginSafetyTest, AnOriginWithoutTheIndexOfItsSupplierInvoicesStopsTheRun) {
+  for (const char* folder : {"DBF01", "DBF30"}) {
+    SCOPED_TRACE(folder);
+    restart();
+    ASSERT_TRUE(fixtures::buildOrigin(origin(), {}));
+    ASSERT_TRUE(fixtures::buildDestination(destination(), {}));
+    const std::string table = origin() + "\\" + folder + "\\FacProT.dbf";
+    ASSERT_TRUE(os::eraseFile(dbf::companionPath(table, "cdx")));
+    const auto originBefore = snapshot(origin());
+    const auto destinationBefore = snapshot(destination());
+    auto handler = acceptAll();
+    EXPECT_EQ(run(), kExitFailed);
+    ASSERT_EQ(seen.size(), 1u) << allTexts();
+    EXPECT_EQ(seen[0].title, "Atención");
+    EXPECT_NE(seen[0].text.find("Falta el índice de un fichero del origen de actualización"), std::string::npos) << seen[0].text;
+    EXPECT_NE(seen[0].text.find("FacProT.dbf"), std::string::npos) << seen[0].text;
+    EXPECT_NE(seen[0].text.find(std::string(folder) + "\\FacProT.dbf"), std::string::npos) << seen[0].text;
+    EXPECT_NE(seen[0].text.find("FacProT.cdx is missing"), std::string::npos) << seen[0].text;
+    EXPECT_FALSE(converted());
+    EXPECT_TRUE(snapshot(origin()) == originBefore);
+    EXPECT_TRUE(snapshot(destination()) == destinationBefore);
+  }
+}
 
 // What the document set of a generation-9 origin adds to the generated volume: clients and client
 // invoices that are not deleted (installation_windows_tables.cpp).
