@@ -50,14 +50,21 @@ bool fitsField(double value, int width, int decimals) {
   return std::abs(stored - value) <= 0.5000001 * std::pow(10.0, -keptDecimals(width, decimals));
 }
 
+// The value as a person reads it: its decimals up to the last one that is not zero (nine at most).
+std::string numberText(double value) {
+  int decimals = 0;
+  while (decimals < 9 && base::roundHalfAway(value, decimals) != value) ++decimals;
+  return base::allTrim(base::str(value, 40, decimals));
+}
+
 [[noreturn]] void numberDoesNotFit(const dbf::WorkArea& target, const dbf::WorkArea& origin, std::uint32_t recno,
                                    int targetPos, double value) {
   const dbf::Field& field = target.table().field(targetPos - 1);
   conversionFailed(base::EG_DATAWIDTH, "Data width error", target.table().path(),
                    "origin " + os::fileNameOf(origin.table().path()) + ", record " + std::to_string(recno) + ", field " +
-                       field.name + ": " + base::allTrim(base::str(value)) + " does not fit " + std::string(1, field.type) +
+                       field.name + ": " + numberText(value) + " does not fit " + std::string(1, field.type) +
                        std::to_string(field.length) + "." + std::to_string(field.decimals) +
-                       " (the value would be stored as " + base::allTrim(base::str(base::clampToField(value, field.length, field.decimals))) + ")");
+                       " (the value would be stored as " + numberText(base::clampToField(value, field.length, field.decimals)) + ")");
 }
 
 // A value the conversion is about to write into field targetPos of the target's current record.
@@ -244,9 +251,9 @@ void numberFitsOrFailed(const dbf::WorkArea& area, std::string_view field, const
   const dbf::Field& f = area.table().field(pos - 1);
   if (fitsField(value.number(), f.length, f.decimals)) return;
   conversionFailed(base::EG_DATAWIDTH, "Data width error", area.table().path(),
-                   "record " + std::to_string(area.recNo()) + ", field " + f.name + ": " + base::allTrim(base::str(value.number())) +
+                   "record " + std::to_string(area.recNo()) + ", field " + f.name + ": " + numberText(value.number()) +
                        " does not fit " + std::string(1, f.type) + std::to_string(f.length) + "." + std::to_string(f.decimals) +
-                       " (the value would be stored as " + base::allTrim(base::str(base::clampToField(value.number(), f.length, f.decimals))) + ")");
+                       " (the value would be stored as " + numberText(base::clampToField(value.number(), f.length, f.decimals)) + ")");
 }
 
 bool copyByPosition(dbf::WorkArea& target, dbf::WorkArea& source, bool shift) {
