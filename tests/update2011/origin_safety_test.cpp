@@ -519,6 +519,27 @@ TEST_F(WholeUpdateTest, StockIsValuedOnlyForArticlesThatNeverMovedInSupplierDocu
   EXPECT_EQ(movements["000002"], 4);
 }
 
+// The printer table and the sale forms of the origin's common folder are rebuilt in the destination's
+// before the first company's folder is made from the templates: every company folder holds them,
+// the first one's (" 2", whose folder is DBF02) too.
+TEST_F(WholeUpdateTest, PrinterTablesReachEveryCompanyFolderTheFirstOneToo) {
+  fixtures::OriginPlan plan;
+  plan.extraTables.push_back({"GesPrn00.dbf", fixtures::fieldList("CNOMBRE C64 CDRIVER C33 CPUERTO C33"),
+                              {{Value("IMPRESORA DE TICKETS"), Value("WINSPOOL"), Value("LPT1")}}});
+  plan.extraTables.push_back({"GesVen00.dbf", fixtures::fieldList("CFORMULA C40"), {{Value("FORMULARIO DE VENTA")}}});
+  update(plan);
+  for (const char* folder : {"DBF02", "DBF01", "DBF30"}) {
+    SCOPED_TRACE(folder);
+    const std::string company = destination() + "\\" + folder + "\\";
+    EXPECT_TRUE(os::fileExists(company + "GesPrn00.dbf"));
+    EXPECT_TRUE(os::fileExists(company + "GesVen00.dbf"));
+    const Rows printers = readRows(company + "GesPrn00", {"CNOMBRE", "NSALTOLMM"});
+    ASSERT_EQ(printers.size(), 1u);
+    EXPECT_EQ(trimmed(printers[0].at("CNOMBRE")), "IMPRESORA DE TICKETS");
+    EXPECT_TRUE(printers[0].at("NSALTOLMM").isNumber());  // the rebuilt structure, not the origin's
+  }
+}
+
 TEST_F(WholeUpdateTest, LinesOfASingleSeriesOriginTakeTheSeriesOfTheirInvoice) {
   fixtures::OriginPlan plan;
   plan.singleSeries = true;
