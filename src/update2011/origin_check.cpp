@@ -9,6 +9,7 @@
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
 #include "os/directory.h"
+#include "os/error.h"
 #include "os/file.h"
 #include "os/path.h"
 #include "os/side_by_side.h"
@@ -59,6 +60,7 @@ std::optional<OriginFault> damagedOriginTable(const std::vector<std::string>& fo
   // holds thousands of them); the answer is the first damaged table in the order listed, as a look
   // at one table after another would give.
   std::vector<std::optional<std::string>> problems(tables.size());
+  std::vector<char> held(tables.size(), 0);
   os::SideBySide helpers(
       tables.size(), 4,
       [&](std::size_t i) {
@@ -66,6 +68,11 @@ std::optional<OriginFault> damagedOriginTable(const std::vector<std::string>& fo
           problems[i] = dbf::damageOf(tables[i]);
         } catch (const std::exception& e) {
           problems[i] = os::fileNameOf(tables[i]) + ": cannot be read (" + e.what() + ")";
+        }
+        // A file that cannot be opened because another program holds it is not damaged.
+        if (problems[i] && !os::OpenFile::open(tables[i], os::AccessMode::ReadOnly, os::ShareMode::Shared)) {
+          const int code = os::lastError();
+          held[i] = code == os::ERROR_SHARING_VIOLATION || code == os::ERROR_LOCK_VIOLATION ? 1 : 0;
         }
       },
       [](const std::function<void()>& looks) {
@@ -76,7 +83,7 @@ std::optional<OriginFault> damagedOriginTable(const std::vector<std::string>& fo
       });
   for (std::size_t i = 0; i < tables.size(); ++i) {
     helpers.waitFor(i);
-    if (problems[i]) return OriginFault{tables[i], *problems[i]};
+    if (problems[i]) return OriginFault{tables[i], *problems[i], held[i] != 0};
   }
   return std::nullopt;
 }

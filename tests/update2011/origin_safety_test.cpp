@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -172,6 +173,78 @@ TEST_F(OriginSafetyTest, AnOriginTableInUseStopsTheRun) {
     EXPECT_TRUE(snapshot(origin()) == originBefore);
     if (c.destinationUntouched) {
       EXPECT_TRUE(snapshot(destination()) == destinationBefore);
+    }
+  }
+}
+
+// A file the system refuses to open for writing (a read-only file, as a user without the right to
+// change it meets it; the test refuses the open itself, since the tests may run with the rights of
+// the administrator, whom no permission stops).
+std::string g_readOnlyPath;
+int openRefusingWrites(const char* path, int flags, mode_t mode) {
+  if (!g_readOnlyPath.empty() && std::string_view(path).ends_with(g_readOnlyPath) && (flags & O_ACCMODE) != O_RDONLY) {
+    errno = EACCES;
+    return -1;
+  }
+  return ::open(path, flags, mode);
+}
+
+// The message that stops a run names the real cause: a table another program holds is access denied,
+// not damage; a destination file that cannot be written is read-only, not held; a header that does
+// not match its file is damage.
+TEST_F(OriginSafetyTest, TheMessageThatStopsTheRunNamesTheRealCause) {
+  struct Case {
+    const char* id;
+    std::function<std::optional<os::OpenFile>()> prepare;  // what it holds is held during the run
+    const char* title;
+    const char* text;      // the first message shown
+    const char* notSaid;   // what it must not say
+  };
+  const Case cases[] = {
+      {"origin table held by another program",
+       [this] { return os::OpenFile::open(origin() + "\\DBF01\\Clientes.dbf", os::AccessMode::ReadOnly, os::ShareMode::Exclusive); },
+       "Acceso denegado", "Es necesario tener acceso exclusivo al fichero Clientes.dbf. Revise los procesos abiertos", "dañado"},
+      {"read-only destination table",
+       [] {
+         g_readOnlyPath = "/DESTINO/DBF01/Clientes.dbf";
+         os::syscalls().open = openRefusingWrites;
+         return std::optional<os::OpenFile>();
+       },
+       "Acceso denegado", "No se puede modificar el fichero Clientes.dbf: es de sólo lectura o no tiene permiso de escritura.",
+       "acceso exclusivo"},
+      {"damaged origin header",
+       [this] {
+         fixtures::patchByte(os::hostPath(origin() + "\\DBF01\\Clientes.dbf"), 5, 0x40);
+         return std::optional<os::OpenFile>();
+       },
+       "Atención", "Un fichero del origen de actualización está dañado", "Acceso denegado"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    restart();
+    fixtures::OriginPlan plan;
+    plan.companies = fixtures::companiesWithCodes("EMPRESA ORIGEN", 1);
+    fixtures::DestinationPlan one;
+    one.companies = plan.companies;
+    ASSERT_TRUE(fixtures::buildOrigin(origin(), plan));
+    ASSERT_TRUE(fixtures::buildDestination(destination(), one));
+    std::map<std::string, std::string> originBefore;
+    {
+      std::optional<os::OpenFile> held = c.prepare();
+      if (!held) originBefore = snapshot(origin());
+      auto handler = acceptAll();
+      EXPECT_NE(services::runGuarded([&] { return run(); }), kExitDone);
+      os::resetSyscalls();
+      g_readOnlyPath.clear();
+    }
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0].title, c.title) << allTexts();
+    EXPECT_NE(seen[0].text.find(c.text), std::string::npos) << seen[0].text;
+    EXPECT_EQ(allTexts().find(c.notSaid), std::string::npos) << allTexts();
+    EXPECT_EQ(allTexts().find("Actualización Completada"), std::string::npos) << allTexts();
+    EXPECT_FALSE(converted());
+    if (!originBefore.empty()) {
+      EXPECT_TRUE(snapshot(origin()) == originBefore);
     }
   }
 }
