@@ -1,6 +1,8 @@
 // LNETUSE and the messages of a failed open (contract in netuse.h).
 #include "frame/netuse.h"
 
+#include <cerrno>
+
 #include "base/text.h"
 #include "dbf/openerror.h"
 #include "dbf/workarea.h"
@@ -29,9 +31,25 @@ std::string messageFolder(std::string_view path) {
   return folder.empty() ? os::withFinalSeparator(os::currentDirectory()) : folder;
 }
 
-void showOpenFailure(int code, std::string_view cFile) {
+// Whether an access-denied open was refused by the file's permissions (a read-only file, a file
+// system mounted read-only, a file we may not read) rather than by another program holding it.
+bool refusedByPermissions() {
+  const int err = dbf::lastOpenError().sysErrno;
+  return err == EACCES || err == EPERM || err == EROFS;
+}
+
+void showOpenFailure(int code, std::string_view cFile, bool forWriting) {
   const std::string name = capitalised(fileNameOf(withoutExtension(cFile)));
   const std::string folder = messageFolder(cFile);
+  if (code == 5 && refusedByPermissions()) {
+    // Not another program's hold: the file's permissions, which asking to close programs would not mend.
+    MsgAlert(forWriting ? "No se puede modificar el fichero " + name + ".dbf: es de sólo lectura o no tiene permiso de escritura." +
+                              "\n\r" + "Compruebe los permisos del fichero en el directorio :" + "\n\r" + folder
+                        : "No tiene permiso para leer el fichero " + name + ".dbf." + "\n\r" +
+                              "Compruebe los permisos del fichero en el directorio :" + "\n\r" + folder,
+             "Acceso denegado");
+    return;
+  }
   switch (code) {
     case 2:
       MsgStop("No se ha encontrado el fichero que se intentaba abrir :" + name + ".dbf." + "\n\r" +
@@ -125,7 +143,7 @@ bool openTable(std::string_view cFile, const dbf::UseOptions& options, double nS
   // Only the handler's decision stores a code; an engine refusal (a damaged header, an alias in use)
   // leaves none, which the switch treats as "any other code".
   const int code = noteOpenFailure() == ErrorDecisionKind::Absorbed ? NERRORCODE() : 0;
-  showOpenFailure(code, cFile);
+  showOpenFailure(code, cFile, !options.readOnly);
   NERRORCODE(0);
   return false;
 }

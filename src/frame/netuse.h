@@ -22,7 +22,12 @@ namespace frame {
 //           "Compruebe los directorios de la aplicación"
 //   4       MsgStop "Atención": the too-many-files text (kTooManyFilesText)
 //   5, 32   MsgAlert "Acceso denegado": "Es necesario tener acceso exclusivo al fichero " + Name +
-//           ".dbf. Revise los procesos abiertos"
+//           ".dbf. Revise los procesos abiertos"; but when the file's permissions refused it (5 with
+//           EACCES, EPERM or EROFS: a read-only file or file system), MsgAlert "Acceso denegado":
+//           "No se puede modificar el fichero " + Name + ".dbf: es de sólo lectura o no tiene permiso
+//           de escritura." (an open for reading: "No tiene permiso para leer el fichero " + Name +
+//           ".dbf.") + "\n\r" + "Compruebe los permisos del fichero en el directorio :" + "\n\r" +
+//           folder
 //   other   no message; a busy wait of one second (SEGUNDOS(1))
 // Name is the file name without folder and extension, its first letter in capitals and the rest in
 // small letters; folder is the file's folder with its final separator (the current folder when the
