@@ -13,6 +13,7 @@ KeyStroke keyStrokeOf(const QKeyEvent& event) {
   // The kit names Shift+Tab a key of its own; it is still the Tab key with Shift.
   stroke.shift = event.modifiers().testFlag(Qt::ShiftModifier) || event.key() == Qt::Key_Backtab;
   stroke.control = event.modifiers().testFlag(Qt::ControlModifier);
+  stroke.repeat = event.isAutoRepeat();
   return stroke;
 }
 

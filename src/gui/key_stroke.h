@@ -10,6 +10,7 @@ struct KeyStroke {
   int vk = 0;            // the virtual-key code (messages.h); 0 for a key without one
   bool shift = false;    // Shift held (Shift+Tab is VK_TAB with Shift)
   bool control = false;  // Ctrl held
+  bool repeat = false;   // an auto-repeat of a key held down, not a fresh press
 };
 
 KeyStroke keyStrokeOf(const QKeyEvent& event);

@@ -188,7 +188,7 @@ void Window::keyPressEvent(QKeyEvent* e) {
   // that does not take it sees it as an ordinary key press.
   if (vk && (e->modifiers() & Qt::AltModifier) && dispatch(Message{WM_SYSKEYDOWN, static_cast<WParam>(vk), LParam{1} << 29}))
     return;
-  Message down{WM_KEYDOWN, static_cast<WParam>(vk), 0};
+  Message down{WM_KEYDOWN, static_cast<WParam>(vk), e->isAutoRepeat() ? kKeyWasDown : 0};
   bool handled = vk && (dispatch(down).has_value() || defaultProcessing(down) != 0);
   if (!handled && !e->text().isEmpty()) {
     std::string ch = fromQString(e->text());
