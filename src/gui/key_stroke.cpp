@@ -50,6 +50,8 @@ void installKeyRepeatWatch() {
   app->installEventFilter(watch);
 }
 
+void forgetKeyReleases() { g_lastRelease = Release{}; }
+
 KeyStroke keyStrokeOf(const QKeyEvent& event) {
   KeyStroke stroke;
   stroke.vk = virtualKeyOf(event.key());

@@ -21,6 +21,8 @@ KeyStroke keyStrokeOf(const QKeyEvent& event);
 // press is a repeat when Qt says so, or when the last key released was this key at this very time.
 bool isKeyRepeat(const QKeyEvent& event);
 // The watch of released keys that isKeyRepeat reads; the application installs it at its start.
+// Tests forget the last release it saw (resetForTests).
 void installKeyRepeatWatch();
+void forgetKeyReleases();
 
 }  // namespace gui
