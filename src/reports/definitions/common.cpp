@@ -119,6 +119,19 @@ bool TI_LNOEXISTE(const base::Value& xValue, std::string_view cAlias, int nOrder
   return !exists;
 }
 
+namespace {
+
+// A field's value as TI_FILLARRAY lists it: logicals as they are, the others as trimmed texts.
+base::Value filledCell(const base::Value& v) {
+  if (v.isLogical()) return v;
+  if (v.isText()) return base::Value(base::allTrim(v.text()));
+  if (v.isNumber()) return base::Value(base::allTrim(base::str(v.number())));
+  if (v.isDate()) return base::Value(base::dToC(v.date()));
+  return base::Value("");
+}
+
+}  // namespace
+
 base::Value TI_FILLARRAY(std::string_view cAlias, const std::vector<std::string>& aFields, std::string_view cKeyField,
                          const base::Value& xKeyValue, int nOrder, std::string_view cCondField,
                          const base::Value& xCondValue) {
@@ -137,20 +150,8 @@ base::Value TI_FILLARRAY(std::string_view cAlias, const std::vector<std::string>
     if (keyed && fieldKey(cKeyField) != wanted) break;
     if (!cCondField.empty() && !TI_COMPARE(fieldValue(cCondField), xCondValue)) continue;
     base::Array row;
-    for (const std::string& name : aFields) {
-      const base::Value v = fieldValue(name);
-      if (v.isLogical()) {
-        row.push_back(v);
-      } else if (v.isText()) {
-        row.push_back(base::Value(base::allTrim(v.text())));
-      } else if (v.isNumber()) {
-        row.push_back(base::Value(base::allTrim(base::str(v.number()))));
-      } else if (v.isDate()) {
-        row.push_back(base::Value(base::dToC(v.date())));
-      } else {
-        row.push_back(base::Value(""));
-      }
-    }
+    row.reserve(aFields.size());
+    for (const std::string& name : aFields) row.push_back(filledCell(fieldValue(name)));
     rows.push_back(base::Value::makeArray(std::move(row)));
   }
   return base::Value::makeArray(std::move(rows));
