@@ -386,8 +386,8 @@ class FolderWidget : public QWidget, public ControlWidget {
 // A control for a template entry, placed at `pixels` inside `parent`.
 ControlWidget* createControlWidget(const ControlTemplate& entry, QWidget* parent, const Rect& pixels);
 
-// BM_SETSTYLE with BS_PUSHBUTTON: a push button that Enter never presses (nor becomes the one it
-// presses when it takes the focus); nothing for another window.
+// BM_SETSTYLE with BS_PUSHBUTTON: a push button without the default-button frame, which Enter
+// presses only while it has the focus (its dialog does, see DialogWindow); nothing for another window.
 void setPlainPushButton(QWidget* button);
 
 }  // namespace gui
