@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
 #include <QStylePainter>
@@ -392,8 +393,48 @@ ButtonWidget::ButtonWidget(QWidget* parent, int id, unsigned style)
   });
 }
 
-std::string ButtonWidget::text() const { return fromQString(QPushButton::text()); }
-void ButtonWidget::setText(std::string_view text) { QPushButton::setText(toQString(text)); }
+std::string ButtonWidget::text() const {
+  return fromQString(controlStyle() & CS_MULTILINE ? caption_ : QPushButton::text());
+}
+
+void ButtonWidget::setText(std::string_view text) {
+  caption_ = toQString(text);
+  showCaption();
+}
+
+void ButtonWidget::resizeEvent(QResizeEvent* e) {
+  QPushButton::resizeEvent(e);
+  if (controlStyle() & CS_MULTILINE) showCaption();
+}
+
+void ButtonWidget::changeEvent(QEvent* e) {
+  QPushButton::changeEvent(e);
+  if (e->type() == QEvent::FontChange && (controlStyle() & CS_MULTILINE)) showCaption();
+}
+
+void ButtonWidget::showCaption() {
+  if (!(controlStyle() & CS_MULTILINE)) {
+    QPushButton::setText(caption_);
+    return;
+  }
+  // The room the style leaves inside the frame, less a few pixels on each side as Windows keeps.
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  const int room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width() - 4;
+  const QFontMetrics metrics = fontMetrics();
+  auto shownWidth = [&metrics](QString line) {
+    line.remove(QLatin1Char('&'));
+    return metrics.horizontalAdvance(line);
+  };
+  QStringList lines;
+  for (const QString& word : caption_.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    if (!lines.isEmpty() && shownWidth(lines.back() + QLatin1Char(' ') + word) <= room)
+      lines.back() += QLatin1Char(' ') + word;
+    else
+      lines.push_back(word);
+  }
+  QPushButton::setText(lines.isEmpty() ? caption_ : lines.join(QLatin1Char('\n')));
+}
 
 bool ButtonWidget::press() {
   if (!acceptsPerson() || !requestFocus()) return false;

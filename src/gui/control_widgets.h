@@ -247,6 +247,9 @@ class MultiEditWidget : public QPlainTextEdit, public ControlWidget {
   bool settingText_ = false;
 };
 
+// A push button. With MULTILINE its caption breaks into lines at blanks where it is wider than the
+// room the button leaves for it (again whenever the button changes size); text() is the caption
+// as it was given.
 class ButtonWidget : public QPushButton, public ControlWidget {
  public:
   ButtonWidget(QWidget* parent, int id, unsigned style);
@@ -255,6 +258,14 @@ class ButtonWidget : public QPushButton, public ControlWidget {
   void setText(std::string_view text) override;
   bool press() override;
   std::function<void()> onClick;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
+
+ private:
+  void showCaption();
+  QString caption_;
 };
 
 class CheckBoxWidget : public QCheckBox, public ControlWidget {

@@ -145,6 +145,8 @@ int runProgressDialog(const ProgressTexts& texts, const std::function<void(Progr
   if (auto icon = gui::findResourceBitmap(kWindowIcon); icon && oDlg.widget()) gui::setWindowIcon(*oDlg.widget(), *icon);
   oDlg.SetColor(0, kWhite);
   oDlg.SetFont(oFont);
+  // The dialog draws no caption; its title names it in the desktop's lists of windows.
+  oDlg.dialogWindow()->setTitle(texts.title);
 
   auto title = controls::TSay::ReDefine(200, texts.title, oDlg, {}, kTitleColour, kWhite);
   title->SetFont(oFontTitle);

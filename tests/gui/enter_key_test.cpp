@@ -18,7 +18,7 @@
 namespace {
 
 // A key pressed and released where the keyboard is: the widget with the focus, else the window.
-void strikeKey(QWidget& window, Qt::Key key) {
+void strikeKeyAtFocus(QWidget& window, Qt::Key key) {
   QWidget* target = QApplication::focusWidget();
   if (target == nullptr || target->window() != &window) target = &window;
   const QString text = key == Qt::Key_Return ? QStringLiteral("\r") : QString();
@@ -40,7 +40,7 @@ struct EnterCase {
 
 void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
 
-const char* kTemplate =
+const char* kEnterTemplates =
     "DIALOG ENTERKEY 200 60\n"
     "  TITLE \"Teclas\"\n"
     "  EDIT      101  5  5 100 12\n"
@@ -60,7 +60,7 @@ class EnterKeyTest : public ::testing::TestWithParam<EnterCase> {
  protected:
   void SetUp() override {
     gui::resetForTests();
-    ASSERT_TRUE(gui::registerDialogTemplates(kTemplate, "test").empty());
+    ASSERT_TRUE(gui::registerDialogTemplates(kEnterTemplates, "test").empty());
   }
   void TearDown() override { gui::resetForTests(); }
 };
@@ -78,7 +78,7 @@ TEST_P(EnterKeyTest, TheFocusedButtonElseTheDefaultOneAnswersEnter) {
   gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
     const int focusId = c.focus == FocusKind::OnSecond ? 12 : 101;
     run.control(focusId)->widget()->setFocus(Qt::OtherFocusReason);
-    strikeKey(run.window(), Qt::Key_Return);
+    strikeKeyAtFocus(run.window(), Qt::Key_Return);
     answered = !run.isOpen();
     // Whatever stays open is left for the seam to close.
   });
@@ -106,11 +106,11 @@ TEST_F(EnterKeyTest, AFocusedButtonMadePlainAnswersEnter) {
   for (int id : {11, 12, 13}) gui::setPlainPushButton(dialog->control(id)->widget());
   gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
     run.control(13)->widget()->setFocus(Qt::OtherFocusReason);
-    strikeKey(run.window(), Qt::Key_Return);
+    strikeKeyAtFocus(run.window(), Qt::Key_Return);
   });
   EXPECT_EQ(gui::runModal(*dialog, gui::ModalInfo{}), 13);
   // Esc still closes it.
-  gui::ScopedModalHandler escape([&](gui::ModalRun& run) { strikeKey(run.window(), Qt::Key_Escape); });
+  gui::ScopedModalHandler escape([&](gui::ModalRun& run) { strikeKeyAtFocus(run.window(), Qt::Key_Escape); });
   EXPECT_EQ(gui::runModal(*dialog, gui::ModalInfo{}), gui::IDCANCEL);
   delete dialog;
 }

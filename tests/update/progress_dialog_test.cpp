@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "base/registry.h"
+#include "gui/dialog_window.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
 #include "update/pictures.h"
@@ -48,6 +49,7 @@ TEST_P(ProgressDialogPixels, MarksShowAndNamesStayBlackWhileTheListIsDisabled) {
   dbf::UseOptions options;
   options.alias = "Empresa";
   ASSERT_TRUE(dbf::useTable(path("Empresa.dbf"), options));
+  std::string title;
   gui::ScopedModalHandler handler([](gui::ModalRun&) {});
   QImage picture;
   int rowHeight = 0;
@@ -58,9 +60,11 @@ TEST_P(ProgressDialogPixels, MarksShowAndNamesStayBlackWhileTheListIsDisabled) {
                                     update::setCurrentCompany("02");
                                     picture = dialog.oBrw->widget()->grab().toImage();
                                     rowHeight = dialog.oBrw->nHRow();
+                                    title = dialog.oDlg->dialogWindow()->title();
                                     dialog.oDlg->End();
                                   });
   ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(title, "Proceso de actualización 2011");
   ASSERT_GT(rowHeight, 0);
   // Row n (1 = the first company) lies under the header row, each row the same height.
   auto markCell = [&](int row) { return QRect(0, row * rowHeight, 16, rowHeight); };
