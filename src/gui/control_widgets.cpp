@@ -412,6 +412,32 @@ void ButtonWidget::changeEvent(QEvent* e) {
   if (e->type() == QEvent::FontChange && (controlStyle() & CS_MULTILINE)) showCaption();
 }
 
+void ButtonWidget::setLink(Color colour) {
+  link_ = colour;
+  setFlat(true);
+  setCursor(Qt::PointingHandCursor);
+  update();
+}
+
+void ButtonWidget::paintEvent(QPaintEvent* e) {
+  if (!isLink()) {
+    QPushButton::paintEvent(e);
+    return;
+  }
+  QPainter painter(this);
+  QFont underlined = font();
+  underlined.setUnderline(true);
+  painter.setFont(underlined);
+  painter.setPen(isEnabled() ? toQColor(link_) : palette().color(QPalette::Disabled, QPalette::ButtonText));
+  const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic;
+  painter.drawText(rect(), flags, QPushButton::text());
+  if (hasFocus()) {
+    QRect around = painter.boundingRect(rect(), flags, QPushButton::text()).adjusted(-1, 0, 1, 0);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.drawRect(around.intersected(rect().adjusted(0, 0, -1, -1)));
+  }
+}
+
 void ButtonWidget::showCaption() {
   if (!(controlStyle() & CS_MULTILINE)) {
     QPushButton::setText(caption_);

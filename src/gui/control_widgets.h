@@ -258,14 +258,20 @@ class ButtonWidget : public QPushButton, public ControlWidget {
   void setText(std::string_view text) override;
   bool press() override;
   std::function<void()> onClick;
+  // Shown as a link: its caption alone, underlined, in `colour`, a hand over it (a press is a click
+  // all the same).
+  void setLink(Color colour);
+  bool isLink() const { return link_ != kNoColor; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void changeEvent(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   void showCaption();
   QString caption_;
+  Color link_ = kNoColor;
 };
 
 class CheckBoxWidget : public QCheckBox, public ControlWidget {

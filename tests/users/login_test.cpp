@@ -433,6 +433,24 @@ TEST_F(LoginTest, TheForgottenPasswordLinkIsShownForTheSupervisorOnly) {
   EXPECT_EQ(visible, (std::vector<bool>{true, false, true}));
 }
 
+// The product's name in Arial 28 and the forgotten-password control drawn as a link.
+TEST_F(LoginTest, TheProductNameIsLargeAndTheForgottenPasswordIsALink) {
+  std::string face;
+  int height = 0;
+  bool link = false;
+  auto handler = script({{"20041", [&](gui::ModalRun& run) {
+    const gui::LogFont font = run.control(users::kLoginProduct)->controlFont().logFont();
+    face = font.face;
+    height = font.height;
+    link = static_cast<gui::ButtonWidget*>(run.control(users::kLoginForgotten))->isLink();
+    run.close();
+  }}});
+  (void)users::LIDENTIFICA(true);
+  EXPECT_EQ(face, "Arial");
+  EXPECT_EQ(height, -28);
+  EXPECT_TRUE(link);
+}
+
 // ---- Expiry --------------------------------------------------------------------------------------------
 
 TEST_F(LoginTest, AnExpiredPasswordMustBeChanged) {
