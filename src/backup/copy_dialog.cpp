@@ -569,6 +569,9 @@ void runMainDialog(CopySession& session, std::string_view title, std::string& de
   auto dlg = controls::TDialog::Resource(kMainDialog, nullptr, std::string(title) + productDisplayName(session.product));
   auto folder = controls::TFolder::ReDefine(kFolder, {"&Copiar", "&Recuperar"}, {kCopyPage, kRestorePage}, *dlg);
   controls::TDialog& page = *folder->aDialogs[0];
+  dlg->nHelpId = kCopyHelpTopic;
+  page.nHelpId = kCopyHelpTopic;
+  if (folder->aDialogs.size() > 1) folder->aDialogs[1]->nHelpId = kRestoreHelpTopic;
 
   CopyRequest request;
   request.author = base::padR("Usuario " + frame::CUSUARIO(), 150);
@@ -632,7 +635,9 @@ void runMainDialog(CopySession& session, std::string_view title, std::string& de
     raw->End(gui::IDOK);
   }, page, [&] { return !destination.empty(); });
   (void)controls::TButton::ReDefine(kCancel, [raw] { raw->End(gui::IDCANCEL); }, page);
-  (void)controls::TButton::ReDefine(kHelpButton, [] {}, page);
+  // "Ayuda" is F1 on the page: the help of the control being edited, else the page's topic.
+  (void)controls::TButton::ReDefine(kHelpButton, [&page] { (void)page.HandleEvent(gui::WM_KEYDOWN, gui::VK_F1, 0); },
+                                    page);
 
   // The restore page belongs to the restore module, which binds its controls when it is present.
   if (folder->aDialogs.size() > 1) {

@@ -103,6 +103,9 @@ inline constexpr int kCopyImagesAndDocuments = 421;
 inline constexpr int kAccept = 400;
 inline constexpr int kCancel = 401;
 inline constexpr int kHelpButton = 540;
+// The help topics of the copy dialog with its copy page, and of the restore page.
+inline constexpr int kCopyHelpTopic = 999000111;
+inline constexpr int kRestoreHelpTopic = 999000112;
 
 // Texts.
 inline constexpr const char* kDestinationKey = "copias.seguridad.seldestino";

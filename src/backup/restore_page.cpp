@@ -211,7 +211,10 @@ void TC_RECUPERAR(const std::shared_ptr<controls::TDialog>& page, const std::sha
   }, *page, rows).get());
   controls::TDialog* main = dialog.get();
   (void)controls::TButton::ReDefine(kCancel, [main] { main->End(gui::IDCANCEL); }, *page);
-  (void)controls::TButton::ReDefine(kHelpButton, [] {}, *page);
+  // "Ayuda" is F1 on the page (the page's topic, see the copy dialog).
+  controls::TDialog* shown = page.get();
+  (void)controls::TButton::ReDefine(kHelpButton, [shown] { (void)shown->HandleEvent(gui::WM_KEYDOWN, gui::VK_F1, 0); },
+                                    *page);
 }
 
 }  // namespace backup

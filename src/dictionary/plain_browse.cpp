@@ -25,10 +25,12 @@ void TI_BROWSE(std::string_view cTitle) {
   }
   auto source = std::make_shared<controls::TableSource>(area->number(), names);
   auto oDlg = controls::TDialog::New(3, 3, 26, 79, cTitle);
+  // Wide enough for "Imprimir" in the dialog font with the button's margins.
+  constexpr int kButtonWidth = 48;
   auto oBrw = controls::TWBrowse::New(1, 1, 284, 137, source, names, sizes, *oDlg);
   const int nArea = area->number();
   (void)controls::TButton::New(
-      15, 2, "&Salir", *oDlg, [raw = oDlg.get()] { (void)raw->End(); }, 40, 12);
+      15, 2, "&Salir", *oDlg, [raw = oDlg.get()] { (void)raw->End(); }, kButtonWidth, 12);
   (void)controls::TButton::New(
       15, 12, "&Imprimir", *oDlg,
       [nArea, brw = oBrw.get()] {
@@ -37,7 +39,7 @@ void TI_BROWSE(std::string_view cTitle) {
         (void)base::tryCallFunction("TI_REPORT", args);
         brw->Refresh();
       },
-      40, 12);
+      kButtonWidth, 12);
   (void)oDlg->Activate(false);
 }
 

@@ -177,6 +177,7 @@ int ALERT_(const base::Value& cText, const base::Value& aButtons, const base::Va
   dlg->oFont = controls::TFont::FromLogFont(font.logFont());
   int pressed = 0;
   controls::TDialog* raw = dlg.get();
+  // The first button is the box's default: Enter presses it while no other button has the focus.
   for (size_t i = 0; i < captions.size(); ++i) {
     const gui::Rect& r = l.buttons[i];
     const int number = static_cast<int>(i) + 1;
@@ -185,7 +186,7 @@ int ALERT_(const base::Value& cText, const base::Value& aButtons, const base::Va
                              pressed = number;
                              raw->End(gui::IDOK);
                            },
-                           r.width(), r.height(), dlg->oFont, false, true);
+                           r.width(), r.height(), dlg->oFont, number == 1, true);
   }
   const gui::Bitmap icon = gui::systemIcon(kind.icon);
   dlg->bPainted = [&l, &text, &icon, font](gui::DeviceContext& dc) {

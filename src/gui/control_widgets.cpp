@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
 #include <QStylePainter>
@@ -392,8 +393,74 @@ ButtonWidget::ButtonWidget(QWidget* parent, int id, unsigned style)
   });
 }
 
-std::string ButtonWidget::text() const { return fromQString(QPushButton::text()); }
-void ButtonWidget::setText(std::string_view text) { QPushButton::setText(toQString(text)); }
+std::string ButtonWidget::text() const {
+  return fromQString(controlStyle() & CS_MULTILINE ? caption_ : QPushButton::text());
+}
+
+void ButtonWidget::setText(std::string_view text) {
+  caption_ = toQString(text);
+  showCaption();
+}
+
+void ButtonWidget::resizeEvent(QResizeEvent* e) {
+  QPushButton::resizeEvent(e);
+  if (controlStyle() & CS_MULTILINE) showCaption();
+}
+
+void ButtonWidget::changeEvent(QEvent* e) {
+  QPushButton::changeEvent(e);
+  if (e->type() == QEvent::FontChange && (controlStyle() & CS_MULTILINE)) showCaption();
+}
+
+void ButtonWidget::setLink(Color colour) {
+  link_ = colour;
+  setFlat(true);
+  setCursor(Qt::PointingHandCursor);
+  update();
+}
+
+void ButtonWidget::paintEvent(QPaintEvent* e) {
+  if (!isLink()) {
+    QPushButton::paintEvent(e);
+    return;
+  }
+  QPainter painter(this);
+  QFont underlined = font();
+  underlined.setUnderline(true);
+  painter.setFont(underlined);
+  painter.setPen(isEnabled() ? toQColor(link_) : palette().color(QPalette::Disabled, QPalette::ButtonText));
+  const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic;
+  painter.drawText(rect(), flags, QPushButton::text());
+  if (hasFocus()) {
+    QRect around = painter.boundingRect(rect(), flags, QPushButton::text()).adjusted(-1, 0, 1, 0);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.drawRect(around.intersected(rect().adjusted(0, 0, -1, -1)));
+  }
+}
+
+void ButtonWidget::showCaption() {
+  if (!(controlStyle() & CS_MULTILINE)) {
+    QPushButton::setText(caption_);
+    return;
+  }
+  // The room the style leaves inside the frame, less a few pixels on each side as Windows keeps.
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  const int room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width() - 4;
+  const QFontMetrics metrics = fontMetrics();
+  auto shownWidth = [&metrics](QString line) {
+    line.remove(QLatin1Char('&'));
+    return metrics.horizontalAdvance(line);
+  };
+  QStringList lines;
+  for (const QString& word : caption_.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    if (!lines.isEmpty() && shownWidth(lines.back() + QLatin1Char(' ') + word) <= room)
+      lines.back() += QLatin1Char(' ') + word;
+    else
+      lines.push_back(word);
+  }
+  QPushButton::setText(lines.isEmpty() ? caption_ : lines.join(QLatin1Char('\n')));
+}
 
 bool ButtonWidget::press() {
   if (!acceptsPerson() || !requestFocus()) return false;

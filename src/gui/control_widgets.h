@@ -247,6 +247,9 @@ class MultiEditWidget : public QPlainTextEdit, public ControlWidget {
   bool settingText_ = false;
 };
 
+// A push button. With MULTILINE its caption breaks into lines at blanks where it is wider than the
+// room the button leaves for it (again whenever the button changes size); text() is the caption
+// as it was given.
 class ButtonWidget : public QPushButton, public ControlWidget {
  public:
   ButtonWidget(QWidget* parent, int id, unsigned style);
@@ -255,6 +258,20 @@ class ButtonWidget : public QPushButton, public ControlWidget {
   void setText(std::string_view text) override;
   bool press() override;
   std::function<void()> onClick;
+  // Shown as a link: its caption alone, underlined, in `colour`, a hand over it (a press is a click
+  // all the same).
+  void setLink(Color colour);
+  bool isLink() const { return link_ != kNoColor; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  void showCaption();
+  QString caption_;
+  Color link_ = kNoColor;
 };
 
 class CheckBoxWidget : public QCheckBox, public ControlWidget {
@@ -386,8 +403,8 @@ class FolderWidget : public QWidget, public ControlWidget {
 // A control for a template entry, placed at `pixels` inside `parent`.
 ControlWidget* createControlWidget(const ControlTemplate& entry, QWidget* parent, const Rect& pixels);
 
-// BM_SETSTYLE with BS_PUSHBUTTON: a push button that Enter never presses (nor becomes the one it
-// presses when it takes the focus); nothing for another window.
+// BM_SETSTYLE with BS_PUSHBUTTON: a push button without the default-button frame, which Enter
+// presses only while it has the focus (its dialog does, see DialogWindow); nothing for another window.
 void setPlainPushButton(QWidget* button);
 
 }  // namespace gui

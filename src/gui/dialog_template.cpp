@@ -88,7 +88,7 @@ constexpr std::pair<const char*, unsigned> kControlStyles[] = {
     {"READONLY", CS_READONLY}, {"PASSWORD", CS_PASSWORD}, {"UPPER", CS_UPPER},       {"HIDDEN", CS_HIDDEN},
     {"DISABLED", CS_DISABLED}, {"DROPDOWN", CS_DROPDOWN}, {"SORT", CS_SORT},         {"VSCROLL", CS_VSCROLL},
     {"HSCROLL", CS_HSCROLL},   {"GROUP", CS_GROUP},       {"NOTAB", CS_NOTAB},       {"STRETCH", CS_STRETCH},
-    {"TRANSPARENT", CS_TRANSPARENT}, {"MULTISEL", CS_MULTISEL},
+    {"TRANSPARENT", CS_TRANSPARENT}, {"MULTISEL", CS_MULTISEL}, {"MULTILINE", CS_MULTILINE},
 };
 
 constexpr std::pair<const char*, unsigned> kDialogStyles[] = {

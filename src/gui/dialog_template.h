@@ -17,7 +17,8 @@
 // Control styles: CENTER, RIGHT, VCENTER, NOWRAP, NOPREFIX, BORDER, SUNKEN, FRAME (an etched frame),
 // READONLY, PASSWORD, UPPER, HIDDEN, DISABLED, DROPDOWN (a combo box with an edit), SORT, VSCROLL,
 // HSCROLL, GROUP (a new group of radio buttons), NOTAB, STRETCH (bitmaps), TRANSPARENT, MULTISEL (a
-// list box where several items are selected at once).
+// list box where several items are selected at once), MULTILINE (a push button whose caption breaks
+// into lines at its blanks when it is wider than the button).
 // Texts are in double quotes, with \" \\ \n \r \t; files are UTF-8 like every source and the texts
 // reach the program as Windows-1252.
 //
@@ -76,6 +77,7 @@ enum ControlStyle : unsigned {
   CS_TRANSPARENT = 0x200000,
   CS_MULTISEL = 0x400000,  // a list box where several items are selected at once
   CBS_OWNERDRAWFIXED = 0x800000,  // a combo box whose items the program paints, all of one height
+  CS_MULTILINE = 0x1000000,       // BS_MULTILINE: a push button's caption breaks into lines
 };
 
 enum DialogStyle : unsigned {

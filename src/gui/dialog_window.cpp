@@ -1,6 +1,7 @@
 // Dialog windows, their controls by number and their end.
 #include "gui/dialog_window.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
@@ -127,6 +128,14 @@ LResult DialogWindow::defaultProcessing(const Message& m) {
     return 1;
   }
   if (m.id == WM_KEYDOWN && m.wParam == VK_RETURN) {
+    // As Windows' dialog manager takes Enter: a push button with the focus is pressed, whatever its
+    // style (a button without the default style only leaves the key to its window); with the focus
+    // elsewhere, the default button.
+    if (auto* focused = dynamic_cast<ButtonWidget*>(QApplication::focusWidget());
+        focused && isAncestorOf(focused) && focused->isControlEnabled() && focused->isVisible()) {
+      focused->press();
+      return 1;
+    }
     for (ControlWidget* c : buttons()) {
       auto* b = static_cast<ButtonWidget*>(c);
       if (b->isDefault() && b->isControlEnabled() && b->isControlVisible()) {

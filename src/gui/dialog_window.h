@@ -2,8 +2,8 @@
 // with a result.
 //
 // A dialog from a template gets its font from the template and its controls placed by dialog units
-// of that font (Windows' rule); the client area is the template's size. Enter presses the default
-// button; Esc and the close box send WM_CLOSE, whose default processing ends the dialog with
+// of that font (Windows' rule); the client area is the template's size. Enter presses the push
+// button that has the focus, else the default button; Esc and the close box send WM_CLOSE, whose default processing ends the dialog with
 // IDCANCEL. Ending hides the window and lets a modal run return (modal.h).
 #pragma once
 
@@ -65,7 +65,8 @@ class DialogWindow : public Window {
   void setHasCaption(bool on) { hasCaption_ = on; }
 
  protected:
-  // WM_CLOSE ends the dialog with IDCANCEL; Esc sends WM_CLOSE; Enter presses the default button.
+  // WM_CLOSE ends the dialog with IDCANCEL; Esc sends WM_CLOSE; Enter presses the focused push
+  // button, else the default button.
   LResult defaultProcessing(const Message& m) override;
   void showEvent(QShowEvent* e) override;
 

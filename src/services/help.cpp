@@ -122,10 +122,7 @@ void HELPTOPIC(const base::Value& xTopic) {
   const std::int64_t now = os::ticks();
   const std::optional<std::int64_t> previous = s.lastTopicTicks;
   s.lastTopicTicks = now;
-  if (page.empty()) {
-    HELPINDEX();
-    return;
-  }
+  // A missing help file is told also when the index would show: F1 and "Ayuda" never show nothing.
   if (s.file.empty()) {
     frame::MsgAlert("No se definió el fichero de ayuda");
     return;
@@ -133,6 +130,10 @@ void HELPTOPIC(const base::Value& xTopic) {
   const std::string path = helpFilePath();
   if (!os::fileExists(path)) {
     frame::MsgAlert("No se encuentra " + path);
+    return;
+  }
+  if (page.empty()) {
+    HELPINDEX();
     return;
   }
   if (previous && now - *previous <= 1000) return;  // a second call at once (F1 held down) shows nothing
@@ -149,6 +150,11 @@ void HELPINDEX() { WINHELP(); }
 
 void WINHELP(std::string_view cFile) {
   const std::string file = cFile.empty() ? helpFilePath() : std::string(cFile);
+  // The help library opens nothing for a missing file, and says nothing either.
+  if (!os::fileExists(file)) {
+    frame::MsgAlert("No se encuentra " + file);
+    return;
+  }
   (void)HTMLHELP(0, file, kHelpDisplayIndex, 0);
 }
 

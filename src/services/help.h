@@ -49,10 +49,11 @@ std::intptr_t HTMLHELPCTX(std::intptr_t hWnd, std::string_view cFile, unsigned n
 // HELPTOPIC(): shows a topic; without one the kit's current help topic. A text with "#" names a page
 // and a mark (the mark is not used: the page shows from its top); a number is looked up in the topic
 // table; a text is itself the page. No help file set: MsgAlert "No se definió el fichero de ayuda";
-// file missing: MsgAlert "No se encuentra " + path; a call at most one second after the previous one
-// shows nothing. Without a page the index shows.
+// file missing: MsgAlert "No se encuentra " + path (with or without a page); a call at most one
+// second after the previous one shows nothing. Without a page the index shows.
 void HELPTOPIC(const base::Value& xTopic = {});
-// HELPINDEX(), WINHELP(): the index of the help file (or of cFile).
+// HELPINDEX(), WINHELP(): the index of the help file (or of cFile); a missing file: MsgAlert
+// "No se encuentra " + its path.
 void HELPINDEX();
 void WINHELP(std::string_view cFile = {});
 // HELPSEARCH(), HTMLSEARCH(): the search page of the help file (or cFile) with a full-text query.

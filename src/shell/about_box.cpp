@@ -69,7 +69,9 @@ int termsResource(std::string_view cProduct) {
 }
 
 std::string aboutVersionLine(std::string_view cProduct, std::string_view cVersion, std::string_view cReleaseMarker) {
-  return std::string(cProduct) + " " + std::string(cVersion) + ", Release " + base::subStr(cReleaseMarker, 10, 2);
+  // An installation whose version cannot be read leaves no blank before the comma.
+  const std::string version = base::allTrim(cVersion);
+  return std::string(cProduct) + (version.empty() ? "" : " " + version) + ", Release " + base::subStr(cReleaseMarker, 10, 2);
 }
 
 void setLicenceOpener(LicenceOpener opener) { openerSlot() = std::move(opener); }

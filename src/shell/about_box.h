@@ -40,7 +40,8 @@ inline constexpr int kTermsOthers = 19999;
 
 // The terms page's resource for a product name.
 int termsResource(std::string_view cProduct);
-// The product and version line: the name, a blank, the version text, ", Release " and the release.
+// The product and version line: the name, a blank, the version text (both left out when it is
+// empty), ", Release " and the release.
 std::string aboutVersionLine(std::string_view cProduct, std::string_view cVersion, std::string_view cReleaseMarker);
 
 // How the licence document is opened: the shell's answer for the file (above 32 when it opened, 31

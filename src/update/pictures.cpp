@@ -44,6 +44,37 @@ gui::Bitmap windowIcon() {
   return icon;
 }
 
+namespace {
+
+constexpr int kMarkSize = 14;
+
+gui::Bitmap markCanvas() { return gui::Bitmap(kMarkSize, kMarkSize, gui::kMagenta); }
+
+}  // namespace
+
+gui::Bitmap convertedMark() {
+  gui::Bitmap mark = markCanvas();
+  gui::DeviceContext dc(mark);
+  dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, gui::rgb(0, 100, 0)});
+  dc.selectBrush(gui::Brush::solid(gui::rgb(0, 160, 0)));
+  dc.ellipse(gui::Rect{1, 1, kMarkSize - 1, kMarkSize - 1});
+  // The tick: a short stroke down to the right and a long one up to the right, two pixels thick.
+  dc.selectPen(gui::Pen{gui::PenStyle::Solid, 2, kWhite});
+  dc.moveTo(4, 7);
+  dc.lineTo(6, 9);
+  dc.lineTo(10, 4);
+  return mark;
+}
+
+gui::Bitmap pendingMark() {
+  gui::Bitmap mark = markCanvas();
+  gui::DeviceContext dc(mark);
+  dc.selectPen(gui::Pen{gui::PenStyle::Solid, 2, gui::rgb(128, 128, 128)});
+  dc.selectBrush(gui::Brush::solid(gui::rgb(224, 224, 224)));
+  dc.ellipse(gui::Rect{2, 2, kMarkSize - 2, kMarkSize - 2});
+  return mark;
+}
+
 gui::Bitmap dialogBackgroundPicture() {
   const gui::Font font(gui::LogFont{"MS Shell Dlg", gui::pointsToFontHeight(8)});
   const gui::Rect pixels = gui::dialogUnitsToPixels(gui::Rect{0, 0, 300, 480}, font);

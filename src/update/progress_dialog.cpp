@@ -57,7 +57,7 @@ class CompaniesProgress : public MeterProgress {
 // "pending" one, as pictures of the browse's bitmap registry.
 Value companyMark(base::Args args) {
   const std::string code = args.empty() ? std::string() : args[0].textOr("");
-  return controls::descriptorValue(controls::XLOADBITMAP(code > runState().currentCompany ? "BMPNOACT" : "BMPSIACT"));
+  return controls::descriptorValue(controls::XLOADBITMAP(code > runState().currentCompany ? kPendingMark : kConvertedMark));
 }
 
 void styleMeter(controls::TMeter& meter, const std::shared_ptr<TFont>& font) {
@@ -67,12 +67,11 @@ void styleMeter(controls::TMeter& meter, const std::shared_ptr<TFont>& font) {
   meter.SetFont(font);
 }
 
-// Small stand-ins of the program's two marks, registered once under their resource names.
+// The program's two marks, drawn by us (update/pictures.h), registered once under their resource
+// names unless the program brings its own.
 void registerMarks() {
-  if (gui::findResourceBitmap("BMPSIACT")) return;
-  for (const auto& [name, colour] : {std::pair{"BMPSIACT", gui::rgb(0, 160, 0)}, std::pair{"BMPNOACT", gui::rgb(192, 192, 192)}}) {
-    gui::registerResourceBitmap(name, gui::Bitmap(14, 14, colour));
-  }
+  if (!gui::findResourceBitmap(kConvertedMark)) gui::registerResourceBitmap(kConvertedMark, convertedMark());
+  if (!gui::findResourceBitmap(kPendingMark)) gui::registerResourceBitmap(kPendingMark, pendingMark());
 }
 
 }  // namespace
@@ -146,6 +145,8 @@ int runProgressDialog(const ProgressTexts& texts, const std::function<void(Progr
   if (auto icon = gui::findResourceBitmap(kWindowIcon); icon && oDlg.widget()) gui::setWindowIcon(*oDlg.widget(), *icon);
   oDlg.SetColor(0, kWhite);
   oDlg.SetFont(oFont);
+  // The dialog draws no caption; its title names it in the desktop's lists of windows.
+  oDlg.dialogWindow()->setTitle(texts.title);
 
   auto title = controls::TSay::ReDefine(200, texts.title, oDlg, {}, kTitleColour, kWhite);
   title->SetFont(oFontTitle);
@@ -169,6 +170,9 @@ int runProgressDialog(const ProgressTexts& texts, const std::function<void(Progr
       empresaArea, std::vector<std::string>{"UPD_MARCAEMPRESA(CodEmp)", "CodEmp", "cNombre"});
   dialog.oBrw = controls::TWBrowse::ReDefine(110, source, {"#", "Cod.", "Nombre"}, {16, 30, 185}, oDlg);
   dialog.oBrw->nLineStyle = kLineStyle;
+  // The run disables the list while it converts; its companies stay readable in the dialog's black
+  // bold all the same, in the gradient look as in the classic one.
+  dialog.oBrw->lGreyWhenDisabled = false;
   dialog.oBrw->SetColor(0, gui::getSysColor(kBrowseBackground));
   dialog.oBrw->SetFont(oFont);
 

@@ -10,6 +10,7 @@
 #include "controls/labels/tsay.h"
 #include "controls/pictures/tbitmap.h"
 #include "frame/system_routines.h"
+#include "gui/dialog_window.h"
 #include "gui/system_metrics.h"
 #include "os/process.h"
 
@@ -30,6 +31,8 @@ constexpr int kBarTextColour = 14;
 RecalculationDialog::RecalculationDialog() {
   dialog_ = controls::TDialog::Resource("ESPERAR");
   controls::TDialog& dlg = *dialog_;
+  // The dialog draws no caption; its title names it in the desktop's lists of windows.
+  dlg.dialogWindow()->setTitle("Recalculando totales de documentos");
   dlg.SetFont(controls::TFont::New(frame::CFONTNAME(), frame::NFONTVSIZE(), frame::NFONTHSIZE()));
   // The bitmap is not among the program's resources: the control stays empty.
   (void)controls::TBitmap::ReDefine(600, "BMP_INFORMACION", {}, dlg);

@@ -18,6 +18,7 @@
 #include "controls/edits/tget.h"
 #include "controls/kit/product_colour.h"
 #include "controls/kit/tdialog.h"
+#include "controls/kit/tfont.h"
 #include "controls/labels/tsay.h"
 #include "dbf/workarea.h"
 #include "frame/locks.h"
@@ -457,9 +458,20 @@ bool runLoginDialog(dbf::WorkArea& usersArea, UserItem& lastUser, int& fails) {
   const std::string edition = loginEditionLine(product.name, product.edition);
   auto dlg = controls::TDialog::Resource(LISTACTIL() ? kLoginDialogTouch : kLoginDialog, nullptr, kLoginTitle);
   dlg->lResize16 = false;  // laid out by its own code: not widened
-  controls::TSay::ReDefine(kLoginProduct,
-                           controls::TextSource(edition.empty() ? product.name : product.name + "\r\n" + edition),
-                           *dlg, {}, controls::NCLRTEXTPRODUCT(product.name));
+  // The product's name in Arial 28 over its edition line in Arial 20, both in the product's colour:
+  // the label takes the name, a label of the same width under it the edition.
+  const gui::Color productColour = controls::NCLRTEXTPRODUCT(product.name);
+  auto productLabel = controls::TSay::ReDefine(kLoginProduct, controls::TextSource(product.name), *dlg, {}, productColour);
+  productLabel->SetFont(controls::TFont::New("Arial", 0, -28));
+  if (!edition.empty()) {
+    const int top = productLabel->nTop(), left = productLabel->nLeft();
+    const int width = productLabel->nWidth(), height = productLabel->nHeight();
+    const int nameHeight = height * 3 / 5;
+    productLabel->Move(top, left, width, nameHeight);
+    (void)controls::TSay::New(top + nameHeight, left, controls::TextSource(edition), *dlg, {},
+                              controls::TFont::New("Arial", 0, -20), true, false, false, true, productColour,
+                              gui::kNoColor, width, height - nameHeight);
+  }
   std::shared_ptr<controls::TComboBox> combo;
   std::shared_ptr<controls::TButton> link;
   auto selectedItem = [&]() -> const UserItem* {
@@ -491,6 +503,7 @@ bool runLoginDialog(dbf::WorkArea& usersArea, UserItem& lastUser, int& fails) {
     success = LCHECKIN(fails, "", raw, false, true, 2);
     if (success || fails >= user.number("TRY")) raw->End(gui::IDOK);
   }, *dlg);
+  link->SetLink(gui::rgb(0, 0, 255));
   controls::TButton::ReDefine(kLoginAccept, [&, raw = dlg.get()] {
     const UserItem* item = seekSelected();
     if (item == nullptr) return;

@@ -1,6 +1,9 @@
 // The backup and restore dialog: access, other users, the unattended run and the interactive copy.
 #include "services/help.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <set>
 #include "backup/copy_dialog.h"
 
@@ -12,8 +15,11 @@
 #include "backup_test_support.h"
 #include "frame/startup_settings.h"
 #include "gui/common_dialogs.h"
+#include "gui/dialog_window.h"
+#include "os/clock.h"
 #include "os/path.h"
 #include "os/syscall.h"
+#include "services/registration.h"
 
 namespace backup {
 namespace {
@@ -381,6 +387,34 @@ TEST_F(CopiasegTest, AnInteractiveCopyOfTheWholeInstallation) {
   EXPECT_EQ(boxes[1], "Proceso finalizado con éxito");
   EXPECT_EQ(catalogue(dest + "/QZF.CAT").size(), 9u);
   EXPECT_EQ(frame::CGETCONFIGPATH("copias.seguridad.seldestino"), os::systemPath(dest));
+}
+
+// "Ayuda" and F1 (a real key struck on the control with the focus) while the help file is missing:
+// each says which file is missing.
+TEST_F(CopiasegTest, HelpWithoutTheHelpFileSaysWhichFileIsMissing) {
+  startFrame(false);
+  services::registerHelpFunctions();
+  services::SETHELPFILE("COPIAS.CHM");
+  (void)MAKEHELPC();
+  os::ManualClock clock;
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == kMainDialog) {
+      ASSERT_TRUE(run.press(kHelpButton));
+      clock.advance(2000);
+      QWidget* focused = QApplication::focusWidget();
+      QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+      (void)QApplication::sendEvent(focused && focused->window() == &run.window() ? focused : &run.window(), &f1);
+      run.close();
+    } else {
+      run.pressButton(1);
+    }
+  });
+  (void)COPIASEG(kInvoicing, "Copias de seguridad ");
+  std::vector<std::string> missing;
+  for (const auto& s : seen)
+    if (s.kind == gui::ModalKind::MessageBox && s.text.rfind("No se encuentra ", 0) == 0) missing.push_back(s.text);
+  ASSERT_EQ(missing.size(), 2u);
+  for (const std::string& text : missing) EXPECT_EQ(text.substr(text.size() - 11), "\\COPIAS.CHM");
 }
 
 TEST_F(CopiasegTest, CancellingTheStepsEndsTheRunAsCancelled) {

@@ -2,6 +2,9 @@
 // with the system's messages, the read-only colours and the multi-line context menu.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include "base/settings.h"
 #include "controls/edits/tget.h"
 #include "controls/edits/tmultiget.h"
@@ -63,6 +66,41 @@ TEST_F(GetClipboardTest, ReadOnlyFieldsRefuseToCutWithTheSystemsMessages) {
   EXPECT_EQ(code, "ABC");
   EXPECT_EQ(memo->cText(), "uno\r\ndos");
   dlg->End();
+}
+
+// The cut keys struck on a read-only one-line field, as real key events: each form of the cut shows
+// the field's refusal and leaves the value; a copy shows nothing.
+TEST_F(GetClipboardTest, CutKeysOnAReadOnlyFieldShowItsRefusal) {
+  struct KeyCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* text;
+    std::vector<std::string> expected;
+  };
+  const std::vector<KeyCase> cases = {
+      {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, "\x18", {"No puede cortar: Este campo es de sólo lectura"}},
+      {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier, "", {"No puede cortar: Este campo es de sólo lectura"}},
+      {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, "\x03", {}},
+  };
+  for (const KeyCase& c : cases) {
+    auto dlg = TDialog::New(0, 0, 200, 100, "Código", {}, nullptr, true);
+    std::string code = "ABC";
+    auto get = TGet::New(0, 0, code, *dlg, 100, 20, {}, {}, true);
+    get->lReadOnly = true;
+    get->Initiate();
+    std::vector<std::string> boxes;
+    gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+      boxes.push_back(run.title() + ": " + run.text());
+      run.pressButton(1);
+    });
+    QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString::fromLatin1(c.text));
+    (void)QApplication::sendEvent(get->widget(), &press);
+    EXPECT_EQ(boxes, c.expected) << c.name;
+    EXPECT_EQ(code, "ABC") << c.name;
+    EXPECT_EQ(get->cText(), "ABC") << c.name;
+    dlg->End();
+  }
 }
 
 TEST_F(GetClipboardTest, AReadOnlyFieldShowsGreyTextOnTheFaceUnlessColoured) {

@@ -69,6 +69,27 @@ class TabsTest : public ::testing::Test {
   std::vector<int> chosen;
 };
 
+// The classic look's slanted tabs: each caption, measured in the font it is drawn in, lies between
+// its tab's slants at mid height and off the next tab's left slant.
+TEST_F(TabsTest, ClassicSlantedCaptionsStayInsideTheirTabs) {
+  setAppearance(std::make_unique<ClassicUser>());
+  make(600);
+  ASSERT_EQ(tabs->nLineStyle, 1);
+  int x = 5;
+  for (size_t i = 0; i < kPrompts.size(); ++i) {
+    const int w = tabs->aSizes[i];
+    const bool selected = static_cast<int>(i) + 1 == tabs->nOption;
+    std::string caption = kPrompts[i];
+    std::erase(caption, '&');
+    const int text = (selected ? tabs->oFont : tabs->oFont2)->font().textWidth(caption);
+    // Centred in the tab; at mid height (y 8) the slants are about 3 pixels in from x and x + 14 + w.
+    const int left = x + (14 + w - text) / 2;
+    EXPECT_GE(left, x + 4) << caption;
+    EXPECT_LE(left + text, x + w + 10) << caption;
+    x += w + 10;
+  }
+}
+
 TEST_F(TabsTest, WidthsAreTheBoldCaptionPlusMarginsAndOneFontRuleHolds) {
   make(600);
   ASSERT_EQ(tabs->aSizes.size(), kPrompts.size());
@@ -175,7 +196,8 @@ TEST_F(TabsTest, TheClassicLookPaintsSheetTabsAndScrollsToo) {
   setAppearance(std::make_unique<ClassicUser>());
   make(600);
   EXPECT_EQ(tabs->nLineStyle, 1);
-  EXPECT_EQ(tabs->aSizes[0], tabs->oFont->font().textWidth("Clientes"));
+  // The bold caption and a margin on each side.
+  EXPECT_EQ(tabs->aSizes[0], tabs->oFont->font().textWidth("Clientes") + 8);
   gui::Bitmap bmp = tabs->render();
   EXPECT_EQ(bmp.pixel(300, 1), gui::Color{0});  // black line across
   const int w1 = tabs->aSizes[0], w2 = tabs->aSizes[1], x2 = 5 + w1 + 10;

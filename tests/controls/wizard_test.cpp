@@ -10,6 +10,10 @@
 #include "base/settings.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/looks.h"
+#include "controls/kit/program_font.h"
+#include "controls/kit/tfont.h"
+#include "gui/device_context.h"
+#include "gui/text_layout.h"
 #include "controls/tabs/twizzardex.h"
 #include "controls_test_support.h"
 #include "gui/control_widgets.h"
@@ -165,6 +169,32 @@ TEST_F(WizardTest, BandTextsByPage) {
   EXPECT_NE(TWizzardEx::bandTexts(3).second.find("\r\nPara eliminar un elemento, arrástrelo sobre la papelera."),
             std::string::npos);
   EXPECT_EQ(TWizzardEx::bandTexts(4), (std::pair<std::string, std::string>{}));
+}
+
+// Every page's title fits on its line and its subtitle within the lower half of the band, measured
+// with the fonts the band draws them in; a wide wizard keeps the title's full size.
+TEST_F(WizardTest, TheBandsTextsFitTheirRectangles) {
+  for (int width : {560, 600, 1000}) {
+    auto w = TWizzardEx::New("Asistente", width, 420);
+    for (int page = 1; page <= 3; ++page) {
+      const TWizzardEx::BandLayout l = w->bandLayout(page, w->sy(TWizzardEx::kBandHeight));
+      const auto [title, subtitle] = TWizzardEx::bandTexts(page);
+      gui::Bitmap scratch(1, 1, 0xFFFFFF);
+      gui::DeviceContext dc(scratch);
+      dc.selectFont(l.titleFont->font());
+      gui::Rect titleSize{0, 0, 0, l.titleRect.width()};
+      (void)dc.drawText(title, titleSize, gui::DT_SINGLELINE | gui::DT_CALCRECT);
+      EXPECT_LE(titleSize.width(), l.titleRect.width()) << width << " page " << page;
+      dc.selectFont(l.subtitleFont->font());
+      gui::Rect subtitleSize{0, 0, 0, l.subtitleRect.width()};
+      (void)dc.drawText(subtitle, subtitleSize, gui::DT_WORDBREAK | gui::DT_CALCRECT);
+      EXPECT_LE(subtitleSize.height(), l.subtitleRect.height()) << width << " page " << page;
+    }
+    if (width == 1000) {
+      EXPECT_EQ(w->bandLayout(1, w->sy(TWizzardEx::kBandHeight)).titleFont->font().logFont().height,
+                programFont(true, 0, 1.45)->font().logFont().height);
+    }
+  }
 }
 
 TEST_F(WizardTest, TheBandPaintsItsTitleInBlackOverThePicture) {

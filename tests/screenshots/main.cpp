@@ -3,6 +3,15 @@
 // this folder adds its own group of pictures (shots.h).
 //
 // Usage: gui_screenshots [folder] [group...]   (default: the build's screenshots folder, every group)
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +20,7 @@
 #include <map>
 #include <string>
 
+#include "base/codepage.h"
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/kit/twindow.h"
@@ -19,6 +29,8 @@
 #include "frame/startup_settings.h"
 #include "gui/application.h"
 #include "gui/bitmap.h"
+#include "gui/control_widgets.h"
+#include "gui/qt_text.h"
 #include "gui/device_context.h"
 #include "gui/dialog_window.h"
 #include "gui/screen.h"
@@ -42,18 +54,95 @@ const std::filesystem::path& folder() { return g_folder; }
 
 Registrar::Registrar(const char* name, void (*shoot)()) { groups().emplace(name, shoot); }
 
+// ---- Texts that do not fit their controls ----
+// Each picture's push buttons, check boxes, radio buttons and labels are measured with the font
+// they draw in: a caption wider than the room its control leaves for text, or a label's text that
+// needs more lines than its height holds, is reported on stderr (and counted for the exit code).
+
+int g_unfit = 0;
+
+QString withoutMnemonic(const QString& text) {
+  QString plain = text;
+  plain.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  plain.remove(QLatin1Char('&'));
+  plain.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+  return plain;
+}
+
+void reportUnfit(const std::string& picture, const QWidget& control, const std::string& text, int needed, int room,
+                 const char* unit) {
+  ++g_unfit;
+  const auto* numbered = dynamic_cast<const gui::ControlWidget*>(&control);
+  std::fprintf(stderr, "text does not fit: %s, %s %d \"%s\": %d %s needed, %d %s of room\n", picture.c_str(),
+               control.metaObject()->className(), numbered ? numbered->id() : -1, base::ansiToUtf8(text).c_str(), needed,
+               unit, room, unit);
+}
+
+void checkTextsFit(QWidget& window, const std::string& picture) {
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&window) || w->width() <= 1 || w->height() <= 1) continue;
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      if (button->text().isEmpty()) continue;
+      // A caption broken into lines (a multi-line button) is measured line by line.
+      const QString shown = withoutMnemonic(button->text());
+      const QStringList lines = shown.split(QLatin1Char('\n'));
+      int needed = 0;
+      for (const QString& line : lines) needed = std::max(needed, button->fontMetrics().horizontalAdvance(line));
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      const bool box = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+      const QRect contents = button->style()->subElementRect(
+          box ? (qobject_cast<QCheckBox*>(button) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents)
+              : QStyle::SE_PushButtonContents,
+          &option, button);
+      // A push button's caption keeps a few pixels from its frame on each side, as the style draws it.
+      const int room = box ? contents.width() : contents.width() - 4;
+      if (needed > room) reportUnfit(picture, *w, gui::fromQString(shown), needed, room, "px");
+      const int high = static_cast<int>(lines.size()) * button->fontMetrics().lineSpacing();
+      if (lines.size() > 1 && high > contents.height())
+        reportUnfit(picture, *w, gui::fromQString(shown), high, contents.height(), "px high");
+      continue;
+    }
+    auto* label = dynamic_cast<gui::LabelWidget*>(w);
+    if (label == nullptr || label->text().empty()) continue;
+    const unsigned flags = label->drawTextFlags();
+    gui::Font font = label->controlFont();
+    const QFontMetrics metrics(font.qfont());
+    QString shown = gui::toQString(label->text());
+    if (!(flags & gui::DT_NOPREFIX)) shown = withoutMnemonic(shown);
+    if (flags & gui::DT_SINGLELINE || !(flags & gui::DT_WORDBREAK)) {
+      int needed = 0;
+      for (const QString& line : shown.split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))))
+        needed = std::max(needed, metrics.horizontalAdvance(line));
+      if (needed > label->width()) reportUnfit(picture, *w, gui::fromQString(shown), needed, label->width(), "px");
+      continue;
+    }
+    gui::Bitmap scratch(1, 1, 0xFFFFFF);
+    gui::DeviceContext dc(scratch);
+    dc.selectFont(font);
+    gui::Rect measured{0, 0, 0, label->width()};
+    (void)dc.drawText(label->text(), measured, flags | gui::DT_CALCRECT);
+    const int needed = measured.height();
+    if (needed > label->height())
+      reportUnfit(picture, *w, gui::fromQString(shown), needed, label->height(), "px high");
+  }
+}
+
 gui::ModalHandler saveAs(const std::string& name, std::function<void(gui::ModalRun&)> answer) {
   return [name, answer](gui::ModalRun& run) {
     gui::runPendingEvents();
     std::string path = (g_folder / (name + ".png")).string();
     if (gui::saveWindowPicture(run.window(), path)) std::printf("%s\n", path.c_str());
     else std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    checkTextsFit(run.window(), name);
     answer(run);
   };
 }
 
 bool saveWindow(QWidget& window, const std::string& name, bool frame) {
   gui::runPendingEvents();
+  checkTextsFit(window, name);
   std::string path = (g_folder / (name + ".png")).string();
   if (!gui::saveWindowPicture(window, path, frame)) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
@@ -119,5 +208,9 @@ int main(int argc, char** argv) {
   }
   std::filesystem::current_path(startedIn, ignored);
   std::filesystem::remove_all(scratch, ignored);
+  if (shots::g_unfit > 0) {
+    std::fprintf(stderr, "%d texts do not fit their controls\n", shots::g_unfit);
+    return 2;
+  }
   return 0;
 }

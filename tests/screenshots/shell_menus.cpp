@@ -200,11 +200,11 @@ void shootKitMenus() {
     gui::ScopedModalHandler handler(shots::saveAs("tabs-edit-prompts", [](gui::ModalRun& run) { run.close(); }));
     (void)tabs->EditPrompts();
   }
-  // The one-value question the calendar's menu asks.
+  // The one-value question the calendar's menu asks, with its own texts.
   {
     std::string days = "7";
     gui::ScopedModalHandler handler(shots::saveAs("msgget", [](gui::ModalRun& run) { run.close(); }));
-    (void)controls::MSGGET("Sumar días", "Número de días", days);
+    (void)controls::MSGGET("Días", "Sumar :", days);
   }
   // The check list's test window.
   {

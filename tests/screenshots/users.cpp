@@ -21,6 +21,7 @@
 #include "gui/menu.h"
 #include "gui/modal.h"
 #include "users/access_editors.h"
+#include "users/login.h"
 #include "users/cipher.h"
 #include "users/menu_bar.h"
 #include "users/password_rules.h"
@@ -174,6 +175,15 @@ ZS_SCREENSHOTS(usersAdmin) {
     (void)users::USRLISTADOS(window->tables(), "Listados", "Lista&dos", &window->dialog());
   }
   window->close();
+  // The login: the product's name and edition over the users, the link for a forgotten password
+  // (the supervisor is chosen).
+  {
+    gui::ScopedModalHandler h(shots::saveAs("login", [](gui::ModalRun& run) {
+      if (run.kind() == gui::ModalKind::Dialog) run.close();
+      else run.pressButton(1);
+    }));
+    (void)users::LIDENTIFICA(true);
+  }
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
 }

@@ -144,6 +144,22 @@ TEST_F(HelpTest, AMissingHelpFileOrLibraryIsSaidAndNothingShows) {
   EXPECT_EQ(boxes.seen[2], "Información|Error code: 126 loading hhctrl.ocx");
 }
 
+// F1 where no topic is known, a topic the table does not know and the index: each says which help
+// file is missing instead of showing nothing.
+TEST_F(HelpTest, AMissingHelpFileIsSaidAlsoWhereTheIndexWouldShow) {
+  os::setLibraryFolder(ZS_FAKE_HHCTRL_DIR);
+  os::ManualClock clock;
+  SETHELPFILE("COPIAS.CHM");
+  Boxes boxes;
+  HELPTOPIC();
+  clock.advance(2000);
+  HELPTOPIC(Value(42.0));
+  HELPINDEX();
+  EXPECT_EQ(calls(), "");
+  const std::string missing = "Información|No se encuentra " + os::systemPath(folder.path()) + "\\COPIAS.CHM";
+  EXPECT_EQ(boxes.seen, (std::vector<std::string>{missing, missing, missing}));
+}
+
 TEST_F(HelpTest, TheHelpLibraryOpensTheHelpFileWithTheDesktopsViewer) {
   withOpener();
   withHelpFile();

@@ -77,7 +77,8 @@ TEST_F(AboutBoxTest, TheTermsPageAndTheVersionLineFollowTheProduct) {
   EXPECT_EQ(termsResource("Dremtal"), kTermsOthers);
   EXPECT_EQ(termsResource(""), kTermsOthers);
   EXPECT_EQ(aboutVersionLine("Olvarin", "2012.1", "_RELEASE_07_RELEASE_"), "Olvarin 2012.1, Release 07");
-  EXPECT_EQ(aboutVersionLine("Dremtal", "", "_RELEASE_12_RELEASE_"), "Dremtal , Release 12");
+  EXPECT_EQ(aboutVersionLine("Dremtal", "", "_RELEASE_12_RELEASE_"), "Dremtal, Release 12");
+  EXPECT_EQ(aboutVersionLine("Marrowen", "   ", "_RELEASE_01_RELEASE_"), "Marrowen, Release 01");
 }
 
 TEST_F(AboutBoxTest, TheBoxShowsTheProductInItsColoursAndTheTermsInTheWebHost) {

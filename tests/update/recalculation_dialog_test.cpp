@@ -89,6 +89,7 @@ TEST_F(RecalculationDialogTest, TheWaitingDialogShowsTheMeterOfEachTableAsTheRun
   makeEveryDocumentTable(twoOrders, theirLines);
   WatchedDialog dialog;
   EXPECT_EQ(dialog.dialog().cResName, "ESPERAR");
+  EXPECT_EQ(dialog.dialog().dialogWindow()->title(), "Recalculando totales de documentos");
   EXPECT_FALSE(dialog.dialog().IsVisible());  // hidden until the run has something to show
   EXPECT_EQ(currentRecalculationDialog(), &dialog);
   RECALCULARDOCUMENTOS(dir(), dialog, true);

@@ -4,6 +4,9 @@
 // access log of every outcome.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <algorithm>
 #include <cerrno>
 
@@ -15,6 +18,7 @@
 #include "fixtures/tables.h"
 #include "frame/users_state.h"
 #include "gui/control_widgets.h"
+#include "gui/dialog_window.h"
 #include "os/clock.h"
 #include "os/file.h"
 #include "os/syscall.h"
@@ -429,6 +433,24 @@ TEST_F(LoginTest, TheForgottenPasswordLinkIsShownForTheSupervisorOnly) {
   EXPECT_EQ(visible, (std::vector<bool>{true, false, true}));
 }
 
+// The product's name in Arial 28 and the forgotten-password control drawn as a link.
+TEST_F(LoginTest, TheProductNameIsLargeAndTheForgottenPasswordIsALink) {
+  std::string face;
+  int height = 0;
+  bool link = false;
+  auto handler = script({{"20041", [&](gui::ModalRun& run) {
+    const gui::LogFont font = run.control(users::kLoginProduct)->controlFont().logFont();
+    face = font.face;
+    height = font.height;
+    link = static_cast<gui::ButtonWidget*>(run.control(users::kLoginForgotten))->isLink();
+    run.close();
+  }}});
+  (void)users::LIDENTIFICA(true);
+  EXPECT_EQ(face, "Arial");
+  EXPECT_EQ(height, -28);
+  EXPECT_TRUE(link);
+}
+
 // ---- Expiry --------------------------------------------------------------------------------------------
 
 TEST_F(LoginTest, AnExpiredPasswordMustBeChanged) {
@@ -450,6 +472,49 @@ TEST_F(LoginTest, AnExpiredPasswordMustBeChanged) {
   EXPECT_TRUE(users::LIDENTIFICA(true));
   EXPECT_EQ(passwordOf("01"), "Renovada1");
   EXPECT_EQ(user("01")["DFECHA"].date(), base::makeDate(2011, 6, 15));
+}
+
+// Enter from the keyboard, as a person strikes it, in the new-password dialog: a confirmation that
+// differs shows its message (answered with Enter too), and once it is mended Enter accepts again.
+TEST_F(LoginTest, EnterAcceptsTheNewPasswordAgainAfterAValidationMessage) {
+  addUser("01", "Ana", "Secreta1",
+          {{"CADUCAPAS", Value(true)}, {"DIASVIGEN", Value(30)}, {"PREAVISO", Value(7)},
+           {"DFECHA", Value(base::makeDate(2011, 5, 1))}});
+  auto strikeEnter = [](gui::ModalRun& run) {
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr || target->window() != &run.window()) target = &run.window();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    (void)QApplication::sendEvent(target, &press);
+  };
+  int strikes = 0;
+  int boxesLeftOpen = 0;
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.kind() == gui::ModalKind::MessageBox) {
+      strikeEnter(run);
+      if (run.isOpen()) ++boxesLeftOpen;
+      return;
+    }
+    if (run.resourceName() == "20041") {
+      attempt(run, 2, "Secreta1");
+      return;
+    }
+    ASSERT_EQ(run.resourceName(), "20217");
+    ASSERT_TRUE(run.typeText(users::kPasswordNew, "Renovada1"));
+    ASSERT_TRUE(run.typeText(users::kPasswordConfirm, "Renovada2"));
+    strikeEnter(run);
+    ++strikes;
+    ASSERT_TRUE(run.isOpen());
+    ASSERT_TRUE(run.typeText(users::kPasswordConfirm, "Renovada1"));
+    strikeEnter(run);
+    ++strikes;
+  });
+  EXPECT_TRUE(users::LIDENTIFICA(true));
+  EXPECT_EQ(strikes, 2);
+  EXPECT_EQ(boxesLeftOpen, 0);
+  EXPECT_EQ(messages(), (std::vector<std::string>{
+                            "Ha caducado su contraseña",
+                            "Los dos valores indicados para la nueva contraseña no coinciden, verifique los datos."}));
+  EXPECT_EQ(passwordOf("01"), "Renovada1");
 }
 
 TEST_F(LoginTest, TheWarningBeforeExpiryAsksWhetherToChange) {

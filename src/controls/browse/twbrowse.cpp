@@ -396,7 +396,7 @@ BrowseLine TWBrowse::lineOf(int nRow, gui::Color text, gui::Color pane, bool wit
   line.lNoHead = lNoHead;
   line.lColorBlocks = lColorBlocks;
   line.lFixHeader = lFixHeader;
-  line.lActive = IsEnabled() || lDesactivado;
+  line.lActive = IsEnabled() || lDesactivado || !lGreyWhenDisabled;
   line.lBlackLook = LBLACKLOOK();
   line.lSpeed = LSPEED();
   line.nClrBackFocus = backFocus();

@@ -49,6 +49,7 @@ class TWBrowse : public TControl, public BrowseColours {
   bool lColorBlocks = false;    // 2007 look: rows on their pane colour instead of white
   bool lFixHeader = false;      // 2007 look: the header as fixed boxes from the left edge
   bool lDesactivado = false;    // the disabled state
+  bool lGreyWhenDisabled = true;  // the gradient look's painter greys the text of a disabled browse
   std::optional<gui::Bitmap> hDesactivado;  // the frozen image while disabled
   int nColPos = 1;              // first visible column
   int nColAct = 0;              // the active column in cell style (0: whole rows)

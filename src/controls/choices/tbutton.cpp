@@ -46,6 +46,10 @@ void TButton::wire() {
   button->onClick = [this] { Click(); };
 }
 
+void TButton::SetLink(gui::Color nClr) {
+  if (auto* button = dynamic_cast<gui::ButtonWidget*>(controlWidget())) button->setLink(nClr);
+}
+
 void TButton::Click() {
   TDialog* d = dialog();
   if (!lCancel && d && !d->moveFocus(*this)) return;

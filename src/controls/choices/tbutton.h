@@ -28,6 +28,8 @@ class TButton : public TControl {
 
   // A click: validation of the current control, then the action (or the stock command).
   void Click();
+  // Shows the button as a link: its caption alone, underlined, in the colour, a hand over it.
+  void SetLink(gui::Color nClr);
   bool skipsValidation() const override { return lCancel; }
 
  private:

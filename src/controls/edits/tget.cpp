@@ -186,7 +186,14 @@ void TGet::afterEdit(TypeResult last) {
 
 gui::EditKeyAnswer TGet::keyDown(const gui::EditKey& key) {
   using Answer = gui::EditKeyAnswer;
-  if (lReadOnly) return Answer::Default;
+  // A read-only field still copies, and refuses a cut with its message; every other key is the
+  // line's own (moving, selecting).
+  if (lReadOnly) {
+    if (key.command == gui::EditCommandKind::Cut) Cut();
+    else if (key.command == gui::EditCommandKind::Copy) Copy();
+    else return Answer::Default;
+    return Answer::Taken;
+  }
   // The clipboard keys, in every form the desktop knows (Ctrl+V, Shift+Insert, ...).
   switch (key.command) {
     case gui::EditCommandKind::Paste: Paste(); return Answer::Taken;

@@ -178,8 +178,10 @@ const gui::Font& TTabs::normalFont() const { return oFont2->font(); }
 
 void TTabs::Default() {
   aSizes.clear();
+  // The slanted tabs of the classic look step by their width + 10 while each spans width + 14: a
+  // margin on each side keeps a caption off its neighbours' slants.
   for (const std::string& p : aPrompts)
-    aSizes.push_back(boldFont().textWidth(withoutHotMark(p)) + (nLineStyle == 0 ? 7 * nMargen : 0));
+    aSizes.push_back(boldFont().textWidth(withoutHotMark(p)) + (nLineStyle == 0 ? 7 * nMargen : 2 * nMargen));
   if (!oBtns && widget()) {
     TTabs* self = this;
     oBtns = TQZScrllBar::NewIn(
@@ -312,15 +314,15 @@ void TTabs::PaintClassic(gui::DeviceContext& dc) {
       dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, gui::getSysColor(gui::COLOR_BTNSHADOW)});
       dc.lineTo(x + w + 8, 14);
       dc.lineTo(x + w + 13, 0);
-      dc.setBkMode(gui::BkMode::Opaque);
+      // The captions are drawn over their tab's fill: an opaque box would cover the slants of the
+      // neighbouring tabs and run the captions into each other.
+      dc.setBkMode(gui::BkMode::Transparent);
       dc.setTextColor(nClrText == gui::kNoColor ? 0 : nClrText);
-      dc.setBkColor(pane);
       gui::Rect caption{1, x + 4, 15, x + w + 10};
       dc.drawText(aPrompts[i - 1], caption, gui::DT_CENTER | gui::DT_VCENTER | gui::DT_SINGLELINE);
     } else {
-      dc.setBkMode(gui::BkMode::Opaque);
+      dc.setBkMode(gui::BkMode::Transparent);
       dc.setTextColor(gui::getSysColor(gui::COLOR_INACTIVECAPTIONTEXT));
-      dc.setBkColor(gui::getSysColor(gui::COLOR_INACTIVECAPTION));
       gui::Rect caption{2, x + 3, 19, x + w + 11};
       dc.drawText(aPrompts[i - 1], caption, gui::DT_CENTER | gui::DT_VCENTER | gui::DT_SINGLELINE);
     }

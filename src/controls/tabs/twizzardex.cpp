@@ -4,6 +4,7 @@
 #include "controls/tabs/twizzardex.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "controls/choices/tbutton.h"
 #include "controls/kit/control_placement.h"
@@ -280,20 +281,57 @@ std::string TWizzardEx::counterText() const {
   return "(" + std::to_string(oPages->nOption) + "/" + std::to_string(oPages->Len()) + ")";
 }
 
+namespace {
+
+// The first font from the font height `start` down to a third of it (the sign of a font height
+// kept) in which `text` laid out with `format` fits `room`: on one line within its width, or
+// word-wrapped within its height.
+std::shared_ptr<TFont> fittedFont(std::string_view text, const gui::Rect& room, unsigned format, bool bold, int start) {
+  gui::Bitmap scratch(1, 1, 0xFFFFFF);
+  gui::DeviceContext dc(scratch);
+  std::shared_ptr<TFont> font;
+  const int sign = start < 0 ? -1 : 1;
+  const int size = std::abs(start);
+  for (int magnitude = size; magnitude >= std::max(1, size / 3); --magnitude) {
+    font = programFont(bold, sign * magnitude);
+    dc.selectFont(font->font());
+    gui::Rect measured{0, 0, 0, room.width()};
+    (void)dc.drawText(text, measured, format | gui::DT_CALCRECT);
+    const bool fits = (format & gui::DT_SINGLELINE) ? measured.width() <= room.width() : measured.height() <= room.height();
+    if (fits) break;
+  }
+  return font;
+}
+
+}  // namespace
+
+TWizzardEx::BandLayout TWizzardEx::bandLayout(int nPage, int bandHeight) const {
+  const int h = bandHeight;
+  const int CW = oDlg->nWidth();
+  const auto [title, subtitle] = bandTexts(nPage);
+  BandLayout l;
+  l.titleRect = gui::Rect{10, sx(120), h / 2 - sy(3), CW};
+  l.subtitleRect = gui::Rect{h / 2, sx(120), h, CW - sx(60)};
+  // The heights the fonts are asked for: the application font's, the title's 1.45 times it.
+  const int regular = programFont(false)->font().logFont().height;
+  const int bold = programFont(true, 0, 1.45)->font().logFont().height;
+  l.titleFont = fittedFont(title, l.titleRect, gui::DT_SINGLELINE, true, bold);
+  l.subtitleFont = fittedFont(subtitle, l.subtitleRect, gui::DT_WORDBREAK, false, regular);
+  return l;
+}
+
 void TWizzardEx::PaintTitle(gui::DeviceContext& dc) {
   const int h = oTopImg ? oTopImg->nHeight() : sy(kBandHeight);
   const int CW = oDlg->nWidth();
   const auto [title, subtitle] = bandTexts(oPages->nOption);
-  auto regular = programFont(false);
-  auto bold = programFont(true, 0, 1.45);
-  const gui::Font previous = dc.selectFont(bold->font());
+  BandLayout l = bandLayout(oPages->nOption, h);
+  const gui::Font previous = dc.selectFont(l.titleFont->font());
   dc.setBkMode(gui::BkMode::Transparent);
   dc.setTextColor(0);
-  gui::Rect titleRect{10, sx(120), h / 2 - sy(3), CW};
-  dc.drawText(title, titleRect, gui::DT_SINGLELINE | gui::DT_VCENTER);
-  dc.selectFont(regular->font());
-  gui::Rect subRect{h / 2, sx(120), h, CW - sx(60)};
-  dc.drawText(subtitle, subRect, gui::DT_WORDBREAK);
+  dc.drawText(title, l.titleRect, gui::DT_SINGLELINE | gui::DT_VCENTER);
+  dc.selectFont(l.subtitleFont->font());
+  dc.drawText(subtitle, l.subtitleRect, gui::DT_WORDBREAK);
+  dc.selectFont(programFont(false)->font());
   dc.textOut(CW - sx(40), h - sy(18), counterText());
   dc.selectFont(previous);
 }

@@ -113,6 +113,15 @@ class TWizzardEx {
 
   // The band's texts for a page: {title, subtitle}.
   static std::pair<std::string, std::string> bandTexts(int nPage);
+  // Where and in which fonts the band draws a page's texts in a band `bandHeight` pixels high: the
+  // title bold at 1.45 times the application font on one line, the subtitle in the application
+  // font word-wrapped under it. A text that would not fit its rectangle (a long title in a narrow
+  // wizard, a subtitle of three lines) takes the largest smaller height that fits.
+  struct BandLayout {
+    std::shared_ptr<TFont> titleFont, subtitleFont;
+    gui::Rect titleRect, subtitleRect;
+  };
+  BandLayout bandLayout(int nPage, int bandHeight) const;
   // The band's counter text, "(n/N)".
   std::string counterText() const;
   // The scaled size of a number of 96-dpi pixels.
