@@ -41,7 +41,7 @@ class ProgressDialogPixels : public update::testing::UpdateTest, public ::testin
 
 TEST_P(ProgressDialogPixels, MarksShowAndNamesStayBlackWhileTheListIsDisabled) {
   const bool gradientLook = GetParam();
-  base::registerFunction("LLOOK07", [gradientLook](base::Args) { return Value(gradientLook); });
+  base::registerFunction("LLOOK07", base::Effects::None, [gradientLook](base::Args) { return Value(gradientLook); });
   ASSERT_TRUE(fixtures::makeTable(path("Empresa.dbf"), {{"CODEMP", 'C', 2, 0}, {"CNOMBRE", 'C', 40, 0}},
                                   {{Value("01"), Value("EMPRESA DE DEMOSTRACION")},
                                    {Value("02"), Value("COMERCIAL ANDALUZA")},
