@@ -17,11 +17,13 @@
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/menu_look.h"
 #include "controls/menus/tmenu.h"
+#include "controls/registration.h"
 #include "controls/pictures/button_atlas.h"
 #include "controls_test_support.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
+#include "popup_probe.h"
 
 namespace {
 
@@ -289,6 +291,41 @@ TEST_F(MenuLookTest, RightClickOnATreeShowsItsButtonsAsAContextMenu) {
   EXPECT_EQ(prompts, (std::vector<std::string>{"&Añadir", "&Modificar"}));
   EXPECT_EQ(active, (std::vector<bool>{true, false}));
   EXPECT_EQ(runs, 1);
+}
+
+// The context menu of a right click stays open after the caller has dropped it, until an item is
+// chosen (its action runs) or the menu is dismissed.
+TEST_F(MenuLookTest, ARightClickMenuTheCallerDropsStaysOpenUntilChosen) {
+  auto wnd = TWindow::New(0, 0, 300, 400, "Informes");
+  wnd->widget()->resize(400, 300);
+  auto tree = TQZTreeView::New(0, 0, *wnd, gui::kNoColor, gui::kNoColor, true, false, 200, 200);
+  std::vector<std::shared_ptr<TControl>> buttons;
+  std::vector<std::string> runs;
+  buttons.push_back(TButton::New(0, 210, "&Añadir", *wnd, [&] { runs.push_back("Añadir"); }, 80, 24, {}, false, true));
+  buttons.push_back(TButton::New(30, 210, "&Modificar", *wnd, [&] { runs.push_back("Modificar"); }, 80, 24, {}, false, true));
+  int calls = 0;
+  tree->bRClicked = [&](int nRow, int nCol, unsigned) {
+    ++calls;
+    (void)POPUPMENU(nRow, nCol, tree.get(), buttons);  // the menu is not kept
+  };
+  wnd->Show();
+  auto* area = qobject_cast<QAbstractScrollArea*>(tree->widget());
+  ASSERT_NE(area, nullptr);
+  for (const char* choice : {"Modificar", ""}) {
+    runs.clear();
+    popup_probe::clickThroughWindow(area->viewport(), QPoint(20, 30), Qt::RightButton);
+    ASSERT_NE(popup_probe::shownPopup(), nullptr) << choice;
+    EXPECT_NE(popup_probe::popupItem(popup_probe::shownPopup(), "Añadir"), nullptr);
+    if (*choice) {
+      EXPECT_TRUE(popup_probe::chooseFromPopup(choice));
+      EXPECT_EQ(runs, std::vector<std::string>{choice});
+    } else {
+      popup_probe::dismissPopups();
+      EXPECT_TRUE(runs.empty());
+    }
+    EXPECT_EQ(popup_probe::shownPopup(), nullptr);
+  }
+  EXPECT_EQ(calls, 2);
 }
 
 }  // namespace

@@ -368,9 +368,9 @@ std::shared_ptr<TMenu> showMenu(std::shared_ptr<TMenu> menu, int nRow, int nCol,
   applyMenuLook(*menu);
   if (contextRunner()) contextRunner()(*menu, oWnd, nRow, nCol);
   else if (oWnd && oWnd->widget())
-    menu->menu().popupAt(*oWnd->widget(), nCol, nRow);
+    menu->menu().popupAt(*oWnd->widget(), nCol, nRow, menu);
   else
-    menu->menu().popupAtScreen(gui::Point{nCol, nRow});
+    menu->menu().popupAtScreen(gui::Point{nCol, nRow}, menu);
   return menu;
 }
 
