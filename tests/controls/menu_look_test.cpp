@@ -10,6 +10,7 @@
 #include "base/settings.h"
 #include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
+#include "controls/bars/trpanel.h"
 #include "controls/browse/tqztreeview.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/looks.h"
@@ -263,6 +264,71 @@ TEST_F(BarKeysTest, ContextMenuMirrorsTheBar) {
   EXPECT_FALSE(menu->aItems[2]->lActive);
   EXPECT_TRUE(menu->aItems[5]->Click());
   EXPECT_EQ(clicked, std::vector<std::string>{"Salir"});
+}
+
+// A bar whose buttons went to a right panel: its letters, keys and context menu are the panel's
+// entries, not the bar's own controls.
+class PanelBarKeysTest : public MenuLookTest {
+ protected:
+  void SetUp() override {
+    MenuLookTest::SetUp();
+    registerControlsFunctions();
+    owner = TWindow::New(0, 0, 400, 600, "Planificación");
+    owner->widget()->resize(600, 400);
+    bar = TBar::New(*owner);
+    // One ordinary button on the bar itself, whose letter must not count.
+    TBtnBmp::NewBar(barDef("&Salir", [this] { clicked.push_back("Salir"); }), *bar);
+    for (const char* tip : {"&Nueva tarea", "&Calendario", "Resumen", "&Borrar tarea"})
+      panelEntries.push_back(NEWBAR2010(barDef(tip, [this, tip] { clicked.push_back(tip); }), *bar, true));
+    panel = std::dynamic_pointer_cast<TRPanel>(panelEntries.front());
+  }
+  void TearDown() override {
+    setRightPanelFactory({});
+    MenuLookTest::TearDown();
+  }
+  std::shared_ptr<TWindow> owner;
+  std::shared_ptr<TBar> bar;
+  std::vector<std::shared_ptr<TControl>> panelEntries;
+  std::shared_ptr<TRPanel> panel;
+  std::vector<std::string> clicked;
+};
+
+TEST_F(PanelBarKeysTest, LettersAndKeysAreThoseOfThePanelEntries) {
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->aItems.size(), 4u);
+  EXPECT_EQ(CGETCLETRAS(*bar), "NCB");
+  const struct {
+    int key;
+    bool taken;
+    const char* expected;  // "" when nothing is clicked
+  } rows[] = {{'n', true, "&Nueva tarea"}, {'C', true, "&Calendario"}, {'b', true, "&Borrar tarea"},
+              {'S', false, ""},  // the bar's own button is not among the letters
+              {'R', false, ""}};
+  for (const auto& r : rows) {
+    clicked.clear();
+    EXPECT_EQ(ACTKEYS(r.key, *bar), r.taken) << r.key;
+    EXPECT_EQ(clicked, r.taken ? std::vector<std::string>{r.expected} : std::vector<std::string>{}) << r.key;
+  }
+  // A refused entry, and an entry without a panel that is disabled, are not clicked.
+  clicked.clear();
+  panel->aItems[1]->bWhen = [] { return false; };
+  EXPECT_FALSE(ACTKEYS('C', *bar));
+  panel->aItems[0]->oWnd = nullptr;
+  panel->aItems[0]->Disable();
+  EXPECT_FALSE(ACTKEYS('N', *bar));
+  EXPECT_TRUE(clicked.empty());
+}
+
+TEST_F(PanelBarKeysTest, TheContextMenuMirrorsThePanel) {
+  ASSERT_NE(panel, nullptr);
+  panel->aItems[3]->lGroup = true;
+  setContextMenuRunner([](TMenu&, TWindow*, int, int) {});
+  auto menu = POPUPMENU(10, 10, owner.get(), *bar);
+  std::vector<std::string> prompts;
+  for (auto& item : menu->aItems) prompts.push_back(item->lSeparator ? "-" : item->cPrompt);
+  EXPECT_EQ(prompts, (std::vector<std::string>{"&Nueva tarea", "&Calendario", "Resumen", "-", "&Borrar tarea"}));
+  EXPECT_TRUE(menu->aItems[1]->Click());
+  EXPECT_EQ(clicked, std::vector<std::string>{"&Calendario"});
 }
 
 TEST_F(MenuLookTest, RightClickOnATreeShowsItsButtonsAsAContextMenu) {
